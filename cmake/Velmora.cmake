@@ -1,0 +1,84 @@
+# Build helpers shared by every deliverable.
+
+include_guard(GLOBAL)
+
+set(VL_WARNINGS -Wall -Wextra)
+
+if(VL_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address)
+elseif(VL_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread)
+  add_link_options(-fsanitize=thread)
+endif()
+
+function(vl_add_subdirectories)
+  foreach(dir IN LISTS ARGN)
+    if(EXISTS ${CMAKE_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
+
+# Precompiled Qt headers: one small set, the same for every target.
+set(VL_PCH_HEADERS
+  <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QList>
+  <QtCore/QVector> <QtCore/QMap> <QtCore/QHash> <QtCore/QVariant>
+  <QtCore/QByteArray> <QtCore/QRect> <QtCore/QDebug>
+  <vector> <memory> <functional> <algorithm>)
+
+function(vl_target_common target)
+  target_compile_options(${target} PRIVATE ${VL_WARNINGS})
+  if(VL_PCH)
+    target_precompile_headers(${target} PRIVATE ${VL_PCH_HEADERS})
+  endif()
+endfunction()
+
+# vl_add_library(name [STATIC] [QT_PLUGIN]
+#                [SOURCES ...] [PUBLIC_LINKS ...] [PRIVATE_LINKS ...])
+# A deliverable library laid out as include/ (public), src/ and src/private/.
+# Sources default to every .cpp/.h/.qrc under src/ and include/.
+function(vl_add_library name)
+  cmake_parse_arguments(ARG "STATIC;QT_PLUGIN" "" "SOURCES;PUBLIC_LINKS;PRIVATE_LINKS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    file(GLOB_RECURSE ARG_SOURCES CONFIGURE_DEPENDS
+      ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/*.h
+      ${CMAKE_CURRENT_SOURCE_DIR}/src/*.qrc ${CMAKE_CURRENT_SOURCE_DIR}/include/*.h)
+  endif()
+  if(ARG_STATIC)
+    add_library(${name} STATIC ${ARG_SOURCES})
+  elseif(ARG_QT_PLUGIN)
+    add_library(${name} MODULE ${ARG_SOURCES})
+  else()
+    add_library(${name} SHARED ${ARG_SOURCES})
+  endif()
+  target_include_directories(${name}
+    PUBLIC $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>
+    PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/src/private)
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
+  vl_target_common(${name})
+endfunction()
+
+# vl_add_test(name SOURCES ... LINKS ... [QT_GUI])
+# One GoogleTest executable per library, run by ctest as one test with the
+# offscreen platform so widget tests need no display.
+function(vl_add_test name)
+  if(NOT VL_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;ENVIRONMENT" ${ARGN})
+  if(NOT ARG_SOURCES)
+    file(GLOB_RECURSE ARG_SOURCES CONFIGURE_DEPENDS
+      ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h
+      ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.qrc)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} vl_test_main GTest::gtest GTest::gmock Qt5::Test)
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
+    ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/src/private)
+  vl_target_common(${name})
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VL_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR};${ARG_ENVIRONMENT}"
+    TIMEOUT 600)
+endfunction()
