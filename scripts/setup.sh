@@ -42,7 +42,7 @@ vl_configure_and_build() {
   export CCACHE_NOHASHDIR=1
   export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
   local jobs
-  jobs="$(nproc)"
+  jobs="${VL_JOBS:-$(nproc)}"
   if [ ! -f "$VL_BUILD/build.ninja" ]; then
     cmake -S "$VL_ROOT" -B "$VL_BUILD" -G Ninja \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo \

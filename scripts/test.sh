@@ -8,4 +8,4 @@ vl_configure_and_build
 
 export QT_QPA_PLATFORM=offscreen
 cd "$VL_BUILD"
-ctest --output-on-failure -j "$(nproc)" "$@"
+ctest --output-on-failure -j "${VL_JOBS:-$(nproc)}" "$@"
