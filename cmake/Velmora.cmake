@@ -45,6 +45,10 @@ function(vl_add_library name)
       ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/*.h
       ${CMAKE_CURRENT_SOURCE_DIR}/src/*.qrc ${CMAKE_CURRENT_SOURCE_DIR}/include/*.h)
   endif()
+  # A library whose first code has not landed yet is not created.
+  if(NOT ARG_SOURCES)
+    return()
+  endif()
   if(ARG_STATIC)
     add_library(${name} STATIC ${ARG_SOURCES})
   elseif(ARG_QT_PLUGIN)
@@ -71,6 +75,11 @@ function(vl_add_test name)
     file(GLOB_RECURSE ARG_SOURCES CONFIGURE_DEPENDS
       ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h
       ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.qrc)
+  endif()
+  # Skip tests of a library that has no code yet (the first link names it).
+  list(GET ARG_LINKS 0 under_test)
+  if(NOT ARG_SOURCES OR NOT TARGET ${under_test})
+    return()
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} vl_test_main GTest::gtest GTest::gmock Qt5::Test)
