@@ -1,0 +1,161 @@
+#include "VLCMSProfile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* kSystemProfiles = "/usr/share/color/icc";
+
+QString SystemProfile(const char* name)
+{
+    return QStringLiteral("%1/%2").arg(QLatin1String(kSystemProfiles), QLatin1String(name));
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+} // namespace
+
+TEST(VLCMSProfile, DefaultIsEmptyAndEqualToOtherEmpty)
+{
+    VLCMSProfile a, b;
+    EXPECT_TRUE(a.IsEmpty());
+    EXPECT_EQ(a.GetMemSize(), 0u);
+    EXPECT_TRUE(a.ToByteArray().isEmpty());
+    EXPECT_TRUE(a.GetInfo().isEmpty());
+    EXPECT_EQ(a.GetColorSpace(), quint32(VLCMSProfile::NoColorSpace));
+    EXPECT_FALSE(a != b);
+    char buffer[4] = {};
+    EXPECT_FALSE(a.Save(buffer, sizeof buffer));
+}
+
+TEST(VLCMSProfile, LoadsRealProfilesWithTheirColourSpace)
+{
+    struct Case
+    {
+        const char* file;
+        quint32 space;
+    } cases[] = {
+        {"sRGB.icc", VLCMSProfile::RGBColorSpace},
+        {"compatibleWithAdobeRGB1998.icc", VLCMSProfile::RGBColorSpace},
+        {"Gray.icc", VLCMSProfile::GrayColorSpace},
+        {"ITULab.icc", VLCMSProfile::LabColorSpace},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        VLCMSProfile profile;
+        QString error;
+        ASSERT_TRUE(profile.Load(SystemProfile(c.file), &error)) << error.toStdString();
+        EXPECT_FALSE(profile.IsEmpty());
+        EXPECT_EQ(profile.GetColorSpace(), c.space);
+        EXPECT_FALSE(profile.GetInfo().isEmpty());
+        EXPECT_EQ(profile.ToByteArray(), ReadAll(SystemProfile(c.file)));
+    }
+}
+
+TEST(VLCMSProfile, CopiesCompareAndBytesRoundTrip)
+{
+    VLCMSProfile adobe;
+    ASSERT_TRUE(adobe.Load(SystemProfile("compatibleWithAdobeRGB1998.icc")));
+    const VLCMSProfile srgb = VLCMSProfile::CreateSRGB();
+    ASSERT_FALSE(srgb.IsEmpty());
+    EXPECT_EQ(srgb.GetColorSpace(), quint32(VLCMSProfile::RGBColorSpace));
+
+    VLCMSProfile copy = adobe;
+    EXPECT_FALSE(copy != adobe);
+    EXPECT_TRUE(copy != srgb);
+    EXPECT_TRUE(copy != VLCMSProfile());
+
+    const VLCMSProfile back = VLCMSProfile::FromByteArray(adobe.ToByteArray());
+    EXPECT_FALSE(back != adobe);
+    EXPECT_EQ(back.GetInfo(), adobe.GetInfo());
+
+    QByteArray buffer(int(adobe.GetMemSize()), '\0');
+    ASSERT_TRUE(adobe.Save(buffer.data(), adobe.GetMemSize()));
+    EXPECT_EQ(buffer, adobe.ToByteArray());
+    EXPECT_FALSE(adobe.Save(buffer.data(), adobe.GetMemSize() - 1));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("saved.icc");
+    ASSERT_TRUE(adobe.Save(path));
+    VLCMSProfile reloaded;
+    ASSERT_TRUE(reloaded.Load(path));
+    EXPECT_FALSE(reloaded != adobe);
+}
+
+TEST(VLCMSProfile, BrokenProfilesAreRefusedAndChangeNothing)
+{
+    const QByteArray good = ReadAll(SystemProfile("sRGB.icc"));
+    ASSERT_GT(good.size(), 400);
+
+    QByteArray tagOutside = good;
+    // First tag entry's offset pushed past the end of the data.
+    qToBigEndian<quint32>(quint32(good.size()), reinterpret_cast<uchar*>(tagOutside.data()) + 132 + 4);
+    QByteArray hugeTagCount = good;
+    qToBigEndian<quint32>(0x10000000u, reinterpret_cast<uchar*>(hugeTagCount.data()) + 128);
+    QByteArray noSignature = good;
+    noSignature[36] = 'x';
+    QByteArray tinyDeclaredSize = good;
+    qToBigEndian<quint32>(16u, reinterpret_cast<uchar*>(tinyDeclaredSize.data()));
+
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"garbage", QByteArray(1000, '\x5a')},
+        {"header only", good.left(100)},
+        {"truncated half", good.left(good.size() / 2)},
+        {"one byte short", good.left(good.size() - 1)},
+        {"tag outside", tagOutside},
+        {"huge tag count", hugeTagCount},
+        {"no signature", noSignature},
+        {"tiny declared size", tinyDeclaredSize},
+    };
+
+    VLCMSProfile gray;
+    ASSERT_TRUE(gray.Load(SystemProfile("Gray.icc")));
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VLCMSProfile profile = gray;
+        QString error;
+        EXPECT_FALSE(profile.Load(c.bytes, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(profile != gray); // the previous profile is kept
+        EXPECT_TRUE(VLCMSProfile::FromByteArray(c.bytes).IsEmpty());
+
+        const QString path = dir.filePath(QStringLiteral("%1.icc").arg(c.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        error.clear();
+        EXPECT_FALSE(profile.Load(path, &error));
+        EXPECT_FALSE(error.isEmpty());
+    }
+
+    VLCMSProfile missing;
+    QString error;
+    EXPECT_FALSE(missing.Load(dir.filePath("none.icc"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(missing.IsEmpty());
+}
+
+TEST(VLCMSProfile, TrailingBytesAfterTheProfileAreDropped)
+{
+    const QByteArray good = ReadAll(SystemProfile("sRGB.icc"));
+    VLCMSProfile profile;
+    ASSERT_TRUE(profile.Load(good + QByteArray(64, '\0')));
+    EXPECT_EQ(profile.ToByteArray(), good);
+}
