@@ -1,0 +1,131 @@
+#include "KTManagedFile.h"
+
+#include "KTFileIOManager.h"
+
+#include <cerrno>
+
+#include <unistd.h>
+
+namespace {
+
+KTFileIOManager::Priority ManagerPriority(KTManagedFile::Priority priority)
+{
+    return priority == KTManagedFile::AboveNormal ? KTFileIOManager::AboveNormal : KTFileIOManager::Normal;
+}
+
+} // namespace
+
+KTManagedFile::KTManagedFile(const QString& name, Priority priority)
+    : QFile(name)
+    , m_priority(priority)
+{
+}
+
+KTManagedFile::KTManagedFile(Priority priority)
+    : m_priority(priority)
+{
+}
+
+bool KTManagedFile::open(OpenMode mode)
+{
+    // QFile::open seeks to the end itself for Append, through seek() below.
+    m_position = 0;
+    return QFile::open(mode | QIODevice::Unbuffered);
+}
+
+bool KTManagedFile::seek(qint64 pos)
+{
+    if (pos < 0)
+        return false;
+    m_position = pos;
+    SyncDevicePosition();
+    return true;
+}
+
+qint64 KTManagedFile::pos() const
+{
+    return m_position;
+}
+
+void KTManagedFile::SyncDevicePosition()
+{
+    // Only the device's bookkeeping; the file itself is never moved.
+    if (isOpen())
+        QIODevice::seek(m_position);
+}
+
+qint64 KTManagedFile::readData(char* data, qint64 maxLength)
+{
+    const qint64 start = m_position;
+    const qint64 n = KTFileIOManager::Read(this, start, data, maxLength, ManagerPriority(m_priority));
+    if (n < 0)
+        m_position = start;
+    return n;
+}
+
+qint64 KTManagedFile::writeData(const char* data, qint64 length)
+{
+    const qint64 start = m_position;
+    const qint64 n = KTFileIOManager::Write(this, start, data, length, ManagerPriority(m_priority));
+    if (n < 0)
+        m_position = start;
+    return n;
+}
+
+qint64 KTManagedFile::read(char* data, qint64 length, qint64 position)
+{
+    const qint64 n = KTFileIOManager::Read(this, position, data, length, ManagerPriority(m_priority));
+    if (n < 0)
+        m_position = position;
+    SyncDevicePosition();
+    return n;
+}
+
+qint64 KTManagedFile::write(const char* data, qint64 length, qint64 position)
+{
+    const qint64 n = KTFileIOManager::Write(this, position, data, length, ManagerPriority(m_priority));
+    if (n < 0)
+        m_position = position;
+    SyncDevicePosition();
+    return n;
+}
+
+qint64 KTManagedFile::CallReadData(qint64 position, char* data, qint64 length)
+{
+    const int fd = handle();
+    if (fd < 0 || position < 0)
+        return -1;
+    qint64 total = 0;
+    while (total < length) {
+        const ssize_t n = ::pread(fd, data + total, size_t(length - total), off_t(position + total));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (n == 0)
+            break; // end of file
+        total += n;
+    }
+    return total;
+}
+
+qint64 KTManagedFile::CallWriteData(qint64 position, const char* data, qint64 length)
+{
+    const int fd = handle();
+    if (fd < 0 || position < 0)
+        return -1;
+    qint64 total = 0;
+    while (total < length) {
+        const ssize_t n = ::pwrite(fd, data + total, size_t(length - total), off_t(position + total));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (n == 0)
+            break;
+        total += n;
+    }
+    return total;
+}

@@ -1,0 +1,78 @@
+#include "VLFileNameConversion.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+
+bool SuffixListed(const QString& suffix, const QString& extensions)
+{
+    return !suffix.isEmpty() && extensions.contains(suffix, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+QString VLFileNameConversion::GetCompleteBaseFileName(const QString& fileName, const QString& extensions)
+{
+    const QFileInfo info(fileName);
+    return SuffixListed(info.suffix(), extensions) ? info.completeBaseName() : info.fileName();
+}
+
+QString VLFileNameConversion::GetSupportedExtension(const QString& fileName, const QString& extensions)
+{
+    const QString suffix = QFileInfo(fileName).suffix();
+    return SuffixListed(suffix, extensions) ? suffix : QString();
+}
+
+QString VLFileNameConversion::GetNormalizedFileName(const QString& name)
+{
+    // The hyphen positions count characters of the plain name; the escaping
+    // is applied per character so that no entity is ever split.
+    const int length = name.length();
+    QSet<int> hyphens;
+    if (length >= 31) {
+        for (int pos = length - 10; pos >= 11; pos -= 10) {
+            int at = pos;
+            if (name.at(at).isLowSurrogate())
+                --at; // keep a surrogate pair together
+            hyphens.insert(at);
+        }
+    }
+    QString result;
+    result.reserve(length + hyphens.size() * 5 + 16);
+    for (int i = 0; i < length; ++i) {
+        if (hyphens.contains(i))
+            result += QStringLiteral("&shy;");
+        const QChar c = name.at(i);
+        switch (c.unicode()) {
+        case '<': result += QStringLiteral("&lt;"); break;
+        case '>': result += QStringLiteral("&gt;"); break;
+        case '&': result += QStringLiteral("&amp;"); break;
+        case '"': result += QStringLiteral("&quot;"); break;
+        default: result += c; break;
+        }
+    }
+    return result;
+}
+
+QString VLFileNameConversion::ReplaceSuffix(const QString& fileName, const QString& suffix)
+{
+    const QFileInfo info(fileName);
+    QString path = info.absoluteFilePath();
+    if (info.fileName().contains(QLatin1Char('.'))) {
+        const int dot = path.lastIndexOf(QLatin1Char('.'));
+        path.truncate(dot + 1);
+        return path + suffix;
+    }
+    return path + QLatin1Char('.') + suffix;
+}
+
+QString VLFileNameConversion::ToFullPath(const QString& name)
+{
+    // No short aliases of names exist here: the full form is the absolute,
+    // cleaned path.
+    if (name.isEmpty())
+        return name;
+    return QDir::cleanPath(QFileInfo(name).absoluteFilePath());
+}
