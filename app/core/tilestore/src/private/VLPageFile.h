@@ -1,0 +1,46 @@
+#pragma once
+
+// One page file: a file of the private page folder mapped whole into memory.
+// It owns the file on disk: destroying it unmaps the view, deletes the file
+// and closes it. While it lives it holds an advisory lock on the file, which
+// tells the cleanup of other processes that the file is in use.
+
+#include <QString>
+
+#include <QtGlobal>
+
+class VLPageFile
+{
+public:
+    // Creates, reserves and maps a new page file of `size` bytes in `folder`
+    // (a folder made by PageFolder). Throws std::runtime_error with the
+    // message of the failed step; nothing of the file survives a failure.
+    VLPageFile(const QString& folder, qint64 size);
+    ~VLPageFile();
+
+    VLPageFile(const VLPageFile&) = delete;
+    VLPageFile& operator=(const VLPageFile&) = delete;
+
+    QString GetPath() const { return m_path; }
+    char* GetView() const { return m_view; }
+    qint64 GetSize() const { return m_size; }
+
+    // The user's private page folder inside `temporaryFolder`, created with
+    // mode 0700 when missing. Throws when it exists but is not a folder of
+    // this user that only this user can enter.
+    static QString PageFolder(const QString& temporaryFolder);
+
+    // The page folder inside `temporaryFolder` when it exists and is safe to
+    // use, else an empty string; creates nothing.
+    static QString ExistingPageFolder(const QString& temporaryFolder);
+
+    // Deletes the files "velmora*.page" of `folder` that no live page file
+    // holds (those whose advisory lock can be taken). Returns how many went.
+    static int RemoveStalePageFiles(const QString& folder);
+
+private:
+    QString m_path;
+    int m_file = -1;
+    char* m_view = nullptr;
+    qint64 m_size = 0;
+};

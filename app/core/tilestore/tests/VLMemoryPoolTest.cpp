@@ -1,0 +1,160 @@
+#include "VLMemoryPool.h"
+#include "VLPageFile.h"
+#include "VLTileStoreTestSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace {
+
+class PoolTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_temp.isValid());
+        m_folder = VLPageFile::PageFolder(m_temp.path());
+    }
+
+    QTemporaryDir m_temp;
+    QString m_folder;
+};
+
+mode_t ModeOf(const QString& path)
+{
+    struct stat info;
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0);
+    return info.st_mode & 0777;
+}
+
+} // namespace
+
+TEST_F(PoolTest, PageFilesArePrivateAndSizedOneSegment)
+{
+    VLMemoryPool pool(m_folder);
+    EXPECT_EQ(pool.GetFreeCount(), 1280);
+    EXPECT_EQ(ModeOf(m_folder), mode_t(0700));
+
+    const QStringList files = PageFilesIn(m_folder);
+    ASSERT_EQ(files.size(), 1);
+    const QString path = QDir(m_folder).absoluteFilePath(files.first());
+    EXPECT_EQ(ModeOf(path), mode_t(0600));
+    EXPECT_EQ(QFileInfo(path).size(), 83886080);
+    EXPECT_TRUE(files.first().contains(QString::number(::getpid())));
+}
+
+TEST_F(PoolTest, FreshSegmentComesOutInAddressOrderThenGrows)
+{
+    VLMemoryPool pool(m_folder);
+    std::vector<char*> tiles;
+    for (int i = 0; i < 1280; ++i)
+        tiles.push_back(static_cast<char*>(pool.Pop()));
+    for (size_t i = 1; i < tiles.size(); ++i)
+        ASSERT_EQ(tiles[i], tiles[i - 1] + 65536) << i;
+    EXPECT_EQ(pool.GetFreeCount(), 0);
+    EXPECT_EQ(PageFilesIn(m_folder).size(), 1);
+
+    char* next = static_cast<char*>(pool.Pop());
+    EXPECT_EQ(pool.GetFreeCount(), 1279);
+    EXPECT_EQ(pool.GetSegmentCount(), 2);
+    EXPECT_EQ(PageFilesIn(m_folder).size(), 2);
+    for (char* tile : tiles)
+        EXPECT_FALSE(next >= tile && next < tile + 65536);
+}
+
+TEST_F(PoolTest, ReleasedTilesComeBackLastInFirstOut)
+{
+    VLMemoryPool pool(m_folder);
+    void* a = pool.Pop();
+    void* b = pool.Pop();
+    pool.Push(a);
+    pool.Push(b);
+    EXPECT_EQ(pool.Pop(), b);
+    EXPECT_EQ(pool.Pop(), a);
+}
+
+TEST_F(PoolTest, FullDiskRaisesTheMessageAndLeavesNothingBehind)
+{
+    VLMemoryPool pool(m_folder);
+    for (int i = 0; i < 1280; ++i)
+        pool.Pop();
+    {
+        FileSizeLimit limit(1 << 20);
+        ASSERT_TRUE(limit.Applied());
+        try {
+            pool.Pop();
+            FAIL() << "the pool grew past the file size limit";
+        } catch (const std::exception& error) {
+            EXPECT_STREQ(error.what(), "Map file error. Insufficient disk space");
+        }
+        EXPECT_EQ(pool.GetFreeCount(), 0);
+        EXPECT_EQ(pool.GetSegmentCount(), 1);
+        EXPECT_EQ(PageFilesIn(m_folder).size(), 1);
+    }
+    // With room again the pool grows as usual.
+    EXPECT_NE(pool.Pop(), nullptr);
+    EXPECT_EQ(pool.GetFreeCount(), 1279);
+}
+
+TEST_F(PoolTest, DestroyingThePoolDeletesItsFiles)
+{
+    {
+        VLMemoryPool pool(m_folder);
+        for (int i = 0; i < 1281; ++i)
+            pool.Pop();
+        EXPECT_EQ(PageFilesIn(m_folder).size(), 2);
+    }
+    EXPECT_TRUE(PageFilesIn(m_folder).isEmpty());
+}
+
+TEST_F(PoolTest, CleanupRemovesOnlyStaleFilesOfItsFolder)
+{
+    EXPECT_EQ(VLPageFile::RemoveStalePageFiles(m_folder), 0);
+
+    VLMemoryPool live(m_folder);
+    const QString liveName = PageFilesIn(m_folder).first();
+    for (const char* name : { "velmora.page", "velmora1234.page", "other.page", "velmora1.txt" }) {
+        QFile file(QDir(m_folder).absoluteFilePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    // A link named like a page file is not followed to its target.
+    const QString outside = m_temp.filePath("velmora-outside.page");
+    QFile(outside).open(QIODevice::WriteOnly);
+    ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(),
+                  QFile::encodeName(QDir(m_folder).absoluteFilePath("velmoralink.page")).constData()), 0);
+
+    EXPECT_EQ(VLPageFile::RemoveStalePageFiles(m_folder), 2);
+    const QStringList left = QDir(m_folder).entryList(QDir::Files | QDir::System);
+    EXPECT_TRUE(left.contains(liveName));
+    EXPECT_TRUE(left.contains("other.page"));
+    EXPECT_TRUE(left.contains("velmora1.txt"));
+    EXPECT_TRUE(left.contains("velmoralink.page"));
+    EXPECT_FALSE(left.contains("velmora.page"));
+    EXPECT_FALSE(left.contains("velmora1234.page"));
+    EXPECT_TRUE(QFileInfo::exists(outside));
+}
+
+TEST_F(PoolTest, PageFolderMustBePrivateToTheUser)
+{
+    // A folder of ours that others may enter is closed again.
+    ASSERT_EQ(::chmod(QFile::encodeName(m_folder).constData(), 0755), 0);
+    EXPECT_EQ(VLPageFile::PageFolder(m_temp.path()), m_folder);
+    EXPECT_EQ(ModeOf(m_folder), mode_t(0700));
+
+    // A link in its place, or a plain file, is refused.
+    QTemporaryDir other;
+    ASSERT_TRUE(QDir().rmdir(m_folder));
+    ASSERT_EQ(::symlink(QFile::encodeName(other.path()).constData(), QFile::encodeName(m_folder).constData()), 0);
+    EXPECT_THROW(VLPageFile::PageFolder(m_temp.path()), std::runtime_error);
+    EXPECT_TRUE(VLPageFile::ExistingPageFolder(m_temp.path()).isEmpty());
+    EXPECT_EQ(VLPageFile::RemoveStalePageFiles(VLPageFile::ExistingPageFolder(m_temp.path())), 0);
+}
