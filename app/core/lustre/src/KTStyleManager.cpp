@@ -1,0 +1,464 @@
+#include "KTStyleManager.h"
+
+#include "KTStyle.h"
+#include "KTStyleGroup.h"
+#include "KTStyleGroup_p.h"
+#include "KTStyleManager_p.h"
+#include "KTStyle_p.h"
+#include "VLDiagnostics.h"
+#include "VLPlatformPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
+
+#include <algorithm>
+
+KTStyleManager* KTStyleManager::s_instance = nullptr;
+
+namespace {
+
+const char* const kSettingsFileName = "stylesettings.ini";
+const char* const kStyleFolderName = "Styles";
+
+// Runs one identifier operation under the container's lock.
+template <typename Operation>
+auto Locked(KTIDContainer& ids, Operation operation)
+{
+    ids.Lock();
+    struct Unlocker
+    {
+        KTIDContainer& ids;
+        ~Unlocker() { ids.Unlock(); }
+    } unlocker { ids };
+    return operation();
+}
+
+// The numbers of the sections "<prefix>N" that the file really holds, below
+// `count`, in ascending order: a count from a file is not trusted to be small.
+QList<int> PresentSections(const QSettings& settings, const QString& prefix, int count)
+{
+    QList<int> numbers;
+    for (const QString& section : settings.childGroups()) {
+        if (!section.startsWith(prefix))
+            continue;
+        bool isNumber = false;
+        const int number = section.midRef(prefix.size()).toInt(&isNumber);
+        if (isNumber && number >= 0 && number < count && section == prefix + QString::number(number))
+            numbers.append(number);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+QString CleanedFileName(const QString& styleName)
+{
+    static const QRegularExpression forbidden(QStringLiteral("<|>|:|\"|/|\\\\|\\||\\?|\\*|'|\\s"));
+    QString name = styleName;
+    name.remove(forbidden);
+    return name.isEmpty() ? QStringLiteral("0") : name;
+}
+
+bool SameFolder(const QString& a, const QString& b)
+{
+    const QString left = QFileInfo(a).canonicalFilePath();
+    return !left.isEmpty() && left == QFileInfo(b).canonicalFilePath();
+}
+
+} // namespace
+
+KTStyleManager::KTStyleManager()
+    : d(std::make_unique<KTStyleManagerPrivate>(this))
+{
+    d->userSettingsPath = QDir(VLPlatformPaths::UserDataFolder()).absoluteFilePath(kSettingsFileName);
+}
+
+KTStyleManager::~KTStyleManager()
+{
+    VL_LOG(QStringLiteral("Destroy"));
+    Serialize();
+    const QList<KTStyle*> styles = d->styles;
+    for (KTStyle* style : styles) {
+        disconnect(style, &QObject::destroyed, this, &KTStyleManager::OnStyleDestroyed);
+        delete style;
+    }
+    const QList<KTStyleGroup*> groups = d->groups;
+    for (KTStyleGroup* group : groups) {
+        disconnect(group, &QObject::destroyed, this, &KTStyleManager::OnStyleGroupDestroyed);
+        delete group;
+    }
+    d->styles.clear();
+    d->styleMap.clear();
+    d->groups.clear();
+    d->groupMap.clear();
+    Locked(d->styleIds, [this] { d->styleIds.Clear(); return 0; });
+    Locked(d->groupIds, [this] { d->groupIds.Clear(); return 0; });
+    VL_LOG(QStringLiteral("Destroyed"));
+}
+
+void KTStyleManager::InitInstance()
+{
+    if (!s_instance)
+        s_instance = new KTStyleManager();
+}
+
+KTStyleManager* KTStyleManager::Instance()
+{
+    return s_instance;
+}
+
+void KTStyleManager::ReleaseInstance()
+{
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+void KTStyleManager::SetSettingsPath(const QString& folder)
+{
+    d->installedSettingsPath = QDir(QDir(folder).absolutePath()).filePath(kSettingsFileName);
+}
+
+void KTStyleManager::SetAppDataPath(const QString& folder)
+{
+    d->userSettingsPath = QDir(QDir(folder).absolutePath()).filePath(kSettingsFileName);
+}
+
+bool KTStyleManager::Deserialize()
+{
+    const bool userExists = QFileInfo(d->userSettingsPath).isFile();
+    const bool installedExists = QFileInfo(d->installedSettingsPath).isFile();
+    QString chosen;
+    if (userExists) {
+        const int userVersion = QSettings(d->userSettingsPath, QSettings::IniFormat).value("version", 0).toInt();
+        const int installedVersion = QSettings(d->installedSettingsPath, QSettings::IniFormat).value("version", 0).toInt();
+        // A newer installation brings its own presets; without an installed
+        // file the user's own stay in use.
+        chosen = (userVersion != installedVersion && installedExists) ? d->installedSettingsPath : d->userSettingsPath;
+    } else if (installedExists) {
+        chosen = d->installedSettingsPath;
+    } else {
+        VL_LOG(QStringLiteral("No style settings file."));
+        return false;
+    }
+
+    QSettings settings(chosen, QSettings::IniFormat);
+    d->version = settings.value("version", 0).toInt();
+    const QString stylePath = settings.value("style/path").toString();
+    const int groupCount = settings.value("style/count", 0).toInt();
+
+    for (int number : PresentSections(settings, QStringLiteral("group"), groupCount)) {
+        settings.beginGroup(QStringLiteral("group%1").arg(number));
+        const QString uid = settings.value("uid").toString();
+        const QString name = settings.value("name").toString();
+        settings.endGroup();
+        if (uid.isEmpty())
+            continue;
+        if (!Locked(d->groupIds, [&] { return d->groupIds.RegisterID(uid); })) {
+            VL_LOG(QStringLiteral("Error to register group UID: %1").arg(uid));
+            continue;
+        }
+        d->AddGroup(new KTStyleGroup(name, uid, this));
+    }
+
+    const QString styleFolder = QDir::toNativeSeparators(QFileInfo(chosen).absolutePath() + QLatin1Char('/') + stylePath);
+    const QDir folder(styleFolder);
+    const bool userFolder = SameFolder(styleFolder, QFileInfo(d->userSettingsPath).absolutePath() + QLatin1Char('/') + kStyleFolderName);
+    const QStringList files = folder.entryList({ QStringLiteral("*.ini") }, QDir::Files, QDir::Name);
+    for (const QString& file : files) {
+        d->LoadStyleFile(folder.absoluteFilePath(file));
+        if (userFolder)
+            d->ownStyleFiles.insert(file);
+    }
+    return true;
+}
+
+void KTStyleManagerPrivate::LoadStyleFile(const QString& path)
+{
+    QSettings file(path, QSettings::IniFormat);
+    const QString name = file.value("name").toString();
+    QString uid = file.value("uid").toString();
+    const QString groupUid = file.value("gUID").toString();
+    bool isNumber = false;
+    const int fileVersion = file.value("version", QStringLiteral("-1")).toString().toInt(&isNumber);
+    if (!isNumber || fileVersion != 1)
+        return;
+    const int count = file.value("count", 0).toInt();
+
+    Locked(styleIds, [&] {
+        if (!styleIds.RegisterID(uid))
+            uid = styleIds.CreateAndRegisterID();
+        return 0;
+    });
+
+    auto* style = new KTStyle(name, uid, groupMap.value(groupUid, nullptr), q);
+    for (int number : PresentSections(file, QStringLiteral("effect"), count)) {
+        file.beginGroup(QStringLiteral("effect%1").arg(number));
+        const QString effect = file.value("uid").toString();
+        const QByteArray data = QByteArray::fromHex(file.value("data").toString().toLatin1());
+        const bool enabled = file.value("enabled", true).toBool();
+        file.endGroup();
+        if (!effect.isEmpty())
+            style->AppendEffect(effect, data, enabled);
+    }
+    AddStyle(style);
+}
+
+void KTStyleManagerPrivate::AddStyle(KTStyle* style)
+{
+    styles.append(style);
+    styleMap.insert(style->GetUID(), style);
+    QObject::connect(style, &QObject::destroyed, q, &KTStyleManager::OnStyleDestroyed);
+    emit q->StyleRegistered(style->GetUID());
+}
+
+void KTStyleManagerPrivate::AddGroup(KTStyleGroup* group)
+{
+    groups.append(group);
+    groupMap.insert(group->GetUID(), group);
+    QObject::connect(group, &QObject::destroyed, q, &KTStyleManager::OnStyleGroupDestroyed);
+    emit q->StyleGroupRegistered(group->GetUID());
+}
+
+QString KTStyleManagerPrivate::UniqueFileName(const QString& styleName, const QString& folder, const QSet<QString>& taken) const
+{
+    // Two styles whose cleaned names are equal get distinct files, and a file
+    // that this store never read (a style it could not load, say) is never
+    // overwritten.
+    const QString base = CleanedFileName(styleName);
+    const QDir dir(folder);
+    QString candidate = base + QStringLiteral(".ini");
+    for (int number = 2;; ++number) {
+        const bool used = taken.contains(candidate.toLower())
+            || (!ownStyleFiles.contains(candidate) && QFileInfo::exists(dir.filePath(candidate)));
+        if (!used)
+            return candidate;
+        candidate = QStringLiteral("%1-%2.ini").arg(base).arg(number);
+    }
+}
+
+bool KTStyleManagerPrivate::WriteStyleFile(const KTStyle* style, const QString& path) const
+{
+    // The file is rewritten whole (keys of effects or a group the style no
+    // longer has must not come back) and replaced in one step.
+    QSettings file(path, QSettings::IniFormat);
+    file.setAtomicSyncRequired(true);
+    file.clear();
+    file.setValue("name", style->GetName());
+    file.setValue("uid", style->GetUID());
+    file.setValue("count", style->GetEffectCount());
+    file.setValue("version", QStringLiteral("1"));
+    if (style->GetGroup())
+        file.setValue("gUID", style->GetGroup()->GetUID());
+    for (int i = 0; i < style->GetEffectCount(); ++i) {
+        file.beginGroup(QStringLiteral("effect%1").arg(i));
+        file.setValue("uid", style->EffectAt(i));
+        file.setValue("data", QString::fromLatin1(style->DataAt(i).toHex()));
+        file.setValue("enabled", style->IsEnabled(i));
+        file.endGroup();
+    }
+    file.sync();
+    return file.status() == QSettings::NoError;
+}
+
+bool KTStyleManagerPrivate::WriteSettingsFile() const
+{
+    QSettings settings(userSettingsPath, QSettings::IniFormat);
+    settings.setAtomicSyncRequired(true);
+    for (const QString& section : settings.childGroups()) {
+        if (section.startsWith(QLatin1String("group")))
+            settings.remove(section);
+    }
+    settings.setValue("version", version);
+    settings.setValue("style/path", QString::fromLatin1(kStyleFolderName));
+    int written = 0;
+    for (const KTStyleGroup* group : groups) {
+        settings.beginGroup(QStringLiteral("group%1").arg(written++));
+        settings.setValue("name", group->GetName());
+        settings.setValue("uid", group->GetUID());
+        settings.endGroup();
+    }
+    settings.setValue("style/count", written);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+bool KTStyleManager::Serialize()
+{
+    // The style folder comes first: when it cannot be made nothing is
+    // written, and the user's settings stay as they were.
+    const QString styleFolder = QFileInfo(d->userSettingsPath).absolutePath() + QLatin1Char('/') + kStyleFolderName;
+    if (d->userSettingsPath.isEmpty() || !QDir().mkpath(styleFolder) || !QFileInfo(styleFolder).isDir()) {
+        VL_LOG(QStringLiteral("Error to serialize the styles."));
+        return false;
+    }
+
+    bool complete = true;
+    QSet<QString> written;
+    QSet<QString> taken;
+    const QDir folder(styleFolder);
+    for (const KTStyle* style : d->styles) {
+        const QString name = d->UniqueFileName(style->GetName(), styleFolder, taken);
+        taken.insert(name.toLower());
+        if (d->WriteStyleFile(style, folder.filePath(name))) {
+            written.insert(name);
+        } else {
+            VL_LOG(QStringLiteral("Can't write the style file %1").arg(folder.filePath(name)));
+            complete = false;
+        }
+    }
+
+    // Files of styles that were removed or renamed since they were read or
+    // written would bring them back at the next start. After a failed write
+    // they stay: one of them may hold the only copy of that style.
+    if (complete) {
+        for (const QString& file : qAsConst(d->ownStyleFiles)) {
+            if (!written.contains(file))
+                QFile::remove(folder.filePath(file));
+        }
+        d->ownStyleFiles = written;
+    } else {
+        d->ownStyleFiles.unite(written);
+    }
+
+    if (!d->WriteSettingsFile()) {
+        VL_LOG(QStringLiteral("Can't write the style settings file %1").arg(d->userSettingsPath));
+        complete = false;
+    }
+    return complete;
+}
+
+KTStyleGroup* KTStyleManager::CreateGroup(const QString& name)
+{
+    const QString uid = Locked(d->groupIds, [this] { return d->groupIds.CreateAndRegisterID(); });
+    auto* group = new KTStyleGroup(name, uid, this);
+    d->AddGroup(group);
+    return group;
+}
+
+KTStyle* KTStyleManager::CreateStyle(const QString& name, KTStyleGroup* group)
+{
+    const QString uid = Locked(d->styleIds, [this] { return d->styleIds.CreateAndRegisterID(); });
+    auto* style = new KTStyle(name, uid, nullptr, this);
+    d->styles.append(style);
+    d->styleMap.insert(uid, style);
+    connect(style, &QObject::destroyed, this, &KTStyleManager::OnStyleDestroyed);
+    style->SetGroup(group);
+    emit StyleRegistered(uid);
+    return style;
+}
+
+void KTStyleManager::RegisterGroup(KTStyleGroup* group)
+{
+    if (!group || d->groups.contains(group))
+        return;
+    group->d->uid = Locked(d->groupIds, [this] { return d->groupIds.CreateAndRegisterID(); });
+    d->AddGroup(group);
+}
+
+void KTStyleManager::RegisterStyle(KTStyle* style)
+{
+    if (!style || d->styles.contains(style))
+        return;
+    style->d->uid = Locked(d->styleIds, [this] { return d->styleIds.CreateAndRegisterID(); });
+    d->AddStyle(style);
+}
+
+KTStyleGroup* KTStyleManager::GetGroup(const QString& uid) const
+{
+    return d->groupMap.value(uid, nullptr);
+}
+
+KTStyle* KTStyleManager::GetStyle(const QString& uid) const
+{
+    return d->styleMap.value(uid, nullptr);
+}
+
+QList<KTStyleGroup*> KTStyleManager::GetGroups() const
+{
+    return d->groups;
+}
+
+QList<KTStyle*> KTStyleManager::GetStyles() const
+{
+    return d->styles;
+}
+
+bool KTStyleManager::IsGroupRegistered(const QString& uid) const
+{
+    return d->groupMap.contains(uid);
+}
+
+bool KTStyleManager::IsStyleRegistered(const QString& uid) const
+{
+    return d->styleMap.contains(uid);
+}
+
+bool KTStyleManager::RemoveGroup(KTStyleGroup* group)
+{
+    if (!group || !d->groups.contains(group))
+        return false;
+    delete group;
+    return true;
+}
+
+bool KTStyleManager::RemoveStyle(KTStyle* style)
+{
+    if (!style || !d->styles.contains(style))
+        return false;
+    delete style;
+    return true;
+}
+
+bool KTStyleManager::RemoveGroup(const QString& uid)
+{
+    return RemoveGroup(GetGroup(uid));
+}
+
+bool KTStyleManager::RemoveStyle(const QString& uid)
+{
+    return RemoveStyle(GetStyle(uid));
+}
+
+QString KTStyleManager::GetStyleNameTemplate() const
+{
+    const int count = d->styles.size();
+    for (int k = 1; k <= count; ++k) {
+        const QRegularExpression pattern(QStringLiteral("^\\s*Style\\s*-\\s*%1\\s*$").arg(k));
+        const bool taken = std::any_of(d->styles.cbegin(), d->styles.cend(),
+            [&pattern](const KTStyle* style) { return pattern.match(style->GetName()).hasMatch(); });
+        if (!taken)
+            return tr("Style-%1").arg(k);
+    }
+    return tr("Style-%1").arg(count + 1);
+}
+
+void KTStyleManager::OnStyleDestroyed(QObject* object)
+{
+    // The style is past its own destructor here: only its address is used.
+    const auto found = std::find_if(d->styles.begin(), d->styles.end(),
+        [object](KTStyle* style) { return static_cast<QObject*>(style) == object; });
+    if (found == d->styles.end())
+        return;
+    KTStyle* style = *found;
+    const QString uid = d->styleMap.key(style);
+    d->styles.erase(found);
+    d->styleMap.remove(uid);
+    Locked(d->styleIds, [&] { d->styleIds.UnregisterID(uid); return 0; });
+    emit StyleUnregistered(uid);
+}
+
+void KTStyleManager::OnStyleGroupDestroyed(QObject* object)
+{
+    const auto found = std::find_if(d->groups.begin(), d->groups.end(),
+        [object](KTStyleGroup* group) { return static_cast<QObject*>(group) == object; });
+    if (found == d->groups.end())
+        return;
+    KTStyleGroup* group = *found;
+    const QString uid = d->groupMap.key(group);
+    d->groups.erase(found);
+    d->groupMap.remove(uid);
+    Locked(d->groupIds, [&] { d->groupIds.UnregisterID(uid); return 0; });
+    emit StyleGroupUnregistered(uid);
+}

@@ -1,0 +1,282 @@
+#include "KTStyle.h"
+#include "KTStyleGroup.h"
+#include "KTStyleManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList s_log;
+
+void Collect(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    s_log.append(text);
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteText(const QString& path, const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+}
+
+class StyleStoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_root.isValid());
+        m_user = m_root.filePath("user");
+        m_installed = m_root.filePath("installed");
+        QDir().mkpath(m_user);
+        QDir().mkpath(m_installed);
+        s_log.clear();
+        m_previousHandler = qInstallMessageHandler(Collect);
+        Start();
+    }
+
+    void TearDown() override
+    {
+        KTStyleManager::ReleaseInstance();
+        qInstallMessageHandler(m_previousHandler);
+    }
+
+    void Start()
+    {
+        KTStyleManager::InitInstance();
+        m_store = KTStyleManager::Instance();
+        m_store->SetSettingsPath(m_installed);
+        m_store->SetAppDataPath(m_user);
+    }
+
+    // Saves through the store's release, as at exit, and loads again.
+    bool Restart()
+    {
+        KTStyleManager::ReleaseInstance();
+        Start();
+        return m_store->Deserialize();
+    }
+
+    KTStyle* StyleNamed(const QString& name) const
+    {
+        for (KTStyle* style : m_store->GetStyles()) {
+            if (style->GetName() == name)
+                return style;
+        }
+        return nullptr;
+    }
+
+    QStringList StyleFiles() const
+    {
+        return QDir(m_user + "/Styles").entryList({ "*.ini" }, QDir::Files, QDir::Name);
+    }
+
+    QString UserSettings() const { return m_user + "/stylesettings.ini"; }
+
+    QTemporaryDir m_root;
+    QString m_user;
+    QString m_installed;
+    KTStyleManager* m_store = nullptr;
+    QtMessageHandler m_previousHandler = nullptr;
+};
+
+} // namespace
+
+TEST_F(StyleStoreTest, WithoutAnySettingsFileNothingLoads)
+{
+    EXPECT_FALSE(m_store->Deserialize());
+    EXPECT_TRUE(s_log.join('\n').contains("No style settings file."));
+    EXPECT_TRUE(m_store->GetStyles().isEmpty());
+}
+
+TEST_F(StyleStoreTest, SavedStylesAndGroupsComeBack)
+{
+    KTStyleGroup* group = m_store->CreateGroup("Warm");
+    KTStyle* styled = m_store->CreateStyle("Glow", group);
+    styled->AppendEffect("{00000000-0000-0000-0000-0000000000a1}", QByteArray(), true);
+    styled->AppendEffect("{00000000-0000-0000-0000-0000000000b2}", QByteArray::fromHex("00ff"), false);
+    KTStyle* plain = m_store->CreateStyle("Plain", nullptr);
+    const QString groupUid = group->GetUID();
+    const QString styledUid = styled->GetUID();
+    const QString plainUid = plain->GetUID();
+
+    ASSERT_TRUE(Restart());
+    ASSERT_EQ(m_store->GetGroups().size(), 1);
+    KTStyleGroup* loadedGroup = m_store->GetGroup(groupUid);
+    ASSERT_NE(loadedGroup, nullptr);
+    EXPECT_EQ(loadedGroup->GetName(), QString("Warm"));
+    KTStyle* glow = m_store->GetStyle(styledUid);
+    ASSERT_NE(glow, nullptr);
+    EXPECT_EQ(glow->GetName(), QString("Glow"));
+    EXPECT_EQ(glow->GetGroup(), loadedGroup);
+    EXPECT_EQ(glow->Serialize(), QString("2\n1\n{00000000-0000-0000-0000-0000000000a1}\n\n0\n{00000000-0000-0000-0000-0000000000b2}\n00ff\n"));
+    ASSERT_NE(m_store->GetStyle(plainUid), nullptr);
+    EXPECT_EQ(m_store->GetStyle(plainUid)->GetGroup(), nullptr);
+    EXPECT_EQ(StyleFiles(), QStringList({ "Glow.ini", "Plain.ini" }));
+}
+
+TEST_F(StyleStoreTest, RegroupRenameAndDeleteLastAfterRestart)
+{
+    KTStyleGroup* group = m_store->CreateGroup("G");
+    KTStyle* moved = m_store->CreateStyle("Moved", group);
+    moved->AppendEffect("E1", "1", true);
+    moved->AppendEffect("E2", "2", true);
+    m_store->CreateStyle("Renamed", group);
+    m_store->CreateStyle("Deleted", nullptr);
+    ASSERT_TRUE(Restart());
+
+    StyleNamed("Moved")->SetGroup(nullptr);
+    StyleNamed("Moved")->RemoveEffect(1);
+    StyleNamed("Renamed")->SetName("New name");
+    EXPECT_TRUE(m_store->RemoveStyle(StyleNamed("Deleted")));
+    ASSERT_TRUE(Restart());
+
+    ASSERT_EQ(m_store->GetStyles().size(), 2);
+    ASSERT_NE(StyleNamed("Moved"), nullptr);
+    EXPECT_EQ(StyleNamed("Moved")->GetGroup(), nullptr);
+    EXPECT_EQ(StyleNamed("Moved")->GetEffectCount(), 1);
+    EXPECT_EQ(m_store->GetGroups().first()->GetStyles(), QList<KTStyle*>({ StyleNamed("New name") }));
+    EXPECT_EQ(StyleNamed("Renamed"), nullptr);
+    EXPECT_EQ(StyleNamed("Deleted"), nullptr);
+    EXPECT_EQ(StyleFiles(), QStringList({ "Moved.ini", "Newname.ini" }));
+    EXPECT_FALSE(QSettings(m_user + "/Styles/Moved.ini", QSettings::IniFormat).contains("gUID"));
+}
+
+TEST_F(StyleStoreTest, FileNamesAreCleanedAndKeptApart)
+{
+    m_store->CreateStyle("a/b:c d", nullptr);
+    m_store->CreateStyle("abcd", nullptr);
+    m_store->CreateStyle("***", nullptr);
+    ASSERT_TRUE(m_store->Serialize());
+    EXPECT_EQ(StyleFiles(), QStringList({ "0.ini", "abcd-2.ini", "abcd.ini" }));
+    EXPECT_EQ(QSettings(m_user + "/Styles/abcd.ini", QSettings::IniFormat).value("name").toString(), QString("a/b:c d"));
+
+    ASSERT_TRUE(Restart());
+    EXPECT_NE(StyleNamed("a/b:c d"), nullptr);
+    EXPECT_NE(StyleNamed("abcd"), nullptr);
+    EXPECT_NE(StyleNamed("***"), nullptr);
+}
+
+TEST_F(StyleStoreTest, FilesTheStoreDidNotReadAreLeftAlone)
+{
+    // A style file of another version is not loaded, so it is neither
+    // overwritten nor removed.
+    const QByteArray foreign = "[General]\nname=Soft\nuid=x\nversion=2\ncount=0\n";
+    WriteText(m_user + "/Styles/Soft.ini", foreign);
+    m_store->CreateStyle("Soft", nullptr);
+    ASSERT_TRUE(m_store->Serialize());
+    EXPECT_EQ(ReadAll(m_user + "/Styles/Soft.ini"), foreign);
+    EXPECT_EQ(StyleFiles(), QStringList({ "Soft-2.ini", "Soft.ini" }));
+
+    ASSERT_TRUE(Restart());
+    EXPECT_EQ(m_store->GetStyles().size(), 1);
+    EXPECT_EQ(ReadAll(m_user + "/Styles/Soft.ini"), foreign);
+}
+
+TEST_F(StyleStoreTest, AStyleFolderThatCannotBeMadeKeepsTheSettings)
+{
+    m_store->CreateGroup("Kept");
+    m_store->CreateStyle("S", nullptr);
+    ASSERT_TRUE(m_store->Serialize());
+    const QByteArray settings = ReadAll(UserSettings());
+    ASSERT_FALSE(settings.isEmpty());
+
+    ASSERT_TRUE(QDir(m_user + "/Styles").removeRecursively());
+    WriteText(m_user + "/Styles", "not a folder");
+    m_store->CreateGroup("Another");
+    s_log.clear();
+    EXPECT_FALSE(m_store->Serialize());
+    EXPECT_TRUE(s_log.join('\n').contains("Error to serialize the styles."));
+    EXPECT_EQ(ReadAll(UserSettings()), settings);
+}
+
+TEST_F(StyleStoreTest, ANewInstalledVersionWins)
+{
+    WriteText(UserSettings(), "[General]\nversion=3\n[style]\npath=Styles\ncount=0\n");
+    WriteText(m_installed + "/stylesettings.ini",
+        "[General]\nversion=4\n[style]\npath=Styles\ncount=1\n[group0]\nname=Shipped\nuid={g}\n");
+    WriteText(m_installed + "/Styles/One.ini",
+        "[General]\nname=One\nuid={s}\ngUID={g}\nversion=1\ncount=1\n[effect0]\nuid=E\ndata=0a\nenabled=false\n");
+
+    ASSERT_TRUE(m_store->Deserialize());
+    ASSERT_NE(m_store->GetStyle("{s}"), nullptr);
+    EXPECT_EQ(m_store->GetStyle("{s}")->GetGroup(), m_store->GetGroup("{g}"));
+    EXPECT_FALSE(m_store->GetStyle("{s}")->IsEnabled(0));
+    ASSERT_TRUE(m_store->Serialize());
+    EXPECT_EQ(QSettings(UserSettings(), QSettings::IniFormat).value("version").toInt(), 4);
+    EXPECT_EQ(StyleFiles(), QStringList({ "One.ini" }));
+}
+
+TEST_F(StyleStoreTest, LoadingDistrustsCountsAndTakenIdentifiers)
+{
+    WriteText(UserSettings(), "[General]\nversion=1\n[style]\npath=Styles\ncount=2147483647\n"
+                              "[group0]\nname=A\nuid={g}\n[group1]\nname=B\nuid={g}\n[group2]\nname=C\nuid=\n");
+    WriteText(m_user + "/Styles/a.ini", "[General]\nname=First\nuid={s}\nversion=1\ncount=2147483647\n[effect0]\nuid=E\ndata=01\n");
+    WriteText(m_user + "/Styles/b.ini", "[General]\nname=Second\nuid={s}\ngUID={none}\nversion=1\ncount=1\n[effect0]\nuid=\ndata=01\n");
+
+    ASSERT_TRUE(m_store->Deserialize());
+    EXPECT_EQ(m_store->GetGroups().size(), 1);
+    EXPECT_TRUE(s_log.join('\n').contains("Error to register group UID: {g}"));
+    ASSERT_EQ(m_store->GetStyles().size(), 2);
+    KTStyle* first = StyleNamed("First");
+    KTStyle* second = StyleNamed("Second");
+    EXPECT_EQ(first->GetUID(), QString("{s}"));
+    EXPECT_EQ(first->GetEffectCount(), 1);
+    EXPECT_TRUE(first->IsEnabled(0));
+    EXPECT_NE(second->GetUID(), QString("{s}"));
+    EXPECT_EQ(second->GetEffectCount(), 0);
+    EXPECT_EQ(second->GetGroup(), nullptr);
+}
+
+TEST_F(StyleStoreTest, RegistrationFollowsTheObjects)
+{
+    QSignalSpy registered(m_store, &KTStyleManager::StyleRegistered);
+    QSignalSpy unregistered(m_store, &KTStyleManager::StyleUnregistered);
+
+    auto* adopted = new KTStyle("Adopted", "old");
+    m_store->RegisterStyle(adopted);
+    ASSERT_EQ(registered.size(), 1);
+    EXPECT_NE(adopted->GetUID(), QString("old"));
+    EXPECT_EQ(registered.at(0).at(0).toString(), adopted->GetUID());
+    m_store->RegisterStyle(adopted);
+    EXPECT_EQ(registered.size(), 1);
+
+    // Deleting a style directly still unregisters it.
+    const QString uid = adopted->GetUID();
+    delete adopted;
+    ASSERT_EQ(unregistered.size(), 1);
+    EXPECT_EQ(unregistered.at(0).at(0).toString(), uid);
+    EXPECT_FALSE(m_store->IsStyleRegistered(uid));
+
+    // A removed group leaves its styles registered and ungrouped.
+    KTStyleGroup* group = m_store->CreateGroup("G");
+    KTStyle* member = m_store->CreateStyle("M", group);
+    EXPECT_TRUE(m_store->RemoveGroup(group->GetUID()));
+    EXPECT_TRUE(m_store->IsStyleRegistered(member->GetUID()));
+    EXPECT_EQ(member->GetGroup(), nullptr);
+    EXPECT_FALSE(m_store->RemoveGroup(QString("{missing}")));
+}
+
+TEST_F(StyleStoreTest, DefaultNamesTakeTheFirstFreeNumber)
+{
+    EXPECT_EQ(m_store->GetStyleNameTemplate(), QString("Style-1"));
+    m_store->CreateStyle("Style-1", nullptr);
+    m_store->CreateStyle("  Style - 2 ", nullptr);
+    EXPECT_EQ(m_store->GetStyleNameTemplate(), QString("Style-3"));
+    ASSERT_TRUE(m_store->RemoveStyle(StyleNamed("Style-1")));
+    m_store->CreateStyle("Other", nullptr);
+    EXPECT_EQ(m_store->GetStyleNameTemplate(), QString("Style-1"));
+}
