@@ -4,7 +4,7 @@
 #include "VLMemoryPool.h"
 #include "VLPageFile.h"
 
-#include "VLTemporaryPath.h"
+#include "KTFileIOManager.h"
 
 #include <cstring>
 #include <new>

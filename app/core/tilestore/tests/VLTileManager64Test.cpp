@@ -2,7 +2,7 @@
 
 #include "VLDiagnostics.h"
 #include "VLPageFile.h"
-#include "VLTemporaryPath.h"
+#include "KTFileIOManager.h"
 #include "VLTileStoreTestSupport.h"
 
 #include <QTemporaryDir>
