@@ -78,7 +78,11 @@ KTStyleManager::KTStyleManager()
 KTStyleManager::~KTStyleManager()
 {
     VL_LOG(QStringLiteral("Destroy"));
-    Serialize();
+    // A store released before it was ever loaded (the program closed during
+    // start-up) holds nothing of the user's: saving it would wipe the list of
+    // groups on disk.
+    if (d->version != -1 || !d->styles.isEmpty() || !d->groups.isEmpty())
+        Serialize();
     const QList<KTStyle*> styles = d->styles;
     for (KTStyle* style : styles) {
         disconnect(style, &QObject::destroyed, this, &KTStyleManager::OnStyleDestroyed);
@@ -167,14 +171,14 @@ bool KTStyleManager::Deserialize()
     const bool userFolder = SameFolder(styleFolder, QFileInfo(d->userSettingsPath).absolutePath() + QLatin1Char('/') + kStyleFolderName);
     const QStringList files = folder.entryList({ QStringLiteral("*.ini") }, QDir::Files, QDir::Name);
     for (const QString& file : files) {
-        d->LoadStyleFile(folder.absoluteFilePath(file));
-        if (userFolder)
+        // Only files that became styles are the store's to replace or remove.
+        if (d->LoadStyleFile(folder.absoluteFilePath(file)) && userFolder)
             d->ownStyleFiles.insert(file);
     }
     return true;
 }
 
-void KTStyleManagerPrivate::LoadStyleFile(const QString& path)
+bool KTStyleManagerPrivate::LoadStyleFile(const QString& path)
 {
     QSettings file(path, QSettings::IniFormat);
     const QString name = file.value("name").toString();
@@ -183,7 +187,7 @@ void KTStyleManagerPrivate::LoadStyleFile(const QString& path)
     bool isNumber = false;
     const int fileVersion = file.value("version", QStringLiteral("-1")).toString().toInt(&isNumber);
     if (!isNumber || fileVersion != 1)
-        return;
+        return false;
     const int count = file.value("count", 0).toInt();
 
     Locked(styleIds, [&] {
@@ -203,6 +207,7 @@ void KTStyleManagerPrivate::LoadStyleFile(const QString& path)
             style->AppendEffect(effect, data, enabled);
     }
     AddStyle(style);
+    return true;
 }
 
 void KTStyleManagerPrivate::AddStyle(KTStyle* style)

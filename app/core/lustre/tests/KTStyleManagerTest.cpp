@@ -183,7 +183,9 @@ TEST_F(StyleStoreTest, FilesTheStoreDidNotReadAreLeftAlone)
 
     ASSERT_TRUE(Restart());
     EXPECT_EQ(m_store->GetStyles().size(), 1);
+    ASSERT_TRUE(m_store->Serialize());
     EXPECT_EQ(ReadAll(m_user + "/Styles/Soft.ini"), foreign);
+    EXPECT_EQ(StyleFiles(), QStringList({ "Soft-2.ini", "Soft.ini" }));
 }
 
 TEST_F(StyleStoreTest, AStyleFolderThatCannotBeMadeKeepsTheSettings)
@@ -201,6 +203,21 @@ TEST_F(StyleStoreTest, AStyleFolderThatCannotBeMadeKeepsTheSettings)
     EXPECT_FALSE(m_store->Serialize());
     EXPECT_TRUE(s_log.join('\n').contains("Error to serialize the styles."));
     EXPECT_EQ(ReadAll(UserSettings()), settings);
+}
+
+TEST_F(StyleStoreTest, ReleasingAStoreThatWasNeverLoadedWritesNothing)
+{
+    m_store->CreateGroup("Kept");
+    ASSERT_TRUE(m_store->Serialize());
+    const QByteArray settings = ReadAll(UserSettings());
+
+    KTStyleManager::ReleaseInstance();
+    Start();
+    KTStyleManager::ReleaseInstance();
+    EXPECT_EQ(ReadAll(UserSettings()), settings);
+    Start();
+    ASSERT_TRUE(m_store->Deserialize());
+    EXPECT_EQ(m_store->GetGroups().size(), 1);
 }
 
 TEST_F(StyleStoreTest, ANewInstalledVersionWins)

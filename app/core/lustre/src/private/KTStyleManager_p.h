@@ -19,7 +19,7 @@ public:
 
     void AddStyle(KTStyle* style);
     void AddGroup(KTStyleGroup* group);
-    void LoadStyleFile(const QString& path);
+    bool LoadStyleFile(const QString& path);
     QString UniqueFileName(const QString& styleName, const QString& folder, const QSet<QString>& taken) const;
     bool WriteStyleFile(const KTStyle* style, const QString& path) const;
     bool WriteSettingsFile() const;
