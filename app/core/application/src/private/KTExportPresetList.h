@@ -1,0 +1,105 @@
+#pragma once
+
+// The list, file handling and ordering shared by the two export preset
+// stores. They differ only in the element type, the names and the message of
+// the range error, which the Traits give:
+//   using Value;                       element type
+//   static const char* Group;          group of the entries in the ini file
+//   static const char* DefaultFile;    the built-in seed file
+//   static const char* RangeMessage;   text of the out-of-range exception
+//   static bool Parse(const QVariant&, Value*);
+//   static QVariant Format(const Value&);
+//   static qint64 OrderKey(const Value&);  what sorted insertion compares
+//   static bool Same(const Value&, const Value&);
+
+#include <QList>
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+
+#include <stdexcept>
+
+template <typename Traits>
+class KTExportPresetList
+{
+public:
+    using Value = typename Traits::Value;
+
+    static constexpr const char* kVersionKey = "Version";
+    static constexpr const char* kVersion = "2.3.0";
+
+    QList<Value> list;
+    QString path;
+
+    const Value& At(int index) const
+    {
+        if (index < 0 || index >= list.size())
+            throw std::out_of_range(Traits::RangeMessage);
+        return list.at(index);
+    }
+
+    // Index after the last entry whose order key is not greater.
+    int SortedIndex(const Value& value) const
+    {
+        const qint64 key = Traits::OrderKey(value);
+        for (int i = 0; i < list.size(); ++i) {
+            if (Traits::OrderKey(list.at(i)) > key)
+                return i;
+        }
+        return list.size();
+    }
+
+    // A user file that carries "Version" is taken as it stands, even when it
+    // holds no entry; otherwise the list is seeded from the built-in file
+    // and written out at once.
+    void Load(const QString& filePath)
+    {
+        path = filePath;
+        list.clear();
+        bool fromUser = false;
+        {
+            QSettings user(path, QSettings::IniFormat);
+            if (user.contains(kVersionKey)) {
+                ReadEntries(user);
+                fromUser = true;
+            }
+        }
+        if (fromUser)
+            return;
+        {
+            QSettings defaults(QString::fromLatin1(Traits::DefaultFile), QSettings::IniFormat);
+            ReadEntries(defaults);
+        }
+        Save();
+    }
+
+    void Save() const
+    {
+        if (path.isEmpty())
+            return;
+        QSettings settings(path, QSettings::IniFormat);
+        settings.setValue(kVersionKey, QString::fromLatin1(kVersion));
+        settings.beginGroup(QString::fromLatin1(Traits::Group));
+        const int stored = settings.childKeys().size();
+        for (int i = 0; i < list.size(); ++i)
+            settings.setValue(QString::number(i), Traits::Format(list.at(i)));
+        for (int i = list.size(); i < stored; ++i)
+            settings.remove(QString::number(i));
+        settings.endGroup();
+    }
+
+private:
+    // Entries are numbered from 0; reading stops at the first missing number.
+    void ReadEntries(QSettings& settings)
+    {
+        const QString group = QString::fromLatin1(Traits::Group);
+        for (int i = 0;; ++i) {
+            const QString key = group + QLatin1Char('/') + QString::number(i);
+            if (!settings.contains(key))
+                break;
+            Value value;
+            if (Traits::Parse(settings.value(key), &value))
+                list.append(value);
+        }
+    }
+};
