@@ -1,3 +1,4 @@
+#include "BRUSH_NEW_SET.h"
 #include "VLUID.h"
 
 #include <gtest/gtest.h>
@@ -33,4 +34,14 @@ TEST(VLUID, AdjustmentAndFilterKeysAreDisjointGuids)
         all.insert(id);
     }
     EXPECT_EQ(all.size(), adjustments.size() + filters.size());
+}
+
+TEST(BRUSH_NEW_SET, KeysAreLowerCaseNamesWithOneOldSpelling)
+{
+    EXPECT_EQ(BRUSH_NEW_SET::SIZE, QString("size"));
+    EXPECT_EQ(BRUSH_NEW_SET::SIZE_DEF, QString("size_def"));
+    EXPECT_EQ(BRUSH_NEW_SET::SIZE_DB, QString("size_db"));
+    EXPECT_EQ(BRUSH_NEW_SET::FOLDER_NAME, QString("folder_name"));
+    EXPECT_EQ(BRUSH_NEW_SET::BRIGHTNESS_JITTER, QString("btightness_jitter"));
+    EXPECT_EQ(BRUSH_NEW_SET::BRIGHTNESS_JITTER_DEF, QString("brightness_jitter_def"));
 }
