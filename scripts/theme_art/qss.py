@@ -1,0 +1,370 @@
+"""The style sheet of each theme: one template, three sets of colours."""
+
+# Window, panel, field, text, dimmed text, border, accent, accent text,
+# hover, pressed.
+COLOURS = {
+    "Dark": dict(window="#262626", panel="#323232", field="#1e1e1e", text="#cacaca", dim="#6c6c6c",
+                 border="#2c2c2c", accent="#454d9e", accent_text="#ffffff", hover="#444444",
+                 pressed="#1a1a1a", handle="#5a5a5a", link="#4e63d7"),
+    "Light": dict(window="#cbcbcb", panel="#ebebeb", field="#ffffff", text="#060606", dim="#8a8a8a",
+                  border="#c9c9c9", accent="#8291eb", accent_text="#030303", hover="#d2d2d2",
+                  pressed="#b2b2b2", handle="#a8a8a8", link="#6673cf"),
+    "Medium": dict(window="#444444", panel="#626262", field="#3c3c3c", text="#cacaca", dim="#9c9c9c",
+                   border="#6f6f6f", accent="#6673cf", accent_text="#ffffff", hover="#585858",
+                   pressed="#4b4b4b", handle="#8a8a8a", link="#afbef4"),
+}
+
+TEMPLATE = """/* Velmora, {theme} theme. Images come from the theme through "theme:". */
+
+QWidget {{
+    background-color: {panel};
+    color: {text};
+    selection-background-color: {accent};
+    selection-color: {accent_text};
+}}
+
+QWidget:disabled {{
+    color: {dim};
+}}
+
+QMainWindow, QMdiArea, QDialog {{
+    background-color: {window};
+}}
+
+QMainWindow::separator {{
+    background-color: {window};
+    width: 3px;
+    height: 3px;
+}}
+
+QToolTip {{
+    background-color: {field};
+    color: {text};
+    border: 1px solid {border};
+    padding: 3px;
+}}
+
+/* menus */
+QMenuBar {{
+    background-color: {window};
+    border: none;
+}}
+
+QMenuBar::item {{
+    background: transparent;
+    padding: 4px 10px;
+}}
+
+QMenuBar::item:selected, QMenuBar::item:pressed {{
+    background-color: {hover};
+}}
+
+QMenu {{
+    background-color: {panel};
+    border: 1px solid {border};
+    padding: 4px 0px;
+}}
+
+QMenu::item {{
+    padding: 4px 24px 4px 24px;
+}}
+
+QMenu::item:selected {{
+    background-color: {accent};
+    color: {accent_text};
+}}
+
+QMenu::separator {{
+    height: 1px;
+    background-color: {border};
+    margin: 4px 8px;
+}}
+
+/* tool bars and docks */
+QToolBar {{
+    background-color: {window};
+    border: none;
+    spacing: 2px;
+    padding: 2px;
+}}
+
+QToolButton {{
+    background: transparent;
+    border: 1px solid transparent;
+    border-radius: 3px;
+    padding: 2px;
+}}
+
+QToolButton:hover {{
+    background-color: {hover};
+}}
+
+QToolButton:pressed, QToolButton:checked {{
+    background-color: {pressed};
+    border-color: {border};
+}}
+
+QDockWidget {{
+    color: {text};
+    titlebar-close-icon: url(theme:titlebarclose.png);
+}}
+
+QDockWidget::title {{
+    background-color: {window};
+    padding: 4px 6px;
+}}
+
+/* buttons */
+QPushButton {{
+    background-color: {hover};
+    border: 1px solid {border};
+    border-radius: 3px;
+    padding: 4px 12px;
+    min-height: 16px;
+}}
+
+QPushButton:hover {{
+    background-color: {handle};
+}}
+
+QPushButton:pressed {{
+    background-color: {pressed};
+}}
+
+QPushButton:default {{
+    border-color: {accent};
+}}
+
+QPushButton:disabled {{
+    background-color: {panel};
+    color: {dim};
+}}
+
+QCheckBox, QRadioButton {{
+    background: transparent;
+    spacing: 6px;
+}}
+
+QCheckBox::indicator, QRadioButton::indicator {{
+    width: 13px;
+    height: 13px;
+    background-color: {field};
+    border: 1px solid {handle};
+}}
+
+QRadioButton::indicator {{
+    border-radius: 7px;
+}}
+
+QCheckBox::indicator:checked, QRadioButton::indicator:checked {{
+    background-color: {accent};
+    border-color: {accent};
+}}
+
+QCheckBox::indicator:indeterminate {{
+    background-color: {handle};
+}}
+
+/* fields */
+QLineEdit, QTextEdit, QPlainTextEdit, QTextBrowser, QSpinBox, QDoubleSpinBox, QAbstractSpinBox {{
+    background-color: {field};
+    border: 1px solid {border};
+    border-radius: 2px;
+    padding: 2px 4px;
+}}
+
+QLineEdit:focus, QSpinBox:focus, QDoubleSpinBox:focus, QTextEdit:focus, QPlainTextEdit:focus {{
+    border-color: {accent};
+}}
+
+QComboBox {{
+    background-color: {field};
+    border: 1px solid {border};
+    border-radius: 2px;
+    padding: 2px 20px 2px 6px;
+}}
+
+QComboBox::drop-down {{
+    border: none;
+    width: 18px;
+}}
+
+QComboBox::down-arrow {{
+    image: url(theme:combo_arrow_small.png);
+}}
+
+QComboBox::down-arrow:disabled {{
+    image: url(theme:combo_arrow_small_disable.png);
+}}
+
+QComboBox QAbstractItemView {{
+    background-color: {panel};
+    border: 1px solid {border};
+    selection-background-color: {accent};
+}}
+
+/* lists, trees and tables */
+QAbstractItemView {{
+    background-color: {panel};
+    alternate-background-color: {window};
+    border: none;
+    outline: none;
+}}
+
+QAbstractItemView::item:selected {{
+    background-color: {accent};
+    color: {accent_text};
+}}
+
+QAbstractItemView::item:hover {{
+    background-color: {hover};
+}}
+
+QHeaderView::section {{
+    background-color: {window};
+    color: {text};
+    border: none;
+    border-right: 1px solid {border};
+    padding: 3px 6px;
+}}
+
+/* tabs */
+QTabWidget::pane {{
+    border: 1px solid {border};
+}}
+
+QTabBar::tab {{
+    background-color: {window};
+    color: {dim};
+    padding: 5px 12px;
+    border: none;
+}}
+
+QTabBar::tab:selected {{
+    background-color: {panel};
+    color: {text};
+}}
+
+QTabBar::tab:hover {{
+    background-color: {hover};
+}}
+
+QTabBar::close-button {{
+    image: url(theme:mdi.tab.close.png);
+}}
+
+QTabBar::close-button:hover {{
+    image: url(theme:mdi.tab.close_hover.png);
+}}
+
+/* scroll bars and sliders */
+QScrollBar:vertical {{
+    background-color: {panel};
+    width: 10px;
+    margin: 0px;
+}}
+
+QScrollBar:horizontal {{
+    background-color: {panel};
+    height: 10px;
+    margin: 0px;
+}}
+
+QScrollBar::handle {{
+    background-color: {handle};
+    border-radius: 4px;
+    min-height: 20px;
+    min-width: 20px;
+    margin: 1px;
+}}
+
+QScrollBar::handle:hover {{
+    background-color: {dim};
+}}
+
+QScrollBar::add-line, QScrollBar::sub-line {{
+    width: 0px;
+    height: 0px;
+}}
+
+QScrollBar::add-page, QScrollBar::sub-page {{
+    background: none;
+}}
+
+QSlider::groove:horizontal {{
+    height: 3px;
+    background-color: {field};
+}}
+
+QSlider::groove:vertical {{
+    width: 3px;
+    background-color: {field};
+}}
+
+QSlider::handle {{
+    background-color: {text};
+    border: 1px solid {border};
+    width: 9px;
+    height: 9px;
+    margin: -4px;
+    border-radius: 5px;
+}}
+
+QSlider::sub-page:horizontal {{
+    background-color: {accent};
+}}
+
+QProgressBar {{
+    background-color: {field};
+    border: 1px solid {border};
+    border-radius: 2px;
+    text-align: center;
+}}
+
+QProgressBar::chunk {{
+    background-color: {accent};
+}}
+
+QGroupBox {{
+    border: 1px solid {border};
+    border-radius: 3px;
+    margin-top: 10px;
+    padding-top: 6px;
+}}
+
+QGroupBox::title {{
+    subcontrol-origin: margin;
+    left: 8px;
+    padding: 0px 3px;
+}}
+
+QSplitter::handle {{
+    background-color: {window};
+}}
+
+QStatusBar {{
+    background-color: {window};
+}}
+
+QLabel {{
+    background: transparent;
+}}
+
+QLabel[link="true"] {{
+    color: {link};
+}}
+
+/* the program's own widgets */
+VLHistoryItem {{
+    background-color: {panel};
+    border: none;
+}}
+
+VLHistoryItem QLabel {{
+    background: transparent;
+}}
+"""
+
+
+def style_sheet(theme):
+    return TEMPLATE.format(theme=theme, **COLOURS[theme])
