@@ -1,0 +1,60 @@
+#pragma once
+
+// The unit of pixel storage behind VLImage: a reference-counted block of
+// bytes (one tile, or the whole buffer of a flat image). Copies of an image
+// share blocks; a writer that finds a block shared copies it first. Counts
+// are atomic, so images that share blocks may live on different threads.
+
+#include <QtGlobal>
+
+#include <atomic>
+#include <cstddef>
+
+struct VLImageBlock
+{
+    using ReleaseFunction = void (*)(void* context, void* data);
+
+    std::atomic<int> refs{1};
+    std::size_t bytes = 0;
+    void* data = nullptr;
+    // Foreign memory (a buffer the image does not own): called with the
+    // context and the data when the last reference goes; null for blocks of
+    // our own.
+    ReleaseFunction release = nullptr;
+    void* context = nullptr;
+    bool foreign = false;
+};
+
+namespace VLImageBlocks {
+
+// Alignment of the pixel data of blocks of our own (a cache line, and what
+// 256-bit vector loads like best).
+constexpr std::size_t Alignment = 64;
+
+// A new block of our own of the given size (1 reference), zero-filled when
+// asked. Throws std::bad_alloc when memory is exhausted.
+VLImageBlock* Allocate(std::size_t bytes, bool zero);
+
+// A block over memory the caller owns (1 reference). release, when given, is
+// called once with (context, data) when the last reference goes.
+VLImageBlock* Wrap(void* data, std::size_t bytes, VLImageBlock::ReleaseFunction release, void* context);
+
+// A new block of our own holding a copy of the block's bytes.
+VLImageBlock* Duplicate(const VLImageBlock* block);
+
+inline void Ref(VLImageBlock* block)
+{
+    if (block)
+        block->refs.fetch_add(1, std::memory_order_relaxed);
+}
+
+// Drops one reference; the last one frees the block (or hands foreign memory
+// back through its release function).
+void Unref(VLImageBlock* block);
+
+// Number of blocks of our own alive in the process and their bytes (for
+// memory reports and for tests that look for leaks).
+qint64 LiveBlockCount();
+qint64 LiveBlockBytes();
+
+} // namespace VLImageBlocks

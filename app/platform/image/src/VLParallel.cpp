@@ -1,0 +1,85 @@
+#include "VLParallel_p.h"
+
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+std::atomic<int> g_helperLimit{0};
+
+struct Shared
+{
+    std::atomic<int> next{0};
+    std::atomic<bool> failed{false};
+    std::exception_ptr error;
+    std::mutex errorMutex;
+    QSemaphore done;
+    int count = 0;
+    const std::function<void(int)>* work = nullptr;
+
+    void Run()
+    {
+        for (;;) {
+            if (failed.load(std::memory_order_relaxed))
+                return;
+            const int i = next.fetch_add(1, std::memory_order_relaxed);
+            if (i >= count)
+                return;
+            try {
+                (*work)(i);
+            } catch (...) {
+                std::lock_guard<std::mutex> lock(errorMutex);
+                if (!error)
+                    error = std::current_exception();
+                failed.store(true, std::memory_order_relaxed);
+                return;
+            }
+        }
+    }
+};
+
+} // namespace
+
+void VLSetParallelHelperLimit(int helpers)
+{
+    g_helperLimit.store(helpers < 0 ? 0 : helpers);
+}
+
+void VLParallelFor(int count, const std::function<void(int)>& work)
+{
+    if (count <= 0)
+        return;
+    if (count == 1) {
+        work(0);
+        return;
+    }
+    auto shared = std::make_shared<Shared>();
+    shared->count = count;
+    shared->work = &work;
+
+    QThreadPool* pool = QThreadPool::globalInstance();
+    int wanted = std::min(count - 1, pool->maxThreadCount());
+    const int limit = g_helperLimit.load();
+    if (limit > 0)
+        wanted = std::min(wanted, limit);
+    int started = 0;
+    for (int h = 0; h < wanted; ++h) {
+        const bool ok = pool->tryStart([shared]() {
+            shared->Run();
+            shared->done.release();
+        });
+        if (!ok)
+            break;
+        ++started;
+    }
+    shared->Run();
+    shared->done.acquire(started);
+    if (shared->error)
+        std::rethrow_exception(shared->error);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+// The row loops of the composition, one per operation code and variant,
+// built twice (a plain build and an AVX2 build) and chosen once by the
+// processor. Pixels are 0xAARRGGBB words with straight alpha.
+
+#include <QtGlobal>
+
+// dst[i] = op(src[i], dst[i]) for n pixels. coverage: per-pixel coverage
+// (0..1) or null for the uniform opacity.
+using VLComposeRowFunction = void (*)(quint32* dst, const quint32* src, const float* coverage, int n, float opacity);
+
+struct VLComposeRowTable
+{
+    // [code][has coverage][keep transparency]
+    VLComposeRowFunction rows[64][2][2];
+};
+
+// The table for this processor, built on first use. Codes outside 0..63 and
+// codes the library does not know use the row of code 0.
+const VLComposeRowTable& VLComposeRows();
+
+inline VLComposeRowFunction VLComposeRowFor(int mode, bool hasCoverage, bool keep)
+{
+    const int code = (mode >= 0 && mode < 64) ? mode : 0;
+    return VLComposeRows().rows[code][hasCoverage ? 1 : 0][keep ? 1 : 0];
+}
+
+// Whether a fully transparent source leaves the destination as it is for
+// this code (whole runs of absent source tiles are then skipped).
+bool VLComposeTransparentSourceIsNoOp(int mode);
+
+// Whether the AVX2 build of the loops is in use.
+bool VLComposeUsesAVX2();
+
+// The table builders of the two builds.
+namespace VLComposeKernelsGeneric {
+void FillTable(VLComposeRowTable& table);
+}
+namespace VLComposeKernelsAVX2 {
+void FillTable(VLComposeRowTable& table);
+}
