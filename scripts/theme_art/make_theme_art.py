@@ -374,6 +374,7 @@ def main():
            '    <file alias="newversiondlg.html">pages/newversiondlg.html</file>',
            '    <file alias="shaders/pass.vert">shaders/pass.vert</file>',
            '    <file alias="shaders/selective_colors.frag">shaders/selective_colors.frag</file>',
+           '    <file alias="fonts/Montserrat-SemiBold.ttf">fonts/Montserrat-SemiBold.ttf</file>',
            '</qresource>']
     tmp = tempfile.mkdtemp()
     try:

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -45,7 +47,8 @@ TEST(KTResource, TableIsEmptyUntilInitButTheTreeIsRegistered)
 
     for (const char* path : {":/application.ini", ":/ExportAndShareResolution.ini", ":/ExportAndShareSize.ini",
                              ":/infodlg.html", ":/legalnoticesdlg.html", ":/newversiondlg.html",
-                             ":/shaders/pass.vert", ":/shaders/selective_colors.frag"})
+                             ":/shaders/pass.vert", ":/shaders/selective_colors.frag",
+                             ":/fonts/Montserrat-SemiBold.ttf"})
         EXPECT_TRUE(QFile::exists(path)) << path;
 }
 
@@ -246,6 +249,16 @@ TEST(KTResource, PagesFillEveryPlaceholder)
         for (const QString& text : c.mustHold)
             EXPECT_TRUE(page.contains(text)) << c.role << " " << text.toStdString();
     }
+}
+
+TEST(KTResource, BuiltInFontRegisters)
+{
+    const int id = QFontDatabase::addApplicationFont(":/fonts/Montserrat-SemiBold.ttf");
+    ASSERT_NE(id, -1);
+    EXPECT_TRUE(QFontDatabase::applicationFontFamilies(id).contains("Montserrat"));
+    // The start page asks for the face by its full name.
+    EXPECT_EQ(QFontInfo(QFont("Montserrat SemiBold")).styleName(), QString("SemiBold"));
+    QFontDatabase::removeApplicationFont(id);
 }
 
 TEST(KTResource, ExportPresetDefaults)
