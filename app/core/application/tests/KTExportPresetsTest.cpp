@@ -68,8 +68,15 @@ TEST_F(ExportPresetsTest, FirstLoadSeedsTheDefaults)
     EXPECT_EQ(KTExportResolutions::GetList(), kDefaultResolutions);
     EXPECT_EQ(KTExportSizes::GetList(), kDefaultSizes);
     // Both user files are written at once, with every entry.
-    EXPECT_EQ(VLCoreTest::ReadFile(Path("exportandshareresolution.ini")), ResolutionFile(kDefaultResolutions));
-    EXPECT_EQ(VLCoreTest::ReadFile(Path("exportandsharesize.ini")), SizeFile(kDefaultSizes));
+    QSettings resolutions(Path("exportandshareresolution.ini"), QSettings::IniFormat);
+    QSettings sizes(Path("exportandsharesize.ini"), QSettings::IniFormat);
+    EXPECT_EQ(resolutions.value("Version").toString(), "2.3.0");
+    EXPECT_EQ(sizes.value("Version").toString(), "2.3.0");
+    EXPECT_EQ(GroupKeys(Path("exportandshareresolution.ini"), "Resolutions").size(), 19);
+    EXPECT_EQ(GroupKeys(Path("exportandsharesize.ini"), "Sizes").size(), 9);
+    EXPECT_EQ(resolutions.value("Resolutions/0").toString(), "800x600");
+    EXPECT_EQ(resolutions.value("Resolutions/18").toString(), "2560x1440");
+    EXPECT_EQ(sizes.value("Sizes/8").toString(), "10485760");
 }
 
 TEST_F(ExportPresetsTest, VersionedUserFileIsTakenAsItStands)

@@ -3,6 +3,8 @@
 #include "VLApplication_p.h"
 #include "VLCoreTestSupport.h"
 
+#include "KTResource.h"
+
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTranslator>
@@ -63,6 +65,10 @@ TEST_F(ThemeTest, WithoutAStoredThemeTheDarkOneApplies)
     QFile sheet(":/Dark/velmora.qss");
     ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
     EXPECT_EQ(app->styleSheet(), QString::fromLatin1(sheet.readAll()));
+    // The theme constants are read through the search path just set, as the
+    // program does right after loading the theme.
+    KTResource::InitResource();
+    EXPECT_EQ(KTResource::GetData(KTResource::ConstRole(85)).toString(), "rgb(78, 99, 215)");
 }
 
 TEST_F(ThemeTest, StyleSheetOfTheStoredFolderIsApplied)
