@@ -14,6 +14,26 @@ COLOURS = {
                    pressed="#4b4b4b", handle="#8a8a8a", link="#afbef4"),
 }
 
+# The start page's colours per theme: page, title text, recent-files frame,
+# main button, highlight, push button and its hover, section panel.
+WELCOME = {
+    "Dark": dict(page="rgb(33, 33, 33)", title="rgb(249, 247, 245)",
+                 recent_bg="rgba(88, 87, 87, 61)", recent_border="rgba(255, 255, 255, 59)",
+                 main_bg="rgb(50, 50, 50)", main_hover_bg="rgba(69, 77, 158, 140)",
+                 main_hover_border="rgb(69, 77, 158)", button_border="rgb(69, 77, 158)",
+                 push="rgb(69, 77, 158)", push_hover="rgb(84, 95, 194)"),
+    "Light": dict(page="rgb(212, 212, 212)", title="rgb(36, 36, 36)",
+                  recent_bg="rgb(235, 235, 235)", recent_border="rgba(249, 247, 245, 64)",
+                  main_bg="rgb(235, 235, 235)", main_hover_bg="rgba(130, 145, 235, 128)",
+                  main_hover_border="rgb(154, 166, 238)", button_border="rgb(154, 166, 238)",
+                  push="rgb(130, 145, 235)", push_hover="rgb(154, 166, 238)"),
+    "Medium": dict(page="rgb(75, 75, 75)", title="rgb(249, 247, 245)",
+                   recent_bg="rgb(98, 98, 98)", recent_border="rgba(249, 247, 245, 64)",
+                   main_bg="rgb(98, 98, 98)", main_hover_bg="rgba(102, 115, 207, 140)",
+                   main_hover_border="rgb(126, 139, 234)", button_border="rgb(126, 139, 234)",
+                   push="rgb(102, 115, 207)", push_hover="rgb(126, 139, 234)"),
+}
+
 TEMPLATE = """/* Velmora, {theme} theme. Images come from the theme through "theme:". */
 
 QWidget {{
@@ -363,8 +383,145 @@ VLHistoryItem {{
 VLHistoryItem QLabel {{
     background: transparent;
 }}
+
+/* menus without an icon column, and menus whose entries are aligned */
+QMenu#QMENUNOICON {{
+    icon-size: 0px;
+}}
+
+QMenu#QMENUALIGMENT::item {{
+    padding: 4px 24px 4px 28px;
+}}
+
+/* preference pages */
+QLabel#SETTINGSPAGETITLE {{
+    font-weight: bold;
+    font-size: 12px;
+}}
+
+/* feedback window */
+QWidget#FeedbackWindow {{
+    background-color: {panel};
+    border: 1px solid {border};
+}}
+
+/* batch view */
+QWidget#InputBatchWidget {{
+    background-color: {panel};
+    border: 1px solid {border};
+    border-radius: 2px;
+}}
+
+QLabel#BatchTitleLabel, QLabel#TitleLabelRunBatch {{
+    font-weight: bold;
+    font-size: 14px;
+}}
+
+QToolButton#BatchRecentButton {{
+    border: 1px solid {border};
+    border-radius: 2px;
+    padding: 4px;
+}}
+
+QToolButton#BatchRecentButton:hover {{
+    border-color: {accent};
+}}
+
+QAbstractItemView#BATCHINPUTVIEW {{
+    background-color: {field};
+}}
+
+/* start page */
+WelcomeScreenWidget, QWidget#WelcomeScreenWidgetContainer, WelcomeScreenWidget QWidget#WelcomeScreenRecentWidget {{
+    background-color: {w_page};
+}}
+
+WelcomeScreenWidget QLabel#label1 {{
+    background: transparent;
+    font-family: "Montserrat SemiBold";
+    font-size: 24px;
+    color: {w_title};
+}}
+
+WelcomeScreenWidget QLabel#label2 {{
+    background: transparent;
+    font-family: "Montserrat SemiBold";
+    font-size: 16px;
+    color: {w_title};
+}}
+
+WelcomeScreenWidget QLabel#RecentTempWidget {{
+    border-radius: 2px;
+    font-family: "Montserrat SemiBold";
+    font-size: 16px;
+    color: {w_title};
+    background-color: {w_recent_bg};
+    border: 1px solid {w_recent_border};
+}}
+
+VLCustomToolButton QLabel#TitleLabel {{
+    background: transparent;
+    font-family: "Montserrat SemiBold";
+    font-size: 14px;
+    color: {w_title};
+}}
+
+VLCustomToolButton QLabel#SubtitleLabel {{
+    background: transparent;
+    font-family: "Segoe UI";
+    font-weight: 400;
+    font-size: 13px;
+    color: {w_title};
+}}
+
+VLCustomToolButton QLabel#TitleLabelMainButton {{
+    background: transparent;
+    font-family: "Montserrat SemiBold";
+    font-size: 18px;
+    color: {w_title};
+}}
+
+VLCustomToolButton {{
+    border-radius: 2px;
+    background-color: {w_page};
+}}
+
+VLCustomToolButton:hover, VLCustomToolButton:pressed, VLCustomToolButton:checked {{
+    border-radius: 2px;
+    border: 2px solid {w_button_border};
+    background-color: {w_page};
+}}
+
+VLCustomToolButton#MainToolButton {{
+    border-radius: 2px;
+    border: 1px solid rgba(249, 247, 245, 64);
+    background-color: {w_main_bg};
+}}
+
+VLCustomToolButton#MainToolButton:hover, VLCustomToolButton#MainToolButton:checked {{
+    border-radius: 2px;
+    border: 2px solid {w_main_hover_border};
+    background-color: {w_main_hover_bg};
+}}
+
+QPushButton#WSPUSHBUTTON {{
+    font-family: "Segoe UI";
+    font-size: 14px;
+    font-weight: 400;
+    border-radius: 2px;
+    color: rgb(249, 247, 245);
+    padding-left: 6px;
+    padding-right: 6px;
+    background-color: {w_push};
+}}
+
+QPushButton#WSPUSHBUTTON:hover, QPushButton#WSPUSHBUTTON:pressed {{
+    color: rgb(249, 247, 245);
+    background-color: {w_push_hover};
+}}
 """
 
 
 def style_sheet(theme):
-    return TEMPLATE.format(theme=theme, **COLOURS[theme])
+    welcome = {"w_" + k: v for k, v in WELCOME[theme].items()}
+    return TEMPLATE.format(theme=theme, **COLOURS[theme], **welcome)
