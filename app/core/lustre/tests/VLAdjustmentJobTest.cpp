@@ -15,7 +15,30 @@ public:
     void Abort() override {}
 };
 
+class InvertJob : public PlainJob
+{
+public:
+    BaseTransformation* GetTransformation() override { return &m_invert; }
+
+private:
+    struct Invert : VLRowTransformation<Invert>
+    {
+        void Apply(KTRGBA32i& pixel) const { pixel = KTRGBA32i(pixel ^ 0x00FFFFFFu); }
+    } m_invert;
+};
+
 } // namespace
+
+TEST(VLAdjustmentJob, DerivedJobsHandOutTheirTransformation)
+{
+    InvertJob job;
+    VLAdjustmentJob& base = job;
+    ASSERT_NE(base.GetTransformation(), nullptr);
+    KTRGBA32i row[2] = { KTRGBA32i(0xFF000000u), KTRGBA32i(0x80102030u) };
+    base.GetTransformation()->ProcessRow(row, 2);
+    EXPECT_EQ(quint32(row[0]), 0xFFFFFFFFu);
+    EXPECT_EQ(quint32(row[1]), 0x80EFDFCFu);
+}
 
 TEST(VLAdjustmentJob, SignalsOnlyChangesAndAfterReleasingTheLock)
 {
