@@ -5,6 +5,9 @@
 // Subclasses convert whole rows, so no virtual call is made per pixel.
 // Alpha is never changed by a colour transform unless its class says so.
 
+#include "KTRGBA32i.h"
+#include "VLImage.h"
+
 #include <QImage>
 #include <QRect>
 #include <QRgb>
@@ -29,6 +32,10 @@ public:
     // premultiplied again; formats without alpha keep their format.
     void operator()(QImage& image) const;
     void operator()(QImage& image, const QRect& rect) const;
+    // An RGBA image in place, inside a rectangle (a null rectangle: the whole
+    // image), tile by tile on the global thread pool. Absent tiles stay
+    // absent.
+    void operator()(VLImage<KTRGBA32i, 128, 128>& image, const QRect& rect = QRect()) const;
 
 protected:
     KTColorTransformBase() = default;

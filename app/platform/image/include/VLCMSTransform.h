@@ -10,7 +10,9 @@
 // cannot be made (a profile that is not RGB, or one the colour engine
 // rejects); GetError() then tells why, if there was a failure.
 
+#include "KTRGBA32i.h"
 #include "VLCMSProfile.h"
+#include "VLImage.h"
 
 #include <QColor>
 #include <QImage>
@@ -54,6 +56,10 @@ public:
     QRgb operator()(QRgb pixel) const;
     void operator()(QImage& image) const;
     void operator()(QImage& image, const QRect& rect) const;
+    // An RGBA image in place, inside a rectangle (a null rectangle: the whole
+    // image), tile by tile on the global thread pool. Absent tiles stay
+    // absent.
+    void operator()(VLImage<KTRGBA32i, 128, 128>& image, const QRect& rect = QRect()) const;
 
 private:
     QSharedPointer<const VLCMSTransformData> d;

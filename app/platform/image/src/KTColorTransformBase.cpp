@@ -1,5 +1,6 @@
 #include "KTColorTransformBase.h"
 
+#include "VLImageRuns.h"
 #include "VLParallelRows.h"
 
 KTColorTransformBase::~KTColorTransformBase() = default;
@@ -40,4 +41,13 @@ void KTColorTransformBase::operator()(QImage& image, const QRect& rect) const
     });
     if (!direct)
         image = image.convertToFormat(original);
+}
+
+void KTColorTransformBase::operator()(VLImage<KTRGBA32i, 128, 128>& image, const QRect& rect) const
+{
+    if (IsIdentity())
+        return;
+    VLImageRuns::ForEachWritableRun(image, rect, [this](KTRGBA32i* pixels, int count) {
+        Process(reinterpret_cast<quint32*>(pixels), count);
+    });
 }

@@ -2,6 +2,7 @@
 
 #include "VLCMSContext.h"
 #include "VLColorLog.h"
+#include "VLImageRuns.h"
 #include "VLParallelRows.h"
 
 #include <lcms2.h>
@@ -177,4 +178,13 @@ void VLCMSTransform::operator()(QImage& image, const QRect& rect) const
     });
     if (!direct)
         image = image.convertToFormat(original);
+}
+
+void VLCMSTransform::operator()(VLImage<KTRGBA32i, 128, 128>& image, const QRect& rect) const
+{
+    if (IsEmpty())
+        return;
+    VLImageRuns::ForEachWritableRun(image, rect, [this](KTRGBA32i* pixels, int count) {
+        Process(reinterpret_cast<quint32*>(pixels), count);
+    });
 }

@@ -260,3 +260,34 @@ TEST(KTTCGrayscaleFromRGBA32iAlpha, AlphaBecomesOpaqueGrey)
     EXPECT_EQ(image.pixel(0, 0), 0xFF7F7F7Fu);
     EXPECT_EQ(image.pixel(1, 0), 0xFF000000u);
 }
+
+TEST(VLCMSTransform, ConvertsTiledImagesInsideARectangle)
+{
+    Profiles p;
+    const VLCMSTransform transform(p.srgb, p.adobe);
+    VLImage<KTRGBA32i, 128, 128> image(300, 260, true);
+    QRandomGenerator random(5);
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x)
+            if (!(x >= 128 && x < 256 && y >= 128 && y < 256)) // tile (1, 1) stays absent
+                image.SetPixel(x, y, KTRGBA32i(random.generate()));
+    const VLImage<KTRGBA32i, 128, 128> original = image;
+
+    const QRect rect(100, 90, 180, 150); // crosses both seams
+    transform(image, rect);
+    EXPECT_FALSE(image.HasTile(1, 1));
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x) {
+            const quint32 before = original.GetPixel(x, y);
+            const quint32 expected = rect.contains(x, y) && before != 0 ? transform(QRgb(before)) : before;
+            ASSERT_EQ(quint32(image.GetPixel(x, y)), expected) << x << "," << y;
+        }
+    // The copy it shared its tiles with is untouched.
+    EXPECT_NE(quint32(original.GetPixel(150, 100)), quint32(image.GetPixel(150, 100)));
+
+    // Flat images and the stackable form, whole image.
+    VLImage<KTRGBA32i, 128, 128> flat(40, 30, false);
+    flat.Fill(KTRGBA32i(0x80336699u));
+    KTRGBA32ColorProfileTransform(p.srgb, p.adobe)(flat);
+    EXPECT_EQ(quint32(flat.GetPixel(39, 29)), transform(QRgb(0x80336699u)));
+}
