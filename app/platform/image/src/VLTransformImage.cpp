@@ -1,0 +1,255 @@
+#include "VLTransformImage.h"
+
+#include "VLParallelRows.h"
+#include "VLSampling.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using RGBA = VLImage<KTRGBA32i, 128, 128>;
+using VLSampling::Source;
+
+enum class Filter { Nearest, Bilinear, Bicubic };
+
+// Where target pixels come from: the inverse transform and, for strong
+// reductions, a block-averaged copy of the source to sample instead.
+struct Plan
+{
+    QTransform inverse;
+    bool affine = true;
+    int sourceWidth = 0;
+    int sourceHeight = 0;
+    Filter filter = Filter::Bilinear;
+    int kx = 1, ky = 1;
+    std::vector<quint32> reduced;
+    int reducedWidth = 0, reducedHeight = 0;
+    QRect area; // target pixels to visit
+};
+
+bool MakePlan(const RGBA& source, const QTransform& transform, const QSize& targetSize, const QRect& clip,
+              Filter filter, Plan* plan)
+{
+    if (source.IsEmpty() || targetSize.isEmpty())
+        return false;
+    bool invertible = false;
+    plan->inverse = transform.inverted(&invertible);
+    if (!invertible)
+        return false;
+    plan->affine = transform.isAffine();
+    plan->sourceWidth = source.Width();
+    plan->sourceHeight = source.Height();
+    plan->filter = filter;
+
+    QRect area = QRect(QPoint(0, 0), targetSize);
+    if (!clip.isNull())
+        area &= clip;
+    if (plan->affine) {
+        // Only target pixels near the source's footprint can map inside it.
+        const QRectF footprint = transform.mapRect(QRectF(0, 0, source.Width(), source.Height()));
+        area &= footprint.toAlignedRect().adjusted(-1, -1, 1, 1);
+    }
+    if (area.isEmpty())
+        return false;
+    plan->area = area;
+
+    if (filter != Filter::Nearest && plan->affine) {
+        // Source pixels crossed per target pixel along each source axis.
+        const double across = std::fabs(plan->inverse.m11()) + std::fabs(plan->inverse.m21());
+        const double down = std::fabs(plan->inverse.m12()) + std::fabs(plan->inverse.m22());
+        plan->kx = std::max(1, int(std::floor(across)));
+        plan->ky = std::max(1, int(std::floor(down)));
+        if (plan->kx > 1 || plan->ky > 1)
+            plan->reduced = VLSampling::BlockAverage(source, plan->kx, plan->ky, &plan->reducedWidth,
+                                                     &plan->reducedHeight);
+        else
+            plan->kx = plan->ky = 1;
+    }
+    return true;
+}
+
+// The value of one target pixel, or false when its centre maps outside.
+struct Sampler
+{
+    const Plan& plan;
+    Source source;
+    Source reduced;
+
+    Sampler(const Plan& p, const RGBA& image)
+        : plan(p)
+        , source(image)
+        , reduced(p.reduced.data(), p.reducedWidth, p.reducedHeight)
+    {
+    }
+
+    bool At(int x, int y, quint32* out) const
+    {
+        const double cx = x + 0.5, cy = y + 0.5;
+        double u, v;
+        if (plan.affine) {
+            u = plan.inverse.m11() * cx + plan.inverse.m21() * cy + plan.inverse.dx();
+            v = plan.inverse.m12() * cx + plan.inverse.m22() * cy + plan.inverse.dy();
+        } else {
+            const double w = plan.inverse.m13() * cx + plan.inverse.m23() * cy + plan.inverse.m33();
+            if (!(w > 0.0))
+                return false; // behind the viewer of a perspective
+            u = (plan.inverse.m11() * cx + plan.inverse.m21() * cy + plan.inverse.dx()) / w;
+            v = (plan.inverse.m12() * cx + plan.inverse.m22() * cy + plan.inverse.dy()) / w;
+        }
+        if (!(u >= 0.0 && v >= 0.0 && u < plan.sourceWidth && v < plan.sourceHeight))
+            return false;
+        const bool useReduced = plan.kx > 1 || plan.ky > 1;
+        const Source& from = useReduced ? reduced : source;
+        if (useReduced) {
+            u /= plan.kx;
+            v /= plan.ky;
+        }
+        switch (plan.filter) {
+        case Filter::Nearest:
+            *out = VLSampling::Nearest(from, u, v);
+            break;
+        case Filter::Bilinear:
+            *out = VLSampling::Bilinear(from, u, v);
+            break;
+        case Filter::Bicubic:
+            *out = VLSampling::Bicubic(from, u, v);
+            break;
+        }
+        return true;
+    }
+};
+
+bool Render(const RGBA& source, const QTransform& transform, RGBA& target, const QRect& clip, Filter filter)
+{
+    Plan plan;
+    if (!MakePlan(source, transform, target.Size(), clip, filter, &plan))
+        return false;
+    const Sampler sampler(plan, source);
+    const QRect area = plan.area;
+    QAtomicInt drawn(0);
+    // Bands start at tile rows of the target so each tile has one writer;
+    // rows run from 0 so the alignment is the target's own.
+    VLParallelRows::Run(
+        area.bottom() + 1, area.width(),
+        [&](int first, int last) {
+            bool any = false;
+            for (int y = std::max(first, area.top()); y < last; ++y) {
+                for (int x = area.left(); x <= area.right();) {
+                    // Find the next pixel that maps inside before touching
+                    // (and so making) the tile it lies in.
+                    quint32 value;
+                    if (!sampler.At(x, y, &value)) {
+                        ++x;
+                        continue;
+                    }
+                    int run = 0;
+                    KTRGBA32i* out = target.RowForWrite(x, y, &run);
+                    const int end = std::min(area.right() + 1, x + run);
+                    out[0] = KTRGBA32i(value);
+                    any = true;
+                    for (int i = x + 1; i < end; ++i)
+                        if (sampler.At(i, y, &value))
+                            out[i - x] = KTRGBA32i(value);
+                    x = end;
+                }
+            }
+            if (any)
+                drawn.storeRelaxed(1);
+        },
+        target.IsTiled() ? RGBA::TileHeight : 1);
+    return drawn.loadRelaxed() != 0;
+}
+
+bool Render(const RGBA& source, const QTransform& transform, QImage& target, const QRect& clip, Filter filter)
+{
+    Plan plan;
+    if (target.isNull() || !MakePlan(source, transform, target.size(), clip, filter, &plan))
+        return false;
+    const QImage::Format original = target.format();
+    if (original != QImage::Format_ARGB32)
+        target = target.convertToFormat(QImage::Format_ARGB32);
+    target.bits(); // detach once, before the rows are shared out
+    const Sampler sampler(plan, source);
+    const QRect area = plan.area;
+    QAtomicInt drawn(0);
+    QImage& image = target;
+    VLParallelRows::Run(area.height(), area.width(), [&](int first, int last) {
+        bool any = false;
+        for (int row = first; row < last; ++row) {
+            const int y = area.top() + row;
+            auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+            for (int x = area.left(); x <= area.right(); ++x) {
+                quint32 value;
+                if (sampler.At(x, y, &value)) {
+                    line[x] = value;
+                    any = true;
+                }
+            }
+        }
+        if (any)
+            drawn.storeRelaxed(1);
+    });
+    if (original != QImage::Format_ARGB32)
+        target = target.convertToFormat(original);
+    return drawn.loadRelaxed() != 0;
+}
+
+QTransform WithOffset(const QTransform& transform, const QPoint& offset)
+{
+    return QTransform::fromTranslate(offset.x(), offset.y()) * transform;
+}
+
+} // namespace
+
+bool NearestNeighbourTransformImage(const RGBA& source, const QTransform& transform, RGBA& target, const QRect& clip)
+{
+    return Render(source, transform, target, clip, Filter::Nearest);
+}
+
+bool NearestNeighbourTransformImage(const RGBA& source, const QTransform& transform, QImage& target,
+                                    const QRect& clip)
+{
+    return Render(source, transform, target, clip, Filter::Nearest);
+}
+
+bool BilinearTransformImage(const RGBA& source, const QTransform& transform, RGBA& target, const QRect& clip)
+{
+    return Render(source, transform, target, clip, Filter::Bilinear);
+}
+
+bool BilinearTransformImage(const RGBA& source, const QTransform& transform, QImage& target, const QRect& clip)
+{
+    return Render(source, transform, target, clip, Filter::Bilinear);
+}
+
+bool BicubicTransformImage(const RGBA& source, const QTransform& transform, RGBA& target, const QRect& clip)
+{
+    return Render(source, transform, target, clip, Filter::Bicubic);
+}
+
+bool BicubicTransformImage(const RGBA& source, const QTransform& transform, QImage& target, const QRect& clip)
+{
+    return Render(source, transform, target, clip, Filter::Bicubic);
+}
+
+bool TransformImage(const RGBA& source, const QTransform& transform, RGBA& target, const QRect& clip)
+{
+    return Render(source, transform, target, clip, Filter::Bilinear);
+}
+
+bool TransformImage(const RGBA& source, const QTransform& transform, QImage& target, const QRect& clip)
+{
+    return Render(source, transform, target, clip, Filter::Bilinear);
+}
+
+bool TransformImageWithOffset(const RGBA& source, const QTransform& transform, RGBA& target, const QPoint& offset)
+{
+    return Render(source, WithOffset(transform, offset), target, QRect(), Filter::Bilinear);
+}
+
+bool TransformImageWithOffset(const RGBA& source, const QTransform& transform, QImage& target,
+                              const QPoint& offset)
+{
+    return Render(source, WithOffset(transform, offset), target, QRect(), Filter::Bilinear);
+}

@@ -1,0 +1,150 @@
+#pragma once
+
+// Reading and filtering source pixels for the geometry operations: a reader
+// that finds pixels across tiles (absent tiles read as 0), alpha-weighted
+// accumulation, and the interpolation kernels.
+
+#include "KTRGBA32i.h"
+#include "VLImage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace VLSampling {
+
+using RGBA = VLImage<KTRGBA32i, 128, 128>;
+
+// Pixels of a tiled or flat RGBA image, or of a plain buffer.
+class Source
+{
+public:
+    explicit Source(const RGBA& image)
+        : m_image(&image)
+        , m_width(image.Width())
+        , m_height(image.Height())
+        , m_tiled(image.IsTiled())
+        , m_flat(image.IsTiled() ? nullptr : reinterpret_cast<const quint32*>(image.ConstBits()))
+    {
+    }
+    Source(const quint32* pixels, int width, int height)
+        : m_width(width)
+        , m_height(height)
+        , m_flat(pixels)
+    {
+    }
+
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+
+    // (x, y) must lie inside.
+    quint32 At(int x, int y) const
+    {
+        if (!m_tiled)
+            return m_flat ? m_flat[qint64(y) * m_width + x] : 0u;
+        const KTRGBA32i* tile = m_image->GetTile(x / RGBA::TileWidth, y / RGBA::TileHeight);
+        return tile ? quint32(tile[(y % RGBA::TileHeight) * RGBA::TileWidth + (x % RGBA::TileWidth)]) : 0u;
+    }
+    // Coordinates outside are moved to the nearest edge pixel.
+    quint32 Clamped(int x, int y) const
+    {
+        return At(std::min(std::max(x, 0), m_width - 1), std::min(std::max(y, 0), m_height - 1));
+    }
+
+private:
+    const RGBA* m_image = nullptr;
+    int m_width = 0;
+    int m_height = 0;
+    bool m_tiled = false;
+    const quint32* m_flat = nullptr;
+};
+
+// Sums of alpha-weighted colour.
+struct Sum
+{
+    float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
+
+    void Add(quint32 p, float weight)
+    {
+        const float wa = float(p >> 24) * weight;
+        a += wa;
+        r += float((p >> 16) & 0xFF) * wa;
+        g += float((p >> 8) & 0xFF) * wa;
+        b += float(p & 0xFF) * wa;
+    }
+    // The pixel of the sums, whose weights added up to total.
+    quint32 Pixel(float total = 1.0f) const
+    {
+        const float alpha = a / total;
+        const int ia = int(std::lround(std::min(255.0f, std::max(0.0f, alpha))));
+        if (ia <= 0 || a <= 0.0f)
+            return 0u;
+        auto channel = [this](float c) { return quint32(std::lround(std::min(255.0f, std::max(0.0f, c / a)))); };
+        return (quint32(ia) << 24) | (channel(r) << 16) | (channel(g) << 8) | channel(b);
+    }
+};
+
+// Cubic convolution weight (a = -0.5).
+inline float Cubic(float t)
+{
+    t = std::fabs(t);
+    if (t < 1.0f)
+        return (1.5f * t - 2.5f) * t * t + 1.0f;
+    if (t < 2.0f)
+        return ((-0.5f * t + 2.5f) * t - 4.0f) * t + 2.0f;
+    return 0.0f;
+}
+
+// Samples at continuous coordinates (pixel centres at i + 0.5).
+inline quint32 Nearest(const Source& s, double u, double v)
+{
+    return s.Clamped(int(std::floor(u)), int(std::floor(v)));
+}
+
+inline quint32 Bilinear(const Source& s, double u, double v)
+{
+    const double fx = u - 0.5, fy = v - 0.5;
+    const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
+    const float ax = float(fx - x0), ay = float(fy - y0);
+    if (ax == 0.0f && ay == 0.0f)
+        return s.Clamped(x0, y0); // on a pixel centre: that pixel, colour and all
+    Sum sum;
+    if (ay < 1.0f) {
+        if (ax < 1.0f)
+            sum.Add(s.Clamped(x0, y0), (1.0f - ax) * (1.0f - ay));
+        if (ax > 0.0f)
+            sum.Add(s.Clamped(x0 + 1, y0), ax * (1.0f - ay));
+    }
+    if (ay > 0.0f) {
+        if (ax < 1.0f)
+            sum.Add(s.Clamped(x0, y0 + 1), (1.0f - ax) * ay);
+        if (ax > 0.0f)
+            sum.Add(s.Clamped(x0 + 1, y0 + 1), ax * ay);
+    }
+    return sum.Pixel();
+}
+
+inline quint32 Bicubic(const Source& s, double u, double v)
+{
+    const double fx = u - 0.5, fy = v - 0.5;
+    const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
+    const float ax = float(fx - x0), ay = float(fy - y0);
+    if (ax == 0.0f && ay == 0.0f)
+        return s.Clamped(x0, y0); // on a pixel centre the kernel is that pixel
+    float wx[4], wy[4];
+    for (int i = 0; i < 4; ++i) {
+        wx[i] = Cubic(float(i - 1) - ax);
+        wy[i] = Cubic(float(i - 1) - ay);
+    }
+    Sum sum;
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i)
+            sum.Add(s.Clamped(x0 - 1 + i, y0 - 1 + j), wx[i] * wy[j]);
+    return sum.Pixel();
+}
+
+// The source averaged over blocks of kx x ky pixels (the last blocks of a
+// row or column average what is left), alpha-weighted; a plain buffer.
+std::vector<quint32> BlockAverage(const RGBA& source, int kx, int ky, int* width, int* height);
+
+} // namespace VLSampling

@@ -1,0 +1,154 @@
+#include "VLGeometryTestSupport.h"
+#include "VLTransformImage.h"
+
+#include <gtest/gtest.h>
+
+using namespace VLGeometryTest;
+
+namespace {
+
+using Render = bool (*)(const RGBA&, const QTransform&, RGBA&, const QRect&);
+using RenderQ = bool (*)(const RGBA&, const QTransform&, QImage&, const QRect&);
+
+struct FilterCase
+{
+    const char* name;
+    Render render;
+    RenderQ renderQ;
+};
+
+const FilterCase kFilters[] = {
+    {"nearest", &NearestNeighbourTransformImage, &NearestNeighbourTransformImage},
+    {"bilinear", &BilinearTransformImage, &BilinearTransformImage},
+    {"bicubic", &BicubicTransformImage, &BicubicTransformImage},
+};
+
+const quint32 kMarker = 0x12345678u;
+
+} // namespace
+
+TEST(TransformImage, IntegerMovesCopyPixelsExactlyAndKeepTheRest)
+{
+    const RGBA source = Noise(300, 200, true, 1);
+    for (const FilterCase& f : kFilters) {
+        for (QPoint move : {QPoint(0, 0), QPoint(37, 53), QPoint(-130, 0)}) {
+            SCOPED_TRACE(testing::Message() << f.name << " " << move.x() << "," << move.y());
+            RGBA target(320, 280, true);
+            target.Fill(KTRGBA32i(kMarker));
+            ASSERT_TRUE(f.render(source, QTransform::fromTranslate(move.x(), move.y()), target, QRect()));
+            for (int y = 0; y < target.Height(); ++y)
+                for (int x = 0; x < target.Width(); ++x) {
+                    const QPoint s(x - move.x(), y - move.y());
+                    const quint32 expected = source.GetImageRect().contains(s) ? quint32(source.GetPixel(s.x(), s.y())) : kMarker;
+                    ASSERT_EQ(quint32(target.GetPixel(x, y)), expected) << x << "," << y;
+                }
+        }
+    }
+}
+
+TEST(TransformImage, ResultDoesNotDependOnTiling)
+{
+    // Rotation with scaling and shear crosses every seam at odd angles.
+    QTransform transform;
+    transform.translate(40, -20).rotate(27).scale(1.7, 1.3).shear(0.1, 0);
+    const RGBA tiledSource = Noise(260, 270, true, 2);
+    RGBA flatSource(tiledSource.Width(), tiledSource.Height(), false);
+    flatSource.CopyRect(tiledSource, QRect(), QRect());
+    ASSERT_FALSE(flatSource.IsTiled());
+    for (const FilterCase& f : kFilters) {
+        SCOPED_TRACE(f.name);
+        RGBA tiled(400, 420, true), flat(400, 420, false);
+        QImage q(400, 420, QImage::Format_ARGB32);
+        q.fill(0);
+        ASSERT_TRUE(f.render(tiledSource, transform, tiled, QRect()));
+        ASSERT_TRUE(f.render(flatSource, transform, flat, QRect()));
+        ASSERT_TRUE(f.renderQ(tiledSource, transform, q, QRect()));
+        EXPECT_TRUE(tiled == flat);
+        EXPECT_EQ(AsQImage(tiled), q);
+    }
+}
+
+TEST(TransformImage, InterpolatesSmoothlyAcrossSeams)
+{
+    // Three times larger: interpolated ramps stay ramps on both sides of
+    // every source and target seam (one step of rounding allowed).
+    const RGBA source = Ramps(200, 200, true);
+    for (const FilterCase& f : kFilters) {
+        if (std::string(f.name) == "nearest")
+            continue;
+        SCOPED_TRACE(f.name);
+        RGBA target(600, 600, true);
+        ASSERT_TRUE(f.render(source, QTransform::fromScale(3, 3), target, QRect()));
+        for (int y : {10, 127, 128, 383, 384, 385}) {
+            for (int x = 4; x < 590; ++x) {
+                const double u = (x + 0.5) / 3.0 - 0.5; // source x of the sample
+                ASSERT_NEAR(target.GetPixel(x, y).r(), u, 1.01) << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(TransformImage, ReductionsAverageInsteadOfAliasing)
+{
+    // One-pixel black and white stripes shrunk four times give grey, not
+    // whichever stripe the samples happen to hit.
+    RGBA stripes(256, 256, true);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            stripes.SetPixel(x, y, (x % 2) ? KTRGBA32i(0xFFFFFFFFu) : KTRGBA32i(0xFF000000u));
+    for (const FilterCase& f : kFilters) {
+        if (std::string(f.name) == "nearest")
+            continue;
+        SCOPED_TRACE(f.name);
+        QImage small(64, 64, QImage::Format_ARGB32);
+        small.fill(0);
+        ASSERT_TRUE(f.renderQ(stripes, QTransform::fromScale(0.25, 0.25), small, QRect()));
+        for (int x = 0; x < 64; ++x)
+            ASSERT_NEAR(qRed(small.pixel(x, 31)), 128, 2) << x;
+    }
+}
+
+TEST(TransformImage, TransparentNeighboursLendNoColour)
+{
+    RGBA source(2, 1, false);
+    source.SetPixel(0, 0, KTRGBA32i(0xFFFF0000u));
+    source.SetPixel(1, 0, KTRGBA32i(0x0000FF00u)); // transparent green
+    QImage target(4, 1, QImage::Format_ARGB32);
+    target.fill(0);
+    ASSERT_TRUE(BilinearTransformImage(source, QTransform::fromScale(2, 1), target, QRect()));
+    const QRgb middle = target.pixel(2, 0);
+    EXPECT_GT(qAlpha(middle), 0);
+    EXPECT_LT(qAlpha(middle), 255);
+    EXPECT_EQ(middle & 0xFFFFFFu, 0xFF0000u);
+}
+
+TEST(TransformImage, RefusesWhatCannotBeDrawnAndKeepsToTheClip)
+{
+    const RGBA source = Noise(50, 50, true, 4, true);
+    RGBA target(60, 60, true);
+    target.Fill(KTRGBA32i(kMarker));
+    const RGBA before = target;
+    EXPECT_FALSE(TransformImage(source, QTransform::fromScale(0, 1), target));
+    EXPECT_FALSE(TransformImage(RGBA(), QTransform(), target));
+    EXPECT_FALSE(TransformImage(source, QTransform::fromTranslate(500, 0), target));
+    RGBA none;
+    EXPECT_FALSE(TransformImage(source, QTransform(), none));
+    EXPECT_TRUE(target == before);
+
+    ASSERT_TRUE(TransformImage(source, QTransform(), target, QRect(10, 20, 5, 6)));
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x) {
+            const bool inside = QRect(10, 20, 5, 6).contains(x, y);
+            ASSERT_EQ(quint32(target.GetPixel(x, y)), inside ? quint32(source.GetPixel(x, y)) : kMarker);
+        }
+}
+
+TEST(TransformImage, OffsetMovesTheSourceBeforeTheTransform)
+{
+    const RGBA source = Noise(90, 70, true, 6);
+    const QTransform transform = QTransform().rotate(15).scale(1.2, 1.2);
+    RGBA a(150, 150, true), b(150, 150, true);
+    ASSERT_TRUE(TransformImageWithOffset(source, transform, a, QPoint(7, -3)));
+    ASSERT_TRUE(TransformImage(source, QTransform::fromTranslate(7, -3) * transform, b));
+    EXPECT_TRUE(a == b);
+}
