@@ -1,7 +1,8 @@
 #include "VLParallelRows.h"
 
+#include "VLParallel_p.h"
+
 #include <QThread>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <vector>
@@ -25,10 +26,9 @@ void Run(int rows, qint64 pixelsPerRow, const std::function<void(int, int)>& ban
     std::vector<int> starts(bands);
     for (int i = 0; i < bands; ++i)
         starts[i] = int(qint64(units) * i / bands) * align;
-    QtConcurrent::blockingMap(starts, [&](const int& first) {
-        const int index = int(&first - starts.data());
-        const int last = index + 1 < bands ? starts[index + 1] : rows;
-        band(first, std::min(last, rows));
+    VLParallelFor(bands, [&](int index) {
+        const int last = index + 1 < bands ? starts[size_t(index + 1)] : rows;
+        band(starts[size_t(index)], std::min(last, rows));
     });
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-// Splits rows [0, rows) into bands and runs them on the global thread pool.
+// Splits rows [0, rows) into bands and runs them on the global thread pool
+// (through VLParallelFor, which passes exceptions on to the caller).
 // Band edges fall on multiples of `align` (a tile height), so no two bands
-// ever write into one tile. The calling thread takes part in the work, so
-// this is safe from pool threads too; small jobs run inline.
+// ever write into one tile. Small jobs run inline.
 
 #include <QtGlobal>
 
