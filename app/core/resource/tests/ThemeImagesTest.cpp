@@ -114,6 +114,7 @@ TEST(ThemeImages, SizesAndHotSpotsFitTheirCallers)
         {"preset_mobile_watch.png", {41, 48}},    {"rect_sel_24.png", {24, 24}},
         {"group_closed_32.png", {32, 32}},        {"user shape-32.png", {32, 32}},
         {"user shape-32@2x.png", {64, 64}},       {"truetype_icon_16.png", {16, 16}},
+        {"picker_cursor.png", {16, 16}},          {"picker_cursor@2x.png", {32, 32}},
     };
     for (const Case& c : sizes)
         EXPECT_EQ(QImage(QString(":/Medium/") + c.name).size(), c.size) << c.name;
