@@ -5,6 +5,7 @@
 // value. A default-constructed profile is empty and means "no profile".
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QSharedDataPointer>
 #include <QString>
 
@@ -72,3 +73,5 @@ public:
 private:
     QSharedDataPointer<VLCMSProfileData> d;
 };
+
+Q_DECLARE_METATYPE(VLCMSProfile)

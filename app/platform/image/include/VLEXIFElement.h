@@ -7,6 +7,7 @@
 // and documents keep lists of elements by value.
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -59,3 +60,5 @@ private:
     int m_type = 0;
     QVariant m_value;
 };
+
+Q_DECLARE_METATYPE(VLEXIFElement)

@@ -69,14 +69,16 @@ bool VLCMSProfile::Load(const QString& fileName, QString* error)
             *error = text;
         return false;
     }
-    // Profiles are small; anything far larger is not one and is not read whole.
+    // Profiles are small; anything far larger is not one. Reading stops at
+    // the limit, so a device that never ends (a size of 0 says nothing)
+    // cannot hold the caller.
     const qint64 limit = 64 * 1024 * 1024;
-    if (file.size() > limit) {
+    const QByteArray bytes = file.read(limit + 1);
+    if (bytes.size() > limit) {
         if (error)
             *error = QStringLiteral("The file \"%1\" is too large for a colour profile.").arg(fileName);
         return false;
     }
-    const QByteArray bytes = file.readAll();
     QString reason;
     if (!Load(bytes, &reason)) {
         if (error)

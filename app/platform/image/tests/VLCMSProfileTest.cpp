@@ -145,8 +145,13 @@ TEST(VLCMSProfile, BrokenProfilesAreRefusedAndChangeNothing)
         EXPECT_FALSE(error.isEmpty());
     }
 
-    VLCMSProfile missing;
     QString error;
+    // A device without end is not read forever.
+    VLCMSProfile endless;
+    EXPECT_FALSE(endless.Load(QStringLiteral("/dev/zero"), &error));
+    EXPECT_TRUE(endless.IsEmpty());
+
+    VLCMSProfile missing;
     EXPECT_FALSE(missing.Load(dir.filePath("none.icc"), &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(missing.IsEmpty());
