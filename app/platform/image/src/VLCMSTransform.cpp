@@ -38,8 +38,10 @@ cmsHTRANSFORM VLCMSTransformData::Make(cmsUInt32Number format, QString* failure)
     cmsHPROFILE out = in ? context->Open(target.ToByteArray()) : nullptr;
     cmsHTRANSFORM transform = nullptr;
     if (in && out) {
+        // Without the engine's one-pixel cache a transform keeps no state
+        // between calls, so any number of threads may use it at once.
         transform = cmsCreateTransformTHR(context->Get(), in, format, out, format,
-                                          static_cast<cmsUInt32Number>(intent), cmsFLAGS_COPY_ALPHA);
+                                          static_cast<cmsUInt32Number>(intent), cmsFLAGS_COPY_ALPHA | cmsFLAGS_NOCACHE);
     }
     if (in)
         cmsCloseProfile(in);
