@@ -10,6 +10,8 @@
 
 #include <QImage>
 #include <QRect>
+
+#include <functional>
 #include <QRgb>
 
 class KTColorTransformBase
@@ -36,6 +38,10 @@ public:
     // image), tile by tile on the global thread pool. Absent tiles stay
     // absent.
     void operator()(VLImage<KTRGBA32i, 128, 128>& image, const QRect& rect = QRect()) const;
+    // The same, calling progress(rows done, rows in all) after each row from
+    // the worker threads (for progress bars of long conversions).
+    void Apply(VLImage<KTRGBA32i, 128, 128>& image, const QRect& rect,
+               const std::function<void(int done, int total)>& progress) const;
 
 protected:
     KTColorTransformBase() = default;

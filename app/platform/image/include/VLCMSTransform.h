@@ -17,6 +17,8 @@
 #include <QColor>
 #include <QImage>
 #include <QRect>
+
+#include <functional>
 #include <QRgb>
 #include <QSharedPointer>
 
@@ -60,6 +62,10 @@ public:
     // image), tile by tile on the global thread pool. Absent tiles stay
     // absent.
     void operator()(VLImage<KTRGBA32i, 128, 128>& image, const QRect& rect = QRect()) const;
+    // The same, calling progress(rows done, rows in all) after each row from
+    // the worker threads (for progress bars of long conversions).
+    void Apply(VLImage<KTRGBA32i, 128, 128>& image, const QRect& rect,
+               const std::function<void(int done, int total)>& progress) const;
 
 private:
     QSharedPointer<const VLCMSTransformData> d;

@@ -45,9 +45,20 @@ void KTColorTransformBase::operator()(QImage& image, const QRect& rect) const
 
 void KTColorTransformBase::operator()(VLImage<KTRGBA32i, 128, 128>& image, const QRect& rect) const
 {
-    if (IsIdentity())
+    Apply(image, rect, {});
+}
+
+void KTColorTransformBase::Apply(VLImage<KTRGBA32i, 128, 128>& image, const QRect& rect,
+                    const std::function<void(int, int)>& progress) const
+{
+    if (IsIdentity()) {
+        // Nothing to convert: the rows are done at once.
+        const int rows = (rect.isNull() ? image.GetImageRect() : rect).intersected(image.GetImageRect()).height();
+        if (progress && rows > 0)
+            progress(rows, rows);
         return;
-    VLImageRuns::ForEachWritableRun(image, rect, [this](KTRGBA32i* pixels, int count) {
-        Process(reinterpret_cast<quint32*>(pixels), count);
-    });
+    }
+    VLImageRuns::ForEachWritableRun(
+        image, rect,
+        [this](KTRGBA32i* pixels, int count) { Process(reinterpret_cast<quint32*>(pixels), count); }, progress);
 }

@@ -6,10 +6,12 @@
 
 #include <lcms2.h>
 
+#include <QMutex>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -284,6 +286,21 @@ TEST(VLCMSTransform, ConvertsTiledImagesInsideARectangle)
         }
     // The copy it shared its tiles with is untouched.
     EXPECT_NE(quint32(original.GetPixel(150, 100)), quint32(image.GetPixel(150, 100)));
+
+    // Progress counts every row of the rectangle once, ending at its height.
+    QMutex lock;
+    std::vector<int> reports;
+    VLImage<KTRGBA32i, 128, 128> again = original;
+    transform.Apply(again, rect, [&](int done, int total) {
+        QMutexLocker locker(&lock);
+        EXPECT_EQ(total, rect.height());
+        reports.push_back(done);
+    });
+    std::sort(reports.begin(), reports.end());
+    ASSERT_EQ(int(reports.size()), rect.height());
+    for (int i = 0; i < rect.height(); ++i)
+        ASSERT_EQ(reports[size_t(i)], i + 1);
+    EXPECT_TRUE(again == image);
 
     // Flat images and the stackable form, whole image.
     VLImage<KTRGBA32i, 128, 128> flat(40, 30, false);

@@ -75,11 +75,14 @@ struct Sum
     // The pixel of the sums, whose weights added up to total.
     quint32 Pixel(float total = 1.0f) const
     {
+        // Values are clamped to [0, 255] first, so adding one half and
+        // truncating rounds them (std::lround costs a call per channel).
         const float alpha = a / total;
-        const int ia = int(std::lround(std::min(255.0f, std::max(0.0f, alpha))));
+        const int ia = int(std::min(255.0f, std::max(0.0f, alpha)) + 0.5f);
         if (ia <= 0 || a <= 0.0f)
             return 0u;
-        auto channel = [this](float c) { return quint32(std::lround(std::min(255.0f, std::max(0.0f, c / a)))); };
+        const float inverse = 1.0f / a;
+        auto channel = [inverse](float c) { return quint32(std::min(255.0f, std::max(0.0f, c * inverse)) + 0.5f); };
         return (quint32(ia) << 24) | (channel(r) << 16) | (channel(g) << 8) | channel(b);
     }
 };
