@@ -51,6 +51,44 @@ public:
         return At(std::min(std::max(x, 0), m_width - 1), std::min(std::max(y, 0), m_height - 1));
     }
 
+    // The 2 x 2 pixels from (x, y) to (x + 1, y + 1), edges clamped; one
+    // tile look-up when all four share a tile, as nearly all do.
+    void Quad(int x, int y, quint32 out[4]) const
+    {
+        if (x >= 0 && y >= 0 && x + 1 < m_width && y + 1 < m_height) {
+            if (!m_tiled) {
+                if (!m_flat) {
+                    out[0] = out[1] = out[2] = out[3] = 0u;
+                    return;
+                }
+                const quint32* p = m_flat + qint64(y) * m_width + x;
+                out[0] = p[0];
+                out[1] = p[1];
+                out[2] = p[m_width];
+                out[3] = p[m_width + 1];
+                return;
+            }
+            const int ix = x % RGBA::TileWidth, iy = y % RGBA::TileHeight;
+            if (ix + 1 < RGBA::TileWidth && iy + 1 < RGBA::TileHeight) {
+                const KTRGBA32i* tile = m_image->GetTile(x / RGBA::TileWidth, y / RGBA::TileHeight);
+                if (!tile) {
+                    out[0] = out[1] = out[2] = out[3] = 0u;
+                    return;
+                }
+                const KTRGBA32i* p = tile + iy * RGBA::TileWidth + ix;
+                out[0] = p[0];
+                out[1] = p[1];
+                out[2] = p[RGBA::TileWidth];
+                out[3] = p[RGBA::TileWidth + 1];
+                return;
+            }
+        }
+        out[0] = Clamped(x, y);
+        out[1] = Clamped(x + 1, y);
+        out[2] = Clamped(x, y + 1);
+        out[3] = Clamped(x + 1, y + 1);
+    }
+
 private:
     const RGBA* m_image = nullptr;
     int m_width = 0;
@@ -111,19 +149,13 @@ inline quint32 Bilinear(const Source& s, double u, double v)
     const float ax = float(fx - x0), ay = float(fy - y0);
     if (ax == 0.0f && ay == 0.0f)
         return s.Clamped(x0, y0); // on a pixel centre: that pixel, colour and all
+    quint32 q[4];
+    s.Quad(x0, y0, q);
     Sum sum;
-    if (ay < 1.0f) {
-        if (ax < 1.0f)
-            sum.Add(s.Clamped(x0, y0), (1.0f - ax) * (1.0f - ay));
-        if (ax > 0.0f)
-            sum.Add(s.Clamped(x0 + 1, y0), ax * (1.0f - ay));
-    }
-    if (ay > 0.0f) {
-        if (ax < 1.0f)
-            sum.Add(s.Clamped(x0, y0 + 1), (1.0f - ax) * ay);
-        if (ax > 0.0f)
-            sum.Add(s.Clamped(x0 + 1, y0 + 1), ax * ay);
-    }
+    sum.Add(q[0], (1.0f - ax) * (1.0f - ay));
+    sum.Add(q[1], ax * (1.0f - ay));
+    sum.Add(q[2], (1.0f - ax) * ay);
+    sum.Add(q[3], ax * ay);
     return sum.Pixel();
 }
 
