@@ -26,8 +26,9 @@ public:
     // True when Process changes nothing; callers may skip the work.
     virtual bool IsIdentity() const { return false; }
 
-    // One value.
+    // One value, or one pixel in place.
     QRgb operator()(QRgb pixel) const;
+    void operator()(KTRGBA32i& pixel) const;
 
     // An image in place, whole or inside a rectangle (clipped to the image).
     // Premultiplied images are converted as their straight colours and

@@ -12,6 +12,11 @@ QRgb KTColorTransformBase::operator()(QRgb pixel) const
     return value;
 }
 
+void KTColorTransformBase::operator()(KTRGBA32i& pixel) const
+{
+    Process(&pixel.value, 1);
+}
+
 void KTColorTransformBase::operator()(QImage& image) const
 {
     (*this)(image, image.rect());

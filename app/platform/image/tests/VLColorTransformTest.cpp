@@ -231,6 +231,9 @@ TEST(KTColorTransformStack, AppliesInPushOrderAndOwnsWhatItStillHolds)
         EXPECT_EQ(stack.Count(), 2);
         // Red as grey first, then the blue byte flipped.
         EXPECT_EQ(stack(QRgb(pixel)), 0xFF1010EFu);
+        KTRGBA32i inPlace(pixel);
+        stack(inPlace);
+        EXPECT_EQ(quint32(inPlace), 0xFF1010EFu);
     }
     EXPECT_EQ(deleted, 1);
 
