@@ -46,7 +46,7 @@ TEST(VLCMSProfile, LoadsRealProfilesWithTheirColourSpace)
         quint32 space;
     } cases[] = {
         {"sRGB.icc", VLCMSProfile::RGBColorSpace},
-        {"compatibleWithAdobeRGB1998.icc", VLCMSProfile::RGBColorSpace},
+        {"LStar-RGB.icc", VLCMSProfile::RGBColorSpace},
         {"Gray.icc", VLCMSProfile::GrayColorSpace},
         {"ITULab.icc", VLCMSProfile::LabColorSpace},
     };
@@ -64,32 +64,32 @@ TEST(VLCMSProfile, LoadsRealProfilesWithTheirColourSpace)
 
 TEST(VLCMSProfile, CopiesCompareAndBytesRoundTrip)
 {
-    VLCMSProfile adobe;
-    ASSERT_TRUE(adobe.Load(SystemProfile("compatibleWithAdobeRGB1998.icc")));
+    VLCMSProfile lstar;
+    ASSERT_TRUE(lstar.Load(SystemProfile("LStar-RGB.icc")));
     const VLCMSProfile srgb = VLCMSProfile::CreateSRGB();
     ASSERT_FALSE(srgb.IsEmpty());
     EXPECT_EQ(srgb.GetColorSpace(), quint32(VLCMSProfile::RGBColorSpace));
 
-    VLCMSProfile copy = adobe;
-    EXPECT_FALSE(copy != adobe);
+    VLCMSProfile copy = lstar;
+    EXPECT_FALSE(copy != lstar);
     EXPECT_TRUE(copy != srgb);
     EXPECT_TRUE(copy != VLCMSProfile());
 
-    const VLCMSProfile back = VLCMSProfile::FromByteArray(adobe.ToByteArray());
-    EXPECT_FALSE(back != adobe);
-    EXPECT_EQ(back.GetInfo(), adobe.GetInfo());
+    const VLCMSProfile back = VLCMSProfile::FromByteArray(lstar.ToByteArray());
+    EXPECT_FALSE(back != lstar);
+    EXPECT_EQ(back.GetInfo(), lstar.GetInfo());
 
-    QByteArray buffer(int(adobe.GetMemSize()), '\0');
-    ASSERT_TRUE(adobe.Save(buffer.data(), adobe.GetMemSize()));
-    EXPECT_EQ(buffer, adobe.ToByteArray());
-    EXPECT_FALSE(adobe.Save(buffer.data(), adobe.GetMemSize() - 1));
+    QByteArray buffer(int(lstar.GetMemSize()), '\0');
+    ASSERT_TRUE(lstar.Save(buffer.data(), lstar.GetMemSize()));
+    EXPECT_EQ(buffer, lstar.ToByteArray());
+    EXPECT_FALSE(lstar.Save(buffer.data(), lstar.GetMemSize() - 1));
 
     QTemporaryDir dir;
     const QString path = dir.filePath("saved.icc");
-    ASSERT_TRUE(adobe.Save(path));
+    ASSERT_TRUE(lstar.Save(path));
     VLCMSProfile reloaded;
     ASSERT_TRUE(reloaded.Load(path));
-    EXPECT_FALSE(reloaded != adobe);
+    EXPECT_FALSE(reloaded != lstar);
 }
 
 TEST(VLCMSProfile, BrokenProfilesAreRefusedAndChangeNothing)

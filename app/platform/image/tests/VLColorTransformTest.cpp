@@ -16,11 +16,11 @@
 
 namespace {
 
-const char* kAdobeProfile = "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc";
+const char* kLStarProfile = "/usr/share/color/icc/LStar-RGB.icc";
 
 // What the colour engine itself gives for sRGB (its built-in profile) to the
 // system's profile, on 0xAARRGGBB words.
-std::vector<quint32> EngineConvert(const std::vector<quint32>& pixels, bool toAdobe)
+std::vector<quint32> EngineConvert(const std::vector<quint32>& pixels, bool toLStar)
 {
     // The built-in profile as the engine writes it out: profiles travel as
     // bytes, and the written form rounds the built-in one's numbers.
@@ -31,16 +31,16 @@ std::vector<quint32> EngineConvert(const std::vector<quint32>& pixels, bool toAd
     cmsSaveProfileToMem(builtIn, bytes.data(), &size);
     cmsCloseProfile(builtIn);
     cmsHPROFILE srgb = cmsOpenProfileFromMem(bytes.data(), size);
-    cmsHPROFILE adobe = cmsOpenProfileFromFile(kAdobeProfile, "r");
-    EXPECT_TRUE(adobe != nullptr);
-    cmsHTRANSFORM t = toAdobe
-        ? cmsCreateTransform(srgb, TYPE_BGRA_8, adobe, TYPE_BGRA_8, INTENT_PERCEPTUAL, cmsFLAGS_COPY_ALPHA)
-        : cmsCreateTransform(adobe, TYPE_BGRA_8, srgb, TYPE_BGRA_8, INTENT_PERCEPTUAL, cmsFLAGS_COPY_ALPHA);
+    cmsHPROFILE lstar = cmsOpenProfileFromFile(kLStarProfile, "r");
+    EXPECT_TRUE(lstar != nullptr);
+    cmsHTRANSFORM t = toLStar
+        ? cmsCreateTransform(srgb, TYPE_BGRA_8, lstar, TYPE_BGRA_8, INTENT_PERCEPTUAL, cmsFLAGS_COPY_ALPHA)
+        : cmsCreateTransform(lstar, TYPE_BGRA_8, srgb, TYPE_BGRA_8, INTENT_PERCEPTUAL, cmsFLAGS_COPY_ALPHA);
     std::vector<quint32> out(pixels.size());
     cmsDoTransform(t, pixels.data(), out.data(), cmsUInt32Number(pixels.size()));
     cmsDeleteTransform(t);
     cmsCloseProfile(srgb);
-    cmsCloseProfile(adobe);
+    cmsCloseProfile(lstar);
     return out;
 }
 
@@ -56,8 +56,8 @@ std::vector<quint32> SamplePixels(int count)
 struct Profiles
 {
     VLCMSProfile srgb = VLCMSProfile::CreateSRGB();
-    VLCMSProfile adobe;
-    Profiles() { EXPECT_TRUE(adobe.Load(QString::fromLatin1(kAdobeProfile))); }
+    VLCMSProfile lstar;
+    Profiles() { EXPECT_TRUE(lstar.Load(QString::fromLatin1(kLStarProfile))); }
 };
 
 // Counts deletions so ownership can be checked.
@@ -86,16 +86,17 @@ private:
 TEST(VLCMSTransform, MatchesTheColourEngineBetweenRealProfiles)
 {
     Profiles p;
-    for (bool toAdobe : {true, false}) {
-        SCOPED_TRACE(toAdobe);
+    for (bool toLStar : {true, false}) {
+        SCOPED_TRACE(toLStar);
         const std::vector<quint32> pixels = SamplePixels(5000);
-        const std::vector<quint32> expected = EngineConvert(pixels, toAdobe);
-        const VLCMSTransform transform = toAdobe ? VLCMSTransform(p.srgb, p.adobe) : VLCMSTransform(p.adobe, p.srgb);
+        const std::vector<quint32> expected = EngineConvert(pixels, toLStar);
+        const VLCMSTransform transform = toLStar ? VLCMSTransform(p.srgb, p.lstar) : VLCMSTransform(p.lstar, p.srgb);
         ASSERT_FALSE(transform.IsEmpty());
 
         std::vector<quint32> converted = pixels;
         transform.Process(converted.data(), int(converted.size()));
         EXPECT_EQ(converted, expected);
+        EXPECT_NE(converted, pixels); // the two profiles really differ
 
         // The same through the stackable form, a copy, and single values.
         const KTRGBA32ColorProfileTransform asBase(transform);
@@ -120,7 +121,7 @@ TEST(VLCMSTransform, ConvertsImagesInPlaceOnThePool)
             line[x] = random.generate();
     }
     const QImage original = image;
-    const VLCMSTransform transform(p.srgb, p.adobe);
+    const VLCMSTransform transform(p.srgb, p.lstar);
     transform(image);
     EXPECT_EQ(original.pixel(0, 0), QImage(original).pixel(0, 0)); // the caller's copy was not touched
     ASSERT_EQ(image.bytesPerLine(), image.width() * 4);
@@ -141,7 +142,7 @@ TEST(VLCMSTransform, ConvertsImagesInPlaceOnThePool)
 TEST(VLCMSTransform, ColoursKeepTheirAlphaAndPremultipliedImagesFollow)
 {
     Profiles p;
-    const VLCMSTransform transform(p.srgb, p.adobe);
+    const VLCMSTransform transform(p.srgb, p.lstar);
     QColor color(200, 30, 90, 77);
     transform(color);
     const quint32 expected = EngineConvert({0xFFC81E5Au}, true)[0];
@@ -173,9 +174,9 @@ TEST(VLCMSTransform, EmptyWhenThereIsNothingToConvert)
         bool failed;
     } cases[] = {
         {"default", VLCMSTransform(), false},
-        {"empty source", VLCMSTransform(VLCMSProfile(), p.adobe), false},
+        {"empty source", VLCMSTransform(VLCMSProfile(), p.lstar), false},
         {"empty target", VLCMSTransform(p.srgb, VLCMSProfile()), false},
-        {"same profile", VLCMSTransform(p.adobe, p.adobe), false},
+        {"same profile", VLCMSTransform(p.lstar, p.lstar), false},
         {"not RGB", VLCMSTransform(p.srgb, gray), true},
     };
     for (const Case& c : cases) {
@@ -269,7 +270,7 @@ TEST(KTTCGrayscaleFromRGBA32iAlpha, AlphaBecomesOpaqueGrey)
 TEST(VLCMSTransform, ConvertsTiledImagesInsideARectangle)
 {
     Profiles p;
-    const VLCMSTransform transform(p.srgb, p.adobe);
+    const VLCMSTransform transform(p.srgb, p.lstar);
     VLImage<KTRGBA32i, 128, 128> image(300, 260, true);
     QRandomGenerator random(5);
     for (int y = 0; y < image.Height(); ++y)
@@ -308,6 +309,6 @@ TEST(VLCMSTransform, ConvertsTiledImagesInsideARectangle)
     // Flat images and the stackable form, whole image.
     VLImage<KTRGBA32i, 128, 128> flat(40, 30, false);
     flat.Fill(KTRGBA32i(0x80336699u));
-    KTRGBA32ColorProfileTransform(p.srgb, p.adobe)(flat);
+    KTRGBA32ColorProfileTransform(p.srgb, p.lstar)(flat);
     EXPECT_EQ(quint32(flat.GetPixel(39, 29)), transform(QRgb(0x80336699u)));
 }
