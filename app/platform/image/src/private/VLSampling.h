@@ -89,6 +89,43 @@ public:
         out[3] = Clamped(x + 1, y + 1);
     }
 
+    // The 4 x 4 pixels from (x, y) to (x + 3, y + 3), edges clamped; one
+    // tile look-up when all sixteen share a tile.
+    void Block4(int x, int y, quint32 out[16]) const
+    {
+        if (x >= 0 && y >= 0 && x + 3 < m_width && y + 3 < m_height) {
+            const quint32* p = nullptr;
+            qint64 stride = 0;
+            bool absent = false;
+            if (!m_tiled) {
+                absent = !m_flat;
+                p = absent ? nullptr : m_flat + qint64(y) * m_width + x;
+                stride = m_width;
+            } else {
+                const int ix = x % RGBA::TileWidth, iy = y % RGBA::TileHeight;
+                if (ix + 3 < RGBA::TileWidth && iy + 3 < RGBA::TileHeight) {
+                    const KTRGBA32i* tile = m_image->GetTile(x / RGBA::TileWidth, y / RGBA::TileHeight);
+                    absent = !tile;
+                    p = absent ? nullptr : reinterpret_cast<const quint32*>(tile + iy * RGBA::TileWidth + ix);
+                    stride = RGBA::TileWidth;
+                }
+            }
+            if (absent) {
+                std::fill(out, out + 16, 0u);
+                return;
+            }
+            if (p) {
+                for (int j = 0; j < 4; ++j)
+                    for (int i = 0; i < 4; ++i)
+                        out[j * 4 + i] = p[j * stride + i];
+                return;
+            }
+        }
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 4; ++i)
+                out[j * 4 + i] = Clamped(x + i, y + j);
+    }
+
 private:
     const RGBA* m_image = nullptr;
     int m_width = 0;
@@ -171,10 +208,12 @@ inline quint32 Bicubic(const Source& s, double u, double v)
         wx[i] = Cubic(float(i - 1) - ax);
         wy[i] = Cubic(float(i - 1) - ay);
     }
+    quint32 block[16];
+    s.Block4(x0 - 1, y0 - 1, block);
     Sum sum;
     for (int j = 0; j < 4; ++j)
         for (int i = 0; i < 4; ++i)
-            sum.Add(s.Clamped(x0 - 1 + i, y0 - 1 + j), wx[i] * wy[j]);
+            sum.Add(block[j * 4 + i], wx[i] * wy[j]);
     return sum.Pixel();
 }
 
