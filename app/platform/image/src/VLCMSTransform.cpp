@@ -5,6 +5,10 @@
 #include "VLImageRuns.h"
 #include "VLParallelRows.h"
 
+#include <QList>
+#include <QMutex>
+#include <QMutexLocker>
+
 #include <lcms2.h>
 
 #include <memory>
@@ -58,14 +62,64 @@ VLCMSTransform::VLCMSTransform(const VLCMSTransform& other) = default;
 VLCMSTransform& VLCMSTransform::operator=(const VLCMSTransform& other) = default;
 VLCMSTransform::~VLCMSTransform() = default;
 
+namespace {
+
+// Making a transform costs milliseconds, and callers make the same one again
+// and again (a thumbnail job, a text colour, a sampled pixel). The last few
+// made are kept and handed out again; transforms never change once made, so
+// sharing them is safe.
+class VLCMSTransformCache
+{
+public:
+    QSharedPointer<const VLCMSTransformData> Find(const VLCMSProfile& source, const VLCMSProfile& target,
+                                                  int intent)
+    {
+        QMutexLocker locker(&m_mutex);
+        for (int i = 0; i < m_entries.size(); ++i) {
+            const QSharedPointer<const VLCMSTransformData>& entry = m_entries[i];
+            if (entry->intent == intent && entry->source == source && entry->target == target) {
+                QSharedPointer<const VLCMSTransformData> found = entry;
+                m_entries.move(i, 0);
+                return found;
+            }
+        }
+        return {};
+    }
+
+    void Add(const QSharedPointer<const VLCMSTransformData>& data)
+    {
+        QMutexLocker locker(&m_mutex);
+        m_entries.prepend(data);
+        while (m_entries.size() > kSize)
+            m_entries.removeLast();
+    }
+
+private:
+    static constexpr int kSize = 16;
+    QMutex m_mutex;
+    QList<QSharedPointer<const VLCMSTransformData>> m_entries;
+};
+
+VLCMSTransformCache& Cache()
+{
+    static VLCMSTransformCache cache;
+    return cache;
+}
+
+} // namespace
+
 VLCMSTransform::VLCMSTransform(const VLCMSProfile& source, const VLCMSProfile& target, int intent)
 {
     if (source.IsEmpty() || target.IsEmpty() || source == target)
         return;
+    intent = (intent >= Perceptual && intent <= AbsoluteColorimetric) ? intent : int(Perceptual);
+    d = Cache().Find(source, target, intent);
+    if (d)
+        return;
     auto data = QSharedPointer<VLCMSTransformData>::create();
     data->source = source;
     data->target = target;
-    data->intent = (intent >= Perceptual && intent <= AbsoluteColorimetric) ? intent : int(Perceptual);
+    data->intent = intent;
     if (source.GetColorSpace() != VLCMSProfile::RGBColorSpace
         || target.GetColorSpace() != VLCMSProfile::RGBColorSpace) {
         data->error = QStringLiteral("Only RGB profiles convert RGB pixels.");
@@ -74,6 +128,8 @@ VLCMSTransform::VLCMSTransform(const VLCMSProfile& source, const VLCMSProfile& t
     }
     if (!data->straight)
         VL_COLOR_LOG(QStringLiteral("Colour transform left empty: %1").arg(data->error));
+    else
+        Cache().Add(data);
     d = data;
 }
 
