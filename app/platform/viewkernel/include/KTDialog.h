@@ -1,0 +1,67 @@
+#pragma once
+
+// The kernel's base dialog: a KTWidget with a result, run modally by Exec()
+// or without blocking by Show(). It is deliberately not a QDialog (event
+// filters tell the two apart).
+//
+// Decisions recorded here:
+// - Exec(true) is application-modal, Exec(false) modal to its window.
+// - Exec answers 1 after Accept(), 0 after Reject(), the code after Done(),
+//   and 0 when the dialog was closed by its title bar or by Escape, or was
+//   deleted while running without an answer.
+// - At the end of a run: Accepted() (code 1) or Rejected() (code 0), then
+//   Finished(code). Other codes give Finished only.
+// - Accept, Reject and Done on a dialog that is neither shown nor running
+//   only store the result: no signal is emitted.
+// - A dialog ends at once (no fade-out), so Exec returns the moment the
+//   answer is known.
+// - Dialogs without a position of their own are centred over their parent's
+//   window, else over the registered top-level widget, else on the screen.
+// - While KTKernelTesting is enabled, Exec takes its answer from the scripts
+//   there instead of waiting for a person.
+
+#include "KTWidget.h"
+
+class KTDialogPrivate;
+
+class KTDialog : public KTWidget
+{
+    Q_OBJECT
+public:
+    explicit KTDialog(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+    ~KTDialog() override;
+
+    int Exec(bool applicationModal = true);
+    void Show();
+
+    int Result() const;
+    void SetResult(int result);
+    bool IsRunning() const;
+
+    // The program's top-level window (null unregisters it).
+    static void SetTopLevelWidget(QWidget* widget);
+    static QWidget* TopLevelWidget();
+
+public slots:
+    virtual void Accept();
+    virtual void Reject();
+    virtual void Done(int result);
+
+signals:
+    void Accepted();
+    void Rejected();
+    void Finished(int result);
+
+protected:
+    // Asks the testing seam for the answer of a scripted run; message boxes
+    // answer from their own queue.
+    virtual bool TakeScriptedAnswer(int* answer);
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    KTDialogPrivate* d;
+};

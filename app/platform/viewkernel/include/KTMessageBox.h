@@ -1,0 +1,71 @@
+#pragma once
+
+// The kernel's message box: an icon, a text and a row of buttons, each
+// carrying a standard-button value as its role. Exec answers the role of the
+// pressed button, 0 when the box was closed without one (title bar, Escape).
+//
+// Decisions recorded here:
+// - Icons: 0 information, 1 warning, 2 critical, 3 question (-1 none).
+// - The static functions add the standard buttons in the order Ok, Yes, No,
+//   Close, Cancel; DontAskAgain stands apart at the left. No buttons at all
+//   gives an Ok button, so a box can always be answered. A default button of
+//   0 means none.
+// - The text is shown as plain text with its line breaks.
+
+#include "KTDialog.h"
+
+class QAbstractButton;
+class KTMessageBoxPrivate;
+
+class KTMessageBox : public KTDialog
+{
+    Q_OBJECT
+public:
+    enum StandardButton {
+        NoButton = 0,
+        Ok = 0x00000400,
+        Yes = 0x00004000,
+        No = 0x00010000,
+        Close = 0x00200000,
+        Cancel = 0x00400000,
+        DontAskAgain = 0x10000000
+    };
+
+    enum IconKind { NoIcon = -1, InformationIcon = 0, WarningIcon = 1, CriticalIcon = 2, QuestionIcon = 3 };
+
+    explicit KTMessageBox(QWidget* parent = nullptr);
+    ~KTMessageBox() override;
+
+    void SetIcon(int icon);
+    int GetIcon() const;
+    void SetText(const QString& text);
+    QString GetText() const;
+
+    QAbstractButton* AddButton(const QString& text, int role);
+    // A standard button with its usual text.
+    QAbstractButton* AddButton(int standardButton);
+    void SetDefaultButton(int role);
+    int GetDefaultButton() const;
+    QAbstractButton* Button(int role) const;
+    QList<int> ButtonRoles() const;
+
+    static QString StandardButtonText(int standardButton);
+
+    static int Critical(QWidget* parent, const QString& title, const QString& text, int buttons = Ok,
+                        int defaultButton = NoButton);
+    static int Warning(QWidget* parent, const QString& title, const QString& text, int buttons = Ok,
+                       int defaultButton = NoButton);
+    static int Information(QWidget* parent, const QString& title, const QString& text, int buttons = Ok,
+                           int defaultButton = NoButton);
+    static int Question(QWidget* parent, const QString& title, const QString& text,
+                        int buttons = Yes | No, int defaultButton = NoButton);
+
+protected:
+    bool TakeScriptedAnswer(int* answer) override;
+
+private:
+    static int Run(int icon, QWidget* parent, const QString& title, const QString& text, int buttons,
+                   int defaultButton);
+
+    KTMessageBoxPrivate* d;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+// File choosers of the kernel. They use Qt's own (non-native) file dialog,
+// the same on every desktop and scriptable through KTKernelTesting; they
+// open over the program's top-level window (KTDialog::SetTopLevelWidget).
+// Every function answers an empty result when the user cancels.
+//
+// GetSaveFileName asks itself before an existing file is replaced, with a
+// kernel message box (so the question is scriptable too); "No" brings the
+// chooser back.
+
+#include <QString>
+#include <QStringList>
+
+class VLFileDialog
+{
+public:
+    static QStringList GetOpenFileNames(const QString& caption = QString(), const QString& dir = QString(),
+                                        const QString& filter = QString());
+    static QString GetOpenFileName(const QString& caption = QString(), const QString& dir = QString(),
+                                   const QString& filter = QString());
+    // proposedName is the file name offered in the folder; selectedFilter
+    // (may be null) gives the filter chosen first and receives the one used.
+    static QString GetSaveFileName(const QString& caption = QString(), const QString& dir = QString(),
+                                   const QString& filter = QString(), const QString& proposedName = QString(),
+                                   QString* selectedFilter = nullptr);
+    static QString GetExistingDirectory(const QString& caption = QString(), const QString& dir = QString());
+};

@@ -1,0 +1,231 @@
+#include "KTDialog.h"
+#include "KTKernelTestHelpers.h"
+#include "KTTitleBar.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+using KTTest::KernelTest;
+
+// Records the dialog's end signals in the order they come.
+struct EndRecorder
+{
+    explicit EndRecorder(KTDialog* dialog)
+    {
+        QObject::connect(dialog, &KTDialog::Accepted, [this] { order << "Accepted"; });
+        QObject::connect(dialog, &KTDialog::Rejected, [this] { order << "Rejected"; });
+        QObject::connect(dialog, &KTDialog::Finished, [this](int r) { order << QString("Finished(%1)").arg(r); });
+    }
+    QStringList order;
+};
+
+struct ExecCase
+{
+    const char* name;
+    std::function<void(KTDialog*)> end;
+    int result;
+    QStringList signalOrder;
+};
+
+class DialogExec : public KernelTest, public ::testing::WithParamInterface<ExecCase>
+{
+};
+
+TEST_P(DialogExec, ResultAndSignalOrder)
+{
+    const ExecCase& c = GetParam();
+    KTDialog dialog;
+    EndRecorder recorder(&dialog);
+    bool wasVisible = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        wasVisible = dialog.isVisible();
+        c.end(&dialog);
+    });
+    EXPECT_EQ(dialog.Exec(true), c.result);
+    EXPECT_TRUE(wasVisible);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(dialog.IsRunning());
+    EXPECT_EQ(dialog.Result(), c.result);
+    EXPECT_EQ(recorder.order, c.signalOrder);
+}
+
+void PressKey(QWidget* w, int key)
+{
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, DialogExec,
+    ::testing::Values(
+        ExecCase{"Accept", [](KTDialog* d) { d->Accept(); }, 1, {"Accepted", "Finished(1)"}},
+        ExecCase{"Reject", [](KTDialog* d) { d->Reject(); }, 0, {"Rejected", "Finished(0)"}},
+        ExecCase{"DoneCode", [](KTDialog* d) { d->Done(12); }, 12, {"Finished(12)"}},
+        ExecCase{"DoneOne", [](KTDialog* d) { d->Done(1); }, 1, {"Accepted", "Finished(1)"}},
+        ExecCase{"Escape", [](KTDialog* d) { PressKey(d, Qt::Key_Escape); }, 0, {"Rejected", "Finished(0)"}},
+        ExecCase{"TitleBarClose", [](KTDialog* d) { d->CloseButton()->click(); }, 0,
+                 {"Rejected", "Finished(0)"}},
+        ExecCase{"WindowClose", [](KTDialog* d) { d->close(); }, 0, {"Rejected", "Finished(0)"}}),
+    [](const ::testing::TestParamInfo<ExecCase>& info) { return std::string(info.param.name); });
+
+TEST_F(KernelTest, ExecIsApplicationModalAndRestoresModality)
+{
+    KTDialog dialog;
+    Qt::WindowModality during = Qt::NonModal;
+    QTimer::singleShot(0, &dialog, [&] {
+        during = dialog.windowModality();
+        dialog.Accept();
+    });
+    dialog.Exec(true);
+    EXPECT_EQ(during, Qt::ApplicationModal);
+    EXPECT_EQ(dialog.windowModality(), Qt::NonModal);
+}
+
+TEST_F(KernelTest, EndingAnIdleDialogOnlyStoresTheResult)
+{
+    KTDialog dialog;
+    QSignalSpy accepted(&dialog, &KTDialog::Accepted);
+    QSignalSpy finished(&dialog, &KTDialog::Finished);
+    dialog.Accept();
+    EXPECT_EQ(dialog.Result(), 1);
+    dialog.Done(5);
+    EXPECT_EQ(dialog.Result(), 5);
+    EXPECT_EQ(accepted.count(), 0);
+    EXPECT_EQ(finished.count(), 0);
+}
+
+TEST_F(KernelTest, ShowEndsWithTheSameSignals)
+{
+    KTDialog dialog;
+    EndRecorder recorder(&dialog);
+    dialog.Show();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.windowModality(), Qt::NonModal);
+    dialog.Accept();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(recorder.order, QStringList({"Accepted", "Finished(1)"}));
+}
+
+TEST_F(KernelTest, DeleteLaterDuringExecKeepsTheAnswer)
+{
+    QPointer<KTDialog> dialog = new KTDialog;
+    QTimer::singleShot(0, dialog, [&] {
+        dialog->Accept();
+        dialog->deleteLater();
+    });
+    EXPECT_EQ(dialog->Exec(true), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+}
+
+TEST_F(KernelTest, DeletedWhileRunningAnswersZero)
+{
+    QPointer<KTDialog> dialog = new KTDialog;
+    KTDialog* raw = dialog;
+    QTimer::singleShot(0, [&] { delete dialog.data(); });
+    EXPECT_EQ(raw->Exec(true), 0);
+    EXPECT_TRUE(dialog.isNull());
+}
+
+TEST_F(KernelTest, ExecWhileRunningIsRefused)
+{
+    KTDialog dialog;
+    int inner = -1;
+    QTimer::singleShot(0, &dialog, [&] {
+        inner = dialog.Exec(true);
+        dialog.Done(3);
+    });
+    EXPECT_EQ(dialog.Exec(true), 3);
+    EXPECT_EQ(inner, 0);
+}
+
+TEST_F(KernelTest, ReparentedAsToolAndBackKeepsTheFramelessDialog)
+{
+    QWidget view;
+    view.resize(400, 300);
+    view.show();
+    KTDialog dialog;
+    dialog.setObjectName("DIALOGSTYLE");
+    dialog.setParent(&view, dialog.windowFlags() | Qt::Tool);
+    EXPECT_TRUE(dialog.isWindow());
+    EXPECT_TRUE(dialog.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(dialog.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+    EndRecorder recorder(&dialog);
+    dialog.Show();
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.Reject();
+    dialog.setParent(nullptr);
+    EXPECT_TRUE(dialog.isWindow());
+    EXPECT_TRUE(dialog.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(recorder.order, QStringList({"Rejected", "Finished(0)"}));
+    // It still runs modally afterwards.
+    QTimer::singleShot(0, &dialog, [&] { dialog.Accept(); });
+    EXPECT_EQ(dialog.Exec(true), 1);
+}
+
+TEST_F(KernelTest, ReturnPressesTheDefaultButton)
+{
+    KTDialog dialog;
+    auto* box = new QVBoxLayout(dialog.Content());
+    auto* ok = new QPushButton("OK", dialog.Content());
+    ok->setDefault(true);
+    box->addWidget(ok);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &KTDialog::Accept);
+    QTimer::singleShot(0, &dialog, [&] { PressKey(&dialog, Qt::Key_Return); });
+    EXPECT_EQ(dialog.Exec(true), 1);
+}
+
+TEST_F(KernelTest, DeleteOnCloseDialogGoesAwayAfterItsRun)
+{
+    QPointer<KTDialog> dialog = new KTDialog;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->Show();
+    dialog->Accept();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+}
+
+TEST_F(KernelTest, TopLevelWidgetRegistration)
+{
+    auto* top = new QWidget;
+    KTDialog::SetTopLevelWidget(top);
+    EXPECT_EQ(KTDialog::TopLevelWidget(), top);
+    KTDialog::SetTopLevelWidget(nullptr);
+    EXPECT_EQ(KTDialog::TopLevelWidget(), nullptr);
+    KTDialog::SetTopLevelWidget(top);
+    delete top; // a destroyed window is forgotten, not left dangling
+    EXPECT_EQ(KTDialog::TopLevelWidget(), nullptr);
+}
+
+TEST_F(KernelTest, ScriptedExecAnswersWithoutShowing)
+{
+    KTKernelTesting::SetEnabled(true);
+    KTKernelTesting::AnswerDialog(1);
+    KTKernelTesting::AnswerDialog([](KTDialog* d) {
+        d->setProperty("filled", true);
+        d->Done(42);
+        return 0; // ignored: the dialog ended itself
+    });
+    KTDialog dialog;
+    EndRecorder recorder(&dialog);
+    EXPECT_EQ(dialog.Exec(true), 1);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.Exec(true), 42);
+    EXPECT_TRUE(dialog.property("filled").toBool());
+    EXPECT_EQ(recorder.order, QStringList({"Accepted", "Finished(1)", "Finished(42)"}));
+    // Nothing left: the run ends as if closed, and is counted.
+    EXPECT_EQ(dialog.Exec(true), 0);
+    EXPECT_EQ(KTKernelTesting::UnansweredRuns(), 1);
+    EXPECT_EQ(KTKernelTesting::DialogRuns(), 3);
+}
+
+} // namespace
