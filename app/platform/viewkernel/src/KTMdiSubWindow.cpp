@@ -200,11 +200,11 @@ void KTMdiSubWindow::paintEvent(QPaintEvent* event)
 void KTMdiSubWindow::UpdateTitleColour()
 {
     const KTKernelTheme& theme = KTKernelTheme::Current();
-    QLabel* caption = TitleBar()->Caption();
-    QPalette pal = caption->palette();
-    pal.setColor(QPalette::WindowText, (windowState() & Qt::WindowActive) ? theme.MdiKeyWindowTitleTextColor
-                                                                           : theme.MdiNotKeyWindowTitleTextColor);
-    caption->setPalette(pal);
+    const QColor colour = (windowState() & Qt::WindowActive) ? theme.MdiKeyWindowTitleTextColor
+                                                             : theme.MdiNotKeyWindowTitleTextColor;
+    // The caption's own rule, so the key window stands out whatever the
+    // theme's general title bar rule says.
+    TitleBar()->Caption()->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
 }
 
 void KTMdiSubWindow::dragEnterEvent(QDragEnterEvent* event)

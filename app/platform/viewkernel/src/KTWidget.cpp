@@ -66,6 +66,8 @@ void KTWidgetPrivate::UpdateMargins()
 
 void KTWidgetPrivate::UpdateWindowButtons()
 {
+    if (QAbstractButton* min = titleBar->Button(KTTitleBar::MinimizeButtonKind))
+        min->setVisible(!(q->windowState() & Qt::WindowMinimized) || q->isWindow());
     QAbstractButton* max = titleBar->Button(KTTitleBar::MaximizeButtonKind);
     QAbstractButton* restore = titleBar->Button(KTTitleBar::RestoreButtonKind);
     if (!max || !restore)
