@@ -37,6 +37,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QListView>
@@ -406,6 +407,7 @@ QWidget* BuildSubWindows()
     auto makeSub = [viewport](const QString& title, int seed, const QRect& geometry) {
         auto* sub = new KTMdiSubWindow(nullptr);
         sub->setWindowTitle(title);
+        sub->setWindowIcon(QIcon(QIcon(TitleIcon()).pixmap(16, QIcon::Disabled)));
         sub->setParent(viewport);
         auto* picture = new QLabel;
         picture->setAlignment(Qt::AlignCenter);

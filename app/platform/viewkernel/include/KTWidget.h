@@ -20,6 +20,8 @@
 //   maximum size are equal in that direction. A press on the title bar's
 //   "TITLECONTENT" caption moves the window unless IgnoreTitleMove(true).
 // - Window buttons stand in the title bar in the order they were added.
+// - The title bar shows the window title, and the window icon once one is
+//   set on the window (KTTitleBar::SetIcon sets a picture of its own).
 // - Subclasses that override eventFilter, timerEvent, the mouse, show, hide
 //   and close events call the kernel's versions; the kernel acts only on its
 //   own objects and events.

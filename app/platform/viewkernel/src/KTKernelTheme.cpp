@@ -1,5 +1,8 @@
 #include "KTKernelTheme.h"
 
+#include "KTTitleBar.h"
+#include "KTWidget.h"
+
 #include <QApplication>
 #include <QWidget>
 
@@ -29,8 +32,15 @@ const KTKernelTheme& KTKernelTheme::Current()
 void KTKernelTheme::SetCurrent(const KTKernelTheme& theme)
 {
     Storage() = theme;
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->update();
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    // Only the kernel's own widgets read these constants; tell them.
+    const auto widgets = QApplication::allWidgets();
+    for (QWidget* w : widgets) {
+        if (qobject_cast<KTWidget*>(w) || qobject_cast<KTTitleBar*>(w)) {
+            QEvent changed(QEvent::ThemeChange);
+            QCoreApplication::sendEvent(w, &changed);
+        }
+        w->update();
     }
 }

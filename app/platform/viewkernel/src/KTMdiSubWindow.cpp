@@ -183,7 +183,7 @@ bool KTMdiSubWindow::IsIgnoringActions() const
 void KTMdiSubWindow::changeEvent(QEvent* event)
 {
     KTWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange) {
+    if (event->type() == QEvent::WindowStateChange || event->type() == QEvent::ThemeChange) {
         UpdateTitleColour();
         update();
     }

@@ -129,8 +129,11 @@ void KTTitleBar::paintEvent(QPaintEvent*)
 
 void KTTitleBar::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::StyleChange)
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::ThemeChange) {
+        if (event->type() == QEvent::ThemeChange)
+            m_layout->setContentsMargins(KTKernelTheme::Current().TitleBarMargins);
         ApplyThemeColour();
+    }
     QWidget::changeEvent(event);
 }
 

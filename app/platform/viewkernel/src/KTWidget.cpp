@@ -485,11 +485,15 @@ bool KTWidget::event(QEvent* event)
     }
     else if (event->type() == QEvent::WindowTitleChange)
         d->titleBar->SetText(windowTitle());
+    else if (event->type() == QEvent::WindowIconChange && testAttribute(Qt::WA_SetWindowIcon))
+        d->titleBar->SetIcon(windowIcon().pixmap(QSize(16, 16)));
     return QWidget::event(event);
 }
 
 void KTWidget::changeEvent(QEvent* event)
 {
+    if (event->type() == QEvent::ThemeChange)
+        d->UpdateMargins();
     if (event->type() == QEvent::WindowStateChange) {
         auto* e = static_cast<QWindowStateChangeEvent*>(event);
         d->stickyState = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
@@ -545,7 +549,9 @@ void KTWidget::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         const FrameArea area = HitTest(event->pos());
-        if (area != NoArea) {
+        // A maximised or minimised window stays where its host put it.
+        const bool placed = windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen);
+        if (area != NoArea && !(area == CaptionArea && placed)) {
             d->drag = area == CaptionArea ? KTWidgetPrivate::MoveDrag : KTWidgetPrivate::ResizeDrag;
             d->dragArea = area;
             d->pressGlobal = event->globalPos();
@@ -559,6 +565,11 @@ void KTWidget::mousePressEvent(QMouseEvent* event)
 
 void KTWidget::mouseMoveEvent(QMouseEvent* event)
 {
+    if (d->drag != KTWidgetPrivate::NoDrag
+        && (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
+        // The state changed under the drag (a double click maximised it).
+        d->drag = KTWidgetPrivate::NoDrag;
+    }
     if (d->drag == KTWidgetPrivate::MoveDrag) {
         move(d->startGeometry.topLeft() + (event->globalPos() - d->pressGlobal));
         event->accept();
@@ -588,7 +599,9 @@ void KTWidget::mouseReleaseEvent(QMouseEvent* event)
 
 void KTWidget::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    QWidget::mouseDoubleClickEvent(event);
+    // A double click is not a second press: it starts no drag. What it
+    // means is up to whoever follows KTTitleBar::DoubleClicked.
+    event->ignore();
 }
 
 void KTWidget::paintEvent(QPaintEvent*)

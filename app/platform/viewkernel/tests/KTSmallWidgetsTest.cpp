@@ -3,6 +3,7 @@
 #include "KTKernelTestHelpers.h"
 #include "KTKernelTheme.h"
 #include "KTLinkLabel.h"
+#include "KTMdiSubWindow.h"
 #include "KTPopupInfo.h"
 #include "KTSettingsWidget.h"
 #include "KTTitleBar.h"
@@ -113,13 +114,19 @@ TEST_F(KernelTest, CommonComboBoxIsAPlainComboBoxWithItsOwnName)
 
 TEST_F(KernelTest, ThemeConstantsArePassedIn)
 {
+    KTTitleBar live;
+    KTMdiSubWindow sub;
     KTKernelTheme light;
     light.TitleTextColor = QColor(6, 6, 6);
     light.MdiKeyWindowTitleTextColor = QColor(6, 6, 6);
+    light.MdiNotKeyWindowTitleTextColor = QColor(7, 7, 7);
     KTKernelTheme::SetCurrent(light);
     EXPECT_EQ(KTKernelTheme::Current().TitleTextColor, QColor(6, 6, 6));
     KTTitleBar bar;
     EXPECT_EQ(bar.Caption()->palette().color(QPalette::WindowText), QColor(6, 6, 6));
+    // Windows already open follow the new constants.
+    EXPECT_EQ(live.Caption()->palette().color(QPalette::WindowText), QColor(6, 6, 6));
+    EXPECT_TRUE(sub.TitleBar()->Caption()->styleSheet().contains("#ff070707"));
     KTKernelTheme::SetCurrent(KTKernelTheme());
     EXPECT_EQ(KTKernelTheme::Current().TitleTextColor, QColor(202, 202, 202));
 }

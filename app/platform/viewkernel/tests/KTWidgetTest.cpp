@@ -180,6 +180,34 @@ TEST_F(FrameTest, TitleBarReportsDoubleClicksWithTheButton)
     EXPECT_EQ(buttons, QList<Qt::MouseButton>({Qt::RightButton}));
 }
 
+TEST_F(FrameTest, MaximisedWindowDoesNotMoveByItsCaption)
+{
+    window.ShowMaximized();
+    const QRect maximised = window.geometry();
+    QLabel* caption = window.TitleBar()->Caption();
+    const QPoint start = caption->mapToGlobal(QPoint(30, 8));
+    KTTest::Press(caption, QPoint(30, 8));
+    KTTest::DragTo(caption, start + QPoint(40, 30));
+    KTTest::Release(caption, start + QPoint(40, 30));
+    EXPECT_EQ(window.geometry(), maximised);
+    EXPECT_TRUE(window.isMaximized());
+}
+
+TEST_F(FrameTest, DoubleClickThatMaximisesEndsTheDrag)
+{
+    QObject::connect(window.TitleBar(), &KTTitleBar::DoubleClicked, &window, [this](Qt::MouseButton) {
+        window.ShowMaximized();
+    });
+    QLabel* caption = window.TitleBar()->Caption();
+    const QPoint start = caption->mapToGlobal(QPoint(30, 8));
+    KTTest::Press(caption, QPoint(30, 8));
+    KTTest::Release(caption, start);
+    KTTest::SendMouse(caption, QEvent::MouseButtonDblClick, QPoint(30, 8), Qt::LeftButton, Qt::LeftButton);
+    const QRect maximised = window.geometry();
+    KTTest::DragTo(caption, start + QPoint(40, 30));
+    EXPECT_EQ(window.geometry(), maximised);
+}
+
 TEST_F(FrameTest, MaximiseAndRestoreThroughTheKernel)
 {
     QAbstractButton* max = window.AddMaximizeButton();
@@ -320,6 +348,11 @@ TEST_F(KernelTest, TitleFollowsTheWindowTitleAndSetTitleBarText)
     EXPECT_EQ(window.TitleBar()->Text(), "Progress");
     window.SetTitleBarText("Character");
     EXPECT_EQ(window.TitleBar()->Text(), "Character");
+    EXPECT_TRUE(window.TitleBar()->Icon().isNull());
+    QPixmap icon(32, 32);
+    icon.fill(Qt::red);
+    window.setWindowIcon(QIcon(icon));
+    EXPECT_EQ(window.TitleBar()->Icon().size(), QSize(16, 16));
     window.TitleBar()->setObjectName("KTMAINWINDOWTITLEBAR");
     EXPECT_EQ(window.TitleBar()->Caption()->objectName(), "TITLECONTENT");
 }
