@@ -1,21 +1,579 @@
 #include "VLCompose.h"
 
+#include "VLComposeKernels_p.h"
+
+#include <QPainter>
+#include <QString>
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
 
 namespace {
 
 using Image = VLImageRGBA32;
 
-TEST(VLCompose, SmokeNormalOverTileSeams)
+// ---- reference arithmetic, in double, from the written formulas ----------
+
+struct Px
 {
-    Image dest(300, 300);
-    dest.Fill(0xFF0000FFu);
-    Image source(300, 300);
-    source.Fill(0xFFFF0000u);
-    ASSERT_TRUE(Compose(source, QRect(), VLCompositionMode_SourceOver, dest, QRect(100, 100, 200, 200), 1.0, false));
-    EXPECT_EQ(dest.GetPixel(99, 99), 0xFF0000FFu);
-    EXPECT_EQ(dest.GetPixel(100, 100), 0xFFFF0000u);
-    EXPECT_EQ(dest.GetPixel(299, 299), 0xFFFF0000u);
+    double a, r, g, b;
+};
+
+Px Unpack(quint32 p)
+{
+    return {(p >> 24) / 255.0, ((p >> 16) & 255) / 255.0, ((p >> 8) & 255) / 255.0, (p & 255) / 255.0};
+}
+
+int Byte(double v)
+{
+    return int(std::floor(std::min(1.0, std::max(0.0, v)) * 255.0 + 0.5));
+}
+
+// W3C separable blend functions B(backdrop, source).
+double Blend(int code, double cb, double cs)
+{
+    switch (code) {
+    case 13: return cb * cs;
+    case 14: return cb + cs - cb * cs;
+    case 15: return Blend(20, cs, cb); // overlay = hard light with the arguments swapped
+    case 16: return std::min(cb, cs);
+    case 17: return std::max(cb, cs);
+    case 18: return cb == 0 ? 0 : (cs >= 1 ? 1 : std::min(1.0, cb / (1 - cs)));
+    case 19: return cb >= 1 ? 1 : (cs <= 0 ? 0 : 1 - std::min(1.0, (1 - cb) / cs));
+    case 20: return cs <= 0.5 ? cb * 2 * cs : Blend(14, cb, 2 * cs - 1);
+    case 21: {
+        const double d = cb <= 0.25 ? ((16 * cb - 12) * cb + 4) * cb : std::sqrt(cb);
+        return cs <= 0.5 ? cb - (1 - 2 * cs) * cb * (1 - cb) : cb + (2 * cs - 1) * (d - cb);
+    }
+    case 22: return std::fabs(cb - cs);
+    case 23: return cb + cs - 2 * cb * cs;
+    case 50: return std::max(0.0, cb + cs - 1);
+    case 54: return std::lround(cb * 255) + std::lround(cs * 255) >= 255 ? 1 : 0;
+    case 56: return cs >= 1 ? 1 : std::min(1.0, cb / (1 - cs));
+    default: return cs; // normal
+    }
+}
+
+bool IsBlendFamily(int code)
+{
+    return code == 0 || (code >= 13 && code <= 23) || code == 50 || code == 54 || code == 56 || code == 57 ||
+           !((code >= 1 && code <= 12) || (code >= 38 && code <= 47) || code == 55);
+}
+
+// Porter-Duff factors (Fa, Fb) of R = Fa S + Fb D on premultiplied values.
+void Factors(int code, double sa, double da, double& fa, double& fb)
+{
+    switch (code) {
+    case 1: case 41: fa = 1 - da; fb = 1; break;
+    case 2: fa = 0; fb = 0; break;
+    case 3: case 39: case 40: fa = 1; fb = 0; break;
+    case 4: fa = 0; fb = 1; break;
+    case 5: fa = da; fb = 0; break;
+    case 6: case 43: fa = 0; fb = sa; break;
+    case 7: fa = 1 - da; fb = 0; break;
+    case 8: fa = 0; fb = 1 - sa; break;
+    case 9: fa = da; fb = 1 - sa; break;
+    case 10: fa = 1 - da; fb = sa; break;
+    case 11: fa = 1 - da; fb = 1 - sa; break;
+    case 42: fa = 1; fb = 1 - (da > 0 ? std::min(1.0, sa / da) : 1.0); break;
+    default: fa = 1; fb = 1 - sa; break;
+    }
+}
+
+quint32 Reference(int code, quint32 sWord, quint32 dWord, double c, bool keep)
+{
+    if (code == 39)
+        sWord = 0xFF000000u | ((sWord >> 24) * 0x010101u);
+    const Px s = Unpack(sWord);
+    const Px d = Unpack(dWord);
+    if (code >= 44 && code <= 47) {
+        if (keep)
+            return dWord;
+        double a;
+        if (code == 44)
+            a = std::max(d.a, s.a * c);
+        else if (code == 45)
+            a = d.a + c * (std::min(d.a, s.a) - d.a);
+        else if (code == 46)
+            a = d.a * (1 - s.a * c);
+        else
+            a = d.a + s.a * c * ((0.299 * s.r + 0.587 * s.g + 0.114 * s.b) - d.a);
+        return (dWord & 0x00FFFFFFu) | (quint32(Byte(a)) << 24);
+    }
+    double oa;
+    double o[3];
+    const double sc[3] = {s.r, s.g, s.b};
+    const double dc[3] = {d.r, d.g, d.b};
+    if (IsBlendFamily(code)) {
+        const double as = s.a * c;
+        oa = as + d.a - as * d.a;
+        for (int k = 0; k < 3; ++k) {
+            const double co = as * (1 - d.a) * sc[k] + as * d.a * Blend(code, dc[k], sc[k]) + (1 - as) * d.a * dc[k];
+            o[k] = oa > 0 ? co / oa : 0;
+        }
+    } else if (code == 38 || code == 55) {
+        oa = s.a + c * (d.a - s.a);
+        for (int k = 0; k < 3; ++k)
+            o[k] = oa > 0 ? (s.a * sc[k] + c * (d.a * dc[k] - s.a * sc[k])) / oa : 0;
+    } else if (code == 12) {
+        oa = d.a + c * (std::min(1.0, s.a + d.a) - d.a);
+        for (int k = 0; k < 3; ++k) {
+            const double r = std::min(1.0, s.a * sc[k] + d.a * dc[k]);
+            o[k] = oa > 0 ? (d.a * dc[k] + c * (r - d.a * dc[k])) / oa : 0;
+        }
+    } else {
+        double fa, fb;
+        Factors(code, s.a, d.a, fa, fb);
+        oa = d.a + c * (fa * s.a + fb * d.a - d.a);
+        for (int k = 0; k < 3; ++k) {
+            const double r = fa * s.a * sc[k] + fb * d.a * dc[k];
+            o[k] = oa > 0 ? (d.a * dc[k] + c * (r - d.a * dc[k])) / oa : 0;
+        }
+    }
+    if (keep) {
+        if ((dWord >> 24) == 0)
+            return dWord;
+        return (dWord & 0xFF000000u) | (quint32(Byte(o[0])) << 16) | (quint32(Byte(o[1])) << 8) | quint32(Byte(o[2]));
+    }
+    const int a = Byte(oa);
+    if (a == 0)
+        return (dWord >> 24) == 0 ? dWord : 0u;
+    return (quint32(a) << 24) | (quint32(Byte(o[0])) << 16) | (quint32(Byte(o[1])) << 8) | quint32(Byte(o[2]));
+}
+
+// Channels may differ by one step (float against double rounding).
+::testing::AssertionResult Near(quint32 actual, quint32 expected, int tolerance = 1)
+{
+    for (int shift : {24, 16, 8, 0}) {
+        const int a = int((actual >> shift) & 255);
+        const int e = int((expected >> shift) & 255);
+        if (std::abs(a - e) > tolerance)
+            return ::testing::AssertionFailure()
+                   << "got 0x" << QString::number(actual, 16).toStdString() << ", expected 0x"
+                   << QString::number(expected, 16).toStdString() << " (channel at bit " << std::dec
+                   << shift << ")";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+const std::vector<std::pair<quint32, quint32>>& Pairs()
+{
+    // (source, destination): opaque, partial, fully transparent on either
+    // side, and the extremes where dodge, burn and hard mix change branch.
+    static const std::vector<std::pair<quint32, quint32>> pairs = {
+        {0xFF336699u, 0xFFCC8844u}, {0x80FF0000u, 0xFF00FF00u}, {0xFF123456u, 0x00000000u},
+        {0x00ABCDEFu, 0xFF102030u}, {0x80408040u, 0x40C0C0C0u}, {0xFFFFFFFFu, 0xFF000000u},
+        {0xFF000000u, 0xFFFFFFFFu}, {0xFF808080u, 0xFF7F7F7Fu}, {0x01FFFFFFu, 0xFF000000u},
+        {0xFF40C0FFu, 0x80C04000u}, {0xFF000000u, 0x00FFFFFFu}, {0xC0E0E0E0u, 0xFF202020u},
+    };
+    return pairs;
+}
+
+std::vector<int> KnownCodes()
+{
+    std::vector<int> codes;
+    for (int code = 0; code <= 23; ++code)
+        codes.push_back(code);
+    for (int code : {38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 50, 54, 55, 56, 57})
+        codes.push_back(code);
+    return codes;
+}
+
+Image Row(const std::vector<quint32>& words)
+{
+    Image image(int(words.size()), 1, false);
+    for (std::size_t i = 0; i < words.size(); ++i)
+        image.SetPixel(int(i), 0, words[i]);
+    return image;
+}
+
+// ---- golden pixels ---------------------------------------------------------
+
+TEST(VLCompose, GoldenPixelsOfEveryOperation)
+{
+    std::vector<quint32> sources, dests;
+    for (const auto& pair : Pairs()) {
+        sources.push_back(pair.first);
+        dests.push_back(pair.second);
+    }
+    const Image source = Row(sources);
+    for (int code : KnownCodes())
+        for (double opacity : {1.0, 0.5, 0.0})
+            for (bool keep : {false, true}) {
+                Image dest = Row(dests);
+                ASSERT_TRUE(Compose(source, QRect(), code, dest, QRect(), opacity, keep));
+                for (std::size_t i = 0; i < sources.size(); ++i)
+                    EXPECT_TRUE(Near(dest.GetPixel(int(i), 0), Reference(code, sources[i], dests[i], opacity, keep)))
+                        << "code " << code << " opacity " << opacity << " keep " << keep << " pair " << i;
+            }
+}
+
+TEST(VLCompose, HandPickedResults)
+{
+    struct Case
+    {
+        int code;
+        quint32 source, dest, expected;
+    };
+    // A few results worked out by hand, as a check on the reference itself.
+    const Case cases[] = {
+        {0, 0xFF336699u, 0xFFCC8844u, 0xFF336699u},  // opaque source over: the source
+        {0, 0x00336699u, 0xFFCC8844u, 0xFFCC8844u},  // transparent source: nothing changes
+        {13, 0xFF808080u, 0xFFFFFFFFu, 0xFF808080u}, // multiply by white
+        {14, 0xFF000000u, 0xFF123456u, 0xFF123456u}, // screen with black
+        {22, 0xFFFFFFFFu, 0xFF102030u, 0xFFEFDFCFu}, // difference with white inverts
+        {3, 0x00FFFFFFu, 0xFF102030u, 0x00000000u},  // source: a transparent source clears
+        {8, 0xFF000000u, 0xFF102030u, 0x00000000u},  // destination-out with an opaque source erases
+        {6, 0x00000000u, 0xFF102030u, 0x00000000u},  // destination-in with nothing keeps nothing
+        {41, 0xFFFF0000u, 0xFF00FF00u, 0xFF00FF00u}, // behind an opaque destination: unchanged
+        {41, 0xFFFF0000u, 0x00000000u, 0xFFFF0000u}, // behind a hole: the source
+        {39, 0x80123456u, 0x00000000u, 0xFF808080u}, // mask level 128 as grey
+        {44, 0xC0000000u, 0x40FFFFFFu, 0xC0FFFFFFu}, // union: the larger level
+        {45, 0xC0000000u, 0x40FFFFFFu, 0x40FFFFFFu}, // intersection: the smaller level
+        {46, 0xFF000000u, 0xFFFFFFFFu, 0x00FFFFFFu}, // subtracting everything
+        {47, 0xFFFFFFFFu, 0x00000000u, 0xFF000000u}, // painting white reveals
+        {47, 0xFF000000u, 0xFF000000u, 0x00000000u}, // painting black hides
+        {54, 0xFF808080u, 0xFF808080u, 0xFFFFFFFFu}, // hard mix: 128 + 128 >= 255
+        {54, 0xFF404040u, 0xFF404040u, 0xFF000000u},
+    };
+    for (const Case& c : cases) {
+        Image source = Row({c.source});
+        Image dest = Row({c.dest});
+        Compose(source, QRect(), c.code, dest, QRect(), 1.0, false);
+        EXPECT_TRUE(Near(dest.GetPixel(0, 0), c.expected, 1)) << "code " << c.code;
+        EXPECT_TRUE(Near(Reference(c.code, c.source, c.dest, 1.0, false), c.expected, 1)) << "reference, code " << c.code;
+    }
+}
+
+TEST(VLCompose, UnknownCodesComposeAsNormal)
+{
+    std::vector<quint32> sources, dests;
+    for (const auto& pair : Pairs()) {
+        sources.push_back(pair.first);
+        dests.push_back(pair.second);
+    }
+    const Image source = Row(sources);
+    Image normal = Row(dests);
+    Compose(source, QRect(), 0, normal, QRect(), 0.7, false);
+    for (int code : {-1, -1000, 24, 37, 48, 49, 58, 63, 64, 100, 1 << 30}) {
+        Image dest = Row(dests);
+        ASSERT_TRUE(Compose(source, QRect(), code, dest, QRect(), 0.7, false)) << code;
+        EXPECT_EQ(dest, normal) << "code " << code;
+    }
+}
+
+TEST(VLCompose, PorterDuffCodesAgreeWithQPainter)
+{
+    // Every pair of a grid of colours with alpha 0, partial and 255.
+    const quint32 colours[] = {0x00000000u, 0xFF000000u, 0xFFFFFFFFu, 0x80FF8000u, 0xFF3366CCu, 0x40FFFFFFu,
+                               0xC0204080u, 0x10FF00FFu, 0xFF808080u, 0xE0E0A020u};
+    const int n = int(std::size(colours));
+    QImage sourceImage(n * n, 1, QImage::Format_ARGB32);
+    QImage destImage(n * n, 1, QImage::Format_ARGB32);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            sourceImage.setPixel(i * n + j, 0, colours[i]);
+            destImage.setPixel(i * n + j, 0, colours[j]);
+        }
+    Image source(n * n, 1, false);
+    for (int x = 0; x < n * n; ++x)
+        source.SetPixel(x, 0, sourceImage.pixel(x, 0));
+
+    for (int code = 0; code <= 12; ++code)
+        for (double opacity : {1.0, 0.5}) {
+            QImage painted = destImage.copy();
+            {
+                QPainter painter(&painted);
+                painter.setCompositionMode(QPainter::CompositionMode(code));
+                painter.setOpacity(opacity);
+                painter.drawImage(0, 0, sourceImage);
+            }
+            QImage ours = destImage.copy();
+            ASSERT_TRUE(Compose(source, QRect(), code, ours, QRect(), opacity, false));
+            for (int x = 0; x < n * n; ++x) {
+                const quint32 q = painted.pixel(x, 0);
+                const quint32 o = ours.pixel(x, 0);
+                // Alpha within 2 steps; colours, where they mean something
+                // (alpha not tiny), within 3 (QPainter rounds through
+                // premultiplied bytes).
+                EXPECT_LE(std::abs(int(q >> 24) - int(o >> 24)), 2)
+                    << "code " << code << " opacity " << opacity << std::hex << " src 0x" << sourceImage.pixel(x, 0)
+                    << " dst 0x" << destImage.pixel(x, 0) << " qt 0x" << q << " ours 0x" << o;
+                if ((q >> 24) >= 24) {
+                    EXPECT_TRUE(Near(o & 0x00FFFFFFu, q & 0x00FFFFFFu, 3))
+                        << "code " << code << " opacity " << opacity << std::hex << " src 0x"
+                        << sourceImage.pixel(x, 0) << " dst 0x" << destImage.pixel(x, 0);
+                }
+            }
+        }
+}
+
+// ---- masks, clips and keep-transparency across tile seams -----------------
+
+quint32 Noise(int x, int y, quint32 salt)
+{
+    quint32 h = quint32(x) * 0x9E3779B1u ^ quint32(y) * 0x85EBCA77u ^ salt;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    return h;
+}
+
+Image NoiseImage(int w, int h, quint32 salt, bool tiled = true)
+{
+    Image image(w, h, tiled);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.SetPixel(x, y, Noise(x, y, salt));
+    return image;
+}
+
+double LevelAt(const Image& image, int x, int y, bool outsideReveals)
+{
+    if (x < 0 || y < 0 || x >= image.Width() || y >= image.Height())
+        return outsideReveals ? 1.0 : 0.0;
+    return (image.GetPixel(x, y) >> 24) / 255.0;
+}
+
+TEST(VLCompose, MasksClipsAndKeepTransparencyAcrossTileSeams)
+{
+    const Image source = NoiseImage(330, 300, 1);
+    const Image destStart = NoiseImage(300, 290, 2);
+    const Image mask = NoiseImage(200, 260, 3);
+    const Image clip = NoiseImage(310, 280, 4);
+    const Image clipMask = NoiseImage(150, 300, 5);
+
+    // Regions that cross the 128 and 256 seams at different phases in each
+    // image, and run past the mask and the clip mask.
+    const QRect sourceRect(7, 3, 250, 240);
+    const QRect destRect(100, 40, 250, 240);
+    const QRect maskRect(-30, 10, 250, 240);
+    const QRect clipRect(45, 33, 250, 240);
+    const QRect clipMaskRect(20, 50, 250, 240);
+    const int code = VLCompositionMode_Overlay;
+    const double opacity = 0.8;
+
+    for (int variant = 0; variant < 3; ++variant)
+        for (bool maskType : {false, true})
+            for (bool keep : {false, true}) {
+                Image dest = destStart;
+                if (variant == 0) {
+                    ComposeMaskOn(source, sourceRect, code, dest, destRect, opacity, mask, maskRect, maskType, keep);
+                } else if (variant == 1) {
+                    ComposeClippingMaskOn(source, sourceRect, code, dest, destRect, clip, clipRect, clipMask,
+                                          clipMaskRect, maskType, opacity, keep);
+                } else {
+                    ComposeClippingMaskAndMaskOn(source, sourceRect, code, dest, destRect, opacity, clip, clipRect,
+                                                 clipMask, clipMaskRect, !maskType, mask, maskRect, maskType, keep);
+                }
+                int checked = 0;
+                for (int y = 0; y < dest.Height(); ++y)
+                    for (int x = 0; x < dest.Width(); ++x) {
+                        const quint32 before = destStart.GetPixel(x, y);
+                        const quint32 after = dest.GetPixel(x, y);
+                        if (!destRect.contains(x, y)) {
+                            ASSERT_EQ(after, before) << "outside the region at " << x << "," << y;
+                            continue;
+                        }
+                        const int ox = x - destRect.left(), oy = y - destRect.top();
+                        double c = opacity;
+                        if (variant == 0 || variant == 2)
+                            c *= LevelAt(mask, maskRect.left() + ox, maskRect.top() + oy, maskType);
+                        if (variant >= 1) {
+                            c *= LevelAt(clip, clipRect.left() + ox, clipRect.top() + oy, false);
+                            c *= LevelAt(clipMask, clipMaskRect.left() + ox, clipMaskRect.top() + oy,
+                                         variant == 1 ? maskType : !maskType);
+                        }
+                        const quint32 s = source.GetPixel(sourceRect.left() + ox, sourceRect.top() + oy);
+                        ASSERT_TRUE(Near(after, Reference(code, s, before, c, keep)))
+                            << "variant " << variant << " type " << maskType << " keep " << keep << std::hex << " s " << s << " d " << before << std::dec << " c " << c << " at " << x << ","
+                            << y;
+                        ++checked;
+                    }
+                EXPECT_EQ(checked, 200 * 240) << "the region is cut to the destination";
+            }
+}
+
+TEST(VLCompose, EmptyMaskFollowsItsTypeAndNullClipMaskMeansNone)
+{
+    const Image source = NoiseImage(140, 140, 7);
+    const Image destStart = NoiseImage(140, 140, 8);
+    const Image emptyMask;
+
+    Image revealed = destStart;
+    ComposeMaskOn(source, QRect(), 0, revealed, QRect(), 1.0, emptyMask, QRect(), true, false);
+    Image plain = destStart;
+    Compose(source, QRect(), 0, plain, QRect(), 1.0, false);
+    EXPECT_EQ(revealed, plain) << "an empty mask of the reveal type hides nothing";
+
+    Image hidden = destStart;
+    ComposeMaskOn(source, QRect(), 0, hidden, QRect(), 1.0, emptyMask, QRect(), false, false);
+    EXPECT_EQ(hidden, destStart) << "an empty mask of the other type hides everything";
+
+    Image opaqueClip(140, 140);
+    opaqueClip.Fill(0xFF000000u);
+    Image clipped = destStart;
+    ComposeClippingMaskOn(source, QRect(), 0, clipped, QRect(), opaqueClip, QRect(), emptyMask, QRect(), false, 1.0,
+                          false);
+    EXPECT_EQ(clipped, plain) << "a base without a mask clips by its pixels alone";
+}
+
+// ---- transformations, aliasing and copies -----------------------------
+
+class Invert : public VLRowTransformation<Invert>
+{
+public:
+    void Apply(KTRGBA32i& pixel) const { pixel.value ^= 0x00FFFFFFu; }
+};
+
+TEST(VLCompose, TransformationAppliesToTheSourceInPlace)
+{
+    const Image start = NoiseImage(260, 200, 11);
+    Image inverted = start.Clone();
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 260; ++x)
+            inverted.SetPixel(x, y, start.GetPixel(x, y) ^ 0x00FFFFFFu);
+    const Image mask = NoiseImage(260, 200, 12);
+    const Invert invert;
+
+    // In place: the destination is its own source.
+    Image target = start;
+    ComposeWithTransformation(target, QRect(), VLCompositionMode_Screen, target, QRect(), &invert, 0.6, true);
+    Image expected = start;
+    Compose(inverted, QRect(), VLCompositionMode_Screen, expected, QRect(), 0.6, true);
+    EXPECT_EQ(target, expected);
+
+    Image masked = start;
+    ComposeWithTransformationMaskOn(masked, QRect(), 0, masked, QRect(), 1.0, mask, QRect(), false, &invert, true);
+    Image maskedExpected = start;
+    ComposeMaskOn(inverted, QRect(), 0, maskedExpected, QRect(), 1.0, mask, QRect(), false, true);
+    EXPECT_EQ(masked, maskedExpected);
+
+    Image clipped = start;
+    ComposeWithTransformationClippingMaskAndMaskOn(clipped, QRect(), 13, clipped, QRect(), 0.9, mask, QRect(), Image(),
+                                                   QRect(), true, mask, QRect(), true, &invert, true);
+    Image clippedExpected = start;
+    ComposeClippingMaskAndMaskOn(inverted, QRect(), 13, clippedExpected, QRect(), 0.9, mask, QRect(), Image(), QRect(),
+                                 true, mask, QRect(), true, true);
+    EXPECT_EQ(clipped, clippedExpected);
+
+    // A null transformation is plain composition.
+    Image none = start;
+    ComposeWithTransformation(inverted, QRect(), 0, none, QRect(), nullptr, 0.5, false);
+    Image noneExpected = start;
+    Compose(inverted, QRect(), 0, noneExpected, QRect(), 0.5, false);
+    EXPECT_EQ(none, noneExpected);
+    EXPECT_EQ(start, NoiseImage(260, 200, 11)) << "images that shared the start were never written";
+}
+
+TEST(VLCompose, ImageComposedOntoItselfReadsItsOldPixels)
+{
+    Image image = NoiseImage(300, 300, 21);
+    const Image copy = image.Clone();
+    Compose(image, QRect(0, 0, 250, 250), VLCompositionMode_Multiply, image, QRect(40, 30, 250, 250), 1.0, false);
+    Image expected = copy.Clone();
+    Compose(copy, QRect(0, 0, 250, 250), VLCompositionMode_Multiply, expected, QRect(40, 30, 250, 250), 1.0, false);
+    EXPECT_EQ(image, expected);
+}
+
+TEST(VLCompose, ComposeSourceCopiesWordsAndSharesAlignedTiles)
+{
+    Image source(400, 300);
+    source.Fill(0x00FFFFFFu); // transparent white, a mask's blank content
+    source.SetPixel(200, 200, 0x80123456u);
+    Image dest(400, 300);
+    dest.Fill(0xFF000000u);
+    ASSERT_TRUE(ComposeSource(source, QRect(), dest, QRect()));
+    EXPECT_EQ(dest.GetPixel(0, 0), 0x00FFFFFFu) << "alpha-0 words are copied as they are";
+    EXPECT_EQ(dest.GetPixel(200, 200), 0x80123456u);
+    EXPECT_EQ(dest.GetTile(1, 1), source.GetTile(1, 1)) << "whole aligned tiles are shared, not copied";
+
+    Image shifted(400, 300);
+    ASSERT_TRUE(ComposeSource(source, QRect(150, 150, 100, 100), shifted, QRect(5, 6, 100, 100)));
+    EXPECT_EQ(shifted.GetPixel(55, 56), 0x80123456u);
+    EXPECT_EQ(shifted.GetPixel(4, 6), 0u);
+
+    Image flat(400, 300, false);
+    ASSERT_TRUE(CopyFlatImageData(source, flat));
+    EXPECT_EQ(flat, source);
+    Image small(4, 4, false);
+    EXPECT_FALSE(CopyFlatImageData(source, small));
+}
+
+TEST(VLCompose, RegionsThatDoNotMeetDoNothing)
+{
+    const Image source = NoiseImage(50, 50, 31);
+    Image dest = NoiseImage(50, 50, 32);
+    const Image before = dest.Clone();
+    EXPECT_FALSE(Compose(source, QRect(60, 0, 10, 10), 0, dest, QRect(), 1.0, false));
+    EXPECT_FALSE(Compose(source, QRect(), 0, dest, QRect(-100, 0, 50, 50), 1.0, false));
+    EXPECT_FALSE(Compose(Image(), QRect(), 0, dest, QRect(), 1.0, false));
+    EXPECT_EQ(dest, before);
+    // DrawImage places the whole source at the offset, cut to the target.
+    EXPECT_TRUE(DrawImage(dest, VLCompositionMode_Source, QPoint(40, 45), source, 1.0, false));
+    EXPECT_EQ(dest.GetPixel(49, 49), source.GetPixel(9, 4));
+    EXPECT_EQ(dest.GetPixel(39, 49), before.GetPixel(39, 49));
+}
+
+TEST(VLCompose, StackGivesTheSameResultAsLayerByLayer)
+{
+    std::vector<Image> layers;
+    for (quint32 i = 0; i < 5; ++i)
+        layers.push_back(NoiseImage(300, 270, 40 + i));
+    const int modes[] = {0, 13, 14, 15, -1};
+    std::vector<VLComposeLayer> stack;
+    Image expected(320, 280);
+    expected.Fill(0xFF808080u);
+    Image dest = expected.Clone();
+    for (int i = 0; i < 5; ++i) {
+        VLComposeLayer layer;
+        layer.image = &layers[std::size_t(i)];
+        layer.sourceRect = QRect(i, 2 * i, 290, 260);
+        layer.destOffset = QPoint(10 * i, 3 * i);
+        layer.mode = modes[i];
+        layer.opacity = 0.9 - 0.1 * i;
+        stack.push_back(layer);
+        Compose(*layer.image, layer.sourceRect, layer.mode, expected, QRect(layer.destOffset, QSize(290, 260)),
+                layer.opacity, false);
+    }
+    ASSERT_TRUE(ComposeStack(stack.data(), int(stack.size()), dest, false));
+    EXPECT_EQ(dest, expected);
+}
+
+// ---- the two builds of the loops ------------------------------------------
+
+TEST(VLComposeKernels, PlainAndAVX2BuildsGiveTheSamePixels)
+{
+    if (!__builtin_cpu_supports("avx2"))
+        GTEST_SKIP() << "no AVX2 on this processor";
+    static VLComposeRowTable plain, avx2;
+    VLComposeKernelsGeneric::FillTable(plain);
+    VLComposeKernelsAVX2::FillTable(avx2);
+    std::mt19937 random(12345);
+    const int n = 1000;
+    std::vector<quint32> src(n), dstStart(n);
+    std::vector<float> coverage(n);
+    for (int i = 0; i < n; ++i) {
+        src[std::size_t(i)] = random();
+        dstStart[std::size_t(i)] = random();
+        coverage[std::size_t(i)] = float(random() % 256) / 255.0f;
+    }
+    // Make the alpha extremes common.
+    for (int i = 0; i < n; i += 3) {
+        src[std::size_t(i)] |= 0xFF000000u;
+        dstStart[std::size_t(i + 1 < n ? i + 1 : i)] &= 0x00FFFFFFu;
+    }
+    for (int code = 0; code < 64; ++code)
+        for (int cov = 0; cov < 2; ++cov)
+            for (int keep = 0; keep < 2; ++keep) {
+                std::vector<quint32> a = dstStart, b = dstStart;
+                plain.rows[code][cov][keep](a.data(), src.data(), cov ? coverage.data() : nullptr, n, 0.7f);
+                avx2.rows[code][cov][keep](b.data(), src.data(), cov ? coverage.data() : nullptr, n, 0.7f);
+                ASSERT_EQ(a, b) << "code " << code << " coverage " << cov << " keep " << keep;
+            }
 }
 
 } // namespace
