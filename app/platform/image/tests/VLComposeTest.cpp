@@ -199,16 +199,24 @@ TEST(VLCompose, GoldenPixelsOfEveryOperation)
         sources.push_back(pair.first);
         dests.push_back(pair.second);
     }
+    // Rows whose destination is wholly opaque take a shorter road: check
+    // both.
+    std::vector<quint32> opaqueDests;
+    for (quint32 d : dests)
+        opaqueDests.push_back(d | 0xFF000000u);
     const Image source = Row(sources);
-    for (int code : KnownCodes())
-        for (double opacity : {1.0, 0.5, 0.0})
-            for (bool keep : {false, true}) {
-                Image dest = Row(dests);
-                ASSERT_TRUE(Compose(source, QRect(), code, dest, QRect(), opacity, keep));
-                for (std::size_t i = 0; i < sources.size(); ++i)
-                    EXPECT_TRUE(Near(dest.GetPixel(int(i), 0), Reference(code, sources[i], dests[i], opacity, keep)))
-                        << "code " << code << " opacity " << opacity << " keep " << keep << " pair " << i;
-            }
+    for (const std::vector<quint32>* destWords : {&dests, &opaqueDests})
+        for (int code : KnownCodes())
+            for (double opacity : {1.0, 0.5, 0.0})
+                for (bool keep : {false, true}) {
+                    Image dest = Row(*destWords);
+                    ASSERT_TRUE(Compose(source, QRect(), code, dest, QRect(), opacity, keep));
+                    for (std::size_t i = 0; i < sources.size(); ++i)
+                        EXPECT_TRUE(Near(dest.GetPixel(int(i), 0),
+                                         Reference(code, sources[i], (*destWords)[i], opacity, keep)))
+                            << "code " << code << " opacity " << opacity << " keep " << keep << " pair " << i
+                            << (destWords == &opaqueDests ? " (opaque destination)" : "");
+                }
 }
 
 TEST(VLCompose, HandPickedResults)
@@ -566,10 +574,14 @@ TEST(VLComposeKernels, PlainAndAVX2BuildsGiveTheSamePixels)
         src[std::size_t(i)] |= 0xFF000000u;
         dstStart[std::size_t(i + 1 < n ? i + 1 : i)] &= 0x00FFFFFFu;
     }
+    std::vector<quint32> opaqueStart = dstStart;
+    for (quint32& d : opaqueStart)
+        d |= 0xFF000000u;
+    for (const std::vector<quint32>* start : {&dstStart, &opaqueStart})
     for (int code = 0; code < 64; ++code)
         for (int cov = 0; cov < 2; ++cov)
             for (int keep = 0; keep < 2; ++keep) {
-                std::vector<quint32> a = dstStart, b = dstStart;
+                std::vector<quint32> a = *start, b = *start;
                 plain.rows[code][cov][keep](a.data(), src.data(), cov ? coverage.data() : nullptr, n, 0.7f);
                 avx2.rows[code][cov][keep](b.data(), src.data(), cov ? coverage.data() : nullptr, n, 0.7f);
                 ASSERT_EQ(a, b) << "code " << code << " coverage " << cov << " keep " << keep;
