@@ -1,0 +1,45 @@
+#pragma once
+
+// The process-wide holder of the property widgets of the tools (the tool property dock): one general content widget, owned
+// here, showing at most one registered widget at a time. Every operation is
+// static and does nothing (answering false, null, true for
+// IsGeneralContentEmpty, or empty) without an instance.
+
+#include <QObject>
+#include <QString>
+
+class QWidget;
+class VLToolContentPrivate;
+
+class VLToolWidgetManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void InitInstance();
+    static VLToolWidgetManager* GetInstance();
+    static void ReleaseInstance();
+
+    // Registers and hides the widget; false if it is registered already.
+    static bool Add(QWidget* widget, const QString& uid);
+    // Shows a registered widget (null: shows nothing) and hides the shown one.
+    static void Activate(QWidget* widget);
+    // Unregisters the widget; it is not deleted.
+    static void Remove(QWidget* widget);
+    static QString CurrentUID();
+    static QWidget* GeneralContent();
+    static bool IsGeneralContentEmpty();
+
+signals:
+    void ContentChanged();
+
+private slots:
+    void OnContentDestroyed(QObject* object);
+
+private:
+    VLToolWidgetManager();
+    ~VLToolWidgetManager() override;
+    Q_DISABLE_COPY(VLToolWidgetManager)
+
+    VLToolContentPrivate* d;
+};

@@ -1,0 +1,87 @@
+#include "VLCMSManager.h"
+#include "VLCMSManager_p.h"
+
+#include <QDir>
+#include <QMutexLocker>
+
+namespace {
+
+VLCMSManager* s_instance = nullptr;
+
+// The ICC colour-space signature of RGB data ('RGB ').
+const quint32 kRGBColorSpace = 0x52474220;
+
+} // namespace
+
+VLCMSManager::VLCMSManager() : d(new VLCMSManagerPrivate) {}
+
+VLCMSManager::~VLCMSManager()
+{
+    delete d;
+}
+
+void VLCMSManager::InitInstance(const QString& folder)
+{
+    if (s_instance)
+        return;
+    s_instance = new VLCMSManager();
+    s_instance->LoadProfiles(folder);
+}
+
+VLCMSManager* VLCMSManager::GetInstance()
+{
+    return s_instance;
+}
+
+void VLCMSManager::ReleaseInstance()
+{
+    VLCMSManager* instance = s_instance;
+    s_instance = nullptr;
+    delete instance;
+}
+
+void VLCMSManager::LoadProfiles(const QString& folder)
+{
+    QMutexLocker locker(&d->mutex);
+    d->profiles.clear();
+    QDir dir(folder);
+    const QStringList names = dir.entryList({QStringLiteral("*.icc"), QStringLiteral("*.icm")}, QDir::Files,
+                                            QDir::Name);
+    for (const QString& name : names) {
+        const QString path = folder + QDir::separator() + name;
+        VLCMSProfile profile;
+        if (profile.Load(path) && quint32(profile.GetColorSpace()) == kRGBColorSpace)
+            d->profiles.append(profile);
+    }
+}
+
+int VLCMSManager::GetRGBProfileCount() const
+{
+    QMutexLocker locker(&d->mutex);
+    return d->profiles.size();
+}
+
+VLCMSProfile VLCMSManager::GetRGBProfile(int index) const
+{
+    QMutexLocker locker(&d->mutex);
+    if (index < 0 || index >= d->profiles.size())
+        return VLCMSProfile();
+    return d->profiles.at(index);
+}
+
+int VLCMSManager::GetWorkingRGBIndex() const
+{
+    QMutexLocker locker(&d->mutex);
+    return d->workingRGBIndex;
+}
+
+void VLCMSManager::SetWorkingRGBIndex(int index)
+{
+    {
+        QMutexLocker locker(&d->mutex);
+        if (d->workingRGBIndex == index)
+            return;
+        d->workingRGBIndex = index;
+    }
+    emit WorkingRGBIndexChanged(index);
+}

@@ -1,0 +1,236 @@
+#include "VLMenuManager.h"
+#include "VLMenuManager_p.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+VLMenuManager* s_instance = nullptr;
+
+// The object names that the style sheets select.
+const char* const kNoIconMenuName = "QMENUNOICON";
+const char* const kAlignedMenuName = "QMENUALIGMENT";
+
+VLMenuNode* RoleNode(VLMenuNode* root, int role)
+{
+    for (VLMenuNode& node : root->children) {
+        if (node.key == role)
+            return &node;
+    }
+    return nullptr;
+}
+
+// The position at which an entry of `order` goes, or -1 when it is taken.
+int EntryPosition(const VLMenuNode& roleNode, int order)
+{
+    for (int i = 0; i < roleNode.children.size(); ++i) {
+        const int key = roleNode.children.at(i).key;
+        if (key == order)
+            return -1;
+        if (key > order)
+            return i;
+    }
+    return roleNode.children.size();
+}
+
+bool PlaceTopLevel(VLMenuNode* root, int role, QMenu* menu)
+{
+    int position = root->children.size();
+    for (int i = 0; i < root->children.size(); ++i) {
+        const int key = root->children.at(i).key;
+        if (key == role)
+            return false;
+        if (key > role) {
+            position = i;
+            break;
+        }
+    }
+    VLMenuNode node;
+    node.menu = menu;
+    node.key = role;
+    root->children.insert(position, node);
+    return true;
+}
+
+// Puts an action or a submenu (exactly one of them) into the role's menu
+// before the entry that follows it and records it in the tree.
+void PlaceEntry(VLMenuNode* roleNode, int position, int order, QAction* action, QMenu* submenu)
+{
+    QMenu* menu = roleNode->menu;
+    if (position >= roleNode->children.size()) {
+        if (action)
+            menu->addAction(action);
+        else
+            menu->addMenu(submenu);
+    } else {
+        const VLMenuNode& next = roleNode->children.at(position);
+        QAction* before = next.action ? next.action : next.menu->menuAction();
+        if (action)
+            menu->insertAction(before, action);
+        else
+            menu->insertMenu(before, submenu);
+    }
+    VLMenuNode node;
+    node.action = action;
+    node.menu = submenu;
+    node.key = order;
+    roleNode->children.insert(position, node);
+}
+
+} // namespace
+
+VLMenuManager::VLMenuManager() : root(new VLMenuNode) {}
+
+VLMenuManager::~VLMenuManager()
+{
+    delete root;
+}
+
+void VLMenuManager::InitInstance()
+{
+    if (!s_instance)
+        s_instance = new VLMenuManager();
+}
+
+VLMenuManager* VLMenuManager::GetInstance()
+{
+    return s_instance;
+}
+
+void VLMenuManager::ReleaseInstance()
+{
+    VLMenuManager* instance = s_instance;
+    s_instance = nullptr;
+    delete instance;
+}
+
+QMenu* VLMenuManager::CreateMenu(MenuRole role, const QString& title)
+{
+    if (!s_instance || RoleNode(s_instance->root, role))
+        return nullptr;
+    auto* menu = new QMenu(title);
+    if (role == FileMenu)
+        menu->setObjectName(QLatin1String(kNoIconMenuName));
+    else if (role == EditMenu || role == ViewMenu)
+        menu->setObjectName(QLatin1String(kAlignedMenuName));
+    PlaceTopLevel(s_instance->root, role, menu);
+    return menu;
+}
+
+void VLMenuManager::CreateMenu(MenuRole role, QMenu* menu)
+{
+    if (!s_instance || !menu)
+        return;
+    PlaceTopLevel(s_instance->root, role, menu);
+}
+
+QMenu* VLMenuManager::CreateMenu(MenuRole role, int order)
+{
+    if (!s_instance)
+        return nullptr;
+    VLMenuNode* roleNode = RoleNode(s_instance->root, role);
+    if (!roleNode || !roleNode->menu)
+        return nullptr;
+    const int position = EntryPosition(*roleNode, order);
+    if (position < 0)
+        return nullptr;
+    auto* submenu = new QMenu(roleNode->menu);
+    PlaceEntry(roleNode, position, order, nullptr, submenu);
+    return submenu;
+}
+
+void VLMenuManager::CreateMenu(MenuRole role, int order, QMenu* menu)
+{
+    if (!s_instance || !menu)
+        return;
+    VLMenuNode* roleNode = RoleNode(s_instance->root, role);
+    if (!roleNode || !roleNode->menu)
+        return;
+    const int position = EntryPosition(*roleNode, order);
+    if (position < 0)
+        return;
+    PlaceEntry(roleNode, position, order, nullptr, menu);
+}
+
+QAction* VLMenuManager::CreateAction(MenuRole role, int order)
+{
+    if (!s_instance)
+        return nullptr;
+    VLMenuNode* roleNode = RoleNode(s_instance->root, role);
+    if (!roleNode || !roleNode->menu)
+        return nullptr;
+    const int position = EntryPosition(*roleNode, order);
+    if (position < 0)
+        return nullptr;
+    auto* action = new QAction(roleNode->menu);
+    PlaceEntry(roleNode, position, order, action, nullptr);
+    return action;
+}
+
+void VLMenuManager::CreateAction(MenuRole role, int order, QAction* action)
+{
+    if (!s_instance || !action)
+        return;
+    VLMenuNode* roleNode = RoleNode(s_instance->root, role);
+    if (!roleNode || !roleNode->menu)
+        return;
+    const int position = EntryPosition(*roleNode, order);
+    if (position < 0)
+        return;
+    PlaceEntry(roleNode, position, order, action, nullptr);
+}
+
+QAction* VLMenuManager::GetAction(MenuRole role, int order)
+{
+    if (!s_instance)
+        return nullptr;
+    VLMenuNode* roleNode = RoleNode(s_instance->root, role);
+    if (!roleNode || !roleNode->menu)
+        return nullptr;
+    for (const VLMenuNode& entry : roleNode->children) {
+        if (entry.key == order)
+            return entry.action;
+    }
+    return nullptr;
+}
+
+void VLMenuManager::Take(MenuRole role, int order)
+{
+    if (!s_instance)
+        return;
+    VLMenuNode* roleNode = RoleNode(s_instance->root, role);
+    if (!roleNode || !roleNode->menu)
+        return;
+    for (int i = 0; i < roleNode->children.size(); ++i) {
+        const VLMenuNode& entry = roleNode->children.at(i);
+        if (entry.key != order)
+            continue;
+        if (entry.action)
+            roleNode->menu->removeAction(entry.action);
+        else if (entry.menu)
+            roleNode->menu->removeAction(entry.menu->menuAction());
+        roleNode->children.removeAt(i);
+        return;
+    }
+}
+
+void VLMenuManager::SetMenuEnabled(MenuRole role, bool enabled)
+{
+    if (!s_instance)
+        return;
+    VLMenuNode* roleNode = RoleNode(s_instance->root, role);
+    if (roleNode && roleNode->menu)
+        roleNode->menu->setEnabled(enabled);
+}
+
+void VLMenuManager::Setup(QMenuBar* bar)
+{
+    if (!s_instance || !bar)
+        return;
+    for (const VLMenuNode& node : s_instance->root->children) {
+        if (node.menu)
+            bar->addMenu(node.menu);
+    }
+}

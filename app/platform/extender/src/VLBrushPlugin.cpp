@@ -1,0 +1,15 @@
+#include "VLBrushPlugin.h"
+
+VLBrushPlugin::VLBrushPlugin(QObject* parent) : VLPlugin(parent) {}
+
+VLBrushPlugin::~VLBrushPlugin() = default;
+
+QPixmap VLBrushPlugin::GetIcon() const
+{
+    return QPixmap();
+}
+
+bool VLBrushPlugin::PaintPath(KTDocumentInterface*, const QPainterPath&)
+{
+    return false;
+}

@@ -1,0 +1,5 @@
+#include "VLIPluginContainer.h"
+
+void VLIPluginContainer::OnUIReady() {}
+
+VLIPluginContainer::~VLIPluginContainer() = default;
