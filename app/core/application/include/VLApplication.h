@@ -191,10 +191,37 @@ public:
     static void StopStatisticsEvents();
 
     // ---- Plug-in loading -------------------------------------------------
-    // The plug-in loader declares its operations here (LoadPlugins,
-    // PluginFileName, GetErrorPlugins, GetErrorInfo, GetBrushFactory,
-    // UIReady, FlushData, UnloadPlugins, ...) and defines them in
-    // src/VLApplicationPlugins.cpp.
+    // The plug-in files of the "brush" and "general" folders that
+    // "plugins.ini" in the resources folder names, loaded in name order and
+    // reported one by one with PluginLoading, then PluginLoaded or
+    // PluginLoadingError; PluginsLoadingFinished ends LoadPlugins. Defined in
+    // src/VLApplicationPlugins.cpp; without an application object the
+    // operations do nothing and answer empty or null.
+    enum PluginsLoadType : int
+    {
+        Adjustments = 1,
+        Filter = 2,
+        Codecs = 4,
+        Bristles = 8,
+        Tools = 16
+    };
+    Q_DECLARE_FLAGS(PluginsLoadTypes, PluginsLoadType)
+
+    static void LoadPlugins();
+    static void LoadPlugins(QFlags<PluginsLoadType> types);
+    static void LoadPlugins(const QStringList& files);
+    static void LoadPlugin(const QString& file);
+    // The expected paths of one type's files; an empty entry names a
+    // missing component.
+    static QStringList PluginFileName(PluginsLoadType type);
+    static std::vector<QString> GetErrorPlugins();
+    static QString GetErrorInfo(const QString& file);
+    static IBrushFactory* GetBrushFactory();
+    static void UIReady();
+    static void FlushData();
+    static void UnloadPlugins();
+    static void UnloadPlugins(const QStringList& files);
+    static void UnloadPlugin(const QString& file);
     // ----------------------------------------------------------------------
 
 signals:
@@ -229,3 +256,5 @@ private:
     friend class VLApplicationPrivate;
     VLApplicationPrivate* d;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(VLApplication::PluginsLoadTypes)

@@ -8,9 +8,6 @@ namespace {
 
 VLCMSManager* s_instance = nullptr;
 
-// The ICC colour-space signature of RGB data ('RGB ').
-const quint32 kRGBColorSpace = 0x52474220;
-
 } // namespace
 
 VLCMSManager::VLCMSManager() : d(new VLCMSManagerPrivate) {}
@@ -50,7 +47,7 @@ void VLCMSManager::LoadProfiles(const QString& folder)
     for (const QString& name : names) {
         const QString path = folder + QDir::separator() + name;
         VLCMSProfile profile;
-        if (profile.Load(path) && quint32(profile.GetColorSpace()) == kRGBColorSpace)
+        if (profile.Load(path) && profile.GetColorSpace() == quint32(VLCMSProfile::RGBColorSpace))
             d->profiles.append(profile);
     }
 }

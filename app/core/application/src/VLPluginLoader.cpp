@@ -260,6 +260,11 @@ IBrushFactory* VLPluginLoader::GetBrushFactory()
     return s_brushFactory;
 }
 
+void VLPluginLoader::ForgetBrushFactory()
+{
+    s_brushFactory = nullptr;
+}
+
 void VLPluginLoader::UIReady()
 {
     for (int i = m_loadRecords.size() - 1; i >= 0; --i) {

@@ -1,6 +1,7 @@
 // Loading and unloading real fixture plug-ins from fixture folders.
 
 #include "VLAdjustmentManager.h"
+#include "VLApplication.h"
 #include "VLBrushToolManager.h"
 #include "VLImageFileManager.h"
 #include "VLMessageCapture.h"
@@ -275,6 +276,37 @@ TEST_F(VLPluginLoaderTest, ChosenTypesAndExpectedFileNames)
     EXPECT_EQ(tools.at(1), QString()); // workshop is missing
     EXPECT_EQ(loader->PluginFileName(VLPluginLoader::Filter), QStringList{QString()});
     EXPECT_TRUE(loader->PluginFileName(3).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The application object forwards its plug-in operations and signals to the
+// loader.
+TEST_F(VLPluginLoaderTest, ApplicationForwardsToTheLoader)
+{
+    VLApplication* app = VLApplication::GetInstance();
+    ASSERT_NE(app, nullptr);
+    const QString essentials = General("essentials");
+    QSignalSpy loading(app, &VLApplication::PluginLoading);
+    QSignalSpy loaded(app, &VLApplication::PluginLoaded);
+    QSignalSpy flush(app, &VLApplication::FlushPluginData);
+    VLApplication::LoadPlugin(essentials);
+    EXPECT_EQ(loading.count(), 1);
+    ASSERT_EQ(loaded.count(), 1);
+    EXPECT_EQ(loaded.at(0).at(0).toString(), essentials);
+    EXPECT_EQ(VLApplication::GetErrorInfo(essentials), QStringLiteral("Plugin OK."));
+    EXPECT_TRUE(VLApplication::GetErrorPlugins().empty());
+    VLApplication::UIReady();
+    EXPECT_EQ(Count("essentials.uiready"), 1);
+    VLApplication::FlushData();
+    EXPECT_EQ(flush.count(), 1);
+    VLApplication::UnloadPlugin(essentials);
+    EXPECT_EQ(Count("essentials.release"), 1);
+    EXPECT_EQ(VLApplication::GetErrorInfo(essentials), QStringLiteral("Errors not found"));
+    EXPECT_TRUE(VLApplication::PluginFileName(VLApplication::PluginsLoadType(3)).isEmpty());
+    EXPECT_EQ(VLApplication::PluginFileName(VLApplication::Tools).size(), 2);
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <QSize>
 #include <QString>
 
+#include <KTCMYKA.h>
 #include <VLImage.h>
 
 class BaseTransformation;

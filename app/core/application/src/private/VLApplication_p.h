@@ -17,6 +17,7 @@
 class QAction;
 class KTWidget;
 class VLColorWidget;
+class VLPluginLoader;
 class VLStatisticsWorker;
 
 class VLApplicationPrivate
@@ -46,7 +47,9 @@ public:
     QMap<QString, QString> languageNames;
     VLTheme theme = Medium;
     // ---- Plug-in loading ---------------------------------------------------
-    // The plug-in loader keeps its per-file records here (loadRecords).
+    // The loader keeps the per-file records (loadRecords); made on first use.
+    VLPluginLoader* PluginLoader();
+    VLPluginLoader* pluginLoader = nullptr;
     // -------------------------------------------------------------------------
     QStringList patternFiles;
     QAction* refineSelection = nullptr;

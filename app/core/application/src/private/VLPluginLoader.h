@@ -83,6 +83,8 @@ public:
     // The text of the first record of the file; "Errors not found" without one.
     QString GetErrorInfo(const QString& file) const;
     static IBrushFactory* GetBrushFactory();
+    // Clears the brush factory when the application goes away.
+    static void ForgetBrushFactory();
 
     void UIReady();
     void FlushData();
