@@ -1,6 +1,9 @@
 #include "BRUSH_NEW_SET.h"
 #include "VLUID.h"
 
+#include <QSet>
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 TEST(VLUID, KindsShareValuesButComparisonsAreExact)
