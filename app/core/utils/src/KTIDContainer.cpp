@@ -1,7 +1,5 @@
 #include "KTIDContainer.h"
 
-#include "VLDiagnostics.h"
-
 #include <QMutexLocker>
 #include <QUuid>
 
@@ -34,15 +32,10 @@ bool KTIDContainer::RegisterID(const QString& id)
 
 QString KTIDContainer::CreateAndRegisterID()
 {
+    // Generating and registering under one lock: no other thread can take
+    // the identifier in between, so registering cannot fail.
     QMutexLocker locker(&m_dataMutex);
     const QString id = GenerateUnlocked();
-    if (m_ids.contains(id)) {
-        // Cannot happen while the set is guarded, but the message stays for
-        // anyone reading old logs.
-        locker.unlock();
-        VL_LOG("Register an ID error");
-        return id;
-    }
     m_ids.insert(id);
     return id;
 }
