@@ -1,0 +1,3 @@
+#include "FillLayerDataBase.h"
+
+FillLayerDataBase::~FillLayerDataBase() = default;

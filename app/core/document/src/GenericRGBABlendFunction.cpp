@@ -1,0 +1,3 @@
+#include "GenericRGBABlendFunction.h"
+
+KTBlend::GenericRGBABlendFunction::~GenericRGBABlendFunction() = default;

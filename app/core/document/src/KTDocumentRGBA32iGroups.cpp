@@ -1,0 +1,612 @@
+// Groups, clipping masks, layer masks and colour-fill layers.
+
+#include "KTDocumentRGBA32i.h"
+
+#include "KTAdjustmentBridge.h"
+#include "KTDocumentGuard.h"
+#include "KTFillRenderer.h"
+#include "GradientFillLayerData.h"
+#include "SolidColorFillLayerData.h"
+
+#include <QReadLocker>
+#include <QWriteLocker>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// Whether the group is somewhere up the layer's parent chain; each link is
+// read under that layer's read lock.
+bool DescendsFrom(const KTLayer* layer, const KTGroupLayer* group)
+{
+    const KTLayer* current = layer;
+    while (current) {
+        const KTGroupLayer* parent;
+        {
+            QReadLocker locker(current->GetLock());
+            parent = current->parentGroup;
+        }
+        if (!parent)
+            return false;
+        if (parent == group)
+            return true;
+        current = parent;
+    }
+    return false;
+}
+
+// The number of entries after the group whose chain reaches it. The caller
+// holds the table lock.
+uint CountMembers(const KTLayerTable& table, uint groupIndex)
+{
+    if (groupIndex == 0 || int(groupIndex) >= table.size())
+        return 0;
+    const KTGroupLayer* group = table[int(groupIndex)].AsGroup();
+    if (!group)
+        return 0;
+    uint count = 0;
+    for (int i = int(groupIndex) + 1; i < table.size(); ++i) {
+        if (!DescendsFrom(table[i].layer, group))
+            break;
+        ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+// ---- groups ---------------------------------------------------------------
+
+bool KTDocumentRGBA32i::IsGroup(uint index) const
+{
+    return index != 0 && int(index) < m_container.layers.size() &&
+           m_container.layers[int(index)].kind == KTLayerKindGroup;
+}
+
+uint KTDocumentRGBA32i::GetGroupLayerCount(uint groupIndex) const
+{
+    KT_DOC_TRY
+    QReadLocker table(&m_container.tableLock);
+    return CountMembers(m_container.layers, groupIndex);
+    KT_DOC_CATCH(0)
+}
+
+QList<uint> KTDocumentRGBA32i::GetGroupMembers(uint groupIndex) const
+{
+    KT_DOC_TRY
+    QList<uint> members;
+    QReadLocker table(&m_container.tableLock);
+    if (groupIndex == 0 || int(groupIndex) >= m_container.layers.size())
+        return members;
+    KTGroupLayer* group = m_container.layers[int(groupIndex)].AsGroup();
+    if (!group)
+        return members;
+    QReadLocker groupLock(group->GetLock());
+    for (int i = m_container.layers.size() - 1; i >= 1; --i) {
+        if (uint(i) == groupIndex)
+            continue;
+        // The group's own lock is held; its members' parent links are
+        // written only under the table lock, which is held for reading.
+        if (m_container.layers[i].layer->parentGroup == group)
+            members.append(uint(i));
+    }
+    return members;
+    KT_DOC_CATCH(QList<uint>())
+}
+
+uint KTDocumentRGBA32i::GetLayerGroup(uint index) const
+{
+    KT_DOC_TRY
+    QReadLocker table(&m_container.tableLock);
+    if (index == 0 || int(index) >= m_container.layers.size())
+        return 0;
+    const KTLayer* layer = m_container.layers[int(index)].layer;
+    const KTGroupLayer* parent;
+    {
+        QReadLocker locker(layer->GetLock());
+        parent = layer->parentGroup;
+    }
+    return KTLayerContainer::IndexOf(m_container.layers, parent);
+    KT_DOC_CATCH(0)
+}
+
+void KTDocumentRGBA32i::SetLayerGroup(uint index, uint groupIndex, bool quiet)
+{
+    KT_DOC_TRY
+    {
+        QReadLocker table(&m_container.tableLock);
+        const int count = m_container.layers.size();
+        if (index == 0 || int(index) >= count || int(groupIndex) >= count)
+            return;
+        const KTLayerEntry& entry = m_container.layers[int(index)];
+        KTGroupLayer* target = nullptr;
+        if (groupIndex != 0) {
+            const KTLayerEntry& at = m_container.layers[int(groupIndex)];
+            if (KTGroupLayer* group = at.AsGroup()) {
+                target = group;
+            } else if (at.layer) {
+                QReadLocker locker(at.layer->GetLock());
+                target = at.layer->parentGroup;
+            }
+        }
+        QColor targetLabel;
+        if (target && target != entry.layer) {
+            QReadLocker locker(target->GetLock());
+            targetLabel = target->colorLabel;
+        }
+        QWriteLocker layerLock(entry.layer->GetLock());
+        if (groupIndex == 0) {
+            entry.layer->parentGroup = nullptr;
+            entry.layer->flags &= ~uint(FlagInGroup);
+        } else if (target && target != entry.layer) {
+            entry.layer->parentGroup = target;
+            entry.layer->flags |= FlagInGroup;
+            if (entry.kind != KTLayerKindGroup && entry.layer->colorLabel == QColor(Qt::transparent))
+                entry.layer->colorLabel = targetLabel;
+        }
+    }
+    if (!quiet)
+        EmitGroupChanged(index, groupIndex);
+    KT_DOC_CATCH()
+}
+
+void KTDocumentRGBA32i::SetGroupCollapsed(uint groupIndex, bool collapsed)
+{
+    KT_DOC_TRY
+    {
+        QReadLocker table(&m_container.tableLock);
+        if (groupIndex != 0 && int(groupIndex) < m_container.layers.size()) {
+            if (KTGroupLayer* group = m_container.layers[int(groupIndex)].AsGroup()) {
+                QWriteLocker locker(group->GetLock());
+                if (collapsed)
+                    group->groupBits |= KTGroupLayer::Collapsed;
+                else
+                    group->groupBits &= ~KTGroupLayer::Collapsed;
+            }
+        }
+    }
+    EmitGroupCollapsed(groupIndex, collapsed);
+    KT_DOC_CATCH()
+}
+
+bool KTDocumentRGBA32i::IsGroupCollapsed(uint groupIndex) const
+{
+    KT_DOC_TRY
+    QReadLocker table(&m_container.tableLock);
+    if (groupIndex == 0 || int(groupIndex) >= m_container.layers.size())
+        return false;
+    KTGroupLayer* group = m_container.layers[int(groupIndex)].AsGroup();
+    if (!group)
+        return false;
+    QReadLocker locker(group->GetLock());
+    return (group->groupBits & KTGroupLayer::Collapsed) != 0;
+    KT_DOC_CATCH(false)
+}
+
+bool KTDocumentRGBA32i::IsInCollapsedGroup(uint index) const
+{
+    KT_DOC_TRY
+    QReadLocker table(&m_container.tableLock);
+    if (index == 0 || int(index) >= m_container.layers.size())
+        return false;
+    const KTLayer* current = m_container.layers[int(index)].layer;
+    while (current) {
+        const KTGroupLayer* parent;
+        {
+            QReadLocker locker(current->GetLock());
+            parent = current->parentGroup;
+        }
+        if (!parent)
+            return false;
+        QReadLocker locker(parent->GetLock());
+        if (parent->groupBits & KTGroupLayer::Collapsed)
+            return true;
+        current = parent;
+    }
+    return false;
+    KT_DOC_CATCH(false)
+}
+
+bool KTDocumentRGBA32i::IsGroupChainVisible(uint index) const
+{
+    KT_DOC_TRY
+    QReadLocker table(&m_container.tableLock);
+    if (index == 0 || int(index) >= m_container.layers.size())
+        return true;
+    const KTLayer* current = m_container.layers[int(index)].layer;
+    while (current) {
+        const KTGroupLayer* parent;
+        {
+            QReadLocker locker(current->GetLock());
+            parent = current->parentGroup;
+        }
+        if (!parent)
+            return true;
+        QReadLocker locker(parent->GetLock());
+        if (!(parent->flags & FlagVisible))
+            return false;
+        current = parent;
+    }
+    return true;
+    KT_DOC_CATCH(false)
+}
+
+bool KTDocumentRGBA32i::IsPassThroughGroup(uint row) const
+{
+    KT_DOC_TRY
+    if (row == std::numeric_limits<uint>::max())
+        return false;
+    QReadLocker table(&m_container.tableLock);
+    if (int(row + 1) >= m_container.layers.size())
+        return false;
+    KTGroupLayer* group = m_container.layers[int(row + 1)].AsGroup();
+    if (!group)
+        return false;
+    QReadLocker locker(group->GetLock());
+    return group->IsPassThrough();
+    KT_DOC_CATCH(false)
+}
+
+bool KTDocumentRGBA32i::CreateGroupFromLayers(const QString& name, int blendMode, const QColor& color,
+                                              double opacity, const QList<uint>& layers, uint index)
+{
+    KT_DOC_TRY
+    {
+        QWriteLocker table(&m_container.tableLock);
+        auto* group = new KTGroupLayer(name);
+        if (blendMode == KTGroupLayer::PassThrough) {
+            group->groupMode = KTGroupLayer::PassThrough;
+            group->blendMode = 0;
+        } else {
+            group->groupMode = 0;
+            group->blendMode = blendMode;
+        }
+        group->colorLabel = color;
+        group->opacity = opacity;
+        KTLayerTable& table_ = m_container.layers;
+        for (int k = 0; k < layers.size(); ++k) {
+            const uint element = layers[k];
+            if (element == 0 || int(element) >= table_.size())
+                continue;
+            const KTLayerEntry& entry = table_[int(element)];
+            QWriteLocker layerLock(entry.layer->GetLock());
+            if (k == 0 && entry.layer->parentGroup) {
+                group->parentGroup = entry.layer->parentGroup;
+                group->flags |= FlagInGroup;
+            }
+            if (entry.kind == KTLayerKindGroup) {
+                // Its members follow it in the list and stay in it.
+                layerLock.unlock();
+                k += int(CountMembers(table_, element));
+                layerLock.relock();
+            } else if (entry.layer->colorLabel == QColor(Qt::transparent)) {
+                entry.layer->colorLabel = color;
+            }
+            entry.layer->parentGroup = group;
+            entry.layer->flags |= FlagInGroup;
+        }
+        group->uid = m_container.NewLayerID();
+        const uint at = index != 0 ? index : (layers.isEmpty() ? 0 : layers.first());
+        if (at > 0 && int(at) < table_.size())
+            table_.insert(int(at), {KTLayerKindGroup, group});
+        else
+            table_.append({KTLayerKindGroup, group});
+    }
+    EmitGroupFromLayersCreated(layers, int(index) - 1, color);
+    RequestBlend();
+    return true;
+    KT_DOC_CATCH(false)
+}
+
+void KTDocumentRGBA32i::Ungroup(uint groupIndex)
+{
+    KT_DOC_TRY
+    KTGroupLayer* dissolved = nullptr;
+    {
+        QWriteLocker table(&m_container.tableLock);
+        if (groupIndex == 0 || int(groupIndex) >= m_container.layers.size())
+            return;
+        dissolved = m_container.layers[int(groupIndex)].AsGroup();
+        if (!dissolved)
+            return;
+        KTGroupLayer* outer;
+        {
+            QReadLocker locker(dissolved->GetLock());
+            outer = dissolved->parentGroup;
+        }
+        for (int i = m_container.layers.size() - 1; i >= 1; --i) {
+            const KTLayerEntry& entry = m_container.layers[i];
+            QWriteLocker locker(entry.layer->GetLock());
+            if (entry.layer->parentGroup != dissolved)
+                continue;
+            entry.layer->parentGroup = outer;
+            if (outer)
+                entry.layer->flags |= FlagInGroup;
+            else
+                entry.layer->flags &= ~uint(FlagInGroup);
+        }
+        m_container.layers.removeAt(int(groupIndex));
+        // Layers clipped to the group lose their base with it.
+        for (int i = 1; i < m_container.layers.size(); ++i) {
+            KTLayerEntry& entry = m_container.layers[i];
+            QWriteLocker locker(entry.layer->GetLock());
+            if (entry.layer->clipBase == dissolved) {
+                entry.layer->clipBase = nullptr;
+                entry.layer->flags &= ~uint(FlagClippingMask);
+            }
+        }
+        m_container.ids.UnregisterID(dissolved->uid);
+        delete dissolved;
+    }
+    EmitUngrouped(groupIndex);
+    RequestBlend();
+    KT_DOC_CATCH()
+}
+
+// ---- clipping masks -------------------------------------------------------
+
+QList<uint> KTDocumentRGBA32i::GetClippingMaskLayers() const
+{
+    KT_DOC_TRY
+    QList<uint> indexes;
+    QReadLocker table(&m_container.tableLock);
+    for (int i = 1; i < m_container.layers.size(); ++i) {
+        const KTLayer* layer = m_container.layers[i].layer;
+        QReadLocker locker(layer->GetLock());
+        if (layer->flags & FlagClippingMask)
+            indexes.append(uint(i));
+    }
+    return indexes;
+    KT_DOC_CATCH(QList<uint>())
+}
+
+bool KTDocumentRGBA32i::CreateClippingMasks(const QList<uint>& indexes)
+{
+    {
+        QReadLocker table(&m_container.tableLock);
+        KTLayerTable& layers = m_container.layers;
+        const int count = layers.size();
+        if (indexes.isEmpty() || int(indexes.last()) == count)
+            return false;
+        QList<uint> sorted = indexes;
+        std::sort(sorted.begin(), sorted.end(), std::greater<uint>());
+        KTLayer* base = nullptr;
+        uint previous = 0;
+        bool rebased = false;
+        auto baseEntry = [&layers](KTLayer* layer) { return KTLayerEntry{KTLayerContainer::KindOf(layers, layer), layer}; };
+        for (uint d : sorted) {
+            const uint e = d + 1;
+            if (int(e) < count) {
+                KTLayer* below = layers[int(e)].layer;
+                KTLayer* belowBase;
+                {
+                    QReadLocker locker(below->GetLock());
+                    belowBase = below->clipBase;
+                }
+                if (belowBase) {
+                    base = belowBase;
+                } else {
+                    base = below;
+                    if (KTGroupLayer* group = layers[int(e)].AsGroup()) {
+                        QWriteLocker locker(group->GetLock());
+                        group->groupBits |= KTGroupLayer::ClipBase;
+                    }
+                }
+            }
+            if (previous != 0 && previous != e) {
+                KTLayerContainer::BindClippingMasksToBase(layers, e, base);
+                rebased = true;
+            }
+            previous = d;
+            if (d > 0 && int(d) < count) {
+                KTLayerEntry& entry = layers[int(d)];
+                QWriteLocker locker(entry.layer->GetLock());
+                entry.layer->clipBase = base;
+                entry.layer->flags |= FlagClippingMask;
+                KTLayerContainer::SetClipLink(entry, baseEntry(base));
+            }
+        }
+        if (!rebased)
+            KTLayerContainer::BindClippingMasksToBase(layers, indexes.last(), base);
+    }
+    for (uint index : indexes)
+        EmitClippingMaskCreated(index);
+    RequestBlend();
+    return true;
+}
+
+QList<uint> KTDocumentRGBA32i::ReleaseClippingMasks(const QList<uint>& indexes)
+{
+    KT_DOC_TRY
+    QList<uint> released;
+    if (indexes.isEmpty())
+        return released;
+    {
+        QReadLocker table(&m_container.tableLock);
+        KTLayerTable& layers = m_container.layers;
+        const int count = layers.size();
+        auto release = [&](int i) {
+            KTLayerEntry& entry = layers[i];
+            QWriteLocker locker(entry.layer->GetLock());
+            if (!(entry.layer->flags & FlagClippingMask))
+                return false;
+            entry.layer->clipBase = nullptr;
+            entry.layer->flags &= ~uint(FlagClippingMask);
+            // A released layer draws unclipped: no link to its former base.
+            KTLayerContainer::SetClipLink(entry, KTLayerEntry());
+            return true;
+        };
+        for (uint index : indexes) {
+            if (index == 0 || int(index) >= count)
+                continue;
+            if (!release(int(index)))
+                continue;
+            released.append(index);
+            if (int(index) + 1 < count) {
+                if (KTGroupLayer* group = layers[int(index) + 1].AsGroup()) {
+                    QWriteLocker locker(group->GetLock());
+                    group->groupBits &= ~KTGroupLayer::ClipBase;
+                }
+            }
+        }
+        const uint first = indexes.first();
+        if (first != 0 && int(first) < count) {
+            for (int i = int(first) - 1; i >= 1; --i) {
+                if (!release(i))
+                    break;
+                released.append(uint(i));
+            }
+        }
+    }
+    if (released.isEmpty())
+        return released;
+    for (uint index : released)
+        EmitClippingMaskReleased(index);
+    RequestBlend();
+    std::sort(released.begin(), released.end());
+    return released;
+    KT_DOC_CATCH(QList<uint>())
+}
+
+// ---- layer masks ----------------------------------------------------------
+
+bool KTDocumentRGBA32i::CreateLayerMask(uint index, const VLImageRGBA32& mask, bool maskType)
+{
+    KT_DOC_TRY
+    {
+        QReadLocker table(&m_container.tableLock);
+        if (index == 0 || int(index) >= m_container.layers.size())
+            return false;
+        const KTLayerEntry& entry = m_container.layers[int(index)];
+        if (!entry.IsValid())
+            return false;
+        entry.layer->scaledMaskCache = m_container.CreateScaledCacheBuffer(mask.Width(), mask.Height());
+        KTAdjustmentLayer* adjustment = entry.AsAdjustment();
+        {
+            QWriteLocker locker(entry.layer->GetLock());
+            entry.layer->flags |= FlagHasMask | FlagMaskEnabled;
+            VisitLayer(entry, [&](auto& layer) {
+                using Layer = std::decay_t<decltype(layer)>;
+                if constexpr (std::is_same_v<Layer, KTRasterLayer> || std::is_same_v<Layer, KTTextLayer>) {
+                    layer.maskPosition = layer.position;
+                    layer.maskImage = mask;
+                } else if constexpr (std::is_same_v<Layer, KTAdjustmentLayer>) {
+                    layer.maskPosition = QPoint(0, 0);
+                    QWriteLocker image(layer.GetAdjustmentLock());
+                    layer.maskImage = mask;
+                } else {
+                    layer.maskPosition = QPoint(0, 0);
+                    layer.maskImage = mask;
+                }
+                layer.maskType = maskType;
+            });
+        }
+        if (adjustment && adjustment->adjustment && !IsInteractiveEdit()) {
+            QReadLocker locker(adjustment->GetLock());
+            KTAdjustmentBridge::AttachImage(adjustment->adjustment, adjustment->session, &adjustment->image,
+                                            &adjustment->maskImage, &adjustment->maskPosition, adjustment->maskType);
+        }
+    }
+    EmitLayerMaskCreated(index, maskType);
+    RequestBlend();
+    return true;
+    KT_DOC_CATCH(false)
+}
+
+// ---- colour-fill layers ---------------------------------------------------
+
+bool KTDocumentRGBA32i::GetFillType(uint index, int& fillType) const
+{
+    KT_DOC_TRY
+    QReadLocker table(&m_container.tableLock);
+    if (index == 0 || int(index) >= m_container.layers.size())
+        return false;
+    KTColorFillLayer* fill = m_container.layers[int(index)].AsColorFill();
+    if (!fill)
+        return false;
+    QReadLocker locker(fill->GetLock());
+    fillType = fill->fillType;
+    return true;
+    KT_DOC_CATCH(false)
+}
+
+bool KTDocumentRGBA32i::GetFillData(uint index, FillLayerDataBase*& data) const
+{
+    KT_DOC_TRY
+    QReadLocker table(&m_container.tableLock);
+    if (index == 0 || int(index) >= m_container.layers.size())
+        return false;
+    KTColorFillLayer* fill = m_container.layers[int(index)].AsColorFill();
+    if (!fill)
+        return false;
+    QReadLocker locker(fill->GetLock());
+    data = fill->fillData.get();
+    return true;
+    KT_DOC_CATCH(false)
+}
+
+bool KTDocumentRGBA32i::GetFillColor(uint index, QColor& color) const
+{
+    KT_DOC_TRY
+    QReadLocker table(&m_container.tableLock);
+    if (index == 0 || int(index) >= m_container.layers.size())
+        return false;
+    KTColorFillLayer* fill = m_container.layers[int(index)].AsColorFill();
+    if (!fill)
+        return false;
+    QReadLocker locker(fill->GetLock());
+    auto* solid = dynamic_cast<SolidColorFillLayerData*>(fill->fillData.get());
+    if (fill->fillType != 0 || !solid)
+        return false;
+    color = solid->color;
+    return true;
+    KT_DOC_CATCH(false)
+}
+
+void KTDocumentRGBA32i::SetFillColor(uint index, const QColor& color)
+{
+    KT_DOC_TRY
+    {
+        QReadLocker table(&m_container.tableLock);
+        if (index == 0 || int(index) >= m_container.layers.size())
+            return;
+        KTColorFillLayer* fill = m_container.layers[int(index)].AsColorFill();
+        if (!fill)
+            return;
+        SolidColorFillLayerData* solid;
+        {
+            QReadLocker locker(fill->GetLock());
+            solid = dynamic_cast<SolidColorFillLayerData*>(fill->fillData.get());
+            if (fill->fillType != 0 || !solid)
+                return;
+        }
+        const VLImageRGBA32 image =
+            KTFillRenderer::RenderSolid(QSize(m_container.width, m_container.height), color);
+        QWriteLocker locker(fill->GetLock());
+        fill->image = image;
+        solid->color = color;
+    }
+    RequestBlend();
+    KT_DOC_CATCH()
+}
+
+void KTDocumentRGBA32i::UpdateGradientFill(uint index)
+{
+    KT_DOC_TRY
+    {
+        QWriteLocker table(&m_container.tableLock);
+        if (index == 0 || int(index) >= m_container.layers.size())
+            return;
+        KTColorFillLayer* fill = m_container.layers[int(index)].AsColorFill();
+        if (!fill)
+            return;
+        QWriteLocker locker(fill->GetLock());
+        auto* gradient = dynamic_cast<GradientFillLayerData*>(fill->fillData.get());
+        if (fill->fillType != 1 || !gradient)
+            return;
+        fill->image = KTFillRenderer::RenderGradient(QSize(m_container.width, m_container.height), *gradient);
+    }
+    RequestBlend();
+    KT_DOC_CATCH()
+}

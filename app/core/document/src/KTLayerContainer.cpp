@@ -1,0 +1,388 @@
+#include "KTLayerContainer.h"
+
+#include <VLApplication.h>
+#include <VLDiagnostics.h>
+#include <VLPlatformPaths.h>
+
+#include <QDir>
+#include <QReadLocker>
+#include <QSet>
+#include <QSettings>
+#include <QWriteLocker>
+
+#include <algorithm>
+
+namespace {
+
+const char* const kCacheLayerName = "cache layer";
+
+// A new raster layer holding the copied properties of a raster source.
+KTRasterLayer* CopyRasterProperties(const KTRasterLayer& source)
+{
+    auto* layer = new KTRasterLayer;
+    layer->image = source.image;
+    layer->position = source.position;
+    layer->maskImage = source.maskImage;
+    layer->maskPosition = source.maskPosition;
+    layer->maskType = source.maskType;
+    layer->name = source.name;
+    layer->blendMode = source.blendMode;
+    layer->opacity = source.opacity;
+    layer->flags = source.flags;
+    // Labels are user data the document file keeps: a copy carries them.
+    layer->colorLabel = source.colorLabel;
+    return layer;
+}
+
+QList<int> CleanSelection(const QList<int>& selection, int size)
+{
+    QList<int> clean;
+    QSet<int> seen;
+    for (int index : selection) {
+        if (index <= 0 || index >= size || seen.contains(index))
+            continue;
+        seen.insert(index);
+        clean.append(index);
+    }
+    std::sort(clean.begin(), clean.end());
+    return clean;
+}
+
+void BuildMoveOrder(const QList<int>& selection, int target, QList<int>& order, bool after)
+{
+    const QList<int> sorted = CleanSelection(selection, order.size());
+    if (sorted.isEmpty())
+        return;
+    int k = 0;
+    for (int index : sorted)
+        if (after ? index <= target : index < target)
+            ++k;
+    QList<int> kept;
+    QList<int> moved;
+    for (int i = 0; i < order.size(); ++i) {
+        if (std::binary_search(sorted.begin(), sorted.end(), i))
+            moved.append(order[i]);
+        else
+            kept.append(order[i]);
+    }
+    // Nothing may move above the cache layer.
+    const int at = std::clamp(after ? target - k + 1 : target - k, 1, int(kept.size()));
+    for (int i = 0; i < moved.size(); ++i)
+        kept.insert(at + i, moved[i]);
+    order = kept;
+}
+
+} // namespace
+
+KTLayerContainer::KTLayerContainer()
+{
+    ReadSettings();
+    AppendRasterLayer(QString::fromLatin1(kCacheLayerName), VLImageRGBA32(width, height));
+}
+
+KTLayerContainer::KTLayerContainer(const KTLayerContainer& source)
+    : width(source.width)
+    , height(source.height)
+{
+    {
+        QReadLocker sourceLock(&source.composite.compositeLock);
+        composite.composite = source.composite.composite;
+    }
+    {
+        QReadLocker styled(source.composite.GetStyledLock());
+        composite.styledComposite = source.composite.styledComposite;
+        composite.styleActive = source.composite.styleActive;
+    }
+    ReadSettings();
+
+    QReadLocker sourceTable(&source.tableLock);
+    const KTLayerTable& from = source.layers;
+    QList<uint> clipBases;
+    clipBases.reserve(from.size());
+    for (int i = 0; i < from.size(); ++i) {
+        const KTLayerEntry& entry = from[i];
+        KTLayerEntry copy;
+        uint clipBaseIndex = 0;
+        uint parentIndex = 0;
+        {
+            QReadLocker layerLock(entry.layer->GetLock());
+            if (KTRasterLayer* raster = entry.AsRaster()) {
+                copy.kind = KTLayerKindRaster;
+                copy.layer = CopyRasterProperties(*raster);
+            } else {
+                copy = CopyLayerEntry(entry);
+            }
+            if (i > 0) {
+                clipBaseIndex = IndexOf(from, entry.layer->clipBase);
+                parentIndex = IndexOf(from, entry.layer->parentGroup);
+            }
+        }
+        if (!copy.layer)
+            continue;
+        if (i == 0) {
+            QReadLocker compositeLock(&source.composite.compositeLock);
+            composite.composite = source.composite.composite;
+        }
+        copy.layer->uid = NewLayerID();
+        // The caches belong to the source's entries; the copy makes its own.
+        copy.layer->scaledContentCache.reset();
+        copy.layer->scaledMaskCache.reset();
+        copy.layer->clipBase = nullptr;
+        copy.layer->parentGroup = nullptr;
+        layers.append(copy);
+        clipBases.append(clipBaseIndex);
+
+        if (i == 0)
+            continue;
+        QWriteLocker layerLock(copy.layer->GetLock());
+        KTGroupLayer* parent = parentIndex > 0 && int(parentIndex) < layers.size() ? layers[parentIndex].AsGroup()
+                                                                                    : nullptr;
+        if (parent) {
+            copy.layer->parentGroup = parent;
+            copy.layer->flags |= KTDocumentInterface::FlagInGroup;
+            if (copy.kind != KTLayerKindGroup && copy.layer->colorLabel == QColor(Qt::transparent))
+                copy.layer->colorLabel = parent->colorLabel;
+        } else {
+            copy.layer->flags &= ~uint(KTDocumentInterface::FlagInGroup);
+        }
+    }
+    for (int i = 1; i < layers.size() && i < clipBases.size(); ++i) {
+        const uint base = clipBases[i];
+        if (base == 0 || int(base) >= layers.size())
+            continue;
+        QWriteLocker layerLock(layers[i].layer->GetLock());
+        layers[i].layer->clipBase = layers[base].layer;
+        layers[i].layer->flags |= KTDocumentInterface::FlagClippingMask;
+        SetClipLink(layers[i], layers[base]);
+    }
+}
+
+KTLayerContainer::~KTLayerContainer()
+{
+    QWriteLocker table(&tableLock);
+    for (KTLayerEntry& entry : layers) {
+        if (entry.layer) {
+            entry.layer->scaledContentCache.reset();
+            entry.layer->scaledMaskCache.reset();
+        }
+        DeleteLayerEntry(entry);
+    }
+    layers.clear();
+    {
+        QWriteLocker channelTable(&channelLock);
+        qDeleteAll(channels);
+        channels.clear();
+    }
+    ClearScaledCaches();
+}
+
+void KTLayerContainer::ReadSettings()
+{
+    const QString userIni = QDir(VLPlatformPaths::UserDataFolder()).filePath(QStringLiteral("user.ini"));
+    QSettings settings(userIni, QSettings::IniFormat);
+    debugOutput = settings.value(QStringLiteral("Debug/Output"), QStringLiteral("0")).toString() != QLatin1String("0");
+    VL_LOG(QStringLiteral("Debug output: %1").arg(debugOutput ? 1 : 0));
+    scalingEnabled = VLApplication::GetUserValue(VLApplication::DynamicResolutionScalingEnabled, true).toBool();
+    scalingValue = VLApplication::GetUserValue(VLApplication::DynamicResolutionScalingValue, 50).toInt();
+}
+
+QString KTLayerContainer::NewLayerID()
+{
+    ids.Lock();
+    const QString id = ids.CreateAndRegisterID();
+    ids.Unlock();
+    return id;
+}
+
+std::shared_ptr<KTPageFileBuffer> KTLayerContainer::CreateScaledCacheBuffer(int, int) const
+{
+    // Scaled caches are made with dynamic resolution scaling; until a
+    // buffer can be mapped the layer goes without one, which every reader
+    // of the caches accepts.
+    return nullptr;
+}
+
+void KTLayerContainer::ClearScaledCaches()
+{
+    QWriteLocker list(&scaledListLock);
+    for (KTLayerEntry& entry : scaledLayers)
+        DeleteLayerEntry(entry);
+    scaledLayers.clear();
+}
+
+bool KTLayerContainer::AppendRasterLayer(const QString& name, const VLImageRGBA32& image, uint* landedAt)
+{
+    QWriteLocker table(&tableLock);
+    auto* layer = new KTRasterLayer;
+    layer->name = name;
+    layer->image = image;
+    layer->uid = NewLayerID();
+    layer->scaledContentCache = CreateScaledCacheBuffer(image.Width(), image.Height());
+    layers.append({KTLayerKindRaster, layer});
+    if (landedAt)
+        *landedAt = uint(layers.size() - 1);
+    return true;
+}
+
+bool KTLayerContainer::InsertRasterLayer(const QString& name, const VLImageRGBA32& image, QPoint position,
+                                         int blendMode, double opacity, uint index, uint* landedAt)
+{
+    QWriteLocker table(&tableLock);
+    auto* layer = new KTRasterLayer;
+    layer->name = name;
+    if (index != 0) {
+        layer->image = image;
+    } else {
+        QWriteLocker compositeLock(&composite.compositeLock);
+        composite.composite = image;
+    }
+    layer->position = position;
+    layer->blendMode = blendMode;
+    layer->opacity = opacity;
+    layer->uid = NewLayerID();
+    layer->scaledContentCache = CreateScaledCacheBuffer(layer->image.Width(), layer->image.Height());
+    const int at = std::min(int(index), int(layers.size()));
+    layers.insert(at, {KTLayerKindRaster, layer});
+    if (landedAt)
+        *landedAt = uint(at);
+    return true;
+}
+
+bool KTLayerContainer::ReadLayerPixel(uint index, QPoint point, KTRGBA32i& pixel) const
+{
+    QReadLocker table(&tableLock);
+    if (int(index) >= layers.size())
+        return false;
+    auto readAt = [&pixel](const VLImageRGBA32& image, QPoint at) {
+        if (!image.GetImageRect().contains(at))
+            return false;
+        pixel = image.GetPixel(at.x(), at.y());
+        return true;
+    };
+    if (index == 0) {
+        bool styled;
+        {
+            QReadLocker styledLock(composite.GetStyledLock());
+            styled = composite.styleActive;
+        }
+        VLImageRGBA32 snapshot;
+        if (styled) {
+            QReadLocker styledLock(composite.GetStyledLock());
+            snapshot = composite.styledComposite;
+        } else {
+            QReadLocker compositeLock(&composite.compositeLock);
+            snapshot = composite.composite;
+        }
+        return readAt(snapshot, point);
+    }
+    const KTLayerEntry& entry = layers[int(index)];
+    if (KTRasterLayer* raster = entry.AsRaster()) {
+        VLImageRGBA32 snapshot;
+        QPoint position;
+        {
+            QReadLocker layerLock(raster->GetLock());
+            snapshot = raster->image;
+            position = raster->position;
+        }
+        return readAt(snapshot, point - position);
+    }
+    if (KTTextLayer* text = entry.AsText()) {
+        QReadLocker layerLock(text->GetLock());
+        return readAt(text->image, point - text->position);
+    }
+    if (KTAdjustmentLayer* adjustment = entry.AsAdjustment()) {
+        QReadLocker layerLock(adjustment->GetLock());
+        QReadLocker imageLock(adjustment->GetAdjustmentLock());
+        return readAt(adjustment->image, point);
+    }
+    return false;
+}
+
+KTLayerKind KTLayerContainer::KindOf(const KTLayerTable& table, const KTLayer* layer)
+{
+    for (const KTLayerEntry& entry : table)
+        if (entry.layer == layer)
+            return entry.kind;
+    return -1;
+}
+
+void KTLayerContainer::SetClipLink(const KTLayerEntry& clipping, const KTLayerEntry& base)
+{
+    auto hasClipLink = [](KTLayerKind kind) {
+        return kind == KTLayerKindRaster || kind == KTLayerKindText || kind == KTLayerKindColorFill;
+    };
+    if (!hasClipLink(clipping.kind))
+        return;
+    VLImageRGBA32* image = nullptr;
+    if (KTRasterLayer* raster = clipping.AsRaster())
+        image = &raster->image;
+    else if (KTTextLayer* text = clipping.AsText())
+        image = &text->image;
+    else if (KTColorFillLayer* fill = clipping.AsColorFill())
+        image = &fill->image;
+    if (!base.layer || !hasClipLink(base.kind)) {
+        image->ClearClipLink();
+        return;
+    }
+    if (KTRasterLayer* raster = base.AsRaster())
+        image->SetClipLink(&raster->image, &raster->position, true);
+    else if (KTTextLayer* text = base.AsText())
+        image->SetClipLink(&text->image, &text->position, true);
+    else if (KTColorFillLayer* fill = base.AsColorFill())
+        image->SetClipLink(&fill->image, &fill->position, true);
+}
+
+void KTLayerContainer::BindClippingMasksToBase(KTLayerTable& table, uint baseIndex, KTLayer* base)
+{
+    const KTLayerEntry baseEntry{KindOf(table, base), base};
+    for (int i = int(baseIndex) - 1; i >= 1 && i < table.size(); --i) {
+        KTLayerEntry& entry = table[i];
+        QWriteLocker layerLock(entry.layer->GetLock());
+        if (!(entry.layer->flags & KTDocumentInterface::FlagClippingMask))
+            break;
+        entry.layer->clipBase = base;
+        SetClipLink(entry, baseEntry);
+    }
+}
+
+uint KTLayerContainer::IndexOf(const KTLayerTable& table, const KTLayer* layer)
+{
+    if (!layer)
+        return 0;
+    for (int i = table.size() - 1; i >= 1; --i)
+        if (table[i].layer == layer)
+            return uint(i);
+    return 0;
+}
+
+bool KTLayerContainer::ApplyLayerOrder(KTLayerTable& table, const QList<int>& order)
+{
+    if (order.size() != table.size() || order.isEmpty() || order.first() != 0)
+        return false;
+    // Only a permutation keeps every layer owned by exactly one entry.
+    QVector<bool> seen(order.size(), false);
+    for (int index : order) {
+        if (index < 0 || index >= order.size() || seen[index])
+            return false;
+        seen[index] = true;
+    }
+    const KTLayerTable copy = table;
+    bool moved = false;
+    for (int i = 0; i < order.size(); ++i) {
+        if (order[i] != i) {
+            table[i] = copy[order[i]];
+            moved = true;
+        }
+    }
+    return moved;
+}
+
+void KTLayerContainer::BuildMoveAfterOrder(const QList<int>& selection, int target, QList<int>& order)
+{
+    BuildMoveOrder(selection, target, order, true);
+}
+
+void KTLayerContainer::BuildMoveBeforeOrder(const QList<int>& selection, int target, QList<int>& order)
+{
+    BuildMoveOrder(selection, target, order, false);
+}

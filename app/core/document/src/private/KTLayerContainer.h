@@ -1,0 +1,113 @@
+#pragma once
+
+// The layer table, user channels, composite, locks and settings of the RGBA
+// document, with the raw table routines its operations build on. The
+// routines only change or read the container: the calling operations emit
+// the signals and ask for blending.
+//
+// Lock order, always: the table lock, then one layer's lock, then that
+// layer's technical layer's lock (an adjustment layer's own lock after the
+// layer's); the channel lock, then one channel's lock; the scaled-list lock
+// after the table lock; the identifier registry's lock inside the table
+// lock; the composite lock and the styled lock alone or inside a layer lock.
+
+#include "KTChannelEntry.h"
+#include "KTLayerEntry.h"
+#include "KTStyledImage.h"
+
+#include "KTDocumentInterface.h"
+
+#include <KTIDContainer.h>
+#include <KTRGBA32i.h>
+#include <VLImage.h>
+
+#include <QList>
+#include <QPoint>
+#include <QReadWriteLock>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class KTLayerContainer
+{
+public:
+    using PixelAverager =
+        std::function<void(const KTRGBA32i*, int, int, KTRGBA32i*, int, int, Qt::AspectRatioMode)>;
+
+    // An empty container holding the cache layer (index 0) of size 0 x 0.
+    KTLayerContainer();
+    // A copy of the source's layers (taken under its table lock, every layer
+    // under its own read lock) with fresh identifiers and links rebound into
+    // the copy; channels and scaled copies are not carried over.
+    explicit KTLayerContainer(const KTLayerContainer& source);
+    KTLayerContainer& operator=(const KTLayerContainer&) = delete;
+    ~KTLayerContainer();
+
+    // ---- table routines -------------------------------------------------
+
+    // landedAt, when given, receives the index of the new entry.
+    bool AppendRasterLayer(const QString& name, const VLImageRGBA32& image, uint* landedAt = nullptr);
+    // At index 0 the image becomes the composite and the new cache layer
+    // keeps an empty image.
+    bool InsertRasterLayer(const QString& name, const VLImageRGBA32& image, QPoint position, int blendMode,
+                           double opacity, uint index, uint* landedAt = nullptr);
+    bool ReadLayerPixel(uint index, QPoint point, KTRGBA32i& pixel) const;
+
+    // The caller holds the table lock. Layers directly above the base that
+    // carry the clipping flag rest on the base.
+    static void BindClippingMasksToBase(KTLayerTable& table, uint baseIndex, KTLayer* base);
+    // Sets (or, with a null base, clears) the clip link of a clipping
+    // layer's image for the kinds that have one.
+    static void SetClipLink(const KTLayerEntry& clipping, const KTLayerEntry& base);
+    static KTLayerKind KindOf(const KTLayerTable& table, const KTLayer* layer);
+
+    // The caller holds the table lock for writing. Accepts only an exact
+    // permutation of the table's indexes that keeps 0 first; true when an
+    // entry moved.
+    static bool ApplyLayerOrder(KTLayerTable& table, const QList<int>& order);
+    // Index 0, indexes outside the order and repeats are dropped from the
+    // selection before the move.
+    static void BuildMoveAfterOrder(const QList<int>& selection, int target, QList<int>& order);
+    static void BuildMoveBeforeOrder(const QList<int>& selection, int target, QList<int>& order);
+
+    // The index of the layer in the table, searched from the bottom up to 1;
+    // 0 when it is not there.
+    static uint IndexOf(const KTLayerTable& table, const KTLayer* layer);
+
+    // ---- identifiers and caches -----------------------------------------
+
+    // A fresh registered identifier (the registry's lock inside the caller's
+    // table lock).
+    QString NewLayerID();
+    // The scaled cache of an image of that size; none while dynamic
+    // resolution scaling is disabled or the buffer cannot be made.
+    std::shared_ptr<KTPageFileBuffer> CreateScaledCacheBuffer(int width, int height) const;
+    void ClearScaledCaches();
+
+    // ---- fields ---------------------------------------------------------
+
+    KTLayerTable layers;
+    KTLayerTable scaledLayers;
+    QList<KTChannelEntry*> channels;
+    int width = 0;
+    int height = 0;
+    mutable QReadWriteLock tableLock{QReadWriteLock::NonRecursive};
+    mutable QReadWriteLock channelLock{QReadWriteLock::NonRecursive};
+    mutable QReadWriteLock scaledListLock{QReadWriteLock::NonRecursive};
+    KTIDContainer ids;
+    KTStyledImage composite;
+    mutable QReadWriteLock interactiveEditLock{QReadWriteLock::NonRecursive};
+    bool interactiveEdit = false;
+    bool debugOutput = false;
+    bool scalingEnabled = true;
+    float scalingFactor = 0.1f;
+    int scalingValue = 50;
+    bool scalingActive = false;
+    bool scalingMark = false;
+    bool scalingHold = false;
+    PixelAverager pixelAverager;
+
+private:
+    void ReadSettings();
+};
