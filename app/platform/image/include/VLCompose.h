@@ -98,6 +98,14 @@ bool ComposeWithTransformationClippingMaskAndMaskOn(const VLImageRGBA32& source,
 bool DrawImage(VLImageRGBA32& target, int mode, const QPoint& offset, const VLImageRGBA32& source, double opacity = 1.0,
                bool keepTransparency = false);
 
+// Combines a dual brush's canvas into a brush canvas: the target's alpha (the
+// brush's coverage) becomes B(target alpha, dual alpha) with the separable
+// blend function of the mode (13 multiply, 16 darken, 15 overlay, 19 colour
+// burn, 50 linear burn, 54 hard mix, 56 the brush colour dodge; any other
+// code, -1 included, as normal: the dual alpha). Colours stay. Both images
+// are Format_ARGB32 (others are converted); rectangles as for Compose.
+bool ComposeDualBrush(const QImage& dual, const QRect& dualRect, QImage& target, const QRect& targetRect, int mode);
+
 // All pixels of a flat image into another image of the same size; false when
 // the sizes differ.
 bool CopyFlatImageData(const VLImageRGBA32& source, VLImageRGBA32& target);

@@ -450,3 +450,43 @@ bool ComposeStack(const VLComposeLayer* layers, int count, VLImageRGBA32& dest, 
     });
     return true;
 }
+
+bool ComposeDualBrush(const QImage& dual, const QRect& dualRect, QImage& target, const QRect& targetRect, int mode)
+{
+    if (dual.isNull() || target.isNull())
+        return false;
+    const QImage source = dual.format() == QImage::Format_ARGB32 ? dual : dual.convertToFormat(QImage::Format_ARGB32);
+    const QImage::Format original = target.format();
+    if (original != QImage::Format_ARGB32)
+        target = target.convertToFormat(QImage::Format_ARGB32);
+    const QRect sr = dualRect.isNull() ? source.rect() : dualRect;
+    const QRect dr = targetRect.isNull() ? target.rect() : targetRect;
+    QPoint sp, dp;
+    QSize size;
+    bool done = false;
+    if (Image::ClipCopyRegion(source.size(), sr, target.size(), dr, &sp, &dp, &size)) {
+        // The alphas go through the blend loop as opaque grey pixels over an
+        // opaque grey destination: each channel of the result is then
+        // B(target alpha, dual alpha).
+        const bool separable = (mode >= VLCompositionMode_Multiply && mode <= VLCompositionMode_Exclusion) ||
+                               mode == VLCompositionMode_LinearBurn || mode == VLCompositionMode_HardMix ||
+                               mode == VLCompositionMode_BrushColorDodge;
+        const VLComposeRowFunction row = VLComposeRowFor(separable ? mode : VLCompositionMode_SourceOver, false, false);
+        std::vector<quint32> s(static_cast<std::size_t>(size.width())), d(static_cast<std::size_t>(size.width()));
+        for (int y = 0; y < size.height(); ++y) {
+            const QRgb* in = reinterpret_cast<const QRgb*>(source.constScanLine(sp.y() + y)) + sp.x();
+            QRgb* out = reinterpret_cast<QRgb*>(target.scanLine(dp.y() + y)) + dp.x();
+            for (int x = 0; x < size.width(); ++x) {
+                s[std::size_t(x)] = 0xFF000000u | (quint32(qAlpha(in[x])) * 0x010101u);
+                d[std::size_t(x)] = 0xFF000000u | (quint32(qAlpha(out[x])) * 0x010101u);
+            }
+            row(d.data(), s.data(), nullptr, size.width(), 1.0f);
+            for (int x = 0; x < size.width(); ++x)
+                out[x] = (out[x] & 0x00FFFFFFu) | ((d[std::size_t(x)] & 0xFFu) << 24);
+        }
+        done = true;
+    }
+    if (original != QImage::Format_ARGB32)
+        target = target.convertToFormat(original);
+    return done;
+}

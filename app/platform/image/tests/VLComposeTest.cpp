@@ -589,3 +589,33 @@ TEST(VLComposeKernels, PlainAndAVX2BuildsGiveTheSamePixels)
 }
 
 } // namespace
+
+namespace {
+
+TEST(VLCompose, DualBrushCombinesCoverage)
+{
+    QImage target(3, 1, QImage::Format_ARGB32);
+    target.setPixel(0, 0, 0xFF102030u);
+    target.setPixel(1, 0, 0x80102030u);
+    target.setPixel(2, 0, 0x00102030u);
+    QImage dual(3, 1, QImage::Format_ARGB32);
+    dual.fill(0x80FFFFFFu);
+
+    QImage multiplied = target.copy();
+    ASSERT_TRUE(ComposeDualBrush(dual, QRect(), multiplied, QRect(), VLCompositionMode_Multiply));
+    EXPECT_EQ(multiplied.pixel(0, 0), 0x80102030u) << "colour kept, coverage multiplied";
+    EXPECT_EQ(qAlpha(multiplied.pixel(1, 0)), 64);
+    EXPECT_EQ(qAlpha(multiplied.pixel(2, 0)), 0);
+
+    QImage hardMix = target.copy();
+    ComposeDualBrush(dual, QRect(), hardMix, QRect(), VLCompositionMode_HardMix);
+    EXPECT_EQ(qAlpha(hardMix.pixel(0, 0)), 255);
+    EXPECT_EQ(qAlpha(hardMix.pixel(1, 0)), 255);
+    EXPECT_EQ(qAlpha(hardMix.pixel(2, 0)), 0);
+
+    QImage unknown = target.copy();
+    ComposeDualBrush(dual, QRect(), unknown, QRect(), -1);
+    EXPECT_EQ(qAlpha(unknown.pixel(2, 0)), 128) << "an unknown mode gives the dual coverage";
+}
+
+} // namespace

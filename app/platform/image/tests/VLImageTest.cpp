@@ -275,3 +275,27 @@ TEST_F(VLImageTest, ForeignMemoryIsWrittenInPlaceAndHandedBack)
 }
 
 } // namespace
+
+#include "KTSharedImage.h"
+
+namespace {
+
+TEST(KTSharedImage, CopiesShareAndClonesDetach)
+{
+    KTSharedImage<VLImageRGBA32> shared(VLImageRGBA32(200, 10, false));
+    shared.GetImage().SetPixel(150, 5, 0xFF010203u);
+    const VLImageRGBA32 copy = shared.Copy();
+    EXPECT_TRUE(copy.SharesStorageWith(shared.GetImage()));
+    const VLImageRGBA32 tiled = shared.Clone(true);
+    EXPECT_TRUE(tiled.IsTiled());
+    EXPECT_FALSE(tiled.SharesStorageWith(shared.GetImage()));
+    EXPECT_EQ(tiled.GetPixel(150, 5), 0xFF010203u);
+
+    KTSharedImage<QImage> flat(QImage(2, 2, QImage::Format_ARGB32));
+    flat.GetImage().fill(0xFF00FF00u);
+    const QImage deep = flat.Clone(false);
+    EXPECT_NE(deep.constBits(), flat.GetImage().constBits());
+    EXPECT_EQ(deep.pixel(1, 1), 0xFF00FF00u);
+}
+
+} // namespace
