@@ -5,6 +5,7 @@
 #include "VLImageFilePlugin.h"
 #include "VLImageFileReader.h"
 #include "VLImageFileWriter.h"
+#include "VLUID.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>
@@ -14,8 +15,9 @@
 
 namespace {
 
-// The all-formats group: its list holds every format of its direction.
-const QString kGroupFilesAll = QStringLiteral("{00000000-0000-0000-0000-000000000001}");
+// The all-formats group: its list holds every format of its direction. A
+// copy taken when the library loads (the utilities library is loaded first).
+const QString kGroupFilesAll = VLUID::GROUP_FILES_ALL;
 
 VLImageFileManager* s_instance = nullptr;
 

@@ -1,6 +1,8 @@
 #include "VLMenuManager.h"
 #include "VLMenuManager_p.h"
 
+#include "VLCommonInfo.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -9,9 +11,8 @@ namespace {
 
 VLMenuManager* s_instance = nullptr;
 
-// The object names that the style sheets select.
+// The object name that the style sheets draw without an icon column.
 const char* const kNoIconMenuName = "QMENUNOICON";
-const char* const kAlignedMenuName = "QMENUALIGMENT";
 
 VLMenuNode* RoleNode(VLMenuNode* root, int role)
 {
@@ -114,7 +115,7 @@ QMenu* VLMenuManager::CreateMenu(MenuRole role, const QString& title)
     if (role == FileMenu)
         menu->setObjectName(QLatin1String(kNoIconMenuName));
     else if (role == EditMenu || role == ViewMenu)
-        menu->setObjectName(QLatin1String(kAlignedMenuName));
+        menu->setObjectName(VLCommonInfo::getMenuAlignmentObjectName());
     PlaceTopLevel(s_instance->root, role, menu);
     return menu;
 }
