@@ -5,6 +5,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 namespace VLTest {
 
@@ -18,6 +21,31 @@ inline QString SourceDir()
 inline QString HomeDir()
 {
     return QDir::homePath();
+}
+
+// Runs every test under an application object of type App on the offscreen
+// platform, with a private, empty home folder, so no test reads or writes the
+// developer's own settings. Test executables whose code needs a particular
+// application object (the core's) call it from a main() of their own.
+template <class App>
+int RunAllTests(int argc, char** argv)
+{
+    QTemporaryDir home(QDir::tempPath() + "/velmora-test-home-XXXXXX");
+    if (!home.isValid())
+        return 2;
+    qputenv("HOME", home.path().toUtf8());
+    qunsetenv("XDG_DATA_HOME");
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_CACHE_HOME");
+    qunsetenv("APPDATA");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    ::testing::InitGoogleTest(&argc, argv);
+    App app(argc, argv);
+    QCoreApplication::setOrganizationName("Velmora");
+    QCoreApplication::setApplicationName("Velmora");
+    return RUN_ALL_TESTS();
 }
 
 } // namespace VLTest
