@@ -20,16 +20,13 @@
 #include <QString>
 
 #include <KTCMYKA.h>
+#include <KTSharedImage.h>
 #include <VLImage.h>
 
 class BaseTransformation;
 class QWidget;
 class VLAdjustmentJob;
 class VLTrigger;
-
-// The document's shared image wrapper; adjustments receive pointers only.
-template <class T>
-class KTSharedImage;
 
 class VLAdjustment : public VLPlugin
 {
@@ -62,7 +59,8 @@ public:
     virtual QWidget* GetSessionWidget(const QString& session) const;
     virtual QWidget* CreateWidget(const QString& session);
 
-    // Attached images stay owned by the caller until detached.
+    // Attached images (shared images, with their own lock) stay owned by the
+    // caller until detached.
     virtual void AttachImage(const QString& session, KTSharedImage<QImage>* image);
     virtual void AttachImage(const QString& session, KTSharedImage<CMYKImage>* image);
     virtual void AttachImage(const QString& session, KTSharedImage<RGBAImage>* image,
