@@ -310,3 +310,23 @@ TEST_F(VLPluginLoaderTest, ApplicationForwardsToTheLoader)
 }
 
 } // namespace
+
+namespace {
+
+// Without folder names the program's own folder is not scanned: its
+// libraries are not plug-ins.
+TEST_F(VLPluginLoaderTest, UnnamedFoldersCountAsMissing)
+{
+    Install("essentials", QStringLiteral("bin"));
+    QFile::remove(root.filePath(QStringLiteral("Resources/plugins.ini")));
+    QSignalSpy finished(loader.get(), &VLPluginLoader::PluginsLoadingFinished);
+    VLMessageCapture capture;
+    loader->LoadPlugins();
+    EXPECT_TRUE(loader->Records().isEmpty());
+    EXPECT_EQ(capture.Matching(QStringLiteral("Brush folder is missing")).size(), 1);
+    EXPECT_EQ(capture.Matching(QStringLiteral("The plugins folder does not exist")).size(), 1);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(Count("essentials.initialize"), 0);
+}
+
+} // namespace

@@ -232,3 +232,32 @@ TEST(VLToolGroupInstance, NothingWithoutInstance)
 }
 
 } // namespace
+
+namespace {
+
+// A tool that agrees when asked and then refuses the change itself must not
+// make the activation loop for ever.
+class FickleAction : public VLActivateAction
+{
+public:
+    bool IsAllowChange() override { return fickle ? (++asked % 2 == 1) : true; }
+    bool fickle = false;
+    int asked = 0;
+};
+
+TEST(VLToolGroupFickle, ActivationEndsWhenTheToolKeepsItsState)
+{
+    VLToolGroupManager::InitInstance();
+    FickleAction current;
+    VLActivateAction next;
+    VLToolGroupManager::Add(&current, QStringLiteral("{C}"));
+    VLToolGroupManager::Add(&next, QStringLiteral("{N}"));
+    ASSERT_TRUE(VLToolGroupManager::Activate(&current));
+    current.fickle = true;
+    EXPECT_FALSE(VLToolGroupManager::Activate(&next));
+    EXPECT_TRUE(current.IsChecked());
+    EXPECT_FALSE(next.IsChecked());
+    VLToolGroupManager::ReleaseInstance();
+}
+
+} // namespace
