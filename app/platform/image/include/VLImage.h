@@ -55,7 +55,9 @@ public:
     VLImage() = default;
 
     // A transparent (all zero) image; tiled in TW x TH tiles, else flat. A
-    // negative side counts as 0. Tiles are made on first write.
+    // negative side counts as 0. Tiles are made on first write. A size whose
+    // tile table could not be counted throws std::length_error; memory that
+    // runs out throws std::bad_alloc (a flat buffer on its first write).
     VLImage(int width, int height, bool tiled = true)
     {
         Init(width, height, tiled);
@@ -591,8 +593,13 @@ private:
             return;
         }
         if (tiled) {
-            m_tilesX = (m_width + TW - 1) / TW;
-            m_tilesY = (m_height + TH - 1) / TH;
+            m_tilesX = int((qint64(m_width) + TW - 1) / TW);
+            m_tilesY = int((qint64(m_height) + TH - 1) / TH);
+            // A tile table that cannot be counted is an impossible size.
+            if (qint64(m_tilesX) * m_tilesY > qint64(1) << 30) {
+                m_width = m_height = m_tilesX = m_tilesY = 0;
+                throw std::length_error("VLImage: impossible image size");
+            }
             m_slotCount = m_tilesX * m_tilesY;
         } else {
             m_tilesX = m_tilesY = 0;

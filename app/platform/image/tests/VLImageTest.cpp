@@ -60,6 +60,9 @@ TEST_F(VLImageTest, ConstructionGivesTransparentImageWithDefaults)
 
     const Image negative(-3, 10);
     EXPECT_TRUE(negative.IsEmpty());
+
+    // Impossible sizes are refused with an exception, not a wrapped count.
+    EXPECT_THROW(Image(2000000000, 2000000000, true), std::length_error);
 }
 
 TEST_F(VLImageTest, PixelAccessOutsideThrowsAndLinesAreChecked)
