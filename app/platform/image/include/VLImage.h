@@ -314,6 +314,19 @@ public:
         return true;
     }
 
+    // Puts a block in the slot of tile (tx, ty), taking over the caller's
+    // reference (the block must hold TileBytes bytes; null makes the tile
+    // absent). For tiles kept in memory of someone else's, such as the tile
+    // store: wrap it with VLImageBlocks::Wrap, fill it, adopt it. False
+    // (block untouched) for a flat image or a tile outside the table.
+    bool AdoptTile(int tx, int ty, VLImageBlock* block)
+    {
+        if (!m_tiled || tx < 0 || ty < 0 || tx >= m_tilesX || ty >= m_tilesY || (block && block->bytes < TileBytes))
+            return false;
+        VLImageBlocks::Unref(m_slots[ty * m_tilesX + tx].exchange(block, std::memory_order_acq_rel));
+        return true;
+    }
+
     // Makes every tile that meets the region (image coordinates) this image's
     // own, so that later writers in the region never copy (for work that
     // hands raw tile pointers to other code); a flat image owns its buffer

@@ -277,6 +277,31 @@ TEST_F(VLImageTest, ForeignMemoryIsWrittenInPlaceAndHandedBack)
     EXPECT_EQ(released, 1);
 }
 
+TEST_F(VLImageTest, AdoptedTilesLiveInForeignMemoryUntilTheLastReference)
+{
+    std::vector<KTRGBA32i> tileMemory(Image::TilePixels, KTRGBA32i(0xFF00FF00u));
+    int released = 0;
+    {
+        Image image(300, 200);
+        VLImageBlock* block = VLImageBlocks::Wrap(tileMemory.data(), Image::TileBytes,
+                                                  [](void* context, void*) { ++*static_cast<int*>(context); },
+                                                  &released);
+        ASSERT_TRUE(image.AdoptTile(1, 0, block));
+        EXPECT_EQ(image.GetPixel(130, 3), 0xFF00FF00u);
+        image.SetPixel(130, 3, 0xFF0000FFu);
+        EXPECT_EQ(tileMemory[3 * 128 + 2], 0xFF0000FFu) << "the only holder writes in place";
+
+        const Image copy = image;
+        image.SetPixel(131, 3, 0xFFFFFFFFu);
+        EXPECT_EQ(tileMemory[3 * 128 + 3], 0xFF00FF00u) << "a shared tile is copied before writing";
+        EXPECT_EQ(released, 0) << "the copy still holds the memory";
+
+        Image flat(10, 10, false);
+        EXPECT_FALSE(flat.AdoptTile(0, 0, nullptr));
+    }
+    EXPECT_EQ(released, 1);
+}
+
 } // namespace
 
 #include "KTSharedImage.h"
