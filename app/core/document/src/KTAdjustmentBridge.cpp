@@ -1,48 +1,75 @@
 #include "KTAdjustmentBridge.h"
 
-// The adjustment plug-in interface is not part of this build yet: until it
-// is, no adjustment can be attached, and every call answers the neutral
-// value (adjustment layers are made without a session, as for an adjustment
-// that may not be a layer).
+#include <VLAdjustment.h>
 
-bool KTAdjustmentBridge::IsAvailable()
+int KTAdjustmentBridge::GetFlags(const VLAdjustment* adjustment)
 {
-    return false;
+    return adjustment ? adjustment->GetFlags() : 0;
 }
 
-int KTAdjustmentBridge::GetFlags(const VLAdjustment*)
+QString KTAdjustmentBridge::GetID(const VLAdjustment* adjustment)
 {
-    return 0;
+    return adjustment ? adjustment->GetID() : QString();
 }
 
-QString KTAdjustmentBridge::GetID(const VLAdjustment*)
+QString KTAdjustmentBridge::CreateSession(VLAdjustment* adjustment)
 {
-    return QString();
+    return adjustment ? adjustment->CreateSession() : QString();
 }
 
-QString KTAdjustmentBridge::CreateSession(VLAdjustment*)
+void KTAdjustmentBridge::ReleaseSession(VLAdjustment* adjustment, const QString& session)
 {
-    return QString();
+    if (adjustment)
+        adjustment->ReleaseSession(session);
 }
 
-void KTAdjustmentBridge::ReleaseSession(VLAdjustment*, const QString&) {}
-
-void KTAdjustmentBridge::AttachImage(VLAdjustment*, const QString&, VLImageRGBA32*, VLImageRGBA32*, const QPoint*,
-                                     bool)
+void KTAdjustmentBridge::AttachImage(VLAdjustment* adjustment, const QString& session,
+                                     KTSharedImage<VLImageRGBA32>* image, KTSharedImage<VLImageRGBA32>* mask,
+                                     const QPoint* maskOffset, bool maskReveal)
 {
+    if (adjustment)
+        adjustment->AttachImage(session, image, mask, maskOffset, maskReveal);
 }
 
-void KTAdjustmentBridge::DetachImage(VLAdjustment*, const QString&) {}
-
-void KTAdjustmentBridge::DetachMask(VLAdjustment*, const QString&) {}
-
-QByteArray KTAdjustmentBridge::GetSessionBlob(const VLAdjustment*, const QString&)
+void KTAdjustmentBridge::AttachMask(VLAdjustment* adjustment, const QString& session,
+                                    KTSharedImage<VLImageRGBA32>* mask, const QPoint* maskOffset, bool maskReveal)
 {
-    return QByteArray();
+    if (adjustment)
+        adjustment->AttachMask(session, mask, maskOffset, maskReveal);
 }
 
-void KTAdjustmentBridge::SetSessionBlob(VLAdjustment*, const QString&, const QByteArray&) {}
+void KTAdjustmentBridge::DetachImage(VLAdjustment* adjustment, const QString& session)
+{
+    if (adjustment)
+        adjustment->DetachImage(session);
+}
 
-void KTAdjustmentBridge::AttachedImageChanged(VLAdjustment*, const QString&, const QRect&) {}
+void KTAdjustmentBridge::DetachMask(VLAdjustment* adjustment, const QString& session)
+{
+    if (adjustment)
+        adjustment->DetachMask(session);
+}
 
-void KTAdjustmentBridge::WireTriggers(QObject*, VLAdjustment*, const QString&, const QString&) {}
+QByteArray KTAdjustmentBridge::GetSessionBlob(const VLAdjustment* adjustment, const QString& session)
+{
+    return adjustment ? adjustment->GetSessionBlob(session) : QByteArray();
+}
+
+void KTAdjustmentBridge::SetSessionBlob(VLAdjustment* adjustment, const QString& session, const QByteArray& blob)
+{
+    if (adjustment)
+        adjustment->SetSessionBlob(session, blob);
+}
+
+void KTAdjustmentBridge::AttachedImageChanged(VLAdjustment* adjustment, const QString& session, const QRect& area)
+{
+    if (adjustment)
+        adjustment->AttachedImageChanged(session, area);
+}
+
+void KTAdjustmentBridge::WireTriggers(QObject*, VLAdjustment*, const QString&, const QString&)
+{
+    // The relays of a session's changes to the document come with the style
+    // model's adjustment triggers; until then the document learns of
+    // adjustment changes through LayerDataChangedExternal and BlendRect.
+}

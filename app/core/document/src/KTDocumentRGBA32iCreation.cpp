@@ -155,7 +155,8 @@ bool KTDocumentRGBA32i::InsertAdjustmentLayer(const QString& name, uint index, V
         layer->image = VLImageRGBA32(m_container.width, m_container.height, false);
         if (layer->adjustment) {
             static const QPoint origin(0, 0);
-            KTAdjustmentBridge::AttachImage(layer->adjustment, layer->session, &layer->image, nullptr, &origin, true);
+            KTAdjustmentBridge::AttachImage(layer->adjustment, layer->session, &layer->imageHandle, nullptr, &origin,
+                                            true);
         }
         layer->uid = m_container.NewLayerID();
         session = layer->session;

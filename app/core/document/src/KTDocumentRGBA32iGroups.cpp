@@ -504,8 +504,8 @@ bool KTDocumentRGBA32i::CreateLayerMask(uint index, const VLImageRGBA32& mask, b
         }
         if (adjustment && adjustment->adjustment && !IsInteractiveEdit()) {
             QReadLocker locker(adjustment->GetLock());
-            KTAdjustmentBridge::AttachImage(adjustment->adjustment, adjustment->session, &adjustment->image,
-                                            &adjustment->maskImage, &adjustment->maskPosition, adjustment->maskType);
+            KTAdjustmentBridge::AttachMask(adjustment->adjustment, adjustment->session, &adjustment->maskHandle,
+                                           &adjustment->maskPosition, adjustment->maskType);
         }
     }
     EmitLayerMaskCreated(index, maskType);

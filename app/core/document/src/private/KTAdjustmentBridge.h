@@ -5,6 +5,8 @@
 // library goes through these calls, so the adjustment plug-in interface is
 // met in one file. A null adjustment answers the neutral value.
 
+#include "KTSharedImage.h"
+
 #include <VLImage.h>
 
 #include <QByteArray>
@@ -21,15 +23,17 @@ public:
     // Bit of GetFlags: the adjustment may be an adjustment layer.
     static constexpr int MayBeLayer = 2;
 
-    static bool IsAvailable();
     static int GetFlags(const VLAdjustment* adjustment);
     static QString GetID(const VLAdjustment* adjustment);
     static QString CreateSession(VLAdjustment* adjustment);
     static void ReleaseSession(VLAdjustment* adjustment, const QString& session);
     // The tiled-RGBA attachment: the image, and the mask with its offset and
-    // reveal flag (mask and offset may be null).
-    static void AttachImage(VLAdjustment* adjustment, const QString& session, VLImageRGBA32* image,
-                            VLImageRGBA32* mask, const QPoint* maskOffset, bool maskReveal);
+    // reveal flag (mask and offset may be null). The handles stay owned by
+    // the caller until it detaches.
+    static void AttachImage(VLAdjustment* adjustment, const QString& session, KTSharedImage<VLImageRGBA32>* image,
+                            KTSharedImage<VLImageRGBA32>* mask, const QPoint* maskOffset, bool maskReveal);
+    static void AttachMask(VLAdjustment* adjustment, const QString& session, KTSharedImage<VLImageRGBA32>* mask,
+                           const QPoint* maskOffset, bool maskReveal);
     static void DetachImage(VLAdjustment* adjustment, const QString& session);
     static void DetachMask(VLAdjustment* adjustment, const QString& session);
     static QByteArray GetSessionBlob(const VLAdjustment* adjustment, const QString& session);

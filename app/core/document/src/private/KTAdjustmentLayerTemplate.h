@@ -39,7 +39,7 @@ public:
         if (adjustment) {
             if (!keepDetached) {
                 const bool hasMask = (this->flags & 0x20) != 0;
-                KTAdjustmentBridge::AttachImage(adjustment, session, &image, hasMask ? &maskImage : nullptr,
+                KTAdjustmentBridge::AttachImage(adjustment, session, &imageHandle, hasMask ? &maskHandle : nullptr,
                                                 hasMask ? &maskPosition : &s_origin, hasMask ? maskType : true);
             }
             KTAdjustmentBridge::SetSessionBlob(adjustment, session,
@@ -73,6 +73,10 @@ public:
     QString name;
     bool maskType = true;
     KTAdditionalLayer* maskTechLayer = nullptr;
+    // What the adjustment session is given: handles to the two images above
+    // (never copied with the layer).
+    KTSharedImage<TImage> imageHandle{&image};
+    KTSharedImage<TImage> maskHandle{&maskImage};
 
 private:
     static inline const QPoint s_origin = QPoint(0, 0);
