@@ -1,6 +1,7 @@
 // Layer, channel and selection lockers across threads. Nothing here waits
 // on time: a lock that must be held is probed with a try-lock from another
-// thread, and a blocked writer is released by the test and joined.
+// thread, and a blocked writer is released by the test and joined. Plain
+// threads, so the thread sanitizer sees every start and join.
 
 #include "DocumentTestSupport.h"
 
@@ -12,33 +13,33 @@
 #include "KTDocumentSelectionLockerForWrite.h"
 
 #include <QSemaphore>
-#include <QtConcurrent>
 
 #include <atomic>
+#include <future>
 
 namespace {
 
 // Whether another thread can take the lock for writing right now.
 bool FreeForWriting(QReadWriteLock* lock)
 {
-    return QtConcurrent::run([lock] {
+    return std::async(std::launch::async, [lock] {
                if (!lock->tryLockForWrite())
                    return false;
                lock->unlock();
                return true;
            })
-        .result();
+        .get();
 }
 
 bool FreeForReading(QReadWriteLock* lock)
 {
-    return QtConcurrent::run([lock] {
+    return std::async(std::launch::async, [lock] {
                if (!lock->tryLockForRead())
                    return false;
                lock->unlock();
                return true;
            })
-        .result();
+        .get();
 }
 
 class KTDocumentLockerTest : public DocumentTest
@@ -60,7 +61,7 @@ TEST_F(KTDocumentLockerTest, TwoReadersProceedTogetherAndAWriterWaitsForBoth)
 {
     QSemaphore readerHolds;
     QSemaphore releaseReader;
-    QFuture<void> reader = QtConcurrent::run([&] {
+    std::future<void> reader = std::async(std::launch::async, [&] {
         KTDocumentLayerLockerForRead locker(document, 2);
         readerHolds.release();
         releaseReader.acquire();
@@ -74,7 +75,7 @@ TEST_F(KTDocumentLockerTest, TwoReadersProceedTogetherAndAWriterWaitsForBoth)
 
     std::atomic<bool> writerIn{false};
     QSemaphore writerStarting;
-    QFuture<void> writer = QtConcurrent::run([&] {
+    std::future<void> writer = std::async(std::launch::async, [&] {
         writerStarting.release();
         KTDocumentLayerLockerForWrite locker(document, 2);
         writerIn = true;
@@ -82,8 +83,8 @@ TEST_F(KTDocumentLockerTest, TwoReadersProceedTogetherAndAWriterWaitsForBoth)
     ASSERT_TRUE(writerStarting.tryAcquire(1, 60000));
     EXPECT_FALSE(writerIn.load());
     releaseReader.release();
-    reader.waitForFinished();
-    writer.waitForFinished();
+    reader.wait();
+    writer.wait();
     EXPECT_TRUE(writerIn.load());
     EXPECT_TRUE(FreeForWriting(LayerLock(2)));
 }
@@ -148,10 +149,10 @@ TEST_F(KTDocumentLockerTest, ChannelAndSelectionLockersHoldTheirLocks)
 
     std::atomic<bool> writerIn{false};
     QSemaphore writerStarting;
-    QFuture<void> writer;
+    std::future<void> writer;
     {
         KTDocumentSelectionLockerForRead reader(document);
-        writer = QtConcurrent::run([&] {
+        writer = std::async(std::launch::async, [&] {
             writerStarting.release();
             KTDocumentSelectionLockerForWrite locker(document);
             writerIn = true;
@@ -159,7 +160,7 @@ TEST_F(KTDocumentLockerTest, ChannelAndSelectionLockersHoldTheirLocks)
         ASSERT_TRUE(writerStarting.tryAcquire(1, 60000));
         EXPECT_FALSE(writerIn.load());
     }
-    writer.waitForFinished();
+    writer.wait();
     EXPECT_TRUE(writerIn.load());
 }
 
@@ -168,7 +169,7 @@ TEST_F(KTDocumentLockerTest, ChannelAndSelectionLockersHoldTheirLocks)
 // sanitizer from racing).
 TEST_F(KTDocumentLockerTest, TableWritersAndLayerReadersRunTogether)
 {
-    QFuture<void> readers = QtConcurrent::run([this] {
+    std::future<void> readers = std::async(std::launch::async, [this] {
         for (int round = 0; round < 200; ++round) {
             const uint count = document->GetLayerCount();
             for (uint i = 0; i < count; ++i) {
@@ -183,7 +184,7 @@ TEST_F(KTDocumentLockerTest, TableWritersAndLayerReadersRunTogether)
         document->InsertLayer(QStringLiteral("L%1").arg(round), document->GetLayerCount());
         document->SetLayerGroup(document->GetLayerCount() - 1, 0, true);
     }
-    readers.waitForFinished();
+    readers.wait();
     EXPECT_EQ(document->GetLayerCount(), 53u);
 }
 
