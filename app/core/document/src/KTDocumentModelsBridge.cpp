@@ -4,25 +4,25 @@
 
 #include <QPen>
 
-#if __has_include("KTPathsListModel.h")
+#ifdef VL_HAS_KTPathsListModel
 #include "KTPathsListModel.h"
 #define VL_HAS_PATHS_MODEL 1
 #endif
-#if __has_include("KTColorSampleModel.h")
+#ifdef VL_HAS_KTColorSampleModel
 #include "KTColorSampleModel.h"
 #define VL_HAS_COLOR_SAMPLES 1
 #endif
-#if __has_include("GuideItem.h")
+#ifdef VL_HAS_GuideItem
 #include "GuideItem.h"
 #define VL_HAS_GUIDES 1
 #endif
-#if __has_include("KTSelectionMaskHelper.h")
+#ifdef VL_HAS_KTSelectionMaskHelper
 #include "KTSelectionMaskHelper.h"
 #define VL_HAS_SELECTION_HELPER 1
 #endif
 
 // The models and helpers live beside the document in this library; each is
-// used as soon as its header is part of the library.
+// used as soon as its header is part of the library (the build says which).
 
 KTPathsListModel* KTDocumentModelsBridge::CreatePathsModel(QObject* parent)
 {
