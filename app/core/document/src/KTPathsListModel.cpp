@@ -208,16 +208,19 @@ bool KTPathsListModel::AddSubPath(int path, const QList<KTPathElement>& elements
 
 bool KTPathsListModel::InsertSubPath(int path, int sub, const QList<KTPathElement>& elements, LogicalOp op)
 {
+    int landed = 0;
     {
         QWriteLocker lock(&m_lock);
         if (!ValidPath(path))
             return false;
         KTPath& target = m_paths[path];
-        target.insert(qBound(0, sub, target.size()), KTSubPath(elements, int(op)));
+        landed = qBound(0, sub, target.size());
+        target.insert(landed, KTSubPath(elements, int(op)));
     }
     QReadLocker lock(&m_lock);
     UpdateItemDecoration(path);
-    emit SubpathInserted(path, sub);
+    // The index where the sub-path landed: listeners read it back by index.
+    emit SubpathInserted(path, landed);
     return true;
 }
 

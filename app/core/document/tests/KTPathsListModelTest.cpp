@@ -127,10 +127,13 @@ TEST(KTPathsListModel, SubPathChangesEmitInOrder)
     EXPECT_EQ(committed.at(0), QVariantList({0, 1}));
     EXPECT_NE(model.item(0)->data(Qt::DecorationRole).value<QImage>(), before);  // the commit redrew it
 
+    // Out-of-range places insert at the front or the end and announce where.
     EXPECT_TRUE(model.InsertSubPath(0, -3, Square(1, 1, 1), KTPathsListModel::Intersect));
     EXPECT_EQ(model.GetPath(0).first().second, int(KTPathsListModel::Intersect));
+    EXPECT_EQ(inserted.last(), QVariantList({0, 0}));
     EXPECT_TRUE(model.InsertSubPath(0, 99, Square(1, 1, 1), KTPathsListModel::Exclude));
     EXPECT_EQ(model.GetPath(0).last().second, int(KTPathsListModel::Exclude));
+    EXPECT_EQ(inserted.last(), QVariantList({0, 3}));
 
     EXPECT_TRUE(model.SetSubPath(0, 1, KTPathsListModel::Subtract, false));
     EXPECT_EQ(changed.count(), 1);

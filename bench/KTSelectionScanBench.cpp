@@ -1,0 +1,102 @@
+// Bounding-box scans of the selection-mask helper over a 6000 x 4000 image,
+// tiled and flat, against a plain serial scan of the same pixels (one pass
+// over every row, the floor of a single-threaded scan).
+
+#include "KTSelectionMaskHelper.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+namespace {
+
+constexpr int kWidth = 6000;
+constexpr int kHeight = 4000;
+
+// Every tile present (a painted photo layer), opaque only inside a band, so
+// the scan reads everything and the box is a real one.
+const VLImageRGBA32& Layer(bool tiled)
+{
+    static VLImageRGBA32 images[2];
+    VLImageRGBA32& image = images[tiled ? 1 : 0];
+    if (image.IsEmpty()) {
+        image = VLImageRGBA32(kWidth, kHeight, tiled);
+        std::vector<KTRGBA32i> row(kWidth);
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x)
+                row[x] = KTRGBA32i(x & 0xFF, y & 0xFF, 7, (x > 1000 && x < 5000 && y > 500 && y < 3500) ? 255 : 0);
+            image.WriteLine(y, 0, row.data(), int(row.size() * sizeof(KTRGBA32i)));
+        }
+    }
+    return image;
+}
+
+QRect SerialScan(const VLImageRGBA32& image)
+{
+    int left = kWidth, top = kHeight, right = -1, bottom = -1;
+    std::vector<KTRGBA32i> row(kWidth);
+    for (int y = 0; y < kHeight; ++y) {
+        image.ReadLine(y, 0, row.data(), int(row.size() * sizeof(KTRGBA32i)));
+        for (int x = 0; x < kWidth; ++x)
+            if (row[x].value >> 24) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    }
+    return right >= left ? QRect(QPoint(left, top), QPoint(right, bottom)) : QRect();
+}
+
+void Report(benchmark::State& state)
+{
+    state.counters["MPix/s"] =
+        benchmark::Counter(double(kWidth) * kHeight * state.iterations() / 1e6, benchmark::Counter::kIsRate);
+}
+
+void BM_BoundRectTiled(benchmark::State& state)
+{
+    const VLImageRGBA32& image = Layer(true);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(KTSelectionMaskHelper::GetSelectionBoundRect(image));
+    Report(state);
+}
+
+void BM_BoundRectFlat(benchmark::State& state)
+{
+    const VLImageRGBA32& image = Layer(false);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(KTSelectionMaskHelper::GetSelectionBoundRect(image));
+    Report(state);
+}
+
+void BM_BrightnessBorderTiled(benchmark::State& state)
+{
+    const VLImageRGBA32& image = Layer(true);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(KTSelectionMaskHelper::MakeImageBrightnessBorder(image, 250, KTRGBA32i(0u)));
+    Report(state);
+}
+
+void BM_SerialScanTiled(benchmark::State& state)
+{
+    const VLImageRGBA32& image = Layer(true);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SerialScan(image));
+    Report(state);
+}
+
+BENCHMARK(BM_BoundRectTiled)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BoundRectFlat)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BrightnessBorderTiled)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SerialScanTiled)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
