@@ -3,6 +3,8 @@
 
 #include "DocumentTestSupport.h"
 
+#include "GuideItem.h"
+#include "KTPathsListModel.h"
 #include "SolidColorFillLayerData.h"
 
 #include <KTFileIOManager.h>
@@ -195,6 +197,51 @@ TEST_F(KTDocumentCopyTest, SuspendedBlendingDropsRequestsUntilResumed)
     document->SuspendBlending(false, true);
     document->BlendRect(QRect(0, 0, 5, 5));
     EXPECT_EQ(TakeRequests(document), QList<QRect>{QRect(0, 0, 5, 5)});
+}
+
+} // namespace
+
+namespace {
+
+class KTDocumentModelsCopyTest : public DocumentTest
+{
+};
+
+// Staged guides, paths, colour samples and models belong to each document:
+// a copy takes copies, and either can go first.
+TEST_F(KTDocumentModelsCopyTest, CopyTakesGuidesAndPathsOfItsOwn)
+{
+    KTDocumentInterface* source = NewDocument(QSize(400, 300));
+    source->CreateGuide(Qt::cyan, QLineF(0, 10, 400, 10), Qt::Horizontal);
+    source->CreateGuide(Qt::magenta, QLineF(20, 0, 20, 300), Qt::Vertical);
+    ASSERT_TRUE(source->HasGuides());
+    ASSERT_NE(source->GetPathListModel(), nullptr);
+    ASSERT_NE(source->GetColorSamples(), nullptr);
+    KTPath path;
+    path.append(qMakePair(QList<KTPathElement>{KTPathElement(QPointF(1, 1), KTPathElement::ElementType(0)),
+                                              KTPathElement(QPointF(50, 60), KTPathElement::ElementType(0))},
+                          0));
+    source->GetPathListModel()->PushBackPath(path, QStringLiteral("Outline"));
+    QMap<int, GuideItem*> viewGuides;
+    source->SetGuidesRef(&viewGuides);
+    EXPECT_FALSE(source->HasGuidesRef());
+
+    KTDocumentInterface* copy = KTDocumentFactory::Instance()->Copy(source);
+    ASSERT_EQ(copy->GetGuides().size(), 2);
+    EXPECT_NE(copy->GetGuides().first(), source->GetGuides().first());
+    EXPECT_EQ(copy->GetGuides().first()->GetLine(), QLineF(0, 10, 400, 10));
+    EXPECT_EQ(copy->GetGuides().last()->GetOrientation(), Qt::Vertical);
+    EXPECT_EQ(copy->GetGuidesRef(), &viewGuides);
+    ASSERT_NE(copy->GetPathListModel(), nullptr);
+    EXPECT_NE(copy->GetPathListModel(), source->GetPathListModel());
+    EXPECT_EQ(copy->GetPathListModel()->GetPathName(0), QStringLiteral("Outline"));
+    EXPECT_EQ(copy->GetPathListModel()->GetPath(0), path);
+    EXPECT_NE(copy->GetColorSamples(), source->GetColorSamples());
+
+    EXPECT_TRUE(KTDocumentFactory::Instance()->Release(source));
+    EXPECT_EQ(copy->GetGuides().first()->GetColor(), QColor(Qt::cyan));
+    copy->ReleaseGuides();
+    EXPECT_FALSE(copy->HasGuides());
 }
 
 } // namespace

@@ -427,3 +427,35 @@ TEST_F(KTDocumentGroupTest, LayerPixelsAreReadAtCanvasPoints)
 }
 
 } // namespace
+
+namespace {
+
+// Signals come first, once the locks are released (a receiver may read the
+// document), and the blending request last.
+TEST_F(KTDocumentGroupTest, SignalsPrecedeTheBlendingRequestAndFindTheTableUnlocked)
+{
+    QStringList events;
+    auto record = [&](const QString& name) {
+        // Reading the table here would dead-lock if the table lock were held.
+        events << QStringLiteral("%1 layers=%2 requests=%3")
+                      .arg(name)
+                      .arg(document->GetLayerCount())
+                      .arg(Thread(document)->GetPostedRects().size());
+    };
+    QObject::connect(document, &KTDocumentInterface::LayerCreated, [&](uint i) { record(QStringLiteral("created %1").arg(i)); });
+    QObject::connect(document, &KTDocumentInterface::GroupFromLayersCreated,
+                     [&](QList<uint>, int row, QColor) { record(QStringLiteral("group row %1").arg(row)); });
+    QObject::connect(document, &KTDocumentInterface::ClippingMaskCreated, [&](uint i) { record(QStringLiteral("clip %1").arg(i)); });
+    QObject::connect(document, &KTDocumentInterface::LayerMaskCreated,
+                     [&](uint i, bool) { record(QStringLiteral("mask %1").arg(i)); });
+
+    ASSERT_TRUE(document->AddLayerFromImage("A", VLImageRGBA32(4, 4)));
+    ASSERT_TRUE(document->CreateGroupFromLayers("G", 100, Qt::red, 1.0, {1, 2}, 1));
+    ASSERT_TRUE(document->CreateClippingMasks({3}));
+    ASSERT_TRUE(document->CreateLayerMask(4, VLImageRGBA32(2, 2), true));
+    EXPECT_EQ(events, (QStringList{"created 5 layers=6 requests=0", "group row 0 layers=7 requests=1",
+                                   "clip 3 layers=7 requests=2", "mask 4 layers=7 requests=3"}));
+    EXPECT_EQ(TakeRequests(document).size(), 4);
+}
+
+} // namespace
