@@ -4,10 +4,9 @@
 
 #include "VLPlugin.h"
 
-#include <QPainterPath>
 #include <QPixmap>
 
-class KTDocumentInterface;
+class QPainterPath;
 
 class VLBrushPlugin : public VLPlugin
 {
@@ -19,7 +18,8 @@ public:
 
     // The tool's icon for brush-tool lists; empty by default.
     virtual QPixmap GetIcon() const;
-    // Strokes the path on the document with the tool's current brush; false
-    // when the tool cannot (the default).
-    virtual bool PaintPath(KTDocumentInterface* document, const QPainterPath& path);
+    // Strokes the path with the tool's current brush on the document the tool
+    // works on, as if the user had drawn it; false when the tool cannot (the
+    // default).
+    virtual bool PaintPath(const QPainterPath& path);
 };

@@ -9,7 +9,7 @@ QPixmap VLBrushPlugin::GetIcon() const
     return QPixmap();
 }
 
-bool VLBrushPlugin::PaintPath(KTDocumentInterface*, const QPainterPath&)
+bool VLBrushPlugin::PaintPath(const QPainterPath&)
 {
     return false;
 }
