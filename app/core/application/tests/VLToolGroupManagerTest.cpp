@@ -1,6 +1,7 @@
 // Tool activation actions and the tool group's state table.
 
 #include "VLActivateAction.h"
+#include "VLActivateActionByMember.h"
 #include "VLPlugin.h"
 #include "VLToolGroupManager.h"
 
@@ -258,6 +259,45 @@ TEST(VLToolGroupFickle, ActivationEndsWhenTheToolKeepsItsState)
     EXPECT_TRUE(current.IsChecked());
     EXPECT_FALSE(next.IsChecked());
     VLToolGroupManager::ReleaseInstance();
+}
+
+} // namespace
+
+namespace {
+
+// An owner that refuses a change of tools while its work runs, through a
+// plain and through a const member.
+class BusyTool : public QObject
+{
+public:
+    bool IsIdle() { return !busy; }
+    bool IsIdleConst() const { return !busy; }
+    bool busy = false;
+};
+
+TEST(VLActivateActionByMemberTest, TheOwnersMemberAnswersTheChangePermission)
+{
+    auto* tool = new BusyTool;
+    auto* action = new VLActivateActionByMember<BusyTool>(tool, &BusyTool::IsIdle);
+    auto* constAction = new VLActivateActionByMember<BusyTool>(tool, &BusyTool::IsIdleConst);
+    EXPECT_EQ(action->parent(), tool);
+
+    tool->busy = true;
+    action->SetChecked(true);
+    constAction->SetImplicitChecked(true);
+    EXPECT_FALSE(action->IsChecked());
+    EXPECT_FALSE(constAction->IsImplicitlyChecked());
+
+    tool->busy = false;
+    action->SetChecked(true);
+    constAction->SetImplicitChecked(true);
+    EXPECT_TRUE(action->IsChecked());
+    EXPECT_TRUE(constAction->IsImplicitlyChecked());
+
+    // The actions are the owner's children and go with it.
+    QSignalSpy gone(action, &QObject::destroyed);
+    delete tool;
+    EXPECT_EQ(gone.count(), 1);
 }
 
 } // namespace
