@@ -1,9 +1,10 @@
 #pragma once
 
-// The process-wide holder of the option bars of the tools (the main window's tool option bar): one general content widget, owned
-// here, showing at most one registered widget at a time. Every operation is
-// static and does nothing (answering false, null, true for
-// IsGeneralContentEmpty, or empty) without an instance.
+// The process-wide holder of the option bars of the tools (the main window's
+// tool option bar): one general content widget, owned here, showing at most
+// one registered widget at a time. Every operation is static and does nothing
+// (answering false, null, true for IsGeneralContentEmpty, or empty) without an
+// instance.
 
 #include <QObject>
 #include <QString>

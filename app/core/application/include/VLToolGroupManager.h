@@ -7,7 +7,6 @@
 // operation is static and does nothing (answering false, null or empty)
 // without an instance.
 
-#include <QMap>
 #include <QObject>
 #include <QString>
 

@@ -1,9 +1,10 @@
 #pragma once
 
-// The process-wide holder of the property widgets of the tools (the tool property dock): one general content widget, owned
-// here, showing at most one registered widget at a time. Every operation is
-// static and does nothing (answering false, null, true for
-// IsGeneralContentEmpty, or empty) without an instance.
+// The process-wide holder of the property widgets of the tools (the tool
+// property dock): one general content widget, owned here, showing at most one
+// registered widget at a time. Every operation is static and does nothing
+// (answering false, null, true for IsGeneralContentEmpty, or empty) without an
+// instance.
 
 #include <QObject>
 #include <QString>

@@ -23,6 +23,13 @@ VLMenuNode* RoleNode(VLMenuNode* root, int role)
     return nullptr;
 }
 
+// The node of a role that has a menu, or null (also without an instance).
+VLMenuNode* MenuNode(VLMenuNode* root, int role)
+{
+    VLMenuNode* node = root ? RoleNode(root, role) : nullptr;
+    return node && node->menu ? node : nullptr;
+}
+
 // The position at which an entry of `order` goes, or -1 when it is taken.
 int EntryPosition(const VLMenuNode& roleNode, int order)
 {
@@ -34,6 +41,17 @@ int EntryPosition(const VLMenuNode& roleNode, int order)
             return i;
     }
     return roleNode.children.size();
+}
+
+// The role's node and, in `position`, where an entry of `order` goes; null
+// when the role has no menu or the order is taken.
+VLMenuNode* FreeSlot(VLMenuNode* root, int role, int order, int* position)
+{
+    VLMenuNode* roleNode = MenuNode(root, role);
+    if (!roleNode)
+        return nullptr;
+    *position = EntryPosition(*roleNode, order);
+    return *position < 0 ? nullptr : roleNode;
 }
 
 bool PlaceTopLevel(VLMenuNode* root, int role, QMenu* menu)
@@ -129,13 +147,9 @@ void VLMenuManager::CreateMenu(MenuRole role, QMenu* menu)
 
 QMenu* VLMenuManager::CreateMenu(MenuRole role, int order)
 {
-    if (!s_instance)
-        return nullptr;
-    VLMenuNode* roleNode = RoleNode(s_instance->root, role);
-    if (!roleNode || !roleNode->menu)
-        return nullptr;
-    const int position = EntryPosition(*roleNode, order);
-    if (position < 0)
+    int position = 0;
+    VLMenuNode* roleNode = FreeSlot(s_instance ? s_instance->root : nullptr, role, order, &position);
+    if (!roleNode)
         return nullptr;
     auto* submenu = new QMenu(roleNode->menu);
     PlaceEntry(roleNode, position, order, nullptr, submenu);
@@ -144,26 +158,17 @@ QMenu* VLMenuManager::CreateMenu(MenuRole role, int order)
 
 void VLMenuManager::CreateMenu(MenuRole role, int order, QMenu* menu)
 {
-    if (!s_instance || !menu)
-        return;
-    VLMenuNode* roleNode = RoleNode(s_instance->root, role);
-    if (!roleNode || !roleNode->menu)
-        return;
-    const int position = EntryPosition(*roleNode, order);
-    if (position < 0)
-        return;
-    PlaceEntry(roleNode, position, order, nullptr, menu);
+    int position = 0;
+    VLMenuNode* roleNode = FreeSlot(s_instance ? s_instance->root : nullptr, role, order, &position);
+    if (roleNode && menu)
+        PlaceEntry(roleNode, position, order, nullptr, menu);
 }
 
 QAction* VLMenuManager::CreateAction(MenuRole role, int order)
 {
-    if (!s_instance)
-        return nullptr;
-    VLMenuNode* roleNode = RoleNode(s_instance->root, role);
-    if (!roleNode || !roleNode->menu)
-        return nullptr;
-    const int position = EntryPosition(*roleNode, order);
-    if (position < 0)
+    int position = 0;
+    VLMenuNode* roleNode = FreeSlot(s_instance ? s_instance->root : nullptr, role, order, &position);
+    if (!roleNode)
         return nullptr;
     auto* action = new QAction(roleNode->menu);
     PlaceEntry(roleNode, position, order, action, nullptr);
@@ -172,23 +177,16 @@ QAction* VLMenuManager::CreateAction(MenuRole role, int order)
 
 void VLMenuManager::CreateAction(MenuRole role, int order, QAction* action)
 {
-    if (!s_instance || !action)
-        return;
-    VLMenuNode* roleNode = RoleNode(s_instance->root, role);
-    if (!roleNode || !roleNode->menu)
-        return;
-    const int position = EntryPosition(*roleNode, order);
-    if (position < 0)
-        return;
-    PlaceEntry(roleNode, position, order, action, nullptr);
+    int position = 0;
+    VLMenuNode* roleNode = FreeSlot(s_instance ? s_instance->root : nullptr, role, order, &position);
+    if (roleNode && action)
+        PlaceEntry(roleNode, position, order, action, nullptr);
 }
 
 QAction* VLMenuManager::GetAction(MenuRole role, int order)
 {
-    if (!s_instance)
-        return nullptr;
-    VLMenuNode* roleNode = RoleNode(s_instance->root, role);
-    if (!roleNode || !roleNode->menu)
+    VLMenuNode* roleNode = MenuNode(s_instance ? s_instance->root : nullptr, role);
+    if (!roleNode)
         return nullptr;
     for (const VLMenuNode& entry : roleNode->children) {
         if (entry.key == order)
@@ -199,10 +197,8 @@ QAction* VLMenuManager::GetAction(MenuRole role, int order)
 
 void VLMenuManager::Take(MenuRole role, int order)
 {
-    if (!s_instance)
-        return;
-    VLMenuNode* roleNode = RoleNode(s_instance->root, role);
-    if (!roleNode || !roleNode->menu)
+    VLMenuNode* roleNode = MenuNode(s_instance ? s_instance->root : nullptr, role);
+    if (!roleNode)
         return;
     for (int i = 0; i < roleNode->children.size(); ++i) {
         const VLMenuNode& entry = roleNode->children.at(i);
@@ -219,10 +215,7 @@ void VLMenuManager::Take(MenuRole role, int order)
 
 void VLMenuManager::SetMenuEnabled(MenuRole role, bool enabled)
 {
-    if (!s_instance)
-        return;
-    VLMenuNode* roleNode = RoleNode(s_instance->root, role);
-    if (roleNode && roleNode->menu)
+    if (VLMenuNode* roleNode = MenuNode(s_instance ? s_instance->root : nullptr, role))
         roleNode->menu->setEnabled(enabled);
 }
 

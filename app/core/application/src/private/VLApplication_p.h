@@ -4,7 +4,6 @@
 // object per call, so nothing here caches a value of the ini files.
 
 #include "VLApplication.h"
-#include "VLTheme.h"
 
 #include <QColor>
 #include <QMap>
