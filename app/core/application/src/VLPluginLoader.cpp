@@ -182,17 +182,7 @@ PluginLoadRecord VLPluginLoader::LoadRecord(const QString& file)
                 loader->unload();
                 loader->deleteLater();
             } else {
-                for (VLPlugin* plugin : plugins) {
-                    if (!plugin)
-                        continue;
-                    if (plugin->GetInterfaceType() == VLPlugin::ImageFileInterface) {
-                        auto* filePlugin = qobject_cast<VLImageFilePlugin*>(plugin);
-                        if (filePlugin && VLImageFileManager::GetInstance())
-                            VLImageFileManager::GetInstance()->Register(filePlugin);
-                    } else if (plugin->GetPluginID() == BrushFactoryID) {
-                        s_brushFactory = dynamic_cast<IBrushFactory*>(plugin);
-                    }
-                }
+                FileWithCore(plugins, true);
                 record.loader = loader;
                 record.status = PluginLoadRecord::StatusLoaded;
             }
@@ -282,20 +272,29 @@ void VLPluginLoader::FlushData()
     emit FlushPluginData();
 }
 
-void VLPluginLoader::ReleaseContainer(VLIPluginContainer* container)
+void VLPluginLoader::FileWithCore(const QList<VLPlugin*>& plugins, bool file)
 {
-    const QList<VLPlugin*> plugins = container->GetPlugins();
+    VLImageFileManager* manager = VLImageFileManager::GetInstance();
     for (VLPlugin* plugin : plugins) {
         if (!plugin)
             continue;
         if (plugin->GetInterfaceType() == VLPlugin::ImageFileInterface) {
             auto* filePlugin = qobject_cast<VLImageFilePlugin*>(plugin);
-            if (filePlugin && VLImageFileManager::GetInstance())
-                VLImageFileManager::GetInstance()->Unregister(filePlugin);
+            if (filePlugin && manager) {
+                if (file)
+                    manager->Register(filePlugin);
+                else
+                    manager->Unregister(filePlugin);
+            }
         } else if (plugin->GetPluginID() == BrushFactoryID) {
-            s_brushFactory = nullptr;
+            s_brushFactory = file ? dynamic_cast<IBrushFactory*>(plugin) : nullptr;
         }
     }
+}
+
+void VLPluginLoader::ReleaseContainer(VLIPluginContainer* container)
+{
+    FileWithCore(container->GetPlugins(), false);
     container->Release();
 }
 

@@ -24,6 +24,7 @@
 class IBrushFactory;
 class QPluginLoader;
 class VLIPluginContainer;
+class VLPlugin;
 
 struct PluginLoadRecord
 {
@@ -106,6 +107,9 @@ private:
     static QStringList PluginFilesOf(const QString& folder, const std::function<bool(const QString&)>& wanted);
     void LoadAll(int types, bool everything);
     PluginLoadRecord LoadRecord(const QString& file);
+    // Files the image-file plug-ins with the image file manager and keeps the
+    // brush factory (`file`), or withdraws both again.
+    static void FileWithCore(const QList<VLPlugin*>& plugins, bool file);
     // Takes the container's plug-ins out of the image file manager and clears
     // the brush factory, then lets the container destroy them.
     static void ReleaseContainer(VLIPluginContainer* container);
