@@ -2,7 +2,6 @@
 
 #include "KTExportResolutions_p.h"
 
-#include <QtGlobal>
 
 namespace {
 KTExportResolutions* g_instance = nullptr;
@@ -57,47 +56,23 @@ QSize KTExportResolutions::Get(int index)
 
 int KTExportResolutions::Add(const QSize& value)
 {
-    if (!g_instance)
-        return -1;
-    KTExportResolutionsPrivate* d = g_instance->d;
-    const int index = d->SortedIndex(value);
-    d->list.insert(index, value);
-    emit g_instance->Inserted(index);
-    d->Save();
-    return index;
+    return g_instance ? g_instance->d->AddSorted(value) : -1;
 }
 
 void KTExportResolutions::Add(int index, const QSize& value)
 {
-    if (!g_instance)
-        return;
-    KTExportResolutionsPrivate* d = g_instance->d;
-    index = qBound(0, index, d->list.size());
-    d->list.insert(index, value);
-    emit g_instance->Inserted(index);
-    d->Save();
+    if (g_instance)
+        g_instance->d->AddAt(index, value);
 }
 
 void KTExportResolutions::Set(int index, const QSize& value)
 {
-    if (!g_instance)
-        return;
-    KTExportResolutionsPrivate* d = g_instance->d;
-    if (index < 0 || index >= d->list.size() || KTExportResolutionTraits::Same(d->list.at(index), value))
-        return;
-    d->list[index] = value;
-    emit g_instance->Changhed(index);
-    d->Save();
+    if (g_instance)
+        g_instance->d->Replace(index, value);
 }
 
 void KTExportResolutions::Remove(int index)
 {
-    if (!g_instance)
-        return;
-    KTExportResolutionsPrivate* d = g_instance->d;
-    if (index < 0 || index >= d->list.size())
-        return;
-    d->list.removeAt(index);
-    emit g_instance->Removed(index);
-    d->Save();
+    if (g_instance)
+        g_instance->d->RemoveAt(index);
 }

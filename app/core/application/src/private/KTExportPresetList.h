@@ -1,8 +1,9 @@
 #pragma once
 
-// The list, file handling and ordering shared by the two export preset
-// stores. They differ only in the element type, the names and the message of
-// the range error, which the Traits give:
+// The list, file handling, ordering and change announcements shared by the
+// two export preset stores (the Owner, which sends the signals). They differ
+// only in the element type, the names and the message of the range error,
+// which the Traits give:
 //   using Value;                       element type
 //   static const char* Group;          group of the entries in the ini file
 //   static const char* DefaultFile;    the built-in seed file
@@ -13,21 +14,25 @@
 //   static bool Same(const Value&, const Value&);
 
 #include <QList>
+#include <QObject>
 #include <QSettings>
 #include <QString>
 #include <QVariant>
 
 #include <stdexcept>
 
-template <typename Traits>
+template <typename Traits, typename Owner>
 class KTExportPresetList
 {
 public:
     using Value = typename Traits::Value;
 
+    explicit KTExportPresetList(Owner* owner) : owner(owner) {}
+
     static constexpr const char* kVersionKey = "Version";
     static constexpr const char* kVersion = "2.3.0";
 
+    Owner* owner;
     QList<Value> list;
     QString path;
 
@@ -47,6 +52,47 @@ public:
                 return i;
         }
         return list.size();
+    }
+
+    // Every change is announced first and saved after.
+
+    // Inserts after the last entry whose order key is not greater.
+    int AddSorted(const Value& value)
+    {
+        const int index = SortedIndex(value);
+        list.insert(index, value);
+        emit owner->Inserted(index);
+        Save();
+        return index;
+    }
+
+    // Inserts at the index, clamped to 0 .. count.
+    void AddAt(int index, const Value& value)
+    {
+        index = qBound(0, index, list.size());
+        list.insert(index, value);
+        emit owner->Inserted(index);
+        Save();
+    }
+
+    // Nothing for an index outside the list or an unchanged value.
+    void Replace(int index, const Value& value)
+    {
+        if (index < 0 || index >= list.size() || Traits::Same(list.at(index), value))
+            return;
+        list[index] = value;
+        emit owner->Changhed(index);
+        Save();
+    }
+
+    // Nothing for an index outside the list.
+    void RemoveAt(int index)
+    {
+        if (index < 0 || index >= list.size())
+            return;
+        list.removeAt(index);
+        emit owner->Removed(index);
+        Save();
     }
 
     // A user file that carries "Version" is taken as it stands, even when it

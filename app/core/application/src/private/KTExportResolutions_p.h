@@ -40,9 +40,8 @@ struct KTExportResolutionTraits
     static bool Same(const QSize& a, const QSize& b) { return a == b; }
 };
 
-class KTExportResolutionsPrivate : public KTExportPresetList<KTExportResolutionTraits>
+class KTExportResolutionsPrivate : public KTExportPresetList<KTExportResolutionTraits, KTExportResolutions>
 {
 public:
-    explicit KTExportResolutionsPrivate(KTExportResolutions* owner) : owner(owner) {}
-    KTExportResolutions* owner;
+    explicit KTExportResolutionsPrivate(KTExportResolutions* owner) : KTExportPresetList(owner) {}
 };

@@ -26,9 +26,8 @@ struct KTExportSizeTraits
     static bool Same(qint64 a, qint64 b) { return a == b; }
 };
 
-class KTExportSizesPrivate : public KTExportPresetList<KTExportSizeTraits>
+class KTExportSizesPrivate : public KTExportPresetList<KTExportSizeTraits, KTExportSizes>
 {
 public:
-    explicit KTExportSizesPrivate(KTExportSizes* owner) : owner(owner) {}
-    KTExportSizes* owner;
+    explicit KTExportSizesPrivate(KTExportSizes* owner) : KTExportPresetList(owner) {}
 };
