@@ -15,7 +15,19 @@
 #include <set>
 
 namespace {
+
 const char* const kMask = "<endpoint url>";
+
+// Whether a written form names the address: a bare scheme ("https://") or a
+// lone character would mask text that is not the address.
+bool NamesAddress(const QString& form)
+{
+    const int scheme = form.indexOf(QLatin1String("://"));
+    if (scheme >= 0)
+        return form.size() > scheme + 3;
+    return form.size() > 1 && form.contains(QLatin1Char('/'));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -62,8 +74,7 @@ QString VLEndpointMessangerPrivate::MaskEndpoint(const QString& text, const QStr
     }
     std::vector<QString> ordered;
     for (const QString& form : forms) {
-        // A bare scheme or host alone is not the address.
-        if (form.size() > 8 && form.contains(QLatin1Char('/')))
+        if (NamesAddress(form))
             ordered.push_back(form);
     }
     std::sort(ordered.begin(), ordered.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });

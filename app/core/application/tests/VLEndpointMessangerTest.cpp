@@ -269,4 +269,9 @@ TEST(VLEndpointMessangerPrivate, EveryFormOfTheAddressIsMasked)
     const QString masked = VLEndpointMessangerPrivate::MaskEndpoint(text, raw);
     EXPECT_EQ(masked, "first <endpoint url> then <endpoint url> and <endpoint url> and <endpoint url> and <endpoint url>");
     EXPECT_EQ(VLEndpointMessangerPrivate::MaskEndpoint("no address here", raw), "no address here");
+
+    // A short address is masked as well; its scheme alone is not.
+    EXPECT_EQ(VLEndpointMessangerPrivate::MaskEndpoint("Error transferring http://h - refused; http:// stays",
+                                                       "http://h"),
+              "Error transferring <endpoint url> - refused; http:// stays");
 }
