@@ -80,13 +80,25 @@ private:
 
     explicit KTFileIOManager(qint64 blockSize);
 
+    // The instance, made and started when there is none; the caller holds
+    // the instance mutex.
+    static KTFileIOManager* InstanceLocked();
+    // Queues a prepared task on the instance and waits for it.
+    template <typename Task>
+    static qint64 Transfer(Task& task, Priority priority);
+
     qint64 PushReadTask(ReadTaskData* task, Priority priority);
     qint64 PushWriteTask(WriteTaskData* task, Priority priority);
+    template <typename Task>
+    qint64 PushTask(Task* task, Priority priority);
     void PushEntry(TaskKind kind, void* task, Priority priority);
     // Turns until the list chosen for a turn is empty.
     void DispatchTasks();
     // One turn on the head task of a list; false when the list is empty.
     bool ProcessTurn(QList<TaskEntry*>& list, QReadWriteLock& lock);
+    // Moves one block of the task; true when the task is complete.
+    template <typename Task>
+    bool AdvanceTask(Task* task);
     bool IsStopping();
     void StopThread();
     void FailQueuedTasks();

@@ -10,6 +10,7 @@
 #include <QWriteLocker>
 
 #include <algorithm>
+#include <type_traits>
 
 KTFileIOManager* KTFileIOManager::m_pINSTANCE = nullptr;
 QString KTFileIOManager::m_temporaryDir = QDir::tempPath();
@@ -28,6 +29,21 @@ QMutex& InstanceMutex()
 constexpr qint64 kBlockSize = 65536;
 constexpr int kTurnsPerNormalTurn = 100;
 
+// Calls f with the entry's task record, typed by the entry's kind.
+template <typename F>
+auto VisitTask(const QPair<int, void*>& entry, F f)
+{
+    if (entry.first == 0)
+        return f(static_cast<KTFileIOManager::ReadTaskData*>(entry.second));
+    return f(static_cast<KTFileIOManager::WriteTaskData*>(entry.second));
+}
+
+template <typename Task>
+constexpr int KindOf()
+{
+    return std::is_same<Task, KTFileIOManager::ReadTaskData>::value ? 0 : 1;
+}
+
 } // namespace
 
 KTFileIOManager::KTFileIOManager(qint64 blockSize)
@@ -44,13 +60,32 @@ KTFileIOManager::~KTFileIOManager()
     VL_LOG("Destroyed");
 }
 
+KTFileIOManager* KTFileIOManager::InstanceLocked()
+{
+    if (!m_pINSTANCE) {
+        m_pINSTANCE = new KTFileIOManager(kBlockSize);
+        m_pINSTANCE->start(QThread::InheritPriority);
+    }
+    return m_pINSTANCE;
+}
+
 void KTFileIOManager::InitInstance()
 {
     QMutexLocker locker(&InstanceMutex());
-    if (m_pINSTANCE)
-        return;
-    m_pINSTANCE = new KTFileIOManager(kBlockSize);
-    m_pINSTANCE->start(QThread::InheritPriority);
+    InstanceLocked();
+}
+
+template <typename Task>
+qint64 KTFileIOManager::Transfer(Task& task, Priority priority)
+{
+    // Queued under the instance mutex, so Stop cannot destroy the manager
+    // in between; waited for outside it.
+    {
+        QMutexLocker locker(&InstanceMutex());
+        InstanceLocked()->PushEntry(TaskKind(KindOf<Task>()), &task, priority);
+    }
+    task.doneSignal->acquire();
+    return task.done;
 }
 
 qint64 KTFileIOManager::Read(KTManagedFile* file, qint64 position, char* data, qint64 size, Priority priority)
@@ -59,16 +94,7 @@ qint64 KTFileIOManager::Read(KTManagedFile* file, qint64 position, char* data, q
         return -1;
     QSemaphore done(0);
     ReadTaskData task{file, position, size, 0, data, &done};
-    {
-        QMutexLocker locker(&InstanceMutex());
-        if (!m_pINSTANCE) {
-            m_pINSTANCE = new KTFileIOManager(kBlockSize);
-            m_pINSTANCE->start(QThread::InheritPriority);
-        }
-        m_pINSTANCE->PushEntry(ReadTask, &task, priority);
-    }
-    done.acquire();
-    return task.done;
+    return Transfer(task, priority);
 }
 
 qint64 KTFileIOManager::Write(KTManagedFile* file, qint64 position, const char* data, qint64 size, Priority priority)
@@ -77,34 +103,27 @@ qint64 KTFileIOManager::Write(KTManagedFile* file, qint64 position, const char* 
         return -1;
     QSemaphore done(0);
     WriteTaskData task{file, position, size, 0, data, &done};
-    {
-        QMutexLocker locker(&InstanceMutex());
-        if (!m_pINSTANCE) {
-            m_pINSTANCE = new KTFileIOManager(kBlockSize);
-            m_pINSTANCE->start(QThread::InheritPriority);
-        }
-        m_pINSTANCE->PushEntry(WriteTask, &task, priority);
-    }
-    done.acquire();
-    return task.done;
+    return Transfer(task, priority);
+}
+
+template <typename Task>
+qint64 KTFileIOManager::PushTask(Task* task, Priority priority)
+{
+    if (!task)
+        return 0;
+    PushEntry(TaskKind(KindOf<Task>()), task, priority);
+    task->doneSignal->acquire();
+    return task->done;
 }
 
 qint64 KTFileIOManager::PushReadTask(ReadTaskData* task, Priority priority)
 {
-    if (!task)
-        return 0;
-    PushEntry(ReadTask, task, priority);
-    task->doneSignal->acquire();
-    return task->done;
+    return PushTask(task, priority);
 }
 
 qint64 KTFileIOManager::PushWriteTask(WriteTaskData* task, Priority priority)
 {
-    if (!task)
-        return 0;
-    PushEntry(WriteTask, task, priority);
-    task->doneSignal->acquire();
-    return task->done;
+    return PushTask(task, priority);
 }
 
 void KTFileIOManager::PushEntry(TaskKind kind, void* task, Priority priority)
@@ -149,15 +168,10 @@ void KTFileIOManager::FailQueuedTasks()
     // Callers of tasks the thread never reached would otherwise wait forever.
     for (auto* list : {&m_aboveNormal, &m_normal}) {
         for (TaskEntry* entry : qAsConst(*list)) {
-            if (entry->first == ReadTask) {
-                auto* task = static_cast<ReadTaskData*>(entry->second);
+            VisitTask(*entry, [](auto* task) {
                 task->done = -1;
                 task->doneSignal->release(1);
-            } else {
-                auto* task = static_cast<WriteTaskData*>(entry->second);
-                task->done = -1;
-                task->doneSignal->release(1);
-            }
+            });
             delete entry;
         }
         list->clear();
@@ -225,6 +239,31 @@ void KTFileIOManager::DispatchTasks()
     }
 }
 
+template <typename Task>
+bool KTFileIOManager::AdvanceTask(Task* task)
+{
+    const qint64 block = std::min(m_blockSize, task->remaining);
+    qint64 n = 0;
+    if (block > 0) {
+        if constexpr (KindOf<Task>() == ReadTask)
+            n = task->file->CallReadData(task->position, task->data, block);
+        else
+            n = task->file->CallWriteData(task->position, task->data, block);
+    }
+    // A failed block fails the whole transfer: -1, never the bytes moved
+    // before it less one.
+    if (n < 0) {
+        task->done = -1;
+        return true;
+    }
+    task->done += n;
+    task->data += n;
+    task->position += n;
+    task->remaining -= n;
+    task->file->m_position = task->position;
+    return n != block || task->remaining == 0;
+}
+
 bool KTFileIOManager::ProcessTurn(QList<TaskEntry*>& list, QReadWriteLock& lock)
 {
     TaskEntry* entry = nullptr;
@@ -235,43 +274,9 @@ bool KTFileIOManager::ProcessTurn(QList<TaskEntry*>& list, QReadWriteLock& lock)
         entry = list.first();
     }
 
-    bool complete = false;
-    QSemaphore* doneSignal = nullptr;
-    if (entry->first == ReadTask) {
-        auto* task = static_cast<ReadTaskData*>(entry->second);
-        const qint64 block = std::min(m_blockSize, task->remaining);
-        const qint64 n = block > 0 ? task->file->CallReadData(task->position, task->data, block) : 0;
-        if (n < 0) {
-            task->done = -1;
-            complete = true;
-        } else {
-            task->done += n;
-            task->data += n;
-            task->position += n;
-            task->remaining -= n;
-            task->file->m_position = task->position;
-            complete = n != block || task->remaining == 0;
-        }
-        doneSignal = task->doneSignal;
-    } else {
-        auto* task = static_cast<WriteTaskData*>(entry->second);
-        const qint64 block = std::min(m_blockSize, task->remaining);
-        const qint64 n = block > 0 ? task->file->CallWriteData(task->position, task->data, block) : 0;
-        if (n < 0) {
-            task->done = -1;
-            complete = true;
-        } else {
-            task->done += n;
-            task->data += n;
-            task->position += n;
-            task->remaining -= n;
-            task->file->m_position = task->position;
-            complete = n != block || task->remaining == 0;
-        }
-        doneSignal = task->doneSignal;
-    }
-
+    const bool complete = VisitTask(*entry, [this](auto* task) { return AdvanceTask(task); });
     if (complete) {
+        QSemaphore* doneSignal = VisitTask(*entry, [](auto* task) { return task->doneSignal; });
         {
             QWriteLocker locker(&lock);
             list.removeFirst();
