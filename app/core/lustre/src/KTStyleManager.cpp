@@ -61,6 +61,24 @@ QString CleanedFileName(const QString& styleName)
     return name.isEmpty() ? QStringLiteral("0") : name;
 }
 
+// Forgets a registered style or group that is being destroyed: takes it out
+// of the list and the map and frees its identifier. False for an object the
+// store does not hold. The object is past its own destructor here: only its
+// address is used.
+template <typename T>
+bool TakeDestroyed(QObject* object, QList<T*>& list, QMap<QString, T*>& map, KTIDContainer& ids, QString& uid)
+{
+    const auto found = std::find_if(list.begin(), list.end(),
+        [object](T* item) { return static_cast<QObject*>(item) == object; });
+    if (found == list.end())
+        return false;
+    uid = map.key(*found);
+    list.erase(found);
+    map.remove(uid);
+    Locked(ids, [&] { ids.UnregisterID(uid); return 0; });
+    return true;
+}
+
 bool SameFolder(const QString& a, const QString& b)
 {
     const QString left = QFileInfo(a).canonicalFilePath();
@@ -441,29 +459,14 @@ QString KTStyleManager::GetStyleNameTemplate() const
 
 void KTStyleManager::OnStyleDestroyed(QObject* object)
 {
-    // The style is past its own destructor here: only its address is used.
-    const auto found = std::find_if(d->styles.begin(), d->styles.end(),
-        [object](KTStyle* style) { return static_cast<QObject*>(style) == object; });
-    if (found == d->styles.end())
-        return;
-    KTStyle* style = *found;
-    const QString uid = d->styleMap.key(style);
-    d->styles.erase(found);
-    d->styleMap.remove(uid);
-    Locked(d->styleIds, [&] { d->styleIds.UnregisterID(uid); return 0; });
-    emit StyleUnregistered(uid);
+    QString uid;
+    if (TakeDestroyed(object, d->styles, d->styleMap, d->styleIds, uid))
+        emit StyleUnregistered(uid);
 }
 
 void KTStyleManager::OnStyleGroupDestroyed(QObject* object)
 {
-    const auto found = std::find_if(d->groups.begin(), d->groups.end(),
-        [object](KTStyleGroup* group) { return static_cast<QObject*>(group) == object; });
-    if (found == d->groups.end())
-        return;
-    KTStyleGroup* group = *found;
-    const QString uid = d->groupMap.key(group);
-    d->groups.erase(found);
-    d->groupMap.remove(uid);
-    Locked(d->groupIds, [&] { d->groupIds.UnregisterID(uid); return 0; });
-    emit StyleGroupUnregistered(uid);
+    QString uid;
+    if (TakeDestroyed(object, d->groups, d->groupMap, d->groupIds, uid))
+        emit StyleGroupUnregistered(uid);
 }
