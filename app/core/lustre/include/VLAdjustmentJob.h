@@ -6,13 +6,12 @@
 // with signals, emitted only after the lock is released so that a receiver
 // may read them back at once.
 
-#include "BaseTransformation.h"
-
 #include <QObject>
 #include <QRect>
 
 #include <memory>
 
+class BaseTransformation;
 class VLAdjustmentJobPrivate;
 
 class VLAdjustmentJob : public QObject

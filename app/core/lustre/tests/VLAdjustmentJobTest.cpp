@@ -1,5 +1,7 @@
 #include "VLAdjustmentJob.h"
 
+#include "BaseTransformation.h"
+
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>

@@ -15,13 +15,14 @@
 // left, top, right and bottom are four margins), QPoint or QString (a style
 // sheet, a colour written as text, or an HTML page).
 
-#include <QColor>
-#include <QFont>
 #include <QMap>
-#include <QPoint>
-#include <QRect>
 #include <QString>
 #include <QVariant>
+
+class QColor;
+class QFont;
+class QPoint;
+class QRect;
 
 class KTResource
 {

@@ -1,6 +1,10 @@
 #include "KTResource.h"
 
+#include <QColor>
 #include <QFile>
+#include <QFont>
+#include <QPoint>
+#include <QRect>
 #include <QRegularExpression>
 #include <QSettings>
 

@@ -2,11 +2,14 @@
 
 #include "VLTestSupport.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QPoint>
+#include <QRect>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
