@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QIcon>
-#include <QPixmap>
 #include <QString>
+
+class QIcon;
+class QPixmap;
 
 // Icons that look disabled: the same picture at a third of its opacity.
 class VLIconHelper

@@ -2,7 +2,9 @@
 
 #include "VLStringHelper.h"
 
+#include <QIcon>
 #include <QImage>
+#include <QPixmap>
 
 QPixmap VLIconHelper::DisabledPixmap(const QPixmap& pixmap)
 {
