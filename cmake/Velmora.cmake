@@ -34,6 +34,24 @@ function(vl_target_common target)
   endif()
 endfunction()
 
+# The moc step of a Ninja build re-runs only when a header it has already
+# read changes, so a header added to a library later (found by the source
+# glob) would never be read and its class would miss its meta-object code.
+# A generated header that lists the library's headers (and holds an empty
+# meta-object namespace, so that moc reads it) changes whenever the list
+# does, and moc then runs again over all of them.
+function(vl_moc_sees_new_headers target sources)
+  set(headers ${sources})
+  list(FILTER headers INCLUDE REGEX "\\.h$")
+  list(SORT headers)
+  string(REPLACE ";" "\n// " listing "${headers}")
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}_header_list.h)
+  string(MAKE_C_IDENTIFIER "VLHeaderList_${target}" ns)
+  file(CONFIGURE OUTPUT ${file} CONTENT
+    "#pragma once\n// Headers of ${target}:\n// ${listing}\n#include <QtCore/qobjectdefs.h>\nnamespace ${ns} {\nQ_NAMESPACE\n}\n")
+  target_sources(${target} PRIVATE ${file})
+endfunction()
+
 # vl_add_library(name [STATIC] [QT_PLUGIN]
 #                [SOURCES ...] [PUBLIC_LINKS ...] [PRIVATE_LINKS ...])
 # A deliverable library laid out as include/ (public), src/ and src/private/.
@@ -56,6 +74,7 @@ function(vl_add_library name)
   else()
     add_library(${name} SHARED ${ARG_SOURCES})
   endif()
+  vl_moc_sees_new_headers(${name} "${ARG_SOURCES}")
   target_include_directories(${name}
     PUBLIC $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>
     PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/src/private)
