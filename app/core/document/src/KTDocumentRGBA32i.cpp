@@ -4,6 +4,7 @@
 #include "KTBlendingThread.h"
 #include "KTDocumentGuard.h"
 #include "KTDocumentModelsBridge.h"
+#include "KTDocumentParamProxy.h"
 
 #include <VLDiagnostics.h>
 
@@ -54,6 +55,7 @@ KTDocumentRGBA32i::KTDocumentRGBA32i()
 {
     CreateBlendingThread(true);
     ConnectStyleProxy(Qt::AutoConnection);
+    CreateParamProxy();
 }
 
 KTDocumentRGBA32i::KTDocumentRGBA32i(const KTDocumentInterface* source)
@@ -62,6 +64,7 @@ KTDocumentRGBA32i::KTDocumentRGBA32i(const KTDocumentInterface* source)
 {
     CreateBlendingThread(false);
     ConnectStyleProxy(Qt::QueuedConnection);
+    CreateParamProxy();
     const uint channels = source->GetChannelCount();
     for (uint i = 0; i < channels; ++i) {
         source->LockChannelForRead(i);
@@ -77,6 +80,9 @@ KTDocumentRGBA32i::KTDocumentRGBA32i(const KTDocumentInterface* source)
 KTDocumentRGBA32i::~KTDocumentRGBA32i()
 {
     EmitAboutToClose(this);
+    // The proxy thread writes into the layers: it stops before they go.
+    delete m_paramProxy;
+    m_paramProxy = nullptr;
     std::lock_guard<std::mutex> guard(m_blendingMutex);
     delete m_blendingThread;
     m_blendingThread = nullptr;
@@ -95,6 +101,12 @@ void KTDocumentRGBA32i::CreateBlendingThread(bool relayProgress)
     }
     connect(m_blendingThread, &KTBlendingThread::InBlending, this, &KTDocumentRGBA32i::OnInBlendingChanged);
     connect(m_blendingThread, &KTBlendingThread::Stylizing, this, &KTDocumentRGBA32i::OnStylizingChanged);
+}
+
+void KTDocumentRGBA32i::CreateParamProxy()
+{
+    m_paramProxy = new KTDocumentParamProxy(this);
+    m_paramProxy->SetDocument(this);
 }
 
 void KTDocumentRGBA32i::ConnectStyleProxy(Qt::ConnectionType)

@@ -16,16 +16,7 @@ bool KTDocumentRGBA32i::DuplicateLayer(uint, const QString&)
     return false;
 }
 
-bool KTDocumentRGBA32i::DeleteLayerMask(uint)
-{
-    return false;
-}
-
 void KTDocumentRGBA32i::UpdateClippingMasks(const QList<uint>&)
-{
-}
-
-void KTDocumentRGBA32i::SetLayerColor(uint, const QColor&)
 {
 }
 
@@ -94,26 +85,6 @@ bool KTDocumentRGBA32i::SetAdditionalMaskClipEnabled(uint, int)
     return false;
 }
 
-void KTDocumentRGBA32i::SetLayerPosition(uint, const QPoint&)
-{
-}
-
-void KTDocumentRGBA32i::SetLayerPositions(const QList<QPair<uint, QPoint>>&)
-{
-}
-
-void KTDocumentRGBA32i::SetMaskPosition(uint, const QPoint&)
-{
-}
-
-void KTDocumentRGBA32i::SetLayerAndMaskPosition(uint, const QPoint&, const QPoint&)
-{
-}
-
-void KTDocumentRGBA32i::SetChannelPosition(uint, const QPoint&)
-{
-}
-
 void KTDocumentRGBA32i::SetAdditionalLayerPosition(uint, const QPoint&)
 {
 }
@@ -122,74 +93,7 @@ void KTDocumentRGBA32i::SetAdditionalMaskPosition(uint, const QPoint&)
 {
 }
 
-void KTDocumentRGBA32i::TranslateLayer(uint, const QPoint&)
-{
-}
-
-void KTDocumentRGBA32i::TranslateMask(uint, const QPoint&)
-{
-}
-
-void KTDocumentRGBA32i::TranslateLayerAndMask(uint, const QPoint&, const QPoint&)
-{
-}
-
-bool KTDocumentRGBA32i::SetLayerOpacity(uint, double)
-{
-    return false;
-}
-
-bool KTDocumentRGBA32i::SetLayerBlendMode(uint, int)
-{
-    return false;
-}
-
-bool KTDocumentRGBA32i::SetLayerLocks(uint, uint)
-{
-    return false;
-}
-
 bool KTDocumentRGBA32i::SetAdditionalLayerLocks(uint, int)
-{
-    return false;
-}
-
-bool KTDocumentRGBA32i::SetLayerVisible(uint, bool)
-{
-    return false;
-}
-
-bool KTDocumentRGBA32i::SetLayerVisibleQuiet(uint, bool)
-{
-    return false;
-}
-
-bool KTDocumentRGBA32i::SetLayerName(uint, const QString&)
-{
-    return false;
-}
-
-bool KTDocumentRGBA32i::SetChannelName(uint, const QString&)
-{
-    return false;
-}
-
-bool KTDocumentRGBA32i::SetMaskLinked(uint, bool)
-{
-    return false;
-}
-
-bool KTDocumentRGBA32i::SetMaskEnabled(uint, bool)
-{
-    return false;
-}
-
-bool KTDocumentRGBA32i::SetLayerMask(uint, const VLImageRGBA32&)
-{
-    return false;
-}
-
-bool KTDocumentRGBA32i::SetMaskType(uint, bool)
 {
     return false;
 }
@@ -230,11 +134,6 @@ QImage KTDocumentRGBA32i::GetLayerThumbnailByUID(const QString&, const QSize&, b
 }
 
 QImage KTDocumentRGBA32i::GetLayerThumbnail(uint, const QSize&, bool) const
-{
-    return QImage();
-}
-
-QImage KTDocumentRGBA32i::GetChannelThumbnail(uint, const QSize&) const
 {
     return QImage();
 }
@@ -389,21 +288,6 @@ bool KTDocumentRGBA32i::CopyLayerMask(uint, VLImageRGBA32&) const
     return false;
 }
 
-bool KTDocumentRGBA32i::GetAdjustmentForRead(uint, VLAdjustment*&) const
-{
-    return false;
-}
-
-bool KTDocumentRGBA32i::GetAdjustment(uint, VLAdjustment*&)
-{
-    return false;
-}
-
-bool KTDocumentRGBA32i::GetAdjustmentID(uint, QString&) const
-{
-    return false;
-}
-
 void KTDocumentRGBA32i::LockAdditionalLayerForRead(uint) const
 {
 }
@@ -460,204 +344,14 @@ void KTDocumentRGBA32i::RebuildComposition(bool&)
 {
 }
 
-void KTDocumentRGBA32i::LayerMaskChangedExternal(uint index)
-{
-    KTDocumentInterface::LayerMaskChangedExternal(index);
-}
-
-void KTDocumentRGBA32i::SetLayerText(uint, const QString&)
-{
-}
-
-QString KTDocumentRGBA32i::GetLayerText(uint) const
-{
-    return QString();
-}
-
-void KTDocumentRGBA32i::SetLayerFont(uint, const QFont&)
-{
-}
-
-QFont KTDocumentRGBA32i::GetLayerFont(uint) const
-{
-    return QFont();
-}
-
-void KTDocumentRGBA32i::SetLayerTextBrush(uint, const QBrush&)
-{
-}
-
-QBrush KTDocumentRGBA32i::GetLayerTextBrush(uint) const
-{
-    return QBrush();
-}
-
-void KTDocumentRGBA32i::SetLineSpacing(uint, int)
-{
-}
-
-int KTDocumentRGBA32i::GetLineSpacing(uint) const
-{
-    return 0;
-}
-
-void KTDocumentRGBA32i::SetLetterSpacing(uint, int)
-{
-}
-
-int KTDocumentRGBA32i::GetLetterSpacing(uint) const
-{
-    return 0;
-}
-
-void KTDocumentRGBA32i::SetHorizontalStretch(uint, int)
-{
-}
-
-int KTDocumentRGBA32i::GetHorizontalStretch(uint) const
-{
-    return 0;
-}
-
-void KTDocumentRGBA32i::SetVerticalStretch(uint, int)
-{
-}
-
-int KTDocumentRGBA32i::GetVerticalStretch(uint) const
-{
-    return 0;
-}
-
-void KTDocumentRGBA32i::SetParagraphParams(uint, const QList<TextParagraphParams>&)
-{
-}
-
-void KTDocumentRGBA32i::SetSelectedParagraphParams(uint, const QList<int>&, const TextParagraphParams&)
-{
-}
-
-QList<TextParagraphParams> KTDocumentRGBA32i::GetParagraphParams(uint) const
-{
-    return QList<TextParagraphParams>();
-}
-
-void KTDocumentRGBA32i::SetParagraphAlignment(uint, const QList<int>&, int)
-{
-}
-
-void KTDocumentRGBA32i::SetLeftIndent(uint, const QList<int>&, int)
-{
-}
-
-void KTDocumentRGBA32i::SetRightIndent(uint, const QList<int>&, int)
-{
-}
-
-void KTDocumentRGBA32i::SetFirstLineLeftIndent(uint, const QList<int>&, int)
-{
-}
-
-void KTDocumentRGBA32i::SetSpaceBeforeParagraph(uint, const QList<int>&, int)
-{
-}
-
-void KTDocumentRGBA32i::SetSpaceAfterParagraph(uint, const QList<int>&, int)
-{
-}
-
-void KTDocumentRGBA32i::SetTextPosition(uint, const QPoint&)
-{
-}
-
-void KTDocumentRGBA32i::SetDeformationStyle(uint, int)
-{
-}
-
-void KTDocumentRGBA32i::SetDeformationOrientation(uint, bool)
-{
-}
-
-void KTDocumentRGBA32i::SetDeformationBend(uint, double)
-{
-}
-
-void KTDocumentRGBA32i::SetDeformationHDistortion(uint, double)
-{
-}
-
-void KTDocumentRGBA32i::SetDeformationVDistortion(uint, double)
-{
-}
-
-void KTDocumentRGBA32i::SetTextTransformation(uint, const QMatrix4x4&)
-{
-}
-
-void KTDocumentRGBA32i::SetTextRenderMode(uint, int)
-{
-}
-
-void KTDocumentRGBA32i::SetTextArea(uint, const QRect&)
-{
-}
-
-QPoint KTDocumentRGBA32i::GetTextPosition(uint) const
-{
-    return QPoint();
-}
-
-int KTDocumentRGBA32i::GetDeformationStyle(uint) const
-{
-    return 0;
-}
-
-bool KTDocumentRGBA32i::GetDeformationOrientation(uint) const
-{
-    return false;
-}
-
-double KTDocumentRGBA32i::GetDeformationBend(uint) const
-{
-    return 0.0;
-}
-
-double KTDocumentRGBA32i::GetDeformationHDistortion(uint) const
-{
-    return 0.0;
-}
-
-double KTDocumentRGBA32i::GetDeformationVDistortion(uint) const
-{
-    return 0.0;
-}
-
-QMatrix4x4 KTDocumentRGBA32i::GetTextTransformation(uint) const
-{
-    return QMatrix4x4();
-}
-
-int KTDocumentRGBA32i::GetTextRenderMode(uint) const
-{
-    return 0;
-}
-
 bool KTDocumentRGBA32i::ConvertTextLayerToRaster(uint)
 {
     return false;
 }
 
-QRect KTDocumentRGBA32i::GetTextArea(uint) const
-{
-    return QRect();
-}
-
 QImage KTDocumentRGBA32i::GetScaledLayerPreviewByUID(const QString&, double, QRect*) const
 {
     return QImage();
-}
-
-void KTDocumentRGBA32i::SetStyleEnabled(bool)
-{
 }
 
 VLImageRGBA32 KTDocumentRGBA32i::GetStyledComposition() const
@@ -683,14 +377,6 @@ QImage KTDocumentRGBA32i::GetStyledCompositionThumbnail(const QSize&, bool) cons
 VLImageRGBA32 KTDocumentRGBA32i::GetFlattenedImage() const
 {
     return VLImageRGBA32();
-}
-
-void KTDocumentRGBA32i::StopUpdateThread()
-{
-}
-
-void KTDocumentRGBA32i::StopBlending()
-{
 }
 
 void KTDocumentRGBA32i::StyleAttachmentChanged(const QRect&)

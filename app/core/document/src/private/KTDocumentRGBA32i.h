@@ -311,6 +311,8 @@ private:
     void RequestBlend(const QRect& rect = QRect());
     void CreateBlendingThread(bool relayProgress);
     void ConnectStyleProxy(Qt::ConnectionType countConnection);
+    // The opacity proxy thread (merges rapid opacity changes).
+    void CreateParamProxy();
     // Inserts a new layer entry at index (appends past the end) and answers
     // where it landed. The caller holds the table lock for writing.
     uint InsertEntry(const KTLayerEntry& entry, uint index);

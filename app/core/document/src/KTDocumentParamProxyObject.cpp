@@ -1,0 +1,112 @@
+#include "KTDocumentParamProxyObject.h"
+
+#include "KTDocumentRGBA32i.h"
+
+#include <QCoreApplication>
+#include <QReadLocker>
+#include <QWriteLocker>
+
+#include <algorithm>
+#include <cmath>
+
+KTDocumentParamProxyObject::KTDocumentParamProxyObject() = default;
+
+KTDocumentParamProxyObject::~KTDocumentParamProxyObject() = default;
+
+void KTDocumentParamProxyObject::SetDocument(KTDocumentRGBA32i* document)
+{
+    QWriteLocker locker(&m_documentLock);
+    if (m_document)
+        disconnect(this, &KTDocumentParamProxyObject::OpacityChanged, m_document, nullptr);
+    m_document = document;
+    if (m_document)
+        connect(this, &KTDocumentParamProxyObject::OpacityChanged, m_document, &KTDocumentInterface::OpacityChanged,
+                Qt::QueuedConnection);
+}
+
+void KTDocumentParamProxyObject::SetOpacity(uint index, double value)
+{
+    QString uid;
+    {
+        QReadLocker locker(&m_documentLock);
+        if (!m_document || index == 0 || index >= m_document->GetLayerCount())
+            return;
+        uid = m_document->GetLayerUID(index);
+    }
+    if (uid.isEmpty())
+        return;
+    {
+        QWriteLocker locker(&m_pendingLock);
+        m_pending.insert(uid, value);
+    }
+    QMutexLocker post(&m_postMutex);
+    if (m_postPermit.available() > 0) {
+        m_postPermit.acquire(m_postPermit.available());
+        QCoreApplication::postEvent(this, new QEvent(ProcessEventType));
+    }
+}
+
+void KTDocumentParamProxyObject::customEvent(QEvent* event)
+{
+    if (event->type() != ProcessEventType)
+        return;
+    bool pending;
+    {
+        QReadLocker locker(&m_pendingLock);
+        pending = !m_pending.isEmpty();
+    }
+    if (pending)
+        ApplyPending();
+    QMutexLocker post(&m_postMutex);
+    m_postPermit.release();
+    QReadLocker locker(&m_pendingLock);
+    if (m_postPermit.available() > 0 && !m_pending.isEmpty()) {
+        m_postPermit.acquire(m_postPermit.available());
+        QCoreApplication::postEvent(this, new QEvent(ProcessEventType));
+    }
+}
+
+void KTDocumentParamProxyObject::ApplyPending()
+{
+    QMap<QString, double> taken;
+    {
+        QWriteLocker locker(&m_pendingLock);
+        taken.swap(m_pending);
+    }
+    QReadLocker documentLocker(&m_documentLock);
+    if (!m_document)
+        return;
+    KTLayerContainer& container = m_document->GetContainer();
+    QList<QPair<uint, double>> changed;
+    {
+        QReadLocker table(&container.tableLock);
+        // Where each layer is now; a layer deleted meanwhile takes nothing.
+        QList<QPair<int, double>> targets;
+        for (int i = 1; i < container.layers.size(); ++i) {
+            const KTLayerEntry& entry = container.layers[i];
+            if (!entry.IsValid())
+                continue;
+            QString uid;
+            {
+                QReadLocker layerLock(entry.layer->GetLock());
+                uid = entry.layer->uid;
+            }
+            auto found = taken.constFind(uid);
+            if (found != taken.constEnd())
+                targets.append({i, found.value()});
+        }
+        for (const auto& target : targets) {
+            KTLayer* layer = container.layers[target.first].layer;
+            QWriteLocker layerLock(layer->GetLock());
+            const double current = layer->opacity;
+            const double value = target.second;
+            if (std::isnan(current) || std::isnan(value) || current == value)
+                continue;
+            layer->opacity = value;
+            changed.append({uint(target.first), value});
+        }
+    }
+    for (const auto& change : changed)
+        emit OpacityChanged(change.first, change.second);
+    m_document->BlendAll();
+}
