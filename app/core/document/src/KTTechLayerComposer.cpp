@@ -323,7 +323,10 @@ VLImageRGBA32 KTTechLayerComposer::ComposeMaskTechLayerToSelection(const KTLayer
     if (tech.clipEnabled)
         ComposeMaskOn(tech.content, contentRegion, VLCompositionMode_Source, intermediate, workingRect, 1.0, tech.clip,
                       r.translated(-tech.clipOffset), tech.clipMode);
-    else if (tech.composeMode == VLCompositionMode_Source)
+    else if (tech.composeMode == VLCompositionMode_Source || tech.composeMode == MaskComposeMode)
+        // Mask strokes laid onto a blank image by the mask operation would
+        // vanish (they move levels of what lies below): they pass unchanged
+        // and the merge below applies them.
         ComposeSource(tech.content, contentRegion, intermediate, workingRect);
     else
         Compose(tech.content, contentRegion, tech.composeMode, intermediate, workingRect, 1.0);
