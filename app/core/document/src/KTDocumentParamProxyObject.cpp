@@ -29,9 +29,16 @@ void KTDocumentParamProxyObject::SetOpacity(uint index, double value)
     QString uid;
     {
         QReadLocker locker(&m_documentLock);
-        if (!m_document || index == 0 || index >= m_document->GetLayerCount())
+        if (!m_document)
             return;
-        uid = m_document->GetLayerUID(index);
+        // A layer's identifier never changes while it is in the table, so
+        // the table lock alone is enough: a caller that holds the layer's
+        // own lock (a layer locker) may still set its opacity.
+        const KTLayerContainer& container = m_document->GetContainer();
+        QReadLocker table(&container.tableLock);
+        if (index == 0 || int(index) >= container.layers.size() || !container.layers[int(index)].IsValid())
+            return;
+        uid = container.layers[int(index)].layer->uid;
     }
     if (uid.isEmpty())
         return;

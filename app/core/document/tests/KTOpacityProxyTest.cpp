@@ -91,3 +91,19 @@ TEST_F(KTOpacityProxyTest, TheDocumentsProxyThreadAppliesAndRelaysTheLastValue)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KTOpacityProxyTest, ACallerHoldingTheLayersLockMaySetItsOpacity)
+{
+    document->LockLayerForWrite(2);
+    EXPECT_TRUE(document->SetLayerOpacity(2, 0.25));
+    document->UnlockLayer(2);
+    QSignalSpy relayed(document, &KTDocumentInterface::OpacityChanged);
+    for (int round = 0; round < 50 && relayed.isEmpty(); ++round)
+        relayed.wait(200);
+    ASSERT_EQ(relayed.size(), 1);
+    EXPECT_DOUBLE_EQ(document->GetLayerOpacity(2), 0.25);
+}
+
+} // namespace
