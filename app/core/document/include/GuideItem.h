@@ -34,8 +34,10 @@ public:
     bool operator==(const GuideItem& other) const;
     bool operator!=(const GuideItem& other) const { return !(*this == other); }
 
-    // The scene item; owned by the guide (deleting the guide takes the item
-    // out of its scene).
+    // The scene item; owned by the guide. Deleting the guide takes the item
+    // out of its scene; a scene deletes the items it still holds when it is
+    // destroyed, so whoever adds the item to a scene takes it out again
+    // (QGraphicsScene::removeItem) before that scene goes.
     QGraphicsLineItem* GetLineItem() const;
 
     // The current line (the line item's).

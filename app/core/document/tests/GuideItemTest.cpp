@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QGraphicsLineItem>
+#include <QGraphicsScene>
 
 #include <gtest/gtest.h>
 
@@ -104,4 +105,14 @@ TEST(GuideItem, TruncatedOrCorruptStreamLeavesTheGuide)
     in2 >> corrupt;
     EXPECT_EQ(in2.status(), QDataStream::ReadCorruptData);
     EXPECT_TRUE(corrupt == original);
+}
+
+TEST(GuideItem, DeletingAGuideTakesItsItemOutOfTheScene)
+{
+    QGraphicsScene scene;
+    auto* guide = new GuideItem(QPen(), QColor(1, 2, 3), QLineF(0, 5, 100, 5), Qt::Horizontal);
+    scene.addItem(guide->GetLineItem());
+    ASSERT_EQ(scene.items().size(), 1);
+    delete guide;
+    EXPECT_TRUE(scene.items().isEmpty());
 }

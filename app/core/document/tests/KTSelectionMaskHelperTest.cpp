@@ -287,7 +287,7 @@ TEST_F(KTSelectionMaskHelperTest, MaskPixelsThroughTheSelection)
 
 TEST_F(KTSelectionMaskHelperTest, CutsRemoveTheSelectedPixels)
 {
-    if (!m_document->GetLayerImage(1) || !m_document->GetLayerMask(1))
+    if (!m_document->GetLayerImage(1))
         GTEST_SKIP() << "the document does not hand out writable layer images yet";
     const KTSelectionMaskHelper helper(m_document);
     const QRect r = SelectionOnLayer();
