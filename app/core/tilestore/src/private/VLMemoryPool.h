@@ -16,9 +16,9 @@ class VLPageFile;
 class VLMemoryPool
 {
 public:
-    static const qint64 TILE_SIZE = 65536;
-    static const qint64 TILES_PER_SEGMENT = 1280;
-    static const qint64 SEGMENT_SIZE = TILE_SIZE * TILES_PER_SEGMENT;
+    static constexpr qint64 TILE_SIZE = 65536;
+    static constexpr qint64 TILES_PER_SEGMENT = 1280;
+    static constexpr qint64 SEGMENT_SIZE = TILE_SIZE * TILES_PER_SEGMENT;
 
     // Creates the first segment in `folder` at once; throws its page file's
     // error.
