@@ -27,9 +27,11 @@ public:
     Priority GetPriority() const { return m_priority; }
 
     // Opens as QFile does, always unbuffered. The logical position starts
-    // at 0 (at the end for Append).
+    // at 0 (at the end for Append); over an open descriptor or stream it
+    // starts at that handle's offset.
     bool open(OpenMode mode) override;
-    using QFile::open;
+    bool open(FILE* stream, OpenMode mode, FileHandleFlags handleFlags = DontCloseHandle);
+    bool open(int fd, OpenMode mode, FileHandleFlags handleFlags = DontCloseHandle);
 
     // Records the position for the next transfer; the file itself is not
     // moved (transfers are positioned). False only for a negative position.

@@ -56,6 +56,24 @@ bool KTManagedFile::open(OpenMode mode)
     return QFile::open(mode | QIODevice::Unbuffered);
 }
 
+// Over a handle, QFile takes the handle's offset as the device position
+// without going through seek(); the logical position follows it.
+bool KTManagedFile::open(FILE* stream, OpenMode mode, FileHandleFlags handleFlags)
+{
+    if (!QFile::open(stream, mode | QIODevice::Unbuffered, handleFlags))
+        return false;
+    m_position = QIODevice::pos();
+    return true;
+}
+
+bool KTManagedFile::open(int fd, OpenMode mode, FileHandleFlags handleFlags)
+{
+    if (!QFile::open(fd, mode | QIODevice::Unbuffered, handleFlags))
+        return false;
+    m_position = QIODevice::pos();
+    return true;
+}
+
 bool KTManagedFile::seek(qint64 pos)
 {
     if (pos < 0)

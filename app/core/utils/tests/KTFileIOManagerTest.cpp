@@ -13,8 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <future>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -231,6 +235,47 @@ TEST_F(KTFileIOManagerTest, FailingDeviceGivesMinusOneNeverAShortSuccess)
     KTManagedFile closed(path, KTManagedFile::Normal);
     char byte;
     EXPECT_EQ(closed.read(&byte, 1, 0), -1);
+}
+
+TEST_F(KTFileIOManagerTest, OpenedFromADescriptorOrStreamStaysUnbufferedAtItsOffset)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("handle.bin");
+    QByteArray payload(100, Qt::Uninitialized);
+    for (int i = 0; i < payload.size(); ++i)
+        payload[i] = char(i);
+    {
+        QFile plain(path);
+        ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+        plain.write(payload);
+    }
+
+    // A descriptor already moved to byte 10: reading starts there and moves
+    // the position by exactly the bytes read, with no read-ahead.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::lseek(fd, 10, SEEK_SET), 10);
+    KTManagedFile byDescriptor(KTManagedFile::Normal);
+    ASSERT_TRUE(byDescriptor.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    EXPECT_TRUE(byDescriptor.openMode() & QIODevice::Unbuffered);
+    EXPECT_EQ(byDescriptor.pos(), 10);
+    EXPECT_EQ(byDescriptor.read(5), payload.mid(10, 5));
+    EXPECT_EQ(byDescriptor.pos(), 15);
+    byDescriptor.close();
+
+    FILE* stream = std::fopen(QFile::encodeName(path).constData(), "rb");
+    ASSERT_NE(stream, nullptr);
+    KTManagedFile byStream(KTManagedFile::AboveNormal);
+    ASSERT_TRUE(byStream.open(stream, QIODevice::ReadOnly));
+    EXPECT_TRUE(byStream.openMode() & QIODevice::Unbuffered);
+    EXPECT_EQ(byStream.read(3), payload.left(3));
+    EXPECT_EQ(byStream.pos(), 3);
+    EXPECT_FALSE(byStream.atEnd());
+    EXPECT_EQ(byStream.readAll(), payload.mid(3));
+    EXPECT_TRUE(byStream.atEnd());
+    byStream.close();
+    std::fclose(stream);
 }
 
 TEST_F(KTFileIOManagerTest, AboveNormalTransferOvertakesQueuedNormalOne)
