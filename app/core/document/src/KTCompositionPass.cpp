@@ -1,0 +1,355 @@
+#include "KTCompositionPass.h"
+
+#include <VLCompositionMode.h>
+
+using namespace KTCompositionRules;
+
+namespace {
+
+bool IsCancelled(const bool* cancel)
+{
+    return cancel && __atomic_load_n(cancel, __ATOMIC_RELAXED);
+}
+
+} // namespace
+
+KTCompositionPass::KTCompositionPass(const QVector<KTCompositionLayer>& layers, const QRect& region,
+                                     const QSize& canvas)
+    : m_layers(layers)
+    , m_region(region)
+    , m_canvas(canvas)
+{
+}
+
+bool KTCompositionPass::IsVisible(int index) const
+{
+    for (int i = index; i >= 0 && i < m_layers.size(); i = m_layers[i].parent) {
+        if (!m_layers[i].IsOwnVisible())
+            return false;
+        if (m_layers[i].parent == i)
+            break;
+    }
+    return true;
+}
+
+double KTCompositionPass::ChainOpacity(int index) const
+{
+    double opacity = m_layers[index].opacity;
+    for (int g = m_layers[index].parent; g >= 0 && g < m_layers.size() && g != index; g = m_layers[g].parent) {
+        if (m_layers[g].kind == KTCompositionLayer::Group && m_layers[g].passThrough)
+            opacity *= m_layers[g].opacity;
+        if (m_layers[g].parent == g)
+            break;
+    }
+    return opacity;
+}
+
+int KTCompositionPass::ResolveGroup(int group) const
+{
+    if (m_flattenGroups)
+        return -1;
+    while (group >= 0 && group < m_layers.size()) {
+        const KTCompositionLayer& g = m_layers[group];
+        if (g.kind == KTCompositionLayer::Group && g.listed)
+            return group;
+        if (g.parent == group)
+            break;
+        group = g.parent;
+    }
+    return -1;
+}
+
+VLImageRGBA32* KTCompositionPass::TargetOf(int group)
+{
+    if (group < 0)
+        return m_output;
+    const KTCompositionLayer& g = m_layers[group];
+    auto found = m_buffers.find(group);
+    if (found != m_buffers.end())
+        return &found->second;
+    if (g.IsIsolatingGroup())
+        return &m_buffers.emplace(group, VLImageRGBA32(m_region.width(), m_region.height(), true)).first->second;
+    if (g.IsMaskOn()) {
+        // A pass-through group with a mask needs an image of its own to lay
+        // back through the mask: it starts as what lies beneath the group.
+        VLImageRGBA32* below = TargetOf(ResolveGroup(g.parent));
+        if (below == m_batchTarget)
+            Flush();
+        return &m_buffers.emplace(group, *below).first->second;
+    }
+    return TargetOf(ResolveGroup(g.parent));
+}
+
+void KTCompositionPass::Batch(VLImageRGBA32* target, const VLImageRGBA32& image, const QRect& sourceRect,
+                              const QPoint& destOffset, int operation, double opacity)
+{
+    if (m_batchTarget != target)
+        Flush();
+    m_batchTarget = target;
+    VLComposeLayer layer;
+    layer.image = &image;
+    layer.sourceRect = sourceRect;
+    layer.destOffset = destOffset;
+    layer.mode = operation;
+    layer.opacity = opacity;
+    m_batch.push_back(layer);
+}
+
+void KTCompositionPass::Flush()
+{
+    if (m_batchTarget && !m_batch.empty()) {
+        if (m_batch.size() == 1) {
+            const VLComposeLayer& l = m_batch.front();
+            Compose(*l.image, l.sourceRect, l.mode, *m_batchTarget, QRect(l.destOffset, l.sourceRect.size()),
+                    l.opacity, false);
+        } else {
+            ComposeStack(m_batch.data(), int(m_batch.size()), *m_batchTarget, false);
+        }
+    }
+    m_batch.clear();
+    m_batchTarget = nullptr;
+}
+
+bool KTCompositionPass::Run(VLImageRGBA32& output)
+{
+    m_output = &output;
+    bool finished = true;
+    const int count = m_layers.size();
+    try {
+        for (int n = count - 1; n >= 1; --n) {
+            if (IsCancelled(m_cancel)) {
+                finished = false;
+                break;
+            }
+            const KTCompositionLayer& layer = m_layers[n];
+            if (layer.listed) {
+                switch (layer.kind) {
+                case KTCompositionLayer::Raster:
+                case KTCompositionLayer::Text:
+                case KTCompositionLayer::ColorFill:
+                    ComposePixelLayer(n);
+                    break;
+                case KTCompositionLayer::Adjustment:
+                    ComposeAdjustmentLayer(n);
+                    break;
+                case KTCompositionLayer::Group:
+                    if (!m_flattenGroups)
+                        ComposeGroupEntry(n);
+                    break;
+                default:
+                    break;
+                }
+            }
+            if (m_progress)
+                m_progress(count - n);
+        }
+        Flush();
+    } catch (...) {
+        m_batch.clear();
+        m_batchTarget = nullptr;
+        m_buffers.clear();
+        throw;
+    }
+    m_buffers.clear();
+    return finished;
+}
+
+void KTCompositionPass::ComposePixelLayer(int index)
+{
+    const KTCompositionLayer& layer = m_layers[index];
+    if (!IsVisible(index))
+        return;
+    const QRect d = layer.SourceRect().intersected(m_region);
+    if (d.isEmpty())
+        return;
+    const QRect sourceRect = d.translated(-layer.position);
+    const QRect destRect = d.translated(-m_region.topLeft());
+    const int operation = ComposeOperation(layer.blendMode);
+    const double opacity = ChainOpacity(index);
+    VLImageRGBA32* target = TargetForLayer(index);
+    const bool maskOn = layer.IsMaskOn();
+    const QRect maskRect = d.translated(-layer.maskPosition);
+
+    if (layer.IsClippingMask()) {
+        const ClipSource clip = PrepareClipSource(layer.clipBase, d);
+        if (!clip.visible)
+            return;
+        Flush();
+        static const VLImageRGBA32 noMask;
+        const VLImageRGBA32& clipMask = clip.mask ? *clip.mask : noMask;
+        if (maskOn)
+            ComposeClippingMaskAndMaskOn(layer.image, sourceRect, operation, *target, destRect, opacity * clip.opacity,
+                                         *clip.image, clip.rect, clipMask, clip.maskRect, clip.maskType, layer.mask,
+                                         maskRect, layer.maskType, false);
+        else
+            ComposeClippingMaskOn(layer.image, sourceRect, operation, *target, destRect, *clip.image, clip.rect,
+                                  clipMask, clip.maskRect, clip.maskType, opacity * clip.opacity, false);
+        return;
+    }
+    if (maskOn) {
+        Flush();
+        ComposeMaskOn(layer.image, sourceRect, operation, *target, destRect, opacity, layer.mask, maskRect,
+                      layer.maskType, false);
+        return;
+    }
+    Batch(target, layer.image, sourceRect, destRect.topLeft(), operation, opacity);
+}
+
+KTCompositionPass::ClipSource KTCompositionPass::PrepareClipSource(int base, const QRect& canvasRect)
+{
+    ClipSource clip;
+    if (base < 0 || base >= m_layers.size())
+        return clip;
+    const KTCompositionLayer& b = m_layers[base];
+    clip.opacity = b.opacity;
+    if (b.IsMaskOn()) {
+        clip.mask = &b.mask;
+        clip.maskRect = canvasRect.translated(-b.maskPosition);
+        clip.maskType = b.maskType;
+    }
+    switch (b.kind) {
+    case KTCompositionLayer::Group: {
+        clip.visible = IsVisible(base);
+        if (!clip.visible)
+            break;
+        // The group's own composed pixels; a group that composes straight
+        // into what lies beneath has none, so nothing shows through it.
+        auto found = m_buffers.find(base);
+        if (found == m_buffers.end() && b.IsIsolatingGroup())
+            found = m_buffers.emplace(base, VLImageRGBA32(m_region.width(), m_region.height(), true)).first;
+        if (found == m_buffers.end()) {
+            clip.visible = false;
+            break;
+        }
+        clip.image = &found->second;
+        clip.rect = canvasRect.translated(-m_region.topLeft());
+        break;
+    }
+    case KTCompositionLayer::Raster:
+    case KTCompositionLayer::Text:
+    case KTCompositionLayer::ColorFill:
+        clip.visible = b.IsOwnVisible();
+        clip.image = &b.image;
+        clip.rect = canvasRect.translated(-b.position);
+        break;
+    default:
+        clip.visible = false;
+        break;
+    }
+    return clip;
+}
+
+void KTCompositionPass::ComposeAdjustmentLayer(int index)
+{
+    const KTCompositionLayer& layer = m_layers[index];
+    VLImageRGBA32* target = TargetForLayer(index);
+    // The adjustment reads the target: whatever is pending for it goes first.
+    Flush();
+    if (m_attachTargets && layer.adjustment)
+        layer.adjustment->AttachTarget(*target);
+    if (IsVisible(index)) {
+        if (layer.IsClippingMask()) {
+            const QRect area(m_region.topLeft(), target->Size());
+            const ClipSource clip = PrepareClipSource(layer.clipBase, area);
+            if (!clip.visible)
+                return;
+            ApplyAdjustment(layer, *target, &clip);
+        } else {
+            ApplyAdjustment(layer, *target, nullptr);
+        }
+    }
+    if (!m_interactive && layer.adjustment)
+        layer.adjustment->AttachedImageChanged(m_region);
+}
+
+void KTCompositionPass::ApplyAdjustment(const KTCompositionLayer& layer, VLImageRGBA32& target,
+                                        const ClipSource* clip)
+{
+    // Without an adjustment object nothing is applied: composing an
+    // unchanged copy back with the layer's blend mode would change the
+    // picture.
+    if (!layer.adjustment)
+        return;
+    const int operation = ComposeOperation(layer.blendMode);
+    const QRect full = target.GetImageRect();
+    const QRect area(m_region.topLeft(), target.Size());
+    const bool maskOn = layer.IsMaskOn();
+    const QRect maskRect = area.translated(-layer.maskPosition);
+    static const VLImageRGBA32 noMask;
+
+    BaseTransformation* transformation = layer.adjustment->BeginTransformation(target, full, m_canvas);
+    if (transformation) {
+        if (clip) {
+            const VLImageRGBA32& clipMask = clip->mask ? *clip->mask : noMask;
+            if (maskOn)
+                ComposeWithTransformationClippingMaskAndMaskOn(
+                    target, full, operation, target, full, layer.opacity * clip->opacity, *clip->image, clip->rect,
+                    clipMask, clip->maskRect, clip->maskType, layer.mask, maskRect, layer.maskType, transformation,
+                    true);
+            else
+                ComposeWithTransformationClippingMaskOn(target, full, operation, target, full, *clip->image,
+                                                        clip->rect, clipMask, clip->maskRect, clip->maskType,
+                                                        layer.opacity * clip->opacity, transformation, true);
+        } else if (maskOn) {
+            ComposeWithTransformationMaskOn(target, full, operation, target, full, layer.opacity, layer.mask,
+                                            maskRect, layer.maskType, transformation, true);
+        } else {
+            ComposeWithTransformation(target, full, operation, target, full, transformation, layer.opacity, true);
+        }
+        layer.adjustment->EndTransformation();
+        return;
+    }
+    layer.adjustment->EndTransformation();
+
+    // The adjusted copy shares the target's tiles until the adjustment
+    // writes them.
+    VLImageRGBA32 adjusted(target);
+    layer.adjustment->Process(adjusted, full, m_canvas);
+    if (clip) {
+        const VLImageRGBA32& clipMask = clip->mask ? *clip->mask : noMask;
+        if (maskOn)
+            ComposeClippingMaskAndMaskOn(adjusted, full, operation, target, full, layer.opacity * clip->opacity,
+                                         *clip->image, clip->rect, clipMask, clip->maskRect, clip->maskType,
+                                         layer.mask, maskRect, layer.maskType, true);
+        else
+            ComposeClippingMaskOn(adjusted, full, operation, target, full, *clip->image, clip->rect, clipMask,
+                                  clip->maskRect, clip->maskType, layer.opacity * clip->opacity, true);
+    } else if (maskOn) {
+        ComposeMaskOn(adjusted, full, operation, target, full, layer.opacity, layer.mask, maskRect, layer.maskType,
+                      true);
+    } else {
+        Compose(adjusted, full, operation, target, full, layer.opacity, true);
+    }
+}
+
+void KTCompositionPass::ComposeGroupEntry(int index)
+{
+    const KTCompositionLayer& group = m_layers[index];
+    auto found = m_buffers.find(index);
+    if (found == m_buffers.end())
+        return;
+    if (!IsVisible(index))
+        return;
+    VLImageRGBA32* target = TargetOf(ResolveGroup(group.parent));
+    const VLImageRGBA32& buffer = found->second;
+    const QRect full = buffer.GetImageRect();
+    const QRect maskRect = QRect(m_region.topLeft(), buffer.Size()).translated(-group.maskPosition);
+    if (!group.IsIsolatingGroup()) {
+        // A pass-through group with a mask: its buffer holds what lay beneath
+        // with the members composed over it (at the group's opacity already),
+        // so it replaces the target as far as the mask reaches.
+        Flush();
+        ComposeMaskOn(buffer, full, VLCompositionMode_Source, *target, full, 1.0, group.mask, maskRect,
+                      group.maskType, false);
+        return;
+    }
+    const int operation = ComposeOperation(group.passThrough ? 0 : group.blendMode);
+    // A pass-through group's opacity went to its members already.
+    const double opacity = group.passThrough ? 1.0 : group.opacity;
+    if (group.IsMaskOn()) {
+        Flush();
+        ComposeMaskOn(buffer, full, operation, *target, full, opacity, group.mask, maskRect, group.maskType, false);
+        return;
+    }
+    Batch(target, buffer, full, QPoint(0, 0), operation, opacity);
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+// One composition of a document's layers into one image: the full walk, the
+// rectangle pass, flattening and the merge of chosen layers all run this
+// class, so the per-kind rules (visibility, opacity through pass-through
+// groups, group buffers, masks, clipping masks, adjustment layers) exist
+// once.
+//
+// The layers come as snapshot records (KTCompositionLayer) in layer-table
+// order: record 0 stands for the cache layer and never takes part, record 1
+// is the top of the stack, a group's members follow the group. The pass walks
+// from the last record up to record 1 and composes into the output, an image
+// of the region's size whose pixel (0, 0) lies at the region's top-left
+// corner. Everything is computed in region coordinates, so a rectangle of the
+// canvas composes to exactly the pixels the whole canvas has there.
+//
+// Runs of plain layers (no mask, no clip) that land on one image are composed
+// together, each destination tile visited once for the run.
+
+#include "KTCompositionLayer.h"
+
+#include <VLCompose.h>
+
+#include <QRect>
+#include <QSize>
+#include <QVector>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+class KTCompositionPass
+{
+public:
+    // region: the canvas rectangle to compose; canvas: the canvas size (the
+    // reduced size in a scaled pass), handed to adjustments as the job size.
+    KTCompositionPass(const QVector<KTCompositionLayer>& layers, const QRect& region, const QSize& canvas);
+
+    // While interactive editing runs, adjustments are not told that their
+    // attached image changed.
+    void SetInteractive(bool interactive) { m_interactive = interactive; }
+    // Whether adjustment layers get the image beneath them as their attached
+    // image (the full walk and the merge).
+    void SetAttachAdjustmentTargets(bool attach) { m_attachTargets = attach; }
+    // Every layer composes straight into the output; groups add nothing.
+    void SetFlattenGroups(bool flatten) { m_flattenGroups = flatten; }
+    // Polled before each layer; the pass stops when it reads true.
+    void SetCancelFlag(const bool* cancel) { m_cancel = cancel; }
+    // Called after each layer with the number of layers still to blend.
+    void SetProgress(std::function<void(int)> progress) { m_progress = std::move(progress); }
+
+    // Composes into output, which must have the region's size (a new
+    // transparent image gives the plain composite). False when cancelled.
+    bool Run(VLImageRGBA32& output);
+
+    // Effective opacity of a pixel layer: its own times that of every
+    // pass-through group above it.
+    double ChainOpacity(int index) const;
+    // The layer and every group above it are visible.
+    bool IsVisible(int index) const;
+
+private:
+    struct ClipSource
+    {
+        const VLImageRGBA32* image = nullptr;
+        QRect rect;
+        const VLImageRGBA32* mask = nullptr;
+        QRect maskRect;
+        bool maskType = false;
+        bool visible = false;
+        double opacity = 1.0;
+    };
+
+    void ComposePixelLayer(int index);
+    void ComposeAdjustmentLayer(int index);
+    void ComposeGroupEntry(int index);
+    void ApplyAdjustment(const KTCompositionLayer& layer, VLImageRGBA32& target, const ClipSource* clip);
+
+    // The group whose image a layer's parent chain composes into (-1: the
+    // output): in a merge, groups that are not listed are passed over.
+    int ResolveGroup(int group) const;
+    // The image the members of a group compose into.
+    VLImageRGBA32* TargetOf(int group);
+    VLImageRGBA32* TargetForLayer(int index) { return TargetOf(ResolveGroup(m_layers[index].parent)); }
+    ClipSource PrepareClipSource(int base, const QRect& canvasRect);
+
+    void Batch(VLImageRGBA32* target, const VLImageRGBA32& image, const QRect& sourceRect, const QPoint& destOffset,
+               int operation, double opacity);
+    void Flush();
+
+    // Held by value (implicitly shared): a pass may outlive its caller's list.
+    const QVector<KTCompositionLayer> m_layers;
+    QRect m_region;
+    QSize m_canvas;
+    bool m_interactive = false;
+    bool m_attachTargets = false;
+    bool m_flattenGroups = false;
+    const bool* m_cancel = nullptr;
+    std::function<void(int)> m_progress;
+
+    VLImageRGBA32* m_output = nullptr;
+    // Group buffers of this pass by record index; each has the region's
+    // size. std::map keeps their addresses while others are added.
+    std::map<int, VLImageRGBA32> m_buffers;
+
+    VLImageRGBA32* m_batchTarget = nullptr;
+    std::vector<VLComposeLayer> m_batch;
+};
