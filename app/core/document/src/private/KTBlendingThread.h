@@ -1,48 +1,148 @@
 #pragma once
 
-// The document's blending thread: it takes the document's composition
-// requests. Until the composition runs here, the thread keeps the requests
-// it was given (the document's tests read them) and reports itself idle.
+// The blending thread of a document: an event-driven worker living in its
+// own thread turns the document's requests into composition and stylization
+// passes on the global thread pool, at most one of each at a time. Rectangles
+// that arrive while a composition runs merge into one pending rectangle;
+// every composition is followed by a stylization of the whole canvas. A
+// failure inside a pass stops the thread and is reported by Exception(QString);
+// the document then replaces the thread.
 
 #include "IBlendingThread.h"
 
-#include <QList>
-#include <QMutex>
+#include <QEvent>
+#include <QFutureWatcher>
 #include <QObject>
 #include <QRect>
+#include <QThread>
 
-class KTDocumentInterface;
+class KTBlendingClient;
+class KTBlendingThreadOperation;
 
-class KTBlendingThread : public QObject, public IBlendingThread
+// A rectangle to compose (empty: the whole canvas).
+class RectEvent : public QEvent
+{
+public:
+    static constexpr QEvent::Type EventType = QEvent::Type(QEvent::User + 2);
+    explicit RectEvent(const QRect& rect)
+        : QEvent(EventType)
+        , m_rect(rect)
+    {
+    }
+    QRect GetRect() const { return m_rect; }
+
+private:
+    QRect m_rect;
+};
+
+// A request to restyle the whole canvas.
+class UpdateStyleEvent : public QEvent
+{
+public:
+    static constexpr QEvent::Type EventType = QEvent::Type(QEvent::User + 3);
+    explicit UpdateStyleEvent(const QRect& rect)
+        : QEvent(EventType)
+        , m_rect(rect)
+    {
+    }
+    QRect GetRect() const { return m_rect; }
+
+private:
+    QRect m_rect;
+};
+
+class KTBlendingThread : public QThread, public IBlendingThread
 {
     Q_OBJECT
 
 public:
-    KTBlendingThread(QObject* parent, KTDocumentInterface* document);
+    // The worker living in the thread.
+    using Operation = KTBlendingThreadOperation;
+
+    // The document passes itself for both; it must implement
+    // KTBlendingClient for passes to run. Starts the thread.
+    KTBlendingThread(QObject* parent, QObject* document);
+    // Stops the thread and waits for it (and for its running passes).
     ~KTBlendingThread() override;
 
     void PostBlendRect(const QRect& rect) override;
     void SetSuspended(bool suspend, bool force) override;
     void ResetBusyFlags() override;
+    // Emits BlockStylizationUpdate(block).
     void BlockStylization(bool block) override;
+    void PostStyleUpdate(const QRect& rect);
 
-    // The rectangles posted and not dropped, oldest first.
-    QList<QRect> GetPostedRects() const;
-    void ClearPostedRects();
-    bool IsSuspended() const;
+    // The messages of the worker's failure codes 0 to 5.
+    static QString ExceptionMessage(int code);
+
+public slots:
+    void OnException(int eCode);
 
 signals:
-    void Exception(QString text);
-    void StylizingProgressRangeChanged(int minimum, int maximum);
-    void StylizingProgressChanged(int value);
+    void Exception(QString str);
     void InBlending(bool busy);
     void Stylizing(bool busy);
+    void StylizingProgressRangeChanged(int minimum, int maximum);
+    void StylizingProgressChanged(int value);
     void BlockStylizationUpdate(bool block);
+    void ChangeStyleState(bool enable);
 
 private:
-    KTDocumentInterface* m_document = nullptr;
-    mutable QMutex m_mutex;
-    QList<QRect> m_posted;
+    Operation* m_worker = nullptr;
     bool m_suspended = false;
     bool m_forced = false;
+};
+
+class KTBlendingThreadOperation : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit KTBlendingThreadOperation(QObject* document, QObject* parent = nullptr);
+    ~KTBlendingThreadOperation() override;
+
+    void ScheduleComposition(const QRect& rect);
+    void ScheduleStylization(const QRect& rect);
+    QRect RunComposition(QRect rect);
+    QRect RunStylization(QRect rect);
+
+protected:
+    void customEvent(QEvent* event) override;
+
+public slots:
+    void OnBlockStylization(bool block);
+    void OnEnableStyle(bool enable);
+    void OnStylizationFinished();
+    void OnStylizationReady(int index);
+    void OnComposingReady(int index);
+    void OnComposingFinished();
+
+signals:
+    void Exception(int eCode);
+    void InBlending(bool busy);
+    void Stylizing(bool busy);
+    void StylizingProgressRangeChanged(int minimum, int maximum);
+    void StylizingProgressChanged(int value);
+    void StylizationBlockProcessed(bool blocked);
+    void CompositionChanged(QRect rect);
+    void StyledCompositionChanged(QRect rect);
+    void StyleEnabled(bool enabled);
+
+private:
+    QRect WholeCanvas() const;
+    // Runs f, turning what it throws into Exception(code); false then.
+    template <class F>
+    bool Guarded(F&& f);
+
+    QObject* m_document;
+    KTBlendingClient* m_client;
+    QFutureWatcher<QRect>* m_compositionWatcher;
+    QFutureWatcher<QRect>* m_stylizationWatcher;
+    bool m_stylizing = false;
+    QRect m_pendingStyleRect;
+    bool m_stylizationBlocked = false;
+    bool m_stylizationDue = false;
+    QRect m_pendingCompositionRect;
+    bool m_composing = false;
+    bool m_compositionDue = false;
 };

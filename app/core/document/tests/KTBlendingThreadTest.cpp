@@ -1,0 +1,151 @@
+#include "KTBlendingTestDocument.h"
+#include "KTBlendingThread.h"
+#include "KTTileMemoryErrors.h"
+
+#include <gtest/gtest.h>
+
+#include <QMutex>
+#include <QSemaphore>
+#include <QSignalSpy>
+
+#include <atomic>
+#include <functional>
+
+namespace {
+
+constexpr int Timeout = 20000;
+
+// Waits until the worker has handled everything posted before: the answer
+// to a stylization hold comes back through the document.
+void Sync(KTBlendingThread& thread, FakeDocument& document)
+{
+    QSignalSpy blocked(&document, &FakeDocument::StylizationBlocked);
+    thread.BlockStylization(false);
+    ASSERT_TRUE(blocked.wait(Timeout));
+}
+
+
+} // namespace
+
+TEST(KTBlendingThread, EmptyRequestComposesTheWholeCanvasThenStyles)
+{
+    FakeDocument document;
+    KTBlendingThread thread(nullptr, &document);
+    QSignalSpy composed(&document, &FakeDocument::CompositionChanged);
+    QSignalSpy styled(&document, &FakeDocument::StyledCompositionChanged);
+    thread.PostBlendRect(QRect());
+    ASSERT_TRUE(styled.wait(Timeout));
+    ASSERT_EQ(composed.count(), 1);
+    EXPECT_EQ(composed.at(0).at(0).toRect(), QRect(0, 0, 400, 300));
+    EXPECT_EQ(document.Styled(), QList<QRect>{QRect(0, 0, 400, 300)});
+}
+
+// Ten rectangles arriving while a composition runs give one further
+// composition of their bounding rectangle.
+TEST(KTBlendingThread, RequestsMergeWhileComposing)
+{
+    FakeDocument document;
+    document.useGate = true;
+    KTBlendingThread thread(nullptr, &document);
+    QSignalSpy composed(&document, &FakeDocument::CompositionChanged);
+    QSignalSpy busy(&thread, &KTBlendingThread::InBlending);
+
+    thread.PostBlendRect(QRect(0, 0, 10, 10));
+    ASSERT_TRUE(document.started.tryAcquire(1, Timeout));
+    for (int i = 0; i < 10; ++i)
+        thread.PostBlendRect(QRect(20 + i * 10, 30, 5, 5 + i));
+    Sync(thread, document);
+    document.gate.release(2);
+    while (composed.count() < 2)
+        ASSERT_TRUE(composed.wait(Timeout));
+    // Busy and idle for each of the two.
+    while (busy.count() < 4)
+        ASSERT_TRUE(busy.wait(Timeout));
+    ASSERT_EQ(document.Composed().size(), 2);
+    EXPECT_EQ(document.Composed().at(1), QRect(20, 30, 95, 14));
+    int starts = 0;
+    for (const auto& args : busy)
+        starts += args.at(0).toBool() ? 1 : 0;
+    EXPECT_EQ(starts, 2);
+}
+
+TEST(KTBlendingThread, SuspensionDropsRequestsAndForcedSuspensionHolds)
+{
+    FakeDocument document;
+    KTBlendingThread thread(nullptr, &document);
+    QSignalSpy composed(&document, &FakeDocument::CompositionChanged);
+
+    thread.SetSuspended(true, false);
+    thread.PostBlendRect(QRect(1, 1, 5, 5));
+    thread.SetSuspended(false, false);
+    Sync(thread, document);
+    EXPECT_TRUE(document.Composed().isEmpty());
+
+    thread.SetSuspended(true, true);
+    thread.SetSuspended(false, false); // ignored: only a forced call lifts it
+    thread.PostBlendRect(QRect(1, 1, 5, 5));
+    Sync(thread, document);
+    EXPECT_TRUE(document.Composed().isEmpty());
+
+    thread.SetSuspended(false, true);
+    thread.SetSuspended(true, false); // ignored once a forced state is stored
+    thread.PostBlendRect(QRect(2, 2, 5, 5));
+    ASSERT_TRUE(composed.wait(Timeout));
+    EXPECT_EQ(document.Composed(), QList<QRect>{QRect(2, 2, 5, 5)});
+}
+
+TEST(KTBlendingThread, BlockedStylizationWaitsForTheRelease)
+{
+    FakeDocument document;
+    KTBlendingThread thread(nullptr, &document);
+    QSignalSpy composed(&document, &FakeDocument::CompositionChanged);
+    QSignalSpy styled(&document, &FakeDocument::StyledCompositionChanged);
+    QSignalSpy blocked(&document, &FakeDocument::StylizationBlocked);
+    QSignalSpy busy(&thread, &KTBlendingThread::InBlending);
+
+    thread.BlockStylization(true);
+    ASSERT_TRUE(blocked.wait(Timeout));
+    thread.PostBlendRect(QRect(0, 0, 50, 50));
+    ASSERT_TRUE(composed.wait(Timeout));
+    // The end of the composition has been handled (idle again).
+    while (busy.isEmpty() || busy.last().at(0).toBool())
+        ASSERT_TRUE(busy.wait(Timeout));
+    EXPECT_TRUE(document.Styled().isEmpty());
+    // The release copies the composite and starts the stylization due.
+    thread.BlockStylization(false);
+    while (styled.isEmpty() || styled.last().at(0).toRect().isNull())
+        ASSERT_TRUE(styled.wait(Timeout));
+    EXPECT_EQ(document.snapshots.load(), 1);
+    EXPECT_EQ(document.Styled().first(), QRect(0, 0, 400, 300));
+}
+
+// A failing pass stops the thread and reports its message; the stopped
+// thread takes no more work.
+TEST(KTBlendingThread, FailureStopsTheThreadWithItsMessage)
+{
+    struct Case
+    {
+        std::function<void()> fail;
+        QString message;
+    } cases[] = {
+        {[]() { throw std::bad_alloc(); }, "BadAlloc exception in KTBlendingThread"},
+        {[]() { throw KTTMSwapError(); }, "TMSwapError exception in KTBlendingThread"},
+        {[]() { throw KTTMBadInstance(); }, "TMBadInstance exception in KTBlendingThread"},
+        {[]() { throw 42; }, "Undefined exception in KTBlendingThread"},
+    };
+    for (const Case& c : cases) {
+        FakeDocument document;
+        document.fail = c.fail;
+        KTBlendingThread thread(nullptr, &document);
+        QSignalSpy failed(&thread, &KTBlendingThread::Exception);
+        QSignalSpy composed(&document, &FakeDocument::CompositionChanged);
+        thread.PostBlendRect(QRect(0, 0, 8, 8));
+        ASSERT_TRUE(failed.wait(Timeout));
+        EXPECT_EQ(failed.at(0).at(0).toString(), c.message);
+        EXPECT_TRUE(thread.isFinished());
+        document.fail = nullptr;
+        thread.PostBlendRect(QRect(0, 0, 8, 8));
+        EXPECT_EQ(document.Composed().size(), 1);
+        EXPECT_EQ(composed.count(), 0);
+    }
+}
