@@ -6,11 +6,6 @@
 #include "KTDocumentRGBA32i.h"
 
 
-QRect KTDocumentRGBA32i::MergeLayersToImage(VLImageRGBA32&, const QList<uint>&, bool)
-{
-    return QRect();
-}
-
 QList<uint> KTDocumentRGBA32i::GetClippingMasks(uint) const
 {
     return QList<uint>();
@@ -121,18 +116,9 @@ bool KTDocumentRGBA32i::CopyLayerMask(uint, VLImageRGBA32&) const
     return false;
 }
 
-void KTDocumentRGBA32i::RebuildComposition(bool&)
-{
-}
-
 QImage KTDocumentRGBA32i::GetScaledLayerPreviewByUID(const QString&, double, QRect*) const
 {
     return QImage();
-}
-
-VLImageRGBA32 KTDocumentRGBA32i::GetStyledComposition() const
-{
-    return VLImageRGBA32();
 }
 
 QImage KTDocumentRGBA32i::GetStyledCompositionPreviewColorManaged(const QPointF&, double, const QSize&, const KTColorTransformBase&) const
@@ -148,11 +134,6 @@ QImage KTDocumentRGBA32i::GetStyledCompositionPreview(const QPointF&, double, co
 QImage KTDocumentRGBA32i::GetStyledCompositionThumbnail(const QSize&, bool) const
 {
     return QImage();
-}
-
-VLImageRGBA32 KTDocumentRGBA32i::GetFlattenedImage() const
-{
-    return VLImageRGBA32();
 }
 
 void KTDocumentRGBA32i::StyleAttachmentChanged(const QRect&)

@@ -11,6 +11,7 @@
 // thrown on. Signals follow the release of the locks; the blending request
 // (made under the blending mutex) comes last.
 
+#include "KTBlendingClient.h"
 #include "KTDocumentInterface.h"
 #include "KTLayerContainer.h"
 
@@ -19,7 +20,7 @@
 class KTBlendingThread;
 class KTDocumentParamProxy;
 
-class KTDocumentRGBA32i : public KTDocumentInterface
+class KTDocumentRGBA32i : public KTDocumentInterface, public KTBlendingClient
 {
     Q_OBJECT
 
@@ -296,6 +297,16 @@ public:
     void RebuildScaledCaches() override;
     VLImageRGBA32* GetLayerScaledCache(uint index) override;
     void SetDynamicResolutionScalingMark(bool mark) override;
+
+    // What the blending thread asks of the document (bodies in
+    // KTDocumentRGBA32iComposition.cpp).
+    QSize BlendingCanvasSize() const override;
+    QRect ComposeLayersInRect(const QRect& rect) override;
+    QRect StylizeComposite(const QRect& rect) override;
+    bool CancelStyleProcessing() override;
+    void SnapshotComposition() override;
+    void SetStyleEnabledFlag(bool enabled) override;
+    QObject* StyleProgressSource() const override;
 
 public slots:
     void OnStyleChanged();

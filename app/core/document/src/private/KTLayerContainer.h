@@ -12,6 +12,7 @@
 // lock; the composite lock and the styled lock alone or inside a layer lock.
 
 #include "KTChannelEntry.h"
+#include "KTCompositionLayer.h"
 #include "KTLayerEntry.h"
 #include "KTStyledImage.h"
 
@@ -25,6 +26,7 @@
 #include <QPoint>
 #include <QReadWriteLock>
 #include <QString>
+#include <QVector>
 
 #include <functional>
 #include <memory>
@@ -84,6 +86,28 @@ public:
     // resolution scaling is disabled or the buffer cannot be made.
     std::shared_ptr<KTPageFileBuffer> CreateScaledCacheBuffer(int width, int height) const;
     void ClearScaledCaches();
+
+    // ---- composition ----------------------------------------------------
+    // (bodies in KTLayerContainerComposition.cpp)
+
+    // Composes the rectangle of the canvas into the composite and answers
+    // the rectangle that changed; a null rectangle, one covering the canvas
+    // or a composite of another size than the canvas runs the full pass.
+    QRect ComposeLayersInRect(const QRect& requested);
+    // Composes the whole canvas into a new composite; answers its rectangle.
+    QRect ComposeAllLayers();
+    // The full pass on the calling thread, stopped (composite unchanged)
+    // when *cancel becomes true; false then.
+    bool RebuildComposite(const bool* cancel);
+    // The whole stack composed into out (replaced); answers its rectangle.
+    QRect FlattenLayers(VLImageRGBA32& out) const;
+    // The listed layers composed into out (replaced by an image of the
+    // answered canvas rectangle, the union of their rectangles).
+    QRect MergeLayers(VLImageRGBA32& out, const QList<uint>& indexes, bool flattenGroups);
+    // Snapshot records of the table for a pass (the caller holds the table
+    // lock for reading); listed, when given, marks the layers a merge takes.
+    QVector<KTCompositionLayer> SnapshotLayers(const QList<uint>* listed = nullptr) const;
+    bool ReadInteractiveEdit() const;
 
     // ---- fields ---------------------------------------------------------
 

@@ -1,0 +1,162 @@
+#include "KTBlendingThread.h"
+#include "KTCompositionTestSupport.h"
+#include "KTDocumentRGBA32i.h"
+#include "SolidColorFillLayerData.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include <memory>
+
+using namespace KTCompositionTest;
+
+namespace {
+
+constexpr int Timeout = 20000;
+const QSize Canvas(300, 260);
+const QRect CanvasRect(QPoint(0, 0), Canvas);
+
+struct DocumentDeleter
+{
+    void operator()(KTDocumentInterface* document) const { KTDocumentRGBA32i::ReleaseDocument(document); }
+};
+using DocumentPtr = std::unique_ptr<KTDocumentRGBA32i, DocumentDeleter>;
+
+DocumentPtr NewDocument()
+{
+    DocumentPtr document(static_cast<KTDocumentRGBA32i*>(KTDocumentRGBA32i::CreateInstance()));
+    document->SetDocumentSize(Canvas);
+    return document;
+}
+
+// Background, a multiply layer, a normal group of two (one masked), a
+// clipping layer on the group's lower member and a colour fill, crossing
+// the tile seams.
+void BuildStack(KTDocumentRGBA32i& document)
+{
+    ASSERT_TRUE(document.CreateBackgroundLayer(Pattern(300, 260, 3, false)));
+    ASSERT_TRUE(document.InsertLayerWithImage("fill base", Pattern(200, 190, 21), QPoint(80, 60), 0, 1.0, 1));
+    ASSERT_TRUE(document.InsertFillLayer("fill", 1, 0, new SolidColorFillLayerData(QColor(40, 90, 200, 120))));
+    ASSERT_TRUE(document.InsertLayerWithImage("a", Pattern(170, 150, 9), QPoint(60, 50), 1, 0.8, 1));
+    ASSERT_TRUE(document.InsertLayerWithImage("b", Pattern(150, 140, 10), QPoint(100, 90), 9, 0.9, 1));
+    ASSERT_TRUE(document.InsertLayerWithImage("c", Pattern(120, 100, 11), QPoint(20, 140), 3, 1.0, 1));
+    ASSERT_TRUE(document.CreateLayerMask(2, RampMask(150, 140), true));
+    // Table: 1 c, 2 b (masked), 3 a, 4 fill, 5 fill base, 6 background.
+    ASSERT_TRUE(document.CreateGroupFromLayers("group", 11, Qt::red, 0.7, {2, 3}, 2));
+    ASSERT_TRUE(document.CreateClippingMasks({1}));
+}
+
+VLImageRGBA32& Composite(KTDocumentRGBA32i& document)
+{
+    return document.GetContainer().composite.composite;
+}
+
+} // namespace
+
+// The rectangle pass gives the pixels of the full pass and touches only the
+// composite tiles that meet its rectangle.
+TEST(KTDocumentComposition, RectanglePassMatchesFullPassAndTouchesOnlyItsTiles)
+{
+    DocumentPtr document = NewDocument();
+    document->SuspendBlending(true, true);
+    BuildStack(*document);
+    EXPECT_EQ(document->ComposeLayersInRect(QRect()), CanvasRect);
+    const VLImageRGBA32 full = Composite(*document).Clone();
+    EXPECT_TRUE(document->GetFlattenedImage() == full);
+
+    const QRect region(120, 60, 30, 40); // across tiles (0, 0) and (1, 0)
+    {
+        VLImageRGBA32& composite = Composite(*document);
+        for (int y = region.top(); y <= region.bottom(); ++y)
+            for (int x = region.left(); x <= region.right(); ++x)
+                composite.SetPixel(x, y, KTRGBA32i(0xFF00FF00u));
+    }
+    const VLImageRGBA32 before = Composite(*document);
+    EXPECT_EQ(document->ComposeLayersInRect(region), region);
+    const VLImageRGBA32& after = Composite(*document);
+    EXPECT_TRUE(after == full);
+    int touched = 0;
+    for (int ty = 0; ty < after.TilesDown(); ++ty)
+        for (int tx = 0; tx < after.TilesAcross(); ++tx)
+            touched += after.GetTile(tx, ty) != before.GetTile(tx, ty) ? 1 : 0;
+    EXPECT_EQ(touched, 2);
+
+    // A request partly outside the canvas composes its inside part only.
+    EXPECT_EQ(document->ComposeLayersInRect(QRect(250, 200, 100, 100)), QRect(250, 200, 50, 60));
+    EXPECT_TRUE(Composite(*document) == full);
+}
+
+// Through the document's own blending thread: the whole canvas is composed
+// and announced, then styled.
+TEST(KTDocumentComposition, BlendingThreadComposesTheDocument)
+{
+    DocumentPtr document = NewDocument();
+    document->SuspendBlending(true, true);
+    BuildStack(*document);
+    document->SuspendBlending(false, true);
+    QSignalSpy composed(document.get(), &KTDocumentInterface::CompositionChanged);
+    QSignalSpy styled(document.get(), &KTDocumentInterface::StyledCompositionChanged);
+    document->BlendAll();
+    ASSERT_TRUE(composed.wait(Timeout));
+    EXPECT_EQ(composed.at(0).at(0).toRect(), CanvasRect);
+    // Styling follows (requests made before may still be on their way).
+    const VLImageRGBA32 flat = document->GetFlattenedImage();
+    while (!(document->GetStyledComposition() == flat))
+        ASSERT_TRUE(styled.wait(Timeout));
+    {
+        QReadLocker lock(&document->GetContainer().composite.compositeLock);
+        EXPECT_TRUE(Composite(*document) == flat);
+    }
+
+    bool cancelled = false;
+    document->RebuildComposition(cancelled);
+    EXPECT_TRUE(Composite(*document) == flat);
+    cancelled = true;
+    {
+        QWriteLocker lock(&document->GetContainer().composite.compositeLock);
+        Composite(*document) = VLImageRGBA32(300, 260, true);
+    }
+    document->RebuildComposition(cancelled);
+    EXPECT_TRUE(Composite(*document) == VLImageRGBA32(300, 260, true));
+}
+
+// A failed blending thread is replaced; the document forwards its message
+// and the new thread composes the next request.
+TEST(KTDocumentComposition, FailedBlendingThreadIsReplaced)
+{
+    DocumentPtr document = NewDocument();
+    ASSERT_TRUE(document->CreateBackgroundLayer(Pattern(300, 260, 3, false)));
+    QSignalSpy failed(document.get(), &KTDocumentInterface::Exception);
+    KTBlendingThread* old = document->GetBlendingThread();
+    // The worker's report of an out-of-memory pass.
+    QMetaObject::invokeMethod(old, "OnException", Qt::QueuedConnection, Q_ARG(int, 0));
+    ASSERT_TRUE(failed.wait(Timeout));
+    EXPECT_EQ(failed.at(0).at(0).toString(), QStringLiteral("BadAlloc exception in KTBlendingThread"));
+    ASSERT_NE(document->GetBlendingThread(), nullptr);
+    EXPECT_TRUE(document->GetBlendingThread()->isRunning());
+
+    QSignalSpy composed(document.get(), &KTDocumentInterface::CompositionChanged);
+    document->BlendRect(QRect(10, 10, 20, 20));
+    while (composed.isEmpty() || composed.last().at(0).toRect() != QRect(10, 10, 20, 20))
+        ASSERT_TRUE(composed.wait(Timeout));
+}
+
+// Merging two neighbouring members of a normal group composes them into the
+// output (not into the group's buffer, which the merge never lays down).
+TEST(KTDocumentComposition, MergeOfTwoGroupMembers)
+{
+    DocumentPtr document = NewDocument();
+    document->SuspendBlending(true, true);
+    ASSERT_TRUE(document->CreateBackgroundLayer(Solid(300, 260, 0xFFFFFFFF)));
+    ASSERT_TRUE(document->InsertLayerWithImage("a", Solid(50, 50, 0xFFFF0000), QPoint(10, 10), 0, 1.0, 1));
+    ASSERT_TRUE(document->InsertLayerWithImage("b", Solid(50, 50, 0xFF0000FF), QPoint(40, 40), 0, 1.0, 1));
+    ASSERT_TRUE(document->CreateGroupFromLayers("group", 0, Qt::red, 1.0, {1, 2}, 1));
+    VLImageRGBA32 merged;
+    const QRect rect = document->MergeLayersToImage(merged, {2, 3}, false);
+    EXPECT_EQ(rect, QRect(10, 10, 80, 80));
+    ASSERT_EQ(merged.Size(), QSize(80, 80));
+    EXPECT_EQ(quint32(merged.GetPixel(5, 5)), 0xFFFF0000u);
+    EXPECT_EQ(quint32(merged.GetPixel(75, 75)), 0xFF0000FFu);
+    EXPECT_EQ(quint32(merged.GetPixel(75, 5)), 0u);
+}
