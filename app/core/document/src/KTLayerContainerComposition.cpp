@@ -15,19 +15,41 @@
 
 namespace {
 
+// Shares the image into a snapshot. A rectangle pass reads only its region:
+// then the snapshot keeps just the tiles that meet it (shared, not copied),
+// so taking it costs in proportion to the region, not to the layer.
+void Share(const VLImageRGBA32& image, QPoint position, const QRect* region, VLImageRGBA32& out, QPoint& outPosition)
+{
+    outPosition = position;
+    if (!region || image.IsEmpty()) {
+        out = image;
+        return;
+    }
+    const QRect inImage = region->translated(-position).intersected(image.GetImageRect());
+    if (inImage.isEmpty()) {
+        out = VLImageRGBA32();
+        return;
+    }
+    const int tw = VLImageRGBA32::TileWidth, th = VLImageRGBA32::TileHeight;
+    const QPoint aligned(inImage.left() / tw * tw, inImage.top() / th * th);
+    out = image.Crop(QRect(aligned, inImage.bottomRight()));
+    outPosition += aligned;
+}
+
 // The mask a pass shows: the mask technical layer's backdrop while a tool
 // works on the mask, else the layer's mask.
 template <class Layer>
-void TakeMask(const Layer& layer, KTCompositionLayer& record)
+void TakeMask(const Layer& layer, KTCompositionLayer& record, const QRect* region)
 {
     record.maskType = layer.maskType;
+    if (!record.IsMaskOn())
+        return;
     if (layer.maskTechLayer) {
         QReadLocker tech(layer.maskTechLayer->GetLock());
-        record.mask = layer.maskTechLayer->backdrop;
-        record.maskPosition = layer.maskTechLayer->backdropPosition;
+        Share(layer.maskTechLayer->backdrop, layer.maskTechLayer->backdropPosition, region, record.mask,
+              record.maskPosition);
     } else {
-        record.mask = layer.maskImage;
-        record.maskPosition = layer.maskPosition;
+        Share(layer.maskImage, layer.maskPosition, region, record.mask, record.maskPosition);
     }
 }
 
@@ -39,7 +61,7 @@ bool KTLayerContainer::ReadInteractiveEdit() const
     return interactiveEdit;
 }
 
-QVector<KTCompositionLayer> KTLayerContainer::SnapshotLayers(const QList<uint>* listed) const
+QVector<KTCompositionLayer> KTLayerContainer::SnapshotLayers(const QList<uint>* listed, const QRect* region) const
 {
     QHash<const KTLayer*, int> indexOf;
     for (int i = 0; i < layers.size(); ++i)
@@ -65,41 +87,40 @@ QVector<KTCompositionLayer> KTLayerContainer::SnapshotLayers(const QList<uint>* 
 
         if (KTRasterLayer* raster = entry.AsRaster()) {
             if (raster->additionalLayer) {
-                // A tool works on the pixels: its content merged over them.
+                // A tool works on the pixels: its content merged over them;
+                // the layer's own mask stays.
                 QReadLocker tech(raster->additionalLayer->GetLock());
-                record.image = raster->additionalLayer->backdrop;
-                record.position = raster->additionalLayer->backdropPosition;
-                record.mask = raster->maskImage;
-                record.maskPosition = raster->maskPosition;
+                Share(raster->additionalLayer->backdrop, raster->additionalLayer->backdropPosition, region,
+                      record.image, record.position);
                 record.maskType = raster->maskType;
+                if (record.IsMaskOn())
+                    Share(raster->maskImage, raster->maskPosition, region, record.mask, record.maskPosition);
             } else {
-                record.image = raster->image;
-                record.position = raster->position;
-                TakeMask(*raster, record);
+                Share(raster->image, raster->position, region, record.image, record.position);
+                TakeMask(*raster, record, region);
             }
         } else if (KTTextLayer* text = entry.AsText()) {
-            record.image = text->image;
-            record.position = text->position;
-            TakeMask(*text, record);
+            Share(text->image, text->position, region, record.image, record.position);
+            TakeMask(*text, record, region);
         } else if (KTColorFillLayer* fill = entry.AsColorFill()) {
-            record.image = fill->image;
-            record.position = fill->position;
-            TakeMask(*fill, record);
+            Share(fill->image, fill->position, region, record.image, record.position);
+            TakeMask(*fill, record, region);
         } else if (KTGroupLayer* group = entry.AsGroup()) {
             record.passThrough = group->IsPassThrough();
             record.clipBaseGroup = (group->groupBits & KTGroupLayer::ClipBase) != 0;
-            TakeMask(*group, record);
+            TakeMask(*group, record, region);
         } else if (KTAdjustmentLayer* adjustment = entry.AsAdjustment()) {
-            {
-                QReadLocker own(adjustment->GetAdjustmentLock());
-                record.mask = adjustment->maskImage;
-            }
-            record.maskPosition = adjustment->maskPosition;
             record.maskType = adjustment->maskType;
-            if (adjustment->maskTechLayer) {
-                QReadLocker tech(adjustment->maskTechLayer->GetLock());
-                record.mask = adjustment->maskTechLayer->backdrop;
-                record.maskPosition = adjustment->maskTechLayer->backdropPosition;
+            if (record.IsMaskOn()) {
+                if (adjustment->maskTechLayer) {
+                    QReadLocker tech(adjustment->maskTechLayer->GetLock());
+                    Share(adjustment->maskTechLayer->backdrop, adjustment->maskTechLayer->backdropPosition, region,
+                          record.mask, record.maskPosition);
+                } else {
+                    QReadLocker own(adjustment->GetAdjustmentLock());
+                    Share(adjustment->maskImage, adjustment->maskPosition, region, record.mask,
+                          record.maskPosition);
+                }
             }
             if (adjustment->adjustment)
                 record.adjustment =
@@ -131,7 +152,7 @@ QRect KTLayerContainer::ComposeLayersInRect(const QRect& requested)
         return region;
     // The table stays locked for reading to the end: the records point at
     // live adjustment layers.
-    const QVector<KTCompositionLayer> records = SnapshotLayers();
+    const QVector<KTCompositionLayer> records = SnapshotLayers(nullptr, &region);
     VLImageRGBA32 pass(region.width(), region.height(), true);
     KTCompositionPass composition(records, region, canvas.size());
     composition.SetInteractive(interactive);

@@ -105,8 +105,11 @@ public:
     // answered canvas rectangle, the union of their rectangles).
     QRect MergeLayers(VLImageRGBA32& out, const QList<uint>& indexes, bool flattenGroups);
     // Snapshot records of the table for a pass (the caller holds the table
-    // lock for reading); listed, when given, marks the layers a merge takes.
-    QVector<KTCompositionLayer> SnapshotLayers(const QList<uint>* listed = nullptr) const;
+    // lock for reading); listed, when given, marks the layers a merge takes;
+    // region, when given, limits the pixels kept to those a pass of that
+    // canvas rectangle reads.
+    QVector<KTCompositionLayer> SnapshotLayers(const QList<uint>* listed = nullptr,
+                                               const QRect* region = nullptr) const;
     bool ReadInteractiveEdit() const;
 
     // ---- fields ---------------------------------------------------------

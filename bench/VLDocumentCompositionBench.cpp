@@ -1,0 +1,175 @@
+// A document composing itself: the full pass and region updates of a
+// 6000 x 4000 document of ten raster layers (mixed blend modes, two masks,
+// one group, one clipping run), against the bare kernels composing the same
+// ten images layer by layer in the same run.
+//
+//   document_bench [benchmark options]
+//
+// Counters of the region updates: tiles_touched, the composite tiles the
+// update wrote (copy on write makes every written tile a new block), and
+// tiles_in_rect, the tiles the rectangle meets.
+#include "KTDocumentRGBA32i.h"
+
+#include <VLCompose.h>
+
+#include <QCoreApplication>
+#include <QtConcurrent>
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+constexpr int Width = 6000;
+constexpr int Height = 4000;
+
+quint32 Noise(quint32 x, quint32 y, quint32 salt)
+{
+    quint32 h = x * 0x9E3779B1u ^ y * 0x85EBCA77u ^ salt * 0xC2B2AE3Du;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    return h;
+}
+
+// Every pixel present, alpha 64 to 255 (255 for the background).
+VLImageRGBA32 MakeLayer(int salt, bool opaque)
+{
+    VLImageRGBA32 layer(Width, Height, true);
+    std::vector<int> rows(Height);
+    for (int y = 0; y < Height; ++y)
+        rows[std::size_t(y)] = y;
+    QtConcurrent::blockingMap(rows, [&layer, salt, opaque](int y) {
+        std::vector<KTRGBA32i> line(Width);
+        for (int x = 0; x < Width; ++x) {
+            const quint32 n = Noise(quint32(x), quint32(y), quint32(salt));
+            const quint32 alpha = opaque ? 255u : 64u + (n >> 24) % 192u;
+            line[std::size_t(x)] = (alpha << 24) | (n & 0x00FFFFFFu);
+        }
+        layer.WriteLine(y, 0, line.data(), Width * 4);
+    });
+    return layer;
+}
+
+VLImageRGBA32 MakeMask()
+{
+    VLImageRGBA32 mask(Width, Height, true);
+    std::vector<KTRGBA32i> line(Width);
+    for (int x = 0; x < Width; ++x)
+        line[std::size_t(x)] = quint32((x * 255 / (Width - 1)) << 24) | 0xFFFFFFu;
+    for (int y = 0; y < Height; ++y)
+        mask.WriteLine(y, 0, line.data(), Width * 4);
+    return mask;
+}
+
+// Blend modes of the nine layers over the background, top first.
+const int Modes[9] = {0, 1, 2, 3, 0, 9, 6, 0, 12};
+
+struct Fixture
+{
+    KTDocumentRGBA32i* document = nullptr;
+    std::vector<VLImageRGBA32> images;
+    std::vector<int> modes;
+
+    Fixture()
+    {
+        document = static_cast<KTDocumentRGBA32i*>(KTDocumentRGBA32i::CreateInstance());
+        document->SuspendBlending(true, true);
+        document->SetDocumentSize(QSize(Width, Height));
+        images.push_back(MakeLayer(1, true));
+        modes.push_back(0);
+        document->CreateBackgroundLayer(images.back());
+        for (int i = 8; i >= 0; --i) {
+            images.push_back(MakeLayer(i + 2, false));
+            modes.push_back(Modes[i]);
+            document->InsertLayerWithImage(QStringLiteral("layer %1").arg(i), images.back(), QPoint(0, 0),
+                                           uint(Modes[i]), 0.9, 1);
+        }
+        // Table: 1 .. 9 the layers (1 on top), 10 the background.
+        document->CreateLayerMask(3, MakeMask(), true);
+        document->CreateLayerMask(6, MakeMask(), false);
+        document->CreateClippingMasks({1});
+        // A normal group of layers 4 and 5 (the group entry lands at 4).
+        document->CreateGroupFromLayers(QStringLiteral("group"), 0, Qt::red, 0.8, {4, 5}, 4);
+        document->ComposeLayersInRect(QRect());
+    }
+};
+
+Fixture& TheFixture()
+{
+    static Fixture fixture;
+    return fixture;
+}
+
+void BM_DocumentFullPass(benchmark::State& state)
+{
+    Fixture& f = TheFixture();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.document->ComposeLayersInRect(QRect()));
+    state.counters["MPix/s"] = benchmark::Counter(double(Width) * Height * 10, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void RegionUpdate(benchmark::State& state, const QRect& region)
+{
+    Fixture& f = TheFixture();
+    VLImageRGBA32& composite = f.document->GetContainer().composite.composite;
+    int touched = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const VLImageRGBA32 before = composite; // shares every tile
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(f.document->ComposeLayersInRect(region));
+        state.PauseTiming();
+        touched = 0;
+        for (int ty = 0; ty < composite.TilesDown(); ++ty)
+            for (int tx = 0; tx < composite.TilesAcross(); ++tx)
+                touched += composite.GetTile(tx, ty) != before.GetTile(tx, ty) ? 1 : 0;
+        state.ResumeTiming();
+    }
+    const int tilesInRect = (region.right() / 128 - region.left() / 128 + 1) * (region.bottom() / 128 - region.top() / 128 + 1);
+    state.counters["tiles_touched"] = touched;
+    state.counters["tiles_in_rect"] = tilesInRect;
+}
+
+void BM_DocumentRegion512(benchmark::State& state)
+{
+    RegionUpdate(state, QRect(2000, 1500, 512, 512));
+}
+
+// A brush dab: 40 x 40 pixels across a tile corner.
+void BM_DocumentRegionBrush(benchmark::State& state)
+{
+    RegionUpdate(state, QRect(1900, 1260, 40, 40));
+}
+
+// The bare kernels: the same ten images composed one by one with Compose.
+void BM_RawTenLayerCompose(benchmark::State& state)
+{
+    Fixture& f = TheFixture();
+    VLImageRGBA32 dest(Width, Height, true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        dest = VLImageRGBA32(Width, Height, true);
+        state.ResumeTiming();
+        for (std::size_t i = 0; i < f.images.size(); ++i)
+            Compose(f.images[i], f.images[i].GetImageRect(), f.modes[i], dest, dest.GetImageRect(), 0.9, false);
+    }
+    state.counters["MPix/s"] = benchmark::Counter(double(Width) * Height * 10, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+} // namespace
+
+BENCHMARK(BM_DocumentFullPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawTenLayerCompose)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DocumentRegion512)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DocumentRegionBrush)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
