@@ -80,7 +80,25 @@ void KTBlendingThread::PostBlendRect(const QRect& rect)
 {
     if (!m_worker || m_suspended || !isRunning())
         return;
+    {
+        QMutexLocker locker(&m_logMutex);
+        if (m_posted.size() >= PostedLogSize)
+            m_posted.removeFirst();
+        m_posted.append(rect);
+    }
     QCoreApplication::postEvent(m_worker, new RectEvent(rect));
+}
+
+QList<QRect> KTBlendingThread::GetPostedRects() const
+{
+    QMutexLocker locker(&m_logMutex);
+    return m_posted;
+}
+
+void KTBlendingThread::ClearPostedRects()
+{
+    QMutexLocker locker(&m_logMutex);
+    m_posted.clear();
 }
 
 void KTBlendingThread::SetSuspended(bool suspend, bool force)

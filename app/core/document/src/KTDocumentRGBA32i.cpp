@@ -86,6 +86,9 @@ KTDocumentRGBA32i::~KTDocumentRGBA32i()
     std::lock_guard<std::mutex> guard(m_blendingMutex);
     delete m_blendingThread;
     m_blendingThread = nullptr;
+    // A replaced thread still waiting for its deferred deletion is stopped
+    // here too, while the layers and composite its passes read still exist.
+    qDeleteAll(findChildren<KTBlendingThread*>(QString(), Qt::FindDirectChildrenOnly));
 }
 
 void KTDocumentRGBA32i::CreateBlendingThread(bool relayProgress)

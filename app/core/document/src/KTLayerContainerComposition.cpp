@@ -157,6 +157,9 @@ QRect KTLayerContainer::ComposeLayersInRect(const QRect& requested)
     KTCompositionPass composition(records, region, canvas.size());
     composition.SetInteractive(interactive);
     composition.Run(pass);
+    // The composite is taken with the table released: a reader that holds
+    // the composite (the cache layer's lock) may be waiting for the table.
+    table.unlock();
     {
         QWriteLocker compositeLock(&composite.compositeLock);
         ComposeSource(pass, pass.GetImageRect(), composite.composite, region);
@@ -177,6 +180,7 @@ QRect KTLayerContainer::ComposeAllLayers()
     composition.SetInteractive(interactive);
     composition.SetAttachAdjustmentTargets(true);
     composition.Run(pass);
+    table.unlock();
     QWriteLocker compositeLock(&composite.compositeLock);
     pass.TakeAttributes(composite.composite);
     composite.composite = pass;
@@ -197,6 +201,7 @@ bool KTLayerContainer::RebuildComposite(const bool* cancel)
     composition.SetCancelFlag(cancel);
     if (!composition.Run(pass))
         return false;
+    table.unlock();
     QWriteLocker compositeLock(&composite.compositeLock);
     pass.TakeAttributes(composite.composite);
     composite.composite = pass;
@@ -214,6 +219,7 @@ QRect KTLayerContainer::FlattenLayers(VLImageRGBA32& out) const
     // images and hear nothing.
     composition.SetInteractive(true);
     composition.Run(pass);
+    table.unlock();
     {
         QReadLocker compositeLock(&composite.compositeLock);
         pass.TakeAttributes(composite.composite);

@@ -9,7 +9,10 @@
 
 #include <VLAdjustment.h>
 
+#include <QCoreApplication>
 #include <QMap>
+#include <QMutex>
+#include <QThread>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -96,11 +99,23 @@ public:
         blobs[session] = blob;
         return true;
     }
-    void AttachedImageChanged(const QString& session, const QRect&) override { changed.append(session); }
+    // The blending thread's passes tell the session from pool threads as
+    // they compose; the document's own operations tell it on the GUI thread.
+    void AttachedImageChanged(const QString& session, const QRect&) override
+    {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+            changed.append(session);
+        } else {
+            QMutexLocker locker(&composedMutex);
+            composed.append(session);
+        }
+    }
 
     QStringList open;
     QStringList released;
     QStringList changed;
+    QMutex composedMutex;
+    QStringList composed;
     QMap<QString, KTSharedImage<RGBAImage>*> attached;
     QMap<QString, QByteArray> blobs;
 

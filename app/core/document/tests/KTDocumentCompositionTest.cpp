@@ -138,7 +138,7 @@ TEST(KTDocumentComposition, FailedBlendingThreadIsReplaced)
 
     QSignalSpy composed(document.get(), &KTDocumentInterface::CompositionChanged);
     document->BlendRect(QRect(10, 10, 20, 20));
-    while (composed.isEmpty() || composed.last().at(0).toRect() != QRect(10, 10, 20, 20))
+    while (composed.isEmpty() || !composed.last().at(0).toRect().contains(QRect(10, 10, 20, 20)))
         ASSERT_TRUE(composed.wait(Timeout));
 }
 

@@ -12,6 +12,8 @@
 
 #include <QEvent>
 #include <QFutureWatcher>
+#include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QRect>
 #include <QThread>
@@ -75,6 +77,14 @@ public:
     // The messages of the worker's failure codes 0 to 5.
     static QString ExceptionMessage(int code);
 
+    // The most recent rectangles posted and not dropped (at most
+    // PostedLogSize), oldest first: what the document asked for, for its
+    // tests and diagnostics.
+    static constexpr int PostedLogSize = 256;
+    QList<QRect> GetPostedRects() const;
+    void ClearPostedRects();
+    bool IsSuspended() const { return m_suspended; }
+
 public slots:
     void OnException(int eCode);
 
@@ -89,6 +99,8 @@ signals:
 
 private:
     Operation* m_worker = nullptr;
+    mutable QMutex m_logMutex;
+    QList<QRect> m_posted;
     bool m_suspended = false;
     bool m_forced = false;
 };
