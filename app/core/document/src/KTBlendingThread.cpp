@@ -78,7 +78,7 @@ KTBlendingThread::~KTBlendingThread()
 
 void KTBlendingThread::PostBlendRect(const QRect& rect)
 {
-    if (!m_worker || m_suspended || !isRunning())
+    if (m_suspended)
         return;
     {
         QMutexLocker locker(&m_logMutex);
@@ -86,7 +86,8 @@ void KTBlendingThread::PostBlendRect(const QRect& rect)
             m_posted.removeFirst();
         m_posted.append(rect);
     }
-    QCoreApplication::postEvent(m_worker, new RectEvent(rect));
+    if (m_worker && isRunning())
+        QCoreApplication::postEvent(m_worker, new RectEvent(rect));
 }
 
 QList<QRect> KTBlendingThread::GetPostedRects() const

@@ -33,6 +33,9 @@ protected:
         KTDocumentInterface* document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
         if (document && size.isValid())
             document->SetDocumentSize(size);
+        // These tests read the requests and reach into the container; no
+        // pass runs beside them (the requests are still recorded).
+        Concrete(document)->StopBlending();
         Thread(document)->ClearPostedRects();
         return document;
     }

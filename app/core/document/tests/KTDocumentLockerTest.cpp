@@ -52,9 +52,6 @@ protected:
         document->AddLayerFromImage("Layer", VLImageRGBA32(64, 64));
         document->InsertAdjustmentLayer("Adjustment", 1, nullptr);
         document->AddChannel("Alpha", VLImageRGBA32(8, 8));
-        // The lock states probed here are the test's alone: the blending
-        // thread is stopped (its running passes joined) before any probe.
-        document->StopBlending();
     }
     QReadWriteLock* LayerLock(uint index) { return Entry(document, index).layer->GetLock(); }
     KTDocumentInterface* document = nullptr;

@@ -77,9 +77,9 @@ public:
     // The messages of the worker's failure codes 0 to 5.
     static QString ExceptionMessage(int code);
 
-    // The most recent rectangles posted and not dropped (at most
-    // PostedLogSize), oldest first: what the document asked for, for its
-    // tests and diagnostics.
+    // The most recent rectangles the document asked for while not suspended
+    // (at most PostedLogSize, oldest first; also those that reached a
+    // stopped thread), for its tests and diagnostics.
     static constexpr int PostedLogSize = 256;
     QList<QRect> GetPostedRects() const;
     void ClearPostedRects();
