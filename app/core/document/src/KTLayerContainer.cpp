@@ -259,32 +259,21 @@ bool KTLayerContainer::ReadLayerPixel(uint index, QPoint point, KTRGBA32i& pixel
         pixel = image.GetPixel(at.x(), at.y());
         return true;
     };
+    // Every pixel is read in place under the lock that guards its image: a
+    // copy of the image would copy its whole tile table for one pixel, and
+    // the colour averagers read thousands of pixels one by one.
     if (index == 0) {
-        bool styled;
-        {
-            QReadLocker styledLock(composite.GetStyledLock());
-            styled = composite.styleActive;
-        }
-        VLImageRGBA32 snapshot;
-        if (styled) {
-            QReadLocker styledLock(composite.GetStyledLock());
-            snapshot = composite.styledComposite;
-        } else {
-            QReadLocker compositeLock(&composite.compositeLock);
-            snapshot = composite.composite;
-        }
-        return readAt(snapshot, point);
+        QReadLocker styledLock(composite.GetStyledLock());
+        if (composite.styleActive)
+            return readAt(composite.styledComposite, point);
+        styledLock.unlock();
+        QReadLocker compositeLock(&composite.compositeLock);
+        return readAt(composite.composite, point);
     }
     const KTLayerEntry& entry = layers[int(index)];
     if (KTRasterLayer* raster = entry.AsRaster()) {
-        VLImageRGBA32 snapshot;
-        QPoint position;
-        {
-            QReadLocker layerLock(raster->GetLock());
-            snapshot = raster->image;
-            position = raster->position;
-        }
-        return readAt(snapshot, point - position);
+        QReadLocker layerLock(raster->GetLock());
+        return readAt(raster->image, point - raster->position);
     }
     if (KTTextLayer* text = entry.AsText()) {
         QReadLocker layerLock(text->GetLock());
