@@ -77,18 +77,31 @@ int KTDocumentRGBA32i::GetHeight() const
     return GetDocumentSize().height();
 }
 
+// An index outside the table answers 0, as the thumbnails and panels that
+// ask by kind expect.
 int KTDocumentRGBA32i::GetLayerType(uint index) const
 {
     QReadLocker table(&m_container.tableLock);
     if (int(index) >= m_container.layers.size())
-        return -1;
+        return RasterLayer;
     return m_container.layers[int(index)].kind;
 }
 
 int KTDocumentRGBA32i::GetLayerTypeByUID(const QString& uid) const
 {
-    const int index = FindLayerByUID(uid);
-    return index < 0 ? -1 : GetLayerType(uint(index));
+    KT_DOC_TRY
+    // One hold of the table lock covers the search and the read.
+    QReadLocker table(&m_container.tableLock);
+    for (int i = m_container.layers.size() - 1; i >= 0; --i) {
+        const KTLayerEntry& entry = m_container.layers[i];
+        if (!entry.layer)
+            continue;
+        QReadLocker layer(entry.layer->GetLock());
+        if (entry.layer->uid == uid)
+            return entry.kind;
+    }
+    return RasterLayer;
+    KT_DOC_CATCH(RasterLayer)
 }
 
 QString KTDocumentRGBA32i::GetLayerUID(uint index) const
@@ -121,17 +134,19 @@ QString KTDocumentRGBA32i::GetLayerName(uint index) const
     KT_DOC_CATCH(QString())
 }
 
+// Index 0 and an index outside the table read as a shown, opaque layer; a
+// failure reads as neither.
 double KTDocumentRGBA32i::GetLayerOpacity(uint index) const
 {
     KT_DOC_TRY
     return ReadLayer(m_container, index, 1.0, [](auto& layer) { return layer.opacity; });
-    KT_DOC_CATCH(1.0)
+    KT_DOC_CATCH(0.0)
 }
 
 bool KTDocumentRGBA32i::IsLayerVisible(uint index) const
 {
     KT_DOC_TRY
-    return ReadLayer(m_container, index, false, [](auto& layer) { return (layer.flags & FlagVisible) != 0; });
+    return ReadLayer(m_container, index, true, [](auto& layer) { return (layer.flags & FlagVisible) != 0; });
     KT_DOC_CATCH(false)
 }
 
@@ -220,11 +235,21 @@ QRect KTDocumentRGBA32i::GetLayerRect(uint index) const
     KT_DOC_CATCH(QRect())
 }
 
+// Index 0 answers the cache layer's own mask rectangle.
 QRect KTDocumentRGBA32i::GetMaskRect(uint index) const
 {
     KT_DOC_TRY
-    return ReadLayer(m_container, index, QRect(),
-                     [](auto& layer) { return QRect(layer.maskPosition, layer.maskImage.Size()); });
+    return ReadLayer(
+        m_container, index, QRect(),
+        [](auto& layer) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(layer)>, KTAdjustmentLayer>) {
+                QReadLocker image(layer.GetAdjustmentLock());
+                return QRect(layer.maskPosition, layer.maskImage.Size());
+            } else {
+                return QRect(layer.maskPosition, layer.maskImage.Size());
+            }
+        },
+        true);
     KT_DOC_CATCH(QRect())
 }
 

@@ -137,6 +137,22 @@ TEST_F(KTLayerPropertiesTest, ColourLabelsNamesAndTheCacheLayer)
     EXPECT_TRUE(TakeRequests(document).isEmpty());
 }
 
+// The panels and thumbnails read the cache layer and stray indexes as a
+// shown, opaque raster layer without a label.
+TEST_F(KTLayerPropertiesTest, CacheLayerAndStrayIndexesReadAsNeutralValues)
+{
+    for (uint index : {0u, 9u}) {
+        SCOPED_TRACE(index);
+        EXPECT_TRUE(document->IsLayerVisible(index));
+        EXPECT_DOUBLE_EQ(document->GetLayerOpacity(index), 1.0);
+        EXPECT_EQ(document->GetLayerColor(index), QColor(Qt::transparent));
+        EXPECT_EQ(document->GetLayerType(index), int(KTDocumentInterface::RasterLayer));
+    }
+    EXPECT_EQ(document->GetLayerTypeByUID(QStringLiteral("no such layer")), int(KTDocumentInterface::RasterLayer));
+    EXPECT_EQ(document->GetLayerTypeByUID(document->GetLayerUID(3)), int(KTDocumentInterface::GroupLayer));
+    EXPECT_EQ(document->FindLayerByUID(QStringLiteral("no such layer")), -1);
+}
+
 TEST_F(KTLayerPropertiesTest, LayerOffsetsAnnounceEveryCallOnPixelLayers)
 {
     QSignalSpy moved(document, &KTDocumentInterface::LayerPositionChanged);
