@@ -345,8 +345,10 @@ void KTDocumentRGBA32i::LayerDataChangedExternal(uint index)
             QReadLocker table(&m_container.tableLock);
             const QRect canvas(0, 0, m_container.width, m_container.height);
             for (int i = std::min(int(index), m_container.layers.size()) - 1; i >= 1; --i) {
-                if (KTAdjustmentLayer* adjustment = m_container.layers[i].AsAdjustment())
+                if (KTAdjustmentLayer* adjustment = m_container.layers[i].AsAdjustment()) {
+                    QReadLocker locker(adjustment->GetLock());
                     KTAdjustmentBridge::AttachedImageChanged(adjustment->adjustment, adjustment->session, canvas);
+                }
             }
         }
         emit LayerDataChanged(index);
