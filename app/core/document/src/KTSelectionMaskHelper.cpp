@@ -222,13 +222,14 @@ VLImageRGBA32 KTSelectionMaskHelper::CutSelectionRGBA32iImage(uint layer) const
     if (!m_document)
         return VLImageRGBA32();
     return KT_SELECTION_BODY({
+        // Read before the write lock: the layer's lock is not recursive.
+        const QRect layerRect = m_document->GetLayerRect(layer);
         KTDocumentLayerLockerForWrite lock(m_document, layer);
         if (!FormatProcessed(m_document))
             return VLImageRGBA32();
         VLImageRGBA32* image = LayerPixelsForWrite(m_document, layer);
         if (!image)
             return VLImageRGBA32();
-        const QRect layerRect = m_document->GetLayerRect(layer);
         const QRect r = m_document->GetSelectionGeometry().intersected(layerRect);
         VLImageRGBA32 result(r.width(), r.height(), false);
         if (r.isEmpty())
@@ -309,11 +310,12 @@ VLImageRGBA32 KTSelectionMaskHelper::CutSelectionMaskGrayScale(uint layer, KTRGB
     if (!m_document)
         return VLImageRGBA32();
     return KT_SELECTION_BODY({
+        // Read before the write lock: the layer's lock is not recursive.
+        const QRect maskRect = m_document->GetMaskRect(layer);
         KTDocumentLayerLockerForWrite lock(m_document, layer);
         VLImageRGBA32* mask = m_document->GetLayerMask(layer);
         if (!mask)
             return VLImageRGBA32();
-        const QRect maskRect = m_document->GetMaskRect(layer);
         const QRect r = m_document->GetSelectionGeometry().intersected(maskRect);
         VLImageRGBA32 result(r.width(), r.height(), false);
         if (r.isEmpty())

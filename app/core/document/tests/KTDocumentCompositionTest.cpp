@@ -3,6 +3,9 @@
 #include "KTDocumentRGBA32i.h"
 #include "SolidColorFillLayerData.h"
 
+#include <KTColorTransformStack.h>
+#include <VLConvertImage.h>
+
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
@@ -159,4 +162,57 @@ TEST(KTDocumentComposition, MergeOfTwoGroupMembers)
     EXPECT_EQ(quint32(merged.GetPixel(5, 5)), 0xFFFF0000u);
     EXPECT_EQ(quint32(merged.GetPixel(75, 75)), 0xFF0000FFu);
     EXPECT_EQ(quint32(merged.GetPixel(75, 5)), 0u);
+}
+
+// Flattening and the thumbnails of the composite show the composite's pixels.
+TEST(KTDocumentComposition, FlattenAndThumbnailsEqualTheComposite)
+{
+    DocumentPtr document = NewDocument();
+    document->SuspendBlending(true, true);
+    BuildStack(*document);
+    document->ComposeLayersInRect(QRect());
+    document->SnapshotComposition();
+    const VLImageRGBA32 composite = Composite(*document);
+    EXPECT_TRUE(document->GetFlattenedImage() == composite);
+    const QImage expected = ConvertImage(composite);
+    EXPECT_EQ(document->GetLayerThumbnail(0, Canvas, false), expected);
+    EXPECT_EQ(document->GetLayerThumbnail(0, Canvas, true), expected);
+    EXPECT_EQ(document->GetStyledCompositionThumbnail(Canvas, false), expected);
+    EXPECT_EQ(document->GetStyledCompositionPreview(QPointF(0, 0), 1.0, Canvas), expected);
+    // Half size keeps the proportions.
+    EXPECT_EQ(document->GetLayerThumbnail(0, QSize(150, 150), true).size(), QSize(150, 130));
+}
+
+TEST(KTDocumentComposition, PreviewsByLayerKind)
+{
+    DocumentPtr document = NewDocument();
+    document->SuspendBlending(true, true);
+    BuildStack(*document);
+    // Table: 1 c (clipping), 2 group, 3 b (masked), 4 a, 5 fill, 6 fill base, 7 background.
+    const uint fill = 5;
+    ASSERT_EQ(document->GetLayerType(fill), 4);
+    document->SetLayerColor(fill, Qt::red);
+    // The plain preview of a fill layer is null; the colour-managed one shows
+    // the fill itself, not the colour label.
+    EXPECT_TRUE(document->GetLayerPreview(fill, QPointF(0, 0), 1.0, QSize(20, 20)).isNull());
+    KTColorTransformStack identity;
+    const QImage managed = document->GetLayerPreviewColorManaged(fill, QPointF(0, 0), 1.0, QSize(20, 20), identity);
+    ASSERT_EQ(managed.size(), QSize(20, 20));
+    EXPECT_EQ(QColor::fromRgba(managed.pixel(10, 10)), QColor(40, 90, 200, 120));
+
+    // The thumbnail of a raster layer places it on the canvas.
+    const QImage thumbnail = document->GetLayerThumbnail(4, Canvas, false);
+    EXPECT_EQ(thumbnail.pixel(0, 0), 0u);
+    EXPECT_EQ(thumbnail.pixel(60, 50), quint32(Pattern(170, 150, 9).GetPixel(0, 0)));
+
+    // Masks: the masked layer's thumbnail is grey from the mask's alpha; a
+    // layer without a mask has none.
+    EXPECT_FALSE(document->GetMaskThumbnail(3, QSize(30, 26)).isNull());
+    EXPECT_TRUE(document->GetMaskThumbnail(4, QSize(30, 26)).isNull());
+
+    // The clipping run of the group.
+    EXPECT_EQ(document->GetClippingMasks(1), QList<uint>{1});
+    EXPECT_EQ(document->GetClippingMasks(2), QList<uint>{1});
+    EXPECT_TRUE(document->GetClippingMasks(4).isEmpty());
+    EXPECT_TRUE(document->GetClippingMasks(0).isEmpty());
 }
