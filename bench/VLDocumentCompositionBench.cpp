@@ -102,6 +102,32 @@ Fixture& TheFixture()
     return fixture;
 }
 
+// The same ten images (sharing their tiles) as plain layers: no mask, no
+// group, no clipping; the document's own cost over the kernels.
+KTDocumentRGBA32i* ThePlainDocument()
+{
+    static KTDocumentRGBA32i* document = [] {
+        Fixture& f = TheFixture();
+        auto* d = static_cast<KTDocumentRGBA32i*>(KTDocumentRGBA32i::CreateInstance());
+        d->SuspendBlending(true, true);
+        d->SetDocumentSize(QSize(Width, Height));
+        d->CreateBackgroundLayer(f.images[0]);
+        for (std::size_t i = 1; i < f.images.size(); ++i)
+            d->InsertLayerWithImage(QStringLiteral("plain %1").arg(i), f.images[i], QPoint(0, 0), uint(f.modes[i]),
+                                    0.9, 1);
+        return d;
+    }();
+    return document;
+}
+
+void BM_DocumentFullPassPlain(benchmark::State& state)
+{
+    KTDocumentRGBA32i* document = ThePlainDocument();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(document->ComposeLayersInRect(QRect()));
+    state.counters["MPix/s"] = benchmark::Counter(double(Width) * Height * 10, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 void BM_DocumentFullPass(benchmark::State& state)
 {
     Fixture& f = TheFixture();
@@ -143,7 +169,8 @@ void BM_DocumentRegionBrush(benchmark::State& state)
     RegionUpdate(state, QRect(1900, 1260, 40, 40));
 }
 
-// The bare kernels: the same ten images composed one by one with Compose.
+// The bare kernels: the same ten images composed one by one with Compose
+// (the background at full opacity, the others at 0.9, as in the documents).
 void BM_RawTenLayerCompose(benchmark::State& state)
 {
     Fixture& f = TheFixture();
@@ -153,7 +180,8 @@ void BM_RawTenLayerCompose(benchmark::State& state)
         dest = VLImageRGBA32(Width, Height, true);
         state.ResumeTiming();
         for (std::size_t i = 0; i < f.images.size(); ++i)
-            Compose(f.images[i], f.images[i].GetImageRect(), f.modes[i], dest, dest.GetImageRect(), 0.9, false);
+            Compose(f.images[i], f.images[i].GetImageRect(), f.modes[i], dest, dest.GetImageRect(), i == 0 ? 1.0 : 0.9,
+                    false);
     }
     state.counters["MPix/s"] = benchmark::Counter(double(Width) * Height * 10, benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -161,6 +189,7 @@ void BM_RawTenLayerCompose(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_DocumentFullPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DocumentFullPassPlain)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawTenLayerCompose)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DocumentRegion512)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DocumentRegionBrush)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -2,6 +2,8 @@
 
 #include <VLCompositionMode.h>
 
+#include <algorithm>
+
 using namespace KTCompositionRules;
 
 namespace {
@@ -67,8 +69,12 @@ VLImageRGBA32* KTCompositionPass::TargetOf(int group)
     auto found = m_buffers.find(group);
     if (found != m_buffers.end())
         return &found->second;
-    if (g.IsIsolatingGroup())
-        return &m_buffers.emplace(group, VLImageRGBA32(m_region.width(), m_region.height(), true)).first->second;
+    if (g.IsIsolatingGroup()) {
+        VLImageRGBA32* buffer =
+            &m_buffers.emplace(group, VLImageRGBA32(m_region.width(), m_region.height(), true)).first->second;
+        m_untouched.push_back(buffer);
+        return buffer;
+    }
     if (g.IsMaskOn()) {
         // A pass-through group with a mask needs an image of its own to lay
         // back through the mask: it starts as what lies beneath the group.
@@ -80,11 +86,22 @@ VLImageRGBA32* KTCompositionPass::TargetOf(int group)
     return TargetOf(ResolveGroup(g.parent));
 }
 
+bool KTCompositionPass::IsUntouched(const VLImageRGBA32* image) const
+{
+    return std::find(m_untouched.begin(), m_untouched.end(), image) != m_untouched.end();
+}
+
+void KTCompositionPass::Touch(const VLImageRGBA32* image)
+{
+    m_untouched.erase(std::remove(m_untouched.begin(), m_untouched.end(), image), m_untouched.end());
+}
+
 void KTCompositionPass::Batch(VLImageRGBA32* target, const VLImageRGBA32& image, const QRect& sourceRect,
                               const QPoint& destOffset, int operation, double opacity)
 {
     if (m_batchTarget != target)
         Flush();
+    Touch(target);
     m_batchTarget = target;
     VLComposeLayer layer;
     layer.image = &image;
@@ -113,6 +130,17 @@ void KTCompositionPass::Flush()
 bool KTCompositionPass::Run(VLImageRGBA32& output)
 {
     m_output = &output;
+    m_untouched.clear();
+    if (output.GetImageRect() == QRect(QPoint(0, 0), m_region.size()) && !output.IsEmpty()) {
+        // A caller's output counts as untouched only while it holds no
+        // pixels at all.
+        bool blank = output.IsTiled();
+        for (int ty = 0; blank && ty < output.TilesDown(); ++ty)
+            for (int tx = 0; blank && tx < output.TilesAcross(); ++tx)
+                blank = !output.HasTile(tx, ty);
+        if (blank)
+            m_untouched.push_back(&output);
+    }
     bool finished = true;
     const int count = m_layers.size();
     try {
@@ -175,6 +203,7 @@ void KTCompositionPass::ComposePixelLayer(int index)
         if (!clip.visible)
             return;
         Flush();
+        Touch(target);
         static const VLImageRGBA32 noMask;
         const VLImageRGBA32& clipMask = clip.mask ? *clip.mask : noMask;
         if (maskOn)
@@ -188,8 +217,16 @@ void KTCompositionPass::ComposePixelLayer(int index)
     }
     if (maskOn) {
         Flush();
+        Touch(target);
         ComposeMaskOn(layer.image, sourceRect, operation, *target, destRect, opacity, layer.mask, maskRect,
                       layer.maskType, false);
+        return;
+    }
+    if (operation == VLCompositionMode_SourceOver && opacity >= 1.0 && IsUntouched(target)) {
+        // Normal at full opacity over nothing gives the layer's own pixels:
+        // copied, sharing whole tiles where the two line up.
+        Touch(target);
+        ComposeSource(layer.image, sourceRect, *target, destRect);
         return;
     }
     Batch(target, layer.image, sourceRect, destRect.topLeft(), operation, opacity);
@@ -245,6 +282,7 @@ void KTCompositionPass::ComposeAdjustmentLayer(int index)
     VLImageRGBA32* target = TargetForLayer(index);
     // The adjustment reads the target: whatever is pending for it goes first.
     Flush();
+    Touch(target);
     if (m_attachTargets && layer.adjustment)
         layer.adjustment->AttachTarget(*target);
     if (IsVisible(index)) {
@@ -331,6 +369,7 @@ void KTCompositionPass::ComposeGroupEntry(int index)
     if (!IsVisible(index))
         return;
     VLImageRGBA32* target = TargetOf(ResolveGroup(group.parent));
+    Touch(target);
     const VLImageRGBA32& buffer = found->second;
     const QRect full = buffer.GetImageRect();
     const QRect maskRect = QRect(m_region.topLeft(), buffer.Size()).translated(-group.maskPosition);

@@ -103,6 +103,13 @@ private:
     // size. std::map keeps their addresses while others are added.
     std::map<int, VLImageRGBA32> m_buffers;
 
+    // Images nothing has been composed into yet (all transparent): the
+    // first plain normal layer at full opacity lands on one by a copy that
+    // shares its tiles.
+    std::vector<const VLImageRGBA32*> m_untouched;
+    bool IsUntouched(const VLImageRGBA32* image) const;
+    void Touch(const VLImageRGBA32* image);
+
     VLImageRGBA32* m_batchTarget = nullptr;
     std::vector<VLComposeLayer> m_batch;
 };
