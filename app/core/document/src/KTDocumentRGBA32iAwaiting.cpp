@@ -10,10 +10,6 @@ void KTDocumentRGBA32i::StyleAttachmentChanged(const QRect&)
 {
 }
 
-void KTDocumentRGBA32i::SetDynamicResolutionScalingValue(int)
-{
-}
-
 void KTDocumentRGBA32i::RebuildScaledCaches()
 {
 }

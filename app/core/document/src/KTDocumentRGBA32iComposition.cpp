@@ -107,3 +107,11 @@ VLImageRGBA32 KTDocumentRGBA32i::GetStyledComposition() const
     return m_container.composite.styledComposite;
     KT_DOC_CATCH(VLImageRGBA32())
 }
+
+void KTDocumentRGBA32i::SetDynamicResolutionScalingValue(int percent)
+{
+    KT_DOC_TRY
+    m_container.scalingValue = KTLayerContainer::ClampScalingValue(percent);
+    m_container.RebuildScaledCacheBuffers();
+    KT_DOC_CATCH()
+}

@@ -1,5 +1,10 @@
 #include "KTLayerContainer.h"
 
+#include "KTMappedPageFile.h"
+
+#include <algorithm>
+#include <cmath>
+
 #include <VLApplication.h>
 #include <VLDiagnostics.h>
 #include <VLPlatformPaths.h>
@@ -183,7 +188,8 @@ void KTLayerContainer::ReadSettings()
     debugOutput = settings.value(QStringLiteral("Debug/Output"), QStringLiteral("0")).toString() != QLatin1String("0");
     VL_LOG(QStringLiteral("Debug output: %1").arg(debugOutput ? 1 : 0));
     scalingEnabled = VLApplication::GetUserValue(VLApplication::DynamicResolutionScalingEnabled, true).toBool();
-    scalingValue = VLApplication::GetUserValue(VLApplication::DynamicResolutionScalingValue, 50).toInt();
+    // The stored value comes from a file the user may edit.
+    scalingValue = ClampScalingValue(VLApplication::GetUserValue(VLApplication::DynamicResolutionScalingValue, 50).toInt());
 }
 
 QString KTLayerContainer::NewLayerID()
@@ -194,12 +200,19 @@ QString KTLayerContainer::NewLayerID()
     return id;
 }
 
-std::shared_ptr<KTPageFileBuffer> KTLayerContainer::CreateScaledCacheBuffer(int, int) const
+std::shared_ptr<KTPageFileBuffer> KTLayerContainer::CreateScaledCacheBuffer(int width, int height) const
 {
-    // Scaled caches are made with dynamic resolution scaling; until a
-    // buffer can be mapped the layer goes without one, which every reader
-    // of the caches accepts.
-    return nullptr;
+    // A layer goes without a buffer while scaling is disabled or when the
+    // file cannot be made; every reader of the caches accepts that.
+    if (!scalingEnabled)
+        return nullptr;
+    const int value = ClampScalingValue(scalingValue);
+    return KTMappedPageFile::Create(int(std::lround(width * value * 0.01)), int(std::lround(height * value * 0.01)));
+}
+
+int KTLayerContainer::ClampScalingValue(int percent)
+{
+    return std::clamp(percent, 10, 100);
 }
 
 void KTLayerContainer::ClearScaledCaches()

@@ -259,3 +259,40 @@ QRect KTLayerContainer::MergeLayers(VLImageRGBA32& out, const QList<uint>& index
     composition.Run(out);
     return result;
 }
+
+void KTLayerContainer::RebuildScaledCacheBuffers()
+{
+    ClearScaledCaches();
+    QReadLocker table(&tableLock);
+    for (int i = 1; i < layers.size(); ++i) {
+        const KTLayerEntry& entry = layers[i];
+        if (!entry.IsValid())
+            continue;
+        QSize content, mask;
+        {
+            QReadLocker layer(entry.layer->GetLock());
+            const bool maskOn = KTCompositionRules::IsMaskOn(entry.layer->flags);
+            VisitLayer(entry, [&](auto& l) {
+                if (maskOn)
+                    mask = l.maskImage.Size();
+            });
+            if (KTRasterLayer* raster = entry.AsRaster())
+                content = raster->image.Size();
+            else if (KTTextLayer* text = entry.AsText())
+                content = text->image.Size();
+            else if (KTColorFillLayer* fill = entry.AsColorFill())
+                content = fill->image.IsTiled() ? QSize() : fill->image.Size();
+        }
+        std::shared_ptr<KTPageFileBuffer> newContent =
+            content.isEmpty() ? nullptr : CreateScaledCacheBuffer(content.width(), content.height());
+        std::shared_ptr<KTPageFileBuffer> newMask =
+            mask.isEmpty() ? nullptr : CreateScaledCacheBuffer(mask.width(), mask.height());
+        {
+            QWriteLocker layer(entry.layer->GetLock());
+            entry.layer->scaledContentCache.swap(newContent);
+            entry.layer->scaledMaskCache.swap(newMask);
+        }
+        // The old buffers go here, with the layer unlocked; a pass still
+        // reading one holds it until it is done.
+    }
+}

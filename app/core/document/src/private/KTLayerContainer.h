@@ -85,6 +85,11 @@ public:
     // The scaled cache of an image of that size; none while dynamic
     // resolution scaling is disabled or the buffer cannot be made.
     std::shared_ptr<KTPageFileBuffer> CreateScaledCacheBuffer(int width, int height) const;
+    // The scaling percentage kept between 10 and 100.
+    static int ClampScalingValue(int percent);
+    // Every layer gets new buffers for the current percentage; the old ones
+    // are swapped out under each layer's write lock and let go of after it.
+    void RebuildScaledCacheBuffers();
     void ClearScaledCaches();
 
     // ---- composition ----------------------------------------------------

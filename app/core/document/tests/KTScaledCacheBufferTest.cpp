@@ -1,0 +1,106 @@
+#include "KTDocumentRGBA32i.h"
+#include "KTMappedPageFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace {
+
+struct DocumentDeleter
+{
+    void operator()(KTDocumentInterface* document) const { KTDocumentRGBA32i::ReleaseDocument(document); }
+};
+using DocumentPtr = std::unique_ptr<KTDocumentRGBA32i, DocumentDeleter>;
+
+DocumentPtr NewDocument()
+{
+    DocumentPtr document(static_cast<KTDocumentRGBA32i*>(KTDocumentRGBA32i::CreateInstance()));
+    document->SuspendBlending(true, true);
+    document->SetDocumentSize(QSize(1000, 500));
+    return document;
+}
+
+KTLayer* Layer(KTDocumentRGBA32i& document, int index)
+{
+    return document.GetContainer().layers[index].layer;
+}
+
+int Mode(const QString& path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+}
+
+} // namespace
+
+// Buffers made one after the other (in one clock tick, as often as not)
+// are separate files in the user's private folder, gone with their last
+// holder.
+TEST(KTScaledCacheBuffer, SeparateFilesInAPrivateFolder)
+{
+    std::shared_ptr<KTPageFileBuffer> a = KTMappedPageFile::Create(10, 10);
+    std::shared_ptr<KTPageFileBuffer> b = KTMappedPageFile::Create(10, 10);
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a->fileName, b->fileName);
+    EXPECT_NE(a->view, b->view);
+    static_cast<quint32*>(a->view)[0] = 1;
+    static_cast<quint32*>(b->view)[0] = 2;
+    EXPECT_EQ(static_cast<quint32*>(a->view)[0], 1u);
+    EXPECT_EQ(QFileInfo(a->fileName).size(), 400);
+    EXPECT_EQ(Mode(a->fileName), 0600);
+    EXPECT_EQ(Mode(KTMappedPageFile::Folder()), 0700);
+    EXPECT_TRUE(QFileInfo(a->fileName).fileName().startsWith(QStringLiteral("velmora")));
+    const QString name = a->fileName;
+    a.reset();
+    EXPECT_FALSE(QFileInfo::exists(name));
+    EXPECT_EQ(KTMappedPageFile::Create(0, 10), nullptr);
+}
+
+TEST(KTScaledCacheBuffer, SizedByTheClampedScalingValue)
+{
+    DocumentPtr document = NewDocument();
+    ASSERT_TRUE(document->CreateBackgroundLayer(VLImageRGBA32(1000, 500)));
+    struct Case
+    {
+        int value;
+        int expected;
+        qint64 bytes;
+    } cases[] = {{50, 50, 500LL * 250 * 4}, {33, 33, 330LL * 165 * 4}, {0, 10, 100LL * 50 * 4},
+                 {-7, 10, 100LL * 50 * 4}, {400, 100, 1000LL * 500 * 4}};
+    for (const Case& c : cases) {
+        document->SetDynamicResolutionScalingValue(c.value);
+        EXPECT_EQ(document->GetContainer().scalingValue, c.expected) << c.value;
+        const std::shared_ptr<KTPageFileBuffer> buffer = Layer(*document, 1)->scaledContentCache;
+        ASSERT_TRUE(buffer) << c.value;
+        EXPECT_EQ(QFileInfo(buffer->fileName).size(), c.bytes) << c.value;
+    }
+
+    // With scaling disabled no layer gets a buffer.
+    document->SetDynamicResolutionScalingEnabled(false);
+    document->SetDynamicResolutionScalingValue(50);
+    EXPECT_FALSE(Layer(*document, 1)->scaledContentCache);
+}
+
+// A new value swaps the buffers; one still held by a reader keeps its file
+// and mapping until that reader lets go.
+TEST(KTScaledCacheBuffer, SwappedBuffersLiveWhileHeld)
+{
+    DocumentPtr document = NewDocument();
+    ASSERT_TRUE(document->CreateBackgroundLayer(VLImageRGBA32(1000, 500)));
+    ASSERT_TRUE(document->CreateLayerMask(1, VLImageRGBA32(1000, 500), true));
+    std::shared_ptr<KTPageFileBuffer> held = Layer(*document, 1)->scaledContentCache;
+    ASSERT_TRUE(held);
+    ASSERT_TRUE(Layer(*document, 1)->scaledMaskCache);
+    static_cast<quint32*>(held->view)[100] = 0xCAFEu;
+    document->SetDynamicResolutionScalingValue(40);
+    EXPECT_NE(Layer(*document, 1)->scaledContentCache, held);
+    EXPECT_TRUE(Layer(*document, 1)->scaledMaskCache);
+    EXPECT_TRUE(QFileInfo::exists(held->fileName));
+    EXPECT_EQ(static_cast<quint32*>(held->view)[100], 0xCAFEu);
+    const QString name = held->fileName;
+    held.reset();
+    EXPECT_FALSE(QFileInfo::exists(name));
+}
