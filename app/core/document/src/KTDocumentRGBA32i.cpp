@@ -190,10 +190,17 @@ void KTDocumentRGBA32i::BlendByLayerRect(int layerID)
 
 // ---- slots ----------------------------------------------------------------
 
+// A changed style restyles the composite; the layers themselves are unchanged,
+// so no composition is asked for.
 void KTDocumentRGBA32i::OnStyleChanged()
 {
     KT_DOC_TRY
-    RequestBlend();
+    std::lock_guard<std::mutex> guard(m_blendingMutex);
+    if (!m_blendingThread)
+        return;
+    // Work on the old style is dropped first.
+    CancelStyleProcessing();
+    m_blendingThread->PostStyleUpdate(QRect());
     KT_DOC_CATCH()
 }
 

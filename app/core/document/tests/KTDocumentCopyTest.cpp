@@ -199,6 +199,16 @@ TEST_F(KTDocumentCopyTest, SuspendedBlendingDropsRequestsUntilResumed)
     EXPECT_EQ(TakeRequests(document), QList<QRect>{QRect(0, 0, 5, 5)});
 }
 
+// A changed layer style restyles the composite: the layers are unchanged,
+// so no composition is asked for.
+TEST_F(KTDocumentCopyTest, AStyleChangeAsksForNoComposition)
+{
+    KTDocumentInterface* document = NewDocument();
+    TakeRequests(document);
+    Concrete(document)->OnStyleChanged();
+    EXPECT_TRUE(TakeRequests(document).isEmpty());
+}
+
 } // namespace
 
 namespace {
