@@ -287,8 +287,7 @@ TEST_F(KTSelectionMaskHelperTest, MaskPixelsThroughTheSelection)
 
 TEST_F(KTSelectionMaskHelperTest, CutsRemoveTheSelectedPixels)
 {
-    if (!m_document->GetLayerImage(1))
-        GTEST_SKIP() << "the document does not hand out writable layer images yet";
+    ASSERT_NE(m_document->GetLayerImage(1), nullptr);
     const KTSelectionMaskHelper helper(m_document);
     const QRect r = SelectionOnLayer();
     const VLImageRGBA32 cut = helper.CutSelectionRGBA32iImage(1);
@@ -314,4 +313,38 @@ TEST_F(KTSelectionMaskHelperTest, WrongLayerKindIsLogged)
     const KTSelectionMaskHelper helper(m_document);
     EXPECT_TRUE(helper.GetSelectionRGBA32iImage(group).IsNull());
     EXPECT_TRUE(log.Contains("Wrong input layer type."));
+}
+
+// The selection starts above and left of the mask: only the selected part
+// inside the mask takes the fill's level, and the cut hands back the mask's
+// grey levels there.
+TEST_F(KTSelectionMaskHelperTest, MaskCutsFillTheSelectedPartInsideTheMask)
+{
+    const quint32 level = 0x40;
+    const quint32 before = level << 24;
+    ASSERT_TRUE(m_document->CreateLayerMask(1, Image(150, 150, true, {}), true));
+    VLImageRGBA32* mask = m_document->GetLayerMask(1);
+    ASSERT_NE(mask, nullptr);
+    mask->Fill(KTRGBA32i(before));
+    m_document->SetMaskPosition(1, QPoint(120, 130));
+    const QRect maskRect(120, 130, 150, 150);
+    ASSERT_EQ(m_document->GetMaskRect(1), maskRect);
+
+    const KTSelectionMaskHelper helper(m_document);
+    const QRect r = QRect(kSelX, kSelY, 200, 200).intersected(maskRect);
+    // An opaque mid grey: the mask level it paints is its grey level.
+    const quint32 fill = 0xFF808080u;
+    const quint32 painted = 0x80000000u;
+    const VLImageRGBA32 cut = helper.CutSelectionMaskGrayScale(1, KTRGBA32i(fill));
+    ASSERT_EQ(cut.Size(), r.size());
+    const quint32 grey = 0xFF000000u | level << 16 | level << 8 | level;
+    for (int y = maskRect.top(); y <= maskRect.bottom(); y += 3)
+        for (int x = maskRect.left(); x <= maskRect.right(); x += 3) {
+            const bool selected = Selected(x, y);
+            if (r.contains(x, y)) {
+                ASSERT_EQ(cut.GetPixel(x - r.left(), y - r.top()).value, selected ? grey : 0u) << x << "," << y;
+            }
+            ASSERT_EQ(mask->GetPixel(x - maskRect.left(), y - maskRect.top()).value, selected ? painted : before)
+                << x << "," << y;
+        }
 }
