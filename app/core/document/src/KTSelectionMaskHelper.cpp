@@ -200,13 +200,14 @@ VLImageRGBA32 KTSelectionMaskHelper::GetSelectionRGBA32iImage(uint layer) const
     if (!m_document)
         return VLImageRGBA32();
     return KT_SELECTION_BODY({
+        // Read before the lock: the layer's lock is not recursive.
+        const QRect layerRect = m_document->GetLayerRect(layer);
         KTDocumentLayerLockerForRead lock(m_document, layer);
         if (!FormatProcessed(m_document))
             return VLImageRGBA32();
         const VLImageRGBA32* image = LayerPixelsForRead(m_document, layer);
         if (!image)
             return VLImageRGBA32();
-        const QRect layerRect = m_document->GetLayerRect(layer);
         const QRect r = m_document->GetSelectionGeometry().intersected(layerRect);
         VLImageRGBA32 result(r.width(), r.height(), false);
         if (!r.isEmpty())
@@ -249,13 +250,14 @@ VLImageRGBA32 KTSelectionMaskHelper::GetSelectionBoundRGBA32iImage(uint layer) c
     if (!m_document)
         return VLImageRGBA32();
     return KT_SELECTION_BODY({
+        // Read before the lock: the layer's lock is not recursive.
+        const QRect layerRect = m_document->GetLayerRect(layer);
         KTDocumentLayerLockerForRead lock(m_document, layer);
         if (!FormatProcessed(m_document))
             return VLImageRGBA32();
         const VLImageRGBA32* image = LayerPixelsForRead(m_document, layer);
         if (!image)
             return VLImageRGBA32();
-        const QRect layerRect = m_document->GetLayerRect(layer);
         const QRect r = m_document->GetSelectionGeometry().intersected(layerRect);
         VLImageRGBA32 result(r.width(), r.height(), false);
         if (!r.isEmpty())
@@ -271,11 +273,12 @@ VLImageRGBA32 KTSelectionMaskHelper::GetSelectionMaskGrayScale(uint layer) const
     if (!m_document)
         return VLImageRGBA32();
     return KT_SELECTION_BODY({
+        // Read before the lock: the layer's lock is not recursive.
+        const QRect maskRect = m_document->GetMaskRect(layer);
         KTDocumentLayerLockerForRead lock(m_document, layer);
         const VLImageRGBA32* mask = m_document->GetLayerMaskForRead(layer);
         if (!mask)
             return VLImageRGBA32();
-        const QRect maskRect = m_document->GetMaskRect(layer);
         const QRect r = m_document->GetSelectionGeometry().intersected(maskRect);
         VLImageRGBA32 result(r.width(), r.height(), false);
         if (!r.isEmpty())
@@ -291,11 +294,12 @@ VLImageRGBA32 KTSelectionMaskHelper::GetSelectionBoundMaskGrayScale(uint layer) 
     if (!m_document)
         return VLImageRGBA32();
     return KT_SELECTION_BODY({
+        // Read before the lock: the layer's lock is not recursive.
+        const QRect maskRect = m_document->GetMaskRect(layer);
         KTDocumentLayerLockerForRead lock(m_document, layer);
         const VLImageRGBA32* mask = m_document->GetLayerMaskForRead(layer);
         if (!mask)
             return VLImageRGBA32();
-        const QRect maskRect = m_document->GetMaskRect(layer);
         const QRect r = m_document->GetSelectionGeometry().intersected(maskRect);
         VLImageRGBA32 result(r.width(), r.height(), false);
         if (!r.isEmpty())
@@ -343,10 +347,11 @@ VLImageRGBA32 KTSelectionMaskHelper::ProjectSelectionOnLayer(uint layer) const
     if (!m_document)
         return VLImageRGBA32();
     return KT_SELECTION_BODY({
+        // Read before the lock: the layer's lock is not recursive.
+        const QRect layerRect = m_document->GetLayerRect(layer);
         KTDocumentLayerLockerForRead lock(m_document, layer);
         if (!FormatProcessed(m_document))
             return VLImageRGBA32();
-        const QRect layerRect = m_document->GetLayerRect(layer);
         if (layerRect.isEmpty())
             return VLImageRGBA32();
         VLImageRGBA32 result(layerRect.width(), layerRect.height(), false);
@@ -362,10 +367,11 @@ VLImageRGBA32 KTSelectionMaskHelper::ProjectSelectionOnRect(uint layer) const
     if (!m_document)
         return VLImageRGBA32();
     return KT_SELECTION_BODY({
+        // Read before the lock: the layer's lock is not recursive.
+        const QRect layerRect = m_document->GetLayerRect(layer);
         KTDocumentLayerLockerForRead lock(m_document, layer);
         if (!FormatProcessed(m_document))
             return VLImageRGBA32();
-        const QRect layerRect = m_document->GetLayerRect(layer);
         const VLImageRGBA32& selection = m_document->GetSelectionMask();
         const bool hasSelection = m_document->HasSelection() && !selection.IsEmpty();
         if (layerRect.isEmpty() && !hasSelection)
@@ -399,7 +405,9 @@ VLImageRGBA32 KTSelectionMaskHelper::MakeSelectionFrom(uint layer, QRect& rect, 
         // lock; writers copy a shared tile before they change it, so the
         // rest runs on the copy without the lock.
         VLImageRGBA32 source;
-        QPoint offset;
+        // Read before the lock: the layer's lock is not recursive.
+        const QPoint offset =
+            fromMask ? m_document->GetMaskRect(layer).topLeft() : m_document->GetLayerRect(layer).topLeft();
         {
             KTDocumentLayerLockerForRead lock(m_document, layer);
             const VLImageRGBA32* image = fromMask ? m_document->GetLayerMaskForRead(layer)
@@ -407,7 +415,6 @@ VLImageRGBA32 KTSelectionMaskHelper::MakeSelectionFrom(uint layer, QRect& rect, 
             if (!image)
                 return VLImageRGBA32();
             source = *image;
-            offset = fromMask ? m_document->GetMaskRect(layer).topLeft() : m_document->GetLayerRect(layer).topLeft();
         }
         // The painted box is found on the source whatever its storage (a
         // tiled source used to give an empty box here), and only the box is

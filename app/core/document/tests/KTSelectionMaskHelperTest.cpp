@@ -2,6 +2,7 @@
 
 #include "KTDocumentFactory.h"
 #include "KTDocumentInterface.h"
+#include "KTDocumentRGBA32i.h"
 #include "KTDocumentTestLog.h"
 
 #include <gtest/gtest.h>
@@ -347,4 +348,66 @@ TEST_F(KTSelectionMaskHelperTest, MaskCutsFillTheSelectedPartInsideTheMask)
             ASSERT_EQ(mask->GetPixel(x - maskRect.left(), y - maskRect.top()).value, selected ? painted : before)
                 << x << "," << y;
         }
+}
+
+namespace {
+
+// A document that notes whether a layer's rectangle is asked for while the
+// layer's lock is held. The lock is not recursive: a second read lock on it
+// waits behind any writer that arrived in between, who waits for the first.
+class RectProbingDocument : public KTDocumentRGBA32i
+{
+public:
+    QRect GetLayerRect(uint index) const override
+    {
+        Probe(index);
+        return KTDocumentRGBA32i::GetLayerRect(index);
+    }
+    QRect GetMaskRect(uint index) const override
+    {
+        Probe(index);
+        return KTDocumentRGBA32i::GetMaskRect(index);
+    }
+    mutable QList<uint> askedUnderLock;
+
+private:
+    void Probe(uint index) const
+    {
+        if (index == 0 || int(index) >= GetContainer().layers.size())
+            return;
+        QReadWriteLock* lock = GetContainer().layers[int(index)].layer->GetLock();
+        if (lock->tryLockForWrite())
+            lock->unlock();
+        else
+            askedUnderLock.append(index);
+    }
+};
+
+} // namespace
+
+TEST(KTSelectionMaskHelperLocks, RectanglesAreReadBeforeTheLayerIsLocked)
+{
+    auto* document = new RectProbingDocument;
+    ASSERT_TRUE(document->SetDocumentSize(QSize(200, 160)));
+    ASSERT_TRUE(document->InsertLayerWithImage("Layer", Image(100, 80, true, {QRect(10, 10, 50, 40)}), QPoint(5, 6),
+                                               0, 1.0, 1));
+    ASSERT_TRUE(document->CreateLayerMask(1, Image(100, 80, true, {QRect(0, 0, 30, 30)}), true));
+    VLImageRGBA32 selection(120, 100, false);
+    selection.Fill(KTRGBA32i(0, 0, 0, 255));
+    document->SetSelectionMask(selection, QPoint(20, 20));
+
+    const KTSelectionMaskHelper helper(document);
+    QRect rect;
+    helper.GetSelectionRGBA32iImage(1);
+    helper.GetSelectionBoundRGBA32iImage(1);
+    helper.GetSelectionMaskGrayScale(1);
+    helper.GetSelectionBoundMaskGrayScale(1);
+    helper.ProjectSelectionOnLayer(1);
+    helper.ProjectSelectionOnRect(1);
+    helper.MakeSelectionMaskFromAlpha(1, rect);
+    helper.MakeSelectionFromMaskData(1, rect);
+    helper.CutSelectionRGBA32iImage(1);
+    helper.CutSelectionMaskGrayScale(1, KTRGBA32i(0xFF808080u));
+    EXPECT_TRUE(document->askedUnderLock.isEmpty()) << document->askedUnderLock.size() << " reads under the lock";
+    delete document;
 }
