@@ -12,6 +12,26 @@
 
 namespace {
 
+// Whether some pixel of the mask has an alpha above the threshold, in row
+// order, stopping at the first; tiled and flat masks are read alike (an
+// absent tile is empty).
+bool AnyAlphaAbove(const VLImageRGBA32& mask, int threshold)
+{
+    for (int y = 0; y < mask.Height(); ++y) {
+        int x = 0;
+        while (x < mask.Width()) {
+            int run = 0;
+            if (const KTRGBA32i* pixels = mask.ConstRow(x, y, &run)) {
+                for (int i = 0; i < run; ++i)
+                    if (pixels[i].a() > threshold)
+                        return true;
+            }
+            x += run;
+        }
+    }
+    return false;
+}
+
 void RegisterMetaTypes()
 {
     if (!QMetaType::isRegistered(qMetaTypeId<QList<uint>>()))
@@ -76,18 +96,9 @@ const VLImageRGBA32& KTDocumentInterface::GetSelectionMask() const
 
 void KTDocumentInterface::EndEditSelection()
 {
-    // The selection is kept flat: a tiled or empty mask counts as nothing
-    // selected.
-    m_hasSelection = false;
-    if (const KTRGBA32i* bits = m_selectionMask.ConstBits()) {
-        const std::size_t count = std::size_t(m_selectionMask.Width()) * m_selectionMask.Height();
-        for (std::size_t i = 0; i < count; ++i) {
-            if (bits[i].a() != 0) {
-                m_hasSelection = true;
-                break;
-            }
-        }
-    }
+    // A tiled mask is read like a flat one: SetSelectionMask accepts either,
+    // and the flag must not depend on how the same pixels are stored.
+    m_hasSelection = AnyAlphaAbove(m_selectionMask, 0);
     m_selectionBoundingRect = KTDocumentModelsBridge::SelectionBoundRect(m_selectionMask);
     emit SelectionChanged();
 }
@@ -142,14 +153,7 @@ bool KTDocumentInterface::HasSelection() const
 
 bool KTDocumentInterface::HasAboveSelected(uchar threshold)
 {
-    const KTRGBA32i* bits = m_selectionMask.ConstBits();
-    if (!bits)
-        return false;
-    const std::size_t count = std::size_t(m_selectionMask.Width()) * m_selectionMask.Height();
-    for (std::size_t i = 0; i < count; ++i)
-        if (bits[i].a() > threshold)
-            return true;
-    return false;
+    return AnyAlphaAbove(m_selectionMask, threshold);
 }
 
 QRect KTDocumentInterface::GetSelectionBoundingRect() const

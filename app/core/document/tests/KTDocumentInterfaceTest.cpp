@@ -54,6 +54,26 @@ TEST_F(KTDocumentInterfaceTest, EndEditSelectionScansTheWholeMask)
     EXPECT_FALSE(document->HasAboveSelected(255));
 }
 
+// A tiled mask holds the same selection as a flat one with the same pixels.
+TEST_F(KTDocumentInterfaceTest, TiledSelectionMasksScanAsFlatOnes)
+{
+    VLImageRGBA32 tiled(300, 200, true);
+    tiled.SetPixel(290, 150, 0x80000000); // in a tile of its own, past the seams
+    document->SetSelectionMask(tiled, QPoint(5, 5));
+    EXPECT_TRUE(document->HasSelection());
+    document->BeginEditSelection();
+    document->EndEditSelection();
+    EXPECT_TRUE(document->HasSelection());
+    EXPECT_EQ(document->GetSelectionBoundingRect(), QRect(295, 155, 1, 1));
+    EXPECT_TRUE(document->HasAboveSelected(0x7F));
+    EXPECT_FALSE(document->HasAboveSelected(0x80));
+
+    document->BeginEditSelection().SetPixel(290, 150, 0);
+    document->EndEditSelection();
+    EXPECT_FALSE(document->HasSelection());
+    EXPECT_FALSE(document->HasAboveSelected(0));
+}
+
 // The has-selection flag follows every new mask, selected or not.
 TEST_F(KTDocumentInterfaceTest, SetSelectionMaskKeepsTheFlagWithTheMask)
 {
