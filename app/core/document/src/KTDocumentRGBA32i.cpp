@@ -64,6 +64,7 @@ KTDocumentRGBA32i::KTDocumentRGBA32i(const KTDocumentInterface* source)
 {
     CreateBlendingThread(false);
     ConnectStyleProxy(Qt::QueuedConnection);
+    CopyStyleFrom(*static_cast<const KTDocumentRGBA32i*>(source));
     CreateParamProxy();
     const uint channels = source->GetChannelCount();
     for (uint i = 0; i < channels; ++i) {
@@ -89,10 +90,13 @@ KTDocumentRGBA32i::~KTDocumentRGBA32i()
     // A replaced thread still waiting for its deferred deletion is stopped
     // here too, while the layers and composite its passes read still exist.
     qDeleteAll(findChildren<KTBlendingThread*>(QString(), Qt::FindDirectChildrenOnly));
+    ReleaseStyleProxy();
 }
 
 void KTDocumentRGBA32i::CreateBlendingThread(bool relayProgress)
 {
+    // The thread relays the style model's progress: the model comes first.
+    EnsureStyleProxy();
     m_blendingThread = new KTBlendingThread(this, this);
     connect(m_blendingThread, &KTBlendingThread::Exception, this, &KTDocumentRGBA32i::BlendException,
             Qt::QueuedConnection);
@@ -110,12 +114,6 @@ void KTDocumentRGBA32i::CreateParamProxy()
 {
     m_paramProxy = new KTDocumentParamProxy(this);
     m_paramProxy->SetDocument(this);
-}
-
-void KTDocumentRGBA32i::ConnectStyleProxy(Qt::ConnectionType)
-{
-    // The style model joins with the composition; a document without one
-    // shows its composite unstyled.
 }
 
 // ---- blending requests ----------------------------------------------------

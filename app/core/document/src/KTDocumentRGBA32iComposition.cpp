@@ -6,6 +6,9 @@
 
 #include "KTBlendingThread.h"
 #include "KTDocumentGuard.h"
+#include "KTStyleProxy.h"
+
+#include <KTStyle.h>
 
 #include <QReadLocker>
 #include <QWriteLocker>
@@ -26,14 +29,26 @@ QRect KTDocumentRGBA32i::StylizeComposite(const QRect& rect)
 {
     try {
         KTStyledImage& record = m_container.composite;
+        KTStyleProxy* proxy = nullptr;
+        {
+            QReadLocker styled(record.GetStyledLock());
+            proxy = record.styleProxy;
+        }
         VLImageRGBA32 copy;
         {
             QReadLocker compositeLock(&record.compositeLock);
             copy = record.composite;
         }
+        QRect result = rect;
+        if (proxy && proxy->GetEffectiveEffectCount() > 0) {
+            const QRect processing = proxy->GetProcessingRectangle(rect);
+            // The copy shares the composite's tiles until the effects write.
+            if (proxy->ProcessImage(copy, GetDocumentSize(), processing))
+                result = processing;
+        }
         QWriteLocker styled(record.GetStyledLock());
         record.styledComposite = copy;
-        return rect;
+        return result;
     } catch (const std::exception& error) {
         VL_LOG(QString::fromLocal8Bit(error.what()));
         return QRect();
@@ -42,7 +57,13 @@ QRect KTDocumentRGBA32i::StylizeComposite(const QRect& rect)
 
 bool KTDocumentRGBA32i::CancelStyleProcessing()
 {
-    return true;
+    try {
+        KTStyleProxy* proxy = m_container.composite.styleProxy;
+        return proxy ? proxy->CancelProcessing() : true;
+    } catch (const std::exception& error) {
+        VL_LOG(QStringLiteral("Unexpected exception %1").arg(QString::fromLocal8Bit(error.what())));
+        return false;
+    }
 }
 
 void KTDocumentRGBA32i::SnapshotComposition()
@@ -67,7 +88,7 @@ void KTDocumentRGBA32i::SetStyleEnabledFlag(bool enabled)
 
 QObject* KTDocumentRGBA32i::StyleProgressSource() const
 {
-    return nullptr;
+    return m_container.composite.styleProxy;
 }
 
 // ---- document operations ----------------------------------------------------
@@ -114,4 +135,47 @@ void KTDocumentRGBA32i::SetDynamicResolutionScalingValue(int percent)
     m_container.scalingValue = KTLayerContainer::ClampScalingValue(percent);
     m_container.RebuildScaledCacheBuffers();
     KT_DOC_CATCH()
+}
+
+// ---- the style model ----------------------------------------------------------
+
+void KTDocumentRGBA32i::EnsureStyleProxy()
+{
+    KTStyledImage& record = m_container.composite;
+    QWriteLocker styled(record.GetStyledLock());
+    if (!record.styleProxy)
+        record.styleProxy = new KTStyleProxy(nullptr);
+}
+
+void KTDocumentRGBA32i::ConnectStyleProxy(Qt::ConnectionType countConnection)
+{
+    KTStyleProxy* proxy = m_container.composite.styleProxy;
+    if (!proxy)
+        return;
+    connect(proxy, &KTStyleProxy::ModelChanged, this, &KTDocumentRGBA32i::OnStyleChanged);
+    connect(proxy, &KTStyleProxy::NotifyAboutBlendingLayersCount, this, &KTDocumentInterface::BlendingLayersCountChanged,
+            countConnection);
+}
+
+void KTDocumentRGBA32i::ReleaseStyleProxy()
+{
+    KTStyleProxy* proxy = nullptr;
+    {
+        QWriteLocker styled(m_container.composite.GetStyledLock());
+        std::swap(proxy, m_container.composite.styleProxy);
+    }
+    delete proxy;
+}
+
+void KTDocumentRGBA32i::CopyStyleFrom(const KTDocumentRGBA32i& document)
+{
+    const KTStyleProxy* source = document.m_container.composite.styleProxy;
+    KTStyleProxy* target = m_container.composite.styleProxy;
+    if (!source || !target)
+        return;
+    KTStyle style(source->GetStyleName(), source->GetStyleUID());
+    source->SaveToStyle(style);
+    target->LoadFromStyle(&style);
+    target->SetStyleName(source->GetStyleName());
+    target->SetStyleUID(source->GetStyleUID());
 }

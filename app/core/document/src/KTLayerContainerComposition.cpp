@@ -6,6 +6,7 @@
 
 #include "KTCompositionPass.h"
 #include "KTSessionAdjustment.h"
+#include "KTStyleProxy.h"
 
 #include <VLCompose.h>
 
@@ -164,6 +165,8 @@ QRect KTLayerContainer::ComposeLayersInRect(const QRect& requested)
         QWriteLocker compositeLock(&composite.compositeLock);
         ComposeSource(pass, pass.GetImageRect(), composite.composite, region);
     }
+    if (!interactive)
+        TellStyleOfChange(region);
     return region;
 }
 
@@ -179,11 +182,16 @@ QRect KTLayerContainer::ComposeAllLayers()
     KTCompositionPass composition(records, canvas, canvas.size());
     composition.SetInteractive(interactive);
     composition.SetAttachAdjustmentTargets(true);
+    composition.SetProgress(LayersCountReporter());
     composition.Run(pass);
     table.unlock();
-    QWriteLocker compositeLock(&composite.compositeLock);
-    pass.TakeAttributes(composite.composite);
-    composite.composite = pass;
+    {
+        QWriteLocker compositeLock(&composite.compositeLock);
+        pass.TakeAttributes(composite.composite);
+        composite.composite = pass;
+    }
+    if (!interactive)
+        TellStyleOfChange(canvas);
     return canvas;
 }
 
@@ -199,12 +207,17 @@ bool KTLayerContainer::RebuildComposite(const bool* cancel)
     composition.SetInteractive(interactive);
     composition.SetAttachAdjustmentTargets(true);
     composition.SetCancelFlag(cancel);
+    composition.SetProgress(LayersCountReporter());
     if (!composition.Run(pass))
         return false;
     table.unlock();
-    QWriteLocker compositeLock(&composite.compositeLock);
-    pass.TakeAttributes(composite.composite);
-    composite.composite = pass;
+    {
+        QWriteLocker compositeLock(&composite.compositeLock);
+        pass.TakeAttributes(composite.composite);
+        composite.composite = pass;
+    }
+    if (!interactive)
+        TellStyleOfChange(canvas);
     return true;
 }
 
@@ -224,6 +237,15 @@ QRect KTLayerContainer::FlattenLayers(VLImageRGBA32& out) const
         QReadLocker compositeLock(&composite.compositeLock);
         pass.TakeAttributes(composite.composite);
     }
+    // With the document's style shown, the flattened image is the styled one.
+    KTStyleProxy* proxy = nullptr;
+    {
+        QReadLocker styled(composite.GetStyledLock());
+        if (composite.styleActive)
+            proxy = composite.styleProxy;
+    }
+    if (proxy && proxy->GetEffectiveEffectCount() > 0)
+        proxy->ProcessImage(pass, canvas.size(), pass.GetImageRect());
     out = pass;
     return canvas;
 }
@@ -295,4 +317,18 @@ void KTLayerContainer::RebuildScaledCacheBuffers()
         // The old buffers go here, with the layer unlocked; a pass still
         // reading one holds it until it is done.
     }
+}
+
+std::function<void(int)> KTLayerContainer::LayersCountReporter() const
+{
+    KTStyleProxy* proxy = composite.styleProxy;
+    if (!proxy)
+        return nullptr;
+    return [proxy](int blended) { emit proxy->NotifyAboutBlendingLayersCount(blended); };
+}
+
+void KTLayerContainer::TellStyleOfChange(const QRect& rect)
+{
+    if (KTStyleProxy* proxy = composite.styleProxy)
+        proxy->AttachedImageChanged(rect);
 }

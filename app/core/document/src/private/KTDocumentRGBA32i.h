@@ -322,6 +322,12 @@ private:
     void RequestBlend(const QRect& rect = QRect());
     void CreateBlendingThread(bool relayProgress);
     void ConnectStyleProxy(Qt::ConnectionType countConnection);
+    // The document's style model (bodies in KTDocumentRGBA32iComposition.cpp):
+    // made once, before the first blending thread; released at the end.
+    void EnsureStyleProxy();
+    void ReleaseStyleProxy();
+    // The effects of another document's style, with its name and identifier.
+    void CopyStyleFrom(const KTDocumentRGBA32i& document);
     // The opacity proxy thread (merges rapid opacity changes).
     void CreateParamProxy();
     // Inserts a new layer entry at index (appends past the end) and answers

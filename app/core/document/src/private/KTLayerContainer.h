@@ -116,6 +116,10 @@ public:
     QVector<KTCompositionLayer> SnapshotLayers(const QList<uint>* listed = nullptr,
                                                const QRect* region = nullptr) const;
     bool ReadInteractiveEdit() const;
+    // The style model hears how many layers are still to blend, and that
+    // the composite changed.
+    std::function<void(int)> LayersCountReporter() const;
+    void TellStyleOfChange(const QRect& rect);
 
     // ---- fields ---------------------------------------------------------
 

@@ -1,0 +1,29 @@
+#pragma once
+
+// Relays a change of an adjustment session's parameters as a signal
+// carrying the identifier it was made with (a layer's UID, or the session
+// itself for the style model's effects).
+
+#include <VLTrigger.h>
+
+#include <QString>
+
+class KTAboutAdjustmentChanged : public VLTrigger
+{
+    Q_OBJECT
+
+public:
+    KTAboutAdjustmentChanged(const QString& adjustmentID, const QString& session, const QString& layerUID, QObject* parent = nullptr);
+    // Takes itself out of the session's list.
+    ~KTAboutAdjustmentChanged() override;
+
+    void Trigger() override;
+
+signals:
+    void AboutDataChanged(QString layerUID);
+
+private:
+    QString m_adjustmentID;
+    QString m_session;
+    QString m_layerUID;
+};
