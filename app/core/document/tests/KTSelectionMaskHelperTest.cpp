@@ -388,6 +388,8 @@ private:
 TEST(KTSelectionMaskHelperLocks, RectanglesAreReadBeforeTheLayerIsLocked)
 {
     auto* document = new RectProbingDocument;
+    // The probe reads the layer locks: no composition may hold one meanwhile.
+    document->StopBlending();
     ASSERT_TRUE(document->SetDocumentSize(QSize(200, 160)));
     ASSERT_TRUE(document->InsertLayerWithImage("Layer", Image(100, 80, true, {QRect(10, 10, 50, 40)}), QPoint(5, 6),
                                                0, 1.0, 1));
