@@ -1,7 +1,12 @@
 // Bounding-box scans of the selection-mask helper over a 6000 x 4000 image,
 // tiled and flat, against a plain serial scan of the same pixels (one pass
-// over every row, the floor of a single-threaded scan).
+// over every row, the floor of a single-threaded scan); and the colour
+// averager of the samplers reading a square of a document's layer pixel by
+// pixel.
 
+#include "KTColorInfoHelper.h"
+#include "KTDocumentFactory.h"
+#include "KTDocumentInterface.h"
 #include "KTSelectionMaskHelper.h"
 
 #include <benchmark/benchmark.h>
@@ -86,10 +91,37 @@ void BM_SerialScanTiled(benchmark::State& state)
     Report(state);
 }
 
+// A document holding the tiled layer above as layer 1.
+KTDocumentInterface* Document()
+{
+    static KTDocumentInterface* document = nullptr;
+    if (!document) {
+        KTDocumentFactory::InitInstance();
+        document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
+        document->SuspendBlending(true, true);
+        document->SetDocumentSize(QSize(kWidth, kHeight));
+        document->InsertLayerWithImage("Layer", Layer(true), QPoint(), 0, 1.0, 1);
+    }
+    return document;
+}
+
+// The (2 radius + 1)^2 square around a point in the painted band.
+void BM_AverageColor(benchmark::State& state)
+{
+    KTDocumentInterface* document = Document();
+    const int radius = int(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(KTColorInfoHelper::AverageColor(document, 1, QPoint(3000, 2000), radius));
+    const double side = 2.0 * radius + 1.0;
+    state.counters["MPix/s"] =
+        benchmark::Counter(side * side * state.iterations() / 1e6, benchmark::Counter::kIsRate);
+}
+
 BENCHMARK(BM_BoundRectTiled)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BoundRectFlat)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BrightnessBorderTiled)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SerialScanTiled)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AverageColor)->Arg(5)->Arg(50)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 
