@@ -1,5 +1,9 @@
 #include "KTAdjustmentBridge.h"
 
+#include "KTAboutAdjustmentChanged.h"
+#include "KTAdjustmentChanged.h"
+#include "KTAdjustmentSessionRelease.h"
+
 #include <VLAdjustment.h>
 
 int KTAdjustmentBridge::GetFlags(const VLAdjustment* adjustment)
@@ -67,9 +71,22 @@ void KTAdjustmentBridge::AttachedImageChanged(VLAdjustment* adjustment, const QS
         adjustment->AttachedImageChanged(session, area);
 }
 
-void KTAdjustmentBridge::WireTriggers(QObject*, VLAdjustment*, const QString&, const QString&)
+void KTAdjustmentBridge::WireTriggers(QObject* document, VLAdjustment* adjustment, const QString& session,
+                                      const QString& layerUID)
 {
-    // The relays of a session's changes to the document come with the style
-    // model's adjustment triggers; until then the document learns of
-    // adjustment changes through LayerDataChangedExternal and BlendRect.
+    if (!adjustment || session.isEmpty())
+        return;
+    // The document owns them at the latest; a released session takes its
+    // triggers with it before.
+    const QString id = adjustment->GetID();
+    auto* changed = new KTAdjustmentChanged(id, session, layerUID, document);
+    auto* about = new KTAboutAdjustmentChanged(id, session, layerUID, document);
+    auto* release = new KTAdjustmentSessionRelease(id, session, document);
+    release->AddAttachment(changed);
+    release->AddAttachment(about);
+    if (document)
+        QObject::connect(changed, SIGNAL(DataChanged(QString)), document, SLOT(OnAdjustmentchanged(QString)));
+    adjustment->AddChangeTrigger(session, changed);
+    adjustment->AddAboutChangeTrigger(session, about);
+    adjustment->AddReleaseTrigger(session, release);
 }

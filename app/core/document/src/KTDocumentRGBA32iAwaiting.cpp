@@ -6,10 +6,6 @@
 #include "KTDocumentRGBA32i.h"
 
 
-void KTDocumentRGBA32i::StyleAttachmentChanged(const QRect&)
-{
-}
-
 void KTDocumentRGBA32i::RebuildScaledCaches()
 {
 }

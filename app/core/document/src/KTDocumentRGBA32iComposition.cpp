@@ -143,8 +143,10 @@ void KTDocumentRGBA32i::EnsureStyleProxy()
 {
     KTStyledImage& record = m_container.composite;
     QWriteLocker styled(record.GetStyledLock());
-    if (!record.styleProxy)
+    if (!record.styleProxy) {
         record.styleProxy = new KTStyleProxy(nullptr);
+        record.styleProxy->AttachImage(&m_compositeHandle);
+    }
 }
 
 void KTDocumentRGBA32i::ConnectStyleProxy(Qt::ConnectionType countConnection)
@@ -178,4 +180,12 @@ void KTDocumentRGBA32i::CopyStyleFrom(const KTDocumentRGBA32i& document)
     target->LoadFromStyle(&style);
     target->SetStyleName(source->GetStyleName());
     target->SetStyleUID(source->GetStyleUID());
+}
+
+void KTDocumentRGBA32i::StyleAttachmentChanged(const QRect& rect)
+{
+    KT_DOC_TRY
+    if (KTStyleProxy* proxy = m_container.composite.styleProxy)
+        proxy->AttachedImageChanged(rect);
+    KT_DOC_CATCH()
 }

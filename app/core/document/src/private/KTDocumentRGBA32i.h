@@ -14,6 +14,7 @@
 #include "KTBlendingClient.h"
 #include "KTDocumentInterface.h"
 #include "KTLayerContainer.h"
+#include "KTSharedImage.h"
 
 #include <mutex>
 
@@ -340,6 +341,8 @@ private:
     KTBlendingThread* m_blendingThread = nullptr;
     KTChannelModel* m_channelModel = nullptr;
     KTDocumentParamProxy* m_paramProxy = nullptr;
+    // The composite as the style model's effects see it.
+    KTSharedImage<VLImageRGBA32> m_compositeHandle{&m_container.composite.composite};
     bool m_inBlending = false;
     bool m_stylizing = false;
     std::mutex m_blendingMutex;
