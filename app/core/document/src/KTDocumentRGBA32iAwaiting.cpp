@@ -6,11 +6,3 @@
 #include "KTDocumentRGBA32i.h"
 
 
-void KTDocumentRGBA32i::RebuildScaledCaches()
-{
-}
-
-VLImageRGBA32* KTDocumentRGBA32i::GetLayerScaledCache(uint)
-{
-    return nullptr;
-}

@@ -189,3 +189,31 @@ void KTDocumentRGBA32i::StyleAttachmentChanged(const QRect& rect)
         proxy->AttachedImageChanged(rect);
     KT_DOC_CATCH()
 }
+
+void KTDocumentRGBA32i::RebuildScaledCaches()
+{
+    KT_DOC_TRY
+    QReadLocker table(&m_container.tableLock);
+    m_container.RebuildLayerScaledCaches(true);
+    KT_DOC_CATCH()
+}
+
+VLImageRGBA32* KTDocumentRGBA32i::GetLayerScaledCache(uint index)
+{
+    KT_DOC_TRY
+    QReadLocker table(&m_container.tableLock);
+    QReadLocker list(&m_container.scaledListLock);
+    if (int(index) >= m_container.scaledLayers.size())
+        return nullptr;
+    const KTLayerEntry& entry = m_container.scaledLayers[int(index)];
+    if (index == 0 || entry.AsGroup())
+        return &m_container.composite.composite;
+    if (KTRasterLayer* raster = entry.AsRaster())
+        return &raster->image;
+    if (KTTextLayer* text = entry.AsText())
+        return &text->image;
+    if (KTColorFillLayer* fill = entry.AsColorFill())
+        return &fill->image;
+    return nullptr;
+    KT_DOC_CATCH(nullptr)
+}

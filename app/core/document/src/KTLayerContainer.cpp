@@ -1,6 +1,7 @@
 #include "KTLayerContainer.h"
 
 #include "KTMappedPageFile.h"
+#include "KTPixelAverager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -188,6 +189,9 @@ void KTLayerContainer::ReadSettings()
     debugOutput = settings.value(QStringLiteral("Debug/Output"), QStringLiteral("0")).toString() != QLatin1String("0");
     VL_LOG(QStringLiteral("Debug output: %1").arg(debugOutput ? 1 : 0));
     scalingEnabled = VLApplication::GetUserValue(VLApplication::DynamicResolutionScalingEnabled, true).toBool();
+    // The averaging routine of the reduced copies, chosen once.
+    if (!pixelAverager)
+        pixelAverager = ResolvePixelAverager();
     // The stored value comes from a file the user may edit.
     scalingValue = ClampScalingValue(VLApplication::GetUserValue(VLApplication::DynamicResolutionScalingValue, 50).toInt());
 }

@@ -11,6 +11,8 @@
 #include <VLCompose.h>
 
 #include <QHash>
+
+#include <cmath>
 #include <QReadLocker>
 #include <QWriteLocker>
 
@@ -63,6 +65,12 @@ bool KTLayerContainer::ReadInteractiveEdit() const
 }
 
 QVector<KTCompositionLayer> KTLayerContainer::SnapshotLayers(const QList<uint>* listed, const QRect* region) const
+{
+    return SnapshotTable(layers, listed, region);
+}
+
+QVector<KTCompositionLayer> KTLayerContainer::SnapshotTable(const KTLayerTable& layers, const QList<uint>* listed,
+                                                           const QRect* region) const
 {
     QHash<const KTLayer*, int> indexOf;
     for (int i = 0; i < layers.size(); ++i)
@@ -174,10 +182,18 @@ QRect KTLayerContainer::ComposeAllLayers()
 {
     const bool interactive = ReadInteractiveEdit();
     QReadLocker table(&tableLock);
-    const QRect canvas(0, 0, width, height);
-    if (!scalingHold)
-        ClearScaledCaches();
-    const QVector<KTCompositionLayer> records = SnapshotLayers();
+    // While dynamic resolution scaling is active the pass composes the
+    // reduced copies of the layers at the reduced size.
+    const bool scaled = scalingActive && scalingEnabled;
+    const QRect canvas = scaled ? QRect(0, 0, int(std::round(width * scalingFactor)), int(std::round(height * scalingFactor)))
+                                : QRect(0, 0, width, height);
+    RebuildLayerScaledCaches(scaled);
+    QVector<KTCompositionLayer> records;
+    {
+        QReadLocker list(&scaledListLock);
+        records = scaled && scaledLayers.size() == layers.size() ? SnapshotTable(scaledLayers, nullptr, nullptr)
+                                                                 : SnapshotLayers();
+    }
     VLImageRGBA32 pass(canvas.width(), canvas.height(), true);
     KTCompositionPass composition(records, canvas, canvas.size());
     composition.SetInteractive(interactive);

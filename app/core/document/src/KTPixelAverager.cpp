@@ -125,10 +125,14 @@ void AveragePixels(const KTRGBA32i* src, int sw, int sh, KTRGBA32i* dst, int dw,
 
 KTPixelAverageFunction ResolvePixelAverager()
 {
-    using VectorRoutine = void (*)(const KTRGBA32i*, int, int, KTRGBA32i*, int, int, Qt::AspectRatioMode);
-    if (void* module = AVX2LIB::Instance()) {
-        if (QFunctionPointer routine = AVX2LIB::Resolve(module, "AveragePixelsAVX2"))
-            return KTPixelAverageFunction(reinterpret_cast<VectorRoutine>(routine));
-    }
-    return KTPixelAverageFunction(&AveragePixels);
+    // Looked up once per process: the library does not come and go.
+    static const KTPixelAverageFunction chosen = []() {
+        using VectorRoutine = void (*)(const KTRGBA32i*, int, int, KTRGBA32i*, int, int, Qt::AspectRatioMode);
+        if (void* module = AVX2LIB::Instance()) {
+            if (QFunctionPointer routine = AVX2LIB::Resolve(module, "AveragePixelsAVX2"))
+                return KTPixelAverageFunction(reinterpret_cast<VectorRoutine>(routine));
+        }
+        return KTPixelAverageFunction(&AveragePixels);
+    }();
+    return chosen;
 }

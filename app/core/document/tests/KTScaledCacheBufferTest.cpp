@@ -104,3 +104,55 @@ TEST(KTScaledCacheBuffer, SwappedBuffersLiveWhileHeld)
     held.reset();
     EXPECT_FALSE(QFileInfo::exists(name));
 }
+
+// With scaling active the full pass composes the reduced copies at the
+// reduced size; a rectangle asked for afterwards recomposes the whole
+// composite rather than writing full-size pixels into a reduced one.
+TEST(KTScaledCaches, ScaledPassAndRectangleAfterIt)
+{
+    DocumentPtr document = NewDocument();
+    VLImageRGBA32 background(1000, 500, true);
+    background.Fill(KTRGBA32i(0xFF204060u));
+    ASSERT_TRUE(document->CreateBackgroundLayer(background));
+    VLImageRGBA32 top(200, 100, true);
+    top.Fill(KTRGBA32i(0xFFFF0000u));
+    ASSERT_TRUE(document->InsertLayerWithImage("top", top, QPoint(100, 50), 0, 1.0, 1));
+    document->SetDynamicResolutionScalingFactor(0.5f);
+    document->SetDynamicResolutionScalingActive(true);
+    document->RebuildScaledCaches();
+    VLImageRGBA32* reduced = document->GetLayerScaledCache(1);
+    ASSERT_NE(reduced, nullptr);
+    EXPECT_EQ(reduced->Size(), QSize(100, 50));
+    EXPECT_EQ(quint32(reduced->GetPixel(10, 10)), 0xFFFF0000u);
+
+    EXPECT_EQ(document->ComposeLayersInRect(QRect()), QRect(0, 0, 500, 250));
+    const VLImageRGBA32& composite = document->GetContainer().composite.composite;
+    ASSERT_EQ(composite.Size(), QSize(500, 250));
+    EXPECT_EQ(quint32(composite.GetPixel(60, 30)), 0xFFFF0000u);
+    EXPECT_EQ(quint32(composite.GetPixel(10, 10)), 0xFF204060u);
+
+    document->SetDynamicResolutionScalingActive(false);
+    EXPECT_EQ(document->ComposeLayersInRect(QRect(0, 0, 10, 10)), QRect(0, 0, 1000, 500));
+    EXPECT_EQ(document->GetContainer().composite.composite.Size(), QSize(1000, 500));
+}
+
+// A reduced image over a mapped buffer stays readable after its layer's
+// buffers were replaced and its scaled copies dropped.
+TEST(KTScaledCaches, ReducedImagesOutliveTheirBuffersHolders)
+{
+    DocumentPtr document = NewDocument();
+    VLImageRGBA32 background(1000, 500, true);
+    background.Fill(KTRGBA32i(0xFF204060u));
+    ASSERT_TRUE(document->CreateBackgroundLayer(background));
+    ASSERT_TRUE(document->CreateLayerMask(1, background, true));
+    document->SetDynamicResolutionScalingFactor(0.5f);
+    document->RebuildScaledCaches();
+    VLImageRGBA32* reduced = document->GetLayerScaledCache(1);
+    ASSERT_NE(reduced, nullptr);
+    const VLImageRGBA32 kept = *reduced;
+    document->SetDynamicResolutionScalingValue(30);
+    EXPECT_EQ(document->GetLayerScaledCache(1), nullptr);
+    EXPECT_EQ(quint32(kept.GetPixel(499, 249)), 0xFF204060u);
+    document->DeleteLayerMask(1);
+    EXPECT_EQ(quint32(kept.GetPixel(0, 0)), 0xFF204060u);
+}

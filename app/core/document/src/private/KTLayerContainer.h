@@ -115,6 +115,21 @@ public:
     // canvas rectangle reads.
     QVector<KTCompositionLayer> SnapshotLayers(const QList<uint>* listed = nullptr,
                                                const QRect* region = nullptr) const;
+    QVector<KTCompositionLayer> SnapshotTable(const KTLayerTable& table, const QList<uint>* listed,
+                                              const QRect* region) const;
+
+    // ---- scaled copies (bodies in KTLayerContainerScaling.cpp) ------------
+    // Builds (force) or keeps or drops the scaled copies of the layers, as
+    // the hold flag and the factor say. The caller holds the table lock for
+    // reading.
+    void RebuildLayerScaledCaches(bool force);
+    // The reduced copy of the layer at index (the caller holds the table
+    // lock for reading); an empty entry for none.
+    KTLayerEntry MakeScaledLayerCopy(int index) const;
+    // The image reduced by the current factor, over the slot's mapped
+    // buffer when it has room (the image then keeps the buffer alive).
+    VLImageRGBA32 MakeScaledLayerImage(const VLImageRGBA32& source, const std::shared_ptr<KTPageFileBuffer>& slot) const;
+    int Scaled(int value) const;
     bool ReadInteractiveEdit() const;
     // The style model hears how many layers are still to blend, and that
     // the composite changed.
@@ -142,6 +157,8 @@ public:
     bool scalingActive = false;
     bool scalingMark = false;
     bool scalingHold = false;
+    // The factor the scaled copies were last built with.
+    float scalingBuiltFactor = 0.0f;
     PixelAverager pixelAverager;
 
 private:
