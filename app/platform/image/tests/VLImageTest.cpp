@@ -326,4 +326,34 @@ TEST(KTSharedImage, CopiesShareAndClonesDetach)
     EXPECT_EQ(deep.pixel(1, 1), 0xFF00FF00u);
 }
 
+TEST(KTSharedImage, ViewsReadAndWriteTheOwnersImageUnderItsLock)
+{
+    VLImageRGBA32 owned(4, 4, false);
+    QReadWriteLock ownersLock;
+    KTSharedImage<VLImageRGBA32> view(&owned, &ownersLock);
+    EXPECT_TRUE(view.IsView());
+    EXPECT_EQ(view.GetLock(), &ownersLock);
+    EXPECT_EQ(&view.GetImage(), &owned);
+
+    owned.SetPixel(1, 1, 0xFF112233u);
+    EXPECT_EQ(view.Copy().GetPixel(1, 1), 0xFF112233u);
+    VLImageRGBA32 replacement(2, 2, false);
+    replacement.SetPixel(0, 0, 0xFF445566u);
+    view.SetImage(replacement);
+    EXPECT_EQ(owned.Width(), 2);
+    EXPECT_EQ(owned.GetPixel(0, 0), 0xFF445566u);
+
+    // The owner's writer excludes the view's readers.
+    ownersLock.lockForWrite();
+    EXPECT_FALSE(view.GetLock()->tryLockForRead());
+    ownersLock.unlock();
+
+    // A copy of a view owns its image: later changes of the owner stay out.
+    const KTSharedImage<VLImageRGBA32> copy(view);
+    EXPECT_FALSE(copy.IsView());
+    EXPECT_NE(copy.GetLock(), &ownersLock);
+    owned.SetPixel(0, 0, 0xFF000000u);
+    EXPECT_EQ(copy.GetImage().GetPixel(0, 0), 0xFF445566u);
+}
+
 } // namespace

@@ -73,10 +73,10 @@ public:
     QString name;
     bool maskType = true;
     KTAdditionalLayer* maskTechLayer = nullptr;
-    // What the adjustment session is given: handles to the two images above
-    // (never copied with the layer).
-    KTSharedImage<TImage> imageHandle{&image};
-    KTSharedImage<TImage> maskHandle{&maskImage};
+    // What the adjustment session is given: views of the two images above
+    // under the adjustment lock (never copied with the layer).
+    KTSharedImage<TImage> imageHandle{&image, adjustmentLockHolder.data()};
+    KTSharedImage<TImage> maskHandle{&maskImage, adjustmentLockHolder.data()};
 
 private:
     static inline const QPoint s_origin = QPoint(0, 0);

@@ -341,8 +341,10 @@ private:
     KTBlendingThread* m_blendingThread = nullptr;
     KTChannelModel* m_channelModel = nullptr;
     KTDocumentParamProxy* m_paramProxy = nullptr;
-    // The composite as the style model's effects see it.
-    KTSharedImage<VLImageRGBA32> m_compositeHandle{&m_container.composite.composite};
+    // The composite as the style model's effects see it, under the lock its
+    // passes write it with.
+    KTSharedImage<VLImageRGBA32> m_compositeHandle{&m_container.composite.composite,
+                                                   &m_container.composite.compositeLock};
     bool m_inBlending = false;
     bool m_stylizing = false;
     std::mutex m_blendingMutex;
