@@ -364,8 +364,18 @@ void KTCompositionPass::ComposeGroupEntry(int index)
 {
     const KTCompositionLayer& group = m_layers[index];
     auto found = m_buffers.find(index);
-    if (found == m_buffers.end())
+    if (found == m_buffers.end()) {
+        // A visible group whose members gave nothing is transparent.
+        if (m_groupComposed && group.IsIsolatingGroup() && IsVisible(index))
+            m_groupComposed(index, VLImageRGBA32(m_region.width(), m_region.height(), true));
         return;
+    }
+    if (m_groupComposed) {
+        // Pending members of the group land in its buffer first.
+        if (m_batchTarget == &found->second)
+            Flush();
+        m_groupComposed(index, found->second);
+    }
     if (!IsVisible(index))
         return;
     VLImageRGBA32* target = TargetOf(ResolveGroup(group.parent));

@@ -278,6 +278,13 @@ static LayerPixels CopyLayerPixels(const KTLayerContainer& container, uint index
         QReadLocker own(adjustment->GetAdjustmentLock());
         pixels.image = adjustment->image;
         pixels.mask = adjustment->maskImage;
+    } else if (KTGroupLayer* group = entry.AsGroup()) {
+        // What the last composition made of the group; none yet leaves the
+        // image empty, which draws as transparent.
+        if (group->bufferValid && group->buffer) {
+            pixels.image = *group->buffer;
+            pixels.position = group->bufferOrigin;
+        }
     }
     return pixels;
 }
@@ -351,8 +358,7 @@ QImage KTDocumentRGBA32i::GetLayerPreview(uint index, const QPointF& offset, dou
     if (!pixels.valid || pixels.kind == KTLayerKindColorFill)
         return QImage();
     QImage out = Transparent(size);
-    // A group has no pixels of its own outside a composition.
-    if (pixels.kind != KTLayerKindGroup)
+    if (!pixels.image.IsEmpty())
         ScaleImage(pixels.image, offset, scale, out);
     return out;
     KT_DOC_CATCH(QImage())
@@ -368,7 +374,7 @@ QImage KTDocumentRGBA32i::GetLayerPreviewColorManaged(uint index, const QPointF&
     QImage out = Transparent(size);
     // A fill layer shows its fill (not its colour label), through the
     // transform like any other layer.
-    if (pixels.kind != KTLayerKindGroup)
+    if (!pixels.image.IsEmpty())
         ScaleImage(pixels.image, offset, scale, out, transform);
     return out;
     KT_DOC_CATCH(QImage())
@@ -489,7 +495,8 @@ QImage KTDocumentRGBA32i::GetLayerThumbnail(uint index, const QSize& size, bool 
         }
         return out;
     }
-    if (pixels.kind != KTLayerKindRaster)
+    // A group shows what its members composed to, like a raster layer.
+    if (pixels.kind != KTLayerKindRaster && pixels.kind != KTLayerKindGroup)
         return QImage();
 
     double factor = 1.0;

@@ -165,7 +165,11 @@ QRect KTLayerContainer::ComposeLayersInRect(const QRect& requested)
     VLImageRGBA32 pass(region.width(), region.height(), true);
     KTCompositionPass composition(records, region, canvas.size());
     composition.SetInteractive(interactive);
+    std::vector<std::pair<int, VLImageRGBA32>> groups;
+    composition.SetGroupComposed(
+        [&groups](int index, const VLImageRGBA32& image) { groups.emplace_back(index, image); });
     composition.Run(pass);
+    KeepGroupImages(groups, region);
     // The composite is taken with the table released: a reader that holds
     // the composite (the cache layer's lock) may be waiting for the table.
     table.unlock();
@@ -199,7 +203,13 @@ QRect KTLayerContainer::ComposeAllLayers()
     composition.SetInteractive(interactive);
     composition.SetAttachAdjustmentTargets(true);
     composition.SetProgress(LayersCountReporter());
+    // Groups keep full-size images: a reduced pass leaves them as they are.
+    std::vector<std::pair<int, VLImageRGBA32>> groups;
+    if (!scaled)
+        composition.SetGroupComposed(
+            [&groups](int index, const VLImageRGBA32& image) { groups.emplace_back(index, image); });
     composition.Run(pass);
+    KeepGroupImages(groups, canvas);
     table.unlock();
     {
         QWriteLocker compositeLock(&composite.compositeLock);
@@ -209,6 +219,28 @@ QRect KTLayerContainer::ComposeAllLayers()
     if (!interactive)
         TellStyleOfChange(canvas);
     return canvas;
+}
+
+void KTLayerContainer::KeepGroupImages(const std::vector<std::pair<int, VLImageRGBA32>>& composed,
+                                       const QRect& region)
+{
+    const QRect canvas(0, 0, width, height);
+    for (const auto& [index, image] : composed) {
+        KTGroupLayer* group = layers.value(index).AsGroup();
+        if (!group)
+            continue;
+        QWriteLocker locker(group->GetLock());
+        if (region == canvas) {
+            group->bufferRect = QRect();
+            group->SetComposedImage(image);
+        } else if (group->bufferValid && group->buffer && group->buffer->Size() == canvas.size()) {
+            // Only the region's tiles of the kept image are written (and so
+            // detached from readers' copies).
+            VLImageRGBA32 patched(*group->buffer);
+            ComposeSource(image, image.GetImageRect(), patched, region);
+            group->SetComposedImage(patched);
+        }
+    }
 }
 
 bool KTLayerContainer::RebuildComposite(const bool* cancel)
@@ -224,8 +256,12 @@ bool KTLayerContainer::RebuildComposite(const bool* cancel)
     composition.SetAttachAdjustmentTargets(true);
     composition.SetCancelFlag(cancel);
     composition.SetProgress(LayersCountReporter());
+    std::vector<std::pair<int, VLImageRGBA32>> groups;
+    composition.SetGroupComposed(
+        [&groups](int index, const VLImageRGBA32& image) { groups.emplace_back(index, image); });
     if (!composition.Run(pass))
         return false;
+    KeepGroupImages(groups, canvas);
     table.unlock();
     {
         QWriteLocker compositeLock(&composite.compositeLock);

@@ -183,6 +183,54 @@ TEST(KTDocumentComposition, FlattenAndThumbnailsEqualTheComposite)
     EXPECT_EQ(document->GetLayerThumbnail(0, QSize(150, 150), true).size(), QSize(150, 130));
 }
 
+// A group's previews and thumbnails show what its members compose to on
+// their own, after the pass that made it; a rectangle pass patches that.
+TEST(KTDocumentComposition, GroupThumbnailEqualsItsMembersComposed)
+{
+    // The members alone, no group, in their own document.
+    auto buildMembers = [](KTDocumentRGBA32i& document) {
+        ASSERT_TRUE(document.InsertLayerWithImage("a", Pattern(170, 150, 9), QPoint(60, 50), 0, 0.8, 1));
+        ASSERT_TRUE(document.InsertLayerWithImage("b", Pattern(150, 140, 10), QPoint(100, 90), 9, 0.9, 1));
+        ASSERT_TRUE(document.CreateLayerMask(1, RampMask(150, 140), true));
+    };
+    DocumentPtr members = NewDocument();
+    members->SuspendBlending(true, true);
+    buildMembers(*members);
+    members->ComposeLayersInRect(QRect());
+
+    DocumentPtr document = NewDocument();
+    document->SuspendBlending(true, true);
+    ASSERT_TRUE(document->CreateBackgroundLayer(Pattern(300, 260, 3, false)));
+    buildMembers(*document);
+    // Table: 1 group, 2 b (masked), 3 a, 4 background.
+    ASSERT_TRUE(document->CreateGroupFromLayers("group", 0, Qt::red, 0.7, {1, 2}, 1));
+    ASSERT_EQ(document->GetLayerType(1), 3);
+    // Before any pass the group has nothing to show.
+    QImage blank(Canvas, QImage::Format_ARGB32);
+    blank.fill(0);
+    EXPECT_EQ(document->GetLayerPreview(1, QPointF(0, 0), 1.0, Canvas), blank);
+    document->ComposeLayersInRect(QRect());
+
+    QImage expected = members->GetLayerThumbnail(0, Canvas, false);
+    EXPECT_EQ(document->GetLayerThumbnail(1, Canvas, false), expected);
+    EXPECT_EQ(document->GetLayerThumbnail(1, Canvas, true), expected);
+    EXPECT_EQ(document->GetLayerPreview(1, QPointF(0, 0), 1.0, Canvas), expected);
+    // The preview shares the pixels the pass composed, so it is not blank.
+    EXPECT_NE(expected.pixel(120, 100), 0u);
+
+    // A rectangle pass after a member changed patches the kept image there.
+    const QRect region(120, 60, 30, 40);
+    ASSERT_TRUE(document->SetLayerVisibleQuiet(3, false));
+    ASSERT_TRUE(members->SetLayerVisibleQuiet(2, false));
+    document->ComposeLayersInRect(region);
+    members->ComposeLayersInRect(QRect());
+    const QImage hidden = members->GetLayerThumbnail(0, Canvas, false);
+    const QImage patched = document->GetLayerThumbnail(1, Canvas, false);
+    EXPECT_EQ(patched.copy(region), hidden.copy(region));
+    EXPECT_EQ(patched.copy(70, 60, 40, 40), expected.copy(70, 60, 40, 40));
+    EXPECT_NE(patched.copy(70, 60, 40, 40), hidden.copy(70, 60, 40, 40));
+}
+
 TEST(KTDocumentComposition, PreviewsByLayerKind)
 {
     DocumentPtr document = NewDocument();

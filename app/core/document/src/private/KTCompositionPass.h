@@ -46,6 +46,13 @@ public:
     void SetFlattenGroups(bool flatten) { m_flattenGroups = flatten; }
     // Polled before each layer; the pass stops when it reads true.
     void SetCancelFlag(const bool* cancel) { m_cancel = cancel; }
+    // Called when the walk reaches a group that composes into an image of
+    // its own, with the record index and that image (the region's size),
+    // before it is laid down; the image stays valid for the call only.
+    void SetGroupComposed(std::function<void(int, const VLImageRGBA32&)> composed)
+    {
+        m_groupComposed = std::move(composed);
+    }
     // Called after each layer with the number of layers still to blend.
     void SetProgress(std::function<void(int)> progress) { m_progress = std::move(progress); }
 
@@ -97,6 +104,7 @@ private:
     bool m_flattenGroups = false;
     const bool* m_cancel = nullptr;
     std::function<void(int)> m_progress;
+    std::function<void(int, const VLImageRGBA32&)> m_groupComposed;
 
     VLImageRGBA32* m_output = nullptr;
     // Group buffers of this pass by record index; each has the region's

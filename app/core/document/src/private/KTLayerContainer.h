@@ -30,6 +30,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class KTLayerContainer
 {
@@ -117,6 +119,11 @@ public:
                                                const QRect* region = nullptr) const;
     QVector<KTCompositionLayer> SnapshotTable(const KTLayerTable& table, const QList<uint>* listed,
                                               const QRect* region) const;
+    // What a pass of the canvas rectangle region made of groups (layer index
+    // and image of the region's size), kept by the groups: a full pass
+    // replaces their composed images, a rectangle pass patches them. The
+    // caller holds the table lock for reading.
+    void KeepGroupImages(const std::vector<std::pair<int, VLImageRGBA32>>& composed, const QRect& region);
 
     // ---- scaled copies (bodies in KTLayerContainerScaling.cpp) ------------
     // Builds (force) or keeps or drops the scaled copies of the layers, as

@@ -47,6 +47,20 @@ public:
         KTLayerTechLayers::Free(maskTechLayer);
     }
 
+    // Keeps what the last composition made of the group (a copy sharing
+    // the tiles) for previews and thumbnails, which outlive the pass's own
+    // buffer; the top-left corner of the kept rectangle stays. The caller
+    // holds the group's write lock. A null image changes nothing.
+    void SetComposedImage(const TImage& image)
+    {
+        if (image.IsEmpty())
+            return;
+        buffer = std::make_shared<TImage>(image);
+        bufferRect.setSize(image.Size());
+        bufferOrigin = bufferRect.topLeft();
+        bufferValid = true;
+    }
+
     bool IsPassThrough() const { return groupMode == PassThrough; }
     // The blend mode callers see: 100 for a pass-through group.
     int ReportedBlendMode() const { return IsPassThrough() ? PassThrough : this->blendMode; }
