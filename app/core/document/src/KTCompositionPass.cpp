@@ -96,33 +96,24 @@ void KTCompositionPass::Touch(const VLImageRGBA32* image)
     m_untouched.erase(std::remove(m_untouched.begin(), m_untouched.end(), image), m_untouched.end());
 }
 
-void KTCompositionPass::Batch(VLImageRGBA32* target, const VLImageRGBA32& image, const QRect& sourceRect,
-                              const QPoint& destOffset, int operation, double opacity)
+void KTCompositionPass::Batch(VLImageRGBA32* target, const VLComposeLayer& layer)
 {
-    if (m_batchTarget != target)
+    // The stack reads its destination as it was before the stack: a layer
+    // that reads the target (as source, mask or clip) starts a stack of its
+    // own, so it sees every layer composed before it.
+    const bool readsTarget =
+        layer.image == target || layer.mask == target || layer.clip == target || layer.clipMask == target;
+    if (m_batchTarget != target || readsTarget)
         Flush();
     Touch(target);
     m_batchTarget = target;
-    VLComposeLayer layer;
-    layer.image = &image;
-    layer.sourceRect = sourceRect;
-    layer.destOffset = destOffset;
-    layer.mode = operation;
-    layer.opacity = opacity;
     m_batch.push_back(layer);
 }
 
 void KTCompositionPass::Flush()
 {
-    if (m_batchTarget && !m_batch.empty()) {
-        if (m_batch.size() == 1) {
-            const VLComposeLayer& l = m_batch.front();
-            Compose(*l.image, l.sourceRect, l.mode, *m_batchTarget, QRect(l.destOffset, l.sourceRect.size()),
-                    l.opacity, false);
-        } else {
-            ComposeStack(m_batch.data(), int(m_batch.size()), *m_batchTarget, false);
-        }
-    }
+    if (m_batchTarget && !m_batch.empty())
+        ComposeStack(m_batch.data(), int(m_batch.size()), *m_batchTarget, false);
     m_batch.clear();
     m_batchTarget = nullptr;
 }
@@ -198,38 +189,35 @@ void KTCompositionPass::ComposePixelLayer(int index)
     const bool maskOn = layer.IsMaskOn();
     const QRect maskRect = d.translated(-layer.maskPosition);
 
+    VLComposeLayer stacked;
+    stacked.image = &layer.image;
+    stacked.sourceRect = sourceRect;
+    stacked.destOffset = destRect.topLeft();
+    stacked.mode = operation;
+    stacked.opacity = opacity;
+    if (maskOn) {
+        stacked.mask = &layer.mask;
+        stacked.maskRect = maskRect;
+        stacked.maskType = layer.maskType;
+    }
     if (layer.IsClippingMask()) {
         const ClipSource clip = PrepareClipSource(layer.clipBase, d);
         if (!clip.visible)
             return;
-        Flush();
-        Touch(target);
-        static const VLImageRGBA32 noMask;
-        const VLImageRGBA32& clipMask = clip.mask ? *clip.mask : noMask;
-        if (maskOn)
-            ComposeClippingMaskAndMaskOn(layer.image, sourceRect, operation, *target, destRect, opacity * clip.opacity,
-                                         *clip.image, clip.rect, clipMask, clip.maskRect, clip.maskType, layer.mask,
-                                         maskRect, layer.maskType, false);
-        else
-            ComposeClippingMaskOn(layer.image, sourceRect, operation, *target, destRect, *clip.image, clip.rect,
-                                  clipMask, clip.maskRect, clip.maskType, opacity * clip.opacity, false);
-        return;
-    }
-    if (maskOn) {
-        Flush();
-        Touch(target);
-        ComposeMaskOn(layer.image, sourceRect, operation, *target, destRect, opacity, layer.mask, maskRect,
-                      layer.maskType, false);
-        return;
-    }
-    if (operation == VLCompositionMode_SourceOver && opacity >= 1.0 && IsUntouched(target)) {
+        stacked.opacity = opacity * clip.opacity;
+        stacked.clip = clip.image;
+        stacked.clipRect = clip.rect;
+        stacked.clipMask = clip.mask;
+        stacked.clipMaskRect = clip.maskRect;
+        stacked.clipMaskType = clip.maskType;
+    } else if (!maskOn && operation == VLCompositionMode_SourceOver && opacity >= 1.0 && IsUntouched(target)) {
         // Normal at full opacity over nothing gives the layer's own pixels:
         // copied, sharing whole tiles where the two line up.
         Touch(target);
         ComposeSource(layer.image, sourceRect, *target, destRect);
         return;
     }
-    Batch(target, layer.image, sourceRect, destRect.topLeft(), operation, opacity);
+    Batch(target, stacked);
 }
 
 KTCompositionPass::ClipSource KTCompositionPass::PrepareClipSource(int base, const QRect& canvasRect)
@@ -381,24 +369,24 @@ void KTCompositionPass::ComposeGroupEntry(int index)
     VLImageRGBA32* target = TargetOf(ResolveGroup(group.parent));
     Touch(target);
     const VLImageRGBA32& buffer = found->second;
-    const QRect full = buffer.GetImageRect();
-    const QRect maskRect = QRect(m_region.topLeft(), buffer.Size()).translated(-group.maskPosition);
+    VLComposeLayer stacked;
+    stacked.image = &buffer;
+    stacked.sourceRect = buffer.GetImageRect();
+    if (group.IsMaskOn()) {
+        stacked.mask = &group.mask;
+        stacked.maskRect = QRect(m_region.topLeft(), buffer.Size()).translated(-group.maskPosition);
+        stacked.maskType = group.maskType;
+    }
     if (!group.IsIsolatingGroup()) {
         // A pass-through group with a mask: its buffer holds what lay beneath
         // with the members composed over it (at the group's opacity already),
         // so it replaces the target as far as the mask reaches.
-        Flush();
-        ComposeMaskOn(buffer, full, VLCompositionMode_Source, *target, full, 1.0, group.mask, maskRect,
-                      group.maskType, false);
-        return;
+        stacked.mode = VLCompositionMode_Source;
+        stacked.opacity = 1.0;
+    } else {
+        stacked.mode = ComposeOperation(group.passThrough ? 0 : group.blendMode);
+        // A pass-through group's opacity went to its members already.
+        stacked.opacity = group.passThrough ? 1.0 : group.opacity;
     }
-    const int operation = ComposeOperation(group.passThrough ? 0 : group.blendMode);
-    // A pass-through group's opacity went to its members already.
-    const double opacity = group.passThrough ? 1.0 : group.opacity;
-    if (group.IsMaskOn()) {
-        Flush();
-        ComposeMaskOn(buffer, full, operation, *target, full, opacity, group.mask, maskRect, group.maskType, false);
-        return;
-    }
-    Batch(target, buffer, full, QPoint(0, 0), operation, opacity);
+    Batch(target, stacked);
 }

@@ -112,7 +112,12 @@ bool CopyFlatImageData(const VLImageRGBA32& source, VLImageRGBA32& target);
 
 // A whole stack at once: every layer composed, in order, onto the
 // destination, each destination tile visited once (the tile stays in cache
-// across the layers). The same result as calling Compose layer by layer.
+// across the layers). The same result, pixel for pixel, as calling for each
+// layer in turn Compose, ComposeMaskOn, ComposeClippingMaskOn or
+// ComposeClippingMaskAndMaskOn (as its mask and clip say) with the
+// destination rectangle (destOffset, source rectangle's size). A layer that
+// reads the destination (as source, mask or clip) reads it as it was before
+// the stack: let it open a stack of its own.
 struct VLComposeLayer
 {
     const VLImageRGBA32* image = nullptr;
@@ -120,5 +125,17 @@ struct VLComposeLayer
     QPoint destOffset;  // where the source rectangle's top-left lands
     int mode = VLCompositionMode_SourceOver;
     double opacity = 1.0;
+    // The layer's mask (null: none) with its rectangle and reveal flag, as
+    // ComposeMaskOn takes them.
+    const VLImageRGBA32* mask = nullptr;
+    QRect maskRect;
+    bool maskType = true;
+    // The base of a clipping mask (null: not clipped) and the base's own
+    // mask (null or empty: none), as ComposeClippingMaskOn takes them.
+    const VLImageRGBA32* clip = nullptr;
+    QRect clipRect;
+    const VLImageRGBA32* clipMask = nullptr;
+    QRect clipMaskRect;
+    bool clipMaskType = false;
 };
 bool ComposeStack(const VLComposeLayer* layers, int count, VLImageRGBA32& dest, bool keepTransparency = false);

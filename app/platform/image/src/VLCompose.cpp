@@ -73,16 +73,14 @@ void GatherRow(const Image& image, int x, int y, int n, quint32* buf)
     }
 }
 
-void MultiplyLevel(float* cov, const LevelSource& level, int x, int y, int n)
+void MultiplyLevel(float* cov, const LevelSource& level, int x, int y, int n, const VLComposeCoverageOps& ops)
 {
     const Image& image = *level.image;
     const int iy = y + level.shift.y();
     const int ix = x + level.shift.x();
     auto scale = [&](int from, int count, float factor) {
-        if (factor == 1.0f)
-            return;
-        for (int k = from; k < from + count; ++k)
-            cov[k] *= factor;
+        if (factor != 1.0f)
+            ops.scale(cov + from, count, factor);
     };
     if (image.IsEmpty() || iy < 0 || iy >= image.Height()) {
         scale(0, n, level.outside);
@@ -101,13 +99,10 @@ void MultiplyLevel(float* cov, const LevelSource& level, int x, int y, int n)
         } else {
             const KTRGBA32i* p = image.ConstRow(px, iy, &run);
             run = std::min(run, n - i);
-            if (!p) {
-                std::fill(cov + i, cov + i + run, 0.0f);
-            } else {
-                constexpr float k = 1.0f / 255.0f;
-                for (int j = 0; j < run; ++j)
-                    cov[i + j] *= float(int(p[j].value >> 24)) * k;
-            }
+            if (!p)
+                ops.fill(cov + i, run, 0.0f);
+            else
+                ops.multiplyAlpha(cov + i, reinterpret_cast<const quint32*>(p), run);
         }
         i += run;
     }
@@ -123,6 +118,7 @@ void RunCell(const Job& job, const QRect& cell)
     const int n = cell.width();
     const bool hasLevels = job.levelCount > 0;
     const VLComposeRowFunction row = job.copyOnly ? nullptr : VLComposeRowFor(job.mode, hasLevels, job.keep);
+    const VLComposeCoverageOps& ops = VLComposeRows().coverage;
     const bool transparentIsNoOp = !job.copyOnly && !job.transformation && VLComposeTransparentSourceIsNoOp(job.mode);
     const bool zeroCoverageIsNoOp =
         job.mode != VLCompositionMode_KeepInsideSelection && job.mode != VLCompositionMode_SelectionWeigh;
@@ -155,16 +151,11 @@ void RunCell(const Job& job, const QRect& cell)
         }
 
         if (hasLevels) {
-            std::fill(coverage, coverage + n, job.opacity);
+            ops.fill(coverage, n, job.opacity);
             for (int l = 0; l < job.levelCount; ++l)
-                MultiplyLevel(coverage, job.levels[l], cell.left(), y, n);
-            if (zeroCoverageIsNoOp) {
-                bool any = false;
-                for (int i = 0; i < n; ++i)
-                    any |= coverage[i] > 0.0f;
-                if (!any)
-                    continue;
-            }
+                MultiplyLevel(coverage, job.levels[l], cell.left(), y, n, ops);
+            if (zeroCoverageIsNoOp && !ops.any(coverage, n))
+                continue;
         }
 
         int dstRun = 0;
@@ -412,7 +403,14 @@ bool ComposeStack(const VLComposeLayer* layers, int count, VLImageRGBA32& dest, 
         return false;
     std::vector<Job> jobs;
     std::vector<Image> snapshots;
-    snapshots.reserve(std::size_t(count));
+    // Room for every input of every layer: the jobs point into it.
+    snapshots.reserve(std::size_t(count) * 4);
+    auto input = [&](const Image* image) -> const Image* {
+        if (image != &dest)
+            return image;
+        snapshots.emplace_back(dest);
+        return &snapshots.back();
+    };
     QRect all;
     for (int i = 0; i < count; ++i) {
         const VLComposeLayer& layer = layers[i];
@@ -425,18 +423,28 @@ bool ComposeStack(const VLComposeLayer* layers, int count, VLImageRGBA32& dest, 
         if (!Image::ClipCopyRegion(layer.image->Size(), sourceRect, dest.Size(), destRect, &sp, &dp, &size))
             continue;
         Job job;
-        if (layer.image == &dest) {
-            snapshots.emplace_back(dest);
-            job.source = &snapshots.back();
-        } else {
-            job.source = layer.image;
-        }
+        job.source = input(layer.image);
         job.dest = &dest;
         job.region = QRect(dp, size);
         job.sourceShift = sourceRect.topLeft() - destRect.topLeft();
         job.mode = layer.mode;
         job.opacity = float(std::min(1.0, std::max(0.0, layer.opacity)));
         job.keep = keepTransparency;
+        // The levels in the order the single calls multiply them: clip,
+        // clip mask, mask.
+        auto addLevel = [&](const Image* image, const QRect& rect, float outside) {
+            LevelSource& level = job.levels[job.levelCount++];
+            level.image = input(image);
+            level.shift = rect.topLeft() - destRect.topLeft();
+            level.outside = outside;
+        };
+        if (layer.clip) {
+            addLevel(layer.clip, layer.clipRect, 0.0f);
+            if (layer.clipMask && !layer.clipMask->IsEmpty())
+                addLevel(layer.clipMask, layer.clipMaskRect, layer.clipMaskType ? 1.0f : 0.0f);
+        }
+        if (layer.mask)
+            addLevel(layer.mask, layer.maskRect, layer.maskType ? 1.0f : 0.0f);
         jobs.push_back(job);
         all = all.united(job.region);
     }

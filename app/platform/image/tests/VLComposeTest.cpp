@@ -551,6 +551,98 @@ TEST(VLCompose, StackGivesTheSameResultAsLayerByLayer)
     EXPECT_EQ(dest, expected);
 }
 
+// Layers with masks and clips, crossing tile seams, with masks and clips
+// that run past their images and the destination's own pixels as a mask:
+// the stack gives what the single calls give, for both keep-transparency
+// settings.
+TEST(VLCompose, StackWithMasksAndClipsGivesTheSameResultAsLayerByLayer)
+{
+    std::vector<Image> layers;
+    for (quint32 i = 0; i < 6; ++i)
+        layers.push_back(NoiseImage(300, 270, 60 + i));
+    const Image mask = NoiseImage(200, 150, 70);
+    const Image clip = NoiseImage(280, 260, 71);
+    const Image clipMask = NoiseImage(260, 200, 72);
+    Image tiledStart = NoiseImage(320, 280, 73);
+    const Image emptyMask;
+    struct Case
+    {
+        const char* name;
+        const Image* mask;
+        bool maskType;
+        const Image* clip;
+        const Image* clipMask;
+        bool clipMaskType;
+        int mode;
+    };
+    // clipMask null or empty: the base has no mask.
+    const Case cases[] = {
+        {"plain", nullptr, true, nullptr, nullptr, false, 0},
+        {"mask reveal", &mask, true, nullptr, nullptr, false, 13},
+        {"mask hide", &mask, false, nullptr, nullptr, false, 0},
+        {"empty mask", &emptyMask, false, nullptr, nullptr, false, 14},
+        {"clip", nullptr, true, &clip, nullptr, false, 15},
+        {"clip with mask", nullptr, true, &clip, &clipMask, true, 0},
+        {"clip, empty clip mask", nullptr, true, &clip, &emptyMask, false, 20},
+        {"clip and mask", &mask, true, &clip, &clipMask, false, 0},
+    };
+    for (const bool keep : {false, true}) {
+        // Every case once per layer position, each rectangle shifted.
+        std::vector<VLComposeLayer> stack;
+        Image expected = tiledStart.Clone();
+        Image dest = tiledStart.Clone();
+        int i = 0;
+        for (const Case& c : cases) {
+            VLComposeLayer layer;
+            layer.image = &layers[std::size_t(i % 6)];
+            layer.sourceRect = QRect(i, 2 * i, 290, 260);
+            layer.destOffset = QPoint(7 * i - 10, 3 * i);
+            layer.mode = c.mode;
+            layer.opacity = 0.95 - 0.05 * i;
+            layer.mask = c.mask;
+            layer.maskRect = QRect(QPoint(-20 + 5 * i, 30 - 4 * i), QSize(1, 1));
+            layer.maskType = c.maskType;
+            layer.clip = c.clip;
+            layer.clipRect = QRect(QPoint(3 * i, -i), QSize(1, 1));
+            layer.clipMask = c.clipMask;
+            layer.clipMaskRect = QRect(QPoint(40 - 3 * i, 2 * i), QSize(1, 1));
+            layer.clipMaskType = c.clipMaskType;
+            stack.push_back(layer);
+            const QRect destRect(layer.destOffset, layer.sourceRect.size());
+            if (c.clip && c.mask)
+                ComposeClippingMaskAndMaskOn(*layer.image, layer.sourceRect, c.mode, expected, destRect,
+                                             layer.opacity, *c.clip, layer.clipRect, *c.clipMask,
+                                             layer.clipMaskRect, c.clipMaskType, *c.mask, layer.maskRect,
+                                             c.maskType, keep);
+            else if (c.clip)
+                ComposeClippingMaskOn(*layer.image, layer.sourceRect, c.mode, expected, destRect, *c.clip,
+                                      layer.clipRect, c.clipMask ? *c.clipMask : emptyMask, layer.clipMaskRect,
+                                      c.clipMaskType, layer.opacity, keep);
+            else if (c.mask)
+                ComposeMaskOn(*layer.image, layer.sourceRect, c.mode, expected, destRect, layer.opacity, *c.mask,
+                              layer.maskRect, c.maskType, keep);
+            else
+                Compose(*layer.image, layer.sourceRect, c.mode, expected, destRect, layer.opacity, keep);
+            ++i;
+        }
+        ASSERT_TRUE(ComposeStack(stack.data(), int(stack.size()), dest, keep));
+        EXPECT_EQ(dest, expected) << "keep transparency " << keep;
+    }
+
+    // A first layer masked by the destination itself reads it as it was.
+    Image expected = tiledStart.Clone();
+    Image dest = tiledStart.Clone();
+    VLComposeLayer layer;
+    layer.image = &layers[0];
+    layer.mode = 13;
+    layer.mask = &dest;
+    layer.maskRect = QRect(5, 5, 1, 1);
+    ComposeMaskOn(layers[0], QRect(), 13, expected, QRect(QPoint(0, 0), layers[0].Size()), 1.0, expected,
+                  layer.maskRect, true, false);
+    ASSERT_TRUE(ComposeStack(&layer, 1, dest, false));
+    EXPECT_EQ(dest, expected);
+}
+
 // ---- the two builds of the loops ------------------------------------------
 
 TEST(VLComposeKernels, PlainAndAVX2BuildsGiveTheSamePixels)
@@ -586,6 +678,29 @@ TEST(VLComposeKernels, PlainAndAVX2BuildsGiveTheSamePixels)
                 avx2.rows[code][cov][keep](b.data(), src.data(), cov ? coverage.data() : nullptr, n, 0.7f);
                 ASSERT_EQ(a, b) << "code " << code << " coverage " << cov << " keep " << keep;
             }
+
+    // The coverage loops of masks and clips.
+    for (const VLComposeRowTable* table : {&plain, &avx2}) {
+        std::vector<float> c(std::size_t(n), 0.0f);
+        table->coverage.fill(c.data(), n, 0.7f);
+        EXPECT_EQ(c[std::size_t(n - 1)], 0.7f);
+        EXPECT_FALSE(table->coverage.any(c.data(), 0));
+    }
+    std::vector<float> a = coverage, b = coverage;
+    plain.coverage.multiplyAlpha(a.data(), src.data(), n);
+    avx2.coverage.multiplyAlpha(b.data(), src.data(), n);
+    plain.coverage.scale(a.data(), n, 0.3f);
+    avx2.coverage.scale(b.data(), n, 0.3f);
+    EXPECT_EQ(a, b);
+    std::vector<float> zero(std::size_t(n), 0.0f);
+    for (int at : {0, 7, n - 1}) {
+        zero[std::size_t(at)] = 0.001f;
+        EXPECT_TRUE(plain.coverage.any(zero.data(), n));
+        EXPECT_TRUE(avx2.coverage.any(zero.data(), n));
+        zero[std::size_t(at)] = 0.0f;
+    }
+    EXPECT_FALSE(plain.coverage.any(zero.data(), n));
+    EXPECT_FALSE(avx2.coverage.any(zero.data(), n));
 }
 
 } // namespace

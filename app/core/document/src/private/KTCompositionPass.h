@@ -14,8 +14,9 @@
 // corner. Everything is computed in region coordinates, so a rectangle of the
 // canvas composes to exactly the pixels the whole canvas has there.
 //
-// Runs of plain layers (no mask, no clip) that land on one image are composed
-// together, each destination tile visited once for the run.
+// Runs of layers (masked, clipped or plain, and groups laid down) that land on
+// one image are composed together, each destination tile visited once for
+// the run.
 
 #include "KTCompositionLayer.h"
 
@@ -91,8 +92,9 @@ private:
     VLImageRGBA32* TargetForLayer(int index) { return TargetOf(ResolveGroup(m_layers[index].parent)); }
     ClipSource PrepareClipSource(int base, const QRect& canvasRect);
 
-    void Batch(VLImageRGBA32* target, const VLImageRGBA32& image, const QRect& sourceRect, const QPoint& destOffset,
-               int operation, double opacity);
+    // Queues a layer for the target; layers queued for one target are
+    // composed together, each tile visited once for the run.
+    void Batch(VLImageRGBA32* target, const VLComposeLayer& layer);
     void Flush();
 
     // Held by value (implicitly shared): a pass may outlive its caller's list.

@@ -10,10 +10,23 @@
 // (0..1) or null for the uniform opacity.
 using VLComposeRowFunction = void (*)(quint32* dst, const quint32* src, const float* coverage, int n, float opacity);
 
+// The coverage loops of masks and clips, built with the row loops so they
+// run vectorised: fill sets n values, scale multiplies them by a factor,
+// multiplyAlpha multiplies each by the alpha (0..1) of its pixel, any tells
+// whether one of them is above 0.
+struct VLComposeCoverageOps
+{
+    void (*fill)(float* coverage, int n, float value);
+    void (*scale)(float* coverage, int n, float factor);
+    void (*multiplyAlpha)(float* coverage, const quint32* pixels, int n);
+    bool (*any)(const float* coverage, int n);
+};
+
 struct VLComposeRowTable
 {
     // [code][has coverage][keep transparency]
     VLComposeRowFunction rows[64][2][2];
+    VLComposeCoverageOps coverage;
 };
 
 // The table for this processor, built on first use. Codes outside 0..63 and
