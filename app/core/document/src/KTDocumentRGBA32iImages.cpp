@@ -495,8 +495,9 @@ QImage KTDocumentRGBA32i::GetLayerThumbnail(uint index, const QSize& size, bool 
         }
         return out;
     }
-    // A group shows what its members composed to, like a raster layer.
-    if (pixels.kind != KTLayerKindRaster && pixels.kind != KTLayerKindGroup)
+    // Groups and the other kinds have no thumbnail of their own (a group's
+    // composed members are shown by its preview).
+    if (pixels.kind != KTLayerKindRaster)
         return QImage();
 
     double factor = 1.0;

@@ -183,9 +183,10 @@ TEST(KTDocumentComposition, FlattenAndThumbnailsEqualTheComposite)
     EXPECT_EQ(document->GetLayerThumbnail(0, QSize(150, 150), true).size(), QSize(150, 130));
 }
 
-// A group's previews and thumbnails show what its members compose to on
-// their own, after the pass that made it; a rectangle pass patches that.
-TEST(KTDocumentComposition, GroupThumbnailEqualsItsMembersComposed)
+// A group's preview shows what its members compose to on their own, after
+// the pass that made it; a rectangle pass patches that. A group has no
+// thumbnail of its own.
+TEST(KTDocumentComposition, GroupPreviewEqualsItsMembersComposed)
 {
     // The members alone, no group, in their own document.
     auto buildMembers = [](KTDocumentRGBA32i& document) {
@@ -212,8 +213,8 @@ TEST(KTDocumentComposition, GroupThumbnailEqualsItsMembersComposed)
     document->ComposeLayersInRect(QRect());
 
     QImage expected = members->GetLayerThumbnail(0, Canvas, false);
-    EXPECT_EQ(document->GetLayerThumbnail(1, Canvas, false), expected);
-    EXPECT_EQ(document->GetLayerThumbnail(1, Canvas, true), expected);
+    EXPECT_TRUE(document->GetLayerThumbnail(1, Canvas, false).isNull());
+    EXPECT_TRUE(document->GetLayerThumbnail(1, Canvas, true).isNull());
     EXPECT_EQ(document->GetLayerPreview(1, QPointF(0, 0), 1.0, Canvas), expected);
     // The preview shares the pixels the pass composed, so it is not blank.
     EXPECT_NE(expected.pixel(120, 100), 0u);
@@ -225,7 +226,7 @@ TEST(KTDocumentComposition, GroupThumbnailEqualsItsMembersComposed)
     document->ComposeLayersInRect(region);
     members->ComposeLayersInRect(QRect());
     const QImage hidden = members->GetLayerThumbnail(0, Canvas, false);
-    const QImage patched = document->GetLayerThumbnail(1, Canvas, false);
+    const QImage patched = document->GetLayerPreview(1, QPointF(0, 0), 1.0, Canvas);
     EXPECT_EQ(patched.copy(region), hidden.copy(region));
     EXPECT_EQ(patched.copy(70, 60, 40, 40), expected.copy(70, 60, 40, 40));
     EXPECT_NE(patched.copy(70, 60, 40, 40), hidden.copy(70, 60, 40, 40));
