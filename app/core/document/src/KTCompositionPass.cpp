@@ -36,11 +36,22 @@ bool KTCompositionPass::IsVisible(int index) const
 
 double KTCompositionPass::ChainOpacity(int index) const
 {
-    double opacity = m_layers[index].opacity;
+    return m_layers[index].opacity * PassThroughOpacity(index);
+}
+
+double KTCompositionPass::PassThroughOpacity(int index) const
+{
+    double opacity = 1.0;
     for (int g = m_layers[index].parent; g >= 0 && g < m_layers.size() && g != index; g = m_layers[g].parent) {
-        if (m_layers[g].kind == KTCompositionLayer::Group && m_layers[g].passThrough)
-            opacity *= m_layers[g].opacity;
-        if (m_layers[g].parent == g)
+        const KTCompositionLayer& group = m_layers[g];
+        if (group.kind == KTCompositionLayer::Group) {
+            if (group.passThrough)
+                opacity *= group.opacity;
+            else if (!m_flattenGroups && group.listed)
+                // The group's buffer is laid down with what lies above it.
+                break;
+        }
+        if (group.parent == g)
             break;
     }
     return opacity;
@@ -279,16 +290,16 @@ void KTCompositionPass::ComposeAdjustmentLayer(int index)
             const ClipSource clip = PrepareClipSource(layer.clipBase, area);
             if (!clip.visible)
                 return;
-            ApplyAdjustment(layer, *target, &clip);
+            ApplyAdjustment(layer, ChainOpacity(index), *target, &clip);
         } else {
-            ApplyAdjustment(layer, *target, nullptr);
+            ApplyAdjustment(layer, ChainOpacity(index), *target, nullptr);
         }
     }
     if (!m_interactive && layer.adjustment)
         layer.adjustment->AttachedImageChanged(m_region);
 }
 
-void KTCompositionPass::ApplyAdjustment(const KTCompositionLayer& layer, VLImageRGBA32& target,
+void KTCompositionPass::ApplyAdjustment(const KTCompositionLayer& layer, double opacity, VLImageRGBA32& target,
                                         const ClipSource* clip)
 {
     // Without an adjustment object nothing is applied: composing an
@@ -309,18 +320,18 @@ void KTCompositionPass::ApplyAdjustment(const KTCompositionLayer& layer, VLImage
             const VLImageRGBA32& clipMask = clip->mask ? *clip->mask : noMask;
             if (maskOn)
                 ComposeWithTransformationClippingMaskAndMaskOn(
-                    target, full, operation, target, full, layer.opacity * clip->opacity, *clip->image, clip->rect,
+                    target, full, operation, target, full, opacity * clip->opacity, *clip->image, clip->rect,
                     clipMask, clip->maskRect, clip->maskType, layer.mask, maskRect, layer.maskType, transformation,
                     true);
             else
                 ComposeWithTransformationClippingMaskOn(target, full, operation, target, full, *clip->image,
                                                         clip->rect, clipMask, clip->maskRect, clip->maskType,
-                                                        layer.opacity * clip->opacity, transformation, true);
+                                                        opacity * clip->opacity, transformation, true);
         } else if (maskOn) {
-            ComposeWithTransformationMaskOn(target, full, operation, target, full, layer.opacity, layer.mask,
+            ComposeWithTransformationMaskOn(target, full, operation, target, full, opacity, layer.mask,
                                             maskRect, layer.maskType, transformation, true);
         } else {
-            ComposeWithTransformation(target, full, operation, target, full, transformation, layer.opacity, true);
+            ComposeWithTransformation(target, full, operation, target, full, transformation, opacity, true);
         }
         layer.adjustment->EndTransformation();
         return;
@@ -334,17 +345,17 @@ void KTCompositionPass::ApplyAdjustment(const KTCompositionLayer& layer, VLImage
     if (clip) {
         const VLImageRGBA32& clipMask = clip->mask ? *clip->mask : noMask;
         if (maskOn)
-            ComposeClippingMaskAndMaskOn(adjusted, full, operation, target, full, layer.opacity * clip->opacity,
+            ComposeClippingMaskAndMaskOn(adjusted, full, operation, target, full, opacity * clip->opacity,
                                          *clip->image, clip->rect, clipMask, clip->maskRect, clip->maskType,
                                          layer.mask, maskRect, layer.maskType, true);
         else
             ComposeClippingMaskOn(adjusted, full, operation, target, full, *clip->image, clip->rect, clipMask,
-                                  clip->maskRect, clip->maskType, layer.opacity * clip->opacity, true);
+                                  clip->maskRect, clip->maskType, opacity * clip->opacity, true);
     } else if (maskOn) {
-        ComposeMaskOn(adjusted, full, operation, target, full, layer.opacity, layer.mask, maskRect, layer.maskType,
+        ComposeMaskOn(adjusted, full, operation, target, full, opacity, layer.mask, maskRect, layer.maskType,
                       true);
     } else {
-        Compose(adjusted, full, operation, target, full, layer.opacity, true);
+        Compose(adjusted, full, operation, target, full, opacity, true);
     }
 }
 
@@ -385,8 +396,9 @@ void KTCompositionPass::ComposeGroupEntry(int index)
         stacked.opacity = 1.0;
     } else {
         stacked.mode = ComposeOperation(group.passThrough ? 0 : group.blendMode);
-        // A pass-through group's opacity went to its members already.
-        stacked.opacity = group.passThrough ? 1.0 : group.opacity;
+        // A pass-through group's opacity went to its members already; a
+        // normal group carries that of the pass-through groups above it.
+        stacked.opacity = group.passThrough ? 1.0 : ChainOpacity(index);
     }
     Batch(target, stacked);
 }

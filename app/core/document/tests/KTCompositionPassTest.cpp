@@ -107,6 +107,46 @@ TEST(KTCompositionPass, GroupOpacities)
     EXPECT_TRUE(ComposeAll(normal) == expected);
 }
 
+// The opacity of a pass-through group reaches every kind of member: a normal
+// group inside it is laid down at the product once (its overlapping members
+// are not each faded), and an adjustment inside it is applied at the product.
+TEST(KTCompositionPass, PassThroughOpacityReachesNestedGroupsAndAdjustments)
+{
+    const VLImageRGBA32 background = Background();
+    const VLImageRGBA32 a = Solid(170, 150, 0xFFFF0000), b = Solid(160, 140, 0xFF0000FF);
+    auto normal = Group(false, 0, 0.8);
+    normal.parent = 1;
+    auto la = Pixels(a, QPoint(20, 30));
+    la.parent = 2;
+    auto lb = Pixels(b, QPoint(110, 100));
+    lb.parent = 2;
+    const auto nested = Stack({Group(true, 0, 0.5), normal, lb, la, Pixels(background, QPoint())});
+
+    VLImageRGBA32 buffer(300, 260, true);
+    Compose(a, a.GetImageRect(), 0, buffer, QRect(QPoint(20, 30), a.Size()), 1.0, false);
+    Compose(b, b.GetImageRect(), 0, buffer, QRect(QPoint(110, 100), b.Size()), 1.0, false);
+    VLImageRGBA32 expected = background;
+    Compose(buffer, buffer.GetImageRect(), 0, expected, expected.GetImageRect(), 0.4, false);
+    const VLImageRGBA32 full = ComposeAll(nested);
+    EXPECT_TRUE(full == expected);
+    for (QRect r : {QRect(100, 90, 60, 60), QRect(127, 0, 3, 260)})
+        EXPECT_TRUE(ComposeRegion(nested, r) == full.CopyRegion(r)) << r.x() << "," << r.y();
+
+    for (bool asTransformation : {false, true}) {
+        auto adjustment = KTCompositionLayer();
+        adjustment.kind = KTCompositionLayer::Adjustment;
+        adjustment.adjustment = std::make_shared<InvertAdjustment>(asTransformation);
+        adjustment.opacity = 0.8;
+        adjustment.parent = 1;
+        VLImageRGBA32 inverted = background;
+        InvertAdjustment().Process(inverted, inverted.GetImageRect(), Canvas);
+        VLImageRGBA32 adjusted = background;
+        Compose(inverted, inverted.GetImageRect(), 0, adjusted, adjusted.GetImageRect(), 0.4, true);
+        EXPECT_TRUE(ComposeAll(Stack({Group(true, 0, 0.5), adjustment, Pixels(background, QPoint())})) == adjusted)
+            << "transformation " << asTransformation;
+    }
+}
+
 TEST(KTCompositionPass, HiddenGroupHidesEveryMemberHiddenMemberAlone)
 {
     const VLImageRGBA32 a = Pattern(120, 100, 1), b = Pattern(130, 90, 2);

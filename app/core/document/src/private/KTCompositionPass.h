@@ -61,8 +61,9 @@ public:
     // transparent image gives the plain composite). False when cancelled.
     bool Run(VLImageRGBA32& output);
 
-    // Effective opacity of a pixel layer: its own times that of every
-    // pass-through group above it.
+    // Effective opacity of a layer or of a normal group's buffer: its own
+    // times that of the pass-through groups above it, up to the nearest
+    // group whose buffer it composes into (that buffer carries the rest).
     double ChainOpacity(int index) const;
     // The layer and every group above it are visible.
     bool IsVisible(int index) const;
@@ -82,7 +83,9 @@ private:
     void ComposePixelLayer(int index);
     void ComposeAdjustmentLayer(int index);
     void ComposeGroupEntry(int index);
-    void ApplyAdjustment(const KTCompositionLayer& layer, VLImageRGBA32& target, const ClipSource* clip);
+    void ApplyAdjustment(const KTCompositionLayer& layer, double opacity, VLImageRGBA32& target,
+                         const ClipSource* clip);
+    double PassThroughOpacity(int index) const;
 
     // The group whose image a layer's parent chain composes into (-1: the
     // output): in a merge, groups that are not listed are passed over.
