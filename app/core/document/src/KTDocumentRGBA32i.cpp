@@ -163,12 +163,18 @@ void KTDocumentRGBA32i::BlendException(QString message)
         {
             std::lock_guard<std::mutex> guard(m_blendingMutex);
             if (m_blendingThread) {
-                disconnect(m_blendingThread, &KTBlendingThread::Exception, this, &KTDocumentRGBA32i::BlendException);
+                // Everything the failed thread still relays is stale: its
+                // busy reports must not outlive it.
+                disconnect(m_blendingThread, nullptr, this, nullptr);
                 m_blendingThread->deleteLater();
                 m_blendingThread = nullptr;
             }
             CreateBlendingThread(true);
         }
+        // The failed pass never reports its end, and the new thread starts
+        // idle: the document is neither blending nor stylizing.
+        OnInBlendingChanged(false);
+        OnStylizingChanged(false);
         EmitException(message);
     } catch (const std::exception& error) {
         VL_LOG(QStringLiteral("Unexpected exception %1").arg(QString::fromLocal8Bit(error.what())));

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QSignalSpy>
 
 #include <memory>
@@ -143,6 +144,36 @@ TEST(KTDocumentComposition, FailedBlendingThreadIsReplaced)
     document->BlendRect(QRect(10, 10, 20, 20));
     while (composed.isEmpty() || !composed.last().at(0).toRect().contains(QRect(10, 10, 20, 20)))
         ASSERT_TRUE(composed.wait(Timeout));
+}
+
+// A pass that fails after reporting itself busy never reports its end: the
+// replacement leaves the document idle, and the failed thread's late reports
+// no longer reach it.
+TEST(KTDocumentComposition, FailedBlendingThreadLeavesTheDocumentIdle)
+{
+    DocumentPtr document = NewDocument();
+    document->SuspendBlending(true, true);
+    QSignalSpy failed(document.get(), &KTDocumentInterface::Exception);
+    QSignalSpy busy(document.get(), &KTDocumentInterface::InBlending);
+    QSignalSpy styling(document.get(), &KTDocumentInterface::Stylizing);
+    QPointer<KTBlendingThread> old = document->GetBlendingThread();
+    QMetaObject::invokeMethod(old, "InBlending", Qt::QueuedConnection, Q_ARG(bool, true));
+    QMetaObject::invokeMethod(old, "Stylizing", Qt::QueuedConnection, Q_ARG(bool, true));
+    QMetaObject::invokeMethod(old, "OnException", Qt::QueuedConnection, Q_ARG(int, 5));
+    ASSERT_TRUE(failed.wait(Timeout));
+    EXPECT_EQ(failed.at(0).at(0).toString(), QStringLiteral("Undefined exception in KTBlendingThread"));
+    EXPECT_FALSE(document->IsInBlending());
+    EXPECT_FALSE(document->IsStylizing());
+    ASSERT_FALSE(busy.isEmpty());
+    EXPECT_FALSE(busy.last().at(0).toBool());
+    ASSERT_FALSE(styling.isEmpty());
+    EXPECT_FALSE(styling.last().at(0).toBool());
+
+    // A busy report of the old thread that arrives late changes nothing
+    // (while the old thread object still exists).
+    if (old)
+        emit old->InBlending(true);
+    EXPECT_FALSE(document->IsInBlending());
 }
 
 // Merging two neighbouring members of a normal group composes them into the
