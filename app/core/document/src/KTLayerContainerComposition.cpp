@@ -188,16 +188,20 @@ QRect KTLayerContainer::ComposeAllLayers()
     QReadLocker table(&tableLock);
     // While dynamic resolution scaling is active the pass composes the
     // reduced copies of the layers at the reduced size.
-    const bool scaled = scalingActive && scalingEnabled;
-    const QRect canvas = scaled ? QRect(0, 0, int(std::round(width * scalingFactor)), int(std::round(height * scalingFactor)))
-                                : QRect(0, 0, width, height);
+    bool scaled = scalingActive && scalingEnabled;
     RebuildLayerScaledCaches(scaled);
     QVector<KTCompositionLayer> records;
     {
         QReadLocker list(&scaledListLock);
-        records = scaled && scaledLayers.size() == layers.size() ? SnapshotTable(scaledLayers, nullptr, nullptr)
-                                                                 : SnapshotLayers();
+        // Reduced copies that no longer run parallel to the table (layers
+        // added or removed while they were held) cannot stand for it: the
+        // layers are composed at full size instead.
+        if (scaled && scaledLayers.size() != layers.size())
+            scaled = false;
+        records = scaled ? SnapshotTable(scaledLayers, nullptr, nullptr) : SnapshotLayers();
     }
+    const QRect canvas = scaled ? QRect(0, 0, int(std::round(width * scalingFactor)), int(std::round(height * scalingFactor)))
+                                : QRect(0, 0, width, height);
     VLImageRGBA32 pass(canvas.width(), canvas.height(), true);
     KTCompositionPass composition(records, canvas, canvas.size());
     composition.SetInteractive(interactive);

@@ -136,6 +136,30 @@ TEST(KTScaledCaches, ScaledPassAndRectangleAfterIt)
     EXPECT_EQ(document->GetContainer().composite.composite.Size(), QSize(1000, 500));
 }
 
+// Reduced copies held while a layer is added no longer stand for the table:
+// the full pass composes the layers at full size rather than laying
+// full-size layers on a reduced canvas.
+TEST(KTScaledCaches, HeldCopiesOfAnotherTableGiveAFullSizePass)
+{
+    DocumentPtr document = NewDocument();
+    document->SuspendBlending(true, true);
+    VLImageRGBA32 background(1000, 500, true);
+    background.Fill(KTRGBA32i(0xFF204060u));
+    ASSERT_TRUE(document->CreateBackgroundLayer(background));
+    document->SetDynamicResolutionScalingFactor(0.5f);
+    document->SetDynamicResolutionScalingActive(true);
+    document->RebuildScaledCaches();
+    VLImageRGBA32 added(200, 100, true);
+    added.Fill(KTRGBA32i(0xFF00FF00u));
+    ASSERT_TRUE(document->InsertLayerWithImage("added", added, QPoint(600, 300), 0, 1.0, 1));
+
+    EXPECT_EQ(document->ComposeLayersInRect(QRect()), QRect(0, 0, 1000, 500));
+    const VLImageRGBA32& composite = document->GetContainer().composite.composite;
+    ASSERT_EQ(composite.Size(), QSize(1000, 500));
+    EXPECT_EQ(quint32(composite.GetPixel(650, 350)), 0xFF00FF00u);
+    EXPECT_EQ(quint32(composite.GetPixel(100, 100)), 0xFF204060u);
+}
+
 // A reduced image over a mapped buffer stays readable after its layer's
 // buffers were replaced and its scaled copies dropped.
 TEST(KTScaledCaches, ReducedImagesOutliveTheirBuffersHolders)
