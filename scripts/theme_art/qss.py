@@ -1,17 +1,22 @@
 """The style sheet of each theme: one template, three sets of colours."""
 
+from roles import ROLES
+
 # Window, panel, field, text, dimmed text, border, accent, accent text,
 # hover, pressed.
 COLOURS = {
     "Dark": dict(window="#262626", panel="#323232", field="#1e1e1e", text="#cacaca", dim="#6c6c6c",
                  border="#2c2c2c", accent="#454d9e", accent_text="#ffffff", hover="#444444",
-                 pressed="#1a1a1a", handle="#5a5a5a", link="#4e63d7"),
+                 pressed="#1a1a1a", handle="#5a5a5a", link="#4e63d7",
+                 title="#1c1c1c", close_hover="#c0443c"),
     "Light": dict(window="#cbcbcb", panel="#ebebeb", field="#ffffff", text="#060606", dim="#8a8a8a",
                   border="#c9c9c9", accent="#8291eb", accent_text="#030303", hover="#d2d2d2",
-                  pressed="#b2b2b2", handle="#a8a8a8", link="#6673cf"),
+                  pressed="#b2b2b2", handle="#a8a8a8", link="#6673cf",
+                  title="#bababa", close_hover="#e0665e"),
     "Medium": dict(window="#444444", panel="#626262", field="#3c3c3c", text="#cacaca", dim="#9c9c9c",
                    border="#6f6f6f", accent="#6673cf", accent_text="#ffffff", hover="#585858",
-                   pressed="#4b4b4b", handle="#8a8a8a", link="#afbef4"),
+                   pressed="#4b4b4b", handle="#8a8a8a", link="#afbef4",
+                   title="#363636", close_hover="#c64a42"),
 }
 
 # The start page's colours per theme: page, title text, recent-files frame,
@@ -374,6 +379,167 @@ QLabel[link="true"] {{
     color: {link};
 }}
 
+/* the GUI kernel: frameless windows, dialogs and their own title bar */
+KTWidget, KTDialog, KTMessageBox {{
+    background-color: {panel};
+    border: 1px solid {pressed};
+}}
+
+QWidget#KTWIDGETCONTENT, QWidget#KTMessageBoxContent {{
+    background-color: {panel};
+    border: none;
+}}
+
+KTTitleBar {{
+    background-color: {title};
+    min-height: 22px;
+    max-height: 22px;
+}}
+
+KTTitleBar QLabel {{
+    background: transparent;
+    color: {k_title_text};
+    font-weight: normal;
+    font-size: 12px;
+}}
+
+KTTitleBar QLabel#TITLEICON {{
+    padding: 0px 2px;
+}}
+
+KTTitleBar QAbstractButton {{
+    background: transparent;
+    border: none;
+    color: {k_title_text};
+    min-width: 28px;
+}}
+
+KTTitleBar QAbstractButton:hover {{
+    background-color: {hover};
+}}
+
+KTTitleBar QAbstractButton:pressed {{
+    background-color: {pressed};
+}}
+
+KTTitleBar QAbstractButton#CloseButton:hover, KTTitleBar QAbstractButton#CloseButton:pressed {{
+    background-color: {close_hover};
+    color: #ffffff;
+}}
+
+/* a menu bar in a title bar must fit the bar's 22 pixels, or its entries
+   fold away into the overflow button */
+KTTitleBar QMenuBar {{
+    background: transparent;
+    color: {k_title_text};
+    padding: 0px;
+    margin: 0px;
+    spacing: 0px;
+}}
+
+KTTitleBar QMenuBar::item {{
+    background: transparent;
+    padding: 2px 8px;
+}}
+
+KTTitleBar QMenuBar::item:selected, KTTitleBar QMenuBar::item:pressed {{
+    background-color: {hover};
+}}
+
+/* message boxes */
+QLabel#MessageBoxText {{
+    color: {text};
+}}
+
+QPushButton#MessageBoxButton {{
+    min-width: 72px;
+}}
+
+/* the windowed document area's sub-windows: the frame and caption colours
+   are the theme's sub-window constants */
+KTMdiSubWindow {{
+    background-color: {window};
+    border: 1px solid {k_mdi_frame};
+}}
+
+KTMdiSubWindow KTTitleBar {{
+    background-color: {title};
+}}
+
+KTMdiSubWindow KTTitleBar QLabel#TITLECONTENT {{
+    color: {k_mdi_text};
+}}
+
+/* the kernel combo box and its pop-up */
+KTComboBox {{
+    background-color: {field};
+    border: 1px solid {border};
+    border-radius: 2px;
+}}
+
+QWidget#KTComboBoxPopup {{
+    background-color: {k_popup_back};
+    border: 1px solid {k_popup_border};
+}}
+
+QWidget#KTComboBoxPopup QWidget#KTWIDGETCONTENT, QAbstractItemView#KTComboBoxList {{
+    background-color: {k_popup_back};
+    color: {k_popup_text};
+    border: none;
+}}
+
+QAbstractItemView#KTComboBoxList::item:hover {{
+    background-color: {k_popup_hover};
+}}
+
+QWidget#KTFooterBarContent {{
+    background-color: {k_popup_back};
+    border-top: 1px solid {k_popup_border};
+}}
+
+/* settings pages */
+QWidget#KTSettingsGeneralArea, QWidget#KTSettingsAdvancedArea, QWidget#KTSettingsFooterArea {{
+    background: transparent;
+}}
+
+QAbstractButton#KTSettingsStateButton {{
+    background: transparent;
+    border: none;
+    color: {link};
+    padding: 2px 0px;
+    text-align: left;
+}}
+
+QAbstractButton#KTSettingsStateButton:hover {{
+    text-decoration: underline;
+}}
+
+/* text notices */
+QWidget#KTPopupInfoContent {{
+    background-color: {field};
+    border: 1px solid {accent};
+    border-radius: 3px;
+}}
+
+QLabel#KTPopupInfoText {{
+    color: {text};
+    padding: 4px 8px;
+}}
+
+/* docks and ordered tool bars */
+KTDockWidget {{
+    color: {text};
+}}
+
+KTToolBar {{
+    background-color: {window};
+    border: none;
+}}
+
+QWidget#KTToolBarSpacer {{
+    background: transparent;
+}}
+
 /* the program's own widgets */
 VLHistoryItem {{
     background-color: {panel};
@@ -522,6 +688,35 @@ QPushButton#WSPUSHBUTTON:hover, QPushButton#WSPUSHBUTTON:pressed {{
 """
 
 
+# The kernel's windows take these colours from the theme constants, so a
+# sheet and the constants handed to the kernel never disagree.
+KERNEL_CONSTANTS = {
+    "k_popup_border": "PopupItemAreaBorder",
+    "k_popup_back": "PopupItemAreaBackground",
+    "k_popup_hover": "PopupItemAreaBackgroundHovered",
+    "k_popup_text": "PopupItemAreaTopItemColor",
+    "k_mdi_frame": "MdiWindowTitleColor",
+    "k_mdi_key_text": "MdiKeyWindowTitleTextColor",
+    "k_mdi_text": "MdiNotKeyWindowTitleTextColor",
+}
+
+# The caption colour of every title bar; the same colour the per-dialog
+# title-bar rule sets, so a dialog looks the same before and after it.
+TITLE_TEXT = {"Dark": "rgb(202, 202, 202)", "Light": "rgb(6, 6, 6)", "Medium": "rgb(202, 202, 202)"}
+
+THEME_COLUMN = {"Dark": 4, "Light": 5, "Medium": 6}
+
+
+def kernel_colours(theme):
+    by_key = {r[1]: r for r in ROLES}
+    out = {}
+    for name, key in KERNEL_CONSTANTS.items():
+        parts = by_key[key][THEME_COLUMN[theme]].split()
+        out[name] = "rgb(%s)" % ", ".join(parts[:3])
+    out["k_title_text"] = TITLE_TEXT[theme]
+    return out
+
+
 def style_sheet(theme):
     welcome = {"w_" + k: v for k, v in WELCOME[theme].items()}
-    return TEMPLATE.format(theme=theme, **COLOURS[theme], **welcome)
+    return TEMPLATE.format(theme=theme, **COLOURS[theme], **welcome, **kernel_colours(theme))

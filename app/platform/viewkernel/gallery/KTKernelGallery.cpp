@@ -1,7 +1,8 @@
 // The kernel's screenshot gallery: every kernel window in the dark, light and
 // medium looks, written as PNG files into the folder given on the command
-// line. The real themes come from the resource library; the three simple
-// style sheets here only show that the kernel's windows take a theme well.
+// line. The three looks are the program's built-in themes from the resource
+// library (style sheet and theme constants), so a picture shows a kernel
+// window as it appears inside the program.
 //
 // Each picture is checked: it must exist, be at least as high as the title
 // bar and not be one flat colour. The exit code is the number of failures.
@@ -27,11 +28,14 @@
 #include "KTToolBarContainer.h"
 #include "KTWidget.h"
 
+#include "KTResource.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -40,6 +44,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QMargins>
 #include <QListView>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -64,82 +69,56 @@ namespace {
 struct Look
 {
     QString name;
-    QString background;  // window and content
-    QString field;       // edits, lists
-    QString titleBar;    // title bars
-    QString border;      // frames
-    QString text;        // ordinary text
-    QString titleText;   // title bar caption (the theme's title colour)
-    QString button;      // push buttons
-    QString hover;       // hovered buttons and rows
-    QString accent;      // selection, default button
-    QString link;        // link labels
-    bool light;
+    QString theme;       // the resource folder of the built-in theme
+    QString background;  // palette: window and content
+    QString field;       // palette: edits, lists
+    QString border;      // palette: frames
+    QString text;        // palette: ordinary text
+    QString button;      // palette: push buttons
+    QString accent;      // palette: selection
 };
 
+// The palette follows each theme's sheet, for what a sheet does not reach
+// (the item-view delegates paint with it).
 const Look kLooks[] = {
-    {"dark", "#323232", "#262626", "#1f1f1f", "#171717", "#cacaca", "rgb(202, 202, 202)", "#444444", "#505050",
-     "#454d9e", "rgb(78, 99, 215)", false},
-    {"light", "#ebebeb", "#ffffff", "#d4d4d4", "#b4b4b4", "#060606", "rgb(6, 6, 6)", "#f7f7f7", "#dcdcdc",
-     "#8291eb", "rgb(102, 115, 207)", true},
-    {"medium", "#535353", "#454545", "#3c3c3c", "#2b2b2b", "#cacaca", "rgb(202, 202, 202)", "#626262",
-     "#6a6a6a", "#6673cf", "rgb(175, 190, 244)", false},
+    {"dark", "Dark", "#323232", "#1e1e1e", "#2c2c2c", "#cacaca", "#444444", "#454d9e"},
+    {"light", "Light", "#ebebeb", "#ffffff", "#c9c9c9", "#060606", "#d2d2d2", "#8291eb"},
+    {"medium", "Medium", "#626262", "#3c3c3c", "#6f6f6f", "#cacaca", "#585858", "#6673cf"},
 };
 
-QString StyleSheet(const Look& l)
+// The gallery's stand-in for the document area is a plain widget; give it
+// the document background the program shows there.
+const char kGalleryRules[] = R"(
+QWidget#MdiArea { background-color: %1; }
+QMainWindow > QWidget#central { background-color: %1; }
+)";
+
+QColor Colour(KTResource::ConstRole role)
 {
-    QString css = QStringLiteral(R"(
-KTWidget { background: %BG%; border: 1px solid %BORDER%; }
-KTTitleBar { background: %TITLE%; min-height: 22px; max-height: 22px; }
-KTTitleBar QLabel { background: transparent; color: %TITLETEXT%; font-weight: normal; font-size: 12px; }
-KTTitleBar QAbstractButton { background: transparent; border: none; color: %TITLETEXT%; }
-KTTitleBar QAbstractButton:hover { background: %HOVER%; }
-KTTitleBar #CloseButton:hover { background: #c64a42; }
-KTTitleBar QMenuBar { background: transparent; color: %TITLETEXT%; }
-KTTitleBar QMenuBar::item { background: transparent; padding: 2px 8px; }
-KTTitleBar QMenuBar::item:selected { background: %HOVER%; }
-QMenu { background: %FIELD%; color: %TEXT%; border: 1px solid %BORDER%; }
-QMenu::item:selected { background: %ACCENT%; }
-QLabel, QCheckBox, QRadioButton, QGroupBox { color: %TEXT%; }
-QGroupBox { border: 1px solid %BORDER%; margin-top: 14px; padding-top: 4px; }
-QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; }
-QPushButton { background: %BUTTON%; color: %TEXT%; border: 1px solid %BORDER%; border-radius: 2px;
-              padding: 4px 14px; min-height: 16px; }
-QPushButton:hover { background: %HOVER%; }
-QPushButton:default { border: 1px solid %ACCENT%; }
-QLineEdit, QSpinBox, QDoubleSpinBox, QComboBox, KTComboBox { background: %FIELD%; color: %TEXT%;
-              border: 1px solid %BORDER%; padding: 2px 4px; selection-background-color: %ACCENT%; }
-QComboBox QAbstractItemView { background: %FIELD%; color: %TEXT%; selection-background-color: %ACCENT%; }
-QListView { background: %FIELD%; color: %TEXT%; border: 1px solid %BORDER%;
-            selection-background-color: %ACCENT%; selection-color: #ffffff; }
-QProgressBar { background: %FIELD%; border: 1px solid %BORDER%; border-radius: 2px; }
-QProgressBar::chunk { background: %ACCENT%; }
-QSlider::groove:horizontal { background: %FIELD%; height: 4px; border: 1px solid %BORDER%; }
-QSlider::handle:horizontal { background: %BUTTON%; border: 1px solid %BORDER%; width: 10px; margin: -5px 0; }
-QMainWindow, QMainWindow > QWidget#central { background: %BG%; }
-QToolBar { background: %TITLE%; border: none; spacing: 4px; padding: 2px; }
-QToolButton { color: %TEXT%; background: transparent; border: none; padding: 3px 6px; }
-QToolButton:hover { background: %HOVER%; }
-QDockWidget { color: %TEXT%; }
-KTFooterBar { background: %TITLE%; border-top: 1px solid %BORDER%; }
-#KTSettingsStateButton { color: %LINK%; border: none; background: transparent; padding: 2px 0; text-align: left; }
-#MdiArea { background: %FIELD%; }
-)");
-    css.replace("%BG%", l.background)
-        .replace("%FIELD%", l.field)
-        .replace("%TITLETEXT%", l.titleText)
-        .replace("%TITLE%", l.titleBar)
-        .replace("%BORDER%", l.border)
-        .replace("%TEXT%", l.text)
-        .replace("%BUTTON%", l.button)
-        .replace("%HOVER%", l.hover)
-        .replace("%ACCENT%", l.accent)
-        .replace("%LINK%", l.link);
-    return css;
+    return KTResource::GetData(role).value<QColor>();
 }
 
-void ApplyLook(QApplication& app, const Look& l)
+QMargins Margins(KTResource::ConstRole role)
 {
+    const QRect r = KTResource::GetData(role).toRect();
+    return QMargins(r.left(), r.top(), r.right(), r.bottom());
+}
+
+// Loads the built-in theme the way the program does: its images through the
+// "theme:" search path, its constants into the resource table and from there
+// into the kernel, and its style sheet. Answers false when the theme is
+// missing from the resource tree.
+bool ApplyLook(QApplication& app, const Look& l, QString* why)
+{
+    const QString folder = QStringLiteral(":/") + l.theme;
+    QFile sheet(folder + QStringLiteral("/velmora.qss"));
+    if (!sheet.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        *why = QStringLiteral("cannot read %1").arg(sheet.fileName());
+        return false;
+    }
+    QDir::setSearchPaths(QStringLiteral("theme"), {folder});
+    KTResource::InitResource();
+
     QPalette pal;
     pal.setColor(QPalette::Window, QColor(l.background));
     pal.setColor(QPalette::WindowText, QColor(l.text));
@@ -149,35 +128,46 @@ void ApplyLook(QApplication& app, const Look& l)
     pal.setColor(QPalette::Button, QColor(l.button));
     pal.setColor(QPalette::ButtonText, QColor(l.text));
     pal.setColor(QPalette::Highlight, QColor(l.accent));
-    pal.setColor(QPalette::HighlightedText, Qt::white);
+    pal.setColor(QPalette::HighlightedText, Colour(KTResource::LayerSelectionTextColor));
     pal.setColor(QPalette::Mid, QColor(l.border));
     pal.setColor(QPalette::Dark, QColor(l.border));
-    QColor link(0, 0, 255);
-    const QStringList parts = QString(l.link).remove("rgb(").remove(")").split(',');
+    // The link constant is sheet text, "rgb(r, g, b)".
+    QColor link(l.accent);
+    const QStringList parts =
+        KTResource::GetData(KTResource::LinkRGB).toString().remove("rgb(").remove(")").split(',');
     if (parts.size() == 3)
         link = QColor(parts[0].trimmed().toInt(), parts[1].trimmed().toInt(), parts[2].trimmed().toInt());
     pal.setColor(QPalette::Link, link);
     app.setPalette(pal);
-    app.setStyleSheet(StyleSheet(l));
 
     KTKernelTheme theme;
-    const QColor title = l.light ? QColor(6, 6, 6) : QColor(202, 202, 202);
-    theme.TitleTextColor = title;
-    theme.PopupItemAreaBorder = l.light ? QColor(201, 201, 201) : QColor(44, 44, 44);
-    theme.PopupItemAreaBackground = QColor(l.field);
-    theme.PopupItemAreaBackgroundHovered = QColor(l.hover);
-    theme.PopupItemAreaTopItemColor = title;
-    theme.PopupItemAreaSelectedTopItemColor = title;
-    theme.PopupItemAreaHoveredTopItemColor = title;
-    theme.PopupItemAreaHoveredSelectedTopItemColor = title;
-    theme.PopupItemAreaBottomItemColor = title;
-    theme.PopupItemAreaSelectedBottomItemColor = title;
-    theme.PopupItemAreaHoveredBottomItemColor = title;
-    theme.PopupItemAreaHoveredSelectedBottomItemColor = title;
-    theme.MdiKeyWindowTitleTextColor = title;
-    theme.MdiNotKeyWindowTitleTextColor = QColor(150, 150, 150);
-    theme.MdiWindowTitleColor = QColor(l.border);
+    // The caption colour of the title bars is the one the style sheet gives
+    // "KTTitleBar QLabel"; the key sub-window caption is the same colour.
+    theme.TitleTextColor = Colour(KTResource::MdiKeyWindowTitleTextColor);
+    theme.TitleBarMargins = Margins(KTResource::TitleBarMargins);
+    theme.WidgetBorderMargins = Margins(KTResource::WidgetBorderMargins);
+    theme.PopupItemAreaBorder = Colour(KTResource::PopupItemAreaBorder);
+    theme.PopupItemAreaBackground = Colour(KTResource::PopupItemAreaBackground);
+    theme.PopupItemAreaBackgroundHovered = Colour(KTResource::PopupItemAreaBackgroundHovered);
+    theme.PopupItemAreaTopItemColor = Colour(KTResource::PopupItemAreaTopItemColor);
+    theme.PopupItemAreaSelectedTopItemColor = Colour(KTResource::PopupItemAreaSelectedTopItemColor);
+    theme.PopupItemAreaHoveredTopItemColor = Colour(KTResource::PopupItemAreaHoveredTopItemColor);
+    theme.PopupItemAreaHoveredSelectedTopItemColor = Colour(KTResource::PopupItemAreaHoveredSelectedTopItemColor);
+    theme.PopupItemAreaBottomItemColor = Colour(KTResource::PopupItemAreaBottomItemColor);
+    theme.PopupItemAreaSelectedBottomItemColor = Colour(KTResource::PopupItemAreaSelectedBottomItemColor);
+    theme.PopupItemAreaHoveredBottomItemColor = Colour(KTResource::PopupItemAreaHoveredBottomItemColor);
+    theme.PopupItemAreaHoveredSelectedBottomItemColor =
+        Colour(KTResource::PopupItemAreaHoveredSelectedBottomItemColor);
+    theme.PopupItemAreaTopItemFont = KTResource::GetData(KTResource::PopupItemAreaTopItemFont).value<QFont>();
+    theme.PopupItemAreaBottomItemFont = KTResource::GetData(KTResource::PopupItemAreaBottomItemFont).value<QFont>();
+    theme.MdiWindowTitleColor = Colour(KTResource::MdiWindowTitleColor);
+    theme.MdiKeyWindowTitleTextColor = Colour(KTResource::MdiKeyWindowTitleTextColor);
+    theme.MdiNotKeyWindowTitleTextColor = Colour(KTResource::MdiNotKeyWindowTitleTextColor);
     KTKernelTheme::SetCurrent(theme);
+
+    const QString rules = QString::fromLatin1(kGalleryRules).arg(Colour(KTResource::DocumentTabBack).name());
+    app.setStyleSheet(QString::fromUtf8(sheet.readAll()) + rules);
+    return true;
 }
 
 // A picture with something in it, for thumbnails and the document view.
@@ -608,7 +598,12 @@ int main(int argc, char** argv)
     int passed = 0;
     int failed = 0;
     for (const Look& look : kLooks) {
-        ApplyLook(app, look);
+        QString lookWhy;
+        if (!ApplyLook(app, look, &lookWhy)) {
+            ++failed;
+            QTextStream(stderr) << "FAILED " << look.name << ": " << lookWhy << "\n";
+            continue;
+        }
         for (const auto& entry : windows) {
             std::unique_ptr<QWidget> window(entry.second());
             if (auto* kernel = qobject_cast<KTWidget*>(window.get()))
