@@ -3,20 +3,21 @@
 from roles import ROLES
 
 # Window, panel, field, text, dimmed text, border, accent, accent text,
-# hover, pressed.
+# hover, pressed, scroll handle, link; the GUI kernel's title bars, the
+# hovered close button and the sub-window title bars.
 COLOURS = {
     "Dark": dict(window="#262626", panel="#323232", field="#1e1e1e", text="#cacaca", dim="#6c6c6c",
                  border="#2c2c2c", accent="#454d9e", accent_text="#ffffff", hover="#444444",
                  pressed="#1a1a1a", handle="#5a5a5a", link="#4e63d7",
-                 title="#1c1c1c", close_hover="#c0443c"),
+                 title="#1c1c1c", close_hover="#c0443c", mdi_title="#1c1c1c"),
     "Light": dict(window="#cbcbcb", panel="#ebebeb", field="#ffffff", text="#060606", dim="#8a8a8a",
                   border="#c9c9c9", accent="#8291eb", accent_text="#030303", hover="#d2d2d2",
                   pressed="#b2b2b2", handle="#a8a8a8", link="#6673cf",
-                  title="#bababa", close_hover="#e0665e"),
+                  title="#bababa", close_hover="#e0665e", mdi_title="#e4e4e4"),
     "Medium": dict(window="#444444", panel="#626262", field="#3c3c3c", text="#cacaca", dim="#9c9c9c",
                    border="#6f6f6f", accent="#6673cf", accent_text="#ffffff", hover="#585858",
                    pressed="#4b4b4b", handle="#8a8a8a", link="#afbef4",
-                   title="#363636", close_hover="#c64a42"),
+                   title="#363636", close_hover="#c64a42", mdi_title="#363636"),
 }
 
 # The start page's colours per theme: page, title text, recent-files frame,
@@ -462,8 +463,10 @@ KTMdiSubWindow {{
     border: 1px solid {k_mdi_frame};
 }}
 
+/* light enough in every theme for the grey caption of a window that is
+   not the key window to read */
 KTMdiSubWindow KTTitleBar {{
-    background-color: {title};
+    background-color: {mdi_title};
 }}
 
 KTMdiSubWindow KTTitleBar QLabel#TITLECONTENT {{
