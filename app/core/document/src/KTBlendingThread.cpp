@@ -86,6 +86,7 @@ void KTBlendingThread::PostBlendRect(const QRect& rect)
             m_posted.removeFirst();
         m_posted.append(rect);
     }
+    std::lock_guard<std::mutex> worker(m_workerMutex);
     if (m_worker && isRunning())
         QCoreApplication::postEvent(m_worker, new RectEvent(rect));
 }
@@ -112,7 +113,12 @@ void KTBlendingThread::SetSuspended(bool suspend, bool force)
 
 void KTBlendingThread::ResetBusyFlags()
 {
-    if (!m_worker || m_suspended)
+    {
+        std::lock_guard<std::mutex> worker(m_workerMutex);
+        if (!m_worker)
+            return;
+    }
+    if (m_suspended)
         return;
     emit InBlending(false);
     emit Stylizing(false);
@@ -120,6 +126,7 @@ void KTBlendingThread::ResetBusyFlags()
 
 void KTBlendingThread::PostStyleUpdate(const QRect& rect)
 {
+    std::lock_guard<std::mutex> worker(m_workerMutex);
     if (!m_worker || !isRunning())
         return;
     QCoreApplication::postEvent(m_worker, new UpdateStyleEvent(rect));
@@ -153,9 +160,13 @@ QString KTBlendingThread::ExceptionMessage(int code)
 void KTBlendingThread::OnException(int eCode)
 {
     const QString message = ExceptionMessage(eCode);
+    {
+        // No request may reach the worker once its thread starts to finish.
+        std::lock_guard<std::mutex> worker(m_workerMutex);
+        m_worker = nullptr;
+    }
     quit();
     wait();
-    m_worker = nullptr;
     VL_LOG(QStringLiteral("'%1'").arg(message));
     emit Exception(message);
 }

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -148,4 +149,32 @@ TEST(KTBlendingThread, FailureStopsTheThreadWithItsMessage)
         EXPECT_EQ(document.Composed().size(), 1);
         EXPECT_EQ(composed.count(), 0);
     }
+}
+
+// Requests keep coming from another thread while a failure stops the worker:
+// each one either reaches the running worker or is dropped, none reaches a
+// worker its finished thread has deleted.
+TEST(KTBlendingThread, RequestsFromAnotherThreadDuringAFailureAreSafe)
+{
+    FakeDocument document;
+    document.fail = []() { throw std::bad_alloc(); };
+    KTBlendingThread thread(nullptr, &document);
+    QSignalSpy failed(&thread, &KTBlendingThread::Exception);
+    std::atomic<bool> stop{false};
+    QSemaphore posting;
+    std::thread poster([&]() {
+        posting.release();
+        for (int i = 0; i < 100000 && !stop.load(); ++i) {
+            thread.PostBlendRect(QRect(0, 0, 8, 8));
+            thread.PostStyleUpdate(QRect(0, 0, 8, 8));
+        }
+    });
+    ASSERT_TRUE(posting.tryAcquire(1, Timeout));
+    thread.PostBlendRect(QRect(0, 0, 8, 8));
+    const bool stopped = failed.wait(Timeout);
+    stop.store(true);
+    poster.join();
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(failed.count(), 1);
+    EXPECT_TRUE(thread.isFinished());
 }

@@ -18,6 +18,8 @@
 #include <QRect>
 #include <QThread>
 
+#include <mutex>
+
 class KTBlendingClient;
 class KTBlendingThreadOperation;
 
@@ -98,6 +100,11 @@ signals:
     void ChangeStyleState(bool enable);
 
 private:
+    // Requests come from any thread (the opacity proxy's among them) while a
+    // failure stops the worker on this object's thread: the worker pointer is
+    // read and cleared under this lock, so nothing is posted to a worker
+    // that its finished thread has already deleted.
+    mutable std::mutex m_workerMutex;
     Operation* m_worker = nullptr;
     mutable QMutex m_logMutex;
     QList<QRect> m_posted;
