@@ -410,6 +410,7 @@ void GiveImage(VLAdjustment* adjustment, const QString& session, int kind, void*
 
 static void AttachKind(KTStyleProxy::Private& d, int kind, void* image)
 {
+    QMutexLocker locker(&d.guard);
     if (d.attachedImage == image && d.attachedKind == kind)
         return;
     d.attachedImage = image;
@@ -436,6 +437,9 @@ void KTStyleProxy::AttachImage(KTSharedImage<QImage>* image)
 
 void KTStyleProxy::AddAttachment(const QModelIndex& index)
 {
+    // Composition passes tell attached sessions of changes under the guard
+    // from pool threads: the attachment changes under it too.
+    QMutexLocker locker(&d->guard);
     if (!index.isValid() || index.row() >= d->effects.size() || d->effects[index.row()]->attached)
         return;
     Private::Entry* entry = d->effects[index.row()];
@@ -446,6 +450,7 @@ void KTStyleProxy::AddAttachment(const QModelIndex& index)
 
 void KTStyleProxy::RemoveAttachment(const QModelIndex& index)
 {
+    QMutexLocker locker(&d->guard);
     if (!index.isValid() || index.row() >= d->effects.size() || !d->effects[index.row()]->attached)
         return;
     Private::Entry* entry = d->effects[index.row()];
@@ -462,6 +467,7 @@ void KTStyleProxy::ClearAttachments()
 
 void KTStyleProxy::DetachImage()
 {
+    QMutexLocker locker(&d->guard);
     if (!d->attachedImage)
         return;
     for (Private::Entry* entry : d->effects)

@@ -100,7 +100,20 @@ public:
         events.append(static_cast<GatedJob*>(job)->aborted ? "job aborted" : "job done");
     }
 
+    void DetachImage(const QString&) override
+    {
+        QMutexLocker locker(&mutex);
+        ++detached;
+    }
+    void AttachedImageChanged(const QString&, const QRect&) override
+    {
+        QMutexLocker locker(&mutex);
+        ++changes;
+    }
+
     mutable QMutex mutex;
+    int detached = 0;
+    int changes = 0;
     QStringList events;
     QMap<QString, QByteArray> blobs;
     GatedJob* gated = nullptr;
@@ -214,6 +227,38 @@ TEST_F(KTStyleProxyTest, RemovingAnEffectCancelsAndWaitsForStyling)
     ASSERT_EQ(effect.events.size(), 2);
     EXPECT_EQ(effect.events[0], QStringLiteral("job aborted"));
     EXPECT_TRUE(effect.events[1].startsWith(QStringLiteral("released")));
+}
+
+// A composition pass tells attached sessions of a change from a pool thread
+// while the panel attaches and detaches the effect: every detachment reaches
+// the session, and the attachment ends as last set.
+TEST_F(KTStyleProxyTest, AttachmentsChangeSafelyWhilePassesReportChanges)
+{
+    KTStyleProxy proxy;
+    ASSERT_TRUE(proxy.AddEffect(effect.GetID(), QByteArray(), true));
+    const QModelIndex row = proxy.index(0, 0);
+    QSemaphore reporting;
+    std::future<void> pass = std::async(std::launch::async, [&]() {
+        reporting.release();
+        for (int i = 0; i < 2000; ++i)
+            proxy.AttachedImageChanged(QRect(0, 0, 8, 8));
+    });
+    ASSERT_TRUE(reporting.tryAcquire(1, Timeout));
+    for (int i = 0; i < 2000; ++i) {
+        proxy.AddAttachment(row);
+        proxy.RemoveAttachment(row);
+    }
+    proxy.AddAttachment(row);
+    pass.get();
+    int before;
+    {
+        QMutexLocker locker(&effect.mutex);
+        EXPECT_EQ(effect.detached, 2000);
+        before = effect.changes;
+    }
+    proxy.AttachedImageChanged(QRect(0, 0, 8, 8));
+    QMutexLocker locker(&effect.mutex);
+    EXPECT_EQ(effect.changes, before + 1);
 }
 
 // Drops are taken only from drag data this process's panels made, and only
