@@ -3,11 +3,17 @@
 // document's threads and would report every table read beside a table write
 // as a race. These definitions stand in front of Qt's own (the test program
 // is searched first), call them, and tell the sanitizer what they did: a
-// release before each unlock, an acquire after each lock.
+// release before each unlock, an acquire after each lock. The same holds
+// for the out-of-line halves of QMutex (its inline fast path is seen
+// already), for QSemaphore hand-offs and for the lock a QWaitCondition
+// gives up and takes back.
 
 #if defined(__SANITIZE_THREAD__)
 
+#include <QMutex>
 #include <QReadWriteLock>
+#include <QSemaphore>
+#include <QWaitCondition>
 
 #include <dlfcn.h>
 
@@ -25,6 +31,8 @@ Function Real(const char* symbol)
 using Plain = void (*)(QReadWriteLock*);
 using Try = bool (*)(QReadWriteLock*);
 using TryTimed = bool (*)(QReadWriteLock*, int);
+template <class Lock>
+using Plain2 = void (*)(Lock*);
 
 } // namespace
 
@@ -83,6 +91,116 @@ void QReadWriteLock::unlock()
     static const Plain real = Real<Plain>("_ZN14QReadWriteLock6unlockEv");
     __tsan_release(this);
     real(this);
+}
+
+// ---- QMutex --------------------------------------------------------------
+
+void QBasicMutex::lockInternal() QT_MUTEX_LOCK_NOEXCEPT
+{
+    static const Plain2<QBasicMutex> real = Real<Plain2<QBasicMutex>>("_ZN11QBasicMutex12lockInternalEv");
+    real(this);
+    __tsan_acquire(this);
+}
+
+bool QBasicMutex::lockInternal(int timeout) QT_MUTEX_LOCK_NOEXCEPT
+{
+    using Timed = bool (*)(QBasicMutex*, int);
+    static const Timed real = Real<Timed>("_ZN11QBasicMutex12lockInternalEi");
+    const bool locked = real(this, timeout);
+    if (locked)
+        __tsan_acquire(this);
+    return locked;
+}
+
+void QBasicMutex::unlockInternal() noexcept
+{
+    static const Plain2<QBasicMutex> real = Real<Plain2<QBasicMutex>>("_ZN11QBasicMutex14unlockInternalEv");
+    __tsan_release(this);
+    real(this);
+}
+
+void QMutex::lock() QT_MUTEX_LOCK_NOEXCEPT
+{
+    static const Plain2<QMutex> real = Real<Plain2<QMutex>>("_ZN6QMutex4lockEv");
+    real(this);
+    __tsan_acquire(this);
+}
+
+bool QMutex::tryLock(int timeout) QT_MUTEX_LOCK_NOEXCEPT
+{
+    using Timed = bool (*)(QMutex*, int);
+    static const Timed real = Real<Timed>("_ZN6QMutex7tryLockEi");
+    const bool locked = real(this, timeout);
+    if (locked)
+        __tsan_acquire(this);
+    return locked;
+}
+
+void QMutex::unlock() noexcept
+{
+    static const Plain2<QMutex> real = Real<Plain2<QMutex>>("_ZN6QMutex6unlockEv");
+    __tsan_release(this);
+    real(this);
+}
+
+// ---- QSemaphore ----------------------------------------------------------
+
+void QSemaphore::acquire(int n)
+{
+    using Counted = void (*)(QSemaphore*, int);
+    static const Counted real = Real<Counted>("_ZN10QSemaphore7acquireEi");
+    real(this, n);
+    __tsan_acquire(this);
+}
+
+bool QSemaphore::tryAcquire(int n)
+{
+    using Counted = bool (*)(QSemaphore*, int);
+    static const Counted real = Real<Counted>("_ZN10QSemaphore10tryAcquireEi");
+    const bool taken = real(this, n);
+    if (taken)
+        __tsan_acquire(this);
+    return taken;
+}
+
+bool QSemaphore::tryAcquire(int n, int timeout)
+{
+    using Timed = bool (*)(QSemaphore*, int, int);
+    static const Timed real = Real<Timed>("_ZN10QSemaphore10tryAcquireEii");
+    const bool taken = real(this, n, timeout);
+    if (taken)
+        __tsan_acquire(this);
+    return taken;
+}
+
+void QSemaphore::release(int n)
+{
+    using Counted = void (*)(QSemaphore*, int);
+    static const Counted real = Real<Counted>("_ZN10QSemaphore7releaseEi");
+    __tsan_release(this);
+    real(this, n);
+}
+
+// ---- QWaitCondition ------------------------------------------------------
+
+bool QWaitCondition::wait(QMutex* lockedMutex, QDeadlineTimer deadline)
+{
+    using Wait = bool (*)(QWaitCondition*, QMutex*, QDeadlineTimer);
+    static const Wait real = Real<Wait>("_ZN14QWaitCondition4waitEP6QMutex14QDeadlineTimer");
+    __tsan_release(lockedMutex);
+    const bool woken = real(this, lockedMutex, deadline);
+    __tsan_acquire(lockedMutex);
+    return woken;
+}
+
+bool QWaitCondition::wait(QMutex* lockedMutex, unsigned long time)
+{
+    using Wait = bool (*)(QWaitCondition*, QMutex*, unsigned long);
+    static const Wait real = Real<Wait>("_ZN14QWaitCondition4waitEP6QMutexm");
+    __tsan_release(lockedMutex);
+    const bool woken = real(this, lockedMutex, time);
+    __tsan_acquire(lockedMutex);
+    return woken;
 }
 
 #endif
