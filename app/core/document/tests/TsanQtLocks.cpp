@@ -5,12 +5,16 @@
 // is searched first), call them, and tell the sanitizer what they did: a
 // release before each unlock, an acquire after each lock. The same holds
 // for the out-of-line halves of QMutex (its inline fast path is seen
-// already), for QSemaphore hand-offs and for the lock a QWaitCondition
-// gives up and takes back.
+// already), for QSemaphore hand-offs, for the lock a QWaitCondition gives up
+// and takes back, and for events our code posts to a worker in another
+// thread (what the poster wrote before posting is seen by the receiver).
 
 #if defined(__SANITIZE_THREAD__)
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QMutex>
+#include <QObject>
 #include <QReadWriteLock>
 #include <QSemaphore>
 #include <QWaitCondition>
@@ -201,6 +205,24 @@ bool QWaitCondition::wait(QMutex* lockedMutex, unsigned long time)
     const bool woken = real(this, lockedMutex, time);
     __tsan_acquire(lockedMutex);
     return woken;
+}
+
+// ---- posted events -------------------------------------------------------
+
+void QCoreApplication::postEvent(QObject* receiver, QEvent* event, int priority)
+{
+    using Post = void (*)(QObject*, QEvent*, int);
+    static const Post real = Real<Post>("_ZN16QCoreApplication9postEventEP7QObjectP6QEventi");
+    __tsan_release(event);
+    real(receiver, event, priority);
+}
+
+bool QObject::event(QEvent* event)
+{
+    using Handle = bool (*)(QObject*, QEvent*);
+    static const Handle real = Real<Handle>("_ZN7QObject5eventEP6QEvent");
+    __tsan_acquire(event);
+    return real(this, event);
 }
 
 #endif
