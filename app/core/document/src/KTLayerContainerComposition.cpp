@@ -200,7 +200,8 @@ QRect KTLayerContainer::ComposeAllLayers()
             scaled = false;
         records = scaled ? SnapshotTable(scaledLayers, nullptr, nullptr) : SnapshotLayers();
     }
-    const QRect canvas = scaled ? QRect(0, 0, int(std::round(width * scalingFactor)), int(std::round(height * scalingFactor)))
+    const float factor = scalingFactor;
+    const QRect canvas = scaled ? QRect(0, 0, int(std::round(width * factor)), int(std::round(height * factor)))
                                 : QRect(0, 0, width, height);
     VLImageRGBA32 pass(canvas.width(), canvas.height(), true);
     KTCompositionPass composition(records, canvas, canvas.size());

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QSemaphore>
+
+#include <future>
 
 #include <sys/stat.h>
 
@@ -134,6 +137,33 @@ TEST(KTScaledCaches, ScaledPassAndRectangleAfterIt)
     document->SetDynamicResolutionScalingActive(false);
     EXPECT_EQ(document->ComposeLayersInRect(QRect(0, 0, 10, 10)), QRect(0, 0, 1000, 500));
     EXPECT_EQ(document->GetContainer().composite.composite.Size(), QSize(1000, 500));
+}
+
+// The scaling switches change on the main thread while passes run on
+// another: every pass composes at one of the two sizes, never a mixture.
+TEST(KTScaledCaches, SwitchesChangeWhilePassesRun)
+{
+    DocumentPtr document = NewDocument();
+    VLImageRGBA32 background(1000, 500, true);
+    background.Fill(KTRGBA32i(0xFF204060u));
+    ASSERT_TRUE(document->CreateBackgroundLayer(background));
+    document->SetDynamicResolutionScalingFactor(0.5f);
+    document->RebuildScaledCaches();
+    QSemaphore composing;
+    std::future<QList<QRect>> passes = std::async(std::launch::async, [&]() {
+        composing.release();
+        QList<QRect> results;
+        for (int i = 0; i < 20; ++i)
+            results.append(document->ComposeLayersInRect(QRect()));
+        return results;
+    });
+    ASSERT_TRUE(composing.tryAcquire(1, 20000));
+    for (int i = 0; i < 200; ++i) {
+        document->SetDynamicResolutionScalingActive(i % 2 == 0);
+        document->SetDynamicResolutionScalingFactor(0.5f);
+    }
+    for (const QRect& result : passes.get())
+        EXPECT_TRUE(result == QRect(0, 0, 500, 250) || result == QRect(0, 0, 1000, 500)) << result.width();
 }
 
 // Reduced copies held while a layer is added no longer stand for the table:

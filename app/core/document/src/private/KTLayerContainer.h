@@ -28,6 +28,7 @@
 #include <QString>
 #include <QVector>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -158,12 +159,14 @@ public:
     mutable QReadWriteLock interactiveEditLock{QReadWriteLock::NonRecursive};
     bool interactiveEdit = false;
     bool debugOutput = false;
-    bool scalingEnabled = true;
-    float scalingFactor = 0.1f;
-    int scalingValue = 50;
-    bool scalingActive = false;
+    // The scaling switches are set on the main thread while passes read
+    // them on pool threads.
+    std::atomic<bool> scalingEnabled{true};
+    std::atomic<float> scalingFactor{0.1f};
+    std::atomic<int> scalingValue{50};
+    std::atomic<bool> scalingActive{false};
     bool scalingMark = false;
-    bool scalingHold = false;
+    std::atomic<bool> scalingHold{false};
     // The factor the scaled copies were last built with.
     float scalingBuiltFactor = 0.0f;
     PixelAverager pixelAverager;
