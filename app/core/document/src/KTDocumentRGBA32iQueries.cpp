@@ -378,6 +378,9 @@ bool KTDocumentRGBA32i::SetDocumentSize(const QSize& size)
         return false;
     KTDocumentModelsBridge::SetPathsSpaceSize(GetPathListModel(), size);
     {
+        // Passes read the canvas size under the table lock, the document's
+        // readers under the styled lock: it changes under both.
+        QWriteLocker tableWrite(&m_container.tableLock);
         QWriteLocker styled(m_container.composite.GetStyledLock());
         m_container.width = size.width();
         m_container.height = size.height();
