@@ -16,42 +16,24 @@
 
 namespace {
 
-// Whether the group is somewhere up the layer's parent chain; each link is
-// read under that layer's read lock.
-bool DescendsFrom(const KTLayer* layer, const KTGroupLayer* group)
+// The layer's parent group, read under the layer's read lock.
+const KTGroupLayer* ParentOf(const KTLayer* layer)
 {
-    const KTLayer* current = layer;
-    while (current) {
-        const KTGroupLayer* parent;
-        {
-            QReadLocker locker(current->GetLock());
-            parent = current->parentGroup;
-        }
-        if (!parent)
-            return false;
-        if (parent == group)
-            return true;
-        current = parent;
-    }
-    return false;
+    QReadLocker locker(layer->GetLock());
+    return layer->parentGroup;
 }
 
-// The number of entries after the group whose chain reaches it. The caller
-// holds the table lock.
-uint CountMembers(const KTLayerTable& table, uint groupIndex)
+// Whether a group up the layer's parent chain passes the test, which reads
+// each group under the group's read lock.
+template <class Test>
+bool AnyEnclosingGroup(const KTLayer* layer, Test test)
 {
-    if (groupIndex == 0 || int(groupIndex) >= table.size())
-        return 0;
-    const KTGroupLayer* group = table[int(groupIndex)].AsGroup();
-    if (!group)
-        return 0;
-    uint count = 0;
-    for (int i = int(groupIndex) + 1; i < table.size(); ++i) {
-        if (!DescendsFrom(table[i].layer, group))
-            break;
-        ++count;
+    for (const KTGroupLayer* parent = ParentOf(layer); parent; parent = ParentOf(parent)) {
+        QReadLocker locker(parent->GetLock());
+        if (test(*parent))
+            return true;
     }
-    return count;
+    return false;
 }
 
 } // namespace
@@ -68,7 +50,7 @@ uint KTDocumentRGBA32i::GetGroupLayerCount(uint groupIndex) const
 {
     KT_DOC_TRY
     QReadLocker table(&m_container.tableLock);
-    return CountMembers(m_container.layers, groupIndex);
+    return KTLayerContainer::CountGroupMembers(m_container.layers, groupIndex);
     KT_DOC_CATCH(0)
 }
 
@@ -190,21 +172,10 @@ bool KTDocumentRGBA32i::IsInCollapsedGroup(uint index) const
     QReadLocker table(&m_container.tableLock);
     if (index == 0 || int(index) >= m_container.layers.size())
         return false;
-    const KTLayer* current = m_container.layers[int(index)].layer;
-    while (current) {
-        const KTGroupLayer* parent;
-        {
-            QReadLocker locker(current->GetLock());
-            parent = current->parentGroup;
-        }
-        if (!parent)
-            return false;
-        QReadLocker locker(parent->GetLock());
-        if (parent->groupBits & KTGroupLayer::Collapsed)
-            return true;
-        current = parent;
-    }
-    return false;
+    const KTLayer* layer = m_container.layers[int(index)].layer;
+    return layer && AnyEnclosingGroup(layer, [](const KTGroupLayer& group) {
+        return (group.groupBits & KTGroupLayer::Collapsed) != 0;
+    });
     KT_DOC_CATCH(false)
 }
 
@@ -214,21 +185,10 @@ bool KTDocumentRGBA32i::IsGroupChainVisible(uint index) const
     QReadLocker table(&m_container.tableLock);
     if (index == 0 || int(index) >= m_container.layers.size())
         return true;
-    const KTLayer* current = m_container.layers[int(index)].layer;
-    while (current) {
-        const KTGroupLayer* parent;
-        {
-            QReadLocker locker(current->GetLock());
-            parent = current->parentGroup;
-        }
-        if (!parent)
-            return true;
-        QReadLocker locker(parent->GetLock());
-        if (!(parent->flags & FlagVisible))
-            return false;
-        current = parent;
-    }
-    return true;
+    const KTLayer* layer = m_container.layers[int(index)].layer;
+    return !layer || !AnyEnclosingGroup(layer, [](const KTGroupLayer& group) {
+        return (group.flags & FlagVisible) == 0;
+    });
     KT_DOC_CATCH(false)
 }
 
@@ -278,7 +238,7 @@ bool KTDocumentRGBA32i::CreateGroupFromLayers(const QString& name, int blendMode
             if (entry.kind == KTLayerKindGroup) {
                 // Its members follow it in the list and stay in it.
                 layerLock.unlock();
-                k += int(CountMembers(table_, element));
+                k += int(KTLayerContainer::CountGroupMembers(table_, element));
                 layerLock.relock();
             } else if (entry.layer->colorLabel == QColor(Qt::transparent)) {
                 entry.layer->colorLabel = color;

@@ -21,39 +21,6 @@
 
 namespace {
 
-bool DescendsFrom(const KTLayer* layer, const KTGroupLayer* group)
-{
-    const KTLayer* current = layer;
-    while (current) {
-        const KTGroupLayer* parent;
-        {
-            QReadLocker locker(current->GetLock());
-            parent = current->parentGroup;
-        }
-        if (!parent)
-            return false;
-        if (parent == group)
-            return true;
-        current = parent;
-    }
-    return false;
-}
-
-// The entries after the group whose parent chain reaches it.
-int CountMembers(const KTLayerTable& table, int groupIndex)
-{
-    const KTGroupLayer* group = table[groupIndex].AsGroup();
-    if (!group)
-        return 0;
-    int count = 0;
-    for (int i = groupIndex + 1; i < table.size(); ++i) {
-        if (!DescendsFrom(table[i].layer, group))
-            break;
-        ++count;
-    }
-    return count;
-}
-
 void FreeTechLayers(const KTLayerEntry& entry)
 {
     if (KTAdditionalLayer** slot = KTTechLayerComposer::AdditionalSlot(entry))
@@ -102,7 +69,7 @@ bool KTDocumentRGBA32i::DeleteLayer(uint index)
         if (index == 0 || int(index) >= layers.size())
             return false;
         const int first = int(index);
-        const int count = 1 + (layers[first].AsGroup() ? CountMembers(layers, first) : 0);
+        const int count = 1 + (layers[first].AsGroup() ? int(KTLayerContainer::CountGroupMembers(layers, uint(first))) : 0);
         QSet<const KTLayer*> leaving;
         for (int i = first; i < first + count; ++i)
             leaving.insert(layers[i].layer);
@@ -158,7 +125,7 @@ bool KTDocumentRGBA32i::DuplicateLayer(uint index, const QString& name)
         const KTLayerEntry& source = layers[first];
         if (!source.IsValid())
             return false;
-        const int count = 1 + (source.AsGroup() ? CountMembers(layers, first) : 0);
+        const int count = 1 + (source.AsGroup() ? int(KTLayerContainer::CountGroupMembers(layers, uint(first))) : 0);
 
         // Copies of the layer (and of a group's members), each taken under
         // the source's read lock; links inside the copied run are rebound

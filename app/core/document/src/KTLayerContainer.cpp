@@ -312,6 +312,40 @@ KTLayerKind KTLayerContainer::KindOf(const KTLayerTable& table, const KTLayer* l
     return -1;
 }
 
+bool KTLayerContainer::DescendsFrom(const KTLayer* layer, const KTGroupLayer* group)
+{
+    const KTLayer* current = layer;
+    while (current) {
+        const KTGroupLayer* parent;
+        {
+            QReadLocker locker(current->GetLock());
+            parent = current->parentGroup;
+        }
+        if (!parent)
+            return false;
+        if (parent == group)
+            return true;
+        current = parent;
+    }
+    return false;
+}
+
+uint KTLayerContainer::CountGroupMembers(const KTLayerTable& table, uint groupIndex)
+{
+    if (groupIndex == 0 || int(groupIndex) >= table.size())
+        return 0;
+    const KTGroupLayer* group = table[int(groupIndex)].AsGroup();
+    if (!group)
+        return 0;
+    uint count = 0;
+    for (int i = int(groupIndex) + 1; i < table.size(); ++i) {
+        if (!DescendsFrom(table[i].layer, group))
+            break;
+        ++count;
+    }
+    return count;
+}
+
 void KTLayerContainer::SetClipLink(const KTLayerEntry& clipping, const KTLayerEntry& base)
 {
     auto hasClipLink = [](KTLayerKind kind) {

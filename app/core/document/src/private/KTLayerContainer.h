@@ -66,6 +66,13 @@ public:
     // layer's image for the kinds that have one.
     static void SetClipLink(const KTLayerEntry& clipping, const KTLayerEntry& base);
     static KTLayerKind KindOf(const KTLayerTable& table, const KTLayer* layer);
+    // Whether the group is somewhere up the layer's parent chain; each link
+    // is read under that layer's read lock.
+    static bool DescendsFrom(const KTLayer* layer, const KTGroupLayer* group);
+    // The number of entries after the group whose parent chain reaches it
+    // (0 for index 0, an index outside the table or a layer that is not a
+    // group). The caller holds the table lock.
+    static uint CountGroupMembers(const KTLayerTable& table, uint groupIndex);
 
     // The caller holds the table lock for writing. Accepts only an exact
     // permutation of the table's indexes that keeps 0 first; true when an
