@@ -115,3 +115,26 @@ function(vl_add_test name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TMPDIR=${test_tmp};VL_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR};${ARG_ENVIRONMENT}"
     TIMEOUT 600)
 endfunction()
+
+# vl_add_gallery(name SOURCES ... LINKS ...)
+# A screenshot gallery program (built with the tests) over the shared gallery
+# support, run by ctest under a virtual X server when xvfb-run exists; its
+# pictures land in gallery/<name> of the build tree.
+function(vl_add_gallery name)
+  if(NOT VL_BUILD_TESTS OR NOT TARGET vl_gallery)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  add_executable(${name}_gallery ${ARG_SOURCES})
+  target_link_libraries(${name}_gallery PRIVATE ${ARG_LINKS} vl_gallery)
+  vl_target_common(${name}_gallery)
+  find_program(VL_XVFB_RUN xvfb-run)
+  if(VL_XVFB_RUN)
+    add_test(NAME ${name}_gallery
+      COMMAND ${VL_XVFB_RUN} -a -s "-screen 0 1600x1200x24"
+              $<TARGET_FILE:${name}_gallery> ${CMAKE_BINARY_DIR}/gallery/${name})
+    set_tests_properties(${name}_gallery PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=xcb;TMPDIR=${CMAKE_BINARY_DIR}/test-tmp/${name}_gallery" TIMEOUT 300)
+    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-tmp/${name}_gallery)
+  endif()
+endfunction()

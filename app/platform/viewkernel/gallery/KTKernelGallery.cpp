@@ -29,6 +29,7 @@
 #include "KTWidget.h"
 
 #include "KTResource.h"
+#include "VLGallery.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -66,25 +67,7 @@
 
 namespace {
 
-struct Look
-{
-    QString name;
-    QString theme;       // the resource folder of the built-in theme
-    QString background;  // palette: window and content
-    QString field;       // palette: edits, lists
-    QString border;      // palette: frames
-    QString text;        // palette: ordinary text
-    QString button;      // palette: push buttons
-    QString accent;      // palette: selection
-};
-
-// The palette follows each theme's sheet, for what a sheet does not reach
-// (the item-view delegates paint with it).
-const Look kLooks[] = {
-    {"dark", "Dark", "#323232", "#1e1e1e", "#2c2c2c", "#cacaca", "#444444", "#454d9e"},
-    {"light", "Light", "#ebebeb", "#ffffff", "#c9c9c9", "#060606", "#d2d2d2", "#8291eb"},
-    {"medium", "Medium", "#626262", "#3c3c3c", "#6f6f6f", "#cacaca", "#585858", "#6673cf"},
-};
+using VLGallery::SamplePicture;
 
 // The gallery's stand-in for the document area is a plain widget; give it
 // the document background the program shows there.
@@ -92,98 +75,6 @@ const char kGalleryRules[] = R"(
 QWidget#MdiArea { background-color: %1; }
 QMainWindow > QWidget#central { background-color: %1; }
 )";
-
-QColor Colour(KTResource::ConstRole role)
-{
-    return KTResource::GetData(role).value<QColor>();
-}
-
-QMargins Margins(KTResource::ConstRole role)
-{
-    const QRect r = KTResource::GetData(role).toRect();
-    return QMargins(r.left(), r.top(), r.right(), r.bottom());
-}
-
-// Loads the built-in theme the way the program does: its images through the
-// "theme:" search path, its constants into the resource table and from there
-// into the kernel, and its style sheet. Answers false when the theme is
-// missing from the resource tree.
-bool ApplyLook(QApplication& app, const Look& l, QString* why)
-{
-    const QString folder = QStringLiteral(":/") + l.theme;
-    QFile sheet(folder + QStringLiteral("/velmora.qss"));
-    if (!sheet.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        *why = QStringLiteral("cannot read %1").arg(sheet.fileName());
-        return false;
-    }
-    QDir::setSearchPaths(QStringLiteral("theme"), {folder});
-    KTResource::InitResource();
-
-    QPalette pal;
-    pal.setColor(QPalette::Window, QColor(l.background));
-    pal.setColor(QPalette::WindowText, QColor(l.text));
-    pal.setColor(QPalette::Base, QColor(l.field));
-    pal.setColor(QPalette::AlternateBase, QColor(l.background));
-    pal.setColor(QPalette::Text, QColor(l.text));
-    pal.setColor(QPalette::Button, QColor(l.button));
-    pal.setColor(QPalette::ButtonText, QColor(l.text));
-    pal.setColor(QPalette::Highlight, QColor(l.accent));
-    pal.setColor(QPalette::HighlightedText, Colour(KTResource::LayerSelectionTextColor));
-    pal.setColor(QPalette::Mid, QColor(l.border));
-    pal.setColor(QPalette::Dark, QColor(l.border));
-    // The link constant is sheet text, "rgb(r, g, b)".
-    QColor link(l.accent);
-    const QStringList parts =
-        KTResource::GetData(KTResource::LinkRGB).toString().remove("rgb(").remove(")").split(',');
-    if (parts.size() == 3)
-        link = QColor(parts[0].trimmed().toInt(), parts[1].trimmed().toInt(), parts[2].trimmed().toInt());
-    pal.setColor(QPalette::Link, link);
-    app.setPalette(pal);
-
-    KTKernelTheme theme;
-    // The caption colour of the title bars is the one the style sheet gives
-    // "KTTitleBar QLabel"; the key sub-window caption is the same colour.
-    theme.TitleTextColor = Colour(KTResource::MdiKeyWindowTitleTextColor);
-    theme.TitleBarMargins = Margins(KTResource::TitleBarMargins);
-    theme.WidgetBorderMargins = Margins(KTResource::WidgetBorderMargins);
-    theme.PopupItemAreaBorder = Colour(KTResource::PopupItemAreaBorder);
-    theme.PopupItemAreaBackground = Colour(KTResource::PopupItemAreaBackground);
-    theme.PopupItemAreaBackgroundHovered = Colour(KTResource::PopupItemAreaBackgroundHovered);
-    theme.PopupItemAreaTopItemColor = Colour(KTResource::PopupItemAreaTopItemColor);
-    theme.PopupItemAreaSelectedTopItemColor = Colour(KTResource::PopupItemAreaSelectedTopItemColor);
-    theme.PopupItemAreaHoveredTopItemColor = Colour(KTResource::PopupItemAreaHoveredTopItemColor);
-    theme.PopupItemAreaHoveredSelectedTopItemColor = Colour(KTResource::PopupItemAreaHoveredSelectedTopItemColor);
-    theme.PopupItemAreaBottomItemColor = Colour(KTResource::PopupItemAreaBottomItemColor);
-    theme.PopupItemAreaSelectedBottomItemColor = Colour(KTResource::PopupItemAreaSelectedBottomItemColor);
-    theme.PopupItemAreaHoveredBottomItemColor = Colour(KTResource::PopupItemAreaHoveredBottomItemColor);
-    theme.PopupItemAreaHoveredSelectedBottomItemColor =
-        Colour(KTResource::PopupItemAreaHoveredSelectedBottomItemColor);
-    theme.PopupItemAreaTopItemFont = KTResource::GetData(KTResource::PopupItemAreaTopItemFont).value<QFont>();
-    theme.PopupItemAreaBottomItemFont = KTResource::GetData(KTResource::PopupItemAreaBottomItemFont).value<QFont>();
-    theme.MdiWindowTitleColor = Colour(KTResource::MdiWindowTitleColor);
-    theme.MdiKeyWindowTitleTextColor = Colour(KTResource::MdiKeyWindowTitleTextColor);
-    theme.MdiNotKeyWindowTitleTextColor = Colour(KTResource::MdiNotKeyWindowTitleTextColor);
-    KTKernelTheme::SetCurrent(theme);
-
-    const QString rules = QString::fromLatin1(kGalleryRules).arg(Colour(KTResource::DocumentTabBack).name());
-    app.setStyleSheet(QString::fromUtf8(sheet.readAll()) + rules);
-    return true;
-}
-
-// A picture with something in it, for thumbnails and the document view.
-QImage SamplePicture(int w, int h, int seed)
-{
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    QPainter p(&image);
-    QLinearGradient g(0, 0, w, h);
-    g.setColorAt(0, QColor::fromHsv((seed * 70) % 360, 150, 220));
-    g.setColorAt(1, QColor::fromHsv((seed * 70 + 140) % 360, 180, 120));
-    p.fillRect(image.rect(), g);
-    p.setBrush(QColor(255, 255, 255, 120));
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(QRectF(w * 0.2, h * 0.25, w * 0.45, h * 0.45));
-    return image;
-}
 
 QPixmap TitleIcon()
 {
@@ -523,40 +414,11 @@ QWidget* BuildPopupInfo()
     return popup;
 }
 
-bool CheckPicture(const QString& path, QString* why)
-{
-    QImage image(path);
-    if (image.isNull()) {
-        *why = QStringLiteral("missing or unreadable");
-        return false;
-    }
-    if (image.height() < KTTitleBar::Height) {
-        *why = QStringLiteral("lower than the title bar (%1 px)").arg(image.height());
-        return false;
-    }
-    const QRgb first = image.pixel(0, 0);
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixel(x, y) != first)
-                return true;
-        }
-    }
-    *why = QStringLiteral("one flat colour");
-    return false;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath() + "/gallery";
-    if (!QDir().mkpath(outDir)) {
-        QTextStream(stderr) << "Cannot create " << outDir << "\n";
-        return 1;
-    }
-
     const QList<QPair<QString, Builder>> windows = {
         {"main-window", BuildMainWindow},
         {"form-window", BuildFormWindow},
@@ -595,59 +457,36 @@ int main(int argc, char** argv)
         {"popup-info", BuildPopupInfo},
     };
 
-    int passed = 0;
-    int failed = 0;
-    for (const Look& look : kLooks) {
-        QString lookWhy;
-        if (!ApplyLook(app, look, &lookWhy)) {
-            ++failed;
-            QTextStream(stderr) << "FAILED " << look.name << ": " << lookWhy << "\n";
-            continue;
-        }
-        for (const auto& entry : windows) {
-            std::unique_ptr<QWidget> window(entry.second());
-            if (auto* kernel = qobject_cast<KTWidget*>(window.get()))
-                kernel->SetIntensifyTime(0);
-            window->move(40, 40);
-            window->show();
-            if (auto* kernel = qobject_cast<KTWidget*>(window.get()))
-                kernel->CancelFadeAction(true);
-            QApplication::processEvents();
-            QApplication::sendPostedEvents();
-            QApplication::processEvents();
+    // The combo box pop-up is its own window: show it under the box and put
+    // both into one picture.
+    const auto shootCombo = [](QWidget* window, const VLGallery::Look& look) {
+        QPixmap shot = window->grab();
+        auto* combo = qobject_cast<KTComboBox*>(window->property("combo").value<QObject*>());
+        if (!combo)
+            return shot;
+        combo->ShowPopup();
+        QApplication::processEvents();
+        KTWidget* popup = combo->Popup();
+        const QPixmap list = popup->grab();
+        const QPoint at = window->mapFromGlobal(popup->mapToGlobal(QPoint(0, 0)));
+        QPixmap both(QSize(qMax(shot.width(), at.x() + list.width()), qMax(shot.height(), at.y() + list.height())) *
+                     shot.devicePixelRatio());
+        both.setDevicePixelRatio(shot.devicePixelRatio());
+        both.fill(QColor(look.field));
+        QPainter p(&both);
+        p.drawPixmap(0, 0, shot);
+        p.drawPixmap(at, list);
+        p.end();
+        combo->HidePopup();
+        return both;
+    };
 
-            QPixmap shot = window->grab();
-            // The combo box pop-up is its own window: show it under the box
-            // and put both into one picture.
-            if (auto* combo = qobject_cast<KTComboBox*>(window->property("combo").value<QObject*>())) {
-                combo->ShowPopup();
-                QApplication::processEvents();
-                KTWidget* popup = combo->Popup();
-                const QPixmap list = popup->grab();
-                const QPoint at = window->mapFromGlobal(popup->mapToGlobal(QPoint(0, 0)));
-                QPixmap both(QSize(qMax(shot.width(), at.x() + list.width()),
-                                   qMax(shot.height(), at.y() + list.height())) * shot.devicePixelRatio());
-                both.setDevicePixelRatio(shot.devicePixelRatio());
-                both.fill(QColor(look.field));
-                QPainter p(&both);
-                p.drawPixmap(0, 0, shot);
-                p.drawPixmap(at, list);
-                p.end();
-                shot = both;
-                combo->HidePopup();
-            }
-            const QString path = QStringLiteral("%1/%2-%3.png").arg(outDir, look.name, entry.first);
-            shot.save(path);
-            window->hide();
-            QString why;
-            if (CheckPicture(path, &why)) {
-                ++passed;
-            } else {
-                ++failed;
-                QTextStream(stderr) << "FAILED " << path << ": " << why << "\n";
-            }
-        }
-    }
-    QTextStream(stdout) << "viewkernel gallery: " << passed << " passed, " << failed << " failed\n";
-    return failed == 0 ? 0 : 1;
+    QList<VLGallery::Entry> entries;
+    for (const auto& window : windows)
+        entries.append({window.first, window.second, shootCombo, KTTitleBar::Height});
+    const auto rules = [] {
+        return QString::fromLatin1(kGalleryRules)
+            .arg(KTResource::GetData(KTResource::DocumentTabBack).value<QColor>().name());
+    };
+    return VLGallery::Run(app, argc, argv, QStringLiteral("viewkernel"), entries, rules);
 }

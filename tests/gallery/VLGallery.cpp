@@ -1,0 +1,201 @@
+#include "VLGallery.h"
+
+#include "KTKernelTheme.h"
+#include "KTResource.h"
+#include "KTWidget.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QLinearGradient>
+#include <QMargins>
+#include <QPainter>
+#include <QPalette>
+#include <QStyleFactory>
+#include <QTextStream>
+
+#include <memory>
+
+namespace VLGallery {
+
+namespace {
+
+QColor Colour(KTResource::ConstRole role)
+{
+    return KTResource::GetData(role).value<QColor>();
+}
+
+QMargins Margins(KTResource::ConstRole role)
+{
+    const QRect r = KTResource::GetData(role).toRect();
+    return QMargins(r.left(), r.top(), r.right(), r.bottom());
+}
+
+} // namespace
+
+const QList<Look>& Looks()
+{
+    // The palette follows each theme's sheet, for what a sheet does not
+    // reach (the item-view delegates paint with it).
+    static const QList<Look> looks = {
+        {"dark", "Dark", "#323232", "#1e1e1e", "#2c2c2c", "#cacaca", "#444444", "#454d9e"},
+        {"light", "Light", "#ebebeb", "#ffffff", "#c9c9c9", "#060606", "#d2d2d2", "#8291eb"},
+        {"medium", "Medium", "#626262", "#3c3c3c", "#6f6f6f", "#cacaca", "#585858", "#6673cf"},
+    };
+    return looks;
+}
+
+bool ApplyLook(QApplication& app, const Look& l, QString* why, const Rules& extraRules)
+{
+    const QString folder = QStringLiteral(":/") + l.theme;
+    QFile sheet(folder + QStringLiteral("/velmora.qss"));
+    if (!sheet.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        *why = QStringLiteral("cannot read %1").arg(sheet.fileName());
+        return false;
+    }
+    QDir::setSearchPaths(QStringLiteral("theme"), {folder});
+    KTResource::InitResource();
+
+    QPalette pal;
+    pal.setColor(QPalette::Window, QColor(l.background));
+    pal.setColor(QPalette::WindowText, QColor(l.text));
+    pal.setColor(QPalette::Base, QColor(l.field));
+    pal.setColor(QPalette::AlternateBase, QColor(l.background));
+    pal.setColor(QPalette::Text, QColor(l.text));
+    pal.setColor(QPalette::Button, QColor(l.button));
+    pal.setColor(QPalette::ButtonText, QColor(l.text));
+    pal.setColor(QPalette::Highlight, QColor(l.accent));
+    pal.setColor(QPalette::HighlightedText, Colour(KTResource::LayerSelectionTextColor));
+    pal.setColor(QPalette::Mid, QColor(l.border));
+    pal.setColor(QPalette::Dark, QColor(l.border));
+    // The link constant is sheet text, "rgb(r, g, b)".
+    QColor link(l.accent);
+    const QStringList parts =
+        KTResource::GetData(KTResource::LinkRGB).toString().remove("rgb(").remove(")").split(',');
+    if (parts.size() == 3)
+        link = QColor(parts[0].trimmed().toInt(), parts[1].trimmed().toInt(), parts[2].trimmed().toInt());
+    pal.setColor(QPalette::Link, link);
+    app.setPalette(pal);
+
+    KTKernelTheme theme;
+    // The caption colour of the title bars is the one the style sheet gives
+    // "KTTitleBar QLabel"; the key sub-window caption is the same colour.
+    theme.TitleTextColor = Colour(KTResource::MdiKeyWindowTitleTextColor);
+    theme.TitleBarMargins = Margins(KTResource::TitleBarMargins);
+    theme.WidgetBorderMargins = Margins(KTResource::WidgetBorderMargins);
+    theme.PopupItemAreaBorder = Colour(KTResource::PopupItemAreaBorder);
+    theme.PopupItemAreaBackground = Colour(KTResource::PopupItemAreaBackground);
+    theme.PopupItemAreaBackgroundHovered = Colour(KTResource::PopupItemAreaBackgroundHovered);
+    theme.PopupItemAreaTopItemColor = Colour(KTResource::PopupItemAreaTopItemColor);
+    theme.PopupItemAreaSelectedTopItemColor = Colour(KTResource::PopupItemAreaSelectedTopItemColor);
+    theme.PopupItemAreaHoveredTopItemColor = Colour(KTResource::PopupItemAreaHoveredTopItemColor);
+    theme.PopupItemAreaHoveredSelectedTopItemColor = Colour(KTResource::PopupItemAreaHoveredSelectedTopItemColor);
+    theme.PopupItemAreaBottomItemColor = Colour(KTResource::PopupItemAreaBottomItemColor);
+    theme.PopupItemAreaSelectedBottomItemColor = Colour(KTResource::PopupItemAreaSelectedBottomItemColor);
+    theme.PopupItemAreaHoveredBottomItemColor = Colour(KTResource::PopupItemAreaHoveredBottomItemColor);
+    theme.PopupItemAreaHoveredSelectedBottomItemColor =
+        Colour(KTResource::PopupItemAreaHoveredSelectedBottomItemColor);
+    theme.PopupItemAreaTopItemFont = KTResource::GetData(KTResource::PopupItemAreaTopItemFont).value<QFont>();
+    theme.PopupItemAreaBottomItemFont = KTResource::GetData(KTResource::PopupItemAreaBottomItemFont).value<QFont>();
+    theme.MdiWindowTitleColor = Colour(KTResource::MdiWindowTitleColor);
+    theme.MdiKeyWindowTitleTextColor = Colour(KTResource::MdiKeyWindowTitleTextColor);
+    theme.MdiNotKeyWindowTitleTextColor = Colour(KTResource::MdiNotKeyWindowTitleTextColor);
+    KTKernelTheme::SetCurrent(theme);
+
+    app.setStyleSheet(QString::fromUtf8(sheet.readAll()) + (extraRules ? extraRules() : QString()));
+    return true;
+}
+
+QImage SamplePicture(int w, int h, int seed)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, w, h);
+    g.setColorAt(0, QColor::fromHsv((seed * 70) % 360, 150, 220));
+    g.setColorAt(1, QColor::fromHsv((seed * 70 + 140) % 360, 180, 120));
+    p.fillRect(image.rect(), g);
+    p.setBrush(QColor(255, 255, 255, 120));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(w * 0.2, h * 0.25, w * 0.45, h * 0.45));
+    return image;
+}
+
+bool CheckPicture(const QString& path, QString* why, int minHeight)
+{
+    QImage image(path);
+    if (image.isNull()) {
+        *why = QStringLiteral("missing or unreadable");
+        return false;
+    }
+    if (image.height() < minHeight) {
+        *why = QStringLiteral("lower than %1 px (%2 px)").arg(minHeight).arg(image.height());
+        return false;
+    }
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != first)
+                return true;
+        }
+    }
+    *why = QStringLiteral("one flat colour");
+    return false;
+}
+
+void Settle()
+{
+    QApplication::processEvents();
+    QApplication::sendPostedEvents();
+    QApplication::processEvents();
+}
+
+int Run(QApplication& app, int argc, char** argv, const QString& galleryName, const QList<Entry>& entries,
+        const Rules& extraRules)
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath() + "/gallery";
+    if (!QDir().mkpath(outDir)) {
+        QTextStream(stderr) << "Cannot create " << outDir << "\n";
+        return 1;
+    }
+
+    int passed = 0;
+    int failed = 0;
+    for (const Look& look : Looks()) {
+        QString lookWhy;
+        if (!ApplyLook(app, look, &lookWhy, extraRules)) {
+            ++failed;
+            QTextStream(stderr) << "FAILED " << look.name << ": " << lookWhy << "\n";
+            continue;
+        }
+        for (const Entry& entry : entries) {
+            std::unique_ptr<QWidget> window(entry.build());
+            if (auto* kernel = qobject_cast<KTWidget*>(window.get()))
+                kernel->SetIntensifyTime(0);
+            window->move(40, 40);
+            window->show();
+            if (auto* kernel = qobject_cast<KTWidget*>(window.get()))
+                kernel->CancelFadeAction(true);
+            Settle();
+
+            const QPixmap shot = entry.shoot ? entry.shoot(window.get(), look) : window->grab();
+            const QString path = QStringLiteral("%1/%2-%3.png").arg(outDir, look.name, entry.name);
+            shot.save(path);
+            window->hide();
+            window.reset();
+            Settle();
+            QString why;
+            if (CheckPicture(path, &why, entry.minHeight)) {
+                ++passed;
+            } else {
+                ++failed;
+                QTextStream(stderr) << "FAILED " << path << ": " << why << "\n";
+            }
+        }
+    }
+    QTextStream(stdout) << galleryName << " gallery: " << passed << " passed, " << failed << " failed\n";
+    return failed == 0 ? 0 : 1;
+}
+
+} // namespace VLGallery
