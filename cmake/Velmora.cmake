@@ -116,15 +116,19 @@ function(vl_add_test name)
     TIMEOUT 600)
 endfunction()
 
-# vl_add_gallery(name SOURCES ... LINKS ...)
+# vl_add_gallery(name SOURCES ... LINKS ... [REGISTERED])
 # A screenshot gallery program (built with the tests) over the shared gallery
 # support, run by ctest under a virtual X server when xvfb-run exists; its
-# pictures land in gallery/<name> of the build tree.
+# pictures land in gallery/<name> of the build tree. REGISTERED: the sources
+# register their entries and the shared main() runs them.
 function(vl_add_gallery name)
   if(NOT VL_BUILD_TESTS OR NOT TARGET vl_gallery)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "REGISTERED" "" "SOURCES;LINKS" ${ARGN})
+  if(ARG_REGISTERED)
+    list(APPEND ARG_SOURCES ${CMAKE_SOURCE_DIR}/tests/gallery/VLGalleryMain.cpp)
+  endif()
   add_executable(${name}_gallery ${ARG_SOURCES})
   target_link_libraries(${name}_gallery PRIVATE ${ARG_LINKS} vl_gallery)
   vl_target_common(${name}_gallery)

@@ -15,6 +15,7 @@
 #include <QStyleFactory>
 #include <QTextStream>
 
+#include <algorithm>
 #include <memory>
 
 namespace VLGallery {
@@ -196,6 +197,53 @@ int Run(QApplication& app, int argc, char** argv, const QString& galleryName, co
     }
     QTextStream(stdout) << galleryName << " gallery: " << passed << " passed, " << failed << " failed\n";
     return failed == 0 ? 0 : 1;
+}
+
+namespace {
+
+struct Group
+{
+    QString name;
+    std::function<QList<Entry>()> entries;
+};
+
+QList<Group>& Groups()
+{
+    static QList<Group> groups;
+    return groups;
+}
+
+Rules& RegisteredRulesSlot()
+{
+    static Rules rules;
+    return rules;
+}
+
+} // namespace
+
+Registrar::Registrar(const QString& group, std::function<QList<Entry>()> entries)
+{
+    Groups().append({group, std::move(entries)});
+}
+
+QList<Entry> RegisteredEntries()
+{
+    QList<Group> groups = Groups();
+    std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.name < b.name; });
+    QList<Entry> all;
+    for (const Group& g : groups)
+        all.append(g.entries());
+    return all;
+}
+
+void SetRegisteredRules(const Rules& rules)
+{
+    RegisteredRulesSlot() = rules;
+}
+
+Rules RegisteredRules()
+{
+    return RegisteredRulesSlot();
 }
 
 } // namespace VLGallery

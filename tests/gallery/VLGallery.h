@@ -72,4 +72,22 @@ int Run(QApplication& app, int argc, char** argv, const QString& galleryName, co
 // Lets events run until queued work and deferred layout have settled.
 void Settle();
 
+// Galleries made of several sources: each source registers its entries with
+// a static Registrar, and the shared main() (VLGalleryMain.cpp, added by
+// vl_add_gallery(... REGISTERED)) runs them all in registration order of
+// their names' groups. A source then never edits another's list.
+//   static VLGallery::Registrar reg(QStringLiteral("toolbox"), [] { return QList<VLGallery::Entry>{...}; });
+class Registrar
+{
+public:
+    Registrar(const QString& group, std::function<QList<Entry>()> entries);
+};
+
+// The registered entries, sorted by group name (stable within a group).
+QList<Entry> RegisteredEntries();
+
+// Optional extra style rules for a registered gallery (one per program).
+void SetRegisteredRules(const Rules& rules);
+Rules RegisteredRules();
+
 } // namespace VLGallery
