@@ -1,6 +1,7 @@
 #include "VLPageFile.h"
 
 #include "VLDiagnostics.h"
+#include "VLRuntimeFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,33 +55,12 @@ QString FolderName()
     return QStringLiteral("velmora-pages-%1").arg(qulonglong(::geteuid()));
 }
 
-// A folder is safe when it is a real folder (no link) of this user that no
-// one else may enter.
-bool IsSafeFolder(const QByteArray& path, bool repairMode)
-{
-    struct stat info;
-    if (::lstat(path.constData(), &info) != 0)
-        return false;
-    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
-        return false;
-    if ((info.st_mode & 077) != 0) {
-        if (!repairMode || ::chmod(path.constData(), 0700) != 0)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 QString VLPageFile::PageFolder(const QString& temporaryFolder)
 {
     const QString folder = QDir(temporaryFolder).absoluteFilePath(FolderName());
-    const QByteArray native = Native(folder);
-    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
-        VL_LOG(QStringLiteral("Can't create the page folder %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
-        throw std::runtime_error(kCreateError);
-    }
-    if (!IsSafeFolder(native, true)) {
+    if (!VLRuntimeFolder::MakePrivateFolder(folder)) {
         VL_LOG(QStringLiteral("The page folder %1 is not a private folder of this user").arg(folder));
         throw std::runtime_error(kCreateError);
     }
@@ -90,7 +70,7 @@ QString VLPageFile::PageFolder(const QString& temporaryFolder)
 QString VLPageFile::ExistingPageFolder(const QString& temporaryFolder)
 {
     const QString folder = QDir(temporaryFolder).absoluteFilePath(FolderName());
-    return IsSafeFolder(Native(folder), false) ? folder : QString();
+    return VLRuntimeFolder::IsPrivateFolder(folder) ? folder : QString();
 }
 
 VLPageFile::VLPageFile(const QString& folder, qint64 size)
