@@ -1,0 +1,72 @@
+#include "VLCodecsCommon.h"
+
+#include <KTColorSampleModel.h>
+#include <KTDocumentInterface.h>
+#include <KTPathsListModel.h>
+#include <KTStyle.h>
+#include <KTStyleProxy.h>
+#include <VLDiagnostics.h>
+
+#include <QDateTime>
+#include <QFileInfo>
+
+namespace {
+
+constexpr int ExifDateTimeOriginal = 47;
+constexpr int ExifDateTime = 22;
+
+bool HasElement(const QList<VLEXIFElement>& elements, int type)
+{
+    for (const VLEXIFElement& element : elements) {
+        if (element.GetType() == type)
+            return true;
+    }
+    return false;
+}
+
+QString ExifTime(const QDateTime& time)
+{
+    return time.toString(QStringLiteral("yyyy:MM:dd HH:mm:ss"));
+}
+
+} // namespace
+
+void LogDebug(const QString& message, const char* source, int line)
+{
+    VLDiagnostics::Log(source, line, message);
+}
+
+void AddFileExifElements(QList<VLEXIFElement>& elements, const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    if (!HasElement(elements, ExifDateTimeOriginal)) {
+        QDateTime created = info.birthTime();
+        if (!created.isValid())
+            created = info.metadataChangeTime();
+        elements.append(VLEXIFElement(ExifDateTimeOriginal, ExifTime(created)));
+    }
+    if (!HasElement(elements, ExifDateTime))
+        elements.append(VLEXIFElement(ExifDateTime, ExifTime(info.lastModified())));
+    elements.append(VLEXIFElement(VLEXIFElement::FileFormatType, info.suffix()));
+}
+
+void ResetDocumentContent(KTDocumentInterface* document)
+{
+    if (!document)
+        return;
+    if (KTPathsListModel* paths = document->GetPathListModel())
+        paths->RemoveAll();
+    if (KTColorSampleModel* samples = document->GetColorSamples()) {
+        while (samples->rowCount() > 0)
+            samples->RemovePoint(samples->rowCount() - 1);
+    }
+    document->ClearSelection();
+    for (uint n = document->GetLayerCount(); n > 1; --n)
+        document->DeleteLayer(1);
+    if (KTStyleProxy* proxy = document->GetStyleProxy()) {
+        KTStyle empty;
+        proxy->LoadFromStyle(&empty);
+        proxy->SetStyleUID(QStringLiteral("Normal"));
+        proxy->SetStyleName(QStringLiteral("Normal"));
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+// Helpers that every reader and writer of the codecs plug-in shares: the
+// debug line of file-format code, the file's own EXIF elements, and emptying
+// a document before a file is read into it.
+
+#include <QList>
+#include <QString>
+
+#include <VLEXIFElement.h>
+
+class KTDocumentInterface;
+
+// Writes "[source:line] message" to the debug log; nothing else.
+void LogDebug(const QString& message, const char* source, int line);
+
+#define VL_CODECS_DEBUG(message) ::LogDebug((message), __FILE__, __LINE__)
+
+// Appends the file's creation time (47) and modification time (22) unless the
+// list has them, and always the file's suffix (80).
+void AddFileExifElements(QList<VLEXIFElement>& elements, const QString& fileName);
+
+// Removes paths, colour samples, the selection and every layer above the
+// cache layer, and resets the style to an empty "Normal" one; channels,
+// guides, size, profile and EXIF stay. Nothing for null.
+void ResetDocumentContent(KTDocumentInterface* document);

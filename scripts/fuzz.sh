@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets in build-fuzz (clang, libFuzzer, address sanitizer)
+# and runs each for a bounded time over its committed seed corpus. Not part of
+# the normal build or of ctest.
+#   scripts/fuzz.sh [seconds per target, default 60] [target ...]
+set -euo pipefail
+source "$(dirname "$0")/setup.sh"
+vl_install_missing "${VL_PACKAGES[@]}" clang libclang-rt-dev
+
+SECONDS_PER_TARGET="${1:-60}"
+shift || true
+TARGETS=("$@")
+if [ ${#TARGETS[@]} -eq 0 ]; then
+  TARGETS=(velx_record_fuzz velx_file_fuzz)
+fi
+FUZZ_BUILD="$VL_ROOT/build-fuzz"
+CORPORA="$VL_ROOT/app/plugins/codecs/fuzz/corpus"
+
+if [ ! -f "$FUZZ_BUILD/build.ninja" ]; then
+  CC=clang CXX=clang++ cmake -S "$VL_ROOT" -B "$FUZZ_BUILD" -G Ninja \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVL_BUILD_TESTS=OFF -DVL_PCH=OFF -DVL_BUILD_FUZZ=ON \
+    -DVL_SANITIZE=address -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" \
+    -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+fi
+status=0
+for target in "${TARGETS[@]}"; do
+  [ -f "$FUZZ_BUILD/build.ninja" ] && grep -q "build bin/$target:" "$FUZZ_BUILD/build.ninja" || continue
+  cmake --build "$FUZZ_BUILD" --target "$target" -j "${VL_JOBS:-$(nproc)}"
+  work="$(mktemp -d)"
+  echo "== $target: ${SECONDS_PER_TARGET}s"
+  # New inputs go to the scratch folder; the committed seeds stay as they are.
+  # A reader may allocate no more than the input could hold, so the malloc
+  # limit is low and inputs are small.
+  ASAN_OPTIONS=detect_leaks=0 "$FUZZ_BUILD/bin/$target" "$work" "$CORPORA/$target" \
+    -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=64 \
+    -max_len=65536 -print_final_stats=1 || status=$?
+  rm -rf "$work"
+done
+exit $status
