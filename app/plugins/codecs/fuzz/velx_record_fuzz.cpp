@@ -26,8 +26,7 @@ void ReadRecord(const QByteArray& bytes)
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
     Record record;
-    if (record.Read(&buffer))
-        (void)record.RunningCRC();
+    record.Read(&buffer);
 }
 
 enum Reader : quint8

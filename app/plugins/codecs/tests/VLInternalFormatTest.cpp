@@ -470,3 +470,33 @@ TEST(VLInternalFormatTest, TextMatrixReadsBackInSinglePrecision)
     ASSERT_TRUE(ReadBack(Written(t), back));
     EXPECT_EQ(back.GetMatrix(), m);
 }
+
+TEST(VLInternalFormatTest, CborFrameGivesBackItsTextAndRefusesCraftedLengths)
+{
+    const QByteArray json = R"({"AppVersion":"3.8.1","FmtVersion":2,"Layers":[{"LayerIndex":1}]})";
+    QByteArray out;
+    ASSERT_TRUE(UnwrapMetaCbor(WrapMetaCbor(json), &out));
+    EXPECT_EQ(out, json);
+
+    struct Case
+    {
+        const char* name;
+        QByteArray cbor;
+    };
+    const Case refused[] = {
+        {"no container", QByteArray::fromHex("4161")},
+        {"byte string longer than the data", QByteArray::fromHex("9f5bffffffffffff0000616263ff")},
+        {"nested text longer than the data", QByteArray::fromHex("9f9f7affff0000ffff")},
+        {"unterminated", QByteArray::fromHex("9f4161")},
+    };
+    for (const Case& c : refused) {
+        DebugCapture log;
+        EXPECT_FALSE(UnwrapMetaCbor(c.cbor, &out)) << c.name;
+        EXPECT_TRUE(out.isEmpty()) << c.name;
+    }
+    // The last item counts; anything but a byte string gives no text.
+    ASSERT_TRUE(UnwrapMetaCbor(QByteArray::fromHex("9f41614162ff"), &out));
+    EXPECT_EQ(out, QByteArray("b"));
+    ASSERT_TRUE(UnwrapMetaCbor(QByteArray::fromHex("9f416101ff"), &out));
+    EXPECT_TRUE(out.isEmpty());
+}

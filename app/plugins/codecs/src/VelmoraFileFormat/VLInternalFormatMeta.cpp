@@ -13,7 +13,6 @@
 
 #include <QCborStreamReader>
 #include <QCborStreamWriter>
-#include <QCborValue>
 #include <QJsonObject>
 
 namespace VLInternalFormat {
@@ -60,6 +59,51 @@ QByteArray WrapMetaCbor(const QByteArray& json)
     return cbor;
 }
 
+namespace {
+
+// A byte or text string item, chunk by chunk; every chunk's stated size is
+// checked against the bytes left before it is allocated.
+bool ReadByteString(QCborStreamReader& reader, qint64 total, QByteArray* bytes)
+{
+    bytes->clear();
+    for (;;) {
+        const qsizetype size = reader.currentStringChunkSize();
+        if (size < 0 || size > total - reader.currentOffset())
+            return false;
+        const int old = bytes->size();
+        bytes->resize(old + int(size));
+        const auto result = reader.readStringChunk(bytes->data() + old, size);
+        if (result.status == QCborStreamReader::Error || result.data != size)
+            return false;
+        if (result.status == QCborStreamReader::EndOfString)
+            return true;
+    }
+}
+
+// Skips one item without letting the stream reader allocate what a crafted
+// length claims (its own skipping reads strings whole).
+bool SkipItem(QCborStreamReader& reader, qint64 total, int depth)
+{
+    if (depth > 64)
+        return false;
+    if (reader.isString() || reader.isByteArray()) {
+        QByteArray ignored;
+        return ReadByteString(reader, total, &ignored);
+    }
+    if (reader.isContainer()) {
+        if (!reader.enterContainer())
+            return false;
+        while (reader.lastError() == QCborError::NoError && reader.hasNext()) {
+            if (!SkipItem(reader, total, depth + 1))
+                return false;
+        }
+        return reader.lastError() == QCborError::NoError && reader.leaveContainer();
+    }
+    return reader.next();
+}
+
+} // namespace
+
 bool UnwrapMetaCbor(const QByteArray& cbor, QByteArray* json)
 {
     json->clear();
@@ -72,15 +116,21 @@ bool UnwrapMetaCbor(const QByteArray& cbor, QByteArray* json)
         VL_CODECS_DEBUG(QStringLiteral("Enter to CBOR container error."));
         return false;
     }
-    QCborValue last;
-    while (reader.lastError() == QCborError::NoError && reader.hasNext())
-        last = QCborValue::fromCbor(reader);
-    if (reader.lastError() != QCborError::NoError || !reader.leaveContainer()) {
+    // The last item counts; only a byte string carries the meta text.
+    bool ok = true;
+    while (ok && reader.lastError() == QCborError::NoError && reader.hasNext()) {
+        if (reader.isByteArray()) {
+            ok = ReadByteString(reader, cbor.size(), json);
+        } else {
+            json->clear();
+            ok = SkipItem(reader, cbor.size(), 0);
+        }
+    }
+    if (!ok || reader.lastError() != QCborError::NoError || !reader.leaveContainer()) {
+        json->clear();
         VL_CODECS_DEBUG(QStringLiteral("Leave from CBOR container error."));
         return false;
     }
-    if (last.isByteArray())
-        *json = last.toByteArray();
     return true;
 }
 

@@ -1,0 +1,44 @@
+#include "VLProgressProxy.h"
+
+#include <QReadLocker>
+#include <QReadWriteLock>
+
+VLProgressProxy::VLProgressProxy(QReadWriteLock* lock, const bool* cancelled, QObject* parent)
+    : QObject(parent), m_lock(lock), m_cancelled(cancelled)
+{
+}
+
+VLProgressProxy::~VLProgressProxy() = default;
+
+void VLProgressProxy::ChangeRange(int minimum, int maximum)
+{
+    if (minimum == m_minimum && maximum == m_maximum)
+        return;
+    m_minimum = minimum;
+    m_maximum = maximum;
+    emit RangeChanged(minimum, maximum);
+}
+
+void VLProgressProxy::ChangeStage(const QString& name, int stage)
+{
+    if (stage != -1 && stage == m_stage)
+        return;
+    m_stage = stage;
+    emit StageChanged(name);
+}
+
+void VLProgressProxy::ChangeValue(int value)
+{
+    if (value == m_value)
+        return;
+    m_value = value;
+    emit ValueChanged(value);
+}
+
+bool VLProgressProxy::IsCanceled() const
+{
+    if (!m_lock || !m_cancelled)
+        return false;
+    QReadLocker locker(m_lock);
+    return *m_cancelled;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+// Relays the progress of a read or write job to its reader or writer object
+// (and through it to a progress dialog) and tells the job whether it was
+// cancelled. Made on the stack of the job step that reports through it;
+// repeated ranges and values are not sent again.
+
+#include <QObject>
+#include <QString>
+
+class QReadWriteLock;
+
+class VLProgressProxy : public QObject
+{
+    Q_OBJECT
+
+public:
+    VLProgressProxy(QReadWriteLock* lock, const bool* cancelled, QObject* parent = nullptr);
+    ~VLProgressProxy() override;
+
+    void ChangeRange(int minimum, int maximum);
+    // Stage -1 is always announced; another number only when it changes.
+    void ChangeStage(const QString& name, int stage);
+    // The job's cancel flag, read under the job's lock.
+    bool IsCanceled() const;
+
+public slots:
+    void ChangeValue(int value);
+
+signals:
+    void RangeChanged(int minimum, int maximum);
+    void ValueChanged(int value);
+    void StageChanged(QString stageName);
+
+private:
+    QReadWriteLock* m_lock;
+    const bool* m_cancelled;
+    int m_minimum = -1;
+    int m_maximum = -1;
+    int m_value = -1;
+    int m_stage = -1;
+};
