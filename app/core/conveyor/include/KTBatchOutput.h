@@ -1,0 +1,154 @@
+#pragma once
+
+// The output half of a batch document: how every processed input file is
+// written (format and writer options, folder and folder structure, the file
+// name made of three naming parts and two separators, the size restriction,
+// crop, output transformation and ICC profile). Setters emit their signal
+// only on a real change; SetICCProfile emits on every call. The enumeration
+// values are fixed: batch files and the batch program use them as numbers.
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QMargins>
+#include <QObject>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QTransform>
+
+#include <memory>
+
+class KTBatchOutputSettingsPrivate;
+
+class KTBatchOutputSettings : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum NamingPart { Prefix = 0, Middle = 1, Suffix = 2 };
+    enum NamingTemplate { OriginalName = 0, Number = 1, Date = 2, Time = 3, Custom = 4, Empty = 5 };
+    enum FolderStructure { UseFromInput = 0, OneFolder = 1 };
+    enum Restriction { OriginalSize = 0, Maximum = 1, Minimum = 2, Exactly = 3 };
+    enum Side { Horizontal = 0, Vertical = 1, LongerSide = 2, ShorterSide = 3, AnySide = 4 };
+    enum Unit { Pixels = 0, Centimeters = 1, Millimeters = 2, Inches = 3 };
+    enum CropType { NoCrop = 0, Ratio16x9 = 1, Ratio5x7 = 2, Ratio4x3 = 3, Ratio1x1 = 4, CustomCrop = 5 };
+    enum BackgroundType { Color = 0, Pattern = 1, Image = 2 };
+
+    struct Crop
+    {
+        int alignment = int(Qt::AlignHCenter | Qt::AlignVCenter);
+        QSize size { 800, 600 };
+        int type = NoCrop;
+
+        bool operator==(const Crop& other) const;
+        bool operator!=(const Crop& other) const { return !(*this == other); }
+    };
+
+    struct ImageSize
+    {
+        Restriction restriction = OriginalSize;
+        Unit unit = Pixels;
+        Side side = LongerSide;
+        double size = 800.0;
+        int resolution = 300;
+
+        bool operator==(const ImageSize& other) const;
+        bool operator!=(const ImageSize& other) const { return !(*this == other); }
+    };
+
+    struct Transformation
+    {
+        int angle = 0;
+        QMargins margins { 5, 5, 5, 5 };
+        unsigned blending = 0;
+        double opacity = 1.0;
+        bool shadowEnabled = true;
+        QColor shadowColor = Qt::black;
+        unsigned shadowMode = 0;
+        double shadowOpacity = 0.75;
+        int shadowAngle = 0;
+        int shadowDistance = 5;
+        int shadowSize = 5;
+        int backgroundType = Color;
+        double backgroundOpacity = 1.0;
+        int backgroundPattern = 0;
+        QPoint backgroundPatternOffset { 0, 0 };
+        QString backgroundImage;
+        QColor backgroundColor = Qt::black;
+        QImage imageData; // carried by copies only: not compared, not saved
+        bool customOutput = false;
+        QSize customSize { 800, 600 };
+        bool state = false;
+
+        bool operator==(const Transformation& other) const;
+        bool operator!=(const Transformation& other) const { return !(*this == other); }
+    };
+
+    explicit KTBatchOutputSettings(QObject* parent = nullptr);
+    ~KTBatchOutputSettings() override;
+
+    void GetFormat(QString& format, QByteArray& options) const;
+    void SetFormat(const QString& format, const QByteArray& options);
+
+    QString GetPath() const;
+    void SetPath(const QString& path);
+    // Renews the bookmark of the output folder.
+    void RefreshPath();
+
+    FolderStructure GetFolderStructure() const;
+    void SetFolderStructure(FolderStructure structure);
+
+    NamingTemplate GetNamingTemplate(NamingPart part) const;
+    void SetNamingTemplate(NamingPart part, NamingTemplate value);
+    QString GetCustomTemplate(NamingPart part) const;
+    void SetCustomTemplate(NamingPart part, const QString& text);
+    int GetDigitsCount(NamingPart part) const;
+    void SetDigitsCount(NamingPart part, int count);
+    int GetStartNumber(NamingPart part) const;
+    void SetStartNumber(NamingPart part, int number);
+
+    QString GetPrefixSeparator() const;
+    void SetPrefixSeparator(const QString& separator);
+    QString GetSuffixSeparator() const;
+    void SetSuffixSeparator(const QString& separator);
+
+    ImageSize GetImageSizeSettings() const;
+    void SetImageSizeSettings(const ImageSize& settings);
+    Transformation GetTransformationSettings() const;
+    void SetTransformationSettings(const Transformation& settings);
+    Crop GetCropSettings() const;
+    void SetCropSettings(const Crop& settings);
+
+    QByteArray GetICCProfile() const;
+    void SetICCProfile(const QByteArray& profile);
+
+    // Format, folder structure, naming parts and path back to their
+    // defaults; separators, transformation, crop, size and profile stay.
+    void RestoreDefault();
+
+    static QString GetOriginalFormat();
+    static QString GetOriginalFormatName();
+
+    // The transform that turns an image of `size` by `angle` degrees about
+    // its centre and scales it into the canvas of the same size less
+    // `margins`; `outputSize` (may be null) receives the scaled size before
+    // turning, (-1, -1) when the margins leave no room.
+    static QTransform CalculateOutputTransformation(const QSize& size, int angle, const QMargins& margins,
+                                                    QSize* outputSize);
+
+signals:
+    void FormatChanged();
+    void RestrictionChanged();
+    void PathChanged();
+    void FolderStructureChanged();
+    void NamingChanged();
+    void PrefixSeparatorChanged();
+    void SuffixSeparatorChanged();
+    void TransformationChanged();
+    void CropChanged();
+    void AdvancedSettingsChanged();
+
+private:
+    std::unique_ptr<KTBatchOutputSettingsPrivate> d;
+};
