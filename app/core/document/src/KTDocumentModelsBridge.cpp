@@ -16,6 +16,10 @@
 #include "GuideItem.h"
 #define VL_HAS_GUIDES 1
 #endif
+#ifdef VL_HAS_KTChannelModel
+#include "KTChannelModel.h"
+#define VL_HAS_CHANNEL_MODEL 1
+#endif
 #ifdef VL_HAS_KTSelectionMaskHelper
 #include "KTSelectionMaskHelper.h"
 #define VL_HAS_SELECTION_HELPER 1
@@ -89,6 +93,22 @@ void KTDocumentModelsBridge::BindColorSamples(KTDocumentInterface* document)
         document->GetColorSamples()->Bind(document);
 #else
     Q_UNUSED(document);
+#endif
+}
+
+KTChannelModel* KTDocumentModelsBridge::CreateChannelModel(KTDocumentInterface* document)
+{
+#ifdef VL_HAS_CHANNEL_MODEL
+    auto* model = new KTChannelModel(document);
+    // Channels the document already holds (a copy's) get their rows here;
+    // later ones arrive through ChannelInserted.
+    const uint channels = document->GetChannelCount();
+    for (uint k = 0; k < channels; ++k)
+        model->OnChannelCreated(k);
+    return model;
+#else
+    Q_UNUSED(document);
+    return nullptr;
 #endif
 }
 

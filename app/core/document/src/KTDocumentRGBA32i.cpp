@@ -17,6 +17,7 @@ KTDocumentInterface* KTDocumentRGBA32i::CreateInstance()
 {
     try {
         auto* document = new KTDocumentRGBA32i;
+        document->m_channelModel = KTDocumentModelsBridge::CreateChannelModel(document);
         KTDocumentModelsBridge::BindColorSamples(document);
         return document;
     } catch (const std::exception& error) {
@@ -31,6 +32,7 @@ KTDocumentInterface* KTDocumentRGBA32i::CreateCopy(const KTDocumentInterface* so
         if (!source || source->GetNativeFormat() != RGBA32i)
             return nullptr;
         auto* document = new KTDocumentRGBA32i(source);
+        document->m_channelModel = KTDocumentModelsBridge::CreateChannelModel(document);
         KTDocumentModelsBridge::BindColorSamples(document);
         return document;
     } catch (const std::exception& error) {

@@ -45,13 +45,17 @@ T ReadText(const KTLayerContainer& container, uint index, T fallback, F&& read)
 }
 
 // Writes field values into the listed paragraphs, in ascending order,
-// appending default paragraphs up to each; negative entries are skipped.
+// appending default paragraphs up to each; negative entries are skipped, and
+// so are entries past the paragraphs that exist (the records held or the
+// paragraphs of the text, whichever are more): an index from a stale or
+// foreign list must not grow the record list without bound.
 template <class F>
 void ChangeParagraphs(KTTextLayer& text, QList<int> paragraphs, F&& write)
 {
     std::sort(paragraphs.begin(), paragraphs.end());
+    const int existing = std::max(int(text.paragraphs.size()), int(text.text.count(QLatin1Char('\n'))) + 1);
     for (int p : paragraphs) {
-        if (p < 0)
+        if (p < 0 || p >= existing)
             continue;
         while (p >= text.paragraphs.size())
             text.paragraphs.append(TextParagraphParams());

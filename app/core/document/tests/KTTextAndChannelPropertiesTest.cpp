@@ -66,11 +66,13 @@ TEST_F(KTTextPropertiesTest, SettersStoreAndAnnounceEveryCallOnTextLayersOnly)
     EXPECT_EQ(document->GetTextRenderMode(1), 2);
 }
 
-TEST_F(KTTextPropertiesTest, ParagraphSettersGrowTheListAndSkipNegativeIndexes)
+TEST_F(KTTextPropertiesTest, ParagraphSettersGrowTheListUpToTheTextsParagraphsAndSkipOtherIndexes)
 {
+    document->SetLayerText(1, QStringLiteral("one\ntwo\nthree\nfour\nfive"));
     document->SetParagraphParams(1, {TextParagraphParams(), TextParagraphParams()});
     QSignalSpy data(document, &KTDocumentInterface::LayerDataChanged);
-    document->SetLeftIndent(1, {4}, 7);
+    // Past the five paragraphs the text has: skipped, nothing is padded.
+    document->SetLeftIndent(1, {4, 5, 1 << 30}, 7);
     QList<TextParagraphParams> params = document->GetParagraphParams(1);
     ASSERT_EQ(params.size(), 5);
     EXPECT_EQ(params[4].leftIndent, 7);

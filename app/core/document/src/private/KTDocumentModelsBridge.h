@@ -2,7 +2,7 @@
 
 // Where the abstract document makes, copies and frees the objects it holds
 // of the document models and helpers: the paths model, the colour-sample
-// model, the staged guides, and the selection bounds. Kept in one place so
+// model, the channel model, the staged guides, and the selection bounds. Kept in one place so
 // the document's own code needs only forward declarations of them.
 
 #include <VLImage.h>
@@ -14,6 +14,7 @@
 #include <QSize>
 
 class GuideItem;
+class KTChannelModel;
 class KTColorSampleModel;
 class KTDocumentInterface;
 class KTPathsListModel;
@@ -32,6 +33,10 @@ public:
     static KTColorSampleModel* CreateColorSampleModel(QObject* parent);
     // Binds the document's colour-sample model to the document's signals.
     static void BindColorSamples(KTDocumentInterface* document);
+
+    // The document's channel model (the document is its parent), with rows
+    // for the channels the document already holds.
+    static KTChannelModel* CreateChannelModel(KTDocumentInterface* document);
 
     static GuideItem* CreateGuide(const QColor& color, const QLineF& line, Qt::Orientation orientation);
     static QList<GuideItem*> CopyGuides(const QList<GuideItem*>& guides);

@@ -1,0 +1,58 @@
+#include "KTModelTestHooks.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace {
+
+QMutex& HookMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+KTModelTestHooks::BatchHook& Batch()
+{
+    static KTModelTestHooks::BatchHook hook;
+    return hook;
+}
+KTModelTestHooks::JobHook& Job()
+{
+    static KTModelTestHooks::JobHook hook;
+    return hook;
+}
+
+} // namespace
+
+void KTModelTestHooks::SetBatchHook(BatchHook hook)
+{
+    QMutexLocker locker(&HookMutex());
+    Batch() = std::move(hook);
+}
+
+void KTModelTestHooks::SetJobHook(JobHook hook)
+{
+    QMutexLocker locker(&HookMutex());
+    Job() = std::move(hook);
+}
+
+void KTModelTestHooks::BatchStarted(const QString& kind, int count)
+{
+    BatchHook hook;
+    {
+        QMutexLocker locker(&HookMutex());
+        hook = Batch();
+    }
+    if (hook)
+        hook(kind, count);
+}
+
+void KTModelTestHooks::JobStarted(const QString& kind, const QString& key)
+{
+    JobHook hook;
+    {
+        QMutexLocker locker(&HookMutex());
+        hook = Job();
+    }
+    if (hook)
+        hook(kind, key);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+// Seams for the tests of the models' and screens' background work: a hook
+// that runs when a batch or a pass starts (on the interface thread) and one
+// that runs at the start of each job on its pool thread, where a test can
+// hold the job at a gate. Unset in the program; set and cleared by tests.
+
+#include <QString>
+
+#include <functional>
+
+namespace KTModelTestHooks {
+
+// kind: "layer", "mask", "document" or "styled" for thumbnails; the screen's
+// class name for render passes. count: the tasks in the batch.
+using BatchHook = std::function<void(const QString& kind, int count)>;
+using JobHook = std::function<void(const QString& kind, const QString& key)>;
+
+void SetBatchHook(BatchHook hook);
+void SetJobHook(JobHook hook);
+void BatchStarted(const QString& kind, int count);
+void JobStarted(const QString& kind, const QString& key);
+
+} // namespace KTModelTestHooks
