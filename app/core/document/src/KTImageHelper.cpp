@@ -313,8 +313,8 @@ void KTImageHelper::ImageTextTransformWithoutPosition(const QTransform& t, KTDoc
     const QMatrix4x4 keep = m_helper->GetTransform();
     m_helper->SetTransform(QMatrix4x4());
     QPointF origin;
-    const VLImage<KTRGBA32i, 128, 128> image =
-        AnchorAtOrigin(m_helper->TransformAndCreateImage(path, rect, origin), origin.toPoint());
+    const VLImage<KTRGBA32i, 128, 128> drawn = m_helper->TransformAndCreateImage(path, rect, origin);
+    const VLImage<KTRGBA32i, 128, 128> image = AnchorAtOrigin(drawn, origin.toPoint());
     m_helper->SetTransform(keep);
     ReplaceLayerImage(document, layer, image, noLock);
     document->LayerDataChangedExternal(layer);

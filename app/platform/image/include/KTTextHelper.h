@@ -110,8 +110,8 @@ public:
     QPainterPath GetUnderLine(const QPoint& point) const;
     // The caret before a position, width pixels wide.
     QPainterPath GetVerticalLine(const QPoint& point, int position, int width) const;
-    // One element per caret position (0 to the text's length), each a point
-    // at the middle of its line; empty for an empty text.
+    // One element per caret position (0 to the text's length), each at the
+    // middle of its line (a move, then lines); empty for an empty text.
     QPainterPath GetCharPath(const QPoint& point) const;
     QPainterPath CreateSelectionAndDeformationPath(const QPointF& point, int start, int end) const;
 

@@ -343,7 +343,13 @@ QPainterPath KTTextHelper::GetCharPath(const QPoint& point) const
     for (int p = 0; p <= m_text.size(); ++p) {
         const Line& line = m_lines[LineOf(p)];
         const int at = std::max(0, std::min(p - line.start, line.length));
-        positions.moveTo(QPointF(line.carets.value(at), line.top + line.height / 2.0) + point);
+        // One element each: a move for the first, lines to the others (a
+        // path folds consecutive moves into one).
+        const QPointF at2 = QPointF(line.carets.value(at), line.top + line.height / 2.0) + point;
+        if (p == 0)
+            positions.moveTo(at2);
+        else
+            positions.lineTo(at2);
     }
     return positions;
 }

@@ -1,0 +1,442 @@
+#include "KTDocumentModel.h"
+
+#include "DocumentTestSupport.h"
+#include "KTModelTestHooks.h"
+
+#include <QAbstractItemModelTester>
+#include <QDataStream>
+#include <QListView>
+#include <QLoggingCategory>
+#include <QMimeData>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QThreadPool>
+
+namespace {
+
+QStringList g_modelWarnings;
+
+void CollectModelWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type != QtDebugMsg && context.category && QByteArray(context.category) == "qt.modeltest")
+        g_modelWarnings.append(text);
+}
+
+// A document of layers "L1".."Ln" (L1 on top), each a 40 x 20 image of its
+// own colour, and a model bound to it.
+class KTDocumentModelTest : public DocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        DocumentTest::SetUp();
+        g_modelWarnings.clear();
+        m_previousHandler = qInstallMessageHandler(CollectModelWarnings);
+    }
+    void TearDown() override
+    {
+        KTModelTestHooks::SetBatchHook(nullptr);
+        KTModelTestHooks::SetJobHook(nullptr);
+        if (m_model)
+            Drain();
+        delete m_model;
+        m_model = nullptr;
+        qInstallMessageHandler(m_previousHandler);
+        DocumentTest::TearDown();
+    }
+
+    void Make(int layers, QSize canvas = QSize(400, 200))
+    {
+        document = NewDocument(canvas);
+        for (int i = 1; i <= layers; ++i)
+            ASSERT_TRUE(document->InsertLayerWithImage(QStringLiteral("L%1").arg(i),
+                                                       Filled(40, 20, Colour(i)), QPoint(0, 0), 0, 1.0, uint(i)));
+        m_model = new KTDocumentModel;
+        m_model->SetDevicePixelRatio(1.0);
+        m_model->SetDocument(document);
+        Drain();
+    }
+
+    static quint32 Colour(int i) { return 0xFF000000u | quint32(i * 40) << 16 | quint32(255 - i * 30); }
+
+    // Runs every thumbnail job to its end and delivers its results.
+    static void Drain()
+    {
+        for (int i = 0; i < 20; ++i) {
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::processEvents();
+        }
+    }
+
+    QStringList Names() const
+    {
+        QStringList names;
+        for (int row = 0; row < m_model->rowCount(); ++row)
+            names << m_model->item(row)->text();
+        return names;
+    }
+    QVariant Role(int row, int role) const { return m_model->item(row)->data(role); }
+
+    KTDocumentInterface* document = nullptr;
+    KTDocumentModel* m_model = nullptr;
+    QtMessageHandler m_previousHandler = nullptr;
+};
+
+TEST_F(KTDocumentModelTest, RowsFollowScriptedEditsAndSatisfyTheModelChecks)
+{
+    Make(4);
+    QAbstractItemModelTester tester(m_model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    EXPECT_EQ(Names(), QStringList({"L1", "L2", "L3", "L4"}));
+    EXPECT_EQ(document->GetModel(), m_model);
+
+    ASSERT_TRUE(document->InsertLayer(QStringLiteral("New"), 2));
+    ASSERT_TRUE(document->SetLayerName(3, QStringLiteral("Second")));
+    ASSERT_TRUE(document->SetLayerVisible(4, false));
+    ASSERT_TRUE(document->SetLayerBlendMode(1, 3));
+    EXPECT_EQ(Names(), QStringList({"L1", "New", "Second", "L3", "L4"}));
+    EXPECT_FALSE(Role(3, KTDocumentModel::VisibleRole).toBool());
+    EXPECT_EQ(Role(0, KTDocumentModel::BlendModeRole).toUInt(), 3u);
+
+    ASSERT_TRUE(document->CreateClippingMasks({1}));
+    EXPECT_TRUE(Role(0, KTDocumentModel::ClippingMaskRole).toBool());
+
+    ASSERT_TRUE(document->CreateGroupFromLayers(QStringLiteral("G"), 0, Qt::red, 1.0, {3, 4}, 3));
+    EXPECT_EQ(Names(), QStringList({"L1", "New", "G", "Second", "L3", "L4"}));
+    EXPECT_TRUE(Role(2, KTDocumentModel::GroupRole).toBool());
+    EXPECT_EQ(Role(3, KTDocumentModel::GroupDepthRole).toInt(), 1);
+    int groupRow = -1;
+    EXPECT_TRUE(m_model->GetGroupIndex(4, groupRow));
+    EXPECT_EQ(groupRow, 2);
+    EXPECT_FALSE(Role(4, KTDocumentModel::VisibleRole).toBool()); // L3 is switched off itself
+
+    // Move "L4" to the top.
+    ASSERT_TRUE(document->SetLayersSequence({0, 6, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(Names(), QStringList({"L4", "L1", "New", "G", "Second", "L3"}));
+
+    document->Ungroup(4);
+    EXPECT_EQ(Names(), QStringList({"L4", "L1", "New", "Second", "L3"}));
+    EXPECT_EQ(Role(3, KTDocumentModel::GroupDepthRole).toInt(), 0);
+
+    ASSERT_TRUE(document->DeleteLayer(1));
+    EXPECT_EQ(Names(), QStringList({"L1", "New", "Second", "L3"}));
+    EXPECT_TRUE(g_modelWarnings.isEmpty()) << g_modelWarnings.join('\n').toStdString();
+}
+
+TEST_F(KTDocumentModelTest, BindingTheSameDocumentAgainChangesNothingAndViewsCannotRemoveRows)
+{
+    Make(2);
+    QSignalSpy reset(m_model, &QAbstractItemModel::modelReset);
+    m_model->SetDocument(document);
+    EXPECT_EQ(reset.size(), 0);
+    EXPECT_FALSE(m_model->removeRows(0, 2));
+    EXPECT_EQ(m_model->rowCount(), 2);
+    EXPECT_EQ(m_model->flags(m_model->index(0, 0)), Qt::ItemFlags(47));
+    EXPECT_EQ(m_model->flags(QModelIndex()), Qt::ItemIsDropEnabled);
+
+    QSignalSpy selected(m_model, &KTDocumentModel::LayerSelectedChanged);
+    m_model->SetLayerSelected(1, false); // unchanged: no signal
+    m_model->SetLayerSelected(1, true);
+    m_model->SetLayerSelected(1, true);
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_TRUE(selected[0][0].toBool());
+
+    // A document that goes away empties the model.
+    KTDocumentFactory::Instance()->Release(document);
+    EXPECT_EQ(m_model->rowCount(), 0);
+    EXPECT_EQ(m_model->GetDocument(), nullptr);
+    EXPECT_EQ(m_model->GetName(0), QString());
+}
+
+TEST_F(KTDocumentModelTest, DeletingAGroupRemovesItsWholeSubtree)
+{
+    Make(5);
+    // N holds L3; G holds L2, N and L4.
+    ASSERT_TRUE(document->CreateGroupFromLayers(QStringLiteral("N"), 0, Qt::blue, 1.0, {3}, 3));
+    ASSERT_TRUE(document->CreateGroupFromLayers(QStringLiteral("G"), 0, Qt::red, 1.0, {2, 3, 4, 5}, 2));
+    ASSERT_EQ(Names(), QStringList({"L1", "G", "L2", "N", "L3", "L4", "L5"}));
+    EXPECT_EQ(Role(4, KTDocumentModel::GroupDepthRole).toInt(), 2);
+    ASSERT_TRUE(document->DeleteLayer(2));
+    EXPECT_EQ(Names(), QStringList({"L1", "L5"}));
+}
+
+TEST_F(KTDocumentModelTest, ReorderListsThatAreNoPermutationKeepTheRows)
+{
+    Make(3);
+    const QStringList before = Names();
+    for (const QList<uint>& order : QList<QList<uint>>{{0, 1, 2}, {0, 1, 1, 2}, {0, 3, 9, 1}, {1, 0, 2, 3}}) {
+        m_model->OnLayersSequenceChanged(order);
+        EXPECT_EQ(Names(), before);
+    }
+    m_model->OnLayersSequenceChanged({0, 3, 1, 2});
+    EXPECT_EQ(Names(), QStringList({"L3", "L1", "L2"}));
+}
+
+TEST_F(KTDocumentModelTest, LayersTakeTheLabelOfTheGroupTheyJoinUnlessTheyHaveOne)
+{
+    Make(4);
+    document->SetLayerColor(3, Qt::blue);
+    ASSERT_TRUE(document->CreateGroupFromLayers(QStringLiteral("G"), 0, Qt::red, 1.0, {1}, 1));
+    // G, L1, L2, L3 (blue), L4: move L2 and L3 into G as a drop below its header.
+    m_model->SetDropIndicator(2);
+    QList<uint> sequence;
+    QList<int> rows{2, 3};
+    m_model->CheckGroup({3, 4}, sequence, rows);
+    EXPECT_EQ(Role(2, KTDocumentModel::ColorLabelRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(Role(3, KTDocumentModel::ColorLabelRole).value<QColor>(), QColor(Qt::blue));
+    EXPECT_EQ(document->GetLayerGroup(3), 1u);
+    EXPECT_EQ(document->GetLayerGroup(4), 1u);
+
+    // Dropped on the empty area: back to the top level.
+    m_model->SetDropIndicator(3);
+    m_model->CheckGroup({4}, sequence, rows = {3});
+    EXPECT_EQ(document->GetLayerGroup(4), 0u);
+    EXPECT_EQ(Role(3, KTDocumentModel::GroupDepthRole).toInt(), 0);
+
+    m_model->ColorChanged(0, Qt::green);
+    m_model->ColorChanged(uint(m_model->rowCount() + 1), Qt::green);
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        EXPECT_NE(Role(row, KTDocumentModel::ColorLabelRole).value<QColor>(), QColor(Qt::green));
+}
+
+TEST_F(KTDocumentModelTest, CollapsingHidesMembersAndExpandingKeepsNestedCollapsedGroupsHidden)
+{
+    Make(3);
+    QListView view;
+    view.setModel(m_model);
+    m_model->SetListView(&view);
+    ASSERT_TRUE(document->CreateGroupFromLayers(QStringLiteral("N"), 0, Qt::blue, 1.0, {2, 3}, 2));
+    ASSERT_TRUE(document->CreateGroupFromLayers(QStringLiteral("G"), 0, Qt::red, 1.0, {1, 2, 3, 4}, 1));
+    ASSERT_EQ(Names(), QStringList({"G", "L1", "N", "L2", "L3"}));
+    document->SetGroupCollapsed(3, true);
+    document->SetGroupCollapsed(1, true);
+    for (int row = 1; row < 5; ++row)
+        EXPECT_TRUE(view.isRowHidden(row)) << row;
+    document->SetGroupCollapsed(1, false);
+    EXPECT_FALSE(view.isRowHidden(1));
+    EXPECT_FALSE(view.isRowHidden(2));
+    EXPECT_TRUE(view.isRowHidden(3));
+    EXPECT_TRUE(view.isRowHidden(4));
+}
+
+TEST_F(KTDocumentModelTest, TheEyeOfAClippingMaskOverAHiddenBaseShowsTheBase)
+{
+    Make(3);
+    ASSERT_TRUE(document->CreateClippingMasks({1})); // L1 clips to L2
+    ASSERT_TRUE(document->SetLayerVisible(2, false));
+    m_model->UpdateClippingMaskRole();
+    EXPECT_TRUE(m_model->GetClippingMaskGroupEnable(0));
+    EXPECT_FALSE(m_model->SetClippingMaskGroupEnable(0));
+    EXPECT_TRUE(document->IsLayerVisible(2));
+    EXPECT_TRUE(document->IsLayerVisible(1));
+    EXPECT_FALSE(Role(0, KTDocumentModel::InheritedHiddenRole).toBool());
+    EXPECT_TRUE(m_model->SetClippingMaskGroupEnable(1)); // the base itself toggles its own eye
+
+    // Hiding the base through the protocol shows its mask hidden.
+    m_model->SetLayerGroupVisibility(2, false);
+    EXPECT_FALSE(document->IsLayerVisible(2));
+    EXPECT_TRUE(Role(0, KTDocumentModel::InheritedHiddenRole).toBool());
+}
+
+TEST_F(KTDocumentModelTest, HidingAGroupShowsItsMembersHiddenAndUngroupingClearsIt)
+{
+    Make(3);
+    ASSERT_TRUE(document->CreateGroupFromLayers(QStringLiteral("G"), 0, Qt::red, 1.0, {1, 2}, 1));
+    m_model->SetLayerGroupVisibility(1, false);
+    EXPECT_FALSE(document->IsLayerVisible(1));
+    EXPECT_TRUE(Role(1, KTDocumentModel::InheritedHiddenRole).toBool());
+    EXPECT_TRUE(Role(2, KTDocumentModel::InheritedHiddenRole).toBool());
+    EXPECT_FALSE(Role(3, KTDocumentModel::InheritedHiddenRole).toBool());
+    document->Ungroup(1);
+    EXPECT_FALSE(Role(0, KTDocumentModel::InheritedHiddenRole).toBool());
+    EXPECT_FALSE(Role(1, KTDocumentModel::InheritedHiddenRole).toBool());
+}
+
+// ---- drag and drop ---------------------------------------------------------------
+
+TEST_F(KTDocumentModelTest, DragPayloadHoldsTheRowsBigEndian)
+{
+    Make(3);
+    std::unique_ptr<QMimeData> data(m_model->mimeData({m_model->index(2, 0), m_model->index(0, 0)}));
+    EXPECT_EQ(m_model->mimeTypes(), QStringList{"application/layers"});
+    EXPECT_EQ(data->data("application/layers"), QByteArray::fromHex("0000000200000000"));
+    QList<int> rows;
+    ASSERT_TRUE(m_model->GetDraggedRows(data.get(), rows));
+    EXPECT_EQ(rows, QList<int>({2, 0}));
+    EXPECT_EQ(m_model->supportedDropActions(), Qt::MoveAction);
+
+    KTDocumentModel unbound;
+    std::unique_ptr<QMimeData> empty(unbound.mimeData({m_model->index(0, 0)}));
+    EXPECT_TRUE(empty->hasFormat("application/layers"));
+    EXPECT_TRUE(empty->data("application/layers").isEmpty());
+}
+
+TEST_F(KTDocumentModelTest, OnlyDragsOfThisModelWithValidRowsAreDropped)
+{
+    Make(3);
+    QSignalSpy drops(m_model, &KTDocumentModel::dropMimeDataSignal);
+    std::unique_ptr<QMimeData> own(m_model->mimeData({m_model->index(1, 0)}));
+    EXPECT_TRUE(m_model->dropMimeData(own.get(), Qt::IgnoreAction, 0, 0, QModelIndex()));
+    EXPECT_EQ(drops.size(), 0);
+    EXPECT_TRUE(m_model->canDropMimeData(own.get(), Qt::MoveAction, 0, 0, QModelIndex()));
+    EXPECT_TRUE(m_model->dropMimeData(own.get(), Qt::MoveAction, 0, 0, QModelIndex()));
+    EXPECT_EQ(drops.size(), 1);
+
+    auto payload = [](const QList<qint32>& rows) {
+        QByteArray bytes;
+        QDataStream stream(&bytes, QIODevice::WriteOnly);
+        for (qint32 row : rows)
+            stream << row;
+        return bytes;
+    };
+    // The same bytes from another process or panel, text, and rows the
+    // model does not have.
+    QMimeData foreign;
+    foreign.setData("application/layers", payload({1}));
+    QMimeData text;
+    text.setText("layers");
+    KTDocumentInterface* other = NewDocument();
+    other->InsertLayer("X", 1);
+    KTDocumentModel otherModel;
+    otherModel.SetDocument(other);
+    std::unique_ptr<QMimeData> otherPanel(otherModel.mimeData({otherModel.index(0, 0)}));
+    for (const QMimeData* refused : {static_cast<const QMimeData*>(&foreign), static_cast<const QMimeData*>(&text),
+                                     static_cast<const QMimeData*>(otherPanel.get())}) {
+        EXPECT_FALSE(m_model->canDropMimeData(refused, Qt::MoveAction, 0, 0, QModelIndex()));
+        EXPECT_FALSE(m_model->dropMimeData(refused, Qt::MoveAction, 0, 0, QModelIndex()));
+    }
+    std::unique_ptr<QMimeData> bad(m_model->mimeData({}));
+    for (const QList<qint32>& rows : QList<QList<qint32>>{{}, {3}, {-1}, {1, 1}}) {
+        bad->setData("application/layers", payload(rows));
+        EXPECT_FALSE(m_model->dropMimeData(bad.get(), Qt::MoveAction, 0, 0, QModelIndex()));
+    }
+    EXPECT_EQ(drops.size(), 1);
+    otherModel.SetDocument(nullptr);
+    Drain();
+}
+
+// ---- thumbnails -------------------------------------------------------------------------
+
+TEST_F(KTDocumentModelTest, ThumbnailSizesFollowTheCanvasAndThePixelRatio)
+{
+    struct Case
+    {
+        QSize canvas;
+        double ratio;
+        QSize pixels;
+    };
+    for (const Case& c : {Case{QSize(400, 100), 1.0, QSize(128, 32)}, Case{QSize(100, 400), 1.0, QSize(32, 128)},
+                          Case{QSize(400, 100), 1.5, QSize(192, 48)}, Case{QSize(100, 0), 1.0, QSize(128, 128)}}) {
+        Make(1, QSize(400, 400));
+        m_model->SetDevicePixelRatio(c.ratio);
+        m_model->OnDocumentSizeChanged(c.canvas);
+        Drain();
+        const QImage thumbnail = Role(0, KTDocumentModel::LayerThumbnailRole).value<QImage>();
+        EXPECT_EQ(thumbnail.size(), c.pixels) << c.canvas.width() << "x" << c.canvas.height();
+        EXPECT_DOUBLE_EQ(thumbnail.devicePixelRatio(), c.ratio);
+        delete m_model;
+        m_model = nullptr;
+    }
+}
+
+class Gate
+{
+public:
+    // Holds the first job of a kind until Open(); later jobs pass.
+    explicit Gate(const QString& kind)
+    {
+        KTModelTestHooks::SetJobHook([this, kind](const QString& jobKind, const QString&) {
+            if (jobKind == kind && m_armed.testAndSetOrdered(1, 0)) {
+                m_entered.release();
+                m_open.acquire();
+            }
+        });
+        KTModelTestHooks::SetBatchHook([this](const QString& batchKind, int count) {
+            if (batchKind == QLatin1String("layer"))
+                batches.append(count);
+        });
+    }
+    ~Gate() { Open(); }
+    void WaitEntered() { m_entered.acquire(); }
+    void Open()
+    {
+        if (!m_opened) {
+            m_opened = true;
+            m_open.release();
+        }
+    }
+    QList<int> batches;
+
+private:
+    QAtomicInt m_armed{1};
+    QSemaphore m_entered;
+    QSemaphore m_open;
+    bool m_opened = false;
+};
+
+TEST_F(KTDocumentModelTest, ABurstDuringABatchBecomesExactlyOneMoreBatch)
+{
+    Make(2);
+    Gate gate(QStringLiteral("layer"));
+    document->LayerDataChangedExternal(1);
+    gate.WaitEntered();
+    for (int i = 0; i < 10; ++i)
+        document->LayerDataChangedExternal(2);
+    EXPECT_EQ(gate.batches, QList<int>({1}));
+    gate.Open();
+    Drain();
+    EXPECT_EQ(gate.batches, QList<int>({1, 10}));
+}
+
+TEST_F(KTDocumentModelTest, ResultsFollowTheirLayerByIdentifier)
+{
+    Make(3);
+    for (int row = 0; row < 3; ++row)
+        m_model->item(row)->setData(QImage(), KTDocumentModel::LayerThumbnailRole);
+    {
+        // L1 moves to the bottom while its thumbnail is made.
+        Gate gate(QStringLiteral("layer"));
+        m_model->UpdateLayerThumbnail(0);
+        gate.WaitEntered();
+        ASSERT_TRUE(document->SetLayersSequence({0, 2, 3, 1}));
+        gate.Open();
+        Drain();
+    }
+    ASSERT_EQ(Names(), QStringList({"L2", "L3", "L1"}));
+    EXPECT_TRUE(Role(0, KTDocumentModel::LayerThumbnailRole).value<QImage>().isNull());
+    const QImage moved = Role(2, KTDocumentModel::LayerThumbnailRole).value<QImage>();
+    ASSERT_FALSE(moved.isNull());
+    EXPECT_EQ(moved.pixel(0, 0), Colour(1));
+
+    {
+        // L3 is deleted while its thumbnail is made: nothing lands.
+        Gate gate(QStringLiteral("layer"));
+        m_model->UpdateLayerThumbnail(1);
+        gate.WaitEntered();
+        ASSERT_TRUE(document->DeleteLayer(2));
+        gate.Open();
+        Drain();
+    }
+    ASSERT_EQ(Names(), QStringList({"L2", "L1"}));
+    EXPECT_TRUE(Role(0, KTDocumentModel::LayerThumbnailRole).value<QImage>().isNull());
+    EXPECT_EQ(Role(1, KTDocumentModel::LayerThumbnailRole).value<QImage>().pixel(0, 0), Colour(1));
+}
+
+TEST_F(KTDocumentModelTest, InteractiveEditsScheduleNoDocumentThumbnailUntilThePreviewIsAsked)
+{
+    Make(1);
+    QStringList jobs;
+    KTModelTestHooks::SetBatchHook([&jobs](const QString& kind, int) { jobs << kind; });
+    document->BeginInteractiveEdit();
+    m_model->OnCompositionChanged(QRect());
+    Drain();
+    EXPECT_TRUE(jobs.isEmpty());
+    document->EndInteractiveEdit();
+    QSignalSpy changed(m_model, &KTDocumentModel::DocumentThumbnailChanged);
+    m_model->UpdateDocumentPreview();
+    Drain();
+    EXPECT_EQ(jobs, QStringList({"document", "styled"}));
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_EQ(m_model->GetDocumentThumbnail().size(), QSize(196, 98));
+}
+
+} // namespace
