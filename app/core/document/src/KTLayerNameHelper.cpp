@@ -22,6 +22,12 @@ int TrailingNumber(const QString& name)
 
 } // namespace
 
+// An index outside the table is never a group; asked only inside it.
+static bool IsGroupLayer(const KTDocumentInterface* document, unsigned index)
+{
+    return index < document->GetLayerCount() && document->IsGroup(index);
+}
+
 QString KTLayerNameHelper::MakeDefaultName(KTDocumentInterface* document, MakeMode mode, unsigned index)
 {
     if (!document)
@@ -37,7 +43,7 @@ QString KTLayerNameHelper::MakeDefaultName(KTDocumentInterface* document, MakeMo
 
 QString KTLayerNameHelper::MakeDefaultNewName(KTDocumentInterface* document, unsigned index)
 {
-    const bool group = document->IsGroup(index);
+    const bool group = IsGroupLayer(document, index);
     const QString base = group ? QObject::tr("Group") : QObject::tr("Layer");
     const QString pattern =
         (group ? QObject::tr("^(Group(%1%2)?)$") : QObject::tr("^(Layer(%1%2)?)$")).arg(QStringLiteral("\\s")).arg(QStringLiteral("\\d+"));
@@ -57,7 +63,7 @@ QString KTLayerNameHelper::MakeDefaultNewName(KTDocumentInterface* document, uns
 QString KTLayerNameHelper::MakeDefaultCopyName(KTDocumentInterface* document, unsigned index)
 {
     QRegExp suffix = Expression(QObject::tr("(%1copy(%1%2)?)$").arg(QStringLiteral("\\s")).arg(QStringLiteral("\\d+")));
-    QString name = document->IsGroup(index) ? QObject::tr("Group copy") : QObject::tr("Layer copy");
+    QString name = IsGroupLayer(document, index) ? QObject::tr("Group copy") : QObject::tr("Layer copy");
     if (index < document->GetLayerCount())
         name = document->GetLayerName(index);
     const int at = name.indexOf(suffix);

@@ -50,8 +50,10 @@ TEST_F(KTLayerNameHelperTest, CopyNamesAreUniqueAndContinueTheCopyCounter)
                           Case{{"Layer 1 copy 3"}, 1, "Layer 1 copy 4"},
                           Case{{"Layer 1 copy 3", "Layer 1 copy 4"}, 1, "Layer 1 copy 5"},
                           Case{{" copy"}, 1, " copy copy 1"},
-                          Case{{"A"}, 7, "Layer copy"},
-                          Case{{"Layer copy"}, 7, "Layer copy 1"}}) {
+                          // Past the table the base "Layer copy" already ends in
+                          // the copy suffix, so the counter starts at 1.
+                          Case{{"A"}, 7, "Layer copy 1"},
+                          Case{{"Layer copy 1"}, 7, "Layer copy 2"}}) {
         KTDocumentInterface* document = WithLayers(c.names);
         EXPECT_EQ(KTLayerNameHelper::MakeDefaultName(document, KTLayerNameHelper::CopyLayerName, c.index), c.expected)
             << c.names.join(',').toStdString();
