@@ -1,0 +1,133 @@
+#include "VLInternalIOWriter.h"
+
+#include "VLCodecsCommon.h"
+#include "VLInternalPrompts.h"
+#include "VLInternalWriteProcessor.h"
+
+#include <VLCommonInfo.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QReadLocker>
+#include <QThread>
+#include <QWriteLocker>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<VLInternalIOWriter::SpaceQuery> g_spaceQuery{&VLCommonInfo::getAvailableSpace};
+
+} // namespace
+
+const QString VLInternalIOWriter::UID = QStringLiteral("{00000000-0000-0000-0000-000000000002}");
+
+VLInternalIOWriter::VLInternalIOWriter(QObject* parent) : VLImageFileWriter(parent) {}
+
+VLInternalIOWriter::~VLInternalIOWriter() = default;
+
+void VLInternalIOWriter::SetSpaceQuery(SpaceQuery query)
+{
+    g_spaceQuery.store(query ? query : &VLCommonInfo::getAvailableSpace);
+}
+
+QString VLInternalIOWriter::GetUID() const
+{
+    return UID;
+}
+
+QString VLInternalIOWriter::GetName() const
+{
+    return tr("Velmora writer");
+}
+
+QStringList VLInternalIOWriter::GetExtensions() const
+{
+    return {QStringLiteral("velx")};
+}
+
+int VLInternalIOWriter::GetFormatFlags(const QString&) const
+{
+    return FormatKeepsLayers;
+}
+
+void VLInternalIOWriter::SetFormatProperty(const QString&, int, const QVariant&) {}
+
+bool VLInternalIOWriter::IsAvailable() const
+{
+    return true;
+}
+
+void VLInternalIOWriter::Cancel()
+{
+    QReadLocker locker(&m_lock);
+    if (m_imageJob)
+        m_imageJob->Cancel();
+    if (m_documentJob)
+        m_documentJob->Cancel();
+}
+
+QByteArray VLInternalIOWriter::GetOptions() const
+{
+    return QByteArray();
+}
+
+int VLInternalIOWriter::GetStatus() const
+{
+    QReadLocker locker(&m_lock);
+    return m_status;
+}
+
+void VLInternalIOWriter::WriteImage(const VLImage<KTRGBA32i, 128, 128>& image, const QByteArray&,
+                                    const QString& fileName, bool prompt, QWidget* parent)
+{
+    WriteImage(image, fileName, prompt, parent);
+}
+
+void VLInternalIOWriter::WriteImage(const VLImage<KTRGBA32i, 128, 128>& image, const QString& fileName, bool prompt,
+                                    QWidget* parent)
+{
+    VLInternalWriteProcessor job(this, &image, fileName);
+    Run(job, false, prompt, parent);
+}
+
+void VLInternalIOWriter::WriteDocument(KTDocumentInterface* document, const QString& fileName, const QByteArray&,
+                                       bool prompt, QWidget* parent)
+{
+    WriteDocument(document, fileName, prompt, parent);
+}
+
+void VLInternalIOWriter::WriteDocument(KTDocumentInterface* document, const QString& fileName, bool prompt,
+                                       QWidget* parent)
+{
+    if (!document)
+        return;
+    const QString folder = QFileInfo(fileName).absolutePath();
+    if (g_spaceQuery.load()(folder) <= MinimumFreeSpace) {
+        QWriteLocker locker(&m_lock);
+        m_status = StatusNoDiskSpace;
+        return;
+    }
+    VLInternalWriteProcessor job(this, document, fileName);
+    Run(job, true, prompt, parent);
+}
+
+void VLInternalIOWriter::Run(VLInternalWriteProcessor& job, bool document, bool prompt, QWidget* parent)
+{
+    {
+        QWriteLocker locker(&m_lock);
+        (document ? m_documentJob : m_imageJob) = &job;
+        m_status = StatusOk;
+    }
+    const bool onGuiThread = QCoreApplication::instance() && thread() == QCoreApplication::instance()->thread();
+    if (prompt && !onGuiThread)
+        VL_CODECS_DEBUG(QStringLiteral("Write an image error with prompt."));
+    auto step = [&job, document] { document ? job.WriteDocument() : job.WriteImage(); };
+    if (prompt && onGuiThread)
+        VLInternalPrompts::Run(this, step, parent, [this] { Cancel(); });
+    else
+        step();
+    QWriteLocker locker(&m_lock);
+    m_status = job.IsCanceled() ? StatusCancelled : job.GetStatus();
+    (document ? m_documentJob : m_imageJob) = nullptr;
+}

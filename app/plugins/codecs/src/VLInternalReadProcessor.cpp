@@ -1,0 +1,887 @@
+#include "VLInternalReadProcessor.h"
+
+#include "VLCodecsCommon.h"
+#include "VLProgressProxy.h"
+#include "VLVelxPng.h"
+
+#include <GradientFillLayerData.h>
+#include <KTColorSampleModel.h>
+#include <KTDocumentFactory.h>
+#include <KTDocumentInterface.h>
+#include <KTDocumentLayerLockerForWrite.h>
+#include <KTPathElement.h>
+#include <KTPathsListModel.h>
+#include <KTStyle.h>
+#include <KTStyleProxy.h>
+#include <SolidColorFillLayerData.h>
+#include <VLAdjustment.h>
+#include <VLAdjustmentManager.h>
+#include <VLCMSTransform.h>
+#include <VLImageFileReader.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QtEndian>
+#include <QReadLocker>
+#include <QWriteLocker>
+
+#include <algorithm>
+#include <atomic>
+
+using namespace VLInternalFormat;
+
+namespace {
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("VLInternalReadProcessor", text);
+}
+
+// Resumes blending on every way out once it was suspended.
+class BlendingSuspension
+{
+public:
+    explicit BlendingSuspension(KTDocumentInterface* document) : m_document(document)
+    {
+        m_document->SuspendBlending(true, true);
+    }
+    ~BlendingSuspension() { Resume(); }
+    void Resume()
+    {
+        if (m_document)
+            m_document->SuspendBlending(false, true);
+        m_document = nullptr;
+    }
+
+private:
+    KTDocumentInterface* m_document;
+};
+
+bool ReadU64(QIODevice* device, quint64* value)
+{
+    char bytes[8];
+    if (device->read(bytes, 8) != 8)
+        return false;
+    *value = qFromLittleEndian<quint64>(bytes);
+    return true;
+}
+
+// Seeks only inside the file.
+bool SeekTo(QFile& file, quint64 position)
+{
+    return position <= quint64(file.size()) && file.seek(qint64(position));
+}
+
+bool SeekBy(QFile& file, quint64 start, quint64 offset)
+{
+    return offset <= quint64(file.size()) && SeekTo(file, start + offset);
+}
+
+} // namespace
+
+VLInternalReadProcessor::VLInternalReadProcessor(const QString& fileName, QObject* owner,
+                                                 KTDocumentInterface* document)
+    : m_owner(owner), m_fileName(fileName), m_document(document)
+{
+    if (m_document)
+        ResetDocumentContent(m_document);
+    else if (KTDocumentFactory::Instance())
+        m_document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
+}
+
+VLInternalReadProcessor::~VLInternalReadProcessor()
+{
+    if (m_document && KTDocumentFactory::Instance())
+        KTDocumentFactory::Instance()->Release(m_document);
+}
+
+KTDocumentInterface* VLInternalReadProcessor::TakeDocument()
+{
+    KTDocumentInterface* document = m_document;
+    m_document = nullptr;
+    return document;
+}
+
+VLCMSProfile VLInternalReadProcessor::GetFileProfile() const
+{
+    return m_document ? m_document->GetICCProfile() : VLCMSProfile();
+}
+
+void VLInternalReadProcessor::Cancel()
+{
+    QWriteLocker locker(&m_lock);
+    m_cancelled = true;
+}
+
+bool VLInternalReadProcessor::IsCanceled() const
+{
+    QReadLocker locker(&m_lock);
+    return m_cancelled;
+}
+
+void VLInternalReadProcessor::SetFailed(int status)
+{
+    if (m_status == StatusOk)
+        m_status = status;
+}
+
+void VLInternalReadProcessor::Connect(VLProgressProxy* proxy)
+{
+    auto* reader = qobject_cast<VLImageFileReader*>(m_owner);
+    if (!reader)
+        return;
+    QObject::connect(proxy, &VLProgressProxy::RangeChanged, reader, &VLImageFileReader::ReadProgressRangeChanged,
+                     Qt::QueuedConnection);
+    QObject::connect(proxy, &VLProgressProxy::ValueChanged, reader, &VLImageFileReader::ReadProgressChanged,
+                     Qt::QueuedConnection);
+    QObject::connect(proxy, &VLProgressProxy::StageChanged, reader, &VLImageFileReader::ProgressStageChanged,
+                     Qt::QueuedConnection);
+}
+
+void VLInternalReadProcessor::FlattenDocument()
+{
+    if (m_document)
+        m_image = m_document->GetFlattenedImage();
+}
+
+void VLInternalReadProcessor::RequestBlend()
+{
+    if (m_document)
+        m_document->BlendRect(QRect());
+}
+
+// ---- rasters ----------------------------------------------------------
+
+bool VLInternalReadProcessor::ReadRaster(QIODevice* device, VLImage<KTRGBA32i, 128, 128>* target, qint64 byteCount)
+{
+    if (m_progress) {
+        m_progress->ChangeStage(Tr("Raster data reading:"), -1);
+        m_progress->ChangeRange(0, 100);
+        m_progress->ChangeValue(0);
+    }
+    VLVelxPng::Callbacks callbacks;
+    callbacks.cancelled = [this] { return IsCanceled(); };
+    VLProgressProxy* progress = m_progress;
+    callbacks.progress = [progress](int value) {
+        if (progress)
+            progress->ChangeValue(value);
+    };
+    QString error;
+    switch (VLVelxPng::Decode(device, byteCount, target, callbacks, VLVelxPng::MaxDimension, &error)) {
+    case VLVelxPng::Result::Ok:
+    case VLVelxPng::Result::Cancelled:
+        if (m_progress)
+            m_progress->ChangeValue(100);
+        return true;
+    case VLVelxPng::Result::ReadError:
+        VL_CODECS_DEBUG(QStringLiteral("Read raster error."));
+        return false;
+    case VLVelxPng::Result::TooLarge:
+        return false;
+    case VLVelxPng::Result::OutOfMemory:
+        SetFailed(StatusOutOfMemory);
+        return false;
+    case VLVelxPng::Result::NotPng:
+        VL_CODECS_DEBUG(QStringLiteral("Raster data is not a PNG image."));
+        SetFailed(StatusReadError);
+        return false;
+    default:
+        VL_CODECS_DEBUG(error);
+        SetFailed(StatusReadError);
+        return false;
+    }
+}
+
+bool VLInternalReadProcessor::ReadThumbnail(QIODevice* device, qint64 byteCount, QImage* out)
+{
+    constexpr int MaxThumbnail = 256;
+    const qint64 start = device->pos();
+    int width = 0;
+    int height = 0;
+    if (!VLVelxPng::Ping(device, byteCount, &width, &height) || width > MaxThumbnail || height > MaxThumbnail ||
+        !device->seek(start)) {
+        VL_CODECS_DEBUG(QStringLiteral("Read thumbnail error."));
+        return false;
+    }
+    QString error;
+    if (VLVelxPng::Decode(device, byteCount, out, MaxThumbnail, &error) != VLVelxPng::Result::Ok) {
+        VL_CODECS_DEBUG(error.isEmpty() ? QStringLiteral("Read thumbnail error.") : error);
+        *out = QImage();
+        return false;
+    }
+    return true;
+}
+
+// ---- header -----------------------------------------------------------
+
+bool VLInternalReadProcessor::OpenAndReadHeader(QFile& file, FileHeader& header)
+{
+    if (!file.open(QIODevice::ReadOnly)) {
+        SetFailed(QFileInfo::exists(m_fileName) ? StatusNotAccessible : StatusMissing);
+        return false;
+    }
+    const QByteArray magic = file.read(Magic.size());
+    if (magic.size() < Magic.size()) {
+        SetFailed(StatusBroken);
+        return false;
+    }
+    if (magic != Magic) {
+        SetFailed(StatusNotThisFormat);
+        return false;
+    }
+    quint64 headerSize = 0;
+    quint64 gap = 0;
+    if (!ReadU64(&file, &headerSize) || !ReadU64(&file, &gap) || !SeekBy(file, quint64(file.pos()), gap) ||
+        !header.Read(&file, headerSize)) {
+        SetFailed(StatusBroken);
+        return false;
+    }
+    return true;
+}
+
+QSize VLInternalReadProcessor::ReadImageSize(const QString& fileName)
+{
+    VLInternalReadProcessor probe(fileName, nullptr, nullptr);
+    KTDocumentInterface* none = probe.TakeDocument();
+    if (none && KTDocumentFactory::Instance())
+        KTDocumentFactory::Instance()->Release(none);
+    QFile file(fileName);
+    FileHeader header;
+    if (!probe.OpenAndReadHeader(file, header))
+        return QSize(-1, -1);
+    return QSize(int(header.width), int(header.height));
+}
+
+void VLInternalReadProcessor::ReadPreview()
+{
+    QFile file(m_fileName);
+    FileHeader header;
+    if (!OpenAndReadHeader(file, header))
+        return;
+    const qint64 blobStart = file.pos();
+    if (!SeekBy(file, quint64(blobStart), header.thumbnailOffset) ||
+        header.thumbnailSize > quint64(file.size() - file.pos())) {
+        SetFailed(StatusBroken);
+        return;
+    }
+    VLProgressProxy proxy(&m_lock, &m_cancelled);
+    Connect(&proxy);
+    m_progress = &proxy;
+    proxy.ChangeStage(Tr("Reading an image:"), -1);
+    proxy.ChangeRange(0, 100);
+    proxy.ChangeValue(0);
+    if (!ReadThumbnail(&file, qint64(header.thumbnailSize), &m_preview))
+        SetFailed(StatusBroken);
+    m_progress = nullptr;
+}
+
+// ---- full read --------------------------------------------------------
+
+void VLInternalReadProcessor::Read()
+{
+    if (!m_document) {
+        SetFailed(StatusOutOfMemory);
+        return;
+    }
+    VLProgressProxy proxy(&m_lock, &m_cancelled);
+    Connect(&proxy);
+    m_progress = &proxy;
+    QFile file(m_fileName);
+    FileHeader header;
+    if (!OpenAndReadHeader(file, header)) {
+        m_progress = nullptr;
+        return;
+    }
+    m_runningSum += header.crc;
+    const qint64 blobStart = file.pos();
+    if (!SeekBy(file, quint64(blobStart), header.blockOffset)) {
+        SetFailed(StatusBroken);
+        m_progress = nullptr;
+        return;
+    }
+    m_document->SetDocumentSize(QSize(int(header.width), int(header.height)));
+    m_document->SetDPI(int(header.resolution));
+    BlendingSuspension suspension(m_document);
+    if (ReadBlocks(file) && ReadBlobs(file, header, blobStart)) {
+        file.seek(file.size() - Magic.size());
+        if (file.size() >= PreambleSize + qint64(FileHeaderSize) + TrailerSize &&
+            file.read(Magic.size()) == Magic) {
+            if (!ReadMetaBlock(file)) {
+                VL_CODECS_DEBUG(QStringLiteral("Additional block error."));
+                m_metaDamaged = true;
+            }
+        }
+    }
+    suspension.Resume();
+    m_progress = nullptr;
+}
+
+bool VLInternalReadProcessor::ReadBlocks(QFile& file)
+{
+    for (;;) {
+        if (IsCanceled())
+            return true;
+        char bytes[2];
+        if (file.read(bytes, 2) != 2)
+            return true;
+        bool ok = true;
+        switch (qFromLittleEndian<quint16>(bytes)) {
+        case Layer: ok = ReadLayerBlock(file); break;
+        case Selection: ok = ReadSelectionBlock(file); break;
+        case Channel: ok = ReadChannelBlock(file); break;
+        case Path: ok = ReadPathBlock(file); break;
+        case Samples: ok = ReadSamplesBlock(file); break;
+        default: break; // no length is known: the next two bytes are the next type
+        }
+        if (!ok) {
+            SetFailed(StatusBroken);
+            return false;
+        }
+    }
+}
+
+bool VLInternalReadProcessor::ReadLayerBlock(QFile& file)
+{
+    LayerHeader layer;
+    if (!layer.Read(&file))
+        return false;
+    m_runningSum += layer.RunningCRC();
+    const quint64 start = quint64(file.pos());
+    if (layer.contentHeaderSize == 0)
+        return SeekBy(file, start, layer.payloadSize);
+    if (!SeekBy(file, start, layer.contentHeaderOffset))
+        return false;
+    const uint index = m_document->GetLayerCount();
+    const QString name = layer.GetName();
+    bool made = false;
+    if (layer.kind == RasterKind) {
+        RasterHeader raster;
+        if (!raster.Read(&file))
+            return false;
+        m_runningSum += raster.RunningCRC();
+        VLImage<KTRGBA32i, 128, 128> image;
+        if (raster.dataSize != 0) {
+            if (!SeekBy(file, quint64(file.pos()), raster.dataOffset) ||
+                !ReadRaster(&file, &image, qint64(qMin<quint64>(raster.dataSize, quint64(file.size())))))
+                return false;
+        }
+        const QPoint offset(raster.x, raster.y);
+        if (index == 1 && name == QLatin1String("Background layer")) {
+            made = m_document->CreateBackgroundLayer(image);
+            if (made)
+                m_document->SetLayerPosition(index, offset);
+        } else {
+            made = m_document->InsertLayerWithImage(name, image, offset, layer.blendMode, layer.opacity, index);
+        }
+        if (!made) {
+            VL_CODECS_DEBUG(QStringLiteral("Create layer error."));
+            SetFailed(StatusReadError);
+            return false;
+        }
+    } else if (layer.kind == TextKind) {
+        TextHeader text;
+        if (!text.Read(&file))
+            return false;
+        m_runningSum += text.RunningCRC();
+        if (!m_document->InsertTextLayer(name, index)) {
+            VL_CODECS_DEBUG(QStringLiteral("Create layer error."));
+            SetFailed(StatusReadError);
+            return false;
+        }
+        made = true;
+        m_document->SetLayerPosition(index, QPoint(text.x, text.y));
+        m_document->SetDeformationStyle(index, text.deformationStyle);
+        // The mode is stored less one in a byte: 255 stands for mode 0.
+        m_document->SetTextRenderMode(index, (int(text.renderMode) + 1) % 256);
+        m_document->SetDeformationOrientation(index, text.deformationOrientation != 0);
+        m_document->SetDeformationHDistortion(index, text.hDistortion);
+        m_document->SetDeformationVDistortion(index, text.vDistortion);
+        m_document->SetDeformationBend(index, text.bend);
+        QFont font(text.GetFontFamily(), text.pointSize, text.weight, false);
+        font.setItalic((text.fontStyle & TextHeader::StyleItalic) != 0);
+        font.setUnderline((text.fontStyle & TextHeader::StyleUnderline) != 0);
+        m_document->SetLayerFont(index, font);
+        m_document->SetLayerTextBrush(index, QBrush(QColor::fromRgba(text.color)));
+        m_document->SetLayerText(index, text.GetText());
+        m_document->SetTextTransformation(index, text.GetMatrix());
+        m_document->SetTextPosition(index, QPoint(text.positionX, text.positionY));
+    } else if (layer.kind == AdjustmentKind) {
+        AdjustmentHeader adjustment;
+        if (!adjustment.Read(&file))
+            return false;
+        m_runningSum += adjustment.RunningCRC();
+        VLAdjustmentManager* manager = VLAdjustmentManager::GetInstance();
+        VLAdjustment* object = manager ? manager->GetAdjustment(adjustment.GetID()) : nullptr;
+        if (!object) {
+            VL_CODECS_DEBUG(QStringLiteral("Adjustment is not exists UID\"%1\"").arg(adjustment.GetID()));
+        } else if (m_document->InsertAdjustmentLayer(name, index, object)) {
+            made = true;
+            QString session;
+            if (!adjustment.blob.isEmpty() && m_document->GetAdjustmentID(index, session))
+                object->SetSessionBlob(session, adjustment.blob);
+        }
+    }
+    m_blockLayersMade.append(made);
+    if (made) {
+        m_document->SetLayerBlendMode(index, layer.blendMode);
+        m_document->SetLayerOpacity(index, layer.opacity);
+        m_document->SetLayerLocks(index, layer.locks);
+        m_document->SetLayerVisible(index, layer.visible != 0);
+    }
+    if (layer.maskHeaderSize == 0)
+        return SeekBy(file, start, layer.payloadSize);
+    if (!SeekBy(file, start, layer.maskHeaderOffset))
+        return false;
+    MaskHeader mask;
+    if (!mask.Read(&file))
+        return false;
+    m_runningSum += mask.RunningCRC();
+    VLImage<KTRGBA32i, 128, 128> image;
+    if (mask.dataSize != 0) {
+        if (!SeekBy(file, quint64(file.pos()), mask.dataOffset) ||
+            !ReadRaster(&file, &image, qint64(qMin<quint64>(mask.dataSize, quint64(file.size())))))
+            return false;
+    }
+    if (made) {
+        m_document->CreateLayerMask(index, image, mask.maskType != 0);
+        m_document->SetMaskLinked(index, mask.linked != 0);
+        m_document->SetMaskEnabled(index, mask.enabled != 0);
+        m_document->SetMaskPosition(index, QPoint(mask.x, mask.y));
+    }
+    return SeekBy(file, start, layer.payloadSize);
+}
+
+bool VLInternalReadProcessor::ReadSelectionBlock(QFile& file)
+{
+    SelectionHeader header;
+    if (!header.Read(&file))
+        return false;
+    const quint64 p = quint64(file.pos());
+    if (header.dataSize == 0) {
+        // The meta block's header: what follows reaches the end of the file.
+        if (!SeekBy(file, p, header.bytesFollowing))
+            file.seek(file.size());
+        return true;
+    }
+    m_runningSum += header.RunningCRC();
+    if (!SeekBy(file, p, header.dataOffset))
+        return false;
+    VLImage<KTRGBA32i, 128, 128> mask;
+    if (!ReadRaster(&file, &mask, qint64(qMin<quint64>(header.dataSize, quint64(file.size())))))
+        return false;
+    m_document->SetSelectionMask(mask, QPoint(header.x, header.y));
+    return SeekBy(file, p, header.bytesFollowing);
+}
+
+bool VLInternalReadProcessor::ReadChannelBlock(QFile& file)
+{
+    ChannelHeader header;
+    if (!header.Read(&file))
+        return false;
+    m_runningSum += header.RunningCRC();
+    const quint64 p = quint64(file.pos());
+    VLImage<KTRGBA32i, 128, 128> image;
+    if (header.dataSize != 0 &&
+        !ReadRaster(&file, &image, qint64(qMin<quint64>(header.dataSize, quint64(file.size())))))
+        return false;
+    const uint index = m_document->GetChannelCount();
+    if (!m_document->AddChannel(header.GetName(), image)) {
+        VL_CODECS_DEBUG(QStringLiteral("Unexcpected error."));
+        SetFailed(StatusReadError);
+        return false;
+    }
+    m_document->SetChannelPosition(index, QPoint(header.x, header.y));
+    return SeekBy(file, p, header.bytesFollowing);
+}
+
+bool VLInternalReadProcessor::ReadPathBlock(QFile& file)
+{
+    PathHeader header;
+    if (!header.Read(&file))
+        return false;
+    m_runningSum += header.RunningCRC();
+    if (KTPathsListModel* paths = m_document->GetPathListModel()) {
+        KTPath path;
+        QDataStream stream(header.data);
+        // The short element form, chosen for this stream alone.
+        if (!ReadPath(stream, path, KTPathElement::VelxForm))
+            path.clear();
+        paths->InsertPath(paths->rowCount(), path, header.GetName());
+    }
+    if (!SeekBy(file, quint64(file.pos()), header.bytesFollowing))
+        file.seek(file.size());
+    return true;
+}
+
+bool VLInternalReadProcessor::ReadSamplesBlock(QFile& file)
+{
+    SamplesHeader header;
+    if (!header.Read(&file))
+        return false;
+    m_runningSum += header.RunningCRC();
+    KTColorSampleModel* samples = m_document->GetColorSamples();
+    if (!samples || header.data.isEmpty())
+        return true;
+    QDataStream stream(header.data);
+    while (!stream.atEnd()) {
+        QPoint point(0, 0);
+        qint32 radius = 1;
+        qint8 format = 0;
+        stream >> point >> radius >> format;
+        if (stream.status() != QDataStream::Ok) {
+            VL_CODECS_DEBUG(QStringLiteral("Unexpected error."));
+            SetFailed(StatusBroken);
+            return false;
+        }
+        const int row = samples->rowCount();
+        samples->InsertPoint(row, point, QColor());
+        if (!samples->SetSampleRadius(row, radius) ||
+            !samples->SetDisplayFormat(row, KTColorSampleModel::SampleFormat(format))) {
+            VL_CODECS_DEBUG(QStringLiteral("Unexpected error."));
+            SetFailed(StatusBroken);
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---- blobs ------------------------------------------------------------
+
+bool VLInternalReadProcessor::ReadBlob(QFile& file, qint64 position, quint64 size, QByteArray* bytes)
+{
+    bytes->clear();
+    if (size == 0)
+        return true;
+    if (!SeekTo(file, quint64(position)) || size > quint64(file.size() - file.pos()))
+        return false;
+    *bytes = file.read(qint64(size));
+    return quint64(bytes->size()) == size;
+}
+
+bool VLInternalReadProcessor::ReadBlobs(QFile& file, const FileHeader& header, qint64 blobStart)
+{
+    QByteArray icc, exif, style;
+    const quint64 size = quint64(file.size());
+    auto at = [blobStart, size](quint64 offset) { return offset > size ? qint64(size) + 1 : blobStart + qint64(offset); };
+    if (!ReadBlob(file, at(header.iccOffset), header.iccSize, &icc) ||
+        !ReadBlob(file, at(header.exifOffset), header.exifSize, &exif) ||
+        !ReadBlob(file, at(header.styleOffset), header.styleSize, &style)) {
+        SetFailed(StatusBroken);
+        return false;
+    }
+    if (!icc.isEmpty())
+        m_document->SetICCProfile(VLCMSProfile::FromByteArray(icc));
+
+    // The stored elements survive a save and reopen; the file's own times and
+    // suffix are added as for every file read.
+    QList<VLEXIFElement> elements = VLEXIFElement::FromRawDataList(exif);
+    elements.erase(std::remove_if(elements.begin(), elements.end(),
+                                  [](const VLEXIFElement& e) { return e.GetType() == VLEXIFElement::FileFormatType; }),
+                   elements.end());
+    AddFileExifElements(elements, m_fileName);
+    m_document->SetExif(elements);
+
+    if (!style.isEmpty()) {
+        QDataStream stream(style);
+        qint32 version = 0;
+        stream >> version;
+        if (version != 1) {
+            VL_CODECS_DEBUG(QStringLiteral("Incompatible style version."));
+            return true;
+        }
+        QString name, uid, text;
+        qint8 enabled = 0;
+        stream >> name >> uid >> enabled >> text;
+        if (stream.status() != QDataStream::Ok)
+            return true;
+        KTStyleProxy* proxy = m_document->GetStyleProxy();
+        if (!proxy) {
+            VL_CODECS_DEBUG(QStringLiteral("Unexpected error."));
+            SetFailed(StatusBroken);
+            return false;
+        }
+        KTStyle model(name, uid);
+        model.Deserialize(text);
+        proxy->LoadFromStyle(&model);
+        proxy->SetStyleName(name);
+        proxy->SetStyleUID(uid);
+        m_document->SetStyleEnabled(enabled != 0);
+    }
+    return true;
+}
+
+// ---- meta block -------------------------------------------------------
+
+int VLInternalReadProcessor::ActualIndex(int stored) const
+{
+    int skippedBefore = 0;
+    for (int skipped : m_skippedStored) {
+        if (skipped == stored)
+            return -1;
+        if (skipped < stored)
+            ++skippedBefore;
+    }
+    return stored - skippedBefore;
+}
+
+bool VLInternalReadProcessor::ReadMetaBlock(QFile& file)
+{
+    // Every way out resumes blending (the caller's guard does it again
+    // harmlessly).
+    struct Resume
+    {
+        KTDocumentInterface* document;
+        ~Resume() { document->SuspendBlending(false, true); }
+    } resume{m_document};
+
+    Trailer trailer;
+    const qint64 trailerAt = file.size() - TrailerSize;
+    if (!file.seek(trailerAt) || !trailer.Read(&file) || trailer.cborPosition >= quint64(trailerAt) ||
+        !file.seek(qint64(trailer.cborPosition))) {
+        VL_CODECS_DEBUG(QStringLiteral("CBOR container error."));
+        return false;
+    }
+    const QByteArray cbor = file.read(trailerAt - qint64(trailer.cborPosition));
+    QByteArray json;
+    if (!UnwrapMetaCbor(cbor, &json))
+        return false;
+    if (!ParseMetaJson(m_meta, json)) {
+        VL_CODECS_DEBUG(QStringLiteral("Meta data error."));
+        return false;
+    }
+    if (trailer.jsonCrc != m_meta.jsonCrc) {
+        VL_CODECS_DEBUG(QStringLiteral("CRC error."));
+        return false;
+    }
+
+    // Layers whose blocks were left out (an adjustment that is not
+    // installed) shift every later layer: entries are mapped to the layers
+    // actually made, and the entries of layers not made are dropped.
+    int block = 0;
+    for (const QJsonValue& value : m_meta.layers) {
+        const QJsonObject entry = value.toObject();
+        const int type = entry.value(QStringLiteral("Type")).toInt();
+        if (!entry.contains(QStringLiteral("LayerIndex")) || type == 3 || type == 4)
+            continue;
+        if (block < m_blockLayersMade.size() && !m_blockLayersMade[block])
+            m_skippedStored.append(entry.value(QStringLiteral("LayerIndex")).toInt());
+        ++block;
+    }
+
+    QList<uint> clipping;
+    for (const QJsonValue& value : m_meta.layers)
+        ApplyEntry(value.toObject(), clipping);
+    m_document->CreateClippingMasks(clipping);
+    if (m_meta.formatVersion > MetaFormatVersion)
+        m_appVersion = m_meta.appVersion;
+    if (trailer.runningSum != m_runningSum) {
+        VL_CODECS_DEBUG(QStringLiteral("Legacy CRC error."));
+        return false;
+    }
+    return true;
+}
+
+void VLInternalReadProcessor::ApplyEntry(const QJsonObject& entry, QList<uint>& clipping)
+{
+    if (entry.contains(QStringLiteral("LayerIndex"))) {
+        const int actual = ActualIndex(entry.value(QStringLiteral("LayerIndex")).toInt());
+        if (actual <= 0)
+            return;
+        const uint index = uint(actual);
+        const int type = entry.value(QStringLiteral("Type")).toInt();
+        if (type == 1) {
+            m_document->SetLineSpacing(index, entry.value(QStringLiteral("LineSpacing")).toInt());
+            // Letter spacing is fractional: it goes into the layer's font
+            // rather than through the whole-number setter.
+            QFont font = m_document->GetLayerFont(index);
+            font.setLetterSpacing(QFont::AbsoluteSpacing, entry.value(QStringLiteral("LetterSpacing")).toDouble());
+            m_document->SetLayerFont(index, font);
+            m_document->SetHorizontalStretch(index, entry.value(QStringLiteral("HorizontalStretch")).toInt());
+            m_document->SetVerticalStretch(index, entry.value(QStringLiteral("VerticalStretch")).toInt());
+            QList<TextParagraphParams> paragraphs;
+            for (const QJsonValue& p : entry.value(QStringLiteral("Paragraph")).toArray()) {
+                const QJsonObject o = p.toObject();
+                TextParagraphParams params;
+                const int alignment = o.value(QStringLiteral("Alignment")).toInt();
+                if (alignment > 0)
+                    params.alignment = alignment;
+                params.leftIndent = o.value(QStringLiteral("LeftIndent")).toInt();
+                params.rightIndent = o.value(QStringLiteral("RightIndent")).toInt();
+                params.firstLineLeftIndent = o.value(QStringLiteral("FirstLineLeftIndent")).toInt();
+                params.spaceBefore = o.value(QStringLiteral("SpaceBeforeParagraph")).toInt();
+                params.spaceAfter = o.value(QStringLiteral("SpaceAfterParagraph")).toInt();
+                paragraphs.append(params);
+            }
+            m_document->SetParagraphParams(index, paragraphs);
+            m_document->SetTextArea(index, QRect(entry.value(QStringLiteral("TextAreaX")).toInt(),
+                                                 entry.value(QStringLiteral("TextAreaY")).toInt(),
+                                                 entry.value(QStringLiteral("TextAreaWidth")).toInt(),
+                                                 entry.value(QStringLiteral("TextAreaHeight")).toInt()));
+        } else if (type == 3) {
+            if (!ApplyGroupEntry(entry, index))
+                VL_CODECS_DEBUG(QStringLiteral("Read group error."));
+        } else if (type == 4) {
+            if (!ApplyFillEntry(entry, index))
+                VL_CODECS_DEBUG(QStringLiteral("Read color fill layer data error."));
+        }
+        if (entry.value(QStringLiteral("ClippingMask")).toBool())
+            clipping.append(index);
+        const int group = entry.value(QStringLiteral("GroupIndex")).toInt();
+        if (group != 0) {
+            const int actualGroup = ActualIndex(group);
+            if (actualGroup > 0)
+                m_document->SetLayerGroup(index, uint(actualGroup), false);
+        }
+        if (entry.contains(QStringLiteral("Color")))
+            m_document->SetLayerColor(index, QColor(entry.value(QStringLiteral("Color")).toString()));
+        return;
+    }
+    // A guide: restored when its line and a valid orientation are there; a
+    // coordinate of 0 is an ordinary position.
+    const int orientation = entry.value(QStringLiteral("Orientation")).toInt();
+    const bool hasLine = entry.contains(QStringLiteral("X1")) && entry.contains(QStringLiteral("Y1")) &&
+                         entry.contains(QStringLiteral("X2")) && entry.contains(QStringLiteral("Y2"));
+    if (!hasLine || (orientation != Qt::Horizontal && orientation != Qt::Vertical))
+        return;
+    QColor color(QStringLiteral("#FF00FF"));
+    if (entry.contains(QStringLiteral("ColorGuide")))
+        color = QColor(entry.value(QStringLiteral("ColorGuide")).toString());
+    m_document->CreateGuide(color,
+                            QLineF(entry.value(QStringLiteral("X1")).toDouble(), entry.value(QStringLiteral("Y1")).toDouble(),
+                                   entry.value(QStringLiteral("X2")).toDouble(), entry.value(QStringLiteral("Y2")).toDouble()),
+                            Qt::Orientation(orientation));
+}
+
+bool VLInternalReadProcessor::ApplyGroupEntry(const QJsonObject& entry, uint index)
+{
+    const int mode = entry.value(QStringLiteral("Mode")).toInt();
+    const double opacity = entry.value(QStringLiteral("Opacity")).toDouble();
+    const QString name = entry.value(QStringLiteral("Name")).toString();
+    if (!m_document->CreateGroupFromLayers(name, mode, QColor(), opacity, {}, index))
+        return false;
+    m_document->SetLayerBlendMode(index, mode);
+    m_document->SetLayerOpacity(index, opacity);
+    m_document->SetLayerLocks(index, uint(entry.value(QStringLiteral("Locks")).toInt()));
+    m_document->SetLayerVisibleQuiet(index, entry.value(QStringLiteral("Visibility")).toBool());
+    m_document->SetGroupCollapsed(index, entry.value(QStringLiteral("Collapsed")).toBool());
+    return ApplyMaskEntry(entry, index);
+}
+
+bool VLInternalReadProcessor::ApplyFillEntry(const QJsonObject& entry, uint index)
+{
+    const int fillType = entry.value(QStringLiteral("FillLayerType")).toInt(-1);
+    const QString name = entry.value(QStringLiteral("Name")).toString();
+    if (fillType == -1)
+        return false;
+    if (fillType == 0) {
+        QColor color(Qt::white);
+        if (entry.contains(QStringLiteral("SolidColorFillLayerColor")))
+            color = QColor(entry.value(QStringLiteral("SolidColorFillLayerColor")).toString());
+        m_document->InsertFillLayer(name, index, 0, new SolidColorFillLayerData(color));
+    } else if (fillType == 1) {
+        auto* gradient = new GradientFillLayerData;
+        gradient->baseLine = QLineF(entry.value(QStringLiteral("GradientBaseLineX1")).toDouble(),
+                                    entry.value(QStringLiteral("GradientBaseLineY1")).toDouble(),
+                                    entry.value(QStringLiteral("GradientBaseLineX2")).toDouble(),
+                                    entry.value(QStringLiteral("GradientBaseLineY2")).toDouble());
+        gradient->value = entry.value(QStringLiteral("GradientAdditionalValue")).toInt();
+        // Stops are bounded by the entry's own keys, whatever size it states.
+        const int stops = qBound(0, entry.value(QStringLiteral("GradientSize")).toInt(), entry.size());
+        for (int i = 0; i < stops; ++i) {
+            const QString colorKey = QStringLiteral("GradientColor%0").arg(i);
+            const QColor color = entry.contains(colorKey) ? QColor(entry.value(colorKey).toString()) : QColor(Qt::transparent);
+            gradient->stops.append({entry.value(QStringLiteral("GradientPoint%0").arg(i)).toDouble(), color});
+        }
+        gradient->style = entry.value(QStringLiteral("GradientStyle")).toInt();
+        gradient->angle = entry.value(QStringLiteral("GradientAngle")).toInt();
+        gradient->scale = entry.value(QStringLiteral("GradientScale")).toInt();
+        gradient->reverse = entry.value(QStringLiteral("GradientReverse")).toInt() != 0;
+        gradient->drawOutside = entry.value(QStringLiteral("GradientDrawOutside")).toInt() != 0;
+        m_document->InsertFillLayer(name, index, 1, gradient);
+    } else {
+        return true;
+    }
+    m_document->SetLayerBlendMode(index, entry.value(QStringLiteral("Mode")).toInt());
+    m_document->SetLayerOpacity(index, entry.value(QStringLiteral("Opacity")).toDouble());
+    m_document->SetLayerLocks(index, uint(entry.value(QStringLiteral("Locks")).toInt()));
+    m_document->SetLayerVisibleQuiet(index, entry.value(QStringLiteral("Visibility")).toBool());
+    return ApplyMaskEntry(entry, index);
+}
+
+bool VLInternalReadProcessor::ApplyMaskEntry(const QJsonObject& entry, uint index)
+{
+    const quint64 size = entry.value(QStringLiteral("MaskDataSize")).toString().toULongLong();
+    if (size == 0)
+        return true;
+    QByteArray png = QByteArray::fromBase64(entry.value(QStringLiteral("MaskBlob")).toString().toLatin1());
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::ReadOnly);
+    VLImage<KTRGBA32i, 128, 128> image;
+    if (!ReadRaster(&buffer, &image, qint64(qMin<quint64>(size, quint64(png.size()))))) {
+        SetFailed(StatusBroken);
+        return false;
+    }
+    const QJsonValue linked = entry.value(QStringLiteral("MaskLinked"));
+    m_document->CreateLayerMask(index, image, entry.value(QStringLiteral("MaskType")).toInt() != 0);
+    m_document->SetMaskLinked(index, linked.toBool() || linked.toDouble() != 0.0);
+    m_document->SetMaskEnabled(index, entry.value(QStringLiteral("MaskEnabled")).toBool());
+    m_document->SetMaskPosition(index, QPoint(entry.value(QStringLiteral("MaskX")).toInt(),
+                                              entry.value(QStringLiteral("MaskY")).toInt()));
+    return true;
+}
+
+// ---- colour conversion ------------------------------------------------
+
+void VLInternalReadProcessor::ConvertColors(const VLCMSProfile& target, bool convert)
+{
+    if (!m_document)
+        return;
+    const VLCMSProfile from = m_document->GetICCProfile();
+    if (!convert || from.IsEmpty() || target.IsEmpty() || from == target) {
+        m_document->SetICCProfile(target);
+        return;
+    }
+    VLProgressProxy proxy(&m_lock, &m_cancelled);
+    Connect(&proxy);
+    m_progress = &proxy;
+    const VLCMSTransform transform(from, target);
+    for (uint i = 1; i < m_document->GetLayerCount(); ++i) {
+        if (IsCanceled())
+            break;
+        const int kind = m_document->GetLayerType(int(i));
+        if (kind == KTDocumentInterface::RasterLayer) {
+            ConvertRasterLayer(i, from, target);
+        } else if (kind == KTDocumentInterface::TextLayer) {
+            QColor color = m_document->GetLayerTextBrush(i).color();
+            transform(color);
+            m_document->SetLayerTextBrush(i, QBrush(color));
+        }
+    }
+    m_document->SetICCProfile(target);
+    m_progress = nullptr;
+}
+
+void VLInternalReadProcessor::ConvertRasterLayer(uint index, const VLCMSProfile& from, const VLCMSProfile& to)
+{
+    if (m_progress) {
+        m_progress->ChangeStage(Tr("Raster conversion:"), -1);
+        m_progress->ChangeRange(0, 100);
+        m_progress->ChangeValue(0);
+    }
+    const VLCMSTransform transform(from, to);
+    KTDocumentLayerLockerForWrite locker(m_document, index);
+    VLImage<KTRGBA32i, 128, 128>* image = m_document->GetLayerImage(index);
+    if (!image || transform.IsEmpty())
+        return;
+    // Rows finish on pool threads; the proxy is reached only from here.
+    std::atomic<int> percent{0};
+    transform.Apply(*image, QRect(), [&percent](int done, int total) {
+        percent.store(total ? done * 100 / total : 100, std::memory_order_relaxed);
+    });
+    if (m_progress)
+        m_progress->ChangeValue(100);
+}

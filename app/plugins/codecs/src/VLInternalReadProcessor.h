@@ -1,0 +1,109 @@
+#pragma once
+
+// The read job of the layered format: one velx file into a document (or its
+// preview, or its size). Every length, offset and pixel plane of the file is
+// treated as crafted: reads never pass the data the file holds, PNG planes
+// are checked and bounded before pixels exist, and a failed step ends the
+// read with its status.
+
+#include "VelmoraFileFormat/VLInternalFormat.h"
+
+#include <QHash>
+#include <QImage>
+#include <QReadWriteLock>
+#include <QString>
+#include <QVector>
+
+#include <KTRGBA32i.h>
+#include <VLCMSProfile.h>
+#include <VLImage.h>
+
+class KTDocumentInterface;
+class QFile;
+class QIODevice;
+class VLInternalIOReader;
+class VLProgressProxy;
+
+class VLInternalReadProcessor
+{
+public:
+    enum Status
+    {
+        StatusOk = 0,
+        StatusMissing = 2,
+        StatusNotAccessible = 4,
+        StatusBroken = 16,
+        StatusNotThisFormat = 32,
+        StatusOutOfMemory = 64,
+        StatusReadError = 256,
+    };
+
+    VLInternalReadProcessor(const QString& fileName, QObject* owner, KTDocumentInterface* document = nullptr);
+    ~VLInternalReadProcessor();
+
+    void Read();
+    void ReadPreview();
+    static QSize ReadImageSize(const QString& fileName);
+
+    void FlattenDocument();
+    void RequestBlend();
+    KTDocumentInterface* TakeDocument();
+    VLCMSProfile GetFileProfile() const;
+    VLImage<KTRGBA32i, 128, 128> GetImage() const { return m_image; }
+    QImage GetPreviewImage() const { return m_preview; }
+    int GetStatus() const { return m_status; }
+    QString GetFileName() const { return m_fileName; }
+    KTDocumentInterface* GetDocument() const { return m_document; }
+    QString GetAppVersion() const { return m_appVersion; }
+    // The file ends in a meta block that could not be applied whole.
+    bool IsMetaDamaged() const { return m_metaDamaged; }
+
+    void Cancel();
+    bool IsCanceled() const;
+
+    void ConvertColors(const VLCMSProfile& target, bool convert);
+    void ConvertRasterLayer(uint index, const VLCMSProfile& from, const VLCMSProfile& to);
+
+    // Decodes byteCount bytes of PNG at the device's position into target.
+    bool ReadRaster(QIODevice* device, VLImage<KTRGBA32i, 128, 128>* target, qint64 byteCount);
+    bool ReadThumbnail(QIODevice* device, qint64 byteCount, QImage* out);
+
+private:
+    bool OpenAndReadHeader(QFile& file, VLInternalFormat::FileHeader& header);
+    bool ReadBlocks(QFile& file);
+    bool ReadLayerBlock(QFile& file);
+    bool ReadSelectionBlock(QFile& file);
+    bool ReadChannelBlock(QFile& file);
+    bool ReadPathBlock(QFile& file);
+    bool ReadSamplesBlock(QFile& file);
+    bool ReadBlobs(QFile& file, const VLInternalFormat::FileHeader& header, qint64 blobStart);
+    bool ReadMetaBlock(QFile& file);
+    void ApplyEntry(const QJsonObject& entry, QList<uint>& clipping);
+    bool ApplyGroupEntry(const QJsonObject& entry, uint index);
+    bool ApplyFillEntry(const QJsonObject& entry, uint index);
+    bool ApplyMaskEntry(const QJsonObject& entry, uint index);
+    bool ReadBlob(QFile& file, qint64 position, quint64 size, QByteArray* bytes);
+    void SetFailed(int status);
+    void Connect(VLProgressProxy* proxy);
+    // The index a layer stored at `stored` has in the document being built;
+    // -1 when that layer was not made.
+    int ActualIndex(int stored) const;
+
+    QObject* m_owner;
+    VLImage<KTRGBA32i, 128, 128> m_image;
+    QImage m_preview;
+    QString m_fileName;
+    int m_status = StatusOk;
+    QString m_appVersion;
+    mutable QReadWriteLock m_lock;
+    bool m_cancelled = false;
+    KTDocumentInterface* m_document = nullptr;
+    VLProgressProxy* m_progress = nullptr;
+    VLInternalFormat::MetaData m_meta;
+    quint32 m_runningSum = 0;
+    bool m_metaDamaged = false;
+    // Per layer block in file order: whether its layer was made.
+    QVector<bool> m_blockLayersMade;
+    // Stored indexes of block layers that were not made, ascending.
+    QVector<int> m_skippedStored;
+};

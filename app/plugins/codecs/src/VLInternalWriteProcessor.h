@@ -1,0 +1,81 @@
+#pragma once
+
+// The write job of the layered format: one document (or one flat image) to
+// one velx file. The file is written beside the target and put in its place
+// only when the whole write succeeded and was not cancelled, so a failed,
+// cancelled or interrupted save never harms the previous file.
+//
+// Pixel planes are snapshotted under their locks (sharing tiles) and coded
+// as PNG on the global thread pool, several at once, while the job writes
+// them out in file order.
+
+#include "VelmoraFileFormat/VLInternalFormat.h"
+
+#include <QByteArray>
+#include <QReadWriteLock>
+#include <QString>
+
+#include <KTRGBA32i.h>
+#include <VLImage.h>
+
+class KTDocumentInterface;
+class QFileDevice;
+class QIODevice;
+class QObject;
+class VLProgressProxy;
+
+class VLInternalWriteProcessor
+{
+public:
+    enum Status
+    {
+        StatusOk = 0,
+        StatusWriteError = 2,
+    };
+
+    VLInternalWriteProcessor(QObject* owner, KTDocumentInterface* document, const QString& path);
+    VLInternalWriteProcessor(QObject* owner, const VLImage<KTRGBA32i, 128, 128>* image, const QString& path);
+    ~VLInternalWriteProcessor();
+
+    void WriteDocument();
+    void WriteImage();
+
+    int GetStatus() const;
+    bool IsCanceled() const;
+    void Cancel();
+
+    // A fresh, empty "~velx{uuid}.png" in the temporary folder, made
+    // exclusively; empty after a few names that could not be made.
+    static QString MakeTemporaryPngPath();
+    // The EXIF blob: each element's tag and raw value.
+    static QByteArray EncodeExif(const QList<VLEXIFElement>& elements);
+
+private:
+    struct PngQueue;
+
+    bool WriteHeaderAndBlobs(QIODevice* file);
+    bool WriteLayers(QIODevice* file, PngQueue& queue);
+    bool WriteLayerBlock(QIODevice* file, PngQueue& queue, uint index, int kind);
+    bool WriteSelection(QIODevice* file, PngQueue& queue);
+    bool WriteChannels(QIODevice* file, PngQueue& queue);
+    bool WritePaths(QIODevice* file);
+    bool WriteSamples(QIODevice* file);
+    void AddGuides();
+    bool WriteMetaBlock(QIODevice* file);
+    bool WritePayload(QIODevice* file, const QByteArray& bytes);
+    bool WriteBlockType(QIODevice* file, quint16 type);
+    void Fail(const QString& message, const char* source, int line);
+    bool Commit(QFileDevice* file);
+    void Connect(VLProgressProxy* proxy);
+
+    QObject* m_owner;
+    KTDocumentInterface* m_document = nullptr;
+    const VLImage<KTRGBA32i, 128, 128>* m_image = nullptr;
+    QString m_path;
+    int m_status = StatusOk;
+    mutable QReadWriteLock m_lock;
+    bool m_cancelled = false;
+    VLProgressProxy* m_progress = nullptr;
+    VLInternalFormat::MetaData m_meta;
+    quint32 m_runningSum = 0;
+};
