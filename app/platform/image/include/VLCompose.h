@@ -139,3 +139,10 @@ struct VLComposeLayer
     bool clipMaskType = false;
 };
 bool ComposeStack(const VLComposeLayer* layers, int count, VLImageRGBA32& dest, bool keepTransparency = false);
+
+// Which build of the composition loops runs: the AVX2 build when use is true
+// and the processor has AVX2 (and VL_COMPOSE_PLAIN does not force the plain
+// build), else the plain one. Called once at start-up; compositions already
+// running finish with the build they started with. Answers whether the AVX2
+// build is now in use.
+bool loadAVX2Functions(bool use);

@@ -1,6 +1,9 @@
 #include "VLComposeKernels_p.h"
 
+#include "VLCompose.h"
 #include "VLCompositionMode.h"
+
+#include <atomic>
 
 namespace {
 
@@ -14,37 +17,59 @@ bool DetectAVX2()
 #endif
 }
 
-struct Tables
+// Both builds of the loops, each made on first use and never changed, and
+// the one in use. Switching only swaps the pointer, so a composition that
+// already holds a table finishes with it.
+const VLComposeRowTable& PlainTable()
 {
-    VLComposeRowTable table;
-    bool avx2 = false;
-    Tables()
-    {
-        // VL_COMPOSE_PLAIN=1 forces the plain loops (to compare the builds).
-        avx2 = DetectAVX2() && qEnvironmentVariableIntValue("VL_COMPOSE_PLAIN") == 0;
-        if (avx2)
-            VLComposeKernelsAVX2::FillTable(table);
-        else
-            VLComposeKernelsGeneric::FillTable(table);
-    }
-};
+    static const VLComposeRowTable table = [] {
+        VLComposeRowTable t;
+        VLComposeKernelsGeneric::FillTable(t);
+        return t;
+    }();
+    return table;
+}
 
-const Tables& TheTables()
+const VLComposeRowTable& AVX2Table()
 {
-    static const Tables tables;
-    return tables;
+    static const VLComposeRowTable table = [] {
+        VLComposeRowTable t;
+        VLComposeKernelsAVX2::FillTable(t);
+        return t;
+    }();
+    return table;
+}
+
+// VL_COMPOSE_PLAIN=1 forces the plain loops (to compare the builds).
+bool AVX2Allowed()
+{
+    static const bool allowed = DetectAVX2() && qEnvironmentVariableIntValue("VL_COMPOSE_PLAIN") == 0;
+    return allowed;
+}
+
+std::atomic<const VLComposeRowTable*>& Current()
+{
+    static std::atomic<const VLComposeRowTable*> current{AVX2Allowed() ? &AVX2Table() : &PlainTable()};
+    return current;
 }
 
 } // namespace
 
 const VLComposeRowTable& VLComposeRows()
 {
-    return TheTables().table;
+    return *Current().load(std::memory_order_acquire);
 }
 
 bool VLComposeUsesAVX2()
 {
-    return TheTables().avx2;
+    return &VLComposeRows() == &AVX2Table();
+}
+
+bool loadAVX2Functions(bool use)
+{
+    const bool avx2 = use && AVX2Allowed();
+    Current().store(avx2 ? &AVX2Table() : &PlainTable(), std::memory_order_release);
+    return avx2;
 }
 
 bool VLComposeTransparentSourceIsNoOp(int mode)

@@ -645,6 +645,19 @@ TEST(VLCompose, StackWithMasksAndClipsGivesTheSameResultAsLayerByLayer)
 
 // ---- the two builds of the loops ------------------------------------------
 
+TEST(VLComposeKernels, StartUpChoosesTheBuildOfTheLoops)
+{
+    const bool before = VLComposeUsesAVX2();
+    EXPECT_FALSE(loadAVX2Functions(false));
+    EXPECT_FALSE(VLComposeUsesAVX2());
+    const bool avx2 = loadAVX2Functions(true);
+    EXPECT_EQ(VLComposeUsesAVX2(), avx2);
+    if (!__builtin_cpu_supports("avx2")) {
+        EXPECT_FALSE(avx2);
+    }
+    loadAVX2Functions(before);
+}
+
 TEST(VLComposeKernels, PlainAndAVX2BuildsGiveTheSamePixels)
 {
     if (!__builtin_cpu_supports("avx2"))

@@ -1,0 +1,53 @@
+#pragma once
+
+// The editor's side of the watchdog: EnsureWatchdog starts the watchdog
+// program beside this one when none of this user's processes is one, and
+// then a heartbeat thread whose worker tells the watchdog's server once a
+// second that the editor lives ("ping") and once, at a normal end, that it
+// stops ("stop"). Each message goes on a short connection of its own; one
+// that cannot be delivered in time is simply lost.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QTimer;
+class QThread;
+
+class HeartbeatWorker : public QObject
+{
+    Q_OBJECT
+public:
+    explicit HeartbeatWorker(QObject* parent = nullptr);
+    ~HeartbeatWorker() override;
+
+    // The watchdog server's socket in the private runtime folder.
+    static QString ServerName();
+
+public slots:
+    void start();
+    void stop();
+
+private slots:
+    void sendPing();
+
+private:
+    QTimer* m_pTimer = nullptr;
+};
+
+// Makes sure a watchdog runs; starts it and the heartbeat only when this
+// user runs none.
+void EnsureWatchdog();
+
+// Shutdown: when the heartbeat runs, says "stop" (sayStop) or just ends the
+// pings, ends the thread and forgets it.
+void StopHeartbeat(bool sayStop = true);
+
+// Whether the heartbeat thread runs (for the shutdown and tests).
+bool IsHeartbeatRunning();
+
+// Whether one of these executable names is the watchdog's ("VLWatchDog",
+// with or without ".exe", letter case ignored).
+bool IsWatchdogName(const QString& executableName);
+// The executable names of this user's processes.
+QStringList UserProcessNames();

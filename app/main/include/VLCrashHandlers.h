@@ -1,0 +1,37 @@
+#pragma once
+
+// What the program does when it goes down unexpectedly.
+//
+// - Fault signals (SIGSEGV, SIGBUS, SIGILL, SIGFPE) run on an alternate stack
+//   and reset themselves: the handler logs its line, writes a crash report
+//   "<user data>/dumps/dd-MM-yyyy_hh-mm-ss.dmp" (signal, address, thread,
+//   backtrace, memory map; the only report left), starts the program again
+//   with "-w" and "Unexpected unknown exception.", and re-raises the signal
+//   with its default action. Everything a handler needs is prepared when the
+//   handlers are installed; the handler itself makes async-signal-safe calls
+//   only and takes the log lock only if it is free.
+// - SIGABRT logs its line and ends the process with the default action.
+// - SIGINT and SIGTERM reach the event loop through a pipe: there the line is
+//   logged, the usage event "app_crash" sent, the windows closed in order
+//   (their save questions included) and the loop ended, so the program shuts
+//   down as after its last window. A second signal while the first has not
+//   been taken ends the process at once.
+// - The terminate handler logs and aborts; TerminateWithMessage, in force
+//   before the full set, starts the program again with "-w" first.
+// - A pure virtual call logs and aborts.
+//
+// The crash lock serialises the handlers; a handler may take the log lock
+// while it holds the crash lock, never the other way round.
+
+#include <QString>
+
+void InstallCrashHandlers();
+void InstallExceptionHandlers();
+void InstallTerminateHandlers();
+
+// The terminate handler main installs before the single-instance check.
+[[noreturn]] void TerminateWithMessage();
+
+// Writes a crash report now (without a signal: the current thread's
+// backtrace and the memory map) and answers its file name, or empty.
+QString WriteMiniDump(const void* pointers);

@@ -1,0 +1,32 @@
+#pragma once
+
+// The check of the program's temporary folder before the first instance
+// makes its managers: the folder's file system must have 7,486,832,640 bytes
+// free for the user, the folder must exist or be creatable, and a file must
+// be writable in it. When a test fails the user may choose another folder
+// (VLTemporaryFolderSelection), and the whole check runs again on it, or end
+// the program. Whatever happens, the folder stored in the end goes to the
+// file I/O manager.
+//
+// The folder's root is the mount point of the file system that holds it
+// (its nearest existing ancestor), and the free space is read there.
+
+#include <QString>
+#include <QtGlobal>
+
+constexpr quint64 kRequiredTemporarySpace = 7486832640ULL;
+
+bool CheckTemporaryFolder();
+bool HasEnoughFreeSpace(const QString& folder);
+QString GenerateRandomString(int length);
+
+// The mount point of the file system holding the folder; empty for an empty
+// path.
+QString GetRootPath(const QString& folder);
+// The folder itself when it exists, else its nearest existing ancestor.
+QString NearestExistingFolder(const QString& folder);
+// Bytes available to the user where the folder lies (0 when unknown).
+quint64 AvailableSpaceOf(const QString& folder);
+
+// The stored temporary folder ("ApplicationTemporaryPath"), or the system's.
+QString StoredTemporaryFolder();

@@ -1,0 +1,155 @@
+#include "HeartbeatWorker.h"
+
+#include "KTShellTesting.h"
+#include "VLApplication.h"
+#include "VLDiagnostics.h"
+#include "VLRuntimeFolder.h"
+#include "VelmoraMain.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QThread>
+#include <QTimer>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kPingInterval = 1000;
+constexpr int kPingTimeout = 100;
+constexpr int kStopTimeout = 200;
+
+// Created by EnsureWatchdog, cleared by StopHeartbeat; GUI thread only.
+QThread* g_heartbeatThread = nullptr;
+HeartbeatWorker* g_heartbeatWorker = nullptr;
+
+} // namespace
+
+HeartbeatWorker::HeartbeatWorker(QObject* parent) : QObject(parent) {}
+
+HeartbeatWorker::~HeartbeatWorker() = default;
+
+QString HeartbeatWorker::ServerName()
+{
+    return VLRuntimeFolder::SocketPath(VLProgram::WatchdogServer);
+}
+
+void HeartbeatWorker::start()
+{
+    if (!m_pTimer) {
+        m_pTimer = new QTimer(this);
+        connect(m_pTimer, &QTimer::timeout, this, &HeartbeatWorker::sendPing);
+    }
+    m_pTimer->start(kPingInterval);
+}
+
+void HeartbeatWorker::sendPing()
+{
+    QLocalSocket socket;
+    socket.connectToServer(ServerName(), QIODevice::ReadWrite);
+    if (socket.waitForConnected(kPingTimeout)) {
+        socket.write("ping", 4);
+        socket.waitForBytesWritten(kPingTimeout);
+    }
+}
+
+void HeartbeatWorker::stop()
+{
+    if (m_pTimer)
+        m_pTimer->stop();
+    QLocalSocket socket;
+    socket.connectToServer(ServerName(), QIODevice::ReadWrite);
+    if (socket.waitForConnected(kStopTimeout)) {
+        socket.write("stop", 4);
+        socket.waitForBytesWritten(kStopTimeout);
+        socket.disconnectFromServer();
+    }
+}
+
+bool IsWatchdogName(const QString& executableName)
+{
+    return executableName.compare(VLProgram::WatchdogProgram, Qt::CaseInsensitive) == 0 ||
+           executableName.compare(VLProgram::WatchdogProgram + QStringLiteral(".exe"), Qt::CaseInsensitive) == 0;
+}
+
+QStringList UserProcessNames()
+{
+    QStringList names;
+    const uid_t user = ::geteuid();
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool number = false;
+        entry.toLongLong(&number);
+        if (!number)
+            continue;
+        const QString folder = QStringLiteral("/proc/") + entry;
+        struct stat info;
+        if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || info.st_uid != user)
+            continue;
+        // The executable's file name; the kernel's short name when the link
+        // cannot be read.
+        QString name = QFileInfo(QFile::symLinkTarget(folder + QStringLiteral("/exe"))).fileName();
+        name.remove(QStringLiteral(" (deleted)"));
+        if (name.isEmpty()) {
+            QFile comm(folder + QStringLiteral("/comm"));
+            if (comm.open(QIODevice::ReadOnly))
+                name = QString::fromLocal8Bit(comm.readAll()).trimmed();
+        }
+        if (!name.isEmpty())
+            names.append(name);
+    }
+    return names;
+}
+
+void EnsureWatchdog()
+{
+    const QStringList running = KTShellTesting::ProcessNames();
+    for (const QString& name : running) {
+        if (IsWatchdogName(name))
+            return;
+    }
+    if (g_heartbeatThread)
+        return;
+
+    const QString program = ProgramBesideThisOne(VLProgram::WatchdogProgram);
+    if (!QFileInfo(program).isExecutable()) {
+        VL_LOG(QStringLiteral("The watchdog program is missing: %1").arg(program));
+        return;
+    }
+    const QStringList arguments = {QString::number(QCoreApplication::applicationPid()),
+                                   VLApplication::GetUserDataFolder()};
+    if (!QProcess::startDetached(program, arguments))
+        return;
+
+    g_heartbeatThread = new QThread;
+    g_heartbeatWorker = new HeartbeatWorker;
+    g_heartbeatWorker->moveToThread(g_heartbeatThread);
+    QObject::connect(g_heartbeatThread, &QThread::started, g_heartbeatWorker, &HeartbeatWorker::start);
+    QObject::connect(g_heartbeatThread, &QThread::finished, g_heartbeatWorker, &QObject::deleteLater);
+    g_heartbeatThread->start(QThread::InheritPriority);
+}
+
+void StopHeartbeat(bool sayStop)
+{
+    if (!g_heartbeatThread)
+        return;
+    // Without "stop" the pings just end with the thread, and the watchdog
+    // notes that the editor ended without saying so.
+    if (sayStop)
+        QMetaObject::invokeMethod(g_heartbeatWorker, "stop", Qt::BlockingQueuedConnection);
+    g_heartbeatThread->quit();
+    g_heartbeatThread->wait();
+    delete g_heartbeatThread;
+    g_heartbeatThread = nullptr;
+    g_heartbeatWorker = nullptr;
+}
+
+bool IsHeartbeatRunning()
+{
+    return g_heartbeatThread != nullptr;
+}

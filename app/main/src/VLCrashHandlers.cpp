@@ -1,0 +1,299 @@
+#include "VLCrashHandlers.h"
+
+#include "VLApplication.h"
+#include "VLCrashReport_p.h"
+#include "VLDiagnostics.h"
+#include "VelmoraMain.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QProcess>
+#include <QSocketNotifier>
+#include <QWidget>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+
+namespace {
+
+// Lines are prepared at installation, each with the file and line it is
+// written for; a handler only copies bytes.
+struct Line
+{
+    char text[160] = {};
+};
+
+Line MakeLine(int line, const char* message)
+{
+    Line result;
+    const QByteArray text =
+        QString::asprintf("[%s:%d] %s", VLDiagnostics::BaseName(__FILE__), line, message).toUtf8();
+    qstrncpy(result.text, text.constData(), sizeof(result.text));
+    return result;
+}
+
+struct Lines
+{
+    Line segv, bus, ill, fpe, abort, terminate, pureVirtual, reportFailed, reportPrefix;
+};
+
+Lines& Prepared()
+{
+    static Lines* lines = new Lines;
+    return *lines;
+}
+
+std::atomic_flag g_crashLock = ATOMIC_FLAG_INIT;
+std::atomic<bool> g_installed{false};
+
+// The crash lock: a second handler waits until the first has finished.
+class CrashLockGuard
+{
+public:
+    CrashLockGuard()
+    {
+        while (g_crashLock.test_and_set(std::memory_order_acquire)) {
+            const timespec pause{0, 1000000};
+            ::nanosleep(&pause, nullptr);
+        }
+    }
+    ~CrashLockGuard() { g_crashLock.clear(std::memory_order_release); }
+    CrashLockGuard(const CrashLockGuard&) = delete;
+    CrashLockGuard& operator=(const CrashLockGuard&) = delete;
+};
+
+const Line* LineOf(int signal)
+{
+    Lines& lines = Prepared();
+    switch (signal) {
+    case SIGSEGV: return &lines.segv;
+    case SIGBUS: return &lines.bus;
+    case SIGILL: return &lines.ill;
+    case SIGFPE: return &lines.fpe;
+    case SIGABRT: return &lines.abort;
+    default: return nullptr;
+    }
+}
+
+void FaultHandler(int signal, siginfo_t* info, void*)
+{
+    {
+        CrashLockGuard guard;
+        if (const Line* line = LineOf(signal))
+            VLCrashReport::WriteLogLine(line->text);
+        VLCrashReport::Text name;
+        if (VLCrashReport::WriteReport(signal, info, name)) {
+            VLCrashReport::Text line;
+            line.Add(Prepared().reportPrefix.text);
+            line.Add(name.CString());
+            line.Add("\"");
+            VLCrashReport::WriteLogLine(line.CString());
+        } else {
+            VLCrashReport::Text line;
+            line.Add(Prepared().reportFailed.text);
+            line.Add(name.CString());
+            line.Add("\"");
+            VLCrashReport::WriteLogLine(line.CString());
+        }
+        VLCrashReport::StartRestart();
+    }
+    // The handler reset itself (SA_RESETHAND): the signal, pending until the
+    // handler returns, then ends the process with its default action. A real
+    // fault would also come back by itself when the instruction runs again.
+    ::raise(signal);
+}
+
+void AbortHandler(int signal, siginfo_t*, void*)
+{
+    {
+        CrashLockGuard guard;
+        VLCrashReport::WriteLogLine(Prepared().abort.text);
+    }
+    ::raise(signal);
+}
+
+// SIGINT and SIGTERM: the handler only writes the signal's number into a
+// pipe; the event loop does the rest.
+int g_signalPipe[2] = {-1, -1};
+std::atomic<bool> g_signalPending{false};
+
+void QuitSignalHandler(int signal)
+{
+    if (g_signalPending.exchange(true)) {
+        // The first one was never taken: the event loop does not run.
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);
+        return;
+    }
+    const int saved = errno;
+    const unsigned char byte = static_cast<unsigned char>(signal);
+    if (::write(g_signalPipe[1], &byte, 1) != 1)
+        g_signalPending.store(false);
+    errno = saved;
+}
+
+class VLQuitSignalRelay : public QObject
+{
+public:
+    explicit VLQuitSignalRelay(QObject* parent) : QObject(parent)
+    {
+        m_notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, this);
+        connect(m_notifier, &QSocketNotifier::activated, this, [this] { OnSignal(); });
+    }
+
+private:
+    void OnSignal()
+    {
+        unsigned char byte = 0;
+        if (::read(g_signalPipe[0], &byte, 1) != 1)
+            return;
+        const int signal = byte;
+        {
+            CrashLockGuard guard;
+            if (signal == SIGINT) {
+                VL_LOG(QStringLiteral("Unexpected int"));
+                VLApplication::SendStatisticsEvent(QStringLiteral("app_crash"), 4, {{QStringLiteral("error id"), QStringLiteral("2")}});
+            } else {
+                VL_LOG(QStringLiteral("Unexpected term"));
+                VLApplication::SendStatisticsEvent(QStringLiteral("app_crash"), 4, {{QStringLiteral("error id"), QStringLiteral("3")}});
+            }
+        }
+        g_signalPending.store(false);
+        // Closed as the user would close them, save questions included; a
+        // window that refuses keeps the program running.
+        QApplication::closeAllWindows();
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible() && widget->isWindow())
+                return;
+        }
+        QCoreApplication::quit();
+    }
+
+    QSocketNotifier* m_notifier = nullptr;
+};
+
+void InstallSignal(int signal, void (*handler)(int, siginfo_t*, void*), bool alternateStack)
+{
+    struct sigaction action{};
+    action.sa_sigaction = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_SIGINFO | SA_RESETHAND | (alternateStack ? SA_ONSTACK : 0);
+    ::sigaction(signal, &action, nullptr);
+}
+
+void InstallAlternateStack()
+{
+    // Enough for the handler after a stack overflow of the GUI thread.
+    static const std::size_t size = std::size_t(SIGSTKSZ) * 4 > 65536 ? std::size_t(SIGSTKSZ) * 4 : 65536;
+    static char* stack = static_cast<char*>(std::malloc(size));
+    if (!stack)
+        return;
+    stack_t alternate{};
+    alternate.ss_sp = stack;
+    alternate.ss_size = size;
+    ::sigaltstack(&alternate, nullptr);
+}
+
+void PrepareOnce()
+{
+    if (g_installed.exchange(true))
+        return;
+    Lines& lines = Prepared();
+    lines.segv = MakeLine(__LINE__, "Unexpected segv");
+    lines.bus = MakeLine(__LINE__, "Unexpected bus");
+    lines.ill = MakeLine(__LINE__, "Unexpected ill");
+    lines.fpe = MakeLine(__LINE__, "Unexpected fpe");
+    lines.abort = MakeLine(__LINE__, "Unexpected abort");
+    lines.terminate = MakeLine(__LINE__, "Terminate");
+    lines.pureVirtual = MakeLine(__LINE__, "Pure virtual method call");
+    lines.reportFailed = MakeLine(__LINE__, "Minidump didn't create. file \"");
+    lines.reportPrefix = MakeLine(__LINE__, "Minidump was created in file \"");
+    VLCrashReport::Prepare(VLApplication::GetUserDataFolder(), ProgramBesideThisOne(VLProgram::RestartProgram),
+                           QStringLiteral("Unexpected unknown exception."));
+}
+
+[[noreturn]] void TerminateHandler()
+{
+    {
+        CrashLockGuard guard;
+        VLCrashReport::WriteLogLine(Prepared().terminate.text);
+    }
+    std::abort();
+}
+
+} // namespace
+
+// A pure virtual call anywhere in the process comes here instead of the
+// runtime's own report.
+extern "C" void __cxa_pure_virtual()
+{
+    if (g_installed.load()) {
+        CrashLockGuard guard;
+        VLCrashReport::WriteLogLine(Prepared().pureVirtual.text);
+    }
+    std::abort();
+}
+
+void InstallExceptionHandlers()
+{
+    PrepareOnce();
+    // The invalid-parameter handler and the runtime's abort behaviour have
+    // no counterpart here.
+    InstallSignal(SIGABRT, AbortHandler, true);
+    if (g_signalPipe[0] < 0 && ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) == 0 && QCoreApplication::instance()) {
+        new VLQuitSignalRelay(QCoreApplication::instance());
+        struct sigaction action{};
+        action.sa_handler = QuitSignalHandler;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        ::sigaction(SIGINT, &action, nullptr);
+        ::sigaction(SIGTERM, &action, nullptr);
+    }
+}
+
+void InstallTerminateHandlers()
+{
+    PrepareOnce();
+    // There is no unexpected handler in this language version.
+    std::set_terminate(TerminateHandler);
+    InstallAlternateStack();
+    InstallSignal(SIGFPE, FaultHandler, true);
+    InstallSignal(SIGILL, FaultHandler, true);
+    InstallSignal(SIGSEGV, FaultHandler, true);
+    InstallSignal(SIGBUS, FaultHandler, true);
+}
+
+void InstallCrashHandlers()
+{
+    InstallExceptionHandlers();
+    InstallTerminateHandlers();
+}
+
+void TerminateWithMessage()
+{
+    QProcess::startDetached(ProgramBesideThisOne(VLProgram::RestartProgram),
+                            {QStringLiteral("-w"),
+                             EncodeRelayedMessage(QCoreApplication::translate("QObject", "Unexpected program termination."))});
+    // TODO batch
+    std::abort();
+}
+
+QString WriteMiniDump(const void* pointers)
+{
+    if (!VLCrashReport::IsPrepared())
+        PrepareOnce();
+    const siginfo_t* info = static_cast<const siginfo_t*>(pointers);
+    VLCrashReport::Text name;
+    if (!VLCrashReport::WriteReport(info ? info->si_signo : 0, info, name)) {
+        VL_LOG(QStringLiteral("Minidump didn't create. file \"%1\"").arg(QString::fromLocal8Bit(name.CString())));
+        return QString();
+    }
+    const QString file = QString::fromLocal8Bit(name.CString());
+    VL_LOG(QStringLiteral("Minidump was created in file \"%1\"").arg(file));
+    return file;
+}

@@ -1,0 +1,10 @@
+#include "VLTemplateItem.h"
+
+namespace {
+VLTemplateItem g_newFileSettings;
+} // namespace
+
+VLTemplateItem& GetNewFileSettings()
+{
+    return g_newFileSettings;
+}

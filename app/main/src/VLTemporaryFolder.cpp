@@ -1,0 +1,154 @@
+#include "VLTemporaryFolder.h"
+
+#include "KTFileIOManager.h"
+#include "KTMessageBox.h"
+#include "KTShellTesting.h"
+#include "VLApplication.h"
+#include "VLTemporaryFolderSelection.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+#include <random>
+
+namespace {
+
+enum class Answer { Select, Exit };
+
+Answer AskUser(const QString& title, const QString& text)
+{
+    KTMessageBox box;
+    box.setWindowTitle(title);
+    box.SetIcon(KTMessageBox::InformationIcon);
+    box.SetText(text);
+    box.AddButton(QCoreApplication::translate("QObject", "Select a temporary folder"), KTMessageBox::Ok);
+    box.AddButton(QCoreApplication::translate("QObject", "Exit the application"), KTMessageBox::Cancel);
+    box.SetDefaultButton(KTMessageBox::Cancel);
+    return box.Exec(true) == KTMessageBox::Ok ? Answer::Select : Answer::Exit;
+}
+
+// The selection dialog over the folder; a choice is stored, a cancelled one
+// keeps the stored folder.
+void RunSelection(const QString& folder)
+{
+    VLTemporaryFolderSelection dialog;
+    dialog.SetPath(folder);
+    dialog.SetRequiredSpace(kRequiredTemporarySpace);
+    const QString choice = dialog.Exec(true) == 1 ? dialog.GetPath() : QString();
+    if (!choice.isEmpty())
+        VLApplication::SetUserValue(VLApplication::ApplicationTemporaryPath, choice);
+}
+
+bool CanWriteIn(const QString& folder)
+{
+    QFile probe(folder + QLatin1Char('/') + GenerateRandomString(10) + QLatin1Char('.') + GenerateRandomString(5));
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    probe.close();
+    probe.remove();
+    return true;
+}
+
+} // namespace
+
+QString StoredTemporaryFolder()
+{
+    return VLApplication::GetUserValue(VLApplication::ApplicationTemporaryPath, QDir::tempPath()).toString();
+}
+
+QString NearestExistingFolder(const QString& folder)
+{
+    if (folder.isEmpty())
+        return QString();
+    QDir dir(QDir(folder).absolutePath());
+    while (!dir.exists()) {
+        if (dir.isRoot() || !dir.cdUp())
+            break;
+    }
+    return dir.absolutePath();
+}
+
+QString GetRootPath(const QString& folder)
+{
+    if (folder.isEmpty())
+        return QString();
+    const QString existing = NearestExistingFolder(folder);
+    const QStorageInfo storage(existing);
+    if (storage.isValid() && !storage.rootPath().isEmpty())
+        return storage.rootPath();
+    return QDir::rootPath();
+}
+
+quint64 AvailableSpaceOf(const QString& folder)
+{
+    if (folder.isEmpty())
+        return 0;
+    return KTShellTesting::AvailableBytes(NearestExistingFolder(folder));
+}
+
+bool HasEnoughFreeSpace(const QString& folder)
+{
+    return AvailableSpaceOf(folder) >= kRequiredTemporarySpace;
+}
+
+QString GenerateRandomString(int length)
+{
+    static const char kCharacters[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::random_device device;
+    std::mt19937 twister(device());
+    std::uniform_int_distribution<int> pick(0, 61);
+    QString text;
+    text.reserve(length);
+    for (int i = 0; i < length; ++i)
+        text.append(QLatin1Char(kCharacters[pick(twister)]));
+    return text;
+}
+
+bool CheckTemporaryFolder()
+{
+    bool ok = false;
+    for (;;) {
+        const QString folder = StoredTemporaryFolder();
+        if (!HasEnoughFreeSpace(folder)) {
+            QString root = GetRootPath(folder);
+            root.remove(QStringLiteral(":/"));
+            const QString text =
+                QCoreApplication::translate("QObject",
+                                            "Velmora unable to start because of insufficient disk space.\n7 Gb is "
+                                            "needed at the disk \"%1\" to run the application.\nHow do you want "
+                                            "to proceed?")
+                    .arg(root);
+            if (AskUser(QCoreApplication::translate("QObject", "Insufficient disk space"), text) == Answer::Exit)
+                break;
+            RunSelection(folder);
+            continue;
+        }
+        if (!QDir(folder).exists() && !QDir().mkpath(folder)) {
+            const QString text = QCoreApplication::translate("QObject",
+                                                             "Velmora unable to start because it can't create a "
+                                                             "temporary folder \"%1\".\nHow do you want to proceed?")
+                                     .arg(folder);
+            if (AskUser(QCoreApplication::translate("QObject", "Unable to create a folder"), text) == Answer::Exit)
+                break;
+            RunSelection(folder);
+            continue;
+        }
+        if (!CanWriteIn(folder)) {
+            const QString text = QCoreApplication::translate(
+                "QObject",
+                "Velmora unable to start because it can't write to the temprorary folder.\nHow do you want to "
+                "proceed?");
+            if (AskUser(QCoreApplication::translate("QObject", "Unable to write data"), text) == Answer::Exit)
+                break;
+            RunSelection(folder);
+            continue;
+        }
+        ok = true;
+        break;
+    }
+    KTFileIOManager::SetTemporaryPath(StoredTemporaryFolder());
+    return ok;
+}

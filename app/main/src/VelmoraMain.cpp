@@ -1,0 +1,227 @@
+#include "VelmoraMain.h"
+
+#include "AVX2LIB.h"
+#include "HeartbeatWorker.h"
+#include "KTApplication.h"
+#include "KTMessageBox.h"
+#include "KTShellTesting.h"
+#include "TabletProperties.h"
+#include "VLCommonInfo.h"
+#include "VLCompose.h"
+#include "VLCrashHandlers.h"
+#include "VLDiagnostics.h"
+#include "VLSingleInstanceLock.h"
+#include "VLTemporaryFolder.h"
+#include "VLTileManager64.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSslCipher>
+#include <QSslConfiguration>
+
+#include <exception>
+#include <memory>
+
+namespace VLProgram {
+
+const QString VersionText = QStringLiteral("3.8.1");
+const QString BuildText = QStringLiteral("202608041842").replace(QStringLiteral("[PRODUCT_BUILD_NUMBER]"),
+                                                                  QStringLiteral("999999"));
+const QString SingleInstanceKey = QStringLiteral("6f1c2a9e-4b7d-4e21-9a3c-58d0b7e4f213");
+const QString SingleInstancePipe = QStringLiteral("VelmoraIPC");
+const QString OpenFileMessage = QStringLiteral("Open file");
+const QString WatchdogProgram = QStringLiteral("VLWatchDog");
+const QString WatchdogServer = QStringLiteral("VLWatchDogServer");
+const QString RestartProgram = QStringLiteral("Velmora");
+const QString MessageBoxTitle = QStringLiteral("Velmora");
+
+} // namespace VLProgram
+
+namespace {
+
+void ShowCritical(const QString& text)
+{
+    KTMessageBox::Critical(nullptr, VLProgram::MessageBoxTitle, text, KTMessageBox::Close, KTMessageBox::Close);
+}
+
+// Another process shows the message, so it reaches the user after this one
+// has gone.
+void StartWithMessage(const QString& text)
+{
+    QProcess::startDetached(ProgramBesideThisOne(VLProgram::RestartProgram),
+                            {QStringLiteral("-w"), EncodeRelayedMessage(text)});
+}
+
+void DeleteKillMeFiles()
+{
+    const QString folder = QCoreApplication::applicationDirPath();
+    const QStringList names = QDir(folder).entryList({QStringLiteral("*.killme")}, QDir::Files);
+    for (const QString& name : names)
+        QFile::remove(folder + QDir::separator() + name);
+}
+
+// The hand-over of files to the running instance needs the single-instance
+// channel, which this build does not have yet: the connection counts as not
+// made, and the process ends quietly.
+int HandOverFiles(const QStringList& files)
+{
+    VL_LOG(QStringLiteral("The running instance cannot be reached: %1 file(s) not handed over").arg(files.size()));
+    return VLProgram::ExitOk;
+}
+
+int RefuseSecondInstance()
+{
+    ShowCritical(QCoreApplication::translate("QObject", "Cannot start more than one applications."));
+    EnsureWatchdog();
+    return VLProgram::ExitOk;
+}
+
+// Where the start dialog will lead the first instance; without it the loop
+// ends as soon as it runs.
+void ShowStartDialog()
+{
+    if (KTShellTesting::RunStartStep())
+        return;
+    VL_LOG(QStringLiteral("No start dialog: the event loop ends at once."));
+    QMetaObject::invokeMethod(QCoreApplication::instance(), "quit", Qt::QueuedConnection);
+}
+
+// Shutdown steps 1 and 2 (the heartbeat and the vector library) also end the
+// relay and refusal paths, which start a watchdog too: a heartbeat thread left
+// running would outlive the application object, and the watchdog would take
+// the quiet end for a crash.
+struct HeartbeatEnd
+{
+    bool sayStop = true;
+    ~HeartbeatEnd() { StopHeartbeat(sayStop); }
+};
+
+} // namespace
+
+QString GetBuildNumber()
+{
+    QString number = VLProgram::BuildText;
+    return number.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+}
+
+QStringList GetExistingFileArguments()
+{
+    QStringList files;
+    const QStringList arguments = QCoreApplication::arguments();
+    for (int i = 1; i < arguments.size(); ++i) {
+        if (QFileInfo(arguments.at(i)).isFile())
+            files.append(arguments.at(i));
+    }
+    return files;
+}
+
+QString DecodeRelayedMessage(const QString& value)
+{
+    if (value.isEmpty())
+        return QStringLiteral("No message");
+    return QString::fromUtf8(QByteArray::fromHex(value.toLatin1()));
+}
+
+QString EncodeRelayedMessage(const QString& text)
+{
+    return QString::fromLatin1(text.toUtf8().toHex());
+}
+
+QString ProgramBesideThisOne(const QString& name)
+{
+    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(name);
+}
+
+int VelmoraMain(int& argc, char** argv)
+{
+    // 1-2: the application object in its light form.
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    auto app = std::make_unique<KTApplication>(argc, argv, true);
+
+    // 3-4: the command line (an unknown option ends the process with 1).
+    auto parser = std::make_unique<QCommandLineParser>();
+    parser->addOption(QCommandLineOption(QStringList{QStringLiteral("w")}, QStringLiteral("-"), QStringLiteral("-")));
+    parser->process(*app);
+    app->LoadUserLanguage();
+
+    HeartbeatEnd heartbeat;
+
+    // 5: a message an earlier process handed over.
+    if (parser->isSet(QStringLiteral("w"))) {
+        ShowCritical(DecodeRelayedMessage(parser->value(QStringLiteral("w"))));
+        EnsureWatchdog();
+        return VLProgram::ExitOk;
+    }
+
+    // 6-9.
+    app->SendOpenStatistic();
+    const bool avx2 = VLCommonInfo::isAVX2();
+    VL_INFO(QStringLiteral("AVX2: %1").arg(avx2 ? QStringLiteral("Supported") : QStringLiteral("Not supported")));
+    loadAVX2Functions(avx2);
+    AVX2LIB::Instance();
+    qRegisterMetaType<Tablet::TabletProperties>("Tablet::TabletProperties");
+    std::set_terminate(TerminateWithMessage);
+
+    // 10: the single-instance check.
+    auto instanceLock = std::make_unique<VLSingleInstanceLock>(VLProgram::SingleInstanceKey);
+    switch (instanceLock->Acquire()) {
+    case VLSingleInstanceLock::HeldByAnother: {
+        const QStringList files = GetExistingFileArguments();
+        if (files.isEmpty())
+            return RefuseSecondInstance();
+        heartbeat.sayStop = false;
+        return HandOverFiles(files);
+    }
+    case VLSingleInstanceLock::Unavailable:
+        return RefuseSecondInstance();
+    case VLSingleInstanceLock::Acquired:
+        break;
+    }
+
+    // 11-13 and the shutdown up to the release of the windows run under one
+    // guard: an exception there restarts the program with a message.
+    int result = VLProgram::ExitOk;
+    try {
+        app->InitLog();
+        QSslConfiguration::supportedCiphers();
+        VLTileManager64::CleanupPageFiles();
+        if (!CheckTemporaryFolder())
+            return VLProgram::ExitTemporaryFolder;
+        DeleteKillMeFiles();
+
+        app->InitManagers();
+
+        app->InitLog();
+        InstallCrashHandlers();
+        ShowStartDialog();
+        EnsureWatchdog();
+        result = app->exec();
+
+        StopHeartbeat(true);
+        AVX2LIB::FreeInstance();
+        VL_LOG(QStringLiteral("main loop leave"));
+        VL_LOG(QStringLiteral("end application"));
+    } catch (const std::exception& error) {
+        StartWithMessage(QCoreApplication::translate("QObject", "Unexpected error."));
+        VL_LOG(QStringLiteral("Unexpected error: '%1'").arg(QString::fromLocal8Bit(error.what())));
+        VL_LOG(QStringLiteral("The batch program is not asked to quit: the batch runtime is not part of this build."));
+        heartbeat.sayStop = false;
+        result = VLProgram::ExitUnexpectedError;
+    } catch (...) {
+        StartWithMessage(QCoreApplication::translate("QObject", "Unknown error."));
+        VL_LOG(QStringLiteral("Unknown error."));
+        VL_LOG(QStringLiteral("The batch program is not asked to quit: the batch runtime is not part of this build."));
+        heartbeat.sayStop = false;
+        result = VLProgram::ExitUnknownError;
+    }
+
+    instanceLock.reset();
+    parser.reset();
+    StopHeartbeat(heartbeat.sayStop);
+    app.reset();
+    return result;
+}

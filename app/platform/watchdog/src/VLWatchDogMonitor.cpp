@@ -1,0 +1,164 @@
+#include "VLWatchDogMonitor.h"
+
+#include "VLDiagnostics.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kTickMs = 1000;
+constexpr int kProbeMs = 100;
+
+} // namespace
+
+VLWatchDogMonitor::VLWatchDogMonitor(qint64 editorPid, const QString& userDataFolder, QObject* parent)
+    : QObject(parent), m_editorPid(editorPid), m_userDataFolder(userDataFolder),
+      m_lastPing(QDateTime::currentDateTime())
+{
+}
+
+VLWatchDogMonitor::~VLWatchDogMonitor()
+{
+    if (m_pidFd >= 0)
+        ::close(m_pidFd);
+}
+
+QString VLWatchDogMonitor::RecordFile() const
+{
+    return m_userDataFolder + QStringLiteral("/dumps/watchdog.txt");
+}
+
+bool VLWatchDogMonitor::Listen(const QString& serverPath)
+{
+    if (serverPath.isEmpty())
+        return false;
+    // A socket someone answers on belongs to a watchdog that runs; only a
+    // dead one's file is removed.
+    {
+        QLocalSocket probe;
+        probe.connectToServer(serverPath);
+        if (probe.waitForConnected(kProbeMs))
+            return false;
+    }
+    QLocalServer::removeServer(serverPath);
+    m_pServer = new QLocalServer(this);
+    m_pServer->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_pServer, &QLocalServer::newConnection, this, &VLWatchDogMonitor::OnNewConnection);
+    return m_pServer->listen(serverPath);
+}
+
+void VLWatchDogMonitor::StartWatching()
+{
+    m_lastPing = QDateTime::currentDateTime();
+    // The kernel tells when the editor's process ends; without that, the
+    // once-a-second check asks.
+    m_pidFd = int(::syscall(SYS_pidfd_open, pid_t(m_editorPid), 0));
+    if (m_pidFd >= 0) {
+        m_pEditorGone = new QSocketNotifier(m_pidFd, QSocketNotifier::Read, this);
+        connect(m_pEditorGone, &QSocketNotifier::activated, this,
+                [this] { OnTick(QDateTime::currentDateTime(), false); });
+    } else if (errno == ESRCH) {
+        OnTick(QDateTime::currentDateTime(), false);
+        return;
+    }
+    m_pTimer = new QTimer(this);
+    connect(m_pTimer, &QTimer::timeout, this, [this] { OnTick(QDateTime::currentDateTime(), EditorAlive()); });
+    m_pTimer->start(kTickMs);
+}
+
+bool VLWatchDogMonitor::EditorAlive() const
+{
+    return ::kill(pid_t(m_editorPid), 0) == 0 || errno == EPERM;
+}
+
+bool VLWatchDogMonitor::IsEditor(qintptr socketDescriptor) const
+{
+    struct ucred peer{};
+    socklen_t length = sizeof(peer);
+    if (::getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0)
+        return false;
+    return peer.uid == ::geteuid() && qint64(peer.pid) == m_editorPid;
+}
+
+void VLWatchDogMonitor::OnNewConnection()
+{
+    while (QLocalSocket* socket = m_pServer->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (!IsEditor(socket->socketDescriptor())) {
+            socket->abort();
+            continue;
+        }
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
+        OnReadyRead(socket);
+    }
+}
+
+void VLWatchDogMonitor::OnReadyRead(QLocalSocket* socket)
+{
+    // Each message is four bytes on a connection of its own.
+    while (socket->bytesAvailable() >= 4 && !m_finished)
+        OnMessage(socket->read(4), QDateTime::currentDateTime());
+}
+
+void VLWatchDogMonitor::OnMessage(const QByteArray& message, const QDateTime& now)
+{
+    if (m_finished)
+        return;
+    if (message == "ping") {
+        m_lastPing = now;
+        m_silenceRecorded = false;
+    } else if (message == "stop") {
+        Finish();
+    }
+}
+
+void VLWatchDogMonitor::OnTick(const QDateTime& now, bool editorAlive)
+{
+    if (m_finished)
+        return;
+    if (!editorAlive) {
+        Record(QStringLiteral("ended without stop"), now);
+        Finish();
+        return;
+    }
+    if (!m_silenceRecorded && m_lastPing.secsTo(now) >= kSilenceSeconds) {
+        Record(QStringLiteral("no ping for %1 s").arg(kSilenceSeconds), now);
+        m_silenceRecorded = true;
+    }
+}
+
+void VLWatchDogMonitor::Record(const QString& which, const QDateTime& now)
+{
+    const QString folder = m_userDataFolder + QStringLiteral("/dumps");
+    QDir().mkpath(folder);
+    QFile file(RecordFile());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        return;
+    file.write(QStringLiteral("%1 %2 %3\n")
+                   .arg(m_editorPid)
+                   .arg(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), which)
+                   .toUtf8());
+}
+
+void VLWatchDogMonitor::Finish()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    if (m_pTimer)
+        m_pTimer->stop();
+    if (m_pEditorGone)
+        m_pEditorGone->setEnabled(false);
+    emit AboutFinished();
+}
