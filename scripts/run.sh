@@ -9,4 +9,5 @@ vl_configure_and_build
 if [ -x "$VL_BUILD/bin/Velmora" ]; then
   exec "$VL_BUILD/bin/Velmora" "$@"
 fi
-echo "Velmora's libraries are built in $VL_BUILD; the editor's window is not built yet, so there is nothing to start."
+echo "Velmora was not built in $VL_BUILD (see the build output above), so there is nothing to start." >&2
+exit 1

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QtGlobal>
 
+class KTMessageBox;
+
 constexpr quint64 kRequiredTemporarySpace = 7486832640ULL;
 
 bool CheckTemporaryFolder();
@@ -27,6 +29,10 @@ QString GetRootPath(const QString& folder);
 QString NearestExistingFolder(const QString& folder);
 // Bytes available to the user where the folder lies (0 when unknown).
 quint64 AvailableSpaceOf(const QString& folder);
+
+// The three questions of the check: the folder's root, the folder, nothing.
+enum TemporaryFolderBox { InsufficientSpaceBox, CannotCreateBox, CannotWriteBox };
+KTMessageBox* CreateTemporaryFolderBox(TemporaryFolderBox which, const QString& argument);
 
 // The stored temporary folder ("ApplicationTemporaryPath"), or the system's.
 QString StoredTemporaryFolder();

@@ -1,6 +1,7 @@
 #include "KTApplication.h"
 
 #include "KTApplication_p.h"
+#include "VLBatchProgram_p.h"
 #include "KTDocumentFactory.h"
 #include "KTFileIOManager.h"
 #include "KTMessageBox.h"
@@ -91,7 +92,7 @@ void KTApplicationPrivate::HandleEscapedException(const QString& text)
 {
     KTMessageBox::Critical(nullptr, KTApplication::translate("QObject", "Velmora"), text, KTMessageBox::Close,
                            KTMessageBox::Close);
-    VL_LOG(QStringLiteral("The batch program is not asked to quit: the batch runtime is not part of this build."));
+    AskBatchProgramToQuit();
     QApplication::closeAllWindows();
 }
 

@@ -1,6 +1,7 @@
 #include "VLCrashHandlers.h"
 
 #include "VLApplication.h"
+#include "VLBatchProgram_p.h"
 #include "VLCrashReport_p.h"
 #include "VLDiagnostics.h"
 #include "VelmoraMain.h"
@@ -279,7 +280,7 @@ void TerminateWithMessage()
     QProcess::startDetached(ProgramBesideThisOne(VLProgram::RestartProgram),
                             {QStringLiteral("-w"),
                              EncodeRelayedMessage(QCoreApplication::translate("QObject", "Unexpected program termination."))});
-    // TODO batch
+    AskBatchProgramToQuit();
     std::abort();
 }
 

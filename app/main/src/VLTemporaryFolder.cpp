@@ -12,22 +12,17 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#include <memory>
 #include <random>
 
 namespace {
 
 enum class Answer { Select, Exit };
 
-Answer AskUser(const QString& title, const QString& text)
+Answer AskUser(TemporaryFolderBox which, const QString& argument)
 {
-    KTMessageBox box;
-    box.setWindowTitle(title);
-    box.SetIcon(KTMessageBox::InformationIcon);
-    box.SetText(text);
-    box.AddButton(QCoreApplication::translate("QObject", "Select a temporary folder"), KTMessageBox::Ok);
-    box.AddButton(QCoreApplication::translate("QObject", "Exit the application"), KTMessageBox::Cancel);
-    box.SetDefaultButton(KTMessageBox::Cancel);
-    return box.Exec(true) == KTMessageBox::Ok ? Answer::Select : Answer::Exit;
+    std::unique_ptr<KTMessageBox> box(CreateTemporaryFolderBox(which, argument));
+    return box->Exec(true) == KTMessageBox::Ok ? Answer::Select : Answer::Exit;
 }
 
 // The selection dialog over the folder; a choice is stored, a cancelled one
@@ -107,47 +102,64 @@ QString GenerateRandomString(int length)
     return text;
 }
 
+KTMessageBox* CreateTemporaryFolderBox(TemporaryFolderBox which, const QString& argument)
+{
+    QString title;
+    QString text;
+    switch (which) {
+    case InsufficientSpaceBox:
+        title = QCoreApplication::translate("QObject", "Insufficient disk space");
+        text = QCoreApplication::translate("QObject",
+                                           "Velmora unable to start because of insufficient disk space.\n7 Gb is "
+                                           "needed at the disk \"%1\" to run the application.\nHow do you want to "
+                                           "proceed?")
+                   .arg(argument);
+        break;
+    case CannotCreateBox:
+        title = QCoreApplication::translate("QObject", "Unable to create a folder");
+        text = QCoreApplication::translate("QObject",
+                                           "Velmora unable to start because it can't create a temporary folder "
+                                           "\"%1\".\nHow do you want to proceed?")
+                   .arg(argument);
+        break;
+    case CannotWriteBox:
+        title = QCoreApplication::translate("QObject", "Unable to write data");
+        text = QCoreApplication::translate("QObject",
+                                           "Velmora unable to start because it can't write to the temprorary "
+                                           "folder.\nHow do you want to proceed?");
+        break;
+    }
+    auto* box = new KTMessageBox;
+    box->setWindowTitle(title);
+    box->SetIcon(KTMessageBox::InformationIcon);
+    box->SetText(text);
+    box->AddButton(QCoreApplication::translate("QObject", "Select a temporary folder"), KTMessageBox::Ok);
+    box->AddButton(QCoreApplication::translate("QObject", "Exit the application"), KTMessageBox::Cancel);
+    box->SetDefaultButton(KTMessageBox::Cancel);
+    return box;
+}
+
 bool CheckTemporaryFolder()
 {
     bool ok = false;
     for (;;) {
         const QString folder = StoredTemporaryFolder();
+        Answer answer;
         if (!HasEnoughFreeSpace(folder)) {
             QString root = GetRootPath(folder);
             root.remove(QStringLiteral(":/"));
-            const QString text =
-                QCoreApplication::translate("QObject",
-                                            "Velmora unable to start because of insufficient disk space.\n7 Gb is "
-                                            "needed at the disk \"%1\" to run the application.\nHow do you want "
-                                            "to proceed?")
-                    .arg(root);
-            if (AskUser(QCoreApplication::translate("QObject", "Insufficient disk space"), text) == Answer::Exit)
-                break;
-            RunSelection(folder);
-            continue;
+            answer = AskUser(InsufficientSpaceBox, root);
+        } else if (!QDir(folder).exists() && !QDir().mkpath(folder)) {
+            answer = AskUser(CannotCreateBox, folder);
+        } else if (!CanWriteIn(folder)) {
+            answer = AskUser(CannotWriteBox, QString());
+        } else {
+            ok = true;
+            break;
         }
-        if (!QDir(folder).exists() && !QDir().mkpath(folder)) {
-            const QString text = QCoreApplication::translate("QObject",
-                                                             "Velmora unable to start because it can't create a "
-                                                             "temporary folder \"%1\".\nHow do you want to proceed?")
-                                     .arg(folder);
-            if (AskUser(QCoreApplication::translate("QObject", "Unable to create a folder"), text) == Answer::Exit)
-                break;
-            RunSelection(folder);
-            continue;
-        }
-        if (!CanWriteIn(folder)) {
-            const QString text = QCoreApplication::translate(
-                "QObject",
-                "Velmora unable to start because it can't write to the temprorary folder.\nHow do you want to "
-                "proceed?");
-            if (AskUser(QCoreApplication::translate("QObject", "Unable to write data"), text) == Answer::Exit)
-                break;
-            RunSelection(folder);
-            continue;
-        }
-        ok = true;
-        break;
+        if (answer == Answer::Exit)
+            break;
+        RunSelection(folder);
     }
     KTFileIOManager::SetTemporaryPath(StoredTemporaryFolder());
     return ok;

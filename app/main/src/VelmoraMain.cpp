@@ -5,6 +5,7 @@
 #include "KTApplication.h"
 #include "KTMessageBox.h"
 #include "KTShellTesting.h"
+#include "VLBatchProgram_p.h"
 #include "TabletProperties.h"
 #include "VLCommonInfo.h"
 #include "VLCompose.h"
@@ -208,13 +209,13 @@ int VelmoraMain(int& argc, char** argv)
     } catch (const std::exception& error) {
         StartWithMessage(QCoreApplication::translate("QObject", "Unexpected error."));
         VL_LOG(QStringLiteral("Unexpected error: '%1'").arg(QString::fromLocal8Bit(error.what())));
-        VL_LOG(QStringLiteral("The batch program is not asked to quit: the batch runtime is not part of this build."));
+        AskBatchProgramToQuit();
         heartbeat.sayStop = false;
         result = VLProgram::ExitUnexpectedError;
     } catch (...) {
         StartWithMessage(QCoreApplication::translate("QObject", "Unknown error."));
         VL_LOG(QStringLiteral("Unknown error."));
-        VL_LOG(QStringLiteral("The batch program is not asked to quit: the batch runtime is not part of this build."));
+        AskBatchProgramToQuit();
         heartbeat.sayStop = false;
         result = VLProgram::ExitUnknownError;
     }

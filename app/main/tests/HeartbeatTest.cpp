@@ -1,0 +1,155 @@
+// The editor's side of the watchdog: the worker's messages, the search for a
+// running watchdog, and the heartbeat with the real watchdog program.
+#include "VLShellTestPrinting.h"
+#include "HeartbeatWorker.h"
+#include "KTShellTesting.h"
+#include "VLApplication.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The next message a test server receives, each on its own connection.
+QByteArray NextMessage(QLocalServer& server)
+{
+    if (!server.hasPendingConnections() && !server.waitForNewConnection(5000))
+        return "(no connection)";
+    QLocalSocket* socket = server.nextPendingConnection();
+    while (socket->bytesAvailable() < 4 && socket->waitForReadyRead(5000)) {
+    }
+    const QByteArray message = socket->readAll();
+    delete socket;
+    return message;
+}
+
+class WorkerOnItsThread
+{
+public:
+    WorkerOnItsThread()
+    {
+        worker = new HeartbeatWorker;
+        worker->moveToThread(&thread);
+        QObject::connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
+        thread.start();
+    }
+    ~WorkerOnItsThread()
+    {
+        thread.quit();
+        thread.wait();
+    }
+    void Call(const char* slot) { QMetaObject::invokeMethod(worker, slot, Qt::BlockingQueuedConnection); }
+    bool TimerActive()
+    {
+        bool active = false;
+        QMetaObject::invokeMethod(
+            worker,
+            [this, &active] {
+                QTimer* timer = worker->findChild<QTimer*>();
+                active = timer && timer->isActive();
+            },
+            Qt::BlockingQueuedConnection);
+        return active;
+    }
+
+    QThread thread;
+    HeartbeatWorker* worker;
+};
+
+} // namespace
+
+TEST(HeartbeatWorker, SendsPingsThenStopEachOnAConnectionOfItsOwn)
+{
+    QLocalServer server;
+    QLocalServer::removeServer(HeartbeatWorker::ServerName());
+    ASSERT_TRUE(server.listen(HeartbeatWorker::ServerName()));
+    WorkerOnItsThread heartbeat;
+    heartbeat.Call("start");
+    EXPECT_TRUE(heartbeat.TimerActive());
+    heartbeat.Call("sendPing");
+    heartbeat.Call("sendPing");
+    heartbeat.Call("stop");
+    EXPECT_FALSE(heartbeat.TimerActive());
+    EXPECT_EQ(NextMessage(server), "ping");
+    EXPECT_EQ(NextMessage(server), "ping");
+    EXPECT_EQ(NextMessage(server), "stop");
+    EXPECT_FALSE(server.waitForNewConnection(0));
+}
+
+TEST(HeartbeatWorker, WithoutAServerPingsAreLostAndTheTimerGoesOn)
+{
+    QLocalServer::removeServer(HeartbeatWorker::ServerName());
+    WorkerOnItsThread heartbeat;
+    heartbeat.Call("start");
+    heartbeat.Call("sendPing");
+    EXPECT_TRUE(heartbeat.TimerActive());
+    heartbeat.Call("stop");
+    EXPECT_FALSE(heartbeat.TimerActive());
+}
+
+TEST(Watchdog, IsFoundByItsNameWhateverTheCase)
+{
+    struct Case
+    {
+        const char* name;
+        bool watchdog;
+    };
+    for (const Case& c : {Case{"VLWatchDog", true}, Case{"vlwatchdog.EXE", true}, Case{"VLWATCHDOG", true},
+                          Case{"VLWatchDog.exe.old", false}, Case{"VLWatchDog2", false}, Case{"Velmora", false},
+                          Case{"", false}})
+        EXPECT_EQ(IsWatchdogName(c.name), c.watchdog) << c.name;
+}
+
+TEST(Watchdog, AProcessOfThisUserNamedSoIsSeen)
+{
+    QTemporaryDir folder;
+    const QString copy = folder.path() + "/vlwatchdog";
+    ASSERT_TRUE(QFile::copy("/bin/sleep", copy));
+    QProcess process;
+    process.start(copy, {"60"});
+    ASSERT_TRUE(process.waitForStarted());
+    EXPECT_TRUE(UserProcessNames().contains("vlwatchdog"));
+    process.kill();
+    process.waitForFinished();
+}
+
+TEST(Watchdog, OneRunningMeansNoneIsStartedAndNoHeartbeat)
+{
+    KTShellTesting::SetProcessList([] { return QStringList{"bash", "vlwatchdog.EXE"}; });
+    EnsureWatchdog();
+    EXPECT_FALSE(IsHeartbeatRunning());
+    KTShellTesting::SetProcessList({});
+}
+
+TEST(Watchdog, NoneRunningStartsTheProgramBesideAndTheHeartbeatEndsWithStop)
+{
+    QLocalServer::removeServer(HeartbeatWorker::ServerName());
+    KTShellTesting::SetProcessList([] { return QStringList{"bash"}; });
+    EnsureWatchdog();
+    KTShellTesting::SetProcessList({});
+    ASSERT_TRUE(IsHeartbeatRunning());
+
+    // The watchdog serves once it runs; "stop" then ends it, and with it
+    // its socket.
+    const QString server = HeartbeatWorker::ServerName();
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(server) && waited.elapsed() < 20000)
+        QThread::msleep(10);
+    ASSERT_TRUE(QFile::exists(server));
+    StopHeartbeat(true);
+    EXPECT_FALSE(IsHeartbeatRunning());
+    while (QFile::exists(server) && waited.elapsed() < 40000)
+        QThread::msleep(10);
+    EXPECT_FALSE(QFile::exists(server));
+    EXPECT_FALSE(QFile::exists(VLApplication::GetUserDataFolder() + "/dumps/watchdog.txt"));
+}

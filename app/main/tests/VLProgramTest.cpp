@@ -1,0 +1,217 @@
+// The program's entry run as the user would start it (through the probe, in
+// processes of their own): the relayed message, the single-instance check,
+// the first instance from start to shutdown, crashes and signals.
+#include "VLShellTestPrinting.h"
+#include "VLShellProbe.h"
+#include "VelmoraMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <csignal>
+#include <gtest/gtest.h>
+
+TEST(VLProgram, RelayedMessagesAndTheCommandLine)
+{
+    struct Case
+    {
+        QStringList arguments;
+        int exitCode;
+        QStringList boxes;
+    };
+    const QList<Case> cases = {
+        {{"-w", "48656c6c6f"}, 0, {"Velmora|Hello"}},
+        {{"-w", ""}, 0, {"Velmora|No message"}},
+        {{"-w=4142"}, 0, {"Velmora|AB"}},
+        {{"a.png", "-w", "4142"}, 0, {"Velmora|AB"}},
+        // UTF-8, and markup shown as the text it is.
+        {{"-w", EncodeRelayedMessage("<b>Grüße</b>")}, 0, {"Velmora|<b>Grüße</b>"}},
+        {{"--bogus"}, 1, {}},
+    };
+    for (const Case& c : cases) {
+        VLShellProbe probe;
+        probe.Set("VL_PROBE_EVENTS", probe.UserData() + "/../events.txt");
+        const VLShellProbe::Result result = probe.Run(c.arguments);
+        const std::string name = c.arguments.join(' ').toStdString();
+        ASSERT_TRUE(result.finished) << name;
+        EXPECT_EQ(result.status, QProcess::NormalExit) << name;
+        EXPECT_EQ(result.exitCode, c.exitCode) << name;
+        EXPECT_EQ(result.boxes, c.boxes) << name;
+        EXPECT_TRUE(probe.LogFiles().isEmpty()) << name;
+        EXPECT_TRUE(probe.Events().isEmpty()) << name;
+    }
+}
+
+TEST(VLProgram, OneInstanceAtATimeAndALockLeftByACrashIsTakenOver)
+{
+    VLShellProbe probe;
+    probe.Set("VL_PROBE_MODE", "hold");
+    QProcess first;
+    ASSERT_TRUE(probe.Start(first));
+
+    // A second start without files to hand over is refused; so is one whose
+    // files do not exist.
+    probe.Set("VL_PROBE_MODE", "quit");
+    for (const QStringList& arguments : {QStringList{}, QStringList{probe.BinFolder() + "/missing.png"}}) {
+        const VLShellProbe::Result second = probe.Run(arguments);
+        EXPECT_EQ(second.exitCode, 0);
+        EXPECT_EQ(second.boxes, QStringList{"Velmora|Cannot start more than one applications."});
+    }
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    first.kill();
+    first.waitForFinished();
+    const VLShellProbe::Result next = probe.Run();
+    EXPECT_EQ(next.exitCode, 0);
+    EXPECT_TRUE(next.boxes.isEmpty()) << next.boxes.join('\n').toStdString();
+    EXPECT_TRUE(probe.LogLines().filter("end application").size() == 1);
+}
+
+TEST(VLProgram, FirstInstanceStartsAndShutsDownInOrder)
+{
+    VLShellProbe probe;
+    probe.Set("VL_PROBE_EVENTS", probe.UserData() + "/../events.txt");
+    QDir().mkpath(probe.UserData() + "/log");
+    QFile old(probe.UserData() + "/log/01-01-2020_00-00-00.txt");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.close();
+    for (const char* name : {"a.killme", "b.KILLME", "keep.txt"}) {
+        QFile file(probe.BinFolder() + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    const VLShellProbe::Result result = probe.Run();
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.status, QProcess::NormalExit);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.boxes.isEmpty());
+
+    EXPECT_FALSE(QFile::exists(probe.BinFolder() + "/a.killme"));
+    EXPECT_FALSE(QFile::exists(probe.BinFolder() + "/b.KILLME"));
+    EXPECT_TRUE(QFile::exists(probe.BinFolder() + "/keep.txt"));
+
+    ASSERT_EQ(probe.LogFiles().size(), 1);
+    EXPECT_NE(probe.LogFiles().first(), "01-01-2020_00-00-00.txt");
+    const QStringList lines = probe.LogLines();
+    // The managers may log while they are released; the application object
+    // has the last word before logging goes back to the console.
+    const int leave = lines.indexOf(QRegularExpression(".*\\] main loop leave$"));
+    ASSERT_GE(leave, 0) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.value(leave + 1).endsWith("] end application"));
+    EXPECT_TRUE(lines.last().endsWith("] Release application instance."));
+
+    const QStringList events = probe.Events();
+    ASSERT_EQ(events.size(), 2) << events.join('\n').toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(events[0].toUtf8()).object().value("event").toString(), "app_open");
+    const QJsonObject closed = QJsonDocument::fromJson(events[1].toUtf8()).object();
+    EXPECT_EQ(closed.value("event").toString(), "app_closed");
+    EXPECT_EQ(closed.value("properties").toObject().value("active_session_length").toInt(-2), 0);
+    EXPECT_EQ(closed.value("properties").toObject().value("max_swap_size").toInt(), -1);
+}
+
+TEST(VLProgram, GivingUpOnTheTemporaryFolderEndsBeforeAnythingIsDeleted)
+{
+    VLShellProbe probe;
+    probe.Set("VL_PROBE_FREE", QString::number(7486832640ULL - 1));
+    probe.Set("VL_PROBE_ANSWERS", "exit");
+    QFile file(probe.BinFolder() + "/a.killme");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    const VLShellProbe::Result result = probe.Run();
+    EXPECT_EQ(result.exitCode, VLProgram::ExitTemporaryFolder);
+    ASSERT_EQ(result.boxes.size(), 1);
+    EXPECT_TRUE(result.boxes.first().startsWith("Insufficient disk space|"));
+    EXPECT_TRUE(QFile::exists(probe.BinFolder() + "/a.killme"));
+}
+
+TEST(VLProgram, ExceptionsLeavingStartUpRestartWithAMessage)
+{
+    struct Case
+    {
+        const char* mode;
+        int exitCode;
+        QString message;
+        QString logLine;
+    };
+    for (const Case& c : {Case{"throw", VLProgram::ExitUnexpectedError, "Unexpected error.", "] Unexpected error: 'boom'"},
+                          Case{"throwint", VLProgram::ExitUnknownError, "Unknown error.", "] Unknown error."}}) {
+        VLShellProbe probe;
+        probe.Set("VL_PROBE_MODE", c.mode);
+        const VLShellProbe::Result result = probe.Run();
+        EXPECT_EQ(result.status, QProcess::NormalExit) << c.mode;
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.mode;
+        EXPECT_EQ(probe.WaitForRestart(), (QStringList{"-w", EncodeRelayedMessage(c.message)})) << c.mode;
+        EXPECT_EQ(probe.LogLines().filter(c.logLine).size(), 1) << c.mode;
+    }
+}
+
+TEST(VLProgram, TerminationSignalEndsTheFirstInstanceThroughItsShutdown)
+{
+    for (int signal : {SIGTERM, SIGINT}) {
+        VLShellProbe probe;
+        probe.Set("VL_PROBE_MODE", "hold");
+        probe.Set("VL_PROBE_EVENTS", probe.UserData() + "/../events.txt");
+        QProcess process;
+        ASSERT_TRUE(probe.Start(process));
+        ::kill(pid_t(process.processId()), signal);
+        const VLShellProbe::Result result = probe.Finish(process);
+        EXPECT_EQ(result.status, QProcess::NormalExit);
+        EXPECT_EQ(result.exitCode, 0);
+        const QStringList lines = probe.LogLines();
+        EXPECT_EQ(lines.filter(signal == SIGTERM ? "] Unexpected term" : "] Unexpected int").size(), 1);
+        EXPECT_EQ(lines.filter("] end application").size(), 1);
+        const QStringList crashes = probe.Events().filter("app_crash");
+        ASSERT_EQ(crashes.size(), 1);
+        EXPECT_EQ(QJsonDocument::fromJson(crashes.first().toUtf8()).object().value("properties").toObject().value("error id").toString(),
+                  signal == SIGTERM ? "3" : "2");
+    }
+}
+
+#ifndef VL_SANITIZED_BUILD
+// Faults end the process by their own signal; sanitizers take these over.
+TEST(VLProgram, AFaultWritesOneReportAndRestartsWithAMessage)
+{
+    VLShellProbe probe;
+    probe.Set("VL_PROBE_MODE", "segv");
+    QDir().mkpath(probe.UserData() + "/dumps");
+    QFile stale(probe.UserData() + "/dumps/old.DMP");
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+
+    const VLShellProbe::Result result = probe.Run();
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.status, QProcess::CrashExit);
+    EXPECT_EQ(probe.WaitForRestart(), (QStringList{"-w", EncodeRelayedMessage("Unexpected unknown exception.")}));
+
+    const QStringList reports = QDir(probe.UserData() + "/dumps").entryList(QDir::Files);
+    ASSERT_EQ(reports.size(), 1) << reports.join(' ').toStdString();
+    EXPECT_TRUE(reports.first().endsWith(".dmp"));
+    QFile report(probe.UserData() + "/dumps/" + reports.first());
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(report.readAll());
+    EXPECT_TRUE(text.contains("Signal: 11 (SIGSEGV)"));
+    EXPECT_TRUE(text.contains("Address: 0x0\n"));
+    EXPECT_TRUE(text.contains("Backtrace:\n"));
+    EXPECT_TRUE(text.contains("Memory map:\n"));
+
+    const QStringList lines = probe.LogLines();
+    EXPECT_EQ(lines.filter("] Unexpected segv").size(), 1);
+    EXPECT_EQ(lines.filter("] Minidump was created in file \"" + probe.UserData() + "/dumps/" + reports.first() + "\"").size(), 1);
+}
+
+TEST(VLProgram, APureVirtualCallIsLoggedAndAborts)
+{
+    VLShellProbe probe;
+    probe.Set("VL_PROBE_MODE", "pure");
+    const VLShellProbe::Result result = probe.Run();
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.status, QProcess::CrashExit);
+    const QStringList lines = probe.LogLines();
+    EXPECT_EQ(lines.filter("] Pure virtual method call").size(), 1) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.filter("] Unexpected abort").size(), 1);
+}
+#endif

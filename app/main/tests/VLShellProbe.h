@@ -1,0 +1,51 @@
+#pragma once
+
+// Runs the probe program (the shell with scripted answers) in a process of
+// its own, in a fresh install folder of its own: bin/ with the probe and a
+// stand-in "Velmora" that records the arguments it was started with,
+// Resources/ linked to the build's, and fresh user data and runtime
+// folders.
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class VLShellProbe
+{
+public:
+    VLShellProbe();
+
+    struct Result
+    {
+        bool finished = false;
+        QProcess::ExitStatus status = QProcess::NormalExit;
+        int exitCode = -1;
+        QStringList boxes;  // "title|text"
+        QString output;
+    };
+
+    QString BinFolder() const { return m_root.path() + "/bin"; }
+    QString UserData() const { return m_root.path() + "/data/Velmora/Velmora"; }
+    QString RuntimeFolder() const { return m_root.path() + "/runtime"; }
+
+    void Set(const QString& name, const QString& value) { m_env.insert(name, value); }
+
+    // Runs to the end.
+    Result Run(const QStringList& arguments = {});
+    // Starts and waits until the event loop is about to run.
+    bool Start(QProcess& process, const QStringList& arguments = {});
+    Result Finish(QProcess& process);
+
+    QStringList LogLines() const;
+    QStringList LogFiles() const;
+    QStringList Events() const;
+    // The stand-in's record, waited for (up to 20 s): the restart is a
+    // detached process of its own.
+    QStringList WaitForRestart() const;
+
+private:
+    QTemporaryDir m_root;
+    QProcessEnvironment m_env;
+};

@@ -1,0 +1,29 @@
+// Entry point of the shell tests: they run under the program's own
+// application object, with a private runtime folder of their own so sockets
+// and locks of other programs on the machine are never seen.
+#include "KTApplication.h"
+#include "VLTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+class ShellTestApplication : public KTApplication
+{
+public:
+    ShellTestApplication(int& argc, char** argv) : KTApplication(argc, argv, true) {}
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir runtime(QDir::tempPath() + "/velmora-shell-runtime-XXXXXX");
+    if (!runtime.isValid() ||
+        !QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return 2;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    return VLTest::RunAllTests<ShellTestApplication>(argc, argv);
+}

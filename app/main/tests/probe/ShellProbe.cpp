@@ -1,0 +1,157 @@
+// The shell with scripted answers, run by the shell tests in separate
+// processes, with the command line of the program itself. The environment
+// tells it what the world looks like:
+//   VL_PROBE_FREE      bytes free for every folder (default: plenty)
+//   VL_PROBE_FREE_AT   "folder=bytes;..." for folders under these ones
+//   VL_PROBE_ANSWERS   answers to the message boxes in order: select, exit
+//                      (any other answer closes the box)
+//   VL_PROBE_SELECT    "folder;folder;..." chosen in the folder dialogs in
+//                      order ("-" cancels)
+//   VL_PROBE_MODE      what happens where the start dialog goes: quit (the
+//                      loop ends at once), hold (runs until a signal), segv,
+//                      throw, throwint, pure
+//   VL_PROBE_EVENTS    a file that receives the usage events, one a line
+// It prints "BOX <title>|<text>" for every message box shown and "READY"
+// when the event loop is about to run.
+#include "KTKernelTesting.h"
+#include "KTShellTesting.h"
+#include "VLStatisticsService.h"
+#include "VLTemporaryFolderSelection.h"
+#include "VelmoraMain.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <mutex>
+#include <stdexcept>
+
+namespace {
+
+QString Env(const char* name)
+{
+    return QString::fromLocal8Bit(qgetenv(name));
+}
+
+// Usage events go to a file, and the end of the loop waits until the last
+// one is there (the worker delivers them on its own thread).
+class RecordingService : public VLStatisticsService
+{
+public:
+    explicit RecordingService(const QString& file) : m_file(file) {}
+    bool IsReady() override { return true; }
+    void Deliver(const QJsonObject& event) override
+    {
+        QFile out(m_file);
+        if (out.open(QIODevice::Append))
+            out.write(QJsonDocument(event).toJson(QJsonDocument::Compact) + '\n');
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_closed = m_closed || event.value("event").toString() == "app_closed";
+        m_wake.notify_all();
+    }
+    void WaitForClosed()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait_for(lock, std::chrono::seconds(20), [this] { return m_closed; });
+    }
+
+private:
+    QString m_file;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_closed = false;
+};
+
+} // namespace
+
+// The runtime's entry for a call of a pure virtual function; the one that
+// answers is the program's own.
+extern "C" void __cxa_pure_virtual();
+
+namespace {
+
+void StartStep(const QString& mode, RecordingService* service)
+{
+    if (service) {
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                         [service] { service->WaitForClosed(); });
+    }
+    std::printf("READY\n");
+    std::fflush(stdout);
+    if (mode == "hold")
+        return;
+    if (mode == "segv") {
+        volatile int* nowhere = nullptr;
+        *nowhere = 1;
+    }
+    if (mode == "throw")
+        throw std::runtime_error("boom");
+    if (mode == "throwint")
+        throw 7;
+    if (mode == "pure")
+        __cxa_pure_virtual();
+    QMetaObject::invokeMethod(QCoreApplication::instance(), "quit", Qt::QueuedConnection);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    KTKernelTesting::SetEnabled(true);
+    QStringList answers = Env("VL_PROBE_ANSWERS").split(',', Qt::SkipEmptyParts);
+    for (int i = 0; i < 20; ++i) {
+        KTKernelTesting::AnswerMessageBox([&answers](const KTKernelTesting::MessageBoxCall& call) {
+            QString text = call.text;
+            text.replace('\n', "\\n");
+            std::printf("BOX %s|%s\n", qUtf8Printable(call.title), qUtf8Printable(text));
+            std::fflush(stdout);
+            const QString answer = answers.isEmpty() ? QString() : answers.takeFirst();
+            if (answer == "select")
+                return int(call.buttons.value(0));
+            if (answer == "exit")
+                return int(call.buttons.value(1));
+            return 0;
+        });
+    }
+    QStringList choices = Env("VL_PROBE_SELECT").split(';', Qt::SkipEmptyParts);
+    for (int i = 0; i < 20; ++i) {
+        KTKernelTesting::AnswerDialog([&choices](KTDialog* dialog) {
+            const QString choice = choices.isEmpty() ? QStringLiteral("-") : choices.takeFirst();
+            std::printf("SELECT %s\n", qUtf8Printable(choice));
+            std::fflush(stdout);
+            if (choice == "-")
+                return 0;
+            auto* selection = qobject_cast<VLTemporaryFolderSelection*>(dialog);
+            if (!selection)
+                return 0;
+            selection->SetPath(choice);
+            return 1;
+        });
+    }
+
+    bool ok = false;
+    const quint64 plenty = Env("VL_PROBE_FREE").toULongLong(&ok);
+    const quint64 everywhere = ok ? plenty : quint64(1) << 40;
+    const QStringList places = Env("VL_PROBE_FREE_AT").split(';', Qt::SkipEmptyParts);
+    KTShellTesting::SetFreeSpace([everywhere, places](const QString& folder) {
+        for (const QString& place : places) {
+            const QString prefix = place.section('=', 0, 0);
+            if (folder.startsWith(prefix))
+                return place.section('=', 1).toULongLong();
+        }
+        return everywhere;
+    });
+
+    std::shared_ptr<RecordingService> service;
+    if (!Env("VL_PROBE_EVENTS").isEmpty()) {
+        service = std::make_shared<RecordingService>(Env("VL_PROBE_EVENTS"));
+        VLStatisticsService::Install(service);
+    }
+    const QString mode = Env("VL_PROBE_MODE").isEmpty() ? QStringLiteral("quit") : Env("VL_PROBE_MODE");
+    KTShellTesting::SetStartStep([mode, service] { StartStep(mode, service.get()); });
+    return VelmoraMain(argc, argv);
+}
