@@ -100,6 +100,11 @@ function(vl_add_test name)
   if(NOT ARG_SOURCES OR NOT TARGET ${under_test})
     return()
   endif()
+  # Under the thread sanitizer every test program tells it how the system's
+  # uninstrumented Qt orders threads (locks, semaphores, posted events).
+  if(VL_SANITIZE STREQUAL "thread")
+    list(APPEND ARG_SOURCES ${CMAKE_SOURCE_DIR}/tests/support/VLTsanQtLocks.cpp)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} vl_test_main GTest::gtest GTest::gmock Qt5::Test)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests

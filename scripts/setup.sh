@@ -36,13 +36,13 @@ vl_install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-vl_configure_and_build() {
+# Configures $VL_BUILD with Ninja and ccache when it is not configured yet;
+# the arguments are further cache settings for that first configuration.
+vl_configure() {
   export CCACHE_BASEDIR="$VL_ROOT"
   export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
   export CCACHE_NOHASHDIR=1
   export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
-  local jobs
-  jobs="${VL_JOBS:-$(nproc)}"
   if [ ! -f "$VL_BUILD/build.ninja" ]; then
     cmake -S "$VL_ROOT" -B "$VL_BUILD" -G Ninja \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -50,5 +50,9 @@ vl_configure_and_build() {
       -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
       "$@"
   fi
-  cmake --build "$VL_BUILD" -j "$jobs"
+}
+
+vl_configure_and_build() {
+  vl_configure "$@"
+  cmake --build "$VL_BUILD" -j "${VL_JOBS:-$(nproc)}"
 }

@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# Builds Velmora's tests with a sanitizer in a tree of their own and runs
+# them through ctest.
+#
+#   scripts/sanitize.sh address [ctest arguments...]   build-asan/, every test program
+#   scripts/sanitize.sh thread  [ctest arguments...]   build-tsan/, the threaded libraries' programs
+#
+# The system's Qt and other libraries are not built with the sanitizer; what
+# they report about themselves alone is silenced by the suppression files in
+# tests/sanitizers/ (they name Qt and system code only). Every other report is
+# read from the sanitizer's log files: one whose stacks show a frame of our
+# own code (app/, tests/, bench/, or our libraries in the build tree) counts,
+# and the script then prints it and exits non-zero. So does a failing test.
+#
+# VL_JOBS: parallel build and test jobs (default: all cores).
+# VL_SANITIZE_TESTS: a ctest regular expression naming the test programs to
+#   run instead of the mode's own list.
+set -euo pipefail
+
+mode="${1:-}"
+case "$mode" in
+  address) tree=build-asan ;;
+  thread) tree=build-tsan ;;
+  *)
+    echo "usage: $0 address|thread [ctest arguments...]" >&2
+    exit 2
+    ;;
+esac
+shift
+
+VL_BUILD_DIR="$(cd "$(dirname "$0")/.." && pwd)/$tree"
+source "$(dirname "$0")/setup.sh"
+jobs="${VL_JOBS:-$(nproc)}"
+
+# The test programs of thread mode: every library that runs work on other
+# threads. Add a library's program here when it starts threads; names of
+# programs that are not built yet are skipped.
+VL_THREAD_TESTS=(
+  image_tests
+  utils_tests
+  tilestore_tests
+  lustre_tests
+  core_tests
+  document_tests
+  history_tests
+  conveyor_tests
+  gui_tests
+)
+
+vl_install_missing "${VL_PACKAGES[@]}"
+vl_configure -DVL_SANITIZE="$mode"
+
+# The programs ctest knows in this tree, and the ones this mode runs.
+mapfile -t known < <(ctest --test-dir "$VL_BUILD" -N | sed -n 's/^ *Test *#[0-9]*: *//p')
+selected=()
+if [ -n "${VL_SANITIZE_TESTS:-}" ]; then
+  for name in "${known[@]}"; do
+    if [[ "$name" =~ $VL_SANITIZE_TESTS ]]; then
+      selected+=("$name")
+    fi
+  done
+elif [ "$mode" = thread ]; then
+  for name in "${VL_THREAD_TESTS[@]}"; do
+    for have in "${known[@]}"; do
+      if [ "$name" = "$have" ]; then
+        selected+=("$name")
+      fi
+    done
+  done
+else
+  selected=("${known[@]}")
+fi
+if [ ${#selected[@]} -eq 0 ]; then
+  echo "No test program to run." >&2
+  exit 2
+fi
+
+# Address mode builds the whole tree (plug-ins that a test loads at run time
+# included); thread mode builds the programs it runs and what they link.
+if [ "$mode" = address ]; then
+  cmake --build "$VL_BUILD" -j "$jobs"
+else
+  cmake --build "$VL_BUILD" -j "$jobs" --target "${selected[@]}"
+fi
+
+supp="$VL_ROOT/tests/sanitizers"
+logs="$VL_BUILD/sanitizer-logs"
+rm -rf "$logs"
+mkdir -p "$logs"
+
+# Reports go to files, one per process, and never change a program's exit
+# code: whether a report counts is decided below, by its frames.
+export ASAN_OPTIONS="log_path=$logs/report:detect_leaks=1:halt_on_error=1:strict_init_order=1:check_initialization_order=1"
+export LSAN_OPTIONS="suppressions=$supp/lsan.supp:fast_unwind_on_malloc=0:exitcode=0:print_suppressions=0"
+export TSAN_OPTIONS="log_path=$logs/report:suppressions=$supp/tsan.supp:halt_on_error=0:exitcode=0:second_deadlock_stack=1:print_suppressions=0:report_signal_unsafe=0"
+export QT_QPA_PLATFORM=offscreen
+
+regex="^($(IFS='|'; echo "${selected[*]}"))\$"
+runner=()
+# The thread sanitizer of this compiler needs the fixed memory layout that
+# address randomisation would break on newer kernels.
+if [ "$mode" = thread ] && command -v setarch > /dev/null; then
+  runner=(setarch "$(uname -m)" -R)
+fi
+
+echo "Running under the $mode sanitizer: ${selected[*]}"
+status=0
+(cd "$VL_BUILD" && "${runner[@]}" ctest --output-on-failure -j "$jobs" -R "$regex" "$@") || status=$?
+
+# Each report (a leak is one report per leaked allocation stack) counts when
+# one of its frames is our code; the entry frames every test program runs
+# through are not enough.
+shopt -s nullglob
+reports=("$logs"/report.*)
+counted=0
+others=0
+if [ ${#reports[@]} -gt 0 ]; then
+  read -r counted others < <(awk -v root="$VL_ROOT/" -v out="$logs/counted.txt" '
+    function ours(line) {
+      if (line ~ /in (main|int VLTest::RunAllTests<[^>]*>\(int, char\*\*\)) /) return 0
+      if (index(line, root) > 0) return 1
+      return line ~ /[ (](\.\.\/)*(app|tests|bench)\/[^ ]*\.(cpp|h|inc|hpp)(:[0-9]+)?/
+    }
+    function flush() {
+      if (block != "") {
+        if (mine) { counted++; printf "%s\n", block > out } else others++
+      }
+      block = ""; mine = 0
+    }
+    /LeakSanitizer: detected memory leaks/ { flush(); inreport = 0; next }
+    /^(WARNING|ERROR): (ThreadSanitizer|AddressSanitizer|LeakSanitizer)/ ||
+    /^==[0-9]+==(WARNING|ERROR): / ||
+    /^(Direct|Indirect) leak of / {
+      flush(); block = FILENAME ":\n" $0; inreport = 1; next
+    }
+    /^SUMMARY: / || /^==========*$/ { flush(); inreport = 0; next }
+    inreport {
+      block = block "\n" $0
+      if ($0 ~ /^ *#[0-9]+ / && ours($0)) mine = 1
+    }
+    END { flush(); print counted + 0, others + 0 }
+  ' "${reports[@]}")
+fi
+
+if [ "$others" -gt 0 ]; then
+  echo "$others sanitizer report(s) of outside libraries alone (not counted; logs in $logs)."
+fi
+if [ "$counted" -gt 0 ]; then
+  cat "$logs/counted.txt"
+  echo "$counted sanitizer report(s) with frames of our code (above; logs in $logs)." >&2
+  status=1
+fi
+if [ "$status" -eq 0 ]; then
+  echo "The $mode sanitizer run is clean."
+fi
+exit "$status"
