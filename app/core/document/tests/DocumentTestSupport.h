@@ -17,6 +17,21 @@
 
 #include <gtest/gtest.h>
 
+// Stops the document's blending thread and only then gives the document its
+// size: the full pass a size change posts would otherwise run beside the
+// test and could end after the test's own passes, replacing what they
+// composed. The size request stays out of the request log.
+inline bool StopBlendingThenResize(KTDocumentInterface* document, QSize size)
+{
+    auto* concrete = dynamic_cast<KTDocumentRGBA32i*>(document);
+    if (!concrete)
+        return false;
+    concrete->StopBlending();
+    const bool resized = !size.isValid() || document->SetDocumentSize(size);
+    concrete->GetBlendingThread()->ClearPostedRects();
+    return resized;
+}
+
 class DocumentTest : public ::testing::Test
 {
 protected:
@@ -31,12 +46,9 @@ protected:
     static KTDocumentInterface* NewDocument(QSize size = QSize(300, 200))
     {
         KTDocumentInterface* document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
-        if (document && size.isValid())
-            document->SetDocumentSize(size);
         // These tests read the requests and reach into the container; no
         // pass runs beside them (the requests are still recorded).
-        Concrete(document)->StopBlending();
-        Thread(document)->ClearPostedRects();
+        StopBlendingThenResize(document, size);
         return document;
     }
 

@@ -1,8 +1,14 @@
+#include "DocumentTestSupport.h"
 #include "KTDocumentRGBA32i.h"
+#include "KTDocumentTestLog.h"
 #include "KTMappedPageFile.h"
+
+#include <VLFileSizeLimit.h>
+#include <VLTileManager64.h>
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSemaphore>
 
@@ -21,8 +27,7 @@ using DocumentPtr = std::unique_ptr<KTDocumentRGBA32i, DocumentDeleter>;
 DocumentPtr NewDocument()
 {
     DocumentPtr document(static_cast<KTDocumentRGBA32i*>(KTDocumentRGBA32i::CreateInstance()));
-    document->SuspendBlending(true, true);
-    document->SetDocumentSize(QSize(1000, 500));
+    StopBlendingThenResize(document.get(), QSize(1000, 500));
     return document;
 }
 
@@ -60,6 +65,27 @@ TEST(KTScaledCacheBuffer, SeparateFilesInAPrivateFolder)
     a.reset();
     EXPECT_FALSE(QFileInfo::exists(name));
     EXPECT_EQ(KTMappedPageFile::Create(0, 10), nullptr);
+}
+
+// The buffers are the tile store's page files: a live one is spared by the
+// store's clean-up of stale files, and a full disk gives no buffer, leaves
+// no file and logs the reason.
+TEST(KTScaledCacheBuffer, TheTileStoresPageFiles)
+{
+    std::shared_ptr<KTPageFileBuffer> live = KTMappedPageFile::Create(16, 16);
+    ASSERT_TRUE(live);
+    VLTileManager64::CleanupPageFiles();
+    EXPECT_TRUE(QFileInfo::exists(live->fileName));
+
+    const QStringList before = QDir(KTMappedPageFile::Folder()).entryList(QDir::Files);
+    KTDocumentTestLog log;
+    {
+        FileSizeLimit limit(1 << 16);
+        ASSERT_TRUE(limit.Applied());
+        EXPECT_EQ(KTMappedPageFile::Create(1024, 1024), nullptr);
+    }
+    EXPECT_TRUE(log.Contains(QStringLiteral("Map file error. Insufficient disk space")));
+    EXPECT_EQ(QDir(KTMappedPageFile::Folder()).entryList(QDir::Files), before);
 }
 
 TEST(KTScaledCacheBuffer, SizedByTheClampedScalingValue)
@@ -172,7 +198,6 @@ TEST(KTScaledCaches, SwitchesChangeWhilePassesRun)
 TEST(KTScaledCaches, HeldCopiesOfAnotherTableGiveAFullSizePass)
 {
     DocumentPtr document = NewDocument();
-    document->SuspendBlending(true, true);
     VLImageRGBA32 background(1000, 500, true);
     background.Fill(KTRGBA32i(0xFF204060u));
     ASSERT_TRUE(document->CreateBackgroundLayer(background));

@@ -13,8 +13,8 @@ class VLPageFile
 {
 public:
     // Creates, reserves and maps a new page file of `size` bytes in `folder`
-    // (a folder made by PageFolder). Throws std::runtime_error with the
-    // message of the failed step; nothing of the file survives a failure.
+    // (a folder made by PageFolder). Throws KTTMSwapError with the message
+    // of the failed step; nothing of the file survives a failure.
     VLPageFile(const QString& folder, qint64 size);
     ~VLPageFile();
 
@@ -26,8 +26,8 @@ public:
     qint64 GetSize() const { return m_size; }
 
     // The user's private page folder inside `temporaryFolder`, created with
-    // mode 0700 when missing. Throws when it exists but is not a folder of
-    // this user that only this user can enter.
+    // mode 0700 when missing. Throws KTTMSwapError when it cannot be made or
+    // exists but is not a folder of this user that only this user can enter.
     static QString PageFolder(const QString& temporaryFolder);
 
     // The page folder inside `temporaryFolder` when it exists and is safe to

@@ -1,5 +1,6 @@
 #include "VLPageFile.h"
 
+#include "KTTileMemoryErrors.h"
 #include "VLDiagnostics.h"
 #include "VLRuntimeFolder.h"
 
@@ -10,7 +11,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <stdexcept>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -62,7 +62,7 @@ QString VLPageFile::PageFolder(const QString& temporaryFolder)
     const QString folder = QDir(temporaryFolder).absoluteFilePath(FolderName());
     if (!VLRuntimeFolder::MakePrivateFolder(folder)) {
         VL_LOG(QStringLiteral("The page folder %1 is not a private folder of this user").arg(folder));
-        throw std::runtime_error(kCreateError);
+        throw KTTMSwapError(kCreateError);
     }
     return folder;
 }
@@ -80,20 +80,20 @@ VLPageFile::VLPageFile(const QString& folder, qint64 size)
     // followed through a link.
     for (int attempt = 0; m_file < 0; ++attempt) {
         if (attempt == 1000)
-            throw std::runtime_error(kCreateError);
+            throw KTTMSwapError(kCreateError);
         m_path = QDir(folder).absoluteFilePath(NewPageFileName());
         const QByteArray native = Native(m_path);
         m_file = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (m_file < 0) {
             if (errno == EEXIST)
                 continue;
-            throw std::runtime_error(kCreateError);
+            throw KTTMSwapError(kCreateError);
         }
         struct stat info;
         if (::flock(m_file, LOCK_EX | LOCK_NB) != 0 || ::fstat(m_file, &info) != 0) {
             ::unlink(native.constData());
             ::close(m_file);
-            throw std::runtime_error(kCreateError);
+            throw KTTMSwapError(kCreateError);
         }
         // Another process's cleanup may have taken the file between its
         // creation and the lock; then it is gone from the folder: try again.
@@ -110,7 +110,7 @@ VLPageFile::VLPageFile(const QString& folder, qint64 size)
     if (reserved != 0) {
         ::unlink(native.constData());
         ::close(m_file);
-        throw std::runtime_error(kDiskSpaceError);
+        throw KTTMSwapError(kDiskSpaceError);
     }
 
     void* view = ::mmap(nullptr, size_t(size), PROT_READ | PROT_WRITE, MAP_SHARED, m_file, 0);
@@ -118,7 +118,7 @@ VLPageFile::VLPageFile(const QString& folder, qint64 size)
         const int error = errno;
         ::unlink(native.constData());
         ::close(m_file);
-        throw std::runtime_error(("map object error: " + QString::number(uint(error))).toStdString());
+        throw KTTMSwapError(("map object error: " + QString::number(uint(error))).toStdString());
     }
     m_view = static_cast<char*>(view);
 }

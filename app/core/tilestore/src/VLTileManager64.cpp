@@ -1,5 +1,6 @@
 #include "VLTileManager64.h"
 
+#include "KTTileMemoryErrors.h"
 #include "VLDiagnostics.h"
 #include "VLMemoryPool.h"
 #include "VLPageFile.h"
@@ -86,11 +87,11 @@ void* VLTileManager64::MakeTile()
 
 void VLTileManager64::Release(void* tile)
 {
-    VL_ASSERT(tile != nullptr);
+    VL_ASSERT_AS(tile != nullptr, KTTMInvalidBlock);
     std::lock_guard<std::mutex> lock(m_allocMutex);
     // Checked before the free list is touched: a tile released twice would
     // otherwise be handed to two owners.
-    VL_ASSERT(m_inUse > 0);
+    VL_ASSERT_AS(m_inUse > 0, KTTMAlreadyFree);
     m_pool->Push(tile);
     --m_inUse;
     m_reported = false;

@@ -1,4 +1,5 @@
 #include "VLMemoryPool.h"
+#include "KTTileMemoryErrors.h"
 #include "VLPageFile.h"
 #include "VLTileStoreTestSupport.h"
 
@@ -93,7 +94,7 @@ TEST_F(PoolTest, FullDiskRaisesTheMessageAndLeavesNothingBehind)
         try {
             pool.Pop();
             FAIL() << "the pool grew past the file size limit";
-        } catch (const std::exception& error) {
+        } catch (const KTTMSwapError& error) {
             EXPECT_STREQ(error.what(), "Map file error. Insufficient disk space");
         }
         EXPECT_EQ(pool.GetFreeCount(), 0);
@@ -154,7 +155,7 @@ TEST_F(PoolTest, PageFolderMustBePrivateToTheUser)
     QTemporaryDir other;
     ASSERT_TRUE(QDir().rmdir(m_folder));
     ASSERT_EQ(::symlink(QFile::encodeName(other.path()).constData(), QFile::encodeName(m_folder).constData()), 0);
-    EXPECT_THROW(VLPageFile::PageFolder(m_temp.path()), std::runtime_error);
+    EXPECT_THROW(VLPageFile::PageFolder(m_temp.path()), KTTMSwapError);
     EXPECT_TRUE(VLPageFile::ExistingPageFolder(m_temp.path()).isEmpty());
     EXPECT_EQ(VLPageFile::RemoveStalePageFiles(VLPageFile::ExistingPageFolder(m_temp.path())), 0);
 }

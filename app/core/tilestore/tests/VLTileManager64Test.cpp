@@ -1,5 +1,6 @@
 #include "VLTileManager64.h"
 
+#include "KTTileMemoryErrors.h"
 #include "VLDiagnostics.h"
 #include "VLPageFile.h"
 #include "KTFileIOManager.h"
@@ -89,13 +90,15 @@ TEST_F(TileManagerTest, TileOneThousandTwoHundredEightyOneOpensASecondPageFile)
 
 TEST_F(TileManagerTest, WrongReleasesFailWithoutTouchingTheFreeList)
 {
-    EXPECT_THROW(m_store->CleanUpTile(nullptr), VLAssertError);
+    // Both misuses are failed assertions of their own type.
+    EXPECT_THROW(m_store->CleanUpTile(nullptr), KTTMInvalidBlock);
 
     void* tile = m_store->MakeTile();
     m_store->CleanUpTile(tile);
     const qint64 available = m_store->GetAvailableCount();
     // A second release of the same tile is refused: handing it out twice
     // would give one tile to two owners.
+    EXPECT_THROW(m_store->CleanUpTile(tile), KTTMAlreadyFree);
     EXPECT_THROW(m_store->CleanUpTile(tile), VLAssertError);
     EXPECT_EQ(m_store->GetAvailableCount(), available);
 
@@ -131,7 +134,8 @@ TEST_F(TileManagerTest, FullDiskLeavesTheStoreAsItWas)
         try {
             m_store->MakeTile();
             FAIL() << "the store grew past the file size limit";
-        } catch (const std::exception& error) {
+        } catch (const KTTMSwapError& error) {
+            // Typed, so a document reports the real cause.
             EXPECT_STREQ(error.what(), "Map file error. Insufficient disk space");
         }
     }
@@ -188,6 +192,6 @@ TEST(TileManagerStart, FailedFirstPageFileLeavesNoInstance)
     KTFileIOManager::SetTemporaryPath(TestTemporaryFolder());
     FileSizeLimit limit(1 << 20);
     ASSERT_TRUE(limit.Applied());
-    EXPECT_THROW(VLTileManager64::InitInstance(), std::exception);
+    EXPECT_THROW(VLTileManager64::InitInstance(), KTTMSwapError);
     EXPECT_EQ(VLTileManager64::Instance(), nullptr);
 }

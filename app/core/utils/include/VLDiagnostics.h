@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <stdexcept>
+#include <string>
 
 class VLAssertError : public std::logic_error
 {
@@ -23,6 +24,10 @@ const char* BaseName(const char* path);
 void Log(const char* file, int line, const QString& text);
 void Information(const QString& text);
 [[noreturn]] void AssertFailed(const char* file, int line);
+// Logs a failed assertion and returns its message, for callers that throw
+// an error type of their own (derived from VLAssertError) through
+// VL_ASSERT_AS.
+std::string AssertMessage(const char* file, int line);
 
 } // namespace VLDiagnostics
 
@@ -32,4 +37,9 @@ void Information(const QString& text);
     do {                                                                   \
         if (!(cond))                                                       \
             ::VLDiagnostics::AssertFailed(__FILE__, __LINE__);             \
+    } while (false)
+#define VL_ASSERT_AS(cond, Error)                                          \
+    do {                                                                   \
+        if (!(cond))                                                       \
+            throw Error(::VLDiagnostics::AssertMessage(__FILE__, __LINE__)); \
     } while (false)

@@ -26,11 +26,16 @@ void Information(const QString& text)
     qInfo().noquote() << QString::asprintf("[Information] %s", qUtf8Printable(text));
 }
 
-void AssertFailed(const char* file, int line)
+std::string AssertMessage(const char* file, int line)
 {
     const QString message = QString::asprintf("[%s:%d] Assert failed", BaseName(file), line);
     qWarning().noquote() << message;
-    throw VLAssertError(message.toStdString());
+    return message.toStdString();
+}
+
+void AssertFailed(const char* file, int line)
+{
+    throw VLAssertError(AssertMessage(file, line));
 }
 
 } // namespace VLDiagnostics
