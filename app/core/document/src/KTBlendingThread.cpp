@@ -36,7 +36,7 @@ int CodeOfCurrentException()
 
 // ---- the thread object ----------------------------------------------------
 
-KTBlendingThread::KTBlendingThread(QObject* parent, QObject* document)
+KTBlendingThread::KTBlendingThread(QObject* document, QObject* parent)
     : QThread(parent)
 {
     m_worker = new Operation(document);
@@ -105,9 +105,9 @@ void KTBlendingThread::ClearPostedRects()
 
 void KTBlendingThread::SetSuspended(bool suspend, bool force)
 {
-    if (!m_forced || force) {
-        m_suspended = suspend;
-        m_forced = force;
+    if (!m_forced.load() || force) {
+        m_suspended.store(suspend);
+        m_forced.store(force);
     }
 }
 
@@ -162,7 +162,10 @@ void KTBlendingThread::OnException(int eCode)
     const QString message = ExceptionMessage(eCode);
     {
         // No request may reach the worker once its thread starts to finish.
+        // A stopped worker has been reported already.
         std::lock_guard<std::mutex> worker(m_workerMutex);
+        if (!m_worker)
+            return;
         m_worker = nullptr;
     }
     quit();
@@ -215,14 +218,16 @@ bool KTBlendingThreadOperation::Guarded(F&& f)
         f();
         return true;
     } catch (...) {
-        emit Exception(CodeOfCurrentException());
+        const int code = CodeOfCurrentException();
+        if (!m_failed.exchange(true))
+            emit Exception(code);
         return false;
     }
 }
 
 void KTBlendingThreadOperation::customEvent(QEvent* event)
 {
-    if (!m_document)
+    if (!m_document || m_failed.load())
         return;
     if (event->type() == RectEvent::EventType) {
         const QRect rect = static_cast<RectEvent*>(event)->GetRect();
@@ -239,6 +244,11 @@ void KTBlendingThreadOperation::customEvent(QEvent* event)
 
 void KTBlendingThreadOperation::ScheduleComposition(const QRect& rect)
 {
+    if (m_failed.load()) {
+        m_pendingCompositionRect = QRect();
+        m_compositionDue = false;
+        return;
+    }
     if (m_composing) {
         m_pendingCompositionRect = m_pendingCompositionRect.isEmpty() ? rect : (m_pendingCompositionRect | rect);
         if (!m_pendingCompositionRect.isEmpty())
@@ -292,6 +302,10 @@ void KTBlendingThreadOperation::OnComposingFinished()
 
 void KTBlendingThreadOperation::ScheduleStylization(const QRect& rect)
 {
+    if (m_failed.load()) {
+        m_pendingStyleRect = QRect();
+        return;
+    }
     if (m_stylizing) {
         if (m_client)
             m_client->CancelStyleProcessing();
@@ -335,7 +349,7 @@ void KTBlendingThreadOperation::OnStylizationFinished()
 void KTBlendingThreadOperation::OnBlockStylization(bool block)
 {
     m_stylizationBlocked = block;
-    if (m_client) {
+    if (m_client && !m_failed.load()) {
         Guarded([&]() {
             if (block) {
                 m_client->CancelStyleProcessing();

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QMutex>
+#include <QThreadPool>
 #include <QSemaphore>
 #include <QSignalSpy>
 
@@ -25,13 +27,22 @@ void Sync(KTBlendingThread& thread, FakeDocument& document)
     ASSERT_TRUE(blocked.wait(Timeout));
 }
 
+// Waits until the blending thread has handled everything posted to it
+// before, without running this thread's event loop (where a failure's report
+// would stop the worker).
+void Barrier(QThread& thread)
+{
+    QObject* probe = new QObject;
+    probe->moveToThread(&thread);
+    QMetaObject::invokeMethod(probe, [probe]() { probe->deleteLater(); }, Qt::BlockingQueuedConnection);
+}
 
 } // namespace
 
 TEST(KTBlendingThread, EmptyRequestComposesTheWholeCanvasThenStyles)
 {
     FakeDocument document;
-    KTBlendingThread thread(nullptr, &document);
+    KTBlendingThread thread(&document);
     QSignalSpy composed(&document, &FakeDocument::CompositionChanged);
     QSignalSpy styled(&document, &FakeDocument::StyledCompositionChanged);
     thread.PostBlendRect(QRect());
@@ -47,7 +58,7 @@ TEST(KTBlendingThread, RequestsMergeWhileComposing)
 {
     FakeDocument document;
     document.useGate = true;
-    KTBlendingThread thread(nullptr, &document);
+    KTBlendingThread thread(&document);
     QSignalSpy composed(&document, &FakeDocument::CompositionChanged);
     QSignalSpy busy(&thread, &KTBlendingThread::InBlending);
 
@@ -73,7 +84,7 @@ TEST(KTBlendingThread, RequestsMergeWhileComposing)
 TEST(KTBlendingThread, SuspensionDropsRequestsAndForcedSuspensionHolds)
 {
     FakeDocument document;
-    KTBlendingThread thread(nullptr, &document);
+    KTBlendingThread thread(&document);
     QSignalSpy composed(&document, &FakeDocument::CompositionChanged);
 
     thread.SetSuspended(true, false);
@@ -98,7 +109,7 @@ TEST(KTBlendingThread, SuspensionDropsRequestsAndForcedSuspensionHolds)
 TEST(KTBlendingThread, BlockedStylizationWaitsForTheRelease)
 {
     FakeDocument document;
-    KTBlendingThread thread(nullptr, &document);
+    KTBlendingThread thread(&document);
     QSignalSpy composed(&document, &FakeDocument::CompositionChanged);
     QSignalSpy styled(&document, &FakeDocument::StyledCompositionChanged);
     QSignalSpy blocked(&document, &FakeDocument::StylizationBlocked);
@@ -131,13 +142,15 @@ TEST(KTBlendingThread, FailureStopsTheThreadWithItsMessage)
     } cases[] = {
         {[]() { throw std::bad_alloc(); }, "BadAlloc exception in KTBlendingThread"},
         {[]() { throw KTTMSwapError(); }, "TMSwapError exception in KTBlendingThread"},
+        {[]() { throw KTTMInvalidBlock(); }, "TMInvalidBlock exception in KTBlendingThread"},
+        {[]() { throw KTTMAlreadyFree(); }, "TMAlreadyFree exception in KTBlendingThread"},
         {[]() { throw KTTMBadInstance(); }, "TMBadInstance exception in KTBlendingThread"},
         {[]() { throw 42; }, "Undefined exception in KTBlendingThread"},
     };
     for (const Case& c : cases) {
         FakeDocument document;
         document.fail = c.fail;
-        KTBlendingThread thread(nullptr, &document);
+        KTBlendingThread thread(&document);
         QSignalSpy failed(&thread, &KTBlendingThread::Exception);
         QSignalSpy composed(&document, &FakeDocument::CompositionChanged);
         thread.PostBlendRect(QRect(0, 0, 8, 8));
@@ -158,7 +171,7 @@ TEST(KTBlendingThread, RequestsFromAnotherThreadDuringAFailureAreSafe)
 {
     FakeDocument document;
     document.fail = []() { throw std::bad_alloc(); };
-    KTBlendingThread thread(nullptr, &document);
+    KTBlendingThread thread(&document);
     QSignalSpy failed(&thread, &KTBlendingThread::Exception);
     std::atomic<bool> stop{false};
     QSemaphore posting;
@@ -175,6 +188,40 @@ TEST(KTBlendingThread, RequestsFromAnotherThreadDuringAFailureAreSafe)
     stop.store(true);
     poster.join();
     ASSERT_TRUE(stopped);
+    // Reports still on their way would be delivered here.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(failed.count(), 1);
+    EXPECT_TRUE(thread.isFinished());
+}
+
+// Between a failure and the stop that follows it, the worker runs nothing
+// more: the rectangles merged while the failing pass ran are dropped, no
+// stylization follows it, and the failure is reported once.
+TEST(KTBlendingThread, RequestsAfterAFailureAreDroppedNotRun)
+{
+    FakeDocument document;
+    document.useGate = true;
+    document.fail = []() { throw std::bad_alloc(); };
+    KTBlendingThread thread(&document);
+    QSignalSpy failed(&thread, &KTBlendingThread::Exception);
+    thread.PostBlendRect(QRect(0, 0, 8, 8));
+    ASSERT_TRUE(document.started.tryAcquire(1, Timeout));
+    for (int i = 0; i < 5; ++i)
+        thread.PostBlendRect(QRect(10 * i, 20, 8, 8));
+    Barrier(thread);
+    const int styledBefore = document.Styled().size();
+    document.gate.release(10);
+    // The failed pass ends and the worker handles its end (twice over, so a
+    // pass started by that end would have ended too).
+    for (int round = 0; round < 2; ++round) {
+        QThreadPool::globalInstance()->waitForDone();
+        Barrier(thread);
+    }
+    EXPECT_EQ(document.Composed().size(), 1);
+    EXPECT_EQ(document.Styled().size(), styledBefore);
+
+    ASSERT_TRUE(failed.wait(Timeout));
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(failed.count(), 1);
     EXPECT_TRUE(thread.isFinished());
 }

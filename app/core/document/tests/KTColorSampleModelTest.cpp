@@ -1,3 +1,4 @@
+#include "DocumentTestSupport.h"
 #include "KTColorSampleModel.h"
 
 #include "KTColorInfoHelper.h"
@@ -26,7 +27,8 @@ protected:
         KTDocumentFactory::InitInstance();
         m_document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
         ASSERT_NE(m_document, nullptr);
-        ASSERT_TRUE(m_document->SetDocumentSize(QSize(300, 300)));
+        // The samplers read the composite: no pass may change it meanwhile.
+        ASSERT_TRUE(StopBlendingThenResize(m_document, QSize(300, 300)));
         VLImageRGBA32 layer(300, 300, true);
         for (int y = 0; y < 300; ++y)
             for (int x = 0; x < 300; ++x)
@@ -262,6 +264,7 @@ TEST_F(KTColorDocumentTest, RebindingLeavesNoConnectionToTheFirstDocument)
 {
     KTDocumentInterface* other = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
     ASSERT_NE(other, nullptr);
+    StopBlendingThenResize(other, QSize());
     KTColorSampleModel model;
     model.Bind(m_document);
     model.InsertPoint(0, QPoint(10, 10), QColor());

@@ -1,3 +1,4 @@
+#include "DocumentTestSupport.h"
 #include "KTBlendingThread.h"
 #include "KTCompositionTestSupport.h"
 #include "KTDocumentRGBA32i.h"
@@ -27,9 +28,20 @@ struct DocumentDeleter
 };
 using DocumentPtr = std::unique_ptr<KTDocumentRGBA32i, DocumentDeleter>;
 
+// A document whose passes run only when a test calls them.
 DocumentPtr NewDocument()
 {
     DocumentPtr document(static_cast<KTDocumentRGBA32i*>(KTDocumentRGBA32i::CreateInstance()));
+    StopBlendingThenResize(document.get(), Canvas);
+    return document;
+}
+
+// A document whose blending thread runs, held back (forced) until the test
+// lets it go, so the size change composes nothing.
+DocumentPtr NewBlendingDocument()
+{
+    DocumentPtr document(static_cast<KTDocumentRGBA32i*>(KTDocumentRGBA32i::CreateInstance()));
+    document->SuspendBlending(true, true);
     document->SetDocumentSize(Canvas);
     return document;
 }
@@ -63,7 +75,6 @@ VLImageRGBA32& Composite(KTDocumentRGBA32i& document)
 TEST(KTDocumentComposition, RectanglePassMatchesFullPassAndTouchesOnlyItsTiles)
 {
     DocumentPtr document = NewDocument();
-    document->SuspendBlending(true, true);
     BuildStack(*document);
     EXPECT_EQ(document->ComposeLayersInRect(QRect()), CanvasRect);
     const VLImageRGBA32 full = Composite(*document).Clone();
@@ -95,8 +106,7 @@ TEST(KTDocumentComposition, RectanglePassMatchesFullPassAndTouchesOnlyItsTiles)
 // and announced, then styled.
 TEST(KTDocumentComposition, BlendingThreadComposesTheDocument)
 {
-    DocumentPtr document = NewDocument();
-    document->SuspendBlending(true, true);
+    DocumentPtr document = NewBlendingDocument();
     BuildStack(*document);
     document->SuspendBlending(false, true);
     QSignalSpy composed(document.get(), &KTDocumentInterface::CompositionChanged);
@@ -129,7 +139,7 @@ TEST(KTDocumentComposition, BlendingThreadComposesTheDocument)
 // and the new thread composes the next request.
 TEST(KTDocumentComposition, FailedBlendingThreadIsReplaced)
 {
-    DocumentPtr document = NewDocument();
+    DocumentPtr document = NewBlendingDocument();
     ASSERT_TRUE(document->CreateBackgroundLayer(Pattern(300, 260, 3, false)));
     QSignalSpy failed(document.get(), &KTDocumentInterface::Exception);
     KTBlendingThread* old = document->GetBlendingThread();
@@ -151,8 +161,7 @@ TEST(KTDocumentComposition, FailedBlendingThreadIsReplaced)
 // no longer reach it.
 TEST(KTDocumentComposition, FailedBlendingThreadLeavesTheDocumentIdle)
 {
-    DocumentPtr document = NewDocument();
-    document->SuspendBlending(true, true);
+    DocumentPtr document = NewBlendingDocument();
     QSignalSpy failed(document.get(), &KTDocumentInterface::Exception);
     QSignalSpy busy(document.get(), &KTDocumentInterface::InBlending);
     QSignalSpy styling(document.get(), &KTDocumentInterface::Stylizing);
@@ -181,7 +190,6 @@ TEST(KTDocumentComposition, FailedBlendingThreadLeavesTheDocumentIdle)
 TEST(KTDocumentComposition, MergeOfTwoGroupMembers)
 {
     DocumentPtr document = NewDocument();
-    document->SuspendBlending(true, true);
     ASSERT_TRUE(document->CreateBackgroundLayer(Solid(300, 260, 0xFFFFFFFF)));
     ASSERT_TRUE(document->InsertLayerWithImage("a", Solid(50, 50, 0xFFFF0000), QPoint(10, 10), 0, 1.0, 1));
     ASSERT_TRUE(document->InsertLayerWithImage("b", Solid(50, 50, 0xFF0000FF), QPoint(40, 40), 0, 1.0, 1));
@@ -199,7 +207,6 @@ TEST(KTDocumentComposition, MergeOfTwoGroupMembers)
 TEST(KTDocumentComposition, FlattenAndThumbnailsEqualTheComposite)
 {
     DocumentPtr document = NewDocument();
-    document->SuspendBlending(true, true);
     BuildStack(*document);
     document->ComposeLayersInRect(QRect());
     document->SnapshotComposition();
@@ -226,12 +233,10 @@ TEST(KTDocumentComposition, GroupPreviewEqualsItsMembersComposed)
         ASSERT_TRUE(document.CreateLayerMask(1, RampMask(150, 140), true));
     };
     DocumentPtr members = NewDocument();
-    members->SuspendBlending(true, true);
     buildMembers(*members);
     members->ComposeLayersInRect(QRect());
 
     DocumentPtr document = NewDocument();
-    document->SuspendBlending(true, true);
     ASSERT_TRUE(document->CreateBackgroundLayer(Pattern(300, 260, 3, false)));
     buildMembers(*document);
     // Table: 1 group, 2 b (masked), 3 a, 4 background.
@@ -266,7 +271,6 @@ TEST(KTDocumentComposition, GroupPreviewEqualsItsMembersComposed)
 TEST(KTDocumentComposition, PreviewsByLayerKind)
 {
     DocumentPtr document = NewDocument();
-    document->SuspendBlending(true, true);
     BuildStack(*document);
     // Table: 1 c (clipping), 2 group, 3 b (masked), 4 a, 5 fill, 6 fill base, 7 background.
     const uint fill = 5;

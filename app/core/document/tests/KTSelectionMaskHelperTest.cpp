@@ -1,3 +1,4 @@
+#include "DocumentTestSupport.h"
 #include "KTSelectionMaskHelper.h"
 
 #include "KTDocumentFactory.h"
@@ -139,7 +140,7 @@ protected:
         KTDocumentFactory::InitInstance();
         m_document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
         ASSERT_NE(m_document, nullptr);
-        ASSERT_TRUE(m_document->SetDocumentSize(QSize(400, 320)));
+        ASSERT_TRUE(StopBlendingThenResize(m_document, QSize(400, 320)));
         m_layer = Image(300, 260, true, {QRect(100, 90, 100, 80)});
         ASSERT_TRUE(m_document->InsertLayerWithImage("Layer", m_layer, QPoint(kLayerX, kLayerY), 0, 1.0, 1));
         m_selection = VLImageRGBA32(200, 200, true);

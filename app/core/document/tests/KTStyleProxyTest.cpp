@@ -1,3 +1,4 @@
+#include "DocumentTestSupport.h"
 #include "KTDocumentRGBA32i.h"
 #include "KTStyleProxy.h"
 
@@ -298,8 +299,9 @@ TEST_F(KTStyleProxyTest, DropsOnlyFromOwnPanelsAndWholeRecords)
 TEST_F(KTStyleProxyTest, DocumentStylesItsComposite)
 {
     auto* document = static_cast<KTDocumentRGBA32i*>(KTDocumentRGBA32i::CreateInstance());
-    document->SuspendBlending(true, true);
-    document->SetDocumentSize(QSize(200, 150));
+    // A suspension would still let the style update of an added effect
+    // through, and its pass would style beside the test's own.
+    StopBlendingThenResize(document, QSize(200, 150));
     ASSERT_TRUE(document->CreateBackgroundLayer(Solid(0xFF102030)));
     document->ComposeLayersInRect(QRect());
     KTStyleProxy* proxy = document->GetStyleProxy();

@@ -18,6 +18,7 @@
 #include <QRect>
 #include <QThread>
 
+#include <atomic>
 #include <mutex>
 
 class KTBlendingClient;
@@ -65,7 +66,7 @@ public:
 
     // The document passes itself for both; it must implement
     // KTBlendingClient for passes to run. Starts the thread.
-    KTBlendingThread(QObject* parent, QObject* document);
+    explicit KTBlendingThread(QObject* document, QObject* parent = nullptr);
     // Stops the thread and waits for it (and for its running passes).
     ~KTBlendingThread() override;
 
@@ -85,7 +86,7 @@ public:
     static constexpr int PostedLogSize = 256;
     QList<QRect> GetPostedRects() const;
     void ClearPostedRects();
-    bool IsSuspended() const { return m_suspended; }
+    bool IsSuspended() const { return m_suspended.load(); }
 
 public slots:
     void OnException(int eCode);
@@ -108,8 +109,9 @@ private:
     Operation* m_worker = nullptr;
     mutable QMutex m_logMutex;
     QList<QRect> m_posted;
-    bool m_suspended = false;
-    bool m_forced = false;
+    // Set on the GUI thread, read by requests from any thread.
+    std::atomic<bool> m_suspended{false};
+    std::atomic<bool> m_forced{false};
 };
 
 class KTBlendingThreadOperation : public QObject
@@ -149,7 +151,8 @@ signals:
 
 private:
     QRect WholeCanvas() const;
-    // Runs f, turning what it throws into Exception(code); false then.
+    // Runs f, turning what it throws into Exception(code); false then. Only
+    // the first failure is reported: the worker is stopping from then on.
     template <class F>
     bool Guarded(F&& f);
 
@@ -164,4 +167,8 @@ private:
     QRect m_pendingCompositionRect;
     bool m_composing = false;
     bool m_compositionDue = false;
+    // Set by the first failure, on the blending thread or a pool thread.
+    // From then on every request is dropped, so nothing runs (and fails
+    // again) before the thread object stops the thread.
+    std::atomic<bool> m_failed{false};
 };
