@@ -88,6 +88,22 @@ void KTStyleProxy::Private::Leave()
     idle.wakeAll();
 }
 
+KTStyleProxy::Private::RunningJob::RunningJob(Private& owner, VLAdjustment* adjustment, VLAdjustmentJob* job)
+    : m_owner(owner)
+    , m_adjustment(adjustment)
+    , m_job(job)
+{
+    QWriteLocker jobs(&m_owner.jobLock);
+    m_owner.jobs.insert(QThread::currentThread(), m_job);
+}
+
+KTStyleProxy::Private::RunningJob::~RunningJob()
+{
+    QWriteLocker jobs(&m_owner.jobLock);
+    m_owner.jobs.remove(QThread::currentThread());
+    m_adjustment->ReleaseJob(m_job);
+}
+
 void KTStyleProxy::Private::CancelAndWait()
 {
     while (running > 0) {
@@ -307,12 +323,11 @@ bool KTStyleProxy::IsFilter() const
 
 QRect KTStyleProxy::GetProcessingRectangle(const QRect& rect) const
 {
-    const Private::EffectList list = d->Enter();
+    const Private::Call call(*d);
     QRect result = rect;
-    for (const auto& effect : list)
+    for (const auto& effect : call.effects)
         if (effect.first && !effect.second.isEmpty())
             result = effect.first->GetProcessingRectangle(effect.second, result);
-    d->Leave();
     return result;
 }
 
@@ -491,28 +506,23 @@ bool KTStyleProxy::ProcessImage(VLImage<KTRGBA32i, 128, 128>& image, const QSize
     if (image.IsEmpty())
         return true;
     const QRect area = rect.isEmpty() ? image.GetImageRect() : rect;
-    const Private::EffectList list = d->Enter();
+    const Private::Call call(*d);
     emit InternalJobNumberChanged(0);
-    emit InternalRangeChanged(0, int(list.size()) * 100);
+    emit InternalRangeChanged(0, int(call.effects.size()) * 100);
     bool complete = true;
     int done = 0;
-    for (const auto& effect : list) {
+    for (const auto& effect : call.effects) {
         if (effect.first && !effect.second.isEmpty()) {
             VLAdjustmentJob* job = effect.first->StartJob(effect.second, &image, area, size);
             if (job) {
+                bool ran = false;
                 {
-                    QWriteLocker jobs(&d->jobLock);
-                    d->jobs.insert(QThread::currentThread(), job);
+                    const Private::RunningJob running(*d, effect.first, job);
                     connect(job, &VLAdjustmentJob::RangeChanged, this, &KTStyleProxy::OnProgressRangeChanged,
                             Qt::QueuedConnection);
                     connect(job, &VLAdjustmentJob::ProgressChanged, this, &KTStyleProxy::OnProgressChanged,
                             Qt::QueuedConnection);
-                }
-                const bool ran = job->Run();
-                {
-                    QWriteLocker jobs(&d->jobLock);
-                    d->jobs.remove(QThread::currentThread());
-                    effect.first->ReleaseJob(job);
+                    ran = job->Run();
                 }
                 if (!ran) {
                     complete = false;
@@ -524,7 +534,6 @@ bool KTStyleProxy::ProcessImage(VLImage<KTRGBA32i, 128, 128>& image, const QSize
         }
         emit InternalJobNumberChanged(++done);
     }
-    d->Leave();
     return complete;
 }
 
@@ -533,22 +542,17 @@ bool KTStyleProxy::ProcessImage(QImage& image, const QSize& size, const QRect& r
     if (image.size().isEmpty())
         return true;
     const QRect area = rect.isEmpty() ? image.rect() : rect;
-    const Private::EffectList list = d->Enter();
+    const Private::Call call(*d);
     bool complete = true;
-    for (const auto& effect : list) {
+    for (const auto& effect : call.effects) {
         if (!effect.first || effect.second.isEmpty())
             continue;
         VLAdjustmentJob* job = effect.first->StartJob(effect.second, &image, area, size);
         if (job) {
+            bool ran = false;
             {
-                QWriteLocker jobs(&d->jobLock);
-                d->jobs.insert(QThread::currentThread(), job);
-            }
-            const bool ran = job->Run();
-            {
-                QWriteLocker jobs(&d->jobLock);
-                d->jobs.remove(QThread::currentThread());
-                effect.first->ReleaseJob(job);
+                const Private::RunningJob running(*d, effect.first, job);
+                ran = job->Run();
             }
             if (!ran) {
                 complete = false;
@@ -558,7 +562,6 @@ bool KTStyleProxy::ProcessImage(QImage& image, const QSize& size, const QRect& r
             effect.first->Process(effect.second, &image, area, size);
         }
     }
-    d->Leave();
     return complete;
 }
 
@@ -576,13 +579,19 @@ void KTStyleProxy::ProcessImage(QSharedPointer<QImage> image, const QSize& size)
         if (!image)
             return QSharedPointer<QImage>();
         // Counted as a running call, so no session it uses goes meanwhile.
-        const Private::EffectList list = p->Enter();
-        QSharedPointer<QImage> copy(new QImage(*image));
-        for (const auto& effect : list)
-            if (effect.first && !effect.second.isEmpty())
-                effect.first->Process(effect.second, copy.data(), copy->rect(), size);
-        p->Leave();
-        return copy;
+        const Private::Call call(*p);
+        try {
+            QSharedPointer<QImage> copy(new QImage(*image));
+            for (const auto& effect : call.effects)
+                if (effect.first && !effect.second.isEmpty())
+                    effect.first->Process(effect.second, copy.data(), copy->rect(), size);
+            return copy;
+        } catch (const std::exception& error) {
+            // A failed preview gives no image; the exception would otherwise
+            // wait in the future until the proxy's destructor rethrew it.
+            VL_LOG(QStringLiteral("Unexpected exception %1").arg(QString::fromLocal8Bit(error.what())));
+            return QSharedPointer<QImage>();
+        }
     }));
     d->busy = true;
     d->pendingImage.reset();
@@ -598,7 +607,9 @@ bool KTStyleProxy::CancelProcessing()
 
 void KTStyleProxy::OnProcessImageReadyAt(int index)
 {
-    emit ImageReady(d->watcher.resultAt(index));
+    const QSharedPointer<QImage> image = d->watcher.resultAt(index);
+    if (image)
+        emit ImageReady(image);
 }
 
 void KTStyleProxy::OnProcessImageFinished()

@@ -28,6 +28,8 @@ public:
     QRect GetRect() const override { return QRect(); }
     bool Run() override
     {
+        if (throwing)
+            throw std::bad_alloc();
         started.release();
         while (!aborted.load()) {
             if (gate.tryAcquire(1, 10))
@@ -41,6 +43,7 @@ public:
     QSemaphore started;
     QSemaphore gate;
     std::atomic<bool> aborted{false};
+    bool throwing = false;
 };
 
 // The test effect: inverts colours (Process), or runs a gated job; records
@@ -80,8 +83,16 @@ public:
         QMutexLocker locker(&mutex);
         return blobs.value(session);
     }
+    bool Process(const QString&, QImage*, const QRect&, const QSize&) override
+    {
+        if (throwing)
+            throw std::bad_alloc();
+        return true;
+    }
     bool Process(const QString&, RGBAImage* image, const QRect& rect, const QSize&) override
     {
+        if (throwing)
+            throw std::bad_alloc();
         const QRect r = rect.intersected(image->GetImageRect());
         for (int y = r.top(); y <= r.bottom(); ++y)
             for (int x = r.left(); x <= r.right(); ++x) {
@@ -118,6 +129,7 @@ public:
     QStringList events;
     QMap<QString, QByteArray> blobs;
     GatedJob* gated = nullptr;
+    std::atomic<bool> throwing{false};
 
 private:
     QString m_id;
@@ -207,6 +219,59 @@ TEST_F(KTStyleProxyTest, SynchronousStylingAppliesTheEnabledEffectsInOrder)
     QSignalSpy ready(&proxy, &KTStyleProxy::ImageReady);
     proxy.ProcessImage(QSharedPointer<QImage>(new QImage(picture)), QSize(20, 20));
     ASSERT_TRUE(ready.wait(Timeout));
+}
+
+// A styling call whose effect or job throws (out of memory) passes the
+// exception on and ends: removing the effect afterwards does not wait for
+// it, and the throwing job was given back and is no longer cancelled.
+TEST_F(KTStyleProxyTest, AStylingCallThatThrowsEndsAndFreesTheProxy)
+{
+    enum Kind { TiledImage, FlatImage, TiledImageJob };
+    for (Kind kind : {TiledImage, FlatImage, TiledImageJob}) {
+        KTStyleProxy proxy;
+        ASSERT_TRUE(proxy.AddEffect(effect.GetID(), QByteArray(), true));
+        GatedJob job;
+        job.throwing = true;
+        effect.gated = kind == TiledImageJob ? &job : nullptr;
+        effect.throwing = kind != TiledImageJob;
+        VLImageRGBA32 image = Solid(0xFF102030);
+        QImage picture(20, 20, QImage::Format_ARGB32);
+        if (kind == FlatImage)
+            EXPECT_THROW(proxy.ProcessImage(picture, QSize(20, 20), QRect()), std::bad_alloc);
+        else
+            EXPECT_THROW(proxy.ProcessImage(image, QSize(200, 150), QRect()), std::bad_alloc);
+        effect.gated = nullptr;
+        effect.throwing = false;
+        EXPECT_TRUE(proxy.CancelProcessing());
+        EXPECT_FALSE(job.aborted.load());
+        EXPECT_TRUE(proxy.removeRows(0, 1)) << kind;
+        QMutexLocker locker(&effect.mutex);
+        EXPECT_EQ(effect.events.contains(QStringLiteral("job done")), kind == TiledImageJob) << kind;
+        effect.events.clear();
+    }
+}
+
+// A preview styled on the pool whose effect throws gives no image; the
+// next request is styled as usual.
+TEST_F(KTStyleProxyTest, APreviewWhoseEffectThrowsGivesNoImage)
+{
+    KTStyleProxy proxy;
+    ASSERT_TRUE(proxy.AddEffect(effect.GetID(), QByteArray(), true));
+    QSignalSpy ready(&proxy, &KTStyleProxy::ImageReady);
+    QList<QSharedPointer<QImage>> images;
+    QObject::connect(&proxy, &KTStyleProxy::ImageReady, [&](QSharedPointer<QImage> image) { images.append(image); });
+    QImage picture(20, 20, QImage::Format_ARGB32);
+    picture.fill(0xFF102030);
+    effect.throwing = true;
+    proxy.ProcessImage(QSharedPointer<QImage>(new QImage(picture)), QSize(20, 20));
+    // Waits for the failed call to end (the model waits for running calls).
+    EXPECT_TRUE(proxy.removeRows(0, 1));
+    effect.throwing = false;
+    ASSERT_TRUE(proxy.AddEffect(effect.GetID(), QByteArray(), true));
+    proxy.ProcessImage(QSharedPointer<QImage>(new QImage(picture)), QSize(20, 20));
+    ASSERT_TRUE(ready.wait(Timeout));
+    ASSERT_EQ(images.size(), 1);
+    EXPECT_FALSE(images.first().isNull());
 }
 
 // A session is released only after the styling calls that use it were
