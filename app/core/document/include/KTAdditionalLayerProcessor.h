@@ -6,7 +6,7 @@
 // layer's content through it instead of through the standard composition
 // operation. Regions are in the coordinates of their own images.
 
-#include "GenericRGBABlendFunction.h"
+#include <GenericRGBABlendFunction.h>
 
 #include <VLImage.h>
 

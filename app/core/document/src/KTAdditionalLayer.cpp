@@ -1,6 +1,6 @@
 #include "KTAdditionalLayer.h"
 
-#include "GenericRGBABlendFunction.h"
+#include <GenericRGBABlendFunction.h>
 
 KTAdditionalLayer::KTAdditionalLayer()
     : lockHolder(new QReadWriteLock(QReadWriteLock::NonRecursive))

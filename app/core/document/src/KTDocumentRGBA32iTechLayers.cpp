@@ -11,7 +11,7 @@
 
 #include "KTDocumentGuard.h"
 #include "KTTechLayerComposer.h"
-#include "GenericRGBABlendFunction.h"
+#include <GenericRGBABlendFunction.h>
 
 #include <VLCompose.h>
 #include <VLDiagnostics.h>

@@ -9,7 +9,11 @@
 #include "KTTechLayerComposer.h"
 #include "SolidColorFillLayerData.h"
 
+#include <KTBlend.h>
+
 #include <QSignalSpy>
+
+#include <type_traits>
 
 namespace {
 
@@ -262,6 +266,11 @@ TEST_F(KTTechLayersTest, MaskCommitsThroughTheSelection)
 }
 
 // A tool's own merge: it paints the content in as solid white.
+// The document's composer is the image library's type: one definition,
+// which this file sees through both headers.
+static_assert(std::is_base_of<KTBlend::GenericRGBABlendFunction, KTAdditionalLayerProcessor>::value,
+              "a technical layer's composer is the image library's composer");
+
 class WhiteProcessor : public KTAdditionalLayerProcessor
 {
 public:

@@ -6,6 +6,7 @@
 // images are composed with Compose and its kin (VLCompose.h), which are much
 // faster than a loop over these.
 
+#include "GenericRGBABlendFunction.h"
 #include "KTRGBA32i.h"
 
 namespace KTBlend {
@@ -117,17 +118,6 @@ public:
 
 private:
     int m_offset;
-};
-
-// Base of a composer of one's own (a tool that lays a technical layer onto
-// its layer in a way no composition code expresses). Holders keep clones.
-class GenericRGBABlendFunction
-{
-public:
-    virtual ~GenericRGBABlendFunction() = default;
-    virtual GenericRGBABlendFunction* Clone() const = 0;
-    // Lays count source pixels onto the destination pixels.
-    virtual void operator()(const KTRGBA32i* source, KTRGBA32i* destination, int count) const = 0;
 };
 
 } // namespace KTBlend

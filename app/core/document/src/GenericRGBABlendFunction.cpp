@@ -1,3 +1,0 @@
-#include "GenericRGBABlendFunction.h"
-
-KTBlend::GenericRGBABlendFunction::~GenericRGBABlendFunction() = default;
