@@ -48,6 +48,8 @@
 #include <QString>
 #include <QTransform>
 
+#include <atomic>
+
 #include "TextParagraphParams.h"
 
 class FillLayerDataBase;
@@ -363,7 +365,9 @@ public:
     virtual void CommitAdditionalMaskToSelection(uint index, const QRect& rect) = 0;
     virtual void BlendAll() = 0;
     virtual void BlendRect(const QRect& rect) = 0;
-    virtual void RebuildComposition(bool& cancelled) = 0;
+    // Composes the whole document on the calling thread; another thread may
+    // set the flag to stop it.
+    virtual void RebuildComposition(std::atomic<bool>& cancelled) = 0;
     virtual bool GetLayerPixel(uint index, const QPoint& point, KTRGBA32i& out) const = 0;
     virtual bool CheckResourceRequest(const QList<QRect>&, const QList<QRect>&) const;
     virtual KTChannelModel* GetChannelModel() const = 0;

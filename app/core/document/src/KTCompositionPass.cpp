@@ -8,9 +8,9 @@ using namespace KTCompositionRules;
 
 namespace {
 
-bool IsCancelled(const bool* cancel)
+bool IsCancelled(const std::atomic<bool>* cancel)
 {
-    return cancel && __atomic_load_n(cancel, __ATOMIC_RELAXED);
+    return cancel && cancel->load(std::memory_order_relaxed);
 }
 
 } // namespace

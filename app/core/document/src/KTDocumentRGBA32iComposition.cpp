@@ -93,10 +93,10 @@ QObject* KTDocumentRGBA32i::StyleProgressSource() const
 
 // ---- document operations ----------------------------------------------------
 
-void KTDocumentRGBA32i::RebuildComposition(bool& cancelled)
+void KTDocumentRGBA32i::RebuildComposition(std::atomic<bool>& cancelled)
 {
     KT_DOC_TRY
-    if (!m_container.RebuildComposite(&cancelled) || cancelled)
+    if (!m_container.RebuildComposite(&cancelled) || cancelled.load())
         return;
     StylizeComposite(GetLayerRect(0));
     std::lock_guard<std::mutex> guard(m_blendingMutex);

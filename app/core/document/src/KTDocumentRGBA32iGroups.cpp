@@ -42,6 +42,7 @@ bool AnyEnclosingGroup(const KTLayer* layer, Test test)
 
 bool KTDocumentRGBA32i::IsGroup(uint index) const
 {
+    QReadLocker table(&m_container.tableLock);
     return index != 0 && int(index) < m_container.layers.size() &&
            m_container.layers[int(index)].kind == KTLayerKindGroup;
 }

@@ -248,7 +248,7 @@ void KTLayerContainer::KeepGroupImages(const std::vector<std::pair<int, VLImageR
     }
 }
 
-bool KTLayerContainer::RebuildComposite(const bool* cancel)
+bool KTLayerContainer::RebuildComposite(const std::atomic<bool>* cancel)
 {
     const bool interactive = ReadInteractiveEdit();
     QReadLocker table(&tableLock);

@@ -393,7 +393,7 @@ TEST(KTCompositionPass, MergeOfGroupMembersIsNotBlank)
 
 TEST(KTCompositionPass, CancelFlagStopsBeforeTheNextLayer)
 {
-    bool cancel = true;
+    const std::atomic<bool> cancel{true};
     KTCompositionPass pass(Stack({Pixels(Background(), QPoint())}), CanvasRect, Canvas);
     pass.SetCancelFlag(&cancel);
     VLImageRGBA32 out(300, 260, true);

@@ -123,7 +123,7 @@ TEST(KTDocumentComposition, BlendingThreadComposesTheDocument)
         EXPECT_TRUE(Composite(*document) == flat);
     }
 
-    bool cancelled = false;
+    std::atomic<bool> cancelled{false};
     document->RebuildComposition(cancelled);
     EXPECT_TRUE(Composite(*document) == flat);
     cancelled = true;

@@ -165,14 +165,15 @@ TEST_F(KTDocumentLockerTest, ChannelAndSelectionLockersHoldTheirLocks)
 }
 
 // Table writers (creation) and layer readers on other threads, many times
-// over: the lock order keeps them from deadlocking (and under the thread
-// sanitizer from racing).
+// over: the lock order keeps them from deadlocking, and every reader takes
+// the table lock (the thread sanitizer sees a reader that does not).
 TEST_F(KTDocumentLockerTest, TableWritersAndLayerReadersRunTogether)
 {
     std::future<void> readers = std::async(std::launch::async, [this] {
         for (int round = 0; round < 200; ++round) {
             const uint count = document->GetLayerCount();
             for (uint i = 0; i < count; ++i) {
+                document->IsGroup(i);
                 KTDocumentLayerLockerForRead locker(document, i);
                 document->GetLayerRect(i);
             }

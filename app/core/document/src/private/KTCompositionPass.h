@@ -26,6 +26,7 @@
 #include <QSize>
 #include <QVector>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <vector>
@@ -45,8 +46,9 @@ public:
     void SetAttachAdjustmentTargets(bool attach) { m_attachTargets = attach; }
     // Every layer composes straight into the output; groups add nothing.
     void SetFlattenGroups(bool flatten) { m_flattenGroups = flatten; }
-    // Polled before each layer; the pass stops when it reads true.
-    void SetCancelFlag(const bool* cancel) { m_cancel = cancel; }
+    // Polled before each layer; the pass stops when it reads true (another
+    // thread sets it).
+    void SetCancelFlag(const std::atomic<bool>* cancel) { m_cancel = cancel; }
     // Called when the walk reaches a group that composes into an image of
     // its own, with the record index and that image (the region's size),
     // before it is laid down; the image stays valid for the call only.
@@ -107,7 +109,7 @@ private:
     bool m_interactive = false;
     bool m_attachTargets = false;
     bool m_flattenGroups = false;
-    const bool* m_cancel = nullptr;
+    const std::atomic<bool>* m_cancel = nullptr;
     std::function<void(int)> m_progress;
     std::function<void(int, const VLImageRGBA32&)> m_groupComposed;
 

@@ -214,7 +214,7 @@ public:
     void CommitAdditionalMaskToSelection(uint index, const QRect& rect) override;
     void BlendAll() override;
     void BlendRect(const QRect& rect) override;
-    void RebuildComposition(bool& cancelled) override;
+    void RebuildComposition(std::atomic<bool>& cancelled) override;
     bool GetLayerPixel(uint index, const QPoint& point, KTRGBA32i& out) const override;
     KTChannelModel* GetChannelModel() const override;
     void LayerDataChangedExternal(uint index) override;

@@ -113,7 +113,7 @@ public:
     QRect ComposeAllLayers();
     // The full pass on the calling thread, stopped (composite unchanged)
     // when *cancel becomes true; false then.
-    bool RebuildComposite(const bool* cancel);
+    bool RebuildComposite(const std::atomic<bool>* cancel);
     // The whole stack composed into out (replaced); answers its rectangle.
     QRect FlattenLayers(VLImageRGBA32& out) const;
     // The listed layers composed into out (replaced by an image of the
