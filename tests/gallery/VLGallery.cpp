@@ -149,6 +149,9 @@ void Settle()
     QApplication::processEvents();
     QApplication::sendPostedEvents();
     QApplication::processEvents();
+    // The gallery never enters the event loop, where deleteLater would take
+    // effect: what a closed window scheduled for deletion goes here.
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 int Run(QApplication& app, int argc, char** argv, const QString& galleryName, const QList<Entry>& entries,

@@ -69,7 +69,8 @@ struct Entry
 int Run(QApplication& app, int argc, char** argv, const QString& galleryName, const QList<Entry>& entries,
         const Rules& extraRules = Rules());
 
-// Lets events run until queued work and deferred layout have settled.
+// Lets events run until queued work, deferred layout and deferred deletions
+// have settled.
 void Settle();
 
 // Galleries made of several sources: each source registers its entries with

@@ -3,6 +3,7 @@
 // Small helpers shared by the test executables.
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QDir>
 #include <QString>
 #include <QTemporaryDir>
@@ -22,6 +23,19 @@ inline QString HomeDir()
 {
     return QDir::homePath();
 }
+
+// Deletes what a test scheduled with deleteLater when the test ends, as the
+// program's event loop would: the test runner never returns to one, so the
+// objects would otherwise live to the end of the process (and be reported as
+// leaks).
+class DeferredDeletions : public ::testing::EmptyTestEventListener
+{
+public:
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
 
 // Runs every test under an application object of type App on the offscreen
 // platform, with a private, empty home folder, so no test reads or writes the
@@ -45,6 +59,7 @@ int RunAllTests(int argc, char** argv)
     App app(argc, argv);
     QCoreApplication::setOrganizationName("Velmora");
     QCoreApplication::setApplicationName("Velmora");
+    ::testing::UnitTest::GetInstance()->listeners().Append(new DeferredDeletions);
     return RUN_ALL_TESTS();
 }
 

@@ -92,6 +92,7 @@ void KTToolBar::RemoveWidget(QWidget* widget)
         if (own && own->Widget() == widget) {
             m_items.removeAt(k);
             disconnect(action, &QObject::destroyed, this, nullptr);
+            own->HandBack();
             removeAction(action); // the bar lets the widget go, alive
             widget->hide();
             widget->setParent(nullptr);

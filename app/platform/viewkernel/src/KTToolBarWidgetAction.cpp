@@ -22,6 +22,12 @@ void KTToolBarWidgetAction::deleteWidget(QWidget* widget)
 {
     if (!widget)
         return;
+    if (!m_handBack) {
+        // The bar goes or drops the item: the widget goes with it.
+        QWidgetAction::deleteWidget(widget);
+        return;
+    }
+    m_handBack = false;
     widget->hide();
     widget->setParent(nullptr);
 }

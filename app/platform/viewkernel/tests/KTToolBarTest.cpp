@@ -77,6 +77,26 @@ TEST_F(KernelTest, RemovedWidgetLeavesTheBarAlive)
     EXPECT_EQ(bar.widgetForAction(bar.actions().first()), b.data());
 }
 
+// The bar owns what it holds: its widgets go with it (once deferred
+// deletions ran, as in the program's event loop); a widget handed back by
+// RemoveWidget stays alive, owned by the caller.
+TEST_F(KernelTest, TheBarDeletesItsWidgetsButNotOneHandedBack)
+{
+    QPointer<QLabel> kept = new QLabel("kept");
+    QPointer<QLabel> handedBack = new QLabel("handed back");
+    {
+        KTToolBar bar;
+        bar.AddWidget(kept, 1);
+        bar.AddWidget(handedBack, 2);
+        bar.RemoveWidget(handedBack);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(kept.isNull());
+    ASSERT_FALSE(handedBack.isNull());
+    EXPECT_EQ(handedBack->parent(), nullptr);
+    delete handedBack;
+}
+
 TEST_F(KernelTest, ContainerKeepsActionsAndWidgetsInOrder)
 {
     KTToolBarContainer container;

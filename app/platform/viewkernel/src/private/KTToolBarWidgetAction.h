@@ -1,8 +1,8 @@
 #pragma once
 
-// Puts a caller's widget into a tool bar without the action owning it: when
-// the tool bar lets the widget go, it is hidden and unparented, never
-// deleted, so RemoveWidget can hand it back alive.
+// Puts a caller's widget into a tool bar. The bar owns the widgets it holds
+// (they go with the bar), except one that RemoveWidget hands back: that one
+// is hidden and unparented, alive.
 
 #include <QPointer>
 #include <QWidgetAction>
@@ -13,6 +13,8 @@ class KTToolBarWidgetAction : public QWidgetAction
 public:
     KTToolBarWidgetAction(QWidget* widget, QObject* parent);
     QWidget* Widget() const;
+    // The next time the bar lets the widget go, it is handed back alive.
+    void HandBack() { m_handBack = true; }
 
 protected:
     QWidget* createWidget(QWidget* parent) override;
@@ -20,4 +22,5 @@ protected:
 
 private:
     QPointer<QWidget> m_widget;
+    bool m_handBack = false;
 };
