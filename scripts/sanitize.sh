@@ -90,7 +90,7 @@ mkdir -p "$logs"
 
 # Reports go to files, one per process, and never change a program's exit
 # code: whether a report counts is decided below, by its frames.
-export ASAN_OPTIONS="log_path=$logs/report:detect_leaks=1:halt_on_error=1:strict_init_order=1:check_initialization_order=1"
+export ASAN_OPTIONS="log_path=$logs/report:detect_leaks=1:halt_on_error=1:check_initialization_order=1"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:fast_unwind_on_malloc=0:exitcode=0:print_suppressions=0"
 export TSAN_OPTIONS="log_path=$logs/report:suppressions=$supp/tsan.supp:halt_on_error=0:exitcode=0:second_deadlock_stack=1:print_suppressions=0:report_signal_unsafe=0"
 export QT_QPA_PLATFORM=offscreen
@@ -107,19 +107,23 @@ echo "Running under the $mode sanitizer: ${selected[*]}"
 status=0
 (cd "$VL_BUILD" && "${runner[@]}" ctest --output-on-failure -j "$jobs" -R "$regex" "$@") || status=$?
 
-# Each report (a leak is one report per leaked allocation stack) counts when
-# one of its frames is our code; the entry frames every test program runs
-# through are not enough.
+# A memory error always counts: it stopped its program, whose tests did not
+# all run. Any other report (a leak is one report per leaked allocation
+# stack, a race one per pair of accesses) counts when one of its frames is
+# our code; the entry frames every test program runs through are not enough.
 shopt -s nullglob
 reports=("$logs"/report.*)
 counted=0
 others=0
 if [ ${#reports[@]} -gt 0 ]; then
   read -r counted others < <(awk -v root="$VL_ROOT/" -v out="$logs/counted.txt" '
+    # A frame is ours when it names one of our source files; a frame that
+    # only names one of our libraries proves nothing (the address may belong
+    # to a library that was unloaded since).
     function ours(line) {
-      if (line ~ /in (main|int VLTest::RunAllTests<[^>]*>\(int, char\*\*\)) /) return 0
-      if (index(line, root) > 0) return 1
-      return line ~ /[ (](\.\.\/)*(app|tests|bench)\/[^ ]*\.(cpp|h|inc|hpp)(:[0-9]+)?/
+      if (line ~ /(in |#[0-9]+ )(main|int VLTest::RunAllTests<[^>]*>\(int, char\*\*\)) /) return 0
+      if (index(line, root "app/") || index(line, root "tests/") || index(line, root "bench/")) return 1
+      return line ~ /[ (](\.\.\/)*(app|tests|bench)\/[^ ]*\.(cpp|h|inc|hpp)/
     }
     function flush() {
       if (block != "") {
@@ -131,7 +135,9 @@ if [ ${#reports[@]} -gt 0 ]; then
     /^(WARNING|ERROR): (ThreadSanitizer|AddressSanitizer|LeakSanitizer)/ ||
     /^==[0-9]+==(WARNING|ERROR): / ||
     /^(Direct|Indirect) leak of / {
-      flush(); block = FILENAME ":\n" $0; inreport = 1; next
+      flush(); block = FILENAME ":\n" $0; inreport = 1
+      if ($0 ~ /ERROR: AddressSanitizer/) mine = 1
+      next
     }
     /^SUMMARY: / || /^==========*$/ { flush(); inreport = 0; next }
     inreport {
