@@ -103,7 +103,7 @@ TEST_F(KTChannelModelTest, UserChannelsHaveRowsAfterTheCompositeAndTheLastVisibl
 TEST_F(KTChannelModelTest, ComponentThumbnailsShowOneComponentAsGrey)
 {
     ASSERT_TRUE(document->InsertLayerWithImage("L", Filled(400, 100, 0xFF204080u), QPoint(0, 0), 0, 1.0, 1));
-    bool cancelled = false;
+    std::atomic<bool> cancelled{false};
     document->RebuildComposition(cancelled);
     KTDocumentModel layers;
     layers.SetDevicePixelRatio(1.0);
