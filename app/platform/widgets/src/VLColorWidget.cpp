@@ -1,0 +1,382 @@
+#include "VLColorWidget.h"
+
+#include "VLColorPickerParts.h"
+#include "VLColorWidget_p.h"
+#include "VLSpinBox.h"
+
+#include <QDataStream>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIODevice>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+// The saved state: "VLCW", then the version of what follows.
+constexpr quint32 kStateMagic = 0x564C4357;
+constexpr quint16 kStateVersion = 1;
+constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_5_15;
+
+QColor Normalised(const QColor& color)
+{
+    return color.isValid() ? color.toRgb() : QColor();
+}
+
+// A colour read from a stream: one of the specs a colour can have, or none
+// where none is allowed.
+bool KnownSpec(const QColor& color, bool invalidAllowed)
+{
+    switch (color.spec()) {
+    case QColor::Rgb:
+    case QColor::Hsv:
+    case QColor::Cmyk:
+    case QColor::Hsl:
+    case QColor::ExtendedRgb:
+        return true;
+    case QColor::Invalid:
+        return invalidAllowed;
+    }
+    return false;
+}
+
+bool Same(const QColor& a, const QColor& b)
+{
+    return a.isValid() == b.isValid() && a.rgba() == b.rgba();
+}
+
+int Percent(int byteValue)
+{
+    return int(std::lround(byteValue * 100.0 / 255.0));
+}
+
+int FromPercent(int percent)
+{
+    return int(std::lround(percent * 255.0 / 100.0));
+}
+
+VLSpinBox* MakeBox(QWidget* parent, int maximum, const QString& suffix, const QString& name)
+{
+    auto* box = new VLSpinBox(parent);
+    box->setObjectName(name);
+    box->setRange(0, maximum);
+    box->setSuffix(suffix);
+    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    box->setAlignment(Qt::AlignRight);
+    box->setMinimumWidth(56);
+    return box;
+}
+
+} // namespace
+
+VLColorWidgetPrivate::VLColorWidgetPrivate(VLColorWidget* owner) : q(owner) {}
+
+void VLColorWidgetPrivate::Build()
+{
+    swatches = new VLColorSwatches(q);
+    compare = new VLColorCompare(q);
+    field = new VLColorField(q);
+    hueStrip = new VLHueStrip(q);
+    hexEdit = new QLineEdit(q);
+    hexEdit->setObjectName(QStringLiteral("VLColorHex"));
+    hexEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Fa-f]{6}")), hexEdit));
+    hexEdit->setMaxLength(6);
+    hexEdit->setFixedWidth(72);
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(10);
+    top->addWidget(swatches);
+    top->addWidget(compare, 0, Qt::AlignVCenter);
+    top->addStretch(1);
+    top->addWidget(new QLabel(QStringLiteral("#"), q));
+    top->addWidget(hexEdit, 0, Qt::AlignVCenter);
+
+    auto* middle = new QHBoxLayout;
+    middle->setSpacing(6);
+    middle->addWidget(field, 1);
+    middle->addWidget(hueStrip);
+
+    hueBox = MakeBox(q, 359, QStringLiteral("\u00b0"), QStringLiteral("VLColorHue"));
+    saturationBox = MakeBox(q, 100, QStringLiteral("%"), QStringLiteral("VLColorSaturation"));
+    brightnessBox = MakeBox(q, 100, QStringLiteral("%"), QStringLiteral("VLColorBrightness"));
+    redBox = MakeBox(q, 255, QString(), QStringLiteral("VLColorRed"));
+    greenBox = MakeBox(q, 255, QString(), QStringLiteral("VLColorGreen"));
+    blueBox = MakeBox(q, 255, QString(), QStringLiteral("VLColorBlue"));
+    auto* numbers = new QGridLayout;
+    numbers->setHorizontalSpacing(4);
+    numbers->setVerticalSpacing(6);
+    const QList<QPair<QString, QSpinBox*>> rows[2] = {
+        {{VLColorWidget::tr("H:"), hueBox}, {VLColorWidget::tr("S:"), saturationBox},
+         {VLColorWidget::tr("B:"), brightnessBox}},
+        {{VLColorWidget::tr("R:"), redBox}, {VLColorWidget::tr("G:"), greenBox}, {VLColorWidget::tr("B:"), blueBox}}};
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            auto* label = new QLabel(rows[row].at(column).first, q);
+            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            label->setBuddy(rows[row].at(column).second);
+            numbers->addWidget(label, row, column * 2);
+            numbers->addWidget(rows[row].at(column).second, row, column * 2 + 1);
+        }
+    }
+    numbers->setColumnStretch(1, 1);
+    numbers->setColumnStretch(3, 1);
+    numbers->setColumnStretch(5, 1);
+
+    auto* layout = new QVBoxLayout(q);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(8);
+    layout->addLayout(top);
+    layout->addLayout(middle, 1);
+    layout->addLayout(numbers);
+
+    QObject::connect(field, &VLColorField::SaturationValuePicked, q,
+                     [this](int s, int v) { OnFieldPicked(s, v); });
+    QObject::connect(hueStrip, &VLHueStrip::HuePicked, q, [this](int h) { OnHuePicked(h); });
+    for (QSpinBox* box : {hueBox, saturationBox, brightnessBox})
+        QObject::connect(box, qOverload<int>(&QSpinBox::valueChanged), q, [this] { OnHsvEdited(); });
+    for (QSpinBox* box : {redBox, greenBox, blueBox})
+        QObject::connect(box, qOverload<int>(&QSpinBox::valueChanged), q, [this] { OnRgbEdited(); });
+    QObject::connect(hexEdit, &QLineEdit::editingFinished, q, [this] { OnHexEdited(); });
+    QObject::connect(swatches, &VLColorSwatches::PartClicked, q, [this](int part) { OnSwatchPart(part); });
+    QObject::connect(compare, &VLColorCompare::PreviousClicked, q, [this] {
+        if (recent.isValid())
+            SetColor(backgroundActive, recent, FromOutside);
+    });
+}
+
+void VLColorWidgetPrivate::SetColor(bool isBackground, const QColor& color, Source source)
+{
+    const QColor next = Normalised(color);
+    if (!next.isValid())
+        return;
+    QColor& slot = isBackground ? background : foreground;
+    const bool changed = !Same(slot, next);
+    slot = next;
+    if (isBackground == backgroundActive) {
+        if (source != FromField && source != FromHue && source != FromHsv && next.hsvHue() >= 0)
+            hue = next.hsvHue();
+        ShowActive(source);
+    } else {
+        swatches->SetColors(foreground, background);
+    }
+    if (!changed)
+        return;
+    if (isBackground)
+        emit q->BackgroundChanged(next);
+    else
+        emit q->ForegroundChanged(next);
+}
+
+void VLColorWidgetPrivate::ShowActive(Source source)
+{
+    showing = true;
+    const QColor color = Active();
+    swatches->SetColors(foreground, background);
+    compare->SetColors(color, recent);
+    if (source != FromField)
+        field->SetSaturationValue(color.hsvSaturation(), color.value());
+    field->SetHue(hue);
+    if (source != FromHue)
+        hueStrip->SetHue(hue);
+    if (source != FromHsv) {
+        hueBox->setValue(hue);
+        saturationBox->setValue(Percent(color.hsvSaturation()));
+        brightnessBox->setValue(Percent(color.value()));
+    }
+    if (source != FromRgb) {
+        redBox->setValue(color.red());
+        greenBox->setValue(color.green());
+        blueBox->setValue(color.blue());
+    }
+    if (source != FromHex)
+        hexEdit->setText(color.name(QColor::HexRgb).mid(1).toUpper());
+    showing = false;
+}
+
+void VLColorWidgetPrivate::SetBackgroundActive(bool on)
+{
+    const bool next = on && !single;
+    if (next == backgroundActive)
+        return;
+    backgroundActive = next;
+    swatches->SetBackgroundActive(next);
+    if (Active().hsvHue() >= 0)
+        hue = Active().hsvHue();
+    ShowActive(FromOutside);
+    emit q->BackgroundFlagChanged(next);
+}
+
+void VLColorWidgetPrivate::OnFieldPicked(int saturation, int value)
+{
+    QColor color = QColor::fromHsv(hue, saturation, value, Active().alpha());
+    SetColor(backgroundActive, color, FromField);
+}
+
+void VLColorWidgetPrivate::OnHuePicked(int pickedHue)
+{
+    hue = pickedHue;
+    const QColor active = Active();
+    SetColor(backgroundActive, QColor::fromHsv(hue, active.hsvSaturation(), active.value(), active.alpha()), FromHue);
+}
+
+void VLColorWidgetPrivate::OnHsvEdited()
+{
+    if (showing)
+        return;
+    hue = hueBox->value();
+    const QColor color = QColor::fromHsv(hue, FromPercent(saturationBox->value()),
+                                         FromPercent(brightnessBox->value()), Active().alpha());
+    SetColor(backgroundActive, color, FromHsv);
+}
+
+void VLColorWidgetPrivate::OnRgbEdited()
+{
+    if (showing)
+        return;
+    SetColor(backgroundActive, QColor(redBox->value(), greenBox->value(), blueBox->value(), Active().alpha()),
+             FromRgb);
+}
+
+void VLColorWidgetPrivate::OnHexEdited()
+{
+    const QString text = hexEdit->text();
+    if (text.size() != 6) {
+        ShowActive(FromOutside);
+        return;
+    }
+    QColor color(QLatin1Char('#') + text);
+    color.setAlpha(Active().alpha());
+    SetColor(backgroundActive, color, FromHex);
+}
+
+void VLColorWidgetPrivate::OnSwatchPart(int part)
+{
+    switch (part) {
+    case VLColorSwatches::Foreground:
+        SetBackgroundActive(false);
+        break;
+    case VLColorSwatches::Background:
+        SetBackgroundActive(true);
+        break;
+    case VLColorSwatches::Swap: {
+        const QColor oldForeground = foreground;
+        const QColor oldBackground = background;
+        SetColor(false, oldBackground, FromOutside);
+        SetColor(true, oldForeground, FromOutside);
+        break;
+    }
+    case VLColorSwatches::Defaults:
+        SetColor(false, QColor(0, 0, 0), FromOutside);
+        SetColor(true, QColor(255, 255, 255), FromOutside);
+        break;
+    default:
+        break;
+    }
+}
+
+VLColorWidget::VLColorWidget(QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags), d(std::make_unique<VLColorWidgetPrivate>(this))
+{
+    setObjectName(QStringLiteral("VLColorWidget"));
+    d->Build();
+    d->ShowActive(VLColorWidgetPrivate::FromOutside);
+}
+
+VLColorWidget::~VLColorWidget()
+{
+    // The children outlive the private half by a moment; a focused field
+    // finishing its edit as the window goes must not reach it.
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
+}
+
+QColor VLColorWidget::GetForeground() const
+{
+    return d->foreground;
+}
+
+void VLColorWidget::SetForeground(const QColor& color)
+{
+    d->SetColor(false, color, VLColorWidgetPrivate::FromOutside);
+}
+
+QColor VLColorWidget::GetBackground() const
+{
+    return d->background;
+}
+
+void VLColorWidget::SetBackground(const QColor& color)
+{
+    d->SetColor(true, color, VLColorWidgetPrivate::FromOutside);
+}
+
+QColor VLColorWidget::GetRecentColor() const
+{
+    return d->recent;
+}
+
+void VLColorWidget::SetRecentColor(const QColor& color)
+{
+    d->recent = Normalised(color);
+    d->compare->SetColors(d->Active(), d->recent);
+}
+
+void VLColorWidget::UseOnlyOneControlColor()
+{
+    d->SetBackgroundActive(false);
+    d->single = true;
+    d->swatches->SetSingle(true);
+}
+
+bool VLColorWidget::IsOnlyOneControlColor() const
+{
+    return d->single;
+}
+
+bool VLColorWidget::GetBackgroundFlag() const
+{
+    return d->backgroundActive;
+}
+
+void VLColorWidget::SetBackgroundFlag(bool background)
+{
+    d->SetBackgroundActive(background);
+}
+
+QByteArray VLColorWidget::Save() const
+{
+    QByteArray state;
+    QDataStream out(&state, QIODevice::WriteOnly);
+    out.setVersion(kStreamVersion);
+    out << kStateMagic << kStateVersion << d->foreground << d->background << d->recent;
+    return state;
+}
+
+bool VLColorWidget::Restore(const QByteArray& state)
+{
+    // The state comes from settings files a user can edit: everything is
+    // read and checked before anything changes.
+    QDataStream in(state);
+    in.setVersion(kStreamVersion);
+    quint32 magic = 0;
+    quint16 version = 0;
+    in >> magic >> version;
+    if (in.status() != QDataStream::Ok || magic != kStateMagic || version != kStateVersion)
+        return false;
+    QColor foreground;
+    QColor background;
+    QColor recent;
+    in >> foreground >> background >> recent;
+    if (in.status() != QDataStream::Ok || !in.atEnd() || !KnownSpec(foreground, false) ||
+        !KnownSpec(background, false) || !KnownSpec(recent, true))
+        return false;
+    SetRecentColor(recent);
+    d->SetColor(false, foreground, VLColorWidgetPrivate::FromOutside);
+    d->SetColor(true, background, VLColorWidgetPrivate::FromOutside);
+    return true;
+}

@@ -1,0 +1,3 @@
+#include "VLDoubleSpinBox.h"
+
+VLDoubleSpinBox::VLDoubleSpinBox(QWidget* parent) : QDoubleSpinBox(parent) {}

@@ -1,0 +1,3 @@
+#include "VLSpinBox.h"
+
+VLSpinBox::VLSpinBox(QWidget* parent) : QSpinBox(parent) {}

@@ -1,0 +1,157 @@
+#include "VLColorWidget.h"
+
+#include <QDataStream>
+#include <QIODevice>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ColorWidgetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        widget.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    }
+
+    QWidget* Child(const char* name) { return widget.findChild<QWidget*>(QString::fromLatin1(name)); }
+
+    // The active colour as the user would set it: a click into the field.
+    void ClickField(double sx, double vy)
+    {
+        QWidget* field = Child("VLColorField");
+        ASSERT_NE(field, nullptr);
+        QTest::mouseClick(field, Qt::LeftButton, {},
+                          QPoint(int(sx * (field->width() - 1)), int(vy * (field->height() - 1))));
+    }
+
+    void ClickSwatch(const QPoint& at) { QTest::mouseClick(Child("VLColorSwatches"), Qt::LeftButton, {}, at); }
+
+    VLColorWidget widget;
+};
+
+TEST_F(ColorWidgetTest, StartsBlackOnWhiteWithTheForegroundActive)
+{
+    EXPECT_EQ(widget.GetForeground(), QColor(0, 0, 0));
+    EXPECT_EQ(widget.GetBackground(), QColor(255, 255, 255));
+    EXPECT_FALSE(widget.GetBackgroundFlag());
+    EXPECT_FALSE(widget.GetRecentColor().isValid());
+}
+
+TEST_F(ColorWidgetTest, ForegroundChangedComesForEveryChangeAndOnlyThen)
+{
+    QSignalSpy foreground(&widget, &VLColorWidget::ForegroundChanged);
+    widget.SetForeground(QColor(200, 30, 40));
+    widget.SetForeground(QColor(200, 30, 40));
+    ASSERT_EQ(foreground.count(), 1);
+    EXPECT_EQ(foreground.at(0).at(0).value<QColor>(), QColor(200, 30, 40));
+
+    auto* green = qobject_cast<QSpinBox*>(Child("VLColorGreen"));
+    ASSERT_NE(green, nullptr);
+    EXPECT_EQ(green->value(), 30);
+    green->setValue(130); // the user's edit in the numbers
+    ASSERT_EQ(foreground.count(), 2);
+    EXPECT_EQ(widget.GetForeground(), QColor(200, 130, 40));
+
+    ClickField(1.0, 0.0); // top right: full saturation and brightness
+    ASSERT_EQ(foreground.count(), 3);
+    EXPECT_EQ(widget.GetForeground().hsvSaturation(), 255);
+    EXPECT_EQ(widget.GetForeground().value(), 255);
+}
+
+TEST_F(ColorWidgetTest, TheBackgroundControlMakesTheEditsGoToTheBackground)
+{
+    QSignalSpy flag(&widget, &VLColorWidget::BackgroundFlagChanged);
+    QSignalSpy foreground(&widget, &VLColorWidget::ForegroundChanged);
+    QSignalSpy background(&widget, &VLColorWidget::BackgroundChanged);
+    ClickSwatch(QPoint(50, 50)); // the lower right square
+    EXPECT_TRUE(widget.GetBackgroundFlag());
+    ASSERT_EQ(flag.count(), 1);
+
+    ClickField(0.0, 1.0); // black
+    EXPECT_EQ(widget.GetBackground(), QColor(0, 0, 0));
+    EXPECT_EQ(background.count(), 1);
+    EXPECT_EQ(foreground.count(), 0);
+
+    ClickSwatch(QPoint(5, 5));
+    EXPECT_FALSE(widget.GetBackgroundFlag());
+
+    ClickSwatch(QPoint(50, 50));
+    widget.UseOnlyOneControlColor();
+    EXPECT_TRUE(widget.IsOnlyOneControlColor());
+    EXPECT_FALSE(widget.GetBackgroundFlag());
+    widget.SetBackgroundFlag(true);
+    EXPECT_FALSE(widget.GetBackgroundFlag());
+}
+
+TEST_F(ColorWidgetTest, ClickingThePreviousColourTakesItBack)
+{
+    widget.SetForeground(QColor(10, 20, 30));
+    widget.SetRecentColor(QColor(90, 80, 70));
+    QWidget* compare = Child("VLColorCompare");
+    ASSERT_NE(compare, nullptr);
+    QTest::mouseClick(compare, Qt::LeftButton, {}, QPoint(compare->width() / 2, compare->height() - 3));
+    EXPECT_EQ(widget.GetForeground(), QColor(90, 80, 70));
+}
+
+TEST_F(ColorWidgetTest, SaveAndRestoreRoundTrip)
+{
+    widget.SetForeground(QColor(12, 34, 56));
+    widget.SetBackground(QColor(250, 240, 230, 128));
+    widget.SetRecentColor(QColor(1, 2, 3));
+    const QByteArray state = static_cast<const VLColorWidget&>(widget).Save();
+
+    VLColorWidget other;
+    QSignalSpy foreground(&other, &VLColorWidget::ForegroundChanged);
+    ASSERT_TRUE(other.Restore(state));
+    EXPECT_EQ(other.GetForeground(), QColor(12, 34, 56));
+    EXPECT_EQ(other.GetBackground(), QColor(250, 240, 230, 128));
+    EXPECT_EQ(other.GetRecentColor(), QColor(1, 2, 3));
+    EXPECT_EQ(foreground.count(), 1);
+    EXPECT_EQ(other.Save(), state);
+}
+
+// Callers restore from settings files a user can edit: anything but a whole
+// block of ours leaves the widget as it was.
+TEST_F(ColorWidgetTest, RestoreRefusesTruncatedAndForeignBlocksAndChangesNothing)
+{
+    VLColorWidget source;
+    source.SetForeground(QColor(12, 34, 56));
+    source.SetRecentColor(QColor(7, 8, 9));
+    const QByteArray good = source.Save();
+
+    const auto block = [](quint32 magic, quint16 version, int spec) {
+        QByteArray data;
+        QDataStream out(&data, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_5_15);
+        out << magic << version << QColor(1, 1, 1) << QColor(2, 2, 2);
+        // A colour written by hand: spec, alpha, three channels, padding.
+        out << qint8(spec) << quint16(0xffff) << quint16(0) << quint16(0) << quint16(0) << quint16(0);
+        return data;
+    };
+
+    QList<QByteArray> bad = {QByteArray(), QByteArray("garbage"), good + QByteArray(1, '\0'),
+                             block(0x564C4357, 2, 1), block(0x12345678, 1, 1), block(0x564C4357, 1, 42)};
+    for (int size = 1; size < good.size(); ++size)
+        bad << good.left(size);
+
+    widget.SetForeground(QColor(100, 110, 120));
+    QSignalSpy foreground(&widget, &VLColorWidget::ForegroundChanged);
+    QSignalSpy background(&widget, &VLColorWidget::BackgroundChanged);
+    for (const QByteArray& data : bad) {
+        EXPECT_FALSE(widget.Restore(data)) << data.toHex().constData();
+        EXPECT_EQ(widget.GetForeground(), QColor(100, 110, 120));
+        EXPECT_EQ(widget.GetBackground(), QColor(255, 255, 255));
+        EXPECT_FALSE(widget.GetRecentColor().isValid());
+    }
+    EXPECT_EQ(foreground.count(), 0);
+    EXPECT_EQ(background.count(), 0);
+    EXPECT_TRUE(widget.Restore(block(0x564C4357, 1, 0))); // a block of ours without a previous colour
+}
+
+} // namespace
