@@ -52,6 +52,8 @@ ICONS = {
     "blueplus": G.plus(12, 12, 6, "{a}"),
     "blueminus": G.minus(12, 12, 6, "{a}"),
     "combo_arrow_small": [G.P("M8 10 L12 14 L16 10", sw=1.8)],
+    "spin_arrow_up": [G.P("M5 15 L12 8 L19 15", sw=2.6)],
+    "spin_arrow_down": [G.P("M5 9 L12 16 L19 9", sw=2.6)],
     "titlebarclose": G.close_x(),
     "titlebarclose_active": G.close_x("{a}"),
     "window_close": G.close_x(),

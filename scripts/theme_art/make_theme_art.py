@@ -67,6 +67,8 @@ FIXED_SIZE = {
     "titlebarclose_active": 16,
     "window_close": 16,
     "combo_arrow_small": 16,
+    "spin_arrow_up": 10,
+    "spin_arrow_down": 10,
     "eye": 16,
     "link": 16,
     "fulllock": 16,

@@ -223,6 +223,53 @@ QComboBox::down-arrow:disabled {{
     image: url(theme:combo_arrow_small_disable.png);
 }}
 
+QAbstractSpinBox::up-button, QAbstractSpinBox::down-button {{
+    subcontrol-origin: border;
+    width: 14px;
+    border: none;
+    background: transparent;
+}}
+
+QAbstractSpinBox::up-button {{
+    subcontrol-position: top right;
+}}
+
+QAbstractSpinBox::down-button {{
+    subcontrol-position: bottom right;
+}}
+
+QAbstractSpinBox::up-button:hover, QAbstractSpinBox::down-button:hover {{
+    background-color: {hover};
+}}
+
+QAbstractSpinBox::up-arrow {{
+    image: url(theme:spin_arrow_up.png);
+}}
+
+QAbstractSpinBox::up-arrow:disabled, QAbstractSpinBox::up-arrow:off {{
+    image: url(theme:spin_arrow_up_disable.png);
+}}
+
+QAbstractSpinBox::down-arrow {{
+    image: url(theme:spin_arrow_down.png);
+}}
+
+QAbstractSpinBox::down-arrow:disabled, QAbstractSpinBox::down-arrow:off {{
+    image: url(theme:spin_arrow_down_disable.png);
+}}
+
+/* the spin box with a drop-down slider */
+QToolButton#VLSpinBoxWithSliderButton {{
+    border: none;
+    padding: 0px;
+    background: transparent;
+}}
+
+QFrame#VLSpinBoxWithSliderPopup {{
+    background-color: {panel};
+    border: 1px solid {border};
+}}
+
 QComboBox QAbstractItemView {{
     background-color: {panel};
     border: 1px solid {border};
