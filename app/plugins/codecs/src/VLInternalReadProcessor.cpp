@@ -9,6 +9,7 @@
 #include <KTDocumentFactory.h>
 #include <KTDocumentInterface.h>
 #include <KTDocumentLayerLockerForWrite.h>
+#include <KTImageHelper.h>
 #include <KTPathElement.h>
 #include <KTPathsListModel.h>
 #include <KTStyle.h>
@@ -60,6 +61,16 @@ public:
 private:
     KTDocumentInterface* m_document;
 };
+
+// Draws a text layer's pixels from its settings.
+void RenderText(KTDocumentInterface* document, uint index)
+{
+    KTImageHelper helper;
+    helper.InitHelper(document, index);
+    helper.SetRenderMode(document->GetTextRenderMode(index));
+    QTransform applied;
+    helper.drawImage(document, index, QTransform(), applied, false, false, false);
+}
 
 bool ReadU64(QIODevice* device, quint64* value)
 {
@@ -409,6 +420,7 @@ bool VLInternalReadProcessor::ReadLayerBlock(QFile& file)
         m_document->SetLayerText(index, text.GetText());
         m_document->SetTextTransformation(index, text.GetMatrix());
         m_document->SetTextPosition(index, QPoint(text.positionX, text.positionY));
+        RenderText(m_document, index);
     } else if (layer.kind == AdjustmentKind) {
         AdjustmentHeader adjustment;
         if (!adjustment.Read(&file))
@@ -721,6 +733,7 @@ void VLInternalReadProcessor::ApplyEntry(const QJsonObject& entry, QList<uint>& 
                                                  entry.value(QStringLiteral("TextAreaY")).toInt(),
                                                  entry.value(QStringLiteral("TextAreaWidth")).toInt(),
                                                  entry.value(QStringLiteral("TextAreaHeight")).toInt()));
+            RenderText(m_document, index);
         } else if (type == 3) {
             if (!ApplyGroupEntry(entry, index))
                 VL_CODECS_DEBUG(QStringLiteral("Read group error."));
@@ -859,6 +872,7 @@ void VLInternalReadProcessor::ConvertColors(const VLCMSProfile& target, bool con
             QColor color = m_document->GetLayerTextBrush(i).color();
             transform(color);
             m_document->SetLayerTextBrush(i, QBrush(color));
+            RenderText(m_document, i);
         }
     }
     m_document->SetICCProfile(target);

@@ -10,6 +10,7 @@
 #include <GradientFillLayerData.h>
 #include <GuideItem.h>
 #include <KTColorSampleModel.h>
+#include <KTImageHelper.h>
 #include <KTPathsListModel.h>
 #include <KTStyle.h>
 #include <KTStyleProxy.h>
@@ -128,6 +129,11 @@ protected:
         QMatrix4x4 matrix;
         matrix.rotate(15, 0, 0, 1);
         d->SetTextTransformation(1, matrix);
+        KTImageHelper helper;
+        helper.InitHelper(d, 1);
+        helper.SetRenderMode(d->GetTextRenderMode(1));
+        QTransform applied;
+        helper.drawImage(d, 1, QTransform(), applied, false, false, false);
         EXPECT_TRUE(d->InsertAdjustmentLayer("Tone", 1, &m_adjustment));
         QString session;
         EXPECT_TRUE(d->GetAdjustmentID(1, session));
@@ -245,6 +251,9 @@ TEST_F(VLInternalRoundTripTest, EveryPropertyAndPixelComesBack)
             EXPECT_DOUBLE_EQ(read->GetDeformationBend(i), 0.5);
             EXPECT_EQ(read->GetTextTransformation(i), source->GetTextTransformation(i));
             EXPECT_EQ(read->GetTextRenderMode(i), source->GetTextRenderMode(i));
+            // Text pixels are drawn again from the settings, the same way.
+            EXPECT_EQ(read->GetLayerRect(i), source->GetLayerRect(i));
+            ExpectSamePixels(read->GetLayerImageForRead(i), source->GetLayerImageForRead(i), "text");
             break;
         }
         case KTDocumentInterface::AdjustmentLayer: {
