@@ -159,10 +159,12 @@ void VLInternalIOReader::Read(VLInternalReadProcessor& job, Result result, bool 
     }
     const bool dialogs = CanPrompt(prompt);
     auto cancel = [this] { Cancel(); };
-    if (dialogs)
-        VLInternalPrompts::Run(this, [&job] { job.Read(); }, parent, cancel);
-    else
+    if (dialogs) {
+        VLInternalReadPrompt dialog(&job, parent);
+        VLInternalPrompts::Execute(this, dialog, cancel);
+    } else {
         job.Read();
+    }
 
     int status = StatusOk;
     {
@@ -176,13 +178,12 @@ void VLInternalIOReader::Read(VLInternalReadProcessor& job, Result result, bool 
         bool convert = true;
         if (AskColorProfile(job.GetFileProfile(), target, convert, QFileInfo(job.GetFileName()).fileName(),
                             parent, dialogs)) {
-            if (!dialogs)
-                convert = true;
-            if (dialogs)
-                VLInternalPrompts::Run(this, [&job, target, convert] { job.ConvertColors(target, convert); }, parent,
-                                       cancel);
-            else
-                job.ConvertColors(target, convert);
+            if (dialogs) {
+                VLInternalConvertPrompt dialog(&job, target, convert, parent);
+                VLInternalPrompts::Execute(this, dialog, cancel);
+            } else {
+                job.ConvertColors(target, true);
+            }
             if (result == Result::Image) {
                 if (!job.IsCanceled())
                     job.FlattenDocument();

@@ -122,11 +122,19 @@ void VLInternalIOWriter::Run(VLInternalWriteProcessor& job, bool document, bool 
     const bool onGuiThread = QCoreApplication::instance() && thread() == QCoreApplication::instance()->thread();
     if (prompt && !onGuiThread)
         VL_CODECS_DEBUG(QStringLiteral("Write an image error with prompt."));
-    auto step = [&job, document] { document ? job.WriteDocument() : job.WriteImage(); };
-    if (prompt && onGuiThread)
-        VLInternalPrompts::Run(this, step, parent, [this] { Cancel(); });
-    else
-        step();
+    if (prompt && onGuiThread) {
+        if (document) {
+            VLInternalWriteDocumentPrompt dialog(&job, parent);
+            VLInternalPrompts::Execute(this, dialog, [this] { Cancel(); });
+        } else {
+            VLInternalWriteImagePrompt dialog(&job, parent);
+            VLInternalPrompts::Execute(this, dialog, [this] { Cancel(); });
+        }
+    } else if (document) {
+        job.WriteDocument();
+    } else {
+        job.WriteImage();
+    }
     QWriteLocker locker(&m_lock);
     m_status = job.IsCanceled() ? StatusCancelled : job.GetStatus();
     (document ? m_documentJob : m_imageJob) = nullptr;

@@ -1,8 +1,11 @@
 #pragma once
 
-// What the velx reader and writer show the user: the progress dialog a job
-// step runs behind, the colour-profile decision after a read, and the notice
-// about a damaged meta block. Called on the GUI thread only.
+// What the velx reader and writer show the user: the progress dialogs their
+// job steps run behind, the colour-profile decision after a read, and the
+// notice about a damaged meta block. Called on the GUI thread only.
+
+#include <KTOperationProgress.h>
+#include <VLCMSProfile.h>
 
 #include <QString>
 
@@ -10,15 +13,73 @@
 
 class QObject;
 class QWidget;
-class VLCMSProfile;
 class VLInternalReadProcessor;
+class VLInternalWriteProcessor;
+
+class VLInternalReadPrompt : public KTOperationProgress
+{
+    Q_OBJECT
+public:
+    VLInternalReadPrompt(VLInternalReadProcessor* job, QWidget* parent);
+    ~VLInternalReadPrompt() override;
+
+protected:
+    void Run() override;
+
+private:
+    VLInternalReadProcessor* m_job;
+};
+
+class VLInternalConvertPrompt : public KTOperationProgress
+{
+    Q_OBJECT
+public:
+    VLInternalConvertPrompt(VLInternalReadProcessor* job, const VLCMSProfile& target, bool convert,
+                            QWidget* parent);
+    ~VLInternalConvertPrompt() override;
+
+protected:
+    void Run() override;
+
+private:
+    VLInternalReadProcessor* m_job;
+    VLCMSProfile m_target;
+    bool m_convert;
+};
+
+class VLInternalWriteDocumentPrompt : public KTOperationProgress
+{
+    Q_OBJECT
+public:
+    VLInternalWriteDocumentPrompt(VLInternalWriteProcessor* job, QWidget* parent);
+    ~VLInternalWriteDocumentPrompt() override;
+
+protected:
+    void Run() override;
+
+private:
+    VLInternalWriteProcessor* m_job;
+};
+
+class VLInternalWriteImagePrompt : public KTOperationProgress
+{
+    Q_OBJECT
+public:
+    VLInternalWriteImagePrompt(VLInternalWriteProcessor* job, QWidget* parent);
+    ~VLInternalWriteImagePrompt() override;
+
+protected:
+    void Run() override;
+
+private:
+    VLInternalWriteProcessor* m_job;
+};
 
 namespace VLInternalPrompts {
 
-// Runs step behind a progress dialog fed by the emitter's progress signals;
-// cancel is called when the user cancels, and the call returns only after
-// the step has ended.
-void Run(QObject* emitter, const std::function<void()>& step, QWidget* parent, const std::function<void()>& cancel);
+// Connects the reader's or writer's progress signals to the prompt, runs it,
+// calls cancel when the user cancelled, and returns after the step ended.
+void Execute(QObject* emitter, KTOperationProgress& prompt, const std::function<void()>& cancel);
 
 // The colour-management policies, asking the user where a policy says so;
 // false when a question was declined.

@@ -1,0 +1,37 @@
+#pragma once
+
+// Asks what to do with an image that has no embedded colour profile.
+
+#include <KTDialog.h>
+
+class KTProfileQuestionPrivate;
+class QRadioButton;
+class VLCMSProfile;
+
+class KTMissingProfileQuestion : public KTDialog
+{
+    Q_OBJECT
+
+public:
+    enum Action
+    {
+        AssignWorking = 0,
+        AssignCustom = 1,
+    };
+
+    explicit KTMissingProfileQuestion(QWidget* parent = nullptr);
+    ~KTMissingProfileQuestion() override;
+
+    void SetFileName(const QString& fileName);
+    int GetAction() const;
+    // The chosen profile's index in the colour-management list, or -1.
+    int GetCustomProfileID() const;
+
+private slots:
+    void OnAccept();
+
+private:
+    KTProfileQuestionPrivate* d;
+    QRadioButton* m_assignWorking;
+    QRadioButton* m_assignCustom;
+};
