@@ -31,6 +31,7 @@
 #include <QWriteLocker>
 #include <QtConcurrent>
 
+#include <atomic>
 #include <deque>
 #include <memory>
 
@@ -47,6 +48,14 @@ constexpr int ThumbnailSize = 256;
 QString Tr(const char* text)
 {
     return QCoreApplication::translate("VLInternalWriteProcessor", text);
+}
+
+std::atomic<VLInternalWriteProcessor::StepHook> g_stepHook{nullptr};
+
+void AtStep(const char* step)
+{
+    if (VLInternalWriteProcessor::StepHook hook = g_stepHook.load())
+        hook(step);
 }
 
 struct EncodedPng
@@ -156,6 +165,11 @@ VLInternalWriteProcessor::VLInternalWriteProcessor(QObject* owner, const VLImage
 }
 
 VLInternalWriteProcessor::~VLInternalWriteProcessor() = default;
+
+void VLInternalWriteProcessor::SetStepHook(StepHook hook)
+{
+    g_stepHook.store(hook);
+}
 
 int VLInternalWriteProcessor::GetStatus() const
 {
@@ -306,18 +320,27 @@ void VLInternalWriteProcessor::WriteDocument()
     queue.Start();
 
     using Step = bool (VLInternalWriteProcessor::*)(QIODevice*, PngQueue&);
-    const Step pixelSteps[] = {&VLInternalWriteProcessor::WriteLayers, &VLInternalWriteProcessor::WriteSelection,
-                               &VLInternalWriteProcessor::WriteChannels};
+    const struct
+    {
+        const char* name;
+        Step step;
+    } pixelSteps[] = {{"layers", &VLInternalWriteProcessor::WriteLayers},
+                      {"selection", &VLInternalWriteProcessor::WriteSelection},
+                      {"channels", &VLInternalWriteProcessor::WriteChannels}};
     bool ok = true;
-    for (Step step : pixelSteps) {
+    for (const auto& step : pixelSteps) {
+        AtStep(step.name);
         if (!ok || IsCanceled())
             break;
-        ok = (this->*step)(&file, queue);
+        ok = (this->*step.step)(&file, queue);
     }
+    AtStep("paths");
     if (ok && !IsCanceled())
         ok = WritePaths(&file);
+    AtStep("samples");
     if (ok && !IsCanceled())
         ok = WriteSamples(&file);
+    AtStep("meta");
     if (ok && !IsCanceled()) {
         AddGuides();
         ok = WriteMetaBlock(&file);

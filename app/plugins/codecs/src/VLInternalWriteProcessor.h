@@ -44,6 +44,12 @@ public:
     bool IsCanceled() const;
     void Cancel();
 
+    // A test seam: called on the job's thread before each step of a
+    // document write with the step's name ("layers", "selection",
+    // "channels", "paths", "samples", "meta"). Null removes it.
+    using StepHook = void (*)(const char* step);
+    static void SetStepHook(StepHook hook);
+
     // A fresh, empty "~velx{uuid}.png" in the temporary folder, made
     // exclusively; empty after a few names that could not be made.
     static QString MakeTemporaryPngPath();

@@ -141,7 +141,9 @@ Result DecodeRows(QIODevice* device, qint64 byteCount, int maxDimension, const C
     }
     png_set_read_fn(png, &stream, OnRead);
     png_set_sig_bytes(png, 8);
-    png_set_user_limits(png, png_uint_32(maxDimension), png_uint_32(maxDimension));
+    // The size check below reports a size above the limit as too large; the
+    // library's own bound only keeps absurd headers out.
+    png_set_user_limits(png, 1000000, 1000000);
     png_set_chunk_malloc_max(png, ChunkMemoryLimit);
     png_set_chunk_cache_max(png, 128);
     png_read_info(png, info);

@@ -1,0 +1,411 @@
+// The velx reader and writer objects: the status of every kind of broken
+// file, crafted payloads refused, saves that end badly leaving the previous
+// file as it was, and the single-image form.
+
+#include "VLCodecsTestSupport.h"
+
+#include "VLCodecsPlugin.h"
+#include "VLInternalIOReader.h"
+#include "VLInternalIOWriter.h"
+#include "VLInternalPrompts.h"
+#include "VLInternalReadProcessor.h"
+#include "VLInternalWriteProcessor.h"
+#include "VLVelxPng.h"
+
+#include <KTFileIOManager.h>
+#include <KTKernelTesting.h>
+#include <Utils.h>
+#include <VLAdjustment.h>
+#include <VLAdjustmentManager.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace VLInternalFormat;
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+class NamedAdjustment : public VLAdjustment
+{
+public:
+    QString GetPluginName() const override { return QStringLiteral("Named"); }
+    QString GetPluginID() const override { return QStringLiteral("{33333333-0000-0000-0000-000000000001}"); }
+    QString GetName() const override { return QStringLiteral("Named"); }
+    QString GetID() const override { return QStringLiteral("{33333333-0000-0000-0000-000000000002}"); }
+    int GetFlags() const override { return MayBeLayer; }
+    QString CreateSession() override { return QStringLiteral("s%1").arg(++m_next); }
+    bool ReleaseSession(const QString&) override { return true; }
+
+private:
+    int m_next = 0;
+};
+
+VLInternalIOWriter* g_cancelTarget = nullptr;
+
+void CancelAtChannels(const char* step)
+{
+    if (qstrcmp(step, "channels") == 0 && g_cancelTarget)
+        g_cancelTarget->Cancel();
+}
+
+} // namespace
+
+class VLInternalIOTest : public VLCodecsDocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        VLCodecsDocumentTest::SetUp();
+        ASSERT_TRUE(m_folder.isValid());
+        VLInternalIOWriter::SetSpaceQuery([](const QString&) { return quint64(1) << 40; });
+    }
+    void TearDown() override
+    {
+        VLInternalWriteProcessor::SetStepHook(nullptr);
+        VLInternalIOWriter::SetSpaceQuery(nullptr);
+        VLCodecsDocumentTest::TearDown();
+    }
+
+    QString Path(const QString& name) const { return m_folder.filePath(name); }
+
+    // A small document: a raster layer with a mask, a group, a guide.
+    QString WriteSmall(const QString& name)
+    {
+        KTDocumentInterface* d = NewDocument(QSize(64, 48));
+        EXPECT_TRUE(d->InsertLayerWithImage("Base", Filled(64, 48, 0xFF336699), QPoint(), 0, 1.0, 1));
+        EXPECT_TRUE(d->CreateLayerMask(1, Filled(32, 32, 0xFFFFFFFF), false));
+        EXPECT_TRUE(d->InsertLayerWithImage("Top", Filled(16, 16, 0x80FF0000), QPoint(3, 4), 0, 1.0, 1));
+        EXPECT_TRUE(d->CreateGroupFromLayers("Group", 0, QColor(), 1.0, {1}, 1));
+        d->CreateGuide(Qt::cyan, QLineF(10, 0, 10, 48), Qt::Vertical);
+        VLInternalIOWriter writer;
+        writer.WriteDocument(d, Path(name), false, nullptr);
+        EXPECT_EQ(writer.GetStatus(), 0);
+        return Path(name);
+    }
+
+    int ReadStatus(const QString& path)
+    {
+        VLInternalIOReader reader;
+        KTDocumentInterface* d = reader.ReadDocument(path, false, nullptr);
+        if (d)
+            KTDocumentFactory::Instance()->Release(d);
+        return reader.GetStatus();
+    }
+
+    QTemporaryDir m_folder;
+};
+
+TEST_F(VLInternalIOTest, EveryBrokenFileGetsItsStatus)
+{
+    const QByteArray good = ReadAll(WriteSmall("good.velx"));
+    ASSERT_EQ(ReadStatus(Path("good.velx")), 0);
+    const int firstPng = good.indexOf("\x89PNG", int(PreambleSize + FileHeaderSize) + 100);
+    ASSERT_GT(firstPng, 0) << "a layer PNG after the thumbnail";
+
+    struct Case
+    {
+        const char* name;
+        std::function<QByteArray()> bytes;
+        int status;
+    };
+    const Case cases[] = {
+        {"another format's magic", [&] { return QByteArray("GIF89a\0\0\0\0", 10) + good.mid(10); }, 32},
+        {"too short for the magic", [&] { return good.left(5); }, 16},
+        {"a changed header byte",
+         [&] {
+             QByteArray b = good;
+             b[int(PreambleSize) + 83] = char(b[int(PreambleSize) + 83] ^ 0x10);
+             return b;
+         },
+         16},
+        {"a stated header size of 105",
+         [&] {
+             QByteArray b = good;
+             b[7] = char(105);
+             return b;
+         },
+         16},
+        {"cut inside a layer PNG", [&] { return good.left(firstPng + 40); }, 16},
+        {"a layer PNG replaced by another image format",
+         [&] {
+             QByteArray b = good;
+             b.replace(firstPng, 8, QByteArray("BM\x36\x00\x00\x00\x00\x00", 8));
+             return b;
+         },
+         256},
+        {"a PNG wider than the limit",
+         [&] {
+             QByteArray b = good;
+             qToBigEndian(quint32(40000), b.data() + firstPng + 16);
+             const quint32 crc = Utils::CRC32(0, b.constData() + firstPng + 12, 17);
+             qToBigEndian(crc, b.data() + firstPng + 29);
+             return b;
+         },
+         16},
+    };
+    for (const Case& c : cases) {
+        WriteAll(Path("broken.velx"), c.bytes());
+        EXPECT_EQ(ReadStatus(Path("broken.velx")), c.status) << c.name;
+    }
+    EXPECT_EQ(ReadStatus(Path("missing.velx")), 2);
+    QDir(m_folder.path()).mkdir(QStringLiteral("folder.velx"));
+    EXPECT_EQ(ReadStatus(Path("folder.velx")), 4);
+
+    const QStringList leftovers = QDir(KTFileIOManager::GetTemporaryPath()).entryList({QStringLiteral("~velx*")});
+    EXPECT_TRUE(leftovers.isEmpty()) << qPrintable(leftovers.join(' '));
+}
+
+TEST_F(VLInternalIOTest, ThumbnailsLargerThanTheFormatAllowsAreRefused)
+{
+    VLInternalIOReader reader;
+    const QImage preview = reader.ReadPreview(WriteSmall("small.velx"));
+    EXPECT_EQ(reader.GetStatus(), 0);
+    EXPECT_FALSE(preview.isNull());
+    EXPECT_LE(qMax(preview.width(), preview.height()), 256);
+
+    // A file whose thumbnail blob holds a 2000 x 2000 PNG.
+    QImage big(2000, 2000, QImage::Format_ARGB32);
+    big.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_EQ(VLVelxPng::Encode(big, &buffer), VLVelxPng::Result::Ok);
+    FileHeader header;
+    header.width = header.height = 2000;
+    header.resolution = 72;
+    header.SetBlobSizes(quint64(png.size()), 0, 0, 0, 0);
+    header.StoreCRC();
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
+    file.write(Magic);
+    file.write((LEBytes() << quint64(106) << quint64(0)).Bytes());
+    header.Write(&file);
+    file.write(png);
+    WriteAll(Path("bigthumb.velx"), file.data());
+    EXPECT_TRUE(reader.ReadPreview(Path("bigthumb.velx")).isNull());
+    EXPECT_EQ(reader.GetStatus(), 16);
+    EXPECT_EQ(reader.GetImageSize(Path("bigthumb.velx")), QSize(2000, 2000));
+    EXPECT_EQ(reader.GetImageSize(Path("missing.velx")), QSize(-1, -1));
+}
+
+TEST_F(VLInternalIOTest, DamagedMetaBlockIsReportedAndMarksTheDocumentModified)
+{
+    QByteArray bytes = ReadAll(WriteSmall("meta.velx"));
+    const int at = bytes.lastIndexOf("\"Name\":\"Group\"");
+    ASSERT_GT(at, 0);
+    bytes[at + 9] = 'X';
+    WriteAll(Path("meta.velx"), bytes);
+
+    VLInternalIOReader reader;
+    KTDocumentInterface* d = reader.ReadDocument(Path("meta.velx"), false, nullptr);
+    EXPECT_EQ(reader.GetStatus(), 0) << "what the blocks hold is there";
+    EXPECT_EQ(d->GetLayerCount(), 3u) << "the group of the meta text is not";
+    EXPECT_NE(d->GetDocumentState(), 0);
+
+    KTKernelTesting::SetEnabled(true);
+    KTKernelTesting::Reset();
+    KTKernelTesting::AnswerMessageBox(0x400);
+    VLInternalReadProcessor job(Path("meta.velx"), nullptr, nullptr);
+    job.Read();
+    ASSERT_TRUE(job.IsMetaDamaged());
+    VLInternalPrompts::ReportDamagedMeta(job, true, nullptr);
+    const auto calls = KTKernelTesting::MessageBoxCalls();
+    KTKernelTesting::Reset();
+    KTKernelTesting::SetEnabled(false);
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_TRUE(calls[0].text.contains(QStringLiteral("damaged")));
+}
+
+TEST_F(VLInternalIOTest, LayersAfterAMissingAdjustmentKeepTheirSettings)
+{
+    VLAdjustmentManager::InitInstance();
+    NamedAdjustment adjustment;
+    VLAdjustmentManager::GetInstance()->Register(&adjustment);
+    KTDocumentInterface* d = NewDocument(QSize(32, 32));
+    ASSERT_TRUE(d->InsertLayerWithImage("Bottom", Filled(32, 32, 0xFF0000FF), QPoint(), 0, 1.0, 1));
+    ASSERT_TRUE(d->InsertAdjustmentLayer("Tone", 1, &adjustment));
+    ASSERT_TRUE(d->InsertLayerWithImage("Clip", Filled(8, 8, 0xFF00FF00), QPoint(), 0, 1.0, 1));
+    ASSERT_TRUE(d->InsertLayerWithImage("Labelled", Filled(8, 8, 0xFFFF0000), QPoint(), 0, 1.0, 1));
+    d->SetLayerColor(1, QColor(Qt::yellow));
+    ASSERT_TRUE(d->CreateGroupFromLayers("Group", 0, QColor(Qt::red), 1.0, {1, 2}, 1));
+    // 1 Group, 2 Labelled, 3 Clip, 4 Tone, 5 Bottom.
+    VLInternalIOWriter writer;
+    writer.WriteDocument(d, Path("adj.velx"), false, nullptr);
+    ASSERT_EQ(writer.GetStatus(), 0);
+    VLAdjustmentManager::GetInstance()->Unregister(adjustment.GetID());
+
+    VLInternalIOReader reader;
+    KTDocumentInterface* read = reader.ReadDocument(Path("adj.velx"), false, nullptr);
+    EXPECT_EQ(reader.GetStatus(), 0);
+    ASSERT_EQ(read->GetLayerCount(), 5u);
+    EXPECT_EQ(read->GetLayerName(1), QStringLiteral("Group"));
+    EXPECT_EQ(read->GetLayerName(2), QStringLiteral("Labelled"));
+    EXPECT_EQ(read->GetLayerColor(2).rgba(), QColor(Qt::yellow).rgba());
+    EXPECT_EQ(read->GetLayerGroup(2), 1u);
+    EXPECT_EQ(read->GetLayerGroup(3), 1u);
+    EXPECT_EQ(read->GetLayerName(4), QStringLiteral("Bottom"));
+    EXPECT_EQ(read->GetLayerGroup(4), 0u);
+    // The documents go before the adjustment their layer holds.
+    for (KTDocumentInterface* document : KTDocumentFactory::Instance()->CreatedDocuments())
+        KTDocumentFactory::Instance()->Release(document);
+    VLAdjustmentManager::ReleaseInstance();
+}
+
+TEST_F(VLInternalIOTest, ReadIntoKeepsTheDocumentWhenTheFileIsBroken)
+{
+    const QByteArray good = ReadAll(WriteSmall("into.velx"));
+    WriteAll(Path("cut.velx"), good.left(good.size() / 2));
+    KTDocumentInterface* target = NewDocument(QSize(20, 20));
+    ASSERT_TRUE(target->InsertLayerWithImage("Keep", Filled(20, 20, 0xFFFFFFFF), QPoint(), 0, 1.0, 1));
+
+    VLInternalIOReader reader;
+    reader.ReadInto(Path("cut.velx"), QByteArray(), target, false, nullptr);
+    EXPECT_NE(reader.GetStatus(), 0);
+    ASSERT_EQ(target->GetLayerCount(), 2u);
+    EXPECT_EQ(target->GetLayerName(1), QStringLiteral("Keep"));
+
+    reader.ReadInto(Path("into.velx"), QByteArray(), target, false, nullptr);
+    EXPECT_EQ(reader.GetStatus(), 0);
+    EXPECT_EQ(target->GetLayerName(1), QStringLiteral("Group"));
+}
+
+TEST_F(VLInternalIOTest, SavesThatEndBadlyLeaveThePreviousFile)
+{
+    const QString target = WriteSmall("previous.velx");
+    const QByteArray previous = ReadAll(target);
+    KTDocumentInterface* d = NewDocument(QSize(64, 64));
+    ASSERT_TRUE(d->InsertLayerWithImage("Other", Filled(64, 64, 0xFF00FF00), QPoint(), 0, 1.0, 1));
+    ASSERT_TRUE(d->AddChannel("Alpha", Filled(64, 64, 0xFFFFFFFF)));
+
+    // Too little free space: nothing written.
+    struct Space
+    {
+        quint64 free;
+        int status;
+    };
+    static quint64 s_free = 0;
+    for (const Space& space : {Space{VLInternalIOWriter::MinimumFreeSpace, 8}, Space{0, 8}}) {
+        s_free = space.free;
+        VLInternalIOWriter::SetSpaceQuery([](const QString&) { return s_free; });
+        VLInternalIOWriter writer;
+        writer.WriteDocument(d, target, false, nullptr);
+        EXPECT_EQ(writer.GetStatus(), space.status);
+        EXPECT_EQ(ReadAll(target), previous);
+    }
+    s_free = VLInternalIOWriter::MinimumFreeSpace + 1;
+    VLInternalIOWriter::SetSpaceQuery([](const QString&) { return s_free; });
+
+    // Cancelled in the middle.
+    VLInternalIOWriter writer;
+    g_cancelTarget = &writer;
+    VLInternalWriteProcessor::SetStepHook(CancelAtChannels);
+    writer.WriteDocument(d, target, false, nullptr);
+    VLInternalWriteProcessor::SetStepHook(nullptr);
+    g_cancelTarget = nullptr;
+    EXPECT_EQ(writer.GetStatus(), 4);
+    EXPECT_EQ(ReadAll(target), previous);
+
+    // A target that cannot be written reports the job's error.
+    writer.WriteDocument(d, Path("no/such/folder/x.velx"), false, nullptr);
+    EXPECT_EQ(writer.GetStatus(), 2);
+
+    // A full disk and a killed process, in a child process each.
+    QProcess full;
+    full.start(QStringLiteral(VL_SAVE_CHILD), {QStringLiteral("fsize"), target, QStringLiteral("4096")});
+    ASSERT_TRUE(full.waitForFinished(120000));
+    EXPECT_EQ(full.exitCode(), 2);
+    EXPECT_EQ(ReadAll(target), previous);
+
+    QProcess killed;
+    killed.start(QStringLiteral(VL_SAVE_CHILD), {QStringLiteral("kill"), target});
+    ASSERT_TRUE(killed.waitForStarted());
+    QByteArray said;
+    while (!said.contains("paused") && killed.waitForReadyRead(120000))
+        said += killed.readAllStandardOutput();
+    ASSERT_TRUE(said.contains("paused"));
+    killed.kill();
+    killed.waitForFinished();
+    EXPECT_EQ(ReadAll(target), previous);
+    EXPECT_EQ(ReadStatus(target), 0);
+
+    // And a write that succeeds replaces it.
+    writer.WriteDocument(d, target, false, nullptr);
+    EXPECT_EQ(writer.GetStatus(), 0);
+    EXPECT_NE(ReadAll(target), previous);
+}
+
+TEST_F(VLInternalIOTest, FlatImagesAreWrittenAsOneBackgroundLayer)
+{
+    VLImageRGBA32 image(300, 120, true);
+    for (int y = 0; y < 120; ++y) {
+        for (int x = 0; x < 300; ++x)
+            image.SetPixel(x, y, KTRGBA32i(quint32(x * 131 + y * 7) | 0x80000000u));
+    }
+    image.SetDPI(150);
+    VLInternalIOWriter writer;
+    writer.WriteImage(image, Path("flat.velx"), false, nullptr);
+    ASSERT_EQ(writer.GetStatus(), 0);
+
+    const QByteArray bytes = ReadAll(Path("flat.velx"));
+    EXPECT_NE(bytes.right(7), Magic) << "no trailer";
+    QBuffer device;
+    device.setData(bytes);
+    device.open(QIODevice::ReadOnly);
+    device.seek(PreambleSize);
+    FileHeader header;
+    ASSERT_TRUE(header.Read(&device, FileHeaderSize));
+    EXPECT_EQ(header.resolution, 150u);
+    EXPECT_EQ(header.blockOffset, header.thumbnailSize);
+    device.seek(device.pos() + qint64(header.blockOffset) + 2);
+    LayerHeader layer;
+    ASSERT_TRUE(layer.Read(&device));
+    EXPECT_EQ(layer.GetName(), QStringLiteral("Background layer"));
+    RasterHeader raster;
+    ASSERT_TRUE(raster.Read(&device));
+    EXPECT_EQ(layer.payloadSize, 28 + raster.dataSize);
+    EXPECT_EQ(quint64(device.size() - device.pos()), raster.dataSize) << "the file ends with the PNG";
+
+    VLInternalIOReader reader;
+    const QImage preview = reader.ReadPreview(Path("flat.velx"));
+    EXPECT_EQ(preview.size(), QSize(256, 102));
+    const VLImageRGBA32 back = reader.ReadImage(Path("flat.velx"), false, nullptr);
+    EXPECT_EQ(reader.GetStatus(), 0);
+    ASSERT_EQ(back.Size(), image.Size());
+    KTDocumentInterface* d = reader.ReadDocument(Path("flat.velx"), false, nullptr);
+    ASSERT_EQ(d->GetLayerCount(), 2u);
+    const VLImageRGBA32* layerImage = d->GetLayerImageForRead(1);
+    for (int y = 0; y < 120; y += 7) {
+        for (int x = 0; x < 300; x += 11)
+            ASSERT_EQ(quint32(layerImage->GetPixel(x, y)), quint32(image.GetPixel(x, y)));
+    }
+    EXPECT_TRUE(QDir(KTFileIOManager::GetTemporaryPath()).entryList({QStringLiteral("~velx*")}).isEmpty());
+}
+
+TEST(VLCodecsPluginTest, OffersTheLayeredFormat)
+{
+    VLCodecsPlugin plugin;
+    EXPECT_EQ(plugin.GetFormatFlags(QStringLiteral("VELX")), 3);
+    VLImageFileReader* reader = plugin.CreateReader(QStringLiteral("velx"));
+    VLImageFileWriter* writer = plugin.CreateWriterByUID(QStringLiteral("{00000000-0000-0000-0000-000000000002}"));
+    ASSERT_TRUE(reader && writer);
+    EXPECT_EQ(writer->GetFormatFlags(QStringLiteral("png")), 4);
+    EXPECT_FALSE(plugin.ReleaseReader(writer));
+    EXPECT_TRUE(plugin.ReleaseReader(reader));
+    EXPECT_TRUE(plugin.ReleaseWriter(writer));
+    EXPECT_FALSE(plugin.ReleaseWriter(nullptr));
+}
