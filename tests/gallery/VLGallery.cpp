@@ -154,6 +154,24 @@ void Settle()
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+QPixmap ComposeWithPopup(QWidget* window, QWidget* popup, const Look& look)
+{
+    const QPixmap shot = window->grab();
+    if (!popup || !popup->isVisible())
+        return shot;
+    const QPixmap over = popup->grab();
+    const QPoint at = window->mapFromGlobal(popup->mapToGlobal(QPoint(0, 0)));
+    const QRect area = QRect(QPoint(0, 0), shot.size() / shot.devicePixelRatio())
+                           .united(QRect(at, over.size() / over.devicePixelRatio()));
+    QPixmap both(area.size() * shot.devicePixelRatio());
+    both.setDevicePixelRatio(shot.devicePixelRatio());
+    both.fill(QColor(look.field));
+    QPainter p(&both);
+    p.drawPixmap(-area.topLeft(), shot);
+    p.drawPixmap(at - area.topLeft(), over);
+    return both;
+}
+
 int Run(QApplication& app, int argc, char** argv, const QString& galleryName, const QList<Entry>& entries,
         const Rules& extraRules)
 {

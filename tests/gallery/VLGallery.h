@@ -73,6 +73,11 @@ int Run(QApplication& app, int argc, char** argv, const QString& galleryName, co
 // have settled.
 void Settle();
 
+// One picture of a window with one of its pop-ups (a menu, a list, a
+// drop-down window) where it stands on the screen, on the look's field
+// colour where neither covers.
+QPixmap ComposeWithPopup(QWidget* window, QWidget* popup, const Look& look);
+
 // Galleries made of several sources: each source registers its entries with
 // a static Registrar, and the shared main() (VLGalleryMain.cpp, added by
 // vl_add_gallery(... REGISTERED)) runs them all in registration order of

@@ -1,0 +1,254 @@
+#include "KestAppKeyHook.h"
+
+#include "KTShortcut.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QShortcutEvent>
+
+namespace {
+
+KestAppKeyHook* g_hook = nullptr;
+
+// Deletes the hook when the library unloads.
+struct HookRelease
+{
+    ~HookRelease()
+    {
+        delete g_hook;
+        g_hook = nullptr;
+    }
+} g_hookRelease;
+
+int ModifierOf(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+        return Qt::ShiftModifier;
+    case Qt::Key_Control:
+        return Qt::ControlModifier;
+    case Qt::Key_Alt:
+        return Qt::AltModifier;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+KestAppKeyHook::KestAppKeyHook(QObject* parent) : QObject(parent)
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(this);
+}
+
+KestAppKeyHook::~KestAppKeyHook()
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->removeEventFilter(this);
+    if (g_hook == this)
+        g_hook = nullptr;
+}
+
+KestAppKeyHook* KestAppKeyHook::instance()
+{
+    if (!g_hook)
+        g_hook = new KestAppKeyHook(nullptr);
+    return g_hook;
+}
+
+bool KestAppKeyHook::KeyState(int key)
+{
+    const auto& states = instance()->m_keyStates;
+    auto it = states.find(key);
+    return it != states.end() && it->second;
+}
+
+Qt::KeyboardModifiers KestAppKeyHook::keyboardModifiers()
+{
+    return g_hook ? Qt::KeyboardModifiers(g_hook->m_modifiers) : Qt::KeyboardModifiers(Qt::NoModifier);
+}
+
+void KestAppKeyHook::RegisterShortcut(KTShortcut* shortcut)
+{
+    if (!shortcut || shortcut->m_registered)
+        return;
+    m_shortcuts.insert(shortcut);
+    shortcut->m_registered = true;
+    connect(this, &KestAppKeyHook::ShortcutsStateChanged, shortcut, &KTShortcut::OnShortcutsStateChanged);
+    shortcut->OnShortcutsStateChanged(m_shortcutsEnabled);
+}
+
+void KestAppKeyHook::UnregisterShortcut(KTShortcut* shortcut)
+{
+    if (!shortcut || !shortcut->m_registered)
+        return;
+    m_shortcuts.remove(shortcut);
+    shortcut->m_registered = false;
+    disconnect(this, &KestAppKeyHook::ShortcutsStateChanged, shortcut, &KTShortcut::OnShortcutsStateChanged);
+    shortcut->ApplyEnabled(shortcut->m_enabled);
+}
+
+KTShortcut* KestAppKeyHook::FindRegistered(int id) const
+{
+    for (KTShortcut* shortcut : m_shortcuts) {
+        if (shortcut->ID() == id)
+            return shortcut;
+    }
+    return nullptr;
+}
+
+bool KestAppKeyHook::IsRegistered(int id) const
+{
+    return FindRegistered(id) != nullptr;
+}
+
+bool KestAppKeyHook::IsRegistered(KTShortcut* shortcut) const
+{
+    return shortcut && shortcut->m_registered;
+}
+
+bool KestAppKeyHook::IsEnabledRegistredShortcut(int id) const
+{
+    KTShortcut* shortcut = FindRegistered(id);
+    return shortcut && shortcut->IsEnabled();
+}
+
+bool KestAppKeyHook::IsEnabledRegistredShortcut(KTShortcut* shortcut) const
+{
+    return IsRegistered(shortcut) && shortcut->IsEnabled();
+}
+
+bool KestAppKeyHook::EnableRegistredShortcut(int id)
+{
+    return EnableRegistredShortcut(FindRegistered(id));
+}
+
+bool KestAppKeyHook::EnableRegistredShortcut(KTShortcut* shortcut)
+{
+    if (!IsRegistered(shortcut))
+        return false;
+    shortcut->Enable();
+    return true;
+}
+
+bool KestAppKeyHook::DisableRegistredShortcut(int id)
+{
+    return DisableRegistredShortcut(FindRegistered(id));
+}
+
+bool KestAppKeyHook::DisableRegistredShortcut(KTShortcut* shortcut)
+{
+    if (!IsRegistered(shortcut))
+        return false;
+    shortcut->Disable();
+    return true;
+}
+
+bool KestAppKeyHook::IsAllShortcutsEnabled() const
+{
+    return m_shortcutsEnabled;
+}
+
+void KestAppKeyHook::EnableAllRegisteredShortcuts()
+{
+    if (m_shortcutsEnabled)
+        return;
+    m_shortcutsEnabled = true;
+    emit ShortcutsStateChanged(true);
+}
+
+void KestAppKeyHook::DisableAllRegisteredShortcuts()
+{
+    if (!m_shortcutsEnabled)
+        return;
+    m_shortcutsEnabled = false;
+    emit ShortcutsStateChanged(false);
+}
+
+void KestAppKeyHook::TriggerShortcut(const QKeySequence& seq)
+{
+    // A copy: a receiver may create or delete shortcuts.
+    const QSet<KTShortcut*> shortcuts = m_shortcuts;
+    for (KTShortcut* shortcut : shortcuts) {
+        if (m_shortcuts.contains(shortcut) && shortcut->Key() == seq)
+            emit ShortcutActivated(seq, shortcut->ID());
+    }
+}
+
+void KestAppKeyHook::OnKeyPress(int key)
+{
+    m_modifiers |= ModifierOf(key);
+    auto it = m_keyStates.find(key);
+    if (it != m_keyStates.end() && it->second)
+        return;
+    m_keyStates[key] = true;
+    emit KeyPressed(key);
+}
+
+void KestAppKeyHook::OnKeyRelease(int key)
+{
+    m_modifiers &= ~ModifierOf(key);
+    auto it = m_keyStates.find(key);
+    if (it != m_keyStates.end() && !it->second)
+        return;
+    m_keyStates[key] = false;
+    emit KeyReleased(key);
+}
+
+void KestAppKeyHook::OnDeactivate()
+{
+    // Ascending key order; the map is taken first, so a receiver that asks
+    // KeyState already sees the key released.
+    std::map<int, bool> states;
+    states.swap(m_keyStates);
+    m_modifiers = 0;
+    for (const auto& entry : states) {
+        if (entry.second)
+            emit KeyReleased(entry.first);
+    }
+}
+
+bool KestAppKeyHook::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!watched || !event)
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->isAutoRepeat())
+            OnKeyPress(key->key());
+        break;
+    }
+    case QEvent::KeyRelease: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->isAutoRepeat())
+            OnKeyRelease(key->key());
+        break;
+    }
+    case QEvent::Shortcut: {
+        auto* shortcut = static_cast<QShortcutEvent*>(event);
+        const QKeySequence seq = shortcut->key();
+        const int id = shortcut->shortcutId();
+        if (IsEnabledRegistredShortcut(id)) {
+            if (shortcut->isAmbiguous())
+                emit ShortcutActivatedAmbiguously(seq, id);
+            else
+                emit ShortcutActivated(seq, id);
+        } else if (!IsRegistered(id)) {
+            if (shortcut->isAmbiguous())
+                emit UnregisteredActivatedAmbiguously(seq, id);
+            else
+                emit UnregisteredActivated(seq, id);
+        }
+        break;
+    }
+    case QEvent::ApplicationDeactivate:
+        OnDeactivate();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
