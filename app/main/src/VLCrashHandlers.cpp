@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -49,23 +50,39 @@ Lines& Prepared()
     return *lines;
 }
 
-std::atomic_flag g_crashLock = ATOMIC_FLAG_INIT;
+// The thread that holds the crash lock, 0 when it is free.
+std::atomic<long> g_crashLockOwner{0};
 std::atomic<bool> g_installed{false};
 
-// The crash lock: a second handler waits until the first has finished.
+// The crash lock: a second handler waits until the first has finished. A
+// thread that faults while it holds the lock (a crash inside a handler's own
+// work) goes on instead of waiting for itself.
 class CrashLockGuard
 {
 public:
     CrashLockGuard()
     {
-        while (g_crashLock.test_and_set(std::memory_order_acquire)) {
+        const long self = long(::syscall(SYS_gettid));
+        if (g_crashLockOwner.load(std::memory_order_acquire) == self)
+            return;
+        long expected = 0;
+        while (!g_crashLockOwner.compare_exchange_weak(expected, self, std::memory_order_acquire)) {
+            expected = 0;
             const timespec pause{0, 1000000};
             ::nanosleep(&pause, nullptr);
         }
+        m_owner = true;
     }
-    ~CrashLockGuard() { g_crashLock.clear(std::memory_order_release); }
+    ~CrashLockGuard()
+    {
+        if (m_owner)
+            g_crashLockOwner.store(0, std::memory_order_release);
+    }
     CrashLockGuard(const CrashLockGuard&) = delete;
     CrashLockGuard& operator=(const CrashLockGuard&) = delete;
+
+private:
+    bool m_owner = false;
 };
 
 const Line* LineOf(int signal)
