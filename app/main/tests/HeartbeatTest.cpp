@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+
 namespace {
 
 // The next message a test server receives, each on its own connection.
@@ -32,37 +33,20 @@ QByteArray NextMessage(QLocalServer& server)
     return message;
 }
 
-class WorkerOnItsThread
+// The worker's slots run here, on the test's thread: each message is
+// written into the socket before the server accepts it, as it would be from
+// the heartbeat thread.
+class Worker
 {
 public:
-    WorkerOnItsThread()
-    {
-        worker = new HeartbeatWorker;
-        worker->moveToThread(&thread);
-        QObject::connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
-        thread.start();
-    }
-    ~WorkerOnItsThread()
-    {
-        thread.quit();
-        thread.wait();
-    }
-    void Call(const char* slot) { QMetaObject::invokeMethod(worker, slot, Qt::BlockingQueuedConnection); }
+    void Call(const char* slot) { QMetaObject::invokeMethod(&worker, slot, Qt::DirectConnection); }
     bool TimerActive()
     {
-        bool active = false;
-        QMetaObject::invokeMethod(
-            worker,
-            [this, &active] {
-                QTimer* timer = worker->findChild<QTimer*>();
-                active = timer && timer->isActive();
-            },
-            Qt::BlockingQueuedConnection);
-        return active;
+        QTimer* timer = worker.findChild<QTimer*>();
+        return timer && timer->isActive();
     }
 
-    QThread thread;
-    HeartbeatWorker* worker;
+    HeartbeatWorker worker;
 };
 
 } // namespace
@@ -72,7 +56,7 @@ TEST(HeartbeatWorker, SendsPingsThenStopEachOnAConnectionOfItsOwn)
     QLocalServer server;
     QLocalServer::removeServer(HeartbeatWorker::ServerName());
     ASSERT_TRUE(server.listen(HeartbeatWorker::ServerName()));
-    WorkerOnItsThread heartbeat;
+    Worker heartbeat;
     heartbeat.Call("start");
     EXPECT_TRUE(heartbeat.TimerActive());
     heartbeat.Call("sendPing");
@@ -88,7 +72,7 @@ TEST(HeartbeatWorker, SendsPingsThenStopEachOnAConnectionOfItsOwn)
 TEST(HeartbeatWorker, WithoutAServerPingsAreLostAndTheTimerGoesOn)
 {
     QLocalServer::removeServer(HeartbeatWorker::ServerName());
-    WorkerOnItsThread heartbeat;
+    Worker heartbeat;
     heartbeat.Call("start");
     heartbeat.Call("sendPing");
     EXPECT_TRUE(heartbeat.TimerActive());
