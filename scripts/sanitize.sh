@@ -45,6 +45,8 @@ VL_THREAD_TESTS=(
   history_tests
   conveyor_tests
   gui_tests
+  shell_tests
+  watchdog_tests
 )
 
 vl_install_missing "${VL_PACKAGES[@]}"
