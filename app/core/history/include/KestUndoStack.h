@@ -1,0 +1,114 @@
+#pragma once
+
+// The undo history of one document view: a QUndoStack with what the program
+// needs around it.
+// - The serializer that owns the data of every pushed command and keeps it in
+//   temporary files between executions.
+// - A history row per step with its text (role 0) and icon name (role 1, the
+//   icon itself through GetItemMeta); row 0 is the document's initial state
+//   ("Open" or "New", SetInitialMeta), row i the state after step i. index()
+//   and count() are in rows, so the history panel uses row numbers as
+//   indexes. Rows of undone steps stay until a new step replaces them.
+// - One pending command (pushDelayed) for a change still being edited: the
+//   caller has made it on the document; it is shown as the last row and
+//   pushed, so executed for the first time, by the next push, commit, undo,
+//   setIndex or macro. clear() and the destructor drop it unexecuted.
+// - Macros, one level deep: the commands pushed into a macro share its row.
+// - Exceptions that escape a command are logged. push() rethrows them after
+//   deleting the command; commit() and pushDelayed() revert and delete the
+//   pending command that failed; undo() goes on; a failing redo() reverts
+//   the commands of that step that had started and leaves the index alone.
+// - The usage events "edit_undo" and "edit_redo".
+//
+// The stack lives on the GUI thread and has no lock; listeners of its
+// signals run inside its operations. The history has no length limit.
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class KestCommand;
+class KestUndoStackPrivate;
+class QAction;
+class QDir;
+
+class KestUndoStack : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit KestUndoStack(QObject* parent = nullptr);
+    ~KestUndoStack() override;
+
+    // Records and executes a command; the stack owns it from now on.
+    void push(KestCommand* command);
+    // Makes the command the pending one without executing it; owned.
+    void pushDelayed(KestCommand* command);
+    // Pushes the pending command, if any.
+    void commit();
+
+    void beginMacro(const QString& text, const QString& icon);
+    void endMacro();
+    // Ends the macro, dropping it when it holds no command, and removes the
+    // last row (also when no macro was open).
+    void endMacroWithoutSaving();
+
+    // Drops every command, the pending one and all rows (row 0 included).
+    void clear();
+
+    int index() const;
+    int count() const;
+    bool canUndo() const;
+    bool canRedo() const;
+    QString undoText() const;
+    QString redoText() const;
+    QString text(int index) const;
+    const KestCommand* command(int index) const;
+    KestCommand* delayedCommand() const;
+    bool hasDelayed() const;
+    bool isMacroInProgress() const;
+
+    // Role 0: the row's text; role 1: its icon (QImage, null when the name
+    // was never registered); an invalid QVariant otherwise or for a row that
+    // does not exist.
+    QVariant GetItemMeta(int row, int role) const;
+    // Row 0, made when there are no rows (emitting indexChanged(0)), else
+    // replaced silently.
+    void SetInitialMeta(const QString& text, const QString& icon);
+
+    // The folder of the temporary files; taken only while no command holds
+    // data in the history.
+    void setTemporaryFolder(const QDir& folder);
+
+    int cleanIndex() const;
+    bool isClean() const;
+    bool isActive() const;
+    int undoLimit() const;
+    void setUndoLimit(int limit);
+    QAction* createUndoAction(QObject* parent, const QString& prefix = QString()) const;
+    QAction* createRedoAction(QObject* parent, const QString& prefix = QString()) const;
+
+signals:
+    void canRedoChanged(bool canRedo);
+    void canUndoChanged(bool canUndo);
+    void cleanChanged(bool clean);
+    void indexChanged(int idx);
+    void redoTextChanged(const QString& redoText);
+    void undoTextChanged(const QString& undoText);
+    void aboutIndexChanged();
+    void indexActivated(int idx);
+    void aboutCommit();
+    void undoHistoryStack();
+
+public slots:
+    void redo();
+    void setActive(bool active = true);
+    void setClean();
+    void setIndex(int idx);
+    void undo();
+
+private:
+    std::unique_ptr<KestUndoStackPrivate> d;
+};

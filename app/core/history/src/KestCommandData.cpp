@@ -1,0 +1,3 @@
+#include "KestCommandData.h"
+
+KestCommandData::~KestCommandData() = default;

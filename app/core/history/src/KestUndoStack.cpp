@@ -1,0 +1,429 @@
+#include "KestUndoStack.h"
+
+#include "KestCommand.h"
+#include "KestCommandDataSerializer.h"
+#include "KestExecutionJournal.h"
+#include "KestUndoStack_p.h"
+#include "LogDebug.h"
+
+#include <VLApplication.h>
+
+#include <QDir>
+#include <QImage>
+#include <QScopeGuard>
+#include <QUndoStack>
+
+namespace {
+
+constexpr int kUndoEventNumber = 74;
+constexpr int kRedoEventNumber = 75;
+
+} // namespace
+
+// ---- private half -----------------------------------------------------------
+
+KestUndoStackPrivate::KestUndoStackPrivate(KestUndoStack* owner)
+    : q(owner)
+{
+}
+
+void KestUndoStackPrivate::PushInternal(KestCommand* command)
+{
+    command->SetSerializer(serializer);
+    emit q->aboutIndexChanged();
+    const QVector<Row> before = rows;
+    try {
+        if (!macroOpen)
+            AddRow(command->text(), command->GetIcon());
+        inner->push(command);
+    } catch (const std::exception& error) {
+        KEST_LOG_EXCEPTION(error);
+        rows = before;
+        TrimRows();
+        throw;
+    } catch (...) {
+        KEST_LOG_UNKNOWN_EXCEPTION();
+        rows = before;
+        TrimRows();
+        throw;
+    }
+}
+
+void KestUndoStackPrivate::PushOwned(KestCommand* command)
+{
+    try {
+        PushInternal(command);
+    } catch (...) {
+        // Its data and temporary file go with it.
+        delete command;
+        throw;
+    }
+}
+
+void KestUndoStackPrivate::PushRecovering(KestCommand* command)
+{
+    try {
+        PushInternal(command);
+    } catch (const std::exception& error) {
+        KEST_LOG_EXCEPTION(error);
+        try {
+            command->undo();
+        } catch (const std::exception& undoError) {
+            KEST_LOG_EXCEPTION(undoError);
+        } catch (...) {
+            KEST_LOG_UNKNOWN_EXCEPTION();
+            delete command;
+            throw;
+        }
+        delete command;
+    } catch (...) {
+        KEST_LOG_UNKNOWN_EXCEPTION();
+        delete command;
+        throw;
+    }
+}
+
+KestCommand* KestUndoStackPrivate::TakeDelayed()
+{
+    KestCommand* command = delayed;
+    delayed = nullptr;
+    return command;
+}
+
+void KestUndoStackPrivate::AddRow(const QString& text, const QString& icon)
+{
+    Row row;
+    row.insert(0, text);
+    row.insert(1, icon);
+    const int keep = inner->index() + 1;
+    if (!rows.isEmpty() && keep < rows.size())
+        rows.resize(keep);
+    rows.append(row);
+}
+
+void KestUndoStackPrivate::TrimRows()
+{
+    const int keep = inner->count() + 1;
+    if (keep < rows.size())
+        rows.resize(keep);
+}
+
+void KestUndoStackPrivate::Revert(const QVector<KestCommand*>& commands)
+{
+    for (int i = commands.size() - 1; i >= 0; --i) {
+        try {
+            commands[i]->undo();
+        } catch (const std::exception& error) {
+            KEST_LOG_EXCEPTION(error);
+        }
+    }
+}
+
+// ---- the stack ---------------------------------------------------------------
+
+KestUndoStack::KestUndoStack(QObject* parent)
+    : QObject(parent)
+    , d(new KestUndoStackPrivate(this))
+{
+    d->serializer = new KestCommandDataSerializer(this);
+    d->inner = new QUndoStack();
+    connect(d->inner, &QUndoStack::canRedoChanged, this, &KestUndoStack::canRedoChanged);
+    connect(d->inner, &QUndoStack::canUndoChanged, this, &KestUndoStack::canUndoChanged);
+    connect(d->inner, &QUndoStack::cleanChanged, this, &KestUndoStack::cleanChanged);
+    connect(d->inner, &QUndoStack::indexChanged, this, &KestUndoStack::indexChanged);
+    connect(d->inner, &QUndoStack::redoTextChanged, this, &KestUndoStack::redoTextChanged);
+    connect(d->inner, &QUndoStack::undoTextChanged, this, &KestUndoStack::undoTextChanged);
+}
+
+KestUndoStack::~KestUndoStack()
+{
+    delete d->TakeDelayed();
+    // The commands go first: each removes its entry from the serializer.
+    delete d->inner;
+    d->inner = nullptr;
+    delete d->serializer;
+    d->serializer = nullptr;
+}
+
+void KestUndoStack::push(KestCommand* command)
+{
+    if (!command)
+        return;
+    if (KestCommand* pending = d->TakeDelayed()) {
+        try {
+            d->PushOwned(pending);
+        } catch (...) {
+            delete command;
+            throw;
+        }
+    }
+    d->PushOwned(command);
+}
+
+void KestUndoStack::pushDelayed(KestCommand* command)
+{
+    if (!command)
+        return;
+    if (KestCommand* pending = d->TakeDelayed())
+        d->PushRecovering(pending);
+    d->delayed = command;
+    emit undoTextChanged(command->text());
+    command->BeginTransaction();
+    d->AddRow(command->text(), command->GetIcon());
+    emit indexChanged(d->inner->index() + 1);
+    emit canRedoChanged(false);
+    emit canUndoChanged(true);
+}
+
+void KestUndoStack::commit()
+{
+    if (d->committing)
+        return;
+    d->committing = true;
+    const auto done = qScopeGuard([this] { d->committing = false; });
+    emit aboutCommit();
+    if (KestCommand* pending = d->TakeDelayed())
+        d->PushRecovering(pending);
+}
+
+void KestUndoStack::beginMacro(const QString& text, const QString& icon)
+{
+    if (KestCommand* pending = d->TakeDelayed())
+        d->PushOwned(pending);
+    d->inner->beginMacro(text);
+    d->macroOpen = true;
+    d->AddRow(text, icon);
+}
+
+void KestUndoStack::endMacro()
+{
+    if (KestCommand* pending = d->TakeDelayed())
+        d->PushOwned(pending);
+    if (!d->macroOpen)
+        return;
+    d->macroOpen = false;
+    d->inner->endMacro();
+}
+
+void KestUndoStack::endMacroWithoutSaving()
+{
+    if (d->macroOpen) {
+        d->macroOpen = false;
+        d->inner->endMacro();
+        // A macro that holds no command would stay as a step that does
+        // nothing; it leaves the inner stack with its row.
+        const int last = d->inner->index() - 1;
+        const QUndoCommand* macro = last >= 0 ? d->inner->command(last) : nullptr;
+        if (macro && macro->childCount() == 0) {
+            const_cast<QUndoCommand*>(macro)->setObsolete(true);
+            d->inner->undo();
+        } else if (macro) {
+            // A macro that holds commands is a real step and keeps its row.
+            return;
+        }
+    }
+    if (!d->rows.isEmpty())
+        d->rows.removeLast();
+}
+
+void KestUndoStack::clear()
+{
+    delete d->TakeDelayed();
+    emit aboutIndexChanged();
+    d->macroOpen = false;
+    d->inner->clear();
+    d->rows.clear();
+}
+
+int KestUndoStack::index() const
+{
+    return d->inner->index() + (d->delayed ? 1 : 0);
+}
+
+int KestUndoStack::count() const
+{
+    return d->rows.size();
+}
+
+bool KestUndoStack::canUndo() const
+{
+    return d->delayed ? true : d->inner->canUndo();
+}
+
+bool KestUndoStack::canRedo() const
+{
+    return d->delayed ? false : d->inner->canRedo();
+}
+
+QString KestUndoStack::undoText() const
+{
+    return d->delayed ? d->delayed->text() : d->inner->undoText();
+}
+
+QString KestUndoStack::redoText() const
+{
+    return d->delayed ? d->delayed->text() : d->inner->redoText();
+}
+
+QString KestUndoStack::text(int index) const
+{
+    if (index < 0)
+        return QString();
+    if (index < d->inner->count())
+        return d->inner->text(index);
+    if (index < d->rows.size() && d->delayed)
+        return d->delayed->text();
+    return QString();
+}
+
+const KestCommand* KestUndoStack::command(int index) const
+{
+    if (index < 0)
+        return nullptr;
+    if (index < d->inner->count())
+        return dynamic_cast<const KestCommand*>(d->inner->command(index));
+    if (index < d->rows.size())
+        return d->delayed;
+    return nullptr;
+}
+
+KestCommand* KestUndoStack::delayedCommand() const
+{
+    return d->delayed;
+}
+
+bool KestUndoStack::hasDelayed() const
+{
+    return d->delayed != nullptr;
+}
+
+bool KestUndoStack::isMacroInProgress() const
+{
+    return d->macroOpen;
+}
+
+QVariant KestUndoStack::GetItemMeta(int row, int role) const
+{
+    if (row < 0 || row >= d->rows.size())
+        return QVariant();
+    switch (role) {
+    case 0:
+        return d->rows[row].value(0);
+    case 1:
+        return QVariant(KestCommand::GetIcon(d->rows[row].value(1).toString()));
+    default:
+        return QVariant();
+    }
+}
+
+void KestUndoStack::SetInitialMeta(const QString& text, const QString& icon)
+{
+    if (d->rows.isEmpty()) {
+        KestUndoStackPrivate::Row row;
+        row.insert(0, text);
+        row.insert(1, icon);
+        d->rows.append(row);
+        emit indexChanged(0);
+        return;
+    }
+    d->rows[0].insert(0, text);
+    d->rows[0].insert(1, icon);
+}
+
+void KestUndoStack::setTemporaryFolder(const QDir& folder)
+{
+    d->serializer->SetTemporaryFolder(folder);
+}
+
+int KestUndoStack::cleanIndex() const
+{
+    return d->inner->cleanIndex();
+}
+
+bool KestUndoStack::isClean() const
+{
+    return d->inner->isClean();
+}
+
+bool KestUndoStack::isActive() const
+{
+    return d->inner->isActive();
+}
+
+int KestUndoStack::undoLimit() const
+{
+    return d->inner->undoLimit();
+}
+
+void KestUndoStack::setUndoLimit(int limit)
+{
+    d->inner->setUndoLimit(limit);
+}
+
+QAction* KestUndoStack::createUndoAction(QObject* parent, const QString& prefix) const
+{
+    return d->inner->createUndoAction(parent, prefix);
+}
+
+QAction* KestUndoStack::createRedoAction(QObject* parent, const QString& prefix) const
+{
+    return d->inner->createRedoAction(parent, prefix);
+}
+
+void KestUndoStack::redo()
+{
+    emit aboutIndexChanged();
+    KestExecutionJournal journal;
+    try {
+        d->inner->redo();
+    } catch (const std::exception& error) {
+        KEST_LOG_EXCEPTION(error);
+        KEST_LOG_DEBUG(QStringLiteral("Error to redone command. Try to undone."));
+        // Only the commands of the failed step are reverted: the inner
+        // index has not moved, so its own undo would revert the step before.
+        KestUndoStackPrivate::Revert(journal.Commands());
+    } catch (...) {
+        KEST_LOG_UNKNOWN_EXCEPTION();
+        throw;
+    }
+    VLApplication::SendStatisticsEvent(QStringLiteral("edit_redo"), kRedoEventNumber);
+}
+
+void KestUndoStack::setActive(bool active)
+{
+    d->inner->setActive(active);
+}
+
+void KestUndoStack::setClean()
+{
+    d->inner->setClean();
+}
+
+void KestUndoStack::setIndex(int idx)
+{
+    if (KestCommand* pending = d->TakeDelayed())
+        d->PushOwned(pending);
+    emit aboutIndexChanged();
+    emit indexActivated(idx);
+    if (idx <= d->inner->count())
+        d->inner->setIndex(idx);
+}
+
+void KestUndoStack::undo()
+{
+    if (KestCommand* pending = d->TakeDelayed())
+        d->PushOwned(pending);
+    emit aboutIndexChanged();
+    emit undoHistoryStack();
+    try {
+        d->inner->undo();
+    } catch (const std::exception& error) {
+        KEST_LOG_EXCEPTION(error);
+        KEST_LOG_DEBUG(QStringLiteral("Error to undone command."));
+    } catch (...) {
+        KEST_LOG_UNKNOWN_EXCEPTION();
+        KEST_LOG_DEBUG(QStringLiteral("Error to undone command."));
+        throw;
+    }
+    VLApplication::SendStatisticsEvent(QStringLiteral("edit_undo"), kUndoEventNumber);
+}

@@ -1,0 +1,336 @@
+#include "KestCommandDataSerializer.h"
+
+#include "KestCommandData.h"
+#include "KestTemporaryFolder.h"
+#include "LogDebug.h"
+
+#include <KTFileIOManager.h>
+
+#include <QCoreApplication>
+#include <QReadLocker>
+#include <QTime>
+#include <QWriteLocker>
+#include <QtConcurrent>
+
+#include <mutex>
+
+// ---- the facade -------------------------------------------------------------
+
+KestCommandDataSerializer::KestCommandDataSerializer(QObject* parent)
+    : QObject(parent)
+    , m_work(new WorkObject(this))
+{
+}
+
+KestCommandDataSerializer::~KestCommandDataSerializer() = default;
+
+int KestCommandDataSerializer::AddData(KestCommandData* data)
+{
+    return m_work ? m_work->AddData(data) : -1;
+}
+
+KestCommandData* KestCommandDataSerializer::FetchData(int id)
+{
+    return m_work ? m_work->FetchData(id) : nullptr;
+}
+
+void KestCommandDataSerializer::QueueData(int id)
+{
+    if (m_work)
+        m_work->QueueData(id);
+}
+
+void KestCommandDataSerializer::RemoveData(int id)
+{
+    if (m_work)
+        m_work->RemoveData(id);
+}
+
+bool KestCommandDataSerializer::SetTemporaryFolder(const QDir& folder)
+{
+    return m_work && m_work->SetTemporaryFolder(folder);
+}
+
+void KestCommandDataSerializer::WaitForIdle()
+{
+    if (m_work)
+        m_work->WaitForIdle();
+}
+
+// ---- entries ----------------------------------------------------------------
+
+KestCommandDataSerializer::WorkObject::SerializeData::SerializeData(KestCommandData* object, const QDir& entryFolder)
+    : data(object)
+    , folder(entryFolder)
+{
+}
+
+KestCommandDataSerializer::WorkObject::SerializeData::~SerializeData()
+{
+    // The worker may still be writing this entry; the data goes only after.
+    QMutexLocker locker(&lock);
+    delete data;
+    data = nullptr;
+    // The file closes and leaves the disk with the file object.
+}
+
+// ---- the work object --------------------------------------------------------
+
+KestCommandDataSerializer::WorkObject::WorkObject(QObject* parent)
+    : QObject(parent)
+    , m_folder(KTFileIOManager::GetTemporaryPath())
+    , m_watcher(new QFutureWatcher<void>())
+{
+    connect(m_watcher, &QFutureWatcher<void>::finished, this, [this] { OnSerializeFinish(); });
+}
+
+KestCommandDataSerializer::WorkObject::~WorkObject()
+{
+    {
+        QWriteLocker locker(&m_queueLock);
+        m_queue.clear();
+        m_retry.clear();
+    }
+    m_watcher->waitForFinished();
+    delete m_watcher;
+    for (SerializeData* entry : qAsConst(m_entries))
+        delete entry;
+}
+
+int KestCommandDataSerializer::WorkObject::AddData(KestCommandData* data)
+{
+    QWriteLocker locker(&m_mapLock);
+    const unsigned int id = m_nextId++;
+    m_entries.insert(id, new SerializeData(data, m_folder));
+    return int(id);
+}
+
+KestCommandData* KestCommandDataSerializer::WorkObject::FetchData(int id)
+{
+    QReadLocker mapLocker(&m_mapLock);
+    SerializeData* entry = m_entries.value(unsigned(id), nullptr);
+    if (!entry)
+        return nullptr;
+    {
+        // The worker leaves an id alone once it is off the queue.
+        QWriteLocker queueLocker(&m_queueLock);
+        m_queue.removeAll(id);
+    }
+    QMutexLocker entryLocker(&entry->lock);
+    // Only a payload that was written and freed is read back; one still in
+    // memory is the current one.
+    if (entry->written && entry->released && entry->data) {
+        bool ok = false;
+        try {
+            ok = entry->file.Open(entry->file.GetFileName()) && entry->file.Seek(0) &&
+                 entry->data->Deserialize(&entry->file);
+        } catch (const std::exception& error) {
+            KEST_LOG_EXCEPTION(error);
+        } catch (...) {
+            entry->file.Close();
+            entry->data->ReleaseSerializeData();
+            throw;
+        }
+        entry->file.Close();
+        if (ok) {
+            entry->released = false;
+        } else {
+            KEST_LOG_DEBUG(QStringLiteral("Deserialize data error."));
+            // Half a payload must not reach the command: without one it
+            // finds nothing to apply.
+            entry->data->ReleaseSerializeData();
+        }
+    }
+    return entry->data;
+}
+
+void KestCommandDataSerializer::WorkObject::QueueData(int id)
+{
+    QWriteLocker locker(&m_queueLock);
+    if (m_queue.contains(id))
+        return;
+    m_queue.append(id);
+    // Payloads whose write failed get another try with this run.
+    for (int failed : qAsConst(m_retry))
+        if (!m_queue.contains(failed))
+            m_queue.append(failed);
+    m_retry.clear();
+    StartLocked();
+}
+
+void KestCommandDataSerializer::WorkObject::RemoveData(int id)
+{
+    {
+        QReadLocker mapLocker(&m_mapLock);
+        if (!m_entries.contains(unsigned(id)))
+            return;
+        QWriteLocker queueLocker(&m_queueLock);
+        m_queue.removeAll(id);
+        m_retry.removeAll(id);
+    }
+    SerializeData* entry = nullptr;
+    {
+        QWriteLocker mapLocker(&m_mapLock);
+        entry = m_entries.take(unsigned(id));
+    }
+    // Out of the map, so the worker cannot find it any more; the destructor
+    // waits while the worker still writes it.
+    delete entry;
+}
+
+bool KestCommandDataSerializer::WorkObject::SetTemporaryFolder(const QDir& folder)
+{
+    QWriteLocker locker(&m_mapLock);
+    if (!m_entries.isEmpty())
+        return false;
+    m_folder = folder;
+    return true;
+}
+
+QDir KestCommandDataSerializer::WorkObject::GetTemporaryFolder() const
+{
+    QReadLocker locker(&m_mapLock);
+    return m_folder;
+}
+
+void KestCommandDataSerializer::WorkObject::StartLocked()
+{
+    if (m_running || m_queue.isEmpty())
+        return;
+    m_running = true;
+    m_watcher->setFuture(QtConcurrent::run([this] { RunQueue(); }));
+}
+
+void KestCommandDataSerializer::WorkObject::OnSerializeFinish()
+{
+    QWriteLocker locker(&m_queueLock);
+    m_running = false;
+    // Ids queued after the run's last look at the queue start the next run
+    // at once instead of waiting in memory for the next step.
+    StartLocked();
+}
+
+void KestCommandDataSerializer::WorkObject::WaitForIdle()
+{
+    for (;;) {
+        {
+            QReadLocker locker(&m_queueLock);
+            if (!m_running)
+                return;
+        }
+        m_watcher->waitForFinished();
+        // Delivers the run's finish, which may start the next run.
+        QCoreApplication::sendPostedEvents(m_watcher, QEvent::FutureCallOut);
+    }
+}
+
+void KestCommandDataSerializer::WorkObject::RunQueue()
+{
+    for (;;) {
+        int id = -1;
+        {
+            QReadLocker locker(&m_queueLock);
+            if (m_queue.isEmpty())
+                return;
+            id = m_queue.first();
+        }
+        if (m_pickHook)
+            m_pickHook(id);
+
+        std::unique_lock<QMutex> entryLock;
+        SerializeData* entry = nullptr;
+        {
+            QReadLocker mapLocker(&m_mapLock);
+            entry = m_entries.value(unsigned(id), nullptr);
+            if (entry)
+                entryLock = std::unique_lock<QMutex>(entry->lock);
+        }
+        bool taken = false;
+        {
+            QWriteLocker queueLocker(&m_queueLock);
+            taken = m_queue.removeAll(id) > 0;
+        }
+        // Not queued any more: a fetch took the id first and its command is
+        // using the payload, or a removal is deleting the entry.
+        if (!entry || !taken)
+            continue;
+        if (!Store(entry)) {
+            QWriteLocker queueLocker(&m_queueLock);
+            if (!m_retry.contains(id))
+                m_retry.append(id);
+        }
+    }
+}
+
+bool KestCommandDataSerializer::WorkObject::Store(SerializeData* entry)
+{
+    if (!entry->data)
+        return true;
+    if (!entry->written) {
+        if (!WriteFile(entry))
+            return false;
+        entry->written = true;
+    }
+    if (!entry->released) {
+        entry->data->ReleaseSerializeData();
+        entry->released = true;
+    }
+    return true;
+}
+
+bool KestCommandDataSerializer::WorkObject::WriteFile(SerializeData* entry)
+{
+    const QString folder = KestTemporaryFolder::PrivateFolder(entry->folder.path());
+    if (folder.isEmpty())
+        return false;
+    const QString name = folder + QStringLiteral("/~velxtmp.%1_%2")
+                                      .arg(quintptr(entry->data))
+                                      .arg(QTime::currentTime().toString(QStringLiteral("hhmmsszzz")));
+    bool serialized = false;
+    bool opened = false;
+    try {
+        opened = entry->file.Open(name);
+        serialized = opened && entry->data->Serialize(&entry->file);
+    } catch (const std::exception& error) {
+        KEST_LOG_EXCEPTION(error);
+    } catch (...) {
+        // Nothing may leave the worker: the pool would keep it for a
+        // waitForFinished that then throws.
+        KEST_LOG_UNKNOWN_EXCEPTION();
+    }
+    const bool closed = entry->file.Close();
+    if (opened && serialized && closed)
+        return true;
+    if (opened)
+        KEST_LOG_DEBUG(QStringLiteral("Serialize data error. Destination file:\"%1\"").arg(entry->file.GetFileName()));
+    else
+        KEST_LOG_DEBUG(QStringLiteral("Can't create the undo file \"%1\"").arg(name));
+    entry->file.Discard();
+    return false;
+}
+
+QString KestCommandDataSerializer::WorkObject::GetFileName(int id) const
+{
+    QReadLocker mapLocker(&m_mapLock);
+    SerializeData* entry = m_entries.value(unsigned(id), nullptr);
+    if (!entry)
+        return QString();
+    QMutexLocker entryLocker(&entry->lock);
+    return entry->file.GetFileName();
+}
+
+bool KestCommandDataSerializer::WorkObject::IsReleased(int id) const
+{
+    QReadLocker mapLocker(&m_mapLock);
+    SerializeData* entry = m_entries.value(unsigned(id), nullptr);
+    if (!entry)
+        return false;
+    QMutexLocker entryLocker(&entry->lock);
+    return entry->released;
+}
+
+int KestCommandDataSerializer::WorkObject::GetEntryCount() const
+{
+    QReadLocker locker(&m_mapLock);
+    return m_entries.size();
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+// The serializer of one undo stack: it owns the data objects of the pushed
+// commands under numeric ids and keeps their payloads out of memory. After a
+// command has run its id is queued; a worker on Qt's global thread pool
+// writes the payload to a temporary file of its own ("~velxtmp.<address>_
+// <hhmmsszzz>" in the process's private folder under the temporary folder),
+// once, and frees it. Before the command runs again the GUI thread fetches
+// the data, reading the payload back when it was freed.
+//
+// A payload is freed only after its file was opened, written in full and
+// closed. When any of that fails (a full disk, a folder that cannot be
+// made, a Serialize that fails) the partial file is deleted, the payload
+// stays in memory and the entry is tried again with the next queueing. A
+// read-back that fails (a damaged file) is logged as "Deserialize data
+// error." and leaves the data without payload, so its command finds nothing
+// to apply and changes nothing.
+//
+// Threads and locks: every public operation runs on the GUI thread; one
+// worker run at a time calls only Serialize and ReleaseSerializeData of the
+// data objects. The map lock guards the entries and the id counter, the
+// queue lock the queue, the retry list and the running flag, and each entry
+// has a mutex held while it is written, released, read back or deleted.
+// Order: the map lock, then an entry's mutex, then the queue lock; the GUI
+// thread never waits for an entry's mutex while it holds the queue lock. The
+// worker keeps the map lock until it holds the entry's mutex (so a removal
+// cannot delete the entry under it) and then takes the id off the queue: an
+// id a fetch took off first is being used by its command and is left alone.
+
+#include <QDir>
+#include <QFutureWatcher>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QObject>
+#include <QReadWriteLock>
+
+#include <functional>
+
+#include "KestReaderWriter.h"
+
+class KestCommandData;
+
+class KestCommandDataSerializer : public QObject
+{
+    Q_OBJECT
+
+public:
+    class WorkObject;
+
+    explicit KestCommandDataSerializer(QObject* parent = nullptr);
+    ~KestCommandDataSerializer() override;
+
+    // Stores a data object (owned from now on, may be null) under a new id.
+    int AddData(KestCommandData* data);
+    // The data object with its payload in memory; null for an unknown id.
+    KestCommandData* FetchData(int id);
+    // Asks for the payload to be written (once) and freed.
+    void QueueData(int id);
+    // Deletes the entry, its data object and its file.
+    void RemoveData(int id);
+    // Taken only while no entry exists.
+    bool SetTemporaryFolder(const QDir& folder);
+
+    // Waits until the worker has nothing left to do (runs its finishing step
+    // on the calling GUI thread); for shutdown, tests and measurements.
+    void WaitForIdle();
+
+    WorkObject* GetWorkObject() const { return m_work; }
+
+private:
+    WorkObject* m_work;
+};
+
+class KestCommandDataSerializer::WorkObject : public QObject
+{
+public:
+    struct SerializeData
+    {
+        explicit SerializeData(KestCommandData* object, const QDir& entryFolder);
+        ~SerializeData();
+
+        KestCommandData* data;
+        bool written = false;
+        QMutex lock;
+        KestReaderWriter file;
+        bool released = false;
+        QDir folder;
+    };
+
+    explicit WorkObject(QObject* parent);
+    ~WorkObject() override;
+
+    int AddData(KestCommandData* data);
+    KestCommandData* FetchData(int id);
+    void QueueData(int id);
+    void RemoveData(int id);
+    bool SetTemporaryFolder(const QDir& folder);
+    QDir GetTemporaryFolder() const;
+    void WaitForIdle();
+
+    // Diagnostics and tests: the entry's file name (empty while it has none)
+    // and whether its payload is out of memory.
+    QString GetFileName(int id) const;
+    bool IsReleased(int id) const;
+    int GetEntryCount() const;
+
+    // Test seam: called on the worker with each id it takes from the head of
+    // the queue, before it looks the entry up.
+    void SetPickHook(std::function<void(int)> hook) { m_pickHook = std::move(hook); }
+
+private:
+    void RunQueue();
+    void OnSerializeFinish();
+    // Starts a run when ids wait and none runs; the caller holds the queue
+    // lock for writing.
+    void StartLocked();
+    // Writes (once) and frees the entry's payload; false when the write
+    // failed and the payload stays. The caller holds the entry's mutex.
+    bool Store(SerializeData* entry);
+    bool WriteFile(SerializeData* entry);
+
+    mutable QReadWriteLock m_mapLock;
+    QMap<unsigned int, SerializeData*> m_entries;
+    unsigned int m_nextId = 0;
+    QDir m_folder;
+    mutable QReadWriteLock m_queueLock;
+    QFutureWatcher<void>* m_watcher;
+    QList<int> m_queue;
+    QList<int> m_retry;
+    bool m_running = false;
+    std::function<void(int)> m_pickHook;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+// The private folder of this process for undo temporary files under a
+// temporary folder: "velmora-undo-XXXXXX", made with a random name and mode
+// 0700 on first use, so no other user can see, plant or link the files in
+// it. It is made again when it went missing (a cleaner of the temporary
+// folder) and refused when it is no longer a folder of this user that only
+// this user can enter. At exit the process removes the folders it made once
+// they are empty.
+
+#include <QString>
+
+namespace KestTemporaryFolder {
+
+// The private folder under `temporaryFolder`, made when needed; an empty
+// string (logged) when it cannot be made.
+QString PrivateFolder(const QString& temporaryFolder);
+
+// The private folder under `temporaryFolder` when this process has made one,
+// else an empty string; makes nothing.
+QString ExistingPrivateFolder(const QString& temporaryFolder);
+
+} // namespace KestTemporaryFolder

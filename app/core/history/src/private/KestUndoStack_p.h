@@ -1,0 +1,58 @@
+#pragma once
+
+// The state of KestUndoStack: the inner QUndoStack, the serializer, the
+// pending command and the history rows.
+//
+// Rows: once the owner has set row 0, there is one row more than the inner
+// stack holds commands (undone ones included, an open macro counting as one);
+// a pending command adds its own row behind the current index. Every change
+// of the rows goes through AddRow and TrimRows, which never erase or read
+// outside the vector.
+
+#include <QMap>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+class KestCommand;
+class KestCommandDataSerializer;
+class KestUndoStack;
+class QUndoStack;
+
+class KestUndoStackPrivate
+{
+public:
+    using Row = QMap<int, QVariant>;
+
+    explicit KestUndoStackPrivate(KestUndoStack* owner);
+
+    // Records and runs a command; on an exception the rows are as before and
+    // the exception passes on, the command still belonging to the caller.
+    void PushInternal(KestCommand* command);
+    // PushInternal, deleting the command when it throws.
+    void PushOwned(KestCommand* command);
+    // Pushes a former pending command; a standard exception is logged and
+    // the command reverted and deleted, anything else passes on after the
+    // command is deleted.
+    void PushRecovering(KestCommand* command);
+    // Takes the pending command out of its slot (null when none).
+    KestCommand* TakeDelayed();
+
+    // The row bookkeeping of push, pushDelayed and beginMacro: the rows of
+    // undone steps go, the new row is appended.
+    void AddRow(const QString& text, const QString& icon);
+    // Drops rows past one per command plus row 0.
+    void TrimRows();
+
+    // Reverts, newest first, the commands that began a redo in a failed
+    // step; a standard exception of one of them is logged.
+    static void Revert(const QVector<KestCommand*>& commands);
+
+    KestUndoStack* q;
+    QUndoStack* inner = nullptr;
+    KestCommandDataSerializer* serializer = nullptr;
+    KestCommand* delayed = nullptr;
+    bool committing = false;
+    QVector<Row> rows;
+    bool macroOpen = false;
+};

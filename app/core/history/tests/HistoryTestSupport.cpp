@@ -1,0 +1,81 @@
+#include "HistoryTestSupport.h"
+
+#include "KestTemporaryFolder.h"
+
+#include <KTFileIOManager.h>
+
+#include <QDir>
+#include <QMutex>
+#include <QMutexLocker>
+
+std::atomic<int> TestData::s_alive{0};
+
+namespace {
+
+QMutex s_logMutex;
+QStringList s_logLines;
+
+void CaptureMessage(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    QMutexLocker locker(&s_logMutex);
+    s_logLines.append(message);
+}
+
+} // namespace
+
+LogCapture::LogCapture()
+{
+    QMutexLocker locker(&s_logMutex);
+    s_logLines.clear();
+    m_previous = qInstallMessageHandler(CaptureMessage);
+}
+
+LogCapture::~LogCapture()
+{
+    qInstallMessageHandler(m_previous);
+}
+
+QStringList LogCapture::Lines() const
+{
+    QMutexLocker locker(&s_logMutex);
+    return s_logLines;
+}
+
+bool LogCapture::Contains(const QString& text) const
+{
+    for (const QString& line : Lines())
+        if (line.contains(text))
+            return true;
+    return false;
+}
+
+KestCommandDataSerializer* SerializerOf(KestUndoStack& stack)
+{
+    return stack.findChild<KestCommandDataSerializer*>();
+}
+
+KestCommandDataSerializer::WorkObject* WorkOf(KestUndoStack& stack)
+{
+    return SerializerOf(stack)->GetWorkObject();
+}
+
+QStringList UndoFiles()
+{
+    const QString folder = KestTemporaryFolder::ExistingPrivateFolder(KTFileIOManager::GetTemporaryPath());
+    if (folder.isEmpty())
+        return {};
+    return QDir(folder).entryList({QStringLiteral("~velxtmp.*")}, QDir::Files | QDir::Hidden | QDir::System);
+}
+
+VLImageRGBA32 PatternImage(int width, int height, quint32 seed, bool tiled)
+{
+    VLImageRGBA32 image(width, height, tiled);
+    quint32 state = seed * 2654435761u + 1;
+    for (int y = 0; y < height; y += 3) {
+        for (int x = (y * 7) % 11; x < width; x += 5) {
+            state = state * 1664525u + 1013904223u;
+            image.SetPixel(x, y, KTRGBA32i(state | 0xFF000000u));
+        }
+    }
+    return image;
+}
