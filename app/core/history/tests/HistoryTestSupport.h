@@ -149,8 +149,12 @@ private:
 class PaintCommand : public KestCommand
 {
 public:
-    PaintCommand(KTDocumentInterface* document, uint layer, const VLImageRGBA32& after, const VLImageRGBA32& before)
+    // alreadyDone: the caller has made the change; the first redo only
+    // records it.
+    PaintCommand(KTDocumentInterface* document, uint layer, const VLImageRGBA32& after, const VLImageRGBA32& before,
+                 bool alreadyDone = false)
         : m_document(document)
+        , m_firstRedo(!alreadyDone)
     {
         setText(QStringLiteral("Paint"));
         auto* data = new PaintData;
@@ -213,11 +217,15 @@ private:
         VLImageRGBA32 before, after;
         if (!paint || !paint->Get(&layer, &before, &after))
             return;
-        m_document->SetLayerImage(layer, redo ? after : before);
+        if (redo && !m_firstRedo)
+            m_firstRedo = true;
+        else
+            m_document->SetLayerImage(layer, redo ? after : before);
         m_document->SetDocumentState(m_document->GetDocumentState() + (redo ? 1 : -1));
     }
 
     KTDocumentInterface* m_document;
+    bool m_firstRedo;
 };
 
 // Collects the Qt log of a test's scope.

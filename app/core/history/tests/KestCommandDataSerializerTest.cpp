@@ -1,0 +1,271 @@
+// The serializer: ids, the life of a payload between memory and its file,
+// the worker meeting fetches and removals, and failed writes.
+#include "HistoryTestSupport.h"
+
+#include "KestTemporaryFolder.h"
+
+#include <KTFileIOManager.h>
+
+#include <QFile>
+#include <QSemaphore>
+#include <QTemporaryDir>
+
+#include <thread>
+
+namespace {
+
+// Holds the worker at one point until the test lets it go.
+struct Gate
+{
+    QSemaphore reached;
+    QSemaphore go;
+    void Pass()
+    {
+        reached.release();
+        go.acquire();
+    }
+};
+
+// A payload whose write waits at a gate.
+class GatedData : public TestData
+{
+public:
+    GatedData(Gate* gate, const VLImageRGBA32& image) : TestData(QStringLiteral("gated"), 5, image), m_gate(gate) {}
+    bool Serialize(IWriter* writer) override
+    {
+        m_gate->Pass();
+        return TestData::Serialize(writer);
+    }
+
+private:
+    Gate* m_gate;
+};
+
+using Work = KestCommandDataSerializer::WorkObject;
+
+} // namespace
+
+TEST(KestCommandDataSerializer, APayloadIsWrittenOnceAndReadBackOnlyWhenReleased)
+{
+    const int alive = TestData::Alive();
+    const VLImageRGBA32 image = PatternImage(300, 200, 3);
+    QString file;
+    {
+        KestCommandDataSerializer serializer;
+        Work* work = serializer.GetWorkObject();
+        auto* data = new TestData(QStringLiteral("first"), 11, image);
+        EXPECT_EQ(serializer.AddData(data), 0);
+        EXPECT_EQ(serializer.AddData(new TestData), 1);
+        serializer.RemoveData(1);
+        EXPECT_EQ(serializer.AddData(nullptr), 2) << "ids are never reused";
+        EXPECT_EQ(serializer.FetchData(2), nullptr);
+        EXPECT_EQ(serializer.FetchData(7), nullptr);
+
+        // Fetched before the worker saw it: the payload is still the one in
+        // memory.
+        EXPECT_EQ(serializer.FetchData(0), data);
+        EXPECT_TRUE(data->HasPayload());
+
+        serializer.QueueData(0);
+        serializer.WaitForIdle();
+        file = work->GetFileName(0);
+        EXPECT_TRUE(QFile::exists(file));
+        EXPECT_TRUE(file.contains(QStringLiteral("/~velxtmp.")));
+        EXPECT_TRUE(work->IsReleased(0));
+        EXPECT_FALSE(data->HasPayload());
+        EXPECT_EQ(data->serializeCalls, 1);
+
+        ASSERT_EQ(serializer.FetchData(0), data);
+        QString name;
+        int number = 0;
+        VLImageRGBA32 back;
+        ASSERT_TRUE(data->Get(&name, &number, &back));
+        EXPECT_EQ(name, QStringLiteral("first"));
+        EXPECT_EQ(number, 11);
+        EXPECT_EQ(back, image);
+        EXPECT_EQ(data->deserializeCalls, 1);
+        // A payload in memory is not read again over itself.
+        serializer.FetchData(0);
+        EXPECT_EQ(data->deserializeCalls, 1);
+
+        serializer.QueueData(0);
+        serializer.WaitForIdle();
+        EXPECT_EQ(data->serializeCalls, 1) << "written once";
+        EXPECT_EQ(data->releaseCalls, 2);
+        EXPECT_EQ(work->GetFileName(0), file);
+
+        // The null entry is queued and skipped.
+        serializer.QueueData(2);
+        serializer.WaitForIdle();
+        EXPECT_EQ(work->GetEntryCount(), 2);
+    }
+    EXPECT_FALSE(QFile::exists(file)) << "the serializer takes its files with it";
+    EXPECT_EQ(TestData::Alive(), alive);
+}
+
+TEST(KestCommandDataSerializer, RemovingAnEntryDeletesItsDataAndFile)
+{
+    const int alive = TestData::Alive();
+    KestCommandDataSerializer serializer;
+    for (int i = 0; i < 3; ++i)
+        serializer.QueueData(serializer.AddData(new TestData(QString::number(i), i, PatternImage(130, 130, i))));
+    serializer.WaitForIdle();
+    const QString file = serializer.GetWorkObject()->GetFileName(1);
+    ASSERT_TRUE(QFile::exists(file));
+    serializer.RemoveData(1);
+    serializer.RemoveData(1);
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(TestData::Alive(), alive + 2);
+    EXPECT_EQ(serializer.GetWorkObject()->GetEntryCount(), 2);
+}
+
+TEST(KestCommandDataSerializer, TheFolderIsTakenOnlyWhileNoEntryExists)
+{
+    QTemporaryDir first(QDir::tempPath() + QStringLiteral("/first-XXXXXX"));
+    QTemporaryDir second(QDir::tempPath() + QStringLiteral("/second-XXXXXX"));
+    KestCommandDataSerializer serializer;
+    EXPECT_EQ(serializer.GetWorkObject()->GetTemporaryFolder(), QDir(KTFileIOManager::GetTemporaryPath()));
+    EXPECT_TRUE(serializer.SetTemporaryFolder(QDir(first.path())));
+    const int id = serializer.AddData(new TestData(QStringLiteral("x"), 1));
+    EXPECT_FALSE(serializer.SetTemporaryFolder(QDir(second.path())));
+    serializer.QueueData(id);
+    serializer.WaitForIdle();
+    const QString folder = KestTemporaryFolder::ExistingPrivateFolder(first.path());
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_TRUE(serializer.GetWorkObject()->GetFileName(id).startsWith(folder + "/"));
+    EXPECT_EQ(QFile::permissions(folder) & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther), 0);
+}
+
+TEST(KestCommandDataSerializer, AnIdQueuedTwiceIsWrittenOnce)
+{
+    KestCommandDataSerializer serializer;
+    Work* work = serializer.GetWorkObject();
+    Gate gate;
+    QList<int> picked;
+    work->SetPickHook([&](int id) {
+        picked.append(id);
+        if (picked.size() == 1)
+            gate.Pass();
+    });
+    const int a = serializer.AddData(new TestData(QStringLiteral("a"), 1));
+    const int b = serializer.AddData(new TestData(QStringLiteral("b"), 2));
+    serializer.QueueData(a);
+    gate.reached.acquire();
+    serializer.QueueData(b);
+    serializer.QueueData(b);
+    gate.go.release();
+    serializer.WaitForIdle();
+    EXPECT_EQ(picked, QList<int>({a, b}));
+}
+
+TEST(KestCommandDataSerializer, TheWorkerLeavesAnEntryThatAFetchTookFirst)
+{
+    KestCommandDataSerializer serializer;
+    Work* work = serializer.GetWorkObject();
+    Gate gate;
+    work->SetPickHook([&](int) { gate.Pass(); });
+    auto* data = new TestData(QStringLiteral("in use"), 3, PatternImage(128, 128, 1));
+    const int id = serializer.AddData(data);
+
+    // The worker has read the id off the queue; the command fetches its
+    // data and uses it before the worker goes on.
+    serializer.QueueData(id);
+    gate.reached.acquire();
+    ASSERT_EQ(serializer.FetchData(id), data);
+    gate.go.release();
+    serializer.WaitForIdle();
+    EXPECT_TRUE(data->HasPayload()) << "the payload of a running command is not freed";
+    EXPECT_EQ(data->serializeCalls, 0);
+
+    // Queued again after the command, it is written then.
+    work->SetPickHook(nullptr);
+    serializer.QueueData(id);
+    serializer.WaitForIdle();
+    EXPECT_FALSE(data->HasPayload());
+    EXPECT_EQ(data->serializeCalls, 1);
+}
+
+TEST(KestCommandDataSerializer, TheWorkerLeavesAnEntryThatARemovalTookFirst)
+{
+    const int alive = TestData::Alive();
+    KestCommandDataSerializer serializer;
+    Gate gate;
+    serializer.GetWorkObject()->SetPickHook([&](int) { gate.Pass(); });
+    const int id = serializer.AddData(new TestData(QStringLiteral("gone"), 4, PatternImage(128, 128, 2)));
+    serializer.QueueData(id);
+    gate.reached.acquire();
+    serializer.RemoveData(id);
+    gate.go.release();
+    serializer.WaitForIdle();
+    EXPECT_EQ(TestData::Alive(), alive);
+    EXPECT_TRUE(serializer.GetWorkObject()->GetFileName(id).isEmpty());
+}
+
+TEST(KestCommandDataSerializer, AFetchWaitsForTheWriteInProgressAndReadsItBack)
+{
+    KestCommandDataSerializer serializer;
+    Gate gate;
+    const VLImageRGBA32 image = PatternImage(400, 300, 9);
+    auto* data = new GatedData(&gate, image);
+    const int id = serializer.AddData(data);
+    serializer.QueueData(id);
+    gate.reached.acquire();
+    // The write goes on while the fetch waits for it (or has just ended):
+    // either way the fetch hands out the whole payload.
+    std::thread release([&] { gate.go.release(); });
+    KestCommandData* fetched = serializer.FetchData(id);
+    release.join();
+    ASSERT_EQ(fetched, data);
+    VLImageRGBA32 back;
+    ASSERT_TRUE(data->Get(nullptr, nullptr, &back));
+    EXPECT_EQ(back, image);
+    serializer.WaitForIdle();
+    EXPECT_FALSE(serializer.GetWorkObject()->IsReleased(id));
+}
+
+TEST(KestCommandDataSerializer, AFailedWriteKeepsThePayloadAndIsTriedAgain)
+{
+    LogCapture log;
+    KestCommandDataSerializer serializer;
+    Work* work = serializer.GetWorkObject();
+    auto* data = new TestData(QStringLiteral("kept"), 6, PatternImage(256, 256, 4));
+    data->failSerialize = true;
+    const int id = serializer.AddData(data);
+    serializer.QueueData(id);
+    serializer.WaitForIdle();
+    EXPECT_TRUE(log.Contains(QStringLiteral("Serialize data error. Destination file:\"")));
+    EXPECT_TRUE(data->HasPayload());
+    EXPECT_FALSE(work->IsReleased(id));
+    EXPECT_TRUE(work->GetFileName(id).isEmpty()) << "the partial file is gone";
+    const QString folder = KestTemporaryFolder::ExistingPrivateFolder(work->GetTemporaryFolder().path());
+    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("~velxtmp.*")}, QDir::Files).filter(
+                    QString::number(quintptr(data))).isEmpty());
+
+    // The next queueing of any id tries it again.
+    data->failSerialize = false;
+    serializer.QueueData(serializer.AddData(new TestData(QStringLiteral("other"), 7)));
+    serializer.WaitForIdle();
+    EXPECT_FALSE(data->HasPayload());
+    EXPECT_TRUE(QFile::exists(work->GetFileName(id)));
+    ASSERT_EQ(serializer.FetchData(id), data);
+    int number = 0;
+    ASSERT_TRUE(data->Get(nullptr, &number, nullptr));
+    EXPECT_EQ(number, 6);
+}
+
+TEST(KestCommandDataSerializer, ADamagedFileLeavesTheDataWithoutPayload)
+{
+    LogCapture log;
+    KestCommandDataSerializer serializer;
+    auto* data = new TestData(QStringLiteral("damaged"), 8, PatternImage(256, 256, 5));
+    const int id = serializer.AddData(data);
+    serializer.QueueData(id);
+    serializer.WaitForIdle();
+    const QString file = serializer.GetWorkObject()->GetFileName(id);
+    ASSERT_TRUE(QFile::resize(file, QFileInfo(file).size() / 2));
+
+    EXPECT_EQ(serializer.FetchData(id), data);
+    EXPECT_TRUE(log.Contains(QStringLiteral("Deserialize data error.")));
+    EXPECT_FALSE(data->HasPayload()) << "no half payload reaches the command";
+    EXPECT_TRUE(serializer.GetWorkObject()->IsReleased(id));
+}

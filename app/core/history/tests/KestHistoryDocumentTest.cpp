@@ -1,0 +1,226 @@
+// The history on a real document: long runs of pixel changes written to the
+// private folder and undone and redone bit for bit, damaged files, a full
+// disk, and undo and redo while the worker writes.
+#include "HistoryTestSupport.h"
+
+#include <KTDocumentLayerLockerForRead.h>
+
+#include <VLFileSizeLimit.h>
+
+#include <QFile>
+
+#include <vector>
+
+namespace {
+
+class HistoryDocumentTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        KTDocumentFactory::InitInstance();
+        document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
+        ASSERT_NE(document, nullptr);
+        document->SetDocumentSize(QSize(kSide, kSide));
+        ASSERT_TRUE(document->InsertLayer(QStringLiteral("Layer"), 1));
+        document->SetLayerImage(1, VLImageRGBA32(kSide, kSide, true));
+        stack.reset(new KestUndoStack);
+        stack->SetInitialMeta(QStringLiteral("New"), QStringLiteral("default"));
+        states.push_back(Layer());
+    }
+    void TearDown() override
+    {
+        stack.reset();
+        for (KTDocumentInterface* created : KTDocumentFactory::Instance()->CreatedDocuments())
+            KTDocumentFactory::Instance()->Release(created);
+        KTDocumentFactory::ReleaseInstance();
+    }
+
+    VLImageRGBA32 Layer() const
+    {
+        KTDocumentLayerLockerForRead locker(document, 1);
+        const VLImageRGBA32* image = document->GetLayerImageForRead(1);
+        return image ? *image : VLImageRGBA32();
+    }
+
+    // Pushes a change of the layer to a new pattern and remembers it.
+    void Paint(quint32 seed, int side = kSide)
+    {
+        const VLImageRGBA32 after = PatternImage(side, side, seed);
+        stack->push(new PaintCommand(document, 1, after, states.back()));
+        states.push_back(after);
+    }
+
+    void Wait() { SerializerOf(*stack)->WaitForIdle(); }
+
+    static constexpr int kSide = 512;
+    KTDocumentInterface* document = nullptr;
+    std::unique_ptr<KestUndoStack> stack;
+    std::vector<VLImageRGBA32> states; // the layer after each row
+};
+
+} // namespace
+
+TEST_F(HistoryDocumentTest, FiftyStepsGoToDiskAndComeBackBitForBit)
+{
+    for (quint32 i = 1; i <= 50; ++i)
+        Paint(i);
+    Wait();
+    EXPECT_EQ(UndoFiles().size(), 50);
+    EXPECT_EQ(document->GetDocumentState(), 50);
+    EXPECT_EQ(stack->count(), 51);
+
+    stack->setIndex(0);
+    EXPECT_EQ(stack->index(), 0);
+    EXPECT_TRUE(Layer() == states[0]);
+    EXPECT_EQ(document->GetDocumentState(), 0);
+    for (int row : {1, 25, 49, 50, 17}) {
+        stack->setIndex(row);
+        EXPECT_TRUE(Layer() == states[size_t(row)]) << "row " << row;
+        EXPECT_EQ(document->GetDocumentState(), row);
+    }
+    stack->setIndex(50);
+    Wait();
+    EXPECT_TRUE(Layer() == states[50]);
+    EXPECT_EQ(UndoFiles().size(), 50) << "each payload has one file, written once";
+
+    stack->clear();
+    EXPECT_TRUE(UndoFiles().isEmpty());
+}
+
+TEST_F(HistoryDocumentTest, AChangeTheCallerMadeIsOnlyRecordedByTheFirstRedo)
+{
+    const VLImageRGBA32 before = Layer();
+    const VLImageRGBA32 after = PatternImage(kSide, kSide, 77);
+    document->SetLayerImage(1, after);
+    const VLImageRGBA32 made = Layer();
+    auto* command = new PaintCommand(document, 1, after, before, true);
+    stack->push(command);
+    EXPECT_EQ(document->GetDocumentState(), 1);
+    EXPECT_TRUE(Layer().SharesStorageWith(made)) << "the push left the layer alone";
+    stack->undo();
+    EXPECT_EQ(document->GetDocumentState(), 0);
+    EXPECT_TRUE(Layer() == before);
+    stack->redo();
+    EXPECT_EQ(document->GetDocumentState(), 1);
+    EXPECT_TRUE(Layer() == after);
+}
+
+TEST_F(HistoryDocumentTest, ADamagedFileFailsItsStepAndTheHistoryGoesOn)
+{
+    // Offsets in the file of a paint step: the layer (4 bytes), then the old
+    // image: kind, width, height (12), tile count (4), first tile's index (4)
+    // and block size (4).
+    struct Damage
+    {
+        const char* what;
+        qint64 offset; // -1: cut the file in half
+        qint32 value;
+    };
+    const Damage damages[] = {
+        {"truncated", -1, 0},
+        {"tile count past the file", 16, 0x7fffffff},
+        {"image side past the limit", 8, 1 << 30},
+        {"block size past the bound", 24, 0x7ffffff0},
+        {"tile index outside the image", 20, 4096},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        TearDown();
+        states.clear();
+        SetUp();
+        LogCapture log;
+        for (quint32 i = 1; i <= 3; ++i)
+            Paint(i);
+        // Step 2's old image is step 1's pattern, which has tiles.
+        Wait();
+        const QString file = WorkOf(*stack)->GetFileName(1);
+        QFile target(file);
+        ASSERT_TRUE(target.open(QIODevice::ReadWrite));
+        if (damage.offset < 0) {
+            ASSERT_TRUE(target.resize(target.size() / 2));
+        } else {
+            QByteArray bytes;
+            QDataStream(&bytes, QIODevice::WriteOnly) << damage.value;
+            target.seek(damage.offset);
+            target.write(bytes);
+        }
+        target.close();
+
+        stack->undo();
+        EXPECT_TRUE(Layer() == states[2]);
+        stack->undo(); // step 2 finds nothing to apply
+        EXPECT_TRUE(log.Contains(QStringLiteral("Deserialize data error.")));
+        EXPECT_TRUE(Layer() == states[2]);
+        stack->undo();
+        EXPECT_TRUE(Layer() == states[0]);
+        EXPECT_EQ(stack->index(), 0);
+        stack->setIndex(3);
+        EXPECT_TRUE(Layer() == states[3]);
+        EXPECT_EQ(stack->index(), 3);
+        Paint(4);
+        EXPECT_TRUE(Layer() == states[4]);
+    }
+}
+
+TEST_F(HistoryDocumentTest, AFullDiskKeepsTheDataInMemory)
+{
+    // Files may not grow past 4 KiB: every write of an image fails part-way,
+    // as on a full disk.
+    auto limit = std::make_unique<FileSizeLimit>(4096);
+    ASSERT_TRUE(limit->Applied());
+    {
+        LogCapture log;
+        for (quint32 i = 1; i <= 5; ++i)
+            Paint(i);
+        Wait();
+        EXPECT_TRUE(UndoFiles().isEmpty()) << "no partial file is left";
+        EXPECT_TRUE(log.Contains(QStringLiteral("Serialize data error.")));
+        stack->setIndex(0);
+        EXPECT_TRUE(Layer() == states[0]);
+        stack->setIndex(5);
+        EXPECT_TRUE(Layer() == states[5]);
+        Wait();
+    }
+
+    // With room again, the next step writes everything out.
+    limit.reset();
+    Paint(6);
+    Wait();
+    EXPECT_EQ(UndoFiles().size(), 6);
+    stack->setIndex(0);
+    EXPECT_TRUE(Layer() == states[0]);
+    stack->setIndex(6);
+    EXPECT_TRUE(Layer() == states[6]);
+}
+
+TEST_F(HistoryDocumentTest, UndoAndRedoWhileTheWorkerWrites)
+{
+    // A fixed walk through the history that never waits for the worker, so
+    // fetches meet entries being queued, written and released.
+    for (quint32 i = 1; i <= 12; ++i)
+        Paint(i, 256 + int(i % 3) * 128);
+    quint32 state = 12345;
+    for (int step = 0; step < 200; ++step) {
+        state = state * 1664525u + 1013904223u;
+        switch ((state >> 16) % 4) {
+        case 0:
+            stack->undo();
+            break;
+        case 1:
+            stack->redo();
+            break;
+        default:
+            stack->setIndex(int((state >> 8) % 13));
+            break;
+        }
+        ASSERT_TRUE(Layer() == states[size_t(stack->index())]) << "step " << step;
+        ASSERT_EQ(document->GetDocumentState(), stack->index());
+    }
+    stack->setIndex(6);
+    Paint(99);
+    Wait();
+    EXPECT_EQ(UndoFiles().size(), 7);
+    stack.reset();
+    EXPECT_TRUE(UndoFiles().isEmpty());
+}

@@ -1,0 +1,322 @@
+// The undo stack: rows, pending commands, macros, the signals that announce
+// them, and what happens when a command throws.
+#include "HistoryTestSupport.h"
+
+#include <QImage>
+#include <QSignalSpy>
+
+namespace {
+
+class UndoStackTest : public ::testing::Test
+{
+protected:
+    UndoStackTest() { stack.SetInitialMeta(QStringLiteral("Open"), QStringLiteral("default")); }
+
+    RecordingCommand* Command(const QString& text, int number)
+    {
+        return new RecordingCommand(&log, text, number);
+    }
+    QStringList Rows() const
+    {
+        QStringList rows;
+        for (int row = 0; row < stack.count(); ++row)
+            rows.append(stack.GetItemMeta(row, 0).toString());
+        return rows;
+    }
+    // The executions logged, without the transaction hooks.
+    QStringList Runs() const
+    {
+        QStringList runs;
+        for (const QString& entry : log)
+            if (entry.startsWith("redo") || entry.startsWith("undo"))
+                runs.append(entry);
+        return runs;
+    }
+
+    QStringList log;
+    KestUndoStack stack;
+};
+
+} // namespace
+
+TEST_F(UndoStackTest, APendingCommandIsShownButNotRunUntilTheNextStep)
+{
+    QSignalSpy index(&stack, &KestUndoStack::indexChanged);
+    QSignalSpy canRedo(&stack, &KestUndoStack::canRedoChanged);
+    QSignalSpy canUndo(&stack, &KestUndoStack::canUndoChanged);
+    QSignalSpy undoText(&stack, &KestUndoStack::undoTextChanged);
+
+    RecordingCommand* pending = Command(QStringLiteral("Opacity"), 1);
+    stack.pushDelayed(pending);
+    EXPECT_EQ(stack.count(), 2);
+    EXPECT_EQ(stack.index(), 1);
+    EXPECT_TRUE(stack.hasDelayed());
+    EXPECT_EQ(stack.delayedCommand(), pending);
+    EXPECT_EQ(stack.command(1), pending);
+    EXPECT_EQ(stack.text(1), QStringLiteral("Opacity"));
+    EXPECT_TRUE(stack.canUndo());
+    EXPECT_FALSE(stack.canRedo());
+    EXPECT_EQ(stack.undoText(), QStringLiteral("Opacity"));
+    EXPECT_EQ(stack.redoText(), QStringLiteral("Opacity"));
+    ASSERT_EQ(index.size(), 1);
+    EXPECT_EQ(index[0][0].toInt(), 1);
+    ASSERT_EQ(canRedo.size(), 1);
+    EXPECT_FALSE(canRedo[0][0].toBool());
+    ASSERT_EQ(canUndo.size(), 1);
+    EXPECT_TRUE(canUndo[0][0].toBool());
+    ASSERT_EQ(undoText.size(), 1);
+    EXPECT_EQ(undoText[0][0].toString(), QStringLiteral("Opacity"));
+    EXPECT_EQ(log, QStringList({"begin:Opacity"})) << "not run while pending";
+
+    // A second pending command pushes the first; each keeps a row.
+    stack.pushDelayed(Command(QStringLiteral("Name"), 2));
+    EXPECT_EQ(log, QStringList({"begin:Opacity", "end:data", "redo:1", "begin:Name"}));
+    EXPECT_EQ(Rows(), QStringList({"Open", "Opacity", "Name"}));
+    EXPECT_EQ(stack.index(), 2);
+
+    // Undo first pushes the pending command, then undoes it; its row stays
+    // as the redo row.
+    stack.undo();
+    EXPECT_EQ(Runs(), QStringList({"redo:1", "redo:2", "undo:2"}));
+    EXPECT_FALSE(stack.hasDelayed());
+    EXPECT_EQ(stack.index(), 1);
+    EXPECT_EQ(Rows(), QStringList({"Open", "Opacity", "Name"}));
+    EXPECT_TRUE(stack.canRedo());
+}
+
+TEST_F(UndoStackTest, CommitAnnouncesItselfAndIgnoresACommitFromItsListeners)
+{
+    int commits = 0;
+    QObject::connect(&stack, &KestUndoStack::aboutCommit, [&] {
+        ++commits;
+        stack.commit();
+    });
+    stack.commit();
+    EXPECT_EQ(commits, 1) << "also with nothing pending";
+
+    stack.pushDelayed(Command(QStringLiteral("Text"), 3));
+    stack.commit();
+    EXPECT_EQ(commits, 2);
+    EXPECT_EQ(Runs(), QStringList({"redo:3"}));
+    EXPECT_FALSE(stack.hasDelayed());
+    EXPECT_EQ(stack.index(), 1);
+    EXPECT_EQ(stack.count(), 2);
+}
+
+TEST_F(UndoStackTest, ANewStepReplacesTheRowsOfUndoneSteps)
+{
+    for (int i = 1; i <= 3; ++i)
+        stack.push(Command(QStringLiteral("Step %1").arg(i), i));
+    stack.undo();
+    stack.undo();
+    EXPECT_EQ(stack.index(), 1);
+    EXPECT_EQ(stack.count(), 4);
+    stack.push(Command(QStringLiteral("Other"), 4));
+    EXPECT_EQ(Rows(), QStringList({"Open", "Step 1", "Other"}));
+    EXPECT_EQ(stack.index(), 2);
+    EXPECT_EQ(stack.text(1), QStringLiteral("Other"));
+    EXPECT_EQ(stack.text(7), QString());
+    EXPECT_EQ(stack.command(7), nullptr);
+}
+
+TEST_F(UndoStackTest, AMacroIsOneRowAndOneStep)
+{
+    QImage icon(2, 2, QImage::Format_ARGB32);
+    icon.fill(Qt::green);
+    KestCommand::SetIcon(QStringLiteral("group-icon"), icon);
+    stack.push(Command(QStringLiteral("Before"), 0));
+    stack.beginMacro(QStringLiteral("Group"), QStringLiteral("group-icon"));
+    EXPECT_TRUE(stack.isMacroInProgress());
+    for (int i = 1; i <= 3; ++i)
+        stack.push(Command(QStringLiteral("Member %1").arg(i), i));
+    stack.endMacro();
+    EXPECT_FALSE(stack.isMacroInProgress());
+    EXPECT_EQ(Rows(), QStringList({"Open", "Before", "Group"}));
+    EXPECT_EQ(stack.GetItemMeta(2, 1).value<QImage>(), icon);
+    log.clear();
+    stack.undo();
+    EXPECT_EQ(Runs(), QStringList({"undo:3", "undo:2", "undo:1"}));
+    EXPECT_EQ(stack.index(), 1);
+
+    // A pending command joins the macro that ends after it.
+    stack.beginMacro(QStringLiteral("Second"), QStringLiteral("default"));
+    stack.pushDelayed(Command(QStringLiteral("Late"), 5));
+    stack.endMacro();
+    EXPECT_EQ(stack.index(), 2);
+    EXPECT_EQ(stack.count(), 3);
+}
+
+TEST_F(UndoStackTest, EndingAMacroWithoutSavingDropsItsRowAndAnEmptyMacro)
+{
+    stack.push(Command(QStringLiteral("Step"), 1));
+    stack.beginMacro(QStringLiteral("Nothing"), QStringLiteral("default"));
+    stack.endMacroWithoutSaving();
+    EXPECT_EQ(Rows(), QStringList({"Open", "Step"}));
+    EXPECT_EQ(stack.index(), 1);
+    EXPECT_EQ(stack.undoText(), QStringLiteral("Step")) << "no empty step is left to undo";
+    EXPECT_FALSE(stack.canRedo());
+
+    // Without a macro the last row goes all the same.
+    stack.endMacroWithoutSaving();
+    EXPECT_EQ(Rows(), QStringList({"Open"}));
+    stack.endMacroWithoutSaving();
+    stack.endMacroWithoutSaving();
+    EXPECT_EQ(stack.count(), 0);
+}
+
+TEST_F(UndoStackTest, SetIndexMovesStepByStepWithinTheHistory)
+{
+    for (int i = 1; i <= 3; ++i)
+        stack.push(Command(QStringLiteral("Step %1").arg(i), i));
+    QSignalSpy about(&stack, &KestUndoStack::aboutIndexChanged);
+    QSignalSpy activated(&stack, &KestUndoStack::indexActivated);
+    log.clear();
+    stack.setIndex(9);
+    EXPECT_EQ(about.size(), 1);
+    ASSERT_EQ(activated.size(), 1);
+    EXPECT_EQ(activated[0][0].toInt(), 9);
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_EQ(stack.index(), 3);
+    stack.setIndex(1);
+    EXPECT_EQ(Runs(), QStringList({"undo:3", "undo:2"}));
+    stack.setIndex(3);
+    EXPECT_EQ(Runs(), QStringList({"undo:3", "undo:2", "redo:2", "redo:3"}));
+}
+
+TEST_F(UndoStackTest, ClearDropsEverythingAndRowZeroComesBack)
+{
+    const int alive = TestData::Alive();
+    stack.push(Command(QStringLiteral("Step"), 1));
+    stack.pushDelayed(Command(QStringLiteral("Pending"), 2));
+    stack.clear();
+    EXPECT_EQ(stack.count(), 0);
+    EXPECT_EQ(stack.index(), 0);
+    EXPECT_FALSE(stack.hasDelayed());
+    EXPECT_EQ(TestData::Alive(), alive);
+    EXPECT_EQ(Runs(), QStringList({"redo:1"})) << "the pending command is dropped unrun";
+
+    QSignalSpy index(&stack, &KestUndoStack::indexChanged);
+    stack.SetInitialMeta(QStringLiteral("New"), QStringLiteral("default"));
+    ASSERT_EQ(index.size(), 1);
+    EXPECT_EQ(index[0][0].toInt(), 0);
+    stack.SetInitialMeta(QStringLiteral("Open"), QStringLiteral("default"));
+    EXPECT_EQ(index.size(), 1) << "replacing row 0 is silent";
+    EXPECT_EQ(Rows(), QStringList({"Open"}));
+    stack.SetInitialMeta(QStringLiteral("Open"), QStringLiteral("never-registered"));
+    EXPECT_EQ(stack.GetItemMeta(0, 1).userType(), qMetaTypeId<QImage>());
+    EXPECT_TRUE(stack.GetItemMeta(0, 1).value<QImage>().isNull());
+    EXPECT_FALSE(stack.GetItemMeta(0, 2).isValid());
+    EXPECT_FALSE(stack.GetItemMeta(5, 0).isValid());
+}
+
+TEST_F(UndoStackTest, AFailingRedoRevertsOnlyItsOwnStep)
+{
+    LogCapture capture;
+    stack.push(Command(QStringLiteral("Good"), 1));
+    RecordingCommand* bad = Command(QStringLiteral("Bad"), 2);
+    stack.push(bad);
+    stack.undo();
+    bad->throwOnRedo = 1;
+    log.clear();
+    stack.redo();
+    EXPECT_EQ(Runs(), QStringList({"redo:2", "undo:2"})) << "the good step before stays done";
+    EXPECT_EQ(stack.index(), 1);
+    EXPECT_TRUE(stack.canRedo());
+    EXPECT_TRUE(capture.Contains(QStringLiteral("Unexpected exception command failed")));
+    EXPECT_TRUE(capture.Contains(QStringLiteral("Error to redone command. Try to undone.")));
+
+    // In a macro, the members that ran before the failing one are reverted
+    // with it, and the ones after it are left alone.
+    stack.undo();
+    stack.beginMacro(QStringLiteral("Macro"), QStringLiteral("default"));
+    stack.push(Command(QStringLiteral("A"), 10));
+    RecordingCommand* middle = Command(QStringLiteral("B"), 11);
+    stack.push(middle);
+    stack.push(Command(QStringLiteral("C"), 12));
+    stack.endMacro();
+    stack.undo();
+    middle->throwOnRedo = 1;
+    log.clear();
+    stack.redo();
+    EXPECT_EQ(Runs(), QStringList({"redo:10", "redo:11", "undo:11", "undo:10"}));
+    EXPECT_EQ(stack.index(), 0);
+
+    // Anything but a standard exception passes on.
+    middle->throwOnRedo = 2;
+    EXPECT_ANY_THROW(stack.redo());
+}
+
+TEST_F(UndoStackTest, APushThatThrowsDeletesTheCommandAndKeepsTheRows)
+{
+    LogCapture capture;
+    const int alive = TestData::Alive();
+    stack.push(Command(QStringLiteral("First"), 1));
+    stack.push(Command(QStringLiteral("Second"), 2));
+    stack.undo();
+    RecordingCommand* bad = Command(QStringLiteral("Bad"), 3);
+    bad->throwOnRedo = 1;
+    EXPECT_THROW(stack.push(bad), std::runtime_error);
+    EXPECT_EQ(TestData::Alive(), alive + 2) << "the failed command and its data are gone";
+    EXPECT_EQ(Rows(), QStringList({"Open", "First", "Second"}));
+    EXPECT_EQ(stack.index(), 1);
+    EXPECT_TRUE(capture.Contains(QStringLiteral("Unexpected exception command failed")));
+    stack.redo();
+    EXPECT_EQ(stack.index(), 2);
+
+    // A pending command that fails on the way takes the new one with it.
+    RecordingCommand* pending = Command(QStringLiteral("Pending"), 4);
+    pending->throwOnRedo = 2;
+    stack.pushDelayed(pending);
+    EXPECT_ANY_THROW(stack.push(Command(QStringLiteral("Next"), 5)));
+    EXPECT_EQ(TestData::Alive(), alive + 2);
+    EXPECT_FALSE(stack.hasDelayed());
+    EXPECT_EQ(Rows(), QStringList({"Open", "First", "Second"}));
+}
+
+TEST_F(UndoStackTest, CommitRevertsAndDeletesAPendingCommandThatFails)
+{
+    LogCapture capture;
+    const int alive = TestData::Alive();
+    RecordingCommand* pending = Command(QStringLiteral("Pending"), 1);
+    pending->throwOnRedo = 1;
+    stack.pushDelayed(pending);
+    stack.commit();
+    EXPECT_EQ(Runs(), QStringList({"redo:1", "undo:1"}));
+    EXPECT_EQ(TestData::Alive(), alive);
+    EXPECT_EQ(Rows(), QStringList({"Open"}));
+    EXPECT_EQ(stack.index(), 0);
+
+    // The same through the next pushDelayed, which goes on.
+    pending = Command(QStringLiteral("Pending"), 2);
+    pending->throwOnRedo = 1;
+    stack.pushDelayed(pending);
+    stack.pushDelayed(Command(QStringLiteral("Next"), 3));
+    EXPECT_EQ(Rows(), QStringList({"Open", "Next"}));
+    EXPECT_EQ(stack.index(), 1);
+
+    // Anything else passes on, and a later commit still works.
+    stack.clear();
+    stack.SetInitialMeta(QStringLiteral("Open"), QStringLiteral("default"));
+    pending = Command(QStringLiteral("Odd"), 4);
+    pending->throwOnRedo = 2;
+    stack.pushDelayed(pending);
+    EXPECT_ANY_THROW(stack.commit());
+    EXPECT_TRUE(capture.Contains(QStringLiteral("Unexpected unknown exception")));
+    stack.pushDelayed(Command(QStringLiteral("Fine"), 5));
+    stack.commit();
+    EXPECT_EQ(Rows(), QStringList({"Open", "Fine"}));
+    EXPECT_EQ(TestData::Alive(), alive + 1);
+}
+
+TEST_F(UndoStackTest, AFailingUndoIsLoggedAndTheHistoryGoesOn)
+{
+    LogCapture capture;
+    RecordingCommand* command = Command(QStringLiteral("Step"), 1);
+    stack.push(command);
+    command->throwOnUndo = 1;
+    stack.undo();
+    EXPECT_TRUE(capture.Contains(QStringLiteral("Error to undone command.")));
+    command->throwOnUndo = 0;
+    stack.undo();
+    EXPECT_EQ(stack.index(), 0);
+}
