@@ -6,7 +6,6 @@
 
 #include <KTFileIOManager.h>
 
-#include <QCoreApplication>
 #include <QReadLocker>
 #include <QTime>
 #include <QWriteLocker>
@@ -79,9 +78,7 @@ KestCommandDataSerializer::WorkObject::SerializeData::~SerializeData()
 KestCommandDataSerializer::WorkObject::WorkObject(QObject* parent)
     : QObject(parent)
     , m_folder(KTFileIOManager::GetTemporaryPath())
-    , m_watcher(new QFutureWatcher<void>())
 {
-    connect(m_watcher, &QFutureWatcher<void>::finished, this, [this] { OnSerializeFinish(); });
 }
 
 KestCommandDataSerializer::WorkObject::~WorkObject()
@@ -91,8 +88,7 @@ KestCommandDataSerializer::WorkObject::~WorkObject()
         m_queue.clear();
         m_retry.clear();
     }
-    m_watcher->waitForFinished();
-    delete m_watcher;
+    WaitForIdle();
     for (SerializeData* entry : qAsConst(m_entries))
         delete entry;
 }
@@ -198,16 +194,7 @@ void KestCommandDataSerializer::WorkObject::StartLocked()
     if (m_running || m_queue.isEmpty())
         return;
     m_running = true;
-    m_watcher->setFuture(QtConcurrent::run([this] { RunQueue(); }));
-}
-
-void KestCommandDataSerializer::WorkObject::OnSerializeFinish()
-{
-    QWriteLocker locker(&m_queueLock);
-    m_running = false;
-    // Ids queued after the run's last look at the queue start the next run
-    // at once instead of waiting in memory for the next step.
-    StartLocked();
+    m_run = QtConcurrent::run([this] { RunQueue(); });
 }
 
 void KestCommandDataSerializer::WorkObject::WaitForIdle()
@@ -216,12 +203,13 @@ void KestCommandDataSerializer::WorkObject::WaitForIdle()
         {
             QReadLocker locker(&m_queueLock);
             if (!m_running)
-                return;
+                break;
         }
-        m_watcher->waitForFinished();
-        // Delivers the run's finish, which may start the next run.
-        QCoreApplication::sendPostedEvents(m_watcher, QEvent::FutureCallOut);
+        // The run clears the flag as its last step; a run started by this
+        // thread meanwhile is waited for in the next round.
+        m_run.waitForFinished();
     }
+    m_run.waitForFinished();
 }
 
 void KestCommandDataSerializer::WorkObject::RunQueue()
@@ -229,9 +217,11 @@ void KestCommandDataSerializer::WorkObject::RunQueue()
     for (;;) {
         int id = -1;
         {
-            QReadLocker locker(&m_queueLock);
-            if (m_queue.isEmpty())
+            QWriteLocker locker(&m_queueLock);
+            if (m_queue.isEmpty()) {
+                m_running = false;
                 return;
+            }
             id = m_queue.first();
         }
         if (m_pickHook)

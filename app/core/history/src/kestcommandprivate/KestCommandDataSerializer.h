@@ -19,7 +19,9 @@
 // Threads and locks: every public operation runs on the GUI thread; one
 // worker run at a time calls only Serialize and ReleaseSerializeData of the
 // data objects. The map lock guards the entries and the id counter, the
-// queue lock the queue, the retry list and the running flag, and each entry
+// queue lock the queue, the retry list and the running flag (set by the GUI
+// thread when it starts a run, cleared by the run when it finds the queue
+// empty), and each entry
 // has a mutex held while it is written, released, read back or deleted.
 // Order: the map lock, then an entry's mutex, then the queue lock; the GUI
 // thread never waits for an entry's mutex while it holds the queue lock. The
@@ -28,7 +30,7 @@
 // id a fetch took off first is being used by its command and is left alone.
 
 #include <QDir>
-#include <QFutureWatcher>
+#include <QFuture>
 #include <QList>
 #include <QMap>
 #include <QMutex>
@@ -62,8 +64,8 @@ public:
     // Taken only while no entry exists.
     bool SetTemporaryFolder(const QDir& folder);
 
-    // Waits until the worker has nothing left to do (runs its finishing step
-    // on the calling GUI thread); for shutdown, tests and measurements.
+    // Waits until the worker has nothing left to do; for shutdown, tests
+    // and measurements.
     void WaitForIdle();
 
     WorkObject* GetWorkObject() const { return m_work; }
@@ -110,8 +112,10 @@ public:
     void SetPickHook(std::function<void(int)> hook) { m_pickHook = std::move(hook); }
 
 private:
+    // One run of the worker: writes and frees the queued payloads until the
+    // queue is empty, then clears the running flag under the queue lock, so
+    // an id queued later either is seen by this run or starts the next one.
     void RunQueue();
-    void OnSerializeFinish();
     // Starts a run when ids wait and none runs; the caller holds the queue
     // lock for writing.
     void StartLocked();
@@ -125,7 +129,7 @@ private:
     unsigned int m_nextId = 0;
     QDir m_folder;
     mutable QReadWriteLock m_queueLock;
-    QFutureWatcher<void>* m_watcher;
+    QFuture<void> m_run; // the latest run; GUI thread only
     QList<int> m_queue;
     QList<int> m_retry;
     bool m_running = false;
