@@ -21,6 +21,9 @@ protected:
         KTDocumentFactory::InitInstance();
         document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
         ASSERT_NE(document, nullptr);
+        // These tests are about the layer's pixels; no composition runs
+        // beside them.
+        document->StopBlending();
         document->SetDocumentSize(QSize(kSide, kSide));
         ASSERT_TRUE(document->InsertLayer(QStringLiteral("Layer"), 1));
         document->SetLayerImage(1, VLImageRGBA32(kSide, kSide, true));
