@@ -27,10 +27,32 @@ set(VL_PCH_HEADERS
   <QtCore/QByteArray> <QtCore/QRect> <QtCore/QDebug>
   <vector> <memory> <functional> <algorithm>)
 
+# Two hosts compile the precompiled headers once for the whole build: one for
+# libraries and plug-ins (position-independent code), one for programs
+# (position-independent executables); every other target reuses its host's.
+# A precompiled header per target cost several seconds of compiling and about
+# 150 MB of disk each. The headers' meaning does not depend on the per-target
+# definitions (Qt's module markers, test paths), which they never mention.
+if(VL_PCH)
+  add_library(vl_pch_lib OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch/VLPchHost.cpp)
+  target_link_libraries(vl_pch_lib PRIVATE Qt5::Core)
+  target_compile_options(vl_pch_lib PRIVATE ${VL_WARNINGS})
+  target_precompile_headers(vl_pch_lib PRIVATE ${VL_PCH_HEADERS})
+  add_executable(vl_pch_exe ${CMAKE_CURRENT_LIST_DIR}/pch/VLPchMain.cpp)
+  target_link_libraries(vl_pch_exe PRIVATE Qt5::Core)
+  target_compile_options(vl_pch_exe PRIVATE ${VL_WARNINGS})
+  target_precompile_headers(vl_pch_exe PRIVATE ${VL_PCH_HEADERS})
+endif()
+
 function(vl_target_common target)
-  target_compile_options(${target} PRIVATE ${VL_WARNINGS})
+  target_compile_options(${target} PRIVATE ${VL_WARNINGS} -Winvalid-pch)
   if(VL_PCH)
-    target_precompile_headers(${target} PRIVATE ${VL_PCH_HEADERS})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      target_precompile_headers(${target} REUSE_FROM vl_pch_exe)
+    else()
+      target_precompile_headers(${target} REUSE_FROM vl_pch_lib)
+    endif()
   endif()
 endfunction()
 

@@ -1,0 +1,1 @@
+// The host of the precompiled Qt headers that every library shares.
