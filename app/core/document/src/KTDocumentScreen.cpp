@@ -1,0 +1,471 @@
+#include "KTDocumentScreen.h"
+
+#include "KTChannelModel.h"
+#include "KTDocumentInterface.h"
+#include "KTDocumentLayerLockerForRead.h"
+#include "KTScreenSampling.h"
+
+#include <VLApplication.h>
+#include <VLCMSManager.h>
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+KTDocumentScreen::KTDocumentScreen() : KTRenderScreen("KTDocumentScreen")
+{
+    m_stack.Push(&m_filter);
+    m_stack.Push(&m_profile);
+    m_scalingEnabled.store(
+        VLApplication::GetUserValue(VLApplication::DynamicResolutionScalingEnabled, true).toBool());
+    m_scalingValue.store(
+        float(VLApplication::GetUserValue(VLApplication::DynamicResolutionScalingValue, 50).toDouble() * 0.01));
+    if (VLCMSManager* manager = VLCMSManager::GetInstance())
+        connect(manager, &VLCMSManager::WorkingRGBIndexChanged, this, &KTDocumentScreen::OnWorkingRGBIndexChanged);
+}
+
+KTDocumentScreen::~KTDocumentScreen()
+{
+    WaitForPass();
+    DropPending();
+    // The stack must not delete the members it holds.
+    m_stack.PopAll();
+}
+
+// ---- interface thread ----------------------------------------------------------------
+
+void KTDocumentScreen::SetDocument(KTDocumentInterface* document)
+{
+    DropPending();
+    WaitForPass();
+    for (const QMetaObject::Connection& connection : qAsConst(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+    m_document = document;
+    if (!document)
+        return;
+    m_connections << connect(document, &KTDocumentInterface::AboutToClose, this, &KTDocumentScreen::OnAboutToClose);
+    m_connections << connect(document, &KTDocumentInterface::CompositionChanged, this,
+                             &KTDocumentScreen::OnCompositionChanged);
+    m_connections << connect(document, &KTDocumentInterface::StyledCompositionChanged, this,
+                             &KTDocumentScreen::OnStyledCompositionChanged);
+    m_connections << connect(document, &KTDocumentInterface::StyleStateChanged, this,
+                             &KTDocumentScreen::OnStyleStateChanged);
+    m_connections << connect(document, &KTDocumentInterface::UseDocumentSizeForUpdateContent, this,
+                             &KTDocumentScreen::SetupUsingDocumentSizeFlag);
+    if (KTChannelModel* channels = document->GetChannelModel()) {
+        m_connections << connect(channels, &KTChannelModel::VisibilityChanged, this,
+                                 &KTDocumentScreen::OnChannelVisibility);
+        Queue(new KTUpdateChannelFilter(channels->CurrentFilter().GetChannelFilter()));
+    }
+    if (VLCMSManager* manager = VLCMSManager::GetInstance())
+        Queue(new KTUpdateProfile(manager->GetWorkingRGBIndex()));
+}
+
+void KTDocumentScreen::Resize(int width, int height)
+{
+    Queue(new KTResizeTask(QSize(width, height)));
+}
+
+void KTDocumentScreen::ScrollContents(const QPoint& offset)
+{
+    Queue(new KTScrollTask(offset));
+}
+
+void KTDocumentScreen::Scale(double zoom, const QPoint& offset)
+{
+    Queue(new KTScaleTask(zoom, offset));
+}
+
+void KTDocumentScreen::MovePreviewSplitter(double position)
+{
+    Queue(new VLMovePreviewSplitter(position));
+}
+
+void KTDocumentScreen::RemovePreview()
+{
+    Queue(new VLRemovePreviewSplitter);
+}
+
+void KTDocumentScreen::OnCompositionChanged(QRect rect)
+{
+    Queue(new KTUpdateTask(rect));
+}
+
+void KTDocumentScreen::OnStyledCompositionChanged(QRect rect)
+{
+    Queue(new KTUpdateStyleTask(rect));
+}
+
+void KTDocumentScreen::OnStyleStateChanged(bool on)
+{
+    if (on)
+        Queue(new KTUpdateStyleTask(QRect()));
+    else
+        Queue(new KTUpdateTask(QRect()));
+}
+
+void KTDocumentScreen::OnChannelVisibility()
+{
+    if (!m_document)
+        return;
+    if (KTChannelModel* channels = m_document->GetChannelModel())
+        Queue(new KTUpdateChannelFilter(channels->CurrentFilter().GetChannelFilter()));
+}
+
+void KTDocumentScreen::OnWorkingRGBIndexChanged(int index)
+{
+    Queue(new KTUpdateProfile(index));
+}
+
+void KTDocumentScreen::OnAboutToClose(KTDocumentInterface*)
+{
+    SetDocument(nullptr);
+}
+
+void KTDocumentScreen::SetupUsingDocumentSizeFlag(bool use)
+{
+    m_useDocumentSize.store(use);
+}
+
+// ---- the pass --------------------------------------------------------------------------
+
+VLImageRGBA32 KTDocumentScreen::CopyComposition(bool deep) const
+{
+    VLImageRGBA32 copy;
+    if (m_document->IsStyleEnabled()) {
+        copy = m_document->GetStyledComposition();
+    } else {
+        KTDocumentLayerLockerForRead lock(m_document, 0);
+        if (const VLImageRGBA32* composite = m_document->GetLayerImage(0))
+            copy = *composite;
+    }
+    return deep ? copy.Clone(copy.IsTiled()) : copy;
+}
+
+double KTDocumentScreen::EffectiveScale(const VLImageRGBA32& image, bool useDocumentSize) const
+{
+    if (useDocumentSize && !m_useDocumentSize.load())
+        return m_zoom;
+    const float value = m_scalingValue.load();
+    if (image.Size() == m_canvas || !m_scalingEnabled.load() || value <= 0.0f)
+        return m_zoom;
+    return m_zoom / double(value);
+}
+
+QSize KTDocumentScreen::ScaledCanvas() const
+{
+    return QSize(int(m_canvas.width() * m_zoom + 0.5), int(m_canvas.height() * m_zoom + 0.5));
+}
+
+QImage KTDocumentScreen::RenderFrom(const VLImageRGBA32& image, const QRect& v, bool useDocumentSize)
+{
+    return KTScreenSampling::RenderRegion(image, ScaledCanvas(), v, EffectiveScale(image, useDocumentSize), &m_stack);
+}
+
+QImage KTDocumentScreen::RenderCompositionRegion(const QRect& v)
+{
+    return RenderFrom(CopyComposition(false), v, false);
+}
+
+void KTDocumentScreen::Paint(QPixmap& target, const QPoint& at, const QImage& image)
+{
+    if (target.isNull() || image.isNull())
+        return;
+    QPainter painter(&target);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(at, image);
+}
+
+int KTDocumentScreen::MainWidth() const
+{
+    return (m_main && !m_main->isNull()) ? m_main->width() : 0;
+}
+
+void KTDocumentScreen::UpdateRegion(const QRect& region)
+{
+    const int m = m_zoom > 1.0 ? 0 : int(1.0 / m_zoom);
+    const QRect canvas(QPoint(0, 0), m_canvas);
+    const QRect grown = region.adjusted(-m, -m, m, m).intersected(canvas);
+    const QSize S = ScaledCanvas();
+    if (S.isEmpty() || m_canvas.isEmpty() || grown.isEmpty() || !m_main)
+        return;
+    QRect v = KTScreenSampling::MapRectToSize(m_canvas, S, grown).adjusted(-1, -1, 1, 1).intersected(QRect(QPoint(0, 0), S));
+    if (!PreviewRuns()) {
+        v = v.intersected(QRect(m_offset, m_main->size()));
+        if (!v.isEmpty())
+            Paint(*m_main, v.topLeft() - m_offset, RenderCompositionRegion(v));
+        return;
+    }
+    const QPoint rightOrigin(MainWidth() + m_offset.x(), m_offset.y());
+    const QRect right = v.intersected(QRect(rightOrigin, m_right.size()));
+    if (!right.isEmpty() && !m_right.isNull())
+        Paint(m_right, right.topLeft() - rightOrigin, RenderFrom(m_frozen, right, true));
+    const QRect main = v.intersected(QRect(m_offset, m_main->size()));
+    if (!main.isEmpty() && !m_main->isNull())
+        Paint(*m_main, main.topLeft() - m_offset, RenderFrom(CopyComposition(false), main, true));
+}
+
+void KTDocumentScreen::UpdateCheckerboard()
+{
+    const int a = m_zoom > 1.0 ? int(9 * m_zoom) : 8;
+    QImage texture(2 * a, 2 * a, QImage::Format_ARGB32_Premultiplied);
+    texture.fill(Qt::white);
+    {
+        QPainter painter(&texture);
+        painter.fillRect(0, 0, a, a, QBrush(Qt::gray));
+        painter.fillRect(a, a, a, a, QBrush(Qt::gray));
+    }
+    m_checkerboard = QBrush();
+    m_checkerboard.setTextureImage(texture);
+}
+
+void KTDocumentScreen::ScrollHorizontally(int dx)
+{
+    QPixmap& pixmap = *m_main;
+    pixmap.scroll(dx, 0, pixmap.rect());
+    const int width = pixmap.width(), height = pixmap.height();
+    const QRect strip = dx < 0 ? QRect(m_offset.x() + width + dx, m_offset.y(), -dx, height)
+                               : QRect(m_offset.x(), m_offset.y(), dx, height);
+    Paint(pixmap, QPoint(dx < 0 ? width + dx : 0, 0), RenderCompositionRegion(strip));
+}
+
+void KTDocumentScreen::ScrollVertically(int dy)
+{
+    QPixmap& pixmap = *m_main;
+    pixmap.scroll(0, dy, pixmap.rect());
+    const int width = pixmap.width(), height = pixmap.height();
+    const QRect strip = dy < 0 ? QRect(m_offset.x(), m_offset.y() + height + dy, width, -dy)
+                               : QRect(m_offset.x(), m_offset.y(), width, dy);
+    Paint(pixmap, QPoint(0, dy < 0 ? height + dy : 0), RenderCompositionRegion(strip));
+}
+
+void KTDocumentScreen::ScrollPixmap(QPixmap& pixmap, const VLImageRGBA32& image, const QPoint& origin, int dx, int dy)
+{
+    if (pixmap.isNull())
+        return;
+    pixmap.scroll(dx, dy, pixmap.rect());
+    const int width = pixmap.width(), height = pixmap.height();
+    if (dy != 0) {
+        const int y = dy < 0 ? height + dy : 0;
+        Paint(pixmap, QPoint(0, y), RenderFrom(image, QRect(origin.x(), origin.y() + y, width, std::abs(dy)), true));
+    }
+    if (dx != 0) {
+        const int x = dx < 0 ? width + dx : 0;
+        Paint(pixmap, QPoint(x, 0), RenderFrom(image, QRect(origin.x() + x, origin.y(), std::abs(dx), height), true));
+    }
+}
+
+void KTDocumentScreen::ClearPixmaps()
+{
+    if (m_main && !m_main->isNull())
+        m_main->fill(Qt::transparent);
+    if (PreviewRuns() && !m_right.isNull())
+        m_right.fill(Qt::transparent);
+}
+
+QPixmap KTDocumentScreen::GrowRight(const QPixmap& old, int width, int height)
+{
+    // The right part grows to the left: its old pixels keep their place on
+    // the canvas, the uncovered strip comes from the frozen composite.
+    QPixmap grown(width, height);
+    grown.fill(Qt::transparent);
+    const int oldWidth = old.isNull() ? 0 : old.width();
+    {
+        QPainter painter(&grown);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        if (!old.isNull())
+            painter.drawPixmap(width - oldWidth, 0, old);
+    }
+    const int left = m_offset.x() + (MainWidth());
+    Paint(grown, QPoint(0, 0), RenderFrom(m_frozen, QRect(left, m_offset.y(), width - oldWidth, height), true));
+    return grown;
+}
+
+QPixmap KTDocumentScreen::GrowMain(const QPixmap& old, int width, int height)
+{
+    QPixmap grown(width, height);
+    grown.fill(Qt::transparent);
+    const int oldWidth = old.isNull() ? 0 : old.width();
+    {
+        QPainter painter(&grown);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        if (!old.isNull())
+            painter.drawPixmap(0, 0, old);
+    }
+    Paint(grown, QPoint(oldWidth, 0),
+          RenderFrom(CopyComposition(false), QRect(m_offset.x() + oldWidth, m_offset.y(), width - oldWidth, height), true));
+    return grown;
+}
+
+void KTDocumentScreen::ApplySplitter(double position)
+{
+    if (!PreviewRuns()) {
+        m_splitter = position;
+        m_frozen = CopyComposition(true);
+        if (m_frozen.IsEmpty() || !m_main || m_main->isNull())
+            return;
+        const QPixmap whole = *m_main;
+        const int width = whole.width(), height = whole.height();
+        const int split = int(width * position);
+        m_right = split < width ? whole.copy(split, 0, width - split, height) : QPixmap();
+        *m_main = split > 0 ? whole.copy(0, 0, split, height) : QPixmap();
+        return;
+    }
+    if (!m_main)
+        return;
+    const int mainWidth = MainWidth();
+    const int rightWidth = m_right.isNull() ? 0 : m_right.width();
+    const int width = mainWidth + rightWidth;
+    const int height = std::max(m_main->isNull() ? 0 : m_main->height(), m_right.isNull() ? 0 : m_right.height());
+    const bool grew = position > m_splitter;
+    m_splitter = position;
+    const int split = int(width * position);
+    if (split == mainWidth || height == 0)
+        return;
+    if (!grew) {
+        const QPixmap oldMain = *m_main;
+        *m_main = split > 0 ? oldMain.copy(0, 0, split, height) : QPixmap();
+        m_right = GrowRight(m_right, width - split, height);
+    } else {
+        const int keep = width - split;
+        m_right = keep > 0 ? m_right.copy(rightWidth - keep, 0, keep, height) : QPixmap();
+        *m_main = GrowMain(*m_main, split, height);
+    }
+}
+
+QSharedPointer<QPixmap> KTDocumentScreen::Compose()
+{
+    if (!m_main || (m_main->isNull() && m_right.isNull()))
+        return QSharedPointer<QPixmap>();
+    const int mainWidth = MainWidth();
+    const int rightWidth = (PreviewRuns() && !m_right.isNull()) ? m_right.width() : 0;
+    const int height = std::max(m_main->isNull() ? 0 : m_main->height(), rightWidth ? m_right.height() : 0);
+    auto result = QSharedPointer<QPixmap>::create(mainWidth + rightWidth, height);
+    result->fill(Qt::transparent);
+    {
+        QPainter painter(result.data());
+        const QRect canvas(-m_offset, ScaledCanvas());
+        QBrush brush = m_checkerboard;
+        brush.setTransform(QTransform::fromTranslate(canvas.left(), canvas.top()));
+        painter.fillRect(canvas, brush);
+        if (!m_main->isNull())
+            painter.drawPixmap(0, 0, *m_main);
+        if (rightWidth)
+            painter.drawPixmap(mainWidth, 0, m_right);
+    }
+    result->setDevicePixelRatio(GetDeviceFactor());
+    return result;
+}
+
+QSharedPointer<QPixmap> KTDocumentScreen::Render(const QList<KTRenderTask*>& batch)
+{
+    if (!m_document)
+        return QSharedPointer<QPixmap>();
+    m_canvas = m_document->GetDocumentSize();
+    if (m_canvas.isEmpty() || batch.isEmpty())
+        return Compose();
+    if (m_checkerboard.style() != Qt::TexturePattern)
+        UpdateCheckerboard();
+
+    const KTRenderBatch b = KTRenderBatch::Reduce(batch, m_document->IsDynamicResolutionScalingActive());
+    const int factor = GetDeviceFactor();
+    if (b.splitter)
+        ApplySplitter(b.splitter->GetPosition());
+    if (b.removeSplitter) {
+        m_splitter = 1.0;
+        const int width = MainWidth() + (m_right.isNull() ? 0 : m_right.width());
+        if (m_main && MainWidth() < width) {
+            const int height = std::max(m_main->isNull() ? 0 : m_main->height(), m_right.height());
+            *m_main = GrowMain(*m_main, width, height);
+        }
+        m_frozen = VLImageRGBA32();
+        m_right = QPixmap();
+    }
+    if (b.filter)
+        m_filter.SetChannelFilter(b.filter->GetFilter());
+    if (b.profile) {
+        if (VLCMSManager* manager = VLCMSManager::GetInstance())
+            m_profile = KTRGBA32ColorProfileTransform(m_document->GetICCProfile(),
+                                                      manager->GetRGBProfile(b.profile->GetIndex()));
+    }
+
+    bool hasOffset = false;
+    const QPoint offset = b.Offset(&hasOffset) * factor;
+    const QRect whole(QPoint(0, 0), m_canvas);
+    if (b.resize) {
+        const QSize size = DeviceSize(b.resize->GetSize());
+        const int current = MainWidth() + (PreviewRuns() && !m_right.isNull() ? m_right.width() : 0);
+        const int currentHeight = std::max(m_main && !m_main->isNull() ? m_main->height() : 0,
+                                           PreviewRuns() && !m_right.isNull() ? m_right.height() : 0);
+        if (!m_main || current != size.width() || currentHeight != size.height()) {
+            if (!PreviewRuns()) {
+                m_main = QSharedPointer<QPixmap>::create(size);
+            } else {
+                const int split = int(size.width() * m_splitter);
+                m_right = size.width() - split > 0 ? QPixmap(size.width() - split, size.height()) : QPixmap();
+                m_main = QSharedPointer<QPixmap>::create(split > 0 ? QPixmap(split, size.height()) : QPixmap());
+            }
+        }
+        ClearPixmaps();
+        if (b.scale) {
+            m_zoom = b.scale->GetZoom();
+            UpdateCheckerboard();
+        }
+        if (hasOffset)
+            m_offset = offset;
+        UpdateRegion(whole);
+        return Compose();
+    }
+    const bool hasPixmap = m_main && (!m_main->isNull() || (PreviewRuns() && !m_right.isNull()));
+    if (b.scale) {
+        if (hasPixmap) {
+            m_zoom = b.scale->GetZoom();
+            m_offset = offset;
+            ClearPixmaps();
+            UpdateRegion(whole);
+            UpdateCheckerboard();
+        }
+        return Compose();
+    }
+    if (!hasPixmap)
+        return Compose();
+    if (b.scroll) {
+        const QPoint target = offset;
+        const int dx = m_offset.x() - target.x();
+        const int dy = m_offset.y() - target.y();
+        const int width = MainWidth() + (PreviewRuns() && !m_right.isNull() ? m_right.width() : 0);
+        const int height = std::max(m_main->isNull() ? 0 : m_main->height(), m_right.isNull() ? 0 : m_right.height());
+        if (std::abs(dy) < height && std::abs(dx) < width) {
+            if (PreviewRuns()) {
+                m_offset = target;
+                ScrollPixmap(*m_main, CopyComposition(false), m_offset, dx, dy);
+                ScrollPixmap(m_right, m_frozen, QPoint(MainWidth() + m_offset.x(), m_offset.y()), dx, dy);
+            } else {
+                if (dx != 0) {
+                    m_offset.setX(target.x());
+                    ScrollHorizontally(dx);
+                }
+                if (dy != 0) {
+                    m_offset.setY(target.y());
+                    ScrollVertically(dy);
+                }
+            }
+        } else {
+            m_offset = target;
+            ClearPixmaps();
+            UpdateRegion(whole);
+        }
+    }
+    if (b.filter || b.profile) {
+        UpdateRegion(whole);
+    } else {
+        const bool styled = m_document->IsStyleEnabled();
+        const KTRenderBatch::Region& region = styled ? b.styleUpdate : b.update;
+        if (region.any)
+            UpdateRegion(region.On(m_canvas));
+    }
+    return Compose();
+}

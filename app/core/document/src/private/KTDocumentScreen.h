@@ -1,0 +1,98 @@
+#pragma once
+
+// The viewport's picture of a document's composite (or styled composite)
+// over the transparency checkerboard: sampled at the view's zoom, passed
+// through the channel filter and the conversion to the working profile,
+// transparent outside the canvas. Scrolls smaller than the view move the
+// pixels and render only the uncovered strips. The split preview shows the
+// live composite left of the splitter and a composite frozen when the
+// preview began right of it.
+
+#include "KTRenderScreen.h"
+
+#include <KTColorTransformStack.h>
+#include <KTRGBA32ColorProfileTransform.h>
+#include <KTRGBChannelFilter.h>
+#include <VLImage.h>
+
+#include <QBrush>
+#include <QMetaObject>
+
+#include <atomic>
+
+class KTDocumentInterface;
+class QPainter;
+
+class KTDocumentScreen : public KTRenderScreen
+{
+    Q_OBJECT
+public:
+    KTDocumentScreen();
+    ~KTDocumentScreen() override;
+
+    void SetDocument(KTDocumentInterface* document);
+    KTDocumentInterface* GetDocument() const { return m_document; }
+    void Resize(int width, int height);
+    void ScrollContents(const QPoint& offset);
+    void Scale(double zoom, const QPoint& offset);
+    void MovePreviewSplitter(double position);
+    void RemovePreview();
+
+    void SetDynamicResolutionScalingEnabled(bool enabled) { m_scalingEnabled.store(enabled); }
+    void SetDynamicResolutionScalingValue(float value) { m_scalingValue.store(value); }
+    void SetDynamicResolutionScalingActive(bool active) { m_scalingActive.store(active); }
+    bool IsDynamicResolutionScalingEnabled() const { return m_scalingEnabled.load(); }
+    float GetDynamicResolutionScalingValue() const { return m_scalingValue.load(); }
+    bool IsDynamicResolutionScalingActive() const { return m_scalingActive.load(); }
+
+public slots:
+    void OnCompositionChanged(QRect rect);
+    void OnStyledCompositionChanged(QRect rect);
+    void OnStyleStateChanged(bool on);
+    void OnChannelVisibility();
+    void OnWorkingRGBIndexChanged(int index);
+    void OnAboutToClose(KTDocumentInterface* document);
+    void SetupUsingDocumentSizeFlag(bool use);
+
+protected:
+    QSharedPointer<QPixmap> Render(const QList<KTRenderTask*>& batch) override;
+
+private:
+    // Pass-side helpers; they run on the pass's pool thread only.
+    VLImageRGBA32 CopyComposition(bool deep) const;
+    double EffectiveScale(const VLImageRGBA32& image, bool useDocumentSize) const;
+    QSize ScaledCanvas() const;
+    QImage RenderFrom(const VLImageRGBA32& image, const QRect& v, bool useDocumentSize);
+    QImage RenderCompositionRegion(const QRect& v);
+    void Paint(QPixmap& target, const QPoint& at, const QImage& image);
+    void UpdateRegion(const QRect& region);
+    void UpdateCheckerboard();
+    void ScrollHorizontally(int dx);
+    void ScrollVertically(int dy);
+    void ScrollPixmap(QPixmap& pixmap, const VLImageRGBA32& image, const QPoint& origin, int dx, int dy);
+    void ClearPixmaps();
+    bool PreviewRuns() const { return !m_frozen.IsEmpty(); }
+    int MainWidth() const;
+    void ApplySplitter(double position);
+    QPixmap GrowRight(const QPixmap& old, int width, int height);
+    QPixmap GrowMain(const QPixmap& old, int width, int height);
+    QSharedPointer<QPixmap> Compose();
+
+    KTDocumentInterface* m_document = nullptr;
+    QList<QMetaObject::Connection> m_connections;
+    QSize m_canvas;
+    QBrush m_checkerboard;
+    double m_zoom = 1.0;
+    QPoint m_offset;
+    QSharedPointer<QPixmap> m_main;
+    KTRGBChannelFilter m_filter;
+    KTRGBA32ColorProfileTransform m_profile;
+    KTColorTransformStack m_stack;
+    VLImageRGBA32 m_frozen;
+    double m_splitter = 1.0;
+    QPixmap m_right;
+    std::atomic<bool> m_scalingEnabled{true};
+    std::atomic<float> m_scalingValue{0.5f};
+    std::atomic<bool> m_scalingActive{false};
+    std::atomic<bool> m_useDocumentSize{false};
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+// Samples a composite at a view's zoom for the document screen: nearest
+// neighbour from 2 up, bilinear between 0.5 and 2, box averages of n x n
+// pixels (n = 1 / zoom, truncated) at 0.5 and below. Sampling is corner
+// aligned: source position = view position x (1 / zoom), no half-pixel
+// shift. Rows are shared out over the global pool; each row goes through the
+// colour transforms right after it is sampled.
+
+#include <VLImage.h>
+
+#include <QImage>
+#include <QRect>
+#include <QSize>
+
+class KTColorTransformBase;
+
+namespace KTScreenSampling {
+
+// The region v (scaled-canvas coordinates, the scaled canvas being S) of the
+// image sampled at scale, as a QImage::Format_ARGB32 of v's size; pixels
+// outside the scaled canvas or past the source are 0. A null image when the
+// image, v or S is empty. transform may be null.
+QImage RenderRegion(const VLImageRGBA32& image, const QSize& S, const QRect& v, double scale,
+                    const KTColorTransformBase* transform);
+
+// left = r.left x to.width / from.width, right = (r.right + 1) x to.width /
+// from.width - 1, likewise vertically; 64-bit, truncating.
+QRect MapRectToSize(const QSize& from, const QSize& to, const QRect& r);
+
+} // namespace KTScreenSampling

@@ -1,0 +1,79 @@
+#pragma once
+
+// The viewport's engine: the three screens, the merge of the base screen
+// (document, or mask while attached) with the selection screen on the pool,
+// and the published merged screen. One merge runs at a time; completions
+// during it ask for exactly one more, which takes the newest results.
+
+#include "KTViewport.h"
+
+#include <QFutureWatcher>
+#include <QSharedPointer>
+#include <QSize>
+
+class KTDocumentScreen;
+class KTMaskScreen;
+class KTSelectionScreen;
+
+class KTViewport::KTRenderer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit KTRenderer(QObject* viewport);
+    ~KTRenderer() override;
+
+    void SetDocument(KTDocumentInterface* document);
+    void Resize(int width, int height);
+    void ScrollContents(const QPoint& offset);
+    void Scale(double zoom, const QPoint& offset);
+    const QPixmap& Screen() const { return m_merged; }
+    void SetSelectionMode(int mode);
+    void SetSelectionShieldColor(const QColor& color);
+    void EnableSelectionAnts(bool enable);
+    void AttachToMask(uint layerIndex);
+    void DetachFromMask();
+    QString GetAttachedMaskLayer() const;
+    void MovePreviewSplitter(double position);
+    void RemovePreview();
+    void SetDynamicResolutionScalingEnabled(bool enabled);
+    void SetDynamicResolutionScalingValue(float value);
+    void SetDynamicResolutionScalingActive(bool active);
+
+    KTDocumentScreen* GetDocumentScreen() const { return m_documentScreen; }
+    KTSelectionScreen* GetSelectionScreen() const { return m_selectionScreen; }
+    KTMaskScreen* GetMaskScreen() const { return m_maskScreen; }
+    int MergesStarted() const { return m_mergesStarted; }
+
+    static QSharedPointer<QPixmap> MergeScreens(QSharedPointer<QPixmap> base, QSharedPointer<QPixmap> overlay,
+                                                bool draw);
+
+signals:
+    void ViewportComplete();
+
+private slots:
+    void OnScreenComplete();
+    void OnSelectionComplete();
+    void OnMaskComplete();
+    void OnMergeReady(int index);
+    void OnMergeFinished();
+
+private:
+    void Merge();
+
+    QObject* m_viewport = nullptr;
+    KTDocumentScreen* m_documentScreen = nullptr;
+    KTSelectionScreen* m_selectionScreen = nullptr;
+    KTMaskScreen* m_maskScreen = nullptr;
+    QPixmap m_merged;
+    QFutureWatcher<QSharedPointer<QPixmap>>* m_watcher = nullptr;
+    bool m_merging = false;
+    bool m_mergePending = false;
+    bool m_selectionOutline = false;
+    int m_selectionMode = 1;
+    KTDocumentInterface* m_document = nullptr;
+    QSize m_viewSize;
+    QPoint m_offset;
+    double m_zoom = 1.0;
+    bool m_maskAttached = false;
+    int m_mergesStarted = 0;
+};

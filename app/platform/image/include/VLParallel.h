@@ -1,0 +1,17 @@
+#pragma once
+
+// Runs work(i) for i in 0..count-1 on the calling thread and on idle threads
+// of QThreadPool::globalInstance(). Helpers are only started when a pool
+// thread is free at that moment (tryStart), and the caller works along and
+// then waits only for helpers that are already running, so a call made from
+// a pool thread never waits for a queue that cannot move. The first
+// exception thrown by work is thrown on to the caller after every helper
+// has stopped (the remaining items are skipped).
+
+#include <functional>
+
+void VLParallelFor(int count, const std::function<void(int)>& work);
+
+// The most helpers a call starts (for tests and benchmarks; 0 = as many as
+// the pool has threads).
+void VLSetParallelHelperLimit(int helpers);
