@@ -289,6 +289,8 @@ void KTSelectionScreen::BuildOutline()
         }
         previous = row;
     }
+    painter.end();
+    m_outline = outline;
 }
 
 void KTSelectionScreen::RotatePattern()

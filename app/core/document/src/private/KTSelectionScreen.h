@@ -27,6 +27,7 @@ public:
     void SetSelectionMode(int mode);
     void SetShieldColor(const QColor& color);
     bool IsAntsTimerRunning() const { return m_antsTimer != -1; }
+    int GetAntsTimerId() const { return m_antsTimer; }
 
     // The stripe pattern the next pass starts from (tests).
     QImage GetAntsPattern() const;

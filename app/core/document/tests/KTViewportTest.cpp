@@ -1,0 +1,618 @@
+#include "KTViewport.h"
+
+#include "DocumentTestSupport.h"
+#include "KTChannelModel.h"
+#include "KTDocumentLayerLockerForWrite.h"
+#include "KTDocumentScreen.h"
+#include "KTMaskScreen.h"
+#include "KTModelTestHooks.h"
+#include "KTScreenSampling.h"
+#include "KTSelectionScreen.h"
+#include "KTViewportRenderer.h"
+
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QThreadPool>
+#include <QTemporaryDir>
+#include <QTimerEvent>
+
+#include <VLCMSManager.h>
+#include <VLCMSProfile.h>
+
+#include <lcms2.h>
+
+#include <cmath>
+
+namespace {
+
+// Runs every pass and merge to its end and delivers the results.
+void Drain()
+{
+    for (int i = 0; i < 12; ++i) {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
+}
+
+quint32 Byte(quint32 pixel, int shift)
+{
+    return (pixel >> shift) & 0xFF;
+}
+
+// An 8 x 8 source with every pixel different, alpha included.
+VLImageRGBA32 Source8()
+{
+    VLImageRGBA32 image(8, 8, false);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            image.SetPixel(x, y, KTRGBA32i(quint32(200 + x * 7) << 24 | quint32(x * 30) << 16 | quint32(y * 30) << 8 |
+                                           quint32((x * y * 3) & 0xFF)));
+    return image;
+}
+
+// The pixel the screen should show at scaled-canvas position (x, y), from the
+// rules written out on doubles and plain loops.
+quint32 Expected(const VLImageRGBA32& source, double scale, int x, int y)
+{
+    const int w = source.Width(), h = source.Height();
+    const double inv = 1.0 / scale;
+    if (scale >= 2.0) {
+        const int sx = int(x * inv), sy = int(y * inv);
+        return (sx < w && sy < h) ? quint32(source.GetPixel(sx, sy)) : 0u;
+    }
+    if (scale > 0.5) {
+        const double fx = x * inv, fy = y * inv;
+        const int ix = int(fx), iy = int(fy);
+        if (ix > w - 1 || iy > h - 1)
+            return 0;
+        const double ax = fx - ix, ay = fy - iy;
+        auto at = [&](int px, int py) {
+            return quint32(source.GetPixel(std::min(px, w - 1), std::min(py, h - 1)));
+        };
+        const double w00 = (1 - ax) * (1 - ay), w10 = ax * (1 - ay), w01 = (1 - ax) * ay, w11 = ax * ay;
+        quint32 out = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const double v = Byte(at(ix, iy), shift) * w00 + Byte(at(ix + 1, iy), shift) * w10 +
+                             Byte(at(ix, iy + 1), shift) * w01 + Byte(at(ix + 1, iy + 1), shift) * w11;
+            out |= quint32(int(v)) << shift;
+        }
+        return out;
+    }
+    const int n = int(inv);
+    const int x0 = int(x * inv), y0 = int(y * inv);
+    if (x0 > w - 1 || y0 > h - 1)
+        return 0;
+    quint32 out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        double sum = 0;
+        int count = 0;
+        for (int sy = y0; sy < std::min(y0 + n, h); ++sy)
+            for (int sx = x0; sx < std::min(x0 + n, w); ++sx, ++count)
+                sum += Byte(quint32(source.GetPixel(sx, sy)), shift);
+        out |= quint32(int(sum * (1.0 / count))) << shift;
+    }
+    return out;
+}
+
+TEST(KTScreenSamplingTest, AnEightByEightSourceAtEachSamplingRule)
+{
+    const VLImageRGBA32 source = Source8();
+    for (double zoom : {3.0, 1.5, 1.0, 0.25, 0.3}) {
+        const QSize S(int(8 * zoom + 0.5), int(8 * zoom + 0.5));
+        // The region reaches past the scaled canvas on every side.
+        const QRect v(-2, -1, S.width() + 4, S.height() + 3);
+        for (bool tiled : {false, true}) {
+            const VLImageRGBA32 image = tiled ? source.Clone(true) : source;
+            const QImage out = KTScreenSampling::RenderRegion(image, S, v, zoom, nullptr);
+            ASSERT_EQ(out.size(), v.size());
+            for (int row = 0; row < v.height(); ++row)
+                for (int column = 0; column < v.width(); ++column) {
+                    const int x = v.left() + column, y = v.top() + row;
+                    const bool inside = x >= 0 && y >= 0 && x < S.width() && y < S.height();
+                    const quint32 expected = inside ? Expected(source, zoom, x, y) : 0u;
+                    ASSERT_EQ(out.pixel(column, row), expected) << zoom << " at " << x << "," << y;
+                }
+        }
+    }
+    // Spot checks by hand: zoom 3 repeats each pixel 3 times; zoom 0.25
+    // averages the 4 x 4 block.
+    const QImage three = KTScreenSampling::RenderRegion(source, QSize(24, 24), QRect(0, 0, 24, 24), 3.0, nullptr);
+    EXPECT_EQ(three.pixel(5, 8), quint32(source.GetPixel(1, 2)));
+    const QImage quarter = KTScreenSampling::RenderRegion(source, QSize(2, 2), QRect(0, 0, 2, 2), 0.25, nullptr);
+    EXPECT_EQ(Byte(quarter.pixel(1, 0), 16), quint32((4 + 5 + 6 + 7) * 30 / 4));
+}
+
+TEST(KTRenderBatchTest, BatchesKeepTheLastOfEachKindAndUniteRegions)
+{
+    struct Case
+    {
+        const char* name;
+        QList<KTRenderTask*> tasks;
+        QPoint offset;
+        QRect update; // on a 1000 x 1000 canvas
+    };
+    const QSize canvas(1000, 1000);
+    const QList<Case> cases = {
+        {"scale then scroll", {new KTScaleTask(2.0, QPoint(1, 1)), new KTScrollTask(QPoint(5, 6))}, QPoint(5, 6), QRect()},
+        {"scroll then scale", {new KTScrollTask(QPoint(5, 6)), new KTScaleTask(2.0, QPoint(1, 1))}, QPoint(1, 1), QRect()},
+        {"two regions",
+         {new KTUpdateTask(QRect(0, 0, 10, 10)), new KTUpdateTask(QRect(100, 100, 10, 10))},
+         QPoint(),
+         QRect(0, 0, 110, 110)},
+        {"an empty region", {new KTUpdateTask(QRect(3, 3, 4, 4)), new KTUpdateTask(QRect())}, QPoint(), QRect(0, 0, 1000, 1000)},
+    };
+    for (const Case& c : cases) {
+        const KTRenderBatch b = KTRenderBatch::Reduce(c.tasks);
+        EXPECT_EQ(b.Offset(), c.offset) << c.name;
+        EXPECT_EQ(b.update.any ? b.update.On(canvas) : QRect(), c.update) << c.name;
+        qDeleteAll(c.tasks);
+    }
+    QList<KTRenderTask*> scrolls;
+    for (int i = 0; i < 10; ++i)
+        scrolls << new KTScrollTask(QPoint(i, 2 * i));
+    scrolls << new KTUpdateStyleTask(QRect(1, 1, 2, 2)) << new KTUpdateProfile(-1) << new KTUpdateProfile(-1);
+    const KTRenderBatch b = KTRenderBatch::Reduce(scrolls, true);
+    EXPECT_EQ(b.Offset(), QPoint(9, 18));
+    EXPECT_FALSE(b.update.any);
+    EXPECT_TRUE(b.styleUpdate.whole); // scaling active: every region is the whole canvas
+    EXPECT_EQ(b.animationSteps, 2);
+    EXPECT_EQ(b.profile, nullptr);
+    qDeleteAll(scrolls);
+}
+
+// A viewport over a document whose composite the tests write directly.
+class KTViewportTest : public DocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        DocumentTest::SetUp();
+        document = NewDocument(QSize(64, 48));
+        // The plain composite is shown; no stylization runs in these tests.
+        Concrete(document)->SetStyleEnabledFlag(false);
+        viewport = new KTViewport;
+        viewport->SetDocument(document);
+    }
+    void TearDown() override
+    {
+        KTModelTestHooks::SetBatchHook(nullptr);
+        KTModelTestHooks::SetJobHook(nullptr);
+        delete viewport;
+        viewport = nullptr;
+        DocumentTest::TearDown();
+    }
+
+    KTViewport::KTRenderer* Renderer() const { return viewport->GetRenderer(); }
+
+    // Writes the composite; with announce, tells the screens as a finished
+    // composition would.
+    void SetComposite(const VLImageRGBA32& image, bool announce, const QRect& rect = QRect())
+    {
+        {
+            KTDocumentLayerLockerForWrite lock(document, 0);
+            *document->GetLayerImage(0) = image;
+        }
+        if (announce)
+            emit document->CompositionChanged(rect);
+    }
+    static VLImageRGBA32 Columns(int width, int height, quint32 base)
+    {
+        VLImageRGBA32 image(width, height, false);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.SetPixel(x, y, KTRGBA32i(base + quint32(x)));
+        return image;
+    }
+    QImage Shown() const { return viewport->Screen().toImage().convertToFormat(QImage::Format_ARGB32); }
+
+    KTDocumentInterface* document = nullptr;
+    KTViewport* viewport = nullptr;
+};
+
+TEST_F(KTViewportTest, CheckerCellsCoverTheCanvasAndTheRestIsTransparent)
+{
+    EXPECT_TRUE(viewport->Screen().isNull());
+    viewport->Resize(200, 120);
+    viewport->Scale(2.0, QPoint(-20, 0)); // the canvas (128 x 96) lies 20 pixels in
+    Drain();
+    const QImage shown = Shown();
+    ASSERT_EQ(shown.size(), QSize(200, 120));
+    EXPECT_EQ(qAlpha(shown.pixel(19, 10)), 0);
+    EXPECT_EQ(qAlpha(shown.pixel(148, 10)), 0);
+    EXPECT_EQ(qAlpha(shown.pixel(30, 100)), 0);
+    // Cells of 18 pixels anchored at the canvas corner: grey first.
+    EXPECT_EQ(shown.pixel(20, 0), QColor(Qt::gray).rgba());
+    EXPECT_EQ(shown.pixel(20 + 17, 17), QColor(Qt::gray).rgba());
+    EXPECT_EQ(shown.pixel(20 + 18, 0), QColor(Qt::white).rgba());
+    EXPECT_EQ(shown.pixel(20 + 18, 18), QColor(Qt::gray).rgba());
+
+    // At zoom 1 cells are 8 pixels; an opaque composite hides them.
+    viewport->Scale(1.0, QPoint(0, 0));
+    Drain();
+    EXPECT_EQ(Shown().pixel(8, 0), QColor(Qt::white).rgba());
+    SetComposite(DocumentTest::Filled(64, 48, 0xFF102030u, false), true);
+    Drain();
+    EXPECT_EQ(Shown().pixel(8, 0), 0xFF102030u);
+    EXPECT_EQ(qAlpha(Shown().pixel(64, 0)), 0);
+}
+
+TEST_F(KTViewportTest, AScrollOfTheViewWidthRendersAllAndOneLessOnlyTheStrip)
+{
+    document->SetDocumentSize(QSize(400, 40));
+    SetComposite(Columns(400, 40, 0xFF000000u), false);
+    viewport->Resize(100, 40);
+    Drain();
+    // New pixels that no composition announced: only what a pass renders
+    // afresh shows them.
+    SetComposite(Columns(400, 40, 0xFF010000u), false);
+    viewport->ScrollContents(QPoint(99, 0));
+    Drain();
+    QImage shown = Shown();
+    EXPECT_EQ(shown.pixel(0, 5), 0xFF000000u + 99); // moved, not rendered
+    EXPECT_EQ(shown.pixel(1, 5), 0xFF010000u + 100); // the uncovered strip
+    EXPECT_EQ(shown.pixel(99, 5), 0xFF010000u + 198);
+    viewport->ScrollContents(QPoint(199, 0));
+    Drain();
+    shown = Shown();
+    EXPECT_EQ(shown.pixel(0, 5), 0xFF010000u + 199);
+    EXPECT_EQ(shown.pixel(99, 5), 0xFF010000u + 298);
+}
+
+class PassGate
+{
+public:
+    explicit PassGate(const QString& kind)
+    {
+        KTModelTestHooks::SetJobHook([this, kind](const QString& job, const QString&) {
+            if (job == kind && m_armed.testAndSetOrdered(1, 0)) {
+                m_entered.release();
+                m_open.acquire();
+            }
+        });
+        KTModelTestHooks::SetBatchHook([this, kind](const QString& batch, int count) {
+            if (batch == kind)
+                batches.append(count);
+        });
+    }
+    ~PassGate() { Open(); }
+    void WaitEntered() { m_entered.acquire(); }
+    void Open()
+    {
+        if (!m_opened) {
+            m_opened = true;
+            m_open.release();
+        }
+    }
+    QList<int> batches;
+
+private:
+    QAtomicInt m_armed{1};
+    QSemaphore m_entered, m_open;
+    bool m_opened = false;
+};
+
+TEST_F(KTViewportTest, TenScrollsDuringAPassAreAppliedAsOne)
+{
+    document->SetDocumentSize(QSize(400, 40));
+    SetComposite(Columns(400, 40, 0xFF000000u), false);
+    viewport->Resize(100, 40);
+    Drain();
+    PassGate gate(QStringLiteral("KTDocumentScreen"));
+    viewport->ScrollContents(QPoint(1, 0));
+    gate.WaitEntered();
+    for (int i = 1; i <= 10; ++i)
+        viewport->ScrollContents(QPoint(10 * i, 0));
+    gate.Open();
+    Drain();
+    EXPECT_EQ(gate.batches, QList<int>({1, 10}));
+    EXPECT_EQ(Shown().pixel(0, 0), 0xFF000000u + 100);
+}
+
+TEST_F(KTViewportTest, ScreensDestroyedWithAPassRunningAndTasksPendingLeaveNothingBehind)
+{
+    viewport->Resize(64, 48);
+    Drain();
+    PassGate gate(QStringLiteral("KTDocumentScreen"));
+    viewport->Scale(2.0, QPoint(0, 0));
+    gate.WaitEntered();
+    for (int i = 0; i < 5; ++i)
+        viewport->ScrollContents(QPoint(i, i));
+    gate.Open();
+    delete viewport;
+    viewport = nullptr;
+    Drain();
+}
+
+TEST_F(KTViewportTest, MergesAreCoalescedAndTheOutlineSwitchSharesTheBase)
+{
+    viewport->Resize(64, 48);
+    Drain();
+    KTViewport::KTRenderer* renderer = Renderer();
+    const int before = renderer->MergesStarted();
+    // A merge held at the pool: five completions wait for one more merge.
+    QSemaphore hold;
+    QThreadPool::globalInstance()->start([&hold]() { hold.acquire(); });
+    emit renderer->GetDocumentScreen()->ScreenComplete();
+    for (int i = 0; i < 5; ++i)
+        emit renderer->GetSelectionScreen()->ScreenComplete();
+    hold.release();
+    Drain();
+    EXPECT_EQ(renderer->MergesStarted() - before, 2);
+
+    viewport->EnableSelectionAnts(false);
+    Drain();
+    EXPECT_EQ(viewport->Screen().cacheKey(), renderer->GetDocumentScreen()->GetScreen()->cacheKey());
+}
+
+TEST_F(KTViewportTest, WhileAttachedToAMaskDocumentPassesDoNotChangeTheScreen)
+{
+    ASSERT_TRUE(document->InsertLayerWithImage("L", Filled(64, 48, 0xFF00FF00u), QPoint(0, 0), 0, 1.0, 1));
+    VLImageRGBA32 mask(32, 48, true);
+    mask.Fill(KTRGBA32i(0x80000000u));
+    ASSERT_TRUE(document->CreateLayerMask(1, mask, true));
+    viewport->Resize(64, 48);
+    Drain();
+    viewport->AttachToMask(1);
+    Drain();
+    EXPECT_EQ(viewport->GetAttachedMaskLayer(), document->GetLayerUID(1));
+    QImage shown = Shown();
+    EXPECT_EQ(shown.pixel(5, 5), qRgba(128, 128, 128, 255));
+    EXPECT_EQ(shown.pixel(40, 5), QColor(Qt::white).rgba()); // outside the mask, type white
+
+    const qint64 key = viewport->Screen().cacheKey();
+    emit document->CompositionChanged(QRect(0, 0, 1, 1));
+    QCoreApplication::processEvents();
+    // The mask screen re-renders too; only its pass reaches the screen.
+    SetComposite(Filled(64, 48, 0xFFFF0000u, false), false);
+    Drain();
+    EXPECT_NE(Shown().pixel(5, 5), 0xFFFF0000u);
+    Q_UNUSED(key);
+
+    // Zoom and size changed while attached reach the document screen on
+    // detaching.
+    viewport->Resize(32, 24);
+    viewport->Scale(0.5, QPoint(0, 0));
+    viewport->DetachFromMask();
+    Drain();
+    EXPECT_TRUE(viewport->GetAttachedMaskLayer().isEmpty());
+    shown = Shown();
+    EXPECT_EQ(shown.size(), QSize(32, 24));
+    EXPECT_EQ(shown.pixel(3, 3), 0xFFFF0000u);
+}
+
+TEST_F(KTViewportTest, MaskScreenShowsLevelsAndTheOutsideOfEitherType)
+{
+    ASSERT_TRUE(document->InsertLayer("L", 1));
+    VLImageRGBA32 mask(16, 8, true);
+    for (int x = 0; x < 16; ++x)
+        for (int y = 0; y < 8; ++y)
+            mask.SetPixel(x, y, KTRGBA32i(quint32(x * 16) << 24));
+    ASSERT_TRUE(document->CreateLayerMask(1, mask, false));
+    document->SetMaskPosition(1, QPoint(8, 8));
+    viewport->Resize(64, 48);
+    viewport->AttachToMask(1);
+    Drain();
+    QImage shown = Shown();
+    EXPECT_EQ(shown.pixel(8 + 3, 9), qRgba(48, 48, 48, 255));
+    EXPECT_EQ(shown.pixel(2, 2), qRgba(0, 0, 0, 255)); // type black outside
+    ASSERT_TRUE(document->SetMaskType(1, true));
+    emit document->CompositionChanged(QRect());
+    Drain();
+    EXPECT_EQ(Shown().pixel(2, 2), qRgba(255, 255, 255, 255));
+
+    // At zoom 0.5 each view pixel takes the document pixel at twice its
+    // position; reordering keeps the same mask, deleting the layer shows
+    // black.
+    viewport->Scale(0.5, QPoint(0, 0));
+    Drain();
+    EXPECT_EQ(Shown().pixel(4 + 3, 5), qRgba(96, 96, 96, 255));
+    ASSERT_TRUE(document->InsertLayer("Top", 1));
+    emit document->CompositionChanged(QRect());
+    Drain();
+    EXPECT_EQ(Shown().pixel(4 + 3, 5), qRgba(96, 96, 96, 255));
+    ASSERT_TRUE(document->DeleteLayer(2));
+    emit document->CompositionChanged(QRect());
+    Drain();
+    EXPECT_EQ(Shown().pixel(4 + 3, 5), qRgba(0, 0, 0, 255));
+    EXPECT_EQ(Shown().pixel(20, 5), qRgba(0, 0, 0, 255));
+    EXPECT_EQ(qAlpha(Shown().pixel(40, 5)), 0); // off the half-size canvas
+}
+
+// ---- the selection screen ---------------------------------------------------------------
+
+TEST_F(KTViewportTest, OnePixelSelectionAtZoomFourIsAFourPixelSquareOutline)
+{
+    VLImageRGBA32 selection(64, 48, false);
+    selection.SetPixel(10, 0, KTRGBA32i(0xFF000000u));
+    document->SetSelectionMask(selection, QPoint(0, 0));
+    viewport->EnableSelectionAnts(true);
+    viewport->Resize(80, 60);
+    viewport->Scale(4.0, QPoint(0, 0));
+    Drain();
+    const QSharedPointer<QPixmap> ants = Renderer()->GetSelectionScreen()->GetScreen();
+    ASSERT_TRUE(ants);
+    const QImage outline = ants->toImage().convertToFormat(QImage::Format_ARGB32);
+    QList<QPoint> drawn;
+    for (int y = 0; y < outline.height(); ++y)
+        for (int x = 0; x < outline.width(); ++x)
+            if (qAlpha(outline.pixel(x, y)) > 0)
+                drawn << QPoint(x, y);
+    // The square is view pixels 40..43 x 0..3; its boundary edges lie on
+    // its own border pixels and the ones just outside it.
+    ASSERT_FALSE(drawn.isEmpty());
+    for (const QPoint& p : drawn) {
+        EXPECT_GE(p.x(), 40) << p.x() << "," << p.y();
+        EXPECT_LE(p.x(), 44) << p.x() << "," << p.y();
+        EXPECT_LE(p.y(), 4) << p.x() << "," << p.y();
+    }
+    for (int y = 0; y < 4; ++y) {
+        EXPECT_GT(qAlpha(outline.pixel(40, y)), 0) << y; // left edge, also on the top row
+        EXPECT_GT(qAlpha(outline.pixel(44, y)), 0) << y; // right edge
+    }
+}
+
+TEST_F(KTViewportTest, AntsMoveOneRowPerStepAndTheTimerStopsWithTheSelection)
+{
+    KTSelectionScreen* screen = Renderer()->GetSelectionScreen();
+    viewport->Resize(64, 48);
+    viewport->EnableSelectionAnts(true);
+    EXPECT_FALSE(screen->IsAntsTimerRunning()); // no selection yet
+    VLImageRGBA32 selection(64, 48, false);
+    selection.Fill(KTRGBA32i(0u));
+    for (int y = 10; y < 20; ++y)
+        for (int x = 10; x < 20; ++x)
+            selection.SetPixel(x, y, KTRGBA32i(0xFF000000u));
+    document->SetSelectionMask(selection, QPoint(0, 0));
+    ASSERT_TRUE(screen->IsAntsTimerRunning());
+    Drain();
+    const QImage start = screen->GetAntsPattern();
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(start.pixel(x, y) == QColor(Qt::black).rgba(), ((x - y + 16) % 8) <= 4) << x << "," << y;
+    for (int i = 0; i < 5; ++i) {
+        QTimerEvent tick(screen->GetAntsTimerId());
+        QCoreApplication::sendEvent(screen, &tick);
+    }
+    Drain();
+    const QImage moved = screen->GetAntsPattern();
+    for (int y = 0; y < 8; ++y)
+        EXPECT_EQ(moved.pixel(0, (y + 5) % 8), start.pixel(0, y)) << y;
+
+    viewport->SetSelectionMode(KTViewport::Shield);
+    EXPECT_FALSE(screen->IsAntsTimerRunning());
+    viewport->SetSelectionMode(KTViewport::MarchingAnts);
+    EXPECT_TRUE(screen->IsAntsTimerRunning());
+    document->ClearSelection();
+    EXPECT_FALSE(screen->IsAntsTimerRunning());
+}
+
+TEST_F(KTViewportTest, TheShieldCoversTheUnselectedCanvasInProportion)
+{
+    VLImageRGBA32 selection(64, 48, false);
+    selection.SetPixel(5, 5, KTRGBA32i(0xFF000000u));
+    selection.SetPixel(6, 5, KTRGBA32i(quint32(100) << 24));
+    document->SetSelectionMask(selection, QPoint(0, 0));
+    viewport->Resize(80, 60);
+    viewport->SetSelectionShieldColor(QColor(255, 0, 0));
+    viewport->SetSelectionMode(KTViewport::Shield);
+    viewport->EnableSelectionAnts(true);
+    Drain();
+    const QImage shield = Renderer()->GetSelectionScreen()->GetScreen()->toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(qAlpha(shield.pixel(5, 5)), 0);
+    EXPECT_NEAR(qAlpha(shield.pixel(6, 5)), 155, 2);
+    EXPECT_EQ(shield.pixel(30, 30), qRgba(255, 0, 0, 255));
+    EXPECT_EQ(qAlpha(shield.pixel(70, 30)), 0); // off the canvas
+    // Merged over the document.
+    const QImage shown = Shown();
+    EXPECT_EQ(shown.pixel(30, 30), qRgba(255, 0, 0, 255));
+
+    // An unchanged colour or mode queues nothing.
+    KTSelectionScreen* screen = Renderer()->GetSelectionScreen();
+    const int pending = screen->PendingCount();
+    screen->SetShieldColor(QColor(255, 0, 0));
+    screen->SetSelectionMode(KTViewport::Shield);
+    EXPECT_EQ(screen->PendingCount(), pending);
+}
+
+// ---- preview and colour ------------------------------------------------------------------------
+
+TEST_F(KTViewportTest, ThePreviewShowsTheFrozenCompositeRightOfTheSplitter)
+{
+    SetComposite(Filled(64, 48, 0xFF0000FFu, false), false);
+    viewport->Resize(64, 48);
+    Drain();
+    viewport->MovePreviewSplitter(-0.3); // clamped to 0: all frozen
+    Drain();
+    SetComposite(Filled(64, 48, 0xFFFF0000u, false), true);
+    Drain();
+    EXPECT_EQ(Shown().pixel(1, 1), 0xFF0000FFu);
+    EXPECT_EQ(Shown().pixel(62, 1), 0xFF0000FFu);
+    viewport->MovePreviewSplitter(0.5);
+    Drain();
+    EXPECT_EQ(Shown().pixel(1, 1), 0xFFFF0000u);
+    EXPECT_EQ(Shown().pixel(62, 1), 0xFF0000FFu);
+    viewport->MovePreviewSplitter(1.7); // clamped to 1: all live
+    Drain();
+    EXPECT_EQ(Shown().pixel(62, 1), 0xFFFF0000u);
+    viewport->MovePreviewSplitter(0.25);
+    viewport->RemovePreview();
+    Drain();
+    const QImage shown = Shown();
+    EXPECT_EQ(shown.width(), 64);
+    EXPECT_EQ(shown.pixel(62, 1), 0xFFFF0000u);
+}
+
+TEST_F(KTViewportTest, ChannelVisibilityFiltersTheCanvas)
+{
+    SetComposite(Filled(64, 48, 0xFF204080u, false), false);
+    viewport->Resize(64, 48);
+    Drain();
+    KTChannelModel* channels = document->GetChannelModel();
+    ASSERT_TRUE(channels->SetVisible(channels->index(1, 0), false)); // red off
+    Drain();
+    EXPECT_EQ(Shown().pixel(3, 3), 0xFF004080u);
+    ASSERT_TRUE(channels->SetVisible(channels->index(2, 0), false)); // blue alone, as grey
+    Drain();
+    EXPECT_EQ(Shown().pixel(3, 3), 0xFF808080u);
+}
+
+TEST_F(KTViewportTest, AWideGamutDocumentRendersAsTheColourEngineConvertsIt)
+{
+    // A wide-gamut profile (wider primaries, gamma 2.2) made by the engine,
+    // and sRGB as the working profile.
+    cmsCIExyY white;
+    cmsWhitePointFromTemp(&white, 6504);
+    const cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
+    cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
+    cmsToneCurve* curves[3] = {gamma, gamma, gamma};
+    cmsHPROFILE wide = cmsCreateRGBProfile(&white, &primaries, curves);
+    cmsFreeToneCurve(gamma);
+    cmsUInt32Number bytes = 0;
+    cmsSaveProfileToMem(wide, nullptr, &bytes);
+    QByteArray data(int(bytes), 0);
+    cmsSaveProfileToMem(wide, data.data(), &bytes);
+    cmsCloseProfile(wide);
+    VLCMSProfile wideProfile;
+    ASSERT_TRUE(wideProfile.Load(data));
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(VLCMSProfile::CreateSRGB().Save(folder.filePath("sRGB.icc")));
+    VLCMSManager::InitInstance(folder.path());
+    VLCMSManager::GetInstance()->SetWorkingRGBIndex(0);
+    document->SetICCProfile(wideProfile);
+
+    const quint32 pixels[] = {0xFF204080u, 0xFFE01030u, 0x80FF8000u, 0xFF7F7F7Fu};
+    VLImageRGBA32 composite(4, 1, false);
+    for (int x = 0; x < 4; ++x)
+        composite.SetPixel(x, 0, KTRGBA32i(pixels[x]));
+    document->SetDocumentSize(QSize(4, 1));
+    SetComposite(composite, false);
+    {
+        KTViewport managed;
+        managed.SetDocument(document);
+        managed.Resize(4, 1);
+        Drain();
+        const QImage shown = managed.Screen().toImage().convertToFormat(QImage::Format_ARGB32);
+
+        cmsHPROFILE in = cmsOpenProfileFromMem(data.constData(), cmsUInt32Number(data.size()));
+        const QByteArray srgbBytes = VLCMSProfile::CreateSRGB().ToByteArray();
+        cmsHPROFILE out = cmsOpenProfileFromMem(srgbBytes.constData(), cmsUInt32Number(srgbBytes.size()));
+        cmsHTRANSFORM direct = cmsCreateTransform(in, TYPE_BGRA_8, out, TYPE_BGRA_8, INTENT_PERCEPTUAL,
+                                                  cmsFLAGS_COPY_ALPHA | cmsFLAGS_NOCACHE);
+        ASSERT_NE(direct, nullptr);
+        quint32 expected[4];
+        cmsDoTransform(direct, pixels, expected, 4);
+        cmsDeleteTransform(direct);
+        cmsCloseProfile(in);
+        cmsCloseProfile(out);
+        // Opaque pixels show exactly the converted colour; the translucent
+        // one lies over the checkerboard.
+        for (int x : {0, 1, 3}) {
+            EXPECT_EQ(shown.pixel(x, 0), expected[x]) << x;
+            EXPECT_NE(expected[x], pixels[x]) << x;
+        }
+    }
+    VLCMSManager::ReleaseInstance();
+}
+
+} // namespace
