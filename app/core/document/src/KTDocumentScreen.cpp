@@ -7,12 +7,13 @@
 
 #include <VLApplication.h>
 #include <VLCMSManager.h>
+#include <VLParallel.h>
 
-#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 KTDocumentScreen::KTDocumentScreen() : KTRenderScreen("KTDocumentScreen")
 {
@@ -132,6 +133,37 @@ void KTDocumentScreen::SetupUsingDocumentSizeFlag(bool use)
 
 // ---- the pass --------------------------------------------------------------------------
 
+namespace {
+
+// Moves an image's pixels by (dx, dy); what is uncovered keeps its old
+// pixels until the caller paints it.
+void ScrollImage(QImage& image, int dx, int dy)
+{
+    const int width = image.width(), height = image.height();
+    if (std::abs(dx) >= width || std::abs(dy) >= height)
+        return;
+    const std::size_t pixel = sizeof(quint32);
+    if (dy > 0) {
+        for (int y = height - 1; y >= dy; --y)
+            std::memcpy(image.scanLine(y), image.constScanLine(y - dy), std::size_t(width) * pixel);
+    } else if (dy < 0) {
+        for (int y = 0; y < height + dy; ++y)
+            std::memcpy(image.scanLine(y), image.constScanLine(y - dy), std::size_t(width) * pixel);
+    }
+    if (dx != 0) {
+        const int keep = width - std::abs(dx);
+        for (int y = 0; y < height; ++y) {
+            auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
+            if (dx > 0)
+                std::memmove(row + dx, row, std::size_t(keep) * pixel);
+            else
+                std::memmove(row, row - dx, std::size_t(keep) * pixel);
+        }
+    }
+}
+
+} // namespace
+
 VLImageRGBA32 KTDocumentScreen::CopyComposition(bool deep) const
 {
     VLImageRGBA32 copy;
@@ -162,7 +194,8 @@ QSize KTDocumentScreen::ScaledCanvas() const
 
 QImage KTDocumentScreen::RenderFrom(const VLImageRGBA32& image, const QRect& v, bool useDocumentSize)
 {
-    return KTScreenSampling::RenderRegion(image, ScaledCanvas(), v, EffectiveScale(image, useDocumentSize), &m_stack);
+    return KTScreenSampling::RenderRegion(image, ScaledCanvas(), v, EffectiveScale(image, useDocumentSize), &m_stack,
+                                          true);
 }
 
 QImage KTDocumentScreen::RenderCompositionRegion(const QRect& v)
@@ -170,18 +203,33 @@ QImage KTDocumentScreen::RenderCompositionRegion(const QRect& v)
     return RenderFrom(CopyComposition(false), v, false);
 }
 
-void KTDocumentScreen::Paint(QPixmap& target, const QPoint& at, const QImage& image)
+QImage KTDocumentScreen::NewPixmap(int width, int height)
 {
+    if (width <= 0 || height <= 0)
+        return QImage();
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(0);
+    return image;
+}
+
+void KTDocumentScreen::Paint(QImage& target, const QPoint& at, const QImage& image)
+{
+    // Composition mode Source: the rows are copied as they are.
     if (target.isNull() || image.isNull())
         return;
-    QPainter painter(&target);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(at, image);
+    const QRect area = QRect(at, image.size()).intersected(target.rect());
+    if (area.isEmpty())
+        return;
+    const QImage source = image.format() == target.format() ? image : image.convertToFormat(target.format());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        std::memcpy(reinterpret_cast<quint32*>(target.scanLine(y)) + area.left(),
+                    reinterpret_cast<const quint32*>(source.constScanLine(y - at.y())) + (area.left() - at.x()),
+                    std::size_t(area.width()) * sizeof(quint32));
 }
 
 int KTDocumentScreen::MainWidth() const
 {
-    return (m_main && !m_main->isNull()) ? m_main->width() : 0;
+    return (m_hasMain && !m_main.isNull()) ? m_main.width() : 0;
 }
 
 void KTDocumentScreen::UpdateRegion(const QRect& region)
@@ -190,63 +238,52 @@ void KTDocumentScreen::UpdateRegion(const QRect& region)
     const QRect canvas(QPoint(0, 0), m_canvas);
     const QRect grown = region.adjusted(-m, -m, m, m).intersected(canvas);
     const QSize S = ScaledCanvas();
-    if (S.isEmpty() || m_canvas.isEmpty() || grown.isEmpty() || !m_main)
+    if (S.isEmpty() || m_canvas.isEmpty() || grown.isEmpty() || !m_hasMain)
         return;
     QRect v = KTScreenSampling::MapRectToSize(m_canvas, S, grown).adjusted(-1, -1, 1, 1).intersected(QRect(QPoint(0, 0), S));
     if (!PreviewRuns()) {
-        v = v.intersected(QRect(m_offset, m_main->size()));
+        v = v.intersected(QRect(m_offset, m_main.size()));
         if (!v.isEmpty())
-            Paint(*m_main, v.topLeft() - m_offset, RenderCompositionRegion(v));
+            Paint(m_main, v.topLeft() - m_offset, RenderCompositionRegion(v));
         return;
     }
     const QPoint rightOrigin(MainWidth() + m_offset.x(), m_offset.y());
     const QRect right = v.intersected(QRect(rightOrigin, m_right.size()));
     if (!right.isEmpty() && !m_right.isNull())
         Paint(m_right, right.topLeft() - rightOrigin, RenderFrom(m_frozen, right, true));
-    const QRect main = v.intersected(QRect(m_offset, m_main->size()));
-    if (!main.isEmpty() && !m_main->isNull())
-        Paint(*m_main, main.topLeft() - m_offset, RenderFrom(CopyComposition(false), main, true));
+    const QRect main = v.intersected(QRect(m_offset, m_main.size()));
+    if (!main.isEmpty() && !m_main.isNull())
+        Paint(m_main, main.topLeft() - m_offset, RenderFrom(CopyComposition(false), main, true));
 }
 
 void KTDocumentScreen::UpdateCheckerboard()
 {
-    const int a = m_zoom > 1.0 ? int(9 * m_zoom) : 8;
-    QImage texture(2 * a, 2 * a, QImage::Format_ARGB32_Premultiplied);
-    texture.fill(Qt::white);
-    {
-        QPainter painter(&texture);
-        painter.fillRect(0, 0, a, a, QBrush(Qt::gray));
-        painter.fillRect(a, a, a, a, QBrush(Qt::gray));
-    }
-    m_checkerboard = QBrush();
-    m_checkerboard.setTextureImage(texture);
+    m_cell = m_zoom > 1.0 ? int(9 * m_zoom) : 8;
 }
 
 void KTDocumentScreen::ScrollHorizontally(int dx)
 {
-    QPixmap& pixmap = *m_main;
-    pixmap.scroll(dx, 0, pixmap.rect());
-    const int width = pixmap.width(), height = pixmap.height();
+    ScrollImage(m_main, dx, 0);
+    const int width = m_main.width(), height = m_main.height();
     const QRect strip = dx < 0 ? QRect(m_offset.x() + width + dx, m_offset.y(), -dx, height)
                                : QRect(m_offset.x(), m_offset.y(), dx, height);
-    Paint(pixmap, QPoint(dx < 0 ? width + dx : 0, 0), RenderCompositionRegion(strip));
+    Paint(m_main, QPoint(dx < 0 ? width + dx : 0, 0), RenderCompositionRegion(strip));
 }
 
 void KTDocumentScreen::ScrollVertically(int dy)
 {
-    QPixmap& pixmap = *m_main;
-    pixmap.scroll(0, dy, pixmap.rect());
-    const int width = pixmap.width(), height = pixmap.height();
+    ScrollImage(m_main, 0, dy);
+    const int width = m_main.width(), height = m_main.height();
     const QRect strip = dy < 0 ? QRect(m_offset.x(), m_offset.y() + height + dy, width, -dy)
                                : QRect(m_offset.x(), m_offset.y(), width, dy);
-    Paint(pixmap, QPoint(0, dy < 0 ? height + dy : 0), RenderCompositionRegion(strip));
+    Paint(m_main, QPoint(0, dy < 0 ? height + dy : 0), RenderCompositionRegion(strip));
 }
 
-void KTDocumentScreen::ScrollPixmap(QPixmap& pixmap, const VLImageRGBA32& image, const QPoint& origin, int dx, int dy)
+void KTDocumentScreen::ScrollPixmap(QImage& pixmap, const VLImageRGBA32& image, const QPoint& origin, int dx, int dy)
 {
     if (pixmap.isNull())
         return;
-    pixmap.scroll(dx, dy, pixmap.rect());
+    ScrollImage(pixmap, dx, dy);
     const int width = pixmap.width(), height = pixmap.height();
     if (dy != 0) {
         const int y = dy < 0 ? height + dy : 0;
@@ -260,43 +297,32 @@ void KTDocumentScreen::ScrollPixmap(QPixmap& pixmap, const VLImageRGBA32& image,
 
 void KTDocumentScreen::ClearPixmaps()
 {
-    if (m_main && !m_main->isNull())
-        m_main->fill(Qt::transparent);
+    if (!m_main.isNull())
+        m_main.fill(0);
     if (PreviewRuns() && !m_right.isNull())
-        m_right.fill(Qt::transparent);
+        m_right.fill(0);
 }
 
-QPixmap KTDocumentScreen::GrowRight(const QPixmap& old, int width, int height)
+QImage KTDocumentScreen::GrowRight(const QImage& old, int width, int height)
 {
     // The right part grows to the left: its old pixels keep their place on
     // the canvas, the uncovered strip comes from the frozen composite.
-    QPixmap grown(width, height);
-    grown.fill(Qt::transparent);
+    QImage grown = NewPixmap(width, height);
     const int oldWidth = old.isNull() ? 0 : old.width();
-    {
-        QPainter painter(&grown);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        if (!old.isNull())
-            painter.drawPixmap(width - oldWidth, 0, old);
-    }
-    const int left = m_offset.x() + (MainWidth());
+    Paint(grown, QPoint(width - oldWidth, 0), old);
+    const int left = m_offset.x() + MainWidth();
     Paint(grown, QPoint(0, 0), RenderFrom(m_frozen, QRect(left, m_offset.y(), width - oldWidth, height), true));
     return grown;
 }
 
-QPixmap KTDocumentScreen::GrowMain(const QPixmap& old, int width, int height)
+QImage KTDocumentScreen::GrowMain(const QImage& old, int width, int height)
 {
-    QPixmap grown(width, height);
-    grown.fill(Qt::transparent);
+    QImage grown = NewPixmap(width, height);
     const int oldWidth = old.isNull() ? 0 : old.width();
-    {
-        QPainter painter(&grown);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        if (!old.isNull())
-            painter.drawPixmap(0, 0, old);
-    }
+    Paint(grown, QPoint(0, 0), old);
     Paint(grown, QPoint(oldWidth, 0),
-          RenderFrom(CopyComposition(false), QRect(m_offset.x() + oldWidth, m_offset.y(), width - oldWidth, height), true));
+          RenderFrom(CopyComposition(false), QRect(m_offset.x() + oldWidth, m_offset.y(), width - oldWidth, height),
+                     true));
     return grown;
 }
 
@@ -305,59 +331,93 @@ void KTDocumentScreen::ApplySplitter(double position)
     if (!PreviewRuns()) {
         m_splitter = position;
         m_frozen = CopyComposition(true);
-        if (m_frozen.IsEmpty() || !m_main || m_main->isNull())
+        if (m_frozen.IsEmpty() || !m_hasMain || m_main.isNull())
             return;
-        const QPixmap whole = *m_main;
+        const QImage whole = m_main;
         const int width = whole.width(), height = whole.height();
         const int split = int(width * position);
-        m_right = split < width ? whole.copy(split, 0, width - split, height) : QPixmap();
-        *m_main = split > 0 ? whole.copy(0, 0, split, height) : QPixmap();
+        m_right = split < width ? whole.copy(split, 0, width - split, height) : QImage();
+        m_main = split > 0 ? whole.copy(0, 0, split, height) : QImage();
         return;
     }
-    if (!m_main)
+    if (!m_hasMain)
         return;
     const int mainWidth = MainWidth();
     const int rightWidth = m_right.isNull() ? 0 : m_right.width();
     const int width = mainWidth + rightWidth;
-    const int height = std::max(m_main->isNull() ? 0 : m_main->height(), m_right.isNull() ? 0 : m_right.height());
+    const int height = std::max(m_main.isNull() ? 0 : m_main.height(), m_right.isNull() ? 0 : m_right.height());
     const bool grew = position > m_splitter;
     m_splitter = position;
     const int split = int(width * position);
     if (split == mainWidth || height == 0)
         return;
     if (!grew) {
-        const QPixmap oldMain = *m_main;
-        *m_main = split > 0 ? oldMain.copy(0, 0, split, height) : QPixmap();
+        const QImage oldMain = m_main;
+        m_main = split > 0 ? oldMain.copy(0, 0, split, height) : QImage();
         m_right = GrowRight(m_right, width - split, height);
     } else {
         const int keep = width - split;
-        m_right = keep > 0 ? m_right.copy(rightWidth - keep, 0, keep, height) : QPixmap();
-        *m_main = GrowMain(*m_main, split, height);
+        m_right = keep > 0 ? m_right.copy(rightWidth - keep, 0, keep, height) : QImage();
+        m_main = GrowMain(m_main, split, height);
     }
 }
 
 QSharedPointer<QPixmap> KTDocumentScreen::Compose()
 {
-    if (!m_main || (m_main->isNull() && m_right.isNull()))
+    if (!m_hasMain || (m_main.isNull() && m_right.isNull()))
         return QSharedPointer<QPixmap>();
     const int mainWidth = MainWidth();
     const int rightWidth = (PreviewRuns() && !m_right.isNull()) ? m_right.width() : 0;
-    const int height = std::max(m_main->isNull() ? 0 : m_main->height(), rightWidth ? m_right.height() : 0);
-    auto result = QSharedPointer<QPixmap>::create(mainWidth + rightWidth, height);
-    result->fill(Qt::transparent);
-    {
-        QPainter painter(result.data());
-        const QRect canvas(-m_offset, ScaledCanvas());
-        QBrush brush = m_checkerboard;
-        brush.setTransform(QTransform::fromTranslate(canvas.left(), canvas.top()));
-        painter.fillRect(canvas, brush);
-        if (!m_main->isNull())
-            painter.drawPixmap(0, 0, *m_main);
-        if (rightWidth)
-            painter.drawPixmap(mainWidth, 0, m_right);
-    }
-    result->setDevicePixelRatio(GetDeviceFactor());
-    return result;
+    const int height = std::max(m_main.isNull() ? 0 : m_main.height(), rightWidth ? m_right.height() : 0);
+    QImage result(mainWidth + rightWidth, height, QImage::Format_ARGB32_Premultiplied);
+    if (result.isNull())
+        return QSharedPointer<QPixmap>();
+    // The pixmaps laid over the checkerboard, which covers exactly the
+    // canvas and is anchored at its corner; transparent elsewhere.
+    const QRect canvas(-m_offset, ScaledCanvas());
+    const int cell = std::max(1, m_cell);
+    const quint32 grey = QColor(Qt::gray).rgba(), white = 0xFFFFFFFFu;
+    const QImage& main = m_main;
+    const QImage& right = m_right;
+    auto composeRow = [&](int y) {
+        auto* out = reinterpret_cast<quint32*>(result.scanLine(y));
+        const quint32* left = (!main.isNull() && y < main.height()) ? reinterpret_cast<const quint32*>(main.constScanLine(y)) : nullptr;
+        const quint32* rest = (rightWidth && y < right.height()) ? reinterpret_cast<const quint32*>(right.constScanLine(y)) : nullptr;
+        const bool rowOnCanvas = y >= canvas.top() && y <= canvas.bottom();
+        const int cellRow = rowOnCanvas ? (y - canvas.top()) / cell : 0;
+        for (int x = 0; x < mainWidth + rightWidth; ++x) {
+            const quint32 pixel = x < mainWidth ? (left ? left[x] : 0u) : (rest ? rest[x - mainWidth] : 0u);
+            const quint32 alpha = pixel >> 24;
+            if (alpha == 255) {
+                out[x] = pixel;
+                continue;
+            }
+            quint32 base = 0;
+            if (rowOnCanvas && x >= canvas.left() && x <= canvas.right())
+                base = ((x - canvas.left()) / cell + cellRow) % 2 == 0 ? grey : white;
+            if (alpha == 0) {
+                out[x] = base;
+                continue;
+            }
+            // Source over, premultiplied.
+            const quint32 keep = 255 - alpha;
+            quint32 value = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const quint32 under = (base >> shift) & 0xFF;
+                value |= std::min(255u, ((pixel >> shift) & 0xFF) + (under * keep + 127) / 255) << shift;
+            }
+            out[x] = value;
+        }
+    };
+    constexpr int Band = 32;
+    VLParallelFor((height + Band - 1) / Band, [&](int band) {
+        const int end = std::min(height, (band + 1) * Band);
+        for (int y = band * Band; y < end; ++y)
+            composeRow(y);
+    });
+    auto pixmap = QSharedPointer<QPixmap>::create(QPixmap::fromImage(std::move(result)));
+    pixmap->setDevicePixelRatio(GetDeviceFactor());
+    return pixmap;
 }
 
 QSharedPointer<QPixmap> KTDocumentScreen::Render(const QList<KTRenderTask*>& batch)
@@ -367,8 +427,6 @@ QSharedPointer<QPixmap> KTDocumentScreen::Render(const QList<KTRenderTask*>& bat
     m_canvas = m_document->GetDocumentSize();
     if (m_canvas.isEmpty() || batch.isEmpty())
         return Compose();
-    if (m_checkerboard.style() != Qt::TexturePattern)
-        UpdateCheckerboard();
 
     const KTRenderBatch b = KTRenderBatch::Reduce(batch, m_document->IsDynamicResolutionScalingActive());
     const int factor = GetDeviceFactor();
@@ -377,12 +435,12 @@ QSharedPointer<QPixmap> KTDocumentScreen::Render(const QList<KTRenderTask*>& bat
     if (b.removeSplitter) {
         m_splitter = 1.0;
         const int width = MainWidth() + (m_right.isNull() ? 0 : m_right.width());
-        if (m_main && MainWidth() < width) {
-            const int height = std::max(m_main->isNull() ? 0 : m_main->height(), m_right.height());
-            *m_main = GrowMain(*m_main, width, height);
+        if (m_hasMain && MainWidth() < width) {
+            const int height = std::max(m_main.isNull() ? 0 : m_main.height(), m_right.height());
+            m_main = GrowMain(m_main, width, height);
         }
         m_frozen = VLImageRGBA32();
-        m_right = QPixmap();
+        m_right = QImage();
     }
     if (b.filter)
         m_filter.SetChannelFilter(b.filter->GetFilter());
@@ -398,15 +456,16 @@ QSharedPointer<QPixmap> KTDocumentScreen::Render(const QList<KTRenderTask*>& bat
     if (b.resize) {
         const QSize size = DeviceSize(b.resize->GetSize());
         const int current = MainWidth() + (PreviewRuns() && !m_right.isNull() ? m_right.width() : 0);
-        const int currentHeight = std::max(m_main && !m_main->isNull() ? m_main->height() : 0,
+        const int currentHeight = std::max(m_main.isNull() ? 0 : m_main.height(),
                                            PreviewRuns() && !m_right.isNull() ? m_right.height() : 0);
-        if (!m_main || current != size.width() || currentHeight != size.height()) {
+        if (!m_hasMain || current != size.width() || currentHeight != size.height()) {
+            m_hasMain = true;
             if (!PreviewRuns()) {
-                m_main = QSharedPointer<QPixmap>::create(size);
+                m_main = NewPixmap(size.width(), size.height());
             } else {
                 const int split = int(size.width() * m_splitter);
-                m_right = size.width() - split > 0 ? QPixmap(size.width() - split, size.height()) : QPixmap();
-                m_main = QSharedPointer<QPixmap>::create(split > 0 ? QPixmap(split, size.height()) : QPixmap());
+                m_right = NewPixmap(size.width() - split, size.height());
+                m_main = NewPixmap(split, size.height());
             }
         }
         ClearPixmaps();
@@ -419,7 +478,7 @@ QSharedPointer<QPixmap> KTDocumentScreen::Render(const QList<KTRenderTask*>& bat
         UpdateRegion(whole);
         return Compose();
     }
-    const bool hasPixmap = m_main && (!m_main->isNull() || (PreviewRuns() && !m_right.isNull()));
+    const bool hasPixmap = m_hasMain && (!m_main.isNull() || (PreviewRuns() && !m_right.isNull()));
     if (b.scale) {
         if (hasPixmap) {
             m_zoom = b.scale->GetZoom();
@@ -437,11 +496,11 @@ QSharedPointer<QPixmap> KTDocumentScreen::Render(const QList<KTRenderTask*>& bat
         const int dx = m_offset.x() - target.x();
         const int dy = m_offset.y() - target.y();
         const int width = MainWidth() + (PreviewRuns() && !m_right.isNull() ? m_right.width() : 0);
-        const int height = std::max(m_main->isNull() ? 0 : m_main->height(), m_right.isNull() ? 0 : m_right.height());
+        const int height = std::max(m_main.isNull() ? 0 : m_main.height(), m_right.isNull() ? 0 : m_right.height());
         if (std::abs(dy) < height && std::abs(dx) < width) {
             if (PreviewRuns()) {
                 m_offset = target;
-                ScrollPixmap(*m_main, CopyComposition(false), m_offset, dx, dy);
+                ScrollPixmap(m_main, CopyComposition(false), m_offset, dx, dy);
                 ScrollPixmap(m_right, m_frozen, QPoint(MainWidth() + m_offset.x(), m_offset.y()), dx, dy);
             } else {
                 if (dx != 0) {

@@ -7,69 +7,99 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
-// The composite read flat (one buffer) or by tiles (an absent tile is 0).
-struct FlatSource
-{
-    const quint32* bits;
-    int width;
-    quint32 At(int x, int y) const { return bits ? bits[std::size_t(y) * width + x] : 0u; }
-};
-
-struct TiledSource
-{
-    const VLImageRGBA32* image;
-    quint32 At(int x, int y) const
-    {
-        const KTRGBA32i* tile = image->GetTile(x / VLImageRGBA32::TileWidth, y / VLImageRGBA32::TileHeight);
-        return tile ? quint32(tile[(y % VLImageRGBA32::TileHeight) * VLImageRGBA32::TileWidth +
-                                   (x % VLImageRGBA32::TileWidth)])
-                    : 0u;
-    }
-};
-
 struct Region
 {
-    int w, h;          // source size
-    double inv;        // 1 / scale
-    QRect v;           // output rectangle, scaled-canvas coordinates
+    int w, h;           // source size
+    double inv;         // 1 / scale
+    QRect v;            // output rectangle, scaled-canvas coordinates
     int clipX0, clipX1; // output columns [clipX0, clipX1) lie on the canvas
     int clipY0, clipY1;
+    // Per output column (clip only): the first source column and, for the
+    // bilinear rule, the second and the weight of the second.
+    std::vector<int> x0, x1;
+    std::vector<double> ax;
 };
 
-template <class Source>
-void NearestRow(const Source& src, const Region& r, int row, quint32* out)
+// Source rows: a flat image hands out its rows; a tiled one is read into a
+// buffer per row asked for (absent tiles read as 0).
+class RowSource
+{
+public:
+    explicit RowSource(const VLImageRGBA32& image) : m_image(image)
+    {
+        if (!image.IsTiled())
+            m_bits = reinterpret_cast<const quint32*>(image.ConstBits());
+    }
+    // slot: which of the caller's buffers to use for a tiled source.
+    const quint32* Row(int y, int slot) const
+    {
+        if (!m_image.IsTiled()) {
+            if (!m_bits) {
+                Zero();
+                return m_zero.data();
+            }
+            return m_bits + std::size_t(y) * std::size_t(m_image.Width());
+        }
+        if (int(m_buffers.size()) <= slot)
+            m_buffers.resize(std::size_t(slot) + 1);
+        std::vector<quint32>& buffer = m_buffers[std::size_t(slot)];
+        buffer.resize(std::size_t(m_image.Width()));
+        m_image.ReadLine(y, 0, reinterpret_cast<KTRGBA32i*>(buffer.data()), m_image.Width() * 4);
+        return buffer.data();
+    }
+
+private:
+    void Zero() const
+    {
+        if (m_zero.empty())
+            m_zero.assign(std::size_t(m_image.Width()), 0u);
+    }
+    const VLImageRGBA32& m_image;
+    const quint32* m_bits = nullptr;
+    mutable std::vector<std::vector<quint32>> m_buffers;
+    mutable std::vector<quint32> m_zero;
+};
+
+void NearestRow(const RowSource& src, const Region& r, int row, quint32* out)
 {
     const int sy = int((r.v.top() + row) * r.inv);
     if (sy > r.h - 1)
         return;
+    const quint32* line = src.Row(sy, 0);
     for (int c = r.clipX0; c < r.clipX1; ++c) {
-        const int sx = int((r.v.left() + c) * r.inv);
-        out[c] = sx <= r.w - 1 ? src.At(sx, sy) : 0u;
+        const int sx = r.x0[std::size_t(c)];
+        out[c] = sx <= r.w - 1 ? line[sx] : 0u;
     }
 }
 
-template <class Source>
-void BilinearRow(const Source& src, const Region& r, int row, quint32* out)
+void BilinearRow(const RowSource& src, const Region& r, int row, quint32* out)
 {
     const double fy = (r.v.top() + row) * r.inv;
     const int iy = int(fy);
     if (iy > r.h - 1)
         return;
     const double ay = fy - iy;
-    const int y0 = std::min(std::max(iy, 0), r.h - 1);
-    const int y1 = std::min(std::max(iy + 1, 0), r.h - 1);
+    const quint32* top = src.Row(std::min(std::max(iy, 0), r.h - 1), 0);
+    if (r.inv == 1.0) {
+        // On the pixel grid every weight but one is 0: the source itself.
+        for (int c = r.clipX0; c < r.clipX1; ++c) {
+            const int ix = r.x0[std::size_t(c)];
+            out[c] = ix <= r.w - 1 ? top[ix] : 0u;
+        }
+        return;
+    }
+    const quint32* bottom = src.Row(std::min(std::max(iy + 1, 0), r.h - 1), 1);
     for (int c = r.clipX0; c < r.clipX1; ++c) {
-        const double fx = (r.v.left() + c) * r.inv;
-        const int ix = int(fx);
+        const int ix = r.x0[std::size_t(c)];
         if (ix > r.w - 1)
             continue;
-        const double ax = fx - ix;
-        const int x0 = std::min(std::max(ix, 0), r.w - 1);
-        const int x1 = std::min(std::max(ix + 1, 0), r.w - 1);
-        const quint32 p00 = src.At(x0, y0), p10 = src.At(x1, y0), p01 = src.At(x0, y1), p11 = src.At(x1, y1);
+        const int ix1 = r.x1[std::size_t(c)];
+        const double ax = r.ax[std::size_t(c)];
+        const quint32 p00 = top[ix], p10 = top[ix1], p01 = bottom[ix], p11 = bottom[ix1];
         const double w00 = (1 - ax) * (1 - ay), w10 = ax * (1 - ay), w01 = (1 - ax) * ay, w11 = ax * ay;
         quint32 value = 0;
         for (int shift = 0; shift < 32; shift += 8) {
@@ -81,69 +111,80 @@ void BilinearRow(const Source& src, const Region& r, int row, quint32* out)
     }
 }
 
-template <class Source>
-void BoxRow(const Source& src, const Region& r, int row, quint32* out)
+void BoxRow(const RowSource& src, const Region& r, int row, quint32* out, std::vector<quint32>& sums)
 {
     const int n = std::max(1, int(r.inv));
     const int y0 = int((r.v.top() + row) * r.inv);
     if (y0 > r.h - 1)
         return;
     const int y1 = std::min(y0 + n, r.h);
-    for (int c = r.clipX0; c < r.clipX1; ++c) {
-        const int x0 = int((r.v.left() + c) * r.inv);
+    const int columns = r.clipX1 - r.clipX0;
+    // Two 16-bit lanes per 32-bit sum: blue and red in one, green and alpha
+    // in the other. A lane holds up to 257 values of 255, so boxes of up to
+    // 16 x 16 pixels sum this way; larger boxes sum channel by channel.
+    const bool lanes = n <= 16;
+    sums.assign(std::size_t(columns) * (lanes ? 2 : 4), 0u);
+    for (int y = y0; y < y1; ++y) {
+        const quint32* line = src.Row(y, 0);
+        quint32* sum = sums.data();
+        for (int c = r.clipX0; c < r.clipX1; ++c, sum += lanes ? 2 : 4) {
+            const int x0 = r.x0[std::size_t(c)];
+            if (x0 > r.w - 1)
+                continue;
+            const int x1 = std::min(x0 + n, r.w);
+            if (lanes) {
+                quint32 br = 0, ga = 0;
+                for (int x = x0; x < x1; ++x) {
+                    br += line[x] & 0x00FF00FFu;
+                    ga += (line[x] >> 8) & 0x00FF00FFu;
+                }
+                sum[0] += br;
+                sum[1] += ga;
+            } else {
+                for (int x = x0; x < x1; ++x) {
+                    const quint32 p = line[x];
+                    sum[0] += p & 0xFF;
+                    sum[1] += (p >> 8) & 0xFF;
+                    sum[2] += (p >> 16) & 0xFF;
+                    sum[3] += p >> 24;
+                }
+            }
+        }
+    }
+    const quint32* sum = sums.data();
+    for (int c = r.clipX0; c < r.clipX1; ++c, sum += lanes ? 2 : 4) {
+        const int x0 = r.x0[std::size_t(c)];
         if (x0 > r.w - 1)
             continue;
         const int x1 = std::min(x0 + n, r.w);
-        quint32 sums[4] = {0, 0, 0, 0};
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                const quint32 p = src.At(x, y);
-                sums[0] += p & 0xFF;
-                sums[1] += (p >> 8) & 0xFF;
-                sums[2] += (p >> 16) & 0xFF;
-                sums[3] += p >> 24;
-            }
         const double share = 1.0 / double((y1 - y0) * (x1 - x0));
-        out[c] = quint32(sums[0] * share) | quint32(sums[1] * share) << 8 | quint32(sums[2] * share) << 16 |
-                 quint32(sums[3] * share) << 24;
+        const quint32 b = lanes ? (sum[0] & 0xFFFF) : sum[0];
+        const quint32 g = lanes ? (sum[1] & 0xFFFF) : sum[1];
+        const quint32 red = lanes ? (sum[0] >> 16) : sum[2];
+        const quint32 a = lanes ? (sum[1] >> 16) : sum[3];
+        out[c] = quint32(b * share) | quint32(g * share) << 8 | quint32(red * share) << 16 | quint32(a * share) << 24;
     }
 }
 
-template <class Source>
-void Sample(const Source& src, const Region& r, double scale, QImage& output, const KTColorTransformBase* transform)
+void Premultiply(quint32* pixels, int count)
 {
-    auto row = [&](int y) {
-        auto* out = reinterpret_cast<quint32*>(output.scanLine(y));
-        std::memset(out, 0, std::size_t(output.width()) * sizeof(quint32));
-        if (y < r.clipY0 || y >= r.clipY1)
-            return;
-        if (scale >= 2.0)
-            NearestRow(src, r, y, out);
-        else if (scale > 0.5)
-            BilinearRow(src, r, y, out);
-        else
-            BoxRow(src, r, y, out);
-        if (transform)
-            transform->Process(out, output.width());
-    };
-    // Rows in bands of a few, so the pool's bookkeeping stays small.
-    constexpr int Band = 8;
-    const int bands = (output.height() + Band - 1) / Band;
-    VLParallelFor(bands, [&](int band) {
-        const int end = std::min(output.height(), (band + 1) * Band);
-        for (int y = band * Band; y < end; ++y)
-            row(y);
-    });
+    for (int i = 0; i < count; ++i) {
+        const quint32 p = pixels[i];
+        const quint32 a = p >> 24;
+        if (a == 255)
+            continue;
+        pixels[i] = a == 0 ? 0u : qPremultiply(p);
+    }
 }
 
 } // namespace
 
 QImage KTScreenSampling::RenderRegion(const VLImageRGBA32& image, const QSize& S, const QRect& v, double scale,
-                                      const KTColorTransformBase* transform)
+                                      const KTColorTransformBase* transform, bool premultiplied)
 {
     if (image.IsEmpty() || v.width() <= 0 || v.height() <= 0 || S.isEmpty() || scale <= 0.0)
         return QImage();
-    QImage output(v.size(), QImage::Format_ARGB32);
+    QImage output(v.size(), premultiplied ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32);
     if (output.isNull())
         return QImage();
     if (v.right() < 0 || v.bottom() < 0 || v.left() > S.width() || v.top() > S.height()) {
@@ -156,16 +197,49 @@ QImage KTScreenSampling::RenderRegion(const VLImageRGBA32& image, const QSize& S
     r.inv = 1.0 / scale;
     r.v = v;
     r.clipX0 = std::max(0, -v.left());
-    r.clipX1 = std::min(v.width(), S.width() - v.left());
+    r.clipX1 = std::max(r.clipX0, std::min(v.width(), S.width() - v.left()));
     r.clipY0 = std::max(0, -v.top());
-    r.clipY1 = std::min(v.height(), S.height() - v.top());
+    r.clipY1 = std::max(r.clipY0, std::min(v.height(), S.height() - v.top()));
+    r.x0.assign(std::size_t(v.width()), 0);
+    r.x1.assign(std::size_t(v.width()), 0);
+    r.ax.assign(std::size_t(v.width()), 0.0);
+    for (int c = r.clipX0; c < r.clipX1; ++c) {
+        const double fx = (v.left() + c) * r.inv;
+        const int ix = int(fx);
+        r.x0[std::size_t(c)] = ix;
+        r.x1[std::size_t(c)] = std::min(std::max(ix + 1, 0), r.w - 1);
+        r.ax[std::size_t(c)] = fx - ix;
+    }
     if (transform && transform->IsIdentity())
         transform = nullptr;
-    if (image.IsTiled())
-        Sample(TiledSource{&image}, r, scale, output, transform);
-    else
-        Sample(FlatSource{reinterpret_cast<const quint32*>(image.ConstBits()), image.Width()}, r, scale, output,
-               transform);
+
+    const int width = output.width();
+    auto row = [&](const RowSource& src, std::vector<quint32>& sums, int y) {
+        auto* out = reinterpret_cast<quint32*>(output.scanLine(y));
+        std::memset(out, 0, std::size_t(width) * sizeof(quint32));
+        if (y < r.clipY0 || y >= r.clipY1)
+            return;
+        if (scale >= 2.0)
+            NearestRow(src, r, y, out);
+        else if (scale > 0.5)
+            BilinearRow(src, r, y, out);
+        else
+            BoxRow(src, r, y, out, sums);
+        if (transform)
+            transform->Process(out + r.clipX0, r.clipX1 - r.clipX0);
+        if (premultiplied)
+            Premultiply(out + r.clipX0, r.clipX1 - r.clipX0);
+    };
+    // Rows in bands, each band with its own row buffers.
+    constexpr int Band = 16;
+    const int bands = (output.height() + Band - 1) / Band;
+    VLParallelFor(bands, [&](int band) {
+        const RowSource src(image);
+        std::vector<quint32> sums;
+        const int end = std::min(output.height(), (band + 1) * Band);
+        for (int y = band * Band; y < end; ++y)
+            row(src, sums, y);
+    });
     return output;
 }
 

@@ -15,7 +15,6 @@
 #include <KTRGBChannelFilter.h>
 #include <VLImage.h>
 
-#include <QBrush>
 #include <QMetaObject>
 
 #include <atomic>
@@ -64,33 +63,39 @@ private:
     QSize ScaledCanvas() const;
     QImage RenderFrom(const VLImageRGBA32& image, const QRect& v, bool useDocumentSize);
     QImage RenderCompositionRegion(const QRect& v);
-    void Paint(QPixmap& target, const QPoint& at, const QImage& image);
+    static void Paint(QImage& target, const QPoint& at, const QImage& image);
     void UpdateRegion(const QRect& region);
     void UpdateCheckerboard();
     void ScrollHorizontally(int dx);
     void ScrollVertically(int dy);
-    void ScrollPixmap(QPixmap& pixmap, const VLImageRGBA32& image, const QPoint& origin, int dx, int dy);
+    void ScrollPixmap(QImage& pixmap, const VLImageRGBA32& image, const QPoint& origin, int dx, int dy);
     void ClearPixmaps();
     bool PreviewRuns() const { return !m_frozen.IsEmpty(); }
     int MainWidth() const;
     void ApplySplitter(double position);
-    QPixmap GrowRight(const QPixmap& old, int width, int height);
-    QPixmap GrowMain(const QPixmap& old, int width, int height);
+    QImage GrowRight(const QImage& old, int width, int height);
+    QImage GrowMain(const QImage& old, int width, int height);
+    static QImage NewPixmap(int width, int height);
     QSharedPointer<QPixmap> Compose();
 
     KTDocumentInterface* m_document = nullptr;
     QList<QMetaObject::Connection> m_connections;
     QSize m_canvas;
-    QBrush m_checkerboard;
+    int m_cell = 8; // the checkerboard's cell, device pixels
     double m_zoom = 1.0;
     QPoint m_offset;
-    QSharedPointer<QPixmap> m_main;
+    // The pass's pixmaps are kept as premultiplied images: copies between
+    // them are row copies, and only the composed result becomes a pixmap.
+    // No main pixmap exists before the first resize (m_hasMain); a null one
+    // is a preview whose splitter stands at 0.
+    bool m_hasMain = false;
+    QImage m_main;
     KTRGBChannelFilter m_filter;
     KTRGBA32ColorProfileTransform m_profile;
     KTColorTransformStack m_stack;
     VLImageRGBA32 m_frozen;
     double m_splitter = 1.0;
-    QPixmap m_right;
+    QImage m_right;
     std::atomic<bool> m_scalingEnabled{true};
     std::atomic<float> m_scalingValue{0.5f};
     std::atomic<bool> m_scalingActive{false};

@@ -20,9 +20,10 @@ namespace KTScreenSampling {
 // The region v (scaled-canvas coordinates, the scaled canvas being S) of the
 // image sampled at scale, as a QImage::Format_ARGB32 of v's size; pixels
 // outside the scaled canvas or past the source are 0. A null image when the
-// image, v or S is empty. transform may be null.
+// image, v or S is empty. transform may be null. premultiplied: the result
+// is QImage::Format_ARGB32_Premultiplied, premultiplied after the transform.
 QImage RenderRegion(const VLImageRGBA32& image, const QSize& S, const QRect& v, double scale,
-                    const KTColorTransformBase* transform);
+                    const KTColorTransformBase* transform, bool premultiplied = false);
 
 // left = r.left x to.width / from.width, right = (r.right + 1) x to.width /
 // from.width - 1, likewise vertically; 64-bit, truncating.
