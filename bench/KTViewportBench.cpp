@@ -7,7 +7,7 @@
 //
 // A render pass is the screen's own work for one batch: sampling on the
 // pool, colour transforms (identity here), the checkerboard and the
-// composed pixmap.
+// composed pixmap. The CPU column is the processor time of all threads.
 #include "KTDocumentFactory.h"
 #include "KTDocumentLayerLockerForWrite.h"
 #include "KTDocumentRGBA32i.h"
@@ -119,7 +119,7 @@ void BM_ScreenFullRender(benchmark::State& state)
         benchmark::DoNotOptimize(result.data());
     }
 }
-BENCHMARK(BM_ScreenFullRender)->Arg(25)->Arg(33)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScreenFullRender)->Arg(25)->Arg(33)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_PeerDrawImageSmooth(benchmark::State& state)
 {
@@ -138,7 +138,7 @@ void BM_PeerDrawImageSmooth(benchmark::State& state)
         benchmark::DoNotOptimize(view.constBits());
     }
 }
-BENCHMARK(BM_PeerDrawImageSmooth)->Arg(25)->Arg(33)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PeerDrawImageSmooth)->Arg(25)->Arg(33)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // Scrolls back and forth by a strip (64 device pixels) or by a whole
 // screen (a full render at the new place) at 100 %.
@@ -156,7 +156,7 @@ void BM_ScreenScroll(benchmark::State& state)
         benchmark::DoNotOptimize(result.data());
     }
 }
-BENCHMARK(BM_ScreenScroll)->Arg(64)->Arg(ViewWidth)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScreenScroll)->Arg(64)->Arg(ViewWidth)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // The peer's scroll: the same strip drawn from the source, plus moving the
 // rest of the view, at 100 %.
@@ -179,7 +179,7 @@ void BM_PeerScroll(benchmark::State& state)
         benchmark::DoNotOptimize(view.constBits());
     }
 }
-BENCHMARK(BM_PeerScroll)->Arg(64)->Arg(ViewWidth)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PeerScroll)->Arg(64)->Arg(ViewWidth)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace
 

@@ -385,28 +385,48 @@ QSharedPointer<QPixmap> KTDocumentScreen::Compose()
         const quint32* rest = (rightWidth && y < right.height()) ? reinterpret_cast<const quint32*>(right.constScanLine(y)) : nullptr;
         const bool rowOnCanvas = y >= canvas.top() && y <= canvas.bottom();
         const int cellRow = rowOnCanvas ? (y - canvas.top()) / cell : 0;
-        for (int x = 0; x < mainWidth + rightWidth; ++x) {
-            const quint32 pixel = x < mainWidth ? (left ? left[x] : 0u) : (rest ? rest[x - mainWidth] : 0u);
-            const quint32 alpha = pixel >> 24;
-            if (alpha == 255) {
-                out[x] = pixel;
+        // Opaque pixels are copied as they are; only runs that hold a pixel
+        // that is not opaque go through the checkerboard and the blend.
+        const int total = mainWidth + rightWidth;
+        if (left)
+            std::memcpy(out, left, std::size_t(mainWidth) * sizeof(quint32));
+        else
+            std::memset(out, 0, std::size_t(mainWidth) * sizeof(quint32));
+        if (rightWidth) {
+            if (rest)
+                std::memcpy(out + mainWidth, rest, std::size_t(rightWidth) * sizeof(quint32));
+            else
+                std::memset(out + mainWidth, 0, std::size_t(rightWidth) * sizeof(quint32));
+        }
+        constexpr int Run = 16;
+        for (int start = 0; start < total; start += Run) {
+            const int end = std::min(total, start + Run);
+            quint32 opaque = 0xFFFFFFFFu;
+            for (int x = start; x < end; ++x)
+                opaque &= out[x];
+            if ((opaque >> 24) == 255)
                 continue;
+            for (int x = start; x < end; ++x) {
+                const quint32 pixel = out[x];
+                const quint32 alpha = pixel >> 24;
+                if (alpha == 255)
+                    continue;
+                quint32 base = 0;
+                if (rowOnCanvas && x >= canvas.left() && x <= canvas.right())
+                    base = ((x - canvas.left()) / cell + cellRow) % 2 == 0 ? grey : white;
+                if (alpha == 0) {
+                    out[x] = base;
+                    continue;
+                }
+                // Source over, premultiplied.
+                const quint32 keep = 255 - alpha;
+                quint32 value = 0;
+                for (int shift = 0; shift < 32; shift += 8) {
+                    const quint32 under = (base >> shift) & 0xFF;
+                    value |= std::min(255u, ((pixel >> shift) & 0xFF) + (under * keep + 127) / 255) << shift;
+                }
+                out[x] = value;
             }
-            quint32 base = 0;
-            if (rowOnCanvas && x >= canvas.left() && x <= canvas.right())
-                base = ((x - canvas.left()) / cell + cellRow) % 2 == 0 ? grey : white;
-            if (alpha == 0) {
-                out[x] = base;
-                continue;
-            }
-            // Source over, premultiplied.
-            const quint32 keep = 255 - alpha;
-            quint32 value = 0;
-            for (int shift = 0; shift < 32; shift += 8) {
-                const quint32 under = (base >> shift) & 0xFF;
-                value |= std::min(255u, ((pixel >> shift) & 0xFF) + (under * keep + 127) / 255) << shift;
-            }
-            out[x] = value;
         }
     };
     constexpr int Band = 32;

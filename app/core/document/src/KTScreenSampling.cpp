@@ -119,50 +119,71 @@ void BoxRow(const RowSource& src, const Region& r, int row, quint32* out, std::v
         return;
     const int y1 = std::min(y0 + n, r.h);
     const int columns = r.clipX1 - r.clipX0;
-    // Two 16-bit lanes per 32-bit sum: blue and red in one, green and alpha
-    // in the other. A lane holds up to 257 values of 255, so boxes of up to
-    // 16 x 16 pixels sum this way; larger boxes sum channel by channel.
-    const bool lanes = n <= 16;
-    sums.assign(std::size_t(columns) * (lanes ? 2 : 4), 0u);
-    for (int y = y0; y < y1; ++y) {
-        const quint32* line = src.Row(y, 0);
-        quint32* sum = sums.data();
-        for (int c = r.clipX0; c < r.clipX1; ++c, sum += lanes ? 2 : 4) {
+    if (n <= 16) {
+        // Two 16-bit lanes per 32-bit sum: blue and red in one, green and
+        // alpha in the other (a lane holds up to 257 values of 255). The
+        // box's rows are first summed column by column over the source
+        // columns the row needs (a straight pass the compiler vectorises),
+        // then n neighbouring column sums make each output pixel.
+        const int from = r.x0[std::size_t(r.clipX0)];
+        const int to = std::min(r.x0[std::size_t(r.clipX1 - 1)] + n, r.w);
+        if (from >= to)
+            return;
+        const int span = to - from;
+        sums.assign(std::size_t(span) * 2, 0u);
+        quint32* br = sums.data();
+        quint32* ga = sums.data() + span;
+        for (int y = y0; y < y1; ++y) {
+            const quint32* line = src.Row(y, 0) + from;
+            for (int x = 0; x < span; ++x) {
+                br[x] += line[x] & 0x00FF00FFu;
+                ga[x] += (line[x] >> 8) & 0x00FF00FFu;
+            }
+        }
+        for (int c = r.clipX0; c < r.clipX1; ++c) {
             const int x0 = r.x0[std::size_t(c)];
             if (x0 > r.w - 1)
                 continue;
             const int x1 = std::min(x0 + n, r.w);
-            if (lanes) {
-                quint32 br = 0, ga = 0;
-                for (int x = x0; x < x1; ++x) {
-                    br += line[x] & 0x00FF00FFu;
-                    ga += (line[x] >> 8) & 0x00FF00FFu;
-                }
-                sum[0] += br;
-                sum[1] += ga;
-            } else {
-                for (int x = x0; x < x1; ++x) {
-                    const quint32 p = line[x];
-                    sum[0] += p & 0xFF;
-                    sum[1] += (p >> 8) & 0xFF;
-                    sum[2] += (p >> 16) & 0xFF;
-                    sum[3] += p >> 24;
-                }
+            quint32 sumBR = 0, sumGA = 0;
+            for (int x = x0; x < x1; ++x) {
+                sumBR += br[x - from];
+                sumGA += ga[x - from];
+            }
+            const double share = 1.0 / double((y1 - y0) * (x1 - x0));
+            out[c] = quint32((sumBR & 0xFFFF) * share) | quint32((sumGA & 0xFFFF) * share) << 8 |
+                     quint32((sumBR >> 16) * share) << 16 | quint32((sumGA >> 16) * share) << 24;
+        }
+        return;
+    }
+    // Larger boxes: channel by channel.
+    sums.assign(std::size_t(columns) * 4, 0u);
+    for (int y = y0; y < y1; ++y) {
+        const quint32* line = src.Row(y, 0);
+        quint32* sum = sums.data();
+        for (int c = r.clipX0; c < r.clipX1; ++c, sum += 4) {
+            const int x0 = r.x0[std::size_t(c)];
+            if (x0 > r.w - 1)
+                continue;
+            const int x1 = std::min(x0 + n, r.w);
+            for (int x = x0; x < x1; ++x) {
+                const quint32 p = line[x];
+                sum[0] += p & 0xFF;
+                sum[1] += (p >> 8) & 0xFF;
+                sum[2] += (p >> 16) & 0xFF;
+                sum[3] += p >> 24;
             }
         }
     }
     const quint32* sum = sums.data();
-    for (int c = r.clipX0; c < r.clipX1; ++c, sum += lanes ? 2 : 4) {
+    for (int c = r.clipX0; c < r.clipX1; ++c, sum += 4) {
         const int x0 = r.x0[std::size_t(c)];
         if (x0 > r.w - 1)
             continue;
         const int x1 = std::min(x0 + n, r.w);
         const double share = 1.0 / double((y1 - y0) * (x1 - x0));
-        const quint32 b = lanes ? (sum[0] & 0xFFFF) : sum[0];
-        const quint32 g = lanes ? (sum[1] & 0xFFFF) : sum[1];
-        const quint32 red = lanes ? (sum[0] >> 16) : sum[2];
-        const quint32 a = lanes ? (sum[1] >> 16) : sum[3];
-        out[c] = quint32(b * share) | quint32(g * share) << 8 | quint32(red * share) << 16 | quint32(a * share) << 24;
+        out[c] = quint32(sum[0] * share) | quint32(sum[1] * share) << 8 | quint32(sum[2] * share) << 16 |
+                 quint32(sum[3] * share) << 24;
     }
 }
 
