@@ -6,13 +6,16 @@
 // release before each unlock, an acquire after each lock. The same holds
 // for the out-of-line halves of QMutex (its inline fast path is seen
 // already), for QSemaphore hand-offs, for the lock a QWaitCondition gives up
-// and takes back, and for events our code posts to a worker in another
-// thread (what the poster wrote before posting is seen by the receiver).
+// and takes back, for events our code posts to a worker in another thread
+// (what the poster wrote before posting is seen by the receiver), and for
+// tasks handed to the pool through futures (what the submitter wrote before
+// the task started is seen by the task).
 
 #if defined(__SANITIZE_THREAD__)
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFutureInterface>
 #include <QMutex>
 #include <QObject>
 #include <QReadWriteLock>
@@ -223,6 +226,28 @@ bool QObject::event(QEvent* event)
     static const Handle real = Real<Handle>("_ZN7QObject5eventEP6QEvent");
     __tsan_acquire(event);
     return real(this, event);
+}
+
+// ---- tasks handed to the pool -------------------------------------------
+
+// QtConcurrent reports a task started on the submitting thread before the
+// pool runs it, and the task asks whether it was cancelled first thing on
+// its pool thread: the task's captured state is handed over there.
+void QFutureInterfaceBase::reportStarted()
+{
+    using Start = void (*)(QFutureInterfaceBase*);
+    static const Start real = Real<Start>("_ZN20QFutureInterfaceBase13reportStartedEv");
+    __tsan_release(this);
+    real(this);
+}
+
+bool QFutureInterfaceBase::isCanceled() const
+{
+    using Query = bool (*)(const QFutureInterfaceBase*);
+    static const Query real = Real<Query>("_ZNK20QFutureInterfaceBase10isCanceledEv");
+    const bool canceled = real(this);
+    __tsan_acquire(const_cast<QFutureInterfaceBase*>(this));
+    return canceled;
 }
 
 #endif

@@ -61,6 +61,8 @@ void KTRenderScreen::Process()
             m_failed.store(true);
         }
         qDeleteAll(batch);
+        // Whoever waits for this pass sees everything it wrote.
+        m_passesDone.fetch_add(1, std::memory_order_release);
         return result;
     });
     m_watcher->setFuture(future);
@@ -69,6 +71,7 @@ void KTRenderScreen::Process()
 void KTRenderScreen::WaitForPass()
 {
     m_watcher->waitForFinished();
+    (void)m_passesDone.load(std::memory_order_acquire);
 }
 
 void KTRenderScreen::DropPending()

@@ -63,4 +63,5 @@ private:
     QFutureWatcher<QSharedPointer<QPixmap>>* m_watcher = nullptr;
     QSharedPointer<QPixmap> m_result;
     std::atomic<bool> m_failed{false};
+    std::atomic<int> m_passesDone{0};
 };
