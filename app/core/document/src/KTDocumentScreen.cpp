@@ -3,6 +3,7 @@
 #include "KTChannelModel.h"
 #include "KTDocumentInterface.h"
 #include "KTDocumentLayerLockerForRead.h"
+#include "KTScreenResample.h"
 #include "KTScreenSampling.h"
 
 #include <VLApplication.h>
@@ -63,21 +64,6 @@ void KTDocumentScreen::SetDocument(KTDocumentInterface* document)
     }
     if (VLCMSManager* manager = VLCMSManager::GetInstance())
         Queue(new KTUpdateProfile(manager->GetWorkingRGBIndex()));
-}
-
-void KTDocumentScreen::Resize(int width, int height)
-{
-    Queue(new KTResizeTask(QSize(width, height)));
-}
-
-void KTDocumentScreen::ScrollContents(const QPoint& offset)
-{
-    Queue(new KTScrollTask(offset));
-}
-
-void KTDocumentScreen::Scale(double zoom, const QPoint& offset)
-{
-    Queue(new KTScaleTask(zoom, offset));
 }
 
 void KTDocumentScreen::MovePreviewSplitter(double position)
@@ -240,7 +226,7 @@ void KTDocumentScreen::UpdateRegion(const QRect& region)
     const QSize S = ScaledCanvas();
     if (S.isEmpty() || m_canvas.isEmpty() || grown.isEmpty() || !m_hasMain)
         return;
-    QRect v = KTScreenSampling::MapRectToSize(m_canvas, S, grown).adjusted(-1, -1, 1, 1).intersected(QRect(QPoint(0, 0), S));
+    QRect v = KTScreenResample::MapToView(m_canvas, S, grown).adjusted(-1, -1, 1, 1).intersected(QRect(QPoint(0, 0), S));
     if (!PreviewRuns()) {
         v = v.intersected(QRect(m_offset, m_main.size()));
         if (!v.isEmpty())

@@ -54,21 +54,6 @@ void KTMaskScreen::SetDocument(KTDocumentInterface* document, uint layerIndex)
     }
 }
 
-void KTMaskScreen::Resize(int width, int height)
-{
-    Queue(new KTResizeTask(QSize(width, height)));
-}
-
-void KTMaskScreen::ScrollContents(const QPoint& offset)
-{
-    Queue(new KTScrollTask(offset));
-}
-
-void KTMaskScreen::Scale(double zoom, const QPoint& offset)
-{
-    Queue(new KTScaleTask(zoom, offset));
-}
-
 void KTMaskScreen::OnCompositionChanged(QRect rect)
 {
     Queue(new KTUpdateTask(rect));
@@ -176,13 +161,7 @@ void KTMaskScreen::UpdateRegion(const QRect& region)
 void KTMaskScreen::ScrollAxis(int dx, int dy)
 {
     QPixmap& pixmap = *m_mask;
-    pixmap.scroll(dx, dy, pixmap.rect());
-    const int width = pixmap.width(), height = pixmap.height();
-    QRect strip;
-    if (dx != 0)
-        strip = dx < 0 ? QRect(width + dx, 0, -dx, height) : QRect(0, 0, dx, height);
-    else
-        strip = dy < 0 ? QRect(0, height + dy, width, -dy) : QRect(0, 0, width, dy);
+    const QRect strip = KTScreenResample::ScrollAxis(pixmap, dx, dy);
     const QRect onCanvas = strip.translated(m_offset).intersected(QRect(QPoint(0, 0), ScaledCanvas()));
     const MaskSource source = ReadMask();
     QPainter painter(&pixmap);

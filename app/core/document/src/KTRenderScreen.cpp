@@ -34,6 +34,21 @@ QSize KTRenderScreen::DeviceSize(const QSize& logical) const
     return QSize(int(std::floor(logical.width() * m_factor + 0.5)), int(std::floor(logical.height() * m_factor + 0.5)));
 }
 
+void KTRenderScreen::Resize(int width, int height)
+{
+    Queue(new KTResizeTask(QSize(width, height)));
+}
+
+void KTRenderScreen::ScrollContents(const QPoint& offset)
+{
+    Queue(new KTScrollTask(offset));
+}
+
+void KTRenderScreen::Scale(double zoom, const QPoint& offset)
+{
+    Queue(new KTScaleTask(zoom, offset));
+}
+
 void KTRenderScreen::Queue(KTRenderTask* task)
 {
     m_pending.append(task);

@@ -263,14 +263,3 @@ QImage KTScreenSampling::RenderRegion(const VLImageRGBA32& image, const QSize& S
     });
     return output;
 }
-
-QRect KTScreenSampling::MapRectToSize(const QSize& from, const QSize& to, const QRect& r)
-{
-    if (from.isEmpty())
-        return QRect();
-    const qint64 left = qint64(r.left()) * to.width() / from.width();
-    const qint64 top = qint64(r.top()) * to.height() / from.height();
-    const qint64 right = qint64(r.right() + 1) * to.width() / from.width() - 1;
-    const qint64 bottom = qint64(r.bottom() + 1) * to.height() / from.height() - 1;
-    return QRect(QPoint(int(left), int(top)), QPoint(int(right), int(bottom)));
-}

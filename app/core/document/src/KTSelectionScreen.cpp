@@ -70,21 +70,6 @@ void KTSelectionScreen::SetDocument(KTDocumentInterface* document)
     UpdateAntsTimer();
 }
 
-void KTSelectionScreen::Resize(int width, int height)
-{
-    Queue(new KTResizeTask(QSize(width, height)));
-}
-
-void KTSelectionScreen::ScrollContents(const QPoint& offset)
-{
-    Queue(new KTScrollTask(offset));
-}
-
-void KTSelectionScreen::Scale(double zoom, const QPoint& offset)
-{
-    Queue(new KTScaleTask(zoom, offset));
-}
-
 void KTSelectionScreen::EnableAnts(bool on)
 {
     m_ants = on;
@@ -223,13 +208,7 @@ void KTSelectionScreen::UpdateRegion(const QRect& region)
 void KTSelectionScreen::ScrollAxis(int dx, int dy)
 {
     QPixmap& pixmap = *m_mask;
-    pixmap.scroll(dx, dy, pixmap.rect());
-    const int width = pixmap.width(), height = pixmap.height();
-    QRect strip;
-    if (dx != 0)
-        strip = dx < 0 ? QRect(width + dx, 0, -dx, height) : QRect(0, 0, dx, height);
-    else
-        strip = dy < 0 ? QRect(0, height + dy, width, -dy) : QRect(0, 0, width, dy);
+    const QRect strip = KTScreenResample::ScrollAxis(pixmap, dx, dy);
     const QSize S = ScaledCanvas();
     const QRect onCanvas = strip.translated(m_offset).intersected(QRect(QPoint(0, 0), S));
     {

@@ -1,14 +1,13 @@
 #include "KTDocumentModel.h"
 
 #include "DocumentTestSupport.h"
-#include "KTModelTestHooks.h"
+#include "KTHookGate.h"
 
 #include <QAbstractItemModelTester>
 #include <QDataStream>
 #include <QListView>
 #include <QLoggingCategory>
 #include <QMimeData>
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QThreadPool>
 
@@ -338,45 +337,10 @@ TEST_F(KTDocumentModelTest, ThumbnailSizesFollowTheCanvasAndThePixelRatio)
     }
 }
 
-class Gate
-{
-public:
-    // Holds the first job of a kind until Open(); later jobs pass.
-    explicit Gate(const QString& kind)
-    {
-        KTModelTestHooks::SetJobHook([this, kind](const QString& jobKind, const QString&) {
-            if (jobKind == kind && m_armed.testAndSetOrdered(1, 0)) {
-                m_entered.release();
-                m_open.acquire();
-            }
-        });
-        KTModelTestHooks::SetBatchHook([this](const QString& batchKind, int count) {
-            if (batchKind == QLatin1String("layer"))
-                batches.append(count);
-        });
-    }
-    ~Gate() { Open(); }
-    void WaitEntered() { m_entered.acquire(); }
-    void Open()
-    {
-        if (!m_opened) {
-            m_opened = true;
-            m_open.release();
-        }
-    }
-    QList<int> batches;
-
-private:
-    QAtomicInt m_armed{1};
-    QSemaphore m_entered;
-    QSemaphore m_open;
-    bool m_opened = false;
-};
-
 TEST_F(KTDocumentModelTest, ABurstDuringABatchBecomesExactlyOneMoreBatch)
 {
     Make(2);
-    Gate gate(QStringLiteral("layer"));
+    KTHookGate gate(QStringLiteral("layer"));
     document->LayerDataChangedExternal(1);
     gate.WaitEntered();
     for (int i = 0; i < 10; ++i)
@@ -394,7 +358,7 @@ TEST_F(KTDocumentModelTest, ResultsFollowTheirLayerByIdentifier)
         m_model->item(row)->setData(QImage(), KTDocumentModel::LayerThumbnailRole);
     {
         // L1 moves to the bottom while its thumbnail is made.
-        Gate gate(QStringLiteral("layer"));
+        KTHookGate gate(QStringLiteral("layer"));
         m_model->UpdateLayerThumbnail(0);
         gate.WaitEntered();
         ASSERT_TRUE(document->SetLayersSequence({0, 2, 3, 1}));
@@ -409,7 +373,7 @@ TEST_F(KTDocumentModelTest, ResultsFollowTheirLayerByIdentifier)
 
     {
         // L3 is deleted while its thumbnail is made: nothing lands.
-        Gate gate(QStringLiteral("layer"));
+        KTHookGate gate(QStringLiteral("layer"));
         m_model->UpdateLayerThumbnail(1);
         gate.WaitEntered();
         ASSERT_TRUE(document->DeleteLayer(2));

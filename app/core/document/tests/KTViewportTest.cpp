@@ -5,6 +5,7 @@
 #include "KTDocumentLayerLockerForWrite.h"
 #include "KTDocumentScreen.h"
 #include "KTMaskScreen.h"
+#include "KTHookGate.h"
 #include "KTModelTestHooks.h"
 #include "KTScreenSampling.h"
 #include "KTSelectionScreen.h"
@@ -258,46 +259,13 @@ TEST_F(KTViewportTest, AScrollOfTheViewWidthRendersAllAndOneLessOnlyTheStrip)
     EXPECT_EQ(shown.pixel(99, 5), 0xFF010000u + 298);
 }
 
-class PassGate
-{
-public:
-    explicit PassGate(const QString& kind)
-    {
-        KTModelTestHooks::SetJobHook([this, kind](const QString& job, const QString&) {
-            if (job == kind && m_armed.testAndSetOrdered(1, 0)) {
-                m_entered.release();
-                m_open.acquire();
-            }
-        });
-        KTModelTestHooks::SetBatchHook([this, kind](const QString& batch, int count) {
-            if (batch == kind)
-                batches.append(count);
-        });
-    }
-    ~PassGate() { Open(); }
-    void WaitEntered() { m_entered.acquire(); }
-    void Open()
-    {
-        if (!m_opened) {
-            m_opened = true;
-            m_open.release();
-        }
-    }
-    QList<int> batches;
-
-private:
-    QAtomicInt m_armed{1};
-    QSemaphore m_entered, m_open;
-    bool m_opened = false;
-};
-
 TEST_F(KTViewportTest, TenScrollsDuringAPassAreAppliedAsOne)
 {
     document->SetDocumentSize(QSize(400, 40));
     SetComposite(Columns(400, 40, 0xFF000000u), false);
     viewport->Resize(100, 40);
     Drain();
-    PassGate gate(QStringLiteral("KTDocumentScreen"));
+    KTHookGate gate(QStringLiteral("KTDocumentScreen"));
     viewport->ScrollContents(QPoint(1, 0));
     gate.WaitEntered();
     for (int i = 1; i <= 10; ++i)
@@ -312,7 +280,7 @@ TEST_F(KTViewportTest, ScreensDestroyedWithAPassRunningAndTasksPendingLeaveNothi
 {
     viewport->Resize(64, 48);
     Drain();
-    PassGate gate(QStringLiteral("KTDocumentScreen"));
+    KTHookGate gate(QStringLiteral("KTDocumentScreen"));
     viewport->Scale(2.0, QPoint(0, 0));
     gate.WaitEntered();
     for (int i = 0; i < 5; ++i)

@@ -31,9 +31,6 @@ public:
 
     void SetDocument(KTDocumentInterface* document);
     KTDocumentInterface* GetDocument() const { return m_document; }
-    void Resize(int width, int height);
-    void ScrollContents(const QPoint& offset);
-    void Scale(double zoom, const QPoint& offset);
     void MovePreviewSplitter(double position);
     void RemovePreview();
 

@@ -25,9 +25,6 @@ public:
     ~KTMaskScreen() override;
 
     void SetDocument(KTDocumentInterface* document, uint layerIndex);
-    void Resize(int width, int height);
-    void ScrollContents(const QPoint& offset);
-    void Scale(double zoom, const QPoint& offset);
     QString GetLayerUID() const { return m_uid; }
 
     void SetDynamicResolutionScalingEnabled(bool enabled) { m_scalingEnabled.store(enabled); }

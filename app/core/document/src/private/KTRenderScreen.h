@@ -25,6 +25,11 @@ class KTRenderScreen : public QObject
 public:
     ~KTRenderScreen() override;
 
+    // The view's size and position (logical pixels), as render tasks.
+    void Resize(int width, int height);
+    void ScrollContents(const QPoint& offset);
+    void Scale(double zoom, const QPoint& offset);
+
     // A copy of the last pass result; null before the first pass.
     QSharedPointer<QPixmap> GetScreen() const;
     // 2 when the application's device pixel ratio was above 1 at

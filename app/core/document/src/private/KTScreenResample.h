@@ -12,6 +12,7 @@
 #include <VLImage.h>
 
 #include <QImage>
+#include <QPixmap>
 #include <QRect>
 #include <QSize>
 #include <QVector>
@@ -21,7 +22,9 @@
 
 namespace KTScreenResample {
 
-// A document rectangle in scaled-canvas coordinates (64-bit, truncating).
+// A document rectangle in scaled-canvas coordinates: left = r.left x
+// S.width / canvas.width, right = (r.right + 1) x S.width / canvas.width - 1,
+// likewise vertically (64-bit, truncating).
 inline QRect MapToView(const QSize& canvas, const QSize& S, const QRect& r)
 {
     if (canvas.isEmpty())
@@ -31,6 +34,17 @@ inline QRect MapToView(const QSize& canvas, const QSize& S, const QRect& r)
     const qint64 right = qint64(r.right() + 1) * S.width() / canvas.width() - 1;
     const qint64 bottom = qint64(r.bottom() + 1) * S.height() / canvas.height() - 1;
     return QRect(QPoint(int(left), int(top)), QPoint(int(right), int(bottom)));
+}
+
+// Moves a pixmap's pixels by a shift along one axis (dx or dy, the other 0)
+// and answers the strip it uncovered, in pixmap coordinates.
+inline QRect ScrollAxis(QPixmap& pixmap, int dx, int dy)
+{
+    pixmap.scroll(dx, dy, pixmap.rect());
+    const int width = pixmap.width(), height = pixmap.height();
+    if (dx != 0)
+        return dx < 0 ? QRect(width + dx, 0, -dx, height) : QRect(0, 0, dx, height);
+    return dy < 0 ? QRect(0, height + dy, width, -dy) : QRect(0, 0, width, dy);
 }
 
 // out: a QImage::Format_ARGB32 of v's size. source lies on the canvas with

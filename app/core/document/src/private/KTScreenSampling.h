@@ -25,8 +25,4 @@ namespace KTScreenSampling {
 QImage RenderRegion(const VLImageRGBA32& image, const QSize& S, const QRect& v, double scale,
                     const KTColorTransformBase* transform, bool premultiplied = false);
 
-// left = r.left x to.width / from.width, right = (r.right + 1) x to.width /
-// from.width - 1, likewise vertically; 64-bit, truncating.
-QRect MapRectToSize(const QSize& from, const QSize& to, const QRect& r);
-
 } // namespace KTScreenSampling

@@ -20,9 +20,6 @@ public:
     ~KTSelectionScreen() override;
 
     void SetDocument(KTDocumentInterface* document);
-    void Resize(int width, int height);
-    void ScrollContents(const QPoint& offset);
-    void Scale(double zoom, const QPoint& offset);
     void EnableAnts(bool on);
     void SetSelectionMode(int mode);
     void SetShieldColor(const QColor& color);
