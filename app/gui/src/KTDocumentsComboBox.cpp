@@ -1,0 +1,5 @@
+#include "KTDocumentsComboBox.h"
+
+KTDocumentsComboBox::KTDocumentsComboBox(QWidget* parent) : KTComboBox(parent) {}
+
+KTDocumentsComboBox::~KTDocumentsComboBox() = default;

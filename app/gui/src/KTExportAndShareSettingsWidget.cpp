@@ -1,0 +1,413 @@
+#include "KTExportAndShareSettingsWidget.h"
+
+#include "KTExportAndShareSettingsWidget_p.h"
+
+#include "KTExportResolutionInputDialog.h"
+#include "KTExportResolutions.h"
+#include "KTExportSizeInputDialog.h"
+#include "KTExportSizes.h"
+#include "KTMessageBox.h"
+#include "VLExportSettingsDialog.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+
+namespace {
+
+const char kContext[] = "ExportAndShare";
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate(kContext, text);
+}
+
+QString ResolutionText(const QSize& size)
+{
+    return QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
+}
+
+QStandardItem* ResolutionItem(const QSize& size)
+{
+    auto* item = new QStandardItem(ResolutionText(size));
+    item->setData(size, Qt::UserRole);
+    return item;
+}
+
+QStandardItem* SizeItem(qint64 bytes)
+{
+    auto* item = new QStandardItem(VLExportSettingsDialog::FormatSizeOnDisk(bytes));
+    item->setData(qlonglong(bytes), Qt::UserRole);
+    return item;
+}
+
+QPushButton* FormButton(QWidget* parent, const char* name, const char* text)
+{
+    auto* button = new QPushButton(Tr(text), parent);
+    button->setObjectName(QLatin1String(name));
+    return button;
+}
+
+QListView* FormList(QWidget* parent, const char* name)
+{
+    auto* view = new QListView(parent);
+    view->setObjectName(QLatin1String(name));
+    view->setFocusPolicy(Qt::NoFocus);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setDragEnabled(true);
+    view->setDragDropMode(QAbstractItemView::InternalMove);
+    view->setDefaultDropAction(Qt::MoveAction);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    return view;
+}
+
+} // namespace
+
+Qt::ItemFlags KTExportAndShareSettingsWidget::Private::StandardItemModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled;
+}
+
+KTExportAndShareSettingsWidget::Private::Private(KTExportAndShareSettingsWidget* owner) : q(owner) {}
+
+void KTExportAndShareSettingsWidget::Private::BuildForm()
+{
+    if (q->objectName().isEmpty())
+        q->setObjectName(QStringLiteral("ExportAndShare"));
+    q->setWindowTitle(Tr("Form"));
+    q->resize(717, 226);
+    auto* grid = new QGridLayout(q);
+    grid->setObjectName(QStringLiteral("gridLayout"));
+    label = new QLabel(Tr("Dimensions"), q);
+    label->setObjectName(QStringLiteral("label"));
+    label->setAlignment(Qt::AlignCenter);
+    label_2 = new QLabel(Tr("Size on disk"), q);
+    label_2->setObjectName(QStringLiteral("label_2"));
+    label_2->setAlignment(Qt::AlignCenter);
+    grid->addWidget(label, 0, 0, 1, 3);
+    grid->addWidget(label_2, 0, 3, 1, 3);
+    m_pResolution = FormList(q, "m_pResolution");
+    m_pResolution->setViewMode(QListView::ListMode);
+    m_pSize = FormList(q, "m_pSize");
+    grid->addWidget(m_pResolution, 1, 0, 1, 3);
+    grid->addWidget(m_pSize, 1, 3, 1, 3);
+    m_pAddResolution = FormButton(q, "m_pAddResolution", "Add");
+    m_pEditResolution = FormButton(q, "m_pEditResolution", "Edit");
+    m_pDelResolution = FormButton(q, "m_pDelResolution", "Delete");
+    m_pAddSize = FormButton(q, "m_pAddSize", "Add");
+    m_pEditSize = FormButton(q, "m_pEditSize", "Edit");
+    m_pDelSize = FormButton(q, "m_pDelSize", "Delete");
+    int column = 0;
+    for (QPushButton* button :
+         {m_pAddResolution, m_pEditResolution, m_pDelResolution, m_pAddSize, m_pEditSize, m_pDelSize})
+        grid->addWidget(button, 2, column++);
+    for (QPushButton* button : {m_pEditResolution, m_pDelResolution, m_pEditSize, m_pDelSize})
+        button->setEnabled(false);
+}
+
+void KTExportAndShareSettingsWidget::Private::InitResolutionModel()
+{
+    m_pResolutionModel = new StandardItemModel(0, 1, q);
+    m_pResolutionModel->setHorizontalHeaderLabels({Tr("Dimensions")});
+    if (KTExportResolutions::GetInstance()) {
+        for (const QSize& size : KTExportResolutions::GetList())
+            m_pResolutionModel->appendRow(ResolutionItem(size));
+    }
+}
+
+void KTExportAndShareSettingsWidget::Private::InitSizeModel()
+{
+    m_pSizeModel = new StandardItemModel(0, 1, q);
+    m_pSizeModel->setHorizontalHeaderLabels({Tr("Size")});
+    if (KTExportSizes::GetInstance()) {
+        for (qint64 bytes : KTExportSizes::GetList())
+            m_pSizeModel->appendRow(SizeItem(bytes));
+    }
+}
+
+int KTExportAndShareSettingsWidget::Private::FindResolutionRow(const QSize& size) const
+{
+    const QAbstractItemModel* model = m_pResolution->model();
+    if (!model)
+        return -1;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->index(row, 0).data(Qt::UserRole).toSize() == size)
+            return row;
+    }
+    return -1;
+}
+
+int KTExportAndShareSettingsWidget::Private::FindSizeRow(qint64 bytes) const
+{
+    const QAbstractItemModel* model = m_pSize->model();
+    if (!model)
+        return -1;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->index(row, 0).data(Qt::UserRole).toLongLong() == bytes)
+            return row;
+    }
+    return -1;
+}
+
+int KTExportAndShareSettingsWidget::Private::ResolutionInsertRow(const QSize& size) const
+{
+    const int rows = m_pResolutionModel->rowCount();
+    for (int row = 0; row < rows; ++row) {
+        if (m_pResolutionModel->index(row, 0).data(Qt::UserRole).toSize().width() > size.width())
+            return row;
+    }
+    return rows;
+}
+
+int KTExportAndShareSettingsWidget::Private::SizeInsertRow(qint64 bytes) const
+{
+    const int rows = m_pSizeModel->rowCount();
+    for (int row = 0; row < rows; ++row) {
+        if (m_pSizeModel->index(row, 0).data(Qt::UserRole).toLongLong() > bytes)
+            return row;
+    }
+    return rows;
+}
+
+int KTExportAndShareSettingsWidget::Private::SingleSelectedRow(QListView* view)
+{
+    if (!view->selectionModel() || !view->model())
+        return -1;
+    const QModelIndexList rows = view->selectionModel()->selectedRows();
+    return rows.size() == 1 ? rows.first().row() : -1;
+}
+
+bool KTExportAndShareSettingsWidget::Private::ConfirmRemoval(const QString& title, const QString& text)
+{
+    KTMessageBox box(q);
+    box.setWindowTitle(title);
+    box.SetIcon(KTMessageBox::QuestionIcon);
+    box.SetText(text);
+    box.AddButton(Tr("Yes, remove"), KTMessageBox::Yes);
+    box.AddButton(Tr("No, don't remove"), KTMessageBox::No);
+    box.SetDefaultButton(KTMessageBox::No);
+    return box.Exec(true) == KTMessageBox::Yes;
+}
+
+void KTExportAndShareSettingsWidget::Private::Warn(const QString& text)
+{
+    KTMessageBox::Warning(q, Tr("Velmora"), text, KTMessageBox::Ok, KTMessageBox::Ok);
+}
+
+void KTExportAndShareSettingsWidget::Private::UpdateButtons(QListView* view, QPushButton* edit, QPushButton* remove,
+                                                            QAction* deleteKey)
+{
+    const int selected = view->selectionModel() ? view->selectionModel()->selectedRows().size() : 0;
+    edit->setEnabled(selected == 1);
+    remove->setEnabled(selected >= 1);
+    deleteKey->setEnabled(selected >= 1);
+}
+
+void KTExportAndShareSettingsWidget::Private::Apply()
+{
+    if (m_pResolution->model() && KTExportResolutions::GetInstance()) {
+        const int old = KTExportResolutions::GetSize();
+        const int rows = m_pResolutionModel->rowCount();
+        for (int i = 0; i < rows; ++i) {
+            const QSize size = m_pResolutionModel->index(i, 0).data(Qt::UserRole).toSize();
+            if (!size.isValid() || size.isEmpty())
+                continue;
+            if (i < old)
+                KTExportResolutions::Set(i, size);
+            else
+                KTExportResolutions::Add(i, size);
+        }
+        for (int i = rows; i < old; ++i)
+            KTExportResolutions::Remove(rows);
+    }
+    if (m_pSize->model() && KTExportSizes::GetInstance()) {
+        const int old = KTExportSizes::GetSize();
+        const int rows = m_pSizeModel->rowCount();
+        for (int i = 0; i < rows; ++i) {
+            const qint64 bytes = m_pSizeModel->index(i, 0).data(Qt::UserRole).toLongLong();
+            if (bytes <= 0)
+                continue;
+            if (i < old)
+                KTExportSizes::Set(i, bytes);
+            else
+                KTExportSizes::Add(i, bytes);
+        }
+        for (int i = rows; i < old; ++i)
+            KTExportSizes::Remove(rows);
+    }
+}
+
+KTExportAndShareSettingsWidget::KTExportAndShareSettingsWidget(QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags)
+    , d(new Private(this))
+{
+    d->BuildForm();
+    connect(d->m_pAddResolution, &QPushButton::clicked, this, &KTExportAndShareSettingsWidget::OnAddResolution);
+    connect(d->m_pAddSize, &QPushButton::clicked, this, &KTExportAndShareSettingsWidget::OnAddSize);
+    connect(d->m_pEditResolution, &QPushButton::clicked, this, &KTExportAndShareSettingsWidget::OnEditResolution);
+    connect(d->m_pEditSize, &QPushButton::clicked, this, &KTExportAndShareSettingsWidget::OnEditSize);
+    connect(d->m_pDelResolution, &QPushButton::clicked, this, &KTExportAndShareSettingsWidget::OnRemoveResolution);
+    connect(d->m_pDelSize, &QPushButton::clicked, this, &KTExportAndShareSettingsWidget::OnRemoveSize);
+
+    const auto deleteKey = [this](QListView* view, QPushButton* button) {
+        auto* action = new QAction(view);
+        action->setShortcut(QKeySequence::Delete);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        action->setEnabled(false);
+        view->addAction(action);
+        connect(action, &QAction::triggered, button, &QPushButton::click);
+        return action;
+    };
+    d->m_pDeleteResolution = deleteKey(d->m_pResolution, d->m_pDelResolution);
+    d->m_pDeleteSize = deleteKey(d->m_pSize, d->m_pDelSize);
+
+    d->InitResolutionModel();
+    d->InitSizeModel();
+    d->m_pResolution->setModel(d->m_pResolutionModel);
+    d->m_pSize->setModel(d->m_pSizeModel);
+    connect(d->m_pResolution, &QListView::doubleClicked, this, &KTExportAndShareSettingsWidget::OnResolutionDblClicked);
+    connect(d->m_pSize, &QListView::doubleClicked, this, &KTExportAndShareSettingsWidget::OnSizeDblClicked);
+    connect(d->m_pResolution->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &KTExportAndShareSettingsWidget::OnResolutionSelectionChanged);
+    connect(d->m_pSize->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &KTExportAndShareSettingsWidget::OnSizeSelectionChanged);
+}
+
+KTExportAndShareSettingsWidget::~KTExportAndShareSettingsWidget()
+{
+    delete d;
+}
+
+void KTExportAndShareSettingsWidget::Accept()
+{
+    d->Apply();
+}
+
+void KTExportAndShareSettingsWidget::Reject()
+{
+}
+
+void KTExportAndShareSettingsWidget::OnAddResolution()
+{
+    if (!d->m_pResolution->model())
+        return;
+    KTExportResolutionInputDialog input(this);
+    input.setWindowTitle(Tr("Add dimensions"));
+    if (input.Exec(true) != 1)
+        return;
+    const QSize size = input.GetResolution();
+    if (d->FindResolutionRow(size) != -1) {
+        d->Warn(Tr("Dimensions '%1' already exist.").arg(ResolutionText(size)));
+        return;
+    }
+    d->m_pResolutionModel->insertRow(d->ResolutionInsertRow(size), ResolutionItem(size));
+}
+
+void KTExportAndShareSettingsWidget::OnAddSize()
+{
+    if (!d->m_pSize->model())
+        return;
+    KTExportSizeInputDialog input(this);
+    input.setWindowTitle(Tr("Add size on disk"));
+    if (input.Exec(true) != 1)
+        return;
+    const qint64 bytes = input.GetSize();
+    if (d->FindSizeRow(bytes) != -1) {
+        d->Warn(Tr("Size '%1' already exists.").arg(VLExportSettingsDialog::FormatSizeOnDisk(bytes)));
+        return;
+    }
+    d->m_pSizeModel->insertRow(d->SizeInsertRow(bytes), SizeItem(bytes));
+}
+
+void KTExportAndShareSettingsWidget::OnEditResolution()
+{
+    const int row = Private::SingleSelectedRow(d->m_pResolution);
+    if (row < 0)
+        return;
+    QStandardItem* item = d->m_pResolutionModel->item(row);
+    KTExportResolutionInputDialog input(this);
+    input.setWindowTitle(Tr("Edit dimensions"));
+    input.SetResolution(item->data(Qt::UserRole).toSize());
+    if (input.Exec(true) != 1)
+        return;
+    const QSize size = input.GetResolution();
+    const int found = d->FindResolutionRow(size);
+    if (found == -1) {
+        item->setData(size, Qt::UserRole);
+        item->setText(ResolutionText(size));
+    } else if (found != row) {
+        d->Warn(Tr("Dimensions '%1' already exist.").arg(ResolutionText(size)));
+    }
+}
+
+void KTExportAndShareSettingsWidget::OnEditSize()
+{
+    const int row = Private::SingleSelectedRow(d->m_pSize);
+    if (row < 0)
+        return;
+    QStandardItem* item = d->m_pSizeModel->item(row);
+    KTExportSizeInputDialog input(this);
+    input.setWindowTitle(Tr("Edit size on disk"));
+    input.SetSize(item->data(Qt::UserRole).toLongLong());
+    if (input.Exec(true) != 1)
+        return;
+    const qint64 bytes = input.GetSize();
+    const int found = d->FindSizeRow(bytes);
+    if (found == -1) {
+        item->setData(qlonglong(bytes), Qt::UserRole);
+        item->setText(VLExportSettingsDialog::FormatSizeOnDisk(bytes));
+    } else if (found != row) {
+        d->Warn(Tr("Size '%1' already exists.").arg(VLExportSettingsDialog::FormatSizeOnDisk(bytes)));
+    }
+}
+
+void KTExportAndShareSettingsWidget::OnRemoveResolution()
+{
+    const int row = Private::SingleSelectedRow(d->m_pResolution);
+    if (row < 0)
+        return;
+    const QString text = Tr("Dimensions \"%1\" will be removed. How do you want to proceed?")
+                             .arg(d->m_pResolutionModel->item(row)->text());
+    if (d->ConfirmRemoval(Tr("Remove dimensions"), text))
+        d->m_pResolutionModel->removeRow(row);
+}
+
+void KTExportAndShareSettingsWidget::OnRemoveSize()
+{
+    const int row = Private::SingleSelectedRow(d->m_pSize);
+    if (row < 0)
+        return;
+    const QString text =
+        Tr("Size \"%1\" will be removed. How do you want to proceed?").arg(d->m_pSizeModel->item(row)->text());
+    if (d->ConfirmRemoval(Tr("Remove size"), text))
+        d->m_pSizeModel->removeRow(row);
+}
+
+void KTExportAndShareSettingsWidget::OnResolutionDblClicked(const QModelIndex& index)
+{
+    if (index.isValid())
+        OnEditResolution();
+}
+
+void KTExportAndShareSettingsWidget::OnSizeDblClicked(const QModelIndex& index)
+{
+    if (index.isValid())
+        OnEditSize();
+}
+
+void KTExportAndShareSettingsWidget::OnResolutionSelectionChanged(const QItemSelection&, const QItemSelection&)
+{
+    d->UpdateButtons(d->m_pResolution, d->m_pEditResolution, d->m_pDelResolution, d->m_pDeleteResolution);
+}
+
+void KTExportAndShareSettingsWidget::OnSizeSelectionChanged(const QItemSelection&, const QItemSelection&)
+{
+    d->UpdateButtons(d->m_pSize, d->m_pEditSize, d->m_pDelSize, d->m_pDeleteSize);
+}
