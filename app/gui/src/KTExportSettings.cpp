@@ -55,7 +55,8 @@ KTExportSettings::KTExportSettings(QWidget* parent, Qt::WindowFlags flags)
     d->m_pExportSize->setMinimumWidth(150);
     d->m_pExportSize->setMaximumWidth(130);
     d->m_pExportFileFormat = FormList(this, "m_pExportFileFormat", "Set target image format");
-    d->m_pExportFileFormat->setFixedWidth(60);
+    // At least 60 wide: the theme's drop-down arrow must leave the format whole.
+    d->m_pExportFileFormat->setMinimumWidth(60);
     grid->addWidget(d->m_pExportResolution, 1, 1);
     grid->addWidget(d->m_pExportSize, 1, 2);
     grid->addWidget(d->m_pExportFileFormat, 1, 3);

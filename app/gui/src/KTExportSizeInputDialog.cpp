@@ -31,7 +31,8 @@ KTExportSizeInputDialogPrivate::KTExportSizeInputDialogPrivate(KTExportSizeInput
     m_pSizeType = new KTCommonComboBox(box);
     m_pSizeType->setObjectName(QStringLiteral("m_pSizeType"));
     m_pSizeType->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_pSizeType->setFixedWidth(60);
+    // At least 60 wide: the theme's drop-down arrow must leave the unit whole.
+    m_pSizeType->setMinimumWidth(60);
     m_pSizeType->addItem(QCoreApplication::translate(kContext, "Kb"));
     m_pSizeType->addItem(QCoreApplication::translate(kContext, "Mb"));
     form.gridLayout->addWidget(label, 0, 0);

@@ -153,8 +153,11 @@ void VLMenuAlignmentWidgetForm::Build(VLMenuAlignmentWidget* menu)
     gridLayout->addLayout(distribute, 2, 0);
     gridLayout->addWidget(Line(menu, "frame"), 3, 0);
 
-    auto* last = new QGridLayout;
-    last->setHorizontalSpacing(0);
+    // Two rows of their own: the labels above, the buttons and the list
+    // below, each row with its own gap.
+    auto* last = new QVBoxLayout;
+    auto* labels = new QHBoxLayout;
+    labels->setSpacing(0);
     auto* spacingLabel = new QLabel(Tr("Distribute Spacing"), menu);
     spacingLabel->setMinimumWidth(98);
     spacingLabel->setMaximumWidth(9999);
@@ -163,19 +166,18 @@ void VLMenuAlignmentWidgetForm::Build(VLMenuAlignmentWidget* menu)
     toLabel->setMinimumWidth(84);
     toLabel->setMaximumWidth(999);
     toLabel->setFixedHeight(24);
-    last->addWidget(spacingLabel, 0, 0);
-    last->addItem(Gap(24), 0, 1);
-    last->addWidget(toLabel, 0, 2);
-    auto* spacingButtons = new QHBoxLayout;
-    spacingButtons->setSpacing(0);
-    for (int i = 12; i < 14; ++i) {
-        spacingButtons->addWidget(MakeButton(menu, i));
-        if (i == 12)
-            spacingButtons->addItem(Gap(6));
-    }
-    spacingButtons->addStretch(1);
-    last->addLayout(spacingButtons, 1, 0);
-    last->addItem(Gap(68), 1, 1);
+    // The longer text takes whatever room the row has left.
+    toLabel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    labels->addWidget(spacingLabel);
+    labels->addItem(Gap(24));
+    labels->addWidget(toLabel);
+    last->addLayout(labels);
+    auto* controls = new QHBoxLayout;
+    controls->setSpacing(0);
+    controls->addWidget(MakeButton(menu, 12));
+    controls->addItem(Gap(6));
+    controls->addWidget(MakeButton(menu, 13));
+    controls->addItem(Gap(68));
     m_pAlignToComboBox = new KTCommonComboBox(menu);
     m_pAlignToComboBox->setObjectName(QStringLiteral("m_pAlignToComboBox"));
     m_pAlignToComboBox->setMinimumWidth(84);
@@ -183,7 +185,8 @@ void VLMenuAlignmentWidgetForm::Build(VLMenuAlignmentWidget* menu)
     m_pAlignToComboBox->setFixedHeight(24);
     m_pAlignToComboBox->addItem(Tr("Canvas"));
     m_pAlignToComboBox->addItem(Tr("Selection"));
-    last->addWidget(m_pAlignToComboBox, 1, 2);
+    controls->addWidget(m_pAlignToComboBox);
+    last->addLayout(controls);
     gridLayout->addLayout(last, 4, 0);
 }
 
