@@ -72,12 +72,12 @@ TEST_F(PreferencesPageTest, NewEntriesGoBeforeTheFirstGreaterOne)
     EXPECT_EQ(Rows(sizes).size(), 9);
     EXPECT_EQ(Rows(sizes).last(), QStringLiteral("10 Mb"));
 
-    AnswerResolution(QSize(1000, 700));
-    Button("m_pAddResolution")->click();
     AnswerResolution(QSize(1280, 900));
     Button("m_pAddResolution")->click();
+    EXPECT_EQ(Rows(dimensions).indexOf(QStringLiteral("1280 x 900")), 8);
+    AnswerResolution(QSize(1000, 700));
+    Button("m_pAddResolution")->click();
     EXPECT_EQ(Rows(dimensions).indexOf(QStringLiteral("1000 x 700")), 1);
-    EXPECT_EQ(Rows(dimensions).indexOf(QStringLiteral("1280 x 900")), 9);
     AnswerSize(1536 * 1024);
     Button("m_pAddSize")->click();
     EXPECT_EQ(Rows(sizes).indexOf(QStringLiteral("1536 Kb")), 3);
