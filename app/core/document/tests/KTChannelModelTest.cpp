@@ -3,6 +3,7 @@
 #include "DocumentTestSupport.h"
 #include "KTDocumentModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QThreadPool>
 
@@ -121,6 +122,34 @@ TEST_F(KTChannelModelTest, ComponentThumbnailsShowOneComponentAsGrey)
         EXPECT_EQ(picture.pixel(10, 10), expected[row]) << row;
     }
     layers.SetDocument(nullptr);
+}
+
+TEST_F(KTChannelModelTest, ScriptedChannelEditsSatisfyTheModelChecks)
+{
+    QStringList problems;
+    static QStringList* sink = nullptr;
+    sink = &problems;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context,
+                                                                const QString& text) {
+        if (type != QtDebugMsg && context.category && QByteArray(context.category) == "qt.modeltest")
+            sink->append(text);
+    });
+    {
+        QAbstractItemModelTester tester(channels, QAbstractItemModelTester::FailureReportingMode::Warning);
+        ASSERT_TRUE(document->InsertChannel(QStringLiteral("A"), 0));
+        ASSERT_TRUE(document->InsertChannel(QStringLiteral("B"), 0));
+        ASSERT_TRUE(document->SetChannelName(1, QStringLiteral("A2")));
+        ASSERT_TRUE(Show(5, false));
+        ASSERT_TRUE(Show(2, false));
+        document->ChannelChangedExternal(0);
+        ASSERT_TRUE(document->DeleteChannel(0));
+        ASSERT_TRUE(document->SetDocumentSize(QSize(100, 400)));
+        EXPECT_EQ(channels->rowCount(), 5);
+        EXPECT_EQ(channels->index(4, 0).data().toString(), QStringLiteral("A2"));
+    }
+    qInstallMessageHandler(previous);
+    sink = nullptr;
+    EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
 }
 
 } // namespace

@@ -259,6 +259,31 @@ TEST_F(KTViewportTest, AScrollOfTheViewWidthRendersAllAndOneLessOnlyTheStrip)
     EXPECT_EQ(shown.pixel(99, 5), 0xFF010000u + 298);
 }
 
+TEST_F(KTViewportTest, DynamicResolutionScalingRendersWholeAndSamplesReducedComposites)
+{
+    SetComposite(Filled(64, 48, 0xFF000010u, false), false);
+    viewport->Resize(64, 48);
+    Drain();
+    // While scaling is active a small update repaints the whole canvas.
+    document->SetDynamicResolutionScalingActive(true);
+    SetComposite(Filled(64, 48, 0xFF000020u, false), true, QRect(0, 0, 2, 2));
+    Drain();
+    EXPECT_EQ(Shown().pixel(60, 40), 0xFF000020u);
+    document->SetDynamicResolutionScalingActive(false);
+    SetComposite(Filled(64, 48, 0xFF000030u, false), true, QRect(0, 0, 2, 2));
+    Drain();
+    EXPECT_EQ(Shown().pixel(0, 0), 0xFF000030u);
+    EXPECT_EQ(Shown().pixel(60, 40), 0xFF000020u);
+
+    // A composite reduced to half the canvas fills the same view area.
+    viewport->SetDynamicResolutionScalingEnabled(true);
+    viewport->SetDynamicResolutionScalingValue(0.5f);
+    SetComposite(Columns(32, 24, 0xFF000000u), true);
+    Drain();
+    EXPECT_EQ(Shown().pixel(10, 4), 0xFF000000u + 5);
+    EXPECT_EQ(Shown().pixel(63, 47), 0xFF000000u + 31);
+}
+
 TEST_F(KTViewportTest, TenScrollsDuringAPassAreAppliedAsOne)
 {
     document->SetDocumentSize(QSize(400, 40));
