@@ -8,6 +8,7 @@
 #include "KTResource.h"
 #include "KTShellTesting.h"
 #include "KTStyleManager.h"
+#include "KestCommand.h"
 #include "VLAdjustmentManager.h"
 #include "VLBrushToolManager.h"
 #include "VLCMSManager.h"
@@ -17,6 +18,7 @@
 #include "VLLogFile.h"
 #include "VLMenuManager.h"
 #include "VLRecentManager.h"
+#include "VLStringHelper.h"
 #include "VLToolBarManager.h"
 #include "VLToolGroupManager.h"
 #include "VLToolWidgetManager.h"
@@ -24,6 +26,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QImage>
 #include <QJsonObject>
 #include <QTextStream>
 #include <QtConcurrent>
@@ -163,7 +166,8 @@ void KTApplication::InitManagers()
     VLImageFileManager::InitInstance();
     KTStyleManager::InitInstance();
 
-    VL_LOG(QStringLiteral("The history's default icon is not registered: the undo framework is not part of this build."));
+    KestCommand::SetIcon(QStringLiteral("default"),
+                         QImage(VLStringHelper::DPIAdjustImageName(QStringLiteral("theme:history_default_24.png"))));
 }
 
 bool KTApplication::StartInitialization()

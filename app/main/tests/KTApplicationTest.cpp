@@ -6,6 +6,7 @@
 #include "KTApplication_p.h"
 #include "KTKernelTesting.h"
 #include "KTShellTesting.h"
+#include "KestCommand.h"
 #include "VLCMSManager.h"
 
 #include <QDir>
@@ -94,13 +95,16 @@ TEST(KTApplication, ASessionUnderAMinuteReportsZeroMinutes)
     }
 }
 
-TEST(KTApplication, WorkingProfileDefaultsToIndexEight)
+TEST(KTApplication, ManagersStartWithTheStoredValuesOrTheirDefaults)
 {
     QSettings(QDir(KTApplication::GetUserDataFolder()).filePath("user.ini"), QSettings::IniFormat)
         .remove("ColorManagement/WorkingProfileID");
     KTApplication::GetInstance()->InitManagers();
     ASSERT_NE(VLCMSManager::GetInstance(), nullptr);
     EXPECT_EQ(VLCMSManager::GetInstance()->GetWorkingRGBIndex(), 8);
+
+    // The history rows' default icon is the theme's.
+    EXPECT_FALSE(KestCommand::GetIcon("default").isNull());
 
     KTApplication::SetUserValue(KTApplication::WorkingProfileID, 3);
     KTApplication::GetInstance()->InitManagers();
