@@ -1,0 +1,76 @@
+#pragma once
+
+// Small helpers that the content commands share: the document-state step,
+// and scope guards for blending and the wait cursor, so that no way out of
+// a command (an early return, an exception) leaves the blending thread held
+// or the cursor busy.
+
+#include <KTDocumentInterface.h>
+
+#include <QCursor>
+#include <QGuiApplication>
+
+// Raises (+1, after a redo) or lowers (-1, after an undo) the document's
+// count of unsaved changes.
+inline void KestStepDocumentState(KTDocumentInterface* document, int step)
+{
+    document->SetDocumentState(document->GetDocumentState() + step);
+}
+
+// Holds the document's blending thread back while a command changes several
+// layers or the whole canvas; on every way out it lets the thread go again
+// and, unless told otherwise, asks for the whole canvas to be composed anew,
+// since a command that threw half-way may have changed any of it.
+class KestBlendingSuspension
+{
+public:
+    enum Recompose
+    {
+        RecomposeAll,
+        RecomposeNothing
+    };
+
+    explicit KestBlendingSuspension(KTDocumentInterface* document, Recompose recompose = RecomposeAll)
+        : m_document(document)
+        , m_recompose(recompose)
+    {
+        m_document->SuspendBlending(true, false);
+    }
+    ~KestBlendingSuspension()
+    {
+        m_document->SuspendBlending(false, false);
+        if (m_recompose == RecomposeAll)
+            m_document->BlendAll();
+    }
+
+    KestBlendingSuspension(const KestBlendingSuspension&) = delete;
+    KestBlendingSuspension& operator=(const KestBlendingSuspension&) = delete;
+
+private:
+    KTDocumentInterface* m_document;
+    Recompose m_recompose;
+};
+
+// The wait cursor as the application's override cursor for a long redo or
+// undo; a process without a GUI application has no cursor to change.
+class KestWaitCursor
+{
+public:
+    KestWaitCursor()
+        : m_active(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+    {
+        if (m_active)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~KestWaitCursor()
+    {
+        if (m_active)
+            QGuiApplication::restoreOverrideCursor();
+    }
+
+    KestWaitCursor(const KestWaitCursor&) = delete;
+    KestWaitCursor& operator=(const KestWaitCursor&) = delete;
+
+private:
+    bool m_active;
+};
