@@ -1,15 +1,21 @@
 #include "KestImageStream.h"
 
+#include <VLParallel.h>
+
 #include <QDataStream>
 #include <QIODevice>
 #include <QVector>
 
 #include <lz4.h>
 
+#include <atomic>
+
 namespace {
 
 constexpr int kTileBytes = int(VLImageRGBA32::TileBytes);
 constexpr int kAcceleration = 100;
+// Tiles compressed or decompressed together on the pool: 4 MiB of pixels.
+constexpr int kChunkTiles = 64;
 
 qint64 BytesLeft(QDataStream& stream)
 {
@@ -66,13 +72,27 @@ bool Write(QDataStream& stream, const VLImageRGBA32& image)
                 if (image.HasTile(tx, ty))
                     present.append(ty * image.TilesAcross() + tx);
         stream << qint32(present.size());
-        QVector<char> buffer(LZ4_compressBound(kTileBytes));
-        for (qint32 index : present) {
-            const int across = image.TilesAcross();
-            const KTRGBA32i* tile = image.GetTile(index % across, index / across);
-            stream << index;
-            if (!WriteBlock(stream, reinterpret_cast<const char*>(tile), kTileBytes, buffer))
-                return false;
+        // Each chunk of tiles is compressed on the pool, then written in
+        // order.
+        const int bound = LZ4_compressBound(kTileBytes);
+        QVector<char> arena(bound * std::min(kChunkTiles, present.size()));
+        QVector<int> sizes(kChunkTiles);
+        const int across = image.TilesAcross();
+        for (int first = 0; first < present.size(); first += kChunkTiles) {
+            const int count = std::min(kChunkTiles, present.size() - first);
+            VLParallelFor(count, [&](int i) {
+                const qint32 index = present[first + i];
+                const KTRGBA32i* tile = image.GetTile(index % across, index / across);
+                sizes[i] = LZ4_compress_fast(reinterpret_cast<const char*>(tile), arena.data() + i * bound,
+                                             kTileBytes, bound, kAcceleration);
+            });
+            for (int i = 0; i < count; ++i) {
+                if (sizes[i] <= 0)
+                    return false;
+                stream << present[first + i] << qint32(sizes[i]);
+                if (stream.writeRawData(arena.constData() + i * bound, sizes[i]) != sizes[i])
+                    return false;
+            }
         }
     } else if (width > 0 && height > 0) {
         const int rowBytes = width * 4;
@@ -106,15 +126,34 @@ bool Read(QDataStream& stream, VLImageRGBA32& image)
         if (stream.status() != QDataStream::Ok || count < 0 || count > result.TileCount() ||
             qint64(count) * 9 > BytesLeft(stream))
             return Corrupt(stream, image);
-        QVector<char> buffer(LZ4_compressBound(kTileBytes));
+        // Chunks of tiles are read in order, then decompressed on the pool
+        // straight into blocks that the image adopts.
+        const int bound = LZ4_compressBound(kTileBytes);
+        QVector<char> arena(bound * std::min(kChunkTiles, int(count)));
+        QVector<qint32> indexes(kChunkTiles);
+        QVector<qint32> sizes(kChunkTiles);
         const int across = result.TilesAcross();
-        for (qint32 i = 0; i < count; ++i) {
-            qint32 index = -1;
-            stream >> index;
-            if (stream.status() != QDataStream::Ok || index < 0 || index >= result.TileCount())
-                return Corrupt(stream, image);
-            KTRGBA32i* tile = result.TileForWrite(index % across, index / across);
-            if (!ReadBlock(stream, reinterpret_cast<char*>(tile), kTileBytes, buffer))
+        for (qint32 first = 0; first < count; first += kChunkTiles) {
+            const int chunk = std::min(kChunkTiles, int(count - first));
+            for (int i = 0; i < chunk; ++i) {
+                stream >> indexes[i] >> sizes[i];
+                if (stream.status() != QDataStream::Ok || indexes[i] < 0 || indexes[i] >= result.TileCount() ||
+                    sizes[i] <= 0 || sizes[i] > bound || sizes[i] > BytesLeft(stream))
+                    return Corrupt(stream, image);
+                if (stream.readRawData(arena.data() + i * bound, sizes[i]) != sizes[i])
+                    return Corrupt(stream, image);
+            }
+            std::atomic<bool> failed{false};
+            VLParallelFor(chunk, [&](int i) {
+                VLImageBlock* block = VLImageBlocks::Allocate(VLImageRGBA32::TileBytes, false);
+                const int n = LZ4_decompress_safe(arena.constData() + i * bound, static_cast<char*>(block->data),
+                                                  sizes[i], kTileBytes);
+                if (n != kTileBytes || !result.AdoptTile(indexes[i] % across, indexes[i] / across, block)) {
+                    VLImageBlocks::Unref(block);
+                    failed.store(true);
+                }
+            });
+            if (failed.load())
                 return Corrupt(stream, image);
         }
         image = std::move(result);
