@@ -54,4 +54,10 @@ public:
     virtual bool Read(QByteArray& value) = 0;
     virtual bool Read(GuideItem& value) = 0;
     virtual bool Read(QLineF& value) = 0;
+
+    // A count written with Write(int) before `count` items of at least
+    // `bytesEach` bytes: false (count 0) for a count below 0 or one that the
+    // rest of the file cannot hold, so a damaged count never drives a loop
+    // or an allocation.
+    virtual bool ReadCount(int& count, int bytesEach) = 0;
 };

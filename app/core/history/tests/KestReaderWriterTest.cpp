@@ -432,6 +432,27 @@ TEST_F(ReaderWriterTest, DamagedFilesAreRefusedWithoutReadingOutOfBounds)
         {"path elements past the bytes", Ints({0x7fffffff, 1, 2}), elements},
         {"byte array past the bytes", Ints({1000}) + QByteArray(10, 'a'), bytes},
     };
+    const Reader count = [](KestReaderWriter& io) {
+        int target = 7;
+        const bool ok = io.ReadCount(target, 8);
+        EXPECT_EQ(target, 0);
+        return ok;
+    };
+    const Case more[] = {
+        {"negative count", Ints({-1}) + QByteArray(64, '\0'), count},
+        {"count past the bytes", Ints({9}) + QByteArray(64, '\0'), count},
+    };
+    for (const Case& c : more) {
+        SCOPED_TRACE(c.what);
+        auto io = ReaderOver(c.bytes);
+        EXPECT_FALSE(c.read(*io));
+    }
+    {
+        auto io = ReaderOver(Ints({8}) + QByteArray(64, '\0'));
+        int fits = 0;
+        EXPECT_TRUE(io->ReadCount(fits, 8));
+        EXPECT_EQ(fits, 8);
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto io = ReaderOver(c.bytes);

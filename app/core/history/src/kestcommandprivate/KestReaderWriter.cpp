@@ -19,6 +19,7 @@
 #include <QPainterPath>
 #include <QTransform>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -549,4 +550,19 @@ bool KestReaderWriter::Read(GuideItem& value)
 bool KestReaderWriter::Read(QLineF& value)
 {
     return Reading([&](QDataStream& s) { s >> value; return true; });
+}
+
+bool KestReaderWriter::ReadCount(int& count, int bytesEach)
+{
+    count = 0;
+    return Reading([&](QDataStream& s) {
+        qint32 value = 0;
+        s >> value;
+        if (s.status() != QDataStream::Ok)
+            return false;
+        if (value < 0 || qint64(value) * std::max(bytesEach, 1) > BytesLeft(s))
+            return Corrupt(s);
+        count = value;
+        return true;
+    });
 }

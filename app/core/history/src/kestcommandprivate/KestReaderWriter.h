@@ -93,6 +93,7 @@ public:
     bool Read(QByteArray& value) override;
     bool Read(GuideItem& value) override;
     bool Read(QLineF& value) override;
+    bool ReadCount(int& count, int bytesEach) override;
 
 private:
     bool CreateForWriting(const QString& fileName);
