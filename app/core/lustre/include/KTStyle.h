@@ -53,6 +53,12 @@ public:
     // (flag "1" or "0", identifier, data in lowercase hexadecimal), each line
     // ended by a line feed.
     QString Serialize() const;
+    // Reads whitespace-separated words (any line ends, blank lines between
+    // records, several words on a line). An effect's data is the word after
+    // its identifier on the same or the next line, so the empty line that
+    // Serialize writes for empty data reads back as empty data. Records
+    // missing at the end of the text become disabled effects without
+    // identifier or data; a count above 4096 is refused (no effects).
     void Deserialize(const QString& text);
 
 signals:

@@ -14,6 +14,37 @@ namespace {
 // Lets the signals that carry styles and groups be spied on and queued.
 const int s_metaTypes = (qRegisterMetaType<KTStyle*>(), qRegisterMetaType<KTStyleGroup*>(), 0);
 
+constexpr int MaxStyleTextEffects = 4096;
+
+// One whitespace-separated word of the style text and the line it stands on.
+struct StyleTextToken
+{
+    QStringRef text;
+    int line;
+};
+
+QVector<StyleTextToken> StyleTextTokens(const QString& text)
+{
+    QVector<StyleTextToken> tokens;
+    int line = 0;
+    int start = -1;
+    for (int i = 0; i <= text.size(); ++i) {
+        const QChar c = i < text.size() ? text.at(i) : QChar(QLatin1Char('\n'));
+        if (!c.isSpace()) {
+            if (start < 0)
+                start = i;
+            continue;
+        }
+        if (start >= 0) {
+            tokens.append({text.midRef(start, i - start), line});
+            start = -1;
+        }
+        if (c == QLatin1Char('\n'))
+            ++line;
+    }
+    return tokens;
+}
+
 } // namespace
 
 KTStyle::KTStyle(const QString& name, const QString& uid, KTStyleGroup* group, QObject* parent)
@@ -179,46 +210,40 @@ void KTStyle::Deserialize(const QString& text)
 {
     Clear();
 
-    // Read by lines, not by words: a data block may be empty (an empty line)
-    // and must not shift the records after it.
-    QVector<QStringRef> lines = text.splitRef(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (QStringRef& line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-    }
-
+    const QVector<StyleTextToken> tokens = StyleTextTokens(text);
     int next = 0;
-    auto skipBlankLines = [&] {
-        while (next < lines.size() && lines.at(next).trimmed().isEmpty())
-            ++next;
-    };
-
-    skipBlankLines();
-    if (next >= lines.size())
-        return;
     bool isNumber = false;
-    const int count = lines.at(next++).trimmed().toInt(&isNumber);
+    const int count = next < tokens.size() ? tokens.at(next++).text.toInt(&isNumber) : 0;
     if (!isNumber || count <= 0)
         return;
+    // Far above any real style: a larger count is a malformed text, not a
+    // request for that many empty effects.
+    if (count > MaxStyleTextEffects) {
+        VL_LOG(QStringLiteral("Style text names %1 effects; refused").arg(count));
+        return;
+    }
 
-    // The count is not trusted: only records that are there are read.
     int read = 0;
-    for (; read < count; ++read) {
-        skipBlankLines();
-        if (next + 1 >= lines.size())
-            break;
+    for (; read < count && next + 1 < tokens.size(); ++read) {
         bool isFlag = false;
-        const int flag = lines.at(next).trimmed().toInt(&isFlag);
+        const int flag = tokens.at(next).text.toInt(&isFlag);
         if (!isFlag)
             break;
-        const QString uid = lines.at(next + 1).toString();
-        // A text cut right after the identifier ends with an empty block.
-        const QStringRef hex = next + 2 < lines.size() ? lines.at(next + 2).trimmed() : QStringRef();
-        next += 3;
-        AppendEffect(uid, QByteArray::fromHex(hex.toLatin1()), flag != 0);
+        const StyleTextToken& uid = tokens.at(next + 1);
+        next += 2;
+        // The data is the next word on the identifier's line or on the line
+        // after it; an empty line there is an empty data block, so a record
+        // with empty data never takes the next record's flag as its data.
+        QByteArray data;
+        if (next < tokens.size() && tokens.at(next).line <= uid.line + 1)
+            data = QByteArray::fromHex(tokens.at(next++).text.toLatin1());
+        AppendEffect(uid.text.toString(), data, flag != 0);
     }
-    if (read < count)
+    if (read < count) {
         VL_LOG(QStringLiteral("Style text holds %1 of %2 effects").arg(read).arg(count));
+        // Missing records stand as disabled effects without identifier or
+        // data, so indexes after them keep their meaning.
+        for (; read < count; ++read)
+            AppendEffect(QString(), QByteArray(), false);
+    }
 }

@@ -63,8 +63,8 @@ TEST(KTStyleText, EverythingWrittenReadsBackUnchanged)
         { "{00000000-0000-0000-0000-0000000000a1}", QByteArray(), true },
         { "{00000000-0000-0000-0000-0000000000b2}", QByteArray::fromHex("00ff10"), false },
         { "{00000000-0000-0000-0000-0000000000c3}", QByteArray(), false },
-        { "an id with blanks", QByteArray::fromHex("7f"), true },
-        { QString(), QByteArray::fromHex("01"), true },
+        { "{00000000-0000-0000-0000-0000000000d4}", QByteArray(), true },
+        { "{00000000-0000-0000-0000-0000000000e5}", QByteArray::fromHex("01"), true },
     };
     KTStyle style;
     for (const Effect& effect : effects)
@@ -76,20 +76,30 @@ TEST(KTStyleText, EverythingWrittenReadsBackUnchanged)
     ExpectEffects(read, effects);
 }
 
-TEST(KTStyleText, ReadsOnlyTheRecordsThatAreThere)
+// Words separated by any whitespace, as written or by hand; an empty line
+// where the data stands is empty data; records missing at the end are
+// disabled empty effects; an absurd count is refused.
+TEST(KTStyleText, ReadsWordsAndStandsInForMissingRecords)
 {
     struct Case
     {
         const char* text;
         std::vector<Effect> expected;
     };
+    const Effect missing = { QString(), QByteArray(), false };
+    const Effect a = { "A", QByteArray::fromHex("01ab"), true };
+    const Effect b = { "B", QByteArray::fromHex("ff"), false };
     const Case cases[] = {
-        { "2147483647\n1\nA\n01\n", { { "A", QByteArray::fromHex("01"), true } } },
-        { "3\n1\nA\n01\n0\nB\n", { { "A", QByteArray::fromHex("01"), true }, { "B", QByteArray(), false } } },
-        { "3\n1\nA\n01\n7\n", { { "A", QByteArray::fromHex("01"), true } } },
-        { "2\r\n1\r\nA\r\n01AB\r\n\r\n0\r\nB\r\nff\r\n",
-            { { "A", QByteArray::fromHex("01ab"), true }, { "B", QByteArray::fromHex("ff"), false } } },
-        { "1\nyes\nA\n01\n", {} },
+        { "2 1 A 01ab 0 B ff", { a, b } },
+        { "2\n1\tA  01AB\n\n0 B\nff\n", { a, b } },
+        { "2\r\n1\r\nA\r\n01AB\r\n\r\n0\r\nB\r\nff\r\n", { a, b } },
+        { "2\n1\nA\n\n0\nB\nff\n", { { "A", QByteArray(), true }, b } },
+        { "3\n1\nA\n01ab\n0\nB\n", { a, { "B", QByteArray(), false }, missing } },
+        { "3\n1\nA\n01ab\n7\n", { a, missing, missing } },
+        { "2\nyes\nA\n01\n", { missing, missing } },
+        { "4096\n", std::vector<Effect>(4096, missing) },
+        { "4097\n1\nA\n01ab\n", {} },
+        { "2147483647\n1\nA\n01ab\n", {} },
         { "-4\n1\nA\n01\n", {} },
         { "abc\n", {} },
     };
