@@ -120,14 +120,14 @@ VLImageRGBA32 KTTechLayerComposer::BuildBackdrop(const VLImageRGBA32& image, con
     if (fillHidden)
         backdrop.Fill(KTRGBA32i(HiddenMaskPixel));
     if (!image.IsEmpty()) {
-        // Only the canvas part of the image is shown.
-        const QRect inCanvas = QRect(imagePosition, image.Size()).intersected(QRect(QPoint(0, 0), canvas));
-        if (!inCanvas.isEmpty()) {
-            if (alignToTiles && !fillHidden) {
-                PlaceInto(image, imagePosition, backdrop, rect.topLeft());
-            } else {
-                ComposeSource(image, inCanvas.translated(-imagePosition), backdrop, inCanvas.translated(-rect.topLeft()));
-            }
+        if (alignToTiles) {
+            // The backdrop shares the image's tiles, the band beyond the
+            // canvas included, whatever was filled in beneath.
+            PlaceInto(image, imagePosition, backdrop, rect.topLeft());
+        } else {
+            const QRect inRect = QRect(imagePosition, image.Size()).intersected(rect);
+            if (!inRect.isEmpty())
+                ComposeSource(image, inRect.translated(-imagePosition), backdrop, inRect.translated(-rect.topLeft()));
         }
     }
     if (reported)

@@ -42,7 +42,10 @@ void Barrier(QThread& thread)
 TEST(KTBlendingThread, EmptyRequestComposesTheWholeCanvasThenStyles)
 {
     FakeDocument document;
-    KTBlendingThread thread(&document);
+    QObject owner;
+    // The document first, the Qt parent second.
+    KTBlendingThread thread(&document, &owner);
+    EXPECT_EQ(thread.parent(), &owner);
     QSignalSpy composed(&document, &FakeDocument::CompositionChanged);
     QSignalSpy styled(&document, &FakeDocument::StyledCompositionChanged);
     thread.PostBlendRect(QRect());

@@ -96,6 +96,27 @@ TEST_F(KTTechLayersTest, BackdropCornersFollowTheTileGrid)
         EXPECT_EQ(KTTechLayerComposer::GridCorner(c.first), c.second) << c.first;
 }
 
+// A mask technical layer's backdrop shares the mask's tiles whatever the
+// mask type, so the band beyond the canvas shows the mask's pixels too; only
+// where no mask lies does the type's hidden fill show.
+TEST_F(KTTechLayersTest, MaskBackdropSharesTheMasksTilesForBothMaskTypes)
+{
+    for (bool maskType : {false, true}) {
+        ASSERT_TRUE(document->CreateLayerMask(1, Filled(200, 100, 0xFFFFFFFF), maskType));
+        document->SetMaskPosition(1, QPoint(-50, -40));
+        ASSERT_TRUE(document->RequestAdditionalMask(1, false));
+        const QRect rect = document->GetAdditionalMaskBackdropRect(1);
+        EXPECT_EQ(rect.topLeft(), QPoint(-50, -40)) << maskType;
+        const VLImageRGBA32 backdrop = document->CopyAdditionalMaskBackdrop(1);
+        const auto at = [&](int x, int y) { return quint32(backdrop.GetPixel(x - rect.left(), y - rect.top())); };
+        EXPECT_EQ(at(-20, -20), 0xFFFFFFFFu) << maskType; // beyond the canvas
+        EXPECT_EQ(at(100, 30), 0xFFFFFFFFu) << maskType;
+        EXPECT_EQ(at(250, 150), maskType ? 0xFF000000u : 0u) << maskType; // no mask there
+        ASSERT_TRUE(document->RemoveAdditionalMask(1));
+        ASSERT_TRUE(document->DeleteLayerMask(1));
+    }
+}
+
 TEST_F(KTTechLayersTest, SettersNeedTheLayerKindAndItsTechnicalLayer)
 {
     EXPECT_FALSE(document->SetAdditionalLayerOpacity(1, 0.5)); // none yet
