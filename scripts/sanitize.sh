@@ -51,6 +51,9 @@ VL_THREAD_TESTS=(
 
 vl_install_missing "${VL_PACKAGES[@]}"
 vl_configure -DVL_SANITIZE="$mode"
+# Generate again, so that test programs of libraries added since the tree was
+# made are known below.
+cmake -S "$VL_ROOT" -B "$VL_BUILD" > /dev/null
 
 # The programs ctest knows in this tree, and the ones this mode runs.
 mapfile -t known < <(ctest --test-dir "$VL_BUILD" -N | sed -n 's/^ *Test *#[0-9]*: *//p')
