@@ -50,10 +50,13 @@ VL_THREAD_TESTS=(
 )
 
 vl_install_missing "${VL_PACKAGES[@]}"
-vl_configure -DVL_SANITIZE="$mode"
+# No precompiled headers here: they take hundreds of megabytes per target,
+# and the machine's disk is shared by several trees.
+vl_configure -DVL_SANITIZE="$mode" -DVL_PCH=OFF
 # Generate again, so that test programs of libraries added since the tree was
-# made are known below.
-cmake -S "$VL_ROOT" -B "$VL_BUILD" > /dev/null
+# made are known below (and a tree made with precompiled headers drops them).
+cmake -S "$VL_ROOT" -B "$VL_BUILD" -DVL_PCH=OFF > /dev/null
+find "$VL_BUILD" -name '*.gch' -delete
 
 # The programs ctest knows in this tree, and the ones this mode runs.
 mapfile -t known < <(ctest --test-dir "$VL_BUILD" -N | sed -n 's/^ *Test *#[0-9]*: *//p')
