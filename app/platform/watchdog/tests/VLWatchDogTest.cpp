@@ -130,14 +130,18 @@ protected:
     }
 
     // Sends one message on a connection of its own once the program serves.
-    bool Send(const QByteArray& message)
+    // A stranger's connection may be closed by the program before the bytes
+    // are written; for a stranger only reaching the program is checked.
+    enum Sender { Editor, Stranger };
+    bool Send(const QByteArray& message, Sender sender = Editor)
     {
         for (int attempt = 0; attempt < 100; ++attempt) {
             QLocalSocket socket;
             socket.connectToServer(server);
             if (socket.waitForConnected(100)) {
                 socket.write(message);
-                return socket.waitForBytesWritten(1000);
+                const bool written = socket.waitForBytesWritten(1000);
+                return written || sender == Stranger;
             }
             if (program.waitForFinished(50))
                 return false;
@@ -178,7 +182,7 @@ TEST_F(WatchDogProgram, ListensToItsEditorOnly)
     ASSERT_TRUE(editor.waitForStarted());
     const qint64 editorPid = editor.processId();
     Start(editorPid);
-    ASSERT_TRUE(Send("stop"));
+    ASSERT_TRUE(Send("stop", Stranger));
     // Had that "stop" counted, the editor's end would go unrecorded: the
     // editor ends without "stop", one line, and the watchdog ends.
     editor.kill();
