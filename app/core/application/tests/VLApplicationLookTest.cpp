@@ -150,6 +150,10 @@ TEST(VLApplicationColors, OnlyARealChangeIsStoredAndAnnounced)
 TEST(VLApplicationColors, RecentColoursAndGradient)
 {
     VLApplication* app = VLApplication::GetInstance();
+    // The colours are the application's: start from known ones, whatever an
+    // earlier test (or an earlier round of this one) left.
+    app->SetRecentColor(Qt::black);
+    app->SetRecentPicker(Qt::black);
     QSignalSpy recent(app, &VLApplication::RecentColorChanged);
     QSignalSpy picker(app, &VLApplication::RecentPickerChanged);
     app->SetRecentColor(Qt::red);

@@ -40,13 +40,28 @@ void WriteFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
+// The roles that held a value when the program started, before any test
+// ran: the table is process-wide and the tests run in any order.
+QList<int> g_rolesSetAtStart;
+
+class StartOfProgram : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        for (int role = 0; role <= 85; ++role)
+            if (KTResource::GetData(KTResource::ConstRole(role)).isValid())
+                g_rolesSetAtStart.append(role);
+    }
+};
+
+::testing::Environment* const g_startOfProgram = ::testing::AddGlobalTestEnvironment(new StartOfProgram);
+
 } // namespace
 
-// Must stay the first test of the executable: the table is process-wide.
 TEST(KTResource, TableIsEmptyUntilInitButTheTreeIsRegistered)
 {
-    for (int role = 0; role <= 85; ++role)
-        EXPECT_FALSE(KTResource::GetData(KTResource::ConstRole(role)).isValid()) << role;
+    EXPECT_TRUE(g_rolesSetAtStart.isEmpty());
 
     for (const char* path : {":/application.ini", ":/ExportAndShareResolution.ini", ":/ExportAndShareSize.ini",
                              ":/infodlg.html", ":/legalnoticesdlg.html", ":/newversiondlg.html",
