@@ -100,3 +100,24 @@ TEST_F(RuntimeFolderTest, LinkOrFileInPlaceOfTheFallbackIsRefused)
 }
 
 } // namespace
+
+#include "VLLocalPeer.h"
+
+#include <sys/socket.h>
+
+TEST(VLLocalPeer, TellsTheProcessAndUserAtTheOtherEnd)
+{
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    qint64 pid = 0;
+    quint32 uid = 1;
+    EXPECT_TRUE(VLLocalPeer::Credentials(pair[0], &pid, &uid));
+    EXPECT_EQ(pid, qint64(::getpid()));
+    EXPECT_EQ(uid, ::geteuid());
+    EXPECT_TRUE(VLLocalPeer::IsTrusted(pair[0]));
+    EXPECT_TRUE(VLLocalPeer::IsTrusted(pair[0], ::getpid()));
+    EXPECT_FALSE(VLLocalPeer::IsTrusted(pair[0], ::getpid() + 1));
+    ::close(pair[0]);
+    ::close(pair[1]);
+    EXPECT_FALSE(VLLocalPeer::IsTrusted(-1));
+}
