@@ -1,0 +1,312 @@
+#include "KTPipeSession.h"
+
+#include "KTPipeSession_p.h"
+#include "VLDiagnostics.h"
+#include "VLLocalPeer.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDeadlineTimer>
+#include <QMutexLocker>
+#include <QTimerEvent>
+#include <QtEndian>
+
+namespace {
+
+constexpr quint32 kNullLength = 0xFFFFFFFFu;
+
+void LogSocketError(int number)
+{
+    VL_LOG(QStringLiteral("Socket error: %1").arg(number));
+}
+
+} // namespace
+
+// ---- private half -------------------------------------------------------------
+
+KTPipeSessionPrivate::KTPipeSessionPrivate(KTPipeSession* owner, QLocalSocket* adopted, bool isServerSide,
+                                           qint64 expectedPid)
+    : owner(owner)
+    , socket(adopted)
+    , serverSide(isServerSide)
+    , peerProcessId(expectedPid)
+{
+    if (!socket)
+        return;
+    socket->setParent(this);
+    connect(socket, &QLocalSocket::disconnected, this, &KTPipeSessionPrivate::OnDisconnected);
+    connect(socket, &QLocalSocket::errorOccurred, this,
+            &KTPipeSessionPrivate::OnError);
+    if (!serverSide)
+        connect(socket, &QLocalSocket::connected, this, &KTPipeSessionPrivate::OnConnected);
+}
+
+KTPipeSessionPrivate::~KTPipeSessionPrivate() = default;
+
+void KTPipeSessionPrivate::Publish(int state, bool attemptOver)
+{
+    QMutexLocker locker(&lock);
+    publishedState = state;
+    if (attemptOver) {
+        connecting = false;
+        attemptEnded.wakeAll();
+    }
+}
+
+void KTPipeSessionPrivate::RestartReadTimer()
+{
+    StopReadTimer();
+    readTimer = startTimer(10, Qt::CoarseTimer);
+}
+
+void KTPipeSessionPrivate::StopReadTimer()
+{
+    if (readTimer != -1)
+        killTimer(readTimer);
+    readTimer = -1;
+}
+
+bool KTPipeSessionPrivate::PeerAdmitted() const
+{
+    return socket && VLLocalPeer::IsTrusted(socket->socketDescriptor(), peerProcessId);
+}
+
+// Peeks at the lengths a frame declares before any of it is read, so a
+// crafted length never makes the stream wait for (or allocate) gigabytes.
+bool KTPipeSessionPrivate::FrameFitsLimits() const
+{
+    const QByteArray head = socket->peek(4);
+    if (head.size() < 4)
+        return true;
+    const quint32 nameBytes = qFromBigEndian<quint32>(head.constData());
+    if (nameBytes != kNullLength && (nameBytes > KTPipeSession::kMaxFieldBytes || nameBytes % 2 != 0))
+        return false;
+    const qint64 payloadAt = 4 + (nameBytes == kNullLength ? 0 : qint64(nameBytes));
+    if (socket->bytesAvailable() < payloadAt + 4)
+        return true;
+    const QByteArray upToPayload = socket->peek(payloadAt + 4);
+    const quint32 payloadBytes = qFromBigEndian<quint32>(upToPayload.constData() + payloadAt);
+    return payloadBytes == kNullLength || payloadBytes <= KTPipeSession::kMaxFieldBytes;
+}
+
+void KTPipeSessionPrivate::OnReadyRead()
+{
+    if (!socket)
+        return;
+    VL_ASSERT(socket->thread() == QThread::currentThread());
+    if (socket->state() != QLocalSocket::ConnectedState)
+        return;
+    {
+        QMutexLocker locker(&lock);
+        if (publishedState != QLocalSocket::ConnectedState)
+            return; // a peer not (yet) admitted is not read
+    }
+    while (socket->bytesAvailable() > 0) {
+        if (!FrameFitsLimits()) {
+            VL_LOG(QStringLiteral("A frame declares more than %1 bytes: the session is closed")
+                       .arg(KTPipeSession::kMaxFieldBytes));
+            socket->abort();
+            return;
+        }
+        QDataStream in(socket);
+        in.startTransaction();
+        QString name;
+        QByteArray payload;
+        in >> name >> payload;
+        if (!in.commitTransaction())
+            return; // the rest of the frame has not arrived yet
+        emit IncomingMessage(name, payload);
+    }
+}
+
+void KTPipeSessionPrivate::OnConnected()
+{
+    if (socket && socket->state() == QLocalSocket::ConnectedState) {
+        if (!PeerAdmitted()) {
+            VL_LOG(QStringLiteral("The peer of %1 is not the expected process of this user: refused")
+                       .arg(socket->fullServerName()));
+            Publish(QLocalSocket::UnconnectedState, true);
+            socket->abort();
+            return;
+        }
+        Publish(QLocalSocket::ConnectedState, true);
+        RestartReadTimer();
+    }
+    emit SessionConnected();
+}
+
+void KTPipeSessionPrivate::OnError(QLocalSocket::LocalSocketError error)
+{
+    Publish(QLocalSocket::UnconnectedState, true);
+    if (error == QLocalSocket::ConnectionError)
+        socket->close();
+    else
+        LogSocketError(int(error));
+}
+
+void KTPipeSessionPrivate::OnDisconnected()
+{
+    Publish(QLocalSocket::UnconnectedState, false);
+    emit SessionDown();
+}
+
+void KTPipeSessionPrivate::Write(QString message, QByteArray data)
+{
+    if (!socket)
+        return;
+    bool connected = false;
+    {
+        QMutexLocker locker(&lock);
+        connected = publishedState == QLocalSocket::ConnectedState;
+    }
+    if (!connected || socket->state() != QLocalSocket::ConnectedState) {
+        LogSocketError(int(QLocalSocket::OperationError));
+        return;
+    }
+    // One write per frame.
+    QByteArray frame;
+    QDataStream out(&frame, QIODevice::WriteOnly);
+    out << message << data;
+    socket->write(frame);
+    emit MessageSent();
+}
+
+void KTPipeSessionPrivate::Reconnect(QString serverName)
+{
+    if (!socket)
+        return;
+    socket->abort();
+    {
+        QMutexLocker locker(&lock);
+        publishedState = QLocalSocket::UnconnectedState;
+        connecting = true;
+    }
+    socket->connectToServer(serverName, QIODevice::ReadWrite);
+}
+
+void KTPipeSessionPrivate::OnRunTimer()
+{
+    RestartReadTimer();
+}
+
+void KTPipeSessionPrivate::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == readTimer)
+        OnReadyRead();
+    else
+        QObject::timerEvent(event);
+}
+
+// ---- public half ----------------------------------------------------------------
+
+KTPipeSession::KTPipeSession(const QString& serverName, QObject* parent, qint64 peerProcessId)
+    : QThread(parent)
+    , d(new KTPipeSessionPrivate(this, new QLocalSocket, false, peerProcessId))
+{
+    connect(d, &KTPipeSessionPrivate::SessionDown, this, &KTPipeSession::SessionDown, Qt::QueuedConnection);
+    connect(d, &KTPipeSessionPrivate::SessionConnected, this, &KTPipeSession::SessionConnected, Qt::QueuedConnection);
+    connect(d, &KTPipeSessionPrivate::IncomingMessage, this, &KTPipeSession::IncomingMessage, Qt::QueuedConnection);
+    connect(this, &KTPipeSession::WriteMessage, d, &KTPipeSessionPrivate::Write, Qt::QueuedConnection);
+    connect(this, &KTPipeSession::ReconnectToServer, d, &KTPipeSessionPrivate::Reconnect, Qt::QueuedConnection);
+    connect(this, &KTPipeSession::RunUpdateReadTimer, d, &KTPipeSessionPrivate::OnRunTimer, Qt::QueuedConnection);
+    connect(d, &KTPipeSessionPrivate::MessageSent, this, &KTPipeSession::MessageSent, Qt::QueuedConnection);
+
+    d->moveToThread(this);
+    {
+        QMutexLocker locker(&d->lock);
+        d->connecting = true;
+    }
+    start(QThread::InheritPriority);
+    d->running.acquire();
+    // The attempt runs in the session thread, where the socket lives.
+    emit ReconnectToServer(serverName);
+}
+
+KTPipeSession::KTPipeSession(QLocalSocket* socket, QObject* parent)
+    : QThread(parent)
+    , d(new KTPipeSessionPrivate(this, socket, true, -1))
+{
+    connect(d, &KTPipeSessionPrivate::SessionDown, this, &KTPipeSession::SessionDown, Qt::QueuedConnection);
+    connect(d, &KTPipeSessionPrivate::SessionConnected, this, &KTPipeSession::SessionConnected, Qt::QueuedConnection);
+    connect(d, &KTPipeSessionPrivate::IncomingMessage, this, &KTPipeSession::IncomingMessage, Qt::QueuedConnection);
+    connect(this, &KTPipeSession::WriteMessage, d, &KTPipeSessionPrivate::Write, Qt::QueuedConnection);
+    connect(this, &KTPipeSession::ReconnectToServer, d, &KTPipeSessionPrivate::Reconnect, Qt::QueuedConnection);
+    connect(this, &KTPipeSession::RunUpdateReadTimer, d, &KTPipeSessionPrivate::OnRunTimer, Qt::QueuedConnection);
+
+    if (socket && socket->state() == QLocalSocket::ConnectedState) {
+        if (d->PeerAdmitted()) {
+            d->publishedState = QLocalSocket::ConnectedState;
+        } else {
+            VL_LOG(QStringLiteral("A peer of another user or process was refused"));
+            socket->abort();
+        }
+    }
+    d->moveToThread(this);
+    start(QThread::InheritPriority);
+    d->running.acquire();
+}
+
+KTPipeSession::~KTPipeSession()
+{
+    // Frames handed over before now go out (the quit message of a closing
+    // editor among them); later requests are dropped with the thread.
+    if (isRunning() && QThread::currentThread() != this) {
+        KTPipeSessionPrivate* session = d;
+        QMetaObject::invokeMethod(
+            d, [session] { if (session->socket) session->socket->flush(); }, Qt::BlockingQueuedConnection);
+    }
+    quit();
+    wait();
+    QCoreApplication::removePostedEvents(d);
+    if (d->thread() == QThread::currentThread())
+        delete d;
+    else
+        VL_LOG(QStringLiteral("Assert failed"));
+}
+
+bool KTPipeSession::IsConnected() const
+{
+    QMutexLocker locker(&d->lock);
+    return d->publishedState == QLocalSocket::ConnectedState;
+}
+
+bool KTPipeSession::WaitForConnected(int msecs)
+{
+    if (!d->socket)
+        return false;
+    QDeadlineTimer deadline(msecs);
+    QMutexLocker locker(&d->lock);
+    while (d->connecting && !deadline.hasExpired())
+        d->attemptEnded.wait(&d->lock, deadline);
+    return d->publishedState == QLocalSocket::ConnectedState;
+}
+
+void KTPipeSession::Send(const QString& name, const QByteArray& payload)
+{
+    emit WriteMessage(name, payload);
+}
+
+void KTPipeSession::Reconnect(const QString& serverName)
+{
+    emit ReconnectToServer(serverName);
+}
+
+void KTPipeSession::RunReadCycle()
+{
+    emit RunUpdateReadTimer();
+}
+
+void KTPipeSession::run()
+{
+    d->running.release();
+    bool connected = false;
+    {
+        QMutexLocker locker(&d->lock);
+        connected = d->publishedState == QLocalSocket::ConnectedState;
+    }
+    if (connected)
+        d->RestartReadTimer();
+    exec();
+    d->StopReadTimer();
+    d->moveToThread(thread());
+}

@@ -1,0 +1,505 @@
+// Batches run end to end: the real batch program, started by the manager,
+// on files the tests make.
+
+#include "BatchTreeFixtures.h"
+#include "ConveyorTestSupport.h"
+#include "KTBatchDocument.h"
+#include "KTBatchInputModel.h"
+#include "KTBatchManager.h"
+#include "KTBatchManagerTesting.h"
+#include "KTBatchOutput.h"
+#include "KTBatchSession.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QLocalServer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+
+#include <signal.h>
+#include <sys/types.h>
+
+namespace {
+
+using M = KTBatchManager;
+using S = KTBatchOutputSettings;
+using Session = M::KTBatchSession;
+
+// Every signal of a session, in order, as short texts.
+class Events : public QObject
+{
+public:
+    explicit Events(Session* session)
+    {
+        connect(session, &Session::Paused, this, [this] { Add("paused"); });
+        connect(session, &Session::Resumed, this, [this] { Add("resumed"); });
+        connect(session, &Session::Cancelled, this, [this] { Add("cancelled"); });
+        connect(session, &Session::Aborted, this, [this] { Add("aborted"); });
+        connect(session, &Session::Finished, this, [this] { Add("finished"); });
+        connect(session, &Session::Progress, this, [this](int v) { Add(QStringLiteral("progress %1").arg(v)); });
+        connect(session, &Session::FileInProgress, this,
+                [this](const QString& in) { Add("file " + QFileInfo(in).fileName()); });
+        connect(session, &Session::FileProcessed, this, [this](const QString& in, const QString& out) {
+            Add("done " + QFileInfo(in).fileName());
+            outputs << out;
+        });
+        connect(session, &Session::ProcessError, this, [this](const QString& in, const QString&, int action, int code) {
+            Add(QStringLiteral("error %1 %2 %3").arg(QFileInfo(in).fileName()).arg(action).arg(code));
+        });
+        connect(session, &Session::LogMessage, this, [this](const QString& text) { logs << text; });
+        connect(session, &Session::ProgressRange, this,
+                [this](int a, int b) { Add(QStringLiteral("range %1 %2").arg(a).arg(b)); });
+        connect(session, &Session::InputQuestion, this, [this] { Add("ask input"); });
+        connect(session, &Session::OutputQuestion, this, [this] { Add("ask output"); });
+        connect(session, &Session::ProcessingQuestion, this, [this] { Add("ask processing"); });
+        connect(session, &Session::NamingQuestion, this, [this] { Add("ask naming"); });
+        connect(session, &Session::WriteToFormatQuestion, this, [this] { Add("ask format"); });
+    }
+
+    // Runs the event loop until `count` events starting with `prefix` have
+    // come.
+    bool WaitFor(const QString& prefix, int msecs = 30000, int count = 1)
+    {
+        QSignalSpy spy(this, &QObject::objectNameChanged);
+        for (;;) {
+            int seen = 0;
+            for (const QString& event : qAsConst(list))
+                seen += event.startsWith(prefix) ? 1 : 0;
+            if (seen >= count)
+                return true;
+            if (!spy.wait(msecs))
+                return false;
+        }
+    }
+    bool Ended() const
+    {
+        return list.contains("finished") || list.contains("cancelled") || list.contains("aborted");
+    }
+
+    QStringList list;
+    QStringList outputs;
+    QStringList logs;
+
+private:
+    void Add(const QString& event)
+    {
+        list << event;
+        setObjectName(QString::number(list.size())); // wakes WaitFor
+    }
+};
+
+// Qt reads GIF but writes none: a GIF of `size` in stripes of a 128-colour
+// palette, its LZW codes kept at 8 bits by a clear code every 100 pixels, so
+// each code is one byte.
+QByteArray GifBytes(const QSize& size)
+{
+    QByteArray gif("GIF89a");
+    const auto le16 = [&gif](int v) { gif.append(char(v & 0xFF)).append(char(v >> 8)); };
+    le16(size.width());
+    le16(size.height());
+    gif.append(char(0xF6)).append('\0').append('\0');
+    for (int i = 0; i < 128; ++i)
+        gif.append(char(i * 2)).append(char(255 - i * 2)).append(char(i));
+    gif.append(char(0x2C));
+    le16(0);
+    le16(0);
+    le16(size.width());
+    le16(size.height());
+    gif.append('\0').append(char(7));
+    QByteArray codes;
+    const int pixels = size.width() * size.height();
+    for (int p = 0; p < pixels; ++p) {
+        if (p % 100 == 0)
+            codes.append(char(128));
+        codes.append(char((p / size.width()) % 128));
+    }
+    codes.append(char(129));
+    for (int at = 0; at < codes.size(); at += 255) {
+        const QByteArray block = codes.mid(at, 255);
+        gif.append(char(block.size())).append(block);
+    }
+    gif.append('\0').append(char(0x3B));
+    return gif;
+}
+
+void WriteImage(const QString& path, const QSize& size, const char* format)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    if (QByteArray(format) == "GIF") {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(GifBytes(size));
+        file.close();
+        ASSERT_EQ(QImage(path).size(), size) << "the GIF fixture does not read";
+        return;
+    }
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
+    ASSERT_TRUE(image.save(path, format)) << path.toStdString();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QStringList FilesUnder(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+class RunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_settings.isValid() && m_work.isValid());
+        m_in = m_work.path() + "/in";
+        m_out = m_work.path() + "/out";
+        QDir().mkpath(m_out);
+    }
+    void TearDown() override
+    {
+        m_session.reset();
+        M::ReleaseInstance();
+        qunsetenv("VL_BATCH_TEST");
+        KTBatchManagerTesting::SetConnectionDeadline(0);
+    }
+
+    // Starts the manager and its program with the given test behaviours.
+    bool StartProgram(const QByteArray& behaviours = QByteArray())
+    {
+        qputenv("VL_BATCH_TEST", behaviours);
+        M::InitInstance(m_settings.path());
+        QSignalSpy established(M::Instance(), &M::ConnectionEstablished);
+        M::Instance()->Start();
+        return ::WaitFor(established);
+    }
+
+    void Open()
+    {
+        m_session.reset(M::Instance()->CreateBatchSession());
+        ASSERT_NE(m_session, nullptr);
+        m_events = std::make_unique<Events>(m_session.get());
+    }
+
+    // A document over the given top-level entries, with the settings of the
+    // main case: at most 300 pixels, PNG, "Shot_007" and on, folders kept.
+    void Fill(KTBatchDocument& doc, std::initializer_list<TreeNode<BatchNodeData>*> entries)
+    {
+        for (TreeNode<BatchNodeData>* entry : entries)
+            doc.GetInputModel()->InsertBranch(entry, QModelIndex());
+        S& out = *doc.GetOutputSettings();
+        S::ImageSize size;
+        size.restriction = S::Maximum;
+        size.size = 300;
+        out.SetImageSizeSettings(size);
+        out.SetFormat("PNG", QByteArray());
+        out.SetPath(m_out);
+        out.SetCustomTemplate(S::Middle, "Shot");
+        out.SetSuffixSeparator("_");
+        out.SetStartNumber(S::Suffix, 7);
+        out.SetDigitsCount(S::Suffix, 3);
+    }
+
+    TreeNode<BatchNodeData>* In(const QString& relative)
+    {
+        return BatchTest::File(QFileInfo(relative).fileName(), m_in + "/" + relative);
+    }
+
+    QTemporaryDir m_settings;
+    QTemporaryDir m_work;
+    QString m_in;
+    QString m_out;
+    std::unique_ptr<Session> m_session;
+    std::unique_ptr<Events> m_events;
+};
+
+TEST_F(RunTest, BatchRunsAndWritesResizedFilesInMirroredFolders)
+{
+    WriteImage(m_in + "/F/a.jpg", { 800, 600 }, "JPEG");
+    WriteImage(m_in + "/F/sub/b.png", { 400, 1000 }, "PNG");
+    WriteImage(m_in + "/c.gif", { 200, 100 }, "GIF");
+    ASSERT_TRUE(StartProgram(QByteArray("record=") + QFile::encodeName(m_work.path() + "/frames")));
+    Open();
+
+    KTBatchDocument doc;
+    Fill(doc, { BatchTest::Folder("F", { In("F/a.jpg"), BatchTest::Folder("sub", { In("F/sub/b.png") }, m_in + "/F/sub") },
+                                  m_in + "/F"),
+                In("c.gif") });
+    doc.GetOutputSettings()->SetICCProfile("icc");
+    ASSERT_TRUE(m_session->Process(doc.Serialize(nullptr)));
+    ASSERT_TRUE(m_events->WaitFor("finished"));
+
+    EXPECT_EQ(m_events->list, QStringList({ "range 0 3", "file b.png", "done b.png", "progress 1", "file a.jpg",
+                                            "done a.jpg", "progress 2", "file c.gif", "done c.gif", "progress 3",
+                                            "finished" }));
+    EXPECT_EQ(FilesUnder(m_out), QStringList({ "F/Shot_008.png", "F/sub/Shot_007.png", "Shot_009.png" }));
+    const std::pair<const char*, QSize> sizes[] = {
+        { "F/sub/Shot_007.png", { 120, 300 } }, { "F/Shot_008.png", { 300, 225 } }, { "Shot_009.png", { 200, 100 } } };
+    for (const auto& [name, size] : sizes) {
+        QImageReader reader(m_out + "/" + name);
+        EXPECT_EQ(QString(reader.format()), "png") << name;
+        EXPECT_EQ(reader.read().size(), size) << name;
+    }
+    EXPECT_TRUE(m_events->logs.join("\n").contains("Not applied by this batch program: ICC profile"));
+
+    // The program heard the session's opening and, at its end, its release.
+    m_session.reset();
+    M::ReleaseInstance();
+    QFile frames(m_work.path() + "/frames");
+    ASSERT_TRUE(frames.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(frames.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines.at(0).startsWith("0 {"));
+    EXPECT_TRUE(lines.at(1).startsWith("5 {"));
+    EXPECT_EQ(lines.at(2), "1 " + lines.at(0).mid(2));
+    EXPECT_EQ(lines.at(3), "21 "); // the quit at the manager's end
+}
+
+TEST_F(RunTest, QuestionsAreAskedAndAnswersFollowed)
+{
+    for (const char* name : { "a.jpg", "b.jpg", "c.jpg" })
+        WriteImage(m_in + "/" + name, { 64, 48 }, "JPEG");
+    // All three names are taken: a and b come back as questions.
+    for (const char* name : { "Shot_007.png", "Shot_008.png", "Shot_009.png" })
+        WriteBytes(m_out + "/" + name, "old");
+    ASSERT_TRUE(StartProgram());
+
+    // Retry after the name was freed, then skip with "for next conflicts".
+    Open();
+    KTBatchDocument doc;
+    Fill(doc, { In("a.jpg"), In("b.jpg"), In("c.jpg") });
+    ASSERT_TRUE(m_session->Process(doc.Serialize(nullptr)));
+    ASSERT_TRUE(m_events->WaitFor("ask naming"));
+    QFile::remove(m_out + "/Shot_007.png");
+    m_session->NamingRespond(M::NamingAsk, false); // ask means retry in an answer
+    ASSERT_TRUE(m_events->WaitFor("done a.jpg"));
+    ASSERT_TRUE(m_events->WaitFor("ask naming", 30000, 2));
+    EXPECT_EQ(m_events->list.count("ask naming"), 2);
+    m_session->NamingRespond(M::NamingSkip, true);
+    ASSERT_TRUE(m_events->WaitFor("finished"));
+    EXPECT_EQ(m_events->list.count("ask naming"), 2); // c was skipped without asking
+    EXPECT_TRUE(m_events->list.contains("error b.jpg 0 11"));
+    EXPECT_TRUE(m_events->list.contains("error c.jpg 0 11"));
+    QFile kept(m_out + "/Shot_009.png");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old"));
+
+    // An unreadable input asks; stop ends the run there.
+    WriteBytes(m_in + "/bad.jpg", QByteArray("\xFF\xD8\xFF\xE0 not really a picture", 28));
+    m_session.reset();
+    Open();
+    KTBatchDocument broken;
+    Fill(broken, { In("bad.jpg"), In("c.jpg") });
+    broken.GetOutputSettings()->SetPath(m_out + "/second");
+    ASSERT_TRUE(m_session->Process(broken.Serialize(nullptr)));
+    ASSERT_TRUE(m_events->WaitFor("ask input"));
+    m_session->InputRespond(M::InputStop, false);
+    ASSERT_TRUE(m_events->WaitFor("finished"));
+    EXPECT_TRUE(m_events->list.contains("error bad.jpg 1 2"));
+    EXPECT_FALSE(m_events->list.contains("file c.jpg"));
+    EXPECT_FALSE(QDir(m_out + "/second").exists());
+}
+
+TEST_F(RunTest, OriginalFormatThatCannotBeWrittenAsks)
+{
+    WriteImage(m_in + "/a.gif", { 40, 30 }, "GIF");
+    WriteImage(m_in + "/b.jpg", { 40, 30 }, "JPEG");
+    ASSERT_TRUE(StartProgram());
+    Open();
+    KTBatchDocument doc;
+    Fill(doc, { In("a.gif"), In("b.jpg") });
+    doc.GetOutputSettings()->SetFormat(S::GetOriginalFormat(), QByteArray());
+    doc.GetOutputSettings()->SetNamingTemplate(S::Middle, S::OriginalName);
+    ASSERT_TRUE(m_session->Process(doc.Serialize(nullptr)));
+    ASSERT_TRUE(m_events->WaitFor("ask format"));
+    m_session->WriteToFormatRespond(M::WriteToFormatSkip, false);
+    ASSERT_TRUE(m_events->WaitFor("finished"));
+    EXPECT_TRUE(m_events->list.contains("error a.gif 0 3"));
+    EXPECT_EQ(FilesUnder(m_out), QStringList({ "b_008.jpg" }));
+    EXPECT_EQ(QString(QImageReader(m_out + "/b_008.jpg").format()), "jpeg");
+}
+
+TEST_F(RunTest, SettingsThatWouldLeaveTheOutputFolderAreRefused)
+{
+    WriteImage(m_in + "/a.jpg", { 40, 30 }, "JPEG");
+    ASSERT_TRUE(StartProgram());
+    struct Case { const char* what; std::function<void(S&)> change; };
+    const Case cases[] = {
+        { "folder in a custom part", [](S& s) { s.SetCustomTemplate(S::Middle, "../../escape"); } },
+        { "separator", [](S& s) { s.SetSuffixSeparator("/"); } },
+        { "empty name", [](S& s) {
+              s.SetNamingTemplate(S::Middle, S::Empty);
+              s.SetNamingTemplate(S::Suffix, S::Empty);
+              s.SetSuffixSeparator(QString());
+          } },
+        { "centimetres without resolution", [](S& s) {
+              S::ImageSize size = s.GetImageSizeSettings();
+              size.unit = S::Centimeters;
+              size.resolution = 0;
+              s.SetImageSizeSettings(size);
+          } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_session.reset();
+        Open();
+        KTBatchDocument doc;
+        Fill(doc, { In("a.jpg") });
+        c.change(*doc.GetOutputSettings());
+        ASSERT_TRUE(m_session->Process(doc.Serialize(nullptr)));
+        ASSERT_TRUE(m_events->WaitFor("finished"));
+        EXPECT_TRUE(m_events->list.contains("error  1 6"));
+        EXPECT_TRUE(FilesUnder(m_work.path()).filter(QRegularExpression("^(?!in/)")).isEmpty());
+    }
+}
+
+TEST_F(RunTest, PauseHoldsTheNextFileAndCancelLeavesNoPartialOutput)
+{
+    for (const char* name : { "a.jpg", "b.jpg", "c.jpg", "d.jpg" })
+        WriteImage(m_in + "/" + name, { 64, 48 }, "JPEG");
+    ASSERT_TRUE(StartProgram("delay=500"));
+    Open();
+    KTBatchDocument doc;
+    Fill(doc, { In("a.jpg"), In("b.jpg"), In("c.jpg"), In("d.jpg") });
+    ASSERT_TRUE(m_session->Process(doc.Serialize(nullptr)));
+    ASSERT_TRUE(m_events->WaitFor("file a.jpg"));
+    m_session->Pause();
+    ASSERT_TRUE(m_events->WaitFor("paused"));
+    ASSERT_TRUE(m_events->WaitFor("progress 1"));
+    // Held: nothing more starts while paused.
+    EXPECT_FALSE(m_events->WaitFor("file b.jpg", 600));
+    m_session->Resume();
+    ASSERT_TRUE(m_events->WaitFor("resumed"));
+    ASSERT_TRUE(m_events->WaitFor("done b.jpg"));
+
+    m_session->Cancel();
+    EXPECT_FALSE(m_events->list.contains("cancelled")); // only on the program's word
+    ASSERT_TRUE(m_events->WaitFor("cancelled")) << m_events->list.join(", ").toStdString();
+    EXPECT_FALSE(m_events->list.contains("finished"));
+    const QStringList written = FilesUnder(m_out);
+    EXPECT_GE(written.size(), 2);
+    EXPECT_LE(written.size(), 3);
+    for (const QString& name : written)
+        EXPECT_TRUE(QRegularExpression("^Shot_0(07|08|09)\\.png$").match(name).hasMatch()) << name.toStdString();
+}
+
+struct LossCase
+{
+    const char* what;
+    QByteArray behaviours;
+    bool killFromOutside;
+    const char* end;
+};
+
+TEST_F(RunTest, LosingTheProgramEndsTheRun)
+{
+    for (const char* name : { "a.jpg", "b.jpg", "c.jpg" })
+        WriteImage(m_in + "/" + name, { 64, 48 }, "JPEG");
+    const LossCase cases[] = {
+        { "SIGKILL from outside", "delay=500", true, "aborted" },
+        { "crash", "crash-after=1", false, "aborted" },
+        { "exit code", "exit-after=1:3", false, "finished" },
+    };
+    for (const LossCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(StartProgram(c.behaviours));
+        M* manager = M::Instance();
+        QSignalSpy failed(manager, &M::ConnectionFailed);
+        Open();
+        KTBatchDocument doc;
+        Fill(doc, { In("a.jpg"), In("b.jpg"), In("c.jpg") });
+        doc.GetOutputSettings()->SetPath(m_out + "/" + QString::number(&c - cases));
+        ASSERT_TRUE(m_session->Process(doc.Serialize(nullptr)));
+        if (c.killFromOutside) {
+            ASSERT_TRUE(m_events->WaitFor("progress 1"));
+            ::kill(pid_t(KTBatchManagerTesting::ProgramProcessId()), SIGKILL);
+        }
+        ASSERT_TRUE(m_events->WaitFor(c.end));
+        EXPECT_TRUE(m_events->logs.contains("Abnormal process termination."));
+        EXPECT_EQ(m_events->list.last(), c.end);
+        ASSERT_TRUE(::WaitFor(failed));
+        EXPECT_FALSE(manager->IsStarted());
+        EXPECT_FALSE(manager->IsAllowToCreateSession());
+
+        EXPECT_FALSE(m_session->Process(QString())); // nothing took the request
+
+        LogCapture log;
+        m_session.reset();
+        EXPECT_TRUE(manager->IsAllowToCreateSession());
+        EXPECT_FALSE(log.Contains("Message 1 was not sent")); // nothing to send it to
+        M::ReleaseInstance();
+    }
+}
+
+TEST_F(RunTest, ReachingTheProgramDespiteLateOrDroppedConnections)
+{
+    WriteImage(m_in + "/a.jpg", { 64, 48 }, "JPEG");
+    for (const char* behaviours : { "listen-late=1500", "drop-once", "short-payload;unknown-id;split-frame" }) {
+        SCOPED_TRACE(behaviours);
+        LogCapture log;
+        ASSERT_TRUE(StartProgram(behaviours));
+        if (QByteArray(behaviours) == "drop-once") {
+            QSignalSpy again(M::Instance(), &M::ConnectionEstablished);
+            ASSERT_TRUE(::WaitFor(again));
+        }
+        Open();
+        KTBatchDocument doc;
+        Fill(doc, { In("a.jpg") });
+        doc.GetOutputSettings()->SetPath(m_out + "/" + QString::number(qHash(QByteArray(behaviours))));
+        ASSERT_TRUE(m_session->Process(doc.Serialize(nullptr)));
+        ASSERT_TRUE(m_events->WaitFor("finished"));
+        // Short payloads and strangers' ids change nothing.
+        EXPECT_EQ(m_events->list, QStringList({ "range 0 1", "file a.jpg", "done a.jpg", "progress 1", "finished" }));
+        if (QByteArray(behaviours).contains("short")) {
+            EXPECT_TRUE(log.Contains("Message 7 is shorter than its fields: dropped"));
+        }
+        m_session.reset();
+        M::ReleaseInstance();
+    }
+}
+
+TEST_F(RunTest, MuteProgramsAndSquattersAreRefused)
+{
+    // A program that never listens is closed at the deadline.
+    KTBatchManagerTesting::SetConnectionDeadline(1500);
+    qputenv("VL_BATCH_TEST", "listen-late=600000");
+    M::InitInstance(m_settings.path());
+    QSignalSpy failed(M::Instance(), &M::ConnectionFailed);
+    M::Instance()->Start();
+    ASSERT_TRUE(::WaitFor(failed));
+    EXPECT_FALSE(M::Instance()->IsStarted());
+    M::ReleaseInstance();
+    KTBatchManagerTesting::SetConnectionDeadline(0);
+
+    // Another process on the name is refused; the program listening later is
+    // reached.
+    LogCapture log;
+    QLocalServer squatter;
+    QLocalServer::removeServer(M::PipeName());
+    ASSERT_TRUE(squatter.listen(M::PipeName()));
+    ASSERT_TRUE(StartProgram("listen-late=1500"));
+    EXPECT_TRUE(log.Contains("is not the expected process of this user: refused"));
+    Open();
+}
+
+} // namespace
