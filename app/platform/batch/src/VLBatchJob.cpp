@@ -1,0 +1,642 @@
+#include "VLBatchJob.h"
+
+#include "VLBatchCodec.h"
+#include "VLCommonInfo.h"
+#include "VLConvertImage.h"
+#include "VLDiagnostics.h"
+#include "VLResizeImage.h"
+
+#include <QBuffer>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <QThread>
+#include <QThreadPool>
+#include <QTime>
+#include <QtConcurrent>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// Message numbers and error codes of the batch protocol.
+enum Message {
+    kFinished = 6, kProgress = 7, kFileInProgress = 8, kFileProcessed = 9, kLog = 10, kProgressRange = 11,
+    kPaused = 12, kResumed = 13, kCancelled = 14, kProcessError = 15, kFirstQuestion = 16,
+};
+enum Error {
+    kUnsupportedInput = 1, kErrorReading = 2, kUnsupportedOutput = 3, kErrorWriting = 4, kEmptyDocument = 5,
+    kBadSettings = 6, kTooLarge = 10, kNameExists = 11,
+};
+
+constexpr int kMaxSide = 30000;
+
+using Settings = VLBatchJobSettings;
+
+struct Writer
+{
+    QByteArray format;
+    QString extension;
+};
+
+// The writer of a format id of the settings.
+bool WriterFor(const QString& id, Writer* writer)
+{
+    const QString upper = id.toUpper();
+    if (upper == QLatin1String("JPG") || upper == QLatin1String("JPEG"))
+        *writer = { "jpeg", QStringLiteral("jpg") };
+    else if (upper == QLatin1String("PNG"))
+        *writer = { "png", QStringLiteral("png") };
+    else if (upper == QLatin1String("BMP"))
+        *writer = { "bmp", QStringLiteral("bmp") };
+    else if (upper == QLatin1String("TIF") || upper == QLatin1String("TIFF"))
+        *writer = { "tiff", QStringLiteral("tif") };
+    else
+        return false;
+    return true;
+}
+
+bool IsOriginal(const Settings& s)
+{
+    return s.format == QLatin1String("Original");
+}
+
+// The target length in pixels; 0 when a physical unit has no resolution.
+double TargetPixels(const Settings& s)
+{
+    switch (s.unit) {
+    case Settings::Centimeters: return s.size / 2.54 * s.resolution;
+    case Settings::Millimeters: return s.size / 25.4 * s.resolution;
+    case Settings::Inches: return s.size * s.resolution;
+    default: return s.size;
+    }
+}
+
+QSize TargetSize(const QSize& size, const Settings& s)
+{
+    if (s.restriction == Settings::OriginalSize || size.isEmpty())
+        return size;
+    const double w = size.width();
+    const double h = size.height();
+    double length = std::max(w, h);
+    switch (s.side) {
+    case Settings::Horizontal: length = w; break;
+    case Settings::Vertical: length = h; break;
+    case Settings::ShorterSide: length = std::min(w, h); break;
+    case Settings::AnySide: length = s.restriction == Settings::Minimum ? std::min(w, h) : std::max(w, h); break;
+    default: break;
+    }
+    const double wanted = TargetPixels(s);
+    double scale = wanted / length;
+    if (s.restriction == Settings::Maximum)
+        scale = std::min(1.0, scale);
+    else if (s.restriction == Settings::Minimum)
+        scale = std::max(1.0, scale);
+    return QSize(std::max(1, int(std::lround(w * scale))), std::max(1, int(std::lround(h * scale))));
+}
+
+quint64 AvailableMemory()
+{
+    static std::mutex guard; // the system query keeps one shared record
+    std::lock_guard<std::mutex> lock(guard);
+    const VLMemInfo& info = VLCommonInfo::getMemoryInfo();
+    return info.valid ? info.availablePhysical : ~quint64(0);
+}
+
+QString PartText(const VLBatchNamingPart& part, const QString& inputPath, int index)
+{
+    switch (part.type) {
+    case Settings::OriginalName: return QFileInfo(inputPath).completeBaseName();
+    case Settings::Number:
+        return QStringLiteral("%1").arg(qint64(part.start) + index, std::max(1, part.digits), 10, QLatin1Char('0'));
+    case Settings::Date: return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case Settings::Time: return QTime::currentTime().toString(QStringLiteral("hh-mm-ss"));
+    case Settings::Custom: return part.custom;
+    default: return QString();
+    }
+}
+
+bool IsUnsafeNamePiece(const QString& text)
+{
+    return text.contains(QLatin1Char('/')) || text.contains(QLatin1Char('\\')) || text.contains(QLatin1String(".."))
+        || text.contains(QChar(0));
+}
+
+QString PeakMemory()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return QString::fromLatin1(line.mid(6).simplified());
+    return QStringLiteral("unknown");
+}
+
+} // namespace
+
+struct VLBatchJob::Work
+{
+    int error = 0;
+    Writer writer;
+    QByteArray bytes;
+};
+
+namespace {
+
+// Decodes, resizes and encodes one file; the result stays in memory until
+// its turn to be written comes.
+VLBatchJob::Work DoWork(const QString& path, const Settings& s, const std::atomic<bool>& abandon)
+{
+    VLBatchJob::Work work;
+    if (abandon.load())
+        return work;
+
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isReadable()) {
+        work.error = kErrorReading;
+        return work;
+    }
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    if (!reader.canRead()) {
+        work.error = kUnsupportedInput;
+        return work;
+    }
+    const QByteArray format = reader.format();
+    if (IsOriginal(s)) {
+        if (!QImageWriter::supportedImageFormats().contains(format)) {
+            work.error = kUnsupportedOutput;
+            return work;
+        }
+        work.writer = { format, info.suffix().isEmpty() ? QString::fromLatin1(format) : info.suffix() };
+    } else if (!WriterFor(s.format, &work.writer)) {
+        work.error = kUnsupportedOutput;
+        return work;
+    }
+
+    const QSize size = reader.size();
+    const QSize target = TargetSize(size, s);
+    if (size.width() > kMaxSide || size.height() > kMaxSide || target.width() > kMaxSide
+        || target.height() > kMaxSide) {
+        work.error = kTooLarge;
+        return work;
+    }
+    // The decoded image, its working copies and the result.
+    const quint64 needed = quint64(std::max(0, size.width())) * quint64(std::max(0, size.height())) * 4 * 2
+        + quint64(target.width()) * quint64(target.height()) * 4 * 3;
+    if (needed > AvailableMemory()) {
+        work.error = kTooLarge;
+        return work;
+    }
+    // A JPEG reduced a lot decodes at a power-of-two fraction of its size
+    // (exact in the decoder) that still covers the target, and is resampled
+    // from there.
+    if (format == "jpeg" && target.isValid() && !size.isEmpty()) {
+        int factor = 1;
+        while (factor < 8 && (size.width() / (factor * 2)) >= target.width()
+               && (size.height() / (factor * 2)) >= target.height()
+               && size.width() % (factor * 2) == 0 && size.height() % (factor * 2) == 0)
+            factor *= 2;
+        if (factor > 1)
+            reader.setScaledSize(QSize(size.width() / factor, size.height() / factor));
+    }
+    QImage image = reader.read();
+    if (image.isNull()) {
+        work.error = kErrorReading;
+        return work;
+    }
+    if (abandon.load())
+        return work;
+    if (target.isValid() && image.size() != target) {
+        const VLImage<KTRGBA32i, 128, 128> source = ConvertImage(image);
+        VLImage<KTRGBA32i, 128, 128> resized(target.width(), target.height(), true);
+        if (!VLResizeImage(source, resized, VLResizeLanczos)) {
+            work.error = kTooLarge;
+            return work;
+        }
+        const int dpmX = image.dotsPerMeterX();
+        const int dpmY = image.dotsPerMeterY();
+        image = ConvertImage(resized);
+        image.setDotsPerMeterX(dpmX);
+        image.setDotsPerMeterY(dpmY);
+    }
+    QBuffer buffer(&work.bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, work.writer.format);
+    if (work.writer.format == "jpeg")
+        writer.setQuality(90);
+    if (!writer.write(image)) {
+        work.error = kErrorWriting;
+        work.bytes.clear();
+    }
+    return work;
+}
+
+} // namespace
+
+VLBatchJob::VLBatchJob(const QString& id, Sender sender, const VLBatchTesting& testing)
+    : m_id(id)
+    , m_send(std::move(sender))
+    , m_testing(testing)
+{
+}
+
+VLBatchJob::~VLBatchJob()
+{
+    Cancel();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+bool VLBatchJob::Start(const QString& text, const int policies[KindCount])
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_started)
+        return false;
+    m_started = true;
+    for (int kind = 0; kind < KindCount; ++kind)
+        m_policies[kind] = policies[kind];
+    m_thread = std::thread([this, text] { Run(text); });
+    return true;
+}
+
+void VLBatchJob::Pause()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_paused = true;
+    }
+    Send(kPaused, QByteArray());
+}
+
+void VLBatchJob::Resume()
+{
+    // Confirmed before the next file starts, so the editor hears it first.
+    Send(kResumed, QByteArray());
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_paused = false;
+    }
+    m_wake.notify_all();
+}
+
+void VLBatchJob::Cancel()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_cancelled = true;
+    }
+    m_wake.notify_all();
+}
+
+void VLBatchJob::Answer(int message, int value, bool apply)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (message != m_waitingFor || m_answered)
+            return; // no such question is open: the answer is stale
+        m_answered = true;
+        m_answerValue = value;
+        m_answerApply = apply;
+    }
+    m_wake.notify_all();
+}
+
+bool VLBatchJob::IsCancelled()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_cancelled;
+}
+
+bool VLBatchJob::HoldWhilePaused()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_wake.wait(lock, [this] { return !m_paused || m_cancelled; });
+    return !m_cancelled;
+}
+
+void VLBatchJob::Send(int message, const QByteArray& fields)
+{
+    QByteArray payload;
+    VLBatchCodec::PutString(payload, m_id);
+    payload.append(fields);
+    m_send(VLBatchCodec::Frame(QString::number(message), payload));
+}
+
+void VLBatchJob::SendLog(const QString& text)
+{
+    QByteArray fields;
+    VLBatchCodec::PutString(fields, text);
+    Send(kLog, fields);
+}
+
+void VLBatchJob::SendError(const QString& input, const QString& output, Action action, int code)
+{
+    QByteArray fields;
+    VLBatchCodec::PutString(fields, input);
+    VLBatchCodec::PutString(fields, output);
+    VLBatchCodec::PutInt(fields, action == Action::Stop ? 1 : 0);
+    VLBatchCodec::PutInt(fields, code);
+    Send(kProcessError, fields);
+}
+
+VLBatchJob::Action VLBatchJob::Decide(Kind kind, int code, const QString& input, const QString& output)
+{
+    const bool naming = kind == Naming;
+    const int ask = naming ? 3 : 2;
+    int value = m_applied[kind] >= 0 ? m_applied[kind] : m_policies[kind];
+    if (value == ask) {
+        QByteArray none;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_waitingFor = kFirstQuestion + kind;
+            m_answered = false;
+        }
+        SendLog(QStringLiteral("%1: %2").arg(input, code == kNameExists ? output : QString::number(code)));
+        Send(kFirstQuestion + kind, none);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait(lock, [this] { return m_answered || m_cancelled; });
+        m_waitingFor = -1;
+        if (m_cancelled)
+            return Action::Cancelled;
+        value = m_answerValue;
+        // An answer kept for the run; a retry is asked again next time.
+        if (m_answerApply && value != ask)
+            m_applied[kind] = value;
+    }
+    if (naming) {
+        switch (value) {
+        case 0: return Action::Overwrite;
+        case 2: return Action::Stop;
+        case 3: return Action::Retry;
+        default: return Action::Skip;
+        }
+    }
+    switch (value) {
+    case 1: return Action::Stop;
+    // Retrying cannot give a format a writer it lacks.
+    case 2: return kind == WriteToFormat ? Action::Skip : Action::Retry;
+    default: return Action::Skip;
+    }
+}
+
+bool VLBatchJob::CheckSettings(QString* why) const
+{
+    const Settings& s = m_document.settings;
+    Writer writer;
+    if (!IsOriginal(s) && !WriterFor(s.format, &writer)) {
+        *why = QStringLiteral("The output format %1 cannot be written").arg(s.format);
+        return false;
+    }
+    if (s.outputPath.isEmpty() || !QDir::isAbsolutePath(s.outputPath)) {
+        *why = QStringLiteral("The output folder is not an absolute path");
+        return false;
+    }
+    if (s.restriction != Settings::OriginalSize && (s.unit != Settings::Pixels && s.resolution <= 0)) {
+        *why = QStringLiteral("A size in a physical unit needs a resolution");
+        return false;
+    }
+    if (s.restriction != Settings::OriginalSize && !(TargetPixels(s) >= 1)) {
+        *why = QStringLiteral("The image size is not a positive length");
+        return false;
+    }
+    QString composed = s.prefixSeparator + s.suffixSeparator;
+    for (const VLBatchNamingPart& part : s.parts) {
+        if (part.type == Settings::Custom)
+            composed += part.custom;
+        if (part.type != Settings::Empty && part.type != Settings::Custom)
+            composed += QLatin1Char('x');
+    }
+    for (const QString& piece : { s.prefixSeparator, s.suffixSeparator, s.parts[0].custom, s.parts[1].custom,
+                                  s.parts[2].custom }) {
+        if (IsUnsafeNamePiece(piece)) {
+            *why = QStringLiteral("A part of the output name holds a folder separator or \"..\"");
+            return false;
+        }
+    }
+    if (composed.isEmpty()) {
+        *why = QStringLiteral("The output name is empty");
+        return false;
+    }
+    return true;
+}
+
+void VLBatchJob::LogNotApplied()
+{
+    const Settings& s = m_document.settings;
+    QStringList skipped;
+    if (s.cropType != 0)
+        skipped << QStringLiteral("crop");
+    if (s.transformation)
+        skipped << QStringLiteral("transformation");
+    if (s.effects > 0)
+        skipped << QStringLiteral("style");
+    if (s.iccProfile)
+        skipped << QStringLiteral("ICC profile");
+    if (!skipped.isEmpty())
+        SendLog(QStringLiteral("Not applied by this batch program: %1").arg(skipped.join(QStringLiteral(", "))));
+}
+
+QString VLBatchJob::OutputPath(int index, const Work& work, QString* why) const
+{
+    const Settings& s = m_document.settings;
+    const VLBatchInputItem& item = m_document.items.at(index);
+    QString name = PartText(s.parts[0], item.path, index) + s.prefixSeparator + PartText(s.parts[1], item.path, index)
+        + s.suffixSeparator + PartText(s.parts[2], item.path, index);
+    if (name.isEmpty() || IsUnsafeNamePiece(name)) {
+        *why = QStringLiteral("No safe output name for %1").arg(item.path);
+        return QString();
+    }
+    QDir folder(s.outputPath);
+    if (s.folderStructure == 0) {
+        for (const QString& sub : item.folders) {
+            // Only plain names are mirrored: nothing lands outside the
+            // output folder.
+            if (sub.isEmpty() || sub == QLatin1String(".") || IsUnsafeNamePiece(sub))
+                continue;
+            folder.setPath(folder.filePath(sub));
+        }
+    }
+    const QString path = QDir::cleanPath(folder.filePath(name + QLatin1Char('.') + work.writer.extension));
+    if (!path.startsWith(QDir::cleanPath(s.outputPath) + QLatin1Char('/'))) {
+        *why = QStringLiteral("The output of %1 would leave the output folder").arg(item.path);
+        return QString();
+    }
+    return path;
+}
+
+VLBatchJob::Outcome VLBatchJob::Settle(int index, Work& work)
+{
+    const QString input = m_document.items.at(index).path;
+    std::atomic<bool> keep { false };
+    for (;;) {
+        if (IsCancelled())
+            return Outcome::Cancelled;
+        if (work.error != 0) {
+            const Kind kind = work.error == kTooLarge         ? Processing
+                : work.error == kUnsupportedOutput             ? WriteToFormat
+                : work.error == kErrorWriting                  ? Output
+                                                               : Input;
+            const Action action = Decide(kind, work.error, input, QString());
+            if (action == Action::Cancelled)
+                return Outcome::Cancelled;
+            if (action == Action::Retry) {
+                work = DoWork(input, m_document.settings, keep);
+                continue;
+            }
+            SendError(input, QString(), action, work.error);
+            return action == Action::Stop ? Outcome::Stop : Outcome::Next;
+        }
+
+        QString why;
+        const QString output = OutputPath(index, work, &why);
+        if (output.isEmpty()) {
+            SendLog(why);
+            SendError(input, QString(), Action::Skip, kBadSettings);
+            return Outcome::Next;
+        }
+        if (QFileInfo::exists(output)) {
+            const Action action = Decide(Naming, kNameExists, input, output);
+            if (action == Action::Cancelled)
+                return Outcome::Cancelled;
+            if (action == Action::Retry)
+                continue;
+            if (action != Action::Overwrite) {
+                SendError(input, output, action, kNameExists);
+                return action == Action::Stop ? Outcome::Stop : Outcome::Next;
+            }
+        }
+
+        // Written through a temporary file renamed when complete.
+        QSaveFile file(output);
+        const bool written = QDir().mkpath(QFileInfo(output).path()) && file.open(QIODevice::WriteOnly)
+            && file.write(work.bytes) == work.bytes.size();
+        if (IsCancelled()) {
+            file.cancelWriting();
+            return Outcome::Cancelled;
+        }
+        if (written && file.commit()) {
+            QByteArray fields;
+            VLBatchCodec::PutString(fields, input);
+            VLBatchCodec::PutString(fields, output);
+            Send(kFileProcessed, fields);
+            return Outcome::Next;
+        }
+        file.cancelWriting();
+        const Action action = Decide(Output, kErrorWriting, input, output);
+        if (action == Action::Cancelled)
+            return Outcome::Cancelled;
+        if (action == Action::Retry)
+            continue;
+        SendError(input, output, action, kErrorWriting);
+        return action == Action::Stop ? Outcome::Stop : Outcome::Next;
+    }
+}
+
+void VLBatchJob::Run(QString text)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QString why;
+    if (!m_document.Read(text, &why)) {
+        SendLog(why);
+        SendError(QString(), QString(), Action::Stop, kEmptyDocument);
+        Send(kFinished, QByteArray());
+        return;
+    }
+    const int count = m_document.items.size();
+    QByteArray range;
+    VLBatchCodec::PutInt(range, 0);
+    VLBatchCodec::PutInt(range, count);
+    if (m_testing.splitFrame) {
+        QByteArray payload;
+        VLBatchCodec::PutString(payload, m_id);
+        payload.append(range);
+        const QByteArray frame = VLBatchCodec::Frame(QString::number(kProgressRange), payload);
+        m_send(frame.left(frame.size() / 2));
+        QThread::msleep(50);
+        m_send(frame.mid(frame.size() / 2));
+    } else {
+        Send(kProgressRange, range);
+    }
+    if (m_testing.shortPayload)
+        Send(kProgress, QByteArray());
+    if (m_testing.unknownId) {
+        QByteArray payload;
+        VLBatchCodec::PutString(payload, QStringLiteral("{00000000-0000-0000-0000-0000000000ff}"));
+        VLBatchCodec::PutString(payload, QStringLiteral("/nowhere/in.jpg"));
+        VLBatchCodec::PutString(payload, QStringLiteral("/nowhere/out.jpg"));
+        m_send(VLBatchCodec::Frame(QString::number(kFileProcessed), payload));
+    }
+
+    if (!CheckSettings(&why)) {
+        SendLog(why);
+        SendError(QString(), QString(), Action::Stop, kBadSettings);
+        Send(kFinished, QByteArray());
+        return;
+    }
+    LogNotApplied();
+
+    // Files are worked on ahead in parallel; results are taken, settled and
+    // reported in input order.
+    QThreadPool pool;
+    pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+    const int window = pool.maxThreadCount() + 1;
+    std::atomic<bool> abandon { false };
+    std::vector<QFuture<Work>> futures;
+    futures.resize(size_t(count));
+    const Settings settings = m_document.settings;
+    const auto launch = [&](int i) {
+        if (i < count) {
+            const QString path = m_document.items.at(i).path;
+            futures[size_t(i)] =
+                QtConcurrent::run(&pool, [path, settings, &abandon] { return DoWork(path, settings, abandon); });
+        }
+    };
+    for (int i = 0; i < window; ++i)
+        launch(i);
+
+    Outcome outcome = Outcome::Next;
+    for (int i = 0; i < count && outcome == Outcome::Next; ++i) {
+        if (!HoldWhilePaused()) {
+            outcome = Outcome::Cancelled;
+            break;
+        }
+        QByteArray fields;
+        VLBatchCodec::PutString(fields, m_document.items.at(i).path);
+        Send(kFileInProgress, fields);
+        if (m_testing.delayMs > 0) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait_for(lock, std::chrono::milliseconds(m_testing.delayMs), [this] { return m_cancelled; });
+        }
+        Work work = futures[size_t(i)].result();
+        futures[size_t(i)] = QFuture<Work>();
+        launch(i + window);
+        outcome = Settle(i, work);
+        if (outcome == Outcome::Cancelled)
+            break;
+        QByteArray done;
+        VLBatchCodec::PutInt(done, i + 1);
+        Send(kProgress, done);
+        if (m_testing.crashAfter == i + 1)
+            std::raise(SIGKILL);
+        if (m_testing.exitAfter == i + 1)
+            std::_Exit(m_testing.exitCode);
+    }
+    abandon = true;
+    pool.waitForDone();
+
+    SendLog(QStringLiteral("Processing time: %1 ms; peak memory: %2").arg(clock.elapsed()).arg(PeakMemory()));
+    Send(outcome == Outcome::Cancelled ? kCancelled : kFinished, QByteArray());
+}

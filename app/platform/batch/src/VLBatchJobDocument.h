@@ -1,0 +1,62 @@
+#pragma once
+
+// The program's own reading of a "batch" text: the input files in tree order
+// (with the folders to mirror below the output folder) and the output
+// settings it applies. A streaming reader: no depth of nesting costs stack.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+struct VLBatchInputItem
+{
+    QString path;
+    // Folder names from the top-level folder of the entry down to the
+    // file's folder; empty for a loose file.
+    QStringList folders;
+};
+
+struct VLBatchNamingPart
+{
+    int type = 5; // Empty
+    QString custom;
+    int start = 0;
+    int digits = 1;
+};
+
+struct VLBatchJobSettings
+{
+    enum Restriction { OriginalSize = 0, Maximum = 1, Minimum = 2, Exactly = 3 };
+    enum Side { Horizontal = 0, Vertical = 1, LongerSide = 2, ShorterSide = 3, AnySide = 4 };
+    enum Unit { Pixels = 0, Centimeters = 1, Millimeters = 2, Inches = 3 };
+    enum NamingType { OriginalName = 0, Number = 1, Date = 2, Time = 3, Custom = 4, Empty = 5 };
+
+    int restriction = OriginalSize;
+    int side = LongerSide;
+    int unit = Pixels;
+    double size = 800.0;
+    int resolution = 300;
+    QString format = QStringLiteral("Original");
+    QString outputPath;
+    int folderStructure = 0; // 0: mirror the input folders, 1: one folder
+    VLBatchNamingPart parts[3];
+    QString prefixSeparator;
+    QString suffixSeparator;
+    bool transformation = false;
+    int cropType = 0;
+    int effects = 0;
+    bool iccProfile = false;
+
+    VLBatchJobSettings();
+};
+
+struct VLBatchJobDocument
+{
+    VLBatchJobSettings settings;
+    QVector<VLBatchInputItem> items;
+
+    // False, with a reason, for text that is not a well-formed "batch"
+    // document.
+    bool Read(const QString& text, QString* why);
+};
