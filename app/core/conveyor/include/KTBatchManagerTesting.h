@@ -16,4 +16,7 @@ public:
     // The process admitted at the pipe's other end in place of the started
     // program (a test's own server); 0 puts back the started program.
     static void SetExpectedPeer(qint64 pid);
+    // How the program of the last released manager ended: its exit code, -1
+    // for a crash, -2 when it had none or it did not end in time.
+    static int LastProgramExit();
 };

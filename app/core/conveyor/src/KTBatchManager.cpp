@@ -61,6 +61,7 @@ QByteArray AnswerPayload(const QString& id, int answer, bool apply)
 KTBatchManager* KTBatchManagerPrivate::instance = nullptr;
 int KTBatchManagerPrivate::connectionDeadline = kConnectionDeadline;
 qint64 KTBatchManagerPrivate::expectedPeer = 0;
+int KTBatchManagerPrivate::lastProgramExit = -2;
 
 // ---- private half -------------------------------------------------------------
 
@@ -254,9 +255,14 @@ KTBatchManager::~KTBatchManager()
                 d->serverProcess->close();
         }
     }
-    if (d->serverProcess && d->serverProcess->state() != QProcess::NotRunning
-        && !d->serverProcess->waitForFinished(kProgramEndWait))
-        VL_LOG(QStringLiteral("Finish server process error."));
+    KTBatchManagerPrivate::lastProgramExit = -2;
+    if (d->serverProcess) {
+        if (d->serverProcess->state() != QProcess::NotRunning && !d->serverProcess->waitForFinished(kProgramEndWait))
+            VL_LOG(QStringLiteral("Finish server process error."));
+        else if (d->serverProcess->state() == QProcess::NotRunning)
+            KTBatchManagerPrivate::lastProgramExit =
+                d->serverProcess->exitStatus() == QProcess::NormalExit ? d->serverProcess->exitCode() : -1;
+    }
 
     delete d;
     d = nullptr;
@@ -702,4 +708,9 @@ qint64 KTBatchManagerTesting::ProgramProcessId()
 void KTBatchManagerTesting::SetExpectedPeer(qint64 pid)
 {
     KTBatchManagerPrivate::expectedPeer = pid;
+}
+
+int KTBatchManagerTesting::LastProgramExit()
+{
+    return KTBatchManagerPrivate::lastProgramExit;
 }

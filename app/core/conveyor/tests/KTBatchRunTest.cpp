@@ -265,6 +265,7 @@ TEST_F(RunTest, BatchRunsAndWritesResizedFilesInMirroredFolders)
     // The program heard the session's opening and, at its end, its release.
     m_session.reset();
     M::ReleaseInstance();
+    EXPECT_EQ(KTBatchManagerTesting::LastProgramExit(), 0);
     QFile frames(m_work.path() + "/frames");
     ASSERT_TRUE(frames.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(frames.readAll()).split('\n', Qt::SkipEmptyParts);

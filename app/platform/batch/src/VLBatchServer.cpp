@@ -31,6 +31,11 @@ VLBatchServer::VLBatchServer(const QString& name, const VLBatchTesting& testing,
 VLBatchServer::~VLBatchServer()
 {
     EndSessions();
+    // The server's sockets go with it and report their end on the way: they
+    // must not reach this object's members, which are gone by then.
+    for (QLocalSocket* socket : m_buffers.keys())
+        socket->disconnect(this);
+    m_buffers.clear();
 }
 
 void VLBatchServer::EndSessions()

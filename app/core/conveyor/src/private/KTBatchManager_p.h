@@ -52,6 +52,7 @@ public:
     static KTBatchManager* instance;
     static int connectionDeadline;
     static qint64 expectedPeer;
+    static int lastProgramExit;
 };
 
 class KTBatchSessionPrivate
