@@ -18,6 +18,7 @@
 
 class QLocalSocket;
 class KTPipeSessionPrivate;
+class KTPipeSessionRelay;
 
 class KTPipeSession : public QThread
 {
@@ -55,5 +56,6 @@ protected:
     void run() override;
 
 private:
+    friend class KTPipeSessionRelay;
     KTPipeSessionPrivate* d;
 };

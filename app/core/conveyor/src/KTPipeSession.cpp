@@ -116,6 +116,28 @@ void KTPipeSessionPrivate::OnReadyRead()
         if (!in.commitTransaction())
             return; // the rest of the frame has not arrived yet
         emit IncomingMessage(name, payload);
+        Report(KTPipeEvent::Incoming, name, payload);
+    }
+}
+
+void KTPipeSessionPrivate::Report(KTPipeEvent::Kind kind, const QString& text, const QByteArray& bytes)
+{
+    QCoreApplication::postEvent(relay, new KTPipeEvent(kind, text, bytes));
+}
+
+void KTPipeSessionPrivate::customEvent(QEvent* event)
+{
+    const auto* request = static_cast<const KTPipeEvent*>(event);
+    switch (int(event->type())) {
+    case KTPipeEvent::Write: Write(request->text, request->bytes); break;
+    case KTPipeEvent::Reconnect: Reconnect(request->text); break;
+    case KTPipeEvent::RunTimer: OnRunTimer(); break;
+    case KTPipeEvent::Flush:
+        if (socket)
+            socket->flush();
+        flushed.release();
+        break;
+    default: QObject::customEvent(event);
     }
 }
 
@@ -133,6 +155,7 @@ void KTPipeSessionPrivate::OnConnected()
         RestartReadTimer();
     }
     emit SessionConnected();
+    Report(KTPipeEvent::Connected);
 }
 
 void KTPipeSessionPrivate::OnError(QLocalSocket::LocalSocketError error)
@@ -148,6 +171,7 @@ void KTPipeSessionPrivate::OnDisconnected()
 {
     Publish(QLocalSocket::UnconnectedState, false);
     emit SessionDown();
+    Report(KTPipeEvent::Down);
 }
 
 void KTPipeSessionPrivate::Write(QString message, QByteArray data)
@@ -169,6 +193,8 @@ void KTPipeSessionPrivate::Write(QString message, QByteArray data)
     out << message << data;
     socket->write(frame);
     emit MessageSent();
+    if (!serverSide)
+        Report(KTPipeEvent::Sent);
 }
 
 void KTPipeSessionPrivate::Reconnect(QString serverName)
@@ -203,14 +229,8 @@ KTPipeSession::KTPipeSession(const QString& serverName, QObject* parent, qint64 
     : QThread(parent)
     , d(new KTPipeSessionPrivate(this, new QLocalSocket, false, peerProcessId))
 {
-    connect(d, &KTPipeSessionPrivate::SessionDown, this, &KTPipeSession::SessionDown, Qt::QueuedConnection);
-    connect(d, &KTPipeSessionPrivate::SessionConnected, this, &KTPipeSession::SessionConnected, Qt::QueuedConnection);
-    connect(d, &KTPipeSessionPrivate::IncomingMessage, this, &KTPipeSession::IncomingMessage, Qt::QueuedConnection);
-    connect(this, &KTPipeSession::WriteMessage, d, &KTPipeSessionPrivate::Write, Qt::QueuedConnection);
-    connect(this, &KTPipeSession::ReconnectToServer, d, &KTPipeSessionPrivate::Reconnect, Qt::QueuedConnection);
-    connect(this, &KTPipeSession::RunUpdateReadTimer, d, &KTPipeSessionPrivate::OnRunTimer, Qt::QueuedConnection);
-    connect(d, &KTPipeSessionPrivate::MessageSent, this, &KTPipeSession::MessageSent, Qt::QueuedConnection);
-
+    d->relay = new KTPipeSessionRelay(this);
+    d->relay->setParent(this);
     d->moveToThread(this);
     {
         QMutexLocker locker(&d->lock);
@@ -219,20 +239,13 @@ KTPipeSession::KTPipeSession(const QString& serverName, QObject* parent, qint64 
     start(QThread::InheritPriority);
     d->running.acquire();
     // The attempt runs in the session thread, where the socket lives.
-    emit ReconnectToServer(serverName);
+    Reconnect(serverName);
 }
 
 KTPipeSession::KTPipeSession(QLocalSocket* socket, QObject* parent)
     : QThread(parent)
     , d(new KTPipeSessionPrivate(this, socket, true, -1))
 {
-    connect(d, &KTPipeSessionPrivate::SessionDown, this, &KTPipeSession::SessionDown, Qt::QueuedConnection);
-    connect(d, &KTPipeSessionPrivate::SessionConnected, this, &KTPipeSession::SessionConnected, Qt::QueuedConnection);
-    connect(d, &KTPipeSessionPrivate::IncomingMessage, this, &KTPipeSession::IncomingMessage, Qt::QueuedConnection);
-    connect(this, &KTPipeSession::WriteMessage, d, &KTPipeSessionPrivate::Write, Qt::QueuedConnection);
-    connect(this, &KTPipeSession::ReconnectToServer, d, &KTPipeSessionPrivate::Reconnect, Qt::QueuedConnection);
-    connect(this, &KTPipeSession::RunUpdateReadTimer, d, &KTPipeSessionPrivate::OnRunTimer, Qt::QueuedConnection);
-
     if (socket && socket->state() == QLocalSocket::ConnectedState) {
         if (d->PeerAdmitted()) {
             d->publishedState = QLocalSocket::ConnectedState;
@@ -241,6 +254,8 @@ KTPipeSession::KTPipeSession(QLocalSocket* socket, QObject* parent)
             socket->abort();
         }
     }
+    d->relay = new KTPipeSessionRelay(this);
+    d->relay->setParent(this);
     d->moveToThread(this);
     start(QThread::InheritPriority);
     d->running.acquire();
@@ -251,12 +266,13 @@ KTPipeSession::~KTPipeSession()
     // Frames handed over before now go out (the quit message of a closing
     // editor among them); later requests are dropped with the thread.
     if (isRunning() && QThread::currentThread() != this) {
-        KTPipeSessionPrivate* session = d;
-        QMetaObject::invokeMethod(
-            d, [session] { if (session->socket) session->socket->flush(); }, Qt::BlockingQueuedConnection);
+        QCoreApplication::postEvent(d, new KTPipeEvent(KTPipeEvent::Flush));
+        d->flushed.acquire();
     }
     quit();
+    d->quitSent.release();
     wait();
+    d->finished.acquire(); // what the thread did is seen from here on
     QCoreApplication::removePostedEvents(d);
     if (d->thread() == QThread::currentThread())
         delete d;
@@ -284,16 +300,31 @@ bool KTPipeSession::WaitForConnected(int msecs)
 void KTPipeSession::Send(const QString& name, const QByteArray& payload)
 {
     emit WriteMessage(name, payload);
+    QCoreApplication::postEvent(d, new KTPipeEvent(KTPipeEvent::Write, name, payload));
 }
 
 void KTPipeSession::Reconnect(const QString& serverName)
 {
     emit ReconnectToServer(serverName);
+    QCoreApplication::postEvent(d, new KTPipeEvent(KTPipeEvent::Reconnect, serverName));
 }
 
 void KTPipeSession::RunReadCycle()
 {
     emit RunUpdateReadTimer();
+    QCoreApplication::postEvent(d, new KTPipeEvent(KTPipeEvent::RunTimer));
+}
+
+void KTPipeSessionRelay::customEvent(QEvent* event)
+{
+    const auto* report = static_cast<const KTPipeEvent*>(event);
+    switch (int(event->type())) {
+    case KTPipeEvent::Down: emit m_owner->SessionDown(); break;
+    case KTPipeEvent::Connected: emit m_owner->SessionConnected(); break;
+    case KTPipeEvent::Incoming: emit m_owner->IncomingMessage(report->text, report->bytes); break;
+    case KTPipeEvent::Sent: emit m_owner->MessageSent(); break;
+    default: QObject::customEvent(event);
+    }
 }
 
 void KTPipeSession::run()
@@ -307,6 +338,8 @@ void KTPipeSession::run()
     if (connected)
         d->RestartReadTimer();
     exec();
+    d->quitSent.acquire(); // the loop ended on the owner's request
     d->StopReadTimer();
     d->moveToThread(thread());
+    d->finished.release();
 }

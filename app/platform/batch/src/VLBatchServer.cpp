@@ -13,6 +13,15 @@
 
 namespace {
 
+// Bytes a job hands to the connection, from its own thread.
+class VLFrameEvent : public QEvent
+{
+public:
+    static constexpr QEvent::Type kType = QEvent::Type(QEvent::User + 201);
+    explicit VLFrameEvent(const QByteArray& bytes) : QEvent(kType), bytes(bytes) {}
+    const QByteArray bytes;
+};
+
 enum Message {
     kOpen = 0, kRelease = 1, kPause = 2, kResume = 3, kCancel = 4, kProcess = 5,
     kFirstAnswer = 16, kLastAnswer = 20, kQuit = 21,
@@ -122,6 +131,14 @@ void VLBatchServer::OnDisconnected()
         socket->deleteLater();
 }
 
+void VLBatchServer::customEvent(QEvent* event)
+{
+    if (event->type() == VLFrameEvent::kType)
+        Write(static_cast<const VLFrameEvent*>(event)->bytes);
+    else
+        QObject::customEvent(event);
+}
+
 void VLBatchServer::Write(const QByteArray& bytes)
 {
     if (!m_current || m_current->state() != QLocalSocket::ConnectedState) {
@@ -164,11 +181,8 @@ void VLBatchServer::Handle(const QString& name, const QByteArray& payload)
     }
     if (message == kOpen) {
         if (m_sessions.count(id) == 0) {
-            QPointer<VLBatchServer> self(this);
-            auto sender = [self](const QByteArray& bytes) {
-                QMetaObject::invokeMethod(
-                    self.data(), [self, bytes] { if (self) self->Write(bytes); }, Qt::QueuedConnection);
-            };
+            // Jobs end before the server does (EndSessions joins them).
+            auto sender = [this](const QByteArray& bytes) { QCoreApplication::postEvent(this, new VLFrameEvent(bytes)); };
             m_sessions[id] = std::make_unique<VLBatchJob>(id, sender, m_testing);
         }
         return;

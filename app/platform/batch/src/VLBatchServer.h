@@ -29,6 +29,10 @@ public:
     // Ends every session (abandoning partial output) before the program ends.
     void EndSessions();
 
+protected:
+    // Frames from the jobs' threads arrive as posted events.
+    void customEvent(QEvent* event) override;
+
 private slots:
     void OnNewConnection();
     void OnReadyRead();
