@@ -306,7 +306,7 @@ TEST_F(RunTest, QuestionsAreAskedAndAnswersFollowed)
     EXPECT_EQ(kept.readAll(), QByteArray("old"));
 
     // An unreadable input asks; stop ends the run there.
-    WriteBytes(m_in + "/bad.jpg", QByteArray("\xFF\xD8\xFF\xE0 not really a picture", 28));
+    WriteBytes(m_in + "/bad.jpg", QByteArray::fromHex("ffd8ffe0") + " not really a picture");
     m_session.reset();
     Open();
     KTBatchDocument broken;
