@@ -1,6 +1,7 @@
 #include "KTApplication.h"
 
 #include "KTApplication_p.h"
+#include "KTBatchManager.h"
 #include "VLBatchProgram_p.h"
 #include "KTDocumentFactory.h"
 #include "KTFileIOManager.h"
@@ -122,6 +123,7 @@ KTApplication::~KTApplication()
 
     VLCMSManager::ReleaseInstance();
     KTStyleManager::ReleaseInstance();
+    KTBatchManager::ReleaseInstance();
     KTFileIOManager::Stop();
     VLBrushToolManager::ReleaseInstance();
     KTDocumentFactory::ReleaseInstance();
@@ -183,7 +185,7 @@ bool KTApplication::StartInitialization()
             [folders] { VLDiagnostics::Information(InstallStructureText(folders, true)); }));
     }
 
-    VL_LOG(QStringLiteral("The batch manager is not created: the batch runtime is not part of this build."));
+    KTBatchManager::InitInstance(GetUserDataFolder());
     VLBrushToolManager::InitInstance();
     VLAdjustmentManager::InitInstance();
     KTDocumentFactory::InitInstance();

@@ -4,6 +4,7 @@
 #include "VLShellTestPrinting.h"
 #include "KTApplication.h"
 #include "KTApplication_p.h"
+#include "KTBatchManager.h"
 #include "KTKernelTesting.h"
 #include "KTShellTesting.h"
 #include "KestCommand.h"
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -135,6 +138,10 @@ TEST(KTApplication, AnExceptionFromAnEventHandlerIsShownOnceAndClosesTheWindows)
         {"other", [] { throw 42; }, "Unexpected unknown error."},
     };
     for (const Case& c : cases) {
+        // A batch program of this user, as the test's own server.
+        QLocalServer batchProgram;
+        QLocalServer::removeServer(KTBatchManager::PipeName());
+        ASSERT_TRUE(batchProgram.listen(KTBatchManager::PipeName()));
         KTKernelTesting::SetEnabled(true);
         KTKernelTesting::Reset();
         KTKernelTesting::AnswerMessageBox(0x00200000);
@@ -153,6 +160,10 @@ TEST(KTApplication, AnExceptionFromAnEventHandlerIsShownOnceAndClosesTheWindows)
         EXPECT_EQ(calls[0].buttons, QList<int>{0x00200000}) << c.name;
         EXPECT_EQ(calls[0].defaultButton, 0x00200000) << c.name;
         EXPECT_FALSE(window.isVisible()) << c.name;
+        // The batch program was asked to quit.
+        ASSERT_TRUE(batchProgram.waitForNewConnection(5000)) << c.name;
+        QLocalSocket* request = batchProgram.nextPendingConnection();
+        EXPECT_TRUE(request->bytesAvailable() > 0 || request->waitForReadyRead(5000)) << c.name;
         KTKernelTesting::Reset();
         KTKernelTesting::SetEnabled(false);
     }
