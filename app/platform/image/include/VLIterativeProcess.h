@@ -1,0 +1,63 @@
+#pragma once
+
+// Work applied row by row over a rectangle of an RGBA image, for long
+// conversions that show progress and can be cancelled (a picture turned into
+// a mask, for instance).
+//
+// VLIterativeProcess hands the rectangle's rows out through one shared
+// atomic counter to tasks on the global thread pool: one task per hardware
+// thread less one, and at least one. Before taking a row a task looks at the
+// cancel flag and stops when it is set; after finishing a row it calls the
+// progress callback (from that task's thread). Every pixel of the rectangle
+// is processed exactly once unless the work is cancelled. Tiled and flat
+// images are both handled.
+//
+// The calling thread waits for the tasks through their futures, and a
+// future that no pool thread has taken yet is run by the waiting thread
+// itself: called from a pool thread of a busy pool, the work still finishes.
+
+#include "KTRGBA32i.h"
+#include "VLImage.h"
+
+#include <QRect>
+
+#include <atomic>
+#include <functional>
+
+// The conversion object: the target image, the rectangle and the work done
+// on one run of pixels of a row. ProcessRun is called on several threads at
+// once for different rows and must not change the object's own state.
+class VLRegionProcessor
+{
+public:
+    VLRegionProcessor(VLImageRGBA32& target, const QRect& rect, bool vectorisable);
+    virtual ~VLRegionProcessor();
+
+    VLImageRGBA32& GetTarget() const { return m_target; }
+    // The rectangle clipped to the image.
+    QRect GetRect() const;
+    // Whether the object offers a vector form of its work to the process-wide
+    // vector routine.
+    bool IsVectorisable() const { return m_vectorisable; }
+
+    virtual void ProcessRun(KTRGBA32i* pixels, int count) const = 0;
+
+private:
+    VLImageRGBA32& m_target;
+    QRect m_rect;
+    bool m_vectorisable;
+};
+
+// The process-wide vector routine that the optional vector library exports
+// ("IterativeVectorProcess"); null until someone binds it. It is handed the
+// vectorisable objects' runs.
+using VLIterativeVectorRoutine = void (*)(const VLRegionProcessor* processor, KTRGBA32i* pixels, int count);
+VLIterativeVectorRoutine VLGetIterativeVectorProcess();
+void VLSetIterativeVectorProcess(VLIterativeVectorRoutine routine);
+
+// Runs the processor over every row of its rectangle as described above.
+// False when the cancel flag stopped it before every row was done. The first
+// exception thrown by ProcessRun is thrown on to the caller after every task
+// has ended.
+bool VLIterativeProcess(const VLRegionProcessor& processor, const std::atomic<int>* cancel,
+                        const std::function<void()>& rowDone);
