@@ -110,21 +110,27 @@ void BM_HistogramCount(benchmark::State& state)
     SetPixelCounters(state);
 }
 
+// calcHist of the three colour planes of the composite and of a grey plane.
+void CalcHists(const cv::Mat& bgra, const cv::Mat& grey, cv::Mat (&hist)[4])
+{
+    const int size = 256;
+    const float range[] = {0, 256};
+    const float* ranges[] = {range};
+    for (int c = 0; c < 3; ++c)
+        cv::calcHist(&bgra, 1, &c, cv::Mat(), hist[c], 1, &size, ranges);
+    const int zero = 0;
+    cv::calcHist(&grey, 1, &zero, cv::Mat(), hist[3], 1, &size, ranges);
+}
+
 void BM_OpenCVCalcHistPlanes(benchmark::State& state)
 {
     cv::setNumThreads(1);
     const cv::Mat& bgra = CompositeMat();
     cv::Mat grey;
     cv::cvtColor(bgra, grey, cv::COLOR_BGRA2GRAY);
-    const int size = 256;
-    const float range[] = {0, 256};
-    const float* ranges[] = {range};
     for (auto _ : state) {
         cv::Mat hist[4];
-        for (int c = 0; c < 3; ++c)
-            cv::calcHist(&bgra, 1, &c, cv::Mat(), hist[c], 1, &size, ranges);
-        const int zero = 0;
-        cv::calcHist(&grey, 1, &zero, cv::Mat(), hist[3], 1, &size, ranges);
+        CalcHists(bgra, grey, hist);
         benchmark::DoNotOptimize(hist[3].data);
     }
     SetPixelCounters(state);
@@ -134,17 +140,11 @@ void BM_OpenCVCalcHistWithLuminance(benchmark::State& state)
 {
     cv::setNumThreads(1);
     const cv::Mat& bgra = CompositeMat();
-    const int size = 256;
-    const float range[] = {0, 256};
-    const float* ranges[] = {range};
     for (auto _ : state) {
-        cv::Mat hist[4];
-        for (int c = 0; c < 3; ++c)
-            cv::calcHist(&bgra, 1, &c, cv::Mat(), hist[c], 1, &size, ranges);
         cv::Mat grey;
         cv::cvtColor(bgra, grey, cv::COLOR_BGRA2GRAY);
-        const int zero = 0;
-        cv::calcHist(&grey, 1, &zero, cv::Mat(), hist[3], 1, &size, ranges);
+        cv::Mat hist[4];
+        CalcHists(bgra, grey, hist);
         benchmark::DoNotOptimize(hist[3].data);
     }
     SetPixelCounters(state);

@@ -112,6 +112,8 @@ private:
     void MouseReleaseMainNode(QGraphicsSceneMouseEvent* event);
     void MouseReleaseInNode(QGraphicsSceneMouseEvent* event);
     void MouseReleaseOutNode(QGraphicsSceneMouseEvent* event);
+    void DragHandle(ControlNode* dragged, ControlNode* other, QGraphicsSceneMouseEvent* event);
+    void ReleaseHandle(ControlNode* dragged, ControlNode* other, QGraphicsSceneMouseEvent* event);
     void MoveHandle(ControlNode* dragged, ControlNode* other, QGraphicsSceneMouseEvent* event);
 
     ControlNode* m_main = nullptr;

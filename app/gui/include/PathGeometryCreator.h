@@ -94,6 +94,9 @@ private:
     void ReleaseMap();
     void InstallFilters();
     bool InRange(int index) const;
+    // The point at the index; null, after logging, outside the list.
+    CreatorPoint* PointAt(int index);
+    const CreatorPoint* PointAt(int index) const;
 
     QList<KTPathElement> m_path;
     QList<CreatorPoint> m_points;

@@ -433,18 +433,19 @@ void PathElement::MouseMoveMainNode(QGraphicsSceneMouseEvent* event)
 
 void PathElement::MouseMoveInNode(QGraphicsSceneMouseEvent* event)
 {
-    if (!m_in->defualtMoveEventProcess() || !(event->buttons() & Qt::LeftButton))
-        return;
-    MoveHandle(m_in, m_out, event);
-    update();
-    emit GuidlinesChanged();
+    DragHandle(m_in, m_out, event);
 }
 
 void PathElement::MouseMoveOutNode(QGraphicsSceneMouseEvent* event)
 {
-    if (!m_out->defualtMoveEventProcess() || !(event->buttons() & Qt::LeftButton))
+    DragHandle(m_out, m_in, event);
+}
+
+void PathElement::DragHandle(ControlNode* dragged, ControlNode* other, QGraphicsSceneMouseEvent* event)
+{
+    if (!dragged->defualtMoveEventProcess() || !(event->buttons() & Qt::LeftButton))
         return;
-    MoveHandle(m_out, m_in, event);
+    MoveHandle(dragged, other, event);
     update();
     emit GuidlinesChanged();
 }
@@ -490,21 +491,20 @@ void PathElement::MouseReleaseMainNode(QGraphicsSceneMouseEvent* event)
 
 void PathElement::MouseReleaseInNode(QGraphicsSceneMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton) {
-        MoveHandle(m_in, m_out, event);
-        if (event->modifiers() & Qt::AltModifier)
-            m_broken = true;
-        update();
-        emit GuidlinesChanged();
-    }
-    emit Released();
-    m_pressed = false;
+    ReleaseHandle(m_in, m_out, event);
 }
 
 void PathElement::MouseReleaseOutNode(QGraphicsSceneMouseEvent* event)
 {
+    ReleaseHandle(m_out, m_in, event);
+}
+
+// A left release places the handle once more (whether the node may be
+// dragged or not) and, with Alt, breaks the node.
+void PathElement::ReleaseHandle(ControlNode* dragged, ControlNode* other, QGraphicsSceneMouseEvent* event)
+{
     if (event->button() == Qt::LeftButton) {
-        MoveHandle(m_out, m_in, event);
+        MoveHandle(dragged, other, event);
         if (event->modifiers() & Qt::AltModifier)
             m_broken = true;
         update();

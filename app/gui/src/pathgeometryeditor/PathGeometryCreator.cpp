@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -79,15 +80,13 @@ void PathGeometryCreator::MoveLastPointBy45(const QPointF& point)
 
 void PathGeometryCreator::MovePoint(int index, const QPointF& point)
 {
-    if (!InRange(index)) {
-        VL_LOG(QStringLiteral("Index out of range."));
+    CreatorPoint* p = PointAt(index);
+    if (!p)
         return;
-    }
-    CreatorPoint& p = m_points[index];
-    const QPointF delta = mapFromScene(point) - p.position;
-    p.position += delta;
-    p.in += delta;
-    p.out += delta;
+    const QPointF delta = mapFromScene(point) - p->position;
+    p->position += delta;
+    p->in += delta;
+    p->out += delta;
     UpdatePath();
 }
 
@@ -117,91 +116,71 @@ void PathGeometryCreator::RemovePoint(int index)
 
 // ---- handles -------------------------------------------------------------------
 
+PathGeometryCreator::CreatorPoint* PathGeometryCreator::PointAt(int index)
+{
+    if (InRange(index))
+        return &m_points[index];
+    VL_LOG(QStringLiteral("Index out of range."));
+    return nullptr;
+}
+
+const PathGeometryCreator::CreatorPoint* PathGeometryCreator::PointAt(int index) const
+{
+    return const_cast<PathGeometryCreator*>(this)->PointAt(index);
+}
+
 QPointF PathGeometryCreator::RemoveInGuide(int index)
 {
-    if (!InRange(index)) {
-        VL_LOG(QStringLiteral("Index out of range."));
-        return QPointF();
-    }
-    const QPointF old = m_points[index].in;
-    m_points[index].in = m_points[index].position;
-    return old;
+    CreatorPoint* p = PointAt(index);
+    return p ? std::exchange(p->in, p->position) : QPointF();
 }
 
 QPointF PathGeometryCreator::RemoveOutGuide(int index)
 {
-    if (!InRange(index)) {
-        VL_LOG(QStringLiteral("Index out of range."));
-        return QPointF();
-    }
-    const QPointF old = m_points[index].out;
-    m_points[index].out = m_points[index].position;
-    return old;
+    CreatorPoint* p = PointAt(index);
+    return p ? std::exchange(p->out, p->position) : QPointF();
 }
 
 void PathGeometryCreator::RestoreInGuide(int index)
 {
-    if (!InRange(index)) {
-        VL_LOG(QStringLiteral("Index out of range."));
-        return;
-    }
-    CreatorPoint& p = m_points[index];
-    p.in = 2 * p.position - p.out;
+    if (CreatorPoint* p = PointAt(index))
+        p->in = 2 * p->position - p->out;
 }
 
 void PathGeometryCreator::RestoreInGuide(int index, const QPointF& in)
 {
-    if (!InRange(index)) {
-        VL_LOG(QStringLiteral("Index out of range."));
-        return;
-    }
-    m_points[index].in = in;
+    if (CreatorPoint* p = PointAt(index))
+        p->in = in;
 }
 
 void PathGeometryCreator::RestoreOutGuide(int index)
 {
-    if (!InRange(index)) {
-        VL_LOG(QStringLiteral("Index out of range."));
-        return;
-    }
-    CreatorPoint& p = m_points[index];
-    p.out = 2 * p.position - p.in;
+    if (CreatorPoint* p = PointAt(index))
+        p->out = 2 * p->position - p->in;
 }
 
 void PathGeometryCreator::RestoreOutGuide(int index, const QPointF& out)
 {
-    if (!InRange(index)) {
-        VL_LOG(QStringLiteral("Index out of range."));
-        return;
-    }
-    m_points[index].out = out;
+    if (CreatorPoint* p = PointAt(index))
+        p->out = out;
 }
 
 QPointF PathGeometryCreator::GetPointAt(int index) const
 {
-    if (!InRange(index)) {
-        VL_LOG(QStringLiteral("Index out of range."));
-        return QPointF();
-    }
-    return mapToScene(m_points[index].position);
+    const CreatorPoint* p = PointAt(index);
+    return p ? mapToScene(p->position) : QPointF();
 }
 
 QPointF PathGeometryCreator::GetInGuidPoint(int index) const
 {
-    if (!InRange(index)) {
-        VL_LOG(QStringLiteral("Index out of range."));
-        return QPointF();
-    }
-    return mapToScene(m_points[index].in);
+    const CreatorPoint* p = PointAt(index);
+    return p ? mapToScene(p->in) : QPointF();
 }
 
 QPointF PathGeometryCreator::GetOutGuidPoint(int index) const
 {
-    if (!InRange(index)) {
-        VL_LOG(QStringLiteral("Index out of range."));
-        return QPointF();
-    }
-    return mapToScene(m_points[index].out);
+    const CreatorPoint* p = PointAt(index);
+    return p ? mapToScene(p->out) : QPointF();
 }
 
 int PathGeometryCreator::GetPointCount() const
