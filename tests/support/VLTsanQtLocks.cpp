@@ -9,7 +9,8 @@
 // and takes back, for events our code posts to a worker in another thread
 // (what the poster wrote before posting is seen by the receiver), and for
 // tasks handed to the pool through futures (what the submitter wrote before
-// the task started is seen by the task).
+// the task started is seen by the task, and what the task wrote is seen by
+// whoever waited for it or found it finished).
 
 #if defined(__SANITIZE_THREAD__)
 
@@ -239,6 +240,34 @@ void QFutureInterfaceBase::reportStarted()
     static const Start real = Real<Start>("_ZN20QFutureInterfaceBase13reportStartedEv");
     __tsan_release(this);
     real(this);
+}
+
+// A task that finishes hands what it wrote to whoever waits for its future
+// or sees it finished (the future's copies share one mutex).
+void QFutureInterfaceBase::reportFinished()
+{
+    using Finish = void (*)(QFutureInterfaceBase*);
+    static const Finish real = Real<Finish>("_ZN20QFutureInterfaceBase14reportFinishedEv");
+    __tsan_release(mutex());
+    real(this);
+}
+
+void QFutureInterfaceBase::waitForFinished()
+{
+    using Wait = void (*)(QFutureInterfaceBase*);
+    static const Wait real = Real<Wait>("_ZN20QFutureInterfaceBase15waitForFinishedEv");
+    real(this);
+    __tsan_acquire(mutex());
+}
+
+bool QFutureInterfaceBase::isFinished() const
+{
+    using Query = bool (*)(const QFutureInterfaceBase*);
+    static const Query real = Real<Query>("_ZNK20QFutureInterfaceBase10isFinishedEv");
+    const bool finished = real(this);
+    if (finished)
+        __tsan_acquire(mutex());
+    return finished;
 }
 
 bool QFutureInterfaceBase::isCanceled() const

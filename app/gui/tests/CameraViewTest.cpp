@@ -216,3 +216,35 @@ TEST_F(CameraViewTest, AnotherLayerOfTheShownDocumentKeepsTheLayerAndZoomTextOnl
     EXPECT_EQ(tasks.Count(), before);
     EXPECT_EQ(view->GetResultImage().pixel(8, 8), 0xFF00FF00u);
 }
+
+TEST_F(CameraViewTest, ASmallLayerSitsAtTheTopLeftAndImageModeCentresTheLookPixel)
+{
+    KTDocumentInterface* document = DocumentOf(Filled(10, 10, 0xFFFF0000u));
+    auto view = ShownView(QSize(40, 40));
+    view->SetLookPoint(QPoint(5, 5));
+    view->SetDocument(document, 0);
+    SettleRenders();
+    QImage picture = view->GetResultImage();
+    ASSERT_EQ(picture.size(), QSize(40, 40));
+    EXPECT_EQ(picture.pixel(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(picture.pixel(9, 9), 0xFFFF0000u);
+    EXPECT_EQ(qAlpha(picture.pixel(10, 10)), 0) << "transparent beyond the layer";
+    EXPECT_EQ(qAlpha(picture.pixel(39, 0)), 0);
+
+    // Without a document: the source image, the look pixel in the middle.
+    view->SetDocument(nullptr, 0);
+    QImage source(100, 100, QImage::Format_ARGB32);
+    source.fill(0xFFFFFFFFu);
+    source.setPixel(50, 50, 0xFF0000FFu);
+    view->SetScaleFactor(4.0);
+    view->SetLookPoint(QPoint(50, 50));
+    view->SetImage(source);
+    SettleRenders();
+    picture = view->GetResultImage();
+    ASSERT_EQ(picture.size(), QSize(40, 40));
+    for (int y = 20; y < 24; ++y)
+        for (int x = 20; x < 24; ++x)
+            EXPECT_EQ(picture.pixel(x, y), 0xFF0000FFu) << x << "," << y;
+    EXPECT_EQ(picture.pixel(19, 20), 0xFFFFFFFFu);
+    EXPECT_EQ(picture.pixel(24, 20), 0xFFFFFFFFu);
+}
