@@ -180,6 +180,8 @@ TEST_F(CameraViewTest, ClosingTheShownDocumentWaitsForTheTaskAndLeavesNoDocument
     VLCMSManager::InitInstance(profiles.path());
     KTDocumentInterface* document = DocumentOf(Filled(32, 32, 0xFF336699u));
     auto view = ShownView(QSize(32, 32));
+    // The picture asked for by the first show ends before a task is held.
+    SettleRenders();
     RenderTaskGate tasks(view.get());
 
     // Lets the held task go as the close begins (connected before the view,
