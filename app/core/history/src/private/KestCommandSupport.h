@@ -27,7 +27,8 @@ public:
     enum Recompose
     {
         RecomposeAll,
-        RecomposeNothing
+        RecomposeNothing,
+        RecomposeRect
     };
 
     explicit KestBlendingSuspension(KTDocumentInterface* document, Recompose recompose = RecomposeAll)
@@ -41,6 +42,17 @@ public:
         m_document->SuspendBlending(false, false);
         if (m_recompose == RecomposeAll)
             m_document->BlendAll();
+        else if (m_recompose == RecomposeRect)
+            m_document->BlendRect(m_rect);
+    }
+
+    // Once the change is complete: only this canvas rectangle needs to be
+    // composed anew on the way out. A way out before it still recomposes
+    // what the guard was told at construction.
+    void RecomposeOnly(const QRect& rect)
+    {
+        m_recompose = RecomposeRect;
+        m_rect = rect;
     }
 
     KestBlendingSuspension(const KestBlendingSuspension&) = delete;
@@ -49,6 +61,7 @@ public:
 private:
     KTDocumentInterface* m_document;
     Recompose m_recompose;
+    QRect m_rect;
 };
 
 // The wait cursor as the application's override cursor for a long redo or

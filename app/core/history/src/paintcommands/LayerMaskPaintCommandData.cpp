@@ -1,0 +1,8 @@
+#include "LayerMaskPaintCommandData.h"
+
+#include "KestCommandDataType.h"
+
+unsigned int LayerMaskPaintCommandData::GetDataType() const
+{
+    return KestDataType_LayerMaskPaintCommandData;
+}
