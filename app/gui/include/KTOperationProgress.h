@@ -34,6 +34,9 @@ signals:
 
 protected:
     void timerEvent(QTimerEvent* event) override;
+    // A progress dialog answers by itself when its job ends: it runs for
+    // real also while the kernel's testing scripts answer questions.
+    bool TakeScriptedAnswer(int* answer) override;
     // The delay before the dialog shows itself; the application's progress
     // timeout.
     virtual int ProgressTimeout() const;

@@ -36,6 +36,11 @@ KTOperationProgress::~KTOperationProgress()
     delete m_overrideTimer;
 }
 
+bool KTOperationProgress::TakeScriptedAnswer(int*)
+{
+    return false;
+}
+
 int KTOperationProgress::ProgressTimeout() const
 {
     return VLApplication::GetProgressTimeout();
