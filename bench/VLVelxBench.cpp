@@ -45,13 +45,11 @@ quint32 Noise(quint32 x, quint32 y, quint32 salt)
 VLImageRGBA32 Photo(int salt)
 {
     VLImageRGBA32 image(Width, Height, true);
-    QtConcurrent::blockingMap(QVector<int>([] {
-                                  QVector<int> rows(Height);
-                                  for (int y = 0; y < Height; ++y)
-                                      rows[y] = y;
-                                  return rows;
-                              }()),
-                              [&image, salt](int y) {
+    QVector<int> rows(Height);
+    for (int y = 0; y < Height; ++y)
+        rows[y] = y;
+    QtConcurrent::blockingMap(rows,
+                              [&image, salt](const int& y) {
                                   std::vector<KTRGBA32i> row(Width);
                                   for (int x = 0; x < Width; ++x) {
                                       const double fx = x / 700.0 + salt, fy = y / 500.0 - salt;

@@ -76,7 +76,7 @@ struct VLInternalWriteProcessor::PngQueue
     void Add(const QString& key, const VLImage<KTRGBA32i, 128, 128>& image)
     {
         keys.insert(key, int(planes.size()));
-        planes.push_back({image, QFuture<EncodedPng>()});
+        planes.push_back({image, QFuture<EncodedPng>(), false});
     }
 
     void Start()
@@ -93,14 +93,14 @@ struct VLInternalWriteProcessor::PngQueue
         const int index = keys.value(key, -1);
         if (index < 0)
             return EncodedPng();
-        if (!planes[size_t(index)].future.isStarted() && index >= started)
+        if (!planes[size_t(index)].launched)
             Launch(index);
         EncodedPng result = planes[size_t(index)].future.result();
         planes[size_t(index)].image = VLImage<KTRGBA32i, 128, 128>();
         planes[size_t(index)].future = QFuture<EncodedPng>();
         ++taken;
         while (started < int(planes.size()) && started < taken + window) {
-            if (!planes[size_t(started)].future.isStarted())
+            if (!planes[size_t(started)].launched)
                 Launch(started);
             ++started;
         }
@@ -109,8 +109,10 @@ struct VLInternalWriteProcessor::PngQueue
 
     ~PngQueue()
     {
-        for (Plane& plane : planes)
-            plane.future.waitForFinished();
+        for (Plane& plane : planes) {
+            if (plane.launched)
+                plane.future.waitForFinished();
+        }
     }
 
     int Count() const { return int(planes.size()); }
@@ -121,12 +123,16 @@ private:
     {
         VLImage<KTRGBA32i, 128, 128> image;
         QFuture<EncodedPng> future;
+        // A default future counts as started and finished, so launching is
+        // recorded apart.
+        bool launched;
     };
 
     void Launch(int index)
     {
         const VLImage<KTRGBA32i, 128, 128> image = planes[size_t(index)].image;
         const VLInternalWriteProcessor* owner = job;
+        planes[size_t(index)].launched = true;
         planes[size_t(index)].future = QtConcurrent::run([image, owner]() {
             EncodedPng out;
             if (image.IsEmpty()) {

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 using namespace VLInternalFormat;
 
@@ -408,4 +409,34 @@ TEST(VLCodecsPluginTest, OffersTheLayeredFormat)
     EXPECT_TRUE(plugin.ReleaseReader(reader));
     EXPECT_TRUE(plugin.ReleaseWriter(writer));
     EXPECT_FALSE(plugin.ReleaseWriter(nullptr));
+}
+
+TEST_F(VLInternalIOTest, MorePlanesThanCodingWindowComeBackInOrder)
+{
+    // A pool of one thread codes two planes at a time; twelve planes make
+    // the window move.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    KTDocumentInterface* d = NewDocument(QSize(40, 30));
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(d->InsertLayerWithImage(QStringLiteral("L%1").arg(i), Filled(40, 30, 0xFF000000u | quint32(i * 40)),
+                                            QPoint(i, i), 0, 1.0, 1));
+        ASSERT_TRUE(d->CreateLayerMask(1, Filled(20, 20, 0xFF000000u | quint32(i * 40 + 1)), false));
+    }
+    VLInternalIOWriter writer;
+    writer.WriteDocument(d, Path("many.velx"), false, nullptr);
+    pool->setMaxThreadCount(threads);
+    ASSERT_EQ(writer.GetStatus(), 0);
+
+    VLInternalIOReader reader;
+    KTDocumentInterface* read = reader.ReadDocument(Path("many.velx"), false, nullptr);
+    ASSERT_EQ(reader.GetStatus(), 0);
+    ASSERT_EQ(read->GetLayerCount(), 7u);
+    for (uint i = 1; i < 7; ++i) {
+        EXPECT_EQ(quint32(read->GetLayerImageForRead(i)->GetPixel(3, 3)),
+                  quint32(d->GetLayerImageForRead(i)->GetPixel(3, 3)));
+        EXPECT_EQ(quint32(read->GetLayerMaskForRead(i)->GetPixel(3, 3)),
+                  quint32(d->GetLayerMaskForRead(i)->GetPixel(3, 3)));
+    }
 }
