@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Saving and opening a large velx document, beside vips writing and reading
-# the same ten pixel planes as PNG files at the same compression level (6):
+# the same ten pixel planes as PNG files at the same zlib level (1, the
+# level velx writes):
 # builds velx_bench, runs it, times `vips pngsave` and `vips pngload` over
 # the ten planes in the same run, and prints seconds and sizes.
 #
@@ -44,7 +45,7 @@ best_load=""
 for r in $(seq "$REPS"); do
   start=$(now)
   for i in 0 1 2 3 4 5 6 7 8 9; do
-    vips pngsave "${PLANES[$i]}" "$WORK/out$i.png" --compression 6
+    vips pngsave "${PLANES[$i]}" "$WORK/out$i.png" --compression 1
   done
   mid=$(now)
   for i in 0 1 2 3 4 5 6 7 8 9; do

@@ -86,7 +86,11 @@ Result EncodeRows(int width, int height, QIODevice* device, const std::function<
         return result == Result::Cancelled ? result : Result::WriteError;
     }
     png_set_write_fn(png, &stream, OnWrite, OnFlush);
+    // The fastest zlib level over rows with the Sub filter: on photographs
+    // it keeps files within a sixth of level 6 with every filter tried, at a
+    // fraction of the time (docs/performance.md).
     png_set_compression_level(png, CompressionLevel);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);

@@ -41,7 +41,7 @@ enum class Result
 
 constexpr int MaxDimension = 30000;
 // The zlib level of every PNG the format writes.
-constexpr int CompressionLevel = 6;
+constexpr int CompressionLevel = 1;
 
 // An image as PNG into the device; a tiled or flat image alike, read one row
 // at a time. Cancelled stops before the next row (the stream is then cut).
