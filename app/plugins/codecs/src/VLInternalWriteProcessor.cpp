@@ -432,23 +432,8 @@ bool VLInternalWriteProcessor::WriteLayers(QIODevice* file, PngQueue& queue)
         if (kind == KTDocumentInterface::GroupLayer || kind == KTDocumentInterface::ColorFillLayer) {
             MaskHeader mask;
             QByteArray maskPng;
-            if (m_document->HasLayerMask(i)) {
-                const EncodedPng png = queue.Take(QStringLiteral("M%1").arg(i));
-                if (png.ok) {
-                    maskPng = png.bytes;
-                    bool type = false;
-                    m_document->GetMaskType(i, type);
-                    const QRect rect = m_document->GetMaskRect(i);
-                    mask.maskType = type ? 1 : 0;
-                    mask.x = rect.left();
-                    mask.y = rect.top();
-                    mask.linked = m_document->IsMaskLinked(i) ? 1 : 0;
-                    mask.enabled = m_document->IsMaskEnabled(i) ? 1 : 0;
-                    mask.dataSize = quint64(maskPng.size());
-                } else {
-                    VL_FAIL("Write mask error.");
-                }
-            }
+            if (m_document->HasLayerMask(i) && !TakeMask(queue, i, mask, maskPng))
+                VL_FAIL("Write mask error.");
             if (kind == KTDocumentInterface::GroupLayer)
                 AddGroupLayerEntry(m_meta, i, m_document, mask, maskPng);
             else
@@ -477,22 +462,9 @@ bool VLInternalWriteProcessor::WriteLayerBlock(QIODevice* file, PngQueue& queue,
     MaskHeader mask;
     QByteArray maskPng;
     const bool hasMask = m_document->HasLayerMask(index);
-    if (hasMask) {
-        const EncodedPng png = queue.Take(QStringLiteral("M%1").arg(index));
-        if (!png.ok) {
-            VL_FAIL("Write mask error.");
-            return false;
-        }
-        maskPng = png.bytes;
-        bool type = false;
-        m_document->GetMaskType(index, type);
-        const QRect rect = m_document->GetMaskRect(index);
-        mask.maskType = type ? 1 : 0;
-        mask.x = rect.left();
-        mask.y = rect.top();
-        mask.linked = m_document->IsMaskLinked(index) ? 1 : 0;
-        mask.enabled = m_document->IsMaskEnabled(index) ? 1 : 0;
-        mask.dataSize = quint64(maskPng.size());
+    if (hasMask && !TakeMask(queue, index, mask, maskPng)) {
+        VL_FAIL("Write mask error.");
+        return false;
     }
 
     RasterHeader raster;
@@ -604,6 +576,42 @@ bool VLInternalWriteProcessor::WriteLayerBlock(QIODevice* file, PngQueue& queue,
     return true;
 }
 
+bool VLInternalWriteProcessor::TakeMask(PngQueue& queue, uint index, MaskHeader& mask, QByteArray& png)
+{
+    const EncodedPng coded = queue.Take(QStringLiteral("M%1").arg(index));
+    if (!coded.ok)
+        return false;
+    png = coded.bytes;
+    bool type = false;
+    m_document->GetMaskType(index, type);
+    const QRect rect = m_document->GetMaskRect(index);
+    mask.maskType = type ? 1 : 0;
+    mask.x = rect.left();
+    mask.y = rect.top();
+    mask.linked = m_document->IsMaskLinked(index) ? 1 : 0;
+    mask.enabled = m_document->IsMaskEnabled(index) ? 1 : 0;
+    mask.dataSize = quint64(png.size());
+    return true;
+}
+
+template <class Header>
+bool VLInternalWriteProcessor::WritePlane(QIODevice* file, Header& header, const QByteArray& png,
+                                          const char* payloadError)
+{
+    header.dataSize = header.bytesFollowing = quint64(png.size());
+    header.StoreCRC();
+    m_runningSum += header.RunningCRC();
+    if (!header.Write(file)) {
+        m_status = StatusWriteError;
+        return false;
+    }
+    if (!WritePayload(file, png)) {
+        Fail(QString::fromLatin1(payloadError), __FILE__, __LINE__);
+        return false;
+    }
+    return true;
+}
+
 bool VLInternalWriteProcessor::WriteSelection(QIODevice* file, PngQueue& queue)
 {
     if (!queue.Has(QStringLiteral("S")))
@@ -619,18 +627,7 @@ bool VLInternalWriteProcessor::WriteSelection(QIODevice* file, PngQueue& queue)
     SelectionHeader header;
     header.x = geometry.left();
     header.y = geometry.top();
-    header.dataSize = header.bytesFollowing = quint64(png.bytes.size());
-    header.StoreCRC();
-    m_runningSum += header.RunningCRC();
-    if (!header.Write(file)) {
-        m_status = StatusWriteError;
-        return false;
-    }
-    if (!WritePayload(file, png.bytes)) {
-        VL_FAIL("Write selection raster error.");
-        return false;
-    }
-    return true;
+    return WritePlane(file, header, png.bytes, "Write selection raster error.");
 }
 
 bool VLInternalWriteProcessor::WriteChannels(QIODevice* file, PngQueue& queue)
@@ -650,17 +647,8 @@ bool VLInternalWriteProcessor::WriteChannels(QIODevice* file, PngQueue& queue)
         header.x = rect.left();
         header.y = rect.top();
         header.SetName(m_document->GetChannelName(c));
-        header.dataSize = header.bytesFollowing = quint64(png.bytes.size());
-        header.StoreCRC();
-        m_runningSum += header.RunningCRC();
-        if (!header.Write(file)) {
-            m_status = StatusWriteError;
+        if (!WritePlane(file, header, png.bytes, "Write channel raster error."))
             return false;
-        }
-        if (!WritePayload(file, png.bytes)) {
-            VL_FAIL("Write channel raster error.");
-            return false;
-        }
     }
     return true;
 }

@@ -68,6 +68,11 @@ private:
     bool WriteSamples(QIODevice* file);
     void AddGuides();
     bool WriteMetaBlock(QIODevice* file);
+    // The coded mask of a layer and its header; false when it failed.
+    bool TakeMask(PngQueue& queue, uint index, VLInternalFormat::MaskHeader& mask, QByteArray& png);
+    // A selection or channel header and its PNG.
+    template <class Header>
+    bool WritePlane(QIODevice* file, Header& header, const QByteArray& png, const char* payloadError);
     bool WritePayload(QIODevice* file, const QByteArray& bytes);
     bool WriteBlockType(QIODevice* file, quint16 type);
     void Fail(const QString& message, const char* source, int line);
