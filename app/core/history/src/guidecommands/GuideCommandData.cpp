@@ -1,8 +1,7 @@
 #include "GuideCommandData.h"
 
-#include "IReader.h"
-#include "IWriter.h"
 #include "KestCommandDataType.h"
+#include "KestDataStreaming.h"
 
 #include <GuideItem.h>
 
@@ -92,46 +91,14 @@ bool GuideCommandData::GetRedoLines(QList<QLineF>& lines) const
     return true;
 }
 
-namespace {
-
-bool WriteLines(IWriter* writer, const QList<QLineF>& lines)
-{
-    bool ok = writer->Write(int(lines.size()));
-    for (const QLineF& line : lines)
-        ok = ok && writer->Write(line);
-    return ok;
-}
-
-// Stops at the first failed read: the reader fails every later value anyway,
-// and a count read from a damaged file is not to be trusted.
-bool ReadLines(IReader* reader, QList<QLineF>& lines)
-{
-    int count = 0;
-    if (!reader->Read(count) || count < 0)
-        return false;
-    for (int i = 0; i < count; ++i) {
-        QLineF line;
-        if (!reader->Read(line))
-            return false;
-        lines.append(line);
-    }
-    return true;
-}
-
-} // namespace
 
 bool GuideCommandData::Serialize(IWriter* writer)
 {
     if (!m_payload || !writer)
         return false;
-    bool ok = writer->Write(int(m_payload->action));
-    ok = ok && writer->Write(int(m_payload->guides.size()));
-    for (auto it = m_payload->guides.cbegin(); ok && it != m_payload->guides.cend(); ++it)
-        ok = writer->Write(it.key()) && writer->Write(it.value());
-    ok = ok && writer->Write(int(m_payload->indexes.size()));
-    for (int key : m_payload->indexes)
-        ok = ok && writer->Write(key);
-    return ok && WriteLines(writer, m_payload->undoLines) && WriteLines(writer, m_payload->redoLines);
+    return writer->Write(int(m_payload->action)) && KestWriteMap(writer, m_payload->guides) &&
+           KestWriteList(writer, m_payload->indexes) && KestWriteList(writer, m_payload->undoLines) &&
+           KestWriteList(writer, m_payload->redoLines);
 }
 
 bool GuideCommandData::Deserialize(IReader* reader)
@@ -143,25 +110,8 @@ bool GuideCommandData::Deserialize(IReader* reader)
     if (!reader->Read(action))
         return false;
     m_payload->action = GuideActionType(action);
-    int count = 0;
-    if (!reader->Read(count) || count < 0)
-        return false;
-    for (int i = 0; i < count; ++i) {
-        int key = 0;
-        GuideItem guide;
-        if (!reader->Read(key) || !reader->Read(guide))
-            return false;
-        m_payload->guides.insert(key, guide);
-    }
-    if (!reader->Read(count) || count < 0)
-        return false;
-    for (int i = 0; i < count; ++i) {
-        int key = 0;
-        if (!reader->Read(key))
-            return false;
-        m_payload->indexes.append(key);
-    }
-    return ReadLines(reader, m_payload->undoLines) && ReadLines(reader, m_payload->redoLines);
+    return KestReadMap(reader, m_payload->guides) && KestReadList(reader, m_payload->indexes) &&
+           KestReadList(reader, m_payload->undoLines) && KestReadList(reader, m_payload->redoLines);
 }
 
 void GuideCommandData::ReleaseSerializeData()

@@ -6,6 +6,7 @@
 // or the cursor busy.
 
 #include <KTDocumentInterface.h>
+#include <KTImageHelper.h>
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -15,6 +16,19 @@
 inline void KestStepDocumentState(KTDocumentInterface* document, int step)
 {
     document->SetDocumentState(document->GetDocumentState() + step);
+}
+
+// Renders a text layer anew through t with the layer's own settings and
+// render mode, and places it; answers the transformation the rendering
+// applied (t itself for an untransformed text).
+inline QTransform KestRenderTextLayer(KTDocumentInterface* document, uint index, const QTransform& t)
+{
+    KTImageHelper helper;
+    helper.InitHelper(document, index);
+    helper.SetRenderMode(document->GetTextRenderMode(index));
+    QTransform applied;
+    helper.drawImage(document, index, t, applied, false, false, false);
+    return applied;
 }
 
 // Holds the document's blending thread back while a command changes several

@@ -1,0 +1,63 @@
+#include "InsertChannelCommand.h"
+
+#include "InsertChannelCommandData.h"
+#include "KestCommandDataType.h"
+#include "KestCommandSupport.h"
+#include "LogDebug.h"
+
+#include <KTDocumentSelectionLockerForRead.h>
+
+InsertChannelCommand::InsertChannelCommand(KTDocumentInterface* document)
+    : m_document(document)
+{
+}
+
+void InsertChannelCommand::RedoExecute(KestCommandData* data)
+{
+    if (!m_document || !data || data->GetDataType() != KestDataType_InsertChannelCommandData)
+        return;
+    auto* insert = static_cast<InsertChannelCommandData*>(data);
+    const unsigned int number = insert->GetChannelNumber();
+    const QString name = insert->GetChannelName();
+    if (number == ~0u)
+        return;
+    try {
+        switch (insert->GetActionType()) {
+        case InsertChannelCommandData::NewChannel:
+            if (!m_document->InsertChannel(name, number))
+                KEST_LOG_DEBUG(QStringLiteral("Error to create new alpha channel id = %1").arg(number));
+            break;
+        case InsertChannelCommandData::SaveSelection: {
+            KTDocumentSelectionLockerForRead locker(m_document);
+            if (m_document->InsertChannelWithImage(name, m_document->GetSelectionMask(), number)) {
+                m_document->SetChannelPosition(number, m_document->GetSelectionGeometry().topLeft());
+                m_document->ChannelChangedExternal(number);
+            } else {
+                KEST_LOG_DEBUG(QStringLiteral("Error to create new alpha channel id = %1").arg(number));
+            }
+            break;
+        }
+        default:
+            KEST_LOG_DEBUG(QStringLiteral("Unknown error."));
+            break;
+        }
+    } catch (const std::exception& error) {
+        KEST_LOG_EXCEPTION(error);
+    } catch (...) {
+        KEST_LOG_UNKNOWN_EXCEPTION();
+        throw;
+    }
+    KestStepDocumentState(m_document, +1);
+}
+
+void InsertChannelCommand::UndoExecute(KestCommandData* data)
+{
+    if (!m_document || !data || data->GetDataType() != KestDataType_InsertChannelCommandData)
+        return;
+    const unsigned int number = static_cast<InsertChannelCommandData*>(data)->GetChannelNumber();
+    if (number == ~0u)
+        return;
+    if (!m_document->DeleteChannel(number))
+        KEST_LOG_DEBUG(QStringLiteral("Error to delete alpha channel id = %1").arg(number));
+    KestStepDocumentState(m_document, -1);
+}

@@ -1,0 +1,174 @@
+#include "ColorSamplesCommand.h"
+
+#include "ColorSamplesCommandData.h"
+#include "KestCommandDataType.h"
+#include "KestCommandSupport.h"
+#include "LogDebug.h"
+
+#include <KTColorSampleModel.h>
+
+namespace {
+
+using Format = KTColorSampleModel::SampleFormat;
+
+// A row the model does not have is logged and left alone: the model's
+// throwing accessors would otherwise carry the error out of the history.
+bool ValidRow(const KTColorSampleModel* model, int row, bool inserting)
+{
+    if (row >= 0 && row < model->rowCount() + (inserting ? 1 : 0))
+        return true;
+    KEST_LOG_DEBUG(QStringLiteral("Wrong sample row = %1").arg(row));
+    return false;
+}
+
+} // namespace
+
+ColorSamplesCommand::ColorSamplesCommand(KTDocumentInterface* document)
+    : m_document(document)
+{
+}
+
+bool ColorSamplesCommand::Check(KestCommandData* data) const
+{
+    if (!data)
+        return false;
+    switch (data->GetDataType()) {
+    case KestDataType_ColorSamplesCommandDataAdd:
+    case KestDataType_ColorSamplesCommandDataRemove:
+    case KestDataType_ColorSamplesCommandDataClear:
+    case KestDataType_ColorSamplesCommandDataMove:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ColorSamplesCommand::RedoExecute(KestCommandData* data)
+{
+    if (!Check(data)) {
+        KEST_LOG_DEBUG(QStringLiteral("Error input data."));
+        return;
+    }
+    if (!m_document) {
+        KEST_LOG_DEBUG(QStringLiteral("Error command. No Document."));
+        return;
+    }
+    if (KTColorSampleModel* model = m_document->GetColorSamples())
+        Redo(model, data);
+    KestStepDocumentState(m_document, +1);
+}
+
+void ColorSamplesCommand::UndoExecute(KestCommandData* data)
+{
+    if (!Check(data)) {
+        KEST_LOG_DEBUG(QStringLiteral("Error input data."));
+        return;
+    }
+    if (!m_document) {
+        KEST_LOG_DEBUG(QStringLiteral("Error command. No Document."));
+        return;
+    }
+    if (KTColorSampleModel* model = m_document->GetColorSamples())
+        Undo(model, data);
+    KestStepDocumentState(m_document, -1);
+}
+
+void ColorSamplesCommand::Redo(KTColorSampleModel* model, KestCommandData* data)
+{
+    switch (data->GetDataType()) {
+    case KestDataType_ColorSamplesCommandDataAdd: {
+        auto* add = static_cast<ColorSamplesCommandDataAdd*>(data);
+        QPoint point;
+        if (!add->GetSamplePoint(point))
+            return;
+        const int row = model->rowCount();
+        model->InsertPoint(row, point, QColor());
+        model->SetDisplayFormat(row, Format(add->GetDisplayFormat()));
+        return;
+    }
+    case KestDataType_ColorSamplesCommandDataRemove: {
+        auto* remove = static_cast<ColorSamplesCommandDataRemove*>(data);
+        int row = 0;
+        QPoint point;
+        Format format = KTColorSampleModel::SampleRGB;
+        if (!remove->GetSamplePoint(row, point) || !ValidRow(model, row, false))
+            return;
+        model->GetDisplayFormat(row, format);
+        remove->SetDisplayFormat(format);
+        model->RemovePoint(row);
+        return;
+    }
+    case KestDataType_ColorSamplesCommandDataClear: {
+        auto* clear = static_cast<ColorSamplesCommandDataClear*>(data);
+        std::vector<int> formats;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            Format format = KTColorSampleModel::SampleRGB;
+            model->GetDisplayFormat(row, format);
+            formats.push_back(format);
+        }
+        clear->SetDisplayFormats(formats);
+        model->removeRows(0, model->rowCount());
+        return;
+    }
+    case KestDataType_ColorSamplesCommandDataMove: {
+        int row = 0;
+        QPoint offset, point;
+        if (static_cast<ColorSamplesCommandDataMove*>(data)->GetData(row, offset) && ValidRow(model, row, false) &&
+            model->GetPoint(row, point))
+            model->SetPoint(row, point + offset);
+        return;
+    }
+    }
+}
+
+void ColorSamplesCommand::Undo(KTColorSampleModel* model, KestCommandData* data)
+{
+    switch (data->GetDataType()) {
+    case KestDataType_ColorSamplesCommandDataAdd: {
+        const int last = model->rowCount() - 1;
+        if (last < 0)
+            return;
+        Format format = KTColorSampleModel::SampleRGB;
+        model->GetDisplayFormat(last, format);
+        static_cast<ColorSamplesCommandDataAdd*>(data)->SetDisplayFormat(format);
+        model->RemovePoint(last);
+        return;
+    }
+    case KestDataType_ColorSamplesCommandDataRemove: {
+        auto* remove = static_cast<ColorSamplesCommandDataRemove*>(data);
+        int row = 0;
+        QPoint point;
+        if (!remove->GetSamplePoint(row, point) || !ValidRow(model, row, true))
+            return;
+        model->InsertPoint(row, point, QColor());
+        model->SetDisplayFormat(row, Format(remove->GetDisplayFormat()));
+        return;
+    }
+    case KestDataType_ColorSamplesCommandDataClear: {
+        auto* clear = static_cast<ColorSamplesCommandDataClear*>(data);
+        std::vector<QPoint> points;
+        std::vector<int> formats;
+        if (!clear->GetData(points))
+            return;
+        clear->GetDisplayFormats(formats);
+        // The formats were recorded one per row at the redo; a list of
+        // another length gives the rows it lacks the plain format.
+        if (formats.size() != points.size())
+            KEST_LOG_DEBUG(QStringLiteral("Error to get display formats."));
+        for (size_t i = 0; i < points.size(); ++i) {
+            const int row = model->rowCount();
+            model->InsertPoint(row, points[i], QColor());
+            model->SetDisplayFormat(row, Format(i < formats.size() ? formats[i] : KTColorSampleModel::SampleRGB));
+        }
+        return;
+    }
+    case KestDataType_ColorSamplesCommandDataMove: {
+        int row = 0;
+        QPoint offset, point;
+        if (static_cast<ColorSamplesCommandDataMove*>(data)->GetData(row, offset) && ValidRow(model, row, false) &&
+            model->GetPoint(row, point))
+            model->SetPoint(row, point - offset);
+        return;
+    }
+    }
+}

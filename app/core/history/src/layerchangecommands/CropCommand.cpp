@@ -1,0 +1,209 @@
+#include "CropCommand.h"
+
+#include "CropCommandData.h"
+#include "KestCommandDataType.h"
+#include "KestCommandSupport.h"
+#include "KestResampling.h"
+#include "LogDebug.h"
+
+#include <KTDocumentLayerLockerForWrite.h>
+#include <KTPathsListModel.h>
+
+#include <QMatrix4x4>
+
+#include <cfloat>
+
+namespace {
+
+// The image `source` through t, in a new untiled image of the mapped
+// rectangle's size filled with `background`. Layers keep the fractional
+// part of the mapping (wholeShift false); masks are shifted by whole pixels.
+VLImageRGBA32 Transformed(const VLImageRGBA32& source, const QTransform& t, bool smooth, KTRGBA32i background,
+                          bool wholeShift)
+{
+    const QRectF mapped = t.mapRect(QRectF(0, 0, source.Width(), source.Height()));
+    VLImageRGBA32 target(int(mapped.width() + DBL_EPSILON), int(mapped.height() + DBL_EPSILON), false);
+    if (background != 0u)
+        target.Fill(background);
+    const QPointF shift = wholeShift ? QPointF(qRound(-mapped.left()), qRound(-mapped.top()))
+                                     : QPointF(-mapped.left(), -mapped.top());
+    KestResample(source, t * QTransform::fromTranslate(shift.x(), shift.y()), target,
+                 smooth ? KestResample_Bicubic : KestResample_NearestNeighbor);
+    return target;
+}
+
+// Where the transformed image goes: all of it at the mapped place when the
+// layer keeps its pixels, else only the part on the new canvas.
+VLImageRGBA32 Placed(const VLImageRGBA32& transformed, const QRectF& mapped, const QSize& canvas, bool keep,
+                     QPoint& position)
+{
+    if (keep) {
+        position = mapped.topLeft().toPoint();
+        return transformed;
+    }
+    const QRectF inside = mapped & QRectF(QPointF(0, 0), QSizeF(canvas));
+    position = inside.topLeft().toPoint();
+    if (inside.isEmpty())
+        return VLImageRGBA32();
+    return transformed.Copy(inside.translated(-mapped.topLeft()).toRect());
+}
+
+} // namespace
+
+CropCommand::CropCommand(KTDocumentInterface* document)
+    : m_document(document)
+{
+}
+
+void CropCommand::RedoExecute(KestCommandData* data)
+{
+    if (!data || data->GetDataType() != KestDataType_CropCommandData) {
+        KEST_LOG_DEBUG(QStringLiteral("Error to read data."));
+        return;
+    }
+    if (!m_document) {
+        KEST_LOG_DEBUG(QStringLiteral("Error."));
+        return;
+    }
+    auto* crop = static_cast<CropCommandData*>(data);
+    QTransform t;
+    QSize size;
+    bool keep = false, smooth = false;
+    if (!crop->GetRedoData(t, size, keep, smooth)) {
+        KEST_LOG_DEBUG(QStringLiteral("Internal error."));
+        return;
+    }
+    KestBlendingSuspension suspension(m_document);
+    m_document->SetDocumentSize(size);
+    for (uint i : crop->GetIndexes()) {
+        // The queries take the layer's lock themselves: they run before the
+        // write locker is taken.
+        const int kind = m_document->GetLayerType(i);
+        const QPoint layerAt = m_document->GetLayerRect(i).topLeft();
+        if (kind == KTDocumentInterface::RasterLayer) {
+            QPoint position;
+            bool replaced = false;
+            {
+                KTDocumentLayerLockerForWrite locker(m_document, i);
+                if (VLImageRGBA32* image = m_document->GetLayerImage(i)) {
+                    const VLImageRGBA32 turned = Transformed(*image, t, smooth, 0u, false);
+                    const QRectF mapped = t.mapRect(QRectF(QPointF(layerAt), QSizeF(image->Size())));
+                    *image = Placed(turned, mapped, size, keep, position);
+                    replaced = true;
+                }
+            }
+            if (replaced)
+                m_document->SetLayerPosition(i, position);
+        } else if (kind == KTDocumentInterface::TextLayer) {
+            QRect layerRect;
+            QTransform textTransformation, second;
+            bool hasMask = false;
+            QRect maskRect;
+            VLImageRGBA32 mask;
+            if (crop->GetUndoLayerData(i, layerRect, textTransformation, second, hasMask, maskRect, mask)) {
+                const QTransform rendered = KestRenderTextLayer(m_document, i, t);
+                m_document->SetTextTransformation(i, QMatrix4x4(textTransformation.isIdentity() ? t : rendered));
+                m_document->SetLayerPosition(i, t.mapRect(layerRect).topLeft());
+            }
+        }
+        if (m_document->HasLayerMask(i)) {
+            const QPoint maskAt = m_document->GetMaskRect(i).topLeft();
+            bool maskType = true;
+            m_document->GetMaskType(i, maskType);
+            QPoint position;
+            bool replaced = false;
+            {
+                KTDocumentLayerLockerForWrite locker(m_document, i);
+                if (VLImageRGBA32* mask = m_document->GetLayerMask(i)) {
+                    const VLImageRGBA32 turned = Transformed(*mask, t, smooth, KestMaskBackground(maskType), true);
+                    const QRectF mapped = t.mapRect(QRectF(QPointF(maskAt), QSizeF(mask->Size())));
+                    *mask = Placed(turned, mapped, size, keep, position);
+                    replaced = true;
+                }
+            }
+            if (replaced)
+                m_document->SetMaskPosition(i, position);
+        }
+        m_document->LayerDataChangedExternal(i);
+    }
+    QList<KTPath> paths;
+    KTPathsListModel* model = m_document->GetPathListModel();
+    if (model && crop->GetUndoPathList(paths)) {
+        for (int j = 0; j < paths.size(); ++j) {
+            for (KTSubPath& sub : paths[j])
+                TransformPath(sub.first, t);
+            model->SetPath(j, paths[j]);
+        }
+    }
+    KestStepDocumentState(m_document, +1);
+}
+
+void CropCommand::UndoExecute(KestCommandData* data)
+{
+    if (!data || data->GetDataType() != KestDataType_CropCommandData) {
+        KEST_LOG_DEBUG(QStringLiteral("Error to read data."));
+        return;
+    }
+    if (!m_document) {
+        KEST_LOG_DEBUG(QStringLiteral("Error."));
+        return;
+    }
+    auto* crop = static_cast<CropCommandData*>(data);
+    QSize size;
+    if (!crop->GetUndoCanvasSize(size)) {
+        KEST_LOG_DEBUG(QStringLiteral("Internal error."));
+        return;
+    }
+    KestBlendingSuspension suspension(m_document);
+    m_document->SetDocumentSize(size);
+    for (uint i : crop->GetIndexes()) {
+        const int kind = m_document->GetLayerType(i);
+        QRect layerRect, maskRect;
+        VLImageRGBA32 image, mask;
+        QTransform textTransformation, second;
+        bool hasMask = false;
+        if (kind == KTDocumentInterface::RasterLayer &&
+            crop->GetUndoLayerData(i, layerRect, image, hasMask, maskRect, mask)) {
+            {
+                KTDocumentLayerLockerForWrite locker(m_document, i);
+                if (VLImageRGBA32* target = m_document->GetLayerImage(i))
+                    *target = image;
+                if (VLImageRGBA32* target = hasMask ? m_document->GetLayerMask(i) : nullptr)
+                    *target = mask;
+            }
+            if (hasMask)
+                m_document->SetLayerAndMaskPosition(i, layerRect.topLeft(), maskRect.topLeft());
+            else
+                m_document->SetLayerPosition(i, layerRect.topLeft());
+            m_document->LayerDataChangedExternal(i);
+            continue;
+        }
+        if (kind == KTDocumentInterface::TextLayer &&
+            crop->GetUndoLayerData(i, layerRect, textTransformation, second, hasMask, maskRect, mask)) {
+            m_document->SetTextTransformation(i, QMatrix4x4(textTransformation));
+            KestRenderTextLayer(m_document, i, QTransform());
+            // The rendering places the layer by its text settings; the
+            // recorded place is where it was.
+            m_document->SetLayerPosition(i, layerRect.topLeft());
+        } else if (kind == KTDocumentInterface::TextLayer || kind == KTDocumentInterface::RasterLayer ||
+                   !crop->GetUndoLayerData(i, hasMask, maskRect, mask)) {
+            // A layer whose kind no longer matches its record is left alone.
+            continue;
+        }
+        if (!hasMask)
+            continue;
+        {
+            KTDocumentLayerLockerForWrite locker(m_document, i);
+            if (VLImageRGBA32* target = m_document->GetLayerMask(i))
+                *target = mask;
+        }
+        m_document->SetMaskPosition(i, maskRect.topLeft());
+        m_document->LayerDataChangedExternal(i);
+    }
+    QList<KTPath> paths;
+    KTPathsListModel* model = m_document->GetPathListModel();
+    if (model && crop->GetUndoPathList(paths))
+        for (int j = 0; j < paths.size(); ++j)
+            model->SetPath(j, paths[j]);
+    KestStepDocumentState(m_document, -1);
+}

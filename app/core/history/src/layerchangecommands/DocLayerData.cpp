@@ -1,0 +1,3 @@
+#include "DocLayerData.h"
+
+DocLayerData::~DocLayerData() = default;
