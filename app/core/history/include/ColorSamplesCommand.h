@@ -19,7 +19,8 @@ public:
     void UndoExecute(KestCommandData* data) override;
 
 private:
-    // False, logged, for data that is not one of the four kinds.
+    // False, logged, for data that is not one of the four kinds, or
+    // without document.
     bool Check(KestCommandData* data) const;
     void Redo(KTColorSampleModel* model, KestCommandData* data);
     void Undo(KTColorSampleModel* model, KestCommandData* data);

@@ -9,6 +9,7 @@
 
 #include "KestCommand.h"
 
+class CropCommandData;
 class KTDocumentInterface;
 
 class CropCommand : public KestCommand
@@ -20,5 +21,8 @@ public:
     void UndoExecute(KestCommandData* data) override;
 
 private:
+    // The data of a crop, or null (logged) without it or without document.
+    CropCommandData* Checked(KestCommandData* data) const;
+
     KTDocumentInterface* m_document;
 };

@@ -10,24 +10,20 @@
 // document state is stepped only when a step took place (the recording
 // redo included), one up for a redo and one down for an undo.
 
-#include "KestCommand.h"
+#include "KestFirstRedoCommand.h"
 
-class KTDocumentInterface;
-
-class GuideCommand : public KestCommand
+class GuideCommand : public KestFirstRedoCommand
 {
 public:
     // flag: the first-redo flag; false when the view already made the change.
     GuideCommand(KTDocumentInterface* document, bool flag);
 
-    void RedoExecute(KestCommandData* data) override;
-    void UndoExecute(KestCommandData* data) override;
+protected:
+    bool Redo(KestCommandData* data) override { return Emit(data, true); }
+    bool Undo(KestCommandData* data) override { return Emit(data, false); }
 
 private:
     // The document signal of one direction; false (logged) when the data
     // lacks what it needs.
     bool Emit(KestCommandData* data, bool redo);
-
-    KTDocumentInterface* m_document;
-    bool m_firstRedo;
 };

@@ -9,6 +9,7 @@
 
 #include "KestCommand.h"
 
+class ImageSizeCommandData;
 class KTDocumentInterface;
 
 class ImageSizeCommand : public KestCommand
@@ -20,5 +21,9 @@ public:
     void UndoExecute(KestCommandData* data) override;
 
 private:
+    // The data of the step, or null (logged) when it, its values or the
+    // document are missing.
+    ImageSizeCommandData* Checked(KestCommandData* data) const;
+
     KTDocumentInterface* m_document;
 };

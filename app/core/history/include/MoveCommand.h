@@ -7,22 +7,18 @@
 // and undo work with the offset alone: they move whatever the listed layers
 // and masks hold at that moment.
 
-#include "KestCommand.h"
+#include "KestFirstRedoCommand.h"
 
-class KTDocumentInterface;
-
-class MoveCommand : public KestCommand
+class MoveCommand : public KestFirstRedoCommand
 {
 public:
     // flag: the first-redo flag; false when the caller already moved.
     MoveCommand(KTDocumentInterface* document, bool flag);
 
-    void RedoExecute(KestCommandData* data) override;
-    void UndoExecute(KestCommandData* data) override;
+protected:
+    bool Redo(KestCommandData* data) override { return Apply(data, true); }
+    bool Undo(KestCommandData* data) override { return Apply(data, false); }
 
 private:
     bool Apply(KestCommandData* data, bool redo);
-
-    KTDocumentInterface* m_document;
-    bool m_firstRedo;
 };

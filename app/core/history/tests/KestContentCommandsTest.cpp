@@ -183,7 +183,8 @@ TEST_F(ContentHistoryTest, EveryStepUndoesAndRedoesBitForBit)
     align->SetUndoMask(1, document->GetMaskRect(1).topLeft());
     align->SetRedoMask(1, QPoint(0, document->GetMaskRect(1).top()));
     align->SetUndoTextTransform(2, QTransform());
-    align->SetRedoTextTransform(2, QTransform::fromTranslate(-document->GetLayerRect(2).left(), 0));
+    // A text layer's bounds are placed by a translation to the new place.
+    align->SetRedoTextTransform(2, QTransform::fromTranslate(0, document->GetLayerRect(2).top()));
     Step(new AlignmentCommand(document, true), align);
 
     // Crop, straighten, canvas size.

@@ -3,7 +3,7 @@
 #include "DeleteChannelCommandData.h"
 #include "KestCommandDataType.h"
 #include "KestCommandSupport.h"
-#include "LogDebug.h"
+#include "KestLoggedExceptions.h"
 
 #include <KTChannelModel.h>
 
@@ -24,7 +24,7 @@ void DeleteChannelCommand::RedoExecute(KestCommandData* data)
     QList<unsigned int> channels = static_cast<DeleteChannelCommandData*>(data)->GetChannels();
     // Highest first: deleting a channel never shifts one still to go.
     std::sort(channels.begin(), channels.end(), std::greater<unsigned int>());
-    try {
+    KestLogAndGoOn(__FILE__, __LINE__, [&] {
         for (unsigned int channel : channels)
             if (!m_document->DeleteChannel(channel))
                 KEST_LOG_DEBUG(QStringLiteral("Error to delete alpha channel id = %1.").arg(channel));
@@ -36,12 +36,7 @@ void DeleteChannelCommand::RedoExecute(KestCommandData* data)
                 m_selection->select(QItemSelection(model->index(0, 0), model->index(composite - 1, 0)),
                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
-    } catch (const std::exception& error) {
-        KEST_LOG_EXCEPTION(error);
-    } catch (...) {
-        KEST_LOG_UNKNOWN_EXCEPTION();
-        throw;
-    }
+    });
     KestStepDocumentState(m_document, +1);
 }
 
@@ -50,7 +45,7 @@ void DeleteChannelCommand::UndoExecute(KestCommandData* data)
     if (!m_document || !data || data->GetDataType() != KestDataType_DeleteChannelCommandData)
         return;
     auto* removed = static_cast<DeleteChannelCommandData*>(data);
-    try {
+    KestLogAndGoOn(__FILE__, __LINE__, [&] {
         // Lowest first: each channel returns after the lower ones and takes
         // its old number.
         for (unsigned int channel : removed->GetChannels()) {
@@ -66,11 +61,6 @@ void DeleteChannelCommand::UndoExecute(KestCommandData* data)
                 KEST_LOG_DEBUG(QStringLiteral("Error to create new alpha channel id = %1.").arg(channel));
             }
         }
-    } catch (const std::exception& error) {
-        KEST_LOG_EXCEPTION(error);
-    } catch (...) {
-        KEST_LOG_UNKNOWN_EXCEPTION();
-        throw;
-    }
+    });
     KestStepDocumentState(m_document, -1);
 }

@@ -3,7 +3,7 @@
 #include "IReader.h"
 #include "IWriter.h"
 #include "KestCommandDataType.h"
-#include "LogDebug.h"
+#include "KestLoggedExceptions.h"
 
 #include <map>
 
@@ -25,17 +25,11 @@ DeleteChannelCommandData::~DeleteChannelCommandData() = default;
 void DeleteChannelCommandData::InsertUndoData(unsigned int channel, const QString& name, const QPoint& position,
                                               const VLImageRGBA32& image)
 {
-    try {
+    KestLogAndPassOn(__FILE__, __LINE__, [&] {
         if (!m_payload)
             m_payload.reset(new Payload);
         m_payload->entries.emplace(channel, Entry{name, image, position});
-    } catch (const std::exception& error) {
-        KEST_LOG_EXCEPTION(error);
-        throw;
-    } catch (...) {
-        KEST_LOG_UNKNOWN_EXCEPTION();
-        throw;
-    }
+    });
 }
 
 QList<unsigned int> DeleteChannelCommandData::GetChannels() const
@@ -65,19 +59,13 @@ bool DeleteChannelCommandData::Serialize(IWriter* writer)
 {
     if (!writer || !m_payload)
         return false;
-    try {
+    return KestLogAndFail(__FILE__, __LINE__, [&] {
         bool ok = writer->Write(int(m_payload->entries.size()));
         for (auto it = m_payload->entries.cbegin(); ok && it != m_payload->entries.cend(); ++it)
             ok = writer->Write(it->first) && writer->Write(it->second.name) && writer->Write(it->second.position) &&
                  writer->Write(it->second.image);
         return ok;
-    } catch (const std::exception& error) {
-        KEST_LOG_EXCEPTION(error);
-        return false;
-    } catch (...) {
-        KEST_LOG_UNKNOWN_EXCEPTION();
-        throw;
-    }
+    });
 }
 
 bool DeleteChannelCommandData::Deserialize(IReader* reader)
@@ -85,29 +73,23 @@ bool DeleteChannelCommandData::Deserialize(IReader* reader)
     if (!reader)
         return false;
     m_payload.reset(new Payload);
-    try {
+    const bool ok = KestLogAndFail(__FILE__, __LINE__, [&] {
         int count = 0;
-        bool ok = reader->Read(count) && count >= 0;
-        for (int i = 0; ok && i < count; ++i) {
+        bool read = reader->Read(count) && count >= 0;
+        for (int i = 0; read && i < count; ++i) {
             unsigned int channel = 0;
             Entry entry;
-            ok = reader->Read(channel) && reader->Read(entry.name) && reader->Read(entry.position) &&
-                 reader->Read(entry.image);
-            if (ok)
+            read = reader->Read(channel) && reader->Read(entry.name) && reader->Read(entry.position) &&
+                   reader->Read(entry.image);
+            if (read)
                 m_payload->entries.emplace(channel, entry);
         }
-        if (!ok)
-            m_payload.reset();
-        return ok;
-    } catch (const std::exception& error) {
-        KEST_LOG_EXCEPTION(error);
+        return read;
+    });
+    // No half of the deleted channels is kept.
+    if (!ok)
         m_payload.reset();
-        return false;
-    } catch (...) {
-        KEST_LOG_UNKNOWN_EXCEPTION();
-        m_payload.reset();
-        throw;
-    }
+    return ok;
 }
 
 void DeleteChannelCommandData::ReleaseSerializeData()

@@ -3,7 +3,7 @@
 #include "InsertChannelCommandData.h"
 #include "KestCommandDataType.h"
 #include "KestCommandSupport.h"
-#include "LogDebug.h"
+#include "KestLoggedExceptions.h"
 
 #include <KTDocumentSelectionLockerForRead.h>
 
@@ -21,7 +21,7 @@ void InsertChannelCommand::RedoExecute(KestCommandData* data)
     const QString name = insert->GetChannelName();
     if (number == ~0u)
         return;
-    try {
+    KestLogAndGoOn(__FILE__, __LINE__, [&] {
         switch (insert->GetActionType()) {
         case InsertChannelCommandData::NewChannel:
             if (!m_document->InsertChannel(name, number))
@@ -41,12 +41,7 @@ void InsertChannelCommand::RedoExecute(KestCommandData* data)
             KEST_LOG_DEBUG(QStringLiteral("Unknown error."));
             break;
         }
-    } catch (const std::exception& error) {
-        KEST_LOG_EXCEPTION(error);
-    } catch (...) {
-        KEST_LOG_UNKNOWN_EXCEPTION();
-        throw;
-    }
+    });
     KestStepDocumentState(m_document, +1);
 }
 

@@ -21,6 +21,16 @@ bool ValidRow(const KTColorSampleModel* model, int row, bool inserting)
     return false;
 }
 
+// A dragged point moved by its offset: forward (+1) or back (-1).
+void Drag(KTColorSampleModel* model, KestCommandData* data, int direction)
+{
+    int row = 0;
+    QPoint offset, point;
+    if (static_cast<ColorSamplesCommandDataMove*>(data)->GetData(row, offset) && ValidRow(model, row, false) &&
+        model->GetPoint(row, point))
+        model->SetPoint(row, point + direction * offset);
+}
+
 } // namespace
 
 ColorSamplesCommand::ColorSamplesCommand(KTDocumentInterface* document)
@@ -30,29 +40,27 @@ ColorSamplesCommand::ColorSamplesCommand(KTDocumentInterface* document)
 
 bool ColorSamplesCommand::Check(KestCommandData* data) const
 {
-    if (!data)
-        return false;
-    switch (data->GetDataType()) {
+    switch (data ? data->GetDataType() : KestDataType_EmptyCommandData) {
     case KestDataType_ColorSamplesCommandDataAdd:
     case KestDataType_ColorSamplesCommandDataRemove:
     case KestDataType_ColorSamplesCommandDataClear:
     case KestDataType_ColorSamplesCommandDataMove:
-        return true;
+        break;
     default:
+        KEST_LOG_DEBUG(QStringLiteral("Error input data."));
         return false;
     }
+    if (!m_document) {
+        KEST_LOG_DEBUG(QStringLiteral("Error command. No Document."));
+        return false;
+    }
+    return true;
 }
 
 void ColorSamplesCommand::RedoExecute(KestCommandData* data)
 {
-    if (!Check(data)) {
-        KEST_LOG_DEBUG(QStringLiteral("Error input data."));
+    if (!Check(data))
         return;
-    }
-    if (!m_document) {
-        KEST_LOG_DEBUG(QStringLiteral("Error command. No Document."));
-        return;
-    }
     if (KTColorSampleModel* model = m_document->GetColorSamples())
         Redo(model, data);
     KestStepDocumentState(m_document, +1);
@@ -60,14 +68,8 @@ void ColorSamplesCommand::RedoExecute(KestCommandData* data)
 
 void ColorSamplesCommand::UndoExecute(KestCommandData* data)
 {
-    if (!Check(data)) {
-        KEST_LOG_DEBUG(QStringLiteral("Error input data."));
+    if (!Check(data))
         return;
-    }
-    if (!m_document) {
-        KEST_LOG_DEBUG(QStringLiteral("Error command. No Document."));
-        return;
-    }
     if (KTColorSampleModel* model = m_document->GetColorSamples())
         Undo(model, data);
     KestStepDocumentState(m_document, -1);
@@ -110,14 +112,9 @@ void ColorSamplesCommand::Redo(KTColorSampleModel* model, KestCommandData* data)
         model->removeRows(0, model->rowCount());
         return;
     }
-    case KestDataType_ColorSamplesCommandDataMove: {
-        int row = 0;
-        QPoint offset, point;
-        if (static_cast<ColorSamplesCommandDataMove*>(data)->GetData(row, offset) && ValidRow(model, row, false) &&
-            model->GetPoint(row, point))
-            model->SetPoint(row, point + offset);
+    case KestDataType_ColorSamplesCommandDataMove:
+        Drag(model, data, +1);
         return;
-    }
     }
 }
 
@@ -162,13 +159,8 @@ void ColorSamplesCommand::Undo(KTColorSampleModel* model, KestCommandData* data)
         }
         return;
     }
-    case KestDataType_ColorSamplesCommandDataMove: {
-        int row = 0;
-        QPoint offset, point;
-        if (static_cast<ColorSamplesCommandDataMove*>(data)->GetData(row, offset) && ValidRow(model, row, false) &&
-            model->GetPoint(row, point))
-            model->SetPoint(row, point - offset);
+    case KestDataType_ColorSamplesCommandDataMove:
+        Drag(model, data, -1);
         return;
-    }
     }
 }

@@ -2,52 +2,16 @@
 
 #include "GuideCommandData.h"
 #include "KestCommandDataType.h"
-#include "KestCommandSupport.h"
 #include "LogDebug.h"
 
 #include <GuideItem.h>
+#include <KTDocumentInterface.h>
 
 #include <QLineF>
 
 GuideCommand::GuideCommand(KTDocumentInterface* document, bool flag)
-    : m_document(document)
-    , m_firstRedo(flag)
+    : KestFirstRedoCommand(document, flag, KestDataType_GuideCommandData)
 {
-}
-
-void GuideCommand::RedoExecute(KestCommandData* data)
-{
-    if (!data || data->GetDataType() != KestDataType_GuideCommandData) {
-        KEST_LOG_DEBUG(QStringLiteral("Error input data."));
-        return;
-    }
-    if (!m_document) {
-        KEST_LOG_DEBUG(QStringLiteral("Error command."));
-        return;
-    }
-    if (!m_firstRedo) {
-        // The view has already changed its guides; this redo records it.
-        m_firstRedo = true;
-        KestStepDocumentState(m_document, +1);
-        return;
-    }
-    if (Emit(data, true))
-        KestStepDocumentState(m_document, +1);
-}
-
-void GuideCommand::UndoExecute(KestCommandData* data)
-{
-    m_firstRedo = true;
-    if (!data || data->GetDataType() != KestDataType_GuideCommandData) {
-        KEST_LOG_DEBUG(QStringLiteral("Error input data."));
-        return;
-    }
-    if (!m_document) {
-        KEST_LOG_DEBUG(QStringLiteral("Error command."));
-        return;
-    }
-    if (Emit(data, false))
-        KestStepDocumentState(m_document, -1);
 }
 
 bool GuideCommand::Emit(KestCommandData* data, bool redo)
@@ -67,9 +31,9 @@ bool GuideCommand::Emit(KestCommandData* data, bool redo)
             return false;
         }
         if ((action == GuideCommandData::Insert) == redo)
-            emit m_document->EmitInsertGuides(guides);
+            emit Document()->EmitInsertGuides(guides);
         else
-            emit m_document->EmitClearGuides(guides.keys());
+            emit Document()->EmitClearGuides(guides.keys());
         return true;
     }
     case GuideCommandData::Move: {
@@ -80,7 +44,7 @@ bool GuideCommand::Emit(KestCommandData* data, bool redo)
             KEST_LOG_DEBUG(QStringLiteral("Error to get command data."));
             return false;
         }
-        emit m_document->EmitMoveGuides(keys, lines);
+        emit Document()->EmitMoveGuides(keys, lines);
         return true;
     }
     }

@@ -6,7 +6,6 @@
 #include "KestResampling.h"
 #include "LogDebug.h"
 
-#include <KTDocumentLayerLockerForWrite.h>
 #include <KTPathsListModel.h>
 
 #include <QMatrix4x4>
@@ -48,6 +47,16 @@ VLImageRGBA32 Placed(const VLImageRGBA32& transformed, const QRectF& mapped, con
     return transformed.Copy(inside.translated(-mapped.topLeft()).toRect());
 }
 
+// `source`, lying at `at`, through the crop onto the new canvas; `position`
+// receives where it goes.
+VLImageRGBA32 Cropped(const VLImageRGBA32& source, const QPoint& at, const QTransform& t, const QSize& canvas,
+                      bool keep, bool smooth, KTRGBA32i background, bool wholeShift, QPoint& position)
+{
+    const VLImageRGBA32 turned = Transformed(source, t, smooth, background, wholeShift);
+    const QRectF mapped = t.mapRect(QRectF(QPointF(at), QSizeF(source.Size())));
+    return Placed(turned, mapped, canvas, keep, position);
+}
+
 } // namespace
 
 CropCommand::CropCommand(KTDocumentInterface* document)
@@ -55,17 +64,24 @@ CropCommand::CropCommand(KTDocumentInterface* document)
 {
 }
 
-void CropCommand::RedoExecute(KestCommandData* data)
+CropCommandData* CropCommand::Checked(KestCommandData* data) const
 {
     if (!data || data->GetDataType() != KestDataType_CropCommandData) {
         KEST_LOG_DEBUG(QStringLiteral("Error to read data."));
-        return;
+        return nullptr;
     }
     if (!m_document) {
         KEST_LOG_DEBUG(QStringLiteral("Error."));
-        return;
+        return nullptr;
     }
-    auto* crop = static_cast<CropCommandData*>(data);
+    return static_cast<CropCommandData*>(data);
+}
+
+void CropCommand::RedoExecute(KestCommandData* data)
+{
+    CropCommandData* crop = Checked(data);
+    if (!crop)
+        return;
     QTransform t;
     QSize size;
     bool keep = false, smooth = false;
@@ -82,17 +98,10 @@ void CropCommand::RedoExecute(KestCommandData* data)
         const QPoint layerAt = m_document->GetLayerRect(i).topLeft();
         if (kind == KTDocumentInterface::RasterLayer) {
             QPoint position;
-            bool replaced = false;
-            {
-                KTDocumentLayerLockerForWrite locker(m_document, i);
-                if (VLImageRGBA32* image = m_document->GetLayerImage(i)) {
-                    const VLImageRGBA32 turned = Transformed(*image, t, smooth, 0u, false);
-                    const QRectF mapped = t.mapRect(QRectF(QPointF(layerAt), QSizeF(image->Size())));
-                    *image = Placed(turned, mapped, size, keep, position);
-                    replaced = true;
-                }
-            }
-            if (replaced)
+            if (KestReplaceLayerImage(m_document, i, [&] { return m_document->GetLayerImage(i); },
+                                      [&](const VLImageRGBA32& image) {
+                                          return Cropped(image, layerAt, t, size, keep, smooth, 0u, false, position);
+                                      }))
                 m_document->SetLayerPosition(i, position);
         } else if (kind == KTDocumentInterface::TextLayer) {
             QRect layerRect;
@@ -111,17 +120,11 @@ void CropCommand::RedoExecute(KestCommandData* data)
             bool maskType = true;
             m_document->GetMaskType(i, maskType);
             QPoint position;
-            bool replaced = false;
-            {
-                KTDocumentLayerLockerForWrite locker(m_document, i);
-                if (VLImageRGBA32* mask = m_document->GetLayerMask(i)) {
-                    const VLImageRGBA32 turned = Transformed(*mask, t, smooth, KestMaskBackground(maskType), true);
-                    const QRectF mapped = t.mapRect(QRectF(QPointF(maskAt), QSizeF(mask->Size())));
-                    *mask = Placed(turned, mapped, size, keep, position);
-                    replaced = true;
-                }
-            }
-            if (replaced)
+            if (KestReplaceLayerImage(m_document, i, [&] { return m_document->GetLayerMask(i); },
+                                      [&](const VLImageRGBA32& mask) {
+                                          return Cropped(mask, maskAt, t, size, keep, smooth,
+                                                         KestMaskBackground(maskType), true, position);
+                                      }))
                 m_document->SetMaskPosition(i, position);
         }
         m_document->LayerDataChangedExternal(i);
@@ -140,15 +143,9 @@ void CropCommand::RedoExecute(KestCommandData* data)
 
 void CropCommand::UndoExecute(KestCommandData* data)
 {
-    if (!data || data->GetDataType() != KestDataType_CropCommandData) {
-        KEST_LOG_DEBUG(QStringLiteral("Error to read data."));
+    CropCommandData* crop = Checked(data);
+    if (!crop)
         return;
-    }
-    if (!m_document) {
-        KEST_LOG_DEBUG(QStringLiteral("Error."));
-        return;
-    }
-    auto* crop = static_cast<CropCommandData*>(data);
     QSize size;
     if (!crop->GetUndoCanvasSize(size)) {
         KEST_LOG_DEBUG(QStringLiteral("Internal error."));
@@ -164,17 +161,15 @@ void CropCommand::UndoExecute(KestCommandData* data)
         bool hasMask = false;
         if (kind == KTDocumentInterface::RasterLayer &&
             crop->GetUndoLayerData(i, layerRect, image, hasMask, maskRect, mask)) {
-            {
-                KTDocumentLayerLockerForWrite locker(m_document, i);
-                if (VLImageRGBA32* target = m_document->GetLayerImage(i))
-                    *target = image;
-                if (VLImageRGBA32* target = hasMask ? m_document->GetLayerMask(i) : nullptr)
-                    *target = mask;
-            }
-            if (hasMask)
+            KestReplaceLayerImage(m_document, i, [&] { return m_document->GetLayerImage(i); },
+                                  [&](const VLImageRGBA32&) { return image; });
+            if (hasMask) {
+                KestReplaceLayerImage(m_document, i, [&] { return m_document->GetLayerMask(i); },
+                                      [&](const VLImageRGBA32&) { return mask; });
                 m_document->SetLayerAndMaskPosition(i, layerRect.topLeft(), maskRect.topLeft());
-            else
+            } else {
                 m_document->SetLayerPosition(i, layerRect.topLeft());
+            }
             m_document->LayerDataChangedExternal(i);
             continue;
         }
@@ -192,11 +187,8 @@ void CropCommand::UndoExecute(KestCommandData* data)
         }
         if (!hasMask)
             continue;
-        {
-            KTDocumentLayerLockerForWrite locker(m_document, i);
-            if (VLImageRGBA32* target = m_document->GetLayerMask(i))
-                *target = mask;
-        }
+        KestReplaceLayerImage(m_document, i, [&] { return m_document->GetLayerMask(i); },
+                              [&](const VLImageRGBA32&) { return mask; });
         m_document->SetMaskPosition(i, maskRect.topLeft());
         m_document->LayerDataChangedExternal(i);
     }

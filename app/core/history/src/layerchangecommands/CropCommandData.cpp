@@ -3,7 +3,7 @@
 #include "DocLayerData.h"
 #include "KestCommandDataType.h"
 #include "KestDataStreaming.h"
-#include "LogDebug.h"
+#include "KestLoggedExceptions.h"
 
 #include <map>
 
@@ -244,23 +244,19 @@ bool CropCommandData::Serialize(IWriter* writer)
     const Payload& p = *m_payload;
     bool ok = writer->Write(p.undoCanvasSize) && writer->Write(p.redoSize) && writer->Write(p.redoTransform) &&
               writer->Write(int(p.keep)) && writer->Write(int(p.smooth)) && writer->Write(int(p.records.size()));
-    try {
-        for (auto it = p.records.cbegin(); ok && it != p.records.cend(); ++it) {
-            // A record that could not be written makes the whole file
-            // worthless: what follows would be read at the wrong place.
-            if (!WriteRecord(writer, *it->second)) {
+    // A record that could not be written makes the whole file worthless:
+    // what follows would be read at the wrong place.
+    ok = ok && KestLogAndPassOn(__FILE__, __LINE__, [&] {
+        for (const auto& entry : p.records) {
+            if (!WriteRecord(writer, *entry.second)) {
                 KEST_LOG_DEBUG(QStringLiteral("Error"));
                 return false;
             }
-            ok = writer->Write(it->first);
+            if (!writer->Write(entry.first))
+                return false;
         }
-    } catch (const std::exception& error) {
-        KEST_LOG_EXCEPTION(error);
-        throw;
-    } catch (...) {
-        KEST_LOG_UNKNOWN_EXCEPTION();
-        throw;
-    }
+        return true;
+    });
     return ok && KestWriteList(writer, p.undoPaths);
 }
 
@@ -276,12 +272,12 @@ bool CropCommandData::Deserialize(IReader* reader)
         return false;
     p.keep = keep != 0;
     p.smooth = smooth != 0;
-    try {
+    // Reading stops at the first bad record: the values after it would be
+    // read at the wrong place.
+    const bool records = KestLogAndPassOn(__FILE__, __LINE__, [&] {
         for (int i = 0; i < count; ++i) {
             std::unique_ptr<DocLayerData> record = ReadRecord(reader);
             uint index = 0;
-            // Reading stops at the first bad record: the values after it
-            // would be read at the wrong place.
             if (!record) {
                 KEST_LOG_DEBUG(QStringLiteral("Error"));
                 return false;
@@ -290,13 +286,10 @@ bool CropCommandData::Deserialize(IReader* reader)
                 return false;
             p.records[index] = std::move(record);
         }
-    } catch (const std::exception& error) {
-        KEST_LOG_EXCEPTION(error);
-        throw;
-    } catch (...) {
-        KEST_LOG_UNKNOWN_EXCEPTION();
-        throw;
-    }
+        return true;
+    });
+    if (!records)
+        return false;
     return KestReadList(reader, p.undoPaths);
 }
 

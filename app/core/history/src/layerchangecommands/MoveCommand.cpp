@@ -1,9 +1,10 @@
 #include "MoveCommand.h"
 
 #include "KestCommandDataType.h"
-#include "KestCommandSupport.h"
 #include "LogDebug.h"
 #include "MoveCommandData.h"
+
+#include <KTDocumentInterface.h>
 
 #include <QMatrix4x4>
 
@@ -19,43 +20,8 @@ QMatrix4x4 Affine(const QTransform& t)
 } // namespace
 
 MoveCommand::MoveCommand(KTDocumentInterface* document, bool flag)
-    : m_document(document)
-    , m_firstRedo(flag)
+    : KestFirstRedoCommand(document, flag, KestDataType_MoveCommandData)
 {
-}
-
-void MoveCommand::RedoExecute(KestCommandData* data)
-{
-    if (!data || data->GetDataType() != KestDataType_MoveCommandData) {
-        KEST_LOG_DEBUG(QStringLiteral("Error input data."));
-        return;
-    }
-    if (!m_document) {
-        KEST_LOG_DEBUG(QStringLiteral("Error command."));
-        return;
-    }
-    if (!m_firstRedo) {
-        m_firstRedo = true;
-        KestStepDocumentState(m_document, +1);
-        return;
-    }
-    if (Apply(data, true))
-        KestStepDocumentState(m_document, +1);
-}
-
-void MoveCommand::UndoExecute(KestCommandData* data)
-{
-    m_firstRedo = true;
-    if (!data || data->GetDataType() != KestDataType_MoveCommandData) {
-        KEST_LOG_DEBUG(QStringLiteral("Error input data."));
-        return;
-    }
-    if (!m_document) {
-        KEST_LOG_DEBUG(QStringLiteral("Error command."));
-        return;
-    }
-    if (Apply(data, false))
-        KestStepDocumentState(m_document, -1);
 }
 
 bool MoveCommand::Apply(KestCommandData* data, bool redo)
@@ -71,22 +37,23 @@ bool MoveCommand::Apply(KestCommandData* data, bool redo)
     }
     if (!redo)
         delta = -delta;
+    KTDocumentInterface* document = Document();
     for (uint layer : layers) {
         QTransform before, after;
         const bool own = move->GetTextLayerTransformations(layer, before, after);
         if (masks.removeOne(layer)) {
-            m_document->TranslateLayerAndMask(layer, delta, delta);
+            document->TranslateLayerAndMask(layer, delta, delta);
             if (own)
-                m_document->SetTextTransformation(layer, Affine(redo ? after : before));
+                document->SetTextTransformation(layer, Affine(redo ? after : before));
         } else {
-            m_document->TranslateLayer(layer, delta);
+            document->TranslateLayer(layer, delta);
             const QTransform transformation = own ? (redo ? after : before) : common;
-            m_document->SetTextTransformation(layer, Affine(transformation));
+            document->SetTextTransformation(layer, Affine(transformation));
         }
     }
     for (uint layer : masks)
-        m_document->TranslateMask(layer, delta);
-    if (m_document->HasSelection())
-        m_document->TranslateSelection(delta);
+        document->TranslateMask(layer, delta);
+    if (document->HasSelection())
+        document->TranslateSelection(delta);
     return true;
 }

@@ -6,6 +6,7 @@
 // or the cursor busy.
 
 #include <KTDocumentInterface.h>
+#include <KTDocumentLayerLockerForWrite.h>
 #include <KTImageHelper.h>
 
 #include <QCursor>
@@ -29,6 +30,22 @@ inline QTransform KestRenderTextLayer(KTDocumentInterface* document, uint index,
     QTransform applied;
     helper.drawImage(document, index, t, applied, false, false, false);
     return applied;
+}
+
+// Replaces a layer's image or mask, which `target` answers (null: the
+// layer has none) under the layer's write locker, by what `make` builds
+// from it; false when there was nothing to replace. The layer's own
+// queries (kind, rectangles, mask type) take its lock themselves: callers
+// ask them before, never inside `make`.
+template <class Target, class Make>
+bool KestReplaceLayerImage(KTDocumentInterface* document, uint index, Target target, Make make)
+{
+    KTDocumentLayerLockerForWrite locker(document, index);
+    VLImageRGBA32* image = target();
+    if (!image)
+        return false;
+    *image = make(*image);
+    return true;
 }
 
 // Holds the document's blending thread back while a command changes several

@@ -4,21 +4,37 @@
 #include "KestCommandDataType.h"
 #include "KestCommandSupport.h"
 #include "KestResampling.h"
-#include "LogDebug.h"
+#include "KestLoggedExceptions.h"
 
-#include <KTDocumentLayerLockerForWrite.h>
 #include <KTPathsListModel.h>
 
 namespace {
 
-// Replaces the layer's image or mask (read through `target` under the
-// layer's write locker) by what `make` builds from it.
-template <class Target, class Make>
-void Replace(KTDocumentInterface* document, uint index, Target target, Make make)
+// Calls visit(layer index, recorded image, mask, position, mask position,
+// has-mask flag) for every entry the data can give.
+template <class Visit>
+void ForEachEntry(const ImageSizeCommandData* size, Visit visit)
 {
-    KTDocumentLayerLockerForWrite locker(document, index);
-    if (VLImageRGBA32* image = target())
-        *image = make(*image);
+    for (int e = 0; e < size->GetLayersCount(); ++e) {
+        VLImageRGBA32 image, mask;
+        QPoint position, maskPosition;
+        bool hasMask = false;
+        if (size->GetLayerData(uint(e), image, mask, position, maskPosition, hasMask))
+            visit(uint(e) + 1, image, mask, position, maskPosition, hasMask);
+    }
+}
+
+// Every recorded path, through `change` when one is given, into the model.
+template <class Change>
+void SetPaths(KTDocumentInterface* document, const ImageSizeCommandData* size, Change change)
+{
+    KTPathsListModel* model = document->GetPathListModel();
+    for (int j = 0; model && j < size->GetPathCount(); ++j) {
+        KTPath path;
+        size->GetPath(uint(j), path);
+        change(path);
+        model->SetPath(j, path);
+    }
 }
 
 // The source through t in a new untiled image of the mapped size.
@@ -32,21 +48,6 @@ VLImageRGBA32 Resampled(const VLImageRGBA32& source, const QTransform& t, int me
     return target;
 }
 
-// Logs an exception on its way out of a resampling step.
-template <class Work>
-void Logged(Work work)
-{
-    try {
-        work();
-    } catch (const std::exception& error) {
-        KEST_LOG_EXCEPTION(error);
-        throw;
-    } catch (...) {
-        KEST_LOG_UNKNOWN_EXCEPTION();
-        throw;
-    }
-}
-
 } // namespace
 
 ImageSizeCommand::ImageSizeCommand(KTDocumentInterface* document)
@@ -54,58 +55,58 @@ ImageSizeCommand::ImageSizeCommand(KTDocumentInterface* document)
 {
 }
 
+ImageSizeCommandData* ImageSizeCommand::Checked(KestCommandData* data) const
+{
+    if (!data || data->GetDataType() != KestDataType_ImageSizeCommandData) {
+        KEST_LOG_DEBUG(QStringLiteral("Error input data."));
+        return nullptr;
+    }
+    auto* size = static_cast<ImageSizeCommandData*>(data);
+    // Without its values the step would set a resolution of 1 and an
+    // invalid size: it changes nothing instead.
+    if (!m_document || !size->HasPayload()) {
+        KEST_LOG_DEBUG(QStringLiteral("Error to get command data."));
+        return nullptr;
+    }
+    return size;
+}
+
 void ImageSizeCommand::RedoExecute(KestCommandData* data)
 {
     KestWaitCursor cursor;
-    if (!data || data->GetDataType() != KestDataType_ImageSizeCommandData) {
-        KEST_LOG_DEBUG(QStringLiteral("Error input data."));
+    ImageSizeCommandData* size = Checked(data);
+    if (!size)
         return;
-    }
-    auto* size = static_cast<ImageSizeCommandData*>(data);
-    if (!m_document || !size->HasPayload()) {
-        KEST_LOG_DEBUG(QStringLiteral("Error to get command data."));
-        return;
-    }
     m_document->SetDPI(int(size->GetNewDPI()));
     if (size->GetResample()) {
-        Logged([&] {
+        KestLogAndPassOn(__FILE__, __LINE__, [&] {
             m_document->SetSelectionMask(VLImageRGBA32(), QPoint(0, 0));
             const int method = size->GetResampleType();
             const QTransform t = size->GetRedoTransform();
             KestBlendingSuspension suspension(m_document);
             m_document->SetDocumentSize(size->GetNewSize());
-            for (int e = 0; e < size->GetLayersCount(); ++e) {
-                const uint i = uint(e) + 1;
-                VLImageRGBA32 image, mask;
-                QPoint position, maskPosition;
-                bool hasMask = false;
-                if (!size->GetLayerData(uint(e), image, mask, position, maskPosition, hasMask))
-                    continue;
+            ForEachEntry(size, [&](uint i, const VLImageRGBA32&, const VLImageRGBA32&, const QPoint& position,
+                                   const QPoint& maskPosition, bool hasMask) {
                 if (m_document->GetLayerType(i) == KTDocumentInterface::RasterLayer) {
-                    Replace(m_document, i, [&] { return m_document->GetLayerImage(i); },
-                            [&](const VLImageRGBA32& current) { return Resampled(current, t, method, 0u); });
+                    KestReplaceLayerImage(m_document, i, [&] { return m_document->GetLayerImage(i); },
+                                          [&](const VLImageRGBA32& current) { return Resampled(current, t, method, 0u); });
                     m_document->SetLayerPosition(i, t.map(position));
                 }
                 if (hasMask) {
                     bool maskType = true;
                     m_document->GetMaskType(i, maskType);
-                    Replace(m_document, i, [&] { return m_document->GetLayerMask(i); },
-                            [&](const VLImageRGBA32& current) {
-                                return Resampled(current, t, method, KestMaskBackground(maskType));
-                            });
+                    KestReplaceLayerImage(m_document, i, [&] { return m_document->GetLayerMask(i); },
+                                          [&](const VLImageRGBA32& current) {
+                                              return Resampled(current, t, method, KestMaskBackground(maskType));
+                                          });
                     m_document->SetMaskPosition(i, t.map(maskPosition));
                 }
                 m_document->LayerDataChangedExternal(i);
-            }
-            if (KTPathsListModel* model = m_document->GetPathListModel()) {
-                for (int j = 0; j < size->GetPathCount(); ++j) {
-                    KTPath path;
-                    size->GetPath(uint(j), path);
-                    for (KTSubPath& sub : path)
-                        TransformPath(sub.first, t);
-                    model->SetPath(j, path);
-                }
-            }
+            });
+            SetPaths(m_document, size, [&](KTPath& path) {
+                for (KTSubPath& sub : path)
+                    TransformPath(sub.first, t);
+            });
             m_document->SetDocumentSize(size->GetNewSize());
         });
     }
@@ -115,51 +116,34 @@ void ImageSizeCommand::RedoExecute(KestCommandData* data)
 void ImageSizeCommand::UndoExecute(KestCommandData* data)
 {
     KestWaitCursor cursor;
-    if (!data || data->GetDataType() != KestDataType_ImageSizeCommandData) {
-        KEST_LOG_DEBUG(QStringLiteral("Error input data."));
+    ImageSizeCommandData* size = Checked(data);
+    if (!size)
         return;
-    }
-    auto* size = static_cast<ImageSizeCommandData*>(data);
-    if (!m_document || !size->HasPayload()) {
-        KEST_LOG_DEBUG(QStringLiteral("Error to get command data."));
-        return;
-    }
     m_document->SetDPI(int(size->GetOldDPI()));
     if (size->GetResample()) {
-        Logged([&] {
+        KestLogAndPassOn(__FILE__, __LINE__, [&] {
             QPoint selectionAt;
             const VLImageRGBA32 selection = size->GetSelection(selectionAt);
             m_document->SetSelectionMask(selection, selectionAt);
             KestBlendingSuspension suspension(m_document);
             m_document->SetDocumentSize(size->GetOldSize());
-            for (int e = 0; e < size->GetLayersCount(); ++e) {
-                const uint i = uint(e) + 1;
-                VLImageRGBA32 image, mask;
-                QPoint position, maskPosition;
-                bool hasMask = false;
-                if (!size->GetLayerData(uint(e), image, mask, position, maskPosition, hasMask))
-                    continue;
+            ForEachEntry(size, [&](uint i, const VLImageRGBA32& image, const VLImageRGBA32& mask,
+                                   const QPoint& position, const QPoint& maskPosition, bool hasMask) {
                 if (m_document->GetLayerType(i) == KTDocumentInterface::RasterLayer) {
-                    Replace(m_document, i, [&] { return m_document->GetLayerImage(i); },
-                            [&](const VLImageRGBA32&) { return image; });
+                    KestReplaceLayerImage(m_document, i, [&] { return m_document->GetLayerImage(i); },
+                                          [&](const VLImageRGBA32&) { return image; });
                     m_document->SetLayerPosition(i, position);
                 }
                 if (hasMask) {
-                    Replace(m_document, i, [&] { return m_document->GetLayerMask(i); },
-                            [&](const VLImageRGBA32&) { return mask; });
+                    KestReplaceLayerImage(m_document, i, [&] { return m_document->GetLayerMask(i); },
+                                          [&](const VLImageRGBA32&) { return mask; });
                     m_document->SetMaskPosition(i, maskPosition);
                 }
                 // The layer's caches and thumbnails follow the pixels put
                 // back, as after the redo.
                 m_document->LayerDataChangedExternal(i);
-            }
-            if (KTPathsListModel* model = m_document->GetPathListModel()) {
-                for (int j = 0; j < size->GetPathCount(); ++j) {
-                    KTPath path;
-                    size->GetPath(uint(j), path);
-                    model->SetPath(j, path);
-                }
-            }
+            });
+            SetPaths(m_document, size, [](KTPath&) {});
         });
     }
     KestStepDocumentState(m_document, -1);

@@ -2,7 +2,7 @@
 
 #include "KestCommandDataType.h"
 #include "KestDataStreaming.h"
-#include "LogDebug.h"
+#include "KestLoggedExceptions.h"
 
 #include <KTDocumentInterface.h>
 #include <KTDocumentLayerLockerForRead.h>
@@ -171,7 +171,7 @@ bool ImageSizeCommandData::Serialize(IWriter* writer)
     if (!writer || !m_payload)
         return false;
     const Payload& p = *m_payload;
-    try {
+    return KestLogAndFail(__FILE__, __LINE__, [&] {
         bool ok = writer->Write(int(p.resample)) && writer->Write(p.oldDPI) && writer->Write(p.newDPI);
         if (!p.resample)
             return ok;
@@ -187,13 +187,7 @@ bool ImageSizeCommandData::Serialize(IWriter* writer)
         }
         return ok && KestWriteList(writer, p.paths) && writer->Write(p.selection) &&
                writer->Write(p.selectionPosition);
-    } catch (const std::exception& error) {
-        KEST_LOG_EXCEPTION(error);
-        return false;
-    } catch (...) {
-        KEST_LOG_UNKNOWN_EXCEPTION();
-        throw;
-    }
+    });
 }
 
 bool ImageSizeCommandData::Deserialize(IReader* reader)
@@ -202,7 +196,7 @@ bool ImageSizeCommandData::Deserialize(IReader* reader)
         return false;
     m_payload.reset(new Payload);
     Payload& p = *m_payload;
-    try {
+    return KestLogAndFail(__FILE__, __LINE__, [&] {
         int resample = 0;
         if (!reader->Read(resample) || !reader->Read(p.oldDPI) || !reader->Read(p.newDPI))
             return false;
@@ -230,13 +224,7 @@ bool ImageSizeCommandData::Deserialize(IReader* reader)
             p.layers.push_back(std::move(entry));
         }
         return KestReadList(reader, p.paths) && reader->Read(p.selection) && reader->Read(p.selectionPosition);
-    } catch (const std::exception& error) {
-        KEST_LOG_EXCEPTION(error);
-        return false;
-    } catch (...) {
-        KEST_LOG_UNKNOWN_EXCEPTION();
-        throw;
-    }
+    });
 }
 
 void ImageSizeCommandData::ReleaseSerializeData()
