@@ -23,6 +23,10 @@ namespace {
 
 constexpr int Never = 24 * 3600 * 1000;
 
+// Posted straight to the dialog by the job, so the sanitizer sees the
+// hand-off to the GUI thread.
+const QEvent::Type StartedEvent = QEvent::Type(QEvent::User + 17);
+
 // A job that tells the GUI thread it started and then waits for the test.
 class GatedProgress : public KTOperationProgress
 {
@@ -40,9 +44,14 @@ public:
 
 protected:
     int ProgressTimeout() const override { return timeout; }
+    void customEvent(QEvent* event) override
+    {
+        if (event->type() == StartedEvent)
+            onStarted();
+    }
     void Run() override
     {
-        QMetaObject::invokeMethod(this, [this] { onStarted(); }, Qt::QueuedConnection);
+        QCoreApplication::postEvent(this, new QEvent(StartedEvent));
         gate.acquire();
         finished.storeRelease(1);
     }
@@ -64,9 +73,14 @@ public:
 
 protected:
     int ProgressTimeout() const override { return Never; }
+    void customEvent(QEvent* event) override
+    {
+        if (event->type() == StartedEvent)
+            onStarted();
+    }
     void Run() override
     {
-        QMetaObject::invokeMethod(this, [this] { onStarted(); }, Qt::QueuedConnection);
+        QCoreApplication::postEvent(this, new QEvent(StartedEvent));
         gate.acquire();
     }
 };

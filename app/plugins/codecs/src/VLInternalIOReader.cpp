@@ -87,10 +87,7 @@ bool VLInternalIOReader::CanPrompt(bool prompt) const
 
 QImage VLInternalIOReader::ReadPreview(const QString& fileName)
 {
-    VLInternalReadProcessor job(fileName, this, nullptr);
-    KTDocumentInterface* unused = job.TakeDocument();
-    if (unused && KTDocumentFactory::Instance())
-        KTDocumentFactory::Instance()->Release(unused);
+    VLInternalReadProcessor job(fileName, this, nullptr, false);
     {
         QWriteLocker locker(&m_lock);
         m_job = &job;

@@ -95,12 +95,12 @@ bool SeekBy(QFile& file, quint64 start, quint64 offset)
 } // namespace
 
 VLInternalReadProcessor::VLInternalReadProcessor(const QString& fileName, QObject* owner,
-                                                 KTDocumentInterface* document)
+                                                 KTDocumentInterface* document, bool makeDocument)
     : m_owner(owner), m_fileName(fileName), m_document(document)
 {
     if (m_document)
         ResetDocumentContent(m_document);
-    else if (KTDocumentFactory::Instance())
+    else if (makeDocument && KTDocumentFactory::Instance())
         m_document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
 }
 
@@ -256,10 +256,7 @@ bool VLInternalReadProcessor::OpenAndReadHeader(QFile& file, FileHeader& header)
 
 QSize VLInternalReadProcessor::ReadImageSize(const QString& fileName)
 {
-    VLInternalReadProcessor probe(fileName, nullptr, nullptr);
-    KTDocumentInterface* none = probe.TakeDocument();
-    if (none && KTDocumentFactory::Instance())
-        KTDocumentFactory::Instance()->Release(none);
+    VLInternalReadProcessor probe(fileName, nullptr, nullptr, false);
     QFile file(fileName);
     FileHeader header;
     if (!probe.OpenAndReadHeader(file, header))

@@ -38,7 +38,10 @@ public:
         StatusReadError = 256,
     };
 
-    VLInternalReadProcessor(const QString& fileName, QObject* owner, KTDocumentInterface* document = nullptr);
+    // Without a document a new one is made, unless makeDocument is false (a
+    // preview or size read needs none).
+    VLInternalReadProcessor(const QString& fileName, QObject* owner, KTDocumentInterface* document = nullptr,
+                            bool makeDocument = true);
     ~VLInternalReadProcessor();
 
     void Read();
