@@ -2,7 +2,7 @@
 
 #include "KestCommandDataType.h"
 #include "KestCommandSupport.h"
-#include "KestExceptionLogging.h"
+#include "KestLoggedExceptions.h"
 #include "KestSelectionSupport.h"
 #include "TransformSelectionCommandData.h"
 
@@ -36,7 +36,7 @@ void TransformSelectionCommand::RedoExecute(KestCommandData* data)
     if (!transform || !m_document)
         return;
     KestWaitCursor cursor;
-    KestRunLogged(__FILE__, __LINE__, [&] {
+    KestLogAndPassOn(__FILE__, __LINE__, [&] {
         VLImageRGBA32 M;
         QPoint recordedOffset;
         if (!transform->GetUndoImage(M, recordedOffset))
@@ -61,7 +61,7 @@ void TransformSelectionCommand::UndoExecute(KestCommandData* data)
     if (!transform || !m_document)
         return;
     KestWaitCursor cursor;
-    KestRunLogged(__FILE__, __LINE__, [&] {
+    KestLogAndPassOn(__FILE__, __LINE__, [&] {
         VLImageRGBA32 mask;
         QPoint offset;
         if (!transform->GetUndoImage(mask, offset))

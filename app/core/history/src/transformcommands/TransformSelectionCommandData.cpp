@@ -3,7 +3,7 @@
 #include "IReader.h"
 #include "IWriter.h"
 #include "KestCommandDataType.h"
-#include "KestExceptionLogging.h"
+#include "KestLoggedExceptions.h"
 
 #include <VLImage.h>
 
@@ -57,7 +57,7 @@ bool TransformSelectionCommandData::Serialize(IWriter* writer)
 {
     if (!writer || !m_payload)
         return false;
-    return KestTransferLogged(__FILE__, __LINE__, [&] {
+    return KestLogAndFail(__FILE__, __LINE__, [&] {
         const Payload& p = *m_payload;
         return writer->Write(p.undoImage) && writer->Write(p.undoOffset) && writer->Write(p.transform);
     });
@@ -67,7 +67,7 @@ bool TransformSelectionCommandData::Deserialize(IReader* reader)
 {
     if (!reader)
         return false;
-    return KestTransferLogged(__FILE__, __LINE__, [&] {
+    return KestLogAndFail(__FILE__, __LINE__, [&] {
         m_payload.reset(new Payload);
         Payload& p = *m_payload;
         return reader->Read(p.undoImage) && reader->Read(p.undoOffset) && reader->Read(p.transform);

@@ -2,7 +2,7 @@
 
 #include "KestCommandDataType.h"
 #include "KestCommandSupport.h"
-#include "KestExceptionLogging.h"
+#include "KestLoggedExceptions.h"
 #include "KestSelectionSupport.h"
 #include "WarpSelectionCommandData.h"
 
@@ -30,7 +30,7 @@ void WarpSelectionCommand::RedoExecute(KestCommandData* data)
     if (!warp || !m_document)
         return;
     KestWaitCursor cursor;
-    KestRunLogged(__FILE__, __LINE__, [&] {
+    KestLogAndPassOn(__FILE__, __LINE__, [&] {
         VLImageRGBA32 mask;
         QPoint offset;
         if (!warp->GetRedoImage(mask, offset))
@@ -46,7 +46,7 @@ void WarpSelectionCommand::UndoExecute(KestCommandData* data)
     if (!warp || !m_document)
         return;
     KestWaitCursor cursor;
-    KestRunLogged(__FILE__, __LINE__, [&] {
+    KestLogAndPassOn(__FILE__, __LINE__, [&] {
         VLImageRGBA32 mask;
         QPoint offset;
         if (!warp->GetUndoImage(mask, offset))

@@ -3,7 +3,7 @@
 #include "IReader.h"
 #include "IWriter.h"
 #include "KestCommandDataType.h"
-#include "KestExceptionLogging.h"
+#include "KestLoggedExceptions.h"
 
 #include <VLImage.h>
 
@@ -63,7 +63,7 @@ bool WarpSelectionCommandData::Serialize(IWriter* writer)
 {
     if (!writer || !m_payload)
         return false;
-    return KestTransferLogged(__FILE__, __LINE__, [&] {
+    return KestLogAndFail(__FILE__, __LINE__, [&] {
         const Payload& p = *m_payload;
         return writer->Write(p.undoImage) && writer->Write(p.redoImage) && writer->Write(p.undoOffset) &&
                writer->Write(p.redoOffset);
@@ -74,7 +74,7 @@ bool WarpSelectionCommandData::Deserialize(IReader* reader)
 {
     if (!reader)
         return false;
-    return KestTransferLogged(__FILE__, __LINE__, [&] {
+    return KestLogAndFail(__FILE__, __LINE__, [&] {
         m_payload.reset(new Payload);
         Payload& p = *m_payload;
         return reader->Read(p.undoImage) && reader->Read(p.redoImage) && reader->Read(p.undoOffset) &&
