@@ -20,5 +20,8 @@ public:
     void RedoExecute(KestCommandData* data) override;
 
 private:
+    // Installs the recorded mask after (redo) or before the warp.
+    void Apply(KestCommandData* data, bool redo);
+
     KTDocumentInterface* m_document;
 };

@@ -82,24 +82,37 @@ private:
     QList<Before> m_changed;
 };
 
-// Runs the changes of one execution. A standard exception is logged, the
-// layers changed so far are put back and the answer is false; any other is
-// logged, put back and passed on.
+// One execution: data of the command's type with a payload, the wait
+// cursor, blending held back and the whole canvas composed anew on every
+// way out. A standard exception from `work` is logged, the layers changed
+// so far are put back, the state is not stepped and `rolledBack` is set;
+// any other is logged, put back and passed on. An execution that finds
+// `rolledBack` set only clears it: the failed one left nothing to take back.
 template <class Work>
-bool RunOrPutBack(Changes& changes, Work&& work)
+void Execute(KTDocumentInterface* document, bool mask, bool& rolledBack, KestCommandData* data, int step, Work&& work)
 {
+    TransformCommandData* transform = TransformData(data);
+    if (!transform || !document || std::exchange(rolledBack, false))
+        return;
+    // Data that could not be read back changes nothing.
+    if (!transform->HasPayload())
+        return;
+    KestWaitCursor cursor;
+    KestBlendingSuspension suspension(document);
+    Changes changes(document, mask);
     try {
-        work();
-        return true;
+        work(*transform, changes);
     } catch (const std::exception& error) {
         KEST_LOG_EXCEPTION(error);
         changes.PutBack();
-        return false;
+        rolledBack = true;
+        return;
     } catch (...) {
         KEST_LOG_UNKNOWN_EXCEPTION();
         changes.PutBack();
         throw;
     }
+    KestStepDocumentState(document, step);
 }
 
 } // namespace
@@ -114,22 +127,13 @@ TransformCommand::~TransformCommand() = default;
 
 void TransformCommand::RedoExecute(KestCommandData* data)
 {
-    TransformCommandData* transform = TransformData(data);
-    if (!transform || !m_document || std::exchange(m_rolledBack, false))
-        return;
-    // Data that could not be read back changes nothing.
-    if (!transform->HasPayload())
-        return;
-    KestWaitCursor cursor;
-    KestBlendingSuspension suspension(m_document);
-    const QTransform T = *transform->GetTransform();
-    const QTransform O = *transform->GetOldTransform();
-    Changes changes(m_document, m_maskFlag);
-    const bool done = RunOrPutBack(changes, [&] {
-        for (uint i : transform->GetIndexList()) {
+    Execute(m_document, m_maskFlag, m_rolledBack, data, +1, [this](TransformCommandData& transform, Changes& changes) {
+        const QTransform T = *transform.GetTransform();
+        const QTransform O = *transform.GetOldTransform();
+        for (uint i : transform.GetIndexList()) {
             VLImageRGBA32 S;
             QPoint recorded;
-            if (!transform->GetUndoLayerImage(i, S, recorded))
+            if (!transform.GetUndoLayerImage(i, S, recorded))
                 continue;
             const int kind = m_document->GetLayerType(i);
             if (m_maskFlag || kind == KTDocumentInterface::RasterLayer) {
@@ -159,29 +163,16 @@ void TransformCommand::RedoExecute(KestCommandData* data)
             }
         }
     });
-    if (!done) {
-        m_rolledBack = true;
-        return;
-    }
-    KestStepDocumentState(m_document, +1);
 }
 
 void TransformCommand::UndoExecute(KestCommandData* data)
 {
-    TransformCommandData* transform = TransformData(data);
-    if (!transform || !m_document || std::exchange(m_rolledBack, false))
-        return;
-    if (!transform->HasPayload())
-        return;
-    KestWaitCursor cursor;
-    KestBlendingSuspension suspension(m_document);
-    const QMatrix4x4 O(*transform->GetOldTransform());
-    Changes changes(m_document, m_maskFlag);
-    const bool done = RunOrPutBack(changes, [&] {
-        for (uint i : transform->GetIndexList()) {
+    Execute(m_document, m_maskFlag, m_rolledBack, data, -1, [this](TransformCommandData& transform, Changes& changes) {
+        const QMatrix4x4 O(*transform.GetOldTransform());
+        for (uint i : transform.GetIndexList()) {
             VLImageRGBA32 S;
             QPoint Q;
-            if (!transform->GetUndoLayerImage(i, S, Q))
+            if (!transform.GetUndoLayerImage(i, S, Q))
                 continue;
             changes.Record(i);
             if (m_maskFlag) {
@@ -196,9 +187,4 @@ void TransformCommand::UndoExecute(KestCommandData* data)
             m_document->LayerDataChangedExternal(i);
         }
     });
-    if (!done) {
-        m_rolledBack = true;
-        return;
-    }
-    KestStepDocumentState(m_document, -1);
 }

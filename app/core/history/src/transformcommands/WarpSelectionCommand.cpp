@@ -26,21 +26,15 @@ WarpSelectionCommand::~WarpSelectionCommand() = default;
 
 void WarpSelectionCommand::RedoExecute(KestCommandData* data)
 {
-    WarpSelectionCommandData* warp = WarpData(data);
-    if (!warp || !m_document)
-        return;
-    KestWaitCursor cursor;
-    KestLogAndPassOn(__FILE__, __LINE__, [&] {
-        VLImageRGBA32 mask;
-        QPoint offset;
-        if (!warp->GetRedoImage(mask, offset))
-            return;
-        KestInstallSelection(m_document, mask, offset);
-        KestStepDocumentState(m_document, +1);
-    });
+    Apply(data, true);
 }
 
 void WarpSelectionCommand::UndoExecute(KestCommandData* data)
+{
+    Apply(data, false);
+}
+
+void WarpSelectionCommand::Apply(KestCommandData* data, bool redo)
 {
     WarpSelectionCommandData* warp = WarpData(data);
     if (!warp || !m_document)
@@ -49,9 +43,9 @@ void WarpSelectionCommand::UndoExecute(KestCommandData* data)
     KestLogAndPassOn(__FILE__, __LINE__, [&] {
         VLImageRGBA32 mask;
         QPoint offset;
-        if (!warp->GetUndoImage(mask, offset))
+        if (!(redo ? warp->GetRedoImage(mask, offset) : warp->GetUndoImage(mask, offset)))
             return;
         KestInstallSelection(m_document, mask, offset);
-        KestStepDocumentState(m_document, -1);
+        KestStepDocumentState(m_document, redo ? +1 : -1);
     });
 }
