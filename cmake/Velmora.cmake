@@ -104,6 +104,17 @@ function(vl_add_library name)
   vl_target_common(${name})
 endfunction()
 
+# Under the thread sanitizer a test program, or a program a test starts,
+# tells it how the system's uninstrumented Qt orders threads (locks, pool,
+# futures, posted events; tests/support/VLTsanQtLocks.cpp), and exports the
+# hooks so that every library it loads finds them.
+function(vl_sanitizer_hooks target)
+  if(VL_SANITIZE STREQUAL "thread")
+    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/VLTsanQtLocks.cpp)
+    set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
+  endif()
+endfunction()
+
 # vl_add_test(name SOURCES ... LINKS ... [QT_GUI])
 # One GoogleTest executable per library, run by ctest as one test with the
 # offscreen platform so widget tests need no display.
@@ -122,12 +133,8 @@ function(vl_add_test name)
   if(NOT ARG_SOURCES OR NOT TARGET ${under_test})
     return()
   endif()
-  # Under the thread sanitizer every test program tells it how the system's
-  # uninstrumented Qt orders threads (locks, semaphores, posted events).
-  if(VL_SANITIZE STREQUAL "thread")
-    list(APPEND ARG_SOURCES ${CMAKE_SOURCE_DIR}/tests/support/VLTsanQtLocks.cpp)
-  endif()
   add_executable(${name} ${ARG_SOURCES})
+  vl_sanitizer_hooks(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} vl_test_main GTest::gtest GTest::gmock Qt5::Test)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
     ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/src/private)

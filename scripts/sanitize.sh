@@ -44,6 +44,7 @@ VL_THREAD_TESTS=(
   document_tests
   history_tests
   conveyor_tests
+  codecs_tests
   gui_tests
   shell_tests
   watchdog_tests
@@ -84,13 +85,9 @@ if [ ${#selected[@]} -eq 0 ]; then
   exit 2
 fi
 
-# Address mode builds the whole tree (plug-ins that a test loads at run time
-# included); thread mode builds the programs it runs and what they link.
-if [ "$mode" = address ]; then
-  cmake --build "$VL_BUILD" -j "$jobs"
-else
-  cmake --build "$VL_BUILD" -j "$jobs" --target "${selected[@]}"
-fi
+# The whole tree: tests also need what no test program links (plug-ins
+# loaded at run time, resources copied beside the programs).
+cmake --build "$VL_BUILD" -j "$jobs"
 
 supp="$VL_ROOT/tests/sanitizers"
 logs="$VL_BUILD/sanitizer-logs"
@@ -101,7 +98,10 @@ mkdir -p "$logs"
 # code: whether a report counts is decided below, by its frames.
 export ASAN_OPTIONS="log_path=$logs/report:detect_leaks=1:halt_on_error=1:check_initialization_order=1"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:fast_unwind_on_malloc=0:exitcode=0:print_suppressions=0"
-export TSAN_OPTIONS="log_path=$logs/report:suppressions=$supp/tsan.supp:halt_on_error=0:exitcode=0:second_deadlock_stack=1:print_suppressions=0:report_signal_unsafe=0"
+# ignore_noninstrumented_modules: what the uninstrumented system libraries
+# (Qt among them) do through the sanitizer's interceptors (memory copies,
+# frees) is not watched, since their own order of threads is not seen.
+export TSAN_OPTIONS="log_path=$logs/report:suppressions=$supp/tsan.supp:halt_on_error=0:exitcode=0:second_deadlock_stack=1:print_suppressions=0:report_signal_unsafe=0:ignore_noninstrumented_modules=1"
 export QT_QPA_PLATFORM=offscreen
 
 regex="^($(IFS='|'; echo "${selected[*]}"))\$"

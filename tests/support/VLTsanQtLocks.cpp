@@ -17,13 +17,18 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFutureInterface>
+#include <QFutureWatcher>
 #include <QMutex>
 #include <QObject>
 #include <QReadWriteLock>
 #include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 #include <QWaitCondition>
 
 #include <dlfcn.h>
+
+#include <functional>
 
 extern "C" void __tsan_acquire(void* address);
 extern "C" void __tsan_release(void* address);
@@ -221,12 +226,77 @@ void QCoreApplication::postEvent(QObject* receiver, QEvent* event, int priority)
     real(receiver, event, priority);
 }
 
+// Queued calls and queued signals post their events inside Qt, where the
+// hook above does not see them: one mark stands for all of them, released by
+// the caller and acquired by every receiver.
+namespace {
+char s_queuedCall = 0;
+// Objects a finishing thread deletes (its deferred deletions) are gone
+// before anyone's wait for that thread returns; Qt tells the waiter under
+// its own lock, which the sanitizer does not see.
+char s_deferredDeletions = 0;
+// A blocking queued call returns once the receiver ran it.
+char s_queuedCallDone = 0;
+}
+
+bool QMetaObject::invokeMethodImpl(QObject* object, QtPrivate::QSlotObjectBase* slot, Qt::ConnectionType type,
+                                   void* ret)
+{
+    using Invoke = bool (*)(QObject*, QtPrivate::QSlotObjectBase*, Qt::ConnectionType, void*);
+    static const Invoke real = Real<Invoke>(
+        "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv");
+    __tsan_release(&s_queuedCall);
+    const bool invoked = real(object, slot, type, ret);
+    __tsan_acquire(&s_queuedCallDone);
+    return invoked;
+}
+
+void QMetaObject::activate(QObject* sender, const QMetaObject* meta, int localSignalIndex, void** argv)
+{
+    using Activate = void (*)(QObject*, const QMetaObject*, int, void**);
+    static const Activate real = Real<Activate>("_ZN11QMetaObject8activateEP7QObjectPKS_iPPv");
+    __tsan_release(&s_queuedCall);
+    real(sender, meta, localSignalIndex, argv);
+}
+
 bool QObject::event(QEvent* event)
 {
     using Handle = bool (*)(QObject*, QEvent*);
     static const Handle real = Real<Handle>("_ZN7QObject5eventEP6QEvent");
     __tsan_acquire(event);
-    return real(this, event);
+    __tsan_acquire(&s_queuedCall);
+    const bool deletion = event->type() == QEvent::DeferredDelete;
+    const bool call = event->type() == QEvent::MetaCall;
+    const bool handled = real(this, event);
+    if (deletion)
+        __tsan_release(&s_deferredDeletions);
+    if (call)
+        __tsan_release(&s_queuedCallDone);
+    return handled;
+}
+
+// ---- threads -------------------------------------------------------------
+// What a thread did up to its end (its deferred deletions included) is seen
+// by whoever waited for it.
+
+bool QThread::wait(QDeadlineTimer deadline)
+{
+    using Wait = bool (*)(QThread*, QDeadlineTimer);
+    static const Wait real = Real<Wait>("_ZN7QThread4waitE14QDeadlineTimer");
+    const bool ended = real(this, deadline);
+    if (ended)
+        __tsan_acquire(&s_deferredDeletions);
+    return ended;
+}
+
+bool QThread::wait(unsigned long time)
+{
+    using Wait = bool (*)(QThread*, unsigned long);
+    static const Wait real = Real<Wait>("_ZN7QThread4waitEm");
+    const bool ended = real(this, time);
+    if (ended)
+        __tsan_acquire(&s_deferredDeletions);
+    return ended;
 }
 
 // ---- tasks handed to the pool -------------------------------------------
@@ -277,6 +347,97 @@ bool QFutureInterfaceBase::isCanceled() const
     const bool canceled = real(this);
     __tsan_acquire(const_cast<QFutureInterfaceBase*>(this));
     return canceled;
+}
+
+// ---- functions handed to the pool ----------------------------------------
+// What the submitter wrote before it handed a function to the pool is seen by
+// the function (the pool's queue and locks live inside Qt), and what the
+// function wrote is seen by whoever waits for the pool to be done.
+
+namespace {
+
+// One mark for every hand-off to the pool: the task must acquire before it
+// reads anything of its own, so the mark cannot live in the task.
+char s_poolHandOff = 0;
+
+std::function<void()> Wrap(std::function<void()> task, QThreadPool* pool)
+{
+    return [task = std::move(task), pool]() {
+        __tsan_acquire(&s_poolHandOff);
+        task();
+        __tsan_release(pool);
+    };
+}
+
+} // namespace
+
+void QThreadPool::start(std::function<void()> functionToRun, int priority)
+{
+    using Start = void (*)(QThreadPool*, std::function<void()>, int);
+    static const Start real = Real<Start>("_ZN11QThreadPool5startESt8functionIFvvEEi");
+    if (!functionToRun)
+        return;
+    std::function<void()> argument = Wrap(std::move(functionToRun), this);
+    __tsan_release(&s_poolHandOff);
+    real(this, std::move(argument), priority);
+}
+
+bool QThreadPool::tryStart(std::function<void()> functionToRun)
+{
+    using TryStart = bool (*)(QThreadPool*, std::function<void()>);
+    static const TryStart real = Real<TryStart>("_ZN11QThreadPool8tryStartESt8functionIFvvEE");
+    if (!functionToRun)
+        return false;
+    std::function<void()> argument = Wrap(std::move(functionToRun), this);
+    __tsan_release(&s_poolHandOff);
+    return real(this, std::move(argument));
+}
+
+bool QThreadPool::waitForDone(int msecs)
+{
+    using Wait = bool (*)(QThreadPool*, int);
+    static const Wait real = Real<Wait>("_ZN11QThreadPool11waitForDoneEi");
+    const bool done = real(this, msecs);
+    __tsan_acquire(this);
+    return done;
+}
+
+// ---- the end of a future ---------------------------------------------------
+// Results pass under the future's mutex, which the hooks above see; its end
+// is told inside Qt. The end releases on that mutex, and whoever learns of it
+// (a wait, a watcher's signals) acquires it.
+
+void QFutureInterfaceBase::reportFinished()
+{
+    using Report = void (*)(QFutureInterfaceBase*);
+    static const Report real = Real<Report>("_ZN20QFutureInterfaceBase14reportFinishedEv");
+    __tsan_release(mutex());
+    real(this);
+}
+
+void QFutureInterfaceBase::waitForFinished()
+{
+    using Wait = void (*)(QFutureInterfaceBase*);
+    static const Wait real = Real<Wait>("_ZN20QFutureInterfaceBase15waitForFinishedEv");
+    real(this);
+    __tsan_acquire(mutex());
+}
+
+// A watcher waits inside Qt, where the wait above is not seen.
+void QFutureWatcherBase::waitForFinished()
+{
+    using Wait = void (*)(QFutureWatcherBase*);
+    static const Wait real = Real<Wait>("_ZN18QFutureWatcherBase15waitForFinishedEv");
+    real(this);
+    __tsan_acquire(futureInterface().mutex());
+}
+
+bool QFutureWatcherBase::event(QEvent* event)
+{
+    using Handle = bool (*)(QFutureWatcherBase*, QEvent*);
+    static const Handle real = Real<Handle>("_ZN18QFutureWatcherBase5eventEP6QEvent");
+    __tsan_acquire(futureInterface().mutex());
+    return real(this, event);
 }
 
 #endif

@@ -591,7 +591,8 @@ private:
     KTPathsListModel* m_pathsModel = nullptr;
     KTColorSampleModel* m_colorSamples = nullptr;
     bool m_lock = false;
-    bool m_hasSelection = false;
+    // Read by the screens' passes on pool threads.
+    std::atomic<bool> m_hasSelection{false};
     int m_documentState = 0;
     int m_backupDocumentState = 0;
     QString m_name;
