@@ -402,26 +402,9 @@ bool QThreadPool::waitForDone(int msecs)
     return done;
 }
 
-// ---- the end of a future ---------------------------------------------------
-// Results pass under the future's mutex, which the hooks above see; its end
-// is told inside Qt. The end releases on that mutex, and whoever learns of it
-// (a wait, a watcher's signals) acquires it.
-
-void QFutureInterfaceBase::reportFinished()
-{
-    using Report = void (*)(QFutureInterfaceBase*);
-    static const Report real = Real<Report>("_ZN20QFutureInterfaceBase14reportFinishedEv");
-    __tsan_release(mutex());
-    real(this);
-}
-
-void QFutureInterfaceBase::waitForFinished()
-{
-    using Wait = void (*)(QFutureInterfaceBase*);
-    static const Wait real = Real<Wait>("_ZN20QFutureInterfaceBase15waitForFinishedEv");
-    real(this);
-    __tsan_acquire(mutex());
-}
+// ---- watchers of a future -------------------------------------------------
+// A watcher learns of its future's end inside Qt (its wait, its signals):
+// it acquires on the future's mutex, on which the end releases (above).
 
 // A watcher waits inside Qt, where the wait above is not seen.
 void QFutureWatcherBase::waitForFinished()
