@@ -1,0 +1,215 @@
+// The option widgets and dialogs: what a fresh widget reads back, what
+// showing a record checks (hidden buttons included), the linked slider and
+// spin box, and the dialog's footer with its one notice.
+
+#include "VLJPEGCompressionDialog.h"
+#include "VLJPEGCompressionWidget.h"
+#include "VLPNGCompressionDialog.h"
+#include "VLPNGCompressionWidget.h"
+#include "VLTIFFCompressionDialog.h"
+#include "VLTIFFCompressionWidget.h"
+
+#include <KTKernelTesting.h>
+#include <KTPopupInfo.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+template <class T>
+T* Child(QObject* parent, const char* name)
+{
+    T* child = parent->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+}
+
+bool Checked(QObject* parent, const char* name)
+{
+    auto* button = Child<QAbstractButton>(parent, name);
+    return button && button->isChecked();
+}
+
+int Notices()
+{
+    int count = 0;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* popup = qobject_cast<KTPopupInfo*>(widget);
+        if (popup && popup->GetText() == QStringLiteral("This can be changed back in Preferences."))
+            ++count;
+    }
+    return count;
+}
+
+void CloseNotices()
+{
+    QList<KTPopupInfo*> popups;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* popup = qobject_cast<KTPopupInfo*>(widget))
+            popups.append(popup);
+    }
+    qDeleteAll(popups);
+}
+
+} // namespace
+
+TEST(VLCompressionWidgetTest, FreshWidgetsReadBackTheirFormsStartValues)
+{
+    VLJPEGCompressionWidget jpeg;
+    const VLJPEGCompressionSettings j = jpeg.GetSettings();
+    EXPECT_EQ(j.m_quality, 75);
+    EXPECT_FALSE(j.m_progressive);
+    EXPECT_FALSE(j.m_optimizeHuffman);
+    EXPECT_EQ(j.m_dctMethod, 3);
+    EXPECT_EQ(jpeg.SerializeSettings(), VLJPEGCompressionSettings().Serialize());
+
+    VLPNGCompressionWidget png;
+    EXPECT_EQ(png.SerializeSettings(), VLPNGCompressionSettings().Serialize());
+
+    // The TIFF form starts uncompressed and without the profile, unlike the
+    // record's defaults.
+    VLTIFFCompressionWidget tiff;
+    const VLTIFFCompressionSettings t = tiff.GetSettings();
+    EXPECT_EQ(t.m_compression, 0);
+    EXPECT_EQ(t.m_colorSpace, 1);
+    EXPECT_FALSE(t.m_embedICCProfile);
+
+    // Restoring an empty block shows the record's defaults.
+    tiff.RestoreSettings(QByteArray());
+    EXPECT_TRUE(Checked(&tiff, "m_pPackBits"));
+    EXPECT_TRUE(Checked(&tiff, "m_pICCProfile"));
+    EXPECT_EQ(tiff.SerializeSettings(), VLTIFFCompressionSettings().Serialize());
+}
+
+TEST(VLCompressionWidgetTest, JPEGRecordsShowAndReadBack)
+{
+    VLJPEGCompressionWidget widget;
+    auto* slider = Child<QSlider>(&widget, "m_pQualitySlider");
+    auto* spin = Child<QSpinBox>(&widget, "m_pQualitySpinBox");
+    spin->setValue(40);
+    EXPECT_EQ(slider->value(), 40);
+    slider->setValue(55);
+    EXPECT_EQ(spin->value(), 55);
+
+    VLJPEGCompressionSettings settings;
+    settings.m_quality = 91;
+    settings.m_progressive = true;
+    settings.m_optimizeHuffman = true;
+    const char* buttons[] = {"m_pIntDCTRadioButton", "m_pFastDCTRadioButton", "m_pFloatDCTRadioButton"};
+    for (int method = 0; method < 3; ++method) {
+        settings.m_dctMethod = method;
+        widget.SetSettings(settings);
+        EXPECT_TRUE(Checked(&widget, buttons[method]));
+        EXPECT_EQ(spin->value(), 91);
+        const VLJPEGCompressionSettings back = widget.GetSettings();
+        EXPECT_EQ(back.m_dctMethod, method);
+        EXPECT_TRUE(back.m_progressive && back.m_optimizeHuffman);
+        EXPECT_EQ(back.m_quality, 91);
+    }
+    // A record without a method clears the user's choice.
+    for (int none : {3, 8}) {
+        Child<QRadioButton>(&widget, "m_pFastDCTRadioButton")->click();
+        settings.m_dctMethod = none;
+        widget.SetSettings(settings);
+        for (const char* button : buttons)
+            EXPECT_FALSE(Checked(&widget, button)) << button;
+        EXPECT_EQ(widget.GetSettings().m_dctMethod, 3);
+    }
+    widget.RestoreSettings(QByteArray("foreign"));
+    EXPECT_EQ(widget.GetSettings().m_quality, 75);
+}
+
+TEST(VLCompressionWidgetTest, HiddenColourButtonsAreCheckedButNeverReadBack)
+{
+    VLPNGCompressionWidget png;
+    EXPECT_TRUE(Child<QRadioButton>(&png, "m_pGrayscale")->isHidden());
+    VLPNGCompressionSettings p;
+    p.m_compression = 7;
+    p.m_colorType = 2;
+    p.m_embedICCProfile = false;
+    png.SetSettings(p);
+    EXPECT_EQ(Child<QSlider>(&png, "m_pCompressionSlider")->value(), 7);
+    EXPECT_EQ(png.SerializeSettings(), p.Serialize());
+    p.m_colorType = 0;
+    png.SetSettings(p);
+    EXPECT_TRUE(Checked(&png, "m_pGrayscale"));
+    EXPECT_FALSE(Checked(&png, "m_pRGB8bit"));
+    EXPECT_FALSE(Checked(&png, "m_pRGBA8bit"));
+    EXPECT_EQ(png.GetSettings().m_colorType, 3);
+
+    VLTIFFCompressionWidget tiff;
+    EXPECT_TRUE(Child<QRadioButton>(&tiff, "m_pGrayScale")->isHidden());
+    EXPECT_TRUE(Child<QRadioButton>(&tiff, "m_pCMYK")->isHidden());
+    EXPECT_TRUE(tiff.GetStateButton()->isHidden());
+    VLTIFFCompressionSettings t;
+    t.m_colorSpace = 2;
+    t.m_compression = 2;
+    tiff.SetSettings(t);
+    EXPECT_TRUE(Checked(&tiff, "m_pCMYK"));
+    EXPECT_TRUE(Checked(&tiff, "m_pLZW"));
+    const VLTIFFCompressionSettings back = tiff.GetSettings();
+    EXPECT_EQ(back.m_colorSpace, 1);
+    EXPECT_EQ(back.m_compression, 2);
+    EXPECT_TRUE(back.m_embedICCProfile);
+}
+
+TEST(VLCompressionWidgetTest, DialogsCarryTheirWidgetAndFooter)
+{
+    KTKernelTesting::SetEnabled(true);
+    KTKernelTesting::Reset();
+
+    VLPNGCompressionDialog dialog;
+    auto* box = Child<QCheckBox>(&dialog, "m_pDontShow");
+    auto* buttons = Child<QDialogButtonBox>(&dialog, "m_pButtonBox");
+    ASSERT_TRUE(box && buttons);
+    EXPECT_FALSE(dialog.DontShowSettings());
+    VLPNGCompressionSettings settings;
+    settings.m_compression = 4;
+    settings.m_colorType = 2;
+    dialog.SetSettings(settings);
+    EXPECT_EQ(dialog.GetSettings().Serialize(), settings.Serialize());
+
+    // OK accepts, Cancel rejects.
+    KTKernelTesting::AnswerDialog([&](KTDialog*) {
+        buttons->button(QDialogButtonBox::Ok)->click();
+        return -1;
+    });
+    EXPECT_EQ(dialog.Exec(true), 1);
+    KTKernelTesting::AnswerDialog([&](KTDialog*) {
+        buttons->button(QDialogButtonBox::Cancel)->click();
+        return -1;
+    });
+    EXPECT_EQ(dialog.Exec(true), 0);
+
+    // The notice comes with the first toggle, in either direction, only.
+    EXPECT_EQ(Notices(), 0);
+    box->click();
+    EXPECT_TRUE(dialog.DontShowSettings());
+    EXPECT_EQ(Notices(), 1);
+    box->click();
+    box->click();
+    EXPECT_EQ(Notices(), 1);
+    CloseNotices();
+
+    VLTIFFCompressionDialog tiff;
+    Child<QCheckBox>(&tiff, "m_pDontShow")->setChecked(true);
+    Child<QCheckBox>(&tiff, "m_pDontShow")->setChecked(false);
+    EXPECT_FALSE(tiff.DontShowSettings());
+    EXPECT_EQ(Notices(), 1) << "each dialog has its own notice";
+    CloseNotices();
+    VLJPEGCompressionDialog jpeg;
+    EXPECT_EQ(jpeg.GetSettings().Serialize(), VLJPEGCompressionSettings().Serialize());
+    EXPECT_TRUE(Child<QCheckBox>(&jpeg, "m_pDontShow")->isVisibleTo(&jpeg)) << "the footer area is shown";
+
+    KTKernelTesting::Reset();
+    KTKernelTesting::SetEnabled(false);
+}
