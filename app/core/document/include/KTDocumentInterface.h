@@ -88,6 +88,9 @@ public:
         RGBA32i = 0 // 8 bits a channel; the only format
     };
 
+    // The largest canvas width or height; readers refuse larger images.
+    static constexpr uint MAX_DOC_DIMENSION = 30000;
+
     // The layer flags word.
     enum LayerFlag : uint
     {

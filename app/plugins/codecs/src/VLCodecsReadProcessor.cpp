@@ -1,0 +1,431 @@
+#include "VLCodecsReadProcessor.h"
+
+#include "VLCodecsCommon.h"
+#include "VLMagickSupport.h"
+#include "VLProgressProxy.h"
+
+#include <KTDocumentInterface.h>
+#include <KTDocumentManager.h>
+#include <VLImageFileReader.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QReadLocker>
+#include <QWriteLocker>
+
+#include <Magick++.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+std::atomic<VLCodecsReadProcessor::StepHook> g_stepHook{nullptr};
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("VLCodecsReadProcessor", text);
+}
+
+MagickCore::MagickBooleanType Monitor(const char* text, const MagickCore::MagickOffsetType offset,
+                                      const MagickCore::MagickSizeType extent, void* client)
+{
+    return MagickProgressMonitor(text, qint64(offset), quint64(extent), client) ? MagickCore::MagickTrue
+                                                                                : MagickCore::MagickFalse;
+}
+
+void InstallMonitor(Magick::Image& image, VLProgressProxy* proxy)
+{
+    MagickCore::SetImageInfoProgressMonitor(image.imageInfo(), Monitor, proxy);
+    MagickCore::SetImageProgressMonitor(image.image(), Monitor, proxy);
+}
+
+void LogWarning(const Magick::Warning& warning, const QString& fileName)
+{
+    if (VLMagickSupport::IsCoderWarning(warning))
+        VL_CODECS_DEBUG(QStringLiteral("Image=%1. %2").arg(fileName, VLMagickSupport::Message(warning)));
+    else
+        VL_CODECS_DEBUG(VLMagickSupport::Message(warning));
+}
+
+} // namespace
+
+bool MagickProgressMonitor(const char*, qint64 offset, quint64 extent, void* client)
+{
+    auto* proxy = static_cast<VLProgressProxy*>(client);
+    if (!proxy)
+        return true;
+    if (proxy->IsCanceled())
+        return false;
+    if (extent != 0 && offset >= 0)
+        proxy->ChangeValue(int(offset * 100 / qint64(extent)));
+    return true;
+}
+
+QString ExifAttributeName(int type)
+{
+    static const char* const names[] = {
+        "EXIF:", "EXIF:ImageWidth", "EXIF:ImageLength", "EXIF:BitsPerSample", "EXIF:Compression",
+        "EXIF:PhotometricInterpretation", "EXIF:FillOrder", "EXIF:DocumentName", "EXIF:ImageDescription",
+        "EXIF:Make", "EXIF:Model", "EXIF:StripOffsets", "EXIF:Orientation", "EXIF:SamplesPerPixel",
+        "EXIF:RowsPerStrip", "EXIF:StripByteCounts", "EXIF:XResolution", "EXIF:YResolution",
+        "EXIF:PlanarConfiguration", "EXIF:ResolutionUnit", "EXIF:TransferFunction", "EXIF:Software",
+        "EXIF:DateTime", "EXIF:Artist", "EXIF:WhitePoint", "EXIF:PrimaryChromaticities", "EXIF:TransferRange",
+        "EXIF:JPEGProc", "EXIF:JPEGInterchangeFormat", "EXIF:JPEGInterchangeFormatLength",
+        "EXIF:YCbCrCoefficients", "EXIF:YCbCrSubSampling", "EXIF:YCbCrPositioning", "EXIF:ReferenceBlackWhite",
+        "EXIF:CFARepeatPatternDim", "EXIF:CFAPattern", "EXIF:BatteryLevel", "EXIF:Copyright", "EXIF:ExposureTime",
+        "EXIF:FNumber", "EXIF:IPTC/NAA", "EXIF:InterColorProfile", "EXIF:ExposureProgram",
+        "EXIF:SpectralSensitivity", "EXIF:ISOSpeedRatings", "EXIF:OECF", "EXIF:EXIFVersion",
+        "EXIF:DateTimeOriginal", "EXIF:DateTimeDigitized", "EXIF:ComponentsConfiguration",
+        "EXIF:CompressedBitsPerPixel", "EXIF:ShutterSpeedValue", "EXIF:ApertureValue", "EXIF:BrightnessValue",
+        "EXIF:ExposureBiasValue", "EXIF:MaxApertureValue", "EXIF:SubjectDistance", "EXIF:MeteringMode",
+        "EXIF:LightSource", "EXIF:Flash", "EXIF:FocalLength", "EXIF:MakerNote", "EXIF:UserComment",
+        "EXIF:SubSecTime", "EXIF:SubSecTimeOriginal", "EXIF:SubSecTimeDigitized", "EXIF:FlashPixVersion",
+        "EXIF:ColorSpace", "EXIF:EXIFImageWidth", "EXIF:EXIFImageLength", "EXIF:FlashEnergy",
+        "EXIF:SpatialFrequencyResponse", "EXIF:FocalPlaneXResolution", "EXIF:FocalPlaneYResolution",
+        "EXIF:FocalPlaneResolutionUnit", "EXIF:SubjectLocation", "EXIF:ExposureIndex", "EXIF:SensingMethod",
+        "EXIF:FileSource", "EXIF:SceneType"};
+    static_assert(sizeof(names) / sizeof(names[0]) == VLEXIFElement::LastAttributeType + 1, "one name a type");
+    if (type < 0 || type > VLEXIFElement::LastAttributeType)
+        return QString();
+    return QString::fromLatin1(names[type]);
+}
+
+QList<VLEXIFElement> ReadExifElements(const Magick::Image& image)
+{
+    QList<VLEXIFElement> elements;
+    try {
+        // Without an EXIF block there is nothing to ask for.
+        if (!MagickCore::GetImageProfile(image.constImage(), "exif"))
+            return elements;
+        for (int type = VLEXIFElement::FirstType; type <= VLEXIFElement::LastAttributeType; ++type) {
+            const std::string value = image.attribute(ExifAttributeName(type).toStdString());
+            if (!value.empty())
+                elements.append(VLEXIFElement(type, QString::fromUtf8(value.c_str())));
+        }
+    } catch (const std::exception& error) {
+        VL_CODECS_DEBUG(VLMagickSupport::Message(error));
+        elements.clear();
+    }
+    return elements;
+}
+
+VLCodecsReadProcessor::VLCodecsReadProcessor(const QString& fileName, QObject* owner)
+    : m_owner(owner), m_fileName(fileName)
+{
+}
+
+VLCodecsReadProcessor::~VLCodecsReadProcessor() = default;
+
+void VLCodecsReadProcessor::SetStepHook(StepHook hook)
+{
+    g_stepHook.store(hook);
+}
+
+void VLCodecsReadProcessor::SetMemoryEstimate(bool document)
+{
+    m_documentEstimate = document;
+}
+
+void VLCodecsReadProcessor::Cancel()
+{
+    QWriteLocker locker(&m_lock);
+    m_cancelled = true;
+}
+
+bool VLCodecsReadProcessor::IsCanceled() const
+{
+    QReadLocker locker(&m_lock);
+    return m_cancelled;
+}
+
+void VLCodecsReadProcessor::Fail(int status)
+{
+    m_status = status;
+}
+
+void VLCodecsReadProcessor::Connect(VLProgressProxy& proxy) const
+{
+    auto* reader = qobject_cast<VLImageFileReader*>(m_owner);
+    if (!reader)
+        return;
+    QObject::connect(&proxy, &VLProgressProxy::RangeChanged, reader, &VLImageFileReader::ReadProgressRangeChanged,
+                     Qt::QueuedConnection);
+    QObject::connect(&proxy, &VLProgressProxy::ValueChanged, reader, &VLImageFileReader::ReadProgressChanged,
+                     Qt::QueuedConnection);
+    QObject::connect(&proxy, &VLProgressProxy::StageChanged, reader, &VLImageFileReader::ProgressStageChanged,
+                     Qt::QueuedConnection);
+}
+
+bool VLCodecsReadProcessor::Load()
+{
+    if (m_bytes)
+        return true;
+    auto bytes = std::make_unique<Magick::Blob>();
+    QByteArray head;
+    if (!VLMagickSupport::LoadFile(m_fileName, *bytes, &head)) {
+        Fail(StatusReadError);
+        return false;
+    }
+    m_coder = VLMagickSupport::DetectReadCoder(head, QFileInfo(m_fileName).suffix().toLower());
+    if (m_coder.isEmpty()) {
+        Fail(StatusUnsupported);
+        return false;
+    }
+    m_bytes = std::move(bytes);
+    return true;
+}
+
+bool VLCodecsReadProcessor::Ping(QSize* size)
+{
+    if (!Load())
+        return false;
+    Magick::Image header;
+    try {
+        VLMagickSupport::PrepareRead(header, m_coder);
+        header.ping(*m_bytes);
+    } catch (const Magick::Warning& warning) {
+        LogWarning(warning, m_fileName);
+    } catch (const std::exception& error) {
+        VL_CODECS_DEBUG(VLMagickSupport::Message(error));
+        Fail(StatusReadError);
+        return false;
+    }
+    *size = QSize(int(qMin<size_t>(header.columns(), INT_MAX)), int(qMin<size_t>(header.rows(), INT_MAX)));
+    if (size->isEmpty()) {
+        Fail(StatusReadError);
+        return false;
+    }
+    return true;
+}
+
+QSize VLCodecsReadProcessor::ReadImageSize(const QString& fileName)
+{
+    VLCodecsReadProcessor job(fileName, nullptr);
+    QSize size;
+    if (!job.Ping(&size))
+        return QSize(-1, -1);
+    return size;
+}
+
+void VLCodecsReadProcessor::Read()
+{
+    if (!m_owner)
+        return;
+    VLProgressProxy proxy(&m_lock, &m_cancelled);
+    Connect(proxy);
+    try {
+        QSize size;
+        if (!Ping(&size))
+            return;
+        if (uint(size.width()) > KTDocumentInterface::MAX_DOC_DIMENSION ||
+            uint(size.height()) > KTDocumentInterface::MAX_DOC_DIMENSION) {
+            Fail(StatusTooLarge);
+            return;
+        }
+        const quint64 bytes = quint64(size.width()) * quint64(size.height()) * (m_documentEstimate ? 12 : 4);
+        if (KTDocumentManager* manager = KTDocumentManager::Instance()) {
+            if (!manager->CheckAvailableMemory(bytes)) {
+                Fail(StatusOutOfMemory);
+                return;
+            }
+        }
+        proxy.ChangeStage(Tr("Reading an image:"), -1);
+        proxy.ChangeRange(0, 100);
+        // Zeroed pages come from the system untouched: no pass over the
+        // buffer before the pixels are copied into it.
+        auto* pixels = static_cast<KTRGBA32i*>(std::calloc(size_t(size.width()) * size_t(size.height()),
+                                                           sizeof(KTRGBA32i)));
+        if (!pixels) {
+            Fail(StatusOutOfMemory);
+            return;
+        }
+        m_image = VLImage<KTRGBA32i, 128, 128>(size.width(), size.height(), pixels,
+                                               [](void*, void* data) { std::free(data); });
+        m_magick = std::make_unique<Magick::Image>();
+        VLMagickSupport::PrepareRead(*m_magick, m_coder);
+        InstallMonitor(*m_magick, &proxy);
+        if (StepHook hook = g_stepHook.load())
+            hook(*this, "decode");
+        try {
+            m_magick->read(*m_bytes);
+        } catch (const Magick::Warning& warning) {
+            LogWarning(warning, m_fileName);
+        }
+        InstallMonitor(*m_magick, nullptr);
+        // The file's bytes are not needed once decoded.
+        m_bytes.reset();
+        if (IsCanceled())
+            Fail(StatusCancelled);
+    } catch (const std::bad_alloc&) {
+        VL_CODECS_DEBUG(QStringLiteral("Not enough memory to read %1.").arg(m_fileName));
+        Fail(StatusOutOfMemory);
+    } catch (const std::exception& error) {
+        VL_CODECS_DEBUG(VLMagickSupport::Message(error));
+        Fail(IsCanceled() ? StatusCancelled : StatusReadError);
+    }
+}
+
+VLCMSProfile VLCodecsReadProcessor::GetEmbeddedProfile() const
+{
+    if (!m_magick || !m_magick->isValid())
+        return VLCMSProfile();
+    const MagickCore::StringInfo* icc = MagickCore::GetImageProfile(m_magick->constImage(), "icc");
+    if (!icc)
+        return VLCMSProfile();
+    return VLCMSProfile::FromByteArray(
+        QByteArray(reinterpret_cast<const char*>(MagickCore::GetStringInfoDatum(icc)),
+                   int(MagickCore::GetStringInfoLength(icc))));
+}
+
+void VLCodecsReadProcessor::CopyPixels(VLProgressProxy& proxy, uchar* target, int stride, int width, int height,
+                                       int first, int span)
+{
+    const bool alpha = m_magick->matte();
+    for (int y = 0; y < height; ++y) {
+        if (IsCanceled())
+            break;
+        uchar* row = target + qptrdiff(y) * stride;
+        // Straight from the library's pixels into the row, as 8-bit samples
+        // in the order blue, green, red, alpha.
+        m_magick->write(0, y, size_t(width), 1, alpha ? "BGRA" : "BGRP", Magick::CharPixel, row);
+        if (!alpha) {
+            for (int x = 0; x < width; ++x)
+                row[x * 4 + 3] = 0xFF;
+        }
+        proxy.ChangeValue(first + (y + 1) * span / height);
+    }
+}
+
+void VLCodecsReadProcessor::Convert(const VLCMSProfile& target, bool convert)
+{
+    if (!m_owner || !m_magick)
+        return;
+    VLProgressProxy proxy(&m_lock, &m_cancelled);
+    Connect(proxy);
+    try {
+        InstallMonitor(*m_magick, &proxy);
+        proxy.ChangeStage(Tr("Converting an image:"), -1);
+        proxy.ChangeRange(0, 100);
+        const VLCMSProfile embedded = GetEmbeddedProfile();
+        if (convert) {
+            auto warned = [this](const Magick::Warning& warning) { LogWarning(warning, m_fileName); };
+            if (target.GetMemSize() == 0) {
+                try {
+                    m_magick->colorSpace(Magick::sRGBColorspace);
+                } catch (const Magick::Warning& warning) {
+                    warned(warning);
+                }
+            } else if (embedded != target) {
+                // Equal profiles need no transform: the pixels are kept.
+                if (embedded.IsEmpty()) {
+                    try {
+                        m_magick->colorSpace(Magick::sRGBColorspace);
+                    } catch (const Magick::Warning& warning) {
+                        warned(warning);
+                    }
+                }
+                const QByteArray bytes = target.ToByteArray();
+                try {
+                    m_magick->iccColorProfile(Magick::Blob(bytes.constData(), size_t(bytes.size())));
+                } catch (const Magick::Warning& warning) {
+                    warned(warning);
+                }
+            }
+        }
+        // Whatever colour space is left (a kept CMYK or grey profile), the
+        // pixels are copied as RGB.
+        if (m_magick->colorSpace() != Magick::sRGBColorspace && m_magick->colorSpace() != Magick::RGBColorspace &&
+            m_magick->colorSpace() != Magick::GRAYColorspace) {
+            try {
+                m_magick->colorSpace(Magick::sRGBColorspace);
+            } catch (const Magick::Warning& warning) {
+                LogWarning(warning, m_fileName);
+            }
+        }
+        const QList<VLEXIFElement> exif = ReadExifElements(*m_magick);
+        if (exif != m_image.GetEXIF())
+            m_image.SetEXIF(exif);
+
+        double dpi = m_magick->xResolution();
+        if (m_magick->resolutionUnits() == Magick::PixelsPerCentimeterResolution)
+            dpi *= 2.54;
+        if (std::abs(dpi) < 1.0)
+            dpi = 72.0;
+        m_image.SetDPI(double(int(dpi + 0.5)));
+
+        proxy.ChangeStage(Tr("Converting an image:"), -1);
+        proxy.ChangeRange(0, 100);
+        if (StepHook hook = g_stepHook.load())
+            hook(*this, "copy");
+        const int width = qMin(m_image.Width(), int(m_magick->columns()));
+        const int height = qMin(m_image.Height(), int(m_magick->rows()));
+        if (width > 0 && height > 0) {
+            auto* bits = reinterpret_cast<uchar*>(m_image.Bits());
+            CopyPixels(proxy, bits, m_image.Width() * 4, width, height, 0, 100);
+        }
+        m_image.SetProfile(target);
+        InstallMonitor(*m_magick, nullptr);
+        if (IsCanceled())
+            Fail(StatusCancelled);
+    } catch (const std::bad_alloc&) {
+        VL_CODECS_DEBUG(QStringLiteral("Not enough memory to convert %1.").arg(m_fileName));
+        Fail(IsCanceled() ? StatusCancelled : StatusOutOfMemory);
+    } catch (const std::exception& error) {
+        VL_CODECS_DEBUG(VLMagickSupport::Message(error));
+        Fail(IsCanceled() ? StatusCancelled : StatusReadError);
+    }
+}
+
+void VLCodecsReadProcessor::ReadPreview()
+{
+    if (!m_owner)
+        return;
+    VLProgressProxy proxy(&m_lock, &m_cancelled);
+    Connect(proxy);
+    try {
+        QSize size;
+        if (!Ping(&size))
+            return;
+        size.scale(256, 256, Qt::KeepAspectRatio);
+        size = size.expandedTo(QSize(1, 1));
+        proxy.ChangeStage(Tr("Reading an image:"), -1);
+        proxy.ChangeRange(0, 100);
+        m_preview = QImage(size, QImage::Format_ARGB32);
+        if (m_preview.isNull()) {
+            Fail(StatusOutOfMemory);
+            return;
+        }
+        m_preview.fill(0);
+        m_magick = std::make_unique<Magick::Image>();
+        VLMagickSupport::PrepareRead(*m_magick, m_coder);
+        // A size hint lets decoders that can (JPEG) decode at a reduced scale.
+        m_magick->size(Magick::Geometry(size_t(size.width()), size_t(size.height())));
+        InstallMonitor(*m_magick, &proxy);
+        try {
+            m_magick->read(*m_bytes);
+        } catch (const Magick::Warning& warning) {
+            LogWarning(warning, m_fileName);
+        }
+        m_bytes.reset();
+        Magick::Geometry exact(size_t(size.width()), size_t(size.height()));
+        exact.aspect(true);
+        m_magick->scale(exact);
+        try {
+            m_magick->colorSpace(Magick::sRGBColorspace);
+        } catch (const Magick::Warning& warning) {
+            LogWarning(warning, m_fileName);
+        }
+        const int width = qMin(size.width(), int(m_magick->columns()));
+        const int height = qMin(size.height(), int(m_magick->rows()));
+        if (width > 0 && height > 0)
+            CopyPixels(proxy, m_preview.bits(), m_preview.bytesPerLine(), width, height, 70, 30);
+        InstallMonitor(*m_magick, nullptr);
+        if (IsCanceled())
+            Fail(StatusCancelled);
+    } catch (const std::exception& error) {
+        VL_CODECS_DEBUG(VLMagickSupport::Message(error));
+        Fail(IsCanceled() ? StatusCancelled : StatusReadError);
+    }
+}

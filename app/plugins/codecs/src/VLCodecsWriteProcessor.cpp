@@ -1,0 +1,331 @@
+#include "VLCodecsWriteProcessor.h"
+
+#include "VLCodecsCommon.h"
+#include "VLCodecsWriter.h"
+#include "VLMagickSupport.h"
+#include "VLProgressProxy.h"
+
+#include <VLCommonInfo.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QReadLocker>
+#include <QSaveFile>
+#include <QSize>
+#include <QWriteLocker>
+
+#include <Magick++.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+std::atomic<VLCodecsWriteProcessor::SpaceQuery> g_spaceQuery{&VLCommonInfo::getAvailableSpace};
+std::atomic<VLCodecsWriteProcessor::StepHook> g_stepHook{nullptr};
+
+void Step(VLCodecsWriteProcessor& job, const char* step)
+{
+    if (VLCodecsWriteProcessor::StepHook hook = g_stepHook.load())
+        hook(job, step);
+}
+
+MagickCore::MagickBooleanType Monitor(const char* text, const MagickCore::MagickOffsetType offset,
+                                      const MagickCore::MagickSizeType extent, void* client)
+{
+    return WriteProgressMonitor(text, qint64(offset), quint64(extent), client) ? MagickCore::MagickTrue
+                                                                               : MagickCore::MagickFalse;
+}
+
+// An image of the library with width x height pixels of four 8-bit channels
+// whose pixels are not touched until they are imported.
+Magick::Image NewImage(int width, int height)
+{
+    MagickCore::ImageInfo* info = MagickCore::AcquireImageInfo();
+    MagickCore::Image* raw = MagickCore::AcquireImage(info);
+    MagickCore::DestroyImageInfo(info);
+    if (!raw)
+        throw std::bad_alloc();
+    Magick::Image image(raw);
+    raw->matte = MagickCore::MagickTrue;
+    raw->depth = 8;
+    if (MagickCore::SetImageExtent(raw, size_t(width), size_t(height)) == MagickCore::MagickFalse)
+        Magick::throwException(&raw->exception);
+    image.modifyImage();
+    image.colorSpace(Magick::sRGBColorspace);
+    image.depth(8);
+    return image;
+}
+
+void ImportRow(Magick::Image& image, int y, int width, const KTRGBA32i* row)
+{
+    MagickCore::Image* raw = image.image();
+    if (MagickCore::ImportImagePixels(raw, 0, y, size_t(width), 1, "BGRA", MagickCore::CharPixel, row) ==
+        MagickCore::MagickFalse)
+        Magick::throwException(&raw->exception);
+}
+
+void EmbedProfile(Magick::Image& image, const VLCMSProfile& profile)
+{
+    const quint32 size = profile.GetMemSize();
+    if (size == 0)
+        return;
+    QByteArray bytes(int(size), '\0');
+    if (!profile.Save(bytes.data(), size))
+        return;
+    image.iccColorProfile(Magick::Blob(bytes.constData(), bytes.size()));
+}
+
+const char* DCTMethodName(int method)
+{
+    switch (method) {
+    case VLJPEGCompressionSettings::IntegerMethod:
+        return "islow";
+    case VLJPEGCompressionSettings::FastIntegerMethod:
+        return "ifast";
+    case VLJPEGCompressionSettings::FloatMethod:
+        return "float";
+    case VLJPEGCompressionSettings::NoMethod:
+        return "fastest";
+    default:
+        return "default";
+    }
+}
+
+} // namespace
+
+bool WriteProgressMonitor(const char*, qint64 offset, quint64 extent, void* client)
+{
+    auto* proxy = static_cast<VLProgressProxy*>(client);
+    if (!proxy)
+        return true;
+    if (proxy->IsCanceled())
+        return false;
+    if (extent != 0)
+        proxy->ChangeValue(int(30 + offset * 70 / qint64(extent)));
+    return true;
+}
+
+VLCodecsWriteProcessor::VLCodecsWriteProcessor(const QString& fileName, const VLImage<KTRGBA32i, 128, 128>& image,
+                                               VLCodecsWriter* owner)
+    : m_owner(owner), m_image(image), m_fileName(fileName)
+{
+}
+
+VLCodecsWriteProcessor::~VLCodecsWriteProcessor() = default;
+
+void VLCodecsWriteProcessor::SetSpaceQuery(SpaceQuery query)
+{
+    g_spaceQuery.store(query ? query : &VLCommonInfo::getAvailableSpace);
+}
+
+void VLCodecsWriteProcessor::SetStepHook(StepHook hook)
+{
+    g_stepHook.store(hook);
+}
+
+void VLCodecsWriteProcessor::Cancel()
+{
+    QWriteLocker locker(&m_lock);
+    m_canceled = true;
+}
+
+bool VLCodecsWriteProcessor::IsCanceled() const
+{
+    QReadLocker locker(&m_lock);
+    return m_canceled;
+}
+
+void VLCodecsWriteProcessor::SetJPEGSettings(const VLJPEGCompressionSettings& settings)
+{
+    m_formatKind = JPEGFormat;
+    m_jpeg = settings;
+}
+
+void VLCodecsWriteProcessor::SetPNGSettings(const VLPNGCompressionSettings& settings)
+{
+    m_formatKind = PNGFormat;
+    m_png = settings;
+}
+
+void VLCodecsWriteProcessor::SetTIFFSettings(const VLTIFFCompressionSettings& settings)
+{
+    m_formatKind = TIFFFormat;
+    m_tiff = settings;
+}
+
+void VLCodecsWriteProcessor::SetFormatProperties(const Properties& properties)
+{
+    m_formatProperties = properties;
+}
+
+QMap<int, QVariant> VLCodecsWriteProcessor::GetFormatProperties(const QString& extension) const
+{
+    return m_formatProperties.value(extension);
+}
+
+void VLCodecsWriteProcessor::Fail(quint64 uncompressedSize)
+{
+    // A full volume is told apart only where the target's folder exists.
+    const QString folder = QFileInfo(m_fileName).absolutePath();
+    if (uncompressedSize != 0 && QDir(folder).exists() && g_spaceQuery.load()(folder) <= uncompressedSize)
+        m_status = StatusNoDiskSpace;
+    else
+        m_status = StatusWriteError;
+}
+
+void VLCodecsWriteProcessor::Write()
+{
+    if (!m_owner)
+        return;
+    VLProgressProxy proxy(&m_lock, &m_canceled);
+    QObject::connect(&proxy, &VLProgressProxy::RangeChanged, m_owner, &VLImageFileWriter::WriteProgressRangeChanged,
+                     Qt::QueuedConnection);
+    QObject::connect(&proxy, &VLProgressProxy::ValueChanged, m_owner, &VLImageFileWriter::WriteProgressChanged,
+                     Qt::QueuedConnection);
+    QObject::connect(&proxy, &VLProgressProxy::StageChanged, m_owner, &VLImageFileWriter::ProgressStageChanged,
+                     Qt::QueuedConnection);
+
+    const int width = m_image.Width();
+    const int height = m_image.Height();
+    const QString suffix = QFileInfo(m_fileName).suffix().toLower();
+    quint64 noted = 0;
+    try {
+        const QString coder = VLMagickSupport::WriteCoder(suffix);
+        if (coder.isEmpty())
+            throw std::runtime_error("no coder writes files of this kind");
+        if (m_image.IsEmpty())
+            throw std::runtime_error("the image is empty");
+        Magick::Image image = NewImage(width, height);
+        noted = quint64(width) * quint64(height) * 4;
+
+        // One pass from the image's rows into the library's pixels.
+        Step(*this, "rows");
+        const KTRGBA32i* flat = m_image.IsTiled() ? nullptr : m_image.ConstBits();
+        std::vector<KTRGBA32i> row;
+        if (m_image.IsTiled() || !flat)
+            row.resize(size_t(width));
+        for (int y = 0; y < height; ++y) {
+            if (IsCanceled())
+                break;
+            const KTRGBA32i* source = flat ? flat + size_t(y) * size_t(width) : row.data();
+            if (m_image.IsTiled())
+                m_image.ReadLine(y, 0, row.data(), width * int(sizeof(KTRGBA32i)));
+            ImportRow(image, y, width, source);
+            proxy.ChangeValue((y + 1) * 30 / height);
+        }
+
+        image.magick(coder.toStdString());
+        const QVariant maximum = GetFormatProperties(suffix).value(VLImageFileWriter::PropertyExportSize);
+        if (maximum.canConvert<QSize>()) {
+            const QSize bound = maximum.toSize();
+            if (bound.isValid() && !bound.isEmpty() && !bound.isNull() &&
+                (width > bound.width() || height > bound.height())) {
+                QSize fitted(width, height);
+                fitted.scale(bound, Qt::KeepAspectRatio);
+                Magick::Geometry exact(size_t(qMax(1, fitted.width())), size_t(qMax(1, fitted.height())));
+                exact.aspect(true);
+                image.resize(exact);
+            }
+        }
+        const double dpi = double(int(m_image.GetDPIX()));
+        image.resolutionUnits(Magick::PixelsPerInchResolution);
+        image.density(Magick::Geometry(size_t(dpi), size_t(dpi)));
+
+        switch (m_formatKind) {
+        case JPEGFormat: {
+            image.quality(size_t(qMax(0, m_jpeg.m_quality)));
+            if (m_jpeg.m_progressive)
+                image.interlaceType(Magick::PlaneInterlace);
+            image.defineValue("jpeg", "dct-method", DCTMethodName(m_jpeg.m_dctMethod));
+            if (m_jpeg.m_optimizeHuffman)
+                image.defineValue("jpeg", "optimize-coding", "on");
+            const QVariant limit = GetFormatProperties(suffix).value(VLImageFileWriter::PropertyExportFileSizeLimit);
+            if (!limit.isNull() && limit.canConvert<qint64>())
+                image.defineValue("jpeg", "extent", QStringLiteral("%1B").arg(limit.toLongLong()).toStdString());
+            EmbedProfile(image, m_image.GetProfile());
+            break;
+        }
+        case PNGFormat:
+            image.defineValue("png", "compression-level", std::to_string(m_png.m_compression));
+            image.interlaceType(m_png.m_interlace != 0 ? Magick::PNGInterlace : Magick::NoInterlace);
+            if (m_png.m_colorType == VLPNGCompressionSettings::GrayscaleColor) {
+                image.type(Magick::GrayscaleType);
+            } else if (m_png.m_colorType == VLPNGCompressionSettings::RGBColor) {
+                image.defineValue("png", "bit-depth", "8");
+                image.defineValue("png", "color-type", "2");
+                image.type(Magick::TrueColorType);
+            } else if (m_png.m_colorType == VLPNGCompressionSettings::RGBAColor) {
+                image.defineValue("png", "bit-depth", "8");
+                image.defineValue("png", "color-type", "6");
+            }
+            if (m_png.m_embedICCProfile && m_png.m_colorType != VLPNGCompressionSettings::GrayscaleColor)
+                EmbedProfile(image, m_image.GetProfile());
+            break;
+        case TIFFFormat:
+            if (m_tiff.m_compression == VLTIFFCompressionSettings::PackBitsCompression)
+                image.compressType(Magick::RLECompression);
+            else if (m_tiff.m_compression == VLTIFFCompressionSettings::LZWCompression)
+                image.compressType(Magick::LZWCompression);
+            else
+                image.compressType(Magick::NoCompression);
+            if (m_tiff.m_colorSpace == VLTIFFCompressionSettings::GrayscaleSpace) {
+                image.type(Magick::GrayscaleType);
+            } else if (m_tiff.m_colorSpace == VLTIFFCompressionSettings::RGBSpace) {
+                image.type(Magick::TrueColorMatteType);
+            } else if (m_tiff.m_colorSpace == VLTIFFCompressionSettings::CMYKSpace) {
+                image.type(Magick::TrueColorMatteType);
+                image.colorSpace(Magick::CMYKColorspace);
+            }
+            image.defineValue("tiff", "alpha", "associated");
+            if (m_tiff.m_embedICCProfile && m_tiff.m_colorSpace == VLTIFFCompressionSettings::RGBSpace) {
+                image.type(Magick::TrueColorMatteType);
+                EmbedProfile(image, m_image.GetProfile());
+            }
+            break;
+        default:
+            break;
+        }
+        image.depth(8);
+
+        MagickCore::SetImageProgressMonitor(image.image(), Monitor, &proxy);
+        MagickCore::SetImageInfoProgressMonitor(image.imageInfo(), Monitor, &proxy);
+        Magick::Blob encoded;
+        try {
+            image.write(&encoded, coder.toStdString());
+        } catch (const Magick::Warning& warning) {
+            VL_CODECS_DEBUG(VLMagickSupport::Message(warning));
+        }
+        MagickCore::SetImageProgressMonitor(image.image(), nullptr, nullptr);
+        MagickCore::SetImageInfoProgressMonitor(image.imageInfo(), nullptr, nullptr);
+
+        if (!IsCanceled()) {
+            if (encoded.length() == 0)
+                throw std::runtime_error("the encoder wrote nothing");
+            // The target is replaced only by a complete file.
+            QSaveFile file(m_fileName);
+            if (!file.open(QIODevice::WriteOnly))
+                throw std::runtime_error(file.errorString().toStdString());
+            if (file.write(static_cast<const char*>(encoded.data()), qint64(encoded.length())) !=
+                    qint64(encoded.length()) ||
+                !file.flush())
+                throw std::runtime_error(file.errorString().toStdString());
+            Step(*this, "written");
+            if (IsCanceled())
+                file.cancelWriting();
+            if (!file.commit() && !IsCanceled())
+                throw std::runtime_error(file.errorString().toStdString());
+        }
+    } catch (const std::bad_alloc&) {
+        VL_CODECS_DEBUG(QStringLiteral("Not enough memory to write %1.").arg(m_fileName));
+        if (!IsCanceled())
+            m_status = StatusWriteError;
+    } catch (const std::exception& error) {
+        VL_CODECS_DEBUG(VLMagickSupport::Message(error));
+        if (!IsCanceled())
+            Fail(noted);
+    }
+    if (IsCanceled())
+        m_status = StatusCancelled;
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+// The write job of the general writer: one flat image into one bitmap file.
+// Pixels are copied once, row by row, into the library's image (the cancel
+// flag read a row), the format's options and properties are applied, the
+// file is encoded in memory and replaces the target only when everything
+// succeeded: a cancelled or failed write leaves the file it would replace
+// as it was.
+
+#include <QHash>
+#include <QMap>
+#include <QReadWriteLock>
+#include <QString>
+#include <QVariant>
+
+#include <KTRGBA32i.h>
+#include <VLImage.h>
+#include <VLJPEGCompressionSettings.h>
+#include <VLPNGCompressionSettings.h>
+#include <VLTIFFCompressionSettings.h>
+
+class VLCodecsWriter;
+
+class VLCodecsWriteProcessor
+{
+public:
+    enum Status
+    {
+        StatusOk = 0,
+        StatusWriteError = 2,
+        StatusCancelled = 4,
+        StatusNoDiskSpace = 8,
+    };
+    enum FormatKind
+    {
+        NoFormat = 0,
+        JPEGFormat = 1,
+        PNGFormat = 2,
+        TIFFFormat = 3,
+    };
+
+    using Properties = QHash<QString, QMap<int, QVariant>>;
+
+    VLCodecsWriteProcessor(const QString& fileName, const VLImage<KTRGBA32i, 128, 128>& image,
+                           VLCodecsWriter* owner);
+    ~VLCodecsWriteProcessor();
+
+    void Write();
+    void Cancel();
+    bool IsCanceled() const;
+    int GetStatus() const { return m_status; }
+    int GetFormatKind() const { return m_formatKind; }
+
+    void SetJPEGSettings(const VLJPEGCompressionSettings& settings);
+    void SetPNGSettings(const VLPNGCompressionSettings& settings);
+    void SetTIFFSettings(const VLTIFFCompressionSettings& settings);
+    void SetFormatProperties(const Properties& properties);
+    QMap<int, QVariant> GetFormatProperties(const QString& extension) const;
+
+    // The free bytes on the volume of a path; a seam for tests (null: the
+    // system's answer).
+    using SpaceQuery = quint64 (*)(const QString& path);
+    static void SetSpaceQuery(SpaceQuery query);
+    // A seam for tests: called on the job's thread with "rows" before the
+    // pixels are copied and "written" once the new file is written but has
+    // not replaced the target yet.
+    using StepHook = void (*)(VLCodecsWriteProcessor& job, const char* step);
+    static void SetStepHook(StepHook hook);
+
+private:
+    void Fail(quint64 uncompressedSize);
+
+    VLCodecsWriter* m_owner;
+    VLImage<KTRGBA32i, 128, 128> m_image;
+    QString m_fileName;
+    int m_status = StatusOk;
+    mutable QReadWriteLock m_lock;
+    bool m_canceled = false;
+    int m_formatKind = NoFormat;
+    VLJPEGCompressionSettings m_jpeg;
+    VLPNGCompressionSettings m_png;
+    VLTIFFCompressionSettings m_tiff;
+    Properties m_formatProperties;
+};
+
+// The encoder's progress callback; client is the job's VLProgressProxy.
+// False (stop) once the job is cancelled.
+bool WriteProgressMonitor(const char* text, qint64 offset, quint64 extent, void* client);

@@ -1,0 +1,50 @@
+#pragma once
+
+// How the codecs plug-in uses the image library: the process set-up, the
+// bytes of a file handed over as a blob with the coder chosen here (never by
+// the library from the name or the content), warnings told apart from errors,
+// and the coders of the formats the plug-in reads and writes.
+//
+// Decisions recorded here:
+// - File names never reach the library: a name could choose a coder
+//   ("text:", "msl:"), frames ("[...]") or a file list ("@"). The reader
+//   hands over the file's bytes, the writer takes the encoded bytes back.
+// - The coder is chosen from the file's leading bytes among the reader's own
+//   formats; TGA, which has no signature, is taken by its extension. Anything
+//   else is refused before the library sees it.
+// - Only the first frame of a file is decoded.
+
+#include <QByteArray>
+#include <QString>
+
+#include <Magick++.h>
+
+namespace VLMagickSupport {
+
+// Points the library at the folder "IM" beside the program (its policy
+// there, then the system's; the system's coder modules after that folder's)
+// and initialises it. Safe to call again.
+void Initialize();
+// The folder "IM" beside the program file; empty without arguments.
+QString ConfigurationFolder();
+
+// The coder for bytes that begin with head, or empty when they are none of
+// the reader's formats. suffix (lower case) decides only where the bytes
+// carry no signature.
+QString DetectReadCoder(const QByteArray& head, const QString& suffix);
+// The coder that writes files with this lower-case suffix; empty for others.
+QString WriteCoder(const QString& suffix);
+
+// The file's bytes as a blob, or false (missing or unreadable file). head
+// receives the first bytes for DetectReadCoder.
+bool LoadFile(const QString& fileName, Magick::Blob& blob, QByteArray* head);
+
+// Prepares image to read only the first frame of blob with coder.
+void PrepareRead(Magick::Image& image, const QString& coder);
+
+// The text of a library exception.
+QString Message(const std::exception& error);
+// Whether a warning came from a coder (logged with the file's name).
+bool IsCoderWarning(const Magick::Warning& warning);
+
+} // namespace VLMagickSupport
