@@ -49,6 +49,14 @@ void LogWarning(const Magick::Warning& warning, const QString& fileName)
         VL_CODECS_DEBUG(VLMagickSupport::Message(warning));
 }
 
+// A file whose data ends before its pixels do: the decoders fill the rest
+// with a flat colour and only warn, but the image is not the file's.
+bool IsCutShort(const Magick::Warning& warning)
+{
+    return dynamic_cast<const Magick::WarningCorruptImage*>(&warning) &&
+           VLMagickSupport::Message(warning).contains(QLatin1String("Premature end"));
+}
+
 } // namespace
 
 bool MagickProgressMonitor(const char*, qint64 offset, quint64 extent, void* client)
@@ -248,16 +256,20 @@ void VLCodecsReadProcessor::Read()
         InstallMonitor(*m_magick, &proxy);
         if (StepHook hook = g_stepHook.load())
             hook(*this, "decode");
+        bool cutShort = false;
         try {
             m_magick->read(*m_bytes);
         } catch (const Magick::Warning& warning) {
             LogWarning(warning, m_fileName);
+            cutShort = IsCutShort(warning);
         }
         InstallMonitor(*m_magick, nullptr);
         // The file's bytes are not needed once decoded.
         m_bytes.reset();
         if (IsCanceled())
             Fail(StatusCancelled);
+        else if (cutShort || !m_magick->isValid() || m_magick->columns() == 0 || m_magick->rows() == 0)
+            Fail(StatusReadError);
     } catch (const std::bad_alloc&) {
         VL_CODECS_DEBUG(QStringLiteral("Not enough memory to read %1.").arg(m_fileName));
         Fail(StatusOutOfMemory);

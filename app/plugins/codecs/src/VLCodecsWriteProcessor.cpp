@@ -277,6 +277,9 @@ void VLCodecsWriteProcessor::Write()
             } else if (m_tiff.m_colorSpace == VLTIFFCompressionSettings::CMYKSpace) {
                 image.type(Magick::TrueColorMatteType);
                 image.colorSpace(Magick::CMYKColorspace);
+                // The type is also kept as a write option, which the encoder
+                // would apply again and so bring the pixels back to RGB.
+                image.imageInfo()->type = MagickCore::UndefinedType;
             }
             image.defineValue("tiff", "alpha", "associated");
             if (m_tiff.m_embedICCProfile && m_tiff.m_colorSpace == VLTIFFCompressionSettings::RGBSpace) {

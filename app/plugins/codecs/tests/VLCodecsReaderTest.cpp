@@ -1,0 +1,538 @@
+// The general reader on real files made at test time by the image library's
+// own tools: bit depths, palettes, alpha, grey and CMYK files, EXIF texts,
+// resolution, frames, size and memory limits, hostile content, colour
+// profiles by policy and by question, and cancelled prompts.
+
+#include "VLBitmapTestSupport.h"
+#include "VLCodecsTestSupport.h"
+
+#include "VLCodecsReadProcessor.h"
+#include "VLCodecsReader.h"
+
+#include <KTDocumentManager.h>
+#include <KTKernelTesting.h>
+#include <KTOperationProgress.h>
+#include <VLMemInfo.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtConcurrent>
+
+using namespace VLBitmapTest;
+
+namespace {
+
+const QList<quint32> Pattern = {0xFFFF0000, 0x80008000, 0x000000FF, 0xFF123456,
+                                0xFFFFFFFF, 0x40FF8000, 0xFF000000, 0xC0A0B0C0};
+
+quint32 Pixel(const VLImage<KTRGBA32i, 128, 128>& image, int x, int y)
+{
+    return quint32(image.GetPixel(x, y));
+}
+
+int Red(quint32 p)
+{
+    return int((p >> 16) & 0xFF);
+}
+int Green(quint32 p)
+{
+    return int((p >> 8) & 0xFF);
+}
+int Blue(quint32 p)
+{
+    return int(p & 0xFF);
+}
+int Alpha(quint32 p)
+{
+    return int(p >> 24);
+}
+
+// A PNG whose header claims width x height and whose data stops at once.
+QByteArray ClaimingPng(quint32 width, quint32 height)
+{
+    QByteArray ihdr("IHDR", 4);
+    for (quint32 v : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            ihdr.append(char((v >> shift) & 0xFF));
+    }
+    ihdr.append("\x08\x06\x00\x00\x00", 5);
+    QByteArray png("\x89PNG\r\n\x1A\n", 8);
+    png.append(QByteArray("\x00\x00\x00\x0D", 4));
+    png.append(ihdr);
+    // The library checks the header's CRC: computed with zlib's polynomial.
+    quint32 c = 0xFFFFFFFFu;
+    for (char byte : ihdr) {
+        c ^= quint8(byte);
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    c ^= 0xFFFFFFFFu;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        png.append(char((c >> shift) & 0xFF));
+    png.append(QByteArray("\x00\x00\x00\x10IDAT\x78\x9c", 10));
+    return png;
+}
+
+class TinyMemoryManager : public KTDocumentManager
+{
+public:
+    TinyMemoryManager() : KTDocumentManager(nullptr, nullptr) {}
+    bool AddBatchDocument(KTBatchDocument*, const QString&) override { return false; }
+    bool AddDocument(KTDocumentInterface*, const QString&, const QByteArray&) override { return false; }
+    bool SetBatchFilePath(KTBatchDocument*, const QString&) override { return false; }
+    bool SetDocumentFilePath(KTDocumentInterface*, const QString&, const QByteArray&) override { return false; }
+    bool GetBatchFilePath(KTBatchDocument*, QString&) override { return false; }
+    bool GetDocumentFilePath(KTDocumentInterface*, QString&, QByteArray&) override { return false; }
+    KTDocumentInterface* GetCurrentDocument() override { return nullptr; }
+    KTBatchDocument* GetCurrentBatchDocument() override { return nullptr; }
+    QString GetNewDocumentName() override { return QString(); }
+    void ShowDocument(KTDocumentInterface*) override {}
+};
+
+VLMemInfo OneMebibyte()
+{
+    VLMemInfo info;
+    info.valid = true;
+    info.totalPhysical = 1 << 20;
+    info.availablePhysical = 1 << 19;
+    info.memoryLoad = 10;
+    return info;
+}
+
+// Cancels the running progress dialog from the GUI thread and holds the step
+// until the reader has cancelled the job, so the dialog cannot finish first.
+const char* g_cancelAt = nullptr;
+
+void CancelPromptAt(VLCodecsReadProcessor& job, const char* step)
+{
+    if (!g_cancelAt || qstrcmp(step, g_cancelAt) != 0)
+        return;
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* prompt = qobject_cast<KTOperationProgress*>(widget))
+                    prompt->Reject();
+            }
+        },
+        Qt::QueuedConnection);
+    while (!job.IsCanceled())
+        QThread::yieldCurrentThread();
+}
+
+} // namespace
+
+class VLCodecsReaderTest : public VLCodecsDocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        VLCodecsDocumentTest::SetUp();
+        InitializeLibrary();
+        ASSERT_TRUE(m_folder.isValid());
+    }
+    void TearDown() override
+    {
+        VLCodecsReadProcessor::SetStepHook(nullptr);
+        g_cancelAt = nullptr;
+        KTKernelTesting::Reset();
+        KTKernelTesting::SetEnabled(false);
+        VLCodecsDocumentTest::TearDown();
+    }
+
+    QString Path(const QString& name) const { return m_folder.filePath(name); }
+
+    // The pattern's 4 x 2 pixels through convert into a file.
+    QString Make(const QString& convert, const QStringList& options, const QString& name,
+                 const QList<quint32>& pixels = Pattern, const QString& size = QStringLiteral("4x2"))
+    {
+        const QString raw = Path(QStringLiteral("pattern.rgba"));
+        WriteFile(raw, RawRGBA(pixels));
+        QStringList arguments{QStringLiteral("-size"), size, QStringLiteral("-depth"), QStringLiteral("8"),
+                              QStringLiteral("rgba:") + raw};
+        arguments << options << Path(name);
+        EXPECT_TRUE(RunTool(convert, arguments)) << name.toStdString();
+        return Path(name);
+    }
+
+    QTemporaryDir m_folder;
+};
+
+TEST_F(VLCodecsReaderTest, DepthsPalettesAndAlpha)
+{
+    VL_REQUIRE_TOOL(convert, "convert");
+    struct Case
+    {
+        const char* name;
+        QStringList options;
+        bool alpha;  // alpha kept
+        bool exact;  // colours exact
+    };
+    const Case cases[] = {
+        {"rgba8.png", {QStringLiteral("-define"), QStringLiteral("png:color-type=6")}, true, true},
+        {"rgba16.png", {QStringLiteral("-depth"), QStringLiteral("16")}, true, true},
+        {"rgba8.tif", {}, true, true},
+        {"rgba16.tif", {QStringLiteral("-depth"), QStringLiteral("16")}, true, true},
+        {"rgb.bmp", {QStringLiteral("-alpha"), QStringLiteral("off")}, false, true},
+        {"rgb.ppm", {QStringLiteral("-alpha"), QStringLiteral("off")}, false, true},
+        {"rgb.tga", {QStringLiteral("-alpha"), QStringLiteral("off")}, false, true},
+        {"rgb.webp", {QStringLiteral("-alpha"), QStringLiteral("off"), QStringLiteral("-define"),
+                      QStringLiteral("webp:lossless=true")}, false, true},
+        {"palette.png", {QStringLiteral("-alpha"), QStringLiteral("off"), QStringLiteral("png8:")}, false, true},
+        {"palette.gif", {QStringLiteral("-alpha"), QStringLiteral("off")}, false, true},
+        {"rgb.jpg", {QStringLiteral("-alpha"), QStringLiteral("off"), QStringLiteral("-quality"), QStringLiteral("100")},
+         false, false},
+    };
+    for (const Case& c : cases) {
+        QStringList options = c.options;
+        QString name = QString::fromLatin1(c.name);
+        // "png8:" goes before the output name.
+        if (options.contains(QStringLiteral("png8:"))) {
+            options.removeAll(QStringLiteral("png8:"));
+            Make(convert, options, QStringLiteral("tmp.png"));
+            ASSERT_TRUE(RunTool(convert, {Path(QStringLiteral("tmp.png")), QStringLiteral("png8:") + Path(name)}));
+        } else {
+            Make(convert, options, name);
+        }
+        VLCodecsReader reader;
+        const VLImage<KTRGBA32i, 128, 128> image = reader.ReadImage(Path(name), false, nullptr);
+        ASSERT_EQ(reader.GetStatus(), 0) << c.name;
+        ASSERT_EQ(image.Size(), QSize(4, 2)) << c.name;
+        EXPECT_FALSE(image.IsTiled());
+        for (int i = 0; i < Pattern.size(); ++i) {
+            const quint32 got = Pixel(image, i % 4, i / 4);
+            const quint32 want = Pattern[i];
+            if (c.alpha)
+                EXPECT_EQ(Alpha(got), Alpha(want)) << c.name << " pixel " << i;
+            else
+                EXPECT_EQ(Alpha(got), 255) << c.name << " pixel " << i;
+            // Colours under full transparency carry no meaning.
+            if (c.alpha && Alpha(want) == 0)
+                continue;
+            const int tolerance = c.exact ? 0 : 12;
+            EXPECT_NEAR(Red(got), Red(want), tolerance) << c.name << " pixel " << i;
+            EXPECT_NEAR(Green(got), Green(want), tolerance) << c.name << " pixel " << i;
+            EXPECT_NEAR(Blue(got), Blue(want), tolerance) << c.name << " pixel " << i;
+        }
+    }
+}
+
+TEST_F(VLCodecsReaderTest, GreyAndCMYKFilesBecomeRGB)
+{
+    VL_REQUIRE_TOOL(convert, "convert");
+    Make(convert, {QStringLiteral("-colorspace"), QStringLiteral("Gray")}, QStringLiteral("grey.jpg"));
+    VLCodecsReader reader;
+    const VLImage<KTRGBA32i, 128, 128> grey = reader.ReadImage(Path(QStringLiteral("grey.jpg")), false, nullptr);
+    ASSERT_EQ(reader.GetStatus(), 0);
+    for (int i = 0; i < 8; ++i) {
+        const quint32 p = Pixel(grey, i % 4, i / 4);
+        EXPECT_EQ(Red(p), Green(p));
+        EXPECT_EQ(Green(p), Blue(p));
+        EXPECT_EQ(Alpha(p), 255);
+    }
+
+    // Cyan, magenta and yellow ink patches keep their hues.
+    const QList<quint32> inks = {0xFF00FFFF, 0xFFFF00FF, 0xFFFFFF00};
+    for (const char* name : {"cmyk.jpg", "cmyk.tif"}) {
+        Make(convert, {QStringLiteral("-alpha"), QStringLiteral("off"), QStringLiteral("-colorspace"),
+                       QStringLiteral("CMYK")},
+             QString::fromLatin1(name), inks, QStringLiteral("3x1"));
+        const VLImage<KTRGBA32i, 128, 128> cmyk = reader.ReadImage(Path(QString::fromLatin1(name)), false, nullptr);
+        ASSERT_EQ(reader.GetStatus(), 0) << name;
+        const quint32 cyan = Pixel(cmyk, 0, 0), magenta = Pixel(cmyk, 1, 0), yellow = Pixel(cmyk, 2, 0);
+        EXPECT_LT(Red(cyan), 60) << name;
+        EXPECT_GT(Green(cyan), 180) << name;
+        EXPECT_GT(Blue(cyan), 180) << name;
+        EXPECT_LT(Green(magenta), 60) << name;
+        EXPECT_GT(Red(magenta), 180) << name;
+        EXPECT_LT(Blue(yellow), 60) << name;
+        EXPECT_GT(Green(yellow), 180) << name;
+        EXPECT_EQ(Alpha(yellow), 255) << name;
+    }
+}
+
+TEST_F(VLCodecsReaderTest, ExifResolutionAndFirstFrame)
+{
+    VL_REQUIRE_TOOL(convert, "convert");
+    VL_REQUIRE_TOOL(exiv2, "exiv2");
+    const QString photo = Make(convert, {QStringLiteral("-alpha"), QStringLiteral("off")}, QStringLiteral("exif.jpg"));
+    ASSERT_TRUE(RunTool(exiv2, {QStringLiteral("-M"), QStringLiteral("set Exif.Image.Make Velmora"), QStringLiteral("-M"),
+                            QStringLiteral("set Exif.Image.Model Bench 1"), QStringLiteral("-M"),
+                            QStringLiteral("set Exif.Photo.DateTimeOriginal 2020:01:02 03:04:05"), photo}));
+    VLCodecsReader reader;
+    KTDocumentInterface* document = reader.ReadDocument(photo, false, nullptr);
+    ASSERT_EQ(reader.GetStatus(), 0);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetDocumentSize(), QSize(4, 2));
+    EXPECT_EQ(document->GetLayerCount(), 2u);
+    QMap<int, QString> values;
+    QList<int> types;
+    for (const VLEXIFElement& element : document->GetExif()) {
+        values.insert(element.GetType(), element.GetValue().toString());
+        types << element.GetType();
+    }
+    EXPECT_EQ(values.value(9), "Velmora");
+    EXPECT_EQ(values.value(10), "Bench 1");
+    EXPECT_EQ(values.value(47), "2020:01:02 03:04:05") << "the file's own original time is kept";
+    EXPECT_TRUE(values.contains(22));
+    EXPECT_EQ(values.value(80), "jpg");
+    EXPECT_EQ(types.count(47), 1);
+    EXPECT_EQ(types.last(), 80);
+
+    // 28.35 pixels a centimetre are 72 a inch; no resolution reads as 72.
+    struct Resolution
+    {
+        QStringList options;
+        const char* name;
+        int dpi;
+    };
+    const Resolution resolutions[] = {
+        {{QStringLiteral("-units"), QStringLiteral("PixelsPerCentimeter"), QStringLiteral("-density"),
+          QStringLiteral("28.35")},
+         "cm.tif", 72},
+        {{QStringLiteral("-units"), QStringLiteral("PixelsPerInch"), QStringLiteral("-density"),
+          QStringLiteral("300")},
+         "inch.png", 300},
+        {{QStringLiteral("-units"), QStringLiteral("Undefined"), QStringLiteral("-density"), QStringLiteral("0")},
+         "none.bmp", 72},
+    };
+    for (const Resolution& r : resolutions) {
+        Make(convert, r.options, QString::fromLatin1(r.name));
+        KTDocumentInterface* d = reader.ReadDocument(Path(QString::fromLatin1(r.name)), false, nullptr);
+        ASSERT_NE(d, nullptr) << r.name;
+        EXPECT_EQ(d->GetDPI(), r.dpi) << r.name;
+    }
+
+    // Only the first frame is decoded.
+    for (const char* name : {"frames.gif", "frames.tif"}) {
+        ASSERT_TRUE(RunTool(convert, {QStringLiteral("-size"), QStringLiteral("3x3"), QStringLiteral("xc:red"),
+                                  QStringLiteral("xc:blue"), QStringLiteral("xc:lime"), Path(QString::fromLatin1(name))}));
+        const VLImage<KTRGBA32i, 128, 128> first = reader.ReadImage(Path(QString::fromLatin1(name)), false, nullptr);
+        ASSERT_EQ(reader.GetStatus(), 0) << name;
+        EXPECT_EQ(Pixel(first, 1, 1), 0xFFFF0000u) << name;
+    }
+}
+
+TEST_F(VLCodecsReaderTest, SizeAndMemoryLimits)
+{
+    // Made with Qt: the system's own limits would stop the library's tools.
+    QImage wide(30001, 10, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    ASSERT_TRUE(wide.save(Path(QStringLiteral("wide.png"))));
+    QImage allowed(20000, 100, QImage::Format_RGB32);
+    allowed.fill(Qt::blue);
+    ASSERT_TRUE(allowed.save(Path(QStringLiteral("allowed.png"))));
+
+    VLCodecsReader reader;
+    reader.ReadImage(Path(QStringLiteral("wide.png")), false, nullptr);
+    EXPECT_EQ(reader.GetStatus(), 8);
+    EXPECT_EQ(reader.GetImageSize(Path(QStringLiteral("wide.png"))), QSize(30001, 10));
+    const VLImage<KTRGBA32i, 128, 128> image = reader.ReadImage(Path(QStringLiteral("allowed.png")), false, nullptr);
+    EXPECT_EQ(reader.GetStatus(), 0) << "20000 pixels a side is within the program's limits";
+    EXPECT_EQ(Pixel(image, 19999, 99), 0xFF0000FFu);
+
+    // A refused memory check gives 64 before anything is decoded; the
+    // document estimate counts three times as much.
+    KTDocumentManager::SetMemoryInfoProvider(OneMebibyte);
+    {
+        TinyMemoryManager manager;
+        reader.ReadImage(Path(QStringLiteral("allowed.png")), false, nullptr);
+        EXPECT_EQ(reader.GetStatus(), 64);
+        QImage small(300, 100, QImage::Format_RGB32);
+        small.fill(Qt::green);
+        ASSERT_TRUE(small.save(Path(QStringLiteral("small.png"))));
+        reader.ReadImage(Path(QStringLiteral("small.png")), false, nullptr);
+        EXPECT_EQ(reader.GetStatus(), 0) << "120 kB of a 1 MiB machine";
+        reader.SetOpenAsDocument(true);
+        reader.ReadImage(Path(QStringLiteral("small.png")), false, nullptr);
+        EXPECT_EQ(reader.GetStatus(), 0) << "360 kB";
+        QImage larger(700, 100, QImage::Format_RGB32);
+        larger.fill(Qt::green);
+        ASSERT_TRUE(larger.save(Path(QStringLiteral("larger.png"))));
+        reader.ReadImage(Path(QStringLiteral("larger.png")), false, nullptr);
+        EXPECT_EQ(reader.GetStatus(), 64) << "840 kB, above 75 % of 1 MiB";
+    }
+    KTDocumentManager::SetMemoryInfoProvider(nullptr);
+
+    // A header that claims 30000 x 30000 over a few bytes fails with a status.
+    WriteFile(Path(QStringLiteral("claims.png")), ClaimingPng(30000, 30000));
+    reader.SetOpenAsDocument(false);
+    reader.ReadImage(Path(QStringLiteral("claims.png")), false, nullptr);
+    EXPECT_EQ(reader.GetStatus(), 256);
+}
+
+TEST_F(VLCodecsReaderTest, HostileAndBrokenFiles)
+{
+    VL_REQUIRE_TOOL(convert, "convert");
+    const QString victim = Path(QStringLiteral("victim.txt"));
+    WriteFile(victim, "precious");
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        int status;
+    };
+    const Case hostile[] = {
+        {"drawing.png", "<svg xmlns=\"http://www.w3.org/2000/svg\"><image href=\"victim.txt\"/></svg>", 32},
+        {"vector.png", "push graphic-context\nviewbox 0 0 10 10\nimage over 0,0 0,0 'victim.txt'\n", 32},
+        {"script.png", "<?xml version=\"1.0\"?><image><read filename=\"victim.txt\"/><write filename=\"victim.txt\"/></image>",
+         32},
+        {"page.png", "%!PS-Adobe-3.0\n/Times findfont 12 scalefont setfont\n", 32},
+        {"words.png", "just some words\n", 32},
+        {"empty.png", QByteArray(), 256},
+    };
+    VLCodecsReader reader;
+    for (const Case& c : hostile) {
+        WriteFile(Path(QString::fromLatin1(c.name)), c.bytes);
+        reader.ReadImage(Path(QString::fromLatin1(c.name)), false, nullptr);
+        EXPECT_EQ(reader.GetStatus(), c.status) << c.name;
+        EXPECT_EQ(reader.GetImageSize(Path(QString::fromLatin1(c.name))), QSize(-1, -1)) << c.name;
+    }
+    EXPECT_EQ(ReadFile(victim), "precious");
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files).size(), int(std::size(hostile)) + 1)
+        << "no other file appeared";
+
+    // Truncated and damaged files of real formats: 256.
+    for (const char* name : {"cut.jpg", "cut.png", "cut.tif"}) {
+        const QString whole = Path(QStringLiteral("whole.") + QFileInfo(QString::fromLatin1(name)).suffix());
+        ASSERT_TRUE(RunTool(convert, {QStringLiteral("-size"), QStringLiteral("64x64"), QStringLiteral("plasma:"), whole}));
+        QByteArray bytes = ReadFile(whole);
+        ASSERT_GT(bytes.size(), 64);
+        WriteFile(Path(QString::fromLatin1(name)), bytes.left(bytes.size() / 3));
+        reader.ReadImage(Path(QString::fromLatin1(name)), false, nullptr);
+        EXPECT_EQ(reader.GetStatus(), 256) << name;
+    }
+
+    // Names that would mean something to the library are only names.
+    const QString png = Make(convert, {}, QStringLiteral("plain.png"));
+    for (const char* name : {"text:odd.png", "shot%d[1].png", "@list.png"}) {
+        ASSERT_TRUE(QFile::copy(png, Path(QString::fromLatin1(name))));
+        const VLImage<KTRGBA32i, 128, 128> image = reader.ReadImage(Path(QString::fromLatin1(name)), false, nullptr);
+        EXPECT_EQ(reader.GetStatus(), 0) << name;
+        EXPECT_EQ(Pixel(image, 0, 0), Pattern[0]) << name;
+    }
+    // A JPEG named .png still opens; a missing file does not.
+    const QString jpeg = Make(convert, {QStringLiteral("-alpha"), QStringLiteral("off")}, QStringLiteral("real.jpg"));
+    ASSERT_TRUE(QFile::copy(jpeg, Path(QStringLiteral("really-a-jpeg.png"))));
+    reader.ReadImage(Path(QStringLiteral("really-a-jpeg.png")), false, nullptr);
+    EXPECT_EQ(reader.GetStatus(), 0);
+    reader.ReadImage(Path(QStringLiteral("missing.png")), false, nullptr);
+    EXPECT_EQ(reader.GetStatus(), 256);
+}
+
+TEST_F(VLCodecsReaderTest, PreviewsFitIn256)
+{
+    VL_REQUIRE_TOOL(convert, "convert");
+    ASSERT_TRUE(RunTool(convert, {QStringLiteral("-size"), QStringLiteral("1000x500"), QStringLiteral("xc:orange"),
+                              Path(QStringLiteral("big.jpg"))}));
+    VLCodecsReader reader;
+    const QImage preview = reader.ReadPreview(Path(QStringLiteral("big.jpg")));
+    EXPECT_EQ(reader.GetStatus(), 0);
+    EXPECT_EQ(preview.size(), QSize(256, 128));
+    const QColor centre = preview.pixelColor(128, 64);
+    EXPECT_NEAR(centre.red(), 255, 4);
+    EXPECT_NEAR(centre.green(), 165, 4);
+    EXPECT_EQ(centre.alpha(), 255);
+}
+
+TEST_F(VLCodecsReaderTest, ColourProfilesByPolicyAndQuestion)
+{
+    VL_REQUIRE_TOOL(convert, "convert");
+    const QString adobeProfile = QStringLiteral("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc");
+    const QString greyProfile = QStringLiteral("/usr/share/color/icc/Gray.icc");
+    VLCMSProfile adobe, grey;
+    if (!adobe.Load(adobeProfile) || !grey.Load(greyProfile))
+        GTEST_SKIP() << "the free ICC profiles are missing (scripts/setup.sh installs them)";
+    const VLCMSProfile srgb = VLCMSProfile::CreateSRGB();
+    const QList<quint32> saturated = {0xFF20C040, 0xFF20C040};
+    const QString tagged = Make(convert, {QStringLiteral("-alpha"), QStringLiteral("off"), QStringLiteral("-profile"),
+                                          adobeProfile},
+                                QStringLiteral("adobe.png"), saturated, QStringLiteral("2x1"));
+    const QString greyFile = Make(convert, {QStringLiteral("-alpha"), QStringLiteral("off"), QStringLiteral("-colorspace"),
+                                            QStringLiteral("Gray"), QStringLiteral("-profile"), greyProfile},
+                                  QStringLiteral("grey.jpg"), saturated, QStringLiteral("2x1"));
+
+    VLCodecsReader reader;
+    reader.SetWorkingProfile(srgb);
+    // Without prompts: the working profile, pixels converted.
+    VLImage<KTRGBA32i, 128, 128> image = reader.ReadImage(tagged, false, nullptr);
+    ASSERT_EQ(reader.GetStatus(), 0);
+    EXPECT_TRUE(image.GetProfile() == srgb);
+    EXPECT_NE(Pixel(image, 0, 0), saturated[0]);
+
+    KTKernelTesting::SetEnabled(true);
+    KTKernelTesting::Reset();
+    // Prompted, another RGB profile, policy 3: kept, no question.
+    image = reader.ReadImage(tagged, true, nullptr);
+    ASSERT_EQ(reader.GetStatus(), 0);
+    EXPECT_TRUE(image.GetProfile() == adobe);
+    EXPECT_EQ(Pixel(image, 0, 0), saturated[0]);
+    EXPECT_EQ(KTKernelTesting::DialogRuns(), 0);
+
+    // Another colour space, policy 0: the question; declined cancels.
+    KTKernelTesting::AnswerDialog(0);
+    EXPECT_EQ(reader.ReadDocument(greyFile, true, nullptr), nullptr);
+    EXPECT_EQ(reader.GetStatus(), 1);
+    EXPECT_EQ(KTKernelTesting::DialogRuns(), 1);
+    // Accepted with its first choice: converted to the working profile.
+    KTKernelTesting::AnswerDialog(1);
+    image = reader.ReadImage(greyFile, true, nullptr);
+    ASSERT_EQ(reader.GetStatus(), 0);
+    EXPECT_TRUE(image.GetProfile() == srgb);
+    const quint32 p = Pixel(image, 1, 0);
+    EXPECT_EQ(Red(p), Green(p));
+
+    // A prompted read from another thread asks nothing and shows nothing.
+    DebugCapture log;
+    QThread worker;
+    VLCodecsReader remote;
+    remote.SetWorkingProfile(srgb);
+    remote.moveToThread(&worker);
+    worker.start();
+    int status = -1;
+    QMetaObject::invokeMethod(&remote, [&] {
+        remote.ReadImage(greyFile, true, nullptr);
+        status = remote.GetStatus();
+        remote.moveToThread(qApp->thread());
+    }, Qt::BlockingQueuedConnection);
+    worker.quit();
+    worker.wait();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(KTKernelTesting::DialogRuns(), 2);
+    EXPECT_TRUE(log.Contains(QStringLiteral("Read an image error with prompt.")));
+}
+
+TEST_F(VLCodecsReaderTest, CancelledPromptsGiveStatusOne)
+{
+    VL_REQUIRE_TOOL(convert, "convert");
+    const QString file = Make(convert, {}, QStringLiteral("cancel.png"));
+    VLCodecsReadProcessor::SetStepHook(CancelPromptAt);
+    for (const char* step : {"decode", "copy"}) {
+        g_cancelAt = step;
+        VLCodecsReader reader;
+        EXPECT_EQ(reader.ReadDocument(file, true, nullptr), nullptr) << step;
+        EXPECT_EQ(reader.GetStatus(), 1) << step;
+    }
+    g_cancelAt = nullptr;
+    VLCodecsReader reader;
+    KTDocumentInterface* document = reader.ReadDocument(file, true, nullptr);
+    EXPECT_EQ(reader.GetStatus(), 0);
+    EXPECT_NE(document, nullptr);
+
+    // Reading into a document empties it first, only when the read succeeds.
+    KTDocumentInterface* target = NewDocument(QSize(8, 8));
+    ASSERT_TRUE(target->InsertLayerWithImage("Old", Filled(8, 8, 0xFF00FF00), QPoint(), 0, 1.0, 1));
+    ASSERT_TRUE(target->InsertLayerWithImage("Older", Filled(8, 8, 0xFF00FF00), QPoint(), 0, 1.0, 1));
+    reader.ReadInto(Path(QStringLiteral("missing.png")), QByteArray(), target, false, nullptr);
+    EXPECT_EQ(target->GetLayerCount(), 3u);
+    reader.ReadInto(file, QByteArray("kept"), target, false, nullptr);
+    EXPECT_EQ(reader.GetStatus(), 0);
+    EXPECT_EQ(target->GetLayerCount(), 2u);
+    EXPECT_EQ(target->GetDocumentSize(), QSize(4, 2));
+    EXPECT_EQ(reader.GetOptions(), "kept");
+}

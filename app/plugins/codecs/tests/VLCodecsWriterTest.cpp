@@ -1,0 +1,373 @@
+// The general writer: options blocks and option dialogs turned into the
+// files' own settings (read back by the image library's tools), format
+// properties, flattened documents, and writes that end badly leaving the
+// file they would replace as it was.
+
+#include "VLBitmapTestSupport.h"
+#include "VLCodecsTestSupport.h"
+
+#include "VLCodecsReadProcessor.h"
+#include "VLCodecsReader.h"
+#include "VLCodecsWriteProcessor.h"
+#include "VLCodecsWriter.h"
+
+#include <VLFileSizeLimit.h>
+#include <KTKernelTesting.h>
+#include <VLApplication.h>
+#include <VLJPEGCompressionSettings.h>
+#include <VLPNGCompressionSettings.h>
+#include <VLTIFFCompressionDialog.h>
+#include <VLTIFFCompressionSettings.h>
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+using namespace VLBitmapTest;
+
+namespace {
+
+// A picture with every kind of pixel: gradients, transparency, pure colours.
+VLImage<KTRGBA32i, 128, 128> Picture(int width, int height)
+{
+    VLImage<KTRGBA32i, 128, 128> image(width, height, false);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int alpha = (x + y) % 3 == 0 ? 255 : (x * 7 + y) % 256;
+            image.SetPixel(x, y, KTRGBA32i(x * 5 % 256, y * 3 % 256, (x ^ y) % 256, alpha));
+        }
+    }
+    return image;
+}
+
+QString Identify(const QString& identify, const QString& format, const QString& file)
+{
+    QByteArray out;
+    EXPECT_TRUE(RunTool(identify, {QStringLiteral("-format"), format, file}, &out)) << file.toStdString();
+    return QString::fromUtf8(out).trimmed();
+}
+
+VLCodecsWriter* g_cancelTarget = nullptr;
+
+void CancelAtRows(VLCodecsWriteProcessor&, const char* step)
+{
+    if (qstrcmp(step, "rows") == 0 && g_cancelTarget)
+        g_cancelTarget->Cancel();
+}
+
+void CancelWhenWritten(VLCodecsWriteProcessor&, const char* step)
+{
+    if (qstrcmp(step, "written") == 0 && g_cancelTarget)
+        g_cancelTarget->Cancel();
+}
+
+quint64 NoSpace(const QString&)
+{
+    return 1000;
+}
+
+} // namespace
+
+class VLCodecsWriterTest : public VLCodecsDocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        VLCodecsDocumentTest::SetUp();
+        InitializeLibrary();
+        ASSERT_TRUE(m_folder.isValid());
+    }
+    void TearDown() override
+    {
+        VLCodecsWriteProcessor::SetStepHook(nullptr);
+        VLCodecsWriteProcessor::SetSpaceQuery(nullptr);
+        g_cancelTarget = nullptr;
+        KTKernelTesting::Reset();
+        KTKernelTesting::SetEnabled(false);
+        VLCodecsDocumentTest::TearDown();
+    }
+    QString Path(const QString& name) const { return m_folder.filePath(name); }
+
+    QTemporaryDir m_folder;
+};
+
+TEST_F(VLCodecsWriterTest, PNGAndTIFFKeepEveryPixel)
+{
+    const VLImage<KTRGBA32i, 128, 128> picture = Picture(67, 41);
+    VLTIFFCompressionSettings lzw;
+    lzw.m_compression = 2;
+    const std::pair<const char*, QByteArray> files[] = {
+        {"exact.png", QByteArray()}, {"exact.tif", lzw.Serialize()}, {"plain.tiff", QByteArray()}};
+    for (const auto& file : files) {
+        VLCodecsWriter writer;
+        writer.WriteImage(picture, file.second, Path(QString::fromLatin1(file.first)), false, nullptr);
+        ASSERT_EQ(writer.GetStatus(), 0) << file.first;
+        EXPECT_TRUE(writer.GetOptions().isEmpty());
+        VLCodecsReader reader;
+        const VLImage<KTRGBA32i, 128, 128> back = reader.ReadImage(Path(QString::fromLatin1(file.first)), false, nullptr);
+        ASSERT_EQ(reader.GetStatus(), 0) << file.first;
+        ASSERT_EQ(back.Size(), picture.Size());
+        int differing = 0;
+        for (int y = 0; y < 41; ++y) {
+            for (int x = 0; x < 67; ++x) {
+                const quint32 want = quint32(picture.GetPixel(x, y));
+                const quint32 got = quint32(back.GetPixel(x, y));
+                // Associated alpha in TIFF rounds colours under partial
+                // transparency; alpha itself and opaque pixels are exact.
+                const bool opaque = (want >> 24) == 255;
+                if ((got >> 24) != (want >> 24) || (opaque && got != want))
+                    ++differing;
+                else if (!opaque && (want >> 24) > 0 && QString::fromLatin1(file.first).endsWith(".png") && got != want)
+                    ++differing;
+            }
+        }
+        EXPECT_EQ(differing, 0) << file.first;
+    }
+}
+
+TEST_F(VLCodecsWriterTest, OptionsReachTheFiles)
+{
+    VL_REQUIRE_TOOL(identify, "identify");
+    const VLImage<KTRGBA32i, 128, 128> picture = Picture(64, 48);
+    struct Case
+    {
+        const char* name;
+        QByteArray options;
+        const char* format;
+        const char* expected;
+    };
+    VLPNGCompressionSettings rgb;
+    rgb.m_colorType = 2;
+    rgb.m_compression = 9;
+    VLPNGCompressionSettings grey;
+    grey.m_colorType = 0;
+    VLPNGCompressionSettings interlaced;
+    interlaced.m_interlace = 1;
+    VLJPEGCompressionSettings jpeg;
+    jpeg.m_quality = 42;
+    jpeg.m_progressive = true;
+    jpeg.m_dctMethod = 0;
+    VLTIFFCompressionSettings packBits;
+    VLTIFFCompressionSettings none;
+    none.m_compression = 0;
+    VLTIFFCompressionSettings lzw;
+    lzw.m_compression = 2;
+    const Case cases[] = {
+        {"default.png", QByteArray(), "%[png:IHDR.color-type-orig] %[png:IHDR.bit-depth-orig] %[interlace]",
+         "6 8 None"},
+        {"rgb.png", rgb.Serialize(), "%[png:IHDR.color-type-orig] %[png:IHDR.bit-depth-orig]", "2 8"},
+        {"grey.png", grey.Serialize(), "%[colorspace]", "Gray"},
+        {"interlaced.png", interlaced.Serialize(), "%[png:IHDR.interlace_method]", "1 (Adam7 method)"},
+        {"quality.jpg", jpeg.Serialize(), "%Q %[interlace]", "42 JPEG"},
+        {"kind.jfif", jpeg.Serialize(), "%m %Q", "JPEG 42"},
+        {"packbits.tif", packBits.Serialize(), "%C", "RLE"},
+        {"none.tif", none.Serialize(), "%C", "None"},
+        {"lzw.tiff", lzw.Serialize(), "%C", "LZW"},
+        {"plain.bmp", QByteArray("ignored"), "%m %wx%h", "BMP 64x48"},
+        {"plain.gif", QByteArray(), "%m %wx%h", "GIF 64x48"},
+        {"plain.webp", QByteArray(), "%m %wx%h", "WEBP 64x48"},
+    };
+    for (const Case& c : cases) {
+        VLCodecsWriter writer;
+        writer.WriteImage(picture, c.options, Path(QString::fromLatin1(c.name)), false, nullptr);
+        ASSERT_EQ(writer.GetStatus(), 0) << c.name;
+        EXPECT_EQ(Identify(identify, QString::fromLatin1(c.format), Path(QString::fromLatin1(c.name))),
+                  QString::fromLatin1(c.expected))
+            << c.name;
+    }
+    EXPECT_TRUE(ReadFile(Path(QStringLiteral("kind.jfif"))).startsWith("\xFF\xD8\xFF"));
+
+    // Profiles: embedded where the options ask for it.
+    VLImage<KTRGBA32i, 128, 128> tagged = picture;
+    VLCMSProfile adobe;
+    if (!adobe.Load(QStringLiteral("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc")))
+        GTEST_SKIP() << "the free ICC profiles are missing";
+    tagged.SetProfile(adobe);
+    VLTIFFCompressionSettings cmyk;
+    cmyk.m_colorSpace = 2;
+    VLPNGCompressionSettings noProfile;
+    noProfile.m_embedICCProfile = false;
+    const std::tuple<const char*, QByteArray, bool> profiles[] = {
+        {"profile.tif", packBits.Serialize(), true}, {"cmyk.tif", cmyk.Serialize(), false},
+        {"profile.png", QByteArray(), true},          {"noprofile.png", noProfile.Serialize(), false},
+        {"profile.jpg", QByteArray(), true}};
+    for (const auto& p : profiles) {
+        const QString file = Path(QString::fromLatin1(std::get<0>(p)));
+        VLCodecsWriter writer;
+        writer.WriteImage(tagged, std::get<1>(p), file, false, nullptr);
+        ASSERT_EQ(writer.GetStatus(), 0) << std::get<0>(p);
+        VLCodecsReader reader;
+        VLCodecsReadProcessor job(file, &reader);
+        job.Read();
+        EXPECT_EQ(job.GetEmbeddedProfile() == adobe, std::get<2>(p)) << std::get<0>(p);
+    }
+    EXPECT_EQ(Identify(identify, QStringLiteral("%[colorspace]"), Path(QStringLiteral("cmyk.tif"))), "CMYK");
+}
+
+TEST_F(VLCodecsWriterTest, FormatPropertiesAndFlags)
+{
+    VL_REQUIRE_TOOL(identify, "identify");
+    VLCodecsWriter writer;
+    const std::pair<const char*, int> flags[] = {{"JPG", 3}, {"jfif", 3}, {"png", 1}, {"bmp", 1}, {"tif", 0},
+                                                 {"gif", 0}, {"velx", 0}};
+    for (const auto& f : flags)
+        EXPECT_EQ(writer.GetFormatFlags(QString::fromLatin1(f.first)), f.second) << f.first;
+
+    writer.SetFormatProperty(QStringLiteral("PNG"), VLImageFileWriter::PropertyExportSize, QSize(800, 600));
+    writer.SetFormatProperty(QStringLiteral("tiff"), VLImageFileWriter::PropertyExportSize, QSize(800, 600));
+    writer.SetFormatProperty(QStringLiteral("png"), 7, QSize(10, 10));
+    struct Case
+    {
+        QSize size;
+        const char* name;
+        const char* expected;
+    };
+    const Case cases[] = {{QSize(4000, 1000), "wide.png", "800x200"},
+                          {QSize(500, 400), "small.png", "500x400"},
+                          {QSize(4000, 1000), "wide.tiff", "4000x1000"}};
+    for (const Case& c : cases) {
+        VLImage<KTRGBA32i, 128, 128> image(c.size.width(), c.size.height(), false);
+        image.Fill(KTRGBA32i(0xFF336699));
+        writer.WriteImage(image, QByteArray(), Path(QString::fromLatin1(c.name)), false, nullptr);
+        ASSERT_EQ(writer.GetStatus(), 0) << c.name;
+        EXPECT_EQ(Identify(identify, QStringLiteral("%wx%h"), Path(QString::fromLatin1(c.name))),
+                  QString::fromLatin1(c.expected))
+            << c.name;
+    }
+
+    // A JPEG file size limit is honoured by the encoder.
+    writer.SetFormatProperty(QStringLiteral("jpg"), VLImageFileWriter::PropertyExportFileSizeLimit, qint64(20000));
+    VLJPEGCompressionSettings best;
+    best.m_quality = 100;
+    writer.WriteImage(Picture(600, 400), best.Serialize(), Path(QStringLiteral("limited.jpg")), false, nullptr);
+    ASSERT_EQ(writer.GetStatus(), 0);
+    EXPECT_LE(QFileInfo(Path(QStringLiteral("limited.jpg"))).size(), 20000);
+
+    // Documents are written flattened, with their resolution.
+    KTDocumentInterface* document = NewDocument(QSize(30, 20));
+    ASSERT_TRUE(document->InsertLayerWithImage("Layer", Filled(30, 20, 0xFF804020), QPoint(), 0, 1.0, 1));
+    std::atomic<bool> stop{false};
+    document->RebuildComposition(stop);
+    document->SetDPI(150);
+    writer.WriteDocument(document, Path(QStringLiteral("document.png")), false, nullptr);
+    ASSERT_EQ(writer.GetStatus(), 0);
+    EXPECT_EQ(Identify(identify, QStringLiteral("%wx%h %[fx:p{3,3}.r*255]"), Path(QStringLiteral("document.png"))),
+              "30x20 128");
+    VLCodecsReader reader;
+    KTDocumentInterface* back = reader.ReadDocument(Path(QStringLiteral("document.png")), false, nullptr);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetDPI(), 150);
+
+    // Names are written as they are, percent signs included.
+    writer.WriteImage(Picture(8, 8), QByteArray(), Path(QStringLiteral("100%d [1].png")), false, nullptr);
+    EXPECT_EQ(writer.GetStatus(), 0);
+    EXPECT_TRUE(QFile::exists(Path(QStringLiteral("100%d [1].png"))));
+    writer.WriteImage(Picture(8, 8), QByteArray(), Path(QStringLiteral("no-such-kind.doc")), false, nullptr);
+    EXPECT_EQ(writer.GetStatus(), 2);
+    EXPECT_EQ(VLCodecsWriter::DescribeCompressionSettings(QStringLiteral("gif"), QByteArray()), QString());
+    EXPECT_EQ(VLCodecsWriter::DescribeCompressionSettings(QStringLiteral("jpg"), QByteArray()), "75%, fastest");
+}
+
+TEST_F(VLCodecsWriterTest, FailedWritesKeepTheOldFile)
+{
+    const QString target = Path(QStringLiteral("keep.png"));
+    VLCodecsWriter writer;
+    writer.WriteImage(Picture(32, 32), QByteArray(), target, false, nullptr);
+    ASSERT_EQ(writer.GetStatus(), 0);
+    const QByteArray previous = ReadFile(target);
+    const VLImage<KTRGBA32i, 128, 128> other = Picture(64, 64);
+    auto onlyTarget = [&] { return QDir(m_folder.path()).entryList(QDir::Files) == QStringList{"keep.png"}; };
+
+    // Cancelled before the pixels and after the new file was written.
+    for (auto hook : {CancelAtRows, CancelWhenWritten}) {
+        g_cancelTarget = &writer;
+        VLCodecsWriteProcessor::SetStepHook(hook);
+        writer.WriteImage(other, QByteArray(), target, false, nullptr);
+        EXPECT_EQ(writer.GetStatus(), 4);
+        EXPECT_EQ(ReadFile(target), previous);
+        EXPECT_TRUE(onlyTarget());
+    }
+    VLCodecsWriteProcessor::SetStepHook(nullptr);
+
+    // A full disk: 8 when the free space cannot hold the uncompressed image,
+    // 2 otherwise.
+    for (bool noSpace : {false, true}) {
+        VLCodecsWriteProcessor::SetSpaceQuery(noSpace ? NoSpace : nullptr);
+        {
+            FileSizeLimit limit(100);
+            ASSERT_TRUE(limit.Applied());
+            writer.WriteImage(other, QByteArray(), target, false, nullptr);
+        }
+        EXPECT_EQ(writer.GetStatus(), noSpace ? 8 : 2);
+        EXPECT_EQ(ReadFile(target), previous);
+        EXPECT_TRUE(onlyTarget());
+    }
+    VLCodecsWriteProcessor::SetSpaceQuery(nullptr);
+
+    // A writing process killed before its new file replaced the old one.
+    QProcess killed;
+    killed.start(QStringLiteral(VL_SAVE_CHILD), {QStringLiteral("kill"), target});
+    ASSERT_TRUE(killed.waitForStarted());
+    QByteArray said;
+    while (!said.contains("paused") && killed.waitForReadyRead(120000))
+        said += killed.readAllStandardOutput();
+    ASSERT_TRUE(said.contains("paused"));
+    killed.kill();
+    killed.waitForFinished();
+    EXPECT_EQ(ReadFile(target), previous);
+
+    // A folder that does not exist: a write error.
+    writer.WriteImage(other, QByteArray(), Path(QStringLiteral("no/folder/x.png")), false, nullptr);
+    EXPECT_EQ(writer.GetStatus(), 2);
+    writer.WriteImage(other, QByteArray(), target, false, nullptr);
+    EXPECT_EQ(writer.GetStatus(), 0);
+    EXPECT_NE(ReadFile(target), previous);
+}
+
+TEST_F(VLCodecsWriterTest, OptionDialogsAskOnceWhenTold)
+{
+    VL_REQUIRE_TOOL(identify, "identify");
+    KTKernelTesting::SetEnabled(true);
+    KTKernelTesting::Reset();
+    VLApplication::SetTIFCompressionVisible(true);
+    const VLImage<KTRGBA32i, 128, 128> picture = Picture(16, 16);
+    VLCodecsWriter writer;
+
+    // Without the prompt no dialog: the library's own defaults.
+    writer.WriteImage(picture, Path(QStringLiteral("silent.tif")), false, nullptr);
+    ASSERT_EQ(writer.GetStatus(), 0);
+    EXPECT_EQ(KTKernelTesting::DialogRuns(), 0);
+
+    // The dialog is cancelled: 4 and no file.
+    KTKernelTesting::AnswerDialog(0);
+    writer.WriteImage(picture, Path(QStringLiteral("cancelled.tif")), true, nullptr);
+    EXPECT_EQ(writer.GetStatus(), 4);
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("cancelled.tif"))));
+
+    // LZW chosen, "Don't ask" checked: used now, defaults later without a
+    // dialog.
+    KTKernelTesting::AnswerDialog([](KTDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), "TIFF compression settings");
+        dialog->findChild<QRadioButton*>(QStringLiteral("m_pLZW"))->setChecked(true);
+        dialog->findChild<QCheckBox*>(QStringLiteral("m_pDontShow"))->setChecked(true);
+        return 1;
+    });
+    writer.WriteImage(picture, Path(QStringLiteral("asked.tif")), true, nullptr);
+    ASSERT_EQ(writer.GetStatus(), 0);
+    EXPECT_EQ(Identify(identify, QStringLiteral("%C"), Path(QStringLiteral("asked.tif"))), "LZW");
+    EXPECT_EQ(KTKernelTesting::DialogRuns(), 2);
+    EXPECT_FALSE(VLApplication::IsTIFCompressionVisible());
+    writer.WriteImage(picture, Path(QStringLiteral("later.tif")), true, nullptr);
+    EXPECT_EQ(writer.GetStatus(), 0);
+    EXPECT_EQ(KTKernelTesting::DialogRuns(), 2);
+    EXPECT_EQ(Identify(identify, QStringLiteral("%C"), Path(QStringLiteral("later.tif"))), "RLE");
+    VLApplication::SetTIFCompressionVisible(true);
+    // Formats without options never ask.
+    writer.WriteImage(picture, Path(QStringLiteral("never.gif")), true, nullptr);
+    EXPECT_EQ(writer.GetStatus(), 0);
+    EXPECT_EQ(KTKernelTesting::UnansweredRuns(), 0);
+}
