@@ -13,6 +13,7 @@ VL_PACKAGES=(
   libopencv-dev libopencv-contrib-dev libmagick++-dev liblz4-dev zlib1g-dev
   liblcms2-dev libraw-dev icc-profiles-free qt5-image-formats-plugins libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libmagickcore-6.q16-6-extra imagemagick libvips-tools exiv2
   xvfb xauth
 )
 

@@ -400,6 +400,13 @@ void VLCodecsReadProcessor::ReadPreview()
         QSize size;
         if (!Ping(&size))
             return;
+        // A preview decodes the whole file too: larger images than documents
+        // may have are refused here as well.
+        if (uint(size.width()) > KTDocumentInterface::MAX_DOC_DIMENSION ||
+            uint(size.height()) > KTDocumentInterface::MAX_DOC_DIMENSION) {
+            Fail(StatusTooLarge);
+            return;
+        }
         size.scale(256, 256, Qt::KeepAspectRatio);
         size = size.expandedTo(QSize(1, 1));
         proxy.ChangeStage(Tr("Reading an image:"), -1);

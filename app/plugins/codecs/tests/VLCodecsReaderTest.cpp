@@ -332,6 +332,8 @@ TEST_F(VLCodecsReaderTest, SizeAndMemoryLimits)
     reader.ReadImage(Path(QStringLiteral("wide.png")), false, nullptr);
     EXPECT_EQ(reader.GetStatus(), 8);
     EXPECT_EQ(reader.GetImageSize(Path(QStringLiteral("wide.png"))), QSize(30001, 10));
+    EXPECT_TRUE(reader.ReadPreview(Path(QStringLiteral("wide.png"))).isNull());
+    EXPECT_EQ(reader.GetStatus(), 8);
     const VLImage<KTRGBA32i, 128, 128> image = reader.ReadImage(Path(QStringLiteral("allowed.png")), false, nullptr);
     EXPECT_EQ(reader.GetStatus(), 0) << "20000 pixels a side is within the program's limits";
     EXPECT_EQ(Pixel(image, 19999, 99), 0xFF0000FFu);
