@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Opening and saving 24-megapixel (6000 x 4000) photographs as PNG, JPEG and
+# TIFF through the general reader and writer, beside `vips copy` and the
+# image library's `convert` on the same files with the same settings (PNG
+# zlib level 6, JPEG quality 90, TIFF LZW): each tool opens the file and saves
+# it once, as a process of its own, and the best of the repetitions gives
+# the seconds and the peak memory. bitmap_bench then times opening (into a
+# new document) and saving apart.
+#
+#   bash bench/bitmaps_vs_vips.sh            (VL_JOBS caps build jobs)
+#
+# Needs libvips-tools and imagemagick (the set-up script installs both).
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="${VL_BENCH_BUILD_DIR:-$ROOT/build-bench}"
+REPS="${VL_BENCH_REPETITIONS:-3}"
+
+command -v vips >/dev/null || { echo "vips is missing (Debian package libvips-tools)" >&2; exit 1; }
+CONVERT=""
+for candidate in "$(command -v convert || true)" /usr/bin/convert; do
+  if [ -n "$candidate" ] && "$candidate" -version 2>/dev/null | grep -q ImageMagick; then CONVERT="$candidate"; break; fi
+done
+[ -n "$CONVERT" ] || { echo "the image library's convert is missing (Debian package imagemagick)" >&2; exit 1; }
+
+if [ ! -f "$BUILD/build.ninja" ]; then
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVL_BUILD_BENCH=ON -DVL_BUILD_TESTS=OFF \
+    -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+fi
+cmake --build "$BUILD" -j "${VL_JOBS:-3}" --target bitmap_bench codecs >/dev/null
+
+WORK="$(mktemp -d "${TMPDIR:-/tmp}/velmora-bench-XXXXXX")"
+trap 'rm -rf "$WORK"' EXIT
+"$BUILD/bin/bitmap_bench" --make "$WORK"
+
+# Runs a command REPS times; prints the best seconds and the peak memory (MB)
+# of that run.
+best() {
+  local best_s="" best_m=""
+  for _ in $(seq "$REPS"); do
+    /usr/bin/time -f "%e %M" -o "$WORK/time" "$@" >/dev/null 2>&1
+    read -r s m < "$WORK/time"
+    if [ -z "$best_s" ] || [ "$(echo "$s < $best_s" | bc -l)" = 1 ]; then best_s="$s"; best_m="$m"; fi
+  done
+  echo "$best_s $((best_m / 1024))"
+}
+
+printf "\nOpen and save once, 6000 x 4000, best of %s\n" "$REPS"
+printf "%-6s %-8s %9s %9s %9s\n" format tool seconds "peak MB" "file MB"
+for format in png jpg tif; do
+  case $format in
+    png) vips_out="$WORK/vips.png[compression=6]"; im_args=(-define png:compression-level=6) ;;
+    jpg) vips_out="$WORK/vips.jpg[Q=90]"; im_args=(-quality 90) ;;
+    tif) vips_out="$WORK/vips.tif[compression=lzw]"; im_args=(-compress LZW) ;;
+  esac
+  read -r s m <<<"$(best "$BUILD/bin/bitmap_bench" --convert "$WORK/photo.$format" "$WORK/ours.$format")"
+  printf "%-6s %-8s %9s %9s %9.1f\n" "$format" velmora "$s" "$m" "$(echo "$(stat -c %s "$WORK/ours.$format") / 1000000" | bc -l)"
+  read -r s m <<<"$(best vips copy "$WORK/photo.$format" "$vips_out")"
+  printf "%-6s %-8s %9s %9s %9.1f\n" "$format" vips "$s" "$m" "$(echo "$(stat -c %s "$WORK/vips.$format") / 1000000" | bc -l)"
+  read -r s m <<<"$(best "$CONVERT" "$WORK/photo.$format" "${im_args[@]}" "$WORK/im.$format")"
+  printf "%-6s %-8s %9s %9s %9.1f\n" "$format" convert "$s" "$m" "$(echo "$(stat -c %s "$WORK/im.$format") / 1000000" | bc -l)"
+done
+
+echo
+"$BUILD/bin/bitmap_bench" --benchmark_repetitions="$REPS" --benchmark_report_aggregates_only=true 2>/dev/null |
+  grep -E "_(min|mean)|Benchmark" || true
