@@ -1,0 +1,122 @@
+#include "LayerCreateCommand.h"
+
+#include "KestCommandDataType.h"
+#include "KestCommandSupport.h"
+#include "LayerCreateCommandData.h"
+#include "LogDebug.h"
+
+#include <QMatrix4x4>
+
+namespace {
+
+LayerCreateCommandData* Checked(KTDocumentInterface* document, KestCommandData* data)
+{
+    if (!document) {
+        KEST_LOG_DEBUG(QStringLiteral("Wrong document."));
+        return nullptr;
+    }
+    if (!data || data->GetDataType() != KestDataType_LayerCreateCommandData) {
+        KEST_LOG_DEBUG(QStringLiteral("Error input data."));
+        return nullptr;
+    }
+    // Type 19 is shared with the duplicate command's data.
+    auto* create = dynamic_cast<LayerCreateCommandData*>(data);
+    if (!create)
+        KEST_LOG_DEBUG(QStringLiteral("Error input data."));
+    return create;
+}
+
+} // namespace
+
+LayerCreateCommand::LayerCreateCommand(KTDocumentInterface* document, bool flag)
+    : m_document(document)
+    , m_flag(flag)
+{
+}
+
+LayerCreateCommand::~LayerCreateCommand() = default;
+
+void LayerCreateCommand::RedoExecute(KestCommandData* data)
+{
+    LayerCreateCommandData* create = Checked(m_document, data);
+    if (!create)
+        return;
+    unsigned int index = 0;
+    unsigned int blendMode = 0;
+    unsigned int group = 0;
+    double opacity = 1.0;
+    QString name;
+    QPoint position;
+    if (!create->GetLayerId(index) || !create->GetLayerName(name) || !create->GetBendMode(blendMode) ||
+        !create->GetGroup(group) || !create->GetOpacity(opacity) || !create->GetLayerPos(position)) {
+        KEST_LOG_DEBUG(QStringLiteral("Internal error."));
+        return;
+    }
+    QString text;
+    QFont font;
+    QColor color;
+    int style = 0;
+    bool orientation = false;
+    double bend = 0.0;
+    double hDistortion = 0.0;
+    double vDistortion = 0.0;
+    int renderMode = 1;
+    VLImageRGBA32 image;
+    QPoint textPosition;
+    const bool isText = create->GetLayerType() == LayerCreateCommandData::TextLayer;
+    if (isText &&
+        (!create->GetText(text) || !create->GetTextFont(font) || !create->GetTextColor(color) ||
+         !create->GetTextStyle(style) || !create->GetTextOrientation(orientation) || !create->GetTextBend(bend) ||
+         !create->GetTextHDistortion(hDistortion) || !create->GetTextVDistortion(vDistortion) ||
+         !create->GetRenderMode(renderMode) || !create->GetLayerImage(image) ||
+         !create->GetTextPosition(textPosition))) {
+        KEST_LOG_DEBUG(QStringLiteral("Internal error."));
+        return;
+    }
+
+    create->copyCurrentSelection();
+    if (!isText) {
+        m_document->InsertLayer(name, index);
+        m_document->SetLayerPosition(index, position);
+    } else {
+        m_document->InsertTextLayer(name, index);
+        m_document->SetTextPosition(index, textPosition);
+        m_document->SetLayerFont(index, font);
+        m_document->SetLayerTextBrush(index, QBrush(color, Qt::SolidPattern));
+        m_document->SetDeformationStyle(index, style);
+        m_document->SetDeformationOrientation(index, orientation);
+        m_document->SetDeformationBend(index, bend);
+        m_document->SetDeformationHDistortion(index, hDistortion);
+        m_document->SetDeformationVDistortion(index, vDistortion);
+        m_document->SetTextTransformation(index, QMatrix4x4());
+        m_document->SetTextRenderMode(index, renderMode);
+        m_document->SetLayerText(index, text);
+        m_document->SetLayerPosition(index, position);
+        m_document->SetLayerImage(index, image);
+    }
+    m_document->SetLayerGroup(index, group, false);
+    m_document->UpdateClippingMasks({index});
+    m_document->SetLayerBlendMode(index, int(blendMode));
+    m_document->SetLayerOpacity(index, opacity);
+    m_document->SetLayerName(index, name);
+    KestStepDocumentState(m_document, +1);
+    create->selectNew();
+    create->swapSelection();
+}
+
+void LayerCreateCommand::UndoExecute(KestCommandData* data)
+{
+    LayerCreateCommandData* create = Checked(m_document, data);
+    if (!create)
+        return;
+    unsigned int index = 0;
+    if (!create->GetLayerId(index)) {
+        KEST_LOG_DEBUG(QStringLiteral("Internal error."));
+        return;
+    }
+    create->copyCurrentSelection();
+    m_document->DeleteLayer(index);
+    create->selectNew();
+    create->swapSelection();
+    KestStepDocumentState(m_document, -1);
+}

@@ -1,0 +1,66 @@
+#include "LayerMaskCreateCommand.h"
+
+#include "KestCommandDataType.h"
+#include "KestCommandSupport.h"
+#include "LayerMaskCreateCommandData.h"
+#include "LogDebug.h"
+
+namespace {
+
+LayerMaskCreateCommandData* Checked(KTDocumentInterface* document, KestCommandData* data)
+{
+    if (!document) {
+        KEST_LOG_DEBUG(QStringLiteral("Wrong document."));
+        return nullptr;
+    }
+    if (!data || data->GetDataType() != KestDataType_LayerMaskCreateCommandData) {
+        KEST_LOG_DEBUG(QStringLiteral("Error input data."));
+        return nullptr;
+    }
+    return static_cast<LayerMaskCreateCommandData*>(data);
+}
+
+} // namespace
+
+LayerMaskCreateCommand::LayerMaskCreateCommand(KTDocumentInterface* document, bool flag, KTDocumentModel* model)
+    : m_document(document)
+    , m_flag(flag)
+    , m_model(model)
+{
+}
+
+LayerMaskCreateCommand::~LayerMaskCreateCommand() = default;
+
+void LayerMaskCreateCommand::RedoExecute(KestCommandData* data)
+{
+    LayerMaskCreateCommandData* mask = Checked(m_document, data);
+    if (!mask)
+        return;
+    unsigned int index = 0;
+    QPoint offset;
+    bool maskType = true;
+    if (!mask->GetLayerId(index) || !mask->GetMaskOffset(offset) || !mask->GetMaskType(maskType)) {
+        KEST_LOG_DEBUG(QStringLiteral("Error to get data."));
+        return;
+    }
+    VLImageRGBA32 image;
+    if (mask->GetImage(image)) {
+        m_document->CreateLayerMask(index, image, maskType);
+        m_document->SetMaskPosition(index, offset);
+    }
+    KestStepDocumentState(m_document, +1);
+}
+
+void LayerMaskCreateCommand::UndoExecute(KestCommandData* data)
+{
+    LayerMaskCreateCommandData* mask = Checked(m_document, data);
+    if (!mask)
+        return;
+    unsigned int index = 0;
+    if (!mask->GetLayerId(index)) {
+        KEST_LOG_DEBUG(QStringLiteral("Error to get data."));
+        return;
+    }
+    m_document->DeleteLayerMask(index);
+    KestStepDocumentState(m_document, -1);
+}

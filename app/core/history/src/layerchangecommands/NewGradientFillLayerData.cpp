@@ -1,0 +1,143 @@
+#include "NewGradientFillLayerData.h"
+
+#include "IReader.h"
+#include "IWriter.h"
+#include "KestCommandDataType.h"
+#include "KestRecordFields.h"
+
+#include <GradientFillLayerData.h>
+
+struct NewGradientFillLayerData::Payload
+{
+    Payload()
+    {
+        gradient.angle = 90;
+        gradient.scale = 100;
+    }
+
+    int fillType = 1;
+    GradientFillLayerData gradient;
+};
+
+NewGradientFillLayerData::NewGradientFillLayerData() = default;
+NewGradientFillLayerData::~NewGradientFillLayerData() = default;
+
+NewGradientFillLayerData::Payload& NewGradientFillLayerData::Ensure()
+{
+    if (!m_fill)
+        m_fill.reset(new Payload);
+    return *m_fill;
+}
+
+int NewGradientFillLayerData::GetType() const
+{
+    return m_fill ? m_fill->fillType : -1;
+}
+
+void NewGradientFillLayerData::SetBaseLine(const QLineF& line)
+{
+    Ensure().gradient.baseLine = line;
+}
+
+QLineF NewGradientFillLayerData::GetBaseLine() const
+{
+    return m_fill ? m_fill->gradient.baseLine : QLineF();
+}
+
+void NewGradientFillLayerData::SetAdditionalValue(int value)
+{
+    Ensure().gradient.value = value;
+}
+
+int NewGradientFillLayerData::GetAdditionalValue() const
+{
+    return m_fill ? m_fill->gradient.value : 0;
+}
+
+void NewGradientFillLayerData::SetGradientStops(const QVector<QPair<double, QColor>>& stops)
+{
+    Ensure().gradient.stops = stops;
+}
+
+QVector<QPair<double, QColor>> NewGradientFillLayerData::GetGradientStops() const
+{
+    return m_fill ? m_fill->gradient.stops : QVector<QPair<double, QColor>>();
+}
+
+void NewGradientFillLayerData::SetGradientStyle(int style)
+{
+    Ensure().gradient.style = style;
+}
+
+int NewGradientFillLayerData::GetGradientStyle() const
+{
+    return m_fill ? m_fill->gradient.style : 0;
+}
+
+void NewGradientFillLayerData::SetGradientAngle(int angle)
+{
+    Ensure().gradient.angle = angle;
+}
+
+int NewGradientFillLayerData::GetGradientAngle() const
+{
+    return m_fill ? m_fill->gradient.angle : 90;
+}
+
+void NewGradientFillLayerData::SetGradientScale(int scale)
+{
+    Ensure().gradient.scale = scale;
+}
+
+int NewGradientFillLayerData::GetGradientScale() const
+{
+    return m_fill ? m_fill->gradient.scale : 100;
+}
+
+void NewGradientFillLayerData::SetGradientReverse(int reverse)
+{
+    Ensure().gradient.reverse = reverse != 0;
+}
+
+int NewGradientFillLayerData::GetGradientReverse() const
+{
+    return m_fill && m_fill->gradient.reverse ? 1 : 0;
+}
+
+void NewGradientFillLayerData::SetGradientDrawOutside(int drawOutside)
+{
+    Ensure().gradient.drawOutside = drawOutside != 0;
+}
+
+int NewGradientFillLayerData::GetGradientDrawOutside() const
+{
+    return m_fill && m_fill->gradient.drawOutside ? 1 : 0;
+}
+
+bool NewGradientFillLayerData::Serialize(IWriter* writer)
+{
+    if (!m_fill || !writer)
+        return false;
+    return KestWriteGradientLine(writer, m_fill->gradient) && KestWriteGradientLook(writer, m_fill->gradient) &&
+           NewLayerData::Serialize(writer);
+}
+
+bool NewGradientFillLayerData::Deserialize(IReader* reader)
+{
+    if (!reader)
+        return false;
+    m_fill.reset(new Payload);
+    return KestReadGradientLine(reader, m_fill->gradient) && KestReadGradientLook(reader, m_fill->gradient) &&
+           NewLayerData::Deserialize(reader);
+}
+
+void NewGradientFillLayerData::ReleaseSerializeData()
+{
+    m_fill.reset();
+    NewLayerData::ReleaseSerializeData();
+}
+
+unsigned int NewGradientFillLayerData::GetDataType() const
+{
+    return KestDataType_NewGradientFillLayerData;
+}
