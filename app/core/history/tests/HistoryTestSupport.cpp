@@ -79,3 +79,12 @@ VLImageRGBA32 PatternImage(int width, int height, quint32 seed, bool tiled)
     }
     return image;
 }
+
+VLImageRGBA32 RampMask(int width, int height)
+{
+    VLImageRGBA32 mask(width, height, false);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            mask.SetPixel(x, y, KTRGBA32i(0, 0, 0, 255 - (x * 160 / width + y * 90 / height)));
+    return mask;
+}

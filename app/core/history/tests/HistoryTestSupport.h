@@ -246,5 +246,7 @@ KestCommandDataSerializer* SerializerOf(KestUndoStack& stack);
 KestCommandDataSerializer::WorkObject* WorkOf(KestUndoStack& stack);
 // The undo files in the private folder of the current temporary folder.
 QStringList UndoFiles();
+// A flat mask whose alpha falls from left to right and top to bottom.
+VLImageRGBA32 RampMask(int width, int height);
 // A 128-aligned tiled image with a few tiles of a pattern seeded by `seed`.
 VLImageRGBA32 PatternImage(int width, int height, quint32 seed, bool tiled = true);

@@ -36,16 +36,6 @@ void KestDocumentFixture::Push(KestCommand* command, KestCommandData* data)
 
 namespace {
 
-// A mask whose alpha falls from left to right and top to bottom.
-VLImageRGBA32 Ramp(int width, int height)
-{
-    VLImageRGBA32 mask(width, height, false);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            mask.SetPixel(x, y, KTRGBA32i(0, 0, 0, 255 - (x * 160 / width + y * 90 / height)));
-    return mask;
-}
-
 void AddText(KTDocumentInterface* document, uint index, const QString& text, const QPoint& at,
              const QMatrix4x4& transformation)
 {
@@ -87,26 +77,26 @@ void KestDocumentFixture::BuildLayeredDocument()
 
     ASSERT_TRUE(document->InsertLayerWithImage(QStringLiteral("Photo"), PatternImage(200, 120, 3, false),
                                                QPoint(10, 20), 0, 1.0, 1));
-    ASSERT_TRUE(document->CreateLayerMask(1, Ramp(200, 120), true));
+    ASSERT_TRUE(document->CreateLayerMask(1, RampMask(200, 120), true));
     AddText(document, 2, QStringLiteral("Title"), QPoint(40, 150), QMatrix4x4());
     QMatrix4x4 turn;
     turn.translate(180, 40);
     turn.rotate(30, 0, 0, 1);
     AddText(document, 3, QStringLiteral("Turned"), QPoint(0, 0), turn);
     const QRect turned = document->GetLayerRect(3);
-    ASSERT_TRUE(document->CreateLayerMask(3, Ramp(turned.width(), turned.height()), true));
+    ASSERT_TRUE(document->CreateLayerMask(3, RampMask(turned.width(), turned.height()), true));
     ASSERT_TRUE(document->InsertLayerWithImage(QStringLiteral("Inside"), PatternImage(64, 64, 5, false),
                                                QPoint(50, 60), 0, 1.0, 4));
     ASSERT_TRUE(document->CreateGroupFromLayers(QStringLiteral("Group"), 0, Qt::transparent, 1.0, {4}, 4));
     ASSERT_EQ(document->GetLayerType(4), KTDocumentInterface::GroupLayer);
-    ASSERT_TRUE(document->CreateLayerMask(4, Ramp(300, 200), false));
+    ASSERT_TRUE(document->CreateLayerMask(4, RampMask(300, 200), false));
     document->SetMaskPosition(4, QPoint(-20, 10));
     ASSERT_TRUE(document->InsertFillLayer(QStringLiteral("Fill"), 6, 0, new SolidColorFillLayerData(Qt::darkCyan)));
-    ASSERT_TRUE(document->CreateLayerMask(6, Ramp(120, 90), true));
+    ASSERT_TRUE(document->CreateLayerMask(6, RampMask(120, 90), true));
     document->SetMaskPosition(6, QPoint(100, 70));
     ASSERT_EQ(document->GetLayerCount(), 7u);
 
-    ASSERT_TRUE(document->InsertChannelWithImage(QStringLiteral("Alpha 1"), Ramp(90, 70), 0));
+    ASSERT_TRUE(document->InsertChannelWithImage(QStringLiteral("Alpha 1"), RampMask(90, 70), 0));
     document->SetChannelPosition(0, QPoint(5, 5));
     ASSERT_TRUE(document->InsertChannel(QStringLiteral("Alpha 2"), 1));
 

@@ -11,7 +11,6 @@
 
 #include <GradientFillLayerData.h>
 #include <KTDocumentModel.h>
-#include <KTImageHelper.h>
 #include <SolidColorFillLayerData.h>
 #include <VLAdjustment.h>
 #include <VLAdjustmentManager.h>
@@ -255,12 +254,7 @@ void NewLayerCommand::CreateTextLayer(KTDocumentInterface* document, NewLayerDat
     document->SetLayerBlendMode(index, int(text->GetBlendMode()));
     document->SetLayerGroup(index, text->GetGroup(), false);
     document->UpdateClippingMasks({index});
-
-    KTImageHelper helper;
-    helper.InitHelper(document, index);
-    helper.SetRenderMode(document->GetTextRenderMode(index));
-    QTransform applied;
-    helper.drawImage(document, index, QTransform(), applied, false, false, false);
+    KestRenderTextLayer(document, index, QTransform());
 }
 
 void NewLayerCommand::CreateAdjustmentLayer(KTDocumentInterface* document, NewLayerData* record)
