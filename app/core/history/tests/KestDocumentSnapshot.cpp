@@ -39,9 +39,12 @@ void TakeProperties(KTDocumentInterface* document, uint i, KestLayerSnapshot& la
     layer.visible = document->IsLayerVisible(i);
     layer.locks = document->GetLayerLocks(i);
     layer.colorLabel = document->GetLayerColor(i);
-    layer.maskLinked = document->IsMaskLinked(i);
-    layer.maskEnabled = document->IsMaskEnabled(i);
-    document->GetMaskType(i, layer.maskType);
+    // Without a mask the mask's flags say nothing: making one sets them.
+    if (layer.hasMask) {
+        layer.maskLinked = document->IsMaskLinked(i);
+        layer.maskEnabled = document->IsMaskEnabled(i);
+        document->GetMaskType(i, layer.maskType);
+    }
     layer.clipping = document->IsClippingMask(i);
     layer.group = document->GetLayerGroup(i);
     layer.collapsed = document->IsGroupCollapsed(i);
