@@ -99,12 +99,18 @@ bool KestListingWriter::Add(const QString& value)
     return true;
 }
 
-bool KestListingWriter::Write(const QImage& v) { return Add(QStringLiteral("qimage:%1x%2").arg(v.width()).arg(v.height())); }
+bool KestListingWriter::Write(const QImage& v)
+{
+    return Add(QStringLiteral("qimage:%1x%2").arg(v.width()).arg(v.height()));
+}
 bool KestListingWriter::Write(int v) { return Add(QStringLiteral("int:%1").arg(v)); }
 bool KestListingWriter::Write(unsigned int v) { return Add(QStringLiteral("uint:%1").arg(v)); }
 bool KestListingWriter::Write(double v) { return Add(QStringLiteral("double:%1").arg(v)); }
 bool KestListingWriter::Write(const QList<KTPathElement>&) { return Add(QStringLiteral("elements")); }
-bool KestListingWriter::Write(const QList<QPair<QList<KTPathElement>, int>>&) { return Add(QStringLiteral("path")); }
+bool KestListingWriter::Write(const QList<QPair<QList<KTPathElement>, int>>&)
+{
+    return Add(QStringLiteral("path"));
+}
 bool KestListingWriter::Write(const QPainterPath&) { return Add(QStringLiteral("painterpath")); }
 bool KestListingWriter::Write(const QPoint& v) { return Add(QStringLiteral("point:%1,%2").arg(v.x()).arg(v.y())); }
 bool KestListingWriter::Write(const QPointF& v) { return Add(QStringLiteral("pointf:%1,%2").arg(v.x()).arg(v.y())); }
@@ -117,7 +123,10 @@ bool KestListingWriter::Write(const QRect& v)
 {
     return Add(QStringLiteral("rect:%1,%2,%3,%4").arg(v.x()).arg(v.y()).arg(v.width()).arg(v.height()));
 }
-bool KestListingWriter::Write(const QSize& v) { return Add(QStringLiteral("size:%1x%2").arg(v.width()).arg(v.height())); }
+bool KestListingWriter::Write(const QSize& v)
+{
+    return Add(QStringLiteral("size:%1x%2").arg(v.width()).arg(v.height()));
+}
 bool KestListingWriter::Write(const QString& v) { return Add(QStringLiteral("string:") + v); }
 bool KestListingWriter::Write(const QTransform&) { return Add(QStringLiteral("transform")); }
 bool KestListingWriter::Write(const VLImageRGBA32& v)
@@ -183,7 +192,8 @@ void KestLayerFixture::BuildEveryKind()
     d->SetMaskPosition(1, QPoint(30, 20));
     d->SetLayerBlendMode(1, 3);
 
-    ASSERT_TRUE(d->InsertFillLayer(QStringLiteral("Solid"), 1, 0, new SolidColorFillLayerData(QColor(20, 90, 200, 180))));
+    ASSERT_TRUE(
+        d->InsertFillLayer(QStringLiteral("Solid"), 1, 0, new SolidColorFillLayerData(QColor(20, 90, 200, 180))));
     d->SetLayerOpacity(1, 0.5);
     ASSERT_TRUE(d->CreateGroupFromLayers(QStringLiteral("Group"), KTDocumentInterface::PassThroughBlendMode,
                                          QColor(Qt::blue), 0.9, {1, 2}, 1));

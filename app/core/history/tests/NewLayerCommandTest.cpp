@@ -215,7 +215,8 @@ TEST_F(NewLayerTest, ANestedGroupKeepsItsPlace)
 // record. Without an accepted record nothing is made or deleted.
 TEST_F(NewLayerTest, TheFirstRedoOnlyRecordsALayerMadeByTheCaller)
 {
-    ASSERT_TRUE(document->InsertLayerWithImage(QStringLiteral("Made"), PatternImage(30, 30, 1), QPoint(5, 5), 0, 1.0, 1));
+    ASSERT_TRUE(
+        document->InsertLayerWithImage(QStringLiteral("Made"), PatternImage(30, 30, 1), QPoint(5, 5), 0, 1.0, 1));
     const KestDocumentSnapshot made = KestDocumentSnapshot::Take(document);
     Create(Raster(QStringLiteral("Made"), 1, PatternImage(30, 30, 1), QPoint(5, 5)), false);
     EXPECT_EQ(document->GetLayerCount(), 2u);

@@ -7,27 +7,6 @@
 
 #include <QMatrix4x4>
 
-namespace {
-
-LayerCreateCommandData* Checked(KTDocumentInterface* document, KestCommandData* data)
-{
-    if (!document) {
-        KEST_LOG_DEBUG(QStringLiteral("Wrong document."));
-        return nullptr;
-    }
-    if (!data || data->GetDataType() != KestDataType_LayerCreateCommandData) {
-        KEST_LOG_DEBUG(QStringLiteral("Error input data."));
-        return nullptr;
-    }
-    // Type 19 is shared with the duplicate command's data.
-    auto* create = dynamic_cast<LayerCreateCommandData*>(data);
-    if (!create)
-        KEST_LOG_DEBUG(QStringLiteral("Error input data."));
-    return create;
-}
-
-} // namespace
-
 LayerCreateCommand::LayerCreateCommand(KTDocumentInterface* document, bool flag)
     : m_document(document)
     , m_flag(flag)
@@ -38,7 +17,7 @@ LayerCreateCommand::~LayerCreateCommand() = default;
 
 void LayerCreateCommand::RedoExecute(KestCommandData* data)
 {
-    LayerCreateCommandData* create = Checked(m_document, data);
+    auto* create = KEST_CHECKED_DATA(LayerCreateCommandData, m_document, data, KestDataType_LayerCreateCommandData);
     if (!create)
         return;
     unsigned int index = 0;
@@ -106,7 +85,7 @@ void LayerCreateCommand::RedoExecute(KestCommandData* data)
 
 void LayerCreateCommand::UndoExecute(KestCommandData* data)
 {
-    LayerCreateCommandData* create = Checked(m_document, data);
+    auto* create = KEST_CHECKED_DATA(LayerCreateCommandData, m_document, data, KestDataType_LayerCreateCommandData);
     if (!create)
         return;
     unsigned int index = 0;

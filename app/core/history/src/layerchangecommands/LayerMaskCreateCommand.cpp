@@ -5,23 +5,6 @@
 #include "LayerMaskCreateCommandData.h"
 #include "LogDebug.h"
 
-namespace {
-
-LayerMaskCreateCommandData* Checked(KTDocumentInterface* document, KestCommandData* data)
-{
-    if (!document) {
-        KEST_LOG_DEBUG(QStringLiteral("Wrong document."));
-        return nullptr;
-    }
-    if (!data || data->GetDataType() != KestDataType_LayerMaskCreateCommandData) {
-        KEST_LOG_DEBUG(QStringLiteral("Error input data."));
-        return nullptr;
-    }
-    return static_cast<LayerMaskCreateCommandData*>(data);
-}
-
-} // namespace
-
 LayerMaskCreateCommand::LayerMaskCreateCommand(KTDocumentInterface* document, bool flag, KTDocumentModel* model)
     : m_document(document)
     , m_flag(flag)
@@ -33,7 +16,8 @@ LayerMaskCreateCommand::~LayerMaskCreateCommand() = default;
 
 void LayerMaskCreateCommand::RedoExecute(KestCommandData* data)
 {
-    LayerMaskCreateCommandData* mask = Checked(m_document, data);
+    auto* mask = KEST_CHECKED_DATA(LayerMaskCreateCommandData, m_document, data,
+                                   KestDataType_LayerMaskCreateCommandData);
     if (!mask)
         return;
     unsigned int index = 0;
@@ -53,7 +37,8 @@ void LayerMaskCreateCommand::RedoExecute(KestCommandData* data)
 
 void LayerMaskCreateCommand::UndoExecute(KestCommandData* data)
 {
-    LayerMaskCreateCommandData* mask = Checked(m_document, data);
+    auto* mask = KEST_CHECKED_DATA(LayerMaskCreateCommandData, m_document, data,
+                                   KestDataType_LayerMaskCreateCommandData);
     if (!mask)
         return;
     unsigned int index = 0;

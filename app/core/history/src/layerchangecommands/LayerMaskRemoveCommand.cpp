@@ -5,23 +5,6 @@
 #include "LayerMaskRemoveCommandData.h"
 #include "LogDebug.h"
 
-namespace {
-
-LayerMaskRemoveCommandData* Checked(KTDocumentInterface* document, KestCommandData* data)
-{
-    if (!document) {
-        KEST_LOG_DEBUG(QStringLiteral("Wrong document."));
-        return nullptr;
-    }
-    if (!data || data->GetDataType() != KestDataType_LayerMaskRemoveCommandData) {
-        KEST_LOG_DEBUG(QStringLiteral("Error input data."));
-        return nullptr;
-    }
-    return static_cast<LayerMaskRemoveCommandData*>(data);
-}
-
-} // namespace
-
 LayerMaskRemoveCommand::LayerMaskRemoveCommand(KTDocumentInterface* document, bool flag)
     : m_document(document)
     , m_flag(flag)
@@ -32,7 +15,8 @@ LayerMaskRemoveCommand::~LayerMaskRemoveCommand() = default;
 
 void LayerMaskRemoveCommand::RedoExecute(KestCommandData* data)
 {
-    LayerMaskRemoveCommandData* mask = Checked(m_document, data);
+    auto* mask = KEST_CHECKED_DATA(LayerMaskRemoveCommandData, m_document, data,
+                                   KestDataType_LayerMaskRemoveCommandData);
     if (!mask)
         return;
     unsigned int index = 0;
@@ -48,7 +32,8 @@ void LayerMaskRemoveCommand::RedoExecute(KestCommandData* data)
 
 void LayerMaskRemoveCommand::UndoExecute(KestCommandData* data)
 {
-    LayerMaskRemoveCommandData* mask = Checked(m_document, data);
+    auto* mask = KEST_CHECKED_DATA(LayerMaskRemoveCommandData, m_document, data,
+                                   KestDataType_LayerMaskRemoveCommandData);
     if (!mask)
         return;
     VLImageRGBA32 image;

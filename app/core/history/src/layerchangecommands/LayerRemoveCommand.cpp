@@ -8,19 +8,6 @@
 
 namespace {
 
-LayerRemoveCommandData* Checked(KTDocumentInterface* document, KestCommandData* data)
-{
-    if (!document) {
-        KEST_LOG_DEBUG(QStringLiteral("Wrong document."));
-        return nullptr;
-    }
-    if (!data || data->GetDataType() != KestDataType_LayerRemoveCommandData) {
-        KEST_LOG_DEBUG(QStringLiteral("Error input data."));
-        return nullptr;
-    }
-    return static_cast<LayerRemoveCommandData*>(data);
-}
-
 QList<unsigned int> AllLayers(KTDocumentInterface* document)
 {
     QList<unsigned int> indices;
@@ -46,7 +33,7 @@ void LayerRemoveCommand::SetNeedUngroup(bool needUngroup)
 
 void LayerRemoveCommand::RedoExecute(KestCommandData* data)
 {
-    LayerRemoveCommandData* remove = Checked(m_document, data);
+    auto* remove = KEST_CHECKED_DATA(LayerRemoveCommandData, m_document, data, KestDataType_LayerRemoveCommandData);
     if (!remove)
         return;
     remove->copyCurrentSelection();
@@ -82,7 +69,7 @@ void LayerRemoveCommand::RedoExecute(KestCommandData* data)
 
 void LayerRemoveCommand::UndoExecute(KestCommandData* data)
 {
-    LayerRemoveCommandData* remove = Checked(m_document, data);
+    auto* remove = KEST_CHECKED_DATA(LayerRemoveCommandData, m_document, data, KestDataType_LayerRemoveCommandData);
     if (!remove)
         return;
     remove->copyCurrentSelection();

@@ -5,6 +5,9 @@
 // a command (an early return, an exception) leaves the blending thread held
 // or the cursor busy.
 
+#include "KestCommandData.h"
+#include "LogDebug.h"
+
 #include <KTDocumentInterface.h>
 #include <KTDocumentLayerLockerForWrite.h>
 #include <KTImageHelper.h>
@@ -18,6 +21,26 @@ inline void KestStepDocumentState(KTDocumentInterface* document, int step)
 {
     document->SetDocumentState(document->GetDocumentState() + step);
 }
+
+// The data of a layer command as its class, when the command has a document
+// and the data has the type id: otherwise logged ("Wrong document.", then
+// "Error input data.") with the caller's place, and null. The class is
+// checked too, since several classes share an id.
+template <class Data>
+Data* KestCheckedData(KTDocumentInterface* document, KestCommandData* data, unsigned int type, const char* file,
+                      int line)
+{
+    if (!document) {
+        LogDebug(QStringLiteral("Wrong document."), file, line);
+        return nullptr;
+    }
+    auto* checked = data && data->GetDataType() == type ? dynamic_cast<Data*>(data) : nullptr;
+    if (!checked)
+        LogDebug(QStringLiteral("Error input data."), file, line);
+    return checked;
+}
+#define KEST_CHECKED_DATA(Data, document, data, type)                                                      \
+    KestCheckedData<Data>((document), (data), (type), __FILE__, __LINE__)
 
 // Renders a text layer anew through t with the layer's own settings and
 // render mode, and places it; answers the transformation the rendering
