@@ -1,0 +1,7 @@
+#include "KTStyleWidget.h"
+
+KTStyleWidget::KTStyleWidget(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags)
+{
+}
+
+KTStyleWidget::~KTStyleWidget() = default;

@@ -1,0 +1,167 @@
+// The Preferences dialog with stand-in pages that record what OK and Cancel
+// tell them: the order of the dialog's end, the usage event and the pages,
+// the page table, and the dialog's shape.
+
+#include "SettingsDialog.h"
+#include "VLDialogTestSupport.h"
+
+#include <KTExportAndShareSettingsWidget.h>
+
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+
+namespace {
+
+class Preferences : public VLDialogTest::DialogTest
+{
+protected:
+    void SetUp() override
+    {
+        DialogTest::SetUp();
+        VLStatisticsService::Install(service);
+        SettingsDialog::SetPageMaker([this](int index, QWidget* parent) {
+            auto* page = new QWidget(parent);
+            page->setObjectName(QStringLiteral("page%1").arg(index));
+            return SettingsDialog::Page{page, [this, index] { Record(QStringLiteral("accept"), index); },
+                                        [this, index] { Record(QStringLiteral("reject"), index); }};
+        });
+    }
+    void TearDown() override
+    {
+        SettingsDialog::SetPageMaker({});
+        VLStatisticsService::Install(nullptr);
+        DialogTest::TearDown();
+    }
+
+    // A page's call with the last usage event that had arrived by then. The
+    // dialog sends its event before the pages are told, so the page waits
+    // for the second event (after "preferences_open"); were it sent later,
+    // the wait would end empty and the entry would name the first.
+    void Record(const QString& what, int index)
+    {
+        service->WaitFor(2);
+        log << QStringLiteral("%1 %2 after %3").arg(what).arg(index).arg(service->Events().constLast());
+    }
+
+    // Runs the dialog and presses one of its buttons.
+    int RunPressing(SettingsDialog& dialog, QDialogButtonBox::StandardButton which)
+    {
+        QObject::connect(&dialog, &KTDialog::Accepted, [this] { log << QStringLiteral("dialog accepted"); });
+        QObject::connect(&dialog, &KTDialog::Rejected, [this] { log << QStringLiteral("dialog rejected"); });
+        KTKernelTesting::AnswerDialog([which](KTDialog* running) {
+            running->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(which)->click();
+            return -1;
+        });
+        return dialog.Exec(true);
+    }
+
+    std::shared_ptr<VLDialogTest::RecordingService> service =
+        std::make_shared<VLDialogTest::RecordingService>(QStringLiteral("preferences_"));
+    QStringList log;
+};
+
+} // namespace
+
+TEST_F(Preferences, OkEndsTheDialogThenSendsTheEventThenTellsThePagesButTheStylePresets)
+{
+    SettingsDialog dialog(nullptr);
+    EXPECT_EQ(RunPressing(dialog, QDialogButtonBox::Ok), 1);
+    EXPECT_EQ(log, QStringList({"dialog accepted", "accept 0 after preferences_apply",
+                                "accept 1 after preferences_apply", "accept 2 after preferences_apply",
+                                "accept 4 after preferences_apply", "accept 5 after preferences_apply",
+                                "accept 6 after preferences_apply"}));
+    EXPECT_EQ(service->Events(), QStringList({"preferences_open", "preferences_apply"}));
+}
+
+TEST_F(Preferences, CancelEndsTheDialogThenSendsTheEventThenTellsThePagesButTheStylePresets)
+{
+    SettingsDialog dialog(nullptr);
+    EXPECT_EQ(RunPressing(dialog, QDialogButtonBox::Cancel), 0);
+    EXPECT_EQ(log, QStringList({"dialog rejected", "reject 0 after preferences_cancel",
+                                "reject 1 after preferences_cancel", "reject 2 after preferences_cancel",
+                                "reject 4 after preferences_cancel", "reject 5 after preferences_cancel",
+                                "reject 6 after preferences_cancel"}));
+    EXPECT_EQ(service->Events(), QStringList({"preferences_open", "preferences_cancel"}));
+}
+
+TEST_F(Preferences, EveryOpeningSendsOneEvent)
+{
+    {
+        SettingsDialog first(nullptr);
+    }
+    SettingsDialog second(nullptr);
+    ASSERT_TRUE(service->WaitFor(2));
+    EXPECT_EQ(service->Events(), QStringList({"preferences_open", "preferences_open"}));
+}
+
+TEST_F(Preferences, SevenTitledPagesOpeningOnAppearanceInAWindowOfFixedSize)
+{
+    SettingsDialog dialog(nullptr);
+    auto* list = dialog.findChild<QListWidget*>(QStringLiteral("m_pListWidget"));
+    auto* stack = dialog.findChild<QStackedWidget*>(QStringLiteral("m_pStackedWidget"));
+    ASSERT_TRUE(list && stack);
+
+    struct Row
+    {
+        const char* title;
+        bool expands;
+    };
+    const Row rows[] = {{"Appearance", false},
+                        {"Messages and confirmations", false},
+                        {"Color management settings", true},
+                        {"Style preset management", false},
+                        {"Batch processing policies", false},
+                        {"Export and share", true},
+                        {"Miscellaneous", true}};
+    ASSERT_EQ(list->count(), 7);
+    ASSERT_EQ(stack->count(), 7);
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(list->item(i)->text(), rows[i].title);
+        QWidget* container = stack->widget(i);
+        auto* title = container->findChild<QLabel*>(QStringLiteral("SETTINGSPAGETITLE"));
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->text(), rows[i].title);
+        auto* page = container->findChild<QWidget*>(QStringLiteral("page%1").arg(i));
+        ASSERT_TRUE(page) << i;
+        EXPECT_TRUE(qobject_cast<QGroupBox*>(page->parentWidget())) << i;
+        const bool expands = page->sizePolicy().horizontalPolicy() == QSizePolicy::Expanding
+                             && page->sizePolicy().verticalPolicy() == QSizePolicy::Expanding;
+        EXPECT_EQ(expands, rows[i].expands) << rows[i].title;
+    }
+
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(stack->currentIndex(), 0);
+    list->setCurrentRow(4);
+    EXPECT_EQ(stack->currentIndex(), 4);
+
+    EXPECT_EQ(list->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(list->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(list->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Preferences"));
+    dialog.layout()->activate();
+    EXPECT_EQ(dialog.layout()->sizeConstraint(), QLayout::SetFixedSize);
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
+    // Every event of a test arrives before the next test's service is in.
+    EXPECT_TRUE(service->WaitFor(1));
+}
+
+TEST_F(Preferences, TheRealPagesStandInTheirPlaces)
+{
+    SettingsDialog::SetPageMaker({});
+    SettingsDialog dialog(nullptr);
+    auto* stack = dialog.findChild<QStackedWidget*>(QStringLiteral("m_pStackedWidget"));
+    ASSERT_TRUE(stack);
+    EXPECT_TRUE(stack->widget(5)->findChild<KTExportAndShareSettingsWidget*>());
+    KTKernelTesting::AnswerDialog([](KTDialog* running) {
+        running->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Cancel)->click();
+        return -1;
+    });
+    EXPECT_EQ(dialog.Exec(true), 0);
+    EXPECT_TRUE(service->WaitFor(2));
+}

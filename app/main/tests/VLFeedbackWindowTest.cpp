@@ -1,0 +1,137 @@
+// The feedback window: when "Send" is enabled, what sending stores and
+// emits, the stored address in a new window, plain text only, and dragging.
+
+#include "VLApplication.h"
+#include "VLFeedbackWindow.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kEmailKey = QStringLiteral("Email");
+
+class Feedback : public ::testing::Test
+{
+protected:
+    void SetUp() override { VLApplication::SetUserValue(kEmailKey, QString()); }
+    void TearDown() override { VLApplication::SetUserValue(kEmailKey, QString()); }
+
+    static QTextEdit* Text(VLFeedbackWindow& window) { return window.findChild<QTextEdit*>(QStringLiteral("m_pText")); }
+    static QLineEdit* Email(VLFeedbackWindow& window)
+    {
+        return window.findChild<QLineEdit*>(QStringLiteral("m_pEmail"));
+    }
+    static QPushButton* SendButton(VLFeedbackWindow& window)
+    {
+        return window.findChild<QPushButton*>(QStringLiteral("m_pSend"));
+    }
+};
+
+} // namespace
+
+TEST_F(Feedback, SendIsEnabledForRealTextAndAnEmptyOrWellFormedAddress)
+{
+    const QString label63(63, QLatin1Char('a'));
+    const QString label64(64, QLatin1Char('a'));
+    struct Case
+    {
+        QString text;
+        QString email;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {QString(), QString(), false},
+        {QStringLiteral("  \n\t \n"), QString(), false},
+        {QStringLiteral("  \n"), QStringLiteral("a@b.c"), false},
+        {QStringLiteral("Nice"), QString(), true},
+        {QStringLiteral("Nice"), QStringLiteral("a@b.c"), true},
+        {QStringLiteral("Nice"), QStringLiteral("A.B@EXAMPLE.COM"), true},
+        {QStringLiteral("Nice"), QStringLiteral("o'neil+tag@sub.example.org"), true},
+        {QStringLiteral("Nice"), QStringLiteral("ab.c"), false},
+        {QStringLiteral("Nice"), QStringLiteral("a b@c.d"), false},
+        {QStringLiteral("Nice"), QStringLiteral("a@") + label63 + ".com", true},
+        {QStringLiteral("Nice"), QStringLiteral("a@") + label64 + ".com", false},
+        {QStringLiteral("Nice"), QStringLiteral("a@-b.com"), false},
+        {QStringLiteral("Nice"), QStringLiteral("a@b-.com"), false},
+        {QStringLiteral("Nice"), QStringLiteral("a@b.com\n"), false},
+    };
+    for (const Case& c : cases) {
+        VLFeedbackWindow window(nullptr);
+        Text(window)->setPlainText(c.text);
+        Email(window)->setText(c.email);
+        EXPECT_EQ(SendButton(window)->isEnabled(), c.enabled)
+            << c.text.toStdString() << " / " << c.email.toStdString();
+    }
+}
+
+TEST_F(Feedback, SendStoresTheAddressEmitsOnceAndCloses)
+{
+    auto* window = new VLFeedbackWindow(nullptr);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<VLFeedbackWindow> guard(window);
+    window->show();
+    QSignalSpy sent(window, &VLFeedbackWindow::Send);
+    QSignalSpy closed(window, &VLFeedbackWindow::Close);
+    Text(*window)->setPlainText(QStringLiteral("More brushes\nplease"));
+    Email(*window)->setText(QStringLiteral("me@example.com"));
+    SendButton(*window)->click();
+
+    ASSERT_EQ(sent.count(), 1);
+    EXPECT_EQ(sent[0][0].toString(), QStringLiteral("More brushes\nplease"));
+    EXPECT_EQ(sent[0][1].toString(), QStringLiteral("me@example.com"));
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_EQ(VLApplication::GetUserValue(kEmailKey, QString()).toString(), QStringLiteral("me@example.com"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+
+    // A new window starts empty with the stored address; sending without an
+    // address keeps the stored one.
+    VLFeedbackWindow next(nullptr);
+    EXPECT_TRUE(Text(next)->toPlainText().isEmpty());
+    EXPECT_EQ(Email(next)->text(), QStringLiteral("me@example.com"));
+    Email(next)->clear();
+    Text(next)->setPlainText(QStringLiteral("Thanks"));
+    QSignalSpy nextSent(&next, &VLFeedbackWindow::Send);
+    SendButton(next)->click();
+    ASSERT_EQ(nextSent.count(), 1);
+    EXPECT_EQ(nextSent[0][1].toString(), QString());
+    EXPECT_EQ(VLApplication::GetUserValue(kEmailKey, QString()).toString(), QStringLiteral("me@example.com"));
+}
+
+TEST_F(Feedback, PastedRichTextArrivesAsPlainText)
+{
+    VLFeedbackWindow window(nullptr);
+    auto* data = new QMimeData;
+    data->setHtml(QStringLiteral("<b>Bold</b> <i>idea</i>"));
+    data->setText(QStringLiteral("Bold idea"));
+    QApplication::clipboard()->setMimeData(data);
+    Text(window)->paste();
+    EXPECT_EQ(Text(window)->toPlainText(), QStringLiteral("Bold idea"));
+    EXPECT_FALSE(Text(window)->document()->find(QStringLiteral("Bold")).charFormat().font().bold());
+}
+
+TEST_F(Feedback, TheWindowFollowsTheMouseFromWhereItWasPressed)
+{
+    VLFeedbackWindow window(nullptr);
+    window.move(100, 100);
+    const QPoint pressed(30, 40);
+    QMouseEvent press(QEvent::MouseButtonPress, pressed, window.mapToGlobal(pressed), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &press);
+    const QPoint global(500, 420);
+    QMouseEvent drag(QEvent::MouseMove, window.mapFromGlobal(global), global, Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&window, &drag);
+    EXPECT_EQ(window.pos(), global - pressed);
+}
