@@ -15,6 +15,7 @@ VL_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libmagickcore-6.q16-6-extra imagemagick libvips-tools exiv2
   xvfb xauth
+  xdg-utils
 )
 
 vl_install_missing() {

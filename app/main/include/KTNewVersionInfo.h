@@ -36,6 +36,8 @@ public slots:
     void OnLink(QUrl url);
 
 private:
+    void FitPage();
+
     KTNewVersionInfoForm* m_pForm;
     QString m_link;
     QString m_downloadLink;

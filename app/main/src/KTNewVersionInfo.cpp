@@ -12,10 +12,14 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QtMath>
 
 namespace {
 
 const char kContext[] = "NewVersionInfo";
+constexpr int kFormWidth = 350;
+constexpr int kFormHeight = 150;
 
 QString Escaped(const QString& text)
 {
@@ -27,7 +31,7 @@ QString Escaped(const QString& text)
 void KTNewVersionInfoForm::SetupUi(QWidget* form)
 {
     form->setObjectName(QStringLiteral("NewVersionInfo"));
-    form->setFixedSize(350, 150);
+    form->setFixedSize(kFormWidth, kFormHeight);
     auto* grid = new QGridLayout(form);
 
     m_pBrowser = new QTextBrowser(form);
@@ -86,6 +90,22 @@ void KTNewVersionInfo::SetVersionInfo(const QString& version, const QString& dow
                Escaped(QCoreApplication::translate(kContext, "Download now")), Escaped(releaseNotesLink),
                Escaped(whatsNew)}));
     m_downloadLink = downloadLink;
+    FitPage();
+}
+
+void KTNewVersionInfo::FitPage()
+{
+    // The page has no scroll bars: the form grows by what the page needs
+    // beyond its browser, so no link is ever cut off.
+    QWidget* form = Content();
+    form->setFixedSize(kFormWidth, kFormHeight);
+    form->layout()->activate();
+    QWidget* viewport = m_pForm->m_pBrowser->viewport();
+    QTextDocument* document = m_pForm->m_pBrowser->document();
+    document->setTextWidth(viewport->width());
+    const int missing = qCeil(document->size().height()) - viewport->height();
+    if (missing > 0)
+        form->setFixedSize(kFormWidth, kFormHeight + missing);
 }
 
 QString KTNewVersionInfo::GetLink() const

@@ -57,6 +57,8 @@ void KTSystemDiagnosticDlgForm::SetupUi(QWidget* form)
     m_pTable->setSortingEnabled(true);
     m_pTable->horizontalHeader()->setVisible(false);
     m_pTable->horizontalHeader()->setStretchLastSection(true);
+    // Rows are components, not numbered records.
+    m_pTable->verticalHeader()->setVisible(false);
     grid->addWidget(m_pTable, 2, 0, 1, 4);
 
     m_pSend = new QPushButton(form);

@@ -61,7 +61,10 @@ void SettingsDialogForm::SetupUi(QWidget* form)
 {
     if (form->objectName().isEmpty())
         form->setObjectName(QStringLiteral("SettingsDialog"));
+    // The form's size is also its least: the fixed-size dialog would
+    // otherwise shrink to the hints of its pages, and change size with them.
     form->resize(856, 622);
+    form->setMinimumSize(856, 622);
     gridLayout = new QGridLayout(form);
     gridLayout->setObjectName(QStringLiteral("gridLayout"));
     horizontalLayout = new QHBoxLayout();
@@ -164,6 +167,7 @@ void SettingsDialog::AddPage(int index)
     auto* containerLayout = new QGridLayout(container);
     containerLayout->addWidget(title, 0, 0);
     containerLayout->addWidget(group, 1, 0);
+    containerLayout->setRowStretch(1, 1);
     auto* groupLayout = new QGridLayout(group);
 
     const QString text = QCoreApplication::translate(kContext, rule.title);

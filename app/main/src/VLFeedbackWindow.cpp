@@ -96,6 +96,8 @@ VLFeedbackWindow::VLFeedbackWindow(QWidget* parent)
     host->addWidget(content);
     m_pForm->SetupUi(content);
     setWindowTitle(content->windowTitle());
+    // The window opens at the form's size; its hint alone would be wider.
+    resize(content->size());
 
     const QString email = VLApplication::GetUserValue(QLatin1String(kEmailKey), QString()).toString();
     if (!email.isEmpty())
