@@ -7,9 +7,11 @@
 #include "VLUrlOpener.h"
 
 #include <QClipboard>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 #include <QGuiApplication>
@@ -108,6 +110,21 @@ QHBoxLayout* NoticeRow(QWidget* form, const QString& picture, QLabel** pictureLa
     *header = heading;
     *message = text;
     return row;
+}
+
+void ReportButtons(QWidget* form, QGridLayout* grid, int row, QPushButton** send, QPushButton** copy,
+                   QPushButton** close)
+{
+    auto button = [form, grid, row](const char* name, int column) {
+        auto* made = new QPushButton(form);
+        made->setObjectName(QLatin1String(name));
+        grid->addWidget(made, row, column);
+        return made;
+    };
+    *send = button("m_pSend", 0);
+    *copy = button("m_pCopy", 1);
+    grid->addItem(new QSpacerItem(73, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), row, 2);
+    *close = button("m_pClose", 3);
 }
 
 void CopyToClipboard(const QString& text)

@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
-#include <QSpacerItem>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QUrl>
@@ -61,16 +60,7 @@ void KTSystemDiagnosticDlgForm::SetupUi(QWidget* form)
     m_pTable->verticalHeader()->setVisible(false);
     grid->addWidget(m_pTable, 2, 0, 1, 4);
 
-    m_pSend = new QPushButton(form);
-    m_pSend->setObjectName(QStringLiteral("m_pSend"));
-    grid->addWidget(m_pSend, 3, 0);
-    m_pCopy = new QPushButton(form);
-    m_pCopy->setObjectName(QStringLiteral("m_pCopy"));
-    grid->addWidget(m_pCopy, 3, 1);
-    grid->addItem(new QSpacerItem(73, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 3, 2);
-    m_pClose = new QPushButton(form);
-    m_pClose->setObjectName(QStringLiteral("m_pClose"));
-    grid->addWidget(m_pClose, 3, 3);
+    KTShellDialogs::ReportButtons(form, grid, 3, &m_pSend, &m_pCopy, &m_pClose);
 
     RetranslateUi(form);
 }

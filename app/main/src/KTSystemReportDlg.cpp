@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
-#include <QSpacerItem>
 
 namespace {
 
@@ -30,16 +29,7 @@ void KTSystemReportDlgForm::SetupUi(QWidget* form)
                                               &m_pHeader, &m_pMessage),
                     0, 0, 1, 4);
 
-    m_pSend = new QPushButton(form);
-    m_pSend->setObjectName(QStringLiteral("m_pSend"));
-    grid->addWidget(m_pSend, 1, 0);
-    m_pCopy = new QPushButton(form);
-    m_pCopy->setObjectName(QStringLiteral("m_pCopy"));
-    grid->addWidget(m_pCopy, 1, 1);
-    grid->addItem(new QSpacerItem(73, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 2);
-    m_pClose = new QPushButton(form);
-    m_pClose->setObjectName(QStringLiteral("m_pClose"));
-    grid->addWidget(m_pClose, 1, 3);
+    KTShellDialogs::ReportButtons(form, grid, 1, &m_pSend, &m_pCopy, &m_pClose);
 
     RetranslateUi(form);
 }

@@ -68,26 +68,30 @@ protected:
 
 } // namespace
 
-TEST_F(Preferences, OkEndsTheDialogThenSendsTheEventThenTellsThePagesButTheStylePresets)
+TEST_F(Preferences, AButtonEndsTheDialogThenSendsTheEventThenTellsThePagesButTheStylePresets)
 {
-    SettingsDialog dialog(nullptr);
-    EXPECT_EQ(RunPressing(dialog, QDialogButtonBox::Ok), 1);
-    EXPECT_EQ(log, QStringList({"dialog accepted", "accept 0 after preferences_apply",
-                                "accept 1 after preferences_apply", "accept 2 after preferences_apply",
-                                "accept 4 after preferences_apply", "accept 5 after preferences_apply",
-                                "accept 6 after preferences_apply"}));
-    EXPECT_EQ(service->Events(), QStringList({"preferences_open", "preferences_apply"}));
-}
-
-TEST_F(Preferences, CancelEndsTheDialogThenSendsTheEventThenTellsThePagesButTheStylePresets)
-{
-    SettingsDialog dialog(nullptr);
-    EXPECT_EQ(RunPressing(dialog, QDialogButtonBox::Cancel), 0);
-    EXPECT_EQ(log, QStringList({"dialog rejected", "reject 0 after preferences_cancel",
-                                "reject 1 after preferences_cancel", "reject 2 after preferences_cancel",
-                                "reject 4 after preferences_cancel", "reject 5 after preferences_cancel",
-                                "reject 6 after preferences_cancel"}));
-    EXPECT_EQ(service->Events(), QStringList({"preferences_open", "preferences_cancel"}));
+    struct Case
+    {
+        QDialogButtonBox::StandardButton button;
+        int code;
+        const char* dialog;
+        const char* page;
+        const char* event;
+    };
+    const Case cases[] = {{QDialogButtonBox::Ok, 1, "dialog accepted", "accept", "preferences_apply"},
+                          {QDialogButtonBox::Cancel, 0, "dialog rejected", "reject", "preferences_cancel"}};
+    for (const Case& c : cases) {
+        log.clear();
+        service = std::make_shared<VLDialogTest::RecordingService>(QStringLiteral("preferences_"));
+        VLStatisticsService::Install(service);
+        SettingsDialog dialog(nullptr);
+        EXPECT_EQ(RunPressing(dialog, c.button), c.code);
+        QStringList expected{QLatin1String(c.dialog)};
+        for (int index : {0, 1, 2, 4, 5, 6})
+            expected << QStringLiteral("%1 %2 after %3").arg(QLatin1String(c.page)).arg(index).arg(c.event);
+        EXPECT_EQ(log, expected);
+        EXPECT_EQ(service->Events(), QStringList({"preferences_open", c.event}));
+    }
 }
 
 TEST_F(Preferences, EveryOpeningSendsOneEvent)

@@ -8,8 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+class QGridLayout;
 class QHBoxLayout;
 class QLabel;
+class QPushButton;
 class QWidget;
 
 namespace KTShellDialogs {
@@ -49,6 +51,12 @@ bool SendMail(QWidget* parent, const QByteArray& link, const QString& title, con
 // above a word-wrapped message. The labels are children of the form.
 QHBoxLayout* NoticeRow(QWidget* form, const QString& picture, QLabel** pictureLabel, QLabel** header,
                        QLabel** message);
+
+// The button row of the same dialogs in a row of their grid: "Send to
+// support", "Copy to clipboard", an expanding gap and "Close" (texts are the
+// caller's).
+void ReportButtons(QWidget* form, QGridLayout* grid, int row, QPushButton** send, QPushButton** copy,
+                   QPushButton** close);
 
 // Puts the text on the system clipboard; nothing without one.
 void CopyToClipboard(const QString& text);
