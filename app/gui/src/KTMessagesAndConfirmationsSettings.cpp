@@ -1,6 +1,7 @@
 #include "KTMessagesAndConfirmationsSettings.h"
 
-KTMessagesAndConfirmationsSettings::KTMessagesAndConfirmationsSettings(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags)
+KTMessagesAndConfirmationsSettings::KTMessagesAndConfirmationsSettings(QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags)
 {
 }
 

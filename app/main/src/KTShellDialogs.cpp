@@ -8,15 +8,15 @@
 
 #include <QClipboard>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSpacerItem>
-#include <QVBoxLayout>
-#include <QGuiApplication>
 #include <QSettings>
+#include <QSpacerItem>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace KTShellDialogs {
 

@@ -72,8 +72,9 @@ TEST_F(NewVersion, TheServicesValuesStayTextAndOnlyHttpsLinksAreOpened)
 {
     KTNewVersionInfo dialog(nullptr);
     const QString plain = QStringLiteral("http://example.com/download");
-    dialog.SetVersionInfo(QStringLiteral("<b>3.9</b>"), plain, QStringLiteral("\"><a href=\"file:///bin/sh\">x"));
-    EXPECT_TRUE(Browser(dialog)->toPlainText().contains(QStringLiteral("New version is available (<b>3.9</b>).")));
+    dialog.SetVersionInfo(QStringLiteral("<b>3.9</b> %4"), plain, QStringLiteral("\"><a href=\"file:///bin/sh\">x"));
+    // Markup stays text, and a placeholder in a value is never filled.
+    EXPECT_TRUE(Browser(dialog)->toPlainText().contains(QStringLiteral("New version is available (<b>3.9</b> %4).")));
     EXPECT_EQ(Links(dialog).size(), 2);
     EXPECT_FALSE(Links(dialog).contains(QStringLiteral("file:///bin/sh")));
 
