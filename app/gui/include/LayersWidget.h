@@ -1,0 +1,39 @@
+#pragma once
+
+// The layers panel (layers, channels and paths tabs). One exists while the
+// main window shows its panels; the document views reach it through
+// GetInstance to block reordering while a tool works, and to disable the
+// image style controls while a preview runs.
+//
+// Until the panel's lists land, the object keeps the three switches the
+// views set, so their callers and tests work against the final interface.
+
+#include <QWidget>
+
+class LayersWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The new panel becomes the instance; a second one replaces the first.
+    explicit LayersWidget(QWidget* parent = nullptr);
+    ~LayersWidget() override;
+
+    // Null while no panel exists.
+    static LayersWidget* GetInstance();
+
+    void BlockLayerOrderOperations(bool block);
+    void BlockPathOrderOperations(bool block);
+    void BlockStylization(bool block);
+
+    bool IsLayerOrderBlocked() const { return m_layerOrderBlocked; }
+    bool IsPathOrderBlocked() const { return m_pathOrderBlocked; }
+    bool IsStylizationBlocked() const { return m_stylizationBlocked; }
+
+private:
+    bool m_layerOrderBlocked = false;
+    bool m_pathOrderBlocked = false;
+    bool m_stylizationBlocked = false;
+
+    static LayersWidget* s_instance;
+};

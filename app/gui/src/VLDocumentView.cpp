@@ -1,0 +1,597 @@
+// The document view: binding, zoom, scrolling, coordinates and painting.
+// Input, overlays, the mask view and the split preview are in
+// VLDocumentViewInput.cpp.
+
+#include "VLDocumentView.h"
+#include "VLDocumentView_p.h"
+
+#include "KTPathSelectionModel.h"
+#include "KestAppKeyHook.h"
+#include "LayersWidget.h"
+
+#include <GuideItem.h>
+#include <KTDocumentFactory.h>
+#include <KTDocumentInterface.h>
+#include <KTDocumentModel.h>
+#include <KTDocumentUtilizer.h>
+#include <KTPathsListModel.h>
+#include <KTViewport.h>
+#include <KestUndoStack.h>
+#include <PathStrokeItem.h>
+#include <VLSplitter.h>
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kMinScale = 0.05;
+constexpr double kMaxScale = 40.0;
+
+// Registers the guide relays' argument types once, so they can also travel
+// through queued connections.
+void RegisterGuideTypes()
+{
+    static const bool registered = [] {
+        qRegisterMetaType<QList<int>>("QList<int>");
+        qRegisterMetaType<QList<QLineF>>("QList<QLineF>");
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
+bool RangeIsEmpty(const QScrollBar* bar)
+{
+    return bar->minimum() == bar->maximum();
+}
+
+} // namespace
+
+// ---- private half ---------------------------------------------------------
+
+VLDocumentViewPrivate::VLDocumentViewPrivate(VLDocumentView* owner) : q(owner)
+{
+    if (QGuiApplication::instance() && qGuiApp->devicePixelRatio() > 1.0)
+        pixelRatio = 2.0;
+}
+
+bool VLDocumentViewPrivate::HasDocument() const
+{
+    return model && model->GetDocument();
+}
+
+void VLDocumentViewPrivate::TellViewportScale()
+{
+    viewport->Scale(scale, QPoint(q->GetXViewportPosition(), q->GetYViewportPosition()));
+    q->UpdateCoordinateConverter();
+}
+
+void VLDocumentViewPrivate::StopTimer(int& id)
+{
+    if (id != -1)
+        q->killTimer(id);
+    id = -1;
+}
+
+// ---- construction and binding ----------------------------------------------
+
+VLDocumentView::VLDocumentView(QWidget* parent) : QGraphicsView(parent), d(new VLDocumentViewPrivate(this))
+{
+    RegisterGuideTypes();
+    setAttribute(Qt::WA_Hover);
+    setScene(new QGraphicsScene(this));
+
+    d->model = new KTDocumentModel(this);
+    d->viewport = new KTViewport(this);
+    // The screen is painted on the viewport widget, so that is what must
+    // repaint when a new one is ready.
+    connect(d->viewport, &KTViewport::ScreenChanged, viewport(), [this] { viewport()->update(); });
+
+    viewport()->installEventFilter(this);
+
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &VLDocumentView::OnXViewportPosChanged);
+    connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, &VLDocumentView::OnXViewportRangeChnaged);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &VLDocumentView::OnYViewportPosChanged);
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &VLDocumentView::OnYViewportRangeChnaged);
+
+    KestAppKeyHook* hook = KestAppKeyHook::instance();
+    auto makeAction = [this, hook](const QKeySequence& keys, void (VLDocumentView::*slot)()) {
+        auto* action = new QAction(this);
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::ApplicationShortcut);
+        connect(hook, &KestAppKeyHook::ShortcutsStateChanged, action, &QAction::setEnabled);
+        connect(action, &QAction::triggered, this, slot);
+        addAction(action);
+        return action;
+    };
+    d->showMaskAction = makeAction(QKeySequence(Qt::SHIFT + Qt::Key_1), &VLDocumentView::OnActivateMaskView);
+    d->hideMaskAction = makeAction(QKeySequence(Qt::SHIFT + Qt::Key_2), &VLDocumentView::OnDeactivateMaskView);
+
+    setContextMenuPolicy(Qt::PreventContextMenu);
+}
+
+VLDocumentView::~VLDocumentView()
+{
+    for (const QMetaObject::Connection& c : qAsConst(d->documentConnections))
+        disconnect(c);
+    d->documentConnections.clear();
+    Deactivate();
+    d->StopWatchingPopup();
+
+    RemovePathFromScene();
+    delete d->viewport;
+    d->viewport = nullptr;
+    delete d->history;
+    d->history = nullptr;
+    if (d->layerSelection)
+        d->layerSelection->deleteLater();
+    if (d->pathSelection)
+        d->pathSelection->deleteLater();
+    d->layerSelection = nullptr;
+    d->pathSelection = nullptr;
+
+    KTDocumentInterface* document = d->model->GetDocument();
+    d->model->SetDocument(nullptr);
+    delete d->model;
+    d->model = nullptr;
+    if (!document)
+        return;
+    if (KTDocumentUtilizer* utilizer = KTDocumentUtilizer::Instance())
+        utilizer->Push(document);
+    else if (KTDocumentFactory* factory = KTDocumentFactory::Instance())
+        factory->Release(document);
+}
+
+void VLDocumentView::SetDocument(KTDocumentInterface* document)
+{
+    if (document == d->model->GetDocument())
+        return;
+
+    for (const QMetaObject::Connection& c : qAsConst(d->documentConnections))
+        disconnect(c);
+    d->documentConnections.clear();
+
+    RemovePathFromScene();
+    delete d->pathSelection;
+    d->pathSelection = nullptr;
+    delete d->history;
+    d->history = nullptr;
+    delete d->layerSelection;
+    d->layerSelection = nullptr;
+    // A mask shown for the previous document means nothing for this one.
+    d->visibleMaskLayer.clear();
+
+    d->model->SetDocument(document);
+
+    if (document) {
+        d->history = new KestUndoStack(this);
+        auto& c = d->documentConnections;
+        c << connect(document, &QObject::destroyed, this, &VLDocumentView::OnDocumentDestroyed);
+        c << connect(document, &KTDocumentInterface::SizeChanged, this, &VLDocumentView::OnDocumentSize);
+        c << connect(document, &KTDocumentInterface::EmitInsertGuides, this, &VLDocumentView::EmitInsertGuides);
+        c << connect(document, &KTDocumentInterface::EmitClearGuides, this, &VLDocumentView::EmitRemoveGuides);
+        c << connect(document, &KTDocumentInterface::EmitMoveGuides, this, &VLDocumentView::EmitMoveGuides);
+        c << connect(document, &KTDocumentInterface::EmitLockGuides, this, &VLDocumentView::EmitLockGuides);
+        c << connect(document, &KTDocumentInterface::EmitUnlockGuides, this, &VLDocumentView::EmitUnlockGuides);
+
+        d->layerSelection = new QItemSelectionModel(d->model, nullptr);
+        if (d->model->rowCount() > 0) {
+            d->model->SetMaskSelected(0, false);
+            d->model->SetLayerSelected(0, true);
+            d->layerSelection->setCurrentIndex(d->model->index(0, 0), QItemSelectionModel::SelectCurrent);
+        }
+
+        if (KTPathsListModel* paths = document->GetPathListModel()) {
+            d->pathSelection = new KTPathSelectionModel(paths);
+            connect(d->pathSelection, &QItemSelectionModel::selectionChanged, this, &VLDocumentView::OnPathChanged);
+            c << connect(paths, &KTPathsListModel::SubpathInserted, this, &VLDocumentView::OnSubpathInserted);
+            c << connect(paths, &KTPathsListModel::SubpathChanged, this, &VLDocumentView::OnSubpathChanged);
+            c << connect(paths, &KTPathsListModel::SubpathRemoved, this, &VLDocumentView::OnSubpathRemoved);
+        }
+    }
+
+    d->viewport->SetDocument(document);
+    d->viewport->Resize(viewport()->width(), viewport()->height());
+
+    if (document && d->scale == 1.0) {
+        // ActualPixels changes nothing at zoom 1, but the scene rectangle and
+        // the scroll range still belong to the previous canvas (or none).
+        {
+            VLFlagScope sync(d->scrollSyncSuppressed);
+            UpdateScrollBars();
+        }
+        d->TellViewportScale();
+    }
+    ActualPixels();
+    emit DocumentChanged();
+    emit CheckDocumentGuides();
+}
+
+void VLDocumentView::OnDocumentDestroyed(QObject*)
+{
+    d->documentConnections.clear();
+    delete d->pathSelection;
+    d->pathSelection = nullptr;
+    delete d->history;
+    d->history = nullptr;
+    delete d->layerSelection;
+    d->layerSelection = nullptr;
+    RemovePathFromScene();
+}
+
+void VLDocumentView::Activate()
+{
+    if (!d->keyHookConnections.isEmpty())
+        return;
+    KestAppKeyHook* hook = KestAppKeyHook::instance();
+    d->keyHookConnections << connect(hook, &KestAppKeyHook::KeyPressed, this, &VLDocumentView::OnKeyPress);
+    d->keyHookConnections << connect(hook, &KestAppKeyHook::KeyReleased, this, &VLDocumentView::OnKeyRelease);
+}
+
+void VLDocumentView::Deactivate()
+{
+    for (const QMetaObject::Connection& c : qAsConst(d->keyHookConnections))
+        disconnect(c);
+    d->keyHookConnections.clear();
+}
+
+KTDocumentModel* VLDocumentView::GetModel() const
+{
+    return d->model;
+}
+
+KestUndoStack* VLDocumentView::GetHistory() const
+{
+    return d->history;
+}
+
+QItemSelectionModel* VLDocumentView::GetLayerSelection() const
+{
+    return d->layerSelection;
+}
+
+KTPathSelectionModel* VLDocumentView::GetPathSelection() const
+{
+    return d->pathSelection;
+}
+
+KTColorTransformBase* VLDocumentView::GetColorTransform() const
+{
+    return d->model ? d->model->CreateComplexFilter() : nullptr;
+}
+
+KTViewport* VLDocumentView::GetViewport() const
+{
+    return d->viewport;
+}
+
+// ---- zoom -------------------------------------------------------------------
+
+void VLDocumentView::Scale(double factor, const QPointF& scenePoint)
+{
+    if (!d->HasDocument() || factor == 0.0 || factor == 1.0 || !std::isfinite(factor))
+        return;
+    const double wanted = d->scale * factor;
+    if (wanted < kMinScale) {
+        if (d->scale <= kMinScale)
+            return;
+        d->scale = kMinScale;
+    } else if (wanted > kMaxScale) {
+        if (d->scale >= kMaxScale)
+            return;
+        d->scale = kMaxScale;
+    } else {
+        d->scale = wanted;
+    }
+    {
+        VLFlagScope sync(d->scrollSyncSuppressed);
+        UpdateScrollBars(scenePoint);
+    }
+    d->TellViewportScale();
+    emit ScaleChanged(d->scale);
+}
+
+void VLDocumentView::SetFactor(double scale, const QPointF& scenePoint)
+{
+    Scale(scale / d->scale, scenePoint);
+}
+
+void VLDocumentView::ActualPixels()
+{
+    if (!d->HasDocument() || d->scale == 1.0)
+        return;
+    d->scale = 1.0;
+    {
+        VLFlagScope sync(d->scrollSyncSuppressed);
+        UpdateScrollBars();
+    }
+    d->TellViewportScale();
+    emit ScaleChanged(1.0);
+}
+
+void VLDocumentView::FitSizeToViewPort()
+{
+    if (!d->HasDocument())
+        return;
+    const KTDocumentInterface* document = d->model->GetDocument();
+    const double width = document->GetWidth(), height = document->GetHeight();
+    if (width <= 0 || height <= 0)
+        return;
+    const double rw = (viewport()->width() - 5) * d->pixelRatio / width;
+    const double rh = (viewport()->height() - 5) * d->pixelRatio / height;
+    const double fit = std::max(kMinScale, std::min(kMaxScale, std::min(rw, rh)));
+    if (fit == d->scale)
+        return;
+    d->scale = fit;
+    {
+        VLFlagScope sync(d->scrollSyncSuppressed);
+        UpdateScrollBars();
+        for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})
+            bar->setValue(int((bar->minimum() + bar->maximum()) * 0.5));
+    }
+    d->TellViewportScale();
+    emit ScaleChanged(d->scale);
+}
+
+double VLDocumentView::GetScale() const
+{
+    return d->scale;
+}
+
+void VLDocumentView::MoveViewportTo(const QPointF& scenePoint)
+{
+    if (!d->HasDocument())
+        return;
+    QRectF shown = mapToScene(viewport()->rect()).boundingRect();
+    shown.moveTopLeft(scenePoint);
+    ensureVisible(shown, 0, 0);
+}
+
+QRectF VLDocumentView::GetActualSceneRect() const
+{
+    return d->actualSceneRect;
+}
+
+int VLDocumentView::GetPixelRatio() const
+{
+    return int(d->pixelRatio);
+}
+
+bool VLDocumentView::IsToolEnabled() const
+{
+    return d->toolEnabled;
+}
+
+// ---- scroll bars and coordinates ------------------------------------------
+
+int VLDocumentViewPrivate::ViewportPosition(Qt::Orientation orientation, double zoom) const
+{
+    const bool horizontal = orientation == Qt::Horizontal;
+    const QScrollBar* bar = horizontal ? q->horizontalScrollBar() : q->verticalScrollBar();
+    if (RangeIsEmpty(bar) && HasDocument()) {
+        // The canvas fits: the view centres it.
+        const KTDocumentInterface* document = model->GetDocument();
+        const double scaled = (horizontal ? document->GetWidth() : document->GetHeight()) * zoom / pixelRatio;
+        const int extent = horizontal ? q->viewport()->width() : q->viewport()->height();
+        return int(std::trunc(scaled + std::ldexp(1.0, -52))) / 2 - extent / 2;
+    }
+    return bar->value();
+}
+
+int VLDocumentView::GetXViewportPosition() const
+{
+    return d->ViewportPosition(Qt::Horizontal, d->scale);
+}
+
+int VLDocumentView::GetYViewportPosition() const
+{
+    return d->ViewportPosition(Qt::Vertical, d->scale);
+}
+
+namespace {
+
+// A quarter of the viewport of empty space around the canvas at every zoom.
+QRectF SceneRect(const QSize& viewportSize, double scale, const QSize& canvas, double ratio)
+{
+    const double w = viewportSize.width(), h = viewportSize.height();
+    return QRectF(-w / (4 * scale), -h / (4 * scale), w / (2 * scale) + canvas.width() / ratio,
+                  h / (2 * scale) + canvas.height() / ratio);
+}
+
+} // namespace
+
+void VLDocumentView::UpdateScrollBars()
+{
+    if (!d->HasDocument())
+        return;
+    const QSize size = viewport()->size();
+    setTransform(QTransform::fromScale(d->scale, d->scale));
+    d->actualSceneRect = SceneRect(size, d->scale, d->model->GetDocument()->GetDocumentSize(), d->pixelRatio);
+    setSceneRect(d->actualSceneRect);
+    horizontalScrollBar()->setPageStep(size.width());
+    verticalScrollBar()->setPageStep(size.height());
+    d->viewport->Scale(d->scale, -mapFromScene(QPointF(0, 0)));
+    emit SceneAreaChanged();
+}
+
+void VLDocumentView::UpdateScrollBars(const QPointF& scenePoint)
+{
+    if (!d->HasDocument())
+        return;
+    // Where the view stood at the zoom it showed (a centred canvas stands
+    // where the old zoom put it).
+    const double oldScale = transform().m11();
+    const int oldX = d->ViewportPosition(Qt::Horizontal, oldScale);
+    const int oldY = d->ViewportPosition(Qt::Vertical, oldScale);
+    const QSize size = viewport()->size();
+    setTransform(QTransform::fromScale(d->scale, d->scale));
+    d->actualSceneRect = SceneRect(size, d->scale, d->model->GetDocument()->GetDocumentSize(), d->pixelRatio);
+    {
+        VLFlagScope tool(d->toolEnabled, false);
+        setSceneRect(d->actualSceneRect);
+    }
+    horizontalScrollBar()->setValue(qRound(oldX + (d->scale - oldScale) * scenePoint.x()));
+    verticalScrollBar()->setValue(qRound(oldY + (d->scale - oldScale) * scenePoint.y()));
+    horizontalScrollBar()->setPageStep(size.width());
+    verticalScrollBar()->setPageStep(size.height());
+    emit SceneAreaChanged();
+}
+
+void VLDocumentView::UpdateCoordinateConverter()
+{
+    const QTransform toViewport = QTransform::fromScale(d->scale, d->scale) *
+                                  QTransform::fromTranslate(-GetXViewportPosition(), -GetYViewportPosition());
+    d->converter = toViewport.inverted();
+}
+
+QPointF VLDocumentView::ConvertCoordinates(const QPointF& viewportPoint) const
+{
+    return d->converter.map(viewportPoint);
+}
+
+QPointF VLDocumentView::RatioRound(const QPointF& point) const
+{
+    return QPointF(RatioRound(point.x()), RatioRound(point.y()));
+}
+
+QRectF VLDocumentView::RatioRound(const QRectF& rect) const
+{
+    return QRectF(RatioRound(rect.topLeft()), RatioRound(rect.bottomRight()));
+}
+
+double VLDocumentView::RatioRound(double value) const
+{
+    if (d->pixelRatio != 1.0)
+        return std::trunc(d->pixelRatio * value) / d->pixelRatio;
+    return std::trunc(value);
+}
+
+void VLDocumentView::OnXViewportPosChanged(int)
+{
+    if (d->scrollSyncSuppressed)
+        return;
+    d->viewport->ScrollContents(QPoint(GetXViewportPosition(), GetYViewportPosition()));
+    UpdateCoordinateConverter();
+}
+
+void VLDocumentView::OnYViewportPosChanged(int value)
+{
+    OnXViewportPosChanged(value);
+}
+
+void VLDocumentView::OnXViewportRangeChnaged(int, int)
+{
+    if (d->scrollSyncSuppressed)
+        return;
+    d->TellViewportScale();
+}
+
+void VLDocumentView::OnYViewportRangeChnaged(int minimum, int maximum)
+{
+    OnXViewportRangeChnaged(minimum, maximum);
+}
+
+void VLDocumentView::OnDocumentSize(QSize)
+{
+    UpdateScrollBars();
+    d->TellViewportScale();
+}
+
+// ---- resize and painting -------------------------------------------------------
+
+void VLDocumentView::resizeEvent(QResizeEvent* event)
+{
+    QGraphicsView::resizeEvent(event);
+    const bool emptyBefore = RangeIsEmpty(horizontalScrollBar()) && RangeIsEmpty(verticalScrollBar());
+    UpdateScrollBars();
+    const bool emptyAfter = RangeIsEmpty(horizontalScrollBar()) && RangeIsEmpty(verticalScrollBar());
+    if (emptyBefore && emptyAfter && d->HasDocument()) {
+        // No scroll bar announces anything, yet the centred canvas moved.
+        d->viewport->ScrollContents(QPoint(GetXViewportPosition(), GetYViewportPosition()));
+        UpdateCoordinateConverter();
+    }
+}
+
+void VLDocumentView::paintEvent(QPaintEvent* event)
+{
+    {
+        QPainter painter(viewport());
+        painter.drawPixmap(QPointF(0, 0), d->viewport->Screen());
+    }
+    QGraphicsView::paintEvent(event);
+}
+
+void VLDocumentView::scrollContentsBy(int dx, int dy)
+{
+    QGraphicsView::scrollContentsBy(dx, dy);
+    if (dx != 0 || dy != 0)
+        emit SceneAreaChanged();
+}
+
+// ---- renderer settings and panels -----------------------------------------------
+
+void VLDocumentView::EnableSelectionAnts(bool enable)
+{
+    d->viewport->EnableSelectionAnts(enable);
+}
+
+void VLDocumentView::SetSelectionMode(unsigned int mode)
+{
+    d->viewport->SetSelectionMode(KTViewport::SelectionMode(mode));
+}
+
+void VLDocumentView::SetSelectionShieldColor(const QColor& color)
+{
+    d->viewport->SetSelectionShieldColor(color);
+}
+
+void VLDocumentView::SetDynamicResolutionScalingActive(bool active)
+{
+    d->viewport->SetDynamicResolutionScalingActive(active);
+}
+
+void VLDocumentView::SetDynamicResolutionScalingEnabled(bool enabled)
+{
+    d->viewport->SetDynamicResolutionScalingEnabled(enabled);
+}
+
+void VLDocumentView::SetDynamicResolutionScalingValue(float value)
+{
+    d->viewport->SetDynamicResolutionScalingValue(value);
+}
+
+void VLDocumentView::BlockLayerOrderOperations(bool block)
+{
+    if (LayersWidget* panel = LayersWidget::GetInstance())
+        panel->BlockLayerOrderOperations(block);
+    emit BlockLayerOrder(block);
+}
+
+void VLDocumentView::BlockPathOrderOperations(bool block)
+{
+    if (LayersWidget* panel = LayersWidget::GetInstance())
+        panel->BlockPathOrderOperations(block);
+    emit BlockPathOrder(block);
+}
+
+void VLDocumentView::BlockStylizationView(bool block)
+{
+    if (LayersWidget* panel = LayersWidget::GetInstance())
+        panel->BlockStylization(block);
+}
+
+void VLDocumentView::SetDeleteState(bool state)
+{
+    d->deleteState = state;
+}
+
+bool VLDocumentView::GetDeleteState() const
+{
+    return d->deleteState;
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QCursor>
+#include <QList>
+#include <QMetaObject>
+#include <QPoint>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+#include <QTransform>
+
+class KestUndoStack;
+class KTDocumentModel;
+class KTPathElement;
+class KTPathSelectionModel;
+class KTViewport;
+class PathStrokeItem;
+class QAction;
+class QItemSelectionModel;
+class QWidget;
+class VLDocumentView;
+class VLSplitter;
+
+class VLDocumentViewPrivate
+{
+public:
+    explicit VLDocumentViewPrivate(VLDocumentView* owner);
+
+    bool HasDocument() const;
+    // Switches panning off without the checks of EnablePanning: anchor from
+    // the cursor, the saved cursor back, PanningEnabled(false).
+    void StopPanning();
+    void StopWatchingPopup();
+    void StopTimer(int& id);
+    // A stroke item for a sub-path, in scene units.
+    PathStrokeItem* MakePathItem(const QList<KTPathElement>& elements) const;
+    int CurrentPathRow() const;
+    // The scroll position at a zoom: the scroll bar's value, or where the
+    // view centres a canvas that fits.
+    int ViewportPosition(Qt::Orientation orientation, double zoom) const;
+    // Tells the viewport the zoom and scroll position and rebuilds the
+    // converter: the end of every change of zoom, range or canvas size.
+    void TellViewportScale();
+
+    VLDocumentView* q;
+
+    KTDocumentModel* model = nullptr;
+    KestUndoStack* history = nullptr;
+    KTViewport* viewport = nullptr;
+    QItemSelectionModel* layerSelection = nullptr;
+    KTPathSelectionModel* pathSelection = nullptr;
+    QList<PathStrokeItem*> pathItems;
+    QPointer<QWidget> watchedPopup;
+    QRectF actualSceneRect;
+    QPoint panAnchor;
+    double splitterPosition = 0.0;
+    QCursor savedCursor;
+    int wheelRemainder = 0;
+    int autoscrollTimer = -1;
+    int repaintTimer = -1;
+    bool panningOn = false;
+    bool autoscrollEnabled = false;
+    bool panningAllowed = true;
+    bool panDrag = false;
+    double pixelRatio = 1.0;
+    double scale = 1.0;
+    bool scrollSyncSuppressed = false;
+    bool toolEnabled = true;
+    bool popupTrackingSaved = false;
+    bool repaintPending = false;
+    QString visibleMaskLayer;
+    QAction* showMaskAction = nullptr;
+    QAction* hideMaskAction = nullptr;
+    VLSplitter* previewSplitter = nullptr;
+    bool deleteState = false;
+    QTransform converter;
+
+    // The bound document's connections (document, its paths model).
+    QList<QMetaObject::Connection> documentConnections;
+    QList<QMetaObject::Connection> keyHookConnections;
+};
+
+// Sets a flag for the life of the scope.
+class VLFlagScope
+{
+public:
+    explicit VLFlagScope(bool& flag, bool value = true) : m_flag(flag), m_old(flag) { m_flag = value; }
+    ~VLFlagScope() { m_flag = m_old; }
+    VLFlagScope(const VLFlagScope&) = delete;
+    VLFlagScope& operator=(const VLFlagScope&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_old;
+};

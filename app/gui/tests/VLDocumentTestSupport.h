@@ -1,0 +1,104 @@
+#pragma once
+
+// Documents and document views for the gui tests: documents made through
+// the real factory, views sized exactly (no frame, no scroll bars taking
+// room), wheel and key events delivered as the window system delivers them
+// (so the application's modifier state follows), and a wait for the
+// viewport's screen that ends when a condition on it holds.
+
+#include "VLDocumentView.h"
+
+#include <KTDocumentFactory.h>
+#include <KTDocumentInterface.h>
+#include <KTViewport.h>
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QSpontaneKeyEvent>
+#include <QTest>
+#include <QThreadPool>
+
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace VLGuiTest {
+
+constexpr int kTimeout = 10000;
+
+class DocumentFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override { KTDocumentFactory::InitInstance(); }
+    void TearDown() override
+    {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (KTDocumentInterface* document : KTDocumentFactory::Instance()->CreatedDocuments())
+            KTDocumentFactory::Instance()->Release(document);
+        KTDocumentFactory::ReleaseInstance();
+    }
+
+    // A document of the size with no layers; its blending thread is stopped
+    // unless the test wants the real composition.
+    static KTDocumentInterface* NewDocument(QSize size, bool composing = false)
+    {
+        KTDocumentInterface* document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
+        if (!composing)
+            document->StopBlending();
+        document->SetDocumentSize(size);
+        return document;
+    }
+
+    // A view whose viewport widget is exactly the size, shown.
+    static std::unique_ptr<VLDocumentView> NewView(QSize viewportSize)
+    {
+        auto view = std::make_unique<VLDocumentView>();
+        view->setFrameShape(QFrame::NoFrame);
+        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->resize(viewportSize);
+        view->show();
+        return view;
+    }
+};
+
+// Delivers an event the way the window system does (spontaneous), so that
+// QGuiApplication's modifier and button state follows it.
+inline void Spontaneous(QWidget* target, QEvent* event)
+{
+    QSpontaneKeyEvent::setSpontaneous(event);
+    qApp->notify(target, event);
+}
+
+inline void Wheel(QWidget* target, const QPoint& local, const QPoint& angle, Qt::KeyboardModifiers modifiers)
+{
+    // The modifiers of the last key event are the application's.
+    QKeyEvent keys(QEvent::KeyRelease, 0, modifiers);
+    Spontaneous(target, &keys);
+    QWheelEvent wheel(QPointF(local), QPointF(target->mapToGlobal(local)), QPoint(), angle, Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    Spontaneous(target, &wheel);
+}
+
+// Waits for new screens until the condition holds on the view's grabbed
+// viewport; false when a screen does not come in time.
+inline bool WaitForScreen(VLDocumentView* view, const std::function<bool(const QImage&)>& holds)
+{
+    // Screens arrive on this thread only while it runs events, so a count
+    // that did not move since the grab means the next one is still to come.
+    QSignalSpy screens(view->GetViewport(), &KTViewport::ScreenChanged);
+    int seen = 0;
+    for (;;) {
+        QCoreApplication::processEvents();
+        const QImage grabbed = view->viewport()->grab().toImage();
+        if (holds(grabbed))
+            return true;
+        if (screens.count() == seen && !screens.wait(kTimeout))
+            return false;
+        seen = screens.count();
+    }
+}
+
+} // namespace VLGuiTest

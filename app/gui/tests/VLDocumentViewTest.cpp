@@ -1,0 +1,395 @@
+// The document view: zoom limits and anchoring, fitting, the scene
+// rectangle and coordinates, binding and unbinding documents, the end of a
+// document's life with its view, and the real viewport's picture under the
+// view's coordinates.
+
+#include "KTPathSelectionModel.h"
+#include "LayersWidget.h"
+#include "VLDocumentTestSupport.h"
+
+#include <GuideItem.h>
+#include <KTDocumentModel.h>
+#include <KTDocumentUtilizer.h>
+#include <KTPathsListModel.h>
+#include <KestUndoStack.h>
+
+#include <QItemSelectionModel>
+#include <QProcess>
+#include <QScrollBar>
+
+#include <cmath>
+
+using namespace VLGuiTest;
+
+namespace {
+
+class DocumentViewTest : public DocumentFixture
+{
+protected:
+    // A view of the viewport size bound to a fresh document of the canvas
+    // size.
+    void Bind(QSize canvas, QSize viewportSize = QSize(400, 300))
+    {
+        view = NewView(viewportSize);
+        document = NewDocument(canvas);
+        view->SetDocument(document);
+    }
+    void TearDown() override
+    {
+        view.reset();
+        DocumentFixture::TearDown();
+    }
+
+    std::unique_ptr<VLDocumentView> view;
+    KTDocumentInterface* document = nullptr;
+};
+
+TEST_F(DocumentViewTest, ZoomStaysWithinItsLimitsAndAnnouncesOnlyChanges)
+{
+    Bind(QSize(100, 100));
+    struct Case
+    {
+        const char* name;
+        double start;
+        double factor;
+        double expected;
+    };
+    const double nan = std::nan("");
+    const Case cases[] = {
+        {"factor 1", 1, 1, 1},
+        {"factor 0", 1, 0, 1},
+        {"below the floor", 0.05, 0.5, 0.05},
+        {"above the ceiling", 30, 2, 40},
+        {"a negative factor", 1, -1, 0.05},
+        {"not a number", 1, nan, 1},
+        {"infinite", 1, INFINITY, 1},
+        {"within", 2, 1.5, 3},
+    };
+    for (const Case& c : cases) {
+        view->SetFactor(c.start, QPointF(10, 10));
+        ASSERT_DOUBLE_EQ(view->GetScale(), c.start) << c.name;
+        QSignalSpy changed(view.get(), &VLDocumentView::ScaleChanged);
+        view->Scale(c.factor, QPointF(10, 10));
+        EXPECT_DOUBLE_EQ(view->GetScale(), c.expected) << c.name;
+        if (c.expected == c.start) {
+            EXPECT_EQ(changed.count(), 0) << c.name;
+        } else {
+            ASSERT_EQ(changed.count(), 1) << c.name;
+            EXPECT_DOUBLE_EQ(changed.at(0).at(0).toDouble(), c.expected) << c.name;
+        }
+    }
+
+    view->SetFactor(1, QPointF());
+    QSignalSpy changed(view.get(), &VLDocumentView::ScaleChanged);
+    view->ActualPixels();
+    EXPECT_EQ(changed.count(), 0);
+    view->SetFactor(2.5, QPointF());
+    view->ActualPixels();
+    ASSERT_EQ(changed.count(), 2);
+    EXPECT_DOUBLE_EQ(changed.at(1).at(0).toDouble(), 1.0);
+}
+
+TEST_F(DocumentViewTest, ZoomWithoutDocumentDoesNothing)
+{
+    view = NewView(QSize(200, 200));
+    QSignalSpy changed(view.get(), &VLDocumentView::ScaleChanged);
+    view->Scale(2, QPointF());
+    view->FitSizeToViewPort();
+    view->MoveViewportTo(QPointF(5, 5));
+    EXPECT_EQ(view->GetScale(), 1.0);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(view->GetHistory(), nullptr);
+    EXPECT_EQ(view->GetLayerSelection(), nullptr);
+}
+
+TEST_F(DocumentViewTest, FitSizeToViewPortFitsWithAMarginAndCentres)
+{
+    Bind(QSize(4000, 3000), QSize(805, 605));
+    QSignalSpy changed(view.get(), &VLDocumentView::ScaleChanged);
+    view->FitSizeToViewPort();
+    EXPECT_DOUBLE_EQ(view->GetScale(), 0.2);
+    ASSERT_EQ(changed.count(), 1);
+    // The canvas (800 x 600 on screen) sits in the middle of the viewport.
+    const QPointF centre = view->ConvertCoordinates(QPointF(402.5, 302.5));
+    EXPECT_NEAR(centre.x(), 2000, 1 / 0.2);
+    EXPECT_NEAR(centre.y(), 1500, 1 / 0.2);
+    view->FitSizeToViewPort();
+    EXPECT_EQ(changed.count(), 1) << "arriving at the current zoom is silent";
+
+    view.reset();
+    Bind(QSize(10, 10), QSize(805, 605));
+    view->FitSizeToViewPort();
+    EXPECT_DOUBLE_EQ(view->GetScale(), 40.0);
+}
+
+TEST_F(DocumentViewTest, AnchoredZoomKeepsThePointUnderItsPixel)
+{
+    Bind(QSize(6000, 4000), QSize(400, 300));
+    struct Case
+    {
+        double factor;
+        QPointF pixel;
+    };
+    // Far from the canvas edges, where the scroll range would clamp.
+    const Case cases[] = {{2, {100, 80}}, {1.05, {399, 0}}, {0.5, {10, 290}}, {3, {200, 150}}, {0.2, {50, 50}}};
+    for (const Case& c : cases) {
+        view->centerOn(3000, 2000);
+        const QPointF anchor = view->ConvertCoordinates(c.pixel);
+        view->Scale(c.factor, anchor);
+        const QPointF back = view->ConvertCoordinates(c.pixel);
+        // Within the rounding of the scroll value, one viewport pixel.
+        EXPECT_NEAR(back.x(), anchor.x(), 1 / view->GetScale()) << c.factor;
+        EXPECT_NEAR(back.y(), anchor.y(), 1 / view->GetScale()) << c.factor;
+        EXPECT_TRUE(view->IsToolEnabled());
+    }
+}
+
+TEST_F(DocumentViewTest, SceneRectangleKeepsAQuarterViewportAroundTheCanvas)
+{
+    Bind(QSize(300, 200), QSize(400, 300));
+    for (double zoom : {1.0, 2.0, 0.5}) {
+        view->SetFactor(zoom, QPointF());
+        const double s = view->GetScale();
+        EXPECT_EQ(view->GetActualSceneRect(), QRectF(-400 / (4 * s), -300 / (4 * s), 400 / (2 * s) + 300, 300 / (2 * s) + 200))
+            << zoom;
+        EXPECT_EQ(view->sceneRect(), view->GetActualSceneRect());
+        EXPECT_EQ(view->transform(), QTransform::fromScale(s, s));
+    }
+}
+
+TEST_F(DocumentViewTest, SmallCanvasIsCentredAndStaysCentredOnResize)
+{
+    Bind(QSize(60, 40), QSize(400, 300));
+    // X = trunc(60) / 2 - 400 / 2: the canvas corner lies at (170, 130).
+    EXPECT_EQ(view->ConvertCoordinates(QPointF(170, 130)), QPointF(0, 0));
+    EXPECT_EQ(view->mapFromScene(QPointF(0, 0)), QPoint(170, 130));
+    view->resize(500, 320);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->ConvertCoordinates(QPointF(220, 140)), QPointF(0, 0));
+    EXPECT_EQ(view->mapFromScene(QPointF(0, 0)), QPoint(220, 140));
+}
+
+TEST_F(DocumentViewTest, RatioRoundTruncatesToTheDevicePixelGrid)
+{
+    view = NewView(QSize(100, 100));
+    if (view->GetPixelRatio() == 2) {
+        // The run under a scale factor of 2 (see the test below).
+        EXPECT_EQ(view->RatioRound(QPointF(10.7, -3.2)), QPointF(10.5, -3.0));
+        EXPECT_EQ(view->RatioRound(QRectF(QPointF(0.3, 0.8), QPointF(5.7, 6.2))), QRectF(QPointF(0, 0.5), QPointF(5.5, 6)));
+        EXPECT_DOUBLE_EQ(view->RatioRound(-1.74), -1.5);
+        // Scene units are document pixels over 2: a 400 x 300 canvas is a
+        // 200 x 150 scene at zoom 1.
+        KTDocumentInterface* doc = NewDocument(QSize(400, 300));
+        view->SetDocument(doc);
+        EXPECT_DOUBLE_EQ(view->GetActualSceneRect().width(), 100 / 2.0 + 200);
+        return;
+    }
+    ASSERT_EQ(view->GetPixelRatio(), 1);
+    EXPECT_EQ(view->RatioRound(QPointF(10.7, -3.2)), QPointF(10, -3));
+    EXPECT_EQ(view->RatioRound(QRectF(QPointF(0.3, 0.8), QPointF(5.7, 6.2))), QRectF(QPointF(0, 0), QPointF(5, 6)));
+    EXPECT_DOUBLE_EQ(view->RatioRound(-1.74), -1.0);
+}
+
+// The same program under a scale factor of 2 runs the test above with a
+// pixel ratio of 2: the ratio is fixed when the application starts.
+TEST(DocumentViewHighDensity, RatioTwoInAProgramScaledByTwo)
+{
+    if (qEnvironmentVariableIsSet("VL_TEST_SCALED_CHILD"))
+        GTEST_SKIP() << "inside the scaled run";
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    environment.insert(QStringLiteral("VL_TEST_SCALED_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=DocumentViewTest.RatioRoundTruncatesToTheDevicePixelGrid")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << output.constData();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
+}
+
+TEST_F(DocumentViewTest, BindingMakesHistoryAndSelectionsPerDocument)
+{
+    Bind(QSize(120, 80));
+    ASSERT_TRUE(document->AddLayerFromImage(QStringLiteral("one"), VLImageRGBA32(120, 80)));
+    KTDocumentInterface* second = NewDocument(QSize(64, 64));
+    ASSERT_TRUE(second->AddLayerFromImage(QStringLiteral("a"), VLImageRGBA32(64, 64)));
+    ASSERT_TRUE(second->AddLayerFromImage(QStringLiteral("b"), VLImageRGBA32(64, 64)));
+
+    QSignalSpy changed(view.get(), &VLDocumentView::DocumentChanged);
+    QSignalSpy guides(view.get(), &VLDocumentView::CheckDocumentGuides);
+    view->SetFactor(3, QPointF());
+    view->SetDocument(second);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(guides.count(), 1);
+    EXPECT_EQ(view->GetScale(), 1.0) << "a new document starts at actual pixels";
+    EXPECT_EQ(view->GetModel()->GetDocument(), second);
+    ASSERT_NE(view->GetHistory(), nullptr);
+    ASSERT_NE(view->GetLayerSelection(), nullptr);
+    // Row 0 (the top layer) is selected and current.
+    EXPECT_EQ(view->GetLayerSelection()->currentIndex().row(), 0);
+    EXPECT_EQ(view->GetLayerSelection()->selectedRows().size(), 1);
+    EXPECT_TRUE(view->GetModel()->GetLayerSelected(0));
+    ASSERT_NE(view->GetPathSelection(), nullptr);
+    EXPECT_EQ(view->GetPathSelection()->model(), second->GetPathListModel());
+
+    view->SetDocument(second);
+    EXPECT_EQ(changed.count(), 1) << "the same document binds once";
+
+    // The first document going away leaves the second's history alone.
+    KestUndoStack* history = view->GetHistory();
+    QItemSelectionModel* selection = view->GetLayerSelection();
+    KTDocumentFactory::Instance()->Release(document);
+    document = nullptr;
+    EXPECT_EQ(view->GetHistory(), history);
+    EXPECT_EQ(view->GetLayerSelection(), selection);
+
+    // The bound document going away takes them with it.
+    QPointer<KestUndoStack> gone = history;
+    KTDocumentFactory::Instance()->Release(second);
+    EXPECT_TRUE(gone.isNull());
+    EXPECT_EQ(view->GetHistory(), nullptr);
+    EXPECT_EQ(view->GetLayerSelection(), nullptr);
+    EXPECT_EQ(view->GetPathSelection(), nullptr);
+}
+
+TEST_F(DocumentViewTest, RebindingAtActualPixelsLaysOutTheNewCanvas)
+{
+    Bind(QSize(100, 100), QSize(400, 300));
+    view->SetDocument(NewDocument(QSize(4000, 3000)));
+    // The zoom stayed 1, yet the scene and the scroll range are the new
+    // canvas's.
+    EXPECT_EQ(view->GetActualSceneRect(), QRectF(-100, -75, 200 + 4000, 150 + 3000));
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(), -100 + 4200 - 400);
+    EXPECT_EQ(view->ConvertCoordinates(QPointF(0, 0)),
+              QPointF(view->horizontalScrollBar()->value(), view->verticalScrollBar()->value()));
+}
+
+TEST_F(DocumentViewTest, DestroyingTheViewEndsItsDocument)
+{
+    // Without a disposer the document is released at once.
+    Bind(QSize(50, 50));
+    QPointer<KTDocumentInterface> first = document;
+    view.reset();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_FALSE(KTDocumentFactory::Instance()->CreatedDocuments().contains(document));
+
+    // With one it goes to the disposer, which releases it on its own time.
+    KTDocumentUtilizer::InitInstance();
+    Bind(QSize(50, 50));
+    QPointer<KTDocumentInterface> second = document;
+    view.reset();
+    EXPECT_EQ(KTDocumentUtilizer::Instance()->GetPendingCount(), 1);
+    KTDocumentUtilizer::ReleaseInstance();
+    EXPECT_TRUE(second.isNull());
+}
+
+TEST_F(DocumentViewTest, GuideSignalsOfTheDocumentAreRelayed)
+{
+    Bind(QSize(50, 50));
+    QSignalSpy removed(view.get(), &VLDocumentView::EmitRemoveGuides);
+    QSignalSpy moved(view.get(), &VLDocumentView::EmitMoveGuides);
+    QSignalSpy locked(view.get(), &VLDocumentView::EmitLockGuides);
+    QSignalSpy unlocked(view.get(), &VLDocumentView::EmitUnlockGuides);
+    int inserted = 0;
+    QObject::connect(view.get(), &VLDocumentView::EmitInsertGuides, [&inserted](QMap<int, GuideItem>& g) { inserted += g.size(); });
+    QMap<int, GuideItem> map;
+    map.insert(4, GuideItem());
+    emit document->EmitInsertGuides(map);
+    emit document->EmitClearGuides({1, 2});
+    emit document->EmitMoveGuides({3}, {QLineF(1, 2, 3, 4)});
+    emit document->EmitLockGuides();
+    emit document->EmitUnlockGuides();
+    EXPECT_EQ(inserted, 1);
+    ASSERT_EQ(removed.count(), 1);
+    EXPECT_EQ(removed.at(0).at(0).value<QList<int>>(), QList<int>({1, 2}));
+    ASSERT_EQ(moved.count(), 1);
+    EXPECT_EQ(moved.at(0).at(1).value<QList<QLineF>>(), QList<QLineF>({QLineF(1, 2, 3, 4)}));
+    EXPECT_EQ(locked.count(), 1);
+    EXPECT_EQ(unlocked.count(), 1);
+
+    // After rebinding the old document speaks to nobody.
+    view->SetDocument(NewDocument(QSize(10, 10)));
+    emit document->EmitClearGuides({7});
+    EXPECT_EQ(removed.count(), 1);
+}
+
+TEST_F(DocumentViewTest, BlockOperationsReachTheLayersPanelWhenThereIsOne)
+{
+    view = NewView(QSize(100, 100));
+    QSignalSpy layers(view.get(), &VLDocumentView::BlockLayerOrder);
+    QSignalSpy paths(view.get(), &VLDocumentView::BlockPathOrder);
+    view->BlockLayerOrderOperations(true); // no panel: only the signal
+    EXPECT_EQ(layers.count(), 1);
+    {
+        LayersWidget panel;
+        ASSERT_EQ(LayersWidget::GetInstance(), &panel);
+        view->BlockLayerOrderOperations(true);
+        view->BlockPathOrderOperations(true);
+        view->BlockStylizationView(true);
+        EXPECT_TRUE(panel.IsLayerOrderBlocked());
+        EXPECT_TRUE(panel.IsPathOrderBlocked());
+        EXPECT_TRUE(panel.IsStylizationBlocked());
+        view->BlockPathOrderOperations(false);
+        EXPECT_FALSE(panel.IsPathOrderBlocked());
+    }
+    EXPECT_EQ(LayersWidget::GetInstance(), nullptr);
+    EXPECT_EQ(paths.count(), 2);
+    ASSERT_EQ(layers.count(), 2);
+    EXPECT_TRUE(layers.at(1).at(0).toBool());
+}
+
+// Through the real document, composition and viewport: the red square lies
+// exactly where the view's coordinates put it, the canvas around it shows
+// the checkerboard, and nothing of the canvas shows outside it.
+TEST_F(DocumentViewTest, ThePaintedScreenMatchesTheViewCoordinates)
+{
+    view = NewView(QSize(320, 240));
+    document = NewDocument(QSize(400, 300), true);
+    VLImageRGBA32 layer(400, 300);
+    for (int y = 100; y < 110; ++y)
+        for (int x = 100; x < 110; ++x)
+            layer.SetPixel(x, y, KTRGBA32i(0xFFFF0000u));
+    ASSERT_TRUE(document->AddLayerFromImage(QStringLiteral("square"), layer));
+    view->SetDocument(document);
+    const QColor background = view->viewport()->palette().color(QPalette::Base);
+
+    for (double zoom : {0.25, 1.0, 3.0}) {
+        view->SetFactor(zoom, QPointF(105, 105));
+        // Where the view's converter puts the square, pixel by pixel: red
+        // where the pixel centre lies in the square, not red outside it (at
+        // 25 % a pixel averages 4 x 4 document pixels, so the edges may
+        // mix).
+        const double margin = zoom >= 1 ? 0 : 1 / zoom;
+        const QRectF square(100, 100, 10, 10);
+        const QRect band =
+            QRect(view->mapFromScene(QPointF(100, 100)), view->mapFromScene(QPointF(110, 110))).adjusted(-4, -4, 4, 4);
+        QString mismatch;
+        auto matches = [&](const QImage& shot) {
+            for (int y = band.top(); y <= band.bottom(); ++y)
+                for (int x = band.left(); x <= band.right(); ++x) {
+                    const QPointF scene = view->ConvertCoordinates(QPointF(x + 0.5, y + 0.5));
+                    const bool red = shot.pixelColor(x, y) == QColor(Qt::red);
+                    if ((square.adjusted(margin, margin, -margin, -margin).contains(scene) && !red) ||
+                        (!square.adjusted(-margin, -margin, margin, margin).contains(scene) && red)) {
+                        mismatch = QStringLiteral("at %1,%2").arg(x).arg(y);
+                        return false;
+                    }
+                }
+            return shot.pixelColor(view->mapFromScene(QPointF(105, 105))) == QColor(Qt::red);
+        };
+        ASSERT_TRUE(WaitForScreen(view.get(), matches)) << zoom << " " << qPrintable(mismatch);
+
+        const QImage shot = view->viewport()->grab().toImage();
+        const QColor canvas = shot.pixelColor(view->mapFromScene(QPointF(100 - 4 / zoom - 1, 105)));
+        EXPECT_TRUE(canvas == QColor(Qt::white) || canvas == QColor(Qt::gray)) << zoom << " " << qPrintable(canvas.name());
+        const QPoint off = view->mapFromScene(QPointF(-2 / zoom - 1, 105));
+        if (view->viewport()->rect().contains(off)) {
+            EXPECT_EQ(shot.pixelColor(off), background) << zoom;
+        }
+    }
+}
+
+} // namespace
