@@ -201,6 +201,8 @@ private slots:
 
 private:
     friend class VLDocumentViewPrivate;
+    // The tests reach the timers and overlay items through the private half.
+    friend struct VLDocumentViewTesting;
 
     int GetXViewportPosition() const;
     int GetYViewportPosition() const;
