@@ -75,5 +75,7 @@ private slots:
 
 private:
     friend class VLDocumentWidgetPrivate;
+    // The tests reach the timer and the overlay bars through the private half.
+    friend struct VLDocumentWidgetTesting;
     std::unique_ptr<VLDocumentWidgetPrivate> d;
 };

@@ -6,6 +6,8 @@
 
 #include <KTDocumentInterface.h>
 #include <KTDocumentModel.h>
+#include <GuideCommand.h>
+#include <GuideCommandData.h>
 #include <KestUndoStack.h>
 #include <VLPixelRatioRound.h>
 
@@ -15,6 +17,7 @@
 #include <QtConcurrent>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -25,28 +28,27 @@ const QColor kActiveColour(QStringLiteral("#0000ff"));
 constexpr double kSnapDistance = 10.0;
 constexpr double kPickWidth = 6.0;
 
-enum GuideAction { InsertAction = 0, RemoveAction = 1, MoveAction = 2 };
-
-// What one undo step records, in the order the guide command takes it.
-struct GuideStep
-{
-    int action = InsertAction;
-    QMap<int, GuideItem> guides;
-    QList<int> keys;
-    QList<QLineF> undoLines;
-    QList<QLineF> redoLines;
-};
-
-// Pushes the step on the view's undo stack; false (and nothing recorded)
-// when the view has none.
-bool PushStep(VLDocumentView* view, const GuideStep& step, const QString& text)
+// Pushes a step on the view's undo stack. The guides have already changed,
+// so the command's first redo only records it. Without a stack (no
+// document) the step is dropped and false returned.
+bool PushStep(VLDocumentView* view, std::unique_ptr<GuideCommandData> data, const QString& text)
 {
     KestUndoStack* stack = view->GetHistory();
-    if (!stack)
+    KTDocumentInterface* document = view->GetModel()->GetDocument();
+    if (!stack || !document)
         return false;
-    Q_UNUSED(step);
-    Q_UNUSED(text);
+    auto* command = new GuideCommand(document, false);
+    command->SetCommandData(data.release());
+    command->setText(text);
+    stack->push(command);
     return true;
+}
+
+std::unique_ptr<GuideCommandData> NewStep(GuideCommandData::GuideActionType type)
+{
+    auto data = std::make_unique<GuideCommandData>();
+    data->SetActionType(type);
+    return data;
 }
 
 double RoundHalfUp(double x)
@@ -197,10 +199,9 @@ void KTDocumentGuides::AddToHistoryStackActiveGuide()
     guide->SetPen(NormalPen(guide->GetColor()));
     const int key = NextKey();
     Store(key, guide);
-    GuideStep step;
-    step.action = InsertAction;
-    step.guides.insert(key, *guide);
-    PushStep(m_window->GetView(), step, tr("New Guide"));
+    auto step = NewStep(GuideCommandData::Insert);
+    step->SetGuide(key, *guide);
+    PushStep(m_window->GetView(), std::move(step), tr("New Guide"));
     emit GuidesInserted();
 }
 
@@ -214,10 +215,9 @@ void KTDocumentGuides::CreateNewGuide(Qt::Orientation orientation, const QColor&
     Store(key, guide);
     AddToScene(guide);
     m_hasGuides = true;
-    GuideStep step;
-    step.action = InsertAction;
-    step.guides.insert(key, *guide);
-    PushStep(m_window->GetView(), step, tr("New Guide"));
+    auto step = NewStep(GuideCommandData::Insert);
+    step->SetGuide(key, *guide);
+    PushStep(m_window->GetView(), std::move(step), tr("New Guide"));
     // A guide still being dragged out of a ruler is dropped.
     delete m_pending;
     m_pending = nullptr;
@@ -320,14 +320,13 @@ void KTDocumentGuides::CreateMoveHistoryCommand()
 {
     if (m_locked || m_active.isEmpty())
         return;
-    GuideStep step;
-    step.action = MoveAction;
+    auto step = NewStep(GuideCommandData::Move);
     for (const GuideItem* guide : qAsConst(m_active)) {
-        step.keys << KeyOf(guide);
-        step.undoLines << guide->GetStartLine();
-        step.redoLines << guide->GetLine();
+        step->SetIndex(KeyOf(guide));
+        step->SetUndoLine(guide->GetStartLine());
+        step->SetRedoLine(guide->GetLine());
     }
-    PushStep(m_window->GetView(), step, tr("Drag Guide"));
+    PushStep(m_window->GetView(), std::move(step), tr("Drag Guide"));
 }
 
 void KTDocumentGuides::ReleaseActiveGuides()
@@ -345,18 +344,17 @@ bool KTDocumentGuides::RemoveActiveGuides()
 {
     if (m_active.isEmpty())
         return false;
-    GuideStep step;
-    step.action = RemoveAction;
+    auto step = NewStep(GuideCommandData::Clear);
     const QList<GuideItem*> active = m_active;
     m_active.clear();
     for (GuideItem* guide : active) {
         guide->SetPen(NormalPen(guide->GetColor()));
         const int key = KeyOf(guide);
-        step.guides.insert(key, *guide);
+        step->SetGuide(key, *guide);
         m_guides.remove(key);
         delete guide;
     }
-    if (!PushStep(m_window->GetView(), step, tr("Clear Selected Guides")))
+    if (!PushStep(m_window->GetView(), std::move(step), tr("Clear Selected Guides")))
         return false;
     emit GuidesRemoved();
     return true;
@@ -366,14 +364,13 @@ void KTDocumentGuides::ClearAllGuides()
 {
     if (m_locked || m_guides.isEmpty())
         return;
-    GuideStep step;
-    step.action = RemoveAction;
+    auto step = NewStep(GuideCommandData::Clear);
     for (auto it = m_guides.constBegin(); it != m_guides.constEnd(); ++it)
-        step.guides.insert(it.key(), *it.value());
+        step->SetGuide(it.key(), *it.value());
     qDeleteAll(m_guides);
     m_guides.clear();
     m_active.clear();
-    if (PushStep(m_window->GetView(), step, tr("Clear Guides")))
+    if (PushStep(m_window->GetView(), std::move(step), tr("Clear Guides")))
         emit GuidesRemoved();
 }
 

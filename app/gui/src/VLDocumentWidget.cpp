@@ -28,9 +28,11 @@ int Percent(double scale)
     return int(std::trunc(scale * 100 + 0.5));
 }
 
-QCursor GuideCursor(const char* image, int hotX, int hotY)
+QCursor GuideCursor(const char* image, int hotX, int hotY, Qt::CursorShape fallback)
 {
-    return QCursor(QPixmap(VLStringHelper::DPIAdjustImageName(QLatin1String(image))), hotX, hotY);
+    const QPixmap pixmap(VLStringHelper::DPIAdjustImageName(QLatin1String(image)));
+    // Without the theme's picture, the platform's own split cursor.
+    return pixmap.isNull() ? QCursor(fallback) : QCursor(pixmap, hotX, hotY);
 }
 
 } // namespace
@@ -39,8 +41,8 @@ QCursor GuideCursor(const char* image, int hotX, int hotY)
 
 VLDocumentWidget::VLDocumentWidget(QWidget* parent) : QWidget(parent), d(new VLDocumentWidgetPrivate(this))
 {
-    d->horizontalGuideCursor = GuideCursor("theme:drag_horizontal_guide_24.png", 0, -1);
-    d->verticalGuideCursor = GuideCursor("theme:drag_vertical_guide_24.png", -1, 0);
+    d->horizontalGuideCursor = GuideCursor("theme:drag_horizontal_guide_24.png", 0, -1, Qt::SplitVCursor);
+    d->verticalGuideCursor = GuideCursor("theme:drag_vertical_guide_24.png", -1, 0, Qt::SplitHCursor);
 
     d->corner = new QWidget(this);
     d->corner->setObjectName(QStringLiteral("Dummy"));
@@ -195,6 +197,9 @@ bool VLDocumentWidget::AreRulersVisible() const
 
 void VLDocumentWidgetPrivate::FollowView()
 {
+    // The view sets its page steps after the ranges it announces.
+    horizontalBar->setPageStep(view->horizontalScrollBar()->pageStep());
+    verticalBar->setPageStep(view->verticalScrollBar()->pageStep());
     const double scale = view->GetScale();
     horizontalRuler->scale(scale);
     verticalRuler->scale(scale);
@@ -368,6 +373,7 @@ void VLDocumentWidget::OnDocumentChanged()
     d->DetachGuideMap(d->document);
 
     d->document = d->view->GetModel()->GetDocument();
+    d->FollowView();
     d->UpdateTitle();
     if (!d->document) {
         OnStylizing(false);

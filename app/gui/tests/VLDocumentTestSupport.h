@@ -19,9 +19,16 @@
 #include <QThreadPool>
 
 #include <functional>
+#include <ostream>
 #include <memory>
 
 #include <gtest/gtest.h>
+
+// Readable texts in the failure messages.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace VLGuiTest {
 
