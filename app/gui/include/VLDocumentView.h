@@ -28,7 +28,7 @@
 //   rectangle and scroll range for the new canvas and tells the viewport
 //   (no ScaleChanged: the zoom did not change).
 // - Alt+wheel takes the horizontal angle, or the vertical one when the
-//   window system left the wheel vertical (this desktop does not turn it).
+//   window system left the wheel vertical (not every desktop turns it).
 //
 // Interface thread only.
 
