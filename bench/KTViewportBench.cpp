@@ -12,6 +12,7 @@
 #include "KTDocumentLayerLockerForWrite.h"
 #include "KTDocumentRGBA32i.h"
 #include "KTDocumentScreen.h"
+#include "VLBenchNoise.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -28,15 +29,6 @@ constexpr int Width = 6000;
 constexpr int Height = 4000;
 constexpr int ViewWidth = 1920;
 constexpr int ViewHeight = 1080;
-
-quint32 Noise(quint32 x, quint32 y)
-{
-    quint32 h = x * 0x9E3779B1u ^ y * 0x85EBCA77u;
-    h ^= h >> 15;
-    h *= 0x2C1B3C6Du;
-    h ^= h >> 12;
-    return h;
-}
 
 // The screen with its pass callable on the benchmark's thread.
 class BenchScreen : public KTDocumentScreen

@@ -10,6 +10,7 @@
 // Steps: a scroll by a tenth of the screen (192 pixels) and by a whole
 // screen, back and forth at 100 %; zooms to 25, 33, 50, 100 and 300 % about
 // the canvas centre (from 100 %, or from 50 % for the zoom to 100 %).
+#include "VLBenchNoise.h"
 #include "VLDocumentView.h"
 
 #include <KTDocumentFactory.h>
@@ -37,15 +38,6 @@ constexpr int Width = 6000;
 constexpr int Height = 4000;
 constexpr int ViewWidth = 1920;
 constexpr int ViewHeight = 1080;
-
-quint32 Noise(quint32 x, quint32 y)
-{
-    quint32 h = x * 0x9E3779B1u ^ y * 0x85EBCA77u;
-    h ^= h >> 15;
-    h *= 0x2C1B3C6Du;
-    h ^= h >> 12;
-    return h;
-}
 
 // A layer of the document: opaque noise, or a half transparent band.
 VLImageRGBA32 Layer(int kind)

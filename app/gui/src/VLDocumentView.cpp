@@ -72,6 +72,17 @@ void VLDocumentViewPrivate::TellViewportScale()
     q->UpdateCoordinateConverter();
 }
 
+void VLDocumentViewPrivate::DropDocumentState()
+{
+    q->RemovePathFromScene();
+    delete pathSelection;
+    pathSelection = nullptr;
+    delete history;
+    history = nullptr;
+    delete layerSelection;
+    layerSelection = nullptr;
+}
+
 void VLDocumentViewPrivate::StopTimer(int& id)
 {
     if (id != -1)
@@ -157,13 +168,7 @@ void VLDocumentView::SetDocument(KTDocumentInterface* document)
         disconnect(c);
     d->documentConnections.clear();
 
-    RemovePathFromScene();
-    delete d->pathSelection;
-    d->pathSelection = nullptr;
-    delete d->history;
-    d->history = nullptr;
-    delete d->layerSelection;
-    d->layerSelection = nullptr;
+    d->DropDocumentState();
     // A mask shown for the previous document means nothing for this one.
     d->visibleMaskLayer.clear();
 
@@ -216,13 +221,7 @@ void VLDocumentView::SetDocument(KTDocumentInterface* document)
 void VLDocumentView::OnDocumentDestroyed(QObject*)
 {
     d->documentConnections.clear();
-    delete d->pathSelection;
-    d->pathSelection = nullptr;
-    delete d->history;
-    d->history = nullptr;
-    delete d->layerSelection;
-    d->layerSelection = nullptr;
-    RemovePathFromScene();
+    d->DropDocumentState();
 }
 
 void VLDocumentView::Activate()

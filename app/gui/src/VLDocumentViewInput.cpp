@@ -339,12 +339,21 @@ void VLDocumentView::dropEvent(QDropEvent* event)
 
 // ---- path outlines -----------------------------------------------------------------
 
+KTPathsListModel* VLDocumentViewPrivate::Paths() const
+{
+    KTDocumentInterface* document = model->GetDocument();
+    return document ? document->GetPathListModel() : nullptr;
+}
+
+QPainterPath VLDocumentViewPrivate::Outline(const QList<KTPathElement>& elements) const
+{
+    const QPainterPath path = ConvertFrom(elements);
+    return pixelRatio == 1.0 ? path : QTransform::fromScale(1.0 / pixelRatio, 1.0 / pixelRatio).map(path);
+}
+
 PathStrokeItem* VLDocumentViewPrivate::MakePathItem(const QList<KTPathElement>& elements) const
 {
-    QPainterPath path = ConvertFrom(elements);
-    if (pixelRatio != 1.0)
-        path = QTransform::fromScale(1.0 / pixelRatio, 1.0 / pixelRatio).map(path);
-    auto* item = new PathStrokeItem(path);
+    auto* item = new PathStrokeItem(Outline(elements));
     item->setPen(QPen(QBrush(Qt::black), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     item->useInverseColor(true);
     return item;
@@ -353,6 +362,13 @@ PathStrokeItem* VLDocumentViewPrivate::MakePathItem(const QList<KTPathElement>& 
 int VLDocumentViewPrivate::CurrentPathRow() const
 {
     return pathSelection ? pathSelection->currentIndex().row() : -1;
+}
+
+bool VLDocumentViewPrivate::CurrentSubPath(int path, int sub, QList<KTPathElement>& elements) const
+{
+    KTPathsListModel* paths = Paths();
+    KTPathsListModel::LogicalOp op;
+    return paths && CurrentPathRow() == path && paths->GetSubPath(path, sub, elements, op);
 }
 
 void VLDocumentView::RemovePathFromScene()
@@ -368,8 +384,7 @@ void VLDocumentView::RemovePathFromScene()
 void VLDocumentView::OnPathChanged(const QItemSelection&, const QItemSelection&)
 {
     RemovePathFromScene();
-    KTDocumentInterface* document = d->model->GetDocument();
-    KTPathsListModel* paths = document ? document->GetPathListModel() : nullptr;
+    KTPathsListModel* paths = d->Paths();
     if (!paths || !scene() || !d->pathSelection)
         return;
     const QModelIndexList rows = d->pathSelection->selectedRows();
@@ -385,13 +400,8 @@ void VLDocumentView::OnPathChanged(const QItemSelection&, const QItemSelection&)
 
 void VLDocumentView::OnSubpathInserted(int path, int sub)
 {
-    KTDocumentInterface* document = d->model->GetDocument();
-    KTPathsListModel* paths = document ? document->GetPathListModel() : nullptr;
-    if (!paths || !scene() || d->CurrentPathRow() != path)
-        return;
     QList<KTPathElement> elements;
-    KTPathsListModel::LogicalOp op;
-    if (!paths->GetSubPath(path, sub, elements, op))
+    if (!scene() || !d->CurrentSubPath(path, sub, elements))
         return;
     PathStrokeItem* item = d->MakePathItem(elements);
     scene()->addItem(item);
@@ -400,17 +410,10 @@ void VLDocumentView::OnSubpathInserted(int path, int sub)
 
 void VLDocumentView::OnSubpathChanged(int path, int sub)
 {
-    KTDocumentInterface* document = d->model->GetDocument();
-    KTPathsListModel* paths = document ? document->GetPathListModel() : nullptr;
-    if (!paths || d->CurrentPathRow() != path || sub < 0 || sub >= d->pathItems.size() || !d->pathItems.at(sub))
-        return;
     QList<KTPathElement> elements;
-    KTPathsListModel::LogicalOp op;
-    if (!paths->GetSubPath(path, sub, elements, op))
+    if (sub < 0 || sub >= d->pathItems.size() || !d->pathItems.at(sub) || !d->CurrentSubPath(path, sub, elements))
         return;
-    PathStrokeItem* fresh = d->MakePathItem(elements);
-    d->pathItems.at(sub)->setPath(fresh->path());
-    delete fresh;
+    d->pathItems.at(sub)->setPath(d->Outline(elements));
 }
 
 void VLDocumentView::OnSubpathRemoved(int path, int sub)

@@ -19,30 +19,19 @@ using namespace VLGuiTest;
 
 namespace {
 
-class DocumentGuidesTest : public DocumentFixture
+class DocumentGuidesTest : public WindowFixture
 {
 protected:
     void SetUp() override
     {
-        DocumentFixture::SetUp();
-        window = std::make_unique<VLDocumentWidget>();
-        window->resize(620, 420);
-        window->SetRulersVisibility(true);
-        window->show();
-        document = NewDocument(QSize(1000, 800));
+        WindowFixture::SetUp();
         View()->SetDocument(document);
         // The history's first row, as the main window makes it.
         History()->SetInitialMeta(QStringLiteral("New"), QString());
         QCoreApplication::processEvents();
         guides = window->GetKTDocumentGuides();
     }
-    void TearDown() override
-    {
-        window.reset();
-        DocumentFixture::TearDown();
-    }
 
-    VLDocumentView* View() const { return window->GetView(); }
     KestUndoStack* History() const { return View()->GetHistory(); }
     ScaleSlider* Ruler(Qt::Orientation orientation) const
     {
@@ -75,8 +64,6 @@ protected:
         Release(Ruler(ruler), to);
     }
 
-    std::unique_ptr<VLDocumentWidget> window;
-    KTDocumentInterface* document = nullptr;
     KTDocumentGuides* guides = nullptr;
 };
 

@@ -7,6 +7,7 @@
 // viewport's screen that ends when a condition on it holds.
 
 #include "VLDocumentView.h"
+#include "VLDocumentWidget.h"
 
 #include <KTDocumentFactory.h>
 #include <KTDocumentInterface.h>
@@ -69,6 +70,32 @@ protected:
         view->show();
         return view;
     }
+};
+
+// A shown document window with rulers, 620 x 420, and a 1000 x 800
+// document not yet bound to it.
+class WindowFixture : public DocumentFixture
+{
+protected:
+    void SetUp() override
+    {
+        DocumentFixture::SetUp();
+        window = std::make_unique<VLDocumentWidget>();
+        window->resize(620, 420);
+        window->SetRulersVisibility(true);
+        window->show();
+        document = NewDocument(QSize(1000, 800));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        DocumentFixture::TearDown();
+    }
+
+    VLDocumentView* View() const { return window->GetView(); }
+
+    std::unique_ptr<VLDocumentWidget> window;
+    KTDocumentInterface* document = nullptr;
 };
 
 // Delivers an event the way the window system does (spontaneous), so that

@@ -29,31 +29,17 @@ struct VLDocumentWidgetTesting
 
 namespace {
 
-class DocumentWidgetTest : public DocumentFixture
+class DocumentWidgetTest : public WindowFixture
 {
 protected:
     void SetUp() override
     {
-        DocumentFixture::SetUp();
-        window = std::make_unique<VLDocumentWidget>();
-        window->resize(620, 420);
-        window->SetRulersVisibility(true);
-        window->show();
-        document = NewDocument(QSize(1000, 800));
+        WindowFixture::SetUp();
         document->SetDocumentName(QStringLiteral("Picture"));
     }
-    void TearDown() override
-    {
-        window.reset();
-        DocumentFixture::TearDown();
-    }
 
-    VLDocumentView* View() const { return window->GetView(); }
     VLDocumentWidgetPrivate* P() const { return VLDocumentWidgetTesting::Private(window.get()); }
     QProgressBar* Progress() const { return View()->findChild<QProgressBar*>(QStringLiteral("m_pProgress")); }
-
-    std::unique_ptr<VLDocumentWidget> window;
-    KTDocumentInterface* document = nullptr;
 };
 
 TEST_F(DocumentWidgetTest, TitleNamesTheDocumentAndTheZoom)

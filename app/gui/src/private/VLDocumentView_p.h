@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QList>
+#include <QPainterPath>
 #include <QMetaObject>
 #include <QPoint>
 #include <QPointer>
@@ -13,6 +14,7 @@ class KestUndoStack;
 class KTDocumentModel;
 class KTPathElement;
 class KTPathSelectionModel;
+class KTPathsListModel;
 class KTViewport;
 class PathStrokeItem;
 class QAction;
@@ -32,9 +34,16 @@ public:
     void StopPanning();
     void StopWatchingPopup();
     void StopTimer(int& id);
-    // A stroke item for a sub-path, in scene units.
+    // The path items, the history and both selections of the bound document
+    // go.
+    void DropDocumentState();
+    KTPathsListModel* Paths() const;
+    // The outline of a sub-path in scene units, and a stroke item drawing it.
+    QPainterPath Outline(const QList<KTPathElement>& elements) const;
     PathStrokeItem* MakePathItem(const QList<KTPathElement>& elements) const;
     int CurrentPathRow() const;
+    // The sub-path's elements when the path is the selection's current one.
+    bool CurrentSubPath(int path, int sub, QList<KTPathElement>& elements) const;
     // The scroll position at a zoom: the scroll bar's value, or where the
     // view centres a canvas that fits.
     int ViewportPosition(Qt::Orientation orientation, double zoom) const;
