@@ -1,6 +1,6 @@
 #include "ScaleSlider.h"
 
-#include "VLGuiTestHooks.h"
+#include "KTRenderTaskHook.h"
 
 #include <QFontMetricsF>
 #include <QLocale>
@@ -269,8 +269,9 @@ void ScaleSlider::StartNewTask()
     const TaskData snapshot = Snapshot();
     m_contentOutdated = false;
     m_taskRunning = true;
-    m_watcher->setFuture(QtConcurrent::run([snapshot] {
-        VLGuiTestHooks::JobStarted(QStringLiteral("ScaleSlider"));
+    const QWidget* owner = this;
+    m_watcher->setFuture(QtConcurrent::run([snapshot, owner] {
+        KTRenderTaskHook::TaskStarted(owner);
         return CreateContent(snapshot);
     }));
 }

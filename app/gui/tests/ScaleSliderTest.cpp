@@ -3,7 +3,7 @@
 // time rendering with one merged follow-up.
 
 #include "ScaleSlider.h"
-#include "VLGuiTestHooks.h"
+#include "KTRenderTaskHook.h"
 
 #include <QApplication>
 #include <QAtomicInt>
@@ -38,14 +38,15 @@ std::unique_ptr<ScaleSlider> NewRuler(Qt::Orientation orientation, QSize size)
     return ruler;
 }
 
-// Counts the ruler tasks that start and holds the first one at a gate.
+// Counts the render tasks that start (of one widget, when given) and holds
+// the first one at a gate.
 class TaskGate
 {
 public:
-    TaskGate()
+    explicit TaskGate(const QWidget* only = nullptr)
     {
-        VLGuiTestHooks::SetJobHook([this](const QString& kind) {
-            if (kind != QLatin1String("ScaleSlider"))
+        KTRenderTaskHook::Set([this, only](const QWidget* widget) {
+            if (only && widget != only)
                 return;
             if (started.fetchAndAddOrdered(1) == 0) {
                 m_entered.release();
@@ -56,7 +57,7 @@ public:
     ~TaskGate()
     {
         Open();
-        VLGuiTestHooks::SetJobHook(nullptr);
+        KTRenderTaskHook::Set(nullptr);
     }
     void WaitEntered() { m_entered.acquire(); }
     void Open()
@@ -202,7 +203,7 @@ TEST(ScaleSliderTest, ThePictureHasTicksBaseLineAndLabels)
 TEST(ScaleSliderTest, OneTaskAtATimeWithOneMergedFollowUp)
 {
     auto ruler = NewRuler(Qt::Horizontal, QSize(300, 20));
-    TaskGate gate;
+    TaskGate gate(ruler.get());
     ruler->setOffset(10);
     gate.WaitEntered();
     ruler->setOffset(20);
