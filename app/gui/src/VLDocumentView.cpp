@@ -169,7 +169,10 @@ void VLDocumentView::SetDocument(KTDocumentInterface* document)
     d->documentConnections.clear();
 
     d->DropDocumentState();
-    // A mask shown for the previous document means nothing for this one.
+    // A mask shown for the previous document means nothing for this one, and
+    // the renderer must go back to rendering documents.
+    if (!d->visibleMaskLayer.isEmpty())
+        d->viewport->DetachFromMask();
     d->visibleMaskLayer.clear();
 
     d->model->SetDocument(document);

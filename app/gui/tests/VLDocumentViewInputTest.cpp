@@ -359,6 +359,18 @@ TEST_F(DocumentViewInputTest, MaskViewNeedsOneSelectedLayerWithAMask)
     hide->trigger();
     EXPECT_FALSE(view->IsMaskVisible());
     EXPECT_TRUE(view->GetViewport()->GetAttachedMaskLayer().isEmpty());
+
+    // Another document ends the mask view: the new document is what shows.
+    show->trigger();
+    ASSERT_TRUE(view->IsMaskVisible());
+    KTDocumentInterface* red = NewDocument(QSize(30, 30), true);
+    VLImageRGBA32 fill(30, 30);
+    fill.Fill(KTRGBA32i(0xFFFF0000u));
+    ASSERT_TRUE(red->AddLayerFromImage(QStringLiteral("red"), fill));
+    view->SetDocument(red);
+    EXPECT_FALSE(view->IsMaskVisible());
+    const QPoint middle = view->mapFromScene(QPointF(15, 15));
+    EXPECT_TRUE(WaitForScreen(view.get(), [&](const QImage& shot) { return shot.pixelColor(middle) == QColor(Qt::red); }));
 }
 
 TEST_F(DocumentViewInputTest, HiddenSplitterComesBackWhereItWas)
