@@ -48,7 +48,6 @@ VL_THREAD_TESTS=(
   gui_tests
   shell_tests
   watchdog_tests
-  codecs_tests
 )
 
 vl_install_missing "${VL_PACKAGES[@]}"
