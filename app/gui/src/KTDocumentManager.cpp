@@ -21,10 +21,11 @@ std::atomic<KTDocumentManager::MemoryInfoProvider> g_memoryInfo{&SystemMemoryInf
 
 KTDocumentManager::KTDocumentManager(MdiArea* area, QObject* parent) : QObject(parent)
 {
-    if (m_pInstance)
+    if (m_pInstance) {
         VL_LOG(QStringLiteral("ERROR: more than 1 document manager detected."));
-    else
-        m_pInstance = this;
+        return;
+    }
+    m_pInstance = this;
     m_pAreaInstance = area;
 }
 
@@ -70,7 +71,8 @@ bool KTDocumentManager::CheckAvailableMemory(quint64 bytes) const
         VL_LOG(refused);
         return false;
     }
-    const int share = int(float(bytes) / float(info.totalPhysical) * 100.0f);
+    // bytes <= total here, so a total of 0 only meets a request of 0.
+    const int share = info.totalPhysical ? int(float(bytes) / float(info.totalPhysical) * 100.0f) : 0;
     if (share <= 85 - int(info.memoryLoad))
         return true;
     VL_LOG(refused);

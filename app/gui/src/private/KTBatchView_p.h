@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QPointer>
+
+class KTBatchDocument;
+class KTBatchView;
+
+class KTBatchViewPrivate
+{
+public:
+    explicit KTBatchViewPrivate(KTBatchView* view) : view(view) {}
+
+    KTBatchView* view;
+    // Owned; a guarded pointer, since the host may delete a document it
+    // took back from the view.
+    QPointer<KTBatchDocument> document;
+};

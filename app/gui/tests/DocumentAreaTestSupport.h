@@ -1,0 +1,63 @@
+#pragma once
+
+// Support of the document area tests: the log lines written meanwhile, the
+// area's mode-switch timer fired on demand (never waited for), and the
+// mode objects of an area.
+
+#include "MdiArea.h"
+#include "MdiAreaTabbedView.h"
+#include "MdiAreaWindowedView.h"
+#include "MdiTabBar.h"
+
+#include <KTMdiSubWindow.h>
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <QTimerEvent>
+
+// Collects the log lines written while it lives.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        Lines().clear();
+        m_previous = qInstallMessageHandler(&LogCapture::Handler);
+    }
+    ~LogCapture() { qInstallMessageHandler(m_previous); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    QStringList Matching(const QString& text) const { return Lines().filter(text); }
+    QStringList All() const { return Lines(); }
+
+private:
+    static QStringList& Lines()
+    {
+        static QStringList lines;
+        return lines;
+    }
+    static void Handler(QtMsgType, const QMessageLogContext&, const QString& message) { Lines().append(message); }
+
+    QtMessageHandler m_previous = nullptr;
+};
+
+struct MdiAreaTesting
+{
+    static bool SwitchPending(const MdiArea& area) { return area.m_switchTimer != -1; }
+    // Delivers the 20 ms timer's event now.
+    static void FinishSwitch(MdiArea& area)
+    {
+        if (area.m_switchTimer == -1)
+            return;
+        QTimerEvent event(area.m_switchTimer);
+        QCoreApplication::sendEvent(&area, &event);
+    }
+    static MdiAreaTabbedView* Tabbed(const MdiArea& area) { return area.findChild<MdiAreaTabbedView*>(); }
+    static MdiAreaWindowedView* Windowed(const MdiArea& area) { return area.findChild<MdiAreaWindowedView*>(); }
+    static MdiTabBar* TabBar(const MdiArea& area)
+    {
+        MdiAreaTabbedView* tabbed = Tabbed(area);
+        return tabbed ? tabbed->TabBar() : nullptr;
+    }
+};

@@ -1,0 +1,308 @@
+// The document area: its tabbed mode, the switch between the modes (timer
+// fired by the test), blocking, the close question, batch views, drops on
+// the empty area and the next/previous shortcuts.
+
+#include "DocumentAreaTestSupport.h"
+#include "KTBatchView.h"
+#include "KTShortcut.h"
+
+#include <KTBatchDocument.h>
+
+#include <QAction>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Answers the close question with a fixed reply and counts the questions.
+struct CloseAnswer
+{
+    explicit CloseAnswer(MdiArea& area, bool reply)
+    {
+        QObject::connect(&area, &MdiArea::DocumentAboutClose, &context, [this, reply](QWidget* widget, bool& ok) {
+            asked.append(widget);
+            ok = reply;
+        });
+    }
+    QObject context;
+    QList<QWidget*> asked;
+};
+
+class MdiAreaTest : public ::testing::Test
+{
+protected:
+    MdiAreaTest() : area(nullptr, MdiArea::Tabbed)
+    {
+        area.resize(800, 600);
+        area.show();
+    }
+
+    QWidget* NewDocument(const QString& title)
+    {
+        auto* widget = new QWidget;
+        widget->setWindowTitle(title);
+        return widget;
+    }
+
+    KTShortcut* Shortcut(const QKeySequence& key) const
+    {
+        for (KTShortcut* shortcut : area.findChildren<KTShortcut*>()) {
+            if (shortcut->Key() == key)
+                return shortcut;
+        }
+        return nullptr;
+    }
+
+    MdiArea area;
+};
+
+TEST_F(MdiAreaTest, ANewAreaIsTabbedAndEmpty)
+{
+    EXPECT_NE(MdiAreaTesting::Tabbed(area), nullptr);
+    EXPECT_EQ(MdiAreaTesting::Windowed(area), nullptr);
+    EXPECT_EQ(area.CurrentDocument(), nullptr);
+    EXPECT_EQ(area.DocumentsCount(), 0);
+    EXPECT_TRUE(area.GetTabbedViewAction()->isChecked());
+    EXPECT_FALSE(area.GetWindowedViewAction()->isChecked());
+    EXPECT_FALSE(area.GetRulersVisibilityAction()->isChecked());
+    EXPECT_EQ(area.GetTabbedViewAction()->text(), QStringLiteral("Consolidate All to Tabs"));
+    EXPECT_EQ(area.GetWindowedViewAction()->text(), QStringLiteral("Float All in Windows"));
+    EXPECT_EQ(area.GetRulersVisibilityAction()->text(), QStringLiteral("Rulers"));
+    EXPECT_NE(Shortcut(QKeySequence(QKeySequence::NextChild)), nullptr);
+    EXPECT_NE(Shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)), nullptr);
+    EXPECT_EQ(qobject_cast<IMdiAreaView*>(MdiAreaTesting::Tabbed(area)),
+              static_cast<IMdiAreaView*>(MdiAreaTesting::Tabbed(area)));
+}
+
+TEST_F(MdiAreaTest, DocumentsJoinAsTabsAndTheNewestIsCurrent)
+{
+    QSignalSpy activated(&area, &MdiArea::DocumentActivated);
+    QWidget* a = NewDocument("a");
+    QWidget* b = NewDocument("b");
+    area.AddDocument(a);
+    area.AddDocument(b);
+    EXPECT_EQ(area.Documents(), (QList<QWidget*>{a, b}));
+    EXPECT_EQ(area.CurrentDocument(), b);
+    ASSERT_EQ(activated.count(), 2);
+    EXPECT_EQ(activated.at(0).at(0).value<QWidget*>(), a);
+    EXPECT_EQ(activated.at(1).at(0).value<QWidget*>(), b);
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_EQ(MdiAreaTesting::TabBar(area)->TitleAt(1), QStringLiteral("b"));
+
+    area.ShowDocument(a);
+    EXPECT_EQ(area.CurrentDocument(), a);
+    area.ShowDocument(nullptr);
+    EXPECT_EQ(area.CurrentDocument(), a);
+    EXPECT_FALSE(area.CloseDocument(nullptr));
+}
+
+TEST_F(MdiAreaTest, NextAndPreviousShortcutsWalkTheTabs)
+{
+    QWidget* docs[3] = {NewDocument("a"), NewDocument("b"), NewDocument("c")};
+    for (QWidget* doc : docs)
+        area.AddDocument(doc);
+    KTShortcut* next = Shortcut(QKeySequence(QKeySequence::NextChild));
+    KTShortcut* prev = Shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab));
+    emit next->Activated();
+    EXPECT_EQ(area.CurrentDocument(), docs[0]) << "wraps after the last";
+    emit prev->Activated();
+    EXPECT_EQ(area.CurrentDocument(), docs[2]);
+    emit prev->Activated();
+    EXPECT_EQ(area.CurrentDocument(), docs[1]);
+
+    area.Block(true);
+    emit next->Activated();
+    emit prev->Activated();
+    EXPECT_EQ(area.CurrentDocument(), docs[1]);
+}
+
+TEST_F(MdiAreaTest, AnAcceptedCloseRemovesTheTabAndARefusedOneKeepsTheDocumentInFront)
+{
+    QPointer<QWidget> a = NewDocument("a");
+    QPointer<QWidget> b = NewDocument("b");
+    area.AddDocument(a);
+    area.AddDocument(b);
+    QSignalSpy closed(&area, &MdiArea::DocumentClosed);
+    auto* stack = MdiAreaTesting::Tabbed(area)->findChild<QStackedWidget*>();
+    {
+        CloseAnswer no(area, false);
+        EXPECT_FALSE(area.CloseDocument(a));
+        EXPECT_EQ(no.asked, (QList<QWidget*>{a.data()}));
+        EXPECT_EQ(area.CurrentDocument(), a) << "the document asked about is in front";
+        EXPECT_EQ(area.DocumentsCount(), 2);
+        EXPECT_EQ(closed.count(), 0);
+    }
+    CloseAnswer yes(area, true);
+    QSignalSpy activated(&area, &MdiArea::DocumentActivated);
+    EXPECT_TRUE(area.CloseDocument(a));
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(area.Documents(), (QList<QWidget*>{b.data()}));
+    EXPECT_EQ(MdiAreaTesting::TabBar(area)->Count(), 1);
+    ASSERT_GE(activated.count(), 1);
+    EXPECT_EQ(activated.last().at(0).value<QWidget*>(), b.data());
+    EXPECT_FALSE(stack->isHidden());
+
+    EXPECT_TRUE(area.CloseDocument(b));
+    EXPECT_EQ(closed.count(), 2);
+    EXPECT_TRUE(stack->isHidden()) << "no document left";
+    EXPECT_EQ(activated.last().at(0).value<QWidget*>(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(a.isNull());
+    EXPECT_TRUE(b.isNull());
+}
+
+TEST_F(MdiAreaTest, ABlockedAreaAddsClosesAndSwitchesNothing)
+{
+    QWidget* a = NewDocument("a");
+    area.AddDocument(a);
+    area.Block(true);
+    LogCapture log;
+    QWidget* b = NewDocument("b");
+    area.AddDocument(b);
+    EXPECT_EQ(log.Matching(QStringLiteral("Failed to add new widget.")).size(), 1);
+    EXPECT_EQ(area.DocumentsCount(), 1);
+    EXPECT_EQ(b->parent(), nullptr) << "the caller keeps the widget";
+    delete b;
+
+    CloseAnswer yes(area, true);
+    EXPECT_FALSE(area.CloseDocument(a));
+    EXPECT_EQ(area.DocumentsCount(), 1);
+    EXPECT_FALSE(area.GetTabbedViewAction()->isEnabled());
+    EXPECT_FALSE(area.GetWindowedViewAction()->isEnabled());
+    EXPECT_TRUE(area.GetRulersVisibilityAction()->isEnabled());
+
+    area.Block(false);
+    EXPECT_TRUE(area.GetWindowedViewAction()->isEnabled());
+    EXPECT_TRUE(area.CloseDocument(a));
+}
+
+TEST_F(MdiAreaTest, ABatchViewIsTitledByItsDocumentAndClosesThroughTheQuestion)
+{
+    auto* view = new KTBatchView;
+    auto* document = new KTBatchDocument;
+    document->SetDocumentName(QStringLiteral("Batch 1"));
+    view->SetDocument(document);
+    EXPECT_EQ(view->windowTitle(), QStringLiteral("Batch 1"));
+    area.AddDocument(view);
+    MdiTabBar* bar = MdiAreaTesting::TabBar(area);
+    EXPECT_EQ(bar->TitleAt(0), QStringLiteral("Batch 1"));
+
+    QSignalSpy titles(view, &KTBatchView::TitleUpdated);
+    document->SetDocumentName(QStringLiteral("Renamed"));
+    ASSERT_EQ(titles.count(), 1);
+    EXPECT_EQ(bar->TitleAt(0), QStringLiteral("Renamed"));
+
+    QPointer<KTBatchView> guard(view);
+    {
+        CloseAnswer no(area, false);
+        emit view->Close();
+        EXPECT_EQ(no.asked, (QList<QWidget*>{view}));
+        EXPECT_EQ(area.DocumentsCount(), 1);
+    }
+    CloseAnswer yes(area, true);
+    QSignalSpy closed(&area, &MdiArea::DocumentClosed);
+    emit view->Close();
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(area.DocumentsCount(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+}
+
+// Three documents go through both switches; the timer is fired by the test.
+TEST_F(MdiAreaTest, SwitchingModesKeepsEveryDocument)
+{
+    QPointer<QWidget> docs[3] = {NewDocument("a"), NewDocument("b"), NewDocument("c")};
+    for (QWidget* doc : docs)
+        area.AddDocument(doc);
+
+    for (QAction* action : {area.GetWindowedViewAction(), area.GetTabbedViewAction()}) {
+        action->setChecked(true);
+        EXPECT_TRUE(area.Documents().isEmpty()) << "taken out at once";
+        EXPECT_TRUE(MdiAreaTesting::SwitchPending(area));
+        QSignalSpy activated(&area, &MdiArea::DocumentActivated);
+        MdiAreaTesting::FinishSwitch(area);
+        EXPECT_FALSE(MdiAreaTesting::SwitchPending(area));
+        ASSERT_EQ(area.DocumentsCount(), 3) << action->text().toStdString();
+        for (const QPointer<QWidget>& doc : docs) {
+            ASSERT_FALSE(doc.isNull());
+            EXPECT_TRUE(area.Documents().contains(doc));
+        }
+        ASSERT_GE(activated.count(), 1);
+        EXPECT_EQ(area.CurrentDocument(), activated.last().at(0).value<QWidget*>()) << "the last re-added is current";
+        EXPECT_TRUE(area.CurrentDocument()->isVisible());
+    }
+    EXPECT_NE(MdiAreaTesting::Tabbed(area), nullptr);
+    EXPECT_EQ(MdiAreaTesting::Windowed(area), nullptr);
+}
+
+// A block set between the two steps of a switch used to strand the taken
+// documents in no mode; putting them back is no new addition.
+TEST_F(MdiAreaTest, ABlockDuringASwitchLosesNoDocument)
+{
+    QPointer<QWidget> docs[3] = {NewDocument("a"), NewDocument("b"), NewDocument("c")};
+    for (QWidget* doc : docs)
+        area.AddDocument(doc);
+    area.GetWindowedViewAction()->setChecked(true);
+    area.Block(true);
+    LogCapture log;
+    MdiAreaTesting::FinishSwitch(area);
+    EXPECT_EQ(area.DocumentsCount(), 3);
+    EXPECT_TRUE(log.Matching(QStringLiteral("Failed to add new widget.")).isEmpty());
+    for (KTMdiSubWindow* window : MdiAreaTesting::Windowed(area)->SubWindows())
+        EXPECT_TRUE(window->IsIgnoringActions()) << "the block reaches windows placed meanwhile";
+}
+
+TEST_F(MdiAreaTest, DocumentsWaitingForTheNewModeGoWithTheArea)
+{
+    auto* other = new MdiArea(nullptr, MdiArea::Tabbed);
+    QPointer<QWidget> doc = NewDocument("a");
+    other->AddDocument(doc);
+    other->GetWindowedViewAction()->setChecked(true);
+    EXPECT_EQ(doc->parentWidget(), other);
+    delete other;
+    EXPECT_TRUE(doc.isNull());
+}
+
+TEST_F(MdiAreaTest, DropsOnTheEmptyAreaGiveLocalFilesOrTheImage)
+{
+    QSignalSpy files(&area, QOverload<const QStringList&>::of(&MdiArea::DropFiles));
+    QSignalSpy images(&area, QOverload<const QImage&>::of(&MdiArea::DropImage));
+    // A drag enters (and is accepted) before it can drop, as on the desktop.
+    auto drop = [&](QMimeData& data) {
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&area, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&area, &event);
+    };
+
+    QMimeData mixed;
+    mixed.setUrls({QUrl::fromLocalFile("/tmp/a.jpg"), QUrl("https://example.com/b.png"),
+                   QUrl::fromLocalFile("/tmp/c.velx")});
+    drop(mixed);
+    ASSERT_EQ(files.count(), 1);
+    EXPECT_EQ(files.at(0).at(0).toStringList(), (QStringList{"/tmp/a.jpg", "/tmp/c.velx"}));
+
+    QMimeData web;
+    web.setUrls({QUrl("https://example.com/b.png")});
+    web.setImageData(QImage(4, 4, QImage::Format_ARGB32));
+    drop(web);
+    EXPECT_EQ(files.count(), 1);
+    EXPECT_EQ(images.count(), 0) << "addresses without local files give nothing";
+
+    QMimeData picture;
+    QImage image(5, 3, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    picture.setImageData(image);
+    drop(picture);
+    ASSERT_EQ(images.count(), 1);
+    EXPECT_EQ(images.at(0).at(0).value<QImage>().size(), QSize(5, 3));
+}
+
+} // namespace
