@@ -7,47 +7,86 @@
 #include "MdiArea.h"
 #include "MdiAreaWindowedView.h"
 #include "MdiTabBar.h"
+#include "VLDocumentView.h"
+#include "VLDocumentWidget.h"
 #include "VLGallery.h"
 
+#include <KTDocumentFactory.h>
+#include <KTDocumentInterface.h>
 #include <KTMdiSubWindow.h>
+#include <KTViewport.h>
+#include <VLConvertImage.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QHoverEvent>
-#include <QLabel>
+#include <QThreadPool>
 #include <QToolButton>
 
 namespace {
 
-QWidget* MakeDocument(const QString& title, int seed)
+// A document window over a real document with one background layer.
+QWidget* MakeDocument(const QString& name, int seed)
 {
-    auto* page = new QLabel;
-    page->setAlignment(Qt::AlignCenter);
-    page->setPixmap(QPixmap::fromImage(VLGallery::SamplePicture(360, 240, seed)));
-    page->setWindowTitle(title);
-    page->resize(400, 280);
-    return page;
+    KTDocumentFactory::InitInstance();
+    KTDocumentInterface* document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
+    const QSize size(600 + 40 * (seed % 4), 400);
+    document->SetDocumentSize(size);
+    document->SetDocumentName(name);
+    document->CreateBackgroundLayer(ConvertImage(VLGallery::SamplePicture(size.width(), size.height(), seed)));
+    auto* window = new VLDocumentWidget;
+    window->GetView()->SetDocument(document);
+    return window;
 }
 
-const char* const kTitles[] = {"Harbour at dawn.jpg @ 33.3 %", "Portrait, retouched.velx @ 50 %",
-                               "Untitled-1 @ 100 %", "Mountain panorama stitched from six frames.tif @ 12.5 %",
-                               "Lake at dusk.jpg @ 25 %", "Scan 0042.png @ 66.7 %", "Untitled-2 @ 100 %",
-                               "Street market.velx @ 50 %"};
+// Lets the shown document windows render (they render in the background):
+// returns once no new screen has come for a moment, within a few seconds.
+void WaitForScreens(QWidget* top)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        VLGallery::Settle();
+        QEventLoop quiet;
+        for (VLDocumentView* view : top->findChildren<VLDocumentView*>())
+            QObject::connect(view->GetViewport(), &KTViewport::ScreenChanged, &quiet, [&quiet] { quiet.exit(1); });
+        QTimer::singleShot(300, &quiet, [&quiet] { quiet.exit(0); });
+        if (quiet.exec() == 0 || clock.elapsed() > 10000)
+            break;
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    VLGallery::Settle();
+}
+
+const char* const kTitles[] = {"Harbour at dawn.jpg", "Portrait, retouched.velx", "Untitled-1",
+                               "Mountain panorama stitched from six frames and a seventh.tif", "Lake at dusk.jpg",
+                               "Scan 0042.png", "Untitled-2", "Street market.velx"};
 
 QWidget* BuildTabs()
 {
     auto* area = new MdiArea(nullptr, MdiArea::Tabbed);
-    area->resize(980, 360);
-    int seed = 1;
-    for (const char* title : kTitles)
-        area->AddDocument(MakeDocument(QString::fromUtf8(title), seed++));
+    area->resize(980, 420);
     return area;
+}
+
+// Documents are added once the area is shown, as the program adds them: a
+// new window is fitted to the room it has.
+void AddDocuments(QWidget* window, int count, int firstSeed)
+{
+    auto* area = qobject_cast<MdiArea*>(window);
+    for (int i = 0; i < count; ++i)
+        area->AddDocument(MakeDocument(QString::fromUtf8(kTitles[i]), firstSeed + i));
+    VLGallery::Settle();
 }
 
 // Steps left until a stub scrolls in (leaving a clipped tab at the right
 // end) and hovers a tab that is not the current one.
 QPixmap ShootTabs(QWidget* window, const VLGallery::Look&)
 {
+    AddDocuments(window, 8, 1);
     auto* bar = window->findChild<MdiTabBar*>();
     if (!bar)
         return window->grab();
@@ -63,16 +102,14 @@ QPixmap ShootTabs(QWidget* window, const VLGallery::Look&)
         QHoverEvent hover(QEvent::HoverMove, bar->TabRect(hovered).center(), QPoint(-1, -1));
         QApplication::sendEvent(bar, &hover);
     }
-    VLGallery::Settle();
+    WaitForScreens(window);
     return window->grab();
 }
 
-QWidget* BuildWindows(int count)
+QWidget* BuildWindows()
 {
     auto* area = new MdiArea(nullptr, MdiArea::Windowed);
     area->resize(900, 560);
-    for (int i = 0; i < count; ++i)
-        area->AddDocument(MakeDocument(QString::fromUtf8(kTitles[i]), i + 3));
     return area;
 }
 
@@ -80,14 +117,20 @@ QWidget* BuildWindows(int count)
 // minimized set, all but the last two go to the rows at the bottom.
 QPixmap ShootWindows(QWidget* window, bool minimized)
 {
+    VLGallery::Settle(); // the mode comes 20 ms after the area
+    AddDocuments(window, minimized ? 5 : 3, 3);
     auto* view = window->findChild<MdiAreaWindowedView*>();
     if (!view || !view->ActiveSubWindow())
         return window->grab();
     view->ActiveSubWindow()->ShowNormal();
     VLGallery::Settle();
     const QList<KTMdiSubWindow*> windows = view->SubWindows();
-    for (int i = 0; i < windows.size(); ++i)
+    for (int i = 0; i < windows.size(); ++i) {
         windows.at(i)->setGeometry(30 + 150 * (i % 3), 24 + 70 * (i % 3), 420, 300);
+        VLGallery::Settle();
+        if (auto* document = qobject_cast<VLDocumentWidget*>(windows.at(i)->GetWidget()))
+            document->GetView()->FitSizeToViewPort();
+    }
     auto* area = qobject_cast<MdiArea*>(window);
     if (minimized) {
         for (int i = 0; i < windows.size() - 2; ++i) {
@@ -96,7 +139,7 @@ QPixmap ShootWindows(QWidget* window, bool minimized)
         }
     }
     area->ShowDocument(windows.last()->GetWidget());
-    VLGallery::Settle();
+    WaitForScreens(window);
     return window->grab();
 }
 
@@ -149,9 +192,9 @@ QPixmap ShootDocumentsCombo(QWidget* window, const VLGallery::Look& look)
 VLGallery::Registrar reg(QStringLiteral("documentarea"), [] {
     return QList<VLGallery::Entry>{
         {QStringLiteral("documentarea-tabs"), BuildTabs, ShootTabs, 300},
-        {QStringLiteral("documentarea-windows"), [] { return BuildWindows(3); },
+        {QStringLiteral("documentarea-windows"), BuildWindows,
          [](QWidget* w, const VLGallery::Look&) { return ShootWindows(w, false); }, 400},
-        {QStringLiteral("documentarea-minimized"), [] { return BuildWindows(5); },
+        {QStringLiteral("documentarea-minimized"), BuildWindows,
          [](QWidget* w, const VLGallery::Look&) { return ShootWindows(w, true); }, 400},
         {QStringLiteral("documentarea-combo"), BuildDocumentsCombo, ShootDocumentsCombo, 150},
     };

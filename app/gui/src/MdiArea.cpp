@@ -4,6 +4,9 @@
 #include "KTShortcut.h"
 #include "MdiAreaTabbedView.h"
 #include "MdiAreaWindowedView.h"
+#include "VLDocumentDrops.h"
+#include "VLDocumentView.h"
+#include "VLDocumentWidget.h"
 
 #include <VLDiagnostics.h>
 
@@ -11,9 +14,7 @@
 #include <QActionGroup>
 #include <QDragEnterEvent>
 #include <QGridLayout>
-#include <QMimeData>
 #include <QTimerEvent>
-#include <QUrl>
 
 namespace {
 constexpr int kSwitchDelayMs = 20;
@@ -89,6 +90,15 @@ void MdiArea::PlaceDocument(QWidget* widget)
     m_view->AddDocument(widget);
     if (widget->isHidden())
         widget->show();
+    auto* window = qobject_cast<VLDocumentWidget*>(widget);
+    if (!window)
+        return;
+    window->SetRulersVisibility(m_rulersAction->isChecked());
+    // A small image opens at 100 %, a large one fitted.
+    VLDocumentView* view = window->GetView();
+    view->FitSizeToViewPort();
+    if (view->GetScale() > 1.0)
+        view->ActualPixels();
 }
 
 void MdiArea::Block(bool blocked)
@@ -186,7 +196,11 @@ void MdiArea::OnToggleWindowedView(bool on)
 
 void MdiArea::OnToggleRulersVisibility(bool on)
 {
-    Q_UNUSED(on);
+    const QList<QWidget*> documents = Documents();
+    for (QWidget* widget : documents) {
+        if (auto* window = qobject_cast<VLDocumentWidget*>(widget))
+            window->SetRulersVisibility(on);
+    }
 }
 
 void MdiArea::RemoveView()
@@ -235,14 +249,12 @@ void MdiArea::timerEvent(QTimerEvent* event)
 
 void MdiArea::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData()->hasImage() || event->mimeData()->hasUrls())
-        event->acceptProposedAction();
+    VLDocumentDrops::AcceptIfWanted(event);
 }
 
 void MdiArea::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (event->mimeData()->hasImage() || event->mimeData()->hasUrls())
-        event->acceptProposedAction();
+    VLDocumentDrops::AcceptIfWanted(event);
 }
 
 void MdiArea::dragLeaveEvent(QDragLeaveEvent* event)
@@ -252,25 +264,10 @@ void MdiArea::dragLeaveEvent(QDragLeaveEvent* event)
 
 void MdiArea::dropEvent(QDropEvent* event)
 {
-    const QMimeData* data = event->mimeData();
-    if (data->hasUrls()) {
-        QStringList files;
-        const QList<QUrl> urls = data->urls();
-        for (const QUrl& url : urls) {
-            if (url.isLocalFile())
-                files.append(url.toLocalFile());
-        }
-        event->acceptProposedAction();
-        if (!files.isEmpty())
-            emit DropFiles(files);
-        return;
-    }
-    if (data->hasImage()) {
-        const QVariant value = data->imageData();
-        QImage image = value.value<QImage>();
-        if (image.isNull() && value.canConvert<QPixmap>())
-            image = value.value<QPixmap>().toImage();
-        event->acceptProposedAction();
-        emit DropImage(image);
-    }
+    const VLDocumentDrops::Dropped dropped = VLDocumentDrops::Read(event);
+    event->acceptProposedAction();
+    if (dropped.kind == VLDocumentDrops::Dropped::Files)
+        emit DropFiles(dropped.files);
+    else if (dropped.kind == VLDocumentDrops::Dropped::Image)
+        emit DropImage(dropped.image);
 }

@@ -3,6 +3,7 @@
 #include "KTBatchView.h"
 #include "MdiArea.h"
 #include "MdiTabBar.h"
+#include "VLDocumentWidget.h"
 
 #include <QLayout>
 #include <QStackedWidget>
@@ -89,6 +90,8 @@ void MdiAreaTabbedView::AddDocument(QWidget* widget)
     if (m_stack->isHidden())
         m_stack->show();
     m_tabBar->AddTab(widget, widget->windowTitle());
+    if (auto* window = qobject_cast<VLDocumentWidget*>(widget))
+        connect(window, &VLDocumentWidget::TitleUpdated, this, &MdiAreaTabbedView::OnTitleChanged);
     if (auto* batch = qobject_cast<KTBatchView*>(widget)) {
         connect(batch, &KTBatchView::TitleUpdated, this, &MdiAreaTabbedView::OnTitleChanged);
         connect(batch, &KTBatchView::Close, this, &MdiAreaTabbedView::OnDocumentWantClose);

@@ -1,6 +1,7 @@
 #include "MdiAreaWindowedView.h"
 
 #include "KTBatchView.h"
+#include "KTDocumentSubwindow.h"
 #include "MdiArea.h"
 #include "MdiAreaWindowedView_p.h"
 
@@ -300,7 +301,9 @@ QList<QWidget*> MdiAreaWindowedView::TakeDocuments()
 
 void MdiAreaWindowedView::AddDocument(QWidget* widget)
 {
-    auto* window = new KTMdiSubWindow(viewport());
+    // A document sub-window: files and images dropped on its frame arrive as
+    // if dropped on the view.
+    auto* window = new KTDocumentSubwindow(viewport());
     window->setWindowIcon(VLIconHelper::DisabledIcon(QStringLiteral("theme:Velmora.ico")));
     window->setAttribute(Qt::WA_DeleteOnClose);
     // Once closed the window has no parent; its close must never count as
@@ -310,7 +313,6 @@ void MdiAreaWindowedView::AddDocument(QWidget* widget)
     window->setMouseTracking(true);
     window->SetWidget(widget);
     window->move(0, 0);
-    window->setAcceptDrops(true);
     window->setWindowTitle(widget->windowTitle());
     connect(widget, &QWidget::windowTitleChanged, window, &QWidget::setWindowTitle);
     if (d->area)

@@ -1,9 +1,10 @@
 #pragma once
 
 // Support of the document area tests: the log lines written meanwhile, the
-// area's mode-switch timer fired on demand (never waited for), and the
-// mode objects of an area.
+// area's mode-switch timer fired on demand (never waited for), the mode
+// objects of an area, and a document manager that only registers.
 
+#include "KTDocumentManager.h"
 #include "MdiArea.h"
 #include "MdiAreaTabbedView.h"
 #include "MdiAreaWindowedView.h"
@@ -60,4 +61,23 @@ struct MdiAreaTesting
         MdiAreaTabbedView* tabbed = Tabbed(area);
         return tabbed ? tabbed->TabBar() : nullptr;
     }
+};
+
+// A document manager whose ten operations do nothing.
+class TestDocumentManager : public KTDocumentManager
+{
+public:
+    explicit TestDocumentManager(MdiArea* area) : KTDocumentManager(area, nullptr) {}
+    ~TestDocumentManager() override = default;
+
+    bool AddBatchDocument(KTBatchDocument*, const QString&) override { return false; }
+    bool AddDocument(KTDocumentInterface*, const QString&, const QByteArray&) override { return false; }
+    bool SetBatchFilePath(KTBatchDocument*, const QString&) override { return false; }
+    bool SetDocumentFilePath(KTDocumentInterface*, const QString&, const QByteArray&) override { return false; }
+    bool GetBatchFilePath(KTBatchDocument*, QString&) override { return false; }
+    bool GetDocumentFilePath(KTDocumentInterface*, QString&, QByteArray&) override { return false; }
+    KTDocumentInterface* GetCurrentDocument() override { return nullptr; }
+    KTBatchDocument* GetCurrentBatchDocument() override { return nullptr; }
+    QString GetNewDocumentName() override { return QString(); }
+    void ShowDocument(KTDocumentInterface*) override {}
 };

@@ -14,24 +14,6 @@ namespace {
 
 constexpr quint64 GiB = quint64(1) << 30;
 
-class TestDocumentManager : public KTDocumentManager
-{
-public:
-    explicit TestDocumentManager(MdiArea* area) : KTDocumentManager(area, nullptr) {}
-    ~TestDocumentManager() override = default;
-
-    bool AddBatchDocument(KTBatchDocument*, const QString&) override { return false; }
-    bool AddDocument(KTDocumentInterface*, const QString&, const QByteArray&) override { return false; }
-    bool SetBatchFilePath(KTBatchDocument*, const QString&) override { return false; }
-    bool SetDocumentFilePath(KTDocumentInterface*, const QString&, const QByteArray&) override { return false; }
-    bool GetBatchFilePath(KTBatchDocument*, QString&) override { return false; }
-    bool GetDocumentFilePath(KTDocumentInterface*, QString&, QByteArray&) override { return false; }
-    KTDocumentInterface* GetCurrentDocument() override { return nullptr; }
-    KTBatchDocument* GetCurrentBatchDocument() override { return nullptr; }
-    QString GetNewDocumentName() override { return QString(); }
-    void ShowDocument(KTDocumentInterface*) override {}
-};
-
 VLMemInfo g_memory;
 
 VLMemInfo Scripted()

@@ -5,6 +5,9 @@
 #include "DocumentAreaTestSupport.h"
 #include "KTBatchView.h"
 #include "KTShortcut.h"
+#include "VLDocumentTestSupport.h"
+
+#include <KTDocumentModel.h>
 
 #include <KTBatchDocument.h>
 
@@ -303,6 +306,119 @@ TEST_F(MdiAreaTest, DropsOnTheEmptyAreaGiveLocalFilesOrTheImage)
     drop(picture);
     ASSERT_EQ(images.count(), 1);
     EXPECT_EQ(images.at(0).at(0).value<QImage>().size(), QSize(5, 3));
+}
+
+} // namespace
+
+// ---- with real document windows of real documents ------------------------
+
+namespace {
+
+class MdiAreaDocumentTest : public VLGuiTest::DocumentFixture
+{
+protected:
+    void SetUp() override
+    {
+        DocumentFixture::SetUp();
+        area = std::make_unique<MdiArea>(nullptr, MdiArea::Tabbed);
+        area->resize(800, 600);
+        area->show();
+    }
+    void TearDown() override
+    {
+        area.reset();
+        DocumentFixture::TearDown();
+    }
+
+    VLDocumentWidget* NewWindow(QSize size, const QString& name)
+    {
+        KTDocumentInterface* document = NewDocument(size);
+        document->SetDocumentName(name);
+        auto* window = new VLDocumentWidget;
+        window->GetView()->SetDocument(document);
+        return window;
+    }
+    void SwitchTo(MdiArea::Type type)
+    {
+        (type == MdiArea::Tabbed ? area->GetTabbedViewAction() : area->GetWindowedViewAction())->setChecked(true);
+        MdiAreaTesting::FinishSwitch(*area);
+    }
+
+    // Fitted: the whole canvas is in view and one side nearly fills it.
+    static bool Fitted(const VLDocumentWidget* window, QSize size)
+    {
+        const VLDocumentView* view = window->GetView();
+        const double scale = view->GetScale() / view->GetPixelRatio();
+        const QSize room = view->viewport()->size();
+        const double w = size.width() * scale, h = size.height() * scale;
+        return w <= room.width() && h <= room.height() && (w >= room.width() - 6 || h >= room.height() - 6);
+    }
+
+    std::unique_ptr<MdiArea> area;
+};
+
+TEST_F(MdiAreaDocumentTest, ASmallImageOpensAt100PercentAndALargeOneFitted)
+{
+    for (MdiArea::Type mode : {MdiArea::Tabbed, MdiArea::Windowed}) {
+        SwitchTo(mode);
+        VLDocumentWidget* small = NewWindow(QSize(100, 80), QStringLiteral("small"));
+        area->AddDocument(small);
+        EXPECT_DOUBLE_EQ(small->GetView()->GetScale(), 1.0) << mode;
+        VLDocumentWidget* large = NewWindow(QSize(4000, 3000), QStringLiteral("large"));
+        area->AddDocument(large);
+        EXPECT_LT(large->GetView()->GetScale(), 1.0) << mode;
+        EXPECT_TRUE(Fitted(large, QSize(4000, 3000))) << mode;
+    }
+}
+
+TEST_F(MdiAreaDocumentTest, TheRulersActionReachesOpenAndLaterWindows)
+{
+    VLDocumentWidget* first = NewWindow(QSize(300, 200), QStringLiteral("first"));
+    area->AddDocument(first);
+    EXPECT_FALSE(first->AreRulersVisible());
+    area->GetRulersVisibilityAction()->setChecked(true);
+    EXPECT_TRUE(first->AreRulersVisible());
+    VLDocumentWidget* second = NewWindow(QSize(300, 200), QStringLiteral("second"));
+    area->AddDocument(second);
+    EXPECT_TRUE(second->AreRulersVisible());
+    area->GetRulersVisibilityAction()->setChecked(false);
+    EXPECT_FALSE(first->AreRulersVisible());
+    EXPECT_FALSE(second->AreRulersVisible());
+}
+
+TEST_F(MdiAreaDocumentTest, TheTabFollowsTheDocumentsTitle)
+{
+    VLDocumentWidget* window = NewWindow(QSize(300, 200), QStringLiteral("Picture"));
+    area->AddDocument(window);
+    MdiTabBar* bar = MdiAreaTesting::TabBar(*area);
+    EXPECT_EQ(bar->TitleAt(0), window->windowTitle());
+    window->GetView()->GetModel()->GetDocument()->SetDocumentName(QStringLiteral("Renamed"));
+    EXPECT_TRUE(bar->TitleAt(0).startsWith(QStringLiteral("Renamed @"))) << bar->TitleAt(0).toStdString();
+}
+
+TEST_F(MdiAreaDocumentTest, SwitchingModesFitsEveryWindowAgain)
+{
+    QMap<QWidget*, QSize> sizes;
+    QList<QPointer<VLDocumentWidget>> windows;
+    for (int i = 0; i < 3; ++i) {
+        const QSize size(3000 + 500 * i, 2000);
+        windows.append(NewWindow(size, QStringLiteral("doc %1").arg(i)));
+        sizes[windows.last()] = size;
+        area->AddDocument(windows.last());
+    }
+    for (MdiArea::Type mode : {MdiArea::Windowed, MdiArea::Tabbed}) {
+        for (const QPointer<VLDocumentWidget>& window : windows)
+            window->GetView()->SetFactor(3.0, QPointF());
+        SwitchTo(mode);
+        ASSERT_EQ(area->DocumentsCount(), 3) << mode;
+        for (const QPointer<VLDocumentWidget>& window : windows) {
+            ASSERT_FALSE(window.isNull()) << mode;
+            EXPECT_LT(window->GetView()->GetScale(), 1.0) << mode;
+        }
+        auto* current = qobject_cast<VLDocumentWidget*>(area->CurrentDocument());
+        ASSERT_NE(current, nullptr);
+        EXPECT_TRUE(Fitted(current, sizes.value(current))) << mode;
+    }
 }
 
 } // namespace
