@@ -4,7 +4,8 @@
 // widget under the tab bar. The stacked widget is hidden while it holds no
 // document. Documents() keeps the order of addition; dragging tabs changes
 // only the bar. A close first brings the document to front, so the user
-// sees what the question is about.
+// sees what the question is about; while the area is blocked a close is
+// refused before that, without a question.
 
 #include "IMdiAreaView.h"
 

@@ -15,7 +15,8 @@
 // - A window added while the area is blocked ignores its title-bar actions
 //   like the others.
 // - A close is refused before the question when the area is blocked: the
-//   user is not asked about a close that cannot happen.
+//   user is not asked about a close that cannot happen (the tabbed mode does
+//   the same).
 // - The scroll ranges end where the last window column or row is in view
 //   (right + 1 - viewport width), so no pixel stays out of reach.
 // GUI thread only.

@@ -105,7 +105,7 @@ void MdiAreaTabbedView::ShowDocument(QWidget* widget)
 
 bool MdiAreaTabbedView::CloseDocument(QWidget* widget)
 {
-    if (!widget || m_stack->indexOf(widget) < 0)
+    if (!widget || m_stack->indexOf(widget) < 0 || (m_area && m_area->IsBlocked()))
         return false;
     m_tabBar->Activate(widget);
     bool ok = true;

@@ -11,6 +11,7 @@
 
 #include <KTBatchDocument.h>
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QDropEvent>
 #include <QMimeData>
@@ -175,6 +176,7 @@ TEST_F(MdiAreaTest, ABlockedAreaAddsClosesAndSwitchesNothing)
 
     CloseAnswer yes(area, true);
     EXPECT_FALSE(area.CloseDocument(a));
+    EXPECT_TRUE(yes.asked.isEmpty()) << "no question about a close that cannot happen";
     EXPECT_EQ(area.DocumentsCount(), 1);
     EXPECT_FALSE(area.GetTabbedViewAction()->isEnabled());
     EXPECT_FALSE(area.GetWindowedViewAction()->isEnabled());
@@ -259,6 +261,20 @@ TEST_F(MdiAreaTest, ABlockDuringASwitchLosesNoDocument)
     EXPECT_TRUE(log.Matching(QStringLiteral("Failed to add new widget.")).isEmpty());
     for (KTMdiSubWindow* window : MdiAreaTesting::Windowed(area)->SubWindows())
         EXPECT_TRUE(window->IsIgnoringActions()) << "the block reaches windows placed meanwhile";
+}
+
+TEST_F(MdiAreaTest, ASecondSwitchWithinTheDelayKeepsOneTimer)
+{
+    QPointer<QWidget> docs[2] = {NewDocument("a"), NewDocument("b")};
+    for (QWidget* doc : docs)
+        area.AddDocument(doc);
+    area.GetWindowedViewAction()->setChecked(true);
+    area.GetTabbedViewAction()->setChecked(true);
+    EXPECT_EQ(QAbstractEventDispatcher::instance()->registeredTimers(&area).size(), 1);
+    MdiAreaTesting::FinishSwitch(area);
+    EXPECT_TRUE(QAbstractEventDispatcher::instance()->registeredTimers(&area).isEmpty());
+    EXPECT_EQ(area.DocumentsCount(), 2);
+    EXPECT_NE(MdiAreaTesting::Tabbed(area), nullptr);
 }
 
 TEST_F(MdiAreaTest, DocumentsWaitingForTheNewModeGoWithTheArea)
