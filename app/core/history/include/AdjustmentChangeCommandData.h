@@ -5,32 +5,19 @@
 // that belong to the adjustment) and the layer's index in the flat layer
 // table. The new parameters are read from the adjustment at the commit.
 
-#include "KestCommandData.h"
+#include "KestCommandDataType.h"
+#include "KestValueChangeData.h"
 
 #include <QByteArray>
 
-#include <memory>
-
-class AdjustmentChangeCommandData : public KestCommandData
+class AdjustmentChangeCommandData
+    : public KestValueChangeData<QByteArray, KestDataType_AdjustmentChangeCommandData>
 {
 public:
-    AdjustmentChangeCommandData();
-    ~AdjustmentChangeCommandData() override;
-
-    void SetPrevParams(const QByteArray& params);
-    void SetNewParams(const QByteArray& params);
-    void SetLayerID(unsigned int layer);
-    // False (the argument unchanged) without a payload.
-    bool GetPrevParams(QByteArray& params) const;
-    bool GetNewParams(QByteArray& params) const;
-    bool GetLayerID(unsigned int& layer) const;
-
-    bool Serialize(IWriter* writer) override;
-    bool Deserialize(IReader* reader) override;
-    void ReleaseSerializeData() override;
-    unsigned int GetDataType() const override;
-
-private:
-    struct Payload;
-    std::unique_ptr<Payload> m_payload;
+    void SetPrevParams(const QByteArray& params) { SetOldValue(params); }
+    void SetNewParams(const QByteArray& params) { SetNewValue(params); }
+    void SetLayerID(unsigned int layer) { SetLayer(layer); }
+    bool GetPrevParams(QByteArray& params) const { return GetOldValue(params); }
+    bool GetNewParams(QByteArray& params) const { return GetNewValue(params); }
+    bool GetLayerID(unsigned int& layer) const { return GetLayer(layer); }
 };

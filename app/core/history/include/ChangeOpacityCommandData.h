@@ -5,30 +5,16 @@
 // layer table. The new value the caller gives is replaced at the commit by
 // the value the layer then has.
 
-#include "KestCommandData.h"
+#include "KestCommandDataType.h"
+#include "KestValueChangeData.h"
 
-#include <memory>
-
-class ChangeOpacityCommandData : public KestCommandData
+class ChangeOpacityCommandData : public KestValueChangeData<double, KestDataType_ChangeOpacityCommandData>
 {
 public:
-    ChangeOpacityCommandData();
-    ~ChangeOpacityCommandData() override;
-
-    void SetOldOpacity(double opacity);
-    void SetNewOpacity(double opacity);
-    void SetLayerNuber(unsigned int layer);
-    // False (the argument unchanged) without a payload.
-    bool GetOldOpacity(double& opacity) const;
-    bool GetNewOpacity(double& opacity) const;
-    bool GetLayerNumber(unsigned int& layer) const;
-
-    bool Serialize(IWriter* writer) override;
-    bool Deserialize(IReader* reader) override;
-    void ReleaseSerializeData() override;
-    unsigned int GetDataType() const override;
-
-private:
-    struct Payload;
-    std::unique_ptr<Payload> m_payload;
+    void SetOldOpacity(double opacity) { SetOldValue(opacity); }
+    void SetNewOpacity(double opacity) { SetNewValue(opacity); }
+    void SetLayerNuber(unsigned int layer) { SetLayer(layer); }
+    bool GetOldOpacity(double& opacity) const { return GetOldValue(opacity); }
+    bool GetNewOpacity(double& opacity) const { return GetNewValue(opacity); }
+    bool GetLayerNumber(unsigned int& layer) const { return GetLayer(layer); }
 };

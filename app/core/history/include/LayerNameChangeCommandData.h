@@ -3,32 +3,18 @@
 // What a renaming of a layer recorded: the old name, the new name and the
 // layer's index in the flat layer table.
 
-#include "KestCommandData.h"
+#include "KestCommandDataType.h"
+#include "KestValueChangeData.h"
 
 #include <QString>
 
-#include <memory>
-
-class LayerNameChangeCommandData : public KestCommandData
+class LayerNameChangeCommandData : public KestValueChangeData<QString, KestDataType_LayerNameChangeCommandData>
 {
 public:
-    LayerNameChangeCommandData();
-    ~LayerNameChangeCommandData() override;
-
-    void SetOldName(const QString& name);
-    void SetNewName(const QString& name);
-    void SetLayerID(unsigned int layer);
-    // False (the argument unchanged) without a payload.
-    bool GetOldName(QString& name) const;
-    bool GetNewName(QString& name) const;
-    bool GetLayerID(unsigned int& layer) const;
-
-    bool Serialize(IWriter* writer) override;
-    bool Deserialize(IReader* reader) override;
-    void ReleaseSerializeData() override;
-    unsigned int GetDataType() const override;
-
-private:
-    struct Payload;
-    std::unique_ptr<Payload> m_payload;
+    void SetOldName(const QString& name) { SetOldValue(name); }
+    void SetNewName(const QString& name) { SetNewValue(name); }
+    void SetLayerID(unsigned int layer) { SetLayer(layer); }
+    bool GetOldName(QString& name) const { return GetOldValue(name); }
+    bool GetNewName(QString& name) const { return GetNewValue(name); }
+    bool GetLayerID(unsigned int& layer) const { return GetLayer(layer); }
 };

@@ -288,6 +288,23 @@ bool KestRoundTrip(KestCommandData& data, KestCommandData& into, QByteArray* fir
     return ok;
 }
 
+void KestExpectRecordComesBack(const char* name, KestCommandData& record, KestCommandData& empty)
+{
+    QByteArray first;
+    QByteArray second;
+    EXPECT_TRUE(KestRoundTrip(record, empty, &first, &second)) << name;
+    EXPECT_FALSE(first.isEmpty()) << name;
+    EXPECT_EQ(first, second) << name;
+    EXPECT_EQ(empty.GetDataType(), record.GetDataType()) << name;
+
+    record.ReleaseSerializeData();
+    KestListingWriter writer;
+    EXPECT_FALSE(record.Serialize(&writer)) << name;
+    EXPECT_TRUE(writer.values.isEmpty()) << name;
+    EXPECT_FALSE(empty.Serialize(nullptr)) << name;
+    EXPECT_FALSE(empty.Deserialize(nullptr)) << name;
+}
+
 QStringList KestWrittenValues(KestCommandData& data)
 {
     KestListingWriter writer;

@@ -121,5 +121,8 @@ protected:
 // writes that again: both files' bytes in `first` and `second`.
 bool KestRoundTrip(KestCommandData& data, KestCommandData& into, QByteArray* first = nullptr,
                    QByteArray* second = nullptr);
+// Expects the record back from a real undo file byte for byte in the empty
+// record of its class, and, once released, to write nothing.
+void KestExpectRecordComesBack(const char* name, KestCommandData& record, KestCommandData& empty);
 // The values a data object writes.
 QStringList KestWrittenValues(KestCommandData& data);

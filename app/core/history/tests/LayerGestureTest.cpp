@@ -139,8 +139,10 @@ public:
     void EditEffects()
     {
         auto* data = new KTStyleChangeModelParamsCommandData;
-        for (int row = 0; row < Style().rowCount(); ++row)
-            data->AddUndoEffect(Style().GetSessionData(Style().index(row, 0)), Style().IsEnabled(Style().index(row, 0)));
+        for (int row = 0; row < Style().rowCount(); ++row) {
+            const QModelIndex index = Style().index(row, 0);
+            data->AddUndoEffect(Style().GetSessionData(index), Style().IsEnabled(index));
+        }
         PushDelayed(new KTStyleChangeModelParamsCommand(document), data);
         for (int level = 3; level < 9; ++level)
             Style().SetSessionData(Style().index(0, 0), Blob(level));

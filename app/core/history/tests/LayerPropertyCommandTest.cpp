@@ -283,8 +283,9 @@ TEST_F(LayerPropertyTest, ALabelWithoutLayersOrColourIsNoChange)
         Push(new ColorCommand(model.get()), new ColorCommandData(c.layers, c.color));
         EXPECT_TRUE(log.Contains(c.redoMessage));
         stack->undo();
-        if (!c.undoMessage.isEmpty())
+        if (!c.undoMessage.isEmpty()) {
             EXPECT_TRUE(log.Contains(c.undoMessage));
+        }
         EXPECT_EQ(document->GetDocumentState(), 0);
     }
     EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(before), "");

@@ -183,22 +183,10 @@ TEST(PropertyRecords, EveryRecordComesBackByteForByte)
     for (const RecordCase& c : Cases()) {
         std::unique_ptr<KestCommandData> record(c.make());
         std::unique_ptr<KestCommandData> back(c.empty());
-        if (!c.values.isEmpty())
+        if (!c.values.isEmpty()) {
             EXPECT_EQ(KestWrittenValues(*record), c.values) << c.name;
-        QByteArray first;
-        QByteArray second;
-        EXPECT_TRUE(KestRoundTrip(*record, *back, &first, &second)) << c.name;
-        EXPECT_FALSE(first.isEmpty()) << c.name;
-        EXPECT_EQ(first, second) << c.name;
-        EXPECT_EQ(back->GetDataType(), record->GetDataType()) << c.name;
-
-        // A released record writes nothing and says so.
-        record->ReleaseSerializeData();
-        KestListingWriter writer;
-        EXPECT_FALSE(record->Serialize(&writer)) << c.name;
-        EXPECT_TRUE(writer.values.isEmpty()) << c.name;
-        EXPECT_FALSE(back->Serialize(nullptr)) << c.name;
-        EXPECT_FALSE(back->Deserialize(nullptr)) << c.name;
+        }
+        KestExpectRecordComesBack(c.name, *record, *back);
     }
 }
 

@@ -20,6 +20,20 @@ constexpr int StopBytes = 8 + 4;
 
 } // namespace
 
+bool KestWriteFlag(IWriter* writer, bool flag)
+{
+    return writer->Write(int(flag ? 1 : 0));
+}
+
+bool KestReadFlag(IReader* reader, bool& flag)
+{
+    int value = 0;
+    if (!reader->Read(value))
+        return false;
+    flag = value != 0;
+    return true;
+}
+
 QString KestColorText(const QColor& color)
 {
     return color.name(QColor::HexArgb);

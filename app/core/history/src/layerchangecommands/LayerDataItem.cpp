@@ -191,15 +191,6 @@ bool WritePixelLayer(IWriter* w, const LayerDataItem& item)
            w->Write(Flag(item.maskType));
 }
 
-bool ReadFlag(IReader* r, bool& value)
-{
-    int stored = 0;
-    if (!r->Read(stored))
-        return false;
-    value = stored != 0;
-    return true;
-}
-
 bool ReadUnsignedFlag(IReader* r, bool& value)
 {
     unsigned int stored = 0;
@@ -213,9 +204,10 @@ bool ReadPixelLayer(IReader* r, LayerDataItem& item)
 {
     return r->Read(item.name) && r->Read(item.layerOffset) && r->Read(item.layerImage) && r->Read(item.maskOffset) &&
            r->Read(item.maskImage) && r->Read(item.blendMode) && KestReadColor(r, item.colorLabel) &&
-           r->Read(item.opacity) && ReadFlag(r, item.visible) && ReadFlag(r, item.hasMask) &&
-           ReadFlag(r, item.maskLinked) && ReadFlag(r, item.maskEnabled) && ReadFlag(r, item.clippingMask) &&
-           r->Read(item.group) && r->Read(item.reserved) && ReadFlag(r, item.maskType);
+           r->Read(item.opacity) && KestReadFlag(r, item.visible) && KestReadFlag(r, item.hasMask) &&
+           KestReadFlag(r, item.maskLinked) && KestReadFlag(r, item.maskEnabled) &&
+           KestReadFlag(r, item.clippingMask) && r->Read(item.group) && r->Read(item.reserved) &&
+           KestReadFlag(r, item.maskType);
 }
 
 bool WriteText(IWriter* w, const LayerDataItem& item)
@@ -338,10 +330,10 @@ bool WriteGroup(IWriter* w, const LayerDataItem& item)
 bool ReadGroup(IReader* r, LayerDataItem& item)
 {
     return r->Read(item.name) && r->Read(item.blendMode) && KestReadColor(r, item.colorLabel) &&
-           r->Read(item.opacity) && ReadFlag(r, item.visible) && ReadFlag(r, item.clippingMask) &&
-           r->Read(item.group) && ReadFlag(r, item.collapsed) && r->Read(item.maskOffset) &&
-           r->Read(item.maskImage) && ReadFlag(r, item.hasMask) && ReadFlag(r, item.maskLinked) &&
-           ReadFlag(r, item.maskEnabled) && ReadFlag(r, item.maskType);
+           r->Read(item.opacity) && KestReadFlag(r, item.visible) && KestReadFlag(r, item.clippingMask) &&
+           r->Read(item.group) && KestReadFlag(r, item.collapsed) && r->Read(item.maskOffset) &&
+           r->Read(item.maskImage) && KestReadFlag(r, item.hasMask) && KestReadFlag(r, item.maskLinked) &&
+           KestReadFlag(r, item.maskEnabled) && KestReadFlag(r, item.maskType);
 }
 
 bool WriteFill(IWriter* w, const LayerDataItem& item)
@@ -362,9 +354,9 @@ bool WriteFill(IWriter* w, const LayerDataItem& item)
 bool ReadFill(IReader* r, LayerDataItem& item)
 {
     if (!r->Read(item.name) || !r->Read(item.blendMode) || !r->Read(item.maskOffset) || !r->Read(item.maskImage) ||
-        !ReadFlag(r, item.maskType) || !KestReadColor(r, item.colorLabel) || !r->Read(item.opacity) ||
-        !ReadFlag(r, item.visible) || !ReadFlag(r, item.hasMask) || !ReadFlag(r, item.maskLinked) ||
-        !ReadFlag(r, item.maskEnabled) || !ReadFlag(r, item.clippingMask) || !r->Read(item.group) ||
+        !KestReadFlag(r, item.maskType) || !KestReadColor(r, item.colorLabel) || !r->Read(item.opacity) ||
+        !KestReadFlag(r, item.visible) || !KestReadFlag(r, item.hasMask) || !KestReadFlag(r, item.maskLinked) ||
+        !KestReadFlag(r, item.maskEnabled) || !KestReadFlag(r, item.clippingMask) || !r->Read(item.group) ||
         !r->Read(item.fillType))
         return false;
     if (item.fillType == 0)

@@ -33,15 +33,6 @@ bool ReadPair(IReader* reader, Value& redo, Value& undo)
     return reader->Read(redo) && reader->Read(undo);
 }
 
-bool ReadFlag(IReader* reader, bool& flag)
-{
-    int value = 0;
-    if (!reader->Read(value))
-        return false;
-    flag = value != 0;
-    return true;
-}
-
 } // namespace
 
 TextLayerChangeCommandData::TextLayerChangeCommandData() = default;
@@ -109,7 +100,7 @@ bool TextLayerChangeCommandData::Serialize(IWriter* writer)
            writer->Write(m_payload->layer) && WritePair(writer, r.bend, u.bend) &&
            WritePair(writer, r.hDistortion, u.hDistortion) && WritePair(writer, r.vDistortion, u.vDistortion) &&
            WritePair(writer, r.transformation, u.transformation) &&
-           WritePair(writer, int(r.orientation ? 1 : 0), int(u.orientation ? 1 : 0)) &&
+           KestWriteFlag(writer, r.orientation) && KestWriteFlag(writer, u.orientation) &&
            WritePair(writer, r.lineSpacing, u.lineSpacing) &&
            WritePair(writer, r.horizontalStretch, u.horizontalStretch) &&
            WritePair(writer, r.verticalStretch, u.verticalStretch) && KestWriteParagraphs(writer, r.paragraphs) &&
@@ -128,7 +119,7 @@ bool TextLayerChangeCommandData::Deserialize(IReader* reader)
            ReadPair(reader, r.renderMode, u.renderMode) && reader->Read(m_payload->layer) &&
            ReadPair(reader, r.bend, u.bend) && ReadPair(reader, r.hDistortion, u.hDistortion) &&
            ReadPair(reader, r.vDistortion, u.vDistortion) && ReadPair(reader, r.transformation, u.transformation) &&
-           ReadFlag(reader, r.orientation) && ReadFlag(reader, u.orientation) &&
+           KestReadFlag(reader, r.orientation) && KestReadFlag(reader, u.orientation) &&
            ReadPair(reader, r.lineSpacing, u.lineSpacing) &&
            ReadPair(reader, r.horizontalStretch, u.horizontalStretch) &&
            ReadPair(reader, r.verticalStretch, u.verticalStretch) && KestReadParagraphs(reader, r.paragraphs) &&

@@ -15,6 +15,10 @@ class QColor;
 class QString;
 struct TextParagraphParams;
 
+// A flag as the int 0 or 1; any other value reads back as set.
+bool KestWriteFlag(IWriter* writer, bool flag);
+bool KestReadFlag(IReader* reader, bool& flag);
+
 QString KestColorText(const QColor& color);
 bool KestWriteColor(IWriter* writer, const QColor& color);
 bool KestReadColor(IReader* reader, QColor& color);

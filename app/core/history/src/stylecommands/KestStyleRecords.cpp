@@ -2,6 +2,7 @@
 
 #include "IReader.h"
 #include "IWriter.h"
+#include "KestRecordFields.h"
 
 #include <KTDocumentInterface.h>
 #include <KTStyleProxy.h>
@@ -11,16 +12,12 @@ namespace {
 bool WriteEffect(IWriter* writer, const KestStyleEffect& effect, bool withUID)
 {
     return (!withUID || writer->Write(effect.uid)) && writer->Write(effect.data) &&
-           writer->Write(int(effect.enabled ? 1 : 0));
+           KestWriteFlag(writer, effect.enabled);
 }
 
 bool ReadEffect(IReader* reader, KestStyleEffect& effect, bool withUID)
 {
-    int enabled = 0;
-    if ((withUID && !reader->Read(effect.uid)) || !reader->Read(effect.data) || !reader->Read(enabled))
-        return false;
-    effect.enabled = enabled != 0;
-    return true;
+    return (!withUID || reader->Read(effect.uid)) && reader->Read(effect.data) && KestReadFlag(reader, effect.enabled);
 }
 
 } // namespace
