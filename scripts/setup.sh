@@ -12,7 +12,7 @@ VL_PACKAGES=(
   qtbase5-dev qttools5-dev qttools5-dev-tools libqt5svg5-dev
   libopencv-dev libopencv-contrib-dev libmagick++-dev liblz4-dev zlib1g-dev
   liblcms2-dev libraw-dev icc-profiles-free qt5-image-formats-plugins libpng-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libhwy-dev
   libmagickcore-6.q16-6-extra imagemagick libvips-tools exiv2
   xvfb xauth
   xdg-utils

@@ -3,23 +3,12 @@
 #include "VLCompose.h"
 #include "VLCompositionMode.h"
 
+#include <QByteArray>
+
 #include <atomic>
 
 namespace {
 
-bool DetectAVX2()
-{
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-#else
-    return false;
-#endif
-}
-
-// Both builds of the loops, each made on first use and never changed, and
-// the one in use. Switching only swaps the pointer, so a composition that
-// already holds a table finishes with it.
 const VLComposeRowTable& PlainTable()
 {
     static const VLComposeRowTable table = [] {
@@ -30,26 +19,42 @@ const VLComposeRowTable& PlainTable()
     return table;
 }
 
-const VLComposeRowTable& AVX2Table()
+struct VectorBuild
 {
-    static const VLComposeRowTable table = [] {
-        VLComposeRowTable t;
-        VLComposeKernelsAVX2::FillTable(t);
-        return t;
+    VLComposeBuild build;
+    VLComposeRowTable table;
+};
+
+// The vector table this processor runs, made on first use and never
+// changed; null when no vector build runs here. VL_SIMD_TARGET, read once,
+// forces a build by name ("plain", "SSE4", "AVX2", "AVX3"), so that each can
+// be tested on a processor that has better ones; a build the processor lacks
+// is never chosen.
+const VectorBuild* ChosenVectorBuild()
+{
+    static const VectorBuild* const chosen = []() -> const VectorBuild* {
+        const QByteArray forced = qgetenv("VL_SIMD_TARGET").trimmed().toUpper();
+        if (forced == "PLAIN")
+            return nullptr;
+        for (const VLComposeBuild& build : VLComposeSimdBuilds()) {
+            if (!VLComposeBuildSupported(build) || (!forced.isEmpty() && forced != build.name))
+                continue;
+            static VectorBuild vector;
+            vector.build = build;
+            build.fill(vector.table);
+            return &vector;
+        }
+        return nullptr;
     }();
-    return table;
+    return chosen;
 }
 
-// VL_COMPOSE_PLAIN=1 forces the plain loops (to compare the builds).
-bool AVX2Allowed()
-{
-    static const bool allowed = DetectAVX2() && qEnvironmentVariableIntValue("VL_COMPOSE_PLAIN") == 0;
-    return allowed;
-}
-
+// The table in use. Switching only swaps the pointer, so a composition that
+// already holds a table finishes with it.
 std::atomic<const VLComposeRowTable*>& Current()
 {
-    static std::atomic<const VLComposeRowTable*> current{AVX2Allowed() ? &AVX2Table() : &PlainTable()};
+    static std::atomic<const VLComposeRowTable*> current{ChosenVectorBuild() ? &ChosenVectorBuild()->table
+                                                                              : &PlainTable()};
     return current;
 }
 
@@ -60,16 +65,21 @@ const VLComposeRowTable& VLComposeRows()
     return *Current().load(std::memory_order_acquire);
 }
 
-bool VLComposeUsesAVX2()
+bool VLComposeUsesVectorBuild()
 {
-    return &VLComposeRows() == &AVX2Table();
+    return &VLComposeRows() != &PlainTable();
+}
+
+const char* VLComposeBuildName()
+{
+    return VLComposeUsesVectorBuild() ? ChosenVectorBuild()->build.name : "plain";
 }
 
 bool loadAVX2Functions(bool use)
 {
-    const bool avx2 = use && AVX2Allowed();
-    Current().store(avx2 ? &AVX2Table() : &PlainTable(), std::memory_order_release);
-    return avx2;
+    const VectorBuild* vector = use ? ChosenVectorBuild() : nullptr;
+    Current().store(vector ? &vector->table : &PlainTable(), std::memory_order_release);
+    return vector != nullptr;
 }
 
 bool VLComposeTransparentSourceIsNoOp(int mode)

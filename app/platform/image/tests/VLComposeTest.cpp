@@ -2,13 +2,17 @@
 
 #include "VLComposeKernels_p.h"
 
+#include <QByteArray>
 #include <QPainter>
 #include <QString>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -643,77 +647,119 @@ TEST(VLCompose, StackWithMasksAndClipsGivesTheSameResultAsLayerByLayer)
     EXPECT_EQ(dest, expected);
 }
 
-// ---- the two builds of the loops ------------------------------------------
+// ---- the builds of the loops ----------------------------------------------
+
+// A run forced to a vector build (VL_SIMD_TARGET) on a processor that lacks
+// it has nothing to test: ctest counts it as skipped.
+const bool g_forcedBuildRuns = [] {
+    const QByteArray forced = qgetenv("VL_SIMD_TARGET").trimmed().toUpper();
+    if (forced.isEmpty() || forced == "PLAIN")
+        return true;
+    for (const VLComposeBuild& build : VLComposeSimdBuilds())
+        if (forced == build.name && VLComposeBuildSupported(build))
+            return true;
+    std::fprintf(stderr, "This processor does not run the %s build of the loops.\n", forced.constData());
+    std::exit(77);
+}();
 
 TEST(VLComposeKernels, StartUpChoosesTheBuildOfTheLoops)
 {
-    const bool before = VLComposeUsesAVX2();
+    const bool before = VLComposeUsesVectorBuild();
     EXPECT_FALSE(loadAVX2Functions(false));
-    EXPECT_FALSE(VLComposeUsesAVX2());
-    const bool avx2 = loadAVX2Functions(true);
-    EXPECT_EQ(VLComposeUsesAVX2(), avx2);
-    if (!__builtin_cpu_supports("avx2")) {
-        EXPECT_FALSE(avx2);
-    }
+    EXPECT_FALSE(VLComposeUsesVectorBuild());
+    EXPECT_STREQ(VLComposeBuildName(), "plain");
+    const bool vector = loadAVX2Functions(true);
+    EXPECT_EQ(VLComposeUsesVectorBuild(), vector);
+
+    // The forced build is the one in use; otherwise the best this processor
+    // runs.
+    const QByteArray forced = qgetenv("VL_SIMD_TARGET").trimmed().toUpper();
+    const char* expected = "plain";
+    for (const VLComposeBuild& build : VLComposeSimdBuilds())
+        if (VLComposeBuildSupported(build) && (forced.isEmpty() || forced == build.name)) {
+            expected = build.name;
+            break;
+        }
+    EXPECT_STREQ(VLComposeBuildName(), expected);
     loadAVX2Functions(before);
 }
 
-TEST(VLComposeKernels, PlainAndAVX2BuildsGiveTheSamePixels)
+// Every vector build the processor runs gives the plain loops' bits, for
+// every code and variant, over random pixels where the alpha extremes (0, 1,
+// 254, 255) are common, at opacities from none to full, and for row lengths
+// that end inside a vector.
+TEST(VLComposeKernels, VectorBuildsGiveThePlainLoopsPixels)
 {
-    if (!__builtin_cpu_supports("avx2"))
-        GTEST_SKIP() << "no AVX2 on this processor";
-    static VLComposeRowTable plain, avx2;
+    static VLComposeRowTable plain;
     VLComposeKernelsGeneric::FillTable(plain);
-    VLComposeKernelsAVX2::FillTable(avx2);
+    std::vector<std::pair<std::string, VLComposeRowTable>> builds;
+    for (const VLComposeBuild& build : VLComposeSimdBuilds()) {
+        if (!VLComposeBuildSupported(build))
+            continue;
+        builds.emplace_back(build.name, VLComposeRowTable());
+        build.fill(builds.back().second);
+    }
+    if (builds.empty())
+        GTEST_SKIP() << "no vector build runs on this processor";
+
     std::mt19937 random(12345);
     const int n = 1000;
+    const quint32 alphas[] = {0u, 1u, 254u, 255u};
     std::vector<quint32> src(n), dstStart(n);
     std::vector<float> coverage(n);
     for (int i = 0; i < n; ++i) {
         src[std::size_t(i)] = random();
         dstStart[std::size_t(i)] = random();
-        coverage[std::size_t(i)] = float(random() % 256) / 255.0f;
-    }
-    // Make the alpha extremes common.
-    for (int i = 0; i < n; i += 3) {
-        src[std::size_t(i)] |= 0xFF000000u;
-        dstStart[std::size_t(i + 1 < n ? i + 1 : i)] &= 0x00FFFFFFu;
+        if (i % 2 == 0)
+            src[std::size_t(i)] = (src[std::size_t(i)] & 0x00FFFFFFu) | alphas[random() % 4] << 24;
+        if (i % 3 == 0)
+            dstStart[std::size_t(i)] = (dstStart[std::size_t(i)] & 0x00FFFFFFu) | alphas[random() % 4] << 24;
+        const quint32 levels[] = {0u, 1u, 254u, 255u, quint32(random() % 256)};
+        coverage[std::size_t(i)] = float(levels[random() % 5]) / 255.0f;
     }
     std::vector<quint32> opaqueStart = dstStart;
     for (quint32& d : opaqueStart)
         d |= 0xFF000000u;
-    for (const std::vector<quint32>* start : {&dstStart, &opaqueStart})
-    for (int code = 0; code < 64; ++code)
-        for (int cov = 0; cov < 2; ++cov)
-            for (int keep = 0; keep < 2; ++keep) {
-                std::vector<quint32> a = *start, b = *start;
-                plain.rows[code][cov][keep](a.data(), src.data(), cov ? coverage.data() : nullptr, n, 0.7f);
-                avx2.rows[code][cov][keep](b.data(), src.data(), cov ? coverage.data() : nullptr, n, 0.7f);
-                ASSERT_EQ(a, b) << "code " << code << " coverage " << cov << " keep " << keep;
-            }
+
+    for (const auto& [name, table] : builds)
+        for (const std::vector<quint32>* start : {&dstStart, &opaqueStart})
+            for (int length : {n, 1, 7, 13, 128})
+                for (float opacity : {0.0f, 1.0f / 255.0f, 0.7f, 1.0f})
+                    for (int code = 0; code < 64; ++code)
+                        for (int cov = 0; cov < 2; ++cov)
+                            for (int keep = 0; keep < 2; ++keep) {
+                                std::vector<quint32> a = *start, b = *start;
+                                const float* c = cov ? coverage.data() : nullptr;
+                                plain.rows[code][cov][keep](a.data(), src.data(), c, length, opacity);
+                                table.rows[code][cov][keep](b.data(), src.data(), c, length, opacity);
+                                ASSERT_EQ(a, b) << name << " code " << code << " coverage " << cov << " keep "
+                                                << keep << " length " << length << " opacity " << opacity;
+                            }
 
     // The coverage loops of masks and clips.
-    for (const VLComposeRowTable* table : {&plain, &avx2}) {
-        std::vector<float> c(std::size_t(n), 0.0f);
-        table->coverage.fill(c.data(), n, 0.7f);
-        EXPECT_EQ(c[std::size_t(n - 1)], 0.7f);
-        EXPECT_FALSE(table->coverage.any(c.data(), 0));
+    for (const auto& [name, table] : builds) {
+        for (int length : {n, 1, 13}) {
+            std::vector<float> a = coverage, b = coverage;
+            plain.coverage.multiplyAlpha(a.data(), src.data(), length);
+            table.coverage.multiplyAlpha(b.data(), src.data(), length);
+            plain.coverage.scale(a.data(), length, 0.3f);
+            table.coverage.scale(b.data(), length, 0.3f);
+            EXPECT_EQ(a, b) << name;
+            table.coverage.fill(b.data(), length, 0.7f);
+            EXPECT_EQ(b[std::size_t(length - 1)], 0.7f) << name;
+            if (length < n) {
+                EXPECT_EQ(b[std::size_t(length)], a[std::size_t(length)]) << name << ": filled past the row";
+            }
+        }
+        EXPECT_FALSE(table.coverage.any(coverage.data(), 0)) << name;
+        std::vector<float> zero(std::size_t(n), 0.0f);
+        for (int at : {0, 7, 17, n - 1}) {
+            zero[std::size_t(at)] = 0.001f;
+            EXPECT_TRUE(table.coverage.any(zero.data(), n)) << name << " at " << at;
+            zero[std::size_t(at)] = 0.0f;
+        }
+        EXPECT_FALSE(table.coverage.any(zero.data(), n)) << name;
     }
-    std::vector<float> a = coverage, b = coverage;
-    plain.coverage.multiplyAlpha(a.data(), src.data(), n);
-    avx2.coverage.multiplyAlpha(b.data(), src.data(), n);
-    plain.coverage.scale(a.data(), n, 0.3f);
-    avx2.coverage.scale(b.data(), n, 0.3f);
-    EXPECT_EQ(a, b);
-    std::vector<float> zero(std::size_t(n), 0.0f);
-    for (int at : {0, 7, n - 1}) {
-        zero[std::size_t(at)] = 0.001f;
-        EXPECT_TRUE(plain.coverage.any(zero.data(), n));
-        EXPECT_TRUE(avx2.coverage.any(zero.data(), n));
-        zero[std::size_t(at)] = 0.0f;
-    }
-    EXPECT_FALSE(plain.coverage.any(zero.data(), n));
-    EXPECT_FALSE(avx2.coverage.any(zero.data(), n));
 }
 
 } // namespace

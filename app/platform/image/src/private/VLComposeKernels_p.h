@@ -1,10 +1,13 @@
 #pragma once
 
-// The row loops of the composition, one per operation code and variant,
-// built twice (a plain build and an AVX2 build) and chosen once by the
-// processor. Pixels are 0xAARRGGBB words with straight alpha.
+// The row loops of the composition, one per operation code and variant: a
+// plain build (the reference) and vector builds for each instruction set
+// (SSE4, AVX2, AVX-512), one of which the processor picks once. Pixels are
+// 0xAARRGGBB words with straight alpha.
 
 #include <QtGlobal>
+
+#include <vector>
 
 // dst[i] = op(src[i], dst[i]) for n pixels. coverage: per-pixel coverage
 // (0..1) or null for the uniform opacity.
@@ -43,13 +46,25 @@ inline VLComposeRowFunction VLComposeRowFor(int mode, bool hasCoverage, bool kee
 // this code (whole runs of absent source tiles are then skipped).
 bool VLComposeTransparentSourceIsNoOp(int mode);
 
-// Whether the AVX2 build of the loops is in use.
-bool VLComposeUsesAVX2();
+// Whether a vector build of the loops is in use.
+bool VLComposeUsesVectorBuild();
+// The name of the build in use: "plain", "SSE4", "AVX2" or "AVX3".
+const char* VLComposeBuildName();
 
-// The table builders of the two builds.
+// The table builder of the plain build.
 namespace VLComposeKernelsGeneric {
 void FillTable(VLComposeRowTable& table);
 }
-namespace VLComposeKernelsAVX2 {
-void FillTable(VLComposeRowTable& table);
-}
+
+// A vector build: its instruction set (a Highway target bit), its name and
+// its table builder.
+struct VLComposeBuild
+{
+    qint64 target;
+    const char* name;
+    void (*fill)(VLComposeRowTable& table);
+};
+// The vector builds compiled in, best first (none off x86).
+std::vector<VLComposeBuild> VLComposeSimdBuilds();
+// Whether this processor runs the build.
+bool VLComposeBuildSupported(const VLComposeBuild& build);
