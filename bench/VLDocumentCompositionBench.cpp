@@ -5,6 +5,10 @@
 //
 //   document_bench [benchmark options]
 //
+// Counters of the full passes: faults/pass, the page faults of the process
+// per pass (getrusage; a pass whose memory is fresh faults each page in),
+// and cpu_ns/px, the processor time of all threads per layer pixel, which
+// depends less on other load on the machine than the wall time.
 // Counters of the region updates: tiles_touched, the composite tiles the
 // update wrote (copy on write makes every written tile a new block), and
 // tiles_in_rect, the tiles the rectangle meets.
@@ -17,6 +21,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
+#include <sys/resource.h>
+
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -120,20 +129,53 @@ KTDocumentRGBA32i* ThePlainDocument()
     return document;
 }
 
+// Page faults and processor time of the process over a benchmark's loop.
+class PassMeter
+{
+public:
+    PassMeter() : m_faults(Faults()), m_cpu(CpuSeconds()) {}
+    void Report(benchmark::State& state) const
+    {
+        const double passes = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+        state.counters["MPix/s"] =
+            benchmark::Counter(double(Width) * Height * 10, benchmark::Counter::kIsIterationInvariantRate);
+        state.counters["faults/pass"] = double(Faults() - m_faults) / passes;
+        state.counters["cpu_ns/px"] = (CpuSeconds() - m_cpu) * 1e9 / (double(Width) * Height * 10 * passes);
+    }
+
+private:
+    static long Faults()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_minflt + usage.ru_majflt;
+    }
+    static double CpuSeconds()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    }
+    long m_faults;
+    double m_cpu;
+};
+
 void BM_DocumentFullPassPlain(benchmark::State& state)
 {
     KTDocumentRGBA32i* document = ThePlainDocument();
+    const PassMeter meter;
     for (auto _ : state)
         benchmark::DoNotOptimize(document->ComposeLayersInRect(QRect()));
-    state.counters["MPix/s"] = benchmark::Counter(double(Width) * Height * 10, benchmark::Counter::kIsIterationInvariantRate);
+    meter.Report(state);
 }
 
 void BM_DocumentFullPass(benchmark::State& state)
 {
     Fixture& f = TheFixture();
+    const PassMeter meter;
     for (auto _ : state)
         benchmark::DoNotOptimize(f.document->ComposeLayersInRect(QRect()));
-    state.counters["MPix/s"] = benchmark::Counter(double(Width) * Height * 10, benchmark::Counter::kIsIterationInvariantRate);
+    meter.Report(state);
 }
 
 void RegionUpdate(benchmark::State& state, const QRect& region)
@@ -175,6 +217,7 @@ void BM_RawTenLayerCompose(benchmark::State& state)
 {
     Fixture& f = TheFixture();
     VLImageRGBA32 dest(Width, Height, true);
+    const PassMeter meter;
     for (auto _ : state) {
         state.PauseTiming();
         dest = VLImageRGBA32(Width, Height, true);
@@ -183,7 +226,7 @@ void BM_RawTenLayerCompose(benchmark::State& state)
             Compose(f.images[i], f.images[i].GetImageRect(), f.modes[i], dest, dest.GetImageRect(), i == 0 ? 1.0 : 0.9,
                     false);
     }
-    state.counters["MPix/s"] = benchmark::Counter(double(Width) * Height * 10, benchmark::Counter::kIsIterationInvariantRate);
+    meter.Report(state);
 }
 
 } // namespace

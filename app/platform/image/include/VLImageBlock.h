@@ -53,8 +53,19 @@ inline void Ref(VLImageBlock* block)
 void Unref(VLImageBlock* block);
 
 // Number of blocks of our own alive in the process and their bytes (for
-// memory reports and for tests that look for leaks).
+// memory reports and for tests that look for leaks); free blocks kept in
+// the pool below do not count.
 qint64 LiveBlockCount();
 qint64 LiveBlockBytes();
+
+// Blocks of this size (one 64 KiB tile of the RGBA image) are recycled: a
+// freed one goes to a pool (a few per thread, the rest shared up to a
+// limit) and the next one is taken from it, so repeated passes that free as
+// many tiles as they make ask the system for no new memory. The pool's free
+// bytes (the shared part) and its limit, 256 MiB by default; lowering the
+// limit frees what lies above it.
+constexpr std::size_t PooledBlockBytes = std::size_t(128) * 128 * 4;
+qint64 PooledBytesHeld();
+void SetPoolLimit(qint64 bytes);
 
 } // namespace VLImageBlocks

@@ -1,8 +1,11 @@
 #include "VLImageBlock.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -14,15 +17,124 @@ std::atomic<qint64> g_liveBytes{0};
 constexpr std::size_t HeaderSpace =
     (sizeof(VLImageBlock) + VLImageBlocks::Alignment - 1) / VLImageBlocks::Alignment * VLImageBlocks::Alignment;
 
+std::size_t TotalBytes(std::size_t bytes)
+{
+    return (HeaderSpace + bytes + VLImageBlocks::Alignment - 1) / VLImageBlocks::Alignment * VLImageBlocks::Alignment;
+}
+
+// Free tile memory kept for the next tile. A full pass frees as many tiles
+// (the composite it replaces, group buffers) as the next one takes; handing
+// them back to the system made every pass fault each page in again (the
+// allocator returns freed memory at the top of its heaps at once). Each
+// thread keeps a few tiles of its own, so the pool's lock is taken once per
+// handful; the shared list keeps up to its limit and frees the rest.
+constexpr std::size_t PooledBytes = VLImageBlocks::PooledBlockBytes;
+constexpr int ThreadCapacity = 32;
+constexpr int Batch = ThreadCapacity / 2;
+
+struct SharedPool
+{
+    std::mutex mutex;
+    std::vector<void*> free;
+    std::size_t limit = std::size_t(256) << 20;
+};
+
+// Never destroyed: threads may hand tiles back while the process ends.
+SharedPool& Shared()
+{
+    static SharedPool* pool = new SharedPool;
+    return *pool;
+}
+
+// Takes the shared pool's lock; frees what lies above the limit.
+void GiveToShared(void** memory, int count)
+{
+    SharedPool& pool = Shared();
+    std::vector<void*> excess;
+    {
+        std::lock_guard<std::mutex> lock(pool.mutex);
+        const std::size_t room = pool.limit / TotalBytes(PooledBytes);
+        for (int i = 0; i < count; ++i) {
+            if (pool.free.size() < room)
+                pool.free.push_back(memory[i]);
+            else
+                excess.push_back(memory[i]);
+        }
+    }
+    for (void* m : excess)
+        std::free(m);
+}
+
+// Set once a thread's cache is gone (the thread ends); blocks freed later on
+// that thread, by destructors of static objects for instance, go straight
+// to the shared pool. Trivially destructible, so it outlives the cache.
+thread_local bool t_cacheGone = false;
+
+struct ThreadCache
+{
+    void* blocks[ThreadCapacity];
+    int count = 0;
+    ~ThreadCache()
+    {
+        GiveToShared(blocks, count);
+        count = 0;
+        t_cacheGone = true;
+    }
+};
+
+ThreadCache& Cache()
+{
+    thread_local ThreadCache cache;
+    return cache;
+}
+
+void* TakePooled()
+{
+    if (t_cacheGone) {
+        SharedPool& pool = Shared();
+        std::lock_guard<std::mutex> lock(pool.mutex);
+        if (pool.free.empty())
+            return nullptr;
+        void* memory = pool.free.back();
+        pool.free.pop_back();
+        return memory;
+    }
+    ThreadCache& cache = Cache();
+    if (cache.count == 0) {
+        SharedPool& pool = Shared();
+        std::lock_guard<std::mutex> lock(pool.mutex);
+        const int take = int(std::min<std::size_t>(Batch, pool.free.size()));
+        for (int i = 0; i < take; ++i) {
+            cache.blocks[cache.count++] = pool.free.back();
+            pool.free.pop_back();
+        }
+    }
+    return cache.count > 0 ? cache.blocks[--cache.count] : nullptr;
+}
+
+void GivePooled(void* memory)
+{
+    if (t_cacheGone) {
+        GiveToShared(&memory, 1);
+        return;
+    }
+    ThreadCache& cache = Cache();
+    if (cache.count == ThreadCapacity) {
+        GiveToShared(cache.blocks + ThreadCapacity - Batch, Batch);
+        cache.count -= Batch;
+    }
+    cache.blocks[cache.count++] = memory;
+}
+
 } // namespace
 
 namespace VLImageBlocks {
 
 VLImageBlock* Allocate(std::size_t bytes, bool zero)
 {
-    std::size_t total = HeaderSpace + bytes;
-    total = (total + Alignment - 1) / Alignment * Alignment;
-    void* memory = std::aligned_alloc(Alignment, total);
+    void* memory = bytes == PooledBytes ? TakePooled() : nullptr;
+    if (!memory)
+        memory = std::aligned_alloc(Alignment, TotalBytes(bytes));
     if (!memory)
         throw std::bad_alloc();
     auto* block = new (memory) VLImageBlock;
@@ -67,8 +179,36 @@ void Unref(VLImageBlock* block)
     }
     g_liveBlocks.fetch_sub(1, std::memory_order_relaxed);
     g_liveBytes.fetch_sub(qint64(block->bytes), std::memory_order_relaxed);
+    const std::size_t bytes = block->bytes;
     block->~VLImageBlock();
-    std::free(block);
+    if (bytes == PooledBytes)
+        GivePooled(block);
+    else
+        std::free(block);
+}
+
+qint64 PooledBytesHeld()
+{
+    SharedPool& pool = Shared();
+    std::lock_guard<std::mutex> lock(pool.mutex);
+    return qint64(pool.free.size() * PooledBytes);
+}
+
+void SetPoolLimit(qint64 bytes)
+{
+    SharedPool& pool = Shared();
+    std::vector<void*> excess;
+    {
+        std::lock_guard<std::mutex> lock(pool.mutex);
+        pool.limit = std::size_t(std::max<qint64>(0, bytes));
+        const std::size_t room = pool.limit / TotalBytes(PooledBytes);
+        while (pool.free.size() > room) {
+            excess.push_back(pool.free.back());
+            pool.free.pop_back();
+        }
+    }
+    for (void* m : excess)
+        std::free(m);
 }
 
 qint64 LiveBlockCount()

@@ -157,6 +157,38 @@ TEST_F(VLImageTest, ConcurrentWritersOfDifferentRowsLoseNothing)
     }
 }
 
+// Freed tiles come back for the next image: a tile made on first write
+// reads as zero even when its memory held another image's pixels, and the
+// shared pool keeps no more than its limit.
+TEST_F(VLImageTest, FreedTilesAreReusedCleanAndThePoolKeepsToItsLimit)
+{
+    const KTRGBA32i* reused = nullptr;
+    {
+        Image white(128, 128);
+        white.Fill(0xFFFFFFFFu);
+        reused = white.GetTile(0, 0);
+    }
+    Image fresh(128, 128);
+    fresh.SetPixel(5, 5, 0xFF102030u);
+    EXPECT_EQ(fresh.GetTile(0, 0), reused) << "the freed tile's memory serves the next tile";
+    EXPECT_EQ(fresh.GetPixel(0, 0), 0u);
+    EXPECT_EQ(fresh.GetPixel(127, 127), 0u);
+    EXPECT_EQ(fresh.GetPixel(5, 5), 0xFF102030u);
+
+    {
+        // More tiles than a thread keeps: the rest go to the shared pool.
+        Image many(128 * 20, 128 * 10);
+        many.FillTiles(0xFF000000u, true);
+        many.OwnTiles(many.GetImageRect());
+    }
+    EXPECT_GT(VLImageBlocks::PooledBytesHeld(), 0);
+    VLImageBlocks::SetPoolLimit(qint64(VLImageBlocks::PooledBlockBytes) * 3);
+    EXPECT_LE(VLImageBlocks::PooledBytesHeld(), qint64(VLImageBlocks::PooledBlockBytes) * 3);
+    VLImageBlocks::SetPoolLimit(0);
+    EXPECT_EQ(VLImageBlocks::PooledBytesHeld(), 0);
+    VLImageBlocks::SetPoolLimit(qint64(256) << 20);
+}
+
 TEST_F(VLImageTest, FillSharesOneTileAndWritesCopyOnlyWhatTheyTouch)
 {
     Image image(1000, 1000);
