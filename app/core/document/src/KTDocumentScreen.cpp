@@ -184,9 +184,15 @@ QImage KTDocumentScreen::RenderFrom(const VLImageRGBA32& image, const QRect& v, 
                                           true);
 }
 
-QImage KTDocumentScreen::RenderCompositionRegion(const QRect& v)
+void KTDocumentScreen::PaintRendered(QImage& target, const QPoint& at, const VLImageRGBA32& image, const QRect& v,
+                                     bool useDocumentSize)
 {
-    return RenderFrom(CopyComposition(false), v, false);
+    // Rendered straight into the target where it fits (the same pixels as
+    // rendering apart and copying them in, without the copy).
+    if (KTScreenSampling::RenderRegionInto(target, at, image, ScaledCanvas(), v,
+                                           EffectiveScale(image, useDocumentSize), &m_stack))
+        return;
+    Paint(target, at, RenderFrom(image, v, useDocumentSize));
 }
 
 QImage KTDocumentScreen::NewPixmap(int width, int height)
@@ -230,16 +236,16 @@ void KTDocumentScreen::UpdateRegion(const QRect& region)
     if (!PreviewRuns()) {
         v = v.intersected(QRect(m_offset, m_main.size()));
         if (!v.isEmpty())
-            Paint(m_main, v.topLeft() - m_offset, RenderCompositionRegion(v));
+            PaintRendered(m_main, v.topLeft() - m_offset, CopyComposition(false), v, false);
         return;
     }
     const QPoint rightOrigin(MainWidth() + m_offset.x(), m_offset.y());
     const QRect right = v.intersected(QRect(rightOrigin, m_right.size()));
     if (!right.isEmpty() && !m_right.isNull())
-        Paint(m_right, right.topLeft() - rightOrigin, RenderFrom(m_frozen, right, true));
+        PaintRendered(m_right, right.topLeft() - rightOrigin, m_frozen, right, true);
     const QRect main = v.intersected(QRect(m_offset, m_main.size()));
     if (!main.isEmpty() && !m_main.isNull())
-        Paint(m_main, main.topLeft() - m_offset, RenderFrom(CopyComposition(false), main, true));
+        PaintRendered(m_main, main.topLeft() - m_offset, CopyComposition(false), main, true);
 }
 
 void KTDocumentScreen::UpdateCheckerboard()
@@ -253,7 +259,7 @@ void KTDocumentScreen::ScrollHorizontally(int dx)
     const int width = m_main.width(), height = m_main.height();
     const QRect strip = dx < 0 ? QRect(m_offset.x() + width + dx, m_offset.y(), -dx, height)
                                : QRect(m_offset.x(), m_offset.y(), dx, height);
-    Paint(m_main, QPoint(dx < 0 ? width + dx : 0, 0), RenderCompositionRegion(strip));
+    PaintRendered(m_main, QPoint(dx < 0 ? width + dx : 0, 0), CopyComposition(false), strip, false);
 }
 
 void KTDocumentScreen::ScrollVertically(int dy)
@@ -262,7 +268,7 @@ void KTDocumentScreen::ScrollVertically(int dy)
     const int width = m_main.width(), height = m_main.height();
     const QRect strip = dy < 0 ? QRect(m_offset.x(), m_offset.y() + height + dy, width, -dy)
                                : QRect(m_offset.x(), m_offset.y(), width, dy);
-    Paint(m_main, QPoint(0, dy < 0 ? height + dy : 0), RenderCompositionRegion(strip));
+    PaintRendered(m_main, QPoint(0, dy < 0 ? height + dy : 0), CopyComposition(false), strip, false);
 }
 
 void KTDocumentScreen::ScrollPixmap(QImage& pixmap, const VLImageRGBA32& image, const QPoint& origin, int dx, int dy)
@@ -273,11 +279,11 @@ void KTDocumentScreen::ScrollPixmap(QImage& pixmap, const VLImageRGBA32& image, 
     const int width = pixmap.width(), height = pixmap.height();
     if (dy != 0) {
         const int y = dy < 0 ? height + dy : 0;
-        Paint(pixmap, QPoint(0, y), RenderFrom(image, QRect(origin.x(), origin.y() + y, width, std::abs(dy)), true));
+        PaintRendered(pixmap, QPoint(0, y), image, QRect(origin.x(), origin.y() + y, width, std::abs(dy)), true);
     }
     if (dx != 0) {
         const int x = dx < 0 ? width + dx : 0;
-        Paint(pixmap, QPoint(x, 0), RenderFrom(image, QRect(origin.x() + x, origin.y(), std::abs(dx), height), true));
+        PaintRendered(pixmap, QPoint(x, 0), image, QRect(origin.x() + x, origin.y(), std::abs(dx), height), true);
     }
 }
 
@@ -297,7 +303,7 @@ QImage KTDocumentScreen::GrowRight(const QImage& old, int width, int height)
     const int oldWidth = old.isNull() ? 0 : old.width();
     Paint(grown, QPoint(width - oldWidth, 0), old);
     const int left = m_offset.x() + MainWidth();
-    Paint(grown, QPoint(0, 0), RenderFrom(m_frozen, QRect(left, m_offset.y(), width - oldWidth, height), true));
+    PaintRendered(grown, QPoint(0, 0), m_frozen, QRect(left, m_offset.y(), width - oldWidth, height), true);
     return grown;
 }
 
@@ -306,9 +312,8 @@ QImage KTDocumentScreen::GrowMain(const QImage& old, int width, int height)
     QImage grown = NewPixmap(width, height);
     const int oldWidth = old.isNull() ? 0 : old.width();
     Paint(grown, QPoint(0, 0), old);
-    Paint(grown, QPoint(oldWidth, 0),
-          RenderFrom(CopyComposition(false), QRect(m_offset.x() + oldWidth, m_offset.y(), width - oldWidth, height),
-                     true));
+    PaintRendered(grown, QPoint(oldWidth, 0), CopyComposition(false),
+                  QRect(m_offset.x() + oldWidth, m_offset.y(), width - oldWidth, height), true);
     return grown;
 }
 
@@ -355,12 +360,16 @@ QSharedPointer<QPixmap> KTDocumentScreen::Compose()
     const int mainWidth = MainWidth();
     const int rightWidth = (PreviewRuns() && !m_right.isNull()) ? m_right.width() : 0;
     const int height = std::max(m_main.isNull() ? 0 : m_main.height(), rightWidth ? m_right.height() : 0);
-    QImage result(mainWidth + rightWidth, height, QImage::Format_ARGB32_Premultiplied);
+    // The pixmaps laid over the checkerboard, which covers exactly the
+    // canvas and is anchored at its corner; transparent elsewhere. A screen
+    // that lies wholly on the canvas is opaque: made as such, the pixmap
+    // needs no scan for transparent pixels and no conversion (the pixmap
+    // would end up in this format all the same).
+    const QRect canvas(-m_offset, ScaledCanvas());
+    const bool opaque = canvas.contains(QRect(0, 0, mainWidth + rightWidth, height));
+    QImage result(mainWidth + rightWidth, height, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     if (result.isNull())
         return QSharedPointer<QPixmap>();
-    // The pixmaps laid over the checkerboard, which covers exactly the
-    // canvas and is anchored at its corner; transparent elsewhere.
-    const QRect canvas(-m_offset, ScaledCanvas());
     const int cell = std::max(1, m_cell);
     const quint32 grey = QColor(Qt::gray).rgba(), white = 0xFFFFFFFFu;
     const QImage& main = m_main;

@@ -64,16 +64,35 @@ private:
     mutable std::vector<quint32> m_zero;
 };
 
+// Output columns [clipX0, end) whose first source column lies inside the
+// source (x0 grows with the column).
+int InsideEnd(const Region& r)
+{
+    int end = r.clipX1;
+    while (end > r.clipX0 && r.x0[std::size_t(end - 1)] > r.w - 1)
+        --end;
+    return end;
+}
+
 void NearestRow(const RowSource& src, const Region& r, int row, quint32* out)
 {
     const int sy = int((r.v.top() + row) * r.inv);
     if (sy > r.h - 1)
         return;
     const quint32* line = src.Row(sy, 0);
-    for (int c = r.clipX0; c < r.clipX1; ++c) {
-        const int sx = r.x0[std::size_t(c)];
-        out[c] = sx <= r.w - 1 ? line[sx] : 0u;
-    }
+    const int end = InsideEnd(r);
+    for (int c = r.clipX0; c < end; ++c)
+        out[c] = line[r.x0[std::size_t(c)]];
+}
+
+// On the pixel grid (scale 1) every output pixel is its source pixel: one
+// copy of the run.
+void CopyRow(const RowSource& src, const Region& r, int sy, quint32* out)
+{
+    const int end = InsideEnd(r);
+    if (end > r.clipX0)
+        std::memcpy(out + r.clipX0, src.Row(sy, 0) + r.x0[std::size_t(r.clipX0)],
+                    std::size_t(end - r.clipX0) * sizeof(quint32));
 }
 
 void BilinearRow(const RowSource& src, const Region& r, int row, quint32* out)
@@ -83,15 +102,12 @@ void BilinearRow(const RowSource& src, const Region& r, int row, quint32* out)
     if (iy > r.h - 1)
         return;
     const double ay = fy - iy;
-    const quint32* top = src.Row(std::min(std::max(iy, 0), r.h - 1), 0);
     if (r.inv == 1.0) {
         // On the pixel grid every weight but one is 0: the source itself.
-        for (int c = r.clipX0; c < r.clipX1; ++c) {
-            const int ix = r.x0[std::size_t(c)];
-            out[c] = ix <= r.w - 1 ? top[ix] : 0u;
-        }
+        CopyRow(src, r, std::min(std::max(iy, 0), r.h - 1), out);
         return;
     }
+    const quint32* top = src.Row(std::min(std::max(iy, 0), r.h - 1), 0);
     const quint32* bottom = src.Row(std::min(std::max(iy + 1, 0), r.h - 1), 1);
     for (int c = r.clipX0; c < r.clipX1; ++c) {
         const int ix = r.x0[std::size_t(c)];
@@ -111,6 +127,39 @@ void BilinearRow(const RowSource& src, const Region& r, int row, quint32* out)
     }
 }
 
+// Column sums of `rows` rows (1 to 16), two channels per 32-bit word: blue
+// and red in br, green and alpha in ga. Rows in pairs, so each sum is
+// written once per two rows and the loop over the columns vectorises.
+void SumColumns(const quint32* const* lines, int rows, int span, quint32* br, quint32* ga)
+{
+    constexpr quint32 Low = 0x00FF00FFu;
+    int k = 0;
+    if (rows % 2 == 1) {
+        const quint32* a = lines[0];
+        for (int x = 0; x < span; ++x) {
+            br[x] = a[x] & Low;
+            ga[x] = (a[x] >> 8) & Low;
+        }
+        k = 1;
+    } else {
+        const quint32* a = lines[0];
+        const quint32* b = lines[1];
+        for (int x = 0; x < span; ++x) {
+            br[x] = (a[x] & Low) + (b[x] & Low);
+            ga[x] = ((a[x] >> 8) & Low) + ((b[x] >> 8) & Low);
+        }
+        k = 2;
+    }
+    for (; k + 1 < rows; k += 2) {
+        const quint32* a = lines[k];
+        const quint32* b = lines[k + 1];
+        for (int x = 0; x < span; ++x) {
+            br[x] += (a[x] & Low) + (b[x] & Low);
+            ga[x] += ((a[x] >> 8) & Low) + ((b[x] >> 8) & Low);
+        }
+    }
+}
+
 void BoxRow(const RowSource& src, const Region& r, int row, quint32* out, std::vector<quint32>& sums)
 {
     const int n = std::max(1, int(r.inv));
@@ -123,23 +172,22 @@ void BoxRow(const RowSource& src, const Region& r, int row, quint32* out, std::v
         // Two 16-bit lanes per 32-bit sum: blue and red in one, green and
         // alpha in the other (a lane holds up to 257 values of 255). The
         // box's rows are first summed column by column over the source
-        // columns the row needs (a straight pass the compiler vectorises),
-        // then n neighbouring column sums make each output pixel.
+        // columns the row needs, all rows of a column at once (the sums are
+        // written once, not once per row), then n neighbouring column sums
+        // make each output pixel.
         const int from = r.x0[std::size_t(r.clipX0)];
         const int to = std::min(r.x0[std::size_t(r.clipX1 - 1)] + n, r.w);
         if (from >= to)
             return;
         const int span = to - from;
-        sums.assign(std::size_t(span) * 2, 0u);
+        sums.resize(std::size_t(span) * 2);
         quint32* br = sums.data();
         quint32* ga = sums.data() + span;
-        for (int y = y0; y < y1; ++y) {
-            const quint32* line = src.Row(y, 0) + from;
-            for (int x = 0; x < span; ++x) {
-                br[x] += line[x] & 0x00FF00FFu;
-                ga[x] += (line[x] >> 8) & 0x00FF00FFu;
-            }
-        }
+        const quint32* lines[16] = {};
+        const int rows = y1 - y0;
+        for (int k = 0; k < rows; ++k)
+            lines[k] = src.Row(y0 + k, k) + from;
+        SumColumns(lines, rows, span, br, ga);
         for (int c = r.clipX0; c < r.clipX1; ++c) {
             const int x0 = r.x0[std::size_t(c)];
             if (x0 > r.w - 1)
@@ -189,7 +237,23 @@ void BoxRow(const RowSource& src, const Region& r, int row, quint32* out, std::v
 
 void Premultiply(quint32* pixels, int count)
 {
-    for (int i = 0; i < count; ++i) {
+    // Runs of opaque pixels (the usual case) are checked sixteen at a time.
+    constexpr int Run = 16;
+    int start = 0;
+    for (; start + Run <= count; start += Run) {
+        quint32 all = 0xFFFFFFFFu;
+        for (int i = start; i < start + Run; ++i)
+            all &= pixels[i];
+        if ((all >> 24) == 255)
+            continue;
+        for (int i = start; i < start + Run; ++i) {
+            const quint32 p = pixels[i];
+            const quint32 a = p >> 24;
+            if (a != 255)
+                pixels[i] = a == 0 ? 0u : qPremultiply(p);
+        }
+    }
+    for (int i = start; i < count; ++i) {
         const quint32 p = pixels[i];
         const quint32 a = p >> 24;
         if (a == 255)
@@ -208,9 +272,24 @@ QImage KTScreenSampling::RenderRegion(const VLImageRGBA32& image, const QSize& S
     QImage output(v.size(), premultiplied ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32);
     if (output.isNull())
         return QImage();
+    RenderRegionInto(output, QPoint(0, 0), image, S, v, scale, transform);
+    return output;
+}
+
+bool KTScreenSampling::RenderRegionInto(QImage& output, const QPoint& at, const VLImageRGBA32& image, const QSize& S,
+                                        const QRect& v, double scale, const KTColorTransformBase* transform)
+{
+    if (image.IsEmpty() || v.width() <= 0 || v.height() <= 0 || S.isEmpty() || scale <= 0.0)
+        return false;
+    if (!output.rect().contains(QRect(at, v.size())) || output.depth() != 32)
+        return false;
+    const bool premultiplied = output.format() == QImage::Format_ARGB32_Premultiplied;
+    const int width = v.width();
+    auto line = [&](int y) { return reinterpret_cast<quint32*>(output.scanLine(at.y() + y)) + at.x(); };
     if (v.right() < 0 || v.bottom() < 0 || v.left() > S.width() || v.top() > S.height()) {
-        output.fill(0);
-        return output;
+        for (int y = 0; y < v.height(); ++y)
+            std::memset(line(y), 0, std::size_t(width) * sizeof(quint32));
+        return true;
     }
     Region r;
     r.w = image.Width();
@@ -234,9 +313,8 @@ QImage KTScreenSampling::RenderRegion(const VLImageRGBA32& image, const QSize& S
     if (transform && transform->IsIdentity())
         transform = nullptr;
 
-    const int width = output.width();
     auto row = [&](const RowSource& src, std::vector<quint32>& sums, int y) {
-        auto* out = reinterpret_cast<quint32*>(output.scanLine(y));
+        quint32* out = line(y);
         std::memset(out, 0, std::size_t(width) * sizeof(quint32));
         if (y < r.clipY0 || y >= r.clipY1)
             return;
@@ -253,13 +331,13 @@ QImage KTScreenSampling::RenderRegion(const VLImageRGBA32& image, const QSize& S
     };
     // Rows in bands, each band with its own row buffers.
     constexpr int Band = 16;
-    const int bands = (output.height() + Band - 1) / Band;
+    const int bands = (v.height() + Band - 1) / Band;
     VLParallelFor(bands, [&](int band) {
         const RowSource src(image);
         std::vector<quint32> sums;
-        const int end = std::min(output.height(), (band + 1) * Band);
+        const int end = std::min(v.height(), (band + 1) * Band);
         for (int y = band * Band; y < end; ++y)
             row(src, sums, y);
     });
-    return output;
+    return true;
 }

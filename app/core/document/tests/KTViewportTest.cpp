@@ -123,6 +123,54 @@ TEST(KTScreenSamplingTest, AnEightByEightSourceAtEachSamplingRule)
     EXPECT_EQ(Byte(quarter.pixel(1, 0), 16), quint32((4 + 5 + 6 + 7) * 30 / 4));
 }
 
+// A larger source of noise with every alpha, flat and tiled, at zooms of
+// each rule (box sizes 2 to 17 included, the last past the two-lane sums),
+// through both entries: a fresh image and a region written into a larger
+// one, premultiplied, which leaves the pixels around the region alone.
+TEST(KTScreenSamplingTest, NoisySourcesAtEveryRuleIntoImagesOfTheirOwnOrInPlace)
+{
+    const int w = 203, h = 141;
+    VLImageRGBA32 flat(w, h, false);
+    quint32 seed = 7;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            flat.SetPixel(x, y, seed);
+        }
+    for (double zoom : {3.0, 2.0, 1.0, 0.75, 0.5, 0.33, 0.25, 0.125, 1.0 / 17.0}) {
+        const QSize S(int(w * zoom + 0.5), int(h * zoom + 0.5));
+        const QRect v(-3, -2, S.width() + 5, S.height() + 4);
+        for (bool tiled : {false, true}) {
+            const VLImageRGBA32 image = tiled ? flat.Clone(true) : flat;
+            const QImage out = KTScreenSampling::RenderRegion(image, S, v, zoom, nullptr);
+            ASSERT_EQ(out.size(), v.size());
+            for (int row = 0; row < v.height(); ++row)
+                for (int column = 0; column < v.width(); ++column) {
+                    const int x = v.left() + column, y = v.top() + row;
+                    const bool inside = x >= 0 && y >= 0 && x < S.width() && y < S.height();
+                    ASSERT_EQ(out.pixel(column, row), inside ? Expected(flat, zoom, x, y) : 0u)
+                        << zoom << (tiled ? " tiled" : " flat") << " at " << x << "," << y;
+                }
+
+            QImage target(v.width() + 10, v.height() + 6, QImage::Format_ARGB32_Premultiplied);
+            target.fill(0xFF123456u);
+            ASSERT_TRUE(KTScreenSampling::RenderRegionInto(target, QPoint(4, 3), image, S, v, zoom, nullptr));
+            const QImage premultiplied = out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            for (int row = 0; row < target.height(); ++row)
+                for (int column = 0; column < target.width(); ++column) {
+                    const bool in = QRect(QPoint(4, 3), v.size()).contains(column, row);
+                    const quint32 expected = in ? premultiplied.pixel(column - 4, row - 3) : 0xFF123456u;
+                    ASSERT_EQ(reinterpret_cast<const quint32*>(target.constScanLine(row))[column],
+                              in ? reinterpret_cast<const quint32*>(premultiplied.constScanLine(row - 3))[column - 4]
+                                 : expected)
+                        << zoom << " into an image at " << column << "," << row;
+                }
+            EXPECT_FALSE(KTScreenSampling::RenderRegionInto(target, QPoint(20, 0), image, S, v, zoom, nullptr))
+                << "a region that does not fit is refused";
+        }
+    }
+}
+
 TEST(KTRenderBatchTest, BatchesKeepTheLastOfEachKindAndUniteRegions)
 {
     struct Case

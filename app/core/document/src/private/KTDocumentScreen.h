@@ -59,8 +59,11 @@ private:
     double EffectiveScale(const VLImageRGBA32& image, bool useDocumentSize) const;
     QSize ScaledCanvas() const;
     QImage RenderFrom(const VLImageRGBA32& image, const QRect& v, bool useDocumentSize);
-    QImage RenderCompositionRegion(const QRect& v);
     static void Paint(QImage& target, const QPoint& at, const QImage& image);
+    // Renders v of the image at the screen's scale and paints it into the
+    // target at `at` (composition mode Source).
+    void PaintRendered(QImage& target, const QPoint& at, const VLImageRGBA32& image, const QRect& v,
+                       bool useDocumentSize);
     void UpdateRegion(const QRect& region);
     void UpdateCheckerboard();
     void ScrollHorizontally(int dx);

@@ -25,4 +25,12 @@ namespace KTScreenSampling {
 QImage RenderRegion(const VLImageRGBA32& image, const QSize& S, const QRect& v, double scale,
                     const KTColorTransformBase* transform, bool premultiplied = false);
 
+// The same pixels written straight into output (32 bits a pixel; the
+// premultiplied form when output is QImage::Format_ARGB32_Premultiplied)
+// with v's top-left at `at`, sparing a separate image and its copy. False,
+// nothing written, when the region does not fit inside output or there is
+// nothing to render.
+bool RenderRegionInto(QImage& output, const QPoint& at, const VLImageRGBA32& image, const QSize& S, const QRect& v,
+                      double scale, const KTColorTransformBase* transform);
+
 } // namespace KTScreenSampling
