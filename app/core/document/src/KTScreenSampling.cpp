@@ -24,13 +24,17 @@ struct Region
     std::vector<double> ax;
 };
 
-// Source rows: a flat image hands out its rows; a tiled one is read into a
-// buffer per row asked for (absent tiles read as 0).
+// Source rows: a flat image hands out its rows; of a tiled one the columns
+// the region reads, [from, to), are copied into a buffer per row asked for
+// (absent tiles read as 0). Either way the pointer is indexed by source
+// column.
 class RowSource
 {
 public:
-    explicit RowSource(const VLImageRGBA32& image) : m_image(image)
+    RowSource(const VLImageRGBA32& image, int from, int to) : m_image(image)
     {
+        m_from = std::max(0, from);
+        m_to = std::min(image.Width(), std::max(m_from, to));
         if (!image.IsTiled())
             m_bits = reinterpret_cast<const quint32*>(image.ConstBits());
     }
@@ -48,7 +52,8 @@ public:
             m_buffers.resize(std::size_t(slot) + 1);
         std::vector<quint32>& buffer = m_buffers[std::size_t(slot)];
         buffer.resize(std::size_t(m_image.Width()));
-        m_image.ReadLine(y, 0, reinterpret_cast<KTRGBA32i*>(buffer.data()), m_image.Width() * 4);
+        if (m_to > m_from)
+            m_image.ReadLine(y, m_from, reinterpret_cast<KTRGBA32i*>(buffer.data() + m_from), (m_to - m_from) * 4);
         return buffer.data();
     }
 
@@ -59,6 +64,8 @@ private:
             m_zero.assign(std::size_t(m_image.Width()), 0u);
     }
     const VLImageRGBA32& m_image;
+    int m_from = 0;
+    int m_to = 0;
     const quint32* m_bits = nullptr;
     mutable std::vector<std::vector<quint32>> m_buffers;
     mutable std::vector<quint32> m_zero;
@@ -332,8 +339,13 @@ bool KTScreenSampling::RenderRegionInto(QImage& output, const QPoint& at, const 
     // Rows in bands, each band with its own row buffers.
     constexpr int Band = 16;
     const int bands = (v.height() + Band - 1) / Band;
+    // The source columns the region reads: from the first column's sample to
+    // one box (or one bilinear neighbour) past the last one's.
+    const int n = std::max(1, int(r.inv));
+    const int readFrom = r.clipX1 > r.clipX0 ? r.x0[std::size_t(r.clipX0)] : 0;
+    const int readTo = r.clipX1 > r.clipX0 ? r.x0[std::size_t(r.clipX1 - 1)] + std::max(n, 2) : 0;
     VLParallelFor(bands, [&](int band) {
-        const RowSource src(image);
+        const RowSource src(image, readFrom, readTo);
         std::vector<quint32> sums;
         const int end = std::min(v.height(), (band + 1) * Band);
         for (int y = band * Band; y < end; ++y)
