@@ -6,11 +6,13 @@
 
 #include <KTDocumentInterface.h>
 #include <KTDocumentManager.h>
+#include <VLParallel.h>
 #include <VLImageFileReader.h>
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QReadLocker>
+#include <QThread>
 #include <QWriteLocker>
 
 #include <Magick++.h>
@@ -243,14 +245,14 @@ void VLCodecsReadProcessor::Read()
         proxy.ChangeRange(0, 100);
         // Zeroed pages come from the system untouched: no pass over the
         // buffer before the pixels are copied into it.
-        auto* pixels = static_cast<KTRGBA32i*>(std::calloc(size_t(size.width()) * size_t(size.height()),
-                                                           sizeof(KTRGBA32i)));
+        auto* pixels = static_cast<KTRGBA32i*>(
+            VLMagickSupport::AcquirePixelMemory(size_t(size.width()) * size_t(size.height()) * sizeof(KTRGBA32i)));
         if (!pixels) {
             Fail(StatusOutOfMemory);
             return;
         }
         m_image = VLImage<KTRGBA32i, 128, 128>(size.width(), size.height(), pixels,
-                                               [](void*, void* data) { std::free(data); });
+                                               &VLMagickSupport::ReleasePixelMemory);
         m_magick = std::make_unique<Magick::Image>();
         VLMagickSupport::PrepareRead(*m_magick, m_coder);
         InstallMonitor(*m_magick, &proxy);
@@ -295,19 +297,44 @@ void VLCodecsReadProcessor::CopyPixels(VLProgressProxy& proxy, uchar* target, in
                                        int first, int span)
 {
     const bool alpha = m_magick->matte();
-    for (int y = 0; y < height; ++y) {
-        if (IsCanceled())
-            break;
-        uchar* row = target + qptrdiff(y) * stride;
-        // Straight from the library's pixels into the row, as 8-bit samples
-        // in the order blue, green, red, alpha.
-        m_magick->write(0, y, size_t(width), 1, alpha ? "BGRA" : "BGRP", Magick::CharPixel, row);
-        if (!alpha) {
-            for (int x = 0; x < width; ++x)
-                row[x * 4 + 3] = 0xFF;
+    const MagickCore::PixelPacket* whole = VLMagickSupport::WholePixels(*m_magick);
+    const int sourceWidth = int(m_magick->columns());
+    // Bands of rows on the pool; the calling thread works along and is the
+    // one that reports progress, from the count of rows done by all.
+    constexpr int BandRows = 32;
+    const int bands = (height + BandRows - 1) / BandRows;
+    const QThread* caller = QThread::currentThread();
+    std::atomic<int> done{0};
+    const auto copyBand = [&](int band) {
+        const int end = qMin(height, (band + 1) * BandRows);
+        for (int y = band * BandRows; y < end; ++y) {
+            if (IsCanceled())
+                return;
+            uchar* row = target + qptrdiff(y) * stride;
+            if (whole) {
+                VLMagickSupport::ExportRow(whole + qptrdiff(y) * sourceWidth, row, width, alpha);
+            } else {
+                m_magick->write(0, y, size_t(width), 1, "BGRA", Magick::CharPixel, row);
+                if (!alpha) {
+                    for (int x = 0; x < width; ++x)
+                        row[x * 4 + 3] = 0xFF;
+                }
+            }
+            const int rows = done.fetch_add(1, std::memory_order_relaxed) + 1;
+            if (QThread::currentThread() == caller)
+                proxy.ChangeValue(first + rows * span / height);
         }
-        proxy.ChangeValue(first + (y + 1) * span / height);
+    };
+    // The library's own row access keeps one row buffer for every thread
+    // that is not its own: without the whole block, rows go one at a time.
+    if (whole) {
+        VLParallelFor(bands, copyBand);
+    } else {
+        for (int band = 0; band < bands; ++band)
+            copyBand(band);
     }
+    if (!IsCanceled())
+        proxy.ChangeValue(first + span);
 }
 
 void VLCodecsReadProcessor::Convert(const VLCMSProfile& target, bool convert)

@@ -80,6 +80,8 @@ private:
     bool Ping(QSize* size);
     void Connect(VLProgressProxy& proxy) const;
     void Fail(int status);
+    // Copies the decoded pixels into target (rows of stride bytes), reporting
+    // first .. first + span; stops at the next row once cancelled.
     void CopyPixels(VLProgressProxy& proxy, uchar* target, int stride, int width, int height, int first, int span);
 
     QObject* m_owner;

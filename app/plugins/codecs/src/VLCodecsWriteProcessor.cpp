@@ -6,12 +6,14 @@
 #include "VLProgressProxy.h"
 
 #include <VLCommonInfo.h>
+#include <VLParallel.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QReadLocker>
 #include <QSaveFile>
 #include <QSize>
+#include <QThread>
 #include <QWriteLocker>
 
 #include <Magick++.h>
@@ -200,21 +202,48 @@ void VLCodecsWriteProcessor::Write()
         Magick::Image image = NewImage(width, height);
         noted = quint64(width) * quint64(height) * 4;
 
-        // One pass from the image's rows into the library's pixels.
+        // One pass from the image's rows into the library's pixels, in bands
+        // of rows on the pool; the calling thread works along and reports
+        // progress from the count of rows done by all.
         Step(*this, "rows");
         const KTRGBA32i* flat = m_image.IsTiled() ? nullptr : m_image.ConstBits();
-        std::vector<KTRGBA32i> row;
-        if (m_image.IsTiled() || !flat)
-            row.resize(size_t(width));
-        for (int y = 0; y < height; ++y) {
-            if (IsCanceled())
-                break;
-            const KTRGBA32i* source = flat ? flat + size_t(y) * size_t(width) : row.data();
-            if (m_image.IsTiled())
-                m_image.ReadLine(y, 0, row.data(), width * int(sizeof(KTRGBA32i)));
-            ImportRow(image, y, width, source);
-            proxy.ChangeValue((y + 1) * 30 / height);
+        const std::vector<KTRGBA32i> blank(flat || m_image.IsTiled() ? 0 : size_t(width));
+        MagickCore::PixelPacket* whole = VLMagickSupport::WholePixelsForWrite(image);
+        constexpr int BandRows = 32;
+        const int bands = (height + BandRows - 1) / BandRows;
+        const QThread* caller = QThread::currentThread();
+        std::atomic<int> done{0};
+        const auto copyBand = [&](int band) {
+            std::vector<KTRGBA32i> row(m_image.IsTiled() ? size_t(width) : 0);
+            const int end = qMin(height, (band + 1) * BandRows);
+            for (int y = band * BandRows; y < end; ++y) {
+                if (IsCanceled())
+                    return;
+                const KTRGBA32i* source = flat ? flat + size_t(y) * size_t(width) : blank.data();
+                if (m_image.IsTiled()) {
+                    m_image.ReadLine(y, 0, row.data(), width * int(sizeof(KTRGBA32i)));
+                    source = row.data();
+                }
+                if (whole)
+                    VLMagickSupport::ImportRow(reinterpret_cast<const uchar*>(source), whole + size_t(y) * size_t(width),
+                                               width);
+                else
+                    ImportRow(image, y, width, source);
+                const int rows = done.fetch_add(1, std::memory_order_relaxed) + 1;
+                if (QThread::currentThread() == caller)
+                    proxy.ChangeValue(rows * 30 / height);
+            }
+        };
+        // The library's own row access keeps one row buffer for every thread
+        // that is not its own: without the whole block, rows go one at a time.
+        if (whole) {
+            VLParallelFor(bands, copyBand);
+        } else {
+            for (int band = 0; band < bands; ++band)
+                copyBand(band);
         }
+        if (whole && MagickCore::SyncAuthenticPixels(image.image(), &image.image()->exception) == MagickCore::MagickFalse)
+            Magick::throwException(&image.image()->exception);
 
         image.magick(coder.toStdString());
         const QVariant maximum = GetFormatProperties(suffix).value(VLImageFileWriter::PropertyExportSize);
@@ -239,8 +268,9 @@ void VLCodecsWriteProcessor::Write()
             if (m_jpeg.m_progressive)
                 image.interlaceType(Magick::PlaneInterlace);
             image.defineValue("jpeg", "dct-method", DCTMethodName(m_jpeg.m_dctMethod));
-            if (m_jpeg.m_optimizeHuffman)
-                image.defineValue("jpeg", "optimize-coding", "on");
+            // Unchecked means not optimised (the library would otherwise
+            // optimise whenever memory allows, at a second pass's cost).
+            image.defineValue("jpeg", "optimize-coding", m_jpeg.m_optimizeHuffman ? "on" : "off");
             const QVariant limit = GetFormatProperties(suffix).value(VLImageFileWriter::PropertyExportFileSizeLimit);
             if (!limit.isNull() && limit.canConvert<qint64>())
                 image.defineValue("jpeg", "extent", QStringLiteral("%1B").arg(limit.toLongLong()).toStdString());

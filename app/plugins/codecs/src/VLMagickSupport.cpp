@@ -9,10 +9,19 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <mutex>
+
+#include <sys/mman.h>
+
+// The conversions below are those of the library's 16-bit build.
+static_assert(MAGICKCORE_QUANTUM_DEPTH == 16 && !MAGICKCORE_HDRI_ENABLE, "16-bit samples expected");
 
 namespace VLMagickSupport {
 
 namespace {
+
+constexpr size_t HugePage = size_t(2) << 20;
 
 void FatalErrorHandler(const MagickCore::ExceptionType, const char* reason, const char* description)
 {
@@ -41,6 +50,76 @@ bool IsHeif(const QByteArray& head)
     return false;
 }
 
+// Large blocks of the library (its pixel caches) come from the system in
+// huge pages, and the last one released is kept for the next image: opening
+// a photograph and saving it, or saving it in several formats, then reuses
+// one block instead of faulting in and zeroing a fresh one each time. Small
+// blocks go through the C library as usual. Every block carries a header
+// with its kind and size in front of what the library sees.
+constexpr size_t LargeBlock = size_t(16) << 20;
+constexpr size_t BlockHeader = 64;
+
+struct BlockInfo
+{
+    size_t capacity; // mapped bytes of a large block; 0 for a small one
+};
+
+std::mutex g_spareMutex;
+void* g_spare = nullptr; // a mapped large block kept for reuse, or null
+
+void* AcquireBlock(const size_t count, const size_t quantum)
+{
+    if (quantum != 0 && count > (std::numeric_limits<size_t>::max() - BlockHeader - HugePage) / quantum)
+        return nullptr;
+    const size_t bytes = count * quantum;
+    if (bytes < LargeBlock) {
+        void* block = nullptr;
+        if (::posix_memalign(&block, BlockHeader, bytes + BlockHeader) != 0)
+            return nullptr;
+        static_cast<BlockInfo*>(block)->capacity = 0;
+        return static_cast<char*>(block) + BlockHeader;
+    }
+    const size_t capacity = (bytes + BlockHeader + HugePage - 1) / HugePage * HugePage;
+    {
+        std::lock_guard<std::mutex> lock(g_spareMutex);
+        // A spare block serves when it is large enough and not more than
+        // twice as large as needed.
+        if (g_spare) {
+            const size_t spare = static_cast<BlockInfo*>(g_spare)->capacity;
+            if (spare >= capacity && spare / 2 <= capacity) {
+                void* block = g_spare;
+                g_spare = nullptr;
+                return static_cast<char*>(block) + BlockHeader;
+            }
+        }
+    }
+    void* block = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
+        return nullptr;
+    ::madvise(block, capacity, MADV_HUGEPAGE);
+    static_cast<BlockInfo*>(block)->capacity = capacity;
+    return static_cast<char*>(block) + BlockHeader;
+}
+
+void RelinquishBlock(void* memory)
+{
+    if (!memory)
+        return;
+    void* block = static_cast<char*>(memory) - BlockHeader;
+    const size_t capacity = static_cast<BlockInfo*>(block)->capacity;
+    if (capacity == 0) {
+        std::free(block);
+        return;
+    }
+    void* released = block;
+    {
+        std::lock_guard<std::mutex> lock(g_spareMutex);
+        std::swap(g_spare, released);
+    }
+    if (released)
+        ::munmap(released, static_cast<BlockInfo*>(released)->capacity);
+}
+
 } // namespace
 
 QString ConfigurationFolder()
@@ -61,6 +140,10 @@ void Initialize()
         qputenv("MAGICK_CODER_MODULE_PATH", coders);
         qputenv("MAGICK_CONFIGURE_PATH", folder.toUtf8());
     }
+    // Before the library allocates anything, and only once: blocks made by
+    // one pair of methods must go back to the same pair.
+    static std::once_flag memory;
+    std::call_once(memory, [] { MagickCore::SetMagickAlignedMemoryMethods(AcquireBlock, RelinquishBlock); });
     Magick::InitializeMagick(nullptr);
     MagickCore::SetFatalErrorHandler(FatalErrorHandler);
 }
@@ -145,6 +228,93 @@ void PrepareRead(Magick::Image& image, const QString& coder)
     image.magick(coder.toStdString());
     image.subImage(0);
     image.subRange(1);
+}
+
+const MagickCore::PixelPacket* WholePixels(const Magick::Image& image)
+{
+    const MagickCore::Image* raw = image.constImage();
+    const MagickCore::CacheType type = MagickCore::GetImagePixelCacheType(raw);
+    if (type != MagickCore::MemoryCache && type != MagickCore::MapCache)
+        return nullptr;
+    MagickCore::ExceptionInfo* exception = MagickCore::AcquireExceptionInfo();
+    const MagickCore::PixelPacket* pixels =
+        MagickCore::GetVirtualPixels(raw, 0, 0, raw->columns, raw->rows, exception);
+    MagickCore::DestroyExceptionInfo(exception);
+    return pixels;
+}
+
+MagickCore::PixelPacket* WholePixelsForWrite(Magick::Image& image)
+{
+    MagickCore::Image* raw = image.image();
+    const MagickCore::CacheType type = MagickCore::GetImagePixelCacheType(raw);
+    if (type != MagickCore::MemoryCache && type != MagickCore::MapCache)
+        return nullptr;
+    MagickCore::ExceptionInfo* exception = MagickCore::AcquireExceptionInfo();
+    MagickCore::PixelPacket* pixels = MagickCore::GetAuthenticPixels(raw, 0, 0, raw->columns, raw->rows, exception);
+    MagickCore::DestroyExceptionInfo(exception);
+    if (pixels) {
+        // A fresh block has not been touched yet: huge pages spare most of
+        // the page faults of the first pass.
+        const quintptr start = (quintptr(pixels) + HugePage - 1) / HugePage * HugePage;
+        const quintptr end = (quintptr(pixels + raw->columns * raw->rows)) / HugePage * HugePage;
+        if (end > start)
+            ::madvise(reinterpret_cast<void*>(start), size_t(end - start), MADV_HUGEPAGE);
+    }
+    return pixels;
+}
+
+namespace {
+
+// The block's mapped size, kept in front of the pixels.
+constexpr size_t Header = 64;
+
+} // namespace
+
+void* AcquirePixelMemory(size_t bytes)
+{
+    const size_t total = (bytes + Header + HugePage - 1) / HugePage * HugePage;
+    void* block = ::mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
+        return nullptr;
+    ::madvise(block, total, MADV_HUGEPAGE);
+    std::memcpy(block, &total, sizeof total);
+    return static_cast<char*>(block) + Header;
+}
+
+void ReleasePixelMemory(void*, void* data)
+{
+    if (!data)
+        return;
+    char* block = static_cast<char*>(data) - Header;
+    size_t total = 0;
+    std::memcpy(&total, block, sizeof total);
+    ::munmap(block, total);
+}
+
+void ExportRow(const MagickCore::PixelPacket* source, uchar* target, int width, bool alpha)
+{
+    // The library's own rounding of 16-bit samples to 8 bits.
+    auto toChar = [](unsigned int q) { return uchar(((q + 128u) - ((q + 128u) >> 8)) >> 8); };
+    for (int x = 0; x < width; ++x) {
+        const MagickCore::PixelPacket& p = source[x];
+        target[0] = toChar(p.blue);
+        target[1] = toChar(p.green);
+        target[2] = toChar(p.red);
+        target[3] = alpha ? toChar(65535u - p.opacity) : uchar(0xFF);
+        target += 4;
+    }
+}
+
+void ImportRow(const uchar* source, MagickCore::PixelPacket* target, int width)
+{
+    for (int x = 0; x < width; ++x) {
+        MagickCore::PixelPacket& p = target[x];
+        p.blue = MagickCore::Quantum(source[0] * 257u);
+        p.green = MagickCore::Quantum(source[1] * 257u);
+        p.red = MagickCore::Quantum(source[2] * 257u);
+        p.opacity = MagickCore::Quantum(65535u - source[3] * 257u);
+        source += 4;
+    }
 }
 
 QString Message(const std::exception& error)

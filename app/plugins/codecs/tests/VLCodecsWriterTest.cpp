@@ -27,6 +27,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
+#include <Magick++.h>
+
 using namespace VLBitmapTest;
 
 namespace {
@@ -102,7 +104,14 @@ TEST_F(VLCodecsWriterTest, PNGAndTIFFKeepEveryPixel)
     lzw.m_compression = 2;
     const std::pair<const char*, QByteArray> files[] = {
         {"exact.png", QByteArray()}, {"exact.tif", lzw.Serialize()}, {"plain.tiff", QByteArray()}};
+    // Pixels in the library's memory, and on its disk (where rows are
+    // copied one at a time instead of from one block).
+    const MagickCore::MagickSizeType memory = MagickCore::GetMagickResourceLimit(MagickCore::MemoryResource);
+    const MagickCore::MagickSizeType map = MagickCore::GetMagickResourceLimit(MagickCore::MapResource);
+    for (bool onDisk : {false, true})
     for (const auto& file : files) {
+        MagickCore::SetMagickResourceLimit(MagickCore::MemoryResource, onDisk ? 0 : memory);
+        MagickCore::SetMagickResourceLimit(MagickCore::MapResource, onDisk ? 0 : map);
         VLCodecsWriter writer;
         writer.WriteImage(picture, file.second, Path(QString::fromLatin1(file.first)), false, nullptr);
         ASSERT_EQ(writer.GetStatus(), 0) << file.first;
@@ -125,8 +134,10 @@ TEST_F(VLCodecsWriterTest, PNGAndTIFFKeepEveryPixel)
                     ++differing;
             }
         }
-        EXPECT_EQ(differing, 0) << file.first;
+        EXPECT_EQ(differing, 0) << file.first << (onDisk ? " on disk" : " in memory");
     }
+    MagickCore::SetMagickResourceLimit(MagickCore::MemoryResource, memory);
+    MagickCore::SetMagickResourceLimit(MagickCore::MapResource, map);
 }
 
 TEST_F(VLCodecsWriterTest, OptionsReachTheFiles)

@@ -42,6 +42,24 @@ bool LoadFile(const QString& fileName, Magick::Blob& blob, QByteArray* head);
 // Prepares image to read only the first frame of blob with coder.
 void PrepareRead(Magick::Image& image, const QString& coder);
 
+// The pixels of a whole image as one block the library keeps in memory (or
+// maps), for direct access from several threads; null when the library keeps
+// them otherwise (on disk), where rows are exported one at a time.
+const MagickCore::PixelPacket* WholePixels(const Magick::Image& image);
+MagickCore::PixelPacket* WholePixelsForWrite(Magick::Image& image);
+
+// A zeroed block of memory for a large image, taken from the system in huge
+// pages where it can (fewer page faults on the first pass over it); null when
+// there is no memory. Released with ReleasePixelMemory (whose signature fits
+// VLImage's release function).
+void* AcquirePixelMemory(size_t bytes);
+void ReleasePixelMemory(void* context, void* data);
+
+// One row of 8-bit samples, blue, green, red, alpha, from and to the
+// library's 16-bit samples, rounded as the library rounds.
+void ExportRow(const MagickCore::PixelPacket* source, uchar* target, int width, bool alpha);
+void ImportRow(const uchar* source, MagickCore::PixelPacket* target, int width);
+
 // The text of a library exception.
 QString Message(const std::exception& error);
 // Whether a warning came from a coder (logged with the file's name).
