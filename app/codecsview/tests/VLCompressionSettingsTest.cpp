@@ -180,7 +180,7 @@ TEST(VLCompressionSettingsTest, ForeignEmptyAndShortBlocks)
     VLTIFFCompressionSettings tiffSource;
     tiffSource.m_compression = 0;
     const QByteArray caseChanged = Block().Tag("pngCompressionSettings 2.000000").Int(9).Byte(false).Int(2).Int(1);
-    const QByteArray garbage("\xff\xff\xff\xfe garbage", 14);
+    const QByteArray garbage = QByteArrayLiteral("\xff\xff\xff\xfe garbage");
 
     // Each case gives the JPEG, PNG and TIFF records a block to restore.
     struct Case

@@ -13,12 +13,14 @@
 
 #include <VLFileSizeLimit.h>
 #include <KTKernelTesting.h>
+#include <KTPopupInfo.h>
 #include <VLApplication.h>
 #include <VLJPEGCompressionSettings.h>
 #include <VLPNGCompressionSettings.h>
 #include <VLTIFFCompressionDialog.h>
 #include <VLTIFFCompressionSettings.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -85,6 +87,14 @@ protected:
     }
     void TearDown() override
     {
+        // Notices of the option dialogs go away by their own timers, which
+        // no event loop runs here.
+        QList<KTPopupInfo*> notices;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* notice = qobject_cast<KTPopupInfo*>(widget))
+                notices.append(notice);
+        }
+        qDeleteAll(notices);
         VLCodecsWriteProcessor::SetStepHook(nullptr);
         VLCodecsWriteProcessor::SetSpaceQuery(nullptr);
         g_cancelTarget = nullptr;
