@@ -15,11 +15,14 @@
 #include <VLJPEGCompressionWidget.h>
 #include <VLPNGCompressionSettings.h>
 #include <VLTIFFCompressionWidget.h>
+#include <VLImageFileManager.h>
 #include <VLUID.h>
 
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QWidget>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -179,4 +182,58 @@ TEST(VLCodecsRegistryTest, TheContainerMakesAndReleasesThePlugin)
     // The library was pointed at the folder beside the program.
     EXPECT_TRUE(qEnvironmentVariable("MAGICK_CONFIGURE_PATH").endsWith(QStringLiteral("/IM")));
     EXPECT_TRUE(qEnvironmentVariable("MAGICK_CODER_MODULE_PATH").startsWith(qEnvironmentVariable("MAGICK_CONFIGURE_PATH")));
+}
+
+class VLCodecsFileManagerTest : public VLCodecsDocumentTest
+{
+};
+
+TEST_F(VLCodecsFileManagerTest, PhotosOpenAndSaveWithoutPrompts)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    VLImageFileManager::InitInstance();
+    VLImageFileManager* manager = VLImageFileManager::GetInstance();
+    VLCodecsPlugin plugin;
+    ASSERT_TRUE(manager->Register(&plugin));
+    EXPECT_TRUE(manager->GetSupportedReadFormats().contains(QStringLiteral("jpg")));
+    EXPECT_TRUE(manager->GetSupportedWriteFormats().contains(QStringLiteral("tif")));
+    EXPECT_TRUE(VLImageFileManager::GetFilterForRead().contains(QStringLiteral("*.png")));
+
+    // A picture saved as PNG, opened as a document, saved again as JPEG and
+    // opened once more: no prompts, no dialogs.
+    VLImage<KTRGBA32i, 128, 128> picture(40, 30, false);
+    picture.Fill(KTRGBA32i(0xFF2080C0));
+    const QString png = folder.filePath(QStringLiteral("photo.png"));
+    VLImageFileWriter* writer = manager->CreateWriter(QStringLiteral("png"));
+    ASSERT_NE(writer, nullptr);
+    writer->WriteImage(picture, QByteArray(), png, false, nullptr);
+    EXPECT_EQ(writer->GetStatus(), 0);
+    manager->ReleaseWriter(writer);
+
+    VLImageFileReader* reader = manager->CreateReader(QStringLiteral("PNG"));
+    ASSERT_NE(reader, nullptr);
+    KTDocumentInterface* document = reader->ReadDocument(png, false, nullptr);
+    ASSERT_EQ(reader->GetStatus(), 0);
+    ASSERT_NE(document, nullptr);
+    manager->ReleaseReader(reader);
+    std::atomic<bool> stop{false};
+    document->RebuildComposition(stop);
+
+    const QString jpeg = folder.filePath(QStringLiteral("photo.jpg"));
+    writer = manager->CreateWriter(QStringLiteral("jpg"));
+    writer->WriteDocument(document, jpeg, false, nullptr);
+    EXPECT_EQ(writer->GetStatus(), 0);
+    manager->ReleaseWriter(writer);
+    reader = manager->CreateReader(QStringLiteral("jpg"));
+    KTDocumentInterface* again = reader->ReadDocument(jpeg, false, nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetDocumentSize(), QSize(40, 30));
+    KTRGBA32i pixel;
+    ASSERT_TRUE(again->GetLayerPixel(1, QPoint(20, 15), pixel));
+    EXPECT_NEAR(pixel.b(), 0xC0, 3);
+    EXPECT_NEAR(pixel.g(), 0x80, 3);
+    manager->ReleaseReader(reader);
+    EXPECT_TRUE(manager->Unregister(&plugin));
+    VLImageFileManager::ReleaseInstance();
 }
