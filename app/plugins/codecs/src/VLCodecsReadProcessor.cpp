@@ -51,6 +51,13 @@ void LogWarning(const Magick::Warning& warning, const QString& fileName)
         VL_CODECS_DEBUG(VLMagickSupport::Message(warning));
 }
 
+// Wider or taller than documents may be.
+bool TooLarge(const QSize& size)
+{
+    return uint(size.width()) > KTDocumentInterface::MAX_DOC_DIMENSION ||
+           uint(size.height()) > KTDocumentInterface::MAX_DOC_DIMENSION;
+}
+
 // A file whose data ends before its pixels do: the decoders fill the rest
 // with a flat colour and only warn, but the image is not the file's.
 bool IsCutShort(const Magick::Warning& warning)
@@ -229,8 +236,7 @@ void VLCodecsReadProcessor::Read()
         QSize size;
         if (!Ping(&size))
             return;
-        if (uint(size.width()) > KTDocumentInterface::MAX_DOC_DIMENSION ||
-            uint(size.height()) > KTDocumentInterface::MAX_DOC_DIMENSION) {
+        if (TooLarge(size)) {
             Fail(StatusTooLarge);
             return;
         }
@@ -429,8 +435,7 @@ void VLCodecsReadProcessor::ReadPreview()
             return;
         // A preview decodes the whole file too: larger images than documents
         // may have are refused here as well.
-        if (uint(size.width()) > KTDocumentInterface::MAX_DOC_DIMENSION ||
-            uint(size.height()) > KTDocumentInterface::MAX_DOC_DIMENSION) {
+        if (TooLarge(size)) {
             Fail(StatusTooLarge);
             return;
         }

@@ -1,6 +1,7 @@
 #include "VLCodecsTestSupport.h"
 
 #include <QMutex>
+#include <QProcess>
 
 namespace {
 
@@ -49,4 +50,18 @@ bool DebugCapture::Contains(const QString& text) const
             return true;
     }
     return false;
+}
+
+bool KillSaveChildWhilePaused(const QString& target)
+{
+    QProcess child;
+    child.start(QStringLiteral(VL_SAVE_CHILD), {QStringLiteral("kill"), target});
+    if (!child.waitForStarted())
+        return false;
+    QByteArray said;
+    while (!said.contains("paused") && child.waitForReadyRead(120000))
+        said += child.readAllStandardOutput();
+    child.kill();
+    child.waitForFinished();
+    return said.contains("paused");
 }

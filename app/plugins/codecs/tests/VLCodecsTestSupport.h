@@ -78,6 +78,11 @@ private:
     QByteArray m_bytes;
 };
 
+// Starts the save child (tests/child) on target in its "kill" mode, waits
+// until it has paused in the middle of its write and kills it; false when it
+// never paused.
+bool KillSaveChildWhilePaused(const QString& target);
+
 // Collects the debug lines written while it lives.
 class DebugCapture
 {

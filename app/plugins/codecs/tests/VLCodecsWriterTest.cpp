@@ -330,15 +330,7 @@ TEST_F(VLCodecsWriterTest, FailedWritesKeepTheOldFile)
     VLCodecsWriteProcessor::SetSpaceQuery(nullptr);
 
     // A writing process killed before its new file replaced the old one.
-    QProcess killed;
-    killed.start(QStringLiteral(VL_SAVE_CHILD), {QStringLiteral("kill"), target});
-    ASSERT_TRUE(killed.waitForStarted());
-    QByteArray said;
-    while (!said.contains("paused") && killed.waitForReadyRead(120000))
-        said += killed.readAllStandardOutput();
-    ASSERT_TRUE(said.contains("paused"));
-    killed.kill();
-    killed.waitForFinished();
+    ASSERT_TRUE(KillSaveChildWhilePaused(target));
     EXPECT_EQ(ReadFile(target), previous);
 
     // A folder that does not exist: a write error.

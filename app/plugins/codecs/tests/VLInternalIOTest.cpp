@@ -332,15 +332,7 @@ TEST_F(VLInternalIOTest, SavesThatEndBadlyLeaveThePreviousFile)
     EXPECT_EQ(full.exitCode(), 2);
     EXPECT_EQ(ReadAll(target), previous);
 
-    QProcess killed;
-    killed.start(QStringLiteral(VL_SAVE_CHILD), {QStringLiteral("kill"), target});
-    ASSERT_TRUE(killed.waitForStarted());
-    QByteArray said;
-    while (!said.contains("paused") && killed.waitForReadyRead(120000))
-        said += killed.readAllStandardOutput();
-    ASSERT_TRUE(said.contains("paused"));
-    killed.kill();
-    killed.waitForFinished();
+    ASSERT_TRUE(KillSaveChildWhilePaused(target));
     EXPECT_EQ(ReadAll(target), previous);
     EXPECT_EQ(ReadStatus(target), 0);
 
