@@ -190,6 +190,12 @@ bool VLCodecsReadProcessor::Load()
         Fail(StatusUnsupported);
         return false;
     }
+    if (m_coder == QLatin1String("PNG") &&
+        !VLMagickSupport::PngChunksFit(static_cast<const uchar*>(bytes->data()), bytes->length())) {
+        VL_CODECS_DEBUG(QStringLiteral("Image=%1. A chunk is longer than the file.").arg(m_fileName));
+        Fail(StatusReadError);
+        return false;
+    }
     m_bytes = std::move(bytes);
     return true;
 }

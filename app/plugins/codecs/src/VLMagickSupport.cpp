@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -228,6 +229,22 @@ void PrepareRead(Magick::Image& image, const QString& coder)
     image.magick(coder.toStdString());
     image.subImage(0);
     image.subRange(1);
+}
+
+bool PngChunksFit(const uchar* data, size_t size)
+{
+    size_t offset = 8;
+    while (offset + 8 <= size) {
+        const quint32 length = quint32(data[offset]) << 24 | quint32(data[offset + 1]) << 16 |
+                               quint32(data[offset + 2]) << 8 | quint32(data[offset + 3]);
+        // Length, type, data and check sum.
+        if (length > 0x7FFFFFFFu || size - offset < size_t(length) + 12)
+            return false;
+        if (std::memcmp(data + offset + 4, "IEND", 4) == 0)
+            return true;
+        offset += size_t(length) + 12;
+    }
+    return true;
 }
 
 const MagickCore::PixelPacket* WholePixels(const Magick::Image& image)

@@ -361,11 +361,18 @@ TEST_F(VLCodecsReaderTest, SizeAndMemoryLimits)
     }
     KTDocumentManager::SetMemoryInfoProvider(nullptr);
 
-    // A header that claims 30000 x 30000 over a few bytes fails with a status.
+    // A header that claims 30000 x 30000 over a few bytes, and a chunk that
+    // claims 1.7 GB in a file of a hundred, fail with a status.
     WriteFile(Path(QStringLiteral("claims.png")), ClaimingPng(30000, 30000));
     reader.SetOpenAsDocument(false);
     reader.ReadImage(Path(QStringLiteral("claims.png")), false, nullptr);
     EXPECT_EQ(reader.GetStatus(), 256);
+    QByteArray chunk = ClaimingPng(4, 4).left(33);
+    chunk += QByteArray("\x66\x66\x66\x66" "ffff", 8) + QByteArray(40, 'f');
+    WriteFile(Path(QStringLiteral("chunk.png")), chunk);
+    reader.ReadImage(Path(QStringLiteral("chunk.png")), false, nullptr);
+    EXPECT_EQ(reader.GetStatus(), 256);
+    EXPECT_EQ(reader.GetImageSize(Path(QStringLiteral("chunk.png"))), QSize(-1, -1));
 }
 
 TEST_F(VLCodecsReaderTest, HostileAndBrokenFiles)

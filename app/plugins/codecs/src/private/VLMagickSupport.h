@@ -39,8 +39,13 @@ QString WriteCoder(const QString& suffix);
 // receives the first bytes for DetectReadCoder.
 bool LoadFile(const QString& fileName, Magick::Blob& blob, QByteArray* head);
 
-// Prepares image to read only the first frame of blob with coder.
+// Prepares image to read only the first frame with coder.
 void PrepareRead(Magick::Image& image, const QString& coder);
+
+// Whether the chunks of a PNG file each fit in the file. The PNG decoder
+// allocates a chunk's claimed length before it reads the chunk, so a few
+// bytes could make it ask for gigabytes; such a file is damaged anyway.
+bool PngChunksFit(const uchar* data, size_t size);
 
 // The pixels of a whole image as one block the library keeps in memory (or
 // maps), for direct access from several threads; null when the library keeps
