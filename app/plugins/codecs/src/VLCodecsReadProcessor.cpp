@@ -418,6 +418,9 @@ void VLCodecsReadProcessor::Convert(const VLCMSProfile& target, bool convert)
         }
         m_image.SetProfile(target);
         InstallMonitor(*m_magick, nullptr);
+        // The library's copy of the pixels is not needed any more; its block
+        // serves the next image.
+        m_magick.reset();
         if (IsCanceled())
             Fail(StatusCancelled);
     } catch (const std::bad_alloc&) {
