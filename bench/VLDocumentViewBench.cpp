@@ -124,10 +124,19 @@ struct Fixture
     }
 };
 
+// Made on first use and released before the application object goes (its
+// widgets cannot outlive it).
+std::unique_ptr<Fixture>& SharedSlot()
+{
+    static std::unique_ptr<Fixture> fixture;
+    return fixture;
+}
+
 Fixture& Shared()
 {
-    static Fixture fixture;
-    return fixture;
+    if (!SharedSlot())
+        SharedSlot() = std::make_unique<Fixture>();
+    return *SharedSlot();
 }
 
 const QPointF Centre(Width / 2.0, Height / 2.0);
@@ -230,5 +239,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    SharedSlot().reset();
     return 0;
 }

@@ -236,6 +236,15 @@ void KTViewport::KTRenderer::OnSelectionComplete()
 void KTViewport::KTRenderer::OnMergeReady(int index)
 {
     const QSharedPointer<QPixmap> result = m_watcher->future().resultAt(index);
+    // A merge that gives the very pixmap on show (a screen whose pass
+    // changed nothing that shows, such as the selection screen without a
+    // selection answering a scroll, or answering before the document
+    // screen's pass is done) announces nothing: the view would only paint
+    // the same picture again.
+    if (m_published && result == m_lastResult)
+        return;
+    m_published = true;
+    m_lastResult = result;
     m_merged = result ? *result : QPixmap();
     emit ViewportComplete();
 }

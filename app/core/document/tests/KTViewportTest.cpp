@@ -385,6 +385,27 @@ TEST_F(KTViewportTest, MergesAreCoalescedAndTheOutlineSwitchSharesTheBase)
     EXPECT_EQ(viewport->Screen().cacheKey(), renderer->GetDocumentScreen()->GetScreen()->cacheKey());
 }
 
+// A scroll or zoom reaches both the document and the selection screen; with
+// no selection to show, only the document screen's new pixmap is announced,
+// once per step.
+TEST_F(KTViewportTest, AStepWithoutSelectionIsAnnouncedOnce)
+{
+    SetComposite(Columns(400, 40, 0xFF000000u), false);
+    document->SetDocumentSize(QSize(400, 40));
+    viewport->EnableSelectionAnts(true);
+    viewport->Resize(100, 40);
+    Drain();
+    QSignalSpy changed(viewport, &KTViewport::ScreenChanged);
+    viewport->ScrollContents(QPoint(30, 0));
+    Drain();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(Shown().pixel(0, 0), 0xFF000000u + 30);
+    viewport->Scale(2.0, QPoint(0, 0));
+    Drain();
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(Shown().pixel(3, 0), 0xFF000000u + 1);
+}
+
 TEST_F(KTViewportTest, WhileAttachedToAMaskDocumentPassesDoNotChangeTheScreen)
 {
     ASSERT_TRUE(document->InsertLayerWithImage("L", Filled(64, 48, 0xFF00FF00u), QPoint(0, 0), 0, 1.0, 1));

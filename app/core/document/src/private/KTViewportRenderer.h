@@ -65,6 +65,9 @@ private:
     KTSelectionScreen* m_selectionScreen = nullptr;
     KTMaskScreen* m_maskScreen = nullptr;
     QPixmap m_merged;
+    // The merge result on show, and whether any was shown yet.
+    QSharedPointer<QPixmap> m_lastResult;
+    bool m_published = false;
     QFutureWatcher<QSharedPointer<QPixmap>>* m_watcher = nullptr;
     bool m_merging = false;
     bool m_mergePending = false;
