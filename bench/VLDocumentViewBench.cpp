@@ -9,7 +9,9 @@
 //
 // Steps: a scroll by a tenth of the screen (192 pixels) and by a whole
 // screen, back and forth at 100 %; zooms to 25, 33, 50, 100 and 300 % about
-// the canvas centre (from 100 %, or from 50 % for the zoom to 100 %).
+// the canvas centre (from 100 %, or from 50 % for the zoom to 100 %). The CPU
+// column is the processor time of all threads of the process per frame,
+// which depends less on other load on the machine than the wall time.
 #include "VLBenchNoise.h"
 #include "VLDocumentView.h"
 
@@ -173,7 +175,7 @@ void BM_ViewScroll(benchmark::State& state)
         forth = !forth;
     }
 }
-BENCHMARK(BM_ViewScroll)->Arg(ViewWidth / 10)->Arg(ViewWidth)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ViewScroll)->Arg(ViewWidth / 10)->Arg(ViewWidth)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_PeerScroll(benchmark::State& state)
 {
@@ -190,7 +192,7 @@ void BM_PeerScroll(benchmark::State& state)
         forth = !forth;
     }
 }
-BENCHMARK(BM_PeerScroll)->Arg(ViewWidth / 10)->Arg(ViewWidth)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PeerScroll)->Arg(ViewWidth / 10)->Arg(ViewWidth)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 double FromZoom(double zoom)
 {
@@ -209,7 +211,7 @@ void BM_ViewZoom(benchmark::State& state)
         ViewFrame(f, [&] { f.view->SetFactor(zoom, Centre); });
     }
 }
-BENCHMARK(BM_ViewZoom)->Arg(25)->Arg(33)->Arg(50)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ViewZoom)->Arg(25)->Arg(33)->Arg(50)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_PeerZoom(benchmark::State& state)
 {
@@ -227,7 +229,7 @@ void BM_PeerZoom(benchmark::State& state)
         });
     }
 }
-BENCHMARK(BM_PeerZoom)->Arg(25)->Arg(33)->Arg(50)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PeerZoom)->Arg(25)->Arg(33)->Arg(50)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace
 
