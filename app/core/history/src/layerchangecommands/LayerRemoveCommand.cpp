@@ -130,18 +130,9 @@ void LayerRemoveCommand::SaveUndoClippingMaskSel(LayerRemoveCommandData* data)
 
 void LayerRemoveCommand::RestoreUndoClippingMaskSel(LayerRemoveCommandData* data)
 {
-    m_document->ReleaseClippingMasks(AllLayers(m_document));
     QList<unsigned int> sequence;
-    if (!data->GetUndoClippingMaskSequence(sequence))
-        return;
-    // Only layers of this table: the sequence came back from the undo file.
-    const unsigned int count = m_document->GetLayerCount();
-    QList<unsigned int> valid;
-    for (unsigned int index : qAsConst(sequence))
-        if (index > 0 && index < count)
-            valid.append(index);
-    if (!valid.isEmpty())
-        m_document->CreateClippingMasks(valid);
+    data->GetUndoClippingMaskSequence(sequence);
+    KestRestoreClippingMasks(m_document, sequence);
 }
 
 void LayerRemoveCommand::SaveUngroupedLayers()

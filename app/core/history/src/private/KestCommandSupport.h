@@ -22,6 +22,24 @@ inline void KestStepDocumentState(KTDocumentInterface* document, int step)
     document->SetDocumentState(document->GetDocumentState() + step);
 }
 
+// The clipping state of the whole document put back: every clipping mask is
+// released, then the given layers become clipping masks again (only those
+// the table has: the list may have come back from an undo file).
+inline void KestRestoreClippingMasks(KTDocumentInterface* document, const QList<unsigned int>& masks)
+{
+    const unsigned int count = document->GetLayerCount();
+    QList<unsigned int> all;
+    for (unsigned int i = 1; i < count; ++i)
+        all.append(i);
+    document->ReleaseClippingMasks(all);
+    QList<unsigned int> valid;
+    for (unsigned int index : masks)
+        if (index > 0 && index < count)
+            valid.append(index);
+    if (!valid.isEmpty())
+        document->CreateClippingMasks(valid);
+}
+
 // The data of a layer command as its class, when the command has a document
 // and the data has the type id: otherwise logged ("Wrong document.", then
 // "Error input data.") with the caller's place, and null. The class is

@@ -1,0 +1,48 @@
+#pragma once
+
+// Wraps layers into a new group under undo (GroupFromLayersCreateCommandData;
+// pushed by the layers panel inside the macro "Create group from layers",
+// after releasing the layers' clipping masks). Redo reorders the table so
+// the layers stand together, remembers each one's group and colour label,
+// creates the group around them and gives it the visibility and collapsed
+// state it had when last undone (visible and expanded at first); undo
+// dissolves the group, puts back the layers' groups and labels and the
+// former order. The rows of collapsed groups stay hidden in the panel's
+// list.
+//
+// Every check comes before any change: a redo whose order does not fit the
+// table or whose name is empty, and an undo that finds no such group at the
+// index or an order that does not fit, change and step nothing.
+
+#include "KestCommand.h"
+
+#include <QColor>
+#include <QList>
+#include <QListView>
+#include <QPointer>
+
+class KTDocumentModel;
+
+class GroupFromLayersCreateCommand : public KestCommand
+{
+public:
+    GroupFromLayersCreateCommand(KTDocumentModel* model, QListView* listView);
+    ~GroupFromLayersCreateCommand() override;
+
+    void UndoExecute(KestCommandData* data) override;
+    void RedoExecute(KestCommandData* data) override;
+
+private:
+    void SaveUndoGroupIndexesOfLayers(const QList<unsigned int>& layers);
+    void SaveUndoColors(const QList<unsigned int>& layers);
+    void UndoGroupIndexesOfLayers(const QList<unsigned int>& layers);
+    void RestoreUndoColors(const QList<unsigned int>& layers);
+    void CheckHiddenRows();
+
+    KTDocumentModel* m_model;
+    QPointer<QListView> m_listView;
+    QList<unsigned int> m_savedGroups;
+    bool m_groupVisible = true;
+    bool m_groupCollapsed = false;
+    QList<QColor> m_savedColors;
+};

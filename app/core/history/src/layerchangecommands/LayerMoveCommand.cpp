@@ -1,0 +1,188 @@
+#include "LayerMoveCommand.h"
+
+#include "KestCommandDataType.h"
+#include "KestCommandSupport.h"
+#include "LayerDataItem.h"
+#include "LayerMoveCommandData.h"
+#include "LogDebug.h"
+
+#include <algorithm>
+
+LayerMoveCommand::LayerMoveCommand(KTDocumentInterface* document, bool flag)
+    : m_document(document)
+    , m_flag(flag)
+{
+}
+
+LayerMoveCommand::~LayerMoveCommand() = default;
+
+bool LayerMoveCommand::Records(LayerMoveCommandData* data, QList<LayerDataItem>& records) const
+{
+    for (int i = 0; i < data->GetLayerCount(); ++i) {
+        LayerDataItem item;
+        if (!data->GetLayerInfo(item, i)) {
+            KEST_LOG_DEBUG(QStringLiteral("Error to get data."));
+            return false;
+        }
+        if (item.kind == KTDocumentInterface::GroupLayer) {
+            KEST_LOG_DEBUG(QStringLiteral("Groups move with the layer order."));
+            return false;
+        }
+        records.append(item);
+    }
+    return true;
+}
+
+void LayerMoveCommand::InsertLayer(const LayerDataItem& item, int record)
+{
+    InsertLayerDataItem(m_document, item);
+    if (record < m_savedLocks.size())
+        m_document->SetLayerLocks(item.index, m_savedLocks[record]);
+}
+
+void LayerMoveCommand::ReplaceLayers(const QList<LayerDataItem>& records, const QList<unsigned int>& targets)
+{
+    // Every index stays taken: out from the highest, in from the lowest.
+    QList<int> order;
+    for (int i = records.size() - 1; i >= 0; --i) {
+        m_document->DeleteLayer(records[i].index);
+        order.append(i);
+    }
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return targets[a] < targets[b]; });
+    for (int i : qAsConst(order)) {
+        LayerDataItem item = records[i];
+        item.index = targets[i];
+        InsertLayer(item, i);
+    }
+}
+
+void LayerMoveCommand::RedoExecute(KestCommandData* data)
+{
+    auto* move = KEST_CHECKED_DATA(LayerMoveCommandData, m_document, data, KestDataType_LayerMoveCommandData);
+    if (!move)
+        return;
+    LayerMoveCommandData::CommandType type;
+    unsigned int position = 0;
+    if (!move->GetCommandType(type) || !move->GetPos(position)) {
+        KEST_LOG_DEBUG(QStringLiteral("Error to get data."));
+        return;
+    }
+    QList<LayerDataItem> records;
+    if (!Records(move, records))
+        return;
+    const int n = records.size();
+    if (type == LayerMoveCommandData::ToPosition && n != 1) {
+        KEST_LOG_DEBUG(QStringLiteral("Error to get data."));
+        return;
+    }
+    move->copyCurrentSelection();
+    m_savedLocks.clear();
+    for (const LayerDataItem& item : qAsConst(records))
+        m_savedLocks.append(m_document->GetLayerLocks(item.index));
+    m_clippingMasks = m_document->GetClippingMaskLayers();
+    {
+        KestBlendingSuspension blending(m_document);
+        auto reinsert = [&](int i, unsigned int at) {
+            m_document->DeleteLayer(records[i].index);
+            LayerDataItem item = records[i];
+            item.index = at;
+            InsertLayer(item, i);
+        };
+        switch (type) {
+        case LayerMoveCommandData::ToStart:
+            for (int i = 0; i < n; ++i)
+                reinsert(i, unsigned(i + 1));
+            break;
+        case LayerMoveCommandData::StepDown:
+            for (int i = 0; i < n; ++i)
+                reinsert(i, records[i].index - 1);
+            break;
+        case LayerMoveCommandData::StepUp:
+            for (int i = n - 1; i >= 0; --i)
+                reinsert(i, records[i].index + 1);
+            break;
+        case LayerMoveCommandData::ToEnd:
+            for (int k = n - 1; k >= 0; --k) {
+                m_document->DeleteLayer(records[k].index);
+                LayerDataItem item = records[k];
+                item.index = m_document->GetLayerCount() + unsigned(k + 1 - n);
+                InsertLayer(item, k);
+            }
+            break;
+        case LayerMoveCommandData::Reverse: {
+            QList<unsigned int> targets;
+            for (int i = 0; i < n; ++i)
+                targets.append(records[n - 1 - i].index);
+            ReplaceLayers(records, targets);
+            break;
+        }
+        case LayerMoveCommandData::ToPosition:
+            reinsert(0, position >= records[0].index ? position - 1 : position);
+            break;
+        }
+    }
+    move->selectNew();
+    move->swapSelection();
+    KestStepDocumentState(m_document, +1);
+}
+
+void LayerMoveCommand::UndoExecute(KestCommandData* data)
+{
+    auto* move = KEST_CHECKED_DATA(LayerMoveCommandData, m_document, data, KestDataType_LayerMoveCommandData);
+    if (!move)
+        return;
+    LayerMoveCommandData::CommandType type;
+    unsigned int position = 0;
+    if (!move->GetCommandType(type) || !move->GetPos(position)) {
+        KEST_LOG_DEBUG(QStringLiteral("Error input data."));
+        return;
+    }
+    QList<LayerDataItem> records;
+    if (!Records(move, records))
+        return;
+    const int n = records.size();
+    if (type == LayerMoveCommandData::ToPosition && n != 1) {
+        KEST_LOG_DEBUG(QStringLiteral("Error to get data."));
+        return;
+    }
+    move->copyCurrentSelection();
+    {
+        KestBlendingSuspension blending(m_document);
+        for (int i = 0; i < n && type != LayerMoveCommandData::Reverse; ++i) {
+            const unsigned int index = records[i].index;
+            switch (type) {
+            case LayerMoveCommandData::ToStart:
+                m_document->DeleteLayer(1);
+                break;
+            case LayerMoveCommandData::StepDown:
+                m_document->DeleteLayer(index - 1);
+                break;
+            case LayerMoveCommandData::StepUp:
+                m_document->DeleteLayer(index + 1);
+                break;
+            case LayerMoveCommandData::ToEnd:
+                m_document->DeleteLayer(m_document->GetLayerCount() - 1);
+                break;
+            default:
+                m_document->DeleteLayer(position >= index ? position - 1 : position);
+                break;
+            }
+            LayerDataItem item = records[i];
+            if (type == LayerMoveCommandData::ToStart)
+                item.index = index + unsigned(n - i - 1);
+            InsertLayer(item, i);
+        }
+        if (type == LayerMoveCommandData::Reverse) {
+            QList<unsigned int> own;
+            for (const LayerDataItem& item : qAsConst(records))
+                own.append(item.index);
+            // The layer at each index now is the record's partner: taking
+            // the partners out is taking the recorded indices out.
+            ReplaceLayers(records, own);
+        }
+        KestRestoreClippingMasks(m_document, m_clippingMasks);
+    }
+    move->selectNew();
+    move->swapSelection();
+    KestStepDocumentState(m_document, -1);
+}

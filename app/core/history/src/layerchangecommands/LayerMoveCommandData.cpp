@@ -1,0 +1,170 @@
+#include "LayerMoveCommandData.h"
+
+#include "IReader.h"
+#include "IWriter.h"
+#include "KestCommandDataType.h"
+#include "LayerDataItem.h"
+
+#include <KTDocumentModel.h>
+
+#include <QItemSelectionModel>
+#include <QVector>
+
+#include <algorithm>
+
+struct LayerMoveCommandData::Payload
+{
+    QVector<LayerDataItem> records;
+    CommandType type = ToStart;
+    unsigned int position = 0;
+};
+
+namespace {
+
+// The smallest stored record: index, kind and merge flag.
+constexpr int RecordBytes = 3 * 4;
+
+} // namespace
+
+LayerMoveCommandData::LayerMoveCommandData(CommandType type, KTDocumentModel* model,
+                                           QItemSelectionModel* selectionModel, int value)
+    : SelectionData(selectionModel, value)
+    , m_model(model)
+{
+    Ensure().type = type;
+}
+
+LayerMoveCommandData::~LayerMoveCommandData() = default;
+
+LayerMoveCommandData::Payload& LayerMoveCommandData::Ensure()
+{
+    if (!m_payload)
+        m_payload.reset(new Payload);
+    return *m_payload;
+}
+
+void LayerMoveCommandData::SetPos(unsigned int position)
+{
+    Ensure().position = position;
+}
+
+bool LayerMoveCommandData::GetPos(unsigned int& position) const
+{
+    if (!m_payload)
+        return false;
+    position = m_payload->position;
+    return true;
+}
+
+bool LayerMoveCommandData::GetCommandType(CommandType& type) const
+{
+    if (!m_payload)
+        return false;
+    type = m_payload->type;
+    return true;
+}
+
+KTDocumentModel* LayerMoveCommandData::model() const
+{
+    return m_model;
+}
+
+void LayerMoveCommandData::AddLayer(unsigned int index)
+{
+    Payload& payload = Ensure();
+    KTDocumentInterface* document = m_model ? m_model->GetDocument() : nullptr;
+    if (!document)
+        return;
+    LayerDataItem item;
+    InitLayerDataItem(index, document, item);
+    payload.records.append(item);
+    std::stable_sort(payload.records.begin(), payload.records.end());
+
+    QVector<int>& rows = RowsToSelect();
+    rows.clear();
+    const int n = payload.records.size();
+    const QAbstractItemModel* items = SelectionModel() ? SelectionModel()->model() : nullptr;
+    for (int i = 0; i < n; ++i) {
+        const int at = int(payload.records[i].index);
+        switch (payload.type) {
+        case ToStart:
+            rows.append(i);
+            break;
+        case StepDown:
+            rows.append(at - 2);
+            break;
+        case StepUp:
+            rows.append(at);
+            break;
+        case Reverse:
+            rows.append(at - 1);
+            break;
+        case ToEnd:
+            // Record i lands at the i-th of the n lowest rows.
+            if (items)
+                rows.append(items->rowCount() - n + i);
+            break;
+        case ToPosition:
+            rows.append(int(payload.position) - 1 - (payload.position >= unsigned(at) ? 1 : 0));
+            break;
+        }
+    }
+}
+
+int LayerMoveCommandData::GetLayerCount() const
+{
+    return m_payload ? m_payload->records.size() : 0;
+}
+
+bool LayerMoveCommandData::GetLayerInfo(LayerDataItem& item, int i) const
+{
+    if (!m_payload || i < 0 || i >= m_payload->records.size())
+        return false;
+    item = m_payload->records[i];
+    return true;
+}
+
+bool LayerMoveCommandData::Serialize(IWriter* writer)
+{
+    if (!m_payload || !writer)
+        return false;
+    const Payload& p = *m_payload;
+    bool ok = writer->Write(unsigned(p.records.size()));
+    for (auto it = p.records.cbegin(); ok && it != p.records.cend(); ++it)
+        ok = WriteLayerDataItem(writer, *it);
+    return ok && writer->Write(int(p.type)) && writer->Write(p.position);
+}
+
+bool LayerMoveCommandData::Deserialize(IReader* reader)
+{
+    if (!reader)
+        return false;
+    m_payload.reset(new Payload);
+    Payload& p = *m_payload;
+    int count = 0;
+    if (!reader->ReadCount(count, RecordBytes))
+        return false;
+    for (int i = 0; i < count; ++i) {
+        LayerDataItem item;
+        // The moves rely on records ordered by index, each layer once.
+        if (!ReadLayerDataItem(reader, item) || item.index == 0 ||
+            (!p.records.isEmpty() && item.index <= p.records.last().index))
+            return false;
+        p.records.append(item);
+    }
+    int type = 0;
+    if (!reader->Read(type) || type < ToStart || type > ToPosition)
+        return false;
+    p.type = CommandType(type);
+    return reader->Read(p.position);
+}
+
+void LayerMoveCommandData::ReleaseSerializeData()
+{
+    m_payload.reset();
+}
+
+unsigned int LayerMoveCommandData::GetDataType() const
+{
+    return KestDataType_LayerMoveCommandData;
+}
