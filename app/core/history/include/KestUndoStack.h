@@ -16,7 +16,9 @@
 // - Macros, one level deep: the commands pushed into a macro share its row.
 // - Exceptions that escape a command are logged. push() rethrows them after
 //   deleting the command; commit() and pushDelayed() revert and delete the
-//   pending command that failed; undo() goes on; a failing redo() reverts
+//   pending command that failed (pushDelayed() deletes its new command too
+//   when it passes an exception on: push and pushDelayed own the command
+//   from the call on, whatever happens); undo() goes on; a failing redo() reverts
 //   the commands of that step that had started and leaves the index alone.
 // - The usage events "edit_undo" and "edit_redo".
 //
@@ -54,6 +56,10 @@ public:
     // Ends the macro, dropping it when it holds no command, and removes the
     // last row (also when no macro was open).
     void endMacroWithoutSaving();
+    // Ends the open macro and takes it back: the commands pushed into it are
+    // undone, newest first, and leave the history with the macro's row. For
+    // a composite operation that failed half-way. Nothing without a macro.
+    void abortMacro();
 
     // Drops every command, the pending one and all rows (row 0 included).
     void clear();

@@ -164,11 +164,18 @@ void KestUndoStack::pushDelayed(KestCommand* command)
 {
     if (!command)
         return;
-    if (KestCommand* pending = d->TakeDelayed())
-        d->PushRecovering(pending);
+    // The stack owns the command from the call on: whatever fails on the
+    // way deletes it, so a caller never knows two owners.
+    try {
+        if (KestCommand* pending = d->TakeDelayed())
+            d->PushRecovering(pending);
+        command->BeginTransaction();
+    } catch (...) {
+        delete command;
+        throw;
+    }
     d->delayed = command;
     emit undoTextChanged(command->text());
-    command->BeginTransaction();
     d->AddRow(command->text(), command->GetIcon());
     emit indexChanged(d->inner->index() + 1);
     emit canRedoChanged(false);
@@ -203,6 +210,30 @@ void KestUndoStack::endMacro()
         return;
     d->macroOpen = false;
     d->inner->endMacro();
+}
+
+void KestUndoStack::abortMacro()
+{
+    if (!d->macroOpen)
+        return;
+    d->macroOpen = false;
+    d->inner->endMacro();
+    const int last = d->inner->index() - 1;
+    auto* macro = last >= 0 ? const_cast<QUndoCommand*>(d->inner->command(last)) : nullptr;
+    if (macro) {
+        // The commands pushed so far have run: they are reverted, newest
+        // first, and the macro leaves the inner stack without a second undo.
+        try {
+            macro->undo();
+        } catch (const std::exception& error) {
+            KEST_LOG_EXCEPTION(error);
+        } catch (...) {
+            KEST_LOG_UNKNOWN_EXCEPTION();
+        }
+        macro->setObsolete(true);
+        d->inner->undo();
+    }
+    d->TrimRows();
 }
 
 void KestUndoStack::endMacroWithoutSaving()
