@@ -6,8 +6,8 @@
 // the layers stand together, remembers each one's group and colour label,
 // creates the group around them and gives it the visibility and collapsed
 // state it had when last undone (visible and expanded at first); undo
-// dissolves the group, puts back the layers' groups and labels and the
-// former order. The rows of collapsed groups stay hidden in the panel's
+// dissolves the group, puts back the layers' groups and labels, the former
+// order and the clipping masks of the document. The rows of collapsed groups stay hidden in the panel's
 // list.
 //
 // Every check comes before any change: a redo whose order does not fit the
@@ -45,4 +45,9 @@ private:
     bool m_groupVisible = true;
     bool m_groupCollapsed = false;
     QList<QColor> m_savedColors;
+    // The clipping masks of the document when the last redo began: the
+    // layers clipped to the group lose their base when undo dissolves it.
+    QList<unsigned int> m_clippingMasks;
+    // The last redo made the group.
+    bool m_grouped = false;
 };

@@ -15,11 +15,12 @@
 //   setIndex or macro. clear() and the destructor drop it unexecuted.
 // - Macros, one level deep: the commands pushed into a macro share its row.
 // - Exceptions that escape a command are logged. push() rethrows them after
-//   deleting the command; commit() and pushDelayed() revert and delete the
-//   pending command that failed (pushDelayed() deletes its new command too
-//   when it passes an exception on: push and pushDelayed own the command
-//   from the call on, whatever happens); undo() goes on; a failing redo() reverts
-//   the commands of that step that had started and leaves the index alone.
+//   reverting and deleting the command; commit() and pushDelayed() revert
+//   and delete the pending command that failed, and pushDelayed() deletes
+//   its new command when it passes an exception on (push and pushDelayed
+//   own the command from the call on, whatever happens); undo() goes on; a
+//   failing redo() reverts the commands of that step that had started and
+//   leaves the index alone; abortMacro() takes back a macro half pushed.
 // - The usage events "edit_undo" and "edit_redo".
 //
 // The stack lives on the GUI thread and has no lock; listeners of its

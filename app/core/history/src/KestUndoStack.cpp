@@ -54,7 +54,16 @@ void KestUndoStackPrivate::PushOwned(KestCommand* command)
     try {
         PushInternal(command);
     } catch (...) {
-        // Its data and temporary file go with it.
+        // Its first redo may have changed part of the document before it
+        // failed: that part is taken back, as a failing redo's is. Its data
+        // and temporary file go with it.
+        try {
+            command->undo();
+        } catch (const std::exception& error) {
+            KEST_LOG_EXCEPTION(error);
+        } catch (...) {
+            KEST_LOG_UNKNOWN_EXCEPTION();
+        }
         delete command;
         throw;
     }

@@ -5,6 +5,8 @@
 #include "KestCommandSupport.h"
 #include "LogDebug.h"
 
+#include <algorithm>
+
 ClippingMaskCreateCommand::ClippingMaskCreateCommand(KTDocumentInterface* document, bool flag, KTDocumentModel* model)
     : m_document(document)
     , m_flag(flag)
@@ -25,7 +27,12 @@ void ClippingMaskCreateCommand::RedoExecute(KestCommandData* data)
         return;
     }
     SaveUndoClippingMaskSel(create);
-    m_created = m_document->CreateClippingMasks(layers);
+    // A layer with nothing below it has no base to rest on; the document
+    // would flag it all the same.
+    const unsigned int count = m_document->GetLayerCount();
+    const bool based = std::none_of(layers.cbegin(), layers.cend(),
+                                    [count](unsigned int index) { return index == 0 || index + 1 >= count; });
+    m_created = based && m_document->CreateClippingMasks(layers);
     if (!m_created) {
         KEST_LOG_DEBUG(QStringLiteral("Error to create clipping mask without a base layer."));
         return;

@@ -54,6 +54,7 @@ void GroupFromLayersCreateCommand::RedoExecute(KestCommandData* data)
         return;
     }
     const unsigned int at = layers.isEmpty() ? 1 : layers.first();
+    m_clippingMasks = document->GetClippingMaskLayers();
     document->SetLayersSequence(sequence);
     SaveUndoGroupIndexesOfLayers(layers);
     SaveUndoColors(layers);
@@ -62,6 +63,7 @@ void GroupFromLayersCreateCommand::RedoExecute(KestCommandData* data)
     m_model->SetLayerGroupVisibility(at, m_groupVisible);
     if (m_groupCollapsed)
         document->SetGroupCollapsed(at, true);
+    m_grouped = true;
     CheckHiddenRows();
     KestStepDocumentState(document, +1);
 }
@@ -70,7 +72,8 @@ void GroupFromLayersCreateCommand::UndoExecute(KestCommandData* data)
 {
     GroupFromLayersCreateCommandData* record = Record(data);
     KTDocumentInterface* document = m_model ? m_model->GetDocument() : nullptr;
-    if (!record || !document)
+    // A refused redo made no group to take away.
+    if (!record || !document || !m_grouped)
         return;
     const QList<unsigned int> layers = record->GetLayerIndexes();
     const unsigned int at = layers.isEmpty() ? record->GetPosition() : layers.first();
@@ -87,9 +90,12 @@ void GroupFromLayersCreateCommand::UndoExecute(KestCommandData* data)
     m_groupVisible = document->IsLayerVisible(at);
     m_groupCollapsed = document->IsGroupCollapsed(at);
     document->Ungroup(at);
+    m_grouped = false;
     UndoGroupIndexesOfLayers(layers);
     RestoreUndoColors(layers);
     document->SetLayersSequence(KestInverseSequence(sequence));
+    // Dissolving the group released the layers clipped to it.
+    KestRestoreClippingMasks(document, m_clippingMasks);
     CheckHiddenRows();
     KestStepDocumentState(document, -1);
 }

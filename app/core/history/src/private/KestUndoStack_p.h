@@ -29,7 +29,8 @@ public:
     // Records and runs a command; on an exception the rows are as before and
     // the exception passes on, the command still belonging to the caller.
     void PushInternal(KestCommand* command);
-    // PushInternal, deleting the command when it throws.
+    // PushInternal, reverting what the command did and deleting it when it
+    // throws.
     void PushOwned(KestCommand* command);
     // Pushes a former pending command; a standard exception is logged and
     // the command reverted and deleted, anything else passes on after the
