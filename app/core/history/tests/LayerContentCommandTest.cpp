@@ -1,0 +1,328 @@
+// The commands that copy, merge, move and convert layers and switch their
+// masks: names of in-place copies, merges from records checked against the
+// document's own composition, every kind of move undone through the undo
+// file, a masked text layer converted and brought back whole, and mask
+// switches that count as changes of the document.
+#include "KestLayerFixture.h"
+
+#include "ConvertTextToImageLayerCommand.h"
+#include "KestDocumentSnapshot.h"
+#include "LayerDataItem.h"
+#include "LayerDuplicateCommand.h"
+#include "LayerDuplicateCommandData.h"
+#include "LayerMaskDisableEnableCommand.h"
+#include "LayerMaskEnable.h"
+#include "LayerMaskInvertCommand.h"
+#include "LayerMergeCommand.h"
+#include "LayerMergeCommandData.h"
+#include "LayerMoveCommand.h"
+#include "LayerMoveCommandData.h"
+
+#include <VLCompositionMode.h>
+
+namespace {
+
+class LayerContentTest : public KestLayerFixture
+{
+protected:
+    QStringList Names() const
+    {
+        QStringList names;
+        for (uint i = 1; i < document->GetLayerCount(); ++i)
+            names << document->GetLayerName(i);
+        return names;
+    }
+
+    // Raster layers with the names, top to bottom, each with pixels, a mask,
+    // a label and lock bits of its own.
+    void BuildLayers(const QStringList& names)
+    {
+        for (int i = names.size() - 1; i >= 0; --i) {
+            const int n = i + 1;
+            ASSERT_TRUE(document->InsertLayerWithImage(names[i], PatternImage(50, 40, quint32(n)),
+                                                       QPoint(n * 10, n * 5), uint(n % 4), 1.0 - n * 0.1, 1));
+            ASSERT_TRUE(document->CreateLayerMask(1, RampMask(30, 20 + n), n % 2 == 0));
+            document->SetMaskPosition(1, QPoint(n, -n));
+            document->SetLayerColor(1, QColor(n * 40, 0, 0));
+            document->SetLayerLocks(1, uint(n) & KTDocumentInterface::FlagLockBits);
+        }
+        document->SetDocumentState(0);
+        KestSettleOpacity(document);
+    }
+
+    void Duplicate(uint index)
+    {
+        auto* data = new LayerDuplicateCommandData(selection.get());
+        data->SetLayerId(index);
+        Push(new LayerDuplicateCommand(document, true), data);
+    }
+};
+
+} // namespace
+
+// The copy's name: " copy", then " copy N" with the first free N; a
+// trailing " copy" or " copy N" of the source is replaced, one at the very
+// start is not; names compare case-sensitively. Undo takes the copy away.
+TEST_F(LayerContentTest, ACopyInPlaceTakesTheFirstFreeName)
+{
+    struct Case
+    {
+        QStringList layers;
+        uint index;
+        QString copy;
+    };
+    const QList<Case> cases = {
+        {{"Background"}, 1, "Background copy"},
+        {{"Background copy", "Background"}, 2, "Background copy 1"},
+        {{"Layer 1 copy"}, 1, "Layer 1 copy 1"},
+        {{"Layer 1 copy 3"}, 1, "Layer 1 copy"},
+        {{"Layer 1 copy", "Layer 1 copy 3"}, 2, "Layer 1 copy 1"},
+        {{"Sky copy 12"}, 1, "Sky copy"},
+        {{" copy"}, 1, " copy copy"},
+        {{"background copy", "Background"}, 2, "Background copy"},
+    };
+    for (const Case& c : cases) {
+        while (document->GetLayerCount() > 1)
+            document->DeleteLayer(1);
+        stack->clear();
+        BuildLayers(c.layers);
+        const KestDocumentSnapshot before = KestDocumentSnapshot::Take(document);
+        Duplicate(c.index);
+        EXPECT_EQ(document->GetLayerName(c.index), c.copy) << c.layers.join(",").toStdString();
+        EXPECT_EQ(document->GetLayerName(c.index + 1), c.layers[int(c.index) - 1]);
+        EXPECT_EQ(document->GetDocumentState(), 1);
+        Flush();
+        stack->undo();
+        EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(before), "");
+        EXPECT_EQ(document->GetDocumentState(), 0);
+    }
+    // No layer at the index: no copy, no change, in both directions.
+    Duplicate(9);
+    EXPECT_EQ(document->GetDocumentState(), 0);
+    stack->undo();
+    EXPECT_EQ(document->GetLayerCount(), 3u);
+}
+
+// Every move by records, undone through the undo file to the very layers it
+// began with (pixels, masks, labels, lock bits), and the rows the panel
+// selects after it.
+TEST_F(LayerContentTest, MovesByRecordsAreUndoneExactly)
+{
+    struct Case
+    {
+        LayerMoveCommandData::CommandType type;
+        QList<uint> layers;
+        uint position;
+        QStringList after;
+        QList<int> rows;
+    };
+    const QList<Case> cases = {
+        {LayerMoveCommandData::StepDown, {3, 5}, 0, {"L1", "L3", "L2", "L5", "L4"}, {1, 3}},
+        {LayerMoveCommandData::StepUp, {2, 4}, 0, {"L1", "L3", "L2", "L5", "L4"}, {2, 4}},
+        {LayerMoveCommandData::ToEnd, {2, 4}, 0, {"L1", "L3", "L5", "L2", "L4"}, {3, 4}},
+        {LayerMoveCommandData::ToStart, {3, 5}, 0, {"L3", "L5", "L1", "L2", "L4"}, {0, 1}},
+        {LayerMoveCommandData::ToPosition, {2}, 5, {"L1", "L3", "L4", "L2", "L5"}, {3}},
+        {LayerMoveCommandData::Reverse, {2, 4}, 0, {"L1", "L4", "L3", "L2", "L5"}, {1, 3}},
+    };
+    BuildLayers({"L1", "L2", "L3", "L4", "L5"});
+    const KestDocumentSnapshot before = KestDocumentSnapshot::Take(document);
+    for (const Case& c : cases) {
+        Select({0});
+        auto* data = new LayerMoveCommandData(c.type, model.get(), selection.get(), -1);
+        data->SetPos(c.position);
+        for (uint index : c.layers)
+            data->AddLayer(index);
+        Push(new LayerMoveCommand(document, true), data);
+        EXPECT_EQ(Names(), c.after) << c.type;
+        EXPECT_EQ(SelectedRows(), c.rows) << c.type;
+        EXPECT_EQ(document->GetDocumentState(), 1);
+        Flush();
+        stack->undo();
+        EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(before), "") << c.type;
+        EXPECT_EQ(SelectedRows(), QList<int>({0}));
+        EXPECT_EQ(document->GetDocumentState(), 0);
+        Flush();
+        stack->redo();
+        EXPECT_EQ(Names(), c.after) << c.type;
+        stack->undo();
+    }
+}
+
+// A reverse exchanges layers of every kind (an adjustment layer with its
+// session, a fill layer, a text layer) and undo puts each back; a move that
+// records a group changes nothing, since taking a group out takes its
+// layers too.
+TEST_F(LayerContentTest, AReverseKeepsEveryKindAndGroupsAreNotMovedByRecords)
+{
+    BuildEveryKind();
+    const KestDocumentSnapshot before = KestDocumentSnapshot::Take(document);
+    auto* data = new LayerMoveCommandData(LayerMoveCommandData::Reverse, model.get(), selection.get(), -1);
+    data->AddLayer(3);
+    data->AddLayer(4);
+    Push(new LayerMoveCommand(document, true), data);
+    EXPECT_EQ(Names(), QStringList({"Clip", "Photo", "Tone", "Title", "Group", "Solid", "Gradient", "Background"}));
+    EXPECT_EQ(document->GetLayerType(3), int(KTDocumentInterface::AdjustmentLayer));
+    EXPECT_EQ(document->GetLayerType(4), int(KTDocumentInterface::TextLayer));
+    Flush();
+    stack->undo();
+    EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(before), "");
+
+    auto* group = new LayerMoveCommandData(LayerMoveCommandData::ToStart, model.get(), selection.get(), -1);
+    group->AddLayer(5);
+    LogCapture capture;
+    Push(new LayerMoveCommand(document, true), group);
+    EXPECT_TRUE(capture.Contains(QStringLiteral("Groups move with the layer order.")));
+    EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(before), "");
+}
+
+// A merge from records composes its flagged layers as the document composes
+// them (masks, blend modes, opacity), puts the result in at the lowest
+// recorded index and takes the layers recorded for deletion out; undo
+// brings them back. The result is composed once and kept in the undo file.
+TEST_F(LayerContentTest, AMergeFromRecordsComposesAsTheDocumentDoes)
+{
+    BuildLayers({"L1", "L2", "L3", "L4"});
+    document->SetMaskEnabled(3, false);
+    const KestDocumentSnapshot before = KestDocumentSnapshot::Take(document);
+    VLImageRGBA32 expected;
+    const QRect rect = document->MergeLayersToImage(expected, {2, 3}, false);
+
+    auto* data = new LayerMergeCommandData(selection.get());
+    for (uint index : {3u, 2u}) {
+        data->MergeLayer(index, document);
+        data->DeleteLayer(index, document);
+    }
+    LayerDataItem merged;
+    ASSERT_TRUE(data->GetMergedLayerInfo(merged));
+    EXPECT_EQ(merged.layerOffset, rect.topLeft());
+    EXPECT_TRUE(merged.layerImage == expected);
+    EXPECT_EQ(merged.index, 2u);
+
+    Push(new LayerMergeCommand(document, true), data);
+    EXPECT_EQ(Names(), QStringList({"L1", "Merged Layer", "L4"}));
+    EXPECT_TRUE(*document->GetLayerImageForRead(2) == expected);
+    EXPECT_EQ(document->GetLayerRect(2).topLeft(), rect.topLeft());
+    for (int pass = 0; pass < 2; ++pass) {
+        Flush();
+        stack->undo();
+        EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(before), "");
+        EXPECT_EQ(document->GetDocumentState(), 0);
+        Flush();
+        stack->redo();
+        EXPECT_TRUE(*document->GetLayerImageForRead(2) == expected);
+    }
+
+    // Blend modes as the document composes them; none for a pass-through
+    // group or a value outside the table.
+    EXPECT_EQ(LayerMergeCommandData::CompositionMode(1), int(VLCompositionMode_Multiply));
+    EXPECT_EQ(LayerMergeCommandData::CompositionMode(90), int(VLCompositionMode_Behind));
+    EXPECT_EQ(LayerMergeCommandData::CompositionMode(100), -1);
+    EXPECT_EQ(LayerMergeCommandData::CompositionMode(13), -1);
+}
+
+// Records only for deletion: nothing is composed and nothing inserted (no
+// empty layer at the top); the layers go and come back with undo.
+TEST_F(LayerContentTest, AMergeWithNothingToComposeInsertsNothing)
+{
+    BuildLayers({"L1", "L2", "L3"});
+    const KestDocumentSnapshot before = KestDocumentSnapshot::Take(document);
+    auto* data = new LayerMergeCommandData(selection.get());
+    data->DeleteLayer(2, document);
+    Push(new LayerMergeCommand(document, true), data);
+    EXPECT_EQ(Names(), QStringList({"L1", "L3"}));
+    Flush();
+    stack->undo();
+    EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(before), "");
+}
+
+// A masked, clipped text layer with locks and a label inside a group, with a
+// layer clipped to it: converted, its pixels stay as a raster layer with
+// everything else; undo through the undo file brings the text layer back bit
+// for bit, and the panel's selection follows. A layer that is no text layer
+// is not converted and counts as no change.
+TEST_F(LayerContentTest, ATextLayerConvertedComesBackWhole)
+{
+    BuildEveryKind();
+    ASSERT_TRUE(document->CreateGroupFromLayers(QStringLiteral("Around"), 0, QColor(), 1.0, {3}, 3));
+    ASSERT_TRUE(document->CreateLayerMask(4, RampMask(70, 50), false));
+    document->SetMaskPosition(4, QPoint(9, 11));
+    document->SetLayerLocks(4, KTDocumentInterface::FlagLockPosition);
+    ASSERT_TRUE(document->CreateClippingMasks({3}));
+    ASSERT_EQ(document->GetLayerType(4), int(KTDocumentInterface::TextLayer));
+    document->SetDocumentState(0);
+    const KestDocumentSnapshot before = KestDocumentSnapshot::Take(document);
+    const VLImageRGBA32 pixels = *document->GetLayerImageForRead(4);
+    Select({3});
+
+    stack->push(new ConvertTextToImageLayerCommand(document, 4, selection.get()));
+    EXPECT_EQ(document->GetLayerType(4), int(KTDocumentInterface::RasterLayer));
+    EXPECT_TRUE(*document->GetLayerImageForRead(4) == pixels);
+    EXPECT_TRUE(document->HasLayerMask(4));
+    EXPECT_EQ(document->GetLayerGroup(4), 3u);
+    EXPECT_TRUE(SelectedRows().isEmpty());
+    EXPECT_EQ(document->GetDocumentState(), 1);
+    for (int pass = 0; pass < 2; ++pass) {
+        Flush();
+        stack->undo();
+        EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(before), "") << pass;
+        EXPECT_EQ(SelectedRows(), QList<int>({3}));
+        EXPECT_EQ(document->GetDocumentState(), 0);
+        Flush();
+        stack->redo();
+        EXPECT_EQ(document->GetLayerType(4), int(KTDocumentInterface::RasterLayer));
+    }
+
+    LogCapture capture;
+    stack->push(new ConvertTextToImageLayerCommand(document, 2, selection.get()));
+    EXPECT_TRUE(capture.Contains(
+        QStringLiteral("ConvertTextToImageLayerCommand::RedoExecute: Bed conversation operation on layer")));
+    EXPECT_EQ(document->GetDocumentState(), 1);
+    stack->undo();
+    EXPECT_EQ(document->GetLayerType(2), int(KTDocumentInterface::RasterLayer));
+    EXPECT_EQ(document->GetDocumentState(), 1);
+}
+
+// Mask switches are changes of the document (the file keeps them), counted
+// only when a mask was switched; a mask type flipped twice in one step ends
+// as it began, and the step still counts.
+TEST_F(LayerContentTest, MaskSwitchesCountAsChanges)
+{
+    BuildEveryKind();
+    const KestDocumentSnapshot before = KestDocumentSnapshot::Take(document);
+    auto expectStep = [&](KestCommand* command, int state) {
+        stack->push(command);
+        EXPECT_EQ(document->GetDocumentState(), state);
+        stack->undo();
+        EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(before), "");
+        EXPECT_EQ(document->GetDocumentState(), 0);
+        stack->redo();
+    };
+
+    expectStep(new LayerMaskEnable(document, 2, true), 1);
+    EXPECT_TRUE(document->IsMaskEnabled(2));
+    stack->undo();
+    expectStep(new LayerMaskEnable(document, 2, false), 0);
+    expectStep(new LayerMaskEnable(document, 1, true), 0);
+    stack->undo();
+
+    auto* toggle = new LayerMaskDisableEnableCommand(document);
+    toggle->addLayerId(2);
+    toggle->addLayerId(4);
+    expectStep(toggle, 1);
+    EXPECT_TRUE(document->IsMaskEnabled(2));
+    EXPECT_FALSE(document->IsMaskEnabled(4));
+    stack->undo();
+
+    auto* twice = new LayerMaskInvertCommand(document);
+    twice->addLayerId(4);
+    twice->addLayerId(4);
+    expectStep(twice, 1);
+    EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(before), "");
+    stack->undo();
+    auto* once = new LayerMaskInvertCommand(document);
+    once->addLayerId(4);
+    expectStep(once, 1);
+    bool maskType = true;
+    ASSERT_TRUE(document->GetMaskType(4, maskType));
+    EXPECT_FALSE(maskType);
+}
