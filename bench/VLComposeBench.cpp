@@ -1,11 +1,12 @@
 // Composition speed: ten 6000 x 4000 layers composed onto one image with
-// normal, multiply, screen and overlay, against a plain memory pass over the
-// same bytes (read the ten layers, write one image).
+// each blend mode the layers panel offers, against a plain memory pass over
+// the same bytes (read the ten layers, write one image).
 //
 //   compose_bench [benchmark options]
 //   compose_bench --write-layers DIR   writes the ten layers as raw RGBA
 //                                      files (layer0.rgba ...) and exits
 #include "VLCompose.h"
+#include "VLCompositionMode.h"
 
 #include <QFile>
 #include <QThreadPool>
@@ -147,8 +148,21 @@ void BM_MemoryPass(benchmark::State& state)
     SetRate(state, ProcessCpuSeconds() - cpu);
 }
 
-BENCHMARK(BM_ComposeStack)->Arg(0)->Arg(13)->Arg(14)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ComposeLayerByLayer)->Arg(0)->Arg(13)->Arg(14)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The operations of the layers panel's blend modes: normal, multiply,
+// screen, overlay, difference, exclusion, lighten, darken, soft light, hard
+// light, colour dodge, colour burn and addition.
+void PanelModes(benchmark::internal::Benchmark* b)
+{
+    for (int mode : {VLCompositionMode_SourceOver, VLCompositionMode_Multiply, VLCompositionMode_Screen,
+                     VLCompositionMode_Overlay, VLCompositionMode_Difference, VLCompositionMode_Exclusion,
+                     VLCompositionMode_Lighten, VLCompositionMode_Darken, VLCompositionMode_SoftLight,
+                     VLCompositionMode_HardLight, VLCompositionMode_ColorDodge, VLCompositionMode_ColorBurn,
+                     VLCompositionMode_Plus})
+        b->Arg(mode);
+}
+
+BENCHMARK(BM_ComposeStack)->Apply(PanelModes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ComposeLayerByLayer)->Apply(PanelModes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MemoryPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Raw RGBA bytes (red, green, blue, alpha) of the ten layers, for the peer

@@ -12,6 +12,7 @@
 // Counters of the region updates: tiles_touched, the composite tiles the
 // update wrote (copy on write makes every written tile a new block), and
 // tiles_in_rect, the tiles the rectangle meets.
+#include "KTCompositionRules.h"
 #include "KTDocumentRGBA32i.h"
 
 #include <VLCompose.h>
@@ -212,7 +213,8 @@ void BM_DocumentRegionBrush(benchmark::State& state)
 }
 
 // The bare kernels: the same ten images composed one by one with Compose
-// (the background at full opacity, the others at 0.9, as in the documents).
+// (the background at full opacity, the others at 0.9, as in the documents),
+// each with the operation its layer's blend mode composes with.
 void BM_RawTenLayerCompose(benchmark::State& state)
 {
     Fixture& f = TheFixture();
@@ -223,7 +225,7 @@ void BM_RawTenLayerCompose(benchmark::State& state)
         dest = VLImageRGBA32(Width, Height, true);
         state.ResumeTiming();
         for (std::size_t i = 0; i < f.images.size(); ++i)
-            Compose(f.images[i], f.images[i].GetImageRect(), f.modes[i], dest, dest.GetImageRect(), i == 0 ? 1.0 : 0.9,
+            Compose(f.images[i], f.images[i].GetImageRect(), KTCompositionRules::ComposeOperation(f.modes[i]), dest, dest.GetImageRect(), i == 0 ? 1.0 : 0.9,
                     false);
     }
     meter.Report(state);

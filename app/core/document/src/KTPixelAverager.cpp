@@ -1,6 +1,7 @@
 #include "KTPixelAverager.h"
 
 #include <AVX2LIB.h>
+#include <VLPixelRows.h>
 
 #include <QThread>
 
@@ -76,39 +77,54 @@ void AveragePixels(const KTRGBA32i* src, int sw, int sh, KTRGBA32i* dst, int dw,
     Spans(sw, usedW, srcExtentX, skipX, colBegin, colEnd);
     Spans(sh, usedH, srcExtentY, skipY, rowBegin, rowEnd);
 
+    // Each destination row first sums its box's source rows column by column
+    // (alpha and alpha-weighted channels, a vector loop over whole rows),
+    // then adds up the column sums of each destination pixel's box. Column
+    // sums are 32 bits wide, so boxes taller than ChunkRows are summed in
+    // chunks; the totals are 64 bits, as exact as summing pixel by pixel.
+    constexpr int ChunkRows = 65536;
+    const int from = colBegin[0];
+    const int span = std::max(0, colEnd[std::size_t(usedW - 1)] - from);
     std::atomic<int> nextRow{0};
     auto work = [&]() {
+        std::vector<quint32> columns(std::size_t(span) * 4);
+        quint32* ca = columns.data();
+        quint32* c0 = ca + span;
+        quint32* c1 = c0 + span;
+        quint32* c2 = c1 + span;
+        std::vector<std::uint64_t> totals(std::size_t(usedW) * 4);
         for (int j = nextRow.fetch_add(1); j < usedH; j = nextRow.fetch_add(1)) {
             KTRGBA32i* out = dst + std::size_t(j + offY) * dw + offX;
             const int y0 = rowBegin[j], y1 = rowEnd[j];
-            for (int i = 0; i < usedW; ++i) {
-                const int x0 = colBegin[i], x1 = colEnd[i];
-                if (y0 >= y1 || x0 >= x1) {
-                    out[i] = KTRGBA32i(0u);
-                    continue;
-                }
-                std::uint64_t n = 0, a = 0, s0 = 0, s1 = 0, s2 = 0;
-                for (int y = y0; y < y1; ++y) {
-                    const quint32* row = reinterpret_cast<const quint32*>(src + std::size_t(y) * sw);
-                    for (int x = x0; x < x1; ++x) {
-                        const quint32 p = row[x];
-                        const std::uint64_t alpha = p >> 24;
-                        a += alpha;
-                        s0 += (p & 0xFF) * alpha;
-                        s1 += ((p >> 8) & 0xFF) * alpha;
-                        s2 += ((p >> 16) & 0xFF) * alpha;
+            std::fill(totals.begin(), totals.end(), 0);
+            for (int chunk = y0; chunk < y1; chunk += ChunkRows) {
+                std::fill(columns.begin(), columns.end(), 0u);
+                for (int y = chunk; y < std::min(y1, chunk + ChunkRows); ++y)
+                    VLPixelRows::AddWeightedColumns(reinterpret_cast<const quint32*>(src + std::size_t(y) * sw) + from,
+                                                    span, ca, c0, c1, c2);
+                for (int i = 0; i < usedW; ++i) {
+                    std::uint64_t* total = &totals[std::size_t(i) * 4];
+                    for (int x = colBegin[i] - from; x < colEnd[i] - from; ++x) {
+                        total[0] += ca[x];
+                        total[1] += c0[x];
+                        total[2] += c1[x];
+                        total[3] += c2[x];
                     }
-                    n += std::uint64_t(x1 - x0);
                 }
-                if (a == 0) {
+            }
+            for (int i = 0; i < usedW; ++i) {
+                const std::uint64_t* total = &totals[std::size_t(i) * 4];
+                const std::uint64_t a = total[0];
+                if (y0 >= y1 || colBegin[i] >= colEnd[i] || a == 0) {
                     out[i] = KTRGBA32i(0u);
                     continue;
                 }
+                const std::uint64_t n = std::uint64_t(y1 - y0) * std::uint64_t(colEnd[i] - colBegin[i]);
                 const std::uint64_t alpha = std::min<std::uint64_t>(255, (a + n / 2) / n);
-                const std::uint64_t c0 = std::min<std::uint64_t>(255, (s0 + a / 2) / a);
-                const std::uint64_t c1 = std::min<std::uint64_t>(255, (s1 + a / 2) / a);
-                const std::uint64_t c2 = std::min<std::uint64_t>(255, (s2 + a / 2) / a);
-                out[i] = KTRGBA32i(quint32((alpha << 24) | (c2 << 16) | (c1 << 8) | c0));
+                const std::uint64_t v0 = std::min<std::uint64_t>(255, (total[1] + a / 2) / a);
+                const std::uint64_t v1 = std::min<std::uint64_t>(255, (total[2] + a / 2) / a);
+                const std::uint64_t v2 = std::min<std::uint64_t>(255, (total[3] + a / 2) / a);
+                out[i] = KTRGBA32i(quint32((alpha << 24) | (v2 << 16) | (v1 << 8) | v0));
             }
         }
     };

@@ -2,6 +2,7 @@
 
 #include <KTColorTransformBase.h>
 #include <VLParallel.h>
+#include <VLPixelRows.h>
 
 #include <QVector>
 
@@ -242,33 +243,6 @@ void BoxRow(const RowSource& src, const Region& r, int row, quint32* out, std::v
     }
 }
 
-void Premultiply(quint32* pixels, int count)
-{
-    // Runs of opaque pixels (the usual case) are checked sixteen at a time.
-    constexpr int Run = 16;
-    int start = 0;
-    for (; start + Run <= count; start += Run) {
-        quint32 all = 0xFFFFFFFFu;
-        for (int i = start; i < start + Run; ++i)
-            all &= pixels[i];
-        if ((all >> 24) == 255)
-            continue;
-        for (int i = start; i < start + Run; ++i) {
-            const quint32 p = pixels[i];
-            const quint32 a = p >> 24;
-            if (a != 255)
-                pixels[i] = a == 0 ? 0u : qPremultiply(p);
-        }
-    }
-    for (int i = start; i < count; ++i) {
-        const quint32 p = pixels[i];
-        const quint32 a = p >> 24;
-        if (a == 255)
-            continue;
-        pixels[i] = a == 0 ? 0u : qPremultiply(p);
-    }
-}
-
 } // namespace
 
 QImage KTScreenSampling::RenderRegion(const VLImageRGBA32& image, const QSize& S, const QRect& v, double scale,
@@ -334,7 +308,7 @@ bool KTScreenSampling::RenderRegionInto(QImage& output, const QPoint& at, const 
         if (transform)
             transform->Process(out + r.clipX0, r.clipX1 - r.clipX0);
         if (premultiplied)
-            Premultiply(out + r.clipX0, r.clipX1 - r.clipX0);
+            VLPixelRows::Premultiply(out + r.clipX0, r.clipX1 - r.clipX0);
     };
     // Rows in bands, each band with its own row buffers.
     constexpr int Band = 16;

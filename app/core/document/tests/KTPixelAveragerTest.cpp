@@ -48,7 +48,8 @@ TEST(KTPixelAverager, ExactAgainstDirectSums)
     struct Case
     {
         int sw, sh, dw, dh;
-    } cases[] = {{300, 200, 150, 100}, {257, 131, 100, 47}, {1000, 7, 333, 3}, {64, 64, 1, 1}, {5, 9, 4, 8}};
+    } cases[] = {{300, 200, 150, 100}, {257, 131, 100, 47}, {1000, 7, 333, 3}, {64, 64, 1, 1}, {5, 9, 4, 8},
+                 {3, 1000, 2, 1}};
     for (const Case& c : cases) {
         const auto src = Random(c.sw * c.sh, unsigned(c.sw * 31 + c.dh));
         std::vector<quint32> dst(std::size_t(c.dw) * c.dh, 0xDEADBEEF);
@@ -94,6 +95,16 @@ TEST(KTPixelAverager, EdgeCases)
     AveragePixels(reinterpret_cast<const KTRGBA32i*>(opaque), 2, 1, reinterpret_cast<KTRGBA32i*>(wide.data()), 4, 1,
                   Qt::IgnoreAspectRatio);
     EXPECT_EQ(wide, (std::vector<quint32>{0, 0xFF0000FF, 0, 0xFF00FF00}));
+
+    // A box taller than 32-bit column sums hold, of bright, nearly opaque
+    // pixels: still the exact mean.
+    std::vector<quint32> tall = Random(140000, 9);
+    for (quint32& p : tall)
+        p |= 0xF0F0F0F0u;
+    out = 0;
+    AveragePixels(reinterpret_cast<const KTRGBA32i*>(tall.data()), 1, 140000, reinterpret_cast<KTRGBA32i*>(&out), 1,
+                  1, Qt::IgnoreAspectRatio);
+    EXPECT_EQ(out, Direct(tall, 1, 0, 1, 0, 140000));
 
     // Null pointers and empty sizes write nothing.
     quint32 untouched = 7;

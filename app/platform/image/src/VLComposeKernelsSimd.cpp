@@ -406,11 +406,69 @@ bool CoverageAny(const float* cov, int n)
     return false;
 }
 
+// ---- straight to premultiplied, weighted column sums -----------------------
+
+// The plain loop's integer formula (the window system's rounding) on whole
+// vectors: blue and red in one word, green in another.
+HWY_INLINE VU Premultiplied(VU p)
+{
+    const DU du;
+    const VU low = hn::Set(du, 0x00FF00FFu);
+    const VU a = hn::ShiftRight<24>(p);
+    VU rb = hn::Mul(hn::And(p, low), a);
+    rb = hn::And(hn::ShiftRight<8>(hn::Add(hn::Add(rb, hn::And(hn::ShiftRight<8>(rb), low)), hn::Set(du, 0x00800080u))),
+                 low);
+    VU g = hn::Mul(hn::And(hn::ShiftRight<8>(p), hn::Set(du, 0xFFu)), a);
+    g = hn::And(hn::Add(hn::Add(g, hn::ShiftRight<8>(g)), hn::Set(du, 0x80u)), hn::Set(du, 0xFF00u));
+    return hn::Or(hn::Or(hn::ShiftLeft<24>(a), rb), g);
+}
+
+void PremultiplyRow(quint32* pixels, int n)
+{
+    const DU du;
+    const int lanes = int(hn::Lanes(du));
+    int i = 0;
+    for (; i + lanes <= n; i += lanes)
+        hn::StoreU(Premultiplied(hn::LoadU(du, pixels + i)), du, pixels + i);
+    if (i < n) {
+        const std::size_t rest = std::size_t(n - i);
+        HWY_ALIGN quint32 p[MaxLanes] = {};
+        std::memcpy(p, pixels + i, rest * sizeof(quint32));
+        hn::Store(Premultiplied(hn::Load(du, p)), du, p);
+        std::memcpy(pixels + i, p, rest * sizeof(quint32));
+    }
+}
+
+void AddWeightedColumns(const quint32* pixels, int n, quint32* alpha, quint32* c0, quint32* c1, quint32* c2)
+{
+    const DU du;
+    const int lanes = int(hn::Lanes(du));
+    const VU byte = hn::Set(du, 0xFFu);
+    int i = 0;
+    for (; i + lanes <= n; i += lanes) {
+        const VU p = hn::LoadU(du, pixels + i);
+        const VU a = hn::ShiftRight<24>(p);
+        hn::StoreU(hn::Add(hn::LoadU(du, alpha + i), a), du, alpha + i);
+        hn::StoreU(hn::Add(hn::LoadU(du, c0 + i), hn::Mul(hn::And(p, byte), a)), du, c0 + i);
+        hn::StoreU(hn::Add(hn::LoadU(du, c1 + i), hn::Mul(hn::And(hn::ShiftRight<8>(p), byte), a)), du, c1 + i);
+        hn::StoreU(hn::Add(hn::LoadU(du, c2 + i), hn::Mul(hn::And(hn::ShiftRight<16>(p), byte), a)), du, c2 + i);
+    }
+    for (; i < n; ++i) {
+        const quint32 p = pixels[i];
+        const quint32 a = p >> 24;
+        alpha[i] += a;
+        c0[i] += (p & 0xFFu) * a;
+        c1[i] += ((p >> 8) & 0xFFu) * a;
+        c2[i] += ((p >> 16) & 0xFFu) * a;
+    }
+}
+
 } // namespace
 
 void FillTable(VLComposeRowTable& t)
 {
     t.coverage = {&CoverageFill, &CoverageScale, &CoverageMultiplyAlpha, &CoverageAny};
+    t.pixels = {&PremultiplyRow, &AddWeightedColumns};
     FillCodes(t);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QPainter>
+#include <QRgb>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -760,6 +761,72 @@ TEST(VLComposeKernels, VectorBuildsGiveThePlainLoopsPixels)
         }
         EXPECT_FALSE(table.coverage.any(zero.data(), n)) << name;
     }
+}
+
+// The other per-pixel loops: premultiplying gives qPremultiply's words for
+// every alpha and channel value in every build; the weighted column sums of
+// every build match the plain loop's over many rows of random pixels.
+TEST(VLComposeKernels, PixelRowsOfEveryBuildGiveThePlainWords)
+{
+    static VLComposeRowTable plain;
+    VLComposeKernelsGeneric::FillTable(plain);
+    std::vector<std::pair<std::string, VLComposeRowTable>> builds;
+    builds.emplace_back("plain", plain);
+    for (const VLComposeBuild& build : VLComposeSimdBuilds()) {
+        if (!VLComposeBuildSupported(build))
+            continue;
+        builds.emplace_back(build.name, VLComposeRowTable());
+        build.fill(builds.back().second);
+    }
+
+    std::vector<quint32> every(256 * 256);
+    for (quint32 a = 0; a < 256; ++a)
+        for (quint32 c = 0; c < 256; ++c)
+            every[a * 256 + c] = a << 24 | c << 16 | (255 - c) << 8 | (c ^ 0x5Au);
+    std::vector<quint32> expected(every.size());
+    for (std::size_t i = 0; i < every.size(); ++i)
+        expected[i] = qPremultiply(every[i]);
+    for (const auto& [name, table] : builds) {
+        std::vector<quint32> row = every;
+        table.pixels.premultiply(row.data(), int(row.size()));
+        ASSERT_EQ(row, expected) << name;
+        // A row that ends inside a vector leaves the pixel after it alone.
+        row = every;
+        table.pixels.premultiply(row.data() + 255 * 256 + 3, 13);
+        for (int i = 0; i < 13; ++i)
+            EXPECT_EQ(row[255 * 256 + 3 + std::size_t(i)], expected[255 * 256 + 3 + std::size_t(i)]) << name;
+        EXPECT_EQ(row[255 * 256 + 16], every[255 * 256 + 16]) << name;
+    }
+
+    std::mt19937 random(777);
+    const int n = 1003;
+    const quint32 alphas[] = {0u, 1u, 254u, 255u};
+    std::vector<quint32> pixels(std::size_t(n) * 64);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = random();
+        if (i % 2 == 0)
+            pixels[i] = (pixels[i] & 0x00FFFFFFu) | alphas[random() % 4] << 24;
+    }
+    for (int length : {n, 1, 13}) {
+        std::vector<quint32> reference(std::size_t(n) * 4, 7u);
+        for (int y = 0; y < 64; ++y)
+            plain.pixels.addWeightedColumns(pixels.data() + std::size_t(y) * n, length, reference.data(),
+                                            reference.data() + n, reference.data() + 2 * n, reference.data() + 3 * n);
+        for (const auto& [name, table] : builds) {
+            std::vector<quint32> sums(std::size_t(n) * 4, 7u);
+            for (int y = 0; y < 64; ++y)
+                table.pixels.addWeightedColumns(pixels.data() + std::size_t(y) * n, length, sums.data(),
+                                                sums.data() + n, sums.data() + 2 * n, sums.data() + 3 * n);
+            ASSERT_EQ(sums, reference) << name << " length " << length;
+        }
+    }
+    // Opaque white over the most rows a column sum holds.
+    const quint32 white = 0xFFFFFFFFu;
+    quint32 a = 0, c0 = 0, c1 = 0, c2 = 0;
+    for (int y = 0; y < 66000; ++y)
+        builds.back().second.pixels.addWeightedColumns(&white, 1, &a, &c0, &c1, &c2);
+    EXPECT_EQ(a, 66000u * 255u);
+    EXPECT_EQ(c2, 66000u * 255u * 255u);
 }
 
 } // namespace

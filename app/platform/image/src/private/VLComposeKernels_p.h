@@ -25,11 +25,20 @@ struct VLComposeCoverageOps
     bool (*any)(const float* coverage, int n);
 };
 
+// Other per-pixel loops that every interactive step runs, built and chosen
+// with the composition loops (VLPixelRows.h says what each does).
+struct VLPixelRowOps
+{
+    void (*premultiply)(quint32* pixels, int n);
+    void (*addWeightedColumns)(const quint32* pixels, int n, quint32* alpha, quint32* c0, quint32* c1, quint32* c2);
+};
+
 struct VLComposeRowTable
 {
     // [code][has coverage][keep transparency]
     VLComposeRowFunction rows[64][2][2];
     VLComposeCoverageOps coverage;
+    VLPixelRowOps pixels;
 };
 
 // The table for this processor, built on first use. Codes outside 0..63 and

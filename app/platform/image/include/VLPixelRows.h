@@ -1,0 +1,22 @@
+#pragma once
+
+// Per-pixel loops outside the composition that every interactive step runs
+// (the screen's premultiplied pixmaps, the averaged copies of dynamic
+// resolution), on whole vectors of pixels in the build of the loops the
+// processor runs (VLCompose.h: loadAVX2Functions); every build gives the
+// plain loop's words. Pixels are 0xAARRGGBB words.
+
+#include <QtGlobal>
+
+namespace VLPixelRows {
+
+// Straight alpha to premultiplied in place, rounded as qPremultiply rounds
+// (the same words).
+void Premultiply(quint32* pixels, int n);
+
+// Adds each pixel's alpha to alpha[i], and its channels of bits 0-7, 8-15
+// and 16-23, each times that alpha, to c0[i], c1[i] and c2[i]. The sums of
+// up to 66,000 rows fit their 32 bits.
+void AddWeightedColumns(const quint32* pixels, int n, quint32* alpha, quint32* c0, quint32* c1, quint32* c2);
+
+} // namespace VLPixelRows

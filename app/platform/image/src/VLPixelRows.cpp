@@ -1,0 +1,16 @@
+#include "VLPixelRows.h"
+
+#include "VLComposeKernels_p.h"
+
+void VLPixelRows::Premultiply(quint32* pixels, int n)
+{
+    if (n > 0)
+        VLComposeRows().pixels.premultiply(pixels, n);
+}
+
+void VLPixelRows::AddWeightedColumns(const quint32* pixels, int n, quint32* alpha, quint32* c0, quint32* c1,
+                                     quint32* c2)
+{
+    if (n > 0)
+        VLComposeRows().pixels.addWeightedColumns(pixels, n, alpha, c0, c1, c2);
+}
