@@ -1,0 +1,382 @@
+#include "psd/PsdChannels.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include <zlib.h>
+
+namespace psd {
+
+namespace {
+
+void* NewPlane(Allocator* allocator, size_t bytes, uint8_t fill)
+{
+    void* plane = allocator->Allocate(bytes ? bytes : 1, 16);
+    if (plane)
+        std::memset(plane, fill, bytes ? bytes : 1);
+    return plane;
+}
+
+// count bytes of the channel into a new block; null when they are not there.
+uint8_t* ReadCompressed(StreamReader& reader, Allocator* allocator, int64_t count)
+{
+    if (count < 0 || count > reader.BytesLeft()) {
+        reader.Fail();
+        return nullptr;
+    }
+    auto* bytes = static_cast<uint8_t*>(allocator->Allocate(size_t(count ? count : 1), 4));
+    if (bytes && !reader.Read(bytes, uint32_t(count))) {
+        allocator->Free(bytes);
+        return nullptr;
+    }
+    return bytes;
+}
+
+const LayerMask* MaskOfChannel(const Layer* layer, int16_t id)
+{
+    if (id == -2)
+        return layer->vectorMask ? layer->vectorMask : layer->layerMask;
+    if (id == -3)
+        return layer->layerMask;
+    return nullptr;
+}
+
+void Unpredict8(uint8_t* plane, int64_t width, int64_t height)
+{
+    for (int64_t y = 0; y < height; ++y) {
+        uint8_t* row = plane + y * width;
+        for (int64_t x = 1; x < width; ++x)
+            row[x] = uint8_t(row[x] + row[x - 1]);
+    }
+}
+
+void Unpredict16(uint16_t* plane, int64_t width, int64_t height)
+{
+    for (int64_t y = 0; y < height; ++y) {
+        uint16_t* row = plane + y * width;
+        for (int64_t x = 0; x < width; ++x) {
+            const uint16_t value = uint16_t(row[x] << 8 | row[x] >> 8);
+            row[x] = x ? uint16_t(value + row[x - 1]) : value;
+        }
+    }
+}
+
+// Decodes one channel into a zeroed plane; false when damaged.
+bool DecodeChannel(StreamReader& reader, Allocator* allocator, uint32_t bits, Channel& channel, int64_t width,
+                   int64_t height, bool* stop)
+{
+    const uint16_t method = reader.U16();
+    if (reader.Failed())
+        return false;
+    // A channel of nothing but its method has no data, whatever the method
+    // says: masks then take their default colour.
+    if (channel.dataLength <= 2 && method != 2 && method != 3)
+        return true;
+    if (bits != 8 && bits != 16 && bits != 32)
+        return true;
+    const int64_t bytesPerSample = bits / 8;
+    const int64_t samples = width * height;
+    const size_t planeBytes = size_t(samples * bytesPerSample);
+    switch (method) {
+    case 0: {
+        if (samples == 0)
+            return true;
+        void* plane = NewPlane(allocator, planeBytes, 0);
+        if (!plane)
+            return false;
+        channel.plane = plane;
+        if (int64_t(planeBytes) > reader.BytesLeft() || !reader.Read(plane, uint32_t(planeBytes)))
+            return false;
+        break;
+    }
+    case 1: {
+        int64_t sum = 0;
+        if (2 * height > reader.BytesLeft())
+            return false;
+        for (int64_t y = 0; y < height; ++y)
+            sum += reader.U16();
+        if (reader.Failed())
+            return false;
+        if (sum == 0)
+            return true;
+        uint8_t* packed = ReadCompressed(reader, allocator, sum);
+        if (!packed)
+            return false;
+        void* plane = NewPlane(allocator, planeBytes, 0);
+        if (!plane) {
+            allocator->Free(packed);
+            return false;
+        }
+        channel.plane = plane;
+        DecompressRle(packed, size_t(sum), static_cast<uint8_t*>(plane), planeBytes);
+        allocator->Free(packed);
+        break;
+    }
+    case 2:
+    case 3: {
+        if (channel.dataLength < 2)
+            std::printf("\n***ASSERT FAILED*** Invalid channel data size %d.", int(channel.dataLength));
+        const int64_t compressed = channel.dataLength < 2 ? 0 : int64_t(channel.dataLength) - 2;
+        if (compressed == 0)
+            return true;
+        if (bits == 32 && method == 3) {
+            bool ok = true;
+            channel.plane = InflateInterleaved32(reader, allocator, width, height, uint32_t(compressed), &ok);
+            return ok;
+        }
+        uint8_t* zipped = ReadCompressed(reader, allocator, compressed);
+        if (!zipped)
+            return false;
+        void* plane = NewPlane(allocator, planeBytes, 0);
+        if (!plane) {
+            allocator->Free(zipped);
+            return false;
+        }
+        channel.plane = plane;
+        const bool inflated = Inflate(zipped, size_t(compressed), static_cast<uint8_t*>(plane), planeBytes);
+        allocator->Free(zipped);
+        if (!inflated) {
+            std::printf("\n***ERROR*** [PsdExtract] Error while unzipping channel data.");
+            return false;
+        }
+        if (method == 3) {
+            if (bits == 8)
+                Unpredict8(static_cast<uint8_t*>(plane), width, height);
+            else
+                Unpredict16(static_cast<uint16_t*>(plane), width, height);
+            return true;
+        }
+        if (bits == 16)
+            SwapEndian16(static_cast<uint16_t*>(plane), width, height);
+        else if (bits == 32)
+            SwapEndian32(static_cast<uint32_t*>(plane), width, height);
+        return true;
+    }
+    default:
+        std::printf("\n***ASSERT FAILED*** Unsupported compression type %d", int(method));
+        *stop = true;
+        return true;
+    }
+    if (bits == 16)
+        SwapEndian16(static_cast<uint16_t*>(channel.plane), width, height);
+    else if (bits == 32)
+        SwapEndian32(static_cast<uint32_t*>(channel.plane), width, height);
+    return true;
+}
+
+} // namespace
+
+PlaneSize ChannelDataSize(const Layer* layer, const Channel& channel)
+{
+    int64_t top = layer->top, left = layer->left, bottom = layer->bottom, right = layer->right;
+    if (channel.id == -2 || channel.id == -3) {
+        const LayerMask* mask = MaskOfChannel(layer, channel.id);
+        if (!mask) {
+            if (channel.id == -2)
+                std::printf("\n***ASSERT FAILED*** The code failed to create a mask for this type internally. This "
+                            "should never happen.");
+            return {};
+        }
+        top = mask->top;
+        left = mask->left;
+        bottom = mask->bottom;
+        right = mask->right;
+    }
+    PlaneSize size;
+    size.width = right - left > 0 ? right - left : 0;
+    size.height = bottom - top > 0 ? bottom - top : 0;
+    return size;
+}
+
+bool LoadLayerChannels(const FileHeader* header, File* file, Allocator* allocator, Layer* layer)
+{
+    if (!header || !file || !allocator || !layer) {
+        std::printf("\n***ASSERT FAILED*** Pointer is null.");
+        return false;
+    }
+    const uint32_t bits = header->bitsPerChannel;
+    bool ok = true;
+    bool stop = false;
+    for (uint32_t c = 0; c < layer->channelCount; ++c) {
+        Channel& channel = layer->channels[c];
+        const PlaneSize size = ChannelDataSize(layer, channel);
+        if (size.width > MaxPlaneSide || size.height > MaxPlaneSide)
+            return false;
+        if (!stop) {
+            if (channel.plane)
+                std::printf("\n***ASSERT FAILED*** Channel data has already been loaded.");
+            else {
+                StreamReader reader(file, int64_t(channel.fileOffset));
+                reader.SetLimit(int64_t(channel.fileOffset) + channel.dataLength);
+                if (!DecodeChannel(reader, allocator, bits, channel, size.width, size.height, &stop))
+                    ok = false;
+            }
+        }
+        if (channel.id < 0 && !channel.plane) {
+            uint8_t fill = 0;
+            if (const LayerMask* mask = MaskOfChannel(layer, channel.id))
+                fill = mask->defaultColor;
+            else if (channel.id == -2)
+                std::printf("\n***ASSERT FAILED*** The code failed to create a mask for this type internally. This "
+                            "should never happen.");
+            channel.plane = NewPlane(allocator, size_t(size.width * bits * size.height / 8), fill);
+            if (!channel.plane)
+                return false;
+        }
+    }
+    if (stop)
+        return ok;
+    for (uint32_t c = 0; c < layer->channelCount; ++c) {
+        Channel& channel = layer->channels[c];
+        if (channel.id != -2 && channel.id != -3)
+            continue;
+        LayerMask* mask = channel.id == -2 ? (layer->vectorMask ? layer->vectorMask : layer->layerMask)
+                                           : layer->layerMask;
+        if (!mask) {
+            std::printf(channel.id == -3 ? "\n***ASSERT FAILED*** Layer mask must already exist."
+                                         : "\n***ASSERT FAILED*** The code failed to create a mask for this type "
+                                           "internally. This should never happen.");
+            continue;
+        }
+        if (mask->plane) {
+            std::printf(mask == layer->vectorMask ? "\n***ASSERT FAILED*** Vector mask data has already been assigned."
+                                                  : "\n***ASSERT FAILED*** Layer mask data has already been assigned.");
+            continue;
+        }
+        mask->plane = channel.plane;
+        mask->fileOffset = channel.fileOffset;
+        channel.plane = nullptr;
+        channel.id = HandedOverChannel;
+        channel.fileOffset = 0;
+    }
+    return ok;
+}
+
+bool DecompressRle(const uint8_t* input, size_t inputLength, uint8_t* output, size_t outputLength)
+{
+    size_t in = 0;
+    size_t out = 0;
+    while (out < outputLength) {
+        if (in >= inputLength) {
+            std::printf("\n***ERROR*** [DecompressRle] Malformed RLE data encountered");
+            return false;
+        }
+        const uint8_t n = input[in++];
+        if (n == 128)
+            continue;
+        if (n < 128) {
+            // A literal that would overrun either side is cut there.
+            size_t count = size_t(n) + 1;
+            count = std::min(count, inputLength - in);
+            count = std::min(count, outputLength - out);
+            std::memcpy(output + out, input + in, count);
+            in += size_t(n) + 1;
+            out += count;
+        } else {
+            if (in >= inputLength) {
+                std::printf("\n***ERROR*** [DecompressRle] Malformed RLE data encountered");
+                return false;
+            }
+            const size_t count = std::min(size_t(257 - n), outputLength - out);
+            std::memset(output + out, input[in++], count);
+            out += count;
+        }
+    }
+    return true;
+}
+
+bool Inflate(const uint8_t* input, size_t inputLength, uint8_t* output, size_t outputLength)
+{
+    z_stream stream;
+    std::memset(&stream, 0, sizeof stream);
+    if (inflateInit(&stream) != Z_OK)
+        return false;
+    stream.next_in = const_cast<Bytef*>(input);
+    stream.next_out = output;
+    size_t inLeft = inputLength;
+    size_t outLeft = outputLength;
+    int result = Z_OK;
+    // zlib counts in 32 bits; large planes go in pieces.
+    for (;;) {
+        if (stream.avail_in == 0 && inLeft) {
+            stream.avail_in = uInt(std::min<size_t>(inLeft, 1u << 30));
+            inLeft -= stream.avail_in;
+        }
+        if (stream.avail_out == 0 && outLeft) {
+            stream.avail_out = uInt(std::min<size_t>(outLeft, 1u << 30));
+            outLeft -= stream.avail_out;
+        }
+        result = inflate(&stream, Z_NO_FLUSH);
+        if (result == Z_OK)
+            continue;
+        if (result == Z_BUF_ERROR && ((stream.avail_in == 0 && inLeft) || (stream.avail_out == 0 && outLeft)))
+            continue;
+        break;
+    }
+    inflateEnd(&stream);
+    // A stream that ends inside the plane leaves zeros; one that is corrupt,
+    // cut short or larger than the plane is damaged.
+    return result == Z_STREAM_END;
+}
+
+void* InflateInterleaved32(StreamReader& reader, Allocator* allocator, int64_t width, int64_t height,
+                           uint32_t compressedLength, bool* ok)
+{
+    *ok = true;
+    if (compressedLength == 0)
+        return nullptr;
+    const size_t rowBytes = size_t(width) * 4;
+    const size_t bytes = rowBytes * size_t(height);
+    if (bytes == 0)
+        return nullptr;
+    uint8_t* zipped = ReadCompressed(reader, allocator, compressedLength);
+    if (!zipped) {
+        *ok = false;
+        return nullptr;
+    }
+    auto* plane = static_cast<uint8_t*>(NewPlane(allocator, bytes, 0));
+    auto* scratch = static_cast<uint8_t*>(allocator->Allocate(rowBytes, 16));
+    if (!plane || !scratch) {
+        allocator->Free(zipped);
+        allocator->Free(plane);
+        allocator->Free(scratch);
+        *ok = false;
+        return nullptr;
+    }
+    if (!Inflate(zipped, compressedLength, plane, bytes)) {
+        std::printf("\n***ERROR*** [PsdExtract] Error while unzipping channel data.");
+        *ok = false;
+    }
+    allocator->Free(zipped);
+    for (int64_t y = 0; y < height; ++y) {
+        uint8_t* row = plane + size_t(y) * rowBytes;
+        for (size_t i = 1; i < rowBytes; ++i)
+            row[i] = uint8_t(row[i] + row[i - 1]);
+        std::memcpy(scratch, row, rowBytes);
+        auto* values = reinterpret_cast<uint32_t*>(row);
+        for (int64_t x = 0; x < width; ++x) {
+            values[x] = uint32_t(scratch[x]) << 24 | uint32_t(scratch[width + x]) << 16 |
+                        uint32_t(scratch[2 * width + x]) << 8 | uint32_t(scratch[3 * width + x]);
+        }
+    }
+    allocator->Free(scratch);
+    return plane;
+}
+
+void SwapEndian16(uint16_t* buffer, int64_t width, int64_t height)
+{
+    // A plain loop the compiler turns into byte shuffles.
+    const int64_t count = width * height;
+    for (int64_t i = 0; i < count; ++i)
+        buffer[i] = uint16_t(buffer[i] << 8 | buffer[i] >> 8);
+}
+
+void SwapEndian32(uint32_t* buffer, int64_t width, int64_t height)
+{
+    const int64_t count = width * height;
+    for (int64_t i = 0; i < count; ++i)
+        buffer[i] = __builtin_bswap32(buffer[i]);
+}
+
+} // namespace psd

@@ -1,0 +1,42 @@
+#pragma once
+
+// Loading and decoding the channel data of one layer record: raw samples,
+// PackBits runs, and ZIP without and with prediction, at 8, 16 and 32 bits.
+// Planes are zeroed before decoding, so bytes that a file does not supply
+// are 0, never what memory held before.
+
+#include "psd/PsdLayers.h"
+
+namespace psd {
+
+// Largest plane side the parser decodes.
+constexpr int64_t MaxPlaneSide = 30000;
+
+struct PlaneSize
+{
+    int64_t width = 0;
+    int64_t height = 0;
+};
+
+PlaneSize ChannelDataSize(const Layer* layer, const Channel& channel);
+
+// Reads and decodes every channel of the record and hands mask planes to
+// its masks. False when the data is damaged: a read falls short, a length
+// passes the data that exists, ZIP data does not inflate, or a plane is
+// larger than MaxPlaneSide on a side. Planes are zeroed first, so a false
+// leaves zeros where data was missing.
+bool LoadLayerChannels(const FileHeader* header, File* file, Allocator* allocator, Layer* layer);
+
+// PackBits; never reads past inputLength nor writes past outputLength.
+// False, with a message, when the input ends before the output is full.
+bool DecompressRle(const uint8_t* input, size_t inputLength, uint8_t* output, size_t outputLength);
+// zlib data into exactly the output; false when it does not inflate.
+bool Inflate(const uint8_t* input, size_t inputLength, uint8_t* output, size_t outputLength);
+// 32-bit ZIP-with-prediction data; null when n is 0, the read fails or the
+// data does not inflate (*ok then says which).
+void* InflateInterleaved32(StreamReader& reader, Allocator* allocator, int64_t width, int64_t height,
+                           uint32_t compressedLength, bool* ok);
+void SwapEndian16(uint16_t* buffer, int64_t width, int64_t height);
+void SwapEndian32(uint32_t* buffer, int64_t width, int64_t height);
+
+} // namespace psd
