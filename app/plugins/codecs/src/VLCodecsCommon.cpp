@@ -2,6 +2,7 @@
 
 #include <KTColorSampleModel.h>
 #include <KTDocumentInterface.h>
+#include <KTImageHelper.h>
 #include <KTPathsListModel.h>
 #include <KTStyle.h>
 #include <KTStyleProxy.h>
@@ -69,4 +70,13 @@ void ResetDocumentContent(KTDocumentInterface* document)
         proxy->SetStyleUID(QStringLiteral("Normal"));
         proxy->SetStyleName(QStringLiteral("Normal"));
     }
+}
+
+void RenderText(KTDocumentInterface* document, uint index)
+{
+    KTImageHelper helper;
+    helper.InitHelper(document, index);
+    helper.SetRenderMode(document->GetTextRenderMode(index));
+    QTransform applied;
+    helper.drawImage(document, index, QTransform(), applied, false, false, false);
 }

@@ -24,3 +24,6 @@ void AddFileExifElements(QList<VLEXIFElement>& elements, const QString& fileName
 // cache layer, and resets the style to an empty "Normal" one; channels,
 // guides, size, profile and EXIF stay. Nothing for null.
 void ResetDocumentContent(KTDocumentInterface* document);
+
+// Draws a text layer's pixels from its settings (its render mode included).
+void RenderText(KTDocumentInterface* document, uint index);

@@ -1,6 +1,7 @@
 #include "VLCodecsPlugin.h"
 
 #include "VLCodecsReader.h"
+#include "VLImagePSDReader.h"
 #include "VLCodecsWriter.h"
 #include "VLInternalIOReader.h"
 #include "VLInternalIOWriter.h"
@@ -76,6 +77,7 @@ VLCodecsPlugin::VLCodecsPlugin(QObject* parent) : VLImageFilePlugin(parent)
     const QStringList velx = VLInternalIOReader().GetExtensions();
     AddReader<VLCodecsReader>(VLCodecsReader::UID, tr("General reader"), general);
     AddReader<VLInternalIOReader>(VLInternalIOReader::UID, tr("Velmora reader"), velx);
+    AddReader<VLImagePSDReader>(VLImagePSDReader::UID, VLImagePSDReader::Name(), VLImagePSDReader::Extensions());
     AddWriter<VLCodecsWriter>(VLCodecsWriter::UID, tr("General writer"), generalWritten);
     AddWriter<VLInternalIOWriter>(VLInternalIOWriter::UID, tr("Velmora writer"), velx);
 
@@ -96,6 +98,7 @@ VLCodecsPlugin::VLCodecsPlugin(QObject* parent) : VLImageFilePlugin(parent)
              {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("jpe"), QStringLiteral("jfif")});
     AddGroup(VLUID::GROUP_FILES_PNG, tr("PNG files"), {QStringLiteral("png")});
     AddGroup(VLUID::GROUP_FILES_TIFF, tr("TIFF files"), {QStringLiteral("tiff"), QStringLiteral("tif")});
+    AddGroup(VLUID::GROUP_FILES_ADOBE, tr("Adobe photoshop files"), VLImagePSDReader::Extensions());
     AddGroup(VLUID::GROUP_FILES_EXR, tr("EXR files"), {});
     AddGroup(VLUID::GROUP_FILES_TGA, tr("TGA files"), {QStringLiteral("tga")});
     AddGroup(VLUID::GROUP_FILES_WEBP, tr("WEBP files"), {QStringLiteral("webp")});

@@ -62,16 +62,6 @@ private:
     KTDocumentInterface* m_document;
 };
 
-// Draws a text layer's pixels from its settings.
-void RenderText(KTDocumentInterface* document, uint index)
-{
-    KTImageHelper helper;
-    helper.InitHelper(document, index);
-    helper.SetRenderMode(document->GetTextRenderMode(index));
-    QTransform applied;
-    helper.drawImage(document, index, QTransform(), applied, false, false, false);
-}
-
 bool ReadU64(QIODevice* device, quint64* value)
 {
     char bytes[8];
@@ -850,42 +840,47 @@ void VLInternalReadProcessor::ConvertColors(const VLCMSProfile& target, bool con
 {
     if (!m_document)
         return;
-    const VLCMSProfile from = m_document->GetICCProfile();
-    if (!convert || from.IsEmpty() || target.IsEmpty() || from == target) {
-        m_document->SetICCProfile(target);
-        return;
-    }
     VLProgressProxy proxy(&m_lock, &m_cancelled);
     Connect(&proxy);
-    m_progress = &proxy;
-    const VLCMSTransform transform(from, target);
-    for (uint i = 1; i < m_document->GetLayerCount(); ++i) {
-        if (IsCanceled())
-            break;
-        const int kind = m_document->GetLayerType(int(i));
-        if (kind == KTDocumentInterface::RasterLayer) {
-            ConvertRasterLayer(i, from, target);
-        } else if (kind == KTDocumentInterface::TextLayer) {
-            QColor color = m_document->GetLayerTextBrush(i).color();
-            transform(color);
-            m_document->SetLayerTextBrush(i, QBrush(color));
-            RenderText(m_document, i);
-        }
-    }
-    m_document->SetICCProfile(target);
-    m_progress = nullptr;
+    ConvertToProfile(m_document, target, convert, &proxy);
 }
 
-void VLInternalReadProcessor::ConvertRasterLayer(uint index, const VLCMSProfile& from, const VLCMSProfile& to)
+void VLInternalReadProcessor::ConvertToProfile(KTDocumentInterface* document, const VLCMSProfile& target,
+                                               bool convert, VLProgressProxy* proxy)
 {
-    if (m_progress) {
-        m_progress->ChangeStage(Tr("Raster conversion:"), -1);
-        m_progress->ChangeRange(0, 100);
-        m_progress->ChangeValue(0);
+    const VLCMSProfile from = document->GetICCProfile();
+    if (!convert || from.IsEmpty() || target.IsEmpty() || from == target) {
+        document->SetICCProfile(target);
+        return;
+    }
+    const VLCMSTransform transform(from, target);
+    for (uint i = 1; i < document->GetLayerCount(); ++i) {
+        if (proxy && proxy->IsCanceled())
+            break;
+        const int kind = document->GetLayerType(int(i));
+        if (kind == KTDocumentInterface::RasterLayer) {
+            ConvertRasterLayer(document, i, from, target, proxy);
+        } else if (kind == KTDocumentInterface::TextLayer) {
+            QColor color = document->GetLayerTextBrush(i).color();
+            transform(color);
+            document->SetLayerTextBrush(i, QBrush(color));
+            RenderText(document, i);
+        }
+    }
+    document->SetICCProfile(target);
+}
+
+void VLInternalReadProcessor::ConvertRasterLayer(KTDocumentInterface* document, uint index, const VLCMSProfile& from,
+                                                 const VLCMSProfile& to, VLProgressProxy* proxy)
+{
+    if (proxy) {
+        proxy->ChangeStage(Tr("Raster conversion:"), -1);
+        proxy->ChangeRange(0, 100);
+        proxy->ChangeValue(0);
     }
     const VLCMSTransform transform(from, to);
-    KTDocumentLayerLockerForWrite locker(m_document, index);
-    VLImage<KTRGBA32i, 128, 128>* image = m_document->GetLayerImage(index);
+    KTDocumentLayerLockerForWrite locker(document, index);
+    VLImage<KTRGBA32i, 128, 128>* image = document->GetLayerImage(index);
     if (!image || transform.IsEmpty())
         return;
     // Rows finish on pool threads; the proxy is reached only from here.
@@ -893,6 +888,7 @@ void VLInternalReadProcessor::ConvertRasterLayer(uint index, const VLCMSProfile&
     transform.Apply(*image, QRect(), [&percent](int done, int total) {
         percent.store(total ? done * 100 / total : 100, std::memory_order_relaxed);
     });
-    if (m_progress)
-        m_progress->ChangeValue(100);
+    if (proxy)
+        proxy->ChangeValue(100);
 }
+

@@ -65,7 +65,15 @@ public:
     bool IsCanceled() const;
 
     void ConvertColors(const VLCMSProfile& target, bool convert);
-    void ConvertRasterLayer(uint index, const VLCMSProfile& from, const VLCMSProfile& to);
+    // The colour conversion after a read, for any reader's document: with
+    // convert false, or either profile empty, only the target is set;
+    // otherwise raster layers and text colours go from the document's
+    // profile to the target. Stops between layers once the proxy's job is
+    // cancelled.
+    static void ConvertToProfile(KTDocumentInterface* document, const VLCMSProfile& target, bool convert,
+                                 VLProgressProxy* proxy);
+    static void ConvertRasterLayer(KTDocumentInterface* document, uint index, const VLCMSProfile& from,
+                                   const VLCMSProfile& to, VLProgressProxy* proxy);
 
     // Decodes byteCount bytes of PNG at the device's position into target.
     bool ReadRaster(QIODevice* device, VLImage<KTRGBA32i, 128, 128>* target, qint64 byteCount);

@@ -78,32 +78,6 @@ QByteArray ClaimingPng(quint32 width, quint32 height)
     return png;
 }
 
-class TinyMemoryManager : public KTDocumentManager
-{
-public:
-    TinyMemoryManager() : KTDocumentManager(nullptr, nullptr) {}
-    bool AddBatchDocument(KTBatchDocument*, const QString&) override { return false; }
-    bool AddDocument(KTDocumentInterface*, const QString&, const QByteArray&) override { return false; }
-    bool SetBatchFilePath(KTBatchDocument*, const QString&) override { return false; }
-    bool SetDocumentFilePath(KTDocumentInterface*, const QString&, const QByteArray&) override { return false; }
-    bool GetBatchFilePath(KTBatchDocument*, QString&) override { return false; }
-    bool GetDocumentFilePath(KTDocumentInterface*, QString&, QByteArray&) override { return false; }
-    KTDocumentInterface* GetCurrentDocument() override { return nullptr; }
-    KTBatchDocument* GetCurrentBatchDocument() override { return nullptr; }
-    QString GetNewDocumentName() override { return QString(); }
-    void ShowDocument(KTDocumentInterface*) override {}
-};
-
-VLMemInfo OneMebibyte()
-{
-    VLMemInfo info;
-    info.valid = true;
-    info.totalPhysical = 1 << 20;
-    info.availablePhysical = 1 << 19;
-    info.memoryLoad = 10;
-    return info;
-}
-
 // Cancels the running progress dialog from the GUI thread and holds the step
 // until the reader has cancelled the job, so the dialog cannot finish first.
 const char* g_cancelAt = nullptr;

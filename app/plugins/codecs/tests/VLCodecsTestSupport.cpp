@@ -65,3 +65,13 @@ bool KillSaveChildWhilePaused(const QString& target)
     child.waitForFinished();
     return said.contains("paused");
 }
+
+VLMemInfo OneMebibyte()
+{
+    VLMemInfo info;
+    info.valid = true;
+    info.totalPhysical = 1 << 20;
+    info.availablePhysical = 1 << 19;
+    info.memoryLoad = 10;
+    return info;
+}

@@ -1,0 +1,532 @@
+// The PSD reader and its document building on files of the tests' own
+// writer: layers in file order with names, offsets, blend modes, opacity,
+// visibility, clipping and masks; depths; text and adjustment layers with
+// the raw values they are handed; every status; hostile files; cancelling;
+// many reads at once on a busy pool.
+
+#include "VLCodecsTestSupport.h"
+#include "VLPsdTestWriter.h"
+
+#include "VLImagePSDReadProcessor.h"
+#include "VLImagePSDReader.h"
+
+#include <KTDocumentLayerLockerForRead.h>
+#include <VLAdjustment.h>
+#include <VLAdjustmentManager.h>
+#include <VLUID.h>
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QFile>
+#include <QImage>
+#include <QMutex>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+#include <cmath>
+
+using namespace VLPsdTest;
+
+namespace {
+
+quint32 Pixel(const VLImage<KTRGBA32i, 128, 128>& image, int x, int y)
+{
+    return image.GetPixel(x, y).value;
+}
+
+quint32 Gradient(int x, int y)
+{
+    return 0xFF000000u | quint32(x * 20) << 16 | quint32(y * 30) << 8 | quint32(x + y);
+}
+
+quint32 HalfTransparent(int x, int y)
+{
+    return 0x80000000u | quint32(200 - x) << 16 | quint32(y) << 8 | 7u;
+}
+
+// An adjustment that records the raw values it is handed.
+class RecordingAdjustment : public VLAdjustment
+{
+public:
+    explicit RecordingAdjustment(const QString& id) : m_id(id) {}
+    QString GetPluginName() const override { return m_id; }
+    QString GetPluginID() const override { return m_id; }
+    QString GetName() const override { return m_id; }
+    QString GetID() const override { return m_id; }
+    int GetFlags() const override { return MayBeLayer; }
+    bool SetValue(const QString& session, const QByteArray& value) override
+    {
+        QMutexLocker locker(&m_mutex);
+        values.append(value);
+        sessions.append(session);
+        return true;
+    }
+    QList<QByteArray> values;
+    QStringList sessions;
+
+private:
+    QString m_id;
+    QMutex m_mutex;
+};
+
+class VLPsdReaderTest : public VLCodecsDocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        VLCodecsDocumentTest::SetUp();
+        ASSERT_TRUE(m_dir.isValid());
+    }
+    QString Save(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    // Reads a file as a document; the status in *status.
+    KTDocumentInterface* Open(const QByteArray& bytes, int* status, const QString& name = QStringLiteral("f.psd"))
+    {
+        VLImagePSDReader reader;
+        KTDocumentInterface* document = reader.ReadDocument(Save(name, bytes), false, nullptr);
+        *status = reader.GetStatus();
+        return document;
+    }
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST_F(VLPsdReaderTest, LayersEnterInFileOrderWithTheirProperties)
+{
+    File file;
+    file.width = 24;
+    file.height = 16;
+    Layer bottom = PixelLayer("Bottom", QRect(0, 0, 24, 16), PackBits, Gradient, false);
+    Layer middle = PixelLayer("Middle", QRect(3, 2, 6, 5), Zip, HalfTransparent);
+    middle.blendKey = "mul ";
+    middle.opacity = 128;
+    middle.hasMask = true;
+    middle.mask.rect = QRect(4, 3, 2, 2);
+    middle.mask.defaultColor = 0;
+    middle.channels.append({-2, EncodeChannel(QByteArray("\x10\x20\x30\x40", 4), 2, 2, 8, Raw)});
+    Layer top = PixelLayer("Top", QRect(-2, 10, 5, 8), ZipPredicted, Gradient);
+    top.blendKey = "pass";
+    top.visible = false;
+    top.clipping = 1;
+    top.blocks = Block("luni", BE().Unicode(QString::fromUtf8("Überschrift")).Bytes());
+    top.hasMask = true; // an empty rectangle: a canvas-sized revealing mask
+    top.mask.rect = QRect();
+    file.layers = {bottom, middle, top};
+
+    int status = -1;
+    KTDocumentInterface* document = nullptr;
+    DebugCapture log;
+    document = Open(Write(file), &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->GetDocumentSize(), QSize(24, 16));
+    ASSERT_EQ(document->GetLayerCount(), 4u);
+    // The file's topmost layer at index 1.
+    EXPECT_EQ(document->GetLayerName(1), QString::fromUtf8("Überschrift"));
+    EXPECT_EQ(document->GetLayerName(2), QStringLiteral("Middle"));
+    EXPECT_EQ(document->GetLayerName(3), QStringLiteral("Bottom"));
+    EXPECT_EQ(document->GetLayerRect(1), QRect(-2, 10, 5, 8));
+    EXPECT_EQ(document->GetLayerRect(2), QRect(3, 2, 6, 5));
+    EXPECT_EQ(document->GetLayerBlendMode(1), 0) << "pass-through becomes Normal";
+    EXPECT_TRUE(log.Contains(QStringLiteral("Missing unsupported layer blend mode [PASS_THROUGH] layer name [")));
+    EXPECT_EQ(document->GetLayerBlendMode(2), 1);
+    EXPECT_EQ(document->GetLayerOpacity(2), 128 / 255.0);
+    EXPECT_EQ(document->GetLayerOpacity(3), 1.0);
+    EXPECT_FALSE(document->IsLayerVisible(1));
+    EXPECT_TRUE(document->IsLayerVisible(2));
+    EXPECT_TRUE(document->IsClippingMask(1));
+    EXPECT_FALSE(document->IsClippingMask(2));
+    {
+        KTDocumentLayerLockerForRead lock(document, 2);
+        const VLImage<KTRGBA32i, 128, 128>& image = *document->GetLayerImage(2);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 6; ++x)
+                ASSERT_EQ(Pixel(image, x, y), HalfTransparent(x, y)) << x << "," << y;
+    }
+    {
+        KTDocumentLayerLockerForRead lock(document, 3);
+        EXPECT_EQ(Pixel(*document->GetLayerImage(3), 23, 15), Gradient(23, 15));
+    }
+    ASSERT_TRUE(document->HasLayerMask(2));
+    EXPECT_EQ(document->GetMaskRect(2), QRect(4, 3, 2, 2));
+    EXPECT_EQ(document->GetLayerMask(2)->GetPixel(1, 1).value, 0x40FFFFFFu);
+    ASSERT_TRUE(document->HasLayerMask(1));
+    EXPECT_EQ(document->GetMaskRect(1), QRect(0, 0, 24, 16));
+    EXPECT_EQ(document->GetLayerMask(1)->GetPixel(23, 15).value, 0xFFFFFFFFu);
+}
+
+TEST_F(VLPsdReaderTest, DepthsMissingPlanesEmptyLayersAndGroups)
+{
+    for (int depth : {16, 32}) {
+        File file;
+        file.depth = depth;
+        file.layers = {PixelLayer("deep", QRect(0, 0, 4, 4), depth == 16 ? PackBits : ZipPredicted, Gradient, true,
+                                  depth)};
+        int status = -1;
+        KTDocumentInterface* document = Open(Write(file), &status);
+        ASSERT_EQ(status, 0) << depth;
+        KTDocumentLayerLockerForRead lock(document, 1);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                ASSERT_EQ(Pixel(*document->GetLayerImage(1), x, y), Gradient(x, y)) << depth;
+    }
+    // A record without its green plane is an opaque white rectangle; an
+    // empty rectangle an empty layer; groups and dividers are left out and
+    // their layers keep their place.
+    File file;
+    Layer noGreen = PixelLayer("no green", QRect(1, 1, 2, 2), Raw, Gradient);
+    noGreen.channels.removeAt(1);
+    Layer divider = PixelLayer("</Layer group>", QRect(), Raw, Gradient, false);
+    divider.blocks = Block("lsct", BE().U32(3).Bytes());
+    Layer empty = PixelLayer("empty", QRect(), Raw, Gradient);
+    Layer group = PixelLayer("Group", QRect(), Raw, Gradient, false);
+    group.blocks = Block("lsct", BE().U32(1).Bytes());
+    file.layers = {divider, noGreen, empty, group};
+    DebugCapture log;
+    int status = -1;
+    KTDocumentInterface* document = Open(Write(file), &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(document->GetLayerCount(), 3u);
+    EXPECT_EQ(document->GetLayerName(1), QStringLiteral("empty"));
+    EXPECT_TRUE(document->GetLayerRect(1).isEmpty());
+    EXPECT_EQ(document->GetLayerName(2), QStringLiteral("no green"));
+    {
+        KTDocumentLayerLockerForRead lock(document, 2);
+        EXPECT_EQ(Pixel(*document->GetLayerImage(2), 1, 1), 0xFFFFFFFFu);
+    }
+    EXPECT_TRUE(log.Contains(QStringLiteral("Missing unsupported layer type [SECTION_DIVIDER] layer name [</Layer group>]")));
+    EXPECT_TRUE(log.Contains(QStringLiteral("Missing unsupported layer type [OPEN_FOLDER] layer name [Group]")));
+
+    // Only groups, or no records at all: the cache layer alone.
+    File groups;
+    groups.layers = {group, divider};
+    EXPECT_EQ(Open(Write(groups), &status)->GetLayerCount(), 1u);
+    EXPECT_EQ(status, 0);
+    File none;
+    EXPECT_EQ(Open(Write(none), &status)->GetLayerCount(), 1u);
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(VLPsdReaderTest, StatusesOfRefusedAndDamagedFiles)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+        int status;
+    };
+    File version2;
+    version2.version = 2;
+    File reserved;
+    reserved.reserved[5] = 1;
+    File cmyk;
+    cmyk.mode = 4;
+    File grey;
+    grey.mode = 1;
+    File wide;
+    wide.width = 30001;
+    File noSection;
+    noSection.layerSection = false;
+    File huge;
+    huge.layers = {PixelLayer("huge", QRect(0, 0, 2, 2), Raw, Gradient)};
+    QByteArray hugeBytes = Write(huge);
+    // The record's right edge: 2 -> 0x7FFF0000.
+    const int rect = hugeBytes.indexOf(QByteArray("\x00\x00\x00\x02\x00\x00\x00\x02", 8), 40);
+    QByteArray hugeRect = hugeBytes;
+    hugeRect.replace(rect + 4, 4, QByteArray("\x7F\xFF\x00\x00", 4));
+    QByteArray negativeRect = hugeBytes;
+    negativeRect.replace(rect + 4, 4, QByteArray("\xFF\xFF\xFF\x00", 4));
+    File cut;
+    cut.layers = {PixelLayer("cut", QRect(0, 0, 8, 8), Zip, Gradient)};
+    const QByteArray whole = Write(cut);
+    QByteArray badZip = whole;
+    const int zipAt = badZip.indexOf(QByteArray("\x00\x02\x78", 3)) + 8;
+    badZip[zipAt] = char(badZip[zipAt] ^ 0x55);
+
+    for (const Case& c : {Case{"version 2", Write(version2), 16}, Case{"reserved", Write(reserved), 16},
+                          Case{"CMYK", Write(cmyk), 32}, Case{"grey", Write(grey), 32},
+                          Case{"width 30001", Write(wide), 32}, Case{"no layer section", Write(noSection), 32},
+                          Case{"huge rectangle", hugeRect, 16}, Case{"negative rectangle", negativeRect, 16},
+                          Case{"corrupt zip", badZip, 16}}) {
+        int status = -1;
+        DebugCapture log;
+        EXPECT_EQ(Open(c.bytes, &status), nullptr) << c.what;
+        EXPECT_EQ(status, c.status) << c.what;
+    }
+    int status = -1;
+    VLImagePSDReader reader;
+    EXPECT_EQ(reader.ReadDocument(m_dir.filePath(QStringLiteral("missing.psd")), false, nullptr), nullptr);
+    EXPECT_EQ(reader.GetStatus(), 2);
+    // A file cut anywhere ends in a status or in what it still holds; it
+    // never hangs or reads past its bytes.
+    for (int length = 0; length < whole.size(); length += 7) {
+        DebugCapture log;
+        KTDocumentInterface* document = Open(whole.left(length), &status);
+        EXPECT_EQ(document != nullptr, status == 0) << length;
+    }
+    // The size query reads only the header and leaves the status alone.
+    QByteArray signature = Write(File());
+    signature[0] = 'X';
+    EXPECT_FALSE(reader.GetImageSize(Save(QStringLiteral("sig.psd"), signature)).isValid());
+    EXPECT_EQ(reader.GetStatus(), 2);
+    EXPECT_EQ(reader.GetImageSize(Save(QStringLiteral("wide.psd"), Write(wide))), QSize(30001, 4));
+}
+
+TEST_F(VLPsdReaderTest, MemoryCheckRefusesBeforeDecoding)
+{
+    File file;
+    file.width = 300;
+    file.height = 300;
+    file.layers = {PixelLayer("big", QRect(0, 0, 300, 300), PackBits, Gradient)};
+    KTDocumentManager::SetMemoryInfoProvider(OneMebibyte);
+    {
+        TinyMemoryManager manager;
+        int status = -1;
+        EXPECT_EQ(Open(Write(file), &status), nullptr);
+        EXPECT_EQ(status, 64);
+    }
+    KTDocumentManager::SetMemoryInfoProvider(nullptr);
+}
+
+TEST_F(VLPsdReaderTest, CancelledReadEndsWithStatusOneAndNoDocumentFromTheReader)
+{
+    File file;
+    for (int i = 0; i < 6; ++i)
+        file.layers.append(PixelLayer(QByteArray::number(i), QRect(0, 0, 4, 4), Raw, Gradient));
+    const QString path = Save(QStringLiteral("c.psd"), Write(file));
+    VLImagePSDReadProcessor job(path, nullptr);
+    job.Cancel();
+    job.Read();
+    EXPECT_TRUE(job.IsCancelled());
+    EXPECT_EQ(job.GetStatus(), 1);
+    EXPECT_EQ(job.GetDocument()->GetLayerCount(), 1u);
+}
+
+TEST_F(VLPsdReaderTest, ManyReadsAtOnceOnAFullGlobalPoolAllFinish)
+{
+    File file;
+    for (int i = 0; i < 12; ++i)
+        file.layers.append(PixelLayer(QByteArray::number(i), QRect(i, i, 9, 7), i % 2 ? Zip : PackBits, Gradient));
+    const QString path = Save(QStringLiteral("many.psd"), Write(file));
+    // More reads than the pool has threads: each read waits only on its own
+    // record tasks.
+    const int reads = QThreadPool::globalInstance()->maxThreadCount() + 2;
+    QList<QFuture<int>> futures;
+    for (int i = 0; i < reads; ++i) {
+        futures.append(QtConcurrent::run([path] {
+            VLImagePSDReadProcessor job(path, nullptr);
+            job.Read();
+            const int layers = job.GetDocument() ? int(job.GetDocument()->GetLayerCount()) : -1;
+            return job.GetStatus() == 0 ? layers : -job.GetStatus();
+        }));
+    }
+    for (QFuture<int>& future : futures)
+        EXPECT_EQ(future.result(), 13);
+}
+
+TEST_F(VLPsdReaderTest, PreviewDecodesOnlyJpegThumbnails)
+{
+    QImage picture(6, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray jpeg, png;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "JPEG");
+    }
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+    }
+    const auto thumbnail = [](const QByteArray& data) {
+        return Resource(1036, BE().U32(1).U32(6).U32(4).U32(24).U32(72).U32(quint32(data.size())).U16(24).U16(1)
+                                  .Raw(data)
+                                  .Bytes());
+    };
+    VLImagePSDReader reader;
+    File file;
+    file.resources = thumbnail(jpeg);
+    const QImage preview = reader.ReadPreview(Save(QStringLiteral("j.psd"), Write(file)));
+    EXPECT_EQ(reader.GetStatus(), 0);
+    EXPECT_EQ(preview.size(), QSize(6, 4));
+    file.resources = thumbnail(png);
+    EXPECT_TRUE(reader.ReadPreview(Save(QStringLiteral("p.psd"), Write(file))).isNull());
+    file.resources.clear();
+    EXPECT_TRUE(reader.ReadPreview(Save(QStringLiteral("n.psd"), Write(file))).isNull());
+    EXPECT_EQ(reader.GetStatus(), 0);
+    File cmyk;
+    cmyk.mode = 4;
+    reader.ReadPreview(Save(QStringLiteral("k.psd"), Write(cmyk)));
+    EXPECT_EQ(reader.GetStatus(), 32);
+}
+
+TEST_F(VLPsdReaderTest, FlattenedImageAndReadingIntoADocument)
+{
+    File file;
+    file.width = 6;
+    file.height = 5;
+    file.layers = {PixelLayer("all", QRect(0, 0, 6, 5), Raw, Gradient, false)};
+    const QString path = Save(QStringLiteral("flat.psd"), Write(file));
+    VLImagePSDReader reader;
+    const VLImage<KTRGBA32i, 128, 128> image = reader.ReadImage(path, false, nullptr);
+    ASSERT_EQ(reader.GetStatus(), 0);
+    ASSERT_EQ(image.Size(), QSize(6, 5));
+    EXPECT_EQ(Pixel(image, 5, 4), Gradient(5, 4));
+    KTDocumentInterface* document = NewDocument();
+    reader.ReadInto(path, QByteArray(), document, false, nullptr);
+    EXPECT_EQ(document->GetDocumentSize(), QSize(6, 5));
+    EXPECT_EQ(document->GetLayerCount(), 2u);
+}
+
+TEST_F(VLPsdReaderTest, TextLayersTakeTextFontColourAndWarp)
+{
+    QByteArray font = QByteArray("\xFE\xFF", 2);
+    for (char c : QByteArray("NoSuchFace-Italic"))
+        font.append('\0').append(c);
+    const QByteArray engine = "/FontSize 11.9\n/Underline false\n/FillColor << /Values [ 1 1 0 0 ] >>"
+                              "/FontSet [ << /Name (" + font + ") >> ]";
+    File file;
+    file.width = 40;
+    file.height = 20;
+    Layer text;
+    text.name = "Caption";
+    text.rect = QRect(5, 6, 0, 0);
+    text.blocks = Block("TySh", TypeToolBlock(QStringLiteral("Hi"), engine, "warpArc", 25, 3, -4, true));
+    file.layers = {text};
+    DebugCapture log;
+    int status = -1;
+    KTDocumentInterface* document = Open(Write(file), &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(document->GetLayerCount(), 2u);
+    EXPECT_EQ(document->GetLayerType(1), int(KTDocumentInterface::TextLayer));
+    EXPECT_EQ(document->GetLayerText(1), QStringLiteral("Hi"));
+    const QFont f = document->GetLayerFont(1);
+    EXPECT_EQ(f.pointSize(), 11);
+    EXPECT_TRUE(f.italic());
+    EXPECT_EQ(f.weight(), int(QFont::Normal));
+    EXPECT_EQ(document->GetLayerTextBrush(1).color(), QColor(255, 0, 0, 255));
+    EXPECT_TRUE(log.Contains(QStringLiteral("Missing unsupported text style [NoSuchFace] layer name [Caption]")));
+    EXPECT_EQ(document->GetDeformationStyle(1), 1);
+    EXPECT_FALSE(document->GetDeformationOrientation(1));
+    EXPECT_EQ(document->GetDeformationBend(1), 25);
+    EXPECT_EQ(document->GetDeformationHDistortion(1), 3);
+    EXPECT_EQ(document->GetDeformationVDistortion(1), -4);
+    EXPECT_EQ(document->GetTextPosition(1), QPoint(5, 6));
+    EXPECT_EQ(document->GetTextRenderMode(1), 2);
+}
+
+namespace {
+
+// What the recording adjustments receive during one read.
+struct AdjustmentRun
+{
+    AdjustmentRun()
+    {
+        if (!VLAdjustmentManager::GetInstance()) {
+            VLAdjustmentManager::InitInstance();
+            owned = true;
+        }
+        for (const QString& id : {VLUID::ADJ_LEVELS, VLUID::ADJ_HUE_SATURATION, VLUID::ADJ_BLACK_AND_WHITE,
+                                  VLUID::ADJ_CURVES, VLUID::ADJ_POSTERIZE}) {
+            adjustments.append(new RecordingAdjustment(id));
+            VLAdjustmentManager::GetInstance()->Register(adjustments.last());
+        }
+    }
+    ~AdjustmentRun()
+    {
+        for (RecordingAdjustment* adjustment : adjustments) {
+            VLAdjustmentManager::GetInstance()->Unregister(adjustment->GetID());
+            delete adjustment;
+        }
+        if (owned)
+            VLAdjustmentManager::ReleaseInstance();
+    }
+    RecordingAdjustment* Of(const QString& id) const
+    {
+        for (RecordingAdjustment* adjustment : adjustments)
+            if (adjustment->GetID() == id)
+                return adjustment;
+        return nullptr;
+    }
+    QList<RecordingAdjustment*> adjustments;
+    bool owned = false;
+};
+
+Layer AdjustmentLayerOf(const QByteArray& name, const char* key, const QByteArray& content)
+{
+    Layer layer;
+    layer.name = name;
+    layer.blocks = Block(key, content);
+    return layer;
+}
+
+} // namespace
+
+TEST_F(VLPsdReaderTest, AdjustmentLayersHandTheirRawValuesOn)
+{
+    AdjustmentRun run;
+    BE levels;
+    levels.U16(2);
+    for (int r = 0; r < 4; ++r)
+        levels.U16(10 + r).U16(240).U16(0).U16(255).U16(100 + r);
+    BE bw;
+    bw.U32(16).Unicode(QString()).DKey("null").U32(3);
+    bw.DKey("Rd  ").Key("long").U32(40).DKey("Grn ").Key("long").U32(-10).DKey("Bl  ").Key("long").U32(0);
+    File file;
+    file.layers = {AdjustmentLayerOf("Levels", "levl", levels.Bytes()),
+                   AdjustmentLayerOf("Hue", "hue2", BE().U16(2).U8(0).U8(0).U16(0).U16(0).U16(0).U16(-30).U16(15)
+                                                        .U16(-5).Bytes()),
+                   AdjustmentLayerOf("B&W", "blwh", bw.Bytes()), AdjustmentLayerOf("Curves", "curv", QByteArray(8, 0)),
+                   AdjustmentLayerOf("Vibrance", "vibA", QByteArray(8, 0)),
+                   AdjustmentLayerOf("Threshold", "thrs", BE().U16(128).Bytes())};
+    DebugCapture log;
+    int status = -1;
+    KTDocumentInterface* document = Open(Write(file), &status);
+    ASSERT_EQ(status, 0);
+    // Vibrance has no counterpart; threshold has one, but no adjustment of
+    // it is loaded: both are left out.
+    ASSERT_EQ(document->GetLayerCount(), 5u);
+    EXPECT_TRUE(log.Contains(QStringLiteral("Missing unsupported adjustment layer type [VIBRANCE] layer name [Vibrance]")));
+    EXPECT_TRUE(log.Contains(QStringLiteral("Missing unsupported adjustment layer type [THRESHOLD] layer name [Threshold]")));
+    EXPECT_EQ(document->GetLayerName(1), QStringLiteral("Curves"));
+    EXPECT_EQ(document->GetLayerType(1), int(KTDocumentInterface::AdjustmentLayer));
+
+    const auto ints = [](const QByteArray& blob) {
+        QList<qint32> values;
+        QDataStream in(blob);
+        while (!in.atEnd()) {
+            qint32 v;
+            in >> v;
+            values.append(v);
+        }
+        return values;
+    };
+    ASSERT_EQ(run.Of(VLUID::ADJ_LEVELS)->values.size(), 1);
+    const QList<qint32> levelValues = ints(run.Of(VLUID::ADJ_LEVELS)->values[0]);
+    ASSERT_EQ(levelValues.size(), 20);
+    EXPECT_EQ(levelValues.mid(0, 5), (QList<qint32>{100, 10, 240, 0, 255}));
+    EXPECT_EQ(levelValues.mid(15, 5), (QList<qint32>{103, 13, 240, 0, 255}));
+    EXPECT_EQ(ints(run.Of(VLUID::ADJ_HUE_SATURATION)->values.value(0)), (QList<qint32>{330, 15, -5, 0}));
+    QDataStream bwIn(run.Of(VLUID::ADJ_BLACK_AND_WHITE)->values.value(0));
+    double red = 0, green = 0, blue = 0;
+    bwIn >> red >> green >> blue;
+    EXPECT_EQ(red, double(240 * 0.002f));
+    EXPECT_EQ(green, double(190 * 0.002f));
+    EXPECT_EQ(blue, double(200 * 0.002f));
+    EXPECT_TRUE(run.Of(VLUID::ADJ_CURVES)->values.isEmpty()) << "curves keep their defaults";
+    // Each blob went to the session of its own layer.
+    QString session;
+    ASSERT_TRUE(document->GetAdjustmentID(4, session));
+    EXPECT_EQ(run.Of(VLUID::ADJ_LEVELS)->sessions.value(0), session);
+    // The document composes with the adjustments: it goes before they do.
+    KTDocumentFactory::Instance()->Release(document);
+}
