@@ -53,6 +53,8 @@ TEST(VLCodecsRegistryTest, ReadersAndWritersByExtensionAndUID)
         {"JPG", false, true, "VLCodecsReader"},
         {"heic", false, true, "VLCodecsReader"},
         {"velx", false, true, "VLInternalIOReader"},
+        {"PSD", false, true, "VLImagePSDReader"},
+        {"{00000000-0000-0000-0000-000000000004}", false, true, "VLImagePSDReader"},
         {"exr", false, true, nullptr},
         {"{00000000-0000-0000-0000-000000000003}", false, true, "VLInternalIOReader"},
         {"{00000000-0000-0000-0000-000000000001}", true, true, "VLCodecsReader"},
@@ -89,7 +91,9 @@ TEST(VLCodecsRegistryTest, ReadersAndWritersByExtensionAndUID)
     EXPECT_FALSE(watch.isNull());
 
     EXPECT_EQ(plugin.GetReaderUIDs(), QStringList({"{00000000-0000-0000-0000-000000000001}",
-                                                   "{00000000-0000-0000-0000-000000000003}"}));
+                                                   "{00000000-0000-0000-0000-000000000003}",
+                                                   "{00000000-0000-0000-0000-000000000004}"}));
+    EXPECT_EQ(plugin.GetReaderName("{00000000-0000-0000-0000-000000000004}"), "PSD reader");
     EXPECT_EQ(plugin.GetWriterUIDs(), QStringList({"{00000000-0000-0000-0000-000000000001}",
                                                    "{00000000-0000-0000-0000-000000000002}"}));
     EXPECT_EQ(plugin.GetReaderName("{00000000-0000-0000-0000-000000000001}"), "General reader");
@@ -111,6 +115,7 @@ TEST(VLCodecsRegistryTest, GroupsAndCapabilities)
     EXPECT_EQ(plugin.GetGroupFormats(VLUID::GROUP_FILES_JPEG), QStringList({"jpg", "jpeg", "jpe", "jfif"}));
     EXPECT_EQ(plugin.GetGroupFormats(VLUID::GROUP_FILES_BMP), QStringList({"bmp", "pbm", "pgm", "ppm", "xbm", "xpm"}));
     EXPECT_EQ(plugin.GetGroupFormats(VLUID::GROUP_FILES_VELMORA), QStringList({"velx"}));
+    EXPECT_EQ(plugin.GetGroupFormats(VLUID::GROUP_FILES_ADOBE), QStringList({"psd"}));
     EXPECT_EQ(plugin.GetGroupName(VLUID::GROUP_FILES_WEBP), "WEBP files");
     EXPECT_EQ(plugin.GetGroupName("{00000000-0000-0000-0000-000000000099}"), QString());
     for (const QString& group : groups) {
@@ -119,11 +124,11 @@ TEST(VLCodecsRegistryTest, GroupsAndCapabilities)
     }
 
     const std::pair<const char*, int> capabilities[] = {
-        {"png", 3}, {"PNG", 3}, {"velx", 3}, {"jfif", 3}, {"webp", 3}, {"heic", 1}, {"exr", 0}, {"doc", 0}};
+        {"png", 3}, {"PNG", 3}, {"velx", 3}, {"jfif", 3}, {"webp", 3}, {"heic", 1}, {"psd", 1}, {"exr", 0}, {"doc", 0}};
     for (const auto& c : capabilities)
         EXPECT_EQ(plugin.GetFormatFlags(QString::fromLatin1(c.first)), c.second) << c.first;
     QStringList formats = plugin.GetFormats();
-    EXPECT_EQ(formats.size(), 18);
+    EXPECT_EQ(formats.size(), 19);
     EXPECT_TRUE(std::is_sorted(formats.begin(), formats.end()));
 }
 
