@@ -75,6 +75,12 @@ public:
                                    double hDistortion, double vDistortion, double bend, bool orientation,
                                    const QMatrix4x4& transformation, uint blendMode, double opacity, uint locks);
 
+    // An editing pass over a text layer, its command pending in the stack
+    // with every setting of the layer as it is now; the commit records the
+    // settings the pass leaves. Without a stack nothing is recorded.
+    static bool MakeChangeTextLayerCommand(KestUndoStack* stack, KTDocumentInterface* document, uint index,
+                                           const QString& text, const QString& icon);
+
     // The text layer replaced by a raster layer of its pixels in one step:
     // mask, opacity, blend mode, locks, clipping, group and colour label
     // stay, and so do the layers clipped to it.

@@ -71,4 +71,6 @@ private:
     // Raised by BeginTransaction, so that EndTransaction lowers the state
     // only after a delayed push raised it.
     bool m_stateRaised = false;
+    // The last redo completed (and counted); the undo takes back only that.
+    bool m_done = false;
 };

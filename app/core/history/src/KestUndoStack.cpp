@@ -51,18 +51,23 @@ void KestUndoStackPrivate::PushInternal(KestCommand* command)
 
 void KestUndoStackPrivate::PushOwned(KestCommand* command)
 {
+    KestExecutionJournal journal;
     try {
         PushInternal(command);
     } catch (...) {
         // Its first redo may have changed part of the document before it
-        // failed: that part is taken back, as a failing redo's is. Its data
-        // and temporary file go with it.
-        try {
-            command->undo();
-        } catch (const std::exception& error) {
-            KEST_LOG_EXCEPTION(error);
-        } catch (...) {
-            KEST_LOG_UNKNOWN_EXCEPTION();
+        // failed: that part is taken back, as a failing redo's is. A command
+        // whose redo never began (a listener or its transaction failed
+        // first) has nothing to take back. Its data and temporary file go
+        // with it.
+        if (journal.Commands().contains(command)) {
+            try {
+                command->undo();
+            } catch (const std::exception& error) {
+                KEST_LOG_EXCEPTION(error);
+            } catch (...) {
+                KEST_LOG_UNKNOWN_EXCEPTION();
+            }
         }
         delete command;
         throw;
@@ -71,12 +76,14 @@ void KestUndoStackPrivate::PushOwned(KestCommand* command)
 
 void KestUndoStackPrivate::PushRecovering(KestCommand* command)
 {
+    KestExecutionJournal journal;
     try {
         PushInternal(command);
     } catch (const std::exception& error) {
         KEST_LOG_EXCEPTION(error);
         try {
-            command->undo();
+            if (journal.Commands().contains(command))
+                command->undo();
         } catch (const std::exception& undoError) {
             KEST_LOG_EXCEPTION(undoError);
         } catch (...) {

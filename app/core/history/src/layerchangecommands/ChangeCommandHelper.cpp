@@ -16,6 +16,8 @@
 #include "NewTextLayerData.h"
 #include "SelectionCommand.h"
 #include "SelectionCommandData.h"
+#include "TextLayerChangeCommand.h"
+#include "TextLayerChangeCommandData.h"
 
 #include <KTDocumentLayerLockerForRead.h>
 #include <KTDocumentModel.h>
@@ -297,6 +299,39 @@ bool ChangeCommandHelper::MakeNewTextCommand(KestUndoStack* stack, KTDocumentMod
                 KestStepDocumentState(document, -1);
             throw;
         }
+    });
+    return true;
+}
+
+bool ChangeCommandHelper::MakeChangeTextLayerCommand(KestUndoStack* stack, KTDocumentInterface* document, uint index,
+                                                     const QString& text, const QString& icon)
+{
+    if (!stack || !document)
+        return true;
+    KestLogAndPassOn(__FILE__, __LINE__, [&] {
+        auto data = std::make_unique<TextLayerChangeCommandData>();
+        data->SetLayerID(index);
+        data->SetUndoBend(document->GetDeformationBend(index));
+        data->SetUndoBrush(document->GetLayerTextBrush(index));
+        data->SetUndoFont(document->GetLayerFont(index));
+        data->SetUndoHDistortion(document->GetDeformationHDistortion(index));
+        data->SetUndoOrientation(document->GetDeformationOrientation(index));
+        data->SetUndoPosition(document->GetTextPosition(index));
+        data->SetUndoRenderMode(document->GetTextRenderMode(index));
+        data->SetUndoStyle(document->GetDeformationStyle(index));
+        data->SetUndoText(document->GetLayerText(index));
+        data->SetUndoTransformation(document->GetTextTransformation(index));
+        data->SetUndoVDistortion(document->GetDeformationVDistortion(index));
+        data->SetUndoLineSpacing(document->GetLineSpacing(index));
+        data->SetUndoHorizontalStretch(document->GetHorizontalStretch(index));
+        data->SetUndoVerticalStretch(document->GetVerticalStretch(index));
+        data->SetUndoParagraphParams(document->GetParagraphParams(index));
+        data->SetUndoTextArea(document->GetTextArea(index));
+        auto command = std::make_unique<TextLayerChangeCommand>(document);
+        command->setText(text);
+        command->SetIcon(icon);
+        command->SetCommandData(data.release());
+        stack->pushDelayed(command.release());
     });
     return true;
 }

@@ -83,13 +83,24 @@ void NewLayerCommand::RedoExecute(KestCommandData* data)
         // The caller has created the layer; this redo records it.
         KestStepDocumentState(document, +1);
         m_firstRedo = true;
+        m_done = true;
         return;
     }
     SaveSelection();
     if (record) {
         KestBlendingSuspension blending(document);
-        CreateLayer(document, record);
-        SetLayerData(document, record);
+        const unsigned int count = document->GetLayerCount();
+        try {
+            CreateLayer(document, record);
+            SetLayerData(document, record);
+        } catch (...) {
+            // A layer made half-way (a plug-in failing on its parameters)
+            // goes again: the step makes the whole layer or nothing, and
+            // leaves its undo nothing to take back.
+            while (document->GetLayerCount() > count && document->DeleteLayer(record->GetLayerID())) {
+            }
+            throw;
+        }
     }
     if (m_selectionModel && m_selectionModel->model() && record) {
         m_selectionModel->clear();
@@ -97,22 +108,30 @@ void NewLayerCommand::RedoExecute(KestCommandData* data)
                                  QItemSelectionModel::Select);
     }
     KestStepDocumentState(document, +1);
+    m_done = true;
 }
 
 void NewLayerCommand::UndoExecute(KestCommandData* data)
 {
     KTDocumentInterface* document = Document();
-    if (!document)
+    // A redo that failed made nothing and counted nothing: deleting the
+    // layer at the recorded index would take another one.
+    if (!document || !m_done)
         return;
     if (NewLayerData* record = Accepted(data))
         document->DeleteLayer(record->GetLayerID());
     RestoreSelection(document);
     KestStepDocumentState(document, -1);
+    m_done = false;
 }
 
 void NewLayerCommand::BeginTransaction()
 {
     m_firstRedo = false;
+    // Undo gives back the panel's selection from before the edit: by the
+    // commit the tool has selected the new layer, whose row another layer
+    // takes once it is gone.
+    SaveSelection();
     if (KTDocumentInterface* document = Document()) {
         KestStepDocumentState(document, +1);
         m_stateRaised = true;
@@ -123,7 +142,8 @@ void NewLayerCommand::EndTransaction(KestCommandData* data)
 {
     if (m_firstRedo)
         return;
-    SaveSelection();
+    if (!m_stateRaised)
+        SaveSelection();
     KTDocumentInterface* document = Document();
     if (!document)
         return;
