@@ -127,6 +127,9 @@ TEST_F(LayerContentTest, MovesByRecordsAreUndoneExactly)
     BuildLayers({"L1", "L2", "L3", "L4", "L5"});
     const KestDocumentSnapshot before = KestDocumentSnapshot::Take(document);
     for (const Case& c : cases) {
+        // The last undo's opacities reach the layers through the document's
+        // own thread: the next records must read them applied.
+        KestSettleOpacity(document);
         Select({0});
         auto* data = new LayerMoveCommandData(c.type, model.get(), selection.get(), -1);
         data->SetPos(c.position);

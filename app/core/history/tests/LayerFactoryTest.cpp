@@ -1,0 +1,463 @@
+// The factories of the composite layer operations: each is one history step
+// that undo and redo give back whole through the undo files (labels,
+// clipping, masks, groups and the panel's selection included) and that
+// makes the same change without an undo stack; a copy into a document of
+// another profile; and failures on the way that leave neither a half-made
+// change nor an open step behind.
+#include "KestLayerFixture.h"
+
+#include "ChangeCommandHelper.h"
+#include "KestCommandSupport.h"
+#include "KestDocumentSnapshot.h"
+
+#include <KTDocumentLayerLockerForRead.h>
+#include <KTRGBA32ColorProfileTransform.h>
+#include <VLCMSProfile.h>
+
+#include <QMatrix4x4>
+
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+using Helper = ChangeCommandHelper;
+
+struct FactoryContext
+{
+    KTDocumentInterface* document;
+    KTDocumentModel* model;
+    QItemSelectionModel* selection;
+};
+
+struct FactoryCase
+{
+    const char* name;
+    // The history row of the step.
+    const char* row;
+    // What the document holds beyond every kind of layer.
+    std::function<void(KTDocumentInterface*)> prepare;
+    // The panel's rows selected before the step.
+    QList<int> selected;
+    // The factory, with what the user does while its step is pending.
+    std::function<bool(const FactoryContext&, KestUndoStack*)> run;
+    // What the change must show.
+    std::function<void(KTDocumentInterface*)> check;
+    // The count of unsaved changes without a stack, when it is not the
+    // count with one (an edit recorded by nobody).
+    int bareState = -1;
+};
+
+void PrintTo(const FactoryCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+QFont TextFont()
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(20);
+    return font;
+}
+
+const FactoryCase kCases[] = {
+    {"MergeInsideAGroup", "Merge layers", nullptr, {5, 6},
+     [](const FactoryContext& c, KestUndoStack* stack) {
+         return Helper::MakeMergeCommand({6, 7}, c.selection, c.model, stack, false);
+     },
+     [](KTDocumentInterface* d) {
+         EXPECT_EQ(d->GetLayerCount(), 8u);
+         EXPECT_EQ(d->GetLayerType(6), int(KTDocumentInterface::RasterLayer));
+         EXPECT_EQ(d->GetLayerGroup(6), 5u);
+         EXPECT_EQ(d->GetGroupLayerCount(5), 1u);
+         EXPECT_EQ(d->GetLayerName(7), QStringLiteral("Background"));
+     }},
+    {"MaskedTextInAGroupToRaster", "Rasterize layer",
+     [](KTDocumentInterface* d) {
+         ASSERT_TRUE(d->CreateLayerMask(3, RampMask(70, 50), false));
+         d->SetMaskPosition(3, QPoint(9, 11));
+         ASSERT_TRUE(d->CreateGroupFromLayers(QStringLiteral("Around"), 0, QColor(Qt::yellow), 1.0, {1, 2, 3}, 1));
+         ASSERT_EQ(d->GetLayerType(4), int(KTDocumentInterface::TextLayer));
+         ASSERT_TRUE(d->CreateClippingMasks({3}));
+     },
+     {3},
+     [](const FactoryContext& c, KestUndoStack* stack) {
+         return Helper::MakeRasterLayerFromTextLayer(stack, c.model, c.selection, 4, QStringLiteral("Rasterize layer"));
+     },
+     [](KTDocumentInterface* d) {
+         EXPECT_EQ(d->GetLayerType(4), int(KTDocumentInterface::RasterLayer));
+         EXPECT_EQ(d->GetLayerGroup(4), 1u);
+         EXPECT_EQ(d->GetLayerColor(4), QColor(Qt::green));
+         EXPECT_EQ(d->GetLayerName(4), QStringLiteral("Title"));
+         EXPECT_TRUE(d->HasLayerMask(4));
+         EXPECT_TRUE(d->IsClippingMask(3));
+         EXPECT_FALSE(d->IsClippingMask(4));
+     }},
+    {"RemoveAClippingBase", "Delete layer", nullptr, {1},
+     [](const FactoryContext& c, KestUndoStack* stack) {
+         return Helper::RemoveLayer(stack, c.document, c.selection, 2, QStringLiteral("Delete layer"),
+                                    QStringLiteral("default"));
+     },
+     [](KTDocumentInterface* d) {
+         EXPECT_EQ(d->GetLayerCount(), 8u);
+         EXPECT_EQ(d->GetLayerName(2), QStringLiteral("Title"));
+     }},
+    {"DuplicateNestedGroups", "Duplicate layer",
+     [](KTDocumentInterface* d) {
+         ASSERT_TRUE(d->CreateGroupFromLayers(QStringLiteral("Inner"), 0, QColor(Qt::cyan), 0.8, {7}, 7));
+         d->SetGroupCollapsed(7, true);
+         ASSERT_EQ(d->GetGroupLayerCount(5), 3u);
+     },
+     {4},
+     [](const FactoryContext& c, KestUndoStack* stack) {
+         return Helper::MakeDuplicateLayerCommand(5, QStringLiteral("Group copy"), 0.6, 100, c.selection, c.model,
+                                                  stack);
+     },
+     [](KTDocumentInterface* d) {
+         ASSERT_EQ(d->GetLayerCount(), 14u);
+         QStringList names;
+         for (uint i = 5; i <= 12; ++i)
+             names << d->GetLayerName(i);
+         EXPECT_EQ(names.count(QStringLiteral("Group copy")), 1) << names.join(',').toStdString();
+         EXPECT_EQ(names.count(QStringLiteral("Inner")), 2);
+         EXPECT_EQ(names.count(QStringLiteral("Gradient")), 2);
+         for (uint i = 5; i <= 12; ++i) {
+             if (d->GetLayerType(i) != int(KTDocumentInterface::GroupLayer))
+                 continue;
+             EXPECT_TRUE(d->IsGroupCollapsed(i)) << i;
+             EXPECT_EQ(d->GetGroupLayerCount(i), d->GetLayerName(i) == QStringLiteral("Inner") ? 1u : 3u) << i;
+         }
+     }},
+    {"DuplicateTextKeepsItsLabel", "Duplicate layer", nullptr, {2},
+     [](const FactoryContext& c, KestUndoStack* stack) {
+         return Helper::MakeDuplicateLayerCommand(3, QStringLiteral("Title copy"), 0.5, 1, c.selection, c.model,
+                                                  stack);
+     },
+     [](KTDocumentInterface* d) {
+         const uint copy = d->GetLayerName(3) == QStringLiteral("Title copy") ? 3 : 4;
+         EXPECT_EQ(d->GetLayerName(copy), QStringLiteral("Title copy"));
+         EXPECT_EQ(d->GetLayerType(copy), int(KTDocumentInterface::TextLayer));
+         EXPECT_EQ(d->GetLayerText(copy), d->GetLayerText(7 - copy));
+         EXPECT_EQ(d->GetTextArea(copy), d->GetTextArea(7 - copy));
+         EXPECT_EQ(d->GetLayerColor(copy), QColor(Qt::green));
+         EXPECT_EQ(d->GetLayerBlendMode(copy), 1);
+     }},
+    {"CropClearsTheSelectionFirst", "Crop",
+     [](KTDocumentInterface* d) {
+         VLImageRGBA32 selection(80, 60, false);
+         selection.Fill(0xFF000000u);
+         d->SetSelectionMask(selection, QPoint(30, 40));
+     },
+     {},
+     [](const FactoryContext& c, KestUndoStack* stack) {
+         return Helper::MakeCropCommand(c.document, QStringLiteral("Crop"), QTransform::fromTranslate(-20, -10),
+                                        QSize(150, 100), false, false, stack, QStringLiteral("crop"));
+     },
+     [](KTDocumentInterface* d) {
+         EXPECT_EQ(d->GetDocumentSize(), QSize(150, 100));
+         EXPECT_FALSE(d->HasSelection());
+     }},
+    {"NewTextWhileTyping", "Type text", nullptr, {0},
+     [](const FactoryContext& c, KestUndoStack* stack) {
+         QMatrix4x4 turn;
+         turn.rotate(5, 0, 0, 1);
+         if (!Helper::MakeNewTextCommand(stack, c.model, c.selection, 3, QStringLiteral("Type text"),
+                                         QStringLiteral("Layer 1"), TextFont(), QBrush(Qt::darkRed), QPoint(30, 40),
+                                         1, 0, 0.1, 0.0, 0.2, false, turn, 0, 0.9, 0))
+             return false;
+         // The tool selects the layer it types into.
+         c.selection->select(c.model->index(2, 0), QItemSelectionModel::ClearAndSelect);
+         c.document->SetLayerText(3, QStringLiteral("Hello"));
+         KestRenderTextLayer(c.document, 3, QTransform());
+         // The commit names the layer by its text; without a history the
+         // tool does.
+         if (stack)
+             stack->commit();
+         else
+             c.document->SetLayerName(3, QStringLiteral("Hello"));
+         return true;
+     },
+     [](KTDocumentInterface* d) {
+         EXPECT_EQ(d->GetLayerType(3), int(KTDocumentInterface::TextLayer));
+         EXPECT_EQ(d->GetLayerText(3), QStringLiteral("Hello"));
+         EXPECT_EQ(d->GetLayerName(4), QStringLiteral("Title"));
+     }},
+    {"TextPass", "Edit text", nullptr, {2},
+     [](const FactoryContext& c, KestUndoStack* stack) {
+         if (!Helper::MakeChangeTextLayerCommand(stack, c.document, 3, QStringLiteral("Edit text"),
+                                                 QStringLiteral("default")))
+             return false;
+         c.document->SetLayerText(3, QStringLiteral("Changed"));
+         c.document->SetLayerFont(3, TextFont());
+         c.document->SetTextArea(3, QRect(0, 0, 120, 60));
+         KestRenderTextLayer(c.document, 3, QTransform());
+         if (stack)
+             stack->commit();
+         return true;
+     },
+     [](KTDocumentInterface* d) { EXPECT_EQ(d->GetLayerText(3), QStringLiteral("Changed")); }, 0},
+};
+
+class LayerFactoryTest : public KestLayerFixture
+{
+protected:
+    void TearDown() override
+    {
+        Drain();
+        targetStack.reset();
+        targetSelection.reset();
+        targetModel.reset();
+        KestLayerFixture::TearDown();
+    }
+
+    FactoryContext Context() const { return {document, model.get(), selection.get()}; }
+
+    // A second document in the wide-gamut profile: a group "Folder" holding
+    // "Member" above "Base".
+    void BuildTarget()
+    {
+        target = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
+        ASSERT_NE(target, nullptr);
+        target->StopBlending();
+        target->SetDocumentSize(QSize(200, 150));
+        ASSERT_TRUE(wide.Load(QStringLiteral("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc")));
+        target->SetICCProfile(wide);
+        ASSERT_TRUE(target->InsertLayerWithImage(QStringLiteral("Base"), PatternImage(200, 150, 7, false), QPoint(),
+                                                 0, 1.0, 1));
+        ASSERT_TRUE(target->InsertLayerWithImage(QStringLiteral("Member"), PatternImage(40, 40, 8, false),
+                                                 QPoint(5, 5), 0, 1.0, 1));
+        ASSERT_TRUE(target->CreateGroupFromLayers(QStringLiteral("Folder"), 0, QColor(), 1.0, {1}, 1));
+        target->SetDocumentState(0);
+        targetModel.reset(new KTDocumentModel);
+        targetModel->SetDevicePixelRatio(1.0);
+        targetModel->SetDocument(target);
+        targetSelection.reset(new QItemSelectionModel(targetModel.get()));
+        targetStack.reset(new KestUndoStack);
+        targetStack->SetInitialMeta(QStringLiteral("Open"), QStringLiteral("default"));
+    }
+
+    static VLImageRGBA32 Pixels(KTDocumentInterface* d, uint index)
+    {
+        KTDocumentLayerLockerForRead locker(d, index);
+        const VLImageRGBA32* image = d->GetLayerImageForRead(index);
+        return image ? *image : VLImageRGBA32();
+    }
+
+    static VLImageRGBA32 Mask(KTDocumentInterface* d, uint index)
+    {
+        KTDocumentLayerLockerForRead locker(d, index);
+        const VLImageRGBA32* mask = d->GetLayerMaskForRead(index);
+        return mask ? *mask : VLImageRGBA32();
+    }
+
+    KTDocumentInterface* target = nullptr;
+    VLCMSProfile wide;
+    std::unique_ptr<KTDocumentModel> targetModel;
+    std::unique_ptr<QItemSelectionModel> targetSelection;
+    std::unique_ptr<KestUndoStack> targetStack;
+};
+
+class FactoryStepTest : public LayerFactoryTest, public ::testing::WithParamInterface<FactoryCase>
+{
+};
+
+} // namespace
+
+// The step on every kind of layer: one history row; undo and redo, twice
+// and through the undo files, pass the first and the last state again with
+// the count of unsaved changes and the panel's selection. Undone, the same
+// factory without a stack makes the same change with no history.
+TEST_P(FactoryStepTest, IsOneStepThatUndoAndRedoGiveBackWhole)
+{
+    const FactoryCase& c = GetParam();
+    BuildEveryKind();
+    if (c.prepare)
+        c.prepare(document);
+    if (HasFatalFailure())
+        return;
+    document->SetDocumentState(0);
+    Select(c.selected);
+    const KestDocumentSnapshot before = KestDocumentSnapshot::Take(document);
+    const QList<int> selectedBefore = SelectedRows();
+    const int rows = stack->count();
+
+    ASSERT_TRUE(c.run(Context(), stack.get()));
+    c.check(document);
+    const KestDocumentSnapshot after = KestDocumentSnapshot::Take(document);
+    const QList<int> selectedAfter = SelectedRows();
+    const int state = document->GetDocumentState();
+    EXPECT_GT(state, 0);
+    ASSERT_EQ(stack->count(), rows + 1);
+    EXPECT_EQ(stack->GetItemMeta(rows, 0).toString(), QString::fromLatin1(c.row));
+    EXPECT_FALSE(stack->hasDelayed());
+
+    for (int pass = 0; pass < 2; ++pass) {
+        Flush();
+        stack->undo();
+        EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(before), "") << pass;
+        EXPECT_EQ(document->GetDocumentState(), 0);
+        EXPECT_EQ(SelectedRows(), selectedBefore);
+        Flush();
+        stack->redo();
+        EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(after), "") << pass;
+        EXPECT_EQ(document->GetDocumentState(), state);
+        EXPECT_EQ(SelectedRows(), selectedAfter);
+    }
+
+    stack->undo();
+    stack->clear();
+    // The undo's opacities reach the layers through the document's own
+    // thread; a merge composes what the layers hold.
+    KestSettleOpacity(document);
+    ASSERT_TRUE(c.run(Context(), nullptr));
+    EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(after), "");
+    EXPECT_EQ(document->GetDocumentState(), c.bareState < 0 ? state : c.bareState);
+    EXPECT_EQ(stack->count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Factories, FactoryStepTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<FactoryCase>& info) { return info.param.name; });
+
+// A layer copied into a document of another profile: its pixels go through
+// the transform between the profiles, its mask does not; it joins the group
+// of the layer it is put above there and has no label. A group comes with
+// its members. The source stays as it was; undo and redo act on the target's
+// history alone.
+TEST_F(LayerFactoryTest, ACopyIntoAnotherDocumentGoesThroughTheProfiles)
+{
+    BuildEveryKind();
+    BuildTarget();
+    if (HasFatalFailure())
+        return;
+    document->SetDocumentState(0);
+    const KestDocumentSnapshot source = KestDocumentSnapshot::Take(document);
+    const KestDocumentSnapshot before = KestDocumentSnapshot::Take(target);
+    KTRGBA32ColorProfileTransform transform(VLCMSProfile::CreateSRGB(), wide);
+    VLImageRGBA32 expected = Pixels(document, 2);
+    transform(expected);
+    ASSERT_FALSE(expected == Pixels(document, 2)) << "the profiles differ";
+
+    ASSERT_TRUE(Helper::MakeDuplicateLayerCommand(2, 2, QStringLiteral("Photo"), 0.7, 2, targetSelection.get(),
+                                                  model.get(), targetModel.get(), targetStack.get(), &transform));
+    ASSERT_EQ(target->GetLayerCount(), 5u);
+    EXPECT_EQ(target->GetLayerName(2), QStringLiteral("Photo"));
+    EXPECT_TRUE(Pixels(target, 2) == expected);
+    EXPECT_EQ(target->GetLayerRect(2), document->GetLayerRect(2));
+    EXPECT_TRUE(Mask(target, 2) == Mask(document, 2));
+    EXPECT_EQ(target->GetMaskRect(2), document->GetMaskRect(2));
+    EXPECT_FALSE(target->IsMaskEnabled(2));
+    EXPECT_EQ(target->GetLayerLocks(2), document->GetLayerLocks(2));
+    EXPECT_EQ(target->GetLayerGroup(2), 1u);
+    EXPECT_EQ(target->GetLayerColor(2), QColor(Qt::transparent)) << "no label";
+    EXPECT_EQ(target->GetDocumentState(), 1);
+    EXPECT_EQ(document->GetDocumentState(), 0);
+    EXPECT_EQ(stack->count(), 1);
+    const KestDocumentSnapshot after = KestDocumentSnapshot::Take(target);
+    for (int pass = 0; pass < 2; ++pass) {
+        SerializerOf(*targetStack)->WaitForIdle();
+        targetStack->undo();
+        EXPECT_EQ(KestDocumentSnapshot::Take(target).Difference(before), "");
+        EXPECT_EQ(target->GetDocumentState(), 0);
+        SerializerOf(*targetStack)->WaitForIdle();
+        targetStack->redo();
+        EXPECT_EQ(KestDocumentSnapshot::Take(target).Difference(after), "");
+    }
+
+    // The group at the top, without a stack: no history.
+    const int rows = targetStack->count();
+    ASSERT_TRUE(Helper::MakeDuplicateLayerCommand(5, 1, QStringLiteral("Group"), 1.0, 100, targetSelection.get(),
+                                                  model.get(), targetModel.get(), nullptr, &transform));
+    EXPECT_EQ(targetStack->count(), rows);
+    ASSERT_EQ(target->GetLayerCount(), 8u);
+    EXPECT_EQ(target->GetLayerType(1), int(KTDocumentInterface::GroupLayer));
+    EXPECT_EQ(target->GetGroupLayerCount(1), 2u);
+    EXPECT_EQ(target->GetLayerName(2), QStringLiteral("Solid"));
+    EXPECT_EQ(target->GetLayerName(3), QStringLiteral("Gradient"));
+    EXPECT_EQ(target->GetLayerGroup(3), 1u);
+    EXPECT_EQ(target->GetLayerGroup(4), 0u);
+    EXPECT_EQ(target->GetLayerName(4), QStringLiteral("Folder"));
+
+    EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(source), "");
+}
+
+// Refusals change nothing. A plug-in that fails while the copy of its layer
+// is made leaves no half-made layer, with a stack or without. A pending edit
+// that fails as the merge opens its step ends the merge, and a push that
+// fails in the middle of a step takes back what the step had done: no step
+// stays open, nothing is deleted twice, and the next step is a row of its
+// own.
+TEST_F(LayerFactoryTest, FailuresLeaveTheDocumentAndTheHistoryAsTheyWere)
+{
+    BuildEveryKind();
+    document->SetDocumentState(0);
+    const KestDocumentSnapshot before = KestDocumentSnapshot::Take(document);
+    const int rows = stack->count();
+    auto unchanged = [&](const char* what) {
+        EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(before), "") << what;
+        EXPECT_EQ(document->GetDocumentState(), 0) << what;
+        EXPECT_EQ(stack->count(), rows) << what;
+        EXPECT_FALSE(stack->hasDelayed()) << what;
+    };
+    LogCapture capture;
+
+    EXPECT_FALSE(Helper::MakeMergeCommand({3}, selection.get(), model.get(), stack.get(), false));
+    EXPECT_FALSE(Helper::MakeMergeCommand({3, 0}, selection.get(), model.get(), stack.get(), false));
+    EXPECT_FALSE(Helper::MakeDuplicateLayerCommand(0, QStringLiteral("x"), 1.0, 0, selection.get(), model.get(),
+                                                   stack.get()));
+    EXPECT_FALSE(Helper::MakeDuplicateLayerCommand(9, QStringLiteral("x"), 1.0, 0, selection.get(), model.get(),
+                                                   stack.get()));
+    EXPECT_FALSE(Helper::MakeCropCommand(document, QStringLiteral("Crop"), QTransform(), document->GetDocumentSize(),
+                                         false, false, stack.get(), QStringLiteral("crop")));
+    EXPECT_FALSE(Helper::MakeCropCommand(document, QStringLiteral("Crop"), QTransform(), QSize(30001, 10), false,
+                                         false, stack.get(), QStringLiteral("crop")));
+    unchanged("refusals");
+
+    adjustment.throwOnSetBlob = true;
+    for (KestUndoStack* on : {stack.get(), static_cast<KestUndoStack*>(nullptr)})
+        EXPECT_FALSE(Helper::MakeDuplicateLayerCommand(4, QStringLiteral("Tone copy"), 1.0, 0, selection.get(),
+                                                       model.get(), on));
+    adjustment.throwOnSetBlob = false;
+    EXPECT_TRUE(capture.Contains(QStringLiteral("Unexpected exception the adjustment failed")));
+    unchanged("a failing plug-in");
+
+    QStringList log;
+    auto* pending = new RecordingCommand(&log, QStringLiteral("Pending"), 1);
+    pending->throwOnRedo = 1;
+    stack->pushDelayed(pending);
+    EXPECT_FALSE(Helper::MakeMergeCommand({6, 7}, selection.get(), model.get(), stack.get(), false));
+    unchanged("a failing pending edit");
+    pending = new RecordingCommand(&log, QStringLiteral("Pending"), 2);
+    pending->throwOnRedo = 2;
+    stack->pushDelayed(pending);
+    EXPECT_ANY_THROW(Helper::MakeRasterLayerFromTextLayer(stack.get(), model.get(), selection.get(), 3,
+                                                         QStringLiteral("Rasterize layer")));
+    unchanged("a pending edit failing otherwise");
+
+    // The second push of each step fails before its command runs (the
+    // removal's first).
+    int pushes = 0;
+    const QMetaObject::Connection failing = QObject::connect(stack.get(), &KestUndoStack::aboutIndexChanged, [&] {
+        if (++pushes == 2)
+            throw std::runtime_error("the history failed");
+    });
+    EXPECT_FALSE(Helper::MakeMergeCommand({6, 7}, selection.get(), model.get(), stack.get(), false));
+    unchanged("a merge failing half-way");
+    pushes = 0;
+    EXPECT_THROW(Helper::MakeRasterLayerFromTextLayer(stack.get(), model.get(), selection.get(), 3,
+                                                      QStringLiteral("Rasterize layer")),
+                 std::runtime_error);
+    unchanged("a conversion failing half-way");
+    pushes = 1;
+    EXPECT_THROW(Helper::RemoveLayer(stack.get(), document, selection.get(), 2, QStringLiteral("Delete layer"),
+                                     QStringLiteral("default")),
+                 std::runtime_error);
+    unchanged("a removal failing before it runs");
+    QObject::disconnect(failing);
+
+    ASSERT_TRUE(Helper::RemoveLayer(stack.get(), document, selection.get(), 2, QStringLiteral("Delete layer"),
+                                    QStringLiteral("default")));
+    EXPECT_EQ(stack->count(), rows + 1);
+    EXPECT_EQ(stack->GetItemMeta(rows, 0).toString(), QStringLiteral("Delete layer"));
+    stack->undo();
+    EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(before), "");
+}
