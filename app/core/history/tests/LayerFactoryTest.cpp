@@ -397,6 +397,7 @@ TEST_F(LayerFactoryTest, FailuresLeaveTheDocumentAndTheHistoryAsTheyWere)
         EXPECT_EQ(document->GetDocumentState(), 0) << what;
         EXPECT_EQ(stack->count(), rows) << what;
         EXPECT_FALSE(stack->hasDelayed()) << what;
+        EXPECT_FALSE(stack->canRedo()) << what << ": a step taken back is no step to redo";
     };
     LogCapture capture;
 
