@@ -15,7 +15,7 @@ VL_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libhwy-dev
   libmagickcore-6.q16-6-extra imagemagick libvips-tools exiv2
   xvfb xauth
-  xdg-utils
+  xdg-utils xdotool
 )
 
 vl_install_missing() {

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class KTMainWindow;
+
 class KTShellTesting
 {
 public:
@@ -34,6 +36,12 @@ public:
     // the event loop is ended as soon as it runs.
     static void SetStartStep(Step step);
     static bool RunStartStep();
+
+    // The top-level window the start dialog makes (tests record the start
+    // sequence through their own); unset, the real one.
+    using TopLevelFactory = std::function<KTMainWindow*()>;
+    static void SetTopLevelWindowFactory(TopLevelFactory factory);
+    static KTMainWindow* MakeTopLevelWindow();
 
     static void Reset();
 };

@@ -6,6 +6,7 @@
 #include "KTDocumentFactory.h"
 #include "KTFileIOManager.h"
 #include "KTMessageBox.h"
+#include "KTPipeSession.h"
 #include "KTResource.h"
 #include "KTShellTesting.h"
 #include "KTStyleManager.h"
@@ -19,15 +20,20 @@
 #include "VLLogFile.h"
 #include "VLMenuManager.h"
 #include "VLRecentManager.h"
+#include "VLRuntimeFolder.h"
 #include "VLStringHelper.h"
 #include "VLToolBarManager.h"
 #include "VLToolGroupManager.h"
 #include "VLToolWidgetManager.h"
+#include "VelmoraMain.h"
 
 #include <QDir>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QDataStream>
 #include <QImage>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QJsonObject>
 #include <QTextStream>
 #include <QtConcurrent>
@@ -110,10 +116,14 @@ KTApplication::KTApplication(int& argc, char** argv, bool light)
     QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Montserrat-SemiBold.ttf"));
     LoadTheme();
     KTResource::InitResource();
+    connect(this, &KTApplication::FinishIPCMessageSession, this, &KTApplication::OnFinishIPCMessageSession,
+            Qt::QueuedConnection);
 }
 
 KTApplication::~KTApplication()
 {
+    OnReleaseIPCServer();
+    delete d->clientSession.data();
     if (d->installStructureWatcher) {
         d->installStructureWatcher->waitForFinished();
         delete d->installStructureWatcher;
@@ -265,6 +275,180 @@ void KTApplication::SetColorWidget(VLColorWidget* widget)
 void KTApplication::LogInstallStructure(const QString& folder, bool recursive)
 {
     VL_INFO(InstallStructureText({folder}, recursive));
+}
+
+// ---------------------------------------------------------------------------
+// The single-instance hand-over
+
+QByteArray KTApplication::SerializeFileNames(const QStringList& fileNames)
+{
+    QByteArray payload;
+    QDataStream out(&payload, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_5_15);
+    out << fileNames;
+    return payload;
+}
+
+bool KTApplication::ReadFileNames(const QByteArray& payload, QStringList* fileNames)
+{
+    fileNames->clear();
+    QDataStream in(payload);
+    in.setVersion(QDataStream::Qt_5_15);
+    in.startTransaction();
+    qint32 count = 0;
+    in >> count;
+    // Every name takes at least its 4-byte length, so a count the rest of
+    // the payload cannot hold is refused before anything is reserved.
+    const qint64 bytesLeft = qint64(payload.size()) - 4;
+    if (in.status() != QDataStream::Ok || count < 0 || count > kMaxHandedOverFiles || count > bytesLeft / 4)
+        return false;
+    QStringList names;
+    for (qint32 i = 0; i < count; ++i) {
+        QString name;
+        in >> name;
+        if (in.status() != QDataStream::Ok)
+            return false;
+        if (!name.isEmpty())
+            names.append(name);
+    }
+    if (!in.commitTransaction())
+        return false;
+    *fileNames = names;
+    return true;
+}
+
+QString KTApplication::IPCServerName()
+{
+    return VLRuntimeFolder::SocketPath(VLProgram::SingleInstancePipe);
+}
+
+bool KTApplication::SendIPCMessage(const QString& message, const QByteArray& data, bool quitAfter)
+{
+    d->quitAfterIPCSession = quitAfter;
+    const QString name = IPCServerName();
+    if (name.isEmpty())
+        return false;
+    auto* session = new KTPipeSession(name, this);
+    connect(session, &KTPipeSession::MessageSent, this, &KTApplication::OnIPCMessageSent, Qt::QueuedConnection);
+    connect(session, &KTPipeSession::SessionDown, this, &KTApplication::OnIPCSessionDown, Qt::QueuedConnection);
+    if (!session->WaitForConnected(1000)) {
+        delete session;
+        return false;
+    }
+    delete d->clientSession.data();
+    d->clientSession = session;
+    session->Send(message, data);
+    return true;
+}
+
+void KTApplication::StartIPCServer()
+{
+    if (d->ipcServer)
+        return;
+    const QString name = IPCServerName();
+    auto* server = new QLocalServer(this);
+    // Only this user may connect; the sessions check each peer again.
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(server, &QLocalServer::newConnection, this, &KTApplication::OnNewConnection);
+    // A socket left by a crashed instance; the lock says none runs, and the
+    // path lies in this user's private folder.
+    if (!name.isEmpty())
+        QLocalServer::removeServer(name);
+    if (name.isEmpty() || !server->listen(name)) {
+        VL_LOG(QStringLiteral("Error to listen pipe: %1").arg(VLProgram::SingleInstancePipe));
+        delete server;
+        return;
+    }
+    d->ipcServer = server;
+    VL_LOG(QStringLiteral("IPC server has started."));
+    connect(this, &QCoreApplication::aboutToQuit, this, &KTApplication::OnReleaseIPCServer, Qt::UniqueConnection);
+}
+
+bool KTApplication::IsIPCServerListening() const
+{
+    return d->ipcServer && d->ipcServer->isListening();
+}
+
+void KTApplication::OnNewConnection()
+{
+    if (!d->ipcServer)
+        return;
+    while (QLocalSocket* socket = d->ipcServer->nextPendingConnection()) {
+        auto* session = new KTPipeSession(socket, this);
+        // A peer of another user was dropped by the session: nothing to serve.
+        if (!session->IsConnected()) {
+            delete session;
+            continue;
+        }
+        connect(session, &KTPipeSession::SessionDown, this, &KTApplication::OnSessionDown);
+        connect(session, &KTPipeSession::IncomingMessage, this, &KTApplication::OnSessionMessage);
+        d->serverSessions.append(session);
+        session->RunReadCycle();
+    }
+}
+
+void KTApplication::OnSessionMessage(QString message, QByteArray data)
+{
+    auto* session = qobject_cast<KTPipeSession*>(sender());
+    if (!session || !d->serverSessions.contains(session))
+        return;
+    if (message != VLProgram::OpenFileMessage)
+        return;
+    QStringList names;
+    if (!ReadFileNames(data, &names))
+        VL_LOG(QStringLiteral("A malformed list of file names was handed over: ignored"));
+    // Whatever the payload held, the session ends, which ends the client.
+    d->serverSessions.removeAll(session);
+    disconnect(session, nullptr, this, nullptr);
+    session->deleteLater();
+    if (!names.isEmpty())
+        emit IncomingFileNames(names);
+}
+
+void KTApplication::OnSessionDown()
+{
+    auto* session = qobject_cast<KTPipeSession*>(sender());
+    if (!session || !d->serverSessions.removeAll(session))
+        return;
+    disconnect(session, nullptr, this, nullptr);
+    session->deleteLater();
+}
+
+void KTApplication::OnReleaseIPCServer()
+{
+    const QList<KTPipeSession*> sessions = d->serverSessions;
+    d->serverSessions.clear();
+    qDeleteAll(sessions);
+    delete d->ipcServer;
+    d->ipcServer = nullptr;
+}
+
+void KTApplication::OnIPCMessageSent()
+{
+    if (sender() && sender() == d->clientSession.data())
+        emit FinishIPCMessageSession(sender());
+}
+
+void KTApplication::OnIPCSessionDown()
+{
+    if (sender() && sender() == d->clientSession.data())
+        d->EndClientSession(d->clientSession.data());
+}
+
+void KTApplication::OnFinishIPCMessageSession(QObject* session)
+{
+    if (session && session == d->clientSession.data())
+        d->EndClientSession(d->clientSession.data());
+}
+
+void KTApplicationPrivate::EndClientSession(KTPipeSession* session)
+{
+    if (session->IsConnected())
+        return;
+    clientSession.clear();
+    delete session;
+    if (quitAfterIPCSession)
+        QCoreApplication::quit();
 }
 
 void KTApplication::OnInstallStructureFinished()

@@ -11,6 +11,7 @@ struct Hooks
     KTShellTesting::ProcessList processList;
     KTShellTesting::Clock clock;
     KTShellTesting::Step startStep;
+    KTShellTesting::TopLevelFactory topLevel;
 };
 
 Hooks& TheHooks()
@@ -69,6 +70,16 @@ bool KTShellTesting::RunStartStep()
         return false;
     TheHooks().startStep();
     return true;
+}
+
+void KTShellTesting::SetTopLevelWindowFactory(TopLevelFactory factory)
+{
+    TheHooks().topLevel = std::move(factory);
+}
+
+KTMainWindow* KTShellTesting::MakeTopLevelWindow()
+{
+    return TheHooks().topLevel ? TheHooks().topLevel() : nullptr;
 }
 
 void KTShellTesting::Reset()

@@ -3,7 +3,10 @@
 #include "AVX2LIB.h"
 #include "HeartbeatWorker.h"
 #include "KTApplication.h"
+#include "KTMainWindow.h"
 #include "KTMessageBox.h"
+#include "KTStartDlg.h"
+#include "MainWindow.h"
 #include "KTShellTesting.h"
 #include "VLBatchProgram_p.h"
 #include "TabletProperties.h"
@@ -65,13 +68,13 @@ void DeleteKillMeFiles()
         QFile::remove(folder + QDir::separator() + name);
 }
 
-// The hand-over of files to the running instance needs the single-instance
-// channel, which this build does not have yet: the connection counts as not
-// made, and the process ends quietly.
-int HandOverFiles(const QStringList& files)
+// Hands the files to the running instance and waits until it has read
+// them; a running instance that does not answer ends this process quietly.
+int HandOverFiles(KTApplication& app, const QStringList& files)
 {
-    VL_LOG(QStringLiteral("The running instance cannot be reached: %1 file(s) not handed over").arg(files.size()));
-    return VLProgram::ExitOk;
+    if (!app.SendIPCMessage(VLProgram::OpenFileMessage, KTApplication::SerializeFileNames(files), true))
+        return VLProgram::ExitOk;
+    return app.exec();
 }
 
 int RefuseSecondInstance()
@@ -81,14 +84,15 @@ int RefuseSecondInstance()
     return VLProgram::ExitOk;
 }
 
-// Where the start dialog will lead the first instance; without it the loop
-// ends as soon as it runs.
-void ShowStartDialog()
+// The start dialog leads the first instance to its window; a test's start
+// step takes its place.
+std::unique_ptr<KTStartDlg> ShowStartDialog(std::shared_ptr<KTMainWindow>* holder)
 {
     if (KTShellTesting::RunStartStep())
-        return;
-    VL_LOG(QStringLiteral("No start dialog: the event loop ends at once."));
-    QMetaObject::invokeMethod(QCoreApplication::instance(), "quit", Qt::QueuedConnection);
+        return nullptr;
+    auto dialog = std::make_unique<KTStartDlg>(holder, GetStartupScreen());
+    dialog->show();
+    return dialog;
 }
 
 // Shutdown steps 1 and 2 (the heartbeat and the vector library) also end the
@@ -175,7 +179,7 @@ int VelmoraMain(int& argc, char** argv)
         if (files.isEmpty())
             return RefuseSecondInstance();
         heartbeat.sayStop = false;
-        return HandOverFiles(files);
+        return HandOverFiles(*app, files);
     }
     case VLSingleInstanceLock::Unavailable:
         return RefuseSecondInstance();
@@ -186,6 +190,8 @@ int VelmoraMain(int& argc, char** argv)
     // 11-13 and the shutdown up to the release of the windows run under one
     // guard: an exception there restarts the program with a message.
     int result = VLProgram::ExitOk;
+    std::shared_ptr<KTMainWindow> topLevel;
+    std::unique_ptr<KTStartDlg> startDialog;
     try {
         app->InitLog();
         QSslConfiguration::supportedCiphers();
@@ -198,7 +204,7 @@ int VelmoraMain(int& argc, char** argv)
 
         app->InitLog();
         InstallCrashHandlers();
-        ShowStartDialog();
+        startDialog = ShowStartDialog(&topLevel);
         EnsureWatchdog();
         result = app->exec();
 
@@ -206,6 +212,8 @@ int VelmoraMain(int& argc, char** argv)
         AVX2LIB::FreeInstance();
         VL_LOG(QStringLiteral("main loop leave"));
         VL_LOG(QStringLiteral("end application"));
+        startDialog.reset();
+        topLevel.reset();
     } catch (const std::exception& error) {
         StartWithMessage(QCoreApplication::translate("QObject", "Unexpected error."));
         VL_LOG(QStringLiteral("Unexpected error: '%1'").arg(QString::fromLocal8Bit(error.what())));

@@ -68,6 +68,10 @@ public:
 
     void Register(OpenHandler handler, void* userData);
     void Register(SaveHandler handler, void* userData);
+    // Whether a handler is registered: a stand-in installs its own only
+    // where no plug-in did.
+    bool HasOpenHandler() const;
+    bool HasSaveHandler() const;
     bool Open(const QString& fileName, bool* proceed);
     bool Open(const QStringList& fileNames);
     bool Save(KTDocumentInterface* document);

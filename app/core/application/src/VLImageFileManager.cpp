@@ -603,6 +603,16 @@ void VLImageFileManager::Register(SaveHandler handler, void* userData)
     d->saveUserData = userData;
 }
 
+bool VLImageFileManager::HasOpenHandler() const
+{
+    return d->openCallback != nullptr;
+}
+
+bool VLImageFileManager::HasSaveHandler() const
+{
+    return d->saveCallback != nullptr;
+}
+
 bool VLImageFileManager::Open(const QString& fileName, bool* proceed)
 {
     if (d->openCallback)

@@ -122,6 +122,10 @@ void KTPipeSessionPrivate::OnReadyRead()
 
 void KTPipeSessionPrivate::Report(KTPipeEvent::Kind kind, const QString& text, const QByteArray& bytes)
 {
+    // A refused peer is dropped inside the constructor, before the relay
+    // exists: there is no one to tell yet.
+    if (!relay)
+        return;
     QCoreApplication::postEvent(relay, new KTPipeEvent(kind, text, bytes));
 }
 

@@ -1,11 +1,17 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
+#include <QPointer>
 #include <QFutureWatcher>
+
+#include "KTPipeSession.h"
 #include <QString>
 #include <QStringList>
 
 class KTApplication;
+class KTPipeSession;
+class QLocalServer;
 
 class KTApplicationPrivate
 {
@@ -24,6 +30,16 @@ public:
     quint64 activeSeconds = 0;
     bool logStarted = false;
     bool light = true;
+
+    // The single-instance hand-over.
+    QLocalServer* ipcServer = nullptr;
+    QList<KTPipeSession*> serverSessions;
+    bool quitAfterIPCSession = false;
+    // The outgoing session of a second process; signals of a session already
+    // deleted are told apart by comparing with it.
+    QPointer<KTPipeSession> clientSession;
+    // Ends a client session once its peer has closed the pipe.
+    void EndClientSession(KTPipeSession* session);
 };
 
 // The text LogInstallStructure writes, for a list of starting folders.

@@ -8,12 +8,20 @@
 //   VL_PROBE_SELECT    "folder;folder;..." chosen in the folder dialogs in
 //                      order ("-" cancels)
 //   VL_PROBE_MODE      what happens where the start dialog goes: quit (the
-//                      loop ends at once), hold (runs until a signal), segv,
-//                      throw, throwint, pure
+//                      loop ends at once), hold (runs until a signal), ipc
+//                      (serves the single-instance channel, prints
+//                      "FILES a|b" for the first files handed over and
+//                      quits), window (the real start dialog; prints
+//                      "REPORT component|problem" for a component report,
+//                      "WINDOW" when the main window shows, then quits),
+//                      segv, throw, throwint, pure
 //   VL_PROBE_EVENTS    a file that receives the usage events, one a line
 // It prints "BOX <title>|<text>" for every message box shown and "READY"
 // when the event loop is about to run.
+#include "KTApplication.h"
 #include "KTKernelTesting.h"
+#include "KTMainWindow.h"
+#include "KTStartDlg.h"
 #include "KTShellTesting.h"
 #include "VLStatisticsService.h"
 #include "VLTemporaryFolderSelection.h"
@@ -66,6 +74,21 @@ private:
     bool m_closed = false;
 };
 
+// Quits once the program's window has shown.
+class WindowWatcher : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<KTMainWindow*>(watched)) {
+            std::printf("WINDOW\n");
+            std::fflush(stdout);
+            QMetaObject::invokeMethod(QCoreApplication::instance(), "quit", Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 // The runtime's entry for a call of a pure virtual function; the one that
@@ -84,6 +107,18 @@ void StartStep(const QString& mode, RecordingService* service)
     std::fflush(stdout);
     if (mode == "hold")
         return;
+    if (mode == "ipc") {
+        KTApplication* app = KTApplication::GetInstance();
+        QObject::connect(app, &KTApplication::IncomingFileNames, [](const QStringList& files) {
+            std::printf("FILES %s\n", qUtf8Printable(files.join('|')));
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        });
+        app->StartIPCServer();
+        std::printf("LISTENING\n");
+        std::fflush(stdout);
+        return;
+    }
     if (mode == "segv") {
         volatile int* nowhere = nullptr;
         *nowhere = 1;
@@ -152,6 +187,15 @@ int main(int argc, char** argv)
         VLStatisticsService::Install(service);
     }
     const QString mode = Env("VL_PROBE_MODE").isEmpty() ? QStringLiteral("quit") : Env("VL_PROBE_MODE");
+    if (mode == "window") {
+        KTStartDlg::SetReportPresenter([](const ComponentErrors& report) {
+            for (auto it = report.cbegin(); it != report.cend(); ++it)
+                std::printf("REPORT %s|%s\n", qUtf8Printable(it.key()), qUtf8Printable(it.value().first));
+            std::fflush(stdout);
+        });
+        qAddPreRoutine([] { QCoreApplication::instance()->installEventFilter(new WindowWatcher); });
+        return VelmoraMain(argc, argv);
+    }
     KTShellTesting::SetStartStep([mode, service] { StartStep(mode, service.get()); });
     return VelmoraMain(argc, argv);
 }

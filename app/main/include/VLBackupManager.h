@@ -1,0 +1,94 @@
+#pragma once
+
+// Backups of changed documents, so a crash loses at most a few minutes of
+// work. Every "CreateBackupDuration" minutes while "CreateBackupEnabled" is
+// on, each open document changed since its last backup and not locked is
+// written in the layered format to "velmora-backup/<document id>.velx" in
+// the temporary folder: under a temporary name first and renamed when
+// complete, so a crash mid-write never leaves a half file to offer. The
+// writes run one after another on one thread of their own; an index
+// ("backups.json": name, path, format and state of each) is rewritten after
+// every round. Closing a document window deletes its backup, a clean exit
+// deletes them all, and the next start after a crash offers to reload them.
+//
+// Document state counters are read and written on the GUI thread only; a
+// document being backed up cannot be released before its write has ended
+// (Unwatch waits for it).
+
+#include <QFuture>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class KTDocumentInterface;
+class MainWindow;
+class QThreadPool;
+class QTimer;
+
+class VLBackupManager : public QObject
+{
+    Q_OBJECT
+public:
+    explicit VLBackupManager(MainWindow* window);
+    ~VLBackupManager() override;
+
+    struct Entry
+    {
+        QString identifier;
+        QString name;
+        QString path;
+        QByteArray format;
+        int state = 0;
+    };
+
+    // The folder of the backups: "velmora-backup" in the temporary folder.
+    static QString Folder();
+    static QList<Entry> ReadIndex();
+
+    void Watch(KTDocumentInterface* document);
+    // Waits for a write of the document still running, then forgets it.
+    void Unwatch(KTDocumentInterface* document);
+    // Deletes the backup of a document that closed.
+    void Forget(const QString& identifier);
+    void RemoveAll();
+    // Ends the timer and waits for the running round.
+    void Stop();
+
+    // At start: asks "Load backup files?" when backups are there and
+    // reopens them as changed documents on "Load".
+    void OfferReload();
+
+    // Runs one round now and waits for it (tests, and the timer's work).
+    void BackupNow(bool wait);
+    // Test hook: the interval in milliseconds instead of minutes.
+    void SetIntervalForTesting(int msecs);
+    bool IsEnabled() const;
+
+signals:
+    void BackupProcessing();
+    void BackupFinished();
+
+private slots:
+    void OnTimer();
+    void OnEnabledChanged(bool enabled);
+    void OnDurationChanged(int minutes);
+    void OnRoundFinished();
+
+private:
+    struct Job;
+    void Restart();
+    void WriteIndex();
+
+    MainWindow* m_window;
+    QTimer* m_timer;
+    QThreadPool* m_thread;
+    QList<KTDocumentInterface*> m_documents;
+    QHash<QString, Entry> m_entries;
+    QList<KTDocumentInterface*> m_inFlight;
+    QFuture<void> m_round;
+    QList<Job>* m_jobs = nullptr;
+    bool m_enabled = true;
+    int m_minutes = 5;
+    int m_testInterval = 0;
+};

@@ -1,0 +1,73 @@
+#pragma once
+
+// Open, Save and Save As of the File menu and the canvas zoom commands of
+// the View menu, for as long as no tool of the plug-ins provides them: once
+// the plug-ins are in, each command is made only where its menu place is
+// still free, and the open and save handlers are registered only when no
+// plug-in registered its own. The commands, texts and questions are those
+// the document commands use, so the user sees no difference when the tool
+// takes over.
+//
+// Until the incomplete-document question exists, saving a document of
+// several layers into a flat format asks first and offers the layered
+// format.
+
+#include <QAction>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class KTDocumentInterface;
+class MainWindow;
+class QAction;
+class VLDocumentView;
+
+class VLInterimDocumentIO : public QObject
+{
+    Q_OBJECT
+public:
+    explicit VLInterimDocumentIO(MainWindow* window);
+    ~VLInterimDocumentIO() override;
+
+    // Makes the free commands and registers the free handlers.
+    void Install();
+    // Enables the commands by the current document's lock and state.
+    void UpdateState();
+
+    bool OpenFile(const QString& fileName, bool* proceed);
+    bool SaveDocument(KTDocumentInterface* document);
+    bool SaveDocumentAs(KTDocumentInterface* document, const QString& suffix);
+
+    // The Save As chooser's rules, on the write and read filters.
+    static QString ChooseSaveFilter(const QString& suffix, const QString& writeFilter);
+    static QString AppendFilterSuffix(const QString& fileName, const QString& filterEntry);
+    // Completes the suffix from the selected filter and asks before an
+    // existing file is replaced: the name to use, empty for "No".
+    static QString ConfirmFileName(const QString& fileName, const QString& selectedFilter, QWidget* parent);
+
+    QAction* OpenAction() const { return m_open; }
+    QAction* SaveAction() const { return m_save; }
+    QAction* SaveAsAction() const { return m_saveAs; }
+
+private slots:
+    void OnOpen();
+    void OnSave();
+    void OnSaveAs();
+
+private:
+    static bool OpenCallback(const QString& fileName, bool* proceed, void* userData);
+    static bool SaveCallback(KTDocumentInterface* document, void* userData);
+    QString AskSaveFileName(const QString& currentPath, const QString& suffix);
+    VLDocumentView* ViewOf(KTDocumentInterface* document) const;
+    VLDocumentView* CurrentView() const;
+
+    MainWindow* m_window;
+    QPointer<QAction> m_open;
+    QPointer<QAction> m_save;
+    QPointer<QAction> m_saveAs;
+    QPointer<QAction> m_zoomIn;
+    QPointer<QAction> m_zoomOut;
+    QPointer<QAction> m_fit;
+    bool m_ownsOpenHandler = false;
+    bool m_ownsSaveHandler = false;
+};

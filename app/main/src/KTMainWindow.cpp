@@ -1,0 +1,306 @@
+#include "KTMainWindow.h"
+
+#include "KTDialog.h"
+#include "KTMessageBox.h"
+#include "KTTitleBar.h"
+#include "MainWindow.h"
+#include "ShortcutBar.h"
+#include "VLApplication.h"
+#include "VLDiagnostics.h"
+#include "VLStringHelper.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QGridLayout>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QSessionManager>
+#include <QUrl>
+#include <QWindow>
+
+namespace {
+
+const QString kXPos = QStringLiteral("MainWindow/XPos");
+const QString kYPos = QStringLiteral("MainWindow/YPos");
+const QString kWidth = QStringLiteral("MainWindow/Width");
+const QString kHeight = QStringLiteral("MainWindow/Height");
+const QString kMaximized = QStringLiteral("MainWindow/Maximized");
+const QString kMinimized = QStringLiteral("MainWindow/Minimized");
+
+bool CarriesImageOrUrls(const QMimeData* data)
+{
+    return data && (data->hasImage() || data->hasUrls());
+}
+
+} // namespace
+
+QRect DefaultWindowGeometry(const QRect& workArea)
+{
+    const int dx = workArea.width() / 30;
+    const int dy = workArea.height() / 30;
+    return workArea.adjusted(dx, dy, -dx, -dy);
+}
+
+QRect FitWindowGeometry(const QRect& stored, const QRect& workArea, const QSize& startupScreen)
+{
+    QRect g = stored;
+    if (workArea.right() < g.right())
+        g.moveRight(workArea.right());
+    if (workArea.bottom() < g.bottom())
+        g.moveBottom(workArea.bottom());
+    if (g.left() < workArea.left())
+        g.moveLeft(workArea.left());
+    if (g.top() < workArea.top())
+        g.moveTop(workArea.top());
+    g.setSize(QSize(qMin(g.width(), startupScreen.width() - 80), qMin(g.height(), startupScreen.height() - 100)));
+    return g;
+}
+
+KTMainWindow::KTMainWindow(QWidget* parent, Qt::WindowFlags flags) : KTWidget(parent, flags, false)
+{
+    KTDialog::SetTopLevelWidget(this);
+
+    m_pMenuBar = new QMenuBar(this);
+    m_pMenuBar->setCursor(Qt::ArrowCursor);
+    m_pShortcutBar = new ShortcutBar(nullptr);
+    m_pMainWindow = new MainWindow(m_pMenuBar, m_pShortcutBar, nullptr, {});
+
+    connect(this, &KTMainWindow::DropImage, m_pMainWindow, &MainWindow::OnDropImage);
+    connect(this, &KTMainWindow::DropFiles, m_pMainWindow, &MainWindow::OnDropFiles);
+    m_pMainWindow->setAttribute(Qt::WA_TranslucentBackground);
+
+    Content()->setObjectName(QStringLiteral("KTMAINWINDOWCONTENT"));
+    TitleBar()->setObjectName(QStringLiteral("KTMAINWINDOWTITLEBAR"));
+    TitleBar()->SetMenuBar(m_pMenuBar);
+
+    auto* layout = new QGridLayout(Content());
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pMainWindow, 0, 0);
+    m_pMainWindow->setCursor(Qt::ArrowCursor);
+
+    setWindowTitle(m_pMainWindow->windowTitle());
+    m_pMainWindow->installEventFilter(this);
+
+    TitleBar()->SetIcon(QPixmap(VLStringHelper::DPIAdjustImageName(QStringLiteral("theme:titleicon.png"))));
+    connect(TitleBar(), &KTTitleBar::DoubleClicked, this, &KTMainWindow::OnTitleDoubleClicked);
+
+    SetFadeTime(0);
+    AddMaximizeButton();
+    AddRestoreButton();
+    AddMinimizeButton();
+
+    setWindowFlags(windowFlags() | Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+
+    m_pTitleBar = TitleBar();
+    connect(m_pTitleBar, &QObject::destroyed, this, &KTMainWindow::OnTitleBarDestroyed);
+    SetHitTestBorder(3);
+
+    winId();
+    if (QWindow* handle = windowHandle())
+        connect(handle, &QWindow::screenChanged, this, &KTMainWindow::OnScreenChanged);
+
+    setAcceptDrops(true);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &KTMainWindow::OnCommitDataRequest);
+}
+
+KTMainWindow::~KTMainWindow()
+{
+    KTDialog::SetTopLevelWidget(nullptr);
+    VL_LOG(QStringLiteral("Destroy"));
+    SaveGeometry();
+    m_pMainWindow->removeEventFilter(this);
+    TitleBar()->SetMenuBar(nullptr);
+    delete m_pMenuBar;
+    m_pMenuBar = nullptr;
+    delete m_pMainWindow;
+    m_pMainWindow = nullptr;
+    // The main tool bar took the bar when the main window placed it.
+    if (m_pShortcutBar && !m_pShortcutBar->parent())
+        delete m_pShortcutBar.data();
+    VL_LOG(QStringLiteral("Destroyed"));
+}
+
+void KTMainWindow::CreateDocks() { m_pMainWindow->CreateDocks(); }
+void KTMainWindow::ApplyDefaultLayout() { m_pMainWindow->ApplyDefaultLayout(); }
+void KTMainWindow::CreateWelcomeScreen() { m_pMainWindow->CreateWelcomeScreen(); }
+void KTMainWindow::CheckBackupFiles() { m_pMainWindow->CheckBackupFiles(); }
+void KTMainWindow::CheckForNewVersion() { m_pMainWindow->CheckForNewVersion(); }
+void KTMainWindow::RestoreLayout() { m_pMainWindow->RestoreLayout(); }
+void KTMainWindow::ConnectShortcutBar() { m_pMainWindow->ConnectShortcutBar(); }
+void KTMainWindow::OpenFiles(const QStringList& fileNames) { m_pMainWindow->OpenFiles(fileNames); }
+
+void KTMainWindow::ConnectInsufficientMemory()
+{
+    connect(this, &KTMainWindow::InsufficientMemory, this, &KTMainWindow::OnInsufficientMemory,
+            Qt::ConnectionType(Qt::UniqueConnection | Qt::QueuedConnection));
+}
+
+bool KTMainWindow::ReadGeometry(QRect& rect, bool& maximised, bool& minimised) const
+{
+    if (const QScreen* screen = this->screen())
+        rect = DefaultWindowGeometry(screen->availableGeometry());
+    const QVariant x = VLApplication::GetUserValue(kXPos);
+    if (!x.isNull())
+        rect.moveLeft(x.toInt());
+    const QVariant y = VLApplication::GetUserValue(kYPos);
+    if (!y.isNull())
+        rect.moveTop(y.toInt());
+    const QVariant w = VLApplication::GetUserValue(kWidth);
+    if (!w.isNull())
+        rect.setWidth(w.toInt());
+    const QVariant h = VLApplication::GetUserValue(kHeight);
+    if (!h.isNull())
+        rect.setHeight(h.toInt());
+    maximised = VLApplication::GetUserValue(kMaximized, false).toBool();
+    minimised = VLApplication::GetUserValue(kMinimized, false).toBool();
+    return true;
+}
+
+void KTMainWindow::RestoreGeometry()
+{
+    if (QAbstractButton* restore = RestoreButton())
+        restore->hide();
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return;
+    QRect stored;
+    bool maximised = false;
+    bool minimised = false;
+    ReadGeometry(stored, maximised, minimised);
+    const QRect g = FitWindowGeometry(stored, screen->availableGeometry(), MainWindow::StartupScreenSize());
+    resize(g.size());
+    move(g.topLeft());
+    if (maximised) {
+        if (QAbstractButton* maximise = MaximizeButton())
+            maximise->click();
+    }
+}
+
+void KTMainWindow::SaveGeometry()
+{
+    const QRect normal = isMaximized() || isMinimized() ? NormalGeometry() : geometry();
+    const QPoint frameOffset = frameGeometry().topLeft() - geometry().topLeft();
+    VLApplication::SetUserValue(kWidth, normal.width());
+    VLApplication::SetUserValue(kHeight, normal.height());
+    VLApplication::SetUserValue(kXPos, normal.left() + frameOffset.x());
+    VLApplication::SetUserValue(kYPos, normal.top() + frameOffset.y());
+    VLApplication::SetUserValue(kMaximized, isMaximized());
+    VLApplication::SetUserValue(kMinimized, isMinimized());
+}
+
+bool KTMainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_pMainWindow) {
+        if (event->type() == QEvent::Close)
+            close();
+        else if (event->type() == QEvent::WindowTitleChange)
+            setWindowTitle(m_pMainWindow->windowTitle());
+    }
+    return KTWidget::eventFilter(watched, event);
+}
+
+void KTMainWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_pMainWindow && !m_pMainWindow->HandleClose(event)) {
+        event->ignore();
+        return;
+    }
+    if (m_sessionEnding)
+        setWindowOpacity(0.0);
+    KTWidget::closeEvent(event);
+    // The program ends with its window, whatever notice or panel is still up.
+    if (event->isAccepted() && isVisible())
+        QMetaObject::invokeMethod(QCoreApplication::instance(), "quit", Qt::QueuedConnection);
+}
+
+void KTMainWindow::OnCommitDataRequest(QSessionManager& manager)
+{
+    if (manager.allowsInteraction() && m_pMainWindow && !m_pMainWindow->CloseAllDocuments()) {
+        manager.cancel();
+        return;
+    }
+    m_sessionEnding = true;
+}
+
+void KTMainWindow::hideEvent(QHideEvent* event)
+{
+    if (m_pMainWindow)
+        m_pMainWindow->SaveLayout();
+    KTWidget::hideEvent(event);
+}
+
+void KTMainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (CarriesImageOrUrls(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void KTMainWindow::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (CarriesImageOrUrls(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void KTMainWindow::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    event->accept();
+}
+
+void KTMainWindow::dropEvent(QDropEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    if (!data)
+        return;
+    if (data->hasUrls()) {
+        QStringList files;
+        for (const QUrl& url : data->urls()) {
+            if (url.isLocalFile())
+                files.append(url.toLocalFile());
+        }
+        if (!files.isEmpty())
+            emit DropFiles(files);
+        return;
+    }
+    if (data->hasImage()) {
+        const QVariant value = data->imageData();
+        QImage image;
+        if (value.canConvert<QImage>())
+            image = value.value<QImage>();
+        emit DropImage(image);
+    }
+}
+
+void KTMainWindow::OnTitleDoubleClicked(Qt::MouseButton button)
+{
+    if (button != Qt::LeftButton)
+        return;
+    if (isMaximized() || isMinimized())
+        showNormal();
+    else
+        ShowMaximized();
+}
+
+void KTMainWindow::OnTitleBarDestroyed()
+{
+    if (sender() == m_pTitleBar)
+        m_pTitleBar = nullptr;
+}
+
+void KTMainWindow::OnInsufficientMemory()
+{
+    KTMessageBox::Critical(this, tr("Warning"), tr("Not enough memory. Please close some files."),
+                           KTMessageBox::Close, KTMessageBox::Close);
+}
+
+void KTMainWindow::OnScreenChanged(QScreen* screen)
+{
+    // The desktop recomputes the frame by itself here; only the screen is
+    // remembered.
+    if (screen != m_pLastScreen)
+        m_pLastScreen = screen;
+}

@@ -1,0 +1,543 @@
+#include "MainWindow.h"
+
+#include "KTApplication.h"
+#include "KTApplicationDocumentManager.h"
+#include "KTDockWidget.h"
+#include "KTDocumentsComboBox.h"
+#include "KTMdiArea.h"
+#include "KTMessageBox.h"
+#include "KToolBoxWidget.h"
+#include "MainWindow_p.h"
+#include "MdiArea.h"
+#include "ShortcutBar.h"
+#include "VLApplication.h"
+#include "VLBackupManager.h"
+#include "VLColorWidget.h"
+#include "VLDiagnostics.h"
+#include "VLImageFileManager.h"
+#include "VLInterimDocumentIO.h"
+#include "VLMainToolBar.h"
+#include "VLMenuManager.h"
+#include "VLRecentManager.h"
+#include "VLToolBarManager.h"
+#include "VLToolGroupManager.h"
+#include "VLToolWidgetManager.h"
+#include "VelmoraMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDesktopWidget>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+
+QSize g_startupScreenSize(1280, 1024);
+
+const QString kStateKey = QStringLiteral("MainWindow/State");
+const QString kPanelStateKey = QStringLiteral("MainWindow/PanelState");
+const QString kColorPanelKey = QStringLiteral("MainWindow/ColorPanelGeometry");
+const QString kColorsKey = QStringLiteral("MainWindow/Colors");
+
+// The menus the main window makes, with their titles.
+struct MenuTitle
+{
+    VLMenuManager::MenuRole role;
+    const char* title;
+};
+const MenuTitle kMenus[] = {
+    {VLMenuManager::FileMenu, QT_TRANSLATE_NOOP("MainWindow", "&File")},
+    {VLMenuManager::EditMenu, QT_TRANSLATE_NOOP("MainWindow", "&Edit")},
+    {VLMenuManager::ImageMenu, QT_TRANSLATE_NOOP("MainWindow", "I&mage")},
+    {VLMenuManager::SelectMenu, QT_TRANSLATE_NOOP("MainWindow", "&Select")},
+    {VLMenuManager::AdjustMenu, QT_TRANSLATE_NOOP("MainWindow", "A&djust")},
+    {VLMenuManager::FilterMenu, QT_TRANSLATE_NOOP("MainWindow", "Filter")},
+    {VLMenuManager::ViewMenu, QT_TRANSLATE_NOOP("MainWindow", "&View")},
+    {VLMenuManager::WindowMenu, QT_TRANSLATE_NOOP("MainWindow", "&Window")},
+    {VLMenuManager::HelpMenu, QT_TRANSLATE_NOOP("MainWindow", "&Help")},
+};
+
+QAction* MenuAction(VLMenuManager::MenuRole role, int order, const QString& text, QObject* receiver,
+                    const char* slot, const QKeySequence& key = QKeySequence())
+{
+    QAction* action = VLMenuManager::CreateAction(role, order);
+    if (!action)
+        return nullptr;
+    action->setText(text);
+    if (!key.isEmpty()) {
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::ApplicationShortcut);
+    }
+    QObject::connect(action, SIGNAL(triggered()), receiver, slot);
+    return action;
+}
+
+QAction* Separator(VLMenuManager::MenuRole role, int order)
+{
+    QAction* action = VLMenuManager::CreateAction(role, order);
+    if (action)
+        action->setSeparator(true);
+    return action;
+}
+
+bool AFileDialogIsOpen()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (qobject_cast<QFileDialog*>(window) && window->isVisible())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QWidget* GetStartupScreen()
+{
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary) {
+        g_startupScreenSize = QSize(1280, 1024);
+        return nullptr;
+    }
+    QDesktopWidget* desktop = QApplication::desktop();
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const int index = primary->virtualSiblings().size() > 1 ? 0 : screens.indexOf(primary);
+    const QScreen* chosen = screens.value(index, primary);
+    g_startupScreenSize = chosen->size();
+    // One desktop widget spans every screen here; it is the start dialog's
+    // parent whichever screen was chosen.
+    return desktop;
+}
+
+QSize MainWindow::StartupScreenSize()
+{
+    return g_startupScreenSize;
+}
+
+// ---------------------------------------------------------------------------
+// Construction
+
+MainWindow::MainWindow(QMenuBar* menuBar, ShortcutBar* shortcutBar, QWidget* parent, Qt::WindowFlags flags)
+    : QMainWindow(parent, flags), d(std::make_unique<MainWindowPrivate>(this))
+{
+    d->menuBar = menuBar;
+    d->shortcutBar = shortcutBar;
+    setObjectName(QStringLiteral("MainWindow"));
+    setWindowTitle(VLProgram::MessageBoxTitle);
+    setDockNestingEnabled(true);
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
+
+    d->pages = new QStackedWidget(this);
+    d->pages->setObjectName(QStringLiteral("MainWindowPages"));
+    setCentralWidget(d->pages);
+    d->area = new MdiArea(d->pages, MdiArea::Tabbed);
+    d->pages->addWidget(d->area);
+    d->facade = new KTMdiArea(this);
+    d->manager = new KTApplicationDocumentManager(d->area, this);
+
+    connect(d->area, &MdiArea::DocumentActivated, this, &MainWindow::OnDocumentActivated);
+    connect(d->area, &MdiArea::DocumentAboutClose, this, &MainWindow::OnDocumentAboutClose);
+    connect(d->area, &MdiArea::DocumentClosed, this, &MainWindow::OnDocumentClosed);
+    connect(d->area, QOverload<const QStringList&>::of(&MdiArea::DropFiles), this, &MainWindow::OnDropFiles);
+    connect(d->area, QOverload<const QImage&>::of(&MdiArea::DropImage), this, &MainWindow::OnDropImage);
+    connect(d->area, QOverload<const QStringList&, int>::of(&MdiArea::DropFiles), this,
+            [this](const QStringList& names, int) { OnDropFiles(names); }, Qt::QueuedConnection);
+    connect(d->area, QOverload<const QImage&, int>::of(&MdiArea::DropImage), this,
+            [this](const QImage& image, int) { OnDropImage(image); }, Qt::QueuedConnection);
+
+    d->CreateMenus();
+    d->CreateToolBars();
+
+    d->interimIO = new VLInterimDocumentIO(this);
+    d->backups = new VLBackupManager(this);
+
+    if (KTApplication* app = KTApplication::GetInstance())
+        connect(app, &KTApplication::IncomingFileNames, this, &MainWindow::OnIncomingFileNames);
+    if (VLApplication* app = VLApplication::GetInstance()) {
+        connect(app, &VLApplication::PluginsLoadingFinished, this, &MainWindow::OnPluginsLoaded);
+    }
+}
+
+MainWindow::~MainWindow()
+{
+    VL_LOG(QStringLiteral("Destroy"));
+    d->backups->Stop();
+    VLApplication::FlushData();
+    VLImageFileManager::ReleaseReadersPool();
+    // Windows first: their views hand documents to the disposer while the
+    // plug-ins that made their data are still loaded.
+    for (const VLOpenDocument& open : qAsConst(d->documents)) {
+        if (open.window)
+            delete open.window.data();
+    }
+    d->documents.clear();
+    VLApplication::UnloadPlugins();
+    // The managers own the tool contents the window showed.
+    for (QWidget* content : {VLToolBarManager::GeneralContent(), VLToolWidgetManager::GeneralContent()}) {
+        if (content)
+            content->setParent(nullptr);
+    }
+    if (d->toolBoxDock)
+        d->toolBoxDock->SetWidget(nullptr);
+    KToolBoxWidget::ReleaseInstance();
+    VLMainToolBar::ReleaseInstance();
+    VL_LOG(QStringLiteral("Destroyed"));
+}
+
+void MainWindowPrivate::CreateMenus()
+{
+    for (const MenuTitle& entry : kMenus) {
+        QMenu* menu = VLMenuManager::CreateMenu(entry.role, MainWindow::tr(entry.title));
+        if (!menu)
+            continue;
+        menu->setParent(q, menu->windowFlags());
+        menu->installEventFilter(q);
+        menus.append(menu);
+    }
+    CreateOwnActions();
+    VLMenuManager::Setup(menuBar);
+    UpdateMenuVisibility();
+}
+
+void MainWindowPrivate::CreateOwnActions()
+{
+    using M = VLMenuManager;
+    recentMenu = M::CreateMenu(M::FileMenu, 3);
+    if (recentMenu) {
+        recentMenu->setTitle(MainWindow::tr("Open recent"));
+        QObject::connect(recentMenu, &QMenu::aboutToShow, q, &MainWindow::OnRecentMenuAboutToShow);
+    }
+    Separator(M::FileMenu, 122);
+    closeAction = MenuAction(M::FileMenu, 123, MainWindow::tr("Close"), q, SLOT(OnCloseDocument()),
+                             QKeySequence(QKeySequence::Close));
+    closeAllAction = MenuAction(M::FileMenu, 124, MainWindow::tr("Close all"), q, SLOT(OnCloseAllDocuments()),
+                                QKeySequence(QStringLiteral("Ctrl+Alt+W")));
+    Separator(M::FileMenu, 126);
+    MenuAction(M::FileMenu, 127, MainWindow::tr("Exit"), q, SLOT(OnExit()), QKeySequence(QStringLiteral("Ctrl+Q")));
+
+    undoAction = MenuAction(M::EditMenu, 0, MainWindow::tr("Undo"), q, SLOT(OnDocumentStateChanged()),
+                            QKeySequence(QKeySequence::Undo));
+    redoAction = MenuAction(M::EditMenu, 1, MainWindow::tr("Redo"), q, SLOT(OnDocumentStateChanged()),
+                            QKeySequence(QKeySequence::Redo));
+    for (QAction* action : {undoAction, redoAction}) {
+        if (action) {
+            QObject::disconnect(action, SIGNAL(triggered()), q, SLOT(OnDocumentStateChanged()));
+            action->setEnabled(false);
+        }
+    }
+    Separator(M::EditMenu, 99);
+    MenuAction(M::EditMenu, 100, MainWindow::tr("Preferences..."), q, SLOT(showPreferences()),
+               QKeySequence(QStringLiteral("Ctrl+K")));
+
+    if (QAction* rulers = area->GetRulersVisibilityAction()) {
+        rulers->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
+        rulers->setShortcutContext(Qt::ApplicationShortcut);
+        M::CreateAction(M::ViewMenu, 20, rulers);
+    }
+    M::CreateAction(M::WindowMenu, 0, area->GetTabbedViewAction());
+    M::CreateAction(M::WindowMenu, 1, area->GetWindowedViewAction());
+    Separator(M::WindowMenu, 9);
+
+    MenuAction(M::HelpMenu, 0, MainWindow::tr("User manual"), q, SLOT(showHelp()), QKeySequence::HelpContents);
+    MenuAction(M::HelpMenu, 1, MainWindow::tr("Information"), q, SLOT(OnShowInfo()));
+    MenuAction(M::HelpMenu, 2, MainWindow::tr("System report"), q, SLOT(OnSendReport()));
+    Separator(M::HelpMenu, 3);
+    MenuAction(M::HelpMenu, 4, MainWindow::tr("Check for update"), q, SLOT(OnCheckForUpdate()));
+    MenuAction(M::HelpMenu, 5, MainWindow::tr("Send feedback"), q, SLOT(OnShowFeedback()));
+    Separator(M::HelpMenu, 6);
+    MenuAction(M::HelpMenu, 7, MainWindow::tr("About Velmora"), q, SLOT(showAboutDlg()));
+}
+
+// A menu without a command of its own stays out of the menu bar until a
+// plug-in or panel adds one.
+void MainWindowPrivate::UpdateMenuVisibility()
+{
+    for (QMenu* menu : qAsConst(menus)) {
+        bool any = false;
+        for (QAction* action : menu->actions())
+            any = any || !action->isSeparator();
+        menu->menuAction()->setVisible(any);
+    }
+}
+
+void MainWindowPrivate::CreateToolBars()
+{
+    VLMainToolBar::InitInstance(MainWindow::tr("Main tool bar"), q);
+    VLMainToolBar* mainBar = VLMainToolBar::Instance();
+    q->addToolBar(Qt::TopToolBarArea, mainBar);
+    auto* list = new KTDocumentsComboBox(mainBar);
+    list->SetPopupTitle(MainWindow::tr("Documents"));
+    list->SetPopupTitleBarVisible(false);
+    list->SetFooterBarVisible(false);
+    mainBar->SetDocumentList(list);
+    list->hide();
+    QObject::connect(list, &KTComboBox::CurrentIndexChanged, q, [this, list](int index) {
+        KTDocumentInterface* document
+            = static_cast<KTDocumentInterface*>(list->GetItemData(index, Qt::UserRole + 2).value<void*>());
+        if (VLOpenDocument* open = Find(document))
+            area->ShowDocument(open->window);
+    });
+    if (shortcutBar)
+        mainBar->SetupShortcutBar(shortcutBar);
+    // Buttons that no command drives yet stay hidden.
+    for (QToolButton* button : {mainBar->GetNewFileButton(), mainBar->GetOpenFileButton(),
+                                mainBar->GetSaveFileButton(), mainBar->GetNewBatchButton(),
+                                mainBar->GetImageStylesButton()}) {
+        if (button && !button->defaultAction())
+            button->hide();
+    }
+
+    q->addToolBarBreak(Qt::TopToolBarArea);
+    toolOptionsBar = new QToolBar(MainWindow::tr("Tool options"), q);
+    toolOptionsBar->setObjectName(QStringLiteral("ToolOptionsBar"));
+    toolOptionsBar->setMovable(false);
+    if (QWidget* options = VLToolBarManager::GeneralContent())
+        toolOptionsBar->addWidget(options);
+    q->addToolBar(Qt::TopToolBarArea, toolOptionsBar);
+
+    KToolBoxWidget::InitInstance(q);
+    toolBoxDock = new KTDockWidget(MainWindow::tr("Tool box"), q);
+    toolBoxDock->setObjectName(QStringLiteral("ToolBoxDock"));
+    toolBoxDock->SetWidget(KToolBoxWidget::GetInstance());
+    toolBoxDock->setFeatures(QDockWidget::DockWidgetMovable);
+    // The tool box needs no caption: its buttons say what it is.
+    toolBoxDock->setTitleBarWidget(new QWidget(toolBoxDock));
+    q->addDockWidget(Qt::LeftDockWidgetArea, toolBoxDock);
+    docks.append(toolBoxDock);
+}
+
+// ---------------------------------------------------------------------------
+// The start sequence's steps
+
+void MainWindow::CreateDocks()
+{
+    if (d->docksCreated)
+        return;
+    d->docksCreated = true;
+
+    d->toolPropertiesDock = new KTDockWidget(tr("Tool properties"), this);
+    d->toolPropertiesDock->setObjectName(QStringLiteral("ToolPropertiesDock"));
+    if (QWidget* properties = VLToolWidgetManager::GeneralContent())
+        d->toolPropertiesDock->SetWidget(properties);
+    addDockWidget(Qt::RightDockWidgetArea, d->toolPropertiesDock);
+
+    auto* colors = new VLColorWidget;
+    colors->setObjectName(QStringLiteral("ColorWidget"));
+    d->colorDock = new KTDockWidget(tr("Color"), this);
+    d->colorDock->setObjectName(QStringLiteral("ColorDock"));
+    d->colorDock->SetWidget(colors);
+    addDockWidget(Qt::RightDockWidgetArea, d->colorDock);
+
+    auto* pickerPanel = new KTWidget(nullptr, Qt::Tool);
+    pickerPanel->setObjectName(QStringLiteral("ColorPickerPanel"));
+    pickerPanel->setWindowTitle(tr("Color picker"));
+    pickerPanel->hide();
+    pickerPanel->setParent(this, pickerPanel->windowFlags());
+
+    if (KTApplication* app = KTApplication::GetInstance()) {
+        app->SetColorWidget(colors);
+        app->SetColorPickerPanel(pickerPanel);
+    }
+    d->docks << d->toolPropertiesDock << d->colorDock;
+
+    using M = VLMenuManager;
+    int order = 10;
+    for (KTDockWidget* dock : qAsConst(d->docks))
+        M::CreateAction(M::WindowMenu, order++, dock->toggleViewAction());
+    d->UpdateMenuVisibility();
+
+    // Panels the user closed stay closed.
+    const QStringList hidden = VLApplication::GetUserValue(kPanelStateKey).toStringList();
+    for (KTDockWidget* dock : qAsConst(d->docks)) {
+        if (hidden.contains(dock->objectName()))
+            dock->hide();
+    }
+}
+
+void MainWindow::ApplyDefaultLayout()
+{
+    if (!VLApplication::GetUserValue(kStateKey).isNull())
+        return;
+    const QScreen* screen = this->screen();
+    const bool wide = screen && screen->size().width() > 1920;
+    addDockWidget(Qt::LeftDockWidgetArea, d->toolBoxDock);
+    d->toolBoxDock->show();
+    if (d->toolPropertiesDock && d->colorDock) {
+        addDockWidget(Qt::RightDockWidgetArea, d->colorDock);
+        if (wide) {
+            addDockWidget(Qt::RightDockWidgetArea, d->toolPropertiesDock);
+            splitDockWidget(d->colorDock, d->toolPropertiesDock, Qt::Vertical);
+            resizeDocks({d->colorDock}, {320}, Qt::Horizontal);
+        } else {
+            tabifyDockWidget(d->colorDock, d->toolPropertiesDock);
+            d->colorDock->raise();
+            resizeDocks({d->colorDock}, {260}, Qt::Horizontal);
+        }
+        d->colorDock->show();
+        d->toolPropertiesDock->show();
+    }
+}
+
+void MainWindow::CreateWelcomeScreen()
+{
+    // The start page comes with the new-document work; until then the
+    // document area is the only page.
+    d->pages->setCurrentWidget(d->area);
+}
+
+void MainWindow::CheckBackupFiles()
+{
+    d->backups->OfferReload();
+}
+
+void MainWindow::RestoreLayout()
+{
+    OnPluginsLoaded();
+    const QByteArray state = VLApplication::GetUserValue(kStateKey).toByteArray();
+    if (!state.isEmpty())
+        restoreState(state);
+    const QStringList hidden = VLApplication::GetUserValue(kPanelStateKey).toStringList();
+    for (KTDockWidget* dock : qAsConst(d->docks))
+        dock->setVisible(!hidden.contains(dock->objectName()));
+    if (KTApplication* app = KTApplication::GetInstance()) {
+        const QVariantList colors = VLApplication::GetUserValue(kColorsKey).toList();
+        if (colors.size() == 2) {
+            VLApplication::SetForeground(colors.at(0).value<QColor>());
+            VLApplication::SetBackground(colors.at(1).value<QColor>());
+        }
+        if (KTWidget* picker = app->GetColorPickerPanel()) {
+            const QRect geometry = VLApplication::GetUserValue(kColorPanelKey).toRect();
+            if (geometry.isValid())
+                picker->setGeometry(geometry);
+        }
+    }
+    VLApplication::UIReady();
+    VLToolGroupManager::CheckActivatedTools();
+}
+
+void MainWindow::SaveLayout()
+{
+    if (!d->docksCreated)
+        return;
+    VLApplication::SetUserValue(kStateKey, saveState());
+    QStringList hidden;
+    for (KTDockWidget* dock : qAsConst(d->docks)) {
+        if (dock->isHidden())
+            hidden.append(dock->objectName());
+    }
+    VLApplication::SetUserValue(kPanelStateKey, hidden);
+    VLApplication::SetUserValue(kColorsKey, QVariantList{VLApplication::GetForeground(), VLApplication::GetBackground()});
+    if (KTApplication* app = KTApplication::GetInstance()) {
+        if (KTWidget* picker = app->GetColorPickerPanel())
+            VLApplication::SetUserValue(kColorPanelKey, picker->geometry());
+    }
+}
+
+void MainWindow::ConnectShortcutBar()
+{
+    if (!d->shortcutBar)
+        return;
+    ShortcutBar* bar = d->shortcutBar;
+    connect(bar, &ShortcutBar::ZoomInClicked, this, [] {
+        if (QAction* action = VLMenuManager::GetAction(VLMenuManager::ViewMenu, 0))
+            action->trigger();
+    }, Qt::UniqueConnection);
+    connect(bar, &ShortcutBar::ZoomOutClicked, this, [] {
+        if (QAction* action = VLMenuManager::GetAction(VLMenuManager::ViewMenu, 1))
+            action->trigger();
+    }, Qt::UniqueConnection);
+    connect(bar, &ShortcutBar::SizeClicked, this, [] {
+        if (QAction* action = VLMenuManager::GetAction(VLMenuManager::ImageMenu, 7))
+            action->trigger();
+    }, Qt::UniqueConnection);
+    connect(bar, &ShortcutBar::FeedbackClicked, this, &MainWindow::OnShowFeedback, Qt::UniqueConnection);
+}
+
+void MainWindow::OpenFiles(const QStringList& fileNames)
+{
+    d->pages->setCurrentWidget(d->area);
+    VLImageFileManager* files = VLImageFileManager::GetInstance();
+    if (!files || fileNames.isEmpty())
+        return;
+    files->Open(fileNames);
+}
+
+void MainWindow::OnIncomingFileNames(QStringList fileNames)
+{
+    if (isMinimized())
+        showNormal();
+    window()->raise();
+    window()->activateWindow();
+    OpenFiles(fileNames);
+}
+
+// Drops wait while a file chooser runs (its own drops belong to it) and
+// are refused while the area is blocked by a modal operation.
+bool MainWindowPrivate::DropsRefused()
+{
+    if (AFileDialogIsOpen())
+        return true;
+    if (area->IsBlocked()) {
+        KTMessageBox::Warning(q, MainWindow::tr("Warning"),
+                              MainWindow::tr("Files could not be dropped.\nOperation is not allowed."),
+                              KTMessageBox::Close, KTMessageBox::Close);
+        return true;
+    }
+    return false;
+}
+
+void MainWindow::OnDropFiles(QStringList fileNames)
+{
+    if (d->DropsRefused())
+        return;
+    OpenFiles(fileNames);
+}
+
+void MainWindow::OnCheckForUpdate()
+{
+    CheckForNewVersion();
+}
+
+// Runs once, after the plug-ins are in: from the loader's announcement or,
+// when the start sequence gets here first, from RestoreLayout.
+void MainWindow::OnPluginsLoaded()
+{
+    if (d->pluginsLoaded)
+        return;
+    d->pluginsLoaded = true;
+    d->interimIO->Install();
+    d->UpdateMenuVisibility();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((event->type() == QEvent::ActionAdded || event->type() == QEvent::ActionRemoved)
+        && d->menus.contains(qobject_cast<QMenu*>(watched)))
+        QMetaObject::invokeMethod(this, [this] { d->UpdateMenuVisibility(); }, Qt::QueuedConnection);
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::OnExit()
+{
+    window()->close();
+}
+
+MdiArea* MainWindow::GetDocumentArea() const
+{
+    return d->area;
+}
+
+ShortcutBar* MainWindow::GetShortcutBar() const
+{
+    return d->shortcutBar;
+}

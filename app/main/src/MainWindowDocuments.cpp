@@ -1,0 +1,552 @@
+// The main window's documents: the document manager's operations, the
+// activation of a document window, the close question, drops of images and
+// the recent files.
+#include "MainWindow.h"
+
+#include "KTApplication.h"
+#include "KTComboBox.h"
+#include "KTDocumentFactory.h"
+#include "KTDocumentInterface.h"
+#include "KTDocumentManager.h"
+#include "KTDocumentsComboBox.h"
+#include "KTMessageBox.h"
+#include "KestUndoStack.h"
+#include "MainWindow_p.h"
+#include "MdiArea.h"
+#include "ShortcutBar.h"
+#include "VLApplication.h"
+#include "VLBackupManager.h"
+#include "VLCMSManager.h"
+#include "VLConvertImage.h"
+#include "VLDiagnostics.h"
+#include "VLImageFileManager.h"
+#include "VLInterimDocumentIO.h"
+#include "VLMainToolBar.h"
+#include "VLRecentManager.h"
+#include "KTFileIOManager.h"
+#include "VelmoraMain.h"
+
+#include "KTDocumentModel.h"
+#include "VLDocumentView.h"
+#include "VLDocumentWidget.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
+#include <QStackedWidget>
+
+namespace {
+
+VLDocumentView* ViewOf(QWidget* window)
+{
+    auto* widget = qobject_cast<VLDocumentWidget*>(window);
+    return widget ? widget->GetView() : nullptr;
+}
+
+// The combo box line under a document's name: its size and, when it has a
+// known file, the upper-case extension.
+QString DocumentInfoLine(KTDocumentInterface* document, const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toUpper();
+    if (suffix.isEmpty())
+        return QStringLiteral("%1x%2").arg(document->GetWidth()).arg(document->GetHeight());
+    return QStringLiteral("%1x%2,  %3").arg(document->GetWidth()).arg(document->GetHeight()).arg(suffix);
+}
+
+KTComboBox* DocumentList()
+{
+    VLMainToolBar* bar = VLMainToolBar::Instance();
+    return bar ? bar->GetDocumentList() : nullptr;
+}
+
+int ListIndexOf(KTDocumentInterface* document)
+{
+    KTComboBox* list = DocumentList();
+    if (!list)
+        return -1;
+    for (int i = 0; i < list->Count(); ++i) {
+        if (list->GetItemData(i, Qt::UserRole + 2).value<void*>() == document)
+            return i;
+    }
+    return -1;
+}
+
+bool InTemporaryFolder(const QString& path)
+{
+    const QString temporary = KTFileIOManager::GetTemporaryPath();
+    if (temporary.isEmpty())
+        return false;
+    const QString folder = QDir::cleanPath(QFileInfo(path).absolutePath());
+    const QString root = QDir::cleanPath(QDir(temporary).absolutePath());
+    return folder == root || folder.startsWith(root + QLatin1Char('/'));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Look-ups
+
+VLOpenDocument* MainWindowPrivate::Find(KTDocumentInterface* document)
+{
+    if (!document)
+        return nullptr;
+    for (VLOpenDocument& open : documents) {
+        if (open.document == document && open.window)
+            return &open;
+    }
+    return nullptr;
+}
+
+VLOpenDocument* MainWindowPrivate::FindBatch(KTBatchDocument* batch)
+{
+    if (!batch)
+        return nullptr;
+    for (VLOpenDocument& open : documents) {
+        if (open.batch == batch && open.window)
+            return &open;
+    }
+    return nullptr;
+}
+
+VLOpenDocument* MainWindowPrivate::FindWindow(QWidget* window)
+{
+    if (!window)
+        return nullptr;
+    for (VLOpenDocument& open : documents) {
+        if (open.window == window)
+            return &open;
+    }
+    return nullptr;
+}
+
+void MainWindowPrivate::AddToRecentFiles(const QString& path)
+{
+    VLRecentManager* recent = VLRecentManager::GetInstance();
+    if (!recent || path.isEmpty() || InTemporaryFolder(path))
+        return;
+    recent->PushRecent(path);
+}
+
+void MainWindowPrivate::ApplyResolutionScaling(KTDocumentInterface* document, VLDocumentView* view) const
+{
+    const bool enabled = VLApplication::GetUserValue(QStringLiteral("DynamicResolutionScalingEnabled"), true).toBool();
+    const int value = VLApplication::GetUserValue(QStringLiteral("DynamicResolutionScalingValue"), 50).toInt();
+    document->SetDynamicResolutionScalingEnabled(enabled);
+    document->SetDynamicResolutionScalingValue(value);
+    if (view) {
+        view->SetDynamicResolutionScalingEnabled(enabled);
+        view->SetDynamicResolutionScalingValue(float(value) / 100.0f);
+    }
+}
+
+bool MainWindowPrivate::IsActiveDocumentLocked() const
+{
+    KTDocumentInterface* current = q->GetCurrentDocument();
+    return current && current->GetLockState();
+}
+
+// ---------------------------------------------------------------------------
+// The document manager's operations
+
+bool MainWindow::AddDocument(KTDocumentInterface* document, const QString& filePath, const QByteArray& format)
+{
+    if (!document || d->area->IsBlocked() || d->Find(document))
+        return false;
+    auto* window = new VLDocumentWidget;
+    VLDocumentView* view = window->GetView();
+    view->SetDocument(document);
+    if (KestUndoStack* history = view->GetHistory())
+        history->SetInitialMeta(filePath.isEmpty() ? tr("New") : tr("Open"), QStringLiteral("default"));
+    d->ApplyResolutionScaling(document, view);
+
+    VLOpenDocument open;
+    open.window = window;
+    open.document = document;
+    open.filePath = filePath;
+    open.format = format;
+    open.identifier = document->GetDocumentIdentifier();
+    d->documents.append(open);
+
+    if (KTComboBox* list = DocumentList()) {
+        list->InsertItem(0);
+        list->SetItemData(0, document->GetDocumentName(), Qt::DisplayRole);
+        list->SetItemData(0, 0, Qt::CheckStateRole);
+        list->SetItemData(0, DocumentInfoLine(document, filePath), Qt::UserRole + 1);
+        list->SetItemData(0, QVariant::fromValue<void*>(document), Qt::UserRole + 2);
+        list->show();
+    }
+    connect(document, &KTDocumentInterface::DocumentStateChanged, this, &MainWindow::OnDocumentStateChanged);
+    connect(document, &KTDocumentInterface::DocumentNameChanged, this, [document](const QString& name) {
+        const int index = ListIndexOf(document);
+        if (KTComboBox* list = DocumentList(); list && index >= 0)
+            list->SetItemData(index, name, Qt::DisplayRole);
+    });
+    connect(document, &KTDocumentInterface::SizeChanged, this, [this, document](QSize) {
+        const int index = ListIndexOf(document);
+        VLOpenDocument* record = d->Find(document);
+        if (KTComboBox* list = DocumentList(); list && index >= 0 && record)
+            list->SetItemData(index, DocumentInfoLine(document, record->filePath), Qt::UserRole + 1);
+    });
+    connect(window, &VLDocumentWidget::LockDocumentWidget, this, [this] { d->BlockArea(true); });
+    connect(window, &VLDocumentWidget::UnlockDocumentWidget, this, [this] { d->BlockArea(false); });
+
+    d->AddToRecentFiles(filePath);
+    d->pages->setCurrentWidget(d->area);
+    d->area->AddDocument(window);
+    d->backups->Watch(document);
+    VL_LOG(QStringLiteral("Document \"%1\" is shown.").arg(document->GetDocumentName()));
+    return true;
+}
+
+bool MainWindow::AddBatchDocument(KTBatchDocument* document, const QString& filePath)
+{
+    Q_UNUSED(filePath)
+    if (!document)
+        return false;
+    // Batch views come with the batch interface.
+    VL_LOG(QStringLiteral("Batch documents cannot be shown yet."));
+    return false;
+}
+
+bool MainWindow::SetDocumentFilePath(KTDocumentInterface* document, const QString& filePath,
+                                     const QByteArray& format)
+{
+    VLOpenDocument* open = d->Find(document);
+    if (!open)
+        return false;
+    open->filePath = filePath;
+    open->format = format;
+    d->AddToRecentFiles(filePath);
+    const int index = ListIndexOf(document);
+    if (KTComboBox* list = DocumentList(); list && index >= 0)
+        list->SetItemData(index, DocumentInfoLine(document, filePath), Qt::UserRole + 1);
+    return true;
+}
+
+bool MainWindow::SetBatchFilePath(KTBatchDocument* document, const QString& filePath)
+{
+    VLOpenDocument* open = d->FindBatch(document);
+    if (!open)
+        return false;
+    open->filePath = filePath;
+    return true;
+}
+
+bool MainWindow::GetDocumentFilePath(KTDocumentInterface* document, QString& filePath, QByteArray& format)
+{
+    const VLOpenDocument* open = d->Find(document);
+    if (!open)
+        return false;
+    filePath = open->filePath;
+    format = open->format;
+    return true;
+}
+
+bool MainWindow::GetBatchFilePath(KTBatchDocument* document, QString& filePath)
+{
+    const VLOpenDocument* open = d->FindBatch(document);
+    if (!open)
+        return false;
+    filePath = open->filePath;
+    return true;
+}
+
+KTDocumentInterface* MainWindow::GetCurrentDocument()
+{
+    const VLOpenDocument* open = d->FindWindow(d->area->CurrentDocument());
+    return open ? open->document : nullptr;
+}
+
+KTBatchDocument* MainWindow::GetCurrentBatchDocument()
+{
+    const VLOpenDocument* open = d->FindWindow(d->area->CurrentDocument());
+    return open ? open->batch : nullptr;
+}
+
+QString MainWindow::GetNewDocumentName()
+{
+    QSet<QString> used;
+    for (const VLOpenDocument& open : qAsConst(d->documents)) {
+        if (open.window && open.document)
+            used.insert(open.document->GetDocumentName());
+    }
+    for (int number = 1;; ++number) {
+        const QString name = QStringLiteral("Untitled-%1").arg(number);
+        if (!used.contains(name))
+            return name;
+    }
+}
+
+void MainWindow::ShowDocument(KTDocumentInterface* document)
+{
+    if (d->area->IsBlocked())
+        return;
+    VLOpenDocument* open = d->Find(document);
+    if (!open)
+        return;
+    if (QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+        menu->close();
+    d->pages->setCurrentWidget(d->area);
+    d->area->ShowDocument(open->window);
+}
+
+VLDocumentWidget* MainWindow::GetCurrentDocumentWidget() const
+{
+    return qobject_cast<VLDocumentWidget*>(d->area->CurrentDocument());
+}
+
+// ---------------------------------------------------------------------------
+// Activation
+
+void MainWindowPrivate::RebindUndoRedo(VLDocumentView* view)
+{
+    for (const QMetaObject::Connection& connection : qAsConst(stackConnections))
+        QObject::disconnect(connection);
+    stackConnections.clear();
+    KestUndoStack* stack = view ? view->GetHistory() : nullptr;
+    boundStack = stack;
+    if (!undoAction || !redoAction)
+        return;
+    undoAction->setEnabled(stack && stack->canUndo());
+    redoAction->setEnabled(stack && stack->canRedo());
+    if (!stack)
+        return;
+    stackConnections << QObject::connect(undoAction, &QAction::triggered, stack, &KestUndoStack::undo)
+                     << QObject::connect(redoAction, &QAction::triggered, stack, &KestUndoStack::redo)
+                     << QObject::connect(stack, &KestUndoStack::canUndoChanged, undoAction, &QAction::setEnabled)
+                     << QObject::connect(stack, &KestUndoStack::canRedoChanged, redoAction, &QAction::setEnabled);
+}
+
+void MainWindowPrivate::BlockArea(bool blocked)
+{
+    area->Block(blocked);
+    if (VLApplication* app = VLApplication::GetInstance())
+        emit app->LockOpenFile(!blocked);
+}
+
+void MainWindow::OnDocumentActivated(QWidget* widget)
+{
+    if (d->currentWindow && d->currentWindow != widget) {
+        auto* previous = qobject_cast<VLDocumentWidget*>(d->currentWindow.data());
+        if (VLDocumentView* view = ViewOf(previous))
+            view->Deactivate();
+        if (d->shortcutBar)
+            d->shortcutBar->DisconnectDocument(previous);
+    }
+    d->currentWindow = widget;
+    auto* window = qobject_cast<VLDocumentWidget*>(widget);
+    VLDocumentView* view = ViewOf(window);
+    if (view)
+        view->Activate();
+    if (d->shortcutBar) {
+        if (window)
+            d->shortcutBar->ConnectDocument(window);
+        else
+            d->shortcutBar->DisconnectDocument(nullptr);
+    }
+    d->RebindUndoRedo(view);
+    if (const VLOpenDocument* open = d->FindWindow(widget)) {
+        const int index = ListIndexOf(open->document);
+        if (KTComboBox* list = DocumentList(); list && index >= 0)
+            list->RaiseItem(index);
+    }
+    if (d->closeAction)
+        d->closeAction->setEnabled(widget != nullptr);
+    if (d->closeAllAction)
+        d->closeAllAction->setEnabled(widget != nullptr);
+    d->interimIO->UpdateState();
+}
+
+void MainWindow::OnDocumentStateChanged()
+{
+    d->interimIO->UpdateState();
+}
+
+// ---------------------------------------------------------------------------
+// Closing
+
+// Asks before a changed document's window closes: Save (through the save
+// handler), Don't save, Cancel. False when the window must stay.
+bool MainWindowPrivate::AskToSave(QWidget* window, VLOpenDocument* open)
+{
+    KTDocumentInterface* document = open->document;
+    if (!document)
+        return true;
+    if (VLDocumentView* view = ViewOf(window)) {
+        if (KestUndoStack* history = view->GetHistory())
+            history->commit();
+    }
+    document->NotifyAboutWantToClose();
+    if (document->GetLockState()) {
+        document->CancelWantToClose();
+        return false;
+    }
+    if (document->GetDocumentState() == 0)
+        return true;
+    area->ShowDocument(window);
+    KTMessageBox box(q);
+    box.setWindowTitle(VLProgram::MessageBoxTitle);
+    box.SetIcon(KTMessageBox::WarningIcon);
+    box.SetText(MainWindow::tr("Image \"%1\" has not been saved!").arg(document->GetDocumentName()));
+    box.AddButton(MainWindow::tr("Save"), KTMessageBox::Yes);
+    box.AddButton(MainWindow::tr("Don't save"), KTMessageBox::No);
+    box.AddButton(MainWindow::tr("Cancel"), KTMessageBox::Cancel);
+    box.SetDefaultButton(KTMessageBox::Yes);
+    const int answer = box.Exec(true);
+    bool close = false;
+    if (answer == KTMessageBox::No) {
+        close = true;
+    } else if (answer == KTMessageBox::Yes) {
+        VLImageFileManager* files = VLImageFileManager::GetInstance();
+        close = files && files->Save(document);
+    }
+    if (!close)
+        document->CancelWantToClose();
+    return close;
+}
+
+void MainWindow::OnDocumentAboutClose(QWidget* widget, bool& accept)
+{
+    VLOpenDocument* open = d->FindWindow(widget);
+    if (!open)
+        return;
+    if (!d->AskToSave(widget, open)) {
+        accept = false;
+        return;
+    }
+    if (d->shortcutBar && widget == d->currentWindow)
+        d->shortcutBar->DisconnectDocument(qobject_cast<VLDocumentWidget*>(widget));
+    d->backups->Forget(open->identifier);
+    if (open->document) {
+        disconnect(open->document, nullptr, this, nullptr);
+        const int index = ListIndexOf(open->document);
+        if (KTComboBox* list = DocumentList(); list && index >= 0)
+            list->RemoveItem(index);
+        d->backups->Unwatch(open->document);
+    }
+    open->document = nullptr;
+    open->window.clear();
+}
+
+void MainWindow::OnDocumentClosed()
+{
+    for (int i = d->documents.size() - 1; i >= 0; --i) {
+        if (!d->documents.at(i).window || !d->documents.at(i).document)
+            d->documents.removeAt(i);
+    }
+    if (KTComboBox* list = DocumentList(); list && list->Count() == 0)
+        list->hide();
+    d->interimIO->UpdateState();
+}
+
+bool MainWindowPrivate::CloseWindow(QWidget* window)
+{
+    return area->CloseDocument(window);
+}
+
+bool MainWindow::CloseAllDocuments()
+{
+    if (d->IsActiveDocumentLocked())
+        return false;
+    const QList<QWidget*> windows = d->area->Documents();
+    for (QWidget* window : windows) {
+        if (!d->CloseWindow(window))
+            return false;
+    }
+    return true;
+}
+
+bool MainWindow::HandleClose(QCloseEvent* event)
+{
+    if (!CloseAllDocuments()) {
+        if (event)
+            event->ignore();
+        return false;
+    }
+    // A clean exit leaves nothing to offer at the next start.
+    d->backups->RemoveAll();
+    return true;
+}
+
+void MainWindow::OnCloseDocument()
+{
+    if (QWidget* window = d->area->CurrentDocument())
+        d->CloseWindow(window);
+}
+
+void MainWindow::OnCloseAllDocuments()
+{
+    CloseAllDocuments();
+}
+
+// ---------------------------------------------------------------------------
+// Images dropped without a file
+
+void MainWindow::OnDropImage(QImage image)
+{
+    if (d->DropsRefused() || image.isNull())
+        return;
+    const quint64 bytes = quint64(image.width()) * quint64(image.height()) * 12u;
+    if (KTDocumentManager* manager = KTDocumentManager::Instance(); manager && !manager->CheckAvailableMemory(bytes)) {
+        KTMessageBox::Critical(this, tr("Warning"), tr("Not enough memory to continue. Please close some files."),
+                               KTMessageBox::Close, KTMessageBox::Close);
+        return;
+    }
+    KTDocumentFactory* factory = KTDocumentFactory::Instance();
+    if (!factory)
+        return;
+    KTDocumentInterface* document = factory->Create(KTDocumentInterface::RGBA32i);
+    if (!document)
+        return;
+    document->SetDocumentSize(image.size());
+    if (VLCMSManager* cms = VLCMSManager::GetInstance())
+        document->SetICCProfile(cms->GetRGBProfile(cms->GetWorkingRGBIndex()));
+    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
+    document->InsertLayerWithImage(tr("Background layer"), ConvertImage(pixels), QPoint(0, 0), 0, 1.0, 1);
+    document->SetDocumentName(GetNewDocumentName());
+    if (!AddDocument(document, QString(), QByteArray()))
+        factory->Release(document);
+}
+
+// ---------------------------------------------------------------------------
+// Recent files
+
+void MainWindow::OnRecentMenuAboutToShow()
+{
+    QMenu* menu = d->recentMenu;
+    VLRecentManager* recent = VLRecentManager::GetInstance();
+    if (!menu)
+        return;
+    menu->clear();
+    if (!recent)
+        return;
+    const QStringList favourites = recent->GetFavorites();
+    const QStringList recents = recent->GetRecents();
+    auto add = [this, menu](const QString& path) {
+        QAction* action = menu->addAction(QDir::toNativeSeparators(path));
+        connect(action, &QAction::triggered, this, [this, path] {
+            if (!QFileInfo::exists(path)) {
+                KTMessageBox::Warning(this, tr("Warning"),
+                                      tr("File \"%1\" does not exist.").arg(QDir::toNativeSeparators(path)),
+                                      KTMessageBox::Close, KTMessageBox::Close);
+                if (VLRecentManager* manager = VLRecentManager::GetInstance())
+                    manager->RemoveFromRecent(path);
+                return;
+            }
+            OpenFiles({path});
+        });
+    };
+    for (const QString& path : favourites)
+        add(path);
+    if (!favourites.isEmpty() && !recents.isEmpty())
+        menu->addSeparator();
+    for (const QString& path : recents)
+        add(path);
+    if (menu->isEmpty())
+        menu->addAction(tr("No recent files"))->setEnabled(false);
+}

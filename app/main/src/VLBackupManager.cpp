@@ -1,0 +1,359 @@
+#include "VLBackupManager.h"
+
+#include "KTDocumentFactory.h"
+#include "KTDocumentInterface.h"
+#include "KTDocumentManager.h"
+#include "KTFileIOManager.h"
+#include "KTMessageBox.h"
+#include "MainWindow.h"
+#include "VLApplication.h"
+#include "VLDiagnostics.h"
+#include "VLImageFileManager.h"
+#include "VLImageFileReader.h"
+#include "VLImageFileWriter.h"
+#include "VelmoraMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QThreadPool>
+#include <QTimer>
+#include <QtConcurrent>
+
+namespace {
+
+const QString kIndexName = QStringLiteral("backups.json");
+const QString kLayered = QStringLiteral("velx");
+
+QString BackupFile(const QString& identifier)
+{
+    // The identifier is ours, but a name made of it must stay in the folder.
+    QString safe = identifier;
+    safe.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9{}-]")));
+    return VLBackupManager::Folder() + QLatin1Char('/') + safe + QLatin1Char('.') + kLayered;
+}
+
+} // namespace
+
+// One write of a round: made on the GUI thread, run on the backup thread.
+struct VLBackupManager::Job
+{
+    KTDocumentInterface* document = nullptr;
+    VLImageFileWriter* writer = nullptr;
+    QString identifier;
+    int state = 0;
+    bool written = false;
+};
+
+VLBackupManager::VLBackupManager(MainWindow* window)
+    : QObject(window), m_window(window), m_timer(new QTimer(this)), m_thread(new QThreadPool(this))
+{
+    m_thread->setMaxThreadCount(1);
+    m_thread->setExpiryTimeout(-1);
+    m_enabled = VLApplication::GetUserValue(QStringLiteral("CreateBackupEnabled"), true).toBool();
+    m_minutes = qMax(1, VLApplication::GetUserValue(QStringLiteral("CreateBackupDuration"), 5).toInt());
+    connect(m_timer, &QTimer::timeout, this, &VLBackupManager::OnTimer);
+    if (VLApplication* app = VLApplication::GetInstance()) {
+        connect(app, &VLApplication::BackupEnabledChanged, this, &VLBackupManager::OnEnabledChanged);
+        connect(app, &VLApplication::BackupDurationChanged, this, &VLBackupManager::OnDurationChanged);
+    }
+    Restart();
+}
+
+VLBackupManager::~VLBackupManager()
+{
+    Stop();
+}
+
+QString VLBackupManager::Folder()
+{
+    QString temporary = KTFileIOManager::GetTemporaryPath();
+    if (temporary.isEmpty())
+        temporary = QDir::tempPath();
+    return QDir(temporary).filePath(QStringLiteral("velmora-backup"));
+}
+
+QList<VLBackupManager::Entry> VLBackupManager::ReadIndex()
+{
+    QList<Entry> entries;
+    QFile file(QDir(Folder()).filePath(kIndexName));
+    if (!file.open(QIODevice::ReadOnly))
+        return entries;
+    const QJsonArray array = QJsonDocument::fromJson(file.read(1 << 20)).array();
+    for (const QJsonValue& value : array) {
+        const QJsonObject object = value.toObject();
+        Entry entry;
+        entry.identifier = object.value(QStringLiteral("id")).toString();
+        entry.name = object.value(QStringLiteral("name")).toString();
+        entry.path = object.value(QStringLiteral("path")).toString();
+        entry.format = QByteArray::fromBase64(object.value(QStringLiteral("format")).toString().toLatin1());
+        entry.state = object.value(QStringLiteral("state")).toInt();
+        if (!entry.identifier.isEmpty())
+            entries.append(entry);
+    }
+    return entries;
+}
+
+void VLBackupManager::WriteIndex()
+{
+    QDir().mkpath(Folder());
+    QJsonArray array;
+    for (const Entry& entry : qAsConst(m_entries)) {
+        QJsonObject object;
+        object.insert(QStringLiteral("id"), entry.identifier);
+        object.insert(QStringLiteral("name"), entry.name);
+        object.insert(QStringLiteral("path"), entry.path);
+        object.insert(QStringLiteral("format"), QString::fromLatin1(entry.format.toBase64()));
+        object.insert(QStringLiteral("state"), entry.state);
+        array.append(object);
+    }
+    QSaveFile file(QDir(Folder()).filePath(kIndexName));
+    if (!file.open(QIODevice::WriteOnly)) {
+        VL_LOG(QStringLiteral("The backup index cannot be written: %1").arg(file.errorString()));
+        return;
+    }
+    file.write(QJsonDocument(array).toJson(QJsonDocument::Compact));
+    if (!file.commit())
+        VL_LOG(QStringLiteral("The backup index cannot be written: %1").arg(file.errorString()));
+}
+
+void VLBackupManager::Restart()
+{
+    m_timer->stop();
+    if (!m_enabled)
+        return;
+    m_timer->start(m_testInterval > 0 ? m_testInterval : m_minutes * 60 * 1000);
+}
+
+bool VLBackupManager::IsEnabled() const
+{
+    return m_enabled;
+}
+
+void VLBackupManager::SetIntervalForTesting(int msecs)
+{
+    m_testInterval = msecs;
+    Restart();
+}
+
+void VLBackupManager::OnEnabledChanged(bool enabled)
+{
+    m_enabled = enabled;
+    Restart();
+}
+
+void VLBackupManager::OnDurationChanged(int minutes)
+{
+    m_minutes = qMax(1, minutes);
+    Restart();
+}
+
+void VLBackupManager::Watch(KTDocumentInterface* document)
+{
+    if (document && !m_documents.contains(document))
+        m_documents.append(document);
+}
+
+void VLBackupManager::Unwatch(KTDocumentInterface* document)
+{
+    if (m_inFlight.contains(document)) {
+        m_round.waitForFinished();
+        OnRoundFinished();
+    }
+    m_documents.removeAll(document);
+}
+
+void VLBackupManager::Forget(const QString& identifier)
+{
+    if (!m_entries.remove(identifier) && !QFileInfo::exists(BackupFile(identifier)))
+        return;
+    QFile::remove(BackupFile(identifier));
+    WriteIndex();
+}
+
+void VLBackupManager::RemoveAll()
+{
+    m_round.waitForFinished();
+    OnRoundFinished();
+    m_entries.clear();
+    QDir folder(Folder());
+    if (folder.exists())
+        folder.removeRecursively();
+}
+
+void VLBackupManager::Stop()
+{
+    m_timer->stop();
+    m_round.waitForFinished();
+    OnRoundFinished();
+}
+
+void VLBackupManager::OnTimer()
+{
+    BackupNow(false);
+}
+
+void VLBackupManager::BackupNow(bool wait)
+{
+    if (m_jobs) {
+        if (wait) {
+            m_round.waitForFinished();
+            OnRoundFinished();
+        }
+        return;
+    }
+    VLImageFileManager* files = VLImageFileManager::GetInstance();
+    if (!files)
+        return;
+    auto* jobs = new QList<Job>;
+    for (KTDocumentInterface* document : qAsConst(m_documents)) {
+        const int state = document->GetDocumentState();
+        if (state == 0 || state == document->GetBackupDocumentState() || document->GetLockState())
+            continue;
+        VLImageFileWriter* writer = files->CreateWriter(kLayered);
+        if (!writer)
+            break;
+        Job job;
+        job.document = document;
+        job.writer = writer;
+        job.identifier = document->GetDocumentIdentifier();
+        job.state = state;
+        jobs->append(job);
+        m_inFlight.append(document);
+    }
+    if (jobs->isEmpty()) {
+        delete jobs;
+        return;
+    }
+    m_jobs = jobs;
+    QDir().mkpath(Folder());
+    emit BackupProcessing();
+    m_round = QtConcurrent::run(m_thread, [jobs] {
+        for (Job& job : *jobs) {
+            const QString target = BackupFile(job.identifier);
+            const QString partial = target + QStringLiteral(".partial");
+            QFile::remove(partial);
+            job.writer->WriteDocument(job.document, partial, QByteArray(), false, nullptr);
+            job.written = job.writer->GetStatus() == 0 && QFileInfo::exists(partial);
+            if (job.written) {
+                QFile::remove(target);
+                job.written = QFile::rename(partial, target);
+            }
+            if (!job.written)
+                QFile::remove(partial);
+        }
+    });
+    if (wait) {
+        m_round.waitForFinished();
+        OnRoundFinished();
+        return;
+    }
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcher<void>::finished, this, &VLBackupManager::OnRoundFinished);
+    connect(watcher, &QFutureWatcher<void>::finished, watcher, &QObject::deleteLater);
+    watcher->setFuture(m_round);
+}
+
+void VLBackupManager::OnRoundFinished()
+{
+    QList<Job>* jobs = m_jobs;
+    if (!jobs || !m_round.isFinished())
+        return;
+    m_jobs = nullptr;
+    m_inFlight.clear();
+    VLImageFileManager* files = VLImageFileManager::GetInstance();
+    KTDocumentManager* manager = KTDocumentManager::Instance();
+    for (const Job& job : qAsConst(*jobs)) {
+        if (files)
+            files->ReleaseWriter(job.writer);
+        if (!job.written) {
+            VL_LOG(QStringLiteral("The backup of \"%1\" could not be written.").arg(job.identifier));
+            continue;
+        }
+        // A document closed meanwhile has had its backup deleted already.
+        if (!m_documents.contains(job.document)) {
+            QFile::remove(BackupFile(job.identifier));
+            continue;
+        }
+        job.document->SetBackupDocumentState(job.state);
+        Entry entry;
+        entry.identifier = job.identifier;
+        entry.name = job.document->GetDocumentName();
+        entry.state = job.state;
+        if (manager)
+            manager->GetDocumentFilePath(job.document, entry.path, entry.format);
+        m_entries.insert(job.identifier, entry);
+    }
+    delete jobs;
+    WriteIndex();
+    emit BackupFinished();
+}
+
+void VLBackupManager::OfferReload()
+{
+    QList<Entry> entries = ReadIndex();
+    for (int i = entries.size() - 1; i >= 0; --i) {
+        if (!QFileInfo::exists(BackupFile(entries.at(i).identifier)))
+            entries.removeAt(i);
+    }
+    // Partial files are what a crash mid-write left: never offered.
+    QDir folder(Folder());
+    for (const QString& partial : folder.entryList({QStringLiteral("*.partial")}, QDir::Files))
+        folder.remove(partial);
+    if (entries.isEmpty()) {
+        if (folder.exists() && folder.entryList(QDir::Files).isEmpty())
+            folder.removeRecursively();
+        return;
+    }
+    KTMessageBox box(m_window);
+    box.setWindowTitle(VLProgram::MessageBoxTitle);
+    box.SetIcon(KTMessageBox::QuestionIcon);
+    box.SetText(tr("You have unsaved files from the previous session. Load backup files?"));
+    box.AddButton(tr("Load"), KTMessageBox::Yes);
+    box.AddButton(tr("Discard"), KTMessageBox::No);
+    box.SetDefaultButton(KTMessageBox::Yes);
+    if (box.Exec(true) != KTMessageBox::Yes) {
+        folder.removeRecursively();
+        return;
+    }
+    VLImageFileManager* files = VLImageFileManager::GetInstance();
+    KTDocumentManager* manager = KTDocumentManager::Instance();
+    QStringList failed;
+    for (const Entry& entry : qAsConst(entries)) {
+        const QString file = BackupFile(entry.identifier);
+        VLImageFileReader* reader = files ? files->CreateReader(kLayered) : nullptr;
+        KTDocumentInterface* document = reader ? reader->ReadDocument(file, false, m_window) : nullptr;
+        if (reader && reader->GetStatus() != 0)
+            VL_LOG(QStringLiteral("The backup \"%1\" cannot be read: status %2").arg(file).arg(reader->GetStatus()));
+        if (reader && reader->GetStatus() != 0 && document) {
+            KTDocumentFactory::Instance()->Release(document);
+            document = nullptr;
+        }
+        if (files && reader)
+            files->ReleaseReader(reader);
+        if (document) {
+            document->SetDocumentName(entry.name);
+            if (!entry.path.isEmpty())
+                document->SetDocumentFile(QFileInfo(entry.path));
+            document->SetDocumentState(qMax(1, entry.state));
+            if (manager && manager->AddDocument(document, entry.path, entry.format)) {
+                QFile::remove(file);
+                continue;
+            }
+            KTDocumentFactory::Instance()->Release(document);
+        }
+        // Kept for a later start: the user's work is never deleted unread.
+        failed.append(entry.name);
+        m_entries.insert(entry.identifier, entry);
+    }
+    WriteIndex();
+    if (!failed.isEmpty()) {
+        KTMessageBox::Warning(m_window, tr("Warning"),
+                              tr("These backups could not be loaded and were kept:\n%1").arg(failed.join('\n')),
+                              KTMessageBox::Close, KTMessageBox::Close);
+    }
+}

@@ -1,0 +1,526 @@
+#include "VLInterimDocumentIO.h"
+
+#include "KTDocumentFactory.h"
+#include "KTDocumentInterface.h"
+#include "KTDocumentManager.h"
+#include "KTDocumentModel.h"
+#include "KTMdiArea.h"
+#include "KTMessageBox.h"
+#include "KTPopupInfo.h"
+#include "KestUndoStack.h"
+#include "MainWindow.h"
+#include "MdiArea.h"
+#include "VLApplication.h"
+#include "VLCMSManager.h"
+#include "VLCommonInfo.h"
+#include "VLDiagnostics.h"
+#include "VLDocumentView.h"
+#include "VLDocumentWidget.h"
+#include "VLFileDialog.h"
+#include "VLFileNameConversion.h"
+#include "VLIconHelper.h"
+#include "VLImageFileManager.h"
+#include "VLImageFileReader.h"
+#include "VLImageFileWriter.h"
+#include "VLMainToolBar.h"
+#include "VLMenuManager.h"
+#include "VLRecentManager.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+#include <QToolButton>
+
+namespace {
+
+// Flags of a writer's format: the bit that says the format keeps layers.
+constexpr int kKeepsLayers = 4;
+
+void Warn(QWidget* parent, const QString& text)
+{
+    KTMessageBox::Warning(parent, VLInterimDocumentIO::tr("Warning"), text, KTMessageBox::Close,
+                          KTMessageBox::Close);
+}
+
+QString Normalized(const QString& fileName)
+{
+    return VLFileNameConversion::GetNormalizedFileName(fileName);
+}
+
+void SavedPopup()
+{
+    KTPopupInfo::ShowTextPopup(VLInterimDocumentIO::tr("File has been saved."),
+                               QPixmap(QStringLiteral("theme:filesave.png")), 132, KTMdiArea::MainWindow(), 1000,
+                               500, 500);
+}
+
+void ReportWriteStatus(int status, const QString& fileName, QWidget* parent)
+{
+    const QString name = Normalized(fileName);
+    switch (status) {
+    case 1: Warn(parent, VLInterimDocumentIO::tr("File \"%1\" cannot be saved. File is locked.").arg(name)); break;
+    case 2:
+        Warn(parent, VLInterimDocumentIO::tr("File \"%1\" cannot be saved. Unexpected write error.").arg(name));
+        break;
+    case 8: {
+        const QString space = VLCommonInfo::getSizeStr(VLCommonInfo::getAvailableSpace(QFileInfo(fileName).absolutePath()));
+        Warn(parent, VLInterimDocumentIO::tr("File \"%1\" cannot be saved. Insufficient disk space (%2).")
+                         .arg(name, space));
+        break;
+    }
+    default: break;
+    }
+}
+
+void ReportReadStatus(int status, const QString& fileName, bool* proceed)
+{
+    const QString name = Normalized(fileName);
+    switch (status) {
+    case 0:
+    case 1: VLApplication::SendStatisticsEvent(QStringLiteral("file_open_cancel")); break;
+    case 2: Warn(nullptr, VLInterimDocumentIO::tr("File \"%1\" cannot be opened. File is not found.").arg(name)); break;
+    case 4:
+        Warn(nullptr, VLInterimDocumentIO::tr("File \"%1\" cannot be opened. File is not accessible.").arg(name));
+        break;
+    case 8: Warn(nullptr, VLInterimDocumentIO::tr("Cannot open the image. Maximum dimentions exceeded.")); break;
+    case 16: Warn(nullptr, VLInterimDocumentIO::tr("File \"%1\" cannot be opened. Image is broken.").arg(name)); break;
+    case 32:
+        Warn(nullptr, VLInterimDocumentIO::tr("File \"%1\" cannot be opened. Image data is not supported.").arg(name));
+        break;
+    case 64:
+        KTMessageBox::Critical(nullptr, VLInterimDocumentIO::tr("Warning"),
+                               VLInterimDocumentIO::tr("File \"%1\" Not enough memory. Please close some files.").arg(name),
+                               KTMessageBox::Close, KTMessageBox::Close);
+        *proceed = false;
+        break;
+    case 256:
+        Warn(nullptr, VLInterimDocumentIO::tr("File \"%1\" cannot be opened. Unexpected read error.").arg(name));
+        break;
+    default: break;
+    }
+}
+
+QAction* MakeAction(VLMenuManager::MenuRole role, int order, const QString& text, const QKeySequence& key,
+                    const QString& icon)
+{
+    QAction* action = VLMenuManager::CreateAction(role, order);
+    if (!action)
+        return nullptr;
+    action->setText(text);
+    if (!key.isEmpty()) {
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::ApplicationShortcut);
+    }
+    if (!icon.isEmpty())
+        action->setIcon(VLIconHelper::DisabledIcon(icon));
+    return action;
+}
+
+void BindButton(QToolButton* button, QAction* action)
+{
+    if (!button || !action)
+        return;
+    button->setWindowTitle(action->text());
+    button->setDefaultAction(action);
+    button->show();
+}
+
+} // namespace
+
+VLInterimDocumentIO::VLInterimDocumentIO(MainWindow* window) : QObject(window), m_window(window) {}
+
+VLInterimDocumentIO::~VLInterimDocumentIO()
+{
+    VLImageFileManager* files = VLImageFileManager::GetInstance();
+    if (files && m_ownsOpenHandler)
+        files->Register(VLImageFileManager::OpenHandler(nullptr), nullptr);
+    if (files && m_ownsSaveHandler)
+        files->Register(VLImageFileManager::SaveHandler(nullptr), nullptr);
+}
+
+void VLInterimDocumentIO::Install()
+{
+    using M = VLMenuManager;
+    if (!m_open && (m_open = MakeAction(M::FileMenu, 1, tr("Open files"), QKeySequence::Open,
+                                        QStringLiteral("theme:fileopen.png")))) {
+        connect(m_open, &QAction::triggered, this, &VLInterimDocumentIO::OnOpen);
+        if (VLMainToolBar* bar = VLMainToolBar::Instance())
+            BindButton(bar->GetOpenFileButton(), m_open);
+    }
+    if (!m_save && (m_save = MakeAction(M::FileMenu, 6, tr("&Save"), QKeySequence::Save,
+                                        QStringLiteral("theme:filesave.png")))) {
+        connect(m_save, &QAction::triggered, this, &VLInterimDocumentIO::OnSave);
+        if (VLMainToolBar* bar = VLMainToolBar::Instance())
+            BindButton(bar->GetSaveFileButton(), m_save);
+    }
+    if (!m_saveAs && (m_saveAs = MakeAction(M::FileMenu, 7, tr("Save As"), QKeySequence(QStringLiteral("Ctrl+Shift+s")),
+                                            QString())))
+        connect(m_saveAs, &QAction::triggered, this, &VLInterimDocumentIO::OnSaveAs);
+
+    if (!m_zoomIn && (m_zoomIn = MakeAction(M::ViewMenu, 0, tr("Zoom in"), QKeySequence::ZoomIn, QString())))
+        connect(m_zoomIn, &QAction::triggered, this, [this] {
+            if (VLDocumentView* view = CurrentView())
+                view->SetFactor(view->GetScale() * 1.25, view->mapToScene(view->viewport()->rect().center()));
+        });
+    if (!m_zoomOut && (m_zoomOut = MakeAction(M::ViewMenu, 1, tr("Zoom out"), QKeySequence::ZoomOut, QString())))
+        connect(m_zoomOut, &QAction::triggered, this, [this] {
+            if (VLDocumentView* view = CurrentView())
+                view->SetFactor(view->GetScale() / 1.25, view->mapToScene(view->viewport()->rect().center()));
+        });
+    if (!m_fit && (m_fit = MakeAction(M::ViewMenu, 12, tr("Fit on screen"), QKeySequence(QStringLiteral("Ctrl+0")),
+                                      QString())))
+        connect(m_fit, &QAction::triggered, this, [this] {
+            if (VLDocumentView* view = CurrentView())
+                view->FitSizeToViewPort();
+        });
+
+    if (VLImageFileManager* files = VLImageFileManager::GetInstance()) {
+        if (!files->HasOpenHandler()) {
+            files->Register(&VLInterimDocumentIO::OpenCallback, this);
+            m_ownsOpenHandler = true;
+        }
+        if (!files->HasSaveHandler()) {
+            files->Register(&VLInterimDocumentIO::SaveCallback, this);
+            m_ownsSaveHandler = true;
+        }
+    }
+    UpdateState();
+}
+
+VLDocumentView* VLInterimDocumentIO::CurrentView() const
+{
+    VLDocumentWidget* widget = m_window->GetCurrentDocumentWidget();
+    return widget ? widget->GetView() : nullptr;
+}
+
+VLDocumentView* VLInterimDocumentIO::ViewOf(KTDocumentInterface* document) const
+{
+    for (QWidget* window : m_window->GetDocumentArea()->Documents()) {
+        auto* widget = qobject_cast<VLDocumentWidget*>(window);
+        VLDocumentView* view = widget ? widget->GetView() : nullptr;
+        if (view && view->GetModel() && view->GetModel()->GetDocument() == document)
+            return view;
+    }
+    return nullptr;
+}
+
+void VLInterimDocumentIO::UpdateState()
+{
+    KTDocumentInterface* document = m_window->GetCurrentDocument();
+    const bool unlocked = document && !document->GetLockState();
+    if (m_open)
+        m_open->setEnabled(!document || unlocked);
+    if (m_save)
+        m_save->setEnabled(unlocked && document->GetDocumentState() != 0);
+    if (m_saveAs)
+        m_saveAs->setEnabled(unlocked);
+    for (QAction* action : {m_zoomIn.data(), m_zoomOut.data(), m_fit.data()}) {
+        if (action)
+            action->setEnabled(document != nullptr);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Opening
+
+void VLInterimDocumentIO::OnOpen()
+{
+    const QString filter = VLImageFileManager::GetFilterForRead();
+    QStringList files;
+    if (!filter.isEmpty()) {
+        files = VLFileDialog::GetOpenFileNames(tr("Open image"), VLApplication::GetPathOpen(), filter);
+        if (!files.isEmpty())
+            VLApplication::SetPathOpen(QFileInfo(files.first()).absolutePath());
+    }
+    if (files.isEmpty()) {
+        VLApplication::SendStatisticsEvent(QStringLiteral("file_open_cancel"));
+        return;
+    }
+    VLApplication* app = VLApplication::GetInstance();
+    if (app)
+        emit app->FileOpened();
+    VLImageFileManager* manager = VLImageFileManager::GetInstance();
+    if ((!manager || !manager->Open(files)) && app)
+        emit app->FileOpenedCancel();
+}
+
+bool VLInterimDocumentIO::OpenCallback(const QString& fileName, bool* proceed, void* userData)
+{
+    auto* self = static_cast<VLInterimDocumentIO*>(userData);
+    if (QThread::currentThread() != self->thread()) {
+        VL_LOG(QStringLiteral("Opening file from non gui thread."));
+        return false;
+    }
+    bool local = true;
+    if (!proceed)
+        proceed = &local;
+    if (QFileInfo::exists(fileName))
+        return self->OpenFile(VLFileNameConversion::ToFullPath(fileName), proceed);
+    KTMessageBox::Warning(nullptr, tr("Open file"),
+                          tr("Cannot open file \"%1\". File does not exist.").arg(Normalized(fileName)),
+                          KTMessageBox::Close, KTMessageBox::Close);
+    return false;
+}
+
+bool VLInterimDocumentIO::OpenFile(const QString& fileName, bool* proceed)
+{
+    *proceed = true;
+    KTDocumentManager* manager = KTDocumentManager::Instance();
+    VLImageFileManager* files = VLImageFileManager::GetInstance();
+    if (!manager || !files || !QFileInfo::exists(fileName))
+        return false;
+    const QFileInfo info(fileName);
+    if (KTDocumentFactory* factory = KTDocumentFactory::Instance()) {
+        for (KTDocumentInterface* open : factory->CreatedDocuments()) {
+            if (open->GetDocumentFile() == info) {
+                manager->ShowDocument(open);
+                return false;
+            }
+        }
+    }
+    VLImageFileReader* reader = files->CreateReader(info.suffix());
+    if (!reader) {
+        Warn(nullptr, tr("File \"%1\" cannot be opened. Unsupported file format.").arg(Normalized(fileName)));
+        return false;
+    }
+    reader->SetOpenAsDocument(true);
+    if (VLCMSManager* cms = VLCMSManager::GetInstance())
+        reader->SetWorkingProfile(cms->GetRGBProfile(cms->GetWorkingRGBIndex()));
+    KTDocumentInterface* document = reader->ReadDocument(fileName, true, KTMdiArea::MainWindow());
+    const int status = reader->GetStatus();
+    if (status != 0 && document) {
+        KTDocumentFactory::Instance()->Release(document);
+        document = nullptr;
+    }
+    const QString newer = reader->GetAppVersionOfCreatedFile();
+    if (!newer.isEmpty()) {
+        const int answer = KTMessageBox::Information(
+            nullptr, tr("Warning"),
+            tr("This file was created with a newer version of Velmora (%1). Probably, it contains some data that "
+               "cannot be used by your version. Would you like to upgrade?")
+                .arg(newer),
+            KTMessageBox::Yes | KTMessageBox::No, 0);
+        if (answer == KTMessageBox::Yes) {
+            if (QAction* update = VLMenuManager::GetAction(VLMenuManager::HelpMenu, 4))
+                update->trigger();
+        }
+    }
+    if (document && document->GetDocumentSize().isEmpty()) {
+        KTDocumentFactory::Instance()->Release(document);
+        document = nullptr;
+        *proceed = false;
+        Warn(nullptr, tr("File \"%1\" cannot be opened.\nUnexpected error.\nThis may be caused by insufficient  "
+                         "memory.\nClose some files in this case.")
+                          .arg(Normalized(fileName)));
+    } else if (document) {
+        document->SetDocumentName(info.fileName());
+        document->SetDocumentFile(info);
+        const QByteArray options = reader->GetOptions();
+        if (!manager->AddDocument(document, QDir::toNativeSeparators(fileName), options)) {
+            KTDocumentFactory::Instance()->Release(document);
+            document = nullptr;
+        }
+    } else {
+        ReportReadStatus(status, fileName, proceed);
+    }
+    files->ReleaseReader(reader);
+    return document != nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Saving
+
+void VLInterimDocumentIO::OnSave()
+{
+    if (KTDocumentInterface* document = m_window->GetCurrentDocument())
+        SaveDocument(document);
+    UpdateState();
+}
+
+void VLInterimDocumentIO::OnSaveAs()
+{
+    if (KTDocumentInterface* document = m_window->GetCurrentDocument())
+        SaveDocumentAs(document, QString());
+    UpdateState();
+}
+
+bool VLInterimDocumentIO::SaveCallback(KTDocumentInterface* document, void* userData)
+{
+    auto* self = static_cast<VLInterimDocumentIO*>(userData);
+    if (QThread::currentThread() != self->thread()) {
+        VL_LOG(QStringLiteral("Saving a document from non gui thread."));
+        return false;
+    }
+    return self->SaveDocument(document);
+}
+
+bool VLInterimDocumentIO::SaveDocument(KTDocumentInterface* document)
+{
+    KTDocumentManager* manager = KTDocumentManager::Instance();
+    VLImageFileManager* files = VLImageFileManager::GetInstance();
+    if (!document || !manager || !files)
+        return false;
+    QString path;
+    QByteArray format;
+    manager->GetDocumentFilePath(document, path, format);
+    if (path.isEmpty())
+        return SaveDocumentAs(document, QString());
+    const QString suffix = QFileInfo(path).suffix();
+    VLImageFileWriter* writer = files->CreateWriter(suffix);
+    if (!writer)
+        return SaveDocumentAs(document, QString());
+    VLDocumentView* view = ViewOf(document);
+    // Layers would be lost: ask first, offering the layered format.
+    if (!(writer->GetFormatFlags(suffix.toLower()) & kKeepsLayers) && document->GetLayerCount() > 2) {
+        KTMessageBox box(view);
+        box.setWindowTitle(tr("Warning"));
+        box.SetIcon(KTMessageBox::WarningIcon);
+        box.SetText(tr("The \"%1\" format does not keep layers: the image will be saved flattened.")
+                        .arg(suffix.toUpper()));
+        box.AddButton(tr("Save"), 1);
+        box.AddButton(tr("Save as"), 2);
+        box.AddButton(tr("Don't save"), KTMessageBox::Cancel);
+        box.SetDefaultButton(2);
+        const int answer = box.Exec(true);
+        if (answer == 2) {
+            files->ReleaseWriter(writer);
+            return SaveDocumentAs(document, QStringLiteral("velx"));
+        }
+        if (answer != 1) {
+            files->ReleaseWriter(writer);
+            return false;
+        }
+    }
+    if (view && view->GetHistory())
+        view->GetHistory()->commit();
+    writer->WriteDocument(document, path, QByteArray(), true, view);
+    const int status = writer->GetStatus();
+    files->ReleaseWriter(writer);
+    if (status != 0) {
+        ReportWriteStatus(status, path, view);
+        return false;
+    }
+    SavedPopup();
+    if (VLRecentManager* recent = VLRecentManager::GetInstance())
+        recent->ContentUpdated(path);
+    document->SetDocumentState(0);
+    VL_LOG(QStringLiteral("Document \"%1\" is saved.").arg(document->GetDocumentName()));
+    VLApplication::SendStatisticsEvent(QStringLiteral("file_save"));
+    return true;
+}
+
+bool VLInterimDocumentIO::SaveDocumentAs(KTDocumentInterface* document, const QString& requestedSuffix)
+{
+    KTDocumentManager* manager = KTDocumentManager::Instance();
+    VLImageFileManager* files = VLImageFileManager::GetInstance();
+    if (!document || !manager || !files)
+        return false;
+    QString path;
+    QByteArray format;
+    manager->GetDocumentFilePath(document, path, format);
+    if (path.isEmpty())
+        path = document->GetDocumentName();
+    const QString chosen = AskSaveFileName(path, requestedSuffix);
+    if (chosen.isEmpty()) {
+        VLApplication::SendStatisticsEvent(QStringLiteral("file_save_as_cancel"));
+        return false;
+    }
+    const QString suffix = QFileInfo(chosen).suffix();
+    VLImageFileWriter* writer = files->CreateWriter(suffix);
+    if (!writer) {
+        VL_LOG(QStringLiteral("Fatal error."));
+        return false;
+    }
+    VLDocumentView* view = ViewOf(document);
+    if (view && view->GetHistory())
+        view->GetHistory()->commit();
+    writer->WriteDocument(document, chosen, QByteArray(), true, view);
+    const int status = writer->GetStatus();
+    files->ReleaseWriter(writer);
+    if (status != 0) {
+        ReportWriteStatus(status, chosen, view);
+        VLApplication::SendStatisticsEvent(QStringLiteral("file_save_as_cancel"));
+        return false;
+    }
+    SavedPopup();
+    VLApplication::SetUserValue(QStringLiteral("SaveAs/suffix"), suffix);
+    document->SetDocumentName(QFileInfo(chosen).fileName());
+    document->SetDocumentFile(QFileInfo(chosen));
+    document->SetDocumentState(0);
+    const bool sameSuffix = QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) == 0;
+    manager->SetDocumentFilePath(document, QDir::toNativeSeparators(chosen), sameSuffix ? format : QByteArray());
+    VL_LOG(QStringLiteral("Document \"%1\" is saved.").arg(document->GetDocumentName()));
+    VLApplication::SendStatisticsEvent(QStringLiteral("file_save_as"));
+    return true;
+}
+
+QString VLInterimDocumentIO::AskSaveFileName(const QString& currentPath, const QString& requestedSuffix)
+{
+    QString folder;
+    if (!currentPath.isEmpty()) {
+        const QDir dir = QFileInfo(currentPath).absoluteDir();
+        folder = dir.exists() ? dir.absolutePath() : VLApplication::GetPathOpen();
+    } else {
+        folder = QDir::currentPath();
+        if (QDir(VLApplication::GetPathOpen()).exists())
+            folder = VLApplication::GetPathOpen();
+    }
+    const QString writeFilter = VLImageFileManager::GetFilterForWrite();
+    const QString readFilter = VLImageFileManager::GetFilterForRead();
+    QString suffix = requestedSuffix;
+    if (suffix.isEmpty())
+        suffix = VLFileNameConversion::GetSupportedExtension(currentPath, writeFilter);
+    const QString suggested = VLFileNameConversion::GetCompleteBaseFileName(QFileInfo(currentPath).fileName(), readFilter);
+    QString selected = ChooseSaveFilter(suffix, writeFilter);
+    for (;;) {
+        const QString answer = VLFileDialog::GetSaveFileName(tr("Save file"), folder, writeFilter, suggested, &selected);
+        if (answer.isEmpty())
+            return QString();
+        const QString confirmed = ConfirmFileName(answer, selected, CurrentView());
+        if (!confirmed.isEmpty())
+            return confirmed;
+    }
+}
+
+QString VLInterimDocumentIO::ChooseSaveFilter(const QString& requested, const QString& writeFilter)
+{
+    QString suffix = requested;
+    if (suffix.isEmpty() || !writeFilter.contains(suffix, Qt::CaseInsensitive))
+        suffix = VLApplication::GetUserValue(QStringLiteral("SaveAs/suffix"), QStringLiteral("png")).toString();
+    const QStringList entries = writeFilter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+    for (const QString& entry : entries) {
+        if (entry.contains(suffix, Qt::CaseInsensitive))
+            return entry;
+    }
+    return QString();
+}
+
+QString VLInterimDocumentIO::AppendFilterSuffix(const QString& fileName, const QString& filterEntry)
+{
+    const QStringList parts = filterEntry.split(QLatin1Char('.'), Qt::SkipEmptyParts);
+    if (parts.size() < 2)
+        return fileName;
+    const QString extension = parts.at(1).section(QLatin1Char(')'), 0, 0).section(QLatin1Char(' '), 0, 0);
+    return fileName + QLatin1Char('.') + extension;
+}
+
+QString VLInterimDocumentIO::ConfirmFileName(const QString& fileName, const QString& selectedFilter, QWidget* parent)
+{
+    const QString writeFilter = VLImageFileManager::GetFilterForWrite();
+    if (!VLFileNameConversion::GetSupportedExtension(fileName, writeFilter).isEmpty())
+        return fileName;
+    const QFileInfo info(fileName);
+    const QString base
+        = VLFileNameConversion::GetCompleteBaseFileName(info.fileName(), VLImageFileManager::GetFilterForRead());
+    const QString completed = AppendFilterSuffix(info.dir().filePath(base), selectedFilter);
+    if (QFileInfo::exists(completed)) {
+        const int answer = KTMessageBox::Warning(
+            parent, tr("Save file"),
+            tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(completed).fileName()),
+            KTMessageBox::Yes | KTMessageBox::No, KTMessageBox::No);
+        if (answer != KTMessageBox::Yes)
+            return QString();
+    }
+    return completed;
+}

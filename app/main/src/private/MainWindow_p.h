@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+class KTApplicationDocumentManager;
+class KTBatchDocument;
+class KTDockWidget;
+class KTDocumentInterface;
+class KTMdiArea;
+class KestUndoStack;
+class MainWindow;
+class MdiArea;
+class QAction;
+class QMenu;
+class QMenuBar;
+class QStackedWidget;
+class QToolBar;
+class ShortcutBar;
+class VLBackupManager;
+class VLDocumentView;
+class VLDocumentWidget;
+class VLFeedbackWindow;
+class VLInterimDocumentIO;
+class VLUpdateCheck;
+
+// What the main window remembers of each open document window.
+struct VLOpenDocument
+{
+    QPointer<QWidget> window;
+    KTDocumentInterface* document = nullptr;
+    KTBatchDocument* batch = nullptr;
+    QString filePath;
+    QByteArray format;
+    QString identifier;
+};
+
+class MainWindowPrivate
+{
+public:
+    explicit MainWindowPrivate(MainWindow* owner) : q(owner) {}
+
+    void CreateMenus();
+    void CreateOwnActions();
+    void UpdateMenuVisibility();
+    void CreateToolBars();
+    void RebindUndoRedo(VLDocumentView* view);
+    void AddToRecentFiles(const QString& path);
+    VLOpenDocument* Find(KTDocumentInterface* document);
+    VLOpenDocument* FindBatch(KTBatchDocument* batch);
+    VLOpenDocument* FindWindow(QWidget* window);
+    bool CloseWindow(QWidget* window);
+    bool IsActiveDocumentLocked() const;
+    bool DropsRefused();
+    void ApplyResolutionScaling(KTDocumentInterface* document, VLDocumentView* view) const;
+    bool AskToSave(QWidget* window, VLOpenDocument* open);
+    // Blocks the area and tells the open commands (LockOpenFile).
+    void BlockArea(bool blocked);
+
+    MainWindow* q;
+    QMenuBar* menuBar = nullptr;
+    QPointer<ShortcutBar> shortcutBar;
+    QStackedWidget* pages = nullptr;
+    MdiArea* area = nullptr;
+    KTMdiArea* facade = nullptr;
+    KTApplicationDocumentManager* manager = nullptr;
+    QWidget* welcomePage = nullptr;
+
+    QList<VLOpenDocument> documents;
+    QPointer<QWidget> currentWindow;
+    QPointer<KestUndoStack> boundStack;
+    QList<QMetaObject::Connection> stackConnections;
+
+    QToolBar* toolOptionsBar = nullptr;
+    KTDockWidget* toolBoxDock = nullptr;
+    KTDockWidget* toolPropertiesDock = nullptr;
+    KTDockWidget* colorDock = nullptr;
+    KTDockWidget* colorPickerDock = nullptr;
+    QList<KTDockWidget*> docks;
+
+    QAction* undoAction = nullptr;
+    QAction* redoAction = nullptr;
+    QAction* closeAction = nullptr;
+    QAction* closeAllAction = nullptr;
+    QMenu* recentMenu = nullptr;
+    QList<QMenu*> menus;
+
+    VLInterimDocumentIO* interimIO = nullptr;
+    VLBackupManager* backups = nullptr;
+    QPointer<VLFeedbackWindow> feedback;
+    VLUpdateCheck* updateCheck = nullptr;
+    bool docksCreated = false;
+    bool pluginsLoaded = false;
+};

@@ -1,0 +1,266 @@
+// The single-instance hand-over: the frame a second process sends, the
+// server against raw clients (malformed, oversized, other messages, a peer
+// of another user) and the whole hand-over between two processes.
+#include "VLShellTestPrinting.h"
+#include "KTApplication.h"
+#include "VLShellProbe.h"
+#include "VelmoraMain.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray Frame(const QString& name, const QByteArray& payload)
+{
+    QByteArray frame;
+    QDataStream out(&frame, QIODevice::WriteOnly);
+    out << name << payload;
+    return frame;
+}
+
+QByteArray Names(qint32 count, const QStringList& names)
+{
+    QByteArray payload;
+    QDataStream out(&payload, QIODevice::WriteOnly);
+    out << count;
+    for (const QString& name : names)
+        out << name;
+    return payload;
+}
+
+void Settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Waits until the server has closed the raw client's end (or the client
+// sees no more data for a while): whether the session was ended.
+bool ServerClosed(QLocalSocket& client)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (client.state() == QLocalSocket::ConnectedState && waited.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (client.state() == QLocalSocket::ConnectedState)
+            client.waitForDisconnected(20);
+    }
+    return client.state() != QLocalSocket::ConnectedState;
+}
+
+class HandOver : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        app = KTApplication::GetInstance();
+        app->StartIPCServer();
+        ASSERT_TRUE(app->IsIPCServerListening());
+    }
+    void TearDown() override
+    {
+        QMetaObject::invokeMethod(app, "OnReleaseIPCServer");
+        Settle();
+    }
+
+    KTApplication* app = nullptr;
+};
+
+} // namespace
+
+TEST(KTHandOverFormat, OneFileIsSentAsItsFrameByteForByte)
+{
+    // The raw server below takes the channel's name: the program's own
+    // server (another test's) must not be listening there.
+    QMetaObject::invokeMethod(KTApplication::GetInstance(), "OnReleaseIPCServer");
+    QLocalServer server;
+    QLocalServer::removeServer(KTApplication::IPCServerName());
+    ASSERT_TRUE(server.listen(KTApplication::IPCServerName()));
+    KTApplication* app = KTApplication::GetInstance();
+    ASSERT_TRUE(app->SendIPCMessage("Open file", KTApplication::SerializeFileNames({"C:/a.png"}), false));
+    ASSERT_TRUE(server.waitForNewConnection(5000));
+    QLocalSocket* peer = server.nextPendingConnection();
+    QByteArray bytes;
+    while (bytes.size() < 50 && peer->waitForReadyRead(5000))
+        bytes += peer->readAll();
+
+    QByteArray expected = QByteArray::fromHex("00000012");
+    for (QChar c : QString("Open file"))
+        expected += char(0) + QByteArray(1, c.toLatin1());
+    expected += QByteArray::fromHex("00000018" "00000001" "00000010");
+    for (QChar c : QString("C:/a.png"))
+        expected += char(0) + QByteArray(1, c.toLatin1());
+    EXPECT_EQ(bytes.toHex(), expected.toHex());
+
+    // The client ends its session once the server has closed its end.
+    delete peer;
+    Settle();
+    server.close();
+}
+
+TEST(KTHandOverFormat, PayloadReaderRefusesWhatCannotBeAList)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray payload;
+        bool ok;
+        QStringList names;
+    };
+    const QByteArray huge = QByteArray::fromHex("7fffffff") + QByteArray(64, '\0');
+    const Case cases[] = {
+        {"two announced, one there", Names(2, {"a"}), false, {}},
+        {"empty names dropped", Names(3, {"a", "", "b"}), true, {"a", "b"}},
+        {"count beyond the bytes", huge, false, {}},
+        {"count above the limit", Names(1001, QVector<QString>(1001, "x").toList()), false, {}},
+        {"negative count", QByteArray::fromHex("ffffffff"), false, {}},
+        {"nothing", QByteArray(), false, {}},
+        {"as the sender makes it", KTApplication::SerializeFileNames({"/x/y.png", "/z.velx"}), true,
+         {"/x/y.png", "/z.velx"}},
+    };
+    for (const Case& c : cases) {
+        QStringList names{"stale"};
+        EXPECT_EQ(KTApplication::ReadFileNames(c.payload, &names), c.ok) << c.what;
+        EXPECT_EQ(names, c.names) << c.what;
+    }
+}
+
+TEST_F(HandOver, TheServerAnswersEachMessageAndAlwaysEndsAnOpenFileSession)
+{
+    QSignalSpy incoming(app, &KTApplication::IncomingFileNames);
+    struct Case
+    {
+        const char* what;
+        QByteArray frame;
+        bool closes;
+        QList<QStringList> emitted;
+    };
+    const Case cases[] = {
+        {"count 2, one name", Frame("Open file", Names(2, {"a"})), true, {}},
+        {"an empty name among them", Frame("Open file", Names(3, {"a", "", "b"})), true, {{"a", "b"}}},
+        {"a count that reserves gigabytes", Frame("Open file", QByteArray::fromHex("7fffffff")), true, {}},
+        {"another message", Frame("Ping", QByteArray("x")), false, {}},
+    };
+    for (const Case& c : cases) {
+        incoming.clear();
+        QLocalSocket client;
+        client.connectToServer(KTApplication::IPCServerName());
+        ASSERT_TRUE(client.waitForConnected(5000)) << c.what;
+        client.write(c.frame);
+        ASSERT_TRUE(client.waitForBytesWritten(5000));
+        if (c.closes) {
+            EXPECT_TRUE(ServerClosed(client)) << c.what;
+        } else {
+            // The session stays until the client goes: a later frame on it
+            // is still served.
+            client.write(Frame("Open file", Names(1, {"later"})));
+            EXPECT_TRUE(ServerClosed(client)) << c.what;
+            ASSERT_EQ(incoming.size(), 1) << c.what;
+            EXPECT_EQ(incoming.at(0).at(0).toStringList(), QStringList{"later"});
+            continue;
+        }
+        QList<QStringList> emitted;
+        for (const QList<QVariant>& call : incoming)
+            emitted.append(call.at(0).toStringList());
+        EXPECT_EQ(emitted, c.emitted) << c.what;
+    }
+}
+
+TEST_F(HandOver, APeerOfAnotherUserIsRefusedBeforeAnythingIsRead)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run a client as another user";
+    const QString path = KTApplication::IPCServerName();
+    const QString folder = QFileInfo(path).absolutePath();
+    // Let the stranger reach the socket at all; the check must be the
+    // session's, not the folder's.
+    ::chmod(QFile::encodeName(folder).constData(), 0711);
+    ::chmod(QFile::encodeName(path).constData(), 0777);
+    QSignalSpy incoming(app, &KTApplication::IncomingFileNames);
+    const QByteArray frame = Frame("Open file", Names(1, {"/etc/shadow"}));
+    const QByteArray socketPath = QFile::encodeName(path);
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socketPath.constData(), sizeof(address.sun_path) - 1);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+            ::_exit(100 + (errno & 0x7f));
+        if (::write(fd, frame.constData(), size_t(frame.size())) != frame.size())
+            ::_exit(4);
+        char byte = 0;
+        // The server must drop the connection: read ends with 0 or an error.
+        const ssize_t got = ::read(fd, &byte, 1);
+        ::_exit(got <= 0 ? 0 : 5);
+    }
+    ASSERT_GT(child, 0);
+    int status = -1;
+    QElapsedTimer waited;
+    waited.start();
+    while (::waitpid(child, &status, WNOHANG) == 0 && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    Settle();
+    EXPECT_EQ(incoming.size(), 0);
+}
+
+TEST(KTHandOverProcesses, ASecondStartHandsItsFilesToTheFirstAndEndsWithZero)
+{
+    VLShellProbe probe;
+    QFile file(probe.BinFolder() + "/photo.png");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    // No server listening (the first instance has not got that far): the
+    // second process ends quietly.
+    probe.Set("VL_PROBE_MODE", "hold");
+    QProcess holder;
+    ASSERT_TRUE(probe.Start(holder));
+    probe.Set("VL_PROBE_MODE", "quit");
+    const VLShellProbe::Result quiet = probe.Run({file.fileName()});
+    EXPECT_EQ(quiet.exitCode, 0);
+    EXPECT_TRUE(quiet.boxes.isEmpty());
+    holder.kill();
+    holder.waitForFinished();
+
+    probe.Set("VL_PROBE_MODE", "ipc");
+    QProcess first;
+    ASSERT_TRUE(probe.Start(first));
+    while (!first.peek(1 << 20).contains("LISTENING\n"))
+        ASSERT_TRUE(first.waitForReadyRead(30000));
+    probe.Set("VL_PROBE_MODE", "quit");
+    const VLShellProbe::Result second = probe.Run({"missing.png", file.fileName()});
+    EXPECT_TRUE(second.finished);
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_TRUE(second.boxes.isEmpty());
+    const VLShellProbe::Result firstResult = probe.Finish(first);
+    EXPECT_EQ(firstResult.exitCode, 0);
+    EXPECT_TRUE(firstResult.output.contains("FILES " + file.fileName() + "\n")) << firstResult.output.toStdString();
+}

@@ -1,0 +1,321 @@
+// The program's top-level window and its working main window: geometry
+// rules, the frame's hit test, drops, the title bar's double click, the
+// document manager's answers and the shortcut bar.
+#include "VLShellTestPrinting.h"
+#include "KTApplicationDocumentManager.h"
+#include "KTDocumentFactory.h"
+#include "KTDocumentInterface.h"
+#include "KTDocumentModel.h"
+#include "KTKernelTesting.h"
+#include "KTMainWindow.h"
+#include "KTTitleBar.h"
+#include "MainWindow.h"
+#include "MdiArea.h"
+#include "ShortcutBar.h"
+#include "VLApplication.h"
+#include "VLMenuManager.h"
+#include "VLDocumentView.h"
+#include "VLDocumentWidget.h"
+#include "ZoomSpinBox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void ClearGeometry()
+{
+    for (const char* key : {"MainWindow/XPos", "MainWindow/YPos", "MainWindow/Width", "MainWindow/Height",
+                            "MainWindow/Maximized", "MainWindow/Minimized"})
+        VLApplication::SetUserValue(QString::fromLatin1(key), QVariant());
+}
+
+KTDocumentInterface* NewDocument(int width, int height)
+{
+    KTDocumentFactory::InitInstance();
+    KTDocumentInterface* document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
+    document->SetDocumentSize(QSize(width, height));
+    document->InsertLayer(QStringLiteral("Layer"), 1);
+    return document;
+}
+
+void Drop(QWidget* target, QMimeData* data)
+{
+    // As a drag does it: the drop goes to the widget that accepted the enter.
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent event(QPointF(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+} // namespace
+
+TEST(KTMainWindowGeometry, FirstStartAndStoredRectanglesStayOnTheWorkArea)
+{
+    const QRect work(0, 0, 1920, 1050);
+    EXPECT_EQ(DefaultWindowGeometry(work), QRect(64, 35, 1920 - 128, 1050 - 70));
+
+    struct Case
+    {
+        const char* what;
+        QRect stored;
+        QSize screen;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"fits", QRect(100, 100, 800, 600), QSize(1920, 1080), QRect(100, 100, 800, 600)},
+        {"off to the right and below", QRect(1500, 900, 800, 600), QSize(1920, 1080), QRect(1120, 450, 800, 600)},
+        {"off to the left and above", QRect(-300, -50, 800, 600), QSize(1920, 1080), QRect(0, 0, 800, 600)},
+        {"wider than the start-up screen less 80", QRect(0, 0, 1900, 600), QSize(1280, 1024), QRect(0, 0, 1200, 600)},
+        {"taller than the start-up screen less 100", QRect(0, 0, 800, 1040), QSize(1280, 1024), QRect(0, 0, 800, 924)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FitWindowGeometry(c.stored, work, c.screen), c.expected) << c.what;
+}
+
+// The main window files its menus with the menu manager, which holds
+// pointers only: each window of these tests gets a fresh manager.
+void FreshMenuManager()
+{
+    VLMenuManager::ReleaseInstance();
+    VLMenuManager::InitInstance();
+}
+
+class KTMainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FreshMenuManager();
+        ClearGeometry();
+        GetStartupScreen();
+        window = new KTMainWindow(nullptr, {});
+    }
+    void TearDown() override
+    {
+        delete window;
+        ClearGeometry();
+        VLMenuManager::ReleaseInstance();
+    }
+    KTMainWindow* window = nullptr;
+};
+
+TEST_F(KTMainWindowTest, RestoresTheStoredGeometryAndMaximisesAfterIt)
+{
+    const QRect work = window->screen()->availableGeometry();
+    window->RestoreGeometry();
+    const QRect first = FitWindowGeometry(DefaultWindowGeometry(work), work, MainWindow::StartupScreenSize());
+    EXPECT_EQ(window->size(), first.size());
+    EXPECT_EQ(window->pos(), first.topLeft());
+
+    VLApplication::SetUserValue("MainWindow/XPos", 40);
+    VLApplication::SetUserValue("MainWindow/YPos", 30);
+    VLApplication::SetUserValue("MainWindow/Width", 700);
+    VLApplication::SetUserValue("MainWindow/Height", 500);
+    VLApplication::SetUserValue("MainWindow/Maximized", true);
+    window->show();
+    window->RestoreGeometry();
+    EXPECT_TRUE(window->isMaximized());
+    EXPECT_EQ(window->NormalGeometry().size(), QSize(700, 500));
+
+    // Saved back as the normal geometry, with the maximised flag.
+    window->SaveGeometry();
+    EXPECT_EQ(VLApplication::GetUserValue("MainWindow/Width").toInt(), 700);
+    EXPECT_TRUE(VLApplication::GetUserValue("MainWindow/Maximized").toBool());
+}
+
+TEST_F(KTMainWindowTest, FrameHitTestAnswersEdgesCornersAndTheCaptionOnly)
+{
+    window->resize(800, 600);
+    window->show();
+    EXPECT_EQ(window->HitTest(QPoint(797, 597)), KTWidget::BottomRightCorner);
+    EXPECT_EQ(window->HitTest(QPoint(1, 300)), KTWidget::LeftEdge);
+    EXPECT_EQ(window->HitTest(QPoint(400, 400)), KTWidget::NoArea);
+    QLabel* caption = window->TitleBar()->Caption();
+    EXPECT_EQ(window->HitTest(caption->mapTo(window, caption->rect().center())), KTWidget::CaptionArea);
+    QMenuBar* menus = window->GetMenuBar();
+    EXPECT_EQ(window->HitTest(menus->mapTo(window, QPoint(2, menus->height() / 2))), KTWidget::NoArea);
+    QAbstractButton* close = window->CloseButton();
+    EXPECT_EQ(window->HitTest(close->mapTo(window, close->rect().center())), KTWidget::NoArea);
+
+    window->setFixedWidth(800);
+    EXPECT_EQ(window->HitTest(QPoint(797, 597)), KTWidget::BottomEdge);
+}
+
+TEST_F(KTMainWindowTest, DropsBecomeFileOrImageRequests)
+{
+    QSignalSpy files(window, &KTMainWindow::DropFiles);
+    QSignalSpy images(window, &KTMainWindow::DropImage);
+
+    auto* mixed = new QMimeData;
+    mixed->setUrls({QUrl::fromLocalFile("/tmp/a.png"), QUrl("https://example.org/b.png")});
+    mixed->setImageData(QImage(4, 4, QImage::Format_ARGB32));
+    Drop(window, mixed);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(files.at(0).at(0).toStringList(), QStringList{"/tmp/a.png"});
+    EXPECT_EQ(images.size(), 0);
+
+    auto* web = new QMimeData;
+    web->setUrls({QUrl("https://example.org/b.png")});
+    Drop(window, web);
+    EXPECT_EQ(files.size(), 1);
+    EXPECT_EQ(images.size(), 0);
+
+    auto* picture = new QMimeData;
+    QImage image(3, 2, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    picture->setImageData(image);
+    Drop(window, picture);
+    ASSERT_EQ(images.size(), 1);
+    EXPECT_EQ(images.at(0).at(0).value<QImage>().size(), QSize(3, 2));
+    delete mixed;
+    delete web;
+    delete picture;
+}
+
+TEST_F(KTMainWindowTest, OnlyALeftDoubleClickOnTheTitleMaximises)
+{
+    window->resize(640, 480);
+    window->show();
+    window->OnTitleDoubleClicked(Qt::RightButton);
+    EXPECT_FALSE(window->isMaximized());
+    window->OnTitleDoubleClicked(Qt::LeftButton);
+    EXPECT_TRUE(window->isMaximized());
+    window->OnTitleDoubleClicked(Qt::LeftButton);
+    EXPECT_FALSE(window->isMaximized());
+}
+
+TEST_F(KTMainWindowTest, TheDocumentManagerAnswersAsTheMainWindowAndNothingWithoutIt)
+{
+    KTDocumentManager* manager = KTDocumentManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    MainWindow* main = window->GetMainWindow();
+    KTDocumentInterface* document = NewDocument(30, 20);
+    document->SetDocumentName(manager->GetNewDocumentName());
+    EXPECT_EQ(document->GetDocumentName(), "Untitled-1");
+    ASSERT_TRUE(manager->AddDocument(document, "/photos/a.velx", "opts"));
+    QString path;
+    QByteArray format;
+    ASSERT_TRUE(manager->GetDocumentFilePath(document, path, format));
+    EXPECT_EQ(path, "/photos/a.velx");
+    EXPECT_EQ(format, QByteArray("opts"));
+    EXPECT_EQ(manager->GetCurrentDocument(), document);
+    EXPECT_EQ(main->GetCurrentDocument(), document);
+    EXPECT_EQ(manager->GetNewDocumentName(), "Untitled-2");
+    EXPECT_EQ(manager->GetCurrentBatchDocument(), nullptr);
+    EXPECT_FALSE(manager->AddBatchDocument(nullptr, QString()));
+
+    // A document the window does not hold.
+    KTDocumentInterface* stranger = NewDocument(5, 5);
+    EXPECT_FALSE(manager->GetDocumentFilePath(stranger, path, format));
+    EXPECT_FALSE(manager->SetDocumentFilePath(stranger, "/x.png", QByteArray()));
+    KTDocumentFactory::Instance()->Release(stranger);
+
+    // Without a main window: false, null, "" and nothing.
+    KTApplicationDocumentManager orphan(nullptr, nullptr);
+    EXPECT_FALSE(orphan.AddDocument(document, QString(), QByteArray()));
+    EXPECT_FALSE(orphan.GetDocumentFilePath(document, path, format));
+    EXPECT_EQ(orphan.GetCurrentDocument(), nullptr);
+    EXPECT_EQ(orphan.GetNewDocumentName(), QString());
+    orphan.ShowDocument(document);
+}
+
+TEST_F(KTMainWindowTest, ShortcutBarFollowsOneDocumentWindow)
+{
+    ShortcutBar* bar = window->GetShortcutBar();
+    ASSERT_NE(bar, nullptr);
+    ZoomSpinBox* zoom = bar->GetZoomField();
+    EXPECT_EQ(zoom->suffix(), "%");
+    EXPECT_EQ(zoom->minimum(), 5);
+    EXPECT_EQ(zoom->maximum(), 4000);
+    EXPECT_FALSE(zoom->isVisibleTo(bar));
+    EXPECT_TRUE(bar->GetFeedbackButton()->isVisibleTo(bar));
+
+    KTDocumentInterface* document = NewDocument(6000, 4000);
+    VLDocumentWidget widget;
+    widget.GetView()->SetDocument(document);
+    struct Case
+    {
+        double scale;
+        int shown;
+    };
+    for (const Case& c : {Case{0.334, 33}, Case{0.335, 34}}) {
+        widget.GetView()->SetFactor(c.scale, QPointF(0, 0));
+        bar->ConnectDocument(&widget);
+        EXPECT_EQ(zoom->value(), c.shown) << c.scale;
+        bar->DisconnectDocument(&widget);
+    }
+    bar->ConnectDocument(&widget);
+    EXPECT_EQ(bar->GetSizeButton()->text(), "6000 x 4000");
+    EXPECT_TRUE(zoom->isVisibleTo(bar));
+    zoom->setValue(200);
+    EXPECT_NEAR(widget.GetView()->GetScale(), 2.0, 1e-9);
+
+    bar->DisconnectDocument(&widget);
+    EXPECT_FALSE(zoom->isVisibleTo(bar));
+    EXPECT_FALSE(bar->GetSizeButton()->isVisibleTo(bar));
+    EXPECT_TRUE(bar->GetFeedbackButton()->isVisibleTo(bar));
+    zoom->setValue(50);
+    EXPECT_NEAR(widget.GetView()->GetScale(), 2.0, 1e-9);
+}
+
+TEST(ShortcutBar, ZoomFieldGivesBackTheKeyboardOnEscapeReturnAndEnter)
+{
+    QWidget host;
+    ShortcutBar bar(&host);
+    ZoomSpinBox* zoom = bar.GetZoomField();
+    zoom->show();
+    auto* next = new QPushButton(&host);
+    host.show();
+    QApplication::setActiveWindow(&host);
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+        zoom->setFocus();
+        ASSERT_TRUE(zoom->hasFocus());
+        QTest::keyClick(zoom, key);
+        EXPECT_FALSE(zoom->hasFocus()) << key;
+    }
+    zoom->setFocus();
+    QTest::keyClick(zoom, Qt::Key_Tab);
+    EXPECT_FALSE(zoom->hasFocus());
+    EXPECT_TRUE(next->hasFocus() || bar.GetFeedbackButton()->hasFocus());
+}
+
+TEST(ShortcutBar, BadgeNeedsItsPictureAndFeedbackWindowsStayOnTheWorkArea)
+{
+    VLApplication::SetUserValue("RateBadge", true);
+    {
+        ShortcutBar bar;
+        // The theme has no badge picture: the plain button.
+        if (QPixmap(QStringLiteral("theme:feedback-badge.png")).isNull())
+            EXPECT_EQ(bar.GetFeedbackButton()->styleSheet(), "padding: 0 8 0 8;");
+        else
+            EXPECT_EQ(bar.GetFeedbackButton()->styleSheet(), "padding: 0 4 0 4;");
+    }
+    VLApplication::SetUserValue("RateBadge", QVariant());
+    {
+        ShortcutBar bar;
+        EXPECT_EQ(bar.GetFeedbackButton()->styleSheet(), "padding: 0 8 0 8;");
+    }
+
+    const QRect work(0, 0, 1000, 800);
+    const QRect button(900, 10, 60, 20);
+    const QRect window(0, 0, 1000, 800);
+    // Left of the button when it fits.
+    EXPECT_EQ(PlaceFeedbackWindow(QSize(300, 200), button, true, window, work), QPoint(580, 10));
+    // Larger than the work area: clamped with the size less 67 x 70.
+    EXPECT_EQ(PlaceFeedbackWindow(QSize(1200, 900), button, true, window, work), QPoint(0, 70));
+    // No desktop: the window's top right.
+    EXPECT_EQ(PlaceFeedbackWindow(QSize(300, 200), button, true, window, QRect()), QPoint(1000 - 367, 70));
+}

@@ -1,0 +1,522 @@
+// The working main window: menus and their entries, the facades, document
+// windows and their remembered paths, names, the close question, drops,
+// Undo and Redo following the active window, the layout across a restart
+// and the backups of changed documents.
+#include "VLShellTestPrinting.h"
+#include "EmptyCommandData.h"
+#include "KTDocumentFactory.h"
+#include "KTDocumentInterface.h"
+#include "KTDocumentManager.h"
+#include "KTDocumentModel.h"
+#include "KTDockWidget.h"
+#include "KTFileIOManager.h"
+#include "KTKernelTesting.h"
+#include "KTMainWindow.h"
+#include "KTMdiArea.h"
+#include "KTMessageBox.h"
+#include "KestCommand.h"
+#include "KestUndoStack.h"
+#include "MainWindow.h"
+#include "MdiArea.h"
+#include "VLApplication.h"
+#include "VLBackupManager.h"
+#include "VLDocumentView.h"
+#include "VLDocumentWidget.h"
+#include "VLImageFileManager.h"
+#include "VLMenuManager.h"
+#include "VLRecentManager.h"
+#include "VLUpdateCheck.h"
+#include "VLCMSManager.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include "VLMemInfo.h"
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class NoteCommand : public KestCommand
+{
+public:
+    void UndoExecute(KestCommandData*) override {}
+    void RedoExecute(KestCommandData*) override {}
+};
+
+QString CodecsPlugin()
+{
+    return QDir(QCoreApplication::applicationDirPath() + "/../plugins/general").absoluteFilePath("codecs.so");
+}
+
+QStringList Texts(QMenu* menu)
+{
+    QStringList texts;
+    for (QAction* action : menu->actions()) {
+        if (!action->isSeparator())
+            texts.append(action->text());
+    }
+    return texts;
+}
+
+int g_saveCalls = 0;
+bool g_saveAnswer = true;
+bool CountingSave(KTDocumentInterface* document, void*)
+{
+    ++g_saveCalls;
+    if (g_saveAnswer)
+        document->SetDocumentState(0);
+    return g_saveAnswer;
+}
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(temporary.isValid());
+        KTFileIOManager::SetTemporaryPath(temporary.path());
+        QDir(VLBackupManager::Folder()).removeRecursively();
+        VLRecentManager::InitInstance();
+        VLImageFileManager::InitInstance();
+        KTDocumentFactory::InitInstance();
+        KTKernelTesting::SetEnabled(true);
+        Open();
+    }
+    void TearDown() override
+    {
+        Close();
+        VLApplication::UnloadPlugins();
+        KTKernelTesting::SetEnabled(false);
+        KTKernelTesting::Reset();
+        VLMenuManager::ReleaseInstance();
+        for (const char* key : {"MainWindow/State", "MainWindow/PanelState"})
+            VLApplication::SetUserValue(QString::fromLatin1(key), QVariant());
+        g_saveCalls = 0;
+        g_saveAnswer = true;
+    }
+
+    // Each window files its menus with a fresh menu manager, as a program
+    // start does (the manager holds pointers only).
+    void Open()
+    {
+        VLMenuManager::ReleaseInstance();
+        VLMenuManager::InitInstance();
+        top = new KTMainWindow(nullptr, {});
+        main = top->GetMainWindow();
+        top->CreateDocks();
+    }
+    void Close()
+    {
+        delete top;
+        top = nullptr;
+        main = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    KTDocumentInterface* Add(const QString& name, const QString& path = QString())
+    {
+        KTDocumentInterface* document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
+        document->SetDocumentSize(QSize(40, 30));
+        document->InsertLayer("Layer", 1);
+        document->SetDocumentName(name);
+        EXPECT_TRUE(main->AddDocument(document, path, QByteArray()));
+        return document;
+    }
+    KestUndoStack* StackOf(KTDocumentInterface* document)
+    {
+        for (QWidget* window : main->GetDocumentArea()->Documents()) {
+            auto* widget = qobject_cast<VLDocumentWidget*>(window);
+            if (widget && widget->GetView()->GetModel()->GetDocument() == document)
+                return widget->GetView()->GetHistory();
+        }
+        return nullptr;
+    }
+    void Settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    QTemporaryDir temporary;
+    KTMainWindow* top = nullptr;
+    MainWindow* main = nullptr;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, MenusCarryTheirTitlesAndOwnCommandsAndEmptyMenusStayHidden)
+{
+    QStringList visible;
+    for (QAction* action : top->GetMenuBar()->actions()) {
+        if (action->isVisible())
+            visible.append(action->text());
+    }
+    EXPECT_EQ(visible, (QStringList{"&File", "&Edit", "&View", "&Window", "&Help"}));
+    auto* file = qobject_cast<QMenu*>(VLMenuManager::GetAction(VLMenuManager::FileMenu, 123)->parent());
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(Texts(file), (QStringList{"Open recent", "Close", "Close all", "Exit"}));
+    EXPECT_EQ(VLMenuManager::GetAction(VLMenuManager::HelpMenu, 7)->text(), "About Velmora");
+    EXPECT_EQ(VLMenuManager::GetAction(VLMenuManager::EditMenu, 100)->text(), "Preferences...");
+
+    // Once the plug-ins are in, Open, Save and Save As fill their free places.
+    top->RestoreLayout();
+    EXPECT_EQ(Texts(file), (QStringList{"Open files", "Open recent", "&Save", "Save As", "Close", "Close all", "Exit"}));
+    EXPECT_EQ(VLMenuManager::GetAction(VLMenuManager::ViewMenu, 12)->text(), "Fit on screen");
+    EXPECT_TRUE(VLMenuManager::GetAction(VLMenuManager::FileMenu, 1)->isEnabled());
+    EXPECT_FALSE(VLMenuManager::GetAction(VLMenuManager::FileMenu, 7)->isEnabled());
+    EXPECT_TRUE(VLImageFileManager::GetInstance()->HasOpenHandler());
+
+    // A plug-in's entry shows its menu.
+    QAction* crop = VLMenuManager::CreateAction(VLMenuManager::ImageMenu, 30);
+    crop->setText("Crop");
+    QCoreApplication::processEvents();
+    QAction* image = nullptr;
+    for (QAction* action : top->GetMenuBar()->actions())
+        image = action->text() == "I&mage" ? action : image;
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(image->isVisible());
+}
+
+TEST_F(MainWindowTest, FacadesLiveWithTheWindow)
+{
+    EXPECT_EQ(KTMdiArea::MainWindow(), main);
+    ASSERT_NE(KTDocumentManager::Instance(), nullptr);
+    EXPECT_EQ(KTDocumentManager::GetDocumentArea(), main->GetDocumentArea());
+    Close();
+    EXPECT_EQ(KTMdiArea::MainWindow(), nullptr);
+    EXPECT_EQ(KTDocumentManager::Instance(), nullptr);
+    Open();
+}
+
+TEST_F(MainWindowTest, DocumentsRememberTheirPathsAndOnlyRealFilesBecomeRecent)
+{
+    struct Case
+    {
+        const char* what;
+        QString path;
+        bool recent;
+        const char* firstRow;
+    };
+    const QString temporaryFile = temporary.path() + "/inner/t.velx";
+    const Case cases[] = {
+        {"a file", "/photos/a.velx", true, "Open"},
+        {"a file of the temporary folder", temporaryFile, false, "Open"},
+        {"no file", QString(), false, "New"},
+    };
+    for (const Case& c : cases) {
+        KTDocumentInterface* document = Add(c.what, c.path);
+        EXPECT_EQ(VLRecentManager::GetInstance()->IsRecent(c.path), c.recent) << c.what;
+        EXPECT_EQ(StackOf(document)->GetItemMeta(0, 0).toString(), c.firstRow) << c.what;
+        EXPECT_EQ(main->GetCurrentDocument(), document) << c.what;
+    }
+    VLRecentManager::GetInstance()->RemoveFromRecent("/photos/a.velx");
+}
+
+TEST_F(MainWindowTest, UntitledNamesTakeTheSmallestFreeNumber)
+{
+    KTDocumentManager* manager = KTDocumentManager::Instance();
+    Add(manager->GetNewDocumentName());
+    KTDocumentInterface* second = Add(manager->GetNewDocumentName());
+    Add(manager->GetNewDocumentName());
+    EXPECT_EQ(second->GetDocumentName(), "Untitled-2");
+    EXPECT_EQ(manager->GetNewDocumentName(), "Untitled-4");
+    main->ShowDocument(second);
+    ASSERT_TRUE(main->CloseAllDocuments());
+    Settle();
+    EXPECT_EQ(manager->GetNewDocumentName(), "Untitled-1");
+}
+
+TEST_F(MainWindowTest, CloseAsksForChangedDocumentsAndRefusesLockedOnes)
+{
+    VLImageFileManager::GetInstance()->Register(&CountingSave, nullptr);
+    struct Case
+    {
+        const char* what;
+        int answer;
+        bool saveAnswer;
+        bool closes;
+        int saves;
+    };
+    const Case cases[] = {
+        {"Don't save", KTMessageBox::No, true, true, 0},
+        {"Cancel", KTMessageBox::Cancel, true, false, 0},
+        {"closed without an answer", 0, true, false, 0},
+        {"Save", KTMessageBox::Yes, true, true, 1},
+        {"Save that fails", KTMessageBox::Yes, false, false, 1},
+    };
+    for (const Case& c : cases) {
+        KTDocumentInterface* document = Add("photo.velx");
+        document->SetDocumentState(3);
+        g_saveCalls = 0;
+        g_saveAnswer = c.saveAnswer;
+        KTKernelTesting::Reset();
+        KTKernelTesting::AnswerMessageBox(c.answer);
+        EXPECT_EQ(main->CloseAllDocuments(), c.closes) << c.what;
+        ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1) << c.what;
+        EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).text, "Image \"photo.velx\" has not been saved!");
+        EXPECT_EQ(g_saveCalls, c.saves) << c.what;
+        if (!c.closes) {
+            EXPECT_FALSE(document->IsWantToClose()) << c.what;
+            document->SetDocumentState(0);
+            ASSERT_TRUE(main->CloseAllDocuments());
+        }
+        Settle();
+    }
+
+    // A locked active document: nothing closes and nothing is asked.
+    KTDocumentInterface* locked = Add("locked.velx");
+    locked->SetDocumentState(1);
+    ASSERT_TRUE(locked->Lock());
+    KTKernelTesting::Reset();
+    QCloseEvent event;
+    EXPECT_FALSE(main->HandleClose(&event));
+    EXPECT_FALSE(event.isAccepted());
+    EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
+    locked->Unlock();
+    locked->SetDocumentState(0);
+    VLImageFileManager::GetInstance()->Register(VLImageFileManager::SaveHandler(nullptr), nullptr);
+}
+
+TEST_F(MainWindowTest, DropsWaitForFileDialogsAndAreRefusedWhileTheAreaIsBlocked)
+{
+    QImage image(8, 6, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+
+    QFileDialog chooser;
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    chooser.show();
+    main->OnDropImage(image);
+    EXPECT_EQ(main->GetDocumentArea()->DocumentsCount(), 0);
+    EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
+    chooser.hide();
+
+    main->GetDocumentArea()->Block(true);
+    main->OnDropImage(image);
+    main->OnDropFiles({"/tmp/x.png"});
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 2);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).text, "Files could not be dropped.\nOperation is not allowed.");
+    EXPECT_EQ(main->GetDocumentArea()->DocumentsCount(), 0);
+    main->GetDocumentArea()->Block(false);
+
+    // An image becomes a new untitled document of one layer.
+    main->OnDropImage(image);
+    ASSERT_EQ(main->GetDocumentArea()->DocumentsCount(), 1);
+    KTDocumentInterface* document = main->GetCurrentDocument();
+    EXPECT_EQ(document->GetDocumentName(), "Untitled-1");
+    EXPECT_EQ(document->GetDocumentSize(), QSize(8, 6));
+    EXPECT_EQ(document->GetLayerName(1), "Background layer");
+}
+
+TEST_F(MainWindowTest, DroppedImagesPassTheMemoryCheckFirst)
+{
+    KTDocumentManager::SetMemoryInfoProvider([] {
+        VLMemInfo info;
+        info.valid = true;
+        info.totalPhysical = 1u << 30;
+        info.availablePhysical = 1u << 20;
+        info.memoryLoad = 90;
+        return info;
+    });
+    QImage image(64, 64, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    main->OnDropImage(image);
+    KTDocumentManager::SetMemoryInfoProvider(nullptr);
+    EXPECT_EQ(main->GetDocumentArea()->DocumentsCount(), 0);
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).text, "Not enough memory to continue. Please close some files.");
+}
+
+TEST_F(MainWindowTest, UndoAndRedoFollowTheActiveWindow)
+{
+    QAction* undo = VLMenuManager::GetAction(VLMenuManager::EditMenu, 0);
+    KTDocumentInterface* first = Add("first");
+    KestUndoStack* firstStack = StackOf(first);
+    auto* command = new NoteCommand;
+    command->SetCommandData(new EmptyCommandData);
+    firstStack->push(command);
+    EXPECT_TRUE(undo->isEnabled());
+
+    KTDocumentInterface* second = Add("second");
+    EXPECT_FALSE(undo->isEnabled());
+    main->ShowDocument(first);
+    EXPECT_TRUE(undo->isEnabled());
+    undo->trigger();
+    EXPECT_EQ(firstStack->index(), 0);
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_EQ(StackOf(second)->index(), 0);
+}
+
+TEST_F(MainWindowTest, TheLayoutIsKeptAcrossARestart)
+{
+    auto* color = main->findChild<KTDockWidget*>("ColorDock");
+    ASSERT_NE(color, nullptr);
+    color->hide();
+    main->SaveLayout();
+    Close();
+    Open();
+    top->RestoreLayout();
+    EXPECT_TRUE(main->findChild<KTDockWidget*>("ColorDock")->isHidden());
+    EXPECT_FALSE(main->findChild<KTDockWidget*>("ToolPropertiesDock")->isHidden());
+}
+
+TEST_F(MainWindowTest, ChangedDocumentsAreBackedUpAndOfferedAfterACrash)
+{
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    ASSERT_NE(VLImageFileManager::GetInstance()->CreateWriter("velx"), nullptr);
+    auto* backups = main->findChild<VLBackupManager*>();
+    ASSERT_NE(backups, nullptr);
+    QSignalSpy processing(backups, &VLBackupManager::BackupProcessing);
+    QSignalSpy finished(backups, &VLBackupManager::BackupFinished);
+
+    KTDocumentInterface* changed = Add("changed.velx", "/photos/changed.velx");
+    KTDocumentInterface* saved = Add("saved.velx", "/photos/saved.velx");
+    Q_UNUSED(saved)
+    changed->SetDocumentState(2);
+    backups->BackupNow(true);
+    EXPECT_EQ(processing.size(), 1);
+    EXPECT_EQ(finished.size(), 1);
+    QDir folder(VLBackupManager::Folder());
+    EXPECT_EQ(folder.entryList({"*.velx"}, QDir::Files).size(), 1);
+    EXPECT_TRUE(folder.entryList({"*.partial"}, QDir::Files).isEmpty());
+
+    // Nothing changed since: no round at all.
+    backups->BackupNow(true);
+    EXPECT_EQ(processing.size(), 1);
+
+    // A crash: the window goes without closing its documents. A half file
+    // that a crash mid-write left is never offered.
+    QFile partial(folder.filePath("{deadbeef}.velx.partial"));
+    ASSERT_TRUE(partial.open(QIODevice::WriteOnly));
+    partial.close();
+    changed->SetDocumentState(0);
+    Close();
+    ASSERT_EQ(VLBackupManager::ReadIndex().size(), 1);
+    // The window unloaded the plug-ins: the next start loads them again.
+    Open();
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Yes);
+    top->CheckBackupFiles();
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1) << KTKernelTesting::MessageBoxCalls().last().text.toStdString();
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).text,
+              "You have unsaved files from the previous session. Load backup files?");
+    ASSERT_EQ(main->GetDocumentArea()->DocumentsCount(), 1);
+    KTDocumentInterface* reloaded = main->GetCurrentDocument();
+    EXPECT_EQ(reloaded->GetDocumentName(), "changed.velx");
+    EXPECT_NE(reloaded->GetDocumentState(), 0);
+    QString path;
+    QByteArray format;
+    ASSERT_TRUE(main->GetDocumentFilePath(reloaded, path, format));
+    EXPECT_EQ(path, "/photos/changed.velx");
+    EXPECT_FALSE(QFile::exists(partial.fileName()));
+
+    // The reloaded document is backed up again; closing its window deletes
+    // its backup, and a clean exit leaves none.
+    backups = main->findChild<VLBackupManager*>();
+    backups->BackupNow(true);
+    EXPECT_EQ(QDir(VLBackupManager::Folder()).entryList({"*.velx"}, QDir::Files).size(), 1);
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
+    QCloseEvent event;
+    EXPECT_TRUE(main->HandleClose(&event));
+    EXPECT_FALSE(QDir(VLBackupManager::Folder()).exists());
+}
+
+// The interim File commands over the real image-file plug-in: a photo
+// chosen with Open files becomes a document window; Save As writes it back
+// as a PNG with the same pixels and as a layered file, and the document then
+// takes the new name; Save after a change writes in place without asking.
+TEST_F(MainWindowTest, APhotoOpensAndSavesThroughTheFileCommands)
+{
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    main->RestoreLayout();
+    QAction* open = VLMenuManager::GetAction(VLMenuManager::FileMenu, 1);
+    QAction* save = VLMenuManager::GetAction(VLMenuManager::FileMenu, 6);
+    QAction* saveAs = VLMenuManager::GetAction(VLMenuManager::FileMenu, 7);
+    ASSERT_TRUE(open && save && saveAs);
+    EXPECT_EQ(open->shortcut(), QKeySequence(QKeySequence::Open));
+    EXPECT_FALSE(saveAs->isEnabled());
+
+    QImage photo(37, 23, QImage::Format_ARGB32);
+    for (int y = 0; y < photo.height(); ++y) {
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgba(x * 7, y * 11, (x * y) % 256, 255));
+    }
+    const QString photoPath = temporary.path() + "/photo.png";
+    ASSERT_TRUE(photo.save(photoPath));
+    KTKernelTesting::AnswerFileDialog({photoPath});
+    open->trigger();
+    Settle();
+    ASSERT_EQ(main->GetDocumentArea()->DocumentsCount(), 1);
+    KTDocumentInterface* document = main->GetCurrentDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetDocumentName(), "photo.png");
+    EXPECT_EQ(document->GetDocumentSize(), photo.size());
+    EXPECT_EQ(StackOf(document)->GetItemMeta(0, 0).toString(), "Open");
+    EXPECT_TRUE(saveAs->isEnabled());
+    EXPECT_FALSE(save->isEnabled());
+
+    const QString copyPath = temporary.path() + "/copy.png";
+    KTKernelTesting::AnswerFileDialog({copyPath});
+    saveAs->trigger();
+    // The file holds the document's pixels (the photo's, once in the
+    // working colour space when colour management runs).
+    const QImage pixels = document->GetLayerQImage(1, QRect(QPoint(), photo.size())).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(QImage(copyPath).convertToFormat(QImage::Format_ARGB32), pixels);
+    if (!VLCMSManager::GetInstance())
+        EXPECT_EQ(pixels, photo);
+    EXPECT_EQ(document->GetDocumentName(), "copy.png");
+    EXPECT_EQ(document->GetDocumentState(), 0);
+
+    const QString layeredPath = temporary.path() + "/copy.velx";
+    KTKernelTesting::AnswerFileDialog({layeredPath});
+    saveAs->trigger();
+    EXPECT_GT(QFileInfo(layeredPath).size(), 0);
+    EXPECT_EQ(document->GetDocumentName(), "copy.velx");
+
+    // Reopening the layered copy shows the open window again.
+    KTKernelTesting::AnswerFileDialog({layeredPath});
+    open->trigger();
+    EXPECT_EQ(main->GetDocumentArea()->DocumentsCount(), 1);
+
+    // A change, then Save: the same file, no dialog, the state clean.
+    QFile::remove(layeredPath);
+    document->SetDocumentState(2);
+    ASSERT_TRUE(save->isEnabled());
+    const int dialogs = KTKernelTesting::FileDialogCalls().size();
+    save->trigger();
+    EXPECT_EQ(KTKernelTesting::FileDialogCalls().size(), dialogs);
+    EXPECT_GT(QFileInfo(layeredPath).size(), 0);
+    EXPECT_EQ(document->GetDocumentState(), 0);
+    EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
+}
+
+TEST(VLUpdateCheck, AsksOnlyAnHttpsServiceAndKeepsOnlyHttpsLinks)
+{
+    struct Address
+    {
+        const char* value;
+        bool asked;
+    };
+    for (const Address& a : {Address{"", false}, Address{"http://127.0.0.1:9/update", false},
+                             Address{"ftp://example.org/u", false}, Address{"https://updates.example.org/v", true}}) {
+        VLApplication::SetAppicationValue("Services/UpdateUrl", QString::fromLatin1(a.value));
+        EXPECT_EQ(!VLUpdateCheck::ServiceUrl().isEmpty(), a.asked) << a.value;
+    }
+    VLApplication::SetAppicationValue("Services/UpdateUrl", QVariant());
+
+    VLUpdateCheck::Answer answer;
+    ASSERT_TRUE(VLUpdateCheck::Parse(
+        R"json({"major": 3, "minor": 9, "download": "javascript:alert(1)", "notes": "https://example.org/n"})json", &answer));
+    EXPECT_EQ(answer.VersionText(), "3.9");
+    EXPECT_TRUE(answer.download.isEmpty());
+    EXPECT_EQ(answer.notes, QUrl("https://example.org/n"));
+    EXPECT_TRUE(VLUpdateCheck::IsNewer(answer, "3.8.1"));
+    EXPECT_FALSE(VLUpdateCheck::IsNewer(answer, "3.9.0"));
+    EXPECT_FALSE(VLUpdateCheck::IsNewer(answer, "4.0"));
+    for (const char* bad : {"", "[]", "{\"major\": \"3\", \"minor\": 9}", "{\"major\": -1, \"minor\": 2}", "{"})
+        EXPECT_FALSE(VLUpdateCheck::Parse(bad, &answer)) << bad;
+}

@@ -1,0 +1,192 @@
+#!/usr/bin/env bash
+# The program as a new user meets it, under a virtual X server: a fresh user
+# folder per theme, a PNG photo named on the command line and saved as a new
+# PNG with the same pixels, a layered file opened with Ctrl+O, both as tabs,
+# Save As and a layered file that reads back equal, Exit with no backup left;
+# a second start refused and one that hands its JPEG over; a start with a
+# component missing; SIGTERM ending in order. Pictures of each theme go to
+# the gallery folder.
+#   main_window_e2e.sh BUILD_DIR HELPER [GALLERY_DIR]
+set -uo pipefail
+
+BUILD="$1"
+HELPER="$2"
+GALLERY="${3:-$BUILD/gallery/main-window}"
+PROGRAM="$BUILD/bin/Velmora"
+mkdir -p "$GALLERY"
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
+failures=0
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Waits up to $2 seconds for the command $1 to succeed.
+wait_for() {
+  local tries=$(( $2 * 10 ))
+  while [ $tries -gt 0 ]; do
+    if eval "$1" >/dev/null 2>&1; then return 0; fi
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  return 1
+}
+
+# A child that ended stays a zombie until waited for: that counts as ended.
+ended() { [ -z "$(ps -o stat= -p "$1" 2>/dev/null | grep -v Z)" ]; }
+
+log_of() { cat "$1"/data/Velmora/Velmora/log/*.txt 2>/dev/null; }
+
+fresh_user() {
+  local home="$1" theme="$2"
+  rm -rf "$home"
+  mkdir -p "$home/data/Velmora/Velmora" "$home/run" "$home/tmp"
+  chmod 700 "$home/run"
+  printf '[Theme]\nPath=:/%s\n' "$theme" > "$home/data/Velmora/Velmora/user.ini"
+}
+
+# Run in the background or in a subshell: the shell becomes the program, so
+# $! is the program's own process.
+run_velmora() {
+  local home="$1"; shift
+  HOME="$home" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" XDG_CONFIG_HOME="$home/config" \
+    TMPDIR="$home/tmp" QT_QPA_PLATFORM=xcb exec "$@"
+}
+
+window_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | tail -1; }
+
+# No window manager runs: the keyboard goes where the focus is set.
+focus() {
+  [ -n "$1" ] && xdotool windowfocus --sync "$1" 2>/dev/null
+  sleep 0.2
+}
+
+shoot() { import -window root "$GALLERY/$1.png" 2>/dev/null || fail "screenshot $1"; }
+
+"$HELPER" write "$WORK/layers.velx" || { echo "FAIL: the sample file could not be written"; exit 1; }
+convert -size 300x180 gradient:'#1060c0-#f0c040' -fill '#c02020' -draw 'circle 150,90 150,40' -depth 8 "$WORK/photo.png" \
+  && convert "$WORK/photo.png" -quality 92 "$WORK/photo.jpg" \
+  || { echo "FAIL: the sample photos could not be written"; exit 1; }
+
+for theme in Dark Light Medium; do
+  lower=$(echo "$theme" | tr 'A-Z' 'a-z')
+  home="$WORK/$theme"
+  fresh_user "$home" "$theme"
+  run_velmora "$home" "$PROGRAM" "$WORK/photo.png" > "$WORK/$theme.out" 2>&1 &
+  pid=$!
+  if ! wait_for "log_of $home | grep -q 'The main window is shown.'" 30; then
+    fail "$theme: the window did not show"; kill -9 $pid; continue
+  fi
+  wait_for "log_of $home | grep -q 'Document \"photo.png\" is shown.'" 20 || fail "$theme: the photo named on the command line did not open"
+  win=$(window_of $pid)
+  [ -n "$win" ] || fail "$theme: no visible window"
+  focus "$win"
+
+  # Save As keeps the photo's format and pixels.
+  xdotool key ctrl+shift+s
+  wait_for "xdotool search --onlyvisible --name 'Save file'" 10 || fail "$theme: no Save As dialog for the photo"
+  focus "$(xdotool search --onlyvisible --name 'Save file' | tail -1)"
+  xdotool key ctrl+a
+  xdotool type --delay 2 "$WORK/$theme-photo"
+  xdotool key Return
+  wait_for "test -s '$WORK/$theme-photo.png'" 20 || fail "$theme: Save As wrote no PNG"
+  wait_for "log_of $home | grep -q 'Document \"$theme-photo.png\" is saved.'" 10
+  [ "$(compare -metric AE "$WORK/photo.png" "$WORK/$theme-photo.png" null: 2>&1)" = "0" ] \
+    || fail "$theme: the saved photo differs"
+  focus "$win"
+
+  # Ctrl+O: the chooser, a typed name, Return.
+  xdotool key ctrl+o
+  wait_for "xdotool search --onlyvisible --name 'Open image'" 10 || fail "$theme: no open dialog"
+  focus "$(xdotool search --onlyvisible --name 'Open image' | tail -1)"
+  xdotool type --delay 2 "$WORK/layers.velx"
+  xdotool key Return
+  wait_for "log_of $home | grep -q 'Document \"layers.velx\" is shown.'" 20 || fail "$theme: the layered file did not open"
+  sleep 1
+  shoot "$lower-main-window-two-tabs"
+
+  # Save As to a new file in the layered format.
+  focus "$win"
+  xdotool key ctrl+shift+s
+  wait_for "xdotool search --onlyvisible --name 'Save file'" 10 || fail "$theme: no Save As dialog"
+  focus "$(xdotool search --onlyvisible --name 'Save file' | tail -1)"
+  xdotool key ctrl+a
+  xdotool type --delay 2 "$WORK/$theme-saved.velx"
+  xdotool key Return
+  wait_for "test -s '$WORK/$theme-saved.velx'" 20 || fail "$theme: Save As wrote nothing"
+  sleep 1
+  "$HELPER" compare "$WORK/layers.velx" "$WORK/$theme-saved.velx" >/dev/null || fail "$theme: the saved file differs"
+
+  # Exit: nothing changed, so nothing is asked and no backup stays.
+  focus "$win"
+  xdotool key ctrl+q
+  if wait_for "ended $pid" 20; then
+    wait $pid; code=$?
+    [ $code -eq 0 ] || fail "$theme: exit code $code"
+  else
+    fail "$theme: Exit did not end the program"; log_of "$home" | tail -5; ps -o stat= -p $pid; kill -9 $pid
+  fi
+  [ -z "$(ls -A "$home/tmp/velmora-backup" 2>/dev/null)" ] || fail "$theme: backups left after Exit"
+  log_of "$home" | grep -q 'end application' || fail "$theme: no orderly shutdown"
+done
+
+# A second process while the first runs.
+home="$WORK/instances"
+fresh_user "$home" Dark
+run_velmora "$home" "$PROGRAM" > "$WORK/first.out" 2>&1 &
+first=$!
+wait_for "log_of $home | grep -q 'IPC server has started.'" 30 || fail "instances: the first did not start"
+wait_for "log_of $home | grep -q 'The main window is shown.'" 30
+run_velmora "$home" "$PROGRAM" > "$WORK/refused.out" 2>&1 &
+refused=$!
+if wait_for "xdotool search --onlyvisible --pid $refused" 15; then
+  sleep 0.5
+  shoot "dark-second-instance-refused"
+  focus "$(window_of $refused)"
+  xdotool key Return
+fi
+if wait_for "ended $refused" 15; then
+  wait $refused; [ $? -eq 0 ] || fail "refused second start: exit code"
+else
+  fail "refused second start did not end"; kill -9 $refused
+fi
+( run_velmora "$home" "$PROGRAM" "$WORK/photo.jpg" > "$WORK/handover.out" 2>&1 )
+[ $? -eq 0 ] || fail "hand-over: exit code"
+wait_for "log_of $home | grep -q 'Document \"photo.jpg\" is shown.'" 20 || fail "hand-over: the first instance did not open the JPEG"
+sleep 1
+shoot "dark-handed-over-jpeg"
+kill -TERM $first
+if wait_for "ended $first" 20; then
+  log_of "$home" | grep -q 'end application' || fail "SIGTERM: no orderly shutdown"
+else
+  fail "SIGTERM did not end the first instance"; kill -9 $first
+fi
+
+# A component missing: the diagnostic report, closed by a key.
+root="$WORK/install"
+mkdir -p "$root/bin" "$root/plugins/general" "$root/plugins/brush"
+cp "$PROGRAM" "$root/bin/"
+[ -x "$BUILD/bin/VLWatchDog" ] && cp "$BUILD/bin/VLWatchDog" "$root/bin/"
+ln -s "$BUILD/Resources" "$root/Resources"
+for plugin in "$BUILD"/plugins/general/*.so; do
+  [ "$(basename "$plugin")" = "filter.so" ] || ln -s "$plugin" "$root/plugins/general/"
+done
+for plugin in "$BUILD"/plugins/brush/*.so; do ln -s "$plugin" "$root/plugins/brush/"; done
+home="$WORK/missing"
+fresh_user "$home" Dark
+run_velmora "$home" "$root/bin/Velmora" > "$WORK/missing.out" 2>&1 &
+missing=$!
+wait_for "log_of $home | grep -q 'Filters file is missing'" 30 || fail "missing component not reported"
+sleep 1
+shoot "dark-component-missing"
+focus "$(window_of $missing)"
+xdotool key Escape
+wait_for "log_of $home | grep -q 'The main window is shown.'" 20 || fail "the window did not follow the report"
+kill -TERM $missing
+wait_for "ended $missing" 20 || kill -9 $missing
+
+if [ $failures -eq 0 ]; then
+  echo "main window end to end: 1 passed, 0 failed"
+  exit 0
+fi
+echo "main window end to end: 0 passed, 1 failed"
+exit 1
