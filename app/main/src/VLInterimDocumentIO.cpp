@@ -32,6 +32,8 @@
 #include <QThread>
 #include <QToolButton>
 
+#include <atomic>
+
 namespace {
 
 // Flags of a writer's format: the bit that says the format keeps layers.
@@ -124,6 +126,23 @@ void BindButton(QToolButton* button, QAction* action)
     button->setWindowTitle(action->text());
     button->setDefaultAction(action);
     button->show();
+}
+
+// Commits the view's pending step and writes. A flat format takes the
+// document's composite, which the blending thread brings up to date some
+// time after a change or an open: it is rebuilt here first, so a save right
+// after an edit never writes the picture as it was before (or an empty one).
+int Write(VLImageFileWriter* writer, KTDocumentInterface* document, const QString& fileName, const QString& suffix,
+          VLDocumentView* view)
+{
+    if (view && view->GetHistory())
+        view->GetHistory()->commit();
+    if (!(writer->GetFormatFlags(suffix.toLower()) & kKeepsLayers)) {
+        std::atomic<bool> cancelled{false};
+        document->RebuildComposition(cancelled);
+    }
+    writer->WriteDocument(document, fileName, QByteArray(), true, view);
+    return writer->GetStatus();
 }
 
 } // namespace
@@ -392,10 +411,7 @@ bool VLInterimDocumentIO::SaveDocument(KTDocumentInterface* document)
             return false;
         }
     }
-    if (view && view->GetHistory())
-        view->GetHistory()->commit();
-    writer->WriteDocument(document, path, QByteArray(), true, view);
-    const int status = writer->GetStatus();
+    const int status = Write(writer, document, path, suffix, view);
     files->ReleaseWriter(writer);
     if (status != 0) {
         ReportWriteStatus(status, path, view);
@@ -433,10 +449,7 @@ bool VLInterimDocumentIO::SaveDocumentAs(KTDocumentInterface* document, const QS
         return false;
     }
     VLDocumentView* view = ViewOf(document);
-    if (view && view->GetHistory())
-        view->GetHistory()->commit();
-    writer->WriteDocument(document, chosen, QByteArray(), true, view);
-    const int status = writer->GetStatus();
+    const int status = Write(writer, document, chosen, suffix, view);
     files->ReleaseWriter(writer);
     if (status != 0) {
         ReportWriteStatus(status, chosen, view);

@@ -22,11 +22,11 @@
 #include "VLBackupManager.h"
 #include "VLDocumentView.h"
 #include "VLDocumentWidget.h"
+#include "VLImage.h"
 #include "VLImageFileManager.h"
 #include "VLMenuManager.h"
 #include "VLRecentManager.h"
 #include "VLUpdateCheck.h"
-#include "VLCMSManager.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -428,7 +428,8 @@ TEST_F(MainWindowTest, ChangedDocumentsAreBackedUpAndOfferedAfterACrash)
 // The interim File commands over the real image-file plug-in: a photo
 // chosen with Open files becomes a document window; Save As writes it back
 // as a PNG with the same pixels and as a layered file, and the document then
-// takes the new name; Save after a change writes in place without asking.
+// takes the new name; Save after a change writes in place without asking;
+// a dropped JPEG opens beside it.
 TEST_F(MainWindowTest, APhotoOpensAndSavesThroughTheFileCommands)
 {
     VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
@@ -459,15 +460,22 @@ TEST_F(MainWindowTest, APhotoOpensAndSavesThroughTheFileCommands)
     EXPECT_TRUE(saveAs->isEnabled());
     EXPECT_FALSE(save->isEnabled());
 
+    // A change that the blending thread has not composed yet (held back
+    // here) is in the saved file all the same.
+    document->SuspendBlending(true, true);
+    QImage changed = photo;
+    changed.invertPixels();
+    VLImageRGBA32 image(changed.width(), changed.height(), true);
+    for (int y = 0; y < changed.height(); ++y) {
+        for (int x = 0; x < changed.width(); ++x)
+            image.SetPixel(x, y, KTRGBA32i(changed.pixel(x, y)));
+    }
+    ASSERT_TRUE(document->SetLayerImage(1, image));
     const QString copyPath = temporary.path() + "/copy.png";
     KTKernelTesting::AnswerFileDialog({copyPath});
     saveAs->trigger();
-    // The file holds the document's pixels (the photo's, once in the
-    // working colour space when colour management runs).
-    const QImage pixels = document->GetLayerQImage(1, QRect(QPoint(), photo.size())).convertToFormat(QImage::Format_ARGB32);
-    EXPECT_EQ(QImage(copyPath).convertToFormat(QImage::Format_ARGB32), pixels);
-    if (!VLCMSManager::GetInstance())
-        EXPECT_EQ(pixels, photo);
+    document->SuspendBlending(false, true);
+    EXPECT_EQ(QImage(copyPath).convertToFormat(QImage::Format_ARGB32), changed);
     EXPECT_EQ(document->GetDocumentName(), "copy.png");
     EXPECT_EQ(document->GetDocumentState(), 0);
 
@@ -492,6 +500,15 @@ TEST_F(MainWindowTest, APhotoOpensAndSavesThroughTheFileCommands)
     EXPECT_GT(QFileInfo(layeredPath).size(), 0);
     EXPECT_EQ(document->GetDocumentState(), 0);
     EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
+
+    // A JPEG dropped on the window opens beside it and becomes current.
+    const QString jpegPath = temporary.path() + "/dropped.jpg";
+    ASSERT_TRUE(photo.save(jpegPath, "JPEG", 95));
+    main->OnDropFiles({jpegPath});
+    EXPECT_EQ(main->GetDocumentArea()->DocumentsCount(), 2);
+    ASSERT_NE(main->GetCurrentDocument(), nullptr);
+    EXPECT_EQ(main->GetCurrentDocument()->GetDocumentName(), "dropped.jpg");
+    EXPECT_EQ(main->GetCurrentDocument()->GetDocumentSize(), photo.size());
 }
 
 TEST(VLUpdateCheck, AsksOnlyAnHttpsServiceAndKeepsOnlyHttpsLinks)
