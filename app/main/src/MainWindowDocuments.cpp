@@ -39,6 +39,7 @@
 #include <QMenuBar>
 #include <QSet>
 #include <QStackedWidget>
+#include <QTimer>
 
 namespace {
 
@@ -56,6 +57,18 @@ QString DocumentInfoLine(KTDocumentInterface* document, const QString& path)
     if (suffix.isEmpty())
         return QStringLiteral("%1x%2").arg(document->GetWidth()).arg(document->GetHeight());
     return QStringLiteral("%1x%2,  %3").arg(document->GetWidth()).arg(document->GetHeight()).arg(suffix);
+}
+
+// The combo box's picture of a document: what the view shows, fitted. It
+// follows the composition after a pause, so a stroke redraws it once.
+constexpr int kThumbnailSide = 64;
+constexpr int kThumbnailDelayMs = 500;
+
+QImage DocumentThumbnail(KTDocumentInterface* document)
+{
+    const QSize size(kThumbnailSide, kThumbnailSide);
+    return document->IsStyleEnabled() ? document->GetStyledCompositionThumbnail(size, true)
+                                      : document->GetLayerThumbnail(0, size, true);
 }
 
 KTComboBox* DocumentList()
@@ -178,8 +191,22 @@ bool MainWindow::AddDocument(KTDocumentInterface* document, const QString& fileP
         list->SetItemData(0, 0, Qt::CheckStateRole);
         list->SetItemData(0, DocumentInfoLine(document, filePath), Qt::UserRole + 1);
         list->SetItemData(0, QVariant::fromValue<void*>(document), Qt::UserRole + 2);
+        if (auto* documents = qobject_cast<KTDocumentsComboBox*>(list))
+            documents->SetThumbnail(0, DocumentThumbnail(document));
         list->show();
     }
+    auto* thumbnailTimer = new QTimer(window);
+    thumbnailTimer->setObjectName(QStringLiteral("ThumbnailTimer"));
+    thumbnailTimer->setSingleShot(true);
+    thumbnailTimer->setInterval(kThumbnailDelayMs);
+    connect(thumbnailTimer, &QTimer::timeout, this, [document] {
+        const int index = ListIndexOf(document);
+        if (auto* documents = qobject_cast<KTDocumentsComboBox*>(DocumentList()); documents && index >= 0)
+            documents->SetThumbnail(index, DocumentThumbnail(document));
+    });
+    const auto scheduleThumbnail = [thumbnailTimer](const QRect&) { thumbnailTimer->start(); };
+    connect(document, &KTDocumentInterface::CompositionChanged, thumbnailTimer, scheduleThumbnail);
+    connect(document, &KTDocumentInterface::StyledCompositionChanged, thumbnailTimer, scheduleThumbnail);
     connect(document, &KTDocumentInterface::DocumentStateChanged, this, &MainWindow::OnDocumentStateChanged);
     connect(document, &KTDocumentInterface::DocumentNameChanged, this, [document](const QString& name) {
         const int index = ListIndexOf(document);

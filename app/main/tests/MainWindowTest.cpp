@@ -24,7 +24,9 @@
 #include "VLDocumentWidget.h"
 #include "VLImage.h"
 #include "VLImageFileManager.h"
+#include "VLMainToolBar.h"
 #include "VLMenuManager.h"
+#include "KTDocumentsComboBox.h"
 #include "VLRecentManager.h"
 #include "VLUpdateCheck.h"
 
@@ -40,6 +42,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -215,6 +218,38 @@ TEST_F(MainWindowTest, DocumentsRememberTheirPathsAndOnlyRealFilesBecomeRecent)
         EXPECT_EQ(main->GetCurrentDocument(), document) << c.what;
     }
     VLRecentManager::GetInstance()->RemoveFromRecent("/photos/a.velx");
+}
+
+// The documents combo box shows each document's picture and follows its
+// composition once the changes pause.
+TEST_F(MainWindowTest, TheDocumentsListShowsAPictureThatFollowsTheComposition)
+{
+    KTDocumentInterface* document = Add("picture", "/photos/picture.png");
+    auto* list = qobject_cast<KTDocumentsComboBox*>(VLMainToolBar::Instance()->GetDocumentList());
+    ASSERT_NE(list, nullptr);
+    const QImage first = list->GetThumbnail(list->IndexOf(document));
+    EXPECT_FALSE(first.isNull());
+    EXPECT_EQ(first.width(), 64);
+
+    VLImageRGBA32 red(40, 30, true);
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x)
+            red.SetPixel(x, y, KTRGBA32i(0xFFFF0000u));
+    }
+    auto* timer = main->findChild<QTimer*>("ThumbnailTimer");
+    ASSERT_NE(timer, nullptr);
+    QSignalSpy redrawn(timer, &QTimer::timeout);
+    ASSERT_TRUE(document->SetLayerImage(1, red));
+    document->BlendAll();
+    // The first picture may still be due from the open.
+    QImage second;
+    while (redrawn.wait(10000)) {
+        second = list->GetThumbnail(list->IndexOf(document));
+        if (second.pixel(second.width() / 2, second.height() / 2) == qRgb(255, 0, 0))
+            break;
+    }
+    ASSERT_FALSE(second.isNull());
+    EXPECT_EQ(second.pixel(second.width() / 2, second.height() / 2), qRgb(255, 0, 0));
 }
 
 TEST_F(MainWindowTest, UntitledNamesTakeTheSmallestFreeNumber)
