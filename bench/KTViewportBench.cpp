@@ -1,5 +1,5 @@
 // The viewport's document screen rendering a 1920 x 1080 view of a 6000 x
-// 4000 composite: a full render at 25 %, 33 %, 100 % and 300 %, a scroll by a
+// 4000 tiled composite: a full render at 25 %, 33 %, 100 % and 300 %, a scroll by a
 // strip of 64 device pixels and a scroll by one whole screen, against a plain
 // QPainter::drawImage of the same region with smooth scaling in the same run.
 //
@@ -57,7 +57,8 @@ struct Fixture
         concrete->StopBlending();
         concrete->SetStyleEnabledFlag(false);
         document->SetDocumentSize(QSize(Width, Height));
-        VLImageRGBA32 composite(Width, Height, false);
+        // Tiled, as the document keeps its composite.
+        VLImageRGBA32 composite(Width, Height, true);
         peerSource = QImage(Width, Height, QImage::Format_ARGB32_Premultiplied);
         std::vector<int> rows(Height);
         for (int y = 0; y < Height; ++y)

@@ -58,6 +58,47 @@ public:
         return buffer.data();
     }
 
+    // Columns [x, x + count) of row y copied into out (one copy, straight
+    // from the tiles; absent tiles give 0). The columns lie inside the image.
+    void CopyInto(int y, int x, int count, quint32* out) const
+    {
+        if (!m_image.IsTiled() && !m_bits) {
+            std::memset(out, 0, std::size_t(count) * sizeof(quint32));
+            return;
+        }
+        m_image.ReadLine(y, x, reinterpret_cast<KTRGBA32i*>(out), count * 4);
+    }
+
+    // Calls sum(lines, count, offset) over the columns [from, from + span)
+    // of the rows y0 .. y0 + rows - 1 (rows <= 16), a run at a time: lines
+    // point at the run's first column in each row, offset is that column
+    // less from. The rows are read where they lie (a tile's rows, a flat
+    // image's rows), not copied; absent tiles read as 0.
+    template <class Sum>
+    void ForColumnRuns(int y0, int rows, int from, int span, Sum sum) const
+    {
+        const quint32* lines[16] = {};
+        if (!m_image.IsTiled()) {
+            for (int k = 0; k < rows; ++k)
+                lines[k] = Row(y0 + k, 0) + from;
+            sum(lines, span, 0);
+            return;
+        }
+        static const quint32 zeros[VLImageRGBA32::TileWidth] = {};
+        int x = from;
+        while (x < from + span) {
+            int count = from + span - x;
+            for (int k = 0; k < rows; ++k) {
+                int run = 0;
+                const KTRGBA32i* p = m_image.ConstRow(x, y0 + k, &run);
+                count = std::min(count, run);
+                lines[k] = p ? reinterpret_cast<const quint32*>(p) : zeros;
+            }
+            sum(lines, count, x - from);
+            x += count;
+        }
+    }
+
 private:
     void Zero() const
     {
@@ -99,8 +140,7 @@ void CopyRow(const RowSource& src, const Region& r, int sy, quint32* out)
 {
     const int end = InsideEnd(r);
     if (end > r.clipX0)
-        std::memcpy(out + r.clipX0, src.Row(sy, 0) + r.x0[std::size_t(r.clipX0)],
-                    std::size_t(end - r.clipX0) * sizeof(quint32));
+        src.CopyInto(sy, r.x0[std::size_t(r.clipX0)], end - r.clipX0, out + r.clipX0);
 }
 
 void BilinearRow(const RowSource& src, const Region& r, int row, quint32* out)
@@ -191,11 +231,10 @@ void BoxRow(const RowSource& src, const Region& r, int row, quint32* out, std::v
         sums.resize(std::size_t(span) * 2);
         quint32* br = sums.data();
         quint32* ga = sums.data() + span;
-        const quint32* lines[16] = {};
         const int rows = y1 - y0;
-        for (int k = 0; k < rows; ++k)
-            lines[k] = src.Row(y0 + k, k) + from;
-        SumColumns(lines, rows, span, br, ga);
+        src.ForColumnRuns(y0, rows, from, span, [&](const quint32* const* lines, int count, int offset) {
+            SumColumns(lines, rows, count, br + offset, ga + offset);
+        });
         for (int c = r.clipX0; c < r.clipX1; ++c) {
             const int x0 = r.x0[std::size_t(c)];
             if (x0 > r.w - 1)

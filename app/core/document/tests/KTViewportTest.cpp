@@ -123,25 +123,43 @@ TEST(KTScreenSamplingTest, AnEightByEightSourceAtEachSamplingRule)
     EXPECT_EQ(Byte(quarter.pixel(1, 0), 16), quint32((4 + 5 + 6 + 7) * 30 / 4));
 }
 
-// A larger source of noise with every alpha, flat and tiled, at zooms of
-// each rule (box sizes 2 to 17 included, the last past the two-lane sums),
-// through both entries: a fresh image and a region written into a larger
-// one, premultiplied, which leaves the pixels around the region alone.
+// A larger source of noise with every alpha, flat, tiled, and tiled with
+// only its top-left tile present (the others absent, read as 0), at zooms
+// of each rule (box sizes 2 to 17 included, the last past the two-lane
+// sums), through both entries: a fresh image and a region written into a
+// larger one, premultiplied, which leaves the pixels around the region
+// alone.
 TEST(KTScreenSamplingTest, NoisySourcesAtEveryRuleIntoImagesOfTheirOwnOrInPlace)
 {
     const int w = 203, h = 141;
-    VLImageRGBA32 flat(w, h, false);
+    VLImageRGBA32 noise(w, h, false);
+    VLImageRGBA32 corner(w, h, false), sparse(w, h, true);
+    corner.Fill(0u);
     quint32 seed = 7;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             seed = seed * 1664525u + 1013904223u;
-            flat.SetPixel(x, y, seed);
+            noise.SetPixel(x, y, seed);
+            if (x < 128 && y < 128) {
+                corner.SetPixel(x, y, seed);
+                sparse.SetPixel(x, y, seed);
+            }
         }
+    struct Source
+    {
+        const char* name;
+        VLImageRGBA32 image;
+        VLImageRGBA32 flat; // the same pixels, for the oracle
+    };
+    const Source sources[] = {{"flat", noise, noise}, {"tiled", noise.Clone(true), noise}, {"sparse", sparse, corner}};
+    ASSERT_FALSE(sparse.HasTile(1, 0));
     for (double zoom : {3.0, 2.0, 1.0, 0.75, 0.5, 0.33, 0.25, 0.125, 1.0 / 17.0}) {
         const QSize S(int(w * zoom + 0.5), int(h * zoom + 0.5));
         const QRect v(-3, -2, S.width() + 5, S.height() + 4);
-        for (bool tiled : {false, true}) {
-            const VLImageRGBA32 image = tiled ? flat.Clone(true) : flat;
+        for (const Source& source : sources) {
+            const VLImageRGBA32& image = source.image;
+            const VLImageRGBA32& flat = source.flat;
+            const char* const kind = source.name;
             const QImage out = KTScreenSampling::RenderRegion(image, S, v, zoom, nullptr);
             ASSERT_EQ(out.size(), v.size());
             for (int row = 0; row < v.height(); ++row)
@@ -149,7 +167,7 @@ TEST(KTScreenSamplingTest, NoisySourcesAtEveryRuleIntoImagesOfTheirOwnOrInPlace)
                     const int x = v.left() + column, y = v.top() + row;
                     const bool inside = x >= 0 && y >= 0 && x < S.width() && y < S.height();
                     ASSERT_EQ(out.pixel(column, row), inside ? Expected(flat, zoom, x, y) : 0u)
-                        << zoom << (tiled ? " tiled" : " flat") << " at " << x << "," << y;
+                        << zoom << " " << kind << " at " << x << "," << y;
                 }
 
             QImage target(v.width() + 10, v.height() + 6, QImage::Format_ARGB32_Premultiplied);
