@@ -252,9 +252,32 @@ void PorterDuffRow(quint32* dst, const quint32* src, const float* cov, int n, fl
 
 // Plus (12): R = min(1, S + D) on premultiplied values, mixed by the
 // coverage like the Porter-Duff family.
+// Plus over an opaque destination: its alpha is exactly 1 (255 x kInv255
+// rounds to 1), so is the result's, and dividing by it changes nothing; the
+// general loop's bits without the division (the plain loops keep the
+// general form, so the tests compare this against it).
+template <bool Cov>
+void PlusRowOpaque(quint32* dst, const quint32* src, const float* cov, int n, float opacity)
+{
+    ForPixels<Cov>(dst, src, cov, n, opacity, [](VU s, VU d, VF c) HWY_ATTR {
+        const VF inv255 = VSplat(c, kInv255);
+        const VF one = VSplat(c, 1.0f);
+        const VF sa = AlphaOf(s) * inv255;
+        const Premultiplied ps(s, sa, inv255), pd(d, one, inv255);
+        const VF ro = pd.r + c * (VMin(one, ps.r + pd.r) - pd.r);
+        const VF go = pd.g + c * (VMin(one, ps.g + pd.g) - pd.g);
+        const VF bo = pd.b + c * (VMin(one, ps.b + pd.b) - pd.b);
+        return Pack(hn::Set(DU(), 0xFFu), ToByte(ro), ToByte(go), ToByte(bo));
+    });
+}
+
 template <bool Cov, bool Keep>
 void PlusRow(quint32* dst, const quint32* src, const float* cov, int n, float opacity)
 {
+    if (RowOpaque(dst, n)) {
+        PlusRowOpaque<Cov>(dst, src, cov, n, opacity);
+        return;
+    }
     ForPixels<Cov>(dst, src, cov, n, opacity, [](VU s, VU d, VF c) HWY_ATTR {
         const VF inv255 = VSplat(c, kInv255);
         const VF one = VSplat(c, 1.0f);
