@@ -175,39 +175,6 @@ void BilinearRow(const RowSource& src, const Region& r, int row, quint32* out)
     }
 }
 
-// Column sums of `rows` rows (1 to 16), two channels per 32-bit word: blue
-// and red in br, green and alpha in ga. Rows in pairs, so each sum is
-// written once per two rows and the loop over the columns vectorises.
-void SumColumns(const quint32* const* lines, int rows, int span, quint32* br, quint32* ga)
-{
-    constexpr quint32 Low = 0x00FF00FFu;
-    int k = 0;
-    if (rows % 2 == 1) {
-        const quint32* a = lines[0];
-        for (int x = 0; x < span; ++x) {
-            br[x] = a[x] & Low;
-            ga[x] = (a[x] >> 8) & Low;
-        }
-        k = 1;
-    } else {
-        const quint32* a = lines[0];
-        const quint32* b = lines[1];
-        for (int x = 0; x < span; ++x) {
-            br[x] = (a[x] & Low) + (b[x] & Low);
-            ga[x] = ((a[x] >> 8) & Low) + ((b[x] >> 8) & Low);
-        }
-        k = 2;
-    }
-    for (; k + 1 < rows; k += 2) {
-        const quint32* a = lines[k];
-        const quint32* b = lines[k + 1];
-        for (int x = 0; x < span; ++x) {
-            br[x] += (a[x] & Low) + (b[x] & Low);
-            ga[x] += ((a[x] >> 8) & Low) + ((b[x] >> 8) & Low);
-        }
-    }
-}
-
 void BoxRow(const RowSource& src, const Region& r, int row, quint32* out, std::vector<quint32>& sums)
 {
     const int n = std::max(1, int(r.inv));
@@ -233,7 +200,7 @@ void BoxRow(const RowSource& src, const Region& r, int row, quint32* out, std::v
         quint32* ga = sums.data() + span;
         const int rows = y1 - y0;
         src.ForColumnRuns(y0, rows, from, span, [&](const quint32* const* lines, int count, int offset) {
-            SumColumns(lines, rows, count, br + offset, ga + offset);
+            VLPixelRows::SumChannelPairs(lines, rows, count, br + offset, ga + offset);
         });
         for (int c = r.clipX0; c < r.clipX1; ++c) {
             const int x0 = r.x0[std::size_t(c)];

@@ -1,8 +1,8 @@
 #pragma once
 
 // Per-pixel loops outside the composition that every interactive step runs
-// (the screen's premultiplied pixmaps, the averaged copies of dynamic
-// resolution), on whole vectors of pixels in the build of the loops the
+// (the screen's premultiplied pixmaps and box averages, the averaged copies
+// of dynamic resolution), on whole vectors of pixels in the build of the loops the
 // processor runs (VLCompose.h: loadAVX2Functions); every build gives the
 // plain loop's words. Pixels are 0xAARRGGBB words.
 
@@ -18,5 +18,12 @@ void Premultiply(quint32* pixels, int n);
 // and 16-23, each times that alpha, to c0[i], c1[i] and c2[i]. The sums of
 // up to 66,000 rows fit their 32 bits.
 void AddWeightedColumns(const quint32* pixels, int n, quint32* alpha, quint32* c0, quint32* c1, quint32* c2);
+
+// Column sums of count rows (1 to 257) of n pixels, two channels per word:
+// low[i] holds the sums of bits 0-7 and 16-23 of the rows' pixels i in its
+// two 16-bit halves, high[i] those of bits 8-15 and 24-31 (a half holds the
+// sum of up to 257 values of 255). The box averages of the screen's
+// reduced views.
+void SumChannelPairs(const quint32* const* rows, int count, int n, quint32* low, quint32* high);
 
 } // namespace VLPixelRows

@@ -486,12 +486,40 @@ void AddWeightedColumns(const quint32* pixels, int n, quint32* alpha, quint32* c
     }
 }
 
+void SumChannelPairs(const quint32* const* rows, int count, int n, quint32* low, quint32* high)
+{
+    const DU du;
+    const int lanes = int(hn::Lanes(du));
+    const VU pair = hn::Set(du, 0x00FF00FFu);
+    int i = 0;
+    for (; i + lanes <= n; i += lanes) {
+        VU l = hn::Zero(du), h = hn::Zero(du);
+        for (int k = 0; k < count; ++k) {
+            const VU p = hn::LoadU(du, rows[k] + i);
+            l = hn::Add(l, hn::And(p, pair));
+            h = hn::Add(h, hn::And(hn::ShiftRight<8>(p), pair));
+        }
+        hn::StoreU(l, du, low + i);
+        hn::StoreU(h, du, high + i);
+    }
+    for (; i < n; ++i) {
+        quint32 l = 0, h = 0;
+        for (int k = 0; k < count; ++k) {
+            const quint32 p = rows[k][i];
+            l += p & 0x00FF00FFu;
+            h += (p >> 8) & 0x00FF00FFu;
+        }
+        low[i] = l;
+        high[i] = h;
+    }
+}
+
 } // namespace
 
 void FillTable(VLComposeRowTable& t)
 {
     t.coverage = {&CoverageFill, &CoverageScale, &CoverageMultiplyAlpha, &CoverageAny};
-    t.pixels = {&PremultiplyRow, &AddWeightedColumns};
+    t.pixels = {&PremultiplyRow, &AddWeightedColumns, &SumChannelPairs};
     FillCodes(t);
 }
 

@@ -14,3 +14,9 @@ void VLPixelRows::AddWeightedColumns(const quint32* pixels, int n, quint32* alph
     if (n > 0)
         VLComposeRows().pixels.addWeightedColumns(pixels, n, alpha, c0, c1, c2);
 }
+
+void VLPixelRows::SumChannelPairs(const quint32* const* rows, int count, int n, quint32* low, quint32* high)
+{
+    if (n > 0 && count > 0)
+        VLComposeRows().pixels.sumChannelPairs(rows, count, n, low, high);
+}

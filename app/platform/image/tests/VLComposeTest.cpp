@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -765,7 +766,8 @@ TEST(VLComposeKernels, VectorBuildsGiveThePlainLoopsPixels)
 
 // The other per-pixel loops: premultiplying gives qPremultiply's words for
 // every alpha and channel value in every build; the weighted column sums of
-// every build match the plain loop's over many rows of random pixels.
+// every build match the plain loop's over many rows of random pixels, and
+// the channel pair sums match sums taken channel by channel.
 TEST(VLComposeKernels, PixelRowsOfEveryBuildGiveThePlainWords)
 {
     static VLComposeRowTable plain;
@@ -820,6 +822,38 @@ TEST(VLComposeKernels, PixelRowsOfEveryBuildGiveThePlainWords)
             ASSERT_EQ(sums, reference) << name << " length " << length;
         }
     }
+    // Channel pairs: blue and red, green and alpha, summed over up to 257
+    // rows (white ones included, the most a half holds), against sums taken
+    // channel by channel.
+    std::vector<quint32> tall = pixels;
+    tall.resize(std::size_t(n) * 257, 0xFFFFFFFFu);
+    std::vector<const quint32*> rows;
+    for (int y = 0; y < 257; ++y)
+        rows.push_back(tall.data() + std::size_t(y) * n);
+    for (int count : {1, 2, 7, 16, 257}) {
+        const int first = count == 257 ? 0 : 3;
+        std::vector<quint32> expectedLow(static_cast<std::size_t>(n)), expectedHigh(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            quint32 sum[4] = {};
+            for (int k = 0; k < count; ++k)
+                for (int c = 0; c < 4; ++c)
+                    sum[c] += (rows[std::size_t(first + k)][i] >> (8 * c)) & 0xFFu;
+            expectedLow[std::size_t(i)] = sum[0] | sum[2] << 16;
+            expectedHigh[std::size_t(i)] = sum[1] | sum[3] << 16;
+        }
+        for (const auto& [name, table] : builds)
+            for (int length : {n, 13}) {
+                std::vector<quint32> low(std::size_t(n), 7u), high(std::size_t(n), 7u);
+                table.pixels.sumChannelPairs(rows.data() + first, count, length, low.data(), high.data());
+                EXPECT_TRUE(std::equal(low.begin(), low.begin() + length, expectedLow.begin()) &&
+                            std::equal(high.begin(), high.begin() + length, expectedHigh.begin()))
+                    << name << " rows " << count << " length " << length;
+                if (length < n) {
+                    EXPECT_EQ(low[std::size_t(length)], 7u) << name << ": written past the row";
+                }
+            }
+    }
+
     // Opaque white over the most rows a column sum holds.
     const quint32 white = 0xFFFFFFFFu;
     quint32 a = 0, c0 = 0, c1 = 0, c2 = 0;
