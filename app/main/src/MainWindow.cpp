@@ -40,6 +40,19 @@
 #include <QToolButton>
 #include <QUrl>
 
+QAction* MakeMenuAction(VLMenuManager::MenuRole role, int order, const QString& text, const QKeySequence& key)
+{
+    QAction* action = VLMenuManager::CreateAction(role, order);
+    if (!action)
+        return nullptr;
+    action->setText(text);
+    if (!key.isEmpty()) {
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::ApplicationShortcut);
+    }
+    return action;
+}
+
 namespace {
 
 QSize g_startupScreenSize(1280, 1024);
@@ -70,15 +83,9 @@ const MenuTitle kMenus[] = {
 QAction* MenuAction(VLMenuManager::MenuRole role, int order, const QString& text, QObject* receiver,
                     const char* slot, const QKeySequence& key = QKeySequence())
 {
-    QAction* action = VLMenuManager::CreateAction(role, order);
-    if (!action)
-        return nullptr;
-    action->setText(text);
-    if (!key.isEmpty()) {
-        action->setShortcut(key);
-        action->setShortcutContext(Qt::ApplicationShortcut);
-    }
-    QObject::connect(action, SIGNAL(triggered()), receiver, slot);
+    QAction* action = MakeMenuAction(role, order, text, key);
+    if (action)
+        QObject::connect(action, SIGNAL(triggered()), receiver, slot);
     return action;
 }
 

@@ -9,6 +9,7 @@
 #include "KTPopupInfo.h"
 #include "KestUndoStack.h"
 #include "MainWindow.h"
+#include "MainWindow_p.h"
 #include "MdiArea.h"
 #include "VLApplication.h"
 #include "VLCMSManager.h"
@@ -106,15 +107,8 @@ void ReportReadStatus(int status, const QString& fileName, bool* proceed)
 QAction* MakeAction(VLMenuManager::MenuRole role, int order, const QString& text, const QKeySequence& key,
                     const QString& icon)
 {
-    QAction* action = VLMenuManager::CreateAction(role, order);
-    if (!action)
-        return nullptr;
-    action->setText(text);
-    if (!key.isEmpty()) {
-        action->setShortcut(key);
-        action->setShortcutContext(Qt::ApplicationShortcut);
-    }
-    if (!icon.isEmpty())
+    QAction* action = MakeMenuAction(role, order, text, key);
+    if (action && !icon.isEmpty())
         action->setIcon(VLIconHelper::DisabledIcon(icon));
     return action;
 }

@@ -460,6 +460,42 @@ TEST_F(MainWindowTest, ChangedDocumentsAreBackedUpAndOfferedAfterACrash)
     EXPECT_FALSE(QDir(VLBackupManager::Folder()).exists());
 }
 
+// A backup that cannot be read back (cut short here) stays in the folder
+// for a later start and is named in a warning; the others reopen.
+TEST_F(MainWindowTest, ABackupThatCannotBeReloadedIsKeptAndReported)
+{
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    auto* backups = main->findChild<VLBackupManager*>();
+    ASSERT_NE(backups, nullptr);
+    KTDocumentInterface* good = Add("good.velx", "/photos/good.velx");
+    KTDocumentInterface* cut = Add("cut.velx", "/photos/cut.velx");
+    good->SetDocumentState(2);
+    cut->SetDocumentState(2);
+    backups->BackupNow(true);
+    const QString cutFile = QDir(VLBackupManager::Folder()).filePath(cut->GetDocumentIdentifier() + ".velx");
+    ASSERT_TRUE(QFile::exists(cutFile));
+    good->SetDocumentState(0);
+    cut->SetDocumentState(0);
+    Close();
+    QFile file(cutFile);
+    ASSERT_TRUE(file.resize(file.size() / 2));
+
+    Open();
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Yes);
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Close);
+    top->CheckBackupFiles();
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 2);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(1).text,
+              "These backups could not be loaded and were kept:\ncut.velx");
+    ASSERT_EQ(main->GetDocumentArea()->DocumentsCount(), 1);
+    EXPECT_EQ(main->GetCurrentDocument()->GetDocumentName(), "good.velx");
+    EXPECT_TRUE(QFile::exists(cutFile));
+    ASSERT_EQ(VLBackupManager::ReadIndex().size(), 1);
+    EXPECT_EQ(VLBackupManager::ReadIndex().at(0).name, "cut.velx");
+    QDir(VLBackupManager::Folder()).removeRecursively();
+}
+
 // The interim File commands over the real image-file plug-in: a photo
 // chosen with Open files becomes a document window; Save As writes it back
 // as a PNG with the same pixels and as a layered file, and the document then

@@ -2,9 +2,12 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QKeySequence>
 #include <QList>
 #include <QPointer>
 #include <QString>
+
+#include "VLMenuManager.h"
 
 class KTApplicationDocumentManager;
 class KTBatchDocument;
@@ -26,6 +29,11 @@ class VLDocumentWidget;
 class VLFeedbackWindow;
 class VLInterimDocumentIO;
 class VLUpdateCheck;
+
+// A command at its menu place, with its text and an application-wide key;
+// none when the place is taken.
+QAction* MakeMenuAction(VLMenuManager::MenuRole role, int order, const QString& text,
+                        const QKeySequence& key = QKeySequence());
 
 // What the main window remembers of each open document window.
 struct VLOpenDocument
