@@ -42,6 +42,13 @@ public:
     // the GUI thread when a newer version exists.
     bool Ask();
 
+    // The feedback service's address (application value
+    // "Services/FeedbackUrl"), empty when none is set or when it is not
+    // https: then the program offers no feedback window.
+    static QUrl FeedbackServiceUrl();
+    // Posts a user's text and optional address to it; false without one.
+    bool SendFeedback(const QString& text, const QString& email);
+
 signals:
     void NewVersion(VLUpdateCheck::Answer answer);
 

@@ -17,6 +17,7 @@
 #include "VLImageFileManager.h"
 #include "VLInterimDocumentIO.h"
 #include "VLMainToolBar.h"
+#include "VLUpdateCheck.h"
 #include "VLMenuManager.h"
 #include "VLRecentManager.h"
 #include "VLToolBarManager.h"
@@ -37,6 +38,7 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QToolBar>
+#include <QPushButton>
 #include <QToolButton>
 #include <QUrl>
 
@@ -260,7 +262,9 @@ void MainWindowPrivate::CreateOwnActions()
     MenuAction(M::HelpMenu, 2, MainWindow::tr("System report"), q, SLOT(OnSendReport()));
     Separator(M::HelpMenu, 3);
     MenuAction(M::HelpMenu, 4, MainWindow::tr("Check for update"), q, SLOT(OnCheckForUpdate()));
-    MenuAction(M::HelpMenu, 5, MainWindow::tr("Send feedback"), q, SLOT(OnShowFeedback()));
+    // Without a feedback service there is nowhere to send to.
+    if (VLUpdateCheck::FeedbackServiceUrl().isValid())
+        MenuAction(M::HelpMenu, 5, MainWindow::tr("Send feedback"), q, SLOT(OnShowFeedback()));
     Separator(M::HelpMenu, 6);
     MenuAction(M::HelpMenu, 7, MainWindow::tr("About Velmora"), q, SLOT(showAboutDlg()));
 }
@@ -468,6 +472,7 @@ void MainWindow::ConnectShortcutBar()
             action->trigger();
     }, Qt::UniqueConnection);
     connect(bar, &ShortcutBar::FeedbackClicked, this, &MainWindow::OnShowFeedback, Qt::UniqueConnection);
+    bar->GetFeedbackButton()->setVisible(VLUpdateCheck::FeedbackServiceUrl().isValid());
 }
 
 void MainWindow::OpenFiles(const QStringList& fileNames)

@@ -1,17 +1,49 @@
-// The shell's dialogs as the main window runs them, and the feedback window.
+// The shell's dialogs as the main window runs them, the feedback window and
+// loading an image file into a layer or a mask.
 #include "MainWindow.h"
 
+#include "AboutDlg.h"
+#include "KTChangeLayerRasterCommand.h"
+#include "KTChangeMaskRasterCommand.h"
+#include "KTChangeRasterData.h"
+#include "KTDocumentInterface.h"
+#include "KTDocumentModel.h"
+#include "KTInfoDlg.h"
+#include "KTLegalNoticesDlg.h"
+#include "KTLicenseDlg.h"
+#include "KTLoadImageForLayerDialog.h"
+#include "KTLoadImageForMaskDialog.h"
+#include "KTMessageBox.h"
+#include "KTNewVersionInfo.h"
+#include "KTSystemReportDlg.h"
+#include "KestUndoStack.h"
 #include "MainWindow_p.h"
+#include "SettingsDialog.h"
 #include "ShortcutBar.h"
 #include "VLApplication.h"
 #include "VLDiagnostics.h"
-#include "KTMessageBox.h"
+#include "VLDocumentView.h"
+#include "VLDocumentWidget.h"
+#include "VLFeedbackWindow.h"
+#include "VLFileDialog.h"
+#include "VLImageFileManager.h"
+#include "VLImageFileReader.h"
+#include "VLSpecialStyle.h"
 #include "VLUpdateCheck.h"
+#include "VLUrlOpener.h"
 #include "VelmoraMain.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
+
+namespace {
+
+void StyleTitleBar(QWidget* dialog, const QString& selector, const QString& style)
+{
+    VLSpecialStyle::SetTitleBarStyle(dialog, selector, style, VLApplication::GetTheme());
+}
+
+} // namespace
 
 void MainWindow::showHelp()
 {
@@ -20,49 +52,97 @@ void MainWindow::showHelp()
                                                                              ? VLApplication::GetInstance()->GetLanguage()
                                                                              : QStringLiteral("en"));
     if (QFileInfo::exists(manual))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(manual));
+        VLUrlOpener::Open(QUrl::fromLocalFile(manual));
     VLApplication::SendStatisticsEvent(QStringLiteral("help_manual"));
 }
 
 void MainWindow::showPreferences()
 {
-    VL_LOG(QStringLiteral("The preferences are not available in this build."));
+    SettingsDialog dialog(this);
+    dialog.Exec(true);
 }
 
 void MainWindow::showAboutDlg()
 {
-    VL_LOG(QStringLiteral("The about dialog is not available in this build."));
+    int code = 0;
+    {
+        AboutDlg about(this);
+        StyleTitleBar(&about, QStringLiteral("AboutDlg"), QStringLiteral("ABOUTDIALOGSTYLE"));
+        code = about.Exec(true);
+    }
+    if (code == AboutDlg::LicenseCode) {
+        KTLicenseDlg license(nullptr);
+        StyleTitleBar(&license, QStringLiteral("KTLicenseDlg"), QStringLiteral("LICENSEDIALOGSTYLE"));
+        license.Exec(true);
+    } else if (code == AboutDlg::LegalNoticesCode) {
+        KTLegalNoticesDlg notices(nullptr);
+        StyleTitleBar(&notices, QStringLiteral("KTLegalNoticesDlg"), QStringLiteral("LEGALNOTICEDIALOGSTYLE"));
+        notices.Exec(true);
+    }
 }
 
 void MainWindow::OnShowInfo()
 {
-    VL_LOG(QStringLiteral("The information dialog is not available in this build."));
+    KTInfoDlg info(this);
+    StyleTitleBar(&info, QStringLiteral("KTInfoDlg"), QStringLiteral("INFODIALOGSTYLE"));
+    info.LoadShowOnStartup();
+    const int code = info.Exec(true);
+    info.SaveShowOnStartup();
+    switch (code) {
+    case KTInfoDlg::PreferencesCode: showPreferences(); break;
+    case KTInfoDlg::ManualCode: showHelp(); break;
+    case KTInfoDlg::MailCode:
+    case 3:
+    case 4:
+    case KTInfoDlg::OtherLinkCode:
+        if (!info.GetLink().isEmpty())
+            VLUrlOpener::Open(QUrl(info.GetLink()));
+        break;
+    default: break;
+    }
 }
 
 void MainWindow::OnSendReport()
 {
-    VL_LOG(QStringLiteral("The system report is not available in this build."));
+    KTSystemReportDlg report(this);
+    report.Exec(true);
 }
 
 void MainWindow::OnShowFeedback()
 {
-    VL_LOG(QStringLiteral("The feedback window is not available in this build."));
+    if (!VLUpdateCheck::FeedbackServiceUrl().isValid()) {
+        VL_LOG(QStringLiteral("No feedback service is set."));
+        return;
+    }
+    if (!d->feedback) {
+        d->feedback = new VLFeedbackWindow(this);
+        d->feedback->setAttribute(Qt::WA_DeleteOnClose);
+        connect(d->feedback, &VLFeedbackWindow::Send, this, [this](const QString& text, const QString& email) {
+            if (!d->updateCheck)
+                d->updateCheck = new VLUpdateCheck(this);
+            d->updateCheck->SendFeedback(text, email);
+        });
+        connect(d->feedback, &VLFeedbackWindow::Close, this,
+                [] { VLApplication::SendStatisticsEvent(QStringLiteral("feedback_dismiss")); });
+        VLApplication::SendStatisticsEvent(QStringLiteral("feedback_show"));
+    }
+    if (d->shortcutBar)
+        d->feedback->move(d->shortcutBar->FeedbackWindowPosition(d->feedback->sizeHint()));
+    d->feedback->show();
+    d->feedback->raise();
 }
 
 void MainWindow::CheckForNewVersion()
 {
-    if (!d->updateCheck) {
+    if (!d->updateCheck)
         d->updateCheck = new VLUpdateCheck(this);
+    if (!d->updateCheckConnected) {
+        d->updateCheckConnected = true;
         connect(d->updateCheck, &VLUpdateCheck::NewVersion, this, [this](const VLUpdateCheck::Answer& answer) {
-            // Every value of the service is shown as plain, escaped text; only
-            // https links are offered.
-            QString text = tr("Velmora %1 is available.").arg(answer.VersionText().toHtmlEscaped());
-            if (answer.download.isValid())
-                text += QStringLiteral("\n") + answer.download.toString().toHtmlEscaped();
-            const int choice = KTMessageBox::Information(this, VLProgram::MessageBoxTitle, text,
-                                                         KTMessageBox::Ok | KTMessageBox::Close, KTMessageBox::Close);
-            if (choice == KTMessageBox::Ok && answer.download.isValid())
-                QDesktopServices::openUrl(answer.download);
+            // The page escapes every value and opens only https links.
+            KTNewVersionInfo page(this);
+            page.SetVersionInfo(answer.VersionText(), answer.download.toString(), answer.notes.toString());
+            page.Exec(true);
             VLApplication::SendStatisticsEvent(QStringLiteral("app_update"), 0,
                                                {{QStringLiteral("new version"), answer.VersionText()},
                                                 {QStringLiteral("old version"), VLProgram::VersionText}});
@@ -71,10 +151,95 @@ void MainWindow::CheckForNewVersion()
     d->updateCheck->Ask();
 }
 
+// Reads an image file chosen by the user into the current layer (or its
+// mask) of the current document as one undo step.
+void MainWindowPrivate::LoadImageInto(bool mask)
+{
+    VLDocumentWidget* widget = q->GetCurrentDocumentWidget();
+    VLDocumentView* view = widget ? widget->GetView() : nullptr;
+    KTDocumentInterface* document = view && view->GetModel() ? view->GetModel()->GetDocument() : nullptr;
+    VLImageFileManager* files = VLImageFileManager::GetInstance();
+    if (!document || !files || !view->GetHistory() || document->GetLayerCount() < 2)
+        return;
+    // The layer the panel has selected, else the top one.
+    uint layer = 1;
+    for (int row = 0; row + 1 < int(document->GetLayerCount()); ++row) {
+        if (view->GetModel()->GetLayerSelected(row)) {
+            layer = uint(row + 1);
+            break;
+        }
+    }
+    const QString fileName = VLFileDialog::GetOpenFileName(
+        mask ? MainWindow::tr("Load image to mask") : MainWindow::tr("Load image to layer"),
+        VLApplication::GetPathOpen(), VLImageFileManager::GetFilterForRead());
+    if (fileName.isEmpty())
+        return;
+    VLImageFileReader* reader = files->CreateReader(QFileInfo(fileName).suffix());
+    if (!reader) {
+        KTMessageBox::Warning(q, MainWindow::tr("Warning"),
+                              MainWindow::tr("File \"%1\" cannot be opened. Unsupported file format.")
+                                  .arg(QFileInfo(fileName).fileName()),
+                              KTMessageBox::Close, KTMessageBox::Close);
+        return;
+    }
+    reader->SetWorkingProfile(document->GetICCProfile());
+    VLImage<KTRGBA32i, 128, 128> loaded;
+    int result = 0;
+    if (mask) {
+        bool maskType = false;
+        document->GetMaskType(layer, maskType);
+        KTLoadImageForMaskDialog dialog(reader, fileName, maskType, q);
+        result = dialog.Execute();
+        if (result != 1)
+            reader->Cancel();
+        dialog.WaitForFinished();
+        if (result == 1 && reader->GetStatus() == 0)
+            loaded = dialog.GetImage();
+    } else {
+        KTLoadImageForLayerDialog dialog(reader, fileName, q);
+        result = dialog.Execute();
+        if (result != 1)
+            reader->Cancel();
+        dialog.WaitForFinished();
+        if (result == 1 && reader->GetStatus() == 0)
+            loaded = dialog.GetImage();
+    }
+    const int status = reader->GetStatus();
+    files->ReleaseReader(reader);
+    if (result != 1)
+        return;
+    if (status != 0 || loaded.Width() <= 0 || loaded.Height() <= 0) {
+        KTMessageBox::Warning(q, MainWindow::tr("Warning"),
+                              MainWindow::tr("File \"%1\" cannot be opened.").arg(QFileInfo(fileName).fileName()),
+                              KTMessageBox::Close, KTMessageBox::Close);
+        return;
+    }
+    VLApplication::SetPathOpen(QFileInfo(fileName).absolutePath());
+    auto* data = new KTChangeRasterData;
+    data->SetLayerID(layer);
+    KestCommand* command = nullptr;
+    if (mask) {
+        const VLImage<KTRGBA32i, 128, 128>* before = document->GetLayerMaskForRead(layer);
+        data->SetUndoImage(document->GetMaskRect(layer).topLeft(), before ? *before : VLImage<KTRGBA32i, 128, 128>());
+        command = new KTChangeMaskRasterCommand(document, true);
+        command->setText(MainWindow::tr("Load image to mask"));
+    } else {
+        const VLImage<KTRGBA32i, 128, 128>* before = document->GetLayerImageForRead(layer);
+        data->SetUndoImage(document->GetLayerRect(layer).topLeft(), before ? *before : VLImage<KTRGBA32i, 128, 128>());
+        command = new KTChangeLayerRasterCommand(document, true);
+        command->setText(MainWindow::tr("Load image to layer"));
+    }
+    data->SetRedoImage(QPoint(0, 0), loaded);
+    command->SetCommandData(data);
+    view->GetHistory()->push(command);
+}
+
 void MainWindow::OnLoadImageToLayer()
 {
+    d->LoadImageInto(false);
 }
 
 void MainWindow::OnLoadImageToMask()
 {
+    d->LoadImageInto(true);
 }

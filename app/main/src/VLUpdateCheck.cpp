@@ -44,6 +44,28 @@ QUrl VLUpdateCheck::ServiceUrl()
     return url;
 }
 
+QUrl VLUpdateCheck::FeedbackServiceUrl()
+{
+    const QString text = VLApplication::GetApplicationValue(QStringLiteral("Services/FeedbackUrl")).toString();
+    return text.isEmpty() ? QUrl() : HttpsOnly(text);
+}
+
+bool VLUpdateCheck::SendFeedback(const QString& text, const QString& email)
+{
+    const QUrl url = FeedbackServiceUrl();
+    if (url.isEmpty())
+        return false;
+    if (!m_messanger)
+        m_messanger = std::make_unique<VLEndpointMessanger>();
+    const unsigned int endpoint = m_messanger->RegisterEndpoint(url.toString(), QString(), QString(),
+                                                                QStringLiteral("application/json"));
+    QJsonObject message;
+    message.insert(QStringLiteral("text"), text);
+    message.insert(QStringLiteral("email"), email);
+    message.insert(QStringLiteral("version"), VLProgram::VersionText);
+    return m_messanger->PostMessage(endpoint, QJsonDocument(message), [](const QByteArray&) {});
+}
+
 bool VLUpdateCheck::Parse(const QByteArray& reply, Answer* answer)
 {
     QJsonParseError error{};

@@ -29,6 +29,10 @@
 #include "KTDocumentsComboBox.h"
 #include "VLRecentManager.h"
 #include "VLUpdateCheck.h"
+#include "VLUrlOpener.h"
+#include "VLFeedbackWindow.h"
+#include "KTInfoDlg.h"
+#include "KTDialog.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -580,6 +584,123 @@ TEST_F(MainWindowTest, APhotoOpensAndSavesThroughTheFileCommands)
     ASSERT_NE(main->GetCurrentDocument(), nullptr);
     EXPECT_EQ(main->GetCurrentDocument()->GetDocumentName(), "dropped.jpg");
     EXPECT_EQ(main->GetCurrentDocument()->GetDocumentSize(), photo.size());
+}
+
+// The Help and Edit commands run the shell's dialogs and act on how each
+// ended: the licence or the notices after About, the preferences, the
+// manual or a link after Information.
+TEST_F(MainWindowTest, HelpCommandsRunTheShellDialogsAndActOnTheirEndings)
+{
+    struct Case
+    {
+        const char* what;
+        VLMenuManager::MenuRole role;
+        int order;
+        int answer;
+        QString link;
+        QStringList dialogs;
+        QStringList opened;
+    };
+    const Case cases[] = {
+        {"about, closed", VLMenuManager::HelpMenu, 7, 0, {}, {"AboutDlg"}, {}},
+        {"about, licence", VLMenuManager::HelpMenu, 7, 11, {}, {"AboutDlg", "KTLicenseDlg"}, {}},
+        {"about, notices", VLMenuManager::HelpMenu, 7, 12, {}, {"AboutDlg", "KTLegalNoticesDlg"}, {}},
+        {"information, preferences", VLMenuManager::HelpMenu, 1, -1, "preferences", {"KTInfoDlg", "SettingsDialog"}, {}},
+        {"information, a link", VLMenuManager::HelpMenu, 1, -1, "https://example.org/page", {"KTInfoDlg"},
+         {"https://example.org/page"}},
+        {"system report", VLMenuManager::HelpMenu, 2, 0, {}, {"KTSystemReportDlg"}, {}},
+        {"preferences", VLMenuManager::EditMenu, 100, 0, {}, {"SettingsDialog"}, {}},
+    };
+    QStringList opened;
+    VLUrlOpener::SetHandler([&opened](const QUrl& url) {
+        opened.append(url.toString());
+        return true;
+    });
+    for (const Case& c : cases) {
+        KTKernelTesting::Reset();
+        opened.clear();
+        QStringList dialogs;
+        const auto record = [&dialogs](KTDialog* dialog) {
+            dialogs.append(QString::fromLatin1(dialog->metaObject()->className()));
+            return 0;
+        };
+        KTKernelTesting::AnswerDialog([&, record](KTDialog* dialog) {
+            record(dialog);
+            if (!c.link.isEmpty()) {
+                // The dialog ends itself from its link; the run answers it.
+                auto* info = qobject_cast<KTInfoDlg*>(dialog);
+                info->OnLink(QUrl(c.link));
+                return info->Result();
+            }
+            return c.answer;
+        });
+        KTKernelTesting::AnswerDialog(record);
+        QAction* action = VLMenuManager::GetAction(c.role, c.order);
+        ASSERT_NE(action, nullptr) << c.what;
+        action->trigger();
+        EXPECT_EQ(dialogs, c.dialogs) << c.what;
+        EXPECT_EQ(opened, c.opened) << c.what;
+    }
+    VLUrlOpener::SetHandler({});
+}
+
+// Feedback needs a service: without an https one there is no entry and no
+// button; with one, the command shows one feedback window, however often.
+TEST_F(MainWindowTest, FeedbackIsOfferedOnlyWithAnHttpsService)
+{
+    for (const char* url : {"", "http://feedback.example.org/"}) {
+        VLApplication::SetAppicationValue("Services/FeedbackUrl", QString::fromLatin1(url));
+        Close();
+        Open();
+        EXPECT_EQ(VLMenuManager::GetAction(VLMenuManager::HelpMenu, 5), nullptr) << url;
+    }
+    VLApplication::SetAppicationValue("Services/FeedbackUrl", QStringLiteral("https://feedback.example.org/"));
+    Close();
+    Open();
+    QAction* feedback = VLMenuManager::GetAction(VLMenuManager::HelpMenu, 5);
+    ASSERT_NE(feedback, nullptr);
+    feedback->trigger();
+    feedback->trigger();
+    EXPECT_EQ(main->findChildren<VLFeedbackWindow*>().size(), 1);
+    VLApplication::SetAppicationValue("Services/FeedbackUrl", QVariant());
+}
+
+// An image file loaded into the current layer, then into its mask, each
+// one undo step that undo takes back.
+TEST_F(MainWindowTest, AnImageFileLoadsIntoTheLayerAndItsMaskAsOneStepEach)
+{
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    KTDocumentInterface* document = Add("target", "/photos/target.velx");
+    KestUndoStack* stack = StackOf(document);
+    QImage picture(12, 9, QImage::Format_ARGB32);
+    picture.fill(qRgba(200, 40, 40, 255));
+    const QString file = temporary.path() + "/picture.png";
+    ASSERT_TRUE(picture.save(file));
+
+    const QRect before = document->GetLayerRect(1);
+    KTKernelTesting::AnswerFileDialog({file});
+    main->OnLoadImageToLayer();
+    ASSERT_EQ(stack->count(), 2);
+    EXPECT_EQ(stack->GetItemMeta(1, 0).toString(), "Load image to layer");
+    EXPECT_EQ(document->GetLayerRect(1), QRect(0, 0, 12, 9));
+    KTRGBA32i pixel;
+    ASSERT_TRUE(document->GetLayerPixel(1, QPoint(3, 3), pixel));
+    EXPECT_EQ(quint32(pixel), 0xFFC82828u);
+
+    KTKernelTesting::AnswerFileDialog({file});
+    main->OnLoadImageToMask();
+    ASSERT_EQ(stack->count(), 3);
+    EXPECT_EQ(stack->GetItemMeta(2, 0).toString(), "Load image to mask");
+    EXPECT_TRUE(document->HasLayerMask(1));
+    stack->undo();
+    EXPECT_FALSE(document->HasLayerMask(1));
+    stack->undo();
+    EXPECT_EQ(document->GetLayerRect(1), before);
+
+    // Cancelling the file dialog changes nothing.
+    main->OnLoadImageToLayer();
+    EXPECT_EQ(stack->count(), 3);
+    EXPECT_EQ(stack->index(), 0);
 }
 
 TEST(VLUpdateCheck, AsksOnlyAnHttpsServiceAndKeepsOnlyHttpsLinks)

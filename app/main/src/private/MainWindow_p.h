@@ -63,6 +63,7 @@ public:
     bool CloseWindow(QWidget* window);
     bool IsActiveDocumentLocked() const;
     bool DropsRefused();
+    void LoadImageInto(bool mask);
     void ApplyResolutionScaling(KTDocumentInterface* document, VLDocumentView* view) const;
     bool AskToSave(QWidget* window, VLOpenDocument* open);
     // Blocks the area and tells the open commands (LockOpenFile).
@@ -99,6 +100,7 @@ public:
     VLInterimDocumentIO* interimIO = nullptr;
     VLBackupManager* backups = nullptr;
     QPointer<VLFeedbackWindow> feedback;
+    bool updateCheckConnected = false;
     VLUpdateCheck* updateCheck = nullptr;
     bool docksCreated = false;
     bool pluginsLoaded = false;
