@@ -14,6 +14,7 @@ VL_PACKAGES=(
   liblcms2-dev libraw-dev icc-profiles-free qt5-image-formats-plugins libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev libhwy-dev
   libmagickcore-6.q16-6-extra imagemagick libvips-tools exiv2
+  python3-tifffile python3-numpy libraw-bin
   xvfb xauth
   xdg-utils xdotool
 )
