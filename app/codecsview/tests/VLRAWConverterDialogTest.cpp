@@ -1,0 +1,348 @@
+// The RAW converter dialog over a fake processor: the exposure, wavelet and
+// number tables, the preset list, changes collapsing into one further run,
+// a preview out of memory, grey-card picking on the preview, and the
+// multiplier triples of the processor interface.
+
+#include "VLRAWConverterDialog.h"
+#include "VLRAWProcessor.h"
+
+#include <KTCommonComboBox.h>
+#include <KTDocumentFactory.h>
+
+#include <QApplication>
+#include <QDoubleSpinBox>
+#include <QFutureWatcher>
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QSpinBox>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+// Records what the dialog hands over; a run may be held at a gate.
+class FakeProcessor : public VLRAWProcessor
+{
+public:
+    std::atomic<int> runs{0};
+    std::atomic<bool> hold{false};
+    QSemaphore gate;
+    int status = 0;
+    int presets = 0;
+    double red = 0, green = 0, blue = 0, brightness = 0, gamma = 0, slope = 0, threshold = 0, aberRed = 0,
+           aberBlue = 0;
+    bool noise = false;
+    int mode = -1;
+    QRect card;
+    VLImage<KTRGBA32i, 128, 128> image{40, 30, false};
+    QImage thumbnail;
+
+    void SetMode(int) override {}
+    void Run() override
+    {
+        ++runs;
+        if (hold)
+            gate.acquire();
+    }
+    void ReadThumbnail() override {}
+    void Cancel() override {}
+    VLImage<KTRGBA32i, 128, 128>& GetImage() override { return image; }
+    QImage& GetThumbnail() override { return thumbnail; }
+    int GetStatus() override { return status; }
+    bool IsCanceled() override { return false; }
+    QString GetVendor() override { return QStringLiteral("Maker"); }
+    QString GetModel() override { return QStringLiteral("Model"); }
+    double GetISO() override { return 200; }
+    double GetAperture() override { return 5.6; }
+    double GetShutter() override { return 1.0 / 250; }
+    double GetFocalLength() override { return 35; }
+    void SetWhiteBalanceMode(int m) override { mode = m; }
+    void SetGreyCardRect(const QRect& rect) override { card = rect; }
+    void SetMultipliers(double r, double g, double b) override { red = r, green = g, blue = b; }
+    void SetBrightness(double v) override { brightness = v; }
+    void SetGamma(double v) override { gamma = v; }
+    void SetSlope(double v) override { slope = v; }
+    void SetNoiseReduction(bool on) override { noise = on; }
+    void SetNoiseThreshold(double v) override { threshold = v; }
+    void SetAberrationRM(double v) override { aberRed = v; }
+    void SetAberrationBM(double v) override { aberBlue = v; }
+    int GetFullWidth() override { return 80; }
+    int GetOutputWidth() override { return 40; }
+    int GetFullHeight() override { return 60; }
+    int GetOutputHeight() override { return 30; }
+    int GetScaleFactor() override { return 2; }
+    bool GetCameraMultipliers(double& r, double& g, double& b) override
+    {
+        r = 2, g = 1, b = 1.5;
+        return true;
+    }
+    bool GetPreMultipliers(double& r, double& g, double& b) override { return GetCameraMultipliers(r, g, b); }
+    bool GetAppliedMultipliers(double&, double&, double&) override { return false; }
+    int GetBlackLevel() override { return 256; }
+    void ResetStatus() override {}
+    void Clear() override {}
+    QByteArray SerializeSettings() override { return QByteArray(); }
+    void RestoreSettings(const QByteArray&) override {}
+    QString GetFileName() override { return QString(); }
+    void SetProfile(const VLCMSProfile&) override {}
+    void SetExif(const QList<VLEXIFElement>&) override {}
+    int GetPresetCount() override { return presets; }
+    QString GetPresetName(int key) override { return QStringLiteral("Preset %1").arg(key); }
+    bool GetPresetMultipliers(int key, double& r, double& g, double& b) override
+    {
+        if (key >= presets)
+            return false;
+        r = 1 + key, g = 1, b = 2;
+        return true;
+    }
+};
+
+template <class T>
+T* Child(QObject* parent, const char* name)
+{
+    T* child = parent->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_TRUE(child) << name;
+    return child;
+}
+
+class VLRAWConverterDialogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { KTDocumentFactory::InitInstance(); }
+    void TearDown() override { KTDocumentFactory::ReleaseInstance(); }
+
+    // Waits for the dialog's running preview to end and be handled.
+    static void Finish(VLRAWConverterDialog& dialog)
+    {
+        auto* watcher = dialog.findChild<QFutureWatcher<void>*>();
+        ASSERT_TRUE(watcher);
+        if (watcher->isFinished())
+            QCoreApplication::processEvents();
+        else {
+            QSignalSpy spy(watcher, &QFutureWatcher<void>::finished);
+            ASSERT_TRUE(spy.wait(60000));
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(VLRAWConverterDialogTest, NumbersExposureWaveletAndAberrations)
+{
+    const std::tuple<double, int, const char*> numbers[] = {
+        {2.5, 3, "2.5"}, {2.125, 3, "2.125"}, {8.0, 3, "8"}, {250.0, 0, "250"}, {5.6, 3, "5.6"}, {-1.25, 3, "-1.25"}};
+    for (const auto& n : numbers)
+        EXPECT_EQ(VLRAWConverterDialog::NumberToString(std::get<0>(n), std::get<1>(n)),
+                  QString::fromLatin1(std::get<2>(n)));
+    const std::pair<int, double> exposures[] = {{-100, 0.0001}, {0, 1.0}, {100, 5.0}, {50, 3.0}};
+    for (const auto& e : exposures)
+        EXPECT_NEAR(VLRAWConverterDialog::Brightness(e.first), e.second, 1e-12) << e.first;
+
+    FakeProcessor processor;
+    VLRAWConverterDialog dialog(processor);
+    EXPECT_EQ(processor.runs, 0);
+    EXPECT_EQ(Child<QLabel>(&dialog, "m_pShutter")->text(), QStringLiteral("   1 / 250 s"));
+    EXPECT_EQ(Child<QLabel>(&dialog, "m_pAperture")->text(), QStringLiteral("   f / 5.6"));
+    EXPECT_EQ(Child<QLabel>(&dialog, "m_pImageWidth")->text(), QStringLiteral("   80"));
+    const struct
+    {
+        int wavelet;
+        bool noise;
+        double threshold;
+    } wavelets[] = {{100, true, 1000}, {0, false, 100}, {50, true, 550}};
+    for (const auto& w : wavelets) {
+        Child<QSpinBox>(&dialog, "m_pWaveletNoise")->setValue(w.wavelet);
+        EXPECT_EQ(processor.noise, w.noise);
+        EXPECT_EQ(processor.threshold, w.threshold);
+        Finish(dialog);
+    }
+    Child<QSpinBox>(&dialog, "m_pAberrationRM")->setValue(50);
+    EXPECT_EQ(processor.aberRed, 1.0);
+    Finish(dialog);
+    Child<QGroupBox>(&dialog, "m_pAberations")->setChecked(true);
+    EXPECT_DOUBLE_EQ(processor.aberRed, 1.0005);
+    EXPECT_EQ(processor.aberBlue, 1.0);
+    Finish(dialog);
+    Child<QSpinBox>(&dialog, "m_pBrightness")->setValue(-100);
+    EXPECT_NEAR(processor.brightness, 0.0001, 1e-12);
+    Finish(dialog);
+}
+
+TEST_F(VLRAWConverterDialogTest, PresetListAndCustomBalance)
+{
+    FakeProcessor bare;
+    {
+        VLRAWConverterDialog dialog(bare);
+        auto* list = Child<KTCommonComboBox>(&dialog, "m_pCustomWBPreset");
+        ASSERT_EQ(list->count(), 3);
+        EXPECT_EQ(list->itemText(0), QStringLiteral("As Shot"));
+        EXPECT_EQ(list->itemText(1), QStringLiteral("Flat"));
+        EXPECT_EQ(list->itemText(2), QStringLiteral("Custom"));
+        EXPECT_EQ(list->currentIndex(), 2);
+        EXPECT_EQ(Child<QDoubleSpinBox>(&dialog, "m_pRedWB")->value(), 2.0);
+    }
+    FakeProcessor processor;
+    processor.presets = 2;
+    VLRAWConverterDialog dialog(processor);
+    auto* list = Child<KTCommonComboBox>(&dialog, "m_pCustomWBPreset");
+    ASSERT_EQ(list->count(), 5);
+    EXPECT_EQ(list->itemText(2), QStringLiteral("Preset 1"));
+    Child<QRadioButton>(&dialog, "m_pCustomBalance")->setChecked(true);
+    Finish(dialog);
+    EXPECT_EQ(processor.runs, 1);
+    EXPECT_EQ(processor.mode, 3);
+    // "Flat" develops with 1, 1, 1; a preset with its own; "Custom" nothing.
+    list->setCurrentIndex(3);
+    EXPECT_EQ(processor.red, 1.0);
+    EXPECT_EQ(processor.blue, 1.0);
+    Finish(dialog);
+    list->setCurrentIndex(2);
+    EXPECT_EQ(processor.red, 2.0);
+    EXPECT_EQ(processor.blue, 2.0);
+    Finish(dialog);
+    const int before = processor.runs;
+    list->setCurrentIndex(4);
+    EXPECT_EQ(processor.runs, before);
+    // A multiplier edited under a preset switches the list to "Custom".
+    list->setCurrentIndex(1);
+    Finish(dialog);
+    Child<QDoubleSpinBox>(&dialog, "m_pRedWB")->setValue(4.25);
+    EXPECT_EQ(list->currentIndex(), 4);
+    EXPECT_EQ(processor.red, 4.25);
+    EXPECT_EQ(Child<QSlider>(&dialog, "m_pRedWBSlider")->value(), 4250);
+    Finish(dialog);
+    // Moving the gamma slider switches the gamma list to "Custom".
+    Child<QSlider>(&dialog, "m_pGammaGSlider")->setValue(3000);
+    EXPECT_EQ(Child<KTCommonComboBox>(&dialog, "m_pGammaPreset")->currentIndex(), 5);
+    EXPECT_EQ(processor.gamma, 3.0);
+    Finish(dialog);
+    Child<KTCommonComboBox>(&dialog, "m_pGammaPreset")->setCurrentIndex(3);
+    EXPECT_EQ(processor.gamma, 2.4);
+    EXPECT_EQ(processor.slope, 12.9);
+    Finish(dialog);
+}
+
+TEST_F(VLRAWConverterDialogTest, ChangesDuringARunGiveOneFurtherRunAndOutOfMemoryRejects)
+{
+    FakeProcessor processor;
+    processor.hold = true;
+    VLRAWConverterDialog dialog(processor);
+    auto* exposure = Child<QSpinBox>(&dialog, "m_pBrightness");
+    exposure->setValue(10);
+    while (processor.runs < 1)
+        QThread::yieldCurrentThread();
+    exposure->setValue(20);
+    exposure->setValue(30);
+    Child<QRadioButton>(&dialog, "m_pAuto")->setChecked(true);
+    EXPECT_EQ(processor.runs, 1);
+    processor.gate.release();
+    Finish(dialog);
+    // The further run starts at once with the last values.
+    EXPECT_EQ(processor.mode, 1);
+    EXPECT_DOUBLE_EQ(processor.brightness, 2.2);
+    processor.hold = false;
+    processor.gate.release();
+    Finish(dialog);
+    EXPECT_EQ(processor.runs, 2);
+
+    // A change made while a run goes on reaches the processor once the
+    // accepted dialog has waited for it.
+    processor.hold = true;
+    exposure->setValue(40);
+    while (processor.runs < 3)
+        QThread::yieldCurrentThread();
+    exposure->setValue(100);
+    dialog.Accept();
+    processor.gate.release();
+    dialog.WaitForFinished();
+    EXPECT_DOUBLE_EQ(processor.brightness, 5.0);
+    // The marked run is dropped, also once events are handled.
+    processor.hold = false;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(processor.runs, 3);
+
+    FakeProcessor failing;
+    VLRAWConverterDialog rejected(failing);
+    QSignalSpy spy(&rejected, &KTDialog::Rejected);
+    rejected.Show();
+    failing.status = 64;
+    Child<QRadioButton>(&rejected, "m_pAuto")->setChecked(true);
+    Finish(rejected);
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(rejected.Result(), 0);
+}
+
+TEST_F(VLRAWConverterDialogTest, GreyCardPickedOnThePreview)
+{
+    FakeProcessor processor;
+    VLRAWConverterDialog dialog(processor);
+    Child<QRadioButton>(&dialog, "m_pGreyCard")->setChecked(true);
+    Finish(dialog);
+    auto* view = dialog.findChild<QGraphicsView*>(QStringLiteral("m_pDocumentView"));
+    ASSERT_TRUE(view);
+    QGraphicsScene* scene = view->scene();
+    const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        QGraphicsSceneMouseEvent event(type);
+        event.setScenePos(at);
+        event.setButton(type == QEvent::GraphicsSceneMouseMove ? Qt::NoButton : Qt::LeftButton);
+        event.setButtons(buttons);
+        QCoreApplication::sendEvent(scene, &event);
+    };
+    const auto boxes = [&] {
+        return QRect(Child<QSpinBox>(&dialog, "m_pGreyCardX")->value(), Child<QSpinBox>(&dialog, "m_pGreyCardY")->value(),
+                     Child<QSpinBox>(&dialog, "m_pGreyCardW")->value(), Child<QSpinBox>(&dialog, "m_pGreyCardH")->value());
+    };
+    EXPECT_EQ(boxes(), QRect(0, 0, 80, 60));
+    // A click picks one preview pixel: 2 x 2 of the full-size image.
+    int runs = processor.runs;
+    send(QEvent::GraphicsSceneMousePress, QPointF(10.2, 5.4), Qt::LeftButton);
+    send(QEvent::GraphicsSceneMouseRelease, QPointF(10.2, 5.4), Qt::NoButton);
+    EXPECT_EQ(boxes(), QRect(20, 10, 2, 2));
+    EXPECT_EQ(processor.card, QRect(20, 10, 2, 2));
+    Finish(dialog);
+    EXPECT_EQ(processor.runs, runs + 1);
+    // The same rectangle again develops nothing.
+    send(QEvent::GraphicsSceneMousePress, QPointF(10, 5), Qt::LeftButton);
+    send(QEvent::GraphicsSceneMouseRelease, QPointF(10, 5), Qt::NoButton);
+    EXPECT_EQ(processor.runs, runs + 1);
+    // A drag past the edge is cut to the image; one wholly outside changes
+    // nothing.
+    send(QEvent::GraphicsSceneMousePress, QPointF(30, 20), Qt::LeftButton);
+    send(QEvent::GraphicsSceneMouseMove, QPointF(60, 50), Qt::LeftButton);
+    send(QEvent::GraphicsSceneMouseRelease, QPointF(60, 50), Qt::NoButton);
+    EXPECT_EQ(boxes(), QRect(60, 40, 20, 20));
+    Finish(dialog);
+    runs = processor.runs;
+    send(QEvent::GraphicsSceneMousePress, QPointF(50, 40), Qt::LeftButton);
+    send(QEvent::GraphicsSceneMouseRelease, QPointF(70, 45), Qt::NoButton);
+    EXPECT_EQ(boxes(), QRect(60, 40, 20, 20));
+    EXPECT_EQ(processor.runs, runs);
+}
+
+TEST(VLRAWProcessorTest, MultipliersAreNormalisedAndChecked)
+{
+    const struct
+    {
+        double in[3], out[3];
+        bool ok;
+    } cases[] = {
+        {{2, 4, 3}, {1, 2, 1.5}, true},
+        {{3, 1, 6}, {3, 1, 6}, false},
+        {{0, 1, 2}, {0, 1, 2}, false},
+    };
+    for (const auto& c : cases) {
+        double r = c.in[0], g = c.in[1], b = c.in[2];
+        EXPECT_EQ(VLRAWProcessor::NormalizeMultipliers(r, g, b), c.ok);
+        EXPECT_EQ(r, c.out[0]);
+        EXPECT_EQ(g, c.out[1]);
+        EXPECT_EQ(b, c.out[2]);
+    }
+}
