@@ -1,5 +1,6 @@
 #include "VLCodecsPlugin.h"
 
+#include "VLCodecsRAWReader.h"
 #include "VLCodecsReader.h"
 #include "VLImagePSDReader.h"
 #include "VLCodecsWriter.h"
@@ -11,6 +12,7 @@
 #include <VLJPEGCompressionWidget.h>
 #include <VLPNGCompressionWidget.h>
 #include <VLTIFFCompressionWidget.h>
+#include <VLCrudolibInfo.h>
 #include <VLUID.h>
 
 namespace {
@@ -76,6 +78,7 @@ VLCodecsPlugin::VLCodecsPlugin(QObject* parent) : VLImageFilePlugin(parent)
     const QStringList generalWritten = VLCodecsWriter().GetExtensions();
     const QStringList velx = VLInternalIOReader().GetExtensions();
     AddReader<VLCodecsReader>(VLCodecsReader::UID, tr("General reader"), general);
+    AddReader<VLCodecsRAWReader>(VLCodecsRAWReader::UID, VLCodecsRAWReader::Name(), VLCrudolibInfo::getFormats());
     AddReader<VLInternalIOReader>(VLInternalIOReader::UID, tr("Velmora reader"), velx);
     AddReader<VLImagePSDReader>(VLImagePSDReader::UID, VLImagePSDReader::Name(), VLImagePSDReader::Extensions());
     AddWriter<VLCodecsWriter>(VLCodecsWriter::UID, tr("General writer"), generalWritten);
@@ -100,6 +103,7 @@ VLCodecsPlugin::VLCodecsPlugin(QObject* parent) : VLImageFilePlugin(parent)
     AddGroup(VLUID::GROUP_FILES_TIFF, tr("TIFF files"), {QStringLiteral("tiff"), QStringLiteral("tif")});
     AddGroup(VLUID::GROUP_FILES_ADOBE, tr("Adobe photoshop files"), VLImagePSDReader::Extensions());
     AddGroup(VLUID::GROUP_FILES_EXR, tr("EXR files"), {});
+    AddGroup(VLUID::GROUP_FILES_RAW, tr("RAW files"), VLCrudolibInfo::getFormats());
     AddGroup(VLUID::GROUP_FILES_TGA, tr("TGA files"), {QStringLiteral("tga")});
     AddGroup(VLUID::GROUP_FILES_WEBP, tr("WEBP files"), {QStringLiteral("webp")});
     AddGroup(VLUID::GROUP_FILES_VELMORA, tr("Velmora files"), velx);

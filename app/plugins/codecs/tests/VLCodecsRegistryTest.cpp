@@ -15,6 +15,7 @@
 #include <VLJPEGCompressionWidget.h>
 #include <VLPNGCompressionSettings.h>
 #include <VLTIFFCompressionWidget.h>
+#include <VLCrudolibInfo.h>
 #include <VLImageFileManager.h>
 #include <VLUID.h>
 
@@ -55,6 +56,9 @@ TEST(VLCodecsRegistryTest, ReadersAndWritersByExtensionAndUID)
         {"velx", false, true, "VLInternalIOReader"},
         {"PSD", false, true, "VLImagePSDReader"},
         {"{00000000-0000-0000-0000-000000000004}", false, true, "VLImagePSDReader"},
+        {"DNG", false, true, "VLCodecsRAWReader"},
+        {"nef", false, true, "VLCodecsRAWReader"},
+        {"{00000000-0000-0000-0000-000000000002}", false, true, "VLCodecsRAWReader"},
         {"exr", false, true, nullptr},
         {"{00000000-0000-0000-0000-000000000003}", false, true, "VLInternalIOReader"},
         {"{00000000-0000-0000-0000-000000000001}", true, true, "VLCodecsReader"},
@@ -91,6 +95,7 @@ TEST(VLCodecsRegistryTest, ReadersAndWritersByExtensionAndUID)
     EXPECT_FALSE(watch.isNull());
 
     EXPECT_EQ(plugin.GetReaderUIDs(), QStringList({"{00000000-0000-0000-0000-000000000001}",
+                                                   "{00000000-0000-0000-0000-000000000002}",
                                                    "{00000000-0000-0000-0000-000000000003}",
                                                    "{00000000-0000-0000-0000-000000000004}"}));
     EXPECT_EQ(plugin.GetReaderName("{00000000-0000-0000-0000-000000000004}"), "PSD reader");
@@ -98,7 +103,8 @@ TEST(VLCodecsRegistryTest, ReadersAndWritersByExtensionAndUID)
                                                    "{00000000-0000-0000-0000-000000000002}"}));
     EXPECT_EQ(plugin.GetReaderName("{00000000-0000-0000-0000-000000000001}"), "General reader");
     EXPECT_EQ(plugin.GetWriterName("{00000000-0000-0000-0000-000000000002}"), "Velmora writer");
-    EXPECT_EQ(plugin.GetReaderName("{00000000-0000-0000-0000-000000000002}"), QString());
+    EXPECT_EQ(plugin.GetReaderName("{00000000-0000-0000-0000-000000000002}"), "General RAW reader");
+    EXPECT_EQ(plugin.GetReaderName("{00000000-0000-0000-0000-000000000009}"), QString());
 }
 
 TEST(VLCodecsRegistryTest, GroupsAndCapabilities)
@@ -124,11 +130,12 @@ TEST(VLCodecsRegistryTest, GroupsAndCapabilities)
     }
 
     const std::pair<const char*, int> capabilities[] = {
-        {"png", 3}, {"PNG", 3}, {"velx", 3}, {"jfif", 3}, {"webp", 3}, {"heic", 1}, {"psd", 1}, {"exr", 0}, {"doc", 0}};
+        {"png", 3}, {"PNG", 3}, {"velx", 3}, {"jfif", 3}, {"webp", 3}, {"heic", 1}, {"psd", 1}, {"dng", 1}, {"cr2", 1}, {"exr", 0}, {"doc", 0}};
     for (const auto& c : capabilities)
         EXPECT_EQ(plugin.GetFormatFlags(QString::fromLatin1(c.first)), c.second) << c.first;
     QStringList formats = plugin.GetFormats();
-    EXPECT_EQ(formats.size(), 19);
+    // The RAW layer's extensions are none of the others'.
+    EXPECT_EQ(formats.size(), 19 + VLCrudolibInfo::getFormats().size());
     EXPECT_TRUE(std::is_sorted(formats.begin(), formats.end()));
 }
 
