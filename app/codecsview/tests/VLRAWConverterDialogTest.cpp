@@ -4,7 +4,7 @@
 // multiplier triples of the processor interface.
 
 #include "VLRAWConverterDialog.h"
-#include "VLRAWProcessor.h"
+#include "VLRAWProcessorStub.h"
 
 #include <KTCommonComboBox.h>
 #include <KTDocumentFactory.h>
@@ -18,92 +18,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QSpinBox>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-
 namespace {
-
-// Records what the dialog hands over; a run may be held at a gate.
-class FakeProcessor : public VLRAWProcessor
-{
-public:
-    std::atomic<int> runs{0};
-    std::atomic<bool> hold{false};
-    QSemaphore gate;
-    int status = 0;
-    int presets = 0;
-    double red = 0, green = 0, blue = 0, brightness = 0, gamma = 0, slope = 0, threshold = 0, aberRed = 0,
-           aberBlue = 0;
-    bool noise = false;
-    int mode = -1;
-    QRect card;
-    VLImage<KTRGBA32i, 128, 128> image{40, 30, false};
-    QImage thumbnail;
-
-    void SetMode(int) override {}
-    void Run() override
-    {
-        ++runs;
-        if (hold)
-            gate.acquire();
-    }
-    void ReadThumbnail() override {}
-    void Cancel() override {}
-    VLImage<KTRGBA32i, 128, 128>& GetImage() override { return image; }
-    QImage& GetThumbnail() override { return thumbnail; }
-    int GetStatus() override { return status; }
-    bool IsCanceled() override { return false; }
-    QString GetVendor() override { return QStringLiteral("Maker"); }
-    QString GetModel() override { return QStringLiteral("Model"); }
-    double GetISO() override { return 200; }
-    double GetAperture() override { return 5.6; }
-    double GetShutter() override { return 1.0 / 250; }
-    double GetFocalLength() override { return 35; }
-    void SetWhiteBalanceMode(int m) override { mode = m; }
-    void SetGreyCardRect(const QRect& rect) override { card = rect; }
-    void SetMultipliers(double r, double g, double b) override { red = r, green = g, blue = b; }
-    void SetBrightness(double v) override { brightness = v; }
-    void SetGamma(double v) override { gamma = v; }
-    void SetSlope(double v) override { slope = v; }
-    void SetNoiseReduction(bool on) override { noise = on; }
-    void SetNoiseThreshold(double v) override { threshold = v; }
-    void SetAberrationRM(double v) override { aberRed = v; }
-    void SetAberrationBM(double v) override { aberBlue = v; }
-    int GetFullWidth() override { return 80; }
-    int GetOutputWidth() override { return 40; }
-    int GetFullHeight() override { return 60; }
-    int GetOutputHeight() override { return 30; }
-    int GetScaleFactor() override { return 2; }
-    bool GetCameraMultipliers(double& r, double& g, double& b) override
-    {
-        r = 2, g = 1, b = 1.5;
-        return true;
-    }
-    bool GetPreMultipliers(double& r, double& g, double& b) override { return GetCameraMultipliers(r, g, b); }
-    bool GetAppliedMultipliers(double&, double&, double&) override { return false; }
-    int GetBlackLevel() override { return 256; }
-    void ResetStatus() override {}
-    void Clear() override {}
-    QByteArray SerializeSettings() override { return QByteArray(); }
-    void RestoreSettings(const QByteArray&) override {}
-    QString GetFileName() override { return QString(); }
-    void SetProfile(const VLCMSProfile&) override {}
-    void SetExif(const QList<VLEXIFElement>&) override {}
-    int GetPresetCount() override { return presets; }
-    QString GetPresetName(int key) override { return QStringLiteral("Preset %1").arg(key); }
-    bool GetPresetMultipliers(int key, double& r, double& g, double& b) override
-    {
-        if (key >= presets)
-            return false;
-        r = 1 + key, g = 1, b = 2;
-        return true;
-    }
-};
 
 template <class T>
 T* Child(QObject* parent, const char* name)
@@ -146,7 +66,7 @@ TEST_F(VLRAWConverterDialogTest, NumbersExposureWaveletAndAberrations)
     for (const auto& e : exposures)
         EXPECT_NEAR(VLRAWConverterDialog::Brightness(e.first), e.second, 1e-12) << e.first;
 
-    FakeProcessor processor;
+    VLRAWProcessorStub processor;
     VLRAWConverterDialog dialog(processor);
     EXPECT_EQ(processor.runs, 0);
     EXPECT_EQ(Child<QLabel>(&dialog, "m_pShutter")->text(), QStringLiteral("   1 / 250 s"));
@@ -178,7 +98,7 @@ TEST_F(VLRAWConverterDialogTest, NumbersExposureWaveletAndAberrations)
 
 TEST_F(VLRAWConverterDialogTest, PresetListAndCustomBalance)
 {
-    FakeProcessor bare;
+    VLRAWProcessorStub bare;
     {
         VLRAWConverterDialog dialog(bare);
         auto* list = Child<KTCommonComboBox>(&dialog, "m_pCustomWBPreset");
@@ -189,7 +109,7 @@ TEST_F(VLRAWConverterDialogTest, PresetListAndCustomBalance)
         EXPECT_EQ(list->currentIndex(), 2);
         EXPECT_EQ(Child<QDoubleSpinBox>(&dialog, "m_pRedWB")->value(), 2.0);
     }
-    FakeProcessor processor;
+    VLRAWProcessorStub processor;
     processor.presets = 2;
     VLRAWConverterDialog dialog(processor);
     auto* list = Child<KTCommonComboBox>(&dialog, "m_pCustomWBPreset");
@@ -232,7 +152,7 @@ TEST_F(VLRAWConverterDialogTest, PresetListAndCustomBalance)
 
 TEST_F(VLRAWConverterDialogTest, ChangesDuringARunGiveOneFurtherRunAndOutOfMemoryRejects)
 {
-    FakeProcessor processor;
+    VLRAWProcessorStub processor;
     processor.hold = true;
     VLRAWConverterDialog dialog(processor);
     auto* exposure = Child<QSpinBox>(&dialog, "m_pBrightness");
@@ -269,7 +189,7 @@ TEST_F(VLRAWConverterDialogTest, ChangesDuringARunGiveOneFurtherRunAndOutOfMemor
     QCoreApplication::processEvents();
     EXPECT_EQ(processor.runs, 3);
 
-    FakeProcessor failing;
+    VLRAWProcessorStub failing;
     VLRAWConverterDialog rejected(failing);
     QSignalSpy spy(&rejected, &KTDialog::Rejected);
     rejected.Show();
@@ -282,7 +202,7 @@ TEST_F(VLRAWConverterDialogTest, ChangesDuringARunGiveOneFurtherRunAndOutOfMemor
 
 TEST_F(VLRAWConverterDialogTest, GreyCardPickedOnThePreview)
 {
-    FakeProcessor processor;
+    VLRAWProcessorStub processor;
     VLRAWConverterDialog dialog(processor);
     Child<QRadioButton>(&dialog, "m_pGreyCard")->setChecked(true);
     Finish(dialog);
