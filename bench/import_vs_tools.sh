@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Opening a 6000 x 4000 PSD of 20 layers with masks (written by another
+# editor's console, bench/import_psd.scm) through the PSD reader into a
+# document, beside `convert file.psd null:` and that editor's console loading
+# it (a third editor's console too where installed); and developing a 24 MP
+# DNG (made by tests/support/make_dng.py) through the RAW reader beside the
+# decoder library's own dcraw_emu with the same settings (camera white
+# balance, the default interpolation and gamma, 8-bit output). Each tool runs
+# as a process of its own; its start on a tiny file is subtracted, and the
+# best of the repetitions counts.
+#
+#   bash bench/import_vs_tools.sh            (VL_JOBS caps build jobs)
+#
+# Needs imagemagick, gimp, libraw-bin, python3-tifffile and python3-numpy.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="${VL_BENCH_BUILD_DIR:-$ROOT/build-bench}"
+REPS="${VL_BENCH_REPETITIONS:-3}"
+CONVERT=/usr/bin/convert
+for tool in "$CONVERT" gimp dcraw_emu /usr/bin/python3; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; exit 1; }
+done
+
+if [ ! -f "$BUILD/build.ninja" ]; then
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVL_BUILD_BENCH=ON -DVL_BUILD_TESTS=OFF \
+    -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+fi
+cmake --build "$BUILD" -j "${VL_JOBS:-3}" --target import_bench codecs >/dev/null
+
+WORK="$(mktemp -d "${TMPDIR:-/tmp}/velmora-bench-XXXXXX")"
+trap 'rm -rf "$WORK"' EXIT
+SCM="$ROOT/bench/import_psd.scm"
+gimp_batch() {
+  gimp -i -d -f -b "(begin (load \"$SCM\") $1)" -b '(gimp-quit 0)' >/dev/null 2>&1
+}
+gimp_batch "(vl-bench-make-psd \"$WORK/layers.psd\")"
+"$CONVERT" -size 8x8 xc:red \( -size 4x4 xc:blue -set label tiny \) -compress RLE "$WORK/tiny.psd"
+/usr/bin/python3 "$ROOT/tests/support/make_dng.py" "$WORK/photo.dng" 6000 4000
+/usr/bin/python3 "$ROOT/tests/support/make_dng.py" "$WORK/tiny.dng" 16 16
+
+# The best seconds of REPS runs of a command.
+best() {
+  local best_s=""
+  for _ in $(seq "$REPS"); do
+    /usr/bin/time -f "%e" -o "$WORK/time" "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; return 1; }
+    local s
+    s="$(cat "$WORK/time")"
+    if [ -z "$best_s" ] || [ "$(echo "$s < $best_s" | bc -l)" = 1 ]; then best_s="$s"; fi
+  done
+  echo "$best_s"
+}
+
+# Seconds of a tool on the file less its seconds on the tiny one.
+net() {
+  local file="$1" tiny="$2"
+  shift 2
+  local full start
+  full="$(best "${@//FILE/$file}")"
+  start="$(best "${@//FILE/$tiny}")"
+  printf "%9s %9s %9.2f" "$full" "$start" "$(echo "$full - $start" | bc -l)"
+}
+
+printf "\n%-34s %9s %9s %9s   (best of %s)\n" "" total start net "$REPS"
+printf "%-34s %s\n" "PSD 6000x4000, 20 layers, masks" ""
+printf "  %-32s %s\n" "velmora (into a document)" "$(net "$WORK/layers.psd" "$WORK/tiny.psd" "$BUILD/bin/import_bench" --open FILE)"
+printf "  %-32s %s\n" "convert file.psd null:" "$(net "$WORK/layers.psd" "$WORK/tiny.psd" "$CONVERT" FILE null:)"
+printf "  %-32s %s\n" "gimp console" \
+  "$(net "$WORK/layers.psd" "$WORK/tiny.psd" gimp -i -d -f -b "(begin (load \"$SCM\") (vl-bench-load-psd \"FILE\"))" -b '(gimp-quit 0)')"
+if command -v krita >/dev/null; then
+  printf "  %-32s %s\n" "krita --export" "$(net "$WORK/layers.psd" "$WORK/tiny.psd" krita FILE --export --export-filename "$WORK/krita.png")"
+fi
+printf "%-34s %s\n" "DNG 6000x4000, camera balance" ""
+printf "  %-32s %s\n" "velmora (into a document)" "$(net "$WORK/photo.dng" "$WORK/tiny.dng" "$BUILD/bin/import_bench" --open FILE)"
+printf "  %-32s %s\n" "dcraw_emu -w" "$(net "$WORK/photo.dng" "$WORK/tiny.dng" dcraw_emu -w -Z - FILE)"
