@@ -11,7 +11,7 @@ SECONDS_PER_TARGET="${1:-60}"
 shift || true
 TARGETS=("$@")
 if [ ${#TARGETS[@]} -eq 0 ]; then
-  TARGETS=(velx_record_fuzz velx_file_fuzz bitmap_file_fuzz)
+  TARGETS=(velx_record_fuzz velx_file_fuzz bitmap_file_fuzz psd_file_fuzz)
 fi
 FUZZ_BUILD="$VL_ROOT/build-fuzz"
 CORPORA="$VL_ROOT/app/plugins/codecs/fuzz/corpus"
