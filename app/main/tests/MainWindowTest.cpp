@@ -24,6 +24,7 @@
 #include "VLDocumentWidget.h"
 #include "VLImage.h"
 #include "VLImageFileManager.h"
+#include "VLImageFileWriter.h"
 #include "VLMainToolBar.h"
 #include "VLMenuManager.h"
 #include "KTDocumentsComboBox.h"
@@ -406,7 +407,9 @@ TEST_F(MainWindowTest, TheLayoutIsKeptAcrossARestart)
 TEST_F(MainWindowTest, ChangedDocumentsAreBackedUpAndOfferedAfterACrash)
 {
     VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
-    ASSERT_NE(VLImageFileManager::GetInstance()->CreateWriter("velx"), nullptr);
+    VLImageFileWriter* writer = VLImageFileManager::GetInstance()->CreateWriter("velx");
+    ASSERT_NE(writer, nullptr);
+    VLImageFileManager::GetInstance()->ReleaseWriter(writer);
     auto* backups = main->findChild<VLBackupManager*>();
     ASSERT_NE(backups, nullptr);
     QSignalSpy processing(backups, &VLBackupManager::BackupProcessing);

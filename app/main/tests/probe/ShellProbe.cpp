@@ -193,7 +193,11 @@ int main(int argc, char** argv)
                 std::printf("REPORT %s|%s\n", qUtf8Printable(it.key()), qUtf8Printable(it.value().first));
             std::fflush(stdout);
         });
-        qAddPreRoutine([] { QCoreApplication::instance()->installEventFilter(new WindowWatcher); });
+        qAddPreRoutine([] {
+            auto* watcher = new WindowWatcher;
+            watcher->setParent(QCoreApplication::instance());
+            QCoreApplication::instance()->installEventFilter(watcher);
+        });
         return VelmoraMain(argc, argv);
     }
     KTShellTesting::SetStartStep([mode, service] { StartStep(mode, service.get()); });
