@@ -53,7 +53,7 @@ private:
     std::map<KTTypeInfo, ReleaseFunction> m_release;
     QList<KTDocumentInterface::NativeFormat> m_supportedFormats;
     QList<KTDocumentInterface*> m_createdDocuments;
-    QMutex m_mutex;
+    mutable QMutex m_mutex;
 
     static KTDocumentFactory* s_instance;
 };

@@ -37,14 +37,24 @@ KTDocumentFactory::~KTDocumentFactory()
     VL_LOG(QStringLiteral("Destroyed"));
 }
 
+// Readers make and release documents on pool threads (several files at
+// once): the tables and the list of made documents are read and changed
+// under the factory's lock, and the functions run outside it.
 KTDocumentInterface* KTDocumentFactory::Create(KTDocumentInterface::NativeFormat format)
 {
-    const auto found = m_create.find(format);
-    if (found == m_create.end())
-        return nullptr;
-    KTDocumentInterface* document = found->second();
-    if (document)
+    CreateFunction create = nullptr;
+    {
+        QMutexLocker locker(&m_mutex);
+        const auto found = m_create.find(format);
+        if (found == m_create.end())
+            return nullptr;
+        create = found->second;
+    }
+    KTDocumentInterface* document = create();
+    if (document) {
+        QMutexLocker locker(&m_mutex);
         m_createdDocuments.append(document);
+    }
     return document;
 }
 
@@ -52,33 +62,47 @@ KTDocumentInterface* KTDocumentFactory::Copy(const KTDocumentInterface* source)
 {
     if (!source)
         return nullptr;
-    const auto found = m_copy.find(KTTypeInfo(typeid(*source)));
-    if (found == m_copy.end())
-        return nullptr;
-    KTDocumentInterface* document = found->second(source);
-    if (document)
+    CopyFunction copy = nullptr;
+    {
+        QMutexLocker locker(&m_mutex);
+        const auto found = m_copy.find(KTTypeInfo(typeid(*source)));
+        if (found == m_copy.end())
+            return nullptr;
+        copy = found->second;
+    }
+    KTDocumentInterface* document = copy(source);
+    if (document) {
+        QMutexLocker locker(&m_mutex);
         m_createdDocuments.append(document);
+    }
     return document;
 }
 
 bool KTDocumentFactory::Release(KTDocumentInterface* document)
 {
-    m_createdDocuments.removeAll(document);
-    if (!document)
-        return false;
-    const auto found = m_release.find(KTTypeInfo(typeid(*document)));
-    if (found == m_release.end())
-        return false;
-    return found->second(document);
+    ReleaseFunction release = nullptr;
+    {
+        QMutexLocker locker(&m_mutex);
+        m_createdDocuments.removeAll(document);
+        if (!document)
+            return false;
+        const auto found = m_release.find(KTTypeInfo(typeid(*document)));
+        if (found == m_release.end())
+            return false;
+        release = found->second;
+    }
+    return release(document);
 }
 
 QList<KTDocumentInterface*> KTDocumentFactory::CreatedDocuments() const
 {
+    QMutexLocker locker(&m_mutex);
     return m_createdDocuments;
 }
 
 QList<KTDocumentInterface::NativeFormat> KTDocumentFactory::GetSupportedFormats()
 {
+    QMutexLocker locker(&m_mutex);
     return m_supportedFormats;
 }
 

@@ -105,10 +105,14 @@ void KTDocumentInterface::EndEditSelection()
 
 void KTDocumentInterface::ClearSelection()
 {
-    m_hasSelection = false;
-    m_selectionBoundingRect = QRect();
-    m_selectionMask = VLImageRGBA32();
-    m_selectionMask.SetDPI(96);
+    {
+        // The screens read the mask on pool threads under the read lock.
+        QWriteLocker locker(&m_selectionLock);
+        m_hasSelection = false;
+        m_selectionBoundingRect = QRect();
+        m_selectionMask = VLImageRGBA32();
+        m_selectionMask.SetDPI(96);
+    }
     emit SelectionChanged();
 }
 
