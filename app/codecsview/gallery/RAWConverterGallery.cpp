@@ -5,9 +5,35 @@
 #include "VLRAWConverterDialog.h"
 
 #include <KTDocumentFactory.h>
+#include <KTViewport.h>
+#include <VLDocumentView.h>
 #include <VLGallery.h>
 
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
 namespace {
+
+// The preview renders on the viewport's own threads: its screens run until
+// the canvas shows the developed picture's colours.
+QPixmap Shoot(QWidget* dialog, const VLGallery::Look&)
+{
+    auto* view = dialog->findChild<VLDocumentView*>(QStringLiteral("m_pDocumentView"));
+    QElapsedTimer clock;
+    clock.start();
+    while (view && clock.elapsed() < 20000) {
+        VLGallery::Settle();
+        const QImage shot = view->viewport()->grab().toImage();
+        if (shot.pixelColor(shot.rect().center()).blue() == 140)
+            break;
+        QEventLoop loop;
+        QObject::connect(view->GetViewport(), &KTViewport::ScreenChanged, &loop, &QEventLoop::quit);
+        QTimer::singleShot(500, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return dialog->grab();
+}
 
 VLGallery::Registrar reg(QStringLiteral("rawconverter"), [] {
     return QList<VLGallery::Entry>{
@@ -19,7 +45,7 @@ VLGallery::Registrar reg(QStringLiteral("rawconverter"), [] {
              processor.presets = 3;
              return static_cast<QWidget*>(new VLRAWConverterDialog(processor));
          },
-         {}, 400},
+         Shoot, 400},
     };
 });
 

@@ -26,6 +26,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTimer>
 #include <QtConcurrent>
 
 #include <cmath>
@@ -333,6 +334,10 @@ void VLRAWConverterDialog::UpdateView()
         // The document's size is set once the layer's lock is let go: the
         // document reads its layers while it resizes.
         m_document->SetDocumentSize(developed.Size());
+        // The view laid its canvas out for the empty document: again, for
+        // the preview's size.
+        m_form->m_pDocumentView->SetDocument(m_document);
+        m_form->m_pDocumentView->FitSizeToViewPort();
         const auto fill = [](QLabel* label, const QString& value) {
             QString text = label->text();
             const int at = text.indexOf(QLatin1String("[value]"));
@@ -746,4 +751,6 @@ void VLRAWConverterDialog::showEvent(QShowEvent* event)
 {
     KTDialog::showEvent(event);
     m_form->m_pDocumentView->FitSizeToViewPort();
+    // Once the shown dialog's layout has given the preview its size.
+    QTimer::singleShot(0, m_form->m_pDocumentView, &VLDocumentView::FitSizeToViewPort);
 }
