@@ -1,6 +1,7 @@
 #include "VLCodecsCommon.h"
 
 #include <KTColorSampleModel.h>
+#include <KTDocumentFactory.h>
 #include <KTDocumentInterface.h>
 #include <KTImageHelper.h>
 #include <KTPathsListModel.h>
@@ -79,4 +80,30 @@ void RenderText(KTDocumentInterface* document, uint index)
     helper.SetRenderMode(document->GetTextRenderMode(index));
     QTransform applied;
     helper.drawImage(document, index, QTransform(), applied, false, false, false);
+}
+
+KTDocumentInterface* NewDocumentFromImage(VLImage<KTRGBA32i, 128, 128> image, const QString& fileName, bool takeDPI)
+{
+    if (!KTDocumentFactory::Instance())
+        return nullptr;
+    KTDocumentInterface* document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
+    if (!document)
+        return nullptr;
+    QList<VLEXIFElement> exif = image.GetEXIF();
+    AddFileExifElements(exif, fileName);
+    image.SetEXIF(exif);
+    document->SetDocumentSize(image.Size());
+    document->CreateBackgroundLayer(image);
+    if (takeDPI)
+        document->SetDPI(int(image.GetDPIX()));
+    return document;
+}
+
+void FillDocument(KTDocumentInterface* document, const VLImage<KTRGBA32i, 128, 128>& image, bool takeDPI)
+{
+    ResetDocumentContent(document);
+    document->SetDocumentSize(image.Size());
+    document->CreateBackgroundLayer(image);
+    if (takeDPI)
+        document->SetDPI(int(image.GetDPIX()));
 }

@@ -7,7 +7,9 @@
 #include <QList>
 #include <QString>
 
+#include <KTRGBA32i.h>
 #include <VLEXIFElement.h>
+#include <VLImage.h>
 
 class KTDocumentInterface;
 
@@ -24,6 +26,14 @@ void AddFileExifElements(QList<VLEXIFElement>& elements, const QString& fileName
 // cache layer, and resets the style to an empty "Normal" one; channels,
 // guides, size, profile and EXIF stay. Nothing for null.
 void ResetDocumentContent(KTDocumentInterface* document);
+
+// A new document (RGBA, through the factory) holding the image as its
+// background, with the file's own EXIF elements added; its resolution is the
+// image's when takeDPI, else the document's default. Null without a factory.
+KTDocumentInterface* NewDocumentFromImage(VLImage<KTRGBA32i, 128, 128> image, const QString& fileName, bool takeDPI);
+// Empties the document (ResetDocumentContent) and makes the image its
+// background, its size the document's; the resolution as above.
+void FillDocument(KTDocumentInterface* document, const VLImage<KTRGBA32i, 128, 128>& image, bool takeDPI);
 
 // Draws a text layer's pixels from its settings (its render mode included).
 void RenderText(KTDocumentInterface* document, uint index);

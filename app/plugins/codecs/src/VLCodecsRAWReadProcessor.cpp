@@ -8,6 +8,7 @@
 #include <KTDocumentInterface.h>
 #include <KTDocumentManager.h>
 #include <VLImageFileReader.h>
+#include <VLParallel.h>
 #include <crudoClass.h>
 
 #include <QCoreApplication>
@@ -356,16 +357,23 @@ void VLCodecsRAWReadProcessor::ProcessExtended()
         // sample.
         const int high = bytesPerSample == 2 ? (QSysInfo::ByteOrder == QSysInfo::LittleEndian ? 1 : 0) : 0;
         const int step = colors * bytesPerSample;
-        for (int y = 0; y < height && !IsCanceled(); ++y) {
-            const unsigned char* row = source + size_t(y) * size_t(width) * size_t(step);
-            KTRGBA32i* out = target + size_t(y) * size_t(width);
-            for (int x = 0; x < width; ++x, row += step) {
-                const quint32 r = row[high];
-                const quint32 g = colors == 3 ? row[bytesPerSample + high] : r;
-                const quint32 b = colors == 3 ? row[2 * bytesPerSample + high] : r;
-                out[x].value = 0xFF000000u | r << 16 | g << 8 | b;
+        // Bands of rows on the pool; the cancel flag is read once a band.
+        constexpr int kBand = 64;
+        VLParallelFor((height + kBand - 1) / kBand, [&](int band) {
+            if (IsCanceled())
+                return;
+            const int last = std::min(height, (band + 1) * kBand);
+            for (int y = band * kBand; y < last; ++y) {
+                const unsigned char* row = source + size_t(y) * size_t(width) * size_t(step);
+                KTRGBA32i* out = target + size_t(y) * size_t(width);
+                for (int x = 0; x < width; ++x, row += step) {
+                    const quint32 r = row[high];
+                    const quint32 g = colors == 3 ? row[bytesPerSample + high] : r;
+                    const quint32 b = colors == 3 ? row[2 * bytesPerSample + high] : r;
+                    out[x].value = 0xFF000000u | r << 16 | g << 8 | b;
+                }
             }
-        }
+        });
         if (IsCanceled())
             m_status = StatusCancelled;
         else

@@ -4,7 +4,6 @@
 #include "VLCodecsRAWReadProcessor.h"
 #include "VLInternalPrompts.h"
 
-#include <KTDocumentFactory.h>
 #include <KTDocumentInterface.h>
 #include <VLRAWConverterDialog.h>
 #include <VLCrudolibInfo.h>
@@ -245,17 +244,9 @@ VLImage<KTRGBA32i, 128, 128> VLCodecsRAWReader::ReadImage(const QString& fileNam
 KTDocumentInterface* VLCodecsRAWReader::ReadDocument(const QString& fileName, bool prompt, QWidget* parent)
 {
     VLImage<KTRGBA32i, 128, 128> image = ReadImage(fileName, prompt, parent);
-    if (GetStatus() != StatusOk || !KTDocumentFactory::Instance())
+    if (GetStatus() != StatusOk)
         return nullptr;
-    KTDocumentInterface* document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
-    if (!document)
-        return nullptr;
-    QList<VLEXIFElement> exif = image.GetEXIF();
-    AddFileExifElements(exif, fileName);
-    image.SetEXIF(exif);
-    document->SetDocumentSize(image.Size());
-    document->CreateBackgroundLayer(image);
-    return document;
+    return NewDocumentFromImage(image, fileName, false);
 }
 
 void VLCodecsRAWReader::ReadInto(const QString& fileName, const QByteArray& options, KTDocumentInterface* document,
@@ -266,7 +257,5 @@ void VLCodecsRAWReader::ReadInto(const QString& fileName, const QByteArray& opti
     VLImage<KTRGBA32i, 128, 128> image = ReadImage(fileName, options, prompt, parent);
     if (GetStatus() != StatusOk)
         return;
-    ResetDocumentContent(document);
-    document->SetDocumentSize(image.Size());
-    document->CreateBackgroundLayer(image);
+    FillDocument(document, image, false);
 }

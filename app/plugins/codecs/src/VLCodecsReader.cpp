@@ -5,7 +5,6 @@
 #include "VLCodecsReadProcessor.h"
 #include "VLInternalPrompts.h"
 
-#include <KTDocumentFactory.h>
 #include <KTDocumentInterface.h>
 
 #include <QCoreApplication>
@@ -176,18 +175,9 @@ VLImage<KTRGBA32i, 128, 128> VLCodecsReader::ReadImage(const QString& fileName, 
 KTDocumentInterface* VLCodecsReader::ReadDocument(const QString& fileName, bool prompt, QWidget* parent)
 {
     VLImage<KTRGBA32i, 128, 128> image = ReadImage(fileName, prompt, parent);
-    if (GetStatus() != StatusOk || !KTDocumentFactory::Instance())
+    if (GetStatus() != StatusOk)
         return nullptr;
-    KTDocumentInterface* document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
-    if (!document)
-        return nullptr;
-    QList<VLEXIFElement> exif = image.GetEXIF();
-    AddFileExifElements(exif, fileName);
-    image.SetEXIF(exif);
-    document->SetDocumentSize(image.Size());
-    document->CreateBackgroundLayer(image);
-    document->SetDPI(int(image.GetDPIX()));
-    return document;
+    return NewDocumentFromImage(image, fileName, true);
 }
 
 void VLCodecsReader::ReadInto(const QString& fileName, const QByteArray& options, KTDocumentInterface* document,
@@ -198,8 +188,5 @@ void VLCodecsReader::ReadInto(const QString& fileName, const QByteArray& options
     VLImage<KTRGBA32i, 128, 128> image = ReadImage(fileName, options, prompt, parent);
     if (GetStatus() != StatusOk)
         return;
-    ResetDocumentContent(document);
-    document->SetDocumentSize(image.Size());
-    document->CreateBackgroundLayer(image);
-    document->SetDPI(int(image.GetDPIX()));
+    FillDocument(document, image, true);
 }

@@ -186,8 +186,5 @@ void VLImagePSDReader::ReadInto(const QString& fileName, const QByteArray& optio
     VLImage<KTRGBA32i, 128, 128> image = ReadImage(fileName, options, prompt, parent);
     if (GetStatus() != StatusOk)
         return;
-    ResetDocumentContent(document);
-    document->SetDocumentSize(image.Size());
-    document->CreateBackgroundLayer(image);
-    document->SetDPI(int(image.GetDPIX()));
+    FillDocument(document, image, true);
 }
