@@ -37,7 +37,7 @@ gimp_batch() {
 gimp_batch "(vl-bench-make-psd \"$WORK/layers.psd\")"
 "$CONVERT" -size 8x8 xc:red \( -size 4x4 xc:blue -set label tiny \) -compress RLE "$WORK/tiny.psd"
 /usr/bin/python3 "$ROOT/tests/support/make_dng.py" "$WORK/photo.dng" 6000 4000
-/usr/bin/python3 "$ROOT/tests/support/make_dng.py" "$WORK/tiny.dng" 16 16
+/usr/bin/python3 "$ROOT/tests/support/make_dng.py" "$WORK/tiny.dng" 64 48
 
 # The best seconds of REPS runs of a command.
 best() {
@@ -64,7 +64,21 @@ net() {
 printf "\n%-34s %9s %9s %9s   (best of %s)\n" "" total start net "$REPS"
 printf "%-34s %s\n" "PSD 6000x4000, 20 layers, masks" ""
 printf "  %-32s %s\n" "velmora (into a document)" "$(net "$WORK/layers.psd" "$WORK/tiny.psd" "$BUILD/bin/import_bench" --open FILE)"
-printf "  %-32s %s\n" "convert file.psd null:" "$(net "$WORK/layers.psd" "$WORK/tiny.psd" "$CONVERT" FILE null:)"
+# Debian's policy caps the image library at 128 megapixels and 1 GiB of disk,
+# below a file of 21 images of 24 megapixels: a policy read first lifts that.
+mkdir -p "$WORK/im"
+cat > "$WORK/im/policy.xml" <<'POLICY'
+<policymap>
+  <policy domain="resource" name="memory" value="16GiB"/>
+  <policy domain="resource" name="map" value="16GiB"/>
+  <policy domain="resource" name="area" value="4GP"/>
+  <policy domain="resource" name="disk" value="16GiB"/>
+  <policy domain="resource" name="width" value="64KP"/>
+  <policy domain="resource" name="height" value="64KP"/>
+</policymap>
+POLICY
+printf "  %-32s %s\n" "convert file.psd null:" \
+  "$(MAGICK_CONFIGURE_PATH="$WORK/im" net "$WORK/layers.psd" "$WORK/tiny.psd" "$CONVERT" FILE null:)"
 printf "  %-32s %s\n" "gimp console" \
   "$(net "$WORK/layers.psd" "$WORK/tiny.psd" gimp -i -d -f -b "(begin (load \"$SCM\") (vl-bench-load-psd \"FILE\"))" -b '(gimp-quit 0)')"
 if command -v krita >/dev/null; then

@@ -12,6 +12,8 @@ namespace {
 
 void* NewPlane(Allocator* allocator, size_t bytes, uint8_t fill)
 {
+    if (fill == 0)
+        return allocator->AllocateZeroed(bytes ? bytes : 1, 16);
     void* plane = allocator->Allocate(bytes ? bytes : 1, 16);
     if (plane)
         std::memset(plane, fill, bytes ? bytes : 1);

@@ -1,6 +1,7 @@
 #include "psd/PsdFile.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +28,21 @@ void* MallocAllocator::Allocate(size_t size, size_t alignment)
     if (posix_memalign(&block, alignment, size ? size : 1) != 0)
         return nullptr;
     return block;
+}
+
+void* Allocator::AllocateZeroed(size_t size, size_t alignment)
+{
+    void* block = Allocate(size, alignment);
+    if (block)
+        std::memset(block, 0, size ? size : 1);
+    return block;
+}
+
+void* MallocAllocator::AllocateZeroed(size_t size, size_t alignment)
+{
+    if (alignment > alignof(std::max_align_t))
+        return Allocator::AllocateZeroed(size, alignment);
+    return std::calloc(size ? size : 1, 1);
 }
 
 void MallocAllocator::Free(void* block)

@@ -20,6 +20,8 @@ class Allocator
 public:
     virtual ~Allocator();
     virtual void* Allocate(size_t size, size_t alignment) = 0;
+    // A block of zero bytes.
+    virtual void* AllocateZeroed(size_t size, size_t alignment);
     virtual void Free(void* block) = 0;
 };
 
@@ -28,6 +30,9 @@ class MallocAllocator : public Allocator
 {
 public:
     void* Allocate(size_t size, size_t alignment) override;
+    // Large zeroed blocks come from the system already zero: no pass over
+    // them before the channel data is decoded into them.
+    void* AllocateZeroed(size_t size, size_t alignment) override;
     void Free(void* block) override;
 };
 
