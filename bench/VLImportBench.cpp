@@ -4,6 +4,8 @@
 //
 //   import_bench --open FILE        opens FILE into a new document once and
 //                                   exits (for timing beside the other tools)
+//   import_bench --image FILE       reads FILE into an image only (a RAW file
+//                                   is developed, no document is made)
 //   import_bench [benchmark flags]  opens VL_BENCH_PSD and develops
 //                                   VL_BENCH_DNG, each once a repetition
 
@@ -45,6 +47,17 @@ bool Open(const QString& path, benchmark::State* state = nullptr)
     return ok;
 }
 
+// Reads the file into an image only; false when the read failed.
+bool ReadImage(const QString& path)
+{
+    VLImageFileReader* reader = VLImageFileManager::GetInstance()->CreateReader(QFileInfo(path).suffix());
+    if (!reader)
+        return false;
+    const bool ok = !reader->ReadImage(path, false, nullptr).IsEmpty() && reader->GetStatus() == 0;
+    VLImageFileManager::GetInstance()->ReleaseReader(reader);
+    return ok;
+}
+
 void BM_OpenFile(benchmark::State& state, const char* variable)
 {
     const QString path = QString::fromLocal8Bit(qgetenv(variable));
@@ -74,6 +87,8 @@ int main(int argc, char** argv)
     int result = 0;
     if (argc == 3 && std::strcmp(argv[1], "--open") == 0) {
         result = Open(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+    } else if (argc == 3 && std::strcmp(argv[1], "--image") == 0) {
+        result = ReadImage(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
     } else {
         benchmark::Initialize(&argc, argv);
         if (benchmark::ReportUnrecognizedArguments(argc, argv))

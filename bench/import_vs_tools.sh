@@ -85,5 +85,6 @@ if command -v krita >/dev/null; then
   printf "  %-32s %s\n" "krita --export" "$(net "$WORK/layers.psd" "$WORK/tiny.psd" krita FILE --export --export-filename "$WORK/krita.png")"
 fi
 printf "%-34s %s\n" "DNG 6000x4000, camera balance" ""
+printf "  %-32s %s\n" "velmora (developed image)" "$(net "$WORK/photo.dng" "$WORK/tiny.dng" "$BUILD/bin/import_bench" --image FILE)"
 printf "  %-32s %s\n" "velmora (into a document)" "$(net "$WORK/photo.dng" "$WORK/tiny.dng" "$BUILD/bin/import_bench" --open FILE)"
 printf "  %-32s %s\n" "dcraw_emu -w" "$(net "$WORK/photo.dng" "$WORK/tiny.dng" dcraw_emu -w -Z - FILE)"
