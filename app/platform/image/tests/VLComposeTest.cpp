@@ -690,17 +690,28 @@ TEST(VLComposeKernels, StartUpChoosesTheBuildOfTheLoops)
 // every code and variant, over random pixels where the alpha extremes (0, 1,
 // 254, 255) are common, at opacities from none to full, and for row lengths
 // that end inside a vector.
+// The plain loops and every vector build this processor runs, by name.
+struct LoopBuilds
+{
+    VLComposeRowTable plain;
+    std::vector<std::pair<std::string, VLComposeRowTable>> vector;
+    LoopBuilds()
+    {
+        VLComposeKernelsGeneric::FillTable(plain);
+        for (const VLComposeBuild& build : VLComposeSimdBuilds()) {
+            if (!VLComposeBuildSupported(build))
+                continue;
+            vector.emplace_back(build.name, VLComposeRowTable());
+            build.fill(vector.back().second);
+        }
+    }
+};
+
 TEST(VLComposeKernels, VectorBuildsGiveThePlainLoopsPixels)
 {
-    static VLComposeRowTable plain;
-    VLComposeKernelsGeneric::FillTable(plain);
-    std::vector<std::pair<std::string, VLComposeRowTable>> builds;
-    for (const VLComposeBuild& build : VLComposeSimdBuilds()) {
-        if (!VLComposeBuildSupported(build))
-            continue;
-        builds.emplace_back(build.name, VLComposeRowTable());
-        build.fill(builds.back().second);
-    }
+    static const LoopBuilds loops;
+    const VLComposeRowTable& plain = loops.plain;
+    const auto& builds = loops.vector;
     if (builds.empty())
         GTEST_SKIP() << "no vector build runs on this processor";
 
@@ -764,22 +775,46 @@ TEST(VLComposeKernels, VectorBuildsGiveThePlainLoopsPixels)
     }
 }
 
+// Over an opaque destination, every pair of backdrop and source byte in
+// each channel gives the plain loops' bits in every build: the edges of the
+// formulas (divisions by a channel of 0 or 255, soft light's switch from
+// its cubic to its square root at a quarter) are all met, not just the
+// pairs random pixels happen to hit.
+TEST(VLComposeKernels, EveryPairOfChannelBytesGivesThePlainLoopsPixels)
+{
+    static const LoopBuilds loops;
+    if (loops.vector.empty())
+        GTEST_SKIP() << "no vector build runs on this processor";
+    const int n = 256 * 256;
+    std::vector<quint32> src(n), dstStart(n);
+    std::vector<float> coverage(n);
+    const quint32 alphas[] = {1u, 77u, 128u, 254u, 255u};
+    for (int i = 0; i < n; ++i) {
+        dstStart[std::size_t(i)] = 0xFF000000u | quint32(i >> 8) * 0x010101u;
+        src[std::size_t(i)] = alphas[i % 5] << 24 | quint32(i & 0xFF) * 0x010101u;
+        coverage[std::size_t(i)] = float(i % 256) / 255.0f;
+    }
+    for (const auto& [name, table] : loops.vector)
+        for (int code = 0; code < 64; ++code)
+            for (int cov = 0; cov < 2; ++cov)
+                for (float opacity : {1.0f, 0.6f}) {
+                    std::vector<quint32> a = dstStart, b = dstStart;
+                    const float* c = cov ? coverage.data() : nullptr;
+                    loops.plain.rows[code][cov][0](a.data(), src.data(), c, n, opacity);
+                    table.rows[code][cov][0](b.data(), src.data(), c, n, opacity);
+                    ASSERT_EQ(a, b) << name << " code " << code << " coverage " << cov << " opacity " << opacity;
+                }
+}
+
 // The other per-pixel loops: premultiplying gives qPremultiply's words for
 // every alpha and channel value in every build; the weighted column sums of
 // every build match the plain loop's over many rows of random pixels, and
 // the channel pair sums match sums taken channel by channel.
 TEST(VLComposeKernels, PixelRowsOfEveryBuildGiveThePlainWords)
 {
-    static VLComposeRowTable plain;
-    VLComposeKernelsGeneric::FillTable(plain);
-    std::vector<std::pair<std::string, VLComposeRowTable>> builds;
-    builds.emplace_back("plain", plain);
-    for (const VLComposeBuild& build : VLComposeSimdBuilds()) {
-        if (!VLComposeBuildSupported(build))
-            continue;
-        builds.emplace_back(build.name, VLComposeRowTable());
-        build.fill(builds.back().second);
-    }
+    static const LoopBuilds loops;
+    std::vector<std::pair<std::string, VLComposeRowTable>> builds = loops.vector;
+    builds.emplace(builds.begin(), "plain", loops.plain);
 
     std::vector<quint32> every(256 * 256);
     for (quint32 a = 0; a < 256; ++a)
@@ -812,7 +847,7 @@ TEST(VLComposeKernels, PixelRowsOfEveryBuildGiveThePlainWords)
     for (int length : {n, 1, 13}) {
         std::vector<quint32> reference(std::size_t(n) * 4, 7u);
         for (int y = 0; y < 64; ++y)
-            plain.pixels.addWeightedColumns(pixels.data() + std::size_t(y) * n, length, reference.data(),
+            loops.plain.pixels.addWeightedColumns(pixels.data() + std::size_t(y) * n, length, reference.data(),
                                             reference.data() + n, reference.data() + 2 * n, reference.data() + 3 * n);
         for (const auto& [name, table] : builds) {
             std::vector<quint32> sums(std::size_t(n) * 4, 7u);
