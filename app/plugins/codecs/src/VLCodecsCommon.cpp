@@ -9,8 +9,10 @@
 #include <KTStyleProxy.h>
 #include <VLDiagnostics.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QThread>
 
 namespace {
 
@@ -36,6 +38,12 @@ QString ExifTime(const QDateTime& time)
 void LogDebug(const QString& message, const char* source, int line)
 {
     VLDiagnostics::Log(source, line, message);
+}
+
+bool OnGuiThread(const QObject* owner)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    return app && owner->thread() == app->thread() && QThread::currentThread() == app->thread();
 }
 
 void AddFileExifElements(QList<VLEXIFElement>& elements, const QString& fileName)

@@ -12,11 +12,16 @@
 #include <VLImage.h>
 
 class KTDocumentInterface;
+class QObject;
 
 // Writes "[source:line] message" to the debug log; nothing else.
 void LogDebug(const QString& message, const char* source, int line);
 
 #define VL_CODECS_DEBUG(message) ::LogDebug((message), __FILE__, __LINE__)
+
+// Dialogs belong to the GUI thread: true only when the owner lives there and
+// the caller runs there too.
+bool OnGuiThread(const QObject* owner);
 
 // Appends the file's creation time (47) and modification time (22) unless the
 // list has them, and always the file's suffix (80).

@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QReadLocker>
-#include <QThread>
 #include <QWriteLocker>
 
 #include <atomic>
@@ -126,12 +125,6 @@ void VLCodecsRAWReader::SetWorkingProfile(const VLCMSProfile& profile)
     m_workingProfile = profile;
 }
 
-bool VLCodecsRAWReader::OnGuiThread() const
-{
-    QCoreApplication* app = QCoreApplication::instance();
-    return app && thread() == app->thread() && QThread::currentThread() == app->thread();
-}
-
 void VLCodecsRAWReader::Begin(VLCodecsRAWReadProcessor& job, bool document)
 {
     if (document)
@@ -163,7 +156,7 @@ void VLCodecsRAWReader::RunWithoutDialog(VLCodecsRAWReadProcessor& job, bool pro
     }
     if (crudoClass::isExtendedParamsSupported()) {
         job.SetMode(VLRAWProcessor::StepRead | VLRAWProcessor::StepDevelop);
-        if (!OnGuiThread()) {
+        if (!OnGuiThread(this)) {
             VL_CODECS_DEBUG(QStringLiteral("Read an image error with prompt."));
             job.Run();
             return;
@@ -229,7 +222,7 @@ VLImage<KTRGBA32i, 128, 128> VLCodecsRAWReader::ReadImage(const QString& fileNam
 {
     VLCodecsRAWReadProcessor job(fileName, this);
     Begin(job, true);
-    if (prompt && crudoClass::isExtendedParamsSupported() && OnGuiThread())
+    if (prompt && crudoClass::isExtendedParamsSupported() && OnGuiThread(this))
         RunWithDialog(job, parent);
     else
         RunWithoutDialog(job, prompt, parent);

@@ -60,7 +60,6 @@ private:
     // shown), or with the install offer of the basic decoder build.
     void RunWithoutDialog(VLCodecsRAWReadProcessor& job, bool prompt, QWidget* parent);
     void RunWithDialog(VLCodecsRAWReadProcessor& job, QWidget* parent);
-    bool OnGuiThread() const;
 
     mutable QReadWriteLock m_lock;
     VLCodecsRAWReadProcessor* m_job = nullptr;

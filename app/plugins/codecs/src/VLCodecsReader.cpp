@@ -7,10 +7,8 @@
 
 #include <KTDocumentInterface.h>
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QReadLocker>
-#include <QThread>
 #include <QWriteLocker>
 
 const QString VLCodecsReader::UID = QStringLiteral("{00000000-0000-0000-0000-000000000001}");
@@ -76,10 +74,7 @@ bool VLCodecsReader::CanPrompt(bool prompt) const
 {
     if (!prompt)
         return false;
-    // Dialogs belong to the GUI thread: the reader must live there and be
-    // called there.
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app && thread() == app->thread() && QThread::currentThread() == app->thread())
+    if (OnGuiThread(this))
         return true;
     VL_CODECS_DEBUG(QStringLiteral("Read an image error with prompt."));
     return false;

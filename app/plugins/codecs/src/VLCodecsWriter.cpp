@@ -11,10 +11,8 @@
 #include <VLPNGCompressionDialog.h>
 #include <VLTIFFCompressionDialog.h>
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QReadLocker>
-#include <QThread>
 #include <QWriteLocker>
 
 const QString VLCodecsWriter::UID = QStringLiteral("{00000000-0000-0000-0000-000000000001}");
@@ -146,14 +144,6 @@ QString VLCodecsWriter::DescribeCompressionSettings(const QString& extension, co
     return QString();
 }
 
-bool VLCodecsWriter::OnGuiThread() const
-{
-    // Dialogs belong to the GUI thread: the writer must live there and be
-    // called there.
-    QCoreApplication* app = QCoreApplication::instance();
-    return app && thread() == app->thread() && QThread::currentThread() == app->thread();
-}
-
 void VLCodecsWriter::Begin(VLCodecsWriteProcessor& job)
 {
     QWriteLocker locker(&m_lock);
@@ -170,7 +160,7 @@ void VLCodecsWriter::End(VLCodecsWriteProcessor& job)
 
 void VLCodecsWriter::Run(VLCodecsWriteProcessor& job, bool prompt, QWidget* parent)
 {
-    if (prompt && OnGuiThread()) {
+    if (prompt && OnGuiThread(this)) {
         VLCodecsWritePrompt dialog(&job, parent);
         VLInternalPrompts::Execute(this, dialog, [this] { Cancel(); });
         return;
@@ -210,7 +200,7 @@ void VLCodecsWriter::WriteImage(const VLImage<KTRGBA32i, 128, 128>& image, const
     VLCodecsWriteProcessor job(fileName, image, this);
     job.SetFormatProperties(m_formatProperties);
     Begin(job);
-    if (prompt && OnGuiThread() && !AskCompressionSettings(fileName, parent)) {
+    if (prompt && OnGuiThread(this) && !AskCompressionSettings(fileName, parent)) {
         QWriteLocker locker(&m_lock);
         m_status = StatusCancelled;
         m_currentProcessor = nullptr;

@@ -47,7 +47,6 @@ private:
     // Asks the format's options when its dialog is to be shown and hands
     // them to the running job; false when the dialog was cancelled.
     bool AskCompressionSettings(const QString& fileName, QWidget* parent);
-    bool OnGuiThread() const;
     void Begin(VLCodecsWriteProcessor& job);
     void Run(VLCodecsWriteProcessor& job, bool prompt, QWidget* parent);
     void End(VLCodecsWriteProcessor& job);

@@ -7,10 +7,8 @@
 
 #include <KTDocumentInterface.h>
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QReadLocker>
-#include <QThread>
 #include <QWriteLocker>
 
 const QString VLImagePSDReader::UID = QStringLiteral("{00000000-0000-0000-0000-000000000004}");
@@ -82,8 +80,7 @@ bool VLImagePSDReader::CanPrompt(bool prompt) const
 {
     if (!prompt)
         return false;
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app && thread() == app->thread() && QThread::currentThread() == app->thread())
+    if (OnGuiThread(this))
         return true;
     VL_CODECS_DEBUG(QStringLiteral("Read an image error with prompt."));
     return false;
