@@ -1,39 +1,13 @@
 #include "KTManagedFile.h"
 
 #include "KTFileIOManager.h"
-
-#include <cerrno>
-
-#include <unistd.h>
+#include "VLPositionedIO.h"
 
 namespace {
 
 KTFileIOManager::Priority ManagerPriority(KTManagedFile::Priority priority)
 {
     return priority == KTManagedFile::AboveNormal ? KTFileIOManager::AboveNormal : KTFileIOManager::Normal;
-}
-
-// Positioned transfer of the whole length, resumed after interruptions and
-// partial transfers: the bytes moved (fewer at the end of the file), or -1
-// on an error.
-template <typename Buffer, typename Call>
-qint64 TransferAll(int fd, qint64 position, Buffer* data, qint64 length, Call call)
-{
-    if (fd < 0 || position < 0)
-        return -1;
-    qint64 total = 0;
-    while (total < length) {
-        const ssize_t n = call(fd, data + total, size_t(length - total), off_t(position + total));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return -1;
-        }
-        if (n == 0)
-            break; // end of file, or a device that takes nothing more
-        total += n;
-    }
-    return total;
 }
 
 } // namespace
@@ -133,10 +107,10 @@ qint64 KTManagedFile::write(const char* data, qint64 length, qint64 position)
 
 qint64 KTManagedFile::CallReadData(qint64 position, char* data, qint64 length)
 {
-    return TransferAll(handle(), position, data, length, ::pread);
+    return VLReadAt(handle(), position, data, length);
 }
 
 qint64 KTManagedFile::CallWriteData(qint64 position, const char* data, qint64 length)
 {
-    return TransferAll(handle(), position, data, length, ::pwrite);
+    return VLWriteAt(handle(), position, data, length);
 }

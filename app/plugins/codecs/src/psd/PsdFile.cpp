@@ -1,6 +1,7 @@
 #include "psd/PsdFile.h"
 
-#include <cerrno>
+#include <VLPositionedIO.h>
+
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -129,17 +130,7 @@ PendingOperation* NativeFile::ReadAsync(void* buffer, uint32_t count, uint64_t p
     operation->requested = count;
     // Positioned reads finish at once here; the operation carries how many
     // bytes came, so that the wait can refuse a short read.
-    int64_t done = 0;
-    auto* bytes = static_cast<char*>(buffer);
-    while (done < count) {
-        const ssize_t n = ::pread(m_handle, bytes + done, size_t(count - done), off_t(position + uint64_t(done)));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    operation->transferred = done;
+    operation->transferred = VLReadAt(m_handle, qint64(position), static_cast<char*>(buffer), count);
     return operation;
 }
 
@@ -165,17 +156,7 @@ PendingOperation* NativeFile::WriteAsync(const void* buffer, uint32_t count, uin
         return nullptr;
     }
     operation->requested = count;
-    int64_t done = 0;
-    auto* bytes = static_cast<const char*>(buffer);
-    while (done < count) {
-        const ssize_t n = ::pwrite(m_handle, bytes + done, size_t(count - done), off_t(position + uint64_t(done)));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    operation->transferred = done;
+    operation->transferred = VLWriteAt(m_handle, qint64(position), static_cast<const char*>(buffer), count);
     return operation;
 }
 
