@@ -15,11 +15,8 @@ BUILD="${VL_BENCH_BUILD_DIR:-$ROOT/build-bench}"
 
 command -v vips >/dev/null || { echo "vips is missing (Debian package libvips-tools)" >&2; exit 1; }
 
-if [ ! -f "$BUILD/build.ninja" ]; then
-  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVL_BUILD_BENCH=ON -DVL_BUILD_TESTS=OFF \
-    -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
-fi
-cmake --build "$BUILD" -j "${VL_JOBS:-3}" --target batch_run_bench VelmoraBatchProcessing >/dev/null
+source "$ROOT/bench/bench_build.sh"
+vl_bench_build batch_run_bench VelmoraBatchProcessing
 
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/velmora-batch-bench-XXXXXX")"
 trap 'rm -rf "$WORK"' EXIT

@@ -27,11 +27,8 @@ for candidate in "$(command -v convert || true)" /usr/bin/convert; do
 done
 [ -n "$CONVERT" ] || { echo "the image library's convert is missing (Debian package imagemagick)" >&2; exit 1; }
 
-if [ ! -f "$BUILD/build.ninja" ]; then
-  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVL_BUILD_BENCH=ON -DVL_BUILD_TESTS=OFF \
-    -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
-fi
-cmake --build "$BUILD" -j "${VL_JOBS:-3}" --target bitmap_bench codecs >/dev/null
+source "$ROOT/bench/bench_build.sh"
+vl_bench_build bitmap_bench codecs
 
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/velmora-bench-XXXXXX")"
 trap 'rm -rf "$WORK"' EXIT

@@ -18,11 +18,8 @@ REPS="${VL_BENCH_REPETITIONS:-3}"
 
 command -v lz4 >/dev/null || { echo "lz4 is missing (Debian package lz4)" >&2; exit 1; }
 
-if [ ! -f "$BUILD/build.ninja" ]; then
-  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVL_BUILD_BENCH=ON -DVL_BUILD_TESTS=OFF \
-    -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
-fi
-cmake --build "$BUILD" -j "${VL_JOBS:-3}" --target history_bench >/dev/null
+source "$ROOT/bench/bench_build.sh"
+vl_bench_build history_bench
 
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/velmora-bench-XXXXXX")"
 PEER_ROOT="${VL_BENCH_PEER_DIR:-/dev/shm}"

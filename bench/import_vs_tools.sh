@@ -22,11 +22,8 @@ for tool in "$CONVERT" gimp dcraw_emu /usr/bin/python3; do
   command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; exit 1; }
 done
 
-if [ ! -f "$BUILD/build.ninja" ]; then
-  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVL_BUILD_BENCH=ON -DVL_BUILD_TESTS=OFF \
-    -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
-fi
-cmake --build "$BUILD" -j "${VL_JOBS:-3}" --target import_bench codecs >/dev/null
+source "$ROOT/bench/bench_build.sh"
+vl_bench_build import_bench codecs
 
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/velmora-bench-XXXXXX")"
 trap 'rm -rf "$WORK"' EXIT

@@ -16,11 +16,8 @@ REPS="${VL_BENCH_REPETITIONS:-3}"
 
 command -v vips >/dev/null || { echo "vips is missing (Debian package libvips-tools)" >&2; exit 1; }
 
-if [ ! -f "$BUILD/build.ninja" ]; then
-  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVL_BUILD_BENCH=ON -DVL_BUILD_TESTS=OFF \
-    -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
-fi
-cmake --build "$BUILD" -j "${VL_JOBS:-3}" --target velx_bench >/dev/null
+source "$ROOT/bench/bench_build.sh"
+vl_bench_build velx_bench
 
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/velmora-bench-XXXXXX")"
 trap 'rm -rf "$WORK"' EXIT
