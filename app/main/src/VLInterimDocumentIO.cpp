@@ -33,8 +33,6 @@
 #include <QThread>
 #include <QToolButton>
 
-#include <atomic>
-
 namespace {
 
 // Flags of a writer's format: the bit that says the format keeps layers.
@@ -122,19 +120,12 @@ void BindButton(QToolButton* button, QAction* action)
     button->show();
 }
 
-// Commits the view's pending step and writes. A flat format takes the
-// document's composite, which the blending thread brings up to date some
-// time after a change or an open: it is rebuilt here first, so a save right
-// after an edit never writes the picture as it was before (or an empty one).
-int Write(VLImageFileWriter* writer, KTDocumentInterface* document, const QString& fileName, const QString& suffix,
-          VLDocumentView* view)
+// Commits the view's pending step and writes (a flat format's writer brings
+// the composite up to date itself).
+int Write(VLImageFileWriter* writer, KTDocumentInterface* document, const QString& fileName, VLDocumentView* view)
 {
     if (view && view->GetHistory())
         view->GetHistory()->commit();
-    if (!(writer->GetFormatFlags(suffix.toLower()) & kKeepsLayers)) {
-        std::atomic<bool> cancelled{false};
-        document->RebuildComposition(cancelled);
-    }
     writer->WriteDocument(document, fileName, QByteArray(), true, view);
     return writer->GetStatus();
 }
@@ -405,7 +396,7 @@ bool VLInterimDocumentIO::SaveDocument(KTDocumentInterface* document)
             return false;
         }
     }
-    const int status = Write(writer, document, path, suffix, view);
+    const int status = Write(writer, document, path, view);
     files->ReleaseWriter(writer);
     if (status != 0) {
         ReportWriteStatus(status, path, view);
@@ -443,7 +434,7 @@ bool VLInterimDocumentIO::SaveDocumentAs(KTDocumentInterface* document, const QS
         return false;
     }
     VLDocumentView* view = ViewOf(document);
-    const int status = Write(writer, document, chosen, suffix, view);
+    const int status = Write(writer, document, chosen, view);
     files->ReleaseWriter(writer);
     if (status != 0) {
         ReportWriteStatus(status, chosen, view);

@@ -15,6 +15,8 @@
 #include <QReadLocker>
 #include <QWriteLocker>
 
+#include <atomic>
+
 const QString VLCodecsWriter::UID = QStringLiteral("{00000000-0000-0000-0000-000000000001}");
 
 namespace {
@@ -246,6 +248,12 @@ bool VLCodecsWriter::AskCompressionSettings(const QString& fileName, QWidget* pa
 
 VLImage<KTRGBA32i, 128, 128> VLCodecsWriter::Flatten(KTDocumentInterface* document)
 {
+    // The blending thread brings the composite up to date some time after a
+    // change or an open: rebuilt here first, so a write right after an edit
+    // never takes the picture as it was before (or an empty one), whoever
+    // asks for it.
+    std::atomic<bool> cancelled{false};
+    document->RebuildComposition(cancelled);
     VLImage<KTRGBA32i, 128, 128> image;
     if (document->IsStyleEnabled()) {
         image = document->GetStyledComposition();
