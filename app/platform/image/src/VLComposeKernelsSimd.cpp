@@ -132,20 +132,164 @@ HWY_INLINE void ForPixels(quint32* dst, const quint32* src, const float* cov, in
     }
 }
 
-// Whether every destination pixel of the row is opaque.
+// Whether every destination pixel of the row is opaque; stops at the first
+// vector that is not.
 HWY_INLINE bool RowOpaque(const quint32* dst, int n)
 {
     const DU du;
     const int lanes = int(hn::Lanes(du));
-    VU all = hn::Set(du, 0xFFFFFFFFu);
+    const VU opaque = hn::Set(du, 0xFF000000u);
     int i = 0;
     for (; i + lanes <= n; i += lanes)
-        all = hn::And(all, hn::LoadU(du, dst + i));
+        if (!hn::AllTrue(du, hn::And(hn::LoadU(du, dst + i), opaque) == opaque))
+            return false;
     quint32 rest = 0xFFFFFFFFu;
     for (; i < n; ++i)
         rest &= dst[i];
-    return (rest >> 24) == 0xFFu && hn::AllTrue(du, hn::ShiftRight<24>(all) == hn::Set(du, 0xFFu));
+    return (rest >> 24) == 0xFFu;
 }
+
+// ---- whole-number forms: full opacity over an opaque destination -----------
+// With no coverage and the opacity exactly 1, the plain loop's
+//   co = cb + as (X - cb),  as = a x (1 / 255)
+// rounds, for every source alpha a and every pair of channel bytes, to the
+// exact (a X + (255 - a) cb) / 255 whenever X = B(cb, cs) is itself a whole
+// byte (normal, darken, lighten, difference, linear burn, hard mix); and
+// addition's plain result is min(255, cb + a cs / 255) rounded. The float
+// errors of those formulas stay far below the distance of the exact value
+// to the nearest rounding edge, which is never closer than 1 / 510 (255 is
+// odd, so no exact value ends in a half). The tests compare both with the
+// plain loops over all 2^24 alphas and byte pairs. On 16-bit lanes these
+// take half the operations of the float lanes and hold twice the channels.
+// (The other blend functions give a float X whose float rounding differs
+// from the exact result in a handful of the 2^24 cases: they keep the float
+// form.)
+
+template <class Blend>
+struct Whole
+{
+    static constexpr bool value = false;
+};
+
+// Built for the x86 sets only (their byte packing instructions).
+#undef VL_WHOLE_FORMS
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4
+#define VL_WHOLE_FORMS 1
+
+using D8 = hn::Repartition<uint8_t, DU>;
+using D16 = hn::Repartition<uint16_t, DU>;
+using V8 = hn::Vec<D8>;
+using V16 = hn::Vec<D16>;
+
+// 16-bit lanes (each at most 255) back to bytes: the inverse of widening
+// the lower and upper halves of each 128-bit block with ZipLower and
+// ZipUpper, so the bytes come back in their places.
+HWY_INLINE V8 PackBytes(V16 lower, V16 upper)
+{
+#if HWY_TARGET == HWY_AVX3
+    return V8{_mm512_packus_epi16(lower.raw, upper.raw)};
+#elif HWY_TARGET == HWY_AVX2
+    return V8{_mm256_packus_epi16(lower.raw, upper.raw)};
+#else
+    return V8{_mm_packus_epi16(lower.raw, upper.raw)};
+#endif
+}
+
+// The bytes of four-byte pixels as 16-bit lanes, and the source alpha in
+// every lane of its pixel.
+struct Widened
+{
+    V16 lower, upper;
+    HWY_INLINE explicit Widened(V8 bytes)
+        : lower(hn::ZipLower(D16(), bytes, hn::Zero(D8()))), upper(hn::ZipUpper(D16(), bytes, hn::Zero(D8())))
+    {
+    }
+    HWY_INLINE Widened AlphaInEveryLane() const
+    {
+        // Per 128-bit block: two pixels of four 16-bit lanes, alpha in
+        // lanes 3 and 7.
+        HWY_ALIGN static constexpr uint8_t kAlpha[16] = {6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15};
+        const V16 pattern = hn::BitCast(D16(), hn::LoadDup128(D8(), kAlpha));
+        Widened a = *this;
+        a.lower = hn::TableLookupBytes(lower, pattern);
+        a.upper = hn::TableLookupBytes(upper, pattern);
+        return a;
+    }
+};
+
+// v / 255 rounded, as ((v + 128) x 257) >> 16: exact for v from 0 to
+// 255 x 255.
+HWY_INLINE V16 Div255(V16 v)
+{
+    return hn::MulHigh(hn::Add(v, hn::Set(D16(), 128)), hn::Set(D16(), 257));
+}
+
+// X = B(cb, cs) on whole bytes.
+template <>
+struct Whole<Normal>
+{
+    static constexpr bool value = true;
+    static HWY_INLINE V8 X(V8 s, V8) { return s; }
+};
+template <>
+struct Whole<Darken>
+{
+    static constexpr bool value = true;
+    static HWY_INLINE V8 X(V8 s, V8 b) { return hn::Min(s, b); }
+};
+template <>
+struct Whole<Lighten>
+{
+    static constexpr bool value = true;
+    static HWY_INLINE V8 X(V8 s, V8 b) { return hn::Max(s, b); }
+};
+template <>
+struct Whole<Difference>
+{
+    static constexpr bool value = true;
+    static HWY_INLINE V8 X(V8 s, V8 b) { return hn::Or(hn::SaturatedSub(s, b), hn::SaturatedSub(b, s)); }
+};
+template <>
+struct Whole<LinearBurn>
+{
+    // max(0, cb + cs - 255) = cb - (255 - cs), stopping at 0.
+    static constexpr bool value = true;
+    static HWY_INLINE V8 X(V8 s, V8 b) { return hn::SaturatedSub(b, hn::Not(s)); }
+};
+template <>
+struct Whole<HardMix>
+{
+    // 255 where cb + cs reaches 255, that is where cs >= 255 - cb.
+    static constexpr bool value = true;
+    static HWY_INLINE V8 X(V8 s, V8 b) { return hn::VecFromMask(D8(), hn::Max(s, hn::Not(b)) == s); }
+};
+
+// (a X + (255 - a) cb) / 255 rounded in each colour channel, alpha 255.
+template <class Blend>
+HWY_INLINE VU WholeBlendOpaque(VU s, VU d)
+{
+    const V8 s8 = hn::BitCast(D8(), s), b8 = hn::BitCast(D8(), d);
+    const Widened x(Whole<Blend>::X(s8, b8)), b(b8);
+    const Widened a = Widened(s8).AlphaInEveryLane();
+    const V16 byte = hn::Set(D16(), 0xFF);
+    const V16 lower = Div255(hn::Add(hn::Mul(x.lower, a.lower), hn::Mul(b.lower, hn::Xor(a.lower, byte))));
+    const V16 upper = Div255(hn::Add(hn::Mul(x.upper, a.upper), hn::Mul(b.upper, hn::Xor(a.upper, byte))));
+    return hn::Or(hn::BitCast(DU(), PackBytes(lower, upper)), hn::Set(DU(), 0xFF000000u));
+}
+
+// Addition: cb + a cs / 255 rounded, stopping at 255 (the alpha reaches
+// 255 by the same sum).
+HWY_INLINE VU WholePlusOpaque(VU s, VU d)
+{
+    const V8 s8 = hn::BitCast(D8(), s);
+    const Widened w(s8);
+    const Widened a = w.AlphaInEveryLane();
+    const V8 added = PackBytes(Div255(hn::Mul(w.lower, a.lower)), Div255(hn::Mul(w.upper, a.upper)));
+    return hn::BitCast(DU(), hn::SaturatedAdd(added, hn::BitCast(D8(), d)));
+}
+#else
+#define VL_WHOLE_FORMS 0
+#endif
 
 // ---- loops: the plain loops' arithmetic, lane by lane ------------------------
 
@@ -154,6 +298,15 @@ HWY_INLINE bool RowOpaque(const quint32* dst, int n)
 template <class Blend, bool Cov>
 void BlendRowOpaque(quint32* dst, const quint32* src, const float* cov, int n, float opacity)
 {
+#if VL_WHOLE_FORMS
+    if constexpr (!Cov && Whole<Blend>::value) {
+        if (opacity == 1.0f) {
+            ForPixels<false>(dst, src, cov, n, opacity,
+                             [](VU s, VU d, VF) HWY_ATTR { return WholeBlendOpaque<Blend>(s, d); });
+            return;
+        }
+    }
+#endif
     ForPixels<Cov>(dst, src, cov, n, opacity, [](VU s, VU d, VF c) HWY_ATTR {
         const VF sa = AlphaOf(s) * VSplat(c, kInv255) * c;
         const VF rs = Channel<16>(s), rb = Channel<16>(d);
@@ -259,6 +412,12 @@ void PorterDuffRow(quint32* dst, const quint32* src, const float* cov, int n, fl
 template <bool Cov>
 void PlusRowOpaque(quint32* dst, const quint32* src, const float* cov, int n, float opacity)
 {
+#if VL_WHOLE_FORMS
+    if (!Cov && opacity == 1.0f) {
+        ForPixels<false>(dst, src, cov, n, opacity, [](VU s, VU d, VF) HWY_ATTR { return WholePlusOpaque(s, d); });
+        return;
+    }
+#endif
     ForPixels<Cov>(dst, src, cov, n, opacity, [](VU s, VU d, VF c) HWY_ATTR {
         const VF inv255 = VSplat(c, kInv255);
         const VF one = VSplat(c, 1.0f);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -534,21 +535,25 @@ TEST(VLCompose, RegionsThatDoNotMeetDoNothing)
 
 TEST(VLCompose, StackGivesTheSameResultAsLayerByLayer)
 {
+    // Over an opaque destination, with operations that keep it opaque and
+    // one that does not (destination out) in between, at full and partial
+    // opacities.
+    const int modes[] = {0, 13, VLCompositionMode_DestinationOut, 14, VLCompositionMode_Plus, 15, -1, 17};
+    const int count = int(std::size(modes));
     std::vector<Image> layers;
-    for (quint32 i = 0; i < 5; ++i)
-        layers.push_back(NoiseImage(300, 270, 40 + i));
-    const int modes[] = {0, 13, 14, 15, -1};
+    for (int i = 0; i < count; ++i)
+        layers.push_back(NoiseImage(300, 270, 40 + quint32(i)));
     std::vector<VLComposeLayer> stack;
     Image expected(320, 280);
     expected.Fill(0xFF808080u);
     Image dest = expected.Clone();
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < count; ++i) {
         VLComposeLayer layer;
         layer.image = &layers[std::size_t(i)];
         layer.sourceRect = QRect(i, 2 * i, 290, 260);
         layer.destOffset = QPoint(10 * i, 3 * i);
         layer.mode = modes[i];
-        layer.opacity = 0.9 - 0.1 * i;
+        layer.opacity = i % 2 ? 1.0 : 0.9 - 0.1 * i;
         stack.push_back(layer);
         Compose(*layer.image, layer.sourceRect, layer.mode, expected, QRect(layer.destOffset, QSize(290, 260)),
                 layer.opacity, false);
@@ -804,6 +809,41 @@ TEST(VLComposeKernels, EveryPairOfChannelBytesGivesThePlainLoopsPixels)
                     table.rows[code][cov][0](b.data(), src.data(), c, n, opacity);
                     ASSERT_EQ(a, b) << name << " code " << code << " coverage " << cov << " opacity " << opacity;
                 }
+}
+
+// At full opacity over an opaque destination, the vector builds run normal,
+// darken, lighten, difference, linear burn, hard mix and addition on whole
+// numbers. That is only sound where the plain loops' float results round to
+// the same bytes for every source alpha and every pair of channel bytes:
+// all 2^24 of them are compared here.
+TEST(VLComposeKernels, WholeNumberRowsGiveThePlainLoopsPixelsForEveryAlpha)
+{
+    static const LoopBuilds loops;
+    if (loops.vector.empty())
+        GTEST_SKIP() << "no vector build runs on this processor";
+    const int n = 256 * 256;
+    std::vector<quint32> src(n), dstStart(n), a(n), b(n);
+    // The channels run through the pairs in different orders, so a
+    // channel mixed up with another shows.
+    for (int i = 0; i < n; ++i) {
+        const quint32 hi = quint32(i >> 8), lo = quint32(i & 0xFF);
+        dstStart[std::size_t(i)] = 0xFF000000u | hi << 16 | lo << 8 | (hi ^ 0x5Au);
+        src[std::size_t(i)] = lo << 16 | hi << 8 | (lo ^ 0x5Au);
+    }
+    for (int code : {VLCompositionMode_SourceOver, VLCompositionMode_Darken, VLCompositionMode_Lighten,
+                     VLCompositionMode_Difference, VLCompositionMode_LinearBurn, VLCompositionMode_HardMix,
+                     VLCompositionMode_Plus, VLCompositionMode_Floating})
+        for (quint32 alpha = 0; alpha < 256; ++alpha) {
+            for (quint32& s : src)
+                s = (s & 0x00FFFFFFu) | alpha << 24;
+            a = dstStart;
+            loops.plain.rows[code][0][0](a.data(), src.data(), nullptr, n, 1.0f);
+            for (const auto& [name, table] : loops.vector) {
+                b = dstStart;
+                table.rows[code][0][0](b.data(), src.data(), nullptr, n, 1.0f);
+                ASSERT_EQ(a, b) << name << " code " << code << " alpha " << alpha;
+            }
+        }
 }
 
 // The other per-pixel loops: premultiplying gives qPremultiply's words for
