@@ -46,6 +46,16 @@ bool OnGuiThread(const QObject* owner)
     return app && owner->thread() == app->thread() && QThread::currentThread() == app->thread();
 }
 
+bool PromptAllowed(const QObject* owner, bool prompt)
+{
+    if (!prompt)
+        return false;
+    if (OnGuiThread(owner))
+        return true;
+    VL_CODECS_DEBUG(QStringLiteral("Read an image error with prompt."));
+    return false;
+}
+
 void AddFileExifElements(QList<VLEXIFElement>& elements, const QString& fileName)
 {
     const QFileInfo info(fileName);

@@ -23,6 +23,10 @@ void LogDebug(const QString& message, const char* source, int line);
 // the caller runs there too.
 bool OnGuiThread(const QObject* owner);
 
+// Whether a read that asked for dialogs may show them: only on the GUI
+// thread (OnGuiThread); a prompt asked for elsewhere is logged and refused.
+bool PromptAllowed(const QObject* owner, bool prompt);
+
 // Appends the file's creation time (47) and modification time (22) unless the
 // list has them, and always the file's suffix (80).
 void AddFileExifElements(QList<VLEXIFElement>& elements, const QString& fileName);

@@ -156,8 +156,7 @@ void VLCodecsRAWReader::RunWithoutDialog(VLCodecsRAWReadProcessor& job, bool pro
     }
     if (crudoClass::isExtendedParamsSupported()) {
         job.SetMode(VLRAWProcessor::StepRead | VLRAWProcessor::StepDevelop);
-        if (!OnGuiThread(this)) {
-            VL_CODECS_DEBUG(QStringLiteral("Read an image error with prompt."));
+        if (!PromptAllowed(this, prompt)) {
             job.Run();
             return;
         }

@@ -70,16 +70,6 @@ void VLCodecsReader::SetWorkingProfile(const VLCMSProfile& profile)
     m_workingProfile = profile;
 }
 
-bool VLCodecsReader::CanPrompt(bool prompt) const
-{
-    if (!prompt)
-        return false;
-    if (OnGuiThread(this))
-        return true;
-    VL_CODECS_DEBUG(QStringLiteral("Read an image error with prompt."));
-    return false;
-}
-
 void VLCodecsReader::SetStatusFrom(const VLCodecsReadProcessor& job)
 {
     QWriteLocker locker(&m_lock);
@@ -128,7 +118,7 @@ VLImage<KTRGBA32i, 128, 128> VLCodecsReader::ReadImage(const QString& fileName, 
     }
     // Questions and dialogs only on the GUI thread: a prompted read from
     // another thread runs silently with the working profile.
-    const bool dialogs = CanPrompt(prompt);
+    const bool dialogs = PromptAllowed(this, prompt);
     const auto cancel = [this] { Cancel(); };
     if (dialogs) {
         VLCodecsReadPrompt dialog(&job, parent);

@@ -41,9 +41,6 @@ public:
     void SetWorkingProfile(const VLCMSProfile& profile) override;
 
 private:
-    // Whether dialogs may be shown for a call that asked for them: only from
-    // the GUI thread (logs otherwise).
-    bool CanPrompt(bool prompt) const;
     void SetStatusFrom(const VLCodecsReadProcessor& job);
     // The colour-profile decision; false when a question was declined.
     bool DecideProfile(const VLCMSProfile& embedded, bool ask, const QString& fileName, QWidget* parent,

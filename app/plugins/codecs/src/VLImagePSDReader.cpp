@@ -76,16 +76,6 @@ void VLImagePSDReader::SetWorkingProfile(const VLCMSProfile& profile)
     m_workingProfile = profile;
 }
 
-bool VLImagePSDReader::CanPrompt(bool prompt) const
-{
-    if (!prompt)
-        return false;
-    if (OnGuiThread(this))
-        return true;
-    VL_CODECS_DEBUG(QStringLiteral("Read an image error with prompt."));
-    return false;
-}
-
 void VLImagePSDReader::StoreStatus(const VLImagePSDReadProcessor& job)
 {
     QWriteLocker locker(&m_lock);
@@ -114,7 +104,7 @@ bool VLImagePSDReader::Read(VLImagePSDReadProcessor& job, bool prompt, QWidget* 
         m_job = &job;
         m_status = StatusOk;
     }
-    const bool dialogs = CanPrompt(prompt);
+    const bool dialogs = PromptAllowed(this, prompt);
     const auto cancel = [this] { Cancel(); };
     if (dialogs) {
         VLPSDReadPrompt dialog(&job, parent);

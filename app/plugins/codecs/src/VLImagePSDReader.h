@@ -47,7 +47,6 @@ private:
     // Steps 1 to 3 of every read; true when the document was converted and
     // the status is 0.
     bool Read(VLImagePSDReadProcessor& job, bool prompt, QWidget* parent);
-    bool CanPrompt(bool prompt) const;
     void StoreStatus(const VLImagePSDReadProcessor& job);
 
     mutable QReadWriteLock m_lock;

@@ -9,7 +9,6 @@
 #include <VLApplication.h>
 #include <VLCMSManager.h>
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QReadLocker>
 #include <QWriteLocker>
@@ -73,16 +72,6 @@ void VLInternalIOReader::SetWorkingProfile(const VLCMSProfile& profile)
 {
     QWriteLocker locker(&m_lock);
     m_workingProfile = profile;
-}
-
-bool VLInternalIOReader::CanPrompt(bool prompt) const
-{
-    if (!prompt)
-        return false;
-    if (QCoreApplication::instance() && thread() == QCoreApplication::instance()->thread())
-        return true;
-    VL_CODECS_DEBUG(QStringLiteral("Read an image error with prompt."));
-    return false;
 }
 
 QImage VLInternalIOReader::ReadPreview(const QString& fileName)
@@ -154,7 +143,7 @@ void VLInternalIOReader::Read(VLInternalReadProcessor& job, Result result, bool 
         m_job = &job;
         m_status = StatusOk;
     }
-    const bool dialogs = CanPrompt(prompt);
+    const bool dialogs = PromptAllowed(this, prompt);
     auto cancel = [this] { Cancel(); };
     if (dialogs) {
         VLInternalReadPrompt dialog(&job, parent);

@@ -54,7 +54,6 @@ private:
     };
     // Runs the whole read of one file with job; false when it failed.
     void Read(VLInternalReadProcessor& job, Result result, bool prompt, QWidget* parent);
-    bool CanPrompt(bool prompt) const;
 
     mutable QReadWriteLock m_lock;
     VLInternalReadProcessor* m_job = nullptr;
