@@ -28,8 +28,12 @@ public:
     void RedoExecute(KestCommandData* data) override;
 
 private:
-    // The records, or false (logged) when one cannot be read or is a group.
-    bool Records(LayerMoveCommandData* data, QList<LayerDataItem>& records) const;
+    // The command's data with its type (a LayerMoveCommandData::CommandType),
+    // position and records; null (logged) when one of them cannot be read, a
+    // record is a group, or a move to a position holds more than one layer.
+    // typeError: the log line when the type or position cannot be read.
+    LayerMoveCommandData* Read(KestCommandData* data, const QString& typeError, int& type, unsigned int& position,
+                               QList<LayerDataItem>& records) const;
     // Puts the record in at its index, with the lock bits it had.
     void InsertLayer(const LayerDataItem& item, int record);
     // Takes every recorded layer out and puts each record in at the index

@@ -16,21 +16,35 @@ LayerMoveCommand::LayerMoveCommand(KTDocumentInterface* document, bool flag)
 
 LayerMoveCommand::~LayerMoveCommand() = default;
 
-bool LayerMoveCommand::Records(LayerMoveCommandData* data, QList<LayerDataItem>& records) const
+LayerMoveCommandData* LayerMoveCommand::Read(KestCommandData* data, const QString& typeError, int& type,
+                                             unsigned int& position, QList<LayerDataItem>& records) const
 {
-    for (int i = 0; i < data->GetLayerCount(); ++i) {
+    auto* move = KEST_CHECKED_DATA(LayerMoveCommandData, m_document, data, KestDataType_LayerMoveCommandData);
+    if (!move)
+        return nullptr;
+    LayerMoveCommandData::CommandType commandType;
+    if (!move->GetCommandType(commandType) || !move->GetPos(position)) {
+        KEST_LOG_DEBUG(typeError);
+        return nullptr;
+    }
+    type = commandType;
+    for (int i = 0; i < move->GetLayerCount(); ++i) {
         LayerDataItem item;
-        if (!data->GetLayerInfo(item, i)) {
+        if (!move->GetLayerInfo(item, i)) {
             KEST_LOG_DEBUG(QStringLiteral("Error to get data."));
-            return false;
+            return nullptr;
         }
         if (item.kind == KTDocumentInterface::GroupLayer) {
             KEST_LOG_DEBUG(QStringLiteral("Groups move with the layer order."));
-            return false;
+            return nullptr;
         }
         records.append(item);
     }
-    return true;
+    if (commandType == LayerMoveCommandData::ToPosition && records.size() != 1) {
+        KEST_LOG_DEBUG(QStringLiteral("Error to get data."));
+        return nullptr;
+    }
+    return move;
 }
 
 void LayerMoveCommand::InsertLayer(const LayerDataItem& item, int record)
@@ -58,23 +72,14 @@ void LayerMoveCommand::ReplaceLayers(const QList<LayerDataItem>& records, const 
 
 void LayerMoveCommand::RedoExecute(KestCommandData* data)
 {
-    auto* move = KEST_CHECKED_DATA(LayerMoveCommandData, m_document, data, KestDataType_LayerMoveCommandData);
+    int code = 0;
+    unsigned int position = 0;
+    QList<LayerDataItem> records;
+    LayerMoveCommandData* move = Read(data, QStringLiteral("Error to get data."), code, position, records);
     if (!move)
         return;
-    LayerMoveCommandData::CommandType type;
-    unsigned int position = 0;
-    if (!move->GetCommandType(type) || !move->GetPos(position)) {
-        KEST_LOG_DEBUG(QStringLiteral("Error to get data."));
-        return;
-    }
-    QList<LayerDataItem> records;
-    if (!Records(move, records))
-        return;
+    const auto type = LayerMoveCommandData::CommandType(code);
     const int n = records.size();
-    if (type == LayerMoveCommandData::ToPosition && n != 1) {
-        KEST_LOG_DEBUG(QStringLiteral("Error to get data."));
-        return;
-    }
     move->copyCurrentSelection();
     m_savedLocks.clear();
     for (const LayerDataItem& item : qAsConst(records))
@@ -128,23 +133,14 @@ void LayerMoveCommand::RedoExecute(KestCommandData* data)
 
 void LayerMoveCommand::UndoExecute(KestCommandData* data)
 {
-    auto* move = KEST_CHECKED_DATA(LayerMoveCommandData, m_document, data, KestDataType_LayerMoveCommandData);
+    int code = 0;
+    unsigned int position = 0;
+    QList<LayerDataItem> records;
+    LayerMoveCommandData* move = Read(data, QStringLiteral("Error input data."), code, position, records);
     if (!move)
         return;
-    LayerMoveCommandData::CommandType type;
-    unsigned int position = 0;
-    if (!move->GetCommandType(type) || !move->GetPos(position)) {
-        KEST_LOG_DEBUG(QStringLiteral("Error input data."));
-        return;
-    }
-    QList<LayerDataItem> records;
-    if (!Records(move, records))
-        return;
+    const auto type = LayerMoveCommandData::CommandType(code);
     const int n = records.size();
-    if (type == LayerMoveCommandData::ToPosition && n != 1) {
-        KEST_LOG_DEBUG(QStringLiteral("Error to get data."));
-        return;
-    }
     move->copyCurrentSelection();
     {
         KestBlendingSuspension blending(m_document);
