@@ -5,28 +5,21 @@
 // allocation the reader makes past them. Run with VL_FUZZ_WRITE_SEEDS=DIR
 // once to write small files of each format as seeds.
 
+#include "FuzzReaderHarness.h"
 #include "VLCodecsReader.h"
 #include "VLCodecsWriter.h"
 #include "VLMagickSupport.h"
 
-#include <KTDocumentFactory.h>
-#include <KTDocumentInterface.h>
 #include <KTDocumentManager.h>
 #include <VLMemInfo.h>
 
-#include <QApplication>
 #include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <Magick++.h>
 
-#include <cstdint>
 #include <cstdlib>
 
 namespace {
-
-void Quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 class FuzzManager : public KTDocumentManager
 {
@@ -94,10 +87,7 @@ void WriteSeeds(const QString& folder)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(Quiet);
-    new QApplication(*argc, *argv);
-    KTDocumentFactory::InitInstance();
+    g_folder = FuzzHarness::Start(argc, argv);
     VLMagickSupport::Initialize();
     Magick::ResourceLimits::memory(48 << 20);
     Magick::ResourceLimits::map(48 << 20);
@@ -106,7 +96,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     Magick::ResourceLimits::height(4096);
     KTDocumentManager::SetMemoryInfoProvider(SmallMachine);
     new FuzzManager;
-    g_folder = new QTemporaryDir;
     const QByteArray seeds = qgetenv("VL_FUZZ_WRITE_SEEDS");
     if (!seeds.isEmpty()) {
         WriteSeeds(QString::fromLocal8Bit(seeds));
@@ -120,18 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     const QString path = g_folder->filePath(QStringLiteral("input.") + QString::fromLatin1(Suffixes[data[0] % SuffixCount]));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        file.write(reinterpret_cast<const char*>(data + 1), qint64(size - 1));
-    }
-    VLCodecsReader reader;
-    KTDocumentInterface* document = reader.ReadDocument(path, false, nullptr);
-    if (document)
-        KTDocumentFactory::Instance()->Release(document);
-    reader.ReadPreview(path);
-    reader.GetImageSize(path);
+    FuzzHarness::ReadFile<VLCodecsReader>(path, data + 1, size - 1);
     QFile::remove(path);
     return 0;
 }

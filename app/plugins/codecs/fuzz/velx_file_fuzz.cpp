@@ -2,28 +2,20 @@
 // the preview and the size. Run with VL_FUZZ_WRITE_SEEDS=DIR once to write a
 // few valid files as seeds.
 
+#include "FuzzReaderHarness.h"
 #include "VLInternalIOReader.h"
 #include "VLInternalIOWriter.h"
 #include "VLInternalReadProcessor.h"
 
 #include <GuideItem.h>
-#include <KTDocumentFactory.h>
-#include <KTDocumentInterface.h>
 #include <SolidColorFillLayerData.h>
 
-#include <QApplication>
 #include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
-#include <cstdint>
 #include <cstdlib>
 
 namespace {
 
-void Quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
-
-QApplication* g_app = nullptr;
 QTemporaryDir* g_folder = nullptr;
 
 void WriteSeeds(const QString& folder)
@@ -54,11 +46,7 @@ void WriteSeeds(const QString& folder)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(Quiet);
-    g_app = new QApplication(*argc, *argv);
-    KTDocumentFactory::InitInstance();
-    g_folder = new QTemporaryDir;
+    g_folder = FuzzHarness::Start(argc, argv);
     const QByteArray seeds = qgetenv("VL_FUZZ_WRITE_SEEDS");
     if (!seeds.isEmpty()) {
         WriteSeeds(QString::fromLocal8Bit(seeds));
@@ -69,18 +57,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString path = g_folder->filePath(QStringLiteral("input.velx"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        file.write(reinterpret_cast<const char*>(data), qint64(size));
-    }
-    VLInternalIOReader reader;
-    KTDocumentInterface* document = reader.ReadDocument(path, false, nullptr);
-    if (document)
-        KTDocumentFactory::Instance()->Release(document);
-    reader.ReadPreview(path);
-    reader.GetImageSize(path);
+    FuzzHarness::ReadFile<VLInternalIOReader>(g_folder->filePath(QStringLiteral("input.velx")), data, size);
     return 0;
 }
