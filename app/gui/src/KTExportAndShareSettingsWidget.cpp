@@ -256,7 +256,7 @@ KTExportAndShareSettingsWidget::KTExportAndShareSettingsWidget(QWidget* parent, 
     connect(d->m_pDelResolution, &QPushButton::clicked, this, &KTExportAndShareSettingsWidget::OnRemoveResolution);
     connect(d->m_pDelSize, &QPushButton::clicked, this, &KTExportAndShareSettingsWidget::OnRemoveSize);
 
-    const auto deleteKey = [this](QListView* view, QPushButton* button) {
+    const auto deleteKey = [](QListView* view, QPushButton* button) {
         auto* action = new QAction(view);
         action->setShortcut(QKeySequence::Delete);
         action->setShortcutContext(Qt::WidgetShortcut);
