@@ -3,6 +3,7 @@
 #include "KTChannelModel.h"
 #include "KTDocumentInterface.h"
 #include "KTDocumentLayerLockerForRead.h"
+#include "KTScreenBuffers.h"
 #include "KTScreenResample.h"
 #include "KTScreenSampling.h"
 
@@ -137,14 +138,21 @@ void ScrollImage(QImage& image, int dx, int dy)
             std::memcpy(image.scanLine(y), image.constScanLine(y - dy), std::size_t(width) * pixel);
     }
     if (dx != 0) {
+        // Rows move within themselves, so bands of them go on the pool.
         const int keep = width - std::abs(dx);
-        for (int y = 0; y < height; ++y) {
-            auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
-            if (dx > 0)
-                std::memmove(row + dx, row, std::size_t(keep) * pixel);
-            else
-                std::memmove(row, row - dx, std::size_t(keep) * pixel);
-        }
+        uchar* const bits = image.bits();
+        const qsizetype stride = image.bytesPerLine();
+        constexpr int Band = 64;
+        VLParallelFor((height + Band - 1) / Band, [=](int band) {
+            const int end = std::min(height, (band + 1) * Band);
+            for (int y = band * Band; y < end; ++y) {
+                auto* row = reinterpret_cast<quint32*>(bits + y * stride);
+                if (dx > 0)
+                    std::memmove(row + dx, row, std::size_t(keep) * pixel);
+                else
+                    std::memmove(row, row - dx, std::size_t(keep) * pixel);
+            }
+        });
     }
 }
 
@@ -367,7 +375,10 @@ QSharedPointer<QPixmap> KTDocumentScreen::Compose()
     // would end up in this format all the same).
     const QRect canvas(-m_offset, ScaledCanvas());
     const bool opaque = canvas.contains(QRect(0, 0, mainWidth + rightWidth, height));
-    QImage result(mainWidth + rightWidth, height, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    // Every pixel of the result is written below, so a recycled buffer
+    // serves: a steady run of frames touches no fresh memory.
+    QImage result = KTScreenBuffers::Take(mainWidth + rightWidth, height,
+                                          opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     if (result.isNull())
         return QSharedPointer<QPixmap>();
     const int cell = std::max(1, m_cell);

@@ -7,11 +7,13 @@
 #include "KTMaskScreen.h"
 #include "KTHookGate.h"
 #include "KTModelTestHooks.h"
+#include "KTScreenBuffers.h"
 #include "KTScreenSampling.h"
 #include "KTSelectionScreen.h"
 #include "KTViewportRenderer.h"
 
 #include <QSemaphore>
+#include <QSet>
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <QTemporaryDir>
@@ -23,6 +25,7 @@
 #include <lcms2.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -323,6 +326,71 @@ TEST_F(KTViewportTest, AScrollOfTheViewWidthRendersAllAndOneLessOnlyTheStrip)
     shown = Shown();
     EXPECT_EQ(shown.pixel(0, 5), 0xFF010000u + 199);
     EXPECT_EQ(shown.pixel(99, 5), 0xFF010000u + 298);
+}
+
+// Rows taller than one band of the pool's work, scrolled both ways: every
+// row moves as a whole (each pixel names its own column and row), and a
+// steady run of frames draws into the same few buffers.
+TEST_F(KTViewportTest, ScrollsBothWaysMoveEveryRowAndReuseTheScreenBuffers)
+{
+    constexpr int W = 400, H = 200;
+    document->SetDocumentSize(QSize(W, H));
+    VLImageRGBA32 image(W, H, false);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            image.SetPixel(x, y, KTRGBA32i(0xFF000000u | quint32(y) << 12 | quint32(x)));
+    SetComposite(image, false);
+    viewport->Resize(100, H);
+    Drain();
+    QSet<const uchar*> buffers;
+    int left = 0;
+    for (int step : {30, 45, 20, 75, 5, 60, 10, 90, 40, 0}) {
+        viewport->ScrollContents(QPoint(step, 0));
+        Drain();
+        left = step;
+        const QPixmap screen = viewport->Screen();
+        buffers << screen.toImage().constBits();
+        const QImage shown = Shown();
+        ASSERT_EQ(shown.size(), QSize(100, H));
+        int wrong = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < 100; ++x)
+                wrong += shown.pixel(x, y) != (0xFF000000u | quint32(y) << 12 | quint32(left + x));
+        EXPECT_EQ(wrong, 0) << "after a scroll to " << step;
+    }
+    EXPECT_LE(buffers.size(), 3);
+    EXPECT_GE(KTScreenBuffers::FreeCount(), 1u); // the frames' buffers came back
+}
+
+TEST(KTScreenBuffersTest, BuffersComeBackWithTheirLastImageAndAFewAreKept)
+{
+    const uchar* first = nullptr;
+    const uchar* other = nullptr;
+    {
+        QImage image = KTScreenBuffers::Take(300, 200, QImage::Format_RGB32);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.bytesPerLine(), 1200);
+        EXPECT_EQ(reinterpret_cast<quintptr>(image.constBits()) % 64, 0u);
+        first = image.constBits();
+        // A pixmap made in place holds the buffer after the image goes.
+        const QPixmap pixmap = QPixmap::fromImage(std::move(image));
+        EXPECT_EQ(pixmap.toImage().constBits(), first);
+        QImage again = KTScreenBuffers::Take(300, 200, QImage::Format_RGB32);
+        other = again.constBits();
+        EXPECT_NE(other, first);
+    }
+    // The same size again, in another 32-bit format, gets one of them back.
+    const QImage reused = KTScreenBuffers::Take(300, 200, QImage::Format_ARGB32_Premultiplied);
+    EXPECT_TRUE(reused.constBits() == first || reused.constBits() == other);
+    {
+        std::vector<QImage> many;
+        for (int i = 0; i < 5; ++i)
+            many.push_back(KTScreenBuffers::Take(16, 16, QImage::Format_RGB32));
+    }
+    EXPECT_EQ(KTScreenBuffers::FreeCount(), 2u);
+    for (const QSize& size : {QSize(0, 10), QSize(10, -1), QSize(1 << 30, 4), QSize(1 << 15, 1 << 15)})
+        EXPECT_TRUE(KTScreenBuffers::Take(size.width(), size.height(), QImage::Format_RGB32).isNull()) << size.width();
+    EXPECT_TRUE(KTScreenBuffers::Take(10, 10, QImage::Format_Grayscale8).isNull());
 }
 
 TEST_F(KTViewportTest, DynamicResolutionScalingRendersWholeAndSamplesReducedComposites)
