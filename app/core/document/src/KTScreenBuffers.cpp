@@ -15,9 +15,10 @@ struct alignas(64) Block
     std::size_t bytes;
 };
 
-// One frame is shown while the next is made, and a pixmap may still be on
-// its way to the interface: two free buffers carry a steady run.
-constexpr std::size_t Kept = 2;
+// A frame is made while the one before is shown and the one before that
+// may still be held on its way out: a steady run of the view has up to
+// four screens in flight, so four free buffers carry it without a new one.
+constexpr std::size_t Kept = 4;
 
 class Pool
 {

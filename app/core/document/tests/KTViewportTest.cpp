@@ -358,7 +358,7 @@ TEST_F(KTViewportTest, ScrollsBothWaysMoveEveryRowAndReuseTheScreenBuffers)
                 wrong += shown.pixel(x, y) != (0xFF000000u | quint32(y) << 12 | quint32(left + x));
         EXPECT_EQ(wrong, 0) << "after a scroll to " << step;
     }
-    EXPECT_LE(buffers.size(), 3);
+    EXPECT_LE(buffers.size(), 4);
     EXPECT_GE(KTScreenBuffers::FreeCount(), 1u); // the frames' buffers came back
 }
 
@@ -384,10 +384,10 @@ TEST(KTScreenBuffersTest, BuffersComeBackWithTheirLastImageAndAFewAreKept)
     EXPECT_TRUE(reused.constBits() == first || reused.constBits() == other);
     {
         std::vector<QImage> many;
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < 6; ++i)
             many.push_back(KTScreenBuffers::Take(16, 16, QImage::Format_RGB32));
     }
-    EXPECT_EQ(KTScreenBuffers::FreeCount(), 2u);
+    EXPECT_EQ(KTScreenBuffers::FreeCount(), 4u);
     for (const QSize& size : {QSize(0, 10), QSize(10, -1), QSize(1 << 30, 4), QSize(1 << 15, 1 << 15)})
         EXPECT_TRUE(KTScreenBuffers::Take(size.width(), size.height(), QImage::Format_RGB32).isNull()) << size.width();
     EXPECT_TRUE(KTScreenBuffers::Take(10, 10, QImage::Format_Grayscale8).isNull());

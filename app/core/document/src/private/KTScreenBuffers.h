@@ -19,7 +19,7 @@ namespace KTScreenBuffers {
 // copy, pixmaps made from it in place included.
 QImage Take(int width, int height, QImage::Format format);
 
-// How many buffers wait for reuse (at most a few; others are freed).
+// How many buffers wait for reuse (at most four; others are freed).
 std::size_t FreeCount();
 
 } // namespace KTScreenBuffers
