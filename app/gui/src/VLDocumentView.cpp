@@ -103,6 +103,10 @@ VLDocumentView::VLDocumentView(QWidget* parent) : QGraphicsView(parent), d(new V
     // The screen is painted on the viewport widget, so that is what must
     // repaint when a new one is ready.
     connect(d->viewport, &KTViewport::ScreenChanged, viewport(), [this] { viewport()->update(); });
+    // Every paint covers the whole viewport (see paintEvent), so Qt need
+    // not fill it with the background first: a screenful of memory less
+    // to write on every repaint.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 
     viewport()->installEventFilter(this);
 
@@ -524,7 +528,19 @@ void VLDocumentView::paintEvent(QPaintEvent* event)
 {
     {
         QPainter painter(viewport());
-        painter.drawPixmap(QPointF(0, 0), d->viewport->Screen());
+        const QPixmap screen = d->viewport->Screen();
+        // The viewport is marked opaque, so nothing fills it first: its
+        // background goes only where the screen leaves it to show (around
+        // a small canvas, or under a screen that is not opaque).
+        QRegion background = event->region();
+        if (!screen.isNull() && !screen.hasAlphaChannel()) {
+            const QSizeF size = QSizeF(screen.size()) / screen.devicePixelRatio();
+            background -= QRect(QPoint(0, 0), size.toSize());
+        }
+        const QBrush brush = viewport()->palette().brush(viewport()->backgroundRole());
+        for (const QRect& rect : background)
+            painter.fillRect(rect, brush);
+        painter.drawPixmap(QPointF(0, 0), screen);
     }
     QGraphicsView::paintEvent(event);
 }
