@@ -310,11 +310,19 @@ QSharedPointer<QPixmap> KTSelectionScreen::Render(const QList<KTRenderTask*>& ba
         const QRect whole(QPoint(0, 0), m_canvas);
         const bool draws = Draws(hasSelection);
         const bool hasMask = m_mask && !m_mask->isNull();
+        // A screen that shows nothing leaves its mask as it is: every step
+        // that starts drawing again clears and redraws the whole of it, so
+        // clearing it now would only write a screenful of memory for
+        // nothing (a long scroll or a zoom without a selection).
+        auto clear = [&] {
+            if (draws)
+                ClearMask();
+        };
         if (b.resize) {
             const QSize size = DeviceSize(b.resize->GetSize());
             if (!m_mask || m_mask->size() != size)
                 m_mask = QSharedPointer<QPixmap>::create(size);
-            ClearMask();
+            clear();
             if (b.scale)
                 m_zoom = b.scale->GetZoom();
             if (hasOffset)
@@ -326,7 +334,7 @@ QSharedPointer<QPixmap> KTSelectionScreen::Render(const QList<KTRenderTask*>& ba
         } else if (b.scale && hasMask) {
             m_zoom = b.scale->GetZoom();
             m_offset = offset;
-            ClearMask();
+            clear();
             if (draws) {
                 UpdateRegion(whole);
                 BuildOutline();
@@ -334,7 +342,7 @@ QSharedPointer<QPixmap> KTSelectionScreen::Render(const QList<KTRenderTask*>& ba
         } else if (b.mode && hasMask) {
             if (b.scroll)
                 m_offset = offset;
-            ClearMask();
+            clear();
             if (draws) {
                 UpdateRegion(whole);
                 BuildOutline();
@@ -356,13 +364,13 @@ QSharedPointer<QPixmap> KTSelectionScreen::Render(const QList<KTRenderTask*>& ba
                     }
                 } else {
                     m_offset = offset;
-                    ClearMask();
+                    clear();
                     if (draws)
                         UpdateRegion(whole);
                 }
             }
             if (b.update.any) {
-                ClearMask();
+                clear();
                 if (draws) {
                     UpdateRegion(whole);
                     BuildOutline();

@@ -599,6 +599,57 @@ TEST_F(KTViewportTest, OnePixelSelectionAtZoomFourIsAFourPixelSquareOutline)
     }
 }
 
+// Steps taken while no selection shows (a zoom, long scrolls) leave the
+// selection screen's mask alone; the next selection is drawn whole, with
+// nothing of the one before.
+TEST_F(KTViewportTest, ASelectionAfterStepsWithoutOneShowsOnlyItsOwnOutline)
+{
+    auto outlined = [this] {
+        QSet<QPair<int, int>> drawn;
+        const QSharedPointer<QPixmap> ants = Renderer()->GetSelectionScreen()->GetScreen();
+        if (!ants)
+            return drawn;
+        const QImage outline = ants->toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < outline.height(); ++y)
+            for (int x = 0; x < outline.width(); ++x)
+                if (qAlpha(outline.pixel(x, y)) > 0)
+                    drawn << qMakePair(x, y);
+        return drawn;
+    };
+    VLImageRGBA32 first(64, 48, false);
+    first.SetPixel(10, 0, KTRGBA32i(0xFF000000u));
+    document->SetSelectionMask(first, QPoint(0, 0));
+    viewport->EnableSelectionAnts(true);
+    viewport->Resize(80, 60);
+    viewport->Scale(4.0, QPoint(0, 0));
+    Drain();
+    ASSERT_TRUE(outlined().contains(qMakePair(40, 0)));
+
+    document->ClearSelection();
+    Drain();
+    viewport->Scale(2.0, QPoint(0, 0));
+    Drain();
+    viewport->Scale(4.0, QPoint(0, 0));
+    Drain();
+    viewport->ScrollContents(QPoint(150, 100));
+    Drain();
+    viewport->ScrollContents(QPoint(0, 0));
+    Drain();
+
+    VLImageRGBA32 second(64, 48, false);
+    second.SetPixel(2, 5, KTRGBA32i(0xFF000000u));
+    document->SetSelectionMask(second, QPoint(0, 0));
+    Drain();
+    const QSet<QPair<int, int>> drawn = outlined();
+    ASSERT_FALSE(drawn.isEmpty());
+    // The square is view pixels 8..11 x 20..23; its outline lies on its
+    // border and the pixels just outside it.
+    for (const QPair<int, int>& p : drawn) {
+        EXPECT_TRUE(p.first >= 8 && p.first <= 12 && p.second >= 20 && p.second <= 24)
+            << p.first << "," << p.second;
+    }
+}
+
 TEST_F(KTViewportTest, AntsMoveOneRowPerStepAndTheTimerStopsWithTheSelection)
 {
     KTSelectionScreen* screen = Renderer()->GetSelectionScreen();
