@@ -35,7 +35,9 @@ public:
                 }
             }
         }
-        void* memory = std::aligned_alloc(alignof(Block), sizeof(Block) + bytes);
+        // The size of an aligned block is a whole number of alignments.
+        constexpr std::size_t Align = alignof(Block);
+        void* memory = std::aligned_alloc(Align, (sizeof(Block) + bytes + Align - 1) / Align * Align);
         if (!memory)
             return nullptr;
         return new (memory) Block{bytes};

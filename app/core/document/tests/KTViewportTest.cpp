@@ -388,6 +388,11 @@ TEST(KTScreenBuffersTest, BuffersComeBackWithTheirLastImageAndAFewAreKept)
             many.push_back(KTScreenBuffers::Take(16, 16, QImage::Format_RGB32));
     }
     EXPECT_EQ(KTScreenBuffers::FreeCount(), 4u);
+    // A size that is no whole number of cache lines, written to its end.
+    QImage odd = KTScreenBuffers::Take(7, 3, QImage::Format_RGB32);
+    ASSERT_FALSE(odd.isNull());
+    odd.fill(0xFF123456u);
+    EXPECT_EQ(odd.pixel(6, 2), 0xFF123456u);
     for (const QSize& size : {QSize(0, 10), QSize(10, -1), QSize(1 << 30, 4), QSize(1 << 15, 1 << 15)})
         EXPECT_TRUE(KTScreenBuffers::Take(size.width(), size.height(), QImage::Format_RGB32).isNull()) << size.width();
     EXPECT_TRUE(KTScreenBuffers::Take(10, 10, QImage::Format_Grayscale8).isNull());
