@@ -10,6 +10,7 @@
 #include <VLApplication.h>
 #include <VLCMSManager.h>
 #include <VLParallel.h>
+#include <VLPixelRows.h>
 
 
 #include <algorithm>
@@ -404,6 +405,9 @@ QSharedPointer<QPixmap> KTDocumentScreen::Compose()
             else
                 std::memset(out + mainWidth, 0, std::size_t(rightWidth) * sizeof(quint32));
         }
+        // Most rows are wholly opaque, which one vector pass tells.
+        if (VLPixelRows::AllOpaque(out, total))
+            return;
         constexpr int Run = 16;
         for (int start = 0; start < total; start += Run) {
             const int end = std::min(total, start + Run);

@@ -26,4 +26,8 @@ void AddWeightedColumns(const quint32* pixels, int n, quint32* alpha, quint32* c
 // reduced views.
 void SumChannelPairs(const quint32* const* rows, int count, int n, quint32* low, quint32* high);
 
+// Whether every one of the n pixels has alpha 255 (true for none): stops at
+// the first vector that holds one that has not.
+bool AllOpaque(const quint32* pixels, int n);
+
 } // namespace VLPixelRows

@@ -673,12 +673,17 @@ void SumChannelPairs(const quint32* const* rows, int count, int n, quint32* low,
     }
 }
 
+bool AllOpaque(const quint32* pixels, int n)
+{
+    return RowOpaque(pixels, n);
+}
+
 } // namespace
 
 void FillTable(VLComposeRowTable& t)
 {
     t.coverage = {&CoverageFill, &CoverageScale, &CoverageMultiplyAlpha, &CoverageAny};
-    t.pixels = {&PremultiplyRow, &AddWeightedColumns, &SumChannelPairs};
+    t.pixels = {&PremultiplyRow, &AddWeightedColumns, &SumChannelPairs, &AllOpaque};
     FillCodes(t);
 }
 

@@ -15,6 +15,11 @@ void VLPixelRows::AddWeightedColumns(const quint32* pixels, int n, quint32* alph
         VLComposeRows().pixels.addWeightedColumns(pixels, n, alpha, c0, c1, c2);
 }
 
+bool VLPixelRows::AllOpaque(const quint32* pixels, int n)
+{
+    return n <= 0 || VLComposeRows().pixels.allOpaque(pixels, n);
+}
+
 void VLPixelRows::SumChannelPairs(const quint32* const* rows, int count, int n, quint32* low, quint32* high)
 {
     if (n > 0 && count > 0)

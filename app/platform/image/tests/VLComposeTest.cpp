@@ -848,8 +848,10 @@ TEST(VLComposeKernels, WholeNumberRowsGiveThePlainLoopsPixelsForEveryAlpha)
 
 // The other per-pixel loops: premultiplying gives qPremultiply's words for
 // every alpha and channel value in every build; the weighted column sums of
-// every build match the plain loop's over many rows of random pixels, and
-// the channel pair sums match sums taken channel by channel.
+// every build match the plain loop's over many rows of random pixels, the
+// channel pair sums match sums taken channel by channel, and the opacity
+// test of a row finds a pixel that is not opaque wherever it lies in the
+// row and never looks past the row's end.
 TEST(VLComposeKernels, PixelRowsOfEveryBuildGiveThePlainWords)
 {
     static const LoopBuilds loops;
@@ -873,6 +875,17 @@ TEST(VLComposeKernels, PixelRowsOfEveryBuildGiveThePlainWords)
         for (int i = 0; i < 13; ++i)
             EXPECT_EQ(row[255 * 256 + 3 + std::size_t(i)], expected[255 * 256 + 3 + std::size_t(i)]) << name;
         EXPECT_EQ(row[255 * 256 + 16], every[255 * 256 + 16]) << name;
+    }
+
+    for (const auto& [name, table] : builds) {
+        std::vector<quint32> opaque(64, 0xFF000000u);
+        EXPECT_TRUE(table.pixels.allOpaque(opaque.data(), 37)) << name;
+        for (int at = 0; at < 40; ++at)
+            for (quint32 alpha : {0u, 1u, 254u}) {
+                std::vector<quint32> row = opaque;
+                row[std::size_t(at)] = alpha << 24 | 0x00FFFFFFu;
+                EXPECT_EQ(table.pixels.allOpaque(row.data(), 37), at >= 37) << name << " at " << at;
+            }
     }
 
     std::mt19937 random(777);

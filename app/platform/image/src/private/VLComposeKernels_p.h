@@ -32,6 +32,7 @@ struct VLPixelRowOps
     void (*premultiply)(quint32* pixels, int n);
     void (*addWeightedColumns)(const quint32* pixels, int n, quint32* alpha, quint32* c0, quint32* c1, quint32* c2);
     void (*sumChannelPairs)(const quint32* const* rows, int count, int n, quint32* low, quint32* high);
+    bool (*allOpaque)(const quint32* pixels, int n);
 };
 
 struct VLComposeRowTable
