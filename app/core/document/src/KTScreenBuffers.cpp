@@ -1,6 +1,7 @@
 #include "KTScreenBuffers.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <vector>
@@ -99,6 +100,20 @@ QImage Take(int width, int height, QImage::Format format)
     if (image.isNull())
         std::free(block); // never handed out: not worth keeping
     return image;
+}
+
+QImage CopyOf(const QImage& image)
+{
+    if (image.isNull() || image.depth() != 32)
+        return QImage();
+    QImage copy = Take(image.width(), image.height(), image.format());
+    if (copy.isNull())
+        return copy;
+    const std::size_t line = std::size_t(image.width()) * 4;
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(copy.scanLine(y), image.constScanLine(y), line);
+    copy.setDevicePixelRatio(image.devicePixelRatio());
+    return copy;
 }
 
 std::size_t FreeCount()

@@ -2,6 +2,7 @@
 
 #include "KTDocumentInterface.h"
 #include "KTDocumentSelectionLockerForRead.h"
+#include "KTScreenBuffers.h"
 #include "KTScreenResample.h"
 
 #include <QPainter>
@@ -383,16 +384,26 @@ QSharedPointer<QPixmap> KTSelectionScreen::Render(const QList<KTRenderTask*>& ba
     // Compose.
     if (!m_mask || m_mask->isNull() || !Draws(hasSelection) || m_outline.isNull())
         return QSharedPointer<QPixmap>();
-    auto result = QSharedPointer<QPixmap>::create(m_outline.copy());
-    {
-        QPainter painter(result.data());
+    // Each step of the ants draws on a copy of the outline, in a recycled
+    // buffer where the outline's depth allows.
+    auto paint = [this](QPaintDevice* device, const QRect& rect) {
+        QPainter painter(device);
         if (m_renderMode == MarchingAnts) {
             painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            painter.fillRect(result->rect(), QBrush(m_pattern));
+            painter.fillRect(rect, QBrush(m_pattern));
         } else if (m_renderMode == Shield) {
             painter.setCompositionMode(QPainter::CompositionMode_SourceOut);
-            painter.fillRect(result->rect(), m_renderColor);
+            painter.fillRect(rect, m_renderColor);
         }
+    };
+    QSharedPointer<QPixmap> result;
+    QImage copy = KTScreenBuffers::CopyOf(m_outline.toImage());
+    if (!copy.isNull()) {
+        paint(&copy, copy.rect());
+        result = QSharedPointer<QPixmap>::create(QPixmap::fromImage(std::move(copy), Qt::NoOpaqueDetection));
+    } else {
+        result = QSharedPointer<QPixmap>::create(m_outline.copy());
+        paint(result.data(), result->rect());
     }
     result->setDevicePixelRatio(GetDeviceFactor());
     return result;

@@ -2,6 +2,7 @@
 
 #include "KTDocumentScreen.h"
 #include "KTMaskScreen.h"
+#include "KTScreenBuffers.h"
 #include "KTSelectionScreen.h"
 #include "KTViewportRenderer.h"
 
@@ -193,12 +194,21 @@ QSharedPointer<QPixmap> KTViewport::KTRenderer::MergeScreens(QSharedPointer<QPix
 {
     if (!base || !draw || !overlay)
         return base;
-    // The screens' results are never painted into: the merge draws on a copy.
-    auto merged = QSharedPointer<QPixmap>::create(base->copy());
-    merged->setDevicePixelRatio(base->devicePixelRatio());
-    QPainter painter(merged.data());
-    painter.drawPixmap(QPointF(0, 0), *overlay);
-    return merged;
+    // The screens' results are never painted into: the merge draws on a
+    // copy, in a recycled buffer (one per frame of the ants otherwise).
+    QImage copy = KTScreenBuffers::CopyOf(base->toImage());
+    if (copy.isNull()) {
+        auto merged = QSharedPointer<QPixmap>::create(base->copy());
+        merged->setDevicePixelRatio(base->devicePixelRatio());
+        QPainter painter(merged.data());
+        painter.drawPixmap(QPointF(0, 0), *overlay);
+        return merged;
+    }
+    {
+        QPainter painter(&copy);
+        painter.drawPixmap(QPointF(0, 0), *overlay);
+    }
+    return QSharedPointer<QPixmap>::create(QPixmap::fromImage(std::move(copy), Qt::NoOpaqueDetection));
 }
 
 void KTViewport::KTRenderer::Merge()

@@ -690,6 +690,34 @@ TEST_F(KTViewportTest, AntsMoveOneRowPerStepAndTheTimerStopsWithTheSelection)
     EXPECT_FALSE(screen->IsAntsTimerRunning());
 }
 
+// Every step of the ants makes a new outline and a new merged screen, in
+// recycled buffers that held other frames: each merge shows the composite
+// of its own moment under the ants.
+TEST_F(KTViewportTest, EachStepOfTheAntsShowsTheCompositeUnderThem)
+{
+    KTSelectionScreen* screen = Renderer()->GetSelectionScreen();
+    viewport->Resize(64, 48);
+    viewport->EnableSelectionAnts(true);
+    VLImageRGBA32 selection(64, 48, false);
+    selection.Fill(KTRGBA32i(0u));
+    for (int y = 10; y < 20; ++y)
+        for (int x = 10; x < 20; ++x)
+            selection.SetPixel(x, y, KTRGBA32i(0xFF000000u));
+    document->SetSelectionMask(selection, QPoint(0, 0));
+    Drain();
+    for (int i = 0; i < 12; ++i) {
+        const quint32 colour = 0xFF000000u | quint32(20 * i + 5) << 16 | 0x4060u;
+        SetComposite(Filled(64, 48, colour, false), true);
+        QTimerEvent tick(screen->GetAntsTimerId());
+        QCoreApplication::sendEvent(screen, &tick);
+        Drain();
+        const QImage shown = Shown();
+        EXPECT_EQ(shown.pixel(40, 40), colour) << i;
+        const QRgb edge = shown.pixel(10, 14);
+        EXPECT_TRUE(edge == QColor(Qt::black).rgba() || edge == QColor(Qt::white).rgba()) << i;
+    }
+}
+
 TEST_F(KTViewportTest, TheShieldCoversTheUnselectedCanvasInProportion)
 {
     VLImageRGBA32 selection(64, 48, false);

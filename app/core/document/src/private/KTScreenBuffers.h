@@ -19,6 +19,10 @@ namespace KTScreenBuffers {
 // copy, pixmaps made from it in place included.
 QImage Take(int width, int height, QImage::Format format);
 
+// A deep copy of a 32-bit image into a recycled buffer, with its device
+// pixel ratio; a null image for an image of another depth.
+QImage CopyOf(const QImage& image);
+
 // How many buffers wait for reuse (at most four; others are freed).
 std::size_t FreeCount();
 
