@@ -274,6 +274,39 @@ protected:
         return image;
     }
     QImage Shown() const { return viewport->Screen().toImage().convertToFormat(QImage::Format_ARGB32); }
+    // Selects the document pixels of rect, nothing else.
+    void Select(const QRect& rect)
+    {
+        VLImageRGBA32 selection(64, 48, false);
+        selection.Fill(KTRGBA32i(0u));
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                selection.SetPixel(x, y, KTRGBA32i(0xFF000000u));
+        document->SetSelectionMask(selection, QPoint(0, 0));
+    }
+    // Document pixel (10, 0) selected, the ants on, an 80 x 60 view at 400 %.
+    void ShowOnePixelSelectionAtZoomFour()
+    {
+        Select(QRect(10, 0, 1, 1));
+        viewport->EnableSelectionAnts(true);
+        viewport->Resize(80, 60);
+        viewport->Scale(4.0, QPoint(0, 0));
+        Drain();
+    }
+    // The view pixels the selection screen draws on.
+    QList<QPoint> Outlined() const
+    {
+        QList<QPoint> drawn;
+        const QSharedPointer<QPixmap> ants = Renderer()->GetSelectionScreen()->GetScreen();
+        if (!ants)
+            return drawn;
+        const QImage outline = ants->toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < outline.height(); ++y)
+            for (int x = 0; x < outline.width(); ++x)
+                if (qAlpha(outline.pixel(x, y)) > 0)
+                    drawn << QPoint(x, y);
+        return drawn;
+    }
 
     KTDocumentInterface* document = nullptr;
     KTViewport* viewport = nullptr;
@@ -575,21 +608,8 @@ TEST_F(KTViewportTest, MaskScreenShowsLevelsAndTheOutsideOfEitherType)
 
 TEST_F(KTViewportTest, OnePixelSelectionAtZoomFourIsAFourPixelSquareOutline)
 {
-    VLImageRGBA32 selection(64, 48, false);
-    selection.SetPixel(10, 0, KTRGBA32i(0xFF000000u));
-    document->SetSelectionMask(selection, QPoint(0, 0));
-    viewport->EnableSelectionAnts(true);
-    viewport->Resize(80, 60);
-    viewport->Scale(4.0, QPoint(0, 0));
-    Drain();
-    const QSharedPointer<QPixmap> ants = Renderer()->GetSelectionScreen()->GetScreen();
-    ASSERT_TRUE(ants);
-    const QImage outline = ants->toImage().convertToFormat(QImage::Format_ARGB32);
-    QList<QPoint> drawn;
-    for (int y = 0; y < outline.height(); ++y)
-        for (int x = 0; x < outline.width(); ++x)
-            if (qAlpha(outline.pixel(x, y)) > 0)
-                drawn << QPoint(x, y);
+    ShowOnePixelSelectionAtZoomFour();
+    const QList<QPoint> drawn = Outlined();
     // The square is view pixels 40..43 x 0..3; its boundary edges lie on
     // its own border pixels and the ones just outside it.
     ASSERT_FALSE(drawn.isEmpty());
@@ -599,8 +619,8 @@ TEST_F(KTViewportTest, OnePixelSelectionAtZoomFourIsAFourPixelSquareOutline)
         EXPECT_LE(p.y(), 4) << p.x() << "," << p.y();
     }
     for (int y = 0; y < 4; ++y) {
-        EXPECT_GT(qAlpha(outline.pixel(40, y)), 0) << y; // left edge, also on the top row
-        EXPECT_GT(qAlpha(outline.pixel(44, y)), 0) << y; // right edge
+        EXPECT_TRUE(drawn.contains(QPoint(40, y))) << y; // left edge, also on the top row
+        EXPECT_TRUE(drawn.contains(QPoint(44, y))) << y; // right edge
     }
 }
 
@@ -609,26 +629,8 @@ TEST_F(KTViewportTest, OnePixelSelectionAtZoomFourIsAFourPixelSquareOutline)
 // nothing of the one before.
 TEST_F(KTViewportTest, ASelectionAfterStepsWithoutOneShowsOnlyItsOwnOutline)
 {
-    auto outlined = [this] {
-        QSet<QPair<int, int>> drawn;
-        const QSharedPointer<QPixmap> ants = Renderer()->GetSelectionScreen()->GetScreen();
-        if (!ants)
-            return drawn;
-        const QImage outline = ants->toImage().convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < outline.height(); ++y)
-            for (int x = 0; x < outline.width(); ++x)
-                if (qAlpha(outline.pixel(x, y)) > 0)
-                    drawn << qMakePair(x, y);
-        return drawn;
-    };
-    VLImageRGBA32 first(64, 48, false);
-    first.SetPixel(10, 0, KTRGBA32i(0xFF000000u));
-    document->SetSelectionMask(first, QPoint(0, 0));
-    viewport->EnableSelectionAnts(true);
-    viewport->Resize(80, 60);
-    viewport->Scale(4.0, QPoint(0, 0));
-    Drain();
-    ASSERT_TRUE(outlined().contains(qMakePair(40, 0)));
+    ShowOnePixelSelectionAtZoomFour();
+    ASSERT_TRUE(Outlined().contains(QPoint(40, 0)));
 
     document->ClearSelection();
     Drain();
@@ -641,18 +643,14 @@ TEST_F(KTViewportTest, ASelectionAfterStepsWithoutOneShowsOnlyItsOwnOutline)
     viewport->ScrollContents(QPoint(0, 0));
     Drain();
 
-    VLImageRGBA32 second(64, 48, false);
-    second.SetPixel(2, 5, KTRGBA32i(0xFF000000u));
-    document->SetSelectionMask(second, QPoint(0, 0));
+    Select(QRect(2, 5, 1, 1));
     Drain();
-    const QSet<QPair<int, int>> drawn = outlined();
+    const QList<QPoint> drawn = Outlined();
     ASSERT_FALSE(drawn.isEmpty());
     // The square is view pixels 8..11 x 20..23; its outline lies on its
     // border and the pixels just outside it.
-    for (const QPair<int, int>& p : drawn) {
-        EXPECT_TRUE(p.first >= 8 && p.first <= 12 && p.second >= 20 && p.second <= 24)
-            << p.first << "," << p.second;
-    }
+    for (const QPoint& p : drawn)
+        EXPECT_TRUE(QRect(8, 20, 5, 5).contains(p)) << p.x() << "," << p.y();
 }
 
 TEST_F(KTViewportTest, AntsMoveOneRowPerStepAndTheTimerStopsWithTheSelection)
@@ -661,12 +659,7 @@ TEST_F(KTViewportTest, AntsMoveOneRowPerStepAndTheTimerStopsWithTheSelection)
     viewport->Resize(64, 48);
     viewport->EnableSelectionAnts(true);
     EXPECT_FALSE(screen->IsAntsTimerRunning()); // no selection yet
-    VLImageRGBA32 selection(64, 48, false);
-    selection.Fill(KTRGBA32i(0u));
-    for (int y = 10; y < 20; ++y)
-        for (int x = 10; x < 20; ++x)
-            selection.SetPixel(x, y, KTRGBA32i(0xFF000000u));
-    document->SetSelectionMask(selection, QPoint(0, 0));
+    Select(QRect(10, 10, 10, 10));
     ASSERT_TRUE(screen->IsAntsTimerRunning());
     Drain();
     const QImage start = screen->GetAntsPattern();
@@ -698,12 +691,7 @@ TEST_F(KTViewportTest, EachStepOfTheAntsShowsTheCompositeUnderThem)
     KTSelectionScreen* screen = Renderer()->GetSelectionScreen();
     viewport->Resize(64, 48);
     viewport->EnableSelectionAnts(true);
-    VLImageRGBA32 selection(64, 48, false);
-    selection.Fill(KTRGBA32i(0u));
-    for (int y = 10; y < 20; ++y)
-        for (int x = 10; x < 20; ++x)
-            selection.SetPixel(x, y, KTRGBA32i(0xFF000000u));
-    document->SetSelectionMask(selection, QPoint(0, 0));
+    Select(QRect(10, 10, 10, 10));
     Drain();
     for (int i = 0; i < 12; ++i) {
         const quint32 colour = 0xFF000000u | quint32(20 * i + 5) << 16 | 0x4060u;
