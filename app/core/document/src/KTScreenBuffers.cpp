@@ -104,11 +104,9 @@ QImage Take(int width, int height, QImage::Format format)
 
 QImage CopyOf(const QImage& image)
 {
-    if (image.isNull() || image.depth() != 32)
-        return QImage();
-    QImage copy = Take(image.width(), image.height(), image.format());
+    QImage copy = image.depth() == 32 ? Take(image.width(), image.height(), image.format()) : QImage();
     if (copy.isNull())
-        return copy;
+        return image.copy();
     const std::size_t line = std::size_t(image.width()) * 4;
     for (int y = 0; y < image.height(); ++y)
         std::memcpy(copy.scanLine(y), image.constScanLine(y), line);

@@ -385,26 +385,19 @@ QSharedPointer<QPixmap> KTSelectionScreen::Render(const QList<KTRenderTask*>& ba
     if (!m_mask || m_mask->isNull() || !Draws(hasSelection) || m_outline.isNull())
         return QSharedPointer<QPixmap>();
     // Each step of the ants draws on a copy of the outline, in a recycled
-    // buffer where the outline's depth allows.
-    auto paint = [this](QPaintDevice* device, const QRect& rect) {
-        QPainter painter(device);
+    // buffer.
+    QImage copy = KTScreenBuffers::CopyOf(m_outline.toImage());
+    {
+        QPainter painter(&copy);
         if (m_renderMode == MarchingAnts) {
             painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            painter.fillRect(rect, QBrush(m_pattern));
+            painter.fillRect(copy.rect(), QBrush(m_pattern));
         } else if (m_renderMode == Shield) {
             painter.setCompositionMode(QPainter::CompositionMode_SourceOut);
-            painter.fillRect(rect, m_renderColor);
+            painter.fillRect(copy.rect(), m_renderColor);
         }
-    };
-    QSharedPointer<QPixmap> result;
-    QImage copy = KTScreenBuffers::CopyOf(m_outline.toImage());
-    if (!copy.isNull()) {
-        paint(&copy, copy.rect());
-        result = QSharedPointer<QPixmap>::create(QPixmap::fromImage(std::move(copy), Qt::NoOpaqueDetection));
-    } else {
-        result = QSharedPointer<QPixmap>::create(m_outline.copy());
-        paint(result.data(), result->rect());
     }
+    auto result = QSharedPointer<QPixmap>::create(QPixmap::fromImage(std::move(copy), Qt::NoOpaqueDetection));
     result->setDevicePixelRatio(GetDeviceFactor());
     return result;
 }

@@ -197,18 +197,13 @@ QSharedPointer<QPixmap> KTViewport::KTRenderer::MergeScreens(QSharedPointer<QPix
     // The screens' results are never painted into: the merge draws on a
     // copy, in a recycled buffer (one per frame of the ants otherwise).
     QImage copy = KTScreenBuffers::CopyOf(base->toImage());
-    if (copy.isNull()) {
-        auto merged = QSharedPointer<QPixmap>::create(base->copy());
-        merged->setDevicePixelRatio(base->devicePixelRatio());
-        QPainter painter(merged.data());
-        painter.drawPixmap(QPointF(0, 0), *overlay);
-        return merged;
-    }
     {
         QPainter painter(&copy);
         painter.drawPixmap(QPointF(0, 0), *overlay);
     }
-    return QSharedPointer<QPixmap>::create(QPixmap::fromImage(std::move(copy), Qt::NoOpaqueDetection));
+    auto merged = QSharedPointer<QPixmap>::create(QPixmap::fromImage(std::move(copy), Qt::NoOpaqueDetection));
+    merged->setDevicePixelRatio(base->devicePixelRatio());
+    return merged;
 }
 
 void KTViewport::KTRenderer::Merge()

@@ -19,8 +19,8 @@ namespace KTScreenBuffers {
 // copy, pixmaps made from it in place included.
 QImage Take(int width, int height, QImage::Format format);
 
-// A deep copy of a 32-bit image into a recycled buffer, with its device
-// pixel ratio; a null image for an image of another depth.
+// A deep copy of an image, with its device pixel ratio: in a recycled
+// buffer where it is a 32-bit image, a plain copy otherwise.
 QImage CopyOf(const QImage& image);
 
 // How many buffers wait for reuse (at most four; others are freed).
