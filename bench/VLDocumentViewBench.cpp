@@ -3,7 +3,7 @@
 // viewport, the viewport's new screen included; against a plain
 // QGraphicsView showing a QGraphicsPixmapItem of a 6000 x 4000 pixmap of the
 // same composite with smooth pixmap transformation, timed over the same
-// call and its synchronous repaint, in the same run.
+// call and the repaint it asks for, in the same run.
 //
 //   document_view_bench [benchmark options]
 //
@@ -11,7 +11,8 @@
 // screen, back and forth at 100 %; zooms to 25, 33, 50, 100 and 300 % about
 // the canvas centre (from 100 %, or from 50 % for the zoom to 100 %). The CPU
 // column is the processor time of all threads of the process per frame,
-// which depends less on other load on the machine than the wall time.
+// which depends less on other load on the machine than the wall time; the
+// scrolls count the viewport's paints per frame.
 #include "VLBenchNoise.h"
 #include "VLDocumentView.h"
 
@@ -27,10 +28,13 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QThreadPool>
+#include <QTimer>
 #include <QtConcurrent>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -65,13 +69,19 @@ VLImageRGBA32 Layer(int kind)
 }
 
 // Runs every stage the call started (pool passes, their results on this
-// thread, the merge) to its end.
+// thread, the merge) to its end. The thread waits in its event loop, as the
+// program's does, so a result is taken as soon as it is posted; the tick
+// only ends a wait that no result would end (pool work that posts none).
 void Drain()
 {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    QTimer tick;
+    tick.start(1);
     do {
-        QThreadPool::globalInstance()->waitForDone();
+        while (pool->activeThreadCount() > 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QCoreApplication::processEvents();
-    } while (QThreadPool::globalInstance()->activeThreadCount() > 0);
+    } while (pool->activeThreadCount() > 0);
 }
 
 struct Fixture
@@ -143,21 +153,79 @@ Fixture& Shared()
 
 const QPointF Centre(Width / 2.0, Height / 2.0);
 
+// Counts the paints a viewport widget receives.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+PaintCounter& Counter(QWidget* viewport)
+{
+    static std::map<QWidget*, std::unique_ptr<PaintCounter>> counters;
+    std::unique_ptr<PaintCounter>& counter = counters[viewport];
+    if (!counter) {
+        counter = std::make_unique<PaintCounter>();
+        viewport->installEventFilter(counter.get());
+    }
+    return *counter;
+}
+
+// Both frames end as a user's would: the widget repaints what the call and
+// its results marked for repainting, through Qt's own update requests (a
+// scroll of the plain view paints the exposed strip over the moved
+// pixels; the document view paints what its new screen changed).
+void Paint(QWidget* viewport)
+{
+    (void)Counter(viewport);
+    QCoreApplication::sendPostedEvents();
+}
+
+// The time the view's calls took on their own (the widget's scroll, the
+// requests to the renderer), summed over the frames of one benchmark.
+struct CallClock
+{
+    double milliseconds = 0;
+    long frames = 0;
+};
+CallClock& Calls()
+{
+    static CallClock clock;
+    return clock;
+}
+
 // One frame of the view: the call, then every stage it started, then the
-// synchronous repaint of the viewport widget.
+// repaint the new screen asks for.
 template <class Call>
 void ViewFrame(Fixture& f, Call call)
 {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
     call();
+    Calls().milliseconds += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    ++Calls().frames;
     Drain();
-    f.view->viewport()->repaint();
+    Paint(f.view->viewport());
 }
 
 template <class Call>
 void PeerFrame(Fixture& f, Call call)
 {
     call();
-    f.peer->viewport()->repaint();
+    Paint(f.peer->viewport());
+}
+
+// Paints per frame, a check that each frame painted once.
+void ReportPaints(benchmark::State& state, QWidget* viewport, int before)
+{
+    state.counters["paints"] = benchmark::Counter(double(Counter(viewport).paints - before),
+                                                  benchmark::Counter::kAvgIterations);
 }
 
 void BM_ViewScroll(benchmark::State& state)
@@ -170,10 +238,17 @@ void BM_ViewScroll(benchmark::State& state)
     QScrollBar* bar = f.view->horizontalScrollBar();
     const int start = bar->value();
     bool forth = true;
+    const int paints = Counter(f.view->viewport()).paints;
+    Calls() = CallClock();
     for (auto _ : state) {
         ViewFrame(f, [&] { bar->setValue(forth ? start + step : start); });
         forth = !forth;
     }
+    ReportPaints(state, f.view->viewport(), paints);
+    // Milliseconds a frame spent in the call itself, the rest in the
+    // renderer and the repaint.
+    state.counters["call_ms"] = Calls().frames ? Calls().milliseconds / double(Calls().frames) : 0.0;
+    Calls() = CallClock();
 }
 BENCHMARK(BM_ViewScroll)->Arg(ViewWidth / 10)->Arg(ViewWidth)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
@@ -187,10 +262,12 @@ void BM_PeerScroll(benchmark::State& state)
     QScrollBar* bar = f.peer->horizontalScrollBar();
     const int start = bar->value();
     bool forth = true;
+    const int paints = Counter(f.peer->viewport()).paints;
     for (auto _ : state) {
         PeerFrame(f, [&] { bar->setValue(forth ? start + step : start); });
         forth = !forth;
     }
+    ReportPaints(state, f.peer->viewport(), paints);
 }
 BENCHMARK(BM_PeerScroll)->Arg(ViewWidth / 10)->Arg(ViewWidth)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
@@ -221,7 +298,7 @@ void BM_PeerZoom(benchmark::State& state)
         state.PauseTiming();
         f.peer->setTransform(QTransform::fromScale(FromZoom(zoom), FromZoom(zoom)));
         f.peer->centerOn(Centre);
-        f.peer->viewport()->repaint();
+        Paint(f.peer->viewport());
         state.ResumeTiming();
         PeerFrame(f, [&] {
             f.peer->setTransform(QTransform::fromScale(zoom, zoom));
