@@ -72,6 +72,49 @@ void VLDocumentViewPrivate::TellViewportScale()
     q->UpdateCoordinateConverter();
 }
 
+namespace {
+
+// The logical pixels a rectangle of device pixels touches.
+QRect LogicalRect(const QRect& device, double ratio)
+{
+    if (ratio == 1.0)
+        return device;
+    const int left = int(std::floor(device.left() / ratio)), top = int(std::floor(device.top() / ratio));
+    const int right = int(std::ceil((device.right() + 1) / ratio)), bottom = int(std::ceil((device.bottom() + 1) / ratio));
+    return QRect(left, top, right - left, bottom - top);
+}
+
+} // namespace
+
+void VLDocumentViewPrivate::OnScreenChanged()
+{
+    QWidget* area = q->viewport();
+    const QPixmap& screen = viewport->Screen();
+    const KTViewport::ScreenChange& change = viewport->Change();
+    bool placed = false;
+    const QPoint at = viewport->ScreenPosition(&placed);
+    const double ratio = screen.isNull() ? 1.0 : screen.devicePixelRatio();
+    const QSize size = screen.isNull() ? QSize() : (QSizeF(screen.size()) / ratio).toSize();
+    if (change.whole || !placed || !shownPlaced) {
+        area->update();
+    } else {
+        // What the widget shows is the screen before, at its own offset
+        // (the widget's scrolls moved it there, the strips they uncovered
+        // were painted so). Only the new screen's changed pixels and what
+        // either screen covers alone need painting.
+        const QPoint asked = change.offset - at;
+        QRegion region = QRegion(QRect(shownOffset - asked, shownSize)).xored(QRect(at, size));
+        for (const QRect& rect : change.region)
+            region += LogicalRect(rect, ratio).translated(at);
+        if (!region.isEmpty())
+            area->update(region);
+    }
+    shownOffset = change.offset;
+    shownSize = size;
+    shownPlaced = placed && !screen.isNull();
+    screenUpdatePending = true;
+}
+
 void VLDocumentViewPrivate::DropDocumentState()
 {
     q->RemovePathFromScene();
@@ -102,10 +145,10 @@ VLDocumentView::VLDocumentView(QWidget* parent) : QGraphicsView(parent), d(new V
     d->viewport = new KTViewport(this);
     // The screen is painted on the viewport widget, so that is what must
     // repaint when a new one is ready.
-    connect(d->viewport, &KTViewport::ScreenChanged, viewport(), [this] { viewport()->update(); });
-    // Every paint covers the whole viewport (see paintEvent), so Qt need
-    // not fill it with the background first: a screenful of memory less
-    // to write on every repaint.
+    connect(d->viewport, &KTViewport::ScreenChanged, viewport(), [this] { d->OnScreenChanged(); });
+    // Every paint covers all it repaints (see paintEvent), so Qt need not
+    // fill it with the background first: a screenful of memory less to
+    // write on every repaint.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 
     viewport()->installEventFilter(this);
@@ -529,25 +572,34 @@ void VLDocumentView::paintEvent(QPaintEvent* event)
     {
         QPainter painter(viewport());
         const QPixmap screen = d->viewport->Screen();
+        // The screen stands at the offset it was made for: after a scroll
+        // the screen at hand shows moved at once, until the new one comes.
+        const QPoint at = d->viewport->ScreenPosition();
         // The viewport is marked opaque, so nothing fills it first: its
         // background goes only where the screen leaves it to show (around
-        // a small canvas, or under a screen that is not opaque).
+        // a small canvas, beside a screen not yet moved up to a scroll, or
+        // under a screen that is not opaque).
         QRegion background = event->region();
         if (!screen.isNull() && !screen.hasAlphaChannel()) {
             const QSizeF size = QSizeF(screen.size()) / screen.devicePixelRatio();
-            background -= QRect(QPoint(0, 0), size.toSize());
+            background -= QRect(at, size.toSize());
         }
         const QBrush brush = viewport()->palette().brush(viewport()->backgroundRole());
         for (const QRect& rect : background)
             painter.fillRect(rect, brush);
-        painter.drawPixmap(QPointF(0, 0), screen);
+        painter.drawPixmap(QPointF(at), screen);
     }
+    d->screenUpdatePending = false;
     QGraphicsView::paintEvent(event);
 }
 
 void VLDocumentView::scrollContentsBy(int dx, int dy)
 {
     QGraphicsView::scrollContentsBy(dx, dy);
+    // A repaint asked for by a new screen and not yet made was asked where
+    // the picture stood before this scroll.
+    if (d->screenUpdatePending && (dx != 0 || dy != 0))
+        viewport()->update();
     if (dx != 0 || dy != 0)
         emit SceneAreaChanged();
 }

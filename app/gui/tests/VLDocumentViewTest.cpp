@@ -15,6 +15,7 @@
 
 #include <QItemSelectionModel>
 #include <QProcess>
+#include <QScreen>
 #include <QScrollBar>
 
 #include <cmath>
@@ -390,6 +391,75 @@ TEST_F(DocumentViewTest, ThePaintedScreenMatchesTheViewCoordinates)
             EXPECT_EQ(shot.pixelColor(off), background) << zoom;
         }
     }
+}
+
+// A new screen after a scroll repaints only what it changed where the view
+// shows it; the window must still show what a full paint shows, after
+// small and large scrolls both ways, over opaque and transparent canvas
+// and past the canvas edge, and after a change of the document.
+TEST_F(DocumentViewTest, TheWindowAfterScrollsShowsWhatAFullPaintShows)
+{
+    view = NewView(QSize(320, 240));
+    document = NewDocument(QSize(1200, 900), true);
+    VLImageRGBA32 layer(1200, 900);
+    for (int y = 0; y < 900; ++y)
+        for (int x = 0; x < 1200; ++x) {
+            const bool hole = x >= 500 && x < 560 && y >= 300 && y < 420;
+            layer.SetPixel(x, y, KTRGBA32i(hole ? 0u : 0xFF000000u | quint32(x * 7 % 251) << 16 | quint32(y * 5 % 253) << 8 |
+                                                           quint32((x ^ y) & 0xFF)));
+        }
+    QSignalSpy composed(document, &KTDocumentInterface::CompositionChanged);
+    ASSERT_TRUE(document->AddLayerFromImage(QStringLiteral("pattern"), layer));
+    view->SetDocument(document);
+    // The blending thread composes the layer once.
+    ASSERT_TRUE(!composed.isEmpty() || composed.wait(kTimeout));
+    for (int quiet = 0; quiet < 3;) {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        quiet = document->IsInBlending() || document->IsStylizing() ? 0 : quiet + 1;
+        QThread::msleep(10);
+    }
+    QScrollBar* h = view->horizontalScrollBar();
+    QScrollBar* v = view->verticalScrollBar();
+
+    // Runs until the screen on show was made for the view's own place and
+    // nothing is left to do, then compares the window's pixels with a full
+    // paint of the viewport.
+    auto settledAndWhole = [&](const char* name) {
+        for (int round = 0; round < 1000; ++round) {
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::processEvents();
+            bool placed = false;
+            if (view->GetViewport()->ScreenPosition(&placed) == QPoint() && placed &&
+                QThreadPool::globalInstance()->activeThreadCount() == 0)
+                break;
+        }
+        // A repaint asked for while events were being delivered comes with
+        // the next delivery.
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        const QImage shown = view->screen()->grabWindow(view->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage painted = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect area(view->viewport()->mapTo(view.get(), QPoint(0, 0)), view->viewport()->size());
+        EXPECT_EQ(shown.copy(area), painted) << name;
+    };
+    settledAndWhole("first screen");
+    const QList<QPair<const char*, QPoint>> scrolls = {
+        {"right", {37, 0}},  {"down", {0, 51}},      {"both", {-20, -13}}, {"onto the hole", {300, 180}},
+        {"a screen", {320, 0}}, {"past the edge", {-2000, -2000}}, {"back", {15, 9}},
+    };
+    for (const auto& scroll : scrolls) {
+        h->setValue(h->value() + scroll.second.x());
+        v->setValue(v->value() + scroll.second.y());
+        settledAndWhole(scroll.first);
+    }
+    // Two scrolls before the first one's screen is shown.
+    h->setValue(h->value() + 25);
+    QCoreApplication::processEvents();
+    h->setValue(h->value() + 25);
+    settledAndWhole("two quick scrolls");
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <QObject>
 #include <QPixmap>
 #include <QPoint>
+#include <QRegion>
 #include <QString>
 
 class KTDocumentInterface;
@@ -39,8 +40,31 @@ public:
     void Resize(int width, int height);
     void ScrollContents(const QPoint& offset);
     void Scale(double zoom, const QPoint& offset);
+    // What a published screen was made for, and what it changed against
+    // the screen published before it: `region` holds the device pixels of
+    // the new screen (from its top-left corner) that differ from the
+    // earlier screen moved by the difference of their offsets. When `whole`
+    // is set the two are not so related (the first screen, a zoom, a new
+    // size, a changed display setting, the selection outline drawn over
+    // either) and everything may differ.
+    struct ScreenChange
+    {
+        QPoint offset; // the view offset the screen was made for
+        double zoom = 1.0;
+        QRegion region;
+        bool whole = true;
+    };
+
     // The merged screen; null before the first merge.
     const QPixmap& Screen() const;
+    // The newest screen's change (see ScreenChange).
+    const ScreenChange& Change() const;
+    // Where the screen goes in the view: its top-left corner, logical
+    // pixels, the offset it was made for less the offset asked last; the
+    // corner while it shows another zoom than the one asked. A scroll so
+    // shows the screen at hand moved at once, until the new one comes.
+    // `placed` tells whether the screen shows the zoom asked.
+    QPoint ScreenPosition(bool* placed = nullptr) const;
 
     void SetSelectionMode(SelectionMode mode);
     void SetSelectionShieldColor(const QColor& color);

@@ -157,6 +157,38 @@ void ScrollImage(QImage& image, int dx, int dy)
     }
 }
 
+// Copies source into target (same size and depth) moved by (dx, dy); what
+// is uncovered becomes transparent until the caller paints it.
+void ShiftInto(QImage& target, const QImage& source, int dx, int dy)
+{
+    const int width = source.width(), height = source.height();
+    uchar* const out = target.bits();
+    const uchar* const in = source.constBits();
+    const qsizetype outStride = target.bytesPerLine(), inStride = source.bytesPerLine();
+    const std::size_t pixel = sizeof(quint32);
+    const int keep = std::max(0, width - std::abs(dx));
+    constexpr int Band = 64;
+    VLParallelFor((height + Band - 1) / Band, [=](int band) {
+        const int end = std::min(height, (band + 1) * Band);
+        for (int y = band * Band; y < end; ++y) {
+            auto* row = reinterpret_cast<quint32*>(out + y * outStride);
+            const int from = y - dy;
+            if (from < 0 || from >= height || keep == 0) {
+                std::memset(row, 0, std::size_t(width) * pixel);
+                continue;
+            }
+            const auto* src = reinterpret_cast<const quint32*>(in + from * inStride);
+            if (dx >= 0) {
+                std::memset(row, 0, std::size_t(dx) * pixel);
+                std::memcpy(row + dx, src, std::size_t(keep) * pixel);
+            } else {
+                std::memcpy(row, src - dx, std::size_t(keep) * pixel);
+                std::memset(row + keep, 0, std::size_t(-dx) * pixel);
+            }
+        }
+    });
+}
+
 } // namespace
 
 VLImageRGBA32 KTDocumentScreen::CopyComposition(bool deep) const
@@ -193,15 +225,24 @@ QImage KTDocumentScreen::RenderFrom(const VLImageRGBA32& image, const QRect& v, 
                                           true);
 }
 
-void KTDocumentScreen::PaintRendered(QImage& target, const QPoint& at, const VLImageRGBA32& image, const QRect& v,
-                                     bool useDocumentSize)
+bool KTDocumentScreen::PaintRendered(QImage& target, const QPoint& at, const VLImageRGBA32& image, const QRect& v,
+                                     bool useDocumentSize, std::vector<char>* rowsOpaque)
 {
     // Rendered straight into the target where it fits (the same pixels as
     // rendering apart and copying them in, without the copy).
     if (KTScreenSampling::RenderRegionInto(target, at, image, ScaledCanvas(), v,
-                                           EffectiveScale(image, useDocumentSize), &m_stack))
-        return;
+                                           EffectiveScale(image, useDocumentSize), &m_stack, rowsOpaque))
+        return rowsOpaque != nullptr;
     Paint(target, at, RenderFrom(image, v, useDocumentSize));
+    return false;
+}
+
+void KTDocumentScreen::PaintMain(const QPoint& at, const VLImageRGBA32& image, const QRect& v, bool useDocumentSize)
+{
+    const bool known = OpaqueRowsKnown();
+    std::vector<char> written;
+    const bool told = PaintRendered(m_main, at, image, v, useDocumentSize, known ? &written : nullptr);
+    NoteWrite(QRect(at, v.size()), known, told ? &written : nullptr);
 }
 
 QImage KTDocumentScreen::NewPixmap(int width, int height)
@@ -244,10 +285,14 @@ void KTDocumentScreen::UpdateRegion(const QRect& region)
     QRect v = KTScreenResample::MapToView(m_canvas, S, grown).adjusted(-1, -1, 1, 1).intersected(QRect(QPoint(0, 0), S));
     if (!PreviewRuns()) {
         v = v.intersected(QRect(m_offset, m_main.size()));
-        if (!v.isEmpty())
-            PaintRendered(m_main, v.topLeft() - m_offset, CopyComposition(false), v, false);
+        if (!v.isEmpty()) {
+            OwnMain();
+            PaintMain(v.topLeft() - m_offset, CopyComposition(false), v, false);
+            MarkChanged(v.translated(-m_offset));
+        }
         return;
     }
+    MarkAllChanged();
     const QPoint rightOrigin(MainWidth() + m_offset.x(), m_offset.y());
     const QRect right = v.intersected(QRect(rightOrigin, m_right.size()));
     if (!right.isEmpty() && !m_right.isNull())
@@ -262,22 +307,114 @@ void KTDocumentScreen::UpdateCheckerboard()
     m_cell = m_zoom > 1.0 ? int(9 * m_zoom) : 8;
 }
 
+void KTDocumentScreen::MoveMain(int dx, int dy)
+{
+    if (m_main.isNull())
+        return;
+    const bool known = OpaqueRowsKnown();
+    if (m_main.isDetached()) {
+        ScrollImage(m_main, dx, dy);
+    } else {
+        QImage moved = KTScreenBuffers::Take(m_main.width(), m_main.height(), m_main.format());
+        if (moved.isNull()) {
+            ScrollImage(m_main, dx, dy); // a plain detach and move
+        } else {
+            ShiftInto(moved, m_main, dx, dy);
+            moved.setDevicePixelRatio(m_main.devicePixelRatio());
+            m_main = std::move(moved);
+        }
+    }
+    // A row keeps what it knew across a move along it; rows moved up or
+    // down take their own along, uncovered ones know nothing. The strips
+    // the caller paints next are noted by it.
+    if (!known)
+        return;
+    if (dy > 0) {
+        std::move_backward(m_opaqueRows.begin(), m_opaqueRows.end() - dy, m_opaqueRows.end());
+        std::fill(m_opaqueRows.begin(), m_opaqueRows.begin() + dy, char(RowUnknown));
+    } else if (dy < 0) {
+        std::move(m_opaqueRows.begin() - dy, m_opaqueRows.end(), m_opaqueRows.begin());
+        std::fill(m_opaqueRows.end() + dy, m_opaqueRows.end(), char(RowUnknown));
+    }
+    m_opaqueKey = m_main.cacheKey();
+}
+
+void KTDocumentScreen::OwnMain()
+{
+    if (m_main.isNull() || m_main.isDetached())
+        return;
+    const bool known = OpaqueRowsKnown();
+    m_main = KTScreenBuffers::CopyOf(m_main);
+    if (known)
+        m_opaqueKey = m_main.cacheKey();
+}
+
+bool KTDocumentScreen::OpaqueRowsKnown() const
+{
+    return !m_main.isNull() && m_opaqueKey == m_main.cacheKey() && int(m_opaqueRows.size()) == m_main.height();
+}
+
+void KTDocumentScreen::NoteWrite(const QRect& area, bool known, const std::vector<char>* written)
+{
+    if (!known)
+        return;
+    const QRect rows = area.intersected(m_main.rect());
+    for (int y = rows.top(); y <= rows.bottom(); ++y) {
+        char& row = m_opaqueRows[std::size_t(y)];
+        if (row == RowOpaque && written)
+            row = (*written)[std::size_t(y - area.top())] ? RowOpaque : RowNotOpaque;
+        else
+            row = RowUnknown; // what was not opaque may have been covered
+    }
+    m_opaqueKey = m_main.cacheKey();
+}
+
+bool KTDocumentScreen::MainOpaque()
+{
+    if (m_main.isNull())
+        return false;
+    if (!OpaqueRowsKnown())
+        m_opaqueRows.assign(std::size_t(m_main.height()), RowUnknown);
+    std::vector<char>& rows = m_opaqueRows;
+    if (std::find(rows.begin(), rows.end(), RowNotOpaque) != rows.end())
+        return false;
+    if (std::find(rows.begin(), rows.end(), RowUnknown) != rows.end()) {
+        const int width = m_main.width(), height = m_main.height();
+        const uchar* const bits = m_main.constBits();
+        const qsizetype stride = m_main.bytesPerLine();
+        constexpr int Band = 32;
+        VLParallelFor((height + Band - 1) / Band, [&](int band) {
+            const int end = std::min(height, (band + 1) * Band);
+            for (int y = band * Band; y < end; ++y) {
+                char& row = rows[std::size_t(y)];
+                if (row == RowUnknown)
+                    row = VLPixelRows::AllOpaque(reinterpret_cast<const quint32*>(bits + y * stride), width) ? RowOpaque
+                                                                                                              : RowNotOpaque;
+            }
+        });
+    }
+    m_opaqueKey = m_main.cacheKey();
+    return std::all_of(rows.begin(), rows.end(), [](char row) { return row == RowOpaque; });
+}
+
 void KTDocumentScreen::ScrollHorizontally(int dx)
 {
-    ScrollImage(m_main, dx, 0);
+    MoveMain(dx, 0);
     const int width = m_main.width(), height = m_main.height();
     const QRect strip = dx < 0 ? QRect(m_offset.x() + width + dx, m_offset.y(), -dx, height)
                                : QRect(m_offset.x(), m_offset.y(), dx, height);
-    PaintRendered(m_main, QPoint(dx < 0 ? width + dx : 0, 0), CopyComposition(false), strip, false);
+    PaintMain(QPoint(dx < 0 ? width + dx : 0, 0), CopyComposition(false), strip, false);
+    MarkChanged(strip.translated(-m_offset));
 }
 
 void KTDocumentScreen::ScrollVertically(int dy)
 {
-    ScrollImage(m_main, 0, dy);
+    MoveMain(0, dy);
     const int width = m_main.width(), height = m_main.height();
     const QRect strip = dy < 0 ? QRect(m_offset.x(), m_offset.y() + height + dy, width, -dy)
                                : QRect(m_offset.x(), m_offset.y(), width, dy);
-    PaintRendered(m_main, QPoint(0, dy < 0 ? height + dy : 0), CopyComposition(false), strip, false);
+    PaintMain(QPoint(0, dy < 0 ? height + dy : 0), CopyComposition(false), strip, false);
+    MarkChanged(strip.translated(-m_offset));
 }
 
 void KTDocumentScreen::ScrollPixmap(QImage& pixmap, const VLImageRGBA32& image, const QPoint& origin, int dx, int dy)
@@ -298,8 +435,17 @@ void KTDocumentScreen::ScrollPixmap(QImage& pixmap, const VLImageRGBA32& image, 
 
 void KTDocumentScreen::ClearPixmaps()
 {
-    if (!m_main.isNull())
+    if (!m_main.isNull()) {
+        // Every pixel is written: shared pixels need no copy first.
+        if (!m_main.isDetached()) {
+            QImage fresh = KTScreenBuffers::Take(m_main.width(), m_main.height(), m_main.format());
+            if (!fresh.isNull()) {
+                fresh.setDevicePixelRatio(m_main.devicePixelRatio());
+                m_main = std::move(fresh);
+            }
+        }
         m_main.fill(0);
+    }
     if (PreviewRuns() && !m_right.isNull())
         m_right.fill(0);
 }
@@ -376,6 +522,19 @@ QSharedPointer<QPixmap> KTDocumentScreen::Compose()
     // would end up in this format all the same).
     const QRect canvas(-m_offset, ScaledCanvas());
     const bool opaque = canvas.contains(QRect(0, 0, mainWidth + rightWidth, height));
+    if (opaque && rightWidth == 0 && !m_main.isNull() && MainOpaque()) {
+        // Nothing of the checkerboard shows: the screen is the main
+        // pixmap's own pixels, shared with it, not a copy. The pass's next
+        // write into them moves them to a recycled buffer first (OwnMain,
+        // MoveMain), so the published screen never changes.
+        auto* holder = new QImage(m_main);
+        QImage shared(const_cast<uchar*>(holder->constBits()), holder->width(), holder->height(),
+                      holder->bytesPerLine(), QImage::Format_RGB32,
+                      [](void* info) { delete static_cast<QImage*>(info); }, holder);
+        auto pixmap = QSharedPointer<QPixmap>::create(QPixmap::fromImage(std::move(shared)));
+        pixmap->setDevicePixelRatio(GetDeviceFactor());
+        return pixmap;
+    }
     // Every pixel of the result is written below, so a recycled buffer
     // serves: a steady run of frames touches no fresh memory.
     QImage result = KTScreenBuffers::Take(mainWidth + rightWidth, height,
@@ -386,8 +545,12 @@ QSharedPointer<QPixmap> KTDocumentScreen::Compose()
     const quint32 grey = QColor(Qt::gray).rgba(), white = 0xFFFFFFFFu;
     const QImage& main = m_main;
     const QImage& right = m_right;
+    // Row addresses from one bits() call, not a scanLine() per row on every
+    // band's thread (each would write the image's shared header).
+    uchar* const resultBits = result.bits();
+    const qsizetype resultStride = result.bytesPerLine();
     auto composeRow = [&](int y) {
-        auto* out = reinterpret_cast<quint32*>(result.scanLine(y));
+        auto* out = reinterpret_cast<quint32*>(resultBits + y * resultStride);
         const quint32* left = (!main.isNull() && y < main.height()) ? reinterpret_cast<const quint32*>(main.constScanLine(y)) : nullptr;
         const quint32* rest = (rightWidth && y < right.height()) ? reinterpret_cast<const quint32*>(right.constScanLine(y)) : nullptr;
         const bool rowOnCanvas = y >= canvas.top() && y <= canvas.bottom();
@@ -454,12 +617,21 @@ QSharedPointer<QPixmap> KTDocumentScreen::Render(const QList<KTRenderTask*>& bat
 {
     if (!m_document)
         return QSharedPointer<QPixmap>();
+    const QSize canvasBefore = m_canvas;
     m_canvas = m_document->GetDocumentSize();
+    // Below, every write into the screen's pixels is marked; what is not
+    // marked keeps the pixels of the screen before (moved by a scroll).
+    // Whatever changes the canvas, the zoom, the size, the preview or the
+    // display settings changes everything.
+    if (m_canvas != canvasBefore)
+        MarkAllChanged();
     if (m_canvas.isEmpty() || batch.isEmpty())
         return Compose();
 
     const KTRenderBatch b = KTRenderBatch::Reduce(batch, m_document->IsDynamicResolutionScalingActive());
     const int factor = GetDeviceFactor();
+    if (b.splitter || b.removeSplitter || b.filter || b.profile || b.resize || b.scale || PreviewRuns())
+        MarkAllChanged();
     if (b.splitter)
         ApplySplitter(b.splitter->GetPosition());
     if (b.removeSplitter) {
@@ -546,6 +718,7 @@ QSharedPointer<QPixmap> KTDocumentScreen::Render(const QList<KTRenderTask*>& bat
             m_offset = target;
             ClearPixmaps();
             UpdateRegion(whole);
+            MarkAllChanged();
         }
     }
     if (b.filter || b.profile) {

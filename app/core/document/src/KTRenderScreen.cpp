@@ -9,10 +9,11 @@
 
 #include <cmath>
 
+
 KTRenderScreen::KTRenderScreen(const char* kind) : m_kind(kind)
 {
     m_factor = (qGuiApp && qGuiApp->devicePixelRatio() > 1.0) ? 2 : 1;
-    m_watcher = new QFutureWatcher<QSharedPointer<QPixmap>>(this);
+    m_watcher = new QFutureWatcher<Pass>(this);
     connect(m_watcher, &QFutureWatcherBase::resultReadyAt, this, &KTRenderScreen::OnScreenReady);
     connect(m_watcher, &QFutureWatcherBase::finished, this, &KTRenderScreen::OnProcessingFinished);
 }
@@ -41,12 +42,27 @@ void KTRenderScreen::Resize(int width, int height)
 
 void KTRenderScreen::ScrollContents(const QPoint& offset)
 {
+    m_askedOffset = offset;
     Queue(new KTScrollTask(offset));
 }
 
 void KTRenderScreen::Scale(double zoom, const QPoint& offset)
 {
+    m_askedOffset = offset;
+    m_askedZoom = zoom;
     Queue(new KTScaleTask(zoom, offset));
+}
+
+void KTRenderScreen::MarkChanged(const QRect& rect)
+{
+    if (!m_passWhole && !rect.isEmpty())
+        m_passChanged += rect;
+}
+
+void KTRenderScreen::MarkAllChanged()
+{
+    m_passWhole = true;
+    m_passChanged = QRegion();
 }
 
 void KTRenderScreen::Queue(KTRenderTask* task)
@@ -64,13 +80,20 @@ void KTRenderScreen::Process()
     m_busy = true;
     KTModelTestHooks::BatchStarted(QString::fromLatin1(m_kind), batch.size());
     const QString kind = QString::fromLatin1(m_kind);
-    const QFuture<QSharedPointer<QPixmap>> future = QtConcurrent::run(QThreadPool::globalInstance(), [this, batch, kind]() {
+    // The pass honours the newest scroll and zoom of its batch.
+    m_passOffset = m_askedOffset;
+    m_passZoom = m_askedZoom;
+    const QFuture<Pass> future = QtConcurrent::run(QThreadPool::globalInstance(), [this, batch, kind]() {
         KTModelTestHooks::JobStarted(kind, QString());
-        QSharedPointer<QPixmap> result;
+        Pass pass;
+        m_passChanged = QRegion();
+        m_passWhole = !TracksChanges();
         // A failed pass publishes nothing new; the screen keeps its last
         // result and the next batch starts afresh.
         try {
-            result = Render(batch);
+            pass.screen = Render(batch);
+            pass.changed = m_passChanged;
+            pass.whole = m_passWhole;
         } catch (const std::exception& error) {
             VL_LOG(QStringLiteral("Unexpected exception %1").arg(QString::fromLocal8Bit(error.what())));
             m_failed.store(true);
@@ -78,7 +101,7 @@ void KTRenderScreen::Process()
         qDeleteAll(batch);
         // Whoever waits for this pass sees everything it wrote.
         m_passesDone.fetch_add(1, std::memory_order_release);
-        return result;
+        return pass;
     });
     m_watcher->setFuture(future);
 }
@@ -97,9 +120,20 @@ void KTRenderScreen::DropPending()
 
 void KTRenderScreen::OnScreenReady(int index)
 {
-    if (m_failed.exchange(false))
+    if (m_failed.exchange(false)) {
+        m_chainBroken = true;
         return;
-    m_result = m_watcher->future().resultAt(index);
+    }
+    const Pass pass = m_watcher->future().resultAt(index);
+    // A result is a change of the one before only where both exist and
+    // show the same zoom.
+    const bool related = m_result && pass.screen && !m_chainBroken && m_change.zoom == m_passZoom;
+    m_result = pass.screen;
+    m_change.offset = m_passOffset;
+    m_change.zoom = m_passZoom;
+    m_change.whole = pass.whole || !related;
+    m_change.region = m_change.whole ? QRegion() : pass.changed;
+    m_chainBroken = false;
     emit ScreenComplete();
 }
 

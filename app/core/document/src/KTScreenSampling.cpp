@@ -264,7 +264,8 @@ QImage KTScreenSampling::RenderRegion(const VLImageRGBA32& image, const QSize& S
 }
 
 bool KTScreenSampling::RenderRegionInto(QImage& output, const QPoint& at, const VLImageRGBA32& image, const QSize& S,
-                                        const QRect& v, double scale, const KTColorTransformBase* transform)
+                                        const QRect& v, double scale, const KTColorTransformBase* transform,
+                                        std::vector<char>* rowsOpaque)
 {
     if (image.IsEmpty() || v.width() <= 0 || v.height() <= 0 || S.isEmpty() || scale <= 0.0)
         return false;
@@ -272,7 +273,13 @@ bool KTScreenSampling::RenderRegionInto(QImage& output, const QPoint& at, const 
         return false;
     const bool premultiplied = output.format() == QImage::Format_ARGB32_Premultiplied;
     const int width = v.width();
-    auto line = [&](int y) { return reinterpret_cast<quint32*>(output.scanLine(at.y() + y)) + at.x(); };
+    // Row addresses from one bits() call: scanLine() on every row would
+    // touch the image's shared header from every band's thread at once.
+    uchar* const bits = output.bits();
+    const qsizetype stride = output.bytesPerLine();
+    auto line = [=](int y) { return reinterpret_cast<quint32*>(bits + (at.y() + y) * stride) + at.x(); };
+    if (rowsOpaque)
+        rowsOpaque->assign(std::size_t(v.height()), 0);
     if (v.right() < 0 || v.bottom() < 0 || v.left() > S.width() || v.top() > S.height()) {
         for (int y = 0; y < v.height(); ++y)
             std::memset(line(y), 0, std::size_t(width) * sizeof(quint32));
@@ -315,6 +322,8 @@ bool KTScreenSampling::RenderRegionInto(QImage& output, const QPoint& at, const 
             transform->Process(out + r.clipX0, r.clipX1 - r.clipX0);
         if (premultiplied)
             VLPixelRows::Premultiply(out + r.clipX0, r.clipX1 - r.clipX0);
+        if (rowsOpaque)
+            (*rowsOpaque)[std::size_t(y)] = VLPixelRows::AllOpaque(out, width);
     };
     // Rows in bands, each band with its own row buffers.
     constexpr int Band = 16;

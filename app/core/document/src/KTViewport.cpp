@@ -30,6 +30,8 @@ void KTViewport::Resize(int width, int height) { m_renderer->Resize(width, heigh
 void KTViewport::ScrollContents(const QPoint& offset) { m_renderer->ScrollContents(offset); }
 void KTViewport::Scale(double zoom, const QPoint& offset) { m_renderer->Scale(zoom, offset); }
 const QPixmap& KTViewport::Screen() const { return m_renderer->Screen(); }
+const KTViewport::ScreenChange& KTViewport::Change() const { return m_renderer->Change(); }
+QPoint KTViewport::ScreenPosition(bool* placed) const { return m_renderer->ScreenPosition(placed); }
 void KTViewport::SetSelectionMode(SelectionMode mode) { m_renderer->SetSelectionMode(int(mode)); }
 void KTViewport::SetSelectionShieldColor(const QColor& color) { m_renderer->SetSelectionShieldColor(color); }
 void KTViewport::EnableSelectionAnts(bool enable) { m_renderer->EnableSelectionAnts(enable); }
@@ -130,6 +132,14 @@ void KTViewport::KTRenderer::SetSelectionShieldColor(const QColor& color)
     m_selectionScreen->SetShieldColor(color);
 }
 
+QPoint KTViewport::KTRenderer::ScreenPosition(bool* placed) const
+{
+    const bool asked = m_change.zoom == m_zoom;
+    if (placed)
+        *placed = asked;
+    return asked ? m_change.offset - m_offset : QPoint();
+}
+
 void KTViewport::KTRenderer::EnableSelectionAnts(bool enable)
 {
     m_selectionScreen->EnableAnts(enable);
@@ -141,6 +151,7 @@ void KTViewport::KTRenderer::EnableSelectionAnts(bool enable)
 void KTViewport::KTRenderer::AttachToMask(uint layerIndex)
 {
     m_maskAttached = true;
+    ChangeEverything();
     m_maskScreen->SetDocument(m_document, layerIndex);
     m_maskScreen->Resize(m_viewSize.width(), m_viewSize.height());
     m_maskScreen->Scale(m_zoom, m_offset);
@@ -150,6 +161,7 @@ void KTViewport::KTRenderer::DetachFromMask()
 {
     m_maskScreen->SetDocument(nullptr, uint(-1));
     m_maskAttached = false;
+    ChangeEverything();
     m_documentScreen->Resize(m_viewSize.width(), m_viewSize.height());
     m_documentScreen->Scale(m_zoom, m_offset);
 }
@@ -206,6 +218,23 @@ QSharedPointer<QPixmap> KTViewport::KTRenderer::MergeScreens(QSharedPointer<QPix
     return merged;
 }
 
+void KTViewport::KTRenderer::Accumulate(const KTViewport::ScreenChange& change)
+{
+    KTViewport::ScreenChange& sum = m_baseChange;
+    if (change.whole || sum.whole || change.zoom != sum.zoom) {
+        sum = change;
+        sum.whole = true;
+        sum.region = QRegion();
+        return;
+    }
+    // The earlier marks, moved to where their pixels are in the newer
+    // screen.
+    const int factor = m_documentScreen->GetDeviceFactor();
+    sum.region.translate((sum.offset - change.offset) * factor);
+    sum.region += change.region;
+    sum.offset = change.offset;
+}
+
 void KTViewport::KTRenderer::Merge()
 {
     if (m_merging) {
@@ -215,6 +244,17 @@ void KTViewport::KTRenderer::Merge()
     const QSharedPointer<QPixmap> base = m_maskAttached ? m_maskScreen->GetScreen() : m_documentScreen->GetScreen();
     const QSharedPointer<QPixmap> selection = m_selectionScreen->GetScreen();
     const bool draw = m_selectionOutline;
+    // An outline drawn over the screen, now or in the merge before, may
+    // differ anywhere.
+    m_mergeChange = m_baseChange;
+    const bool drawn = base && selection && draw;
+    if (drawn || m_mergeDrew) {
+        m_mergeChange.whole = true;
+        m_mergeChange.region = QRegion();
+    }
+    m_mergeDrew = drawn;
+    m_baseChange.whole = false;
+    m_baseChange.region = QRegion();
     ++m_mergesStarted;
     m_watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &KTRenderer::MergeScreens, base, selection, draw));
     m_merging = true;
@@ -223,14 +263,18 @@ void KTViewport::KTRenderer::Merge()
 
 void KTViewport::KTRenderer::OnScreenComplete()
 {
-    if (!m_maskAttached)
+    if (!m_maskAttached) {
+        Accumulate(m_documentScreen->GetChange());
         Merge();
+    }
 }
 
 void KTViewport::KTRenderer::OnMaskComplete()
 {
-    if (m_maskAttached)
+    if (m_maskAttached) {
+        Accumulate(m_maskScreen->GetChange());
         Merge();
+    }
 }
 
 void KTViewport::KTRenderer::OnSelectionComplete()
@@ -248,9 +292,16 @@ void KTViewport::KTRenderer::OnMergeReady(int index)
     // the same picture again.
     if (m_published && result == m_lastResult)
         return;
+    // The first screen, and any after an empty one, change everything.
+    const bool related = m_published && m_lastResult && result;
     m_published = true;
     m_lastResult = result;
     m_merged = result ? *result : QPixmap();
+    m_change = m_mergeChange;
+    if (!related) {
+        m_change.whole = true;
+        m_change.region = QRegion();
+    }
     emit ViewportComplete();
 }
 

@@ -25,6 +25,7 @@
 #include <lcms2.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -393,6 +394,108 @@ TEST_F(KTViewportTest, ScrollsBothWaysMoveEveryRowAndReuseTheScreenBuffers)
     }
     EXPECT_LE(buffers.size(), 4);
     EXPECT_GE(KTScreenBuffers::FreeCount(), 1u); // the frames' buffers came back
+}
+
+// Each screen says what it changed against the screen before: outside its
+// region every pixel is the earlier screen's pixel at the same canvas
+// point. Published screens never change afterwards (an opaque screen is
+// published over the pass's own pixels, which the next pass must leave
+// alone), and each equals what a fresh viewport renders at its place. The
+// composite is opaque but for a half-transparent block, so the steps pass
+// between opaque screens and screens over the checkerboard.
+TEST_F(KTViewportTest, ScreensNameWhatTheyChangedAndNeverChangeOnceShown)
+{
+    constexpr int W = 400, H = 200;
+    document->SetDocumentSize(QSize(W, H));
+    // Tinted inside `tinted` only.
+    auto composite = [](const QRect& tinted) {
+        VLImageRGBA32 image(W, H, false);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const bool block = x >= 300 && x < 340 && y >= 120 && y < 150;
+                const quint32 tint = tinted.contains(x, y) ? 0x00100000u : 0u;
+                image.SetPixel(x, y, KTRGBA32i((block ? 0x80000000u : 0xFF000000u) | tint | quint32(y) << 9 | quint32(x)));
+            }
+        return image;
+    };
+    SetComposite(composite(QRect()), false);
+    viewport->Resize(100, 60);
+    Drain();
+
+    struct Step
+    {
+        const char* name;
+        std::function<void()> call;
+        bool whole;
+    };
+    QPoint offset;
+    double zoom = 1.0;
+    auto scrollTo = [&](QPoint to) {
+        return [&, to] {
+            offset = to;
+            viewport->ScrollContents(to);
+        };
+    };
+    const QList<Step> steps = {
+        {"right", scrollTo(QPoint(30, 0)), false},
+        {"down", scrollTo(QPoint(30, 25)), false},
+        {"both ways back", scrollTo(QPoint(12, 4)), false},
+        {"onto the block", scrollTo(QPoint(270, 110)), true}, // farther than the view
+        {"off the block", scrollTo(QPoint(235, 100)), false},
+        {"a changed rectangle",
+         [&] {
+             SetComposite(composite(QRect(220, 105, 20, 10)), true, QRect(220, 105, 20, 10));
+         },
+         false},
+        {"a zoom", [&] {
+             zoom = 2.0;
+             viewport->Scale(zoom, offset);
+         }, true},
+        {"left at 200 %", scrollTo(QPoint(190, 100)), false},
+    };
+
+    QPixmap before = viewport->Screen();
+    QImage beforeCopy = before.toImage().copy();
+    KTViewport::ScreenChange beforeChange = viewport->Change();
+    for (const Step& step : steps) {
+        step.call();
+        Drain();
+        const QImage after = viewport->Screen().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const KTViewport::ScreenChange& change = viewport->Change();
+        EXPECT_EQ(before.toImage(), beforeCopy) << step.name << ": an earlier screen changed";
+        EXPECT_EQ(change.whole, step.whole) << step.name;
+        EXPECT_EQ(change.offset, offset) << step.name;
+        EXPECT_EQ(change.zoom, zoom) << step.name;
+
+        KTViewport fresh;
+        fresh.SetDocument(document);
+        fresh.Resize(100, 60);
+        fresh.Scale(zoom, offset);
+        Drain();
+        EXPECT_EQ(after, fresh.Screen().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied)) << step.name;
+
+        if (!change.whole) {
+            const QImage earlier = beforeCopy.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            const QPoint shift = change.offset - beforeChange.offset;
+            int wrong = 0;
+            for (int y = 0; y < after.height(); ++y)
+                for (int x = 0; x < after.width(); ++x) {
+                    if (change.region.contains(QPoint(x, y)))
+                        continue;
+                    const QPoint there = QPoint(x, y) + shift;
+                    wrong += !earlier.rect().contains(there) || earlier.pixel(there) != after.pixel(x, y);
+                }
+            EXPECT_EQ(wrong, 0) << step.name;
+            int changed = 0;
+            for (const QRect& rect : change.region)
+                changed += rect.width() * rect.height();
+            EXPECT_LE(changed, after.width() * after.height() / 2)
+                << step.name << ": a step this small changes less than half the screen";
+        }
+        before = viewport->Screen();
+        beforeCopy = before.toImage().copy();
+        beforeChange = change;
+    }
 }
 
 TEST(KTScreenBuffersTest, BuffersComeBackWithTheirLastImageAndAFewAreKept)

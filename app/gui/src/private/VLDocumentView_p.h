@@ -50,6 +50,8 @@ public:
     // Tells the viewport the zoom and scroll position and rebuilds the
     // converter: the end of every change of zoom, range or canvas size.
     void TellViewportScale();
+    // A new screen: repaints what it changed where the view shows it.
+    void OnScreenChanged();
 
     VLDocumentView* q;
 
@@ -77,6 +79,14 @@ public:
     bool toolEnabled = true;
     bool popupTrackingSaved = false;
     bool repaintPending = false;
+    // The screen the viewport widget was last asked to show: the offset it
+    // was made for and its logical size, whether it shows the zoom asked
+    // (and so stands at its own offset), and whether a repaint it asked
+    // for is still to come.
+    QPoint shownOffset;
+    QSize shownSize;
+    bool shownPlaced = false;
+    bool screenUpdatePending = false;
     QString visibleMaskLayer;
     QAction* showMaskAction = nullptr;
     QAction* hideMaskAction = nullptr;

@@ -18,6 +18,7 @@
 #include <QMetaObject>
 
 #include <atomic>
+#include <vector>
 
 class KTDocumentInterface;
 class QPainter;
@@ -52,6 +53,7 @@ public slots:
 
 protected:
     QSharedPointer<QPixmap> Render(const QList<KTRenderTask*>& batch) override;
+    bool TracksChanges() const override { return true; }
 
 private:
     // Pass-side helpers; they run on the pass's pool thread only.
@@ -61,13 +63,31 @@ private:
     QImage RenderFrom(const VLImageRGBA32& image, const QRect& v, bool useDocumentSize);
     static void Paint(QImage& target, const QPoint& at, const QImage& image);
     // Renders v of the image at the screen's scale and paints it into the
-    // target at `at` (composition mode Source).
-    void PaintRendered(QImage& target, const QPoint& at, const VLImageRGBA32& image, const QRect& v,
-                       bool useDocumentSize);
+    // target at `at` (composition mode Source). With rowsOpaque, true when
+    // it was filled with whether each written row is wholly opaque.
+    bool PaintRendered(QImage& target, const QPoint& at, const VLImageRGBA32& image, const QRect& v,
+                       bool useDocumentSize, std::vector<char>* rowsOpaque = nullptr);
     void UpdateRegion(const QRect& region);
     void UpdateCheckerboard();
     void ScrollHorizontally(int dx);
     void ScrollVertically(int dy);
+    // Moves the main pixmap's pixels by (dx, dy): in place, or, while a
+    // published screen shares them, into a recycled buffer that becomes
+    // the main pixmap (one copy either way).
+    void MoveMain(int dx, int dy);
+    // The main pixmap's pixels as the pass's own, copied into a recycled
+    // buffer first while a published screen shares them.
+    void OwnMain();
+    // The cache of opaque rows of the main pixmap: whether it still
+    // describes the pixmap, its update after a write into `area` of a
+    // pixmap it described before the write (`written`, when known, telling
+    // for each row of the area whether what was written is opaque), and the
+    // test of all rows.
+    bool OpaqueRowsKnown() const;
+    void NoteWrite(const QRect& area, bool known, const std::vector<char>* written);
+    bool MainOpaque();
+    // Paints v of the composite into the main pixmap at `at` and notes it.
+    void PaintMain(const QPoint& at, const VLImageRGBA32& image, const QRect& v, bool useDocumentSize);
     void ScrollPixmap(QImage& pixmap, const VLImageRGBA32& image, const QPoint& origin, int dx, int dy);
     void ClearPixmaps();
     bool PreviewRuns() const { return !m_frozen.IsEmpty(); }
@@ -90,6 +110,14 @@ private:
     // is a preview whose splitter stands at 0.
     bool m_hasMain = false;
     QImage m_main;
+    // What is known of each row of m_main (RowUnknown, RowOpaque,
+    // RowNotOpaque), valid while m_main's cache key is m_opaqueKey: any
+    // write into m_main not noted here changes the key and so drops the
+    // cache. A screen made wholly of opaque rows is published over m_main's
+    // own pixels.
+    enum : char { RowUnknown = 0, RowOpaque = 1, RowNotOpaque = 2 };
+    std::vector<char> m_opaqueRows;
+    qint64 m_opaqueKey = 0;
     KTRGBChannelFilter m_filter;
     KTRGBA32ColorProfileTransform m_profile;
     KTColorTransformStack m_stack;

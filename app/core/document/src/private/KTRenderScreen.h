@@ -11,6 +11,7 @@
 // (WaitForPass) first thing in their destructor, before their state goes.
 
 #include "KTRenderTask.h"
+#include "KTViewport.h"
 
 #include <QFutureWatcher>
 #include <QObject>
@@ -32,6 +33,9 @@ public:
 
     // A copy of the last pass result; null before the first pass.
     QSharedPointer<QPixmap> GetScreen() const;
+    // What that result was made for and what it changed against the
+    // result before it.
+    const KTViewport::ScreenChange& GetChange() const { return m_change; }
     // 2 when the application's device pixel ratio was above 1 at
     // construction, else 1.
     int GetDeviceFactor() const { return m_factor; }
@@ -56,17 +60,44 @@ protected:
     // Multiplies a logical size by the factor, halves rounded upward.
     QSize DeviceSize(const QSize& logical) const;
 
+    // Screens that say which pixels a pass wrote (device pixels of the
+    // result, from its top-left corner) return true and mark them during
+    // Render; for the others every result counts as changed throughout.
+    virtual bool TracksChanges() const { return false; }
+    void MarkChanged(const QRect& rect);
+    void MarkAllChanged();
+
 private slots:
     void OnScreenReady(int index);
     void OnProcessingFinished();
 
 private:
+    struct Pass
+    {
+        QSharedPointer<QPixmap> screen;
+        QRegion changed;
+        bool whole = true;
+    };
+
     const char* m_kind;
     int m_factor = 1;
     bool m_busy = false;
     QList<KTRenderTask*> m_pending;
-    QFutureWatcher<QSharedPointer<QPixmap>>* m_watcher = nullptr;
+    QFutureWatcher<Pass>* m_watcher = nullptr;
     QSharedPointer<QPixmap> m_result;
+    KTViewport::ScreenChange m_change;
+    // Interface thread: the offset and zoom asked last, and those the
+    // running pass was started with.
+    QPoint m_askedOffset;
+    double m_askedZoom = 1.0;
+    QPoint m_passOffset;
+    double m_passZoom = 1.0;
+    // Set when a pass failed: what it left behind was never published, so
+    // the next result is no change of the last.
+    bool m_chainBroken = false;
+    // The running pass's marks (its thread only).
+    QRegion m_passChanged;
+    bool m_passWhole = true;
     std::atomic<bool> m_failed{false};
     std::atomic<int> m_passesDone{0};
 };

@@ -13,6 +13,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <vector>
+
 class KTColorTransformBase;
 
 namespace KTScreenSampling {
@@ -29,8 +31,11 @@ QImage RenderRegion(const VLImageRGBA32& image, const QSize& S, const QRect& v, 
 // premultiplied form when output is QImage::Format_ARGB32_Premultiplied)
 // with v's top-left at `at`, sparing a separate image and its copy. False,
 // nothing written, when the region does not fit inside output or there is
-// nothing to render.
+// nothing to render. With rowsOpaque, it is filled with one entry a row of
+// v: whether every pixel written in that row is opaque (told while the row
+// is at hand, sparing the caller a second read).
 bool RenderRegionInto(QImage& output, const QPoint& at, const VLImageRGBA32& image, const QSize& S, const QRect& v,
-                      double scale, const KTColorTransformBase* transform);
+                      double scale, const KTColorTransformBase* transform,
+                      std::vector<char>* rowsOpaque = nullptr);
 
 } // namespace KTScreenSampling

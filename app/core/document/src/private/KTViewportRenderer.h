@@ -27,6 +27,8 @@ public:
     void ScrollContents(const QPoint& offset);
     void Scale(double zoom, const QPoint& offset);
     const QPixmap& Screen() const { return m_merged; }
+    const KTViewport::ScreenChange& Change() const { return m_change; }
+    QPoint ScreenPosition(bool* placed) const;
     void SetSelectionMode(int mode);
     void SetSelectionShieldColor(const QColor& color);
     void EnableSelectionAnts(bool enable);
@@ -59,12 +61,22 @@ private slots:
 
 private:
     void Merge();
+    // Adds a base screen's newest change to what the base screens changed
+    // since the last merge began.
+    void Accumulate(const KTViewport::ScreenChange& change);
+    void ChangeEverything() { m_baseChange.whole = true; }
 
     QObject* m_viewport = nullptr;
     KTDocumentScreen* m_documentScreen = nullptr;
     KTSelectionScreen* m_selectionScreen = nullptr;
     KTMaskScreen* m_maskScreen = nullptr;
     QPixmap m_merged;
+    // The published screen's change; what the base screens changed since
+    // the running merge began (against its base); the running merge's own.
+    KTViewport::ScreenChange m_change;
+    KTViewport::ScreenChange m_baseChange;
+    KTViewport::ScreenChange m_mergeChange;
+    bool m_mergeDrew = false;
     // The merge result on show, and whether any was shown yet.
     QSharedPointer<QPixmap> m_lastResult;
     bool m_published = false;
