@@ -595,6 +595,19 @@ void VLDocumentView::paintEvent(QPaintEvent* event)
 
 void VLDocumentView::scrollContentsBy(int dx, int dy)
 {
+    if (d->scrollSyncSuppressed) {
+        // The scroll bars move for a zoom or a new layout, which repaints
+        // the whole viewport for its new screen: moving the old picture
+        // first would copy a screenful of pixels for nothing.
+        const ViewportUpdateMode mode = viewportUpdateMode();
+        setViewportUpdateMode(NoViewportUpdate);
+        QGraphicsView::scrollContentsBy(dx, dy);
+        setViewportUpdateMode(mode);
+        viewport()->update();
+        if (dx != 0 || dy != 0)
+            emit SceneAreaChanged();
+        return;
+    }
     QGraphicsView::scrollContentsBy(dx, dy);
     // A repaint asked for by a new screen and not yet made was asked where
     // the picture stood before this scroll.

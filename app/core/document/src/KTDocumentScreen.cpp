@@ -359,10 +359,14 @@ void KTDocumentScreen::NoteWrite(const QRect& area, bool known, const std::vecto
     if (!known)
         return;
     const QRect rows = area.intersected(m_main.rect());
+    // A row written across its whole width is what the writer says; a row
+    // written in part stays opaque only if it was and the part is.
+    const bool across = rows.left() == 0 && rows.right() == m_main.width() - 1;
     for (int y = rows.top(); y <= rows.bottom(); ++y) {
         char& row = m_opaqueRows[std::size_t(y)];
-        if (row == RowOpaque && written)
-            row = (*written)[std::size_t(y - area.top())] ? RowOpaque : RowNotOpaque;
+        const bool opaque = written && (*written)[std::size_t(y - area.top())];
+        if (written && (across || row == RowOpaque))
+            row = opaque ? RowOpaque : RowNotOpaque;
         else
             row = RowUnknown; // what was not opaque may have been covered
     }
@@ -431,6 +435,47 @@ void KTDocumentScreen::ScrollPixmap(QImage& pixmap, const VLImageRGBA32& image, 
         const int x = dx < 0 ? width + dx : 0;
         PaintRendered(pixmap, QPoint(x, 0), image, QRect(origin.x() + x, origin.y(), std::abs(dx), height), true);
     }
+}
+
+void KTDocumentScreen::RedrawAll()
+{
+    if (PreviewRuns() || m_main.isNull() || !m_hasMain) {
+        ClearPixmaps();
+        UpdateRegion(QRect(QPoint(0, 0), m_canvas));
+        return;
+    }
+    // Every pixel is written below: shared pixels need no copy first.
+    if (!m_main.isDetached()) {
+        QImage fresh = KTScreenBuffers::Take(m_main.width(), m_main.height(), m_main.format());
+        if (!fresh.isNull()) {
+            fresh.setDevicePixelRatio(m_main.devicePixelRatio());
+            m_main = std::move(fresh);
+        }
+    }
+    // The scaled canvas is rendered where the screen shows it, and only the
+    // rest is cleared (not the whole screen first). What is cleared is
+    // transparent; the rendered rows are noted as the sampler tells.
+    const QRect drawn = QRect(QPoint(0, 0), ScaledCanvas()).intersected(QRect(m_offset, m_main.size()))
+                            .translated(-m_offset);
+    const int width = m_main.width(), height = m_main.height();
+    uchar* const bits = m_main.bits();
+    const qsizetype stride = m_main.bytesPerLine();
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<quint32*>(bits + y * stride);
+        if (drawn.isEmpty() || y < drawn.top() || y > drawn.bottom()) {
+            std::memset(row, 0, std::size_t(width) * sizeof(quint32));
+            continue;
+        }
+        std::memset(row, 0, std::size_t(drawn.left()) * sizeof(quint32));
+        std::memset(row + drawn.right() + 1, 0, std::size_t(width - drawn.right() - 1) * sizeof(quint32));
+    }
+    const bool spans = !drawn.isEmpty() && drawn.left() == 0 && drawn.right() == width - 1;
+    m_opaqueRows.assign(std::size_t(height), char(RowNotOpaque));
+    if (spans)
+        std::fill(m_opaqueRows.begin() + drawn.top(), m_opaqueRows.begin() + drawn.bottom() + 1, char(RowOpaque));
+    m_opaqueKey = m_main.cacheKey();
+    if (!drawn.isEmpty())
+        PaintMain(drawn.topLeft(), CopyComposition(false), drawn.translated(m_offset), false);
 }
 
 void KTDocumentScreen::ClearPixmaps()
@@ -670,14 +715,13 @@ QSharedPointer<QPixmap> KTDocumentScreen::Render(const QList<KTRenderTask*>& bat
                 m_main = NewPixmap(split, size.height());
             }
         }
-        ClearPixmaps();
         if (b.scale) {
             m_zoom = b.scale->GetZoom();
             UpdateCheckerboard();
         }
         if (hasOffset)
             m_offset = offset;
-        UpdateRegion(whole);
+        RedrawAll();
         return Compose();
     }
     const bool hasPixmap = m_hasMain && (!m_main.isNull() || (PreviewRuns() && !m_right.isNull()));
@@ -685,8 +729,7 @@ QSharedPointer<QPixmap> KTDocumentScreen::Render(const QList<KTRenderTask*>& bat
         if (hasPixmap) {
             m_zoom = b.scale->GetZoom();
             m_offset = offset;
-            ClearPixmaps();
-            UpdateRegion(whole);
+            RedrawAll();
             UpdateCheckerboard();
         }
         return Compose();
@@ -716,8 +759,7 @@ QSharedPointer<QPixmap> KTDocumentScreen::Render(const QList<KTRenderTask*>& bat
             }
         } else {
             m_offset = target;
-            ClearPixmaps();
-            UpdateRegion(whole);
+            RedrawAll();
             MarkAllChanged();
         }
     }

@@ -309,15 +309,24 @@ bool KTScreenSampling::RenderRegionInto(QImage& output, const QPoint& at, const 
 
     auto row = [&](const RowSource& src, std::vector<quint32>& sums, int y) {
         quint32* out = line(y);
-        std::memset(out, 0, std::size_t(width) * sizeof(quint32));
-        if (y < r.clipY0 || y >= r.clipY1)
-            return;
-        if (scale >= 2.0)
-            NearestRow(src, r, y, out);
-        else if (scale > 0.5)
-            BilinearRow(src, r, y, out);
-        else
-            BoxRow(src, r, y, out, sums);
+        if (r.inv == 1.0 && y >= r.clipY0 && y < r.clipY1 && r.v.top() + y <= r.h - 1) {
+            // On the pixel grid the copy writes its whole run: only the
+            // columns around it are cleared, not the row first.
+            const int end = InsideEnd(r);
+            std::memset(out, 0, std::size_t(r.clipX0) * sizeof(quint32));
+            std::memset(out + end, 0, std::size_t(width - end) * sizeof(quint32));
+            CopyRow(src, r, r.v.top() + y, out);
+        } else {
+            std::memset(out, 0, std::size_t(width) * sizeof(quint32));
+            if (y < r.clipY0 || y >= r.clipY1)
+                return;
+            if (scale >= 2.0)
+                NearestRow(src, r, y, out);
+            else if (scale > 0.5)
+                BilinearRow(src, r, y, out);
+            else
+                BoxRow(src, r, y, out, sums);
+        }
         if (transform)
             transform->Process(out + r.clipX0, r.clipX1 - r.clipX0);
         if (premultiplied)

@@ -90,6 +90,9 @@ private:
     void PaintMain(const QPoint& at, const VLImageRGBA32& image, const QRect& v, bool useDocumentSize);
     void ScrollPixmap(QImage& pixmap, const VLImageRGBA32& image, const QPoint& origin, int dx, int dy);
     void ClearPixmaps();
+    // Renders the whole screen afresh (a zoom, a new size, a scroll past
+    // the screen).
+    void RedrawAll();
     bool PreviewRuns() const { return !m_frozen.IsEmpty(); }
     int MainWidth() const;
     void ApplySplitter(double position);
