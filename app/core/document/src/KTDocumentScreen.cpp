@@ -474,8 +474,18 @@ void KTDocumentScreen::RedrawAll()
     if (spans)
         std::fill(m_opaqueRows.begin() + drawn.top(), m_opaqueRows.begin() + drawn.bottom() + 1, char(RowOpaque));
     m_opaqueKey = m_main.cacheKey();
-    if (!drawn.isEmpty())
-        PaintMain(drawn.topLeft(), CopyComposition(false), drawn.translated(m_offset), false);
+    if (drawn.isEmpty())
+        return;
+    const VLImageRGBA32 composite = CopyComposition(false);
+    if (!composite.IsEmpty()) {
+        PaintMain(drawn.topLeft(), composite, drawn.translated(m_offset), false);
+        return;
+    }
+    // Nothing to render (no composite yet): the canvas shows transparent.
+    for (int y = drawn.top(); y <= drawn.bottom(); ++y)
+        std::memset(bits + y * stride + drawn.left() * 4, 0, std::size_t(drawn.width()) * sizeof(quint32));
+    m_opaqueRows.assign(std::size_t(height), char(RowNotOpaque));
+    m_opaqueKey = m_main.cacheKey();
 }
 
 void KTDocumentScreen::ClearPixmaps()

@@ -340,6 +340,30 @@ TEST_F(KTViewportTest, CheckerCellsCoverTheCanvasAndTheRestIsTransparent)
     EXPECT_EQ(qAlpha(Shown().pixel(64, 0)), 0);
 }
 
+// A whole redraw draws into a recycled buffer that still holds an earlier
+// screen's pixels; with no composite to render, the canvas must show the
+// checkerboard, not those pixels.
+TEST_F(KTViewportTest, AWholeRedrawWithoutACompositeShowsTheCheckerboard)
+{
+    SetComposite(DocumentTest::Filled(64, 48, 0xFF102030u, false), true);
+    viewport->Resize(64, 48);
+    // Enough opaque screens that every free buffer held one.
+    for (int i = 0; i < 8; ++i) {
+        viewport->Scale(i % 2 ? 2.0 : 1.0, QPoint(0, 0));
+        Drain();
+    }
+    ASSERT_EQ(Shown().pixel(5, 5), 0xFF102030u);
+    SetComposite(VLImageRGBA32(), false);
+    viewport->Scale(2.0, QPoint(0, 0));
+    Drain();
+    const QImage shown = Shown();
+    int wrong = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            wrong += shown.pixel(x, y) != QColor(Qt::gray).rgba() && shown.pixel(x, y) != 0xFFFFFFFFu;
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(KTViewportTest, AScrollOfTheViewWidthRendersAllAndOneLessOnlyTheStrip)
 {
     document->SetDocumentSize(QSize(400, 40));
