@@ -329,10 +329,13 @@ bool KTScreenSampling::RenderRegionInto(QImage& output, const QPoint& at, const 
         }
         if (transform)
             transform->Process(out + r.clipX0, r.clipX1 - r.clipX0);
-        if (premultiplied)
+        // An opaque run is its own premultiplied form; the test is cheaper
+        // than the conversion and answers the caller's question as well.
+        const bool opaque = VLPixelRows::AllOpaque(out + r.clipX0, r.clipX1 - r.clipX0);
+        if (premultiplied && !opaque)
             VLPixelRows::Premultiply(out + r.clipX0, r.clipX1 - r.clipX0);
         if (rowsOpaque)
-            (*rowsOpaque)[std::size_t(y)] = VLPixelRows::AllOpaque(out, width);
+            (*rowsOpaque)[std::size_t(y)] = opaque && r.clipX0 == 0 && r.clipX1 == width;
     };
     // Rows in bands, each band with its own row buffers.
     constexpr int Band = 16;
