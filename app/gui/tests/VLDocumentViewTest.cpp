@@ -8,11 +8,13 @@
 #include "VLDocumentTestSupport.h"
 
 #include <GuideItem.h>
+#include <KTDocumentLayerLockerForWrite.h>
 #include <KTDocumentModel.h>
 #include <KTDocumentUtilizer.h>
 #include <KTPathsListModel.h>
 #include <KestUndoStack.h>
 
+#include <QBackingStore>
 #include <QItemSelectionModel>
 #include <QProcess>
 #include <QScreen>
@@ -204,11 +206,12 @@ TEST(DocumentViewHighDensity, RatioTwoInAProgramScaledByTwo)
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=DocumentViewTest.RatioRoundTruncatesToTheDevicePixelGrid")});
+                {QStringLiteral("--gtest_filter=DocumentViewTest.RatioRoundTruncatesToTheDevicePixelGrid:"
+                                "DocumentViewTest.TheWindowAfterScrollsShowsWhatAFullPaintShows")});
     ASSERT_TRUE(child.waitForFinished(60000));
     const QByteArray output = child.readAll();
     EXPECT_EQ(child.exitCode(), 0) << output.constData();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.constData();
 }
 
 TEST_F(DocumentViewTest, BindingMakesHistoryAndSelectionsPerDocument)
@@ -440,9 +443,14 @@ TEST_F(DocumentViewTest, TheWindowAfterScrollsShowsWhatAFullPaintShows)
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
         }
-        const QImage shown = view->screen()->grabWindow(view->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        // What the window holds: its backing store, in device pixels (a
+        // program scaled by two holds twice as many each way).
+        QPaintDevice* store = view->backingStore()->paintDevice();
+        ASSERT_EQ(store->devType(), int(QInternal::Image));
+        const QImage shown = static_cast<QImage*>(store)->convertToFormat(QImage::Format_RGB32);
         const QImage painted = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QRect area(view->viewport()->mapTo(view.get(), QPoint(0, 0)), view->viewport()->size());
+        const qreal ratio = view->devicePixelRatioF();
+        const QRect area(view->viewport()->mapTo(view.get(), QPoint(0, 0)) * ratio, view->viewport()->size() * ratio);
         EXPECT_EQ(shown.copy(area), painted) << name;
     };
     settledAndWhole("first screen");
@@ -460,6 +468,25 @@ TEST_F(DocumentViewTest, TheWindowAfterScrollsShowsWhatAFullPaintShows)
     QCoreApplication::processEvents();
     h->setValue(h->value() + 25);
     settledAndWhole("two quick scrolls");
+
+    // An edit of a small rectangle in view: only it is rendered anew.
+    const QImage beforeEdit = view->viewport()->grab().toImage();
+    const QPoint centre = view->ConvertCoordinates(QPointF(view->viewport()->rect().center())).toPoint();
+    const QRect edited = QRect(centre - QPoint(25, 10), QSize(50, 20)).intersected(QRect(0, 0, 1200, 900));
+    ASSERT_FALSE(edited.isEmpty());
+    {
+        KTDocumentLayerLockerForWrite lock(document, 1);
+        VLImageRGBA32* image = document->GetLayerImage(1);
+        ASSERT_NE(image, nullptr);
+        for (int y = edited.top(); y <= edited.bottom(); ++y)
+            for (int x = edited.left(); x <= edited.right(); ++x)
+                image->SetPixel(x, y, KTRGBA32i(0xFF00FF00u));
+    }
+    composed.clear();
+    document->BlendRect(edited);
+    ASSERT_TRUE(composed.wait(kTimeout));
+    settledAndWhole("an edit");
+    EXPECT_NE(view->viewport()->grab().toImage(), beforeEdit) << "the edit lies in view";
 }
 
 } // namespace
