@@ -678,8 +678,9 @@ QSharedPointer<QPixmap> KTDocumentScreen::Render(const QList<KTRenderTask*>& bat
     // marked keeps the pixels of the screen before (moved by a scroll).
     // Whatever changes the canvas, the zoom, the size, the preview or the
     // display settings changes everything.
-    if (m_canvas != canvasBefore)
+    if (m_canvas != canvasBefore || m_document != m_renderedDocument)
         MarkAllChanged();
+    m_renderedDocument = m_document;
     if (m_canvas.isEmpty() || batch.isEmpty())
         return Compose();
 

@@ -83,6 +83,7 @@ KTViewport::KTRenderer::~KTRenderer()
 void KTViewport::KTRenderer::SetDocument(KTDocumentInterface* document)
 {
     m_document = document;
+    ChangeEverything();
     m_documentScreen->SetDocument(document);
     m_selectionScreen->SetDocument(document);
     m_maskScreen->SetDocument(nullptr, uint(-1));

@@ -102,6 +102,9 @@ private:
     QSharedPointer<QPixmap> Compose();
 
     KTDocumentInterface* m_document = nullptr;
+    // The document the last pass showed (pass side): another one changes
+    // everything.
+    KTDocumentInterface* m_renderedDocument = nullptr;
     QList<QMetaObject::Connection> m_connections;
     QSize m_canvas;
     int m_cell = 8; // the checkerboard's cell, device pixels
