@@ -570,11 +570,20 @@ void VLDocumentView::resizeEvent(QResizeEvent* event)
 void VLDocumentView::paintEvent(QPaintEvent* event)
 {
     {
-        QPainter painter(viewport());
         const QPixmap screen = d->viewport->Screen();
         // The screen stands at the offset it was made for: after a scroll
         // the screen at hand shows moved at once, until the new one comes.
-        const QPoint at = d->viewport->ScreenPosition();
+        bool placed = false;
+        const QPoint at = d->viewport->ScreenPosition(&placed);
+        if (!placed && !screen.isNull() && d->paintedSize == viewport()->size()) {
+            // A zoom is on its way: the window keeps the picture it shows
+            // (the viewport is opaque, so Qt leaves its pixels alone) until
+            // the new zoom's screen comes. Painting the old screen again,
+            // and the items at the new zoom over it, would cost a screenful
+            // on this thread just when the new screen is to be taken.
+            return;
+        }
+        QPainter painter(viewport());
         // The viewport is marked opaque, so nothing fills it first: its
         // background goes only where the screen leaves it to show (around
         // a small canvas, beside a screen not yet moved up to a scroll, or
@@ -588,6 +597,8 @@ void VLDocumentView::paintEvent(QPaintEvent* event)
         for (const QRect& rect : background)
             painter.fillRect(rect, brush);
         painter.drawPixmap(QPointF(at), screen);
+        if (!screen.isNull())
+            d->paintedSize = viewport()->size();
     }
     d->screenUpdatePending = false;
     QGraphicsView::paintEvent(event);

@@ -487,6 +487,13 @@ TEST_F(DocumentViewTest, TheWindowAfterScrollsShowsWhatAFullPaintShows)
     ASSERT_TRUE(composed.wait(kTimeout));
     settledAndWhole("an edit");
     EXPECT_NE(view->viewport()->grab().toImage(), beforeEdit) << "the edit lies in view";
+
+    // Zooms: the window keeps its picture while a zoom's screen is made and
+    // shows all of the new one when it comes.
+    for (double zoom : {2.0, 0.5, 1.0}) {
+        view->SetFactor(zoom, QPointF(600, 450));
+        settledAndWhole(zoom == 2.0 ? "zoom in" : zoom == 0.5 ? "zoom out" : "zoom back");
+    }
 }
 
 } // namespace

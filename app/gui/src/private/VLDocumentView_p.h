@@ -87,6 +87,8 @@ public:
     QSize shownSize;
     bool shownPlaced = false;
     bool screenUpdatePending = false;
+    // The viewport's size at its last paint of a screen (empty before).
+    QSize paintedSize;
     QString visibleMaskLayer;
     QAction* showMaskAction = nullptr;
     QAction* hideMaskAction = nullptr;
