@@ -102,6 +102,9 @@ export LSAN_OPTIONS="suppressions=$supp/lsan.supp:fast_unwind_on_malloc=0:exitco
 # frees) is not watched, since their own order of threads is not seen.
 export TSAN_OPTIONS="log_path=$logs/report:suppressions=$supp/tsan.supp:halt_on_error=0:exitcode=0:second_deadlock_stack=1:print_suppressions=0:report_signal_unsafe=0:ignore_noninstrumented_modules=1"
 export QT_QPA_PLATFORM=offscreen
+# The instrumented program runs several times slower: the end-to-end test's
+# deadlines (there only to end a hang) stretch with it.
+export VL_E2E_TIME_SCALE=4
 
 regex="^($(IFS='|'; echo "${selected[*]}"))\$"
 runner=()

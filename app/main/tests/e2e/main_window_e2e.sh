@@ -20,9 +20,10 @@ failures=0
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# Waits up to $2 seconds for the command $1 to succeed.
+# Waits up to $2 seconds for the command $1 to succeed; VL_E2E_TIME_SCALE
+# (a whole number, default 1) stretches every deadline for slowed builds.
 wait_for() {
-  local tries=$(( $2 * 10 ))
+  local tries=$(( $2 * 10 * ${VL_E2E_TIME_SCALE:-1} ))
   while [ $tries -gt 0 ]; do
     if eval "$1" >/dev/null 2>&1; then return 0; fi
     sleep 0.1
