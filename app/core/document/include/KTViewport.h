@@ -53,6 +53,12 @@ public:
         double zoom = 1.0;
         QRegion region;
         bool whole = true;
+
+        void SetWhole()
+        {
+            whole = true;
+            region = QRegion();
+        }
     };
 
     // The merged screen; null before the first merge.

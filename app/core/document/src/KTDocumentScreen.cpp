@@ -444,19 +444,15 @@ void KTDocumentScreen::RedrawAll()
         UpdateRegion(QRect(QPoint(0, 0), m_canvas));
         return;
     }
-    // Every pixel is written below: shared pixels need no copy first.
-    if (!m_main.isDetached()) {
-        QImage fresh = KTScreenBuffers::Take(m_main.width(), m_main.height(), m_main.format());
-        if (!fresh.isNull()) {
-            fresh.setDevicePixelRatio(m_main.devicePixelRatio());
-            m_main = std::move(fresh);
-        }
-    }
+    FreshMain();
     // The scaled canvas is rendered where the screen shows it, and only the
     // rest is cleared (not the whole screen first). What is cleared is
-    // transparent; the rendered rows are noted as the sampler tells.
-    const QRect drawn = QRect(QPoint(0, 0), ScaledCanvas()).intersected(QRect(m_offset, m_main.size()))
-                            .translated(-m_offset);
+    // transparent; the rendered rows are noted as the sampler tells. With
+    // no composite to render (none yet), everything is cleared.
+    QRect drawn = QRect(QPoint(0, 0), ScaledCanvas()).intersected(QRect(m_offset, m_main.size())).translated(-m_offset);
+    const VLImageRGBA32 composite = drawn.isEmpty() ? VLImageRGBA32() : CopyComposition(false);
+    if (composite.IsEmpty())
+        drawn = QRect();
     const int width = m_main.width(), height = m_main.height();
     uchar* const bits = m_main.bits();
     const qsizetype stride = m_main.bytesPerLine();
@@ -474,31 +470,25 @@ void KTDocumentScreen::RedrawAll()
     if (spans)
         std::fill(m_opaqueRows.begin() + drawn.top(), m_opaqueRows.begin() + drawn.bottom() + 1, char(RowOpaque));
     m_opaqueKey = m_main.cacheKey();
-    if (drawn.isEmpty())
-        return;
-    const VLImageRGBA32 composite = CopyComposition(false);
-    if (!composite.IsEmpty()) {
+    if (!drawn.isEmpty())
         PaintMain(drawn.topLeft(), composite, drawn.translated(m_offset), false);
+}
+
+void KTDocumentScreen::FreshMain()
+{
+    if (m_main.isNull() || m_main.isDetached())
         return;
+    QImage fresh = KTScreenBuffers::Take(m_main.width(), m_main.height(), m_main.format());
+    if (!fresh.isNull()) {
+        fresh.setDevicePixelRatio(m_main.devicePixelRatio());
+        m_main = std::move(fresh);
     }
-    // Nothing to render (no composite yet): the canvas shows transparent.
-    for (int y = drawn.top(); y <= drawn.bottom(); ++y)
-        std::memset(bits + y * stride + drawn.left() * 4, 0, std::size_t(drawn.width()) * sizeof(quint32));
-    m_opaqueRows.assign(std::size_t(height), char(RowNotOpaque));
-    m_opaqueKey = m_main.cacheKey();
 }
 
 void KTDocumentScreen::ClearPixmaps()
 {
     if (!m_main.isNull()) {
-        // Every pixel is written: shared pixels need no copy first.
-        if (!m_main.isDetached()) {
-            QImage fresh = KTScreenBuffers::Take(m_main.width(), m_main.height(), m_main.format());
-            if (!fresh.isNull()) {
-                fresh.setDevicePixelRatio(m_main.devicePixelRatio());
-                m_main = std::move(fresh);
-            }
-        }
+        FreshMain();
         m_main.fill(0);
     }
     if (PreviewRuns() && !m_right.isNull())

@@ -9,7 +9,6 @@
 
 #include <cmath>
 
-
 KTRenderScreen::KTRenderScreen(const char* kind) : m_kind(kind)
 {
     m_factor = (qGuiApp && qGuiApp->devicePixelRatio() > 1.0) ? 2 : 1;

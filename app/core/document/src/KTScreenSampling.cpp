@@ -331,7 +331,8 @@ bool KTScreenSampling::RenderRegionInto(QImage& output, const QPoint& at, const 
             transform->Process(out + r.clipX0, r.clipX1 - r.clipX0);
         // An opaque run is its own premultiplied form; the test is cheaper
         // than the conversion and answers the caller's question as well.
-        const bool opaque = VLPixelRows::AllOpaque(out + r.clipX0, r.clipX1 - r.clipX0);
+        const bool opaque =
+            (premultiplied || rowsOpaque) && VLPixelRows::AllOpaque(out + r.clipX0, r.clipX1 - r.clipX0);
         if (premultiplied && !opaque)
             VLPixelRows::Premultiply(out + r.clipX0, r.clipX1 - r.clipX0);
         if (rowsOpaque)

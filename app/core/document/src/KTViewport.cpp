@@ -224,8 +224,7 @@ void KTViewport::KTRenderer::Accumulate(const KTViewport::ScreenChange& change)
     KTViewport::ScreenChange& sum = m_baseChange;
     if (change.whole || sum.whole || change.zoom != sum.zoom) {
         sum = change;
-        sum.whole = true;
-        sum.region = QRegion();
+        sum.SetWhole();
         return;
     }
     // The earlier marks, moved to where their pixels are in the newer
@@ -249,10 +248,8 @@ void KTViewport::KTRenderer::Merge()
     // differ anywhere.
     m_mergeChange = m_baseChange;
     const bool drawn = base && selection && draw;
-    if (drawn || m_mergeDrew) {
-        m_mergeChange.whole = true;
-        m_mergeChange.region = QRegion();
-    }
+    if (drawn || m_mergeDrew)
+        m_mergeChange.SetWhole();
     m_mergeDrew = drawn;
     m_baseChange.whole = false;
     m_baseChange.region = QRegion();
@@ -299,10 +296,8 @@ void KTViewport::KTRenderer::OnMergeReady(int index)
     m_lastResult = result;
     m_merged = result ? *result : QPixmap();
     m_change = m_mergeChange;
-    if (!related) {
-        m_change.whole = true;
-        m_change.region = QRegion();
-    }
+    if (!related)
+        m_change.SetWhole();
     emit ViewportComplete();
 }
 

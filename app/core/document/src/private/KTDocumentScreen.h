@@ -78,6 +78,10 @@ private:
     // The main pixmap's pixels as the pass's own, copied into a recycled
     // buffer first while a published screen shares them.
     void OwnMain();
+    // The main pixmap about to be written whole: while a published screen
+    // shares its pixels, a recycled buffer of the same size takes its place
+    // (its pixels undefined) instead of a copy.
+    void FreshMain();
     // The cache of opaque rows of the main pixmap: whether it still
     // describes the pixmap, its update after a write into `area` of a
     // pixmap it described before the write (`written`, when known, telling

@@ -64,7 +64,7 @@ private:
     // Adds a base screen's newest change to what the base screens changed
     // since the last merge began.
     void Accumulate(const KTViewport::ScreenChange& change);
-    void ChangeEverything() { m_baseChange.whole = true; }
+    void ChangeEverything() { m_baseChange.SetWhole(); }
 
     QObject* m_viewport = nullptr;
     KTDocumentScreen* m_documentScreen = nullptr;
