@@ -221,7 +221,8 @@ void PeerFrame(Fixture& f, Call call)
     Paint(f.peer->viewport());
 }
 
-// Paints per frame, a check that each frame painted once.
+// Paints per frame: the plain view paints once, the document view the
+// strip its scroll uncovered and then what its new screen changed.
 void ReportPaints(benchmark::State& state, QWidget* viewport, int before)
 {
     state.counters["paints"] = benchmark::Counter(double(Counter(viewport).paints - before),
