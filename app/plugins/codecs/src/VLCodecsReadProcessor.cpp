@@ -51,6 +51,31 @@ void LogWarning(const Magick::Warning& warning, const QString& fileName)
         VL_CODECS_DEBUG(VLMagickSupport::Message(warning));
 }
 
+// The orientation's type among the EXIF texts ("EXIF:Orientation" below).
+constexpr int ExifOrientationType = 12;
+
+// Tags 5 to 8 store the frame on its side: seen upright, width and height
+// trade places.
+bool OnItsSide(int orientation)
+{
+    return orientation >= Magick::LeftTopOrientation && orientation <= Magick::LeftBottomOrientation;
+}
+
+bool Upright(int orientation)
+{
+    return orientation == Magick::UndefinedOrientation || orientation == Magick::TopLeftOrientation;
+}
+
+// The orientation a viewer must apply. Only a JPEG's EXIF tag and a TIFF's
+// own tag ask for it; other decoders (TGA) report the order the rows were
+// stored in and have already placed them upright.
+int ViewingOrientation(const Magick::Image& image, const QString& coder)
+{
+    if (coder != QLatin1String("JPEG") && coder != QLatin1String("TIFF"))
+        return Magick::UndefinedOrientation;
+    return int(image.orientation());
+}
+
 // Wider or taller than documents may be.
 bool TooLarge(const QSize& size)
 {
@@ -216,6 +241,9 @@ bool VLCodecsReadProcessor::Ping(QSize* size)
         return false;
     }
     *size = QSize(int(qMin<size_t>(header.columns(), INT_MAX)), int(qMin<size_t>(header.rows(), INT_MAX)));
+    m_orientation = ViewingOrientation(header, m_coder);
+    if (OnItsSide(m_orientation))
+        size->transpose();
     if (size->isEmpty()) {
         Fail(StatusReadError);
         return false;
@@ -284,6 +312,8 @@ void VLCodecsReadProcessor::Read()
             Fail(StatusCancelled);
         else if (cutShort || !m_magick->isValid() || m_magick->columns() == 0 || m_magick->rows() == 0)
             Fail(StatusReadError);
+        else
+            TurnUpright();
     } catch (const std::bad_alloc&) {
         VL_CODECS_DEBUG(QStringLiteral("Not enough memory to read %1.").arg(m_fileName));
         Fail(StatusOutOfMemory);
@@ -291,6 +321,21 @@ void VLCodecsReadProcessor::Read()
         VL_CODECS_DEBUG(VLMagickSupport::Message(error));
         Fail(IsCanceled() ? StatusCancelled : StatusReadError);
     }
+}
+
+bool VLCodecsReadProcessor::TurnUpright()
+{
+    // The frame's own tag decides (the ping read the same header).
+    m_orientation = ViewingOrientation(*m_magick, m_coder);
+    if (Upright(m_orientation))
+        return false;
+    try {
+        m_magick->autoOrient();
+    } catch (const Magick::Warning& warning) {
+        LogWarning(warning, m_fileName);
+    }
+    m_turned = true;
+    return true;
 }
 
 VLCMSProfile VLCodecsReadProcessor::GetEmbeddedProfile() const
@@ -395,7 +440,15 @@ void VLCodecsReadProcessor::Convert(const VLCMSProfile& target, bool convert)
                 LogWarning(warning, m_fileName);
             }
         }
-        const QList<VLEXIFElement> exif = ReadExifElements(*m_magick);
+        QList<VLEXIFElement> exif = ReadExifElements(*m_magick);
+        // The pixels now stand as the tag asked: the tag says so too, so
+        // nothing turns them a second time.
+        if (m_turned) {
+            for (VLEXIFElement& element : exif) {
+                if (element.GetType() == ExifOrientationType)
+                    element = VLEXIFElement(ExifOrientationType, QStringLiteral("1"));
+            }
+        }
         if (exif != m_image.GetEXIF())
             m_image.SetEXIF(exif);
 
@@ -460,8 +513,10 @@ void VLCodecsReadProcessor::ReadPreview()
         m_preview.fill(0);
         m_magick = std::make_unique<Magick::Image>();
         VLMagickSupport::PrepareRead(*m_magick, m_coder);
-        // A size hint lets decoders that can (JPEG) decode at a reduced scale.
-        m_magick->size(Magick::Geometry(size_t(size.width()), size_t(size.height())));
+        // A size hint lets decoders that can (JPEG) decode at a reduced
+        // scale; it speaks of the frame as stored.
+        const QSize stored = OnItsSide(m_orientation) ? size.transposed() : size;
+        m_magick->size(Magick::Geometry(size_t(stored.width()), size_t(stored.height())));
         InstallMonitor(*m_magick, &proxy);
         try {
             m_magick->read(*m_bytes);
@@ -469,6 +524,7 @@ void VLCodecsReadProcessor::ReadPreview()
             LogWarning(warning, m_fileName);
         }
         m_bytes.reset();
+        TurnUpright();
         Magick::Geometry exact(size_t(size.width()), size_t(size.height()));
         exact.aspect(true);
         m_magick->scale(exact);

@@ -76,8 +76,12 @@ public:
 private:
     // Loads the file and finds its coder; false with the status set.
     bool Load();
-    // Pings the first frame; false with the status set.
+    // Pings the first frame; false with the status set. The size is the one
+    // the picture is seen at: a camera's turned frame reports it upright.
     bool Ping(QSize* size);
+    // Turns the decoded frame the way its orientation tag says a viewer
+    // shows it; true when it was turned.
+    bool TurnUpright();
     void Connect(VLProgressProxy& proxy) const;
     void Fail(int status);
     // Copies the decoded pixels into target (rows of stride bytes), reporting
@@ -92,6 +96,10 @@ private:
     mutable QReadWriteLock m_lock;
     bool m_cancelled = false;
     bool m_documentEstimate = false;
+    // The orientation tag of the file (the library's numbering; 0 and 1
+    // stand upright) and whether the decoded frame has been turned.
+    int m_orientation = 0;
+    bool m_turned = false;
     QString m_coder;
     std::unique_ptr<Magick::Blob> m_bytes;
     std::unique_ptr<Magick::Image> m_magick;

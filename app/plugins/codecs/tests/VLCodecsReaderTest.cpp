@@ -23,6 +23,8 @@
 #include <QThread>
 #include <QtConcurrent>
 
+#include <functional>
+
 using namespace VLBitmapTest;
 
 namespace {
@@ -290,6 +292,71 @@ TEST_F(VLCodecsReaderTest, ExifResolutionAndFirstFrame)
         ASSERT_EQ(reader.GetStatus(), 0) << name;
         EXPECT_EQ(Pixel(first, 1, 1), 0xFFFF0000u) << name;
     }
+}
+
+// A camera stores a frame shot upright or upside down as its sensor saw it
+// and says in the orientation tag how to show it: the reader shows it so.
+TEST_F(VLCodecsReaderTest, OrientationTagTurnsThePicture)
+{
+    VL_REQUIRE_TOOL(convert, "convert");
+    // Where displayed pixel (x, y) comes from in the stored 4 x 2 pattern.
+    struct Case
+    {
+        const char* orient;
+        QSize size;
+        std::function<QPoint(int x, int y)> source;
+    };
+    const int w = 4, h = 2;
+    const Case cases[] = {
+        {"TopLeft", {4, 2}, [](int x, int y) { return QPoint(x, y); }},
+        {"TopRight", {4, 2}, [=](int x, int y) { return QPoint(w - 1 - x, y); }},
+        {"BottomRight", {4, 2}, [=](int x, int y) { return QPoint(w - 1 - x, h - 1 - y); }},
+        {"BottomLeft", {4, 2}, [=](int x, int y) { return QPoint(x, h - 1 - y); }},
+        {"LeftTop", {2, 4}, [](int x, int y) { return QPoint(y, x); }},
+        {"RightTop", {2, 4}, [=](int x, int y) { return QPoint(y, h - 1 - x); }},
+        {"RightBottom", {2, 4}, [=](int x, int y) { return QPoint(w - 1 - y, h - 1 - x); }},
+        {"LeftBottom", {2, 4}, [=](int x, int y) { return QPoint(w - 1 - y, x); }},
+    };
+    VLCodecsReader reader;
+    for (const Case& c : cases) {
+        const QString name = QStringLiteral("%1.tif").arg(QLatin1String(c.orient));
+        Make(convert, {QStringLiteral("-orient"), QLatin1String(c.orient)}, name);
+        EXPECT_EQ(reader.GetImageSize(Path(name)), c.size) << c.orient;
+        const VLImage<KTRGBA32i, 128, 128> image = reader.ReadImage(Path(name), false, nullptr);
+        ASSERT_EQ(reader.GetStatus(), 0) << c.orient;
+        ASSERT_EQ(image.Size(), c.size) << c.orient;
+        for (int y = 0; y < c.size.height(); ++y) {
+            for (int x = 0; x < c.size.width(); ++x) {
+                const QPoint from = c.source(x, y);
+                EXPECT_EQ(Pixel(image, x, y), Pattern[from.y() * w + from.x()]) << c.orient << " " << x << "," << y;
+            }
+        }
+    }
+
+    // A camera's portrait frame: EXIF tag 6 in a JPEG. The document and its
+    // preview stand upright, and the EXIF texts say it needs no more turning.
+    VL_REQUIRE_TOOL(exiv2, "exiv2");
+    ASSERT_TRUE(RunTool(convert, {QStringLiteral("-size"), QStringLiteral("600x400"), QStringLiteral("xc:navy"),
+                                  QStringLiteral("-fill"), QStringLiteral("yellow"), QStringLiteral("-draw"),
+                                  QStringLiteral("rectangle 0,0 599,99"), Path(QStringLiteral("portrait.jpg"))}));
+    ASSERT_TRUE(RunTool(exiv2, {QStringLiteral("-M"), QStringLiteral("set Exif.Image.Orientation Short 6"),
+                                Path(QStringLiteral("portrait.jpg"))}));
+    KTDocumentInterface* document = reader.ReadDocument(Path(QStringLiteral("portrait.jpg")), false, nullptr);
+    ASSERT_EQ(reader.GetStatus(), 0);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetDocumentSize(), QSize(400, 600));
+    QString orientation;
+    for (const VLEXIFElement& element : document->GetExif()) {
+        if (element.GetType() == 12)
+            orientation = element.GetValue().toString();
+    }
+    EXPECT_EQ(orientation, "1");
+    // The stored top band (yellow) is now the right-hand band.
+    const QImage preview = reader.ReadPreview(Path(QStringLiteral("portrait.jpg")));
+    ASSERT_EQ(reader.GetStatus(), 0);
+    ASSERT_EQ(preview.size(), QSize(170, 256));
+    EXPECT_GT(preview.pixelColor(164, 128).red(), 200);
+    EXPECT_LT(preview.pixelColor(5, 128).red(), 60);
 }
 
 TEST_F(VLCodecsReaderTest, SizeAndMemoryLimits)
