@@ -340,6 +340,32 @@ TEST_F(RunTest, OriginalFormatThatCannotBeWrittenAsks)
     EXPECT_EQ(QString(QImageReader(m_out + "/b_008.jpg").format()), "jpeg");
 }
 
+// A camera's portrait: stored 800 x 400 on its side with EXIF orientation 6.
+// The output stands upright and keeps the picture's shape.
+TEST_F(RunTest, TurnedPhotosKeepTheirShape)
+{
+    WriteImage(m_in + "/p.jpg", { 800, 400 }, "JPEG");
+    QFile file(m_in + "/p.jpg");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray jpeg = file.readAll();
+    file.close();
+    // APP1: "Exif", a big-endian TIFF header and one entry, orientation 6.
+    const QByteArray app1 = QByteArray::fromHex("ffe10022") + QByteArray("Exif\0\0", 6)
+        + QByteArray::fromHex("4d4d002a00000008" "0001" "011200030000000100060000" "00000000");
+    jpeg.insert(2, app1);
+    WriteBytes(m_in + "/p.jpg", jpeg);
+    ASSERT_EQ(QImageReader(m_in + "/p.jpg").transformation(), QImageIOHandler::TransformationRotate90);
+
+    ASSERT_TRUE(StartProgram());
+    Open();
+    KTBatchDocument doc;
+    Fill(doc, { In("p.jpg") });
+    ASSERT_TRUE(m_session->Process(doc.Serialize(nullptr)));
+    ASSERT_TRUE(m_events->WaitFor("finished"));
+    EXPECT_EQ(FilesUnder(m_out), QStringList({ "Shot_007.png" }));
+    EXPECT_EQ(QImageReader(m_out + "/Shot_007.png").size(), QSize(150, 300));
+}
+
 TEST_F(RunTest, SettingsThatWouldLeaveTheOutputFolderAreRefused)
 {
     WriteImage(m_in + "/a.jpg", { 40, 30 }, "JPEG");

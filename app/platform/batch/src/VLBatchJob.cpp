@@ -185,7 +185,12 @@ VLBatchJob::Work DoWork(const QString& path, const Settings& s, const std::atomi
         return work;
     }
 
-    const QSize size = reader.size();
+    // The picture as it is seen: a frame stored on its side (a camera's
+    // orientation tag) trades width and height once turned, and the target
+    // speaks of the turned picture.
+    const QSize stored = reader.size();
+    const bool onItsSide = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    const QSize size = onItsSide ? stored.transposed() : stored;
     const QSize target = TargetSize(size, s);
     if (size.width() > kMaxSide || size.height() > kMaxSide || target.width() > kMaxSide
         || target.height() > kMaxSide) {
@@ -201,7 +206,7 @@ VLBatchJob::Work DoWork(const QString& path, const Settings& s, const std::atomi
     }
     // A JPEG reduced a lot decodes at a power-of-two fraction of its size
     // (exact in the decoder) that still covers the target, and is resampled
-    // from there.
+    // from there. The decoder scales the frame as stored, before it is turned.
     if (format == "jpeg" && target.isValid() && !size.isEmpty()) {
         int factor = 1;
         while (factor < 8 && (size.width() / (factor * 2)) >= target.width()
@@ -209,7 +214,7 @@ VLBatchJob::Work DoWork(const QString& path, const Settings& s, const std::atomi
                && size.width() % (factor * 2) == 0 && size.height() % (factor * 2) == 0)
             factor *= 2;
         if (factor > 1)
-            reader.setScaledSize(QSize(size.width() / factor, size.height() / factor));
+            reader.setScaledSize(QSize(stored.width() / factor, stored.height() / factor));
     }
     QImage image = reader.read();
     if (image.isNull()) {
