@@ -615,6 +615,14 @@ QLabel#SETTINGSPAGETITLE {{
     font-size: 12px;
 }}
 
+QGroupBox#themeGroupBox QToolButton {{
+    border-color: {border};
+}}
+
+QGroupBox#themeGroupBox QToolButton:checked {{
+    border-color: {accent};
+}}
+
 /* feedback window */
 QWidget#FeedbackWindow {{
     background-color: {panel};

@@ -1,8 +1,9 @@
 #pragma once
 
-// The preferences page "Color management settings" in its first form: the page stands in the
-// preferences dialog with an empty form, and OK (Accept) and Cancel (Reject)
-// leave the stored settings as they are until its controls are built.
+// The preferences page "Color management settings": the working RGB profile
+// and what to do when an image without a profile, with the working profile,
+// with another profile or in another colour space is opened (the policies
+// that the colour-profile questions also write). Accept stores them.
 
 #include <QWidget>
 
@@ -11,10 +12,15 @@ class KTColorManagementSettings : public QWidget
     Q_OBJECT
 
 public:
-    explicit KTColorManagementSettings(QWidget* parent);
+    explicit KTColorManagementSettings(QWidget* parent = nullptr);
     ~KTColorManagementSettings() override;
+
+    class Private;
 
 public slots:
     void Accept();
     void Reject();
+
+private:
+    Private* d;
 };

@@ -1,8 +1,9 @@
 #pragma once
 
-// The preferences page "Messages and confirmations" in its first form: the page stands in the
-// preferences dialog with an empty form, and OK (Accept) and Cancel (Reject)
-// leave the stored settings as they are until its controls are built.
+// The preferences page "Messages and confirmations": whether saving an image
+// shows the PNG, JPEG and TIFF option dialogs, and whether it warns before a
+// format that cannot keep layers. Built and Reject read the four values;
+// Accept stores them.
 
 #include <QWidget>
 
@@ -11,10 +12,15 @@ class KTMessagesAndConfirmationsSettings : public QWidget
     Q_OBJECT
 
 public:
-    explicit KTMessagesAndConfirmationsSettings(QWidget* parent, Qt::WindowFlags flags = Qt::WindowFlags());
+    explicit KTMessagesAndConfirmationsSettings(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     ~KTMessagesAndConfirmationsSettings() override;
+
+    class Private;
 
 public slots:
     void Accept();
     void Reject();
+
+private:
+    Private* d;
 };

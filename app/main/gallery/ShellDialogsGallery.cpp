@@ -1,7 +1,8 @@
-// The shell's dialogs: preferences on two of its pages, about, licence
+// The shell's dialogs: preferences on five of its pages, about, licence
 // agreement, legal notices, information, system diagnostic with two failed
 // components, system report, new version and the feedback window.
 #include "AboutDlg.h"
+#include "KTCommonComboBox.h"
 #include "KTExportResolutions.h"
 #include "KTExportSizes.h"
 #include "KTInfoDlg.h"
@@ -11,8 +12,12 @@
 #include "KTSystemDiagnosticDlg.h"
 #include "KTSystemReportDlg.h"
 #include "SettingsDialog.h"
+#include "VLApplication.h"
+#include "VLCMSManager.h"
+#include "VLCMSProfile.h"
 #include "VLFeedbackWindow.h"
 #include "VLGallery.h"
+#include "VLRecentManager.h"
 #include "VLSpecialStyle.h"
 #include "VLTheme.h"
 
@@ -47,7 +52,26 @@ QWidget* Preferences(int page)
         KTExportSizes::InitInstance();
         KTExportSizes::Load(folder + QStringLiteral("/exportandsharesize.ini"));
     }
+    // The colour page lists the installation's profiles with sRGB working,
+    // the miscellaneous page the list lengths of the recent files.
+    if (!VLCMSManager::GetInstance()) {
+        VLCMSManager::InitInstance(VLApplication::GetResourcePath() + QStringLiteral("/colormanagement"));
+        VLCMSManager* manager = VLCMSManager::GetInstance();
+        for (int i = 0; i < manager->GetRGBProfileCount(); ++i) {
+            if (manager->GetRGBProfile(i).GetInfo().startsWith(QLatin1String("sRGB")))
+                manager->SetWorkingRGBIndex(i);
+        }
+    }
+    if (!VLRecentManager::GetInstance())
+        VLRecentManager::InitInstance();
     auto* dialog = new SettingsDialog(nullptr);
+    // Without the program's application object the appearance page finds no
+    // installed languages: show the one the program starts with.
+    auto* languages = dialog->findChild<KTCommonComboBox*>(QStringLiteral("m_pLanguageList"));
+    if (languages && languages->count() == 0) {
+        const QSignalBlocker quiet(languages);
+        languages->addItem(QStringLiteral("English"));
+    }
     dialog->findChild<QListWidget*>(QStringLiteral("m_pListWidget"))->setCurrentRow(page);
     return dialog;
 }
@@ -56,7 +80,13 @@ VLGallery::Registrar reg(QStringLiteral("shelldialogs"), [] {
     return QList<VLGallery::Entry>{
         {QStringLiteral("preferences-appearance"), [] { return Preferences(0); },
          Styled(QStringLiteral("SettingsDialog")), 300},
+        {QStringLiteral("preferences-messages"), [] { return Preferences(1); },
+         Styled(QStringLiteral("SettingsDialog")), 300},
+        {QStringLiteral("preferences-color-management"), [] { return Preferences(2); },
+         Styled(QStringLiteral("SettingsDialog")), 300},
         {QStringLiteral("preferences-export-and-share"), [] { return Preferences(5); },
+         Styled(QStringLiteral("SettingsDialog")), 300},
+        {QStringLiteral("preferences-miscellaneous"), [] { return Preferences(6); },
          Styled(QStringLiteral("SettingsDialog")), 300},
         {QStringLiteral("about"), [] { return new AboutDlg(nullptr); }, Styled(QStringLiteral("AboutDlg")), 200},
         {QStringLiteral("license-agreement"), [] { return new KTLicenseDlg(nullptr); },
