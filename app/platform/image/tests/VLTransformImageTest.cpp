@@ -1,4 +1,5 @@
 #include "VLGeometryTestSupport.h"
+#include "VLSampling.h"
 #include "VLTransformImage.h"
 
 #include <gtest/gtest.h>
@@ -151,4 +152,53 @@ TEST(TransformImage, OffsetMovesTheSourceBeforeTheTransform)
     ASSERT_TRUE(TransformImageWithOffset(source, transform, a, QPoint(7, -3)));
     ASSERT_TRUE(TransformImage(source, QTransform::fromTranslate(7, -3) * transform, b));
     EXPECT_TRUE(a == b);
+}
+
+// The block averages that reductions sample from, against whole-number sums
+// over each block: alpha-weighted, each value rounded to the nearest byte,
+// for whole and partial blocks, transparent pixels, absent tiles and both
+// storages.
+TEST(TransformImage, BlockAveragesAreExact)
+{
+    struct Case
+    {
+        int width, height, kx, ky;
+        bool tiled;
+    };
+    const Case cases[] = {
+        {300, 200, 4, 4, true}, {301, 199, 7, 3, true}, {257, 130, 130, 97, false},
+        {129, 64, 1, 5, true},  {64, 129, 5, 1, false}, {40, 30, 64, 64, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " by " << c.kx << "x" << c.ky);
+        RGBA source = Noise(c.width, c.height, c.tiled, quint32(c.width + c.kx));
+        if (c.tiled && c.width > 128)
+            source.FreeTile(1, 0);
+        int w = 0, h = 0;
+        const std::vector<quint32> got = VLSampling::BlockAverage(source, c.kx, c.ky, &w, &h);
+        ASSERT_EQ(w, (c.width + c.kx - 1) / c.kx);
+        ASSERT_EQ(h, (c.height + c.ky - 1) / c.ky);
+        for (int ry = 0; ry < h; ++ry) {
+            for (int rx = 0; rx < w; ++rx) {
+                quint64 a = 0, ch[3] = {0, 0, 0}, count = 0;
+                for (int y = ry * c.ky; y < std::min(c.height, (ry + 1) * c.ky); ++y) {
+                    for (int x = rx * c.kx; x < std::min(c.width, (rx + 1) * c.kx); ++x, ++count) {
+                        const quint32 p = quint32(source.GetPixel(x, y));
+                        a += p >> 24;
+                        for (int k = 0; k < 3; ++k)
+                            ch[k] += ((p >> (8 * k)) & 0xFF) * (p >> 24);
+                    }
+                }
+                // Exact halves round up: compare the doubled remainders.
+                auto rounded = [](quint64 num, quint64 den) { return quint32((2 * num + den) / (2 * den)); };
+                quint32 expected = 0;
+                if (a > 0 && rounded(a, count) > 0) {
+                    expected = rounded(a, count) << 24;
+                    for (int k = 0; k < 3; ++k)
+                        expected |= rounded(ch[k], a) << (8 * k);
+                }
+                ASSERT_EQ(got[size_t(ry) * size_t(w) + size_t(rx)], expected) << rx << "," << ry;
+            }
+        }
+    }
 }
