@@ -174,6 +174,8 @@ MainWindow::MainWindow(QMenuBar* menuBar, ShortcutBar* shortcutBar, QWidget* par
         connect(app, &KTApplication::IncomingFileNames, this, &MainWindow::OnIncomingFileNames);
     if (VLApplication* app = VLApplication::GetInstance()) {
         connect(app, &VLApplication::PluginsLoadingFinished, this, &MainWindow::OnPluginsLoaded);
+        connect(app, &VLApplication::DynamicResolutionScalingChanged, this,
+                [this](bool enabled, int value) { d->OnResolutionScalingChanged(enabled, value); });
     }
 }
 

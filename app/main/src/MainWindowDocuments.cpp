@@ -147,8 +147,24 @@ void MainWindowPrivate::AddToRecentFiles(const QString& path)
 
 void MainWindowPrivate::ApplyResolutionScaling(KTDocumentInterface* document, VLDocumentView* view) const
 {
-    const bool enabled = VLApplication::GetUserValue(QStringLiteral("DynamicResolutionScalingEnabled"), true).toBool();
-    const int value = VLApplication::GetUserValue(QStringLiteral("DynamicResolutionScalingValue"), 50).toInt();
+    ApplyResolutionScaling(document, view,
+                           VLApplication::GetUserValue(QStringLiteral("DynamicResolutionScalingEnabled"), true).toBool(),
+                           VLApplication::GetUserValue(QStringLiteral("DynamicResolutionScalingValue"), 50).toInt());
+}
+
+void MainWindowPrivate::OnResolutionScalingChanged(bool enabled, int value)
+{
+    for (const VLOpenDocument& open : documents) {
+        if (!open.document)
+            continue;
+        auto* widget = qobject_cast<VLDocumentWidget*>(open.window.data());
+        ApplyResolutionScaling(open.document, widget ? widget->GetView() : nullptr, enabled, value);
+    }
+}
+
+void MainWindowPrivate::ApplyResolutionScaling(KTDocumentInterface* document, VLDocumentView* view, bool enabled,
+                                               int value)
+{
     document->SetDynamicResolutionScalingEnabled(enabled);
     document->SetDynamicResolutionScalingValue(value);
     if (view) {

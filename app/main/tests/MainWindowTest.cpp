@@ -271,6 +271,20 @@ TEST_F(MainWindowTest, UntitledNamesTakeTheSmallestFreeNumber)
     EXPECT_EQ(manager->GetNewDocumentName(), "Untitled-1");
 }
 
+TEST_F(MainWindowTest, ResolutionScalingSetInThePreferencesReachesOpenDocuments)
+{
+    VLApplication::SetUserValue(QStringLiteral("DynamicResolutionScalingEnabled"), true);
+    VLApplication::SetUserValue(QStringLiteral("DynamicResolutionScalingValue"), 50);
+    KTDocumentInterface* first = Add("first");
+    KTDocumentInterface* second = Add("second");
+    ASSERT_TRUE(first->IsDynamicResolutionScalingEnabled());
+    emit VLApplication::GetInstance()->DynamicResolutionScalingChanged(false, 30);
+    for (KTDocumentInterface* document : {first, second}) {
+        EXPECT_FALSE(document->IsDynamicResolutionScalingEnabled()) << document->GetDocumentName().toStdString();
+        EXPECT_EQ(document->GetDynamicResolutionScalingValue(), 30) << document->GetDocumentName().toStdString();
+    }
+}
+
 TEST_F(MainWindowTest, CloseAsksForChangedDocumentsAndRefusesLockedOnes)
 {
     VLImageFileManager::GetInstance()->Register(&CountingSave, nullptr);

@@ -64,7 +64,12 @@ public:
     bool IsActiveDocumentLocked() const;
     bool DropsRefused();
     void LoadImageInto(bool mask);
+    // The stored dynamic resolution scaling, or the given one, for a
+    // document and its view.
     void ApplyResolutionScaling(KTDocumentInterface* document, VLDocumentView* view) const;
+    static void ApplyResolutionScaling(KTDocumentInterface* document, VLDocumentView* view, bool enabled, int value);
+    // A change made in the preferences reaches every open document.
+    void OnResolutionScalingChanged(bool enabled, int value);
     bool AskToSave(QWidget* window, VLOpenDocument* open);
     // Blocks the area and tells the open commands (LockOpenFile).
     void BlockArea(bool blocked);
