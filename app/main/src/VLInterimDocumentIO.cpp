@@ -121,12 +121,20 @@ void BindButton(QToolButton* button, QAction* action)
 }
 
 // Commits the view's pending step and writes (a flat format's writer brings
-// the composite up to date itself).
-int Write(VLImageFileWriter* writer, KTDocumentInterface* document, const QString& fileName, VLDocumentView* view)
+// the composite up to date itself). Save writes with the format's stored
+// options; Save As lets the writer ask for them (the JPEG, PNG and TIFF
+// settings dialogs, as the preferences allow).
+enum class Options { Stored, Ask };
+
+int Write(VLImageFileWriter* writer, KTDocumentInterface* document, const QString& fileName, VLDocumentView* view,
+          Options options)
 {
     if (view && view->GetHistory())
         view->GetHistory()->commit();
-    writer->WriteDocument(document, fileName, QByteArray(), true, view);
+    if (options == Options::Ask)
+        writer->WriteDocument(document, fileName, true, view);
+    else
+        writer->WriteDocument(document, fileName, QByteArray(), true, view);
     return writer->GetStatus();
 }
 
@@ -396,7 +404,7 @@ bool VLInterimDocumentIO::SaveDocument(KTDocumentInterface* document)
             return false;
         }
     }
-    const int status = Write(writer, document, path, view);
+    const int status = Write(writer, document, path, view, Options::Stored);
     files->ReleaseWriter(writer);
     if (status != 0) {
         ReportWriteStatus(status, path, view);
@@ -434,7 +442,7 @@ bool VLInterimDocumentIO::SaveDocumentAs(KTDocumentInterface* document, const QS
         return false;
     }
     VLDocumentView* view = ViewOf(document);
-    const int status = Write(writer, document, chosen, view);
+    const int status = Write(writer, document, chosen, view, Options::Ask);
     files->ReleaseWriter(writer);
     if (status != 0) {
         ReportWriteStatus(status, chosen, view);

@@ -563,9 +563,20 @@ TEST_F(MainWindowTest, APhotoOpensAndSavesThroughTheFileCommands)
             image.SetPixel(x, y, KTRGBA32i(changed.pixel(x, y)));
     }
     ASSERT_TRUE(document->SetLayerImage(1, image));
+    // Save As asks for the format's settings (the PNG dialog, accepted as
+    // it opens); Save below writes with the stored ones and asks nothing.
+    VLApplication::SetPNGCompressionVisible(true);
     const QString copyPath = temporary.path() + "/copy.png";
     KTKernelTesting::AnswerFileDialog({copyPath});
+    QString settingsTitle;
+    KTKernelTesting::AnswerDialog([&settingsTitle](KTDialog* dialog) {
+        settingsTitle = dialog->windowTitle();
+        return 1;
+    });
+    const int runs = KTKernelTesting::DialogRuns();
     saveAs->trigger();
+    EXPECT_EQ(KTKernelTesting::DialogRuns(), runs + 1);
+    EXPECT_EQ(settingsTitle, "PNG compression settings");
     document->SuspendBlending(false, true);
     EXPECT_EQ(QImage(copyPath).convertToFormat(QImage::Format_ARGB32), changed);
     EXPECT_EQ(document->GetDocumentName(), "copy.png");
@@ -587,8 +598,10 @@ TEST_F(MainWindowTest, APhotoOpensAndSavesThroughTheFileCommands)
     document->SetDocumentState(2);
     ASSERT_TRUE(save->isEnabled());
     const int dialogs = KTKernelTesting::FileDialogCalls().size();
+    const int settingsRuns = KTKernelTesting::DialogRuns();
     save->trigger();
     EXPECT_EQ(KTKernelTesting::FileDialogCalls().size(), dialogs);
+    EXPECT_EQ(KTKernelTesting::DialogRuns(), settingsRuns);
     EXPECT_GT(QFileInfo(layeredPath).size(), 0);
     EXPECT_EQ(document->GetDocumentState(), 0);
     EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());

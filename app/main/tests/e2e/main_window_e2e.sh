@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The program as a new user meets it, under a virtual X server: a fresh user
 # folder per theme, a PNG photo named on the command line and saved as a new
-# PNG with the same pixels, a layered file opened with Ctrl+O, both as tabs,
-# Save As and a layered file that reads back equal, Exit with no backup left;
+# PNG with the same pixels (Save As asks for the PNG settings), a layered
+# file opened with Ctrl+O, both as tabs, Save As and a layered file that
+# reads back equal, Exit with no backup left;
 # a second start refused and one that hands its JPEG over; a start with a
 # component missing; SIGTERM ending in order. Pictures of each theme go to
 # the gallery folder.
@@ -89,6 +90,15 @@ for theme in Dark Light Medium; do
   xdotool key ctrl+a
   xdotool type --delay 2 "$WORK/$theme-photo"
   xdotool key Return
+  # Save As asks for the format's settings: the defaults, with Return.
+  if wait_for "xdotool search --onlyvisible --name 'PNG compression settings'" 10; then
+    sleep 0.5
+    shoot "$lower-png-settings-on-save-as"
+    focus "$(xdotool search --onlyvisible --name 'PNG compression settings' | tail -1)"
+    xdotool key Return
+  else
+    fail "$theme: Save As asked for no PNG settings"
+  fi
   wait_for "test -s '$WORK/$theme-photo.png'" 20 || fail "$theme: Save As wrote no PNG"
   wait_for "log_of $home | grep -q 'Document \"$theme-photo.png\" is saved.'" 10
   [ "$(compare -metric AE "$WORK/photo.png" "$WORK/$theme-photo.png" null: 2>&1)" = "0" ] \
