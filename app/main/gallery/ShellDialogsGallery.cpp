@@ -1,4 +1,4 @@
-// The shell's dialogs: preferences on five of its pages, about, licence
+// The shell's dialogs: preferences on six of its pages, about, licence
 // agreement, legal notices, information, system diagnostic with two failed
 // components, system report, new version and the feedback window.
 #include "AboutDlg.h"
@@ -83,6 +83,8 @@ VLGallery::Registrar reg(QStringLiteral("shelldialogs"), [] {
         {QStringLiteral("preferences-messages"), [] { return Preferences(1); },
          Styled(QStringLiteral("SettingsDialog")), 300},
         {QStringLiteral("preferences-color-management"), [] { return Preferences(2); },
+         Styled(QStringLiteral("SettingsDialog")), 300},
+        {QStringLiteral("preferences-batch-policies"), [] { return Preferences(4); },
          Styled(QStringLiteral("SettingsDialog")), 300},
         {QStringLiteral("preferences-export-and-share"), [] { return Preferences(5); },
          Styled(QStringLiteral("SettingsDialog")), 300},
