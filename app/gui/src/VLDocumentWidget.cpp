@@ -246,7 +246,12 @@ void VLDocumentWidget::resizeEvent(QResizeEvent* event)
 
 void VLDocumentWidget::SetScale(int percent)
 {
-    if (percent >= 5 && percent <= 4000) {
+    // The zoom field echoes every zoom back here rounded to a whole
+    // percent; taking that echo as a request would pull a fitted or
+    // wheel-zoomed view onto the rounded zoom about the centre, and a fitted
+    // photo would no longer fit. A percentage the view already shows is no
+    // request.
+    if (percent >= 5 && percent <= 4000 && percent != Percent(d->view->GetScale())) {
         const QSize size = d->view->viewport()->size();
         const QPointF centre = d->view->ConvertCoordinates(QPointF(size.width() / 2.0, size.height() / 2.0));
         d->view->Scale(percent * 0.01 / d->view->GetScale(), centre);

@@ -263,6 +263,16 @@ TEST_F(KTMainWindowTest, ShortcutBarFollowsOneDocumentWindow)
     zoom->setValue(200);
     EXPECT_NEAR(widget.GetView()->GetScale(), 2.0, 1e-9);
 
+    // A zoom the field can only show rounded stays as the view made it (a
+    // fitted photo keeps fitting, not pulled onto the whole percent).
+    widget.GetView()->SetFactor(0.1955, QPointF(0, 0));
+    EXPECT_EQ(zoom->value(), 20);
+    EXPECT_DOUBLE_EQ(widget.GetView()->GetScale(), 0.1955);
+    widget.GetView()->SetFactor(0.4, QPointF(0, 0));
+    EXPECT_EQ(zoom->value(), 40);
+    EXPECT_DOUBLE_EQ(widget.GetView()->GetScale(), 0.4);
+    zoom->setValue(200);
+
     bar->DisconnectDocument(&widget);
     EXPECT_FALSE(zoom->isVisibleTo(bar));
     EXPECT_FALSE(bar->GetSizeButton()->isVisibleTo(bar));
