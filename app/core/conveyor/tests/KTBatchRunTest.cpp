@@ -366,6 +366,39 @@ TEST_F(RunTest, TurnedPhotosKeepTheirShape)
     EXPECT_EQ(QImageReader(m_out + "/Shot_007.png").size(), QSize(150, 300));
 }
 
+// JPEG and BMP keep no alpha: a transparent picture comes out as it shows
+// over white, not in the colours its invisible pixels hold.
+TEST_F(RunTest, TransparencyGoesOverWhiteWhereTheFormatHasNoAlpha)
+{
+    QImage picture(48, 16, QImage::Format_ARGB32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 48; ++x)
+            picture.setPixel(x, y, qRgba(255, 0, 0, x < 16 ? 0 : x < 32 ? 128 : 255));
+    QDir().mkpath(m_in);
+    ASSERT_TRUE(picture.save(m_in + "/t.png"));
+    ASSERT_TRUE(StartProgram());
+    struct Case { const char* format; const char* file; int tolerance; };
+    for (const Case& c : { Case{ "BMP", "Shot_007.bmp", 0 }, Case{ "JPG", "Shot_007.jpg", 6 } }) {
+        SCOPED_TRACE(c.format);
+        m_session.reset();
+        Open();
+        KTBatchDocument doc;
+        Fill(doc, { In("t.png") });
+        doc.GetOutputSettings()->SetFormat(c.format, QByteArray());
+        ASSERT_TRUE(m_session->Process(doc.Serialize(nullptr)));
+        ASSERT_TRUE(m_events->WaitFor("finished"));
+        const QImage out(m_out + "/" + c.file);
+        ASSERT_EQ(out.size(), QSize(48, 16));
+        const QRgb want[] = { qRgb(255, 255, 255), qRgb(255, 127, 127), qRgb(255, 0, 0) };
+        for (int i = 0; i < 3; ++i) {
+            const QRgb got = out.pixel(8 + 16 * i, 8);
+            EXPECT_NEAR(qRed(got), qRed(want[i]), c.tolerance) << i;
+            EXPECT_NEAR(qGreen(got), qGreen(want[i]), c.tolerance) << i;
+            EXPECT_NEAR(qBlue(got), qBlue(want[i]), c.tolerance) << i;
+        }
+    }
+}
+
 TEST_F(RunTest, SettingsThatWouldLeaveTheOutputFolderAreRefused)
 {
     WriteImage(m_in + "/a.jpg", { 40, 30 }, "JPEG");

@@ -4,6 +4,7 @@
 #include "VLCommonInfo.h"
 #include "VLConvertImage.h"
 #include "VLDiagnostics.h"
+#include "VLPixelRows.h"
 #include "VLResizeImage.h"
 
 #include <QBuffer>
@@ -235,6 +236,19 @@ VLBatchJob::Work DoWork(const QString& path, const Settings& s, const std::atomi
         image = ConvertImage(resized);
         image.setDotsPerMeterX(dpmX);
         image.setDotsPerMeterY(dpmY);
+    }
+    // JPEG and BMP files carry no alpha here: their writers would drop it
+    // and show translucent pixels in full colour, so the picture goes over
+    // white first.
+    if ((work.writer.format == "jpeg" || work.writer.format == "bmp") && image.hasAlphaChannel()) {
+        image = image.convertToFormat(QImage::Format_ARGB32);
+        QImage flat(image.size(), QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            VLPixelRows::OverWhite(reinterpret_cast<const quint32*>(image.constScanLine(y)),
+                                   reinterpret_cast<quint32*>(flat.scanLine(y)), image.width());
+        flat.setDotsPerMeterX(image.dotsPerMeterX());
+        flat.setDotsPerMeterY(image.dotsPerMeterY());
+        image = flat;
     }
     QBuffer buffer(&work.bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -30,4 +30,9 @@ void SumChannelPairs(const quint32* const* rows, int count, int n, quint32* low,
 // the first vector that holds one that has not.
 bool AllOpaque(const quint32* pixels, int n);
 
+// The n pixels as they show over white, opaque, each channel exactly
+// rounded (source and target may be the same). For writing formats that
+// carry no alpha; a plain loop, as the encoder after it costs far more.
+void OverWhite(const quint32* source, quint32* target, int n);
+
 } // namespace VLPixelRows

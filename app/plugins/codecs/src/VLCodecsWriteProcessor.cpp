@@ -7,6 +7,7 @@
 
 #include <VLCommonInfo.h>
 #include <VLParallel.h>
+#include <VLPixelRows.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -66,6 +67,15 @@ void ImportRow(Magick::Image& image, int y, int width, const KTRGBA32i* row)
     if (MagickCore::ImportImagePixels(raw, 0, y, size_t(width), 1, "BGRA", MagickCore::CharPixel, row) ==
         MagickCore::MagickFalse)
         Magick::throwException(&raw->exception);
+}
+
+// Coders whose files carry no alpha: left to them, translucent pixels would
+// be written in their full straight colour and transparent ones in whatever
+// colour they hold (invisible in the editor, seen in the file).
+bool CarriesNoAlpha(const QString& coder)
+{
+    return coder == QLatin1String("JPEG") || coder == QLatin1String("PPM") || coder == QLatin1String("PGM") ||
+        coder == QLatin1String("PBM");
 }
 
 void EmbedProfile(Magick::Image& image, const VLCMSProfile& profile)
@@ -213,8 +223,10 @@ void VLCodecsWriteProcessor::Write()
         const int bands = (height + BandRows - 1) / BandRows;
         const QThread* caller = QThread::currentThread();
         std::atomic<int> done{0};
+        const bool overWhite = CarriesNoAlpha(coder);
         const auto copyBand = [&](int band) {
             std::vector<KTRGBA32i> row(m_image.IsTiled() ? size_t(width) : 0);
+            std::vector<KTRGBA32i> matted(overWhite ? size_t(width) : 0);
             const int end = qMin(height, (band + 1) * BandRows);
             for (int y = band * BandRows; y < end; ++y) {
                 if (IsCanceled())
@@ -223,6 +235,11 @@ void VLCodecsWriteProcessor::Write()
                 if (m_image.IsTiled()) {
                     m_image.ReadLine(y, 0, row.data(), width * int(sizeof(KTRGBA32i)));
                     source = row.data();
+                }
+                if (overWhite) {
+                    VLPixelRows::OverWhite(reinterpret_cast<const quint32*>(source),
+                                           reinterpret_cast<quint32*>(matted.data()), width);
+                    source = matted.data();
                 }
                 if (whole)
                     VLMagickSupport::ImportRow(reinterpret_cast<const uchar*>(source), whole + size_t(y) * size_t(width),

@@ -150,6 +150,60 @@ TEST_F(VLCodecsWriterTest, PNGAndTIFFKeepEveryPixel)
     MagickCore::SetMagickResourceLimit(MagickCore::MapResource, map);
 }
 
+TEST_F(VLCodecsWriterTest, FormatsWithoutAlphaShowThePictureOverWhite)
+{
+    // PPM keeps every byte, so the matte is checked exactly there.
+    const VLImage<KTRGBA32i, 128, 128> picture = Picture(67, 41);
+    {
+        VLCodecsWriter writer;
+        writer.WriteImage(picture, QByteArray(), Path("flat.ppm"), false, nullptr);
+        ASSERT_EQ(writer.GetStatus(), 0);
+        Magick::Image back;
+        back.read(Path("flat.ppm").toStdString());
+        ASSERT_EQ(back.columns(), 67u);
+        std::vector<uchar> rgb(67 * 41 * 3);
+        back.write(0, 0, 67, 41, "RGB", Magick::CharPixel, rgb.data());
+        int differing = 0;
+        for (int y = 0; y < 41; ++y) {
+            for (int x = 0; x < 67; ++x) {
+                const quint32 p = quint32(picture.GetPixel(x, y));
+                const unsigned alpha = p >> 24;
+                for (int c = 0; c < 3; ++c) {
+                    const unsigned value = (p >> (16 - 8 * c)) & 0xff;
+                    const unsigned want = (value * alpha + 255 * (255 - alpha) + 127) / 255;
+                    differing += rgb[size_t((y * 67 + x) * 3 + c)] != want;
+                }
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
+    // JPEG: a transparent square comes out white, not in the colour its
+    // invisible pixels hold; a half-transparent red one pink; an opaque one
+    // unchanged.
+    VLImage<KTRGBA32i, 128, 128> squares(48, 16, false);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 48; ++x)
+            squares.SetPixel(x, y, KTRGBA32i(255, 0, 0, x < 16 ? 0 : x < 32 ? 128 : 255));
+    }
+    VLCodecsWriter writer;
+    writer.WriteImage(squares, QByteArray(), Path("squares.jpg"), false, nullptr);
+    ASSERT_EQ(writer.GetStatus(), 0);
+    VLCodecsReader reader;
+    const VLImage<KTRGBA32i, 128, 128> back = reader.ReadImage(Path("squares.jpg"), false, nullptr);
+    ASSERT_EQ(reader.GetStatus(), 0);
+    const struct
+    {
+        int x;
+        int red, green, blue;
+    } centres[] = {{8, 255, 255, 255}, {24, 255, 127, 127}, {40, 255, 0, 0}};
+    for (const auto& c : centres) {
+        const quint32 got = quint32(back.GetPixel(c.x, 8));
+        EXPECT_NEAR(int((got >> 16) & 0xff), c.red, 6) << c.x;
+        EXPECT_NEAR(int((got >> 8) & 0xff), c.green, 6) << c.x;
+        EXPECT_NEAR(int(got & 0xff), c.blue, 6) << c.x;
+    }
+}
+
 TEST_F(VLCodecsWriterTest, OptionsReachTheFiles)
 {
     VL_REQUIRE_TOOL(identify, "identify");
