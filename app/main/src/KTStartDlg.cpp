@@ -6,7 +6,9 @@
 #include "KTShellTesting.h"
 #include "VLApplication.h"
 #include "VLDiagnostics.h"
+#include "VLFileDialog.h"
 #include "VLImageFileManager.h"
+#include "VLImageFileReader.h"
 #include "VLStringHelper.h"
 #include "VelmoraMain.h"
 
@@ -27,6 +29,19 @@
 #endif
 
 namespace {
+
+// The open choosers' preview: the reader of the file's kind, borrowed from
+// the readers pool on the chooser's pool task.
+QImage FilePreview(const QString& path)
+{
+    VLImageFileManager* files = VLImageFileManager::GetInstance();
+    VLImageFileReader* reader = files ? files->AcquireReader(QFileInfo(path).suffix()) : nullptr;
+    if (!reader)
+        return QImage();
+    const QImage image = reader->ReadPreview(path);
+    files->ReleaseAcquiredReader(reader);
+    return image;
+}
 
 KTStartDlg::ReportPresenter& Presenter()
 {
@@ -200,6 +215,7 @@ void KTStartDlg::OnPluginsLoaded()
         app->StartIPCServer();
     }
     VLImageFileManager::InitReadersPool();
+    VLFileDialog::SetPreviewSource(&FilePreview);
     close();
     CheckMissingComponents();
     window->RestoreGeometry();

@@ -14,6 +14,7 @@
 #include "VLBackupManager.h"
 #include "VLColorWidget.h"
 #include "VLDiagnostics.h"
+#include "VLFileDialog.h"
 #include "VLImageFileManager.h"
 #include "VLInterimDocumentIO.h"
 #include "VLMainToolBar.h"
@@ -184,6 +185,7 @@ MainWindow::~MainWindow()
     VL_LOG(QStringLiteral("Destroy"));
     d->backups->Stop();
     VLApplication::FlushData();
+    VLFileDialog::SetPreviewSource({});
     VLImageFileManager::ReleaseReadersPool();
     // Windows first: their views hand documents to the disposer while the
     // plug-ins that made their data are still loaded.

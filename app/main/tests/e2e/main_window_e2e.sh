@@ -105,11 +105,13 @@ for theme in Dark Light Medium; do
     || fail "$theme: the saved photo differs"
   focus "$win"
 
-  # Ctrl+O: the chooser, a typed name, Return.
+  # Ctrl+O: the chooser, a typed name (its preview beside the list), Return.
   xdotool key ctrl+o
   wait_for "xdotool search --onlyvisible --name 'Open image'" 10 || fail "$theme: no open dialog"
   focus "$(xdotool search --onlyvisible --name 'Open image' | tail -1)"
   xdotool type --delay 2 "$WORK/layers.velx"
+  sleep 1.5
+  shoot "$lower-open-with-preview"
   xdotool key Return
   wait_for "log_of $home | grep -q 'Document \"layers.velx\" is shown.'" 20 || fail "$theme: the layered file did not open"
   sleep 1

@@ -5,12 +5,18 @@
 // open over the program's top-level window (KTDialog::SetTopLevelWidget).
 // Every function answers an empty result when the user cancels.
 //
+// The choosers open at a size that suits the program's window and keep the
+// size, view and folder history the user gave them for the next one.
+//
 // GetSaveFileName asks itself before an existing file is replaced, with a
 // kernel message box (so the question is scriptable too); "No" brings the
 // chooser back.
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class VLFileDialog
 {
@@ -25,4 +31,11 @@ public:
                                    const QString& filter = QString(), const QString& proposedName = QString(),
                                    QString* selectedFilter = nullptr);
     static QString GetExistingDirectory(const QString& caption = QString(), const QString& dir = QString());
+
+    // The picture of a file that the open choosers show beside the list,
+    // made on the global thread pool (a null image: no preview). The
+    // program sets it once its file readers are ready and takes it away
+    // (an empty function) before they go.
+    using PreviewSource = std::function<QImage(const QString& path)>;
+    static void SetPreviewSource(PreviewSource source);
 };

@@ -1,9 +1,19 @@
 #include "KTKernelTestHelpers.h"
 #include "KTMessageBox.h"
 #include "VLFileDialog.h"
+#include "VLFilePreview.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMutex>
+#include <QSemaphore>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <atomic>
 
 namespace {
 
@@ -106,3 +116,143 @@ TEST_F(FileDialogTest, RefusedOverwriteBringsTheChooserBack)
 }
 
 } // namespace
+
+// ---- the real chooser: its size, and the preview beside the open choosers
+
+namespace {
+
+// A preview source whose first file waits at a gate, so files chosen
+// meanwhile can be seen to merge.
+struct GatedSource
+{
+    QMutex lock;
+    QStringList asked;
+    QSemaphore started;
+    QSemaphore gate;
+    std::atomic<int> finished{0};
+    bool gated = true;
+
+    QImage Make(const QString& path)
+    {
+        bool wait = false;
+        {
+            QMutexLocker locker(&lock);
+            asked.append(QFileInfo(path).fileName());
+            wait = gated;
+            gated = false;
+        }
+        started.release();
+        if (wait)
+            gate.acquire();
+        QImage image;
+        if (path.endsWith(".png"))
+            image = QImage(512, 256, QImage::Format_ARGB32);
+        ++finished;
+        return image;
+    }
+    VLFileDialog::PreviewSource Source()
+    {
+        return [this](const QString& path) { return Make(path); };
+    }
+};
+
+class FilePreviewTest : public FileDialogTest
+{
+protected:
+    QString File(const QString& name)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        return path;
+    }
+};
+
+} // namespace
+
+TEST_F(FilePreviewTest, FilesChosenWhileOneIsMadeMergeIntoTheLast)
+{
+    GatedSource source;
+    VLFilePreview pane(source.Source());
+    QSignalSpy updated(&pane, &VLFilePreview::Updated);
+    const QString a = File("a.png"), b = File("b.png"), c = File("c.png");
+    pane.Show(a);
+    source.started.acquire();
+    pane.Show(b);
+    pane.Show(c);
+    source.gate.release();
+    while (updated.isEmpty() || updated.last().at(0).toString() != c)
+        ASSERT_TRUE(updated.wait(5000));
+    EXPECT_EQ(source.asked, QStringList({"a.png", "c.png"}));
+    EXPECT_EQ(pane.Shown(), c);
+    ASSERT_FALSE(pane.pixmap(Qt::ReturnByValue).isNull());
+    EXPECT_EQ(pane.pixmap(Qt::ReturnByValue).size(), QSize(256, 128)) << "fitted into the pane";
+
+    // A file without a picture says so; a folder shows nothing.
+    pane.Show(File("d.raw"));
+    ASSERT_TRUE(updated.wait(5000));
+    EXPECT_EQ(pane.text(), "No preview");
+    EXPECT_TRUE(pane.Shown().isEmpty());
+    pane.Show(dir.path());
+    EXPECT_TRUE(pane.text().isEmpty());
+    EXPECT_TRUE(pane.pixmap(Qt::ReturnByValue).isNull());
+}
+
+TEST_F(FilePreviewTest, APaneThatGoesWaitsForTheFileInHand)
+{
+    GatedSource source;
+    auto* pane = new VLFilePreview(source.Source());
+    pane->Show(File("a.png"));
+    source.started.acquire();
+    source.gate.release();
+    delete pane;
+    EXPECT_EQ(source.finished.load(), 1);
+    QCoreApplication::processEvents(); // what the task posted went with the pane
+}
+
+TEST_F(FilePreviewTest, OpenChoosersShowThePreviewAndEveryChooserKeepsItsSize)
+{
+    KTKernelTesting::SetEnabled(false); // the real chooser
+    GatedSource source;
+    source.gated = false;
+    VLFileDialog::SetPreviewSource(source.Source());
+    const QString photo = File("photo.png");
+    struct Seen
+    {
+        bool preview = false;
+        bool pictured = false;
+        QSize size;
+    };
+    const auto look = [&](Seen* seen, const QSize& leaveAt, bool choose) {
+        QTimer::singleShot(0, [=] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            seen->size = dialog->size();
+            auto* pane = dialog->findChild<VLFilePreview*>(QStringLiteral("FilePreview"));
+            seen->preview = pane != nullptr;
+            if (pane && choose) {
+                QSignalSpy updated(pane, &VLFilePreview::Updated);
+                dialog->selectFile(photo);
+                while (pane->Shown() != photo && updated.wait(5000)) {
+                }
+                seen->pictured = !pane->pixmap(Qt::ReturnByValue).isNull();
+            }
+            dialog->resize(leaveAt);
+            dialog->reject();
+        });
+    };
+    Seen open, save, again;
+    look(&open, QSize(900, 600), true);
+    EXPECT_TRUE(VLFileDialog::GetOpenFileName("Open", dir.path(), "Images (*.png)").isEmpty());
+    EXPECT_TRUE(open.preview);
+    EXPECT_TRUE(open.pictured);
+    look(&save, QSize(940, 620), false);
+    EXPECT_TRUE(VLFileDialog::GetSaveFileName("Save", dir.path(), "Images (*.png)").isEmpty());
+    EXPECT_FALSE(save.preview) << "only open choosers show files";
+    EXPECT_EQ(save.size, QSize(900, 600));
+    VLFileDialog::SetPreviewSource({});
+    look(&again, QSize(900, 600), false);
+    EXPECT_TRUE(VLFileDialog::GetOpenFileNames("Open", dir.path(), "Images (*.png)").isEmpty());
+    EXPECT_FALSE(again.preview) << "no source, no pane";
+    EXPECT_EQ(again.size, QSize(940, 620));
+}
