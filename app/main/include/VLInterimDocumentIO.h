@@ -13,6 +13,7 @@
 // format.
 
 #include <QAction>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -60,14 +61,18 @@ private:
     QString AskSaveFileName(const QString& currentPath, const QString& suffix);
     VLDocumentView* ViewOf(KTDocumentInterface* document) const;
     VLDocumentView* CurrentView() const;
+    void MakeZoomCommands();
+    // Zooms the current view to factor (or by it, when relative) about the
+    // centre of what it shows, and centres on that point.
+    void Zoom(double factor, bool relative);
 
     MainWindow* m_window;
     QPointer<QAction> m_open;
     QPointer<QAction> m_save;
     QPointer<QAction> m_saveAs;
-    QPointer<QAction> m_zoomIn;
-    QPointer<QAction> m_zoomOut;
-    QPointer<QAction> m_fit;
+    // The View menu's zoom commands (in, out, the percentages, fit) and
+    // the two window keys that only zoom (Ctrl+=, Ctrl+Alt+0).
+    QList<QPointer<QAction>> m_zoom;
     bool m_ownsOpenHandler = false;
     bool m_ownsSaveHandler = false;
 };

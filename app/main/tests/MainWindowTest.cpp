@@ -285,6 +285,47 @@ TEST_F(MainWindowTest, ResolutionScalingSetInThePreferencesReachesOpenDocuments)
     }
 }
 
+TEST_F(MainWindowTest, TheViewMenuZoomsByTwoToPercentagesAndToFit)
+{
+    top->RestoreLayout();
+    auto* view = qobject_cast<QMenu*>(VLMenuManager::GetAction(VLMenuManager::ViewMenu, 0)->parent());
+    ASSERT_NE(view, nullptr);
+    const QStringList texts = Texts(view);
+    EXPECT_EQ(texts.mid(0, 11), (QStringList{"Zoom in", "Zoom out", "25%", "50%", "100%", "200%", "400%", "600%",
+                                            "800%", "1000%", "Fit on screen"}));
+    EXPECT_FALSE(VLMenuManager::GetAction(VLMenuManager::ViewMenu, 5)->isEnabled()) << "no document";
+
+    KTDocumentInterface* document = Add("photo");
+    document->SetDocumentSize(QSize(4000, 3000));
+    auto* widget = qobject_cast<VLDocumentWidget*>(main->GetDocumentArea()->Documents().value(0));
+    ASSERT_NE(widget, nullptr);
+    VLDocumentView* shown = widget->GetView();
+    const auto trigger = [](int order) { VLMenuManager::GetAction(VLMenuManager::ViewMenu, order)->trigger(); };
+    const auto key = [this](const char* sequence) {
+        for (QAction* action : main->actions()) {
+            if (action->shortcut() == QKeySequence(QString::fromLatin1(sequence)))
+                return action->trigger(), true;
+        }
+        return false;
+    };
+    trigger(5); // 100%
+    EXPECT_DOUBLE_EQ(shown->GetScale(), 1.0);
+    EXPECT_EQ(VLMenuManager::GetAction(VLMenuManager::ViewMenu, 5)->shortcut(), QKeySequence("Ctrl+1"));
+    trigger(0);
+    EXPECT_DOUBLE_EQ(shown->GetScale(), 2.0);
+    trigger(1);
+    trigger(1);
+    EXPECT_DOUBLE_EQ(shown->GetScale(), 0.5);
+    trigger(10); // 1000%
+    EXPECT_DOUBLE_EQ(shown->GetScale(), 10.0);
+    ASSERT_TRUE(key("Ctrl+Alt+0"));
+    EXPECT_DOUBLE_EQ(shown->GetScale(), 1.0);
+    ASSERT_TRUE(key("Ctrl+="));
+    EXPECT_DOUBLE_EQ(shown->GetScale(), 2.0);
+    trigger(12);
+    EXPECT_LT(shown->GetScale(), 1.0) << "a 4000 x 3000 canvas fits smaller";
+}
+
 TEST_F(MainWindowTest, CloseAsksForChangedDocumentsAndRefusesLockedOnes)
 {
     VLImageFileManager::GetInstance()->Register(&CountingSave, nullptr);
