@@ -4,6 +4,7 @@
 #include "KTBatchManager.h"
 #include "VLBatchProgram_p.h"
 #include "KTDocumentFactory.h"
+#include "KTDocumentUtilizer.h"
 #include "KTFileIOManager.h"
 #include "KTMessageBox.h"
 #include "KTPipeSession.h"
@@ -136,6 +137,7 @@ KTApplication::~KTApplication()
     KTBatchManager::ReleaseInstance();
     KTFileIOManager::Stop();
     VLBrushToolManager::ReleaseInstance();
+    KTDocumentUtilizer::ReleaseInstance();
     KTDocumentFactory::ReleaseInstance();
     VLAdjustmentManager::ReleaseInstance();
     VLImageFileManager::ReleaseInstance();
@@ -199,6 +201,8 @@ bool KTApplication::StartInitialization()
     VLBrushToolManager::InitInstance();
     VLAdjustmentManager::InitInstance();
     KTDocumentFactory::InitInstance();
+    // Closed documents wind down on the disposer's thread, not on this one.
+    KTDocumentUtilizer::InitInstance();
     KTFileIOManager::InitInstance();
     KTStyleManager::InitInstance();
 

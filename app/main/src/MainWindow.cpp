@@ -14,6 +14,7 @@
 #include "VLBackupManager.h"
 #include "VLColorWidget.h"
 #include "VLDiagnostics.h"
+#include "KTDocumentUtilizer.h"
 #include "VLFileDialog.h"
 #include "VLImageFileManager.h"
 #include "VLInterimDocumentIO.h"
@@ -194,6 +195,8 @@ MainWindow::~MainWindow()
             delete open.window.data();
     }
     d->documents.clear();
+    // The disposer releases what it still holds now, while that code is in.
+    KTDocumentUtilizer::ReleaseInstance();
     VLApplication::UnloadPlugins();
     // The managers own the tool contents the window showed.
     for (QWidget* content : {VLToolBarManager::GeneralContent(), VLToolWidgetManager::GeneralContent()}) {

@@ -2,6 +2,7 @@
 // order in which the start sequence sets up the window.
 #include "VLShellTestPrinting.h"
 #include "KTApplication.h"
+#include "KTDocumentUtilizer.h"
 #include "KTMainWindow.h"
 #include "KTShellTesting.h"
 #include "KTStartDlg.h"
@@ -196,9 +197,11 @@ TEST(KTStartDlg, StartSequenceSetsUpTheWindowInOrderAndOnce)
                                "CheckBackupFiles", "CheckForNewVersion"};
     EXPECT_EQ(log, expected);
     EXPECT_NE(holder->GetMainWindow()->GetDocumentArea(), nullptr);
+    EXPECT_NE(KTDocumentUtilizer::Instance(), nullptr) << "closed documents wind down on the disposer's thread";
 
     QObject::disconnect(connection);
     holder.reset();
+    EXPECT_EQ(KTDocumentUtilizer::Instance(), nullptr) << "the window's end releases what the disposer holds";
     QMetaObject::invokeMethod(KTApplication::GetInstance(), "OnReleaseIPCServer");
     KTShellTesting::SetTopLevelWindowFactory({});
     KTStartDlg::SetReportPresenter({});

@@ -4,6 +4,7 @@
 #include "KTDocumentInterface.h"
 
 #include <VLDiagnostics.h>
+#include <VLImageBlock.h>
 
 #include <QCoreApplication>
 
@@ -88,6 +89,10 @@ void KTDocumentUtilizer::OnUtilized(KTDocumentInterface* document)
         VL_LOG(QStringLiteral("Document utilized"));
         factory->Release(document);
         VL_LOG(QStringLiteral("Document released"));
+        // The last document is gone: the tiles kept for its next pass, and
+        // what the allocator holds, go back to the system.
+        if (m_pending.isEmpty() && factory->CreatedDocuments().isEmpty())
+            VLImageBlocks::ReleaseFreeMemory();
     }
 }
 

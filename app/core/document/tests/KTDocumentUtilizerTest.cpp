@@ -7,6 +7,9 @@
 
 #include "KTDocumentUtilizer.h"
 
+#include <VLImage.h>
+#include <VLImageBlock.h>
+
 #include <QPointer>
 #include <QSignalSpy>
 
@@ -51,6 +54,29 @@ TEST_F(KTDocumentUtilizerTest, OneDisposerReleasesAPushedDocumentOnce)
 
     KTDocumentUtilizer::ReleaseInstance();
     EXPECT_EQ(KTDocumentUtilizer::Instance(), nullptr);
+}
+
+TEST_F(KTDocumentUtilizerTest, TheLastDocumentGoneHandsTheFreeTilesBack)
+{
+    KTDocumentUtilizer::InitInstance();
+    KTDocumentInterface* a = NewDocument();
+    KTDocumentInterface* b = NewDocument();
+    const auto dispose = [](KTDocumentInterface* document) {
+        QSignalSpy gone(document, &QObject::destroyed);
+        KTDocumentUtilizer::Instance()->Push(document);
+        ASSERT_TRUE(gone.wait(10000));
+    };
+    const auto freeSomeTiles = [] {
+        VLImageRGBA32 tiles(128 * 20, 128 * 10);
+        tiles.FillTiles(0xFF000000u, true);
+        tiles.OwnTiles(tiles.GetImageRect());
+    };
+    freeSomeTiles();
+    dispose(a);
+    EXPECT_GT(VLImageBlocks::PooledBytesHeld(), 0) << "another document may want them";
+    freeSomeTiles();
+    dispose(b);
+    EXPECT_EQ(VLImageBlocks::PooledBytesHeld(), 0);
 }
 
 TEST_F(KTDocumentUtilizerTest, ShutdownReleasesTheDocumentsStillQueued)

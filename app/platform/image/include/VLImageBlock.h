@@ -68,4 +68,15 @@ constexpr std::size_t PooledBlockBytes = std::size_t(128) * 128 * 4;
 qint64 PooledBytesHeld();
 void SetPoolLimit(qint64 bytes);
 
+// Hands the shared pool's free blocks back (the limit stays) and asks the C
+// library's allocator to return the free memory it keeps to the system:
+// for when the work is closed and nothing will take tiles soon.
+void ReleaseFreeMemory();
+
+// Other keepers of free memory for the next image (a decoder's spare pixel
+// block) let go of it in ReleaseFreeMemory too. A keeper is removed before
+// its code goes.
+void AddFreeMemoryKeeper(void (*release)());
+void RemoveFreeMemoryKeeper(void (*release)());
+
 } // namespace VLImageBlocks

@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <new>
 #include <vector>
 
@@ -209,6 +213,60 @@ void SetPoolLimit(qint64 bytes)
     }
     for (void* m : excess)
         std::free(m);
+}
+
+namespace {
+
+struct Keepers
+{
+    std::mutex mutex;
+    std::vector<void (*)()> list;
+};
+
+// Never destroyed: a plug-in removes its keeper while the process ends.
+Keepers& TheKeepers()
+{
+    static Keepers* keepers = new Keepers;
+    return *keepers;
+}
+
+} // namespace
+
+void AddFreeMemoryKeeper(void (*release)())
+{
+    Keepers& k = TheKeepers();
+    std::lock_guard<std::mutex> lock(k.mutex);
+    if (release && std::find(k.list.begin(), k.list.end(), release) == k.list.end())
+        k.list.push_back(release);
+}
+
+void RemoveFreeMemoryKeeper(void (*release)())
+{
+    Keepers& k = TheKeepers();
+    std::lock_guard<std::mutex> lock(k.mutex);
+    k.list.erase(std::remove(k.list.begin(), k.list.end(), release), k.list.end());
+}
+
+void ReleaseFreeMemory()
+{
+    {
+        Keepers& k = TheKeepers();
+        std::lock_guard<std::mutex> lock(k.mutex);
+        for (void (*release)() : k.list)
+            release();
+    }
+    SharedPool& pool = Shared();
+    std::vector<void*> held;
+    {
+        std::lock_guard<std::mutex> lock(pool.mutex);
+        held.swap(pool.free);
+    }
+    for (void* m : held)
+        std::free(m);
+#if defined(__GLIBC__)
+    // Freed memory inside its heaps stays with the allocator otherwise.
+    malloc_trim(0);
+#endif
 }
 
 qint64 LiveBlockCount()

@@ -187,6 +187,30 @@ TEST_F(VLImageTest, FreedTilesAreReusedCleanAndThePoolKeepsToItsLimit)
     VLImageBlocks::SetPoolLimit(0);
     EXPECT_EQ(VLImageBlocks::PooledBytesHeld(), 0);
     VLImageBlocks::SetPoolLimit(qint64(256) << 20);
+
+    // Released when the work is closed; the pool keeps recycling after.
+    for (int round = 0; round < 2; ++round) {
+        {
+            Image many(128 * 20, 128 * 10);
+            many.FillTiles(0xFF000000u, true);
+            many.OwnTiles(many.GetImageRect());
+        }
+        EXPECT_GT(VLImageBlocks::PooledBytesHeld(), 0) << round;
+        if (round == 0) {
+            VLImageBlocks::ReleaseFreeMemory();
+            EXPECT_EQ(VLImageBlocks::PooledBytesHeld(), 0);
+        }
+    }
+    // Other keepers let go with the pool, until they are removed.
+    static int released;
+    released = 0;
+    const auto keeper = [] { ++released; };
+    VLImageBlocks::AddFreeMemoryKeeper(keeper);
+    VLImageBlocks::AddFreeMemoryKeeper(keeper);
+    VLImageBlocks::ReleaseFreeMemory();
+    VLImageBlocks::RemoveFreeMemoryKeeper(keeper);
+    VLImageBlocks::ReleaseFreeMemory();
+    EXPECT_EQ(released, 1);
 }
 
 TEST_F(VLImageTest, FillSharesOneTileAndWritesCopyOnlyWhatTheyTouch)

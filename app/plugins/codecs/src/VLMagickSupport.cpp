@@ -2,6 +2,8 @@
 
 #include "VLCodecsCommon.h"
 
+#include <VLImageBlock.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -101,6 +103,25 @@ void* AcquireBlock(const size_t count, const size_t quantum)
     static_cast<BlockInfo*>(block)->capacity = capacity;
     return static_cast<char*>(block) + BlockHeader;
 }
+
+// The spare block goes when the program's work is closed (nothing will
+// decode soon); the image library calls this while the plug-in is in.
+void DropSpare()
+{
+    void* released = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_spareMutex);
+        std::swap(g_spare, released);
+    }
+    if (released)
+        ::munmap(released, static_cast<BlockInfo*>(released)->capacity);
+}
+
+struct SpareKeeper
+{
+    SpareKeeper() { VLImageBlocks::AddFreeMemoryKeeper(&DropSpare); }
+    ~SpareKeeper() { VLImageBlocks::RemoveFreeMemoryKeeper(&DropSpare); }
+} g_spareKeeper;
 
 void RelinquishBlock(void* memory)
 {
