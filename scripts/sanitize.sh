@@ -37,6 +37,7 @@ jobs="${VL_JOBS:-$(nproc)}"
 # programs that are not built yet are skipped.
 VL_THREAD_TESTS=(
   image_tests
+  viewkernel_tests
   utils_tests
   tilestore_tests
   lustre_tests
