@@ -330,6 +330,22 @@ QTabBar::close-button:hover {{
     image: url(theme:mdi.tab.close_hover.png);
 }}
 
+/* the close button of the document tabs (shown on the current and the hovered tab) */
+MdiTabBar QToolButton#CLOSE {{
+    image: url(theme:mdi.tab.close.png);
+    border: none;
+    background: transparent;
+    padding: 0px;
+    min-width: 16px;
+    max-width: 16px;
+    min-height: 16px;
+    max-height: 16px;
+}}
+
+MdiTabBar QToolButton#CLOSE:hover {{
+    image: url(theme:mdi.tab.close_hover.png);
+}}
+
 /* scroll bars and sliders */
 QScrollBar:vertical {{
     background-color: {panel};

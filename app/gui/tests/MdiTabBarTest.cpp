@@ -5,7 +5,12 @@
 #include "DocumentAreaTestSupport.h"
 #include "VLGuiTestHelpers.h"
 
+#include <KTResource.h>
+
+#include <QDir>
+#include <QFile>
 #include <QHoverEvent>
+#include <QSet>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -274,6 +279,38 @@ TEST_F(MdiTabBarTest, CloseButtonsShowOnTheCurrentAndTheHoveredTab)
     bar.CloseButtonAt(0)->click();
     ASSERT_EQ(close.count(), 1);
     EXPECT_EQ(close.last().at(0).value<QWidget*>(), W(0));
+}
+
+// The button has no icon of its own: each theme's style sheet draws it, or
+// a tab could not be closed with the mouse.
+TEST_F(MdiTabBarTest, EveryThemeDrawsTheCloseButton)
+{
+    KTResource::InitResource();
+    bar.resize(900, bar.height());
+    Add(QStringLiteral("photo.jpg"));
+    QToolButton* button = bar.CloseButtonAt(0);
+    ASSERT_NE(button, nullptr);
+    const auto colours = [button] {
+        const QImage shot = button->grab().toImage();
+        QSet<QRgb> seen;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                seen.insert(shot.pixel(x, y));
+        return seen.size();
+    };
+    for (const char* theme : {"Dark", "Light", "Medium"}) {
+        const QString folder = QStringLiteral(":/") + QLatin1String(theme);
+        QFile sheet(folder + QStringLiteral("/velmora.qss"));
+        ASSERT_TRUE(sheet.open(QIODevice::ReadOnly)) << theme;
+        QDir::setSearchPaths(QStringLiteral("theme"), {folder});
+        bar.setStyleSheet(QString::fromUtf8(sheet.readAll()));
+        bar.grab();
+        EXPECT_TRUE(button->isVisibleTo(&bar)) << theme;
+        EXPECT_EQ(button->size(), QSize(16, 16)) << theme;
+        EXPECT_GT(colours(), 2) << theme << ": the button shows nothing";
+    }
+    bar.setStyleSheet(QString());
+    QDir::setSearchPaths(QStringLiteral("theme"), {});
 }
 
 TEST_F(MdiTabBarTest, ABlockedAreaLeavesTheBarAlone)
