@@ -346,6 +346,22 @@ MdiTabBar QToolButton#CLOSE:hover {{
     image: url(theme:mdi.tab.close_hover.png);
 }}
 
+/* the zoom buttons beside the zoom field of the main tool bar */
+ShortcutBar QToolButton#ZoomIn, ShortcutBar QToolButton#ZoomOut {{
+    min-width: 20px;
+    max-width: 20px;
+    min-height: 20px;
+    max-height: 20px;
+}}
+
+ShortcutBar QToolButton#ZoomIn {{
+    image: url(theme:zoom_in.png);
+}}
+
+ShortcutBar QToolButton#ZoomOut {{
+    image: url(theme:zoom_out.png);
+}}
+
 /* scroll bars and sliders */
 QScrollBar:vertical {{
     background-color: {panel};

@@ -20,11 +20,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -300,6 +303,37 @@ TEST(ShortcutBar, ZoomFieldGivesBackTheKeyboardOnEscapeReturnAndEnter)
     QTest::keyClick(zoom, Qt::Key_Tab);
     EXPECT_FALSE(zoom->hasFocus());
     EXPECT_TRUE(next->hasFocus() || bar.GetFeedbackButton()->hasFocus());
+}
+
+// The zoom buttons carry no icon of their own: each theme's style sheet
+// draws them, or the bar would show two blank places.
+TEST(ShortcutBar, EveryThemeDrawsTheZoomButtons)
+{
+    const QStringList searchPaths = QDir::searchPaths(QStringLiteral("theme"));
+    QWidget host;
+    ShortcutBar bar(&host);
+    host.show();
+    for (QToolButton* button : {bar.findChild<QToolButton*>("ZoomIn"), bar.findChild<QToolButton*>("ZoomOut")}) {
+        ASSERT_NE(button, nullptr);
+        button->show();
+    }
+    for (const char* theme : {"Dark", "Light", "Medium"}) {
+        const QString folder = QStringLiteral(":/") + QLatin1String(theme);
+        QFile sheet(folder + QStringLiteral("/velmora.qss"));
+        ASSERT_TRUE(sheet.open(QIODevice::ReadOnly)) << theme;
+        QDir::setSearchPaths(QStringLiteral("theme"), {folder});
+        host.setStyleSheet(QString::fromUtf8(sheet.readAll()));
+        for (const char* name : {"ZoomIn", "ZoomOut"}) {
+            auto* button = bar.findChild<QToolButton*>(QLatin1String(name));
+            const QImage shot = button->grab().toImage();
+            QSet<QRgb> colours;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    colours.insert(shot.pixel(x, y));
+            EXPECT_GT(colours.size(), 2) << theme << " " << name << ": the button shows nothing";
+        }
+    }
+    QDir::setSearchPaths(QStringLiteral("theme"), searchPaths);
 }
 
 TEST(ShortcutBar, BadgeNeedsItsPictureAndFeedbackWindowsStayOnTheWorkArea)
