@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
+#include <vector>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
-#include <new>
-#include <vector>
 
 namespace {
 
