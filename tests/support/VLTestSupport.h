@@ -5,8 +5,13 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +66,38 @@ int RunAllTests(int argc, char** argv)
     QCoreApplication::setApplicationName("Velmora");
     ::testing::UnitTest::GetInstance()->listeners().Append(new DeferredDeletions);
     return RUN_ALL_TESTS();
+}
+
+// Gives host each built-in theme's style sheet in turn, with the theme's
+// pictures on the "theme:" search path, and calls check(theme) under it;
+// the search path and host's own sheet are put back afterwards.
+template <class Check>
+void ForEachThemeSheet(QWidget* host, Check check)
+{
+    const QStringList searchPaths = QDir::searchPaths(QStringLiteral("theme"));
+    const QString ownSheet = host->styleSheet();
+    for (const char* theme : {"Dark", "Light", "Medium"}) {
+        const QString folder = QStringLiteral(":/") + QLatin1String(theme);
+        QFile sheet(folder + QStringLiteral("/velmora.qss"));
+        EXPECT_TRUE(sheet.open(QIODevice::ReadOnly)) << theme;
+        QDir::setSearchPaths(QStringLiteral("theme"), {folder});
+        host->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+        check(theme);
+    }
+    host->setStyleSheet(ownSheet);
+    QDir::setSearchPaths(QStringLiteral("theme"), searchPaths);
+}
+
+// How many different colours the widget paints: a button whose picture is
+// missing paints one or two.
+inline int PaintedColours(QWidget* widget)
+{
+    const QImage shot = widget->grab().toImage();
+    QSet<QRgb> seen;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            seen.insert(shot.pixel(x, y));
+    return seen.size();
 }
 
 } // namespace VLTest

@@ -6,11 +6,9 @@
 #include "VLGuiTestHelpers.h"
 
 #include <KTResource.h>
+#include <VLTestSupport.h>
 
-#include <QDir>
-#include <QFile>
 #include <QHoverEvent>
-#include <QSet>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -290,27 +288,12 @@ TEST_F(MdiTabBarTest, EveryThemeDrawsTheCloseButton)
     Add(QStringLiteral("photo.jpg"));
     QToolButton* button = bar.CloseButtonAt(0);
     ASSERT_NE(button, nullptr);
-    const auto colours = [button] {
-        const QImage shot = button->grab().toImage();
-        QSet<QRgb> seen;
-        for (int y = 0; y < shot.height(); ++y)
-            for (int x = 0; x < shot.width(); ++x)
-                seen.insert(shot.pixel(x, y));
-        return seen.size();
-    };
-    for (const char* theme : {"Dark", "Light", "Medium"}) {
-        const QString folder = QStringLiteral(":/") + QLatin1String(theme);
-        QFile sheet(folder + QStringLiteral("/velmora.qss"));
-        ASSERT_TRUE(sheet.open(QIODevice::ReadOnly)) << theme;
-        QDir::setSearchPaths(QStringLiteral("theme"), {folder});
-        bar.setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    VLTest::ForEachThemeSheet(&bar, [&](const char* theme) {
         bar.grab();
         EXPECT_TRUE(button->isVisibleTo(&bar)) << theme;
         EXPECT_EQ(button->size(), QSize(16, 16)) << theme;
-        EXPECT_GT(colours(), 2) << theme << ": the button shows nothing";
-    }
-    bar.setStyleSheet(QString());
-    QDir::setSearchPaths(QStringLiteral("theme"), {});
+        EXPECT_GT(VLTest::PaintedColours(button), 2) << theme << ": the button shows nothing";
+    });
 }
 
 TEST_F(MdiTabBarTest, ABlockedAreaLeavesTheBarAlone)

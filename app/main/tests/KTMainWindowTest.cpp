@@ -18,16 +18,15 @@
 #include "VLDocumentWidget.h"
 #include "ZoomSpinBox.h"
 
+#include <VLTestSupport.h>
+
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
-#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -309,7 +308,6 @@ TEST(ShortcutBar, ZoomFieldGivesBackTheKeyboardOnEscapeReturnAndEnter)
 // draws them, or the bar would show two blank places.
 TEST(ShortcutBar, EveryThemeDrawsTheZoomButtons)
 {
-    const QStringList searchPaths = QDir::searchPaths(QStringLiteral("theme"));
     QWidget host;
     ShortcutBar bar(&host);
     host.show();
@@ -317,23 +315,12 @@ TEST(ShortcutBar, EveryThemeDrawsTheZoomButtons)
         ASSERT_NE(button, nullptr);
         button->show();
     }
-    for (const char* theme : {"Dark", "Light", "Medium"}) {
-        const QString folder = QStringLiteral(":/") + QLatin1String(theme);
-        QFile sheet(folder + QStringLiteral("/velmora.qss"));
-        ASSERT_TRUE(sheet.open(QIODevice::ReadOnly)) << theme;
-        QDir::setSearchPaths(QStringLiteral("theme"), {folder});
-        host.setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    VLTest::ForEachThemeSheet(&host, [&](const char* theme) {
         for (const char* name : {"ZoomIn", "ZoomOut"}) {
             auto* button = bar.findChild<QToolButton*>(QLatin1String(name));
-            const QImage shot = button->grab().toImage();
-            QSet<QRgb> colours;
-            for (int y = 0; y < shot.height(); ++y)
-                for (int x = 0; x < shot.width(); ++x)
-                    colours.insert(shot.pixel(x, y));
-            EXPECT_GT(colours.size(), 2) << theme << " " << name << ": the button shows nothing";
+            EXPECT_GT(VLTest::PaintedColours(button), 2) << theme << " " << name << ": the button shows nothing";
         }
-    }
-    QDir::setSearchPaths(QStringLiteral("theme"), searchPaths);
+    });
 }
 
 TEST(ShortcutBar, BadgeNeedsItsPictureAndFeedbackWindowsStayOnTheWorkArea)
