@@ -242,13 +242,11 @@ VLBatchJob::Work DoWork(const QString& path, const Settings& s, const std::atomi
     // white first.
     if ((work.writer.format == "jpeg" || work.writer.format == "bmp") && image.hasAlphaChannel()) {
         image = image.convertToFormat(QImage::Format_ARGB32);
-        QImage flat(image.size(), QImage::Format_RGB32);
-        for (int y = 0; y < image.height(); ++y)
-            VLPixelRows::OverWhite(reinterpret_cast<const quint32*>(image.constScanLine(y)),
-                                   reinterpret_cast<quint32*>(flat.scanLine(y)), image.width());
-        flat.setDotsPerMeterX(image.dotsPerMeterX());
-        flat.setDotsPerMeterY(image.dotsPerMeterY());
-        image = flat;
+        for (int y = 0; y < image.height(); ++y) {
+            auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
+            VLPixelRows::OverWhite(row, row, image.width());
+        }
+        image.reinterpretAsFormat(QImage::Format_RGB32);
     }
     QBuffer buffer(&work.bytes);
     buffer.open(QIODevice::WriteOnly);
