@@ -83,8 +83,10 @@ void VLColorWidgetPrivate::Build()
     hueStrip = new VLHueStrip(q);
     hexEdit = new QLineEdit(q);
     hexEdit->setObjectName(QStringLiteral("VLColorHex"));
+    // Any run of hexadecimal digits passes the validator, so leaving the field always reaches
+    // OnHexEdited: it takes six digits or the three-digit short form and puts anything else back.
     hexEdit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Fa-f]{6}")), hexEdit));
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Fa-f]{0,6}")), hexEdit));
     hexEdit->setMaxLength(6);
     hexEdit->setFixedWidth(72);
 
@@ -244,7 +246,9 @@ void VLColorWidgetPrivate::OnRgbEdited()
 
 void VLColorWidgetPrivate::OnHexEdited()
 {
-    const QString text = hexEdit->text();
+    QString text = hexEdit->text();
+    if (text.size() == 3) // "f80" stands for "ff8800"
+        text = QString(text[0]) + text[0] + text[1] + text[1] + text[2] + text[2];
     if (text.size() != 6) {
         ShowActive(FromOutside);
         return;
@@ -252,6 +256,7 @@ void VLColorWidgetPrivate::OnHexEdited()
     QColor color(QLatin1Char('#') + text);
     color.setAlpha(Active().alpha());
     SetColor(backgroundActive, color, FromHex);
+    hexEdit->setText(color.name(QColor::HexRgb).mid(1).toUpper());
 }
 
 void VLColorWidgetPrivate::OnSwatchPart(int part)

@@ -2,6 +2,7 @@
 
 #include <QDataStream>
 #include <QIODevice>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -97,6 +98,36 @@ TEST_F(ColorWidgetTest, ClickingThePreviousColourTakesItBack)
     ASSERT_NE(compare, nullptr);
     QTest::mouseClick(compare, Qt::LeftButton, {}, QPoint(compare->width() / 2, compare->height() - 3));
     EXPECT_EQ(widget.GetForeground(), QColor(90, 80, 70));
+}
+
+// The number field takes six digits or the short form of three; what is neither
+// changes nothing and is put back, so the field never shows another colour than the swatch.
+TEST_F(ColorWidgetTest, TheNumberFieldTakesSixOrThreeDigitsAndPutsBackTheRest)
+{
+    auto* hex = qobject_cast<QLineEdit*>(Child("VLColorHex"));
+    ASSERT_NE(hex, nullptr);
+    const struct
+    {
+        const char* typed;
+        QColor expected;
+        const char* shown;
+    } cases[] = {
+        {"12ab3c", QColor(0x12, 0xab, 0x3c), "12AB3C"},
+        {"f80", QColor(0xff, 0x88, 0x00), "FF8800"},
+        {"fff", QColor(255, 255, 255), "FFFFFF"},
+        {"f8", QColor(255, 255, 255), "FFFFFF"},
+        {"", QColor(255, 255, 255), "FFFFFF"},
+        {"12g4", QColor(0x11, 0x22, 0x44), "112244"}, // the "g" is refused: "124"
+    };
+    for (const auto& c : cases) {
+        hex->setFocus();
+        hex->selectAll();
+        QTest::keyClick(hex, Qt::Key_Delete);
+        QTest::keyClicks(hex, QString::fromLatin1(c.typed));
+        QTest::keyClick(hex, Qt::Key_Return);
+        EXPECT_EQ(widget.GetForeground(), c.expected) << c.typed;
+        EXPECT_EQ(hex->text(), QString::fromLatin1(c.shown)) << c.typed;
+    }
 }
 
 TEST_F(ColorWidgetTest, SaveAndRestoreRoundTrip)
