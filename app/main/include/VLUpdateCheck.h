@@ -38,8 +38,14 @@ public:
     // Whether the answer names a version above the running one.
     static bool IsNewer(const Answer& answer, const QString& running);
 
+    enum Outcome { Newer, Latest, NoAnswer };
+    // What a reply of the service says about the running version; NoAnswer
+    // for a reply that is not a well-formed answer (a failed post included).
+    static Outcome Judge(const QByteArray& reply, const QString& running, Answer* answer);
+
     // Asks the service (nothing without an address); NewVersion arrives on
-    // the GUI thread when a newer version exists.
+    // the GUI thread when a newer version exists, NoNewVersion otherwise
+    // (answered: the service replied that the running version is the latest).
     bool Ask();
 
     // The feedback service's address (application value
@@ -51,6 +57,7 @@ public:
 
 signals:
     void NewVersion(VLUpdateCheck::Answer answer);
+    void NoNewVersion(bool answered);
 
 private:
     std::unique_ptr<VLEndpointMessanger> m_messanger;

@@ -522,8 +522,17 @@ void MainWindow::OnDropFiles(QStringList fileNames)
     OpenFiles(fileNames);
 }
 
+// The start-up check speaks only of a newer version; asked from the menu,
+// the user also hears when there is none, or when the service is not there.
 void MainWindow::OnCheckForUpdate()
 {
+    if (VLUpdateCheck::ServiceUrl().isEmpty()) {
+        KTMessageBox::Information(this, VLProgram::MessageBoxTitle,
+                                  tr("No update service is set up for this installation of Velmora."),
+                                  KTMessageBox::Close, KTMessageBox::Close);
+        return;
+    }
+    d->updateAskedByUser = true;
     CheckForNewVersion();
 }
 

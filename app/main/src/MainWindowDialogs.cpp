@@ -138,7 +138,17 @@ void MainWindow::CheckForNewVersion()
         d->updateCheck = new VLUpdateCheck(this);
     if (!d->updateCheckConnected) {
         d->updateCheckConnected = true;
+        connect(d->updateCheck, &VLUpdateCheck::NoNewVersion, this, [this](bool answered) {
+            if (!d->updateAskedByUser)
+                return;
+            d->updateAskedByUser = false;
+            KTMessageBox::Information(this, VLProgram::MessageBoxTitle,
+                                      answered ? tr("Velmora %1 is the latest version.").arg(VLProgram::VersionText)
+                                               : tr("The update service could not be reached. Please try again later."),
+                                      KTMessageBox::Close, KTMessageBox::Close);
+        });
         connect(d->updateCheck, &VLUpdateCheck::NewVersion, this, [this](const VLUpdateCheck::Answer& answer) {
+            d->updateAskedByUser = false;
             // The page escapes every value and opens only https links.
             KTNewVersionInfo page(this);
             page.SetVersionInfo(answer.VersionText(), answer.download.toString(), answer.notes.toString());

@@ -92,6 +92,13 @@ bool VLUpdateCheck::IsNewer(const Answer& answer, const QString& running)
     return answer.major > major || (answer.major == major && answer.minor > minor);
 }
 
+VLUpdateCheck::Outcome VLUpdateCheck::Judge(const QByteArray& reply, const QString& running, Answer* answer)
+{
+    if (!Parse(reply, answer))
+        return NoAnswer;
+    return IsNewer(*answer, running) ? Newer : Latest;
+}
+
 bool VLUpdateCheck::Ask()
 {
     const QUrl url = ServiceUrl();
@@ -107,12 +114,15 @@ bool VLUpdateCheck::Ask()
     QPointer<VLUpdateCheck> self(this);
     return m_messanger->PostMessage(endpoint, QJsonDocument(request), [self](const QByteArray& reply) {
         Answer answer;
-        if (!Parse(reply, &answer) || !IsNewer(answer, VLProgram::VersionText))
-            return;
+        const Outcome outcome = Judge(reply, VLProgram::VersionText, &answer);
         // The reply comes on the messenger's thread.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, answer] {
-            if (self)
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, answer, outcome] {
+            if (!self)
+                return;
+            if (outcome == Newer)
                 emit self->NewVersion(answer);
+            else
+                emit self->NoNewVersion(outcome == Latest);
         }, Qt::QueuedConnection);
     });
 }

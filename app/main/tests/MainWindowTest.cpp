@@ -47,6 +47,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -774,6 +775,42 @@ TEST_F(MainWindowTest, AnImageFileLoadsIntoTheLayerAndItsMaskAsOneStepEach)
     EXPECT_EQ(stack->index(), 0);
 }
 
+// Asked from the Help menu, the check always answers the user: no service, the
+// latest version, or a service that could not be reached. A port nothing listens
+// on refuses at once, so the failed post comes back without a network.
+TEST_F(MainWindowTest, CheckForUpdateFromTheMenuAlwaysAnswers)
+{
+    QAction* check = VLMenuManager::GetAction(VLMenuManager::HelpMenu, 4);
+    ASSERT_NE(check, nullptr);
+    check->trigger();
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls()[0].text,
+              "No update service is set up for this installation of Velmora.");
+
+    KTKernelTesting::Reset();
+    VLApplication::SetAppicationValue("Services/UpdateUrl", "https://127.0.0.1:1/update");
+    check->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(KTKernelTesting::MessageBoxCalls().size(), 1, 30000);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls()[0].text,
+              "The update service could not be reached. Please try again later.");
+
+    // The service's word that nothing is newer, before the post in flight fails:
+    // one answer per question.
+    KTKernelTesting::Reset();
+    check->trigger();
+    auto* service = main->findChild<VLUpdateCheck*>();
+    ASSERT_NE(service, nullptr);
+    emit service->NoNewVersion(true);
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls()[0].text, "Velmora 3.8.1 is the latest version.");
+
+    // The start-up check says nothing when nothing is newer.
+    KTKernelTesting::Reset();
+    emit service->NoNewVersion(false);
+    EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
+    VLApplication::SetAppicationValue("Services/UpdateUrl", QVariant());
+}
+
 TEST(VLUpdateCheck, AsksOnlyAnHttpsServiceAndKeepsOnlyHttpsLinks)
 {
     struct Address
@@ -799,4 +836,16 @@ TEST(VLUpdateCheck, AsksOnlyAnHttpsServiceAndKeepsOnlyHttpsLinks)
     EXPECT_FALSE(VLUpdateCheck::IsNewer(answer, "4.0"));
     for (const char* bad : {"", "[]", "{\"major\": \"3\", \"minor\": 9}", "{\"major\": -1, \"minor\": 2}", "{"})
         EXPECT_FALSE(VLUpdateCheck::Parse(bad, &answer)) << bad;
+
+    const struct
+    {
+        const char* reply;
+        VLUpdateCheck::Outcome outcome;
+    } judged[] = {{R"({"major": 3, "minor": 9})", VLUpdateCheck::Newer},
+                  {R"({"major": 3, "minor": 8})", VLUpdateCheck::Latest},
+                  {R"({"major": 2, "minor": 99})", VLUpdateCheck::Latest},
+                  {"", VLUpdateCheck::NoAnswer},
+                  {"<html>Bad gateway</html>", VLUpdateCheck::NoAnswer}};
+    for (const auto& j : judged)
+        EXPECT_EQ(VLUpdateCheck::Judge(j.reply, "3.8.1", &answer), j.outcome) << j.reply;
 }

@@ -106,6 +106,8 @@ public:
     VLBackupManager* backups = nullptr;
     QPointer<VLFeedbackWindow> feedback;
     bool updateCheckConnected = false;
+    // The user asked from the Help menu: the outcome is shown whatever it is.
+    bool updateAskedByUser = false;
     VLUpdateCheck* updateCheck = nullptr;
     bool docksCreated = false;
     bool pluginsLoaded = false;
