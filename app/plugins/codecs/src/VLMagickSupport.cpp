@@ -65,21 +65,28 @@ constexpr size_t BlockHeader = 64;
 struct BlockInfo
 {
     size_t capacity; // mapped bytes of a large block; 0 for a small one
+    size_t bytes;    // what the library asked for
 };
 
 std::mutex g_spareMutex;
 void* g_spare = nullptr; // a mapped large block kept for reuse, or null
 
-void* AcquireBlock(const size_t count, const size_t quantum)
+// The library hands its handler the size it wants and the alignment it
+// needs (a cache line), not a count and an element size.
+void* AcquireBlock(const size_t bytes, const size_t alignment)
 {
-    if (quantum != 0 && count > (std::numeric_limits<size_t>::max() - BlockHeader - HugePage) / quantum)
+    // The header keeps every block aligned to its own size, which covers the
+    // cache line the library asks for.
+    if (alignment > BlockHeader || (alignment & (alignment - 1)) != 0)
         return nullptr;
-    const size_t bytes = count * quantum;
+    if (bytes > std::numeric_limits<size_t>::max() - BlockHeader - HugePage)
+        return nullptr;
     if (bytes < LargeBlock) {
         void* block = nullptr;
         if (::posix_memalign(&block, BlockHeader, bytes + BlockHeader) != 0)
             return nullptr;
         static_cast<BlockInfo*>(block)->capacity = 0;
+        static_cast<BlockInfo*>(block)->bytes = bytes;
         return static_cast<char*>(block) + BlockHeader;
     }
     const size_t capacity = (bytes + BlockHeader + HugePage - 1) / HugePage * HugePage;
@@ -92,6 +99,7 @@ void* AcquireBlock(const size_t count, const size_t quantum)
             if (spare >= capacity && spare / 2 <= capacity) {
                 void* block = g_spare;
                 g_spare = nullptr;
+                static_cast<BlockInfo*>(block)->bytes = bytes;
                 return static_cast<char*>(block) + BlockHeader;
             }
         }
@@ -101,6 +109,7 @@ void* AcquireBlock(const size_t count, const size_t quantum)
         return nullptr;
     ::madvise(block, capacity, MADV_HUGEPAGE);
     static_cast<BlockInfo*>(block)->capacity = capacity;
+    static_cast<BlockInfo*>(block)->bytes = bytes;
     return static_cast<char*>(block) + BlockHeader;
 }
 
@@ -143,6 +152,14 @@ void RelinquishBlock(void* memory)
 }
 
 } // namespace
+
+BlockSize BlockSizeOf(const void* memory)
+{
+    if (!memory)
+        return {};
+    const auto* info = reinterpret_cast<const BlockInfo*>(static_cast<const char*>(memory) - BlockHeader);
+    return {info->bytes, info->capacity};
+}
 
 QString ConfigurationFolder()
 {

@@ -8,6 +8,8 @@
 
 #include "VLCodecsReadProcessor.h"
 #include "VLCodecsReader.h"
+#include "VLMagickSupport.h"
+#include <VLImageBlock.h>
 
 #include <KTDocumentManager.h>
 #include <KTKernelTesting.h>
@@ -414,6 +416,30 @@ TEST_F(VLCodecsReaderTest, SizeAndMemoryLimits)
     reader.ReadImage(Path(QStringLiteral("chunk.png")), false, nullptr);
     EXPECT_EQ(reader.GetStatus(), 256);
     EXPECT_EQ(reader.GetImageSize(Path(QStringLiteral("chunk.png"))), QSize(-1, -1));
+}
+
+// The library asks its aligned memory methods for a size and a cache-line
+// alignment. Taking the two for a count and an element size reserved 64 times
+// the pixel cache, so an image of a few hundred megapixels no longer fitted in
+// memory and the library wrote its pixels to a temporary file instead.
+TEST(VLMagickMemory, BlocksHoldWhatTheLibraryAsksForAlignedToACacheLine)
+{
+    InitializeLibrary();
+    VLImageBlocks::ReleaseFreeMemory(); // no spare block from earlier reads
+    for (const size_t bytes : {size_t(1000), size_t(20) << 20}) {
+        void* memory = MagickCore::AcquireAlignedMemory(1, bytes);
+        ASSERT_NE(memory, nullptr) << bytes;
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(memory) % 64, 0u);
+        const VLMagickSupport::BlockSize size = VLMagickSupport::BlockSizeOf(memory);
+        EXPECT_EQ(size.bytes, bytes);
+        if (bytes < (size_t(16) << 20))
+            EXPECT_EQ(size.mapped, 0u);
+        else
+            EXPECT_TRUE(size.mapped > bytes && size.mapped <= bytes + (size_t(4) << 20)) << size.mapped;
+        std::memset(memory, 0x5A, bytes);
+        MagickCore::RelinquishAlignedMemory(memory);
+    }
+    VLImageBlocks::ReleaseFreeMemory();
 }
 
 TEST_F(VLCodecsReaderTest, HostileAndBrokenFiles)

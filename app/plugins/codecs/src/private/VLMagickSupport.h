@@ -27,6 +27,15 @@ namespace VLMagickSupport {
 void Initialize();
 // The folder "IM" beside the program file; empty without arguments.
 QString ConfigurationFolder();
+// A block the library acquired through the aligned memory methods that
+// Initialize sets: the bytes it asked for, and the bytes mapped for it when
+// it is large (0 when it came from the C library).
+struct BlockSize
+{
+    size_t bytes = 0;
+    size_t mapped = 0;
+};
+BlockSize BlockSizeOf(const void* memory);
 
 // The coder for bytes that begin with head, or empty when they are none of
 // the reader's formats. suffix (lower case) decides only where the bytes
