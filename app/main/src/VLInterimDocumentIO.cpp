@@ -65,7 +65,7 @@ void ReportWriteStatus(int status, const QString& fileName, QWidget* parent)
         Warn(parent, VLInterimDocumentIO::tr("File \"%1\" cannot be saved. Unexpected write error.").arg(name));
         break;
     case 8: {
-        const QString space = VLCommonInfo::getSizeStr(VLCommonInfo::getAvailableSpace(QFileInfo(fileName).absolutePath()));
+        const QString space = VLCommonInfo::getSizeStr(VLCommonInfo::getAvailableSpace(fileName));
         Warn(parent, VLInterimDocumentIO::tr("File \"%1\" cannot be saved. Insufficient disk space (%2).")
                          .arg(name, space));
         break;

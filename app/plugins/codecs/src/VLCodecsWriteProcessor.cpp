@@ -179,9 +179,12 @@ QMap<int, QVariant> VLCodecsWriteProcessor::GetFormatProperties(const QString& e
 
 void VLCodecsWriteProcessor::Fail(quint64 uncompressedSize)
 {
-    // A full volume is told apart only where the target's folder exists.
+    // A full volume is told apart only where the target's folder exists. The
+    // query takes the file's path and measures the volume of its folder (given
+    // the folder, it would measure the folder's parent, another volume when the
+    // folder is a mount point such as a memory card's).
     const QString folder = QFileInfo(m_fileName).absolutePath();
-    if (uncompressedSize != 0 && QDir(folder).exists() && g_spaceQuery.load()(folder) <= uncompressedSize)
+    if (uncompressedSize != 0 && QDir(folder).exists() && g_spaceQuery.load()(m_fileName) <= uncompressedSize)
         m_status = StatusNoDiskSpace;
     else
         m_status = StatusWriteError;

@@ -7,7 +7,6 @@
 #include <VLCommonInfo.h>
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QReadLocker>
 #include <QThread>
 #include <QWriteLocker>
@@ -102,8 +101,8 @@ void VLInternalIOWriter::WriteDocument(KTDocumentInterface* document, const QStr
 {
     if (!document)
         return;
-    const QString folder = QFileInfo(fileName).absolutePath();
-    if (g_spaceQuery.load()(folder) <= MinimumFreeSpace) {
+    // The volume of the file's folder (the query takes the file's path).
+    if (g_spaceQuery.load()(fileName) <= MinimumFreeSpace) {
         QWriteLocker locker(&m_lock);
         m_status = StatusNoDiskSpace;
         return;

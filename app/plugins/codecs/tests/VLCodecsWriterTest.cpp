@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -69,8 +70,10 @@ void CancelWhenWritten(VLCodecsWriteProcessor&, const char* step)
         g_cancelTarget->Cancel();
 }
 
-quint64 NoSpace(const QString&)
+QString g_spaceAskedFor;
+quint64 NoSpace(const QString& path)
 {
+    g_spaceAskedFor = path;
     return 1000;
 }
 
@@ -381,6 +384,9 @@ TEST_F(VLCodecsWriterTest, FailedWritesKeepTheOldFile)
         EXPECT_EQ(ReadFile(target), previous);
         EXPECT_TRUE(onlyTarget());
     }
+    // The query measures the volume of the folder of the path it is given:
+    // the target's folder, not its parent (another volume at a mount point).
+    EXPECT_EQ(QFileInfo(g_spaceAskedFor).absolutePath(), QFileInfo(target).absolutePath());
     VLCodecsWriteProcessor::SetSpaceQuery(nullptr);
 
     // A writing process killed before its new file replaced the old one.

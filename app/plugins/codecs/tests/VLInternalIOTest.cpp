@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -300,13 +301,19 @@ TEST_F(VLInternalIOTest, SavesThatEndBadlyLeaveThePreviousFile)
         int status;
     };
     static quint64 s_free = 0;
+    static QString s_askedFor;
     for (const Space& space : {Space{VLInternalIOWriter::MinimumFreeSpace, 8}, Space{0, 8}}) {
         s_free = space.free;
-        VLInternalIOWriter::SetSpaceQuery([](const QString&) { return s_free; });
+        VLInternalIOWriter::SetSpaceQuery([](const QString& path) {
+            s_askedFor = path;
+            return s_free;
+        });
         VLInternalIOWriter writer;
         writer.WriteDocument(d, target, false, nullptr);
         EXPECT_EQ(writer.GetStatus(), space.status);
         EXPECT_EQ(ReadAll(target), previous);
+        // The volume of the target's folder, not of the folder's parent.
+        EXPECT_EQ(QFileInfo(s_askedFor).absolutePath(), QFileInfo(target).absolutePath());
     }
     s_free = VLInternalIOWriter::MinimumFreeSpace + 1;
     VLInternalIOWriter::SetSpaceQuery([](const QString&) { return s_free; });
