@@ -64,11 +64,16 @@ QString DocumentInfoLine(KTDocumentInterface* document, const QString& path)
 constexpr int kThumbnailSide = 64;
 constexpr int kThumbnailDelayMs = 500;
 
-QImage DocumentThumbnail(KTDocumentInterface* document)
+// Made for the list's screen: on a screen of twice the density the list
+// draws the picture into twice as many pixels, so it gets twice as many.
+QImage DocumentThumbnail(KTDocumentInterface* document, const QWidget* list)
 {
-    const QSize size(kThumbnailSide, kThumbnailSide);
-    return document->IsStyleEnabled() ? document->GetStyledCompositionThumbnail(size, true)
-                                      : document->GetLayerThumbnail(0, size, true);
+    const int ratio = qMax(1, qRound(list ? list->devicePixelRatioF() : 1.0));
+    const QSize size(kThumbnailSide * ratio, kThumbnailSide * ratio);
+    QImage thumbnail = document->IsStyleEnabled() ? document->GetStyledCompositionThumbnail(size, true)
+                                                  : document->GetLayerThumbnail(0, size, true);
+    thumbnail.setDevicePixelRatio(ratio);
+    return thumbnail;
 }
 
 KTComboBox* DocumentList()
@@ -208,7 +213,7 @@ bool MainWindow::AddDocument(KTDocumentInterface* document, const QString& fileP
         list->SetItemData(0, DocumentInfoLine(document, filePath), Qt::UserRole + 1);
         list->SetItemData(0, QVariant::fromValue<void*>(document), Qt::UserRole + 2);
         if (auto* documents = qobject_cast<KTDocumentsComboBox*>(list))
-            documents->SetThumbnail(0, DocumentThumbnail(document));
+            documents->SetThumbnail(0, DocumentThumbnail(document, documents));
         list->show();
     }
     auto* thumbnailTimer = new QTimer(window);
@@ -218,7 +223,7 @@ bool MainWindow::AddDocument(KTDocumentInterface* document, const QString& fileP
     connect(thumbnailTimer, &QTimer::timeout, this, [document] {
         const int index = ListIndexOf(document);
         if (auto* documents = qobject_cast<KTDocumentsComboBox*>(DocumentList()); documents && index >= 0)
-            documents->SetThumbnail(index, DocumentThumbnail(document));
+            documents->SetThumbnail(index, DocumentThumbnail(document, documents));
     });
     const auto scheduleThumbnail = [thumbnailTimer](const QRect&) { thumbnailTimer->start(); };
     connect(document, &KTDocumentInterface::CompositionChanged, thumbnailTimer, scheduleThumbnail);
