@@ -388,6 +388,11 @@ void MainWindow::OnDocumentActivated(QWidget* widget)
     }
     d->currentWindow = widget;
     auto* window = qobject_cast<VLDocumentWidget*>(widget);
+    QObject::disconnect(d->titleFollower);
+    if (window)
+        d->titleFollower = connect(window, &VLDocumentWidget::TitleUpdated, this,
+                                   [this](const QString& title) { d->ShowTitle(title); });
+    d->ShowTitle(widget ? widget->windowTitle() : QString());
     VLDocumentView* view = ViewOf(window);
     if (view)
         view->Activate();
@@ -408,6 +413,12 @@ void MainWindow::OnDocumentActivated(QWidget* widget)
     if (d->closeAllAction)
         d->closeAllAction->setEnabled(widget != nullptr);
     d->interimIO->UpdateState();
+}
+
+void MainWindowPrivate::ShowTitle(const QString& documentTitle)
+{
+    q->setWindowTitle(documentTitle.isEmpty() ? VLProgram::MessageBoxTitle
+                                              : QStringLiteral("%1 - %2").arg(documentTitle, VLProgram::MessageBoxTitle));
 }
 
 void MainWindow::OnDocumentStateChanged()

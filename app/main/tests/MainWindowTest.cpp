@@ -327,6 +327,25 @@ TEST_F(MainWindowTest, TheViewMenuZoomsByTwoToPercentagesAndToFit)
     EXPECT_LT(shown->GetScale(), 1.0) << "a 4000 x 3000 canvas fits smaller";
 }
 
+// The desktop's task list shows the window's title: the active photo and its zoom.
+TEST_F(MainWindowTest, TheWindowTitleNamesTheActiveDocumentAndItsZoom)
+{
+    top->RestoreLayout(); // the zoom commands come with the plug-ins' turn
+    KTDocumentInterface* first = Add("first");
+    Add("second");
+    EXPECT_TRUE(main->windowTitle().startsWith("second @ ")) << main->windowTitle().toStdString();
+    EXPECT_TRUE(main->windowTitle().endsWith(" % - Velmora")) << main->windowTitle().toStdString();
+    EXPECT_EQ(top->windowTitle(), main->windowTitle());
+
+    main->ShowDocument(first);
+    VLMenuManager::GetAction(VLMenuManager::ViewMenu, 5)->trigger(); // 100%
+    EXPECT_EQ(main->windowTitle(), "first @ 100 % - Velmora");
+
+    VLMenuManager::GetAction(VLMenuManager::FileMenu, 124)->trigger(); // Close all
+    Settle();
+    EXPECT_EQ(main->windowTitle(), "Velmora");
+}
+
 TEST_F(MainWindowTest, CloseAsksForChangedDocumentsAndRefusesLockedOnes)
 {
     VLImageFileManager::GetInstance()->Register(&CountingSave, nullptr);

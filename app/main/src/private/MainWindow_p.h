@@ -85,6 +85,10 @@ public:
 
     QList<VLOpenDocument> documents;
     QPointer<QWidget> currentWindow;
+    // The active document's title follows into the window's, so the desktop's
+    // task list names the photo.
+    QMetaObject::Connection titleFollower;
+    void ShowTitle(const QString& documentTitle);
     QPointer<KestUndoStack> boundStack;
     QList<QMetaObject::Connection> stackConnections;
 
