@@ -17,7 +17,8 @@ public:
 
     // True when the desktop took the link. On this platform the desktop's
     // opener is xdg-open, started with the link as its one argument; a
-    // "mailto:" link fails at once when no mail program is registered.
+    // "mailto:" link fails at once when no mail program is registered, a
+    // local file when no program is registered for its type.
     static bool Open(const QUrl& url);
 
     // Puts a handler in the desktop's place; an empty one brings the desktop

@@ -31,6 +31,7 @@
 #include "VLSpecialStyle.h"
 #include "VLUpdateCheck.h"
 #include "VLUrlOpener.h"
+#include "VLUserManual.h"
 #include "VelmoraMain.h"
 
 #include <QFileInfo>
@@ -45,14 +46,12 @@ void StyleTitleBar(QWidget* dialog, const QString& selector, const QString& styl
 
 } // namespace
 
+// The manual of the current language, else the English one; the user hears
+// when there is none or the desktop cannot open it.
 void MainWindow::showHelp()
 {
-    const QString manual = VLApplication::GetResourcePath()
-                           + QStringLiteral("/help/%1.lproj/help.pdf").arg(VLApplication::GetInstance()
-                                                                             ? VLApplication::GetInstance()->GetLanguage()
-                                                                             : QStringLiteral("en"));
-    if (QFileInfo::exists(manual))
-        VLUrlOpener::Open(QUrl::fromLocalFile(manual));
+    VLApplication* app = VLApplication::GetInstance();
+    VLUserManual::Open(this, VLApplication::GetResourcePath(), app ? app->GetLanguage() : QString());
     VLApplication::SendStatisticsEvent(QStringLiteral("help_manual"));
 }
 

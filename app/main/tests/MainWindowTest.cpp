@@ -3,6 +3,7 @@
 // Undo and Redo following the active window, the layout across a restart
 // and the backups of changed documents.
 #include "VLShellTestPrinting.h"
+#include "VLDialogTestSupport.h"
 #include "EmptyCommandData.h"
 #include "KTDocumentFactory.h"
 #include "KTDocumentInterface.h"
@@ -679,9 +680,11 @@ TEST_F(MainWindowTest, APhotoOpensAndSavesThroughTheFileCommands)
 
 // The Help and Edit commands run the shell's dialogs and act on how each
 // ended: the licence or the notices after About, the preferences, the
-// manual or a link after Information.
+// manual or a link after Information. The user manual is the one the build
+// made, English whatever the language, and each opening is a usage event.
 TEST_F(MainWindowTest, HelpCommandsRunTheShellDialogsAndActOnTheirEndings)
 {
+    const QString manual = QUrl::fromLocalFile(VLApplication::GetResourcePath() + "/help/en.lproj/help.pdf").toString();
     struct Case
     {
         const char* what;
@@ -699,6 +702,8 @@ TEST_F(MainWindowTest, HelpCommandsRunTheShellDialogsAndActOnTheirEndings)
         {"information, preferences", VLMenuManager::HelpMenu, 1, -1, "preferences", {"KTInfoDlg", "SettingsDialog"}, {}},
         {"information, a link", VLMenuManager::HelpMenu, 1, -1, "https://example.org/page", {"KTInfoDlg"},
          {"https://example.org/page"}},
+        {"information, the manual", VLMenuManager::HelpMenu, 1, -1, "manual", {"KTInfoDlg"}, {manual}},
+        {"user manual", VLMenuManager::HelpMenu, 0, 0, {}, {}, {manual}},
         {"system report", VLMenuManager::HelpMenu, 2, 0, {}, {"KTSystemReportDlg"}, {}},
         {"preferences", VLMenuManager::EditMenu, 100, 0, {}, {"SettingsDialog"}, {}},
     };
@@ -707,6 +712,8 @@ TEST_F(MainWindowTest, HelpCommandsRunTheShellDialogsAndActOnTheirEndings)
         opened.append(url.toString());
         return true;
     });
+    auto events = std::make_shared<VLDialogTest::RecordingService>(QStringLiteral("help_"));
+    VLStatisticsService::Install(events);
     for (const Case& c : cases) {
         KTKernelTesting::Reset();
         opened.clear();
@@ -731,8 +738,12 @@ TEST_F(MainWindowTest, HelpCommandsRunTheShellDialogsAndActOnTheirEndings)
         action->trigger();
         EXPECT_EQ(dialogs, c.dialogs) << c.what;
         EXPECT_EQ(opened, c.opened) << c.what;
+        EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty()) << c.what;
     }
     VLUrlOpener::SetHandler({});
+    ASSERT_TRUE(events->WaitFor(2));
+    EXPECT_EQ(events->Events(), QStringList({"help_manual", "help_manual"}));
+    VLStatisticsService::Install(nullptr);
 }
 
 // Feedback needs a service: without an https one there is no entry and no
