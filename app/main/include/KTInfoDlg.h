@@ -28,6 +28,8 @@ public:
 
     void LoadShowOnStartup();
     void SaveShowOnStartup();
+    // The user's "Show on start": the main window shows the dialog at start.
+    static bool IsShownOnStartup();
 
 public slots:
     void OnLink(QUrl url);

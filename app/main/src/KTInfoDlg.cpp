@@ -98,7 +98,12 @@ QString KTInfoDlg::GetLink() const
 
 void KTInfoDlg::LoadShowOnStartup()
 {
-    m_pForm->m_pShow->setChecked(VLApplication::GetUserValue(QLatin1String(kShowOnStartupKey), false).toBool());
+    m_pForm->m_pShow->setChecked(IsShownOnStartup());
+}
+
+bool KTInfoDlg::IsShownOnStartup()
+{
+    return VLApplication::GetUserValue(QLatin1String(kShowOnStartupKey), false).toBool();
 }
 
 void KTInfoDlg::SaveShowOnStartup()

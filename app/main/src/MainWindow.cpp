@@ -5,6 +5,7 @@
 #include "KTDockWidget.h"
 #include "KTDocumentsComboBox.h"
 #include "KTMdiArea.h"
+#include "KTInfoDlg.h"
 #include "KTMessageBox.h"
 #include "KToolBoxWidget.h"
 #include "MainWindow_p.h"
@@ -409,8 +410,11 @@ void MainWindow::ApplyDefaultLayout()
 void MainWindow::CreateWelcomeScreen()
 {
     // The start page comes with the new-document work; until then the
-    // document area is the only page.
+    // document area is the only page, and the welcome is the information
+    // dialog for a user who asked to see it at every start.
     d->pages->setCurrentWidget(d->area);
+    if (KTInfoDlg::IsShownOnStartup())
+        OnShowInfo();
 }
 
 void MainWindow::CheckBackupFiles()

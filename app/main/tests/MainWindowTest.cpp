@@ -37,6 +37,7 @@
 #include "KTDialog.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QMenuBar>
 #include "VLMemInfo.h"
@@ -744,6 +745,26 @@ TEST_F(MainWindowTest, HelpCommandsRunTheShellDialogsAndActOnTheirEndings)
     ASSERT_TRUE(events->WaitFor(2));
     EXPECT_EQ(events->Events(), QStringList({"help_manual", "help_manual"}));
     VLStatisticsService::Install(nullptr);
+}
+
+// "Show on start" in the information dialog shows it when the window comes up;
+// unticked there, it stays away at the next start.
+TEST_F(MainWindowTest, TheInformationDialogWelcomesAUserWhoAskedForIt)
+{
+    for (const bool shown : {false, true}) {
+        VLApplication::SetUserValue("InfoDlg/ShowOnStartup", shown);
+        KTKernelTesting::Reset();
+        QStringList dialogs;
+        KTKernelTesting::AnswerDialog([&dialogs](KTDialog* dialog) {
+            dialogs.append(QString::fromLatin1(dialog->metaObject()->className()));
+            dialog->findChild<QCheckBox*>()->setChecked(false);
+            return 0;
+        });
+        main->CreateWelcomeScreen();
+        EXPECT_EQ(dialogs, shown ? QStringList{"KTInfoDlg"} : QStringList{}) << shown;
+    }
+    EXPECT_FALSE(VLApplication::GetUserValue("InfoDlg/ShowOnStartup").toBool());
+    VLApplication::SetUserValue("InfoDlg/ShowOnStartup", QVariant());
 }
 
 // Feedback needs a service: without an https one there is no entry and no
