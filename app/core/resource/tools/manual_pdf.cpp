@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -171,6 +172,11 @@ void KeepHeadingsWithTheirText(QTextDocument& document)
 
 int main(int argc, char** argv)
 {
+    // A build runs without a desktop session; the platform plug-in wants a
+    // private runtime folder and complains in the build log without one.
+    QTemporaryDir runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid())
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     QGuiApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() < 3 || arguments.size() > 4)
