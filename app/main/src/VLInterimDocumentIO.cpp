@@ -319,7 +319,14 @@ bool VLInterimDocumentIO::OpenCallback(const QString& fileName, bool* proceed, v
     bool local = true;
     if (!proceed)
         proceed = &local;
-    if (QFileInfo::exists(fileName))
+    const QFileInfo info(fileName);
+    // A pipe or a device under a picture's name would hold the reader at its
+    // first read for ever (a pipe's opening waits for a writer).
+    if (info.exists() && !info.isFile()) {
+        Warn(nullptr, tr("File \"%1\" cannot be opened. Unsupported file format.").arg(Normalized(fileName)));
+        return false;
+    }
+    if (info.exists())
         return self->OpenFile(VLFileNameConversion::ToFullPath(fileName), proceed);
     KTMessageBox::Warning(nullptr, tr("Open file"),
                           tr("Cannot open file \"%1\". File does not exist.").arg(Normalized(fileName)),

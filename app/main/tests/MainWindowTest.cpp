@@ -54,6 +54,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 class NoteCommand : public KestCommand
@@ -677,6 +679,19 @@ TEST_F(MainWindowTest, APhotoOpensAndSavesThroughTheFileCommands)
     ASSERT_NE(main->GetCurrentDocument(), nullptr);
     EXPECT_EQ(main->GetCurrentDocument()->GetDocumentName(), "dropped.jpg");
     EXPECT_EQ(main->GetCurrentDocument()->GetDocumentSize(), photo.size());
+
+    // A pipe and a folder under a picture's name are refused at once; the
+    // pipe would otherwise hold the reader until something wrote into it.
+    const QString pipe = temporary.path() + "/pipe.jpg";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(temporary.path()).mkdir("folder.jpg"));
+    for (const QString& path : {pipe, temporary.path() + "/folder.jpg"}) {
+        KTKernelTesting::Reset();
+        main->OnDropFiles({path});
+        EXPECT_EQ(main->GetDocumentArea()->DocumentsCount(), 2);
+        ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1) << path.toStdString();
+        EXPECT_TRUE(KTKernelTesting::MessageBoxCalls()[0].text.endsWith("cannot be opened. Unsupported file format."));
+    }
 }
 
 // The Help and Edit commands run the shell's dialogs and act on how each
