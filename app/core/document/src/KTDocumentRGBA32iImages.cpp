@@ -18,6 +18,7 @@
 #include <QReadLocker>
 #include <QWriteLocker>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -71,7 +72,9 @@ QSize FittedSize(const QSize& size, const QSize& canvas)
             height = width / g;
         }
     }
-    return QSize(int(width), int(height));
+    // A panorama far wider than the box still gets a line of pixels, not a
+    // null picture.
+    return QSize(std::max(1, int(width)), std::max(1, int(height)));
 }
 
 } // namespace

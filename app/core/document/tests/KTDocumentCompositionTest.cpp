@@ -219,6 +219,14 @@ TEST(KTDocumentComposition, FlattenAndThumbnailsEqualTheComposite)
     EXPECT_EQ(document->GetStyledCompositionPreview(QPointF(0, 0), 1.0, Canvas), expected);
     // Half size keeps the proportions.
     EXPECT_EQ(document->GetLayerThumbnail(0, QSize(150, 150), true).size(), QSize(150, 130));
+    // A canvas more than 64 times wider or taller than high or wide keeps a
+    // line of pixels in a 64-pixel box.
+    for (const QSize& canvas : {QSize(6500, 60), QSize(60, 6500)}) {
+        document->SetDocumentSize(canvas);
+        const QSize expectedSize = canvas.width() > canvas.height() ? QSize(64, 1) : QSize(1, 64);
+        EXPECT_EQ(document->GetLayerThumbnail(0, QSize(64, 64), true).size(), expectedSize);
+        EXPECT_EQ(document->GetStyledCompositionThumbnail(QSize(64, 64), true).size(), expectedSize);
+    }
 }
 
 // A group's preview shows what its members compose to on their own, after
