@@ -134,6 +134,18 @@ QString ExifAttributeName(int type)
     return QString::fromLatin1(names[type]);
 }
 
+// The image library of this system knows three of the tags only by the
+// names later EXIF versions gave them.
+static const char* NewerAttributeName(int type)
+{
+    switch (type) {
+    case 44: return "EXIF:PhotographicSensitivity"; // ISOSpeedRatings
+    case 68: return "EXIF:PixelXDimension";         // EXIFImageWidth
+    case 69: return "EXIF:PixelYDimension";         // EXIFImageLength
+    default: return nullptr;
+    }
+}
+
 QList<VLEXIFElement> ReadExifElements(const Magick::Image& image)
 {
     QList<VLEXIFElement> elements;
@@ -142,7 +154,9 @@ QList<VLEXIFElement> ReadExifElements(const Magick::Image& image)
         if (!MagickCore::GetImageProfile(image.constImage(), "exif"))
             return elements;
         for (int type = VLEXIFElement::FirstType; type <= VLEXIFElement::LastAttributeType; ++type) {
-            const std::string value = image.attribute(ExifAttributeName(type).toStdString());
+            std::string value = image.attribute(ExifAttributeName(type).toStdString());
+            if (value.empty() && NewerAttributeName(type))
+                value = image.attribute(NewerAttributeName(type));
             if (!value.empty())
                 elements.append(VLEXIFElement(type, QString::fromUtf8(value.c_str())));
         }

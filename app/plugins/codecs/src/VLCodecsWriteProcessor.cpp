@@ -2,6 +2,7 @@
 
 #include "VLCodecsCommon.h"
 #include "VLCodecsWriter.h"
+#include "VLExifBlock.h"
 #include "VLMagickSupport.h"
 #include "VLProgressProxy.h"
 
@@ -281,6 +282,15 @@ void VLCodecsWriteProcessor::Write()
         const double dpi = double(int(m_image.GetDPIX()));
         image.resolutionUnits(Magick::PixelsPerInchResolution);
         image.density(Magick::Geometry(size_t(dpi), size_t(dpi)));
+
+        // The camera data goes along into JPEG files, whatever their
+        // options: a photograph saved without it loses its camera, exposure,
+        // lens and dates.
+        if (coder == QLatin1String("JPEG")) {
+            const QByteArray exif = VLExifBlock::Encode(m_image.GetEXIF());
+            if (!exif.isEmpty())
+                image.profile("EXIF", Magick::Blob(exif.constData(), size_t(exif.size())));
+        }
 
         switch (m_formatKind) {
         case JPEGFormat: {

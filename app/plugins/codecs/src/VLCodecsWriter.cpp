@@ -265,6 +265,8 @@ VLImage<KTRGBA32i, 128, 128> VLCodecsWriter::Flatten(KTDocumentInterface* docume
     }
     image.SetProfile(document->GetICCProfile());
     image.SetDPI(document->GetDPI());
+    // Both forms of the write carry the camera data (Save as well as Save As).
+    image.SetEXIF(document->GetExif());
     return image;
 }
 
@@ -281,7 +283,5 @@ void VLCodecsWriter::WriteDocument(KTDocumentInterface* document, const QString&
 {
     if (!document)
         return;
-    VLImage<KTRGBA32i, 128, 128> image = Flatten(document);
-    image.SetEXIF(document->GetExif());
-    WriteImage(image, fileName, prompt, parent);
+    WriteImage(Flatten(document), fileName, prompt, parent);
 }

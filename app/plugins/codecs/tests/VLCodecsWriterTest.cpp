@@ -15,6 +15,7 @@
 #include <KTKernelTesting.h>
 #include <KTPopupInfo.h>
 #include <VLApplication.h>
+#include <VLEXIFElement.h>
 #include <VLJPEGCompressionSettings.h>
 #include <VLPNGCompressionSettings.h>
 #include <VLTIFFCompressionDialog.h>
@@ -25,6 +26,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -284,6 +286,61 @@ TEST_F(VLCodecsWriterTest, OptionsReachTheFiles)
         EXPECT_EQ(job.GetEmbeddedProfile() == adobe, std::get<2>(p)) << std::get<0>(p);
     }
     EXPECT_EQ(Identify(identify, QStringLiteral("%[colorspace]"), Path(QStringLiteral("cmyk.tif"))), "CMYK");
+}
+
+// A photograph saved as JPEG keeps its camera data, by Save (stored options)
+// as by Save As. What described the old file stays behind: its orientation
+// (the pixels were turned upright when read), its sizes, its maker notes. A
+// picture whose only data are dates gets no block: the reader fills dates in
+// from the file's own times.
+TEST_F(VLCodecsWriterTest, JPEGKeepsTheCameraData)
+{
+    const QList<VLEXIFElement> camera = {
+        {9, QStringLiteral("TestCam")},   {10, QStringLiteral("Model 7")},
+        {12, QStringLiteral("6")},        {38, QStringLiteral("1/250")},
+        {39, QStringLiteral("28/10")},    {44, QStringLiteral("400")},
+        {47, QStringLiteral("2024:05:06 07:08:09")},
+        {54, QStringLiteral("-1/3")},     {60, QStringLiteral("2.8")},
+        {61, QStringLiteral("binary")},   {68, QStringLiteral("6000")},
+        {59, QStringLiteral("not a number")}};
+    const auto read = [this](const QString& name) {
+        VLCodecsReader reader;
+        const VLImage<KTRGBA32i, 128, 128> back = reader.ReadImage(Path(name), false, nullptr);
+        EXPECT_EQ(reader.GetStatus(), 0) << name.toStdString();
+        QMap<int, QString> texts;
+        for (const VLEXIFElement& element : back.GetEXIF())
+            texts.insert(element.GetType(), element.GetValue().toString());
+        return texts;
+    };
+
+    KTDocumentInterface* document = NewDocument(QSize(30, 20));
+    ASSERT_TRUE(document->InsertLayerWithImage("Layer", Filled(30, 20, 0xFF804020), QPoint(), 0, 1.0, 1));
+    document->SetExif(camera);
+    VLCodecsWriter writer;
+    for (const char* name : {"save.jpg", "saveas.jpg"}) {
+        if (QByteArray(name) == "save.jpg")
+            writer.WriteDocument(document, Path(QString::fromLatin1(name)), QByteArray(), false, nullptr);
+        else
+            writer.WriteDocument(document, Path(QString::fromLatin1(name)), false, nullptr);
+        ASSERT_EQ(writer.GetStatus(), 0) << name;
+        const QMap<int, QString> texts = read(QString::fromLatin1(name));
+        EXPECT_EQ(texts.value(9), "TestCam") << name;
+        EXPECT_EQ(texts.value(10), "Model 7");
+        EXPECT_EQ(texts.value(38), "1/250");
+        EXPECT_EQ(texts.value(39), "28/10");
+        EXPECT_EQ(texts.value(44), "400");
+        EXPECT_EQ(texts.value(47), "2024:05:06 07:08:09");
+        EXPECT_EQ(texts.value(54), "-1/3");
+        EXPECT_EQ(texts.value(60), "2800/1000");
+        for (int absent : {12, 59, 61, 68})
+            EXPECT_FALSE(texts.contains(absent)) << name << " " << absent;
+    }
+
+    VLImage<KTRGBA32i, 128, 128> dated = Picture(20, 10);
+    dated.SetEXIF({{22, QStringLiteral("2020:01:01 00:00:00")}, {47, QStringLiteral("2020:01:01 00:00:00")}});
+    writer.WriteImage(dated, QByteArray(), Path(QStringLiteral("dated.jpg")), false, nullptr);
+    ASSERT_EQ(writer.GetStatus(), 0);
+    EXPECT_TRUE(read(QStringLiteral("dated.jpg")).isEmpty());
 }
 
 TEST_F(VLCodecsWriterTest, FormatPropertiesAndFlags)
