@@ -150,9 +150,8 @@ QList<VLEXIFElement> ReadExifElements(const Magick::Image& image)
 {
     QList<VLEXIFElement> elements;
     try {
-        // Without an EXIF block there is nothing to ask for.
-        if (!MagickCore::GetImageProfile(image.constImage(), "exif"))
-            return elements;
+        // Asked whether or not the file has an EXIF block: the library keeps a
+        // TIFF file's EXIF directory as attributes of the image, not a block.
         for (int type = VLEXIFElement::FirstType; type <= VLEXIFElement::LastAttributeType; ++type) {
             std::string value = image.attribute(ExifAttributeName(type).toStdString());
             if (value.empty() && NewerAttributeName(type))

@@ -262,6 +262,23 @@ TEST_F(VLCodecsReaderTest, ExifResolutionAndFirstFrame)
     EXPECT_EQ(types.count(47), 1);
     EXPECT_EQ(types.last(), 80);
 
+    // A TIFF file's EXIF directory reaches the document too (the library
+    // keeps it as attributes, without an EXIF block); so does the ISO
+    // setting, which the library names by its newer name in JPEG files.
+    const QString tiff = Make(convert, {QStringLiteral("-alpha"), QStringLiteral("off")}, QStringLiteral("exif.tif"));
+    for (const QString& file : {photo, tiff})
+        ASSERT_TRUE(RunTool(exiv2, {QStringLiteral("-M"), QStringLiteral("set Exif.Photo.ISOSpeedRatings 640"),
+                                    QStringLiteral("-M"), QStringLiteral("set Exif.Photo.ExposureTime 1/125"), file}));
+    for (const QString& file : {photo, tiff}) {
+        const VLImage<KTRGBA32i, 128, 128> image = reader.ReadImage(file, false, nullptr);
+        ASSERT_EQ(reader.GetStatus(), 0) << file.toStdString();
+        QMap<int, QString> texts;
+        for (const VLEXIFElement& element : image.GetEXIF())
+            texts.insert(element.GetType(), element.GetValue().toString());
+        EXPECT_EQ(texts.value(44), "640") << file.toStdString();
+        EXPECT_TRUE(texts.value(38) == "1/125" || texts.value(38) == "0.008") << file.toStdString();
+    }
+
     // 28.35 pixels a centimetre are 72 a inch; no resolution reads as 72.
     struct Resolution
     {
