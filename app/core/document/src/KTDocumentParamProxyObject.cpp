@@ -11,7 +11,14 @@
 
 KTDocumentParamProxyObject::KTDocumentParamProxyObject() = default;
 
-KTDocumentParamProxyObject::~KTDocumentParamProxyObject() = default;
+KTDocumentParamProxyObject::~KTDocumentParamProxyObject()
+{
+    // The worker's thread has ended before this runs (the proxy waits for
+    // it); the lock makes its last batch's writes ordered before the maps go
+    // for checkers that cannot see a thread's end.
+    QWriteLocker locker(&m_pendingLock);
+    m_pending.clear();
+}
 
 void KTDocumentParamProxyObject::SetDocument(KTDocumentRGBA32i* document)
 {
