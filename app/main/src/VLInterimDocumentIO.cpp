@@ -319,14 +319,7 @@ bool VLInterimDocumentIO::OpenCallback(const QString& fileName, bool* proceed, v
     bool local = true;
     if (!proceed)
         proceed = &local;
-    const QFileInfo info(fileName);
-    // A pipe or a device under a picture's name would hold the reader at its
-    // first read for ever (a pipe's opening waits for a writer).
-    if (info.exists() && !info.isFile()) {
-        Warn(nullptr, tr("File \"%1\" cannot be opened. Unsupported file format.").arg(Normalized(fileName)));
-        return false;
-    }
-    if (info.exists())
+    if (QFileInfo::exists(fileName))
         return self->OpenFile(VLFileNameConversion::ToFullPath(fileName), proceed);
     KTMessageBox::Warning(nullptr, tr("Open file"),
                           tr("Cannot open file \"%1\". File does not exist.").arg(Normalized(fileName)),
@@ -350,7 +343,10 @@ bool VLInterimDocumentIO::OpenFile(const QString& fileName, bool* proceed)
             }
         }
     }
-    VLImageFileReader* reader = files->CreateReader(info.suffix());
+    // A pipe or a device under a picture's name would hold the reader at its
+    // first read for ever (a pipe's opening waits for a writer): only regular
+    // files reach a reader.
+    VLImageFileReader* reader = info.isFile() ? files->CreateReader(info.suffix()) : nullptr;
     if (!reader) {
         Warn(nullptr, tr("File \"%1\" cannot be opened. Unsupported file format.").arg(Normalized(fileName)));
         return false;
