@@ -4,6 +4,7 @@
 #include "VLCodecsWriter.h"
 #include "VLExifBlock.h"
 #include "VLMagickSupport.h"
+#include "VLPngBands.h"
 #include "VLProgressProxy.h"
 
 #include <VLCommonInfo.h>
@@ -79,15 +80,22 @@ bool CarriesNoAlpha(const QString& coder)
         coder == QLatin1String("PBM");
 }
 
-void EmbedProfile(Magick::Image& image, const VLCMSProfile& profile)
+QByteArray ProfileBytes(const VLCMSProfile& profile)
 {
     const quint32 size = profile.GetMemSize();
     if (size == 0)
-        return;
+        return QByteArray();
     QByteArray bytes(int(size), '\0');
     if (!profile.Save(bytes.data(), size))
-        return;
-    image.iccColorProfile(Magick::Blob(bytes.constData(), bytes.size()));
+        return QByteArray();
+    return bytes;
+}
+
+void EmbedProfile(Magick::Image& image, const VLCMSProfile& profile)
+{
+    const QByteArray bytes = ProfileBytes(profile);
+    if (!bytes.isEmpty())
+        image.iccColorProfile(Magick::Blob(bytes.constData(), bytes.size()));
 }
 
 const char* DCTMethodName(int method)
@@ -203,8 +211,6 @@ void VLCodecsWriteProcessor::Write()
     QObject::connect(&proxy, &VLProgressProxy::StageChanged, m_owner, &VLImageFileWriter::ProgressStageChanged,
                      Qt::QueuedConnection);
 
-    const int width = m_image.Width();
-    const int height = m_image.Height();
     const QString suffix = QFileInfo(m_fileName).suffix().toLower();
     quint64 noted = 0;
     try {
@@ -213,173 +219,11 @@ void VLCodecsWriteProcessor::Write()
             throw std::runtime_error("no coder writes files of this kind");
         if (m_image.IsEmpty())
             throw std::runtime_error("the image is empty");
-        Magick::Image image = NewImage(width, height);
-        noted = quint64(width) * quint64(height) * 4;
-
-        // One pass from the image's rows into the library's pixels, in bands
-        // of rows on the pool; the calling thread works along and reports
-        // progress from the count of rows done by all.
-        Step(*this, "rows");
-        const KTRGBA32i* flat = m_image.IsTiled() ? nullptr : m_image.ConstBits();
-        const std::vector<KTRGBA32i> blank(flat || m_image.IsTiled() ? 0 : size_t(width));
-        MagickCore::PixelPacket* whole = VLMagickSupport::WholePixelsForWrite(image);
-        constexpr int BandRows = 32;
-        const int bands = (height + BandRows - 1) / BandRows;
-        const QThread* caller = QThread::currentThread();
-        std::atomic<int> done{0};
-        const bool overWhite = CarriesNoAlpha(coder);
-        const auto copyBand = [&](int band) {
-            std::vector<KTRGBA32i> row(m_image.IsTiled() ? size_t(width) : 0);
-            std::vector<KTRGBA32i> matted(overWhite ? size_t(width) : 0);
-            const int end = qMin(height, (band + 1) * BandRows);
-            for (int y = band * BandRows; y < end; ++y) {
-                if (IsCanceled())
-                    return;
-                const KTRGBA32i* source = flat ? flat + size_t(y) * size_t(width) : blank.data();
-                if (m_image.IsTiled()) {
-                    m_image.ReadLine(y, 0, row.data(), width * int(sizeof(KTRGBA32i)));
-                    source = row.data();
-                }
-                if (overWhite) {
-                    VLPixelRows::OverWhite(reinterpret_cast<const quint32*>(source),
-                                           reinterpret_cast<quint32*>(matted.data()), width);
-                    source = matted.data();
-                }
-                if (whole)
-                    VLMagickSupport::ImportRow(reinterpret_cast<const uchar*>(source), whole + size_t(y) * size_t(width),
-                                               width);
-                else
-                    ImportRow(image, y, width, source);
-                const int rows = done.fetch_add(1, std::memory_order_relaxed) + 1;
-                if (QThread::currentThread() == caller)
-                    proxy.ChangeValue(rows * 30 / height);
-            }
-        };
-        // The library's own row access keeps one row buffer for every thread
-        // that is not its own: without the whole block, rows go one at a time.
-        if (whole) {
-            VLParallelFor(bands, copyBand);
-        } else {
-            for (int band = 0; band < bands; ++band)
-                copyBand(band);
-        }
-        if (whole && MagickCore::SyncAuthenticPixels(image.image(), &image.image()->exception) == MagickCore::MagickFalse)
-            Magick::throwException(&image.image()->exception);
-
-        image.magick(coder.toStdString());
-        const QVariant maximum = GetFormatProperties(suffix).value(VLImageFileWriter::PropertyExportSize);
-        if (maximum.canConvert<QSize>()) {
-            const QSize bound = maximum.toSize();
-            if (bound.isValid() && !bound.isEmpty() && !bound.isNull() &&
-                (width > bound.width() || height > bound.height())) {
-                QSize fitted(width, height);
-                fitted.scale(bound, Qt::KeepAspectRatio);
-                Magick::Geometry exact(size_t(qMax(1, fitted.width())), size_t(qMax(1, fitted.height())));
-                exact.aspect(true);
-                image.resize(exact);
-            }
-        }
-        const double dpi = double(int(m_image.GetDPIX()));
-        image.resolutionUnits(Magick::PixelsPerInchResolution);
-        image.density(Magick::Geometry(size_t(dpi), size_t(dpi)));
-
-        // The camera data goes along into JPEG files, whatever their
-        // options: a photograph saved without it loses its camera, exposure,
-        // lens and dates.
-        if (coder == QLatin1String("JPEG")) {
-            const QByteArray exif = VLExifBlock::Encode(m_image.GetEXIF());
-            if (!exif.isEmpty())
-                image.profile("EXIF", Magick::Blob(exif.constData(), size_t(exif.size())));
-        }
-
-        switch (m_formatKind) {
-        case JPEGFormat: {
-            image.quality(size_t(qMax(0, m_jpeg.m_quality)));
-            if (m_jpeg.m_progressive)
-                image.interlaceType(Magick::PlaneInterlace);
-            image.defineValue("jpeg", "dct-method", DCTMethodName(m_jpeg.m_dctMethod));
-            // Unchecked means not optimised (the library would otherwise
-            // optimise whenever memory allows, at a second pass's cost).
-            image.defineValue("jpeg", "optimize-coding", m_jpeg.m_optimizeHuffman ? "on" : "off");
-            const QVariant limit = GetFormatProperties(suffix).value(VLImageFileWriter::PropertyExportFileSizeLimit);
-            if (!limit.isNull() && limit.canConvert<qint64>())
-                image.defineValue("jpeg", "extent", QStringLiteral("%1B").arg(limit.toLongLong()).toStdString());
-            EmbedProfile(image, m_image.GetProfile());
-            break;
-        }
-        case PNGFormat:
-            image.defineValue("png", "compression-level", std::to_string(m_png.m_compression));
-            image.interlaceType(m_png.m_interlace != 0 ? Magick::PNGInterlace : Magick::NoInterlace);
-            if (m_png.m_colorType == VLPNGCompressionSettings::GrayscaleColor) {
-                image.type(Magick::GrayscaleType);
-            } else if (m_png.m_colorType == VLPNGCompressionSettings::RGBColor) {
-                image.defineValue("png", "bit-depth", "8");
-                image.defineValue("png", "color-type", "2");
-                image.type(Magick::TrueColorType);
-            } else if (m_png.m_colorType == VLPNGCompressionSettings::RGBAColor) {
-                image.defineValue("png", "bit-depth", "8");
-                image.defineValue("png", "color-type", "6");
-            }
-            if (m_png.m_embedICCProfile && m_png.m_colorType != VLPNGCompressionSettings::GrayscaleColor)
-                EmbedProfile(image, m_image.GetProfile());
-            break;
-        case TIFFFormat:
-            if (m_tiff.m_compression == VLTIFFCompressionSettings::PackBitsCompression)
-                image.compressType(Magick::RLECompression);
-            else if (m_tiff.m_compression == VLTIFFCompressionSettings::LZWCompression)
-                image.compressType(Magick::LZWCompression);
-            else
-                image.compressType(Magick::NoCompression);
-            if (m_tiff.m_colorSpace == VLTIFFCompressionSettings::GrayscaleSpace) {
-                image.type(Magick::GrayscaleType);
-            } else if (m_tiff.m_colorSpace == VLTIFFCompressionSettings::RGBSpace) {
-                image.type(Magick::TrueColorMatteType);
-            } else if (m_tiff.m_colorSpace == VLTIFFCompressionSettings::CMYKSpace) {
-                image.type(Magick::TrueColorMatteType);
-                image.colorSpace(Magick::CMYKColorspace);
-                // The type is also kept as a write option, which the encoder
-                // would apply again and so bring the pixels back to RGB.
-                image.imageInfo()->type = MagickCore::UndefinedType;
-            }
-            image.defineValue("tiff", "alpha", "associated");
-            if (m_tiff.m_embedICCProfile && m_tiff.m_colorSpace == VLTIFFCompressionSettings::RGBSpace) {
-                image.type(Magick::TrueColorMatteType);
-                EmbedProfile(image, m_image.GetProfile());
-            }
-            break;
-        default:
-            break;
-        }
-        image.depth(8);
-
-        MagickCore::SetImageProgressMonitor(image.image(), Monitor, &proxy);
-        MagickCore::SetImageInfoProgressMonitor(image.imageInfo(), Monitor, &proxy);
-        Magick::Blob encoded;
-        try {
-            image.write(&encoded, coder.toStdString());
-        } catch (const Magick::Warning& warning) {
-            VL_CODECS_DEBUG(VLMagickSupport::Message(warning));
-        }
-        MagickCore::SetImageProgressMonitor(image.image(), nullptr, nullptr);
-        MagickCore::SetImageInfoProgressMonitor(image.imageInfo(), nullptr, nullptr);
-
-        if (!IsCanceled()) {
-            if (encoded.length() == 0)
-                throw std::runtime_error("the encoder wrote nothing");
-            // The target is replaced only by a complete file.
-            QSaveFile file(m_fileName);
-            if (!file.open(QIODevice::WriteOnly))
-                throw std::runtime_error(file.errorString().toStdString());
-            if (file.write(static_cast<const char*>(encoded.data()), qint64(encoded.length())) !=
-                    qint64(encoded.length()) ||
-                !file.flush())
-                throw std::runtime_error(file.errorString().toStdString());
-            Step(*this, "written");
-            if (IsCanceled())
-                file.cancelWriting();
-            if (!file.commit() && !IsCanceled())
-                throw std::runtime_error(file.errorString().toStdString());
-        }
+        noted = quint64(m_image.Width()) * quint64(m_image.Height()) * 4;
+        if (UsesBands(coder, suffix))
+            WriteBands(proxy);
+        else
+            WriteWithLibrary(coder, suffix, proxy);
     } catch (const std::bad_alloc&) {
         VL_CODECS_DEBUG(QStringLiteral("Not enough memory to write %1.").arg(m_fileName));
         if (!IsCanceled())
@@ -391,4 +235,238 @@ void VLCodecsWriteProcessor::Write()
     }
     if (IsCanceled())
         m_status = StatusCancelled;
+}
+
+QSize VLCodecsWriteProcessor::ExportSize(const QString& suffix) const
+{
+    const QSize size(m_image.Width(), m_image.Height());
+    const QVariant maximum = GetFormatProperties(suffix).value(VLImageFileWriter::PropertyExportSize);
+    if (!maximum.canConvert<QSize>())
+        return size;
+    const QSize bound = maximum.toSize();
+    if (!bound.isValid() || bound.isEmpty() || bound.isNull() ||
+        (size.width() <= bound.width() && size.height() <= bound.height()))
+        return size;
+    QSize fitted = size;
+    fitted.scale(bound, Qt::KeepAspectRatio);
+    return QSize(qMax(1, fitted.width()), qMax(1, fitted.height()));
+}
+
+bool VLCodecsWriteProcessor::UsesBands(const QString& coder, const QString& suffix) const
+{
+    return coder == QLatin1String("PNG") && m_formatKind == PNGFormat && m_png.m_interlace == 0 &&
+        (m_png.m_colorType == VLPNGCompressionSettings::RGBColor ||
+         m_png.m_colorType == VLPNGCompressionSettings::RGBAColor) &&
+        ExportSize(suffix) == QSize(m_image.Width(), m_image.Height());
+}
+
+void VLCodecsWriteProcessor::WriteBands(VLProgressProxy& proxy)
+{
+    const int width = m_image.Width();
+    const int height = m_image.Height();
+    VLPngBands::Options options;
+    options.level = qBound(0, m_png.m_compression, 9);
+    options.alpha = m_png.m_colorType == VLPNGCompressionSettings::RGBAColor;
+    options.dpi = int(m_image.GetDPIX());
+    if (m_png.m_embedICCProfile)
+        options.iccProfile = ProfileBytes(m_image.GetProfile());
+    const KTRGBA32i* flat = m_image.IsTiled() ? nullptr : m_image.ConstBits();
+    // Without alpha the file gets the picture as it shows over white, as
+    // the other formats without alpha do.
+    const bool overWhite = !options.alpha;
+    const VLPngBands::RowSource rows = [&](int y, KTRGBA32i* scratch) -> const KTRGBA32i* {
+        const KTRGBA32i* row = flat ? flat + size_t(y) * size_t(width) : scratch;
+        if (!flat)
+            m_image.ReadLine(y, 0, scratch, width * int(sizeof(KTRGBA32i)));
+        if (!overWhite)
+            return row;
+        VLPixelRows::OverWhite(reinterpret_cast<const quint32*>(row), reinterpret_cast<quint32*>(scratch), width);
+        return scratch;
+    };
+    VLPngBands::Callbacks callbacks;
+    callbacks.cancelled = [this] { return IsCanceled(); };
+    callbacks.progress = [&](int done) { proxy.ChangeValue(int(qint64(done) * 100 / height)); };
+    Step(*this, "rows");
+    SaveFile([&](QSaveFile& file) {
+        QString error;
+        const VLPngBands::Result result = VLPngBands::Encode(width, height, rows, options, &file, callbacks, &error);
+        if (result == VLPngBands::Result::WriteError)
+            throw std::runtime_error(file.errorString().toStdString());
+        if (result == VLPngBands::Result::Failed)
+            throw std::runtime_error(error.toStdString());
+    });
+}
+
+void VLCodecsWriteProcessor::SaveFile(const std::function<void(QSaveFile& file)>& body)
+{
+    if (IsCanceled())
+        return;
+    QSaveFile file(m_fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw std::runtime_error(file.errorString().toStdString());
+    body(file);
+    if (!file.flush())
+        throw std::runtime_error(file.errorString().toStdString());
+    Step(*this, "written");
+    if (IsCanceled())
+        file.cancelWriting();
+    if (!file.commit() && !IsCanceled())
+        throw std::runtime_error(file.errorString().toStdString());
+}
+
+void VLCodecsWriteProcessor::WriteWithLibrary(const QString& coder, const QString& suffix, VLProgressProxy& proxy)
+{
+    const int width = m_image.Width();
+    const int height = m_image.Height();
+    Magick::Image image = NewImage(width, height);
+
+    // One pass from the image's rows into the library's pixels, in bands
+    // of rows on the pool; the calling thread works along and reports
+    // progress from the count of rows done by all.
+    Step(*this, "rows");
+    const KTRGBA32i* flat = m_image.IsTiled() ? nullptr : m_image.ConstBits();
+    const std::vector<KTRGBA32i> blank(flat || m_image.IsTiled() ? 0 : size_t(width));
+    MagickCore::PixelPacket* whole = VLMagickSupport::WholePixelsForWrite(image);
+    constexpr int BandRows = 32;
+    const int bands = (height + BandRows - 1) / BandRows;
+    const QThread* caller = QThread::currentThread();
+    std::atomic<int> done{0};
+    const bool overWhite = CarriesNoAlpha(coder);
+    const auto copyBand = [&](int band) {
+        std::vector<KTRGBA32i> row(m_image.IsTiled() ? size_t(width) : 0);
+        std::vector<KTRGBA32i> matted(overWhite ? size_t(width) : 0);
+        const int end = qMin(height, (band + 1) * BandRows);
+        for (int y = band * BandRows; y < end; ++y) {
+            if (IsCanceled())
+                return;
+            const KTRGBA32i* source = flat ? flat + size_t(y) * size_t(width) : blank.data();
+            if (m_image.IsTiled()) {
+                m_image.ReadLine(y, 0, row.data(), width * int(sizeof(KTRGBA32i)));
+                source = row.data();
+            }
+            if (overWhite) {
+                VLPixelRows::OverWhite(reinterpret_cast<const quint32*>(source),
+                                       reinterpret_cast<quint32*>(matted.data()), width);
+                source = matted.data();
+            }
+            if (whole)
+                VLMagickSupport::ImportRow(reinterpret_cast<const uchar*>(source), whole + size_t(y) * size_t(width),
+                                           width);
+            else
+                ImportRow(image, y, width, source);
+            const int rows = done.fetch_add(1, std::memory_order_relaxed) + 1;
+            if (QThread::currentThread() == caller)
+                proxy.ChangeValue(rows * 30 / height);
+        }
+    };
+    // The library's own row access keeps one row buffer for every thread
+    // that is not its own: without the whole block, rows go one at a time.
+    if (whole) {
+        VLParallelFor(bands, copyBand);
+    } else {
+        for (int band = 0; band < bands; ++band)
+            copyBand(band);
+    }
+    if (whole && MagickCore::SyncAuthenticPixels(image.image(), &image.image()->exception) == MagickCore::MagickFalse)
+        Magick::throwException(&image.image()->exception);
+
+    image.magick(coder.toStdString());
+    const QSize fitted = ExportSize(suffix);
+    if (fitted != QSize(width, height)) {
+        Magick::Geometry exact(size_t(fitted.width()), size_t(fitted.height()));
+        exact.aspect(true);
+        image.resize(exact);
+    }
+    const double dpi = double(int(m_image.GetDPIX()));
+    image.resolutionUnits(Magick::PixelsPerInchResolution);
+    image.density(Magick::Geometry(size_t(dpi), size_t(dpi)));
+
+    // The camera data goes along into JPEG files, whatever their
+    // options: a photograph saved without it loses its camera, exposure,
+    // lens and dates.
+    if (coder == QLatin1String("JPEG")) {
+        const QByteArray exif = VLExifBlock::Encode(m_image.GetEXIF());
+        if (!exif.isEmpty())
+            image.profile("EXIF", Magick::Blob(exif.constData(), size_t(exif.size())));
+    }
+
+    switch (m_formatKind) {
+    case JPEGFormat: {
+        image.quality(size_t(qMax(0, m_jpeg.m_quality)));
+        if (m_jpeg.m_progressive)
+            image.interlaceType(Magick::PlaneInterlace);
+        image.defineValue("jpeg", "dct-method", DCTMethodName(m_jpeg.m_dctMethod));
+        // Unchecked means not optimised (the library would otherwise
+        // optimise whenever memory allows, at a second pass's cost).
+        image.defineValue("jpeg", "optimize-coding", m_jpeg.m_optimizeHuffman ? "on" : "off");
+        const QVariant limit = GetFormatProperties(suffix).value(VLImageFileWriter::PropertyExportFileSizeLimit);
+        if (!limit.isNull() && limit.canConvert<qint64>())
+            image.defineValue("jpeg", "extent", QStringLiteral("%1B").arg(limit.toLongLong()).toStdString());
+        EmbedProfile(image, m_image.GetProfile());
+        break;
+    }
+    case PNGFormat:
+        image.defineValue("png", "compression-level", std::to_string(m_png.m_compression));
+        image.interlaceType(m_png.m_interlace != 0 ? Magick::PNGInterlace : Magick::NoInterlace);
+        if (m_png.m_colorType == VLPNGCompressionSettings::GrayscaleColor) {
+            image.type(Magick::GrayscaleType);
+        } else if (m_png.m_colorType == VLPNGCompressionSettings::RGBColor) {
+            image.defineValue("png", "bit-depth", "8");
+            image.defineValue("png", "color-type", "2");
+            image.type(Magick::TrueColorType);
+        } else if (m_png.m_colorType == VLPNGCompressionSettings::RGBAColor) {
+            image.defineValue("png", "bit-depth", "8");
+            image.defineValue("png", "color-type", "6");
+        }
+        if (m_png.m_embedICCProfile && m_png.m_colorType != VLPNGCompressionSettings::GrayscaleColor)
+            EmbedProfile(image, m_image.GetProfile());
+        break;
+    case TIFFFormat:
+        if (m_tiff.m_compression == VLTIFFCompressionSettings::PackBitsCompression)
+            image.compressType(Magick::RLECompression);
+        else if (m_tiff.m_compression == VLTIFFCompressionSettings::LZWCompression)
+            image.compressType(Magick::LZWCompression);
+        else
+            image.compressType(Magick::NoCompression);
+        if (m_tiff.m_colorSpace == VLTIFFCompressionSettings::GrayscaleSpace) {
+            image.type(Magick::GrayscaleType);
+        } else if (m_tiff.m_colorSpace == VLTIFFCompressionSettings::RGBSpace) {
+            image.type(Magick::TrueColorMatteType);
+        } else if (m_tiff.m_colorSpace == VLTIFFCompressionSettings::CMYKSpace) {
+            image.type(Magick::TrueColorMatteType);
+            image.colorSpace(Magick::CMYKColorspace);
+            // The type is also kept as a write option, which the encoder
+            // would apply again and so bring the pixels back to RGB.
+            image.imageInfo()->type = MagickCore::UndefinedType;
+        }
+        image.defineValue("tiff", "alpha", "associated");
+        if (m_tiff.m_embedICCProfile && m_tiff.m_colorSpace == VLTIFFCompressionSettings::RGBSpace) {
+            image.type(Magick::TrueColorMatteType);
+            EmbedProfile(image, m_image.GetProfile());
+        }
+        break;
+    default:
+        break;
+    }
+    image.depth(8);
+
+    MagickCore::SetImageProgressMonitor(image.image(), Monitor, &proxy);
+    MagickCore::SetImageInfoProgressMonitor(image.imageInfo(), Monitor, &proxy);
+    Magick::Blob encoded;
+    try {
+        image.write(&encoded, coder.toStdString());
+    } catch (const Magick::Warning& warning) {
+        VL_CODECS_DEBUG(VLMagickSupport::Message(warning));
+    }
+    MagickCore::SetImageProgressMonitor(image.image(), nullptr, nullptr);
+    MagickCore::SetImageInfoProgressMonitor(image.imageInfo(), nullptr, nullptr);
+
+    if (IsCanceled())
+        return;
+    if (encoded.length() == 0)
+        throw std::runtime_error("the encoder wrote nothing");
+    SaveFile([&](QSaveFile& file) {
+        if (file.write(static_cast<const char*>(encoded.data()), qint64(encoded.length())) != qint64(encoded.length()))
+            throw std::runtime_error(file.errorString().toStdString());
+    });
 }

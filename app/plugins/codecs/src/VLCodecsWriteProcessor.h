@@ -5,7 +5,9 @@
 // flag read a row), the format's options and properties are applied, the
 // file is encoded in memory and replaces the target only when everything
 // succeeded: a cancelled or failed write leaves the file it would replace
-// as it was.
+// as it was. PNG files in RGB or RGBA, not interlaced and not resized, are
+// encoded by the program's own band encoder on the thread pool instead
+// (VLPngBands), straight from the image's rows.
 
 #include <QHash>
 #include <QMap>
@@ -19,7 +21,12 @@
 #include <VLPNGCompressionSettings.h>
 #include <VLTIFFCompressionSettings.h>
 
+#include <functional>
+
+class QSaveFile;
+class QSize;
 class VLCodecsWriter;
+class VLProgressProxy;
 
 class VLCodecsWriteProcessor
 {
@@ -69,6 +76,14 @@ public:
 
 private:
     void Fail(quint64 uncompressedSize);
+    // The size an export bound asks for (the image's own size without one).
+    QSize ExportSize(const QString& suffix) const;
+    bool UsesBands(const QString& coder, const QString& suffix) const;
+    void WriteBands(VLProgressProxy& proxy);
+    void WriteWithLibrary(const QString& coder, const QString& suffix, VLProgressProxy& proxy);
+    // Writes the target through a file beside it that replaces it only when
+    // body wrote everything and the job was not cancelled.
+    void SaveFile(const std::function<void(QSaveFile& file)>& body);
 
     VLCodecsWriter* m_owner;
     VLImage<KTRGBA32i, 128, 128> m_image;

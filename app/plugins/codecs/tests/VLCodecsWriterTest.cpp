@@ -196,6 +196,17 @@ TEST_F(VLCodecsWriterTest, FormatsWithoutAlphaShowThePictureOverWhite)
     VLCodecsReader reader;
     const VLImage<KTRGBA32i, 128, 128> back = reader.ReadImage(Path("squares.jpg"), false, nullptr);
     ASSERT_EQ(reader.GetStatus(), 0);
+    // A PNG without alpha, exactly.
+    VLPNGCompressionSettings rgb;
+    rgb.m_colorType = VLPNGCompressionSettings::RGBColor;
+    rgb.m_compression = 6;
+    writer.WriteImage(squares, rgb.Serialize(), Path("squares.png"), false, nullptr);
+    ASSERT_EQ(writer.GetStatus(), 0);
+    const VLImage<KTRGBA32i, 128, 128> png = reader.ReadImage(Path("squares.png"), false, nullptr);
+    ASSERT_EQ(reader.GetStatus(), 0);
+    EXPECT_EQ(quint32(png.GetPixel(8, 8)), 0xFFFFFFFFu);
+    EXPECT_EQ(quint32(png.GetPixel(24, 8)), 0xFFFF7F7Fu);
+    EXPECT_EQ(quint32(png.GetPixel(40, 8)), 0xFFFF0000u);
     const struct
     {
         int x;

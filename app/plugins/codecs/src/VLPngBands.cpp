@@ -1,0 +1,334 @@
+#include "VLPngBands.h"
+
+#include <VLParallel.h>
+
+#include <QIODevice>
+#include <QThread>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace VLPngBands {
+
+namespace {
+
+constexpr int Window = 32768;
+constexpr int BandBytes = 1 << 20;
+
+enum Filter : uchar
+{
+    FilterNone = 0,
+    FilterSub = 1,
+    FilterUp = 2,
+    FilterAverage = 3,
+    FilterPaeth = 4,
+};
+
+inline uchar Paeth(int left, int up, int upLeft)
+{
+    const int p = left + up - upLeft;
+    const int pa = std::abs(p - left);
+    const int pb = std::abs(p - up);
+    const int pc = std::abs(p - upLeft);
+    if (pa <= pb && pa <= pc)
+        return uchar(left);
+    return pb <= pc ? uchar(up) : uchar(upLeft);
+}
+
+// The sum of the bytes taken as signed: what the reference library's
+// adaptive choice minimises.
+inline quint64 Cost(const uchar* bytes, int n)
+{
+    quint64 sum = 0;
+    for (int i = 0; i < n; ++i)
+        sum += quint64(std::abs(int(static_cast<signed char>(bytes[i]))));
+    return sum;
+}
+
+// One row filtered into out (its filter byte first). prev is the row above,
+// zeros for the first; candidates holds four rows of scratch.
+void FilterRow(const uchar* cur, const uchar* prev, int n, int bpp, bool adaptive, uchar* out, uchar* candidates)
+{
+    if (!adaptive) {
+        out[0] = FilterNone;
+        std::memcpy(out + 1, cur, size_t(n));
+        return;
+    }
+    uchar* sub = candidates;
+    uchar* up = candidates + n;
+    uchar* average = candidates + 2 * n;
+    uchar* paeth = candidates + 3 * n;
+    for (int i = 0; i < bpp; ++i) {
+        sub[i] = cur[i];
+        up[i] = uchar(cur[i] - prev[i]);
+        average[i] = uchar(cur[i] - (prev[i] >> 1));
+        paeth[i] = uchar(cur[i] - prev[i]); // Paeth of (0, up, 0) is up
+    }
+    for (int i = bpp; i < n; ++i) {
+        const int left = cur[i - bpp];
+        sub[i] = uchar(cur[i] - left);
+        up[i] = uchar(cur[i] - prev[i]);
+        average[i] = uchar(cur[i] - ((left + prev[i]) >> 1));
+        paeth[i] = uchar(cur[i] - Paeth(left, prev[i], prev[i - bpp]));
+    }
+    const uchar* choices[] = {cur, sub, up, average, paeth};
+    int best = 0;
+    quint64 bestCost = Cost(cur, n);
+    for (int f = 1; f < 5; ++f) {
+        const quint64 cost = Cost(choices[f], n);
+        if (cost < bestCost) {
+            bestCost = cost;
+            best = f;
+        }
+    }
+    out[0] = uchar(best);
+    std::memcpy(out + 1, choices[best], size_t(n));
+}
+
+void ToBytes(const KTRGBA32i* row, int width, bool alpha, uchar* out)
+{
+    if (alpha) {
+        for (int x = 0; x < width; ++x, out += 4) {
+            const quint32 p = row[x];
+            out[0] = uchar(p >> 16);
+            out[1] = uchar(p >> 8);
+            out[2] = uchar(p);
+            out[3] = uchar(p >> 24);
+        }
+    } else {
+        for (int x = 0; x < width; ++x, out += 3) {
+            const quint32 p = row[x];
+            out[0] = uchar(p >> 16);
+            out[1] = uchar(p >> 8);
+            out[2] = uchar(p);
+        }
+    }
+}
+
+struct Band
+{
+    QByteArray compressed;
+    uLong adler = 1;
+    qint64 length = 0; // filtered bytes
+};
+
+class Encoder
+{
+public:
+    Encoder(int width, int height, const RowSource& rows, const Options& options)
+        : m_width(width), m_height(height), m_rows(rows), m_options(options),
+          m_bpp(options.alpha ? 4 : 3), m_stride(width * m_bpp), m_bandRows(RowsPerBand(width, options.alpha)),
+          m_adaptive(options.level > 0)
+    {
+    }
+
+    int Bands() const { return (m_height + m_bandRows - 1) / m_bandRows; }
+    int BandRows() const { return m_bandRows; }
+
+    // Filters and compresses one band; false when the compressor fails.
+    bool Run(int index, Band& band) const
+    {
+        const int first = index * m_bandRows;
+        const int end = std::min(m_height, first + m_bandRows);
+        const bool last = end == m_height;
+        // The dictionary is the filtered tail of the band before: its last
+        // rows are filtered again here (the same rows give the same bytes).
+        const int filteredRow = m_stride + 1;
+        const int tailRows = index == 0 ? 0 : std::min(first, (Window + filteredRow - 1) / filteredRow);
+        const int from = first - tailRows;
+        const int count = end - from;
+
+        std::vector<KTRGBA32i> scratch(static_cast<size_t>(m_width));
+        std::vector<uchar> raw[2] = {std::vector<uchar>(size_t(m_stride)), std::vector<uchar>(size_t(m_stride))};
+        std::vector<uchar> candidates(m_adaptive ? size_t(m_stride) * 4 : 0);
+        std::vector<uchar> filtered(size_t(count) * size_t(filteredRow));
+        // The row above the first: none for the picture's first row.
+        if (from > 0)
+            ToBytes(m_rows(from - 1, scratch.data()), m_width, m_options.alpha, raw[1].data());
+        else
+            std::fill(raw[1].begin(), raw[1].end(), uchar(0));
+        for (int y = from; y < end; ++y) {
+            std::vector<uchar>& cur = raw[(y - from) & 1];
+            const std::vector<uchar>& prev = raw[((y - from) & 1) ^ 1];
+            ToBytes(m_rows(y, scratch.data()), m_width, m_options.alpha, cur.data());
+            FilterRow(cur.data(), prev.data(), m_stride, m_bpp, m_adaptive,
+                      filtered.data() + size_t(y - from) * size_t(filteredRow), candidates.data());
+        }
+
+        const size_t dictionaryEnd = size_t(tailRows) * size_t(filteredRow);
+        const uchar* input = filtered.data() + dictionaryEnd;
+        const size_t inputLength = filtered.size() - dictionaryEnd;
+        z_stream stream{};
+        if (deflateInit2(&stream, m_options.level, Z_DEFLATED, -15, 8, m_adaptive ? Z_FILTERED : Z_DEFAULT_STRATEGY) !=
+            Z_OK)
+            return false;
+        struct End
+        {
+            z_stream* stream;
+            ~End() { deflateEnd(stream); }
+        } end_{&stream};
+        if (dictionaryEnd > 0) {
+            const size_t size = std::min<size_t>(Window, dictionaryEnd);
+            if (deflateSetDictionary(&stream, filtered.data() + dictionaryEnd - size, uInt(size)) != Z_OK)
+                return false;
+        }
+        // Room for the worst case plus the flush's empty block; grown should
+        // the compressor still hold output back.
+        band.compressed.resize(int(deflateBound(&stream, uLong(inputLength)) + 64));
+        stream.next_in = const_cast<Bytef*>(input);
+        stream.avail_in = uInt(inputLength);
+        const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
+        for (;;) {
+            stream.next_out = reinterpret_cast<Bytef*>(band.compressed.data()) + stream.total_out;
+            stream.avail_out = uInt(band.compressed.size() - int(stream.total_out));
+            const int status = deflate(&stream, flush);
+            if (status == Z_STREAM_END || (!last && status == Z_OK && stream.avail_in == 0 && stream.avail_out > 0))
+                break;
+            if (status != Z_OK && status != Z_BUF_ERROR)
+                return false;
+            band.compressed.resize(band.compressed.size() * 2);
+        }
+        band.compressed.resize(int(stream.total_out));
+        band.adler = adler32(1, input, uInt(inputLength));
+        band.length = qint64(inputLength);
+        return true;
+    }
+
+private:
+    const int m_width;
+    const int m_height;
+    const RowSource& m_rows;
+    const Options& m_options;
+    const int m_bpp;
+    const int m_stride;
+    const int m_bandRows;
+    const bool m_adaptive;
+};
+
+class ChunkWriter
+{
+public:
+    explicit ChunkWriter(QIODevice* device) : m_device(device) {}
+
+    bool Put(const char type[4], const QByteArray& data)
+    {
+        uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size()));
+        return Raw(BigEndian(quint32(data.size()))) && Raw(QByteArray(type, 4)) && Raw(data) &&
+            Raw(BigEndian(quint32(crc)));
+    }
+
+    static QByteArray BigEndian(quint32 value)
+    {
+        const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+        return QByteArray(bytes, 4);
+    }
+
+    bool Raw(const QByteArray& bytes) { return m_device->write(bytes) == bytes.size(); }
+
+private:
+    QIODevice* m_device;
+};
+
+// The profile as the iCCP chunk carries it: a name, a zero, the compression
+// method (0) and the zlib-compressed profile.
+QByteArray ProfileChunk(const QByteArray& profile)
+{
+    uLongf size = compressBound(uLong(profile.size()));
+    QByteArray packed(int(size), '\0');
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
+                  reinterpret_cast<const Bytef*>(profile.constData()), uLong(profile.size()), 9) != Z_OK)
+        return QByteArray();
+    packed.resize(int(size));
+    return QByteArray("ICC Profile", 11) + QByteArray(2, '\0') + packed;
+}
+
+} // namespace
+
+int RowsPerBand(int width, bool alpha)
+{
+    const qint64 stride = qint64(width) * (alpha ? 4 : 3) + 1;
+    return int(std::max<qint64>(1, BandBytes / stride));
+}
+
+Result Encode(int width, int height, const RowSource& rows, const Options& options, QIODevice* device,
+              const Callbacks& callbacks, QString* error)
+{
+    const auto fail = [error](Result result, const char* text) {
+        if (error)
+            *error = QString::fromLatin1(text);
+        return result;
+    };
+    if (width <= 0 || height <= 0 || !device)
+        return fail(Result::Failed, "empty image");
+    const Encoder encoder(width, height, rows, options);
+    std::vector<Band> bands(size_t(encoder.Bands()));
+    std::atomic<bool> failed{false};
+    std::atomic<bool> cancelled{false};
+    std::atomic<int> done{0};
+    const QThread* caller = QThread::currentThread();
+    try {
+        VLParallelFor(int(bands.size()), [&](int index) {
+            if (failed.load() || cancelled.load())
+                return;
+            if (callbacks.cancelled && callbacks.cancelled()) {
+                cancelled.store(true);
+                return;
+            }
+            if (!encoder.Run(index, bands[size_t(index)]))
+                failed.store(true);
+            const int rowsDone = std::min(height, done.fetch_add(encoder.BandRows()) + encoder.BandRows());
+            if (callbacks.progress && QThread::currentThread() == caller)
+                callbacks.progress(rowsDone);
+        });
+    } catch (const std::bad_alloc&) {
+        failed.store(true);
+    }
+    if (cancelled.load())
+        return Result::Cancelled;
+    if (failed.load())
+        return fail(Result::Failed, "the compressor failed");
+
+    ChunkWriter out(device);
+    QByteArray header = ChunkWriter::BigEndian(quint32(width)) + ChunkWriter::BigEndian(quint32(height));
+    header.append(char(8));                         // bits per sample
+    header.append(char(options.alpha ? 6 : 2));     // colour type
+    header.append(QByteArray(3, '\0'));             // deflate, adaptive filters, not interlaced
+    bool ok = out.Raw(QByteArray("\x89PNG\r\n\x1a\n", 8)) && out.Put("IHDR", header);
+    if (ok && options.dpi > 0) {
+        const quint32 perMetre = quint32(options.dpi / 0.0254 + 0.5);
+        ok = out.Put("pHYs", ChunkWriter::BigEndian(perMetre) + ChunkWriter::BigEndian(perMetre) + QByteArray(1, '\1'));
+    }
+    if (ok && !options.iccProfile.isEmpty()) {
+        const QByteArray chunk = ProfileChunk(options.iccProfile);
+        ok = chunk.isEmpty() || out.Put("iCCP", chunk);
+    }
+    // The zlib stream: its header, the bands in order (each its own IDAT
+    // chunk), the checksum of everything the bands compressed.
+    const int levelFlag = options.level < 2 ? 0 : options.level < 6 ? 1 : options.level == 6 ? 2 : 3;
+    const int cmf = 0x78;
+    int flg = levelFlag << 6;
+    flg += 31 - ((cmf << 8) + flg) % 31;
+    uLong adler = 1;
+    for (size_t i = 0; ok && i < bands.size(); ++i) {
+        QByteArray data = std::move(bands[i].compressed);
+        if (i == 0)
+            data.prepend(QByteArray(1, char(flg))).prepend(QByteArray(1, char(cmf)));
+        adler = adler32_combine(adler, bands[i].adler, z_off_t(bands[i].length));
+        if (i + 1 == bands.size())
+            data.append(ChunkWriter::BigEndian(quint32(adler)));
+        ok = out.Put("IDAT", data);
+    }
+    ok = ok && out.Put("IEND", QByteArray());
+    if (!ok)
+        return fail(Result::WriteError, "short write");
+    return Result::Ok;
+}
+
+} // namespace VLPngBands

@@ -1,0 +1,61 @@
+#pragma once
+
+// The bitmap writer's PNG encoder: a photograph's rows are filtered and
+// compressed band by band on the thread pool, and the bands join into one
+// zlib stream. Each band's compressor starts with the last 32 KiB of the
+// band before it as its dictionary and ends on a byte boundary (a sync
+// flush), so the stream compresses almost as well as one made in a single
+// pass, and any PNG reader takes it. Filters are chosen per row as the
+// reference PNG library chooses them (the least sum of the filtered bytes
+// taken as signed), none at level 0, where nothing is compressed.
+//
+// Pixels are the program's 32-bit words (blue, green, red, alpha in memory,
+// straight alpha); the file is 8-bit RGB or RGBA, not interlaced.
+
+#include <KTRGBA32i.h>
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class QIODevice;
+
+namespace VLPngBands {
+
+struct Options
+{
+    int level = 6;         // zlib level, 0 to 9
+    bool alpha = true;     // colour type 6 (RGBA), else 2 (RGB; alpha dropped)
+    int dpi = 0;           // a pHYs chunk when above 0
+    QByteArray iccProfile; // an iCCP chunk when not empty
+};
+
+// Row y of the picture: a pointer to width words, either into the picture
+// or into scratch (width words the caller may fill). Called from several
+// threads at once.
+using RowSource = std::function<const KTRGBA32i*(int y, KTRGBA32i* scratch)>;
+
+struct Callbacks
+{
+    std::function<bool()> cancelled;     // asked before each band
+    std::function<void(int rows)> progress; // rows done so far; on the calling thread only
+};
+
+enum class Result
+{
+    Ok,
+    Cancelled,  // nothing was written
+    WriteError, // the device took less than it was given
+    Failed,     // the compressor failed (memory)
+};
+
+// The whole file into the device: signature, header, resolution, profile,
+// pixels, end.
+Result Encode(int width, int height, const RowSource& rows, const Options& options, QIODevice* device,
+              const Callbacks& callbacks = {}, QString* error = nullptr);
+
+// Rows per band for a width: about a megabyte of pixels each (for tests).
+int RowsPerBand(int width, bool alpha);
+
+} // namespace VLPngBands

@@ -1,0 +1,192 @@
+// The band encoder of PNG files: its bands must join into one valid zlib
+// stream (checked by zlib itself, checksum included), every chunk must carry
+// its right CRC, and an independent decoder must give back every pixel.
+
+#include "VLPngBands.h"
+
+#include <VLImage.h>
+
+#include <QBuffer>
+#include <QFile>
+
+#include <Magick++.h>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <vector>
+
+namespace {
+
+// Noise beside smooth gradients and flat runs, so every filter wins on
+// some rows; alpha varies too.
+VLImage<KTRGBA32i, 128, 128> Picture(int width, int height, bool tiled)
+{
+    VLImage<KTRGBA32i, 128, 128> image(width, height, tiled);
+    quint32 state = 2463534242u;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            const int band = (y / 7) % 3;
+            const int r = band == 0 ? int(state & 0xff) : (x + y) & 0xff;
+            const int g = band == 1 ? 200 : (x * 3) & 0xff;
+            const int b = band == 2 ? int((state >> 8) & 0xff) : y & 0xff;
+            const int a = (x + 2 * y) % 5 == 0 ? int((state >> 16) & 0xff) : 255;
+            image.SetPixel(x, y, KTRGBA32i(r, g, b, a));
+        }
+    }
+    return image;
+}
+
+quint32 BigEndian(const char* p)
+{
+    const auto* u = reinterpret_cast<const uchar*>(p);
+    return (quint32(u[0]) << 24) | (quint32(u[1]) << 16) | (quint32(u[2]) << 8) | quint32(u[3]);
+}
+
+struct Chunks
+{
+    QList<QByteArray> types;
+    QByteArray zlibStream; // the IDAT chunks' data joined
+    int badCrcs = 0;
+};
+
+Chunks Split(const QByteArray& file)
+{
+    Chunks chunks;
+    EXPECT_TRUE(file.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8)));
+    int at = 8;
+    while (at + 12 <= file.size()) {
+        const quint32 length = BigEndian(file.constData() + at);
+        const QByteArray type = file.mid(at + 4, 4);
+        const QByteArray data = file.mid(at + 8, int(length));
+        uLong crc = crc32(0, reinterpret_cast<const Bytef*>(file.constData() + at + 4), uInt(length + 4));
+        chunks.badCrcs += crc != BigEndian(file.constData() + at + 8 + int(length));
+        chunks.types.append(type);
+        if (type == "IDAT")
+            chunks.zlibStream += data;
+        at += 12 + int(length);
+    }
+    EXPECT_EQ(at, file.size());
+    return chunks;
+}
+
+VLPngBands::RowSource RowsOf(const VLImage<KTRGBA32i, 128, 128>& image)
+{
+    return [&image](int y, KTRGBA32i* scratch) -> const KTRGBA32i* {
+        image.ReadLine(y, 0, scratch, image.Width() * int(sizeof(KTRGBA32i)));
+        return scratch;
+    };
+}
+
+} // namespace
+
+TEST(VLPngBandsTest, BandsJoinIntoOneStreamThatGivesBackEveryPixel)
+{
+    struct Case
+    {
+        int width, height, level;
+        bool alpha, tiled;
+    };
+    // Narrow pictures take their dictionary from many rows of the band
+    // before; wide ones from part of one. One pixel, one band.
+    const int narrowBand = VLPngBands::RowsPerBand(9, true);
+    const Case cases[] = {
+        {9, narrowBand * 2 + 5, 6, true, true}, {3001, 700, 1, false, false}, {520, 2600, 9, true, false},
+        {700, 1500, 0, true, true},              {1, 1, 6, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " level " << c.level);
+        const VLImage<KTRGBA32i, 128, 128> picture = Picture(c.width, c.height, c.tiled);
+        VLPngBands::Options options;
+        options.level = c.level;
+        options.alpha = c.alpha;
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_EQ(VLPngBands::Encode(c.width, c.height, RowsOf(picture), options, &buffer), VLPngBands::Result::Ok);
+        const QByteArray file = buffer.data();
+
+        const Chunks chunks = Split(file);
+        EXPECT_EQ(chunks.badCrcs, 0);
+        ASSERT_GE(chunks.types.size(), 3);
+        EXPECT_EQ(chunks.types.first(), "IHDR");
+        EXPECT_EQ(chunks.types.last(), "IEND");
+        const int bands = (c.height + VLPngBands::RowsPerBand(c.width, c.alpha) - 1) /
+            VLPngBands::RowsPerBand(c.width, c.alpha);
+        EXPECT_EQ(chunks.types.count("IDAT"), bands);
+
+        // zlib checks the stream and its checksum.
+        const size_t stride = size_t(c.width) * (c.alpha ? 4 : 3) + 1;
+        std::vector<Bytef> inflated(stride * size_t(c.height) + 1);
+        uLongf size = uLongf(inflated.size());
+        ASSERT_EQ(uncompress(inflated.data(), &size, reinterpret_cast<const Bytef*>(chunks.zlibStream.constData()),
+                             uLong(chunks.zlibStream.size())),
+                  Z_OK);
+        EXPECT_EQ(size, stride * size_t(c.height));
+        if (c.level == 0) {
+            EXPECT_GT(size_t(file.size()), stride * size_t(c.height));
+        }
+
+        Magick::Image back;
+        back.read(Magick::Blob(file.constData(), size_t(file.size())));
+        ASSERT_EQ(back.columns(), size_t(c.width));
+        ASSERT_EQ(back.rows(), size_t(c.height));
+        std::vector<uchar> rgba(size_t(c.width) * size_t(c.height) * 4);
+        back.write(0, 0, size_t(c.width), size_t(c.height), "RGBA", Magick::CharPixel, rgba.data());
+        int differing = 0;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const KTRGBA32i want = picture.GetPixel(x, y);
+                const uchar* got = rgba.data() + (size_t(y) * size_t(c.width) + size_t(x)) * 4;
+                differing += got[0] != want.r() || got[1] != want.g() || got[2] != want.b() ||
+                    got[3] != (c.alpha ? want.a() : 255);
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+TEST(VLPngBandsTest, ResolutionAndProfileReachTheFile)
+{
+    const VLImage<KTRGBA32i, 128, 128> picture = Picture(40, 30, false);
+    VLPngBands::Options options;
+    options.dpi = 300;
+    QFile profile(QStringLiteral("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc"));
+    if (!profile.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "the free ICC profiles are missing";
+    options.iccProfile = profile.readAll();
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_EQ(VLPngBands::Encode(40, 30, RowsOf(picture), options, &buffer), VLPngBands::Result::Ok);
+    const Chunks chunks = Split(buffer.data());
+    EXPECT_EQ(chunks.types, (QList<QByteArray>{"IHDR", "pHYs", "iCCP", "IDAT", "IEND"}));
+    Magick::Image back;
+    back.read(Magick::Blob(buffer.data().constData(), size_t(buffer.size())));
+    EXPECT_NEAR(back.xResolution() * (back.resolutionUnits() == Magick::PixelsPerCentimeterResolution ? 2.54 : 1),
+                300, 0.01);
+    const Magick::Blob icc = back.iccColorProfile();
+    EXPECT_EQ(QByteArray(static_cast<const char*>(icc.data()), int(icc.length())), options.iccProfile);
+}
+
+TEST(VLPngBandsTest, StopsWithoutWritingWhenCancelledOrTheDeviceFails)
+{
+    const VLImage<KTRGBA32i, 128, 128> picture = Picture(300, 8000, false);
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        VLPngBands::Callbacks callbacks;
+        callbacks.cancelled = [] { return true; };
+        EXPECT_EQ(VLPngBands::Encode(300, 8000, RowsOf(picture), {}, &buffer, callbacks),
+                  VLPngBands::Result::Cancelled);
+        EXPECT_EQ(buffer.size(), 0);
+    }
+    {
+        QBuffer readOnly;
+        readOnly.open(QIODevice::ReadOnly);
+        QString error;
+        EXPECT_EQ(VLPngBands::Encode(300, 8000, RowsOf(picture), {}, &readOnly, {}, &error),
+                  VLPngBands::Result::WriteError);
+        EXPECT_FALSE(error.isEmpty());
+    }
+}
