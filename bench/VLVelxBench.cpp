@@ -1,6 +1,8 @@
 // Saving and opening a large velx document: ten 6000 x 4000 layers of
 // photograph-like content (eight raster layers, two with masks, a text layer
-// and a group). The file size is reported as a counter.
+// and a group); and a photograph kept as velx (one 6000 x 4000 layer, the
+// common case, where the planes cannot be coded side by side). The file
+// size is reported as a counter.
 //
 //   velx_bench [benchmark flags]
 //   velx_bench --write-planes DIR    writes the ten pixel planes the file
@@ -107,19 +109,26 @@ struct Fixture
     QString path;
 };
 
-Fixture& Shared()
+Fixture& Shared(bool photo)
 {
-    static Fixture fixture;
+    static Fixture fixtures[2];
+    Fixture& fixture = fixtures[photo ? 1 : 0];
     if (!fixture.document) {
-        fixture.document = BuildDocument(nullptr);
+        if (photo) {
+            fixture.document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
+            fixture.document->SetDocumentSize(QSize(Width, Height));
+            fixture.document->InsertLayerWithImage(QStringLiteral("Photo"), Photo(0), QPoint(), 0, 1.0, 1);
+        } else {
+            fixture.document = BuildDocument(nullptr);
+        }
         fixture.path = fixture.folder.filePath(QStringLiteral("bench.velx"));
     }
     return fixture;
 }
 
-void BM_SaveVelx(benchmark::State& state)
+void SaveVelx(benchmark::State& state, bool photo)
 {
-    Fixture& f = Shared();
+    Fixture& f = Shared(photo);
     VLInternalIOWriter writer;
     for (auto _ : state) {
         writer.WriteDocument(f.document, f.path, false, nullptr);
@@ -129,9 +138,9 @@ void BM_SaveVelx(benchmark::State& state)
     state.counters["file_MB"] = double(QFileInfo(f.path).size()) / 1e6;
 }
 
-void BM_OpenVelx(benchmark::State& state)
+void OpenVelx(benchmark::State& state, bool photo)
 {
-    Fixture& f = Shared();
+    Fixture& f = Shared(photo);
     if (!QFileInfo::exists(f.path)) {
         VLInternalIOWriter writer;
         writer.WriteDocument(f.document, f.path, false, nullptr);
@@ -147,8 +156,15 @@ void BM_OpenVelx(benchmark::State& state)
     }
 }
 
+void BM_SaveVelx(benchmark::State& state) { SaveVelx(state, false); }
+void BM_OpenVelx(benchmark::State& state) { OpenVelx(state, false); }
+void BM_SaveVelxPhoto(benchmark::State& state) { SaveVelx(state, true); }
+void BM_OpenVelxPhoto(benchmark::State& state) { OpenVelx(state, true); }
+
 BENCHMARK(BM_SaveVelx)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_OpenVelx)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_SaveVelxPhoto)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_OpenVelxPhoto)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 int WritePlanes(const QString& folder)
 {

@@ -74,4 +74,8 @@ print(f"{'':18} {'velx s':>8} {'vips PNG s':>11} {'vips/velx':>10}")
 print(f"{'save':18} {best['BM_SaveVelx']:8.2f} {vips_save:11.2f} {vips_save / best['BM_SaveVelx']:10.2f}")
 print(f"{'open':18} {best['BM_OpenVelx']:8.2f} {vips_load:11.2f} {vips_load / best['BM_OpenVelx']:10.2f}")
 print(f"{'size MB':18} {size:8.1f} {png_mb:11.1f} {png_mb / size:10.2f}")
+print()
+print("One 6000 x 4000 photograph as velx (one layer), best of the repetitions")
+print(f"{'save':18} {best['BM_SaveVelxPhoto']:8.2f}")
+print(f"{'open':18} {best['BM_OpenVelxPhoto']:8.2f}")
 PY

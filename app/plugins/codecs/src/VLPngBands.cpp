@@ -51,13 +51,28 @@ inline quint64 Cost(const uchar* bytes, int n)
     return sum;
 }
 
+enum class Filtering
+{
+    None,
+    Sub,
+    Adaptive,
+};
+
 // One row filtered into out (its filter byte first). prev is the row above,
 // zeros for the first; candidates holds four rows of scratch.
-void FilterRow(const uchar* cur, const uchar* prev, int n, int bpp, bool adaptive, uchar* out, uchar* candidates)
+void FilterRow(const uchar* cur, const uchar* prev, int n, int bpp, Filtering filtering, uchar* out,
+               uchar* candidates)
 {
-    if (!adaptive) {
+    if (filtering == Filtering::None) {
         out[0] = FilterNone;
         std::memcpy(out + 1, cur, size_t(n));
+        return;
+    }
+    if (filtering == Filtering::Sub) {
+        out[0] = FilterSub;
+        std::memcpy(out + 1, cur, size_t(bpp));
+        for (int i = bpp; i < n; ++i)
+            out[1 + i] = uchar(cur[i] - cur[i - bpp]);
         return;
     }
     uchar* sub = candidates;
@@ -124,7 +139,9 @@ public:
     Encoder(int width, int height, const RowSource& rows, const Options& options)
         : m_width(width), m_height(height), m_rows(rows), m_options(options),
           m_bpp(options.alpha ? 4 : 3), m_stride(width * m_bpp), m_bandRows(RowsPerBand(width, options.alpha)),
-          m_adaptive(options.level > 0)
+          m_filtering(options.level == 0                                     ? Filtering::None
+                      : options.filters == Options::Filters::Sub ? Filtering::Sub
+                                                                 : Filtering::Adaptive)
     {
     }
 
@@ -146,7 +163,7 @@ public:
 
         std::vector<KTRGBA32i> scratch(static_cast<size_t>(m_width));
         std::vector<uchar> raw[2] = {std::vector<uchar>(size_t(m_stride)), std::vector<uchar>(size_t(m_stride))};
-        std::vector<uchar> candidates(m_adaptive ? size_t(m_stride) * 4 : 0);
+        std::vector<uchar> candidates(m_filtering == Filtering::Adaptive ? size_t(m_stride) * 4 : 0);
         std::vector<uchar> filtered(size_t(count) * size_t(filteredRow));
         // The row above the first: none for the picture's first row.
         if (from > 0)
@@ -157,7 +174,7 @@ public:
             std::vector<uchar>& cur = raw[(y - from) & 1];
             const std::vector<uchar>& prev = raw[((y - from) & 1) ^ 1];
             ToBytes(m_rows(y, scratch.data()), m_width, m_options.alpha, cur.data());
-            FilterRow(cur.data(), prev.data(), m_stride, m_bpp, m_adaptive,
+            FilterRow(cur.data(), prev.data(), m_stride, m_bpp, m_filtering,
                       filtered.data() + size_t(y - from) * size_t(filteredRow), candidates.data());
         }
 
@@ -165,7 +182,7 @@ public:
         const uchar* input = filtered.data() + dictionaryEnd;
         const size_t inputLength = filtered.size() - dictionaryEnd;
         z_stream stream{};
-        if (deflateInit2(&stream, m_options.level, Z_DEFLATED, -15, 8, m_adaptive ? Z_FILTERED : Z_DEFAULT_STRATEGY) !=
+        if (deflateInit2(&stream, m_options.level, Z_DEFLATED, -15, 8, m_filtering != Filtering::None ? Z_FILTERED : Z_DEFAULT_STRATEGY) !=
             Z_OK)
             return false;
         struct End
@@ -208,7 +225,7 @@ private:
     const int m_bpp;
     const int m_stride;
     const int m_bandRows;
-    const bool m_adaptive;
+    const Filtering m_filtering;
 };
 
 class ChunkWriter

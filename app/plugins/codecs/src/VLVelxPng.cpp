@@ -1,5 +1,7 @@
 #include "VLVelxPng.h"
 
+#include "VLPngBands.h"
+
 #include <VLCommonInfo.h>
 
 #include <QIODevice>
@@ -210,12 +212,32 @@ bool MemoryAvailable(quint64 width, quint64 height)
 Result Encode(const VLImage<KTRGBA32i, 128, 128>& image, QIODevice* device, const Callbacks& callbacks,
               QString* error)
 {
+    // Bands on the pool: a photograph's one plane is coded on every core,
+    // in the same stream form (the Sub filter at the same level).
     const int width = image.Width();
-    return EncodeRows(width, image.Height(), device, callbacks.cancelled, callbacks.progress,
-                      [&image, width](int y, quint32* row) {
-                          image.ReadLine(y, 0, reinterpret_cast<KTRGBA32i*>(row), width * 4);
-                      },
-                      error);
+    const int height = image.Height();
+    VLPngBands::Options options;
+    options.level = CompressionLevel;
+    options.filters = VLPngBands::Options::Filters::Sub;
+    VLPngBands::Callbacks bands;
+    bands.cancelled = callbacks.cancelled;
+    if (callbacks.progress)
+        bands.progress = [&](int rows) { callbacks.progress(int(qint64(rows) * 100 / height)); };
+    const VLPngBands::RowSource rows = [&image, width](int y, KTRGBA32i* scratch) -> const KTRGBA32i* {
+        image.ReadLine(y, 0, scratch, width * int(sizeof(KTRGBA32i)));
+        return scratch;
+    };
+    switch (VLPngBands::Encode(width, height, rows, options, device, bands, error)) {
+    case VLPngBands::Result::Ok:
+        return Result::Ok;
+    case VLPngBands::Result::Cancelled:
+        return Result::Cancelled;
+    case VLPngBands::Result::Failed:
+        return Result::OutOfMemory;
+    case VLPngBands::Result::WriteError:
+        break;
+    }
+    return Result::WriteError;
 }
 
 Result Encode(const QImage& source, QIODevice* device, QString* error)

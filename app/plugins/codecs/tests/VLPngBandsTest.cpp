@@ -88,13 +88,16 @@ TEST(VLPngBandsTest, BandsJoinIntoOneStreamThatGivesBackEveryPixel)
     {
         int width, height, level;
         bool alpha, tiled;
+        VLPngBands::Options::Filters filters = VLPngBands::Options::Filters::Adaptive;
     };
+    constexpr auto Sub = VLPngBands::Options::Filters::Sub;
     // Narrow pictures take their dictionary from many rows of the band
     // before; wide ones from part of one. One pixel, one band.
     const int narrowBand = VLPngBands::RowsPerBand(9, true);
     const Case cases[] = {
         {9, narrowBand * 2 + 5, 6, true, true}, {3001, 700, 1, false, false}, {520, 2600, 9, true, false},
         {700, 1500, 0, true, true},              {1, 1, 6, true, false},
+        {2000, 1200, 1, true, true, Sub},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " level " << c.level);
@@ -102,6 +105,7 @@ TEST(VLPngBandsTest, BandsJoinIntoOneStreamThatGivesBackEveryPixel)
         VLPngBands::Options options;
         options.level = c.level;
         options.alpha = c.alpha;
+        options.filters = c.filters;
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         ASSERT_EQ(VLPngBands::Encode(c.width, c.height, RowsOf(picture), options, &buffer), VLPngBands::Result::Ok);

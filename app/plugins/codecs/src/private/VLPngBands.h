@@ -7,7 +7,8 @@
 // flush), so the stream compresses almost as well as one made in a single
 // pass, and any PNG reader takes it. Filters are chosen per row as the
 // reference PNG library chooses them (the least sum of the filtered bytes
-// taken as signed), none at level 0, where nothing is compressed.
+// taken as signed) or are all Sub; none at level 0, where nothing is
+// compressed.
 //
 // Pixels are the program's 32-bit words (blue, green, red, alpha in memory,
 // straight alpha); the file is 8-bit RGB or RGBA, not interlaced.
@@ -25,7 +26,13 @@ namespace VLPngBands {
 
 struct Options
 {
+    enum class Filters
+    {
+        Adaptive, // the least sum per row, as the reference library chooses
+        Sub,      // every row with Sub: nearly as small at level 1, faster
+    };
     int level = 6;         // zlib level, 0 to 9
+    Filters filters = Filters::Adaptive;
     bool alpha = true;     // colour type 6 (RGBA), else 2 (RGB; alpha dropped)
     int dpi = 0;           // a pHYs chunk when above 0
     QByteArray iccProfile; // an iCCP chunk when not empty

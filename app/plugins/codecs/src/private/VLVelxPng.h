@@ -19,8 +19,9 @@ class QImage;
 
 namespace VLVelxPng {
 
-// Rows per progress report are left to the caller: progress gets the
-// percentage after each row, cancelled is asked before each row.
+// Decoding reports the percentage after each row and asks cancelled before
+// each row; encoding does both per band of rows (progress on the calling
+// thread only).
 struct Callbacks
 {
     std::function<bool()> cancelled;
@@ -43,8 +44,9 @@ constexpr int MaxDimension = 30000;
 // The zlib level of every PNG the format writes.
 constexpr int CompressionLevel = 1;
 
-// An image as PNG into the device; a tiled or flat image alike, read one row
-// at a time. Cancelled stops before the next row (the stream is then cut).
+// An image as PNG into the device; a tiled or flat image alike, filtered
+// and compressed in bands on the thread pool (VLPngBands). Cancelled writes
+// nothing.
 Result Encode(const VLImage<KTRGBA32i, 128, 128>& image, QIODevice* device, const Callbacks& callbacks,
               QString* error = nullptr);
 Result Encode(const QImage& image, QIODevice* device, QString* error = nullptr);
