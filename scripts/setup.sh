@@ -11,7 +11,7 @@ VL_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qtbase5-dev qttools5-dev qttools5-dev-tools libqt5svg5-dev
   libopencv-dev libopencv-contrib-dev libmagick++-dev liblz4-dev zlib1g-dev
-  liblcms2-dev libraw-dev icc-profiles-free qt5-image-formats-plugins libpng-dev
+  liblcms2-dev libraw-dev icc-profiles-free qt5-image-formats-plugins libpng-dev libtiff-dev
   libgtest-dev libgmock-dev libbenchmark-dev libhwy-dev
   libmagickcore-6.q16-6-extra imagemagick libvips-tools exiv2
   python3-tifffile python3-numpy libraw-bin

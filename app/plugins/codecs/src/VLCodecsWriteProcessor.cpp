@@ -5,6 +5,7 @@
 #include "VLExifBlock.h"
 #include "VLMagickSupport.h"
 #include "VLPngBands.h"
+#include "VLTiffStrips.h"
 #include "VLProgressProxy.h"
 
 #include <VLCommonInfo.h>
@@ -254,27 +255,27 @@ QSize VLCodecsWriteProcessor::ExportSize(const QString& suffix) const
 
 bool VLCodecsWriteProcessor::UsesBands(const QString& coder, const QString& suffix) const
 {
-    return coder == QLatin1String("PNG") && m_formatKind == PNGFormat && m_png.m_interlace == 0 &&
-        (m_png.m_colorType == VLPNGCompressionSettings::RGBColor ||
-         m_png.m_colorType == VLPNGCompressionSettings::RGBAColor) &&
-        ExportSize(suffix) == QSize(m_image.Width(), m_image.Height());
+    if (ExportSize(suffix) != QSize(m_image.Width(), m_image.Height()))
+        return false;
+    if (coder == QLatin1String("PNG"))
+        return m_formatKind == PNGFormat && m_png.m_interlace == 0 &&
+            (m_png.m_colorType == VLPNGCompressionSettings::RGBColor ||
+             m_png.m_colorType == VLPNGCompressionSettings::RGBAColor);
+    if (coder == QLatin1String("TIFF"))
+        return m_formatKind == TIFFFormat && m_tiff.m_colorSpace == VLTIFFCompressionSettings::RGBSpace;
+    return false;
 }
 
 void VLCodecsWriteProcessor::WriteBands(VLProgressProxy& proxy)
 {
     const int width = m_image.Width();
     const int height = m_image.Height();
-    VLPngBands::Options options;
-    options.level = qBound(0, m_png.m_compression, 9);
-    options.alpha = m_png.m_colorType == VLPNGCompressionSettings::RGBAColor;
-    options.dpi = int(m_image.GetDPIX());
-    if (m_png.m_embedICCProfile)
-        options.iccProfile = ProfileBytes(m_image.GetProfile());
+    const int dpi = int(m_image.GetDPIX());
     const KTRGBA32i* flat = m_image.IsTiled() ? nullptr : m_image.ConstBits();
-    // Without alpha the file gets the picture as it shows over white, as
-    // the other formats without alpha do.
-    const bool overWhite = !options.alpha;
-    const VLPngBands::RowSource rows = [&](int y, KTRGBA32i* scratch) -> const KTRGBA32i* {
+    // Without alpha a PNG gets the picture as it shows over white, as the
+    // other formats without alpha do.
+    const bool overWhite = m_formatKind == PNGFormat && m_png.m_colorType != VLPNGCompressionSettings::RGBAColor;
+    const auto rows = [&](int y, KTRGBA32i* scratch) -> const KTRGBA32i* {
         const KTRGBA32i* row = flat ? flat + size_t(y) * size_t(width) : scratch;
         if (!flat)
             m_image.ReadLine(y, 0, scratch, width * int(sizeof(KTRGBA32i)));
@@ -283,16 +284,42 @@ void VLCodecsWriteProcessor::WriteBands(VLProgressProxy& proxy)
         VLPixelRows::OverWhite(reinterpret_cast<const quint32*>(row), reinterpret_cast<quint32*>(scratch), width);
         return scratch;
     };
-    VLPngBands::Callbacks callbacks;
-    callbacks.cancelled = [this] { return IsCanceled(); };
-    callbacks.progress = [&](int done) { proxy.ChangeValue(int(qint64(done) * 100 / height)); };
+    const auto cancelled = [this] { return IsCanceled(); };
+    const auto progress = [&](int done) { proxy.ChangeValue(int(qint64(done) * 100 / height)); };
     Step(*this, "rows");
     SaveFile([&](QSaveFile& file) {
         QString error;
-        const VLPngBands::Result result = VLPngBands::Encode(width, height, rows, options, &file, callbacks, &error);
-        if (result == VLPngBands::Result::WriteError)
-            throw std::runtime_error(file.errorString().toStdString());
-        if (result == VLPngBands::Result::Failed)
+        bool writeError = false;
+        bool failed = false;
+        if (m_formatKind == PNGFormat) {
+            VLPngBands::Options options;
+            options.level = qBound(0, m_png.m_compression, 9);
+            options.alpha = m_png.m_colorType == VLPNGCompressionSettings::RGBAColor;
+            options.dpi = dpi;
+            if (m_png.m_embedICCProfile)
+                options.iccProfile = ProfileBytes(m_image.GetProfile());
+            const VLPngBands::Result result =
+                VLPngBands::Encode(width, height, rows, options, &file, {cancelled, progress}, &error);
+            writeError = result == VLPngBands::Result::WriteError;
+            failed = result == VLPngBands::Result::Failed;
+        } else {
+            VLTiffStrips::Options options;
+            options.compression = m_tiff.m_compression == VLTIFFCompressionSettings::LZWCompression
+                ? VLTiffStrips::Compression::LZW
+                : m_tiff.m_compression == VLTIFFCompressionSettings::PackBitsCompression
+                ? VLTiffStrips::Compression::PackBits
+                : VLTiffStrips::Compression::None;
+            options.dpi = dpi;
+            if (m_tiff.m_embedICCProfile)
+                options.iccProfile = ProfileBytes(m_image.GetProfile());
+            const VLTiffStrips::Result result =
+                VLTiffStrips::Encode(width, height, rows, options, &file, {cancelled, progress}, &error);
+            writeError = result == VLTiffStrips::Result::WriteError;
+            failed = result == VLTiffStrips::Result::Failed;
+        }
+        if (writeError)
+            throw std::runtime_error((file.error() != QFileDevice::NoError ? file.errorString() : error).toStdString());
+        if (failed)
             throw std::runtime_error(error.toStdString());
     });
 }

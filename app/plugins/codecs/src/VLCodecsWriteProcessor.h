@@ -5,9 +5,10 @@
 // flag read a row), the format's options and properties are applied, the
 // file is encoded in memory and replaces the target only when everything
 // succeeded: a cancelled or failed write leaves the file it would replace
-// as it was. PNG files in RGB or RGBA, not interlaced and not resized, are
-// encoded by the program's own band encoder on the thread pool instead
-// (VLPngBands), straight from the image's rows.
+// as it was. PNG files in RGB or RGBA, not interlaced, and RGB TIFF files,
+// neither resized, are encoded by the program's own encoders instead, in
+// bands of rows on the thread pool straight from the image's rows
+// (VLPngBands, VLTiffStrips).
 
 #include <QHash>
 #include <QMap>
