@@ -1,7 +1,7 @@
 #pragma once
 
-// Open, Save and Save As of the File menu and the canvas zoom commands of
-// the View menu, for as long as no tool of the plug-ins provides them: once
+// Open, Save, Save As and Export to file of the File menu (the main tool
+// bar's quick export included) and the canvas zoom commands of the View menu, for as long as no tool of the plug-ins provides them: once
 // the plug-ins are in, each command is made only where its menu place is
 // still free, and the open and save handlers are registered only when no
 // plug-in registered its own. The commands, texts and questions are those
@@ -49,16 +49,21 @@ public:
     QAction* OpenAction() const { return m_open; }
     QAction* SaveAction() const { return m_save; }
     QAction* SaveAsAction() const { return m_saveAs; }
+    QAction* ExportAction() const { return m_export; }
 
 private slots:
     void OnOpen();
     void OnSave();
     void OnSaveAs();
+    // A flat copy in the main tool bar's quick-export format, size and file
+    // limit; the document keeps its name, path and state.
+    void OnExport();
 
 private:
     static bool OpenCallback(const QString& fileName, bool* proceed, void* userData);
     static bool SaveCallback(KTDocumentInterface* document, void* userData);
     QString AskSaveFileName(const QString& currentPath, const QString& suffix);
+    QString AskExportFileName(KTDocumentInterface* document);
     VLDocumentView* ViewOf(KTDocumentInterface* document) const;
     VLDocumentView* CurrentView() const;
     void MakeZoomCommands();
@@ -70,6 +75,7 @@ private:
     QPointer<QAction> m_open;
     QPointer<QAction> m_save;
     QPointer<QAction> m_saveAs;
+    QPointer<QAction> m_export;
     // The View menu's zoom commands (in, out, the percentages, fit) and
     // the two window keys that only zoom (Ctrl+=, Ctrl+Alt+0).
     QList<QPointer<QAction>> m_zoom;

@@ -26,12 +26,15 @@
 #include "VLMainToolBar.h"
 #include "VLMenuManager.h"
 #include "VLRecentManager.h"
+#include "VLStringHelper.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -56,13 +59,28 @@ void SavedPopup()
                                500, 500);
 }
 
-void ReportWriteStatus(int status, const QString& fileName, QWidget* parent)
+void ExportedPopup()
+{
+    KTPopupInfo::ShowTextPopup(VLInterimDocumentIO::tr("File has been exported."),
+                               QPixmap(VLStringHelper::DPIAdjustImageName(QStringLiteral("theme:filesave.png"))), 132,
+                               KTMdiArea::MainWindow(), 1000, 500, 500);
+}
+
+enum class Writing { Save, Export };
+
+void ReportWriteStatus(int status, const QString& fileName, QWidget* parent, Writing writing = Writing::Save)
 {
     const QString name = Normalized(fileName);
+    const bool save = writing == Writing::Save;
     switch (status) {
-    case 1: Warn(parent, VLInterimDocumentIO::tr("File \"%1\" cannot be saved. File is locked.").arg(name)); break;
+    case 1:
+        Warn(parent, save ? VLInterimDocumentIO::tr("File \"%1\" cannot be saved. File is locked.").arg(name)
+                          : VLInterimDocumentIO::tr("File \"%1\" cannot be exported. File is locked.").arg(name));
+        break;
     case 2:
-        Warn(parent, VLInterimDocumentIO::tr("File \"%1\" cannot be saved. Unexpected write error.").arg(name));
+        Warn(parent,
+             save ? VLInterimDocumentIO::tr("File \"%1\" cannot be saved. Unexpected write error.").arg(name)
+                  : VLInterimDocumentIO::tr("File \"%1\" cannot be exported. Unexpected write error.").arg(name));
         break;
     case 8: {
         const QString space = VLCommonInfo::getSizeStr(VLCommonInfo::getAvailableSpace(fileName));
@@ -169,6 +187,12 @@ void VLInterimDocumentIO::Install()
     if (!m_saveAs && (m_saveAs = MakeAction(M::FileMenu, 7, tr("Save As"), QKeySequence(QStringLiteral("Ctrl+Shift+s")),
                                             QString())))
         connect(m_saveAs, &QAction::triggered, this, &VLInterimDocumentIO::OnSaveAs);
+    if (!m_export && (m_export = MakeAction(M::FileMenu, 8, tr("Export to file"), QKeySequence(),
+                                            QStringLiteral("theme:export_disk.png")))) {
+        connect(m_export, &QAction::triggered, this, &VLInterimDocumentIO::OnExport);
+        if (VLMainToolBar* bar = VLMainToolBar::Instance())
+            connect(bar, &VLMainToolBar::ExportSettingsAccepted, this, &VLInterimDocumentIO::OnExport);
+    }
 
     MakeZoomCommands();
 
@@ -279,6 +303,8 @@ void VLInterimDocumentIO::UpdateState()
         m_save->setEnabled(unlocked && document->GetDocumentState() != 0);
     if (m_saveAs)
         m_saveAs->setEnabled(unlocked);
+    if (m_export)
+        m_export->setEnabled(unlocked);
     for (const QPointer<QAction>& action : qAsConst(m_zoom)) {
         if (action)
             action->setEnabled(document != nullptr);
@@ -410,6 +436,82 @@ void VLInterimDocumentIO::OnSaveAs()
     if (KTDocumentInterface* document = m_window->GetCurrentDocument())
         SaveDocumentAs(document, QString());
     UpdateState();
+}
+
+void VLInterimDocumentIO::OnExport()
+{
+    KTDocumentInterface* document = m_window->GetCurrentDocument();
+    VLImageFileManager* files = VLImageFileManager::GetInstance();
+    if (!document || document->GetLockState() || !files)
+        return;
+    VLDocumentView* view = CurrentView();
+    const QString chosen = AskExportFileName(document);
+    if (chosen.isEmpty())
+        return;
+    const QString suffix = QFileInfo(chosen).suffix();
+    VLImageFileWriter* writer = files->CreateWriter(suffix);
+    if (!writer) {
+        VL_LOG(QStringLiteral("Fatal error."));
+        return;
+    }
+    if (VLMainToolBar* bar = VLMainToolBar::Instance()) {
+        if (!bar->GetExportSize().isEmpty())
+            writer->SetFormatProperty(suffix, VLImageFileWriter::PropertyExportSize, bar->GetExportSize());
+        if (bar->GetExportFileLimit() != -1)
+            writer->SetFormatProperty(suffix, VLImageFileWriter::PropertyExportFileSizeLimit,
+                                      bar->GetExportFileLimit());
+    }
+    const int status = Write(writer, document, chosen, view, Options::Stored);
+    files->ReleaseWriter(writer);
+    if (status != 0) {
+        ReportWriteStatus(status, chosen, view, Writing::Export);
+        return;
+    }
+    ExportedPopup();
+    VL_LOG(QStringLiteral("Document \"%1\" is exported.").arg(document->GetDocumentName()));
+    VLApplication::SendStatisticsEvent(QStringLiteral("file_export"));
+    if (KTDocumentManager* manager = KTDocumentManager::Instance())
+        emit manager->CurrentDocumentSaved();
+}
+
+QString VLInterimDocumentIO::AskExportFileName(KTDocumentInterface* document)
+{
+    VLImageFileManager* files = VLImageFileManager::GetInstance();
+    VLMainToolBar* bar = VLMainToolBar::Instance();
+    if (!files || !bar)
+        return QString();
+    const QString format = bar->GetExportFileFormat().toLower();
+    // The first group in identifier order is the layered format's, which an
+    // export never writes.
+    QStringList groups = files->GetSupportedWriteGroups();
+    std::sort(groups.begin(), groups.end());
+    QString group;
+    for (int i = 1; i < groups.size() && group.isEmpty(); ++i) {
+        if (files->GetGroupWriteFormats(groups.at(i)).contains(format, Qt::CaseInsensitive))
+            group = groups.at(i);
+    }
+    if (format.isEmpty() || group.isEmpty())
+        return QString();
+    QString patterns;
+    for (const QString& each : files->GetGroupWriteFormats(group))
+        patterns += QStringLiteral("*.%1 ").arg(each);
+    patterns.chop(1);
+    const QString filter = QStringLiteral("%1 (%2)").arg(files->GetGroupName(group), patterns);
+    const QString suggested =
+        VLFileNameConversion::GetCompleteBaseFileName(document->GetDocumentName(), VLImageFileManager::GetFilterForRead()) +
+        QLatin1Char('.') + format;
+    for (;;) {
+        QString selected = filter;
+        const QString answer =
+            VLFileDialog::GetSaveFileName(tr("Save file"), VLApplication::GetPathExport(), filter, suggested, &selected);
+        if (answer.isEmpty())
+            return QString();
+        const QString confirmed = ConfirmFileName(answer, filter, CurrentView());
+        if (!confirmed.isEmpty()) {
+            VLApplication::SetPathExport(QFileInfo(confirmed).absolutePath());
+            return confirmed;
+        }
+    }
 }
 
 bool VLInterimDocumentIO::SaveCallback(KTDocumentInterface* document, void* userData)

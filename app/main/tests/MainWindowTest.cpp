@@ -42,6 +42,7 @@
 #include <QMenuBar>
 #include "VLMemInfo.h"
 #include <QDir>
+#include <QPushButton>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -692,6 +693,72 @@ TEST_F(MainWindowTest, APhotoOpensAndSavesThroughTheFileCommands)
         ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1) << path.toStdString();
         EXPECT_TRUE(KTKernelTesting::MessageBoxCalls()[0].text.endsWith("cannot be opened. Unsupported file format."));
     }
+}
+
+// The tool bar's quick export: the settings accepted, a flat copy goes in
+// the chosen format to the file the user names (the format's suffix added),
+// and the document keeps its name, path and state. A cancelled dialog
+// writes nothing; a write that fails says so in the export's own words.
+TEST_F(MainWindowTest, TheQuickExportWritesAFlatCopy)
+{
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    main->RestoreLayout();
+    QAction* exportAction = VLMenuManager::GetAction(VLMenuManager::FileMenu, 8);
+    ASSERT_NE(exportAction, nullptr);
+    EXPECT_EQ(exportAction->text(), "Export to file");
+    EXPECT_FALSE(exportAction->isEnabled());
+
+    QImage photo(29, 17, QImage::Format_ARGB32);
+    for (int y = 0; y < photo.height(); ++y) {
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgba(x * 9, y * 13, 200, 255));
+    }
+    const QString photoPath = temporary.path() + "/harbour.velx.png";
+    ASSERT_TRUE(photo.save(photoPath));
+    main->OnDropFiles({photoPath});
+    KTDocumentInterface* document = main->GetCurrentDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(exportAction->isEnabled());
+    document->SetDocumentState(2);
+
+    VLMainToolBar* bar = VLMainToolBar::Instance();
+    VLExportSettingsDialog::ExportIndexes png;
+    png.formatIndex = 1;
+    bar->GetExportSettingsDialog()->RestoreIndexes(png);
+    QDir(temporary.path()).mkdir("shared");
+    KTKernelTesting::Reset();
+    KTKernelTesting::AnswerDialog(1);
+    KTKernelTesting::AnswerFileDialog({temporary.path() + "/shared/harbour"});
+    bar->GetExportSettingsButton()->click();
+    Settle();
+    ASSERT_EQ(KTKernelTesting::FileDialogCalls().size(), 1);
+    const KTKernelTesting::FileDialogCall call = KTKernelTesting::FileDialogCalls().at(0);
+    EXPECT_EQ(call.caption, "Save file");
+    EXPECT_TRUE(call.filter.endsWith("(*.png)")) << call.filter.toStdString();
+    EXPECT_EQ(call.proposedName, "harbour.velx.png");
+    const QString exported = temporary.path() + "/shared/harbour.png";
+    EXPECT_EQ(QImage(exported).convertToFormat(QImage::Format_ARGB32), photo);
+    EXPECT_EQ(VLApplication::GetPathExport(), temporary.path() + "/shared");
+    EXPECT_EQ(document->GetDocumentName(), "harbour.velx.png");
+    EXPECT_EQ(document->GetDocumentState(), 2);
+    EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
+
+    // Cancelled: nothing written, nothing said.
+    QFile::remove(exported);
+    KTKernelTesting::Reset();
+    KTKernelTesting::AnswerFileDialog({});
+    exportAction->trigger();
+    EXPECT_FALSE(QFile::exists(exported));
+    EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
+
+    // A folder that does not exist.
+    KTKernelTesting::Reset();
+    KTKernelTesting::AnswerFileDialog({temporary.path() + "/gone/harbour.png"});
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Close);
+    exportAction->trigger();
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().at(0).text.endsWith("cannot be exported. Unexpected write error."));
+    EXPECT_EQ(document->GetDocumentState(), 2);
 }
 
 // The Help and Edit commands run the shell's dialogs and act on how each
