@@ -177,9 +177,11 @@ TEST_F(MainWindowTest, MenusCarryTheirTitlesAndOwnCommandsAndEmptyMenusStayHidde
     EXPECT_EQ(VLMenuManager::GetAction(VLMenuManager::HelpMenu, 7)->text(), "About Velmora");
     EXPECT_EQ(VLMenuManager::GetAction(VLMenuManager::EditMenu, 100)->text(), "Preferences...");
 
-    // Once the plug-ins are in, Open, Save and Save As fill their free places.
+    // Once the plug-ins are in, Open, Save, Save As and Export fill their
+    // free places.
     top->RestoreLayout();
-    EXPECT_EQ(Texts(file), (QStringList{"Open files", "Open recent", "&Save", "Save As", "Close", "Close all", "Exit"}));
+    EXPECT_EQ(Texts(file), (QStringList{"Open files", "Open recent", "&Save", "Save As", "Export to file", "Close",
+                                        "Close all", "Exit"}));
     EXPECT_EQ(VLMenuManager::GetAction(VLMenuManager::ViewMenu, 12)->text(), "Fit on screen");
     EXPECT_TRUE(VLMenuManager::GetAction(VLMenuManager::FileMenu, 1)->isEnabled());
     EXPECT_FALSE(VLMenuManager::GetAction(VLMenuManager::FileMenu, 7)->isEnabled());
