@@ -4,6 +4,8 @@
 #include "VLProgressProxy.h"
 #include "VLVelxPng.h"
 
+#include <VLParallel.h>
+
 #include <GradientFillLayerData.h>
 #include <KTColorSampleModel.h>
 #include <KTDocumentFactory.h>
@@ -25,6 +27,8 @@
 #include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QThread>
 #include <QJsonObject>
 #include <QtEndian>
 #include <QReadLocker>
@@ -80,6 +84,83 @@ bool SeekTo(QFile& file, quint64 position)
 bool SeekBy(QFile& file, quint64 start, quint64 offset)
 {
     return offset <= quint64(file.size()) && SeekTo(file, start + offset);
+}
+
+// Where the blocks from the file's position on keep their pixel planes (the
+// position and byte count each is read with), found by reading the block
+// headers alone; the walk stops at the first record it cannot read, and
+// the ordered read then meets that record as it would have.
+QVector<QPair<qint64, qint64>> SurveyPlanes(QFile& file)
+{
+    QVector<QPair<qint64, qint64>> planes;
+    const auto plane = [&](quint64 dataSize) {
+        planes.append({file.pos(), qint64(qMin<quint64>(dataSize, quint64(file.size())))});
+    };
+    for (;;) {
+        const qint64 before = file.pos();
+        char bytes[2];
+        if (file.read(bytes, 2) != 2)
+            break;
+        bool ok = true;
+        switch (qFromLittleEndian<quint16>(bytes)) {
+        case Layer: {
+            LayerHeader layer;
+            if (!(ok = layer.Read(&file)))
+                break;
+            const quint64 start = quint64(file.pos());
+            if (layer.contentHeaderSize != 0 && layer.kind == RasterKind) {
+                RasterHeader raster;
+                ok = SeekBy(file, start, layer.contentHeaderOffset) && raster.Read(&file);
+                if (ok && raster.dataSize != 0 && (ok = SeekBy(file, quint64(file.pos()), raster.dataOffset)))
+                    plane(raster.dataSize);
+            }
+            if (ok && layer.contentHeaderSize != 0 && layer.maskHeaderSize != 0) {
+                MaskHeader mask;
+                ok = SeekBy(file, start, layer.maskHeaderOffset) && mask.Read(&file);
+                if (ok && mask.dataSize != 0 && (ok = SeekBy(file, quint64(file.pos()), mask.dataOffset)))
+                    plane(mask.dataSize);
+            }
+            ok = ok && SeekBy(file, start, layer.payloadSize);
+            break;
+        }
+        case Selection: {
+            SelectionHeader header;
+            if (!(ok = header.Read(&file)) || header.dataSize == 0) {
+                ok = false; // the meta block: nothing follows
+                break;
+            }
+            const quint64 p = quint64(file.pos());
+            if ((ok = SeekBy(file, p, header.dataOffset)))
+                plane(header.dataSize);
+            ok = ok && SeekBy(file, p, header.bytesFollowing);
+            break;
+        }
+        case Channel: {
+            ChannelHeader header;
+            if (!(ok = header.Read(&file)))
+                break;
+            const quint64 p = quint64(file.pos());
+            if (header.dataSize != 0)
+                plane(header.dataSize);
+            ok = SeekBy(file, p, header.bytesFollowing);
+            break;
+        }
+        case Path: {
+            PathHeader header;
+            ok = header.Read(&file) && SeekBy(file, quint64(file.pos()), header.bytesFollowing);
+            break;
+        }
+        case Samples: {
+            SamplesHeader header;
+            ok = header.Read(&file);
+            break;
+        }
+        default: break;
+        }
+        if (!ok || file.pos() <= before)
+            break;
+    }
+    return planes;
 }
 
 } // namespace
@@ -159,6 +240,12 @@ void VLInternalReadProcessor::RequestBlend()
 
 bool VLInternalReadProcessor::ReadRaster(QIODevice* device, VLImage<KTRGBA32i, 128, 128>* target, qint64 byteCount)
 {
+    const auto ahead = m_planesAhead.find(device->pos());
+    if (ahead != m_planesAhead.end() && ahead->bytes == byteCount) {
+        *target = ahead->image;
+        m_planesAhead.erase(ahead);
+        return true;
+    }
     if (m_progress) {
         m_progress->ChangeStage(Tr("Raster data reading:"), -1);
         m_progress->ChangeRange(0, 100);
@@ -304,6 +391,7 @@ void VLInternalReadProcessor::Read()
     m_document->SetDocumentSize(QSize(int(header.width), int(header.height)));
     m_document->SetDPI(int(header.resolution));
     BlendingSuspension suspension(m_document);
+    DecodePlanesAhead(file);
     if (ReadBlocks(file) && ReadBlobs(file, header, blobStart)) {
         file.seek(file.size() - Magic.size());
         if (file.size() >= PreambleSize + qint64(FileHeaderSize) + TrailerSize &&
@@ -315,7 +403,44 @@ void VLInternalReadProcessor::Read()
         }
     }
     suspension.Resume();
+    m_planesAhead.clear();
     m_progress = nullptr;
+}
+
+void VLInternalReadProcessor::DecodePlanesAhead(QFile& file)
+{
+    const qint64 blocks = file.pos();
+    const QVector<QPair<qint64, qint64>> planes = SurveyPlanes(file);
+    file.seek(blocks);
+    // One plane is decoded by the ordered read as fast as here.
+    if (planes.size() < 2)
+        return;
+    if (m_progress) {
+        m_progress->ChangeStage(Tr("Raster data reading:"), -1);
+        m_progress->ChangeRange(0, 100);
+        m_progress->ChangeValue(0);
+    }
+    QMutex lock;
+    std::atomic<int> done{0};
+    const QThread* caller = QThread::currentThread();
+    VLParallelFor(planes.size(), [&](int i) {
+        if (IsCanceled())
+            return;
+        QFile own(m_fileName);
+        if (!own.open(QIODevice::ReadOnly) || !own.seek(planes.at(i).first))
+            return;
+        VLVelxPng::Callbacks callbacks;
+        callbacks.cancelled = [this] { return IsCanceled(); };
+        PlaneAhead plane;
+        plane.bytes = planes.at(i).second;
+        if (VLVelxPng::Decode(&own, plane.bytes, &plane.image, callbacks) == VLVelxPng::Result::Ok && !IsCanceled()) {
+            QMutexLocker locked(&lock);
+            m_planesAhead.insert(planes.at(i).first, plane);
+        }
+        const int count = done.fetch_add(1) + 1;
+        if (m_progress && QThread::currentThread() == caller)
+            m_progress->ChangeValue(count * 100 / planes.size());
+    });
 }
 
 bool VLInternalReadProcessor::ReadBlocks(QFile& file)

@@ -94,6 +94,9 @@ private:
     bool ApplyFillEntry(const QJsonObject& entry, uint index);
     bool ApplyMaskEntry(const QJsonObject& entry, uint index);
     bool ReadBlob(QFile& file, qint64 position, quint64 size, QByteArray* bytes);
+    // Decodes the pixel planes of the blocks ahead, side by side on the pool
+    // (the blocks are then read in order as always and take them from here).
+    void DecodePlanesAhead(QFile& file);
     void SetFailed(int status);
     void Connect(VLProgressProxy* proxy);
     // The index a layer stored at `stored` has in the document being built;
@@ -117,4 +120,13 @@ private:
     QVector<bool> m_blockLayersMade;
     // Stored indexes of block layers that were not made, ascending.
     QVector<int> m_skippedStored;
+    // Planes decoded ahead, by their position in the file, with the byte
+    // count they were decoded from. One that failed is not here: the
+    // ordered read decodes it again and reports what went wrong.
+    struct PlaneAhead
+    {
+        qint64 bytes = 0;
+        VLImage<KTRGBA32i, 128, 128> image;
+    };
+    QHash<qint64, PlaneAhead> m_planesAhead;
 };
