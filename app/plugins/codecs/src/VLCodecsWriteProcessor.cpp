@@ -289,8 +289,7 @@ void VLCodecsWriteProcessor::WriteBands(VLProgressProxy& proxy)
     Step(*this, "rows");
     SaveFile([&](QSaveFile& file) {
         QString error;
-        bool writeError = false;
-        bool failed = false;
+        VLRowBands::Result result;
         if (m_formatKind == PNGFormat) {
             VLPngBands::Options options;
             options.level = qBound(0, m_png.m_compression, 9);
@@ -298,10 +297,7 @@ void VLCodecsWriteProcessor::WriteBands(VLProgressProxy& proxy)
             options.dpi = dpi;
             if (m_png.m_embedICCProfile)
                 options.iccProfile = ProfileBytes(m_image.GetProfile());
-            const VLPngBands::Result result =
-                VLPngBands::Encode(width, height, rows, options, &file, {cancelled, progress}, &error);
-            writeError = result == VLPngBands::Result::WriteError;
-            failed = result == VLPngBands::Result::Failed;
+            result = VLPngBands::Encode(width, height, rows, options, &file, {cancelled, progress}, &error);
         } else {
             VLTiffStrips::Options options;
             options.compression = m_tiff.m_compression == VLTIFFCompressionSettings::LZWCompression
@@ -312,11 +308,10 @@ void VLCodecsWriteProcessor::WriteBands(VLProgressProxy& proxy)
             options.dpi = dpi;
             if (m_tiff.m_embedICCProfile)
                 options.iccProfile = ProfileBytes(m_image.GetProfile());
-            const VLTiffStrips::Result result =
-                VLTiffStrips::Encode(width, height, rows, options, &file, {cancelled, progress}, &error);
-            writeError = result == VLTiffStrips::Result::WriteError;
-            failed = result == VLTiffStrips::Result::Failed;
+            result = VLTiffStrips::Encode(width, height, rows, options, &file, {cancelled, progress}, &error);
         }
+        const bool writeError = result == VLRowBands::Result::WriteError;
+        const bool failed = result == VLRowBands::Result::Failed;
         if (writeError)
             throw std::runtime_error((file.error() != QFileDevice::NoError ? file.errorString() : error).toStdString());
         if (failed)

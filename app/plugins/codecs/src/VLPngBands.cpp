@@ -1,17 +1,12 @@
 #include "VLPngBands.h"
 
-#include <VLParallel.h>
-
 #include <QIODevice>
-#include <QThread>
 
 #include <zlib.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <vector>
 
 namespace VLPngBands {
@@ -286,30 +281,11 @@ Result Encode(int width, int height, const RowSource& rows, const Options& optio
         return fail(Result::Failed, "empty image");
     const Encoder encoder(width, height, rows, options);
     std::vector<Band> bands(size_t(encoder.Bands()));
-    std::atomic<bool> failed{false};
-    std::atomic<bool> cancelled{false};
-    std::atomic<int> done{0};
-    const QThread* caller = QThread::currentThread();
-    try {
-        VLParallelFor(int(bands.size()), [&](int index) {
-            if (failed.load() || cancelled.load())
-                return;
-            if (callbacks.cancelled && callbacks.cancelled()) {
-                cancelled.store(true);
-                return;
-            }
-            if (!encoder.Run(index, bands[size_t(index)]))
-                failed.store(true);
-            const int rowsDone = std::min(height, done.fetch_add(encoder.BandRows()) + encoder.BandRows());
-            if (callbacks.progress && QThread::currentThread() == caller)
-                callbacks.progress(rowsDone);
-        });
-    } catch (const std::bad_alloc&) {
-        failed.store(true);
-    }
-    if (cancelled.load())
+    const Result run = VLRowBands::Run(int(bands.size()), encoder.BandRows(), height, callbacks,
+                                       [&](int index) { return encoder.Run(index, bands[size_t(index)]); });
+    if (run == Result::Cancelled)
         return Result::Cancelled;
-    if (failed.load())
+    if (run == Result::Failed)
         return fail(Result::Failed, "the compressor failed");
 
     ChunkWriter out(device);

@@ -1,17 +1,12 @@
 #include "VLTiffStrips.h"
 
-#include <VLParallel.h>
-
 #include <QIODevice>
-#include <QThread>
 
 #include <tiffio.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdarg>
 #include <cstdio>
-#include <new>
 
 namespace VLTiffStrips {
 
@@ -298,44 +293,29 @@ Result Encode(int width, int height, const RowSource& rows, const Options& optio
     const int strips = (height + rowsPerStrip - 1) / rowsPerStrip;
     const size_t rowBytes = size_t(width) * 4;
     std::vector<QByteArray> coded(static_cast<size_t>(strips));
-    std::atomic<bool> cancelled{false};
-    std::atomic<int> done{0};
-    const QThread* caller = QThread::currentThread();
-    try {
-        VLParallelFor(strips, [&](int strip) {
-            if (cancelled.load())
-                return;
-            if (callbacks.cancelled && callbacks.cancelled()) {
-                cancelled.store(true);
-                return;
-            }
-            const int first = strip * rowsPerStrip;
-            const int end = std::min(height, first + rowsPerStrip);
-            std::vector<KTRGBA32i> scratch(static_cast<size_t>(width));
-            QByteArray samples(int(rowBytes * size_t(end - first)), Qt::Uninitialized);
-            auto* out = reinterpret_cast<uchar*>(samples.data());
+    const Result run = VLRowBands::Run(strips, rowsPerStrip, height, callbacks, [&](int strip) {
+        const int first = strip * rowsPerStrip;
+        const int end = std::min(height, first + rowsPerStrip);
+        std::vector<KTRGBA32i> scratch(static_cast<size_t>(width));
+        QByteArray samples(int(rowBytes * size_t(end - first)), Qt::Uninitialized);
+        auto* out = reinterpret_cast<uchar*>(samples.data());
+        for (int y = first; y < end; ++y)
+            ToAssociated(rows(y, scratch.data()), width, out + size_t(y - first) * rowBytes);
+        switch (options.compression) {
+        case Compression::None: coded[size_t(strip)] = samples; break;
+        case Compression::PackBits: coded[size_t(strip)] = PackBits(out, size_t(samples.size()), rowBytes); break;
+        case Compression::LZW:
             for (int y = first; y < end; ++y)
-                ToAssociated(rows(y, scratch.data()), width, out + size_t(y - first) * rowBytes);
-            switch (options.compression) {
-            case Compression::None: coded[size_t(strip)] = samples; break;
-            case Compression::PackBits:
-                coded[size_t(strip)] = PackBits(out, size_t(samples.size()), rowBytes);
-                break;
-            case Compression::LZW:
-                for (int y = first; y < end; ++y)
-                    Difference(out + size_t(y - first) * rowBytes, rowBytes);
-                coded[size_t(strip)] = LZW(out, size_t(samples.size()));
-                break;
-            }
-            const int rowsDone = std::min(height, done.fetch_add(rowsPerStrip) + rowsPerStrip);
-            if (callbacks.progress && QThread::currentThread() == caller)
-                callbacks.progress(rowsDone);
-        });
-    } catch (const std::bad_alloc&) {
-        return fail(Result::Failed, QStringLiteral("not enough memory"));
-    }
-    if (cancelled.load())
+                Difference(out + size_t(y - first) * rowBytes, rowBytes);
+            coded[size_t(strip)] = LZW(out, size_t(samples.size()));
+            break;
+        }
+        return true;
+    });
+    if (run == Result::Cancelled)
         return Result::Cancelled;
+    if (run == Result::Failed)
+        return fail(Result::Failed, QStringLiteral("not enough memory"));
 
     QString message;
     TIFFOpenOptions* openOptions = TIFFOpenOptionsAlloc();

@@ -13,12 +13,13 @@
 // Pixels are the program's 32-bit words (blue, green, red, alpha in memory,
 // straight alpha); the file is 8-bit RGB or RGBA, not interlaced.
 
+#include "VLRowBands.h"
+
 #include <KTRGBA32i.h>
 
 #include <QByteArray>
 #include <QString>
 
-#include <functional>
 
 class QIODevice;
 
@@ -38,24 +39,9 @@ struct Options
     QByteArray iccProfile; // an iCCP chunk when not empty
 };
 
-// Row y of the picture: a pointer to width words, either into the picture
-// or into scratch (width words the caller may fill). Called from several
-// threads at once.
-using RowSource = std::function<const KTRGBA32i*(int y, KTRGBA32i* scratch)>;
-
-struct Callbacks
-{
-    std::function<bool()> cancelled;     // asked before each band
-    std::function<void(int rows)> progress; // rows done so far; on the calling thread only
-};
-
-enum class Result
-{
-    Ok,
-    Cancelled,  // nothing was written
-    WriteError, // the device took less than it was given
-    Failed,     // the compressor failed (memory)
-};
+using RowSource = VLRowBands::RowSource;
+using Callbacks = VLRowBands::Callbacks;
+using Result = VLRowBands::Result;
 
 // The whole file into the device: signature, header, resolution, profile,
 // pixels, end.

@@ -12,12 +12,13 @@
 // whenever the table fills, the width growing once the next free code no
 // longer fits, an end code last.
 
+#include "VLRowBands.h"
+
 #include <KTRGBA32i.h>
 
 #include <QByteArray>
 #include <QString>
 
-#include <functional>
 #include <vector>
 
 class QIODevice;
@@ -38,23 +39,9 @@ struct Options
     QByteArray iccProfile; // the profile tag when not empty
 };
 
-// Row y of the picture: a pointer to width words, either into the picture
-// or into scratch. Called from several threads at once.
-using RowSource = std::function<const KTRGBA32i*(int y, KTRGBA32i* scratch)>;
-
-struct Callbacks
-{
-    std::function<bool()> cancelled;        // asked before each strip
-    std::function<void(int rows)> progress; // rows done so far; calling thread only
-};
-
-enum class Result
-{
-    Ok,
-    Cancelled,  // nothing was written
-    WriteError, // the device took less than it was given
-    Failed,     // the TIFF library refused (memory, sizes)
-};
+using RowSource = VLRowBands::RowSource;
+using Callbacks = VLRowBands::Callbacks;
+using Result = VLRowBands::Result;
 
 Result Encode(int width, int height, const RowSource& rows, const Options& options, QIODevice* device,
               const Callbacks& callbacks = {}, QString* error = nullptr);

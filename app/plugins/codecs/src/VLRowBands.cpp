@@ -1,0 +1,44 @@
+#include "VLRowBands.h"
+
+#include <VLParallel.h>
+
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <new>
+
+namespace VLRowBands {
+
+Result Run(int bands, int rowsPerBand, int height, const Callbacks& callbacks,
+           const std::function<bool(int band)>& work)
+{
+    std::atomic<bool> failed{false};
+    std::atomic<bool> cancelled{false};
+    std::atomic<int> done{0};
+    const QThread* caller = QThread::currentThread();
+    try {
+        VLParallelFor(bands, [&](int band) {
+            if (failed.load() || cancelled.load())
+                return;
+            if (callbacks.cancelled && callbacks.cancelled()) {
+                cancelled.store(true);
+                return;
+            }
+            if (!work(band)) {
+                failed.store(true);
+                return;
+            }
+            const int rows = std::min(height, done.fetch_add(rowsPerBand) + rowsPerBand);
+            if (callbacks.progress && QThread::currentThread() == caller)
+                callbacks.progress(rows);
+        });
+    } catch (const std::bad_alloc&) {
+        failed.store(true);
+    }
+    if (cancelled.load())
+        return Result::Cancelled;
+    return failed.load() ? Result::Failed : Result::Ok;
+}
+
+} // namespace VLRowBands
