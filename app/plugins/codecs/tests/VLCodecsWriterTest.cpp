@@ -455,6 +455,20 @@ TEST_F(VLCodecsWriterTest, FailedWritesKeepTheOldFile)
     // The query measures the volume of the folder of the path it is given:
     // the target's folder, not its parent (another volume at a mount point).
     EXPECT_EQ(QFileInfo(g_spaceAskedFor).absolutePath(), QFileInfo(target).absolutePath());
+    // The same through the TIFF library, which lays out the strips.
+    const QString tiff = Path(QStringLiteral("keep.tif"));
+    VLTIFFCompressionSettings lzw;
+    lzw.m_compression = VLTIFFCompressionSettings::LZWCompression;
+    writer.WriteImage(Picture(32, 32), lzw.Serialize(), tiff, false, nullptr);
+    ASSERT_EQ(writer.GetStatus(), 0);
+    const QByteArray previousTiff = ReadFile(tiff);
+    {
+        FileSizeLimit limit(100);
+        writer.WriteImage(other, lzw.Serialize(), tiff, false, nullptr);
+    }
+    EXPECT_EQ(writer.GetStatus(), 8);
+    EXPECT_EQ(ReadFile(tiff), previousTiff);
+    QFile::remove(tiff);
     VLCodecsWriteProcessor::SetSpaceQuery(nullptr);
 
     // A writing process killed before its new file replaced the old one.
