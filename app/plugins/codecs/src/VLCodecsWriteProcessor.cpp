@@ -5,8 +5,8 @@
 #include "VLExifBlock.h"
 #include "VLMagickSupport.h"
 #include "VLPngBands.h"
-#include "VLTiffStrips.h"
 #include "VLProgressProxy.h"
+#include "VLTiffStrips.h"
 
 #include <VLCommonInfo.h>
 #include <VLParallel.h>

@@ -4,8 +4,6 @@
 #include "VLProgressProxy.h"
 #include "VLVelxPng.h"
 
-#include <VLParallel.h>
-
 #include <GradientFillLayerData.h>
 #include <KTColorSampleModel.h>
 #include <KTDocumentFactory.h>
@@ -21,6 +19,7 @@
 #include <VLAdjustmentManager.h>
 #include <VLCMSTransform.h>
 #include <VLImageFileReader.h>
+#include <VLParallel.h>
 
 #include <QBuffer>
 #include <QCoreApplication>
