@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <new>
 
 using namespace VLInternalFormat;
 
@@ -432,9 +433,15 @@ void VLInternalReadProcessor::DecodePlanesAhead(QFile& file)
         callbacks.cancelled = [this] { return IsCanceled(); };
         PlaneAhead plane;
         plane.bytes = planes.at(i).second;
-        if (VLVelxPng::Decode(&own, plane.bytes, &plane.image, callbacks) == VLVelxPng::Result::Ok && !IsCanceled()) {
-            QMutexLocker locked(&lock);
-            m_planesAhead.insert(planes.at(i).first, plane);
+        // Running out of memory here only leaves the plane to the ordered
+        // read, which meets it with the memory the planes before it took.
+        try {
+            if (VLVelxPng::Decode(&own, plane.bytes, &plane.image, callbacks) == VLVelxPng::Result::Ok &&
+                !IsCanceled()) {
+                QMutexLocker locked(&lock);
+                m_planesAhead.insert(planes.at(i).first, plane);
+            }
+        } catch (const std::bad_alloc&) {
         }
         const int count = done.fetch_add(1) + 1;
         if (m_progress && QThread::currentThread() == caller)
