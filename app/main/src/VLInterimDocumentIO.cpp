@@ -497,13 +497,13 @@ QString VLInterimDocumentIO::AskExportFileName(KTDocumentInterface* document)
         patterns += QStringLiteral("*.%1 ").arg(each);
     patterns.chop(1);
     const QString filter = QStringLiteral("%1 (%2)").arg(files->GetGroupName(group), patterns);
+    const QString readFilter = VLImageFileManager::GetFilterForRead();
     const QString suggested =
-        VLFileNameConversion::GetCompleteBaseFileName(document->GetDocumentName(), VLImageFileManager::GetFilterForRead()) +
-        QLatin1Char('.') + format;
+        VLFileNameConversion::GetCompleteBaseFileName(document->GetDocumentName(), readFilter) + QLatin1Char('.') + format;
     for (;;) {
         QString selected = filter;
-        const QString answer =
-            VLFileDialog::GetSaveFileName(tr("Save file"), VLApplication::GetPathExport(), filter, suggested, &selected);
+        const QString folder = VLApplication::GetPathExport();
+        const QString answer = VLFileDialog::GetSaveFileName(tr("Save file"), folder, filter, suggested, &selected);
         if (answer.isEmpty())
             return QString();
         const QString confirmed = ConfirmFileName(answer, filter, CurrentView());

@@ -271,14 +271,12 @@ void VLCodecsWriteProcessor::WriteBands(VLProgressProxy& proxy)
     const int width = m_image.Width();
     const int height = m_image.Height();
     const int dpi = int(m_image.GetDPIX());
-    const KTRGBA32i* flat = m_image.IsTiled() ? nullptr : m_image.ConstBits();
     // Without alpha a PNG gets the picture as it shows over white, as the
     // other formats without alpha do.
     const bool overWhite = m_formatKind == PNGFormat && m_png.m_colorType != VLPNGCompressionSettings::RGBAColor;
+    const VLRowBands::RowSource read = VLRowBands::RowsOf(m_image);
     const auto rows = [&](int y, KTRGBA32i* scratch) -> const KTRGBA32i* {
-        const KTRGBA32i* row = flat ? flat + size_t(y) * size_t(width) : scratch;
-        if (!flat)
-            m_image.ReadLine(y, 0, scratch, width * int(sizeof(KTRGBA32i)));
+        const KTRGBA32i* row = read(y, scratch);
         if (!overWhite)
             return row;
         VLPixelRows::OverWhite(reinterpret_cast<const quint32*>(row), reinterpret_cast<quint32*>(scratch), width);

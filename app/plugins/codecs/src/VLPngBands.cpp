@@ -177,8 +177,8 @@ public:
         const uchar* input = filtered.data() + dictionaryEnd;
         const size_t inputLength = filtered.size() - dictionaryEnd;
         z_stream stream{};
-        if (deflateInit2(&stream, m_options.level, Z_DEFLATED, -15, 8, m_filtering != Filtering::None ? Z_FILTERED : Z_DEFAULT_STRATEGY) !=
-            Z_OK)
+        const int strategy = m_filtering != Filtering::None ? Z_FILTERED : Z_DEFAULT_STRATEGY;
+        if (deflateInit2(&stream, m_options.level, Z_DEFLATED, -15, 8, strategy) != Z_OK)
             return false;
         struct End
         {

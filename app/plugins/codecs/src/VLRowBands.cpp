@@ -10,6 +10,17 @@
 
 namespace VLRowBands {
 
+RowSource RowsOf(const VLImage<KTRGBA32i, 128, 128>& image)
+{
+    return [image](int y, KTRGBA32i* scratch) -> const KTRGBA32i* {
+        const int width = image.Width();
+        if (!image.IsTiled())
+            return image.ConstBits() + size_t(y) * size_t(width);
+        image.ReadLine(y, 0, scratch, width * int(sizeof(KTRGBA32i)));
+        return scratch;
+    };
+}
+
 Result Run(int bands, int rowsPerBand, int height, const Callbacks& callbacks,
            const std::function<bool(int band)>& work)
 {

@@ -223,11 +223,7 @@ Result Encode(const VLImage<KTRGBA32i, 128, 128>& image, QIODevice* device, cons
     bands.cancelled = callbacks.cancelled;
     if (callbacks.progress)
         bands.progress = [&](int rows) { callbacks.progress(int(qint64(rows) * 100 / height)); };
-    const VLPngBands::RowSource rows = [&image, width](int y, KTRGBA32i* scratch) -> const KTRGBA32i* {
-        image.ReadLine(y, 0, scratch, width * int(sizeof(KTRGBA32i)));
-        return scratch;
-    };
-    switch (VLPngBands::Encode(width, height, rows, options, device, bands, error)) {
+    switch (VLPngBands::Encode(width, height, VLRowBands::RowsOf(image), options, device, bands, error)) {
     case VLPngBands::Result::Ok:
         return Result::Ok;
     case VLPngBands::Result::Cancelled:

@@ -72,14 +72,6 @@ Chunks Split(const QByteArray& file)
     return chunks;
 }
 
-VLPngBands::RowSource RowsOf(const VLImage<KTRGBA32i, 128, 128>& image)
-{
-    return [&image](int y, KTRGBA32i* scratch) -> const KTRGBA32i* {
-        image.ReadLine(y, 0, scratch, image.Width() * int(sizeof(KTRGBA32i)));
-        return scratch;
-    };
-}
-
 } // namespace
 
 TEST(VLPngBandsTest, BandsJoinIntoOneStreamThatGivesBackEveryPixel)
@@ -108,7 +100,8 @@ TEST(VLPngBandsTest, BandsJoinIntoOneStreamThatGivesBackEveryPixel)
         options.filters = c.filters;
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
-        ASSERT_EQ(VLPngBands::Encode(c.width, c.height, RowsOf(picture), options, &buffer), VLPngBands::Result::Ok);
+        ASSERT_EQ(VLPngBands::Encode(c.width, c.height, VLRowBands::RowsOf(picture), options, &buffer),
+                  VLPngBands::Result::Ok);
         const QByteArray file = buffer.data();
 
         const Chunks chunks = Split(file);
@@ -162,7 +155,7 @@ TEST(VLPngBandsTest, ResolutionAndProfileReachTheFile)
     options.iccProfile = profile.readAll();
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    ASSERT_EQ(VLPngBands::Encode(40, 30, RowsOf(picture), options, &buffer), VLPngBands::Result::Ok);
+    ASSERT_EQ(VLPngBands::Encode(40, 30, VLRowBands::RowsOf(picture), options, &buffer), VLPngBands::Result::Ok);
     const Chunks chunks = Split(buffer.data());
     EXPECT_EQ(chunks.types, (QList<QByteArray>{"IHDR", "pHYs", "iCCP", "IDAT", "IEND"}));
     Magick::Image back;
@@ -181,7 +174,7 @@ TEST(VLPngBandsTest, StopsWithoutWritingWhenCancelledOrTheDeviceFails)
         buffer.open(QIODevice::WriteOnly);
         VLPngBands::Callbacks callbacks;
         callbacks.cancelled = [] { return true; };
-        EXPECT_EQ(VLPngBands::Encode(300, 8000, RowsOf(picture), {}, &buffer, callbacks),
+        EXPECT_EQ(VLPngBands::Encode(300, 8000, VLRowBands::RowsOf(picture), {}, &buffer, callbacks),
                   VLPngBands::Result::Cancelled);
         EXPECT_EQ(buffer.size(), 0);
     }
@@ -189,7 +182,7 @@ TEST(VLPngBandsTest, StopsWithoutWritingWhenCancelledOrTheDeviceFails)
         QBuffer readOnly;
         readOnly.open(QIODevice::ReadOnly);
         QString error;
-        EXPECT_EQ(VLPngBands::Encode(300, 8000, RowsOf(picture), {}, &readOnly, {}, &error),
+        EXPECT_EQ(VLPngBands::Encode(300, 8000, VLRowBands::RowsOf(picture), {}, &readOnly, {}, &error),
                   VLPngBands::Result::WriteError);
         EXPECT_FALSE(error.isEmpty());
     }

@@ -61,14 +61,6 @@ std::vector<uchar> Associated(const VLImage<KTRGBA32i, 128, 128>& image)
     return out;
 }
 
-VLTiffStrips::RowSource RowsOf(const VLImage<KTRGBA32i, 128, 128>& image)
-{
-    return [&image](int y, KTRGBA32i* scratch) -> const KTRGBA32i* {
-        image.ReadLine(y, 0, scratch, image.Width() * int(sizeof(KTRGBA32i)));
-        return scratch;
-    };
-}
-
 } // namespace
 
 TEST(VLTiffStripsTest, EveryStripDecodesToTheAssociatedSamples)
@@ -99,7 +91,7 @@ TEST(VLTiffStripsTest, EveryStripDecodesToTheAssociatedSamples)
         {
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            ASSERT_EQ(VLTiffStrips::Encode(c.width, c.height, RowsOf(picture), options, &file),
+            ASSERT_EQ(VLTiffStrips::Encode(c.width, c.height, VLRowBands::RowsOf(picture), options, &file),
                       VLTiffStrips::Result::Ok);
         }
         TIFF* tiff = TIFFOpen(path.toLocal8Bit().constData(), "r");
@@ -181,7 +173,7 @@ TEST(VLTiffStripsTest, ResolutionProfileAndCancel)
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(VLTiffStrips::Encode(40, 30, RowsOf(picture), options, &file), VLTiffStrips::Result::Ok);
+        ASSERT_EQ(VLTiffStrips::Encode(40, 30, VLRowBands::RowsOf(picture), options, &file), VLTiffStrips::Result::Ok);
     }
     TIFF* tiff = TIFFOpen(path.toLocal8Bit().constData(), "r");
     ASSERT_NE(tiff, nullptr);
@@ -203,7 +195,7 @@ TEST(VLTiffStripsTest, ResolutionProfileAndCancel)
     ASSERT_TRUE(cancelled.open(QIODevice::WriteOnly));
     VLTiffStrips::Callbacks callbacks;
     callbacks.cancelled = [] { return true; };
-    EXPECT_EQ(VLTiffStrips::Encode(40, 30, RowsOf(picture), {}, &cancelled, callbacks),
+    EXPECT_EQ(VLTiffStrips::Encode(40, 30, VLRowBands::RowsOf(picture), {}, &cancelled, callbacks),
               VLTiffStrips::Result::Cancelled);
     EXPECT_EQ(cancelled.size(), 0);
 }

@@ -5,6 +5,7 @@
 // work, how it ended, and the loop that runs the bands on the thread pool.
 
 #include <KTRGBA32i.h>
+#include <VLImage.h>
 
 #include <functional>
 
@@ -14,6 +15,10 @@ namespace VLRowBands {
 // or into scratch (width words the callee may fill). Called from several
 // threads at once.
 using RowSource = std::function<const KTRGBA32i*(int y, KTRGBA32i* scratch)>;
+
+// The rows of an image (a copy is kept; it shares the pixels): straight
+// from a flat image's buffer, read into the scratch from a tiled one.
+RowSource RowsOf(const VLImage<KTRGBA32i, 128, 128>& image);
 
 struct Callbacks
 {
