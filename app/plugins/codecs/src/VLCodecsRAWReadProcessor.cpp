@@ -169,6 +169,10 @@ void VLCodecsRAWReadProcessor::OpenAndUnpack()
         m_aperture = d.aperture;
         m_shutter = d.shutter;
         m_focalLength = d.focal_len;
+        // The decoder's sizes shrink to the output's after a half-size
+        // development; the full size is the one the file gave.
+        m_rawWidth = d.width;
+        m_rawHeight = d.height;
         BuildPresets();
     }
 }
@@ -284,7 +288,7 @@ void VLCodecsRAWReadProcessor::SetupParameters()
         setMultipliers(0, 0, 0);
         p.use_auto_wb = 1;
         unsigned box[4];
-        if (GreyBox(m_greyCard, m_decoder->imgdata.flip, m_decoder->imgdata.width, m_decoder->imgdata.height, box))
+        if (GreyBox(m_greyCard, m_decoder->imgdata.flip, m_rawWidth, m_rawHeight, box))
             setBox(box);
         break;
     }
@@ -323,7 +327,7 @@ void VLCodecsRAWReadProcessor::ProcessExtended()
         return;
     SetupParameters();
     const int half = (m_mode & StepHalfSize) ? 1 : 0;
-    if (!CheckSize((m_decoder->imgdata.width + half) >> half, (m_decoder->imgdata.height + half) >> half))
+    if (!CheckSize((m_rawWidth + half) >> half, (m_rawHeight + half) >> half))
         return;
     int code = m_decoder->dcrawProcess();
     if (code != CRUDO_SUCCESS) {
@@ -636,12 +640,12 @@ bool VLCodecsRAWReadProcessor::Rotated() const
 
 int VLCodecsRAWReadProcessor::GetFullWidth()
 {
-    return Rotated() ? m_decoder->imgdata.height : m_decoder->imgdata.width;
+    return Rotated() ? m_rawHeight : m_rawWidth;
 }
 
 int VLCodecsRAWReadProcessor::GetFullHeight()
 {
-    return Rotated() ? m_decoder->imgdata.width : m_decoder->imgdata.height;
+    return Rotated() ? m_rawWidth : m_rawHeight;
 }
 
 int VLCodecsRAWReadProcessor::GetOutputWidth()
@@ -687,6 +691,7 @@ void VLCodecsRAWReadProcessor::Clear()
 {
     m_image = VLImage<KTRGBA32i, 128, 128>();
     m_thumbnail = QImage();
+    m_rawWidth = m_rawHeight = 0;
     m_decoder->recycle();
 }
 

@@ -129,6 +129,8 @@ private:
     double m_aperture = 0;
     double m_shutter = 0;
     double m_focalLength = 0;
+    // Full size, unrotated, as unpacked.
+    int m_rawWidth = 0, m_rawHeight = 0;
     double m_red = 1.0, m_green = 1.0, m_blue = 1.0;
     double m_brightness = 1.0;
     double m_gamma = 2.222;

@@ -219,6 +219,8 @@ TEST_F(VLRawTest, DevelopsEachOrientationWithTheGradientsWhereTheMosaicPutThem)
         job.Run();
         EXPECT_EQ(job.GetImage().Size(), displayed / 2);
         EXPECT_EQ(job.GetScaleFactor(), 2);
+        // The dialog's size labels read the full size after a preview.
+        EXPECT_EQ(QSize(job.GetFullWidth(), job.GetFullHeight()), displayed);
     }
 }
 
@@ -401,6 +403,30 @@ TEST_F(VLRawTest, GreyBoxFollowsTheRotation)
     }
     unsigned box[4];
     EXPECT_FALSE(VLCodecsRAWReadProcessor::GreyBox(QRect(10, 20, 30, 40), 1, 6000, 4000, box));
+}
+
+// The converter dialog develops half-size previews before the full image:
+// a grey card on a rotated photo must pick the same pixels afterwards.
+TEST_F(VLRawTest, GreyCardAfterAPreviewOfARotatedPhoto)
+{
+    VL_DNG(file, QStringLiteral("card3.dng"), 96, 64, {QStringLiteral("--orientation"), QStringLiteral("3")})
+    const auto develop = [&](bool previewFirst) {
+        VLCodecsRAWReadProcessor job(file, &m_owner);
+        job.SetMode(VLRAWProcessor::StepRead);
+        job.Run();
+        if (previewFirst) {
+            job.SetMode(VLRAWProcessor::StepDevelop | VLRAWProcessor::StepHalfSize);
+            job.Run();
+        }
+        job.SetWhiteBalanceMode(VLRAWProcessor::WhiteBalanceGreyCard);
+        job.SetGreyCardRect(QRect(0, 0, 20, 64));
+        job.SetMode(VLRAWProcessor::StepDevelop);
+        job.Run();
+        EXPECT_EQ(job.GetStatus(), 0);
+        EXPECT_EQ(job.GetImage().Size(), QSize(96, 64));
+        return Mean(job.GetImage(), QRect(40, 24, 16, 16), 16) - Mean(job.GetImage(), QRect(40, 24, 16, 16), 0);
+    };
+    EXPECT_DOUBLE_EQ(develop(true), develop(false));
 }
 
 TEST_F(VLRawTest, ParametersAreClampedAndTheSizeCheckedBeforeDeveloping)
