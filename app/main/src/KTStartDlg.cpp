@@ -197,7 +197,6 @@ void KTStartDlg::OnStartInitialization()
     // Loading that ended without its announcement still leads to the window.
     OnPluginsLoaded();
 
-    window->ApplyDefaultLayout();
     window->ConnectInsufficientMemory();
     window->CreateWelcomeScreen();
     window->CheckBackupFiles();
@@ -220,6 +219,10 @@ void KTStartDlg::OnPluginsLoaded()
     CheckMissingComponents();
     window->RestoreGeometry();
     window->RestoreLayout();
+    // A first start arranges its panels before the window shows, so the
+    // files named on the command line are fitted into the work area they
+    // keep and their questions show over arranged panels.
+    window->ApplyDefaultLayout();
     window->ConnectShortcutBar();
     window->show();
     window->activateWindow();

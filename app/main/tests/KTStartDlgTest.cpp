@@ -192,8 +192,8 @@ TEST(KTStartDlg, StartSequenceSetsUpTheWindowInOrderAndOnce)
         // The build ships every component (stand-ins where needed).
         EXPECT_FALSE(reported) << Rows(shown).size();
     }
-    const QStringList expected{"CreateDocks", "plugins", "RestoreGeometry", "RestoreLayout", "ConnectShortcutBar",
-                               "show", "OpenFiles()", "ApplyDefaultLayout", "CreateWelcomeScreen",
+    const QStringList expected{"CreateDocks", "plugins", "RestoreGeometry", "RestoreLayout", "ApplyDefaultLayout",
+                               "ConnectShortcutBar", "show", "OpenFiles()", "CreateWelcomeScreen",
                                "CheckBackupFiles", "CheckForNewVersion"};
     EXPECT_EQ(log, expected);
     EXPECT_NE(holder->GetMainWindow()->GetDocumentArea(), nullptr);
