@@ -3,8 +3,8 @@
 // Backups of changed documents, so a crash loses at most a few minutes of
 // work. Every "CreateBackupDuration" minutes while "CreateBackupEnabled" is
 // on, each open document changed since its last backup and not locked is
-// written in the layered format to "velmora-backup/<document id>.velx" in
-// the temporary folder: under a temporary name first and renamed when
+// written in the layered format to "velmora-backup-<uid>/<document id>.velx"
+// in the temporary folder (a folder of this user's own, mode 0700): under a temporary name first and renamed when
 // complete, so a crash mid-write never leaves a half file to offer. The
 // writes run one after another on one thread of their own; an index
 // ("backups.json": name, path, format and state of each) is rewritten after
@@ -42,7 +42,8 @@ public:
         int state = 0;
     };
 
-    // The folder of the backups: "velmora-backup" in the temporary folder.
+    // The folder of the backups: "velmora-backup-<uid>" in the temporary
+    // folder. It is used only while it is this user's private folder.
     static QString Folder();
     static QList<Entry> ReadIndex();
 

@@ -11,6 +11,7 @@
 #include "VLImageFileManager.h"
 #include "VLImageFileReader.h"
 #include "VLImageFileWriter.h"
+#include "VLRuntimeFolder.h"
 #include "VelmoraMain.h"
 
 #include <QDir>
@@ -24,6 +25,8 @@
 #include <QTimer>
 #include <QtConcurrent>
 
+#include <unistd.h>
+
 namespace {
 
 const QString kIndexName = QStringLiteral("backups.json");
@@ -35,6 +38,22 @@ QString BackupFile(const QString& identifier)
     QString safe = identifier;
     safe.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9{}-]")));
     return VLBackupManager::Folder() + QLatin1Char('/') + safe + QLatin1Char('.') + kLayered;
+}
+
+// The backups hold the user's unsaved pictures, and the temporary folder
+// may be shared by every user of the machine: the folder is used only as
+// this user's own, closed to others and not a link (made so when `create`),
+// never written, read or emptied otherwise.
+bool OwnFolder(bool create)
+{
+    const QString folder = VLBackupManager::Folder();
+    const QFileInfo info(folder);
+    if (!create && !info.exists() && !info.isSymLink())
+        return false;
+    if (VLRuntimeFolder::MakePrivateFolder(folder))
+        return true;
+    VL_LOG(QStringLiteral("The backup folder %1 is not a private folder of this user").arg(folder));
+    return false;
 }
 
 } // namespace
@@ -74,12 +93,14 @@ QString VLBackupManager::Folder()
     QString temporary = KTFileIOManager::GetTemporaryPath();
     if (temporary.isEmpty())
         temporary = QDir::tempPath();
-    return QDir(temporary).filePath(QStringLiteral("velmora-backup"));
+    return QDir(temporary).filePath(QStringLiteral("velmora-backup-%1").arg(qulonglong(::geteuid())));
 }
 
 QList<VLBackupManager::Entry> VLBackupManager::ReadIndex()
 {
     QList<Entry> entries;
+    if (!OwnFolder(false))
+        return entries;
     QFile file(QDir(Folder()).filePath(kIndexName));
     if (!file.open(QIODevice::ReadOnly))
         return entries;
@@ -100,7 +121,8 @@ QList<VLBackupManager::Entry> VLBackupManager::ReadIndex()
 
 void VLBackupManager::WriteIndex()
 {
-    QDir().mkpath(Folder());
+    if (!OwnFolder(true))
+        return;
     QJsonArray array;
     for (const Entry& entry : qAsConst(m_entries)) {
         QJsonObject object;
@@ -171,6 +193,8 @@ void VLBackupManager::Forget(const QString& identifier)
 {
     if (!m_entries.remove(identifier) && !QFileInfo::exists(BackupFile(identifier)))
         return;
+    if (!OwnFolder(false))
+        return;
     QFile::remove(BackupFile(identifier));
     WriteIndex();
 }
@@ -180,9 +204,8 @@ void VLBackupManager::RemoveAll()
     m_round.waitForFinished();
     OnRoundFinished();
     m_entries.clear();
-    QDir folder(Folder());
-    if (folder.exists())
-        folder.removeRecursively();
+    if (OwnFolder(false))
+        QDir(Folder()).removeRecursively();
 }
 
 void VLBackupManager::Stop()
@@ -207,7 +230,7 @@ void VLBackupManager::BackupNow(bool wait)
         return;
     }
     VLImageFileManager* files = VLImageFileManager::GetInstance();
-    if (!files)
+    if (!files || !OwnFolder(true))
         return;
     auto* jobs = new QList<Job>;
     for (KTDocumentInterface* document : qAsConst(m_documents)) {
@@ -230,7 +253,6 @@ void VLBackupManager::BackupNow(bool wait)
         return;
     }
     m_jobs = jobs;
-    QDir().mkpath(Folder());
     emit BackupProcessing();
     m_round = QtConcurrent::run(m_thread, [jobs] {
         for (Job& job : *jobs) {
@@ -295,6 +317,8 @@ void VLBackupManager::OnRoundFinished()
 
 void VLBackupManager::OfferReload()
 {
+    if (!OwnFolder(false))
+        return;
     QList<Entry> entries = ReadIndex();
     for (int i = entries.size() - 1; i >= 0; --i) {
         if (!QFileInfo::exists(BackupFile(entries.at(i).identifier)))

@@ -549,6 +549,52 @@ TEST_F(MainWindowTest, ChangedDocumentsAreBackedUpAndOfferedAfterACrash)
     EXPECT_FALSE(QDir(VLBackupManager::Folder()).exists());
 }
 
+// The temporary folder may be shared by every user of the machine: the
+// backups go to a folder of this user's own, closed to others, and a folder
+// of that name that is a link (planted by someone else) is never written,
+// offered or emptied.
+TEST_F(MainWindowTest, BackupsStayInAFolderOfTheUsersOwn)
+{
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    auto* backups = main->findChild<VLBackupManager*>();
+    ASSERT_NE(backups, nullptr);
+    KTDocumentInterface* changed = Add("changed.velx", "/photos/changed.velx");
+    changed->SetDocumentState(2);
+    backups->BackupNow(true);
+    const QString folder = VLBackupManager::Folder();
+    ASSERT_EQ(QDir(folder).entryList({"*.velx"}, QDir::Files).size(), 1);
+    EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                                 QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+              QFile::Permissions());
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+
+    // Someone else's link in its place, to a folder with an index and a file.
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    QFile index(elsewhere.filePath("backups.json"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write(R"([{"id":"planted","name":"planted.velx","path":"","format":"","state":1}])");
+    index.close();
+    QFile planted(elsewhere.filePath("planted.velx"));
+    ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+    planted.close();
+    const QStringList before = QDir(elsewhere.path()).entryList(QDir::Files);
+    ASSERT_TRUE(QFile::link(elsewhere.path(), folder));
+
+    EXPECT_TRUE(VLBackupManager::ReadIndex().isEmpty());
+    top->CheckBackupFiles();
+    EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
+    changed->SetDocumentState(3);
+    backups->BackupNow(true);
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files), before);
+    // A clean exit empties the backup folder, never the link's target.
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
+    QCloseEvent event;
+    EXPECT_TRUE(main->HandleClose(&event));
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files), before);
+    QFile::remove(folder);
+}
+
 // A backup that cannot be read back (cut short here) stays in the folder
 // for a later start and is named in a warning; the others reopen.
 TEST_F(MainWindowTest, ABackupThatCannotBeReloadedIsKeptAndReported)

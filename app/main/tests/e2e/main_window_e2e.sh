@@ -138,7 +138,7 @@ for theme in Dark Light Medium; do
   else
     fail "$theme: Exit did not end the program"; log_of "$home" | tail -5; ps -o stat= -p $pid; kill -9 $pid
   fi
-  [ -z "$(ls -A "$home/tmp/velmora-backup" 2>/dev/null)" ] || fail "$theme: backups left after Exit"
+  [ -z "$(ls -A "$home/tmp/velmora-backup-$(id -u)" 2>/dev/null)" ] || fail "$theme: backups left after Exit"
   log_of "$home" | grep -q 'end application' || fail "$theme: no orderly shutdown"
 done
 
