@@ -235,9 +235,13 @@ QString VLInternalWriteProcessor::MakeTemporaryPngPath()
             QStringLiteral("~velx%1.png").arg(QUuid::createUuid().toString(QUuid::WithBraces)));
         QFile file(path);
         // Made exclusively: an existing file or link of that name is never
-        // opened, truncated or followed.
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return path;
+        // opened, truncated or followed. It holds the picture's pixels, and
+        // the temporary folder may be shared: the user's alone.
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (file.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
+                return path;
+            file.remove();
+        }
     }
     return QString();
 }

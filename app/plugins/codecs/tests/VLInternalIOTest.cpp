@@ -394,6 +394,14 @@ TEST_F(VLInternalIOTest, FlatImagesAreWrittenAsOneBackgroundLayer)
             ASSERT_EQ(quint32(layerImage->GetPixel(x, y)), quint32(image.GetPixel(x, y)));
     }
     EXPECT_TRUE(QDir(KTFileIOManager::GetTemporaryPath()).entryList({QStringLiteral("~velx*")}).isEmpty());
+
+    // The pixels pass through a file in the temporary folder, which other
+    // users may share: it is the user's alone.
+    const QString staged = VLInternalWriteProcessor::MakeTemporaryPngPath();
+    ASSERT_FALSE(staged.isEmpty());
+    EXPECT_EQ(QFileInfo(staged).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+              QFile::ReadOwner | QFile::WriteOwner);
+    QFile::remove(staged);
 }
 
 TEST(VLCodecsPluginTest, OffersTheLayeredFormat)
