@@ -313,6 +313,11 @@ void MdiAreaWindowedView::AddDocument(QWidget* widget)
     window->setMouseTracking(true);
     window->SetWidget(widget);
     window->move(0, 0);
+    // The window starts maximized; restored, it takes two thirds of the
+    // area (the mode may be new and its viewport not yet laid out), never
+    // less than it needs, where its content alone would ask for a sliver.
+    const QSize room = d->area ? d->area->size().expandedTo(viewport()->size()) : viewport()->size();
+    window->resize(QSize(room.width() * 2 / 3, room.height() * 2 / 3).expandedTo(window->minimumSizeHint()));
     window->setWindowTitle(widget->windowTitle());
     connect(widget, &QWidget::windowTitleChanged, window, &QWidget::setWindowTitle);
     if (d->area)

@@ -127,6 +127,9 @@ TEST_F(MdiAreaWindowedViewTest, RestoringShowsNormalGeometriesWithScrollRangesFr
     WindowOf(c)->ShowNormal();
     EXPECT_FALSE(view->IsMaximizedMode());
     for (QWidget* w : {a, b, c}) {
+        // Never shown normal before: a window of a good size, not a sliver.
+        EXPECT_GE(normal[w].width(), Viewport().width() / 2);
+        EXPECT_GE(normal[w].height(), Viewport().height() / 2);
         EXPECT_TRUE(WindowOf(w)->isVisible());
         EXPECT_FALSE(WindowOf(w)->windowState() & Qt::WindowMaximized);
         EXPECT_EQ(WindowOf(w)->geometry(), normal[w]);
