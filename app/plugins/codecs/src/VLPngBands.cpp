@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -152,7 +153,9 @@ public:
         // The dictionary is the filtered tail of the band before: its last
         // rows are filtered again here (the same rows give the same bytes).
         const int filteredRow = m_stride + 1;
-        const int tailRows = index == 0 ? 0 : std::min(first, (Window + filteredRow - 1) / filteredRow);
+        const int tailRows = index == 0 || m_options.independentBands
+            ? 0
+            : std::min(first, (Window + filteredRow - 1) / filteredRow);
         const int from = first - tailRows;
         const int count = end - from;
 
@@ -322,6 +325,197 @@ Result Encode(int width, int height, const RowSource& rows, const Options& optio
     if (!ok)
         return fail(Result::WriteError, "short write");
     return Result::Ok;
+}
+
+// ---- reading ---------------------------------------------------------------
+
+namespace {
+
+quint32 ReadBigEndian(const uchar* p)
+{
+    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+}
+
+struct Chunk
+{
+    const uchar* type = nullptr; // the type, then the data, then the CRC
+    quint32 length = 0;
+    bool CrcMatches() const
+    {
+        return crc32(crc32(0, nullptr, 0), type, uInt(length) + 4) == ReadBigEndian(type + 4 + length);
+    }
+    bool Is(const char* name) const { return std::memcmp(type, name, 4) == 0; }
+    const uchar* Data() const { return type + 4; }
+};
+
+// The chunks of the file in order; empty when they do not tile it exactly.
+std::vector<Chunk> SplitChunks(const QByteArray& file)
+{
+    std::vector<Chunk> chunks;
+    const auto* bytes = reinterpret_cast<const uchar*>(file.constData());
+    const qint64 size = file.size();
+    if (size < 8 || std::memcmp(bytes, "\x89PNG\r\n\x1a\n", 8) != 0)
+        return {};
+    qint64 at = 8;
+    while (at < size) {
+        if (size - at < 12)
+            return {};
+        Chunk chunk;
+        chunk.length = ReadBigEndian(bytes + at);
+        if (chunk.length > 0x7fffffffu || qint64(chunk.length) > size - at - 12)
+            return {};
+        chunk.type = bytes + at + 4;
+        chunks.push_back(chunk);
+        at += 12 + qint64(chunk.length);
+    }
+    return chunks;
+}
+
+// One band's deflate data into exactly outSize bytes at out. A band ends
+// where a block ends, on a byte boundary (the sync flush), the last one at
+// the stream's end; a band that refers back into the one before fails here
+// (its distance reaches past what it decoded).
+bool InflateBand(const uchar* in, size_t inSize, uchar* out, size_t outSize, bool last)
+{
+    z_stream stream{};
+    if (inflateInit2(&stream, -15) != Z_OK)
+        return false;
+    stream.next_in = const_cast<Bytef*>(in);
+    stream.avail_in = uInt(inSize);
+    stream.next_out = out;
+    stream.avail_out = uInt(outSize);
+    bool ended = false;
+    for (;;) {
+        const int status = inflate(&stream, Z_BLOCK);
+        if (status == Z_STREAM_END) {
+            ended = true;
+            break;
+        }
+        if (status != Z_OK || stream.avail_in == 0)
+            break;
+    }
+    // Stopped at a block's end, the last band has still to pass the end of
+    // its final block, which takes no more input.
+    if (last && !ended && stream.avail_in == 0)
+        ended = inflate(&stream, Z_BLOCK) == Z_STREAM_END;
+    const bool filled = stream.avail_out == 0 && stream.total_out == uLong(outSize) && stream.avail_in == 0;
+    // At a block's end (128), not in the final block (64), no bits left over.
+    const int where = stream.data_type;
+    const bool atBlockEnd = (where & 128) != 0 && (where & 64) == 0 && (where & 7) == 0;
+    inflateEnd(&stream);
+    return filled && (last ? ended : !ended && atBlockEnd);
+}
+
+// Undoes a row's Sub filter in place (a row without filter stays).
+void UnfilterSub(uchar* row, int n)
+{
+    constexpr int bpp = 4;
+    if (row[0] != FilterSub)
+        return;
+    uchar* cur = row + 1;
+    for (int i = bpp; i < n; ++i)
+        cur[i] = uchar(cur[i] + cur[i - bpp]);
+}
+
+void ToWords(const uchar* rgba, int width, KTRGBA32i* out)
+{
+    for (int x = 0; x < width; ++x, rgba += 4)
+        out[x] = KTRGBA32i((quint32(rgba[3]) << 24) | (quint32(rgba[0]) << 16) | (quint32(rgba[1]) << 8) | rgba[2]);
+}
+
+} // namespace
+
+DecodeResult Decode(const QByteArray& file, int maxDimension, const std::function<bool(int, int)>& prepare,
+                    const RowSink& rows, const Callbacks& callbacks)
+{
+    const std::vector<Chunk> chunks = SplitChunks(file);
+    if (chunks.size() < 3 || !chunks.front().Is("IHDR") || chunks.front().length != 13 || !chunks.back().Is("IEND") ||
+        chunks.back().length != 0 || !chunks.front().CrcMatches() || !chunks.back().CrcMatches())
+        return DecodeResult::NotBands;
+    const uchar* header = chunks.front().Data();
+    const quint32 w = ReadBigEndian(header), h = ReadBigEndian(header + 4);
+    // 8 bits, RGBA, deflate, adaptive filters, not interlaced.
+    if (w == 0 || h == 0 || w > quint32(maxDimension) || h > quint32(maxDimension) ||
+        std::memcmp(header + 8, "\x08\x06\x00\x00\x00", 5) != 0)
+        return DecodeResult::NotBands;
+    const int width = int(w), height = int(h);
+    const int stride = width * 4;
+    const size_t rowBytes = size_t(stride) + 1;
+    const int bandRows = RowsPerBand(width, true);
+    const int bands = (height + bandRows - 1) / bandRows;
+    if (int(chunks.size()) != bands + 2)
+        return DecodeResult::NotBands;
+    for (int i = 1; i <= bands; ++i) {
+        if (!chunks[size_t(i)].Is("IDAT"))
+            return DecodeResult::NotBands;
+    }
+    // The zlib stream: a header without a preset dictionary before the
+    // first band, the checksum after the last.
+    const Chunk& first = chunks[1];
+    const Chunk& final = chunks[size_t(bands)];
+    if (first.length < 2 || final.length < (bands == 1 ? 6u : 4u))
+        return DecodeResult::NotBands;
+    const uchar cmf = first.Data()[0], flg = first.Data()[1];
+    if ((cmf & 0x0f) != 8 || (cmf >> 4) > 7 || (flg & 0x20) != 0 || ((cmf << 8) | flg) % 31 != 0)
+        return DecodeResult::NotBands;
+    const quint32 checksum = ReadBigEndian(final.Data() + final.length - 4);
+
+    if (!prepare(width, height))
+        return DecodeResult::NotBands;
+
+    // Each band is inflated into a buffer of its thread, checked, undone
+    // and handed on. The program writes rows filtered without the row above
+    // (none or Sub); a band with other filters is left to the ordinary
+    // decoder, which undoes them in order.
+    std::vector<uLong> adlers(size_t(bands), 1);
+    std::atomic<bool> failed{false};
+    const auto bandWork = [&](int band) {
+        if (failed.load(std::memory_order_relaxed))
+            return false;
+        const Chunk& chunk = chunks[size_t(band) + 1];
+        const int y0 = band * bandRows;
+        const int y1 = std::min(height, y0 + bandRows);
+        const size_t skip = band == 0 ? 2 : 0;
+        const size_t trim = band + 1 == bands ? 4 : 0;
+        const size_t outSize = rowBytes * size_t(y1 - y0);
+        thread_local std::vector<uchar> inflated;
+        if (inflated.size() < outSize)
+            inflated.resize(outSize);
+        uchar* out = inflated.data();
+        bool ok = chunk.CrcMatches() &&
+            InflateBand(chunk.Data() + skip, size_t(chunk.length) - skip - trim, out, outSize, band + 1 == bands);
+        for (int y = y0; ok && y < y1; ++y) {
+            const uchar filter = out[rowBytes * size_t(y - y0)];
+            ok = filter == FilterNone || filter == FilterSub;
+        }
+        if (!ok) {
+            failed.store(true, std::memory_order_relaxed);
+            return false;
+        }
+        adlers[size_t(band)] = adler32(1, out, uInt(outSize));
+        std::vector<KTRGBA32i> words(static_cast<size_t>(width));
+        for (int y = y0; y < y1; ++y) {
+            uchar* row = out + rowBytes * size_t(y - y0);
+            UnfilterSub(row, stride);
+            ToWords(row + 1, width, words.data());
+            rows(y, words.data());
+        }
+        return true;
+    };
+    const Result run = VLRowBands::Run(bands, bandRows, height, callbacks, bandWork);
+    if (run == Result::Cancelled)
+        return DecodeResult::Cancelled;
+    if (run != Result::Ok)
+        return DecodeResult::NotBands;
+    uLong adler = 1;
+    for (int band = 0; band < bands; ++band) {
+        const int y0 = band * bandRows;
+        const int y1 = std::min(height, y0 + bandRows);
+        adler = adler32_combine(adler, adlers[size_t(band)], z_off_t(rowBytes * size_t(y1 - y0)));
+    }
+    if (adler != checksum)
+        return DecodeResult::NotBands;
+    return DecodeResult::Decoded;
 }
 
 } // namespace VLPngBands

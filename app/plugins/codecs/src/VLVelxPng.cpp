@@ -12,6 +12,7 @@
 
 #include <csetjmp>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace VLVelxPng {
@@ -219,6 +220,8 @@ Result Encode(const VLImage<KTRGBA32i, 128, 128>& image, QIODevice* device, cons
     VLPngBands::Options options;
     options.level = CompressionLevel;
     options.filters = VLPngBands::Options::Filters::Sub;
+    // So that a reader may inflate the bands side by side.
+    options.independentBands = true;
     VLPngBands::Callbacks bands;
     bands.cancelled = callbacks.cancelled;
     if (callbacks.progress)
@@ -247,9 +250,56 @@ Result Encode(const QImage& source, QIODevice* device, QString* error)
                       error);
 }
 
+// The largest plane read whole for the bands; a larger one streams.
+constexpr qint64 MaxBandedPlane = qint64(1) << 30;
+
 Result Decode(QIODevice* device, qint64 byteCount, VLImage<KTRGBA32i, 128, 128>* target, const Callbacks& callbacks,
               int maxDimension, QString* error)
 {
+    // A plane written in independent bands is decoded on every core; any
+    // other PNG, and one the bands' checks refuse, is decoded row by row
+    // from the same place, which also names what is wrong.
+    if (device && !device->isSequential() && byteCount > 8 && byteCount <= MaxBandedPlane &&
+        byteCount <= device->size() - device->pos()) {
+        const qint64 start = device->pos();
+        QByteArray file;
+        try {
+            file = device->read(byteCount);
+        } catch (const std::bad_alloc&) {
+            file.clear();
+        }
+        if (file.size() == byteCount) {
+            VLPngBands::Callbacks bands;
+            bands.cancelled = callbacks.cancelled;
+            int height = 0;
+            if (callbacks.progress) {
+                bands.progress = [&](int rows) {
+                    callbacks.progress(height > 0 ? int(qint64(rows) * 100 / height) : 0);
+                };
+            }
+            const auto prepare = [target, &height](int w, int h) {
+                if (!MemoryAvailable(quint64(w), quint64(h)))
+                    return false;
+                height = h;
+                *target = VLImage<KTRGBA32i, 128, 128>(w, h, true);
+                return !target->IsEmpty();
+            };
+            const auto sink = [target](int y, const KTRGBA32i* row) {
+                target->WriteLine(y, 0, row, target->Width() * 4);
+            };
+            switch (VLPngBands::Decode(file, maxDimension, prepare, sink, bands)) {
+            case VLPngBands::DecodeResult::Decoded:
+                return Result::Ok;
+            case VLPngBands::DecodeResult::Cancelled:
+                return Result::Cancelled;
+            case VLPngBands::DecodeResult::NotBands:
+                break;
+            }
+        }
+        file.clear();
+        if (!device->seek(start))
+            return Result::ReadError;
+    }
     int width = 0;
     return DecodeRows(
         device, byteCount, maxDimension, callbacks,

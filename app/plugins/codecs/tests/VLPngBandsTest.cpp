@@ -3,6 +3,7 @@
 // its right CRC, and an independent decoder must give back every pixel.
 
 #include "VLPngBands.h"
+#include "VLVelxPng.h"
 
 #include <VLImage.h>
 
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -186,4 +188,168 @@ TEST(VLPngBandsTest, StopsWithoutWritingWhenCancelledOrTheDeviceFails)
                   VLPngBands::Result::WriteError);
         EXPECT_FALSE(error.isEmpty());
     }
+}
+
+namespace {
+
+QByteArray EncodeToBytes(const VLImage<KTRGBA32i, 128, 128>& picture, const VLPngBands::Options& options)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_EQ(VLPngBands::Encode(picture.Width(), picture.Height(), VLRowBands::RowsOf(picture), options, &buffer),
+              VLPngBands::Result::Ok);
+    return buffer.data();
+}
+
+// Decodes in bands into an image; the result and the rows' pixels.
+VLPngBands::DecodeResult DecodeBands(const QByteArray& file, VLImage<KTRGBA32i, 128, 128>* out,
+                                     const VLPngBands::Callbacks& callbacks = {})
+{
+    return VLPngBands::Decode(
+        file, VLVelxPng::MaxDimension,
+        [out](int w, int h) {
+            *out = VLImage<KTRGBA32i, 128, 128>(w, h, true);
+            return true;
+        },
+        [out](int y, const KTRGBA32i* row) { out->WriteLine(y, 0, row, out->Width() * 4); }, callbacks);
+}
+
+int Differing(const VLImage<KTRGBA32i, 128, 128>& a, const VLImage<KTRGBA32i, 128, 128>& b)
+{
+    if (a.Size() != b.Size())
+        return -1;
+    int differing = 0;
+    for (int y = 0; y < a.Height(); ++y) {
+        for (int x = 0; x < a.Width(); ++x)
+            differing += quint32(a.GetPixel(x, y)) != quint32(b.GetPixel(x, y));
+    }
+    return differing;
+}
+
+// The ordinary decoder of velx planes over the same bytes.
+VLVelxPng::Result DecodeOrdinary(const QByteArray& file, VLImage<KTRGBA32i, 128, 128>* out)
+{
+    QBuffer buffer;
+    buffer.setData(file);
+    buffer.open(QIODevice::ReadOnly);
+    return VLVelxPng::Decode(&buffer, file.size(), out, {});
+}
+
+// Replaces the data of the n-th IDAT chunk (from 0) by change(data) and
+// gives the chunk its right CRC again unless told otherwise.
+QByteArray ChangeIdat(QByteArray file, int n, const std::function<void(QByteArray&)>& change, bool fixCrc = true)
+{
+    int at = 8;
+    int seen = 0;
+    while (at + 12 <= file.size()) {
+        const int length = int(BigEndian(file.constData() + at));
+        if (file.mid(at + 4, 4) == "IDAT" && seen++ == n) {
+            QByteArray data = file.mid(at + 8, length);
+            change(data);
+            file.replace(at + 8, length, data);
+            if (fixCrc) {
+                const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(file.constData() + at + 4), uInt(length + 4));
+                const char bytes[4] = {char(crc >> 24), char(crc >> 16), char(crc >> 8), char(crc)};
+                file.replace(at + 8 + length, 4, QByteArray(bytes, 4));
+            }
+            return file;
+        }
+        at += 12 + length;
+    }
+    ADD_FAILURE() << "no IDAT chunk " << n;
+    return file;
+}
+
+} // namespace
+
+// Independent bands of Sub rows inflate side by side and give back every
+// pixel; a stream whose bands lean on the band before, rows that refer to
+// the row above, or a picture of another form are left to the ordinary
+// decoder, which still reads them whole.
+TEST(VLPngBandsTest, IndependentBandsDecodeSideBySideAndOtherStreamsAreLeftToTheOrdinaryDecoder)
+{
+    struct Case
+    {
+        int width, height, level;
+        VLPngBands::Options::Filters filters;
+        bool independent, alpha;
+        VLPngBands::DecodeResult expected;
+    };
+    constexpr auto Sub = VLPngBands::Options::Filters::Sub;
+    constexpr auto Adaptive = VLPngBands::Options::Filters::Adaptive;
+    constexpr auto Decoded = VLPngBands::DecodeResult::Decoded;
+    constexpr auto NotBands = VLPngBands::DecodeResult::NotBands;
+    // Narrow: bands of thousands of rows, the last of a few.
+    const int narrowBand = VLPngBands::RowsPerBand(40, true);
+    const Case cases[] = {
+        {2000, 1200, 1, Sub, true, true, Decoded},       {40, narrowBand * 2 + 5, 1, Sub, true, true, Decoded},
+        {700, 1500, 6, Adaptive, true, true, NotBands},  {700, 900, 0, Sub, true, true, Decoded},
+        {1, 1, 1, Sub, true, true, Decoded},             {2000, 1200, 1, Sub, false, true, NotBands},
+        {2000, 1200, 1, Sub, true, false, NotBands},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " level " << c.level
+                                        << (c.independent ? " independent" : " chained"));
+        const VLImage<KTRGBA32i, 128, 128> picture = Picture(c.width, c.height, true);
+        VLPngBands::Options options;
+        options.level = c.level;
+        options.filters = c.filters;
+        options.independentBands = c.independent;
+        options.alpha = c.alpha;
+        const QByteArray file = EncodeToBytes(picture, options);
+        VLImage<KTRGBA32i, 128, 128> banded;
+        ASSERT_EQ(DecodeBands(file, &banded), c.expected);
+        if (c.expected == Decoded) {
+            EXPECT_EQ(Differing(banded, picture), 0);
+        }
+        if (c.alpha) {
+            VLImage<KTRGBA32i, 128, 128> ordinary;
+            ASSERT_EQ(DecodeOrdinary(file, &ordinary), VLVelxPng::Result::Ok);
+            EXPECT_EQ(Differing(ordinary, picture), 0);
+        }
+    }
+
+    // The velx planes are written so.
+    const VLImage<KTRGBA32i, 128, 128> plane = Picture(1500, 1000, true);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_EQ(VLVelxPng::Encode(plane, &buffer, {}), VLVelxPng::Result::Ok);
+    VLImage<KTRGBA32i, 128, 128> back;
+    EXPECT_EQ(DecodeBands(buffer.data(), &back), Decoded);
+    EXPECT_EQ(Differing(back, plane), 0);
+}
+
+// A damaged band, a wrong CRC or checksum: the bands give up and the
+// ordinary decoder reports the damage; a cancel stops between bands.
+TEST(VLPngBandsTest, DamagedBandsAreLeftToTheOrdinaryDecoderAndCancelStops)
+{
+    const VLImage<KTRGBA32i, 128, 128> picture = Picture(2000, 1200, true);
+    VLPngBands::Options options;
+    options.level = 1;
+    options.filters = VLPngBands::Options::Filters::Sub;
+    options.independentBands = true;
+    const QByteArray good = EncodeToBytes(picture, options);
+    const int bands = (1200 + VLPngBands::RowsPerBand(2000, true) - 1) / VLPngBands::RowsPerBand(2000, true);
+    ASSERT_GE(bands, 3);
+    const struct
+    {
+        const char* what;
+        QByteArray file;
+    } cases[] = {
+        {"a flipped byte inside a band", ChangeIdat(good, 1, [](QByteArray& d) { d.data()[d.size() / 2] ^= 0x5a; })},
+        {"a wrong CRC", ChangeIdat(good, 1, [](QByteArray& d) { d.data()[10] ^= 1; }, false)},
+        {"a wrong checksum", ChangeIdat(good, bands - 1, [](QByteArray& d) { d.data()[d.size() - 1] ^= 1; })},
+        {"a band cut short", ChangeIdat(good, 2, [](QByteArray& d) { d.chop(d.size() / 3); })},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        VLImage<KTRGBA32i, 128, 128> image;
+        EXPECT_EQ(DecodeBands(c.file, &image), VLPngBands::DecodeResult::NotBands);
+        EXPECT_NE(DecodeOrdinary(c.file, &image), VLVelxPng::Result::Ok);
+    }
+
+    VLPngBands::Callbacks callbacks;
+    callbacks.cancelled = [] { return true; };
+    VLImage<KTRGBA32i, 128, 128> image;
+    EXPECT_EQ(DecodeBands(good, &image, callbacks), VLPngBands::DecodeResult::Cancelled);
 }
