@@ -5,6 +5,7 @@
 #include "KTDocumentsComboBox.h"
 
 #include <KTFooterBar.h>
+#include <KTResource.h>
 
 #include <QCheckBox>
 #include <QListView>
@@ -188,8 +189,11 @@ TEST(KTDocumentItemDelegateTest, ALongNameIsElidedInThePopupOnly)
 {
     KTDocumentItemDelegate delegate;
     QStandardItemModel model(1, 1);
+    // Measured in the name's own font, which the theme's resources give
+    // (tests before this one may have loaded them or not).
+    const QFont font = qvariant_cast<QFont>(KTResource::GetData(KTResource::PopupItemAreaTopItemFont));
     QString name = QStringLiteral("a-very-long-document-name");
-    while (QFontMetrics(QFont()).horizontalAdvance(name) < 700)
+    while (QFontMetrics(font).horizontalAdvance(name) < 700)
         name += QStringLiteral("-and-longer");
     model.setData(model.index(0, 0), name);
     model.setData(model.index(0, 0), QStringLiteral("6000x4000,  JPG"), Qt::UserRole + 1);
@@ -210,7 +214,7 @@ TEST(KTDocumentItemDelegateTest, ALongNameIsElidedInThePopupOnly)
     };
     const QString popup = paintedName(true);
     EXPECT_TRUE(popup.endsWith(QChar(0x2026))) << popup.toStdString();
-    EXPECT_LE(QFontMetrics(QFont()).horizontalAdvance(popup), 300);
+    EXPECT_LE(QFontMetrics(font).horizontalAdvance(popup), 300);
     EXPECT_EQ(paintedName(false), name);
 }
 
