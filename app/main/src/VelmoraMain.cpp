@@ -3,9 +3,11 @@
 #include "AVX2LIB.h"
 #include "HeartbeatWorker.h"
 #include "KTApplication.h"
+#include "KTFileIOManager.h"
 #include "KTMainWindow.h"
 #include "KTMessageBox.h"
 #include "KTStartDlg.h"
+#include "KestUndoStack.h"
 #include "MainWindow.h"
 #include "KTShellTesting.h"
 #include "VLBatchProgram_p.h"
@@ -196,6 +198,7 @@ int VelmoraMain(int& argc, char** argv)
         app->InitLog();
         QSslConfiguration::supportedCiphers();
         VLTileManager64::CleanupPageFiles();
+        KestUndoStack::RemoveStaleTemporaryData(KTFileIOManager::GetTemporaryPath());
         if (!CheckTemporaryFolder())
             return VLProgram::ExitTemporaryFolder;
         DeleteKillMeFiles();

@@ -45,6 +45,11 @@ public:
     explicit KestUndoStack(QObject* parent = nullptr);
     ~KestUndoStack() override;
 
+    // At start: removes the undo data that sessions which ended without
+    // their shutdown (a crash) left under the temporary folder; the number
+    // of folders removed.
+    static int RemoveStaleTemporaryData(const QString& temporaryFolder);
+
     // Records and executes a command; the stack owns it from now on.
     void push(KestCommand* command);
     // Makes the command the pending one without executing it; owned.

@@ -3,6 +3,7 @@
 #include "KestCommand.h"
 #include "KestCommandDataSerializer.h"
 #include "KestExecutionJournal.h"
+#include "KestTemporaryFolder.h"
 #include "KestUndoStack_p.h"
 #include "LogDebug.h"
 
@@ -159,6 +160,11 @@ KestUndoStack::~KestUndoStack()
     d->inner = nullptr;
     delete d->serializer;
     d->serializer = nullptr;
+}
+
+int KestUndoStack::RemoveStaleTemporaryData(const QString& temporaryFolder)
+{
+    return KestTemporaryFolder::RemoveStaleFolders(temporaryFolder);
 }
 
 void KestUndoStack::push(KestCommand* command)

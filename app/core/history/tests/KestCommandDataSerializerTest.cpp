@@ -269,3 +269,47 @@ TEST(KestCommandDataSerializer, ADamagedFileLeavesTheDataWithoutPayload)
     EXPECT_FALSE(data->HasPayload()) << "no half payload reaches the command";
     EXPECT_TRUE(serializer.GetWorkObject()->IsReleased(id));
 }
+
+// A crash leaves the undo folder of its process behind; the next start
+// removes it, but never the folder of a program still running (its lock is
+// held), one without a lock, one others may enter, or a link.
+TEST(KestCommandDataSerializer, UndoDataLeftByACrashIsRemovedAtTheNextStart)
+{
+    QTemporaryDir temporary(QDir::tempPath() + QStringLiteral("/stale-XXXXXX"));
+    ASSERT_TRUE(temporary.isValid());
+    const QDir dir(temporary.path());
+    const auto makeFolder = [&](const QString& name, QFile::Permissions mode, bool withLock) {
+        EXPECT_TRUE(dir.mkdir(name));
+        const QString folder = dir.absoluteFilePath(name);
+        QFile data(folder + "/~velxtmp.1_2");
+        EXPECT_TRUE(data.open(QIODevice::WriteOnly));
+        data.write("undo data");
+        data.close();
+        if (withLock) {
+            QFile lock(folder + "/.lock");
+            EXPECT_TRUE(lock.open(QIODevice::WriteOnly));
+        }
+        EXPECT_TRUE(QFile::setPermissions(folder, mode));
+        return folder;
+    };
+    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QString crashed = makeFolder("velmora-undo-crashd", owner, true);
+    const QString unlocked = makeFolder("velmora-undo-nolock", owner, false);
+    const QString open = makeFolder("velmora-undo-shared", owner | QFile::ReadOther | QFile::ExeOther, true);
+    QTemporaryDir elsewhere;
+    QFile keep(elsewhere.filePath(".lock"));
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.close();
+    ASSERT_TRUE(QFile::link(elsewhere.path(), dir.absoluteFilePath("velmora-undo-linked")));
+    // This process's own folder, its lock held.
+    const QString mine = KestTemporaryFolder::PrivateFolder(temporary.path());
+    ASSERT_FALSE(mine.isEmpty());
+    EXPECT_TRUE(QFile::exists(mine + "/.lock"));
+
+    EXPECT_EQ(KestTemporaryFolder::RemoveStaleFolders(temporary.path()), 1);
+    EXPECT_FALSE(QFileInfo::exists(crashed));
+    for (const QString& kept : {unlocked, open, mine})
+        EXPECT_TRUE(QFileInfo(kept).isDir()) << kept.toStdString();
+    EXPECT_TRUE(QFile::exists(keep.fileName()));
+    EXPECT_TRUE(QFile::exists(unlocked + "/~velxtmp.1_2"));
+}

@@ -5,16 +5,21 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QList>
 #include <QMutex>
 #include <QMutexLocker>
 
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+const QString kLockName = QStringLiteral(".lock");
 
 // The folders this process made, by the temporary folder they lie in. The
 // worker threads of several undo stacks ask at once.
@@ -23,8 +28,13 @@ class FolderRegistry
 public:
     ~FolderRegistry()
     {
-        for (const QString& folder : qAsConst(m_folders))
+        for (const QString& folder : qAsConst(m_folders)) {
+            // The lock goes first, then the folder once it is empty.
+            ::unlink(QFile::encodeName(folder + QLatin1Char('/') + kLockName).constData());
             ::rmdir(QFile::encodeName(folder).constData());
+        }
+        for (int lock : qAsConst(m_locks))
+            ::close(lock);
     }
 
     QString Get(const QString& temporaryFolder, bool make)
@@ -43,11 +53,20 @@ public:
             return QString();
         }
         const QString folder = QFile::decodeName(pattern);
+        // Held while the process lives: a later start after a crash sees the
+        // lock free and removes what the folder kept.
+        const int lock = ::open((pattern + '/' + QFile::encodeName(kLockName)).constData(),
+                                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) == 0)
+            m_locks.append(lock);
+        else if (lock >= 0)
+            ::close(lock);
         m_folders.insert(key, folder);
         return folder;
     }
 
-private:
+public:
+
     // A real folder (no link) of this user that no one else may enter.
     static bool IsPrivate(const QString& folder)
     {
@@ -57,8 +76,10 @@ private:
         return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
     }
 
+private:
     QMutex m_mutex;
     QHash<QString, QString> m_folders;
+    QList<int> m_locks;
 };
 
 FolderRegistry& Registry()
@@ -79,6 +100,39 @@ QString PrivateFolder(const QString& temporaryFolder)
 QString ExistingPrivateFolder(const QString& temporaryFolder)
 {
     return Registry().Get(temporaryFolder, false);
+}
+
+int RemoveStaleFolders(const QString& temporaryFolder)
+{
+    if (temporaryFolder.isEmpty())
+        return 0;
+    const QDir dir(temporaryFolder);
+    int removed = 0;
+    const QStringList names = dir.entryList({QStringLiteral("velmora-undo-*")},
+                                            QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        const QString folder = dir.absoluteFilePath(name);
+        if (!FolderRegistry::IsPrivate(folder))
+            continue;
+        // Only a folder whose lock no process holds; one without a lock is
+        // left alone (it may be in the making).
+        const QByteArray lockPath = QFile::encodeName(folder + QLatin1Char('/') + kLockName);
+        const int lock = ::open(lockPath.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (lock < 0)
+            continue;
+        struct stat info;
+        if (::fstat(lock, &info) == 0 && S_ISREG(info.st_mode) && ::flock(lock, LOCK_EX | LOCK_NB) == 0) {
+            QDir stale(folder);
+            for (const QString& file : stale.entryList(QDir::Files | QDir::Hidden | QDir::System))
+                stale.remove(file);
+            ++removed;
+            ::rmdir(QFile::encodeName(folder).constData());
+        }
+        ::close(lock);
+    }
+    if (removed > 0)
+        VL_LOG(QStringLiteral("Removed the undo data of %1 earlier session(s)").arg(removed));
+    return removed;
 }
 
 } // namespace KestTemporaryFolder

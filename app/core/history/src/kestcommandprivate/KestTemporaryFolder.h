@@ -6,7 +6,9 @@
 // it. It is made again when it went missing (a cleaner of the temporary
 // folder) and refused when it is no longer a folder of this user that only
 // this user can enter. At exit the process removes the folders it made once
-// they are empty.
+// they are empty. Each folder holds a lock file (".lock", flock) while its
+// process lives, so the undo data that a crash left behind can be told from
+// a running program's and removed at the next start.
 
 #include <QString>
 
@@ -19,5 +21,10 @@ QString PrivateFolder(const QString& temporaryFolder);
 // The private folder under `temporaryFolder` when this process has made one,
 // else an empty string; makes nothing.
 QString ExistingPrivateFolder(const QString& temporaryFolder);
+
+// Removes the undo folders of this user under `temporaryFolder` whose lock
+// no process holds (left by a crash), with their files; the number removed.
+// Folders of other users, links and folders without a lock stay.
+int RemoveStaleFolders(const QString& temporaryFolder);
 
 } // namespace KestTemporaryFolder
