@@ -199,6 +199,20 @@ Result DecodeRows(QIODevice* device, qint64 byteCount, int maxDimension, const C
     return Result::Ok;
 }
 
+// The band coders' callbacks for ours: rows done as a percentage of the
+// picture's height, read when called (a decoder learns it on the way).
+VLPngBands::Callbacks BandCallbacks(const Callbacks& callbacks, const int& height)
+{
+    VLPngBands::Callbacks bands;
+    bands.cancelled = callbacks.cancelled;
+    if (callbacks.progress) {
+        bands.progress = [&callbacks, &height](int rows) {
+            callbacks.progress(height > 0 ? int(qint64(rows) * 100 / height) : 0);
+        };
+    }
+    return bands;
+}
+
 } // namespace
 
 bool MemoryAvailable(quint64 width, quint64 height)
@@ -222,10 +236,7 @@ Result Encode(const VLImage<KTRGBA32i, 128, 128>& image, QIODevice* device, cons
     options.filters = VLPngBands::Options::Filters::Sub;
     // So that a reader may inflate the bands side by side.
     options.independentBands = true;
-    VLPngBands::Callbacks bands;
-    bands.cancelled = callbacks.cancelled;
-    if (callbacks.progress)
-        bands.progress = [&](int rows) { callbacks.progress(int(qint64(rows) * 100 / height)); };
+    const VLPngBands::Callbacks bands = BandCallbacks(callbacks, height);
     switch (VLPngBands::Encode(width, height, VLRowBands::RowsOf(image), options, device, bands, error)) {
     case VLPngBands::Result::Ok:
         return Result::Ok;
@@ -269,14 +280,8 @@ Result Decode(QIODevice* device, qint64 byteCount, VLImage<KTRGBA32i, 128, 128>*
             file.clear();
         }
         if (file.size() == byteCount) {
-            VLPngBands::Callbacks bands;
-            bands.cancelled = callbacks.cancelled;
             int height = 0;
-            if (callbacks.progress) {
-                bands.progress = [&](int rows) {
-                    callbacks.progress(height > 0 ? int(qint64(rows) * 100 / height) : 0);
-                };
-            }
+            const VLPngBands::Callbacks bands = BandCallbacks(callbacks, height);
             const auto prepare = [target, &height](int w, int h) {
                 if (!MemoryAvailable(quint64(w), quint64(h)))
                     return false;
