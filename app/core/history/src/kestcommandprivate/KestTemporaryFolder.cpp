@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -28,10 +29,15 @@ class FolderRegistry
 public:
     ~FolderRegistry()
     {
+        // A folder that holds nothing but its lock goes; one that still
+        // holds undo data keeps its lock file, which the next start finds
+        // free, and is removed then.
         for (const QString& folder : qAsConst(m_folders)) {
-            // The lock goes first, then the folder once it is empty.
-            ::unlink(QFile::encodeName(folder + QLatin1Char('/') + kLockName).constData());
-            ::rmdir(QFile::encodeName(folder).constData());
+            const QByteArray native = QFile::encodeName(folder);
+            if (OnlyLockLeft(native)) {
+                ::unlink((native + '/' + QFile::encodeName(kLockName)).constData());
+                ::rmdir(native.constData());
+            }
         }
         for (int lock : qAsConst(m_locks))
             ::close(lock);
@@ -65,7 +71,22 @@ public:
         return folder;
     }
 
-public:
+    // Read with the system's calls: this runs as the process ends.
+    static bool OnlyLockLeft(const QByteArray& folder)
+    {
+        DIR* dir = ::opendir(folder.constData());
+        if (!dir)
+            return false;
+        const QByteArray lock = QFile::encodeName(kLockName);
+        bool onlyLock = true;
+        while (const dirent* entry = ::readdir(dir)) {
+            const char* name = entry->d_name;
+            if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0 && lock != name)
+                onlyLock = false;
+        }
+        ::closedir(dir);
+        return onlyLock;
+    }
 
     // A real folder (no link) of this user that no one else may enter.
     static bool IsPrivate(const QString& folder)
