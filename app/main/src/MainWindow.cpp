@@ -239,6 +239,11 @@ void MainWindowPrivate::CreateOwnActions()
                              QKeySequence(QKeySequence::Close));
     closeAllAction = MenuAction(M::FileMenu, 124, MainWindow::tr("Close all"), q, SLOT(OnCloseAllDocuments()),
                                 QKeySequence(QStringLiteral("Ctrl+Alt+W")));
+    // Nothing to close until a document comes (each activation updates them).
+    for (QAction* action : {closeAction, closeAllAction}) {
+        if (action)
+            action->setEnabled(false);
+    }
     Separator(M::FileMenu, 126);
     MenuAction(M::FileMenu, 127, MainWindow::tr("Exit"), q, SLOT(OnExit()), QKeySequence(QStringLiteral("Ctrl+Q")));
 

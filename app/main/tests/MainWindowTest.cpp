@@ -334,12 +334,18 @@ TEST_F(MainWindowTest, TheViewMenuZoomsByTwoToPercentagesAndToFit)
     EXPECT_LT(shown->GetScale(), 1.0) << "a 4000 x 3000 canvas fits smaller";
 }
 
-// The desktop's task list shows the window's title: the active photo and its zoom.
+// The desktop's task list shows the window's title: the active photo and its
+// zoom. Close and Close all are there only while a document is.
 TEST_F(MainWindowTest, TheWindowTitleNamesTheActiveDocumentAndItsZoom)
 {
     top->RestoreLayout(); // the zoom commands come with the plug-ins' turn
+    QAction* close = VLMenuManager::GetAction(VLMenuManager::FileMenu, 123);
+    QAction* closeAll = VLMenuManager::GetAction(VLMenuManager::FileMenu, 124);
+    ASSERT_TRUE(close && closeAll);
+    EXPECT_FALSE(close->isEnabled() || closeAll->isEnabled()) << "nothing to close yet";
     KTDocumentInterface* first = Add("first");
     Add("second");
+    EXPECT_TRUE(close->isEnabled() && closeAll->isEnabled());
     EXPECT_TRUE(main->windowTitle().startsWith("second @ ")) << main->windowTitle().toStdString();
     EXPECT_TRUE(main->windowTitle().endsWith(" % - Velmora")) << main->windowTitle().toStdString();
     EXPECT_EQ(top->windowTitle(), main->windowTitle());
@@ -348,9 +354,10 @@ TEST_F(MainWindowTest, TheWindowTitleNamesTheActiveDocumentAndItsZoom)
     VLMenuManager::GetAction(VLMenuManager::ViewMenu, 5)->trigger(); // 100%
     EXPECT_EQ(main->windowTitle(), "first @ 100 % - Velmora");
 
-    VLMenuManager::GetAction(VLMenuManager::FileMenu, 124)->trigger(); // Close all
+    closeAll->trigger();
     Settle();
     EXPECT_EQ(main->windowTitle(), "Velmora");
+    EXPECT_FALSE(close->isEnabled() || closeAll->isEnabled());
 }
 
 TEST_F(MainWindowTest, CloseAsksForChangedDocumentsAndRefusesLockedOnes)
