@@ -14,8 +14,13 @@ RowSource RowsOf(const VLImage<KTRGBA32i, 128, 128>& image)
 {
     return [image](int y, KTRGBA32i* scratch) -> const KTRGBA32i* {
         const int width = image.Width();
-        if (!image.IsTiled())
-            return image.ConstBits() + size_t(y) * size_t(width);
+        if (!image.IsTiled()) {
+            // A flat image never written has no buffer yet: all zero.
+            if (const KTRGBA32i* bits = image.ConstBits())
+                return bits + size_t(y) * size_t(width);
+            std::fill(scratch, scratch + width, KTRGBA32i(0u));
+            return scratch;
+        }
         image.ReadLine(y, 0, scratch, width * int(sizeof(KTRGBA32i)));
         return scratch;
     };

@@ -155,6 +155,33 @@ TEST_F(VLCodecsWriterTest, PNGAndTIFFKeepEveryPixel)
     MagickCore::SetMagickResourceLimit(MagickCore::MapResource, map);
 }
 
+// A flat image never written has no buffer yet (all of it reads as zero):
+// it saves as a transparent picture, and over white where alpha is dropped.
+TEST_F(VLCodecsWriterTest, AFlatImageNeverWrittenSavesAsTransparent)
+{
+    const VLImage<KTRGBA32i, 128, 128> empty(23, 9, false);
+    ASSERT_EQ(empty.ConstBits(), nullptr);
+    const struct
+    {
+        const char* name;
+        quint32 pixel;
+    } cases[] = {{"blank.png", 0u}, {"blank.tif", 0u}, {"blank.ppm", 0xffffffffu}};
+    for (const auto& c : cases) {
+        VLCodecsWriter writer;
+        writer.WriteImage(empty, QByteArray(), Path(QString::fromLatin1(c.name)), false, nullptr);
+        ASSERT_EQ(writer.GetStatus(), 0) << c.name;
+        VLCodecsReader reader;
+        const VLImage<KTRGBA32i, 128, 128> back = reader.ReadImage(Path(QString::fromLatin1(c.name)), false, nullptr);
+        ASSERT_EQ(back.Size(), empty.Size()) << c.name;
+        int differing = 0;
+        for (int y = 0; y < back.Height(); ++y) {
+            for (int x = 0; x < back.Width(); ++x)
+                differing += quint32(back.GetPixel(x, y)) != c.pixel;
+        }
+        EXPECT_EQ(differing, 0) << c.name;
+    }
+}
+
 TEST_F(VLCodecsWriterTest, FormatsWithoutAlphaShowThePictureOverWhite)
 {
     // PPM keeps every byte, so the matte is checked exactly there.

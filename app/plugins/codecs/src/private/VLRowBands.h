@@ -17,7 +17,8 @@ namespace VLRowBands {
 using RowSource = std::function<const KTRGBA32i*(int y, KTRGBA32i* scratch)>;
 
 // The rows of an image (a copy is kept; it shares the pixels): straight
-// from a flat image's buffer, read into the scratch from a tiled one.
+// from a flat image's buffer, read into the scratch from a tiled one (zeros
+// for a flat image not yet written).
 RowSource RowsOf(const VLImage<KTRGBA32i, 128, 128>& image);
 
 struct Callbacks
