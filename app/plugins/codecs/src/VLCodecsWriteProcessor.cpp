@@ -6,6 +6,7 @@
 #include "VLMagickSupport.h"
 #include "VLPngBands.h"
 #include "VLProgressProxy.h"
+#include "VLRowBands.h"
 #include "VLTiffStrips.h"
 
 #include <VLCommonInfo.h>
@@ -90,6 +91,21 @@ QByteArray ProfileBytes(const VLCMSProfile& profile)
     if (!profile.Save(bytes.data(), size))
         return QByteArray();
     return bytes;
+}
+
+// The picture's rows as a file takes them: over white (matted into the
+// scratch) for a file without alpha.
+VLRowBands::RowSource FileRows(const VLImage<KTRGBA32i, 128, 128>& image, bool overWhite)
+{
+    VLRowBands::RowSource read = VLRowBands::RowsOf(image);
+    if (!overWhite)
+        return read;
+    const int width = image.Width();
+    return [read, width](int y, KTRGBA32i* scratch) -> const KTRGBA32i* {
+        const KTRGBA32i* row = read(y, scratch);
+        VLPixelRows::OverWhite(reinterpret_cast<const quint32*>(row), reinterpret_cast<quint32*>(scratch), width);
+        return scratch;
+    };
 }
 
 void EmbedProfile(Magick::Image& image, const VLCMSProfile& profile)
@@ -274,14 +290,7 @@ void VLCodecsWriteProcessor::WriteBands(VLProgressProxy& proxy)
     // Without alpha a PNG gets the picture as it shows over white, as the
     // other formats without alpha do.
     const bool overWhite = m_formatKind == PNGFormat && m_png.m_colorType != VLPNGCompressionSettings::RGBAColor;
-    const VLRowBands::RowSource read = VLRowBands::RowsOf(m_image);
-    const auto rows = [&](int y, KTRGBA32i* scratch) -> const KTRGBA32i* {
-        const KTRGBA32i* row = read(y, scratch);
-        if (!overWhite)
-            return row;
-        VLPixelRows::OverWhite(reinterpret_cast<const quint32*>(row), reinterpret_cast<quint32*>(scratch), width);
-        return scratch;
-    };
+    const VLRowBands::RowSource rows = FileRows(m_image, overWhite);
     const auto cancelled = [this] { return IsCanceled(); };
     const auto progress = [&](int done) { proxy.ChangeValue(int(qint64(done) * 100 / height)); };
     Step(*this, "rows");
@@ -344,31 +353,19 @@ void VLCodecsWriteProcessor::WriteWithLibrary(const QString& coder, const QStrin
     // of rows on the pool; the calling thread works along and reports
     // progress from the count of rows done by all.
     Step(*this, "rows");
-    const KTRGBA32i* flat = m_image.IsTiled() ? nullptr : m_image.ConstBits();
-    const std::vector<KTRGBA32i> blank(flat || m_image.IsTiled() ? 0 : size_t(width));
+    const VLRowBands::RowSource rows = FileRows(m_image, CarriesNoAlpha(coder));
     MagickCore::PixelPacket* whole = VLMagickSupport::WholePixelsForWrite(image);
     constexpr int BandRows = 32;
     const int bands = (height + BandRows - 1) / BandRows;
     const QThread* caller = QThread::currentThread();
     std::atomic<int> done{0};
-    const bool overWhite = CarriesNoAlpha(coder);
     const auto copyBand = [&](int band) {
-        std::vector<KTRGBA32i> row(m_image.IsTiled() ? size_t(width) : 0);
-        std::vector<KTRGBA32i> matted(overWhite ? size_t(width) : 0);
+        std::vector<KTRGBA32i> scratch(static_cast<size_t>(width));
         const int end = qMin(height, (band + 1) * BandRows);
         for (int y = band * BandRows; y < end; ++y) {
             if (IsCanceled())
                 return;
-            const KTRGBA32i* source = flat ? flat + size_t(y) * size_t(width) : blank.data();
-            if (m_image.IsTiled()) {
-                m_image.ReadLine(y, 0, row.data(), width * int(sizeof(KTRGBA32i)));
-                source = row.data();
-            }
-            if (overWhite) {
-                VLPixelRows::OverWhite(reinterpret_cast<const quint32*>(source),
-                                       reinterpret_cast<quint32*>(matted.data()), width);
-                source = matted.data();
-            }
+            const KTRGBA32i* source = rows(y, scratch.data());
             if (whole)
                 VLMagickSupport::ImportRow(reinterpret_cast<const uchar*>(source), whole + size_t(y) * size_t(width),
                                            width);
