@@ -138,7 +138,7 @@ bool Render(const RGBA& source, const QTransform& transform, RGBA& target, const
                 for (int x = area.left(); x <= area.right();) {
                     // Find the next pixel that maps inside before touching
                     // (and so making) the tile it lies in.
-                    quint32 value;
+                    quint32 value = 0;
                     if (!sampler.At(x, y, &value)) {
                         ++x;
                         continue;
@@ -180,7 +180,7 @@ bool Render(const RGBA& source, const QTransform& transform, QImage& target, con
             const int y = area.top() + row;
             auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
             for (int x = area.left(); x <= area.right(); ++x) {
-                quint32 value;
+                quint32 value = 0;
                 if (sampler.At(x, y, &value)) {
                     line[x] = value;
                     any = true;
