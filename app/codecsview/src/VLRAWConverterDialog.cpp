@@ -710,9 +710,12 @@ void VLRAWConverterDialog::SceneRelease(const QPointF& point)
 
 bool VLRAWConverterDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_scene && m_scene) {
+    const QEvent::Type type = event->type();
+    if (watched == m_scene && m_scene &&
+        (type == QEvent::GraphicsSceneMousePress || type == QEvent::GraphicsSceneMouseRelease ||
+         type == QEvent::GraphicsSceneMouseMove)) {
         auto* mouse = static_cast<QGraphicsSceneMouseEvent*>(event);
-        switch (event->type()) {
+        switch (type) {
         case QEvent::GraphicsSceneMousePress:
             if (mouse->button() == Qt::LeftButton) {
                 ScenePress(ToImage(mouse->scenePos()));

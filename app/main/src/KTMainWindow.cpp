@@ -114,6 +114,10 @@ KTMainWindow::~KTMainWindow()
     VL_LOG(QStringLiteral("Destroy"));
     SaveGeometry();
     m_pMainWindow->removeEventFilter(this);
+    // The title bar goes with this window's children, after this body: its
+    // signals must no longer reach the slots of a window already torn down.
+    if (m_pTitleBar)
+        disconnect(m_pTitleBar, nullptr, this, nullptr);
     TitleBar()->SetMenuBar(nullptr);
     delete m_pMenuBar;
     m_pMenuBar = nullptr;

@@ -27,12 +27,14 @@ public:
     class KTInputUpdateHandler;
     class KTInputDnDHandler;
 
-    // Values of stored policies; in answers the ask value means retry.
-    enum InputPolicy { InputSkip = 0, InputStop = 1, InputAsk = 2 };
-    enum OutputPolicy { OutputSkip = 0, OutputStop = 1, OutputAsk = 2 };
-    enum ProcessingPolicy { ProcessingSkip = 0, ProcessingStop = 1, ProcessingAsk = 2 };
-    enum NamingPolicy { NamingOverwrite = 0, NamingSkip = 1, NamingStop = 2, NamingAsk = 3 };
-    enum WriteToFormatPolicy { WriteToFormatSkip = 0, WriteToFormatStop = 1, WriteToFormatAsk = 2 };
+    // Values of stored policies; in answers the ask value means retry. Each
+    // is an int underneath, so that a number that is no policy (the pages
+    // show such a one as ask) can be held and compared without harm.
+    enum InputPolicy : int { InputSkip = 0, InputStop = 1, InputAsk = 2 };
+    enum OutputPolicy : int { OutputSkip = 0, OutputStop = 1, OutputAsk = 2 };
+    enum ProcessingPolicy : int { ProcessingSkip = 0, ProcessingStop = 1, ProcessingAsk = 2 };
+    enum NamingPolicy : int { NamingOverwrite = 0, NamingSkip = 1, NamingStop = 2, NamingAsk = 3 };
+    enum WriteToFormatPolicy : int { WriteToFormatSkip = 0, WriteToFormatStop = 1, WriteToFormatAsk = 2 };
     Q_ENUM(InputPolicy)
     Q_ENUM(OutputPolicy)
     Q_ENUM(ProcessingPolicy)

@@ -371,8 +371,12 @@ bool PathElement::sceneEventFilter(QGraphicsItem* watched, QEvent* event)
     ControlNode* node = qgraphicsitem_cast<ControlNode*>(watched);
     if (!IsElementNode(node))
         return false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::GraphicsSceneMousePress && type != QEvent::GraphicsSceneMouseMove &&
+        type != QEvent::GraphicsSceneMouseRelease)
+        return false;
     auto* mouse = static_cast<QGraphicsSceneMouseEvent*>(event);
-    switch (event->type()) {
+    switch (type) {
     case QEvent::GraphicsSceneMousePress:
         if (node == m_main)
             MousePressOnMainNode(mouse);

@@ -27,21 +27,30 @@ QColor Normalised(const QColor& color)
     return color.isValid() ? color.toRgb() : QColor();
 }
 
-// A colour read from a stream: one of the specs a colour can have, or none
-// where none is allowed.
-bool KnownSpec(const QColor& color, bool invalidAllowed)
+// Reads a colour of one of the specs a colour can have, or of none where
+// none is allowed. Qt's reader keeps whatever spec byte the stream holds, so
+// the byte is looked at before the colour is read.
+bool ReadKnownColor(QDataStream& in, QColor& color, bool invalidAllowed)
 {
-    switch (color.spec()) {
+    char spec = 0;
+    if (!in.device() || in.device()->peek(&spec, 1) != 1)
+        return false;
+    switch (qint8(spec)) {
     case QColor::Rgb:
     case QColor::Hsv:
     case QColor::Cmyk:
     case QColor::Hsl:
     case QColor::ExtendedRgb:
-        return true;
+        break;
     case QColor::Invalid:
-        return invalidAllowed;
+        if (!invalidAllowed)
+            return false;
+        break;
+    default:
+        return false;
     }
-    return false;
+    in >> color;
+    return in.status() == QDataStream::Ok;
 }
 
 bool Same(const QColor& a, const QColor& b)
@@ -376,9 +385,8 @@ bool VLColorWidget::Restore(const QByteArray& state)
     QColor foreground;
     QColor background;
     QColor recent;
-    in >> foreground >> background >> recent;
-    if (in.status() != QDataStream::Ok || !in.atEnd() || !KnownSpec(foreground, false) ||
-        !KnownSpec(background, false) || !KnownSpec(recent, true))
+    if (!ReadKnownColor(in, foreground, false) || !ReadKnownColor(in, background, false) ||
+        !ReadKnownColor(in, recent, true) || !in.atEnd())
         return false;
     SetRecentColor(recent);
     d->SetColor(false, foreground, VLColorWidgetPrivate::FromOutside);

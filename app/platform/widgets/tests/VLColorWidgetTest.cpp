@@ -167,7 +167,8 @@ TEST_F(ColorWidgetTest, RestoreRefusesTruncatedAndForeignBlocksAndChangesNothing
     };
 
     QList<QByteArray> bad = {QByteArray(), QByteArray("garbage"), good + QByteArray(1, '\0'),
-                             block(0x564C4357, 2, 1), block(0x12345678, 1, 1), block(0x564C4357, 1, 42)};
+                             block(0x564C4357, 2, 1), block(0x12345678, 1, 1), block(0x564C4357, 1, 42),
+                             block(0x564C4357, 1, -3)};
     for (int size = 1; size < good.size(); ++size)
         bad << good.left(size);
 
