@@ -10,6 +10,11 @@ if(VL_SANITIZE STREQUAL "address")
 elseif(VL_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread)
   add_link_options(-fsanitize=thread)
+elseif(VL_SANITIZE STREQUAL "undefined")
+  # float-cast-overflow is not part of "undefined" in this compiler; a pixel
+  # or size computed as a float and stored in an integer is where it bites.
+  add_compile_options(-fsanitize=undefined,float-cast-overflow -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=undefined,float-cast-overflow)
 endif()
 
 function(vl_add_subdirectories)

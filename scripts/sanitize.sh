@@ -4,6 +4,7 @@
 #
 #   scripts/sanitize.sh address [ctest arguments...]   build-asan/, every test program
 #   scripts/sanitize.sh thread  [ctest arguments...]   build-tsan/, the threaded libraries' programs
+#   scripts/sanitize.sh undefined [ctest arguments...] build-ubsan/, every test program
 #
 # The system's Qt and other libraries are not built with the sanitizer; what
 # they report about themselves alone is silenced by the suppression files in
@@ -21,8 +22,9 @@ mode="${1:-}"
 case "$mode" in
   address) tree=build-asan ;;
   thread) tree=build-tsan ;;
+  undefined) tree=build-ubsan ;;
   *)
-    echo "usage: $0 address|thread [ctest arguments...]" >&2
+    echo "usage: $0 address|thread|undefined [ctest arguments...]" >&2
     exit 2
     ;;
 esac
@@ -102,6 +104,9 @@ export LSAN_OPTIONS="suppressions=$supp/lsan.supp:fast_unwind_on_malloc=0:exitco
 # (Qt among them) do through the sanitizer's interceptors (memory copies,
 # frees) is not watched, since their own order of threads is not seen.
 export TSAN_OPTIONS="log_path=$logs/report:suppressions=$supp/tsan.supp:halt_on_error=0:exitcode=0:second_deadlock_stack=1:print_suppressions=0:report_signal_unsafe=0:ignore_noninstrumented_modules=1"
+# Undefined behaviour is reported and the program carries on, so that one run
+# shows every kind found; each report counts by its frames, as below.
+export UBSAN_OPTIONS="log_path=$logs/report:print_stacktrace=1:halt_on_error=0:exitcode=0"
 export QT_QPA_PLATFORM=offscreen
 # The instrumented program runs several times slower: the end-to-end test's
 # deadlines (there only to end a hang) stretch with it.
@@ -149,6 +154,13 @@ if [ ${#reports[@]} -gt 0 ]; then
     /^(Direct|Indirect) leak of / {
       flush(); block = FILENAME ":\n" $0; inreport = 1
       if ($0 ~ /ERROR: AddressSanitizer/) mine = 1
+      next
+    }
+    # Undefined behaviour: "file:line:column: runtime error: ...", then its
+    # stack; the line itself names the source file.
+    / runtime error: / {
+      flush(); block = FILENAME ":\n" $0; inreport = 1
+      if (ours($0)) mine = 1
       next
     }
     /^SUMMARY: / || /^==========*$/ { flush(); inreport = 0; next }
