@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets in build-fuzz (clang, libFuzzer, address sanitizer)
+# Builds the fuzz targets in build-fuzz (clang, libFuzzer, address sanitizer;
+# undefined behaviour, float-to-integer overflow among it, stops a run too)
 # and runs each for a bounded time over its committed seed corpus. Not part of
 # the normal build or of ctest.
 #   scripts/fuzz.sh [seconds per target, default 60] [target ...]
@@ -19,7 +20,8 @@ CORPORA="$VL_ROOT/app/plugins/codecs/fuzz/corpus"
 if [ ! -f "$FUZZ_BUILD/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S "$VL_ROOT" -B "$FUZZ_BUILD" -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVL_BUILD_TESTS=OFF -DVL_PCH=OFF -DVL_BUILD_FUZZ=ON \
-    -DVL_SANITIZE=address -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" \
+    -DVL_SANITIZE=address -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,undefined -fno-sanitize-recover=undefined" \
+    -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=undefined -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=undefined \
     -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 fi
 status=0
