@@ -148,18 +148,22 @@ bool KTMainWindow::ReadGeometry(QRect& rect, bool& maximised, bool& minimised) c
 {
     if (const QScreen* screen = this->screen())
         rect = DefaultWindowGeometry(screen->availableGeometry());
+    // The values come from a settings file a user can edit: a position is
+    // kept within what a widget can measure (the fit below brings it onto
+    // the screen), and a width or height that is no size leaves the default,
+    // where it would make the window too small to see.
     const QVariant x = VLApplication::GetUserValue(kXPos);
     if (!x.isNull())
-        rect.moveLeft(x.toInt());
+        rect.moveLeft(qBound(-QWIDGETSIZE_MAX, x.toInt(), QWIDGETSIZE_MAX));
     const QVariant y = VLApplication::GetUserValue(kYPos);
     if (!y.isNull())
-        rect.moveTop(y.toInt());
+        rect.moveTop(qBound(-QWIDGETSIZE_MAX, y.toInt(), QWIDGETSIZE_MAX));
     const QVariant w = VLApplication::GetUserValue(kWidth);
-    if (!w.isNull())
-        rect.setWidth(w.toInt());
+    if (!w.isNull() && w.toInt() > 0)
+        rect.setWidth(qMin(w.toInt(), QWIDGETSIZE_MAX));
     const QVariant h = VLApplication::GetUserValue(kHeight);
-    if (!h.isNull())
-        rect.setHeight(h.toInt());
+    if (!h.isNull() && h.toInt() > 0)
+        rect.setHeight(qMin(h.toInt(), QWIDGETSIZE_MAX));
     maximised = VLApplication::GetUserValue(kMaximized, false).toBool();
     minimised = VLApplication::GetUserValue(kMinimized, false).toBool();
     return true;

@@ -34,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 void ClearGeometry()
@@ -136,6 +138,35 @@ TEST_F(KTMainWindowTest, RestoresTheStoredGeometryAndMaximisesAfterIt)
     window->SaveGeometry();
     EXPECT_EQ(VLApplication::GetUserValue("MainWindow/Width").toInt(), 700);
     EXPECT_TRUE(VLApplication::GetUserValue("MainWindow/Maximized").toBool());
+}
+
+// A hand-edited or damaged settings file must not leave the window off the
+// screen or too small to see.
+TEST_F(KTMainWindowTest, StoredValuesThatAreNoGeometryLeaveTheWindowOnTheScreen)
+{
+    const QRect work = window->screen()->availableGeometry();
+    const QRect first = FitWindowGeometry(DefaultWindowGeometry(work), work, MainWindow::StartupScreenSize());
+    struct Case
+    {
+        const char* what;
+        int x, y, width, height;
+    };
+    const Case cases[] = {
+        {"no sizes", 40, 30, -5, 0},
+        {"positions at the ends of int", std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 700, 500},
+        {"huge sizes", 0, 0, std::numeric_limits<int>::max(), std::numeric_limits<int>::max()},
+    };
+    for (const Case& c : cases) {
+        VLApplication::SetUserValue("MainWindow/XPos", c.x);
+        VLApplication::SetUserValue("MainWindow/YPos", c.y);
+        VLApplication::SetUserValue("MainWindow/Width", c.width);
+        VLApplication::SetUserValue("MainWindow/Height", c.height);
+        window->RestoreGeometry();
+        const QRect shown(window->pos(), window->size());
+        EXPECT_TRUE(work.contains(shown)) << c.what;
+        EXPECT_GE(window->width(), qMin(700, first.width())) << c.what;
+        EXPECT_GE(window->height(), qMin(500, first.height())) << c.what;
+    }
 }
 
 TEST_F(KTMainWindowTest, FrameHitTestAnswersEdgesCornersAndTheCaptionOnly)
