@@ -27,15 +27,15 @@ QColor Normalised(const QColor& color)
     return color.isValid() ? color.toRgb() : QColor();
 }
 
-// Reads a colour of one of the specs a colour can have, or of none where
-// none is allowed. Qt's reader keeps whatever spec byte the stream holds, so
-// the byte is looked at before the colour is read.
+// Reads a colour in one of the colour models a QColor can have, or in none
+// where none is allowed. Qt's reader keeps whatever model byte the stream
+// holds, so that byte is looked at before the colour is read.
 bool ReadKnownColor(QDataStream& in, QColor& color, bool invalidAllowed)
 {
-    char spec = 0;
-    if (!in.device() || in.device()->peek(&spec, 1) != 1)
+    char model = 0;
+    if (!in.device() || in.device()->peek(&model, 1) != 1)
         return false;
-    switch (qint8(spec)) {
+    switch (qint8(model)) {
     case QColor::Rgb:
     case QColor::Hsv:
     case QColor::Cmyk:

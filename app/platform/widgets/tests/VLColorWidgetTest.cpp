@@ -156,13 +156,13 @@ TEST_F(ColorWidgetTest, RestoreRefusesTruncatedAndForeignBlocksAndChangesNothing
     source.SetRecentColor(QColor(7, 8, 9));
     const QByteArray good = source.Save();
 
-    const auto block = [](quint32 magic, quint16 version, int spec) {
+    const auto block = [](quint32 magic, quint16 version, int model) {
         QByteArray data;
         QDataStream out(&data, QIODevice::WriteOnly);
         out.setVersion(QDataStream::Qt_5_15);
         out << magic << version << QColor(1, 1, 1) << QColor(2, 2, 2);
-        // A colour written by hand: spec, alpha, three channels, padding.
-        out << qint8(spec) << quint16(0xffff) << quint16(0) << quint16(0) << quint16(0) << quint16(0);
+        // A colour written by hand: colour model, alpha, three channels, padding.
+        out << qint8(model) << quint16(0xffff) << quint16(0) << quint16(0) << quint16(0) << quint16(0);
         return data;
     };
 
