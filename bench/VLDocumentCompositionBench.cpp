@@ -8,7 +8,13 @@
 // Counters of the full passes: faults/pass, the page faults of the process
 // per pass (getrusage; a pass whose memory is fresh faults each page in),
 // and cpu_ns/px, the processor time of all threads per layer pixel, which
-// depends less on other load on the machine than the wall time.
+// depends less on other load on the machine than the wall time. The full
+// passes are measured in their steady state, after untimed passes: the first
+// pass of a fresh process takes all its memory from the system (every page
+// new to the process faults in, which on a machine that hands freed memory
+// back to its host costs several times the pass), the later ones take the
+// tiles the earlier passes gave back. That first pass is reported beside
+// them: cold_ms, its wall time, and cold_faults, its page faults.
 // Counters of the region updates: tiles_touched, the composite tiles the
 // update wrote (copy on write makes every written tile a new block), and
 // tiles_in_rect, the tiles the rectangle meets.
@@ -76,6 +82,56 @@ VLImageRGBA32 MakeMask()
 // Blend modes of the nine layers over the background, top first.
 const int Modes[9] = {0, 1, 2, 3, 0, 9, 6, 0, 12};
 
+long Faults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+double CpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double WallSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+struct ColdPass
+{
+    double ms = 0.0;
+    double faults = 0.0;
+};
+
+// Runs a pass three times, untimed: the first, which is measured, finds no
+// free tiles; the second still runs while the first's result is held; the
+// third is the first to find all it needs among the tiles given back.
+template <class Pass>
+ColdPass FirstPasses(Pass pass)
+{
+    ColdPass cold;
+    const long faults = Faults();
+    const double start = WallSeconds();
+    pass();
+    cold.ms = (WallSeconds() - start) * 1e3;
+    cold.faults = double(Faults() - faults);
+    pass();
+    pass();
+    return cold;
+}
+
+void ReportCold(benchmark::State& state, const ColdPass& cold)
+{
+    state.counters["cold_ms"] = cold.ms;
+    state.counters["cold_faults"] = cold.faults;
+}
+
 struct Fixture
 {
     KTDocumentRGBA32i* document = nullptr;
@@ -102,8 +158,10 @@ struct Fixture
         document->CreateClippingMasks({1});
         // A normal group of layers 4 and 5 (the group entry lands at 4).
         document->CreateGroupFromLayers(QStringLiteral("group"), 0, Qt::red, 0.8, {4, 5}, 4);
-        document->ComposeLayersInRect(QRect());
+        cold = FirstPasses([this] { document->ComposeLayersInRect(QRect()); });
     }
+
+    ColdPass cold;
 };
 
 Fixture& TheFixture()
@@ -130,6 +188,12 @@ KTDocumentRGBA32i* ThePlainDocument()
     return document;
 }
 
+ColdPass ThePlainColdPass()
+{
+    static const ColdPass cold = FirstPasses([] { ThePlainDocument()->ComposeLayersInRect(QRect()); });
+    return cold;
+}
+
 // Page faults and processor time of the process over a benchmark's loop.
 class PassMeter
 {
@@ -145,18 +209,6 @@ public:
     }
 
 private:
-    static long Faults()
-    {
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        return usage.ru_minflt + usage.ru_majflt;
-    }
-    static double CpuSeconds()
-    {
-        timespec t{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-    }
     long m_faults;
     double m_cpu;
 };
@@ -164,6 +216,7 @@ private:
 void BM_DocumentFullPassPlain(benchmark::State& state)
 {
     KTDocumentRGBA32i* document = ThePlainDocument();
+    ReportCold(state, ThePlainColdPass());
     const PassMeter meter;
     for (auto _ : state)
         benchmark::DoNotOptimize(document->ComposeLayersInRect(QRect()));
@@ -173,6 +226,7 @@ void BM_DocumentFullPassPlain(benchmark::State& state)
 void BM_DocumentFullPass(benchmark::State& state)
 {
     Fixture& f = TheFixture();
+    ReportCold(state, f.cold);
     const PassMeter meter;
     for (auto _ : state)
         benchmark::DoNotOptimize(f.document->ComposeLayersInRect(QRect()));
@@ -215,18 +269,28 @@ void BM_DocumentRegionBrush(benchmark::State& state)
 // The bare kernels: the same ten images composed one by one with Compose
 // (the background at full opacity, the others at 0.9, as in the documents),
 // each with the operation its layer's blend mode composes with.
+void RawTenLayerCompose(const Fixture& f, VLImageRGBA32& dest)
+{
+    for (std::size_t i = 0; i < f.images.size(); ++i)
+        Compose(f.images[i], f.images[i].GetImageRect(), KTCompositionRules::ComposeOperation(f.modes[i]), dest,
+                dest.GetImageRect(), i == 0 ? 1.0 : 0.9, false);
+}
+
 void BM_RawTenLayerCompose(benchmark::State& state)
 {
     Fixture& f = TheFixture();
     VLImageRGBA32 dest(Width, Height, true);
+    static const ColdPass cold = FirstPasses([&f, &dest] {
+        dest = VLImageRGBA32(Width, Height, true);
+        RawTenLayerCompose(f, dest);
+    });
+    ReportCold(state, cold);
     const PassMeter meter;
     for (auto _ : state) {
         state.PauseTiming();
         dest = VLImageRGBA32(Width, Height, true);
         state.ResumeTiming();
-        for (std::size_t i = 0; i < f.images.size(); ++i)
-            Compose(f.images[i], f.images[i].GetImageRect(), KTCompositionRules::ComposeOperation(f.modes[i]), dest, dest.GetImageRect(), i == 0 ? 1.0 : 0.9,
-                    false);
+        RawTenLayerCompose(f, dest);
     }
     meter.Report(state);
 }
