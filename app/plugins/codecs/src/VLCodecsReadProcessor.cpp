@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -468,7 +469,9 @@ void VLCodecsReadProcessor::Convert(const VLCMSProfile& target, bool convert)
         double dpi = m_magick->xResolution();
         if (m_magick->resolutionUnits() == Magick::PixelsPerCentimeterResolution)
             dpi *= 2.54;
-        if (std::abs(dpi) < 1.0)
+        // A resolution that is no number, or too large for a whole number
+        // of dots per inch, says as little as none.
+        if (!std::isfinite(dpi) || std::abs(dpi) < 1.0 || std::abs(dpi) >= double(std::numeric_limits<int>::max()))
             dpi = 72.0;
         m_image.SetDPI(double(int(dpi + 0.5)));
 

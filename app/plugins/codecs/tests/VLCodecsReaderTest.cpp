@@ -279,7 +279,8 @@ TEST_F(VLCodecsReaderTest, ExifResolutionAndFirstFrame)
         EXPECT_TRUE(texts.value(38) == "1/125" || texts.value(38) == "0.008") << file.toStdString();
     }
 
-    // 28.35 pixels a centimetre are 72 a inch; no resolution reads as 72.
+    // 28.35 pixels a centimetre are 72 a inch; no resolution reads as 72,
+    // and so does one too large for a whole number of dots per inch.
     struct Resolution
     {
         QStringList options;
@@ -295,6 +296,12 @@ TEST_F(VLCodecsReaderTest, ExifResolutionAndFirstFrame)
          "inch.png", 300},
         {{QStringLiteral("-units"), QStringLiteral("Undefined"), QStringLiteral("-density"), QStringLiteral("0")},
          "none.bmp", 72},
+        {{QStringLiteral("-units"), QStringLiteral("PixelsPerInch"), QStringLiteral("-density"),
+          QStringLiteral("3000000000")},
+         "huge.tif", 72},
+        {{QStringLiteral("-units"), QStringLiteral("PixelsPerCentimeter"), QStringLiteral("-density"),
+          QStringLiteral("1000000000")},
+         "hugecm.tif", 72},
     };
     for (const Resolution& r : resolutions) {
         Make(convert, r.options, QString::fromLatin1(r.name));
