@@ -298,7 +298,9 @@ Result Encode(int width, int height, const RowSource& rows, const Options& optio
     header.append(QByteArray(3, '\0'));             // deflate, adaptive filters, not interlaced
     bool ok = out.Raw(QByteArray("\x89PNG\r\n\x1a\n", 8)) && out.Put("IHDR", header);
     if (ok && options.dpi > 0) {
-        const quint32 perMetre = quint32(options.dpi / 0.0254 + 0.5);
+        // The format holds at most 2^31 - 1 pixels a metre (some 54.5
+        // million an inch); a larger resolution is written as that.
+        const quint32 perMetre = quint32(std::min(options.dpi / 0.0254 + 0.5, 2147483647.0));
         ok = out.Put("pHYs", ChunkWriter::BigEndian(perMetre) + ChunkWriter::BigEndian(perMetre) + QByteArray(1, '\1'));
     }
     if (ok && !options.iccProfile.isEmpty()) {

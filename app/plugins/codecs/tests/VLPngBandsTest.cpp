@@ -51,6 +51,7 @@ struct Chunks
 {
     QList<QByteArray> types;
     QByteArray zlibStream; // the IDAT chunks' data joined
+    QByteArray phys;       // the pHYs chunk's data
     int badCrcs = 0;
 };
 
@@ -68,6 +69,8 @@ Chunks Split(const QByteArray& file)
         chunks.types.append(type);
         if (type == "IDAT")
             chunks.zlibStream += data;
+        else if (type == "pHYs")
+            chunks.phys = data;
         at += 12 + int(length);
     }
     EXPECT_EQ(at, file.size());
@@ -166,6 +169,32 @@ TEST(VLPngBandsTest, ResolutionAndProfileReachTheFile)
                 300, 0.01);
     const Magick::Blob icc = back.iccColorProfile();
     EXPECT_EQ(QByteArray(static_cast<const char*>(icc.data()), int(icc.length())), options.iccProfile);
+}
+
+// Pixels a metre are rounded, and a resolution beyond what the format can
+// hold (2^31 - 1 a metre) is written as the most it can.
+TEST(VLPngBandsTest, ResolutionInPixelsPerMetre)
+{
+    const VLImage<KTRGBA32i, 128, 128> picture = Picture(4, 3, false);
+    const struct
+    {
+        int dpi;
+        quint32 perMetre;
+    } cases[] = {
+        {1, 39}, {72, 2835}, {300, 11811}, {54545454, 2147458819}, {60000000, 2147483647}, {2147483647, 2147483647},
+    };
+    for (const auto& c : cases) {
+        VLPngBands::Options options;
+        options.dpi = c.dpi;
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_EQ(VLPngBands::Encode(4, 3, VLRowBands::RowsOf(picture), options, &buffer), VLPngBands::Result::Ok);
+        const Chunks chunks = Split(buffer.data());
+        ASSERT_EQ(chunks.phys.size(), 9) << c.dpi;
+        EXPECT_EQ(BigEndian(chunks.phys.constData()), c.perMetre) << c.dpi;
+        EXPECT_EQ(BigEndian(chunks.phys.constData() + 4), c.perMetre) << c.dpi;
+        EXPECT_EQ(chunks.phys.at(8), '\1') << c.dpi;
+    }
 }
 
 TEST(VLPngBandsTest, StopsWithoutWritingWhenCancelledOrTheDeviceFails)
