@@ -38,6 +38,13 @@ void Step(VLCodecsWriteProcessor& job, const char* step)
         hook(job, step);
 }
 
+// The image's resolution in whole dots per inch; 0, no resolution, for one
+// that is no positive number or too large for an int.
+int WholeDpi(double dpi)
+{
+    return dpi > 0.0 && dpi < 2147483648.0 ? int(dpi) : 0;
+}
+
 MagickCore::MagickBooleanType Monitor(const char* text, const MagickCore::MagickOffsetType offset,
                                       const MagickCore::MagickSizeType extent, void* client)
 {
@@ -286,7 +293,7 @@ void VLCodecsWriteProcessor::WriteBands(VLProgressProxy& proxy)
 {
     const int width = m_image.Width();
     const int height = m_image.Height();
-    const int dpi = int(m_image.GetDPIX());
+    const int dpi = WholeDpi(m_image.GetDPIX());
     // Without alpha a PNG gets the picture as it shows over white, as the
     // other formats without alpha do.
     const bool overWhite = m_formatKind == PNGFormat && m_png.m_colorType != VLPNGCompressionSettings::RGBAColor;
@@ -394,7 +401,7 @@ void VLCodecsWriteProcessor::WriteWithLibrary(const QString& coder, const QStrin
         exact.aspect(true);
         image.resize(exact);
     }
-    const double dpi = double(int(m_image.GetDPIX()));
+    const double dpi = WholeDpi(m_image.GetDPIX());
     image.resolutionUnits(Magick::PixelsPerInchResolution);
     image.density(Magick::Geometry(size_t(dpi), size_t(dpi)));
 

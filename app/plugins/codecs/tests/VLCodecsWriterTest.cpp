@@ -34,6 +34,8 @@
 
 #include <Magick++.h>
 
+#include <cmath>
+
 using namespace VLBitmapTest;
 
 namespace {
@@ -434,6 +436,20 @@ TEST_F(VLCodecsWriterTest, FormatPropertiesAndFlags)
     KTDocumentInterface* back = reader.ReadDocument(Path(QStringLiteral("document.png")), false, nullptr);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetDPI(), 150);
+
+    // A resolution that is no positive number of dots per inch, or one too
+    // large for an int, is written as none and reads back as 72.
+    for (const double dpi : {-5.0, -2147483648.0, 3e9, std::nan("")}) {
+        for (const char* name : {"odd.jpg", "odd.bmp", "odd.png", "odd.tif"}) {
+            VLImage<KTRGBA32i, 128, 128> odd = Picture(8, 8);
+            odd.SetDPI(dpi);
+            writer.WriteImage(odd, QByteArray(), Path(QString::fromLatin1(name)), false, nullptr);
+            ASSERT_EQ(writer.GetStatus(), 0) << name << " " << dpi;
+            KTDocumentInterface* read = reader.ReadDocument(Path(QString::fromLatin1(name)), false, nullptr);
+            ASSERT_NE(read, nullptr) << name << " " << dpi;
+            EXPECT_EQ(read->GetDPI(), 72) << name << " " << dpi;
+        }
+    }
 
     // Names are written as they are, percent signs included.
     writer.WriteImage(Picture(8, 8), QByteArray(), Path(QStringLiteral("100%d [1].png")), false, nullptr);
