@@ -26,14 +26,17 @@ class KTBatchOutputSettings : public QObject
     Q_OBJECT
 
 public:
+    // The values read from a batch text are numbers that files and the batch
+    // program may hold beyond those named here; the enumerations are ints
+    // underneath, so such a number is held (and written back) as it is.
     enum NamingPart { Prefix = 0, Middle = 1, Suffix = 2 };
-    enum NamingTemplate { OriginalName = 0, Number = 1, Date = 2, Time = 3, Custom = 4, Empty = 5 };
-    enum FolderStructure { UseFromInput = 0, OneFolder = 1 };
-    enum Restriction { OriginalSize = 0, Maximum = 1, Minimum = 2, Exactly = 3 };
-    enum Side { Horizontal = 0, Vertical = 1, LongerSide = 2, ShorterSide = 3, AnySide = 4 };
-    enum Unit { Pixels = 0, Centimeters = 1, Millimeters = 2, Inches = 3 };
-    enum CropType { NoCrop = 0, Ratio16x9 = 1, Ratio5x7 = 2, Ratio4x3 = 3, Ratio1x1 = 4, CustomCrop = 5 };
-    enum BackgroundType { Color = 0, Pattern = 1, Image = 2 };
+    enum NamingTemplate : int { OriginalName = 0, Number = 1, Date = 2, Time = 3, Custom = 4, Empty = 5 };
+    enum FolderStructure : int { UseFromInput = 0, OneFolder = 1 };
+    enum Restriction : int { OriginalSize = 0, Maximum = 1, Minimum = 2, Exactly = 3 };
+    enum Side : int { Horizontal = 0, Vertical = 1, LongerSide = 2, ShorterSide = 3, AnySide = 4 };
+    enum Unit : int { Pixels = 0, Centimeters = 1, Millimeters = 2, Inches = 3 };
+    enum CropType : int { NoCrop = 0, Ratio16x9 = 1, Ratio5x7 = 2, Ratio4x3 = 3, Ratio1x1 = 4, CustomCrop = 5 };
+    enum BackgroundType : int { Color = 0, Pattern = 1, Image = 2 };
 
     struct Crop
     {

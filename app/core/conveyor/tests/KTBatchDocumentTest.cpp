@@ -337,6 +337,22 @@ TEST(KTBatchDocumentXml, ReadingRules)
               EXPECT_EQ(s.GetStartNumber(S::Suffix), 1); // negative: ignored
               EXPECT_EQ(s.GetDigitsCount(S::Suffix), 2);
           } },
+        { "numbers beyond the named values are kept and written back as they are",
+          R"(<input><inputElement inputText="odd" type="5"/></input><output><folderStructure type="2"/>
+             <imageSize restriction="9" side="-1" unit="4" size="3"/><naming><prefix type="6"/></naming></output>)",
+          [](const KTBatchDocument& d) {
+              const S& s = *d.GetOutputSettings();
+              EXPECT_EQ(int(s.GetFolderStructure()), 2);
+              EXPECT_EQ(int(s.GetImageSizeSettings().restriction), 9);
+              EXPECT_EQ(int(s.GetImageSizeSettings().side), -1);
+              EXPECT_EQ(int(s.GetImageSizeSettings().unit), 4);
+              EXPECT_EQ(int(s.GetNamingTemplate(S::Prefix)), 6);
+              EXPECT_EQ(d.GetInputModel()->GetFileNodesCount(), 1); // an odd kind counts as a file
+              const QString text = d.Serialize(nullptr);
+              for (const char* piece : { "<folderStructure type=\"2\"/>", "restriction=\"9\"", "side=\"-1\"",
+                                         "unit=\"4\"", "<prefix type=\"6\"/>", "type=\"5\"" })
+                  EXPECT_TRUE(text.contains(piece)) << piece;
+          } },
         { "no output leaves the settings",
           R"(<input/>)",
           [](const KTBatchDocument& d) {
