@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace BatchTest;
@@ -43,6 +45,26 @@ TEST(KTBatchInputModel, SiblingsSortFoldersFirstThenByCodeUnits)
     BatchNodeData same = file;
     same.fileName = "/x";
     EXPECT_EQ(file, same);
+
+    // A kind number that is neither a folder's nor a file's (a batch text may
+    // hold one) sorts among the files by name, then by number, in whatever
+    // order the entries come.
+    auto odd = [](const char* name, int type) {
+        Node* node = File(name);
+        node->data.type = type;
+        return node;
+    };
+    for (const bool reversed : { false, true }) {
+        KTBatchInputModel mixed;
+        QList<Node*> nodes { odd("G", 5), File("a.jpg"), File("G"), Folder("z", {}), odd("B", 7) };
+        if (reversed)
+            std::reverse(nodes.begin(), nodes.end());
+        for (Node* node : nodes)
+            mixed.InsertBranch(node, QModelIndex());
+        EXPECT_EQ(Names(mixed), QStringList({ "z", "B", "G", "G", "a.jpg" })) << reversed;
+        EXPECT_EQ(mixed.getNodeData(mixed.index(2, 0))->type, BatchNodeData::FileNode) << reversed;
+        EXPECT_EQ(mixed.getNodeData(mixed.index(3, 0))->type, 5) << reversed;
+    }
 
     // AddChild on its own: null nodes and a child moved from another parent.
     Node parent;
