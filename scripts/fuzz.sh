@@ -12,28 +12,36 @@ SECONDS_PER_TARGET="${1:-60}"
 shift || true
 TARGETS=("$@")
 if [ ${#TARGETS[@]} -eq 0 ]; then
-  TARGETS=(velx_record_fuzz velx_file_fuzz bitmap_file_fuzz psd_file_fuzz)
+  TARGETS=(velx_record_fuzz velx_file_fuzz bitmap_file_fuzz psd_file_fuzz batch_document_fuzz)
 fi
 FUZZ_BUILD="$VL_ROOT/build-fuzz"
-CORPORA="$VL_ROOT/app/plugins/codecs/fuzz/corpus"
+# Each library keeps the seeds of its targets in fuzz/corpus/TARGET.
+seeds_of() {
+  local found
+  found="$(find "$VL_ROOT/app" -type d -path "*/fuzz/corpus/$1" -print -quit)"
+  echo "${found:-}"
+}
 
-if [ ! -f "$FUZZ_BUILD/build.ninja" ]; then
-  CC=clang CXX=clang++ cmake -S "$VL_ROOT" -B "$FUZZ_BUILD" -G Ninja \
+# Configured every time, so targets added since the last run are known.
+CC=clang CXX=clang++ cmake -S "$VL_ROOT" -B "$FUZZ_BUILD" -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVL_BUILD_TESTS=OFF -DVL_PCH=OFF -DVL_BUILD_FUZZ=ON \
     -DVL_SANITIZE=address -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,undefined -fno-sanitize-recover=undefined" \
     -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=undefined -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=undefined \
-    -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
-fi
+    -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
 status=0
 for target in "${TARGETS[@]}"; do
-  [ -f "$FUZZ_BUILD/build.ninja" ] && grep -q "build bin/$target:" "$FUZZ_BUILD/build.ninja" || continue
+  if ! grep -q "build bin/$target:" "$FUZZ_BUILD/build.ninja"; then
+    echo "== $target: no such fuzz target" >&2
+    status=1
+    continue
+  fi
   cmake --build "$FUZZ_BUILD" --target "$target" -j "${VL_JOBS:-$(nproc)}"
   work="$(mktemp -d)"
   echo "== $target: ${SECONDS_PER_TARGET}s"
   # New inputs go to the scratch folder; the committed seeds stay as they are.
   # A reader may allocate no more than the input could hold, so the malloc
   # limit is low and inputs are small.
-  ASAN_OPTIONS=detect_leaks=0 "$FUZZ_BUILD/bin/$target" "$work" "$CORPORA/$target" \
+  ASAN_OPTIONS=detect_leaks=0 "$FUZZ_BUILD/bin/$target" "$work" $(seeds_of "$target") \
     -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=64 \
     -max_len=65536 -print_final_stats=1 || status=$?
   rm -rf "$work"
