@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the readers of the velx records, the CBOR frame
-// and the meta text. The first byte chooses the reader. Run with
+// and the meta text. The first byte chooses the reader. A record that reads
+// must write back stably (see ReadRecord). Run with
 // VL_FUZZ_WRITE_SEEDS=DIR once to write one valid input per reader.
 
 #include "VLInternalFormat.h"
@@ -11,6 +12,7 @@
 #include <QtGlobal>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 using namespace VLInternalFormat;
@@ -19,14 +21,45 @@ namespace {
 
 void Quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
-template <class Record>
-void ReadRecord(const QByteArray& bytes)
+[[noreturn]] void Fail(const char* what)
+{
+    std::fprintf(stderr, "%s\n", what);
+    std::abort();
+}
+
+template <class Record, class... Extra>
+bool ReadFrom(Record& record, const QByteArray& bytes, Extra... extra)
 {
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
+    return record.Read(&buffer, extra...);
+}
+
+template <class Record>
+QByteArray WrittenForm(const Record& record)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!record.Write(&buffer))
+        Fail("A record that was read cannot be written");
+    return buffer.data();
+}
+
+// A record the reader takes must write bytes that it takes again and that
+// write the same once more: a file opened and saved keeps what it held.
+template <class Record, class... Extra>
+void ReadRecord(const QByteArray& bytes, Extra... extra)
+{
     Record record;
-    record.Read(&buffer);
+    if (!ReadFrom(record, bytes, extra...))
+        return;
+    const QByteArray written = WrittenForm(record);
+    Record again;
+    if (!ReadFrom(again, written, extra...))
+        Fail("A written record does not read again");
+    if (WrittenForm(again) != written)
+        Fail("A record read and written again changed");
 }
 
 enum Reader : quint8
@@ -58,20 +91,23 @@ void Run(quint8 reader, const QByteArray& bytes)
     case ReadChannel: ReadRecord<ChannelHeader>(bytes); break;
     case ReadPath: ReadRecord<PathHeader>(bytes); break;
     case ReadSamples: ReadRecord<SamplesHeader>(bytes); break;
-    case ReadFileHeader: {
-        QByteArray copy = bytes;
-        QBuffer buffer(&copy);
-        buffer.open(QIODevice::ReadOnly);
-        FileHeader header;
-        header.Read(&buffer, FileHeaderSize);
-        break;
-    }
+    case ReadFileHeader: ReadRecord<FileHeader>(bytes, quint64(FileHeaderSize)); break;
     case ReadTrailer: ReadRecord<Trailer>(bytes); break;
     case ReadMeta: {
         QByteArray json;
         MetaData meta;
-        if (UnwrapMetaCbor(bytes, &json))
-            ParseMetaJson(meta, json);
+        if (!UnwrapMetaCbor(bytes, &json) || !ParseMetaJson(meta, json))
+            break;
+        // The same for the meta text and its frame.
+        const QByteArray built = BuildMetaJson(meta, meta.formatVersion, QJsonDocument::Compact);
+        QByteArray unwrapped;
+        if (!UnwrapMetaCbor(WrapMetaCbor(built), &unwrapped) || unwrapped != built)
+            Fail("The meta frame does not give back its text");
+        MetaData again;
+        if (!ParseMetaJson(again, built))
+            Fail("A written meta text does not read again");
+        if (BuildMetaJson(again, again.formatVersion, QJsonDocument::Compact) != built)
+            Fail("A meta text read and written again changed");
         break;
     }
     }
