@@ -12,6 +12,8 @@
 
 #include <QDir>
 
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -55,8 +57,65 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
+namespace {
+
+QByteArray Saved(KTDocumentInterface* document, const QString& path)
+{
+    // The thumbnail comes from the composite, which the program has made by
+    // the time it saves.
+    std::atomic<bool> cancelled { false };
+    document->RebuildComposition(cancelled);
+    VLInternalIOWriter writer;
+    writer.WriteDocument(document, path, false, nullptr);
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A document the reader takes, saved, opened and saved again, gives the same
+// file: opening and saving loses nothing.
+void SaveTwice(const uint8_t* data, size_t size)
+{
+    const QString input = g_folder->filePath(QStringLiteral("input.velx"));
+    {
+        QFile file(input);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return;
+        file.write(reinterpret_cast<const char*>(data), qint64(size));
+    }
+    VLInternalIOReader reader;
+    KTDocumentInterface* document = reader.ReadDocument(input, false, nullptr);
+    if (!document)
+        return;
+    if (reader.GetStatus() != VLInternalIOReader::StatusOk) { // refused: the program shows no such document
+        KTDocumentFactory::Instance()->Release(document);
+        return;
+    }
+    const QString first = g_folder->filePath(QStringLiteral("first.velx"));
+    const QByteArray once = Saved(document, first);
+    KTDocumentFactory::Instance()->Release(document);
+    VLInternalIOReader again;
+    KTDocumentInterface* reopened = again.ReadDocument(first, false, nullptr);
+    if (!reopened || again.GetStatus() != VLInternalIOReader::StatusOk) {
+        std::fprintf(stderr, "A saved document does not open again\n");
+        std::abort();
+    }
+    const QByteArray twice = Saved(reopened, g_folder->filePath(QStringLiteral("second.velx")));
+    KTDocumentFactory::Instance()->Release(reopened);
+    if (once != twice) {
+        int at = 0;
+        while (at < once.size() && at < twice.size() && once.at(at) == twice.at(at))
+            ++at;
+        std::fprintf(stderr, "A document opened and saved again changed: %d and %d bytes, first difference at %d\n",
+                     int(once.size()), int(twice.size()), at);
+        std::abort();
+    }
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzHarness::ReadFile<VLInternalIOReader>(g_folder->filePath(QStringLiteral("input.velx")), data, size);
+    SaveTwice(data, size);
     return 0;
 }
