@@ -41,7 +41,10 @@ for target in "${TARGETS[@]}"; do
   # New inputs go to the scratch folder; the committed seeds stay as they are.
   # A reader may allocate no more than the input could hold, so the malloc
   # limit is low and inputs are small.
+  # An input that fails is kept in build-fuzz/artifacts, out of the source tree.
+  mkdir -p "$FUZZ_BUILD/artifacts"
   ASAN_OPTIONS=detect_leaks=0 "$FUZZ_BUILD/bin/$target" "$work" $(seeds_of "$target") \
+    -artifact_prefix="$FUZZ_BUILD/artifacts/" \
     -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=64 \
     -max_len=65536 -print_final_stats=1 || status=$?
   rm -rf "$work"
