@@ -72,16 +72,10 @@ QByteArray Saved(KTDocumentInterface* document, const QString& path)
 }
 
 // A document the reader takes, saved, opened and saved again, gives the same
-// file: opening and saving loses nothing.
-void SaveTwice(const uint8_t* data, size_t size)
+// file: opening and saving loses nothing. `input` is the file the harness
+// wrote the input to.
+void SaveTwice(const QString& input)
 {
-    const QString input = g_folder->filePath(QStringLiteral("input.velx"));
-    {
-        QFile file(input);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return;
-        file.write(reinterpret_cast<const char*>(data), qint64(size));
-    }
     VLInternalIOReader reader;
     KTDocumentInterface* document = reader.ReadDocument(input, false, nullptr);
     if (!document)
@@ -115,7 +109,8 @@ void SaveTwice(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FuzzHarness::ReadFile<VLInternalIOReader>(g_folder->filePath(QStringLiteral("input.velx")), data, size);
-    SaveTwice(data, size);
+    const QString input = g_folder->filePath(QStringLiteral("input.velx"));
+    FuzzHarness::ReadFile<VLInternalIOReader>(input, data, size);
+    SaveTwice(input);
     return 0;
 }
