@@ -30,9 +30,10 @@ inline QTemporaryDir* Start(int* argc, char*** argv)
 }
 
 // Writes the bytes to path and runs a fresh Reader over it; the file stays
-// for the next input to overwrite.
-template <class Reader>
-void ReadFile(const QString& path, const uint8_t* data, std::size_t size)
+// for the next input to overwrite. `opened` sees the document the full read
+// made, with the reader's status, before it is released.
+template <class Reader, class Opened>
+void ReadFile(const QString& path, const uint8_t* data, std::size_t size, Opened opened)
 {
     {
         QFile file(path);
@@ -42,10 +43,18 @@ void ReadFile(const QString& path, const uint8_t* data, std::size_t size)
     }
     Reader reader;
     KTDocumentInterface* document = reader.ReadDocument(path, false, nullptr);
-    if (document)
+    if (document) {
+        opened(document, reader.GetStatus());
         KTDocumentFactory::Instance()->Release(document);
+    }
     reader.ReadPreview(path);
     reader.GetImageSize(path);
+}
+
+template <class Reader>
+void ReadFile(const QString& path, const uint8_t* data, std::size_t size)
+{
+    ReadFile<Reader>(path, data, size, [](KTDocumentInterface*, int) {});
 }
 
 } // namespace FuzzHarness

@@ -72,21 +72,14 @@ QByteArray Saved(KTDocumentInterface* document, const QString& path)
 }
 
 // A document the reader takes, saved, opened and saved again, gives the same
-// file: opening and saving loses nothing. `input` is the file the harness
-// wrote the input to.
-void SaveTwice(const QString& input)
+// file: opening and saving loses nothing. A document the reader refused
+// (status not OK) is one the program never shows.
+void SaveTwice(KTDocumentInterface* document, int status)
 {
-    VLInternalIOReader reader;
-    KTDocumentInterface* document = reader.ReadDocument(input, false, nullptr);
-    if (!document)
+    if (status != VLInternalIOReader::StatusOk)
         return;
-    if (reader.GetStatus() != VLInternalIOReader::StatusOk) { // refused: the program shows no such document
-        KTDocumentFactory::Instance()->Release(document);
-        return;
-    }
     const QString first = g_folder->filePath(QStringLiteral("first.velx"));
     const QByteArray once = Saved(document, first);
-    KTDocumentFactory::Instance()->Release(document);
     VLInternalIOReader again;
     KTDocumentInterface* reopened = again.ReadDocument(first, false, nullptr);
     if (!reopened || again.GetStatus() != VLInternalIOReader::StatusOk) {
@@ -109,8 +102,6 @@ void SaveTwice(const QString& input)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString input = g_folder->filePath(QStringLiteral("input.velx"));
-    FuzzHarness::ReadFile<VLInternalIOReader>(input, data, size);
-    SaveTwice(input);
+    FuzzHarness::ReadFile<VLInternalIOReader>(g_folder->filePath(QStringLiteral("input.velx")), data, size, &SaveTwice);
     return 0;
 }
