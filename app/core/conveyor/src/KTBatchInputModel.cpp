@@ -16,9 +16,8 @@ bool BatchNodeData::operator<(const BatchNodeData& other) const
         return inputText < other.inputText;
     // A batch text may hold a kind number other than a folder's or a file's;
     // readers take it as a file. It sorts among the files by name and, on an
-    // equal name, by its number, so the order stays one order whatever came
-    // in first (before, a file and such an entry were each not less than the
-    // other, and their order followed the order of insertion).
+    // equal name, by its number, so siblings keep one order whatever came in
+    // first.
     if ((type == FolderNode) != (other.type == FolderNode))
         return type == FolderNode;
     if (inputText != other.inputText)
