@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include <sys/socket.h>
@@ -211,7 +212,13 @@ TEST_F(HandOver, APeerOfAnotherUserIsRefusedBeforeAnythingIsRead)
         std::strncpy(address.sun_path, socketPath.constData(), sizeof(address.sun_path) - 1);
         if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
             ::_exit(100 + (errno & 0x7f));
-        if (::write(fd, frame.constData(), size_t(frame.size())) != frame.size())
+        // The server may refuse the peer before the frame is written, in
+        // which case the write itself fails: that is a dropped connection too.
+        ::signal(SIGPIPE, SIG_IGN);
+        const ssize_t wrote = ::write(fd, frame.constData(), size_t(frame.size()));
+        if (wrote < 0 && (errno == EPIPE || errno == ECONNRESET))
+            ::_exit(0);
+        if (wrote != frame.size())
             ::_exit(4);
         char byte = 0;
         // The server must drop the connection: read ends with 0 or an error.
