@@ -308,12 +308,17 @@ void VLInternalWriteProcessor::WriteDocument()
     // selection, the channels.
     const uint count = m_document->GetLayerCount();
     for (uint i = 1; i < count; ++i) {
+        // Asked before the layer's lock is taken: the queries lock the layer
+        // themselves, and its lock is not recursive (a second read waits
+        // behind any writer already waiting for the first to end).
+        const bool raster = m_document->GetLayerType(int(i)) == KTDocumentInterface::RasterLayer;
+        const bool masked = m_document->HasLayerMask(i);
         KTDocumentLayerLockerForRead locker(m_document, i);
-        if (m_document->GetLayerType(int(i)) == KTDocumentInterface::RasterLayer) {
+        if (raster) {
             if (const VLImageRGBA32* image = m_document->GetLayerImageForRead(i))
                 queue.Add(QStringLiteral("L%1").arg(i), *image);
         }
-        if (m_document->HasLayerMask(i)) {
+        if (masked) {
             if (const VLImageRGBA32* mask = m_document->GetLayerMaskForRead(i))
                 queue.Add(QStringLiteral("M%1").arg(i), *mask);
         }

@@ -23,6 +23,13 @@
 #include <QMap>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <thread>
+
 namespace {
 
 // An adjustment whose sessions keep their blob, as a real adjustment does.
@@ -319,4 +326,43 @@ TEST_F(VLInternalRoundTripTest, EveryPropertyAndPixelComesBack)
 
     // The stored EXIF survives, with the file's own elements added.
     EXPECT_FALSE(read->GetExif().isEmpty());
+}
+
+// Saving takes each layer's read lock while another thread may be waiting
+// for its write lock (an edit, a stylize pass). Reading the layer's
+// properties under that lock asked for the lock a second time, which waits
+// behind the waiting writer, which waits for the save: the program hung.
+// A thread here waits for the write lock of the masked layer over and over
+// while the document is saved; the saves must end (a watchdog ends the test
+// program instead of letting it hang).
+TEST_F(VLInternalRoundTripTest, SavingEndsWhileAnotherThreadWaitsToWriteTheLayer)
+{
+    KTDocumentInterface* d = NewDocument(QSize(64, 48));
+    ASSERT_TRUE(d->InsertLayerWithImage("Photo", Pattern(64, 48, 5), QPoint(), 0, 1.0, 1));
+    ASSERT_TRUE(d->CreateLayerMask(1, Pattern(64, 48, 6), true));
+    VLInternalIOWriter::SetSpaceQuery([](const QString&) { return quint64(1) << 40; });
+
+    std::atomic<bool> saving{true};
+    std::thread editor([&] {
+        while (saving.load()) {
+            d->LockLayerForWrite(1);
+            d->UnlockLayer(1);
+        }
+    });
+    std::promise<void> finished;
+    std::thread watchdog([done = finished.get_future()]() mutable {
+        if (done.wait_for(std::chrono::minutes(2)) == std::future_status::timeout) {
+            std::fprintf(stderr, "Saving hung while another thread waited to write the layer\n");
+            std::_Exit(1);
+        }
+    });
+    for (int round = 0; round < 20; ++round) {
+        VLInternalIOWriter writer;
+        writer.WriteDocument(d, Path("locked.velx"), false, nullptr);
+        EXPECT_EQ(writer.GetStatus(), 0) << round;
+    }
+    finished.set_value();
+    saving = false;
+    editor.join();
+    watchdog.join();
 }
