@@ -10,7 +10,9 @@
 #include <GuideItem.h>
 #include <SolidColorFillLayerData.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QThreadPool>
 
 #include <atomic>
 #include <cstdio>
@@ -65,6 +67,15 @@ QByteArray Saved(KTDocumentInterface* document, const QString& path)
     // the time it saves.
     std::atomic<bool> cancelled { false };
     document->RebuildComposition(cancelled);
+    // The style pass runs on a thread of its own after the composition, and
+    // a document with styles takes its thumbnail from the styled composite:
+    // both saves wait for the document to settle, so they compare the same
+    // thumbnail and not one taken halfway through the pass.
+    for (int quiet = 0; quiet < 3;) {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        quiet = document->IsInBlending() || document->IsStylizing() ? 0 : quiet + 1;
+    }
     VLInternalIOWriter writer;
     writer.WriteDocument(document, path, false, nullptr);
     QFile file(path);
