@@ -181,3 +181,18 @@ function(vl_add_gallery name)
     file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-tmp/${name}_gallery)
   endif()
 endfunction()
+
+# A libFuzzer target (the fuzz configuration only: clang, -DVL_BUILD_FUZZ=ON;
+# scripts/fuzz.sh configures, builds and runs it over the seeds in the
+# library's fuzz/corpus/<name>). Not part of the normal build or of ctest.
+function(vl_add_fuzz_target name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;INCLUDES" ${ARGN})
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "The fuzz targets need clang (libFuzzer)")
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS})
+  target_include_directories(${name} PRIVATE ${ARG_INCLUDES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer ${VL_WARNINGS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+endfunction()
