@@ -329,7 +329,7 @@ TEST_F(VLInternalRoundTripTest, EveryPropertyAndPixelComesBack)
 }
 
 // Saving takes each layer's read lock while another thread may be waiting
-// for its write lock (an edit, a stylize pass). Reading the layer's
+// for its write lock (an edit, the opacity worker). Reading the layer's
 // properties under that lock asked for the lock a second time, which waits
 // behind the waiting writer, which waits for the save: the program hung.
 // A thread here waits for the write lock of the masked layer over and over
