@@ -16,9 +16,9 @@ bool KTDocumentRGBA32i::SetChannelName(uint channel, const QString& name)
 {
     KT_DOC_TRY
     {
-        // For writing: readers hold the table lock for reading and never see
-        // a name half replaced.
-        QWriteLocker table(&m_container.channelLock);
+        // For writing: readers hold the list's lock for reading and never
+        // see a name half replaced.
+        const KTTableEdit list(m_container.channelLock, nullptr);
         if (int(channel) >= m_container.channels.size() || !m_container.channels[int(channel)])
             return false;
         m_container.channels[int(channel)]->name = name;

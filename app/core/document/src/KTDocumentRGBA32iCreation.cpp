@@ -99,7 +99,7 @@ bool KTDocumentRGBA32i::InsertLayer(const QString& name, uint index)
     KT_DOC_TRY
     uint landedAt;
     {
-        QWriteLocker table(&m_container.tableLock);
+        const KTTableEdit edit = m_container.EditLayers();
         auto* layer = new KTRasterLayer;
         layer->name = name;
         layer->uid = m_container.NewLayerID();
@@ -115,7 +115,7 @@ bool KTDocumentRGBA32i::InsertTextLayer(const QString& name, uint index)
     KT_DOC_TRY
     uint landedAt;
     {
-        QWriteLocker table(&m_container.tableLock);
+        const KTTableEdit edit = m_container.EditLayers();
         auto* layer = new KTTextLayer;
         layer->name = name;
         layer->uid = m_container.NewLayerID();
@@ -145,7 +145,7 @@ bool KTDocumentRGBA32i::InsertAdjustmentLayer(const QString& name, uint index, V
     QString session;
     QString uid;
     {
-        QWriteLocker table(&m_container.tableLock);
+        const KTTableEdit edit = m_container.EditLayers();
         auto* layer = new KTAdjustmentLayer;
         if (adjustment && (KTAdjustmentBridge::GetFlags(adjustment) & KTAdjustmentBridge::MayBeLayer)) {
             layer->adjustment = adjustment;
@@ -178,7 +178,7 @@ bool KTDocumentRGBA32i::InsertFillLayer(const QString& name, uint index, int fil
     KT_DOC_TRY
     uint landedAt;
     {
-        QWriteLocker table(&m_container.tableLock);
+        const KTTableEdit edit = m_container.EditLayers();
         const QSize canvas(m_container.width, m_container.height);
         auto* layer = new KTColorFillLayer;
         layer->fillData = fillData;
@@ -210,7 +210,7 @@ bool KTDocumentRGBA32i::InsertChannelWithImage(const QString& name, const VLImag
     KT_DOC_TRY
     int at;
     {
-        QWriteLocker table(&m_container.channelLock);
+        const KTTableEdit edit = m_container.EditChannels();
         auto* channel = new KTChannelEntry;
         channel->name = name;
         channel->image = image;
@@ -227,7 +227,8 @@ bool KTDocumentRGBA32i::AddChannel(const QString& name, const VLImageRGBA32& ima
 {
     KT_DOC_TRY
     {
-        QWriteLocker table(&m_container.channelLock);
+        // Appending moves no index: the list alone.
+        const KTTableEdit list(m_container.channelLock, nullptr);
         auto* channel = new KTChannelEntry;
         channel->name = name;
         channel->image = image;

@@ -214,7 +214,7 @@ bool KTDocumentRGBA32i::CreateGroupFromLayers(const QString& name, int blendMode
 {
     KT_DOC_TRY
     {
-        QWriteLocker table(&m_container.tableLock);
+        const KTTableEdit edit = m_container.EditLayers();
         auto* group = new KTGroupLayer(name);
         if (blendMode == KTGroupLayer::PassThrough) {
             group->groupMode = KTGroupLayer::PassThrough;
@@ -231,16 +231,13 @@ bool KTDocumentRGBA32i::CreateGroupFromLayers(const QString& name, int blendMode
             if (element == 0 || int(element) >= table_.size())
                 continue;
             const KTLayerEntry& entry = table_[int(element)];
-            QWriteLocker layerLock(entry.layer->GetLock());
             if (k == 0 && entry.layer->parentGroup) {
                 group->parentGroup = entry.layer->parentGroup;
                 group->flags |= FlagInGroup;
             }
             if (entry.kind == KTLayerKindGroup) {
                 // Its members follow it in the list and stay in it.
-                layerLock.unlock();
-                k += int(KTLayerContainer::CountGroupMembers(table_, element));
-                layerLock.relock();
+                k += int(KTLayerContainer::CountGroupMembers(table_, element, true));
             } else if (entry.layer->colorLabel == QColor(Qt::transparent)) {
                 entry.layer->colorLabel = color;
             }
@@ -265,20 +262,15 @@ void KTDocumentRGBA32i::Ungroup(uint groupIndex)
     KT_DOC_TRY
     KTGroupLayer* dissolved = nullptr;
     {
-        QWriteLocker table(&m_container.tableLock);
+        KTTableEdit edit = m_container.EditLayers();
         if (groupIndex == 0 || int(groupIndex) >= m_container.layers.size())
             return;
         dissolved = m_container.layers[int(groupIndex)].AsGroup();
         if (!dissolved)
             return;
-        KTGroupLayer* outer;
-        {
-            QReadLocker locker(dissolved->GetLock());
-            outer = dissolved->parentGroup;
-        }
+        KTGroupLayer* outer = dissolved->parentGroup;
         for (int i = m_container.layers.size() - 1; i >= 1; --i) {
             const KTLayerEntry& entry = m_container.layers[i];
-            QWriteLocker locker(entry.layer->GetLock());
             if (entry.layer->parentGroup != dissolved)
                 continue;
             entry.layer->parentGroup = outer;
@@ -291,13 +283,13 @@ void KTDocumentRGBA32i::Ungroup(uint groupIndex)
         // Layers clipped to the group lose their base with it.
         for (int i = 1; i < m_container.layers.size(); ++i) {
             KTLayerEntry& entry = m_container.layers[i];
-            QWriteLocker locker(entry.layer->GetLock());
             if (entry.layer->clipBase == dissolved) {
                 entry.layer->clipBase = nullptr;
                 entry.layer->flags &= ~uint(FlagClippingMask);
             }
         }
         m_container.ids.UnregisterID(dissolved->uid);
+        edit.Release(dissolved->GetLock());
         delete dissolved;
     }
     EmitUngrouped(groupIndex);
@@ -556,7 +548,9 @@ void KTDocumentRGBA32i::UpdateGradientFill(uint index)
 {
     KT_DOC_TRY
     {
-        QWriteLocker table(&m_container.tableLock);
+        // The table for reading: the entries stay as they are, only the
+        // fill's pixels change, under its own lock.
+        QReadLocker table(&m_container.tableLock);
         if (index == 0 || int(index) >= m_container.layers.size())
             return;
         KTColorFillLayer* fill = m_container.layers[int(index)].AsColorFill();

@@ -357,10 +357,13 @@ bool KTDocumentRGBA32i::DeleteChannel(uint channel)
 {
     KT_DOC_TRY
     {
-        QWriteLocker table(&m_container.channelLock);
+        KTTableEdit edit = m_container.EditChannels();
         if (int(channel) >= m_container.channels.size())
             return false;
-        delete m_container.channels.takeAt(int(channel));
+        KTChannelEntry* leaving = m_container.channels.takeAt(int(channel));
+        if (leaving)
+            edit.Release(leaving->GetLock());
+        delete leaving;
     }
     EmitChannelDeleted(channel);
     return true;
@@ -380,8 +383,9 @@ bool KTDocumentRGBA32i::SetDocumentSize(const QSize& size)
     {
         // Passes read the canvas size under the table lock, the document's
         // readers under the styled lock: it changes under both.
-        QWriteLocker tableWrite(&m_container.tableLock);
-        QWriteLocker styled(m_container.composite.GetStyledLock());
+        const KTTableEdit edit(m_container.tableLock, [this] {
+            return std::vector<QReadWriteLock*>{m_container.composite.GetStyledLock()};
+        });
         m_container.width = size.width();
         m_container.height = size.height();
         m_container.composite.styledComposite = VLImageRGBA32(size.width(), size.height(), false);
@@ -432,7 +436,7 @@ bool KTDocumentRGBA32i::SetLayersSequence(const QList<uint>& sequence)
     for (uint index : sequence)
         order.append(int(index));
     {
-        QWriteLocker table(&m_container.tableLock);
+        const KTTableEdit edit = m_container.EditLayers();
         if (!KTLayerContainer::ApplyLayerOrder(m_container.layers, order))
             return false;
     }
@@ -447,7 +451,7 @@ namespace {
 bool MoveLayers(KTLayerContainer& container, uint target, const QList<uint>& layers, bool after,
                 QList<uint>& sequence)
 {
-    QWriteLocker table(&container.tableLock);
+    const KTTableEdit edit = container.EditLayers();
     const int count = container.layers.size();
     if (count < 2)
         return false;

@@ -13,9 +13,7 @@
 #include "KTTechLayerComposer.h"
 
 #include <QHash>
-#include <QReadLocker>
 #include <QSet>
-#include <QWriteLocker>
 
 #include <type_traits>
 
@@ -63,13 +61,14 @@ bool KTDocumentRGBA32i::DeleteLayer(uint index)
     KT_DOC_TRY
     QList<uint> released;
     {
-        QWriteLocker table(&m_container.tableLock);
+        KTTableEdit edit = m_container.EditLayers();
         KTLayerTable& layers = m_container.layers;
         // Entry 0 is the cache layer that stands for the composite.
         if (index == 0 || int(index) >= layers.size())
             return false;
         const int first = int(index);
-        const int count = 1 + (layers[first].AsGroup() ? int(KTLayerContainer::CountGroupMembers(layers, uint(first))) : 0);
+        const int count =
+            1 + (layers[first].AsGroup() ? int(KTLayerContainer::CountGroupMembers(layers, uint(first), true)) : 0);
         QSet<const KTLayer*> leaving;
         for (int i = first; i < first + count; ++i)
             leaving.insert(layers[i].layer);
@@ -80,7 +79,6 @@ bool KTDocumentRGBA32i::DeleteLayer(uint index)
             if (i >= first && i < first + count)
                 continue;
             KTLayerEntry& entry = layers[i];
-            QWriteLocker locker(entry.layer->GetLock());
             if (entry.layer->clipBase && leaving.contains(entry.layer->clipBase)) {
                 entry.layer->clipBase = nullptr;
                 entry.layer->flags &= ~uint(FlagClippingMask);
@@ -101,6 +99,7 @@ bool KTDocumentRGBA32i::DeleteLayer(uint index)
             m_container.ids.Lock();
             m_container.ids.UnregisterID(entry.layer->uid);
             m_container.ids.Unlock();
+            edit.Release(entry.layer->GetLock());
             DeleteLayerEntry(entry);
         }
         layers.erase(layers.begin() + first, layers.begin() + first + count);
@@ -117,7 +116,7 @@ bool KTDocumentRGBA32i::DuplicateLayer(uint index, const QString& name)
 {
     KT_DOC_TRY
     {
-        QWriteLocker table(&m_container.tableLock);
+        const KTTableEdit edit = m_container.EditLayers();
         KTLayerTable& layers = m_container.layers;
         if (index == 0 || int(index) >= layers.size())
             return false;
@@ -125,20 +124,17 @@ bool KTDocumentRGBA32i::DuplicateLayer(uint index, const QString& name)
         const KTLayerEntry& source = layers[first];
         if (!source.IsValid())
             return false;
-        const int count = 1 + (source.AsGroup() ? int(KTLayerContainer::CountGroupMembers(layers, uint(first))) : 0);
+        const int count =
+            1 + (source.AsGroup() ? int(KTLayerContainer::CountGroupMembers(layers, uint(first), true)) : 0);
 
-        // Copies of the layer (and of a group's members), each taken under
-        // the source's read lock; links inside the copied run are rebound
-        // to the copies below.
+        // Copies of the layer (and of a group's members), taken with every
+        // layer locked; links inside the copied run are rebound to the
+        // copies below.
         QList<KTLayerEntry> copies;
         QHash<const KTLayer*, KTLayer*> copyOf;
         for (int i = first; i < first + count; ++i) {
             const KTLayerEntry& from = layers[i];
-            KTLayerEntry copy;
-            {
-                QReadLocker locker(from.layer->GetLock());
-                copy = CopyLayerEntry(from);
-            }
+            const KTLayerEntry copy = CopyLayerEntry(from);
             copies.append(copy);
             copyOf.insert(from.layer, copy.layer);
         }
@@ -194,7 +190,7 @@ bool KTDocumentRGBA32i::ConvertTextLayerToRaster(uint index)
 {
     KT_DOC_TRY
     {
-        QWriteLocker table(&m_container.tableLock);
+        KTTableEdit edit = m_container.EditLayers();
         KTLayerTable& layers = m_container.layers;
         if (index == 0 || int(index) >= layers.size())
             return false;
@@ -203,29 +199,26 @@ bool KTDocumentRGBA32i::ConvertTextLayerToRaster(uint index)
         if (!text)
             return false;
         auto* raster = new KTRasterLayer;
-        {
-            QWriteLocker locker(text->GetLock());
-            raster->name = text->name;
-            raster->image = text->image;
-            raster->position = text->position;
-            raster->opacity = text->opacity;
-            raster->flags = text->flags;
-            // The identifier moves with the layer: neither unregistered nor
-            // registered again.
-            raster->uid = text->uid;
-            // Everything else that shapes how the layer is shown stays too.
-            raster->blendMode = text->blendMode;
-            raster->colorLabel = text->colorLabel;
-            raster->maskImage = text->maskImage;
-            raster->maskPosition = text->maskPosition;
-            raster->maskType = text->maskType;
-            raster->parentGroup = text->parentGroup;
-            raster->clipBase = text->clipBase;
-            raster->scaledContentCache = std::move(text->scaledContentCache);
-            raster->scaledMaskCache = std::move(text->scaledMaskCache);
-            raster->maskTechLayer = text->maskTechLayer;
-            text->maskTechLayer = nullptr;
-        }
+        raster->name = text->name;
+        raster->image = text->image;
+        raster->position = text->position;
+        raster->opacity = text->opacity;
+        raster->flags = text->flags;
+        // The identifier moves with the layer: neither unregistered nor
+        // registered again.
+        raster->uid = text->uid;
+        // Everything else that shapes how the layer is shown stays too.
+        raster->blendMode = text->blendMode;
+        raster->colorLabel = text->colorLabel;
+        raster->maskImage = text->maskImage;
+        raster->maskPosition = text->maskPosition;
+        raster->maskType = text->maskType;
+        raster->parentGroup = text->parentGroup;
+        raster->clipBase = text->clipBase;
+        raster->scaledContentCache = std::move(text->scaledContentCache);
+        raster->scaledMaskCache = std::move(text->scaledMaskCache);
+        raster->maskTechLayer = text->maskTechLayer;
+        text->maskTechLayer = nullptr;
         const KTLayerEntry converted{KTLayerKindRaster, raster};
         // Clipping masks resting on the text layer now rest on the raster
         // layer, their clip links on its image.
@@ -233,7 +226,6 @@ bool KTDocumentRGBA32i::ConvertTextLayerToRaster(uint index)
             if (i == int(index))
                 continue;
             KTLayerEntry& other = layers[i];
-            QWriteLocker locker(other.layer->GetLock());
             if (other.layer->clipBase == text) {
                 other.layer->clipBase = raster;
                 KTLayerContainer::SetClipLink(other, converted);
@@ -241,6 +233,7 @@ bool KTDocumentRGBA32i::ConvertTextLayerToRaster(uint index)
         }
         KTLayerEntry old = entry;
         entry = converted;
+        edit.Release(text->GetLock());
         DeleteLayerEntry(old);
     }
     LayerDataChangedExternal(index);

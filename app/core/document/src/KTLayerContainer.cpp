@@ -229,7 +229,8 @@ void KTLayerContainer::ClearScaledCaches()
 
 bool KTLayerContainer::AppendRasterLayer(const QString& name, const VLImageRGBA32& image, uint* landedAt)
 {
-    QWriteLocker table(&tableLock);
+    // Appending moves no index: the table alone.
+    const KTTableEdit table(tableLock, nullptr);
     auto* layer = new KTRasterLayer;
     layer->name = name;
     layer->image = image;
@@ -244,15 +245,18 @@ bool KTLayerContainer::AppendRasterLayer(const QString& name, const VLImageRGBA3
 bool KTLayerContainer::InsertRasterLayer(const QString& name, const VLImageRGBA32& image, QPoint position,
                                          int blendMode, double opacity, uint index, uint* landedAt)
 {
-    QWriteLocker table(&tableLock);
+    const KTTableEdit table(tableLock, [this, index] {
+        std::vector<QReadWriteLock*> locks = EveryLayerLock();
+        if (index == 0)
+            locks.push_back(&composite.compositeLock);
+        return locks;
+    });
     auto* layer = new KTRasterLayer;
     layer->name = name;
-    if (index != 0) {
+    if (index != 0)
         layer->image = image;
-    } else {
-        QWriteLocker compositeLock(&composite.compositeLock);
+    else
         composite.composite = image;
-    }
     layer->position = position;
     layer->blendMode = blendMode;
     layer->opacity = opacity;
@@ -312,12 +316,14 @@ KTLayerKind KTLayerContainer::KindOf(const KTLayerTable& table, const KTLayer* l
     return -1;
 }
 
-bool KTLayerContainer::DescendsFrom(const KTLayer* layer, const KTGroupLayer* group)
+bool KTLayerContainer::DescendsFrom(const KTLayer* layer, const KTGroupLayer* group, bool layersHeld)
 {
     const KTLayer* current = layer;
     while (current) {
         const KTGroupLayer* parent;
-        {
+        if (layersHeld) {
+            parent = current->parentGroup;
+        } else {
             QReadLocker locker(current->GetLock());
             parent = current->parentGroup;
         }
@@ -330,7 +336,7 @@ bool KTLayerContainer::DescendsFrom(const KTLayer* layer, const KTGroupLayer* gr
     return false;
 }
 
-uint KTLayerContainer::CountGroupMembers(const KTLayerTable& table, uint groupIndex)
+uint KTLayerContainer::CountGroupMembers(const KTLayerTable& table, uint groupIndex, bool layersHeld)
 {
     if (groupIndex == 0 || int(groupIndex) >= table.size())
         return 0;
@@ -339,7 +345,7 @@ uint KTLayerContainer::CountGroupMembers(const KTLayerTable& table, uint groupIn
         return 0;
     uint count = 0;
     for (int i = int(groupIndex) + 1; i < table.size(); ++i) {
-        if (!DescendsFrom(table[i].layer, group))
+        if (!DescendsFrom(table[i].layer, group, layersHeld))
             break;
         ++count;
     }
@@ -383,6 +389,36 @@ void KTLayerContainer::BindClippingMasksToBase(KTLayerTable& table, uint baseInd
         entry.layer->clipBase = base;
         SetClipLink(entry, baseEntry);
     }
+}
+
+std::vector<QReadWriteLock*> KTLayerContainer::EveryLayerLock() const
+{
+    std::vector<QReadWriteLock*> locks;
+    locks.reserve(size_t(layers.size()));
+    for (int i = 1; i < layers.size(); ++i)
+        if (layers[i].layer)
+            locks.push_back(layers[i].layer->GetLock());
+    return locks;
+}
+
+std::vector<QReadWriteLock*> KTLayerContainer::EveryChannelLock() const
+{
+    std::vector<QReadWriteLock*> locks;
+    locks.reserve(size_t(channels.size()));
+    for (const KTChannelEntry* channel : channels)
+        if (channel)
+            locks.push_back(channel->GetLock());
+    return locks;
+}
+
+KTTableEdit KTLayerContainer::EditLayers()
+{
+    return KTTableEdit(tableLock, [this] { return EveryLayerLock(); });
+}
+
+KTTableEdit KTLayerContainer::EditChannels()
+{
+    return KTTableEdit(channelLock, [this] { return EveryChannelLock(); });
 }
 
 uint KTLayerContainer::IndexOf(const KTLayerTable& table, const KTLayer* layer)

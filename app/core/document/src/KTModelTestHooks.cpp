@@ -21,6 +21,12 @@ KTModelTestHooks::JobHook& Job()
     return hook;
 }
 
+KTModelTestHooks::RetryHook& Retry()
+{
+    static KTModelTestHooks::RetryHook hook;
+    return hook;
+}
+
 } // namespace
 
 void KTModelTestHooks::SetBatchHook(BatchHook hook)
@@ -55,4 +61,21 @@ void KTModelTestHooks::JobStarted(const QString& kind, const QString& key)
     }
     if (hook)
         hook(kind, key);
+}
+
+void KTModelTestHooks::SetRetryHook(RetryHook hook)
+{
+    QMutexLocker locker(&HookMutex());
+    Retry() = std::move(hook);
+}
+
+void KTModelTestHooks::EditRetried()
+{
+    RetryHook hook;
+    {
+        QMutexLocker locker(&HookMutex());
+        hook = Retry();
+    }
+    if (hook)
+        hook();
 }

@@ -11,11 +11,17 @@
 #include "KTDocumentLayerLockerForWrite.h"
 #include "KTDocumentSelectionLockerForRead.h"
 #include "KTDocumentSelectionLockerForWrite.h"
+#include "KTModelTestHooks.h"
 
 #include <QSemaphore>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <future>
+#include <thread>
 
 namespace {
 
@@ -187,6 +193,161 @@ TEST_F(KTDocumentLockerTest, TableWritersAndLayerReadersRunTogether)
     }
     readers.wait();
     EXPECT_EQ(document->GetLayerCount(), 53u);
+}
+
+// Ends the test program when a test does not finish in time: a deadlock
+// fails the run instead of hanging it.
+class HangWatch
+{
+public:
+    explicit HangWatch(const char* what)
+        : m_watch([what, done = m_done.get_future()]() mutable {
+            if (done.wait_for(std::chrono::minutes(2)) == std::future_status::timeout) {
+                std::fprintf(stderr, "Hung: %s\n", what);
+                std::_Exit(1);
+            }
+        })
+    {
+    }
+    ~HangWatch()
+    {
+        m_done.set_value();
+        m_watch.join();
+    }
+
+private:
+    std::promise<void> m_done;
+    std::thread m_watch;
+};
+
+// An edit of the layer table made while another thread holds a layer's
+// locker and, holding it, reads through the document's getters (which ask
+// for the table again), as screens, saves and commands do. The edit must not
+// wait for the layer with the table held (the reader would wait for the
+// table and neither would ever go on), and the held index must keep naming
+// its layer until the locker lets go (the locker unlocks by index).
+struct HeldLayerCase
+{
+    const char* name;
+    std::function<void(KTDocumentInterface*)> prepare;
+    uint held;
+    std::function<bool(KTDocumentInterface*)> edit;
+    uint countAfter;
+};
+
+class KTTableEditTest : public DocumentTest
+{
+protected:
+    void TearDown() override
+    {
+        KTModelTestHooks::SetRetryHook(nullptr);
+        DocumentTest::TearDown();
+    }
+
+    // 1 "Bottom" 16 x 16, 2 "Held" 48 x 40, 3 a text layer.
+    static KTDocumentInterface* ThreeLayers()
+    {
+        KTDocumentInterface* document = NewDocument(QSize(64, 64));
+        document->AddLayerFromImage("Bottom", VLImageRGBA32(16, 16));
+        document->AddLayerFromImage("Held", VLImageRGBA32(48, 40));
+        document->InsertTextLayer("Text", 3);
+        return document;
+    }
+
+    // Runs edit on this thread while another thread holds the locker of
+    // layer held and waits for the edit to meet it before reading. Returns
+    // the edit's result; met and heldSize tell what the reader saw.
+    template <class Locker, class Read, class Edit>
+    static bool EditWhileHeld(KTDocumentInterface* document, uint held, Read read, Edit edit, bool& met,
+                              QSize& heldSize)
+    {
+        QSemaphore readerHolds;
+        QSemaphore editMet;
+        KTModelTestHooks::SetRetryHook([&editMet] { editMet.release(); });
+        std::future<void> reader = std::async(std::launch::async, [&] {
+            Locker locker(document, held);
+            readerHolds.release();
+            met = editMet.tryAcquire(1, 60000);
+            const VLImageRGBA32* image = read(document, held);
+            heldSize = image ? image->Size() : QSize();
+        });
+        readerHolds.acquire();
+        const bool done = edit(document);
+        reader.get();
+        KTModelTestHooks::SetRetryHook(nullptr);
+        return done;
+    }
+};
+
+TEST_F(KTTableEditTest, EditsOfTheLayerTableWaitForAHeldLayerWithoutHoldingTheTable)
+{
+    const HangWatch watch("an edit of the layer table met a held layer");
+    auto group = [](KTDocumentInterface* d) { d->CreateGroupFromLayers("Group", 0, Qt::red, 1.0, {1}, 0); };
+    const HeldLayerCase cases[] = {
+        {"delete below", nullptr, 2, [](KTDocumentInterface* d) { return d->DeleteLayer(1); }, 3},
+        {"delete the held layer", nullptr, 2, [](KTDocumentInterface* d) { return d->DeleteLayer(2); }, 3},
+        {"insert below", nullptr, 2, [](KTDocumentInterface* d) { return d->InsertLayer("New", 1); }, 5},
+        {"duplicate below", nullptr, 2, [](KTDocumentInterface* d) { return d->DuplicateLayer(1, "Copy"); }, 5},
+        {"reorder", nullptr, 2, [](KTDocumentInterface* d) { return d->SetLayersSequence({0, 2, 1, 3}); }, 4},
+        {"convert text", nullptr, 2, [](KTDocumentInterface* d) { return d->ConvertTextLayerToRaster(3); }, 4},
+        {"group below", nullptr, 2,
+         [](KTDocumentInterface* d) { return d->CreateGroupFromLayers("Group", 0, Qt::red, 1.0, {1}, 0); }, 5},
+        {"ungroup", group, 3,
+         [](KTDocumentInterface* d) {
+             d->Ungroup(1);
+             return true;
+         },
+         4},
+    };
+    for (const HeldLayerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        KTDocumentInterface* document = ThreeLayers();
+        if (c.prepare)
+            c.prepare(document);
+        ASSERT_EQ(Entry(document, c.held).AsRaster()->image.Size(), QSize(48, 40));
+        bool met = false;
+        QSize heldSize;
+        const bool done = EditWhileHeld<KTDocumentLayerLockerForRead>(
+            document, c.held,
+            [](KTDocumentInterface* d, uint index) { return d->GetLayerImageForRead(index); }, c.edit, met,
+            heldSize);
+        EXPECT_TRUE(met) << "the edit never found the held layer busy";
+        EXPECT_EQ(heldSize, QSize(48, 40)) << "the held index named another layer";
+        EXPECT_TRUE(done);
+        EXPECT_EQ(document->GetLayerCount(), c.countAfter);
+        // Every lock was let go once: none is left held, none freed twice.
+        for (uint i = 1; i < document->GetLayerCount(); ++i)
+            EXPECT_TRUE(FreeForWriting(Entry(document, i).layer->GetLock())) << i;
+        KTDocumentFactory::Instance()->Release(document);
+    }
+}
+
+TEST_F(KTTableEditTest, EditsOfTheChannelListWaitForAHeldChannel)
+{
+    const HangWatch watch("an edit of the channel list met a held channel");
+    const HeldLayerCase cases[] = {
+        {"insert before", nullptr, 1, [](KTDocumentInterface* d) { return d->InsertChannel("New", 0); }, 3},
+        {"delete the held channel", nullptr, 1, [](KTDocumentInterface* d) { return d->DeleteChannel(1); }, 1},
+    };
+    for (const HeldLayerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        KTDocumentInterface* document = NewDocument(QSize(64, 64));
+        document->AddChannel("First", VLImageRGBA32(8, 8));
+        document->AddChannel("Held", VLImageRGBA32(48, 40));
+        bool met = false;
+        QSize heldSize;
+        const bool done = EditWhileHeld<KTDocumentChannelLockerForRead>(
+            document, c.held,
+            [](KTDocumentInterface* d, uint index) { return d->GetChannelImageForRead(index); }, c.edit, met,
+            heldSize);
+        EXPECT_TRUE(met);
+        EXPECT_EQ(heldSize, QSize(48, 40));
+        EXPECT_TRUE(done);
+        EXPECT_EQ(document->GetChannelCount(), c.countAfter);
+        for (const KTChannelEntry* channel : Concrete(document)->GetContainer().channels)
+            EXPECT_TRUE(FreeForWriting(channel->GetLock()));
+        KTDocumentFactory::Instance()->Release(document);
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "KTCompositionLayer.h"
 #include "KTLayerEntry.h"
 #include "KTStyledImage.h"
+#include "KTTableEdit.h"
 
 #include "KTDocumentInterface.h"
 
@@ -67,12 +68,13 @@ public:
     static void SetClipLink(const KTLayerEntry& clipping, const KTLayerEntry& base);
     static KTLayerKind KindOf(const KTLayerTable& table, const KTLayer* layer);
     // Whether the group is somewhere up the layer's parent chain; each link
-    // is read under that layer's read lock.
-    static bool DescendsFrom(const KTLayer* layer, const KTGroupLayer* group);
+    // is read under that layer's read lock, unless the caller already holds
+    // every layer's lock (layersHeld: an edit of the table).
+    static bool DescendsFrom(const KTLayer* layer, const KTGroupLayer* group, bool layersHeld = false);
     // The number of entries after the group whose parent chain reaches it
     // (0 for index 0, an index outside the table or a layer that is not a
     // group). The caller holds the table lock.
-    static uint CountGroupMembers(const KTLayerTable& table, uint groupIndex);
+    static uint CountGroupMembers(const KTLayerTable& table, uint groupIndex, bool layersHeld = false);
 
     // The caller holds the table lock for writing. Accepts only an exact
     // permutation of the table's indexes that keeps 0 first; true when an
@@ -86,6 +88,16 @@ public:
     // The index of the layer in the table, searched from the bottom up to 1;
     // 0 when it is not there.
     static uint IndexOf(const KTLayerTable& table, const KTLayer* layer);
+
+    // The lock of every layer but the cache layer (whose locker takes the
+    // composite's lock instead); the caller holds the table lock.
+    std::vector<QReadWriteLock*> EveryLayerLock() const;
+    // The lock of every channel; the caller holds the channel list's lock.
+    std::vector<QReadWriteLock*> EveryChannelLock() const;
+    // The table (or the channel list) and every layer (channel) held for
+    // writing, for an edit that inserts, moves or deletes entries.
+    KTTableEdit EditLayers();
+    KTTableEdit EditChannels();
 
     // ---- identifiers and caches -----------------------------------------
 

@@ -3,7 +3,8 @@
 // Seams for the tests of the models' and screens' background work: a hook
 // that runs when a batch or a pass starts (on the interface thread) and one
 // that runs at the start of each job on its pool thread, where a test can
-// hold the job at a gate. Unset in the program; set and cleared by tests.
+// hold the job at a gate; and one that tells when an edit of a table met a
+// busy lock. Unset in the program; set and cleared by tests.
 
 #include <QString>
 
@@ -15,10 +16,15 @@ namespace KTModelTestHooks {
 // class name for render passes. count: the tasks in the batch.
 using BatchHook = std::function<void(const QString& kind, int count)>;
 using JobHook = std::function<void(const QString& kind, const QString& key)>;
+// Runs on the editing thread each time an edit of the layer table or the
+// channel list found a lock busy and let everything go to start again.
+using RetryHook = std::function<void()>;
 
 void SetBatchHook(BatchHook hook);
 void SetJobHook(JobHook hook);
 void BatchStarted(const QString& kind, int count);
 void JobStarted(const QString& kind, const QString& key);
+void SetRetryHook(RetryHook hook);
+void EditRetried();
 
 } // namespace KTModelTestHooks
