@@ -455,6 +455,12 @@ public:
     virtual void RebuildScaledCaches() = 0;
     virtual VLImageRGBA32* GetLayerScaledCache(uint index) = 0;
     virtual void SetDynamicResolutionScalingMark(bool mark) = 0;
+    // Counts the edits of the layer table (inserting, moving, grouping,
+    // converting and deleting layers), of the channel list and of the canvas
+    // size. A reader on another thread that walks the layers by index (a
+    // backup being saved) compares it before and after: equal counts mean it
+    // saw one arrangement of the layers throughout.
+    virtual quint64 GetStructureGeneration() const = 0;
 
 signals:
     void Locked();

@@ -18,7 +18,7 @@ bool KTDocumentRGBA32i::SetChannelName(uint channel, const QString& name)
     {
         // For writing: readers hold the list's lock for reading and never
         // see a name half replaced.
-        const KTTableEdit list(m_container.channelLock, nullptr);
+        const KTTableEdit list = m_container.EditChannels(false);
         if (int(channel) >= m_container.channels.size() || !m_container.channels[int(channel)])
             return false;
         m_container.channels[int(channel)]->name = name;

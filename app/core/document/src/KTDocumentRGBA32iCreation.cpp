@@ -228,7 +228,7 @@ bool KTDocumentRGBA32i::AddChannel(const QString& name, const VLImageRGBA32& ima
     KT_DOC_TRY
     {
         // Appending moves no index: the list alone.
-        const KTTableEdit list(m_container.channelLock, nullptr);
+        const KTTableEdit list = m_container.EditChannels(false);
         auto* channel = new KTChannelEntry;
         channel->name = name;
         channel->image = image;

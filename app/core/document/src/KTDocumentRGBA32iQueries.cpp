@@ -383,9 +383,7 @@ bool KTDocumentRGBA32i::SetDocumentSize(const QSize& size)
     {
         // Passes read the canvas size under the table lock, the document's
         // readers under the styled lock: it changes under both.
-        const KTTableEdit edit(m_container.tableLock, [this] {
-            return std::vector<QReadWriteLock*>{m_container.composite.GetStyledLock()};
-        });
+        const KTTableEdit edit = m_container.EditLayers(false, {m_container.composite.GetStyledLock()});
         m_container.width = size.width();
         m_container.height = size.height();
         m_container.composite.styledComposite = VLImageRGBA32(size.width(), size.height(), false);
@@ -419,6 +417,8 @@ bool KTDocumentRGBA32i::SetDocumentSize(const QSize& size)
             fill->image = image;
         }
     }
+    // The layers resized under the table's read lock count as a second change.
+    ++m_container.structureGeneration;
     table.unlock();
     EmitSizeChanged(size);
     RequestBlend();
@@ -559,6 +559,11 @@ bool KTDocumentRGBA32i::GetDynamicResolutionScalingHold() const
 void KTDocumentRGBA32i::SetDynamicResolutionScalingMark(bool mark)
 {
     m_container.scalingMark = mark;
+}
+
+quint64 KTDocumentRGBA32i::GetStructureGeneration() const
+{
+    return m_container.structureGeneration.load();
 }
 
 // ---- models ---------------------------------------------------------------

@@ -230,7 +230,7 @@ void KTLayerContainer::ClearScaledCaches()
 bool KTLayerContainer::AppendRasterLayer(const QString& name, const VLImageRGBA32& image, uint* landedAt)
 {
     // Appending moves no index: the table alone.
-    const KTTableEdit table(tableLock, nullptr);
+    const KTTableEdit table = EditLayers(false);
     auto* layer = new KTRasterLayer;
     layer->name = name;
     layer->image = image;
@@ -245,12 +245,9 @@ bool KTLayerContainer::AppendRasterLayer(const QString& name, const VLImageRGBA3
 bool KTLayerContainer::InsertRasterLayer(const QString& name, const VLImageRGBA32& image, QPoint position,
                                          int blendMode, double opacity, uint index, uint* landedAt)
 {
-    const KTTableEdit table(tableLock, [this, index] {
-        std::vector<QReadWriteLock*> locks = EveryLayerLock();
-        if (index == 0)
-            locks.push_back(&composite.compositeLock);
-        return locks;
-    });
+    const KTTableEdit table =
+        EditLayers(true, index == 0 ? std::vector<QReadWriteLock*>{&composite.compositeLock}
+                                    : std::vector<QReadWriteLock*>());
     auto* layer = new KTRasterLayer;
     layer->name = name;
     if (index != 0)
@@ -411,14 +408,22 @@ std::vector<QReadWriteLock*> KTLayerContainer::EveryChannelLock() const
     return locks;
 }
 
-KTTableEdit KTLayerContainer::EditLayers()
+KTTableEdit KTLayerContainer::EditLayers(bool everyLayer, std::vector<QReadWriteLock*> extra)
 {
-    return KTTableEdit(tableLock, [this] { return EveryLayerLock(); });
+    return KTTableEdit(tableLock, [this, everyLayer, extra = std::move(extra)] {
+        ++structureGeneration;
+        std::vector<QReadWriteLock*> locks = everyLayer ? EveryLayerLock() : std::vector<QReadWriteLock*>();
+        locks.insert(locks.end(), extra.begin(), extra.end());
+        return locks;
+    });
 }
 
-KTTableEdit KTLayerContainer::EditChannels()
+KTTableEdit KTLayerContainer::EditChannels(bool everyChannel)
 {
-    return KTTableEdit(channelLock, [this] { return EveryChannelLock(); });
+    return KTTableEdit(channelLock, [this, everyChannel] {
+        ++structureGeneration;
+        return everyChannel ? EveryChannelLock() : std::vector<QReadWriteLock*>();
+    });
 }
 
 uint KTLayerContainer::IndexOf(const KTLayerTable& table, const KTLayer* layer)

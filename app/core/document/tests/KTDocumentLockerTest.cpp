@@ -305,6 +305,7 @@ TEST_F(KTTableEditTest, EditsOfTheLayerTableWaitForAHeldLayerWithoutHoldingTheTa
         if (c.prepare)
             c.prepare(document);
         ASSERT_EQ(Entry(document, c.held).AsRaster()->image.Size(), QSize(48, 40));
+        const quint64 structure = document->GetStructureGeneration();
         bool met = false;
         QSize heldSize;
         const bool done = EditWhileHeld<KTDocumentLayerLockerForRead>(
@@ -315,6 +316,7 @@ TEST_F(KTTableEditTest, EditsOfTheLayerTableWaitForAHeldLayerWithoutHoldingTheTa
         EXPECT_EQ(heldSize, QSize(48, 40)) << "the held index named another layer";
         EXPECT_TRUE(done);
         EXPECT_EQ(document->GetLayerCount(), c.countAfter);
+        EXPECT_GT(document->GetStructureGeneration(), structure);
         // Every lock was let go once: none is left held, none freed twice.
         for (uint i = 1; i < document->GetLayerCount(); ++i)
             EXPECT_TRUE(FreeForWriting(Entry(document, i).layer->GetLock())) << i;

@@ -289,6 +289,10 @@ void VLInternalWriteProcessor::WriteDocument()
 {
     if (!m_document)
         return;
+    // A backup is written on a thread of its own while the user works: when
+    // layers or channels were added, moved or deleted meanwhile, the walk by
+    // index below may have met two arrangements, and the file is not kept.
+    const quint64 structure = m_document->GetStructureGeneration();
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly)) {
         VL_FAIL("Open file error.");
@@ -362,6 +366,8 @@ void VLInternalWriteProcessor::WriteDocument()
     }
     if (!ok)
         m_status = StatusWriteError;
+    else if (m_document->GetStructureGeneration() != structure)
+        VL_FAIL("The layers changed while the document was written.");
     Commit(&file);
     m_progress = nullptr;
 }

@@ -28,7 +28,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -365,4 +367,80 @@ TEST_F(VLInternalRoundTripTest, SavingEndsWhileAnotherThreadWaitsToWriteTheLayer
     saving = false;
     editor.join();
     watchdog.join();
+}
+
+// The backup round saves a document on a thread of its own while the user
+// adds, copies, groups, reorders and deletes layers. The save holds each
+// layer's locker and asks the document for the layer's pixels; an edit that
+// waited for that layer with the layer table held froze both, and an edit
+// that moved the layers under the locker sent the save to another layer's
+// pixels and unlocked a lock it never took. Every save must end; a save that
+// reports success must hold one state of the layers (each layer's name
+// belongs to its size), and the last one, after the edits, the document's.
+TEST_F(VLInternalRoundTripTest, SavingEndsWhileTheLayerTableIsEdited)
+{
+    KTDocumentInterface* d = NewDocument(QSize(64, 48));
+    ASSERT_TRUE(d->InsertLayerWithImage("Photo", Pattern(64, 48, 5), QPoint(), 0, 1.0, 1));
+    ASSERT_TRUE(d->CreateLayerMask(1, Pattern(64, 48, 6), true));
+    ASSERT_TRUE(d->InsertLayerWithImage("Top", Pattern(32, 24, 7), QPoint(4, 4), 0, 0.5, 1));
+    VLInternalIOWriter::SetSpaceQuery([](const QString&) { return quint64(1) << 40; });
+
+    // Writers are made on this thread, as the backup manager makes them.
+    std::vector<std::unique_ptr<VLInternalIOWriter>> writers;
+    for (int i = 0; i < 300; ++i)
+        writers.push_back(std::make_unique<VLInternalIOWriter>());
+    std::atomic<bool> editing{true};
+    std::vector<QString> written;
+    std::thread saver([&] {
+        for (size_t i = 0; i < writers.size() && (editing.load() || written.empty()); ++i) {
+            const QString file = Path(QStringLiteral("edited-%1.velx").arg(i));
+            writers[i]->WriteDocument(d, file, false, nullptr);
+            if (writers[i]->GetStatus() == 0)
+                written.push_back(file);
+        }
+    });
+    std::promise<void> finished;
+    std::thread watchdog([done = finished.get_future()]() mutable {
+        if (done.wait_for(std::chrono::minutes(2)) == std::future_status::timeout) {
+            std::fprintf(stderr, "Saving hung while the layer table was edited\n");
+            std::_Exit(1);
+        }
+    });
+    // Each round leaves the cache layer and two layers.
+    int round = 0;
+    bool edited = true;
+    for (; round < 150 && edited; ++round) {
+        edited = d->InsertLayerWithImage("New", Pattern(16, 16, uint(round)), QPoint(), 0, 1.0, 2) &&
+                 d->DuplicateLayer(1, "Copy") && d->CreateGroupFromLayers("Group", 0, Qt::red, 1.0, {2, 3}, 0) &&
+                 d->SetLayersSequence({0, 5, 2, 3, 4, 1});
+        d->Ungroup(2);
+        edited = edited && d->GetLayerCount() == 5u && d->DeleteLayer(3) && d->DeleteLayer(2);
+    }
+    editing = false;
+    saver.join();
+    finished.set_value();
+    watchdog.join();
+    ASSERT_TRUE(edited) << "round " << round;
+
+    const QMap<QString, QSize> sizes{{"Photo", QSize(64, 48)}, {"Top", QSize(32, 24)}, {"New", QSize(16, 16)}};
+    for (const QString& file : written) {
+        SCOPED_TRACE(qPrintable(file));
+        VLInternalIOReader reader;
+        KTDocumentInterface* read = reader.ReadDocument(file, false, nullptr);
+        ASSERT_NE(read, nullptr);
+        for (uint i = 1; i < read->GetLayerCount(); ++i) {
+            const QString name = read->GetLayerName(i);
+            if (sizes.contains(name)) {
+                EXPECT_EQ(read->GetLayerRect(i).size(), sizes.value(name)) << qPrintable(name);
+            }
+        }
+        KTDocumentFactory::Instance()->Release(read);
+    }
+    VLInternalIOWriter last;
+    last.WriteDocument(d, Path("edited.velx"), false, nullptr);
+    ASSERT_EQ(last.GetStatus(), 0);
+    VLInternalIOReader reader;
+    KTDocumentInterface* read = reader.ReadDocument(Path("edited.velx"), false, nullptr);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetLayerCount(), d->GetLayerCount());
 }

@@ -298,6 +298,7 @@ public:
     void RebuildScaledCaches() override;
     VLImageRGBA32* GetLayerScaledCache(uint index) override;
     void SetDynamicResolutionScalingMark(bool mark) override;
+    quint64 GetStructureGeneration() const override;
 
     // What the blending thread asks of the document (bodies in
     // KTDocumentRGBA32iComposition.cpp).

@@ -94,10 +94,11 @@ public:
     std::vector<QReadWriteLock*> EveryLayerLock() const;
     // The lock of every channel; the caller holds the channel list's lock.
     std::vector<QReadWriteLock*> EveryChannelLock() const;
-    // The table (or the channel list) and every layer (channel) held for
-    // writing, for an edit that inserts, moves or deletes entries.
-    KTTableEdit EditLayers();
-    KTTableEdit EditChannels();
+    // The table held for writing with every layer (everyLayer: an edit that
+    // inserts, moves or deletes entries) and the extra locks; the channel
+    // list held with every channel. Each counts as a change of structure.
+    KTTableEdit EditLayers(bool everyLayer = true, std::vector<QReadWriteLock*> extra = {});
+    KTTableEdit EditChannels(bool everyChannel = true);
 
     // ---- identifiers and caches -----------------------------------------
 
@@ -177,6 +178,9 @@ public:
     KTStyledImage composite;
     mutable QReadWriteLock interactiveEditLock{QReadWriteLock::NonRecursive};
     bool interactiveEdit = false;
+    // Raised by every edit of the layer table, the channel list or the
+    // canvas size, while the edit holds the table.
+    std::atomic<quint64> structureGeneration{0};
     bool debugOutput = false;
     // The scaling switches are set on the main thread while passes read
     // them on pool threads.
