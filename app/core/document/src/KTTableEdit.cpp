@@ -16,17 +16,15 @@ namespace {
 // get through between attempts.
 constexpr int TableWaitMs = 20;
 
-// The pause after a busy lock grows to this; long holds (a filter over a
-// large layer) are met a few times a second, short ones at once.
-constexpr int LongestPauseMs = 16;
 
 // An edit still waiting after this long says so in the log once.
 constexpr qint64 ReportAfterMs = 10000;
 
+// The pause after a busy lock: 1, 2, 4, 8, then 16 ms; long holds (a filter
+// over a large layer) are met a few times a second, short ones at once.
 void Pause(int attempt)
 {
-    const int ms = std::min(LongestPauseMs, 1 << std::min(attempt, 4));
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1 << std::min(attempt, 4)));
 }
 
 } // namespace
@@ -40,7 +38,7 @@ KTTableEdit::KTTableEdit(QReadWriteLock& table, const Locks& locks)
     for (int attempt = 0;; ++attempt) {
         if (m_table.tryLockForWrite(TableWaitMs)) {
             m_tableHeld = true;
-            if (!locks || TryEntries(locks()))
+            if (TryEntries(locks()))
                 return;
             m_tableHeld = false;
             m_table.unlock();
@@ -64,8 +62,6 @@ bool KTTableEdit::TryEntries(const std::vector<QReadWriteLock*>& locks)
 {
     m_held.reserve(locks.size());
     for (QReadWriteLock* lock : locks) {
-        if (!lock || std::find(m_held.begin(), m_held.end(), lock) != m_held.end())
-            continue;
         if (!lock->tryLockForWrite()) {
             ReleaseEntries();
             return false;

@@ -282,7 +282,7 @@ protected:
 TEST_F(KTTableEditTest, EditsOfTheLayerTableWaitForAHeldLayerWithoutHoldingTheTable)
 {
     const HangWatch watch("an edit of the layer table met a held layer");
-    auto group = [](KTDocumentInterface* d) { d->CreateGroupFromLayers("Group", 0, Qt::red, 1.0, {1}, 0); };
+    auto group = [](KTDocumentInterface* d) { return d->CreateGroupFromLayers("Group", 0, Qt::red, 1.0, {1}, 0); };
     const HeldLayerCase cases[] = {
         {"delete below", nullptr, 2, [](KTDocumentInterface* d) { return d->DeleteLayer(1); }, 3},
         {"delete the held layer", nullptr, 2, [](KTDocumentInterface* d) { return d->DeleteLayer(2); }, 3},
@@ -290,8 +290,7 @@ TEST_F(KTTableEditTest, EditsOfTheLayerTableWaitForAHeldLayerWithoutHoldingTheTa
         {"duplicate below", nullptr, 2, [](KTDocumentInterface* d) { return d->DuplicateLayer(1, "Copy"); }, 5},
         {"reorder", nullptr, 2, [](KTDocumentInterface* d) { return d->SetLayersSequence({0, 2, 1, 3}); }, 4},
         {"convert text", nullptr, 2, [](KTDocumentInterface* d) { return d->ConvertTextLayerToRaster(3); }, 4},
-        {"group below", nullptr, 2,
-         [](KTDocumentInterface* d) { return d->CreateGroupFromLayers("Group", 0, Qt::red, 1.0, {1}, 0); }, 5},
+        {"group below", nullptr, 2, group, 5},
         {"ungroup", group, 3,
          [](KTDocumentInterface* d) {
              d->Ungroup(1);

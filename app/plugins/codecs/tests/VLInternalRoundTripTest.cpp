@@ -62,6 +62,31 @@ private:
     QMap<QString, QByteArray> m_blobs;
 };
 
+// Ends the test program when the scope it watches has not ended after two
+// minutes: a save that hangs fails the run instead of stopping it.
+class HangWatch
+{
+public:
+    explicit HangWatch(const char* what)
+        : m_watch([what, done = m_done.get_future()]() mutable {
+            if (done.wait_for(std::chrono::minutes(2)) == std::future_status::timeout) {
+                std::fprintf(stderr, "%s\n", what);
+                std::_Exit(1);
+            }
+        })
+    {
+    }
+    ~HangWatch()
+    {
+        m_done.set_value();
+        m_watch.join();
+    }
+
+private:
+    std::promise<void> m_done;
+    std::thread m_watch;
+};
+
 VLImageRGBA32 Pattern(int width, int height, quint32 seed)
 {
     VLImageRGBA32 image(width, height, true);
@@ -351,22 +376,16 @@ TEST_F(VLInternalRoundTripTest, SavingEndsWhileAnotherThreadWaitsToWriteTheLayer
             d->UnlockLayer(1);
         }
     });
-    std::promise<void> finished;
-    std::thread watchdog([done = finished.get_future()]() mutable {
-        if (done.wait_for(std::chrono::minutes(2)) == std::future_status::timeout) {
-            std::fprintf(stderr, "Saving hung while another thread waited to write the layer\n");
-            std::_Exit(1);
+    {
+        const HangWatch watch("Saving hung while another thread waited to write the layer");
+        for (int round = 0; round < 20; ++round) {
+            VLInternalIOWriter writer;
+            writer.WriteDocument(d, Path("locked.velx"), false, nullptr);
+            EXPECT_EQ(writer.GetStatus(), 0) << round;
         }
-    });
-    for (int round = 0; round < 20; ++round) {
-        VLInternalIOWriter writer;
-        writer.WriteDocument(d, Path("locked.velx"), false, nullptr);
-        EXPECT_EQ(writer.GetStatus(), 0) << round;
     }
-    finished.set_value();
     saving = false;
     editor.join();
-    watchdog.join();
 }
 
 // The backup round saves a document on a thread of its own while the user
@@ -391,35 +410,30 @@ TEST_F(VLInternalRoundTripTest, SavingEndsWhileTheLayerTableIsEdited)
         writers.push_back(std::make_unique<VLInternalIOWriter>());
     std::atomic<bool> editing{true};
     std::vector<QString> written;
-    std::thread saver([&] {
-        for (size_t i = 0; i < writers.size() && (editing.load() || written.empty()); ++i) {
-            const QString file = Path(QStringLiteral("edited-%1.velx").arg(i));
-            writers[i]->WriteDocument(d, file, false, nullptr);
-            if (writers[i]->GetStatus() == 0)
-                written.push_back(file);
-        }
-    });
-    std::promise<void> finished;
-    std::thread watchdog([done = finished.get_future()]() mutable {
-        if (done.wait_for(std::chrono::minutes(2)) == std::future_status::timeout) {
-            std::fprintf(stderr, "Saving hung while the layer table was edited\n");
-            std::_Exit(1);
-        }
-    });
     // Each round leaves the cache layer and two layers.
     int round = 0;
     bool edited = true;
-    for (; round < 150 && edited; ++round) {
-        edited = d->InsertLayerWithImage("New", Pattern(16, 16, uint(round)), QPoint(), 0, 1.0, 2) &&
-                 d->DuplicateLayer(1, "Copy") && d->CreateGroupFromLayers("Group", 0, Qt::red, 1.0, {2, 3}, 0) &&
-                 d->SetLayersSequence({0, 5, 2, 3, 4, 1});
-        d->Ungroup(2);
-        edited = edited && d->GetLayerCount() == 5u && d->DeleteLayer(3) && d->DeleteLayer(2);
+    {
+        const HangWatch watch("Saving hung while the layer table was edited");
+        std::thread saver([&] {
+            for (size_t i = 0; i < writers.size() && (editing.load() || written.empty()); ++i) {
+                const QString file = Path(QStringLiteral("edited-%1.velx").arg(i));
+                writers[i]->WriteDocument(d, file, false, nullptr);
+                if (writers[i]->GetStatus() == 0)
+                    written.push_back(file);
+            }
+        });
+        for (; round < 150 && edited; ++round) {
+            edited = d->InsertLayerWithImage("New", Pattern(16, 16, uint(round)), QPoint(), 0, 1.0, 2) &&
+                     d->DuplicateLayer(1, "Copy") &&
+                     d->CreateGroupFromLayers("Group", 0, Qt::red, 1.0, {2, 3}, 0) &&
+                     d->SetLayersSequence({0, 5, 2, 3, 4, 1});
+            d->Ungroup(2);
+            edited = edited && d->GetLayerCount() == 5u && d->DeleteLayer(3) && d->DeleteLayer(2);
+        }
+        editing = false;
+        saver.join();
     }
-    editing = false;
-    saver.join();
-    finished.set_value();
-    watchdog.join();
     ASSERT_TRUE(edited) << "round " << round;
 
     const QMap<QString, QSize> sizes{{"Photo", QSize(64, 48)}, {"Top", QSize(32, 24)}, {"New", QSize(16, 16)}};

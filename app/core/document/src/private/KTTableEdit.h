@@ -25,7 +25,7 @@
 class KTTableEdit
 {
 public:
-    // Gives, with the table held, the entry locks the edit needs.
+    // Gives, with the table held, the entry locks the edit needs (each once).
     using Locks = std::function<std::vector<QReadWriteLock*>()>;
 
     // Returns with the table and every lock Locks gives held for writing.
