@@ -48,7 +48,8 @@ public:
     static QList<Entry> ReadIndex();
 
     void Watch(KTDocumentInterface* document);
-    // Waits for a write of the document still running, then forgets it.
+    // Forgets the document and waits for a write of it still running; what
+    // that write made is deleted, not listed.
     void Unwatch(KTDocumentInterface* document);
     // Deletes the backup of a document that closed.
     void Forget(const QString& identifier);

@@ -182,11 +182,14 @@ void VLBackupManager::Watch(KTDocumentInterface* document)
 
 void VLBackupManager::Unwatch(KTDocumentInterface* document)
 {
+    // Forgotten first: the round's end then deletes what it wrote for the
+    // document instead of listing it again (its backup may have been
+    // deleted already, before the write ended).
+    m_documents.removeAll(document);
     if (m_inFlight.contains(document)) {
         m_round.waitForFinished();
         OnRoundFinished();
     }
-    m_documents.removeAll(document);
 }
 
 void VLBackupManager::Forget(const QString& identifier)

@@ -145,14 +145,19 @@ protected:
         EXPECT_TRUE(main->AddDocument(document, path, QByteArray()));
         return document;
     }
-    KestUndoStack* StackOf(KTDocumentInterface* document)
+    VLDocumentWidget* WindowOf(KTDocumentInterface* document)
     {
         for (QWidget* window : main->GetDocumentArea()->Documents()) {
             auto* widget = qobject_cast<VLDocumentWidget*>(window);
             if (widget && widget->GetView()->GetModel()->GetDocument() == document)
-                return widget->GetView()->GetHistory();
+                return widget;
         }
         return nullptr;
+    }
+    KestUndoStack* StackOf(KTDocumentInterface* document)
+    {
+        VLDocumentWidget* widget = WindowOf(document);
+        return widget ? widget->GetView()->GetHistory() : nullptr;
     }
     void Settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
@@ -554,6 +559,49 @@ TEST_F(MainWindowTest, ChangedDocumentsAreBackedUpAndOfferedAfterACrash)
     QCloseEvent event;
     EXPECT_TRUE(main->HandleClose(&event));
     EXPECT_FALSE(QDir(VLBackupManager::Folder()).exists());
+}
+
+// A window closed without saving while a round still writes its document
+// waits for that write, and then neither the file nor its entry in the index
+// stays: after a crash the next start must not offer a picture the user
+// chose to drop. The round's end is taken by the close itself (no event is
+// handled in between), whether the document had a backup before or not.
+TEST_F(MainWindowTest, ADocumentClosedDuringABackupRoundLeavesNoBackup)
+{
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    auto* backups = main->findChild<VLBackupManager*>();
+    ASSERT_NE(backups, nullptr);
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "an earlier backup" : "the first backup");
+        KTDocumentInterface* dropped = Add("dropped.velx", "/photos/dropped.velx");
+        KTDocumentInterface* kept = Add("kept.velx", "/photos/kept.velx");
+        const QString droppedId = dropped->GetDocumentIdentifier();
+        const QString keptId = kept->GetDocumentIdentifier();
+        dropped->SetDocumentState(2);
+        kept->SetDocumentState(2);
+        if (earlier) {
+            backups->BackupNow(true);
+            dropped->SetDocumentState(3);
+            kept->SetDocumentState(3);
+        }
+        backups->BackupNow(false);
+        KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
+        ASSERT_TRUE(main->GetDocumentArea()->CloseDocument(WindowOf(dropped)));
+        Settle();
+        QStringList indexed;
+        for (const VLBackupManager::Entry& entry : VLBackupManager::ReadIndex())
+            indexed.append(entry.name);
+        EXPECT_EQ(indexed.join(' '), "kept.velx");
+        EXPECT_FALSE(QFile::exists(QDir(VLBackupManager::Folder()).filePath(droppedId + ".velx")));
+        EXPECT_TRUE(QFile::exists(QDir(VLBackupManager::Folder()).filePath(keptId + ".velx")));
+        // The round's own notice comes later and changes nothing.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(VLBackupManager::ReadIndex().size(), 1);
+        KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
+        ASSERT_TRUE(main->CloseAllDocuments());
+        Settle();
+        QDir(VLBackupManager::Folder()).removeRecursively();
+    }
 }
 
 // The temporary folder may be shared by every user of the machine: the
