@@ -144,15 +144,24 @@ void BindButton(QToolButton* button, QAction* action)
 // settings dialogs, as the preferences allow).
 enum class Options { Stored, Ask };
 
+// The writer works on another thread behind its progress window, whose event
+// loop handles whatever comes meanwhile: the end of the session or a quit
+// signal asks every document to close. The document stays locked until its
+// file is written, so such a close is refused as for any locked document
+// instead of taking the document, and the window that parents the progress,
+// from under the writer.
 int Write(VLImageFileWriter* writer, KTDocumentInterface* document, const QString& fileName, VLDocumentView* view,
           Options options)
 {
     if (view && view->GetHistory())
         view->GetHistory()->commit();
+    const bool locked = document->Lock();
     if (options == Options::Ask)
         writer->WriteDocument(document, fileName, true, view);
     else
         writer->WriteDocument(document, fileName, QByteArray(), true, view);
+    if (locked)
+        document->Unlock();
     return writer->GetStatus();
 }
 

@@ -55,6 +55,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 namespace {
@@ -1009,6 +1011,60 @@ TEST_F(MainWindowTest, AnImageFileLoadsIntoTheLayerAndItsMaskAsOneStepEach)
     main->OnLoadImageToLayer();
     EXPECT_EQ(stack->count(), 3);
     EXPECT_EQ(stack->index(), 0);
+}
+
+// A save writes on a worker behind its progress window, whose event loop
+// handles what comes meanwhile, such as the end of the session, which closes
+// every document. A document being written refuses to close (as a locked one
+// does) until its file is complete.
+TEST_F(MainWindowTest, ADocumentClosedWhileItsFileWorkRunsIsNeverUsedAfterwards)
+{
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    main->RestoreLayout();
+    const QString target = temporary.path() + "/busy.velx";
+    struct Case
+    {
+        const char* what;
+        std::function<void()> run;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"Save", [] { VLMenuManager::GetAction(VLMenuManager::FileMenu, 6)->trigger(); }, true},
+        {"Save As",
+         [&target] {
+             KTKernelTesting::AnswerFileDialog({target});
+             VLMenuManager::GetAction(VLMenuManager::FileMenu, 7)->trigger();
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(target);
+        KTDocumentInterface* document = Add("busy.velx", target);
+        document->SetDocumentState(2);
+        // The first event the operation's own loop handles.
+        bool asked = false;
+        bool closed = false;
+        QTimer::singleShot(0, main, [&] {
+            asked = true;
+            KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
+            closed = main->CloseAllDocuments();
+        });
+        c.run();
+        Settle();
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(closed, !c.refused);
+        if (c.refused) {
+            ASSERT_EQ(main->GetDocumentArea()->DocumentsCount(), 1);
+            EXPECT_GT(QFileInfo(target).size(), 0);
+            EXPECT_EQ(document->GetDocumentState(), 0);
+            EXPECT_FALSE(document->GetLockState());
+            EXPECT_TRUE(main->CloseAllDocuments());
+            Settle();
+        }
+        EXPECT_EQ(main->GetDocumentArea()->DocumentsCount(), 0);
+        KTKernelTesting::Reset();
+    }
 }
 
 // Asked from the Help menu, the check always answers the user: no service, the
