@@ -35,6 +35,7 @@
 #include "VelmoraMain.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QUrl>
 
 namespace {
@@ -161,7 +162,10 @@ void MainWindow::CheckForNewVersion()
 }
 
 // Reads an image file chosen by the user into the current layer (or its
-// mask) of the current document as one undo step.
+// mask) of the current document as one undo step. The file dialog and the
+// read behind the load dialog run event loops, in which the document may be
+// closed (the end of the session closes every document): it is looked for
+// again after each, and a picture read for a closed one goes nowhere.
 void MainWindowPrivate::LoadImageInto(bool mask)
 {
     VLDocumentWidget* widget = q->GetCurrentDocumentWidget();
@@ -170,6 +174,9 @@ void MainWindowPrivate::LoadImageInto(bool mask)
     VLImageFileManager* files = VLImageFileManager::GetInstance();
     if (!document || !files || !view->GetHistory() || document->GetLayerCount() < 2)
         return;
+    // The view hands its document to the disposer when it goes.
+    const QPointer<VLDocumentView> alive(view);
+    const auto closed = [this, &alive, document] { return !alive || !Find(document); };
     // The layer the panel has selected, else the top one.
     uint layer = 1;
     for (int row = 0; row + 1 < int(document->GetLayerCount()); ++row) {
@@ -181,7 +188,7 @@ void MainWindowPrivate::LoadImageInto(bool mask)
     const QString fileName = VLFileDialog::GetOpenFileName(
         mask ? MainWindow::tr("Load image to mask") : MainWindow::tr("Load image to layer"),
         VLApplication::GetPathOpen(), VLImageFileManager::GetFilterForRead());
-    if (fileName.isEmpty())
+    if (fileName.isEmpty() || closed())
         return;
     VLImageFileReader* reader = files->CreateReader(QFileInfo(fileName).suffix());
     if (!reader) {
@@ -215,7 +222,7 @@ void MainWindowPrivate::LoadImageInto(bool mask)
     }
     const int status = reader->GetStatus();
     files->ReleaseReader(reader);
-    if (result != 1)
+    if (result != 1 || closed())
         return;
     if (status != 0 || loaded.Width() <= 0 || loaded.Height() <= 0) {
         KTMessageBox::Warning(q, MainWindow::tr("Warning"),

@@ -1013,14 +1013,20 @@ TEST_F(MainWindowTest, AnImageFileLoadsIntoTheLayerAndItsMaskAsOneStepEach)
     EXPECT_EQ(stack->index(), 0);
 }
 
-// A save writes on a worker behind its progress window, whose event loop
-// handles what comes meanwhile, such as the end of the session, which closes
-// every document. A document being written refuses to close (as a locked one
-// does) until its file is complete.
+// A save writes on a worker behind its progress window, and a picture to
+// load is read so behind the load dialog; their event loops handle what comes
+// meanwhile, such as the end of the session, which closes every document.
+// A document being written refuses to close (as a locked one does) until its
+// file is complete; a document closed while a picture is read for it is
+// gone, and the picture goes nowhere.
 TEST_F(MainWindowTest, ADocumentClosedWhileItsFileWorkRunsIsNeverUsedAfterwards)
 {
     VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
     main->RestoreLayout();
+    QImage picture(12, 9, QImage::Format_ARGB32);
+    picture.fill(qRgba(200, 40, 40, 255));
+    const QString pictureFile = temporary.path() + "/picture.png";
+    ASSERT_TRUE(picture.save(pictureFile));
     const QString target = temporary.path() + "/busy.velx";
     struct Case
     {
@@ -1036,6 +1042,18 @@ TEST_F(MainWindowTest, ADocumentClosedWhileItsFileWorkRunsIsNeverUsedAfterwards)
              VLMenuManager::GetAction(VLMenuManager::FileMenu, 7)->trigger();
          },
          true},
+        {"Load image to layer",
+         [this, &pictureFile] {
+             KTKernelTesting::AnswerFileDialog({pictureFile});
+             main->OnLoadImageToLayer();
+         },
+         false},
+        {"Load image to mask",
+         [this, &pictureFile] {
+             KTKernelTesting::AnswerFileDialog({pictureFile});
+             main->OnLoadImageToMask();
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
