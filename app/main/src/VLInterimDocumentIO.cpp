@@ -144,26 +144,47 @@ void BindButton(QToolButton* button, QAction* action)
 // settings dialogs, as the preferences allow).
 enum class Options { Stored, Ask };
 
-// The writer works on another thread behind its progress window, whose event
-// loop handles whatever comes meanwhile: the end of the session or a quit
-// signal asks every document to close. The document stays locked until its
-// file is written, so such a close is refused as for any locked document
-// instead of taking the document, and the window that parents the progress,
-// from under the writer.
 int Write(VLImageFileWriter* writer, KTDocumentInterface* document, const QString& fileName, VLDocumentView* view,
           Options options)
 {
     if (view && view->GetHistory())
         view->GetHistory()->commit();
-    const bool locked = document->Lock();
     if (options == Options::Ask)
         writer->WriteDocument(document, fileName, true, view);
     else
         writer->WriteDocument(document, fileName, QByteArray(), true, view);
-    if (locked)
-        document->Unlock();
     return writer->GetStatus();
 }
+
+// A file command's hold on its document. Its questions, dialogs and the
+// writer's progress window (which the writer's worker waits behind) run event
+// loops that handle whatever comes meanwhile: the end of the session or a quit
+// signal asks every document to close. The document stays locked until the
+// command ends, so such a close is refused as for any locked document instead
+// of taking the document, and the view that parents those windows, from under
+// the command. A document that was locked already stays so.
+class CommandHold
+{
+public:
+    CommandHold(KTDocumentInterface* document, VLInterimDocumentIO* io)
+        : m_document(document), m_io(io), m_locked(document->Lock())
+    {
+    }
+    ~CommandHold()
+    {
+        if (!m_locked)
+            return;
+        m_document->Unlock();
+        m_io->UpdateState();
+    }
+    CommandHold(const CommandHold&) = delete;
+    CommandHold& operator=(const CommandHold&) = delete;
+
+private:
+    KTDocumentInterface* m_document;
+    VLInterimDocumentIO* m_io;
+    bool m_locked;
+};
 
 } // namespace
 
@@ -453,6 +474,7 @@ void VLInterimDocumentIO::OnExport()
     VLImageFileManager* files = VLImageFileManager::GetInstance();
     if (!document || document->GetLockState() || !files)
         return;
+    const CommandHold hold(document, this);
     VLDocumentView* view = CurrentView();
     const QString chosen = AskExportFileName(document);
     if (chosen.isEmpty())
@@ -539,6 +561,7 @@ bool VLInterimDocumentIO::SaveDocument(KTDocumentInterface* document)
     VLImageFileManager* files = VLImageFileManager::GetInstance();
     if (!document || !manager || !files)
         return false;
+    const CommandHold hold(document, this);
     QString path;
     QByteArray format;
     manager->GetDocumentFilePath(document, path, format);
@@ -591,6 +614,7 @@ bool VLInterimDocumentIO::SaveDocumentAs(KTDocumentInterface* document, const QS
     VLImageFileManager* files = VLImageFileManager::GetInstance();
     if (!document || !manager || !files)
         return false;
+    const CommandHold hold(document, this);
     QString path;
     QByteArray format;
     manager->GetDocumentFilePath(document, path, format);

@@ -1085,6 +1085,75 @@ TEST_F(MainWindowTest, ADocumentClosedWhileItsFileWorkRunsIsNeverUsedAfterwards)
     }
 }
 
+// The questions before a write (flatten the layers? replace the file?) run
+// event loops too, in which the document may be asked to close: it refuses
+// until the command ends, and the command writes as answered.
+TEST_F(MainWindowTest, ADocumentAskedAboutBeforeItsWriteRefusesToClose)
+{
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    main->RestoreLayout();
+    VLMainToolBar* bar = VLMainToolBar::Instance();
+    VLExportSettingsDialog::ExportIndexes png;
+    png.formatIndex = 1;
+    bar->GetExportSettingsDialog()->RestoreIndexes(png);
+    const auto command = [](int order) {
+        return [order] { VLMenuManager::GetAction(VLMenuManager::FileMenu, order)->trigger(); };
+    };
+    struct Case
+    {
+        const char* what;
+        const char* documentFile;
+        const char* written;
+        bool replaces; // "over" is chosen, and the file it completes to is there
+        std::function<void()> run;
+        int answer;
+    };
+    const Case cases[] = {
+        {"Save, flattened", "flat.png", "flat.png", false, command(6), 1},
+        {"Save As, replacing", "busy.velx", "over.velx", true, command(7), KTMessageBox::Yes},
+        {"Export, replacing", "busy.velx", "over.png", true,
+         [bar] {
+             KTKernelTesting::AnswerDialog(1); // the export settings, accepted
+             bar->GetExportSettingsButton()->click();
+         },
+         KTMessageBox::Yes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KTDocumentInterface* document = Add(c.documentFile, temporary.path() + '/' + c.documentFile);
+        document->InsertLayer("Second", 2);
+        document->SetDocumentState(2);
+        const QString written = temporary.path() + '/' + c.written;
+        QFile::remove(written);
+        if (c.replaces) {
+            QFile file(written);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("old");
+            file.close();
+            KTKernelTesting::AnswerFileDialog({temporary.path() + "/over"});
+        }
+        bool asked = false;
+        bool closed = true;
+        KTKernelTesting::AnswerMessageBox([&](const KTKernelTesting::MessageBoxCall&) {
+            asked = true;
+            KTKernelTesting::AnswerMessageBox(KTMessageBox::No); // "not saved", if asked
+            closed = main->CloseAllDocuments();
+            return c.answer;
+        });
+        c.run();
+        Settle();
+        EXPECT_TRUE(asked);
+        EXPECT_FALSE(closed);
+        ASSERT_EQ(main->GetDocumentArea()->DocumentsCount(), 1);
+        EXPECT_FALSE(document->GetLockState());
+        EXPECT_GT(QFileInfo(written).size(), 3);
+        KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
+        EXPECT_TRUE(main->CloseAllDocuments());
+        Settle();
+        KTKernelTesting::Reset();
+    }
+}
+
 // Asked from the Help menu, the check always answers the user: no service, the
 // latest version, or a service that could not be reached. A port nothing listens
 // on refuses at once, so the failed post comes back without a network.
