@@ -474,7 +474,18 @@ void MainWindow::OnDocumentAboutClose(QWidget* widget, bool& accept)
     VLOpenDocument* open = d->FindWindow(widget);
     if (!open)
         return;
-    if (!d->AskToSave(widget, open)) {
+    // The question runs an event loop, which may meet a second request to
+    // close this window (the end of the session closes every document): that
+    // one is refused, instead of closing the window and releasing its record
+    // and document under the question.
+    if (d->asking.contains(widget)) {
+        accept = false;
+        return;
+    }
+    d->asking.insert(widget);
+    const bool answered = d->AskToSave(widget, open);
+    d->asking.remove(widget);
+    if (!answered) {
         accept = false;
         return;
     }

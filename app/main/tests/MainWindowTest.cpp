@@ -418,6 +418,35 @@ TEST_F(MainWindowTest, CloseAsksForChangedDocumentsAndRefusesLockedOnes)
     VLImageFileManager::GetInstance()->Register(VLImageFileManager::SaveHandler(nullptr), nullptr);
 }
 
+// The close question runs an event loop; a second request to close the same
+// window meanwhile (the end of the session closes every document) is
+// refused, and the first one ends as answered.
+TEST_F(MainWindowTest, AWindowAskedAboutRefusesASecondCloseMeanwhile)
+{
+    for (const bool closes : {true, false}) {
+        SCOPED_TRACE(closes ? "Don't save" : "Cancel");
+        KTDocumentInterface* document = Add("asked.velx");
+        document->SetDocumentState(3);
+        bool second = true;
+        KTKernelTesting::AnswerMessageBox([&](const KTKernelTesting::MessageBoxCall&) {
+            KTKernelTesting::AnswerMessageBox(KTMessageBox::No); // the second question, if asked
+            second = main->CloseAllDocuments();
+            return closes ? int(KTMessageBox::No) : int(KTMessageBox::Cancel);
+        });
+        EXPECT_EQ(main->GetDocumentArea()->CloseDocument(WindowOf(document)), closes);
+        Settle();
+        EXPECT_FALSE(second);
+        EXPECT_EQ(main->GetDocumentArea()->DocumentsCount(), closes ? 0 : 1);
+        if (!closes) {
+            EXPECT_FALSE(document->GetLockState());
+            document->SetDocumentState(0);
+            ASSERT_TRUE(main->CloseAllDocuments());
+            Settle();
+        }
+        KTKernelTesting::Reset();
+    }
+}
+
 TEST_F(MainWindowTest, DropsWaitForFileDialogsAndAreRefusedWhileTheAreaIsBlocked)
 {
     QImage image(8, 6, QImage::Format_ARGB32);

@@ -5,6 +5,7 @@
 #include <QKeySequence>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include "VLMenuManager.h"
@@ -84,6 +85,8 @@ public:
     QWidget* welcomePage = nullptr;
 
     QList<VLOpenDocument> documents;
+    // The windows whose close question is up.
+    QSet<QWidget*> asking;
     QPointer<QWidget> currentWindow;
     // The active document's title follows into the window's, so the desktop's
     // task list names the photo.
