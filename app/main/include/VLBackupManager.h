@@ -64,6 +64,10 @@ public:
     void BackupNow(bool wait);
     // Test hook: the interval in milliseconds instead of minutes.
     void SetIntervalForTesting(int msecs);
+    // Test hook, called on the backup thread when a new backup is complete
+    // and about to take the place of the previous one (named).
+    using ReplaceHook = void (*)(const QString& backup);
+    static void SetReplaceHook(ReplaceHook hook);
     bool IsEnabled() const;
 
 signals:

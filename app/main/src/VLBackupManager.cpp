@@ -25,12 +25,17 @@
 #include <QTimer>
 #include <QtConcurrent>
 
+#include <atomic>
+#include <cstdio>
+
 #include <unistd.h>
 
 namespace {
 
 const QString kIndexName = QStringLiteral("backups.json");
 const QString kLayered = QStringLiteral("velx");
+
+std::atomic<VLBackupManager::ReplaceHook> g_replaceHook{nullptr};
 
 QString BackupFile(const QString& identifier)
 {
@@ -162,6 +167,11 @@ void VLBackupManager::SetIntervalForTesting(int msecs)
     Restart();
 }
 
+void VLBackupManager::SetReplaceHook(ReplaceHook hook)
+{
+    g_replaceHook.store(hook);
+}
+
 void VLBackupManager::OnEnabledChanged(bool enabled)
 {
     m_enabled = enabled;
@@ -262,8 +272,12 @@ void VLBackupManager::BackupNow(bool wait)
             job.writer->WriteDocument(job.document, partial, QByteArray(), false, nullptr);
             job.written = job.writer->GetStatus() == 0 && QFileInfo::exists(partial);
             if (job.written) {
-                QFile::remove(target);
-                job.written = QFile::rename(partial, target);
+                if (ReplaceHook hook = g_replaceHook.load())
+                    hook(target);
+                // One step from the previous backup to the new one: a crash
+                // or a failed rename never leaves neither.
+                job.written = std::rename(QFile::encodeName(partial).constData(),
+                                          QFile::encodeName(target).constData()) == 0;
             }
             if (!job.written)
                 QFile::remove(partial);

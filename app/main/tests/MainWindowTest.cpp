@@ -638,6 +638,36 @@ TEST_F(MainWindowTest, ABackupThatCannotBeReloadedIsKeptAndReported)
     QDir(VLBackupManager::Folder()).removeRecursively();
 }
 
+// At the moment a new backup is complete and takes the place of the
+// previous one, the previous one is still there: a crash at any point of a
+// round leaves one of the two to offer.
+QStringList g_backupsAtReplace;
+void NoteBackupAtReplace(const QString& backup)
+{
+    if (QFile::exists(backup))
+        g_backupsAtReplace.append(backup);
+}
+
+TEST_F(MainWindowTest, ANewBackupTakesThePreviousOnesPlaceInOneStep)
+{
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    auto* backups = main->findChild<VLBackupManager*>();
+    ASSERT_NE(backups, nullptr);
+    KTDocumentInterface* changed = Add("changed.velx", "/photos/changed.velx");
+    changed->SetDocumentState(1);
+    backups->BackupNow(true);
+    const QString backup = QDir(VLBackupManager::Folder()).filePath(changed->GetDocumentIdentifier() + ".velx");
+    ASSERT_TRUE(QFile::exists(backup));
+    g_backupsAtReplace.clear();
+    VLBackupManager::SetReplaceHook(NoteBackupAtReplace);
+    changed->SetDocumentState(2);
+    backups->BackupNow(true);
+    VLBackupManager::SetReplaceHook(nullptr);
+    EXPECT_EQ(g_backupsAtReplace, QStringList{backup});
+    EXPECT_TRUE(QFile::exists(backup));
+    EXPECT_TRUE(QDir(VLBackupManager::Folder()).entryList({"*.partial"}, QDir::Files).isEmpty());
+}
+
 // The interim File commands over the real image-file plug-in: a photo
 // chosen with Open files becomes a document window; Save As writes it back
 // as a PNG with the same pixels and as a layered file, and the document then
