@@ -70,6 +70,7 @@ struct VLBackupManager::Job
     VLImageFileWriter* writer = nullptr;
     QString identifier;
     int state = 0;
+    quint64 changes = 0;
     bool written = false;
 };
 
@@ -186,8 +187,15 @@ void VLBackupManager::OnDurationChanged(int minutes)
 
 void VLBackupManager::Watch(KTDocumentInterface* document)
 {
-    if (document && !m_documents.contains(document))
-        m_documents.append(document);
+    if (!document || m_documents.contains(document))
+        return;
+    m_documents.append(document);
+    m_changes.insert(document, 0);
+    connect(document, &KTDocumentInterface::DocumentStateChanged, this, [this, document] {
+        const auto changes = m_changes.find(document);
+        if (changes != m_changes.end())
+            ++*changes;
+    });
 }
 
 void VLBackupManager::Unwatch(KTDocumentInterface* document)
@@ -196,7 +204,10 @@ void VLBackupManager::Unwatch(KTDocumentInterface* document)
         m_round.waitForFinished();
         OnRoundFinished();
     }
-    m_documents.removeAll(document);
+    if (m_documents.removeAll(document))
+        disconnect(document, &KTDocumentInterface::DocumentStateChanged, this, nullptr);
+    m_changes.remove(document);
+    m_backedUp.remove(document);
 }
 
 void VLBackupManager::Forget(const QString& identifier)
@@ -245,7 +256,9 @@ void VLBackupManager::BackupNow(bool wait)
     auto* jobs = new QList<Job>;
     for (KTDocumentInterface* document : qAsConst(m_documents)) {
         const int state = document->GetDocumentState();
-        if (state == 0 || state == document->GetBackupDocumentState() || document->GetLockState())
+        const quint64 changes = m_changes.value(document);
+        const auto backedUp = m_backedUp.constFind(document);
+        if (state == 0 || (backedUp != m_backedUp.cend() && *backedUp == changes) || document->GetLockState())
             continue;
         VLImageFileWriter* writer = files->CreateWriter(kLayered);
         if (!writer)
@@ -255,6 +268,7 @@ void VLBackupManager::BackupNow(bool wait)
         job.writer = writer;
         job.identifier = document->GetDocumentIdentifier();
         job.state = state;
+        job.changes = changes;
         jobs->append(job);
         m_inFlight.append(document);
     }
@@ -316,6 +330,7 @@ void VLBackupManager::OnRoundFinished()
             continue;
         }
         job.document->SetBackupDocumentState(job.state);
+        m_backedUp.insert(job.document, job.changes);
         Entry entry;
         entry.identifier = job.identifier;
         entry.name = job.document->GetDocumentName();

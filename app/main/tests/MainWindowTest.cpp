@@ -668,6 +668,35 @@ TEST_F(MainWindowTest, ANewBackupTakesThePreviousOnesPlaceInOneStep)
     EXPECT_TRUE(QDir(VLBackupManager::Folder()).entryList({"*.partial"}, QDir::Files).isEmpty());
 }
 
+// Whether a document changed since its backup does not hang on its state
+// value: an undo and another change bring back a value the backup had, with
+// other pixels.
+TEST_F(MainWindowTest, AChangeAfterAnUndoIsBackedUpAgain)
+{
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    auto* backups = main->findChild<VLBackupManager*>();
+    ASSERT_NE(backups, nullptr);
+    QSignalSpy rounds(backups, &VLBackupManager::BackupProcessing);
+    KTDocumentInterface* changed = Add("changed.velx", "/photos/changed.velx");
+    const struct
+    {
+        const char* what;
+        QList<int> states;
+        int rounds;
+    } steps[] = {
+        {"two changes", {1, 2}, 1},
+        {"nothing since", {}, 1},
+        {"an undo and another change", {1, 2}, 2},
+        {"an undo alone", {1}, 3},
+    };
+    for (const auto& step : steps) {
+        for (int state : step.states)
+            changed->SetDocumentState(state);
+        backups->BackupNow(true);
+        EXPECT_EQ(rounds.size(), step.rounds) << step.what;
+    }
+}
+
 // The interim File commands over the real image-file plug-in: a photo
 // chosen with Open files becomes a document window; Save As writes it back
 // as a PNG with the same pixels and as a layered file, and the document then
