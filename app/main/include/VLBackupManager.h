@@ -14,7 +14,8 @@
 // Whether a document changed since its backup is told by a count of its
 // state changes, not by the state itself: the state counts steps away from
 // the saved file, so an undo and a new edit bring back a value the backup
-// already had with other pixels.
+// already had with other pixels. A document saved (its state 0 again) has
+// nothing unsaved, and its backup goes.
 //
 // Document state counters are read and written on the GUI thread only; a
 // document being backed up cannot be released before its write has ended

@@ -191,10 +191,16 @@ void VLBackupManager::Watch(KTDocumentInterface* document)
         return;
     m_documents.append(document);
     m_changes.insert(document, 0);
-    connect(document, &KTDocumentInterface::DocumentStateChanged, this, [this, document] {
+    const QString identifier = document->GetDocumentIdentifier();
+    connect(document, &KTDocumentInterface::DocumentStateChanged, this, [this, document, identifier](int state) {
         const auto changes = m_changes.find(document);
-        if (changes != m_changes.end())
-            ++*changes;
+        if (changes == m_changes.end())
+            return;
+        ++*changes;
+        if (state == 0) {
+            m_backedUp.remove(document);
+            Forget(identifier);
+        }
     });
 }
 
@@ -324,8 +330,10 @@ void VLBackupManager::OnRoundFinished()
             VL_LOG(QStringLiteral("The backup of \"%1\" could not be written.").arg(job.identifier));
             continue;
         }
-        // A document closed meanwhile has had its backup deleted already.
-        if (!m_documents.contains(job.document)) {
+        // A document closed meanwhile has had its backup deleted already; one
+        // saved meanwhile has nothing unsaved to keep.
+        if (!m_documents.contains(job.document) || job.document->GetDocumentState() == 0) {
+            m_entries.remove(job.identifier);
             QFile::remove(BackupFile(job.identifier));
             continue;
         }

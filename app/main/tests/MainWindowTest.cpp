@@ -524,7 +524,6 @@ TEST_F(MainWindowTest, ChangedDocumentsAreBackedUpAndOfferedAfterACrash)
     QFile partial(folder.filePath("{deadbeef}.velx.partial"));
     ASSERT_TRUE(partial.open(QIODevice::WriteOnly));
     partial.close();
-    changed->SetDocumentState(0);
     Close();
     ASSERT_EQ(VLBackupManager::ReadIndex().size(), 1);
     // The window unloaded the plug-ins: the next start loads them again.
@@ -616,8 +615,6 @@ TEST_F(MainWindowTest, ABackupThatCannotBeReloadedIsKeptAndReported)
     backups->BackupNow(true);
     const QString cutFile = QDir(VLBackupManager::Folder()).filePath(cut->GetDocumentIdentifier() + ".velx");
     ASSERT_TRUE(QFile::exists(cutFile));
-    good->SetDocumentState(0);
-    cut->SetDocumentState(0);
     Close();
     QFile file(cutFile);
     ASSERT_TRUE(file.resize(file.size() / 2));
@@ -695,6 +692,48 @@ TEST_F(MainWindowTest, AChangeAfterAnUndoIsBackedUpAgain)
         backups->BackupNow(true);
         EXPECT_EQ(rounds.size(), step.rounds) << step.what;
     }
+}
+
+// A document saved keeps no backup: it holds nothing unsaved, and after a
+// crash it would be offered as unsaved work older than the file. A save
+// that fails keeps it, and a round that was writing while the save
+// committed leaves none either.
+TEST_F(MainWindowTest, ASavedDocumentKeepsNoBackup)
+{
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    main->RestoreLayout();
+    auto* backups = main->findChild<VLBackupManager*>();
+    ASSERT_NE(backups, nullptr);
+    QAction* save = VLMenuManager::GetAction(VLMenuManager::FileMenu, 6);
+    ASSERT_NE(save, nullptr);
+    const QString gone = temporary.path() + "/gone/changed.velx";
+    KTDocumentInterface* changed = Add("changed.velx", gone);
+    const QString backup = QDir(VLBackupManager::Folder()).filePath(changed->GetDocumentIdentifier() + ".velx");
+    changed->SetDocumentState(2);
+    backups->BackupNow(true);
+    ASSERT_TRUE(QFile::exists(backup));
+
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Close);
+    save->trigger();
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_EQ(changed->GetDocumentState(), 2);
+    EXPECT_TRUE(QFile::exists(backup));
+    EXPECT_EQ(VLBackupManager::ReadIndex().size(), 1);
+
+    const QString path = temporary.path() + "/changed.velx";
+    ASSERT_TRUE(main->SetDocumentFilePath(changed, path, QByteArray()));
+    save->trigger();
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(changed->GetDocumentState(), 0);
+    EXPECT_FALSE(QFile::exists(backup));
+    EXPECT_TRUE(VLBackupManager::ReadIndex().isEmpty());
+
+    changed->SetDocumentState(1);
+    backups->BackupNow(false);
+    changed->SetDocumentState(0);
+    backups->Stop();
+    EXPECT_FALSE(QFile::exists(backup));
+    EXPECT_TRUE(VLBackupManager::ReadIndex().isEmpty());
 }
 
 // The interim File commands over the real image-file plug-in: a photo
