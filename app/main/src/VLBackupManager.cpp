@@ -400,9 +400,17 @@ void VLBackupManager::OfferReload()
             document->SetDocumentName(entry.name);
             if (!entry.path.isEmpty())
                 document->SetDocumentFile(QFileInfo(entry.path));
+            // The backup stays the document's own until a later round,
+            // a save or its window's close replaces or deletes it: deleted
+            // here, a crash before the next round would lose the work again.
+            document->SetDocumentIdentifier(entry.identifier);
             document->SetDocumentState(qMax(1, entry.state));
             if (manager && manager->AddDocument(document, entry.path, entry.format)) {
-                QFile::remove(file);
+                m_entries.insert(entry.identifier, entry);
+                if (m_documents.contains(document)) {
+                    document->SetBackupDocumentState(document->GetDocumentState());
+                    m_backedUp.insert(document, m_changes.value(document));
+                }
                 continue;
             }
             KTDocumentFactory::Instance()->Release(document);

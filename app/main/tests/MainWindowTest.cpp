@@ -630,8 +630,12 @@ TEST_F(MainWindowTest, ABackupThatCannotBeReloadedIsKeptAndReported)
     ASSERT_EQ(main->GetDocumentArea()->DocumentsCount(), 1);
     EXPECT_EQ(main->GetCurrentDocument()->GetDocumentName(), "good.velx");
     EXPECT_TRUE(QFile::exists(cutFile));
-    ASSERT_EQ(VLBackupManager::ReadIndex().size(), 1);
-    EXPECT_EQ(VLBackupManager::ReadIndex().at(0).name, "cut.velx");
+    // The reopened one keeps its backup until a later round replaces it.
+    QStringList names;
+    for (const VLBackupManager::Entry& entry : VLBackupManager::ReadIndex())
+        names.append(entry.name);
+    names.sort();
+    EXPECT_EQ(names, QStringList({"cut.velx", "good.velx"}));
     QDir(VLBackupManager::Folder()).removeRecursively();
 }
 
@@ -734,6 +738,33 @@ TEST_F(MainWindowTest, ASavedDocumentKeepsNoBackup)
     backups->Stop();
     EXPECT_FALSE(QFile::exists(backup));
     EXPECT_TRUE(VLBackupManager::ReadIndex().isEmpty());
+}
+
+// A reopened backup stays until the document is backed up again, saved or
+// closed: a second crash before the next round finds it again.
+TEST_F(MainWindowTest, AReopenedBackupOutlivesASecondCrash)
+{
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    KTDocumentInterface* changed = Add("changed.velx", "/photos/changed.velx");
+    changed->SetDocumentState(2);
+    main->findChild<VLBackupManager*>()->BackupNow(true);
+    for (int start = 0; start < 2; ++start) {
+        Close();
+        Open();
+        VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+        KTKernelTesting::Reset();
+        KTKernelTesting::AnswerMessageBox(KTMessageBox::Yes);
+        top->CheckBackupFiles();
+        ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1) << start;
+        ASSERT_EQ(main->GetDocumentArea()->DocumentsCount(), 1) << start;
+        EXPECT_EQ(main->GetCurrentDocument()->GetDocumentName(), "changed.velx");
+        EXPECT_NE(main->GetCurrentDocument()->GetDocumentState(), 0);
+    }
+    // Nothing changed since it was reopened: no round writes it again.
+    QSignalSpy rounds(main->findChild<VLBackupManager*>(), &VLBackupManager::BackupProcessing);
+    main->findChild<VLBackupManager*>()->BackupNow(true);
+    EXPECT_TRUE(rounds.isEmpty());
+    QDir(VLBackupManager::Folder()).removeRecursively();
 }
 
 // The interim File commands over the real image-file plug-in: a photo
