@@ -767,6 +767,23 @@ TEST_F(MainWindowTest, AReopenedBackupOutlivesASecondCrash)
     QDir(VLBackupManager::Folder()).removeRecursively();
 }
 
+// A window closed while a round still writes its document's backup leaves
+// neither the backup nor its entry in the index.
+TEST_F(MainWindowTest, AWindowClosedWhileItsBackupIsWrittenLeavesNone)
+{
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    auto* backups = main->findChild<VLBackupManager*>();
+    ASSERT_NE(backups, nullptr);
+    KTDocumentInterface* changed = Add("changed.velx", "/photos/changed.velx");
+    const QString backup = QDir(VLBackupManager::Folder()).filePath(changed->GetDocumentIdentifier() + ".velx");
+    changed->SetDocumentState(2);
+    backups->BackupNow(false);
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
+    ASSERT_TRUE(main->CloseAllDocuments());
+    EXPECT_FALSE(QFile::exists(backup));
+    EXPECT_TRUE(VLBackupManager::ReadIndex().isEmpty());
+}
+
 // The interim File commands over the real image-file plug-in: a photo
 // chosen with Open files becomes a document window; Save As writes it back
 // as a PNG with the same pixels and as a layered file, and the document then
