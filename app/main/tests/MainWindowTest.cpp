@@ -896,6 +896,44 @@ TEST_F(MainWindowTest, APhotoOpensAndSavesThroughTheFileCommands)
     }
 }
 
+// A file that cannot hold the document's layers does not count as its save:
+// after Save (the flattening accepted) or Save As into such a format the
+// document stays changed, so closing it still asks and its backup stays. A
+// layered file saves it.
+TEST_F(MainWindowTest, ASaveThatFlattensLayersLeavesTheDocumentChanged)
+{
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    main->RestoreLayout();
+    QAction* save = VLMenuManager::GetAction(VLMenuManager::FileMenu, 6);
+    QAction* saveAs = VLMenuManager::GetAction(VLMenuManager::FileMenu, 7);
+    ASSERT_TRUE(save && saveAs);
+    const QString flat = temporary.path() + "/layers.png";
+    KTDocumentInterface* document = Add("layers.png", flat);
+    ASSERT_TRUE(document->InsertLayer("Top", 1));
+    document->SetDocumentState(2);
+    const struct
+    {
+        const char* what;
+        QAction* action;
+        QString file;
+        bool saved;
+    } cases[] = {
+        {"Save, flattened", save, flat, false},
+        {"Save As a flat format", saveAs, temporary.path() + "/layers.bmp", false},
+        {"Save As the layered format", saveAs, temporary.path() + "/layers.velx", true},
+    };
+    for (const auto& c : cases) {
+        KTKernelTesting::Reset();
+        KTKernelTesting::AnswerMessageBox(1);
+        if (c.action == saveAs)
+            KTKernelTesting::AnswerFileDialog({c.file});
+        c.action->trigger();
+        EXPECT_TRUE(QFile::exists(c.file)) << c.what;
+        EXPECT_EQ(document->GetDocumentName(), QFileInfo(c.file).fileName()) << c.what;
+        EXPECT_EQ(document->GetDocumentState() == 0, c.saved) << c.what;
+    }
+}
+
 // The tool bar's quick export: the settings accepted, a flat copy goes in
 // the chosen format to the file the user names (the format's suffix added),
 // and the document keeps its name, path and state. A cancelled dialog
