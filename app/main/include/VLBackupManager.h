@@ -11,6 +11,12 @@
 // every round. Closing a document window deletes its backup, a clean exit
 // deletes them all, and the next start after a crash offers to reload them.
 //
+// Whether a document changed since its backup is told by a count of its
+// state changes, not by the state itself: the state counts steps away from
+// the saved file, so an undo and a new edit bring back a value the backup
+// already had with other pixels. A document saved (its state 0 again) has
+// nothing unsaved, and its backup goes.
+//
 // Document state counters are read and written on the GUI thread only; a
 // document being backed up cannot be released before its write has ended
 // (Unwatch waits for it).
@@ -65,6 +71,10 @@ public:
     void BackupNow(bool wait);
     // Test hook: the interval in milliseconds instead of minutes.
     void SetIntervalForTesting(int msecs);
+    // Test hook, called on the backup thread when a new backup is complete
+    // and about to take the place of the previous one (named).
+    using ReplaceHook = void (*)(const QString& backup);
+    static void SetReplaceHook(ReplaceHook hook);
     bool IsEnabled() const;
 
 signals:
@@ -86,6 +96,10 @@ private:
     QTimer* m_timer;
     QThreadPool* m_thread;
     QList<KTDocumentInterface*> m_documents;
+    // Per watched document: state changes seen, and their count when the
+    // backup on disk was taken.
+    QHash<KTDocumentInterface*, quint64> m_changes;
+    QHash<KTDocumentInterface*, quint64> m_backedUp;
     QHash<QString, Entry> m_entries;
     QList<KTDocumentInterface*> m_inFlight;
     QFuture<void> m_round;

@@ -491,7 +491,6 @@ void MainWindow::OnDocumentAboutClose(QWidget* widget, bool& accept)
     }
     if (d->shortcutBar && widget == d->currentWindow)
         d->shortcutBar->DisconnectDocument(qobject_cast<VLDocumentWidget*>(widget));
-    d->backups->Forget(open->identifier);
     if (open->document) {
         disconnect(open->document, nullptr, this, nullptr);
         const int index = ListIndexOf(open->document);
@@ -499,6 +498,9 @@ void MainWindow::OnDocumentAboutClose(QWidget* widget, bool& accept)
             list->RemoveItem(index);
         d->backups->Unwatch(open->document);
     }
+    // After a round still writing this document has ended, which would
+    // otherwise record its backup again.
+    d->backups->Forget(open->identifier);
     open->document = nullptr;
     open->window.clear();
 }

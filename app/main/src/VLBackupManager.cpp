@@ -25,12 +25,17 @@
 #include <QTimer>
 #include <QtConcurrent>
 
+#include <atomic>
+#include <cstdio>
+
 #include <unistd.h>
 
 namespace {
 
 const QString kIndexName = QStringLiteral("backups.json");
 const QString kLayered = QStringLiteral("velx");
+
+std::atomic<VLBackupManager::ReplaceHook> g_replaceHook{nullptr};
 
 QString BackupFile(const QString& identifier)
 {
@@ -65,6 +70,7 @@ struct VLBackupManager::Job
     VLImageFileWriter* writer = nullptr;
     QString identifier;
     int state = 0;
+    quint64 changes = 0;
     bool written = false;
 };
 
@@ -162,6 +168,11 @@ void VLBackupManager::SetIntervalForTesting(int msecs)
     Restart();
 }
 
+void VLBackupManager::SetReplaceHook(ReplaceHook hook)
+{
+    g_replaceHook.store(hook);
+}
+
 void VLBackupManager::OnEnabledChanged(bool enabled)
 {
     m_enabled = enabled;
@@ -176,8 +187,21 @@ void VLBackupManager::OnDurationChanged(int minutes)
 
 void VLBackupManager::Watch(KTDocumentInterface* document)
 {
-    if (document && !m_documents.contains(document))
-        m_documents.append(document);
+    if (!document || m_documents.contains(document))
+        return;
+    m_documents.append(document);
+    m_changes.insert(document, 0);
+    const QString identifier = document->GetDocumentIdentifier();
+    connect(document, &KTDocumentInterface::DocumentStateChanged, this, [this, document, identifier](int state) {
+        const auto changes = m_changes.find(document);
+        if (changes == m_changes.end())
+            return;
+        ++*changes;
+        if (state == 0) {
+            m_backedUp.remove(document);
+            Forget(identifier);
+        }
+    });
 }
 
 void VLBackupManager::Unwatch(KTDocumentInterface* document)
@@ -185,11 +209,14 @@ void VLBackupManager::Unwatch(KTDocumentInterface* document)
     // Forgotten first: the round's end then deletes what it wrote for the
     // document instead of listing it again (its backup may have been
     // deleted already, before the write ended).
-    m_documents.removeAll(document);
+    if (m_documents.removeAll(document))
+        disconnect(document, &KTDocumentInterface::DocumentStateChanged, this, nullptr);
     if (m_inFlight.contains(document)) {
         m_round.waitForFinished();
         OnRoundFinished();
     }
+    m_changes.remove(document);
+    m_backedUp.remove(document);
 }
 
 void VLBackupManager::Forget(const QString& identifier)
@@ -238,7 +265,9 @@ void VLBackupManager::BackupNow(bool wait)
     auto* jobs = new QList<Job>;
     for (KTDocumentInterface* document : qAsConst(m_documents)) {
         const int state = document->GetDocumentState();
-        if (state == 0 || state == document->GetBackupDocumentState() || document->GetLockState())
+        const quint64 changes = m_changes.value(document);
+        const auto backedUp = m_backedUp.constFind(document);
+        if (state == 0 || (backedUp != m_backedUp.cend() && *backedUp == changes) || document->GetLockState())
             continue;
         VLImageFileWriter* writer = files->CreateWriter(kLayered);
         if (!writer)
@@ -248,6 +277,7 @@ void VLBackupManager::BackupNow(bool wait)
         job.writer = writer;
         job.identifier = document->GetDocumentIdentifier();
         job.state = state;
+        job.changes = changes;
         jobs->append(job);
         m_inFlight.append(document);
     }
@@ -265,8 +295,12 @@ void VLBackupManager::BackupNow(bool wait)
             job.writer->WriteDocument(job.document, partial, QByteArray(), false, nullptr);
             job.written = job.writer->GetStatus() == 0 && QFileInfo::exists(partial);
             if (job.written) {
-                QFile::remove(target);
-                job.written = QFile::rename(partial, target);
+                if (ReplaceHook hook = g_replaceHook.load())
+                    hook(target);
+                // One step from the previous backup to the new one: a crash
+                // or a failed rename never leaves neither.
+                job.written = std::rename(QFile::encodeName(partial).constData(),
+                                          QFile::encodeName(target).constData()) == 0;
             }
             if (!job.written)
                 QFile::remove(partial);
@@ -299,12 +333,15 @@ void VLBackupManager::OnRoundFinished()
             VL_LOG(QStringLiteral("The backup of \"%1\" could not be written.").arg(job.identifier));
             continue;
         }
-        // A document closed meanwhile has had its backup deleted already.
-        if (!m_documents.contains(job.document)) {
+        // A document closed meanwhile has had its backup deleted already; one
+        // saved meanwhile has nothing unsaved to keep.
+        if (!m_documents.contains(job.document) || job.document->GetDocumentState() == 0) {
+            m_entries.remove(job.identifier);
             QFile::remove(BackupFile(job.identifier));
             continue;
         }
         job.document->SetBackupDocumentState(job.state);
+        m_backedUp.insert(job.document, job.changes);
         Entry entry;
         entry.identifier = job.identifier;
         entry.name = job.document->GetDocumentName();
@@ -366,9 +403,17 @@ void VLBackupManager::OfferReload()
             document->SetDocumentName(entry.name);
             if (!entry.path.isEmpty())
                 document->SetDocumentFile(QFileInfo(entry.path));
+            // The backup stays the document's own until a later round,
+            // a save or its window's close replaces or deletes it: deleted
+            // here, a crash before the next round would lose the work again.
+            document->SetDocumentIdentifier(entry.identifier);
             document->SetDocumentState(qMax(1, entry.state));
             if (manager && manager->AddDocument(document, entry.path, entry.format)) {
-                QFile::remove(file);
+                m_entries.insert(entry.identifier, entry);
+                if (m_documents.contains(document)) {
+                    document->SetBackupDocumentState(document->GetDocumentState());
+                    m_backedUp.insert(document, m_changes.value(document));
+                }
                 continue;
             }
             KTDocumentFactory::Instance()->Release(document);

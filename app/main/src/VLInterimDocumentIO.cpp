@@ -41,6 +41,22 @@ namespace {
 // Flags of a writer's format: the bit that says the format keeps layers.
 constexpr int kKeepsLayers = 4;
 
+// Whether a file of the writer's format holds the whole document: one
+// without layers gets a document of several layers flattened.
+bool HoldsDocument(VLImageFileWriter* writer, const QString& suffix, KTDocumentInterface* document)
+{
+    return (writer->GetFormatFlags(suffix.toLower()) & kKeepsLayers) || document->GetLayerCount() <= 2;
+}
+
+// A save whose file holds the whole document leaves nothing unsaved; after
+// a flattening one the document stays changed, so closing it still asks
+// and its backup keeps the layers.
+void MarkSaved(KTDocumentInterface* document, bool wholeDocument)
+{
+    if (wholeDocument)
+        document->SetDocumentState(0);
+}
+
 void Warn(QWidget* parent, const QString& text)
 {
     KTMessageBox::Warning(parent, VLInterimDocumentIO::tr("Warning"), text, KTMessageBox::Close,
@@ -572,8 +588,9 @@ bool VLInterimDocumentIO::SaveDocument(KTDocumentInterface* document)
     if (!writer)
         return SaveDocumentAs(document, QString());
     VLDocumentView* view = ViewOf(document);
+    const bool whole = HoldsDocument(writer, suffix, document);
     // Layers would be lost: ask first, offering the layered format.
-    if (!(writer->GetFormatFlags(suffix.toLower()) & kKeepsLayers) && document->GetLayerCount() > 2) {
+    if (!whole) {
         KTMessageBox box(view);
         box.setWindowTitle(tr("Warning"));
         box.SetIcon(KTMessageBox::WarningIcon);
@@ -602,7 +619,7 @@ bool VLInterimDocumentIO::SaveDocument(KTDocumentInterface* document)
     SavedPopup();
     if (VLRecentManager* recent = VLRecentManager::GetInstance())
         recent->ContentUpdated(path);
-    document->SetDocumentState(0);
+    MarkSaved(document, whole);
     VL_LOG(QStringLiteral("Document \"%1\" is saved.").arg(document->GetDocumentName()));
     VLApplication::SendStatisticsEvent(QStringLiteral("file_save"));
     return true;
@@ -632,6 +649,7 @@ bool VLInterimDocumentIO::SaveDocumentAs(KTDocumentInterface* document, const QS
         return false;
     }
     VLDocumentView* view = ViewOf(document);
+    const bool whole = HoldsDocument(writer, suffix, document);
     const int status = Write(writer, document, chosen, view, Options::Ask);
     files->ReleaseWriter(writer);
     if (status != 0) {
@@ -643,7 +661,7 @@ bool VLInterimDocumentIO::SaveDocumentAs(KTDocumentInterface* document, const QS
     VLApplication::SetUserValue(QStringLiteral("SaveAs/suffix"), suffix);
     document->SetDocumentName(QFileInfo(chosen).fileName());
     document->SetDocumentFile(QFileInfo(chosen));
-    document->SetDocumentState(0);
+    MarkSaved(document, whole);
     const bool sameSuffix = QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) == 0;
     manager->SetDocumentFilePath(document, QDir::toNativeSeparators(chosen), sameSuffix ? format : QByteArray());
     VL_LOG(QStringLiteral("Document \"%1\" is saved.").arg(document->GetDocumentName()));

@@ -560,7 +560,6 @@ TEST_F(MainWindowTest, ChangedDocumentsAreBackedUpAndOfferedAfterACrash)
     QFile partial(folder.filePath("{deadbeef}.velx.partial"));
     ASSERT_TRUE(partial.open(QIODevice::WriteOnly));
     partial.close();
-    changed->SetDocumentState(0);
     Close();
     ASSERT_EQ(VLBackupManager::ReadIndex().size(), 1);
     // The window unloaded the plug-ins: the next start loads them again.
@@ -695,8 +694,6 @@ TEST_F(MainWindowTest, ABackupThatCannotBeReloadedIsKeptAndReported)
     backups->BackupNow(true);
     const QString cutFile = QDir(VLBackupManager::Folder()).filePath(cut->GetDocumentIdentifier() + ".velx");
     ASSERT_TRUE(QFile::exists(cutFile));
-    good->SetDocumentState(0);
-    cut->SetDocumentState(0);
     Close();
     QFile file(cutFile);
     ASSERT_TRUE(file.resize(file.size() / 2));
@@ -712,9 +709,158 @@ TEST_F(MainWindowTest, ABackupThatCannotBeReloadedIsKeptAndReported)
     ASSERT_EQ(main->GetDocumentArea()->DocumentsCount(), 1);
     EXPECT_EQ(main->GetCurrentDocument()->GetDocumentName(), "good.velx");
     EXPECT_TRUE(QFile::exists(cutFile));
-    ASSERT_EQ(VLBackupManager::ReadIndex().size(), 1);
-    EXPECT_EQ(VLBackupManager::ReadIndex().at(0).name, "cut.velx");
+    // The reopened one keeps its backup until a later round replaces it.
+    QStringList names;
+    for (const VLBackupManager::Entry& entry : VLBackupManager::ReadIndex())
+        names.append(entry.name);
+    names.sort();
+    EXPECT_EQ(names, QStringList({"cut.velx", "good.velx"}));
     QDir(VLBackupManager::Folder()).removeRecursively();
+}
+
+// At the moment a new backup is complete and takes the place of the
+// previous one, the previous one is still there: a crash at any point of a
+// round leaves one of the two to offer.
+QStringList g_backupsAtReplace;
+void NoteBackupAtReplace(const QString& backup)
+{
+    if (QFile::exists(backup))
+        g_backupsAtReplace.append(backup);
+}
+
+TEST_F(MainWindowTest, ANewBackupTakesThePreviousOnesPlaceInOneStep)
+{
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    auto* backups = main->findChild<VLBackupManager*>();
+    ASSERT_NE(backups, nullptr);
+    KTDocumentInterface* changed = Add("changed.velx", "/photos/changed.velx");
+    changed->SetDocumentState(1);
+    backups->BackupNow(true);
+    const QString backup = QDir(VLBackupManager::Folder()).filePath(changed->GetDocumentIdentifier() + ".velx");
+    ASSERT_TRUE(QFile::exists(backup));
+    g_backupsAtReplace.clear();
+    VLBackupManager::SetReplaceHook(NoteBackupAtReplace);
+    changed->SetDocumentState(2);
+    backups->BackupNow(true);
+    VLBackupManager::SetReplaceHook(nullptr);
+    EXPECT_EQ(g_backupsAtReplace, QStringList{backup});
+    EXPECT_TRUE(QFile::exists(backup));
+    EXPECT_TRUE(QDir(VLBackupManager::Folder()).entryList({"*.partial"}, QDir::Files).isEmpty());
+}
+
+// Whether a document changed since its backup does not hang on its state
+// value: an undo and another change bring back a value the backup had, with
+// other pixels.
+TEST_F(MainWindowTest, AChangeAfterAnUndoIsBackedUpAgain)
+{
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    auto* backups = main->findChild<VLBackupManager*>();
+    ASSERT_NE(backups, nullptr);
+    QSignalSpy rounds(backups, &VLBackupManager::BackupProcessing);
+    KTDocumentInterface* changed = Add("changed.velx", "/photos/changed.velx");
+    const struct
+    {
+        const char* what;
+        QList<int> states;
+        int rounds;
+    } steps[] = {
+        {"two changes", {1, 2}, 1},
+        {"nothing since", {}, 1},
+        {"an undo and another change", {1, 2}, 2},
+        {"an undo alone", {1}, 3},
+    };
+    for (const auto& step : steps) {
+        for (int state : step.states)
+            changed->SetDocumentState(state);
+        backups->BackupNow(true);
+        EXPECT_EQ(rounds.size(), step.rounds) << step.what;
+    }
+}
+
+// A document saved keeps no backup: it holds nothing unsaved, and after a
+// crash it would be offered as unsaved work older than the file. A save
+// that fails keeps it, and a round that was writing while the save
+// committed leaves none either.
+TEST_F(MainWindowTest, ASavedDocumentKeepsNoBackup)
+{
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    main->RestoreLayout();
+    auto* backups = main->findChild<VLBackupManager*>();
+    ASSERT_NE(backups, nullptr);
+    QAction* save = VLMenuManager::GetAction(VLMenuManager::FileMenu, 6);
+    ASSERT_NE(save, nullptr);
+    const QString gone = temporary.path() + "/gone/changed.velx";
+    KTDocumentInterface* changed = Add("changed.velx", gone);
+    const QString backup = QDir(VLBackupManager::Folder()).filePath(changed->GetDocumentIdentifier() + ".velx");
+    changed->SetDocumentState(2);
+    backups->BackupNow(true);
+    ASSERT_TRUE(QFile::exists(backup));
+
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Close);
+    save->trigger();
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_EQ(changed->GetDocumentState(), 2);
+    EXPECT_TRUE(QFile::exists(backup));
+    EXPECT_EQ(VLBackupManager::ReadIndex().size(), 1);
+
+    const QString path = temporary.path() + "/changed.velx";
+    ASSERT_TRUE(main->SetDocumentFilePath(changed, path, QByteArray()));
+    save->trigger();
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(changed->GetDocumentState(), 0);
+    EXPECT_FALSE(QFile::exists(backup));
+    EXPECT_TRUE(VLBackupManager::ReadIndex().isEmpty());
+
+    changed->SetDocumentState(1);
+    backups->BackupNow(false);
+    changed->SetDocumentState(0);
+    backups->Stop();
+    EXPECT_FALSE(QFile::exists(backup));
+    EXPECT_TRUE(VLBackupManager::ReadIndex().isEmpty());
+}
+
+// A reopened backup stays until the document is backed up again, saved or
+// closed: a second crash before the next round finds it again.
+TEST_F(MainWindowTest, AReopenedBackupOutlivesASecondCrash)
+{
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    KTDocumentInterface* changed = Add("changed.velx", "/photos/changed.velx");
+    changed->SetDocumentState(2);
+    main->findChild<VLBackupManager*>()->BackupNow(true);
+    for (int start = 0; start < 2; ++start) {
+        Close();
+        Open();
+        VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+        KTKernelTesting::Reset();
+        KTKernelTesting::AnswerMessageBox(KTMessageBox::Yes);
+        top->CheckBackupFiles();
+        ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1) << start;
+        ASSERT_EQ(main->GetDocumentArea()->DocumentsCount(), 1) << start;
+        EXPECT_EQ(main->GetCurrentDocument()->GetDocumentName(), "changed.velx");
+        EXPECT_NE(main->GetCurrentDocument()->GetDocumentState(), 0);
+    }
+    // Nothing changed since it was reopened: no round writes it again.
+    QSignalSpy rounds(main->findChild<VLBackupManager*>(), &VLBackupManager::BackupProcessing);
+    main->findChild<VLBackupManager*>()->BackupNow(true);
+    EXPECT_TRUE(rounds.isEmpty());
+    QDir(VLBackupManager::Folder()).removeRecursively();
+}
+
+// A window closed while a round still writes its document's backup leaves
+// neither the backup nor its entry in the index.
+TEST_F(MainWindowTest, AWindowClosedWhileItsBackupIsWrittenLeavesNone)
+{
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    auto* backups = main->findChild<VLBackupManager*>();
+    ASSERT_NE(backups, nullptr);
+    KTDocumentInterface* changed = Add("changed.velx", "/photos/changed.velx");
+    const QString backup = QDir(VLBackupManager::Folder()).filePath(changed->GetDocumentIdentifier() + ".velx");
+    changed->SetDocumentState(2);
+    backups->BackupNow(false);
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
+    ASSERT_TRUE(main->CloseAllDocuments());
+    EXPECT_FALSE(QFile::exists(backup));
+    EXPECT_TRUE(VLBackupManager::ReadIndex().isEmpty());
 }
 
 // The interim File commands over the real image-file plug-in: a photo
@@ -826,6 +972,44 @@ TEST_F(MainWindowTest, APhotoOpensAndSavesThroughTheFileCommands)
         EXPECT_EQ(main->GetDocumentArea()->DocumentsCount(), 2);
         ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1) << path.toStdString();
         EXPECT_TRUE(KTKernelTesting::MessageBoxCalls()[0].text.endsWith("cannot be opened. Unsupported file format."));
+    }
+}
+
+// A file that cannot hold the document's layers does not count as its save:
+// after Save (the flattening accepted) or Save As into such a format the
+// document stays changed, so closing it still asks and its backup stays. A
+// layered file saves it.
+TEST_F(MainWindowTest, ASaveThatFlattensLayersLeavesTheDocumentChanged)
+{
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    main->RestoreLayout();
+    QAction* save = VLMenuManager::GetAction(VLMenuManager::FileMenu, 6);
+    QAction* saveAs = VLMenuManager::GetAction(VLMenuManager::FileMenu, 7);
+    ASSERT_TRUE(save && saveAs);
+    const QString flat = temporary.path() + "/layers.png";
+    KTDocumentInterface* document = Add("layers.png", flat);
+    ASSERT_TRUE(document->InsertLayer("Top", 1));
+    document->SetDocumentState(2);
+    const struct
+    {
+        const char* what;
+        QAction* action;
+        QString file;
+        bool saved;
+    } cases[] = {
+        {"Save, flattened", save, flat, false},
+        {"Save As a flat format", saveAs, temporary.path() + "/layers.bmp", false},
+        {"Save As the layered format", saveAs, temporary.path() + "/layers.velx", true},
+    };
+    for (const auto& c : cases) {
+        KTKernelTesting::Reset();
+        KTKernelTesting::AnswerMessageBox(1);
+        if (c.action == saveAs)
+            KTKernelTesting::AnswerFileDialog({c.file});
+        c.action->trigger();
+        EXPECT_TRUE(QFile::exists(c.file)) << c.what;
+        EXPECT_EQ(document->GetDocumentName(), QFileInfo(c.file).fileName()) << c.what;
+        EXPECT_EQ(document->GetDocumentState() == 0, c.saved) << c.what;
     }
 }
 

@@ -5,7 +5,6 @@
 #include "VLInternalPrompts.h"
 
 #include <KTDocumentInterface.h>
-#include <KTDocumentLayerLockerForRead.h>
 #include <VLApplication.h>
 #include <VLJPEGCompressionDialog.h>
 #include <VLPNGCompressionDialog.h>
@@ -14,8 +13,6 @@
 #include <QFileInfo>
 #include <QReadLocker>
 #include <QWriteLocker>
-
-#include <atomic>
 
 const QString VLCodecsWriter::UID = QStringLiteral("{00000000-0000-0000-0000-000000000001}");
 
@@ -248,21 +245,12 @@ bool VLCodecsWriter::AskCompressionSettings(const QString& fileName, QWidget* pa
 
 VLImage<KTRGBA32i, 128, 128> VLCodecsWriter::Flatten(KTDocumentInterface* document)
 {
-    // The blending thread brings the composite up to date some time after a
-    // change or an open: rebuilt here first, so a write right after an edit
-    // never takes the picture as it was before (or an empty one), whoever
-    // asks for it.
-    std::atomic<bool> cancelled{false};
-    document->RebuildComposition(cancelled);
-    VLImage<KTRGBA32i, 128, 128> image;
-    if (document->IsStyleEnabled()) {
-        image = document->GetStyledComposition();
-    } else {
-        KTDocumentLayerLockerForRead lock(document, 0);
-        if (const VLImage<KTRGBA32i, 128, 128>* composite = document->GetLayerImage(0))
-            image = *composite;
-        lock.Unlock();
-    }
+    // The layers composed now into an image of the write's own (styled when
+    // the document's style is on), never the shared composite: a pass of the
+    // blending thread that began before the last change may still write the
+    // picture as it was into that, after any rebuild made here. A
+    // composition that fails gives an empty image, which fails the write.
+    VLImage<KTRGBA32i, 128, 128> image = document->GetFlattenedImage();
     image.SetProfile(document->GetICCProfile());
     image.SetDPI(document->GetDPI());
     // Both forms of the write carry the camera data (Save as well as Save As).

@@ -826,12 +826,18 @@ void VLInternalWriteProcessor::WriteImage()
         callbacks.progress = [&proxy](int value) { proxy.ChangeValue(value); };
         QString error;
         const VLVelxPng::Result result = VLVelxPng::Encode(*m_image, &png, callbacks, &error);
+        // The last bytes wait in the file's buffer until this flush: a full
+        // temporary folder fails here, and the copy below would otherwise
+        // take a cut PNG (an empty layer for a small image) as the picture.
+        const bool flushed = png.flush();
         png.close();
         if (result != VLVelxPng::Result::Ok) {
             if (!IsCanceled()) {
                 LogDebug(error, __FILE__, __LINE__);
                 m_status = StatusWriteError;
             }
+        } else if (!flushed) {
+            VL_FAIL("Could not write raster data.");
         }
         pngSize = QFileInfo(temporaryPath).size();
     } else {

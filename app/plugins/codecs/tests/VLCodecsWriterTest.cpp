@@ -13,6 +13,8 @@
 
 #include <VLFileSizeLimit.h>
 #include <KTKernelTesting.h>
+#include <VLAdjustment.h>
+#include <VLAdjustmentManager.h>
 #include <KTPopupInfo.h>
 #include <VLApplication.h>
 #include <VLEXIFElement.h>
@@ -80,6 +82,27 @@ quint64 NoSpace(const QString& path)
     g_spaceAskedFor = path;
     return 1000;
 }
+
+// An adjustment that changes nothing, or whose composition fails (the tile
+// memory running out, say) while it is told to.
+class FailingAdjustment : public VLAdjustment
+{
+public:
+    QString GetPluginName() const override { return QStringLiteral("Failing"); }
+    QString GetPluginID() const override { return QStringLiteral("{44444444-0000-0000-0000-000000000002}"); }
+    QString GetName() const override { return QStringLiteral("Failing"); }
+    QString GetID() const override { return QStringLiteral("{44444444-0000-0000-0000-000000000001}"); }
+    int GetFlags() const override { return MayBeLayer; }
+    QString CreateSession() override { return QStringLiteral("s"); }
+    bool ReleaseSession(const QString&) override { return true; }
+    VLAdjustmentJob* StartJob(const QString&, RGBAImage*, const QRect&, const QSize&) override
+    {
+        if (failing)
+            throw std::bad_alloc();
+        return nullptr;
+    }
+    std::atomic<bool> failing{false};
+};
 
 } // namespace
 
@@ -524,6 +547,45 @@ TEST_F(VLCodecsWriterTest, FailedWritesKeepTheOldFile)
     writer.WriteImage(other, QByteArray(), target, false, nullptr);
     EXPECT_EQ(writer.GetStatus(), 0);
     EXPECT_NE(ReadFile(target), previous);
+}
+
+// A document is written as its layers compose at the moment of the write,
+// never as the shared composite, which a pass of the blending thread that
+// began before the change may still overwrite with the picture before it
+// (held back here, so the composite shows that picture): a composition that
+// fails then fails the write, and the old file stays.
+TEST_F(VLCodecsWriterTest, DocumentsAreWrittenAsTheirLayersComposeNow)
+{
+    VLAdjustmentManager::InitInstance();
+    FailingAdjustment adjustment;
+    VLAdjustmentManager::GetInstance()->Register(&adjustment);
+    KTDocumentInterface* document = NewDocument(QSize(16, 12));
+    ASSERT_TRUE(document->InsertLayerWithImage("Layer", Filled(16, 12, 0xFF0000FF), QPoint(), 0, 1.0, 1));
+    ASSERT_TRUE(document->InsertAdjustmentLayer("Tone", 1, &adjustment));
+    const QString target = Path(QStringLiteral("layers.png"));
+    VLCodecsWriter writer;
+    writer.WriteDocument(document, target, false, nullptr);
+    ASSERT_EQ(writer.GetStatus(), 0);
+    const QByteArray previous = ReadFile(target);
+    VLCodecsReader reader;
+    EXPECT_EQ(quint32(reader.ReadImage(target, false, nullptr).GetPixel(5, 5)), 0xFF0000FFu);
+
+    document->SuspendBlending(true, true);
+    ASSERT_TRUE(document->SetLayerImage(2, Filled(16, 12, 0xFFFF0000)));
+    adjustment.failing = true;
+    writer.WriteDocument(document, target, false, nullptr);
+    EXPECT_EQ(writer.GetStatus(), 2);
+    EXPECT_EQ(ReadFile(target), previous);
+    adjustment.failing = false;
+    writer.WriteDocument(document, target, false, nullptr);
+    EXPECT_EQ(writer.GetStatus(), 0);
+    EXPECT_EQ(quint32(reader.ReadImage(target, false, nullptr).GetPixel(5, 5)), 0xFFFF0000u);
+    document->SuspendBlending(false, true);
+
+    for (KTDocumentInterface* created : KTDocumentFactory::Instance()->CreatedDocuments())
+        KTDocumentFactory::Instance()->Release(created);
+    VLAdjustmentManager::GetInstance()->Unregister(adjustment.GetID());
+    VLAdjustmentManager::ReleaseInstance();
 }
 
 TEST_F(VLCodecsWriterTest, OptionDialogsAskOnceWhenTold)
