@@ -9,7 +9,9 @@
 // writes run one after another on one thread of their own; an index
 // ("backups.json": name, path, format and state of each) is rewritten after
 // every round. Closing a document window deletes its backup, a clean exit
-// deletes them all, and the next start after a crash offers to reload them.
+// deletes them all (but those of the previous session that could not be
+// read, which the user was told are kept), and the next start after a crash
+// offers to reload them.
 //
 // Whether a document changed since its backup is told by a count of its
 // state changes, not by the state itself: the state counts steps away from
@@ -25,6 +27,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 class KTDocumentInterface;
@@ -59,6 +62,7 @@ public:
     void Unwatch(KTDocumentInterface* document);
     // Deletes the backup of a document that closed.
     void Forget(const QString& identifier);
+    // A clean exit: deletes every backup but those found unreadable at start.
     void RemoveAll();
     // Ends the timer and waits for the running round.
     void Stop();
@@ -101,6 +105,9 @@ private:
     QHash<KTDocumentInterface*, quint64> m_changes;
     QHash<KTDocumentInterface*, quint64> m_backedUp;
     QHash<QString, Entry> m_entries;
+    // Backups of the previous session that could not be read: the user was
+    // told they are kept, so no exit of this session deletes them.
+    QSet<QString> m_unread;
     QList<KTDocumentInterface*> m_inFlight;
     QFuture<void> m_round;
     QList<Job>* m_jobs = nullptr;

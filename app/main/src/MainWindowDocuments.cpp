@@ -540,7 +540,7 @@ bool MainWindow::HandleClose(QCloseEvent* event)
             event->ignore();
         return false;
     }
-    // A clean exit leaves nothing to offer at the next start.
+    // A clean exit leaves nothing of its own to offer at the next start.
     d->backups->RemoveAll();
     return true;
 }

@@ -233,9 +233,29 @@ void VLBackupManager::RemoveAll()
 {
     m_round.waitForFinished();
     OnRoundFinished();
-    m_entries.clear();
-    if (OwnFolder(false))
-        QDir(Folder()).removeRecursively();
+    QHash<QString, Entry> kept;
+    QSet<QString> keptFiles;
+    for (const QString& identifier : qAsConst(m_unread)) {
+        const QString file = BackupFile(identifier);
+        if (m_entries.contains(identifier) && QFileInfo::exists(file)) {
+            kept.insert(identifier, m_entries.value(identifier));
+            keptFiles.insert(QFileInfo(file).fileName());
+        }
+    }
+    m_entries = kept;
+    if (!OwnFolder(false))
+        return;
+    QDir folder(Folder());
+    if (kept.isEmpty()) {
+        folder.removeRecursively();
+        return;
+    }
+    // The index is written anew below; every other file goes.
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        if (name != kIndexName && !keptFiles.contains(name))
+            folder.remove(name);
+    }
+    WriteIndex();
 }
 
 void VLBackupManager::Stop()
@@ -421,6 +441,7 @@ void VLBackupManager::OfferReload()
         // Kept for a later start: the user's work is never deleted unread.
         failed.append(entry.name);
         m_entries.insert(entry.identifier, entry);
+        m_unread.insert(entry.identifier);
     }
     WriteIndex();
     if (!failed.isEmpty()) {

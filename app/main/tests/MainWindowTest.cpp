@@ -715,6 +715,17 @@ TEST_F(MainWindowTest, ABackupThatCannotBeReloadedIsKeptAndReported)
         names.append(entry.name);
     names.sort();
     EXPECT_EQ(names, QStringList({"cut.velx", "good.velx"}));
+    // A clean exit deletes the backups of this session's documents, but the
+    // one the message said was kept stays, listed, for a later start.
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
+    QCloseEvent event;
+    EXPECT_TRUE(main->HandleClose(&event));
+    EXPECT_TRUE(QFile::exists(cutFile));
+    names.clear();
+    for (const VLBackupManager::Entry& entry : VLBackupManager::ReadIndex())
+        names.append(entry.name);
+    EXPECT_EQ(names, QStringList({"cut.velx"}));
+    EXPECT_EQ(QDir(VLBackupManager::Folder()).entryList(QDir::Files | QDir::Hidden).size(), 2);
     QDir(VLBackupManager::Folder()).removeRecursively();
 }
 
