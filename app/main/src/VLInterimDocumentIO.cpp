@@ -42,19 +42,12 @@ namespace {
 constexpr int kKeepsLayers = 4;
 
 // Whether a file of the writer's format holds the whole document: one
-// without layers gets a document of several layers flattened.
+// without layers gets a document of several layers flattened. Only a save
+// that holds it leaves nothing unsaved; after a flattening one the document
+// stays changed, so closing it still asks and its backup keeps the layers.
 bool HoldsDocument(VLImageFileWriter* writer, const QString& suffix, KTDocumentInterface* document)
 {
     return (writer->GetFormatFlags(suffix.toLower()) & kKeepsLayers) || document->GetLayerCount() <= 2;
-}
-
-// A save whose file holds the whole document leaves nothing unsaved; after
-// a flattening one the document stays changed, so closing it still asks
-// and its backup keeps the layers.
-void MarkSaved(KTDocumentInterface* document, bool wholeDocument)
-{
-    if (wholeDocument)
-        document->SetDocumentState(0);
 }
 
 void Warn(QWidget* parent, const QString& text)
@@ -619,7 +612,8 @@ bool VLInterimDocumentIO::SaveDocument(KTDocumentInterface* document)
     SavedPopup();
     if (VLRecentManager* recent = VLRecentManager::GetInstance())
         recent->ContentUpdated(path);
-    MarkSaved(document, whole);
+    if (whole)
+        document->SetDocumentState(0);
     VL_LOG(QStringLiteral("Document \"%1\" is saved.").arg(document->GetDocumentName()));
     VLApplication::SendStatisticsEvent(QStringLiteral("file_save"));
     return true;
@@ -661,7 +655,8 @@ bool VLInterimDocumentIO::SaveDocumentAs(KTDocumentInterface* document, const QS
     VLApplication::SetUserValue(QStringLiteral("SaveAs/suffix"), suffix);
     document->SetDocumentName(QFileInfo(chosen).fileName());
     document->SetDocumentFile(QFileInfo(chosen));
-    MarkSaved(document, whole);
+    if (whole)
+        document->SetDocumentState(0);
     const bool sameSuffix = QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) == 0;
     manager->SetDocumentFilePath(document, QDir::toNativeSeparators(chosen), sameSuffix ? format : QByteArray());
     VL_LOG(QStringLiteral("Document \"%1\" is saved.").arg(document->GetDocumentName()));

@@ -162,6 +162,15 @@ protected:
         return widget ? widget->GetView()->GetHistory() : nullptr;
     }
     void Settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    // The document names the backup index lists, sorted.
+    static QStringList IndexedNames()
+    {
+        QStringList names;
+        for (const VLBackupManager::Entry& entry : VLBackupManager::ReadIndex())
+            names.append(entry.name);
+        names.sort();
+        return names;
+    }
 
     QTemporaryDir temporary;
     KTMainWindow* top = nullptr;
@@ -618,10 +627,7 @@ TEST_F(MainWindowTest, ADocumentClosedDuringABackupRoundLeavesNoBackup)
         KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
         ASSERT_TRUE(main->GetDocumentArea()->CloseDocument(WindowOf(dropped)));
         Settle();
-        QStringList indexed;
-        for (const VLBackupManager::Entry& entry : VLBackupManager::ReadIndex())
-            indexed.append(entry.name);
-        EXPECT_EQ(indexed.join(' '), "kept.velx");
+        EXPECT_EQ(IndexedNames().join(' '), "kept.velx");
         EXPECT_FALSE(QFile::exists(QDir(VLBackupManager::Folder()).filePath(droppedId + ".velx")));
         EXPECT_TRUE(QFile::exists(QDir(VLBackupManager::Folder()).filePath(keptId + ".velx")));
         // The round's own notice comes later and changes nothing.
@@ -710,21 +716,14 @@ TEST_F(MainWindowTest, ABackupThatCannotBeReloadedIsKeptAndReported)
     EXPECT_EQ(main->GetCurrentDocument()->GetDocumentName(), "good.velx");
     EXPECT_TRUE(QFile::exists(cutFile));
     // The reopened one keeps its backup until a later round replaces it.
-    QStringList names;
-    for (const VLBackupManager::Entry& entry : VLBackupManager::ReadIndex())
-        names.append(entry.name);
-    names.sort();
-    EXPECT_EQ(names, QStringList({"cut.velx", "good.velx"}));
+    EXPECT_EQ(IndexedNames(), QStringList({"cut.velx", "good.velx"}));
     // A clean exit deletes the backups of this session's documents, but the
     // one the message said was kept stays, listed, for a later start.
     KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
     QCloseEvent event;
     EXPECT_TRUE(main->HandleClose(&event));
     EXPECT_TRUE(QFile::exists(cutFile));
-    names.clear();
-    for (const VLBackupManager::Entry& entry : VLBackupManager::ReadIndex())
-        names.append(entry.name);
-    EXPECT_EQ(names, QStringList({"cut.velx"}));
+    EXPECT_EQ(IndexedNames(), QStringList({"cut.velx"}));
     EXPECT_EQ(QDir(VLBackupManager::Folder()).entryList(QDir::Files | QDir::Hidden).size(), 2);
     QDir(VLBackupManager::Folder()).removeRecursively();
 }
