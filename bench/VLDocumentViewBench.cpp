@@ -9,20 +9,27 @@
 //
 // Steps: a scroll by a tenth of the screen (192 pixels) and by a whole
 // screen, back and forth at 100 %; zooms to 25, 33, 50, 100 and 300 % about
-// the canvas centre (from 100 %, or from 50 % for the zoom to 100 %). The CPU
-// column is the processor time of all threads of the process per frame,
-// which depends less on other load on the machine than the wall time; the
-// scrolls count the viewport's paints per frame.
+// the canvas centre (from 100 %, or from 50 % for the zoom to 100 %); a step
+// of the selection's marching ants around a 960 x 540 rectangle in the
+// middle of the view at 100 % (the peer: a dashed rectangle item whose dash
+// moves by a pixel). The CPU column is the processor time of all threads of
+// the process per frame, which depends less on other load on the machine
+// than the wall time; scrolls and ants count the viewport's paints per frame
+// and the pixels they cover (painted_px).
 #include "VLBenchNoise.h"
 #include "VLDocumentView.h"
 
 #include <KTDocumentFactory.h>
 #include <KTDocumentInterface.h>
+#include <KTSelectionScreen.h>
 #include <KTViewport.h>
+#include <KTViewportRenderer.h>
 #include <VLConvertImage.h>
 
 #include <QApplication>
 #include <QGraphicsPixmapItem>
+#include <QGraphicsRectItem>
+#include <QPaintEvent>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QPainter>
@@ -158,10 +165,14 @@ class PaintCounter : public QObject
 {
 public:
     int paints = 0;
+    double pixels = 0;
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             ++paints;
+            for (const QRect& rect : static_cast<QPaintEvent*>(event)->region())
+                pixels += double(rect.width()) * double(rect.height());
+        }
         return false;
     }
 };
@@ -223,10 +234,12 @@ void PeerFrame(Fixture& f, Call call)
 
 // Paints per frame: the plain view paints once, the document view the
 // strip its scroll uncovered and then what its new screen changed.
-void ReportPaints(benchmark::State& state, QWidget* viewport, int before)
+void ReportPaints(benchmark::State& state, QWidget* viewport, int before, double pixelsBefore = 0)
 {
     state.counters["paints"] = benchmark::Counter(double(Counter(viewport).paints - before),
                                                   benchmark::Counter::kAvgIterations);
+    state.counters["painted_px"] =
+        benchmark::Counter(Counter(viewport).pixels - pixelsBefore, benchmark::Counter::kAvgIterations);
 }
 
 void BM_ViewScroll(benchmark::State& state)
@@ -240,12 +253,13 @@ void BM_ViewScroll(benchmark::State& state)
     const int start = bar->value();
     bool forth = true;
     const int paints = Counter(f.view->viewport()).paints;
+    const double pixels = Counter(f.view->viewport()).pixels;
     Calls() = CallClock();
     for (auto _ : state) {
         ViewFrame(f, [&] { bar->setValue(forth ? start + step : start); });
         forth = !forth;
     }
-    ReportPaints(state, f.view->viewport(), paints);
+    ReportPaints(state, f.view->viewport(), paints, pixels);
     // Milliseconds a frame spent in the call itself, the rest in the
     // renderer and the repaint.
     state.counters["call_ms"] = Calls().frames ? Calls().milliseconds / double(Calls().frames) : 0.0;
@@ -264,11 +278,12 @@ void BM_PeerScroll(benchmark::State& state)
     const int start = bar->value();
     bool forth = true;
     const int paints = Counter(f.peer->viewport()).paints;
+    const double pixels = Counter(f.peer->viewport()).pixels;
     for (auto _ : state) {
         PeerFrame(f, [&] { bar->setValue(forth ? start + step : start); });
         forth = !forth;
     }
-    ReportPaints(state, f.peer->viewport(), paints);
+    ReportPaints(state, f.peer->viewport(), paints, pixels);
 }
 BENCHMARK(BM_PeerScroll)->Arg(ViewWidth / 10)->Arg(ViewWidth)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
@@ -308,6 +323,63 @@ void BM_PeerZoom(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PeerZoom)->Arg(25)->Arg(33)->Arg(50)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The rectangle the ants go round: 960 x 540 document pixels in the middle
+// of the view at 100 %.
+const QRect AntsRect(int(Centre.x()) - 480, int(Centre.y()) - 270, 960, 540);
+
+void BM_ViewAntsStep(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    f.view->SetFactor(1.0, Centre);
+    f.view->centerOn(Centre);
+    VLImageRGBA32 selection(Width, Height, true);
+    std::vector<KTRGBA32i> line(std::size_t(AntsRect.width()), KTRGBA32i(0xFF000000u));
+    for (int y = AntsRect.top(); y <= AntsRect.bottom(); ++y)
+        selection.WriteLine(y, AntsRect.left(), line.data(), AntsRect.width() * 4);
+    f.document->SetSelectionMask(selection, QPoint(0, 0));
+    f.view->EnableSelectionAnts(true);
+    Drain();
+    Paint(f.view->viewport());
+    // The step the selection screen's timer takes, sent at once.
+    KTSelectionScreen* ants = f.view->GetViewport()->GetRenderer()->GetSelectionScreen();
+    const int paints = Counter(f.view->viewport()).paints;
+    const double pixels = Counter(f.view->viewport()).pixels;
+    for (auto _ : state) {
+        ViewFrame(f, [&] {
+            QTimerEvent tick(ants->GetAntsTimerId());
+            QCoreApplication::sendEvent(ants, &tick);
+        });
+    }
+    ReportPaints(state, f.view->viewport(), paints, pixels);
+    f.view->EnableSelectionAnts(false);
+    f.document->ClearSelection();
+    Drain();
+}
+BENCHMARK(BM_ViewAntsStep)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+void BM_PeerAntsStep(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    f.peer->setTransform(QTransform());
+    f.peer->centerOn(Centre);
+    QPen pen(Qt::black, 0, Qt::DashLine);
+    auto* outline = f.peer->scene()->addRect(QRectF(AntsRect), pen);
+    Paint(f.peer->viewport());
+    const int paints = Counter(f.peer->viewport()).paints;
+    const double pixels = Counter(f.peer->viewport()).pixels;
+    double dash = 0;
+    for (auto _ : state) {
+        PeerFrame(f, [&] {
+            pen.setDashOffset(dash += 1);
+            outline->setPen(pen);
+        });
+    }
+    ReportPaints(state, f.peer->viewport(), paints, pixels);
+    delete outline;
+    Paint(f.peer->viewport());
+}
+BENCHMARK(BM_PeerAntsStep)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace
 

@@ -494,6 +494,28 @@ TEST_F(DocumentViewTest, TheWindowAfterScrollsShowsWhatAFullPaintShows)
         view->SetFactor(zoom, QPointF(600, 450));
         settledAndWhole(zoom == 2.0 ? "zoom in" : zoom == 0.5 ? "zoom out" : "zoom back");
     }
+
+    // A selection's outline repaints only where it is drawn: its steps, a
+    // scroll under it and its removal.
+    const QPoint middle = view->ConvertCoordinates(QPointF(view->viewport()->rect().center())).toPoint();
+    VLImageRGBA32 selection(1200, 900);
+    for (int y = 0; y < 900; ++y)
+        for (int x = 0; x < 1200; ++x)
+            selection.SetPixel(x, y, KTRGBA32i(QRect(middle - QPoint(40, 30), QSize(80, 60)).contains(x, y) ? 0xFF000000u : 0u));
+    view->EnableSelectionAnts(true);
+    document->SetSelectionMask(selection, QPoint(0, 0));
+    settledAndWhole("a selection");
+    QSignalSpy screens(view->GetViewport(), &KTViewport::ScreenChanged);
+    for (int step = 0; step < 2; ++step) {
+        screens.clear();
+        ASSERT_TRUE(screens.wait(kTimeout)) << "the ants move";
+        settledAndWhole("a step of the ants");
+    }
+    h->setValue(h->value() + 30);
+    v->setValue(v->value() - 20);
+    settledAndWhole("a scroll under the outline");
+    document->ClearSelection();
+    settledAndWhole("the selection gone");
 }
 
 } // namespace

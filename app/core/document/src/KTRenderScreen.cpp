@@ -29,6 +29,12 @@ QSharedPointer<QPixmap> KTRenderScreen::GetScreen() const
     return m_result;
 }
 
+bool KTRenderScreen::GetCovered(QRegion* region) const
+{
+    *region = m_covered;
+    return m_coveredKnown;
+}
+
 QSize KTRenderScreen::DeviceSize(const QSize& logical) const
 {
     return QSize(int(std::floor(logical.width() * m_factor + 0.5)), int(std::floor(logical.height() * m_factor + 0.5)));
@@ -64,6 +70,12 @@ void KTRenderScreen::MarkAllChanged()
     m_passChanged = QRegion();
 }
 
+void KTRenderScreen::SetCovered(const QRegion& region)
+{
+    m_passCovered = region;
+    m_passCoveredKnown = true;
+}
+
 void KTRenderScreen::Queue(KTRenderTask* task)
 {
     m_pending.append(task);
@@ -87,12 +99,16 @@ void KTRenderScreen::Process()
         Pass pass;
         m_passChanged = QRegion();
         m_passWhole = !TracksChanges();
+        m_passCovered = QRegion();
+        m_passCoveredKnown = false;
         // A failed pass publishes nothing new; the screen keeps its last
         // result and the next batch starts afresh.
         try {
             pass.screen = Render(batch);
             pass.changed = m_passChanged;
             pass.whole = m_passWhole;
+            pass.covered = m_passCovered;
+            pass.coveredKnown = m_passCoveredKnown;
         } catch (const std::exception& error) {
             VL_LOG(QStringLiteral("Unexpected exception %1").arg(QString::fromLocal8Bit(error.what())));
             m_failed.store(true);
@@ -132,6 +148,8 @@ void KTRenderScreen::OnScreenReady(int index)
     m_change.zoom = m_passZoom;
     m_change.whole = pass.whole || !related;
     m_change.region = m_change.whole ? QRegion() : pass.changed;
+    m_covered = pass.covered;
+    m_coveredKnown = pass.coveredKnown && pass.screen;
     m_chainBroken = false;
     emit ScreenComplete();
 }

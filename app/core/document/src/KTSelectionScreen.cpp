@@ -8,13 +8,17 @@
 #include <QPainter>
 #include <QTimerEvent>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
 constexpr int MarchingAnts = 1;
 constexpr int Shield = 2;
+// The side of the square cells in which the outline's extent is kept.
+constexpr int OutlineCell = 32;
 
 } // namespace
 
@@ -238,6 +242,7 @@ void KTSelectionScreen::ScrollAxis(int dx, int dy)
 
 void KTSelectionScreen::BuildOutline()
 {
+    m_outlineCovered = QRegion();
     if (!m_mask || m_mask->isNull()) {
         m_outline = QPixmap();
         return;
@@ -257,20 +262,52 @@ void KTSelectionScreen::BuildOutline()
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(QBrush(Qt::black), GetDeviceFactor(), Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     const int width = levels.width(), height = levels.height();
+    // The cells of the screen the outline's pen reaches, so that a step of
+    // the ants repaints those and not the whole view.
+    const int columns = (width + OutlineCell - 1) / OutlineCell;
+    const int rows = (height + OutlineCell - 1) / OutlineCell;
+    std::vector<char> cells(std::size_t(columns) * std::size_t(rows), 0);
+    const int reach = GetDeviceFactor() + 1;
+    auto mark = [&](int x, int y) {
+        const int left = std::max(0, x - reach) / OutlineCell, right = std::min(width - 1, x + 1 + reach) / OutlineCell;
+        const int top = std::max(0, y - reach) / OutlineCell, bottom = std::min(height - 1, y + 1 + reach) / OutlineCell;
+        for (int cy = top; cy <= bottom; ++cy)
+            for (int cx = left; cx <= right; ++cx)
+                cells[std::size_t(cy) * std::size_t(columns) + std::size_t(cx)] = 1;
+    };
     const quint32* previous = nullptr;
     for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const quint32*>(levels.constScanLine(y));
         for (int x = 0; x < width; ++x) {
             const bool selected = (row[x] >> 24) >= 128;
-            if (x > 0 && selected != ((row[x - 1] >> 24) >= 128))
+            if (x > 0 && selected != ((row[x - 1] >> 24) >= 128)) {
                 painter.drawLine(x, y, x, y + 1);
-            if (previous && selected != ((previous[x] >> 24) >= 128))
+                mark(x, y);
+            }
+            if (previous && selected != ((previous[x] >> 24) >= 128)) {
                 painter.drawLine(x, y, x + 1, y);
+                mark(x, y);
+            }
         }
         previous = row;
     }
     painter.end();
     m_outline = outline;
+    const QRect bounds(QPoint(0, 0), outline.size());
+    for (int cy = 0; cy < rows; ++cy) {
+        const char* line = cells.data() + std::size_t(cy) * std::size_t(columns);
+        for (int cx = 0; cx < columns;) {
+            if (!line[cx]) {
+                ++cx;
+                continue;
+            }
+            const int first = cx;
+            while (cx < columns && line[cx])
+                ++cx;
+            m_outlineCovered +=
+                QRect(first * OutlineCell, cy * OutlineCell, (cx - first) * OutlineCell, OutlineCell).intersected(bounds);
+        }
+    }
 }
 
 void KTSelectionScreen::RotatePattern()
@@ -390,6 +427,8 @@ QSharedPointer<QPixmap> KTSelectionScreen::Render(const QList<KTRenderTask*>& ba
     {
         QPainter painter(&copy);
         if (m_renderMode == MarchingAnts) {
+            // The outline holds nothing outside its cells.
+            painter.setClipRegion(m_outlineCovered);
             painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
             painter.fillRect(copy.rect(), QBrush(m_pattern));
         } else if (m_renderMode == Shield) {
@@ -397,6 +436,8 @@ QSharedPointer<QPixmap> KTSelectionScreen::Render(const QList<KTRenderTask*>& ba
             painter.fillRect(copy.rect(), m_renderColor);
         }
     }
+    if (m_renderMode == MarchingAnts)
+        SetCovered(m_outlineCovered);
     auto result = QSharedPointer<QPixmap>::create(QPixmap::fromImage(std::move(copy), Qt::NoOpaqueDetection));
     result->setDevicePixelRatio(GetDeviceFactor());
     return result;

@@ -203,7 +203,8 @@ void KTViewport::KTRenderer::SetDynamicResolutionScalingActive(bool active)
 // ---- merging ------------------------------------------------------------------------------
 
 QSharedPointer<QPixmap> KTViewport::KTRenderer::MergeScreens(QSharedPointer<QPixmap> base,
-                                                             QSharedPointer<QPixmap> overlay, bool draw)
+                                                             QSharedPointer<QPixmap> overlay, bool draw,
+                                                             const QRegion& covered, bool coveredKnown)
 {
     if (!base || !draw || !overlay)
         return base;
@@ -212,6 +213,16 @@ QSharedPointer<QPixmap> KTViewport::KTRenderer::MergeScreens(QSharedPointer<QPix
     QImage copy = KTScreenBuffers::CopyOf(base->toImage());
     {
         QPainter painter(&copy);
+        if (coveredKnown) {
+            // Only where the overlay can hold anything; the painter counts
+            // in logical pixels, each covering `ratio` device pixels a way.
+            const int ratio = std::max(1, int(copy.devicePixelRatio()));
+            QRegion clip;
+            for (const QRect& rect : covered)
+                clip += QRect(QPoint(rect.left() / ratio, rect.top() / ratio),
+                              QPoint(rect.right() / ratio, rect.bottom() / ratio));
+            painter.setClipRegion(clip);
+        }
         painter.drawPixmap(QPointF(0, 0), *overlay);
     }
     auto merged = QSharedPointer<QPixmap>::create(QPixmap::fromImage(std::move(copy), Qt::NoOpaqueDetection));
@@ -244,17 +255,31 @@ void KTViewport::KTRenderer::Merge()
     const QSharedPointer<QPixmap> base = m_maskAttached ? m_maskScreen->GetScreen() : m_documentScreen->GetScreen();
     const QSharedPointer<QPixmap> selection = m_selectionScreen->GetScreen();
     const bool draw = m_selectionOutline;
-    // An outline drawn over the screen, now or in the merge before, may
-    // differ anywhere.
+    // An outline drawn over the screen, now or in the merge before, changes
+    // the pixels it covers in either; where its screen does not say which
+    // (the shield), it may change any.
     m_mergeChange = m_baseChange;
     const bool drawn = base && selection && draw;
-    if (drawn || m_mergeDrew)
-        m_mergeChange.SetWhole();
+    QRegion covered;
+    const bool known = !drawn || m_selectionScreen->GetCovered(&covered);
+    if ((drawn || m_mergeDrew) && !m_mergeChange.whole) {
+        if (!known || !m_mergeCoveredKnown) {
+            m_mergeChange.SetWhole();
+        } else {
+            const int factor = m_documentScreen->GetDeviceFactor();
+            m_mergeChange.region += m_mergeCovered.translated((m_mergeOffset - m_mergeChange.offset) * factor);
+            m_mergeChange.region += covered;
+        }
+    }
     m_mergeDrew = drawn;
+    m_mergeCovered = covered;
+    m_mergeCoveredKnown = known;
+    m_mergeOffset = m_mergeChange.offset;
     m_baseChange.whole = false;
     m_baseChange.region = QRegion();
     ++m_mergesStarted;
-    m_watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &KTRenderer::MergeScreens, base, selection, draw));
+    m_watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &KTRenderer::MergeScreens, base, selection, draw,
+                                           covered, known));
     m_merging = true;
     m_mergePending = false;
 }

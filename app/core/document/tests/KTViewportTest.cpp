@@ -278,7 +278,8 @@ protected:
     // Selects the document pixels of rect, nothing else.
     void Select(const QRect& rect)
     {
-        VLImageRGBA32 selection(64, 48, false);
+        const QSize size = document->GetDocumentSize();
+        VLImageRGBA32 selection(size.width(), size.height(), false);
         selection.Fill(KTRGBA32i(0u));
         for (int y = rect.top(); y <= rect.bottom(); ++y)
             for (int x = rect.left(); x <= rect.right(); ++x)
@@ -307,6 +308,32 @@ protected:
                 if (qAlpha(outline.pixel(x, y)) > 0)
                     drawn << QPoint(x, y);
         return drawn;
+    }
+
+    // The pixels of `after` outside its change's region that are not the
+    // earlier screen's pixel at the same canvas point.
+    static int UnmarkedDifferences(const QImage& earlier, const KTViewport::ScreenChange& earlierChange,
+                                   const QImage& after, const KTViewport::ScreenChange& change)
+    {
+        const QImage a = earlier.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage b = after.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QPoint shift = change.offset - earlierChange.offset;
+        int wrong = 0;
+        for (int y = 0; y < b.height(); ++y)
+            for (int x = 0; x < b.width(); ++x) {
+                if (change.region.contains(QPoint(x, y)))
+                    continue;
+                const QPoint there = QPoint(x, y) + shift;
+                wrong += !a.rect().contains(there) || a.pixel(there) != b.pixel(x, y);
+            }
+        return wrong;
+    }
+    static int Area(const QRegion& region)
+    {
+        int area = 0;
+        for (const QRect& rect : region)
+            area += rect.width() * rect.height();
+        return area;
     }
 
     KTDocumentInterface* document = nullptr;
@@ -499,26 +526,131 @@ TEST_F(KTViewportTest, ScreensNameWhatTheyChangedAndNeverChangeOnceShown)
         EXPECT_EQ(after, fresh.Screen().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied)) << step.name;
 
         if (!change.whole) {
-            const QImage earlier = beforeCopy.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            const QPoint shift = change.offset - beforeChange.offset;
-            int wrong = 0;
-            for (int y = 0; y < after.height(); ++y)
-                for (int x = 0; x < after.width(); ++x) {
-                    if (change.region.contains(QPoint(x, y)))
-                        continue;
-                    const QPoint there = QPoint(x, y) + shift;
-                    wrong += !earlier.rect().contains(there) || earlier.pixel(there) != after.pixel(x, y);
-                }
-            EXPECT_EQ(wrong, 0) << step.name;
-            int changed = 0;
-            for (const QRect& rect : change.region)
-                changed += rect.width() * rect.height();
-            EXPECT_LE(changed, after.width() * after.height() / 2)
+            EXPECT_EQ(UnmarkedDifferences(beforeCopy, beforeChange, after, change), 0) << step.name;
+            EXPECT_LE(Area(change.region), after.width() * after.height() / 2)
                 << step.name << ": a step this small changes less than half the screen";
         }
         before = viewport->Screen();
         beforeCopy = before.toImage().copy();
         beforeChange = change;
+    }
+}
+
+// The outline changes the screen only where it is drawn: each step of the
+// ants, a scroll under it, another selection, none, and the outline
+// switched off or on name those pixels (the outline's before and after),
+// and every other pixel is the screen before's at the same canvas point.
+// The shield, which covers the canvas, changes everything.
+TEST_F(KTViewportTest, TheOutlineChangesOnlyThePixelsItCovers)
+{
+    constexpr int W = 480, H = 360;
+    document->SetDocumentSize(QSize(W, H));
+    SetComposite(Columns(W, H, 0xFF203000u), false);
+    KTSelectionScreen* ants = Renderer()->GetSelectionScreen();
+    viewport->Resize(320, 240);
+    viewport->EnableSelectionAnts(true);
+    Select(QRect(100, 80, 40, 30));
+    Drain();
+
+    // Every published screen against the one published before it (a step
+    // can publish more than one: the outline's and the document's passes
+    // end apart).
+    QPixmap before = viewport->Screen();
+    QImage beforeCopy = before.toImage().copy();
+    KTViewport::ScreenChange beforeChange = viewport->Change();
+    bool anyWhole = false;
+    int largest = 0;
+    QString step;
+    QObject::connect(viewport, &KTViewport::ScreenChanged, [&] {
+        const QImage after = viewport->Screen().toImage();
+        const KTViewport::ScreenChange& change = viewport->Change();
+        EXPECT_EQ(before.toImage(), beforeCopy) << qPrintable(step) << ": an earlier screen changed";
+        anyWhole = anyWhole || change.whole;
+        if (!change.whole) {
+            EXPECT_EQ(UnmarkedDifferences(beforeCopy, beforeChange, after, change), 0) << qPrintable(step);
+            largest = std::max(largest, Area(change.region));
+        }
+        before = viewport->Screen();
+        beforeCopy = before.toImage().copy();
+        beforeChange = change;
+    });
+
+    QPoint offset;
+    auto scrollTo = [&](QPoint to) {
+        return [&, to] {
+            offset = to;
+            viewport->ScrollContents(to);
+        };
+    };
+    auto tick = [&] {
+        QTimerEvent event(ants->GetAntsTimerId());
+        QCoreApplication::sendEvent(ants, &event);
+    };
+    struct Step
+    {
+        const char* name;
+        std::function<void()> call;
+        bool whole;
+        bool small; // changes at most a quarter of the screen
+    };
+    const QList<Step> steps = {
+        {"a step of the ants", tick, false, true},
+        {"another step", tick, false, true},
+        {"a scroll under the outline", scrollTo(QPoint(20, 0)), false, false},
+        {"a step after it", tick, false, true},
+        {"a scroll both ways", scrollTo(QPoint(36, 30)), false, false},
+        {"another selection", [&] { Select(QRect(250, 200, 30, 20)); }, false, true},
+        {"no selection", [&] { document->ClearSelection(); }, false, true},
+        {"a selection again", [&] { Select(QRect(60, 60, 20, 20)); }, false, true},
+        {"the outline off", [&] { viewport->EnableSelectionAnts(false); }, false, true},
+        {"the outline on", [&] { viewport->EnableSelectionAnts(true); }, false, true},
+        {"the shield", [&] { viewport->SetSelectionMode(KTViewport::Shield); }, true, false},
+        {"the ants after the shield", [&] { viewport->SetSelectionMode(KTViewport::MarchingAnts); }, true, false},
+        {"a step after that", tick, false, true},
+    };
+    for (const Step& s : steps) {
+        step = QString::fromLatin1(s.name);
+        anyWhole = false;
+        largest = 0;
+        s.call();
+        Drain();
+        EXPECT_EQ(viewport->Change().offset, offset) << s.name;
+        EXPECT_EQ(anyWhole, s.whole) << s.name;
+        if (s.small) {
+            EXPECT_LE(largest, 320 * 240 / 4) << s.name << ": a small outline changes a small part of the screen";
+        }
+    }
+}
+
+// The merge draws the overlay where its screen says it covers pixels,
+// counted in device pixels also when a logical pixel is two of them; every
+// other pixel is the base's.
+TEST(KTViewportMergeTest, TheOverlayIsDrawnOverTheDevicePixelsItCoversAtEitherRatio)
+{
+    for (int ratio : {1, 2}) {
+        QImage base(64, 48, QImage::Format_ARGB32_Premultiplied);
+        base.fill(0xFF336699u);
+        QImage overlay(64, 48, QImage::Format_ARGB32_Premultiplied);
+        overlay.fill(Qt::transparent);
+        // Odd device positions, one reaching the corner.
+        const QRegion covered = QRegion(QRect(3, 5, 7, 9)) + QRect(33, 21, 31, 27);
+        for (const QRect& rect : covered)
+            for (int y = rect.top(); y <= rect.bottom(); ++y)
+                for (int x = rect.left(); x <= rect.right(); ++x)
+                    overlay.setPixel(x, y, (x + y) % 2 ? 0xFF000000u : 0xFFFFFFFFu);
+        base.setDevicePixelRatio(ratio);
+        overlay.setDevicePixelRatio(ratio);
+        const QSharedPointer<QPixmap> merged = KTViewport::KTRenderer::MergeScreens(
+            QSharedPointer<QPixmap>::create(QPixmap::fromImage(base)),
+            QSharedPointer<QPixmap>::create(QPixmap::fromImage(overlay)), true, covered, true);
+        ASSERT_TRUE(merged);
+        const QImage shown = merged->toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_EQ(shown.size(), base.size());
+        int wrong = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                wrong += shown.pixel(x, y) != (covered.contains(QPoint(x, y)) ? overlay : base).pixel(x, y);
+        EXPECT_EQ(wrong, 0) << "ratio " << ratio;
     }
 }
 

@@ -39,6 +39,10 @@ public:
     // 2 when the application's device pixel ratio was above 1 at
     // construction, else 1.
     int GetDeviceFactor() const { return m_factor; }
+    // Which pixels of that result may be other than transparent (device
+    // pixels from its top-left corner), for screens drawn over another;
+    // false when the pass did not say (anything may be drawn).
+    bool GetCovered(QRegion* region) const;
     bool IsBusy() const { return m_busy; }
     int PendingCount() const { return m_pending.size(); }
 
@@ -66,6 +70,8 @@ protected:
     virtual bool TracksChanges() const { return false; }
     void MarkChanged(const QRect& rect);
     void MarkAllChanged();
+    // During Render: the result covers no pixel outside `region`.
+    void SetCovered(const QRegion& region);
 
 private slots:
     void OnScreenReady(int index);
@@ -77,6 +83,8 @@ private:
         QSharedPointer<QPixmap> screen;
         QRegion changed;
         bool whole = true;
+        QRegion covered;
+        bool coveredKnown = false;
     };
 
     const char* m_kind;
@@ -86,6 +94,8 @@ private:
     QFutureWatcher<Pass>* m_watcher = nullptr;
     QSharedPointer<QPixmap> m_result;
     KTViewport::ScreenChange m_change;
+    QRegion m_covered;
+    bool m_coveredKnown = false;
     // Interface thread: the offset and zoom asked last, and those the
     // running pass was started with.
     QPoint m_askedOffset;
@@ -98,6 +108,8 @@ private:
     // The running pass's marks (its thread only).
     QRegion m_passChanged;
     bool m_passWhole = true;
+    QRegion m_passCovered;
+    bool m_passCoveredKnown = false;
     std::atomic<bool> m_failed{false};
     std::atomic<int> m_passesDone{0};
 };

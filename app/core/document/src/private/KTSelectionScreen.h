@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QMetaObject>
+#include <QRegion>
 
 class KTDocumentInterface;
 
@@ -56,6 +57,8 @@ private:
     QPoint m_offset;
     QSharedPointer<QPixmap> m_mask;
     QPixmap m_outline;
+    // The cells of m_outline its pen reached (ants only).
+    QRegion m_outlineCovered;
     QImage m_pattern;
     int m_antsTimer = -1;
     bool m_ants = false;

@@ -46,8 +46,10 @@ public:
     KTMaskScreen* GetMaskScreen() const { return m_maskScreen; }
     int MergesStarted() const { return m_mergesStarted; }
 
+    // The base with the overlay drawn over it where `covered` says it may
+    // hold anything (device pixels; everywhere when not known).
     static QSharedPointer<QPixmap> MergeScreens(QSharedPointer<QPixmap> base, QSharedPointer<QPixmap> overlay,
-                                                bool draw);
+                                                bool draw, const QRegion& covered, bool coveredKnown);
 
 signals:
     void ViewportComplete();
@@ -77,6 +79,11 @@ private:
     KTViewport::ScreenChange m_baseChange;
     KTViewport::ScreenChange m_mergeChange;
     bool m_mergeDrew = false;
+    // What the outline of the merge before covered (see
+    // KTRenderScreen::GetCovered) and the offset that merge was made for.
+    QRegion m_mergeCovered;
+    bool m_mergeCoveredKnown = true;
+    QPoint m_mergeOffset;
     // The merge result on show, and whether any was shown yet.
     QSharedPointer<QPixmap> m_lastResult;
     bool m_published = false;
