@@ -7,8 +7,7 @@
 
 #include <VLCompose.h>
 #include <VLCompositionMode.h>
-
-#include <QtConcurrent>
+#include <VLParallel.h>
 
 #include <algorithm>
 #include <climits>
@@ -69,10 +68,7 @@ template <class Work>
 void RunPieces(const std::vector<QRect>& pieces, qint64 pixels, Work work)
 {
     if (pieces.size() > 1 && pixels >= kParallelPixels) {
-        std::vector<int> indexes(pieces.size());
-        for (std::size_t i = 0; i < indexes.size(); ++i)
-            indexes[i] = int(i);
-        QtConcurrent::blockingMap(indexes, [&](int& i) { work(i); });
+        VLParallelFor(int(pieces.size()), work);
     } else {
         for (std::size_t i = 0; i < pieces.size(); ++i)
             work(int(i));
@@ -485,15 +481,16 @@ QRect KTSelectionMaskHelper::TransformToAlphaMask(VLImageRGBA32& image)
         for (int tx = 0; tx < image.TilesAcross(); ++tx)
             if (image.HasTile(tx, ty))
                 tiles.push_back(QPoint(tx, ty));
-    auto work = [&](QPoint& t) {
+    auto work = [&](int i) {
+        const QPoint& t = tiles[std::size_t(i)];
         KTRGBA32i* tile = image.TileForWrite(t.x(), t.y());
-        for (int i = 0; i < VLImageRGBA32::TilePixels; ++i)
-            tile[i].value &= 0xFF000000u;
+        for (int p = 0; p < VLImageRGBA32::TilePixels; ++p)
+            tile[p].value &= 0xFF000000u;
     };
     if (qint64(tiles.size()) * VLImageRGBA32::TilePixels >= kParallelPixels)
-        QtConcurrent::blockingMap(tiles, work);
+        VLParallelFor(int(tiles.size()), work);
     else
-        for (QPoint& t : tiles)
-            work(t);
+        for (int i = 0; i < int(tiles.size()); ++i)
+            work(i);
     return box;
 }
