@@ -340,6 +340,126 @@ TEST_F(RunTest, OriginalFormatThatCannotBeWrittenAsks)
     EXPECT_EQ(QString(QImageReader(m_out + "/b_008.jpg").format()), "jpeg");
 }
 
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct KeepCase
+{
+    const char* what;
+    std::function<void(const QString& in, const QString& out)> make;
+    std::function<void(KTBatchDocument&, const QString& in, const QString& out)> fill;
+    const char* refused; // the input whose output is refused
+    std::function<void(const QString& in, const QString& out)> check;
+};
+
+// "Overwrite" replaces what earlier runs or other programs left, never an
+// input of the run, an output the same run wrote or the target of a link:
+// such a file is refused with error 11 and everything stays as it was.
+TEST_F(RunTest, OverwriteNeverReplacesInputsOwnOutputsOrLinkTargets)
+{
+    const auto originalNames = [](S& s) {
+        s.SetNamingTemplate(S::Middle, S::OriginalName);
+        s.SetNamingTemplate(S::Suffix, S::Empty);
+        s.SetSuffixSeparator(QString());
+    };
+    const KeepCase cases[] = {
+        { "output named as its input, in the input folder",
+          [](const QString& in, const QString&) { WriteImage(in + "/a.jpg", { 400, 300 }, "JPEG"); },
+          [&](KTBatchDocument& doc, const QString& in, const QString&) {
+              doc.GetInputModel()->InsertBranch(BatchTest::File("a.jpg", in + "/a.jpg"), QModelIndex());
+              S& s = *doc.GetOutputSettings();
+              s.SetFormat(S::GetOriginalFormat(), QByteArray());
+              s.SetPath(in);
+              originalNames(s);
+          },
+          "a.jpg",
+          [](const QString& in, const QString&) { EXPECT_EQ(QImageReader(in + "/a.jpg").size(), QSize(400, 300)); } },
+        { "two inputs, one name",
+          [](const QString& in, const QString&) {
+              WriteImage(in + "/a.jpg", { 40, 30 }, "JPEG");
+              WriteImage(in + "/a.png", { 50, 20 }, "PNG");
+          },
+          [&](KTBatchDocument& doc, const QString& in, const QString&) {
+              doc.GetInputModel()->InsertBranch(BatchTest::File("a.jpg", in + "/a.jpg"), QModelIndex());
+              doc.GetInputModel()->InsertBranch(BatchTest::File("a.png", in + "/a.png"), QModelIndex());
+              doc.GetOutputSettings()->SetFormat("JPG", QByteArray());
+              originalNames(*doc.GetOutputSettings());
+          },
+          "a.png",
+          [](const QString&, const QString& out) { EXPECT_EQ(QImageReader(out + "/a.jpg").size(), QSize(40, 30)); } },
+        { "one name in two folders, folders not kept",
+          [](const QString& in, const QString&) {
+              WriteImage(in + "/F/x.jpg", { 40, 30 }, "JPEG");
+              WriteImage(in + "/G/x.jpg", { 50, 20 }, "JPEG");
+          },
+          [&](KTBatchDocument& doc, const QString& in, const QString&) {
+              doc.GetInputModel()->InsertBranch(
+                  BatchTest::Folder("F", { BatchTest::File("x.jpg", in + "/F/x.jpg") }, in + "/F"), QModelIndex());
+              doc.GetInputModel()->InsertBranch(
+                  BatchTest::Folder("G", { BatchTest::File("x.jpg", in + "/G/x.jpg") }, in + "/G"), QModelIndex());
+              doc.GetOutputSettings()->SetFolderStructure(S::OneFolder);
+              originalNames(*doc.GetOutputSettings());
+          },
+          "x.jpg",
+          [](const QString&, const QString& out) { EXPECT_EQ(QImageReader(out + "/x.png").size(), QSize(40, 30)); } },
+        { "a link at the output name",
+          [](const QString& in, const QString& out) {
+              WriteImage(in + "/a.jpg", { 40, 30 }, "JPEG");
+              WriteBytes(in + "/../elsewhere/mine.png", "mine");
+              QDir().mkpath(out);
+              ASSERT_TRUE(QFile::link(in + "/../elsewhere/mine.png", out + "/a.png"));
+          },
+          [&](KTBatchDocument& doc, const QString& in, const QString&) {
+              doc.GetInputModel()->InsertBranch(BatchTest::File("a.jpg", in + "/a.jpg"), QModelIndex());
+              originalNames(*doc.GetOutputSettings());
+          },
+          "a.jpg",
+          [](const QString& in, const QString& out) {
+              EXPECT_EQ(ReadAll(in + "/../elsewhere/mine.png"), QByteArray("mine"));
+              EXPECT_TRUE(QFileInfo(out + "/a.png").isSymLink());
+          } },
+        { "a link at the output name that leads nowhere",
+          [](const QString& in, const QString& out) {
+              WriteImage(in + "/a.jpg", { 40, 30 }, "JPEG");
+              QDir().mkpath(out);
+              QDir().mkpath(in + "/../elsewhere");
+              ASSERT_TRUE(QFile::link(in + "/../elsewhere/new.png", out + "/a.png"));
+          },
+          [&](KTBatchDocument& doc, const QString& in, const QString&) {
+              doc.GetInputModel()->InsertBranch(BatchTest::File("a.jpg", in + "/a.jpg"), QModelIndex());
+              originalNames(*doc.GetOutputSettings());
+          },
+          "a.jpg",
+          [](const QString& in, const QString&) { EXPECT_FALSE(QFileInfo::exists(in + "/../elsewhere/new.png")); } },
+    };
+    ASSERT_TRUE(StartProgram());
+    M::Instance()->SetNamingPolicy(M::NamingOverwrite);
+    for (const KeepCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString base = m_work.path() + "/" + QString::number(&c - cases);
+        const QString in = base + "/in";
+        const QString out = base + "/out";
+        c.make(in, out);
+        m_session.reset();
+        Open();
+        KTBatchDocument doc;
+        Fill(doc, {});
+        doc.GetOutputSettings()->SetPath(out);
+        c.fill(doc, in, out);
+        ASSERT_TRUE(m_session->Process(doc.Serialize(nullptr)));
+        ASSERT_TRUE(m_events->WaitFor("finished"));
+        EXPECT_EQ(m_events->list.filter("error").join(", "), QStringLiteral("error %1 0 11").arg(c.refused));
+        // Every file is reported once: done or refused.
+        EXPECT_EQ(m_events->list.filter(QRegularExpression("^(done|error) ")).size(),
+                  m_events->list.filter(QRegularExpression("^file ")).size());
+        c.check(in, out);
+        EXPECT_TRUE(FilesUnder(base).filter(QRegularExpression("\\.(png|jpg)\\.")).isEmpty()) << "a temporary file";
+    }
+}
+
 // A camera's portrait: stored 800 x 400 on its side with EXIF orientation 6.
 // The output stands upright and keeps the picture's shape.
 TEST_F(RunTest, TurnedPhotosKeepTheirShape)

@@ -523,7 +523,10 @@ VLBatchJob::Outcome VLBatchJob::Settle(int index, Work& work)
             SendError(input, QString(), Action::Skip, kBadSettings);
             return Outcome::Next;
         }
-        if (QFileInfo::exists(output)) {
+        // A link counts as taken even when it leads nowhere: writing through
+        // it would land wherever it points.
+        const QFileInfo existing(output);
+        if (existing.exists() || existing.isSymLink()) {
             const Action action = Decide(Naming, kNameExists, input, output);
             if (action == Action::Cancelled)
                 return Outcome::Cancelled;
@@ -532,6 +535,13 @@ VLBatchJob::Outcome VLBatchJob::Settle(int index, Work& work)
             if (action != Action::Overwrite) {
                 SendError(input, output, action, kNameExists);
                 return action == Action::Stop ? Outcome::Stop : Outcome::Next;
+            }
+            // Overwriting is for what other runs left: never an input or an
+            // output of this run, nor the target of a link.
+            if (existing.isSymLink() || m_kept.contains(existing.canonicalFilePath())) {
+                SendLog(QStringLiteral("%1 is a link, an input or an output of this run: not overwritten").arg(output));
+                SendError(input, output, Action::Skip, kNameExists);
+                return Outcome::Next;
             }
         }
 
@@ -544,6 +554,7 @@ VLBatchJob::Outcome VLBatchJob::Settle(int index, Work& work)
             return Outcome::Cancelled;
         }
         if (written && file.commit()) {
+            m_kept.insert(QFileInfo(output).canonicalFilePath());
             QByteArray fields;
             VLBatchCodec::PutString(fields, input);
             VLBatchCodec::PutString(fields, output);
@@ -573,6 +584,11 @@ void VLBatchJob::Run(QString text)
         return;
     }
     const int count = m_document.items.size();
+    for (const VLBatchInputItem& item : qAsConst(m_document.items)) {
+        const QString canonical = QFileInfo(item.path).canonicalFilePath();
+        if (!canonical.isEmpty())
+            m_kept.insert(canonical);
+    }
     QByteArray range;
     VLBatchCodec::PutInt(range, 0);
     VLBatchCodec::PutInt(range, count);

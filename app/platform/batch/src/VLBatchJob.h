@@ -10,6 +10,7 @@
 #include "VLBatchTesting.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 
 #include <condition_variable>
@@ -62,6 +63,9 @@ private:
     VLBatchJobDocument m_document;
     int m_policies[KindCount] = { 2, 2, 2, 3, 2 };
     int m_applied[KindCount] = { -1, -1, -1, -1, -1 };
+    // The inputs of the run and the outputs it wrote (canonical paths; the
+    // run's thread only): "overwrite" never replaces them.
+    QSet<QString> m_kept;
 
     std::thread m_thread;
     std::mutex m_mutex;
