@@ -51,8 +51,9 @@ public:
             Add("done " + QFileInfo(in).fileName());
             outputs << out;
         });
-        connect(session, &Session::ProcessError, this, [this](const QString& in, const QString&, int action, int code) {
+        connect(session, &Session::ProcessError, this, [this](const QString& in, const QString& out, int action, int code) {
             Add(QStringLiteral("error %1 %2 %3").arg(QFileInfo(in).fileName()).arg(action).arg(code));
+            errorOutputs << out;
         });
         connect(session, &Session::LogMessage, this, [this](const QString& text) { logs << text; });
         connect(session, &Session::ProgressRange, this,
@@ -86,6 +87,7 @@ public:
 
     QStringList list;
     QStringList outputs;
+    QStringList errorOutputs;
     QStringList logs;
 
 private:
@@ -154,6 +156,12 @@ void WriteBytes(const QString& path, const QByteArray& bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QStringList FilesUnder(const QString& folder)
@@ -316,9 +324,36 @@ TEST_F(RunTest, QuestionsAreAskedAndAnswersFollowed)
     ASSERT_TRUE(m_events->WaitFor("ask input"));
     m_session->InputRespond(M::InputStop, false);
     ASSERT_TRUE(m_events->WaitFor("finished"));
-    EXPECT_TRUE(m_events->list.contains("error bad.jpg 1 2"));
+    // Reported once, before its question; the stop adds no second report.
+    EXPECT_EQ(m_events->list.filter("error").join(", "), "error bad.jpg 0 2");
     EXPECT_FALSE(m_events->list.contains("file c.jpg"));
     EXPECT_FALSE(QDir(m_out + "/second").exists());
+}
+
+// The editor words a question with the error reported just before it: each
+// question follows its own file's error, and an answered one is not
+// reported again (the editor counts it once, and not at all once an answer
+// resolved it).
+TEST_F(RunTest, EachQuestionFollowsTheErrorOfItsFile)
+{
+    for (const char* name : { "a.jpg", "b.jpg" })
+        WriteImage(m_in + "/" + name, { 64, 48 }, "JPEG");
+    for (const char* name : { "Shot_007.png", "Shot_008.png" })
+        WriteBytes(m_out + "/" + name, "old");
+    ASSERT_TRUE(StartProgram());
+    Open();
+    KTBatchDocument doc;
+    Fill(doc, { In("a.jpg"), In("b.jpg") });
+    ASSERT_TRUE(m_session->Process(doc.Serialize(nullptr)));
+    ASSERT_TRUE(m_events->WaitFor("ask naming"));
+    m_session->NamingRespond(M::NamingOverwrite, false);
+    ASSERT_TRUE(m_events->WaitFor("ask naming", 30000, 2));
+    m_session->NamingRespond(M::NamingSkip, false);
+    ASSERT_TRUE(m_events->WaitFor("finished"));
+    EXPECT_EQ(m_events->list.join(", "), "range 0 2, file a.jpg, error a.jpg 0 11, ask naming, done a.jpg, "
+                                         "progress 1, file b.jpg, error b.jpg 0 11, ask naming, progress 2, finished");
+    EXPECT_EQ(m_events->errorOutputs, QStringList({ m_out + "/Shot_007.png", m_out + "/Shot_008.png" }));
+    EXPECT_EQ(ReadAll(m_out + "/Shot_008.png"), QByteArray("old"));
 }
 
 TEST_F(RunTest, OriginalFormatThatCannotBeWrittenAsks)
@@ -338,12 +373,6 @@ TEST_F(RunTest, OriginalFormatThatCannotBeWrittenAsks)
     EXPECT_TRUE(m_events->list.contains("error a.gif 0 3"));
     EXPECT_EQ(FilesUnder(m_out), QStringList({ "b_008.jpg" }));
     EXPECT_EQ(QString(QImageReader(m_out + "/b_008.jpg").format()), "jpeg");
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 struct KeepCase

@@ -368,19 +368,23 @@ void VLBatchJob::SendError(const QString& input, const QString& output, Action a
     Send(kProcessError, fields);
 }
 
+// The error is reported here, once: before its question (the editor words
+// the question with it and counts it as waiting for the answer), or with the
+// action taken when no question is asked.
 VLBatchJob::Action VLBatchJob::Decide(Kind kind, int code, const QString& input, const QString& output)
 {
     const bool naming = kind == Naming;
     const int ask = naming ? 3 : 2;
     int value = m_applied[kind] >= 0 ? m_applied[kind] : m_policies[kind];
-    if (value == ask) {
+    const bool asked = value == ask;
+    if (asked) {
         QByteArray none;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_waitingFor = kFirstQuestion + kind;
             m_answered = false;
         }
-        SendLog(QStringLiteral("%1: %2").arg(input, code == kNameExists ? output : QString::number(code)));
+        SendError(input, output, Action::Skip, code);
         Send(kFirstQuestion + kind, none);
         std::unique_lock<std::mutex> lock(m_mutex);
         m_wake.wait(lock, [this] { return m_answered || m_cancelled; });
@@ -392,20 +396,23 @@ VLBatchJob::Action VLBatchJob::Decide(Kind kind, int code, const QString& input,
         if (m_answerApply && value != ask)
             m_applied[kind] = value;
     }
+    Action action = Action::Skip;
     if (naming) {
         switch (value) {
-        case 0: return Action::Overwrite;
-        case 2: return Action::Stop;
-        case 3: return Action::Retry;
-        default: return Action::Skip;
+        case 0: action = Action::Overwrite; break;
+        case 2: action = Action::Stop; break;
+        case 3: action = Action::Retry; break;
+        default: break;
         }
+    } else if (value == 1) {
+        action = Action::Stop;
+    } else if (value == 2 && kind != WriteToFormat) {
+        // Retrying cannot give a format a writer it lacks.
+        action = Action::Retry;
     }
-    switch (value) {
-    case 1: return Action::Stop;
-    // Retrying cannot give a format a writer it lacks.
-    case 2: return kind == WriteToFormat ? Action::Skip : Action::Retry;
-    default: return Action::Skip;
-    }
+    if (!asked && (action == Action::Skip || action == Action::Stop))
+        SendError(input, output, action, code);
+    return action;
 }
 
 bool VLBatchJob::CheckSettings(QString* why) const
@@ -512,7 +519,6 @@ VLBatchJob::Outcome VLBatchJob::Settle(int index, Work& work)
                 work = DoWork(input, m_document.settings, keep);
                 continue;
             }
-            SendError(input, QString(), action, work.error);
             return action == Action::Stop ? Outcome::Stop : Outcome::Next;
         }
 
@@ -532,10 +538,8 @@ VLBatchJob::Outcome VLBatchJob::Settle(int index, Work& work)
                 return Outcome::Cancelled;
             if (action == Action::Retry)
                 continue;
-            if (action != Action::Overwrite) {
-                SendError(input, output, action, kNameExists);
+            if (action != Action::Overwrite)
                 return action == Action::Stop ? Outcome::Stop : Outcome::Next;
-            }
             // Overwriting is for what other runs left: never an input or an
             // output of this run, nor the target of a link.
             if (existing.isSymLink() || m_kept.contains(existing.canonicalFilePath())) {
@@ -567,7 +571,6 @@ VLBatchJob::Outcome VLBatchJob::Settle(int index, Work& work)
             return Outcome::Cancelled;
         if (action == Action::Retry)
             continue;
-        SendError(input, output, action, kErrorWriting);
         return action == Action::Stop ? Outcome::Stop : Outcome::Next;
     }
 }
