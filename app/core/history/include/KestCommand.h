@@ -9,7 +9,8 @@
 // push on the stack's serializer owns the data: every redo and undo fetches
 // it (reading it back from its temporary file when it was written out),
 // runs RedoExecute or UndoExecute on it and queues it to be written out
-// again. A command that was never pushed does nothing on undo and redo;
+// again. A payload that cannot be read back fails the execution with a
+// std::runtime_error before anything runs, so the stack keeps its index. A command that was never pushed does nothing on undo and redo;
 // redoExec and undoExec run a change directly for callers without a stack.
 //
 // The shape of every RedoExecute and UndoExecute: check the data's type id

@@ -18,9 +18,11 @@
 //   reverting and deleting the command; commit() and pushDelayed() revert
 //   and delete the pending command that failed, and pushDelayed() deletes
 //   its new command when it passes an exception on (push and pushDelayed
-//   own the command from the call on, whatever happens); undo() goes on; a
-//   failing redo() reverts the commands of that step that had started and
-//   leaves the index alone; abortMacro() takes back a macro half pushed.
+//   own the command from the call on, whatever happens); a failing redo()
+//   or undo() takes back the commands of that step that had started (a
+//   payload that cannot be read back fails its command before it starts)
+//   and leaves the index alone, and setIndex() stops at such a step;
+//   abortMacro() takes back a macro half pushed.
 // - The usage events "edit_undo" and "edit_redo".
 //
 // The stack lives on the GUI thread and has no lock; listeners of its

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QMap>
 
+#include <stdexcept>
+
 namespace {
 
 // The icons of the history rows, shared by all commands; GUI thread only.
@@ -32,6 +34,18 @@ private:
     int m_id;
 };
 
+// The command's data for one execution: a payload that was written out and
+// cannot be read back fails the step before anything changes, so the history
+// does not move past a change it did not make.
+KestCommandData* FetchForExecution(KestCommandDataSerializer* serializer, int id)
+{
+    bool readable = true;
+    KestCommandData* data = serializer->FetchData(id, &readable);
+    if (!readable)
+        throw std::runtime_error("The data of the step cannot be read back.");
+    return data;
+}
+
 } // namespace
 
 KestCommand::KestCommand()
@@ -51,7 +65,8 @@ void KestCommand::undo()
 {
     if (!m_serializer)
         return;
-    KestCommandData* data = m_serializer->FetchData(m_serializerId);
+    KestCommandData* data = FetchForExecution(m_serializer, m_serializerId);
+    KestExecutionJournal::Note(this);
     RequeueGuard requeue(m_serializer, m_serializerId);
     UndoExecute(data);
 }
@@ -60,8 +75,8 @@ void KestCommand::redo()
 {
     if (!m_serializer)
         return;
+    KestCommandData* data = FetchForExecution(m_serializer, m_serializerId);
     KestExecutionJournal::Note(this);
-    KestCommandData* data = m_serializer->FetchData(m_serializerId);
     RequeueGuard requeue(m_serializer, m_serializerId);
     RedoExecute(data);
 }

@@ -125,15 +125,59 @@ void KestUndoStackPrivate::TrimRows()
         rows.resize(keep);
 }
 
-void KestUndoStackPrivate::Revert(const QVector<KestCommand*>& commands)
+void KestUndoStackPrivate::TakeBack(QVector<KestCommand*> commands, bool failedRedo)
 {
     for (int i = commands.size() - 1; i >= 0; --i) {
         try {
-            commands[i]->undo();
+            if (failedRedo)
+                commands[i]->undo();
+            else
+                commands[i]->redo();
         } catch (const std::exception& error) {
             KEST_LOG_EXCEPTION(error);
         }
     }
+}
+
+bool KestUndoStackPrivate::RedoStep()
+{
+    const int before = inner->index();
+    KestExecutionJournal journal;
+    try {
+        inner->redo();
+    } catch (const std::exception& error) {
+        KEST_LOG_EXCEPTION(error);
+        KEST_LOG_DEBUG(QStringLiteral("Error to redone command. Try to undone."));
+        // Only the commands of the failed step are reverted: the inner
+        // index has not moved, so its own undo would revert the step before.
+        TakeBack(journal.Commands(), true);
+        return false;
+    } catch (...) {
+        KEST_LOG_UNKNOWN_EXCEPTION();
+        throw;
+    }
+    return inner->index() != before;
+}
+
+bool KestUndoStackPrivate::UndoStep()
+{
+    const int before = inner->index();
+    KestExecutionJournal journal;
+    try {
+        inner->undo();
+    } catch (const std::exception& error) {
+        KEST_LOG_EXCEPTION(error);
+        KEST_LOG_DEBUG(QStringLiteral("Error to undone command."));
+        // The index has not moved: the members of the step undone so far
+        // are done again, so the document stays the one the index shows.
+        TakeBack(journal.Commands(), false);
+        return false;
+    } catch (...) {
+        KEST_LOG_UNKNOWN_EXCEPTION();
+        KEST_LOG_DEBUG(QStringLiteral("Error to undone command."));
+        throw;
+    }
+    return inner->index() != before;
 }
 
 // ---- the stack ---------------------------------------------------------------
@@ -426,19 +470,7 @@ QAction* KestUndoStack::createRedoAction(QObject* parent, const QString& prefix)
 void KestUndoStack::redo()
 {
     emit aboutIndexChanged();
-    KestExecutionJournal journal;
-    try {
-        d->inner->redo();
-    } catch (const std::exception& error) {
-        KEST_LOG_EXCEPTION(error);
-        KEST_LOG_DEBUG(QStringLiteral("Error to redone command. Try to undone."));
-        // Only the commands of the failed step are reverted: the inner
-        // index has not moved, so its own undo would revert the step before.
-        KestUndoStackPrivate::Revert(journal.Commands());
-    } catch (...) {
-        KEST_LOG_UNKNOWN_EXCEPTION();
-        throw;
-    }
+    d->RedoStep();
     VLApplication::SendStatisticsEvent(QStringLiteral("edit_redo"), kRedoEventNumber);
 }
 
@@ -458,8 +490,14 @@ void KestUndoStack::setIndex(int idx)
         d->PushOwned(pending);
     emit aboutIndexChanged();
     emit indexActivated(idx);
-    if (idx <= d->inner->count())
-        d->inner->setIndex(idx);
+    if (idx > d->inner->count())
+        return;
+    // Step by step: a step that fails stops the walk at the row whose
+    // document is the one shown.
+    while (d->inner->index() < idx && d->RedoStep()) {
+    }
+    while (d->inner->index() > idx && d->UndoStep()) {
+    }
 }
 
 void KestUndoStack::undo()
@@ -468,15 +506,6 @@ void KestUndoStack::undo()
         d->PushOwned(pending);
     emit aboutIndexChanged();
     emit undoHistoryStack();
-    try {
-        d->inner->undo();
-    } catch (const std::exception& error) {
-        KEST_LOG_EXCEPTION(error);
-        KEST_LOG_DEBUG(QStringLiteral("Error to undone command."));
-    } catch (...) {
-        KEST_LOG_UNKNOWN_EXCEPTION();
-        KEST_LOG_DEBUG(QStringLiteral("Error to undone command."));
-        throw;
-    }
+    d->UndoStep();
     VLApplication::SendStatisticsEvent(QStringLiteral("edit_undo"), kUndoEventNumber);
 }

@@ -109,7 +109,7 @@ TEST_F(HistoryDocumentTest, AChangeTheCallerMadeIsOnlyRecordedByTheFirstRedo)
     EXPECT_TRUE(Layer() == after);
 }
 
-TEST_F(HistoryDocumentTest, ADamagedFileFailsItsStepAndTheHistoryGoesOn)
+TEST_F(HistoryDocumentTest, ADamagedFileFailsItsStepWhereItStandsAndTheHistoryGoesOn)
 {
     // Offsets in the file of a paint step: the layer (4 bytes), then the old
     // image: kind, width, height (12), tile count (4), first tile's index (4)
@@ -152,18 +152,49 @@ TEST_F(HistoryDocumentTest, ADamagedFileFailsItsStepAndTheHistoryGoesOn)
 
         stack->undo();
         EXPECT_TRUE(Layer() == states[2]);
-        stack->undo(); // step 2 finds nothing to apply
+        document->SetDocumentState(0); // saved at row 2
+        // Step 2 cannot be undone: the history stays at its row, with the
+        // document it shows and its state, however often it is asked.
+        for (int ask = 0; ask < 2; ++ask) {
+            stack->undo();
+            EXPECT_EQ(stack->index(), 2);
+            EXPECT_TRUE(Layer() == states[2]);
+            EXPECT_EQ(document->GetDocumentState(), 0);
+        }
         EXPECT_TRUE(log.Contains(QStringLiteral("Deserialize data error.")));
+        stack->setIndex(0);
+        EXPECT_EQ(stack->index(), 2) << "a walk stops at the step that fails";
         EXPECT_TRUE(Layer() == states[2]);
-        stack->undo();
-        EXPECT_TRUE(Layer() == states[0]);
-        EXPECT_EQ(stack->index(), 0);
         stack->setIndex(3);
         EXPECT_TRUE(Layer() == states[3]);
         EXPECT_EQ(stack->index(), 3);
+        EXPECT_EQ(document->GetDocumentState(), 1);
         Paint(4);
         EXPECT_TRUE(Layer() == states[4]);
+        EXPECT_EQ(document->GetDocumentState(), 2);
     }
+}
+
+TEST_F(HistoryDocumentTest, AMacroWithAnUnreadableMemberIsUndoneWholeOrNotAtAll)
+{
+    LogCapture log;
+    Paint(1);
+    stack->beginMacro(QStringLiteral("Both"), QStringLiteral("default"));
+    Paint(2);
+    Paint(3);
+    stack->endMacro();
+    Wait();
+    // The macro's first member: its file goes missing.
+    ASSERT_TRUE(QFile::remove(WorkOf(*stack)->GetFileName(1)));
+
+    stack->undo();
+    EXPECT_EQ(stack->index(), 2);
+    EXPECT_TRUE(Layer() == states[3]) << "the member undone before the failure is done again";
+    EXPECT_EQ(document->GetDocumentState(), 3);
+    EXPECT_TRUE(log.Contains(QStringLiteral("Error to undone command.")));
+    stack->undo();
+    EXPECT_EQ(stack->index(), 2);
+    EXPECT_TRUE(Layer() == states[3]);
 }
 
 TEST_F(HistoryDocumentTest, AFullDiskKeepsTheDataInMemory)
@@ -227,3 +258,4 @@ TEST_F(HistoryDocumentTest, UndoAndRedoWhileTheWorkerWrites)
     stack.reset();
     EXPECT_TRUE(UndoFiles().isEmpty());
 }
+

@@ -316,7 +316,22 @@ TEST_F(UndoStackTest, AFailingUndoIsLoggedAndTheHistoryGoesOn)
     command->throwOnUndo = 1;
     stack.undo();
     EXPECT_TRUE(capture.Contains(QStringLiteral("Error to undone command.")));
+    EXPECT_EQ(stack.index(), 1) << "the step stays done";
     command->throwOnUndo = 0;
     stack.undo();
     EXPECT_EQ(stack.index(), 0);
+
+    // In a macro, the members undone before the failing one are done again,
+    // the failing one first, so the step stays whole; a walk stops there.
+    stack.beginMacro(QStringLiteral("Macro"), QStringLiteral("default"));
+    stack.push(Command(QStringLiteral("A"), 10));
+    RecordingCommand* middle = Command(QStringLiteral("B"), 11);
+    stack.push(middle);
+    stack.push(Command(QStringLiteral("C"), 12));
+    stack.endMacro();
+    middle->throwOnUndo = 1;
+    log.clear();
+    stack.setIndex(0);
+    EXPECT_EQ(Runs(), QStringList({"undo:12", "undo:11", "redo:11", "redo:12"}));
+    EXPECT_EQ(stack.index(), 1);
 }

@@ -28,9 +28,9 @@ int KestCommandDataSerializer::AddData(KestCommandData* data)
     return m_work ? m_work->AddData(data) : -1;
 }
 
-KestCommandData* KestCommandDataSerializer::FetchData(int id)
+KestCommandData* KestCommandDataSerializer::FetchData(int id, bool* readable)
 {
-    return m_work ? m_work->FetchData(id) : nullptr;
+    return m_work ? m_work->FetchData(id, readable) : nullptr;
 }
 
 void KestCommandDataSerializer::QueueData(int id)
@@ -101,8 +101,10 @@ int KestCommandDataSerializer::WorkObject::AddData(KestCommandData* data)
     return int(id);
 }
 
-KestCommandData* KestCommandDataSerializer::WorkObject::FetchData(int id)
+KestCommandData* KestCommandDataSerializer::WorkObject::FetchData(int id, bool* readable)
 {
+    if (readable)
+        *readable = true;
     QReadLocker mapLocker(&m_mapLock);
     SerializeData* entry = m_entries.value(unsigned(id), nullptr);
     if (!entry)
@@ -132,9 +134,11 @@ KestCommandData* KestCommandDataSerializer::WorkObject::FetchData(int id)
             entry->released = false;
         } else {
             KEST_LOG_DEBUG(QStringLiteral("Deserialize data error."));
-            // Half a payload must not reach the command: without one it
-            // finds nothing to apply.
+            // Half a payload must not reach the command, and the caller
+            // learns that its step cannot run.
             entry->data->ReleaseSerializeData();
+            if (readable)
+                *readable = false;
         }
     }
     return entry->data;

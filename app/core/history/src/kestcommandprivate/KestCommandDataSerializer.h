@@ -12,9 +12,9 @@
 // closed. When any of that fails (a full disk, a folder that cannot be
 // made, a Serialize that fails) the partial file is deleted, the payload
 // stays in memory and the entry is tried again with the next queueing. A
-// read-back that fails (a damaged file) is logged as "Deserialize data
-// error." and leaves the data without payload, so its command finds nothing
-// to apply and changes nothing.
+// read-back that fails (a damaged or removed file) is logged as "Deserialize
+// data error.", leaves the data without payload and is reported to the
+// caller, whose step then fails; every later fetch tries the file again.
 //
 // Threads and locks: every public operation runs on the GUI thread; one
 // worker run at a time calls only Serialize and ReleaseSerializeData of the
@@ -56,7 +56,9 @@ public:
     // Stores a data object (owned from now on, may be null) under a new id.
     int AddData(KestCommandData* data);
     // The data object with its payload in memory; null for an unknown id.
-    KestCommandData* FetchData(int id);
+    // `readable` (when given) answers false when the payload was written out
+    // and could not be read back: the data then holds none.
+    KestCommandData* FetchData(int id, bool* readable = nullptr);
     // Asks for the payload to be written (once) and freed.
     void QueueData(int id);
     // Deletes the entry, its data object and its file.
@@ -94,7 +96,7 @@ public:
     ~WorkObject() override;
 
     int AddData(KestCommandData* data);
-    KestCommandData* FetchData(int id);
+    KestCommandData* FetchData(int id, bool* readable = nullptr);
     void QueueData(int id);
     void RemoveData(int id);
     bool SetTemporaryFolder(const QDir& folder);

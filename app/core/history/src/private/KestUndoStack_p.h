@@ -45,9 +45,15 @@ public:
     // Drops rows past one per command plus row 0.
     void TrimRows();
 
-    // Reverts, newest first, the commands that began a redo in a failed
-    // step; a standard exception of one of them is logged.
-    static void Revert(const QVector<KestCommand*>& commands);
+    // Takes back, newest first, what the commands that began in a failed
+    // step did: undoes them after a failed redo, redoes them after a failed
+    // undo; a standard exception of one of them is logged.
+    static void TakeBack(QVector<KestCommand*> commands, bool failedRedo);
+    // One redo or undo of the inner stack; a step that throws a standard
+    // exception is taken back and logged and leaves the index. True when
+    // the index moved.
+    bool RedoStep();
+    bool UndoStep();
 
     KestUndoStack* q;
     QUndoStack* inner = nullptr;
