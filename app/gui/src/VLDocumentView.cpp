@@ -226,6 +226,7 @@ void VLDocumentView::SetDocument(KTDocumentInterface* document)
 
     if (document) {
         d->history = new KestUndoStack(this);
+        d->history->SetDocument(document);
         auto& c = d->documentConnections;
         c << connect(document, &QObject::destroyed, this, &VLDocumentView::OnDocumentDestroyed);
         c << connect(document, &KTDocumentInterface::SizeChanged, this, &VLDocumentView::OnDocumentSize);

@@ -156,6 +156,18 @@ TEST_F(DocumentGuidesTest, KeysAreNeverReusedAndUndoPutsGuidesBackUnderTheirKeys
     EXPECT_EQ(View()->scene()->items().size(), 3);
 }
 
+TEST_F(DocumentGuidesTest, AGuideAddedAfterUndoingPastTheSaveKeepsTheDocumentUnsaved)
+{
+    guides->CreateNewGuide(Qt::Vertical, Qt::cyan, 100);
+    guides->CreateNewGuide(Qt::Vertical, Qt::cyan, 200);
+    document->SetDocumentState(0); // saved
+    History()->undo();
+    guides->CreateNewGuide(Qt::Vertical, Qt::cyan, 300);
+    EXPECT_NE(document->GetDocumentState(), 0) << "the window's history counts for its document";
+    History()->undo();
+    EXPECT_NE(document->GetDocumentState(), 0);
+}
+
 TEST_F(DocumentGuidesTest, LockedGuidesCannotBePickedClearedOrDragged)
 {
     guides->CreateNewGuide(Qt::Horizontal, Qt::cyan, 100);

@@ -36,6 +36,7 @@
 
 class KestCommand;
 class KestUndoStackPrivate;
+class KTDocumentInterface;
 class QAction;
 class QDir;
 
@@ -91,6 +92,12 @@ public:
     // Row 0, made when there are no rows (emitting indexChanged(0)), else
     // replaced silently.
     void SetInitialMeta(const QString& text, const QString& icon);
+
+    // The document whose state (its count of unsaved changes, 0 when saved)
+    // the steps move; held weakly. A step that drops undone steps while the
+    // state is below 0 drops the saved point with them: the state moves
+    // where no run of steps brings it back to 0. clear() likewise.
+    void SetDocument(KTDocumentInterface* document);
 
     // The folder of the temporary files; taken only while no command holds
     // data in the history.

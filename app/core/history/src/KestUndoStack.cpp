@@ -7,6 +7,7 @@
 #include "KestUndoStack_p.h"
 #include "LogDebug.h"
 
+#include <KTDocumentInterface.h>
 #include <VLApplication.h>
 
 #include <QDir>
@@ -14,10 +15,15 @@
 #include <QScopeGuard>
 #include <QUndoStack>
 
+#include <limits>
+
 namespace {
 
 constexpr int kUndoEventNumber = 74;
 constexpr int kRedoEventNumber = 75;
+// The state of a document whose saved point was dropped: each step moves the
+// state by a few, so no run of steps brings it back to 0.
+constexpr int kSavedPointGone = std::numeric_limits<int>::min() / 2;
 
 } // namespace
 
@@ -33,6 +39,8 @@ void KestUndoStackPrivate::PushInternal(KestCommand* command)
     command->SetSerializer(serializer);
     emit q->aboutIndexChanged();
     const QVector<Row> before = rows;
+    if (!macroOpen && inner->canRedo())
+        DropUndoneSteps();
     try {
         if (!macroOpen)
             AddRow(command->text(), command->GetIcon());
@@ -116,6 +124,12 @@ void KestUndoStackPrivate::AddRow(const QString& text, const QString& icon)
     if (!rows.isEmpty() && keep < rows.size())
         rows.resize(keep);
     rows.append(row);
+}
+
+void KestUndoStackPrivate::DropUndoneSteps()
+{
+    if (document && document->GetDocumentState() < 0)
+        document->SetDocumentState(kSavedPointGone);
 }
 
 void KestUndoStackPrivate::TrimRows()
@@ -235,6 +249,8 @@ void KestUndoStack::pushDelayed(KestCommand* command)
     try {
         if (KestCommand* pending = d->TakeDelayed())
             d->PushRecovering(pending);
+        if (d->inner->canRedo())
+            d->DropUndoneSteps();
         command->BeginTransaction();
     } catch (...) {
         delete command;
@@ -263,6 +279,8 @@ void KestUndoStack::beginMacro(const QString& text, const QString& icon)
 {
     if (KestCommand* pending = d->TakeDelayed())
         d->PushOwned(pending);
+    if (d->inner->canRedo())
+        d->DropUndoneSteps();
     d->inner->beginMacro(text);
     d->macroOpen = true;
     d->AddRow(text, icon);
@@ -327,6 +345,7 @@ void KestUndoStack::clear()
 {
     delete d->TakeDelayed();
     emit aboutIndexChanged();
+    d->DropUndoneSteps();
     d->macroOpen = false;
     d->inner->clear();
     d->rows.clear();
@@ -425,6 +444,11 @@ void KestUndoStack::SetInitialMeta(const QString& text, const QString& icon)
     }
     d->rows[0].insert(0, text);
     d->rows[0].insert(1, icon);
+}
+
+void KestUndoStack::SetDocument(KTDocumentInterface* document)
+{
+    d->document = document;
 }
 
 void KestUndoStack::setTemporaryFolder(const QDir& folder)

@@ -28,6 +28,7 @@ protected:
         ASSERT_TRUE(document->InsertLayer(QStringLiteral("Layer"), 1));
         document->SetLayerImage(1, VLImageRGBA32(kSide, kSide, true));
         stack.reset(new KestUndoStack);
+        stack->SetDocument(document);
         stack->SetInitialMeta(QStringLiteral("New"), QStringLiteral("default"));
         states.push_back(Layer());
     }
@@ -195,6 +196,55 @@ TEST_F(HistoryDocumentTest, AMacroWithAnUnreadableMemberIsUndoneWholeOrNotAtAll)
     stack->undo();
     EXPECT_EQ(stack->index(), 2);
     EXPECT_TRUE(Layer() == states[3]);
+}
+
+TEST_F(HistoryDocumentTest, ANewStepAfterUndoingPastTheSaveNeverReadsAsSaved)
+{
+    // Saved at row 2, back at row 1: whatever way the new step comes, it
+    // drops the saved row, and no row of the history is the saved document.
+    enum class Way { Push, Pending, Macro, Clear };
+    for (Way way : {Way::Push, Way::Pending, Way::Macro, Way::Clear}) {
+        SCOPED_TRACE(int(way));
+        TearDown();
+        states.clear();
+        SetUp();
+        Paint(1);
+        Paint(2);
+        document->SetDocumentState(0);
+        stack->undo();
+        stack->redo();
+        EXPECT_EQ(document->GetDocumentState(), 0) << "the saved row is reached again";
+        stack->undo();
+        const VLImageRGBA32 after = PatternImage(kSide, kSide, 3);
+        auto* command = new PaintCommand(document, 1, after, states[1]);
+        switch (way) {
+        case Way::Push:
+            stack->push(command);
+            break;
+        case Way::Pending:
+            stack->pushDelayed(command);
+            stack->commit();
+            break;
+        case Way::Macro:
+            stack->beginMacro(QStringLiteral("Macro"), QStringLiteral("default"));
+            stack->push(command);
+            stack->endMacro();
+            break;
+        case Way::Clear:
+            delete command;
+            stack->clear();
+            stack->SetInitialMeta(QStringLiteral("New"), QStringLiteral("default"));
+            Paint(3);
+            break;
+        }
+        for (int row = stack->count() - 1; row >= 0; --row) {
+            stack->setIndex(row);
+            EXPECT_NE(document->GetDocumentState(), 0) << "row " << row;
+        }
+        stack->setIndex(stack->count() - 1);
+        EXPECT_TRUE(Layer() == after);
+        EXPECT_NE(document->GetDocumentState(), 0);
+    }
 }
 
 TEST_F(HistoryDocumentTest, AFullDiskKeepsTheDataInMemory)

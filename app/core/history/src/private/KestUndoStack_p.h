@@ -10,6 +10,7 @@
 // outside the vector.
 
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -17,6 +18,7 @@
 class KestCommand;
 class KestCommandDataSerializer;
 class KestUndoStack;
+class KTDocumentInterface;
 class QUndoStack;
 
 class KestUndoStackPrivate
@@ -44,6 +46,10 @@ public:
     void AddRow(const QString& text, const QString& icon);
     // Drops rows past one per command plus row 0.
     void TrimRows();
+    // Before a new step drops the undone ones (or clear() drops all): a
+    // document saved at one of them (its state below 0) cannot get back
+    // there, so its state leaves the reach of the steps.
+    void DropUndoneSteps();
 
     // Takes back, newest first, what the commands that began in a failed
     // step did: undoes them after a failed redo, redoes them after a failed
@@ -62,4 +68,5 @@ public:
     bool committing = false;
     QVector<Row> rows;
     bool macroOpen = false;
+    QPointer<KTDocumentInterface> document;
 };
