@@ -26,7 +26,8 @@
 // - The usage events "edit_undo" and "edit_redo".
 //
 // The stack lives on the GUI thread and has no lock; listeners of its
-// signals run inside its operations. The history has no length limit.
+// signals run inside its operations. The history has no length limit unless
+// setUndoLimit sets one; the oldest steps then leave with their rows.
 
 #include <QObject>
 #include <QString>

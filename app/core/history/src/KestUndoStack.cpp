@@ -45,6 +45,7 @@ void KestUndoStackPrivate::PushInternal(KestCommand* command)
         if (!macroOpen)
             AddRow(command->text(), command->GetIcon());
         inner->push(command);
+        DropOldestRows();
     } catch (const std::exception& error) {
         KEST_LOG_EXCEPTION(error);
         rows = before;
@@ -130,6 +131,14 @@ void KestUndoStackPrivate::DropUndoneSteps()
 {
     if (document && document->GetDocumentState() < 0)
         document->SetDocumentState(kSavedPointGone);
+}
+
+void KestUndoStackPrivate::DropOldestRows()
+{
+    // The stack's limit drops the oldest steps: row 0 becomes the state
+    // after the last one dropped.
+    while (rows.size() > inner->count() + 1)
+        rows.removeFirst();
 }
 
 void KestUndoStackPrivate::TrimRows()
@@ -294,6 +303,7 @@ void KestUndoStack::endMacro()
         return;
     d->macroOpen = false;
     d->inner->endMacro();
+    d->DropOldestRows();
 }
 
 void KestUndoStack::abortMacro()

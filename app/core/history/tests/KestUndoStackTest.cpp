@@ -335,3 +335,25 @@ TEST_F(UndoStackTest, AFailingUndoIsLoggedAndTheHistoryGoesOn)
     EXPECT_EQ(Runs(), QStringList({"undo:12", "undo:11", "redo:11", "redo:12"}));
     EXPECT_EQ(stack.index(), 1);
 }
+
+TEST_F(UndoStackTest, WithALimitTheOldestStepsLeaveWithTheirRows)
+{
+    // Row 0 is always the state at the bottom of the history: once the
+    // oldest step is dropped, the state after it.
+    stack.setUndoLimit(2);
+    for (int i = 1; i <= 4; ++i)
+        stack.push(Command(QStringLiteral("Step %1").arg(i), i));
+    EXPECT_EQ(Rows(), QStringList({"Step 2", "Step 3", "Step 4"}));
+    EXPECT_EQ(stack.index(), 2);
+    log.clear();
+    stack.setIndex(1);
+    EXPECT_EQ(Runs(), QStringList({"undo:4"}));
+    EXPECT_EQ(stack.text(stack.index()), QStringLiteral("Step 4"));
+    stack.push(Command(QStringLiteral("Step 5"), 5));
+    EXPECT_EQ(Rows(), QStringList({"Step 2", "Step 3", "Step 5"}));
+    stack.beginMacro(QStringLiteral("Macro"), QStringLiteral("default"));
+    stack.push(Command(QStringLiteral("Step 6"), 6));
+    stack.endMacro();
+    EXPECT_EQ(Rows(), QStringList({"Step 3", "Step 5", "Macro"}));
+    EXPECT_EQ(stack.index(), 2);
+}

@@ -46,6 +46,9 @@ public:
     void AddRow(const QString& text, const QString& icon);
     // Drops rows past one per command plus row 0.
     void TrimRows();
+    // After a push or a macro's end, when the undo limit dropped the oldest
+    // steps: drops as many rows from the front.
+    void DropOldestRows();
     // Before a new step drops the undone ones (or clear() drops all): a
     // document saved at one of them (its state below 0) cannot get back
     // there, so its state leaves the reach of the steps.
