@@ -7,6 +7,8 @@
 
 #include "CropCommand.h"
 #include "CropCommandData.h"
+#include "ImageSizeCommand.h"
+#include "ImageSizeCommandData.h"
 
 #include <KTDocumentLayerLockerForRead.h>
 
@@ -177,4 +179,48 @@ TEST_F(CropCommandTest, BlendingIsLetGoAndTheCanvasRecomposedOnEveryWayOut)
     EXPECT_FALSE(KestBlendingSuspended(document));
     EXPECT_TRUE(KestTakeBlendRequests(document).contains(QRect()));
     EXPECT_EQ(stack->index(), 1) << "the failed step left no row";
+}
+
+TEST_F(CropCommandTest, CanvasStepsComeBackExactlyThroughTheirFilesInAnyOrder)
+{
+    // A crop, an image size, and a crop that replaces the undone image
+    // size; every step read back from its undo file.
+    BuildLayeredDocument();
+    std::vector<KestDocumentSnapshot> rows{KestDocumentSnapshot::Take(document)};
+    Push(new CropCommand(document), RecordCrop(QTransform::fromTranslate(-20, -10), QSize(200, 150), true, false));
+    rows.push_back(KestDocumentSnapshot::Take(document));
+    auto* size = new ImageSizeCommandData;
+    size->Init(document, document->GetDocumentSize(), document->GetDPI(), QSize(150, 110), 100, true,
+               ImageSizeCommandData::Bilinear);
+    Push(new ImageSizeCommand(document), size);
+    rows.push_back(KestDocumentSnapshot::Take(document));
+    const auto expect = [&](size_t row, const char* what) {
+        EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(rows[row]), "") << what;
+        EXPECT_EQ(document->GetDocumentState(), stack->index()) << what;
+        Flush();
+    };
+    Flush();
+    const struct
+    {
+        void (KestUndoStack::*step)();
+        size_t row;
+        const char* what;
+    } walk[] = {{&KestUndoStack::undo, 1, "undo B"},
+                {&KestUndoStack::undo, 0, "undo A"},
+                {&KestUndoStack::redo, 1, "redo A"},
+                {&KestUndoStack::redo, 2, "redo B"},
+                {&KestUndoStack::undo, 1, "undo B again"}};
+    for (const auto& step : walk) {
+        (stack.get()->*step.step)();
+        expect(step.row, step.what);
+    }
+    Push(new CropCommand(document), RecordCrop(QTransform::fromTranslate(-5, -5), QSize(120, 100), false, false));
+    rows[2] = KestDocumentSnapshot::Take(document);
+    Flush();
+    stack->setIndex(0);
+    expect(0, "all undone");
+    stack->setIndex(2);
+    expect(2, "all redone: the new crop, not the dropped image size");
+    stack->undo();
+    expect(1, "the new crop undone");
 }
