@@ -59,7 +59,7 @@ void KestUndoStackPrivate::PushInternal(KestCommand* command)
     }
 }
 
-void KestUndoStackPrivate::PushOwned(KestCommand* command)
+void KestUndoStackPrivate::PushOwned(KestCommand* command, int stateBefore)
 {
     KestExecutionJournal journal;
     try {
@@ -73,6 +73,7 @@ void KestUndoStackPrivate::PushOwned(KestCommand* command)
         if (journal.Commands().contains(command)) {
             try {
                 command->undo();
+                PutStateBack(stateBefore);
             } catch (const std::exception& error) {
                 KEST_LOG_EXCEPTION(error);
             } catch (...) {
@@ -84,7 +85,7 @@ void KestUndoStackPrivate::PushOwned(KestCommand* command)
     }
 }
 
-void KestUndoStackPrivate::PushRecovering(KestCommand* command)
+void KestUndoStackPrivate::PushRecovering(KestCommand* command, int stateBefore)
 {
     KestExecutionJournal journal;
     try {
@@ -92,8 +93,10 @@ void KestUndoStackPrivate::PushRecovering(KestCommand* command)
     } catch (const std::exception& error) {
         KEST_LOG_EXCEPTION(error);
         try {
-            if (journal.Commands().contains(command))
+            if (journal.Commands().contains(command)) {
                 command->undo();
+                PutStateBack(stateBefore);
+            }
         } catch (const std::exception& undoError) {
             KEST_LOG_EXCEPTION(undoError);
         } catch (...) {
@@ -107,6 +110,17 @@ void KestUndoStackPrivate::PushRecovering(KestCommand* command)
         delete command;
         throw;
     }
+}
+
+int KestUndoStackPrivate::State() const
+{
+    return document ? document->GetDocumentState() : 0;
+}
+
+void KestUndoStackPrivate::PutStateBack(int state)
+{
+    if (document)
+        document->SetDocumentState(state);
 }
 
 KestCommand* KestUndoStackPrivate::TakeDelayed()
@@ -148,8 +162,9 @@ void KestUndoStackPrivate::TrimRows()
         rows.resize(keep);
 }
 
-void KestUndoStackPrivate::TakeBack(QVector<KestCommand*> commands, bool failedRedo)
+bool KestUndoStackPrivate::TakeBack(QVector<KestCommand*> commands, bool failedRedo)
 {
+    bool whole = true;
     for (int i = commands.size() - 1; i >= 0; --i) {
         try {
             if (failedRedo)
@@ -158,13 +173,16 @@ void KestUndoStackPrivate::TakeBack(QVector<KestCommand*> commands, bool failedR
                 commands[i]->redo();
         } catch (const std::exception& error) {
             KEST_LOG_EXCEPTION(error);
+            whole = false;
         }
     }
+    return whole;
 }
 
 bool KestUndoStackPrivate::RedoStep()
 {
     const int before = inner->index();
+    const int stateBefore = State();
     KestExecutionJournal journal;
     try {
         inner->redo();
@@ -173,7 +191,8 @@ bool KestUndoStackPrivate::RedoStep()
         KEST_LOG_DEBUG(QStringLiteral("Error to redone command. Try to undone."));
         // Only the commands of the failed step are reverted: the inner
         // index has not moved, so its own undo would revert the step before.
-        TakeBack(journal.Commands(), true);
+        if (TakeBack(journal.Commands(), true))
+            PutStateBack(stateBefore);
         return false;
     } catch (...) {
         KEST_LOG_UNKNOWN_EXCEPTION();
@@ -185,6 +204,7 @@ bool KestUndoStackPrivate::RedoStep()
 bool KestUndoStackPrivate::UndoStep()
 {
     const int before = inner->index();
+    const int stateBefore = State();
     KestExecutionJournal journal;
     try {
         inner->undo();
@@ -193,7 +213,8 @@ bool KestUndoStackPrivate::UndoStep()
         KEST_LOG_DEBUG(QStringLiteral("Error to undone command."));
         // The index has not moved: the members of the step undone so far
         // are done again, so the document stays the one the index shows.
-        TakeBack(journal.Commands(), false);
+        if (TakeBack(journal.Commands(), false))
+            PutStateBack(stateBefore);
         return false;
     } catch (...) {
         KEST_LOG_UNKNOWN_EXCEPTION();
@@ -240,13 +261,13 @@ void KestUndoStack::push(KestCommand* command)
         return;
     if (KestCommand* pending = d->TakeDelayed()) {
         try {
-            d->PushOwned(pending);
+            d->PushOwned(pending, d->pendingState);
         } catch (...) {
             delete command;
             throw;
         }
     }
-    d->PushOwned(command);
+    d->PushOwned(command, d->State());
 }
 
 void KestUndoStack::pushDelayed(KestCommand* command)
@@ -257,9 +278,10 @@ void KestUndoStack::pushDelayed(KestCommand* command)
     // way deletes it, so a caller never knows two owners.
     try {
         if (KestCommand* pending = d->TakeDelayed())
-            d->PushRecovering(pending);
+            d->PushRecovering(pending, d->pendingState);
         if (d->inner->canRedo())
             d->DropUndoneSteps();
+        d->pendingState = d->State();
         command->BeginTransaction();
     } catch (...) {
         delete command;
@@ -281,13 +303,13 @@ void KestUndoStack::commit()
     const auto done = qScopeGuard([this] { d->committing = false; });
     emit aboutCommit();
     if (KestCommand* pending = d->TakeDelayed())
-        d->PushRecovering(pending);
+        d->PushRecovering(pending, d->pendingState);
 }
 
 void KestUndoStack::beginMacro(const QString& text, const QString& icon)
 {
     if (KestCommand* pending = d->TakeDelayed())
-        d->PushOwned(pending);
+        d->PushOwned(pending, d->pendingState);
     if (d->inner->canRedo())
         d->DropUndoneSteps();
     d->inner->beginMacro(text);
@@ -298,7 +320,7 @@ void KestUndoStack::beginMacro(const QString& text, const QString& icon)
 void KestUndoStack::endMacro()
 {
     if (KestCommand* pending = d->TakeDelayed())
-        d->PushOwned(pending);
+        d->PushOwned(pending, d->pendingState);
     if (!d->macroOpen)
         return;
     d->macroOpen = false;
@@ -521,7 +543,7 @@ void KestUndoStack::setClean()
 void KestUndoStack::setIndex(int idx)
 {
     if (KestCommand* pending = d->TakeDelayed())
-        d->PushOwned(pending);
+        d->PushOwned(pending, d->pendingState);
     emit aboutIndexChanged();
     emit indexActivated(idx);
     if (idx > d->inner->count())
@@ -537,7 +559,7 @@ void KestUndoStack::setIndex(int idx)
 void KestUndoStack::undo()
 {
     if (KestCommand* pending = d->TakeDelayed())
-        d->PushOwned(pending);
+        d->PushOwned(pending, d->pendingState);
     emit aboutIndexChanged();
     emit undoHistoryStack();
     d->UndoStep();

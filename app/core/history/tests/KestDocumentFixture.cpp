@@ -17,6 +17,8 @@ void KestDocumentFixture::SetUp()
     ASSERT_NE(document, nullptr);
     document->StopBlending();
     stack.reset(new KestUndoStack);
+    // As the document view binds its history.
+    stack->SetDocument(document);
     stack->SetInitialMeta(QStringLiteral("New"), QStringLiteral("default"));
 }
 

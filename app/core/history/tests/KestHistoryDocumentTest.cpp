@@ -63,6 +63,28 @@ protected:
     std::vector<VLImageRGBA32> states; // the layer after each row
 };
 
+// A paint step that fails on demand before it changes anything, as a
+// command does that runs out of memory on a large image.
+class FailingPaintCommand : public PaintCommand
+{
+public:
+    using PaintCommand::PaintCommand;
+    void RedoExecute(KestCommandData* data) override
+    {
+        if (failRedo)
+            throw std::runtime_error("redo failed");
+        PaintCommand::RedoExecute(data);
+    }
+    void UndoExecute(KestCommandData* data) override
+    {
+        if (failUndo)
+            throw std::runtime_error("undo failed");
+        PaintCommand::UndoExecute(data);
+    }
+    bool failRedo = false;
+    bool failUndo = false;
+};
+
 } // namespace
 
 TEST_F(HistoryDocumentTest, FiftyStepsGoToDiskAndComeBackBitForBit)
@@ -244,6 +266,47 @@ TEST_F(HistoryDocumentTest, ANewStepAfterUndoingPastTheSaveNeverReadsAsSaved)
         stack->setIndex(stack->count() - 1);
         EXPECT_TRUE(Layer() == after);
         EXPECT_NE(document->GetDocumentState(), 0);
+    }
+}
+
+TEST_F(HistoryDocumentTest, AStepThatFailsBeforeItsChangeLeavesTheStateAsBefore)
+{
+    // A failed step is taken back: the document and its state are those
+    // before it, whichever way the step came.
+    enum class Way { Push, Pending, Redo, Undo };
+    for (Way way : {Way::Push, Way::Pending, Way::Redo, Way::Undo}) {
+        SCOPED_TRACE(int(way));
+        TearDown();
+        states.clear();
+        SetUp();
+        Paint(1);
+        auto* command = new FailingPaintCommand(document, 1, PatternImage(kSide, kSide, 2), states[1]);
+        switch (way) {
+        case Way::Push:
+            command->failRedo = true;
+            EXPECT_THROW(stack->push(command), std::runtime_error);
+            break;
+        case Way::Pending:
+            command->failRedo = true;
+            stack->pushDelayed(command);
+            stack->commit();
+            break;
+        case Way::Redo:
+            stack->push(command);
+            stack->undo();
+            command->failRedo = true;
+            stack->redo();
+            break;
+        case Way::Undo:
+            stack->push(command);
+            states.push_back(PatternImage(kSide, kSide, 2));
+            command->failUndo = true;
+            stack->undo();
+            break;
+        }
+        EXPECT_EQ(stack->index(), int(states.size()) - 1);
+        EXPECT_TRUE(Layer() == states.back());
+        EXPECT_EQ(document->GetDocumentState(), stack->index());
     }
 }
 

@@ -32,12 +32,13 @@ public:
     // the exception passes on, the command still belonging to the caller.
     void PushInternal(KestCommand* command);
     // PushInternal, reverting what the command did and deleting it when it
-    // throws.
-    void PushOwned(KestCommand* command);
+    // throws; a command taken back whole leaves the document's state at
+    // stateBefore (its failure may have come before it counted its change).
+    void PushOwned(KestCommand* command, int stateBefore);
     // Pushes a former pending command; a standard exception is logged and
-    // the command reverted and deleted, anything else passes on after the
-    // command is deleted.
-    void PushRecovering(KestCommand* command);
+    // the command reverted (the state put back as above) and deleted,
+    // anything else passes on after the command is deleted.
+    void PushRecovering(KestCommand* command, int stateBefore);
     // Takes the pending command out of its slot (null when none).
     KestCommand* TakeDelayed();
 
@@ -53,14 +54,19 @@ public:
     // document saved at one of them (its state below 0) cannot get back
     // there, so its state leaves the reach of the steps.
     void DropUndoneSteps();
+    // The bound document's state (0 without one), and putting it back.
+    int State() const;
+    void PutStateBack(int state);
 
     // Takes back, newest first, what the commands that began in a failed
     // step did: undoes them after a failed redo, redoes them after a failed
-    // undo; a standard exception of one of them is logged.
-    static void TakeBack(QVector<KestCommand*> commands, bool failedRedo);
+    // undo; a standard exception of one of them is logged. True when none
+    // of them failed.
+    static bool TakeBack(QVector<KestCommand*> commands, bool failedRedo);
     // One redo or undo of the inner stack; a step that throws a standard
-    // exception is taken back and logged and leaves the index. True when
-    // the index moved.
+    // exception is taken back and logged and leaves the index, and, taken
+    // back whole, the document's state as before it. True when the index
+    // moved.
     bool RedoStep();
     bool UndoStep();
 
@@ -72,4 +78,6 @@ public:
     QVector<Row> rows;
     bool macroOpen = false;
     QPointer<KTDocumentInterface> document;
+    // The document's state before the pending command's transaction began.
+    int pendingState = 0;
 };
