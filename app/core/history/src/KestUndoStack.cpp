@@ -179,46 +179,31 @@ bool KestUndoStackPrivate::TakeBack(QVector<KestCommand*> commands, bool failedR
     return whole;
 }
 
-bool KestUndoStackPrivate::RedoStep()
+bool KestUndoStackPrivate::Step(bool redo)
 {
     const int before = inner->index();
     const int stateBefore = State();
+    const QString failure = redo ? QStringLiteral("Error to redone command. Try to undone.")
+                                 : QStringLiteral("Error to undone command.");
     KestExecutionJournal journal;
     try {
-        inner->redo();
+        if (redo)
+            inner->redo();
+        else
+            inner->undo();
     } catch (const std::exception& error) {
         KEST_LOG_EXCEPTION(error);
-        KEST_LOG_DEBUG(QStringLiteral("Error to redone command. Try to undone."));
-        // Only the commands of the failed step are reverted: the inner
-        // index has not moved, so its own undo would revert the step before.
-        if (TakeBack(journal.Commands(), true))
+        KEST_LOG_DEBUG(failure);
+        // The inner index has not moved: only the commands of the failed
+        // step are taken back (the inner stack's own undo would revert the
+        // step before), so the document stays the one the index shows.
+        if (TakeBack(journal.Commands(), redo))
             PutStateBack(stateBefore);
         return false;
     } catch (...) {
         KEST_LOG_UNKNOWN_EXCEPTION();
-        throw;
-    }
-    return inner->index() != before;
-}
-
-bool KestUndoStackPrivate::UndoStep()
-{
-    const int before = inner->index();
-    const int stateBefore = State();
-    KestExecutionJournal journal;
-    try {
-        inner->undo();
-    } catch (const std::exception& error) {
-        KEST_LOG_EXCEPTION(error);
-        KEST_LOG_DEBUG(QStringLiteral("Error to undone command."));
-        // The index has not moved: the members of the step undone so far
-        // are done again, so the document stays the one the index shows.
-        if (TakeBack(journal.Commands(), false))
-            PutStateBack(stateBefore);
-        return false;
-    } catch (...) {
-        KEST_LOG_UNKNOWN_EXCEPTION();
-        KEST_LOG_DEBUG(QStringLiteral("Error to undone command."));
+        if (!redo)
+            KEST_LOG_DEBUG(failure);
         throw;
     }
     return inner->index() != before;
@@ -526,7 +511,7 @@ QAction* KestUndoStack::createRedoAction(QObject* parent, const QString& prefix)
 void KestUndoStack::redo()
 {
     emit aboutIndexChanged();
-    d->RedoStep();
+    d->Step(true);
     VLApplication::SendStatisticsEvent(QStringLiteral("edit_redo"), kRedoEventNumber);
 }
 
@@ -550,9 +535,9 @@ void KestUndoStack::setIndex(int idx)
         return;
     // Step by step: a step that fails stops the walk at the row whose
     // document is the one shown.
-    while (d->inner->index() < idx && d->RedoStep()) {
+    while (d->inner->index() < idx && d->Step(true)) {
     }
-    while (d->inner->index() > idx && d->UndoStep()) {
+    while (d->inner->index() > idx && d->Step(false)) {
     }
 }
 
@@ -562,6 +547,6 @@ void KestUndoStack::undo()
         d->PushOwned(pending, d->pendingState);
     emit aboutIndexChanged();
     emit undoHistoryStack();
-    d->UndoStep();
+    d->Step(false);
     VLApplication::SendStatisticsEvent(QStringLiteral("edit_undo"), kUndoEventNumber);
 }

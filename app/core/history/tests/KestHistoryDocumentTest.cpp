@@ -40,6 +40,14 @@ protected:
         KTDocumentFactory::ReleaseInstance();
     }
 
+    // A fresh document and history, for a table of cases.
+    void Restart()
+    {
+        TearDown();
+        states.clear();
+        SetUp();
+    }
+
     VLImageRGBA32 Layer() const
     {
         KTDocumentLayerLockerForRead locker(document, 1);
@@ -152,9 +160,7 @@ TEST_F(HistoryDocumentTest, ADamagedFileFailsItsStepWhereItStandsAndTheHistoryGo
     };
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.what);
-        TearDown();
-        states.clear();
-        SetUp();
+        Restart();
         LogCapture log;
         for (quint32 i = 1; i <= 3; ++i)
             Paint(i);
@@ -227,9 +233,7 @@ TEST_F(HistoryDocumentTest, ANewStepAfterUndoingPastTheSaveNeverReadsAsSaved)
     enum class Way { Push, Pending, Macro, Clear };
     for (Way way : {Way::Push, Way::Pending, Way::Macro, Way::Clear}) {
         SCOPED_TRACE(int(way));
-        TearDown();
-        states.clear();
-        SetUp();
+        Restart();
         Paint(1);
         Paint(2);
         document->SetDocumentState(0);
@@ -276,9 +280,7 @@ TEST_F(HistoryDocumentTest, AStepThatFailsBeforeItsChangeLeavesTheStateAsBefore)
     enum class Way { Push, Pending, Redo, Undo };
     for (Way way : {Way::Push, Way::Pending, Way::Redo, Way::Undo}) {
         SCOPED_TRACE(int(way));
-        TearDown();
-        states.clear();
-        SetUp();
+        Restart();
         Paint(1);
         auto* command = new FailingPaintCommand(document, 1, PatternImage(kSide, kSide, 2), states[1]);
         switch (way) {

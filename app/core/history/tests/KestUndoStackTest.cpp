@@ -33,6 +33,18 @@ protected:
         return runs;
     }
 
+    // A macro of the steps 10, 11 and 12; the middle one.
+    RecordingCommand* PushMacroOfThree()
+    {
+        stack.beginMacro(QStringLiteral("Macro"), QStringLiteral("default"));
+        stack.push(Command(QStringLiteral("A"), 10));
+        RecordingCommand* middle = Command(QStringLiteral("B"), 11);
+        stack.push(middle);
+        stack.push(Command(QStringLiteral("C"), 12));
+        stack.endMacro();
+        return middle;
+    }
+
     QStringList log;
     KestUndoStack stack;
 };
@@ -228,12 +240,7 @@ TEST_F(UndoStackTest, AFailingRedoRevertsOnlyItsOwnStep)
     // In a macro, the members that ran before the failing one are reverted
     // with it, and the ones after it are left alone.
     stack.undo();
-    stack.beginMacro(QStringLiteral("Macro"), QStringLiteral("default"));
-    stack.push(Command(QStringLiteral("A"), 10));
-    RecordingCommand* middle = Command(QStringLiteral("B"), 11);
-    stack.push(middle);
-    stack.push(Command(QStringLiteral("C"), 12));
-    stack.endMacro();
+    RecordingCommand* middle = PushMacroOfThree();
     stack.undo();
     middle->throwOnRedo = 1;
     log.clear();
@@ -323,12 +330,7 @@ TEST_F(UndoStackTest, AFailingUndoIsLoggedAndTheHistoryGoesOn)
 
     // In a macro, the members undone before the failing one are done again,
     // the failing one first, so the step stays whole; a walk stops there.
-    stack.beginMacro(QStringLiteral("Macro"), QStringLiteral("default"));
-    stack.push(Command(QStringLiteral("A"), 10));
-    RecordingCommand* middle = Command(QStringLiteral("B"), 11);
-    stack.push(middle);
-    stack.push(Command(QStringLiteral("C"), 12));
-    stack.endMacro();
+    RecordingCommand* middle = PushMacroOfThree();
     middle->throwOnUndo = 1;
     log.clear();
     stack.setIndex(0);

@@ -63,12 +63,11 @@ public:
     // undo; a standard exception of one of them is logged. True when none
     // of them failed.
     static bool TakeBack(QVector<KestCommand*> commands, bool failedRedo);
-    // One redo or undo of the inner stack; a step that throws a standard
+    // One redo (or undo) of the inner stack; a step that throws a standard
     // exception is taken back and logged and leaves the index, and, taken
     // back whole, the document's state as before it. True when the index
     // moved.
-    bool RedoStep();
-    bool UndoStep();
+    bool Step(bool redo);
 
     KestUndoStack* q;
     QUndoStack* inner = nullptr;
