@@ -92,6 +92,23 @@ bool IsCutShort(const Magick::Warning& warning)
            VLMagickSupport::Message(warning).contains(QLatin1String("Premature end"));
 }
 
+// The colour space of the decoded pixels as profiles name it; for spaces a
+// file's profile is not checked against (Lab, YCbCr), NoColorSpace.
+quint32 PixelColorSpace(const Magick::Image& image)
+{
+    switch (image.colorSpace()) {
+    case Magick::sRGBColorspace:
+    case Magick::RGBColorspace:
+        return VLCMSProfile::RGBColorSpace;
+    case Magick::GRAYColorspace:
+        return VLCMSProfile::GrayColorSpace;
+    case Magick::CMYKColorspace:
+        return VLCMSProfile::CMYKColorSpace;
+    default:
+        return VLCMSProfile::NoColorSpace;
+    }
+}
+
 } // namespace
 
 bool MagickProgressMonitor(const char*, qint64 offset, quint64 extent, void* client)
@@ -359,9 +376,15 @@ VLCMSProfile VLCodecsReadProcessor::GetEmbeddedProfile() const
     const MagickCore::StringInfo* icc = MagickCore::GetImageProfile(m_magick->constImage(), "icc");
     if (!icc)
         return VLCMSProfile();
-    return VLCMSProfile::FromByteArray(
+    const VLCMSProfile profile = VLCMSProfile::FromByteArray(
         QByteArray(reinterpret_cast<const char*>(MagickCore::GetStringInfoDatum(icc)),
                    int(MagickCore::GetStringInfoLength(icc))));
+    // A profile of another colour space than the pixels' (a grey profile on
+    // RGB pixels) does not describe them: the file counts as one without.
+    const quint32 pixels = PixelColorSpace(*m_magick);
+    if (pixels != VLCMSProfile::NoColorSpace && profile.GetColorSpace() != pixels)
+        return VLCMSProfile();
+    return profile;
 }
 
 void VLCodecsReadProcessor::CopyPixels(VLProgressProxy& proxy, uchar* target, int stride, int width, int height,
@@ -419,6 +442,13 @@ void VLCodecsReadProcessor::Convert(const VLCMSProfile& target, bool convert)
         proxy.ChangeStage(Tr("Converting an image:"), -1);
         proxy.ChangeRange(0, 100);
         const VLCMSProfile embedded = GetEmbeddedProfile();
+        // A profile that does not load or does not fit the pixels is left
+        // out, as for a file without one: the library would otherwise fail
+        // the read or transform the pixels from it.
+        if (embedded.IsEmpty() && MagickCore::GetImageProfile(m_magick->constImage(), "icc")) {
+            m_magick->modifyImage();
+            MagickCore::DeleteImageProfile(m_magick->image(), "icc");
+        }
         if (convert) {
             auto warned = [this](const Magick::Warning& warning) { LogWarning(warning, m_fileName); };
             if (target.GetMemSize() == 0) {
