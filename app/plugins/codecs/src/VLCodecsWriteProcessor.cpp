@@ -470,6 +470,9 @@ void VLCodecsWriteProcessor::WriteWithLibrary(const QString& coder, const QStrin
         }
         break;
     default:
+        // Formats without options, and a write given none, carry the
+        // picture's profile wherever the format holds one.
+        EmbedProfile(image, m_image.GetProfile());
         break;
     }
     image.depth(8);

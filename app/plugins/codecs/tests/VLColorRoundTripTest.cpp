@@ -417,3 +417,24 @@ TEST_F(VLColorRoundTripTest, SavedFilesShowTheColoursOfTheOpenedOne)
         KTDocumentFactory::Instance()->Release(document);
     }
 }
+
+// A write given no options block and no dialog (the options-less write off
+// the GUI thread, formats without options) still carries the picture's
+// profile wherever the format can hold one (TGA and PPM cannot).
+TEST_F(VLColorRoundTripTest, WritesWithoutOptionsKeepTheProfile)
+{
+    const QString path = Make({"adobe.png", Space::RGB, 8, "adobe"});
+    const std::vector<cmsCIELab> original = FileCentres(path);
+    VLCodecsReader reader;
+    reader.SetWorkingProfile(m_working);
+    KTDocumentInterface* document = reader.ReadDocument(path, true, nullptr);
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(document->GetICCProfile() == VLCMSProfile::FromByteArray(m_adobe));
+    for (const char* format : {"jpg", "png", "tif", "webp", "bmp", "gif"}) {
+        const QString saved = m_folder.filePath(QStringLiteral("plain.") + QLatin1String(format));
+        VLCodecsWriter writer;
+        writer.WriteDocument(document, saved, false, nullptr);
+        ASSERT_EQ(writer.GetStatus(), 0) << format;
+        EXPECT_LE(WorstDelta(original, FileCentres(saved)), 4.0) << format;
+    }
+}
