@@ -1,5 +1,9 @@
 #include "VLCodecsTestSupport.h"
 
+#include "VLInternalIOWriter.h"
+
+#include <KTKernelTesting.h>
+
 #include <QMutex>
 #include <QProcess>
 
@@ -21,6 +25,22 @@ void Capture(QtMsgType type, const QMessageLogContext& context, const QString& t
 }
 
 } // namespace
+
+void VLCodecsPromptedTest::SetUp()
+{
+    VLCodecsDocumentTest::SetUp();
+    VLInternalIOWriter::SetSpaceQuery([](const QString&) { return quint64(1) << 40; });
+    KTKernelTesting::SetEnabled(true);
+    KTKernelTesting::Reset();
+}
+
+void VLCodecsPromptedTest::TearDown()
+{
+    KTKernelTesting::Reset();
+    KTKernelTesting::SetEnabled(false);
+    VLInternalIOWriter::SetSpaceQuery(nullptr);
+    VLCodecsDocumentTest::TearDown();
+}
 
 DebugCapture::DebugCapture()
 {

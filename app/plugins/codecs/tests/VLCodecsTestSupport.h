@@ -45,6 +45,15 @@ protected:
     }
 };
 
+// Questions and dialogs answered by the kernel's test scripts, and the velx
+// writer told of ample room, for tests that open and save with prompts.
+class VLCodecsPromptedTest : public VLCodecsDocumentTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
 // Little-endian bytes, field by field, for expected record layouts.
 class LEBytes
 {

@@ -14,27 +14,17 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-class VLColorHandlingTest : public VLCodecsDocumentTest
+class VLColorHandlingTest : public VLCodecsPromptedTest
 {
 protected:
     void SetUp() override
     {
-        VLCodecsDocumentTest::SetUp();
+        VLCodecsPromptedTest::SetUp();
         ASSERT_TRUE(m_folder.isValid());
         if (!m_adobe.Load(QStringLiteral("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc")) ||
             !m_gray.Load(QStringLiteral("/usr/share/color/icc/Gray.icc")))
             GTEST_SKIP() << "the free ICC profiles are not installed";
         m_srgb = VLCMSProfile::CreateSRGB();
-        VLInternalIOWriter::SetSpaceQuery([](const QString&) { return quint64(1) << 40; });
-        KTKernelTesting::SetEnabled(true);
-        KTKernelTesting::Reset();
-    }
-    void TearDown() override
-    {
-        KTKernelTesting::Reset();
-        KTKernelTesting::SetEnabled(false);
-        VLInternalIOWriter::SetSpaceQuery(nullptr);
-        VLCodecsDocumentTest::TearDown();
     }
 
     // A raster layer with a mask, a text layer and a fill layer, in a file

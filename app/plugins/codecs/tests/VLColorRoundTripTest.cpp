@@ -101,27 +101,25 @@ QByteArray CmykProfile()
     cmsSetDeviceClass(cmyk.get(), cmsSigOutputClass);
     cmsSetColorSpace(cmyk.get(), cmsSigCmykData);
     cmsSetPCS(cmyk.get(), cmsSigLabData);
-    cmsPipeline* forward = cmsPipelineAlloc(nullptr, 4, 3);
-    cmsStage* forwardTable = cmsStageAllocCLut16bit(nullptr, 9, 4, 3, nullptr);
-    cmsStageSampleCLut16bit(forwardTable, InkToLab, &cargo, 0);
-    cmsPipelineInsertStage(forward, cmsAT_END, cmsStageAllocToneCurves(nullptr, 4, nullptr));
-    cmsPipelineInsertStage(forward, cmsAT_END, forwardTable);
-    cmsPipelineInsertStage(forward, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
-    cmsPipeline* backward = cmsPipelineAlloc(nullptr, 3, 4);
-    cmsStage* backwardTable = cmsStageAllocCLut16bit(nullptr, 17, 3, 4, nullptr);
-    cmsStageSampleCLut16bit(backwardTable, LabToInk, &cargo, 0);
-    cmsPipelineInsertStage(backward, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
-    cmsPipelineInsertStage(backward, cmsAT_END, backwardTable);
-    cmsPipelineInsertStage(backward, cmsAT_END, cmsStageAllocToneCurves(nullptr, 4, nullptr));
-    cmsWriteTag(cmyk.get(), cmsSigAToB0Tag, forward);
-    cmsWriteTag(cmyk.get(), cmsSigBToA0Tag, backward);
+    // A table between identity curves, as the tag type asks.
+    const auto writeTable = [&](cmsTagSignature tag, int in, int out, int points, cmsSAMPLER16 sampler) {
+        cmsPipeline* pipeline = cmsPipelineAlloc(nullptr, cmsUInt32Number(in), cmsUInt32Number(out));
+        cmsStage* table = cmsStageAllocCLut16bit(nullptr, cmsUInt32Number(points), cmsUInt32Number(in),
+                                                 cmsUInt32Number(out), nullptr);
+        cmsStageSampleCLut16bit(table, sampler, &cargo, 0);
+        cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, cmsUInt32Number(in), nullptr));
+        cmsPipelineInsertStage(pipeline, cmsAT_END, table);
+        cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, cmsUInt32Number(out), nullptr));
+        cmsWriteTag(cmyk.get(), tag, pipeline);
+        cmsPipelineFree(pipeline);
+    };
+    writeTable(cmsSigAToB0Tag, 4, 3, 9, InkToLab);
+    writeTable(cmsSigBToA0Tag, 3, 4, 17, LabToInk);
     cmsWriteTag(cmyk.get(), cmsSigMediaWhitePointTag, cmsD50_XYZ());
     cmsMLU* text = cmsMLUalloc(nullptr, 1);
     cmsMLUsetASCII(text, "en", "US", "Plain inks");
     cmsWriteTag(cmyk.get(), cmsSigProfileDescriptionTag, text);
     cmsMLUfree(text);
-    cmsPipelineFree(forward);
-    cmsPipelineFree(backward);
     return Bytes(cmyk.get());
 }
 
@@ -262,12 +260,12 @@ struct Source
 
 } // namespace
 
-class VLColorRoundTripTest : public VLCodecsDocumentTest
+class VLColorRoundTripTest : public VLCodecsPromptedTest
 {
 protected:
     void SetUp() override
     {
-        VLCodecsDocumentTest::SetUp();
+        VLCodecsPromptedTest::SetUp();
         InitializeLibrary();
         ASSERT_TRUE(m_folder.isValid());
         m_adobe = FileBytes(QStringLiteral("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc"));
@@ -275,16 +273,6 @@ protected:
         if (m_adobe.isEmpty() || m_gray.isEmpty() || !m_working.Load(QStringLiteral("/usr/share/color/icc/sRGB.icc")))
             GTEST_SKIP() << "the free ICC profiles are missing (scripts/setup.sh installs them)";
         m_cmyk = CmykProfile();
-        VLInternalIOWriter::SetSpaceQuery([](const QString&) { return quint64(1) << 40; });
-        KTKernelTesting::SetEnabled(true);
-        KTKernelTesting::Reset();
-    }
-    void TearDown() override
-    {
-        KTKernelTesting::Reset();
-        KTKernelTesting::SetEnabled(false);
-        VLInternalIOWriter::SetSpaceQuery(nullptr);
-        VLCodecsDocumentTest::TearDown();
     }
 
     QByteArray Icc(const QString& kind) const
