@@ -9,6 +9,11 @@
 
 #include <GradientFillLayerData.h>
 #include <GuideItem.h>
+#include <KTDocumentChannelLockerForRead.h>
+#include <KTDocumentLayerLockerForRead.h>
+#include <KTDocumentParamProxy.h>
+#include <KTDocumentParamProxyObject.h>
+#include <KTDocumentSelectionLockerForRead.h>
 #include <KTColorSampleModel.h>
 #include <KTImageHelper.h>
 #include <KTPathsListModel.h>
@@ -17,10 +22,13 @@
 #include <SolidColorFillLayerData.h>
 #include <VLAdjustment.h>
 #include <VLAdjustmentManager.h>
+#include <VLCMSProfile.h>
 
 #include <QDataStream>
 #include <QFile>
 #include <QMap>
+#include <QMetaObject>
+#include <QVariant>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -107,6 +115,287 @@ void ExpectSamePixels(const VLImageRGBA32* a, const VLImageRGBA32* b, const char
         for (int x = 0; x < a->Width(); ++x)
             ASSERT_EQ(quint32(a->GetPixel(x, y)), quint32(b->GetPixel(x, y))) << what << " at " << x << "," << y;
     }
+}
+
+} // namespace
+// ---- field by field ---------------------------------------------------
+
+namespace {
+
+// Everything a document keeps that the user made, taken at one moment: what
+// a velx save and reopen must give back unchanged.
+struct Snapshot
+{
+    struct Layer
+    {
+        int kind = 0;
+        QString name;
+        QRect rect;
+        VLImageRGBA32 image;
+        bool hasMask = false;
+        QRect maskRect;
+        VLImageRGBA32 mask;
+        bool maskLinked = false, maskEnabled = false, maskType = false;
+        int blendMode = 0;
+        double opacity = 0;
+        bool visible = false;
+        uint locks = 0;
+        QColor label;
+        bool clipping = false;
+        uint group = 0;
+        bool collapsed = false, passThrough = false;
+        QString text, fontFamily;
+        int pointSize = 0, weight = 0;
+        bool italic = false, underline = false;
+        double letterSpacing = 0;
+        QRgb textColor = 0;
+        int deformationStyle = 0;
+        bool deformationOrientation = false;
+        double bend = 0, hDistortion = 0, vDistortion = 0;
+        int renderMode = 0, lineSpacing = 0, hStretch = 0, vStretch = 0;
+        QList<TextParagraphParams> paragraphs;
+        QRect textArea;
+        QPoint textPosition;
+        QMatrix4x4 transformation;
+        QString adjustment;
+        QByteArray session;
+        int fillType = -1;
+        QRgb fillColor = 0;
+        GradientFillLayerData gradient;
+    };
+    struct Channel
+    {
+        QString name;
+        QRect rect;
+        VLImageRGBA32 image;
+    };
+
+    QSize size;
+    int dpi = 0;
+    QByteArray profile;
+    QList<Layer> layers;
+    QList<Channel> channels;
+    bool hasSelection = false;
+    QRect selectionGeometry;
+    VLImageRGBA32 selection;
+    QStringList pathNames;
+    QList<KTPath> paths;
+    QList<QList<int>> samples; // x, y, radius, format
+    QList<QList<QVariant>> guides;
+    QString styleName, styleUid, styleText;
+    bool styleEnabled = false;
+
+    static Snapshot Take(KTDocumentInterface* d, VLAdjustment* adjustment);
+    // Every field in which the two differ, one line each.
+    QStringList Differences(const Snapshot& o) const;
+};
+
+// Opacity reaches a layer through the document's own worker thread: waits
+// until every value asked for so far is applied.
+void SettleOpacity(KTDocumentInterface* d)
+{
+    auto* proxy = d->findChild<KTDocumentParamProxy*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!proxy || !proxy->GetWorker())
+        return;
+    for (int i = 0; i < 2; ++i)
+        QMetaObject::invokeMethod(proxy->GetWorker(), [] {}, Qt::BlockingQueuedConnection);
+}
+
+Snapshot Snapshot::Take(KTDocumentInterface* d, VLAdjustment* adjustment)
+{
+    SettleOpacity(d);
+    Snapshot s;
+    s.size = d->GetDocumentSize();
+    s.dpi = d->GetDPI();
+    s.profile = d->GetICCProfile().ToByteArray();
+    for (uint i = 1; i < d->GetLayerCount(); ++i) {
+        Layer l;
+        l.kind = d->GetLayerType(int(i));
+        l.name = d->GetLayerName(i);
+        l.rect = d->GetLayerRect(i);
+        l.hasMask = d->HasLayerMask(i);
+        if (l.hasMask) {
+            l.maskRect = d->GetMaskRect(i);
+            l.maskLinked = d->IsMaskLinked(i);
+            l.maskEnabled = d->IsMaskEnabled(i);
+            d->GetMaskType(i, l.maskType);
+        }
+        l.blendMode = d->GetLayerBlendMode(i);
+        l.opacity = d->GetLayerOpacity(i);
+        l.visible = d->IsLayerVisible(i);
+        l.locks = d->GetLayerLocks(i);
+        l.label = d->GetLayerColor(i);
+        l.clipping = d->IsClippingMask(i);
+        l.group = d->GetLayerGroup(i);
+        if (l.kind == KTDocumentInterface::GroupLayer) {
+            l.collapsed = d->IsGroupCollapsed(i);
+            l.passThrough = d->IsPassThroughGroup(i);
+        } else if (l.kind == KTDocumentInterface::TextLayer) {
+            const QFont font = d->GetLayerFont(i);
+            l.text = d->GetLayerText(i);
+            l.fontFamily = font.family();
+            l.pointSize = font.pointSize();
+            l.weight = font.weight();
+            l.italic = font.italic();
+            l.underline = font.underline();
+            l.letterSpacing = font.letterSpacing();
+            l.textColor = d->GetLayerTextBrush(i).color().rgba();
+            l.deformationStyle = d->GetDeformationStyle(i);
+            l.deformationOrientation = d->GetDeformationOrientation(i);
+            l.bend = d->GetDeformationBend(i);
+            l.hDistortion = d->GetDeformationHDistortion(i);
+            l.vDistortion = d->GetDeformationVDistortion(i);
+            l.renderMode = d->GetTextRenderMode(i);
+            l.lineSpacing = d->GetLineSpacing(i);
+            l.hStretch = d->GetHorizontalStretch(i);
+            l.vStretch = d->GetVerticalStretch(i);
+            l.paragraphs = d->GetParagraphParams(i);
+            l.textArea = d->GetTextArea(i);
+            l.textPosition = d->GetTextPosition(i);
+            l.transformation = d->GetTextTransformation(i);
+        } else if (l.kind == KTDocumentInterface::AdjustmentLayer) {
+            VLAdjustment* object = nullptr;
+            QString session;
+            if (d->GetAdjustmentForRead(i, object) && object == adjustment && d->GetAdjustmentID(i, session)) {
+                l.adjustment = object->GetID();
+                l.session = adjustment->GetSessionBlob(session);
+            }
+        } else if (l.kind == KTDocumentInterface::ColorFillLayer) {
+            d->GetFillType(i, l.fillType);
+            QColor color;
+            if (d->GetFillColor(i, color))
+                l.fillColor = color.rgba();
+            FillLayerDataBase* data = nullptr;
+            if (d->GetFillData(i, data))
+                if (auto* gradient = dynamic_cast<GradientFillLayerData*>(data))
+                    l.gradient = *gradient;
+        }
+        KTDocumentLayerLockerForRead locker(d, i);
+        if (l.kind == KTDocumentInterface::RasterLayer || l.kind == KTDocumentInterface::TextLayer ||
+            l.kind == KTDocumentInterface::ColorFillLayer)
+            if (const VLImageRGBA32* image = d->GetLayerImageForRead(i))
+                l.image = *image;
+        if (l.hasMask)
+            if (const VLImageRGBA32* mask = d->GetLayerMaskForRead(i))
+                l.mask = *mask;
+        s.layers.append(l);
+    }
+    for (uint c = 0; c < d->GetChannelCount(); ++c) {
+        Channel channel{d->GetChannelName(c), d->GetChannelRect(c), VLImageRGBA32()};
+        KTDocumentChannelLockerForRead locker(d, c);
+        if (const VLImageRGBA32* image = d->GetChannelImageForRead(c))
+            channel.image = *image;
+        s.channels.append(channel);
+    }
+    s.hasSelection = d->HasSelection();
+    s.selectionGeometry = d->GetSelectionGeometry();
+    {
+        KTDocumentSelectionLockerForRead locker(d);
+        s.selection = d->GetSelectionMask();
+    }
+    s.pathNames = d->GetPathListModel()->GetPathsNames();
+    s.paths = d->GetPathListModel()->GetPaths();
+    KTColorSampleModel* samples = d->GetColorSamples();
+    for (int row = 0; row < samples->rowCount(); ++row) {
+        const QPoint p = samples->GetPoint(row);
+        s.samples.append({p.x(), p.y(), samples->GetSampleRadius(row), int(samples->GetDisplayFormat(row))});
+    }
+    for (const GuideItem* guide : d->GetGuides())
+        s.guides.append({guide->GetLine(), guide->GetColor().rgba(), int(guide->GetOrientation())});
+    KTStyle style;
+    d->GetStyleProxy()->SaveToStyle(style);
+    s.styleName = d->GetStyleProxy()->GetStyleName();
+    s.styleUid = d->GetStyleProxy()->GetStyleUID();
+    s.styleText = style.Serialize();
+    s.styleEnabled = d->IsStyleEnabled();
+    return s;
+}
+
+QStringList Snapshot::Differences(const Snapshot& o) const
+{
+    QStringList out;
+    const auto differ = [&out](bool same, const QString& what) {
+        if (!same)
+            out.append(what);
+    };
+    differ(size == o.size, "canvas size");
+    differ(dpi == o.dpi, "resolution");
+    differ(profile == o.profile, "colour profile");
+    differ(layers.size() == o.layers.size(), "layer count");
+    for (int i = 0; i < qMin(layers.size(), o.layers.size()); ++i) {
+        const Layer& a = layers[i];
+        const Layer& b = o.layers[i];
+        const QString at = QStringLiteral("layer %1 (%2): ").arg(i + 1).arg(a.name);
+        differ(a.kind == b.kind, at + "kind");
+        differ(a.name == b.name, at + "name " + b.name);
+        differ(a.rect == b.rect, at + "rectangle");
+        differ(a.image == b.image, at + "pixels");
+        differ(a.hasMask == b.hasMask && a.maskRect == b.maskRect, at + "mask rectangle");
+        differ(a.mask == b.mask, at + "mask pixels");
+        differ(a.maskLinked == b.maskLinked, at + "mask link");
+        differ(a.maskEnabled == b.maskEnabled, at + "mask state");
+        differ(a.maskType == b.maskType, at + "mask type");
+        differ(a.blendMode == b.blendMode, at + QStringLiteral("blend mode %1").arg(b.blendMode));
+        differ(a.opacity == b.opacity, at + QStringLiteral("opacity %1").arg(b.opacity));
+        differ(a.visible == b.visible, at + "visibility");
+        differ(a.locks == b.locks, at + QStringLiteral("locks %1").arg(b.locks));
+        differ(a.label.rgba() == b.label.rgba() && a.label.isValid() == b.label.isValid(),
+               at + "colour label " + b.label.name(QColor::HexArgb));
+        differ(a.clipping == b.clipping, at + "clipping");
+        differ(a.group == b.group, at + QStringLiteral("group %1").arg(b.group));
+        differ(a.collapsed == b.collapsed, at + "collapsed");
+        differ(a.passThrough == b.passThrough, at + "pass-through");
+        differ(a.text == b.text, at + "text");
+        differ(a.fontFamily == b.fontFamily && a.pointSize == b.pointSize && a.weight == b.weight &&
+                   a.italic == b.italic && a.underline == b.underline && a.letterSpacing == b.letterSpacing,
+               at + "font");
+        differ(a.textColor == b.textColor, at + "text colour");
+        differ(a.deformationStyle == b.deformationStyle && a.deformationOrientation == b.deformationOrientation &&
+                   a.bend == b.bend && a.hDistortion == b.hDistortion && a.vDistortion == b.vDistortion,
+               at + "deformation");
+        differ(a.renderMode == b.renderMode, at + "render mode");
+        differ(a.lineSpacing == b.lineSpacing && a.hStretch == b.hStretch && a.vStretch == b.vStretch,
+               at + "spacing or stretch");
+        differ(a.paragraphs == b.paragraphs, at + "paragraphs");
+        differ(a.textArea == b.textArea, at + "text area");
+        differ(a.textPosition == b.textPosition, at + "text position");
+        differ(a.transformation == b.transformation, at + "text transformation");
+        differ(a.adjustment == b.adjustment && a.session == b.session, at + "adjustment session");
+        differ(a.fillType == b.fillType && a.fillColor == b.fillColor && a.gradient == b.gradient, at + "fill");
+    }
+    differ(channels.size() == o.channels.size(), "channel count");
+    for (int c = 0; c < qMin(channels.size(), o.channels.size()); ++c) {
+        differ(channels[c].name == o.channels[c].name, QStringLiteral("channel %1 name").arg(c));
+        differ(channels[c].rect == o.channels[c].rect, QStringLiteral("channel %1 rectangle").arg(c));
+        differ(channels[c].image == o.channels[c].image, QStringLiteral("channel %1 pixels").arg(c));
+    }
+    differ(hasSelection == o.hasSelection && selectionGeometry == o.selectionGeometry && selection == o.selection,
+           "selection");
+    differ(pathNames == o.pathNames && paths == o.paths, "paths");
+    differ(samples == o.samples, "colour samples");
+    differ(guides == o.guides, "guides");
+    differ(styleName == o.styleName && styleUid == o.styleUid && styleText == o.styleText, "style");
+    differ(styleEnabled == o.styleEnabled, "style switch");
+    return out;
+}
+
+uint IndexOf(KTDocumentInterface* d, const QString& name)
+{
+    for (uint i = 1; i < d->GetLayerCount(); ++i)
+        if (d->GetLayerName(i) == name)
+            return i;
+    ADD_FAILURE() << "no layer " << qPrintable(name);
+    return 0;
+}
+
+// A selection with soft edges: alpha from 0 to 255 over the mask.
+VLImageRGBA32 SoftMask(int width, int height)
+{
+    VLImageRGBA32 image(width, height, true);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.SetPixel(x, y, KTRGBA32i(quint32((x * 255 / width) ^ (y & 0x3F)) << 24 | 0xFFFFFFu));
+    return image;
 }
 
 } // namespace
@@ -215,6 +504,8 @@ protected:
         d->GetStyleProxy()->SetStyleUID(QStringLiteral("{style-uid}"));
         return d;
     }
+
+    KTDocumentInterface* RichDocument();
 
     QString Path(const QString& name) const { return m_folder.filePath(name); }
 
@@ -457,4 +748,155 @@ TEST_F(VLInternalRoundTripTest, SavingEndsWhileTheLayerTableIsEdited)
     KTDocumentInterface* read = reader.ReadDocument(Path("edited.velx"), false, nullptr);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->GetLayerCount(), d->GetLayerCount());
+}
+
+// Every kind of layer and every setting the user can give it, with the
+// document-wide content, in a canvas that is no multiple of the tile size.
+KTDocumentInterface* VLInternalRoundTripTest::RichDocument()
+{
+    KTDocumentInterface* d = NewDocument(QSize(301, 203));
+    d->SetDPI(300);
+    d->SetICCProfile(VLCMSProfile::CreateSRGB());
+    // Built from the bottom up, each new layer on top.
+    EXPECT_TRUE(d->InsertLayerWithImage(QStringLiteral("Fond"), Pattern(301, 203, 1), QPoint(), 0, 1.0, 1));
+    EXPECT_TRUE(d->InsertLayerWithImage(QStringLiteral("Base"), Pattern(80, 60, 2), QPoint(20, 30), 7, 0.9, 1));
+    d->SetLayerColor(1, QColor(Qt::yellow));
+    EXPECT_TRUE(d->InsertLayerWithImage(QStringLiteral("Clip A"), Pattern(33, 44, 3), QPoint(25, 35), 3, 0.6, 1));
+    EXPECT_TRUE(d->InsertLayerWithImage(QStringLiteral("Clip B"), Pattern(20, 20, 4), QPoint(-5, 40), 0, 1.0, 1));
+    d->SetLayerVisible(1, false);
+    EXPECT_TRUE(d->CreateClippingMasks({1, 2}));
+    EXPECT_TRUE(d->InsertLayer(QStringLiteral("Vide"), 1));
+
+    EXPECT_TRUE(d->InsertTextLayer(QStringLiteral("Titre \u2014 \u898b\u51fa\u3057"), 1));
+    QFont font(QStringLiteral("DejaVu Sans"), 19, QFont::Normal, false);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.25);
+    d->SetLayerFont(1, font);
+    d->SetLayerText(1, QStringLiteral("\u00c9t\u00e9 \u2603\n\u6c49\u5b57"));
+    d->SetLayerTextBrush(1, QBrush(QColor(10, 200, 30, 250)));
+    d->SetDeformationStyle(1, 2);
+    d->SetDeformationOrientation(1, true);
+    d->SetDeformationBend(1, -0.25);
+    d->SetDeformationHDistortion(1, 0.125);
+    d->SetDeformationVDistortion(1, -0.5);
+    d->SetTextRenderMode(1, 1);
+    d->SetTextPosition(1, QPoint(40, 50));
+    KTImageHelper helper;
+    helper.InitHelper(d, 1);
+    helper.SetRenderMode(d->GetTextRenderMode(1));
+    QTransform applied;
+    helper.drawImage(d, 1, QTransform(), applied, false, false, false);
+    EXPECT_TRUE(d->CreateLayerMask(1, SoftMask(70, 30), false));
+    d->SetMaskEnabled(1, false);
+    d->SetMaskLinked(1, false);
+    d->SetMaskPosition(1, QPoint(-3, 7));
+    d->SetLayerOpacity(1, 0.5);
+    d->SetLayerBlendMode(1, 2);
+    d->SetLayerLocks(1, KTDocumentInterface::FlagLockTransparentPixels);
+    d->SetLayerColor(1, QColor(Qt::red));
+
+    EXPECT_TRUE(d->InsertAdjustmentLayer(QStringLiteral("R\u00e9glage"), 1, &m_adjustment));
+    QString session;
+    EXPECT_TRUE(d->GetAdjustmentID(1, session));
+    m_adjustment.SetSessionBlob(session, QByteArray("\x01\x00\xff tone", 8));
+    EXPECT_TRUE(d->CreateLayerMask(1, SoftMask(301, 203), true));
+    d->SetLayerOpacity(1, 0.25);
+    d->SetLayerBlendMode(1, 4);
+    d->SetLayerVisible(1, false);
+
+    // The first layer block of the file, named as a background layer is.
+    EXPECT_TRUE(d->InsertLayerWithImage(QStringLiteral("Background layer"), Pattern(64, 64, 5), QPoint(200, 100), 6,
+                                        0.3, 1));
+    EXPECT_TRUE(d->CreateLayerMask(1, SoftMask(64, 64), false));
+    d->SetLayerLocks(1, KTDocumentInterface::FlagLockAll);
+    auto* gradient = new GradientFillLayerData;
+    gradient->baseLine = QLineF(3.5, 4.25, 250, 199.75);
+    gradient->value = 17;
+    gradient->stops = {{0.0, QColor(0, 0, 255, 10)}, {0.45, QColor(Qt::green)}, {1.0, QColor(255, 255, 255, 128)}};
+    gradient->style = 2;
+    gradient->angle = 33;
+    gradient->scale = 150;
+    gradient->reverse = true;
+    gradient->drawOutside = true;
+    EXPECT_TRUE(d->InsertFillLayer(QStringLiteral("D\u00e9grad\u00e9"), 1, 1, gradient));
+    d->SetLayerOpacity(1, 0.75);
+    EXPECT_TRUE(d->InsertFillLayer(QStringLiteral("Aplat"), 1, 0, new SolidColorFillLayerData(QColor(9, 8, 7, 60))));
+    EXPECT_TRUE(d->CreateLayerMask(1, SoftMask(40, 50), false));
+    d->SetMaskEnabled(1, false);
+    d->SetMaskLinked(1, false);
+    d->SetLayerOpacity(1, 0.4);
+    d->SetLayerLocks(1, KTDocumentInterface::FlagLockImagePixels);
+    d->SetLayerBlendMode(1, 5);
+
+    // A pass-through group inside a normal group with a mask.
+    EXPECT_TRUE(d->CreateGroupFromLayers(QStringLiteral("Groupe int\u00e9rieur \u2713"), 100, QColor(Qt::green), 0.5,
+                                         {IndexOf(d, QStringLiteral("D\u00e9grad\u00e9")),
+                                          IndexOf(d, QStringLiteral("Background layer"))},
+                                         IndexOf(d, QStringLiteral("D\u00e9grad\u00e9"))));
+    const uint inner = IndexOf(d, QStringLiteral("Groupe int\u00e9rieur \u2713"));
+    d->SetGroupCollapsed(inner, true);
+    EXPECT_TRUE(d->CreateGroupFromLayers(QStringLiteral("Groupe ext\u00e9rieur"), 0, QColor(Qt::blue), 0.8,
+                                         {IndexOf(d, QStringLiteral("Aplat")), inner}, 1));
+    const uint outer = IndexOf(d, QStringLiteral("Groupe ext\u00e9rieur"));
+    EXPECT_TRUE(d->CreateLayerMask(outer, SoftMask(100, 80), false));
+    d->SetMaskLinked(outer, false);
+    d->SetMaskPosition(outer, QPoint(11, -4));
+    d->SetLayerLocks(outer, KTDocumentInterface::FlagLockPosition);
+
+    d->SetSelectionMask(SoftMask(120, 90), QPoint(-7, 15));
+    EXPECT_TRUE(d->AddChannel(QStringLiteral("Alpha 1"), Pattern(301, 203, 17)));
+    EXPECT_TRUE(d->AddChannel(QStringLiteral("\u041a\u0430\u043d\u0430\u043b 2"), Pattern(50, 40, 18)));
+    d->SetChannelPosition(1, QPoint(10, 12));
+
+    KTPath outline;
+    outline.append(qMakePair(QList<KTPathElement>{
+                                 KTPathElement(QPointF(1.5, 2), QPointF(0, 0), QPointF(3, 4),
+                                               KTPathElement::CurveStartElement, false),
+                                 KTPathElement(QPointF(10, 20.25), QPointF(9, 19), QPointF(11, 21),
+                                               KTPathElement::CurveToElement, true),
+                                 KTPathElement(QPointF(-4, 300.125), KTPathElement::LineToElement)},
+                             int(KTPathsListModel::Unite)));
+    outline.append(qMakePair(QList<KTPathElement>{KTPathElement(QPointF(50, 50), KTPathElement::MoveToElement),
+                                                  KTPathElement(QPointF(60, 55), KTPathElement::LineToElement)},
+                             int(KTPathsListModel::Subtract)));
+    d->GetPathListModel()->InsertPath(0, outline, QStringLiteral("Contour \u00e0 main lev\u00e9e"));
+    d->GetPathListModel()->InsertPath(1, KTPath(), QStringLiteral("Empty"));
+    const int formats[] = {KTColorSampleModel::SampleRGB, KTColorSampleModel::SampleCMYK,
+                           KTColorSampleModel::SampleRGB};
+    for (int row = 0; row < 3; ++row) {
+        d->GetColorSamples()->InsertPoint(row, QPoint(10 + 90 * row, 200 - 60 * row), QColor());
+        d->GetColorSamples()->SetSampleRadius(row, 1 + 5 * row);
+        d->GetColorSamples()->SetDisplayFormat(row, KTColorSampleModel::SampleFormat(formats[row]));
+    }
+    d->CreateGuide(QColor(Qt::cyan), QLineF(0, 0, 301, 0), Qt::Horizontal);
+    d->CreateGuide(QColor(10, 20, 30, 40), QLineF(120.5, 0, 120.5, 203), Qt::Vertical);
+    d->CreateGuide(QColor(Qt::magenta), QLineF(0, 202.75, 301, 202.75), Qt::Horizontal);
+
+    KTStyle style(QStringLiteral("Chaud \u2600"), QStringLiteral("{style-2}"));
+    style.AppendEffect(m_adjustment.GetID(), QByteArray("\x00\x01\x02", 3), true);
+    style.AppendEffect(m_adjustment.GetID(), QByteArray("off"), false);
+    d->GetStyleProxy()->LoadFromStyle(&style);
+    d->GetStyleProxy()->SetStyleName(style.GetName());
+    d->GetStyleProxy()->SetStyleUID(style.GetUID());
+    return d;
+}
+
+// What a velx save and reopen must keep: every field of every layer, mask,
+// channel, path, sampler, guide and the style, compared one by one.
+TEST_F(VLInternalRoundTripTest, ARichDocumentComesBackFieldByField)
+{
+    KTDocumentInterface* source = RichDocument();
+    VLInternalIOWriter::SetSpaceQuery([](const QString&) { return quint64(1) << 40; });
+    VLInternalIOWriter writer;
+    writer.WriteDocument(source, Path("rich.velx"), false, nullptr);
+    ASSERT_EQ(writer.GetStatus(), 0);
+    // Without questions the reader gives the document the working profile:
+    // the file's own, so nothing is converted.
+    VLInternalIOReader reader;
+    reader.SetWorkingProfile(source->GetICCProfile());
+    KTDocumentInterface* read = reader.ReadDocument(Path("rich.velx"), false, nullptr);
+    ASSERT_EQ(reader.GetStatus(), 0);
+    ASSERT_TRUE(read);
+    const QStringList differences =
+        Snapshot::Take(source, &m_adjustment).Differences(Snapshot::Take(read, &m_adjustment));
+    EXPECT_TRUE(differences.isEmpty()) << qPrintable(differences.join('\n'));
 }
