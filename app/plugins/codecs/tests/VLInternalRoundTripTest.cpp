@@ -24,12 +24,14 @@
 #include <VLAdjustmentManager.h>
 #include <VLCMSProfile.h>
 
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QFile>
 #include <QMap>
 #include <QMetaObject>
 #include <QVariant>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <atomic>
 #include <chrono>
@@ -899,4 +901,56 @@ TEST_F(VLInternalRoundTripTest, ARichDocumentComesBackFieldByField)
     const QStringList differences =
         Snapshot::Take(source, &m_adjustment).Differences(Snapshot::Take(read, &m_adjustment));
     EXPECT_TRUE(differences.isEmpty()) << qPrintable(differences.join('\n'));
+}
+
+namespace {
+
+// The bytes of a save made once the document has settled: the thumbnail
+// comes from the composite (and the styled one from the style pass), which
+// the program has made by the time the user saves.
+QByteArray SettledSave(KTDocumentInterface* d, const QString& path)
+{
+    std::atomic<bool> cancelled{false};
+    d->RebuildComposition(cancelled);
+    for (int quiet = 0; quiet < 3;) {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        quiet = d->IsInBlending() || d->IsStylizing() ? 0 : quiet + 1;
+    }
+    SettleOpacity(d);
+    VLInternalIOWriter writer;
+    writer.WriteDocument(d, path, false, nullptr);
+    EXPECT_EQ(writer.GetStatus(), 0);
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// A file opened and saved again is the same file, byte for byte.
+TEST_F(VLInternalRoundTripTest, ReopenedAndSavedAgainGivesTheSameBytes)
+{
+    VLInternalIOWriter::SetSpaceQuery([](const QString&) { return quint64(1) << 40; });
+    KTDocumentInterface* source = RichDocument();
+    // The first reading adds the file's own EXIF elements (its times and
+    // format) that a document never read does not hold; from then on
+    // nothing changes.
+    SettledSave(source, Path("first.velx"));
+    QByteArray previous;
+    for (const char* name : {"second.velx", "third.velx"}) {
+        VLInternalIOReader reader;
+        reader.SetWorkingProfile(source->GetICCProfile());
+        KTDocumentInterface* read = reader.ReadDocument(Path(previous.isEmpty() ? "first.velx" : "second.velx"), false,
+                                                        nullptr);
+        ASSERT_EQ(reader.GetStatus(), 0);
+        const QByteArray bytes = SettledSave(read, Path(name));
+        if (!previous.isEmpty()) {
+            int at = 0;
+            while (at < bytes.size() && at < previous.size() && bytes[at] == previous[at])
+                ++at;
+            EXPECT_TRUE(bytes == previous) << previous.size() << " and " << bytes.size() << " bytes, first difference at "
+                                           << at;
+        }
+        previous = bytes;
+    }
 }
