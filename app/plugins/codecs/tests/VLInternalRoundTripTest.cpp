@@ -954,3 +954,28 @@ TEST_F(VLInternalRoundTripTest, ReopenedAndSavedAgainGivesTheSameBytes)
         previous = bytes;
     }
 }
+
+// A file read as one image (the batch program, placing a file) is flattened
+// as soon as it is read. The opacity of text, adjustment and fill layers
+// reaches them through the document's worker thread after the read set it:
+// the image showed those layers at full opacity.
+TEST_F(VLInternalRoundTripTest, AFileReadAsOneImageShowsTheOpacityOfEveryLayer)
+{
+    VLInternalIOWriter::SetSpaceQuery([](const QString&) { return quint64(1) << 40; });
+    KTDocumentInterface* d = NewDocument(QSize(8, 8));
+    ASSERT_TRUE(d->InsertLayerWithImage("Red", Filled(8, 8, 0xFFFF0000), QPoint(), 0, 1.0, 1));
+    ASSERT_TRUE(d->InsertFillLayer("White", 1, 0, new SolidColorFillLayerData(Qt::white)));
+    ASSERT_TRUE(d->InsertFillLayer("Blue", 1, 0, new SolidColorFillLayerData(Qt::blue)));
+    d->SetLayerOpacity(1, 0.0);
+    d->SetLayerOpacity(2, 0.0);
+    SettleOpacity(d);
+    VLInternalIOWriter writer;
+    writer.WriteDocument(d, Path("fills.velx"), false, nullptr);
+    ASSERT_EQ(writer.GetStatus(), 0);
+    for (int round = 0; round < 10; ++round) {
+        VLInternalIOReader reader;
+        const VLImageRGBA32 flat = reader.ReadImage(Path("fills.velx"), false, nullptr);
+        ASSERT_EQ(reader.GetStatus(), 0);
+        ASSERT_EQ(quint32(flat.GetPixel(3, 3)), 0xFFFF0000u) << "round " << round;
+    }
+}
