@@ -32,3 +32,12 @@ void KTDocumentParamProxy::SetOpacity(uint index, double value)
 {
     m_worker->SetOpacity(index, value);
 }
+
+void KTDocumentParamProxy::ApplyPendingNow()
+{
+    KTDocumentParamProxyObject* worker = m_worker;
+    if (QThread::currentThread() == this)
+        worker->ApplyCollected();
+    else
+        QMetaObject::invokeMethod(worker, [worker] { worker->ApplyCollected(); }, Qt::BlockingQueuedConnection);
+}

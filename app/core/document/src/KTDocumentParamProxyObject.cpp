@@ -64,13 +64,7 @@ void KTDocumentParamProxyObject::customEvent(QEvent* event)
 {
     if (event->type() != ProcessEventType)
         return;
-    bool pending;
-    {
-        QReadLocker locker(&m_pendingLock);
-        pending = !m_pending.isEmpty();
-    }
-    if (pending)
-        ApplyPending();
+    ApplyCollected();
     QMutexLocker post(&m_postMutex);
     m_postPermit.release();
     QReadLocker locker(&m_pendingLock);
@@ -78,6 +72,17 @@ void KTDocumentParamProxyObject::customEvent(QEvent* event)
         m_postPermit.acquire(m_postPermit.available());
         QCoreApplication::postEvent(this, new QEvent(ProcessEventType));
     }
+}
+
+void KTDocumentParamProxyObject::ApplyCollected()
+{
+    bool pending;
+    {
+        QReadLocker locker(&m_pendingLock);
+        pending = !m_pending.isEmpty();
+    }
+    if (pending)
+        ApplyPending();
 }
 
 void KTDocumentParamProxyObject::ApplyPending()

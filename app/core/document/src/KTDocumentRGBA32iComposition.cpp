@@ -5,6 +5,7 @@
 #include "KTDocumentRGBA32i.h"
 
 #include "KTBlendingThread.h"
+#include "KTDocumentParamProxy.h"
 #include "KTDocumentGuard.h"
 #include "KTStyleProxy.h"
 
@@ -108,6 +109,10 @@ void KTDocumentRGBA32i::RebuildComposition(std::atomic<bool>& cancelled)
 VLImageRGBA32 KTDocumentRGBA32i::GetFlattenedImage() const
 {
     KT_DOC_TRY
+    // The opacity asked for last counts, also while the worker has not
+    // applied it yet: a file read as one image sets it just before this.
+    if (m_paramProxy)
+        m_paramProxy->ApplyPendingNow();
     VLImageRGBA32 image;
     m_container.FlattenLayers(image);
     return image;

@@ -22,6 +22,9 @@ public:
 
     void SetDocument(KTDocumentRGBA32i* document);
     void SetOpacity(uint index, double value);
+    // Applies every value handed over so far before it returns (on the
+    // worker's thread, in order with its batches).
+    void ApplyPendingNow();
 
     KTDocumentParamProxyObject* GetWorker() const { return m_worker; }
 

@@ -38,6 +38,8 @@ public:
     // processing event is on its way. Index 0 and indexes outside the table
     // are dropped.
     void SetOpacity(uint index, double value);
+    // Applies the values collected so far, if any; on the worker's thread.
+    void ApplyCollected();
 
 signals:
     void OpacityChanged(uint index, double value);
