@@ -341,8 +341,9 @@ QStringList Snapshot::Differences(const Snapshot& o) const
         differ(a.opacity == b.opacity, at + QStringLiteral("opacity %1").arg(b.opacity));
         differ(a.visible == b.visible, at + "visibility");
         differ(a.locks == b.locks, at + QStringLiteral("locks %1").arg(b.locks));
-        differ(a.label.rgba() == b.label.rgba() && a.label.isValid() == b.label.isValid(),
-               at + "colour label " + b.label.name(QColor::HexArgb));
+        // An invalid colour and a transparent one both mean "no label".
+        const auto label = [](const QColor& c) { return c.isValid() ? c.rgba() : QRgb(0); };
+        differ(label(a.label) == label(b.label), at + "colour label " + b.label.name(QColor::HexArgb));
         differ(a.clipping == b.clipping, at + "clipping");
         differ(a.group == b.group, at + QStringLiteral("group %1").arg(b.group));
         differ(a.collapsed == b.collapsed, at + "collapsed");
@@ -782,6 +783,8 @@ KTDocumentInterface* VLInternalRoundTripTest::RichDocument()
     d->SetDeformationVDistortion(1, -0.5);
     d->SetTextRenderMode(1, 1);
     d->SetTextPosition(1, QPoint(40, 50));
+    d->SetTextArea(1, QRect(2, 3, 150, 90));
+    d->SetLineSpacing(1, 3);
     KTImageHelper helper;
     helper.InitHelper(d, 1);
     helper.SetRenderMode(d->GetTextRenderMode(1));
@@ -795,6 +798,10 @@ KTDocumentInterface* VLInternalRoundTripTest::RichDocument()
     d->SetLayerBlendMode(1, 2);
     d->SetLayerLocks(1, KTDocumentInterface::FlagLockTransparentPixels);
     d->SetLayerColor(1, QColor(Qt::red));
+    // A raster clipped to the text.
+    EXPECT_TRUE(d->InsertLayerWithImage(QStringLiteral("Sur le texte"), Pattern(30, 30, 6), QPoint(45, 50), 0, 1.0,
+                                        1));
+    EXPECT_TRUE(d->CreateClippingMasks({1}));
 
     EXPECT_TRUE(d->InsertAdjustmentLayer(QStringLiteral("R\u00e9glage"), 1, &m_adjustment));
     QString session;
@@ -843,6 +850,13 @@ KTDocumentInterface* VLInternalRoundTripTest::RichDocument()
     d->SetMaskLinked(outer, false);
     d->SetMaskPosition(outer, QPoint(11, -4));
     d->SetLayerLocks(outer, KTDocumentInterface::FlagLockPosition);
+    // A hidden group without a colour label (an invalid colour), holding a
+    // raster clipped to a fill.
+    EXPECT_TRUE(d->InsertFillLayer(QStringLiteral("Base aplat"), 1, 0, new SolidColorFillLayerData(Qt::gray)));
+    EXPECT_TRUE(d->InsertLayerWithImage(QStringLiteral("Sur l'aplat"), Pattern(12, 12, 8), QPoint(1, 2), 0, 1.0, 1));
+    EXPECT_TRUE(d->CreateClippingMasks({1}));
+    EXPECT_TRUE(d->CreateGroupFromLayers(QStringLiteral("Cach\u00e9"), 0, QColor(), 1.0, {1, 2}, 1));
+    d->SetLayerVisible(1, false);
 
     d->SetSelectionMask(SoftMask(120, 90), QPoint(-7, 15));
     EXPECT_TRUE(d->AddChannel(QStringLiteral("Alpha 1"), Pattern(301, 203, 17)));
@@ -879,6 +893,7 @@ KTDocumentInterface* VLInternalRoundTripTest::RichDocument()
     d->GetStyleProxy()->LoadFromStyle(&style);
     d->GetStyleProxy()->SetStyleName(style.GetName());
     d->GetStyleProxy()->SetStyleUID(style.GetUID());
+    d->SetStyleEnabled(true);
     return d;
 }
 
