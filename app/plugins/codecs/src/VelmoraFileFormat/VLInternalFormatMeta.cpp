@@ -140,7 +140,11 @@ void AddCommonKeys(MetaData& meta, QJsonObject& entry, uint index, const KTDocum
 {
     entry.insert(QStringLiteral("LayerIndex"), int(index));
     entry.insert(QStringLiteral("ClippingMask"), document->IsClippingMask(index));
-    entry.insert(QStringLiteral("Color"), ColorText(document->GetLayerColor(index)));
+    // A layer without a label may hold an invalid colour (a group made with
+    // none): written as transparent, the document's own "no label", not as
+    // the opaque black an invalid colour's number reads as.
+    const QColor label = document->GetLayerColor(index);
+    entry.insert(QStringLiteral("Color"), ColorText(label.isValid() ? label : QColor(Qt::transparent)));
     entry.insert(QStringLiteral("GroupIndex"), int(document->GetLayerGroup(index)));
     meta.layers.append(entry);
 }
