@@ -8,6 +8,7 @@
 #include <Utils.h>
 
 #include <functional>
+#include <vector>
 
 using namespace VLInternalFormat;
 
@@ -388,6 +389,39 @@ TEST(VLInternalFormatTest, LengthLimitsAndBytesLeftBoundEveryVariablePart)
     for (const Limit& l : limits) {
         EXPECT_TRUE(l.read(l.bytesWithLength(l.limit))) << l.name;
         EXPECT_FALSE(l.read(l.bytesWithLength(l.limit + 1))) << l.name;
+    }
+
+    // The setters keep what a reader takes: a longer value is cut after the
+    // last whole character (4 UTF-8 bytes each here) within the limit.
+    const auto wide = [](int count) {
+        return QString::fromUcs4(std::vector<uint>(size_t(count), 0x1F600u).data(), count);
+    };
+    struct Setter
+    {
+        const char* name;
+        std::function<QString(const QString&)> setWriteReadGet;
+        int limit;
+    };
+    const Setter setters[] = {
+        {"layer name", [](const QString& v) { LayerHeader r; r.SetName(v); r.StoreCRC(); LayerHeader b;
+                                             return ReadBack(Written(r), b) ? b.GetName() : QString(); },
+         int(LayerHeader::MaxNameLength)},
+        {"text family", [](const QString& v) { TextHeader r; r.SetFontFamily(v); r.StoreCRC(); TextHeader b;
+                                              return ReadBack(Written(r), b) ? b.GetFontFamily() : QString(); },
+         1023},
+        {"text", [](const QString& v) { TextHeader r; r.SetText(v); r.StoreCRC(); TextHeader b;
+                                       return ReadBack(Written(r), b) ? b.GetText() : QString(); },
+         1048575},
+        {"channel name", [](const QString& v) { ChannelHeader r; r.SetName(v); r.StoreCRC(); ChannelHeader b;
+                                               return ReadBack(Written(r), b) ? b.GetName() : QString(); },
+         1023},
+        {"path name", [](const QString& v) { PathHeader r; r.SetName(v); r.StoreCRC(); PathHeader b;
+                                            return ReadBack(Written(r), b) ? b.GetName() : QString(); },
+         1023},
+    };
+    for (const Setter& setter : setters) {
+        EXPECT_TRUE(setter.setWriteReadGet(wide(setter.limit / 4 + 2)) == wide(setter.limit / 4)) << setter.name;
+        EXPECT_TRUE(setter.setWriteReadGet(wide(3)) == wide(3)) << setter.name;
     }
 
     // An empty session blob reads; an empty adjustment identifier does not.

@@ -995,22 +995,20 @@ TEST_F(VLInternalRoundTripTest, AFileReadAsOneImageShowsTheOpacityOfEveryLayer)
     }
 }
 
-// The reader refuses names and texts longer than the format allows (their
-// UTF-8 bytes). The writer wrote them whole and reported success: the saved
-// file, or the backup, then never opened again. A long value is kept up to
-// the limit, cut between characters, and the file opens.
-TEST_F(VLInternalRoundTripTest, ValuesLongerThanTheFormatAllowsLeaveAFileThatOpens)
+// The reader refuses names longer than the format allows (their UTF-8
+// bytes). The writer wrote them whole and reported success: the saved file,
+// or the backup, then never opened again. A long name is kept up to the
+// limit, cut between characters, and the file opens.
+TEST_F(VLInternalRoundTripTest, NamesLongerThanTheFormatAllowsLeaveAFileThatOpens)
 {
     VLInternalIOWriter::SetSpaceQuery([](const QString&) { return quint64(1) << 40; });
-    // 4 UTF-8 bytes a character: each limit falls inside one.
+    // 4 UTF-8 bytes a character: the limit of 1023 bytes falls inside one.
     const auto wide = [](int count) {
         return QString::fromUcs4(std::vector<uint>(size_t(count), 0x1F600u).data(), count);
     };
     KTDocumentInterface* d = NewDocument(QSize(8, 8));
     ASSERT_TRUE(d->AddChannel(wide(400), Filled(8, 8, 0xFF808080)));
     d->GetPathListModel()->InsertPath(0, KTPath(), wide(400));
-    ASSERT_TRUE(d->InsertTextLayer(QStringLiteral("Text"), 1));
-    d->SetLayerText(1, wide(300000));
     VLInternalIOWriter writer;
     writer.WriteDocument(d, Path("long.velx"), false, nullptr);
     ASSERT_EQ(writer.GetStatus(), 0);
@@ -1019,16 +1017,6 @@ TEST_F(VLInternalRoundTripTest, ValuesLongerThanTheFormatAllowsLeaveAFileThatOpe
     KTDocumentInterface* read = reader.ReadDocument(Path("long.velx"), false, nullptr);
     ASSERT_EQ(reader.GetStatus(), 0);
     ASSERT_TRUE(read);
-    const struct
-    {
-        const char* what;
-        QString value;
-        int limit;
-    } cases[] = {{"channel name", read->GetChannelName(0), 1023},
-                 {"path name", read->GetPathListModel()->GetPathName(0), 1023},
-                 {"text", read->GetLayerText(1), 1048575}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_TRUE(c.value == wide(c.limit / 4));
-    }
+    EXPECT_TRUE(read->GetChannelName(0) == wide(255));
+    EXPECT_TRUE(read->GetPathListModel()->GetPathName(0) == wide(255));
 }

@@ -12,6 +12,20 @@ namespace VLInternalFormat {
 const QByteArray Magic = QByteArrayLiteral("Velmora");
 const QString AppVersion = QStringLiteral("3.8.1");
 
+QByteArray Utf8Within(const QString& text, quint32 limit)
+{
+    QByteArray bytes = text.toUtf8();
+    if (quint32(bytes.size()) <= limit)
+        return bytes;
+    // Back to the first byte of the character the limit falls in (a
+    // continuation byte is 10xxxxxx).
+    int end = int(limit);
+    while (end > 0 && (uchar(bytes.at(end)) & 0xC0) == 0x80)
+        --end;
+    bytes.truncate(end);
+    return bytes;
+}
+
 namespace {
 
 quint32 CRCOf(const VLRecordWriter& writer)

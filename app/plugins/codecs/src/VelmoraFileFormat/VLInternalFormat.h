@@ -27,6 +27,11 @@ constexpr qint64 TrailerSize = 23;
 constexpr int MetaFormatVersion = 2;
 extern const QString AppVersion;
 
+// The UTF-8 form of a text, cut after the last whole character that fits
+// in limit bytes: a reader refuses a longer name or text, and with it the
+// whole file.
+QByteArray Utf8Within(const QString& text, quint32 limit);
+
 enum BlockType : quint16
 {
     Layer = 0,
@@ -88,7 +93,7 @@ struct LayerHeader
 
     static constexpr quint32 MaxNameLength = 524287;
 
-    void SetName(const QString& text) { name = text.toUtf8(); }
+    void SetName(const QString& text) { name = Utf8Within(text, MaxNameLength); }
     QString GetName() const { return QString::fromUtf8(name); }
     quint64 GetSize() const { return 63 + quint64(name.size()); }
     void StoreCRC();
@@ -176,9 +181,9 @@ struct TextHeader
     static constexpr quint32 MaxFamilyLength = 1023;
     static constexpr quint32 MaxTextLength = 1048575;
 
-    void SetFontFamily(const QString& value) { fontFamily = value.toUtf8(); }
+    void SetFontFamily(const QString& value) { fontFamily = Utf8Within(value, MaxFamilyLength); }
     QString GetFontFamily() const { return QString::fromUtf8(fontFamily); }
-    void SetText(const QString& value) { text = value.toUtf8(); }
+    void SetText(const QString& value) { text = Utf8Within(value, MaxTextLength); }
     QString GetText() const { return QString::fromUtf8(text); }
     void SetMatrix(const QMatrix4x4& value);
     QMatrix4x4 GetMatrix() const;
@@ -218,7 +223,7 @@ struct ChannelHeader
 
     static constexpr quint32 MaxNameLength = 1023;
 
-    void SetName(const QString& text) { name = text.toUtf8(); }
+    void SetName(const QString& text) { name = Utf8Within(text, MaxNameLength); }
     QString GetName() const { return QString::fromUtf8(name); }
     quint64 GetSize() const { return 40 + quint64(name.size()); }
     void StoreCRC();
@@ -236,7 +241,7 @@ struct PathHeader
 
     static constexpr quint32 MaxNameLength = 1023;
 
-    void SetName(const QString& text) { name = text.toUtf8(); }
+    void SetName(const QString& text) { name = Utf8Within(text, MaxNameLength); }
     QString GetName() const { return QString::fromUtf8(name); }
     quint64 GetSize() const { return 20 + quint64(data.size()) + quint64(name.size()); }
     void StoreCRC();
