@@ -925,6 +925,8 @@ namespace {
 // the program has made by the time the user saves.
 QByteArray SettledSave(KTDocumentInterface* d, const QString& path)
 {
+    // Opacity first: applying it asks for a composition of its own.
+    SettleOpacity(d);
     std::atomic<bool> cancelled{false};
     d->RebuildComposition(cancelled);
     for (int quiet = 0; quiet < 3;) {
@@ -932,7 +934,6 @@ QByteArray SettledSave(KTDocumentInterface* d, const QString& path)
         QCoreApplication::processEvents();
         quiet = d->IsInBlending() || d->IsStylizing() ? 0 : quiet + 1;
     }
-    SettleOpacity(d);
     VLInternalIOWriter writer;
     writer.WriteDocument(d, path, false, nullptr);
     EXPECT_EQ(writer.GetStatus(), 0);
