@@ -510,6 +510,24 @@ protected:
 
     KTDocumentInterface* RichDocument();
 
+    // The document saved under name and read back (null when either
+    // failed), once the opacity it was given has reached its layers.
+    // Without questions the reader gives the document the working profile:
+    // the document's own, so nothing is converted.
+    KTDocumentInterface* SavedAndRead(KTDocumentInterface* d, const QString& name)
+    {
+        SettleOpacity(d);
+        VLInternalIOWriter::SetSpaceQuery([](const QString&) { return quint64(1) << 40; });
+        VLInternalIOWriter writer;
+        writer.WriteDocument(d, Path(name), false, nullptr);
+        EXPECT_EQ(writer.GetStatus(), 0);
+        VLInternalIOReader reader;
+        reader.SetWorkingProfile(d->GetICCProfile());
+        KTDocumentInterface* read = reader.ReadDocument(Path(name), false, nullptr);
+        EXPECT_EQ(reader.GetStatus(), 0);
+        return writer.GetStatus() == 0 && reader.GetStatus() == 0 ? read : nullptr;
+    }
+
     QString Path(const QString& name) const { return m_folder.filePath(name); }
 
     KeepingAdjustment m_adjustment;
@@ -902,16 +920,7 @@ KTDocumentInterface* VLInternalRoundTripTest::RichDocument()
 TEST_F(VLInternalRoundTripTest, ARichDocumentComesBackFieldByField)
 {
     KTDocumentInterface* source = RichDocument();
-    VLInternalIOWriter::SetSpaceQuery([](const QString&) { return quint64(1) << 40; });
-    VLInternalIOWriter writer;
-    writer.WriteDocument(source, Path("rich.velx"), false, nullptr);
-    ASSERT_EQ(writer.GetStatus(), 0);
-    // Without questions the reader gives the document the working profile:
-    // the file's own, so nothing is converted.
-    VLInternalIOReader reader;
-    reader.SetWorkingProfile(source->GetICCProfile());
-    KTDocumentInterface* read = reader.ReadDocument(Path("rich.velx"), false, nullptr);
-    ASSERT_EQ(reader.GetStatus(), 0);
+    KTDocumentInterface* read = SavedAndRead(source, QStringLiteral("rich.velx"));
     ASSERT_TRUE(read);
     const QStringList differences =
         Snapshot::Take(source, &m_adjustment).Differences(Snapshot::Take(read, &m_adjustment));
@@ -1002,7 +1011,6 @@ TEST_F(VLInternalRoundTripTest, AFileReadAsOneImageShowsTheOpacityOfEveryLayer)
 // limit, cut between characters, and the file opens.
 TEST_F(VLInternalRoundTripTest, NamesLongerThanTheFormatAllowsLeaveAFileThatOpens)
 {
-    VLInternalIOWriter::SetSpaceQuery([](const QString&) { return quint64(1) << 40; });
     // 4 UTF-8 bytes a character: the limit of 1023 bytes falls inside one.
     const auto wide = [](int count) {
         return QString::fromUcs4(std::vector<uint>(size_t(count), 0x1F600u).data(), count);
@@ -1010,13 +1018,7 @@ TEST_F(VLInternalRoundTripTest, NamesLongerThanTheFormatAllowsLeaveAFileThatOpen
     KTDocumentInterface* d = NewDocument(QSize(8, 8));
     ASSERT_TRUE(d->AddChannel(wide(400), Filled(8, 8, 0xFF808080)));
     d->GetPathListModel()->InsertPath(0, KTPath(), wide(400));
-    VLInternalIOWriter writer;
-    writer.WriteDocument(d, Path("long.velx"), false, nullptr);
-    ASSERT_EQ(writer.GetStatus(), 0);
-
-    VLInternalIOReader reader;
-    KTDocumentInterface* read = reader.ReadDocument(Path("long.velx"), false, nullptr);
-    ASSERT_EQ(reader.GetStatus(), 0);
+    KTDocumentInterface* read = SavedAndRead(d, QStringLiteral("long.velx"));
     ASSERT_TRUE(read);
     EXPECT_TRUE(read->GetChannelName(0) == wide(255));
     EXPECT_TRUE(read->GetPathListModel()->GetPathName(0) == wide(255));
