@@ -262,12 +262,20 @@ TEST(KTHandOverProcesses, ASecondStartHandsItsFilesToTheFirstAndEndsWithZero)
     ASSERT_TRUE(probe.Start(first));
     while (!first.peek(1 << 20).contains("LISTENING\n"))
         ASSERT_TRUE(first.waitForReadyRead(30000));
+    // The second start names one file relative to its own folder, which the
+    // first instance does not share, and one whose name is no plain ASCII.
     probe.Set("VL_PROBE_MODE", "quit");
-    const VLShellProbe::Result second = probe.Run({"missing.png", file.fileName()});
+    probe.SetWorkingFolder(probe.BinFolder());
+    QFile odd(probe.UserData() + QString::fromUtf8("/-sunrise 🌄.png"));
+    ASSERT_TRUE(QDir().mkpath(probe.UserData()));
+    ASSERT_TRUE(odd.open(QIODevice::WriteOnly));
+    odd.close();
+    const VLShellProbe::Result second = probe.Run({"missing.png", "photo.png", odd.fileName()});
     EXPECT_TRUE(second.finished);
     EXPECT_EQ(second.exitCode, 0);
     EXPECT_TRUE(second.boxes.isEmpty());
     const VLShellProbe::Result firstResult = probe.Finish(first);
     EXPECT_EQ(firstResult.exitCode, 0);
-    EXPECT_TRUE(firstResult.output.contains("FILES " + file.fileName() + "\n")) << firstResult.output.toStdString();
+    EXPECT_TRUE(firstResult.output.contains("FILES " + file.fileName() + "|" + odd.fileName() + "\n"))
+        << firstResult.output.toStdString();
 }

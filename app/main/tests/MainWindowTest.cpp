@@ -47,6 +47,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -56,6 +57,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -1087,6 +1089,313 @@ TEST_F(MainWindowTest, TheQuickExportWritesAFlatCopy)
     ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
     EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().at(0).text.endsWith("cannot be exported. Unexpected write error."));
     EXPECT_EQ(document->GetDocumentState(), 2);
+}
+
+namespace {
+
+QImage TestPhoto(int width, int height)
+{
+    QImage photo(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            photo.setPixel(x, y, qRgba(x * 5, y * 9, (x + y) % 256, 255));
+    }
+    return photo;
+}
+
+// The entry of the write filter that the Save As dialog offers for a group.
+QString WriteFilterOf(const QString& groupName)
+{
+    for (const QString& entry : VLImageFileManager::GetFilterForWrite().split(";;")) {
+        if (entry.startsWith(groupName + " ("))
+            return entry;
+    }
+    return QString();
+}
+
+// The format the file's bytes are in, whatever its name says.
+QByteArray FormatOf(const QString& path)
+{
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    return reader.format();
+}
+
+QByteArray Bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs the body in a folder and goes back to the previous one however the
+// body ends.
+struct InFolder
+{
+    explicit InFolder(const QString& folder) : previous(QDir::currentPath()) { QDir::setCurrent(folder); }
+    ~InFolder() { QDir::setCurrent(previous); }
+    const QString previous;
+};
+
+} // namespace
+
+// Whatever a file is called and whatever stands under its name, opening it
+// gives the picture's own document or one message that says why not, never
+// an empty document; a file that is open already, by whatever spelling of
+// its path, shows its window instead of a second one.
+TEST_F(MainWindowTest, AnyFileNameOpensItsPictureOrSaysWhyNot)
+{
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    main->RestoreLayout();
+    const QDir folder(temporary.path());
+    const QImage photo = TestPhoto(31, 19);
+    const QString spaced = folder.filePath("with spaces.png");
+    const QString accents = QString::fromUtf8("čeština ünï.png");
+    const QString emoji = QString::fromUtf8("sunrise 🌄.png");
+    for (const QString& name : {QString("with spaces.png"), accents, emoji, QString("-dash.png"),
+                                QString("png named.jpg"), QString("noextension")})
+        ASSERT_TRUE(photo.save(folder.filePath(name), "PNG")) << name.toStdString();
+    const QByteArray head = Bytes(spaced).left(60);
+    for (const auto& [name, bytes] : {std::pair<QString, QByteArray>{"empty.png", {}}, {"cut.png", head}}) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    ASSERT_TRUE(QFile::link(folder.filePath("gone.png"), folder.filePath("dangling.png")));
+    ASSERT_TRUE(QFile::link(spaced, folder.filePath("link.png")));
+
+    struct Case
+    {
+        const char* what;
+        QString path;
+        QString opened;  // the new document's name; empty: none
+        QString message; // what the one message says; empty: none
+    };
+    const Case cases[] = {
+        {"spaces", spaced, "with spaces.png", {}},
+        {"accents", folder.filePath(accents), accents, {}},
+        {"an emoji", folder.filePath(emoji), emoji, {}},
+        {"a leading dash", folder.filePath("-dash.png"), "-dash.png", {}},
+        {"a PNG named .jpg", folder.filePath("png named.jpg"), "png named.jpg", {}},
+        {"no extension", folder.filePath("noextension"), {}, "cannot be opened. Unsupported file format."},
+        {"missing", folder.filePath("missing.png"), {}, "File does not exist."},
+        {"a dangling link", folder.filePath("dangling.png"), {}, "File does not exist."},
+        {"zero bytes", folder.filePath("empty.png"), {}, "cannot be opened."},
+        {"cut short", folder.filePath("cut.png"), {}, "cannot be opened."},
+        {"open already, through a link", folder.filePath("link.png"), {}, {}},
+        {"open already, by a relative path", "with spaces.png", {}, {}},
+        {"open already, by an untidy path", folder.path() + "/./with spaces.png", {}, {}},
+    };
+    const InFolder inFolder(folder.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KTKernelTesting::Reset();
+        KTKernelTesting::AnswerMessageBox(KTMessageBox::Close);
+        const int before = main->GetDocumentArea()->DocumentsCount();
+        top->OpenFiles({c.path});
+        Settle();
+        KTDocumentInterface* current = main->GetCurrentDocument();
+        if (!c.opened.isEmpty()) {
+            ASSERT_EQ(main->GetDocumentArea()->DocumentsCount(), before + 1);
+            EXPECT_EQ(current->GetDocumentName(), c.opened);
+            EXPECT_EQ(current->GetDocumentSize(), photo.size());
+        } else {
+            EXPECT_EQ(main->GetDocumentArea()->DocumentsCount(), before);
+        }
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
+        } else {
+            ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+            EXPECT_TRUE(KTKernelTesting::MessageBoxCalls()[0].text.contains(c.message))
+                << KTKernelTesting::MessageBoxCalls()[0].text.toStdString();
+        }
+        if (c.opened.isEmpty() && c.message.isEmpty()) {
+            ASSERT_NE(current, nullptr);
+            EXPECT_EQ(current->GetDocumentName(), "with spaces.png");
+        }
+    }
+}
+
+// Save As writes the format of a typed extension that a writer knows,
+// whatever its case; a name without one, or with one that no writer knows,
+// gets the chosen filter's. The document then takes the written file's name
+// and path, counts as saved and heads the recent files.
+TEST_F(MainWindowTest, SaveAsWritesTheTypedFormatOrTheChosenFilters)
+{
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    main->RestoreLayout();
+    QAction* saveAs = VLMenuManager::GetAction(VLMenuManager::FileMenu, 7);
+    ASSERT_NE(saveAs, nullptr);
+    const bool pngAsks = VLApplication::IsPNGCompressionVisible();
+    const bool jpgAsks = VLApplication::IsJPGCompressionVisible();
+    VLApplication::SetPNGCompressionVisible(false);
+    VLApplication::SetJPGCompressionVisible(false);
+    const QString png = WriteFilterOf("PNG files");
+    const QString jpeg = WriteFilterOf("JPEG files");
+    ASSERT_FALSE(png.isEmpty() || jpeg.isEmpty());
+    KTDocumentInterface* document = Add("photo");
+    const QDir folder(temporary.path());
+    struct Case
+    {
+        const char* what;
+        QString typed;
+        QString filter;
+        QString written;
+        QByteArray format;
+    };
+    const Case cases[] = {
+        {"no extension", "photo", png, "photo.png", "png"},
+        {"an extension in capitals", "photo.PNG", png, "photo.PNG", "png"},
+        {"another format than the filter's", "photo.jpg", png, "photo.jpg", "jpeg"},
+        {"an extension no writer knows", "cover.jp", jpeg, "cover.jp.jpg", "jpeg"},
+        {"a word of the filter after a dot", "notes.files", png, "notes.files.png", "png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KTKernelTesting::Reset();
+        document->SetDocumentState(2);
+        KTKernelTesting::AnswerFileDialog({folder.filePath(c.typed)}, c.filter);
+        saveAs->trigger();
+        const QString written = folder.filePath(c.written);
+        EXPECT_EQ(FormatOf(written), c.format);
+        EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
+        EXPECT_EQ(document->GetDocumentName(), c.written);
+        EXPECT_EQ(document->GetDocumentState(), 0);
+        QString path;
+        QByteArray options;
+        ASSERT_TRUE(main->GetDocumentFilePath(document, path, options));
+        EXPECT_EQ(path, written);
+        EXPECT_EQ(VLRecentManager::GetInstance()->GetRecents().value(0), written);
+        EXPECT_EQ(main->windowTitle().section(" @ ", 0, 0), c.written);
+    }
+    VLApplication::SetPNGCompressionVisible(pngAsks);
+    VLApplication::SetJPGCompressionVisible(jpgAsks);
+}
+
+// Save As never gives the file of another open window to a second one: the
+// user hears why and chooses again, and that file keeps its picture. Over
+// the document's own file it writes as asked.
+TEST_F(MainWindowTest, SaveAsLeavesTheFileOfAnotherOpenWindowAlone)
+{
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    main->RestoreLayout();
+    QAction* saveAs = VLMenuManager::GetAction(VLMenuManager::FileMenu, 7);
+    ASSERT_NE(saveAs, nullptr);
+    const QDir folder(temporary.path());
+    const QString first = folder.filePath("first.bmp");
+    const QString second = folder.filePath("second.bmp");
+    ASSERT_TRUE(TestPhoto(20, 10).save(first));
+    ASSERT_TRUE(TestPhoto(12, 8).save(second));
+    ASSERT_TRUE(QFile::link(first, folder.filePath("first link.bmp")));
+    top->OpenFiles({first, second});
+    ASSERT_EQ(main->GetDocumentArea()->DocumentsCount(), 2);
+    KTDocumentInterface* document = main->GetCurrentDocument();
+    ASSERT_EQ(document->GetDocumentName(), "second.bmp");
+    document->SetDocumentState(2);
+    const QByteArray kept = Bytes(first);
+
+    for (const QString& other : {first, folder.filePath("first link.bmp")}) {
+        SCOPED_TRACE(other.toStdString());
+        KTKernelTesting::Reset();
+        KTKernelTesting::AnswerFileDialog({other});
+        KTKernelTesting::AnswerMessageBox(KTMessageBox::Yes); // the dialog's "replace?"
+        KTKernelTesting::AnswerMessageBox(KTMessageBox::Close);
+        KTKernelTesting::AnswerFileDialog({});
+        saveAs->trigger();
+        EXPECT_EQ(Bytes(first), kept);
+        EXPECT_EQ(KTKernelTesting::FileDialogCalls().size(), 2);
+        ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 2);
+        EXPECT_TRUE(KTKernelTesting::MessageBoxCalls()[1].text.endsWith("It is open in another window."))
+            << KTKernelTesting::MessageBoxCalls()[1].text.toStdString();
+        EXPECT_EQ(document->GetDocumentName(), "second.bmp");
+        EXPECT_EQ(document->GetDocumentState(), 2);
+    }
+
+    KTKernelTesting::Reset();
+    KTKernelTesting::AnswerFileDialog({second});
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Yes);
+    saveAs->trigger();
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_EQ(document->GetDocumentState(), 0);
+    EXPECT_EQ(FormatOf(second), "bmp");
+}
+
+// Save of a document read from a format that nothing here writes (PSD,
+// camera RAW) asks where to save it, offering the remembered format and the
+// file's own name; the file it came from is never touched.
+TEST_F(MainWindowTest, SaveOfAFileNoWriterTakesAsksWhereToSave)
+{
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    main->RestoreLayout();
+    QAction* save = VLMenuManager::GetAction(VLMenuManager::FileMenu, 6);
+    ASSERT_NE(save, nullptr);
+    VLApplication::SetUserValue("SaveAs/suffix", "png");
+    for (const QString& name : {QString("scan.psd"), QString("shot.cr2")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = temporary.path() + "/" + name;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("as it came");
+        file.close();
+        KTDocumentInterface* document = Add(name, path);
+        document->SetDocumentState(2);
+        KTKernelTesting::Reset();
+        KTKernelTesting::AnswerFileDialog({});
+        save->trigger();
+        ASSERT_EQ(KTKernelTesting::FileDialogCalls().size(), 1);
+        const KTKernelTesting::FileDialogCall call = KTKernelTesting::FileDialogCalls().at(0);
+        EXPECT_EQ(call.kind, KTKernelTesting::SaveFileName);
+        EXPECT_EQ(call.proposedName, QFileInfo(name).completeBaseName());
+        EXPECT_TRUE(call.selectedFilter.startsWith("PNG files")) << call.selectedFilter.toStdString();
+        EXPECT_EQ(Bytes(path), "as it came");
+        EXPECT_EQ(document->GetDocumentState(), 2);
+    }
+}
+
+// Open recent lists as many recent files as the user asked for, newest
+// first; a file that has gone is reported and leaves the list, and a file
+// opened again moves to the front.
+TEST_F(MainWindowTest, OpenRecentListsTheUsersNumberOfFilesNewestFirst)
+{
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    main->RestoreLayout();
+    VLRecentManager* recent = VLRecentManager::GetInstance();
+    for (const QString& path : recent->GetFavorites() + recent->GetRecents())
+        recent->RemoveFromRecent(path);
+    const int limit = recent->GetRecentsNumber();
+    recent->SetRecentsNumber(3);
+    QStringList files;
+    for (int i = 0; i < 5; ++i) {
+        files.append(temporary.path() + QString("/recent %1.bmp").arg(i));
+        ASSERT_TRUE(TestPhoto(8, 6).save(files.last()));
+    }
+    top->OpenFiles(files);
+    ASSERT_TRUE(main->CloseAllDocuments());
+    Settle();
+    auto* file = qobject_cast<QMenu*>(VLMenuManager::GetAction(VLMenuManager::FileMenu, 123)->parent());
+    ASSERT_NE(file, nullptr);
+    QMenu* menu = nullptr;
+    for (QAction* action : file->actions())
+        menu = action->menu() && action->text() == "Open recent" ? action->menu() : menu;
+    ASSERT_NE(menu, nullptr);
+    const auto shown = [menu] {
+        emit menu->aboutToShow();
+        return Texts(menu);
+    };
+    EXPECT_EQ(shown(), (QStringList{files[4], files[3], files[2]}));
+
+    QFile::remove(files[4]);
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Close);
+    menu->actions().at(0)->trigger();
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_TRUE(KTKernelTesting::MessageBoxCalls()[0].text.endsWith("does not exist."));
+    EXPECT_FALSE(recent->IsRecent(files[4]));
+    EXPECT_EQ(main->GetDocumentArea()->DocumentsCount(), 0);
+
+    EXPECT_EQ(shown(), (QStringList{files[3], files[2], files[1]}));
+    menu->actions().at(2)->trigger();
+    EXPECT_EQ(main->GetDocumentArea()->DocumentsCount(), 1);
+    EXPECT_EQ(shown(), (QStringList{files[1], files[3], files[2]}));
+    recent->SetRecentsNumber(limit);
 }
 
 // The Help and Edit commands run the shell's dialogs and act on how each

@@ -31,6 +31,7 @@ VLShellProbe::Result VLShellProbe::Run(const QStringList& arguments)
 {
     QProcess process;
     process.setProcessEnvironment(m_env);
+    process.setWorkingDirectory(m_workingFolder);
     process.start(BinFolder() + "/Velmora-probe", arguments);
     process.waitForStarted();
     return Finish(process);
@@ -39,6 +40,7 @@ VLShellProbe::Result VLShellProbe::Run(const QStringList& arguments)
 bool VLShellProbe::Start(QProcess& process, const QStringList& arguments)
 {
     process.setProcessEnvironment(m_env);
+    process.setWorkingDirectory(m_workingFolder);
     process.start(BinFolder() + "/Velmora-probe", arguments);
     if (!process.waitForStarted())
         return false;

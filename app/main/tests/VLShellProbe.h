@@ -31,6 +31,8 @@ public:
     QString RuntimeFolder() const { return m_root.path() + "/runtime"; }
 
     void Set(const QString& name, const QString& value) { m_env.insert(name, value); }
+    // The folder the next processes start in (by default the test's own).
+    void SetWorkingFolder(const QString& folder) { m_workingFolder = folder; }
 
     // Runs to the end.
     Result Run(const QStringList& arguments = {});
@@ -48,4 +50,5 @@ public:
 private:
     QTemporaryDir m_root;
     QProcessEnvironment m_env;
+    QString m_workingFolder;
 };

@@ -120,6 +120,13 @@ TEST(VLFileNameConversion, ExtensionsAgainstFilters)
     EXPECT_EQ(VLFileNameConversion::GetSupportedExtension("/a/noext", filter), QString());
     EXPECT_EQ(VLFileNameConversion::GetCompleteBaseFileName("/a/my.photo.png", filter), QString("my.photo"));
     EXPECT_EQ(VLFileNameConversion::GetCompleteBaseFileName("/a/my.photo.tif", filter), QString("my.photo.tif"));
+    // Only a whole extension of the list counts: not a part of one, nor a
+    // word of the group's name.
+    for (const char* name : {"/a/cover.jp", "/a/cover.pe", "/a/notes.Images"}) {
+        EXPECT_EQ(VLFileNameConversion::GetSupportedExtension(name, filter), QString()) << name;
+        EXPECT_EQ(VLFileNameConversion::GetCompleteBaseFileName(name, filter), QFileInfo(name).fileName()) << name;
+    }
+    EXPECT_EQ(VLFileNameConversion::GetSupportedExtension("/a/photo.jpeg", "A (*.jpg);;B (*.jpeg)"), QString("jpeg"));
 
     EXPECT_EQ(VLFileNameConversion::ReplaceSuffix("/a/b.c/photo.png", "jpg"), QString("/a/b.c/photo.jpg"));
     EXPECT_EQ(VLFileNameConversion::ReplaceSuffix("/a/b.c/photo", "jpg"), QString("/a/b.c/photo.jpg"));
