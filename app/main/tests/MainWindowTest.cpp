@@ -1178,6 +1178,7 @@ TEST_F(MainWindowTest, AnyFileNameOpensItsPictureOrSaysWhyNot)
         {"a PNG named .jpg", folder.filePath("png named.jpg"), "png named.jpg", {}},
         {"no extension", folder.filePath("noextension"), {}, "cannot be opened. Unsupported file format."},
         {"missing", folder.filePath("missing.png"), {}, "File does not exist."},
+        {"missing, named like markup", folder.filePath("Tom & Jerry <1>.png"), {}, "File does not exist."},
         {"a dangling link", folder.filePath("dangling.png"), {}, "File does not exist."},
         {"zero bytes", folder.filePath("empty.png"), {}, "cannot be opened."},
         {"cut short", folder.filePath("cut.png"), {}, "cannot be opened."},
@@ -1205,8 +1206,11 @@ TEST_F(MainWindowTest, AnyFileNameOpensItsPictureOrSaysWhyNot)
             EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
         } else {
             ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
-            EXPECT_TRUE(KTKernelTesting::MessageBoxCalls()[0].text.contains(c.message))
-                << KTKernelTesting::MessageBoxCalls()[0].text.toStdString();
+            // The box shows plain text: the path as it is, long ones with
+            // soft hyphens where a line may break.
+            const QString text = KTKernelTesting::MessageBoxCalls()[0].text;
+            EXPECT_TRUE(text.contains(c.message)) << text.toStdString();
+            EXPECT_TRUE(QString(text).remove(QChar::SoftHyphen).contains(c.path)) << text.toStdString();
         }
         if (c.opened.isEmpty() && c.message.isEmpty()) {
             ASSERT_NE(current, nullptr);
@@ -1271,10 +1275,11 @@ TEST_F(MainWindowTest, SaveAsWritesTheTypedFormatOrTheChosenFilters)
     VLApplication::SetJPGCompressionVisible(jpgAsks);
 }
 
-// Save As never gives the file of another open window to a second one: the
-// user hears why and chooses again, and that file keeps its picture. Over
-// the document's own file it writes as asked.
-TEST_F(MainWindowTest, SaveAsLeavesTheFileOfAnotherOpenWindowAlone)
+// Save As never gives the file of another open window to a second one, and
+// Export never writes a copy over a window's file: the user hears why and
+// chooses again, and that file keeps its picture. Save As over the
+// document's own file writes as asked.
+TEST_F(MainWindowTest, TheFileOfAnOpenWindowIsNotSavedOrExportedOver)
 {
     VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
     main->RestoreLayout();
@@ -1317,6 +1322,29 @@ TEST_F(MainWindowTest, SaveAsLeavesTheFileOfAnotherOpenWindowAlone)
     EXPECT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
     EXPECT_EQ(document->GetDocumentState(), 0);
     EXPECT_EQ(FormatOf(second), "bmp");
+
+    // The quick export in PNG, suggesting the document's own file.
+    const QString third = folder.filePath("third.png");
+    ASSERT_TRUE(TestPhoto(16, 9).save(third));
+    top->OpenFiles({third});
+    const QByteArray thirdBytes = Bytes(third);
+    VLMainToolBar* bar = VLMainToolBar::Instance();
+    VLExportSettingsDialog::ExportIndexes png;
+    png.formatIndex = 1;
+    bar->GetExportSettingsDialog()->RestoreIndexes(png);
+    KTKernelTesting::Reset();
+    KTKernelTesting::AnswerDialog(1);
+    KTKernelTesting::AnswerFileDialog({third});
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Yes);
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Close);
+    KTKernelTesting::AnswerFileDialog({});
+    bar->GetExportSettingsButton()->click();
+    Settle();
+    EXPECT_EQ(Bytes(third), thirdBytes);
+    EXPECT_EQ(KTKernelTesting::FileDialogCalls().size(), 2);
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 2);
+    EXPECT_TRUE(KTKernelTesting::MessageBoxCalls()[1].text.endsWith("cannot be exported. It is open in a window."))
+        << KTKernelTesting::MessageBoxCalls()[1].text.toStdString();
 }
 
 // Save of a document read from a format that nothing here writes (PSD,
