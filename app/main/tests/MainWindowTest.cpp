@@ -1002,6 +1002,14 @@ TEST_F(MainWindowTest, ASaveThatFlattensLayersLeavesTheDocumentChanged)
     KTDocumentInterface* document = Add("layers.png", flat);
     ASSERT_TRUE(document->InsertLayer("Top", 1));
     document->SetDocumentState(2);
+    const int layers = document->GetLayerCount();
+    // Asked first: "Don't save" writes nothing and leaves the document as it was.
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Cancel);
+    save->trigger();
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_TRUE(KTKernelTesting::MessageBoxCalls()[0].text.contains("saved flattened"));
+    EXPECT_FALSE(QFile::exists(flat));
+    EXPECT_EQ(document->GetDocumentState(), 2);
     const struct
     {
         const char* what;
@@ -1022,6 +1030,7 @@ TEST_F(MainWindowTest, ASaveThatFlattensLayersLeavesTheDocumentChanged)
         EXPECT_TRUE(QFile::exists(c.file)) << c.what;
         EXPECT_EQ(document->GetDocumentName(), QFileInfo(c.file).fileName()) << c.what;
         EXPECT_EQ(document->GetDocumentState() == 0, c.saved) << c.what;
+        EXPECT_EQ(document->GetLayerCount(), layers) << c.what;
     }
 }
 
@@ -1071,6 +1080,11 @@ TEST_F(MainWindowTest, TheQuickExportWritesAFlatCopy)
     EXPECT_EQ(VLApplication::GetPathExport(), temporary.path() + "/shared");
     EXPECT_EQ(document->GetDocumentName(), "harbour.velx.png");
     EXPECT_EQ(document->GetDocumentState(), 2);
+    QString path;
+    QByteArray options;
+    ASSERT_TRUE(main->GetDocumentFilePath(document, path, options));
+    EXPECT_EQ(path, photoPath);
+    EXPECT_FALSE(VLRecentManager::GetInstance()->IsRecent(exported));
     EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
 
     // Cancelled: nothing written, nothing said.
