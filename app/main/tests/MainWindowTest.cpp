@@ -175,6 +175,9 @@ protected:
     }
 
     QTemporaryDir temporary;
+    // A folder of the user's own: files of the program's temporary folder
+    // never become recent.
+    QTemporaryDir photos;
     KTMainWindow* top = nullptr;
     MainWindow* main = nullptr;
 };
@@ -1251,7 +1254,7 @@ TEST_F(MainWindowTest, SaveAsWritesTheTypedFormatOrTheChosenFilters)
     const QString jpeg = WriteFilterOf("JPEG files");
     ASSERT_FALSE(png.isEmpty() || jpeg.isEmpty());
     KTDocumentInterface* document = Add("photo");
-    const QDir folder(temporary.path());
+    const QDir folder(photos.path());
     struct Case
     {
         const char* what;
@@ -1407,7 +1410,7 @@ TEST_F(MainWindowTest, OpenRecentListsTheUsersNumberOfFilesNewestFirst)
     recent->SetRecentsNumber(3);
     QStringList files;
     for (int i = 0; i < 5; ++i) {
-        files.append(temporary.path() + QString("/recent %1.bmp").arg(i));
+        files.append(photos.path() + QString("/recent %1.bmp").arg(i));
         ASSERT_TRUE(TestPhoto(8, 6).save(files.last()));
     }
     top->OpenFiles(files);
