@@ -7,11 +7,12 @@ class VLFileNameConversion
 public:
     VLFileNameConversion() = delete;
 
-    // The complete base name when the file's suffix occurs in the
-    // extensions text (case ignored), else the file name with its suffix.
+    // The complete base name when the file's suffix is one of the
+    // extensions ("*.png") of a file-dialog filter text (case ignored), else
+    // the file name with its suffix.
     static QString GetCompleteBaseFileName(const QString& fileName, const QString& extensions);
-    // The suffix as the file spells it when it occurs in the extensions
-    // text, else empty.
+    // The suffix as the file spells it when it is one of the filter's
+    // extensions in the same way, else empty.
     static QString GetSupportedExtension(const QString& fileName, const QString& extensions);
     // The name as rich text: HTML-escaped, with soft hyphens ("&shy;")
     // between escaped characters so that a long name can wrap.

@@ -6,9 +6,22 @@
 
 namespace {
 
+// A suffix counts only as a whole extension of the list ("*.png" in "PNG
+// files (*.png)"): a part of one ("jp" of "*.jpg") or a word of a group's
+// name ("files") would pass a name for a format that no reader or writer
+// takes, and a save under it would fail where the user was never told why.
 bool SuffixListed(const QString& suffix, const QString& extensions)
 {
-    return !suffix.isEmpty() && extensions.contains(suffix, Qt::CaseInsensitive);
+    if (suffix.isEmpty())
+        return false;
+    const QString pattern = QStringLiteral("*.") + suffix;
+    for (int at = extensions.indexOf(pattern, 0, Qt::CaseInsensitive); at >= 0;
+         at = extensions.indexOf(pattern, at + 1, Qt::CaseInsensitive)) {
+        const int end = at + pattern.size();
+        if (end == extensions.size() || QStringLiteral(" );").contains(extensions.at(end)))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
