@@ -597,8 +597,9 @@ void MainWindow::OnRecentMenuAboutToShow()
     menu->clear();
     if (!recent)
         return;
-    const QStringList favourites = recent->GetFavorites();
-    const QStringList recents = recent->GetRecents();
+    // The stored lists may be longer than the numbers the user asked to see.
+    const QStringList favourites = recent->GetFavorites().mid(0, qMax(0, recent->GetFavoritesNumber()));
+    const QStringList recents = recent->GetRecents().mid(0, qMax(0, recent->GetRecentsNumber()));
     auto add = [this, menu](const QString& path) {
         QAction* action = menu->addAction(QDir::toNativeSeparators(path));
         connect(action, &QAction::triggered, this, [this, path] {
