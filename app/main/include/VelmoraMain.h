@@ -39,7 +39,7 @@ enum ExitCode : int
 QString GetBuildNumber();
 
 // The program's arguments after its name, in order, each kept only when a
-// file of that name exists; names are kept exactly as given.
+// file of that name exists, as absolute paths.
 QStringList GetExistingFileArguments();
 
 // The message a "-w" value carries: the hexadecimal form of UTF-8 bytes;

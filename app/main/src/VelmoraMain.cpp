@@ -119,9 +119,12 @@ QStringList GetExistingFileArguments()
 {
     QStringList files;
     const QStringList arguments = QCoreApplication::arguments();
+    // Absolute: a running instance that takes them over resolves a relative
+    // name against its own folder, and would open another file or none.
     for (int i = 1; i < arguments.size(); ++i) {
-        if (QFileInfo(arguments.at(i)).isFile())
-            files.append(arguments.at(i));
+        const QFileInfo file(arguments.at(i));
+        if (file.isFile())
+            files.append(file.absoluteFilePath());
     }
     return files;
 }
