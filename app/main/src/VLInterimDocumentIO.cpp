@@ -56,9 +56,17 @@ void Warn(QWidget* parent, const QString& text)
                           KTMessageBox::Close);
 }
 
+// A file's name as the messages show it. The boxes show plain text: the
+// soft hyphens that let a long path wrap are the character itself, and the
+// name keeps its own "&", "<" and quotes (entities would show as written).
 QString Normalized(const QString& fileName)
 {
-    return VLFileNameConversion::GetNormalizedFileName(fileName);
+    QString name = VLFileNameConversion::GetNormalizedFileName(fileName);
+    name.replace(QStringLiteral("&shy;"), QChar(QChar::SoftHyphen));
+    name.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+    name.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    name.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    return name.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
 }
 
 void SavedPopup()
