@@ -62,7 +62,7 @@ private slots:
 private:
     static bool OpenCallback(const QString& fileName, bool* proceed, void* userData);
     static bool SaveCallback(KTDocumentInterface* document, void* userData);
-    QString AskSaveFileName(const QString& currentPath, const QString& suffix);
+    QString AskSaveFileName(KTDocumentInterface* document, const QString& currentPath, const QString& suffix);
     QString AskExportFileName(KTDocumentInterface* document);
     VLDocumentView* ViewOf(KTDocumentInterface* document) const;
     VLDocumentView* CurrentView() const;

@@ -69,6 +69,30 @@ QString Normalized(const QString& fileName)
     return name.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
 }
 
+// The open document whose file this is, by whatever path (a link, a
+// relative or untidy spelling); none when no window has it. Both names are
+// looked up afresh, as a document's file information may be old; names of
+// files that do not exist are one file only when they spell one path.
+KTDocumentInterface* OpenDocumentOf(const QString& fileName)
+{
+    KTDocumentFactory* factory = KTDocumentFactory::Instance();
+    if (!factory || fileName.isEmpty())
+        return nullptr;
+    const QFileInfo file(fileName);
+    for (KTDocumentInterface* open : factory->CreatedDocuments()) {
+        const QString path = open->GetDocumentFile().filePath();
+        if (path.isEmpty())
+            continue;
+        const QFileInfo other(path);
+        const bool same = file.exists() && other.exists()
+                              ? file == other
+                              : QDir::cleanPath(file.absoluteFilePath()) == QDir::cleanPath(other.absoluteFilePath());
+        if (same)
+            return open;
+    }
+    return nullptr;
+}
+
 void SavedPopup()
 {
     KTPopupInfo::ShowTextPopup(VLInterimDocumentIO::tr("File has been saved."),
@@ -107,6 +131,22 @@ void ReportWriteStatus(int status, const QString& fileName, QWidget* parent, Wri
     }
     default: break;
     }
+}
+
+// Two windows on one file would overwrite each other's work, and a copy
+// exported over a window's file (its own document's too) would leave that
+// window showing as saved what the file no longer holds: such a file is
+// refused with a word why, and the user chooses again.
+bool HeldByAnotherWindow(const QString& fileName, KTDocumentInterface* document, Writing writing, QWidget* parent)
+{
+    KTDocumentInterface* holder = OpenDocumentOf(fileName);
+    if (!holder || holder == document)
+        return false;
+    const QString name = Normalized(fileName);
+    Warn(parent, writing == Writing::Save
+                     ? VLInterimDocumentIO::tr("File \"%1\" cannot be saved. It is open in another window.").arg(name)
+                     : VLInterimDocumentIO::tr("File \"%1\" cannot be exported. It is open in a window.").arg(name));
+    return true;
 }
 
 void ReportReadStatus(int status, const QString& fileName, bool* proceed)
@@ -408,13 +448,9 @@ bool VLInterimDocumentIO::OpenFile(const QString& fileName, bool* proceed)
     if (!manager || !files || !QFileInfo::exists(fileName))
         return false;
     const QFileInfo info(fileName);
-    if (KTDocumentFactory* factory = KTDocumentFactory::Instance()) {
-        for (KTDocumentInterface* open : factory->CreatedDocuments()) {
-            if (open->GetDocumentFile() == info) {
-                manager->ShowDocument(open);
-                return false;
-            }
-        }
+    if (KTDocumentInterface* open = OpenDocumentOf(fileName)) {
+        manager->ShowDocument(open);
+        return false;
     }
     // A pipe or a device under a picture's name would hold the reader at its
     // first read for ever (a pipe's opening waits for a writer): only regular
@@ -555,7 +591,7 @@ QString VLInterimDocumentIO::AskExportFileName(KTDocumentInterface* document)
         if (answer.isEmpty())
             return QString();
         const QString confirmed = ConfirmFileName(answer, filter, CurrentView());
-        if (!confirmed.isEmpty()) {
+        if (!confirmed.isEmpty() && !HeldByAnotherWindow(confirmed, nullptr, Writing::Export, CurrentView())) {
             VLApplication::SetPathExport(QFileInfo(confirmed).absolutePath());
             return confirmed;
         }
@@ -639,7 +675,7 @@ bool VLInterimDocumentIO::SaveDocumentAs(KTDocumentInterface* document, const QS
     manager->GetDocumentFilePath(document, path, format);
     if (path.isEmpty())
         path = document->GetDocumentName();
-    const QString chosen = AskSaveFileName(path, requestedSuffix);
+    const QString chosen = AskSaveFileName(document, path, requestedSuffix);
     if (chosen.isEmpty()) {
         VLApplication::SendStatisticsEvent(QStringLiteral("file_save_as_cancel"));
         return false;
@@ -672,7 +708,8 @@ bool VLInterimDocumentIO::SaveDocumentAs(KTDocumentInterface* document, const QS
     return true;
 }
 
-QString VLInterimDocumentIO::AskSaveFileName(const QString& currentPath, const QString& requestedSuffix)
+QString VLInterimDocumentIO::AskSaveFileName(KTDocumentInterface* document, const QString& currentPath,
+                                             const QString& requestedSuffix)
 {
     QString folder;
     if (!currentPath.isEmpty()) {
@@ -695,7 +732,7 @@ QString VLInterimDocumentIO::AskSaveFileName(const QString& currentPath, const Q
         if (answer.isEmpty())
             return QString();
         const QString confirmed = ConfirmFileName(answer, selected, CurrentView());
-        if (!confirmed.isEmpty())
+        if (!confirmed.isEmpty() && !HeldByAnotherWindow(confirmed, document, Writing::Save, CurrentView()))
             return confirmed;
     }
 }
