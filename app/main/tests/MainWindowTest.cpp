@@ -1397,8 +1397,9 @@ TEST_F(MainWindowTest, SaveOfAFileNoWriterTakesAsksWhereToSave)
 }
 
 // Open recent lists as many recent files as the user asked for, newest
-// first; a file that has gone is reported and leaves the list, and a file
-// opened again moves to the front.
+// first, each by its path as it is (an "&" is no shortcut mark); a file that
+// has gone is reported and leaves the list, and a file opened again moves to
+// the front.
 TEST_F(MainWindowTest, OpenRecentListsTheUsersNumberOfFilesNewestFirst)
 {
     VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
@@ -1410,7 +1411,7 @@ TEST_F(MainWindowTest, OpenRecentListsTheUsersNumberOfFilesNewestFirst)
     recent->SetRecentsNumber(3);
     QStringList files;
     for (int i = 0; i < 5; ++i) {
-        files.append(photos.path() + QString("/recent %1.bmp").arg(i));
+        files.append(photos.path() + QString("/recent & %1.bmp").arg(i));
         ASSERT_TRUE(TestPhoto(8, 6).save(files.last()));
     }
     top->OpenFiles(files);
@@ -1422,9 +1423,21 @@ TEST_F(MainWindowTest, OpenRecentListsTheUsersNumberOfFilesNewestFirst)
     for (QAction* action : file->actions())
         menu = action->menu() && action->text() == "Open recent" ? action->menu() : menu;
     ASSERT_NE(menu, nullptr);
+    // The paths as the menu shows them: a single "&" marks the next
+    // character as the entry's key and is not shown, "&&" shows one.
     const auto shown = [menu] {
         emit menu->aboutToShow();
-        return Texts(menu);
+        QStringList paths;
+        for (const QString& text : Texts(menu)) {
+            QString path;
+            for (int i = 0; i < text.size(); ++i) {
+                if (text.at(i) == '&' && ++i == text.size())
+                    break;
+                path.append(text.at(i));
+            }
+            paths.append(path);
+        }
+        return paths;
     };
     EXPECT_EQ(shown(), (QStringList{files[4], files[3], files[2]}));
 
