@@ -601,7 +601,10 @@ void MainWindow::OnRecentMenuAboutToShow()
     const QStringList favourites = recent->GetFavorites().mid(0, qMax(0, recent->GetFavoritesNumber()));
     const QStringList recents = recent->GetRecents().mid(0, qMax(0, recent->GetRecentsNumber()));
     auto add = [this, menu](const QString& path) {
-        QAction* action = menu->addAction(QDir::toNativeSeparators(path));
+        // An "&" of the path would mark the next character as the entry's key
+        // and vanish from the name shown.
+        QString shown = QDir::toNativeSeparators(path);
+        QAction* action = menu->addAction(shown.replace(QLatin1Char('&'), QStringLiteral("&&")));
         connect(action, &QAction::triggered, this, [this, path] {
             if (!QFileInfo::exists(path)) {
                 KTMessageBox::Warning(this, tr("Warning"),
