@@ -179,8 +179,12 @@ TEST_F(VLRawTest, DevelopsEachOrientationWithTheGradientsWhereTheMosaicPutThem)
         Ramp ramp;
     } cases[] = {
         {1, false, {1, 0, 0, 1}},
+        {2, false, {-1, 0, 0, 1}},
         {3, false, {-1, 0, 0, -1}},
+        {4, false, {1, 0, 0, -1}},
+        {5, true, {0, 1, 1, 0}},
         {6, true, {0, 1, -1, 0}},
+        {7, true, {0, -1, -1, 0}},
         {8, true, {0, -1, 1, 0}},
     };
     for (const auto& c : cases) {
@@ -192,7 +196,11 @@ TEST_F(VLRawTest, DevelopsEachOrientationWithTheGradientsWhereTheMosaicPutThem)
         ASSERT_EQ(job.GetStatus(), 0);
         const QSize displayed = c.swapped ? QSize(64, 96) : QSize(96, 64);
         EXPECT_EQ(QSize(job.GetFullWidth(), job.GetFullHeight()), displayed);
+        EXPECT_EQ(QSize(job.GetOutputWidth(), job.GetOutputHeight()), displayed);
         EXPECT_EQ(job.GetImage().Size(), displayed);
+        // The size the dialogs show before opening is the one the picture
+        // opens at.
+        EXPECT_EQ(VLCodecsRAWReadProcessor::ReadRawImageSize(file), displayed);
         // Each ramp along its own axis (the colour conversion lets the
         // other channel's ramp show a little across it).
         if (c.ramp.redDx)
@@ -395,6 +403,11 @@ TEST_F(VLRawTest, GreyBoxFollowsTheRotation)
         {3, {5960, 3940, 30, 40}},
         {5, {5940, 10, 40, 30}},
         {6, {20, 3960, 40, 30}},
+        // Mirrored frames (orientations 2, 4, 5 and 7 of the file).
+        {1, {5960, 20, 30, 40}},
+        {2, {10, 3940, 30, 40}},
+        {4, {20, 10, 40, 30}},
+        {7, {5940, 3960, 40, 30}},
     };
     for (const auto& c : cases) {
         unsigned box[4];
@@ -402,7 +415,7 @@ TEST_F(VLRawTest, GreyBoxFollowsTheRotation)
         EXPECT_EQ(std::vector<unsigned>(box, box + 4), std::vector<unsigned>(c.box, c.box + 4)) << c.rotation;
     }
     unsigned box[4];
-    EXPECT_FALSE(VLCodecsRAWReadProcessor::GreyBox(QRect(10, 20, 30, 40), 1, 6000, 4000, box));
+    EXPECT_FALSE(VLCodecsRAWReadProcessor::GreyBox(QRect(10, 20, 30, 40), 8, 6000, 4000, box));
 }
 
 // The converter dialog develops half-size previews before the full image:
