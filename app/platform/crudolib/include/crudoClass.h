@@ -112,7 +112,9 @@ struct crudoImageData
     // mode) before rotation.
     uint16_t height = 0, width = 0;
     uint16_t iheight = 0, iwidth = 0;
-    // 0 none, 3 half turn, 5 and 6 quarter turns.
+    // 0 none, 3 half turn, 5 and 6 quarter turns; 1, 2, 4 and 7 mirrored
+    // frames (bit 4 trades rows and columns, bits 2 and 1 turn rows and
+    // columns end to end).
     int flip = 0;
     char make[64] = {};
     char model[64] = {};

@@ -63,6 +63,13 @@ double Clamp(double value, double low, double high, double fallback)
     return std::min(std::max(value, low), high);
 }
 
+// The decoder's flip trades rows and columns (quarter turns, and the
+// mirrored frames that are turned on their side).
+bool OnItsSide(int flip)
+{
+    return (flip & 4) != 0;
+}
+
 // Three multipliers divided by their smallest, written even when one lies
 // outside 1 to 5; nothing is written when the smallest is not above 0.
 bool Normalized(double red, double green, double blue, double& r, double& g, double& b)
@@ -232,16 +239,20 @@ void VLCodecsRAWReadProcessor::BuildPresets()
 
 bool VLCodecsRAWReadProcessor::GreyBox(const QRect& card, int rotation, int width, int height, unsigned box[4])
 {
-    const qint64 left = card.left(), top = card.top(), w = card.width(), h = card.height();
-    const qint64 right = left + w - 1, bottom = top + h - 1;
-    qint64 b[4];
-    switch (rotation) {
-    case 0: b[0] = left, b[1] = top, b[2] = w, b[3] = h; break;
-    case 3: b[0] = width - 1 - right, b[1] = height - 1 - bottom, b[2] = w, b[3] = h; break;
-    case 5: b[0] = width - 1 - bottom, b[1] = left, b[2] = h, b[3] = w; break;
-    case 6: b[0] = top, b[1] = height - 1 - right, b[2] = h, b[3] = w; break;
-    default: return false;
+    // The decoder's flip: bit 4 trades rows and columns, then bit 2 turns
+    // the rows and bit 1 the columns end to end (3 a half turn, 5 and 6
+    // quarter turns, the others mirrored frames).
+    if (rotation < 0 || rotation > 7)
+        return false;
+    qint64 b[4] = {card.left(), card.top(), card.width(), card.height()};
+    if (rotation & 4) {
+        std::swap(b[0], b[1]);
+        std::swap(b[2], b[3]);
     }
+    if (rotation & 2)
+        b[1] = height - b[1] - b[3];
+    if (rotation & 1)
+        b[0] = width - b[0] - b[2];
     // A card reaching past the image's edge starts at the edge.
     for (int i = 0; i < 4; ++i)
         box[i] = unsigned(std::max<qint64>(0, std::min<qint64>(b[i], std::numeric_limits<unsigned>::max())));
@@ -635,7 +646,7 @@ void VLCodecsRAWReadProcessor::SetAberrationBM(double factor)
 
 bool VLCodecsRAWReadProcessor::Rotated() const
 {
-    return m_decoder->imgdata.flip == 5 || m_decoder->imgdata.flip == 6;
+    return OnItsSide(m_decoder->imgdata.flip);
 }
 
 int VLCodecsRAWReadProcessor::GetFullWidth()
@@ -818,7 +829,9 @@ QSize VLCodecsRAWReadProcessor::ReadRawImageSize(const QString& fileName)
         LogCode(code);
         return QSize();
     }
-    return QSize(decoder->imgdata.iwidth, decoder->imgdata.iheight);
+    // Upright, as the picture opens.
+    const QSize stored(decoder->imgdata.iwidth, decoder->imgdata.iheight);
+    return OnItsSide(decoder->imgdata.flip) ? stored.transposed() : stored;
 }
 
 VLCodecsRAWReadPrompt::VLCodecsRAWReadPrompt(VLRAWProcessor* processor, QWidget* parent)
