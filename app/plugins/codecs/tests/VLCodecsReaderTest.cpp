@@ -497,15 +497,34 @@ TEST_F(VLCodecsReaderTest, HostileAndBrokenFiles)
     EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files).size(), int(std::size(hostile)) + 1)
         << "no other file appeared";
 
-    // Truncated and damaged files of real formats: 256.
-    for (const char* name : {"cut.jpg", "cut.png", "cut.tif"}) {
-        const QString whole = Path(QStringLiteral("whole.") + QFileInfo(QString::fromLatin1(name)).suffix());
-        ASSERT_TRUE(RunTool(convert, {QStringLiteral("-size"), QStringLiteral("64x64"), QStringLiteral("plasma:"), whole}));
+    // Truncated and damaged files of real formats: 256, and no preview
+    // either (the decoders fill what is missing with grey and only warn). A
+    // JPEG cut short may still close with its end marker.
+    const struct
+    {
+        const char* name;
+        QStringList options;
+        QByteArray end;
+    } cut[] = {
+        {"cut.jpg", {}, {}},
+        {"cut.png", {}, {}},
+        {"cut.tif", {}, {}},
+        {"cutprogressive.jpg", {QStringLiteral("-interlace"), QStringLiteral("JPEG")}, {}},
+        {"cutinterlaced.png", {QStringLiteral("-interlace"), QStringLiteral("PNG")}, {}},
+        {"cutclosed.jpg", {}, QByteArray("\xFF\xD9")},
+    };
+    for (const auto& c : cut) {
+        const QString name = QString::fromLatin1(c.name);
+        const QString whole = Path(QStringLiteral("whole.") + QFileInfo(name).suffix());
+        ASSERT_TRUE(RunTool(convert, QStringList{QStringLiteral("-size"), QStringLiteral("64x64"), QStringLiteral("plasma:")}
+                                         << c.options << whole));
         QByteArray bytes = ReadFile(whole);
         ASSERT_GT(bytes.size(), 64);
-        WriteFile(Path(QString::fromLatin1(name)), bytes.left(bytes.size() / 3));
-        reader.ReadImage(Path(QString::fromLatin1(name)), false, nullptr);
-        EXPECT_EQ(reader.GetStatus(), 256) << name;
+        WriteFile(Path(name), bytes.left(bytes.size() / 3) + c.end);
+        reader.ReadImage(Path(name), false, nullptr);
+        EXPECT_EQ(reader.GetStatus(), 256) << c.name;
+        EXPECT_TRUE(reader.ReadPreview(Path(name)).isNull()) << c.name;
+        EXPECT_EQ(reader.GetStatus(), 256) << c.name;
     }
 
     // Names that would mean something to the library are only names.
