@@ -85,11 +85,18 @@ bool TooLarge(const QSize& size)
 }
 
 // A file whose data ends before its pixels do: the decoders fill the rest
-// with a flat colour and only warn, but the image is not the file's.
-bool IsCutShort(const Magick::Warning& warning)
+// with a flat colour and only warn ("Premature end of JPEG file", or "premature
+// end of data segment" when the data stops short of a marker), but the image
+// is not the file's. Any warning of the decode may say so, not only the one
+// the library reports first.
+bool IsCutShort(const Magick::Exception& warning)
 {
-    return dynamic_cast<const Magick::WarningCorruptImage*>(&warning) &&
-           VLMagickSupport::Message(warning).contains(QLatin1String("Premature end"));
+    for (const Magick::Exception* e = &warning; e; e = e->nested()) {
+        if (dynamic_cast<const Magick::WarningCorruptImage*>(e) &&
+            VLMagickSupport::Message(*e).contains(QLatin1String("premature end"), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
 }
 
 // The colour space of the decoded pixels as profiles name it; for spaces a
@@ -329,21 +336,9 @@ void VLCodecsReadProcessor::Read()
         InstallMonitor(*m_magick, &proxy);
         if (StepHook hook = g_stepHook.load())
             hook(*this, "decode");
-        bool cutShort = false;
-        try {
-            m_magick->read(*m_bytes);
-        } catch (const Magick::Warning& warning) {
-            LogWarning(warning, m_fileName);
-            cutShort = IsCutShort(warning);
-        }
+        const bool decoded = Decode();
         InstallMonitor(*m_magick, nullptr);
-        // The file's bytes are not needed once decoded.
-        m_bytes.reset();
-        if (IsCanceled())
-            Fail(StatusCancelled);
-        else if (cutShort || !m_magick->isValid() || m_magick->columns() == 0 || m_magick->rows() == 0)
-            Fail(StatusReadError);
-        else
+        if (decoded)
             TurnUpright();
     } catch (const std::bad_alloc&) {
         VL_CODECS_DEBUG(QStringLiteral("Not enough memory to read %1.").arg(m_fileName));
@@ -352,6 +347,28 @@ void VLCodecsReadProcessor::Read()
         VL_CODECS_DEBUG(VLMagickSupport::Message(error));
         Fail(IsCanceled() ? StatusCancelled : StatusReadError);
     }
+}
+
+bool VLCodecsReadProcessor::Decode()
+{
+    bool cutShort = false;
+    try {
+        m_magick->read(*m_bytes);
+    } catch (const Magick::Warning& warning) {
+        LogWarning(warning, m_fileName);
+        cutShort = IsCutShort(warning);
+    }
+    // The file's bytes are not needed once decoded.
+    m_bytes.reset();
+    if (IsCanceled()) {
+        Fail(StatusCancelled);
+        return false;
+    }
+    if (cutShort || !m_magick->isValid() || m_magick->columns() == 0 || m_magick->rows() == 0) {
+        Fail(StatusReadError);
+        return false;
+    }
+    return true;
 }
 
 bool VLCodecsReadProcessor::TurnUpright()
@@ -564,12 +581,12 @@ void VLCodecsReadProcessor::ReadPreview()
         const QSize stored = OnItsSide(m_orientation) ? size.transposed() : size;
         m_magick->size(Magick::Geometry(size_t(stored.width()), size_t(stored.height())));
         InstallMonitor(*m_magick, &proxy);
-        try {
-            m_magick->read(*m_bytes);
-        } catch (const Magick::Warning& warning) {
-            LogWarning(warning, m_fileName);
+        // A damaged file gets no preview, as it opens as none.
+        if (!Decode()) {
+            InstallMonitor(*m_magick, nullptr);
+            m_preview = QImage();
+            return;
         }
-        m_bytes.reset();
         TurnUpright();
         Magick::Geometry exact(size_t(size.width()), size_t(size.height()));
         exact.aspect(true);

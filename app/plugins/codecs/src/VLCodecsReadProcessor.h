@@ -79,6 +79,10 @@ private:
     // Pings the first frame; false with the status set. The size is the one
     // the picture is seen at: a camera's turned frame reports it upright.
     bool Ping(QSize* size);
+    // Decodes the loaded bytes into the library's image; false with the
+    // status set when cancelled, when no image came out or when the file's
+    // data ended before its pixels.
+    bool Decode();
     // Turns the decoded frame the way its orientation tag says a viewer
     // shows it; true when it was turned.
     bool TurnUpright();
