@@ -27,6 +27,7 @@
 #include <Magick++.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -248,6 +249,44 @@ TEST_F(VLRawTest, ThumbnailsAndSizes)
     EXPECT_TRUE(none.isNull() || none.size() == QSize(1, 1));
     EXPECT_EQ(reader.GetImageSize(file), QSize(64, 48));
     EXPECT_FALSE(reader.GetImageSize(m_dir.filePath(QStringLiteral("missing.dng"))).isValid());
+}
+
+// A camera's preview is stored as the sensor saw it, like the mosaic: it
+// stands the way the photo opens, mirrored frames included.
+TEST_F(VLRawTest, ThumbnailsStandAsThePhotoOpens)
+{
+    // Where displayed pixel (x, y) comes from in the stored 16 x 12 preview,
+    // whose red ramps to the right and blue downwards.
+    const int w = 16, h = 12;
+    const struct
+    {
+        int orientation;
+        std::function<QPoint(int x, int y)> source;
+    } cases[] = {
+        {2, [=](int x, int y) { return QPoint(w - 1 - x, y); }},
+        {3, [=](int x, int y) { return QPoint(w - 1 - x, h - 1 - y); }},
+        {4, [=](int x, int y) { return QPoint(x, h - 1 - y); }},
+        {5, [](int x, int y) { return QPoint(y, x); }},
+        {6, [=](int x, int y) { return QPoint(y, h - 1 - x); }},
+        {7, [=](int x, int y) { return QPoint(w - 1 - y, h - 1 - x); }},
+        {8, [=](int x, int y) { return QPoint(w - 1 - y, x); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.orientation);
+        VL_DNG(file, QStringLiteral("t%1.dng").arg(c.orientation), 64, 48,
+               {QStringLiteral("--orientation"), QString::number(c.orientation)})
+        VLCodecsRAWReader reader;
+        const QImage thumbnail = reader.ReadPreview(file);
+        EXPECT_EQ(reader.GetStatus(), 0);
+        const QSize size = c.orientation >= 5 ? QSize(h, w) : QSize(w, h);
+        ASSERT_EQ(thumbnail.size(), size);
+        for (const QPoint corner : {QPoint(0, 0), QPoint(size.width() - 1, 0), QPoint(0, size.height() - 1),
+                                    QPoint(size.width() - 1, size.height() - 1)}) {
+            const QPoint from = c.source(corner.x(), corner.y());
+            EXPECT_EQ(thumbnail.pixel(corner), qRgb(from.x() * 255 / (w - 1), 120, from.y() * 255 / (h - 1)))
+                << corner.x() << "," << corner.y();
+        }
+    }
 }
 
 TEST_F(VLRawTest, WhiteBalanceModesAndTheSettingsRecord)
