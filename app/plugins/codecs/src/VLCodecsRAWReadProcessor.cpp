@@ -15,6 +15,7 @@
 #include <QDataStream>
 #include <QFile>
 #include <QIODevice>
+#include <QImage>
 
 #include <algorithm>
 #include <cmath>
@@ -68,6 +69,30 @@ double Clamp(double value, double low, double high, double fallback)
 bool OnItsSide(int flip)
 {
     return (flip & 4) != 0;
+}
+
+// The stored picture as it is seen: displayed pixel (x, y) comes from the
+// stored one the decoder's flip names, as for the developed image.
+QImage Upright(const QImage& stored, int flip)
+{
+    if (stored.isNull() || (flip & 7) == 0)
+        return stored;
+    const int w = stored.width(), h = stored.height();
+    QImage seen = OnItsSide(flip) ? QImage(h, w, stored.format()) : QImage(w, h, stored.format());
+    if (seen.isNull())
+        return QImage();
+    for (int y = 0; y < seen.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(seen.scanLine(y));
+        for (int x = 0; x < seen.width(); ++x) {
+            int sx = OnItsSide(flip) ? y : x, sy = OnItsSide(flip) ? x : y;
+            if (flip & 2)
+                sy = h - 1 - sy;
+            if (flip & 1)
+                sx = w - 1 - sx;
+            row[x] = reinterpret_cast<const QRgb*>(stored.constScanLine(sy))[sx];
+        }
+    }
+    return seen;
 }
 
 // Three multipliers divided by their smallest, written even when one lies
@@ -522,8 +547,9 @@ void VLCodecsRAWReadProcessor::ReadThumbnail()
                 }
             }
         }
-        // 16-bit bitmaps and unknown formats give no thumbnail.
-        m_thumbnail = thumbnail;
+        // 16-bit bitmaps and unknown formats give no thumbnail. The file's
+        // preview is stored as the sensor saw it, like its raw data.
+        m_thumbnail = Upright(thumbnail, d.flip);
     }
     finish();
 }
