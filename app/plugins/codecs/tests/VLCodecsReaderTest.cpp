@@ -280,7 +280,9 @@ TEST_F(VLCodecsReaderTest, ExifResolutionAndFirstFrame)
     }
 
     // 28.35 pixels a centimetre are 72 a inch; no resolution reads as 72,
-    // and so does one too large for a whole number of dots per inch.
+    // and so do one too large for a whole number of dots per inch and
+    // figures without a unit, which give only the pixels' aspect (a PNG's
+    // and a TIFF's unit "none", a JPEG's density unit 0).
     struct Resolution
     {
         QStringList options;
@@ -302,6 +304,14 @@ TEST_F(VLCodecsReaderTest, ExifResolutionAndFirstFrame)
         {{QStringLiteral("-units"), QStringLiteral("PixelsPerCentimeter"), QStringLiteral("-density"),
           QStringLiteral("1000000000")},
          "hugecm.tif", 72},
+        {{QStringLiteral("-units"), QStringLiteral("Undefined"), QStringLiteral("-density"), QStringLiteral("1")},
+         "aspect.png", 72},
+        {{QStringLiteral("-units"), QStringLiteral("Undefined"), QStringLiteral("-density"), QStringLiteral("2")},
+         "aspect.jpg", 72},
+        {{QStringLiteral("-units"), QStringLiteral("Undefined"), QStringLiteral("-density"), QStringLiteral("300")},
+         "aspect.tif", 72},
+        {{QStringLiteral("-units"), QStringLiteral("PixelsPerInch"), QStringLiteral("-density"), QStringLiteral("240")},
+         "inch.jpg", 240},
     };
     for (const Resolution& r : resolutions) {
         Make(convert, r.options, QString::fromLatin1(r.name));
