@@ -328,6 +328,34 @@ TEST_F(VLCodecsReaderTest, ExifResolutionAndFirstFrame)
         ASSERT_EQ(reader.GetStatus(), 0) << name;
         EXPECT_EQ(Pixel(first, 1, 1), 0xFFFF0000u) << name;
     }
+
+    // A GIF's picture is its screen: a first frame that covers only part of
+    // it (an optimiser crops what it leaves clear) stands where the file puts
+    // it, the rest clear, as the file shows in any viewer.
+    QByteArray gif("GIF89a", 6);
+    gif += QByteArray("\x04\x00\x03\x00\x80\x00\x00", 7);     // screen 4 x 3, two colours
+    gif += QByteArray("\xFF\x00\x00\x00\x00\xFF", 6);          // red, blue
+    gif += QByteArray("\x2C\x01\x00\x01\x00\x02\x00\x01\x00\x00", 10); // 2 x 1 at (1, 1)
+    gif += QByteArray("\x02\x02\x04\x0A\x00\x3B", 6);          // clear, 0, 0, end
+    WriteFile(Path(QStringLiteral("cropped.gif")), gif);
+    EXPECT_EQ(reader.GetImageSize(Path(QStringLiteral("cropped.gif"))), QSize(4, 3));
+    const VLImage<KTRGBA32i, 128, 128> screen = reader.ReadImage(Path(QStringLiteral("cropped.gif")), false, nullptr);
+    ASSERT_EQ(reader.GetStatus(), 0);
+    ASSERT_EQ(screen.Size(), QSize(4, 3));
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            const bool frame = y == 1 && (x == 1 || x == 2);
+            if (frame)
+                EXPECT_EQ(Pixel(screen, x, y), 0xFFFF0000u) << x << "," << y;
+            else
+                EXPECT_EQ(Alpha(Pixel(screen, x, y)), 0) << x << "," << y;
+        }
+    }
+    const QImage preview = reader.ReadPreview(Path(QStringLiteral("cropped.gif")));
+    ASSERT_EQ(reader.GetStatus(), 0);
+    EXPECT_EQ(preview.size(), QSize(256, 192));
+    EXPECT_EQ(qAlpha(preview.pixel(5, 5)), 0);
+    EXPECT_EQ(preview.pixel(128, 96), qRgb(255, 0, 0));
 }
 
 // A camera stores a frame shot upright or upside down as its sensor saw it
