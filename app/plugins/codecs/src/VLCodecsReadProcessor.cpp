@@ -77,6 +77,24 @@ int ViewingOrientation(const Magick::Image& image, const QString& coder)
     return int(image.orientation());
 }
 
+// Where the first frame stands on the picture, whose size goes to *picture.
+// A GIF's picture is its screen, which the first frame may cover only in
+// part (optimisers crop what it leaves clear); other formats' frames are
+// their pictures (offsets they record are not shown by viewers).
+QRect FramePlace(const Magick::Image& image, const QString& coder, QSize* picture)
+{
+    const QSize frame(int(qMin<size_t>(image.columns(), INT_MAX)), int(qMin<size_t>(image.rows(), INT_MAX)));
+    *picture = frame;
+    if (coder != QLatin1String("GIF"))
+        return QRect(QPoint(0, 0), frame);
+    // The screen and the offsets are 16-bit figures in the file.
+    const Magick::Geometry page = image.page();
+    const int x = int(qBound<qint64>(0, page.xOff(), 0xFFFF)), y = int(qBound<qint64>(0, page.yOff(), 0xFFFF));
+    *picture = QSize(int(qBound<qint64>(x + qint64(frame.width()), qint64(page.width()), INT_MAX)),
+                     int(qBound<qint64>(y + qint64(frame.height()), qint64(page.height()), INT_MAX)));
+    return QRect(QPoint(x, y), frame);
+}
+
 // Wider or taller than documents may be.
 bool TooLarge(const QSize& size)
 {
@@ -278,7 +296,7 @@ bool VLCodecsReadProcessor::Ping(QSize* size)
         Fail(StatusReadError);
         return false;
     }
-    *size = QSize(int(qMin<size_t>(header.columns(), INT_MAX)), int(qMin<size_t>(header.rows(), INT_MAX)));
+    FramePlace(header, m_coder, size);
     m_orientation = ViewingOrientation(header, m_coder);
     if (OnItsSide(m_orientation))
         size->transpose();
@@ -338,8 +356,10 @@ void VLCodecsReadProcessor::Read()
             hook(*this, "decode");
         const bool decoded = Decode();
         InstallMonitor(*m_magick, nullptr);
-        if (decoded)
+        if (decoded) {
+            PlaceOnPicture();
             TurnUpright();
+        }
     } catch (const std::bad_alloc&) {
         VL_CODECS_DEBUG(QStringLiteral("Not enough memory to read %1.").arg(m_fileName));
         Fail(StatusOutOfMemory);
@@ -369,6 +389,17 @@ bool VLCodecsReadProcessor::Decode()
         return false;
     }
     return true;
+}
+
+void VLCodecsReadProcessor::PlaceOnPicture()
+{
+    QSize picture;
+    const QRect place = FramePlace(*m_magick, m_coder, &picture);
+    if (place == QRect(QPoint(0, 0), picture))
+        return;
+    // What the frame leaves of the picture is clear.
+    m_magick->extent(Magick::Geometry(size_t(picture.width()), size_t(picture.height()), -place.x(), -place.y()),
+                     Magick::Color(0, 0, 0, std::numeric_limits<MagickCore::Quantum>::max()));
 }
 
 bool VLCodecsReadProcessor::TurnUpright()
@@ -592,6 +623,7 @@ void VLCodecsReadProcessor::ReadPreview()
             m_preview = QImage();
             return;
         }
+        PlaceOnPicture();
         TurnUpright();
         Magick::Geometry exact(size_t(size.width()), size_t(size.height()));
         exact.aspect(true);

@@ -83,6 +83,9 @@ private:
     // status set when cancelled, when no image came out or when the file's
     // data ended before its pixels.
     bool Decode();
+    // Sets the decoded frame on its picture where the picture is larger (a
+    // GIF's screen), the rest clear.
+    void PlaceOnPicture();
     // Turns the decoded frame the way its orientation tag says a viewer
     // shows it; true when it was turned.
     bool TurnUpright();
