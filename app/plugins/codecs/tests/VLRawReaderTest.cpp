@@ -4,6 +4,7 @@
 // settings record, and, through a double of the decoder, its error codes,
 // presets, grey box, memory check and the basic build's road.
 
+#include "VLBitmapTestSupport.h"
 #include "VLCodecsTestSupport.h"
 #include "VLDngFiles.h"
 
@@ -94,6 +95,8 @@ struct Double : crudoClass
     uint16_t width = 64, height = 48;
     std::vector<unsigned char> pixels;
     std::vector<char> thumb;
+    // Set: unpacking the thumbnail reports this format and the bytes' length.
+    int thumbFormat = 0;
     crudoOParams setup;
     int processed = 0;
     Magick::Image* basic = nullptr;
@@ -128,6 +131,10 @@ struct Double : crudoClass
         if (thumbCode)
             return thumbCode;
         imgdata.thumb = thumb.data();
+        if (thumbFormat) {
+            imgdata.tformat = thumbFormat;
+            imgdata.tlength = uint32_t(thumb.size());
+        }
         return 0;
     }
     void setupImageData(const crudoOParams& params) override { setup = params; }
@@ -156,6 +163,17 @@ Double* Double::last = nullptr;
 crudoClass* MakeDouble()
 {
     return new Double;
+}
+
+// The JPEG preview that doubles made by MakeJpegPreview hand out.
+QByteArray g_jpegPreview;
+
+crudoClass* MakeJpegPreview()
+{
+    auto* decoder = new Double;
+    decoder->thumbFormat = CRUDO_THUMBNAIL_JPEG;
+    decoder->thumb.assign(g_jpegPreview.begin(), g_jpegPreview.end());
+    return decoder;
 }
 
 // The basic build's decoded image, handed out by the double on unpacking.
@@ -287,6 +305,27 @@ TEST_F(VLRawTest, ThumbnailsStandAsThePhotoOpens)
                 << corner.x() << "," << corner.y();
         }
     }
+}
+
+// A camera file's EXIF texts come from its JPEG preview, whose orientation
+// tells how to turn the picture: the developed image already stands so, and
+// the texts must not have it turned again.
+TEST_F(VLRawTest, ExifTextsOfThePreviewSayTheImageStandsUpright)
+{
+    VL_REQUIRE_TOOL(exiv2, "exiv2");
+    QImage preview(8, 6, QImage::Format_RGB32);
+    preview.fill(Qt::gray);
+    const QString jpeg = m_dir.filePath(QStringLiteral("preview.jpg"));
+    ASSERT_TRUE(preview.save(jpeg, "JPEG"));
+    ASSERT_TRUE(VLBitmapTest::RunTool(exiv2, {QStringLiteral("-M"), QStringLiteral("set Exif.Image.Orientation Short 6"),
+                                             QStringLiteral("-M"), QStringLiteral("set Exif.Image.Make Velmora"), jpeg}));
+    g_jpegPreview = VLBitmapTest::ReadFile(jpeg);
+    crudoTesting::SetFactory(MakeJpegPreview);
+    QMap<int, QString> texts;
+    for (const VLEXIFElement& element : VLCodecsRAWReadProcessor::ReadRawExif(QStringLiteral("x.dng")))
+        texts.insert(element.GetType(), element.GetValue().toString());
+    EXPECT_EQ(texts.value(9), QStringLiteral("Velmora"));
+    EXPECT_EQ(texts.value(12), QStringLiteral("1"));
 }
 
 TEST_F(VLRawTest, WhiteBalanceModesAndTheSettingsRecord)
