@@ -841,6 +841,8 @@ QList<VLEXIFElement> VLCodecsRAWReadProcessor::ReadRawExif(const QString& fileNa
         VLMagickSupport::PrepareRead(image, QStringLiteral("JPEG"));
         image.ping(blob);
         list = ReadExifElements(image);
+        // The developed image stands as the camera's orientation says.
+        MarkUpright(list);
     } catch (const std::exception& error) {
         VL_CODECS_DEBUG(VLMagickSupport::Message(error));
     }

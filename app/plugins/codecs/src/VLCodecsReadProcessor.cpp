@@ -209,6 +209,14 @@ QList<VLEXIFElement> ReadExifElements(const Magick::Image& image)
     return elements;
 }
 
+void MarkUpright(QList<VLEXIFElement>& elements)
+{
+    for (VLEXIFElement& element : elements) {
+        if (element.GetType() == ExifOrientationType)
+            element = VLEXIFElement(ExifOrientationType, QStringLiteral("1"));
+    }
+}
+
 VLCodecsReadProcessor::VLCodecsReadProcessor(const QString& fileName, QObject* owner)
     : m_owner(owner), m_fileName(fileName)
 {
@@ -535,12 +543,8 @@ void VLCodecsReadProcessor::Convert(const VLCMSProfile& target, bool convert)
         QList<VLEXIFElement> exif = ReadExifElements(*m_magick);
         // The pixels now stand as the tag asked: the tag says so too, so
         // nothing turns them a second time.
-        if (m_turned) {
-            for (VLEXIFElement& element : exif) {
-                if (element.GetType() == ExifOrientationType)
-                    element = VLEXIFElement(ExifOrientationType, QStringLiteral("1"));
-            }
-        }
+        if (m_turned)
+            MarkUpright(exif);
         if (exif != m_image.GetEXIF())
             m_image.SetEXIF(exif);
 

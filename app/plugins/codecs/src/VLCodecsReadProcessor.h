@@ -115,6 +115,9 @@ private:
 // The EXIF texts the library finds in an image, types 1 to 79 in order;
 // empty when the library fails.
 QList<VLEXIFElement> ReadExifElements(const Magick::Image& image);
+// Sets the orientation texts to 1 (upright): for pixels that already stand
+// as the file's tag asked.
+void MarkUpright(QList<VLEXIFElement>& elements);
 // The library's attribute name of an EXIF type ("EXIF:Make" for 9); empty
 // outside 0 to 79.
 QString ExifAttributeName(int type);
