@@ -548,14 +548,12 @@ void VLCodecsReadProcessor::Convert(const VLCMSProfile& target, bool convert)
         if (exif != m_image.GetEXIF())
             m_image.SetEXIF(exif);
 
-        double dpi = m_magick->xResolution();
-        if (m_magick->resolutionUnits() == Magick::PixelsPerCentimeterResolution)
-            dpi *= 2.54;
         // Figures without a unit (a PNG's or TIFF's unit "none", a JPEG's
         // density unit 0) give only the pixels' aspect, no resolution. A
         // TIFF without the unit's tag is in inches, as its format has it.
-        else if (m_magick->resolutionUnits() == Magick::UndefinedResolution)
-            dpi = 0;
+        double dpi = m_magick->resolutionUnits() == Magick::UndefinedResolution ? 0.0 : m_magick->xResolution();
+        if (m_magick->resolutionUnits() == Magick::PixelsPerCentimeterResolution)
+            dpi *= 2.54;
         // A resolution that is no number, or too large for a whole number
         // of dots per inch, says as little as none.
         if (!std::isfinite(dpi) || std::abs(dpi) < 1.0 || std::abs(dpi) >= double(std::numeric_limits<int>::max()))
