@@ -94,8 +94,33 @@ protected:
         *status = reader.GetStatus();
         return document;
     }
+    // The flattened picture of a file; the status in *status.
+    VLImage<KTRGBA32i, 128, 128> Flattened(const QByteArray& bytes, int* status)
+    {
+        VLImagePSDReader reader;
+        const VLImage<KTRGBA32i, 128, 128> image = reader.ReadImage(Save(QStringLiteral("flat.psd"), bytes), false,
+                                                                    nullptr);
+        *status = reader.GetStatus();
+        return image;
+    }
     QTemporaryDir m_dir;
 };
+
+quint32 Red(int, int)
+{
+    return 0xFFFF0000u;
+}
+
+// A record of a section divider setting (1 open folder, 3 bounding divider).
+Layer GroupRecord(const QByteArray& name, int kind, bool visible = true)
+{
+    Layer layer;
+    layer.name = name;
+    layer.visible = visible;
+    layer.blendKey = "pass";
+    layer.blocks = Block("lsct", BE().U32(quint32(kind)).Bytes());
+    return layer;
+}
 
 } // namespace
 
@@ -250,12 +275,37 @@ TEST_F(VLPsdReaderTest, StatusesOfRefusedAndDamagedFiles)
     QByteArray badZip = whole;
     const int zipAt = badZip.indexOf(QByteArray("\x00\x02\x78", 3)) + 8;
     badZip[zipAt] = char(badZip[zipAt] ^ 0x55);
+    // A second record whose signature is wrong: the section is damaged.
+    File twoRecords;
+    twoRecords.layers = {PixelLayer("a", QRect(0, 0, 2, 2), Raw, Gradient),
+                         PixelLayer("b", QRect(0, 0, 2, 2), Raw, Gradient)};
+    QByteArray badSignature = Write(twoRecords);
+    badSignature[badSignature.indexOf("8BIMnorm", badSignature.indexOf("8BIMnorm") + 1)] = 'X';
+    // Channel data that leaves part of the plane unwritten, or uses a
+    // method the format does not have.
+    const auto redChannel = [](const QByteArray& channel) {
+        File file;
+        file.layers = {PixelLayer("r", QRect(0, 0, 8, 8), Raw, Gradient)};
+        file.layers[0].channels[0].data = channel;
+        return Write(file);
+    };
+    BE shortRows;
+    shortRows.U16(PackBits);
+    for (int y = 0; y < 8; ++y)
+        shortRows.U16(2);
+    for (int y = 0; y < 8; ++y)
+        shortRows.U8(0).U8(0x40);
+    const QByteArray shortZip = BE().U16(Zip).Raw(Deflate(QByteArray(32, char(0x40)))).Bytes();
+    const QByteArray unknownMethod = BE().U16(4).Raw(QByteArray(64, char(0x40))).Bytes();
 
     for (const Case& c : {Case{"version 2", Write(version2), 16}, Case{"reserved", Write(reserved), 16},
                           Case{"CMYK", Write(cmyk), 32}, Case{"grey", Write(grey), 32},
                           Case{"width 30001", Write(wide), 32}, Case{"no layer section", Write(noSection), 32},
                           Case{"huge rectangle", hugeRect, 16}, Case{"negative rectangle", negativeRect, 16},
-                          Case{"corrupt zip", badZip, 16}}) {
+                          Case{"corrupt zip", badZip, 16}, Case{"record signature", badSignature, 16},
+                          Case{"short PackBits rows", redChannel(shortRows.Bytes()), 16},
+                          Case{"short zip stream", redChannel(shortZip), 16},
+                          Case{"compression method 4", redChannel(unknownMethod), 16}}) {
         int status = -1;
         DebugCapture log;
         EXPECT_EQ(Open(c.bytes, &status), nullptr) << c.what;
@@ -529,4 +579,179 @@ TEST_F(VLPsdReaderTest, AdjustmentLayersHandTheirRawValuesOn)
     EXPECT_EQ(run.Of(VLUID::ADJ_LEVELS)->sessions.value(0), session);
     // The document composes with the adjustments: it goes before they do.
     KTDocumentFactory::Instance()->Release(document);
+}
+
+TEST_F(VLPsdReaderTest, MasksHideOrRevealOutsideTheirRectangleAsTheFileSays)
+{
+    // An opaque red layer over the canvas; the mask's samples inside its
+    // rectangle are `level`, its default colour rules everywhere else.
+    struct Case
+    {
+        const char* what;
+        QRect rect;
+        int defaultColor;
+        int flags;
+        int level;
+        int insideAlpha;
+        int outsideAlpha;
+        bool enabled;
+    };
+    for (const Case& c : {Case{"hides inside, reveals outside", QRect(2, 2, 3, 3), 255, 0, 0, 0, 255, true},
+                          Case{"reveals inside, hides outside", QRect(2, 2, 3, 3), 0, 0, 255, 255, 0, true},
+                          Case{"empty rectangle hiding all", QRect(), 0, 0, 0, 0, 0, true},
+                          Case{"empty rectangle revealing all", QRect(), 255, 0, 0, 255, 255, true},
+                          Case{"disabled", QRect(2, 2, 3, 3), 0, 2, 0, 255, 255, false}}) {
+        File file;
+        file.width = 8;
+        file.height = 8;
+        Layer layer = PixelLayer("masked", QRect(0, 0, 8, 8), Raw, Red, false);
+        layer.hasMask = true;
+        layer.mask.rect = c.rect;
+        layer.mask.defaultColor = c.defaultColor;
+        layer.mask.flags = c.flags;
+        const int side = c.rect.width();
+        layer.channels.append({-2, EncodeChannel(QByteArray(side * side, char(c.level)), side, side, 8, Raw)});
+        file.layers = {layer};
+        int status = -1;
+        const VLImage<KTRGBA32i, 128, 128> image = Flattened(Write(file), &status);
+        ASSERT_EQ(status, 0) << c.what;
+        EXPECT_EQ(int(Pixel(image, 3, 3) >> 24), c.insideAlpha) << c.what;
+        EXPECT_EQ(int(Pixel(image, 0, 7) >> 24), c.outsideAlpha) << c.what;
+        EXPECT_EQ(int(Pixel(image, 7, 0) >> 24), c.outsideAlpha) << c.what;
+        KTDocumentInterface* document = Open(Write(file), &status);
+        ASSERT_TRUE(document && document->HasLayerMask(1)) << c.what;
+        EXPECT_EQ(document->IsMaskEnabled(1), c.enabled) << c.what;
+    }
+}
+
+TEST_F(VLPsdReaderTest, EveryBlendKeyTakesTheDocumentModeItMeans)
+{
+    // Keys with no counterpart become Normal with a log line.
+    const QList<QPair<QByteArray, int>> keys = {
+        {"pass", 0}, {"norm", 0}, {"diss", 0},  {"dark", 7}, {"mul ", 1}, {"idiv", 11}, {"lbrn", 0},
+        {"dkCl", 7}, {"lite", 6}, {"scrn", 2},  {"div ", 10}, {"lddg", 12}, {"lgCl", 6}, {"over", 3},
+        {"sLit", 8}, {"hLit", 9}, {"vLit", 0},  {"lLit", 0}, {"pLit", 0}, {"hMix", 0}, {"diff", 4},
+        {"smud", 5}, {"fsub", 0}, {"fdiv", 0},  {"hue ", 0}, {"sat ", 0}, {"colr", 0}, {"lum ", 0},
+        {"what", 0}};
+    File file;
+    for (const auto& key : keys) {
+        Layer layer = PixelLayer(key.first, QRect(0, 0, 2, 2), Raw, Gradient);
+        layer.blendKey = key.first;
+        file.layers.append(layer);
+    }
+    DebugCapture log;
+    int status = -1;
+    KTDocumentInterface* document = Open(Write(file), &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(document->GetLayerCount(), uint(keys.size() + 1));
+    for (int i = 0; i < keys.size(); ++i) {
+        const uint index = uint(keys.size() - i);
+        EXPECT_EQ(document->GetLayerName(index), QString::fromLatin1(keys[i].first));
+        EXPECT_EQ(document->GetLayerBlendMode(index), keys[i].second) << keys[i].first.constData();
+    }
+    EXPECT_TRUE(log.Contains(QStringLiteral("Missing unsupported layer blend mode [HARD_MIX] layer name [hMix]")));
+    EXPECT_FALSE(log.Contains(QStringLiteral("layer name [lite]")));
+}
+
+TEST_F(VLPsdReaderTest, LayersInsideAHiddenGroupStayHidden)
+{
+    // Bottom to top: a layer outside any group, then a hidden group holding
+    // a layer and a visible group of its own, then a visible group.
+    File file;
+    file.layers = {PixelLayer("below", QRect(0, 0, 2, 2), Raw, Gradient),
+                   GroupRecord("</Layer group>", 3),
+                   PixelLayer("in hidden", QRect(0, 0, 2, 2), Raw, Gradient),
+                   GroupRecord("</Layer group>", 3),
+                   PixelLayer("nested", QRect(0, 0, 2, 2), Raw, Gradient),
+                   GroupRecord("inner", 1),
+                   GroupRecord("outer", 2, false),
+                   GroupRecord("</Layer group>", 3),
+                   PixelLayer("in shown", QRect(0, 0, 2, 2), Raw, Gradient),
+                   GroupRecord("shown", 1),
+                   PixelLayer("top", QRect(0, 0, 2, 2), Raw, Gradient),
+                   // A divider with no group above it.
+                   GroupRecord("</Layer group>", 3)};
+    DebugCapture log;
+    int status = -1;
+    KTDocumentInterface* document = Open(Write(file), &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(document->GetLayerCount(), 6u);
+    const QStringList names = {QStringLiteral("top"), QStringLiteral("in shown"), QStringLiteral("nested"),
+                               QStringLiteral("in hidden"), QStringLiteral("below")};
+    const QList<bool> visible = {true, true, false, false, true};
+    for (int i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(document->GetLayerName(uint(i + 1)), names[i]);
+        EXPECT_EQ(document->IsLayerVisible(uint(i + 1)), visible[i]) << names[i].toStdString();
+    }
+}
+
+TEST_F(VLPsdReaderTest, FillOpacityScalesTheLayerOpacity)
+{
+    File file;
+    Layer layer = PixelLayer("filled", QRect(0, 0, 2, 2), Raw, Gradient);
+    layer.opacity = 204;
+    layer.blocks = Block("iOpa", BE().U8(128).U8(0).U8(0).U8(0).Bytes());
+    file.layers = {layer};
+    int status = -1;
+    KTDocumentInterface* document = Open(Write(file), &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_NEAR(document->GetLayerOpacity(1), 204 / 255.0 * 128 / 255.0, 1e-9);
+}
+
+TEST_F(VLPsdReaderTest, AFileWithoutLayersShowsItsMergedImage)
+{
+    // The merged image's planes, red, green and blue, of a 5 x 3 picture;
+    // a fourth channel is a saved selection, not transparency.
+    const auto planes = [](int depth, int channels) {
+        QByteArray bytes;
+        for (int c = 0; c < channels; ++c)
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < 5; ++x) {
+                    const quint32 pixel = Gradient(x, y);
+                    const char v = c < 3 ? char(pixel >> (16 - 8 * c)) : char(0x11);
+                    bytes.append(v);
+                    if (depth == 16)
+                        bytes.append(char(0x5A));
+                }
+        return bytes;
+    };
+    struct Case
+    {
+        const char* what;
+        bool layerSection;
+        int depth;
+        int channels;
+        int method;
+    };
+    for (const Case& c : {Case{"no layer section, raw", false, 8, 3, Raw},
+                          Case{"no layer records, PackBits", true, 8, 4, PackBits},
+                          Case{"16 bits, PackBits", false, 16, 3, PackBits}}) {
+        File file;
+        file.width = 5;
+        file.height = 3;
+        file.depth = c.depth;
+        file.channels = c.channels;
+        file.layerSection = c.layerSection;
+        file.merged = planes(c.depth, c.channels);
+        file.mergedMethod = c.method;
+        int status = -1;
+        KTDocumentInterface* document = Open(Write(file), &status);
+        ASSERT_EQ(status, 0) << c.what;
+        ASSERT_EQ(document->GetLayerCount(), 2u) << c.what;
+        KTDocumentLayerLockerForRead lock(document, 1);
+        const VLImage<KTRGBA32i, 128, 128>& image = *document->GetLayerImage(1);
+        ASSERT_EQ(image.Size(), QSize(5, 3)) << c.what;
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x)
+                ASSERT_EQ(Pixel(image, x, y), Gradient(x, y)) << c.what << " " << x << "," << y;
+    }
+    // Merged data cut short is damaged.
+    File cut;
+    cut.layerSection = false;
+    QByteArray bytes = Write(cut);
+    bytes.chop(5);
+    int status = -1;
+    DebugCapture log;
+    EXPECT_EQ(Open(bytes, &status), nullptr);
+    EXPECT_EQ(status, 16);
 }

@@ -250,8 +250,22 @@ QByteArray Write(const File& file)
     } else {
         out.U32(0);
     }
-    // Merged image data: raw, all zero.
-    out.U16(0).Raw(QByteArray(file.width * file.height * file.channels * file.depth / 8, '\0'));
+    const int rowBytes = file.width * file.depth / 8;
+    const QByteArray merged =
+        file.merged.isEmpty() ? QByteArray(rowBytes * file.height * file.channels, '\0') : file.merged;
+    if (file.mergedMethod == PackBits) {
+        // Row lengths of every channel's rows, then the rows.
+        QList<QByteArray> rows;
+        for (int r = 0; r < file.height * file.channels; ++r)
+            rows.append(PackBitsRow(merged.mid(r * rowBytes, rowBytes)));
+        out.U16(PackBits);
+        for (const QByteArray& row : rows)
+            out.U16(row.size());
+        for (const QByteArray& row : rows)
+            out.Raw(row);
+    } else {
+        out.U16(Raw).Raw(merged);
+    }
     return out.Bytes();
 }
 

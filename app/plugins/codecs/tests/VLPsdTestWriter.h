@@ -102,6 +102,10 @@ struct File
     bool negativeCount = false;
     // Tagged blocks after the layer info (such as "Lr16").
     QByteArray globalBlocks;
+    // The merged image: planar samples of every channel (big-endian at 16
+    // and 32 bits), raw or PackBits; all zero when empty.
+    QByteArray merged;
+    int mergedMethod = Raw;
 };
 
 // A block of additional information.
