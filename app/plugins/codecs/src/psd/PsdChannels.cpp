@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <zlib.h>
 
@@ -33,6 +34,47 @@ uint8_t* ReadCompressed(StreamReader& reader, Allocator* allocator, int64_t coun
         return nullptr;
     }
     return bytes;
+}
+
+// PackBits rows of rowBytes each, lengths[y] bytes for row y, all read in
+// one block; false when the bytes are not there or a row decodes short.
+bool DecodeRows(StreamReader& reader, Allocator* allocator, const std::vector<uint16_t>& lengths, size_t first,
+                int64_t height, uint8_t* plane, size_t rowBytes)
+{
+    int64_t sum = 0;
+    for (int64_t y = 0; y < height; ++y)
+        sum += lengths[first + size_t(y)];
+    uint8_t* packed = ReadCompressed(reader, allocator, sum);
+    if (!packed)
+        return false;
+    bool ok = true;
+    size_t at = 0;
+    for (int64_t y = 0; y < height && ok; ++y) {
+        const size_t length = lengths[first + size_t(y)];
+        ok = DecompressRle(packed + at, length, plane + size_t(y) * rowBytes, rowBytes);
+        at += length;
+    }
+    allocator->Free(packed);
+    return ok;
+}
+
+// count row lengths; false when the bytes are not there.
+bool ReadRowLengths(StreamReader& reader, int64_t count, std::vector<uint16_t>& lengths)
+{
+    if (2 * count > reader.BytesLeft())
+        return false;
+    lengths.resize(size_t(count));
+    for (uint16_t& length : lengths)
+        length = reader.U16();
+    return !reader.Failed();
+}
+
+void SwapToHost(void* plane, uint32_t bits, int64_t width, int64_t height)
+{
+    if (bits == 16)
+        SwapEndian16(static_cast<uint16_t*>(plane), width, height);
+    else if (bits == 32)
+        SwapEndian32(static_cast<uint32_t*>(plane), width, height);
 }
 
 const LayerMask* MaskOfChannel(const Layer* layer, int16_t id)
@@ -93,26 +135,20 @@ bool DecodeChannel(StreamReader& reader, Allocator* allocator, uint32_t bits, Ch
         break;
     }
     case 1: {
-        int64_t sum = 0;
-        if (2 * height > reader.BytesLeft())
+        std::vector<uint16_t> lengths;
+        if (!ReadRowLengths(reader, height, lengths))
             return false;
-        for (int64_t y = 0; y < height; ++y)
-            sum += reader.U16();
-        if (reader.Failed())
-            return false;
-        if (sum == 0)
+        if (samples == 0)
             return true;
-        uint8_t* packed = ReadCompressed(reader, allocator, sum);
-        if (!packed)
-            return false;
         void* plane = NewPlane(allocator, planeBytes, 0);
-        if (!plane) {
-            allocator->Free(packed);
+        if (!plane)
             return false;
-        }
         channel.plane = plane;
-        DecompressRle(packed, size_t(sum), static_cast<uint8_t*>(plane), planeBytes);
-        allocator->Free(packed);
+        // Each row is packed on its own and must fill its samples: a short
+        // row is damage, not a row of zeros.
+        if (!DecodeRows(reader, allocator, lengths, 0, height, static_cast<uint8_t*>(plane),
+                        size_t(width * bytesPerSample)))
+            return false;
         break;
     }
     case 2:
@@ -149,21 +185,16 @@ bool DecodeChannel(StreamReader& reader, Allocator* allocator, uint32_t bits, Ch
                 Unpredict16(static_cast<uint16_t*>(plane), width, height);
             return true;
         }
-        if (bits == 16)
-            SwapEndian16(static_cast<uint16_t*>(plane), width, height);
-        else if (bits == 32)
-            SwapEndian32(static_cast<uint32_t*>(plane), width, height);
+        SwapToHost(plane, bits, width, height);
         return true;
     }
     default:
+        // No method of the format: the record's planes cannot be read.
         std::printf("\n***ASSERT FAILED*** Unsupported compression type %d", int(method));
         *stop = true;
-        return true;
+        return false;
     }
-    if (bits == 16)
-        SwapEndian16(static_cast<uint16_t*>(channel.plane), width, height);
-    else if (bits == 32)
-        SwapEndian32(static_cast<uint32_t*>(channel.plane), width, height);
+    SwapToHost(channel.plane, bits, width, height);
     return true;
 }
 
@@ -255,6 +286,42 @@ bool LoadLayerChannels(const FileHeader* header, File* file, Allocator* allocato
     return ok;
 }
 
+bool LoadMergedImage(const FileHeader* header, File* file, Allocator* allocator, uint32_t count, void** planes)
+{
+    if (!header || !file || !allocator || !planes) {
+        std::printf("\n***ASSERT FAILED*** Pointer is null.");
+        return false;
+    }
+    const uint32_t bits = header->bitsPerChannel;
+    const int64_t width = header->width, height = header->height;
+    if (count > header->channelCount || (bits != 8 && bits != 16 && bits != 32) || width > MaxPlaneSide ||
+        height > MaxPlaneSide)
+        return false;
+    const size_t rowBytes = size_t(width) * (bits / 8);
+    const size_t planeBytes = rowBytes * size_t(height);
+    StreamReader reader(file, int64_t(header->imageDataOffset));
+    const uint16_t method = reader.U16();
+    std::vector<uint16_t> lengths;
+    // PackBits data starts with the row lengths of every channel.
+    if (reader.Failed() || (method != 0 && method != 1) ||
+        (method == 1 && !ReadRowLengths(reader, height * header->channelCount, lengths)))
+        return false;
+    for (uint32_t c = 0; c < count; ++c) {
+        auto* plane = static_cast<uint8_t*>(NewPlane(allocator, planeBytes, 0));
+        planes[c] = plane;
+        if (!plane)
+            return false;
+        const bool read = method == 0 ? int64_t(planeBytes) <= reader.BytesLeft() &&
+                                            reader.Read(plane, uint32_t(planeBytes))
+                                      : DecodeRows(reader, allocator, lengths, size_t(c) * size_t(height), height,
+                                                   plane, rowBytes);
+        if (!read)
+            return false;
+        SwapToHost(plane, bits, width, height);
+    }
+    return true;
+}
+
 bool DecompressRle(const uint8_t* input, size_t inputLength, uint8_t* output, size_t outputLength)
 {
     size_t in = 0;
@@ -317,9 +384,9 @@ bool Inflate(const uint8_t* input, size_t inputLength, uint8_t* output, size_t o
         break;
     }
     inflateEnd(&stream);
-    // A stream that ends inside the plane leaves zeros; one that is corrupt,
-    // cut short or larger than the plane is damaged.
-    return result == Z_STREAM_END;
+    // A stream that is corrupt, cut short, larger than the plane or that
+    // ends before filling it is damaged.
+    return result == Z_STREAM_END && stream.avail_out == 0 && outLeft == 0;
 }
 
 void* InflateInterleaved32(StreamReader& reader, Allocator* allocator, int64_t width, int64_t height,

@@ -27,6 +27,12 @@ PlaneSize ChannelDataSize(const Layer* layer, const Channel& channel);
 // leaves zeros where data was missing.
 bool LoadLayerChannels(const FileHeader* header, File* file, Allocator* allocator, Layer* layer);
 
+// The first `count` planes of the merged image (the image data section),
+// decoded like layer planes into planes[0..count); raw or PackBits. False
+// when the file has fewer channels or the data is damaged or in another
+// method; the planes made are the caller's to free.
+bool LoadMergedImage(const FileHeader* header, File* file, Allocator* allocator, uint32_t count, void** planes);
+
 // PackBits; never reads past inputLength nor writes past outputLength.
 // False, with a message, when the input ends before the output is full.
 bool DecompressRle(const uint8_t* input, size_t inputLength, uint8_t* output, size_t outputLength);

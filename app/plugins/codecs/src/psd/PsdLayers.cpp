@@ -112,6 +112,7 @@ void ReadMaskData(StreamReader& reader, Layer& layer, uint32_t length, Allocator
     first.right = reader.I32();
     first.defaultColor = reader.U8();
     const uint8_t flags = reader.U8();
+    first.flags = flags;
     int64_t remaining = int64_t(length) - 18;
     if ((flags & 16) && length <= 28)
         remaining -= ReadMaskParameters(reader);
@@ -120,6 +121,7 @@ void ReadMaskData(StreamReader& reader, Layer& layer, uint32_t length, Allocator
     uint8_t realFlags = 0;
     if (remaining >= 18) {
         realFlags = reader.U8();
+        real.flags = realFlags;
         real.defaultColor = reader.U8();
         real.top = reader.I32();
         real.left = reader.I32();
@@ -194,6 +196,10 @@ bool ReadLayerBlocks(StreamReader& reader, Layer& layer, int64_t end, Allocator*
             const uint32_t kind = block.U32();
             if (!block.Failed())
                 layer.kind = kind;
+        } else if (key == Key("iOpa")) {
+            const uint8_t fill = block.U8();
+            if (!block.Failed())
+                layer.fillOpacity = fill;
         } else if (key == Key("luni")) {
             const uint32_t count = block.U32();
             ReadUnits(block, allocator, count, &layer.unicodeName, nullptr);
@@ -320,9 +326,10 @@ LayerMaskSection* ReadLayerInfo(const FileHeader* header, StreamReader& reader, 
     const int64_t infoStart = reader.GetPosition();
     const int64_t outer = reader.SetLimit(std::min(infoStart + layerInfoLength, reader.GetLimit()));
     if (layerInfoLength != 0 && !reader.Failed()) {
-        int64_t count = std::abs(int32_t(reader.I16()));
+        const int64_t stated = std::abs(int32_t(reader.I16()));
         // No more records than the bytes could hold.
-        count = std::min(count, reader.BytesLeft() / MinimumRecordBytes);
+        const int64_t count = std::min(stated, reader.BytesLeft() / MinimumRecordBytes);
+        section->damaged = count < stated;
         if (count > 0) {
             section->layers = static_cast<Layer*>(allocator->Allocate(sizeof(Layer) * size_t(count), 8));
             if (section->layers) {
@@ -354,6 +361,7 @@ LayerMaskSection* ReadLayerInfo(const FileHeader* header, StreamReader& reader, 
             for (uint32_t i = 0; i < section->layerCount; ++i)
                 DestroyLayer(section->layers[i], allocator);
             section->layerCount = 0;
+            section->damaged = true;
         }
     }
     reader.SetLimit(outer);

@@ -28,6 +28,8 @@ struct LayerMask
     uint64_t fileOffset = 0;
     void* plane = nullptr;
     uint8_t defaultColor = 0;
+    // Bit 1: the mask is disabled; bit 3: it was rendered from other data.
+    uint8_t flags = 0;
 };
 
 struct TextData
@@ -67,6 +69,8 @@ struct Layer
     LayerMask* vectorMask = nullptr;
     uint32_t blendKey = 0;
     uint8_t opacity = 255;
+    // Of the layer's content (not its effects), from an "iOpa" block.
+    uint8_t fillOpacity = 255;
     uint8_t clipping = 0;
     bool visible = true;
     uint32_t kind = KindAny;
@@ -82,6 +86,9 @@ struct LayerMaskSection
     uint32_t layerCount = 0;
     // The records made, read or not (what the release frees).
     uint32_t capacity = 0;
+    // A record could not be read: the file is damaged, and the records
+    // that were read cannot be used either.
+    bool damaged = false;
 };
 
 enum BlendMode : uint32_t
