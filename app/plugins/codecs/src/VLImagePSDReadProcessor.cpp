@@ -49,6 +49,7 @@ enum DocumentBlendMode : uint
     BlendHardLight = 9,
     BlendColorDodge = 10,
     BlendColorBurn = 11,
+    BlendAddition = 12,
 };
 
 // The document's mode for a file mode; false for modes it has no
@@ -62,8 +63,13 @@ bool DocumentBlendModeOf(uint32_t mode, uint* out)
     case psd::OVERLAY: *out = BlendOverlay; return true;
     case psd::DIFFERENCE: *out = BlendDifference; return true;
     case psd::EXCLUSION: *out = BlendExclusion; return true;
+    // The document's lighten and darken compare channel by channel, as the
+    // file's do; lighter and darker colour take the nearest of them.
+    case psd::LIGHTEN:
     case psd::LIGHTER_COLOR: *out = BlendLighterColor; return true;
+    case psd::DARKEN:
     case psd::DARKER_COLOR: *out = BlendDarkerColor; return true;
+    case psd::LINEAR_DODGE: *out = BlendAddition; return true;
     case psd::SOFT_LIGHT: *out = BlendSoftLight; return true;
     case psd::HARD_LIGHT: *out = BlendHardLight; return true;
     case psd::COLOR_DODGE: *out = BlendColorDodge; return true;
@@ -105,6 +111,45 @@ struct PlaneReader
     }
 };
 
+// planes: red, green, blue and transparency (null when the file has none).
+void FillFromPlanes(VLImage<KTRGBA32i, 128, 128>& image, const void* const (&planes)[4], uint32_t bits, int width,
+                    int height)
+{
+    const PlaneReader r{planes[0], bits}, g{planes[1], bits}, b{planes[2], bits}, a{planes[3], bits};
+    std::vector<KTRGBA32i> row(static_cast<size_t>(width), KTRGBA32i());
+    for (int y = 0; y < height; ++y) {
+        const int64_t base = int64_t(y) * width;
+        for (int x = 0; x < width; ++x) {
+            const int64_t i = base + x;
+            const uint alpha = planes[3] ? a.At(i) : 255u;
+            row[size_t(x)] = KTRGBA32i(alpha << 24 | uint(r.At(i)) << 16 | uint(g.At(i)) << 8 | b.At(i));
+        }
+        image.WriteLine(y, 0, row.data(), int(row.size() * sizeof(KTRGBA32i)));
+    }
+}
+
+// For every record, in file order (bottom first): whether a group holding
+// it is hidden. A group runs from its divider record up to its folder
+// record; a divider without a folder above it closes nothing.
+std::vector<bool> HiddenByGroups(const psd::LayerMaskSection& section)
+{
+    std::vector<bool> hidden(section.layerCount, false);
+    std::vector<bool> groups; // visibility of the open groups, outermost first
+    int hiddenGroups = 0;
+    for (uint32_t i = section.layerCount; i-- > 0;) {
+        const psd::Layer& layer = section.layers[i];
+        hidden[i] = hiddenGroups > 0;
+        if (layer.kind == psd::KindOpenFolder || layer.kind == psd::KindClosedFolder) {
+            groups.push_back(layer.visible);
+            hiddenGroups += layer.visible ? 0 : 1;
+        } else if (layer.kind == psd::KindSectionDivider && !groups.empty()) {
+            hiddenGroups -= groups.back() ? 0 : 1;
+            groups.pop_back();
+        }
+    }
+    return hidden;
+}
+
 bool DepthSupported(uint32_t bits)
 {
     return bits == 8 || bits == 16 || bits == 32;
@@ -139,6 +184,7 @@ struct VLImagePSDReadProcessor::ReadState
     int done = 0;
     std::atomic<bool> error{false};
     int shift = 0;
+    std::vector<bool> hiddenByGroup;
     std::mutex fileMutex;
     std::mutex orderMutex;
     std::condition_variable turn;
@@ -158,6 +204,10 @@ struct VLImagePSDReadProcessor::Prepared
     bool hasMask = false;
     VLImage<KTRGBA32i, 128, 128> mask;
     QPoint maskPosition;
+    // The file's default colour: the canvas outside the mask's rectangle
+    // shows the layer (255) or hides it (0).
+    bool maskRevealsOutside = false;
+    bool maskEnabled = true;
     bool damaged = false;
 };
 
@@ -305,9 +355,15 @@ void VLImagePSDReadProcessor::Read()
                                      resources->iccProfile ? int(resources->iccProfileLength) : 0);
                 m_document->SetICCProfile(VLCMSProfile::FromByteArray(icc));
                 psd::DestroyImageResources(resources, &state.allocator);
-                state.section = psd::ParseLayerMaskSection(state.header, &state.file, &state.allocator);
-                if (!state.section)
-                    Fail(StatusUnsupported);
+                // A file without a layer and mask section is a flat picture:
+                // its merged image is all there is.
+                if (state.header->layerMaskInfo.length != 0) {
+                    state.section = psd::ParseLayerMaskSection(state.header, &state.file, &state.allocator);
+                    if (!state.section)
+                        Fail(StatusUnsupported);
+                    else if (state.section->damaged)
+                        Fail(StatusBroken);
+                }
             }
         }
         // Blending is held only while layers go in (ReadLayers takes it up
@@ -338,7 +394,8 @@ void VLImagePSDReadProcessor::Read()
 void VLImagePSDReadProcessor::ReadLayers(ReadState& state)
 {
     const psd::FileHeader& header = *state.header;
-    psd::LayerMaskSection& section = *state.section;
+    static const psd::LayerMaskSection noLayers;
+    const psd::LayerMaskSection& section = state.section ? *state.section : noLayers;
     const int64_t canvas = int64_t(header.width) * header.height;
     // Every rectangle is checked before anything is sized from it.
     int64_t pixels = 2 * canvas;
@@ -368,8 +425,11 @@ void VLImagePSDReadProcessor::ReadLayers(ReadState& state)
         }
     }
     state.shift = int(header.bitsPerChannel) - 8;
-    if (section.layerCount == 0)
+    if (section.layerCount == 0) {
+        ReadMergedImage(state);
         return;
+    }
+    state.hiddenByGroup = HiddenByGroups(section);
 
     m_proxy->ChangeStage(Tr("PSD data reading"), -1);
     m_document->SuspendBlending(true, true);
@@ -390,6 +450,28 @@ void VLImagePSDReadProcessor::ReadLayers(ReadState& state)
     for (QFuture<void>& task : tasks)
         task.waitForFinished();
     pool.waitForDone();
+}
+
+void VLImagePSDReadProcessor::ReadMergedImage(ReadState& state)
+{
+    const psd::FileHeader& header = *state.header;
+    // Red, green and blue; further channels of a file without layers are
+    // saved selections, not transparency.
+    void* planes[3] = {};
+    const bool loaded = psd::LoadMergedImage(&header, &state.file, &state.allocator, 3, planes);
+    if (loaded) {
+        const int width = int(header.width), height = int(header.height);
+        VLImage<KTRGBA32i, 128, 128> image(width, height, true);
+        image.SetDPI(72);
+        FillFromPlanes(image, {planes[0], planes[1], planes[2], nullptr}, header.bitsPerChannel, width, height);
+        if (!m_document->InsertLayerWithImage(QObject::tr("Background layer"), image, QPoint(), BlendNormal, 1.0,
+                                              InsertIndex))
+            Fail(StatusBroken);
+    } else {
+        Fail(StatusBroken);
+    }
+    for (void* plane : planes)
+        state.allocator.Free(plane);
 }
 
 void VLImagePSDReadProcessor::HandleRecord(ReadState& state)
@@ -452,31 +534,23 @@ VLImagePSDReadProcessor::Prepared VLImagePSDReadProcessor::PrepareRecord(const R
         if (width > 0 && height > 0) {
             prepared.image = VLImage<KTRGBA32i, 128, 128>(width, height, true);
             prepared.image.SetDPI(72);
-            if (!planes[0] || !planes[1] || !planes[2]) {
+            if (!planes[0] || !planes[1] || !planes[2])
                 prepared.image.Fill(KTRGBA32i(0xFFFFFFFFu));
-            } else {
-                const PlaneReader r{planes[0], bits}, g{planes[1], bits}, b{planes[2], bits}, a{planes[3], bits};
-                std::vector<KTRGBA32i> row(static_cast<size_t>(width), KTRGBA32i());
-                for (int y = 0; y < height; ++y) {
-                    const int64_t base = int64_t(y) * width;
-                    for (int x = 0; x < width; ++x) {
-                        const int64_t i = base + x;
-                        const uint alpha = planes[3] ? a.At(i) : 255u;
-                        row[size_t(x)] = KTRGBA32i(alpha << 24 | uint(r.At(i)) << 16 | uint(g.At(i)) << 8 | b.At(i));
-                    }
-                    prepared.image.WriteLine(y, 0, row.data(), int(row.size() * sizeof(KTRGBA32i)));
-                }
-            }
+            else
+                FillFromPlanes(prepared.image, planes, bits, width, height);
         }
     }
     if (const psd::LayerMask* mask = record.layerMask) {
         prepared.hasMask = true;
+        prepared.maskRevealsOutside = mask->defaultColor >= 128;
+        prepared.maskEnabled = (mask->flags & 2) == 0;
         const int width = int(Side(mask->left, mask->right));
         const int height = int(Side(mask->top, mask->bottom));
         if (width <= 0 || height <= 0) {
-            // An empty mask rectangle reveals the whole canvas.
+            // An empty mask rectangle: the default colour over the whole
+            // canvas (hide all or reveal all).
             prepared.mask = VLImage<KTRGBA32i, 128, 128>(int(state.header->width), int(state.header->height), true);
-            prepared.mask.Fill(KTRGBA32i(0xFFFFFFFFu));
+            prepared.mask.Fill(KTRGBA32i(uint(mask->defaultColor) << 24 | 0x00FFFFFFu));
         } else {
             prepared.mask = VLImage<KTRGBA32i, 128, 128>(width, height, true);
             prepared.maskPosition = QPoint(mask->left, mask->top);
@@ -521,7 +595,9 @@ void VLImagePSDReadProcessor::InsertRecord(ReadState& state, psd::Layer& record,
             VL_CODECS_DEBUG(QStringLiteral("Missing unsupported layer blend mode [%1] layer name [%2]")
                                 .arg(QString::fromLatin1(psd::BlendModeName(fileMode)), name));
         }
-        const double opacity = record.opacity == 255 ? 1.0 : record.opacity * (1.0 / 255);
+        // Without layer effects, fill opacity dims the content as opacity does.
+        const double fill = record.fillOpacity == 255 ? 1.0 : record.fillOpacity * (1.0 / 255);
+        const double opacity = (record.opacity == 255 ? 1.0 : record.opacity * (1.0 / 255)) * fill;
         inserted = m_document->InsertLayerWithImage(name, prepared.image, QPoint(record.left, record.top), mode,
                                                     opacity, InsertIndex);
         if (!inserted)
@@ -558,7 +634,8 @@ void VLImagePSDReadProcessor::InsertRecord(ReadState& state, psd::Layer& record,
         state.error = true;
         return;
     }
-    m_document->SetLayerVisible(InsertIndex, record.visible);
+    // Groups are not kept: a layer inside a hidden group is hidden itself.
+    m_document->SetLayerVisible(InsertIndex, record.visible && !state.hiddenByGroup[size_t(index)]);
     if (record.clipping == 1)
         m_document->CreateClippingMasks({InsertIndex});
     progress();
@@ -568,9 +645,11 @@ void VLImagePSDReadProcessor::InsertRecord(ReadState& state, psd::Layer& record,
 
 void VLImagePSDReadProcessor::ApplyLayerMask(ReadState& state, Prepared& prepared, const QString& name)
 {
-    if (m_document->CreateLayerMask(InsertIndex, prepared.mask, false)) {
+    if (m_document->CreateLayerMask(InsertIndex, prepared.mask, prepared.maskRevealsOutside)) {
         m_document->SetAdditionalMaskComposeMode(InsertIndex, MaskToGreyComposeMode);
         m_document->SetMaskPosition(InsertIndex, prepared.maskPosition);
+        if (!prepared.maskEnabled)
+            m_document->SetMaskEnabled(InsertIndex, false);
         return;
     }
     // A mask the document refuses is damage, not a user's cancel.

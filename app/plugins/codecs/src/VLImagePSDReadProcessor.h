@@ -79,6 +79,8 @@ private:
     struct Prepared;
 
     void ReadLayers(ReadState& state);
+    // A file without layer records: its merged image as the one layer.
+    void ReadMergedImage(ReadState& state);
     void HandleRecord(ReadState& state);
     Prepared PrepareRecord(const ReadState& state, psd::Layer& record);
     // Inserts the record's layer (or skips it); false when the document

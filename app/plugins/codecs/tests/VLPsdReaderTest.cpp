@@ -142,8 +142,9 @@ TEST_F(VLPsdReaderTest, LayersEnterInFileOrderWithTheirProperties)
     top.visible = false;
     top.clipping = 1;
     top.blocks = Block("luni", BE().Unicode(QString::fromUtf8("Überschrift")).Bytes());
-    top.hasMask = true; // an empty rectangle: a canvas-sized revealing mask
+    top.hasMask = true; // an empty rectangle revealing all: a canvas-sized revealing mask
     top.mask.rect = QRect();
+    top.mask.defaultColor = 255;
     file.layers = {bottom, middle, top};
 
     int status = -1;
@@ -230,13 +231,14 @@ TEST_F(VLPsdReaderTest, DepthsMissingPlanesEmptyLayersAndGroups)
     EXPECT_TRUE(log.Contains(QStringLiteral("Missing unsupported layer type [SECTION_DIVIDER] layer name [</Layer group>]")));
     EXPECT_TRUE(log.Contains(QStringLiteral("Missing unsupported layer type [OPEN_FOLDER] layer name [Group]")));
 
-    // Only groups, or no records at all: the cache layer alone.
+    // Only groups: the cache layer alone. No records at all: the merged
+    // image as the one layer.
     File groups;
     groups.layers = {group, divider};
     EXPECT_EQ(Open(Write(groups), &status)->GetLayerCount(), 1u);
     EXPECT_EQ(status, 0);
     File none;
-    EXPECT_EQ(Open(Write(none), &status)->GetLayerCount(), 1u);
+    EXPECT_EQ(Open(Write(none), &status)->GetLayerCount(), 2u);
     EXPECT_EQ(status, 0);
 }
 
@@ -258,8 +260,6 @@ TEST_F(VLPsdReaderTest, StatusesOfRefusedAndDamagedFiles)
     grey.mode = 1;
     File wide;
     wide.width = 30001;
-    File noSection;
-    noSection.layerSection = false;
     File huge;
     huge.layers = {PixelLayer("huge", QRect(0, 0, 2, 2), Raw, Gradient)};
     QByteArray hugeBytes = Write(huge);
@@ -300,7 +300,7 @@ TEST_F(VLPsdReaderTest, StatusesOfRefusedAndDamagedFiles)
 
     for (const Case& c : {Case{"version 2", Write(version2), 16}, Case{"reserved", Write(reserved), 16},
                           Case{"CMYK", Write(cmyk), 32}, Case{"grey", Write(grey), 32},
-                          Case{"width 30001", Write(wide), 32}, Case{"no layer section", Write(noSection), 32},
+                          Case{"width 30001", Write(wide), 32},
                           Case{"huge rectangle", hugeRect, 16}, Case{"negative rectangle", negativeRect, 16},
                           Case{"corrupt zip", badZip, 16}, Case{"record signature", badSignature, 16},
                           Case{"short PackBits rows", redChannel(shortRows.Bytes()), 16},
