@@ -160,3 +160,35 @@ TEST_F(VLPsdToolFilesTest, CommittedFilesOfAnotherEditor)
     for (const QString& file : files)
         ExpectLayersMatch(fixtures.filePath(file), identify, convert);
 }
+
+TEST_F(VLPsdToolFilesTest, FlattenedDocumentMatchesTheMergedImageTheEditorStored)
+{
+    VL_REQUIRE_TOOL(convert, "convert");
+    const QDir fixtures(QStringLiteral(VL_PSD_FIXTURES));
+    const QString path = fixtures.filePath(QStringLiteral("editor_layers.psd"));
+    QByteArray raw;
+    ASSERT_TRUE(VLBitmapTest::RunTool(convert, {path + QStringLiteral("[0]"), QStringLiteral("-depth"),
+                                                QStringLiteral("8"), QStringLiteral("rgba:-")},
+                                      &raw));
+    VLImagePSDReader reader;
+    const VLImage<KTRGBA32i, 128, 128> image = reader.ReadImage(path, false, nullptr);
+    ASSERT_EQ(reader.GetStatus(), 0);
+    ASSERT_EQ(raw.size(), image.Size().width() * image.Size().height() * 4);
+    const auto* samples = reinterpret_cast<const uchar*>(raw.constData());
+    int worst = 0;
+    for (int y = 0; y < image.Size().height(); ++y)
+        for (int x = 0; x < image.Size().width(); ++x) {
+            const uchar* want = samples + 4 * (y * image.Size().width() + x);
+            const quint32 got = image.GetPixel(x, y).value;
+            const int channels[4] = {int(got >> 16 & 0xFF), int(got >> 8 & 0xFF), int(got & 0xFF), int(got >> 24)};
+            for (int c = 0; c < 4; ++c) {
+                const int d = std::abs(channels[c] - int(want[c]));
+                if (d > worst) {
+                    worst = d;
+                    ADD_FAILURE() << x << "," << y << " channel " << c << ": " << channels[c] << " instead of "
+                                  << int(want[c]);
+                }
+            }
+        }
+    EXPECT_LE(worst, 1);
+}
