@@ -150,6 +150,21 @@ std::vector<bool> HiddenByGroups(const psd::LayerMaskSection& section)
     return hidden;
 }
 
+// The document's lock bits for a record's protection.
+uint LocksOf(uint32_t protection)
+{
+    uint locks = 0;
+    if (protection & 1)
+        locks |= KTDocumentInterface::FlagLockTransparentPixels;
+    if (protection & 2)
+        locks |= KTDocumentInterface::FlagLockImagePixels;
+    if (protection & 4)
+        locks |= KTDocumentInterface::FlagLockPosition;
+    if (protection & 0x80000000u)
+        locks |= KTDocumentInterface::FlagLockAll;
+    return locks;
+}
+
 bool DepthSupported(uint32_t bits)
 {
     return bits == 8 || bits == 16 || bits == 32;
@@ -641,6 +656,9 @@ void VLImagePSDReadProcessor::InsertRecord(ReadState& state, psd::Layer& record,
     progress();
     if (prepared.hasMask)
         ApplyLayerMask(state, prepared, name);
+    // Locks last: they guard the layer against edits, the import's included.
+    if (const uint locks = LocksOf(record.protection))
+        m_document->SetLayerLocks(InsertIndex, locks);
 }
 
 void VLImagePSDReadProcessor::ApplyLayerMask(ReadState& state, Prepared& prepared, const QString& name)

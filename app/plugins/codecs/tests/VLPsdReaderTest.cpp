@@ -755,3 +755,40 @@ TEST_F(VLPsdReaderTest, AFileWithoutLayersShowsItsMergedImage)
     EXPECT_EQ(Open(bytes, &status), nullptr);
     EXPECT_EQ(status, 16);
 }
+
+TEST_F(VLPsdReaderTest, LocksComeFromTheFlagsAndTheProtectionBlock)
+{
+    struct Case
+    {
+        const char* what;
+        int flags;
+        qint64 protection; // -1: no block
+        uint locks;
+    };
+    const QList<Case> cases = {
+        {"none", 0, -1, 0},
+        {"transparency in the flags", 1, -1, KTDocumentInterface::FlagLockTransparentPixels},
+        {"transparency and position", 0, 5,
+         KTDocumentInterface::FlagLockTransparentPixels | KTDocumentInterface::FlagLockPosition},
+        {"pixels", 0, 2, KTDocumentInterface::FlagLockImagePixels},
+        {"everything", 0, 0x80000000LL, KTDocumentInterface::FlagLockAll}};
+    File file;
+    for (const Case& c : cases) {
+        Layer layer = PixelLayer(c.what, QRect(0, 0, 2, 2), Raw, Gradient);
+        if (c.protection >= 0)
+            layer.blocks = Block("lspf", BE().U32(quint32(c.protection)).Bytes());
+        file.layers.append(layer);
+    }
+    QByteArray bytes = Write(file);
+    // The flags byte follows blend key, opacity and clipping.
+    for (int i = 0, at = 0; i < cases.size(); ++i) {
+        at = bytes.indexOf("8BIMnorm", at) + 8;
+        bytes[at + 2] = char(bytes[at + 2] | cases[i].flags);
+    }
+    int status = -1;
+    KTDocumentInterface* document = Open(bytes, &status);
+    ASSERT_EQ(status, 0);
+    for (int i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(document->GetLayerLocks(uint(cases.size() - i)) & KTDocumentInterface::FlagLockBits, cases[i].locks)
+            << cases[i].what;
+}

@@ -196,6 +196,10 @@ bool ReadLayerBlocks(StreamReader& reader, Layer& layer, int64_t end, Allocator*
             const uint32_t kind = block.U32();
             if (!block.Failed())
                 layer.kind = kind;
+        } else if (key == Key("lspf")) {
+            const uint32_t protection = block.U32();
+            if (!block.Failed())
+                layer.protection |= protection;
         } else if (key == Key("iOpa")) {
             const uint8_t fill = block.U8();
             if (!block.Failed())
@@ -243,7 +247,9 @@ RecordResult ReadRecord(StreamReader& reader, Layer& layer, Allocator* allocator
     layer.blendKey = reader.U32();
     layer.opacity = reader.U8();
     layer.clipping = reader.U8();
-    layer.visible = (reader.U8() & 2) == 0;
+    const uint8_t flags = reader.U8();
+    layer.visible = (flags & 2) == 0;
+    layer.protection = flags & 1;
     reader.U8();
     const uint32_t extraLength = reader.U32();
     const int64_t extraStart = reader.GetPosition();

@@ -73,6 +73,9 @@ struct Layer
     uint8_t fillOpacity = 255;
     uint8_t clipping = 0;
     bool visible = true;
+    // Bit 0 of the record's flags, or the locks of an "lspf" block: bit 0
+    // transparency, bit 1 pixels, bit 2 position, bit 31 everything.
+    uint32_t protection = 0;
     uint32_t kind = KindAny;
     AdjustmentLayer* adjustment = nullptr;
     uint32_t adjustmentKey = 0;
