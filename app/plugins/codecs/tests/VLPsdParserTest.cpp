@@ -363,15 +363,24 @@ TEST(PsdParser, HighDepthBlockReplacesTheEmptyRecordList)
     Layer layer = PixelLayer("deep", QRect(0, 0, 2, 2), Raw, [](int x, int y) { return quint32(0xFF000000 | x << 16 | y); },
                              true, 16);
     QByteArray info = LayerInfo({layer});
-    file.globalBlocks = BE().Key("8BIM").Key("Lr16").U32(quint32(info.size() + 4)).U32(quint32(info.size())).Raw(info).Bytes();
-    while (file.globalBlocks.size() % 4)
-        file.globalBlocks.append('\0');
-    Parsed p(Write(file));
-    ASSERT_TRUE(p.section);
-    ASSERT_EQ(p.section->layerCount, 1u);
-    EXPECT_STREQ(p.LayerAt(0).name.c_str(), "deep");
-    ASSERT_TRUE(p.Load(0));
-    EXPECT_EQ(static_cast<const uint16_t*>(p.LayerAt(0).channels[0].plane)[1], 0x015A);
+    // The layer info starts right after the block's length, as in files of
+    // the format's own editor; a length of its own before it is taken too.
+    for (bool innerLength : {false, true}) {
+        BE block;
+        block.Key("8BIM").Key("Lr16").U32(quint32(info.size() + (innerLength ? 4 : 0)));
+        if (innerLength)
+            block.U32(quint32(info.size()));
+        file.globalBlocks = block.Raw(info).Bytes();
+        while (file.globalBlocks.size() % 4)
+            file.globalBlocks.append('\0');
+        Parsed p(Write(file));
+        ASSERT_TRUE(p.section);
+        EXPECT_FALSE(p.section->damaged) << innerLength;
+        ASSERT_EQ(p.section->layerCount, 1u) << innerLength;
+        EXPECT_STREQ(p.LayerAt(0).name.c_str(), "deep");
+        ASSERT_TRUE(p.Load(0));
+        EXPECT_EQ(static_cast<const uint16_t*>(p.LayerAt(0).channels[0].plane)[1], 0x015A);
+    }
 }
 
 TEST(PsdParser, TypeLayerTextFontColourAndWarp)

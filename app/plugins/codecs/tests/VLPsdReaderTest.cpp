@@ -297,6 +297,14 @@ TEST_F(VLPsdReaderTest, StatusesOfRefusedAndDamagedFiles)
         shortRows.U8(0).U8(0x40);
     const QByteArray shortZip = BE().U16(Zip).Raw(Deflate(QByteArray(32, char(0x40)))).Bytes();
     const QByteArray unknownMethod = BE().U16(4).Raw(QByteArray(64, char(0x40))).Bytes();
+    // A channel length two too long: every later plane would be read two
+    // bytes off (here still raw zeros), and the channel data runs past its
+    // section.
+    File small;
+    small.layers = {PixelLayer("s", QRect(0, 0, 2, 2), Raw, [](int, int) { return 0u; }, false)};
+    QByteArray longChannel = Write(small);
+    const int table = longChannel.indexOf(QByteArray("\x00\x00\x00\x00\x00\x06\x00\x01\x00\x00\x00\x06", 12));
+    longChannel[table + 5] = 8;
 
     for (const Case& c : {Case{"version 2", Write(version2), 16}, Case{"reserved", Write(reserved), 16},
                           Case{"CMYK", Write(cmyk), 32}, Case{"grey", Write(grey), 32},
@@ -305,7 +313,8 @@ TEST_F(VLPsdReaderTest, StatusesOfRefusedAndDamagedFiles)
                           Case{"corrupt zip", badZip, 16}, Case{"record signature", badSignature, 16},
                           Case{"short PackBits rows", redChannel(shortRows.Bytes()), 16},
                           Case{"short zip stream", redChannel(shortZip), 16},
-                          Case{"compression method 4", redChannel(unknownMethod), 16}}) {
+                          Case{"compression method 4", redChannel(unknownMethod), 16},
+                          Case{"channel length past the section", longChannel, 16}}) {
         int status = -1;
         DebugCapture log;
         EXPECT_EQ(Open(c.bytes, &status), nullptr) << c.what;

@@ -361,6 +361,9 @@ LayerMaskSection* ReadLayerInfo(const FileHeader* header, StreamReader& reader, 
                     position += layer.channels[c].dataLength;
                 }
             }
+            // Lengths that run past the layer info would place planes on
+            // other bytes.
+            section->damaged = section->damaged || position > reader.GetLimit();
         } else {
             // A record that could not be read ends the section: the channel
             // data of the ones before cannot be placed either.
@@ -393,7 +396,15 @@ LayerMaskSection* ReadLayerInfo(const FileHeader* header, StreamReader& reader, 
                 if (key == Key("Lr16") || key == Key("Lr32")) {
                     StreamReader inner(blocks.GetFile(), blockStart);
                     inner.SetLimit(std::min<int64_t>(blockStart + length, sectionEnd));
-                    const uint32_t innerLength = inner.U32();
+                    // The layer info starts with its count: the block's length
+                    // is its length. A writer may still put a length of its
+                    // own first (the rest of the block, up to its padding).
+                    int64_t innerLength = length;
+                    const uint32_t first = inner.U32();
+                    if (length >= 4 && first <= length - 4 && first + 4 >= length - 4)
+                        innerLength = first;
+                    else
+                        inner.SetPosition(blockStart);
                     LayerMaskSection* replacement = ReadLayerInfo(header, inner, allocator, 0, 0, innerLength);
                     if (replacement) {
                         DestroyLayerMaskSection(section, allocator);
