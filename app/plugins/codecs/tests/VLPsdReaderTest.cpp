@@ -801,3 +801,24 @@ TEST_F(VLPsdReaderTest, LocksComeFromTheFlagsAndTheProtectionBlock)
         EXPECT_EQ(document->GetLayerLocks(uint(cases.size() - i)) & KTDocumentInterface::FlagLockBits, cases[i].locks)
             << cases[i].what;
 }
+
+TEST_F(VLPsdReaderTest, AMaskChannelWithoutDataTakesTheDefaultColourAtEveryDepth)
+{
+    for (int depth : {8, 16, 32}) {
+        File file;
+        file.width = 6;
+        file.height = 6;
+        file.depth = depth;
+        Layer layer = PixelLayer("masked", QRect(0, 0, 6, 6), Raw, Red, false, depth);
+        layer.hasMask = true;
+        layer.mask.rect = QRect(1, 1, 3, 3);
+        layer.mask.defaultColor = 255;
+        layer.channels.append({-2, BE().U16(Raw).Bytes()});
+        file.layers = {layer};
+        int status = -1;
+        const VLImage<KTRGBA32i, 128, 128> image = Flattened(Write(file), &status);
+        ASSERT_EQ(status, 0) << depth;
+        EXPECT_EQ(Pixel(image, 2, 2), 0xFFFF0000u) << depth;
+        EXPECT_EQ(Pixel(image, 5, 5), 0xFFFF0000u) << depth;
+    }
+}

@@ -256,6 +256,12 @@ bool LoadLayerChannels(const FileHeader* header, File* file, Allocator* allocato
             channel.plane = NewPlane(allocator, size_t(size.width * bits * size.height / 8), fill);
             if (!channel.plane)
                 return false;
+            if (bits == 32 && fill != 0) {
+                // Floating point samples: the level, not a byte pattern.
+                const float level = fill / 255.0f;
+                auto* samples = static_cast<float*>(channel.plane);
+                std::fill(samples, samples + size.width * size.height, level);
+            }
         }
     }
     if (stop)
