@@ -165,6 +165,15 @@ uint LocksOf(uint32_t protection)
     return locks;
 }
 
+// The mask a record's layer gets: its pixel mask, else the rendering of its
+// vector mask when the file holds one (planes are there once loaded).
+const psd::LayerMask* MaskOf(const psd::Layer& record, bool loaded)
+{
+    if (record.layerMask)
+        return record.layerMask;
+    return record.vectorMask && (record.vectorMask->plane || !loaded) ? record.vectorMask : nullptr;
+}
+
 bool DepthSupported(uint32_t bits)
 {
     return bits == 8 || bits == 16 || bits == 32;
@@ -428,7 +437,7 @@ void VLImagePSDReadProcessor::ReadLayers(ReadState& state)
         }
         if (layer.kind == psd::KindAny || layer.kind == psd::KindText)
             pixels += Side(layer.left, layer.right) * Side(layer.top, layer.bottom);
-        if (const psd::LayerMask* mask = layer.layerMask) {
+        if (const psd::LayerMask* mask = MaskOf(layer, false)) {
             const int64_t area = Side(mask->left, mask->right) * Side(mask->top, mask->bottom);
             pixels += area > 0 ? area : canvas;
         }
@@ -555,7 +564,7 @@ VLImagePSDReadProcessor::Prepared VLImagePSDReadProcessor::PrepareRecord(const R
                 FillFromPlanes(prepared.image, planes, bits, width, height);
         }
     }
-    if (const psd::LayerMask* mask = record.layerMask) {
+    if (const psd::LayerMask* mask = MaskOf(record, true)) {
         prepared.hasMask = true;
         prepared.maskRevealsOutside = mask->defaultColor >= 128;
         prepared.maskEnabled = (mask->flags & 2) == 0;

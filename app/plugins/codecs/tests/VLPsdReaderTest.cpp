@@ -641,7 +641,9 @@ TEST_F(VLPsdReaderTest, EveryBlendKeyTakesTheDocumentModeItMeans)
         {"dkCl", 7}, {"lite", 6}, {"scrn", 2},  {"div ", 10}, {"lddg", 12}, {"lgCl", 6}, {"over", 3},
         {"sLit", 8}, {"hLit", 9}, {"vLit", 0},  {"lLit", 0}, {"pLit", 0}, {"hMix", 0}, {"diff", 4},
         {"smud", 5}, {"fsub", 0}, {"fdiv", 0},  {"hue ", 0}, {"sat ", 0}, {"colr", 0}, {"lum ", 0},
-        {"what", 0}};
+        {"what", 0},
+        // Keys some writers store byte-reversed.
+        {" lum", 1}, {"krad", 7}};
     File file;
     for (const auto& key : keys) {
         Layer layer = PixelLayer(key.first, QRect(0, 0, 2, 2), Raw, Gradient);
@@ -821,4 +823,24 @@ TEST_F(VLPsdReaderTest, AMaskChannelWithoutDataTakesTheDefaultColourAtEveryDepth
         EXPECT_EQ(Pixel(image, 2, 2), 0xFFFF0000u) << depth;
         EXPECT_EQ(Pixel(image, 5, 5), 0xFFFF0000u) << depth;
     }
+}
+
+TEST_F(VLPsdReaderTest, ARenderedVectorMaskMasksALayerWithoutAPixelMask)
+{
+    // Mask flag bit 3: the mask channel holds the vector mask's rendering.
+    File file;
+    file.width = 8;
+    file.height = 8;
+    Layer layer = PixelLayer("shape", QRect(0, 0, 8, 8), Raw, Red, false);
+    layer.hasMask = true;
+    layer.mask.rect = QRect(2, 2, 3, 3);
+    layer.mask.defaultColor = 255;
+    layer.mask.flags = 8;
+    layer.channels.append({-2, EncodeChannel(QByteArray(9, '\0'), 3, 3, 8, Raw)});
+    file.layers = {layer};
+    int status = -1;
+    const VLImage<KTRGBA32i, 128, 128> image = Flattened(Write(file), &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(Pixel(image, 3, 3) >> 24, 0u);
+    EXPECT_EQ(Pixel(image, 0, 0), 0xFFFF0000u);
 }

@@ -287,9 +287,13 @@ uint32_t BlendModeOfKey(uint32_t key)
         Key("dkCl"), Key("lite"), Key("scrn"), Key("div "), Key("lddg"), Key("lgCl"), Key("over"),
         Key("sLit"), Key("hLit"), Key("vLit"), Key("lLit"), Key("pLit"), Key("hMix"), Key("diff"),
         Key("smud"), Key("fsub"), Key("fdiv"), Key("hue "), Key("sat "), Key("colr"), Key("lum ")};
-    for (uint32_t mode = 0; mode < UNKNOWN; ++mode) {
-        if (keys[mode] == key)
-            return mode;
+    // Some writers put the key's bytes in reverse order ("mron").
+    const uint32_t reversed = __builtin_bswap32(key);
+    for (uint32_t candidate : {key, reversed}) {
+        for (uint32_t mode = 0; mode < UNKNOWN; ++mode) {
+            if (keys[mode] == candidate)
+                return mode;
+        }
     }
     return UNKNOWN;
 }
