@@ -567,7 +567,7 @@ VLImagePSDReadProcessor::Prepared VLImagePSDReadProcessor::PrepareRecord(const R
     if (const psd::LayerMask* mask = MaskOf(record, true)) {
         prepared.hasMask = true;
         prepared.maskRevealsOutside = mask->defaultColor >= 128;
-        prepared.maskEnabled = (mask->flags & 2) == 0;
+        prepared.maskEnabled = (mask->flags & psd::MaskDisabled) == 0;
         const int width = int(Side(mask->left, mask->right));
         const int height = int(Side(mask->top, mask->bottom));
         if (width <= 0 || height <= 0) {

@@ -363,8 +363,8 @@ TEST(PsdParser, HighDepthBlockReplacesTheEmptyRecordList)
     Layer layer = PixelLayer("deep", QRect(0, 0, 2, 2), Raw, [](int x, int y) { return quint32(0xFF000000 | x << 16 | y); },
                              true, 16);
     QByteArray info = LayerInfo({layer});
-    // The layer info starts right after the block's length, as in files of
-    // the format's own editor; a length of its own before it is taken too.
+    // The layer info starts right after the block's length, as the format
+    // lays it out; a length of its own before it is taken too.
     for (bool innerLength : {false, true}) {
         BE block;
         block.Key("8BIM").Key("Lr16").U32(quint32(info.size() + (innerLength ? 4 : 0)));

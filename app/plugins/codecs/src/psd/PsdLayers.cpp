@@ -69,9 +69,9 @@ bool ReadUnits(StreamReader& reader, Allocator* allocator, uint32_t count, uint1
 
 void AssignMask(Layer& layer, const LayerMask& mask, uint8_t flags, Allocator* allocator)
 {
-    LayerMask*& slot = (flags & 8) ? layer.vectorMask : layer.layerMask;
+    LayerMask*& slot = (flags & MaskFromVector) ? layer.vectorMask : layer.layerMask;
     if (slot) {
-        std::printf((flags & 8) ? "\n***ASSERT FAILED*** A vector mask already exists."
+        std::printf((flags & MaskFromVector) ? "\n***ASSERT FAILED*** A vector mask already exists."
                                 : "\n***ASSERT FAILED*** A layer mask already exists.");
         return;
     }

@@ -28,8 +28,15 @@ struct LayerMask
     uint64_t fileOffset = 0;
     void* plane = nullptr;
     uint8_t defaultColor = 0;
-    // Bit 1: the mask is disabled; bit 3: it was rendered from other data.
     uint8_t flags = 0;
+};
+
+// Bits of a mask's flags.
+enum MaskFlag : uint8_t
+{
+    MaskDisabled = 2,
+    // Rendered from other data: the vector mask.
+    MaskFromVector = 8,
 };
 
 struct TextData
