@@ -28,6 +28,8 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
 #include <QMap>
 #include <QProcess>
 #include <QPushButton>
@@ -36,6 +38,7 @@
 
 #include <Magick++.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace VLBitmapTest;
@@ -60,6 +63,33 @@ QString Identify(const QString& identify, const QString& format, const QString& 
     QByteArray out;
     EXPECT_TRUE(RunTool(identify, {QStringLiteral("-format"), format, file}, &out)) << file.toStdString();
     return QString::fromUtf8(out).trimmed();
+}
+
+// The tags of the EXIF block of a JPEG file, directory by directory (the
+// main one, then the EXIF one), in the order the file lists them.
+QList<QList<int>> ExifTags(const QByteArray& jpeg)
+{
+    const int at = jpeg.indexOf(QByteArray("Exif\0\0II", 8));
+    if (at < 0)
+        return {};
+    const QByteArray tiff = jpeg.mid(at + 6);
+    const auto u16 = [&tiff](int i) { return int(uchar(tiff[i])) | int(uchar(tiff[i + 1])) << 8; };
+    const auto u32 = [&](int i) { return u16(i) | u16(i + 2) << 16; };
+    QList<QList<int>> directories;
+    int directory = u32(4);
+    while (directory > 0 && directory + 2 <= tiff.size() && directories.size() < 2) {
+        QList<int> tags;
+        int next = 0;
+        for (int i = 0; i < u16(directory); ++i) {
+            const int entry = directory + 2 + 12 * i;
+            tags << u16(entry);
+            if (u16(entry) == 0x8769)
+                next = u32(entry + 8);
+        }
+        directories << tags;
+        directory = next;
+    }
+    return directories;
 }
 
 VLCodecsWriter* g_cancelTarget = nullptr;
@@ -272,6 +302,222 @@ TEST_F(VLCodecsWriterTest, FormatsWithoutAlphaShowThePictureOverWhite)
     }
 }
 
+// Every way to a file without alpha shows the picture over white: the
+// encoders of the image library drop alpha (grey files, RGB files it writes
+// interlaced or made smaller by an export size, bilevel files) and would
+// show the colour transparent pixels keep unseen, or black.
+TEST_F(VLCodecsWriterTest, FilesWithoutAlphaShowTransparentPartsWhite)
+{
+    // Transparent black, transparent with a hidden blue, opaque black.
+    VLImage<KTRGBA32i, 128, 128> squares(48, 16, false);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 48; ++x)
+            squares.SetPixel(x, y, KTRGBA32i(x < 16 ? 0x00000000u : x < 32 ? 0x000000FFu : 0xFF000000u));
+    }
+    VLPNGCompressionSettings rgb;
+    rgb.m_colorType = VLPNGCompressionSettings::RGBColor;
+    VLPNGCompressionSettings interlaced = rgb;
+    interlaced.m_interlace = 1;
+    VLPNGCompressionSettings grey;
+    grey.m_colorType = VLPNGCompressionSettings::GrayscaleColor;
+    VLTIFFCompressionSettings greyTiff;
+    greyTiff.m_colorSpace = VLTIFFCompressionSettings::GrayscaleSpace;
+    const struct
+    {
+        const char* name;
+        QByteArray options;
+        bool smaller;
+    } cases[] = {{"bilevel.xbm", QByteArray(), false},
+                 {"interlaced.png", interlaced.Serialize(), false},
+                 {"smaller.png", rgb.Serialize(), true},
+                 {"grey.png", grey.Serialize(), false},
+                 {"grey.tif", greyTiff.Serialize(), false}};
+    for (const auto& c : cases) {
+        VLCodecsWriter writer;
+        if (c.smaller)
+            writer.SetFormatProperty(QStringLiteral("png"), VLImageFileWriter::PropertyExportSize, QSize(24, 8));
+        const QString file = Path(QString::fromLatin1(c.name));
+        writer.WriteImage(squares, c.options, file, false, nullptr);
+        ASSERT_EQ(writer.GetStatus(), 0) << c.name;
+        Magick::Image back;
+        back.read(file.toStdString());
+        const int width = int(back.columns());
+        const int height = int(back.rows());
+        ASSERT_EQ(width, c.smaller ? 24 : 48) << c.name;
+        std::vector<uchar> rgbBytes(size_t(width * height * 3));
+        back.write(0, 0, size_t(width), size_t(height), "RGB", Magick::CharPixel, rgbBytes.data());
+        const int centres[] = {8, 24, 40};
+        const int expected[] = {255, 255, 0};
+        for (int i = 0; i < 3; ++i) {
+            const int x = centres[i] * width / 48;
+            const uchar* p = &rgbBytes[size_t(((height / 2) * width + x) * 3)];
+            EXPECT_EQ(QList<int>({p[0], p[1], p[2]}), QList<int>({expected[i], expected[i], expected[i]})) << c.name << " square " << i;
+        }
+    }
+}
+
+// A picture whose pixels are all grey (a black and white photograph) keeps
+// the profile it was edited in: the file stays RGB, since a grey file cannot
+// carry an RGB profile (readers drop it and show the picture in another
+// colour space).
+TEST_F(VLCodecsWriterTest, AGreyPictureKeepsItsProfile)
+{
+    VL_REQUIRE_TOOL(identify, "identify");
+    VLCMSProfile adobe;
+    if (!adobe.Load(QStringLiteral("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc")))
+        GTEST_SKIP() << "the free ICC profiles are missing";
+    VLImage<KTRGBA32i, 128, 128> grey(32, 8, false);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 32; ++x)
+            grey.SetPixel(x, y, KTRGBA32i(x * 8, x * 8, x * 8, 255));
+    }
+    grey.SetProfile(adobe);
+    VLJPEGCompressionSettings jpeg;
+    jpeg.m_quality = 90;
+    const std::pair<const char*, bool> cases[] = {
+        {"options.jpg", true}, {"plain.jpg", false}, {"plain.tif", false}};
+    for (const auto& c : cases) {
+        const QString file = Path(QString::fromLatin1(c.first));
+        VLCodecsWriter writer;
+        if (c.second)
+            writer.WriteImage(grey, jpeg.Serialize(), file, false, nullptr);
+        else
+            writer.WriteImage(grey, file, false, nullptr);
+        ASSERT_EQ(writer.GetStatus(), 0) << c.first;
+        EXPECT_EQ(Identify(identify, QStringLiteral("%[colorspace]"), file).toStdString(), "sRGB") << c.first;
+        VLCodecsReader reader;
+        VLCodecsReadProcessor job(file, &reader);
+        job.Read();
+        EXPECT_TRUE(job.GetEmbeddedProfile() == adobe) << c.first;
+    }
+}
+
+// What other programs show: the files read back by Qt's own readers, not
+// the program's, at sizes that end the encoders' bands and strips part way.
+TEST_F(VLCodecsWriterTest, OtherReadersSeeWhatWasSaved)
+{
+    VLTIFFCompressionSettings none;
+    none.m_compression = VLTIFFCompressionSettings::NoCompression;
+    VLTIFFCompressionSettings lzw;
+    lzw.m_compression = VLTIFFCompressionSettings::LZWCompression;
+    const std::pair<const char*, QByteArray> files[] = {
+        {"straight.png", QByteArray()}, {"none.tif", none.Serialize()},   {"packbits.tif", QByteArray()},
+        {"lzw.tif", lzw.Serialize()},   {"straight.bmp", QByteArray()}, {"flat.ppm", QByteArray()}};
+    // Channel by channel; TIFF files hold colours premultiplied, which Qt
+    // keeps (within a rounding), PPM the picture over white.
+    const auto premultiplied = [](quint32 p) {
+        const quint32 a = p >> 24;
+        quint32 out = a << 24;
+        for (int shift : {0, 8, 16})
+            out |= ((((p >> shift) & 0xff) * a + 127) / 255) << shift;
+        return out;
+    };
+    const auto overWhite = [](quint32 p) {
+        const quint32 a = p >> 24;
+        quint32 out = 0xff000000u;
+        for (int shift : {0, 8, 16})
+            out |= ((((p >> shift) & 0xff) * a + 255 * (255 - a) + 127) / 255) << shift;
+        return out;
+    };
+    const auto near = [](quint32 a, quint32 b) {
+        for (int shift : {0, 8, 16, 24}) {
+            if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > 1)
+                return false;
+        }
+        return true;
+    };
+    for (const QSize size : {QSize(1, 1), QSize(1, 37), QSize(37, 1), QSize(300, 1000)}) {
+        const VLImage<KTRGBA32i, 128, 128> picture = Picture(size.width(), size.height());
+        for (const auto& file : files) {
+            const QString name = Path(QString::fromLatin1(file.first));
+            VLCodecsWriter writer;
+            writer.WriteImage(picture, file.second, name, false, nullptr);
+            ASSERT_EQ(writer.GetStatus(), 0) << file.first;
+            QImageReader reader(name);
+            const QImage back = reader.read();
+            ASSERT_EQ(back.size(), size) << file.first << " " << reader.errorString().toStdString();
+            const bool tiff = name.endsWith(QLatin1String(".tif"));
+            const bool ppm = name.endsWith(QLatin1String(".ppm"));
+            const QImage seen = back.convertToFormat(tiff ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32);
+            int differing = 0;
+            for (int y = 0; y < size.height(); ++y) {
+                const auto* row = reinterpret_cast<const quint32*>(seen.constScanLine(y));
+                for (int x = 0; x < size.width(); ++x) {
+                    const quint32 want = quint32(picture.GetPixel(x, y));
+                    if (tiff)
+                        differing += !near(row[x], premultiplied(want));
+                    else if (ppm)
+                        differing += row[x] != overWhite(want);
+                    else
+                        differing += row[x] != want;
+                }
+            }
+            EXPECT_EQ(differing, 0) << file.first << " " << size.width() << "x" << size.height();
+        }
+    }
+}
+
+// A layered document saved to a flat format: the file is the composite the
+// canvas shows (a hidden layer left out, a mask, opacities and a group
+// applied), and the document stays as it was.
+TEST_F(VLCodecsWriterTest, AFlatFileIsTheDocumentsComposite)
+{
+    KTDocumentInterface* document = NewDocument(QSize(40, 30));
+    VLImageRGBA32 ground(40, 30, true);
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x)
+            ground.SetPixel(x, y, KTRGBA32i(x * 6, y * 8, 90, x < 20 ? 255 : 140));
+    }
+    ASSERT_TRUE(document->InsertLayerWithImage("Ground", ground, QPoint(), 0, 1.0, 1));
+    ASSERT_TRUE(document->InsertLayerWithImage("Grouped", Filled(20, 20, 0xFF2040FF), QPoint(10, 5), 0, 0.8, 1));
+    ASSERT_TRUE(document->CreateGroupFromLayers("Group", 0, QColor(), 0.5, {1}, 1));
+    ASSERT_TRUE(document->InsertLayerWithImage("Masked", Filled(24, 16, 0xC0FF0000), QPoint(4, 8), 0, 0.6, 1));
+    VLImageRGBA32 mask(40, 30, true);
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x)
+            mask.SetPixel(x, y, KTRGBA32i(x * 6, x * 6, x * 6, 255));
+    }
+    ASSERT_TRUE(document->CreateLayerMask(1, mask, false));
+    ASSERT_TRUE(document->InsertLayerWithImage("Hidden", Filled(40, 30, 0xFF00FF00), QPoint(), 0, 1.0, 1));
+    ASSERT_TRUE(document->SetLayerVisible(1, false));
+    std::atomic<bool> stop{false};
+    document->RebuildComposition(stop);
+    // Each layer's visibility, opacity, mask and pixels.
+    const auto state = [document] {
+        QList<QVariant> values;
+        std::vector<VLImageRGBA32> images;
+        for (uint i = 1; i < document->GetLayerCount(); ++i) {
+            values << document->IsLayerVisible(i) << document->GetLayerOpacity(i) << document->HasLayerMask(i);
+            const VLImageRGBA32* image = document->GetLayerImageForRead(i);
+            images.push_back(image ? *image : VLImageRGBA32());
+        }
+        return std::make_pair(values, images);
+    };
+    const auto before = state();
+    const VLImageRGBA32 composite = *document->GetLayerImageForRead(0);
+
+    VLCodecsWriter writer;
+    writer.WriteDocument(document, Path(QStringLiteral("layers.png")), QByteArray(), false, nullptr);
+    ASSERT_EQ(writer.GetStatus(), 0);
+    Magick::Image back;
+    back.read(Path(QStringLiteral("layers.png")).toStdString());
+    ASSERT_EQ(back.columns(), 40u);
+    std::vector<uchar> rgba(40 * 30 * 4);
+    back.write(0, 0, 40, 30, "RGBA", Magick::CharPixel, rgba.data());
+    int differing = 0;
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            const uchar* p = &rgba[size_t((y * 40 + x) * 4)];
+            const quint32 got = quint32(p[3]) << 24 | quint32(p[0]) << 16 | quint32(p[1]) << 8 | p[2];
+            differing += got != quint32(composite.GetPixel(x, y));
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_TRUE(state() == before);
+    document->RebuildComposition(stop);
+    EXPECT_TRUE(*document->GetLayerImageForRead(0) == composite);
+}
+
 TEST_F(VLCodecsWriterTest, OptionsReachTheFiles)
 {
     VL_REQUIRE_TOOL(identify, "identify");
@@ -404,6 +650,16 @@ TEST_F(VLCodecsWriterTest, JPEGKeepsTheCameraData)
     writer.WriteImage(dated, QByteArray(), Path(QStringLiteral("dated.jpg")), false, nullptr);
     ASSERT_EQ(writer.GetStatus(), 0);
     EXPECT_TRUE(read(QStringLiteral("dated.jpg")).isEmpty());
+
+    // Each directory lists its entries in ascending tag order, as the TIFF
+    // structure of the block requires.
+    const QList<QList<int>> tags = ExifTags(ReadFile(Path(QStringLiteral("save.jpg"))));
+    ASSERT_EQ(tags.size(), 2);
+    for (const QList<int>& directory : tags) {
+        QList<int> sorted = directory;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(directory, sorted);
+    }
 }
 
 TEST_F(VLCodecsWriterTest, FormatPropertiesAndFlags)
@@ -547,6 +803,26 @@ TEST_F(VLCodecsWriterTest, FailedWritesKeepTheOldFile)
     writer.WriteImage(other, QByteArray(), target, false, nullptr);
     EXPECT_EQ(writer.GetStatus(), 0);
     EXPECT_NE(ReadFile(target), previous);
+}
+
+// Sizes a format refuses (WebP past 16383 pixels a side, a JPEG past its
+// 65500, and anything past the image library's own width): a write error,
+// the old file as it was, nothing left beside it.
+TEST_F(VLCodecsWriterTest, SizesAFormatRefusesKeepTheOldFile)
+{
+    const std::pair<const char*, int> cases[] = {{"wide.webp", 16384}, {"wide.jpg", 70000}};
+    for (const auto& c : cases) {
+        const QString target = Path(QString::fromLatin1(c.first));
+        VLCodecsWriter writer;
+        writer.WriteImage(Picture(8, 8), QByteArray(), target, false, nullptr);
+        ASSERT_EQ(writer.GetStatus(), 0) << c.first;
+        const QByteArray previous = ReadFile(target);
+        writer.WriteImage(Picture(c.second, 1), QByteArray(), target, false, nullptr);
+        EXPECT_EQ(writer.GetStatus(), 2) << c.first;
+        EXPECT_EQ(ReadFile(target), previous) << c.first;
+        EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files).size(), 1) << c.first;
+        QFile::remove(target);
+    }
 }
 
 // A document is written as its layers compose at the moment of the write,
