@@ -82,11 +82,11 @@ void ImportRow(Magick::Image& image, int y, int width, const KTRGBA32i* row)
 
 // Coders whose files carry no alpha: left to them, translucent pixels would
 // be written in their full straight colour and transparent ones in whatever
-// colour they hold (invisible in the editor, seen in the file).
+// colour they hold (invisible in the editor, seen in the file), or black.
 bool CarriesNoAlpha(const QString& coder)
 {
     return coder == QLatin1String("JPEG") || coder == QLatin1String("PPM") || coder == QLatin1String("PGM") ||
-        coder == QLatin1String("PBM");
+        coder == QLatin1String("PBM") || coder == QLatin1String("XBM");
 }
 
 QByteArray ProfileBytes(const VLCMSProfile& profile)
@@ -245,7 +245,7 @@ void VLCodecsWriteProcessor::Write()
             throw std::runtime_error("the image is empty");
         noted = quint64(m_image.Width()) * quint64(m_image.Height()) * 4;
         if (UsesBands(coder, suffix))
-            WriteBands(proxy);
+            WriteBands(coder, proxy);
         else
             WriteWithLibrary(coder, suffix, proxy);
     } catch (const std::bad_alloc&) {
@@ -289,15 +289,27 @@ bool VLCodecsWriteProcessor::UsesBands(const QString& coder, const QString& suff
     return false;
 }
 
-void VLCodecsWriteProcessor::WriteBands(VLProgressProxy& proxy)
+bool VLCodecsWriteProcessor::HoldsNoAlpha(const QString& coder) const
+{
+    if (CarriesNoAlpha(coder))
+        return true;
+    // Greyscale and RGB files of the options hold no alpha, whichever
+    // encoder writes them (the library's drops alpha and keeps the colours
+    // that transparent pixels hide).
+    if (coder == QLatin1String("PNG") && m_formatKind == PNGFormat)
+        return m_png.m_colorType == VLPNGCompressionSettings::GrayscaleColor ||
+            m_png.m_colorType == VLPNGCompressionSettings::RGBColor;
+    if (coder == QLatin1String("TIFF") && m_formatKind == TIFFFormat)
+        return m_tiff.m_colorSpace == VLTIFFCompressionSettings::GrayscaleSpace;
+    return false;
+}
+
+void VLCodecsWriteProcessor::WriteBands(const QString& coder, VLProgressProxy& proxy)
 {
     const int width = m_image.Width();
     const int height = m_image.Height();
     const int dpi = WholeDpi(m_image.GetDPIX());
-    // Without alpha a PNG gets the picture as it shows over white, as the
-    // other formats without alpha do.
-    const bool overWhite = m_formatKind == PNGFormat && m_png.m_colorType != VLPNGCompressionSettings::RGBAColor;
-    const VLRowBands::RowSource rows = FileRows(m_image, overWhite);
+    const VLRowBands::RowSource rows = FileRows(m_image, HoldsNoAlpha(coder));
     const auto cancelled = [this] { return IsCanceled(); };
     const auto progress = [&](int done) { proxy.ChangeValue(int(qint64(done) * 100 / height)); };
     Step(*this, "rows");
@@ -360,7 +372,7 @@ void VLCodecsWriteProcessor::WriteWithLibrary(const QString& coder, const QStrin
     // of rows on the pool; the calling thread works along and reports
     // progress from the count of rows done by all.
     Step(*this, "rows");
-    const VLRowBands::RowSource rows = FileRows(m_image, CarriesNoAlpha(coder));
+    const VLRowBands::RowSource rows = FileRows(m_image, HoldsNoAlpha(coder));
     MagickCore::PixelPacket* whole = VLMagickSupport::WholePixelsForWrite(image);
     constexpr int BandRows = 32;
     const int bands = (height + BandRows - 1) / BandRows;

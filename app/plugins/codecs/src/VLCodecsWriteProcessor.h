@@ -80,7 +80,10 @@ private:
     // The size an export bound asks for (the image's own size without one).
     QSize ExportSize(const QString& suffix) const;
     bool UsesBands(const QString& coder, const QString& suffix) const;
-    void WriteBands(VLProgressProxy& proxy);
+    // Whether the file written holds no alpha: the picture then goes in as
+    // it shows over white.
+    bool HoldsNoAlpha(const QString& coder) const;
+    void WriteBands(const QString& coder, VLProgressProxy& proxy);
     void WriteWithLibrary(const QString& coder, const QString& suffix, VLProgressProxy& proxy);
     // Writes the target through a file beside it that replaces it only when
     // body wrote everything and the job was not cancelled.
