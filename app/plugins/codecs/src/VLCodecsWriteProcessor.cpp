@@ -487,6 +487,17 @@ void VLCodecsWriteProcessor::WriteWithLibrary(const QString& coder, const QStrin
         EmbedProfile(image, m_image.GetProfile());
         break;
     }
+    // The JPEG and TIFF encoders write a picture whose pixels are all grey
+    // (a black and white photograph) as a grey file, which an RGB profile
+    // does not describe: readers drop it and show the picture in another
+    // colour space. A file that carries one stays RGB.
+    if (image.iccColorProfile().length() > 0 &&
+        m_image.GetProfile().GetColorSpace() == VLCMSProfile::RGBColorSpace) {
+        if (coder == QLatin1String("JPEG"))
+            image.imageInfo()->type = MagickCore::TrueColorType;
+        else if (coder == QLatin1String("TIFF"))
+            image.imageInfo()->type = MagickCore::TrueColorMatteType;
+    }
     image.depth(8);
 
     MagickCore::SetImageProgressMonitor(image.image(), Monitor, &proxy);
