@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -211,7 +212,10 @@ QByteArray Encode(const QList<VLEXIFElement>& elements)
         version.format = Undefined;
         version.count = 4;
         version.data = QByteArrayLiteral("0230");
-        exif.insert(exif.begin(), version);
+        // In its place by tag: the exposure entries come before it.
+        const auto at = std::find_if(exif.begin(), exif.end(),
+                                     [](const Entry& entry) { return entry.tag > kExifVersionTag; });
+        exif.insert(at, version);
         Entry pointer;
         pointer.tag = kExifPointerTag;
         pointer.format = Long;
