@@ -65,6 +65,18 @@ QString Identify(const QString& identify, const QString& format, const QString& 
     return QString::fromUtf8(out).trimmed();
 }
 
+// A file as the image library reads it: its size and its pixels as bytes
+// in the order map names ("RGB", "RGBA").
+QSize LibraryPixels(const QString& file, const char* map, std::vector<uchar>* bytes)
+{
+    Magick::Image back;
+    back.read(file.toStdString());
+    const QSize size(int(back.columns()), int(back.rows()));
+    bytes->resize(size_t(size.width()) * size_t(size.height()) * qstrlen(map));
+    back.write(0, 0, size_t(size.width()), size_t(size.height()), map, Magick::CharPixel, bytes->data());
+    return size;
+}
+
 // The tags of the EXIF block of a JPEG file, directory by directory (the
 // main one, then the EXIF one), in the order the file lists them.
 QList<QList<int>> ExifTags(const QByteArray& jpeg)
@@ -339,13 +351,11 @@ TEST_F(VLCodecsWriterTest, FilesWithoutAlphaShowTransparentPartsWhite)
         const QString file = Path(QString::fromLatin1(c.name));
         writer.WriteImage(squares, c.options, file, false, nullptr);
         ASSERT_EQ(writer.GetStatus(), 0) << c.name;
-        Magick::Image back;
-        back.read(file.toStdString());
-        const int width = int(back.columns());
-        const int height = int(back.rows());
+        std::vector<uchar> rgbBytes;
+        const QSize size = LibraryPixels(file, "RGB", &rgbBytes);
+        const int width = size.width();
+        const int height = size.height();
         ASSERT_EQ(width, c.smaller ? 24 : 48) << c.name;
-        std::vector<uchar> rgbBytes(size_t(width * height * 3));
-        back.write(0, 0, size_t(width), size_t(height), "RGB", Magick::CharPixel, rgbBytes.data());
         const int centres[] = {8, 24, 40};
         const int expected[] = {255, 255, 0};
         for (int i = 0; i < 3; ++i) {
@@ -499,11 +509,8 @@ TEST_F(VLCodecsWriterTest, AFlatFileIsTheDocumentsComposite)
     VLCodecsWriter writer;
     writer.WriteDocument(document, Path(QStringLiteral("layers.png")), QByteArray(), false, nullptr);
     ASSERT_EQ(writer.GetStatus(), 0);
-    Magick::Image back;
-    back.read(Path(QStringLiteral("layers.png")).toStdString());
-    ASSERT_EQ(back.columns(), 40u);
-    std::vector<uchar> rgba(40 * 30 * 4);
-    back.write(0, 0, 40, 30, "RGBA", Magick::CharPixel, rgba.data());
+    std::vector<uchar> rgba;
+    ASSERT_EQ(LibraryPixels(Path(QStringLiteral("layers.png")), "RGBA", &rgba), QSize(40, 30));
     int differing = 0;
     for (int y = 0; y < 30; ++y) {
         for (int x = 0; x < 40; ++x) {
