@@ -12,6 +12,7 @@
 #include "VLCodecsWriter.h"
 
 #include <VLFileSizeLimit.h>
+#include <KTDocumentLayerLockerForRead.h>
 #include <KTKernelTesting.h>
 #include <VLAdjustment.h>
 #include <VLAdjustmentManager.h>
@@ -75,6 +76,15 @@ QSize LibraryPixels(const QString& file, const char* map, std::vector<uchar>* by
     bytes->resize(size_t(size.width()) * size_t(size.height()) * qstrlen(map));
     back.write(0, 0, size_t(size.width()), size_t(size.height()), map, Magick::CharPixel, bytes->data());
     return size;
+}
+
+// A copy of a layer's image (the composite for 0), taken under the layer's
+// read lock: the document's blending thread writes the composite.
+VLImageRGBA32 LayerImage(KTDocumentInterface* document, uint index)
+{
+    KTDocumentLayerLockerForRead locker(document, index);
+    const VLImageRGBA32* image = document->GetLayerImageForRead(index);
+    return image ? *image : VLImageRGBA32();
 }
 
 // The tags of the EXIF block of a JPEG file, directory by directory (the
@@ -498,13 +508,12 @@ TEST_F(VLCodecsWriterTest, AFlatFileIsTheDocumentsComposite)
         std::vector<VLImageRGBA32> images;
         for (uint i = 1; i < document->GetLayerCount(); ++i) {
             values << document->IsLayerVisible(i) << document->GetLayerOpacity(i) << document->HasLayerMask(i);
-            const VLImageRGBA32* image = document->GetLayerImageForRead(i);
-            images.push_back(image ? *image : VLImageRGBA32());
+            images.push_back(LayerImage(document, i));
         }
         return std::make_pair(values, images);
     };
     const auto before = state();
-    const VLImageRGBA32 composite = *document->GetLayerImageForRead(0);
+    const VLImageRGBA32 composite = LayerImage(document, 0);
 
     VLCodecsWriter writer;
     writer.WriteDocument(document, Path(QStringLiteral("layers.png")), QByteArray(), false, nullptr);
@@ -522,7 +531,7 @@ TEST_F(VLCodecsWriterTest, AFlatFileIsTheDocumentsComposite)
     EXPECT_EQ(differing, 0);
     EXPECT_TRUE(state() == before);
     document->RebuildComposition(stop);
-    EXPECT_TRUE(*document->GetLayerImageForRead(0) == composite);
+    EXPECT_TRUE(LayerImage(document, 0) == composite);
 }
 
 TEST_F(VLCodecsWriterTest, OptionsReachTheFiles)
