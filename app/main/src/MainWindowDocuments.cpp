@@ -563,6 +563,14 @@ void MainWindow::OnDropImage(QImage image)
 {
     if (d->DropsRefused() || image.isNull())
         return;
+    // The document would refuse the size and stay empty under the picture's
+    // layer: such a picture is refused as the open command refuses its file.
+    const int most = int(KTDocumentInterface::MAX_DOC_DIMENSION);
+    if (image.width() > most || image.height() > most) {
+        KTMessageBox::Warning(this, tr("Warning"), tr("Cannot open the image. Maximum dimentions exceeded."),
+                              KTMessageBox::Close, KTMessageBox::Close);
+        return;
+    }
     const quint64 bytes = quint64(image.width()) * quint64(image.height()) * 12u;
     if (KTDocumentManager* manager = KTDocumentManager::Instance(); manager && !manager->CheckAvailableMemory(bytes)) {
         KTMessageBox::Critical(this, tr("Warning"), tr("Not enough memory to continue. Please close some files."),

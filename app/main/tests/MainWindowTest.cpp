@@ -510,6 +510,42 @@ TEST_F(MainWindowTest, DroppedImagesPassTheMemoryCheckFirst)
     EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).text, "Not enough memory to continue. Please close some files.");
 }
 
+// A picture wider or taller than a document may be is refused with the
+// open command's message, never made into a document of another size.
+TEST_F(MainWindowTest, DroppedImagesLargerThanADocumentAreRefused)
+{
+    const struct Case
+    {
+        QSize size;
+        bool opens;
+    } cases[] = {
+        {{30000, 2}, true},
+        {{2, 30000}, true},
+        {{30001, 2}, false},
+        {{2, 30001}, false},
+    };
+    for (const Case& c : cases) {
+        KTKernelTesting::Reset();
+        KTKernelTesting::AnswerMessageBox(KTMessageBox::Close);
+        QImage image(c.size, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        main->OnDropImage(image);
+        const KTDocumentInterface* document = main->GetCurrentDocument();
+        if (c.opens) {
+            ASSERT_NE(document, nullptr) << c.size.width() << "x" << c.size.height();
+            EXPECT_EQ(document->GetDocumentSize(), c.size);
+            EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
+        } else {
+            EXPECT_EQ(document, nullptr) << c.size.width() << "x" << c.size.height();
+            ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+            EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).text,
+                      "Cannot open the image. Maximum dimentions exceeded.");
+        }
+        ASSERT_TRUE(main->CloseAllDocuments());
+        Settle();
+    }
+}
+
 TEST_F(MainWindowTest, UndoAndRedoFollowTheActiveWindow)
 {
     QAction* undo = VLMenuManager::GetAction(VLMenuManager::EditMenu, 0);
@@ -1818,3 +1854,4 @@ TEST(VLUpdateCheck, AsksOnlyAnHttpsServiceAndKeepsOnlyHttpsLinks)
     for (const auto& j : judged)
         EXPECT_EQ(VLUpdateCheck::Judge(j.reply, "3.8.1", &answer), j.outcome) << j.reply;
 }
+
