@@ -35,8 +35,10 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSet>
 #include <QStackedWidget>
 #include <QTimer>
@@ -608,10 +610,16 @@ void MainWindow::OnRecentMenuAboutToShow()
     // The stored lists may be longer than the numbers the user asked to see.
     const QStringList favourites = recent->GetFavorites().mid(0, qMax(0, recent->GetFavoritesNumber()));
     const QStringList recents = recent->GetRecents().mid(0, qMax(0, recent->GetRecentsNumber()));
-    auto add = [this, menu](const QString& path) {
+    // A menu never grows past its screen: a longer path would lose its file
+    // name at the edge, and two long paths of one folder would look alike.
+    // Ten average characters leave room for the menu's frame and margins.
+    const QFontMetrics metrics(menu->font());
+    const int widest = (menu->screen() ? menu->screen()->availableGeometry().width() : 1024)
+                       - 10 * metrics.averageCharWidth();
+    auto add = [this, menu, &metrics, widest](const QString& path) {
         // An "&" of the path would mark the next character as the entry's key
         // and vanish from the name shown.
-        QString shown = QDir::toNativeSeparators(path);
+        QString shown = metrics.elidedText(QDir::toNativeSeparators(path), Qt::ElideMiddle, widest);
         QAction* action = menu->addAction(shown.replace(QLatin1Char('&'), QStringLiteral("&&")));
         connect(action, &QAction::triggered, this, [this, path] {
             if (!QFileInfo::exists(path)) {

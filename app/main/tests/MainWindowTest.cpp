@@ -43,6 +43,7 @@
 #include "VLMemInfo.h"
 #include <QDir>
 #include <QPushButton>
+#include <QScreen>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -83,6 +84,17 @@ QStringList Texts(QMenu* menu)
             texts.append(action->text());
     }
     return texts;
+}
+
+// File > "Open recent".
+QMenu* RecentMenu()
+{
+    QAction* close = VLMenuManager::GetAction(VLMenuManager::FileMenu, 123);
+    auto* file = close ? qobject_cast<QMenu*>(close->parent()) : nullptr;
+    QMenu* menu = nullptr;
+    for (QAction* action : file ? file->actions() : QList<QAction*>())
+        menu = action->menu() && action->text() == "Open recent" ? action->menu() : menu;
+    return menu;
 }
 
 int g_saveCalls = 0;
@@ -1453,11 +1465,7 @@ TEST_F(MainWindowTest, OpenRecentListsTheUsersNumberOfFilesNewestFirst)
     top->OpenFiles(files);
     ASSERT_TRUE(main->CloseAllDocuments());
     Settle();
-    auto* file = qobject_cast<QMenu*>(VLMenuManager::GetAction(VLMenuManager::FileMenu, 123)->parent());
-    ASSERT_NE(file, nullptr);
-    QMenu* menu = nullptr;
-    for (QAction* action : file->actions())
-        menu = action->menu() && action->text() == "Open recent" ? action->menu() : menu;
+    QMenu* menu = RecentMenu();
     ASSERT_NE(menu, nullptr);
     // The paths as the menu shows them: a single "&" marks the next
     // character as the entry's key and is not shown, "&&" shows one.
@@ -1490,6 +1498,40 @@ TEST_F(MainWindowTest, OpenRecentListsTheUsersNumberOfFilesNewestFirst)
     EXPECT_EQ(main->GetDocumentArea()->DocumentsCount(), 1);
     EXPECT_EQ(shown(), (QStringList{files[1], files[3], files[2]}));
     recent->SetRecentsNumber(limit);
+}
+
+// A path too long for the screen keeps its start and its file name in view
+// (two long paths of one folder must not look alike), and its entry still
+// opens the file by its full path.
+TEST_F(MainWindowTest, OpenRecentShowsTheNameOfAPathTooLongForTheScreen)
+{
+    VLRecentManager* recent = VLRecentManager::GetInstance();
+    for (const QString& path : recent->GetFavorites() + recent->GetRecents())
+        recent->RemoveFromRecent(path);
+    const QString folder = "/home/" + QString(80, QChar(0x00E9)) + "/" + QString(400, 'x');
+    const QStringList paths{folder + "/first & photo.png", folder + "/second photo.png"};
+    for (const QString& path : paths)
+        recent->PushRecent(path);
+    QMenu* menu = RecentMenu();
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_EQ(actions.size(), 2);
+    EXPECT_LE(menu->sizeHint().width(), menu->screen()->availableGeometry().width());
+    const char* names[] = {"second photo.png", "first && photo.png"};
+    for (int i = 0; i < 2; ++i) {
+        const QString text = actions.at(i)->text();
+        EXPECT_TRUE(text.startsWith("/home/")) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(names[i])) << text.toStdString();
+    }
+
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Close);
+    actions.at(1)->trigger();
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls()[0].text, "File \"" + paths[0] + "\" does not exist.");
+    EXPECT_FALSE(recent->IsRecent(paths[0]));
+    EXPECT_TRUE(recent->IsRecent(paths[1]));
+    recent->RemoveFromRecent(paths[1]);
 }
 
 // The Help and Edit commands run the shell's dialogs and act on how each
