@@ -437,10 +437,16 @@ void MainWindow::RestoreLayout()
     for (KTDockWidget* dock : qAsConst(d->docks))
         dock->setVisible(!hidden.contains(dock->objectName()));
     if (KTApplication* app = KTApplication::GetInstance()) {
+        // An entry edited into something that is no colour keeps the
+        // working colour stored on its own.
         const QVariantList colors = VLApplication::GetUserValue(kColorsKey).toList();
         if (colors.size() == 2) {
-            VLApplication::SetForeground(colors.at(0).value<QColor>());
-            VLApplication::SetBackground(colors.at(1).value<QColor>());
+            const QColor foreground = colors.at(0).value<QColor>();
+            const QColor background = colors.at(1).value<QColor>();
+            if (foreground.isValid())
+                VLApplication::SetForeground(foreground);
+            if (background.isValid())
+                VLApplication::SetBackground(background);
         }
         if (KTWidget* picker = app->GetColorPickerPanel()) {
             const QRect geometry = VLApplication::GetUserValue(kColorPanelKey).toRect();

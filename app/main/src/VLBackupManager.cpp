@@ -37,6 +37,14 @@ const QString kLayered = QStringLiteral("velx");
 
 std::atomic<VLBackupManager::ReplaceHook> g_replaceHook{nullptr};
 
+// The period in minutes within what the preferences offer: a value edited
+// into the file must neither overflow the timer's milliseconds (a timer
+// that never runs) nor run it without pause.
+int BackupMinutes(int minutes)
+{
+    return qBound(1, minutes, 60);
+}
+
 QString BackupFile(const QString& identifier)
 {
     // The identifier is ours, but a name made of it must stay in the folder.
@@ -80,7 +88,7 @@ VLBackupManager::VLBackupManager(MainWindow* window)
     m_thread->setMaxThreadCount(1);
     m_thread->setExpiryTimeout(-1);
     m_enabled = VLApplication::GetUserValue(QStringLiteral("CreateBackupEnabled"), true).toBool();
-    m_minutes = qMax(1, VLApplication::GetUserValue(QStringLiteral("CreateBackupDuration"), 5).toInt());
+    m_minutes = BackupMinutes(VLApplication::GetUserValue(QStringLiteral("CreateBackupDuration"), 5).toInt());
     connect(m_timer, &QTimer::timeout, this, &VLBackupManager::OnTimer);
     if (VLApplication* app = VLApplication::GetInstance()) {
         connect(app, &VLApplication::BackupEnabledChanged, this, &VLBackupManager::OnEnabledChanged);
@@ -181,7 +189,7 @@ void VLBackupManager::OnEnabledChanged(bool enabled)
 
 void VLBackupManager::OnDurationChanged(int minutes)
 {
-    m_minutes = qMax(1, minutes);
+    m_minutes = BackupMinutes(minutes);
     Restart();
 }
 

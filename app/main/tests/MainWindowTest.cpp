@@ -57,6 +57,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <utility>
 
@@ -589,6 +590,40 @@ TEST_F(MainWindowTest, TheLayoutIsKeptAcrossARestart)
     top->RestoreLayout();
     EXPECT_TRUE(main->findChild<KTDockWidget*>("ColorDock")->isHidden());
     EXPECT_FALSE(main->findChild<KTDockWidget*>("ToolPropertiesDock")->isHidden());
+}
+
+TEST_F(MainWindowTest, HandEditedValuesOfTheLayoutAndTheBackupsKeepSaneOnes)
+{
+    // A backup period from the file is kept within what the preferences
+    // offer (1 to 60 minutes): a huge one must not overflow into a timer
+    // that never runs, nor none at all into one that runs all the time.
+    const struct
+    {
+        QVariant stored;
+        int minutes;
+    } periods[] = {{0, 1}, {-1, 1}, {"soon", 1}, {12, 12}, {40000, 60}, {100000, 60}, {INT_MAX, 60}};
+    for (const auto& period : periods) {
+        VLApplication::SetUserValue(QStringLiteral("CreateBackupDuration"), period.stored);
+        Close();
+        Open();
+        auto* timer = main->findChild<VLBackupManager*>()->findChild<QTimer*>();
+        ASSERT_NE(timer, nullptr);
+        EXPECT_TRUE(timer->isActive()) << period.stored.toString().toStdString();
+        EXPECT_EQ(timer->interval(), period.minutes * 60 * 1000) << period.stored.toString().toStdString();
+    }
+    VLApplication::SetUserValue(QStringLiteral("CreateBackupDuration"), QVariant());
+
+    // Colours of the layout that are no colours leave the user's working
+    // colours as they were.
+    VLApplication::SetForeground(QColor(10, 20, 30));
+    VLApplication::SetBackground(QColor(200, 210, 220));
+    VLApplication::SetUserValue(QStringLiteral("MainWindow/Colors"), QVariantList{QStringLiteral("banana"), 7});
+    top->RestoreLayout();
+    EXPECT_EQ(VLApplication::GetForeground(), QColor(10, 20, 30));
+    EXPECT_EQ(VLApplication::GetBackground(), QColor(200, 210, 220));
+    VLApplication::SetUserValue(QStringLiteral("MainWindow/Colors"), QVariant());
+    VLApplication::SetForeground(Qt::black);
+    VLApplication::SetBackground(Qt::white);
 }
 
 TEST_F(MainWindowTest, ChangedDocumentsAreBackedUpAndOfferedAfterACrash)

@@ -52,9 +52,12 @@ bool EnterLanguageFolder(QDir& dir, const QString& code)
     return dir.cd(LanguageFolder(code));
 }
 
+// A value edited into the file that names no colour reads as the default:
+// an invalid colour would paint black wherever it is used.
 QColor StoredColor(const char* key, Qt::GlobalColor def)
 {
-    return VLApplication::GetUserValue(QLatin1String(key), QColor(def)).value<QColor>();
+    const QColor color = VLApplication::GetUserValue(QLatin1String(key), QColor(def)).value<QColor>();
+    return color.isValid() ? color : QColor(def);
 }
 
 } // namespace

@@ -111,8 +111,31 @@ TEST(VLApplicationColors, DefaultsAndStoredForms)
     EXPECT_EQ(VLApplication::GetBackground(), QColor(Qt::red));
     VLApplication::SetUserValue("Colors/Background", "#00ff00");
     EXPECT_EQ(VLApplication::GetBackground(), QColor(0, 255, 0));
-    VLApplication::SetUserValue("Colors/Background", "no colour at all");
-    EXPECT_FALSE(VLApplication::GetBackground().isValid());
+}
+
+TEST(VLApplicationColors, AStoredValueThatIsNoColourReadsAsTheDefault)
+{
+    // The file is the user's to edit: text that names no colour, a number or
+    // an empty value must not become a colour nobody chose (an invalid one
+    // paints black, so a white background turned black).
+    ScopedFolders folders;
+    const struct
+    {
+        const char* key;
+        QColor (*get)();
+        QColor fallback;
+    } rows[] = {
+        {"Colors/Background", &VLApplication::GetBackground, Qt::white},
+        {"Colors/Foreground", &VLApplication::GetForeground, Qt::black},
+        {"Colors/Mask/Background", &VLApplication::GetMaskBackground, Qt::black},
+        {"Colors/Mask/Foreground", &VLApplication::GetMaskForeground, Qt::white},
+    };
+    for (const auto& row : rows) {
+        for (const QVariant& stored : {QVariant("no colour at all"), QVariant(12), QVariant(""), QVariant(QColor())}) {
+            VLApplication::SetUserValue(row.key, stored);
+            EXPECT_EQ(row.get(), row.fallback) << row.key << " " << stored.toString().toStdString();
+        }
+    }
 }
 
 TEST(VLApplicationColors, OnlyARealChangeIsStoredAndAnnounced)
