@@ -93,6 +93,27 @@ TEST_F(ExportPresetsTest, VersionedUserFileIsTakenAsItStands)
     EXPECT_EQ(KTExportSizes::GetList(), QList<qint64>({5, 6}));
 }
 
+TEST_F(ExportPresetsTest, AFileThatLostItsVersionKeepsTheUsersEntries)
+{
+    // Presets the user made are not replaced by the built-in ones because
+    // the version line went missing (edited by hand, damaged): they are read
+    // and the file stays as it is until the user changes a preset.
+    const QByteArray resolutions = "[Resolutions]\n0=640x480\n1=3000x2000\n";
+    const QByteArray sizes = "[General]\nVersio=2.3.0\n[Sizes]\n0=777\n";
+    LoadFiles(resolutions, sizes);
+    EXPECT_EQ(KTExportResolutions::GetList(), QList<QSize>({{640, 480}, {3000, 2000}}));
+    EXPECT_EQ(KTExportSizes::GetList(), QList<qint64>({777}));
+    EXPECT_EQ(VLCoreTest::ReadFile(Path("res.ini")), resolutions);
+    EXPECT_EQ(VLCoreTest::ReadFile(Path("size.ini")), sizes);
+
+    // The first change stores the list with its version.
+    KTExportSizes::Add(1000);
+    QSettings stored(Path("size.ini"), QSettings::IniFormat);
+    EXPECT_EQ(stored.value("Version").toString(), "2.3.0");
+    EXPECT_EQ(stored.value("Sizes/0").toLongLong(), 777);
+    EXPECT_EQ(stored.value("Sizes/1").toLongLong(), 1000);
+}
+
 TEST_F(ExportPresetsTest, InvalidEntriesAreSkipped)
 {
     const std::pair<const char*, QSize> resolutions[] = {

@@ -96,8 +96,11 @@ public:
     }
 
     // A user file that carries "Version" is taken as it stands, even when it
-    // holds no entry; otherwise the list is seeded from the built-in file
-    // and written out at once.
+    // holds no entry, and so is one that lost its version but still holds
+    // entries: those are the user's presets, which the built-in ones must
+    // not replace (the file is written again at the first change).
+    // Otherwise the list is seeded from the built-in file and written out at
+    // once.
     void Load(const QString& filePath)
     {
         path = filePath;
@@ -105,7 +108,7 @@ public:
         bool fromUser = false;
         {
             QSettings user(path, QSettings::IniFormat);
-            if (user.contains(kVersionKey)) {
+            if (user.contains(kVersionKey) || user.childGroups().contains(QString::fromLatin1(Traits::Group))) {
                 ReadEntries(user);
                 fromUser = true;
             }
