@@ -114,6 +114,30 @@ TEST_F(ExportPresetsTest, AFileThatLostItsVersionKeepsTheUsersEntries)
     EXPECT_EQ(stored.value("Sizes/1").toLongLong(), 1000);
 }
 
+TEST_F(ExportPresetsTest, StoringLeavesNoEntryBeyondTheList)
+{
+    // An entry past a gap is not read; the stored list must not keep it
+    // either, or it comes back as a preset nobody saw once the list grows
+    // over the gap.
+    LoadFiles("[General]\nVersion=2.3.0\n[Resolutions]\n0=10x10\n1=20x20\n3=30x30\n7=70x70\n",
+              "[General]\nVersion=2.3.0\n[Sizes]\n0=5\n1=6\n3=7\nextra=9\n");
+    KTExportSizes::Add(8);
+    KTExportResolutions::Remove(1);
+    QStringList sizeKeys = GroupKeys(Path("size.ini"), "Sizes");
+    sizeKeys.sort();
+    EXPECT_EQ(sizeKeys, QStringList({"0", "1", "2"}));
+    EXPECT_EQ(GroupKeys(Path("res.ini"), "Resolutions"), QStringList({"0"}));
+    QList<QSize> expected = {{10, 10}};
+    for (int side = 100; side <= 600; side += 100) {
+        KTExportResolutions::Add(QSize(side, side));
+        expected.append(QSize(side, side));
+    }
+    KTExportResolutions::Load(Path("res.ini"));
+    KTExportSizes::Load(Path("size.ini"));
+    EXPECT_EQ(KTExportResolutions::GetList(), expected);
+    EXPECT_EQ(KTExportSizes::GetList(), QList<qint64>({5, 6, 8}));
+}
+
 TEST_F(ExportPresetsTest, InvalidEntriesAreSkipped)
 {
     const std::pair<const char*, QSize> resolutions[] = {

@@ -129,11 +129,17 @@ public:
         QSettings settings(path, QSettings::IniFormat);
         settings.setValue(kVersionKey, QString::fromLatin1(kVersion));
         settings.beginGroup(QString::fromLatin1(Traits::Group));
-        const int stored = settings.childKeys().size();
+        // Every other key goes, numbered past a gap or not a number at all:
+        // one that stayed would come back as a preset once the list grows
+        // over it.
+        for (const QString& key : settings.childKeys()) {
+            bool isNumber = false;
+            const int number = key.toInt(&isNumber);
+            if (!isNumber || number < 0 || number >= list.size() || key != QString::number(number))
+                settings.remove(key);
+        }
         for (int i = 0; i < list.size(); ++i)
             settings.setValue(QString::number(i), Traits::Format(list.at(i)));
-        for (int i = list.size(); i < stored; ++i)
-            settings.remove(QString::number(i));
         settings.endGroup();
     }
 
