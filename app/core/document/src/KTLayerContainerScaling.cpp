@@ -18,7 +18,18 @@ namespace {
 // Lets go of the mapped buffer an image was made over, with the image.
 void ReleaseBuffer(void* context, void*)
 {
-    delete static_cast<std::shared_ptr<KTPageFileBuffer>*>(context);
+    auto* holder = static_cast<std::shared_ptr<KTPageFileBuffer>*>(context);
+    (*holder)->imageOver.store(false, std::memory_order_release);
+    delete holder;
+}
+
+// Whether the image may be made over the buffer: it is large enough and no
+// earlier image over it still lives (which would see the new pixels).
+bool TakeBuffer(const std::shared_ptr<KTPageFileBuffer>& slot, std::size_t bytes)
+{
+    bool free = false;
+    return slot && slot->view && slot->bytes >= bytes &&
+           slot->imageOver.compare_exchange_strong(free, true, std::memory_order_acquire);
 }
 
 } // namespace
@@ -37,7 +48,7 @@ VLImageRGBA32 KTLayerContainer::MakeScaledLayerImage(const VLImageRGBA32& source
     if (tw < 1 || th < 1)
         return VLImageRGBA32();
     VLImageRGBA32 target;
-    if (slot && slot->view && slot->bytes >= std::size_t(tw) * std::size_t(th) * 4)
+    if (TakeBuffer(slot, std::size_t(tw) * std::size_t(th) * 4))
         target = VLImageRGBA32(tw, th, static_cast<KTRGBA32i*>(slot->view), &ReleaseBuffer,
                                new std::shared_ptr<KTPageFileBuffer>(slot));
     else

@@ -235,3 +235,28 @@ TEST(KTScaledCaches, ReducedImagesOutliveTheirBuffersHolders)
     document->DeleteLayerMask(1);
     EXPECT_EQ(quint32(kept.GetPixel(0, 0)), 0xFF204060u);
 }
+
+// A reduced image still held (by a pass or a caller) keeps its pixels when
+// the reduced copies are made again after the layer changed: the new copy
+// is not written into the memory the held one shows.
+TEST(KTScaledCaches, HeldReducedImageKeepsItsPixelsAcrossARebuild)
+{
+    DocumentPtr document = NewDocument();
+    VLImageRGBA32 background(1000, 500, true);
+    background.Fill(KTRGBA32i(0xFF204060u));
+    ASSERT_TRUE(document->CreateBackgroundLayer(background));
+    document->SetDynamicResolutionScalingFactor(0.5f);
+    document->RebuildScaledCaches();
+    VLImageRGBA32* reduced = document->GetLayerScaledCache(1);
+    ASSERT_NE(reduced, nullptr);
+    const VLImageRGBA32 kept = *reduced;
+
+    document->GetContainer().layers[1].AsRaster()->image.Fill(KTRGBA32i(0xFF00FF00u));
+    document->SetDynamicResolutionScalingFactor(0.25f);
+    document->RebuildScaledCaches();
+    reduced = document->GetLayerScaledCache(1);
+    ASSERT_NE(reduced, nullptr);
+    EXPECT_EQ(quint32(reduced->GetPixel(10, 10)), 0xFF00FF00u);
+    EXPECT_EQ(quint32(kept.GetPixel(10, 10)), 0xFF204060u);
+    EXPECT_EQ(quint32(kept.GetPixel(499, 249)), 0xFF204060u);
+}

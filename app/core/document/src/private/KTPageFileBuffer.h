@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstddef>
 
 class KTPageFileBuffer
@@ -23,4 +24,8 @@ public:
     void* view = nullptr;
     std::size_t bytes = 0;
     QString fileName;
+    // Set while an image made over the view lives. A new reduced copy is
+    // made over the view only when none is, so a copy still held (by a pass
+    // that reads it) keeps its pixels.
+    std::atomic<bool> imageOver{false};
 };
