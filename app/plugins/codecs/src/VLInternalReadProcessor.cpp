@@ -381,6 +381,14 @@ void VLInternalReadProcessor::Read()
         m_progress = nullptr;
         return;
     }
+    // A canvas the document cannot take is refused before anything is
+    // read: the document would keep another size.
+    if (header.width > KTDocumentInterface::MAX_DOC_DIMENSION ||
+        header.height > KTDocumentInterface::MAX_DOC_DIMENSION) {
+        SetFailed(StatusTooLarge);
+        m_progress = nullptr;
+        return;
+    }
     m_runningSum += header.crc;
     const qint64 blobStart = file.pos();
     if (!SeekBy(file, quint64(blobStart), header.blockOffset)) {

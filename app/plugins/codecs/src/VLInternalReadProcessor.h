@@ -32,6 +32,7 @@ public:
         StatusOk = 0,
         StatusMissing = 2,
         StatusNotAccessible = 4,
+        StatusTooLarge = 8,
         StatusBroken = 16,
         StatusNotThisFormat = 32,
         StatusOutOfMemory = 64,

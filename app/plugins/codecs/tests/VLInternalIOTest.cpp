@@ -172,6 +172,33 @@ TEST_F(VLInternalIOTest, EveryBrokenFileGetsItsStatus)
     EXPECT_TRUE(leftovers.isEmpty()) << qPrintable(leftovers.join(' '));
 }
 
+// A canvas wider or taller than documents may be (its header intact) is
+// refused as too large before any layer is read, as for other formats:
+// a document of another size would not show the file as it is.
+TEST_F(VLInternalIOTest, CanvasLargerThanDocumentsAllowIsTooLarge)
+{
+    const QByteArray good = ReadAll(WriteSmall("canvas.velx"));
+    const int at = Magic.size() + 16;
+    for (const QSize& size : {QSize(30001, 48), QSize(64, 40000)}) {
+        QBuffer in;
+        in.setData(good);
+        in.open(QIODevice::ReadOnly);
+        in.seek(at);
+        FileHeader header;
+        ASSERT_TRUE(header.Read(&in, FileHeaderSize));
+        header.width = quint32(size.width());
+        header.height = quint32(size.height());
+        header.StoreCRC();
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(header.Write(&out));
+        QByteArray bytes = good;
+        bytes.replace(at, out.data().size(), out.data());
+        WriteAll(Path("canvas.velx"), bytes);
+        EXPECT_EQ(ReadStatus(Path("canvas.velx")), 8) << size.width();
+    }
+}
+
 TEST_F(VLInternalIOTest, ThumbnailsLargerThanTheFormatAllowsAreRefused)
 {
     VLInternalIOReader reader;
