@@ -38,6 +38,12 @@ public:
     // holds (those whose advisory lock can be taken). Returns how many went.
     static int RemoveStalePageFiles(const QString& folder);
 
+    // For tests: called with the path of each new file after it is created
+    // and before it is locked (the moment another process's cleanup may
+    // take it); null removes the hook.
+    using CreatedHook = void (*)(const QString& path);
+    static void SetCreatedHook(CreatedHook hook);
+
 private:
     QString m_path;
     int m_file = -1;

@@ -28,6 +28,8 @@ const char* const kDiskSpaceError = "Map file error. Insufficient disk space";
 // clock tick.
 std::atomic<quint64> s_counter { 0 };
 
+std::atomic<VLPageFile::CreatedHook> s_createdHook { nullptr };
+
 QByteArray Native(const QString& path)
 {
     return QFile::encodeName(path);
@@ -89,10 +91,19 @@ VLPageFile::VLPageFile(const QString& folder, qint64 size)
                 continue;
             throw KTTMSwapError(kCreateError);
         }
+        if (CreatedHook hook = s_createdHook.load())
+            hook(m_path);
         struct stat info;
-        if (::flock(m_file, LOCK_EX | LOCK_NB) != 0 || ::fstat(m_file, &info) != 0) {
+        const bool locked = ::flock(m_file, LOCK_EX | LOCK_NB) == 0;
+        // A lock held elsewhere is another process's cleanup about to delete
+        // the new file: it is given up and made under a new name.
+        const bool taken = !locked && errno == EWOULDBLOCK;
+        if (!locked || ::fstat(m_file, &info) != 0) {
             ::unlink(native.constData());
             ::close(m_file);
+            m_file = -1;
+            if (taken)
+                continue;
             throw KTTMSwapError(kCreateError);
         }
         // Another process's cleanup may have taken the file between its
@@ -129,6 +140,11 @@ VLPageFile::~VLPageFile()
     // Unlinked while still locked, so no cleanup can see it half gone.
     ::unlink(Native(m_path).constData());
     ::close(m_file);
+}
+
+void VLPageFile::SetCreatedHook(CreatedHook hook)
+{
+    s_createdHook.store(hook);
 }
 
 int VLPageFile::RemoveStalePageFiles(const QString& folder)

@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -158,4 +160,37 @@ TEST_F(PoolTest, PageFolderMustBePrivateToTheUser)
     EXPECT_THROW(VLPageFile::PageFolder(m_temp.path()), KTTMSwapError);
     EXPECT_TRUE(VLPageFile::ExistingPageFolder(m_temp.path()).isEmpty());
     EXPECT_EQ(VLPageFile::RemoveStalePageFiles(VLPageFile::ExistingPageFolder(m_temp.path())), 0);
+}
+
+namespace {
+
+// Holds the lock of the first new page file as another process's cleanup
+// does between taking it and deleting the file.
+int s_cleanupHolds = -1;
+
+void CleanupTakesTheFirstFile(const QString& path)
+{
+    if (s_cleanupHolds >= 0)
+        return;
+    s_cleanupHolds = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(s_cleanupHolds, 0);
+    ASSERT_EQ(::flock(s_cleanupHolds, LOCK_EX | LOCK_NB), 0);
+}
+
+} // namespace
+
+// A cleanup that holds a new file's lock is about to delete it: the page
+// file is made under another name instead of failing.
+TEST_F(PoolTest, NewFileTakenByACleanupIsMadeAgain)
+{
+    s_cleanupHolds = -1;
+    VLPageFile::SetCreatedHook(&CleanupTakesTheFirstFile);
+    std::unique_ptr<VLPageFile> file;
+    EXPECT_NO_THROW(file = std::make_unique<VLPageFile>(m_folder, 65536));
+    VLPageFile::SetCreatedHook(nullptr);
+    ASSERT_GE(s_cleanupHolds, 0);
+    ::close(s_cleanupHolds);
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(QFileInfo::exists(file->GetPath()));
+    EXPECT_EQ(PageFilesIn(m_folder), QStringList { QFileInfo(file->GetPath()).fileName() });
 }
