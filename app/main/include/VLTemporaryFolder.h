@@ -36,3 +36,9 @@ KTMessageBox* CreateTemporaryFolderBox(TemporaryFolderBox which, const QString& 
 
 // The stored temporary folder ("ApplicationTemporaryPath"), or the system's.
 QString StoredTemporaryFolder();
+
+// Deletes what earlier runs of the program left behind when they ended
+// without cleaning up: the tile store's page files and the undo data no
+// running process holds, in the stored temporary folder and in the
+// system's. Runs at start, before the check of the folder.
+void RemoveStaleFilesOfEarlierRuns();

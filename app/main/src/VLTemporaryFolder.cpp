@@ -2,9 +2,11 @@
 
 #include "KTFileIOManager.h"
 #include "KTMessageBox.h"
+#include "KestUndoStack.h"
 #include "KTShellTesting.h"
 #include "VLApplication.h"
 #include "VLTemporaryFolderSelection.h"
+#include "VLPageFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -163,4 +165,18 @@ bool CheckTemporaryFolder()
     }
     KTFileIOManager::SetTemporaryPath(StoredTemporaryFolder());
     return ok;
+}
+
+void RemoveStaleFilesOfEarlierRuns()
+{
+    // The runs made their files in the folder the user chose, which the file
+    // I/O manager learns only from the check; runs from before the choice
+    // made them in the system's.
+    QStringList folders{StoredTemporaryFolder()};
+    if (QDir(QDir::tempPath()) != QDir(folders.first()))
+        folders.append(QDir::tempPath());
+    for (const QString& folder : folders) {
+        VLPageFile::RemoveStalePageFiles(VLPageFile::ExistingPageFolder(folder));
+        KestUndoStack::RemoveStaleTemporaryData(folder);
+    }
 }

@@ -7,7 +7,6 @@
 #include "KTMainWindow.h"
 #include "KTMessageBox.h"
 #include "KTStartDlg.h"
-#include "KestUndoStack.h"
 #include "MainWindow.h"
 #include "KTShellTesting.h"
 #include "VLBatchProgram_p.h"
@@ -18,7 +17,6 @@
 #include "VLDiagnostics.h"
 #include "VLSingleInstanceLock.h"
 #include "VLTemporaryFolder.h"
-#include "VLTileManager64.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -200,8 +198,7 @@ int VelmoraMain(int& argc, char** argv)
     try {
         app->InitLog();
         QSslConfiguration::supportedCiphers();
-        VLTileManager64::CleanupPageFiles();
-        KestUndoStack::RemoveStaleTemporaryData(KTFileIOManager::GetTemporaryPath());
+        RemoveStaleFilesOfEarlierRuns();
         if (!CheckTemporaryFolder())
             return VLProgram::ExitTemporaryFolder;
         DeleteKillMeFiles();

@@ -8,6 +8,7 @@
 #include "VLApplication.h"
 #include "VLTemporaryFolder.h"
 #include "VLTemporaryFolderSelection.h"
+#include "VLPageFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -194,4 +195,31 @@ TEST_F(TemporaryFolder, TheDialogAsksTheDiskWhenThePathChangesFileSystem)
     EXPECT_EQ(dialog.DiskInformation(), "Disk space is not enough to continue.");
     field->setText("");
     EXPECT_EQ(dialog.DiskInformation(), "Disk space is not enough to continue.") << "an empty path keeps the line";
+}
+
+// At start the file I/O manager still names the system's temporary folder;
+// files that crashed runs left in the folder the user chose (and in the
+// system's, from runs before it was chosen) go all the same, while a page
+// file that a running process holds stays.
+TEST_F(TemporaryFolder, StaleFilesGoFromTheChosenFolderAndTheSystems)
+{
+    KTFileIOManager::SetTemporaryPath(QDir::tempPath());
+    const QString chosen = scratch.path() + "/chosen";
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    Store(chosen);
+
+    const QString pages = VLPageFile::PageFolder(chosen);
+    const QString stale = pages + "/velmora100.page";
+    QFile(stale).open(QIODevice::WriteOnly);
+    VLPageFile live(pages, 4096);
+    const QString undo = chosen + "/velmora-undo-abc123";
+    ASSERT_TRUE(QDir().mkpath(undo));
+    QFile::setPermissions(undo, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile(undo + "/.lock").open(QIODevice::WriteOnly);
+
+    RemoveStaleFilesOfEarlierRuns();
+    EXPECT_FALSE(QFile::exists(stale));
+    EXPECT_FALSE(QDir(undo).exists());
+    EXPECT_TRUE(QFile::exists(live.GetPath()));
+    EXPECT_EQ(KTFileIOManager::GetTemporaryPath(), QDir::tempPath()) << "the check sets the folder";
 }
