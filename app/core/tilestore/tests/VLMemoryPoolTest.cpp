@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -193,4 +194,44 @@ TEST_F(PoolTest, NewFileTakenByACleanupIsMadeAgain)
     ASSERT_TRUE(file);
     EXPECT_TRUE(QFileInfo::exists(file->GetPath()));
     EXPECT_EQ(PageFilesIn(m_folder), QStringList { QFileInfo(file->GetPath()).fileName() });
+}
+
+namespace {
+
+// The process's address space in bytes, from /proc.
+rlim_t AddressSpaceInUse()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmSize:"))
+            return rlim_t(line.mid(7).trimmed().split(' ').first().toULongLong()) * 1024;
+    }
+    return 0;
+}
+
+// In a child process whose address space cannot take the view: the page
+// file fails with the mapping's message and leaves no file behind.
+void MapWithoutRoom(const QString& folder)
+{
+    const rlim_t inUse = AddressSpaceInUse();
+    rlimit limit { inUse + (rlim_t(32) << 20), inUse + (rlim_t(32) << 20) };
+    if (inUse == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+        ::_exit(2);
+    try {
+        VLPageFile file(folder, qint64(1) << 30);
+        ::_exit(3);
+    } catch (const KTTMSwapError& error) {
+        const bool named = QByteArray(error.what()).startsWith("map object error: 12");
+        ::_exit(named && PageFilesIn(folder).isEmpty() ? 0 : 4);
+    }
+}
+
+} // namespace
+
+TEST_F(PoolTest, FailedMappingLeavesNoFile)
+{
+    EXPECT_EXIT(MapWithoutRoom(m_folder), ::testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(PageFilesIn(m_folder).isEmpty());
 }
