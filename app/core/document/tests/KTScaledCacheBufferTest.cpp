@@ -31,6 +31,16 @@ DocumentPtr NewDocument()
     return document;
 }
 
+// A 1000 x 500 document whose background is one colour (0xFF204060).
+DocumentPtr FilledDocument()
+{
+    DocumentPtr document = NewDocument();
+    VLImageRGBA32 background(1000, 500, true);
+    background.Fill(KTRGBA32i(0xFF204060u));
+    EXPECT_TRUE(document->CreateBackgroundLayer(background));
+    return document;
+}
+
 KTLayer* Layer(KTDocumentRGBA32i& document, int index)
 {
     return document.GetContainer().layers[index].layer;
@@ -139,10 +149,7 @@ TEST(KTScaledCacheBuffer, SwappedBuffersLiveWhileHeld)
 // composite rather than writing full-size pixels into a reduced one.
 TEST(KTScaledCaches, ScaledPassAndRectangleAfterIt)
 {
-    DocumentPtr document = NewDocument();
-    VLImageRGBA32 background(1000, 500, true);
-    background.Fill(KTRGBA32i(0xFF204060u));
-    ASSERT_TRUE(document->CreateBackgroundLayer(background));
+    DocumentPtr document = FilledDocument();
     VLImageRGBA32 top(200, 100, true);
     top.Fill(KTRGBA32i(0xFFFF0000u));
     ASSERT_TRUE(document->InsertLayerWithImage("top", top, QPoint(100, 50), 0, 1.0, 1));
@@ -169,10 +176,7 @@ TEST(KTScaledCaches, ScaledPassAndRectangleAfterIt)
 // another: every pass composes at one of the two sizes, never a mixture.
 TEST(KTScaledCaches, SwitchesChangeWhilePassesRun)
 {
-    DocumentPtr document = NewDocument();
-    VLImageRGBA32 background(1000, 500, true);
-    background.Fill(KTRGBA32i(0xFF204060u));
-    ASSERT_TRUE(document->CreateBackgroundLayer(background));
+    DocumentPtr document = FilledDocument();
     document->SetDynamicResolutionScalingFactor(0.5f);
     document->RebuildScaledCaches();
     QSemaphore composing;
@@ -197,10 +201,7 @@ TEST(KTScaledCaches, SwitchesChangeWhilePassesRun)
 // full-size layers on a reduced canvas.
 TEST(KTScaledCaches, HeldCopiesOfAnotherTableGiveAFullSizePass)
 {
-    DocumentPtr document = NewDocument();
-    VLImageRGBA32 background(1000, 500, true);
-    background.Fill(KTRGBA32i(0xFF204060u));
-    ASSERT_TRUE(document->CreateBackgroundLayer(background));
+    DocumentPtr document = FilledDocument();
     document->SetDynamicResolutionScalingFactor(0.5f);
     document->SetDynamicResolutionScalingActive(true);
     document->RebuildScaledCaches();
@@ -241,10 +242,7 @@ TEST(KTScaledCaches, ReducedImagesOutliveTheirBuffersHolders)
 // is not written into the memory the held one shows.
 TEST(KTScaledCaches, HeldReducedImageKeepsItsPixelsAcrossARebuild)
 {
-    DocumentPtr document = NewDocument();
-    VLImageRGBA32 background(1000, 500, true);
-    background.Fill(KTRGBA32i(0xFF204060u));
-    ASSERT_TRUE(document->CreateBackgroundLayer(background));
+    DocumentPtr document = FilledDocument();
     document->SetDynamicResolutionScalingFactor(0.5f);
     document->RebuildScaledCaches();
     VLImageRGBA32* reduced = document->GetLayerScaledCache(1);

@@ -35,6 +35,15 @@ QByteArray ReadAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The file header of a file's bytes.
+bool ReadHeader(const QByteArray& bytes, FileHeader* header)
+{
+    QBuffer device;
+    device.setData(bytes);
+    device.open(QIODevice::ReadOnly);
+    return device.seek(PreambleSize) && header->Read(&device, FileHeaderSize);
+}
+
 void WriteAll(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -178,14 +187,9 @@ TEST_F(VLInternalIOTest, EveryBrokenFileGetsItsStatus)
 TEST_F(VLInternalIOTest, CanvasLargerThanDocumentsAllowIsTooLarge)
 {
     const QByteArray good = ReadAll(WriteSmall("canvas.velx"));
-    const int at = Magic.size() + 16;
     for (const QSize& size : {QSize(30001, 48), QSize(64, 40000)}) {
-        QBuffer in;
-        in.setData(good);
-        in.open(QIODevice::ReadOnly);
-        in.seek(at);
         FileHeader header;
-        ASSERT_TRUE(header.Read(&in, FileHeaderSize));
+        ASSERT_TRUE(ReadHeader(good, &header));
         header.width = quint32(size.width());
         header.height = quint32(size.height());
         header.StoreCRC();
@@ -193,7 +197,7 @@ TEST_F(VLInternalIOTest, CanvasLargerThanDocumentsAllowIsTooLarge)
         out.open(QIODevice::WriteOnly);
         ASSERT_TRUE(header.Write(&out));
         QByteArray bytes = good;
-        bytes.replace(at, out.data().size(), out.data());
+        bytes.replace(int(PreambleSize), out.data().size(), out.data());
         WriteAll(Path("canvas.velx"), bytes);
         EXPECT_EQ(ReadStatus(Path("canvas.velx")), 8) << size.width();
     }
