@@ -216,7 +216,7 @@ double KTDocumentScreen::EffectiveScale(const VLImageRGBA32& image, bool useDocu
 
 QSize KTDocumentScreen::ScaledCanvas() const
 {
-    return QSize(int(m_canvas.width() * m_zoom + 0.5), int(m_canvas.height() * m_zoom + 0.5));
+    return KTScreenResample::ScaledCanvas(m_canvas, m_zoom);
 }
 
 QImage KTDocumentScreen::RenderFrom(const VLImageRGBA32& image, const QRect& v, bool useDocumentSize)

@@ -103,7 +103,7 @@ KTMaskScreen::MaskSource KTMaskScreen::ReadMask() const
 
 QSize KTMaskScreen::ScaledCanvas() const
 {
-    return QSize(int(m_canvas.width() * m_zoom + 0.5), int(m_canvas.height() * m_zoom + 0.5));
+    return KTScreenResample::ScaledCanvas(m_canvas, m_zoom);
 }
 
 quint32 KTMaskScreen::OutsideColor(const MaskSource& source) const

@@ -151,7 +151,7 @@ bool KTSelectionScreen::Draws(bool hasSelection) const
 
 QSize KTSelectionScreen::ScaledCanvas() const
 {
-    return QSize(int(m_canvas.width() * m_zoom + 0.5), int(m_canvas.height() * m_zoom + 0.5));
+    return KTScreenResample::ScaledCanvas(m_canvas, m_zoom);
 }
 
 QImage KTSelectionScreen::RenderSelectionRegion(const QRect& v) const

@@ -22,6 +22,15 @@
 
 namespace KTScreenResample {
 
+// The canvas at a zoom, in device pixels: each side rounded to the nearest
+// whole pixel, and never below one for a side that has pixels, so a canvas
+// one pixel wide (or a small one far zoomed out) still shows.
+inline QSize ScaledCanvas(const QSize& canvas, double zoom)
+{
+    auto side = [zoom](int pixels) { return pixels <= 0 ? 0 : std::max(1, int(pixels * zoom + 0.5)); };
+    return QSize(side(canvas.width()), side(canvas.height()));
+}
+
 // A document rectangle in scaled-canvas coordinates: left = r.left x
 // S.width / canvas.width, right = (r.right + 1) x S.width / canvas.width - 1,
 // likewise vertically (64-bit, truncating).
