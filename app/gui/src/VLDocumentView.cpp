@@ -466,7 +466,11 @@ void VLDocumentView::UpdateScrollBars()
     setSceneRect(d->actualSceneRect);
     horizontalScrollBar()->setPageStep(size.width());
     verticalScrollBar()->setPageStep(size.height());
-    d->viewport->Scale(d->scale, -mapFromScene(QPointF(0, 0)));
+    // The view's own position, as every other request gives it: the
+    // toolkit centres a canvas that fits by a rule of its own, up to a
+    // pixel away, and the picture would stand apart from the coordinates
+    // the tools use.
+    d->viewport->Scale(d->scale, QPoint(GetXViewportPosition(), GetYViewportPosition()));
     emit SceneAreaChanged();
 }
 

@@ -6,6 +6,7 @@
 
 #include "VLDocumentTestSupport.h"
 
+#include <KTDocumentLayerLockerForRead.h>
 #include <KTDocumentLayerLockerForWrite.h>
 
 #include <QScrollBar>
@@ -38,13 +39,21 @@ protected:
     {
         view = NewView(viewportSize);
         document = NewDocument(canvas, true);
+        view->SetDocument(document);
+        AddLayer(salt);
+    }
+
+    // A patterned layer of the canvas size on top, composed; the picture
+    // to expect is its pattern.
+    void AddLayer(quint32 salt)
+    {
+        const QSize canvas = document->GetDocumentSize();
         source = VLImageRGBA32(canvas.width(), canvas.height());
         for (int y = 0; y < canvas.height(); ++y)
             for (int x = 0; x < canvas.width(); ++x)
                 source.SetPixel(x, y, Pattern(x, y, salt));
         QSignalSpy composed(document, &KTDocumentInterface::CompositionChanged);
         ASSERT_TRUE(document->AddLayerFromImage(QStringLiteral("pattern"), source));
-        view->SetDocument(document);
         ASSERT_TRUE(!composed.isEmpty() || composed.wait(kTimeout));
         Quiet();
     }
@@ -168,6 +177,108 @@ TEST_F(DocumentViewPictureTest, EveryZoomShowsThePictureToItsEdges)
             }
         }
         view.reset();
+    }
+}
+
+// Changes while the picture is shown, at zooms in and out: an edit of a
+// rectangle, a layer hidden and shown again, a crop of the canvas and a
+// resize of the view. Each shows whole, with nothing stale left.
+TEST_F(DocumentViewPictureTest, ChangesShowWholeAtEveryZoom)
+{
+    Show(QSize(333, 257), QSize(320, 240), 5);
+    VLImageRGBA32 bottom = source;
+    AddLayer(90);
+    VLImageRGBA32 top = source;
+    // Which of the two layers the composite shows.
+    uint index = 1;
+    {
+        KTDocumentLayerLockerForRead lock(document, 0);
+        if (document->GetLayerImage(0)->GetPixel(0, 0) == bottom.GetPixel(0, 0))
+            std::swap(top, bottom);
+    }
+    {
+        KTDocumentLayerLockerForRead lock(document, 1);
+        if (document->GetLayerImage(1)->GetPixel(0, 0) != top.GetPixel(0, 0))
+            index = 2;
+    }
+    source = top;
+    auto check = [&](const char* step, double zoom) {
+        Quiet();
+        const QString difference = Difference();
+        EXPECT_TRUE(difference.isEmpty()) << step << " at " << zoom << ": " << qPrintable(difference);
+    };
+    for (double zoom : {1.0, 2.0, 0.5, 0.25}) {
+        source = top;
+        view->SetFactor(zoom, QPointF(150, 120));
+        check("zoom", zoom);
+
+        // An edit of a rectangle about the middle of the view, announced
+        // as the tools announce theirs.
+        const QPoint middle = view->ConvertCoordinates(QPointF(160, 120)).toPoint();
+        const QRect edited = QRect(middle - QPoint(20, 11), QSize(41, 23)).intersected(QRect(0, 0, 333, 257));
+        {
+            KTDocumentLayerLockerForWrite lock(document, index);
+            VLImageRGBA32* image = document->GetLayerImage(index);
+            ASSERT_NE(image, nullptr);
+            for (int y = edited.top(); y <= edited.bottom(); ++y)
+                for (int x = edited.left(); x <= edited.right(); ++x) {
+                    image->SetPixel(x, y, Pattern(y, x, 7));
+                    source.SetPixel(x, y, Pattern(y, x, 7));
+                }
+        }
+        QSignalSpy composed(document, &KTDocumentInterface::CompositionChanged);
+        document->BlendRect(edited);
+        ASSERT_TRUE(composed.wait(kTimeout));
+        check("an edit", zoom);
+
+        composed.clear();
+        ASSERT_TRUE(document->SetLayerVisible(index, false));
+        ASSERT_TRUE(composed.wait(kTimeout));
+        const VLImageRGBA32 edited_top = source;
+        source = bottom;
+        check("the top layer hidden", zoom);
+        composed.clear();
+        ASSERT_TRUE(document->SetLayerVisible(index, true));
+        ASSERT_TRUE(composed.wait(kTimeout));
+        source = edited_top;
+        check("the top layer shown again", zoom);
+
+        // Back to the pattern for the next zoom.
+        {
+            KTDocumentLayerLockerForWrite lock(document, index);
+            *document->GetLayerImage(index) = top;
+        }
+        composed.clear();
+        document->BlendRect(edited);
+        ASSERT_TRUE(composed.wait(kTimeout));
+        source = top;
+        check("the edit taken back", zoom);
+    }
+
+    // The view resized and restored: a canvas that fits comes to the
+    // middle, a larger one keeps its place. At 25 % the canvas is 83.25 x
+    // 64.25 view pixels: odd sizes leave half pixels to round.
+    view->SetFactor(0.25, QPointF(150, 120));
+    for (QSize size : {QSize(700, 500), QSize(321, 239), QSize(90, 600), QSize(320, 240)}) {
+        view->resize(size);
+        check("a resize", view->GetScale());
+    }
+
+    // A crop while shown: the layers keep their place, the canvas ends
+    // sooner.
+    view->SetFactor(1, QPointF());
+    QSignalSpy composed(document, &KTDocumentInterface::CompositionChanged);
+    ASSERT_TRUE(document->SetDocumentSize(QSize(201, 143)));
+    ASSERT_TRUE(composed.wait(kTimeout));
+    source = VLImageRGBA32(201, 143);
+    for (int y = 0; y < 143; ++y)
+        for (int x = 0; x < 201; ++x)
+            source.SetPixel(x, y, top.GetPixel(x, y));
+    check("a crop", 1.0);
+    for (double zoom : {3.0, 0.5}) {
+        view->SetFactor(zoom, QPointF(100, 70));
+        ScrollTo(true);
+        check("a crop", zoom);
     }
 }
 
