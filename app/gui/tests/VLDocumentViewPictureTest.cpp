@@ -9,6 +9,7 @@
 #include <KTDocumentLayerLockerForRead.h>
 #include <KTDocumentLayerLockerForWrite.h>
 
+#include <QProcess>
 #include <QScrollBar>
 
 #include <cmath>
@@ -86,11 +87,11 @@ protected:
         return QPoint(int(std::lround(corner.x())), int(std::lround(corner.y())));
     }
 
-    // The colour the view should show at a viewport pixel.
-    QRgb Expected(int x, int y) const
+    // The colour the view should show at a device pixel of the viewport,
+    // the view's position given in device pixels.
+    QRgb Expected(int x, int y, const QPoint& position) const
     {
         const double zoom = view->GetScale();
-        const QPoint position = Position();
         const int X = x + position.x(), Y = y + position.y();
         const int w = source.Width(), h = source.Height();
         const int sw = std::max(1, int(w * zoom + 0.5)), sh = std::max(1, int(h * zoom + 0.5));
@@ -123,17 +124,23 @@ protected:
         const QImage shot = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const double zoom = view->GetScale();
         const int tolerance = zoom >= 1.0 ? 0 : 1;
+        // At a pixel ratio of 2 the shot holds device pixels, two a way for
+        // each of the view's.
+        const int ratio = view->GetPixelRatio();
+        if (shot.size() != view->viewport()->size() * ratio)
+            return QStringLiteral("a shot of %1 x %2").arg(shot.width()).arg(shot.height());
+        const QPoint position = Position() * ratio;
         for (int y = 0; y < shot.height(); ++y)
             for (int x = 0; x < shot.width(); ++x) {
-                const QRgb seen = shot.pixel(x, y), wanted = Expected(x, y);
+                const QRgb seen = shot.pixel(x, y), wanted = Expected(x, y, position);
                 if (std::abs(qRed(seen) - qRed(wanted)) > tolerance || std::abs(qGreen(seen) - qGreen(wanted)) > tolerance ||
                     std::abs(qBlue(seen) - qBlue(wanted)) > tolerance)
                     return QStringLiteral("at %1,%2 (zoom %3, position %4,%5): shows %6, expected %7")
                         .arg(x)
                         .arg(y)
                         .arg(zoom)
-                        .arg(Position().x())
-                        .arg(Position().y())
+                        .arg(position.x())
+                        .arg(position.y())
                         .arg(QColor(seen).name(), QColor(wanted).name());
             }
         return QString();
@@ -280,6 +287,27 @@ TEST_F(DocumentViewPictureTest, ChangesShowWholeAtEveryZoom)
         ScrollTo(true);
         check("a crop", zoom);
     }
+}
+
+// The same pictures in a program scaled by two (the pixel ratio is fixed
+// when the application starts): one document pixel per device pixel at
+// 100 %, the view's positions in pixels of half that size.
+TEST(DocumentViewPictureHighDensity, ThePicturesAtPixelRatioTwo)
+{
+    if (qEnvironmentVariableIsSet("VL_TEST_SCALED_CHILD"))
+        GTEST_SKIP() << "inside the scaled run";
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    environment.insert(QStringLiteral("VL_TEST_SCALED_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=DocumentViewPictureTest.*")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << output.constData();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.constData();
+    EXPECT_TRUE(output.contains("Device pixel ratio is 2")) << output.constData();
 }
 
 } // namespace
