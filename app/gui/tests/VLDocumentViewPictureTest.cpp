@@ -289,6 +289,66 @@ TEST_F(DocumentViewPictureTest, ChangesShowWholeAtEveryZoom)
     }
 }
 
+// While dynamic resolution scaling is active the document composes its
+// layers reduced by its own factor; the view must draw that reduced
+// composite over the whole canvas, whatever reduction its own setting
+// names.
+TEST_F(DocumentViewPictureTest, AReducedCompositeCoversTheWholeCanvas)
+{
+    view = NewView(QSize(320, 240));
+    document = NewDocument(QSize(400, 300), true);
+    view->SetDocument(document);
+    // Blocks of 100 x 100 document pixels, each of its own colour.
+    auto block = [](int x, int y) { return QRgb(0xFF000000u | quint32(40 + 50 * (x / 100)) << 16 | quint32(60 + 60 * (y / 100)) << 8); };
+    source = VLImageRGBA32(400, 300);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x)
+            source.SetPixel(x, y, KTRGBA32i(quint32(block(x, y))));
+    QSignalSpy composed(document, &KTDocumentInterface::CompositionChanged);
+    ASSERT_TRUE(document->AddLayerFromImage(QStringLiteral("blocks"), source));
+    ASSERT_TRUE(!composed.isEmpty() || composed.wait(kTimeout));
+    view->SetFactor(0.5, QPointF(200, 150));
+    Quiet();
+
+    for (float factor : {0.1f, 0.5f, 0.25f}) {
+        document->SetDynamicResolutionScalingEnabled(true);
+        document->SetDynamicResolutionScalingFactor(factor);
+        document->SetDynamicResolutionScalingActive(true);
+        view->SetDynamicResolutionScalingEnabled(true);
+        view->SetDynamicResolutionScalingValue(0.5f);
+        view->SetDynamicResolutionScalingActive(true);
+        composed.clear();
+        document->BlendRect(QRect(0, 0, 400, 300));
+        ASSERT_TRUE(composed.wait(kTimeout));
+        Quiet();
+        // Away from the blocks' edges (a reduced pixel may mix two blocks)
+        // every pixel of the canvas shows its block.
+        const QImage shot = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int ratio = view->GetPixelRatio();
+        QString mismatch;
+        for (int y = 0; y < shot.height() && mismatch.isEmpty(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QPointF at = view->ConvertCoordinates(QPointF((x + 0.5) / ratio, (y + 0.5) / ratio)) * ratio;
+                const int dx = int(std::floor(at.x())), dy = int(std::floor(at.y()));
+                if (dx < 0 || dy < 0 || dx >= 400 || dy >= 300 || dx % 100 < 25 || dx % 100 >= 75 || dy % 100 < 25 ||
+                    dy % 100 >= 75)
+                    continue;
+                if (shot.pixel(x, y) != block(dx, dy)) {
+                    mismatch = QStringLiteral("at %1,%2 (document %3,%4): shows %5, expected %6")
+                                   .arg(x)
+                                   .arg(y)
+                                   .arg(dx)
+                                   .arg(dy)
+                                   .arg(QColor(shot.pixel(x, y)).name(), QColor(block(dx, dy)).name());
+                    break;
+                }
+            }
+        EXPECT_TRUE(mismatch.isEmpty()) << factor << ": " << qPrintable(mismatch);
+    }
+    document->SetDynamicResolutionScalingActive(false);
+    view->SetDynamicResolutionScalingActive(false);
+}
+
 // The same pictures in a program scaled by two (the pixel ratio is fixed
 // when the application starts): one document pixel per device pixel at
 // 100 %, the view's positions in pixels of half that size.
@@ -306,7 +366,7 @@ TEST(DocumentViewPictureHighDensity, ThePicturesAtPixelRatioTwo)
     ASSERT_TRUE(child.waitForFinished(120000));
     const QByteArray output = child.readAll();
     EXPECT_EQ(child.exitCode(), 0) << output.constData();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.constData();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 3 tests")) << output.constData();
     EXPECT_TRUE(output.contains("Device pixel ratio is 2")) << output.constData();
 }
 

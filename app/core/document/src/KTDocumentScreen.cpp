@@ -208,10 +208,15 @@ double KTDocumentScreen::EffectiveScale(const VLImageRGBA32& image, bool useDocu
 {
     if (useDocumentSize && !m_useDocumentSize.load())
         return m_zoom;
-    const float value = m_scalingValue.load();
-    if (image.Size() == m_canvas || !m_scalingEnabled.load() || value <= 0.0f)
+    if (image.Size() == m_canvas || image.IsEmpty() || m_canvas.isEmpty())
         return m_zoom;
-    return m_zoom / double(value);
+    // A composite reduced by dynamic resolution scaling covers the whole
+    // canvas: its reduction is what its size says (the document's factor,
+    // rounded), whatever the view's own setting names. The longer side
+    // tells it most exactly.
+    if (m_canvas.width() >= m_canvas.height())
+        return m_zoom * m_canvas.width() / image.Width();
+    return m_zoom * m_canvas.height() / image.Height();
 }
 
 QSize KTDocumentScreen::ScaledCanvas() const
