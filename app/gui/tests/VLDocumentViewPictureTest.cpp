@@ -97,9 +97,25 @@ protected:
         const int sw = std::max(1, int(w * zoom + 0.5)), sh = std::max(1, int(h * zoom + 0.5));
         if (X < 0 || Y < 0 || X >= sw || Y >= sh)
             return view->viewport()->palette().color(QPalette::Base).rgb();
-        if (zoom >= 1.0) {
+        if (zoom >= 2.0 || zoom == 1.0) {
             const int sx = std::min(w - 1, int(X / zoom)), sy = std::min(h - 1, int(Y / zoom));
             return QRgb(source.GetPixel(sx, sy)) | 0xFF000000u;
+        }
+        if (zoom > 0.5) {
+            // Between 50 % and 200 %: the four document pixels around the
+            // point, weighted by its distance from each.
+            const double fx = X / zoom, fy = Y / zoom;
+            const int ix = int(fx), iy = int(fy);
+            const double ax = fx - ix, ay = fy - iy;
+            const KTRGBA32i p00 = source.GetPixel(std::min(ix, w - 1), std::min(iy, h - 1)),
+                            p10 = source.GetPixel(std::min(ix + 1, w - 1), std::min(iy, h - 1)),
+                            p01 = source.GetPixel(std::min(ix, w - 1), std::min(iy + 1, h - 1)),
+                            p11 = source.GetPixel(std::min(ix + 1, w - 1), std::min(iy + 1, h - 1));
+            auto mix = [&](int (KTRGBA32i::*channel)() const) {
+                return int(std::lround((p00.*channel)() * (1 - ax) * (1 - ay) + (p10.*channel)() * ax * (1 - ay) +
+                                       (p01.*channel)() * (1 - ax) * ay + (p11.*channel)() * ax * ay));
+            };
+            return qRgb(mix(&KTRGBA32i::r), mix(&KTRGBA32i::g), mix(&KTRGBA32i::b));
         }
         // Below 100 %: the average of the box of whole document pixels.
         const int n = std::max(1, int(1 / zoom));
@@ -114,16 +130,18 @@ protected:
                 b += p.b();
             }
         const double count = double((x1 - x0) * (y1 - y0));
-        return qRgb(int(r / count), int(g / count), int(b / count));
+        return qRgb(int(std::lround(r / count)), int(std::lround(g / count)), int(std::lround(b / count)));
     }
 
     // Compares every pixel of the painted viewport with the reference; an
-    // empty text when they agree, else the first difference.
-    QString Difference() const
+    // empty text when they agree, else the first difference. Off the pixel
+    // grid the reference's sums may round the other way (a level of
+    // slack), unless the caller allows none.
+    QString Difference(bool exact = false) const
     {
         const QImage shot = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const double zoom = view->GetScale();
-        const int tolerance = zoom >= 1.0 ? 0 : 1;
+        const int tolerance = exact || zoom >= 2.0 || zoom == 1.0 ? 0 : 1;
         // At a pixel ratio of 2 the shot holds device pixels, two a way for
         // each of the view's.
         const int ratio = view->GetPixelRatio();
@@ -175,7 +193,7 @@ TEST_F(DocumentViewPictureTest, EveryZoomShowsThePictureToItsEdges)
     };
     for (const Case& c : cases) {
         Show(c.canvas, c.viewport);
-        for (double zoom : {1.0, 2.0, 3.0, 40.0, 0.5, 0.25, 0.05}) {
+        for (double zoom : {1.0, 2.0, 3.0, 40.0, 1.05, 0.7, 0.5, 0.25, 0.05}) {
             view->SetFactor(zoom, QPointF(c.canvas.width() / 2.0, c.canvas.height() / 2.0));
             for (bool end : {false, true}) {
                 ScrollTo(end);
@@ -184,6 +202,31 @@ TEST_F(DocumentViewPictureTest, EveryZoomShowsThePictureToItsEdges)
             }
         }
         view.reset();
+    }
+}
+
+// A picture of one opaque colour shows that very colour at every zoom:
+// the averages and the weights of the sampling add up to the whole pixel,
+// so nothing of the checkerboard under the canvas shows through.
+TEST_F(DocumentViewPictureTest, AnOpaqueColourShowsAsItselfAtEveryZoom)
+{
+    view = NewView(QSize(320, 240));
+    for (const QRgb colour : {qRgb(0, 0, 0), qRgb(10, 200, 255)}) {
+        document = NewDocument(QSize(1000, 700), true);
+        view->SetDocument(document);
+        source = VLImageRGBA32(1000, 700);
+        source.Fill(KTRGBA32i(quint32(colour)));
+        QSignalSpy composed(document, &KTDocumentInterface::CompositionChanged);
+        ASSERT_TRUE(document->AddLayerFromImage(QStringLiteral("flat"), source));
+        ASSERT_TRUE(composed.wait(kTimeout));
+        // Boxes of 7 x 7 and of 3 x 3 pixels, the weights of the zooms
+        // between 50 % and 200 %.
+        for (double zoom : {0.14, 0.33, 0.2, 0.125, 0.7, 1.05, 1.3, 1.9}) {
+            view->SetFactor(zoom, QPointF(250, 175));
+            Quiet();
+            const QString difference = Difference(true);
+            EXPECT_TRUE(difference.isEmpty()) << qPrintable(difference);
+        }
     }
 }
 
@@ -366,7 +409,7 @@ TEST(DocumentViewPictureHighDensity, ThePicturesAtPixelRatioTwo)
     ASSERT_TRUE(child.waitForFinished(120000));
     const QByteArray output = child.readAll();
     EXPECT_EQ(child.exitCode(), 0) << output.constData();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 3 tests")) << output.constData();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 4 tests")) << output.constData();
     EXPECT_TRUE(output.contains("Device pixel ratio is 2")) << output.constData();
 }
 

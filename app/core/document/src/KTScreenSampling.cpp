@@ -169,7 +169,10 @@ void BilinearRow(const RowSource& src, const Region& r, int row, quint32* out)
         for (int shift = 0; shift < 32; shift += 8) {
             const double sum = ((p00 >> shift) & 0xFF) * w00 + ((p10 >> shift) & 0xFF) * w10 +
                                ((p01 >> shift) & 0xFF) * w01 + ((p11 >> shift) & 0xFF) * w11;
-            value |= quint32(std::min(255, int(sum))) << shift;
+            // Rounded: the weights add up to 1 only within the double's
+            // precision, and a truncated 254.99... would make an opaque
+            // pixel translucent (the checkerboard would show through).
+            value |= quint32(std::min(255, int(sum + 0.5))) << shift;
         }
         out[c] = value;
     }
@@ -212,9 +215,12 @@ void BoxRow(const RowSource& src, const Region& r, int row, quint32* out, std::v
                 sumBR += br[x - from];
                 sumGA += ga[x - from];
             }
+            // Rounded to the nearest level: a sum times the reciprocal of
+            // its count can fall just short (255 x 49 / 49 gives 254.99...),
+            // and an opaque box would come out translucent.
             const double share = 1.0 / double((y1 - y0) * (x1 - x0));
-            out[c] = quint32((sumBR & 0xFFFF) * share) | quint32((sumGA & 0xFFFF) * share) << 8 |
-                     quint32((sumBR >> 16) * share) << 16 | quint32((sumGA >> 16) * share) << 24;
+            out[c] = quint32((sumBR & 0xFFFF) * share + 0.5) | quint32((sumGA & 0xFFFF) * share + 0.5) << 8 |
+                     quint32((sumBR >> 16) * share + 0.5) << 16 | quint32((sumGA >> 16) * share + 0.5) << 24;
         }
         return;
     }
@@ -244,8 +250,8 @@ void BoxRow(const RowSource& src, const Region& r, int row, quint32* out, std::v
             continue;
         const int x1 = std::min(x0 + n, r.w);
         const double share = 1.0 / double((y1 - y0) * (x1 - x0));
-        out[c] = quint32(sum[0] * share) | quint32(sum[1] * share) << 8 | quint32(sum[2] * share) << 16 |
-                 quint32(sum[3] * share) << 24;
+        out[c] = quint32(sum[0] * share + 0.5) | quint32(sum[1] * share + 0.5) << 8 |
+                 quint32(sum[2] * share + 0.5) << 16 | quint32(sum[3] * share + 0.5) << 24;
     }
 }
 
