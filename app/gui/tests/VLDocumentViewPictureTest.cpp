@@ -44,19 +44,57 @@ protected:
         AddLayer(salt);
     }
 
-    // A patterned layer of the canvas size on top, composed; the picture
-    // to expect is its pattern.
-    void AddLayer(quint32 salt)
+    // A patterned layer of the canvas size appended to the document, under
+    // the layers it has (the table lists layers from the top); waits until
+    // the composite shows the picture. The first layer is the picture.
+    void AddLayer(quint32 salt, VLImageRGBA32* added = nullptr)
     {
         const QSize canvas = document->GetDocumentSize();
-        source = VLImageRGBA32(canvas.width(), canvas.height());
+        VLImageRGBA32 image(canvas.width(), canvas.height());
         for (int y = 0; y < canvas.height(); ++y)
             for (int x = 0; x < canvas.width(); ++x)
-                source.SetPixel(x, y, Pattern(x, y, salt));
+                image.SetPixel(x, y, Pattern(x, y, salt));
+        if (document->GetLayerCount() <= 1)
+            source = image;
+        ASSERT_TRUE(document->AddLayerFromImage(QStringLiteral("pattern"), image));
+        ASSERT_TRUE(WaitForComposite());
+        if (added)
+            *added = image;
+    }
+
+    // Runs events until the document's composite holds the expected
+    // picture (the blending thread composes in its own time, and an
+    // announcement may belong to an earlier request), then until the view
+    // is quiet; false when no composition comes in time.
+    bool WaitForComposite(const QSize& reduced = QSize())
+    {
         QSignalSpy composed(document, &KTDocumentInterface::CompositionChanged);
-        ASSERT_TRUE(document->AddLayerFromImage(QStringLiteral("pattern"), source));
-        ASSERT_TRUE(!composed.isEmpty() || composed.wait(kTimeout));
+        for (int seen = 0;; seen = composed.count()) {
+            QCoreApplication::processEvents();
+            if (CompositeIsExpected(reduced))
+                break;
+            if (composed.count() == seen && !composed.wait(kTimeout))
+                return false;
+        }
         Quiet();
+        return true;
+    }
+    // The composite is the expected picture, or has the reduced size.
+    bool CompositeIsExpected(const QSize& reduced) const
+    {
+        KTDocumentLayerLockerForRead lock(document, 0);
+        const VLImageRGBA32* composite = document->GetLayerImage(0);
+        if (!composite)
+            return false;
+        if (reduced.isValid())
+            return composite->Size() == reduced;
+        if (composite->Size() != source.Size())
+            return false;
+        for (int y = 0; y < source.Height(); ++y)
+            for (int x = 0; x < source.Width(); ++x)
+                if (composite->GetPixel(x, y) != source.GetPixel(x, y))
+                    return false;
+        return true;
     }
 
     // Runs until the document composes no more, the pool is idle and the
@@ -216,9 +254,8 @@ TEST_F(DocumentViewPictureTest, AnOpaqueColourShowsAsItselfAtEveryZoom)
         view->SetDocument(document);
         source = VLImageRGBA32(1000, 700);
         source.Fill(KTRGBA32i(quint32(colour)));
-        QSignalSpy composed(document, &KTDocumentInterface::CompositionChanged);
         ASSERT_TRUE(document->AddLayerFromImage(QStringLiteral("flat"), source));
-        ASSERT_TRUE(composed.wait(kTimeout));
+        ASSERT_TRUE(WaitForComposite());
         // Boxes of 7 x 7 and of 3 x 3 pixels, the weights of the zooms
         // between 50 % and 200 %.
         for (double zoom : {0.14, 0.33, 0.2, 0.125, 0.7, 1.05, 1.3, 1.9}) {
@@ -236,22 +273,11 @@ TEST_F(DocumentViewPictureTest, AnOpaqueColourShowsAsItselfAtEveryZoom)
 TEST_F(DocumentViewPictureTest, ChangesShowWholeAtEveryZoom)
 {
     Show(QSize(333, 257), QSize(320, 240), 5);
-    VLImageRGBA32 bottom = source;
-    AddLayer(90);
-    VLImageRGBA32 top = source;
-    // Which of the two layers the composite shows.
-    uint index = 1;
-    {
-        KTDocumentLayerLockerForRead lock(document, 0);
-        if (document->GetLayerImage(0)->GetPixel(0, 0) == bottom.GetPixel(0, 0))
-            std::swap(top, bottom);
-    }
-    {
-        KTDocumentLayerLockerForRead lock(document, 1);
-        if (document->GetLayerImage(1)->GetPixel(0, 0) != top.GetPixel(0, 0))
-            index = 2;
-    }
-    source = top;
+    const VLImageRGBA32 top = source;
+    VLImageRGBA32 bottom;
+    AddLayer(90, &bottom);
+    // The first layer is the top one, at index 1.
+    const uint index = 1;
     auto check = [&](const char* step, double zoom) {
         Quiet();
         const QString difference = Difference();
@@ -276,21 +302,18 @@ TEST_F(DocumentViewPictureTest, ChangesShowWholeAtEveryZoom)
                     source.SetPixel(x, y, Pattern(y, x, 7));
                 }
         }
-        QSignalSpy composed(document, &KTDocumentInterface::CompositionChanged);
         document->BlendRect(edited);
-        ASSERT_TRUE(composed.wait(kTimeout));
+        ASSERT_TRUE(WaitForComposite());
         check("an edit", zoom);
 
-        composed.clear();
         ASSERT_TRUE(document->SetLayerVisible(index, false));
-        ASSERT_TRUE(composed.wait(kTimeout));
-        const VLImageRGBA32 edited_top = source;
+        const VLImageRGBA32 editedTop = source;
         source = bottom;
+        ASSERT_TRUE(WaitForComposite());
         check("the top layer hidden", zoom);
-        composed.clear();
         ASSERT_TRUE(document->SetLayerVisible(index, true));
-        ASSERT_TRUE(composed.wait(kTimeout));
-        source = edited_top;
+        source = editedTop;
+        ASSERT_TRUE(WaitForComposite());
         check("the top layer shown again", zoom);
 
         // Back to the pattern for the next zoom.
@@ -298,10 +321,9 @@ TEST_F(DocumentViewPictureTest, ChangesShowWholeAtEveryZoom)
             KTDocumentLayerLockerForWrite lock(document, index);
             *document->GetLayerImage(index) = top;
         }
-        composed.clear();
         document->BlendRect(edited);
-        ASSERT_TRUE(composed.wait(kTimeout));
         source = top;
+        ASSERT_TRUE(WaitForComposite());
         check("the edit taken back", zoom);
     }
 
@@ -317,13 +339,12 @@ TEST_F(DocumentViewPictureTest, ChangesShowWholeAtEveryZoom)
     // A crop while shown: the layers keep their place, the canvas ends
     // sooner.
     view->SetFactor(1, QPointF());
-    QSignalSpy composed(document, &KTDocumentInterface::CompositionChanged);
     ASSERT_TRUE(document->SetDocumentSize(QSize(201, 143)));
-    ASSERT_TRUE(composed.wait(kTimeout));
     source = VLImageRGBA32(201, 143);
     for (int y = 0; y < 143; ++y)
         for (int x = 0; x < 201; ++x)
             source.SetPixel(x, y, top.GetPixel(x, y));
+    ASSERT_TRUE(WaitForComposite());
     check("a crop", 1.0);
     for (double zoom : {3.0, 0.5}) {
         view->SetFactor(zoom, QPointF(100, 70));
@@ -347,9 +368,8 @@ TEST_F(DocumentViewPictureTest, AReducedCompositeCoversTheWholeCanvas)
     for (int y = 0; y < 300; ++y)
         for (int x = 0; x < 400; ++x)
             source.SetPixel(x, y, KTRGBA32i(quint32(block(x, y))));
-    QSignalSpy composed(document, &KTDocumentInterface::CompositionChanged);
     ASSERT_TRUE(document->AddLayerFromImage(QStringLiteral("blocks"), source));
-    ASSERT_TRUE(!composed.isEmpty() || composed.wait(kTimeout));
+    ASSERT_TRUE(WaitForComposite());
     view->SetFactor(0.5, QPointF(200, 150));
     Quiet();
 
@@ -360,10 +380,8 @@ TEST_F(DocumentViewPictureTest, AReducedCompositeCoversTheWholeCanvas)
         view->SetDynamicResolutionScalingEnabled(true);
         view->SetDynamicResolutionScalingValue(0.5f);
         view->SetDynamicResolutionScalingActive(true);
-        composed.clear();
         document->BlendRect(QRect(0, 0, 400, 300));
-        ASSERT_TRUE(composed.wait(kTimeout));
-        Quiet();
+        ASSERT_TRUE(WaitForComposite(QSize(int(std::lround(400 * factor)), int(std::lround(300 * factor)))));
         // Away from the blocks' edges (a reduced pixel may mix two blocks)
         // every pixel of the canvas shows its block.
         const QImage shot = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
