@@ -351,6 +351,14 @@ TEST_F(DocumentViewPictureTest, ChangesShowWholeAtEveryZoom)
         ScrollTo(true);
         check("a crop", zoom);
     }
+
+    // Another document bound to the view at 50 %: it opens at 100 %.
+    document = NewDocument(QSize(517, 91), true);
+    view->SetDocument(document);
+    AddLayer(33);
+    check("another document", 1.0);
+    view->SetFactor(2, QPointF(500, 80));
+    check("another document", 2.0);
 }
 
 // While dynamic resolution scaling is active the document composes its
