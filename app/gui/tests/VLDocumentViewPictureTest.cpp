@@ -1,8 +1,10 @@
 // What the document view shows, pixel by pixel, against a picture made
 // apart from it: the layer's own pixels taken by the view's rule (each view
-// pixel shows the document pixel under it at 100 % and above, the average of
-// its box below), the view's background around the canvas. Odd canvas
-// sizes, the ends of the scroll range, resizes, edits and undo.
+// pixel shows the document pixel under it at 100 % and from 200 %, the four
+// around its point weighted between, the average of its box below 50 %),
+// the view's background around the canvas. Odd canvas sizes, the ends of
+// the scroll range, resizes, edits and their reversal, hidden layers,
+// crops, reduced composites and a pixel ratio of 2.
 
 #include "VLDocumentTestSupport.h"
 
@@ -189,7 +191,8 @@ protected:
         for (int y = 0; y < shot.height(); ++y)
             for (int x = 0; x < shot.width(); ++x) {
                 const QRgb seen = shot.pixel(x, y), wanted = Expected(x, y, position);
-                if (std::abs(qRed(seen) - qRed(wanted)) > tolerance || std::abs(qGreen(seen) - qGreen(wanted)) > tolerance ||
+                if (std::abs(qRed(seen) - qRed(wanted)) > tolerance ||
+                    std::abs(qGreen(seen) - qGreen(wanted)) > tolerance ||
                     std::abs(qBlue(seen) - qBlue(wanted)) > tolerance)
                     return QStringLiteral("at %1,%2 (zoom %3, position %4,%5): shows %6, expected %7")
                         .arg(x)
@@ -236,7 +239,8 @@ TEST_F(DocumentViewPictureTest, EveryZoomShowsThePictureToItsEdges)
             for (bool end : {false, true}) {
                 ScrollTo(end);
                 const QString difference = Difference();
-                EXPECT_TRUE(difference.isEmpty()) << qPrintable(difference) << " " << c.canvas.width() << "x" << c.canvas.height() << (end ? " at the end" : " at the start");
+                EXPECT_TRUE(difference.isEmpty()) << qPrintable(difference) << " " << c.canvas.width() << "x"
+                                                  << c.canvas.height() << (end ? " at the end" : " at the start");
             }
         }
         view.reset();
@@ -371,7 +375,9 @@ TEST_F(DocumentViewPictureTest, AReducedCompositeCoversTheWholeCanvas)
     document = NewDocument(QSize(400, 300), true);
     view->SetDocument(document);
     // Blocks of 100 x 100 document pixels, each of its own colour.
-    auto block = [](int x, int y) { return QRgb(0xFF000000u | quint32(40 + 50 * (x / 100)) << 16 | quint32(60 + 60 * (y / 100)) << 8); };
+    auto block = [](int x, int y) {
+        return QRgb(0xFF000000u | quint32(40 + 50 * (x / 100)) << 16 | quint32(60 + 60 * (y / 100)) << 8);
+    };
     source = VLImageRGBA32(400, 300);
     for (int y = 0; y < 300; ++y)
         for (int x = 0; x < 400; ++x)
