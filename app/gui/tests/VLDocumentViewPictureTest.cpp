@@ -32,7 +32,7 @@ class DocumentViewPictureTest : public DocumentFixture
 protected:
     void TearDown() override
     {
-        view.reset();
+        Close();
         DocumentFixture::TearDown();
     }
 
@@ -40,7 +40,7 @@ protected:
     // canvas size with one opaque patterned layer.
     void Show(QSize canvas, QSize viewportSize, quint32 salt = 0)
     {
-        view = NewView(viewportSize);
+        Own(NewView(viewportSize));
         document = NewDocument(canvas, true);
         view->SetDocument(document);
         AddLayer(salt);
@@ -213,7 +213,23 @@ protected:
         Quiet();
     }
 
-    std::unique_ptr<VLDocumentView> view;
+    // The shown window that holds the view (the view itself, or a document
+    // window around it).
+    void Own(std::unique_ptr<QWidget> shown)
+    {
+        window = std::move(shown);
+        view = qobject_cast<VLDocumentView*>(window.get());
+        if (auto* documentWindow = qobject_cast<VLDocumentWidget*>(window.get()))
+            view = documentWindow->GetView();
+    }
+    void Close()
+    {
+        window.reset();
+        view = nullptr;
+    }
+
+    std::unique_ptr<QWidget> window;
+    VLDocumentView* view = nullptr;
     KTDocumentInterface* document = nullptr;
     VLImageRGBA32 source;
 };
@@ -243,7 +259,7 @@ TEST_F(DocumentViewPictureTest, EveryZoomShowsThePictureToItsEdges)
                                                   << c.canvas.height() << (end ? " at the end" : " at the start");
             }
         }
-        view.reset();
+        Close();
     }
 }
 
@@ -252,7 +268,7 @@ TEST_F(DocumentViewPictureTest, EveryZoomShowsThePictureToItsEdges)
 // so nothing of the checkerboard under the canvas shows through.
 TEST_F(DocumentViewPictureTest, AnOpaqueColourShowsAsItselfAtEveryZoom)
 {
-    view = NewView(QSize(320, 240));
+    Own(NewView(QSize(320, 240)));
     for (const QRgb colour : {qRgb(0, 0, 0), qRgb(10, 200, 255)}) {
         document = NewDocument(QSize(1000, 700), true);
         view->SetDocument(document);
@@ -365,13 +381,50 @@ TEST_F(DocumentViewPictureTest, ChangesShowWholeAtEveryZoom)
     check("another document", 2.0);
 }
 
+// In a document window: its resizes, maximised and restored, and the
+// rulers shown and hidden (each changes the view's size) keep the picture
+// whole and in place, at a zoom that fits the canvas and one that does not.
+TEST_F(DocumentViewPictureTest, ADocumentWindowKeepsThePictureThroughItsChanges)
+{
+    auto* documentWindow = new VLDocumentWidget;
+    Own(std::unique_ptr<QWidget>(documentWindow));
+    documentWindow->resize(413, 301);
+    documentWindow->SetRulersVisibility(true);
+    documentWindow->show();
+    document = NewDocument(QSize(333, 257), true);
+    view->SetDocument(document);
+    AddLayer(11);
+    auto check = [&](const char* step) {
+        Quiet();
+        const QString difference = Difference();
+        EXPECT_TRUE(difference.isEmpty()) << step << " at " << view->GetScale() << ": " << qPrintable(difference);
+    };
+    for (double zoom : {0.25, 0.7, 3.0}) {
+        view->SetFactor(zoom, QPointF(160, 120));
+        check("zoom");
+        documentWindow->SetRulersVisibility(false);
+        check("rulers hidden");
+        documentWindow->showMaximized();
+        check("maximised");
+        documentWindow->showNormal();
+        documentWindow->resize(413, 301);
+        check("restored");
+        documentWindow->SetRulersVisibility(true);
+        check("rulers shown");
+        for (QSize size : {QSize(800, 90), QSize(151, 613), QSize(413, 301)}) {
+            documentWindow->resize(size);
+            check("a resize");
+        }
+    }
+}
+
 // While dynamic resolution scaling is active the document composes its
 // layers reduced by its own factor; the view must draw that reduced
 // composite over the whole canvas, whatever reduction its own setting
 // names.
 TEST_F(DocumentViewPictureTest, AReducedCompositeCoversTheWholeCanvas)
 {
-    view = NewView(QSize(320, 240));
+    Own(NewView(QSize(320, 240)));
     document = NewDocument(QSize(400, 300), true);
     view->SetDocument(document);
     // Blocks of 100 x 100 document pixels, each of its own colour.
@@ -441,7 +494,7 @@ TEST(DocumentViewPictureHighDensity, ThePicturesAtPixelRatioTwo)
     ASSERT_TRUE(child.waitForFinished(120000));
     const QByteArray output = child.readAll();
     EXPECT_EQ(child.exitCode(), 0) << output.constData();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 4 tests")) << output.constData();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 5 tests")) << output.constData();
     EXPECT_TRUE(output.contains("Device pixel ratio is 2")) << output.constData();
 }
 
