@@ -100,23 +100,34 @@ protected:
     }
 
     // Runs until the document composes no more, the pool is idle and the
-    // screen on show was made for the view's zoom and place.
+    // screen on show was made for the view's zoom, place and size.
     void Quiet()
     {
+        // A window's new size may arrive with any round of events: quiet is
+        // a round that leaves everything settled, flushed once more.
         for (int round = 0; round < 2000; ++round) {
             QThreadPool::globalInstance()->waitForDone();
-            QCoreApplication::processEvents();
-            bool placed = false;
-            const QPoint at = view->GetViewport()->ScreenPosition(&placed);
-            if (!document->IsInBlending() && !document->IsStylizing() && placed && at == QPoint() &&
-                QThreadPool::globalInstance()->activeThreadCount() == 0)
-                break;
-            QThread::yieldCurrentThread();
-        }
-        for (int i = 0; i < 3; ++i) {
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
+            if (!Settled())
+                continue;
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            if (Settled())
+                return;
         }
+        ADD_FAILURE() << "the view never settled";
+    }
+    // Nothing is composing or rendering, and the screen on show was made
+    // for the view's zoom, place and size.
+    bool Settled() const
+    {
+        bool placed = false;
+        const QPoint at = view->GetViewport()->ScreenPosition(&placed);
+        const QPixmap& screen = view->GetViewport()->Screen();
+        return !document->IsInBlending() && !document->IsStylizing() && placed && at == QPoint() &&
+               QThreadPool::globalInstance()->activeThreadCount() == 0 && !screen.isNull() &&
+               (QSizeF(screen.size()) / screen.devicePixelRatio()).toSize() == view->viewport()->size();
     }
 
     // The scaled canvas's point at the viewport's corner, as the view's
