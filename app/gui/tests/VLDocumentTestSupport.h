@@ -14,6 +14,7 @@
 #include <KTViewport.h>
 
 #include <QApplication>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QSpontaneKeyEvent>
 #include <QTest>
@@ -133,6 +134,37 @@ inline bool WaitForScreen(VLDocumentView* view, const std::function<bool(const Q
             return false;
         seen = screens.count();
     }
+}
+
+// Runs the named tests of this very program again in a child scaled by two
+// (the pixel ratio is fixed when an application starts) and hands back its
+// exit code and output. Inside the child the caller's test skips itself.
+inline bool InScaledChild()
+{
+    return qEnvironmentVariableIsSet("VL_TEST_SCALED_CHILD");
+}
+
+struct ChildRun
+{
+    bool finished = false;
+    int exitCode = -1;
+    QByteArray output;
+};
+
+inline ChildRun RunScaledByTwo(const QString& filter, int timeoutMs)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    environment.insert(QStringLiteral("VL_TEST_SCALED_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
+    ChildRun run;
+    run.finished = child.waitForFinished(timeoutMs);
+    run.output = child.readAll();
+    run.exitCode = child.exitCode();
+    return run;
 }
 
 } // namespace VLGuiTest

@@ -11,7 +11,6 @@
 #include <KTDocumentLayerLockerForRead.h>
 #include <KTDocumentLayerLockerForWrite.h>
 
-#include <QProcess>
 #include <QScrollBar>
 
 #include <cmath>
@@ -493,18 +492,12 @@ TEST_F(DocumentViewPictureTest, AReducedCompositeCoversTheWholeCanvas)
 // 100 %, the view's positions in pixels of half that size.
 TEST(DocumentViewPictureHighDensity, ThePicturesAtPixelRatioTwo)
 {
-    if (qEnvironmentVariableIsSet("VL_TEST_SCALED_CHILD"))
+    if (VLGuiTest::InScaledChild())
         GTEST_SKIP() << "inside the scaled run";
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
-    environment.insert(QStringLiteral("VL_TEST_SCALED_CHILD"), QStringLiteral("1"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=DocumentViewPictureTest.*")});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitCode(), 0) << output.constData();
+    const VLGuiTest::ChildRun run = VLGuiTest::RunScaledByTwo(QStringLiteral("DocumentViewPictureTest.*"), 120000);
+    ASSERT_TRUE(run.finished);
+    const QByteArray& output = run.output;
+    EXPECT_EQ(run.exitCode, 0) << output.constData();
     EXPECT_TRUE(output.contains("[  PASSED  ] 5 tests")) << output.constData();
     EXPECT_TRUE(output.contains("Device pixel ratio is 2")) << output.constData();
 }

@@ -16,7 +16,6 @@
 
 #include <QBackingStore>
 #include <QItemSelectionModel>
-#include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
 
@@ -197,20 +196,15 @@ TEST_F(DocumentViewTest, RatioRoundTruncatesToTheDevicePixelGrid)
 // pixel ratio of 2: the ratio is fixed when the application starts.
 TEST(DocumentViewHighDensity, RatioTwoInAProgramScaledByTwo)
 {
-    if (qEnvironmentVariableIsSet("VL_TEST_SCALED_CHILD"))
+    if (VLGuiTest::InScaledChild())
         GTEST_SKIP() << "inside the scaled run";
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
-    environment.insert(QStringLiteral("VL_TEST_SCALED_CHILD"), QStringLiteral("1"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=DocumentViewTest.RatioRoundTruncatesToTheDevicePixelGrid:"
-                                "DocumentViewTest.TheWindowAfterScrollsShowsWhatAFullPaintShows")});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitCode(), 0) << output.constData();
+    const VLGuiTest::ChildRun run =
+        VLGuiTest::RunScaledByTwo(QStringLiteral("DocumentViewTest.RatioRoundTruncatesToTheDevicePixelGrid:"
+                                                 "DocumentViewTest.TheWindowAfterScrollsShowsWhatAFullPaintShows"),
+                                  60000);
+    ASSERT_TRUE(run.finished);
+    const QByteArray& output = run.output;
+    EXPECT_EQ(run.exitCode, 0) << output.constData();
     EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.constData();
 }
 
