@@ -12,6 +12,15 @@
 
 namespace {
 
+// Weighted sums and averages are truncated to a level, after this much
+// slack: the weights add up to 1, and a sum times the reciprocal of its
+// count equals the average, only within the double's precision, so a whole
+// level can come out just short (255 x 49 / 49 gives 254.99...) and an
+// opaque pixel would turn translucent (the checkerboard showing through).
+// The slack lies far below any true fraction of an average (at least
+// 1 / 400 of a level at the smallest zoom).
+constexpr double kLevelSlack = 1e-6;
+
 struct Region
 {
     int w, h;           // source size
@@ -169,10 +178,7 @@ void BilinearRow(const RowSource& src, const Region& r, int row, quint32* out)
         for (int shift = 0; shift < 32; shift += 8) {
             const double sum = ((p00 >> shift) & 0xFF) * w00 + ((p10 >> shift) & 0xFF) * w10 +
                                ((p01 >> shift) & 0xFF) * w01 + ((p11 >> shift) & 0xFF) * w11;
-            // Rounded: the weights add up to 1 only within the double's
-            // precision, and a truncated 254.99... would make an opaque
-            // pixel translucent (the checkerboard would show through).
-            value |= quint32(std::min(255, int(sum + 0.5))) << shift;
+            value |= quint32(std::min(255, int(sum + kLevelSlack))) << shift;
         }
         out[c] = value;
     }
@@ -215,12 +221,11 @@ void BoxRow(const RowSource& src, const Region& r, int row, quint32* out, std::v
                 sumBR += br[x - from];
                 sumGA += ga[x - from];
             }
-            // Rounded to the nearest level: a sum times the reciprocal of
-            // its count can fall just short (255 x 49 / 49 gives 254.99...),
-            // and an opaque box would come out translucent.
             const double share = 1.0 / double((y1 - y0) * (x1 - x0));
-            out[c] = quint32((sumBR & 0xFFFF) * share + 0.5) | quint32((sumGA & 0xFFFF) * share + 0.5) << 8 |
-                     quint32((sumBR >> 16) * share + 0.5) << 16 | quint32((sumGA >> 16) * share + 0.5) << 24;
+            out[c] = quint32((sumBR & 0xFFFF) * share + kLevelSlack) |
+                     quint32((sumGA & 0xFFFF) * share + kLevelSlack) << 8 |
+                     quint32((sumBR >> 16) * share + kLevelSlack) << 16 |
+                     quint32((sumGA >> 16) * share + kLevelSlack) << 24;
         }
         return;
     }
@@ -250,8 +255,8 @@ void BoxRow(const RowSource& src, const Region& r, int row, quint32* out, std::v
             continue;
         const int x1 = std::min(x0 + n, r.w);
         const double share = 1.0 / double((y1 - y0) * (x1 - x0));
-        out[c] = quint32(sum[0] * share + 0.5) | quint32(sum[1] * share + 0.5) << 8 |
-                 quint32(sum[2] * share + 0.5) << 16 | quint32(sum[3] * share + 0.5) << 24;
+        out[c] = quint32(sum[0] * share + kLevelSlack) | quint32(sum[1] * share + kLevelSlack) << 8 |
+                 quint32(sum[2] * share + kLevelSlack) << 16 | quint32(sum[3] * share + kLevelSlack) << 24;
     }
 }
 

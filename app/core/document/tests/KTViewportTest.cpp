@@ -57,7 +57,8 @@ VLImageRGBA32 Source8()
 
 // The pixel the screen should show at scaled-canvas position (x, y), from the
 // rules written out on doubles and plain loops; weighted sums and averages
-// round to the nearest level.
+// are truncated after a millionth of a level's slack (a whole level reached
+// only within the double's precision stays whole).
 quint32 Expected(const VLImageRGBA32& source, double scale, int x, int y)
 {
     const int w = source.Width(), h = source.Height();
@@ -80,7 +81,7 @@ quint32 Expected(const VLImageRGBA32& source, double scale, int x, int y)
         for (int shift = 0; shift < 32; shift += 8) {
             const double v = Byte(at(ix, iy), shift) * w00 + Byte(at(ix + 1, iy), shift) * w10 +
                              Byte(at(ix, iy + 1), shift) * w01 + Byte(at(ix + 1, iy + 1), shift) * w11;
-            out |= quint32(int(v + 0.5)) << shift;
+            out |= quint32(int(v + 1e-6)) << shift;
         }
         return out;
     }
@@ -95,7 +96,7 @@ quint32 Expected(const VLImageRGBA32& source, double scale, int x, int y)
         for (int sy = y0; sy < std::min(y0 + n, h); ++sy)
             for (int sx = x0; sx < std::min(x0 + n, w); ++sx, ++count)
                 sum += Byte(quint32(source.GetPixel(sx, sy)), shift);
-        out |= quint32(int(sum * (1.0 / count) + 0.5)) << shift;
+        out |= quint32(int(sum * (1.0 / count) + 1e-6)) << shift;
     }
     return out;
 }
