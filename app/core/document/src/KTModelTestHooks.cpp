@@ -3,6 +3,8 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <atomic>
+
 namespace {
 
 QMutex& HookMutex()
@@ -26,6 +28,8 @@ KTModelTestHooks::RetryHook& Retry()
     static KTModelTestHooks::RetryHook hook;
     return hook;
 }
+
+std::atomic<int> antsInterval{0};
 
 } // namespace
 
@@ -78,4 +82,15 @@ void KTModelTestHooks::EditRetried()
     }
     if (hook)
         hook();
+}
+
+void KTModelTestHooks::SetAntsInterval(int milliseconds)
+{
+    antsInterval = milliseconds;
+}
+
+int KTModelTestHooks::AntsInterval()
+{
+    const int interval = antsInterval;
+    return interval > 0 ? interval : 200;
 }

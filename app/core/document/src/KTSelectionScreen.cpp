@@ -2,6 +2,7 @@
 
 #include "KTDocumentInterface.h"
 #include "KTDocumentSelectionLockerForRead.h"
+#include "KTModelTestHooks.h"
 #include "KTScreenBuffers.h"
 #include "KTScreenResample.h"
 
@@ -109,7 +110,7 @@ void KTSelectionScreen::UpdateAntsTimer()
             m_antsTimer = -1;
         }
     } else if (m_antsTimer == -1) {
-        m_antsTimer = startTimer(200, Qt::CoarseTimer);
+        m_antsTimer = startTimer(KTModelTestHooks::AntsInterval(), Qt::CoarseTimer);
     }
 }
 

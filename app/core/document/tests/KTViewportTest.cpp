@@ -240,6 +240,8 @@ protected:
     void SetUp() override
     {
         DocumentTest::SetUp();
+        // The tests step the ants themselves: the real timer waits a day.
+        KTModelTestHooks::SetAntsInterval(24 * 60 * 60 * 1000);
         document = NewDocument(QSize(64, 48));
         // The plain composite is shown; no stylization runs in these tests.
         Concrete(document)->SetStyleEnabledFlag(false);
@@ -252,6 +254,7 @@ protected:
         KTModelTestHooks::SetJobHook(nullptr);
         delete viewport;
         viewport = nullptr;
+        KTModelTestHooks::SetAntsInterval(0);
         DocumentTest::TearDown();
     }
 

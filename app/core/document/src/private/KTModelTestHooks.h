@@ -4,7 +4,8 @@
 // that runs when a batch or a pass starts (on the interface thread) and one
 // that runs at the start of each job on its pool thread, where a test can
 // hold the job at a gate; and one that tells when an edit of a table met a
-// busy lock. Unset in the program; set and cleared by tests.
+// busy lock; and the ants' step period. Unset in the program; set and
+// cleared by tests.
 
 #include <QString>
 
@@ -26,5 +27,11 @@ void BatchStarted(const QString& kind, int count);
 void JobStarted(const QString& kind, const QString& key);
 void SetRetryHook(RetryHook hook);
 void EditRetried();
+
+// The marching ants' step period in milliseconds (200 in the program). Tests
+// that step the ants themselves make it long, so that no step of the real
+// timer lands in between, however slow the machine; 0 restores the period.
+void SetAntsInterval(int milliseconds);
+int AntsInterval();
 
 } // namespace KTModelTestHooks
