@@ -61,12 +61,7 @@ void Warn(QWidget* parent, const QString& text)
 // name keeps its own "&", "<" and quotes (entities would show as written).
 QString Normalized(const QString& fileName)
 {
-    QString name = VLFileNameConversion::GetNormalizedFileName(fileName);
-    name.replace(QStringLiteral("&shy;"), QChar(QChar::SoftHyphen));
-    name.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
-    name.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
-    name.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
-    return name.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return VLFileNameConversion::GetWrappableFileName(fileName);
 }
 
 // The open document whose file this is, by whatever path (a link, a

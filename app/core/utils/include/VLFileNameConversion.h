@@ -17,6 +17,9 @@ public:
     // The name as rich text: HTML-escaped, with soft hyphens ("&shy;")
     // between escaped characters so that a long name can wrap.
     static QString GetNormalizedFileName(const QString& name);
+    // The same name as plain text: unescaped, with the soft hyphen
+    // character at the same places.
+    static QString GetWrappableFileName(const QString& name);
     // The absolute path with the suffix replaced (appended when the file has
     // none).
     static QString ReplaceSuffix(const QString& fileName, const QString& suffix);

@@ -38,10 +38,14 @@ QString VLFileNameConversion::GetSupportedExtension(const QString& fileName, con
     return SuffixListed(suffix, extensions) ? suffix : QString();
 }
 
-QString VLFileNameConversion::GetNormalizedFileName(const QString& name)
+namespace {
+
+// The name with a soft hyphen every ten characters from its end (names of
+// 31 characters or more), so that a long name can wrap; in rich text each
+// character is escaped on its own, so that no entity is ever split.
+QString WithSoftHyphens(const QString& name, bool richText)
 {
-    // The hyphen positions count characters of the plain name; the escaping
-    // is applied per character so that no entity is ever split.
+    // The hyphen positions count characters of the plain name.
     const int length = name.length();
     QSet<int> hyphens;
     if (length >= 31) {
@@ -56,8 +60,12 @@ QString VLFileNameConversion::GetNormalizedFileName(const QString& name)
     result.reserve(length + hyphens.size() * 5 + 16);
     for (int i = 0; i < length; ++i) {
         if (hyphens.contains(i))
-            result += QStringLiteral("&shy;");
+            result += richText ? QStringLiteral("&shy;") : QString(QChar(QChar::SoftHyphen));
         const QChar c = name.at(i);
+        if (!richText) {
+            result += c;
+            continue;
+        }
         switch (c.unicode()) {
         case '<': result += QStringLiteral("&lt;"); break;
         case '>': result += QStringLiteral("&gt;"); break;
@@ -67,6 +75,18 @@ QString VLFileNameConversion::GetNormalizedFileName(const QString& name)
         }
     }
     return result;
+}
+
+} // namespace
+
+QString VLFileNameConversion::GetNormalizedFileName(const QString& name)
+{
+    return WithSoftHyphens(name, true);
+}
+
+QString VLFileNameConversion::GetWrappableFileName(const QString& name)
+{
+    return WithSoftHyphens(name, false);
 }
 
 QString VLFileNameConversion::ReplaceSuffix(const QString& fileName, const QString& suffix)
