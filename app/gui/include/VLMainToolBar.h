@@ -9,7 +9,7 @@
 // renewed by an accepted run of the export settings dialog (announced with
 // ExportSettingsAccepted) and at once by preset changes made elsewhere; a
 // cancelled run gives the dialog back the rows kept at the last acceptance
-// or change.
+// or change, moved along with the presets they named.
 //
 // Decisions recorded here:
 // - The object name "KTMAINTOOLBARMANAGER" is this bar's, on which the main
@@ -18,6 +18,8 @@
 //   place in the holder, the old one is hidden and deleted later.
 
 #include "VLExportSettingsDialog.h"
+
+#include <optional>
 
 #include <QToolBar>
 
@@ -79,4 +81,8 @@ private:
     int m_exportFileLimit = 0;
     QString m_exportFileFormat;
     VLExportSettingsDialog::ExportIndexes m_exportIndexes;
+    // The presets those rows named when they were kept: a custom preset the
+    // dialog adds in a run that is then cancelled may sort before them.
+    std::optional<QSize> m_exportResolutionPreset;
+    std::optional<qint64> m_exportSizePreset;
 };

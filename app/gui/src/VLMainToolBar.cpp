@@ -3,6 +3,8 @@
 #include "VLMainToolBarForm.h"
 
 #include "KTDocumentsComboBox.h"
+#include "KTExportResolutions.h"
+#include "KTExportSizes.h"
 #include "VLIconHelper.h"
 
 #include <QCoreApplication>
@@ -24,6 +26,24 @@ QToolButton* BigButton(QWidget* parent, const char* name)
     button->setMinimumSize(48, 48);
     button->setMaximumSize(48, 48);
     return button;
+}
+
+// The preset a row of a list ("No limits", the presets, "Custom") names.
+template <class T>
+std::optional<T> PresetOfRow(const QList<T>& presets, int row)
+{
+    if (row < 1 || row > presets.size())
+        return std::nullopt;
+    return presets.at(row - 1);
+}
+
+// The row that names preset now; row itself when it named none or the
+// preset is gone.
+template <class T>
+int RowOfPreset(const QList<T>& presets, const std::optional<T>& preset, int row)
+{
+    const int index = preset ? presets.indexOf(*preset) : -1;
+    return index < 0 ? row : index + 1;
 }
 
 } // namespace
@@ -134,6 +154,8 @@ void VLMainToolBar::TakeExportSettings()
     m_exportFileLimit = data.exportFileLimit;
     m_exportFileFormat = data.exportFileFormat;
     m_exportIndexes = m_exportSettingsDialog.GetIndexes();
+    m_exportResolutionPreset = PresetOfRow(KTExportResolutions::GetList(), m_exportIndexes.resolutionIndex);
+    m_exportSizePreset = PresetOfRow(KTExportSizes::GetList(), m_exportIndexes.sizeIndex);
 }
 
 QToolButton* VLMainToolBar::GetNewFileButton() const { return m_pForm->m_pCreateFileButton; }
@@ -202,6 +224,9 @@ void VLMainToolBar::OnExportSettings()
         TakeExportSettings();
         emit ExportSettingsAccepted();
     } else {
+        m_exportIndexes.resolutionIndex = RowOfPreset(KTExportResolutions::GetList(), m_exportResolutionPreset,
+                                                      m_exportIndexes.resolutionIndex);
+        m_exportIndexes.sizeIndex = RowOfPreset(KTExportSizes::GetList(), m_exportSizePreset, m_exportIndexes.sizeIndex);
         m_exportSettingsDialog.RestoreIndexes(m_exportIndexes);
     }
     connect(&m_exportSettingsDialog, &VLExportSettingsDialog::CustomAdded, this,

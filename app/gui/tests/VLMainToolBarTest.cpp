@@ -5,6 +5,7 @@
 #include "KTExportActionContainer.h"
 #include "KTExportResolutionInputDialog.h"
 #include "KTExportSettings.h"
+#include "KTExportSizeInputDialog.h"
 #include "KTMainToolBarManager.h"
 #include "KTToolBarContainer.h"
 #include "VLExportTestSupport.h"
@@ -105,6 +106,44 @@ TEST_F(MainToolBarTest, CancelledRunKeepsTheCopiesAndGivesTheRowsBack)
         return 0;
     });
     EXPECT_EQ(shown, 2);
+}
+
+// A custom preset added in a cancelled run may sort before the chosen one:
+// the rows given back still name the presets the copies hold.
+TEST_F(MainToolBarTest, CancelledRunWithAnEarlierCustomPresetKeepsTheChosenPresets)
+{
+    Run([](KTDialog* d) {
+        Dimensions(d)->setCurrentIndex(5);
+        auto* sizes = d->findChild<KTCommonComboBox*>(QStringLiteral("m_pExportSize"));
+        sizes->setCurrentIndex(3);
+        return 1;
+    });
+    const QSize size = bar->GetExportSize();
+    const int limit = bar->GetExportFileLimit();
+    ASSERT_GT(limit, 2048);
+    Run([](KTDialog* d) {
+        KTKernelTesting::AnswerDialog([](KTDialog* input) {
+            static_cast<KTExportResolutionInputDialog*>(input)->SetResolution(QSize(16, 16));
+            return 1;
+        });
+        Dimensions(d)->setCurrentIndex(Dimensions(d)->count() - 1);
+        KTKernelTesting::AnswerDialog([](KTDialog* input) {
+            static_cast<KTExportSizeInputDialog*>(input)->SetSize(1024);
+            return 1;
+        });
+        auto* sizes = d->findChild<KTCommonComboBox*>(QStringLiteral("m_pExportSize"));
+        sizes->setCurrentIndex(sizes->count() - 1);
+        return 0;
+    });
+    EXPECT_EQ(KTExportResolutions::Get(0), QSize(16, 16));
+    EXPECT_EQ(KTExportSizes::Get(0), 1024);
+    EXPECT_EQ(bar->GetExportSize(), size);
+    EXPECT_EQ(bar->GetExportFileLimit(), limit);
+
+    // The next run, accepted untouched, keeps what the copies held.
+    Run([](KTDialog*) { return 1; });
+    EXPECT_EQ(bar->GetExportSize(), size);
+    EXPECT_EQ(bar->GetExportFileLimit(), limit);
 }
 
 TEST_F(MainToolBarTest, FloatingFixesTheSize)
