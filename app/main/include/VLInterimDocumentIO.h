@@ -43,8 +43,11 @@ public:
     static QString ChooseSaveFilter(const QString& suffix, const QString& writeFilter);
     static QString AppendFilterSuffix(const QString& fileName, const QString& filterEntry);
     // Completes the suffix from the selected filter and asks before an
-    // existing file is replaced: the name to use, empty for "No".
-    static QString ConfirmFileName(const QString& fileName, const QString& selectedFilter, QWidget* parent);
+    // existing file is replaced: the name to use, empty for "No". A name
+    // keeps a suffix that acceptedFilter (by default every writable format)
+    // holds; any other is replaced.
+    static QString ConfirmFileName(const QString& fileName, const QString& selectedFilter, QWidget* parent,
+                                   const QString& acceptedFilter = QString());
 
     QAction* OpenAction() const { return m_open; }
     QAction* SaveAction() const { return m_save; }

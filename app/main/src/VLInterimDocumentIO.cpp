@@ -585,7 +585,11 @@ QString VLInterimDocumentIO::AskExportFileName(KTDocumentInterface* document)
         const QString answer = VLFileDialog::GetSaveFileName(tr("Save file"), folder, filter, suggested, &selected);
         if (answer.isEmpty())
             return QString();
-        const QString confirmed = ConfirmFileName(answer, filter, CurrentView());
+        // Only the export format's own suffixes stand: a name typed with
+        // another format's would be written in that format, without the
+        // export's dimensions and size limit (the layered format's keeping
+        // every layer).
+        const QString confirmed = ConfirmFileName(answer, filter, CurrentView(), filter);
         if (!confirmed.isEmpty() && !HeldByAnotherWindow(confirmed, nullptr, Writing::Export, CurrentView())) {
             VLApplication::SetPathExport(QFileInfo(confirmed).absolutePath());
             return confirmed;
@@ -754,10 +758,11 @@ QString VLInterimDocumentIO::AppendFilterSuffix(const QString& fileName, const Q
     return fileName + QLatin1Char('.') + extension;
 }
 
-QString VLInterimDocumentIO::ConfirmFileName(const QString& fileName, const QString& selectedFilter, QWidget* parent)
+QString VLInterimDocumentIO::ConfirmFileName(const QString& fileName, const QString& selectedFilter, QWidget* parent,
+                                             const QString& acceptedFilter)
 {
-    const QString writeFilter = VLImageFileManager::GetFilterForWrite();
-    if (!VLFileNameConversion::GetSupportedExtension(fileName, writeFilter).isEmpty())
+    const QString accepted = acceptedFilter.isEmpty() ? VLImageFileManager::GetFilterForWrite() : acceptedFilter;
+    if (!VLFileNameConversion::GetSupportedExtension(fileName, accepted).isEmpty())
         return fileName;
     const QFileInfo info(fileName);
     const QString base

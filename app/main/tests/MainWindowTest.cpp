@@ -27,6 +27,8 @@
 #include "VLImageFileManager.h"
 #include "VLImageFileWriter.h"
 #include "VLMainToolBar.h"
+#include "KTExportResolutions.h"
+#include "VLExportSettingsDialog.h"
 #include "VLMenuManager.h"
 #include "KTDocumentsComboBox.h"
 #include "VLRecentManager.h"
@@ -1189,6 +1191,66 @@ TEST_F(MainWindowTest, TheQuickExportWritesAFlatCopy)
     ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
     EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().at(0).text.endsWith("cannot be exported. Unexpected write error."));
     EXPECT_EQ(document->GetDocumentState(), 2);
+}
+
+// The quick export writes what its settings say: the chosen format, which a
+// name typed with another format's suffix does not change, in the chosen
+// dimensions; the document stays as it was.
+TEST_F(MainWindowTest, TheQuickExportKeepsItsFormatAndDimensions)
+{
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    main->RestoreLayout();
+    QImage photo(40, 20, QImage::Format_ARGB32);
+    photo.fill(qRgba(30, 90, 200, 255));
+    const QString photoPath = temporary.path() + "/pier.png";
+    ASSERT_TRUE(photo.save(photoPath));
+    main->OnDropFiles({photoPath});
+    KTDocumentInterface* document = main->GetCurrentDocument();
+    ASSERT_NE(document, nullptr);
+    document->SetDocumentState(2);
+
+    const QSize bound(10, 10);
+    int preset = KTExportResolutions::GetList().indexOf(bound);
+    const bool added = preset < 0;
+    if (added)
+        preset = KTExportResolutions::Add(bound);
+    VLMainToolBar* bar = VLMainToolBar::Instance();
+    struct Case
+    {
+        int format; // row of the format list: JPG, PNG, BMP
+        const char* typed;
+        const char* written;
+    } const cases[] = {
+        {1, "pier", "pier.png"},
+        {1, "pier.tif", "pier.png"},
+        {1, "pier.velx", "pier.png"},
+        {0, "pier.jpeg", "pier.jpeg"},
+        {0, "pier.png", "pier.jpg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QDir folder(temporary.path() + "/out");
+        folder.removeRecursively();
+        ASSERT_TRUE(folder.mkpath("."));
+        VLExportSettingsDialog::ExportIndexes indexes;
+        indexes.resolutionIndex = preset + 1;
+        indexes.formatIndex = c.format;
+        bar->GetExportSettingsDialog()->RestoreIndexes(indexes);
+        KTKernelTesting::Reset();
+        KTKernelTesting::AnswerDialog(1);
+        KTKernelTesting::AnswerFileDialog({folder.filePath(c.typed)});
+        bar->GetExportSettingsButton()->click();
+        Settle();
+        EXPECT_EQ(folder.entryList(QDir::Files), QStringList{c.written});
+        QImageReader reader(folder.filePath(c.written));
+        EXPECT_EQ(reader.format(), c.format == 0 ? QByteArray("jpeg") : QByteArray("png"));
+        EXPECT_EQ(reader.size(), QSize(10, 5));
+        EXPECT_EQ(document->GetDocumentState(), 2);
+        EXPECT_EQ(document->GetDocumentName(), "pier.png");
+        EXPECT_EQ(document->GetDocumentSize(), QSize(40, 20));
+    }
+    if (added)
+        KTExportResolutions::Remove(KTExportResolutions::GetList().indexOf(bound));
 }
 
 namespace {
