@@ -17,6 +17,8 @@
 #include <QListView>
 #include <QPushButton>
 
+#include <optional>
+
 namespace {
 
 const char kContext[] = "ExportAndShare";
@@ -31,6 +33,10 @@ QString ResolutionText(const QSize& size)
     return QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
 }
 
+// The preset a row was read from; rows added on the page have none. An edit
+// keeps it, a move takes it along.
+constexpr int kOriginRole = Qt::UserRole + 1;
+
 QStandardItem* ResolutionItem(const QSize& size)
 {
     auto* item = new QStandardItem(ResolutionText(size));
@@ -43,6 +49,62 @@ QStandardItem* SizeItem(qint64 bytes)
     auto* item = new QStandardItem(VLExportSettingsDialog::FormatSizeOnDisk(bytes));
     item->setData(qlonglong(bytes), Qt::UserRole);
     return item;
+}
+
+QStandardItem* Read(QStandardItem* item)
+{
+    item->setData(item->data(Qt::UserRole), kOriginRole);
+    return item;
+}
+
+// Writes the rows (valid ones, in order) into the presets as removals,
+// insertions and edits of the presets they were read from. The quick-export
+// lists follow the presets by index: written row by row over the old
+// indexes, a removal or addition above a chosen preset would have moved the
+// choice onto its neighbour. A row moved elsewhere goes out and back in.
+template <class Presets, class T>
+void WriteRows(const QStandardItemModel* model, bool (*valid)(const T&))
+{
+    QList<T> values;
+    QList<std::optional<T>> origins;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        const T value = index.data(Qt::UserRole).value<T>();
+        if (!valid(value))
+            continue;
+        values << value;
+        const QVariant origin = index.data(kOriginRole);
+        origins << (origin.isValid() ? std::optional<T>(origin.value<T>()) : std::nullopt);
+    }
+    const QList<T> before = Presets::GetList();
+    for (int i = before.size() - 1; i >= 0; --i) {
+        if (!origins.contains(before.at(i)))
+            Presets::Remove(i);
+    }
+    // Entries before place are written; those from place on are untouched
+    // presets, still holding the values the rows were read from.
+    for (int place = 0; place < values.size(); ++place) {
+        const int from = origins.at(place) ? Presets::GetList().indexOf(*origins.at(place), place) : -1;
+        if (from == place) {
+            Presets::Set(place, values.at(place));
+            continue;
+        }
+        if (from > place)
+            Presets::Remove(from);
+        Presets::Add(place, values.at(place));
+    }
+    while (Presets::GetSize() > values.size())
+        Presets::Remove(values.size());
+}
+
+bool IsResolution(const QSize& size)
+{
+    return size.isValid() && !size.isEmpty();
+}
+
+bool IsSize(const qint64& bytes)
+{
+    return bytes > 0;
 }
 
 QPushButton* FormButton(QWidget* parent, const char* name, const char* text)
@@ -118,7 +180,7 @@ void KTExportAndShareSettingsWidget::Private::InitResolutionModel()
     m_pResolutionModel->setHorizontalHeaderLabels({Tr("Dimensions")});
     if (KTExportResolutions::GetInstance()) {
         for (const QSize& size : KTExportResolutions::GetList())
-            m_pResolutionModel->appendRow(ResolutionItem(size));
+            m_pResolutionModel->appendRow(Read(ResolutionItem(size)));
     }
 }
 
@@ -128,7 +190,7 @@ void KTExportAndShareSettingsWidget::Private::InitSizeModel()
     m_pSizeModel->setHorizontalHeaderLabels({Tr("Size")});
     if (KTExportSizes::GetInstance()) {
         for (qint64 bytes : KTExportSizes::GetList())
-            m_pSizeModel->appendRow(SizeItem(bytes));
+            m_pSizeModel->appendRow(Read(SizeItem(bytes)));
     }
 }
 
@@ -212,36 +274,10 @@ void KTExportAndShareSettingsWidget::Private::UpdateButtons(QListView* view, QPu
 
 void KTExportAndShareSettingsWidget::Private::Apply()
 {
-    if (m_pResolution->model() && KTExportResolutions::GetInstance()) {
-        const int old = KTExportResolutions::GetSize();
-        const int rows = m_pResolutionModel->rowCount();
-        for (int i = 0; i < rows; ++i) {
-            const QSize size = m_pResolutionModel->index(i, 0).data(Qt::UserRole).toSize();
-            if (!size.isValid() || size.isEmpty())
-                continue;
-            if (i < old)
-                KTExportResolutions::Set(i, size);
-            else
-                KTExportResolutions::Add(i, size);
-        }
-        for (int i = rows; i < old; ++i)
-            KTExportResolutions::Remove(rows);
-    }
-    if (m_pSize->model() && KTExportSizes::GetInstance()) {
-        const int old = KTExportSizes::GetSize();
-        const int rows = m_pSizeModel->rowCount();
-        for (int i = 0; i < rows; ++i) {
-            const qint64 bytes = m_pSizeModel->index(i, 0).data(Qt::UserRole).toLongLong();
-            if (bytes <= 0)
-                continue;
-            if (i < old)
-                KTExportSizes::Set(i, bytes);
-            else
-                KTExportSizes::Add(i, bytes);
-        }
-        for (int i = rows; i < old; ++i)
-            KTExportSizes::Remove(rows);
-    }
+    if (m_pResolution->model() && KTExportResolutions::GetInstance())
+        WriteRows<KTExportResolutions, QSize>(m_pResolutionModel, &IsResolution);
+    if (m_pSize->model() && KTExportSizes::GetInstance())
+        WriteRows<KTExportSizes, qint64>(m_pSizeModel, &IsSize);
 }
 
 KTExportAndShareSettingsWidget::KTExportAndShareSettingsWidget(QWidget* parent, Qt::WindowFlags flags)

@@ -5,6 +5,7 @@
 #include "KTExportResolutionInputDialog.h"
 #include "KTExportSettings.h"
 #include "KTExportSizeInputDialog.h"
+#include "VLExportSettingsDialog.h"
 #include "VLExportTestSupport.h"
 
 #include <QAction>
@@ -163,6 +164,41 @@ TEST_F(PreferencesPageTest, AcceptStoresThePagesOrder)
     QSettings stored(ResolutionFile(), QSettings::IniFormat);
     EXPECT_EQ(stored.value(QStringLiteral("Resolutions/0")).toString(), QStringLiteral("1024x768"));
     EXPECT_EQ(stored.value(QStringLiteral("Resolutions/2")).toString(), QStringLiteral("800x600"));
+}
+
+// The quick-export choices name presets, not places: entries removed or
+// added above them on the page leave them chosen, and an edited chosen
+// entry stays chosen with its new value.
+TEST_F(PreferencesPageTest, AcceptKeepsTheQuickExportChoices)
+{
+    VLExportSettingsDialog dialog;
+    KTExportSettings twin;
+    for (QWidget* choice : {static_cast<QWidget*>(&dialog), static_cast<QWidget*>(&twin)}) {
+        auto* list = choice->findChild<KTCommonComboBox*>(QStringLiteral("m_pExportResolution"));
+        list->setCurrentIndex(list->findText(QStringLiteral("Conform to 1280x720")));
+        auto* limits = choice->findChild<KTCommonComboBox*>(QStringLiteral("m_pExportSize"));
+        limits->setCurrentIndex(limits->findText(QStringLiteral("1 Mb")));
+    }
+    ASSERT_EQ(dialog.GetData().exportSize, QSize(1280, 720));
+    ASSERT_EQ(twin.GetExportFileLimit(), 1024 * 1024);
+
+    Select(dimensions, 0);
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Yes);
+    Button("m_pDelResolution")->click();
+    AnswerSize(1024);
+    Button("m_pAddSize")->click();
+    page->Accept();
+    EXPECT_EQ(dialog.GetData().exportSize, QSize(1280, 720));
+    EXPECT_EQ(dialog.GetData().exportFileLimit, 1024 * 1024);
+    EXPECT_EQ(twin.GetExportSize(), QSize(1280, 720));
+    EXPECT_EQ(twin.GetExportFileLimit(), 1024 * 1024);
+
+    Select(dimensions, Rows(dimensions).indexOf(QStringLiteral("1280 x 720")));
+    AnswerResolution(QSize(1280, 700));
+    Button("m_pEditResolution")->click();
+    page->Accept();
+    EXPECT_EQ(dialog.GetData().exportSize, QSize(1280, 700));
+    EXPECT_EQ(twin.GetExportSize(), QSize(1280, 700));
 }
 
 TEST_F(PreferencesPageTest, RemovingEverythingEmptiesThePresets)
