@@ -271,9 +271,14 @@ QSize VLCodecsWriteProcessor::ExportSize(const QString& suffix) const
     if (!bound.isValid() || bound.isEmpty() || bound.isNull() ||
         (size.width() <= bound.width() && size.height() <= bound.height()))
         return size;
-    QSize fitted = size;
-    fitted.scale(bound, Qt::KeepAspectRatio);
-    return QSize(qMax(1, fitted.width()), qMax(1, fitted.height()));
+    // The side that meets the bound takes it; the other keeps the picture's
+    // proportion, rounded to the nearest pixel (never beyond the bound).
+    const qint64 width = size.width();
+    const qint64 height = size.height();
+    const auto rounded = [](qint64 side, qint64 to, qint64 from) { return int((2 * side * to + from) / (2 * from)); };
+    if (width * bound.height() >= height * bound.width())
+        return QSize(bound.width(), qMax(1, rounded(height, bound.width(), width)));
+    return QSize(qMax(1, rounded(width, bound.height(), height)), bound.height());
 }
 
 bool VLCodecsWriteProcessor::UsesBands(const QString& coder, const QString& suffix) const

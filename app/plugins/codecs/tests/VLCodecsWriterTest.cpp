@@ -697,6 +697,9 @@ TEST_F(VLCodecsWriterTest, FormatPropertiesAndFlags)
         const char* expected;
     };
     const Case cases[] = {{QSize(4000, 1000), "wide.png", "800x200"},
+                          // 199.85 rows: the nearest whole number, not the one below
+                          {QSize(4003, 1000), "rounded.png", "800x200"},
+                          {QSize(1000, 4003), "tall.png", "150x600"},
                           {QSize(500, 400), "small.png", "500x400"},
                           {QSize(4000, 1000), "wide.tiff", "4000x1000"}};
     for (const Case& c : cases) {
