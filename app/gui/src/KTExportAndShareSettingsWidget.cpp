@@ -51,7 +51,7 @@ QStandardItem* SizeItem(qint64 bytes)
     return item;
 }
 
-QStandardItem* Read(QStandardItem* item)
+QStandardItem* ReadFromPresets(QStandardItem* item)
 {
     item->setData(item->data(Qt::UserRole), kOriginRole);
     return item;
@@ -180,7 +180,7 @@ void KTExportAndShareSettingsWidget::Private::InitResolutionModel()
     m_pResolutionModel->setHorizontalHeaderLabels({Tr("Dimensions")});
     if (KTExportResolutions::GetInstance()) {
         for (const QSize& size : KTExportResolutions::GetList())
-            m_pResolutionModel->appendRow(Read(ResolutionItem(size)));
+            m_pResolutionModel->appendRow(ReadFromPresets(ResolutionItem(size)));
     }
 }
 
@@ -190,7 +190,7 @@ void KTExportAndShareSettingsWidget::Private::InitSizeModel()
     m_pSizeModel->setHorizontalHeaderLabels({Tr("Size")});
     if (KTExportSizes::GetInstance()) {
         for (qint64 bytes : KTExportSizes::GetList())
-            m_pSizeModel->appendRow(Read(SizeItem(bytes)));
+            m_pSizeModel->appendRow(ReadFromPresets(SizeItem(bytes)));
     }
 }
 
