@@ -154,6 +154,10 @@ void VLMainToolBar::TakeExportSettings()
     m_exportFileLimit = data.exportFileLimit;
     m_exportFileFormat = data.exportFileFormat;
     m_exportIndexes = m_exportSettingsDialog.GetIndexes();
+    // Without a limit the size list shows "No limits", though the dialog may
+    // remember a size chosen before a lossless format came and went.
+    if (m_exportFileLimit == -1)
+        m_exportIndexes.sizeIndex = 0;
     m_exportResolutionPreset = PresetOfRow(KTExportResolutions::GetList(), m_exportIndexes.resolutionIndex);
     m_exportSizePreset = PresetOfRow(KTExportSizes::GetList(), m_exportIndexes.sizeIndex);
 }

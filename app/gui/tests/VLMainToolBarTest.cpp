@@ -146,6 +146,25 @@ TEST_F(MainToolBarTest, CancelledRunWithAnEarlierCustomPresetKeepsTheChosenPrese
     EXPECT_EQ(bar->GetExportFileLimit(), limit);
 }
 
+// The dialog's size list shows "No limits" after a lossless format was
+// chosen and left again, while it still remembers the size chosen before: a
+// cancelled run gives back what the copies hold, not that size.
+TEST_F(MainToolBarTest, CancelledRunGivesBackTheLimitTheCopiesHold)
+{
+    Run([](KTDialog* d) {
+        d->findChild<KTCommonComboBox*>(QStringLiteral("m_pExportSize"))->setCurrentIndex(3);
+        auto* formats = d->findChild<KTCommonComboBox*>(QStringLiteral("m_pExportFileFormat"));
+        formats->setCurrentIndex(1);
+        formats->setCurrentIndex(0);
+        return 1;
+    });
+    ASSERT_EQ(bar->GetExportFileFormat(), QStringLiteral("JPG"));
+    ASSERT_EQ(bar->GetExportFileLimit(), -1);
+    Run([](KTDialog*) { return 0; });
+    Run([](KTDialog*) { return 1; });
+    EXPECT_EQ(bar->GetExportFileLimit(), -1);
+}
+
 TEST_F(MainToolBarTest, FloatingFixesTheSize)
 {
     emit bar->topLevelChanged(true);
