@@ -6,7 +6,7 @@
 // in floating sub-windows (MdiAreaWindowedView). The two mode actions switch
 // between them at run time without closing anything: the documents leave
 // the old mode at once and enter the new one 20 ms later, each fitted again
-// and the last one re-added current. The area adds what both modes share:
+// and the one in front before in front again. The area adds what both modes share:
 // blocking, the next and previous document shortcuts (the platform's
 // NextChild key and Ctrl+Shift+Tab), the rulers action, the fit rule for
 // new windows (a small image opens at 100 %, a large one fitted), the close
@@ -20,6 +20,10 @@
 //   for saving.
 // - A second switch within the 20 ms restarts the one timer; documents of
 //   both switches are placed, in the order they were taken out.
+// - The document in front before a switch is in front after it: putting
+//   the documents back in order used to bring forward the last one (in the
+//   windowed mode the least recently used), and the commands then acted on
+//   a picture the user had not chosen.
 // - While the area is being destroyed it emits nothing.
 // GUI thread only.
 
@@ -53,6 +57,10 @@ public:
     QList<QWidget*> Documents() const;
     int DocumentsCount() const;
     void ShowDocument(QWidget* widget);
+    // Puts the documents of a mode switch into the new mode now instead of
+    // when the delay ends (nothing when no switch waits): whoever goes
+    // through every document, as closing all does, must not miss them.
+    void PlacePendingDocuments();
 
     QAction* GetTabbedViewAction() const;
     QAction* GetWindowedViewAction() const;
@@ -103,4 +111,6 @@ private:
     QActionGroup* m_modeGroup = nullptr;
     int m_switchTimer = -1;
     QList<QPointer<QWidget>> m_pending;
+    // The document in front when the switch began; in front again after it.
+    QPointer<QWidget> m_front;
 };

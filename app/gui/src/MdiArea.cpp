@@ -206,6 +206,10 @@ void MdiArea::OnToggleRulersVisibility(bool on)
 void MdiArea::RemoveView()
 {
     if (m_view) {
+        // The document in front stays in front in the new mode; a mode still
+        // empty from a switch just before keeps the one noted then.
+        if (QWidget* current = m_view->CurrentDocument())
+            m_front = current;
         const QList<QWidget*> taken = m_view->TakeDocuments();
         for (QWidget* widget : taken) {
             // Waiting documents are the area's hidden children, so none is
@@ -237,7 +241,13 @@ void MdiArea::timerEvent(QTimerEvent* event)
         QWidget::timerEvent(event);
         return;
     }
-    killTimer(m_switchTimer);
+    PlacePendingDocuments();
+}
+
+void MdiArea::PlacePendingDocuments()
+{
+    if (m_switchTimer != -1)
+        killTimer(m_switchTimer);
     m_switchTimer = -1;
     const QList<QPointer<QWidget>> pending = m_pending;
     m_pending.clear();
@@ -245,6 +255,10 @@ void MdiArea::timerEvent(QTimerEvent* event)
         if (widget)
             PlaceDocument(widget);
     }
+    const QPointer<QWidget> front = m_front;
+    m_front.clear();
+    if (front && m_view && m_view->Documents().contains(front))
+        m_view->ShowDocument(front);
 }
 
 void MdiArea::dragEnterEvent(QDragEnterEvent* event)

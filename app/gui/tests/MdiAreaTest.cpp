@@ -246,6 +246,41 @@ TEST_F(MdiAreaTest, SwitchingModesKeepsEveryDocument)
     EXPECT_EQ(MdiAreaTesting::Windowed(area), nullptr);
 }
 
+// The picture in front stays in front: the commands act on the current
+// document, and a switch of the arrangement used to bring forward whichever
+// document happened to be put back last (in the windowed mode the least
+// recently used one). A second switch within the delay keeps it too.
+TEST_F(MdiAreaTest, SwitchingModesKeepsTheCurrentDocumentInFront)
+{
+    QPointer<QWidget> docs[3] = {NewDocument("a"), NewDocument("b"), NewDocument("c")};
+    for (QWidget* doc : docs)
+        area.AddDocument(doc);
+    const struct
+    {
+        int shown;
+        QList<QAction*> switches;
+    } cases[] = {
+        {1, {area.GetWindowedViewAction()}},
+        {0, {area.GetTabbedViewAction()}},
+        {2, {area.GetWindowedViewAction()}},
+        {1, {area.GetTabbedViewAction(), area.GetWindowedViewAction()}},
+        {0, {area.GetTabbedViewAction()}},
+    };
+    for (const auto& step : cases) {
+        area.ShowDocument(docs[step.shown]);
+        ASSERT_EQ(area.CurrentDocument(), docs[step.shown]);
+        for (QAction* action : step.switches)
+            action->setChecked(true);
+        QSignalSpy activated(&area, &MdiArea::DocumentActivated);
+        MdiAreaTesting::FinishSwitch(area);
+        ASSERT_EQ(area.DocumentsCount(), 3);
+        EXPECT_EQ(area.CurrentDocument(), docs[step.shown]) << step.switches.last()->text().toStdString();
+        ASSERT_FALSE(activated.isEmpty());
+        EXPECT_EQ(activated.last().at(0).value<QWidget*>(), docs[step.shown]) << "the main window is told";
+        EXPECT_TRUE(docs[step.shown]->isVisible());
+    }
+}
+
 // A block set between the two steps of a switch used to strand the taken
 // documents in no mode; putting them back is no new addition.
 TEST_F(MdiAreaTest, ABlockDuringASwitchLosesNoDocument)
