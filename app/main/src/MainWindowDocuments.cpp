@@ -525,6 +525,9 @@ bool MainWindowPrivate::CloseWindow(QWidget* window)
 
 bool MainWindow::CloseAllDocuments()
 {
+    // Documents waiting for a new mode of the area count as open: they are
+    // asked about like the others instead of going unasked with the area.
+    d->area->PlacePendingDocuments();
     if (d->IsActiveDocumentLocked())
         return false;
     const QList<QWidget*> windows = d->area->Documents();

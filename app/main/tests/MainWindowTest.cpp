@@ -581,6 +581,35 @@ TEST_F(MainWindowTest, UndoAndRedoFollowTheActiveWindow)
     EXPECT_EQ(StackOf(second)->index(), 0);
 }
 
+// Between the two steps of a mode switch the documents wait in no mode. An
+// end of the session meanwhile found no document to ask about, ended the
+// program and took the changed pictures (and their backups) with it.
+TEST_F(MainWindowTest, ClosingAllDuringAModeSwitchStillAsksForChangedDocuments)
+{
+    MdiArea* area = main->GetDocumentArea();
+    KTDocumentInterface* changed = Add("changed.velx");
+    Add("clean.velx");
+    changed->SetDocumentState(2);
+    for (QAction* mode : {area->GetWindowedViewAction(), area->GetTabbedViewAction()}) {
+        SCOPED_TRACE(mode->text().toStdString());
+        mode->setChecked(true);
+        KTKernelTesting::Reset();
+        KTKernelTesting::AnswerMessageBox(KTMessageBox::Cancel);
+        QCloseEvent event;
+        EXPECT_FALSE(main->HandleClose(&event));
+        EXPECT_FALSE(event.isAccepted());
+        ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+        EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).text, "Image \"changed.velx\" has not been saved!");
+        EXPECT_NE(WindowOf(changed), nullptr);
+        EXPECT_EQ(main->GetCurrentDocument(), changed) << "the document asked about is in front";
+        Settle();
+    }
+    changed->SetDocumentState(0);
+    EXPECT_TRUE(main->CloseAllDocuments());
+    Settle();
+    EXPECT_EQ(area->DocumentsCount(), 0);
+}
+
 TEST_F(MainWindowTest, TheLayoutIsKeptAcrossARestart)
 {
     auto* color = main->findChild<KTDockWidget*>("ColorDock");
