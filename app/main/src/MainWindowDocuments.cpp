@@ -496,8 +496,13 @@ void MainWindow::OnDocumentAboutClose(QWidget* widget, bool& accept)
     if (open->document) {
         disconnect(open->document, nullptr, this, nullptr);
         const int index = ListIndexOf(open->document);
-        if (KTComboBox* list = DocumentList(); list && index >= 0)
+        if (KTComboBox* list = DocumentList(); list && index >= 0) {
             list->RemoveItem(index);
+            // Here and not on DocumentClosed, which the windowed mode of the
+            // area never reports: the empty list stayed on the tool bar.
+            if (list->Count() == 0)
+                list->hide();
+        }
         d->backups->Unwatch(open->document);
     }
     // After a round still writing this document has ended, which would
@@ -513,8 +518,6 @@ void MainWindow::OnDocumentClosed()
         if (!d->documents.at(i).window || !d->documents.at(i).document)
             d->documents.removeAt(i);
     }
-    if (KTComboBox* list = DocumentList(); list && list->Count() == 0)
-        list->hide();
     d->interimIO->UpdateState();
 }
 

@@ -301,6 +301,34 @@ TEST_F(MainWindowTest, TheDocumentsListShowsAPictureThatFollowsTheComposition)
     EXPECT_EQ(second.pixel(second.width() / 2, second.height() / 2), qRgb(255, 0, 0));
 }
 
+// The list holds exactly the open documents in either mode of the area and
+// goes away with the last one (the windowed mode reports no close of its
+// own, and the empty list used to stay on the tool bar there).
+TEST_F(MainWindowTest, TheDocumentsListFollowsClosesInBothModes)
+{
+    MdiArea* area = main->GetDocumentArea();
+    KTComboBox* list = VLMainToolBar::Instance()->GetDocumentList();
+    ASSERT_NE(list, nullptr);
+    for (QAction* mode : {area->GetWindowedViewAction(), area->GetTabbedViewAction()}) {
+        SCOPED_TRACE(mode->text().toStdString());
+        mode->setChecked(true);
+        area->PlacePendingDocuments();
+        KTDocumentInterface* first = Add("first");
+        Add("second");
+        EXPECT_EQ(list->Count(), 2);
+        EXPECT_FALSE(list->isHidden());
+        ASSERT_TRUE(area->CloseDocument(WindowOf(first)));
+        Settle();
+        ASSERT_EQ(list->Count(), 1);
+        EXPECT_EQ(list->GetItemData(0, Qt::DisplayRole).toString(), "second");
+        EXPECT_FALSE(list->isHidden());
+        ASSERT_TRUE(main->CloseAllDocuments());
+        Settle();
+        EXPECT_EQ(list->Count(), 0);
+        EXPECT_TRUE(list->isHidden());
+    }
+}
+
 TEST_F(MainWindowTest, UntitledNamesTakeTheSmallestFreeNumber)
 {
     KTDocumentManager* manager = KTDocumentManager::Instance();
