@@ -81,6 +81,9 @@ void MdiArea::AddDocument(QWidget* widget)
         return;
     }
     PlaceDocument(widget);
+    // Opened while a switch waits: the newest document, in front after it.
+    if (widget && !m_pending.isEmpty())
+        m_front = widget;
 }
 
 void MdiArea::PlaceDocument(QWidget* widget)

@@ -279,6 +279,16 @@ TEST_F(MdiAreaTest, SwitchingModesKeepsTheCurrentDocumentInFront)
         EXPECT_EQ(activated.last().at(0).value<QWidget*>(), docs[step.shown]) << "the main window is told";
         EXPECT_TRUE(docs[step.shown]->isVisible());
     }
+
+    // A document opened while the others wait is the newest: it is in front.
+    for (QAction* action : {area.GetWindowedViewAction(), area.GetTabbedViewAction()}) {
+        action->setChecked(true);
+        QPointer<QWidget> opened = NewDocument("opened");
+        area.AddDocument(opened);
+        MdiAreaTesting::FinishSwitch(area);
+        EXPECT_EQ(area.CurrentDocument(), opened) << action->text().toStdString();
+        area.ShowDocument(docs[0]);
+    }
 }
 
 // A block set between the two steps of a switch used to strand the taken
