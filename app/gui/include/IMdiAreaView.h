@@ -19,7 +19,8 @@ public:
     virtual int DocumentsCount() const = 0;
     virtual QWidget* CurrentDocument() const = 0;
     virtual QList<QWidget*> Documents() const = 0;
-    // Removes every document widget from the mode without destroying it.
+    // Removes every document widget from the mode without destroying it, in
+    // the order the user sees them (tabs as arranged, windows as opened).
     virtual QList<QWidget*> TakeDocuments() = 0;
     // Adds a document widget and makes it current.
     virtual void AddDocument(QWidget* widget) = 0;

@@ -74,7 +74,17 @@ QList<QWidget*> MdiAreaTabbedView::Documents() const
 
 QList<QWidget*> MdiAreaTabbedView::TakeDocuments()
 {
-    const QList<QWidget*> documents = Documents();
+    // In the order of the tabs, as the user arranged them, so the next mode
+    // shows them in that order.
+    QList<QWidget*> documents;
+    for (int i = 0; i < m_tabBar->Count(); ++i) {
+        if (auto* widget = const_cast<QWidget*>(m_tabBar->WidgetAt(i)); widget && m_stack->indexOf(widget) >= 0)
+            documents.append(widget);
+    }
+    for (QWidget* widget : Documents()) {
+        if (!documents.contains(widget))
+            documents.append(widget);
+    }
     for (QWidget* widget : documents) {
         m_stack->removeWidget(widget);
         disconnect(widget, nullptr, this, nullptr);

@@ -291,8 +291,10 @@ QList<QWidget*> MdiAreaWindowedView::Documents() const
 
 QList<QWidget*> MdiAreaWindowedView::TakeDocuments()
 {
+    // In the order the windows were opened, not last used: a round trip
+    // through the tabs keeps their order.
     QList<QWidget*> documents;
-    for (KTMdiSubWindow* window : qAsConst(d->history)) {
+    for (KTMdiSubWindow* window : qAsConst(d->windows)) {
         if (QWidget* widget = window->ReturnWidget())
             documents.append(widget);
     }

@@ -6,6 +6,7 @@
 #include "KTBatchView.h"
 #include "KTShortcut.h"
 #include "VLDocumentTestSupport.h"
+#include "VLGuiTestHelpers.h"
 
 #include <KTDocumentModel.h>
 
@@ -289,6 +290,36 @@ TEST_F(MdiAreaTest, SwitchingModesKeepsTheCurrentDocumentInFront)
         EXPECT_EQ(area.CurrentDocument(), opened) << action->text().toStdString();
         area.ShowDocument(docs[0]);
     }
+}
+
+// The documents come back in the order the user sees: the tabs as arranged
+// (a dragged tab included) and the windows in the order they were opened,
+// not in the order they were last used.
+TEST_F(MdiAreaTest, ARoundTripThroughTheWindowsKeepsTheTabOrder)
+{
+    QPointer<QWidget> docs[3] = {NewDocument("a"), NewDocument("b"), NewDocument("c")};
+    for (QWidget* doc : docs)
+        area.AddDocument(doc);
+    MdiTabBar* bar = MdiAreaTesting::TabBar(area);
+    const QPoint start = bar->TabRect(0).center();
+    VLGuiTest::Press(bar, start);
+    VLGuiTest::Move(bar, start + QPoint(bar->TabWidth(1) / 2 + 1, 0));
+    VLGuiTest::Release(bar, start + QPoint(bar->TabWidth(1) / 2 + 1, 0));
+    ASSERT_EQ(bar->TitleAt(0), QStringLiteral("b"));
+
+    area.GetWindowedViewAction()->setChecked(true);
+    MdiAreaTesting::FinishSwitch(area);
+    area.ShowDocument(docs[2]);
+    area.ShowDocument(docs[0]);
+    area.GetTabbedViewAction()->setChecked(true);
+    MdiAreaTesting::FinishSwitch(area);
+
+    bar = MdiAreaTesting::TabBar(area);
+    QStringList titles;
+    for (int i = 0; i < bar->Count(); ++i)
+        titles.append(bar->TitleAt(i));
+    EXPECT_EQ(titles, (QStringList{"b", "a", "c"}));
+    EXPECT_EQ(area.CurrentDocument(), docs[0]);
 }
 
 // A block set between the two steps of a switch used to strand the taken
