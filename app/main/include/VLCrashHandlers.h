@@ -5,9 +5,12 @@
 // - Fault signals (SIGSEGV, SIGBUS, SIGILL, SIGFPE) run on an alternate stack
 //   and reset themselves: the handler logs its line, writes a crash report
 //   "<user data>/dumps/dd-MM-yyyy_hh-mm-ss.dmp" (signal, address, thread,
-//   backtrace, memory map; the only report left), starts the program again
-//   with "-w" and "Unexpected unknown exception.", and re-raises the signal
-//   with its default action. Everything a handler needs is prepared when the
+//   backtrace, memory map; the only report left), and re-raises the signal
+//   with its default action. Before all that it starts the program again
+//   with "-w" and "Unexpected unknown exception.", so the user is told even
+//   when the report's writing faults: the fault signals are blocked while a
+//   handler runs, and a second fault ends the process at once with its
+//   default action. Everything a handler needs is prepared when the
 //   handlers are installed; the handler itself makes async-signal-safe calls
 //   only and takes the log lock only if it is free.
 // - SIGABRT logs its line and ends the process with the default action.

@@ -102,6 +102,10 @@ void FaultHandler(int signal, siginfo_t* info, void*)
 {
     {
         CrashLockGuard guard;
+        // The restart that tells the user comes first: a report written
+        // from a damaged process may fault itself, and a second fault here
+        // ends the process at once (the fault signals are blocked).
+        VLCrashReport::StartRestart();
         if (const Line* line = LineOf(signal))
             VLCrashReport::WriteLogLine(line->text);
         VLCrashReport::Text name;
@@ -118,7 +122,6 @@ void FaultHandler(int signal, siginfo_t* info, void*)
             line.Add("\"");
             VLCrashReport::WriteLogLine(line.CString());
         }
-        VLCrashReport::StartRestart();
     }
     // The handler reset itself (SA_RESETHAND): the signal, pending until the
     // handler returns, then ends the process with its default action. A real
@@ -199,7 +202,12 @@ void InstallSignal(int signal, void (*handler)(int, siginfo_t*, void*), bool alt
 {
     struct sigaction action{};
     action.sa_sigaction = handler;
+    // A fault inside a handler ends the process with that fault's default
+    // action, instead of a nested handler that would replace the report of
+    // the first fault and start a second restart.
     sigemptyset(&action.sa_mask);
+    for (int fault : {SIGSEGV, SIGBUS, SIGILL, SIGFPE})
+        sigaddset(&action.sa_mask, fault);
     action.sa_flags = SA_SIGINFO | SA_RESETHAND | (alternateStack ? SA_ONSTACK : 0);
     ::sigaction(signal, &action, nullptr);
 }

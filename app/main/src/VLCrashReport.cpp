@@ -35,6 +35,8 @@ struct Prepared
     std::atomic<bool> ready{false};
 };
 
+void (*g_reportStep)() = nullptr;
+
 Prepared& State()
 {
     static Prepared* state = new Prepared;
@@ -281,6 +283,8 @@ bool WriteReport(int signal, const siginfo_t* info, Text& name)
     facts.AddDecimal((unsigned long long)::syscall(SYS_gettid));
     facts.Add("\n\nBacktrace:\n");
     WriteAll(fd, facts.data, facts.size);
+    if (g_reportStep)
+        g_reportStep();
 
     void* frames[64];
     const int count = ::backtrace(frames, 64);
@@ -316,6 +320,11 @@ void StartRestart()
     ::setsid();
     ::execve(s.restartArgv[0], s.restartArgv, environ);
     ::_exit(127);
+}
+
+void SetReportStepForTesting(void (*step)())
+{
+    g_reportStep = step;
 }
 
 } // namespace VLCrashReport

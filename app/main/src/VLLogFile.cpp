@@ -29,6 +29,7 @@ struct LogState
     QString lastFileMessage;
     QString lastConsoleMessage;
     std::atomic<int> descriptor{-1};
+    qint64 sizeLimit = 0;
 };
 
 LogState& State()
@@ -169,6 +170,13 @@ bool TryLock()
 void Unlock()
 {
     State().lock.unlock();
+}
+
+void SetSizeLimitForTesting(qint64 bytes)
+{
+    LogState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.sizeLimit = bytes;
 }
 
 void ResetForTesting()

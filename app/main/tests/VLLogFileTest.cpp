@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -22,7 +23,11 @@ protected:
         QDir(VLApplication::GetUserDataFolder() + "/log").removeRecursively();
         VLLogFilePrivate::ResetForTesting();
     }
-    void TearDown() override { VLLogFilePrivate::ResetForTesting(); }
+    void TearDown() override
+    {
+        VLLogFilePrivate::SetSizeLimitForTesting(0);
+        VLLogFilePrivate::ResetForTesting();
+    }
 
     static QString Contents()
     {
@@ -104,4 +109,24 @@ TEST_F(LogFile, ReportHoldsTheLogInCompressedChunksBetweenHeaderAndFooter)
     EXPECT_EQ(qUncompress(QByteArray::fromHex(chunks[0].toLatin1())), written.left(5242880).toUtf8());
     EXPECT_EQ(qUncompress(QByteArray::fromHex(chunks[1].toLatin1())), written.mid(5242880).toUtf8());
     EXPECT_EQ(chunks[0], chunks[0].toLower());
+}
+
+// A run that logs without end (two messages in turn are no repeats) must not
+// fill the disk: past its limit the log starts again, keeping the latest lines.
+TEST_F(LogFile, StartsAgainPastItsLimitKeepingTheLatestLines)
+{
+    constexpr qint64 kLimit = 4096;
+    VLLogFilePrivate::SetSizeLimitForTesting(kLimit);
+    ASSERT_TRUE(OpenLogFile());
+    QString last;
+    for (int i = 0; i < 1000; ++i) {
+        last = QStringLiteral("line %1 of a chatty run").arg(i);
+        qDebug().noquote() << last;
+        ASSERT_LE(QFileInfo(GetLogFileName()).size(), kLimit) << i;
+    }
+    const QStringList lines = Contents().split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines.first().startsWith("The log started again")) << lines.first().toStdString();
+    EXPECT_EQ(lines.last(), last);
+    EXPECT_EQ(QDir(VLApplication::GetUserDataFolder() + "/log").entryList({"*.txt"}, QDir::Files).size(), 1);
 }

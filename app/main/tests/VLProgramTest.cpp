@@ -203,6 +203,31 @@ TEST(VLProgram, AFaultWritesOneReportAndRestartsWithAMessage)
     EXPECT_EQ(lines.filter("] Minidump was created in file \"" + probe.UserData() + "/dumps/" + reports.first() + "\"").size(), 1);
 }
 
+// A second fault while the first one's report is written (a damaged stack
+// is where backtraces fault) still leaves the user told, and the report
+// names the first fault.
+TEST(VLProgram, AFaultWhileTheReportIsWrittenStillRestartsWithAMessage)
+{
+    for (const char* mode : {"segv-then-segv", "segv-then-fpe"}) {
+        VLShellProbe probe;
+        probe.Set("VL_PROBE_MODE", mode);
+        const VLShellProbe::Result result = probe.Run();
+        ASSERT_TRUE(result.finished) << mode;
+        EXPECT_EQ(result.status, QProcess::CrashExit) << mode;
+        EXPECT_EQ(probe.WaitForRestart(), (QStringList{"-w", EncodeRelayedMessage("Unexpected unknown exception.")}))
+            << mode;
+
+        const QStringList reports = QDir(probe.UserData() + "/dumps").entryList(QDir::Files);
+        ASSERT_EQ(reports.size(), 1) << mode << ": " << reports.join(' ').toStdString();
+        QFile report(probe.UserData() + "/dumps/" + reports.first());
+        ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(report.readAll()).contains("Signal: 11 (SIGSEGV)")) << mode;
+        const QStringList lines = probe.LogLines();
+        EXPECT_EQ(lines.filter("] Unexpected segv").size(), 1) << mode;
+        EXPECT_EQ(lines.filter("] Unexpected fpe").size(), 0) << mode;
+    }
+}
+
 TEST(VLProgram, APureVirtualCallIsLoggedAndAborts)
 {
     VLShellProbe probe;

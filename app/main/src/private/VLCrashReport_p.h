@@ -47,4 +47,8 @@ bool WriteReport(int signal, const siginfo_t* info, Text& name);
 // Starts the restart command in a new session, not waited for.
 void StartRestart();
 
+// For tests: a step WriteReport runs once the report's first lines are
+// written, where a fault is a fault during the handling of another.
+void SetReportStepForTesting(void (*step)());
+
 } // namespace VLCrashReport

@@ -14,7 +14,9 @@
 //                      quits), window (the real start dialog; prints
 //                      "REPORT component|problem" for a component report,
 //                      "WINDOW" when the main window shows, then quits),
-//                      segv, throw, throwint, pure
+//                      segv, segv-then-segv and segv-then-fpe (a second
+//                      fault while the report is written), throw,
+//                      throwint, pure
 //   VL_PROBE_EVENTS    a file that receives the usage events, one a line
 // It prints "BOX <title>|<text>" for every message box shown and "READY"
 // when the event loop is about to run.
@@ -22,6 +24,7 @@
 #include "KTKernelTesting.h"
 #include "KTMainWindow.h"
 #include "KTStartDlg.h"
+#include "VLCrashReport_p.h"
 #include "KTShellTesting.h"
 #include "VLStatisticsService.h"
 #include "VLTemporaryFolderSelection.h"
@@ -97,6 +100,20 @@ extern "C" void __cxa_pure_virtual();
 
 namespace {
 
+void WriteNowhere()
+{
+    volatile int* nowhere = nullptr;
+    *nowhere = 1;
+}
+
+void DivideByZero()
+{
+    volatile int dividend = 7;
+    volatile int zero = 0;
+    volatile int quotient = dividend / zero;
+    (void)quotient;
+}
+
 void StartStep(const QString& mode, RecordingService* service)
 {
     if (service) {
@@ -119,10 +136,12 @@ void StartStep(const QString& mode, RecordingService* service)
         std::fflush(stdout);
         return;
     }
-    if (mode == "segv") {
-        volatile int* nowhere = nullptr;
-        *nowhere = 1;
-    }
+    if (mode == "segv-then-segv")
+        VLCrashReport::SetReportStepForTesting(WriteNowhere);
+    if (mode == "segv-then-fpe")
+        VLCrashReport::SetReportStepForTesting(DivideByZero);
+    if (mode.startsWith("segv"))
+        WriteNowhere();
     if (mode == "throw")
         throw std::runtime_error("boom");
     if (mode == "throwint")
