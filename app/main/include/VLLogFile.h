@@ -4,7 +4,9 @@
 // message log, and from OpenLogFile on into one file per run,
 // "<user data>/log/dd-MM-yyyy_hh-mm-ss.txt" (the previous run's log is
 // deleted). A line is the message text alone, UTF-8, flushed at once; a text
-// equal to the one written just before is dropped. The log lock makes the
+// equal to the one written just before is dropped. A line that would take
+// the file past 64 MiB empties it first, and the log starts again with a
+// line that says so: the latest lines are the ones kept. The log lock makes the
 // repeat check and the write one step, so lines from several threads never
 // interleave.
 

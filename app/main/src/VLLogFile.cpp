@@ -19,6 +19,9 @@ namespace {
 
 // Characters of the log read into one compressed chunk of a report.
 constexpr qint64 kReportChunkCharacters = 5242880;
+// A run that logs without end must not fill the disk: past this size the
+// log starts again from its beginning, keeping the latest lines.
+constexpr qint64 kSizeLimit = 64 * 1024 * 1024;
 const QString kDateForm = QStringLiteral("dd-MM-yyyy_hh-mm-ss");
 
 struct LogState
@@ -80,6 +83,13 @@ void FileMessageHandler(QtMsgType, const QMessageLogContext&, const QString& tex
         return;
     QString line = text;
     line.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+    const QByteArray bytes = line.toUtf8() + '\n';
+    const qint64 limit = s.sizeLimit > 0 ? s.sizeLimit : kSizeLimit;
+    const qint64 size = s.file.pos();
+    if (size > 0 && size + bytes.size() > limit && s.file.resize(0)) {
+        s.stream << QStringLiteral("The log started again: it had reached %1 bytes").arg(size) << '\n';
+        s.stream.flush();
+    }
     s.stream << line << '\n';
     s.stream.flush();
 }
