@@ -4,8 +4,10 @@
 // program beside this one when none of this user's processes is one, and
 // then a heartbeat thread whose worker tells the watchdog's server once a
 // second that the editor lives ("ping") and once, at a normal end, that it
-// stops ("stop"). Each message goes on a short connection of its own; one
-// that cannot be delivered in time is simply lost.
+// stops ("stop"). Each message goes on a short connection of its own; a
+// ping that cannot be delivered in time is simply lost, and "stop" is tried
+// again for up to about two seconds while the watchdog started by this
+// heartbeat runs but does not serve yet.
 
 #include <QObject>
 #include <QString>
@@ -24,6 +26,10 @@ public:
     // The watchdog server's socket in the private runtime folder.
     static QString ServerName();
 
+    // The watchdog program this heartbeat started: while it runs, "stop"
+    // waits for it to serve (briefly) instead of being lost.
+    void SetWatchdogProcess(qint64 pid);
+
 public slots:
     void start();
     void stop();
@@ -32,7 +38,10 @@ private slots:
     void sendPing();
 
 private:
+    bool WatchdogRuns() const;
+
     QTimer* m_pTimer = nullptr;
+    qint64 m_watchdogPid = 0;
 };
 
 // Makes sure a watchdog runs; starts it and the heartbeat only when this

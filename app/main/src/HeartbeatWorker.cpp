@@ -18,11 +18,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+
 namespace {
 
 constexpr int kPingInterval = 1000;
 constexpr int kPingTimeout = 100;
 constexpr int kStopTimeout = 200;
+// A watchdog started a moment ago may not serve yet: "stop" is tried again
+// while it runs, for at most this many pauses.
+constexpr int kStopAttempts = 100;
+constexpr int kStopPause = 20;
 
 // Created by EnsureWatchdog, cleared by StopHeartbeat; GUI thread only.
 QThread* g_heartbeatThread = nullptr;
@@ -58,16 +65,35 @@ void HeartbeatWorker::sendPing()
     }
 }
 
+void HeartbeatWorker::SetWatchdogProcess(qint64 pid)
+{
+    m_watchdogPid = pid;
+}
+
+bool HeartbeatWorker::WatchdogRuns() const
+{
+    return m_watchdogPid > 0 && (::kill(pid_t(m_watchdogPid), 0) == 0 || errno == EPERM);
+}
+
 void HeartbeatWorker::stop()
 {
     if (m_pTimer)
         m_pTimer->stop();
-    QLocalSocket socket;
-    socket.connectToServer(ServerName(), QIODevice::ReadWrite);
-    if (socket.waitForConnected(kStopTimeout)) {
-        socket.write("stop", 4);
-        socket.waitForBytesWritten(kStopTimeout);
-        socket.disconnectFromServer();
+    // A heartbeat that ends right after the watchdog's start (the message
+    // relay's, the refusal's) comes before the watchdog serves; a lost
+    // "stop" would have it take this quiet end for a crash.
+    for (int attempt = 0; attempt < kStopAttempts; ++attempt) {
+        QLocalSocket socket;
+        socket.connectToServer(ServerName(), QIODevice::ReadWrite);
+        if (socket.waitForConnected(kStopTimeout)) {
+            socket.write("stop", 4);
+            socket.waitForBytesWritten(kStopTimeout);
+            socket.disconnectFromServer();
+            return;
+        }
+        if (!WatchdogRuns())
+            return;
+        QThread::msleep(kStopPause);
     }
 }
 
@@ -123,11 +149,13 @@ void EnsureWatchdog()
     }
     const QStringList arguments = {QString::number(QCoreApplication::applicationPid()),
                                    VLApplication::GetUserDataFolder()};
-    if (!QProcess::startDetached(program, arguments))
+    qint64 watchdog = 0;
+    if (!QProcess::startDetached(program, arguments, QString(), &watchdog))
         return;
 
     g_heartbeatThread = new QThread;
     g_heartbeatWorker = new HeartbeatWorker;
+    g_heartbeatWorker->SetWatchdogProcess(watchdog);
     g_heartbeatWorker->moveToThread(g_heartbeatThread);
     QObject::connect(g_heartbeatThread, &QThread::started, g_heartbeatWorker, &HeartbeatWorker::start);
     QObject::connect(g_heartbeatThread, &QThread::finished, g_heartbeatWorker, &QObject::deleteLater);

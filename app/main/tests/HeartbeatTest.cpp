@@ -5,6 +5,7 @@
 #include "KTShellTesting.h"
 #include "VLApplication.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -136,4 +137,57 @@ TEST(Watchdog, NoneRunningStartsTheProgramBesideAndTheHeartbeatEndsWithStop)
         QThread::msleep(10);
     EXPECT_FALSE(QFile::exists(server));
     EXPECT_FALSE(QFile::exists(VLApplication::GetUserDataFolder() + "/dumps/watchdog.txt"));
+}
+
+namespace {
+
+// Whether a watchdog program watches this process (its first argument).
+bool AWatchdogWatchesThisProcess()
+{
+    const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file("/proc/" + entry + "/cmdline");
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> arguments = file.readAll().split('\0');
+        if (arguments.size() > 1 && arguments[0].endsWith("/VLWatchDog") && arguments[1] == self)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// The message relay and the refusal end their heartbeat right after the
+// watchdog's start, before it serves: their "stop" must still reach it, or
+// it watches on and takes their quiet end for a crash.
+TEST(Watchdog, AHeartbeatEndedRightAfterTheStartStillStopsTheWatchdog)
+{
+    const QString record = VLApplication::GetUserDataFolder() + "/dumps/watchdog.txt";
+    QLocalServer::removeServer(HeartbeatWorker::ServerName());
+    QFile::remove(record);
+    KTShellTesting::SetProcessList([] { return QStringList{"bash"}; });
+    EnsureWatchdog();
+    KTShellTesting::SetProcessList({});
+    ASSERT_TRUE(IsHeartbeatRunning());
+    ASSERT_TRUE(AWatchdogWatchesThisProcess());
+    StopHeartbeat(true);
+
+    // Stopped, the watchdog ends; one that missed the "stop" watches on for
+    // as long as this process lives, and is stopped here by hand.
+    QElapsedTimer waited;
+    waited.start();
+    while (AWatchdogWatchesThisProcess() && waited.elapsed() < 20000)
+        QThread::msleep(10);
+    const bool stillWatches = AWatchdogWatchesThisProcess();
+    if (stillWatches) {
+        QLocalSocket socket;
+        socket.connectToServer(HeartbeatWorker::ServerName());
+        if (socket.waitForConnected(1000)) {
+            socket.write("stop");
+            socket.waitForBytesWritten(1000);
+        }
+    }
+    EXPECT_FALSE(stillWatches);
+    EXPECT_FALSE(QFile::exists(record));
 }
