@@ -24,7 +24,9 @@
 // - A pure virtual call logs and aborts.
 //
 // The crash lock serialises the handlers; a handler may take the log lock
-// while it holds the crash lock, never the other way round.
+// while it holds the crash lock, never the other way round. A handler waits
+// at most 5 s for the crash lock and then goes on without it, so a holder
+// stuck behind a lock of the crashed thread cannot turn a crash into a hang.
 
 #include <QString>
 
@@ -34,6 +36,10 @@ void InstallTerminateHandlers();
 
 // The terminate handler main installs before the single-instance check.
 [[noreturn]] void TerminateWithMessage();
+
+// For tests: the calling thread takes the crash lock and keeps it, as a
+// handler stuck behind a lock of the crashed process would.
+void HoldCrashLockForTesting();
 
 // Writes a crash report now (without a signal: the current thread's
 // backtrace and the memory map) and answers its file name, or empty.

@@ -54,9 +54,16 @@ Lines& Prepared()
 std::atomic<long> g_crashLockOwner{0};
 std::atomic<bool> g_installed{false};
 
+// How long a handler waits for the crash lock, in pauses of 1 ms.
+constexpr int kCrashLockPatience = 5000;
+
 // The crash lock: a second handler waits until the first has finished. A
 // thread that faults while it holds the lock (a crash inside a handler's own
-// work) goes on instead of waiting for itself.
+// work) goes on instead of waiting for itself. The wait is bounded: the
+// holder may be stuck behind a lock the crashed thread holds (the log lock,
+// taken after the crash lock on the event loop's signal path), and a
+// handler that waited for ever would turn the crash into a hang; after the
+// wait it goes on without the lock.
 class CrashLockGuard
 {
 public:
@@ -66,7 +73,10 @@ public:
         if (g_crashLockOwner.load(std::memory_order_acquire) == self)
             return;
         long expected = 0;
-        while (!g_crashLockOwner.compare_exchange_weak(expected, self, std::memory_order_acquire)) {
+        for (int waited = 0; !g_crashLockOwner.compare_exchange_weak(expected, self, std::memory_order_acquire);
+             ++waited) {
+            if (waited >= kCrashLockPatience)
+                return;
             expected = 0;
             const timespec pause{0, 1000000};
             ::nanosleep(&pause, nullptr);
@@ -307,6 +317,11 @@ void TerminateWithMessage()
                              EncodeRelayedMessage(QCoreApplication::translate("QObject", "Unexpected program termination."))});
     AskBatchProgramToQuit();
     std::abort();
+}
+
+void HoldCrashLockForTesting()
+{
+    new CrashLockGuard;
 }
 
 QString WriteMiniDump(const void* pointers)

@@ -228,6 +228,21 @@ TEST(VLProgram, AFaultWhileTheReportIsWrittenStillRestartsWithAMessage)
     }
 }
 
+// A handler must not wait for ever behind the crash lock: its holder may be
+// stuck behind a lock the crashed thread holds. The fault still ends the
+// process with its report and the restart.
+TEST(VLProgram, AFaultWhileTheCrashLockIsKeptStillEndsTheProcess)
+{
+    VLShellProbe probe;
+    probe.Set("VL_PROBE_MODE", "segv-locked");
+    const VLShellProbe::Result result = probe.Run();
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.status, QProcess::CrashExit);
+    EXPECT_EQ(probe.WaitForRestart(), (QStringList{"-w", EncodeRelayedMessage("Unexpected unknown exception.")}));
+    EXPECT_EQ(QDir(probe.UserData() + "/dumps").entryList({"*.dmp"}, QDir::Files).size(), 1);
+    EXPECT_EQ(probe.LogLines().filter("] Unexpected segv").size(), 1);
+}
+
 TEST(VLProgram, APureVirtualCallIsLoggedAndAborts)
 {
     VLShellProbe probe;

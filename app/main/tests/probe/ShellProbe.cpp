@@ -15,7 +15,8 @@
 //                      "REPORT component|problem" for a component report,
 //                      "WINDOW" when the main window shows, then quits),
 //                      segv, segv-then-segv and segv-then-fpe (a second
-//                      fault while the report is written), throw,
+//                      fault while the report is written), segv-locked (a
+//                      fault while another thread keeps the crash lock), throw,
 //                      throwint, pure
 //   VL_PROBE_EVENTS    a file that receives the usage events, one a line
 // It prints "BOX <title>|<text>" for every message box shown and "READY"
@@ -24,6 +25,7 @@
 #include "KTKernelTesting.h"
 #include "KTMainWindow.h"
 #include "KTStartDlg.h"
+#include "VLCrashHandlers.h"
 #include "VLCrashReport_p.h"
 #include "KTShellTesting.h"
 #include "VLStatisticsService.h"
@@ -40,6 +42,9 @@
 #include <cstdio>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -140,6 +145,23 @@ void StartStep(const QString& mode, RecordingService* service)
         VLCrashReport::SetReportStepForTesting(WriteNowhere);
     if (mode == "segv-then-fpe")
         VLCrashReport::SetReportStepForTesting(DivideByZero);
+    if (mode == "segv-locked") {
+        std::mutex mutex;
+        std::condition_variable held;
+        bool locked = false;
+        std::thread([&] {
+            HoldCrashLockForTesting();
+            {
+                std::lock_guard<std::mutex> guard(mutex);
+                locked = true;
+            }
+            held.notify_all();
+            for (;;)
+                ::pause();
+        }).detach();
+        std::unique_lock<std::mutex> lock(mutex);
+        held.wait(lock, [&] { return locked; });
+    }
     if (mode.startsWith("segv"))
         WriteNowhere();
     if (mode == "throw")
