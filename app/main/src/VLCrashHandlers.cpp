@@ -139,15 +139,6 @@ void FaultHandler(int signal, siginfo_t* info, void*)
     ::raise(signal);
 }
 
-void AbortHandler(int signal, siginfo_t*, void*)
-{
-    {
-        CrashLockGuard guard;
-        VLCrashReport::WriteLogLine(Prepared().abort.text);
-    }
-    ::raise(signal);
-}
-
 // SIGINT and SIGTERM: the handler only writes the signal's number into a
 // pipe; the event loop does the rest.
 int g_signalPipe[2] = {-1, -1};
@@ -216,7 +207,7 @@ void InstallSignal(int signal, void (*handler)(int, siginfo_t*, void*), bool alt
     // action, instead of a nested handler that would replace the report of
     // the first fault and start a second restart.
     sigemptyset(&action.sa_mask);
-    for (int fault : {SIGSEGV, SIGBUS, SIGILL, SIGFPE})
+    for (int fault : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT})
         sigaddset(&action.sa_mask, fault);
     action.sa_flags = SA_SIGINFO | SA_RESETHAND | (alternateStack ? SA_ONSTACK : 0);
     ::sigaction(signal, &action, nullptr);
@@ -280,7 +271,10 @@ void InstallExceptionHandlers()
     PrepareOnce();
     // The invalid-parameter handler and the runtime's abort behaviour have
     // no counterpart here.
-    InstallSignal(SIGABRT, AbortHandler, true);
+    // An abort (a failed check, a fatal message, a corrupted heap, the
+    // terminate and pure-call handlers) is a crash like a fault: the user is
+    // told and a report is written.
+    InstallSignal(SIGABRT, FaultHandler, true);
     if (g_signalPipe[0] < 0 && ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) == 0 && QCoreApplication::instance()) {
         new VLQuitSignalRelay(QCoreApplication::instance());
         struct sigaction action{};

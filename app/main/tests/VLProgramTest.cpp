@@ -243,6 +243,27 @@ TEST(VLProgram, AFaultWhileTheCrashLockIsKeptStillEndsTheProcess)
     EXPECT_EQ(probe.LogLines().filter("] Unexpected segv").size(), 1);
 }
 
+// An abort, whoever calls it, is a crash: the user is told and a report
+// names it.
+TEST(VLProgram, AnAbortWritesOneReportAndRestartsWithAMessage)
+{
+    for (const char* mode : {"abort", "pure"}) {
+        VLShellProbe probe;
+        probe.Set("VL_PROBE_MODE", mode);
+        const VLShellProbe::Result result = probe.Run();
+        ASSERT_TRUE(result.finished) << mode;
+        EXPECT_EQ(result.status, QProcess::CrashExit) << mode;
+        EXPECT_EQ(probe.WaitForRestart(), (QStringList{"-w", EncodeRelayedMessage("Unexpected unknown exception.")}))
+            << mode;
+        const QStringList reports = QDir(probe.UserData() + "/dumps").entryList({"*.dmp"}, QDir::Files);
+        ASSERT_EQ(reports.size(), 1) << mode;
+        QFile report(probe.UserData() + "/dumps/" + reports.first());
+        ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(report.readAll()).contains("Signal: 6 (SIGABRT)")) << mode;
+        EXPECT_EQ(probe.LogLines().filter("] Unexpected abort").size(), 1) << mode;
+    }
+}
+
 TEST(VLProgram, APureVirtualCallIsLoggedAndAborts)
 {
     VLShellProbe probe;

@@ -17,7 +17,7 @@
 //                      segv, segv-then-segv and segv-then-fpe (a second
 //                      fault while the report is written), segv-locked (a
 //                      fault while another thread keeps the crash lock), throw,
-//                      throwint, pure
+//                      throwint, pure, abort
 //   VL_PROBE_EVENTS    a file that receives the usage events, one a line
 // It prints "BOX <title>|<text>" for every message box shown and "READY"
 // when the event loop is about to run.
@@ -40,6 +40,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -170,6 +171,8 @@ void StartStep(const QString& mode, RecordingService* service)
         throw 7;
     if (mode == "pure")
         __cxa_pure_virtual();
+    if (mode == "abort")
+        std::abort();
     QMetaObject::invokeMethod(QCoreApplication::instance(), "quit", Qt::QueuedConnection);
 }
 
