@@ -5,8 +5,8 @@
 // "stop" and when the editor's process is gone; when the editor ended
 // without "stop", or its pings have stopped for 30 s while it still runs,
 // it writes one line (process id, time, which of the two) to
-// "<user data>/dumps/watchdog.txt". Only the editor's own process (same
-// user, same process id) is listened to.
+// "<user data>/dumps/watchdog.txt", which keeps its latest 100 lines. Only
+// the editor's own process (same user, same process id) is listened to.
 
 #include <QByteArray>
 #include <QDateTime>
@@ -24,6 +24,8 @@ class VLWatchDogMonitor : public QObject
     Q_OBJECT
 public:
     static constexpr int kSilenceSeconds = 30;
+    // Lines the record keeps: the latest.
+    static constexpr int kRecordLines = 100;
 
     VLWatchDogMonitor(qint64 editorPid, const QString& userDataFolder, QObject* parent = nullptr);
     ~VLWatchDogMonitor() override;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QSaveFile>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -142,13 +143,32 @@ void VLWatchDogMonitor::Record(const QString& which, const QDateTime& now)
 {
     const QString folder = m_userDataFolder + QStringLiteral("/dumps");
     QDir().mkpath(folder);
-    QFile file(RecordFile());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+    const QByteArray line = QStringLiteral("%1 %2 %3\n")
+                                .arg(m_editorPid)
+                                .arg(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), which)
+                                .toUtf8();
+    QList<QByteArray> earlier;
+    {
+        QFile file(RecordFile());
+        if (file.open(QIODevice::ReadOnly))
+            earlier = file.readAll().split('\n');
+    }
+    while (!earlier.isEmpty() && earlier.last().isEmpty())
+        earlier.removeLast();
+    if (earlier.size() < kRecordLines) {
+        QFile file(RecordFile());
+        if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+            file.write(line);
         return;
-    file.write(QStringLiteral("%1 %2 %3\n")
-                   .arg(m_editorPid)
-                   .arg(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), which)
-                   .toUtf8());
+    }
+    // Full: the latest lines and the new one take the record's place whole.
+    QSaveFile file(RecordFile());
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    for (int i = earlier.size() - kRecordLines + 1; i < earlier.size(); ++i)
+        file.write(earlier.at(i) + '\n');
+    file.write(line);
+    file.commit();
 }
 
 void VLWatchDogMonitor::Finish()

@@ -100,6 +100,27 @@ TEST(VLWatchDogMonitor, SilenceAndEndsAreRecordedOnceEach)
     }
 }
 
+// Each crash and each hang adds a line: the record keeps the latest
+// hundred, so years of them do not pile up.
+TEST(VLWatchDogMonitor, TheRecordKeepsItsLatestHundredLines)
+{
+    QTemporaryDir folder;
+    VLWatchDogMonitor monitor(4242, folder.path());
+    ASSERT_TRUE(QDir().mkpath(folder.path() + "/dumps"));
+    QFile earlier(monitor.RecordFile());
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 150; ++i)
+        earlier.write(QByteArray("earlier ") + QByteArray::number(i) + '\n');
+    earlier.close();
+
+    monitor.OnMessage("ping", kStart);
+    monitor.OnTick(kStart.addSecs(30), true);
+    const QStringList lines = RecordedLines(monitor);
+    ASSERT_EQ(lines.size(), VLWatchDogMonitor::kRecordLines);
+    EXPECT_EQ(lines.first(), QString("earlier %1").arg(150 - VLWatchDogMonitor::kRecordLines + 1));
+    EXPECT_TRUE(lines.last().startsWith("4242 2026-03-01 ")) << lines.last().toStdString();
+}
+
 namespace {
 
 // The program under test, with a private runtime folder and user folder.
