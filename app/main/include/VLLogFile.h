@@ -3,7 +3,7 @@
 // The program's log: every diagnostic of the process goes through Qt's
 // message log, and from OpenLogFile on into one file per run,
 // "<user data>/log/dd-MM-yyyy_hh-mm-ss.txt" (the previous run's log is
-// deleted). A line is the message text alone, UTF-8, flushed at once; a text
+// deleted), readable and writable by its owner only. A line is the message text alone, UTF-8, flushed at once; a text
 // equal to the one written just before is dropped. A line that would take
 // the file past 64 MiB empties it first, and the log starts again with a
 // line that says so: the latest lines are the ones kept. The log lock makes the

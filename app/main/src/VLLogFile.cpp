@@ -59,6 +59,8 @@ bool OpenLogFile()
             s.file.setFileName(
                 QStringLiteral("%1/%2.txt").arg(folder, QDateTime::currentDateTime().toString(kDateForm)));
             if (s.file.open(QIODevice::ReadWrite | QIODevice::Truncate)) {
+                // It names the user's documents: for the user's eyes alone.
+                s.file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
                 s.stream.setDevice(&s.file);
                 s.stream.setCodec("UTF-8");
                 s.stream.setGenerateByteOrderMark(false);

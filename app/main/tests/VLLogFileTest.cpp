@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 class LogFile : public ::testing::Test
@@ -56,6 +58,19 @@ TEST_F(LogFile, OpeningReplacesTheEarlierLog)
     ASSERT_EQ(logs.size(), 1) << logs.join(' ').toStdString();
     EXPECT_TRUE(QRegularExpression("^\\d\\d-\\d\\d-\\d{4}_\\d\\d-\\d\\d-\\d\\d\\.txt$").match(logs.at(0)).hasMatch());
     EXPECT_EQ(GetLogFileName(), folder + "/" + logs.at(0));
+}
+
+// The log names the user's documents: it is for the user's eyes alone,
+// whatever the process's file-creation mask.
+TEST_F(LogFile, IsReadableByItsOwnerOnly)
+{
+    const mode_t mask = ::umask(022);
+    const bool opened = OpenLogFile();
+    ::umask(mask);
+    ASSERT_TRUE(opened);
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                      QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFile::permissions(GetLogFileName()) & others, QFile::Permissions());
 }
 
 TEST_F(LogFile, LinesAreTheTextsWithoutRepeats)
