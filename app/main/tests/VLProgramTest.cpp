@@ -203,64 +203,43 @@ TEST(VLProgram, AFaultWritesOneReportAndRestartsWithAMessage)
     EXPECT_EQ(lines.filter("] Minidump was created in file \"" + probe.UserData() + "/dumps/" + reports.first() + "\"").size(), 1);
 }
 
-// A second fault while the first one's report is written (a damaged stack
-// is where backtraces fault) still leaves the user told, and the report
-// names the first fault.
-TEST(VLProgram, AFaultWhileTheReportIsWrittenStillRestartsWithAMessage)
+// Every crash, however it comes, restarts the program with a message and
+// leaves one report that names the crash's own signal.
+TEST(VLProgram, EveryCrashRestartsWithAMessageAndLeavesOneReport)
 {
-    for (const char* mode : {"segv-then-segv", "segv-then-fpe"}) {
+    struct Case
+    {
+        const char* mode;
+        const char* why;
+        const char* signal;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"segv-then-segv", "a second fault while the report is written (backtraces of a damaged stack fault)",
+         "Signal: 11 (SIGSEGV)", "] Unexpected segv"},
+        {"segv-then-fpe", "a second fault of another kind there ends the process, no second report",
+         "Signal: 11 (SIGSEGV)", "] Unexpected segv"},
+        {"segv-locked", "the crash lock's holder is stuck (behind a lock the crashed thread holds)",
+         "Signal: 11 (SIGSEGV)", "] Unexpected segv"},
+        {"abort", "an abort is a crash", "Signal: 6 (SIGABRT)", "] Unexpected abort"},
+        {"pure", "so is a pure virtual call, which aborts", "Signal: 6 (SIGABRT)", "] Unexpected abort"},
+    };
+    for (const Case& c : cases) {
         VLShellProbe probe;
-        probe.Set("VL_PROBE_MODE", mode);
+        probe.Set("VL_PROBE_MODE", c.mode);
         const VLShellProbe::Result result = probe.Run();
-        ASSERT_TRUE(result.finished) << mode;
-        EXPECT_EQ(result.status, QProcess::CrashExit) << mode;
+        ASSERT_TRUE(result.finished) << c.why;
+        EXPECT_EQ(result.status, QProcess::CrashExit) << c.why;
         EXPECT_EQ(probe.WaitForRestart(), (QStringList{"-w", EncodeRelayedMessage("Unexpected unknown exception.")}))
-            << mode;
-
+            << c.why;
         const QStringList reports = QDir(probe.UserData() + "/dumps").entryList(QDir::Files);
-        ASSERT_EQ(reports.size(), 1) << mode << ": " << reports.join(' ').toStdString();
+        ASSERT_EQ(reports.size(), 1) << c.why << ": " << reports.join(' ').toStdString();
         QFile report(probe.UserData() + "/dumps/" + reports.first());
         ASSERT_TRUE(report.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(QString::fromUtf8(report.readAll()).contains("Signal: 11 (SIGSEGV)")) << mode;
+        EXPECT_TRUE(QString::fromUtf8(report.readAll()).contains(c.signal)) << c.why;
         const QStringList lines = probe.LogLines();
-        EXPECT_EQ(lines.filter("] Unexpected segv").size(), 1) << mode;
-        EXPECT_EQ(lines.filter("] Unexpected fpe").size(), 0) << mode;
-    }
-}
-
-// A handler must not wait for ever behind the crash lock: its holder may be
-// stuck behind a lock the crashed thread holds. The fault still ends the
-// process with its report and the restart.
-TEST(VLProgram, AFaultWhileTheCrashLockIsKeptStillEndsTheProcess)
-{
-    VLShellProbe probe;
-    probe.Set("VL_PROBE_MODE", "segv-locked");
-    const VLShellProbe::Result result = probe.Run();
-    ASSERT_TRUE(result.finished);
-    EXPECT_EQ(result.status, QProcess::CrashExit);
-    EXPECT_EQ(probe.WaitForRestart(), (QStringList{"-w", EncodeRelayedMessage("Unexpected unknown exception.")}));
-    EXPECT_EQ(QDir(probe.UserData() + "/dumps").entryList({"*.dmp"}, QDir::Files).size(), 1);
-    EXPECT_EQ(probe.LogLines().filter("] Unexpected segv").size(), 1);
-}
-
-// An abort, whoever calls it, is a crash: the user is told and a report
-// names it.
-TEST(VLProgram, AnAbortWritesOneReportAndRestartsWithAMessage)
-{
-    for (const char* mode : {"abort", "pure"}) {
-        VLShellProbe probe;
-        probe.Set("VL_PROBE_MODE", mode);
-        const VLShellProbe::Result result = probe.Run();
-        ASSERT_TRUE(result.finished) << mode;
-        EXPECT_EQ(result.status, QProcess::CrashExit) << mode;
-        EXPECT_EQ(probe.WaitForRestart(), (QStringList{"-w", EncodeRelayedMessage("Unexpected unknown exception.")}))
-            << mode;
-        const QStringList reports = QDir(probe.UserData() + "/dumps").entryList({"*.dmp"}, QDir::Files);
-        ASSERT_EQ(reports.size(), 1) << mode;
-        QFile report(probe.UserData() + "/dumps/" + reports.first());
-        ASSERT_TRUE(report.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(QString::fromUtf8(report.readAll()).contains("Signal: 6 (SIGABRT)")) << mode;
-        EXPECT_EQ(probe.LogLines().filter("] Unexpected abort").size(), 1) << mode;
+        EXPECT_EQ(lines.filter(c.line).size(), 1) << c.why;
+        EXPECT_EQ(lines.filter("] Unexpected fpe").size(), 0) << c.why;
     }
 }
 
