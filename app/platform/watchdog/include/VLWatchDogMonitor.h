@@ -3,10 +3,12 @@
 // The watchdog's rules. It watches one editor process: the editor pings once
 // a second and says "stop" when it ends normally. The watchdog ends on
 // "stop" and when the editor's process is gone; when the editor ended
-// without "stop", or its pings have stopped for 30 s while it still runs,
-// it writes one line (process id, time, which of the two) to
-// "<user data>/dumps/watchdog.txt", which keeps its latest 100 lines. Only
-// the editor's own process (same user, same process id) is listened to.
+// without "stop", or its pings have stopped for 30 s while it still runs
+// (a sleep of the machine, seen as a gap of over a minute between the
+// watchdog's own ticks, is no silence), it writes one line (process id,
+// time, which of the two) to "<user data>/dumps/watchdog.txt", which keeps
+// its latest 100 lines. Only the editor's own process (same user, same
+// process id) is listened to.
 
 #include <QByteArray>
 #include <QDateTime>
@@ -24,6 +26,8 @@ class VLWatchDogMonitor : public QObject
     Q_OBJECT
 public:
     static constexpr int kSilenceSeconds = 30;
+    // A gap between two ticks longer than this: the machine slept.
+    static constexpr int kAsleepSeconds = 60;
     // Lines the record keeps: the latest.
     static constexpr int kRecordLines = 100;
 
@@ -59,6 +63,7 @@ private:
     qint64 m_editorPid;
     QString m_userDataFolder;
     QDateTime m_lastPing;
+    QDateTime m_lastTick;
     bool m_silenceRecorded = false;
     bool m_finished = false;
     QLocalServer* m_pServer = nullptr;

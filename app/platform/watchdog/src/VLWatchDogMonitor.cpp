@@ -133,6 +133,13 @@ void VLWatchDogMonitor::OnTick(const QDateTime& now, bool editorAlive)
         Finish();
         return;
     }
+    // Ticks come once a second: one that comes more than a minute after the
+    // one before means the watchdog itself did not run (the machine slept,
+    // or the watchdog was stopped). The editor could not ping meanwhile
+    // either, so its silence counts from this tick.
+    if (m_lastTick.isValid() && m_lastTick.secsTo(now) > kAsleepSeconds)
+        m_lastPing = now;
+    m_lastTick = now;
     if (!m_silenceRecorded && m_lastPing.secsTo(now) >= kSilenceSeconds) {
         Record(QStringLiteral("no ping for %1 s").arg(kSilenceSeconds), now);
         m_silenceRecorded = true;

@@ -77,6 +77,24 @@ TEST(VLWatchDogMonitor, SilenceAndEndsAreRecordedOnceEach)
              m.OnTick(kStart.addSecs(1), false);
          },
          {"ended without stop"}, true},
+        {"a sleep of the machine is no silence: the watchdog did not run either",
+         [](VLWatchDogMonitor& m) {
+             m.OnMessage("ping", kStart);
+             m.OnTick(kStart.addSecs(1), true);
+             m.OnTick(kStart.addSecs(3600), true);
+             m.OnTick(kStart.addSecs(3601), true);
+             m.OnMessage("ping", kStart.addSecs(3601));
+         },
+         {}, false},
+        {"after the sleep a real silence counts from the wake",
+         [](VLWatchDogMonitor& m) {
+             m.OnMessage("ping", kStart);
+             m.OnTick(kStart.addSecs(1), true);
+             m.OnTick(kStart.addSecs(3600), true);
+             for (int s = 1; s <= 30; ++s)
+                 m.OnTick(kStart.addSecs(3600 + s), true);
+         },
+         {"no ping for 30 s"}, false},
         {"other messages change nothing",
          [](VLWatchDogMonitor& m) {
              m.OnMessage("ping", kStart);
