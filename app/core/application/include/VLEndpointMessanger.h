@@ -31,7 +31,9 @@ public:
                                   const QString& contentType);
     // False, and nothing queued, for an index that is not registered. The
     // callback, which may be empty, also runs after a failed post, with what
-    // arrived before the failure.
+    // arrived before the failure. An exchange that has not ended within 20
+    // seconds fails, and so does one whose reply outgrows 1 MiB (with an
+    // empty reply).
     bool PostMessage(unsigned int endpoint, const QJsonDocument& message, Callback callback);
 
 private:

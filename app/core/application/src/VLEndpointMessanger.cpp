@@ -10,6 +10,7 @@
 #include <QNetworkRequest>
 #include <QSslError>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <set>
@@ -32,6 +33,8 @@ bool NamesAddress(const QString& form)
 
 // ---------------------------------------------------------------------------
 // Private part
+
+std::atomic<int> VLEndpointMessangerPrivate::exchangeLimitMs{20000};
 
 bool VLEndpointMessangerPrivate::AnswersChallenge(const QUrl& url)
 {
@@ -126,15 +129,31 @@ void VLEndpointMessangerPrivate::Send(const Message& message)
 
     QNetworkReply* reply = manager.post(request, message.document.toJson());
     QByteArray buffer;
-    QObject::connect(reply, &QIODevice::readyRead, [reply, &buffer] {
-        if (reply->error() == QNetworkReply::NoError)
-            buffer += reply->readAll();
-    });
-    if (!reply->isFinished())
-        loop.exec();
-    if (reply->error() == QNetworkReply::NoError) {
+    bool tooLarge = false;
+    const auto take = [reply, &buffer, &tooLarge] {
         buffer += reply->readAll();
-    } else {
+        if (buffer.size() > kReplyLimit) {
+            tooLarge = true;
+            reply->abort();
+        }
+    };
+    QObject::connect(reply, &QIODevice::readyRead, [reply, &take] {
+        if (reply->error() == QNetworkReply::NoError)
+            take();
+    });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+    if (!reply->isFinished()) {
+        deadline.start(exchangeLimitMs.load());
+        loop.exec();
+    }
+    if (reply->error() == QNetworkReply::NoError)
+        take();
+    if (tooLarge) {
+        VL_LOG(QStringLiteral("Send event error: the reply is larger than %1 bytes").arg(kReplyLimit));
+        buffer.clear();
+    } else if (reply->error() != QNetworkReply::NoError) {
         VL_LOG(QStringLiteral("Send event error: %1").arg(int(reply->error())));
         VL_LOG(MaskEndpoint(reply->errorString(), endpoint.url));
     }

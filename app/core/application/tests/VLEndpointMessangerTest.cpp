@@ -36,7 +36,7 @@ struct HttpRequest
 
 struct HttpResponse
 {
-    int status = 200;
+    int status = 200; // 0: the server reads the request and never answers
     QByteArray reason = "OK";
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
@@ -111,6 +111,8 @@ private:
             requests.append(request);
         }
         const HttpResponse response = responder(request);
+        if (response.status == 0)
+            return;
         QByteArray text = "HTTP/1.1 " + QByteArray::number(response.status) + " " + response.reason + "\r\n";
         for (const auto& header : response.headers)
             text += header.first + ": " + header.second + "\r\n";
@@ -203,6 +205,39 @@ TEST_F(MessangerTest, DestructionSendsWhatIsQueued)
     ASSERT_EQ(requests.size(), 4);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(QJsonDocument::fromJson(requests[i].body).object().value("i").toInt(-1), i);
+}
+
+// A server that takes the post and never answers, and one whose answer has no
+// end in sight, are given up on: the caller hears of a failure (an empty
+// reply), and the destructor, which waits for what is queued, returns.
+TEST_F(MessangerTest, ASilentOrEndlessServerIsGivenUp)
+{
+    struct ShortLimit
+    {
+        int kept = VLEndpointMessangerPrivate::exchangeLimitMs.exchange(300);
+        ~ShortLimit() { VLEndpointMessangerPrivate::exchangeLimitMs = kept; }
+    } limit;
+    LocalHttpServer silent([](const HttpRequest&) { return HttpResponse{0, "", {}, ""}; });
+    const QByteArray endless(VLEndpointMessangerPrivate::kReplyLimit + 1, 'x');
+    LocalHttpServer huge([&](const HttpRequest&) { return HttpResponse{200, "OK", {}, endless}; });
+    LogCapture log;
+    Reply fromSilent, fromHuge;
+    {
+        VLEndpointMessanger messenger;
+        ASSERT_TRUE(messenger.PostMessage(messenger.RegisterEndpoint(silent.Url("/s"), "", "", ""), kMessage,
+                                          fromSilent.Callback()));
+        ASSERT_TRUE(messenger.PostMessage(messenger.RegisterEndpoint(huge.Url("/h"), "", "", ""), kMessage,
+                                          fromHuge.Callback()));
+        ASSERT_TRUE(fromSilent.Wait());
+        ASSERT_TRUE(fromHuge.Wait());
+        // Destroyed with a post to the silent server in flight.
+        messenger.PostMessage(messenger.RegisterEndpoint(silent.Url("/s"), "", "", ""), kMessage, nullptr);
+    }
+    EXPECT_TRUE(fromSilent.future.get().isEmpty());
+    EXPECT_TRUE(fromHuge.future.get().isEmpty());
+    EXPECT_TRUE(log.Contains(QString("Send event error: %1").arg(int(QNetworkReply::OperationCanceledError))));
+    EXPECT_TRUE(log.Contains(QString("Send event error: the reply is larger than %1 bytes")
+                                 .arg(VLEndpointMessangerPrivate::kReplyLimit)));
 }
 
 TEST_F(MessangerTest, AFailedPostIsLoggedWithoutTheAddress)

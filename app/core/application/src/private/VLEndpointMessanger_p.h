@@ -40,6 +40,14 @@ public:
     void Run();
     void Send(const Message& message);
 
+    // How long one exchange may take before it is given up as failed (a
+    // server that accepts and never answers, or trickles), and the most a
+    // reply may hold (a larger one is no answer): the destructor waits for
+    // what is queued, and a closing program must not wait for ever. Tests
+    // shorten the time.
+    static std::atomic<int> exchangeLimitMs;
+    static constexpr int kReplyLimit = 1 << 20;
+
     std::vector<Endpoint> endpoints;
     QThread* thread = nullptr;
     std::mutex mutex;
