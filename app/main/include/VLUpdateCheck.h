@@ -33,9 +33,11 @@ public:
 
     // The service's address, empty when none is set or when it is not https.
     static QUrl ServiceUrl();
-    // False for an answer that is no object with both numbers.
+    // False for an answer that is no object with both numbers (whole,
+    // not negative, within an int).
     static bool Parse(const QByteArray& reply, Answer* answer);
-    // Whether the answer names a version above the running one.
+    // Whether the answer names a version above the running one; a running
+    // pre-release ("3.9-beta2") comes before the release of its numbers.
     static bool IsNewer(const Answer& answer, const QString& running);
 
     enum Outcome { Newer, Latest, NoAnswer };

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QRegularExpression>
 
 namespace {
 
@@ -73,12 +74,14 @@ bool VLUpdateCheck::Parse(const QByteArray& reply, Answer* answer)
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return false;
     const QJsonObject object = document.object();
-    const QJsonValue major = object.value(QStringLiteral("major"));
-    const QJsonValue minor = object.value(QStringLiteral("minor"));
-    if (!major.isDouble() || !minor.isDouble() || major.toDouble() < 0 || minor.toDouble() < 0)
+    // Whole numbers that an int holds: a fraction or a number beyond that
+    // would read as 0 and make any version "the latest".
+    const int major = object.value(QStringLiteral("major")).toInt(-1);
+    const int minor = object.value(QStringLiteral("minor")).toInt(-1);
+    if (major < 0 || minor < 0)
         return false;
-    answer->major = major.toInt();
-    answer->minor = minor.toInt();
+    answer->major = major;
+    answer->minor = minor;
     answer->download = HttpsOnly(object.value(QStringLiteral("download")).toString());
     answer->notes = HttpsOnly(object.value(QStringLiteral("notes")).toString());
     return true;
@@ -86,10 +89,17 @@ bool VLUpdateCheck::Parse(const QByteArray& reply, Answer* answer)
 
 bool VLUpdateCheck::IsNewer(const Answer& answer, const QString& running)
 {
-    const QStringList parts = running.split(QLatin1Char('.'));
-    const int major = parts.value(0).toInt();
-    const int minor = parts.value(1).toInt();
-    return answer.major > major || (answer.major == major && answer.minor > minor);
+    // "major.minor[.patch]" and a pre-release mark after the numbers
+    // ("-beta2", "~rc1"): a build so marked comes before the release of its
+    // numbers, patch 0 included.
+    static const QRegularExpression pattern(QStringLiteral("^(\\d+)(?:\\.(\\d+))?(?:\\.(\\d+))?([-~]?)"));
+    const QRegularExpressionMatch match = pattern.match(running);
+    const int major = match.captured(1).toInt();
+    const int minor = match.captured(2).toInt();
+    const bool preRelease = !match.captured(4).isEmpty() && match.captured(3).toInt() == 0;
+    if (answer.major != major)
+        return answer.major > major;
+    return answer.minor > minor || (answer.minor == minor && preRelease);
 }
 
 VLUpdateCheck::Outcome VLUpdateCheck::Judge(const QByteArray& reply, const QString& running, Answer* answer)

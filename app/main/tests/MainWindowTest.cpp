@@ -2045,9 +2045,33 @@ TEST(VLUpdateCheck, AsksOnlyAnHttpsServiceAndKeepsOnlyHttpsLinks)
     } judged[] = {{R"({"major": 3, "minor": 9})", VLUpdateCheck::Newer},
                   {R"({"major": 3, "minor": 8})", VLUpdateCheck::Latest},
                   {R"({"major": 2, "minor": 99})", VLUpdateCheck::Latest},
+                  {R"({"major": 3, "minor": 10})", VLUpdateCheck::Newer},
                   {"", VLUpdateCheck::NoAnswer},
-                  {"<html>Bad gateway</html>", VLUpdateCheck::NoAnswer}};
+                  {"<html>Bad gateway</html>", VLUpdateCheck::NoAnswer},
+                  {R"({"major": 3, "minor": 8)", VLUpdateCheck::NoAnswer},
+                  // Numbers that are no version: never taken for 0.0, "the latest".
+                  {R"({"major": 1e10, "minor": 0})", VLUpdateCheck::NoAnswer},
+                  {R"({"major": 4294967299, "minor": 0})", VLUpdateCheck::NoAnswer},
+                  {R"({"major": 3, "minor": 9.5})", VLUpdateCheck::NoAnswer},
+                  {R"({"major": 3, "minor": null})", VLUpdateCheck::NoAnswer},
+                  {R"({"major": true, "minor": 9})", VLUpdateCheck::NoAnswer}};
     for (const auto& j : judged)
         EXPECT_EQ(VLUpdateCheck::Judge(j.reply, "3.8.1", &answer), j.outcome) << j.reply;
+
+    // Each number compares as a number; a running build with a mark after
+    // its numbers comes before the release of those numbers.
+    const struct
+    {
+        int major, minor;
+        const char* running;
+        bool newer;
+    } compared[] = {{1, 10, "1.9", true},     {1, 9, "1.10", false},     {1, 10, "1.10.0", false},
+                    {3, 9, "3.9-beta2", true}, {3, 9, "3.9.0-rc1", true}, {3, 8, "3.9-beta2", false},
+                    {3, 9, "3.9.1-rc1", false}, {3, 1, "3.9-beta2", false}};
+    for (const auto& c : compared) {
+        answer.major = c.major;
+        answer.minor = c.minor;
+        EXPECT_EQ(VLUpdateCheck::IsNewer(answer, c.running), c.newer) << c.major << "." << c.minor << " " << c.running;
+    }
 }
 
