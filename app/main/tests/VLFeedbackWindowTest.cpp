@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -73,6 +74,35 @@ TEST_F(Feedback, SendIsEnabledForRealTextAndAnEmptyOrWellFormedAddress)
         EXPECT_EQ(SendButton(window)->isEnabled(), c.enabled)
             << c.text.toStdString() << " / " << c.email.toStdString();
     }
+}
+
+// The window has no frame: its close button is the only way to put it away
+// unsent, so each theme must draw it.
+TEST_F(Feedback, EachThemeDrawsTheCloseButton)
+{
+    VLApplication* app = VLApplication::GetInstance();
+    ASSERT_NE(app, nullptr);
+    const VLTheme kept = VLApplication::GetApplicationTheme();
+    for (const VLTheme theme : {Dark, Light, Medium}) {
+        VLApplication::SetApplicationTheme(theme);
+        ASSERT_TRUE(app->LoadTheme());
+        VLFeedbackWindow window(nullptr);
+        window.show();
+        const QImage picture = window.grab().toImage();
+        auto* close = window.findChild<QToolButton*>(QStringLiteral("m_pClose"));
+        ASSERT_NE(close, nullptr);
+        const QRect button(close->mapTo(&window, QPoint(0, 0)), close->size());
+        // The background just left of the button, against the button's pixels.
+        const QRgb background = picture.pixel(button.left() - 2, button.center().y());
+        int drawn = 0;
+        for (int y = button.top(); y <= button.bottom(); ++y) {
+            for (int x = button.left(); x <= button.right(); ++x)
+                drawn += picture.pixel(x, y) != background;
+        }
+        EXPECT_GT(drawn, button.width() * button.height() / 10) << qPrintable(VLApplication::GetName(theme));
+    }
+    VLApplication::SetApplicationTheme(kept);
+    app->setStyleSheet(QString());
 }
 
 TEST_F(Feedback, SendStoresTheAddressEmitsOnceAndCloses)
