@@ -149,13 +149,20 @@ void MainWindow::CheckForNewVersion()
         });
         connect(d->updateCheck, &VLUpdateCheck::NewVersion, this, [this](const VLUpdateCheck::Answer& answer) {
             d->updateAskedByUser = false;
-            // The page escapes every value and opens only https links.
+            // The page escapes every value and opens only https links. Nothing
+            // would remind the user later but the next start's check; an
+            // update is counted only when its download is opened.
             KTNewVersionInfo page(this);
+            StyleTitleBar(&page, QStringLiteral("KTNewVersionInfo"), QStringLiteral("NEWVERSIONINFODIALOGSTYLE"));
+            page.SetRemindLaterHidden(true);
             page.SetVersionInfo(answer.VersionText(), answer.download.toString(), answer.notes.toString());
+            const QString version = answer.VersionText();
+            connect(&page, &KTNewVersionInfo::NewVersionLoaded, this, [version] {
+                VLApplication::SendStatisticsEvent(QStringLiteral("app_update"), 0,
+                                                   {{QStringLiteral("new version"), version},
+                                                    {QStringLiteral("old version"), VLProgram::VersionText}});
+            });
             page.Exec(true);
-            VLApplication::SendStatisticsEvent(QStringLiteral("app_update"), 0,
-                                               {{QStringLiteral("new version"), answer.VersionText()},
-                                                {QStringLiteral("old version"), VLProgram::VersionText}});
         });
     }
     d->updateCheck->Ask();

@@ -15,6 +15,7 @@
 #include "KTMainWindow.h"
 #include "KTMdiArea.h"
 #include "KTMessageBox.h"
+#include "KTNewVersionInfo.h"
 #include "KestCommand.h"
 #include "KestUndoStack.h"
 #include "MainWindow.h"
@@ -2009,6 +2010,53 @@ TEST_F(MainWindowTest, CheckForUpdateFromTheMenuAlwaysAnswers)
     KTKernelTesting::Reset();
     emit service->NoNewVersion(false);
     EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
+    VLApplication::SetAppicationValue("Services/UpdateUrl", QVariant());
+}
+
+// A newer version shows its page without "Remind me later" (nothing would
+// remind), and the usage event of an update is sent only when the download
+// link was opened: a page closed unopened is no update.
+TEST_F(MainWindowTest, TheNewVersionPageCountsOnlyAnOpenedDownload)
+{
+    VLApplication::SetAppicationValue("Services/UpdateUrl", "https://127.0.0.1:1/update");
+    QAction* check = VLMenuManager::GetAction(VLMenuManager::HelpMenu, 4);
+    ASSERT_NE(check, nullptr);
+    check->trigger();
+    auto* service = main->findChild<VLUpdateCheck*>();
+    ASSERT_NE(service, nullptr);
+    VLUpdateCheck::Answer answer;
+    ASSERT_TRUE(VLUpdateCheck::Parse(R"({"major": 3, "minor": 9, "download": "https://example.org/get"})", &answer));
+
+    QStringList opened;
+    VLUrlOpener::SetHandler([&opened](const QUrl& url) {
+        opened.append(url.toString());
+        return true;
+    });
+    auto events = std::make_shared<VLDialogTest::RecordingService>(QStringLiteral("app_"));
+    VLStatisticsService::Install(events);
+    for (const bool download : {true, false}) {
+        KTKernelTesting::Reset();
+        bool remindShown = true;
+        KTKernelTesting::AnswerDialog([&](KTDialog* dialog) {
+            auto* page = qobject_cast<KTNewVersionInfo*>(dialog);
+            EXPECT_NE(page, nullptr);
+            if (!page)
+                return 0;
+            remindShown = !page->findChild<QPushButton*>("m_pRemindLater")->isHidden();
+            if (download)
+                page->OnLink(QUrl("https://example.org/get"));
+            return 0;
+        });
+        emit service->NewVersion(answer);
+        EXPECT_FALSE(remindShown);
+    }
+    EXPECT_EQ(opened, QStringList({"https://example.org/get"}));
+    // Events arrive in the order they were sent: a marker after the two pages.
+    VLApplication::SendStatisticsEvent(QStringLiteral("app_marker"));
+    ASSERT_TRUE(events->WaitFor(2));
+    EXPECT_EQ(events->Events(), QStringList({"app_update", "app_marker"}));
+    VLStatisticsService::Install(nullptr);
+    VLUrlOpener::SetHandler({});
     VLApplication::SetAppicationValue("Services/UpdateUrl", QVariant());
 }
 
