@@ -82,13 +82,16 @@ void KTNewVersionInfo::SetVersionInfo(const QString& version, const QString& dow
                                       const QString& releaseNotesLink)
 {
     const QString headline = QCoreApplication::translate(kContext, "New version is available (%1).").arg(version);
+    // A link the service did not give (or gave as anything but https) has
+    // no text: it would open nothing.
+    const QString download =
+        downloadLink.isEmpty() ? QString() : QCoreApplication::translate(kContext, "Download now");
     const QString whatsNew =
         releaseNotesLink.isEmpty() ? QString() : QCoreApplication::translate(kContext, "What's New");
     const QString page = KTResource::GetData(KTResource::NewVersionDialogPage).toString();
     m_pForm->m_pBrowser->setHtml(KTShellDialogs::FillPage(
-        page, {KTShellDialogs::LinkColour(), Escaped(headline), Escaped(downloadLink),
-               Escaped(QCoreApplication::translate(kContext, "Download now")), Escaped(releaseNotesLink),
-               Escaped(whatsNew)}));
+        page, {KTShellDialogs::LinkColour(), Escaped(headline), Escaped(downloadLink), Escaped(download),
+               Escaped(releaseNotesLink), Escaped(whatsNew)}));
     m_downloadLink = downloadLink;
     FitPage();
 }

@@ -43,10 +43,16 @@ TEST_F(NewVersion, ThePageNamesTheVersionAndOffersItsLinks)
     EXPECT_TRUE(text.contains(QStringLiteral("What's New")));
     EXPECT_EQ(Links(dialog), QStringList({kDownload, kNotes}));
 
-    // Without release notes the second link has no text.
+    // Without release notes the second link has no text; without a download
+    // link (the service gave none, or one that is not https) the first has
+    // none: no text offers what a click would not open.
     KTNewVersionInfo bare(nullptr);
     bare.SetVersionInfo(QStringLiteral("3.9"), kDownload, QString());
     EXPECT_FALSE(Browser(bare)->toPlainText().contains(QStringLiteral("What's New")));
+    KTNewVersionInfo notesOnly(nullptr);
+    notesOnly.SetVersionInfo(QStringLiteral("3.9"), QString(), kNotes);
+    EXPECT_FALSE(Browser(notesOnly)->toPlainText().contains(QStringLiteral("Download now")));
+    EXPECT_TRUE(Browser(notesOnly)->toPlainText().contains(QStringLiteral("What's New")));
 }
 
 TEST_F(NewVersion, EveryDownloadClickOpensAndAnnouncesAndTheNotesOnlyOpen)
