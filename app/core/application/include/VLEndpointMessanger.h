@@ -20,7 +20,9 @@ public:
     using Callback = std::function<void(const QByteArray& reply)>;
 
     VLEndpointMessanger();
-    // Sends every message still queued, then stops the thread.
+    // Sends every message still queued, then stops the thread; from now on
+    // each exchange has 2 seconds at most, so a server that does not answer
+    // never holds a closing program.
     virtual ~VLEndpointMessanger();
 
     VLEndpointMessanger(const VLEndpointMessanger&) = delete;

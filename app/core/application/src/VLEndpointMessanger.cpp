@@ -35,6 +35,7 @@ bool NamesAddress(const QString& form)
 // Private part
 
 std::atomic<int> VLEndpointMessangerPrivate::exchangeLimitMs{20000};
+std::atomic<int> VLEndpointMessangerPrivate::closingGraceMs{2000};
 
 bool VLEndpointMessangerPrivate::AnswersChallenge(const QUrl& url)
 {
@@ -145,8 +146,16 @@ void VLEndpointMessangerPrivate::Send(const Message& message)
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
     if (!reply->isFinished()) {
-        deadline.start(exchangeLimitMs.load());
+        int limit = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            limit = stop ? closingGraceMs.load() : exchangeLimitMs.load();
+            running = &deadline;
+        }
+        deadline.start(limit);
         loop.exec();
+        std::lock_guard<std::mutex> lock(mutex);
+        running = nullptr;
     }
     if (reply->error() == QNetworkReply::NoError)
         take();
@@ -178,6 +187,11 @@ VLEndpointMessanger::~VLEndpointMessanger()
     {
         std::lock_guard<std::mutex> lock(d->mutex);
         d->stop = true;
+        // The exchange under way gets the closing grace from now on (the
+        // timer lives on the messenger's thread).
+        if (d->running)
+            QMetaObject::invokeMethod(d->running, "start", Qt::QueuedConnection,
+                                      Q_ARG(int, VLEndpointMessangerPrivate::closingGraceMs.load()));
     }
     d->wake.notify_all();
     d->thread->wait();

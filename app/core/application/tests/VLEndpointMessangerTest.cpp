@@ -18,6 +18,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 
 using VLCoreTest::LogCapture;
@@ -238,6 +239,43 @@ TEST_F(MessangerTest, ASilentOrEndlessServerIsGivenUp)
     EXPECT_TRUE(log.Contains(QString("Send event error: %1").arg(int(QNetworkReply::OperationCanceledError))));
     EXPECT_TRUE(log.Contains(QString("Send event error: the reply is larger than %1 bytes")
                                  .arg(VLEndpointMessangerPrivate::kReplyLimit)));
+}
+
+// A closing program waits for what is queued, but a server that does not
+// answer holds it no longer than the closing grace, not the whole limit.
+TEST_F(MessangerTest, DestructionCutsASilentExchangeShort)
+{
+    struct Limits
+    {
+        // Well beyond the generous wait below.
+        int limit = VLEndpointMessangerPrivate::exchangeLimitMs.exchange(3 * kGenerousMs);
+        int grace = VLEndpointMessangerPrivate::closingGraceMs.exchange(0);
+        ~Limits()
+        {
+            VLEndpointMessangerPrivate::exchangeLimitMs = limit;
+            VLEndpointMessangerPrivate::closingGraceMs = grace;
+        }
+    } limits;
+    std::promise<void> asked;
+    std::once_flag first;
+    LocalHttpServer silent([&](const HttpRequest&) {
+        std::call_once(first, [&] { asked.set_value(); });
+        return HttpResponse{0, "", {}, ""};
+    });
+    auto messenger = std::make_unique<VLEndpointMessanger>();
+    const unsigned int endpoint = messenger->RegisterEndpoint(silent.Url("/s"), "", "", "");
+    Reply inFlight, queued;
+    ASSERT_TRUE(messenger->PostMessage(endpoint, kMessage, inFlight.Callback()));
+    ASSERT_TRUE(messenger->PostMessage(endpoint, kMessage, queued.Callback()));
+    ASSERT_EQ(asked.get_future().wait_for(std::chrono::milliseconds(kGenerousMs)), std::future_status::ready);
+    // The destructor runs on a thread of its own, so that a hang is a failure
+    // here and not the end of the run.
+    auto destroyed = std::async(std::launch::async, [&messenger] { messenger.reset(); });
+    ASSERT_EQ(destroyed.wait_for(std::chrono::milliseconds(kGenerousMs)), std::future_status::ready);
+    ASSERT_TRUE(inFlight.Wait());
+    ASSERT_TRUE(queued.Wait());
+    EXPECT_TRUE(inFlight.future.get().isEmpty());
+    EXPECT_TRUE(queued.future.get().isEmpty());
 }
 
 TEST_F(MessangerTest, AFailedPostIsLoggedWithoutTheAddress)

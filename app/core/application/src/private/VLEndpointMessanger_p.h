@@ -12,6 +12,7 @@
 #include <vector>
 
 class QThread;
+class QTimer;
 
 class VLEndpointMessangerPrivate
 {
@@ -42,10 +43,12 @@ public:
 
     // How long one exchange may take before it is given up as failed (a
     // server that accepts and never answers, or trickles), and the most a
-    // reply may hold (a larger one is no answer): the destructor waits for
-    // what is queued, and a closing program must not wait for ever. Tests
-    // shorten the time.
+    // reply may hold (a larger one is no answer). Once the messenger is being
+    // destroyed, the exchange under way and each one still queued get the
+    // closing grace at most: a closing program waits for what is queued, but
+    // not for a server that does not answer. Tests change the times.
     static std::atomic<int> exchangeLimitMs;
+    static std::atomic<int> closingGraceMs;
     static constexpr int kReplyLimit = 1 << 20;
 
     std::vector<Endpoint> endpoints;
@@ -53,5 +56,7 @@ public:
     std::mutex mutex;
     std::condition_variable wake;
     std::atomic<bool> stop{false};
+    // The deadline of the exchange under way, under the mutex.
+    QTimer* running = nullptr;
     std::deque<Message> queue;
 };
