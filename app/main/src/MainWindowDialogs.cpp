@@ -92,6 +92,14 @@ void MainWindow::OnShowInfo()
     case KTInfoDlg::PreferencesCode: showPreferences(); break;
     case KTInfoDlg::ManualCode: showHelp(); break;
     case KTInfoDlg::MailCode:
+        // A desktop without a mail program opens nothing: the user hears
+        // where to write.
+        if (!VLUrlOpener::Open(QUrl(info.GetLink())))
+            KTMessageBox::Information(this, VLProgram::MessageBoxTitle,
+                                      tr("No mail client configured. Please write to %1.")
+                                          .arg(QUrl(info.GetLink()).path()),
+                                      KTMessageBox::Close, KTMessageBox::Close);
+        break;
     case 3:
     case 4:
     case KTInfoDlg::OtherLinkCode:

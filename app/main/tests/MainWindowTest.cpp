@@ -16,6 +16,7 @@
 #include "KTMdiArea.h"
 #include "KTMessageBox.h"
 #include "KTNewVersionInfo.h"
+#include "KTShellDialogs_p.h"
 #include "KestCommand.h"
 #include "KestUndoStack.h"
 #include "MainWindow.h"
@@ -1755,6 +1756,39 @@ TEST_F(MainWindowTest, HelpCommandsRunTheShellDialogsAndActOnTheirEndings)
     ASSERT_TRUE(events->WaitFor(2));
     EXPECT_EQ(events->Events(), QStringList({"help_manual", "help_manual"}));
     VLStatisticsService::Install(nullptr);
+}
+
+// The support address of the information page on a desktop without a mail
+// program: the user is told where to write instead of nothing happening.
+TEST_F(MainWindowTest, TheInformationMailLinkWithoutAMailProgramNamesTheAddress)
+{
+    const QString link = "mailto:" + KTShellDialogs::SupportAddress();
+    ASSERT_GT(link.size(), 7);
+    for (const bool mailProgram : {true, false}) {
+        KTKernelTesting::Reset();
+        QStringList opened;
+        VLUrlOpener::SetHandler([&](const QUrl& url) {
+            opened.append(url.toString());
+            return mailProgram;
+        });
+        KTKernelTesting::AnswerDialog([&link](KTDialog* dialog) {
+            auto* info = qobject_cast<KTInfoDlg*>(dialog);
+            EXPECT_NE(info, nullptr);
+            if (info)
+                info->OnLink(QUrl(link));
+            return info ? info->Result() : 0;
+        });
+        VLMenuManager::GetAction(VLMenuManager::HelpMenu, 1)->trigger();
+        EXPECT_EQ(opened, QStringList({link}));
+        const auto boxes = KTKernelTesting::MessageBoxCalls();
+        if (mailProgram) {
+            EXPECT_TRUE(boxes.isEmpty());
+        } else {
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_TRUE(boxes[0].text.contains(KTShellDialogs::SupportAddress())) << qPrintable(boxes[0].text);
+        }
+    }
+    VLUrlOpener::SetHandler({});
 }
 
 // "Show on start" in the information dialog shows it when the window comes up;
