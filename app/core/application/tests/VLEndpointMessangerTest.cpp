@@ -213,24 +213,26 @@ TEST_F(MessangerTest, DestructionSendsWhatIsQueued)
 // reply), and the destructor, which waits for what is queued, returns.
 TEST_F(MessangerTest, ASilentOrEndlessServerIsGivenUp)
 {
-    struct ShortLimit
-    {
-        int kept = VLEndpointMessangerPrivate::exchangeLimitMs.exchange(300);
-        ~ShortLimit() { VLEndpointMessangerPrivate::exchangeLimitMs = kept; }
-    } limit;
-    LocalHttpServer silent([](const HttpRequest&) { return HttpResponse{0, "", {}, ""}; });
     const QByteArray endless(VLEndpointMessangerPrivate::kReplyLimit + 1, 'x');
     LocalHttpServer huge([&](const HttpRequest&) { return HttpResponse{200, "OK", {}, endless}; });
+    LocalHttpServer silent([](const HttpRequest&) { return HttpResponse{0, "", {}, ""}; });
     LogCapture log;
     Reply fromSilent, fromHuge;
     {
         VLEndpointMessanger messenger;
-        ASSERT_TRUE(messenger.PostMessage(messenger.RegisterEndpoint(silent.Url("/s"), "", "", ""), kMessage,
-                                          fromSilent.Callback()));
+        // The reply too large is given up under the usual time limit, so a
+        // slow machine cannot turn it into a time-out.
         ASSERT_TRUE(messenger.PostMessage(messenger.RegisterEndpoint(huge.Url("/h"), "", "", ""), kMessage,
                                           fromHuge.Callback()));
-        ASSERT_TRUE(fromSilent.Wait());
         ASSERT_TRUE(fromHuge.Wait());
+        struct ShortLimit
+        {
+            int kept = VLEndpointMessangerPrivate::exchangeLimitMs.exchange(300);
+            ~ShortLimit() { VLEndpointMessangerPrivate::exchangeLimitMs = kept; }
+        } limit;
+        ASSERT_TRUE(messenger.PostMessage(messenger.RegisterEndpoint(silent.Url("/s"), "", "", ""), kMessage,
+                                          fromSilent.Callback()));
+        ASSERT_TRUE(fromSilent.Wait());
         // Destroyed with a post to the silent server in flight.
         messenger.PostMessage(messenger.RegisterEndpoint(silent.Url("/s"), "", "", ""), kMessage, nullptr);
     }
