@@ -61,8 +61,11 @@ TEST(VLIterativeProcessTest, ACancelFlagStopsBeforeTheNextRow)
     CountingProcessor processor(image, image.GetImageRect(), false);
     std::atomic<int> cancel{0};
     std::atomic<int> rows{0};
+    // Every row done from the tenth on raises the flag, so a task that
+    // finished a row raises it before it looks for the next one, however
+    // long the task that reached ten takes to raise it.
     const bool finished = VLIterativeProcess(processor, &cancel, [&] {
-        if (rows.fetch_add(1) + 1 == 10)
+        if (rows.fetch_add(1) + 1 >= 10)
             cancel.store(1);
     });
     EXPECT_FALSE(finished);
