@@ -338,24 +338,35 @@ void VLRAWConverterDialog::UpdateView()
         // the preview's size.
         m_form->m_pDocumentView->SetDocument(m_document);
         m_form->m_pDocumentView->FitSizeToViewPort();
+        // A figure the file does not give leaves its label blank.
         const auto fill = [](QLabel* label, const QString& value) {
+            if (value.isEmpty()) {
+                label->clear();
+                return;
+            }
             QString text = label->text();
             const int at = text.indexOf(QLatin1String("[value]"));
             if (at >= 0)
                 label->setText(text.replace(at, 7, value));
         };
+        const auto figure = [](double value, int decimals) {
+            return value > 0 && std::isfinite(value) ? NumberToString(value, decimals) : QString();
+        };
         fill(m_form->m_pVendor, m_processor.GetVendor());
         fill(m_form->m_pModel, m_processor.GetModel());
-        fill(m_form->m_pAperture, NumberToString(m_processor.GetAperture(), 3));
+        fill(m_form->m_pAperture, figure(m_processor.GetAperture(), 3));
         const double shutter = m_processor.GetShutter();
-        if (shutter > 0 && shutter < 1) {
-            fill(m_form->m_pShutter, NumberToString(1 / shutter, 0));
-        } else {
-            // A second or more: the time itself.
-            m_form->m_pShutter->setText(tr("   %1 s").arg(NumberToString(shutter, 3)));
-        }
-        fill(m_form->m_pFocalLength, NumberToString(m_processor.GetFocalLength(), 3));
-        fill(m_form->m_pISO, NumberToString(m_processor.GetISO(), 3));
+        // A fraction of a second reads as one over a whole number when it is
+        // one (within the file's rounding); other times in seconds.
+        const double reciprocal = shutter > 0 ? std::round(1 / shutter) : 0;
+        if (shutter > 0 && shutter < 1 && std::abs(reciprocal * shutter - 1) < 0.01)
+            fill(m_form->m_pShutter, NumberToString(reciprocal, 0));
+        else if (figure(shutter, 3).isEmpty())
+            m_form->m_pShutter->clear();
+        else
+            m_form->m_pShutter->setText(tr("   %1 s").arg(figure(shutter, 3)));
+        fill(m_form->m_pFocalLength, figure(m_processor.GetFocalLength(), 3));
+        fill(m_form->m_pISO, figure(m_processor.GetISO(), 3));
         fill(m_form->m_pImageWidth, QString::number(m_processor.GetFullWidth()));
         fill(m_form->m_pImageHeight, QString::number(m_processor.GetFullHeight()));
     }

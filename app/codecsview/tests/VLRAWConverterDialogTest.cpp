@@ -16,6 +16,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -245,6 +246,63 @@ TEST_F(VLRAWConverterDialogTest, GreyCardPickedOnThePreview)
     send(QEvent::GraphicsSceneMouseRelease, QPointF(70, 45), Qt::NoButton);
     EXPECT_EQ(boxes(), QRect(60, 40, 20, 20));
     EXPECT_EQ(processor.runs, runs);
+}
+
+// The camera's data reads as the file gives it: an exposure that is no
+// whole fraction of a second in seconds, a figure the file lacks blank.
+TEST_F(VLRAWConverterDialogTest, CameraDataAsTheFileGivesIt)
+{
+    const std::pair<double, const char*> shutters[] = {
+        {1.0 / 250, "   1 / 250 s"}, {0.5, "   1 / 2 s"},   {1.0 / 3, "   1 / 3 s"}, {0.4, "   0.4 s"},
+        {0.8, "   0.8 s"},         {0.3, "   0.3 s"},     {2.0, "   2 s"},         {1.3, "   1.3 s"}};
+    for (const auto& s : shutters) {
+        VLRAWProcessorStub processor;
+        processor.shutter = s.first;
+        VLRAWConverterDialog dialog(processor);
+        EXPECT_EQ(Child<QLabel>(&dialog, "m_pShutter")->text(), QString::fromLatin1(s.second)) << s.first;
+    }
+    VLRAWProcessorStub bare;
+    bare.vendor.clear();
+    bare.model.clear();
+    bare.iso = bare.aperture = bare.shutter = bare.focalLength = 0;
+    VLRAWConverterDialog dialog(bare);
+    for (const char* name : {"m_pVendor", "m_pModel", "m_pFocalLength", "m_pAperture", "m_pShutter", "m_pISO"})
+        EXPECT_TRUE(Child<QLabel>(&dialog, name)->text().trimmed().isEmpty()) << name;
+    EXPECT_EQ(Child<QLabel>(&dialog, "m_pImageWidth")->text(), QStringLiteral("   80"));
+}
+
+// Reset brings back the first values, whatever was changed before.
+TEST_F(VLRAWConverterDialogTest, ResetGivesTheFirstValues)
+{
+    VLRAWProcessorStub processor;
+    VLRAWConverterDialog dialog(processor);
+    Child<QRadioButton>(&dialog, "m_pCustomBalance")->setChecked(true);
+    Finish(dialog);
+    Child<QDoubleSpinBox>(&dialog, "m_pRedWB")->setValue(3.5);
+    Finish(dialog);
+    Child<QSpinBox>(&dialog, "m_pBrightness")->setValue(-40);
+    Finish(dialog);
+    Child<KTCommonComboBox>(&dialog, "m_pGammaPreset")->setCurrentIndex(1);
+    Finish(dialog);
+    Child<QSpinBox>(&dialog, "m_pWaveletNoise")->setValue(30);
+    Finish(dialog);
+    Child<QGroupBox>(&dialog, "m_pAberations")->setChecked(true);
+    Finish(dialog);
+    Child<QSpinBox>(&dialog, "m_pAberrationBM")->setValue(-70);
+    Finish(dialog);
+    Child<QPushButton>(&dialog, "m_pReset")->click();
+    Finish(dialog);
+    EXPECT_EQ(processor.mode, VLRAWProcessor::WhiteBalanceAsShot);
+    EXPECT_EQ(processor.brightness, 1.0);
+    EXPECT_EQ(processor.gamma, 2.222);
+    EXPECT_EQ(processor.slope, 4.5);
+    EXPECT_FALSE(processor.noise);
+    EXPECT_EQ(processor.aberRed, 1.0);
+    EXPECT_EQ(processor.aberBlue, 1.0);
+    EXPECT_EQ(processor.card, QRect(0, 0, 80, 60));
+    EXPECT_EQ(Child<KTCommonComboBox>(&dialog, "m_pGammaPreset")->currentIndex(), 4);
+    // The custom multipliers are kept.
+    EXPECT_EQ(processor.red, 3.5);
 }
 
 TEST(VLRAWProcessorTest, MultipliersAreNormalisedAndChecked)

@@ -24,6 +24,9 @@ public:
     bool noise = false;
     int mode = -1;
     QRect card;
+    // The camera's data as the file gives it; 0 and empty for none.
+    QString vendor = QStringLiteral("Maker"), model = QStringLiteral("Model");
+    double iso = 200, aperture = 5.6, shutter = 1.0 / 250, focalLength = 35;
     VLImage<KTRGBA32i, 128, 128> image = Gradient();
     QImage thumbnail;
 
@@ -49,12 +52,12 @@ public:
     QImage& GetThumbnail() override { return thumbnail; }
     int GetStatus() override { return status; }
     bool IsCanceled() override { return false; }
-    QString GetVendor() override { return QStringLiteral("Maker"); }
-    QString GetModel() override { return QStringLiteral("Model"); }
-    double GetISO() override { return 200; }
-    double GetAperture() override { return 5.6; }
-    double GetShutter() override { return 1.0 / 250; }
-    double GetFocalLength() override { return 35; }
+    QString GetVendor() override { return vendor; }
+    QString GetModel() override { return model; }
+    double GetISO() override { return iso; }
+    double GetAperture() override { return aperture; }
+    double GetShutter() override { return shutter; }
+    double GetFocalLength() override { return focalLength; }
     void SetWhiteBalanceMode(int m) override { mode = m; }
     void SetGreyCardRect(const QRect& rect) override { card = rect; }
     void SetMultipliers(double r, double g, double b) override { red = r, green = g, blue = b; }
