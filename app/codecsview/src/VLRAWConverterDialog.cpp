@@ -170,6 +170,10 @@ VLRAWConverterDialog::VLRAWConverterDialog(VLRAWProcessor& processor, QWidget* p
     if (m_document) {
         connect(m_document, &KTDocumentInterface::CompositionChanged, this,
                 &VLRAWConverterDialog::OnCompositionChanged);
+        // While styles are on the histogram counts the styled composite,
+        // which is made after the composite: counted again once it is.
+        connect(m_document, &KTDocumentInterface::StyledCompositionChanged, this,
+                &VLRAWConverterDialog::OnCompositionChanged);
         m_document->CreateBackgroundLayer(VLImageRGBA32());
         m_form->m_pDocumentView->SetDocument(m_document);
         m_form->m_pHistogram->SetDocument(m_document);

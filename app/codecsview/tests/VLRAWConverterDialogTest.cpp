@@ -8,6 +8,7 @@
 
 #include <KTCommonComboBox.h>
 #include <KTDocumentFactory.h>
+#include <HistogramWidget.h>
 
 #include <QApplication>
 #include <QDoubleSpinBox>
@@ -269,6 +270,39 @@ TEST_F(VLRAWConverterDialogTest, CameraDataAsTheFileGivesIt)
     for (const char* name : {"m_pVendor", "m_pModel", "m_pFocalLength", "m_pAperture", "m_pShutter", "m_pISO"})
         EXPECT_TRUE(Child<QLabel>(&dialog, name)->text().trimmed().isEmpty()) << name;
     EXPECT_EQ(Child<QLabel>(&dialog, "m_pImageWidth")->text(), QStringLiteral("   80"));
+}
+
+// The histogram counts the shown preview, and the next preview after it.
+TEST_F(VLRAWConverterDialogTest, HistogramCountsThePreview)
+{
+    VLRAWProcessorStub processor;
+    VLRAWConverterDialog dialog(processor);
+    auto* histogram = dialog.findChild<HistogramWidget*>(QStringLiteral("m_pHistogram"));
+    ASSERT_TRUE(histogram);
+    QSignalSpy complete(histogram, &HistogramWidget::HistogrammComplete);
+    // Counts of an earlier composite may still arrive: the count that
+    // matches ends the wait, a wait without any count fails.
+    const auto countReaches = [&](HistogramWidget::HistogrammChannel channel, int level, int expected) {
+        while (histogram->GetCount(channel, level) != expected)
+            if (!complete.wait(60000))
+                return false;
+        return true;
+    };
+    dialog.Show();
+    ASSERT_TRUE(countReaches(HistogramWidget::BlueChannel, 140, 40 * 30));
+    EXPECT_EQ(histogram->GetPixelsCount(), 40 * 30);
+    // Red ramps over the columns, green over the rows.
+    EXPECT_EQ(histogram->GetCount(HistogramWidget::RedChannel, 60), 30);
+    EXPECT_EQ(histogram->GetCount(HistogramWidget::RedChannel, 61), 0);
+    EXPECT_EQ(histogram->GetCount(HistogramWidget::GreenChannel, 93), 40);
+
+    for (int i = 0; i < 40 * 30; ++i)
+        processor.image.Bits()[i].value = 0xFF102030u;
+    Child<QSpinBox>(&dialog, "m_pBrightness")->setValue(10);
+    Finish(dialog);
+    EXPECT_TRUE(countReaches(HistogramWidget::BlueChannel, 0x30, 40 * 30));
+    EXPECT_EQ(histogram->GetCount(HistogramWidget::RedChannel, 0x10), 40 * 30);
+    dialog.Reject();
 }
 
 // Reset brings back the first values, whatever was changed before.
