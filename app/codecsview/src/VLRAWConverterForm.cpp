@@ -2,6 +2,7 @@
 
 #include <HistogramWidget.h>
 #include <KTCommonComboBox.h>
+#include <KTDocumentInterface.h>
 #include <VLDocumentView.h>
 
 #include <QCoreApplication>
@@ -167,10 +168,13 @@ void VLRAWConverterForm::Build(QWidget* content)
     const QString cardTip = Tr("Click or click & drag\nover the image preview\nto locate the Grey Card...");
     m_pGreyCard->setToolTip(cardTip);
     auto* cardRow = new QHBoxLayout;
-    m_pGreyCardX = IntBox("m_pGreyCardX", 0, 10000);
-    m_pGreyCardY = IntBox("m_pGreyCardY", 0, 10000);
-    m_pGreyCardW = IntBox("m_pGreyCardW", 1, 10000);
-    m_pGreyCardH = IntBox("m_pGreyCardH", 1, 10000);
+    // The card's full-size rectangle: up to the largest side a photo opens
+    // with.
+    const int side = int(KTDocumentInterface::MAX_DOC_DIMENSION);
+    m_pGreyCardX = IntBox("m_pGreyCardX", 0, side);
+    m_pGreyCardY = IntBox("m_pGreyCardY", 0, side);
+    m_pGreyCardW = IntBox("m_pGreyCardW", 1, side);
+    m_pGreyCardH = IntBox("m_pGreyCardH", 1, side);
     const std::pair<const char*, QSpinBox*> card[] = {
         {"  X: ", m_pGreyCardX}, {"   Y: ", m_pGreyCardY}, {"   W: ", m_pGreyCardW}, {"   H: ", m_pGreyCardH}};
     for (const auto& c : card) {

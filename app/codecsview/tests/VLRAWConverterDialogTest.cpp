@@ -339,6 +339,22 @@ TEST_F(VLRAWConverterDialogTest, ResetGivesTheFirstValues)
     EXPECT_EQ(processor.red, 3.5);
 }
 
+// The grey card's boxes show the full-size rectangle handed over, also for
+// a photo wider than ten thousand pixels.
+TEST_F(VLRAWConverterDialogTest, GreyCardBoxesShowWhatIsHandedOver)
+{
+    VLRAWProcessorStub processor;
+    processor.outputWidth = 7000;
+    processor.outputHeight = 5000;
+    VLRAWConverterDialog dialog(processor);
+    Child<QRadioButton>(&dialog, "m_pGreyCard")->setChecked(true);
+    Finish(dialog);
+    EXPECT_EQ(processor.card, QRect(0, 0, 14000, 10000));
+    const QRect boxes(Child<QSpinBox>(&dialog, "m_pGreyCardX")->value(), Child<QSpinBox>(&dialog, "m_pGreyCardY")->value(),
+                      Child<QSpinBox>(&dialog, "m_pGreyCardW")->value(), Child<QSpinBox>(&dialog, "m_pGreyCardH")->value());
+    EXPECT_EQ(boxes, processor.card);
+}
+
 TEST(VLRAWProcessorTest, MultipliersAreNormalisedAndChecked)
 {
     const struct

@@ -27,6 +27,8 @@ public:
     // The camera's data as the file gives it; 0 and empty for none.
     QString vendor = QStringLiteral("Maker"), model = QStringLiteral("Model");
     double iso = 200, aperture = 5.6, shutter = 1.0 / 250, focalLength = 35;
+    // The preview's size as reported (the image itself stays 40 x 30).
+    int outputWidth = 40, outputHeight = 30;
     VLImage<KTRGBA32i, 128, 128> image = Gradient();
     QImage thumbnail;
 
@@ -69,9 +71,9 @@ public:
     void SetAberrationRM(double v) override { aberRed = v; }
     void SetAberrationBM(double v) override { aberBlue = v; }
     int GetFullWidth() override { return 80; }
-    int GetOutputWidth() override { return 40; }
+    int GetOutputWidth() override { return outputWidth; }
     int GetFullHeight() override { return 60; }
-    int GetOutputHeight() override { return 30; }
+    int GetOutputHeight() override { return outputHeight; }
     int GetScaleFactor() override { return 2; }
     bool GetCameraMultipliers(double& r, double& g, double& b) override
     {
