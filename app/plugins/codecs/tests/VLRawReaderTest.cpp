@@ -22,6 +22,7 @@
 #include <QDataStream>
 #include <QDoubleSpinBox>
 #include <QObject>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 
@@ -745,4 +746,30 @@ TEST_F(VLRawTest, TheConverterDialogsLastValuesReachTheOpenedImage)
     expected.SetMultipliers(3.5, 1.0, 1.25);
     expected.SetGreyCardRect(QRect(0, 0, 96, 64));
     EXPECT_EQ(opened.SerializeSettings(), expected.SerializeSettings());
+}
+
+// Leaving the converter dialog, by "Don't open" or by closing its window,
+// while a preview develops: nothing opens and the read reports a cancel.
+TEST_F(VLRawTest, LeavingTheConverterDialogOpensNothing)
+{
+    VL_DNG(file, QStringLiteral("leave.dng"), 96, 64)
+    const std::function<void(KTDialog*)> leaves[] = {
+        [](KTDialog* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("m_pCancel"))->click(); },
+        [](KTDialog* dialog) { dialog->close(); },
+    };
+    KTKernelTesting::SetEnabled(true);
+    for (const auto& leave : leaves) {
+        KTKernelTesting::AnswerDialog([&leave](KTDialog* dialog) {
+            dialog->findChild<QRadioButton*>(QStringLiteral("m_pAuto"))->setChecked(true);
+            leave(dialog);
+            return 0;
+        });
+        VLCodecsRAWReader reader;
+        EXPECT_EQ(reader.ReadDocument(file, true, nullptr), nullptr);
+        EXPECT_EQ(reader.GetStatus(), VLImageFileReader::StatusCancelled);
+    }
+    const int runs = KTKernelTesting::DialogRuns();
+    KTKernelTesting::Reset();
+    KTKernelTesting::SetEnabled(false);
+    EXPECT_EQ(runs, 2);
 }
