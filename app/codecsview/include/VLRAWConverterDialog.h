@@ -103,6 +103,8 @@ private:
     void WaitForTask();
     // The multiplier's slot, shared by the three channels.
     void OnMultiplier(int channel, double value);
+    // The frame over the preview takes a rectangle of preview pixels.
+    void PlaceFrame(const QRect& rect);
     void ShowFrame(const QRect& rect);
     void HideFrame();
     QRect ImageRect() const;

@@ -119,7 +119,7 @@ VLRAWConverterDialog::VLRAWConverterDialog(VLRAWProcessor& processor, QWidget* p
     m_previewWidth = m_processor.GetOutputWidth();
     m_previewHeight = m_processor.GetOutputHeight();
     m_greyCard = ImageRect();
-    m_frame->setRect(m_greyCard);
+    PlaceFrame(m_greyCard);
     m_frame->setFlag(QGraphicsItem::ItemIsMovable, false);
     m_frame->setFlag(QGraphicsItem::ItemIsSelectable, false);
     QPen pen(Qt::black, 1, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin);
@@ -652,7 +652,7 @@ void VLRAWConverterDialog::OnReset()
     m_form->m_pAsShot->setChecked(true);
     m_greyCard = ImageRect();
     UpdateGreyCardInfo();
-    m_frame->setRect(m_greyCard);
+    PlaceFrame(m_greyCard);
     m_form->m_pAberrationRM->setValue(0);
     m_form->m_pAberrationBM->setValue(0);
     m_form->m_pAberations->setChecked(false);
@@ -673,9 +673,15 @@ QPointF VLRAWConverterDialog::ToImage(const QPointF& scenePoint) const
     return scenePoint * m_form->m_pDocumentView->GetPixelRatio();
 }
 
+void VLRAWConverterDialog::PlaceFrame(const QRect& rect)
+{
+    const double ratio = m_form->m_pDocumentView->GetPixelRatio();
+    m_frame->setRect(QRectF(rect.x() / ratio, rect.y() / ratio, rect.width() / ratio, rect.height() / ratio));
+}
+
 void VLRAWConverterDialog::ShowFrame(const QRect& rect)
 {
-    m_frame->setRect(rect);
+    PlaceFrame(rect);
     m_frame->show();
     m_frame->startAnimate();
 }

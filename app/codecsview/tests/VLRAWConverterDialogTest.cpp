@@ -6,9 +6,11 @@
 #include "VLRAWConverterDialog.h"
 #include "VLRAWProcessorStub.h"
 
+#include <HistogramWidget.h>
 #include <KTCommonComboBox.h>
 #include <KTDocumentFactory.h>
-#include <HistogramWidget.h>
+#include <RectangleItem.h>
+#include <VLDocumentView.h>
 
 #include <QApplication>
 #include <QDoubleSpinBox>
@@ -17,8 +19,9 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QGroupBox>
-#include <QPushButton>
 #include <QLabel>
+#include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -353,6 +356,57 @@ TEST_F(VLRAWConverterDialogTest, GreyCardBoxesShowWhatIsHandedOver)
     const QRect boxes(Child<QSpinBox>(&dialog, "m_pGreyCardX")->value(), Child<QSpinBox>(&dialog, "m_pGreyCardY")->value(),
                       Child<QSpinBox>(&dialog, "m_pGreyCardW")->value(), Child<QSpinBox>(&dialog, "m_pGreyCardH")->value());
     EXPECT_EQ(boxes, processor.card);
+}
+
+// On a screen of two device pixels to a point the scene counts half the
+// preview's pixels: the frame over the preview stands on the picked card.
+TEST_F(VLRAWConverterDialogTest, GreyCardFrameStandsOnThePickedCardOnADenseScreen)
+{
+    if (qApp->devicePixelRatio() < 2) {
+        // The ratio is fixed when the application starts: the check runs in
+        // a process of its own started with it.
+        const QString name = QStringLiteral("VLRAWConverterDialogTest.GreyCardFrameStandsOnThePickedCardOnADenseScreen");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + name});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test."))) << output.toStdString();
+        return;
+    }
+    VLRAWProcessorStub processor;
+    VLRAWConverterDialog dialog(processor);
+    auto* view = dialog.findChild<VLDocumentView*>(QStringLiteral("m_pDocumentView"));
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->GetPixelRatio(), 2);
+    Child<QRadioButton>(&dialog, "m_pGreyCard")->setChecked(true);
+    Finish(dialog);
+    QGraphicsScene* scene = view->scene();
+    RectangleItem* frame = nullptr;
+    for (QGraphicsItem* item : scene->items())
+        if (auto* rectangle = dynamic_cast<RectangleItem*>(item))
+            frame = rectangle;
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->rect(), QRectF(0, 0, 20, 15));
+    for (QEvent::Type type : {QEvent::GraphicsSceneMousePress, QEvent::GraphicsSceneMouseRelease}) {
+        QGraphicsSceneMouseEvent event(type);
+        event.setScenePos(QPointF(5.1, 2.7));
+        event.setButton(Qt::LeftButton);
+        event.setButtons(type == QEvent::GraphicsSceneMousePress ? Qt::LeftButton : Qt::NoButton);
+        QCoreApplication::sendEvent(scene, &event);
+    }
+    // Preview pixel (10, 5): 2 x 2 full-size pixels, half a point square.
+    EXPECT_EQ(processor.card, QRect(20, 10, 2, 2));
+    EXPECT_EQ(frame->rect(), QRectF(5, 2.5, 0.5, 0.5));
+    Finish(dialog);
+    Child<QPushButton>(&dialog, "m_pReset")->click();
+    EXPECT_EQ(frame->rect(), QRectF(0, 0, 20, 15));
+    Finish(dialog);
 }
 
 TEST(VLRAWProcessorTest, MultipliersAreNormalisedAndChecked)
