@@ -363,12 +363,13 @@ void VLRAWConverterDialog::UpdateView()
         // A fraction of a second reads as one over a whole number when it is
         // one (within the file's rounding); other times in seconds.
         const double reciprocal = shutter > 0 ? std::round(1 / shutter) : 0;
+        const QString seconds = figure(shutter, 3);
         if (shutter > 0 && shutter < 1 && std::abs(reciprocal * shutter - 1) < 0.01)
             fill(m_form->m_pShutter, NumberToString(reciprocal, 0));
-        else if (figure(shutter, 3).isEmpty())
+        else if (seconds.isEmpty())
             m_form->m_pShutter->clear();
         else
-            m_form->m_pShutter->setText(tr("   %1 s").arg(figure(shutter, 3)));
+            m_form->m_pShutter->setText(tr("   %1 s").arg(seconds));
         fill(m_form->m_pFocalLength, figure(m_processor.GetFocalLength(), 3));
         fill(m_form->m_pISO, figure(m_processor.GetISO(), 3));
         fill(m_form->m_pImageWidth, QString::number(m_processor.GetFullWidth()));
