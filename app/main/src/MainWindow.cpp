@@ -357,6 +357,23 @@ void MainWindow::CreateDocks()
 
     auto* colors = new VLColorWidget;
     colors->setObjectName(QStringLiteral("ColorWidget"));
+    // The panel shows and sets the working colours the tools paint with and
+    // the layout keeps; each side passes on only a real change, so the two
+    // settle after one round.
+    colors->SetForeground(VLApplication::GetForeground());
+    colors->SetBackground(VLApplication::GetBackground());
+    connect(colors, &VLColorWidget::ForegroundChanged, this, [](const QColor& color) {
+        VLApplication::SetForeground(color);
+    });
+    connect(colors, &VLColorWidget::BackgroundChanged, this, [](const QColor& color) {
+        VLApplication::SetBackground(color);
+    });
+    if (VLApplication* app = VLApplication::GetInstance()) {
+        connect(app, &VLApplication::ForegroundChanged, colors,
+                [colors] { colors->SetForeground(VLApplication::GetForeground()); });
+        connect(app, &VLApplication::BackgroundChanged, colors,
+                [colors] { colors->SetBackground(VLApplication::GetBackground()); });
+    }
     d->colorDock = new KTDockWidget(tr("Color"), this);
     d->colorDock->setObjectName(QStringLiteral("ColorDock"));
     d->colorDock->SetWidget(colors);

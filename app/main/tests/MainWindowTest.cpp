@@ -23,6 +23,7 @@
 #include "MdiArea.h"
 #include "VLApplication.h"
 #include "VLBackupManager.h"
+#include "VLColorWidget.h"
 #include "VLDocumentView.h"
 #include "VLDocumentWidget.h"
 #include "VLImage.h"
@@ -55,6 +56,7 @@
 #include <QImageReader>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -651,6 +653,46 @@ TEST_F(MainWindowTest, TheLayoutIsKeptAcrossARestart)
     top->RestoreLayout();
     EXPECT_TRUE(main->findChild<KTDockWidget*>("ColorDock")->isHidden());
     EXPECT_FALSE(main->findChild<KTDockWidget*>("ToolPropertiesDock")->isHidden());
+}
+
+// The colour panel shows the working colours the tools paint with, a colour
+// chosen in it becomes the working colour, and the last one chosen is the
+// one the next start shows.
+TEST_F(MainWindowTest, TheColourPanelIsTheWorkingColoursAndKeepsTheLastChoice)
+{
+    VLApplication::SetForeground(QColor(10, 20, 30));
+    VLApplication::SetBackground(QColor(200, 210, 220));
+    Close();
+    Open();
+    auto* panel = main->findChild<VLColorWidget*>("ColorWidget");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetForeground(), QColor(10, 20, 30));
+    EXPECT_EQ(panel->GetBackground(), QColor(200, 210, 220));
+
+    auto* red = panel->findChild<QSpinBox*>("VLColorRed");
+    ASSERT_NE(red, nullptr);
+    QSignalSpy working(VLApplication::GetInstance(), &VLApplication::ForegroundChanged);
+    red->setValue(140); // the user's edit in the panel
+    EXPECT_EQ(VLApplication::GetForeground(), QColor(140, 20, 30));
+    EXPECT_EQ(working.count(), 1);
+
+    VLApplication::SetBackground(QColor(1, 2, 3)); // a tool sets a working colour
+    EXPECT_EQ(panel->GetBackground(), QColor(1, 2, 3));
+
+    main->SaveLayout();
+    VLApplication::SetForeground(Qt::black);
+    VLApplication::SetBackground(Qt::white);
+    Close();
+    Open();
+    top->RestoreLayout();
+    panel = main->findChild<VLColorWidget*>("ColorWidget");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetForeground(), QColor(140, 20, 30));
+    EXPECT_EQ(panel->GetBackground(), QColor(1, 2, 3));
+
+    VLApplication::SetUserValue(QStringLiteral("MainWindow/Colors"), QVariant());
+    VLApplication::SetForeground(Qt::black);
+    VLApplication::SetBackground(Qt::white);
 }
 
 TEST_F(MainWindowTest, HandEditedValuesOfTheLayoutAndTheBackupsKeepSaneOnes)
