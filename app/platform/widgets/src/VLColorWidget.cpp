@@ -94,9 +94,11 @@ void VLColorWidgetPrivate::Build()
     hexEdit->setObjectName(QStringLiteral("VLColorHex"));
     // Any run of hexadecimal digits passes the validator, so leaving the field always reaches
     // OnHexEdited: it takes six digits or the three-digit short form and puts anything else back.
-    hexEdit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Fa-f]{0,6}")), hexEdit));
-    hexEdit->setMaxLength(6);
+    // A colour pasted from elsewhere may bring its "#" and spaces around it; they are let in
+    // and dropped there.
+    hexEdit->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("\\s*#?[0-9A-Fa-f]{0,6}\\s*")), hexEdit));
+    hexEdit->setMaxLength(16);
     hexEdit->setFixedWidth(72);
 
     auto* top = new QHBoxLayout;
@@ -255,7 +257,9 @@ void VLColorWidgetPrivate::OnRgbEdited()
 
 void VLColorWidgetPrivate::OnHexEdited()
 {
-    QString text = hexEdit->text();
+    QString text = hexEdit->text().trimmed();
+    if (text.startsWith(QLatin1Char('#')))
+        text.remove(0, 1);
     if (text.size() == 3) // "f80" stands for "ff8800"
         text = QString(text[0]) + text[0] + text[1] + text[1] + text[2] + text[2];
     if (text.size() != 6) {

@@ -1,5 +1,7 @@
 #include "VLColorWidget.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDataStream>
 #include <QIODevice>
 #include <QLineEdit>
@@ -127,6 +129,34 @@ TEST_F(ColorWidgetTest, TheNumberFieldTakesSixOrThreeDigitsAndPutsBackTheRest)
         QTest::keyClick(hex, Qt::Key_Return);
         EXPECT_EQ(widget.GetForeground(), c.expected) << c.typed;
         EXPECT_EQ(hex->text(), QString::fromLatin1(c.shown)) << c.typed;
+    }
+}
+
+// A colour copied from elsewhere usually comes with its "#" and maybe spaces
+// around it; anything else pasted is refused and changes nothing.
+TEST_F(ColorWidgetTest, TheNumberFieldTakesAPastedColourWithItsHashSign)
+{
+    auto* hex = qobject_cast<QLineEdit*>(Child("VLColorHex"));
+    ASSERT_NE(hex, nullptr);
+    widget.SetForeground(QColor(1, 2, 3));
+    const struct
+    {
+        const char* pasted;
+        QColor expected;
+    } cases[] = {
+        {"#12ab3c", QColor(0x12, 0xab, 0x3c)}, {" #F80 ", QColor(0xff, 0x88, 0x00)},
+        {"  0a0B0c\t", QColor(0x0a, 0x0b, 0x0c)}, {"#12ab3c4", QColor(0x0a, 0x0b, 0x0c)},
+        {"rgb(1,2,3)", QColor(0x0a, 0x0b, 0x0c)}, {"##123456", QColor(0x0a, 0x0b, 0x0c)},
+        {"# 123456", QColor(0x0a, 0x0b, 0x0c)},
+    };
+    for (const auto& c : cases) {
+        QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+        hex->setFocus();
+        hex->selectAll();
+        hex->paste();
+        QTest::keyClick(hex, Qt::Key_Return);
+        EXPECT_EQ(widget.GetForeground(), c.expected) << c.pasted;
+        EXPECT_EQ(hex->text(), c.expected.name().mid(1).toUpper()) << c.pasted;
     }
 }
 
