@@ -242,8 +242,14 @@ void VLColorWidgetPrivate::OnHsvEdited()
     if (showing)
         return;
     hue = hueBox->value();
-    const QColor color = QColor::fromHsv(hue, FromPercent(saturationBox->value()),
-                                         FromPercent(brightnessBox->value()), Active().alpha());
+    // A field that still shows the colour's own percentage keeps the colour's
+    // exact value: editing one number must not round the others.
+    const QColor active = Active();
+    const auto exact = [](const QSpinBox* box, int byteValue) {
+        return box->value() == Percent(byteValue) ? byteValue : FromPercent(box->value());
+    };
+    const QColor color = QColor::fromHsv(hue, exact(saturationBox, active.hsvSaturation()),
+                                         exact(brightnessBox, active.value()), active.alpha());
     SetColor(backgroundActive, color, FromHsv);
 }
 

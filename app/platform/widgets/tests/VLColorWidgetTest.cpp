@@ -160,6 +160,42 @@ TEST_F(ColorWidgetTest, TheNumberFieldTakesAPastedColourWithItsHashSign)
     }
 }
 
+// Editing one of hue, saturation and brightness keeps the other two as the
+// colour has them, not as rounded to the whole percent the fields show: a
+// hue moved away and back gives the colour back, and a dark grey does not
+// turn black.
+TEST_F(ColorWidgetTest, EditingOneOfHueSaturationAndBrightnessKeepsTheOthersExact)
+{
+    auto* hue = qobject_cast<QSpinBox*>(Child("VLColorHue"));
+    auto* saturation = qobject_cast<QSpinBox*>(Child("VLColorSaturation"));
+    auto* brightness = qobject_cast<QSpinBox*>(Child("VLColorBrightness"));
+    ASSERT_TRUE(hue && saturation && brightness);
+    const QColor colors[] = {QColor(1, 1, 1),     QColor(254, 254, 254), QColor(128, 128, 128), QColor(1, 0, 0),
+                             QColor(4, 2, 2),     QColor(255, 254, 254), QColor(180, 100, 100), QColor(200, 30, 40),
+                             QColor(255, 0, 1),   QColor(0, 0, 255),     QColor(30, 20, 25),    QColor(3, 250, 251)};
+    for (const QColor& color : colors) {
+        widget.SetForeground(color);
+        const int h = hue->value();
+        const int s = saturation->value();
+        const int b = brightness->value();
+        hue->setValue((h + 1) % 360);
+        hue->setValue(h);
+        // Whole degrees may not hold the colour's hue exactly; its brightness
+        // they always hold, and a grey stays that grey.
+        EXPECT_EQ(widget.GetForeground().value(), color.value()) << color.name().toStdString();
+        if (color.hsvSaturation() == 0) {
+            EXPECT_EQ(widget.GetForeground().name(), color.name());
+        }
+        EXPECT_EQ(saturation->value(), s) << color.name().toStdString();
+        EXPECT_EQ(brightness->value(), b) << color.name().toStdString();
+        if (s > 0 && s < 100) {
+            saturation->setValue(s + 1);
+            saturation->setValue(s);
+            EXPECT_EQ(widget.GetForeground().value(), color.value()) << color.name().toStdString();
+        }
+    }
+}
+
 TEST_F(ColorWidgetTest, SaveAndRestoreRoundTrip)
 {
     widget.SetForeground(QColor(12, 34, 56));
