@@ -5,6 +5,7 @@
 #include <QDataStream>
 #include <QIODevice>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -192,6 +193,33 @@ TEST_F(ColorWidgetTest, EditingOneOfHueSaturationAndBrightnessKeepsTheOthersExac
             saturation->setValue(s + 1);
             saturation->setValue(s);
             EXPECT_EQ(widget.GetForeground().value(), color.value()) << color.name().toStdString();
+        }
+    }
+}
+
+// The hue strip moves the point picked in the square round the hues: dragged
+// away and back it gives the picked colour back, dark and pale ones too,
+// whose saturation the eight-bit colour holds only roughly.
+TEST_F(ColorWidgetTest, AHueDraggedAwayAndBackGivesThePickedColourBack)
+{
+    QWidget* field = Child("VLColorField");
+    QWidget* strip = Child("VLHueStrip");
+    ASSERT_TRUE(field && strip);
+    const int right = field->width() - 1;
+    const int bottom = field->height() - 1;
+    const QPoint points[] = {QPoint(right / 2, bottom - 2), QPoint(right / 3, bottom - 1), QPoint(5, 5),
+                             QPoint(right, bottom - 3), QPoint(right / 2, bottom / 2), QPoint(2, bottom / 3)};
+    const int away[] = {strip->height() / 2, 6, strip->height() - 6};
+    for (const QPoint& point : points) {
+        for (int y : away) {
+            QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(10, 30));
+            QTest::mouseClick(field, Qt::LeftButton, {}, point);
+            const QColor picked = widget.GetForeground();
+            QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(10, y));
+            QMouseEvent back(QEvent::MouseMove, QPoint(10, 30), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(strip, &back);
+            QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(10, 30));
+            EXPECT_EQ(widget.GetForeground().name(), picked.name()) << point.x() << "," << point.y() << " " << y;
         }
     }
 }
