@@ -11,8 +11,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -68,6 +71,25 @@ int FromPercent(int percent)
     return int(std::lround(percent * 255.0 / 100.0));
 }
 
+// A field just wide enough for six of the font's widest hexadecimal digits
+// and the text cursor, inside the frame and padding the theme gives fields.
+void FitToSixDigits(QLineEdit* edit)
+{
+    edit->ensurePolished();
+    const QFontMetrics metrics(edit->font());
+    int digit = 0;
+    for (QChar c : QStringLiteral("0123456789ABCDEF"))
+        digit = std::max(digit, metrics.horizontalAdvance(c));
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+    const QMargins margins = edit->textMargins();
+    constexpr int kLineEditMargin = 2; // the field's own space on each side of its text
+    const int cursor = edit->style()->pixelMetric(QStyle::PM_TextCursorWidth, &option, edit);
+    const QSize text(6 * digit + 2 * kLineEditMargin + margins.left() + margins.right() + cursor, metrics.height());
+    edit->setFixedWidth(edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, edit).width());
+}
+
 VLSpinBox* MakeBox(QWidget* parent, int maximum, const QString& suffix, const QString& name)
 {
     auto* box = new VLSpinBox(parent);
@@ -99,7 +121,7 @@ void VLColorWidgetPrivate::Build()
     hexEdit->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("\\s*#?[0-9A-Fa-f]{0,6}\\s*")), hexEdit));
     hexEdit->setMaxLength(16);
-    hexEdit->setFixedWidth(72);
+    FitToSixDigits(hexEdit);
 
     auto* top = new QHBoxLayout;
     top->setSpacing(10);

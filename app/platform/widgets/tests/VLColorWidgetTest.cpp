@@ -224,6 +224,40 @@ TEST_F(ColorWidgetTest, AHueDraggedAwayAndBackGivesThePickedColourBack)
     }
 }
 
+// The number field holds six of the widest digits whole with the frame and
+// padding the themes give fields: nothing of the colour's number is
+// scrolled out of sight.
+TEST(ColorWidgetLook, TheNumberFieldShowsTheWholeNumberInAThemedField)
+{
+    const QString sheet = qApp->styleSheet();
+    qApp->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #2c2c2c; padding: 2px 4px; }"));
+    {
+        VLColorWidget widget;
+        widget.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+        auto* hex = widget.findChild<QLineEdit*>(QStringLiteral("VLColorHex"));
+        ASSERT_NE(hex, nullptr);
+        QString widest;
+        for (QChar digit : QStringLiteral("0123456789ABCDEF")) {
+            if (widest.isEmpty() || hex->fontMetrics().horizontalAdvance(digit) >
+                                        hex->fontMetrics().horizontalAdvance(widest.at(0)))
+                widest = QString(digit);
+        }
+        const QString number = widest.repeated(6);
+        widget.SetForeground(QColor(QLatin1Char('#') + number));
+        ASSERT_EQ(hex->text(), number);
+        hex->setFocus();
+        hex->setCursorPosition(6);
+        hex->grab(); // the field scrolls its text as it paints
+        const int end = hex->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        hex->setCursorPosition(0);
+        hex->grab();
+        const int start = hex->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        EXPECT_EQ(end - start, hex->fontMetrics().horizontalAdvance(number));
+    }
+    qApp->setStyleSheet(sheet);
+}
+
 TEST_F(ColorWidgetTest, SaveAndRestoreRoundTrip)
 {
     widget.SetForeground(QColor(12, 34, 56));
