@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace {
 
 class ColorWidgetTest : public ::testing::Test
@@ -101,6 +103,61 @@ TEST_F(ColorWidgetTest, ClickingThePreviousColourTakesItBack)
     ASSERT_NE(compare, nullptr);
     QTest::mouseClick(compare, Qt::LeftButton, {}, QPoint(compare->width() / 2, compare->height() - 3));
     EXPECT_EQ(widget.GetForeground(), QColor(90, 80, 70));
+}
+
+// Swap exchanges the two colours and the defaults bring back black on white,
+// each change told once; the fields follow the active colour.
+TEST_F(ColorWidgetTest, SwapAndDefaultsChangeBothColoursAndTellEachOnce)
+{
+    auto* red = qobject_cast<QSpinBox*>(Child("VLColorRed"));
+    ASSERT_NE(red, nullptr);
+    widget.SetForeground(QColor(10, 20, 30));
+    widget.SetBackground(QColor(200, 210, 220));
+    QSignalSpy foreground(&widget, &VLColorWidget::ForegroundChanged);
+    QSignalSpy background(&widget, &VLColorWidget::BackgroundChanged);
+    const QPoint swap(48, 8);
+    const QPoint defaults(8, 48);
+
+    ClickSwatch(swap);
+    EXPECT_EQ(widget.GetForeground(), QColor(200, 210, 220));
+    EXPECT_EQ(widget.GetBackground(), QColor(10, 20, 30));
+    EXPECT_EQ(red->value(), 200);
+    ASSERT_EQ(foreground.count(), 1);
+    ASSERT_EQ(background.count(), 1);
+    EXPECT_EQ(foreground.at(0).at(0).value<QColor>(), QColor(200, 210, 220));
+    EXPECT_EQ(background.at(0).at(0).value<QColor>(), QColor(10, 20, 30));
+
+    ClickSwatch(QPoint(50, 50)); // the background active
+    ClickSwatch(defaults);
+    EXPECT_EQ(widget.GetForeground(), QColor(0, 0, 0));
+    EXPECT_EQ(widget.GetBackground(), QColor(255, 255, 255));
+    EXPECT_EQ(red->value(), 255);
+    EXPECT_EQ(foreground.count(), 2);
+    EXPECT_EQ(background.count(), 2);
+    ClickSwatch(defaults);
+    EXPECT_EQ(foreground.count(), 2);
+    EXPECT_EQ(background.count(), 2);
+}
+
+// A drag tells each new colour once, nothing for moves that change nothing
+// or for the release, and the last colour told is the one the widget keeps.
+TEST_F(ColorWidgetTest, ADragInTheFieldTellsEachNewColourOnceAndEndsOnTheLast)
+{
+    QWidget* field = Child("VLColorField");
+    ASSERT_NE(field, nullptr);
+    QSignalSpy foreground(&widget, &VLColorWidget::ForegroundChanged);
+    const QPoint path[] = {QPoint(20, 20), QPoint(20, 20), QPoint(60, 30), QPoint(60, 30), QPoint(-40, -40),
+                           QPoint(field->width() + 40, field->height() / 2)};
+    QTest::mousePress(field, Qt::LeftButton, {}, QPoint(10, 10));
+    for (const QPoint& point : path) {
+        QMouseEvent move(QEvent::MouseMove, point, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field, &move);
+    }
+    QTest::mouseRelease(field, Qt::LeftButton, {}, path[std::size(path) - 1]);
+    ASSERT_EQ(foreground.count(), 5);
+    EXPECT_EQ(foreground.last().at(0).value<QColor>(), widget.GetForeground());
+    EXPECT_EQ(widget.GetForeground().hsvSaturation(), 255); // past the right edge: full saturation
+    EXPECT_EQ(foreground.at(3).at(0).value<QColor>(), QColor(255, 255, 255)); // past the top left corner
 }
 
 // The number field takes six digits or the short form of three; what is neither
