@@ -11,6 +11,7 @@
 namespace {
 
 constexpr int kMarkerRadius = 5;
+constexpr int kFieldInset = kMarkerRadius + 2; // the marker stays whole at the edges and corners
 constexpr int kStripMargin = 4; // room for the hue marks above and below
 
 // The active square is framed in the text colour of the theme with a gap in
@@ -73,27 +74,36 @@ void VLColorField::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
 }
 
+QRect VLColorField::Area() const
+{
+    return rect().adjusted(kFieldInset, kFieldInset, -kFieldInset, -kFieldInset);
+}
+
 void VLColorField::paintEvent(QPaintEvent*)
 {
+    const QRect area = Area();
+    if (area.isEmpty())
+        return;
     const qreal ratio = devicePixelRatioF();
     if (m_cache.isNull()) {
-        m_cache = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        m_cache = QImage(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
         m_cache.setDevicePixelRatio(ratio);
         QPainter cache(&m_cache);
-        const QRectF area(QPointF(0, 0), QSizeF(size()));
-        cache.fillRect(area, QColor::fromHsv(m_hue, 255, 255));
-        QLinearGradient white(area.topLeft(), area.topRight());
+        const QRectF all(QPointF(0, 0), QSizeF(area.size()));
+        cache.fillRect(all, QColor::fromHsv(m_hue, 255, 255));
+        QLinearGradient white(all.topLeft(), all.topRight());
         white.setColorAt(0, QColor(255, 255, 255, 255));
         white.setColorAt(1, QColor(255, 255, 255, 0));
-        cache.fillRect(area, white);
-        QLinearGradient black(area.topLeft(), area.bottomLeft());
+        cache.fillRect(all, white);
+        QLinearGradient black(all.topLeft(), all.bottomLeft());
         black.setColorAt(0, QColor(0, 0, 0, 0));
         black.setColorAt(1, QColor(0, 0, 0, 255));
-        cache.fillRect(area, black);
+        cache.fillRect(all, black);
     }
     QPainter painter(this);
-    painter.drawImage(0, 0, m_cache);
-    const QPointF at(m_saturation * (width() - 1) / 255.0, (255 - m_value) * (height() - 1) / 255.0);
+    painter.drawImage(area.topLeft(), m_cache);
+    const QPointF at(area.left() + m_saturation * (area.width() - 1) / 255.0,
+                     area.top() + (255 - m_value) * (area.height() - 1) / 255.0);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(Qt::black, 1));
@@ -116,10 +126,11 @@ void VLColorField::mouseMoveEvent(QMouseEvent* event)
 
 void VLColorField::Pick(const QPoint& point)
 {
-    const int w = std::max(1, width() - 1);
-    const int h = std::max(1, height() - 1);
-    const int saturation = std::clamp(int(std::lround(point.x() * 255.0 / w)), 0, 255);
-    const int value = std::clamp(255 - int(std::lround(point.y() * 255.0 / h)), 0, 255);
+    const QRect area = Area();
+    const int w = std::max(1, area.width() - 1);
+    const int h = std::max(1, area.height() - 1);
+    const int saturation = std::clamp(int(std::lround((point.x() - area.left()) * 255.0 / w)), 0, 255);
+    const int value = std::clamp(255 - int(std::lround((point.y() - area.top()) * 255.0 / h)), 0, 255);
     SetSaturationValue(saturation, value);
     emit SaturationValuePicked(saturation, value);
 }

@@ -160,6 +160,33 @@ TEST_F(ColorWidgetTest, ADragInTheFieldTellsEachNewColourOnceAndEndsOnTheLast)
     EXPECT_EQ(foreground.at(3).at(0).value<QColor>(), QColor(255, 255, 255)); // past the top left corner
 }
 
+// The marker is whole wherever the colour puts it: black, the start colour,
+// puts it in the corner, where it must show as much of its white ring as it
+// does inside the square.
+TEST_F(ColorWidgetTest, TheMarkerIsWholeInTheCornerOfTheSquare)
+{
+    QWidget* field = Child("VLColorField");
+    ASSERT_NE(field, nullptr);
+    QPalette grey = field->palette();
+    grey.setColor(QPalette::Window, QColor(128, 128, 128));
+    field->setPalette(grey);
+    // The square's lowest rows are close to black: what is light there is the marker.
+    const auto lightPixelsAtTheBottom = [field] {
+        const QImage image = field->grab().toImage();
+        int count = 0;
+        for (int y = image.height() - 28; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                count += qGray(image.pixel(x, y)) > 200 ? 1 : 0;
+        }
+        return count;
+    };
+    widget.SetForeground(QColor::fromHsv(0, 128, 12)); // dark, inside the square
+    const int inside = lightPixelsAtTheBottom();
+    ASSERT_GT(inside, 10);
+    widget.SetForeground(QColor(0, 0, 0));
+    EXPECT_GE(lightPixelsAtTheBottom(), inside * 9 / 10);
+}
+
 // The number field takes six digits or the short form of three; what is neither
 // changes nothing and is put back, so the field never shows another colour than the swatch.
 TEST_F(ColorWidgetTest, TheNumberFieldTakesSixOrThreeDigitsAndPutsBackTheRest)

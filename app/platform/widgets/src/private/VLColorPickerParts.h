@@ -8,7 +8,9 @@
 #include <QImage>
 #include <QWidget>
 
-// Saturation left to right, brightness bottom to top, for one hue.
+// Saturation left to right, brightness bottom to top, for one hue, inside a
+// margin that keeps the marker whole at the edges; a pick in the margin
+// takes the nearest edge.
 class VLColorField : public QWidget
 {
     Q_OBJECT
@@ -34,6 +36,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QRect Area() const;
     void Pick(const QPoint& point);
 
     int m_hue = 0;
