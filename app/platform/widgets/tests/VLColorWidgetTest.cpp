@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iterator>
 
 namespace {
@@ -185,6 +186,30 @@ TEST_F(ColorWidgetTest, TheMarkerIsWholeInTheCornerOfTheSquare)
     ASSERT_GT(inside, 10);
     widget.SetForeground(QColor(0, 0, 0));
     EXPECT_GE(lightPixelsAtTheBottom(), inside * 9 / 10);
+}
+
+// Every grey shows itself in every field and keeps the hue the user had, so
+// a grey picked on the way does not send the square and the strip to red.
+TEST_F(ColorWidgetTest, GreysShowThemselvesAndKeepTheHue)
+{
+    auto* hue = qobject_cast<QSpinBox*>(Child("VLColorHue"));
+    auto* saturation = qobject_cast<QSpinBox*>(Child("VLColorSaturation"));
+    auto* brightness = qobject_cast<QSpinBox*>(Child("VLColorBrightness"));
+    auto* red = qobject_cast<QSpinBox*>(Child("VLColorRed"));
+    auto* hex = qobject_cast<QLineEdit*>(Child("VLColorHex"));
+    ASSERT_TRUE(hue && saturation && brightness && red && hex);
+    hue->setValue(200);
+    for (int level = 0; level < 256; ++level) {
+        const QColor grey(level, level, level);
+        widget.SetForeground(grey);
+        ASSERT_EQ(red->value(), level);
+        ASSERT_EQ(hex->text(), grey.name().mid(1).toUpper());
+        ASSERT_EQ(saturation->value(), 0);
+        ASSERT_EQ(brightness->value(), int(std::lround(level * 100.0 / 255.0)));
+        ASSERT_EQ(hue->value(), 200) << level;
+    }
+    saturation->setValue(100); // the grey takes colour again in the kept hue
+    EXPECT_EQ(widget.GetForeground().hsvHue(), 200);
 }
 
 // The number field takes six digits or the short form of three; what is neither
