@@ -45,6 +45,8 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <utility>
+
 QAction* MakeMenuAction(VLMenuManager::MenuRole role, int order, const QString& text, const QKeySequence& key)
 {
     QAction* action = VLMenuManager::CreateAction(role, order);
@@ -294,6 +296,16 @@ void MainWindowPrivate::UpdateMenuVisibility()
     }
 }
 
+void MainWindowPrivate::StoreHeldColours()
+{
+    const QColor foreground = std::exchange(heldForeground, QColor());
+    const QColor background = std::exchange(heldBackground, QColor());
+    if (foreground.isValid())
+        VLApplication::SetForeground(foreground);
+    if (background.isValid())
+        VLApplication::SetBackground(background);
+}
+
 void MainWindowPrivate::CreateToolBars()
 {
     VLMainToolBar::InitInstance(MainWindow::tr("Main tool bar"), q);
@@ -362,11 +374,18 @@ void MainWindow::CreateDocks()
     // settle after one round.
     colors->SetForeground(VLApplication::GetForeground());
     colors->SetBackground(VLApplication::GetBackground());
-    connect(colors, &VLColorWidget::ForegroundChanged, this, [](const QColor& color) {
-        VLApplication::SetForeground(color);
+    d->colorPanel = colors;
+    for (QWidget* part : colors->findChildren<QWidget*>())
+        part->installEventFilter(this);
+    connect(colors, &VLColorWidget::ForegroundChanged, this, [this](const QColor& color) {
+        d->heldForeground = color;
+        if (!d->colorPanelPressed)
+            d->StoreHeldColours();
     });
-    connect(colors, &VLColorWidget::BackgroundChanged, this, [](const QColor& color) {
-        VLApplication::SetBackground(color);
+    connect(colors, &VLColorWidget::BackgroundChanged, this, [this](const QColor& color) {
+        d->heldBackground = color;
+        if (!d->colorPanelPressed)
+            d->StoreHeldColours();
     });
     if (VLApplication* app = VLApplication::GetInstance()) {
         connect(app, &VLApplication::ForegroundChanged, colors,
@@ -486,6 +505,8 @@ void MainWindow::SaveLayout()
             hidden.append(dock->objectName());
     }
     VLApplication::SetUserValue(kPanelStateKey, hidden);
+    d->colorPanelPressed = false;
+    d->StoreHeldColours();
     VLApplication::SetUserValue(kColorsKey, QVariantList{VLApplication::GetForeground(), VLApplication::GetBackground()});
     if (KTApplication* app = KTApplication::GetInstance()) {
         if (KTWidget* picker = app->GetColorPickerPanel())
@@ -581,6 +602,14 @@ void MainWindow::OnPluginsLoaded()
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+         type == QEvent::MouseButtonRelease) &&
+        d->colorPanel && watched->isWidgetType() && d->colorPanel->isAncestorOf(static_cast<QWidget*>(watched))) {
+        d->colorPanelPressed = type != QEvent::MouseButtonRelease;
+        if (!d->colorPanelPressed)
+            d->StoreHeldColours();
+    }
     if ((event->type() == QEvent::ActionAdded || event->type() == QEvent::ActionRemoved)
         && d->menus.contains(qobject_cast<QMenu*>(watched)))
         QMetaObject::invokeMethod(this, [this] { d->UpdateMenuVisibility(); }, Qt::QueuedConnection);

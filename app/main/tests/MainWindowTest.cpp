@@ -44,6 +44,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QMouseEvent>
 #include <QMenuBar>
 #include "VLMemInfo.h"
 #include <QDir>
@@ -693,6 +694,36 @@ TEST_F(MainWindowTest, TheColourPanelIsTheWorkingColoursAndKeepsTheLastChoice)
     VLApplication::SetUserValue(QStringLiteral("MainWindow/Colors"), QVariant());
     VLApplication::SetForeground(Qt::black);
     VLApplication::SetBackground(Qt::white);
+}
+
+// Every working colour is stored as it changes, a write of the settings
+// file: a drag in the panel stores the colour it ends on, once, not one for
+// every move of the mouse.
+TEST_F(MainWindowTest, ADragInTheColourPanelStoresTheWorkingColourOnceWhenItEnds)
+{
+    auto* panel = main->findChild<VLColorWidget*>("ColorWidget");
+    ASSERT_NE(panel, nullptr);
+    QWidget* field = panel->findChild<QWidget*>("VLColorField");
+    ASSERT_NE(field, nullptr);
+    field->resize(200, 170);
+    QSignalSpy working(VLApplication::GetInstance(), &VLApplication::ForegroundChanged);
+    QTest::mousePress(field, Qt::LeftButton, {}, QPoint(30, 30));
+    for (int x = 40; x <= 120; x += 20) {
+        QMouseEvent move(QEvent::MouseMove, QPoint(x, 60), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field, &move);
+    }
+    EXPECT_EQ(working.count(), 0);
+    QTest::mouseRelease(field, Qt::LeftButton, {}, QPoint(120, 60));
+    EXPECT_EQ(working.count(), 1);
+    EXPECT_EQ(VLApplication::GetForeground(), panel->GetForeground());
+    EXPECT_NE(panel->GetForeground(), QColor(Qt::black));
+
+    auto* red = panel->findChild<QSpinBox*>("VLColorRed");
+    ASSERT_NE(red, nullptr);
+    red->setValue(7); // typed: stored at once
+    EXPECT_EQ(working.count(), 2);
+    EXPECT_EQ(VLApplication::GetForeground().red(), 7);
+    VLApplication::SetForeground(Qt::black);
 }
 
 TEST_F(MainWindowTest, HandEditedValuesOfTheLayoutAndTheBackupsKeepSaneOnes)

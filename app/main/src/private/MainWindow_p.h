@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QHash>
 #include <QKeySequence>
 #include <QList>
@@ -55,6 +56,7 @@ public:
     void CreateMenus();
     void CreateOwnActions();
     void UpdateMenuVisibility();
+    void StoreHeldColours();
     void CreateToolBars();
     void RebindUndoRedo(VLDocumentView* view);
     void AddToRecentFiles(const QString& path);
@@ -99,6 +101,13 @@ public:
     KTDockWidget* toolBoxDock = nullptr;
     KTDockWidget* toolPropertiesDock = nullptr;
     KTDockWidget* colorDock = nullptr;
+    // While a mouse button is down in the colour panel (a drag in its square
+    // or strip), the colours it sets wait for the button to come up: each
+    // working colour stored is a write of the settings file.
+    QWidget* colorPanel = nullptr;
+    bool colorPanelPressed = false;
+    QColor heldForeground;
+    QColor heldBackground;
     KTDockWidget* colorPickerDock = nullptr;
     QList<KTDockWidget*> docks;
 
