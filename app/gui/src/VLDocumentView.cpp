@@ -323,33 +323,41 @@ KTViewport* VLDocumentView::GetViewport() const
 
 // ---- zoom -------------------------------------------------------------------
 
+void VLDocumentViewPrivate::ZoomTo(double wanted, const QPointF& scenePoint)
+{
+    if (wanted < kMinScale) {
+        if (scale <= kMinScale)
+            return;
+        scale = kMinScale;
+    } else if (wanted > kMaxScale) {
+        if (scale >= kMaxScale)
+            return;
+        scale = kMaxScale;
+    } else {
+        scale = wanted;
+    }
+    {
+        VLFlagScope sync(scrollSyncSuppressed);
+        q->UpdateScrollBars(scenePoint);
+    }
+    TellViewportScale();
+    emit q->ScaleChanged(scale);
+}
+
 void VLDocumentView::Scale(double factor, const QPointF& scenePoint)
 {
     if (!d->HasDocument() || factor == 0.0 || factor == 1.0 || !std::isfinite(factor))
         return;
-    const double wanted = d->scale * factor;
-    if (wanted < kMinScale) {
-        if (d->scale <= kMinScale)
-            return;
-        d->scale = kMinScale;
-    } else if (wanted > kMaxScale) {
-        if (d->scale >= kMaxScale)
-            return;
-        d->scale = kMaxScale;
-    } else {
-        d->scale = wanted;
-    }
-    {
-        VLFlagScope sync(d->scrollSyncSuppressed);
-        UpdateScrollBars(scenePoint);
-    }
-    d->TellViewportScale();
-    emit ScaleChanged(d->scale);
+    d->ZoomTo(d->scale * factor, scenePoint);
 }
 
 void VLDocumentView::SetFactor(double scale, const QPointF& scenePoint)
 {
-    Scale(scale / d->scale, scenePoint);
+    // The zoom itself, not the old zoom times the quotient: that product
+    // can miss by the last bit, and 100 % would then not be actual pixels.
+    if (!d->HasDocument() || scale == 0.0 || scale == d->scale || !std::isfinite(scale))
+        return;
+    d->ZoomTo(scale, scenePoint);
 }
 
 void VLDocumentView::ActualPixels()

@@ -254,7 +254,7 @@ void VLDocumentWidget::SetScale(int percent)
     if (percent >= 5 && percent <= 4000 && percent != Percent(d->view->GetScale())) {
         const QSize size = d->view->viewport()->size();
         const QPointF centre = d->view->ConvertCoordinates(QPointF(size.width() / 2.0, size.height() / 2.0));
-        d->view->Scale(percent * 0.01 / d->view->GetScale(), centre);
+        d->view->SetFactor(percent / 100.0, centre);
     }
     d->guides->OnUpdateGuides();
 }

@@ -91,6 +91,25 @@ TEST_F(DocumentViewTest, ZoomStaysWithinItsLimitsAndAnnouncesOnlyChanges)
     EXPECT_DOUBLE_EQ(changed.at(1).at(0).toDouble(), 1.0);
 }
 
+TEST_F(DocumentViewTest, AChosenZoomIsTakenExactly)
+{
+    // A fitted zoom of 0.79 (a 500 x 300 canvas in a 400 x 300 viewport)
+    // and others whose quotient with the chosen zoom does not multiply back
+    // exactly: 100 % must be actual pixels, not a hair below.
+    Bind(QSize(500, 300));
+    view->FitSizeToViewPort();
+    ASSERT_DOUBLE_EQ(view->GetScale(), 0.79);
+    const double starts[] = {0.79, 1.0 / 3, 0.7, 0.333};
+    const double chosen[] = {0.25, 0.5, 1, 2, 4, 6, 8, 10};
+    for (double start : starts) {
+        for (double zoom : chosen) {
+            view->SetFactor(start, QPointF(100, 100));
+            view->SetFactor(zoom, QPointF(100, 100));
+            EXPECT_EQ(view->GetScale(), zoom) << start << " to " << zoom;
+        }
+    }
+}
+
 TEST_F(DocumentViewTest, ZoomWithoutDocumentDoesNothing)
 {
     view = NewView(QSize(200, 200));

@@ -50,6 +50,10 @@ public:
     // Tells the viewport the zoom and scroll position and rebuilds the
     // converter: the end of every change of zoom, range or canvas size.
     void TellViewportScale();
+    // Sets the zoom, kept within its limits, about the scene point (which
+    // stays under its viewport pixel) and announces it; nothing when the
+    // limit it would pass is already reached.
+    void ZoomTo(double wanted, const QPointF& scenePoint);
     // A new screen: repaints what it changed where the view shows it.
     void OnScreenChanged();
 
