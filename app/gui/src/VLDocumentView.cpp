@@ -66,6 +66,16 @@ bool VLDocumentViewPrivate::HasDocument() const
     return model && model->GetDocument();
 }
 
+void VLDocumentViewPrivate::UpdateMaskKeys()
+{
+    // Every view has the keys, and two enabled on one key fire neither:
+    // only the active view's are on.
+    const bool on = maskKeysAllowed && !keyHookConnections.isEmpty() &&
+                    KestAppKeyHook::instance()->IsAllShortcutsEnabled();
+    showMaskAction->setEnabled(on);
+    hideMaskAction->setEnabled(on);
+}
+
 void VLDocumentViewPrivate::TellViewportScale()
 {
     viewport->Scale(scale, QPoint(q->GetXViewportPosition(), q->GetYViewportPosition()));
@@ -159,17 +169,18 @@ VLDocumentView::VLDocumentView(QWidget* parent) : QGraphicsView(parent), d(new V
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &VLDocumentView::OnYViewportRangeChnaged);
 
     KestAppKeyHook* hook = KestAppKeyHook::instance();
-    auto makeAction = [this, hook](const QKeySequence& keys, void (VLDocumentView::*slot)()) {
+    auto makeAction = [this](const QKeySequence& keys, void (VLDocumentView::*slot)()) {
         auto* action = new QAction(this);
         action->setShortcut(keys);
         action->setShortcutContext(Qt::ApplicationShortcut);
-        connect(hook, &KestAppKeyHook::ShortcutsStateChanged, action, &QAction::setEnabled);
         connect(action, &QAction::triggered, this, slot);
         addAction(action);
         return action;
     };
     d->showMaskAction = makeAction(QKeySequence(Qt::SHIFT + Qt::Key_1), &VLDocumentView::OnActivateMaskView);
     d->hideMaskAction = makeAction(QKeySequence(Qt::SHIFT + Qt::Key_2), &VLDocumentView::OnDeactivateMaskView);
+    connect(hook, &KestAppKeyHook::ShortcutsStateChanged, this, [this] { d->UpdateMaskKeys(); });
+    d->UpdateMaskKeys();
 
     setContextMenuPolicy(Qt::PreventContextMenu);
 }
@@ -282,6 +293,7 @@ void VLDocumentView::Activate()
     KestAppKeyHook* hook = KestAppKeyHook::instance();
     d->keyHookConnections << connect(hook, &KestAppKeyHook::KeyPressed, this, &VLDocumentView::OnKeyPress);
     d->keyHookConnections << connect(hook, &KestAppKeyHook::KeyReleased, this, &VLDocumentView::OnKeyRelease);
+    d->UpdateMaskKeys();
 }
 
 void VLDocumentView::Deactivate()
@@ -289,6 +301,7 @@ void VLDocumentView::Deactivate()
     for (const QMetaObject::Connection& c : qAsConst(d->keyHookConnections))
         disconnect(c);
     d->keyHookConnections.clear();
+    d->UpdateMaskKeys();
 }
 
 KTDocumentModel* VLDocumentView::GetModel() const

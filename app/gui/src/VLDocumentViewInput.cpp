@@ -460,8 +460,8 @@ void VLDocumentView::HideMask()
 
 void VLDocumentView::EnableViewModeSwitching(bool enable)
 {
-    d->showMaskAction->setEnabled(enable);
-    d->hideMaskAction->setEnabled(enable);
+    d->maskKeysAllowed = enable;
+    d->UpdateMaskKeys();
 }
 
 QString VLDocumentView::GetVisibleMaskLayer() const

@@ -22,6 +22,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <utility>
 
 using namespace VLGuiTest;
 
@@ -371,6 +372,50 @@ TEST_F(DocumentViewInputTest, MaskViewNeedsOneSelectedLayerWithAMask)
     EXPECT_FALSE(view->IsMaskVisible());
     const QPoint middle = view->mapFromScene(QPointF(15, 15));
     EXPECT_TRUE(WaitForScreen(view.get(), [&](const QImage& shot) { return shot.pixelColor(middle) == QColor(Qt::red); }));
+}
+
+TEST_F(DocumentViewInputTest, MaskKeysActOnTheActiveViewOnly)
+{
+    // Two documents on screen at once, as floating windows show them; each
+    // has its second layer selected, and that layer has a mask.
+    auto second = NewView(QSize(300, 200));
+    KTDocumentInterface* other = NewDocument(QSize(300, 200));
+    second->SetDocument(other);
+    for (auto [shown, doc] : {std::pair{view.get(), document}, std::pair{second.get(), other}}) {
+        const QSize size = doc->GetDocumentSize();
+        ASSERT_TRUE(doc->AddLayerFromImage(QStringLiteral("bottom"), VLImageRGBA32(size.width(), size.height())));
+        ASSERT_TRUE(doc->AddLayerFromImage(QStringLiteral("top"), VLImageRGBA32(size.width(), size.height())));
+        ASSERT_TRUE(doc->CreateLayerMask(2, VLImageRGBA32(size.width(), size.height()), false));
+        shown->GetLayerSelection()->select(shown->GetModel()->index(1, 0), QItemSelectionModel::ClearAndSelect);
+    }
+    ASSERT_TRUE(ShowActive(view.get()));
+    const auto press = [this](int key) { QTest::keyClick(view.get(), Qt::Key(key), Qt::ShiftModifier); };
+
+    view->Activate();
+    press(Qt::Key_1);
+    EXPECT_TRUE(view->IsMaskVisible()) << "the key reaches the view in front";
+    EXPECT_FALSE(second->IsMaskVisible());
+
+    view->Deactivate();
+    second->Activate();
+    press(Qt::Key_1);
+    EXPECT_TRUE(second->IsMaskVisible());
+    press(Qt::Key_2);
+    EXPECT_FALSE(second->IsMaskVisible());
+    EXPECT_TRUE(view->IsMaskVisible()) << "a view behind keeps its mask view";
+
+    // The global switch and the view's own switch keep the keys off.
+    KestAppKeyHook::instance()->DisableAllRegisteredShortcuts();
+    press(Qt::Key_1);
+    EXPECT_FALSE(second->IsMaskVisible());
+    KestAppKeyHook::instance()->EnableAllRegisteredShortcuts();
+    second->EnableViewModeSwitching(false);
+    press(Qt::Key_1);
+    EXPECT_FALSE(second->IsMaskVisible());
+    second->EnableViewModeSwitching(true);
+    press(Qt::Key_1);
+    EXPECT_TRUE(second->IsMaskVisible());
+    second->Deactivate();
 }
 
 TEST_F(DocumentViewInputTest, HiddenSplitterComesBackWhereItWas)

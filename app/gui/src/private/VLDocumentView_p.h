@@ -54,6 +54,9 @@ public:
     // stays under its viewport pixel) and announces it; nothing when the
     // limit it would pass is already reached.
     void ZoomTo(double wanted, const QPointF& scenePoint);
+    // The mask keys (Shift+1, Shift+2) are on while the view is the active
+    // one, its switching allowed and the key hook's switch on.
+    void UpdateMaskKeys();
     // A new screen: repaints what it changed where the view shows it.
     void OnScreenChanged();
 
@@ -96,6 +99,8 @@ public:
     QString visibleMaskLayer;
     QAction* showMaskAction = nullptr;
     QAction* hideMaskAction = nullptr;
+    // EnableViewModeSwitching's word on the mask keys.
+    bool maskKeysAllowed = true;
     VLSplitter* previewSplitter = nullptr;
     bool deleteState = false;
     QTransform converter;
