@@ -33,6 +33,9 @@ ShortcutBar::ShortcutBar(QWidget* parent)
     m_pZoom->setButtonSymbols(QAbstractSpinBox::NoButtons);
     m_pZoom->setSuffix(QStringLiteral("%"));
     m_pZoom->setRange(5, 4000);
+    // A typed zoom is one request when the field is left: tracking every
+    // key would zoom to 15 % on the way to 150 %.
+    m_pZoom->setKeyboardTracking(false);
     m_pZoom->setAlignment(Qt::AlignRight);
     m_pZoom->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
 

@@ -335,6 +335,46 @@ TEST(ShortcutBar, ZoomFieldGivesBackTheKeyboardOnEscapeReturnAndEnter)
     EXPECT_TRUE(next->hasFocus() || bar.GetFeedbackButton()->hasFocus());
 }
 
+TEST(ShortcutBar, ATypedZoomIsOneRequestTakenWhenTheFieldIsLeft)
+{
+    // Typing "150" passes through 1 and 15 on its way; the view must not
+    // jump to 15 % (losing its place about a centred canvas) first.
+    QWidget host;
+    ShortcutBar bar(&host);
+    ZoomSpinBox* zoom = bar.GetZoomField();
+    auto* widget = new VLDocumentWidget(&host);
+    widget->setGeometry(0, 40, 400, 300);
+    widget->GetView()->SetDocument(NewDocument(6000, 4000));
+    host.resize(400, 340);
+    host.show();
+    QApplication::setActiveWindow(&host);
+    bar.ConnectDocument(widget);
+    struct Case
+    {
+        const char* typed;
+        Qt::Key leave;
+        double scale;
+    };
+    const Case cases[] = {
+        {"150", Qt::Key_Return, 1.5},     {"100%", Qt::Key_Enter, 1.0}, {"35", Qt::Key_Escape, 0.35},
+        {"2", Qt::Key_Return, 0.35},      {"abc", Qt::Key_Return, 0.35}, {"9000", Qt::Key_Return, 9.0},
+        {"4000", Qt::Key_Return, 40.0},
+    };
+    for (const Case& c : cases) {
+        QSignalSpy changed(widget->GetView(), &VLDocumentView::ScaleChanged);
+        const double before = widget->GetView()->GetScale();
+        zoom->setFocus();
+        zoom->selectAll();
+        QTest::keyClicks(zoom, QString::fromLatin1(c.typed));
+        EXPECT_EQ(changed.count(), 0) << c.typed << ": no zoom while typing";
+        QTest::keyClick(zoom, c.leave);
+        EXPECT_EQ(widget->GetView()->GetScale(), c.scale) << c.typed;
+        EXPECT_EQ(changed.count(), before == c.scale ? 0 : 1) << c.typed;
+        EXPECT_EQ(zoom->value(), int(c.scale * 100 + 0.5)) << c.typed;
+    }
+    bar.DisconnectDocument(widget);
+}
+
 // The zoom buttons carry no icon of their own: each theme's style sheet
 // draws them, or the bar would show two blank places.
 TEST(ShortcutBar, EveryThemeDrawsTheZoomButtons)
