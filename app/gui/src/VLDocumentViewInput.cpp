@@ -237,6 +237,10 @@ void VLDocumentView::wheelEvent(QWheelEvent* event)
         // Some window systems turn the wheel horizontal under Alt, others
         // leave it vertical.
         const int delta = angle.x() != 0 ? angle.x() : angle.y();
+        // An event without movement (the start or end of a touchpad
+        // gesture) has no direction and leaves what was left alone.
+        if (delta == 0)
+            return;
         const int total = d->wheelRemainder * delta > 0 ? delta + d->wheelRemainder : delta;
         const int steps = total / kWheelStep;
         d->wheelRemainder = total % kWheelStep;

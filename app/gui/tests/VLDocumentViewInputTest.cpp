@@ -78,6 +78,7 @@ TEST_F(DocumentViewInputTest, AltWheelZoomsInWholeStepsOfFortyUnits)
         {"opposite deltas cancel", {30, -30}, 0, -30},
         {"a notch backwards", {-120}, -3, 0},
         {"a notch", {120}, 3, 0},
+        {"an event without movement keeps what was left", {30, 0, 30}, 1, 20},
     };
     for (const Case& c : cases) {
         view->ActualPixels();
@@ -91,6 +92,34 @@ TEST_F(DocumentViewInputTest, AltWheelZoomsInWholeStepsOfFortyUnits)
     view->ActualPixels();
     Wheel(Port(), QPoint(200, 150), QPoint(0, 120), Qt::AltModifier);
     EXPECT_NEAR(view->GetScale(), 1.157625, 1e-12);
+}
+
+TEST_F(DocumentViewInputTest, AltWheelZoomKeepsThePointUnderThePointer)
+{
+    struct Case
+    {
+        double zoom;
+        QPointF centre; // where the view stands, in scene units
+        QPoint pointer;
+        int delta;
+    };
+    const Case cases[] = {
+        {1.0, {1000, 750}, {200, 150}, 120},  {0.5, {700, 400}, {13, 287}, 120},
+        {2.0, {300, 1200}, {399, 0}, -120},   {4.3, {1500, 200}, {77, 141}, 40},
+        {0.3, {1000, 750}, {350, 20}, -40},   {11.0, {1234, 567}, {5, 295}, 240},
+    };
+    for (const Case& c : cases) {
+        view->SetFactor(c.zoom, QPointF());
+        view->centerOn(c.centre);
+        P()->wheelRemainder = 0;
+        const QPointF before = view->ConvertCoordinates(c.pointer);
+        Wheel(Port(), c.pointer, QPoint(c.delta, 0), Qt::AltModifier);
+        ASSERT_NE(view->GetScale(), c.zoom);
+        const QPointF after = view->ConvertCoordinates(c.pointer);
+        // Within the rounding of the scroll values: one viewport pixel.
+        EXPECT_NEAR(after.x(), before.x(), 1 / view->GetScale()) << c.zoom << " " << c.delta;
+        EXPECT_NEAR(after.y(), before.y(), 1 / view->GetScale()) << c.zoom << " " << c.delta;
+    }
 }
 
 TEST_F(DocumentViewInputTest, OtherWheelsScrollOrDoNothing)
