@@ -47,6 +47,7 @@
 #include <QMouseEvent>
 #include <QMenuBar>
 #include "VLMemInfo.h"
+#include <QDialog>
 #include <QDir>
 #include <QPushButton>
 #include <QScreen>
@@ -401,6 +402,72 @@ TEST_F(MainWindowTest, TheViewMenuZoomsByTwoToPercentagesAndToFit)
     EXPECT_DOUBLE_EQ(shown->GetScale(), 2.0);
     trigger(12);
     EXPECT_LT(shown->GetScale(), 1.0) << "a 4000 x 3000 canvas fits smaller";
+}
+
+// The keys themselves, pressed on the window in front: each does its command
+// once, on the document in front, and none fires behind a modal dialog.
+TEST_F(MainWindowTest, ZoomKeysAndRulersFireOnceOnTheDocumentInFront)
+{
+    top->RestoreLayout();
+    KTDocumentInterface* behind = Add("behind");
+    behind->SetDocumentSize(QSize(4000, 3000));
+    KTDocumentInterface* front = Add("front");
+    front->SetDocumentSize(QSize(500, 300));
+    top->show();
+    QApplication::setActiveWindow(top);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    VLDocumentView* shown = WindowOf(front)->GetView();
+    VLDocumentView* other = WindowOf(behind)->GetView();
+    ASSERT_NE(other, shown);
+    const double otherScale = other->GetScale();
+    QSignalSpy changes(shown, &VLDocumentView::ScaleChanged);
+    const auto press = [this](Qt::Key key, Qt::KeyboardModifiers modifiers) { QTest::keyClick(top, key, modifiers); };
+
+    shown->FitSizeToViewPort();
+    const double fitted = shown->GetScale();
+    ASSERT_NE(fitted, 1.0);
+    struct Case
+    {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        double scale; // 0: fitted
+    };
+    const Case cases[] = {
+        {"Ctrl+1", Qt::Key_1, Qt::ControlModifier, 1.0},
+        {"Ctrl+=", Qt::Key_Equal, Qt::ControlModifier, 2.0},
+        {"Ctrl++", Qt::Key_Plus, Qt::ControlModifier, 4.0},
+        {"Ctrl+-", Qt::Key_Minus, Qt::ControlModifier, 2.0},
+        {"Ctrl+0", Qt::Key_0, Qt::ControlModifier, 0},
+        {"Ctrl+Alt+0", Qt::Key_0, Qt::ControlModifier | Qt::AltModifier, 1.0},
+    };
+    for (const Case& c : cases) {
+        changes.clear();
+        press(c.key, c.modifiers);
+        EXPECT_EQ(shown->GetScale(), c.scale == 0 ? fitted : c.scale) << c.name;
+        EXPECT_EQ(changes.count(), 1) << c.name;
+    }
+    EXPECT_EQ(other->GetScale(), otherScale) << "the document behind stays as it was";
+
+    QAction* rulers = main->GetDocumentArea()->GetRulersVisibilityAction();
+    const bool rulersShown = rulers->isChecked();
+    press(Qt::Key_R, Qt::ControlModifier);
+    EXPECT_NE(rulers->isChecked(), rulersShown);
+    press(Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(rulers->isChecked(), rulersShown);
+
+    // Behind a modal dialog no key of the window fires.
+    QDialog dialog(top);
+    dialog.setModal(true);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    changes.clear();
+    for (const Case& c : cases)
+        QTest::keyClick(&dialog, c.key, c.modifiers);
+    QTest::keyClick(&dialog, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(rulers->isChecked(), rulersShown);
+    dialog.hide();
 }
 
 // The desktop's task list shows the window's title: the active photo and its
