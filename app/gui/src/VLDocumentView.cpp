@@ -298,6 +298,11 @@ void VLDocumentView::Activate()
 
 void VLDocumentView::Deactivate()
 {
+    // The space bar's release will reach the view in front instead, so a
+    // pan it holds on ends here (a tool's pan, or a drag under way, stays).
+    if (d->panningOn && !d->panDrag && !d->keyHookConnections.isEmpty() &&
+        KestAppKeyHook::KeyState(Qt::Key_Space))
+        d->StopPanning();
     for (const QMetaObject::Connection& c : qAsConst(d->keyHookConnections))
         disconnect(c);
     d->keyHookConnections.clear();

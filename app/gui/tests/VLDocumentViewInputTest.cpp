@@ -204,6 +204,26 @@ TEST_F(DocumentViewInputTest, SpaceAndTheLeftButtonPan)
     Key(view.get(), QEvent::KeyRelease, Qt::Key_Space);
 }
 
+TEST_F(DocumentViewInputTest, AViewLeftWithTheSpaceBarHeldStopsPanning)
+{
+    // Another document comes to the front while the space bar is down: the
+    // release goes to that one, and this view must not stay a hand.
+    view->Activate();
+    Key(view.get(), QEvent::KeyPress, Qt::Key_Space);
+    ASSERT_TRUE(view->IsPanningEnabled());
+    view->Deactivate();
+    EXPECT_FALSE(view->IsPanningEnabled());
+    EXPECT_EQ(Port()->cursor().shape(), Qt::ArrowCursor);
+    Key(view.get(), QEvent::KeyRelease, Qt::Key_Space);
+
+    // Panning a tool switched on is the tool's to end.
+    view->Activate();
+    view->EnablePanning(true);
+    view->Deactivate();
+    EXPECT_TRUE(view->IsPanningEnabled());
+    view->EnablePanning(false);
+}
+
 TEST_F(DocumentViewInputTest, ForbiddingPanningEndsItAndOverrideCursorsWaitForTheEnd)
 {
     view->EnablePanning(true);
