@@ -17,6 +17,7 @@
 #include "KTMessageBox.h"
 #include "KTNewVersionInfo.h"
 #include "KTShellDialogs_p.h"
+#include "KTShortcut.h"
 #include "KestCommand.h"
 #include "KestUndoStack.h"
 #include "MainWindow.h"
@@ -56,6 +57,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QMap>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -402,6 +404,34 @@ TEST_F(MainWindowTest, TheViewMenuZoomsByTwoToPercentagesAndToFit)
     EXPECT_DOUBLE_EQ(shown->GetScale(), 2.0);
     trigger(12);
     EXPECT_LT(shown->GetScale(), 1.0) << "a 4000 x 3000 canvas fits smaller";
+}
+
+// Two enabled shortcuts on one key make the toolkit fire neither: every key
+// of the window, menus, window keys, the document area's and each view's,
+// belongs to one enabled command at a time, also with two documents open in
+// floating windows.
+TEST_F(MainWindowTest, NoTwoEnabledCommandsShareAKey)
+{
+    top->RestoreLayout();
+    MdiArea* area = main->GetDocumentArea();
+    area->GetWindowedViewAction()->setChecked(true);
+    area->PlacePendingDocuments();
+    Add("first");
+    Add("second");
+    top->show();
+    QMap<QString, int> owners;
+    for (QAction* action : top->findChildren<QAction*>()) {
+        if (action->isEnabled() && !action->shortcut().isEmpty())
+            ++owners[action->shortcut().toString(QKeySequence::PortableText)];
+    }
+    for (KTShortcut* shortcut : top->findChildren<KTShortcut*>()) {
+        if (shortcut->IsEnabled())
+            ++owners[shortcut->Key().toString(QKeySequence::PortableText)];
+    }
+    for (auto it = owners.cbegin(); it != owners.cend(); ++it)
+        EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+    for (const char* key : {"Ctrl+1", "Ctrl+0", "Ctrl+=", "Ctrl+Alt+0", "Ctrl+R", "Shift+1", "Shift+2"})
+        EXPECT_TRUE(owners.contains(QString::fromLatin1(key))) << key;
 }
 
 // The keys themselves, pressed on the window in front: each does its command
