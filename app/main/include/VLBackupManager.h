@@ -95,6 +95,11 @@ private:
     struct Job;
     void Restart();
     void WriteIndex();
+    static QList<Entry> ReadIndexIn(const QString& folder);
+    static bool WriteIndexIn(const QString& folder, const QList<Entry>& entries);
+    // Moves the backups listed in the backup folder under another temporary
+    // folder into this run's, which then lists them too.
+    static void AdoptBackupsOf(const QString& temporary);
 
     MainWindow* m_window;
     QTimer* m_timer;

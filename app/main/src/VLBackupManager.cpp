@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
@@ -45,21 +46,26 @@ int BackupMinutes(int minutes)
     return qBound(1, minutes, 60);
 }
 
-QString BackupFile(const QString& identifier)
+// The backup folder under a temporary folder.
+QString BackupFolderIn(const QString& temporary)
+{
+    return QDir(temporary).filePath(QStringLiteral("velmora-backup-%1").arg(qulonglong(::geteuid())));
+}
+
+QString BackupFile(const QString& identifier, const QString& folder = VLBackupManager::Folder())
 {
     // The identifier is ours, but a name made of it must stay in the folder.
     QString safe = identifier;
     safe.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9{}-]")));
-    return VLBackupManager::Folder() + QLatin1Char('/') + safe + QLatin1Char('.') + kLayered;
+    return folder + QLatin1Char('/') + safe + QLatin1Char('.') + kLayered;
 }
 
 // The backups hold the user's unsaved pictures, and the temporary folder
 // may be shared by every user of the machine: the folder is used only as
 // this user's own, closed to others and not a link (made so when `create`),
 // never written, read or emptied otherwise.
-bool OwnFolder(bool create)
+bool OwnFolder(bool create, const QString& folder = VLBackupManager::Folder())
 {
-    const QString folder = VLBackupManager::Folder();
     const QFileInfo info(folder);
     if (!create && !info.exists() && !info.isSymLink())
         return false;
@@ -107,15 +113,18 @@ QString VLBackupManager::Folder()
     QString temporary = KTFileIOManager::GetTemporaryPath();
     if (temporary.isEmpty())
         temporary = QDir::tempPath();
-    return QDir(temporary).filePath(QStringLiteral("velmora-backup-%1").arg(qulonglong(::geteuid())));
+    return BackupFolderIn(temporary);
 }
 
 QList<VLBackupManager::Entry> VLBackupManager::ReadIndex()
 {
+    return OwnFolder(false) ? ReadIndexIn(Folder()) : QList<Entry>();
+}
+
+QList<VLBackupManager::Entry> VLBackupManager::ReadIndexIn(const QString& folder)
+{
     QList<Entry> entries;
-    if (!OwnFolder(false))
-        return entries;
-    QFile file(QDir(Folder()).filePath(kIndexName));
+    QFile file(QDir(folder).filePath(kIndexName));
     if (!file.open(QIODevice::ReadOnly))
         return entries;
     const QJsonArray array = QJsonDocument::fromJson(file.read(1 << 20)).array();
@@ -135,10 +144,14 @@ QList<VLBackupManager::Entry> VLBackupManager::ReadIndex()
 
 void VLBackupManager::WriteIndex()
 {
-    if (!OwnFolder(true))
-        return;
+    if (OwnFolder(true))
+        WriteIndexIn(Folder(), m_entries.values());
+}
+
+bool VLBackupManager::WriteIndexIn(const QString& folder, const QList<Entry>& entries)
+{
     QJsonArray array;
-    for (const Entry& entry : qAsConst(m_entries)) {
+    for (const Entry& entry : entries) {
         QJsonObject object;
         object.insert(QStringLiteral("id"), entry.identifier);
         object.insert(QStringLiteral("name"), entry.name);
@@ -147,14 +160,64 @@ void VLBackupManager::WriteIndex()
         object.insert(QStringLiteral("state"), entry.state);
         array.append(object);
     }
-    QSaveFile file(QDir(Folder()).filePath(kIndexName));
-    if (!file.open(QIODevice::WriteOnly)) {
-        VL_LOG(QStringLiteral("The backup index cannot be written: %1").arg(file.errorString()));
-        return;
+    QSaveFile file(QDir(folder).filePath(kIndexName));
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QJsonDocument(array).toJson(QJsonDocument::Compact));
+        if (file.commit())
+            return true;
     }
-    file.write(QJsonDocument(array).toJson(QJsonDocument::Compact));
-    if (!file.commit())
-        VL_LOG(QStringLiteral("The backup index cannot be written: %1").arg(file.errorString()));
+    VL_LOG(QStringLiteral("The backup index cannot be written: %1").arg(file.errorString()));
+    return false;
+}
+
+void VLBackupManager::AdoptBackupsOf(const QString& temporary)
+{
+    const QString other = BackupFolderIn(temporary);
+    const QString here = Folder();
+    if (QDir(other) == QDir(here) || !OwnFolder(false, other))
+        return;
+    QList<Entry> there;
+    for (const Entry& entry : ReadIndexIn(other)) {
+        if (QFileInfo::exists(BackupFile(entry.identifier, other)))
+            there.append(entry);
+    }
+    if (there.isEmpty() || !OwnFolder(true))
+        return;
+    QList<Entry> entries = ReadIndexIn(here);
+    QSet<QString> taken;
+    for (const Entry& entry : qAsConst(there)) {
+        const QString target = BackupFile(entry.identifier);
+        const bool listed = std::any_of(entries.cbegin(), entries.cend(),
+                                        [&entry](const Entry& e) { return e.identifier == entry.identifier; });
+        if (!listed || !QFileInfo::exists(target)) {
+            const QString partial = target + QStringLiteral(".partial");
+            QFile::remove(partial);
+            if (!QFile::copy(BackupFile(entry.identifier, other), partial)
+                || std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
+                VL_LOG(QStringLiteral("The backup \"%1\" could not be taken over from %2").arg(entry.name, other));
+                QFile::remove(partial);
+                continue;
+            }
+            if (!listed)
+                entries.append(entry);
+        }
+        taken.insert(entry.identifier);
+    }
+    // Deleted there only once listed here: a crash on the way leaves every
+    // backup listed in one folder or the other.
+    if (taken.isEmpty() || !WriteIndexIn(here, entries))
+        return;
+    QList<Entry> left;
+    for (const Entry& entry : qAsConst(there)) {
+        if (taken.contains(entry.identifier))
+            QFile::remove(BackupFile(entry.identifier, other));
+        else
+            left.append(entry);
+    }
+    if (left.isEmpty())
+        QDir(other).removeRecursively();
+    else
+        WriteIndexIn(other, left);
 }
 
 void VLBackupManager::Restart()
@@ -385,6 +448,11 @@ void VLBackupManager::OnRoundFinished()
 
 void VLBackupManager::OfferReload()
 {
+    // The temporary folder chosen in the preferences is this run's; a run
+    // that crashed after the choice wrote its backups where it had started.
+    // As with the page files of crashed runs, the system's folder is the
+    // other place looked at.
+    AdoptBackupsOf(QDir::tempPath());
     if (!OwnFolder(false))
         return;
     QList<Entry> entries = ReadIndex();

@@ -1005,6 +1005,47 @@ TEST_F(MainWindowTest, BackupsStayInAFolderOfTheUsersOwn)
     QFile::remove(folder);
 }
 
+// A temporary folder chosen in the preferences is used from the next start
+// on: a run that crashed after the choice wrote its backups where it had
+// started, here the system's folder. The next start offers them with those
+// of its own folder and takes them over.
+TEST_F(MainWindowTest, BackupsOfARunStartedInTheSystemsTemporaryFolderAreOfferedAfterAChange)
+{
+    const QString chosen = temporary.path();
+    ASSERT_NE(QDir(QDir::tempPath()), QDir(chosen));
+    const auto crashAfterABackup = [this](const QString& name) {
+        VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+        Add(name, "/photos/" + name)->SetDocumentState(2);
+        main->findChild<VLBackupManager*>()->BackupNow(true);
+        ASSERT_EQ(QDir(VLBackupManager::Folder()).entryList({"*.velx"}, QDir::Files).size(), 1);
+        Close();
+    };
+    // A crash in the chosen folder, then a run from the system's folder.
+    crashAfterABackup("earlier.velx");
+    KTFileIOManager::SetTemporaryPath(QDir::tempPath());
+    const QString systems = VLBackupManager::Folder();
+    QDir(systems).removeRecursively();
+    Open();
+    crashAfterABackup("later.velx");
+
+    KTFileIOManager::SetTemporaryPath(chosen);
+    Open();
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Yes);
+    top->CheckBackupFiles();
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_EQ(main->GetDocumentArea()->DocumentsCount(), 2);
+    EXPECT_EQ(IndexedNames(), QStringList({"earlier.velx", "later.velx"}));
+    EXPECT_EQ(QDir(VLBackupManager::Folder()).entryList({"*.velx"}, QDir::Files).size(), 2);
+    EXPECT_FALSE(QDir(systems).exists());
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
+    QCloseEvent event;
+    EXPECT_TRUE(main->HandleClose(&event));
+    EXPECT_FALSE(QDir(VLBackupManager::Folder()).exists());
+    QDir(systems).removeRecursively();
+}
+
 // A backup that cannot be read back (cut short here) stays in the folder
 // for a later start and is named in a warning; the others reopen.
 TEST_F(MainWindowTest, ABackupThatCannotBeReloadedIsKeptAndReported)
