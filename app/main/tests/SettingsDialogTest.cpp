@@ -2,19 +2,25 @@
 // tell them: the order of the dialog's end, the usage event and the pages,
 // the page table, and the dialog's shape.
 
+#include "KTMessageBox.h"
 #include "SettingsDialog.h"
+#include "VLApplication.h"
 #include "VLDialogTestSupport.h"
 
 #include <KTExportAndShareSettingsWidget.h>
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -168,4 +174,67 @@ TEST_F(Preferences, TheRealPagesStandInTheirPlaces)
     });
     EXPECT_EQ(dialog.Exec(true), 0);
     EXPECT_TRUE(service->WaitFor(2));
+}
+
+// The real pages, edited on pages that were never shown: Cancel, the title
+// bar's close button and Escape leave every stored value and the running
+// program as they were, and OK stores exactly the edits.
+TEST_F(Preferences, OnlyOkStoresTheEditsOfThePages)
+{
+    SettingsDialog::SetPageMaker({});
+    VLApplication* app = VLApplication::GetInstance();
+    ASSERT_TRUE(app);
+    const QString durationKey = QStringLiteral("CreateBackupDuration");
+    VLApplication::SetUserValue(durationKey, 7);
+    VLApplication::SetPNGCompressionVisible(true);
+    const VLTheme theme = VLApplication::GetApplicationTheme();
+    const VLTheme other = theme == Light ? Dark : Light;
+    // The theme takes effect at the next start.
+    const VLTheme running = VLApplication::GetTheme();
+    QList<int> announced;
+    const QMetaObject::Connection watch =
+        QObject::connect(app, &VLApplication::BackupDurationChanged, [&announced](int m) { announced << m; });
+
+    enum Ending { CancelButton, TitleBar, Escape, OkButton };
+    for (Ending ending : {CancelButton, TitleBar, Escape, OkButton}) {
+        SettingsDialog dialog(nullptr);
+        KTKernelTesting::AnswerMessageBox(KTMessageBox::Close);
+        KTKernelTesting::AnswerDialog([ending, other](KTDialog* running) {
+            running->findChild<QSpinBox*>(QStringLiteral("m_pBackupDuration"))->setValue(12);
+            running->findChild<QCheckBox*>(QStringLiteral("m_pPNGOptions"))->setChecked(false);
+            running->findChild<QToolButton*>(other == Light ? QStringLiteral("m_pLightTheme")
+                                                              : QStringLiteral("m_pDarkTheme"))
+                ->click();
+            auto* buttons = running->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+            switch (ending) {
+            case CancelButton: buttons->button(QDialogButtonBox::Cancel)->click(); break;
+            case TitleBar: running->close(); break;
+            case Escape: QTest::keyClick(running, Qt::Key_Escape); break;
+            case OkButton: buttons->button(QDialogButtonBox::Ok)->click(); break;
+            }
+            return -1;
+        });
+        const int code = dialog.Exec(true);
+        EXPECT_EQ(code, ending == OkButton ? 1 : 0) << ending;
+        const bool stored = ending == OkButton;
+        EXPECT_EQ(VLApplication::GetUserValue(durationKey, 0).toInt(), stored ? 12 : 7) << ending;
+        EXPECT_EQ(VLApplication::IsPNGCompressionVisible(), !stored) << ending;
+        EXPECT_EQ(VLApplication::GetApplicationTheme(), stored ? other : theme) << ending;
+        EXPECT_EQ(announced, stored ? QList<int>{12} : QList<int>()) << ending;
+        EXPECT_EQ(VLApplication::GetTheme(), running) << ending;
+    }
+    QObject::disconnect(watch);
+    // One restart notice per opening, for the theme alone.
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 4);
+    for (const KTKernelTesting::MessageBoxCall& call : KTKernelTesting::MessageBoxCalls())
+        EXPECT_EQ(call.text, QStringLiteral("New theme will be applied after Velmora restarted."));
+
+    // A second opening shows what was stored.
+    SettingsDialog again(nullptr);
+    EXPECT_EQ(again.findChild<QSpinBox*>(QStringLiteral("m_pBackupDuration"))->value(), 12);
+    EXPECT_FALSE(again.findChild<QCheckBox*>(QStringLiteral("m_pPNGOptions"))->isChecked());
+    VLApplication::SetApplicationTheme(theme);
+    VLApplication::SetUserValue(durationKey, QVariant());
+    VLApplication::SetPNGCompressionVisible(true);
+    EXPECT_TRUE(service->WaitFor(7));
 }
