@@ -41,6 +41,12 @@ void VLFilePreview::Show(const QString& path)
         return;
     }
     m_wanted = path;
+    // What shows belongs to the file chosen before: it goes now, not when
+    // this one's picture is ready.
+    if (path != m_shown) {
+        m_shown.clear();
+        clear();
+    }
     if (!m_running && m_source)
         Start(path);
 }

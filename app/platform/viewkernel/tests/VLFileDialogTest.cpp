@@ -198,6 +198,52 @@ TEST_F(FilePreviewTest, FilesChosenWhileOneIsMadeMergeIntoTheLast)
     EXPECT_TRUE(pane.pixmap(Qt::ReturnByValue).isNull());
 }
 
+TEST_F(FilePreviewTest, TheLastPictureGoesWhileTheNextFileIsMade)
+{
+    GatedSource source;
+    source.gated = false;
+    VLFilePreview pane(source.Source());
+    QSignalSpy updated(&pane, &VLFilePreview::Updated);
+    const QString a = File("a.png"), b = File("b.png"), c = File("c.raw");
+    pane.Show(a);
+    source.started.acquire();
+    ASSERT_TRUE(updated.wait(5000));
+    ASSERT_EQ(pane.Shown(), a);
+    {
+        QMutexLocker locker(&source.lock);
+        source.gated = true;
+    }
+    pane.Show(b);
+    source.started.acquire();
+    EXPECT_TRUE(pane.Shown().isEmpty()) << "a's picture beside b";
+    EXPECT_TRUE(pane.pixmap(Qt::ReturnByValue).isNull());
+    source.gate.release();
+    ASSERT_TRUE(updated.wait(5000));
+    EXPECT_EQ(pane.Shown(), b);
+
+    // "No preview" is a file's answer too: it does not stay for the next.
+    pane.Show(c);
+    source.started.acquire();
+    ASSERT_TRUE(updated.wait(5000));
+    ASSERT_EQ(pane.text(), "No preview");
+    {
+        QMutexLocker locker(&source.lock);
+        source.gated = true;
+    }
+    pane.Show(a);
+    source.started.acquire();
+    EXPECT_TRUE(pane.text().isEmpty());
+    source.gate.release();
+    ASSERT_TRUE(updated.wait(5000));
+    EXPECT_EQ(pane.Shown(), a);
+
+    // The file shown chosen again keeps its picture.
+    pane.Show(a);
+    EXPECT_EQ(pane.Shown(), a);
+    EXPECT_FALSE(pane.pixmap(Qt::ReturnByValue).isNull());
+    ASSERT_TRUE(updated.wait(5000));
+}
+
 TEST_F(FilePreviewTest, APaneThatGoesWaitsForTheFileInHand)
 {
     GatedSource source;
