@@ -32,13 +32,15 @@ namespace {
 
 // The open choosers' preview: the reader of the file's kind, borrowed from
 // the readers pool on the chooser's pool task.
-QImage FilePreview(const QString& path)
+QImage FilePreview(const QString& path, VLFileDialog::PreviewStop& stop)
 {
     VLImageFileManager* files = VLImageFileManager::GetInstance();
     VLImageFileReader* reader = files ? files->AcquireReader(QFileInfo(path).suffix()) : nullptr;
     if (!reader)
         return QImage();
-    const QImage image = reader->ReadPreview(path);
+    stop.SetStopper([reader] { reader->Cancel(); });
+    const QImage image = stop.IsStopped() ? QImage() : reader->ReadPreview(path);
+    stop.SetStopper({});
     files->ReleaseAcquiredReader(reader);
     return image;
 }

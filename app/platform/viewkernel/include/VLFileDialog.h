@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <mutex>
 
 class VLFileDialog
 {
@@ -32,10 +33,28 @@ public:
                                    QString* selectedFilter = nullptr);
     static QString GetExistingDirectory(const QString& caption = QString(), const QString& dir = QString());
 
+    // How the pane stops a picture it no longer wants (another file was
+    // chosen, or the chooser closes): while the source reads, it names here
+    // what stops its read, and names nothing again before it gives up what
+    // that function uses. Named after the pane stopped, it is called at
+    // once. The source's answer for a stopped file is not shown.
+    class PreviewStop
+    {
+    public:
+        void SetStopper(std::function<void()> stopper);
+        bool IsStopped() const;
+        void Stop();
+
+    private:
+        mutable std::mutex m_lock;
+        bool m_stopped = false;
+        std::function<void()> m_stopper;
+    };
+
     // The picture of a file that the open choosers show beside the list,
     // made on the global thread pool (a null image: no preview). The
     // program sets it once its file readers are ready and takes it away
     // (an empty function) before they go.
-    using PreviewSource = std::function<QImage(const QString& path)>;
+    using PreviewSource = std::function<QImage(const QString& path, PreviewStop& stop)>;
     static void SetPreviewSource(PreviewSource source);
 };

@@ -168,6 +168,32 @@ QString VLFileDialog::GetExistingDirectory(const QString& caption, const QString
     return paths.value(0);
 }
 
+void VLFileDialog::PreviewStop::SetStopper(std::function<void()> stopper)
+{
+    std::lock_guard<std::mutex> locker(m_lock);
+    m_stopper = std::move(stopper);
+    if (m_stopped && m_stopper)
+        m_stopper();
+}
+
+bool VLFileDialog::PreviewStop::IsStopped() const
+{
+    std::lock_guard<std::mutex> locker(m_lock);
+    return m_stopped;
+}
+
+void VLFileDialog::PreviewStop::Stop()
+{
+    // Under the lock: the source cannot name nothing, and give up what the
+    // stopper uses, while the stopper runs.
+    std::lock_guard<std::mutex> locker(m_lock);
+    if (m_stopped)
+        return;
+    m_stopped = true;
+    if (m_stopper)
+        m_stopper();
+}
+
 void VLFileDialog::SetPreviewSource(PreviewSource source)
 {
     g_previewSource = std::move(source);

@@ -8,6 +8,8 @@
 
 struct VLFilePreview::Task
 {
+    QString path;
+    VLFileDialog::PreviewStop stop;
     QSemaphore done;
 };
 
@@ -27,12 +29,18 @@ VLFilePreview::~VLFilePreview()
 {
     // The task posts its result to this object before it lets go; what it
     // posted goes with the object.
-    if (m_running)
+    if (m_running) {
+        m_running->stop.Stop();
         m_running->done.acquire();
+    }
 }
 
 void VLFilePreview::Show(const QString& path)
 {
+    // A file no longer wanted is not read to its end: a large one would
+    // keep the next one, or the chooser's closing, waiting.
+    if (m_running && m_running->path != path)
+        m_running->stop.Stop();
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         m_wanted.clear();
         m_shown.clear();
@@ -54,13 +62,14 @@ void VLFilePreview::Show(const QString& path)
 void VLFilePreview::Start(const QString& path)
 {
     auto task = std::make_shared<Task>();
+    task->path = path;
     m_running = task;
     VLFilePreview* pane = this;
     const VLFileDialog::PreviewSource source = m_source;
     QThreadPool::globalInstance()->start([task, source, path, pane] {
         QImage image;
         try {
-            image = source(path);
+            image = source(path, task->stop);
         } catch (...) {
             image = QImage();
         }
@@ -71,10 +80,15 @@ void VLFilePreview::Start(const QString& path)
 
 void VLFilePreview::Finished(const QString& path, const QImage& image)
 {
-    if (m_running)
+    bool stopped = false;
+    if (m_running) {
         m_running->done.acquire();
+        stopped = m_running->stop.IsStopped();
+    }
     m_running.reset();
-    if (path == m_wanted) {
+    // A stopped file's answer says nothing of it; chosen again, it is made
+    // again.
+    if (path == m_wanted && !stopped) {
         if (image.isNull()) {
             m_shown.clear();
             setText(QCoreApplication::translate("VLFileDialog", "No preview"));

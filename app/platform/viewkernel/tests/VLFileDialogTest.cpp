@@ -122,17 +122,19 @@ TEST_F(FileDialogTest, RefusedOverwriteBringsTheChooserBack)
 namespace {
 
 // A preview source whose first file waits at a gate, so files chosen
-// meanwhile can be seen to merge.
+// meanwhile can be seen to merge. Stopping the file opens its gate, as a
+// reader's cancel ends its read, and the stopped file gets no picture.
 struct GatedSource
 {
     QMutex lock;
     QStringList asked;
+    QStringList stopped;
     QSemaphore started;
     QSemaphore gate;
     std::atomic<int> finished{0};
     bool gated = true;
 
-    QImage Make(const QString& path)
+    QImage Make(const QString& path, VLFileDialog::PreviewStop& stop)
     {
         bool wait = false;
         {
@@ -142,17 +144,29 @@ struct GatedSource
             gated = false;
         }
         started.release();
-        if (wait)
+        if (wait) {
+            stop.SetStopper([this] { gate.release(); });
             gate.acquire();
+            stop.SetStopper({});
+        }
         QImage image;
-        if (path.endsWith(".png"))
+        if (stop.IsStopped()) {
+            QMutexLocker locker(&lock);
+            stopped.append(QFileInfo(path).fileName());
+        } else if (path.endsWith(".png")) {
             image = QImage(512, 256, QImage::Format_ARGB32);
+        }
         ++finished;
         return image;
     }
     VLFileDialog::PreviewSource Source()
     {
-        return [this](const QString& path) { return Make(path); };
+        return [this](const QString& path, VLFileDialog::PreviewStop& stop) { return Make(path, stop); };
+    }
+    void Gate()
+    {
+        QMutexLocker locker(&lock);
+        gated = true;
     }
 };
 
@@ -209,10 +223,7 @@ TEST_F(FilePreviewTest, TheLastPictureGoesWhileTheNextFileIsMade)
     source.started.acquire();
     ASSERT_TRUE(updated.wait(5000));
     ASSERT_EQ(pane.Shown(), a);
-    {
-        QMutexLocker locker(&source.lock);
-        source.gated = true;
-    }
+    source.Gate();
     pane.Show(b);
     source.started.acquire();
     EXPECT_TRUE(pane.Shown().isEmpty()) << "a's picture beside b";
@@ -226,10 +237,7 @@ TEST_F(FilePreviewTest, TheLastPictureGoesWhileTheNextFileIsMade)
     source.started.acquire();
     ASSERT_TRUE(updated.wait(5000));
     ASSERT_EQ(pane.text(), "No preview");
-    {
-        QMutexLocker locker(&source.lock);
-        source.gated = true;
-    }
+    source.Gate();
     pane.Show(a);
     source.started.acquire();
     EXPECT_TRUE(pane.text().isEmpty());
@@ -242,6 +250,48 @@ TEST_F(FilePreviewTest, TheLastPictureGoesWhileTheNextFileIsMade)
     EXPECT_EQ(pane.Shown(), a);
     EXPECT_FALSE(pane.pixmap(Qt::ReturnByValue).isNull());
     ASSERT_TRUE(updated.wait(5000));
+}
+
+TEST_F(FilePreviewTest, AFileNoLongerWantedIsStopped)
+{
+    GatedSource source;
+    const QString a = File("a.png"), b = File("b.png");
+    VLFilePreview pane(source.Source());
+    QSignalSpy updated(&pane, &VLFilePreview::Updated);
+    // Nothing opens a's gate but the pane moving on to b.
+    pane.Show(a);
+    source.started.acquire();
+    pane.Show(b);
+    while (pane.Shown() != b)
+        ASSERT_TRUE(updated.wait(5000));
+    EXPECT_EQ(source.stopped, QStringList({"a.png"}));
+    EXPECT_EQ(updated.size(), 1) << "a stopped shows nothing";
+
+    // Chosen again while its stopped read ends, a is made again.
+    source.Gate();
+    pane.Show(a);
+    source.started.acquire();
+    pane.Show(b);
+    pane.Show(a);
+    while (pane.Shown() != a)
+        ASSERT_TRUE(updated.wait(5000));
+    EXPECT_EQ(source.asked, QStringList({"a.png", "b.png", "a.png", "a.png"}));
+    EXPECT_EQ(source.stopped, QStringList({"a.png", "a.png"}));
+
+    // A folder chosen stops the file too, and so does a pane that goes.
+    source.Gate();
+    pane.Show(b);
+    source.started.acquire();
+    pane.Show(dir.path());
+    pane.Show(a);
+    while (pane.Shown() != a || updated.last().at(0).toString() != a)
+        ASSERT_TRUE(updated.wait(5000));
+    source.Gate();
+    auto* other = new VLFilePreview(source.Source());
+    other->Show(b);
+    source.started.acquire();
+    delete other;
+    EXPECT_EQ(source.stopped, QStringList({"a.png", "a.png", "b.png", "b.png"}));
 }
 
 TEST_F(FilePreviewTest, APaneThatGoesWaitsForTheFileInHand)

@@ -4,8 +4,9 @@
 // the program's preview source on the global thread pool. One file is made
 // at a time; files chosen while one is being made merge into the one made
 // next, so running down a long folder with the arrow keys queues nothing.
-// The pane waits for the file in hand when it goes (the source may use code
-// that is unloaded after the chooser).
+// The file in hand is stopped as soon as another is chosen. The pane stops
+// and waits for the file in hand when it goes (the source may use code that
+// is unloaded after the chooser).
 
 #include "VLFileDialog.h"
 
