@@ -102,6 +102,14 @@ bool TooLarge(const QSize& size)
            uint(size.height()) > KTDocumentInterface::MAX_DOC_DIMENSION;
 }
 
+// Whether the document manager says the machine cannot spare that much for
+// the decode.
+bool MemoryRefused(const QSize& size, quint64 bytesPerPixel)
+{
+    KTDocumentManager* manager = KTDocumentManager::Instance();
+    return manager && !manager->CheckAvailableMemory(quint64(size.width()) * quint64(size.height()) * bytesPerPixel);
+}
+
 // A file whose data ends before its pixels do: the decoders fill the rest
 // with a flat colour and only warn ("Premature end of JPEG file", or "premature
 // end of data segment" when the data stops short of a marker), but the image
@@ -338,12 +346,9 @@ void VLCodecsReadProcessor::Read()
             Fail(StatusTooLarge);
             return;
         }
-        const quint64 bytes = quint64(size.width()) * quint64(size.height()) * (m_documentEstimate ? 12 : 4);
-        if (KTDocumentManager* manager = KTDocumentManager::Instance()) {
-            if (!manager->CheckAvailableMemory(bytes)) {
-                Fail(StatusOutOfMemory);
-                return;
-            }
+        if (MemoryRefused(size, m_documentEstimate ? 12 : 4)) {
+            Fail(StatusOutOfMemory);
+            return;
         }
         proxy.ChangeStage(Tr("Reading an image:"), -1);
         proxy.ChangeRange(0, 100);
@@ -597,9 +602,15 @@ void VLCodecsReadProcessor::ReadPreview()
         if (!Ping(&size))
             return;
         // A preview decodes the whole file too: larger images than documents
-        // may have are refused here as well.
+        // may have, and images the machine could not spare the memory for
+        // as a plain image read, are refused here as well (browsing past a
+        // huge file must not take what the open work needs).
         if (TooLarge(size)) {
             Fail(StatusTooLarge);
+            return;
+        }
+        if (MemoryRefused(size, 4)) {
+            Fail(StatusOutOfMemory);
             return;
         }
         size.scale(256, 256, Qt::KeepAspectRatio);

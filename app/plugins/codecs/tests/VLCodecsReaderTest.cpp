@@ -450,11 +450,16 @@ TEST_F(VLCodecsReaderTest, SizeAndMemoryLimits)
         TinyMemoryManager manager;
         reader.ReadImage(Path(QStringLiteral("allowed.png")), false, nullptr);
         EXPECT_EQ(reader.GetStatus(), 64);
+        // The chooser's preview decodes the whole file as well.
+        EXPECT_TRUE(reader.ReadPreview(Path(QStringLiteral("allowed.png"))).isNull());
+        EXPECT_EQ(reader.GetStatus(), 64);
         QImage small(300, 100, QImage::Format_RGB32);
         small.fill(Qt::green);
         ASSERT_TRUE(small.save(Path(QStringLiteral("small.png"))));
         reader.ReadImage(Path(QStringLiteral("small.png")), false, nullptr);
         EXPECT_EQ(reader.GetStatus(), 0) << "120 kB of a 1 MiB machine";
+        EXPECT_EQ(reader.ReadPreview(Path(QStringLiteral("small.png"))).size(), QSize(256, 85));
+        EXPECT_EQ(reader.GetStatus(), 0);
         reader.SetOpenAsDocument(true);
         reader.ReadImage(Path(QStringLiteral("small.png")), false, nullptr);
         EXPECT_EQ(reader.GetStatus(), 0) << "360 kB";
