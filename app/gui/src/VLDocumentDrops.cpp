@@ -1,5 +1,6 @@
 #include "VLDocumentDrops.h"
 
+#include <QDir>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPixmap>
@@ -7,9 +8,33 @@
 
 namespace VLDocumentDrops {
 
+namespace {
+
+// The local files the data names, in its order, each once. Only absolute
+// paths count: "file:a.png" names a file relative to wherever the program
+// was started, not one the user dragged.
+QStringList LocalFiles(const QMimeData* data)
+{
+    QStringList files;
+    if (!data->hasUrls())
+        return files;
+    const QList<QUrl> urls = data->urls();
+    for (const QUrl& url : urls) {
+        if (!url.isLocalFile())
+            continue;
+        const QString path = url.toLocalFile();
+        if (!path.isEmpty() && QDir::isAbsolutePath(path))
+            files << path;
+    }
+    files.removeDuplicates();
+    return files;
+}
+
+} // namespace
+
 bool Accepts(const QMimeData* data)
 {
-    return data && (data->hasImage() || data->hasUrls());
+    return data && (data->hasImage() || !LocalFiles(data).isEmpty());
 }
 
 void AcceptIfWanted(QDragMoveEvent* event)
@@ -25,18 +50,15 @@ Dropped Read(const QDropEvent* event)
     if (!data)
         return result;
     result.mouseButtons = int(event->mouseButtons());
-    if (data->hasUrls()) {
-        const QList<QUrl> urls = data->urls();
-        for (const QUrl& url : urls) {
-            if (url.isLocalFile())
-                result.files << url.toLocalFile();
-        }
-        // An image beside the addresses is not taken: the addresses say what
-        // was dropped.
-        if (!result.files.isEmpty())
-            result.kind = Dropped::Files;
+    result.files = LocalFiles(data);
+    if (!result.files.isEmpty()) {
+        // An image beside the files is not taken: the files say what was
+        // dropped.
+        result.kind = Dropped::Files;
         return result;
     }
+    // A picture dragged from a web page carries its web address beside the
+    // image data: the data is what can be opened.
     if (data->hasImage()) {
         const QVariant value = data->imageData();
         if (value.canConvert<QImage>())

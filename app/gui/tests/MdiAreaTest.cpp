@@ -15,6 +15,7 @@
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QDropEvent>
+#include <QPixmap>
 #include <QMimeData>
 #include <QPointer>
 #include <QSignalSpy>
@@ -22,6 +23,8 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -389,15 +392,80 @@ TEST_F(MdiAreaTest, DropsOnTheEmptyAreaGiveLocalFilesOrTheImage)
     web.setImageData(QImage(4, 4, QImage::Format_ARGB32));
     drop(web);
     EXPECT_EQ(files.count(), 1);
-    EXPECT_EQ(images.count(), 0) << "addresses without local files give nothing";
+    ASSERT_EQ(images.count(), 1) << "a picture from a web page gives its image, not nothing";
+    EXPECT_EQ(images.at(0).at(0).value<QImage>().size(), QSize(4, 4));
 
     QMimeData picture;
     QImage image(5, 3, QImage::Format_ARGB32);
     image.fill(Qt::red);
     picture.setImageData(image);
     drop(picture);
-    ASSERT_EQ(images.count(), 1);
-    EXPECT_EQ(images.at(0).at(0).value<QImage>().size(), QSize(5, 3));
+    ASSERT_EQ(images.count(), 2);
+    EXPECT_EQ(images.at(0).at(0).value<QImage>().size(), QSize(4, 4));
+    EXPECT_EQ(images.at(1).at(0).value<QImage>().size(), QSize(5, 3));
+}
+
+// What each payload gives, from the cursor on: a drag is taken only when its
+// drop brings a file or a picture, and a drop takes only what names a file
+// (an absolute local path, each once) or, without one, the picture.
+TEST_F(MdiAreaTest, ADragIsTakenOnlyWhenItsDropBringsAFileOrAPicture)
+{
+    QImage red(5, 3, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    struct Case
+    {
+        const char* what;
+        std::function<void(QMimeData&)> fill;
+        QStringList files;
+        QSize image;
+    };
+    const Case cases[] = {
+        {"a web address alone", [](QMimeData& d) { d.setUrls({QUrl("https://example.com/b.png")}); }, {}, {}},
+        {"a share's address", [](QMimeData& d) { d.setUrls({QUrl("smb://server/photos/b.png")}); }, {}, {}},
+        {"a picture from a web page",
+         [&](QMimeData& d) {
+             d.setUrls({QUrl("https://example.com/b.png")});
+             d.setImageData(red);
+         },
+         {}, QSize(5, 3)},
+        {"a pixmap", [&](QMimeData& d) { d.setImageData(QPixmap::fromImage(red)); }, {}, QSize(5, 3)},
+        {"relative and empty file addresses",
+         [](QMimeData& d) { d.setUrls({QUrl("file:a.png"), QUrl("file:"), QUrl("file:../b.png")}); }, {}, {}},
+        {"encoded names, each once",
+         [](QMimeData& d) {
+             d.setUrls({QUrl("file:///tmp/a%20b%C3%A9%2525.png"), QUrl::fromLocalFile(QString::fromUtf8("/tmp/a bé%25.png")),
+                        QUrl::fromLocalFile("/tmp/c.jpg")});
+         },
+         {QString::fromUtf8("/tmp/a bé%25.png"), "/tmp/c.jpg"}, {}},
+        {"text", [](QMimeData& d) { d.setText("/tmp/a.png"); }, {}, {}},
+        {"nothing", [](QMimeData&) {}, {}, {}},
+        {"a broken address list", [](QMimeData& d) { d.setData("text/uri-list", QByteArray("\x01\xff ::\r\n")); }, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QSignalSpy files(&area, QOverload<const QStringList&>::of(&MdiArea::DropFiles));
+        QSignalSpy images(&area, QOverload<const QImage&>::of(&MdiArea::DropImage));
+        QMimeData data;
+        c.fill(data);
+        const bool brings = !c.files.isEmpty() || c.image.isValid();
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&area, &enter);
+        EXPECT_EQ(enter.isAccepted(), brings);
+        QDragMoveEvent move(QPoint(12, 12), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&area, &move);
+        EXPECT_EQ(move.isAccepted(), brings);
+        // Dropped all the same, a refused drag brings nothing.
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&area, &drop);
+        EXPECT_EQ(files.count(), c.files.isEmpty() ? 0 : 1);
+        if (!c.files.isEmpty() && files.count() == 1) {
+            EXPECT_EQ(files.at(0).at(0).toStringList(), c.files);
+        }
+        EXPECT_EQ(images.count(), c.image.isValid() ? 1 : 0);
+        if (c.image.isValid() && images.count() == 1) {
+            EXPECT_EQ(images.at(0).at(0).value<QImage>().size(), c.image);
+        }
+    }
 }
 
 } // namespace

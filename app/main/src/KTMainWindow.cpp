@@ -7,6 +7,7 @@
 #include "ShortcutBar.h"
 #include "VLApplication.h"
 #include "VLDiagnostics.h"
+#include "VLDocumentDrops.h"
 #include "VLStringHelper.h"
 
 #include <QAbstractButton>
@@ -15,10 +16,8 @@
 #include <QDragEnterEvent>
 #include <QGridLayout>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QScreen>
 #include <QSessionManager>
-#include <QUrl>
 #include <QWindow>
 
 namespace {
@@ -29,11 +28,6 @@ const QString kWidth = QStringLiteral("MainWindow/Width");
 const QString kHeight = QStringLiteral("MainWindow/Height");
 const QString kMaximized = QStringLiteral("MainWindow/Maximized");
 const QString kMinimized = QStringLiteral("MainWindow/Minimized");
-
-bool CarriesImageOrUrls(const QMimeData* data)
-{
-    return data && (data->hasImage() || data->hasUrls());
-}
 
 } // namespace
 
@@ -244,14 +238,12 @@ void KTMainWindow::hideEvent(QHideEvent* event)
 
 void KTMainWindow::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (CarriesImageOrUrls(event->mimeData()))
-        event->acceptProposedAction();
+    VLDocumentDrops::AcceptIfWanted(event);
 }
 
 void KTMainWindow::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (CarriesImageOrUrls(event->mimeData()))
-        event->acceptProposedAction();
+    VLDocumentDrops::AcceptIfWanted(event);
 }
 
 void KTMainWindow::dragLeaveEvent(QDragLeaveEvent* event)
@@ -259,28 +251,16 @@ void KTMainWindow::dragLeaveEvent(QDragLeaveEvent* event)
     event->accept();
 }
 
+// Drops on the tool box, the panels and the bars read as drops on the
+// document area do.
 void KTMainWindow::dropEvent(QDropEvent* event)
 {
-    const QMimeData* data = event->mimeData();
-    if (!data)
-        return;
-    if (data->hasUrls()) {
-        QStringList files;
-        for (const QUrl& url : data->urls()) {
-            if (url.isLocalFile())
-                files.append(url.toLocalFile());
-        }
-        if (!files.isEmpty())
-            emit DropFiles(files);
-        return;
-    }
-    if (data->hasImage()) {
-        const QVariant value = data->imageData();
-        QImage image;
-        if (value.canConvert<QImage>())
-            image = value.value<QImage>();
-        emit DropImage(image);
-    }
+    const VLDocumentDrops::Dropped dropped = VLDocumentDrops::Read(event);
+    event->acceptProposedAction();
+    if (dropped.kind == VLDocumentDrops::Dropped::Files)
+        emit DropFiles(dropped.files);
+    else if (dropped.kind == VLDocumentDrops::Dropped::Image)
+        emit DropImage(dropped.image);
 }
 
 void KTMainWindow::OnTitleDoubleClicked(Qt::MouseButton button)

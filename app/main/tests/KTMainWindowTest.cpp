@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -200,19 +201,26 @@ TEST_F(KTMainWindowTest, DropsBecomeFileOrImageRequests)
     EXPECT_EQ(files.at(0).at(0).toStringList(), QStringList{"/tmp/a.png"});
     EXPECT_EQ(images.size(), 0);
 
+    // A web address alone brings nothing: the drag is refused. With the
+    // picture of a web page it brings the picture.
     auto* web = new QMimeData;
     web->setUrls({QUrl("https://example.org/b.png")});
+    QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, web, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &refused);
+    EXPECT_FALSE(refused.isAccepted());
+    web->setImageData(QPixmap::fromImage(QImage(6, 5, QImage::Format_ARGB32)));
     Drop(window, web);
     EXPECT_EQ(files.size(), 1);
-    EXPECT_EQ(images.size(), 0);
+    ASSERT_EQ(images.size(), 1);
+    EXPECT_EQ(images.at(0).at(0).value<QImage>().size(), QSize(6, 5));
 
     auto* picture = new QMimeData;
     QImage image(3, 2, QImage::Format_ARGB32);
     image.fill(Qt::red);
     picture->setImageData(image);
     Drop(window, picture);
-    ASSERT_EQ(images.size(), 1);
-    EXPECT_EQ(images.at(0).at(0).value<QImage>().size(), QSize(3, 2));
+    ASSERT_EQ(images.size(), 2);
+    EXPECT_EQ(images.at(1).at(0).value<QImage>().size(), QSize(3, 2));
     delete mixed;
     delete web;
     delete picture;

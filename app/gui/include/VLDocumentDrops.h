@@ -1,8 +1,9 @@
 #pragma once
 
-// What the document view and the document sub-window take from a drop: local
-// files, or image data when the drag carries no addresses. One body for
-// both, so a file dropped on a window or on its view opens the same way.
+// What the document area, the document view, the document sub-window and
+// the main window take from a drop: local files, or image data when the drag
+// names no local file. One body for all, so a file dropped anywhere on the
+// program opens the same way.
 
 #include <QDropEvent>
 #include <QImage>
@@ -12,19 +13,19 @@ class QMimeData;
 
 namespace VLDocumentDrops {
 
-// The drag is worth accepting: it has an image or addresses.
+// The drag is worth accepting: its drop brings a local file or an image.
 bool Accepts(const QMimeData* data);
 
 struct Dropped
 {
     enum Kind { Nothing, Files, Image } kind = Nothing;
-    QStringList files; // local files only, in the drag's order
+    QStringList files; // absolute local paths only, each once, in the drag's order
     QImage image;      // null when the data could not be made an image
     int mouseButtons = 0;
 };
 
-// Reads the drop; addresses win over image data, and addresses none of
-// which is a local file give Nothing.
+// Reads the drop; local files win over image data, which is taken when no
+// address is a local file (a picture dragged from a web page).
 Dropped Read(const QDropEvent* event);
 
 // The body of dragEnterEvent and dragMoveEvent: the proposed action is
