@@ -62,8 +62,10 @@ KTMainWindow::KTMainWindow(QWidget* parent, Qt::WindowFlags flags) : KTWidget(pa
     m_pShortcutBar = new ShortcutBar(nullptr);
     m_pMainWindow = new MainWindow(m_pMenuBar, m_pShortcutBar, nullptr, {});
 
-    connect(this, &KTMainWindow::DropImage, m_pMainWindow, &MainWindow::OnDropImage);
-    connect(this, &KTMainWindow::DropFiles, m_pMainWindow, &MainWindow::OnDropFiles);
+    // Queued: a drop is taken up once its event has returned, so its
+    // questions never run while the drag's source waits for the drop's end.
+    connect(this, &KTMainWindow::DropImage, m_pMainWindow, &MainWindow::OnDropImage, Qt::QueuedConnection);
+    connect(this, &KTMainWindow::DropFiles, m_pMainWindow, &MainWindow::OnDropFiles, Qt::QueuedConnection);
     m_pMainWindow->setAttribute(Qt::WA_TranslucentBackground);
 
     Content()->setObjectName(QStringLiteral("KTMAINWINDOWCONTENT"));

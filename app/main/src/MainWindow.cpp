@@ -162,8 +162,11 @@ MainWindow::MainWindow(QMenuBar* menuBar, ShortcutBar* shortcutBar, QWidget* par
     connect(d->area, &MdiArea::DocumentActivated, this, &MainWindow::OnDocumentActivated);
     connect(d->area, &MdiArea::DocumentAboutClose, this, &MainWindow::OnDocumentAboutClose);
     connect(d->area, &MdiArea::DocumentClosed, this, &MainWindow::OnDocumentClosed);
-    connect(d->area, QOverload<const QStringList&>::of(&MdiArea::DropFiles), this, &MainWindow::OnDropFiles);
-    connect(d->area, QOverload<const QImage&>::of(&MdiArea::DropImage), this, &MainWindow::OnDropImage);
+    // Every drop is taken up once its event has returned (see KTMainWindow).
+    connect(d->area, QOverload<const QStringList&>::of(&MdiArea::DropFiles), this, &MainWindow::OnDropFiles,
+            Qt::QueuedConnection);
+    connect(d->area, QOverload<const QImage&>::of(&MdiArea::DropImage), this, &MainWindow::OnDropImage,
+            Qt::QueuedConnection);
     connect(d->area, QOverload<const QStringList&, int>::of(&MdiArea::DropFiles), this,
             [this](const QStringList& names, int) { OnDropFiles(names); }, Qt::QueuedConnection);
     connect(d->area, QOverload<const QImage&, int>::of(&MdiArea::DropImage), this,
@@ -554,12 +557,13 @@ void MainWindow::OnIncomingFileNames(QStringList fileNames)
 }
 
 // Drops wait while a file chooser runs (its own drops belong to it) and
-// are refused while the area is blocked by a modal operation.
+// are refused while the area is blocked by a modal operation or the
+// document in front is locked, when the open command is off as well.
 bool MainWindowPrivate::DropsRefused()
 {
     if (AFileDialogIsOpen())
         return true;
-    if (area->IsBlocked()) {
+    if (area->IsBlocked() || IsActiveDocumentLocked()) {
         KTMessageBox::Warning(q, MainWindow::tr("Warning"),
                               MainWindow::tr("Files could not be dropped.\nOperation is not allowed."),
                               KTMessageBox::Close, KTMessageBox::Close);

@@ -59,6 +59,7 @@
 #include <QImageReader>
 #include <QMap>
 #include <QMenu>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -634,6 +635,56 @@ TEST_F(MainWindowTest, DropsWaitForFileDialogsAndAreRefusedWhileTheAreaIsBlocked
     EXPECT_EQ(document->GetDocumentName(), "Untitled-1");
     EXPECT_EQ(document->GetDocumentSize(), QSize(8, 6));
     EXPECT_EQ(document->GetLayerName(1), "Background layer");
+}
+
+// A drop is taken up after its event has returned, wherever it lands (the
+// document area, or the window around the tool box and the panels): what the
+// drop asks or says never runs while the drag's source waits for its end.
+TEST_F(MainWindowTest, DropsAreTakenUpAfterTheDropEvent)
+{
+    const QString refusal = "Files could not be dropped.\nOperation is not allowed.";
+    main->GetDocumentArea()->Block(true);
+    for (QWidget* target : {static_cast<QWidget*>(main->GetDocumentArea()), static_cast<QWidget*>(top)}) {
+        SCOPED_TRACE(target->metaObject()->className());
+        KTKernelTesting::Reset();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(photos.path() + "/a.png")});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &drop);
+        EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+        EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).text, refusal);
+    }
+    main->GetDocumentArea()->Block(false);
+}
+
+// While the document in front is locked (a file command holds it) the open
+// command is off, and a drop is refused as plainly as on a blocked area: the
+// locked document stays in front and nothing opens.
+TEST_F(MainWindowTest, DropsAreRefusedWhileTheDocumentInFrontIsLocked)
+{
+    KTDocumentInterface* held = Add("held.velx", "/photos/held.velx");
+    ASSERT_TRUE(held->Lock());
+    QImage image(8, 6, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+    main->OnDropImage(image);
+    main->OnDropFiles({photos.path() + "/a.png"});
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 2);
+    for (const auto& call : KTKernelTesting::MessageBoxCalls())
+        EXPECT_EQ(call.text, "Files could not be dropped.\nOperation is not allowed.");
+    EXPECT_EQ(main->GetDocumentArea()->DocumentsCount(), 1);
+    EXPECT_EQ(main->GetCurrentDocument(), held);
+    held->Unlock();
+    held->SetDocumentState(0);
+
+    KTKernelTesting::Reset();
+    main->OnDropImage(image);
+    EXPECT_EQ(main->GetDocumentArea()->DocumentsCount(), 2);
+    EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
 }
 
 TEST_F(MainWindowTest, DroppedImagesPassTheMemoryCheckFirst)
