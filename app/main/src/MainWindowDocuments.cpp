@@ -569,8 +569,15 @@ void MainWindow::OnCloseAllDocuments()
 
 void MainWindow::OnDropImage(QImage image)
 {
-    if (d->DropsRefused() || image.isNull())
+    if (d->DropsRefused())
         return;
+    // Image data that could not be read arrives as a null image; the drag
+    // was taken, so the user hears why nothing opens.
+    if (image.isNull()) {
+        KTMessageBox::Warning(this, tr("Warning"), tr("The dropped image cannot be opened. Image is broken."),
+                              KTMessageBox::Close, KTMessageBox::Close);
+        return;
+    }
     // The document would refuse the size and stay empty under the picture's
     // layer: such a picture is refused as the open command refuses its file.
     const int most = int(KTDocumentInterface::MAX_DOC_DIMENSION);

@@ -687,6 +687,16 @@ TEST_F(MainWindowTest, DropsAreRefusedWhileTheDocumentInFrontIsLocked)
     EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
 }
 
+// Image data that could not be read (bytes a web page called a picture)
+// comes as a null image: refused plainly, not dropped without a word.
+TEST_F(MainWindowTest, ADroppedPictureThatCannotBeReadIsRefused)
+{
+    main->OnDropImage(QImage());
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).text, "The dropped image cannot be opened. Image is broken.");
+    EXPECT_EQ(main->GetDocumentArea()->DocumentsCount(), 0);
+}
+
 TEST_F(MainWindowTest, DroppedImagesPassTheMemoryCheckFirst)
 {
     KTDocumentManager::SetMemoryInfoProvider([] {
