@@ -32,16 +32,36 @@ Dropped Read(const QDropEvent* event);
 // accepted when the drag is worth it.
 void AcceptIfWanted(QDragMoveEvent* event);
 
-// The body of dropEvent: emits the receiver's DropFiles or DropImage.
-template <class Receiver>
-void Deliver(QDropEvent* event, Receiver* receiver)
+// The body of dropEvent: hands the files or the image to onFiles or onImage
+// (each called with the Dropped) and accepts the proposed action.
+template <class OnFiles, class OnImage>
+void Deliver(QDropEvent* event, OnFiles onFiles, OnImage onImage)
 {
     const Dropped dropped = Read(event);
     if (dropped.kind == Dropped::Files)
-        emit receiver->DropFiles(dropped.files, dropped.mouseButtons);
+        onFiles(dropped);
     else if (dropped.kind == Dropped::Image)
-        emit receiver->DropImage(dropped.image, dropped.mouseButtons);
+        onImage(dropped);
     event->acceptProposedAction();
+}
+
+// The same, emitting the receiver's DropFiles or DropImage with the mouse
+// buttons held.
+template <class Receiver>
+void Deliver(QDropEvent* event, Receiver* receiver)
+{
+    Deliver(
+        event, [receiver](const Dropped& dropped) { emit receiver->DropFiles(dropped.files, dropped.mouseButtons); },
+        [receiver](const Dropped& dropped) { emit receiver->DropImage(dropped.image, dropped.mouseButtons); });
+}
+
+// The same for a receiver whose DropFiles and DropImage take no buttons.
+template <class Receiver>
+void DeliverWithoutButtons(QDropEvent* event, Receiver* receiver)
+{
+    Deliver(
+        event, [receiver](const Dropped& dropped) { emit receiver->DropFiles(dropped.files); },
+        [receiver](const Dropped& dropped) { emit receiver->DropImage(dropped.image); });
 }
 
 } // namespace VLDocumentDrops

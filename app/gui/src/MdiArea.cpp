@@ -281,10 +281,5 @@ void MdiArea::dragLeaveEvent(QDragLeaveEvent* event)
 
 void MdiArea::dropEvent(QDropEvent* event)
 {
-    const VLDocumentDrops::Dropped dropped = VLDocumentDrops::Read(event);
-    event->acceptProposedAction();
-    if (dropped.kind == VLDocumentDrops::Dropped::Files)
-        emit DropFiles(dropped.files);
-    else if (dropped.kind == VLDocumentDrops::Dropped::Image)
-        emit DropImage(dropped.image);
+    VLDocumentDrops::DeliverWithoutButtons(event, this);
 }

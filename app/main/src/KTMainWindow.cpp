@@ -257,12 +257,7 @@ void KTMainWindow::dragLeaveEvent(QDragLeaveEvent* event)
 // document area do.
 void KTMainWindow::dropEvent(QDropEvent* event)
 {
-    const VLDocumentDrops::Dropped dropped = VLDocumentDrops::Read(event);
-    event->acceptProposedAction();
-    if (dropped.kind == VLDocumentDrops::Dropped::Files)
-        emit DropFiles(dropped.files);
-    else if (dropped.kind == VLDocumentDrops::Dropped::Image)
-        emit DropImage(dropped.image);
+    VLDocumentDrops::DeliverWithoutButtons(event, this);
 }
 
 void KTMainWindow::OnTitleDoubleClicked(Qt::MouseButton button)
