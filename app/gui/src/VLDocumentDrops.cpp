@@ -34,7 +34,13 @@ QStringList LocalFiles(const QMimeData* data)
 
 bool Accepts(const QMimeData* data)
 {
-    return data && (data->hasImage() || !LocalFiles(data).isEmpty());
+    if (!data)
+        return false;
+    // Addresses say what was dropped: without a local file among them the
+    // drop brings nothing, even with an image beside them.
+    if (data->hasUrls())
+        return !LocalFiles(data).isEmpty();
+    return data->hasImage();
 }
 
 void AcceptIfWanted(QDragMoveEvent* event)
@@ -57,9 +63,9 @@ Dropped Read(const QDropEvent* event)
         result.kind = Dropped::Files;
         return result;
     }
-    // A picture dragged from a web page carries its web address beside the
-    // image data: the data is what can be opened.
-    if (data->hasImage()) {
+    // An image beside addresses that name no local file is not taken
+    // either (the drag was refused for it).
+    if (!data->hasUrls() && data->hasImage()) {
         const QVariant value = data->imageData();
         if (value.canConvert<QImage>())
             result.image = value.value<QImage>();

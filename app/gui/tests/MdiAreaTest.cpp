@@ -372,10 +372,11 @@ TEST_F(MdiAreaTest, DropsOnTheEmptyAreaGiveLocalFilesOrTheImage)
     QSignalSpy files(&area, QOverload<const QStringList&>::of(&MdiArea::DropFiles));
     QSignalSpy images(&area, QOverload<const QImage&>::of(&MdiArea::DropImage));
     // A drag enters (and is accepted) before it can drop, as on the desktop.
-    auto drop = [&](QMimeData& data) {
+    // A refused drag is dropped anyway, to show that it brings nothing.
+    auto drop = [&](QMimeData& data, bool accepted = true) {
         QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&area, &enter);
-        EXPECT_TRUE(enter.isAccepted());
+        EXPECT_EQ(enter.isAccepted(), accepted);
         QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&area, &event);
     };
@@ -390,24 +391,22 @@ TEST_F(MdiAreaTest, DropsOnTheEmptyAreaGiveLocalFilesOrTheImage)
     QMimeData web;
     web.setUrls({QUrl("https://example.com/b.png")});
     web.setImageData(QImage(4, 4, QImage::Format_ARGB32));
-    drop(web);
+    drop(web, false);
     EXPECT_EQ(files.count(), 1);
-    ASSERT_EQ(images.count(), 1) << "a picture from a web page gives its image, not nothing";
-    EXPECT_EQ(images.at(0).at(0).value<QImage>().size(), QSize(4, 4));
+    EXPECT_EQ(images.count(), 0) << "addresses without local files give nothing";
 
     QMimeData picture;
     QImage image(5, 3, QImage::Format_ARGB32);
     image.fill(Qt::red);
     picture.setImageData(image);
     drop(picture);
-    ASSERT_EQ(images.count(), 2);
-    EXPECT_EQ(images.at(0).at(0).value<QImage>().size(), QSize(4, 4));
-    EXPECT_EQ(images.at(1).at(0).value<QImage>().size(), QSize(5, 3));
+    ASSERT_EQ(images.count(), 1);
+    EXPECT_EQ(images.at(0).at(0).value<QImage>().size(), QSize(5, 3));
 }
 
 // What each payload gives, from the cursor on: a drag is taken only when its
 // drop brings a file or a picture, and a drop takes only what names a file
-// (an absolute local path, each once) or, without one, the picture.
+// (an absolute local path, each once) or, without any address, the picture.
 TEST_F(MdiAreaTest, ADragIsTakenOnlyWhenItsDropBringsAFileOrAPicture)
 {
     QImage red(5, 3, QImage::Format_ARGB32);
@@ -427,7 +426,7 @@ TEST_F(MdiAreaTest, ADragIsTakenOnlyWhenItsDropBringsAFileOrAPicture)
              d.setUrls({QUrl("https://example.com/b.png")});
              d.setImageData(red);
          },
-         {}, QSize(5, 3)},
+         {}, {}},
         {"a pixmap", [&](QMimeData& d) { d.setImageData(QPixmap::fromImage(red)); }, {}, QSize(5, 3)},
         {"relative and empty file addresses",
          [](QMimeData& d) { d.setUrls({QUrl("file:a.png"), QUrl("file:"), QUrl("file:../b.png")}); }, {}, {}},

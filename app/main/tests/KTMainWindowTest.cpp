@@ -55,12 +55,13 @@ KTDocumentInterface* NewDocument(int width, int height)
     return document;
 }
 
-void Drop(QWidget* target, QMimeData* data)
+void Drop(QWidget* target, QMimeData* data, bool accepted = true)
 {
-    // As a drag does it: the drop goes to the widget that accepted the enter.
+    // As a drag does it: the drop goes to the widget that accepted the enter
+    // (a refused drag is dropped anyway, to show that it brings nothing).
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &enter);
-    ASSERT_TRUE(enter.isAccepted());
+    ASSERT_EQ(enter.isAccepted(), accepted);
     QDropEvent event(QPointF(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &event);
 }
@@ -201,26 +202,22 @@ TEST_F(KTMainWindowTest, DropsBecomeFileOrImageRequests)
     EXPECT_EQ(files.at(0).at(0).toStringList(), QStringList{"/tmp/a.png"});
     EXPECT_EQ(images.size(), 0);
 
-    // A web address alone brings nothing: the drag is refused. With the
-    // picture of a web page it brings the picture.
+    // Web addresses bring nothing, also with the picture of a web page
+    // beside them: the drag is refused and a drop gives nothing.
     auto* web = new QMimeData;
     web->setUrls({QUrl("https://example.org/b.png")});
-    QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, web, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &refused);
-    EXPECT_FALSE(refused.isAccepted());
     web->setImageData(QPixmap::fromImage(QImage(6, 5, QImage::Format_ARGB32)));
-    Drop(window, web);
+    Drop(window, web, false);
     EXPECT_EQ(files.size(), 1);
-    ASSERT_EQ(images.size(), 1);
-    EXPECT_EQ(images.at(0).at(0).value<QImage>().size(), QSize(6, 5));
+    EXPECT_EQ(images.size(), 0);
 
     auto* picture = new QMimeData;
     QImage image(3, 2, QImage::Format_ARGB32);
     image.fill(Qt::red);
     picture->setImageData(image);
     Drop(window, picture);
-    ASSERT_EQ(images.size(), 2);
-    EXPECT_EQ(images.at(1).at(0).value<QImage>().size(), QSize(3, 2));
+    ASSERT_EQ(images.size(), 1);
+    EXPECT_EQ(images.at(0).at(0).value<QImage>().size(), QSize(3, 2));
     delete mixed;
     delete web;
     delete picture;
