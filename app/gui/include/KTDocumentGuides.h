@@ -11,8 +11,10 @@
 // "Clear Selected Guides", "Drag Guide") on the view's undo stack. Undo and
 // redo come back as the document's guide signals, relayed by the view.
 //
-// Guides live in scene units (document pixels divided by the device pixel
-// ratio). Keys are never renumbered: a new guide takes the largest key plus
+// Guides live in scene units of the view (document pixels divided by the
+// view's pixel ratio, 2 on any screen denser than 1, also a fractional one;
+// the screen's own ratio put a guide made at 1.5 a third off the pixel it
+// names). Keys are never renumbered: a new guide takes the largest key plus
 // one (0 on an empty map), an undone removal puts a guide back under its
 // old key.
 //
@@ -123,13 +125,15 @@ private:
     GuideItem* Store(int key, GuideItem* guide);
     void AddToScene(GuideItem* guide);
     double Scale() const;
+    // Document pixels per scene unit: the view's own ratio, which is whole
+    // (the screen's ratio may be fractional).
+    double PixelRatio() const;
 
     VLDocumentWidget* m_window;
     GuideItem* m_pending = nullptr;
     QList<QRect> m_layerRects;
     QMap<int, GuideItem*> m_guides;
     QList<GuideItem*> m_active;
-    double m_pixelRatio = 1.0;
     bool m_hasGuides = false;
     bool m_locked = false;
 };

@@ -14,6 +14,8 @@
 // - A task paints a QImage and the interface thread turns it into the
 //   pixmap: pool threads may not make pixmaps on every platform.
 // - A hidden ruler renders nothing; it catches up when it is shown.
+// - The picture has the screen's density, fractional ones included (a
+//   whole ratio drew it at 1 and stretched it blurred at 1.25 and 1.5).
 // - A zoom that is not a positive finite number, a dash pattern that is
 //   empty or has a gap that is not positive, and a label period that is not
 //   positive are ignored: they would give no ticks or no end to them.
@@ -72,6 +74,10 @@ public:
     double getOffset() const { return m_data.offset; }
     void setBase(double base);
     double base() const { return m_data.base; }
+    // Document pixels per unit of the view the ruler measures (its pixel
+    // ratio), which scale() divides by the zoom; not positive (the default)
+    // takes the widget's whole device pixel ratio.
+    void setSceneRatio(double ratio);
     void setValuePerPixel(double value);
     double valuePerPixel() const { return m_data.valuePerPixel; }
     void setLabelPeriod(double period);
@@ -118,6 +124,7 @@ private:
     void UpdateContent();
 
     TaskData m_data;
+    double m_sceneRatio = 0;
     bool m_showRuler = true;
     double m_rulerPos = 0;
     QFutureWatcher<QSharedPointer<QImage>>* m_watcher = nullptr;

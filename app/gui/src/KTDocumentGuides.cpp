@@ -9,7 +9,6 @@
 #include <GuideCommand.h>
 #include <GuideCommandData.h>
 #include <KestUndoStack.h>
-#include <VLPixelRatioRound.h>
 
 #include <QGraphicsLineItem>
 #include <QGraphicsScene>
@@ -59,7 +58,7 @@ double RoundHalfUp(double x)
 } // namespace
 
 KTDocumentGuides::KTDocumentGuides(VLDocumentWidget* window)
-    : QObject(window), m_window(window), m_pixelRatio(VLPixelRatioRound::GetPixelRatio())
+    : QObject(window), m_window(window)
 {
 }
 
@@ -87,6 +86,11 @@ QPen KTDocumentGuides::ActivePen()
 double KTDocumentGuides::Scale() const
 {
     return m_window->GetView()->GetScale();
+}
+
+double KTDocumentGuides::PixelRatio() const
+{
+    return m_window->GetView()->GetPixelRatio();
 }
 
 KTDocumentGuides::VisibleArea KTDocumentGuides::Visible(bool wholeOffsets) const
@@ -209,7 +213,7 @@ void KTDocumentGuides::AddToHistoryStackActiveGuide()
 
 void KTDocumentGuides::CreateNewGuide(Qt::Orientation orientation, const QColor& colour, double position)
 {
-    const double p = position / m_pixelRatio;
+    const double p = position / PixelRatio();
     auto* guide = new GuideItem(NormalPen(colour), colour, Across(orientation, p, Visible(false)), orientation);
     const int key = NextKey();
     Store(key, guide);
@@ -226,7 +230,7 @@ void KTDocumentGuides::CreateNewGuide(Qt::Orientation orientation, const QColor&
 
 void KTDocumentGuides::CreateGuideForNewDocument(Qt::Orientation orientation, const QColor& colour, double position)
 {
-    const double p = position / m_pixelRatio;
+    const double p = position / PixelRatio();
     auto* guide = new GuideItem(NormalPen(colour), colour, Across(orientation, p, Visible(false)), orientation);
     Store(NextKey(), guide);
     AddToScene(guide);
@@ -512,7 +516,7 @@ bool KTDocumentGuides::GetNearestGuide(const QList<QPointF>& points, const QPoin
 
 bool KTDocumentGuides::GetNearestGuide(const QPointF& position, const QPointF& offset, QPointF& result)
 {
-    const double r = m_pixelRatio;
+    const double r = PixelRatio();
     const double tolerance = (kSnapDistance / Scale()) * r;
     const double dx = RoundHalfUp(RoundHalfUp(offset.x()) * r);
     const double dy = RoundHalfUp(RoundHalfUp(offset.y()) * r);

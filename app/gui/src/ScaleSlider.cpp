@@ -68,6 +68,12 @@ void ScaleSlider::setBase(double base)
     m_data.base = base;
 }
 
+void ScaleSlider::setSceneRatio(double ratio)
+{
+    // Taken at the next zoom, as the view announces one whenever it lays out.
+    m_sceneRatio = std::isfinite(ratio) && ratio > 0 ? ratio : 0;
+}
+
 void ScaleSlider::setValuePerPixel(double value)
 {
     m_data.valuePerPixel = value;
@@ -119,7 +125,7 @@ void ScaleSlider::scale(double zoom)
     if (!std::isfinite(zoom) || zoom <= 0)
         return;
     // Single precision, as the ticks have always been laid out.
-    const float ratio = float(devicePixelRatio());
+    const float ratio = float(m_sceneRatio > 0 ? m_sceneRatio : devicePixelRatio());
     const double perPixel = double(ratio / float(zoom));
     m_data.valuePerPixel = perPixel;
     double step;
@@ -252,7 +258,7 @@ ScaleSlider::TaskData ScaleSlider::Snapshot() const
     snapshot.size = size();
     snapshot.font = font();
     snapshot.palette = palette();
-    snapshot.ratio = double(devicePixelRatio());
+    snapshot.ratio = devicePixelRatioF();
     return snapshot;
 }
 

@@ -64,6 +64,10 @@ VLDocumentWidget::VLDocumentWidget(QWidget* parent) : QWidget(parent), d(new VLD
     d->view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     d->view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     d->view->setMouseTracking(true);
+    // The rulers count document pixels as the view lays them out, whatever
+    // the screen's own (possibly fractional) ratio.
+    d->horizontalRuler->setSceneRatio(d->view->GetPixelRatio());
+    d->verticalRuler->setSceneRatio(d->view->GetPixelRatio());
     // The ruler position lines follow moves over the viewport widget.
     d->view->viewport()->setMouseTracking(true);
     d->view->setStyleSheet(QStringLiteral("border: 0px"));

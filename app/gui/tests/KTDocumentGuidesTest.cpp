@@ -3,6 +3,7 @@
 // carried over from a document, re-stretching, and snapping.
 
 #include "KTDocumentGuides.h"
+#include "PanelTestSupport.h"
 #include "ScaleSlider.h"
 #include "VLDocumentTestSupport.h"
 #include "VLDocumentWidget.h"
@@ -241,6 +242,57 @@ TEST_F(DocumentGuidesTest, GuidesSpanTheVisibleAreaWhereverTheViewGoes)
     window->resize(500, 300);
     QCoreApplication::processEvents();
     expectSpanning("resized");
+}
+
+// A guide made at a document position lies on that canvas pixel, and the
+// rulers name the canvas pixel under each viewport pixel, at every pixel
+// ratio (the test below runs this at 1.25, 1.5 and 2).
+TEST_F(DocumentGuidesTest, GuidesAndRulersMeetTheCanvasPixelsTheyName)
+{
+    const double r = View()->GetPixelRatio();
+    guides->CreateNewGuide(Qt::Vertical, Qt::cyan, 300);
+    guides->CreateNewGuide(Qt::Horizontal, Qt::cyan, 250);
+    EXPECT_DOUBLE_EQ(PositionOf(0), 300 / r) << "scene units are document pixels over the view's ratio";
+    EXPECT_DOUBLE_EQ(PositionOf(1), 250 / r);
+
+    for (int percent : {100, 200, 50, 33}) {
+        window->SetScale(percent);
+        QCoreApplication::processEvents();
+        const double s = View()->GetScale();
+        const QPoint at = View()->mapFromScene(QPointF(300 / r, 250 / r));
+        const QPoint inWindow = View()->viewport()->mapTo(window.get(), at);
+        for (Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
+            const bool horizontal = orientation == Qt::Horizontal;
+            const ScaleSlider* ruler = Ruler(orientation);
+            const QPoint onRuler = ruler->mapFrom(window.get(), inWindow);
+            const double t = horizontal ? onRuler.x() : onRuler.y();
+            const double named = (t - ruler->getOffset()) * ruler->valuePerPixel() + ruler->base();
+            EXPECT_FLOAT_EQ(ruler->valuePerPixel(), r / s) << percent << "% " << orientation;
+            // A viewport pixel covers r / s document pixels.
+            EXPECT_NEAR(named, horizontal ? 300 : 250, r / s + 1e-9) << percent << "% " << orientation;
+        }
+    }
+    // The pictures of the rulers have the screen's own density.
+    for (Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
+        const ScaleSlider* ruler = Ruler(orientation);
+        SettleRenders();
+        ASSERT_FALSE(ruler->content().isNull()) << orientation;
+        EXPECT_DOUBLE_EQ(ruler->content().devicePixelRatioF(), ruler->devicePixelRatioF()) << orientation;
+        EXPECT_EQ(ruler->content().width(), qRound(ruler->width() * ruler->devicePixelRatioF())) << orientation;
+    }
+}
+
+TEST(DocumentGuidesHighDensity, GuidesAndRulersAtFractionalAndDoubleRatios)
+{
+    if (VLGuiTest::InScaledChild())
+        GTEST_SKIP() << "inside the scaled run";
+    for (const char* factor : {"1.25", "1.5", "2"}) {
+        const VLGuiTest::ChildRun run = VLGuiTest::RunScaledBy(
+            QLatin1String(factor), QStringLiteral("DocumentGuidesTest.GuidesAndRulersMeetTheCanvasPixelsTheyName"), 60000);
+        ASSERT_TRUE(run.finished) << factor;
+        EXPECT_EQ(run.exitCode, 0) << factor << "\n" << run.output.constData();
+        EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << factor << "\n" << run.output.constData();
+    }
 }
 
 TEST_F(DocumentGuidesTest, GuidesOfAnOpenedDocumentMoveIntoTheMap)

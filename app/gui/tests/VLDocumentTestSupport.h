@@ -136,9 +136,9 @@ inline bool WaitForScreen(VLDocumentView* view, const std::function<bool(const Q
     }
 }
 
-// Runs the named tests of this very program again in a child scaled by two
-// (the pixel ratio is fixed when an application starts) and hands back its
-// exit code and output. Inside the child the caller's test skips itself.
+// Runs the named tests of this very program again in a child scaled by a
+// factor (the pixel ratio is fixed when an application starts) and hands back
+// its exit code and output. Inside the child the caller's test skips itself.
 inline bool InScaledChild()
 {
     return qEnvironmentVariableIsSet("VL_TEST_SCALED_CHILD");
@@ -151,11 +151,11 @@ struct ChildRun
     QByteArray output;
 };
 
-inline ChildRun RunScaledByTwo(const QString& filter, int timeoutMs)
+inline ChildRun RunScaledBy(const QString& factor, const QString& filter, int timeoutMs)
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), factor);
     environment.insert(QStringLiteral("VL_TEST_SCALED_CHILD"), QStringLiteral("1"));
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
@@ -165,6 +165,11 @@ inline ChildRun RunScaledByTwo(const QString& filter, int timeoutMs)
     run.output = child.readAll();
     run.exitCode = child.exitCode();
     return run;
+}
+
+inline ChildRun RunScaledByTwo(const QString& filter, int timeoutMs)
+{
+    return RunScaledBy(QStringLiteral("2"), filter, timeoutMs);
 }
 
 } // namespace VLGuiTest
