@@ -251,7 +251,9 @@ int HistogramWidget::CalcLevel(int x) const
     const int width = d->pixmap.width();
     if (width <= 0)
         return 0;
-    const int ratio = int(devicePixelRatioF());
+    // The ratio the bars were made at, which may be fractional (the whole
+    // part of 1.5 put the right edge at level 170).
+    const double ratio = d->pixmap.devicePixelRatioF();
     return std::clamp(qRound(256.0 * x * ratio / width), 0, 255);
 }
 

@@ -192,23 +192,26 @@ TEST_F(HistogramWidgetTest, PointerStatsChangeWithTheLevelAndEndWhenThePointerLe
 }
 
 // The device pixel ratio is fixed when the application starts: the test runs
-// itself again with the screen scaled by 2.
-TEST_F(HistogramWidgetTest, LevelsUnderThePointerAtRatioTwo)
+// itself again with the screen scaled by 2 and by the fractional 1.25 and 1.5.
+TEST_F(HistogramWidgetTest, LevelsUnderThePointerAtHighRatios)
 {
-    if (qgetenv("QT_SCALE_FACTOR") != "2") {
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=HistogramWidgetTest.LevelsUnderThePointerAtRatioTwo")});
-        ASSERT_TRUE(child.waitForFinished(120000));
-        EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+    const QByteArray scaled = qgetenv("QT_SCALE_FACTOR");
+    if (scaled.isEmpty()) {
+        for (const char* factor : {"2", "1.5", "1.25"}) {
+            QProcess child;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QLatin1String(factor));
+            child.setProcessEnvironment(environment);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--gtest_filter=HistogramWidgetTest.LevelsUnderThePointerAtHighRatios")});
+            ASSERT_TRUE(child.waitForFinished(120000)) << factor;
+            EXPECT_EQ(child.exitCode(), 0) << factor << "\n" << child.readAllStandardOutput().toStdString();
+        }
         return;
     }
     KTSharedImage<VLImageRGBA32> image(Filled(4, 4, 0xFF808080u));
     auto widget = ShownWidget();
-    ASSERT_EQ(widget->devicePixelRatioF(), 2.0);
+    ASSERT_EQ(widget->devicePixelRatioF(), scaled.toDouble());
     widget->SetImage(&image);
     SettleRenders();
     QSignalSpy stats(widget.get(), &HistogramWidget::StatsChanged);
