@@ -3,7 +3,7 @@
 // lines; the split before/after preview; a layer's mask. Each picture is
 // taken once the view's screen shows the red square exactly where the
 // view's coordinates put it, so the gallery also checks the view against
-// the real viewport.
+// the real viewport (also when run with QT_SCALE_FACTOR set).
 
 #include "KTDocumentGuides.h"
 #include "VLDocumentView.h"
@@ -82,14 +82,29 @@ bool WaitForScreen(VLDocumentView* view, const std::function<bool(const QImage&)
     return false;
 }
 
+// Scene units are document pixels over the view's pixel ratio.
+QPointF Scene(const VLDocumentView* view, const QPointF& documentPoint)
+{
+    return documentPoint / view->GetPixelRatio();
+}
+
+// The colour of a grabbed viewport at a viewport point: the grab has the
+// screen's density.
+QColor ColourAt(const QImage& shot, const QPoint& point)
+{
+    const QPoint pixel = (QPointF(point) * shot.devicePixelRatioF()).toPoint();
+    return shot.rect().contains(pixel) ? shot.pixelColor(pixel) : QColor();
+}
+
 // The square's centre is red and the canvas just outside its left edge is
 // not, in the view's own coordinates.
 bool SquareWhereTheViewSays(VLDocumentView* view, const QImage& shot)
 {
-    const QPoint centre = view->mapFromScene(QPointF(kSquare.center()) + QPointF(0.5, 0.5));
-    const QPoint outside = view->mapFromScene(QPointF(kSquare.left() - 3 / view->GetScale(), kSquare.center().y()));
-    return shot.rect().contains(centre) && shot.pixelColor(centre) == QColor(Qt::red) &&
-           shot.pixelColor(outside) != QColor(Qt::red);
+    const double r = view->GetPixelRatio();
+    const QPoint centre = view->mapFromScene(Scene(view, QPointF(kSquare.center()) + QPointF(0.5, 0.5)));
+    const QPoint outside =
+        view->mapFromScene(Scene(view, QPointF(kSquare.left() - 3 * r / view->GetScale(), kSquare.center().y())));
+    return ColourAt(shot, centre) == QColor(Qt::red) && ColourAt(shot, outside) != QColor(Qt::red);
 }
 
 // The rulers and the view settle: rulers render on the pool.
@@ -106,8 +121,8 @@ QPixmap ShootAtZoom(QWidget* widget, const VLGallery::Look&)
 {
     auto* window = static_cast<VLDocumentWidget*>(widget);
     VLDocumentView* view = window->GetView();
-    view->SetFactor(window->property("zoom").toDouble(), QPointF(kSquare.center()));
-    view->centerOn(QPointF(kSquare.center()));
+    view->SetFactor(window->property("zoom").toDouble(), Scene(view, QPointF(kSquare.center())));
+    view->centerOn(Scene(view, QPointF(kSquare.center())));
 
     KTDocumentGuides* guides = window->GetKTDocumentGuides();
     guides->CreateGuideForNewDocument(Qt::Vertical, QColor(0, 230, 255), kSquare.left());
@@ -116,7 +131,7 @@ QPixmap ShootAtZoom(QWidget* widget, const VLGallery::Look&)
     guides->AddActiveGuide(guides->GetGuides()->value(2), false);
 
     // The pointer over the view: both rulers show its position.
-    const QPoint pointer = view->mapFromScene(QPointF(kSquare.center()) + QPointF(40, 30) / view->GetScale());
+    const QPoint pointer = view->mapFromScene(Scene(view, QPointF(kSquare.center())) + QPointF(40, 30) / view->GetScale());
     QMouseEvent move(QEvent::MouseMove, pointer, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(view->viewport(), &move);
     QEvent enter(QEvent::Enter);
@@ -138,9 +153,9 @@ QPixmap ShootPreview(QWidget* widget, const VLGallery::Look&)
     view->CreatePreview();
     KTDocumentInterface* document = view->GetModel()->GetDocument();
     document->SetLayerVisible(2, false);
-    const QPoint left = view->mapFromScene(QPointF(100, 300));
+    const QPoint left = view->mapFromScene(Scene(view, QPointF(100, 300)));
     if (!WaitForScreen(view, [&](const QImage& shot) {
-            const QColor c = shot.pixelColor(left);
+            const QColor c = ColourAt(shot, left);
             return c == QColor(Qt::white) || c == QColor(Qt::gray);
         }))
         return QPixmap();
@@ -170,9 +185,9 @@ QPixmap ShootMask(QWidget* widget, const VLGallery::Look&)
     view->FitSizeToViewPort();
     view->GetLayerSelection()->select(view->GetModel()->index(1, 0), QItemSelectionModel::ClearAndSelect);
     view->ShowMask();
-    const QPoint middle = view->mapFromScene(QPointF(400, 300));
+    const QPoint middle = view->mapFromScene(Scene(view, QPointF(400, 300)));
     if (!view->IsMaskVisible() ||
-        !WaitForScreen(view, [&](const QImage& shot) { return shot.pixelColor(middle) == QColor(Qt::white); }))
+        !WaitForScreen(view, [&](const QImage& shot) { return ColourAt(shot, middle) == QColor(Qt::white); }))
         return QPixmap();
     return Finish(window);
 }
