@@ -16,6 +16,10 @@
 // ask for a checkerboard tile of gigabytes); the checkerboard tile is at most
 // 256 x ratio pixels a side. Scale factors above the zoom range are still
 // taken by SetScaleFactor.
+//
+// The picture has the widget's own density, also a fractional one: made at
+// the whole part of 1.5 and stretched by the window system, its grid lines
+// came out one and two screen pixels wide.
 
 #include <QImage>
 #include <QPoint>
@@ -58,7 +62,7 @@ public:
         double scale = 1.0;
         unsigned layerIndex = 0;
         unsigned flags = 0;
-        int ratio = 1;
+        double ratio = 1; // the widget's, fractional ones included
         const KTColorTransformBase* transform = nullptr;
         const QWidget* owner = nullptr;
     };
@@ -71,7 +75,7 @@ public:
         QImage image;
         double scale = 1.0;
         unsigned flags = 0;
-        int ratio = 1;
+        double ratio = 1; // the widget's, fractional ones included
         const QWidget* owner = nullptr;
     };
 

@@ -280,7 +280,7 @@ void CameraView::MakeNew()
     if (d->watcher->isRunning())
         d->watcher->waitForFinished();
     const unsigned flags = unsigned(d->gridType) | (d->showCross ? ShowCross : 0u);
-    const int ratio = int(devicePixelRatioF());
+    const double ratio = devicePixelRatioF();
     QFuture<ProcessNewPosResult> future;
     if (d->document) {
         ProcessData data;
@@ -428,7 +428,7 @@ CameraView::ProcessNewPosResult CameraView::ProcessNewPos(ProcessData data)
 {
     KTRenderTaskHook::TaskStarted(data.owner);
     ProcessNewPosResult result;
-    const QSize size = data.size * data.ratio;
+    const QSize size(qRound(data.size.width() * data.ratio), qRound(data.size.height() * data.ratio));
     if (size.isEmpty() || !data.document)
         return result;
     const QRect layer = data.document->GetLayerRect(data.layerIndex);
@@ -481,7 +481,7 @@ CameraView::ProcessNewPosResult CameraView::ProcessNewPos(QImageProcessData data
     ProcessNewPosResult result;
     if (data.image.isNull())
         return result;
-    const QSize size(qRound(data.size.width() * double(data.ratio)), qRound(data.size.height() * double(data.ratio)));
+    const QSize size(qRound(data.size.width() * data.ratio), qRound(data.size.height() * data.ratio));
     if (size.isEmpty())
         return result;
     const QTransform transform = MakeImageTransform(size, data.image.size(), data.lookPoint, data.scale);

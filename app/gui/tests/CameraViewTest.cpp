@@ -8,6 +8,7 @@
 
 #include <VLCMSManager.h>
 
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWheelEvent>
@@ -74,6 +75,53 @@ TEST_F(CameraViewTest, GridLinesFallOnDocumentPixelBordersAndBlendByType)
         }
         view.reset();
         KTDocumentFactory::Instance()->Release(document);
+    }
+}
+
+// The picture has the screen's own density, fractional ones included: made
+// at the whole part of 1.5 and stretched, the grid lines came out one and two
+// screen pixels wide. The test below runs this at 1.25, 1.5 and 2.
+TEST_F(CameraViewTest, ThePictureHasTheScreensDensity)
+{
+    KTDocumentInterface* document = DocumentOf(Filled(64, 64, 0xFFFFFFFFu));
+    auto view = ShownView(QSize(64, 40));
+    const double ratio = view->devicePixelRatioF();
+    view->SetScaleFactor(4);
+    view->SetGridType(CameraView::GridStandard);
+    view->SetLookPoint(QPoint(32, 32));
+    view->SetDocument(document, 0);
+    SettleRenders();
+    const QImage picture = view->GetResultImage();
+    EXPECT_DOUBLE_EQ(picture.devicePixelRatioF(), ratio);
+    EXPECT_EQ(picture.size(), QSize(qRound(64 * ratio), qRound(40 * ratio)));
+    // One screen pixel of grid line every four, across a row between the
+    // horizontal lines (the look point puts the columns' lines at 0, 4, ...).
+    int row = 0;
+    while (row < picture.height() && picture.pixel(1, row) != 0xFFFFFFFFu)
+        ++row;
+    ASSERT_LT(row, picture.height());
+    for (int x = 0; x < picture.width(); ++x)
+        EXPECT_EQ(picture.pixel(x, row), x % 4 == 0 ? 0xFF000000u : 0xFFFFFFFFu) << "column " << x;
+    view.reset();
+    KTDocumentFactory::Instance()->Release(document);
+}
+
+TEST(CameraViewHighDensity, ThePictureHasTheScreensDensityAtFractionalAndDoubleRatios)
+{
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        GTEST_SKIP() << "inside the scaled run";
+    for (const char* factor : {"1.25", "1.5", "2"}) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QLatin1String(factor));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=CameraViewTest.ThePictureHasTheScreensDensity")});
+        ASSERT_TRUE(child.waitForFinished(120000)) << factor;
+        const QByteArray output = child.readAll();
+        EXPECT_EQ(child.exitCode(), 0) << factor << "\n" << output.constData();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << factor << "\n" << output.constData();
     }
 }
 
