@@ -51,7 +51,11 @@ void TransformationCenterPointControl::ChangeState(ControlState state)
 
 void TransformationCenterPointControl::Redraw(const QSize& size)
 {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    // At the screen's density: drawn at 1 and stretched, the outlines came
+    // out two pixels thick at 2 and one or two at 1.5.
+    const qreal ratio = devicePixelRatioF();
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     if (!image.isNull()) {
         QPainter painter(&image);

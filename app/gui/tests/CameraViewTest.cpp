@@ -5,10 +5,10 @@
 
 #include "CameraView.h"
 #include "PanelTestSupport.h"
+#include "VLGuiTestHelpers.h"
 
 #include <VLCMSManager.h>
 
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWheelEvent>
@@ -108,21 +108,9 @@ TEST_F(CameraViewTest, ThePictureHasTheScreensDensity)
 
 TEST(CameraViewHighDensity, ThePictureHasTheScreensDensityAtFractionalAndDoubleRatios)
 {
-    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+    if (VLGuiTest::InScaledChild())
         GTEST_SKIP() << "inside the scaled run";
-    for (const char* factor : {"1.25", "1.5", "2"}) {
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QLatin1String(factor));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=CameraViewTest.ThePictureHasTheScreensDensity")});
-        ASSERT_TRUE(child.waitForFinished(120000)) << factor;
-        const QByteArray output = child.readAll();
-        EXPECT_EQ(child.exitCode(), 0) << factor << "\n" << output.constData();
-        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << factor << "\n" << output.constData();
-    }
+    VLGuiTest::ExpectPassesWhenScaled(QStringLiteral("CameraViewTest.ThePictureHasTheScreensDensity"));
 }
 
 TEST_F(CameraViewTest, ALookPointNearTheRightEdgeShowsTheLastColumnAtTheRightEdge)

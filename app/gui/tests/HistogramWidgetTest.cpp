@@ -4,9 +4,9 @@
 
 #include "HistogramWidget.h"
 #include "PanelTestSupport.h"
+#include "VLGuiTestHelpers.h"
 
 #include <QMouseEvent>
-#include <QProcess>
 #include <QSignalSpy>
 
 #include <functional>
@@ -195,23 +195,13 @@ TEST_F(HistogramWidgetTest, PointerStatsChangeWithTheLevelAndEndWhenThePointerLe
 // itself again with the screen scaled by 2 and by the fractional 1.25 and 1.5.
 TEST_F(HistogramWidgetTest, LevelsUnderThePointerAtHighRatios)
 {
-    const QByteArray scaled = qgetenv("QT_SCALE_FACTOR");
-    if (scaled.isEmpty()) {
-        for (const char* factor : {"2", "1.5", "1.25"}) {
-            QProcess child;
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QLatin1String(factor));
-            child.setProcessEnvironment(environment);
-            child.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--gtest_filter=HistogramWidgetTest.LevelsUnderThePointerAtHighRatios")});
-            ASSERT_TRUE(child.waitForFinished(120000)) << factor;
-            EXPECT_EQ(child.exitCode(), 0) << factor << "\n" << child.readAllStandardOutput().toStdString();
-        }
+    if (!VLGuiTest::InScaledChild()) {
+        VLGuiTest::ExpectPassesWhenScaled(QStringLiteral("HistogramWidgetTest.LevelsUnderThePointerAtHighRatios"));
         return;
     }
     KTSharedImage<VLImageRGBA32> image(Filled(4, 4, 0xFF808080u));
     auto widget = ShownWidget();
-    ASSERT_EQ(widget->devicePixelRatioF(), scaled.toDouble());
+    ASSERT_EQ(widget->devicePixelRatioF(), qgetenv("QT_SCALE_FACTOR").toDouble());
     widget->SetImage(&image);
     SettleRenders();
     QSignalSpy stats(widget.get(), &HistogramWidget::StatsChanged);

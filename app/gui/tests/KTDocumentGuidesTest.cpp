@@ -286,13 +286,7 @@ TEST(DocumentGuidesHighDensity, GuidesAndRulersAtFractionalAndDoubleRatios)
 {
     if (VLGuiTest::InScaledChild())
         GTEST_SKIP() << "inside the scaled run";
-    for (const char* factor : {"1.25", "1.5", "2"}) {
-        const VLGuiTest::ChildRun run = VLGuiTest::RunScaledBy(
-            QLatin1String(factor), QStringLiteral("DocumentGuidesTest.GuidesAndRulersMeetTheCanvasPixelsTheyName"), 60000);
-        ASSERT_TRUE(run.finished) << factor;
-        EXPECT_EQ(run.exitCode, 0) << factor << "\n" << run.output.constData();
-        EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << factor << "\n" << run.output.constData();
-    }
+    VLGuiTest::ExpectPassesWhenScaled(QStringLiteral("DocumentGuidesTest.GuidesAndRulersMeetTheCanvasPixelsTheyName"));
 }
 
 TEST_F(DocumentGuidesTest, GuidesOfAnOpenedDocumentMoveIntoTheMap)

@@ -58,6 +58,38 @@ TEST(CenterPointControlTest, PictureShowsTheChosenSquareBlack)
         EXPECT_EQ(squareColour(n), n == 2 ? QColor(Qt::black) : QColor(Qt::white)) << n;
 }
 
+// The squares' outlines are one screen pixel thick at every ratio (the test
+// below runs this at 1.25, 1.5 and 2): drawn at ratio 1 and stretched, they
+// came out two pixels thick at 2 and one or two at 1.5.
+TEST(CenterPointControlTest, OutlinesAreOneScreenPixelThick)
+{
+    Control control;
+    control.resize(100, 100);
+    control.show();
+    const QImage picture = control.grab().toImage();
+    // Down the middle of the top-left square (units 2 to 6 of 20): its top
+    // and bottom edges are the only dark runs.
+    const int x = qRound(20 * picture.devicePixelRatioF());
+    QList<int> runs;
+    int run = 0;
+    for (int y = 0; y < picture.height() / 3; ++y) {
+        if (qGray(picture.pixel(x, y)) < 128) {
+            ++run;
+        } else if (run > 0) {
+            runs << run;
+            run = 0;
+        }
+    }
+    EXPECT_EQ(runs, (QList<int>{1, 1})) << "ratio " << picture.devicePixelRatioF();
+}
+
+TEST(CenterPointControlTest, OutlinesAtFractionalAndDoubleRatios)
+{
+    if (InScaledChild())
+        GTEST_SKIP() << "inside the scaled run";
+    ExpectPassesWhenScaled(QStringLiteral("CenterPointControlTest.OutlinesAreOneScreenPixelThick"));
+}
+
 // The direction an arrow points, from its outline's tip, as (dx, dy) signs;
 // (0, 0) for no arrow.
 QPoint Direction(const KTAnchorLabel* cell)

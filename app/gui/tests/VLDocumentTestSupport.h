@@ -8,6 +8,7 @@
 
 #include "VLDocumentView.h"
 #include "VLDocumentWidget.h"
+#include "VLGuiTestHelpers.h"
 
 #include <KTDocumentFactory.h>
 #include <KTDocumentInterface.h>
@@ -136,40 +137,5 @@ inline bool WaitForScreen(VLDocumentView* view, const std::function<bool(const Q
     }
 }
 
-// Runs the named tests of this very program again in a child scaled by a
-// factor (the pixel ratio is fixed when an application starts) and hands back
-// its exit code and output. Inside the child the caller's test skips itself.
-inline bool InScaledChild()
-{
-    return qEnvironmentVariableIsSet("VL_TEST_SCALED_CHILD");
-}
-
-struct ChildRun
-{
-    bool finished = false;
-    int exitCode = -1;
-    QByteArray output;
-};
-
-inline ChildRun RunScaledBy(const QString& factor, const QString& filter, int timeoutMs)
-{
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), factor);
-    environment.insert(QStringLiteral("VL_TEST_SCALED_CHILD"), QStringLiteral("1"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
-    ChildRun run;
-    run.finished = child.waitForFinished(timeoutMs);
-    run.output = child.readAll();
-    run.exitCode = child.exitCode();
-    return run;
-}
-
-inline ChildRun RunScaledByTwo(const QString& filter, int timeoutMs)
-{
-    return RunScaledBy(QStringLiteral("2"), filter, timeoutMs);
-}
 
 } // namespace VLGuiTest

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTest>
 #include <QWidget>
 
@@ -52,6 +54,54 @@ inline bool ShowActive(QWidget* window)
     QApplication::setActiveWindow(window);
     window->activateWindow();
     return QTest::qWaitForWindowActive(window);
+}
+
+// Runs the named tests of this very program again in a child scaled by a
+// factor (the pixel ratio is fixed when an application starts) and hands back
+// its exit code and output. Inside the child the caller's test skips itself.
+inline bool InScaledChild()
+{
+    return qEnvironmentVariableIsSet("VL_TEST_SCALED_CHILD");
+}
+
+struct ChildRun
+{
+    bool finished = false;
+    int exitCode = -1;
+    QByteArray output;
+};
+
+inline ChildRun RunScaledBy(const QString& factor, const QString& filter, int timeoutMs)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), factor);
+    environment.insert(QStringLiteral("VL_TEST_SCALED_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
+    ChildRun run;
+    run.finished = child.waitForFinished(timeoutMs);
+    run.output = child.readAll();
+    run.exitCode = child.exitCode();
+    return run;
+}
+
+inline ChildRun RunScaledByTwo(const QString& filter, int timeoutMs)
+{
+    return RunScaledBy(QStringLiteral("2"), filter, timeoutMs);
+}
+
+// Runs one test of this program in children scaled by the fractional 1.25
+// and 1.5 and by 2, and expects it to pass in each.
+inline void ExpectPassesWhenScaled(const QString& test)
+{
+    for (const char* factor : {"1.25", "1.5", "2"}) {
+        const ChildRun run = RunScaledBy(QLatin1String(factor), test, 120000);
+        ASSERT_TRUE(run.finished) << factor;
+        EXPECT_EQ(run.exitCode, 0) << factor << "\n" << run.output.constData();
+        EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << factor << "\n" << run.output.constData();
+    }
 }
 
 } // namespace VLGuiTest
