@@ -191,7 +191,8 @@ bool VLInternalWriteProcessor::IsCanceled() const
 void VLInternalWriteProcessor::Cancel()
 {
     QWriteLocker locker(&m_lock);
-    m_cancelled = true;
+    if (!m_committing)
+        m_cancelled = true;
 }
 
 void VLInternalWriteProcessor::Fail(const QString& message, const char* source, int line)
@@ -216,10 +217,17 @@ void VLInternalWriteProcessor::Connect(VLProgressProxy* proxy)
 bool VLInternalWriteProcessor::Commit(QFileDevice* file)
 {
     auto* save = static_cast<QSaveFile*>(file);
-    if (m_status != StatusOk || IsCanceled()) {
+    {
+        // From here on the file is put in place: a cancel arriving later is
+        // too late, and must not report a written file as not written.
+        QWriteLocker locker(&m_lock);
+        m_committing = m_status == StatusOk && !m_cancelled;
+    }
+    if (!m_committing) {
         save->cancelWriting();
         return false;
     }
+    AtStep("commit");
     if (!save->commit()) {
         VL_FAIL("Write error.");
         return false;

@@ -86,6 +86,7 @@ private:
     int m_status = StatusOk;
     mutable QReadWriteLock m_lock;
     bool m_cancelled = false;
+    bool m_committing = false; // the file is being put in place: too late to cancel
     VLProgressProxy* m_progress = nullptr;
     VLInternalFormat::MetaData m_meta;
     quint32 m_runningSum = 0;

@@ -74,6 +74,14 @@ void CancelAtChannels(const char* step)
         g_cancelTarget->Cancel();
 }
 
+const char* g_cancelStep = nullptr;
+
+void CancelAtStep(const char* step)
+{
+    if (g_cancelStep && qstrcmp(step, g_cancelStep) == 0 && g_cancelTarget)
+        g_cancelTarget->Cancel();
+}
+
 } // namespace
 
 class VLInternalIOTest : public VLCodecsDocumentTest
@@ -378,6 +386,41 @@ TEST_F(VLInternalIOTest, SavesThatEndBadlyLeaveThePreviousFile)
     writer.WriteDocument(d, target, false, nullptr);
     EXPECT_EQ(writer.GetStatus(), 0);
     EXPECT_NE(ReadAll(target), previous);
+}
+
+// Cancel pressed at any step, the last moment included: the status tells
+// what happened to the file. Cancelled leaves the previous bytes; success
+// means the new document is there.
+TEST_F(VLInternalIOTest, CancelAtAnyStepAgreesWithTheFile)
+{
+    const QString target = WriteSmall("late.velx");
+    const QByteArray previous = ReadAll(target);
+    KTDocumentInterface* d = NewDocument(QSize(40, 30));
+    ASSERT_TRUE(d->InsertLayerWithImage("New", Filled(40, 30, 0xFF00FF00), QPoint(), 0, 1.0, 1));
+    for (const char* step : {"layers", "channels", "meta", "commit"}) {
+        SCOPED_TRACE(step);
+        VLInternalIOWriter writer;
+        g_cancelTarget = &writer;
+        g_cancelStep = step;
+        VLInternalWriteProcessor::SetStepHook(CancelAtStep);
+        writer.WriteDocument(d, target, false, nullptr);
+        VLInternalWriteProcessor::SetStepHook(nullptr);
+        g_cancelTarget = nullptr;
+        g_cancelStep = nullptr;
+        const QByteArray now = ReadAll(target);
+        if (writer.GetStatus() == 4) {
+            EXPECT_EQ(now, previous);
+        } else {
+            EXPECT_EQ(writer.GetStatus(), 0);
+            VLInternalIOReader reader;
+            KTDocumentInterface* back = reader.ReadDocument(target, false, nullptr);
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(back->GetDocumentSize(), QSize(40, 30));
+            KTDocumentFactory::Instance()->Release(back);
+            WriteAll(target, previous);
+        }
+        EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files).size(), 1) << "no temporary file is left";
+    }
 }
 
 TEST_F(VLInternalIOTest, FlatImagesAreWrittenAsOneBackgroundLayer)
