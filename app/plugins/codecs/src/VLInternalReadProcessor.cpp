@@ -429,8 +429,7 @@ void VLInternalReadProcessor::DecodePlanesAhead(QFile& file)
         m_progress->ChangeValue(0);
     }
     QMutex lock;
-    std::atomic<int> done{0};
-    const QThread* caller = QThread::currentThread();
+    int done = 0;
     VLParallelFor(planes.size(), [&](int i) {
         if (IsCanceled())
             return;
@@ -451,9 +450,12 @@ void VLInternalReadProcessor::DecodePlanesAhead(QFile& file)
             }
         } catch (const std::bad_alloc&) {
         }
-        const int count = done.fetch_add(1) + 1;
-        if (m_progress && QThread::currentThread() == caller)
-            m_progress->ChangeValue(count * 100 / planes.size());
+        // Every thread reports the planes done so far; under the lock, so
+        // that the values leave in the order they grow.
+        QMutexLocker locked(&lock);
+        ++done;
+        if (m_progress)
+            m_progress->ChangeValue(done * 100 / planes.size());
     });
 }
 

@@ -18,6 +18,7 @@
 #include <VLAdjustment.h>
 #include <VLAdjustmentManager.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -520,4 +521,43 @@ TEST_F(VLInternalIOTest, MorePlanesThanCodingWindowComeBackInOrder)
         EXPECT_EQ(quint32(read->GetLayerMaskForRead(i)->GetPixel(3, 3)),
                   quint32(d->GetLayerMaskForRead(i)->GetPixel(3, 3)));
     }
+}
+
+// Opening a layered file decodes its planes side by side; the bar of that
+// stage moves forward only and ends full, whichever thread decoded the last
+// plane.
+TEST_F(VLInternalIOTest, ReadProgressOfPlanesMovesForwardAndEndsFull)
+{
+    KTDocumentInterface* d = NewDocument(QSize(160, 120));
+    for (int i = 0; i < 8; ++i) {
+        VLImageRGBA32 image(160, 120, true);
+        quint32 seed = quint32(i + 1) * 2654435761u;
+        for (int y = 0; y < 120; ++y) {
+            for (int x = 0; x < 160; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                image.SetPixel(x, y, KTRGBA32i(seed | 0xFF000000u));
+            }
+        }
+        ASSERT_TRUE(d->InsertLayerWithImage(QStringLiteral("L%1").arg(i), image, QPoint(), 0, 1.0, 1));
+    }
+    VLInternalIOWriter writer;
+    writer.WriteDocument(d, Path("planes.velx"), false, nullptr);
+    ASSERT_EQ(writer.GetStatus(), 0);
+
+    VLInternalIOReader reader;
+    std::vector<std::vector<int>> stages;
+    QObject::connect(&reader, &VLImageFileReader::ProgressStageChanged, [&](const QString&) { stages.emplace_back(); });
+    QObject::connect(&reader, &VLImageFileReader::ReadProgressChanged, [&](int value) {
+        if (!stages.empty())
+            stages.back().push_back(value);
+    });
+    KTDocumentInterface* read = reader.ReadDocument(Path("planes.velx"), false, nullptr);
+    ASSERT_EQ(reader.GetStatus(), 0);
+    KTDocumentFactory::Instance()->Release(read);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(stages.empty());
+    const std::vector<int>& planes = stages.front();
+    ASSERT_FALSE(planes.empty());
+    EXPECT_TRUE(std::is_sorted(planes.begin(), planes.end())) << ::testing::PrintToString(planes);
+    EXPECT_EQ(planes.back(), 100) << ::testing::PrintToString(planes);
 }
