@@ -2,6 +2,7 @@
 
 #include "VLPngBands.h"
 
+#include <KTDocumentManager.h>
 #include <VLCommonInfo.h>
 
 #include <QIODevice>
@@ -217,6 +218,12 @@ VLPngBands::Callbacks BandCallbacks(const Callbacks& callbacks, const int& heigh
 
 bool MemoryAvailable(quint64 width, quint64 height)
 {
+    // In the program the document manager decides, as for every other
+    // format: it keeps the memory in use within its share of the machine,
+    // so a document of many planes is refused before it drives the system
+    // into swapping.
+    if (KTDocumentManager* manager = KTDocumentManager::Instance())
+        return manager->CheckAvailableMemory(width * height * 4);
     // The system query fills one shared record.
     static QMutex mutex;
     QMutexLocker lock(&mutex);

@@ -561,3 +561,39 @@ TEST_F(VLInternalIOTest, ReadProgressOfPlanesMovesForwardAndEndsFull)
     EXPECT_TRUE(std::is_sorted(planes.begin(), planes.end())) << ::testing::PrintToString(planes);
     EXPECT_EQ(planes.back(), 100) << ::testing::PrintToString(planes);
 }
+
+// Every plane (a layer's image by its own bounds, its mask by its own) goes
+// through the program's memory check before its pixels exist: on a machine
+// that cannot take one, the open is refused as out of memory.
+TEST_F(VLInternalIOTest, PlanesTheMemoryCheckRefusesFailTheOpen)
+{
+    struct Case
+    {
+        QSize layer;
+        QSize mask; // empty: no mask
+        int status;
+    };
+    const Case cases[] = {
+        {QSize(500, 400), QSize(), 64},         // 800 kB, above 75 % of 1 MiB
+        {QSize(100, 100), QSize(500, 400), 64}, // the mask alone is too large
+        {QSize(100, 100), QSize(200, 100), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        KTDocumentInterface* d = NewDocument(QSize(500, 400));
+        ASSERT_TRUE(d->InsertLayerWithImage("Layer", Filled(c.layer.width(), c.layer.height(), 0xFF204060), QPoint(),
+                                            0, 1.0, 1));
+        if (!c.mask.isEmpty()) {
+            ASSERT_TRUE(d->CreateLayerMask(1, Filled(c.mask.width(), c.mask.height(), 0xFFFFFFFF), false));
+        }
+        VLInternalIOWriter writer;
+        writer.WriteDocument(d, Path("memory.velx"), false, nullptr);
+        ASSERT_EQ(writer.GetStatus(), 0);
+        KTDocumentManager::SetMemoryInfoProvider(OneMebibyte);
+        {
+            TinyMemoryManager manager;
+            EXPECT_EQ(ReadStatus(Path("memory.velx")), c.status);
+        }
+        KTDocumentManager::SetMemoryInfoProvider(nullptr);
+    }
+}
