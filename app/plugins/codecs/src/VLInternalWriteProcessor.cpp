@@ -87,6 +87,8 @@ struct VLInternalWriteProcessor::PngQueue
     }
 
     bool Has(const QString& key) const { return keys.contains(key); }
+    // The share of the planes taken so far: the bar of a save.
+    int Percent() const { return planes.empty() ? 100 : int(qint64(taken) * 100 / qint64(planes.size())); }
 
     EncodedPng Take(const QString& key)
     {
@@ -115,8 +117,6 @@ struct VLInternalWriteProcessor::PngQueue
         }
     }
 
-    int Count() const { return int(planes.size()); }
-    int Taken() const { return taken; }
 
 private:
     struct Plane
@@ -271,13 +271,11 @@ bool VLInternalWriteProcessor::WriteBlockType(QIODevice* file, quint16 type)
 
 bool VLInternalWriteProcessor::WritePayload(QIODevice* file, const QByteArray& bytes)
 {
+    // The bar counts planes (PngQueue::Percent): the coded bytes of one go
+    // out from memory at once, and a bar of their own took it back to 0
+    // for every layer, mask and channel.
     if (bytes.isEmpty())
         return true;
-    if (m_progress) {
-        m_progress->ChangeStage(Tr("Raster data writing:"), -1);
-        m_progress->ChangeRange(0, 100);
-        m_progress->ChangeValue(0);
-    }
     for (qint64 done = 0; done < bytes.size();) {
         const qint64 chunk = qMin<qint64>(PayloadChunk, bytes.size() - done);
         if (file->write(bytes.constData() + done, chunk) != chunk) {
@@ -285,8 +283,6 @@ bool VLInternalWriteProcessor::WritePayload(QIODevice* file, const QByteArray& b
             return false;
         }
         done += chunk;
-        if (m_progress)
-            m_progress->ChangeValue(int(done * 100 / bytes.size()));
     }
     return true;
 }
@@ -468,7 +464,7 @@ bool VLInternalWriteProcessor::WriteLayers(QIODevice* file, PngQueue& queue)
             continue;
         if (!WriteBlockType(file, Layer) || !WriteLayerBlock(file, queue, i, kind))
             return false;
-        m_progress->ChangeValue(queue.Count() ? queue.Taken() * 100 / queue.Count() : 100);
+        m_progress->ChangeValue(queue.Percent());
     }
     return true;
 }
@@ -650,7 +646,10 @@ bool VLInternalWriteProcessor::WriteSelection(QIODevice* file, PngQueue& queue)
     SelectionHeader header;
     header.x = geometry.left();
     header.y = geometry.top();
-    return WritePlane(file, header, png.bytes, "Write selection raster error.");
+    if (!WritePlane(file, header, png.bytes, "Write selection raster error."))
+        return false;
+    m_progress->ChangeValue(queue.Percent());
+    return true;
 }
 
 bool VLInternalWriteProcessor::WriteChannels(QIODevice* file, PngQueue& queue)
@@ -672,6 +671,7 @@ bool VLInternalWriteProcessor::WriteChannels(QIODevice* file, PngQueue& queue)
         header.SetName(m_document->GetChannelName(c));
         if (!WritePlane(file, header, png.bytes, "Write channel raster error."))
             return false;
+        m_progress->ChangeValue(queue.Percent());
     }
     return true;
 }

@@ -597,3 +597,25 @@ TEST_F(VLInternalIOTest, PlanesTheMemoryCheckRefusesFailTheOpen)
         KTDocumentManager::SetMemoryInfoProvider(nullptr);
     }
 }
+
+// A save's bar counts the planes as they are written, from start to end
+// once: it never goes back for the next layer, mask or channel.
+TEST_F(VLInternalIOTest, WriteProgressCountsPlanesForwardOnce)
+{
+    KTDocumentInterface* d = NewDocument(QSize(64, 48));
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(d->InsertLayerWithImage(QStringLiteral("L%1").arg(i), Filled(64, 48, 0xFF000000u | quint32(i)),
+                                            QPoint(), 0, 1.0, 1));
+        ASSERT_TRUE(d->CreateLayerMask(1, Filled(32, 32, 0xFFFFFFFF), false));
+    }
+    ASSERT_TRUE(d->AddChannel("Alpha", Filled(64, 48, 0xFFFFFFFF)));
+    VLInternalIOWriter writer;
+    std::vector<int> values;
+    QObject::connect(&writer, &VLImageFileWriter::WriteProgressChanged, [&](int value) { values.push_back(value); });
+    writer.WriteDocument(d, Path("progress.velx"), false, nullptr);
+    ASSERT_EQ(writer.GetStatus(), 0);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(values.empty());
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end())) << ::testing::PrintToString(values);
+    EXPECT_EQ(values.back(), 100) << ::testing::PrintToString(values);
+}
