@@ -34,6 +34,7 @@
 #include <atomic>
 #include <deque>
 #include <memory>
+#include <new>
 
 using namespace VLInternalFormat;
 
@@ -144,7 +145,14 @@ private:
             VLVelxPng::Callbacks callbacks;
             callbacks.cancelled = [owner] { return owner->IsCanceled(); };
             QString error;
-            out.ok = VLVelxPng::Encode(image, &buffer, callbacks, &error) == VLVelxPng::Result::Ok;
+            // A future holding an exception would throw again from the
+            // queue's destructor: a plane without memory is a failed plane.
+            try {
+                out.ok = VLVelxPng::Encode(image, &buffer, callbacks, &error) == VLVelxPng::Result::Ok;
+            } catch (const std::bad_alloc&) {
+                out = EncodedPng();
+                error = QStringLiteral("Not enough memory.");
+            }
             if (!out.ok && !error.isEmpty() && !owner->IsCanceled())
                 VL_CODECS_DEBUG(error);
             return out;
@@ -293,6 +301,20 @@ void VLInternalWriteProcessor::WriteDocument()
 {
     if (!m_document)
         return;
+    // Memory that runs out while planes are snapshotted, coded or copied
+    // fails the save like a write error: the temporary file goes with the
+    // unwinding and the previous file stays. Escaping, it ended the program
+    // from the progress dialog, or a backup round's thread.
+    try {
+        WriteDocumentFile();
+    } catch (const std::bad_alloc&) {
+        m_progress = nullptr;
+        VL_FAIL("Not enough memory.");
+    }
+}
+
+void VLInternalWriteProcessor::WriteDocumentFile()
+{
     // A backup is written on a thread of its own while the user works: when
     // layers or channels were added, moved or deleted meanwhile, the walk by
     // index below may have met two arrangements, and the file is not kept.

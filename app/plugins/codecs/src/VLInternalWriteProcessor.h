@@ -46,7 +46,8 @@ public:
 
     // A test seam: called on the job's thread before each step of a
     // document write with the step's name ("layers", "selection",
-    // "channels", "paths", "samples", "meta"). Null removes it.
+    // "channels", "paths", "samples", "meta", and "commit" just before the
+    // written file is put in place). Null removes it.
     using StepHook = void (*)(const char* step);
     static void SetStepHook(StepHook hook);
 
@@ -59,6 +60,7 @@ public:
 private:
     struct PngQueue;
 
+    void WriteDocumentFile();
     bool WriteHeaderAndBlobs(QIODevice* file);
     bool WriteLayers(QIODevice* file, PngQueue& queue);
     bool WriteLayerBlock(QIODevice* file, PngQueue& queue, uint index, int kind);

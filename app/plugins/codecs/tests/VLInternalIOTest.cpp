@@ -83,6 +83,12 @@ void CancelAtStep(const char* step)
         g_cancelTarget->Cancel();
 }
 
+void RunOutOfMemoryAtChannels(const char* step)
+{
+    if (qstrcmp(step, "channels") == 0)
+        throw std::bad_alloc();
+}
+
 } // namespace
 
 class VLInternalIOTest : public VLCodecsDocumentTest
@@ -618,4 +624,23 @@ TEST_F(VLInternalIOTest, WriteProgressCountsPlanesForwardOnce)
     ASSERT_FALSE(values.empty());
     EXPECT_TRUE(std::is_sorted(values.begin(), values.end())) << ::testing::PrintToString(values);
     EXPECT_EQ(values.back(), 100) << ::testing::PrintToString(values);
+}
+
+// Memory that runs out in the middle of a save fails it as a write error:
+// nothing escapes the writer, the previous file keeps its bytes and no
+// temporary file is left.
+TEST_F(VLInternalIOTest, MemoryRunningOutWhileSavingKeepsThePreviousFile)
+{
+    const QString target = WriteSmall("kept.velx");
+    const QByteArray previous = ReadAll(target);
+    KTDocumentInterface* d = NewDocument(QSize(40, 30));
+    ASSERT_TRUE(d->InsertLayerWithImage("New", Filled(40, 30, 0xFF00FF00), QPoint(), 0, 1.0, 1));
+    ASSERT_TRUE(d->AddChannel("Alpha", Filled(40, 30, 0xFFFFFFFF)));
+    VLInternalIOWriter writer;
+    VLInternalWriteProcessor::SetStepHook(RunOutOfMemoryAtChannels);
+    EXPECT_NO_THROW(writer.WriteDocument(d, target, false, nullptr));
+    VLInternalWriteProcessor::SetStepHook(nullptr);
+    EXPECT_EQ(writer.GetStatus(), 2);
+    EXPECT_EQ(ReadAll(target), previous);
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("kept.velx")});
 }
