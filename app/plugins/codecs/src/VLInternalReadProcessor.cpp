@@ -372,6 +372,20 @@ void VLInternalReadProcessor::Read()
         SetFailed(StatusOutOfMemory);
         return;
     }
+    // Memory that runs out while a plane is made fails the open as out of
+    // memory (the half-read document goes with the job). Escaping, it ended
+    // the program from the progress dialog's wait.
+    try {
+        ReadFile();
+    } catch (const std::bad_alloc&) {
+        m_planesAhead.clear();
+        m_progress = nullptr;
+        SetFailed(StatusOutOfMemory);
+    }
+}
+
+void VLInternalReadProcessor::ReadFile()
+{
     VLProgressProxy proxy(&m_lock, &m_cancelled);
     Connect(&proxy);
     m_progress = &proxy;

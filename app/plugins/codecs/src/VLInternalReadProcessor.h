@@ -97,6 +97,7 @@ private:
     bool ReadBlob(QFile& file, qint64 position, quint64 size, QByteArray* bytes);
     // Decodes the pixel planes of the blocks ahead, side by side on the pool
     // (the blocks are then read in order as always and take them from here).
+    void ReadFile();
     void DecodePlanesAhead(QFile& file);
     void SetFailed(int status);
     void Connect(VLProgressProxy* proxy);

@@ -89,6 +89,12 @@ void RunOutOfMemoryAtChannels(const char* step)
         throw std::bad_alloc();
 }
 
+// A machine whose memory query meets an allocation that fails.
+VLMemInfo FailingMemoryQuery()
+{
+    throw std::bad_alloc();
+}
+
 } // namespace
 
 class VLInternalIOTest : public VLCodecsDocumentTest
@@ -643,4 +649,22 @@ TEST_F(VLInternalIOTest, MemoryRunningOutWhileSavingKeepsThePreviousFile)
     EXPECT_EQ(writer.GetStatus(), 2);
     EXPECT_EQ(ReadAll(target), previous);
     EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("kept.velx")});
+}
+
+// The same for an open: the reader reports out of memory and gives no
+// document, nothing escapes it.
+TEST_F(VLInternalIOTest, MemoryRunningOutWhileOpeningIsOutOfMemory)
+{
+    const QString path = WriteSmall("open.velx");
+    KTDocumentManager::SetMemoryInfoProvider(FailingMemoryQuery);
+    {
+        TinyMemoryManager manager;
+        VLInternalIOReader reader;
+        KTDocumentInterface* d = nullptr;
+        EXPECT_NO_THROW(d = reader.ReadDocument(path, false, nullptr));
+        EXPECT_EQ(reader.GetStatus(), 64);
+        if (d)
+            KTDocumentFactory::Instance()->Release(d);
+    }
+    KTDocumentManager::SetMemoryInfoProvider(nullptr);
 }
