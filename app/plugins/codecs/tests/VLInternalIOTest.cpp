@@ -380,6 +380,15 @@ TEST_F(VLInternalIOTest, SavesThatEndBadlyLeaveThePreviousFile)
     EXPECT_EQ(writer.GetStatus(), 4);
     EXPECT_EQ(ReadAll(target), previous);
 
+    // Memory running out in the middle: a write error, nothing thrown, no
+    // temporary file left.
+    VLInternalWriteProcessor::SetStepHook(RunOutOfMemoryAtChannels);
+    EXPECT_NO_THROW(writer.WriteDocument(d, target, false, nullptr));
+    VLInternalWriteProcessor::SetStepHook(nullptr);
+    EXPECT_EQ(writer.GetStatus(), 2);
+    EXPECT_EQ(ReadAll(target), previous);
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList{QFileInfo(target).fileName()});
+
     // A target that cannot be written reports the job's error.
     writer.WriteDocument(d, Path("no/such/folder/x.velx"), false, nullptr);
     EXPECT_EQ(writer.GetStatus(), 2);
@@ -632,27 +641,8 @@ TEST_F(VLInternalIOTest, WriteProgressCountsPlanesForwardOnce)
     EXPECT_EQ(values.back(), 100) << ::testing::PrintToString(values);
 }
 
-// Memory that runs out in the middle of a save fails it as a write error:
-// nothing escapes the writer, the previous file keeps its bytes and no
-// temporary file is left.
-TEST_F(VLInternalIOTest, MemoryRunningOutWhileSavingKeepsThePreviousFile)
-{
-    const QString target = WriteSmall("kept.velx");
-    const QByteArray previous = ReadAll(target);
-    KTDocumentInterface* d = NewDocument(QSize(40, 30));
-    ASSERT_TRUE(d->InsertLayerWithImage("New", Filled(40, 30, 0xFF00FF00), QPoint(), 0, 1.0, 1));
-    ASSERT_TRUE(d->AddChannel("Alpha", Filled(40, 30, 0xFFFFFFFF)));
-    VLInternalIOWriter writer;
-    VLInternalWriteProcessor::SetStepHook(RunOutOfMemoryAtChannels);
-    EXPECT_NO_THROW(writer.WriteDocument(d, target, false, nullptr));
-    VLInternalWriteProcessor::SetStepHook(nullptr);
-    EXPECT_EQ(writer.GetStatus(), 2);
-    EXPECT_EQ(ReadAll(target), previous);
-    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("kept.velx")});
-}
-
-// The same for an open: the reader reports out of memory and gives no
-// document, nothing escapes it.
+// Memory running out during an open: the reader reports out of memory and
+// gives no document, nothing escapes it.
 TEST_F(VLInternalIOTest, MemoryRunningOutWhileOpeningIsOutOfMemory)
 {
     const QString path = WriteSmall("open.velx");
