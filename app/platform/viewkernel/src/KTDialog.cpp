@@ -185,6 +185,14 @@ void KTDialog::keyPressEvent(QKeyEvent* event)
             return;
         }
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            // The button the keyboard is on answers, as Space would: Tab to
+            // "No" and Return must not say "Yes".
+            auto* focused = qobject_cast<QPushButton*>(focusWidget());
+            if (focused && isAncestorOf(focused) && focused->isVisible() && focused->isEnabled()) {
+                focused->click();
+                event->accept();
+                return;
+            }
             const auto buttons = findChildren<QPushButton*>();
             for (QPushButton* b : buttons) {
                 if (b->isDefault() && b->isVisible() && b->isEnabled()) {

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -135,6 +136,28 @@ TEST_F(KernelTest, ReturnPressesTheDefaultButtonOfABox)
         QApplication::sendEvent(&box, &e);
     });
     EXPECT_EQ(box.Exec(true), KTMessageBox::No);
+}
+
+// Return answers the button the keyboard is on; the default only speaks for
+// a box whose focus is not on a button. Space agrees with Return.
+TEST_F(KernelTest, ReturnPressesTheFocusedButtonOfABox)
+{
+    for (int key : {int(Qt::Key_Return), int(Qt::Key_Enter), int(Qt::Key_Space)}) {
+        KTMessageBox box;
+        box.AddButton(KTMessageBox::Yes);
+        box.AddButton(KTMessageBox::No);
+        box.AddButton(KTMessageBox::Cancel);
+        box.SetDefaultButton(KTMessageBox::Yes);
+        QSignalSpy finished(&box, &KTDialog::Finished);
+        box.Show();
+        ASSERT_EQ(box.focusWidget(), box.Button(KTMessageBox::Yes));
+        QTest::keyClick(box.focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(box.focusWidget(), box.Button(KTMessageBox::No));
+        QTest::keyClick(box.focusWidget(), Qt::Key(key),
+                        key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        ASSERT_EQ(finished.count(), 1) << "key " << key;
+        EXPECT_EQ(finished.at(0).at(0).toInt(), KTMessageBox::No) << "key " << key;
+    }
 }
 
 TEST_F(KernelTest, WindowTitleReachesTheTitleBar)
