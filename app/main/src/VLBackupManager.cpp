@@ -476,7 +476,18 @@ void VLBackupManager::OfferReload()
     box.AddButton(tr("Load"), KTMessageBox::Yes);
     box.AddButton(tr("Discard"), KTMessageBox::No);
     box.SetDefaultButton(KTMessageBox::Yes);
-    if (box.Exec(true) != KTMessageBox::Yes) {
+    const int answer = box.Exec(true);
+    if (answer == 0) {
+        // Closed without an answer (Escape, the title bar): nothing is
+        // decided, so the backups stay for the next start to offer again.
+        for (const Entry& entry : qAsConst(entries)) {
+            m_entries.insert(entry.identifier, entry);
+            m_unread.insert(entry.identifier);
+        }
+        WriteIndex();
+        return;
+    }
+    if (answer != KTMessageBox::Yes) {
         folder.removeRecursively();
         return;
     }

@@ -1107,6 +1107,38 @@ TEST_F(MainWindowTest, BackupsOfARunStartedInTheSystemsTemporaryFolderAreOffered
     QDir(systems).removeRecursively();
 }
 
+// The question about the previous session's backups closed without an
+// answer (Escape, the title bar) does no harm: nothing is loaded, the
+// backups stay, even past a clean exit, and the next start asks again.
+// Only "Discard" deletes them.
+TEST_F(MainWindowTest, BackupQuestionClosedWithoutAnAnswerKeepsTheBackups)
+{
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    KTDocumentInterface* changed = Add("changed.velx", "/photos/changed.velx");
+    changed->SetDocumentState(2);
+    main->findChild<VLBackupManager*>()->BackupNow(true);
+    const QString file = QDir(VLBackupManager::Folder()).filePath(changed->GetDocumentIdentifier() + ".velx");
+    ASSERT_TRUE(QFile::exists(file));
+    Close();
+
+    for (const int answer : {0, int(KTMessageBox::No)}) {
+        SCOPED_TRACE(answer);
+        Open();
+        VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+        KTKernelTesting::Reset();
+        KTKernelTesting::AnswerMessageBox(answer);
+        top->CheckBackupFiles();
+        ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+        EXPECT_EQ(main->GetDocumentArea()->DocumentsCount(), 0);
+        QCloseEvent event;
+        EXPECT_TRUE(main->HandleClose(&event));
+        Close();
+        EXPECT_EQ(QFile::exists(file), answer == 0);
+        EXPECT_EQ(IndexedNames(), answer == 0 ? QStringList({"changed.velx"}) : QStringList());
+    }
+    QDir(VLBackupManager::Folder()).removeRecursively();
+}
+
 // A backup that cannot be read back (cut short here) stays in the folder
 // for a later start and is named in a warning; the others reopen.
 TEST_F(MainWindowTest, ABackupThatCannotBeReloadedIsKeptAndReported)
