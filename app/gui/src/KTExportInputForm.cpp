@@ -25,7 +25,11 @@ void KTExportInputForm::Build(KTDialog* dialog, const char* context, const QSize
     margins.setTop(12);
     gridLayout->setContentsMargins(margins);
     column->addWidget(groupBox);
+}
 
+void KTExportInputForm::AddButtons(KTDialog* dialog, const char* context)
+{
+    QWidget* content = dialog->Content();
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 6, 0, 0);
     buttons->addStretch(1);
@@ -38,7 +42,7 @@ void KTExportInputForm::Build(KTDialog* dialog, const char* context, const QSize
     m_pCancel->setFixedWidth(90);
     buttons->addWidget(m_pOk);
     buttons->addWidget(m_pCancel);
-    column->addLayout(buttons);
+    static_cast<QVBoxLayout*>(content->layout())->addLayout(buttons);
 
     if (dialog->layout())
         dialog->layout()->setSizeConstraint(QLayout::SetFixedSize);

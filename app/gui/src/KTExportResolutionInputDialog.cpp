@@ -32,6 +32,7 @@ KTExportResolutionInputDialogPrivate::KTExportResolutionInputDialogPrivate(KTExp
     form.gridLayout->addWidget(m_pWidth, 0, 1);
     form.gridLayout->addWidget(label_2, 1, 0);
     form.gridLayout->addWidget(m_pHeight, 1, 1);
+    form.AddButtons(owner, kContext);
 }
 
 KTExportResolutionInputDialog::KTExportResolutionInputDialog(QWidget* parent, Qt::WindowFlags flags)

@@ -38,6 +38,7 @@ KTExportSizeInputDialogPrivate::KTExportSizeInputDialogPrivate(KTExportSizeInput
     form.gridLayout->addWidget(label, 0, 0);
     form.gridLayout->addWidget(m_pSize, 0, 1);
     form.gridLayout->addWidget(m_pSizeType, 0, 2);
+    form.AddButtons(owner, kContext);
 }
 
 qint64 KTExportSizeInputDialogPrivate::Bytes() const

@@ -7,7 +7,9 @@
 #include "KTKernelTesting.h"
 #include "KTMessageBox.h"
 
+#include <QApplication>
 #include <QPushButton>
+#include <QTest>
 #include <QSpinBox>
 
 #include <gtest/gtest.h>
@@ -108,6 +110,34 @@ TEST_F(InputDialogTest, ResolutionIsClampedToTenThousandPixels)
         return 1;
     });
     EXPECT_EQ(dialog.Exec(true), 0);
+}
+
+// From the keyboard: the first field has the focus when the dialog opens,
+// Tab walks the fields and then OK and Cancel, as they read, and comes back.
+TEST_F(InputDialogTest, TabWalksTheFieldsThenTheButtons)
+{
+    KTExportResolutionInputDialog resolution;
+    KTExportSizeInputDialog size;
+    const struct
+    {
+        KTDialog* dialog;
+        QStringList order;
+    } cases[] = {{&resolution, {"m_pWidth", "m_pHeight", "m_pOk", "m_pCancel"}},
+                 {&size, {"m_pSize", "m_pSizeType", "m_pOk", "m_pCancel"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog->metaObject()->className());
+        c.dialog->Show();
+        QApplication::setActiveWindow(c.dialog);
+        QStringList walked;
+        for (int i = 0; i <= c.order.size(); ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            walked.append(focus->objectName());
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        EXPECT_EQ(walked.join(' ').toStdString(), (c.order + QStringList{c.order.first()}).join(' ').toStdString());
+        c.dialog->Reject();
+    }
 }
 
 } // namespace

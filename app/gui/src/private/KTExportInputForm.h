@@ -20,8 +20,11 @@ struct KTExportInputForm
     QPushButton* m_pOk = nullptr;
     QPushButton* m_pCancel = nullptr;
 
-    // Texts are translated in the form's context.
+    // Texts are translated in the form's context. Build makes the group box;
+    // AddButtons, called once the fields are in, makes OK and Cancel, so
+    // that Tab reaches them after the fields.
     void Build(KTDialog* dialog, const char* context, const QSize& size);
+    void AddButtons(KTDialog* dialog, const char* context);
     // A number field of the form: no arrows, corrected to its range.
     static QSpinBox* NumberField(QWidget* parent, const char* objectName, int minimum, int maximum);
 };
