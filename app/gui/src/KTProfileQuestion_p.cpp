@@ -49,22 +49,20 @@ KTProfileQuestionPrivate::KTProfileQuestionPrivate(KTDialog* owner, const char* 
     choices->setContentsMargins(9, 15, 9, 9);
     column->addWidget(group);
 
-    auto* bottom = new QHBoxLayout;
+    // The bottom row is made here but laid out by Finish, after the choices,
+    // so that the focus starts on the choices and Tab reaches the row last.
+    bottom = new QHBoxLayout;
     bottom->setContentsMargins(0, 9, 0, 6);
-    m_pDontAsk = new QCheckBox(Tr("Don't ask again"), content);
+    m_pDontAsk = new QCheckBox(Tr("Don't ask again"));
     m_pDontAsk->setObjectName(QStringLiteral("m_pDontAsk"));
-    bottom->addWidget(m_pDontAsk);
-    bottom->addStretch(1);
-    m_pOk = new QPushButton(Tr("Open"), content);
+    m_pOk = new QPushButton(Tr("Open"));
     m_pOk->setObjectName(QStringLiteral("m_pOk"));
     m_pOk->setFixedWidth(100);
     m_pOk->setAutoDefault(true);
     m_pOk->setDefault(true);
-    bottom->addWidget(m_pOk);
-    m_pCancel = new QPushButton(Tr("Don't open"), content);
+    m_pCancel = new QPushButton(Tr("Don't open"));
     m_pCancel->setObjectName(QStringLiteral("m_pCancel"));
     m_pCancel->setMinimumWidth(100);
-    bottom->addWidget(m_pCancel);
     column->addLayout(bottom);
 }
 
@@ -136,6 +134,10 @@ void KTProfileQuestionPrivate::Finish(const char* title, const char* message)
 {
     dialog->setWindowTitle(Tr(title));
     m_pMainMessage->setText(Tr(message));
+    bottom->addWidget(m_pDontAsk);
+    bottom->addStretch(1);
+    bottom->addWidget(m_pOk);
+    bottom->addWidget(m_pCancel);
     QObject::connect(m_pOk, &QPushButton::clicked, dialog, &KTDialog::Accept);
     QObject::connect(m_pCancel, &QPushButton::clicked, dialog, &KTDialog::Reject);
     if (dialog->Content()->layout())

@@ -9,12 +9,14 @@
 #include <VLCMSManager.h>
 #include <VLCMSProfile.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -167,4 +169,41 @@ TEST_F(KTProfileQuestionTest, AnEmptyListGivesNoProfile)
     Child<KTCommonComboBox>(&q, "m_pProfileList")->clear();
     Child<QRadioButton>(&q, "m_pAssignCustom")->setChecked(true);
     EXPECT_EQ(q.GetCustomProfileID(), -1);
+}
+
+// From the keyboard each question opens on its (chosen) choice, and Tab goes down
+// the form as it reads: the choices, then "Don't ask again", "Open" and
+// "Don't open", and round again.
+TEST_F(KTProfileQuestionTest, TabWalksTheChoicesThenTheBottomRow)
+{
+    KTMissingProfileQuestion missing;
+    KTEqualProfileQuestion equal;
+    KTNotEqualProfileQuestion notEqual(VLCMSManager::GetInstance()->GetRGBProfile(m_adobe), nullptr);
+    KTConvertColorSpaceQuestion convert(VLCMSManager::GetInstance()->GetRGBProfile(m_adobe), nullptr);
+    const struct
+    {
+        KTDialog* dialog;
+        const char* order;
+    } cases[] = {
+        {&missing, "m_pAssignWorking m_pDontAsk m_pOk m_pCancel"},
+        {&equal, "m_pKeepWorkingProfile m_pDontAsk m_pOk m_pCancel"},
+        // "Open" waits for a choice: Tab passes it by.
+        {&notEqual, "m_pKeepEmbedded m_pDontAsk m_pCancel"},
+        {&convert, "m_pConvertIntoWorking m_pDontAsk m_pOk m_pCancel"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog->metaObject()->className());
+        c.dialog->Show();
+        QApplication::setActiveWindow(c.dialog);
+        const QStringList order = QString::fromLatin1(c.order).split(' ');
+        QStringList walked;
+        for (int i = 0; i <= order.size(); ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            walked.append(focus->objectName());
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        EXPECT_EQ(walked.join(' ').toStdString(), (order + QStringList{order.first()}).join(' ').toStdString());
+        c.dialog->Reject();
+    }
 }

@@ -13,6 +13,7 @@ class KTCommonComboBox;
 class KTDialog;
 class QCheckBox;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -33,6 +34,7 @@ public:
     // replaces "[profileName]" in the choices' texts.
     void FillProfiles(const VLCMSProfile* imageProfile, QRadioButton* imageChoice,
                       const QList<QRadioButton*>& workingChoices);
+    // Lays out the bottom row and ends the form; every question calls it.
     void Finish(const char* title, const char* message);
     void SetFileName(const QString& fileName);
     // The chosen list entry's index in the manager's list, or -1.
@@ -43,6 +45,7 @@ public:
     VLCMSProfile imageProfile;
     QLabel* m_pMainMessage = nullptr;
     QGridLayout* choices = nullptr;
+    QHBoxLayout* bottom = nullptr;
     int rows = 0;
     KTCommonComboBox* m_pProfileList = nullptr;
     QCheckBox* m_pConvertIntoAssigned = nullptr;
