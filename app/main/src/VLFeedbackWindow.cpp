@@ -67,7 +67,9 @@ void VLFeedbackWindowForm::SetupUi(QWidget* form)
     inner->addItem(new QSpacerItem(228, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 2, 1);
     m_pSend = new QPushButton(form);
     m_pSend->setObjectName(QStringLiteral("m_pSend"));
-    m_pSend->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it from the address; a click leaves the keyboard where it
+    // was.
+    m_pSend->setFocusPolicy(Qt::TabFocus);
     inner->addWidget(m_pSend, 2, 2, Qt::AlignBottom);
     outer->addLayout(inner, 1, 0);
 

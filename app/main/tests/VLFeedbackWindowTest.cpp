@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -137,6 +138,28 @@ TEST_F(Feedback, SendStoresTheAddressEmitsOnceAndCloses)
     ASSERT_EQ(nextSent.count(), 1);
     EXPECT_EQ(nextSent[0][1].toString(), QString());
     EXPECT_EQ(VLApplication::GetUserValue(kEmailKey, QString()).toString(), QStringLiteral("me@example.com"));
+}
+
+// Without the mouse: Return in the text types a line, and Tab from the
+// address reaches "Send", which Space presses. A click on "Send" still
+// leaves the keyboard where it was.
+TEST_F(Feedback, TheKeyboardReachesSend)
+{
+    VLFeedbackWindow window(nullptr);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QSignalSpy sent(&window, &VLFeedbackWindow::Send);
+    Text(window)->setFocus();
+    QTest::keyClicks(Text(window), QStringLiteral("More"));
+    QTest::keyClick(Text(window), Qt::Key_Return);
+    QTest::keyClicks(Text(window), QStringLiteral("brushes"));
+    EXPECT_EQ(Text(window)->toPlainText(), QStringLiteral("More\nbrushes"));
+    Email(window)->setFocus();
+    QTest::keyClick(Email(window), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), SendButton(window));
+    QTest::keyClick(SendButton(window), Qt::Key_Space);
+    EXPECT_EQ(sent.count(), 1);
+    EXPECT_FALSE(SendButton(window)->focusPolicy() & Qt::ClickFocus);
 }
 
 TEST_F(Feedback, PastedRichTextArrivesAsPlainText)
