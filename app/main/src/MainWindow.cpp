@@ -42,6 +42,7 @@
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QPushButton>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <QUrl>
 
@@ -377,9 +378,15 @@ void MainWindow::CreateDocks()
     // settle after one round.
     colors->SetForeground(VLApplication::GetForeground());
     colors->SetBackground(VLApplication::GetBackground());
-    d->colorPanel = colors;
-    for (QWidget* part : colors->findChildren<QWidget*>())
-        part->installEventFilter(this);
+    // A drag runs through the square and the strip alone. The number fields
+    // are left out: their menus and text drags take the release of the
+    // press that started them, which would hold the colours back for good.
+    for (const char* name : {"VLColorField", "VLHueStrip"}) {
+        if (QWidget* part = colors->findChild<QWidget*>(QLatin1String(name))) {
+            part->installEventFilter(this);
+            d->colorDragParts.append(part);
+        }
+    }
     connect(colors, &VLColorWidget::ForegroundChanged, this, [this](const QColor& color) {
         d->heldForeground = color;
         if (!d->colorPanelPressed)
@@ -609,10 +616,15 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
          type == QEvent::MouseButtonRelease) &&
-        d->colorPanel && watched->isWidgetType() && d->colorPanel->isAncestorOf(static_cast<QWidget*>(watched))) {
-        d->colorPanelPressed = type != QEvent::MouseButtonRelease;
-        if (!d->colorPanelPressed)
+        d->colorDragParts.contains(watched)) {
+        // Only the left button drags; the others pick nothing there.
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (type != QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
+            d->colorPanelPressed = true;
+        } else if (type == QEvent::MouseButtonRelease && !(mouse->buttons() & Qt::LeftButton)) {
+            d->colorPanelPressed = false;
             d->StoreHeldColours();
+        }
     }
     if ((event->type() == QEvent::ActionAdded || event->type() == QEvent::ActionRemoved)
         && d->menus.contains(qobject_cast<QMenu*>(watched)))

@@ -58,6 +58,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QMap>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -881,6 +882,38 @@ TEST_F(MainWindowTest, ADragInTheColourPanelStoresTheWorkingColourOnceWhenItEnds
     red->setValue(7); // typed: stored at once
     EXPECT_EQ(working.count(), 2);
     EXPECT_EQ(VLApplication::GetForeground().red(), 7);
+    VLApplication::SetForeground(Qt::black);
+}
+
+// Only a drag with the left button in the square or the strip holds the
+// colours back. A press elsewhere in the panel may never see its release: a
+// right click opens a menu that takes it, a left press on the selected
+// number starts a text drag that does. A colour set after such a press is
+// the working colour at once.
+TEST_F(MainWindowTest, AColourSetAfterAPressWithoutItsReleaseInThePanelIsTheWorkingColour)
+{
+    const struct
+    {
+        const char* part;
+        Qt::MouseButton button;
+    } presses[] = {{"VLColorRed", Qt::RightButton}, {"VLColorHex", Qt::RightButton},
+                   {"VLColorHex", Qt::LeftButton}, {"VLColorField", Qt::RightButton}};
+    int red = 10;
+    for (const auto& press : presses) {
+        Close();
+        Open();
+        auto* panel = main->findChild<VLColorWidget*>("ColorWidget");
+        ASSERT_NE(panel, nullptr);
+        auto* part = panel->findChild<QWidget*>(QString::fromLatin1(press.part));
+        ASSERT_NE(part, nullptr) << press.part;
+        // A spin box takes the mouse in its text field.
+        if (QWidget* text = part->findChild<QLineEdit*>())
+            part = text;
+        QMouseEvent down(QEvent::MouseButtonPress, QPoint(4, 4), press.button, press.button, Qt::NoModifier);
+        QApplication::sendEvent(part, &down);
+        panel->findChild<QSpinBox*>("VLColorRed")->setValue(++red);
+        EXPECT_EQ(VLApplication::GetForeground().red(), red) << press.part << " " << press.button;
+    }
     VLApplication::SetForeground(Qt::black);
 }
 

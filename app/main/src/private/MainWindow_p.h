@@ -101,10 +101,10 @@ public:
     KTDockWidget* toolBoxDock = nullptr;
     KTDockWidget* toolPropertiesDock = nullptr;
     KTDockWidget* colorDock = nullptr;
-    // While a mouse button is down in the colour panel (a drag in its square
-    // or strip), the colours it sets wait for the button to come up: each
+    // While the left button is down in the colour panel's square or strip (a
+    // drag), the colours it sets wait for the button to come up: each
     // working colour stored is a write of the settings file.
-    QWidget* colorPanel = nullptr;
+    QList<QObject*> colorDragParts;
     bool colorPanelPressed = false;
     QColor heldForeground;
     QColor heldBackground;
