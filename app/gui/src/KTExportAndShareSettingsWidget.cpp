@@ -16,7 +16,9 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QVector>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -57,11 +59,39 @@ QStandardItem* ReadFromPresets(QStandardItem* item)
     return item;
 }
 
+// The rows whose presets already stand in the rows' order, as many as
+// there can be (the longest increasing run of their indexes in from; -1 is
+// a row of no preset).
+QVector<bool> RowsInOrder(const QVector<int>& from)
+{
+    QVector<int> ends; // for each run length, the row that ends the lowest run
+    QVector<int> previous(from.size(), -1);
+    for (int row = 0; row < from.size(); ++row) {
+        if (from.at(row) < 0)
+            continue;
+        const auto at = std::lower_bound(ends.begin(), ends.end(), from.at(row),
+                                         [&from](int end, int index) { return from.at(end) < index; });
+        const int length = int(at - ends.begin());
+        previous[row] = length > 0 ? ends.at(length - 1) : -1;
+        if (at == ends.end())
+            ends.append(row);
+        else
+            *at = row;
+    }
+    QVector<bool> inOrder(from.size(), false);
+    for (int row = ends.isEmpty() ? -1 : ends.last(); row >= 0; row = previous.at(row))
+        inOrder[row] = true;
+    return inOrder;
+}
+
 // Writes the rows (valid ones, in order) into the presets as removals,
 // insertions and edits of the presets they were read from. The quick-export
 // lists follow the presets by index: written row by row over the old
 // indexes, a removal or addition above a chosen preset would have moved the
-// choice onto its neighbour. A row moved elsewhere goes out and back in.
+// choice onto its neighbour. The presets that still stand in the rows' order
+// stay where they are (an edit changes them in place); only the others, the
+// entries the user moved, go out and back in, so dragging one entry moves
+// that entry alone.
 template <class Presets, class T>
 void WriteRows(const QStandardItemModel* model, bool (*valid)(const T&))
 {
@@ -76,25 +106,40 @@ void WriteRows(const QStandardItemModel* model, bool (*valid)(const T&))
         const QVariant origin = index.data(kOriginRole);
         origins << (origin.isValid() ? std::optional<T>(origin.value<T>()) : std::nullopt);
     }
+    // Each row takes the first preset of its origin's value that no row
+    // before it took (a stored list may hold one value twice).
     const QList<T> before = Presets::GetList();
+    QVector<bool> taken(before.size(), false);
+    QVector<int> from(values.size(), -1);
+    for (int row = 0; row < values.size(); ++row) {
+        if (!origins.at(row))
+            continue;
+        for (int i = 0; i < before.size(); ++i) {
+            if (!taken.at(i) && before.at(i) == *origins.at(row)) {
+                taken[i] = true;
+                from[row] = i;
+                break;
+            }
+        }
+    }
+    const QVector<bool> stays = RowsInOrder(from);
+    QVector<bool> kept(before.size(), false);
+    for (int row = 0; row < values.size(); ++row) {
+        if (stays.at(row))
+            kept[from.at(row)] = true;
+    }
     for (int i = before.size() - 1; i >= 0; --i) {
-        if (!origins.contains(before.at(i)))
+        if (!kept.at(i))
             Presets::Remove(i);
     }
-    // Entries before place are written; those from place on are untouched
-    // presets, still holding the values the rows were read from.
+    // The presets left are the staying rows', in the rows' order: each
+    // stands at its row once the rows before it are in.
     for (int place = 0; place < values.size(); ++place) {
-        const int from = origins.at(place) ? Presets::GetList().indexOf(*origins.at(place), place) : -1;
-        if (from == place) {
+        if (stays.at(place))
             Presets::Set(place, values.at(place));
-            continue;
-        }
-        if (from > place)
-            Presets::Remove(from);
-        Presets::Add(place, values.at(place));
+        else
+            Presets::Add(place, values.at(place));
     }
-    while (Presets::GetSize() > values.size())
-        Presets::Remove(values.size());
 }
 
 bool IsResolution(const QSize& size)

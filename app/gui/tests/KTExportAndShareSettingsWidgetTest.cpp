@@ -201,6 +201,34 @@ TEST_F(PreferencesPageTest, AcceptKeepsTheQuickExportChoices)
     EXPECT_EQ(twin.GetExportSize(), QSize(1280, 700));
 }
 
+// Dragging one entry moves that entry alone: a chosen preset the drag
+// passes over stays chosen.
+TEST_F(PreferencesPageTest, AcceptAfterADragKeepsTheQuickExportChoices)
+{
+    VLExportSettingsDialog dialog;
+    KTExportSettings twin;
+    for (QWidget* choice : {static_cast<QWidget*>(&dialog), static_cast<QWidget*>(&twin)}) {
+        auto* list = choice->findChild<KTCommonComboBox*>(QStringLiteral("m_pExportResolution"));
+        list->setCurrentIndex(list->findText(QStringLiteral("Conform to 1024x768")));
+    }
+    ASSERT_EQ(dialog.GetData().exportSize, QSize(1024, 768));
+
+    // "800 x 600" dragged from the top to the bottom of the list.
+    QAbstractItemModel* model = dimensions->model();
+    const int rows = model->rowCount();
+    QMimeData* data = model->mimeData({model->index(0, 0)});
+    ASSERT_TRUE(model->dropMimeData(data, Qt::MoveAction, rows, 0, QModelIndex()));
+    delete data;
+    model->removeRow(0);
+    ASSERT_EQ(Rows(dimensions).last(), QStringLiteral("800 x 600"));
+
+    page->Accept();
+    EXPECT_EQ(KTExportResolutions::Get(0), QSize(1024, 768));
+    EXPECT_EQ(KTExportResolutions::Get(rows - 1), QSize(800, 600));
+    EXPECT_EQ(dialog.GetData().exportSize, QSize(1024, 768));
+    EXPECT_EQ(twin.GetExportSize(), QSize(1024, 768));
+}
+
 TEST_F(PreferencesPageTest, RemovingEverythingEmptiesThePresets)
 {
     KTExportSettings settings;
