@@ -576,6 +576,24 @@ QString VLInterimDocumentIO::AskExportFileName(KTDocumentInterface* document)
         patterns += QStringLiteral("*.%1 ").arg(each);
     patterns.chop(1);
     const QString filter = QStringLiteral("%1 (%2)").arg(files->GetGroupName(group), patterns);
+    // The suffixes a typed name keeps: the format's and those its writer
+    // takes the export's dimensions and size limit for as it does for the
+    // format (jpeg beside jpg). A group may hold other formats as well, such
+    // as ppm beside bmp, which would be written full size.
+    const auto exportFlags = [files](const QString& suffix) {
+        VLImageFileWriter* writer = files->CreateWriter(suffix);
+        const int flags = writer ? writer->GetFormatFlags(suffix.toLower()) : -1;
+        files->ReleaseWriter(writer);
+        return flags;
+    };
+    const int formatFlags = exportFlags(format);
+    QString kept;
+    for (const QString& each : files->GetGroupWriteFormats(group)) {
+        if (each.compare(format, Qt::CaseInsensitive) == 0 || exportFlags(each) == formatFlags)
+            kept += QStringLiteral("*.%1 ").arg(each);
+    }
+    kept.chop(1);
+    const QString accepted = QStringLiteral("(%1)").arg(kept);
     const QString readFilter = VLImageFileManager::GetFilterForRead();
     const QString suggested =
         VLFileNameConversion::GetCompleteBaseFileName(document->GetDocumentName(), readFilter) + QLatin1Char('.') + format;
@@ -589,7 +607,7 @@ QString VLInterimDocumentIO::AskExportFileName(KTDocumentInterface* document)
         // another format's would be written in that format, without the
         // export's dimensions and size limit (the layered format's keeping
         // every layer).
-        const QString confirmed = ConfirmFileName(answer, filter, CurrentView(), filter);
+        const QString confirmed = ConfirmFileName(answer, filter, CurrentView(), accepted);
         if (!confirmed.isEmpty() && !HeldByAnotherWindow(confirmed, nullptr, Writing::Export, CurrentView())) {
             VLApplication::SetPathExport(QFileInfo(confirmed).absolutePath());
             return confirmed;

@@ -1622,6 +1622,12 @@ TEST_F(MainWindowTest, TheQuickExportKeepsItsFormatAndDimensions)
         {1, "pier.velx", "pier.png"},
         {0, "pier.jpeg", "pier.jpeg"},
         {0, "pier.png", "pier.jpg"},
+        {0, "PIER.JFIF", "PIER.JFIF"},
+        // Formats that share the bitmap group but not the export's
+        // dimensions: written as they were, they would come out full size.
+        {2, "pier.ppm", "pier.bmp"},
+        {2, "pier.xpm", "pier.bmp"},
+        {2, "pier.bmp", "pier.bmp"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -1639,7 +1645,8 @@ TEST_F(MainWindowTest, TheQuickExportKeepsItsFormatAndDimensions)
         Settle();
         EXPECT_EQ(folder.entryList(QDir::Files), QStringList{c.written});
         QImageReader reader(folder.filePath(c.written));
-        EXPECT_EQ(reader.format(), c.format == 0 ? QByteArray("jpeg") : QByteArray("png"));
+        const QByteArray kinds[] = {"jpeg", "png", "bmp"};
+        EXPECT_EQ(reader.format(), kinds[c.format]);
         EXPECT_EQ(reader.size(), QSize(10, 5));
         EXPECT_EQ(document->GetDocumentState(), 2);
         EXPECT_EQ(document->GetDocumentName(), "pier.png");
