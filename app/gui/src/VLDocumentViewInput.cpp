@@ -171,7 +171,9 @@ void VLDocumentView::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton || !d->panDrag)
         return;
     d->panDrag = false;
-    if (KestAppKeyHook::KeyState(Qt::Key_Space))
+    // The held space bar keeps the hand only in the view in front: one left
+    // during the drag never hears the bar's release and would stay a hand.
+    if (KestAppKeyHook::KeyState(Qt::Key_Space) && !d->keyHookConnections.isEmpty())
         viewport()->setCursor(Qt::OpenHandCursor);
     else
         d->StopPanning();

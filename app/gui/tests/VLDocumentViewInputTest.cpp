@@ -224,6 +224,29 @@ TEST_F(DocumentViewInputTest, AViewLeftWithTheSpaceBarHeldStopsPanning)
     view->EnablePanning(false);
 }
 
+TEST_F(DocumentViewInputTest, AViewLeftDuringASpaceDragStopsPanningWhenTheButtonGoes)
+{
+    // Another document comes to the front during a drag with the space bar
+    // down: the drag goes on, but the bar's release will reach the other
+    // view, so the button's release ends the pan here.
+    view->Activate();
+    Key(view.get(), QEvent::KeyPress, Qt::Key_Space);
+    Press(Port(), QPointF(100, 100));
+    view->Deactivate();
+    EXPECT_TRUE(view->IsPanningEnabled()) << "the drag under way goes on";
+    Release(Port(), QPointF(120, 110));
+    EXPECT_FALSE(view->IsPanningEnabled());
+    EXPECT_EQ(Port()->cursor().shape(), Qt::ArrowCursor);
+    Key(view.get(), QEvent::KeyRelease, Qt::Key_Space);
+
+    // Back in front, a click reaches the tools again.
+    view->Activate();
+    Press(Port(), QPointF(100, 100));
+    Release(Port(), QPointF(100, 100));
+    EXPECT_FALSE(view->IsPanningEnabled());
+    view->Deactivate();
+}
+
 TEST_F(DocumentViewInputTest, ForbiddingPanningEndsItAndOverrideCursorsWaitForTheEnd)
 {
     view->EnablePanning(true);
