@@ -104,6 +104,14 @@ export LSAN_OPTIONS="suppressions=$supp/lsan.supp:fast_unwind_on_malloc=0:exitco
 # (Qt among them) do through the sanitizer's interceptors (memory copies,
 # frees) is not watched, since their own order of threads is not seen.
 export TSAN_OPTIONS="log_path=$logs/report:suppressions=$supp/tsan.supp:halt_on_error=0:exitcode=0:second_deadlock_stack=1:print_suppressions=0:report_signal_unsafe=0:ignore_noninstrumented_modules=1"
+# The image library splits its own loops over OpenMP threads, whose joins
+# (the uninstrumented runtime's barriers) the thread sanitizer cannot see: a
+# block one of them allocates and the caller frees after the loop shows as a
+# race. Those loops run on the calling thread alone here; our own threads
+# are unchanged.
+if [ "$mode" = thread ]; then
+  export MAGICK_THREAD_LIMIT=1
+fi
 # Undefined behaviour is reported and the program carries on, so that one run
 # shows every kind found; each report counts by its frames, as below.
 export UBSAN_OPTIONS="log_path=$logs/report:print_stacktrace=1:halt_on_error=0:exitcode=0"
