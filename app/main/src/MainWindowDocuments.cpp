@@ -242,6 +242,13 @@ bool MainWindow::AddDocument(KTDocumentInterface* document, const QString& fileP
         if (KTComboBox* list = DocumentList(); list && index >= 0 && record)
             list->SetItemData(index, DocumentInfoLine(document, record->filePath), Qt::UserRole + 1);
     });
+    // A drop on the picture lands on the view, which takes the drag before
+    // the area around it: it is taken up as the area's drops are, once the
+    // drop event has returned.
+    connect(view, &VLDocumentView::DropFiles, this,
+            [this](const QStringList& names, int) { OnDropFiles(names); }, Qt::QueuedConnection);
+    connect(view, &VLDocumentView::DropImage, this, [this](const QImage& image, int) { OnDropImage(image); },
+            Qt::QueuedConnection);
     connect(window, &VLDocumentWidget::LockDocumentWidget, this, [this] { d->BlockArea(true); });
     connect(window, &VLDocumentWidget::UnlockDocumentWidget, this, [this] { d->BlockArea(false); });
 

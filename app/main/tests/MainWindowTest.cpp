@@ -663,6 +663,53 @@ TEST_F(MainWindowTest, DropsAreTakenUpAfterTheDropEvent)
     main->GetDocumentArea()->Block(false);
 }
 
+// A picture or a file dropped on the picture of an open document lands on
+// its view, which takes the drag before the area around it: it opens as a
+// drop on the empty area does, after the drop event, in both modes.
+TEST_F(MainWindowTest, DropsOnTheViewOfAnOpenDocumentOpenToo)
+{
+    top->RestoreLayout();
+    MdiArea* area = main->GetDocumentArea();
+    QImage image(8, 6, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+    const QString missing = photos.path() + "/missing.png";
+    for (QAction* mode : {area->GetTabbedViewAction(), area->GetWindowedViewAction()}) {
+        SCOPED_TRACE(mode->text().toStdString());
+        mode->setChecked(true);
+        area->PlacePendingDocuments();
+        KTKernelTesting::Reset();
+        KTDocumentInterface* open = Add("open.velx");
+        QWidget* picture = WindowOf(open)->GetView()->viewport();
+        const int before = area->DocumentsCount();
+        const auto drop = [picture](QMimeData& data) {
+            QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(picture, &enter);
+            EXPECT_TRUE(enter.isAccepted());
+            QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(picture, &drop);
+        };
+        QMimeData pictureData;
+        pictureData.setImageData(image);
+        drop(pictureData);
+        EXPECT_EQ(area->DocumentsCount(), before) << "taken up after the drop event";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        ASSERT_EQ(area->DocumentsCount(), before + 1);
+        EXPECT_EQ(main->GetCurrentDocument()->GetDocumentSize(), QSize(8, 6));
+
+        QMimeData fileData;
+        fileData.setUrls({QUrl::fromLocalFile(missing)});
+        KTKernelTesting::AnswerMessageBox(KTMessageBox::Close);
+        drop(fileData);
+        EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1) << "the file is looked for";
+        EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().at(0).text.endsWith("File does not exist."))
+            << KTKernelTesting::MessageBoxCalls().at(0).text.toStdString();
+        ASSERT_TRUE(main->CloseAllDocuments());
+        Settle();
+    }
+}
+
 // While the document in front is locked (a file command holds it) the open
 // command is off, and a drop is refused as plainly as on a blocked area: the
 // locked document stays in front and nothing opens.
