@@ -7,8 +7,10 @@
 // in the temporary folder (a folder of this user's own, mode 0700): under a temporary name first and renamed when
 // complete, so a crash mid-write never leaves a half file to offer. The
 // writes run one after another on one thread of their own; an index
-// ("backups.json": name, path, format and state of each) is rewritten after
-// every round. Closing a document window deletes its backup, a clean exit
+// ("backups.json": name, path, format and state of each) lists a document
+// new to the round before the round starts, so a crash while a later one is
+// written leaves the backups in place listed, and is rewritten after every
+// round. Closing a document window deletes its backup, a clean exit
 // deletes them all (but those of the previous session that could not be
 // read, which the user was told are kept), and the next start after a crash
 // offers to reload them.
@@ -31,6 +33,7 @@
 #include <QString>
 
 class KTDocumentInterface;
+class KTDocumentManager;
 class MainWindow;
 class QThreadPool;
 class QTimer;
@@ -93,6 +96,7 @@ private slots:
 
 private:
     struct Job;
+    static Entry EntryOf(const Job& job, KTDocumentManager* manager);
     void Restart();
     void WriteIndex();
     static QList<Entry> ReadIndexIn(const QString& folder);

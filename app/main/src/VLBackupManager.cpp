@@ -88,6 +88,18 @@ struct VLBackupManager::Job
     bool written = false;
 };
 
+// The index entry of a job's document as it is now.
+VLBackupManager::Entry VLBackupManager::EntryOf(const Job& job, KTDocumentManager* manager)
+{
+    Entry entry;
+    entry.identifier = job.identifier;
+    entry.name = job.document->GetDocumentName();
+    entry.state = job.state;
+    if (manager)
+        manager->GetDocumentFilePath(job.document, entry.path, entry.format);
+    return entry;
+}
+
 VLBackupManager::VLBackupManager(MainWindow* window)
     : QObject(window), m_window(window), m_timer(new QTimer(this)), m_thread(new QThreadPool(this))
 {
@@ -376,6 +388,19 @@ void VLBackupManager::BackupNow(bool wait)
         delete jobs;
         return;
     }
+    // Listed before the round: a crash while a later document of the round
+    // is written leaves the backups already in place listed, so the next
+    // start offers them (an entry whose file never came is not offered).
+    bool listed = false;
+    KTDocumentManager* manager = KTDocumentManager::Instance();
+    for (const Job& job : qAsConst(*jobs)) {
+        if (m_entries.contains(job.identifier))
+            continue;
+        m_entries.insert(job.identifier, EntryOf(job, manager));
+        listed = true;
+    }
+    if (listed)
+        WriteIndex();
     m_jobs = jobs;
     emit BackupProcessing();
     m_round = QtConcurrent::run(m_thread, [jobs] {
@@ -422,6 +447,9 @@ void VLBackupManager::OnRoundFinished()
             files->ReleaseWriter(job.writer);
         if (!job.written) {
             VL_LOG(QStringLiteral("The backup of \"%1\" could not be written.").arg(job.identifier));
+            // Listed for the round, it has no file to offer.
+            if (!QFileInfo::exists(BackupFile(job.identifier)))
+                m_entries.remove(job.identifier);
             continue;
         }
         // A document closed meanwhile has had its backup deleted already; one
@@ -433,13 +461,7 @@ void VLBackupManager::OnRoundFinished()
         }
         job.document->SetBackupDocumentState(job.state);
         m_backedUp.insert(job.document, job.changes);
-        Entry entry;
-        entry.identifier = job.identifier;
-        entry.name = job.document->GetDocumentName();
-        entry.state = job.state;
-        if (manager)
-            manager->GetDocumentFilePath(job.document, entry.path, entry.format);
-        m_entries.insert(job.identifier, entry);
+        m_entries.insert(job.identifier, EntryOf(job, manager));
     }
     delete jobs;
     WriteIndex();

@@ -1291,6 +1291,61 @@ TEST_F(MainWindowTest, ANewBackupTakesThePreviousOnesPlaceInOneStep)
     EXPECT_TRUE(QDir(VLBackupManager::Folder()).entryList({"*.partial"}, QDir::Files).isEmpty());
 }
 
+// A crash in the middle of a round, while the second document is written:
+// the first one's new backup is in place by then, and the next start must
+// offer it although the round never came to its end.
+QString g_crashCopy;
+int g_replaces = 0;
+void CopyTheFolderAtTheSecondReplace(const QString& backup)
+{
+    if (++g_replaces != 2)
+        return;
+    const QDir folder = QFileInfo(backup).dir();
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
+        QFile::copy(folder.filePath(name), QDir(g_crashCopy).filePath(name));
+}
+
+TEST_F(MainWindowTest, ACrashDuringARoundLeavesTheBackupsWrittenBeforeItOffered)
+{
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    auto* backups = main->findChild<VLBackupManager*>();
+    ASSERT_NE(backups, nullptr);
+    QTemporaryDir crash;
+    ASSERT_TRUE(crash.isValid());
+    g_crashCopy = crash.path();
+    g_replaces = 0;
+    KTDocumentInterface* first = Add("first.velx", "/photos/first.velx");
+    KTDocumentInterface* second = Add("second.velx", "/photos/second.velx");
+    first->SetDocumentState(2);
+    second->SetDocumentState(2);
+    VLBackupManager::SetReplaceHook(CopyTheFolderAtTheSecondReplace);
+    backups->BackupNow(true);
+    VLBackupManager::SetReplaceHook(nullptr);
+    ASSERT_EQ(g_replaces, 2);
+    Close();
+
+    // The next start finds the folder as the crash left it.
+    const QString folder = VLBackupManager::Folder();
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    for (const QString& name : QDir(crash.path()).entryList(QDir::Files | QDir::Hidden))
+        ASSERT_TRUE(QFile::copy(crash.filePath(name), QDir(folder).filePath(name)));
+    Open();
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Yes);
+    top->CheckBackupFiles();
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    ASSERT_EQ(main->GetDocumentArea()->DocumentsCount(), 1);
+    EXPECT_EQ(main->GetCurrentDocument()->GetDocumentName(), "first.velx");
+    QString path;
+    QByteArray format;
+    ASSERT_TRUE(main->GetDocumentFilePath(main->GetCurrentDocument(), path, format));
+    EXPECT_EQ(path, "/photos/first.velx");
+    EXPECT_NE(main->GetCurrentDocument()->GetDocumentState(), 0);
+    EXPECT_EQ(IndexedNames(), QStringList({"first.velx"}));
+}
+
 // Whether a document changed since its backup does not hang on its state
 // value: an undo and another change bring back a value the backup had, with
 // other pixels.
