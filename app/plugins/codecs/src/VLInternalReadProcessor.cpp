@@ -37,6 +37,8 @@
 #include <atomic>
 #include <new>
 
+#include <sys/stat.h>
+
 using namespace VLInternalFormat;
 
 namespace {
@@ -65,6 +67,18 @@ public:
 private:
     KTDocumentInterface* m_document;
 };
+
+std::atomic<VLInternalReadProcessor::ReadAheadHook> g_readAheadHook{nullptr};
+
+// Whether two open files are one file on disk. A file saved again under its
+// name is a new file put in the old one's place: a handle opened by the name
+// afterwards reads the new bytes while the read goes on in the old ones.
+bool SameFile(const QFile& a, const QFile& b)
+{
+    struct stat first, second;
+    return ::fstat(a.handle(), &first) == 0 && ::fstat(b.handle(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
 
 bool ReadU64(QIODevice* device, quint64* value)
 {
@@ -173,6 +187,11 @@ VLInternalReadProcessor::VLInternalReadProcessor(const QString& fileName, QObjec
         ResetDocumentContent(m_document);
     else if (makeDocument && KTDocumentFactory::Instance())
         m_document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
+}
+
+void VLInternalReadProcessor::SetReadAheadHook(ReadAheadHook hook)
+{
+    g_readAheadHook.store(hook);
 }
 
 VLInternalReadProcessor::~VLInternalReadProcessor()
@@ -437,6 +456,8 @@ void VLInternalReadProcessor::DecodePlanesAhead(QFile& file)
     // One plane is decoded by the ordered read as fast as here.
     if (planes.size() < 2)
         return;
+    if (ReadAheadHook hook = g_readAheadHook.load())
+        hook(m_fileName);
     if (m_progress) {
         m_progress->ChangeStage(Tr("Raster data reading:"), -1);
         m_progress->ChangeRange(0, 100);
@@ -447,8 +468,12 @@ void VLInternalReadProcessor::DecodePlanesAhead(QFile& file)
     VLParallelFor(planes.size(), [&](int i) {
         if (IsCanceled())
             return;
+        // A handle of its own, on the very file being read: when the name
+        // now holds another file (saved over meanwhile), its planes would
+        // join this file's headers, and the ordered read takes them from the
+        // file it has open instead.
         QFile own(m_fileName);
-        if (!own.open(QIODevice::ReadOnly) || !own.seek(planes.at(i).first))
+        if (!own.open(QIODevice::ReadOnly) || !SameFile(own, file) || !own.seek(planes.at(i).first))
             return;
         VLVelxPng::Callbacks callbacks;
         callbacks.cancelled = [this] { return IsCanceled(); };

@@ -80,6 +80,12 @@ public:
     bool ReadRaster(QIODevice* device, VLImage<KTRGBA32i, 128, 128>* target, qint64 byteCount);
     bool ReadThumbnail(QIODevice* device, qint64 byteCount, QImage* out);
 
+    // A test seam: called on the job's thread with the file's name once the
+    // file is open and its planes surveyed, just before they are decoded
+    // ahead. Null removes it.
+    using ReadAheadHook = void (*)(const QString& fileName);
+    static void SetReadAheadHook(ReadAheadHook hook);
+
 private:
     bool OpenAndReadHeader(QFile& file, VLInternalFormat::FileHeader& header);
     bool ReadBlocks(QFile& file);
@@ -95,9 +101,9 @@ private:
     bool ApplyFillEntry(const QJsonObject& entry, uint index);
     bool ApplyMaskEntry(const QJsonObject& entry, uint index);
     bool ReadBlob(QFile& file, qint64 position, quint64 size, QByteArray* bytes);
+    void ReadFile();
     // Decodes the pixel planes of the blocks ahead, side by side on the pool
     // (the blocks are then read in order as always and take them from here).
-    void ReadFile();
     void DecodePlanesAhead(QFile& file);
     void SetFailed(int status);
     void Connect(VLProgressProxy* proxy);

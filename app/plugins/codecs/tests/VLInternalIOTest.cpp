@@ -26,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 
+#include <cstdio>
+
 using namespace VLInternalFormat;
 
 namespace {
@@ -109,6 +111,7 @@ protected:
     void TearDown() override
     {
         VLInternalWriteProcessor::SetStepHook(nullptr);
+        VLInternalReadProcessor::SetReadAheadHook(nullptr);
         VLInternalIOWriter::SetSpaceQuery(nullptr);
         VLCodecsDocumentTest::TearDown();
     }
@@ -657,4 +660,71 @@ TEST_F(VLInternalIOTest, MemoryRunningOutWhileOpeningIsOutOfMemory)
             KTDocumentFactory::Instance()->Release(d);
     }
     KTDocumentManager::SetMemoryInfoProvider(nullptr);
+}
+
+namespace {
+
+QString g_replacement;
+
+// Another program saves over the file being opened: a new file takes its
+// name while the reader holds the old one open.
+void SaveOverTheFileBeingRead(const QString& fileName)
+{
+    if (g_replacement.isEmpty())
+        return;
+    ASSERT_EQ(std::rename(QFile::encodeName(g_replacement).constData(), QFile::encodeName(fileName).constData()), 0);
+    g_replacement.clear();
+}
+
+} // namespace
+
+// A file saved over while it is opened: the open reads the file it opened,
+// every plane with its own layer, never the pixels of the file that took its
+// name meanwhile.
+TEST_F(VLInternalIOTest, AFileSavedOverWhileOpeningKeepsItsOwnPixels)
+{
+    const quint32 old = 0xFF102030;
+    const quint32 newer = 0xFF302010; // the same bytes in another order: PNGs of the same length
+    KTDocumentInterface* d = NewDocument(QSize(96, 64));
+    ASSERT_TRUE(d->InsertLayerWithImage("Old", Filled(96, 64, old), QPoint(), 0, 1.0, 1));
+    ASSERT_TRUE(d->InsertLayerWithImage("Over", Filled(40, 30, old), QPoint(5, 6), 0, 1.0, 2));
+    const QString opened = Path("opened.velx");
+    VLInternalIOWriter writer;
+    writer.WriteDocument(d, opened, false, nullptr);
+    ASSERT_EQ(writer.GetStatus(), 0);
+
+    // The file saved over it: the same records, the planes in the other
+    // colour at the same places.
+    QByteArray bytes = ReadAll(opened);
+    for (const QSize& size : {QSize(96, 64), QSize(40, 30)}) {
+        const auto png = [&size](quint32 colour) {
+            QByteArray coded;
+            QBuffer buffer(&coded);
+            buffer.open(QIODevice::WriteOnly);
+            EXPECT_EQ(VLVelxPng::Encode(Filled(size.width(), size.height(), colour), &buffer, VLVelxPng::Callbacks()),
+                      VLVelxPng::Result::Ok);
+            return coded;
+        };
+        const QByteArray from = png(old);
+        const QByteArray to = png(newer);
+        ASSERT_EQ(from.size(), to.size());
+        const int at = bytes.indexOf(from);
+        ASSERT_GT(at, 0) << size.width() << "x" << size.height();
+        bytes.replace(at, from.size(), to);
+    }
+    g_replacement = Path("newer.velx");
+    WriteAll(g_replacement, bytes);
+
+    VLInternalReadProcessor::SetReadAheadHook(SaveOverTheFileBeingRead);
+    VLInternalIOReader reader;
+    KTDocumentInterface* read = reader.ReadDocument(opened, false, nullptr);
+    VLInternalReadProcessor::SetReadAheadHook(nullptr);
+    ASSERT_TRUE(g_replacement.isEmpty()) << "the file was saved over";
+    ASSERT_EQ(ReadAll(opened), bytes);
+    ASSERT_EQ(reader.GetStatus(), 0);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->GetLayerCount(), 3u);
+    for (uint i = 1; i < 3; ++i)
+        EXPECT_EQ(quint32(read->GetLayerImageForRead(i)->GetPixel(2, 2)), old) << "layer " << i;
+    KTDocumentFactory::Instance()->Release(read);
 }
