@@ -34,7 +34,8 @@ public:
     static QString getSizeStr(quint64 bytes);
 
     // Asks the system anew on every call. On failure valid is false and the
-    // numbers keep their previous values.
+    // numbers keep their previous values. The record is the calling thread's
+    // own: several threads may ask at once.
     static const VLMemInfo& getMemoryInfo();
     // Determined on first use and kept for the life of the process.
     static const VLOSInfo& getOSInfo();

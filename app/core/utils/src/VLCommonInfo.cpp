@@ -160,8 +160,13 @@ QString VLCommonInfo::getSizeStr(quint64 bytes)
 
 const VLMemInfo& VLCommonInfo::getMemoryInfo()
 {
-    m_memory.valid = QueryMemory(m_memory);
-    return m_memory;
+    // Asked from several threads at once (the planes of a file decoded side
+    // by side are each checked before their pixels exist): one shared record
+    // was filled by one thread while another read it. Each thread fills its
+    // own, starting from the figures taken at load.
+    thread_local VLMemInfo record = m_memory;
+    record.valid = QueryMemory(record);
+    return record;
 }
 
 const VLOSInfo& VLCommonInfo::getOSInfo()

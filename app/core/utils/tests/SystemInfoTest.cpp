@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 // The application object defines the themes; the same enumeration here.
 enum VLTheme : qint32
 {
@@ -80,6 +83,29 @@ TEST(VLCommonInfo, MemoryAndOperatingSystem)
     EXPECT_EQ(os.code, 400);
     EXPECT_EQ(os.platform, QString("Linux"));
     EXPECT_EQ(&os, &VLCommonInfo::getOSInfo());
+}
+
+// Planes decoded side by side ask for the memory figures at once: each
+// thread gets a whole record of its own (the thread sanitizer sees any
+// sharing).
+TEST(VLCommonInfo, MemoryIsAskedFromSeveralThreadsAtOnce)
+{
+    constexpr int Threads = 4;
+    std::vector<int> valid(Threads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t) {
+        threads.emplace_back([t, &valid] {
+            for (int i = 0; i < 20; ++i) {
+                const VLMemInfo& memory = VLCommonInfo::getMemoryInfo();
+                if (memory.valid && memory.totalPhysical > 0 && memory.availablePhysical <= memory.totalPhysical)
+                    ++valid[size_t(t)];
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < Threads; ++t)
+        EXPECT_EQ(valid[size_t(t)], 20) << "thread " << t;
 }
 
 TEST(VLOSRecord, WindowsVersionsKeepTheirCodesAndNames)
