@@ -9,10 +9,11 @@
 //   with its default action. Before all that it starts the program again
 //   with "-w" and "Unexpected unknown exception.", so the user is told even
 //   when the report's writing faults: these signals are blocked while a
-//   handler runs, and a second fault ends the process at once with its
-//   default action. Everything a handler needs is prepared when the
-//   handlers are installed; the handler itself makes async-signal-safe calls
-//   only and takes the log lock only if it is free.
+//   handler runs, and a second fault (an abort too, which unblocks its
+//   signal) ends the process at once with its default action. Everything a
+//   handler needs is prepared when the handlers are installed; the handler
+//   itself makes async-signal-safe calls only and takes the log lock only if
+//   it is free.
 // - SIGABRT ("Unexpected abort") is handled as the fault signals are:
 //   restart, log line, report, default action.
 // - SIGINT and SIGTERM reach the event loop through a pipe: there the line is

@@ -108,10 +108,27 @@ const Line* LineOf(int signal)
     }
 }
 
+// The thread whose fault handler has the crash lock, 0 before any fault.
+std::atomic<long> g_faultThread{0};
+
 void FaultHandler(int signal, siginfo_t* info, void*)
 {
+    const long self = long(::syscall(SYS_gettid));
+    if (g_faultThread.load(std::memory_order_acquire) == self) {
+        // A crash inside this thread's own handling that the blocked signals
+        // do not stop: an abort, which unblocks its signal first (the
+        // unwinder aborts on a damaged stack). The user has been told and
+        // the report is the first crash's: the process just ends.
+        struct sigaction fallback{};
+        fallback.sa_handler = SIG_DFL;
+        sigemptyset(&fallback.sa_mask);
+        ::sigaction(signal, &fallback, nullptr);
+        ::raise(signal);
+        return;
+    }
     {
         CrashLockGuard guard;
+        g_faultThread.store(self, std::memory_order_release);
         // The restart that tells the user comes first: a report written
         // from a damaged process may fault itself, and a second fault here
         // ends the process at once (the fault signals are blocked).

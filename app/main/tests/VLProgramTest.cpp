@@ -219,6 +219,8 @@ TEST(VLProgram, EveryCrashRestartsWithAMessageAndLeavesOneReport)
          "Signal: 11 (SIGSEGV)", "] Unexpected segv"},
         {"segv-then-fpe", "a second fault of another kind there ends the process, no second report",
          "Signal: 11 (SIGSEGV)", "] Unexpected segv"},
+        {"segv-then-abort", "an abort there (the unwinder's, on a damaged stack) unblocks its signal: it too just ends",
+         "Signal: 11 (SIGSEGV)", "] Unexpected segv"},
         {"segv-locked", "the crash lock's holder is stuck (behind a lock the crashed thread holds)",
          "Signal: 11 (SIGSEGV)", "] Unexpected segv"},
         {"abort", "an abort is a crash", "Signal: 6 (SIGABRT)", "] Unexpected abort"},
@@ -240,6 +242,8 @@ TEST(VLProgram, EveryCrashRestartsWithAMessageAndLeavesOneReport)
         const QStringList lines = probe.LogLines();
         EXPECT_EQ(lines.filter(c.line).size(), 1) << c.why;
         EXPECT_EQ(lines.filter("] Unexpected fpe").size(), 0) << c.why;
+        if (QByteArray(c.mode).startsWith("segv"))
+            EXPECT_EQ(lines.filter("] Unexpected abort").size(), 0) << c.why;
     }
 }
 

@@ -14,8 +14,9 @@
 //                      quits), window (the real start dialog; prints
 //                      "REPORT component|problem" for a component report,
 //                      "WINDOW" when the main window shows, then quits),
-//                      segv, segv-then-segv and segv-then-fpe (a second
-//                      fault while the report is written), segv-locked (a
+//                      segv, segv-then-segv, segv-then-fpe and
+//                      segv-then-abort (a second fault, an abort, while the
+//                      report is written), segv-locked (a
 //                      fault while another thread keeps the crash lock), throw,
 //                      throwint, pure, abort
 //   VL_PROBE_EVENTS    a file that receives the usage events, one a line
@@ -120,6 +121,16 @@ void DivideByZero()
     (void)quotient;
 }
 
+// Aborts the first time only, as the unwinder does on a damaged stack.
+void AbortOnce()
+{
+    static bool aborted = false;
+    if (!aborted) {
+        aborted = true;
+        std::abort();
+    }
+}
+
 void StartStep(const QString& mode, RecordingService* service)
 {
     if (service) {
@@ -146,6 +157,8 @@ void StartStep(const QString& mode, RecordingService* service)
         VLCrashReport::SetReportStepForTesting(WriteNowhere);
     if (mode == "segv-then-fpe")
         VLCrashReport::SetReportStepForTesting(DivideByZero);
+    if (mode == "segv-then-abort")
+        VLCrashReport::SetReportStepForTesting(AbortOnce);
     if (mode == "segv-locked") {
         std::mutex mutex;
         std::condition_variable held;
