@@ -6,8 +6,8 @@
 // second that the editor lives ("ping") and once, at a normal end, that it
 // stops ("stop"). Each message goes on a short connection of its own; a
 // ping that cannot be delivered in time is simply lost, and "stop" is tried
-// again for up to about two seconds while the watchdog started by this
-// heartbeat runs but does not serve yet.
+// again for up to 10 seconds while the watchdog started by this heartbeat
+// runs but does not serve yet.
 
 #include <QObject>
 #include <QString>

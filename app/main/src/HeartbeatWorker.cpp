@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -27,8 +28,10 @@ constexpr int kPingInterval = 1000;
 constexpr int kPingTimeout = 100;
 constexpr int kStopTimeout = 200;
 // A watchdog started a moment ago may not serve yet: "stop" is tried again
-// while it runs, for at most this many pauses.
-constexpr int kStopAttempts = 100;
+// while it runs, for this long at most. Its start takes a fraction of a
+// second; a loaded machine may make that seconds, and only a watchdog that
+// hangs before it serves uses up the whole wait.
+constexpr int kStopPatience = 10000;
 constexpr int kStopPause = 20;
 
 // Created by EnsureWatchdog, cleared by StopHeartbeat; GUI thread only.
@@ -82,7 +85,9 @@ void HeartbeatWorker::stop()
     // A heartbeat that ends right after the watchdog's start (the message
     // relay's, the refusal's) comes before the watchdog serves; a lost
     // "stop" would have it take this quiet end for a crash.
-    for (int attempt = 0; attempt < kStopAttempts; ++attempt) {
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
         QLocalSocket socket;
         socket.connectToServer(ServerName(), QIODevice::ReadWrite);
         if (socket.waitForConnected(kStopTimeout)) {
@@ -91,7 +96,7 @@ void HeartbeatWorker::stop()
             socket.disconnectFromServer();
             return;
         }
-        if (!WatchdogRuns())
+        if (!WatchdogRuns() || waited.elapsed() >= kStopPatience)
             return;
         QThread::msleep(kStopPause);
     }

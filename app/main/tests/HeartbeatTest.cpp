@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 
 namespace {
 
@@ -79,6 +82,33 @@ TEST(HeartbeatWorker, WithoutAServerPingsAreLostAndTheTimerGoesOn)
     EXPECT_TRUE(heartbeat.TimerActive());
     heartbeat.Call("stop");
     EXPECT_FALSE(heartbeat.TimerActive());
+}
+
+// "stop" to a watchdog that is slow to serve, as a start on a loaded machine
+// is: it still arrives, since the heartbeat tries again while the watchdog
+// runs.
+TEST(HeartbeatWorker, StopReachesAWatchdogThatIsSlowToServe)
+{
+    QLocalServer::removeServer(HeartbeatWorker::ServerName());
+    // The watchdog's process while it starts.
+    QProcess starting;
+    starting.start("sleep", {"60"});
+    ASSERT_TRUE(starting.waitForStarted());
+    QByteArray received;
+    std::thread watchdog([&received] {
+        // It serves only three seconds after its start.
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        QLocalServer server;
+        if (server.listen(HeartbeatWorker::ServerName()))
+            received = NextMessage(server);
+    });
+    Worker heartbeat;
+    heartbeat.worker.SetWatchdogProcess(starting.processId());
+    heartbeat.Call("stop");
+    watchdog.join();
+    starting.kill();
+    starting.waitForFinished();
+    EXPECT_EQ(received.toStdString(), "stop");
 }
 
 TEST(Watchdog, IsFoundByItsNameWhateverTheCase)
