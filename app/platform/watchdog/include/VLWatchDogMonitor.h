@@ -56,6 +56,8 @@ signals:
 private:
     void OnNewConnection();
     void OnReadyRead(QLocalSocket* socket);
+    // Takes the connections and messages that arrived and were not read yet.
+    void ReadWhatArrived();
     void Record(const QString& which, const QDateTime& now);
     void Finish();
     bool EditorAlive() const;

@@ -129,6 +129,12 @@ void VLWatchDogMonitor::OnTick(const QDateTime& now, bool editorAlive)
     if (m_finished)
         return;
     if (!editorAlive) {
+        // The editor's end and its last connection can be noticed in one
+        // turn of the event loop, the end first: what it wrote before it
+        // ended is read before its end is taken for a crash.
+        ReadWhatArrived();
+        if (m_finished)
+            return;
         Record(QStringLiteral("ended without stop"), now);
         Finish();
         return;
@@ -143,6 +149,23 @@ void VLWatchDogMonitor::OnTick(const QDateTime& now, bool editorAlive)
     if (!m_silenceRecorded && m_lastPing.secsTo(now) >= kSilenceSeconds) {
         Record(QStringLiteral("no ping for %1 s").arg(kSilenceSeconds), now);
         m_silenceRecorded = true;
+    }
+}
+
+void VLWatchDogMonitor::ReadWhatArrived()
+{
+    if (!m_pServer)
+        return;
+    OnNewConnection();
+    // Connections the event loop has not taken yet.
+    while (!m_finished && m_pServer->waitForNewConnection(0))
+        OnNewConnection();
+    for (QLocalSocket* socket : m_pServer->findChildren<QLocalSocket*>()) {
+        if (m_finished)
+            return;
+        if (socket->state() == QLocalSocket::ConnectedState)
+            socket->waitForReadyRead(0);
+        OnReadyRead(socket);
     }
 }
 

@@ -139,6 +139,27 @@ TEST(VLWatchDogMonitor, TheRecordKeepsItsLatestHundredLines)
     EXPECT_TRUE(lines.last().startsWith("4242 2026-03-01 ")) << lines.last().toStdString();
 }
 
+// The editor says "stop" and ends at once: its end and its last connection
+// come to the watchdog in one turn of the event loop, the end first. The
+// "stop" written before the end still counts.
+TEST(VLWatchDogMonitor, AStopWrittenJustBeforeTheEditorEndedIsNoCrash)
+{
+    QTemporaryDir folder;
+    VLWatchDogMonitor monitor(QCoreApplication::applicationPid(), folder.path());
+    const QString server = folder.path() + "/VLWatchDogServer";
+    ASSERT_TRUE(monitor.Listen(server));
+    QLocalSocket editor;
+    editor.connectToServer(server);
+    ASSERT_TRUE(editor.waitForConnected(10000));
+    editor.write("stop");
+    ASSERT_TRUE(editor.waitForBytesWritten(10000));
+
+    // No event loop ran: neither the connection nor its bytes were taken.
+    monitor.OnTick(kStart, false);
+    EXPECT_TRUE(monitor.IsFinished());
+    EXPECT_EQ(RecordedLines(monitor).join(" | ").toStdString(), "");
+}
+
 namespace {
 
 // The program under test, with a private runtime folder and user folder.
