@@ -242,8 +242,9 @@ TEST(VLProgram, EveryCrashRestartsWithAMessageAndLeavesOneReport)
         const QStringList lines = probe.LogLines();
         EXPECT_EQ(lines.filter(c.line).size(), 1) << c.why;
         EXPECT_EQ(lines.filter("] Unexpected fpe").size(), 0) << c.why;
-        if (QByteArray(c.mode).startsWith("segv"))
+        if (QByteArray(c.mode).startsWith("segv")) {
             EXPECT_EQ(lines.filter("] Unexpected abort").size(), 0) << c.why;
+        }
     }
 }
 
