@@ -3,6 +3,7 @@
 // of another user) and the whole hand-over between two processes.
 #include "VLShellTestPrinting.h"
 #include "KTApplication.h"
+#include "KTPipeSession.h"
 #include "VLShellProbe.h"
 #include "VelmoraMain.h"
 
@@ -114,8 +115,18 @@ TEST(KTHandOverFormat, OneFileIsSentAsItsFrameByteForByte)
         expected += char(0) + QByteArray(1, c.toLatin1());
     EXPECT_EQ(bytes.toHex(), expected.toHex());
 
-    // The client ends its session once the server has closed its end.
+    // The client ends its session once the server has closed its end. Its
+    // thread notices the close in its own time and logs it: the test waits
+    // for the session to go, so that nothing of it reaches a later test's
+    // log (the deadline only ends a hang).
     delete peer;
+    QElapsedTimer waited;
+    waited.start();
+    while (app->findChild<KTPipeSession*>() && waited.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(app->findChild<KTPipeSession*>(), nullptr);
     Settle();
     server.close();
 }
