@@ -200,6 +200,16 @@ void MainWindowPrivate::LoadImageInto(bool mask)
             break;
         }
     }
+    // A picture goes only where the layers panel offers it: into a raster
+    // layer whose pixels are not locked (a group has no pixels of its own,
+    // and the pixels of a text or fill layer are made from their settings),
+    // or into the mask of a layer not locked entirely.
+    const uint locks = document->GetLayerLocks(layer);
+    const bool takes = mask ? !(locks & KTDocumentInterface::FlagLockAll)
+                            : document->GetLayerType(layer) == KTDocumentInterface::RasterLayer &&
+                                  !(locks & (KTDocumentInterface::FlagLockImagePixels | KTDocumentInterface::FlagLockAll));
+    if (!takes)
+        return;
     const QString fileName = VLFileDialog::GetOpenFileName(
         mask ? MainWindow::tr("Load image to mask") : MainWindow::tr("Load image to layer"),
         VLApplication::GetPathOpen(), VLImageFileManager::GetFilterForRead());

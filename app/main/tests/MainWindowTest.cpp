@@ -2316,6 +2316,72 @@ TEST_F(MainWindowTest, AnImageFileLoadsIntoTheLayerAndItsMaskAsOneStepEach)
     EXPECT_EQ(stack->index(), 0);
 }
 
+// A picture goes only into a layer that can take it: a group has no pixels of
+// its own, a text layer's are made from its text, and locked pixels stay as
+// they are. Such a layer is not asked a file for and its history and saved
+// state stay as they were; a lock on the transparent pixels only does not
+// keep a picture out.
+TEST_F(MainWindowTest, ALoadedImageGoesOnlyIntoALayerThatCanTakeIt)
+{
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    QImage picture(12, 9, QImage::Format_ARGB32);
+    picture.fill(qRgba(200, 40, 40, 255));
+    const QString file = temporary.path() + "/picture.png";
+    ASSERT_TRUE(picture.save(file));
+    struct Case
+    {
+        const char* what;
+        std::function<void(KTDocumentInterface*)> prepare;
+        bool mask;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"a text layer", [](KTDocumentInterface* d) { d->InsertTextLayer("Text", 1); }, false, false},
+        {"a group",
+         [](KTDocumentInterface* d) { EXPECT_TRUE(d->CreateGroupFromLayers("Group", 0, QColor(), 1.0, {1}, 1)); },
+         false, false},
+        {"locked pixels", [](KTDocumentInterface* d) { d->SetLayerLocks(1, KTDocumentInterface::FlagLockImagePixels); },
+         false, false},
+        {"locked entirely", [](KTDocumentInterface* d) { d->SetLayerLocks(1, KTDocumentInterface::FlagLockAll); },
+         false, false},
+        {"the mask of a layer locked entirely",
+         [](KTDocumentInterface* d) { d->SetLayerLocks(1, KTDocumentInterface::FlagLockAll); }, true, false},
+        {"locked transparent pixels",
+         [](KTDocumentInterface* d) { d->SetLayerLocks(1, KTDocumentInterface::FlagLockTransparentPixels); }, false,
+         true},
+        {"the mask of a layer with locked pixels",
+         [](KTDocumentInterface* d) { d->SetLayerLocks(1, KTDocumentInterface::FlagLockImagePixels); }, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KTDocumentInterface* document = Add("target", "/photos/target.velx");
+        c.prepare(document);
+        KTDocumentModel* model = WindowOf(document)->GetView()->GetModel();
+        for (int row = 0; row + 1 < int(document->GetLayerCount()); ++row)
+            model->SetLayerSelected(row, row == 0);
+        document->SetDocumentState(0);
+        const QRect before = document->GetLayerRect(1);
+        KestUndoStack* stack = StackOf(document);
+        KTKernelTesting::Reset();
+        KTKernelTesting::AnswerFileDialog({file});
+        if (c.mask)
+            main->OnLoadImageToMask();
+        else
+            main->OnLoadImageToLayer();
+        EXPECT_EQ(KTKernelTesting::FileDialogCalls().size(), c.loads ? 1 : 0);
+        EXPECT_EQ(stack->count(), c.loads ? 2 : 1);
+        EXPECT_EQ(document->GetDocumentState(), c.loads ? 1 : 0);
+        if (c.mask)
+            EXPECT_EQ(document->HasLayerMask(1), c.loads);
+        else
+            EXPECT_EQ(document->GetLayerRect(1), c.loads ? QRect(0, 0, 12, 9) : before);
+        KTKernelTesting::Reset();
+        KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
+        EXPECT_TRUE(main->CloseAllDocuments());
+        Settle();
+    }
+}
+
 // A save writes on a worker behind its progress window, and a picture to
 // load is read so behind the load dialog; their event loops handle what comes
 // meanwhile, such as the end of the session, which closes every document.
