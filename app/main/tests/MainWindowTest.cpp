@@ -2069,8 +2069,10 @@ TEST_F(MainWindowTest, OpenRecentListsTheUsersNumberOfFilesNewestFirst)
     Settle();
     QMenu* menu = RecentMenu();
     ASSERT_NE(menu, nullptr);
-    // The paths as the menu shows them: a single "&" marks the next
-    // character as the entry's key and is not shown, "&&" shows one.
+    // The file names as the menu shows them: a single "&" marks the next
+    // character as the entry's key and is not shown, "&&" shows one. Only
+    // the names are compared: the folder lies in the build tree, and a deep
+    // one is shortened in the middle to fit the screen (the test below).
     const auto shown = [menu] {
         emit menu->aboutToShow();
         QStringList paths;
@@ -2081,11 +2083,17 @@ TEST_F(MainWindowTest, OpenRecentListsTheUsersNumberOfFilesNewestFirst)
                     break;
                 path.append(text.at(i));
             }
-            paths.append(path);
+            paths.append(path.mid(path.lastIndexOf('/') + 1));
         }
         return paths;
     };
-    EXPECT_EQ(shown(), (QStringList{files[4], files[3], files[2]}));
+    const auto names = [&files](std::initializer_list<int> indexes) {
+        QStringList result;
+        for (int i : indexes)
+            result.append(QFileInfo(files[i]).fileName());
+        return result;
+    };
+    EXPECT_EQ(shown(), names({4, 3, 2}));
 
     QFile::remove(files[4]);
     KTKernelTesting::AnswerMessageBox(KTMessageBox::Close);
@@ -2095,10 +2103,10 @@ TEST_F(MainWindowTest, OpenRecentListsTheUsersNumberOfFilesNewestFirst)
     EXPECT_FALSE(recent->IsRecent(files[4]));
     EXPECT_EQ(main->GetDocumentArea()->DocumentsCount(), 0);
 
-    EXPECT_EQ(shown(), (QStringList{files[3], files[2], files[1]}));
+    EXPECT_EQ(shown(), names({3, 2, 1}));
     menu->actions().at(2)->trigger();
     EXPECT_EQ(main->GetDocumentArea()->DocumentsCount(), 1);
-    EXPECT_EQ(shown(), (QStringList{files[1], files[3], files[2]}));
+    EXPECT_EQ(shown(), names({1, 3, 2}));
     recent->SetRecentsNumber(limit);
 }
 
