@@ -128,6 +128,12 @@ TEST_F(AboutAndLegal, NoticeLinksOpenTheInstallationsFilesAndOtherLinksGoToTheDe
         EXPECT_TRUE(QFile::exists(Resources() + "/" + target)) << target.toStdString();
     }
     EXPECT_GE(links, 8);
+    // Each outside library the program and its plug-ins are linked with, and
+    // the font it ships, is named with its notice.
+    for (const char* notice :
+         {"Qt", "OpenCV", "ImageMagick", "LibRaw", "lcms2", "LZ4", "zlib", "libpng", "libtiff", "Highway", "Montserrat"})
+        EXPECT_TRUE(browser->toHtml().contains(QStringLiteral("href=\"legal/%1_COPYRIGHT.txt\"").arg(notice)))
+            << notice;
 
     dialog.OnLink(QUrl(QStringLiteral("legal/zlib_COPYRIGHT.txt")));
     dialog.OnLink(QUrl(QStringLiteral("legal/missing_COPYRIGHT.txt")));
