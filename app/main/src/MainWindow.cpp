@@ -70,6 +70,14 @@ const QString kPanelStateKey = QStringLiteral("MainWindow/PanelState");
 const QString kColorPanelKey = QStringLiteral("MainWindow/ColorPanelGeometry");
 const QString kColorsKey = QStringLiteral("MainWindow/Colors");
 
+// Whether the stored list of closed panels keeps a panel hidden. A panel the
+// user cannot close (the tool box) has no working entry in the Window menu:
+// a list that names it (hand-edited or damaged) would leave it gone for good.
+bool StoredHidden(const QDockWidget* dock, const QStringList& hidden)
+{
+    return dock->features().testFlag(QDockWidget::DockWidgetClosable) && hidden.contains(dock->objectName());
+}
+
 // The menus the main window makes, with their titles.
 struct MenuTitle
 {
@@ -429,7 +437,7 @@ void MainWindow::CreateDocks()
     // Panels the user closed stay closed.
     const QStringList hidden = VLApplication::GetUserValue(kPanelStateKey).toStringList();
     for (KTDockWidget* dock : qAsConst(d->docks)) {
-        if (hidden.contains(dock->objectName()))
+        if (StoredHidden(dock, hidden))
             dock->hide();
     }
 }
@@ -481,7 +489,7 @@ void MainWindow::RestoreLayout()
         restoreState(state);
     const QStringList hidden = VLApplication::GetUserValue(kPanelStateKey).toStringList();
     for (KTDockWidget* dock : qAsConst(d->docks))
-        dock->setVisible(!hidden.contains(dock->objectName()));
+        dock->setVisible(!StoredHidden(dock, hidden));
     if (KTApplication* app = KTApplication::GetInstance()) {
         // An entry edited into something that is no colour keeps the
         // working colour stored on its own.

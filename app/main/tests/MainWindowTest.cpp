@@ -862,6 +862,31 @@ TEST_F(MainWindowTest, TheLayoutIsKeptAcrossARestart)
     EXPECT_FALSE(main->findChild<KTDockWidget*>("ToolPropertiesDock")->isHidden());
 }
 
+// The tool box cannot be closed, so its Window menu entry cannot bring it
+// back: a stored layout (hand-edited or damaged) that names it among the
+// closed panels still starts with it shown, while the panels the user can
+// close stay as stored.
+TEST_F(MainWindowTest, AStoredLayoutCannotHideTheToolBox)
+{
+    VLApplication::SetUserValue("MainWindow/PanelState", QStringList{"ToolBoxDock", "ColorDock"});
+    VLApplication::SetUserValue("MainWindow/State", QByteArray("not a window state"));
+    Close();
+    Open();
+    auto* toolBox = main->findChild<KTDockWidget*>("ToolBoxDock");
+    ASSERT_NE(toolBox, nullptr);
+    EXPECT_FALSE(toolBox->isHidden());
+    top->RestoreLayout();
+    // The start shows the window after the layout; the menu's marks follow
+    // what is shown.
+    top->show();
+    EXPECT_TRUE(toolBox->isVisible());
+    EXPECT_TRUE(toolBox->toggleViewAction()->isChecked());
+    EXPECT_TRUE(main->findChild<KTDockWidget*>("ColorDock")->isHidden());
+    EXPECT_FALSE(main->findChild<KTDockWidget*>("ToolPropertiesDock")->isHidden());
+    VLApplication::SetUserValue("MainWindow/PanelState", QVariant());
+    VLApplication::SetUserValue("MainWindow/State", QVariant());
+}
+
 // The colour panel shows the working colours the tools paint with, a colour
 // chosen in it becomes the working colour, and the last one chosen is the
 // one the next start shows.
