@@ -36,6 +36,7 @@
 
 #include <QFileInfo>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QUrl>
 
 namespace {
@@ -157,6 +158,12 @@ void MainWindow::CheckForNewVersion()
         });
         connect(d->updateCheck, &VLUpdateCheck::NewVersion, this, [this](const VLUpdateCheck::Answer& answer) {
             d->updateAskedByUser = false;
+            // The start's check and the Help menu's, or two clicks before the
+            // service answered, bring two answers; the second would open the
+            // same page over the first.
+            if (d->newVersionShown)
+                return;
+            const QScopedValueRollback<bool> shown(d->newVersionShown, true);
             // The page escapes every value and opens only https links. Nothing
             // would remind the user later but the next start's check; an
             // update is counted only when its download is opened.

@@ -2639,6 +2639,38 @@ TEST_F(MainWindowTest, TheNewVersionPageCountsOnlyAnOpenedDownload)
     VLApplication::SetAppicationValue("Services/UpdateUrl", QVariant());
 }
 
+// Two questions in flight (the start's check and the Help menu's, or two
+// clicks before the service answers) bring two answers: the second one that
+// arrives while the first page is up shows no second page over it.
+TEST_F(MainWindowTest, ASecondAnswerWhileTheNewVersionPageIsUpShowsNoSecondPage)
+{
+    VLApplication::SetAppicationValue("Services/UpdateUrl", "https://127.0.0.1:1/update");
+    QAction* check = VLMenuManager::GetAction(VLMenuManager::HelpMenu, 4);
+    ASSERT_NE(check, nullptr);
+    check->trigger();
+    check->trigger();
+    auto* service = main->findChild<VLUpdateCheck*>();
+    ASSERT_NE(service, nullptr);
+    VLUpdateCheck::Answer answer;
+    ASSERT_TRUE(VLUpdateCheck::Parse(R"({"major": 3, "minor": 9, "download": "https://example.org/get"})", &answer));
+
+    KTKernelTesting::Reset();
+    KTKernelTesting::AnswerDialog([&](KTDialog* dialog) {
+        EXPECT_NE(qobject_cast<KTNewVersionInfo*>(dialog), nullptr);
+        emit service->NewVersion(answer);
+        return 0;
+    });
+    emit service->NewVersion(answer);
+    EXPECT_EQ(KTKernelTesting::DialogRuns(), 1);
+    EXPECT_EQ(KTKernelTesting::UnansweredRuns(), 0);
+
+    // Once the page is closed, a later answer shows its page again.
+    emit service->NewVersion(answer);
+    EXPECT_EQ(KTKernelTesting::DialogRuns(), 2);
+    KTKernelTesting::Reset();
+    VLApplication::SetAppicationValue("Services/UpdateUrl", QVariant());
+}
+
 TEST(VLUpdateCheck, AsksOnlyAnHttpsServiceAndKeepsOnlyHttpsLinks)
 {
     struct Address

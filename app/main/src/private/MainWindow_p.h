@@ -124,6 +124,8 @@ public:
     bool updateCheckConnected = false;
     // The user asked from the Help menu: the outcome is shown whatever it is.
     bool updateAskedByUser = false;
+    // A new-version page is up: a further answer shows no second one.
+    bool newVersionShown = false;
     VLUpdateCheck* updateCheck = nullptr;
     bool docksCreated = false;
     bool pluginsLoaded = false;
