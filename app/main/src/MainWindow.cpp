@@ -430,8 +430,15 @@ void MainWindow::CreateDocks()
 
     using M = VLMenuManager;
     int order = 10;
-    for (KTDockWidget* dock : qAsConst(d->docks))
+    for (KTDockWidget* dock : qAsConst(d->docks)) {
         M::CreateAction(M::WindowMenu, order++, dock->toggleViewAction());
+        // A panel that shares its place as a tab would come back behind the
+        // tab in front: the panel asked for is the one shown.
+        connect(dock->toggleViewAction(), &QAction::triggered, dock, [dock](bool shown) {
+            if (shown)
+                dock->raise();
+        });
+    }
     d->UpdateMenuVisibility();
 
     // Panels the user closed stay closed.

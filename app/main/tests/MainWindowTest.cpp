@@ -65,6 +65,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTabBar>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -885,6 +886,38 @@ TEST_F(MainWindowTest, AStoredLayoutCannotHideTheToolBox)
     EXPECT_FALSE(main->findChild<KTDockWidget*>("ToolPropertiesDock")->isHidden());
     VLApplication::SetUserValue("MainWindow/PanelState", QVariant());
     VLApplication::SetUserValue("MainWindow/State", QVariant());
+}
+
+// Panels share their place as tabs: one brought back from the Window menu
+// comes to the front, so the panel the menu marks as shown is the one seen,
+// not the tab that covered it.
+TEST_F(MainWindowTest, APanelShownFromTheWindowMenuComesToTheFront)
+{
+    main->ApplyDefaultLayout();
+    top->show();
+    auto* color = main->findChild<KTDockWidget*>("ColorDock");
+    auto* properties = main->findChild<KTDockWidget*>("ToolPropertiesDock");
+    ASSERT_TRUE(color && properties);
+    if (!main->tabifiedDockWidgets(color).contains(properties))
+        main->tabifyDockWidget(color, properties);
+    const auto front = [this]() -> QString {
+        for (QTabBar* bar : main->findChildren<QTabBar*>()) {
+            for (int i = 0; i < bar->count(); ++i) {
+                if (bar->tabText(i) == "Tool properties")
+                    return bar->tabText(bar->currentIndex());
+            }
+        }
+        return QString();
+    };
+    for (KTDockWidget* panel : {color, properties}) {
+        KTDockWidget* other = panel == color ? properties : color;
+        other->raise();
+        panel->toggleViewAction()->trigger();
+        EXPECT_TRUE(panel->isHidden());
+        panel->toggleViewAction()->trigger();
+        EXPECT_TRUE(panel->toggleViewAction()->isChecked());
+        EXPECT_EQ(front().toStdString(), panel->windowTitle().toStdString());
+    }
 }
 
 // The colour panel shows the working colours the tools paint with, a colour
