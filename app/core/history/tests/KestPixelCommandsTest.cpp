@@ -134,6 +134,36 @@ TEST_F(PixelCommandsTest, AGrownMaskTakesTheMaskBackground)
     }
 }
 
+TEST_F(PixelCommandsTest, AChangeWhollyBeyondTheLayerIsUndoneWithoutTouchingItsPixels)
+{
+    // The old pixels are kept for the whole changed area, as a stroke's
+    // backup holds them: there are none of the layer or the mask there.
+    ASSERT_TRUE(document->CreateLayerMask(1, PatternImage(100, 80, 5), true));
+    const QRect change(200, 150, 30, 30);
+    for (bool mask : {false, true}) {
+        const QRect before = mask ? document->GetMaskRect(1) : document->GetLayerRect(1);
+        const VLImageRGBA32 pixels = mask ? MaskImage() : LayerImage();
+        LayerPaintCommandData* data = mask ? new LayerMaskPaintCommandData : new LayerPaintCommandData;
+        data->SetLayerID(1);
+        data->SetUndoGeometry(before);
+        data->SetRedoGeometry(change);
+        data->SetUndoImage(Filled(30, 30, 0u), QRect());
+        data->SetRedoImage(Filled(30, 30, 0xFFFFFFFFu), QRect());
+        if (mask)
+            Push(new LayerMaskPaintCommand(document, true), data);
+        else
+            Push(new LayerPaintCommand(document, true), data);
+        const VLImageRGBA32 grown = mask ? MaskImage() : LayerImage();
+        Flush();
+        stack->undo();
+        EXPECT_EQ(mask ? document->GetMaskRect(1) : document->GetLayerRect(1), before) << "mask " << mask;
+        EXPECT_TRUE((mask ? MaskImage() : LayerImage()) == pixels) << "mask " << mask;
+        Flush();
+        stack->redo();
+        EXPECT_TRUE((mask ? MaskImage() : LayerImage()) == grown) << "mask " << mask;
+    }
+}
+
 TEST_F(PixelCommandsTest, AChangeAlreadyMadeIsOnlyAnnouncedByThePush)
 {
     const VLImageRGBA32 before = LayerImage();

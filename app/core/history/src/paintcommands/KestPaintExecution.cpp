@@ -209,7 +209,10 @@ void KestPaintUndo(KestPaintTarget target, KTDocumentInterface* document, KestCo
             N = VLImageRGBA32(G.width(), G.height(), image->IsTiled());
             ComposeSource(*image, QRect(G.left() - L.left(), G.top() - L.top(), G.width(), G.height()), N,
                           N.GetImageRect());
-            ComposeSource(Q, q, N, I.translated(-G.topLeft()));
+            // A change wholly beyond the old rectangle held none of its
+            // pixels; an empty target would stand for the whole image.
+            if (!I.isEmpty())
+                ComposeSource(Q, q, N, I.translated(-G.topLeft()));
         }
         {
             KTDocumentLayerLockerForWrite locker(document, ops.index);
