@@ -22,7 +22,8 @@ public:
 
 private:
     // The data of the step, or null (logged) when it, its values or the
-    // document are missing.
+    // document are missing, or when it resamples to or from a canvas size
+    // the document refuses.
     ImageSizeCommandData* Checked(KestCommandData* data) const;
 
     KTDocumentInterface* m_document;

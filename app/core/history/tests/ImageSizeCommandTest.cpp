@@ -1,7 +1,7 @@
 // Image size: every resampling method scales layers, masks (a group's
 // too), positions and paths to the new size; a resolution alone is a step
-// of its own; missing data changes nothing; blending and the cursor are let
-// go when a step throws.
+// of its own; missing data and a size the canvas refuses change nothing;
+// blending and the cursor are let go when a step throws.
 #include "KestDocumentFixture.h"
 #include "KestDocumentSnapshot.h"
 
@@ -128,6 +128,28 @@ TEST_F(ImageSizeCommandTest, MissingDataChangesNothing)
     EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(before), "") << "no resolution of 1, no size of -1";
     EXPECT_EQ(document->GetDocumentState(), 0);
     EXPECT_TRUE(log.Contains(QStringLiteral("Error to get command data.")));
+}
+
+TEST_F(ImageSizeCommandTest, ASizeTheCanvasCannotTakeChangesNothing)
+{
+    const QSize sizes[] = {QSize(0, 50), QSize(100, 0), QSize(30001, 100), QSize(200, 30001)};
+    for (const QSize& size : sizes) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
+        TearDown();
+        SetUp();
+        Build();
+        const KestDocumentSnapshot before = KestDocumentSnapshot::Take(document);
+        LogCapture log;
+        Push(size, 300, true, ImageSizeCommandData::NearestNeighbor);
+        EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(before), "")
+            << "no layer scaled to a size the canvas refuses";
+        EXPECT_EQ(document->GetDocumentState(), 0);
+        EXPECT_TRUE(log.Contains(QStringLiteral("Wrong image size.")));
+        Flush();
+        stack->undo();
+        EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(before), "");
+        EXPECT_EQ(document->GetDocumentState(), 0);
+    }
 }
 
 TEST_F(ImageSizeCommandTest, AStepThatThrowsLetsBlendingAndTheCursorGo)

@@ -37,6 +37,13 @@ void SetPaths(KTDocumentInterface* document, const ImageSizeCommandData* size, C
     }
 }
 
+// A canvas size the document can take.
+bool Takes(const QSize& size)
+{
+    const int limit = int(KTDocumentInterface::MAX_DOC_DIMENSION);
+    return size.width() >= 1 && size.height() >= 1 && size.width() <= limit && size.height() <= limit;
+}
+
 // The source through t in a new untiled image of the mapped size.
 VLImageRGBA32 Resampled(const VLImageRGBA32& source, const QTransform& t, int method, KTRGBA32i background)
 {
@@ -66,6 +73,13 @@ ImageSizeCommandData* ImageSizeCommand::Checked(KestCommandData* data) const
     // invalid size: it changes nothing instead.
     if (!m_document || !size->HasPayload()) {
         KEST_LOG_DEBUG(QStringLiteral("Error to get command data."));
+        return nullptr;
+    }
+    // The document refuses a canvas without a pixel across or beyond its
+    // limit, and the layers would be scaled to it on the canvas it keeps:
+    // the step changes nothing, in either direction.
+    if (size->GetResample() && !(Takes(size->GetOldSize()) && Takes(size->GetNewSize()))) {
+        KEST_LOG_DEBUG(QStringLiteral("Wrong image size."));
         return nullptr;
     }
     return size;
