@@ -244,21 +244,35 @@ void KTStyleManagerPrivate::AddGroup(KTStyleGroup* group)
     emit q->StyleGroupRegistered(group->GetUID());
 }
 
-QString KTStyleManagerPrivate::UniqueFileName(const QString& styleName, const QString& folder, const QSet<QString>& taken) const
+QString KTStyleManagerPrivate::UniqueFileName(const KTStyle& style, const QString& folder, const QSet<QString>& taken) const
 {
     // Two styles whose cleaned names are equal get distinct files, and a file
     // that this store never read (a style it could not load, say) is never
-    // overwritten.
-    const QString base = CleanedFileName(styleName);
+    // overwritten. An older copy of the same style is the exception: after
+    // an update the installed presets are read from the installed folder,
+    // and their copies in the user's folder must give way, or each preset
+    // would come back twice.
+    const QString base = CleanedFileName(style.GetName());
     const QDir dir(folder);
     QString candidate = base + QStringLiteral(".ini");
     for (int number = 2;; ++number) {
+        const QString path = dir.filePath(candidate);
         const bool used = taken.contains(candidate.toLower())
-            || (!ownStyleFiles.contains(candidate) && QFileInfo::exists(dir.filePath(candidate)));
+            || (!ownStyleFiles.contains(candidate) && QFileInfo::exists(path) && !IsCopyOf(path, style));
         if (!used)
             return candidate;
         candidate = QStringLiteral("%1-%2.ini").arg(base).arg(number);
     }
+}
+
+bool KTStyleManagerPrivate::IsCopyOf(const QString& path, const KTStyle& style)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    QSettings file(path, QSettings::IniFormat);
+    bool isNumber = false;
+    const int fileVersion = file.value("version", QStringLiteral("-1")).toString().toInt(&isNumber);
+    return isNumber && fileVersion == 1 && !style.GetUID().isEmpty() && file.value("uid").toString() == style.GetUID();
 }
 
 bool KTStyleManagerPrivate::WriteStyleFile(const KTStyle* style, const QString& path) const
@@ -322,7 +336,7 @@ bool KTStyleManager::Serialize()
     QSet<QString> taken;
     const QDir folder(styleFolder);
     for (const KTStyle* style : d->styles) {
-        const QString name = d->UniqueFileName(style->GetName(), styleFolder, taken);
+        const QString name = d->UniqueFileName(*style, styleFolder, taken);
         taken.insert(name.toLower());
         if (d->WriteStyleFile(style, folder.filePath(name))) {
             written.insert(name);

@@ -237,6 +237,32 @@ TEST_F(StyleStoreTest, ANewInstalledVersionWins)
     EXPECT_EQ(StyleFiles(), QStringList({ "One.ini" }));
 }
 
+// After an update the installed presets are loaded and saved into the
+// user's folder, which still holds the older copies of the same presets:
+// each preset stays one style, start after start.
+TEST_F(StyleStoreTest, AnUpdatedPresetReplacesItsOlderCopy)
+{
+    WriteText(UserSettings(), "[General]\nversion=3\n[style]\npath=Styles\ncount=0\n");
+    WriteText(m_user + "/Styles/One.ini", "[General]\nname=One\nuid={s}\nversion=1\ncount=0\n");
+    WriteText(m_user + "/Styles/Mine.ini", "[General]\nname=One\nuid={mine}\nversion=1\ncount=0\n");
+    WriteText(m_installed + "/stylesettings.ini", "[General]\nversion=4\n[style]\npath=Styles\ncount=0\n");
+    WriteText(m_installed + "/Styles/One.ini",
+        "[General]\nname=One\nuid={s}\nversion=1\ncount=1\n[effect0]\nuid=E\ndata=0a\n");
+
+    ASSERT_TRUE(m_store->Deserialize());
+    ASSERT_EQ(m_store->GetStyles().size(), 1);
+    ASSERT_TRUE(Restart());
+    QStringList uids;
+    for (const KTStyle* style : m_store->GetStyles())
+        uids.append(style->GetUID());
+    uids.sort();
+    // The user's own style of the same name is kept beside the preset.
+    EXPECT_EQ(uids.join(QLatin1Char(' ')).toStdString(), "{mine} {s}");
+    ASSERT_NE(m_store->GetStyle("{s}"), nullptr);
+    EXPECT_EQ(m_store->GetStyle("{s}")->GetEffectCount(), 1);
+    EXPECT_EQ(QSettings(m_user + "/Styles/Mine.ini", QSettings::IniFormat).value("uid").toString(), QString("{mine}"));
+}
+
 TEST_F(StyleStoreTest, LoadingDistrustsCountsAndTakenIdentifiers)
 {
     WriteText(UserSettings(), "[General]\nversion=1\n[style]\npath=Styles\ncount=2147483647\n"

@@ -20,7 +20,9 @@ public:
     void AddStyle(KTStyle* style);
     void AddGroup(KTStyleGroup* group);
     bool LoadStyleFile(const QString& path);
-    QString UniqueFileName(const QString& styleName, const QString& folder, const QSet<QString>& taken) const;
+    QString UniqueFileName(const KTStyle& style, const QString& folder, const QSet<QString>& taken) const;
+    // Whether the file at path is a readable style file of that style.
+    static bool IsCopyOf(const QString& path, const KTStyle& style);
     bool WriteStyleFile(const KTStyle* style, const QString& path) const;
     bool WriteSettingsFile() const;
 
