@@ -352,6 +352,10 @@ void KTBlendingThreadOperation::OnBlockStylization(bool block)
     if (m_client && !m_failed.load()) {
         Guarded([&]() {
             if (block) {
+                // The cancelled pass leaves the styled composite half made:
+                // the release must style it again.
+                if (m_stylizing)
+                    m_stylizationDue = true;
                 m_client->CancelStyleProcessing();
             } else if (m_stylizationDue) {
                 m_client->SnapshotComposition();

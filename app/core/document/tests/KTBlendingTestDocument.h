@@ -33,13 +33,21 @@ public:
     }
     QRect StylizeComposite(const QRect& rect) override
     {
-        QMutexLocker locker(&mutex);
-        styled.append(rect);
+        {
+            QMutexLocker locker(&mutex);
+            styled.append(rect);
+        }
+        styleStarted.release();
+        // A gated pass runs until it is cancelled.
+        if (gateStyle)
+            styleGate.acquire();
         return rect;
     }
     bool CancelStyleProcessing() override
     {
         ++cancels;
+        if (gateStyle)
+            styleGate.release();
         return true;
     }
     void SnapshotComposition() override { ++snapshots; }
@@ -63,6 +71,9 @@ public:
     QSemaphore started;
     QSemaphore gate;
     bool useGate = false;
+    QSemaphore styleStarted;
+    QSemaphore styleGate;
+    std::atomic<bool> gateStyle{false};
     std::function<void()> fail;
     std::atomic<int> cancels{0};
     std::atomic<int> snapshots{0};

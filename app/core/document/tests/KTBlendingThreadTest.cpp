@@ -134,6 +134,36 @@ TEST(KTBlendingThread, BlockedStylizationWaitsForTheRelease)
     EXPECT_EQ(document.Styled().first(), QRect(0, 0, 400, 300));
 }
 
+// A hold that cancels a running stylization leaves the styled composite
+// half made: the release styles it again, also when nothing was composed
+// meanwhile.
+TEST(KTBlendingThread, AStylizationCancelledByAHoldRunsAgainAtTheRelease)
+{
+    FakeDocument document;
+    document.gateStyle = true;
+    KTBlendingThread thread(&document);
+    QSignalSpy blocked(&document, &FakeDocument::StylizationBlocked);
+
+    thread.PostStyleUpdate(QRect());
+    ASSERT_TRUE(document.styleStarted.tryAcquire(1, Timeout));
+    thread.BlockStylization(true);
+    ASSERT_TRUE(blocked.wait(Timeout));
+    // The cancelled pass ends and the worker handles its end.
+    QThreadPool::globalInstance()->waitForDone();
+    Barrier(thread);
+    ASSERT_EQ(document.Styled().size(), 1);
+
+    document.gateStyle = false;
+    thread.BlockStylization(false);
+    ASSERT_TRUE(blocked.wait(Timeout));
+    for (int round = 0; round < 2; ++round) {
+        QThreadPool::globalInstance()->waitForDone();
+        Barrier(thread);
+    }
+    EXPECT_EQ(document.Styled().size(), 2);
+    EXPECT_EQ(document.snapshots.load(), 1);
+}
+
 // A failing pass stops the thread and reports its message; the stopped
 // thread takes no more work.
 TEST(KTBlendingThread, FailureStopsTheThreadWithItsMessage)
