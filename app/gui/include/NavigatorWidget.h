@@ -33,6 +33,9 @@ public:
         QTransform transform;
         // Null when the task had nothing to show.
         std::shared_ptr<QImage> thumbnail;
+        // The composite's size in document pixels (the thumbnail's is
+        // truncated from it).
+        QSize documentSize;
     };
 
     explicit NavigatorWidget(QWidget* parent = nullptr);

@@ -32,6 +32,13 @@ QRectF IntegerRect(const QRectF& r)
     return QRectF(std::trunc(r.left()), std::trunc(r.top()), qRound(r.width()), qRound(r.height()));
 }
 
+// Whether a frame edge lies on a bound (moved onto it, or dragged exactly
+// there).
+bool OnEdge(double edge, double bound)
+{
+    return std::abs(edge - bound) < 1e-6;
+}
+
 } // namespace
 
 QImage NavigatorThumbnail(const VLImage<KTRGBA32i, 128, 128>& composite, QTransform* transform)
@@ -161,6 +168,7 @@ NavigatorWidget::ProcessingResult NavigatorWidget::ProcessComposition()
         }
     }
     ProcessingResult result;
+    result.documentSize = composite.IsEmpty() ? QSize() : QSize(composite.Width(), composite.Height());
     QImage thumbnail;
     try {
         thumbnail = NavigatorThumbnail(composite, &result.transform);
@@ -184,6 +192,7 @@ void NavigatorWidget::OnResultReady(int index)
     const ProcessingResult result = d->watcher->resultAt(index);
     d->thumbnail = result.thumbnail ? QPixmap::fromImage(*result.thumbnail, Qt::NoOpaqueDetection) : QPixmap();
     d->documentToThumbnail = result.transform;
+    d->documentSize = result.documentSize;
     UpdateFrame();
     update();
 }
@@ -274,6 +283,17 @@ void NavigatorWidget::DragMove(const QPointF& point)
     update(dirty.united(d->frame).toAlignedRect().adjusted(-2, -2, 2, 2));
 
     d->viewRect.moveTopLeft(AdjustViewTransform().inverted().map(d->frame.topLeft()));
+    // A frame pushed against the right or bottom bound brings the view to
+    // the picture's edge. Mapped back from the frame's whole-pixel size and
+    // the truncated thumbnail, its corner would leave the view short of the
+    // edge by up to a thumbnail pixel, which on a large picture is many
+    // document pixels that no drag could reach.
+    if (!d->documentSize.isEmpty()) {
+        if (d->frame.left() > bounds.left() && OnEdge(d->frame.right(), bounds.right()))
+            d->viewRect.moveRight(d->documentSize.width());
+        if (d->frame.top() > bounds.top() && OnEdge(d->frame.bottom(), bounds.bottom()))
+            d->viewRect.moveBottom(d->documentSize.height());
+    }
     if (!(qFuzzyCompare(d->frame.left(), old.left()) && qFuzzyCompare(d->frame.top(), old.top()) &&
           qFuzzyCompare(d->frame.width(), old.width()) && qFuzzyCompare(d->frame.height(), old.height())))
         emit ViewRectPosChanged(d->viewRect);

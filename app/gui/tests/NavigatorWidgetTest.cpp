@@ -17,6 +17,7 @@
 #include <lcms2.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -40,6 +41,13 @@ void Mouse(QWidget& widget, QEvent::Type type, QPoint point, Qt::MouseButtons bu
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, point, button, buttons, Qt::NoModifier);
     QCoreApplication::sendEvent(&widget, &event);
+}
+
+// The top-left corner of the rectangle a ViewRectPosChanged carried.
+std::pair<double, double> Corner(const QList<QVariant>& signal)
+{
+    const QRectF rect = signal.at(0).toRectF();
+    return {rect.left(), rect.top()};
 }
 
 } // namespace
@@ -115,6 +123,52 @@ TEST_F(NavigatorWidgetTest, AClickBesideTheFrameCentresItThereOnceAndDragsStopAt
     Mouse(*navigator, QEvent::MouseButtonRelease, QPoint(140, 20), Qt::NoButton);
     EXPECT_EQ(navigator->GetFrame().left(), 0);
     EXPECT_EQ(moved.count(), 3);
+}
+
+// The frame's whole-pixel size and the truncated thumbnail would put the
+// view short of the picture's right and bottom edges when the frame is
+// dragged against those bounds: by 5 document pixels at a fit of 0.1, by 6
+// on a thumbnail scaled down from 2048 pixels.
+TEST_F(NavigatorWidgetTest, AFrameDraggedAgainstTheFarBoundsShowsThePicturesEdges)
+{
+    struct Case
+    {
+        QSize document;
+        QSize widget;
+        QRectF view;
+    };
+    const Case cases[] = {
+        {QSize(1000, 750), QSize(101, 76), QRectF(0, 0, 105, 85)},
+        {QSize(2048, 1536), QSize(201, 151), QRectF(0, 0, 200, 100)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.document.width());
+        NavigatorWidget navigator;
+        navigator.resize(c.widget);
+        navigator.show();
+        navigator.SetDocument(DocumentOf(Filled(c.document.width(), c.document.height(), 0xFF808080u)));
+        SettleRenders();
+        navigator.SetViewRect(c.view);
+        QSignalSpy moved(&navigator, &NavigatorWidget::ViewRectPosChanged);
+        const QPoint inside = navigator.GetFrame().center().toPoint();
+        Mouse(navigator, QEvent::MouseButtonPress, inside, Qt::LeftButton);
+        Mouse(navigator, QEvent::MouseMove, inside + QPoint(1000, 0), Qt::LeftButton);
+        const double right = c.document.width() - c.view.width();
+        const double bottom = c.document.height() - c.view.height();
+        ASSERT_EQ(moved.count(), 1);
+        EXPECT_EQ(Corner(moved.last()), std::make_pair(right, 0.0));
+        Mouse(navigator, QEvent::MouseMove, inside + QPoint(1000, 1000), Qt::LeftButton);
+        Mouse(navigator, QEvent::MouseButtonRelease, inside + QPoint(1000, 1000), Qt::NoButton);
+        ASSERT_EQ(moved.count(), 2);
+        EXPECT_EQ(Corner(moved.last()), std::make_pair(right, bottom));
+        EXPECT_EQ(moved.last()[0].toRectF().size(), c.view.size());
+        // Back against the near bounds: the picture's origin.
+        Mouse(navigator, QEvent::MouseButtonPress, navigator.GetFrame().center().toPoint(), Qt::LeftButton);
+        Mouse(navigator, QEvent::MouseMove, QPoint(-1000, -1000), Qt::LeftButton);
+        Mouse(navigator, QEvent::MouseButtonRelease, QPoint(-1000, -1000), Qt::NoButton);
+        ASSERT_EQ(moved.count(), 3);
+        EXPECT_EQ(Corner(moved.last()), std::make_pair(0.0, 0.0));
+    }
 }
 
 TEST_F(NavigatorWidgetTest, ATinyFrameIsDrawnAsACross)

@@ -23,6 +23,7 @@ public:
     QPoint dragStart;
     QPointF frameOriginAtDragStart;
     QTransform documentToThumbnail;
+    QSize documentSize;
     QFutureWatcher<NavigatorWidget::ProcessingResult>* watcher = nullptr;
     QPainterPath cross;
     bool rebuildPending = false;
