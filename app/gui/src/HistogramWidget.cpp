@@ -172,11 +172,14 @@ void HistogramWidget::SetChannel(ColorChannel channel)
     update();
     const QPoint cursor = mapFromGlobal(QCursor::pos());
     if (rect().contains(cursor)) {
+        // The level under a still pointer stays, but its count is now the
+        // new channels' one; the readout must not keep the old count.
         const int level = CalcLevel(cursor.x());
-        if (level != d->currentLevel) {
+        const int count = GetCount(level);
+        if (level != d->currentLevel || count != d->currentCount) {
             d->currentLevel = level;
-            d->currentCount = GetCount(level);
-            emit StatsChanged(level, d->currentCount);
+            d->currentCount = count;
+            emit StatsChanged(level, count);
         }
     }
     UpdateRange();

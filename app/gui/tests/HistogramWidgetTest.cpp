@@ -6,7 +6,9 @@
 #include "PanelTestSupport.h"
 #include "VLGuiTestHelpers.h"
 
+#include <QCursor>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 #include <functional>
@@ -189,6 +191,33 @@ TEST_F(HistogramWidgetTest, PointerStatsChangeWithTheLevelAndEndWhenThePointerLe
     widget->GetCurrentStats(level, count);
     EXPECT_EQ(level, -1);
     EXPECT_EQ(count, -1);
+}
+
+// Changing the shown channels under a still pointer changes the count at
+// its level: the host's readout must not keep the old channels' count.
+TEST_F(HistogramWidgetTest, AChannelChangeUnderTheStillPointerReportsTheNewCount)
+{
+    KTSharedImage<VLImageRGBA32> image(Filled(4, 4, 0xFF808080u));
+    auto widget = ShownWidget();
+    widget->SetImage(&image);
+    SettleRenders();
+    // The pointer goes back where it was, so that no other test finds it
+    // over a widget.
+    const QPoint pointer = QCursor::pos();
+    const auto restore = qScopeGuard([pointer] { QCursor::setPos(pointer); });
+    QCursor::setPos(widget->mapToGlobal(QPoint(128, 10)));
+    MoveTo(*widget, 128);
+    QSignalSpy stats(widget.get(), &HistogramWidget::StatsChanged);
+    widget->SetChannel(HistogramWidget::ShowRed);
+    ASSERT_EQ(stats.count(), 1);
+    EXPECT_EQ(stats[0][0].toInt(), 128);
+    EXPECT_EQ(stats[0][1].toInt(), 16) << "red alone at 128";
+    int level = 0, count = 0;
+    widget->GetCurrentStats(level, count);
+    EXPECT_EQ(std::make_pair(level, count), std::make_pair(128, 16));
+    // Green shows the same count there: nothing to report.
+    widget->SetChannel(HistogramWidget::ShowGreen);
+    EXPECT_EQ(stats.count(), 1);
 }
 
 // The device pixel ratio is fixed when the application starts: the test runs
