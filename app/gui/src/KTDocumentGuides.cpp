@@ -368,6 +368,10 @@ void KTDocumentGuides::ClearAllGuides()
 {
     if (m_locked || m_guides.isEmpty())
         return;
+    // Every guide goes, so the picking ends first: the step records picked
+    // guides with their own pens, not the picking blue that undo would
+    // bring back on guides no longer picked.
+    ReleaseActiveGuides();
     auto step = NewStep(GuideCommandData::Clear);
     for (auto it = m_guides.constBegin(); it != m_guides.constEnd(); ++it)
         step->SetGuide(it.key(), *it.value());

@@ -157,6 +157,25 @@ TEST_F(DocumentGuidesTest, KeysAreNeverReusedAndUndoPutsGuidesBackUnderTheirKeys
     EXPECT_EQ(View()->scene()->items().size(), 3);
 }
 
+// A picked guide is drawn in the picking blue; clearing all guides ends the
+// picking, so undoing the clearing brings every guide back in its own
+// colour, none of them looking picked.
+TEST_F(DocumentGuidesTest, UndoingAClearingBringsPickedGuidesBackInTheirOwnColour)
+{
+    guides->CreateNewGuide(Qt::Vertical, Qt::cyan, 100);
+    guides->CreateNewGuide(Qt::Vertical, Qt::magenta, 200);
+    Qt::Orientation orientation = Qt::Horizontal;
+    ASSERT_TRUE(guides->IsGuide(QPointF(200, Visible().center().y()), orientation, false));
+    ASSERT_EQ(guides->GetGuides()->value(1)->GetPen().color().name(), QStringLiteral("#0000ff"));
+    guides->ClearAllGuides();
+    History()->undo();
+    ASSERT_EQ(Keys(), QList<int>({0, 1}));
+    EXPECT_FALSE(guides->HasActiveGuides());
+    EXPECT_EQ(guides->GetGuides()->value(0)->GetPen().color().name(), QStringLiteral("#00ffff"));
+    EXPECT_EQ(guides->GetGuides()->value(1)->GetPen().color().name(), QStringLiteral("#ff00ff"));
+    EXPECT_EQ(PositionOf(1), 200);
+}
+
 TEST_F(DocumentGuidesTest, AGuideAddedAfterUndoingPastTheSaveKeepsTheDocumentUnsaved)
 {
     guides->CreateNewGuide(Qt::Vertical, Qt::cyan, 100);
