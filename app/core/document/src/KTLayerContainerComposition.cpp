@@ -116,7 +116,6 @@ QVector<KTCompositionLayer> KTLayerContainer::SnapshotTable(const KTLayerTable& 
             TakeMask(*fill, record, region);
         } else if (KTGroupLayer* group = entry.AsGroup()) {
             record.passThrough = group->IsPassThrough();
-            record.clipBaseGroup = (group->groupBits & KTGroupLayer::ClipBase) != 0;
             TakeMask(*group, record, region);
         } else if (KTAdjustmentLayer* adjustment = entry.AsAdjustment()) {
             record.maskType = adjustment->maskType;
@@ -135,6 +134,16 @@ QVector<KTCompositionLayer> KTLayerContainer::SnapshotTable(const KTLayerTable& 
                 record.adjustment =
                     std::make_shared<KTSessionAdjustment>(adjustment, adjustment->adjustment, adjustment->session);
         }
+    }
+    // A group is composed as a unit while a clipping mask rests on it. That
+    // is read from the masks themselves: the group's own clip-base bit is
+    // not cleared when its last mask goes another way (moved off, deleted,
+    // released through the base), and a pass-through group would go on
+    // hiding what lies beneath it from its members.
+    for (int i = 1; i < records.size(); ++i) {
+        const int base = records[i].clipBase;
+        if (records[i].IsClippingMask() && base > 0 && records[base].kind == KTCompositionLayer::Group)
+            records[base].clipBaseGroup = true;
     }
     return records;
 }

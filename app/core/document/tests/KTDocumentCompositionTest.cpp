@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 
+#include <functional>
 #include <memory>
 
 using namespace KTCompositionTest;
@@ -307,4 +308,57 @@ TEST(KTDocumentComposition, PreviewsByLayerKind)
     EXPECT_EQ(document->GetClippingMasks(2), QList<uint>{1});
     EXPECT_TRUE(document->GetClippingMasks(4).isEmpty());
     EXPECT_TRUE(document->GetClippingMasks(0).isEmpty());
+}
+
+// A pass-through group is composed as a unit, as a normal group is, while a
+// clipping mask rests on it; once none does any more (the mask moved away,
+// deleted, or released through its base) its members blend with what lies
+// beneath it again.
+TEST(KTDocumentComposition, APassThroughGroupIsAUnitOnlyWhileAClippingMaskRestsOnIt)
+{
+    // Table: 1 top, 2 group, 3 multiply member, 4 background.
+    auto build = [](KTDocumentRGBA32i& document, int groupMode, bool clipped) {
+        ASSERT_TRUE(document.CreateBackgroundLayer(Pattern(300, 260, 3, false)));
+        ASSERT_TRUE(document.InsertLayerWithImage("multiply", Pattern(170, 150, 9), QPoint(60, 50), 1, 1.0, 1));
+        ASSERT_TRUE(document.CreateGroupFromLayers("group", groupMode, Qt::red, 1.0, {1}, 1));
+        ASSERT_TRUE(document.InsertLayerWithImage("top", Pattern(120, 100, 11), QPoint(20, 140), 0, 1.0, 1));
+        if (clipped) {
+            ASSERT_TRUE(document.CreateClippingMasks({1}));
+        }
+    };
+    auto composed = [](KTDocumentRGBA32i& document) {
+        document.ComposeLayersInRect(QRect());
+        return Composite(document).Clone();
+    };
+    DocumentPtr normal = NewDocument();
+    build(*normal, 0, true);
+    DocumentPtr clipped = NewDocument();
+    build(*clipped, KTDocumentInterface::PassThroughBlendMode, true);
+    EXPECT_TRUE(composed(*clipped) == composed(*normal));
+
+    DocumentPtr plain = NewDocument();
+    build(*plain, KTDocumentInterface::PassThroughBlendMode, false);
+    const VLImageRGBA32 expected = composed(*plain);
+    const std::vector<std::function<void(KTDocumentRGBA32i&)>> ways = {
+        // The mask taken to the bottom, where the sweep releases it, and back.
+        [](KTDocumentRGBA32i& d) {
+            ASSERT_TRUE(d.SetLayersSequence({0, 2, 3, 4, 1}));
+            d.UpdateClippingMasks({4});
+            ASSERT_TRUE(d.SetLayersSequence({0, 4, 1, 2, 3}));
+        },
+        // Deleted, and a plain layer put in its place.
+        [](KTDocumentRGBA32i& d) {
+            ASSERT_TRUE(d.DeleteLayer(1));
+            ASSERT_TRUE(d.InsertLayerWithImage("top", Pattern(120, 100, 11), QPoint(20, 140), 0, 1.0, 1));
+        },
+        // Released through its base.
+        [](KTDocumentRGBA32i& d) { ASSERT_EQ(d.ReleaseClippingMasks({2}), QList<uint>({1})); },
+    };
+    for (size_t w = 0; w < ways.size(); ++w) {
+        DocumentPtr document = NewDocument();
+        build(*document, KTDocumentInterface::PassThroughBlendMode, true);
+        ways[w](*document);
+        ASSERT_TRUE(document->GetClippingMaskLayers().isEmpty()) << w;
+        EXPECT_TRUE(composed(*document) == expected) << w;
+    }
 }
