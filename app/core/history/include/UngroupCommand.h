@@ -16,6 +16,7 @@
 #include "KestCommand.h"
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QListView>
 #include <QPointer>
@@ -40,5 +41,9 @@ private:
     // clipped to it). Empty while no redo has dissolved the groups.
     QList<QColor> m_labels;
     QList<unsigned int> m_clippingMasks;
+    // The enclosing group of each dissolved group, by the group's index, as
+    // the last redo found it: a group created again without members has
+    // none of theirs to take.
+    QHash<unsigned int, unsigned int> m_enclosing;
     bool m_dissolved = false;
 };

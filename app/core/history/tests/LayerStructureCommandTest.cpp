@@ -355,3 +355,25 @@ TEST_F(LayerStructureTest, UngroupingBringsTheGroupBackWholeOrDissolvesNothing)
     stack->undo();
     EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(moved), "");
 }
+
+// An empty group inside another group, dissolved alone or with the group
+// around it and brought back: it returns into the group it was in, so the
+// outer group keeps all of its members behind it.
+TEST_F(LayerStructureTest, AnEmptyGroupInsideAGroupComesBackInsideIt)
+{
+    BuildEveryKind();
+    // Table: 5 Group (6 Solid, 7 Gradient); an empty group between them.
+    ASSERT_TRUE(document->CreateGroupFromLayers(QStringLiteral("Empty"), 0, QColor(Qt::green), 1.0, {}, 7));
+    document->SetLayerGroup(7, 5, false);
+    ASSERT_EQ(document->GetGroupLayerCount(5), 3u);
+    const KestDocumentSnapshot before = KestDocumentSnapshot::Take(document);
+
+    for (const QList<int>& groups : {QList<int>({7}), QList<int>({5, 7})}) {
+        Ungroup(groups);
+        EXPECT_EQ(document->GetLayerCount(), 10u - unsigned(groups.size()));
+        Flush();
+        stack->undo();
+        EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(before), "") << groups.size();
+        EXPECT_EQ(document->GetGroupLayerCount(5), 3u);
+    }
+}

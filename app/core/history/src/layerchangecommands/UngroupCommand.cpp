@@ -71,6 +71,9 @@ void UngroupCommand::RedoExecute(KestCommandData* data)
     for (unsigned int i = 1; i < document->GetLayerCount(); ++i)
         m_labels.append(document->GetLayerColor(i));
     m_clippingMasks = document->GetClippingMaskLayers();
+    m_enclosing.clear();
+    for (const Group& group : groups)
+        m_enclosing.insert(group.index, document->GetLayerGroup(group.index));
     for (const Group& group : groups) {
         if (group.collapsed)
             document->SetGroupCollapsed(group.index, false);
@@ -99,6 +102,11 @@ void UngroupCommand::UndoExecute(KestCommandData* data)
                 members.append(group.index + k);
             document->CreateGroupFromLayers(group.name, int(group.blendMode), group.color, group.opacity, members,
                                             group.index);
+            // A group with members is put into their group; an empty one
+            // goes back into its own, which, lying higher, is there again.
+            const unsigned int enclosing = m_enclosing.value(group.index);
+            if (members.isEmpty() && enclosing != 0)
+                document->SetLayerGroup(group.index, enclosing, false);
             m_model->SetLayerGroupVisibility(group.index, group.visible);
             // A new group's mask offset starts at (0, 0).
             document->TranslateMask(group.index, group.maskPosition);
