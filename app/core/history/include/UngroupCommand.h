@@ -5,8 +5,8 @@
 // group layer goes and the layers inside it stay where they are, in the
 // group's own enclosing group. Undo creates each group again at its index
 // around the same layers, with its name, blend mode, label, opacity,
-// visibility, collapsed state and mask, and gives every layer inside back
-// its colour label and the document its clipping masks.
+// visibility, collapsed state, locks and mask, and gives every layer inside
+// back its colour label and the document its clipping masks.
 //
 // Several groups are dissolved from the highest index down and created again
 // from the lowest up, so every recorded index and member count stays right,
@@ -41,9 +41,15 @@ private:
     // clipped to it). Empty while no redo has dissolved the groups.
     QList<QColor> m_labels;
     QList<unsigned int> m_clippingMasks;
-    // The enclosing group of each dissolved group, by the group's index, as
-    // the last redo found it: a group created again without members has
-    // none of theirs to take.
-    QHash<unsigned int, unsigned int> m_enclosing;
+    // Of each dissolved group, by the group's index, as the last redo found
+    // it: its enclosing group (a group created again without members has
+    // none of theirs to take) and its lock bits (set on the layers panel
+    // without an undo step of their own).
+    struct Dissolved
+    {
+        unsigned int enclosing = 0;
+        unsigned int locks = 0;
+    };
+    QHash<unsigned int, Dissolved> m_dissolvedGroups;
     bool m_dissolved = false;
 };

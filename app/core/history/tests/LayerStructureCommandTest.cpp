@@ -319,10 +319,10 @@ TEST_F(LayerStructureTest, GroupingChecksFirstAndKeepsTheGroupAsTheUserLeftIt)
     EXPECT_EQ(document->GetDocumentState(), 1);
 }
 
-// A hidden, collapsed group with a mask of its own (type, offset, link and
-// switch) dissolved and brought back whole; a record that names no group
-// stops there, and a redo that finds an index no group any more dissolves
-// none of them.
+// A hidden, collapsed, locked group with a mask of its own (type, offset,
+// link and switch) dissolved and brought back whole; a record that names no
+// group stops there, and a redo that finds an index no group any more
+// dissolves none of them.
 TEST_F(LayerStructureTest, UngroupingBringsTheGroupBackWholeOrDissolvesNothing)
 {
     BuildEveryKind();
@@ -330,6 +330,7 @@ TEST_F(LayerStructureTest, UngroupingBringsTheGroupBackWholeOrDissolvesNothing)
     document->SetMaskPosition(5, QPoint(15, 25));
     document->SetMaskEnabled(5, false);
     model->SetLayerGroupVisibility(5, false);
+    model->SetLockFlags(4, KTDocumentInterface::FlagLockAll);
     const KestDocumentSnapshot before = KestDocumentSnapshot::Take(document);
 
     Ungroup({5});

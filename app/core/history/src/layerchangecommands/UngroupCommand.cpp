@@ -71,9 +71,10 @@ void UngroupCommand::RedoExecute(KestCommandData* data)
     for (unsigned int i = 1; i < document->GetLayerCount(); ++i)
         m_labels.append(document->GetLayerColor(i));
     m_clippingMasks = document->GetClippingMaskLayers();
-    m_enclosing.clear();
+    m_dissolvedGroups.clear();
     for (const Group& group : groups)
-        m_enclosing.insert(group.index, document->GetLayerGroup(group.index));
+        m_dissolvedGroups.insert(group.index,
+                                 {document->GetLayerGroup(group.index), document->GetLayerLocks(group.index)});
     for (const Group& group : groups) {
         if (group.collapsed)
             document->SetGroupCollapsed(group.index, false);
@@ -104,9 +105,11 @@ void UngroupCommand::UndoExecute(KestCommandData* data)
                                             group.index);
             // A group with members is put into their group; an empty one
             // goes back into its own, which, lying higher, is there again.
-            const unsigned int enclosing = m_enclosing.value(group.index);
-            if (members.isEmpty() && enclosing != 0)
-                document->SetLayerGroup(group.index, enclosing, false);
+            const Dissolved dissolved = m_dissolvedGroups.value(group.index);
+            if (members.isEmpty() && dissolved.enclosing != 0)
+                document->SetLayerGroup(group.index, dissolved.enclosing, false);
+            if (dissolved.locks != 0)
+                document->SetLayerLocks(group.index, dissolved.locks);
             m_model->SetLayerGroupVisibility(group.index, group.visible);
             // A new group's mask offset starts at (0, 0).
             document->TranslateMask(group.index, group.maskPosition);
