@@ -4,8 +4,9 @@
 // pushed by the layers panel inside the macro "Create group from layers",
 // after releasing the layers' clipping masks). Redo reorders the table so
 // the layers stand together, remembers each one's group and colour label,
-// creates the group around them and gives it the visibility and collapsed
-// state it had when last undone (visible and expanded at first); undo
+// creates the group around them and gives it the visibility, collapsed
+// state and locks it had when last undone (visible, expanded and unlocked
+// at first: the panel changes these without undo steps of their own); undo
 // dissolves the group, puts back the layers' groups and labels, the former
 // order and the clipping masks of the document. The rows of collapsed groups stay hidden in the panel's
 // list.
@@ -44,6 +45,7 @@ private:
     QList<unsigned int> m_savedGroups;
     bool m_groupVisible = true;
     bool m_groupCollapsed = false;
+    unsigned int m_groupLocks = 0;
     QList<QColor> m_savedColors;
     // The clipping masks of the document when the last redo began: the
     // layers clipped to the group lose their base when undo dissolves it.

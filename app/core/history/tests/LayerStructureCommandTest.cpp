@@ -277,8 +277,8 @@ TEST_F(LayerStructureTest, ClippingMasksCountOnlyRealChanges)
 
 // Grouping is checked before anything changes: an order that does not fit
 // the table and an empty name are refused at redo, a table changed since at
-// undo (the group stays). A group hidden and collapsed after it was made
-// comes back so after undo and redo, its members' rows hidden.
+// undo (the group stays). A group hidden, collapsed and locked after it was
+// made comes back so after undo and redo, its members' rows hidden.
 TEST_F(LayerStructureTest, GroupingChecksFirstAndKeepsTheGroupAsTheUserLeftIt)
 {
     BuildEveryKind();
@@ -301,6 +301,7 @@ TEST_F(LayerStructureTest, GroupingChecksFirstAndKeepsTheGroupAsTheUserLeftIt)
               QStringList({"Clip", "Pair", "Photo", "Tone", "Title", "Group", "Solid", "Gradient", "Background"}));
     model->SetLayerGroupVisibility(2, false);
     document->SetGroupCollapsed(2, true);
+    model->SetLockFlags(1, KTDocumentInterface::FlagLockPosition);
     const KestDocumentSnapshot left = KestDocumentSnapshot::Take(document);
     Flush();
     stack->undo();

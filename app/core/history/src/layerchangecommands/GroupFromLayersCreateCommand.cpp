@@ -63,6 +63,8 @@ void GroupFromLayersCreateCommand::RedoExecute(KestCommandData* data)
     m_model->SetLayerGroupVisibility(at, m_groupVisible);
     if (m_groupCollapsed)
         document->SetGroupCollapsed(at, true);
+    if (m_groupLocks != 0)
+        document->SetLayerLocks(at, m_groupLocks);
     m_grouped = true;
     CheckHiddenRows();
     KestStepDocumentState(document, +1);
@@ -89,6 +91,7 @@ void GroupFromLayersCreateCommand::UndoExecute(KestCommandData* data)
     }
     m_groupVisible = document->IsLayerVisible(at);
     m_groupCollapsed = document->IsGroupCollapsed(at);
+    m_groupLocks = document->GetLayerLocks(at);
     document->Ungroup(at);
     m_grouped = false;
     UndoGroupIndexesOfLayers(layers);
