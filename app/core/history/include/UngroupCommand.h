@@ -43,12 +43,16 @@ private:
     QList<unsigned int> m_clippingMasks;
     // Of each dissolved group, by the group's index, as the last redo found
     // it: its enclosing group (a group created again without members has
-    // none of theirs to take) and its lock bits (set on the layers panel
-    // without an undo step of their own).
+    // none of theirs to take), and its lock bits, visibility and collapsed
+    // state, which the layers panel changes without undo steps of their own
+    // (also after an undo, before the redo: the record holds them as they
+    // were when the user first ungrouped).
     struct Dissolved
     {
         unsigned int enclosing = 0;
         unsigned int locks = 0;
+        bool visible = true;
+        bool collapsed = false;
     };
     QHash<unsigned int, Dissolved> m_dissolvedGroups;
     bool m_dissolved = false;

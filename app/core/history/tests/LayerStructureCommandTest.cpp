@@ -379,3 +379,25 @@ TEST_F(LayerStructureTest, AnEmptyGroupInsideAGroupComesBackInsideIt)
         EXPECT_EQ(document->GetGroupLayerCount(5), 3u);
     }
 }
+
+// What the panel changes on a group without an undo step (its visibility,
+// its collapsed state, its locks) after its dissolving was undone is what
+// the group has again when the dissolving is redone and undone.
+TEST_F(LayerStructureTest, AGroupChangedAfterItsUngroupWasUndoneComesBackSo)
+{
+    BuildEveryKind();
+    Ungroup({5});
+    Flush();
+    stack->undo();
+    ASSERT_TRUE(document->IsGroupCollapsed(5));
+    model->SetLayerGroupVisibility(5, false);
+    document->SetGroupCollapsed(5, false);
+    model->SetLockFlags(4, KTDocumentInterface::FlagLockPosition);
+    const KestDocumentSnapshot left = KestDocumentSnapshot::Take(document);
+    Flush();
+    stack->redo();
+    Flush();
+    stack->undo();
+    EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(left), "");
+    EXPECT_TRUE(HiddenRows().isEmpty());
+}

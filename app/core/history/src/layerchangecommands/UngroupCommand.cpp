@@ -74,9 +74,10 @@ void UngroupCommand::RedoExecute(KestCommandData* data)
     m_dissolvedGroups.clear();
     for (const Group& group : groups)
         m_dissolvedGroups.insert(group.index,
-                                 {document->GetLayerGroup(group.index), document->GetLayerLocks(group.index)});
+                                 {document->GetLayerGroup(group.index), document->GetLayerLocks(group.index),
+                                  document->IsLayerVisible(group.index), document->IsGroupCollapsed(group.index)});
     for (const Group& group : groups) {
-        if (group.collapsed)
+        if (m_dissolvedGroups.value(group.index).collapsed)
             document->SetGroupCollapsed(group.index, false);
         document->Ungroup(group.index);
     }
@@ -110,7 +111,7 @@ void UngroupCommand::UndoExecute(KestCommandData* data)
                 document->SetLayerGroup(group.index, dissolved.enclosing, false);
             if (dissolved.locks != 0)
                 document->SetLayerLocks(group.index, dissolved.locks);
-            m_model->SetLayerGroupVisibility(group.index, group.visible);
+            m_model->SetLayerGroupVisibility(group.index, dissolved.visible);
             // A new group's mask offset starts at (0, 0).
             document->TranslateMask(group.index, group.maskPosition);
             if (group.hasMask) {
@@ -119,7 +120,7 @@ void UngroupCommand::UndoExecute(KestCommandData* data)
             }
             document->SetMaskLinked(group.index, group.maskLinked);
             document->SetMaskEnabled(group.index, group.maskEnabled);
-            if (group.collapsed)
+            if (dissolved.collapsed)
                 document->SetGroupCollapsed(group.index, true);
         }
         for (int i = 0; i < m_labels.size() && unsigned(i + 1) < document->GetLayerCount(); ++i)
