@@ -9,6 +9,7 @@
 
 #include <KTFileIOManager.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QSignalSpy>
@@ -144,10 +145,13 @@ TEST_F(KTDocumentCopyTest, AdjustmentLayerCopyOpensItsOwnSessionWithTheSameData)
     EXPECT_TRUE(adjustment.open.isEmpty());
 }
 
+// This process's page files only: a test program run by hand shares the
+// temporary folder with other programs that keep page files of their own.
 QStringList PageFiles()
 {
     QStringList files;
-    QDirIterator it(QDir::tempPath(), {QStringLiteral("velmora*.page")}, QDir::Files, QDirIterator::Subdirectories);
+    const QString mine = QStringLiteral("velmora*_%1_*.page").arg(QCoreApplication::applicationPid());
+    QDirIterator it(QDir::tempPath(), {mine}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
         files << it.next();
     return files;
