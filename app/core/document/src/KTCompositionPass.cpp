@@ -34,6 +34,18 @@ bool KTCompositionPass::IsVisible(int index) const
     return true;
 }
 
+void KTCompositionPass::SetMergeTarget(int index)
+{
+    m_keptGroups.clear();
+    if (index < 0 || index >= m_layers.size())
+        return;
+    for (int g = m_layers[index].parent; g >= 0 && g < m_layers.size(); g = m_layers[g].parent) {
+        if (std::find(m_keptGroups.begin(), m_keptGroups.end(), g) != m_keptGroups.end())
+            break;
+        m_keptGroups.push_back(g);
+    }
+}
+
 double KTCompositionPass::ChainOpacity(int index) const
 {
     return m_layers[index].opacity * PassThroughOpacity(index);
@@ -44,6 +56,9 @@ double KTCompositionPass::PassThroughOpacity(int index) const
     double opacity = 1.0;
     for (int g = m_layers[index].parent; g >= 0 && g < m_layers.size() && g != index; g = m_layers[g].parent) {
         const KTCompositionLayer& group = m_layers[g];
+        // The merged layer goes inside this group, which fades it then.
+        if (std::find(m_keptGroups.begin(), m_keptGroups.end(), g) != m_keptGroups.end())
+            break;
         if (group.kind == KTCompositionLayer::Group) {
             if (group.passThrough)
                 opacity *= group.opacity;

@@ -344,6 +344,12 @@ QRect KTLayerContainer::MergeLayers(VLImageRGBA32& out, const QList<uint>& index
     composition.SetInteractive(interactive);
     composition.SetAttachAdjustmentTargets(true);
     composition.SetFlattenGroups(flattenGroups);
+    // The merged layer takes the place of the front-most listed layer.
+    int target = -1;
+    for (uint index : indexes)
+        if (index > 0 && int(index) < records.size() && (target < 0 || int(index) < target))
+            target = int(index);
+    composition.SetMergeTarget(target);
     composition.Run(out);
     return result;
 }

@@ -462,3 +462,63 @@ TEST_F(LayerFactoryTest, FailuresLeaveTheDocumentAndTheHistoryAsTheyWere)
     stack->undo();
     EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(before), "");
 }
+
+// A merge inside a group: the merged layer stays in that group, which fades
+// it with its own opacity and that of the pass-through groups around it, so
+// the merge leaves that opacity out and the picture stays as it was. A group
+// merged whole with its members is dissolved: its opacity goes into the
+// pixels.
+TEST_F(LayerFactoryTest, AMergeInsideAGroupShowsWhatTheLayersShowed)
+{
+    struct Case
+    {
+        const char* name;
+        // Top to bottom over a white background; the layers 1 and 2 of
+        // 60 x 50 at (40, 30) and (x, 60).
+        int x;
+        bool nested;
+        QList<uint> merged;
+        bool flatten;
+    };
+    const Case cases[] = {
+        {"members of a pass-through group", 150, false, {2, 3}, false},
+        {"members of a normal group inside a pass-through group", 70, true, {3, 4}, false},
+        {"the same, merged as selected layers", 70, true, {3, 4}, true},
+        {"a pass-through group with its members", 70, false, {1, 2, 3, 4}, false},
+    };
+    for (const Case& c : cases) {
+        while (document->GetLayerCount() > 1)
+            document->DeleteLayer(1);
+        stack->clear();
+        document->SetDocumentSize(QSize(240, 160));
+        VLImageRGBA32 white(240, 160, true);
+        white.Fill(KTRGBA32i(0xFFFFFFFFu));
+        ASSERT_TRUE(document->InsertLayerWithImage(QStringLiteral("White"), white, QPoint(), 0, 1.0, 1));
+        ASSERT_TRUE(document->InsertLayerWithImage(QStringLiteral("B"), PatternImage(60, 50, 2, false),
+                                                   QPoint(c.x, 60), 0, 0.8, 1));
+        ASSERT_TRUE(document->InsertLayerWithImage(QStringLiteral("A"), PatternImage(60, 50, 1, false),
+                                                   QPoint(40, 30), 0, 0.7, 1));
+        if (c.nested) {
+            ASSERT_TRUE(document->CreateGroupFromLayers(QStringLiteral("Normal"), 0, QColor(), 0.9, {1, 2}, 1));
+        }
+        const QList<uint> members = c.nested ? QList<uint>{1, 2, 3} : QList<uint>{1, 2};
+        ASSERT_TRUE(document->CreateGroupFromLayers(QStringLiteral("Through"),
+                                                    KTDocumentInterface::PassThroughBlendMode, QColor(), 0.5, members,
+                                                    1));
+        KestSettleOpacity(document);
+        const VLImageRGBA32 before = document->GetFlattenedImage();
+        ASSERT_TRUE(Helper::MakeMergeCommand(c.merged, selection.get(), model.get(), stack.get(), c.flatten))
+            << c.name;
+        // Composed in two steps instead of one, a channel may round the
+        // other way.
+        const VLImageRGBA32 after = document->GetFlattenedImage();
+        ASSERT_EQ(after.Size(), before.Size());
+        int largest = 0;
+        for (int y = 0; y < after.Height(); ++y)
+            for (int x = 0; x < after.Width(); ++x)
+                for (int shift = 0; shift < 32; shift += 8)
+                    largest = std::max(largest, std::abs(int((quint32(after.GetPixel(x, y)) >> shift) & 0xFF) -
+                                                         int((quint32(before.GetPixel(x, y)) >> shift) & 0xFF)));
+        EXPECT_LE(largest, 1) << c.name;
+    }
+}

@@ -46,6 +46,10 @@ public:
     void SetAttachAdjustmentTargets(bool attach) { m_attachTargets = attach; }
     // Every layer composes straight into the output; groups add nothing.
     void SetFlattenGroups(bool flatten) { m_flattenGroups = flatten; }
+    // A merge: the record whose place the merged layer takes. The groups
+    // around it stay and compose the merged layer with their own opacity,
+    // so the pass leaves that opacity out of every layer inside them.
+    void SetMergeTarget(int index);
     // Polled before each layer; the pass stops when it reads true (another
     // thread sets it).
     void SetCancelFlag(const std::atomic<bool>* cancel) { m_cancel = cancel; }
@@ -109,6 +113,8 @@ private:
     bool m_interactive = false;
     bool m_attachTargets = false;
     bool m_flattenGroups = false;
+    // Record indexes of the groups that enclose the merge target.
+    std::vector<int> m_keptGroups;
     const std::atomic<bool>* m_cancel = nullptr;
     std::function<void(int)> m_progress;
     std::function<void(int, const VLImageRGBA32&)> m_groupComposed;
