@@ -72,6 +72,19 @@ const FactoryCase kCases[] = {
          EXPECT_EQ(d->GetGroupLayerCount(5), 1u);
          EXPECT_EQ(d->GetLayerName(7), QStringLiteral("Background"));
      }},
+    // "Clip" and "Photo" rest on "Title"; "Photo" merged down into it.
+    {"MergeIntoAClippingBase", "Merge layers",
+     [](KTDocumentInterface* d) { ASSERT_TRUE(d->CreateClippingMasks({2})); },
+     {1},
+     [](const FactoryContext& c, KestUndoStack* stack) {
+         return Helper::MakeMergeCommand({2, 3}, c.selection, c.model, stack, false);
+     },
+     [](KTDocumentInterface* d) {
+         EXPECT_EQ(d->GetLayerCount(), 8u);
+         EXPECT_EQ(d->GetLayerName(2), QStringLiteral("Merge layer"));
+         EXPECT_TRUE(d->IsClippingMask(1)) << "the mask above lost its base";
+         EXPECT_FALSE(d->IsClippingMask(2));
+     }},
     {"MaskedTextInAGroupToRaster", "Rasterize layer",
      [](KTDocumentInterface* d) {
          ASSERT_TRUE(d->CreateLayerMask(3, RampMask(70, 50), false));

@@ -149,6 +149,24 @@ bool ChangeCommandHelper::MakeMergeCommand(const QList<uint>& indexes, QItemSele
         auto merge = WithData(std::make_unique<MergeCommand>(model, selectionModel), mergeData, mergeRaw);
         steps.Add(std::move(remove), removeRaw);
         steps.Add(std::move(merge), mergeRaw);
+        // Clipping masks just above the merged layer's place that rest on a
+        // merged layer lose their base when it goes: they rest on the merged
+        // layer again.
+        uint base = target;
+        while (base + 1 < document->GetLayerCount() && document->IsClippingMask(base))
+            ++base;
+        QList<uint> clipped;
+        if (sorted.contains(base))
+            for (uint above : document->GetClippingMasks(base))
+                if (above < target)
+                    clipped.append(above);
+        if (!clipped.isEmpty()) {
+            auto clipData = std::make_unique<ClippingMaskCreateCommandData>(clipped);
+            ClippingMaskCreateCommandData* clipRaw = nullptr;
+            auto clip =
+                WithData(std::make_unique<ClippingMaskCreateCommand>(document, true, model), clipData, clipRaw);
+            steps.Add(std::move(clip), clipRaw);
+        }
         steps.Run(stack, Translated("Merge layers"), QStringLiteral("default"));
         return true;
     });
