@@ -266,8 +266,16 @@ KTCompositionPass::ClipSource KTCompositionPass::PrepareClipSource(int base, con
         // The group's own composed pixels; a group that composes straight
         // into what lies beneath has none, so nothing shows through it.
         auto found = m_buffers.find(base);
-        if (found == m_buffers.end() && b.IsIsolatingGroup())
-            found = m_buffers.emplace(base, VLImageRGBA32(m_region.width(), m_region.height(), true)).first;
+        if (found == m_buffers.end() && b.IsIsolatingGroup()) {
+            // A merge that leaves the group out, or lays no group down,
+            // composes nothing into its buffer: the masks clip to what the
+            // group shows all the same.
+            found = m_buffers
+                        .emplace(base, !b.listed || m_flattenGroups
+                                           ? ComposeGroupAlone(base)
+                                           : VLImageRGBA32(m_region.width(), m_region.height(), true))
+                        .first;
+        }
         if (found == m_buffers.end()) {
             clip.visible = false;
             break;
@@ -288,6 +296,32 @@ KTCompositionPass::ClipSource KTCompositionPass::PrepareClipSource(int base, con
         break;
     }
     return clip;
+}
+
+VLImageRGBA32 KTCompositionPass::ComposeGroupAlone(int group) const
+{
+    QVector<KTCompositionLayer> layers = m_layers;
+    for (int i = 1; i < layers.size(); ++i) {
+        bool inside = i == group;
+        for (int g = layers[i].parent; !inside && g >= 0 && g < layers.size(); g = layers[g].parent) {
+            inside = g == group;
+            if (layers[g].parent == g)
+                break;
+        }
+        layers[i].listed = inside;
+    }
+    KTCompositionPass pass(layers, m_region, m_canvas);
+    // It reads the layers only: adjustments keep their attached images and
+    // hear nothing.
+    pass.SetInteractive(true);
+    VLImageRGBA32 buffer(m_region.width(), m_region.height(), true);
+    pass.SetGroupComposed([&buffer, group](int index, const VLImageRGBA32& image) {
+        if (index == group)
+            buffer = image;
+    });
+    VLImageRGBA32 output(m_region.width(), m_region.height(), true);
+    pass.Run(output);
+    return buffer;
 }
 
 void KTCompositionPass::ComposeAdjustmentLayer(int index)

@@ -211,6 +211,20 @@ const FactoryCase kCases[] = {
      [](KTDocumentInterface* d) { EXPECT_EQ(d->GetLayerText(3), QStringLiteral("Changed")); }, 0},
 };
 
+// Composed in two steps instead of one, a channel may round the other way.
+int LargestChannelDifference(const VLImageRGBA32& a, const VLImageRGBA32& b)
+{
+    if (a.Size() != b.Size())
+        return 256;
+    int largest = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            for (int shift = 0; shift < 32; shift += 8)
+                largest = std::max(largest, std::abs(int((quint32(a.GetPixel(x, y)) >> shift) & 0xFF) -
+                                                     int((quint32(b.GetPixel(x, y)) >> shift) & 0xFF)));
+    return largest;
+}
+
 class LayerFactoryTest : public KestLayerFixture
 {
 protected:
@@ -522,16 +536,35 @@ TEST_F(LayerFactoryTest, AMergeInsideAGroupShowsWhatTheLayersShowed)
         const VLImageRGBA32 before = document->GetFlattenedImage();
         ASSERT_TRUE(Helper::MakeMergeCommand(c.merged, selection.get(), model.get(), stack.get(), c.flatten))
             << c.name;
-        // Composed in two steps instead of one, a channel may round the
-        // other way.
-        const VLImageRGBA32 after = document->GetFlattenedImage();
-        ASSERT_EQ(after.Size(), before.Size());
-        int largest = 0;
-        for (int y = 0; y < after.Height(); ++y)
-            for (int x = 0; x < after.Width(); ++x)
-                for (int shift = 0; shift < 32; shift += 8)
-                    largest = std::max(largest, std::abs(int((quint32(after.GetPixel(x, y)) >> shift) & 0xFF) -
-                                                         int((quint32(before.GetPixel(x, y)) >> shift) & 0xFF)));
-        EXPECT_LE(largest, 1) << c.name;
+        EXPECT_LE(LargestChannelDifference(document->GetFlattenedImage(), before), 1) << c.name;
+    }
+}
+
+// Clipping masks resting on a group clip to what the group shows when they
+// are merged without it: they were merged onto nothing and vanished.
+TEST_F(LayerFactoryTest, MasksClippedToAGroupKeepTheirPixelsWhenMerged)
+{
+    document->SetDocumentSize(QSize(240, 160));
+    VLImageRGBA32 white(240, 160, true);
+    white.Fill(KTRGBA32i(0xFFFFFFFFu));
+    ASSERT_TRUE(document->InsertLayerWithImage(QStringLiteral("White"), white, QPoint(), 0, 1.0, 1));
+    ASSERT_TRUE(document->InsertLayerWithImage(QStringLiteral("Low"), PatternImage(100, 80, 1, false),
+                                               QPoint(20, 20), 0, 0.7, 1));
+    ASSERT_TRUE(document->InsertLayerWithImage(QStringLiteral("High"), PatternImage(100, 80, 2, false),
+                                               QPoint(80, 60), 0, 1.0, 1));
+    ASSERT_TRUE(document->CreateGroupFromLayers(QStringLiteral("Base"), 0, QColor(), 0.8, {1, 2}, 1));
+    ASSERT_TRUE(document->InsertLayerWithImage(QStringLiteral("Lower mask"), PatternImage(150, 100, 3, false),
+                                               QPoint(50, 40), 0, 0.6, 1));
+    ASSERT_TRUE(document->InsertLayerWithImage(QStringLiteral("Upper mask"), PatternImage(150, 100, 4, false),
+                                               QPoint(10, 50), 0, 0.9, 1));
+    ASSERT_TRUE(document->CreateClippingMasks({1, 2}));
+    KestSettleOpacity(document);
+    const VLImageRGBA32 before = document->GetFlattenedImage();
+    // Merged down, then as selected layers (groups flattened).
+    for (bool flatten : {false, true}) {
+        ASSERT_TRUE(Helper::MakeMergeCommand({1, 2}, selection.get(), model.get(), stack.get(), flatten));
+        EXPECT_LE(LargestChannelDifference(document->GetFlattenedImage(), before), 1) << flatten;
+        stack->undo();
+        KestSettleOpacity(document);
     }
 }

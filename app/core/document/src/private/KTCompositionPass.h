@@ -100,6 +100,9 @@ private:
     VLImageRGBA32* TargetOf(int group);
     VLImageRGBA32* TargetForLayer(int index) { return TargetOf(ResolveGroup(m_layers[index].parent)); }
     ClipSource PrepareClipSource(int base, const QRect& canvasRect);
+    // The image a group's members compose into, made by a pass of the group
+    // alone (its buffer as the full walk makes it).
+    VLImageRGBA32 ComposeGroupAlone(int group) const;
 
     // Queues a layer for the target; layers queued for one target are
     // composed together, each tile visited once for the run.
