@@ -226,7 +226,7 @@ void KTCompositionPass::ComposePixelLayer(int index)
         stacked.maskRect = maskRect;
         stacked.maskType = layer.maskType;
     }
-    if (layer.IsClippingMask()) {
+    if (layer.IsClippingMask() && !m_unclipped) {
         const ClipSource clip = PrepareClipSource(layer.clipBase, d);
         if (!clip.visible)
             return;
@@ -334,7 +334,7 @@ void KTCompositionPass::ComposeAdjustmentLayer(int index)
     if (m_attachTargets && layer.adjustment)
         layer.adjustment->AttachTarget(*target);
     if (IsVisible(index)) {
-        if (layer.IsClippingMask()) {
+        if (layer.IsClippingMask() && !m_unclipped) {
             const QRect area(m_region.topLeft(), target->Size());
             const ClipSource clip = PrepareClipSource(layer.clipBase, area);
             if (!clip.visible)

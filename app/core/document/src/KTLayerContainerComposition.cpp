@@ -350,6 +350,19 @@ QRect KTLayerContainer::MergeLayers(VLImageRGBA32& out, const QList<uint>& index
         if (index > 0 && int(index) < records.size() && (target < 0 || int(index) < target))
             target = int(index);
     composition.SetMergeTarget(target);
+    // Clipping masks of one base merged among themselves, below others of
+    // that base: the merged layer becomes a clipping mask of the base, so
+    // the masks above keep resting on it.
+    int base = -1;
+    bool clipRun = target > 1 && records[target - 1].IsClippingMask();
+    for (int i = 1; clipRun && i < records.size(); ++i) {
+        const KTCompositionLayer& record = records[i];
+        if (!record.listed || record.kind < 0)
+            continue;
+        clipRun = record.IsClippingMask() && record.clipBase > 0 && (base < 0 || record.clipBase == base);
+        base = record.clipBase;
+    }
+    composition.SetUnclipped(clipRun && base > 0 && !records[base].listed && records[target - 1].clipBase == base);
     composition.Run(out);
     return result;
 }

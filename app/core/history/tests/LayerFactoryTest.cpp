@@ -568,3 +568,42 @@ TEST_F(LayerFactoryTest, MasksClippedToAGroupKeepTheirPixelsWhenMerged)
         KestSettleOpacity(document);
     }
 }
+
+// Clipping masks of one base merged among themselves, below another mask of
+// that base: the merged layer is a clipping mask of the base in their place.
+// It was a plain layer between the mask above and the base, so the next
+// re-evaluation of the masks (any later change of the layers, or reading
+// the saved file) released the mask above or put it onto the merged layer.
+TEST_F(LayerFactoryTest, ClippingMasksMergedAmongThemselvesStayOnTheirBase)
+{
+    document->SetDocumentSize(QSize(240, 160));
+    VLImageRGBA32 white(240, 160, true);
+    white.Fill(KTRGBA32i(0xFFFFFFFFu));
+    VLImageRGBA32 shape(120, 90, true);
+    shape.Fill(KTRGBA32i(0xFF2040A0u));
+    ASSERT_TRUE(document->InsertLayerWithImage(QStringLiteral("White"), white, QPoint(), 0, 1.0, 1));
+    ASSERT_TRUE(document->InsertLayerWithImage(QStringLiteral("Shape"), shape, QPoint(40, 30), 0, 1.0, 1));
+    for (quint32 n = 1; n <= 3; ++n)
+        ASSERT_TRUE(document->InsertLayerWithImage(QStringLiteral("Mask %1").arg(n), PatternImage(200, 140, n, false),
+                                                   QPoint(int(n) * 10, int(n) * 5), 0, 1.0 - n * 0.1, 1));
+    ASSERT_TRUE(document->CreateClippingMasks({1, 2, 3}));
+    KestSettleOpacity(document);
+    const KestDocumentSnapshot snapshot = KestDocumentSnapshot::Take(document);
+    const VLImageRGBA32 before = document->GetFlattenedImage();
+
+    // "Mask 2" merged down into "Mask 1".
+    ASSERT_TRUE(Helper::MakeMergeCommand({2, 3}, selection.get(), model.get(), stack.get(), false));
+    EXPECT_TRUE(document->IsClippingMask(1));
+    EXPECT_TRUE(document->IsClippingMask(2));
+    EXPECT_FALSE(document->IsClippingMask(3));
+    QList<uint> all;
+    for (uint i = 1; i < document->GetLayerCount(); ++i)
+        all << i;
+    document->UpdateClippingMasks(all);
+    EXPECT_TRUE(document->IsClippingMask(1));
+    EXPECT_LE(LargestChannelDifference(document->GetFlattenedImage(), before), 1);
+
+    Flush();
+    stack->undo();
+    EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(snapshot), "");
+}

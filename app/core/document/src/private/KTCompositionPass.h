@@ -50,6 +50,9 @@ public:
     // around it stay and compose the merged layer with their own opacity,
     // so the pass leaves that opacity out of every layer inside them.
     void SetMergeTarget(int index);
+    // A merge of clipping masks of one base that stays: they are composed
+    // unclipped, as the merged layer is clipped to that base in their place.
+    void SetUnclipped(bool unclipped) { m_unclipped = unclipped; }
     // Polled before each layer; the pass stops when it reads true (another
     // thread sets it).
     void SetCancelFlag(const std::atomic<bool>* cancel) { m_cancel = cancel; }
@@ -118,6 +121,7 @@ private:
     bool m_flattenGroups = false;
     // Record indexes of the groups that enclose the merge target.
     std::vector<int> m_keptGroups;
+    bool m_unclipped = false;
     const std::atomic<bool>* m_cancel = nullptr;
     std::function<void(int)> m_progress;
     std::function<void(int, const VLImageRGBA32&)> m_groupComposed;

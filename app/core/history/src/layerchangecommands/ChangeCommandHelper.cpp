@@ -149,17 +149,32 @@ bool ChangeCommandHelper::MakeMergeCommand(const QList<uint>& indexes, QItemSele
         auto merge = WithData(std::make_unique<MergeCommand>(model, selectionModel), mergeData, mergeRaw);
         steps.Add(std::move(remove), removeRaw);
         steps.Add(std::move(merge), mergeRaw);
-        // Clipping masks just above the merged layer's place that rest on a
-        // merged layer lose their base when it goes: they rest on the merged
-        // layer again.
-        uint base = target;
-        while (base + 1 < document->GetLayerCount() && document->IsClippingMask(base))
-            ++base;
+        // The base of the clipping masks that reach down to a layer: the
+        // first layer below them that is none.
+        auto baseOf = [document](uint index) {
+            while (index + 1 < document->GetLayerCount() && document->IsClippingMask(index))
+                ++index;
+            return index;
+        };
+        const uint base = baseOf(target);
         QList<uint> clipped;
-        if (sorted.contains(base))
+        if (sorted.contains(base)) {
+            // Clipping masks just above the merged layer's place that rest
+            // on a merged layer lose their base when it goes: they rest on
+            // the merged layer again.
             for (uint above : document->GetClippingMasks(base))
                 if (above < target)
                     clipped.append(above);
+        } else if (target > 1 && document->IsClippingMask(target - 1) &&
+                   std::all_of(sorted.cbegin(), sorted.cend(), [&](uint index) {
+                       return document->IsClippingMask(index) && baseOf(index) == base;
+                   })) {
+            // Clipping masks of one base merged among themselves, below
+            // others of that base, were composed unclipped: the merged layer
+            // is clipped to the base in their place, so the masks above it
+            // keep resting on the base.
+            clipped.append(target);
+        }
         if (!clipped.isEmpty()) {
             auto clipData = std::make_unique<ClippingMaskCreateCommandData>(clipped);
             ClippingMaskCreateCommandData* clipRaw = nullptr;
