@@ -440,7 +440,13 @@ void KTDocumentModel::LayerCreated(uint index)
 
 void KTDocumentModel::LayerDuplicated(uint index)
 {
-    LayerCreated(index);
+    if (!m_document || index == 0)
+        return;
+    // A copy of a group comes with copies of everything inside it, one row
+    // each, the group's first so that its members find their parent.
+    const uint members = m_document->IsGroup(index) ? m_document->GetGroupLayerCount(index) : 0;
+    for (uint k = 0; k <= members; ++k)
+        LayerCreated(index + k);
 }
 
 void KTDocumentModel::LayerDeleted(uint index)

@@ -76,6 +76,35 @@ protected:
     }
     QVariant Role(int row, int role) const { return m_model->item(row)->data(role); }
 
+    // Where the rows differ from the document's layer table: their count,
+    // names, groups, parents, depths and clipping.
+    QStringList Mismatches() const
+    {
+        QStringList found;
+        const int layers = int(document->GetLayerCount());
+        if (m_model->rowCount() != layers - 1)
+            found << QStringLiteral("%1 rows for %2 layers").arg(m_model->rowCount()).arg(layers - 1);
+        for (int i = 1; i < layers && i <= m_model->rowCount(); ++i) {
+            const QStandardItem* it = m_model->item(i - 1);
+            const uint group = document->GetLayerGroup(uint(i));
+            int depth = 0;
+            for (uint g = group; g > 0 && depth < layers; g = document->GetLayerGroup(g))
+                ++depth;
+            const void* parent = group > 0 ? m_model->item(int(group) - 1) : nullptr;
+            if (it->text() != document->GetLayerName(uint(i)))
+                found << QStringLiteral("%1 name %2").arg(i).arg(it->text());
+            if (it->data(KTDocumentModel::GroupRole).toBool() != document->IsGroup(uint(i)))
+                found << QStringLiteral("%1 group").arg(i);
+            if (it->data(KTDocumentModel::ParentGroupRole).value<void*>() != parent)
+                found << QStringLiteral("%1 parent").arg(i);
+            if (it->data(KTDocumentModel::GroupDepthRole).toInt() != depth)
+                found << QStringLiteral("%1 depth").arg(i);
+            if (it->data(KTDocumentModel::ClippingMaskRole).toBool() != document->IsClippingMask(uint(i)))
+                found << QStringLiteral("%1 clipping").arg(i);
+        }
+        return found;
+    }
+
     KTDocumentInterface* document = nullptr;
     KTDocumentModel* m_model = nullptr;
     QtMessageHandler m_previousHandler = nullptr;
@@ -156,6 +185,25 @@ TEST_F(KTDocumentModelTest, DeletingAGroupRemovesItsWholeSubtree)
     EXPECT_EQ(Role(4, KTDocumentModel::GroupDepthRole).toInt(), 2);
     ASSERT_TRUE(document->DeleteLayer(2));
     EXPECT_EQ(Names(), QStringList({"L1", "L5"}));
+}
+
+// A copy of a group comes with copies of everything inside it: the rows show
+// them all, nested groups with their own members, and the copy's removal
+// takes them all away again.
+TEST_F(KTDocumentModelTest, ACopiedGroupShowsARowForEveryLayerItHolds)
+{
+    Make(5);
+    ASSERT_TRUE(document->CreateGroupFromLayers(QStringLiteral("N"), 0, Qt::blue, 1.0, {3}, 3));
+    ASSERT_TRUE(document->CreateGroupFromLayers(QStringLiteral("G"), 0, Qt::red, 1.0, {2, 3, 4, 5}, 2));
+    ASSERT_EQ(Names(), QStringList({"L1", "G", "L2", "N", "L3", "L4", "L5"}));
+    m_model->DuplicateLayer(1);
+    EXPECT_EQ(Names(), QStringList({"L1", "G", "L2", "N", "L3", "L4", "G", "L2", "N", "L3", "L4", "L5"}));
+    EXPECT_EQ(Mismatches().join("; ").toStdString(), "");
+    m_model->DuplicateLayer(8); // the inner group of the original
+    EXPECT_EQ(Mismatches().join("; ").toStdString(), "");
+    ASSERT_TRUE(document->DeleteLayer(2));
+    EXPECT_EQ(Names(), QStringList({"L1", "G", "L2", "N", "L3", "N", "L3", "L4", "L5"}));
+    EXPECT_EQ(Mismatches().join("; ").toStdString(), "");
 }
 
 TEST_F(KTDocumentModelTest, ReorderListsThatAreNoPermutationKeepTheRows)
