@@ -86,6 +86,9 @@ void KTDocumentModel::SetDocument(KTDocumentInterface* document)
     UpdateClippingMaskRole();
     blockSignals(blocked);
     endResetModel();
+    // The reset showed every row again: members of collapsed groups go back
+    // out of sight.
+    CheckHiddenRows();
 }
 
 KTDocumentInterface* KTDocumentModel::GetDocument() const
@@ -96,6 +99,8 @@ KTDocumentInterface* KTDocumentModel::GetDocument() const
 void KTDocumentModel::SetListView(QListView* view)
 {
     m_listView = view;
+    // The view starts with the groups collapsed as the document keeps them.
+    CheckHiddenRows();
 }
 
 void KTDocumentModel::ConnectDocument()

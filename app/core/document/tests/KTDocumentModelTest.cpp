@@ -265,6 +265,35 @@ TEST_F(KTDocumentModelTest, CollapsingHidesMembersAndExpandingKeepsNestedCollaps
     EXPECT_TRUE(view.isRowHidden(4));
 }
 
+// A document opened with a collapsed group, and a panel that shows the model
+// of such a document: the group's members are out of sight as its collapsed
+// state says.
+TEST_F(KTDocumentModelTest, MembersOfACollapsedGroupStayHiddenWhenTheModelIsBoundOrShown)
+{
+    Make(3);
+    ASSERT_TRUE(document->CreateGroupFromLayers(QStringLiteral("G"), 0, Qt::red, 1.0, {2, 3}, 2));
+    document->SetGroupCollapsed(2, true);
+    m_model->SetDocument(nullptr);
+    m_model->SetDocument(document);
+    ASSERT_EQ(Names(), QStringList({"L1", "G", "L2", "L3"}));
+    QListView view;
+    auto hidden = [&view, this] {
+        QList<int> rows;
+        for (int row = 0; row < m_model->rowCount(); ++row)
+            if (view.isRowHidden(row))
+                rows << row;
+        return rows;
+    };
+    view.setModel(m_model);
+    m_model->SetListView(&view);
+    EXPECT_EQ(hidden(), QList<int>({2, 3}));
+    m_model->SetDocument(nullptr);
+    m_model->SetDocument(document);
+    Drain();
+    EXPECT_EQ(hidden(), QList<int>({2, 3}));
+    m_model->SetListView(nullptr);
+}
+
 TEST_F(KTDocumentModelTest, TheEyeOfAClippingMaskOverAHiddenBaseShowsTheBase)
 {
     Make(3);
