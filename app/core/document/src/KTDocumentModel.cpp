@@ -412,12 +412,26 @@ void KTDocumentModel::SetMaskSelected(int row, bool selected)
 
 KT_ROLE_SLOT(BlendingModeChanged, uint, BlendModeRole, v)
 KT_ROLE_SLOT(LocksChanged, uint, LockFlagsRole, v)
-KT_ROLE_SLOT(OpacityChanged, double, OpacityRole, v)
 KT_ROLE_SLOT(VisibilityChanged, bool, VisibleRole, v)
 KT_ROLE_SLOT(MaskEnabledChanged, bool, MaskEnabledRole, v)
 KT_ROLE_SLOT(MaskLinkedChanged, bool, MaskLinkedRole, v)
 
 #undef KT_ROLE_SLOT
+
+void KTDocumentModel::OpacityChanged(uint, double)
+{
+    // The value comes queued from the document's opacity thread: layers may
+    // have come or gone since it named its index, so every row takes the
+    // opacity its layer has now.
+    if (!m_document)
+        return;
+    for (int row = 0; row < rowCount(); ++row) {
+        QStandardItem* it = item(row);
+        const double opacity = m_document->GetLayerOpacity(uint(row + 1));
+        if (it && it->data(OpacityRole) != QVariant(opacity))
+            it->setData(opacity, OpacityRole);
+    }
+}
 
 void KTDocumentModel::NameChanged(uint index, QString, QString newName)
 {

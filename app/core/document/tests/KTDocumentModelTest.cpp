@@ -1,6 +1,7 @@
 #include "KTDocumentModel.h"
 
 #include "DocumentTestSupport.h"
+#include "KTDocumentParamProxyObject.h"
 #include "KTHookGate.h"
 
 #include <QAbstractItemModelTester>
@@ -292,6 +293,27 @@ TEST_F(KTDocumentModelTest, MembersOfACollapsedGroupStayHiddenWhenTheModelIsBoun
     Drain();
     EXPECT_EQ(hidden(), QList<int>({2, 3}));
     m_model->SetListView(nullptr);
+}
+
+// An opacity reaches the rows from the document's opacity thread, queued:
+// when a layer above went away in between, the value still shows on the
+// layer it was set for and nowhere else.
+TEST_F(KTDocumentModelTest, AnOpacityThatArrivesAfterTheLayersMovedShowsOnItsOwnLayer)
+{
+    Make(3);
+    // A worker on this thread: its batch runs when this thread hands it its
+    // event, and the announcement it sends waits in this thread's queue.
+    KTDocumentParamProxyObject worker;
+    worker.SetDocument(Concrete(document));
+    worker.SetOpacity(2, 0.25); // L2
+    QCoreApplication::sendPostedEvents(&worker, KTDocumentParamProxyObject::ProcessEventType);
+    ASSERT_DOUBLE_EQ(document->GetLayerOpacity(2), 0.25);
+    ASSERT_TRUE(document->DeleteLayer(1)); // L2 moves up to index 1
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Names(), QStringList({"L2", "L3"}));
+    EXPECT_DOUBLE_EQ(m_model->GetOpacity(0), 0.25);
+    EXPECT_DOUBLE_EQ(m_model->GetOpacity(1), 1.0);
+    worker.SetDocument(nullptr);
 }
 
 TEST_F(KTDocumentModelTest, TheEyeOfAClippingMaskOverAHiddenBaseShowsTheBase)
