@@ -242,6 +242,7 @@ private:
     QStandardItem* ParentOf(const QStandardItem* item) const;
     bool IsShownHidden(const QStandardItem* item) const;
     bool IsHiddenByBase(int row) const;
+    bool InCollapsedGroup(const QStandardItem* item) const;
     void ConnectDocument();
     void DisconnectDocument();
 

@@ -27,6 +27,15 @@ bool KTDocumentModel::IsShownHidden(const QStandardItem* item) const
     return item && (!RoleOf<bool>(item, VisibleRole) || RoleOf<bool>(item, InheritedHiddenRole));
 }
 
+bool KTDocumentModel::InCollapsedGroup(const QStandardItem* item) const
+{
+    int guard = rowCount();
+    for (const QStandardItem* group = ParentOf(item); group && guard-- > 0; group = ParentOf(group))
+        if (RoleOf<bool>(group, GroupCollapsedRole))
+            return true;
+    return false;
+}
+
 bool KTDocumentModel::IsHiddenByBase(int row) const
 {
     // A non-group clipping mask whose base row is switched off.
@@ -229,6 +238,10 @@ void KTDocumentModel::Ungrouped(uint index)
         if (d == 0 || d <= depth)
             break;
         it->setData(d - 1, GroupDepthRole);
+        // Rows deeper down were hidden by the dissolved group too: they stay
+        // hidden only inside a group still collapsed.
+        if (static_cast<QStandardItem*>(RoleOf<void*>(it, ParentGroupRole)) != newParent)
+            it->setData(InCollapsedGroup(it), CollapsedHiddenRole);
     }
     QStandardItemModel::removeRows(row, 1);
     CheckHiddenRows();

@@ -316,6 +316,32 @@ TEST_F(KTDocumentModelTest, AnOpacityThatArrivesAfterTheLayersMovedShowsOnItsOwn
     worker.SetDocument(nullptr);
 }
 
+// Ungrouping a collapsed group whose inner group is open shows the inner
+// group's members again; those of an inner group that is collapsed itself
+// stay out of sight.
+TEST_F(KTDocumentModelTest, UngroupingACollapsedGroupShowsWhatNoCollapsedGroupHoldsAnyMore)
+{
+    Make(5);
+    QListView view;
+    view.setModel(m_model);
+    m_model->SetListView(&view);
+    ASSERT_TRUE(document->CreateGroupFromLayers(QStringLiteral("N"), 0, Qt::blue, 1.0, {2, 3}, 2));
+    ASSERT_TRUE(document->CreateGroupFromLayers(QStringLiteral("C"), 0, Qt::blue, 1.0, {6}, 6));
+    ASSERT_TRUE(document->CreateGroupFromLayers(QStringLiteral("G"), 0, Qt::red, 1.0, {1, 2, 3, 4, 5, 6, 7}, 1));
+    ASSERT_EQ(Names(), QStringList({"G", "L1", "N", "L2", "L3", "L4", "C", "L5"}));
+    document->SetGroupCollapsed(7, true);
+    document->SetGroupCollapsed(1, true);
+    document->Ungroup(1);
+    ASSERT_EQ(Names(), QStringList({"L1", "N", "L2", "L3", "L4", "C", "L5"}));
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const bool collapsed = document->IsInCollapsedGroup(uint(row + 1));
+        EXPECT_EQ(Role(row, KTDocumentModel::CollapsedHiddenRole).toBool(), collapsed) << row;
+        EXPECT_EQ(view.isRowHidden(row), collapsed) << row;
+    }
+    EXPECT_TRUE(view.isRowHidden(6));
+    m_model->SetListView(nullptr);
+}
+
 TEST_F(KTDocumentModelTest, TheEyeOfAClippingMaskOverAHiddenBaseShowsTheBase)
 {
     Make(3);
