@@ -243,6 +243,7 @@ private:
     bool IsShownHidden(const QStandardItem* item) const;
     bool IsHiddenByBase(int row) const;
     bool InCollapsedGroup(const QStandardItem* item) const;
+    void ReinitializeItem(uint index);
     void ConnectDocument();
     void DisconnectDocument();
 

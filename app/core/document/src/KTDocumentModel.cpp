@@ -490,10 +490,28 @@ void KTDocumentModel::LayerDeleted(uint index)
     QStandardItemModel::removeRows(row, count + 1);
 }
 
+void KTDocumentModel::ReinitializeItem(uint index)
+{
+    QStandardItem* it = item(int(index) - 1);
+    if (!m_document || !it)
+        return;
+    initializeItem(it, index);
+    // The rule of a new row sees enclosing groups only: a clipping mask is
+    // also shown hidden while its base is.
+    if (m_document->IsClippingMask(index)) {
+        const uint count = m_document->GetLayerCount();
+        uint base = index;
+        while (base < count && m_document->IsClippingMask(base))
+            ++base;
+        if (base < count)
+            it->setData(!(m_document->IsGroupChainVisible(index) && m_document->IsLayerVisible(base)),
+                        InheritedHiddenRole);
+    }
+}
+
 void KTDocumentModel::LayerMaskCreated(uint index, bool)
 {
-    if (m_document)
-        initializeItem(item(int(index) - 1), index);
+    ReinitializeItem(index);
 }
 
 void KTDocumentModel::LayerMaskDeleted(uint index)
@@ -501,19 +519,19 @@ void KTDocumentModel::LayerMaskDeleted(uint index)
     QStandardItem* it = item(int(index) - 1);
     if (!m_document || !it)
         return;
-    initializeItem(it, index);
+    ReinitializeItem(index);
     it->setData(false, MaskSelectedRole);
     it->setData(false, LayerSelectedRole);
 }
 
 void KTDocumentModel::LayerPositionChanged(uint index, QPoint)
 {
-    initializeItem(item(int(index) - 1), index);
+    ReinitializeItem(index);
 }
 
 void KTDocumentModel::LayerMaskPositionChanged(uint index, QPoint)
 {
-    initializeItem(item(int(index) - 1), index);
+    ReinitializeItem(index);
 }
 
 void KTDocumentModel::OnLayersSequenceChanged(QList<uint> order)

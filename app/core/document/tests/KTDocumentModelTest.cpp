@@ -361,6 +361,28 @@ TEST_F(KTDocumentModelTest, TheEyeOfAClippingMaskOverAHiddenBaseShowsTheBase)
     EXPECT_TRUE(Role(0, KTDocumentModel::InheritedHiddenRole).toBool());
 }
 
+// A clipping mask over a hidden base is shown hidden; moving it, or giving
+// it a mask or taking that away, keeps it so.
+TEST_F(KTDocumentModelTest, AClippingMaskOverAHiddenBaseStaysShownHiddenWhenItsRowIsRefreshed)
+{
+    Make(3);
+    ASSERT_TRUE(document->CreateClippingMasks({1})); // L1 clips to L2
+    m_model->UpdateClippingMaskRole();
+    m_model->SetLayerGroupVisibility(2, false);
+    ASSERT_TRUE(Role(0, KTDocumentModel::InheritedHiddenRole).toBool());
+    document->SetLayerPosition(1, QPoint(5, 5));
+    EXPECT_TRUE(Role(0, KTDocumentModel::InheritedHiddenRole).toBool()) << "moved";
+    document->SetMaskPosition(1, QPoint(2, 2));
+    EXPECT_TRUE(Role(0, KTDocumentModel::InheritedHiddenRole).toBool()) << "mask moved";
+    m_model->CreateMask(0, true);
+    EXPECT_TRUE(Role(0, KTDocumentModel::InheritedHiddenRole).toBool()) << "mask made";
+    m_model->RemoveMask(0);
+    EXPECT_TRUE(Role(0, KTDocumentModel::InheritedHiddenRole).toBool()) << "mask removed";
+    m_model->SetLayerGroupVisibility(2, true);
+    document->SetLayerPosition(1, QPoint(6, 6));
+    EXPECT_FALSE(Role(0, KTDocumentModel::InheritedHiddenRole).toBool()) << "base shown";
+}
+
 TEST_F(KTDocumentModelTest, HidingAGroupShowsItsMembersHiddenAndUngroupingClearsIt)
 {
     Make(3);
