@@ -29,6 +29,13 @@ public:
     void SetLogicalOp(int op);
     bool GetLogicalOp(int& op) const;
 
+    // The place where the last redo inserted or removed the sub-path, -1
+    // when it changed nothing; kept beside the payload, so undo takes back
+    // exactly that change. The model puts a sub-path inserted outside the
+    // path at its nearer end and removes none outside it.
+    int GetAppliedSubpath() const { return m_appliedSubpath; }
+    void SetAppliedSubpath(int index) { m_appliedSubpath = index; }
+
     bool Serialize(IWriter* writer) override;
     bool Deserialize(IReader* reader) override;
     void ReleaseSerializeData() override;
@@ -41,6 +48,7 @@ private:
     struct Payload;
     Payload& Ensure();
     std::unique_ptr<Payload> m_payload;
+    int m_appliedSubpath = -1;
 };
 
 // A new sub-path at its place; undo removes it.

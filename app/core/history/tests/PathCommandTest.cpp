@@ -181,6 +181,56 @@ TEST_F(PathCommandTest, SubpathsComeBackAtTheirPlacesWithTheirOperations)
     EXPECT_EQ(model->GetPath(0), start);
 }
 
+TEST_F(PathCommandTest, SubpathsOutsideThePathAreUndoneToThePathAsItWas)
+{
+    // Path 0 has three sub-paths. The model puts a sub-path inserted outside
+    // them at the nearer end and removes nothing outside them.
+    const KTPath start = model->GetPath(0);
+    const QList<KTPathElement> fresh = MakePath(1, 80).first().first;
+    struct Case
+    {
+        bool insert;
+        int subpath;
+        int landed;  // where an insert lands; -1 for a remove
+    };
+    const Case cases[] = {
+        {true, -1, 0}, {true, 4, 3}, {true, 9, 3}, {false, -1, -1}, {false, 3, -1}, {false, 9, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 at %2").arg(c.insert ? "insert" : "remove").arg(c.subpath).toStdString());
+        model->SetPath(0, start);
+        KestCommandData* data = nullptr;
+        if (c.insert) {
+            auto* insert = new InsertSubpathCommandData;
+            insert->SetPathIndex(0);
+            insert->SetSubpathIndex(c.subpath);
+            insert->SetLogicalOp(KTPathsListModel::Intersect);
+            insert->SetData(fresh);
+            data = insert;
+        } else {
+            auto* remove = new RemoveSubpathCommandData;
+            remove->SetPathIndex(0);
+            remove->SetSubpathIndex(c.subpath);
+            remove->SetLogicalOp(KTPathsListModel::Unite);
+            remove->SetUndoData(fresh);
+            data = remove;
+        }
+        PushSub(data);
+        KTPath expected = start;
+        if (c.insert)
+            expected.insert(c.landed, KTSubPath(fresh, KTPathsListModel::Intersect));
+        EXPECT_EQ(model->GetPath(0), expected);
+        Flush();
+        stack->undo();
+        EXPECT_EQ(model->GetPath(0), start);
+        Flush();
+        stack->redo();
+        EXPECT_EQ(model->GetPath(0), expected);
+        stack->undo();
+        EXPECT_EQ(model->GetPath(0), start);
+    }
+}
+
 TEST_F(PathCommandTest, MismatchedListsAndForeignDataChangeNothing)
 {
     const QList<KTPath> paths = model->GetPaths();

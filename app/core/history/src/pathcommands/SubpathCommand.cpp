@@ -83,17 +83,22 @@ void SubpathCommand::RedoInsert(KTPathsListModel* model, KestCommandData* data)
     auto* insert = static_cast<InsertSubpathCommandData*>(data);
     int path = 0, subpath = 0, op = 0;
     QList<KTPathElement> elements;
-    if (insert->GetPathIndex(path) && insert->GetSubpathIndex(subpath) && insert->GetData(elements) &&
-        insert->GetLogicalOp(op))
-        model->InsertSubPath(path, subpath, elements, Op(op));
+    insert->SetAppliedSubpath(-1);
+    if (!insert->GetPathIndex(path) || !insert->GetSubpathIndex(subpath) || !insert->GetData(elements) ||
+        !insert->GetLogicalOp(op))
+        return;
+    const int count = model->GetSubPathsCount(path);
+    if (model->InsertSubPath(path, subpath, elements, Op(op)))
+        insert->SetAppliedSubpath(qBound(0, subpath, count));
 }
 
 void SubpathCommand::RedoRemoveSubpath(KTPathsListModel* model, KestCommandData* data)
 {
     auto* remove = static_cast<RemoveSubpathCommandData*>(data);
     int path = 0, subpath = 0;
-    if (remove->GetPathIndex(path) && remove->GetSubpathIndex(subpath))
-        model->RemoveSubPath(path, subpath);
+    remove->SetAppliedSubpath(-1);
+    if (remove->GetPathIndex(path) && remove->GetSubpathIndex(subpath) && model->RemoveSubPath(path, subpath))
+        remove->SetAppliedSubpath(subpath);
 }
 
 void SubpathCommand::RedoChange(KTPathsListModel* model, KestCommandData* data)
@@ -118,19 +123,22 @@ void SubpathCommand::RedoChangeMultiSubpaths(KTPathsListModel* model, KestComman
 void SubpathCommand::UndoInsert(KTPathsListModel* model, KestCommandData* data)
 {
     auto* insert = static_cast<InsertSubpathCommandData*>(data);
-    int path = 0, subpath = 0;
-    if (insert->GetPathIndex(path) && insert->GetSubpathIndex(subpath))
-        model->RemoveSubPath(path, subpath);
+    const int landed = insert->GetAppliedSubpath();
+    insert->SetAppliedSubpath(-1);
+    int path = 0;
+    if (landed >= 0 && insert->GetPathIndex(path))
+        model->RemoveSubPath(path, landed);
 }
 
 void SubpathCommand::UndoRemoveSubpath(KTPathsListModel* model, KestCommandData* data)
 {
     auto* remove = static_cast<RemoveSubpathCommandData*>(data);
-    int path = 0, subpath = 0, op = 0;
+    const int removed = remove->GetAppliedSubpath();
+    remove->SetAppliedSubpath(-1);
+    int path = 0, op = 0;
     QList<KTPathElement> elements;
-    if (remove->GetPathIndex(path) && remove->GetSubpathIndex(subpath) && remove->GetLogicalOp(op) &&
-        remove->GetUndoData(elements))
-        model->InsertSubPath(path, subpath, elements, Op(op));
+    if (removed >= 0 && remove->GetPathIndex(path) && remove->GetLogicalOp(op) && remove->GetUndoData(elements))
+        model->InsertSubPath(path, removed, elements, Op(op));
 }
 
 void SubpathCommand::UndoChange(KTPathsListModel* model, KestCommandData* data)
