@@ -2,9 +2,9 @@
 
 // What a change of the colour sampler points recorded, one class per kind
 // of change (the class tells the command which): a point added, one
-// removed, all removed, one dragged. A point's display format is not
-// written to the undo file: it sits beside the payload, filled when the
-// command removes a row and used when it puts the row back.
+// removed, all removed, one dragged. A point's display format and sampling
+// radius are not written to the undo file: they sit beside the payload,
+// filled when the command removes a row and used when it puts the row back.
 
 #include "KestCommandData.h"
 
@@ -24,6 +24,8 @@ public:
     bool GetSamplePoint(QPoint& point) const;
     void SetDisplayFormat(int format) { m_displayFormat = format; }
     int GetDisplayFormat() const { return m_displayFormat; }
+    void SetSampleRadius(int radius) { m_sampleRadius = radius; }
+    int GetSampleRadius() const { return m_sampleRadius; }
 
     bool Serialize(IWriter* writer) override;
     bool Deserialize(IReader* reader) override;
@@ -33,6 +35,7 @@ public:
 private:
     std::unique_ptr<QPoint> m_point;
     int m_displayFormat = 0;
+    int m_sampleRadius = 0;
 };
 
 class ColorSamplesCommandDataRemove : public KestCommandData
@@ -45,6 +48,8 @@ public:
     bool GetSamplePoint(int& row, QPoint& point) const;
     void SetDisplayFormat(int format) { m_displayFormat = format; }
     int GetDisplayFormat() const { return m_displayFormat; }
+    void SetSampleRadius(int radius) { m_sampleRadius = radius; }
+    int GetSampleRadius() const { return m_sampleRadius; }
 
     bool Serialize(IWriter* writer) override;
     bool Deserialize(IReader* reader) override;
@@ -55,6 +60,7 @@ private:
     struct Payload;
     std::unique_ptr<Payload> m_payload;
     int m_displayFormat = 0;
+    int m_sampleRadius = 0;
 };
 
 class ColorSamplesCommandDataClear : public KestCommandData
@@ -66,9 +72,11 @@ public:
     // The points in row order.
     void SetData(const std::vector<QPoint>& points);
     bool GetData(std::vector<QPoint>& points) const;
-    // One format per row, beside the payload.
+    // One format and one radius per row, beside the payload.
     void SetDisplayFormats(const std::vector<int>& formats) { m_displayFormats = formats; }
     void GetDisplayFormats(std::vector<int>& formats) const { formats = m_displayFormats; }
+    void SetSampleRadii(const std::vector<int>& radii) { m_sampleRadii = radii; }
+    void GetSampleRadii(std::vector<int>& radii) const { radii = m_sampleRadii; }
 
     bool Serialize(IWriter* writer) override;
     bool Deserialize(IReader* reader) override;
@@ -78,6 +86,7 @@ public:
 private:
     std::unique_ptr<QVector<QPoint>> m_points;
     std::vector<int> m_displayFormats;
+    std::vector<int> m_sampleRadii;
 };
 
 class ColorSamplesCommandDataMove : public KestCommandData

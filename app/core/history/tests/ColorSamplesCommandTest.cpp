@@ -42,6 +42,14 @@ protected:
         return rows;
     }
 
+    QList<int> Radii() const
+    {
+        QList<int> radii;
+        for (int r = 0; r < model->rowCount(); ++r)
+            radii << model->GetSampleRadius(r);
+        return radii;
+    }
+
     void Push(KestCommandData* data) { KestDocumentFixture::Push(new ColorSamplesCommand(document), data); }
 
     KTColorSampleModel* model = nullptr;
@@ -129,6 +137,54 @@ TEST_F(ColorSamplesCommandTest, RowsTheModelDoesNotHaveAreRefusedWithoutThrowing
     model->removeRows(0, model->rowCount());
     stack->undo();
     EXPECT_EQ(document->GetDocumentState(), 0);
+}
+
+TEST_F(ColorSamplesCommandTest, SamplersComeBackWithTheirRadii)
+{
+    AddRows(3);
+    for (int r = 0; r < 3; ++r)
+        model->SetSampleRadius(r, 2 * r + 1);
+    const QList<int> start = Radii();
+
+    auto* remove = new ColorSamplesCommandDataRemove;
+    remove->SetSamplePoint(1, model->GetPoint(1));
+    Push(remove);
+    Flush();
+    stack->undo();
+    EXPECT_EQ(Radii(), start) << "a removed sampler";
+    stack->redo();
+    stack->undo();
+    EXPECT_EQ(Radii(), start) << "removed again";
+
+    auto* move = new ColorSamplesCommandDataMove;
+    move->SetData(2, QPoint(4, 4));
+    Push(move);
+    Flush();
+    stack->undo();
+    stack->redo();
+    EXPECT_EQ(Radii(), start) << "a moved sampler";
+
+    std::vector<QPoint> points;
+    for (int r = 0; r < model->rowCount(); ++r)
+        points.push_back(model->GetPoint(r));
+    auto* clear = new ColorSamplesCommandDataClear;
+    clear->SetData(points);
+    Push(clear);
+    Flush();
+    stack->undo();
+    EXPECT_EQ(Radii(), start) << "cleared samplers";
+
+    // A new sampler takes the plain radius; the radius it was given later
+    // comes back with it after an undo and a redo.
+    auto* add = new ColorSamplesCommandDataAdd;
+    add->SetSamplePoint(QPoint(7, 8));
+    Push(add);
+    EXPECT_EQ(Radii(), start + QList<int>{0});
+    model->SetSampleRadius(3, 4);
+    stack->undo();
+    Flush();
+    stack->redo();
+    EXPECT_EQ(Radii(), start + QList<int>{4}) << "an added sampler";
 }
 
 TEST_F(ColorSamplesCommandTest, ForeignDataChangesNothing)

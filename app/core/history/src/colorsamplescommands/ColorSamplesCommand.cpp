@@ -86,6 +86,7 @@ void ColorSamplesCommand::Redo(KTColorSampleModel* model, KestCommandData* data)
         const int row = model->rowCount();
         model->InsertPoint(row, point, QColor());
         model->SetDisplayFormat(row, Format(add->GetDisplayFormat()));
+        model->SetSampleRadius(row, add->GetSampleRadius());
         return;
     }
     case KestDataType_ColorSamplesCommandDataRemove: {
@@ -93,22 +94,29 @@ void ColorSamplesCommand::Redo(KTColorSampleModel* model, KestCommandData* data)
         int row = 0;
         QPoint point;
         Format format = KTColorSampleModel::SampleRGB;
+        int radius = 0;
         if (!remove->GetSamplePoint(row, point) || !ValidRow(model, row, false))
             return;
         model->GetDisplayFormat(row, format);
+        model->GetSampleRadius(row, radius);
         remove->SetDisplayFormat(format);
+        remove->SetSampleRadius(radius);
         model->RemovePoint(row);
         return;
     }
     case KestDataType_ColorSamplesCommandDataClear: {
         auto* clear = static_cast<ColorSamplesCommandDataClear*>(data);
-        std::vector<int> formats;
+        std::vector<int> formats, radii;
         for (int row = 0; row < model->rowCount(); ++row) {
             Format format = KTColorSampleModel::SampleRGB;
+            int radius = 0;
             model->GetDisplayFormat(row, format);
+            model->GetSampleRadius(row, radius);
             formats.push_back(format);
+            radii.push_back(radius);
         }
         clear->SetDisplayFormats(formats);
+        clear->SetSampleRadii(radii);
         model->removeRows(0, model->rowCount());
         return;
     }
@@ -125,9 +133,13 @@ void ColorSamplesCommand::Undo(KTColorSampleModel* model, KestCommandData* data)
         const int last = model->rowCount() - 1;
         if (last < 0)
             return;
+        auto* add = static_cast<ColorSamplesCommandDataAdd*>(data);
         Format format = KTColorSampleModel::SampleRGB;
+        int radius = 0;
         model->GetDisplayFormat(last, format);
-        static_cast<ColorSamplesCommandDataAdd*>(data)->SetDisplayFormat(format);
+        model->GetSampleRadius(last, radius);
+        add->SetDisplayFormat(format);
+        add->SetSampleRadius(radius);
         model->RemovePoint(last);
         return;
     }
@@ -139,23 +151,28 @@ void ColorSamplesCommand::Undo(KTColorSampleModel* model, KestCommandData* data)
             return;
         model->InsertPoint(row, point, QColor());
         model->SetDisplayFormat(row, Format(remove->GetDisplayFormat()));
+        model->SetSampleRadius(row, remove->GetSampleRadius());
         return;
     }
     case KestDataType_ColorSamplesCommandDataClear: {
         auto* clear = static_cast<ColorSamplesCommandDataClear*>(data);
         std::vector<QPoint> points;
-        std::vector<int> formats;
+        std::vector<int> formats, radii;
         if (!clear->GetData(points))
             return;
         clear->GetDisplayFormats(formats);
-        // The formats were recorded one per row at the redo; a list of
-        // another length gives the rows it lacks the plain format.
+        clear->GetSampleRadii(radii);
+        // The formats and radii were recorded one per row at the redo; a
+        // list of another length gives the rows it lacks the plain format
+        // and the plain radius.
         if (formats.size() != points.size())
             KEST_LOG_DEBUG(QStringLiteral("Error to get display formats."));
         for (size_t i = 0; i < points.size(); ++i) {
             const int row = model->rowCount();
             model->InsertPoint(row, points[i], QColor());
             model->SetDisplayFormat(row, Format(i < formats.size() ? formats[i] : KTColorSampleModel::SampleRGB));
+            if (i < radii.size())
+                model->SetSampleRadius(row, radii[i]);
         }
         return;
     }
