@@ -50,6 +50,10 @@ public:
     int GetDisplayFormat() const { return m_displayFormat; }
     void SetSampleRadius(int radius) { m_sampleRadius = radius; }
     int GetSampleRadius() const { return m_sampleRadius; }
+    // Whether the last redo removed the row, beside the payload: undo puts
+    // back only a row that was taken.
+    void SetRemoved(bool removed) { m_removed = removed; }
+    bool IsRemoved() const { return m_removed; }
 
     bool Serialize(IWriter* writer) override;
     bool Deserialize(IReader* reader) override;
@@ -61,6 +65,7 @@ private:
     std::unique_ptr<Payload> m_payload;
     int m_displayFormat = 0;
     int m_sampleRadius = 0;
+    bool m_removed = false;
 };
 
 class ColorSamplesCommandDataClear : public KestCommandData

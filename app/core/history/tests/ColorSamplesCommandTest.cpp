@@ -187,6 +187,26 @@ TEST_F(ColorSamplesCommandTest, SamplersComeBackWithTheirRadii)
     EXPECT_EQ(Radii(), start + QList<int>{4}) << "an added sampler";
 }
 
+TEST_F(ColorSamplesCommandTest, AnUndoPutsBackOnlyARowItsRedoRemoved)
+{
+    AddRows(2);
+    const QStringList start = Rows();
+    for (int row : {-1, 2, 7}) {
+        SCOPED_TRACE(row);
+        model->removeRows(0, model->rowCount());
+        AddRows(2);
+        LogCapture log;
+        auto* remove = new ColorSamplesCommandDataRemove;
+        remove->SetSamplePoint(row, QPoint(50, 50));
+        Push(remove);
+        EXPECT_EQ(Rows(), start);
+        Flush();
+        stack->undo();
+        EXPECT_EQ(Rows(), start);
+        EXPECT_TRUE(log.Contains(QStringLiteral("Wrong sample row = %1").arg(row)));
+    }
+}
+
 TEST_F(ColorSamplesCommandTest, ForeignDataChangesNothing)
 {
     AddRows(1);

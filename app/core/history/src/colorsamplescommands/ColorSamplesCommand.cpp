@@ -95,6 +95,7 @@ void ColorSamplesCommand::Redo(KTColorSampleModel* model, KestCommandData* data)
         QPoint point;
         Format format = KTColorSampleModel::SampleRGB;
         int radius = 0;
+        remove->SetRemoved(false);
         if (!remove->GetSamplePoint(row, point) || !ValidRow(model, row, false))
             return;
         model->GetDisplayFormat(row, format);
@@ -102,6 +103,7 @@ void ColorSamplesCommand::Redo(KTColorSampleModel* model, KestCommandData* data)
         remove->SetDisplayFormat(format);
         remove->SetSampleRadius(radius);
         model->RemovePoint(row);
+        remove->SetRemoved(true);
         return;
     }
     case KestDataType_ColorSamplesCommandDataClear: {
@@ -147,8 +149,9 @@ void ColorSamplesCommand::Undo(KTColorSampleModel* model, KestCommandData* data)
         auto* remove = static_cast<ColorSamplesCommandDataRemove*>(data);
         int row = 0;
         QPoint point;
-        if (!remove->GetSamplePoint(row, point) || !ValidRow(model, row, true))
+        if (!remove->IsRemoved() || !remove->GetSamplePoint(row, point) || !ValidRow(model, row, true))
             return;
+        remove->SetRemoved(false);
         model->InsertPoint(row, point, QColor());
         model->SetDisplayFormat(row, Format(remove->GetDisplayFormat()));
         model->SetSampleRadius(row, remove->GetSampleRadius());
