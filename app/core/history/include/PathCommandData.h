@@ -64,9 +64,17 @@ public:
 class RemovePathCommandData : public PathRecordCommandData
 {
 public:
+    // Whether the last redo removed the row; kept beside the payload, so
+    // undo puts back only a path that was taken.
+    bool IsRemoved() const { return m_removed; }
+    void SetRemoved(bool removed) { m_removed = removed; }
+
     bool Serialize(IWriter* writer) override;
     bool Deserialize(IReader* reader) override;
     unsigned int GetDataType() const override;
+
+private:
+    bool m_removed = false;
 };
 
 // A copy of the path at the row, under the name, appended as the last row.

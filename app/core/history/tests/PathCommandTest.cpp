@@ -71,6 +71,27 @@ TEST_F(PathCommandTest, PathsComeBackAtTheirRowsWithTheirNames)
     EXPECT_EQ(model->GetPathsNames(), names);
 }
 
+TEST_F(PathCommandTest, AnUndoPutsBackOnlyAPathItsRedoRemoved)
+{
+    const QList<KTPath> paths = model->GetPaths();
+    const QStringList names = model->GetPathsNames();
+    for (int index : {-1, 3, 9}) {
+        SCOPED_TRACE(index);
+        LogCapture log;
+        auto* remove = new RemovePathCommandData;
+        remove->SetPathIndex(index);
+        remove->SetPathName(QStringLiteral("Ghost"));
+        remove->SetPath(MakePath(1, 60));
+        PushPath(remove);
+        EXPECT_EQ(model->GetPaths(), paths);
+        Flush();
+        stack->undo();
+        EXPECT_EQ(model->GetPaths(), paths);
+        EXPECT_EQ(model->GetPathsNames(), names);
+        EXPECT_TRUE(log.Contains(QStringLiteral("Remove error.")));
+    }
+}
+
 TEST_F(PathCommandTest, ADuplicateCopiesThePathAsItStandsAndItsUndoRemovesOnlyTheCopy)
 {
     auto* duplicate = new DuplicatePathCommandData;

@@ -88,9 +88,14 @@ void PathCommand::RedoInsert(KTPathsListModel* model, KestCommandData* data)
 
 void PathCommand::RedoRemove(KTPathsListModel* model, KestCommandData* data)
 {
+    auto* remove = static_cast<RemovePathCommandData*>(data);
     int index = 0;
-    if (static_cast<RemovePathCommandData*>(data)->GetPathIndex(index))
-        model->RemovePath(index);
+    remove->SetRemoved(false);
+    if (!remove->GetPathIndex(index))
+        return;
+    const int rows = model->rowCount();
+    model->RemovePath(index);
+    remove->SetRemoved(model->rowCount() < rows);
 }
 
 void PathCommand::RedoTransform(KTPathsListModel* model, KestCommandData* data)
@@ -169,6 +174,9 @@ void PathCommand::UndoRemove(KTPathsListModel* model, KestCommandData* data)
     int index = 0;
     QString name;
     KTPath path;
+    if (!remove->IsRemoved())
+        return;
+    remove->SetRemoved(false);
     if (remove->GetPathIndex(index) && remove->GetPathName(name) && remove->GetPath(path))
         model->InsertPath(index, path, name);
 }
