@@ -50,6 +50,9 @@ TEST_F(KTLayerNameHelperTest, CopyNamesAreUniqueAndContinueTheCopyCounter)
                           Case{{"Layer 1 copy 3"}, 1, "Layer 1 copy 4"},
                           Case{{"Layer 1 copy 3", "Layer 1 copy 4"}, 1, "Layer 1 copy 5"},
                           Case{{" copy"}, 1, " copy copy 1"},
+                          // Only a suffix at the very end is a copy counter.
+                          Case{{"a copy 2 of sky"}, 1, "a copy 2 of sky copy"},
+                          Case{{"Sky copy 2 final"}, 1, "Sky copy 2 final copy"},
                           // Past the table the base "Layer copy" already ends in
                           // the copy suffix, so the counter starts at 1.
                           Case{{"A"}, 7, "Layer copy 1"},

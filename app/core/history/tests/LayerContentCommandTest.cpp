@@ -62,7 +62,7 @@ protected:
 
 // The copy's name: " copy", then " copy N" with the first free N; a
 // trailing " copy" or " copy N" of the source is replaced, one at the very
-// start is not; names compare case-sensitively. Undo takes the copy away.
+// start or before more of the name is not; names compare case-sensitively. Undo takes the copy away.
 TEST_F(LayerContentTest, ACopyInPlaceTakesTheFirstFreeName)
 {
     struct Case
@@ -78,6 +78,11 @@ TEST_F(LayerContentTest, ACopyInPlaceTakesTheFirstFreeName)
         {{"Layer 1 copy 3"}, 1, "Layer 1 copy"},
         {{"Layer 1 copy", "Layer 1 copy 3"}, 2, "Layer 1 copy 1"},
         {{"Sky copy 12"}, 1, "Sky copy"},
+        // " copy" or " copy N" anywhere but at the end is part of the name.
+        {{"a copy 2 of sky"}, 1, "a copy 2 of sky copy"},
+        {{"Sky copy 2 final"}, 1, "Sky copy 2 final copy"},
+        {{"Sky copyright"}, 1, "Sky copyright copy"},
+        {{"Sky copy 2x", "Sky copy 2x copy"}, 1, "Sky copy 2x copy 1"},
         {{" copy"}, 1, " copy copy"},
         {{"background copy", "Background"}, 2, "Background copy"},
     };

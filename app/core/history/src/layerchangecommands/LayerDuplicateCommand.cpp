@@ -10,10 +10,11 @@
 namespace {
 
 // The name without a trailing " copy" or " copy N" it already bears; a
-// match at the very start keeps the whole name.
+// match at the very start keeps the whole name. Only the very end counts:
+// "a copy 2 of sky" or "Sky copyright" are names of their own.
 QString BaseName(const QString& name)
 {
-    const QRegExp copy(QStringLiteral("\\scopy\\s?\\d?"), Qt::CaseSensitive, QRegExp::RegExp);
+    const QRegExp copy(QStringLiteral("\\scopy(\\s\\d+)?$"), Qt::CaseSensitive, QRegExp::RegExp);
     const int at = copy.indexIn(name);
     return at > 0 ? name.left(at) : name;
 }
