@@ -401,3 +401,46 @@ TEST_F(LayerStructureTest, AGroupChangedAfterItsUngroupWasUndoneComesBackSo)
     EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(left), "");
     EXPECT_TRUE(HiddenRows().isEmpty());
 }
+
+// The panel's rows of a group dissolved inside another group: rows without a
+// label show the outer group's while the group is gone; undo, also after
+// the record went through the undo file, shows every row with its own name
+// and label again, as the document has them.
+TEST_F(LayerStructureTest, UndoingAnUngroupShowsEveryRowsLabelAsItWas)
+{
+    for (const char* name : {"Bottom", "B", "A", "Top"})
+        ASSERT_TRUE(document->InsertLayer(QString::fromLatin1(name), 1));
+    Group(QStringLiteral("Inner"), 0, QColor(Qt::transparent), {2, 3}, Identity(5));
+    Group(QStringLiteral("Outer"), 0, QColor(Qt::red), {2, 3, 4}, Identity(6));
+    document->SetLayerColor(4, QColor(Qt::transparent));
+    document->SetLayerColor(5, QColor(Qt::green));
+    // "name label" of every row, top to bottom.
+    auto rows = [this] {
+        QStringList shown;
+        for (int row = 0; row < model->rowCount(); ++row)
+            shown << model->item(row)->text() + QLatin1Char(' ') +
+                         model->item(row)->data(KTDocumentModel::ColorLabelRole).value<QColor>().name(QColor::HexArgb);
+        return shown.join(", ").toStdString();
+    };
+    auto labels = [this] {
+        QStringList stored;
+        for (uint i = 1; i < document->GetLayerCount(); ++i)
+            stored << document->GetLayerName(i) + QLatin1Char(' ') + document->GetLayerColor(i).name(QColor::HexArgb);
+        return stored.join(", ").toStdString();
+    };
+    const std::string before = rows();
+    ASSERT_EQ(before, labels());
+    ASSERT_EQ(before, "Top #00000000, Outer #ffff0000, Inner #00000000, A #00000000, B #ff00ff00, Bottom #00000000");
+    for (int round = 0; round < 2; ++round) {
+        if (round == 0)
+            Ungroup({3});
+        else
+            stack->redo();
+        EXPECT_EQ(rows(), "Top #00000000, Outer #ffff0000, A #ffff0000, B #ff00ff00, Bottom #00000000") << round;
+        Flush();
+        stack->undo();
+        EXPECT_EQ(rows(), before) << round;
+        EXPECT_EQ(labels(), before) << round;
+        Flush();
+    }
+}

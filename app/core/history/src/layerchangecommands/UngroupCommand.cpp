@@ -123,9 +123,11 @@ void UngroupCommand::UndoExecute(KestCommandData* data)
             if (dissolved.collapsed)
                 document->SetGroupCollapsed(group.index, true);
         }
+        // Every label again, also one the document kept: rows without a
+        // label showed the enclosing group's while the group was gone (the
+        // layers model lends it), and setting a label repaints its row.
         for (int i = 0; i < m_labels.size() && unsigned(i + 1) < document->GetLayerCount(); ++i)
-            if (document->GetLayerColor(unsigned(i + 1)) != m_labels[i])
-                document->SetLayerColor(unsigned(i + 1), m_labels[i]);
+            document->SetLayerColor(unsigned(i + 1), m_labels[i]);
         KestRestoreClippingMasks(document, m_clippingMasks);
     }
     m_dissolved = false;
