@@ -33,6 +33,11 @@ void KTDocumentParamProxy::SetOpacity(uint index, double value)
     m_worker->SetOpacity(index, value);
 }
 
+bool KTDocumentParamProxy::PendingOpacity(const QString& uid, double& value) const
+{
+    return m_worker && m_worker->PendingOpacity(uid, value);
+}
+
 void KTDocumentParamProxy::ApplyPendingNow()
 {
     KTDocumentParamProxyObject* worker = m_worker;

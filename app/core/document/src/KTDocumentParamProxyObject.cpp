@@ -18,6 +18,7 @@ KTDocumentParamProxyObject::~KTDocumentParamProxyObject()
     // for checkers that cannot see a thread's end.
     QWriteLocker locker(&m_pendingLock);
     m_pending.clear();
+    m_applying.clear();
 }
 
 void KTDocumentParamProxyObject::SetDocument(KTDocumentRGBA32i* document)
@@ -85,13 +86,37 @@ void KTDocumentParamProxyObject::ApplyCollected()
         ApplyPending();
 }
 
+bool KTDocumentParamProxyObject::PendingOpacity(const QString& uid, double& value) const
+{
+    QReadLocker locker(&m_pendingLock);
+    // A value asked for while a batch runs is newer than the batch's.
+    auto found = m_pending.constFind(uid);
+    if (found == m_pending.constEnd()) {
+        found = m_applying.constFind(uid);
+        if (found == m_applying.constEnd())
+            return false;
+    }
+    value = found.value();
+    return true;
+}
+
 void KTDocumentParamProxyObject::ApplyPending()
 {
     QMap<QString, double> taken;
     {
         QWriteLocker locker(&m_pendingLock);
         taken.swap(m_pending);
+        m_applying = taken;
     }
+    ApplyTaken(taken);
+    // Only now, with every value that applies on its layer, do the batch's
+    // values stop counting as on their way.
+    QWriteLocker locker(&m_pendingLock);
+    m_applying.clear();
+}
+
+void KTDocumentParamProxyObject::ApplyTaken(const QMap<QString, double>& taken)
+{
     QReadLocker documentLocker(&m_documentLock);
     if (!m_document)
         return;

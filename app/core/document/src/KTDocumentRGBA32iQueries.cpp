@@ -5,12 +5,15 @@
 #include "KTBlendingThread.h"
 #include "KTDocumentGuard.h"
 #include "KTDocumentModelsBridge.h"
+#include "KTDocumentParamProxy.h"
 #include "KTFillRenderer.h"
 #include "GradientFillLayerData.h"
 #include "SolidColorFillLayerData.h"
 
 #include <QReadLocker>
 #include <QWriteLocker>
+
+#include <cmath>
 
 namespace {
 
@@ -135,11 +138,21 @@ QString KTDocumentRGBA32i::GetLayerName(uint index) const
 }
 
 // Index 0 and an index outside the table read as a shown, opaque layer; a
-// failure reads as neither.
+// failure reads as neither. An opacity set but not yet applied by the proxy
+// thread is the layer's opacity already (an undo step or the panel reads it
+// right after setting it); one the proxy would not apply does not count.
 double KTDocumentRGBA32i::GetLayerOpacity(uint index) const
 {
     KT_DOC_TRY
-    return ReadLayer(m_container, index, 1.0, [](auto& layer) { return layer.opacity; });
+    const KTDocumentParamProxy* proxy = m_paramProxy;
+    return ReadLayer(m_container, index, 1.0, [proxy](auto& layer) {
+        // Asked under the layer's read lock: a value the proxy no longer
+        // holds is on the layer by now.
+        double pending = 0.0;
+        if (proxy && !std::isnan(layer.opacity) && proxy->PendingOpacity(layer.uid, pending) && !std::isnan(pending))
+            return pending;
+        return layer.opacity;
+    });
     KT_DOC_CATCH(0.0)
 }
 

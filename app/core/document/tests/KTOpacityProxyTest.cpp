@@ -1,13 +1,17 @@
 // The opacity proxy: a burst of values for one layer is applied as its last
 // value, on the layer the values were meant for even when the table is
-// reordered before the batch runs.
+// reordered before the batch runs; until then the layer reads as having it.
 
 #include "DocumentTestSupport.h"
 
+#include "KTDocumentParamProxy.h"
 #include "KTDocumentParamProxyObject.h"
 
 #include <QCoreApplication>
+#include <QSemaphore>
 #include <QSignalSpy>
+
+#include <cmath>
 
 namespace {
 
@@ -104,6 +108,60 @@ TEST_F(KTOpacityProxyTest, ACallerHoldingTheLayersLockMaySetItsOpacity)
         relayed.wait(200);
     ASSERT_EQ(relayed.size(), 1);
     EXPECT_DOUBLE_EQ(document->GetLayerOpacity(2), 0.25);
+}
+
+} // namespace
+
+namespace {
+
+// Holds the proxy thread in an event of its own until it goes out of scope,
+// so that no batch runs meanwhile.
+struct HeldProxyThread
+{
+    explicit HeldProxyThread(KTDocumentParamProxy* proxy)
+    {
+        QMetaObject::invokeMethod(
+            proxy->GetWorker(),
+            [this] {
+                held.release();
+                open.acquire();
+            },
+            Qt::QueuedConnection);
+        held.acquire();
+    }
+    ~HeldProxyThread() { open.release(); }
+    QSemaphore held;
+    QSemaphore open;
+};
+
+// An opacity the proxy thread has not applied yet is what the layer reads
+// as already, the latest value for the layer it was meant for, also after a
+// reorder; a value the proxy would not apply does not count.
+TEST_F(KTOpacityProxyTest, AValueOnItsWayIsReadAsTheLayersOpacity)
+{
+    auto* proxy = document->findChild<KTDocumentParamProxy*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(proxy && proxy->GetWorker());
+    {
+        HeldProxyThread hold(proxy);
+        EXPECT_TRUE(document->SetLayerOpacity(2, 0.25)); // meant for L2
+        EXPECT_TRUE(document->SetLayerOpacity(2, 0.75));
+        EXPECT_TRUE(document->SetLayerOpacity(1, std::nan(""))); // never applied
+        EXPECT_TRUE(document->SetLayerOpacity(0, 0.1));
+        ASSERT_TRUE(document->MoveLayersAfter(3, {2})); // L2 goes to the bottom
+        ASSERT_EQ(document->GetLayerName(3), QStringLiteral("L2"));
+        ASSERT_DOUBLE_EQ(Entry(document, 3).layer->opacity, 0.5); // not applied yet
+        EXPECT_DOUBLE_EQ(document->GetLayerOpacity(3), 0.75);
+        EXPECT_DOUBLE_EQ(document->GetLayerOpacity(2), 0.5);
+        EXPECT_DOUBLE_EQ(document->GetLayerOpacity(1), 0.5);
+        EXPECT_DOUBLE_EQ(document->GetLayerOpacity(0), 1.0);
+    }
+    // The worker's events run in order: the first waits for the batch
+    // asked for, the second for one that batch may have asked for.
+    for (int i = 0; i < 2; ++i)
+        QMetaObject::invokeMethod(proxy->GetWorker(), [] {}, Qt::BlockingQueuedConnection);
+    EXPECT_DOUBLE_EQ(Entry(document, 3).layer->opacity, 0.75);
+    EXPECT_DOUBLE_EQ(document->GetLayerOpacity(3), 0.75);
+    EXPECT_DOUBLE_EQ(document->GetLayerOpacity(1), 0.5);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // slider sends dozens a second): SetLayerOpacity hands each value over and
 // the worker applies the latest value per layer in batches.
 
+#include <QString>
 #include <QThread>
 
 class KTDocumentParamProxyObject;
@@ -22,6 +23,9 @@ public:
 
     void SetDocument(KTDocumentRGBA32i* document);
     void SetOpacity(uint index, double value);
+    // The value handed over for the layer with this identifier and not on
+    // the layer yet; false when there is none. Never waits for the worker.
+    bool PendingOpacity(const QString& uid, double& value) const;
     // Applies every value handed over so far before it returns (on the
     // worker's thread, in order with its batches).
     void ApplyPendingNow();

@@ -40,6 +40,11 @@ public:
     void SetOpacity(uint index, double value);
     // Applies the values collected so far, if any; on the worker's thread.
     void ApplyCollected();
+    // The latest value asked for the layer with this identifier that is not
+    // on the layer yet (still collected, or in the batch being applied);
+    // false when there is none. Never waits for a batch: any thread, also
+    // one holding the table lock or the layer's read lock, may ask.
+    bool PendingOpacity(const QString& uid, double& value) const;
 
 signals:
     void OpacityChanged(uint index, double value);
@@ -49,13 +54,19 @@ protected:
 
 private:
     void ApplyPending();
+    void ApplyTaken(const QMap<QString, double>& taken);
     void PostIfNeeded();
 
     QMutex m_postMutex;
-    QReadWriteLock m_pendingLock;
+    // Guards m_pending and m_applying; held alone or innermost, never while
+    // waiting for another lock.
+    mutable QReadWriteLock m_pendingLock;
     QReadWriteLock m_documentLock;
     QSemaphore m_postPermit{1};
     // Layer identifier -> latest requested opacity.
     QMap<QString, double> m_pending;
+    // The values of the batch being applied, until they are on their layers:
+    // a reader then finds each value either here or on its layer.
+    QMap<QString, double> m_applying;
     KTDocumentRGBA32i* m_document = nullptr;
 };
