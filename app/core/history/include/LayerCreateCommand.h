@@ -3,7 +3,10 @@
 // Adds one empty raster layer or one text layer (LayerCreateCommandData) at
 // its index under undo, and deletes it again on undo; the layers panel's
 // selection follows (SelectionData). Every redo creates the layer: a text
-// layer with its settings, the identity transformation and its image.
+// layer with its settings, the identity transformation and its image. An
+// index outside the layer table (0, the cache layer, or past the bottom) is
+// refused: that redo logs it and changes and steps nothing, and neither does
+// its undo.
 
 #include "KestCommand.h"
 
@@ -22,4 +25,6 @@ public:
 private:
     KTDocumentInterface* m_document;
     bool m_flag;
+    // The last redo made the layer.
+    bool m_created = false;
 };

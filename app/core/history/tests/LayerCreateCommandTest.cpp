@@ -118,6 +118,42 @@ TEST_F(LayerCreateTest, StepsAlternateBetweenTwoSelections)
     EXPECT_EQ(document->GetLayerName(1), QStringLiteral("Quiet"));
 }
 
+// An index outside the layer table (the cache layer's, past the bottom, a
+// negative one) is refused: no layer, no step of the document state, the
+// panel's selection kept, and its undo takes nothing away. The bottom
+// itself is a place for a new layer.
+TEST_F(LayerCreateTest, AnIndexOutsideTheTableIsRefused)
+{
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(document->InsertLayer(QStringLiteral("L%1").arg(i), 1));
+    KestSettleOpacity(document);
+    const KestDocumentSnapshot before = KestDocumentSnapshot::Take(document);
+    for (const int index : {0, 4, 100, -1, -2}) {
+        Select({1});
+        {
+            LogCapture capture;
+            Push(new LayerCreateCommand(document, true),
+                 Raster(unsigned(index), QStringLiteral("New"), selection.get()));
+            EXPECT_TRUE(capture.Contains(QStringLiteral("The layer index is outside the layer table."))) << index;
+        }
+        EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(before), "") << index;
+        EXPECT_EQ(document->GetDocumentState(), 0) << index;
+        EXPECT_EQ(SelectedRows(), QList<int>({1})) << index;
+        Flush();
+        stack->undo();
+        EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(before), "") << index;
+        EXPECT_EQ(document->GetDocumentState(), 0) << index;
+        stack->clear();
+    }
+    Push(new LayerCreateCommand(document, true), Raster(3, QStringLiteral("Bottom"), nullptr));
+    ASSERT_EQ(document->GetLayerCount(), 4u);
+    EXPECT_EQ(document->GetLayerName(3), QStringLiteral("Bottom"));
+    EXPECT_EQ(document->GetLayerRect(3).topLeft(), QPoint(3, 4));
+    Flush();
+    stack->undo();
+    EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(before), "");
+}
+
 // Saving while nothing is selected keeps the rows saved before; rows that
 // no longer exist are skipped, the last valid one becomes current.
 TEST(SelectionData, RowsOutsideTheModelAreSkipped)

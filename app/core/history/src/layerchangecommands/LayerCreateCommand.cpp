@@ -31,6 +31,13 @@ void LayerCreateCommand::RedoExecute(KestCommandData* data)
         KEST_LOG_DEBUG(QStringLiteral("Internal error."));
         return;
     }
+    // Index 0 is the cache layer and the document would append a layer
+    // asked for past the bottom, so that every later step here would miss it.
+    m_created = false;
+    if (index == 0 || index > m_document->GetLayerCount()) {
+        KEST_LOG_DEBUG(QStringLiteral("The layer index is outside the layer table."));
+        return;
+    }
     QString text;
     QFont font;
     QColor color;
@@ -54,11 +61,13 @@ void LayerCreateCommand::RedoExecute(KestCommandData* data)
     }
 
     create->copyCurrentSelection();
+    if (!(isText ? m_document->InsertTextLayer(name, index) : m_document->InsertLayer(name, index))) {
+        KEST_LOG_DEBUG(QStringLiteral("The layer cannot be created."));
+        return;
+    }
     if (!isText) {
-        m_document->InsertLayer(name, index);
         m_document->SetLayerPosition(index, position);
     } else {
-        m_document->InsertTextLayer(name, index);
         m_document->SetTextPosition(index, textPosition);
         m_document->SetLayerFont(index, font);
         m_document->SetLayerTextBrush(index, QBrush(color, Qt::SolidPattern));
@@ -78,6 +87,7 @@ void LayerCreateCommand::RedoExecute(KestCommandData* data)
     m_document->SetLayerBlendMode(index, int(blendMode));
     m_document->SetLayerOpacity(index, opacity);
     m_document->SetLayerName(index, name);
+    m_created = true;
     KestStepDocumentState(m_document, +1);
     create->selectNew();
     create->swapSelection();
@@ -93,8 +103,12 @@ void LayerCreateCommand::UndoExecute(KestCommandData* data)
         KEST_LOG_DEBUG(QStringLiteral("Internal error."));
         return;
     }
+    // Only a layer the redo made is taken away.
+    if (!m_created)
+        return;
     create->copyCurrentSelection();
     m_document->DeleteLayer(index);
+    m_created = false;
     create->selectNew();
     create->swapSelection();
     KestStepDocumentState(m_document, -1);
