@@ -113,8 +113,14 @@ void KTDocumentRGBA32i::SetLayerGroup(uint index, uint groupIndex, bool quiet)
                 target = at.layer->parentGroup;
             }
         }
+        // A group never goes into itself or into a group it holds: the
+        // parent chains would run in a circle, and every walk up them (the
+        // composition's among them) with them.
+        if (const KTGroupLayer* moving = entry.AsGroup())
+            if (target && (target == moving || KTLayerContainer::DescendsFrom(target, moving)))
+                return;
         QColor targetLabel;
-        if (target && target != entry.layer) {
+        if (target) {
             QReadLocker locker(target->GetLock());
             targetLabel = target->colorLabel;
         }
@@ -122,7 +128,7 @@ void KTDocumentRGBA32i::SetLayerGroup(uint index, uint groupIndex, bool quiet)
         if (groupIndex == 0) {
             entry.layer->parentGroup = nullptr;
             entry.layer->flags &= ~uint(FlagInGroup);
-        } else if (target && target != entry.layer) {
+        } else if (target) {
             entry.layer->parentGroup = target;
             entry.layer->flags |= FlagInGroup;
             if (entry.kind != KTLayerKindGroup && entry.layer->colorLabel == QColor(Qt::transparent))

@@ -277,6 +277,48 @@ TEST_F(KTDocumentGroupTest, SetLayerGroupFollowsTheLabelRulesAndAlwaysAnnounces)
     EXPECT_FALSE(Entry(document, 5).layer->flags & KTDocumentInterface::FlagInGroup);
 }
 
+// A group put into itself, or into a group it holds, would close its chain of
+// parents into a circle: the request is refused, nothing changes and nothing
+// is announced, quiet or not.
+TEST_F(KTDocumentGroupTest, AGroupNeverGoesIntoItselfOrIntoAGroupItHolds)
+{
+    struct Case
+    {
+        uint index;
+        uint groupIndex; // a group, or a member standing for its group
+        const char* what;
+    };
+    const Case cases[] = {
+        {2, 2, "the outer group into itself"},
+        {2, 3, "the outer group into the group of its member"},
+        {2, 4, "the outer group into its inner group"},
+        {2, 5, "the outer group into the group of its inner group's member"},
+        {4, 4, "the inner group into itself"},
+        {4, 5, "the inner group into the group of its member"},
+    };
+    for (const Case& c : cases) {
+        for (const bool quiet : {false, true}) {
+            KTDocumentInterface* d = NewDocument();
+            for (int i = 0; i < 4; ++i)
+                ASSERT_TRUE(d->InsertLayer(QStringLiteral("L%1").arg(4 - i), 1));
+            ASSERT_TRUE(d->CreateGroupFromLayers("Inner", 0, Qt::blue, 1.0, {3}, 3));
+            ASSERT_TRUE(d->CreateGroupFromLayers("Outer", 0, Qt::red, 1.0, {2, 3, 4}, 2));
+            // 1 L1, 2 Outer, 3 L2, 4 Inner, 5 L3, 6 L4
+            const QList<uint> groups = {0, 0, 0, 2, 2, 4, 0};
+            QSignalSpy changed(d, &KTDocumentInterface::GroupChanged);
+            d->SetLayerGroup(c.index, c.groupIndex, quiet);
+            for (uint i = 1; i < d->GetLayerCount(); ++i)
+                EXPECT_EQ(d->GetLayerGroup(i), groups[int(i)]) << c.what << ", layer " << i;
+            EXPECT_EQ(Entry(d, 2).layer->parentGroup, nullptr) << c.what;
+            EXPECT_FALSE(Entry(d, 2).layer->flags & KTDocumentInterface::FlagInGroup) << c.what;
+            EXPECT_TRUE(changed.isEmpty()) << c.what;
+            EXPECT_EQ(d->GetLayerColor(2), QColor(Qt::red)) << c.what;
+            EXPECT_EQ(d->GetLayerColor(4), QColor(Qt::blue)) << c.what;
+            KTDocumentFactory::Instance()->Release(d);
+        }
+    }
+}
+
 // ---- clipping ---------------------------------------------------------
 
 TEST_F(KTDocumentGroupTest, ClippingRunsRestOnTheirBaseAndReleaseDownward)
