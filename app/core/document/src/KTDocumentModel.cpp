@@ -10,6 +10,7 @@
 #include <VLCMSManager.h>
 
 #include <QListView>
+#include <QSet>
 
 namespace {
 
@@ -474,20 +475,59 @@ void KTDocumentModel::LayerDeleted(uint index)
     QStandardItem* it = item(row);
     if (!m_document || !it)
         return;
+    // Parents are followed only while they are among the rows, and never
+    // further than there are rows.
+    QSet<const QStandardItem*> rows;
+    for (int r = 0; r < rowCount(); ++r)
+        rows.insert(item(r));
+    auto parentOf = [&rows](const QStandardItem* child) {
+        auto* parent = static_cast<const QStandardItem*>(RoleOf<void*>(child, ParentGroupRole));
+        return rows.contains(parent) ? parent : nullptr;
+    };
+    auto inside = [&](const QStandardItem* child, auto&& isGroup) {
+        int guard = rowCount();
+        for (const QStandardItem* group = parentOf(child); group && guard-- > 0; group = parentOf(group))
+            if (isGroup(group))
+                return true;
+        return false;
+    };
+    // The document takes a group away with the run of rows that follows it
+    // inside it; members further off stay and move to the top level.
     int count = 0;
-    if (RoleOf<bool>(it, GroupRole)) {
-        for (int r = row + 1; r < rowCount(); ++r) {
-            const QStandardItem* walk = item(r);
-            for (int guard = 0; walk && guard <= rowCount(); ++guard) {
-                walk = static_cast<const QStandardItem*>(RoleOf<void*>(walk, ParentGroupRole));
-                if (walk == it) {
-                    ++count;
-                    break;
-                }
-            }
-        }
+    if (RoleOf<bool>(it, GroupRole))
+        while (row + 1 + count < rowCount() &&
+               inside(item(row + 1 + count), [it](const QStandardItem* group) { return group == it; }))
+            ++count;
+    QSet<const QStandardItem*> leaving;
+    for (int r = row; r <= row + count; ++r)
+        leaving.insert(item(r));
+    auto leaves = [&leaving](const QStandardItem* group) { return leaving.contains(group); };
+    // The rows a group that goes leaves behind, and every row inside them.
+    QList<QStandardItem*> moved;
+    for (int r = 0; r < rowCount(); ++r) {
+        QStandardItem* other = item(r);
+        if (!leaving.contains(other) && inside(other, leaves))
+            moved.append(other);
     }
     QStandardItemModel::removeRows(row, count + 1);
+    if (moved.isEmpty())
+        return;
+    // Their groups are the document's now, the rows lining up with its
+    // layers again.
+    for (QStandardItem* other : qAsConst(moved)) {
+        const uint group = m_document->GetLayerGroup(uint(other->row() + 1));
+        other->setData(QVariant::fromValue<void*>(group > 0 ? item(int(group) - 1) : nullptr), ParentGroupRole);
+    }
+    for (QStandardItem* other : qAsConst(moved)) {
+        const int at = other->row();
+        int depth = 0;
+        for (const QStandardItem* group = ParentOf(other); group && depth < rowCount(); group = ParentOf(group))
+            ++depth;
+        other->setData(depth, GroupDepthRole);
+        other->setData(m_document->IsInCollapsedGroup(uint(at + 1)), CollapsedHiddenRole);
+        other->setData(!m_document->IsGroupChainVisible(uint(at + 1)) || IsHiddenByBase(at), InheritedHiddenRole);
+    }
+    CheckHiddenRows();
 }
 
 void KTDocumentModel::ReinitializeItem(uint index)

@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QThreadPool>
 
+#include <functional>
+
 namespace {
 
 QStringList g_modelWarnings;
@@ -186,6 +188,118 @@ TEST_F(KTDocumentModelTest, DeletingAGroupRemovesItsWholeSubtree)
     EXPECT_EQ(Role(4, KTDocumentModel::GroupDepthRole).toInt(), 2);
     ASSERT_TRUE(document->DeleteLayer(2));
     EXPECT_EQ(Names(), QStringList({"L1", "L5"}));
+}
+
+// A deleted group takes with it the run of layers that follows it inside it.
+// Members moved away from that run stay: the document puts them at the top
+// level, and the rows show them there, not hidden by the group that went.
+TEST_F(KTDocumentModelTest, DeletingAGroupRemovesTheRunTheDocumentRemovesAndLiftsTheRest)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(KTDocumentInterface*, KTDocumentModel*)> build;
+        uint group;
+        QStringList before;
+        QStringList after;
+    };
+    const QList<Case> cases = {
+        {"members in one run",
+         [](KTDocumentInterface* d, KTDocumentModel*) {
+             ASSERT_TRUE(d->CreateGroupFromLayers(QStringLiteral("N"), 0, Qt::blue, 1.0, {3}, 3));
+             ASSERT_TRUE(d->CreateGroupFromLayers(QStringLiteral("G"), 0, Qt::red, 1.0, {2, 3, 4, 5}, 2));
+         },
+         2,
+         {"L1", "G", "L2", "N", "L3", "L4", "L5"},
+         {"L1", "L5"}},
+        {"a member moved below a layer of the top level",
+         [](KTDocumentInterface* d, KTDocumentModel*) {
+             ASSERT_TRUE(d->CreateGroupFromLayers(QStringLiteral("G"), 0, Qt::red, 1.0, {1, 2}, 1));
+             ASSERT_TRUE(d->SetLayersSequence({0, 1, 2, 4, 3, 5, 6}));
+         },
+         1,
+         {"G", "L1", "L3", "L2", "L4", "L5"},
+         {"L3", "L2", "L4", "L5"}},
+        {"a hidden collapsed group's member moved away",
+         [](KTDocumentInterface* d, KTDocumentModel* m) {
+             ASSERT_TRUE(d->CreateGroupFromLayers(QStringLiteral("G"), 0, Qt::red, 1.0, {1, 2}, 1));
+             d->SetGroupCollapsed(1, true);
+             m->SetLayerGroupVisibility(1, false);
+             ASSERT_TRUE(d->SetLayersSequence({0, 1, 2, 4, 3, 5, 6}));
+         },
+         1,
+         {"G", "L1", "L3", "L2", "L4", "L5"},
+         {"L3", "L2", "L4", "L5"}},
+        {"a nested group moved away with its member",
+         [](KTDocumentInterface* d, KTDocumentModel*) {
+             ASSERT_TRUE(d->CreateGroupFromLayers(QStringLiteral("N"), 0, Qt::blue, 1.0, {3}, 3));
+             ASSERT_TRUE(d->CreateGroupFromLayers(QStringLiteral("G"), 0, Qt::red, 1.0, {1, 2, 3, 4}, 1));
+             ASSERT_TRUE(d->SetLayersSequence({0, 1, 2, 3, 6, 4, 5, 7}));
+         },
+         1,
+         {"G", "L1", "L2", "L4", "N", "L3", "L5"},
+         {"L4", "N", "L3", "L5"}},
+        {"a nested group's member moved away",
+         [](KTDocumentInterface* d, KTDocumentModel*) {
+             ASSERT_TRUE(d->CreateGroupFromLayers(QStringLiteral("N"), 0, Qt::blue, 1.0, {2, 3}, 2));
+             ASSERT_TRUE(d->CreateGroupFromLayers(QStringLiteral("G"), 0, Qt::red, 1.0, {1, 2, 3, 4}, 1));
+             ASSERT_TRUE(d->SetLayersSequence({0, 1, 2, 3, 4, 6, 5, 7}));
+         },
+         1,
+         {"G", "L1", "N", "L2", "L4", "L3", "L5"},
+         {"L4", "L3", "L5"}},
+        {"an inner group's member moved away inside the outer group",
+         [](KTDocumentInterface* d, KTDocumentModel*) {
+             ASSERT_TRUE(d->CreateGroupFromLayers(QStringLiteral("G"), 0, Qt::red, 1.0, {1, 2}, 1));
+             ASSERT_TRUE(d->CreateGroupFromLayers(QStringLiteral("O"), 0, Qt::green, 1.0, {1, 2, 3, 4}, 1));
+             ASSERT_TRUE(d->SetLayersSequence({0, 1, 2, 3, 5, 4, 6, 7}));
+         },
+         2,
+         {"O", "G", "L1", "L3", "L2", "L4", "L5"},
+         {"O", "L3", "L2", "L4", "L5"}},
+    };
+    for (const Case& c : cases) {
+        Make(5);
+        QListView view;
+        view.setModel(m_model);
+        m_model->SetListView(&view);
+        // Where the rows' hiding differs from what the document's groups
+        // say (clipping masks have rules of their own and are left out).
+        auto hiding = [&view, this] {
+            QStringList found;
+            for (int row = 0; row < m_model->rowCount(); ++row) {
+                const uint index = uint(row + 1);
+                const bool collapsed = document->IsInCollapsedGroup(index);
+                if (Role(row, KTDocumentModel::CollapsedHiddenRole).toBool() != collapsed)
+                    found << QStringLiteral("%1 collapsed").arg(index);
+                if (view.isRowHidden(row) != collapsed)
+                    found << QStringLiteral("%1 row hidden").arg(index);
+                if (!document->IsClippingMask(index) &&
+                    Role(row, KTDocumentModel::InheritedHiddenRole).toBool() != !document->IsGroupChainVisible(index))
+                    found << QStringLiteral("%1 shown hidden").arg(index);
+            }
+            return found;
+        };
+        c.build(document, m_model);
+        // A reorder alone leaves the view's hidden rows where they were;
+        // handing the view over again shows them as the rows say.
+        m_model->SetListView(&view);
+        ASSERT_EQ(Names(), c.before) << c.what;
+        ASSERT_EQ(Mismatches().join("; ").toStdString(), "") << c.what;
+        ASSERT_EQ(hiding().join("; ").toStdString(), "") << c.what;
+
+        ASSERT_TRUE(document->DeleteLayer(c.group)) << c.what;
+        EXPECT_EQ(Names(), c.after) << c.what;
+        EXPECT_EQ(Mismatches().join("; ").toStdString(), "") << c.what;
+        EXPECT_EQ(hiding().join("; ").toStdString(), "") << c.what;
+
+        m_model->SetListView(nullptr);
+        Drain();
+        delete m_model;
+        m_model = nullptr;
+        KTDocumentFactory::Instance()->Release(document);
+        document = nullptr;
+    }
 }
 
 // A copy of a group comes with copies of everything inside it: the rows show
