@@ -177,6 +177,16 @@ bool KTDocumentRGBA32i::DuplicateLayer(uint index, const QString& name)
         else if (KTGroupLayer* group = top.AsGroup())
             if (!name.isEmpty())
                 group->name = name;
+        // The copy goes in between the layer and the clipping masks resting
+        // on it: they rest on the copy now, the layer directly beneath them,
+        // as every later re-evaluation of clipping masks has them.
+        for (int i = first - 1; i >= 1; --i) {
+            KTLayerEntry& mask = layers[i];
+            if (!(mask.layer->flags & FlagClippingMask) || mask.layer->clipBase != source.layer)
+                break;
+            mask.layer->clipBase = top.layer;
+            KTLayerContainer::SetClipLink(mask, top);
+        }
         for (int c = 0; c < copies.size(); ++c)
             layers.insert(first + c, copies[c]);
     }

@@ -362,3 +362,72 @@ TEST(KTDocumentComposition, APassThroughGroupIsAUnitOnlyWhileAClippingMaskRestsO
         EXPECT_TRUE(composed(*document) == expected) << w;
     }
 }
+
+// A copy of a layer that clipping masks rest on comes in between the layer
+// and its masks: the masks rest on the copy then, and stay on it when the
+// clipping masks are next re-evaluated, so the copy shows what the layer
+// showed, masks included. A copy of a group holding a mask and its base
+// clips the mask's copy to the base's copy.
+TEST(KTDocumentComposition, ACopiedClippingBaseComposesAsItsOriginal)
+{
+    struct Case
+    {
+        const char* what;
+        int groupMode; // a group base; -1 for a raster base
+        bool enclosed; // the mask and its base are copied inside their enclosing group
+    };
+    const int passThrough = KTDocumentInterface::PassThroughBlendMode;
+    const Case cases[] = {
+        {"a normal group", 0, false},
+        {"a pass-through group", passThrough, false},
+        {"a raster layer", -1, false},
+        {"a normal group inside the copied group", 0, true},
+        {"a pass-through group inside the copied group", passThrough, true},
+    };
+    auto composed = [](KTDocumentRGBA32i& document) {
+        document.ComposeLayersInRect(QRect());
+        return Composite(document).Clone();
+    };
+    for (const Case& c : cases) {
+        DocumentPtr document = NewDocument();
+        ASSERT_TRUE(document->CreateBackgroundLayer(Pattern(300, 260, 3, false)));
+        ASSERT_TRUE(document->InsertLayerWithImage("under", Pattern(150, 140, 10), QPoint(100, 90), 0, 1.0, 1));
+        if (c.groupMode >= 0) {
+            ASSERT_TRUE(document->InsertLayerWithImage("multiply", Pattern(170, 150, 9), QPoint(60, 50), 1, 1.0, 1));
+            ASSERT_TRUE(document->CreateGroupFromLayers("base", c.groupMode, Qt::red, 0.8, {1, 2}, 1));
+        }
+        ASSERT_TRUE(document->InsertLayerWithImage("mask 2", Pattern(200, 120, 11), QPoint(20, 100), 0, 1.0, 1));
+        ASSERT_TRUE(document->InsertLayerWithImage("mask 1", Pattern(90, 200, 12), QPoint(140, 30), 0, 0.7, 1));
+        ASSERT_TRUE(document->CreateClippingMasks({1, 2}));
+        // 1 mask 1, 2 mask 2, 3 base (with its members), ..., background
+        if (c.enclosed) {
+            ASSERT_TRUE(document->CreateGroupFromLayers("outer", 0, Qt::blue, 1.0, {1, 2, 3}, 1));
+            // 1 outer, 2 mask 1, 3 mask 2, 4 base, ...
+        }
+        const KTLayerTable& layers = document->GetContainer().layers;
+        const uint copied = c.enclosed ? 1 : 3;
+        const uint run = 1 + document->GetGroupLayerCount(copied);
+        const VLImageRGBA32 before = composed(*document);
+
+        ASSERT_TRUE(document->DuplicateLayer(copied, QString())) << c.what;
+        // The next edit of the layers re-evaluates the clipping masks.
+        document->UpdateClippingMasks({});
+        // Each mask rests on the base directly beneath it.
+        const QList<std::pair<uint, uint>> rests =
+            c.enclosed ? QList<std::pair<uint, uint>>{{2, 4}, {3, 4}, {2 + run, 4 + run}, {3 + run, 4 + run}}
+                       : QList<std::pair<uint, uint>>{{1, 3}, {2, 3}};
+        for (const auto& [mask, base] : rests) {
+            EXPECT_TRUE(document->IsClippingMask(mask)) << c.what << ", mask " << mask;
+            EXPECT_EQ(layers[int(mask)].layer->clipBase, layers[int(base)].layer) << c.what << ", mask " << mask;
+        }
+        // The copy alone shows the picture the original showed.
+        ASSERT_TRUE(document->SetLayerVisibleQuiet(copied + run, false));
+        EXPECT_TRUE(composed(*document) == before) << c.what;
+        if (c.enclosed) {
+            // And so does the original alone, clipped to its own base.
+            ASSERT_TRUE(document->SetLayerVisibleQuiet(copied + run, true));
+            ASSERT_TRUE(document->SetLayerVisibleQuiet(copied, false));
+            EXPECT_TRUE(composed(*document) == before) << c.what;
+        }
+    }
+}
