@@ -222,9 +222,15 @@ int KTLayerContainer::ClampScalingValue(int percent)
 void KTLayerContainer::ClearScaledCaches()
 {
     QWriteLocker list(&scaledListLock);
+    DeleteScaledCopies();
+}
+
+void KTLayerContainer::DeleteScaledCopies()
+{
     for (KTLayerEntry& entry : scaledLayers)
         DeleteLayerEntry(entry);
     scaledLayers.clear();
+    scaledOrigins.clear();
 }
 
 bool KTLayerContainer::AppendRasterLayer(const QString& name, const VLImageRGBA32& image, uint* landedAt)

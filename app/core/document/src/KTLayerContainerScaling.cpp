@@ -3,15 +3,21 @@
 
 #include "KTLayerContainer.h"
 
+#include "KTAdjustmentBridge.h"
 #include "SolidColorFillLayerData.h"
+
+#include <KTCompositionRules.h>
 
 #include <QReadLocker>
 #include <QThread>
+#include <QVector>
 #include <QWriteLocker>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <future>
+#include <type_traits>
 
 namespace {
 
@@ -30,6 +36,85 @@ bool TakeBuffer(const std::shared_ptr<KTPageFileBuffer>& slot, std::size_t bytes
     bool free = false;
     return slot && slot->view && slot->bytes >= bytes &&
            slot->imageOver.compare_exchange_strong(free, true, std::memory_order_acquire);
+}
+
+// Whether the two images hold the very same blocks of pixels (the one is a
+// copy of the other that neither has written into since).
+bool SamePixels(const VLImageRGBA32& a, const VLImageRGBA32& b)
+{
+    if (a.Size() != b.Size() || a.IsTiled() != b.IsTiled())
+        return false;
+    if (!a.IsTiled())
+        return a.ConstBits() == b.ConstBits();
+    for (int ty = 0; ty < a.TilesDown(); ++ty)
+        for (int tx = 0; tx < a.TilesAcross(); ++tx)
+            if (a.GetTile(tx, ty) != b.GetTile(tx, ty))
+                return false;
+    return true;
+}
+
+// The image a reduced copy of the layer reduces: the content of raster,
+// text and fill layers; null for the other kinds.
+const VLImageRGBA32* ContentOf(const KTLayerEntry& entry)
+{
+    if (KTRasterLayer* raster = entry.AsRaster())
+        return &raster->image;
+    if (KTTextLayer* text = entry.AsText())
+        return &text->image;
+    if (KTColorFillLayer* fill = entry.AsColorFill())
+        return &fill->image;
+    return nullptr;
+}
+
+// Whether the copy still stands for the layer and shows its pixels and its
+// mask as they are now. The caller holds the layer's read lock.
+bool CopyIsCurrent(const KTLayerEntry& live, const KTLayerEntry& copy, const KTScaledOrigin& origin)
+{
+    if (!copy.IsValid() || copy.kind != live.kind || origin.layer != live.layer || origin.kind != live.kind ||
+        origin.uid != live.layer->uid)
+        return false;
+    if (const VLImageRGBA32* content = ContentOf(live))
+        if (!SamePixels(*content, origin.image))
+            return false;
+    KTAdjustmentLayer* adjustment = live.AsAdjustment();
+    if (adjustment && adjustment->adjustment != copy.AsAdjustment()->adjustment)
+        return false;
+    if (!KTCompositionRules::IsMaskOn(live.layer->flags))
+        return true;
+    // A mask switched on since the copy was made is still full size there.
+    if (!origin.maskReduced)
+        return false;
+    if (adjustment) {
+        QReadLocker own(adjustment->GetAdjustmentLock());
+        return SamePixels(adjustment->maskImage, origin.mask);
+    }
+    bool same = false;
+    VisitLayer(live, [&](auto& layer) { same = SamePixels(layer.maskImage, origin.mask); });
+    return same;
+}
+
+// The copy takes the parameters of its layer that a pass reads. The caller
+// holds the layer's read lock; nobody else reads the copy meanwhile.
+void TakeParameters(const KTLayerEntry& live, const KTLayerEntry& copy)
+{
+    copy.layer->flags = live.layer->flags;
+    copy.layer->blendMode = live.layer->blendMode;
+    copy.layer->opacity = live.layer->opacity;
+    VisitLayer(live, [&copy](auto& layer) {
+        using Layer = std::decay_t<decltype(layer)>;
+        static_cast<Layer*>(copy.layer)->maskType = layer.maskType;
+    });
+    if (KTGroupLayer* group = live.AsGroup()) {
+        KTGroupLayer* to = copy.AsGroup();
+        to->groupMode = group->groupMode;
+        to->groupBits = group->groupBits;
+    } else if (KTAdjustmentLayer* adjustment = live.AsAdjustment()) {
+        // The copy's session composes with the parameters of the layer's.
+        KTAdjustmentLayer* to = copy.AsAdjustment();
+        const QByteArray blob = KTAdjustmentBridge::GetSessionBlob(adjustment->adjustment, adjustment->session);
+        if (blob != KTAdjustmentBridge::GetSessionBlob(to->adjustment, to->session))
+            KTAdjustmentBridge::SetSessionBlob(to->adjustment, to->session, blob);
+    }
 }
 
 } // namespace
@@ -64,16 +149,24 @@ VLImageRGBA32 KTLayerContainer::MakeScaledLayerImage(const VLImageRGBA32& source
     return target;
 }
 
-KTLayerEntry KTLayerContainer::MakeScaledLayerCopy(int index) const
+KTLayerEntry KTLayerContainer::MakeScaledLayerCopy(int index, KTScaledOrigin* origin) const
 {
     KTLayerEntry copy;
     const KTLayerEntry& entry = layers[index];
     if (!entry.IsValid())
         return copy;
     QReadLocker layer(entry.layer->GetLock());
-    const bool maskOn = (entry.layer->flags & 0xA0) == 0xA0;
+    const bool maskOn = KTCompositionRules::IsMaskOn(entry.layer->flags);
+    KTScaledOrigin made;
+    made.layer = entry.layer;
+    made.kind = entry.kind;
+    made.uid = entry.layer->uid;
+    made.maskReduced = maskOn;
+    if (const VLImageRGBA32* content = ContentOf(entry))
+        made.image = *content;
     auto scaleMask = [&](auto& scaled) {
         if (maskOn) {
+            made.mask = scaled.maskImage;
             scaled.maskImage = MakeScaledLayerImage(scaled.maskImage, entry.layer->scaledMaskCache);
             scaled.maskPosition = QPoint(Scaled(scaled.maskPosition.x()), Scaled(scaled.maskPosition.y()));
         }
@@ -116,62 +209,120 @@ KTLayerEntry KTLayerContainer::MakeScaledLayerCopy(int index) const
         scaleMask(*scaled);
         copy = {entry.kind, scaled};
     }
+    if (origin)
+        *origin = std::move(made);
     return copy;
+}
+
+void KTLayerContainer::MakeScaledCopies(const QVector<int>& indexes, QVector<KTLayerEntry>& copies,
+                                        QVector<KTScaledOrigin>& origins) const
+{
+    // Copies are made in parallel on threads of their own (the caller may
+    // be a pool thread).
+    std::atomic<int> next{0};
+    auto work = [&]() {
+        for (int i = next.fetch_add(1); i < indexes.size(); i = next.fetch_add(1))
+            copies[indexes[i]] = MakeScaledLayerCopy(indexes[i], &origins[indexes[i]]);
+    };
+    const int threads = std::max(1, std::min(int(indexes.size()), QThread::idealThreadCount()));
+    std::vector<std::future<void>> helpers;
+    for (int t = 1; t < threads; ++t)
+        helpers.push_back(std::async(std::launch::async, work));
+    work();
+    for (auto& helper : helpers)
+        helper.get();
+}
+
+void KTLayerContainer::LinkScaledCopies()
+{
+    // Clip bases and parent groups point at the reduced copies.
+    for (int i = 1; i < scaledLayers.size() && i < layers.size(); ++i) {
+        KTLayer* scaled = scaledLayers[i].layer;
+        const KTLayer* real = layers[i].layer;
+        if (!scaled || !real)
+            continue;
+        const KTLayer* clipBase;
+        const KTLayer* parentGroup;
+        {
+            // The links change under the table's read lock and the layer's
+            // write lock.
+            QReadLocker layer(real->GetLock());
+            clipBase = real->clipBase;
+            parentGroup = real->parentGroup;
+        }
+        scaled->clipBase = clipBase ? scaledLayers[int(IndexOf(layers, clipBase))].layer : nullptr;
+        scaled->parentGroup = parentGroup ? scaledLayers[int(IndexOf(layers, parentGroup))].AsGroup() : nullptr;
+    }
+}
+
+void KTLayerContainer::RefreshScaledCopies()
+{
+    scaledOrigins.resize(scaledLayers.size());
+    QVector<int> stale;
+    for (int i = 1; i < layers.size(); ++i) {
+        const KTLayerEntry& live = layers[i];
+        KTLayerEntry& copy = scaledLayers[i];
+        if (!live.IsValid()) {
+            DeleteLayerEntry(copy);
+            copy = KTLayerEntry();
+            scaledOrigins[i] = KTScaledOrigin();
+            continue;
+        }
+        QReadLocker layer(live.layer->GetLock());
+        if (CopyIsCurrent(live, copy, scaledOrigins[i]))
+            TakeParameters(live, copy);
+        else
+            stale.append(i);
+    }
+    if (!stale.isEmpty()) {
+        // The old copies go first: a reduced image no one holds any more
+        // leaves its mapped buffer to the new one.
+        for (int i : stale) {
+            DeleteLayerEntry(scaledLayers[i]);
+            scaledLayers[i] = KTLayerEntry();
+            scaledOrigins[i] = KTScaledOrigin();
+        }
+        QVector<KTLayerEntry> copies(layers.size());
+        QVector<KTScaledOrigin> origins(layers.size());
+        MakeScaledCopies(stale, copies, origins);
+        for (int i : stale) {
+            scaledLayers[i] = copies[i];
+            scaledOrigins[i] = std::move(origins[i]);
+        }
+    }
+    LinkScaledCopies();
 }
 
 void KTLayerContainer::RebuildLayerScaledCaches(bool force)
 {
+    QWriteLocker list(&scaledListLock);
+    const float factor = scalingFactor;
     if (!force) {
         if (!scalingHold)
-            ClearScaledCaches();
+            DeleteScaledCopies();
     } else {
-        bool empty;
-        {
-            QReadLocker list(&scaledListLock);
-            empty = scaledLayers.isEmpty();
-        }
-        if (!empty && scalingBuiltFactor != scalingFactor) {
-            ClearScaledCaches();
-            empty = true;
-        }
-        if (empty) {
-            QWriteLocker list(&scaledListLock);
-            // Copies are made in parallel on threads of their own (the
-            // caller may be a pool thread) and kept in table order.
-            QVector<KTLayerEntry> copies(layers.size());
-            std::atomic<int> next{1};
-            auto work = [&]() {
-                for (int i = next.fetch_add(1); i < layers.size(); i = next.fetch_add(1))
-                    copies[i] = MakeScaledLayerCopy(i);
-            };
-            const int threads = std::max(1, std::min(int(layers.size()) - 1, QThread::idealThreadCount()));
-            std::vector<std::future<void>> helpers;
-            for (int t = 1; t < threads; ++t)
-                helpers.push_back(std::async(std::launch::async, work));
-            work();
-            for (auto& helper : helpers)
-                helper.get();
-            scaledLayers.clear();
-            scaledLayers.append({KTLayerKindRaster, new KTRasterLayer});
-            for (int i = 1; i < copies.size(); ++i)
-                scaledLayers.append(copies[i]);
-            // Clip bases and parent groups point at the reduced copies.
-            for (int i = 1; i < scaledLayers.size(); ++i) {
-                KTLayer* scaled = scaledLayers[i].layer;
-                const KTLayer* real = layers[i].layer;
-                if (!scaled || !real)
-                    continue;
-                if (real->clipBase) {
-                    const uint base = IndexOf(layers, real->clipBase);
-                    scaled->clipBase = scaledLayers[int(base)].layer;
-                }
-                if (real->parentGroup) {
-                    const uint group = IndexOf(layers, real->parentGroup);
-                    scaled->parentGroup = scaledLayers[int(group)].AsGroup();
-                }
-            }
+        if (!scaledLayers.isEmpty() && scalingBuiltFactor != factor)
+            DeleteScaledCopies();
+        if (scaledLayers.isEmpty()) {
+            // Made and published under the list's lock, so that a second
+            // caller finds them made rather than making its own.
+            QVector<int> indexes;
+            for (int i = 1; i < layers.size(); ++i)
+                indexes.append(i);
+            QVector<KTLayerEntry> copies(std::max(1, int(layers.size())));
+            QVector<KTScaledOrigin> origins(copies.size());
+            MakeScaledCopies(indexes, copies, origins);
+            copies[0] = {KTLayerKindRaster, new KTRasterLayer};
+            scaledLayers = KTLayerTable(copies.begin(), copies.end());
+            scaledOrigins = origins;
+            LinkScaledCopies();
+        } else if (scaledLayers.size() == layers.size()) {
+            // Kept copies compose with what the layers are now. Copies of
+            // another table are left as they are: the pass composes the
+            // layers at full size then.
+            RefreshScaledCopies();
         }
     }
-    scalingBuiltFactor = scalingFactor;
+    scalingBuiltFactor = factor;
     scalingHold = force;
 }

@@ -10,8 +10,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QReadLocker>
 #include <QSemaphore>
+#include <QWriteLocker>
 
+#include <functional>
 #include <future>
 
 #include <sys/stat.h>
@@ -24,10 +27,10 @@ struct DocumentDeleter
 };
 using DocumentPtr = std::unique_ptr<KTDocumentRGBA32i, DocumentDeleter>;
 
-DocumentPtr NewDocument()
+DocumentPtr NewDocument(QSize size = QSize(1000, 500))
 {
     DocumentPtr document(static_cast<KTDocumentRGBA32i*>(KTDocumentRGBA32i::CreateInstance()));
-    StopBlendingThenResize(document.get(), QSize(1000, 500));
+    StopBlendingThenResize(document.get(), size);
     return document;
 }
 
@@ -257,4 +260,224 @@ TEST(KTScaledCaches, HeldReducedImageKeepsItsPixelsAcrossARebuild)
     EXPECT_EQ(quint32(reduced->GetPixel(10, 10)), 0xFF00FF00u);
     EXPECT_EQ(quint32(kept.GetPixel(10, 10)), 0xFF204060u);
     EXPECT_EQ(quint32(kept.GetPixel(499, 249)), 0xFF204060u);
+}
+
+namespace {
+
+// Lays the first three bytes of its session's data over the colour channels
+// of every pixel (exclusive or), alpha kept: the parameters show in the
+// pixels it composes. Its data may be set while passes read it.
+class XorAdjustment : public RecordingAdjustment
+{
+public:
+    using VLAdjustment::Process;
+    QByteArray GetSessionBlob(const QString& session) const override
+    {
+        QMutexLocker locker(&m_blobMutex);
+        return RecordingAdjustment::GetSessionBlob(session);
+    }
+    bool SetSessionBlob(const QString& session, const QByteArray& blob) override
+    {
+        QMutexLocker locker(&m_blobMutex);
+        return RecordingAdjustment::SetSessionBlob(session, blob);
+    }
+    bool Process(const QString& session, RGBAImage* image, const QRect& rect, const QSize&) override
+    {
+        const QByteArray blob = GetSessionBlob(session);
+        if (blob.size() < 3)
+            return false;
+        const quint32 bits = (quint32(quint8(blob[0])) << 16) | (quint32(quint8(blob[1])) << 8) | quint8(blob[2]);
+        const QRect r = rect.intersected(image->GetImageRect());
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                KTRGBA32i pixel = image->GetPixel(x, y);
+                pixel.value ^= bits;
+                image->SetPixel(x, y, pixel);
+            }
+        return true;
+    }
+
+private:
+    mutable QMutex m_blobMutex;
+};
+
+// A mask whose alpha ramps across x, so that enabling or disabling it
+// shows; made narrower than its layer, its type shows beside it.
+VLImageRGBA32 RampMask(int w, int h)
+{
+    VLImageRGBA32 mask(w, h, true);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            mask.SetPixel(x, y, KTRGBA32i((quint32(x * 255 / (w - 1)) << 24) | 0xFFFFFFu));
+    return mask;
+}
+
+// A 200 x 100 document, top to bottom: an adjustment layer (index 1), a
+// green layer over part of the canvas (index 2) and the background.
+DocumentPtr StackDocument(VLAdjustment* adjustment)
+{
+    DocumentPtr document = NewDocument(QSize(200, 100));
+    VLImageRGBA32 background(200, 100, true);
+    background.Fill(KTRGBA32i(0xFF204060u));
+    EXPECT_TRUE(document->CreateBackgroundLayer(background));
+    VLImageRGBA32 green(120, 60, true);
+    green.Fill(KTRGBA32i(0xFF30C010u));
+    EXPECT_TRUE(document->InsertLayerWithImage("green", green, QPoint(40, 20), 0, 1.0, 1));
+    EXPECT_TRUE(document->InsertAdjustmentLayer("xor", 1, adjustment));
+    return document;
+}
+
+VLImageRGBA32 ReducedPass(KTDocumentRGBA32i& document)
+{
+    EXPECT_EQ(document.ComposeLayersInRect(QRect()), QRect(0, 0, 100, 50));
+    return document.GetContainer().composite.composite.Clone(true);
+}
+
+bool SamePicture(const VLImageRGBA32& a, const VLImageRGBA32& b)
+{
+    if (a.Size() != b.Size())
+        return false;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            if (quint32(a.GetPixel(x, y)) != quint32(b.GetPixel(x, y)))
+                return false;
+    return true;
+}
+
+} // namespace
+
+// Reduced copies kept from one reduced pass to the next compose with what
+// the layers are at the time of the pass: a pass after a change shows what
+// a pass from copies made anew shows.
+TEST(KTScaledCaches, KeptCopiesComposeWithTheLayersCurrentParameters)
+{
+    using Change = std::function<void(KTDocumentRGBA32i&, XorAdjustment&)>;
+    const Change nothing = [](KTDocumentRGBA32i&, XorAdjustment&) {};
+    const Change withMask = [](KTDocumentRGBA32i& d, XorAdjustment&) {
+        ASSERT_TRUE(d.CreateLayerMask(2, RampMask(60, 60), true));
+        d.SetMaskPosition(2, QPoint(40, 20));
+    };
+    struct Case
+    {
+        const char* name;
+        Change before;
+        Change change;
+        // The change alters the picture (the mask's link does not).
+        bool shows;
+    } cases[] = {
+        {"hidden", nothing, [](KTDocumentRGBA32i& d, XorAdjustment&) { d.SetLayerVisible(2, false); }, true},
+        {"shown again",
+         [](KTDocumentRGBA32i& d, XorAdjustment&) { d.SetLayerVisible(2, false); },
+         [](KTDocumentRGBA32i& d, XorAdjustment&) { d.SetLayerVisible(2, true); }, true},
+        {"opacity",
+         nothing,
+         [](KTDocumentRGBA32i& d, XorAdjustment&) {
+             // What the opacity proxy's thread does with a new value.
+             KTLayer* layer = d.GetContainer().layers[2].layer;
+             QWriteLocker locker(layer->GetLock());
+             layer->opacity = 0.5;
+         },
+         true},
+        {"blend mode", nothing, [](KTDocumentRGBA32i& d, XorAdjustment&) { d.SetLayerBlendMode(2, 1); }, true},
+        {"mask disabled", withMask, [](KTDocumentRGBA32i& d, XorAdjustment&) { d.SetMaskEnabled(2, false); }, true},
+        {"mask enabled",
+         [&withMask](KTDocumentRGBA32i& d, XorAdjustment& a) {
+             withMask(d, a);
+             d.SetMaskEnabled(2, false);
+         },
+         [](KTDocumentRGBA32i& d, XorAdjustment&) { d.SetMaskEnabled(2, true); }, true},
+        {"mask type", withMask, [](KTDocumentRGBA32i& d, XorAdjustment&) { d.SetMaskType(2, false); }, true},
+        {"mask linked", withMask, [](KTDocumentRGBA32i& d, XorAdjustment&) { d.SetMaskLinked(2, true); }, false},
+        {"mask pixels",
+         withMask,
+         [](KTDocumentRGBA32i& d, XorAdjustment&) {
+             KTRasterLayer* layer = d.GetContainer().layers[2].AsRaster();
+             QWriteLocker locker(layer->GetLock());
+             layer->maskImage.Fill(KTRGBA32i(0x40FFFFFFu));
+         },
+         true},
+        {"layer pixels",
+         nothing,
+         [](KTDocumentRGBA32i& d, XorAdjustment&) {
+             KTRasterLayer* layer = d.GetContainer().layers[2].AsRaster();
+             QWriteLocker locker(layer->GetLock());
+             layer->image.SetPixel(50, 30, KTRGBA32i(0xFFFFFFFFu));
+             layer->image.SetPixel(51, 30, KTRGBA32i(0xFFFFFFFFu));
+         },
+         true},
+        {"adjustment parameters",
+         nothing,
+         [](KTDocumentRGBA32i& d, XorAdjustment& a) {
+             a.SetSessionBlob(d.GetContainer().layers[1].AsAdjustment()->session, QByteArray("\x7F\x00\x7F", 3));
+         },
+         true},
+        {"adjustment hidden",
+         [](KTDocumentRGBA32i& d, XorAdjustment& a) {
+             a.SetSessionBlob(d.GetContainer().layers[1].AsAdjustment()->session, QByteArray("\x7F\x00\x7F", 3));
+         },
+         [](KTDocumentRGBA32i& d, XorAdjustment&) { d.SetLayerVisible(1, false); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        XorAdjustment adjustment;
+        DocumentPtr document = StackDocument(&adjustment);
+        c.before(*document, adjustment);
+        document->SetDynamicResolutionScalingFactor(0.5f);
+        document->SetDynamicResolutionScalingActive(true);
+        const VLImageRGBA32 old = ReducedPass(*document);
+
+        c.change(*document, adjustment);
+        const VLImageRGBA32 kept = ReducedPass(*document);
+        KTLayerContainer& container = document->GetContainer();
+        {
+            QReadLocker list(&container.scaledListLock);
+            ASSERT_EQ(container.scaledLayers.size(), container.layers.size());
+            for (int i = 1; i < container.layers.size(); ++i)
+                EXPECT_EQ(container.scaledLayers[i].layer->flags, container.layers[i].layer->flags) << i;
+        }
+        container.ClearScaledCaches();
+        const VLImageRGBA32 anew = ReducedPass(*document);
+        EXPECT_TRUE(SamePicture(kept, anew));
+        EXPECT_EQ(SamePicture(old, anew), !c.shows);
+    }
+}
+
+// The layers change on this thread while reduced passes run on another: the
+// pass after the last change shows the layers as they are then.
+TEST(KTScaledCaches, LayersChangeWhileReducedPassesRun)
+{
+    XorAdjustment adjustment;
+    DocumentPtr document = StackDocument(&adjustment);
+    ASSERT_TRUE(document->CreateLayerMask(2, RampMask(120, 60), true));
+    document->SetDynamicResolutionScalingFactor(0.5f);
+    document->SetDynamicResolutionScalingActive(true);
+    ReducedPass(*document);
+    const QString session = document->GetContainer().layers[1].AsAdjustment()->session;
+    std::atomic<bool> stop{false};
+    QSemaphore composing;
+    std::future<void> passes = std::async(std::launch::async, [&]() {
+        composing.release();
+        while (!stop.load())
+            document->ComposeLayersInRect(QRect());
+    });
+    ASSERT_TRUE(composing.tryAcquire(1, 20000));
+    for (int i = 0; i < 60; ++i) {
+        document->SetLayerVisible(2, i % 2 == 0);
+        document->SetLayerBlendMode(2, i % 3);
+        document->SetMaskEnabled(2, i % 4 < 2);
+        document->SetMaskType(2, i % 5 < 3);
+        document->SetLayerPosition(2, QPoint(40 + i % 4 * 2, 20));
+        {
+            KTRasterLayer* layer = document->GetContainer().layers[2].AsRaster();
+            QWriteLocker locker(layer->GetLock());
+            layer->image.SetPixel(i, 10, KTRGBA32i(0xFFFFFFFFu));
+        }
+    }
+    adjustment.SetSessionBlob(session, QByteArray("\x10\x20\x30", 3));
+    stop.store(true);
+    passes.get();
+
+    const VLImageRGBA32 kept = ReducedPass(*document);
+    document->GetContainer().ClearScaledCaches();
+    EXPECT_TRUE(SamePicture(kept, ReducedPass(*document)));
 }

@@ -35,6 +35,21 @@
 #include <utility>
 #include <vector>
 
+// What a reduced copy was made from: the layer, and the pixels it reduced,
+// shared with the layer. A write into the layer's pixels copies every tile
+// it touches while the tile is shared, so pixels of the layer other than
+// these mean it was painted since the copy was made.
+struct KTScaledOrigin
+{
+    const KTLayer* layer = nullptr;
+    KTLayerKind kind = -1;
+    QString uid;
+    VLImageRGBA32 image;
+    VLImageRGBA32 mask;
+    // The copy's mask is the reduced one (the mask was on when it was made).
+    bool maskReduced = false;
+};
+
 class KTLayerContainer
 {
 public:
@@ -148,12 +163,22 @@ public:
 
     // ---- scaled copies (bodies in KTLayerContainerScaling.cpp) ------------
     // Builds (force) or keeps or drops the scaled copies of the layers, as
-    // the hold flag and the factor say. The caller holds the table lock for
-    // reading.
+    // the hold flag and the factor say; copies that are kept take the
+    // layers' current parameters (RefreshScaledCopies). The caller holds the
+    // table lock for reading.
     void RebuildLayerScaledCaches(bool force);
     // The reduced copy of the layer at index (the caller holds the table
-    // lock for reading); an empty entry for none.
-    KTLayerEntry MakeScaledLayerCopy(int index) const;
+    // lock for reading); an empty entry for none. origin, when given,
+    // receives what the copy was made from.
+    KTLayerEntry MakeScaledLayerCopy(int index, KTScaledOrigin* origin = nullptr) const;
+    // Gives every reduced copy the current parameters of its layer
+    // (visibility and the other flags, opacity, blend mode, mask type, group
+    // mode, an adjustment's session data) and its clip base and group; a
+    // copy whose layer has other pixels or another mask to show than the
+    // copy was made from, or that stands for another layer, is made again.
+    // The caller holds the table lock for reading and the scaled-list lock
+    // for writing; the list runs parallel to the table.
+    void RefreshScaledCopies();
     // The image reduced by the current factor, over the slot's mapped
     // buffer when it has room (the image then keeps the buffer alive).
     VLImageRGBA32 MakeScaledLayerImage(const VLImageRGBA32& source, const std::shared_ptr<KTPageFileBuffer>& slot) const;
@@ -168,6 +193,8 @@ public:
 
     KTLayerTable layers;
     KTLayerTable scaledLayers;
+    // Parallel to scaledLayers, under the same lock.
+    QVector<KTScaledOrigin> scaledOrigins;
     QList<KTChannelEntry*> channels;
     int width = 0;
     int height = 0;
@@ -196,4 +223,13 @@ public:
 
 private:
     void ReadSettings();
+    // The reduced copies of the layers at the indexes, made in parallel;
+    // copies and origins are indexed like the table.
+    void MakeScaledCopies(const QVector<int>& indexes, QVector<KTLayerEntry>& copies,
+                          QVector<KTScaledOrigin>& origins) const;
+    // Points the copies' clip bases and parent groups at the copies of the
+    // real ones. The scaled-list lock is held for writing.
+    void LinkScaledCopies();
+    // ClearScaledCaches with the scaled-list lock held for writing.
+    void DeleteScaledCopies();
 };
