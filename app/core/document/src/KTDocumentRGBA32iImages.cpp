@@ -503,8 +503,10 @@ QImage KTDocumentRGBA32i::GetLayerThumbnail(uint index, const QSize& size, bool 
     if (pixels.kind != KTLayerKindRaster)
         return QImage();
 
+    // A composite composed at full size while scaling is active (the
+    // reduced canvas would have no pixels) is shown as it is.
     double factor = 1.0;
-    if (index == 0 && m_container.scalingEnabled && m_container.scalingActive)
+    if (index == 0 && m_container.scalingEnabled && m_container.scalingActive && pixels.image.Size() != document)
         factor = m_container.scalingFactor;
     if (pixels.hasAdditional) {
         // The layer as the tool shows it: its pixels with the technical

@@ -12,7 +12,6 @@
 
 #include <QHash>
 
-#include <cmath>
 #include <QReadLocker>
 #include <QWriteLocker>
 
@@ -196,8 +195,11 @@ QRect KTLayerContainer::ComposeAllLayers()
     const bool interactive = ReadInteractiveEdit();
     QReadLocker table(&tableLock);
     // While dynamic resolution scaling is active the pass composes the
-    // reduced copies of the layers at the reduced size.
-    bool scaled = scalingActive && scalingEnabled;
+    // reduced copies of the layers at the reduced size, unless that size
+    // has no pixels: then the layers are composed at full size.
+    const float factor = scalingFactor;
+    const QSize reduced = ScaledCanvasSize(factor);
+    bool scaled = scalingActive && scalingEnabled && !reduced.isEmpty();
     RebuildLayerScaledCaches(scaled);
     QVector<KTCompositionLayer> records;
     {
@@ -209,9 +211,7 @@ QRect KTLayerContainer::ComposeAllLayers()
             scaled = false;
         records = scaled ? SnapshotTable(scaledLayers, nullptr, nullptr) : SnapshotLayers();
     }
-    const float factor = scalingFactor;
-    const QRect canvas = scaled ? QRect(0, 0, int(std::round(width * factor)), int(std::round(height * factor)))
-                                : QRect(0, 0, width, height);
+    const QRect canvas = scaled ? QRect(QPoint(0, 0), reduced) : QRect(0, 0, width, height);
     VLImageRGBA32 pass(canvas.width(), canvas.height(), true);
     KTCompositionPass composition(records, canvas, canvas.size());
     composition.SetInteractive(interactive);

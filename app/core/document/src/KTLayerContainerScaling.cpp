@@ -119,6 +119,12 @@ void TakeParameters(const KTLayerEntry& live, const KTLayerEntry& copy)
 
 } // namespace
 
+QSize KTLayerContainer::ScaledCanvasSize(float factor) const
+{
+    const QSize size(int(std::round(width * factor)), int(std::round(height * factor)));
+    return size.isEmpty() ? QSize() : size;
+}
+
 int KTLayerContainer::Scaled(int value) const
 {
     return int(std::lround(value * double(scalingFactor)));

@@ -481,3 +481,41 @@ TEST(KTScaledCaches, LayersChangeWhileReducedPassesRun)
     document->GetContainer().ClearScaledCaches();
     EXPECT_TRUE(SamePicture(kept, ReducedPass(*document)));
 }
+
+// A factor that would leave the canvas of a reduced pass without pixels (a
+// tiny image, a small factor) gives a pass at full size: the composite
+// shows the layers, and so does its thumbnail.
+TEST(KTScaledCaches, ACanvasReducedToNothingIsComposedAtFullSize)
+{
+    struct Case
+    {
+        QSize size;
+        float factor;
+        bool copiesMade;
+    } cases[] = {{QSize(4, 4), 0.1f, false},
+                 {QSize(1000, 3), 0.1f, false},
+                 {QSize(3, 1000), 0.1f, true},
+                 {QSize(1, 1), 0.4f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height());
+        DocumentPtr document = NewDocument(c.size);
+        VLImageRGBA32 background(c.size.width(), c.size.height(), true);
+        background.Fill(KTRGBA32i(0xFF204060u));
+        ASSERT_TRUE(document->CreateBackgroundLayer(background));
+        document->SetDynamicResolutionScalingFactor(c.factor);
+        document->SetDynamicResolutionScalingActive(true);
+        // Copies asked for beforehand (an adjustment's preview) change nothing.
+        if (c.copiesMade)
+            document->RebuildScaledCaches();
+        EXPECT_EQ(document->ComposeLayersInRect(QRect()), QRect(QPoint(0, 0), c.size));
+        const VLImageRGBA32& composite = document->GetContainer().composite.composite;
+        ASSERT_EQ(composite.Size(), c.size);
+        EXPECT_EQ(quint32(composite.GetPixel(0, 0)), 0xFF204060u);
+        EXPECT_EQ(quint32(composite.GetPixel(c.size.width() - 1, c.size.height() - 1)), 0xFF204060u);
+        // The thumbnail shows the composite as it would with scaling off.
+        const QImage thumbnail = document->GetLayerThumbnail(0, QSize(64, 64), true);
+        EXPECT_FALSE(thumbnail.isNull());
+        document->SetDynamicResolutionScalingActive(false);
+        EXPECT_EQ(thumbnail, document->GetLayerThumbnail(0, QSize(64, 64), true));
+    }
+}

@@ -179,6 +179,9 @@ public:
     // The caller holds the table lock for reading and the scaled-list lock
     // for writing; the list runs parallel to the table.
     void RefreshScaledCopies();
+    // The canvas of a reduced pass at the factor; empty when the factor
+    // leaves the canvas without pixels (a tiny image, a small factor).
+    QSize ScaledCanvasSize(float factor) const;
     // The image reduced by the current factor, over the slot's mapped
     // buffer when it has room (the image then keeps the buffer alive).
     VLImageRGBA32 MakeScaledLayerImage(const VLImageRGBA32& source, const std::shared_ptr<KTPageFileBuffer>& slot) const;
