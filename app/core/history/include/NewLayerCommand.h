@@ -43,6 +43,11 @@ public:
     // index, whether the layer (not its mask) was the edit target.
     void SetSelectedRows(const QList<unsigned int>& indices);
 
+    // The layer is a copy put in at the index of its source, above it: the
+    // clipping masks resting on the source rest on the copy, directly
+    // beneath them, and undo gives them back to the source.
+    void SetCopyInPlace(bool inPlace) { m_copyInPlace = inPlace; }
+
 protected:
     // Remembers the panel's selection for undo.
     virtual void SaveSelection();
@@ -62,6 +67,7 @@ private:
     void RestoreSelection(KTDocumentInterface* document);
     void ReadTextLayerBack(KTDocumentInterface* document, NewLayerData* record);
     void StoreSelection(int shift);
+    void RestMasksOn(KTDocumentInterface* document, unsigned int index);
 
     KTDocumentModel* m_model;
     QItemSelectionModel* m_selectionModel;
@@ -73,4 +79,8 @@ private:
     bool m_stateRaised = false;
     // The last redo completed (and counted); the undo takes back only that.
     bool m_done = false;
+    bool m_copyInPlace = false;
+    // The clipping masks that rested on the source of a copy in place when
+    // the last redo began.
+    QList<unsigned int> m_restingMasks;
 };

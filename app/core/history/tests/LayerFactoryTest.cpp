@@ -607,3 +607,97 @@ TEST_F(LayerFactoryTest, ClippingMasksMergedAmongThemselvesStayOnTheirBase)
     stack->undo();
     EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(snapshot), "");
 }
+
+// The program's Duplicate of a layer or group that clipping masks rest on:
+// the copy comes in between the layer and its masks, which keep clipping,
+// onto the copy directly beneath them now, as the document's own duplicate
+// has them, and keep it when the masks are next re-evaluated. Undo gives
+// back the document as it was, the masks clipping onto the original; redo
+// and undo again pass the same states.
+TEST_F(LayerFactoryTest, ADuplicateOfAClippingBaseKeepsItsMasksClipping)
+{
+    struct Case
+    {
+        const char* name;
+        int groupMode; // a group base; -1 for a raster base
+    };
+    const Case cases[] = {
+        {"a raster layer", -1},
+        {"a normal group", 0},
+        {"a pass-through group", KTDocumentInterface::PassThroughBlendMode},
+    };
+    // The index of the base each layer rests on, 0 for none.
+    auto bases = [](KTDocumentInterface* d) {
+        QList<uint> found;
+        for (uint i = 1; i < d->GetLayerCount(); ++i) {
+            const QList<uint> masks = d->IsClippingMask(i) ? d->GetClippingMasks(i) : QList<uint>();
+            found << (masks.isEmpty() ? 0u : masks.first() + 1);
+        }
+        return found;
+    };
+    for (const Case& c : cases) {
+        while (document->GetLayerCount() > 1)
+            document->DeleteLayer(1);
+        stack->clear();
+        VLImageRGBA32 white(240, 160, true);
+        white.Fill(KTRGBA32i(0xFFFFFFFFu));
+        ASSERT_TRUE(document->InsertLayerWithImage(QStringLiteral("White"), white, QPoint(), 0, 1.0, 1));
+        ASSERT_TRUE(document->InsertLayerWithImage(QStringLiteral("Low"), PatternImage(100, 80, 1, false),
+                                                   QPoint(20, 20), 0, 0.7, 1));
+        if (c.groupMode >= 0) {
+            ASSERT_TRUE(document->InsertLayerWithImage(QStringLiteral("High"), PatternImage(100, 80, 2, false),
+                                                       QPoint(80, 60), 0, 1.0, 1));
+            ASSERT_TRUE(document->CreateGroupFromLayers(QStringLiteral("Base"), c.groupMode, QColor(Qt::blue), 0.8, {1, 2}, 1));
+        }
+        ASSERT_TRUE(document->InsertLayerWithImage(QStringLiteral("Lower mask"), PatternImage(150, 100, 3, false),
+                                                   QPoint(50, 40), 0, 0.6, 1));
+        ASSERT_TRUE(document->InsertLayerWithImage(QStringLiteral("Upper mask"), PatternImage(150, 100, 4, false),
+                                                   QPoint(10, 50), 0, 0.9, 1));
+        ASSERT_TRUE(document->CreateClippingMasks({1, 2}));
+        // 1 upper mask, 2 lower mask, 3 the base (and its members), ...
+        document->SetDocumentState(0);
+        KestSettleOpacity(document);
+        const uint run = 1 + document->GetGroupLayerCount(3);
+        const KestDocumentSnapshot before = KestDocumentSnapshot::Take(document);
+        const QList<uint> basesBefore = bases(document);
+        const VLImageRGBA32 picture = document->GetFlattenedImage();
+
+        ASSERT_TRUE(Helper::MakeDuplicateLayerCommand(3, QStringLiteral("Base copy"), document->GetLayerOpacity(3),
+                                                      uint(document->GetLayerBlendMode(3)), selection.get(),
+                                                      model.get(), stack.get()))
+            << c.name;
+        // 1, 2 the masks, 3 the copy, 3 + run the original.
+        const KestDocumentSnapshot after = KestDocumentSnapshot::Take(document);
+        const QList<uint> basesAfter = bases(document);
+        EXPECT_EQ(document->GetLayerName(3), QStringLiteral("Base copy")) << c.name;
+        for (uint mask : {1u, 2u}) {
+            EXPECT_TRUE(document->IsClippingMask(mask)) << c.name << ", mask " << mask;
+            EXPECT_EQ(basesAfter.value(int(mask) - 1), 3u) << c.name << ", mask " << mask;
+        }
+        EXPECT_FALSE(document->IsClippingMask(3)) << c.name;
+        EXPECT_FALSE(document->IsClippingMask(3 + run)) << c.name;
+        // The next edit of the layers re-evaluates the clipping masks: they
+        // stay where they are.
+        QList<uint> all;
+        for (uint i = 1; i < document->GetLayerCount(); ++i)
+            all << i;
+        document->UpdateClippingMasks(all);
+        EXPECT_EQ(bases(document), basesAfter) << c.name;
+        // The copy alone shows the picture the original showed.
+        document->SetLayerVisible(3 + run, false);
+        EXPECT_LE(LargestChannelDifference(document->GetFlattenedImage(), picture), 1) << c.name;
+        document->SetLayerVisible(3 + run, true);
+
+        for (int pass = 0; pass < 2; ++pass) {
+            Flush();
+            stack->undo();
+            EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(before), "") << c.name << ", pass " << pass;
+            EXPECT_EQ(bases(document), basesBefore) << c.name << ", pass " << pass;
+            EXPECT_TRUE(document->GetFlattenedImage() == picture) << c.name << ", pass " << pass;
+            Flush();
+            stack->redo();
+            EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(after), "") << c.name << ", pass " << pass;
+            EXPECT_EQ(bases(document), basesAfter) << c.name << ", pass " << pass;
+        }
+    }
+}

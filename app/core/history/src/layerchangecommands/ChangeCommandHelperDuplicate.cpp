@@ -34,13 +34,15 @@ void ReportUnknownKind(int kind)
 }
 
 // Creates the copy from its record: pushed on the stack, or run at once and
-// deleted without one.
+// deleted without one. A copy in place goes in above its source, between it
+// and the clipping masks resting on it.
 bool PushCopy(std::unique_ptr<NewLayerData> record, KTDocumentModel* model, QItemSelectionModel* selectionModel,
-              KestUndoStack* stack)
+              KestUndoStack* stack, bool inPlace)
 {
     return KestLogAndFail(__FILE__, __LINE__, [&] {
         NewLayerData* raw = record.get();
         auto command = std::make_unique<NewLayerCommand>(model, selectionModel, true);
+        command->SetCopyInPlace(inPlace);
         command->SetCommandData(record.release());
         command->setText(QCoreApplication::translate("ChangeCommandHelper", "Duplicate layer"));
         if (stack)
@@ -279,7 +281,7 @@ bool ChangeCommandHelper::MakeDuplicateLayerCommand(uint index, const QString& n
     std::unique_ptr<NewLayerData> record(SetNewLayerData(document->GetLayerType(index), index, document, nullptr));
     if (!SetLayerData(record.get(), index, name, opacity, blendMode, document))
         return false;
-    return PushCopy(std::move(record), model, selectionModel, stack);
+    return PushCopy(std::move(record), model, selectionModel, stack, true);
 }
 
 bool ChangeCommandHelper::MakeDuplicateLayerCommand(uint sourceIndex, uint targetIndex, const QString& name,
@@ -316,5 +318,5 @@ bool ChangeCommandHelper::MakeDuplicateLayerCommand(uint sourceIndex, uint targe
     });
     if (!filled)
         return false;
-    return PushCopy(std::move(record), targetModel, selectionModel, stack);
+    return PushCopy(std::move(record), targetModel, selectionModel, stack, false);
 }

@@ -90,15 +90,25 @@ void NewLayerCommand::RedoExecute(KestCommandData* data)
     if (record) {
         KestBlendingSuspension blending(document);
         const unsigned int count = document->GetLayerCount();
+        const unsigned int index = record->GetLayerID();
+        m_restingMasks.clear();
+        if (m_copyInPlace && index < count && !document->IsClippingMask(index))
+            m_restingMasks = document->GetClippingMasks(index);
         try {
             CreateLayer(document, record);
             SetLayerData(document, record);
+            // Made between the masks and their base, the copy was taken
+            // for a mask of the source, or a group copy cut the masks off.
+            if (!m_restingMasks.isEmpty() && document->IsClippingMask(index))
+                document->ReleaseClippingMasks({index});
+            RestMasksOn(document, index);
         } catch (...) {
             // A layer made half-way (a plug-in failing on its parameters)
             // goes again: the step makes the whole layer or nothing, and
             // leaves its undo nothing to take back.
-            while (document->GetLayerCount() > count && document->DeleteLayer(record->GetLayerID())) {
+            while (document->GetLayerCount() > count && document->DeleteLayer(index)) {
             }
+            RestMasksOn(document, index);
             throw;
         }
     }
@@ -118,8 +128,12 @@ void NewLayerCommand::UndoExecute(KestCommandData* data)
     // layer at the recorded index would take another one.
     if (!document || !m_done)
         return;
-    if (NewLayerData* record = Accepted(data))
+    if (NewLayerData* record = Accepted(data)) {
+        // Deleting the copy released the masks resting on it: they go back
+        // onto the source.
         document->DeleteLayer(record->GetLayerID());
+        RestMasksOn(document, record->GetLayerID());
+    }
     RestoreSelection(document);
     KestStepDocumentState(document, -1);
     m_done = false;
@@ -211,6 +225,16 @@ void NewLayerCommand::RestoreSelection(KTDocumentInterface* document)
         if (document->HasLayerMask(unsigned(row + 1)))
             m_model->SetMaskSelected(row, !m_savedEditTarget);
     }
+}
+
+// The masks that rested on the source rest on the layer at the index, the
+// one directly beneath them: the copy after a redo, the source again once
+// the copy is gone.
+void NewLayerCommand::RestMasksOn(KTDocumentInterface* document, unsigned int index)
+{
+    if (m_restingMasks.isEmpty() || index >= document->GetLayerCount())
+        return;
+    document->CreateClippingMasks(m_restingMasks);
 }
 
 void NewLayerCommand::CreateLayer(KTDocumentInterface* document, NewLayerData* record)
