@@ -4,11 +4,14 @@
 // takes the layer's index and the layer moves one down; the copy is named
 // after the layer with " copy", or " copy N" with the first N that no layer
 // bears (a trailing " copy" or " copy N" of the source's name is replaced,
-// not repeated). Undo deletes the copy. The panel's selection follows
+// not repeated). Clipping masks resting on the layer rest on the copy; undo
+// deletes the copy and gives them back to the layer. The panel's selection follows
 // (SelectionData). A redo that could not copy (no such layer) changes and
 // steps nothing, and neither does its undo.
 
 #include "KestCommand.h"
+
+#include <QList>
 
 class KTDocumentInterface;
 class QString;
@@ -31,4 +34,6 @@ private:
     bool m_flag;
     // The last redo made a copy.
     bool m_duplicated = false;
+    // The clipping masks that rested on the layer when the last redo began.
+    QList<unsigned int> m_restingMasks;
 };

@@ -108,6 +108,53 @@ TEST_F(LayerContentTest, ACopyInPlaceTakesTheFirstFreeName)
     EXPECT_EQ(document->GetLayerCount(), 3u);
 }
 
+// A copy in place of a layer or group that clipping masks rest on comes in
+// between it and its masks, which rest on the copy; undo takes the copy away
+// and gives the masks back to the original, as they were. Redo and undo pass
+// the same states again.
+TEST_F(LayerContentTest, UndoingACopyOfAClippingBaseGivesTheMasksBack)
+{
+    // The index of the base each layer rests on, 0 for none.
+    auto bases = [this] {
+        QList<uint> found;
+        for (uint i = 1; i < document->GetLayerCount(); ++i) {
+            const QList<uint> masks = document->IsClippingMask(i) ? document->GetClippingMasks(i) : QList<uint>();
+            found << (masks.isEmpty() ? 0u : masks.first() + 1);
+        }
+        return found;
+    };
+    for (const bool group : {false, true}) {
+        while (document->GetLayerCount() > 1)
+            document->DeleteLayer(1);
+        stack->clear();
+        // L1 and L2 rest on L3 (or on a group holding L3 and L4).
+        BuildLayers({"L1", "L2", "L3", "L4", "L5"});
+        if (group) {
+            ASSERT_TRUE(document->CreateGroupFromLayers(QStringLiteral("Base"), 0, QColor(Qt::blue), 0.8, {3, 4}, 3));
+        }
+        ASSERT_TRUE(document->CreateClippingMasks({1, 2}));
+        document->SetDocumentState(0);
+        const KestDocumentSnapshot before = KestDocumentSnapshot::Take(document);
+        const QList<uint> basesBefore = bases();
+        ASSERT_EQ(basesBefore.mid(0, 2), QList<uint>({3, 3}));
+
+        Duplicate(3);
+        const KestDocumentSnapshot after = KestDocumentSnapshot::Take(document);
+        const QList<uint> basesAfter = bases();
+        EXPECT_EQ(basesAfter.mid(0, 2), QList<uint>({3, 3})) << "the masks rest on the copy; group " << group;
+        for (int pass = 0; pass < 2; ++pass) {
+            Flush();
+            stack->undo();
+            EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(before), "") << group << ", pass " << pass;
+            EXPECT_EQ(bases(), basesBefore) << group << ", pass " << pass;
+            Flush();
+            stack->redo();
+            EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(after), "") << group << ", pass " << pass;
+            EXPECT_EQ(bases(), basesAfter) << group << ", pass " << pass;
+        }
+    }
+}
+
 // Every move by records, undone through the undo file to the very layers it
 // began with (pixels, masks, labels, lock bits), and the rows the panel
 // selects after it.

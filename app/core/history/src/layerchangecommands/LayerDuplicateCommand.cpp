@@ -53,6 +53,8 @@ void LayerDuplicateCommand::RedoExecute(KestCommandData* data)
     QString candidate = base + QStringLiteral(" copy");
     for (int n = 1; !NotFound(candidate); ++n)
         candidate = base + QStringLiteral(" copy %1").arg(n);
+    // The masks resting on the layer rest on the copy; undo gives them back.
+    m_restingMasks = m_document->IsClippingMask(index) ? QList<unsigned int>() : m_document->GetClippingMasks(index);
     m_duplicated = m_document->DuplicateLayer(index, QString());
     if (!m_duplicated) {
         KEST_LOG_DEBUG(QStringLiteral("The layer cannot be duplicated."));
@@ -80,7 +82,11 @@ void LayerDuplicateCommand::UndoExecute(KestCommandData* data)
     if (!m_duplicated)
         return;
     duplicate->copyCurrentSelection();
+    // Deleting the copy released the masks resting on it: they go back onto
+    // the layer, directly beneath them again.
     m_document->DeleteLayer(index);
+    if (!m_restingMasks.isEmpty())
+        m_document->CreateClippingMasks(m_restingMasks);
     m_duplicated = false;
     duplicate->selectNew();
     duplicate->swapSelection();
