@@ -7,6 +7,8 @@
 
 #include <QListView>
 
+#include <algorithm>
+
 namespace {
 
 template <class T>
@@ -156,8 +158,16 @@ void KTDocumentModel::SetGroupForLayers(const QList<uint>& layers, bool onlyMode
         QStandardItem* it = item(int(r) - 1);
         if (!it)
             continue;
-        if (!onlyModel)
+        if (!onlyModel) {
             d->SetLayerGroup(r, groupIndex, true);
+            // The document refuses a group into itself or a group it holds:
+            // the row, and those of its members, stay as the layers stay.
+            if (d->GetLayerGroup(r) != groupIndex) {
+                if (RoleOf<bool>(it, GroupRole))
+                    i += std::min(int(d->GetGroupLayerCount(r)), int(layers.size()) - 1 - i);
+                continue;
+            }
+        }
         if (RoleOf<bool>(it, GroupRole)) {
             it->setData(!groupShown, InheritedHiddenRole);
             it->setData(QVariant::fromValue<void*>(group), ParentGroupRole);

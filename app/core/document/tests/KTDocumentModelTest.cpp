@@ -360,6 +360,45 @@ TEST_F(KTDocumentModelTest, LayersTakeTheLabelOfTheGroupTheyJoinUnlessTheyHaveOn
         EXPECT_NE(Role(row, KTDocumentModel::ColorLabelRole).value<QColor>(), QColor(Qt::green));
 }
 
+// A group dropped into itself or into a group it holds: the document
+// refuses the move, and the rows keep showing the group where the document
+// keeps it, not inside itself. A drop the document takes still shows.
+TEST_F(KTDocumentModelTest, AGroupDroppedIntoItselfStaysWhereTheDocumentKeepsIt)
+{
+    struct Case
+    {
+        const char* what;
+        int indicator;
+        QList<int> rows;
+    };
+    const Case cases[] = {
+        {"below one of its own members", 2, {3}},
+        {"on a group it holds", 0, {4}},
+    };
+    for (const Case& c : cases) {
+        delete m_model;
+        m_model = nullptr;
+        Make(4);
+        ASSERT_TRUE(document->CreateGroupFromLayers(QStringLiteral("N"), 0, Qt::blue, 1.0, {3}, 3));
+        ASSERT_TRUE(document->CreateGroupFromLayers(QStringLiteral("G"), 0, Qt::red, 1.0, {2, 3, 4}, 2));
+        ASSERT_EQ(Names(), QStringList({"L1", "G", "L2", "N", "L3", "L4"}));
+        m_model->SetDropIndicator(c.indicator);
+        QList<uint> sequence;
+        QList<int> rows = c.rows;
+        m_model->CheckGroup({2, 3, 4, 5}, sequence, rows);
+        EXPECT_EQ(document->GetLayerGroup(2), 0u) << c.what;
+        EXPECT_EQ(document->GetLayerGroup(4), 2u) << c.what;
+        EXPECT_EQ(Mismatches().join("; ").toStdString(), "") << c.what;
+    }
+    // L4 dropped below L3, into N.
+    m_model->SetDropIndicator(2);
+    QList<uint> sequence;
+    QList<int> rows{5};
+    m_model->CheckGroup({6}, sequence, rows);
+    EXPECT_EQ(document->GetLayerGroup(6), 4u);
+    EXPECT_EQ(Mismatches().join("; ").toStdString(), "");
+}
+
 TEST_F(KTDocumentModelTest, CollapsingHidesMembersAndExpandingKeepsNestedCollapsedGroupsHidden)
 {
     Make(3);
