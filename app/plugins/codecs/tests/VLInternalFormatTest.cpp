@@ -186,7 +186,10 @@ TEST(VLInternalFormatTest, ParseMetaJsonRefusesTextsThatAreNotUsable)
     };
     const Case cases[] = {
         {R"({"AppVersion":"3.8.1","FmtVersion":2,"Layers":[{"LayerIndex":1}]})", true},
-        {R"({"AppVersion":"3.8.1","FmtVersion":2,"Layers":[]})", false},
+        // A picture without layers and guides: no entry, nothing damaged.
+        {R"({"AppVersion":"3.8.1","FmtVersion":2,"Layers":[]})", true},
+        {R"({"AppVersion":"3.8.1","FmtVersion":2})", false},
+        {R"({"AppVersion":"3.8.1","FmtVersion":2,"Layers":{}})", false},
         {R"({"FmtVersion":2,"Layers":[{"LayerIndex":1}]})", false},
         {R"({"AppVersion":"3.8.1","FmtVersion":0,"Layers":[{"LayerIndex":1}]})", false},
         {R"({})", false},

@@ -1023,3 +1023,44 @@ TEST_F(VLInternalRoundTripTest, NamesLongerThanTheFormatAllowsLeaveAFileThatOpen
     EXPECT_TRUE(read->GetChannelName(0) == wide(255));
     EXPECT_TRUE(read->GetPathListModel()->GetPathName(0) == wide(255));
 }
+
+// A picture with no layer above the bottom one: a new picture saved at once,
+// or one whose layers were all deleted (with its channel, selection and
+// path left). Its meta text lists no entry; the reader took that list for a
+// damaged meta block, told the user part of the file was damaged and
+// marked the document changed. A file the program wrote opens as it was.
+TEST_F(VLInternalRoundTripTest, APictureWithoutLayersOpensAsItWasSaved)
+{
+    const struct
+    {
+        const char* what;
+        bool (*edit)(KTDocumentInterface*);
+    } cases[] = {
+        {"a new picture saved at once", [](KTDocumentInterface*) { return true; }},
+        {"every layer deleted",
+         [](KTDocumentInterface* d) {
+             bool made = d->InsertLayerWithImage("Photo", Pattern(40, 30, 1), QPoint(2, 3), 0, 1.0, 1) &&
+                         d->InsertLayerWithImage("Top", Pattern(10, 10, 2), QPoint(), 0, 1.0, 1) &&
+                         d->CreateGroupFromLayers("Group", 0, QColor(Qt::red), 1.0, {1}, 1) &&
+                         d->AddChannel("Alpha 1", Pattern(40, 30, 3));
+             d->SetSelectionMask(SoftMask(20, 10), QPoint(5, 6));
+             d->GetPathListModel()->InsertPath(0, KTPath(), QStringLiteral("Outline"));
+             while (made && d->GetLayerCount() > 1)
+                 made = d->DeleteLayer(d->GetLayerCount() - 1);
+             return made;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KTDocumentInterface* d = NewDocument(QSize(40, 30));
+        ASSERT_TRUE(c.edit(d));
+        ASSERT_EQ(d->GetLayerCount(), 1u);
+        DebugCapture log;
+        KTDocumentInterface* read = SavedAndRead(d, QStringLiteral("empty.velx"));
+        ASSERT_TRUE(read);
+        EXPECT_FALSE(log.Contains(QStringLiteral("Meta data error."))) << qPrintable(log.Lines().join('\n'));
+        EXPECT_EQ(read->GetDocumentState(), 0) << "opened as changed";
+        const QStringList differences = Snapshot::Take(d, &m_adjustment).Differences(Snapshot::Take(read, &m_adjustment));
+        EXPECT_TRUE(differences.isEmpty()) << qPrintable(differences.join('\n'));
+    }
+}

@@ -44,9 +44,12 @@ bool ParseMetaJson(MetaData& meta, const QByteArray& json)
     }
     meta.formatVersion = root.value(QStringLiteral("FmtVersion")).toInt();
     meta.appVersion = root.value(QStringLiteral("AppVersion")).toString();
-    meta.layers = root.value(QStringLiteral("Layers")).toArray();
+    const QJsonValue layers = root.value(QStringLiteral("Layers"));
+    meta.layers = layers.toArray();
     meta.jsonCrc = Utils::CRC32(0, json.constData(), size_t(json.size()));
-    return meta.formatVersion != 0 && !meta.appVersion.isEmpty() && !meta.layers.isEmpty();
+    // An empty list is what the writer gives a picture without layers above
+    // the bottom one and without guides: a usable text with no entry.
+    return meta.formatVersion != 0 && !meta.appVersion.isEmpty() && layers.isArray();
 }
 
 QByteArray WrapMetaCbor(const QByteArray& json)
