@@ -994,16 +994,23 @@ bool VLInternalReadProcessor::ApplyFillEntry(const QJsonObject& entry, uint inde
 
 bool VLInternalReadProcessor::ApplyMaskEntry(const QJsonObject& entry, uint index)
 {
-    const quint64 size = entry.value(QStringLiteral("MaskDataSize")).toString().toULongLong();
-    if (size == 0)
-        return true;
-    QByteArray png = QByteArray::fromBase64(entry.value(QStringLiteral("MaskBlob")).toString().toLatin1());
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::ReadOnly);
+    const QString stated = entry.value(QStringLiteral("MaskDataSize")).toString();
+    const quint64 size = stated.toULongLong();
     VLImage<KTRGBA32i, 128, 128> image;
-    if (!ReadRaster(&buffer, &image, qint64(qMin<quint64>(size, quint64(png.size()))))) {
-        SetFailed(StatusBroken);
-        return false;
+    if (size == 0) {
+        // No size: no mask. The size 0 with the mask's settings: a mask
+        // without pixels (a crop took them all), which still hides or shows
+        // the layer outside them.
+        if (stated != QLatin1String("0") || !entry.contains(QStringLiteral("MaskType")))
+            return true;
+    } else {
+        QByteArray png = QByteArray::fromBase64(entry.value(QStringLiteral("MaskBlob")).toString().toLatin1());
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::ReadOnly);
+        if (!ReadRaster(&buffer, &image, qint64(qMin<quint64>(size, quint64(png.size()))))) {
+            SetFailed(StatusBroken);
+            return false;
+        }
     }
     const QJsonValue linked = entry.value(QStringLiteral("MaskLinked"));
     m_document->CreateLayerMask(index, image, entry.value(QStringLiteral("MaskType")).toInt() != 0);

@@ -7,6 +7,10 @@
 #include "VLInternalIOReader.h"
 #include "VLInternalIOWriter.h"
 
+#include <ChangeCommandHelper.h>
+#include <ImageSizeCommand.h>
+#include <ImageSizeCommandData.h>
+
 #include <GradientFillLayerData.h>
 #include <GuideItem.h>
 #include <KTDocumentChannelLockerForRead.h>
@@ -1060,6 +1064,135 @@ TEST_F(VLInternalRoundTripTest, APictureWithoutLayersOpensAsItWasSaved)
         ASSERT_TRUE(read);
         EXPECT_FALSE(log.Contains(QStringLiteral("Meta data error."))) << qPrintable(log.Lines().join('\n'));
         EXPECT_EQ(read->GetDocumentState(), 0) << "opened as changed";
+        const QStringList differences = Snapshot::Take(d, &m_adjustment).Differences(Snapshot::Take(read, &m_adjustment));
+        EXPECT_TRUE(differences.isEmpty()) << qPrintable(differences.join('\n'));
+    }
+}
+
+namespace {
+
+// A picture with what crop and resize leave as they were beside what they
+// change: masked layers, a layer near the corner, a masked group, a masked
+// fill, two alpha channels, guides and colour samplers near the edges.
+bool BuildEdgeDocument(KTDocumentInterface* d)
+{
+    d->SetDocumentSize(QSize(120, 80));
+    const bool made =
+        d->InsertLayerWithImage("Photo", Pattern(100, 60, 1), QPoint(10, 10), 0, 1.0, 1) &&
+        d->CreateLayerMask(1, Pattern(100, 60, 2), true) &&
+        d->InsertLayerWithImage("Corner", Pattern(10, 6, 3), QPoint(105, 70), 0, 1.0, 1) &&
+        d->InsertLayerWithImage("Inside", Pattern(30, 20, 4), QPoint(40, 30), 0, 1.0, 1) &&
+        d->CreateGroupFromLayers("Group", 0, QColor(Qt::red), 1.0, {1}, 1) &&
+        d->CreateLayerMask(1, Pattern(60, 40, 5), false) &&
+        d->InsertFillLayer("Fill", 1, 0, new SolidColorFillLayerData(QColor(1, 2, 3, 100))) &&
+        d->CreateLayerMask(1, Pattern(50, 50, 6), true) &&
+        d->AddChannel("Alpha 1", Pattern(120, 80, 7)) && d->AddChannel("Alpha 2", Pattern(30, 20, 8));
+    d->SetChannelPosition(1, QPoint(80, 50));
+    d->CreateGuide(QColor(Qt::cyan), QLineF(0, 70.5, 120, 70.5), Qt::Horizontal);
+    d->CreateGuide(QColor(Qt::magenta), QLineF(100, 0, 100, 80), Qt::Vertical);
+    KTColorSampleModel* samples = d->GetColorSamples();
+    samples->InsertPoint(0, QPoint(110, 75), QColor());
+    samples->SetSampleRadius(0, 3);
+    samples->InsertPoint(1, QPoint(5, 5), QColor());
+    return made;
+}
+
+bool Crop(KTDocumentInterface* d, const QTransform& transform, const QSize& size, bool keep)
+{
+    // Without a history the change is made at once.
+    return ChangeCommandHelper::MakeCropCommand(d, QStringLiteral("Crop"), transform, size, keep, false, nullptr,
+                                                QString());
+}
+
+bool ImageSize(KTDocumentInterface* d, const QSize& size)
+{
+    ImageSizeCommand command(d);
+    ImageSizeCommandData data;
+    data.Init(d, d->GetDocumentSize(), d->GetDPI(), size, d->GetDPI(), true, ImageSizeCommandData::Bilinear);
+    command.RedoExecute(&data);
+    return d->GetDocumentSize() == size;
+}
+
+} // namespace
+
+// Documents of unusual shape, as the user's edits leave them before a save:
+// each opens again as it was saved, not reported damaged.
+TEST_F(VLInternalRoundTripTest, DocumentsOfUnusualShapeOpenAsTheyWereSaved)
+{
+    const struct
+    {
+        const char* what;
+        bool (*make)(KTDocumentInterface*);
+    } cases[] = {
+        {"only an empty group",
+         [](KTDocumentInterface* d) {
+             return d->CreateGroupFromLayers("Empty", 0, QColor(Qt::green), 0.5, {}, 1);
+         }},
+        {"only hidden layers",
+         [](KTDocumentInterface* d) {
+             const bool made = d->InsertLayerWithImage("A", Pattern(20, 10, 1), QPoint(1, 2), 0, 1.0, 1) &&
+                               d->InsertFillLayer("B", 1, 0, new SolidColorFillLayerData(QColor(Qt::blue)));
+             d->SetLayerVisible(1, false);
+             d->SetLayerVisible(2, false);
+             return made;
+         }},
+        {"a 1 x 1 canvas",
+         [](KTDocumentInterface* d) {
+             d->SetDocumentSize(QSize(1, 1));
+             const bool made = d->InsertLayerWithImage("Dot", Pattern(1, 1, 1), QPoint(), 0, 1.0, 1) &&
+                               d->CreateLayerMask(1, Pattern(1, 1, 2), true) &&
+                               d->AddChannel("Alpha 1", Pattern(1, 1, 3));
+             d->GetColorSamples()->InsertPoint(0, QPoint(0, 0), QColor());
+             d->CreateGuide(QColor(Qt::cyan), QLineF(0, 0.5, 1, 0.5), Qt::Horizontal);
+             return made;
+         }},
+        {"layers far outside the canvas",
+         [](KTDocumentInterface* d) {
+             const bool made =
+                 d->InsertLayerWithImage("Far", Pattern(12, 8, 1), QPoint(-29000, 29500), 0, 1.0, 1) &&
+                 d->CreateLayerMask(1, Pattern(6, 6, 2), false) &&
+                 d->InsertFillLayer("Fill", 1, 0, new SolidColorFillLayerData(QColor(Qt::red))) &&
+                 d->CreateLayerMask(1, Pattern(5, 5, 3), true);
+             d->SetMaskPosition(1, QPoint(25000, -25000));
+             d->SetMaskPosition(2, QPoint(-20000, -3));
+             return made;
+         }},
+        {"after Crop",
+         [](KTDocumentInterface* d) {
+             return BuildEdgeDocument(d) && Crop(d, QTransform::fromTranslate(-30, -20), QSize(50, 40), false);
+         }},
+        {"after Crop, masks of a group and a fill outside it",
+         [](KTDocumentInterface* d) {
+             const bool made = BuildEdgeDocument(d);
+             d->SetMaskPosition(IndexOf(d, "Photo"), QPoint(100, 70));
+             d->SetMaskPosition(IndexOf(d, "Group"), QPoint(100, 70));
+             d->SetMaskPosition(IndexOf(d, "Fill"), QPoint(100, 70));
+             // The crop leaves those masks without pixels.
+             return made && Crop(d, QTransform(), QSize(50, 40), false) &&
+                    d->GetMaskRect(IndexOf(d, "Fill")).isEmpty() && d->GetMaskRect(IndexOf(d, "Group")).isEmpty() &&
+                    d->GetMaskRect(IndexOf(d, "Photo")).isEmpty();
+         }},
+        {"after Crop keeping the pixels outside",
+         [](KTDocumentInterface* d) {
+             return BuildEdgeDocument(d) && Crop(d, QTransform::fromTranslate(-30, -20), QSize(50, 40), true);
+         }},
+        {"after Canvas size, larger",
+         [](KTDocumentInterface* d) {
+             return BuildEdgeDocument(d) && Crop(d, QTransform::fromTranslate(20, 10), QSize(160, 100), true);
+         }},
+        {"after Image size, smaller",
+         [](KTDocumentInterface* d) { return BuildEdgeDocument(d) && ImageSize(d, QSize(60, 40)); }},
+        {"after Image size, larger",
+         [](KTDocumentInterface* d) { return BuildEdgeDocument(d) && ImageSize(d, QSize(241, 161)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KTDocumentInterface* d = NewDocument(QSize(40, 30));
+        ASSERT_TRUE(c.make(d));
+        DebugCapture log;
+        KTDocumentInterface* read = SavedAndRead(d, QStringLiteral("shape.velx"));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->GetDocumentState(), 0) << "opened as damaged: " << qPrintable(log.Lines().join('\n'));
         const QStringList differences = Snapshot::Take(d, &m_adjustment).Differences(Snapshot::Take(read, &m_adjustment));
         EXPECT_TRUE(differences.isEmpty()) << qPrintable(differences.join('\n'));
     }

@@ -198,9 +198,11 @@ void AddLayerKeys(QJsonObject& entry, uint index, const KTDocumentInterface* doc
     entry.insert(QStringLiteral("Name"), document->GetLayerName(index));
 }
 
-void AddMaskKeys(QJsonObject& entry, const MaskHeader& mask, const QByteArray& maskPng)
+// A mask without pixels (a crop took them all) keeps its keys with the
+// size 0: outside its pixels a mask still hides or shows the layer.
+void AddMaskKeys(QJsonObject& entry, bool hasMask, const MaskHeader& mask, const QByteArray& maskPng)
 {
-    if (maskPng.isEmpty())
+    if (!hasMask && maskPng.isEmpty())
         return;
     entry.insert(QStringLiteral("MaskX"), mask.x);
     entry.insert(QStringLiteral("MaskY"), mask.y);
@@ -239,7 +241,7 @@ void AddGroupLayerEntry(MetaData& meta, uint index, const KTDocumentInterface* d
     entry.insert(QStringLiteral("Type"), 3);
     AddLayerKeys(entry, index, document);
     entry.insert(QStringLiteral("Collapsed"), document->IsGroupCollapsed(index));
-    AddMaskKeys(entry, mask, maskPng);
+    AddMaskKeys(entry, document->HasLayerMask(index), mask, maskPng);
     AddCommonKeys(meta, entry, index, document);
 }
 
@@ -263,7 +265,7 @@ void AddFillLayerEntry(MetaData& meta, uint index, const KTDocumentInterface* do
         if (const auto* gradient = dynamic_cast<const GradientFillLayerData*>(data))
             AddGradientKeys(entry, *gradient);
     }
-    AddMaskKeys(entry, mask, maskPng);
+    AddMaskKeys(entry, document->HasLayerMask(index), mask, maskPng);
     AddCommonKeys(meta, entry, index, document);
 }
 
