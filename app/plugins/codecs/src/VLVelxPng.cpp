@@ -150,8 +150,9 @@ Result DecodeRows(QIODevice* device, qint64 byteCount, int maxDimension, const C
     png_set_read_fn(png, &stream, OnRead);
     png_set_sig_bytes(png, 8);
     // The size check below reports a size above the limit as too large; the
-    // library's own bound only keeps absurd headers out.
-    png_set_user_limits(png, 1000000, 1000000);
+    // library's own bound (above every limit given here) only keeps absurd
+    // headers out.
+    png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
     png_set_chunk_malloc_max(png, ChunkMemoryLimit);
     png_set_chunk_cache_max(png, 128);
     png_read_info(png, info);
@@ -238,6 +239,12 @@ Result Encode(const VLImage<KTRGBA32i, 128, 128>& image, QIODevice* device, cons
     // in the same stream form (the Sub filter at the same level).
     const int width = image.Width();
     const int height = image.Height();
+    // What no reader takes is not written: the save fails instead.
+    if (width > MaxDimension || height > MaxDimension) {
+        if (error)
+            *error = QStringLiteral("A plane is larger than the format keeps.");
+        return Result::TooLarge;
+    }
     VLPngBands::Options options;
     options.level = CompressionLevel;
     options.filters = VLPngBands::Options::Filters::Sub;

@@ -186,7 +186,7 @@ TEST_F(VLInternalIOTest, EveryBrokenFileGetsItsStatus)
         {"a PNG wider than the limit",
          [&] {
              QByteArray b = good;
-             qToBigEndian(quint32(40000), b.data() + firstPng + 16);
+             qToBigEndian(quint32(1000001), b.data() + firstPng + 16);
              const quint32 crc = Utils::CRC32(0, b.constData() + firstPng + 12, 17);
              qToBigEndian(crc, b.data() + firstPng + 29);
              return b;

@@ -1184,6 +1184,13 @@ TEST_F(VLInternalRoundTripTest, DocumentsOfUnusualShapeOpenAsTheyWereSaved)
          [](KTDocumentInterface* d) { return BuildEdgeDocument(d) && ImageSize(d, QSize(60, 40)); }},
         {"after Image size, larger",
          [](KTDocumentInterface* d) { return BuildEdgeDocument(d) && ImageSize(d, QSize(241, 161)); }},
+        {"after Image size, a layer and a mask wider than a canvas may be",
+         [](KTDocumentInterface* d) {
+             d->SetDocumentSize(QSize(20000, 2));
+             return d->InsertLayerWithImage("Panorama", Pattern(25000, 2, 1), QPoint(-2500, 0), 0, 1.0, 1) &&
+                    d->CreateLayerMask(1, Pattern(24000, 2, 2), true) && ImageSize(d, QSize(30000, 3)) &&
+                    d->GetLayerRect(1).width() > int(KTDocumentInterface::MAX_DOC_DIMENSION);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1196,4 +1203,27 @@ TEST_F(VLInternalRoundTripTest, DocumentsOfUnusualShapeOpenAsTheyWereSaved)
         const QStringList differences = Snapshot::Take(d, &m_adjustment).Differences(Snapshot::Take(read, &m_adjustment));
         EXPECT_TRUE(differences.isEmpty()) << qPrintable(differences.join('\n'));
     }
+}
+
+// A plane wider than any reader takes is not written as if it were: the
+// save fails and the file saved before stays as it was.
+TEST_F(VLInternalRoundTripTest, APlaneNoReaderTakesFailsTheSaveAndKeepsThePreviousFile)
+{
+    VLInternalIOWriter::SetSpaceQuery([](const QString&) { return quint64(1) << 40; });
+    KTDocumentInterface* d = NewDocument(QSize(8, 8));
+    ASSERT_TRUE(d->InsertLayerWithImage("Dot", Pattern(8, 8, 1), QPoint(), 0, 1.0, 1));
+    VLInternalIOWriter first;
+    first.WriteDocument(d, Path("kept.velx"), false, nullptr);
+    ASSERT_EQ(first.GetStatus(), 0);
+    QFile file(Path("kept.velx"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    ASSERT_TRUE(d->InsertLayerWithImage("Strip", Filled(1000001, 1, 0xFF102030), QPoint(), 0, 1.0, 2));
+    VLInternalIOWriter second;
+    second.WriteDocument(d, Path("kept.velx"), false, nullptr);
+    EXPECT_EQ(second.GetStatus(), 2);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == before);
 }

@@ -40,7 +40,11 @@ enum class Result
     WriteError,
 };
 
-constexpr int MaxDimension = 30000;
+// The widest and tallest plane read or written: the PNG library's own bound
+// on a header. Layers and masks reach past the canvas (a crop that keeps the
+// pixels outside it, Image size over such layers), so a plane is not held to
+// the canvas limit; whether its pixels fit is the memory check's to say.
+constexpr int MaxDimension = 1000000;
 // The zlib level of every PNG the format writes.
 constexpr int CompressionLevel = 1;
 
