@@ -306,7 +306,7 @@ void KTDocumentRGBA32i::LockChannelForRead(uint channel) const
 {
     KT_DOC_TRY
     QReadLocker table(&m_container.channelLock);
-    if (int(channel) < m_container.channels.size() && m_container.channels[int(channel)])
+    if (channel < uint(m_container.channels.size()) && m_container.channels[int(channel)])
         m_container.channels[int(channel)]->GetLock()->lockForRead();
     KT_DOC_CATCH()
 }
@@ -315,7 +315,7 @@ void KTDocumentRGBA32i::LockChannelForWrite(uint channel)
 {
     KT_DOC_TRY
     QReadLocker table(&m_container.channelLock);
-    if (int(channel) < m_container.channels.size() && m_container.channels[int(channel)])
+    if (channel < uint(m_container.channels.size()) && m_container.channels[int(channel)])
         m_container.channels[int(channel)]->GetLock()->lockForWrite();
     KT_DOC_CATCH()
 }
@@ -324,7 +324,7 @@ void KTDocumentRGBA32i::UnlockChannel(uint channel) const
 {
     KT_DOC_TRY
     QReadLocker table(&m_container.channelLock);
-    if (int(channel) < m_container.channels.size() && m_container.channels[int(channel)])
+    if (channel < uint(m_container.channels.size()) && m_container.channels[int(channel)])
         m_container.channels[int(channel)]->GetLock()->unlock();
     KT_DOC_CATCH()
 }

@@ -19,7 +19,7 @@ bool KTDocumentRGBA32i::SetChannelName(uint channel, const QString& name)
         // For writing: readers hold the list's lock for reading and never
         // see a name half replaced.
         const KTTableEdit list = m_container.EditChannels(false);
-        if (int(channel) >= m_container.channels.size() || !m_container.channels[int(channel)])
+        if (channel >= uint(m_container.channels.size()) || !m_container.channels[int(channel)])
             return false;
         m_container.channels[int(channel)]->name = name;
     }
@@ -32,7 +32,7 @@ void KTDocumentRGBA32i::SetChannelPosition(uint channel, const QPoint& offset)
 {
     KT_DOC_TRY
     QReadLocker table(&m_container.channelLock);
-    if (int(channel) >= m_container.channels.size() || !m_container.channels[int(channel)])
+    if (channel >= uint(m_container.channels.size()) || !m_container.channels[int(channel)])
         return;
     KTChannelEntry* entry = m_container.channels[int(channel)];
     QWriteLocker locker(entry->GetLock());
@@ -46,7 +46,7 @@ QImage KTDocumentRGBA32i::GetChannelThumbnail(uint channel, const QSize& size) c
     KT_DOC_TRY
     // Held to the end, so the channel cannot be deleted under the drawing.
     QReadLocker table(&m_container.channelLock);
-    if (int(channel) >= m_container.channels.size() || !m_container.channels[int(channel)])
+    if (channel >= uint(m_container.channels.size()) || !m_container.channels[int(channel)])
         return QImage();
     const KTChannelEntry* entry = m_container.channels[int(channel)];
     VLImageRGBA32 image;

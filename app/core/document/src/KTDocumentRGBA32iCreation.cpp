@@ -214,7 +214,8 @@ bool KTDocumentRGBA32i::InsertChannelWithImage(const QString& name, const VLImag
         auto* channel = new KTChannelEntry;
         channel->name = name;
         channel->image = image;
-        at = std::min(int(index), int(m_container.channels.size()));
+        // Compared unsigned: a number past the end, however large, appends.
+        at = int(std::min(index, uint(m_container.channels.size())));
         m_container.channels.insert(at, channel);
     }
     // As for layers: the row that exists, not the one asked for.

@@ -328,7 +328,7 @@ QString KTDocumentRGBA32i::GetChannelName(uint channel) const
 {
     KT_DOC_TRY
     QReadLocker table(&m_container.channelLock);
-    if (int(channel) >= m_container.channels.size() || !m_container.channels[int(channel)])
+    if (channel >= uint(m_container.channels.size()) || !m_container.channels[int(channel)])
         return QString();
     return m_container.channels[int(channel)]->name;
     KT_DOC_CATCH(QString())
@@ -338,7 +338,7 @@ QRect KTDocumentRGBA32i::GetChannelRect(uint channel) const
 {
     KT_DOC_TRY
     QReadLocker table(&m_container.channelLock);
-    if (int(channel) >= m_container.channels.size() || !m_container.channels[int(channel)])
+    if (channel >= uint(m_container.channels.size()) || !m_container.channels[int(channel)])
         return QRect();
     const KTChannelEntry* entry = m_container.channels[int(channel)];
     QReadLocker locker(entry->GetLock());
@@ -350,7 +350,7 @@ const VLImageRGBA32* KTDocumentRGBA32i::GetChannelImageForRead(uint channel) con
 {
     KT_DOC_TRY
     QReadLocker table(&m_container.channelLock);
-    if (int(channel) >= m_container.channels.size() || !m_container.channels[int(channel)])
+    if (channel >= uint(m_container.channels.size()) || !m_container.channels[int(channel)])
         return nullptr;
     return &m_container.channels[int(channel)]->image;
     KT_DOC_CATCH(nullptr)
@@ -360,7 +360,7 @@ VLImageRGBA32* KTDocumentRGBA32i::GetChannelImage(uint channel)
 {
     KT_DOC_TRY
     QReadLocker table(&m_container.channelLock);
-    if (int(channel) >= m_container.channels.size() || !m_container.channels[int(channel)])
+    if (channel >= uint(m_container.channels.size()) || !m_container.channels[int(channel)])
         return nullptr;
     return &m_container.channels[int(channel)]->image;
     KT_DOC_CATCH(nullptr)
@@ -371,7 +371,7 @@ bool KTDocumentRGBA32i::DeleteChannel(uint channel)
     KT_DOC_TRY
     {
         KTTableEdit edit = m_container.EditChannels();
-        if (int(channel) >= m_container.channels.size())
+        if (channel >= uint(m_container.channels.size()))
             return false;
         KTChannelEntry* leaving = m_container.channels.takeAt(int(channel));
         if (leaving)

@@ -174,6 +174,36 @@ TEST_F(KTDocumentStructureTest, ChannelsAppendPastTheEndAndAnnounceTheirRow)
     EXPECT_EQ(document->GetChannelCount(), 2u);
 }
 
+// Channel numbers too large for the table, as a damaged undo file may give:
+// a new channel is appended, every other operation answers as for any bad
+// number and the table stays whole.
+TEST_F(KTDocumentStructureTest, ChannelNumbersFarPastTheEndChangeNoOtherChannel)
+{
+    KTDocumentInterface* document = NewDocument();
+    ASSERT_TRUE(document->InsertChannel("Alpha 0", 0));
+    QSignalSpy inserted(document, &KTDocumentInterface::ChannelInserted);
+    for (uint far : {0x80000000u, 0xFFFFFFFEu}) {
+        SCOPED_TRACE(far);
+        ASSERT_TRUE(document->InsertChannelWithImage("Far", Filled(2, 2, 0xFF000000), far));
+        ASSERT_EQ(document->GetChannelCount(), 2u);
+        EXPECT_EQ(document->GetChannelName(1), QStringLiteral("Far"));
+        EXPECT_EQ(inserted.takeLast().first().toUInt(), 1u);
+        EXPECT_FALSE(document->SetChannelName(far, "Renamed"));
+        document->SetChannelPosition(far, QPoint(3, 3));
+        EXPECT_TRUE(document->GetChannelName(far).isEmpty());
+        EXPECT_TRUE(document->GetChannelRect(far).isNull());
+        EXPECT_TRUE(document->GetChannelThumbnail(far, QSize(8, 8)).isNull());
+        EXPECT_EQ(document->GetChannelImage(far), nullptr);
+        EXPECT_EQ(document->GetChannelImageForRead(far), nullptr);
+        document->LockChannelForWrite(far);
+        document->UnlockChannel(far);
+        EXPECT_FALSE(document->DeleteChannel(far));
+        EXPECT_EQ(document->GetChannelName(0), QStringLiteral("Alpha 0"));
+        EXPECT_EQ(document->GetChannelRect(1), QRect(0, 0, 2, 2));
+        ASSERT_TRUE(document->DeleteChannel(1));
+    }
+}
+
 // ---- groups -----------------------------------------------------------
 
 // Layers 1..4 raster; group "Outer" made of 1, 2 with a nested group of 3.
