@@ -123,6 +123,52 @@ TEST_F(ChannelCommandTest, NewChannelsAreEmptyOrHoldTheSelectionAtItsPlace)
     EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(after), "");
 }
 
+// A number past the channel count, as a stale panel or a damaged undo file
+// may give: the channel is appended, the selection's place goes to the
+// channel that was made, and undo takes exactly that channel away again.
+TEST_F(ChannelCommandTest, ANumberPastTheCountAppendsAndUndoTakesThatChannel)
+{
+    VLImageRGBA32 mask(30, 20, false);
+    mask.Fill(0xC0000000u);
+    document->SetSelectionMask(mask, QPoint(11, 12));
+    struct Case
+    {
+        unsigned int number;
+        InsertChannelCommandData::ActionType action;
+    };
+    const Case cases[] = {
+        {9, InsertChannelCommandData::NewChannel},
+        {9, InsertChannelCommandData::SaveSelection},
+        {0x80000000u, InsertChannelCommandData::NewChannel},
+        {0xFFFFFFFEu, InsertChannelCommandData::SaveSelection},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "number " << c.number << " action " << c.action);
+        const KestDocumentSnapshot before = KestDocumentSnapshot::Take(document);
+        auto* data = new InsertChannelCommandData;
+        data->SetChannelNumber(c.number);
+        data->SetChannelName(QStringLiteral("New"));
+        data->SetActionType(c.action);
+        Push(new InsertChannelCommand(document), data);
+        ASSERT_EQ(Names(), QStringList({"C0", "C1", "C2", "C3", "New"}));
+        if (c.action == InsertChannelCommandData::SaveSelection) {
+            EXPECT_EQ(document->GetChannelRect(4), QRect(11, 12, 30, 20));
+        }
+        const KestDocumentSnapshot after = KestDocumentSnapshot::Take(document);
+        for (int round = 0; round < 2; ++round) {
+            Flush();
+            stack->undo();
+            EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(before), "");
+            Flush();
+            stack->redo();
+            EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(after), "");
+        }
+        stack->undo();
+        EXPECT_EQ(Names(), QStringList({"C0", "C1", "C2", "C3"}));
+        EXPECT_EQ(document->GetDocumentState(), 0);
+    }
+}
+
 TEST_F(ChannelCommandTest, MissingOrUnknownDataChangesNoChannel)
 {
     LogCapture log;

@@ -7,6 +7,8 @@
 
 #include <KTDocumentSelectionLockerForRead.h>
 
+#include <algorithm>
+
 InsertChannelCommand::InsertChannelCommand(KTDocumentInterface* document)
     : m_document(document)
 {
@@ -21,17 +23,27 @@ void InsertChannelCommand::RedoExecute(KestCommandData* data)
     const QString name = insert->GetChannelName();
     if (number == ~0u)
         return;
+    // The document appends a channel asked for past the end: the data then
+    // names the channel that was made, so that undo takes that one away.
+    const unsigned int at = std::min(number, m_document->GetChannelCount());
+    auto made = [&] {
+        if (at != number)
+            insert->SetChannelNumber(at);
+    };
     KestLogAndGoOn(__FILE__, __LINE__, [&] {
         switch (insert->GetActionType()) {
         case InsertChannelCommandData::NewChannel:
-            if (!m_document->InsertChannel(name, number))
+            if (m_document->InsertChannel(name, at))
+                made();
+            else
                 KEST_LOG_DEBUG(QStringLiteral("Error to create new alpha channel id = %1").arg(number));
             break;
         case InsertChannelCommandData::SaveSelection: {
             KTDocumentSelectionLockerForRead locker(m_document);
-            if (m_document->InsertChannelWithImage(name, m_document->GetSelectionMask(), number)) {
-                m_document->SetChannelPosition(number, m_document->GetSelectionGeometry().topLeft());
-                m_document->ChannelChangedExternal(number);
+            if (m_document->InsertChannelWithImage(name, m_document->GetSelectionMask(), at)) {
+                made();
+                m_document->SetChannelPosition(at, m_document->GetSelectionGeometry().topLeft());
+                m_document->ChannelChangedExternal(at);
             } else {
                 KEST_LOG_DEBUG(QStringLiteral("Error to create new alpha channel id = %1").arg(number));
             }
