@@ -2,8 +2,9 @@
 
 // Gives a layer the mask its data computed (LayerMaskCreateCommandData)
 // under undo; undo deletes the mask again. Pushed for a layer without a
-// mask: the command records no earlier one. The layers panel's selection is
-// left alone.
+// mask: the command records no earlier one, so a layer that has a mask keeps
+// it, redo and undo leave it alone. The layers panel's selection is left
+// alone.
 
 #include "KestCommand.h"
 
@@ -24,4 +25,6 @@ private:
     KTDocumentInterface* m_document;
     bool m_flag;
     KTDocumentModel* m_model;
+    // The last redo found a mask on the layer and changed nothing.
+    bool m_refused = false;
 };

@@ -117,6 +117,35 @@ TEST_F(LayerMaskTest, ARemovedMaskComesBackAsItWas)
     EXPECT_EQ(document->GetDocumentState(), 0);
 }
 
+// A mask asked for on a layer that has one already: the mask the user made
+// stays, pixels, place, type and state, and undo leaves it there too.
+TEST_F(LayerMaskTest, AnExistingMaskIsNeitherReplacedNorLostOnUndo)
+{
+    ASSERT_TRUE(document->InsertLayerWithImage(QStringLiteral("L"), PatternImage(60, 40, 1), QPoint(5, 6), 0, 1.0, 1));
+    ASSERT_TRUE(document->CreateLayerMask(1, RampMask(50, 30), false));
+    document->SetMaskPosition(1, QPoint(9, 4));
+    document->SetMaskEnabled(1, false);
+    const KestDocumentSnapshot before = KestDocumentSnapshot::Take(document);
+    LogCapture log;
+    auto* data = new LayerMaskCreateCommandData(LayerMaskCreateCommandData::HideAll, PatternImage(60, 40, 1), true);
+    data->SetLayerId(1);
+    data->SetMaskOffset(QPoint(5, 6));
+    Push(new LayerMaskCreateCommand(document, true, model.get()), data);
+    EXPECT_TRUE(log.Contains(QStringLiteral("The layer has a mask already.")));
+    EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(before), "");
+    EXPECT_EQ(document->GetDocumentState(), 0);
+    for (int round = 0; round < 2; ++round) {
+        Flush();
+        stack->undo();
+        EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(before), "");
+        EXPECT_EQ(document->GetDocumentState(), 0);
+        Flush();
+        stack->redo();
+        EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(before), "");
+        EXPECT_EQ(document->GetDocumentState(), 0);
+    }
+}
+
 // Data that never had a setter called has nothing to give: the document and
 // its state stay as they are.
 TEST_F(LayerMaskTest, DataWithoutValuesChangesNothing)

@@ -27,6 +27,13 @@ void LayerMaskCreateCommand::RedoExecute(KestCommandData* data)
         KEST_LOG_DEBUG(QStringLiteral("Error to get data."));
         return;
     }
+    // Replacing the mask would lose it for good: undo has no earlier mask
+    // to give back.
+    m_refused = m_document->HasLayerMask(index);
+    if (m_refused) {
+        KEST_LOG_DEBUG(QStringLiteral("The layer has a mask already."));
+        return;
+    }
     VLImageRGBA32 image;
     if (mask->GetImage(image)) {
         m_document->CreateLayerMask(index, image, maskType);
@@ -46,6 +53,9 @@ void LayerMaskCreateCommand::UndoExecute(KestCommandData* data)
         KEST_LOG_DEBUG(QStringLiteral("Error to get data."));
         return;
     }
+    // A refused redo changed nothing to revert, and did not count as a change.
+    if (m_refused)
+        return;
     m_document->DeleteLayerMask(index);
     KestStepDocumentState(m_document, -1);
 }
