@@ -326,7 +326,7 @@ bool KTDocumentRGBA32i::CreateClippingMasks(const QList<uint>& indexes)
         QReadLocker table(&m_container.tableLock);
         KTLayerTable& layers = m_container.layers;
         const int count = layers.size();
-        if (indexes.isEmpty() || int(indexes.last()) == count)
+        if (indexes.isEmpty() || indexes.last() == uint(count))
             return false;
         QList<uint> sorted = indexes;
         std::sort(sorted.begin(), sorted.end(), std::greater<uint>());
@@ -335,8 +335,10 @@ bool KTDocumentRGBA32i::CreateClippingMasks(const QList<uint>& indexes)
         bool rebased = false;
         auto baseEntry = [&layers](KTLayer* layer) { return KTLayerEntry{KTLayerContainer::KindOf(layers, layer), layer}; };
         for (uint d : sorted) {
+            // Compared unsigned, and never the cache entry (the largest index
+            // wraps to 0): an index outside the table is passed over.
             const uint e = d + 1;
-            if (int(e) < count) {
+            if (e > 0 && e < uint(count)) {
                 KTLayer* below = layers[int(e)].layer;
                 KTLayer* belowBase;
                 {
@@ -358,7 +360,7 @@ bool KTDocumentRGBA32i::CreateClippingMasks(const QList<uint>& indexes)
                 rebased = true;
             }
             previous = d;
-            if (d > 0 && int(d) < count) {
+            if (d > 0 && d < uint(count)) {
                 KTLayerEntry& entry = layers[int(d)];
                 QWriteLocker locker(entry.layer->GetLock());
                 entry.layer->clipBase = base;

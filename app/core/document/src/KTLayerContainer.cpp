@@ -383,8 +383,11 @@ void KTLayerContainer::SetClipLink(const KTLayerEntry& clipping, const KTLayerEn
 
 void KTLayerContainer::BindClippingMasksToBase(KTLayerTable& table, uint baseIndex, KTLayer* base)
 {
+    // From past the end nothing is walked.
+    if (baseIndex > uint(table.size()))
+        return;
     const KTLayerEntry baseEntry{KindOf(table, base), base};
-    for (int i = int(baseIndex) - 1; i >= 1 && i < table.size(); --i) {
+    for (int i = int(baseIndex) - 1; i >= 1; --i) {
         KTLayerEntry& entry = table[i];
         QWriteLocker layerLock(entry.layer->GetLock());
         if (!(entry.layer->flags & KTDocumentInterface::FlagClippingMask))

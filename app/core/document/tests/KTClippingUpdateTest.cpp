@@ -87,4 +87,33 @@ TEST_F(KTClippingUpdateTest, ABottomMaskIsReleasedAndNothingChangedAsksForNothin
     EXPECT_TRUE(TakeRequests(document).isEmpty());
 }
 
+// Indexes outside the table, the largest ones too, are passed over: the
+// listed layers inside become clipping masks as if alone, and no layer rests
+// on the cache entry.
+TEST_F(KTClippingUpdateTest, IndexesOutsideTheTableArePassedOver)
+{
+    struct Case
+    {
+        QList<uint> indexes;
+        QList<uint> clipped;
+        uint base; // of the first clipped layer; 0 for none
+    };
+    const Case cases[] = {
+        {{2, 0x80000000u}, {2}, 3},
+        {{2, 0xFFFFFFFFu}, {2}, 3},
+        {{5, 0xFFFFFFFFu}, {5}, 0},
+        {{0x80000000u}, {}, 0},
+        {{0xFFFFFFFFu}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "first index " << c.indexes.first() << " last " << c.indexes.last());
+        document->ReleaseClippingMasks({1, 2, 3, 4, 5});
+        EXPECT_TRUE(document->CreateClippingMasks(c.indexes));
+        EXPECT_EQ(document->GetClippingMaskLayers(), c.clipped);
+        if (!c.clipped.isEmpty()) {
+            EXPECT_EQ(Layer(c.clipped.first())->clipBase, c.base ? Layer(c.base) : nullptr);
+        }
+    }
+}
+
 } // namespace
