@@ -265,6 +265,20 @@ TEST_F(LayerStructureTest, ClippingMasksCountOnlyRealChanges)
     EXPECT_EQ(document->GetDocumentState(), 1);
     EXPECT_FALSE(document->IsClippingMask(3));
 
+    // Indexes past the end of the table, the largest one too (one past it
+    // would be 0): refused like a layer without a base.
+    for (uint beyond : {9u, 0x80000000u, 0xFFFFFFFFu}) {
+        LogCapture refused;
+        const KestDocumentSnapshot kept = KestDocumentSnapshot::Take(document);
+        Push(new ClippingMaskCreateCommand(document, true, model.get()), new ClippingMaskCreateCommandData({2, beyond}));
+        EXPECT_TRUE(refused.Contains(QStringLiteral("Error to create clipping mask without a base layer."))) << beyond;
+        EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(kept), "") << beyond;
+        EXPECT_EQ(document->GetDocumentState(), 1) << beyond;
+        stack->undo();
+        EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(kept), "") << beyond;
+        EXPECT_EQ(document->GetDocumentState(), 1) << beyond;
+    }
+
     // Data of another kind: logged, nothing changes.
     LogCapture capture;
     ClippingMaskCreateCommand create(document, true, model.get());

@@ -28,10 +28,12 @@ void ClippingMaskCreateCommand::RedoExecute(KestCommandData* data)
     }
     SaveUndoClippingMaskSel(create);
     // A layer with nothing below it has no base to rest on; the document
-    // would flag it all the same.
+    // would flag it all the same. Compared without adding one, which would
+    // take the largest index round to 0.
     const unsigned int count = m_document->GetLayerCount();
-    const bool based = std::none_of(layers.cbegin(), layers.cend(),
-                                    [count](unsigned int index) { return index == 0 || index + 1 >= count; });
+    const bool based = std::none_of(layers.cbegin(), layers.cend(), [count](unsigned int index) {
+        return index == 0 || count == 0 || index >= count - 1;
+    });
     m_created = based && m_document->CreateClippingMasks(layers);
     if (!m_created) {
         KEST_LOG_DEBUG(QStringLiteral("Error to create clipping mask without a base layer."));
