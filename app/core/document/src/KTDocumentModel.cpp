@@ -595,4 +595,7 @@ void KTDocumentModel::OnLayersSequenceChanged(QList<uint> order)
         items.append(takeItem(r));
     for (int r = 0; r < rows; ++r)
         setItem(r, permutation ? items[int(order[r + 1]) - 1] : items[r]);
+    // The view hides rows, not items: the members of collapsed groups are out
+    // of sight where they are now.
+    CheckHiddenRows();
 }

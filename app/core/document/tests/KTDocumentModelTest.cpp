@@ -550,6 +550,45 @@ TEST_F(KTDocumentModelTest, HidingAGroupShowsItsMembersHiddenAndUngroupingClears
     EXPECT_FALSE(Role(1, KTDocumentModel::InheritedHiddenRole).toBool());
 }
 
+// A reorder carries the rows of a collapsed group's members with them: the
+// panel hides the rows those members land on and shows the rows the others
+// land on.
+TEST_F(KTDocumentModelTest, AReorderKeepsTheMembersOfACollapsedGroupOutOfSight)
+{
+    struct Case
+    {
+        const char* what;
+        QList<uint> order;
+        QStringList names;
+        QList<int> hidden;
+    };
+    // L1, G (L2, L3), L4 with G collapsed.
+    const Case cases[] = {
+        {"a layer from above to below the group", {0, 2, 3, 4, 1, 5}, {"G", "L2", "L3", "L1", "L4"}, {1, 2}},
+        {"a layer from below to the top", {0, 5, 1, 2, 3, 4}, {"L4", "L1", "G", "L2", "L3"}, {3, 4}},
+    };
+    for (const Case& c : cases) {
+        delete m_model;
+        m_model = nullptr;
+        Make(4);
+        QListView view;
+        view.setModel(m_model);
+        m_model->SetListView(&view);
+        ASSERT_TRUE(document->CreateGroupFromLayers(QStringLiteral("G"), 0, Qt::red, 1.0, {2, 3}, 2));
+        document->SetGroupCollapsed(2, true);
+        ASSERT_TRUE(document->SetLayersSequence(c.order)) << c.what;
+        EXPECT_EQ(Names(), c.names) << c.what;
+        QList<int> hidden;
+        for (int row = 0; row < m_model->rowCount(); ++row) {
+            EXPECT_EQ(view.isRowHidden(row), document->IsInCollapsedGroup(uint(row + 1))) << c.what << ", row " << row;
+            if (view.isRowHidden(row))
+                hidden << row;
+        }
+        EXPECT_EQ(hidden, c.hidden) << c.what;
+        m_model->SetListView(nullptr);
+    }
+}
+
 // ---- drag and drop ---------------------------------------------------------------
 
 TEST_F(KTDocumentModelTest, DragPayloadHoldsTheRowsBigEndian)
