@@ -254,6 +254,10 @@ void KTDocumentModel::Ungrouped(uint index)
             it->setData(InCollapsedGroup(it), CollapsedHiddenRole);
     }
     QStandardItemModel::removeRows(row, 1);
+    // The row above the group's now rests on its first member: it shows
+    // whether that one is a clipping mask.
+    if (QStandardItem* above = item(row - 1))
+        above->setData(m_document->IsClippingMask(index), ClippedBelowRole);
     CheckHiddenRows();
 }
 

@@ -267,6 +267,7 @@ void KTDocumentRGBA32i::Ungroup(uint groupIndex)
 {
     KT_DOC_TRY
     KTGroupLayer* dissolved = nullptr;
+    QList<uint> released;
     {
         KTTableEdit edit = m_container.EditLayers();
         if (groupIndex == 0 || int(groupIndex) >= m_container.layers.size())
@@ -292,6 +293,7 @@ void KTDocumentRGBA32i::Ungroup(uint groupIndex)
             if (entry.layer->clipBase == dissolved) {
                 entry.layer->clipBase = nullptr;
                 entry.layer->flags &= ~uint(FlagClippingMask);
+                released.append(uint(i));
             }
         }
         m_container.ids.UnregisterID(dissolved->uid);
@@ -299,6 +301,9 @@ void KTDocumentRGBA32i::Ungroup(uint groupIndex)
         delete dissolved;
     }
     EmitUngrouped(groupIndex);
+    // The panel shows them unclipped too.
+    for (uint index : qAsConst(released))
+        EmitClippingMaskReleased(index);
     RequestBlend();
     KT_DOC_CATCH()
 }

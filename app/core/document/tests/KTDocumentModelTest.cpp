@@ -589,6 +589,49 @@ TEST_F(KTDocumentModelTest, AReorderKeepsTheMembersOfACollapsedGroupOutOfSight)
     }
 }
 
+// Ungrouping a group that layers are clipped to leaves them unclipped, and
+// the rows say so; clipping masks inside the group keep their base and stay
+// clipping masks in the rows too.
+TEST_F(KTDocumentModelTest, UngroupingShowsTheClippingMasksTheDocumentKeeps)
+{
+    struct Case
+    {
+        const char* what;
+        QList<uint> masks;
+        QList<uint> after;
+    };
+    // L1, L2, G (L3, L4, L5), then the masks.
+    const Case cases[] = {
+        {"one mask over the group", {2}, {}},
+        {"two masks over the group", {1, 2}, {}},
+        {"a mask inside the group", {4}, {3}},
+        {"masks over and inside the group", {2, 5}, {4}},
+    };
+    for (const Case& c : cases) {
+        delete m_model;
+        m_model = nullptr;
+        Make(5);
+        ASSERT_TRUE(document->CreateGroupFromLayers(QStringLiteral("G"), 0, Qt::red, 1.0, {3, 4, 5}, 3));
+        QList<uint> over, inside;
+        for (uint mask : c.masks)
+            (mask < 3 ? over : inside) << mask;
+        if (!over.isEmpty()) {
+            ASSERT_TRUE(document->CreateClippingMasks(over)) << c.what;
+        }
+        if (!inside.isEmpty()) {
+            ASSERT_TRUE(document->CreateClippingMasks(inside)) << c.what;
+        }
+        ASSERT_EQ(document->GetClippingMaskLayers(), c.masks) << c.what;
+        ASSERT_EQ(Mismatches().join("; ").toStdString(), "") << c.what;
+        document->Ungroup(3);
+        EXPECT_EQ(document->GetClippingMaskLayers(), c.after) << c.what;
+        EXPECT_EQ(Mismatches().join("; ").toStdString(), "") << c.what;
+        for (int row = 0; row < m_model->rowCount(); ++row)
+            EXPECT_EQ(Role(row, KTDocumentModel::ClippedBelowRole).toBool(), document->IsClippingMask(uint(row + 2)))
+                << c.what << ", row " << row;
+    }
+}
+
 // ---- drag and drop ---------------------------------------------------------------
 
 TEST_F(KTDocumentModelTest, DragPayloadHoldsTheRowsBigEndian)
