@@ -175,6 +175,12 @@ TEST_F(LayerContentTest, MovesByRecordsAreUndoneExactly)
         {LayerMoveCommandData::ToStart, {3, 5}, 0, {"L3", "L5", "L1", "L2", "L4"}, {0, 1}},
         {LayerMoveCommandData::ToPosition, {2}, 5, {"L1", "L3", "L4", "L2", "L5"}, {3}},
         {LayerMoveCommandData::Reverse, {2, 4}, 0, {"L1", "L4", "L3", "L2", "L5"}, {1, 3}},
+        // Neighbours moved together.
+        {LayerMoveCommandData::StepDown, {3, 4}, 0, {"L1", "L3", "L4", "L2", "L5"}, {1, 2}},
+        {LayerMoveCommandData::StepUp, {2, 3}, 0, {"L1", "L4", "L2", "L3", "L5"}, {2, 3}},
+        {LayerMoveCommandData::ToEnd, {1, 2}, 0, {"L3", "L4", "L5", "L1", "L2"}, {3, 4}},
+        {LayerMoveCommandData::ToStart, {2, 3}, 0, {"L2", "L3", "L1", "L4", "L5"}, {0, 1}},
+        {LayerMoveCommandData::Reverse, {2, 3}, 0, {"L1", "L3", "L2", "L4", "L5"}, {1, 2}},
     };
     BuildLayers({"L1", "L2", "L3", "L4", "L5"});
     const KestDocumentSnapshot before = KestDocumentSnapshot::Take(document);

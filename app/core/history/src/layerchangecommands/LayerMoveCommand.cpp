@@ -144,7 +144,11 @@ void LayerMoveCommand::UndoExecute(KestCommandData* data)
     move->copyCurrentSelection();
     {
         KestBlendingSuspension blending(m_document);
-        for (int i = 0; i < n && type != LayerMoveCommandData::Reverse; ++i) {
+        for (int k = 0; k < n && type != LayerMoveCommandData::Reverse; ++k) {
+            // A step down is taken back from the bottom up: the layer one
+            // index above a record's is then still that record's own, also
+            // where neighbours moved together.
+            const int i = type == LayerMoveCommandData::StepDown ? n - 1 - k : k;
             const unsigned int index = records[i].index;
             switch (type) {
             case LayerMoveCommandData::ToStart:
