@@ -209,6 +209,103 @@ TEST_F(LayerContentTest, MovesByRecordsAreUndoneExactly)
     }
 }
 
+// Moves that carry layers into, out of and along a group's run: the moved
+// layer ends up in a group of its new place (its own while it can), no
+// group's members are split from it, the rows show the document's groups,
+// and undo gives every layer its group back.
+TEST_F(LayerContentTest, MovesByRecordsKeepEveryGroupWhole)
+{
+    struct Case
+    {
+        const char* what;
+        LayerMoveCommandData::CommandType type;
+        QList<uint> layers;
+        uint position;
+        QStringList after;
+        QList<uint> groups;
+    };
+    // L1, G (L2, L3), L4, L5.
+    const QList<Case> cases = {
+        {"into the group from above", LayerMoveCommandData::StepUp, {1}, 0,
+         {"G", "L1", "L2", "L3", "L4", "L5"}, {0, 1, 1, 1, 0, 0}},
+        {"into the group from below", LayerMoveCommandData::StepDown, {5}, 0,
+         {"L1", "G", "L2", "L4", "L3", "L5"}, {0, 0, 2, 2, 2, 0}},
+        {"out of the group at its end", LayerMoveCommandData::StepUp, {4}, 0,
+         {"L1", "G", "L2", "L4", "L3", "L5"}, {0, 0, 2, 0, 0, 0}},
+        {"out of the group at its start", LayerMoveCommandData::StepDown, {3}, 0,
+         {"L1", "L2", "G", "L3", "L4", "L5"}, {0, 0, 0, 3, 0, 0}},
+        {"to the end of the table", LayerMoveCommandData::ToEnd, {3}, 0,
+         {"L1", "G", "L3", "L4", "L5", "L2"}, {0, 0, 2, 0, 0, 0}},
+        {"to the start of the table", LayerMoveCommandData::ToStart, {4}, 0,
+         {"L3", "L1", "G", "L2", "L4", "L5"}, {0, 0, 0, 3, 0, 0}},
+        {"along the group to its end", LayerMoveCommandData::ToPosition, {3}, 5,
+         {"L1", "G", "L3", "L2", "L4", "L5"}, {0, 0, 2, 2, 0, 0}},
+        {"to just below the group", LayerMoveCommandData::ToPosition, {6}, 5,
+         {"L1", "G", "L2", "L3", "L5", "L4"}, {0, 0, 2, 2, 0, 0}},
+        {"exchanged with a member", LayerMoveCommandData::Reverse, {1, 3}, 0,
+         {"L2", "G", "L1", "L3", "L4", "L5"}, {0, 0, 2, 2, 0, 0}},
+        {"two from below the group to the top", LayerMoveCommandData::ToStart, {5, 6}, 0,
+         {"L4", "L5", "L1", "G", "L2", "L3"}, {0, 0, 0, 0, 4, 4}},
+        {"two into the group from below", LayerMoveCommandData::StepDown, {5, 6}, 0,
+         {"L1", "G", "L2", "L4", "L5", "L3"}, {0, 0, 2, 2, 2, 2}},
+    };
+    BuildLayers({"L1", "L2", "L3", "L4", "L5"});
+    ASSERT_TRUE(document->CreateGroupFromLayers(QStringLiteral("G"), 0, Qt::red, 1.0, {2, 3}, 2));
+    document->SetDocumentState(0);
+    ASSERT_EQ(Names(), QStringList({"L1", "G", "L2", "L3", "L4", "L5"}));
+    auto groups = [this] {
+        QList<uint> found;
+        for (uint i = 1; i < document->GetLayerCount(); ++i)
+            found << document->GetLayerGroup(i);
+        return found;
+    };
+    // Where a member lies outside its group's run, or a row shows another
+    // parent than the document's.
+    auto faults = [this] {
+        QStringList found;
+        for (uint i = 1; i < document->GetLayerCount(); ++i) {
+            const uint parent = document->GetLayerGroup(i);
+            if (parent >= i)
+                found << QStringLiteral("%1 above its group").arg(i);
+            for (uint j = parent + 1; parent != 0 && j < i; ++j) {
+                uint up = document->GetLayerGroup(j);
+                while (up != 0 && up != parent)
+                    up = document->GetLayerGroup(up);
+                if (up != parent)
+                    found << QStringLiteral("%1 cut off by %2").arg(i).arg(j);
+            }
+            const void* row = model->item(int(i) - 1)->data(KTDocumentModel::ParentGroupRole).value<void*>();
+            if (row != (parent > 0 ? model->item(int(parent) - 1) : nullptr))
+                found << QStringLiteral("row of %1").arg(i);
+        }
+        return found.join("; ").toStdString();
+    };
+    const QList<uint> groupsBefore = groups();
+    const KestDocumentSnapshot before = KestDocumentSnapshot::Take(document);
+    for (const Case& c : cases) {
+        KestSettleOpacity(document);
+        Select({0});
+        auto* data = new LayerMoveCommandData(c.type, model.get(), selection.get(), -1);
+        data->SetPos(c.position);
+        for (uint index : c.layers)
+            data->AddLayer(index);
+        Push(new LayerMoveCommand(document, true), data);
+        EXPECT_EQ(Names(), c.after) << c.what;
+        EXPECT_EQ(groups(), c.groups) << c.what;
+        EXPECT_EQ(faults(), "") << c.what;
+        Flush();
+        stack->undo();
+        EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(before), "") << c.what;
+        EXPECT_EQ(groups(), groupsBefore) << c.what;
+        EXPECT_EQ(faults(), "") << c.what;
+        Flush();
+        stack->redo();
+        EXPECT_EQ(groups(), c.groups) << c.what;
+        stack->undo();
+        EXPECT_EQ(groups(), groupsBefore) << c.what;
+    }
+}
+
 // A reverse exchanges layers of every kind (an adjustment layer with its
 // session, a fill layer, a text layer) and undo puts each back; a move that
 // records a group changes nothing, since taking a group out takes its

@@ -6,6 +6,8 @@
 #include "LayerMoveCommandData.h"
 #include "LogDebug.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 LayerMoveCommand::LayerMoveCommand(KTDocumentInterface* document, bool flag)
@@ -52,6 +54,48 @@ void LayerMoveCommand::InsertLayer(const LayerDataItem& item, int record)
     InsertLayerDataItem(m_document, item);
     if (record < m_savedLocks.size())
         m_document->SetLayerLocks(item.index, m_savedLocks[record]);
+    m_inserted.append({m_document->GetLayerUID(item.index), record});
+}
+
+void LayerMoveCommand::SettleGroups(const QList<LayerDataItem>& records)
+{
+    const unsigned int count = m_document->GetLayerCount();
+    QList<QPair<unsigned int, int>> placed;
+    for (const QPair<QString, int>& inserted : qAsConst(m_inserted)) {
+        const int at = m_document->FindLayerByUID(inserted.first);
+        if (at > 0)
+            placed.append({unsigned(at), inserted.second});
+    }
+    std::sort(placed.begin(), placed.end());
+    QSet<unsigned int> moved;
+    for (const QPair<unsigned int, int>& layer : qAsConst(placed))
+        moved.insert(layer.first);
+    // From the top down, so that the layer above each has settled. A place
+    // lies in the group of the first layer below that stayed; when the run of
+    // the layer's own group ends just above the place, in that group too.
+    for (const QPair<unsigned int, int>& layer : qAsConst(placed)) {
+        const unsigned int t = layer.first;
+        const LayerDataItem& record = records[layer.second];
+        unsigned int below = t + 1;
+        while (below < count && moved.contains(below))
+            ++below;
+        const unsigned int outer = below < count ? m_document->GetLayerGroup(below) : 0;
+        const QString& own = layer.second < m_ownGroups.size() ? m_ownGroups[layer.second] : QString();
+        unsigned int chosen = outer;
+        unsigned int group = t <= 1 ? 0 : (m_document->IsGroup(t - 1) ? t - 1 : m_document->GetLayerGroup(t - 1));
+        for (unsigned int step = 0; group != 0 && group != outer && step < count; ++step) {
+            if (!own.isEmpty() && m_document->GetLayerUID(group) == own) {
+                chosen = group;
+                break;
+            }
+            group = m_document->GetLayerGroup(group);
+        }
+        // The label the layer had: a group it passed through on the way
+        // lends it none.
+        if (m_document->GetLayerColor(t) != record.colorLabel)
+            m_document->SetLayerColor(t, record.colorLabel);
+        m_document->SetLayerGroup(t, chosen, false);
+    }
 }
 
 void LayerMoveCommand::ReplaceLayers(const QList<LayerDataItem>& records, const QList<unsigned int>& targets)
@@ -85,6 +129,12 @@ void LayerMoveCommand::RedoExecute(KestCommandData* data)
     for (const LayerDataItem& item : qAsConst(records))
         m_savedLocks.append(m_document->GetLayerLocks(item.index));
     m_clippingMasks = m_document->GetClippingMaskLayers();
+    m_ownGroups.clear();
+    for (const LayerDataItem& item : qAsConst(records)) {
+        const unsigned int group = m_document->GetLayerGroup(item.index);
+        m_ownGroups.append(group != 0 ? m_document->GetLayerUID(group) : QString());
+    }
+    m_inserted.clear();
     {
         KestBlendingSuspension blending(m_document);
         auto reinsert = [&](int i, unsigned int at) {
@@ -125,6 +175,7 @@ void LayerMoveCommand::RedoExecute(KestCommandData* data)
             reinsert(0, position >= records[0].index ? position - 1 : position);
             break;
         }
+        SettleGroups(records);
     }
     move->selectNew();
     move->swapSelection();
@@ -179,6 +230,13 @@ void LayerMoveCommand::UndoExecute(KestCommandData* data)
             // The layer at each index now is the record's partner: taking
             // the partners out is taking the recorded indices out.
             ReplaceLayers(records, own);
+        }
+        // Every layer is back at its index: the recorded groups and labels
+        // are those of the table as it is again.
+        for (const LayerDataItem& item : qAsConst(records)) {
+            m_document->SetLayerGroup(item.index, item.group, false);
+            if (m_document->GetLayerColor(item.index) != item.colorLabel)
+                m_document->SetLayerColor(item.index, item.colorLabel);
         }
         KestRestoreClippingMasks(m_document, m_clippingMasks);
     }
