@@ -67,6 +67,12 @@ struct ScaledTarget
     QReadWriteLock* lock = nullptr;
 };
 
+// The point of the scaled copy that stands for an offset of the layer.
+QPoint ScaledPoint(const QPoint& offset, float factor)
+{
+    return QPoint(RoundHalfAway(float(offset.x()) * factor), RoundHalfAway(float(offset.y()) * factor));
+}
+
 // Stores the requested point; answers whether the stored offset changed.
 bool StoreOffset(QPoint& stored, const QPoint& requested, const ScaledTarget& scaled, float factor, bool mark)
 {
@@ -78,7 +84,7 @@ bool StoreOffset(QPoint& stored, const QPoint& requested, const ScaledTarget& sc
     }
     if (!scaled.offset || factor <= 0.0f)
         return false;
-    const QPoint scaledPoint(RoundHalfAway(float(requested.x()) * factor), RoundHalfAway(float(requested.y()) * factor));
+    const QPoint scaledPoint = ScaledPoint(requested, factor);
     const float inverse = 1.0f / factor;
     const QPoint snapped(RoundHalfAway(float(scaledPoint.x()) * inverse),
                          RoundHalfAway(float(scaledPoint.y()) * inverse));
@@ -90,6 +96,19 @@ bool StoreOffset(QPoint& stored, const QPoint& requested, const ScaledTarget& sc
     }
     stored = mark ? requested : snapped;
     return true;
+}
+
+// Adds a translation to the stored offset. The layer moves by the whole
+// delta (the callers move back by the opposite one, or place a restored
+// layer from the origin); under scaling its scaled copy follows, at the
+// point the offset setters give it. The caller holds the layer's write lock.
+void TranslateOffset(QPoint& stored, const QPoint& delta, const ScaledTarget& scaled, float factor)
+{
+    stored += delta;
+    if (!scaled.active || !scaled.offset || factor <= 0.0f)
+        return;
+    QWriteLocker locker(scaled.lock);
+    *scaled.offset = ScaledPoint(stored, factor);
 }
 
 void NotifyMaskPosition(KTAdjustmentLayer* adjustment, const QPoint& offset)
@@ -420,11 +439,13 @@ void KTDocumentRGBA32i::TranslateLayer(uint index, const QPoint& delta)
         return;
     {
         QReadLocker table(&m_container.tableLock);
+        QReadLocker scaledList(&m_container.scaledListLock);
         const KTLayerEntry* entry = FindEntry(m_container.layers, index);
         if (!entry || !LayerOffset(*entry))
             return;
+        const ScaledTarget scaled = ScaledFor(m_container, index, false);
         QWriteLocker locker(entry->layer->GetLock());
-        *LayerOffset(*entry) += delta;
+        TranslateOffset(*LayerOffset(*entry), delta, scaled, m_container.scalingFactor);
     }
     // The view follows the composition: the request goes first.
     RequestBlend();
@@ -439,14 +460,16 @@ void KTDocumentRGBA32i::TranslateMask(uint index, const QPoint& delta)
         return;
     {
         QReadLocker table(&m_container.tableLock);
+        QReadLocker scaledList(&m_container.scaledListLock);
         const KTLayerEntry* entry = FindEntry(m_container.layers, index);
         if (!entry)
             return;
+        const ScaledTarget scaled = ScaledFor(m_container, index, true);
         QPoint newOffset;
         {
             QWriteLocker locker(entry->layer->GetLock());
             QPoint& stored = *MaskOffset(*entry);
-            stored += delta;
+            TranslateOffset(stored, delta, scaled, m_container.scalingFactor);
             newOffset = stored;
         }
         if (KTAdjustmentLayer* adjustment = entry->AsAdjustment())
@@ -465,21 +488,23 @@ void KTDocumentRGBA32i::TranslateLayerAndMask(uint index, const QPoint& delta, c
     int result = 0;
     {
         QReadLocker table(&m_container.tableLock);
+        QReadLocker scaledList(&m_container.scaledListLock);
         const KTLayerEntry* entry = FindEntry(m_container.layers, index);
         if (!entry)
             return;
+        const float factor = m_container.scalingFactor;
         QPoint newMaskOffset;
         {
             QWriteLocker locker(entry->layer->GetLock());
             const bool maskEnabled = (entry->layer->flags & FlagMaskEnabled) != 0;
             if (QPoint* layerStored = LayerOffset(*entry)) {
                 if (!delta.isNull()) {
-                    *layerStored += delta;
+                    TranslateOffset(*layerStored, delta, ScaledFor(m_container, index, false), factor);
                     result |= LayerMoved | Recompose;
                 }
             }
             if (!maskDelta.isNull()) {
-                *MaskOffset(*entry) += maskDelta;
+                TranslateOffset(*MaskOffset(*entry), maskDelta, ScaledFor(m_container, index, true), factor);
                 result |= MaskMoved | (maskEnabled ? Recompose : 0);
             }
             newMaskOffset = *MaskOffset(*entry);

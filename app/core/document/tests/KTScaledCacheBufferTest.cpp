@@ -442,6 +442,51 @@ TEST(KTScaledCaches, KeptCopiesComposeWithTheLayersCurrentParameters)
     }
 }
 
+// A layer or mask moved by a translation (the move command, merges, layers
+// brought back by undo) while reduced copies are kept shows at its new
+// place in the next reduced pass, as copies made anew show it; the layer
+// itself moves by the whole delta.
+TEST(KTScaledCaches, TranslatedLayersAndMasksMoveInTheKeptCopies)
+{
+    using Translate = std::function<void(KTDocumentRGBA32i&)>;
+    struct Case
+    {
+        const char* name;
+        Translate translate;
+        QPoint layerAt;
+        QPoint maskAt;
+    } cases[] = {
+        {"layer", [](KTDocumentRGBA32i& d) { d.TranslateLayer(2, QPoint(10, 6)); }, QPoint(50, 26), QPoint(40, 20)},
+        // Odd offsets land on halves of a reduced pixel.
+        {"layer, odd delta", [](KTDocumentRGBA32i& d) { d.TranslateLayer(2, QPoint(3, 1)); }, QPoint(43, 21),
+         QPoint(40, 20)},
+        {"mask", [](KTDocumentRGBA32i& d) { d.TranslateMask(2, QPoint(10, 6)); }, QPoint(40, 20), QPoint(50, 26)},
+        {"layer and mask", [](KTDocumentRGBA32i& d) { d.TranslateLayerAndMask(2, QPoint(10, 6), QPoint(10, 6)); },
+         QPoint(50, 26), QPoint(50, 26)},
+        {"mask of layer and mask", [](KTDocumentRGBA32i& d) { d.TranslateLayerAndMask(2, QPoint(), QPoint(-7, 3)); },
+         QPoint(40, 20), QPoint(33, 23)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        XorAdjustment adjustment;
+        DocumentPtr document = StackDocument(&adjustment);
+        ASSERT_TRUE(document->CreateLayerMask(2, RampMask(60, 60), true));
+        document->SetMaskPosition(2, QPoint(40, 20));
+        document->SetDynamicResolutionScalingFactor(0.5f);
+        document->SetDynamicResolutionScalingActive(true);
+        const VLImageRGBA32 old = ReducedPass(*document);
+
+        c.translate(*document);
+        EXPECT_EQ(document->GetLayerRect(2).topLeft(), c.layerAt);
+        EXPECT_EQ(document->GetMaskRect(2).topLeft(), c.maskAt);
+        const VLImageRGBA32 kept = ReducedPass(*document);
+        document->GetContainer().ClearScaledCaches();
+        const VLImageRGBA32 anew = ReducedPass(*document);
+        EXPECT_TRUE(SamePicture(kept, anew));
+        EXPECT_FALSE(SamePicture(old, anew));
+    }
+}
+
 // The layers change on this thread while reduced passes run on another: the
 // pass after the last change shows the layers as they are then.
 TEST(KTScaledCaches, LayersChangeWhileReducedPassesRun)
