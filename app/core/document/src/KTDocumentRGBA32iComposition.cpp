@@ -199,7 +199,7 @@ void KTDocumentRGBA32i::RebuildScaledCaches()
 {
     KT_DOC_TRY
     QReadLocker table(&m_container.tableLock);
-    m_container.RebuildLayerScaledCaches(true);
+    m_container.RebuildLayerScaledCaches(true, m_container.scalingFactor);
     KT_DOC_CATCH()
 }
 

@@ -196,11 +196,13 @@ QRect KTLayerContainer::ComposeAllLayers()
     QReadLocker table(&tableLock);
     // While dynamic resolution scaling is active the pass composes the
     // reduced copies of the layers at the reduced size, unless that size
-    // has no pixels: then the layers are composed at full size.
+    // has no pixels: then the layers are composed at full size. The factor
+    // is read once: the view may zoom while the pass runs, and the copies,
+    // their places and the canvas all take the one read here.
     const float factor = scalingFactor;
     const QSize reduced = ScaledCanvasSize(factor);
     bool scaled = scalingActive && scalingEnabled && !reduced.isEmpty();
-    RebuildLayerScaledCaches(scaled);
+    RebuildLayerScaledCaches(scaled, factor);
     QVector<KTCompositionLayer> records;
     {
         QReadLocker list(&scaledListLock);

@@ -125,17 +125,18 @@ QSize KTLayerContainer::ScaledCanvasSize(float factor) const
     return size.isEmpty() ? QSize() : size;
 }
 
-int KTLayerContainer::Scaled(int value) const
+int KTLayerContainer::Scaled(int value, float factor)
 {
-    return int(std::lround(value * double(scalingFactor)));
+    return int(std::lround(value * double(factor)));
 }
 
 VLImageRGBA32 KTLayerContainer::MakeScaledLayerImage(const VLImageRGBA32& source,
-                                                     const std::shared_ptr<KTPageFileBuffer>& slot) const
+                                                     const std::shared_ptr<KTPageFileBuffer>& slot,
+                                                     float factor) const
 {
     if (source.IsEmpty())
         return VLImageRGBA32();
-    const int tw = Scaled(source.Width()), th = Scaled(source.Height());
+    const int tw = Scaled(source.Width(), factor), th = Scaled(source.Height(), factor);
     if (tw < 1 || th < 1)
         return VLImageRGBA32();
     VLImageRGBA32 target;
@@ -155,7 +156,7 @@ VLImageRGBA32 KTLayerContainer::MakeScaledLayerImage(const VLImageRGBA32& source
     return target;
 }
 
-KTLayerEntry KTLayerContainer::MakeScaledLayerCopy(int index, KTScaledOrigin* origin) const
+KTLayerEntry KTLayerContainer::MakeScaledLayerCopy(int index, float factor, KTScaledOrigin* origin) const
 {
     KTLayerEntry copy;
     const KTLayerEntry& entry = layers[index];
@@ -173,8 +174,9 @@ KTLayerEntry KTLayerContainer::MakeScaledLayerCopy(int index, KTScaledOrigin* or
     auto scaleMask = [&](auto& scaled) {
         if (maskOn) {
             made.mask = scaled.maskImage;
-            scaled.maskImage = MakeScaledLayerImage(scaled.maskImage, entry.layer->scaledMaskCache);
-            scaled.maskPosition = QPoint(Scaled(scaled.maskPosition.x()), Scaled(scaled.maskPosition.y()));
+            scaled.maskImage = MakeScaledLayerImage(scaled.maskImage, entry.layer->scaledMaskCache, factor);
+            scaled.maskPosition =
+                QPoint(Scaled(scaled.maskPosition.x(), factor), Scaled(scaled.maskPosition.y(), factor));
         }
         // A reduced copy shows the layer's reduced pixels; the technical
         // layers of a running tool stay with the full-size layer.
@@ -182,15 +184,15 @@ KTLayerEntry KTLayerContainer::MakeScaledLayerCopy(int index, KTScaledOrigin* or
     };
     if (KTRasterLayer* raster = entry.AsRaster()) {
         auto* scaled = new KTRasterLayer(*raster);
-        scaled->image = MakeScaledLayerImage(raster->image, raster->scaledContentCache);
-        scaled->position = QPoint(Scaled(raster->position.x()), Scaled(raster->position.y()));
+        scaled->image = MakeScaledLayerImage(raster->image, raster->scaledContentCache, factor);
+        scaled->position = QPoint(Scaled(raster->position.x(), factor), Scaled(raster->position.y(), factor));
         KTLayerTechLayers::Free(scaled->additionalLayer);
         scaleMask(*scaled);
         copy = {entry.kind, scaled};
     } else if (KTTextLayer* text = entry.AsText()) {
         auto* scaled = new KTTextLayer(*text);
-        scaled->image = MakeScaledLayerImage(text->image, text->scaledContentCache);
-        scaled->position = QPoint(Scaled(text->position.x()), Scaled(text->position.y()));
+        scaled->image = MakeScaledLayerImage(text->image, text->scaledContentCache, factor);
+        scaled->position = QPoint(Scaled(text->position.x(), factor), Scaled(text->position.y(), factor));
         scaleMask(*scaled);
         copy = {entry.kind, scaled};
     } else if (KTAdjustmentLayer* adjustment = entry.AsAdjustment()) {
@@ -199,19 +201,20 @@ KTLayerEntry KTLayerContainer::MakeScaledLayerCopy(int index, KTScaledOrigin* or
         copy = {entry.kind, scaled};
     } else if (KTGroupLayer* group = entry.AsGroup()) {
         auto* scaled = new KTGroupLayer(*group);
-        scaled->bufferOrigin = QPoint(Scaled(group->bufferOrigin.x()), Scaled(group->bufferOrigin.y()));
+        scaled->bufferOrigin =
+            QPoint(Scaled(group->bufferOrigin.x(), factor), Scaled(group->bufferOrigin.y(), factor));
         scaleMask(*scaled);
         copy = {entry.kind, scaled};
     } else if (KTColorFillLayer* fill = entry.AsColorFill()) {
         auto* scaled = new KTColorFillLayer(*fill);
         if (fill->image.IsTiled()) {
-            scaled->image = VLImageRGBA32(Scaled(width), Scaled(height), true);
+            scaled->image = VLImageRGBA32(Scaled(width, factor), Scaled(height, factor), true);
             if (auto* solid = dynamic_cast<SolidColorFillLayerData*>(fill->fillData.get()))
                 scaled->image.Fill(KTRGBA32i(quint32(solid->color.rgba())));
         } else {
-            scaled->image = MakeScaledLayerImage(fill->image, fill->scaledContentCache);
+            scaled->image = MakeScaledLayerImage(fill->image, fill->scaledContentCache, factor);
         }
-        scaled->position = QPoint(Scaled(fill->position.x()), Scaled(fill->position.y()));
+        scaled->position = QPoint(Scaled(fill->position.x(), factor), Scaled(fill->position.y(), factor));
         scaleMask(*scaled);
         copy = {entry.kind, scaled};
     }
@@ -220,7 +223,7 @@ KTLayerEntry KTLayerContainer::MakeScaledLayerCopy(int index, KTScaledOrigin* or
     return copy;
 }
 
-void KTLayerContainer::MakeScaledCopies(const QVector<int>& indexes, QVector<KTLayerEntry>& copies,
+void KTLayerContainer::MakeScaledCopies(const QVector<int>& indexes, float factor, QVector<KTLayerEntry>& copies,
                                         QVector<KTScaledOrigin>& origins) const
 {
     // Copies are made in parallel on threads of their own (the caller may
@@ -228,7 +231,7 @@ void KTLayerContainer::MakeScaledCopies(const QVector<int>& indexes, QVector<KTL
     std::atomic<int> next{0};
     auto work = [&]() {
         for (int i = next.fetch_add(1); i < indexes.size(); i = next.fetch_add(1))
-            copies[indexes[i]] = MakeScaledLayerCopy(indexes[i], &origins[indexes[i]]);
+            copies[indexes[i]] = MakeScaledLayerCopy(indexes[i], factor, &origins[indexes[i]]);
     };
     const int threads = std::max(1, std::min(int(indexes.size()), QThread::idealThreadCount()));
     std::vector<std::future<void>> helpers;
@@ -261,7 +264,7 @@ void KTLayerContainer::LinkScaledCopies()
     }
 }
 
-void KTLayerContainer::RefreshScaledCopies()
+void KTLayerContainer::RefreshScaledCopies(float factor)
 {
     scaledOrigins.resize(scaledLayers.size());
     QVector<int> stale;
@@ -290,7 +293,7 @@ void KTLayerContainer::RefreshScaledCopies()
         }
         QVector<KTLayerEntry> copies(layers.size());
         QVector<KTScaledOrigin> origins(layers.size());
-        MakeScaledCopies(stale, copies, origins);
+        MakeScaledCopies(stale, factor, copies, origins);
         for (int i : stale) {
             scaledLayers[i] = copies[i];
             scaledOrigins[i] = std::move(origins[i]);
@@ -299,10 +302,9 @@ void KTLayerContainer::RefreshScaledCopies()
     LinkScaledCopies();
 }
 
-void KTLayerContainer::RebuildLayerScaledCaches(bool force)
+void KTLayerContainer::RebuildLayerScaledCaches(bool force, float factor)
 {
     QWriteLocker list(&scaledListLock);
-    const float factor = scalingFactor;
     if (!force) {
         if (!scalingHold)
             DeleteScaledCopies();
@@ -317,7 +319,7 @@ void KTLayerContainer::RebuildLayerScaledCaches(bool force)
                 indexes.append(i);
             QVector<KTLayerEntry> copies(std::max(1, int(layers.size())));
             QVector<KTScaledOrigin> origins(copies.size());
-            MakeScaledCopies(indexes, copies, origins);
+            MakeScaledCopies(indexes, factor, copies, origins);
             copies[0] = {KTLayerKindRaster, new KTRasterLayer};
             scaledLayers = KTLayerTable(copies.begin(), copies.end());
             scaledOrigins = origins;
@@ -326,7 +328,7 @@ void KTLayerContainer::RebuildLayerScaledCaches(bool force)
             // Kept copies compose with what the layers are now. Copies of
             // another table are left as they are: the pass composes the
             // layers at full size then.
-            RefreshScaledCopies();
+            RefreshScaledCopies(factor);
         }
     }
     scalingBuiltFactor = factor;

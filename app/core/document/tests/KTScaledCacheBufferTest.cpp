@@ -487,6 +487,38 @@ TEST(KTScaledCaches, TranslatedLayersAndMasksMoveInTheKeptCopies)
     }
 }
 
+// The view zooms (the factor changes) while a reduced pass makes its copies:
+// the pass is made and composed at the factor it started with, and the next
+// pass at the new one.
+TEST(KTScaledCaches, AZoomDuringAReducedPassLeavesThePassAtOneFactor)
+{
+    XorAdjustment adjustment;
+    DocumentPtr document = StackDocument(&adjustment);
+    KTLayerContainer& container = document->GetContainer();
+    document->SetDynamicResolutionScalingFactor(0.5f);
+    document->SetDynamicResolutionScalingActive(true);
+    const VLImageRGBA32 atHalf = ReducedPass(*document);
+    container.ClearScaledCaches();
+
+    // The zoom lands while the first reduced image is being made.
+    const KTLayerContainer::PixelAverager average = container.pixelAverager;
+    std::atomic<bool> zoomed{false};
+    container.pixelAverager = [&](const KTRGBA32i* source, int sw, int sh, KTRGBA32i* target, int tw, int th,
+                                  Qt::AspectRatioMode mode) {
+        average(source, sw, sh, target, tw, th, mode);
+        if (!zoomed.exchange(true))
+            document->SetDynamicResolutionScalingFactor(0.25f);
+    };
+    EXPECT_TRUE(SamePicture(ReducedPass(*document), atHalf));
+    ASSERT_TRUE(zoomed.load());
+
+    EXPECT_EQ(document->ComposeLayersInRect(QRect()), QRect(0, 0, 50, 25));
+    const VLImageRGBA32 kept = container.composite.composite.Clone(true);
+    container.ClearScaledCaches();
+    EXPECT_EQ(document->ComposeLayersInRect(QRect()), QRect(0, 0, 50, 25));
+    EXPECT_TRUE(SamePicture(kept, container.composite.composite));
+}
+
 // The layers change on this thread while reduced passes run on another: the
 // pass after the last change shows the layers as they are then.
 TEST(KTScaledCaches, LayersChangeWhileReducedPassesRun)

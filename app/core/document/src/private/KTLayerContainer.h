@@ -165,12 +165,14 @@ public:
     // Builds (force) or keeps or drops the scaled copies of the layers, as
     // the hold flag and the factor say; copies that are kept take the
     // layers' current parameters (RefreshScaledCopies). The caller holds the
-    // table lock for reading.
-    void RebuildLayerScaledCaches(bool force);
-    // The reduced copy of the layer at index (the caller holds the table
-    // lock for reading); an empty entry for none. origin, when given,
-    // receives what the copy was made from.
-    KTLayerEntry MakeScaledLayerCopy(int index, KTScaledOrigin* origin = nullptr) const;
+    // table lock for reading. factor is the scaling factor the caller read
+    // once for its pass: the view may zoom meanwhile, and every copy of the
+    // pass is made at that one factor.
+    void RebuildLayerScaledCaches(bool force, float factor);
+    // The reduced copy of the layer at index by the factor (the caller holds
+    // the table lock for reading); an empty entry for none. origin, when
+    // given, receives what the copy was made from.
+    KTLayerEntry MakeScaledLayerCopy(int index, float factor, KTScaledOrigin* origin = nullptr) const;
     // Gives every reduced copy the current parameters of its layer
     // (visibility and the other flags, opacity, blend mode, mask type, group
     // mode, an adjustment's session data) and its clip base and group; a
@@ -178,14 +180,15 @@ public:
     // copy was made from, or that stands for another layer, is made again.
     // The caller holds the table lock for reading and the scaled-list lock
     // for writing; the list runs parallel to the table.
-    void RefreshScaledCopies();
+    void RefreshScaledCopies(float factor);
     // The canvas of a reduced pass at the factor; empty when the factor
     // leaves the canvas without pixels (a tiny image, a small factor).
     QSize ScaledCanvasSize(float factor) const;
-    // The image reduced by the current factor, over the slot's mapped
-    // buffer when it has room (the image then keeps the buffer alive).
-    VLImageRGBA32 MakeScaledLayerImage(const VLImageRGBA32& source, const std::shared_ptr<KTPageFileBuffer>& slot) const;
-    int Scaled(int value) const;
+    // The image reduced by the factor, over the slot's mapped buffer when
+    // it has room (the image then keeps the buffer alive).
+    VLImageRGBA32 MakeScaledLayerImage(const VLImageRGBA32& source, const std::shared_ptr<KTPageFileBuffer>& slot,
+                                       float factor) const;
+    static int Scaled(int value, float factor);
     bool ReadInteractiveEdit() const;
     // The style model hears how many layers are still to blend, and that
     // the composite changed.
@@ -228,7 +231,7 @@ private:
     void ReadSettings();
     // The reduced copies of the layers at the indexes, made in parallel;
     // copies and origins are indexed like the table.
-    void MakeScaledCopies(const QVector<int>& indexes, QVector<KTLayerEntry>& copies,
+    void MakeScaledCopies(const QVector<int>& indexes, float factor, QVector<KTLayerEntry>& copies,
                           QVector<KTScaledOrigin>& origins) const;
     // Points the copies' clip bases and parent groups at the copies of the
     // real ones. The scaled-list lock is held for writing.
