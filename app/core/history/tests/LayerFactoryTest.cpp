@@ -85,6 +85,23 @@ const FactoryCase kCases[] = {
          EXPECT_TRUE(d->IsClippingMask(1)) << "the mask above lost its base";
          EXPECT_FALSE(d->IsClippingMask(2));
      }},
+    // Two new layers nothing has been painted on yet.
+    {"MergeLayersWithoutPixels", "Merge layers",
+     [](KTDocumentInterface* d) {
+         ASSERT_TRUE(d->InsertLayer(QStringLiteral("Empty 1"), 1));
+         ASSERT_TRUE(d->InsertLayer(QStringLiteral("Empty 2"), 1));
+     },
+     {0, 1},
+     [](const FactoryContext& c, KestUndoStack* stack) {
+         return Helper::MakeMergeCommand({1, 2}, c.selection, c.model, stack, false);
+     },
+     [](KTDocumentInterface* d) {
+         EXPECT_EQ(d->GetLayerCount(), 10u);
+         EXPECT_EQ(d->GetLayerName(1), QStringLiteral("Merge layer"));
+         EXPECT_EQ(d->GetLayerType(1), int(KTDocumentInterface::RasterLayer));
+         EXPECT_TRUE(d->GetLayerRect(1).isEmpty());
+         EXPECT_EQ(d->GetLayerName(2), QStringLiteral("Clip"));
+     }},
     {"MaskedTextInAGroupToRaster", "Rasterize layer",
      [](KTDocumentInterface* d) {
          ASSERT_TRUE(d->CreateLayerMask(3, RampMask(70, 50), false));

@@ -134,8 +134,12 @@ bool ChangeCommandHelper::MakeMergeCommand(const QList<uint>& indexes, QItemSele
         VLImageRGBA32 merged;
         const uint group = document->GetLayerGroup(target);
         const QRect rect = document->MergeLayersToImage(merged, sorted, flag);
-        // Nothing composed: the document failed, and the layers stay.
-        if (rect.isEmpty())
+        // Nothing composed although a layer covers pixels: the document
+        // failed, and the layers stay. Layers without pixels merge into one
+        // empty layer.
+        if (rect.isEmpty() && std::any_of(sorted.cbegin(), sorted.cend(), [document](uint index) {
+                return !document->GetLayerRect(index).isEmpty();
+            }))
             return false;
         Steps steps;
         auto removeData = std::make_unique<LayerRemoveCommandData>(selectionModel);
