@@ -102,6 +102,19 @@ const FactoryCase kCases[] = {
          EXPECT_TRUE(d->GetLayerRect(1).isEmpty());
          EXPECT_EQ(d->GetLayerName(2), QStringLiteral("Clip"));
      }},
+    // "Tone", shown, merged down onto "Group" below it, as the layers panel
+    // offers it: the group comes with the layers inside it.
+    {"MergeDownOntoAGroup", "Merge layers", [](KTDocumentInterface* d) { d->SetLayerVisible(4, true); }, {3},
+     [](const FactoryContext& c, KestUndoStack* stack) {
+         return Helper::MakeMergeCommand({4, 5}, c.selection, c.model, stack, false);
+     },
+     [](KTDocumentInterface* d) {
+         ASSERT_EQ(d->GetLayerCount(), 6u);
+         EXPECT_EQ(d->GetLayerName(4), QStringLiteral("Merge layer"));
+         EXPECT_EQ(d->GetLayerType(4), int(KTDocumentInterface::RasterLayer));
+         EXPECT_EQ(d->GetLayerGroup(4), 0u);
+         EXPECT_EQ(d->GetLayerName(5), QStringLiteral("Background"));
+     }},
     {"MaskedTextInAGroupToRaster", "Rasterize layer",
      [](KTDocumentInterface* d) {
          ASSERT_TRUE(d->CreateLayerMask(3, RampMask(70, 50), false));
@@ -554,6 +567,90 @@ TEST_F(LayerFactoryTest, AMergeInsideAGroupShowsWhatTheLayersShowed)
         ASSERT_TRUE(Helper::MakeMergeCommand(c.merged, selection.get(), model.get(), stack.get(), c.flatten))
             << c.name;
         EXPECT_LE(LargestChannelDifference(document->GetFlattenedImage(), before), 1) << c.name;
+    }
+}
+
+// A layer merged down onto the group below it, as the layers panel offers
+// it: the group's pixels are those of the layers inside it, which merge
+// with it into the one layer in their place, and the picture stays as it
+// was. The group was dissolved and its layers left showing beside the
+// merged layer, without the group's opacity, blend mode or mask. Undo gives
+// back the group with its layers.
+TEST_F(LayerFactoryTest, AMergeDownOntoAGroupShowsWhatTheLayersShowed)
+{
+    struct Case
+    {
+        const char* name;
+        int mode;
+        double opacity;
+        bool masked;
+        // The group holds a group of its own around its upper layer.
+        bool holdsGroup;
+        // The layer and the group lie inside a normal group.
+        bool inGroup;
+    };
+    const Case cases[] = {
+        {"a normal group", 0, 0.8, false, false, false},
+        {"a pass-through group", KTDocumentInterface::PassThroughBlendMode, 0.5, false, false, false},
+        {"a group in screen mode with a mask", 4, 1.0, true, false, false},
+        {"a group holding a group", 0, 0.7, false, true, false},
+        {"a group inside a group", 0, 0.8, true, false, true},
+    };
+    for (const Case& c : cases) {
+        while (document->GetLayerCount() > 1)
+            document->DeleteLayer(1);
+        stack->clear();
+        document->SetDocumentSize(QSize(240, 160));
+        ASSERT_TRUE(document->InsertLayerWithImage(QStringLiteral("Background"), PatternImage(240, 160, 5, false),
+                                                   QPoint(), 0, 1.0, 1));
+        ASSERT_TRUE(document->InsertLayerWithImage(QStringLiteral("Low"), PatternImage(100, 80, 1, false),
+                                                   QPoint(20, 20), 0, 0.7, 1));
+        ASSERT_TRUE(document->InsertLayerWithImage(QStringLiteral("High"), PatternImage(100, 80, 2, false),
+                                                   QPoint(80, 60), 0, 1.0, 1));
+        if (c.holdsGroup) {
+            ASSERT_TRUE(document->CreateGroupFromLayers(QStringLiteral("Inner"), 0, QColor(Qt::transparent), 0.6,
+                                                        {1}, 1));
+        }
+        const uint members = c.holdsGroup ? 3 : 2;
+        QList<uint> inside;
+        for (uint i = 1; i <= members; ++i)
+            inside << i;
+        ASSERT_TRUE(document->CreateGroupFromLayers(QStringLiteral("Group"), c.mode, QColor(Qt::transparent),
+                                                    c.opacity, inside, 1));
+        if (c.masked) {
+            ASSERT_TRUE(document->CreateLayerMask(1, RampMask(240, 160), false));
+        }
+        ASSERT_TRUE(document->InsertLayerWithImage(QStringLiteral("Top"), PatternImage(150, 100, 3, false),
+                                                   QPoint(50, 40), 0, 0.6, 1));
+        if (c.inGroup) {
+            inside.clear();
+            for (uint i = 1; i <= members + 2; ++i)
+                inside << i;
+            ASSERT_TRUE(document->CreateGroupFromLayers(QStringLiteral("Outer"), 0, QColor(Qt::transparent), 0.9,
+                                                        inside, 1));
+        }
+        // The layer, the group below it, then the background.
+        const uint top = c.inGroup ? 2 : 1;
+        ASSERT_TRUE(document->IsGroup(top + 1)) << c.name;
+        KestSettleOpacity(document);
+        const KestDocumentSnapshot before = KestDocumentSnapshot::Take(document);
+        const VLImageRGBA32 picture = document->GetFlattenedImage();
+        const uint count = document->GetLayerCount();
+
+        ASSERT_TRUE(Helper::MakeMergeCommand({top, top + 1}, selection.get(), model.get(), stack.get(), false))
+            << c.name;
+        KestSettleOpacity(document);
+        EXPECT_LE(LargestChannelDifference(document->GetFlattenedImage(), picture), 1) << c.name;
+        ASSERT_EQ(document->GetLayerCount(), count - 1 - members) << c.name;
+        EXPECT_EQ(document->GetLayerName(top), QStringLiteral("Merge layer")) << c.name;
+        EXPECT_EQ(document->GetLayerGroup(top), c.inGroup ? 1u : 0u) << c.name;
+        EXPECT_EQ(document->GetLayerName(top + 1), QStringLiteral("Background")) << c.name;
+
+        Flush();
+        stack->undo();
+        KestSettleOpacity(document);
+        EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(before), "") << c.name;
+        EXPECT_TRUE(document->GetFlattenedImage() == picture) << c.name;
     }
 }
 

@@ -131,6 +131,22 @@ bool ChangeCommandHelper::MakeMergeCommand(const QList<uint>& indexes, QItemSele
     if (target == 0 || !document)
         return false;
     return KestLogAndFail(__FILE__, __LINE__, [&] {
+        // A group listed without any of its members (a layer merged down
+        // onto a group) merges with everything inside it: the group's
+        // pixels are its members', and the removal that dissolves the group
+        // would leave them showing beside the merged layer.
+        const QList<uint> listed = sorted;
+        for (uint index : listed) {
+            if (!document->IsGroup(index))
+                continue;
+            const uint last = index + document->GetGroupLayerCount(index);
+            if (std::any_of(listed.cbegin(), listed.cend(), [&](uint i) { return i > index && i <= last; }))
+                continue;
+            for (uint member = index + 1; member <= last; ++member)
+                if (!sorted.contains(member))
+                    sorted.append(member);
+        }
+        std::sort(sorted.begin(), sorted.end(), std::greater<uint>());
         VLImageRGBA32 merged;
         const uint group = document->GetLayerGroup(target);
         const QRect rect = document->MergeLayersToImage(merged, sorted, flag);
