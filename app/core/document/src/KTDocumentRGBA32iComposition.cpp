@@ -213,12 +213,6 @@ VLImageRGBA32* KTDocumentRGBA32i::GetLayerScaledCache(uint index)
     const KTLayerEntry& entry = m_container.scaledLayers[int(index)];
     if (index == 0 || entry.AsGroup())
         return &m_container.composite.composite;
-    if (KTRasterLayer* raster = entry.AsRaster())
-        return &raster->image;
-    if (KTTextLayer* text = entry.AsText())
-        return &text->image;
-    if (KTColorFillLayer* fill = entry.AsColorFill())
-        return &fill->image;
-    return nullptr;
+    return entry.Content();
     KT_DOC_CATCH(nullptr)
 }

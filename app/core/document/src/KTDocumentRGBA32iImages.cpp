@@ -90,15 +90,9 @@ VLImageRGBA32* KTDocumentRGBA32i::GetLayerImage(uint index)
     if (index == 0)
         return &m_container.composite.composite;
     const KTLayerEntry& entry = m_container.layers[int(index)];
-    if (KTRasterLayer* raster = entry.AsRaster())
-        return &raster->image;
-    if (KTTextLayer* text = entry.AsText())
-        return &text->image;
-    if (KTColorFillLayer* fill = entry.AsColorFill())
-        return &fill->image;
     if (entry.AsGroup())
         return &m_container.composite.composite;
-    return nullptr;
+    return entry.Content();
     KT_DOC_CATCH(nullptr)
 }
 

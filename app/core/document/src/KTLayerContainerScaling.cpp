@@ -53,19 +53,6 @@ bool SamePixels(const VLImageRGBA32& a, const VLImageRGBA32& b)
     return true;
 }
 
-// The image a reduced copy of the layer reduces: the content of raster,
-// text and fill layers; null for the other kinds.
-const VLImageRGBA32* ContentOf(const KTLayerEntry& entry)
-{
-    if (KTRasterLayer* raster = entry.AsRaster())
-        return &raster->image;
-    if (KTTextLayer* text = entry.AsText())
-        return &text->image;
-    if (KTColorFillLayer* fill = entry.AsColorFill())
-        return &fill->image;
-    return nullptr;
-}
-
 // Whether the copy still stands for the layer and shows its pixels and its
 // mask as they are now. The caller holds the layer's read lock.
 bool CopyIsCurrent(const KTLayerEntry& live, const KTLayerEntry& copy, const KTScaledOrigin& origin)
@@ -73,7 +60,7 @@ bool CopyIsCurrent(const KTLayerEntry& live, const KTLayerEntry& copy, const KTS
     if (!copy.IsValid() || copy.kind != live.kind || origin.layer != live.layer || origin.kind != live.kind ||
         origin.uid != live.layer->uid)
         return false;
-    if (const VLImageRGBA32* content = ContentOf(live))
+    if (const VLImageRGBA32* content = live.Content())
         if (!SamePixels(*content, origin.image))
             return false;
     KTAdjustmentLayer* adjustment = live.AsAdjustment();
@@ -169,7 +156,7 @@ KTLayerEntry KTLayerContainer::MakeScaledLayerCopy(int index, float factor, KTSc
     made.kind = entry.kind;
     made.uid = entry.layer->uid;
     made.maskReduced = maskOn;
-    if (const VLImageRGBA32* content = ContentOf(entry))
+    if (const VLImageRGBA32* content = entry.Content())
         made.image = *content;
     auto scaleMask = [&](auto& scaled) {
         if (maskOn) {

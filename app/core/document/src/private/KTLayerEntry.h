@@ -46,6 +46,18 @@ struct KTLayerEntry
         return kind == KTLayerKindColorFill ? static_cast<KTColorFillLayer*>(layer) : nullptr;
     }
     bool IsValid() const { return layer && kind >= KTLayerKindRaster && kind <= KTLayerKindColorFill; }
+    // The pixels the layer shows of its own: those of a raster, text or fill
+    // layer; null for adjustments and groups.
+    VLImageRGBA32* Content() const
+    {
+        if (KTRasterLayer* raster = AsRaster())
+            return &raster->image;
+        if (KTTextLayer* text = AsText())
+            return &text->image;
+        if (KTColorFillLayer* fill = AsColorFill())
+            return &fill->image;
+        return nullptr;
+    }
 };
 
 using KTLayerTable = QList<KTLayerEntry>;
