@@ -584,7 +584,7 @@ void KTDocumentModel::OnLayersSequenceChanged(QList<uint> order)
         QVector<bool> seen(rows + 1, false);
         for (int j = 1; j <= rows && permutation; ++j) {
             const uint from = order[j];
-            permutation = from >= 1 && int(from) <= rows && !seen[int(from)];
+            permutation = from >= 1 && from <= uint(rows) && !seen[int(from)];
             if (permutation)
                 seen[int(from)] = true;
         }

@@ -64,7 +64,7 @@ bool KTDocumentRGBA32i::DeleteLayer(uint index)
         KTTableEdit edit = m_container.EditLayers();
         KTLayerTable& layers = m_container.layers;
         // Entry 0 is the cache layer that stands for the composite.
-        if (index == 0 || int(index) >= layers.size())
+        if (index == 0 || uint(index) >= uint(layers.size()))
             return false;
         const int first = int(index);
         const int count =
@@ -118,7 +118,7 @@ bool KTDocumentRGBA32i::DuplicateLayer(uint index, const QString& name)
     {
         const KTTableEdit edit = m_container.EditLayers();
         KTLayerTable& layers = m_container.layers;
-        if (index == 0 || int(index) >= layers.size())
+        if (index == 0 || uint(index) >= uint(layers.size()))
             return false;
         const int first = int(index);
         const KTLayerEntry& source = layers[first];
@@ -202,7 +202,7 @@ bool KTDocumentRGBA32i::ConvertTextLayerToRaster(uint index)
     {
         KTTableEdit edit = m_container.EditLayers();
         KTLayerTable& layers = m_container.layers;
-        if (index == 0 || int(index) >= layers.size())
+        if (index == 0 || uint(index) >= uint(layers.size()))
             return false;
         KTLayerEntry& entry = layers[int(index)];
         KTTextLayer* text = entry.AsText();

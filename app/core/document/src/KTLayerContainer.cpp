@@ -141,7 +141,7 @@ KTLayerContainer::KTLayerContainer(const KTLayerContainer& source)
         if (i == 0)
             continue;
         QWriteLocker layerLock(copy.layer->GetLock());
-        KTGroupLayer* parent = parentIndex > 0 && int(parentIndex) < layers.size() ? layers[parentIndex].AsGroup()
+        KTGroupLayer* parent = parentIndex > 0 && uint(parentIndex) < uint(layers.size()) ? layers[parentIndex].AsGroup()
                                                                                     : nullptr;
         if (parent) {
             copy.layer->parentGroup = parent;
@@ -154,7 +154,7 @@ KTLayerContainer::KTLayerContainer(const KTLayerContainer& source)
     }
     for (int i = 1; i < layers.size() && i < clipBases.size(); ++i) {
         const uint base = clipBases[i];
-        if (base == 0 || int(base) >= layers.size())
+        if (base == 0 || uint(base) >= uint(layers.size()))
             continue;
         QWriteLocker layerLock(layers[i].layer->GetLock());
         layers[i].layer->clipBase = layers[base].layer;
@@ -275,7 +275,7 @@ bool KTLayerContainer::InsertRasterLayer(const QString& name, const VLImageRGBA3
 bool KTLayerContainer::ReadLayerPixel(uint index, QPoint point, KTRGBA32i& pixel) const
 {
     QReadLocker table(&tableLock);
-    if (int(index) >= layers.size())
+    if (uint(index) >= uint(layers.size()))
         return false;
     auto readAt = [&pixel](const VLImageRGBA32& image, QPoint at) {
         if (!image.GetImageRect().contains(at))
@@ -341,7 +341,7 @@ bool KTLayerContainer::DescendsFrom(const KTLayer* layer, const KTGroupLayer* gr
 
 uint KTLayerContainer::CountGroupMembers(const KTLayerTable& table, uint groupIndex, bool layersHeld)
 {
-    if (groupIndex == 0 || int(groupIndex) >= table.size())
+    if (groupIndex == 0 || uint(groupIndex) >= uint(table.size()))
         return 0;
     const KTGroupLayer* group = table[int(groupIndex)].AsGroup();
     if (!group)

@@ -293,3 +293,45 @@ TEST_F(KTLayerPropertiesTest, MovesDropRepeatsTheCacheLayerAndStrayIndexes)
 }
 
 } // namespace
+
+// An index of 2^31 or more (a caller's -1, a damaged record) is past the
+// table like any other: read as a stray index, refused by every setter.
+TEST_F(KTLayerPropertiesTest, IndexesBeyondTheSignedRangeAreStray)
+{
+    const QString names = document->GetLayerName(1) + document->GetLayerName(2) + document->GetLayerName(4);
+    for (uint index : {0x80000000u, 0xFFFFFFFEu, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(index);
+        EXPECT_TRUE(document->IsLayerVisible(index));
+        EXPECT_DOUBLE_EQ(document->GetLayerOpacity(index), 1.0);
+        EXPECT_EQ(document->GetLayerColor(index), QColor(Qt::transparent));
+        EXPECT_EQ(document->GetLayerType(index), int(KTDocumentInterface::RasterLayer));
+        EXPECT_TRUE(document->GetLayerName(index).isEmpty());
+        EXPECT_TRUE(document->GetLayerUID(index).isEmpty());
+        EXPECT_TRUE(document->GetLayerRect(index).isEmpty());
+        EXPECT_TRUE(document->GetMaskRect(index).isEmpty());
+        EXPECT_FALSE(document->IsGroup(index));
+        EXPECT_FALSE(document->HasLayerMask(index));
+        EXPECT_FALSE(document->IsClippingMask(index));
+        EXPECT_TRUE(document->GetClippingMasks(index).isEmpty());
+        EXPECT_EQ(document->GetLayerImageForRead(index), nullptr);
+        EXPECT_TRUE(document->GetLayerThumbnail(index, QSize(16, 16), true).isNull());
+
+        EXPECT_FALSE(document->SetLayerVisible(index, false));
+        EXPECT_FALSE(document->SetLayerName(index, QStringLiteral("x")));
+        EXPECT_FALSE(document->SetLayerBlendMode(index, 3));
+        EXPECT_FALSE(document->SetLayerLocks(index, 1));
+        EXPECT_FALSE(document->SetMaskEnabled(index, false));
+        EXPECT_FALSE(document->DeleteLayer(index));
+        EXPECT_FALSE(document->DeleteLayerMask(index));
+        document->SetLayerColor(index, Qt::red);
+        document->SetLayerPosition(index, QPoint(3, 3));
+        document->TranslateLayer(index, QPoint(3, 3));
+        document->TranslateMask(index, QPoint(3, 3));
+        document->SetLayerGroup(index, 3, false);
+        document->SetLayerGroup(1, index, false);
+    }
+    EXPECT_EQ(document->GetLayerCount(), 5u);
+    EXPECT_EQ(document->GetLayerName(1) + document->GetLayerName(2) + document->GetLayerName(4), names);
+    EXPECT_EQ(document->GetLayerGroup(1), 0u);
+    EXPECT_EQ(document->GetLayerGroup(4), 3u);
+}
