@@ -107,3 +107,52 @@ TEST_F(FillChangeTest, OtherLayersAreLeftAlone)
     orphan.redoExec(&data);
     EXPECT_TRUE(log.Contains(QStringLiteral("Error command. No Document or No CommandData.")));
 }
+
+// A duplicated fill layer has a fill of its own: a new colour or gradient
+// for the copy leaves the source's record and pixels as they were, through
+// undo and redo too.
+TEST_F(FillChangeTest, ADuplicatedFillLayerChangesAloneThroughUndoAndRedo)
+{
+    struct Case
+    {
+        const char* name;
+        unsigned int layer;
+    };
+    for (const Case& c : {Case{"solid", 6}, Case{"gradient with a mask", 7}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        BuildEveryKind();
+        ASSERT_TRUE(document->DuplicateLayer(c.layer, QString()));
+        const unsigned int copy = c.layer, source = c.layer + 1;
+        const KestDocumentSnapshot before = KestDocumentSnapshot::Take(document);
+        if (c.layer == 6) {
+            Push(new ColorFillLayerChangeCommand(document), ColorChange(copy, QColor(20, 90, 200, 180), Qt::yellow));
+        } else {
+            FillLayerDataBase* fill = nullptr;
+            ASSERT_TRUE(document->GetFillData(copy, fill));
+            GradientFillLayerData next;
+            next.baseLine = QLineF(0, 0, 50, 50);
+            next.stops = {{0.5, QColor(Qt::cyan)}};
+            auto* data = new GradientFillLayerChangeCommandData;
+            data->SetLayerID(copy);
+            data->SetPrevData(*dynamic_cast<GradientFillLayerData*>(fill));
+            data->SetNewData(next);
+            Push(new GradientFillLayerChangeCommand(document), data);
+        }
+        const KestDocumentSnapshot after = KestDocumentSnapshot::Take(document);
+        ASSERT_NE(after.Difference(before), "") << "the copy changed";
+        const KestLayerSnapshot& was = before.layers[int(source) - 1];
+        const KestLayerSnapshot& is = after.layers[int(source) - 1];
+        EXPECT_EQ(is.fillColor, was.fillColor) << "the source's colour";
+        EXPECT_TRUE(is.gradient == was.gradient) << "the source's gradient";
+        EXPECT_TRUE(is.image == was.image) << "the source's pixels";
+
+        Flush();
+        stack->undo();
+        EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(before), "");
+        Flush();
+        stack->redo();
+        EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(after), "");
+    }
+}
