@@ -12,9 +12,6 @@
 #include "KTDocumentGuard.h"
 #include "KTTechLayerComposer.h"
 
-#include <GradientFillLayerData.h>
-#include <SolidColorFillLayerData.h>
-
 #include <QHash>
 #include <QSet>
 
@@ -28,17 +25,6 @@ void FreeTechLayers(const KTLayerEntry& entry)
         KTLayerTechLayers::Free(*slot);
     if (KTAdditionalLayer** slot = KTTechLayerComposer::MaskTechSlot(entry))
         KTLayerTechLayers::Free(*slot);
-}
-
-// A fill of its own for a duplicated fill layer: the copy's colour or
-// gradient is edited apart from its source's.
-std::shared_ptr<FillLayerDataBase> OwnFill(const std::shared_ptr<FillLayerDataBase>& fill)
-{
-    if (auto* solid = dynamic_cast<const SolidColorFillLayerData*>(fill.get()))
-        return std::make_shared<SolidColorFillLayerData>(*solid);
-    if (auto* gradient = dynamic_cast<const GradientFillLayerData*>(fill.get()))
-        return std::make_shared<GradientFillLayerData>(*gradient);
-    return fill;
 }
 
 bool HasMaskOn(const KTLayer* layer)
@@ -157,7 +143,7 @@ bool KTDocumentRGBA32i::DuplicateLayer(uint index, const QString& name)
             KTLayer* layer = copy.layer;
             FreeTechLayers(copy);
             if (KTColorFillLayer* fill = copy.AsColorFill())
-                fill->fillData = OwnFill(fill->fillData);
+                fill->fillData = OwnFillData(fill->fillData);
             if (KTGroupLayer* group = copy.AsGroup()) {
                 // A group's composition buffer is its own.
                 group->buffer = std::make_shared<VLImageRGBA32>();

@@ -117,6 +117,8 @@ KTLayerContainer::KTLayerContainer(const KTLayerContainer& source)
                 copy.layer = CopyRasterProperties(*raster);
             } else {
                 copy = CopyLayerEntry(entry);
+                if (KTColorFillLayer* fill = copy.AsColorFill())
+                    fill->fillData = OwnFillData(fill->fillData);
             }
             if (i > 0) {
                 clipBaseIndex = IndexOf(from, entry.layer->clipBase);

@@ -116,6 +116,21 @@ TEST_F(KTDocumentCopyTest, CopiesShareTilesUntilOneIsWritten)
     EXPECT_EQ(quint32(pixel), 0xFFFF0000u);
 }
 
+// A fill layer of the copy has a colour of its own: a new colour for it
+// leaves the source's fill as it was.
+TEST_F(KTDocumentCopyTest, AFillLayerOfTheCopyChangesAlone)
+{
+    KTDocumentInterface* source = Scripted();
+    KTDocumentInterface* copy = KTDocumentFactory::Instance()->Copy(source);
+    ASSERT_NE(copy, nullptr);
+    copy->SetFillColor(6, Qt::red);
+    QColor color;
+    ASSERT_TRUE(copy->GetFillColor(6, color));
+    EXPECT_EQ(color, QColor(Qt::red));
+    ASSERT_TRUE(source->GetFillColor(6, color));
+    EXPECT_EQ(color, QColor(Qt::yellow));
+}
+
 TEST_F(KTDocumentCopyTest, AdjustmentLayerCopyOpensItsOwnSessionWithTheSameData)
 {
     RecordingAdjustment adjustment;
