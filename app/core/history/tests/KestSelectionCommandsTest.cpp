@@ -145,6 +145,46 @@ TEST_F(SelectionCommandsTest, ShapesCombineWithThePresentSelectionByEachOperatio
     }
 }
 
+// A shape that starts or ends at a fraction adds (or keeps) every pixel
+// whose centre it covers: its last column and row, and at negative
+// coordinates its first ones, are not cut off.
+TEST_F(SelectionCommandsTest, ShapesAtFractionsSelectEveryPixelTheyCover)
+{
+    struct Case
+    {
+        const char* what;
+        Op op;
+        QRectF shape;
+    };
+    const Case cases[] = {
+        {"unite ending at fractions", SelectionCommandData::Unite, QRectF(10.6, 20.4, 30.7, 40.9)},
+        {"unite at negative fractions", SelectionCommandData::Unite, QRectF(-5.7, -3.7, 20.1, 10.1)},
+        {"intersect ending at fractions", SelectionCommandData::Intersect, QRectF(10.6, 20.4, 30.7, 40.9)},
+    };
+    for (const Case& c : cases) {
+        document->ClearSelection();
+        document->MoveToSelection(QPoint(0, 0));
+        if (c.op == SelectionCommandData::Intersect)
+            Select(Selected(500, 400), QPoint(-50, -50));
+        const Selection before = Current();
+        PushShape(c.op, Rect(c.shape));
+        const QRect mask = document->GetSelectionGeometry();
+        QStringList wrong;
+        const QRect around = c.shape.toAlignedRect().adjusted(-2, -2, 2, 2);
+        for (int y = around.top(); y <= around.bottom(); ++y) {
+            for (int x = around.left(); x <= around.right(); ++x) {
+                const QPoint inMask = QPoint(x, y) - mask.topLeft();
+                const bool selected = mask.contains(QPoint(x, y)) &&
+                                      document->GetSelectionMask().GetPixel(inMask.x(), inMask.y()) != 0u;
+                if (selected != c.shape.contains(QPointF(x + 0.5, y + 0.5)))
+                    wrong << QStringLiteral("(%1, %2)").arg(x).arg(y);
+            }
+        }
+        EXPECT_TRUE(wrong.isEmpty()) << c.what << ": " << wrong.mid(0, 5).join(' ').toStdString();
+        ExpectRoundTrip(before, Current(), c.what);
+    }
+}
+
 TEST_F(SelectionCommandsTest, ARedoAndAnUndoEachEmitOneChangeAfterAtMostOneMove)
 {
     Select(Selected(100, 100), QPoint(50, 50));

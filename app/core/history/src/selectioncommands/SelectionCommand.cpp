@@ -52,7 +52,10 @@ void SelectionCommand::RedoExecute(KestCommandData* data)
 
     const QRect E = m_document->GetSelectionGeometry();
     const QRectF B = shape->boundingRect();
-    const QRect Bi(int(B.left()), int(B.top()), int(B.width()), int(B.height()));
+    // The whole pixels the shape touches: a rectangle cut from truncated
+    // coordinates would lose the last column and row of a shape that ends
+    // at a fraction, and the first ones of a shape at negative fractions.
+    const QRect Bi = B.toAlignedRect();
     QPoint offset = E.topLeft();
     {
         KTDocumentSelectionLockerForWrite locker(m_document);
@@ -60,7 +63,7 @@ void SelectionCommand::RedoExecute(KestCommandData* data)
         QPoint shift;
         switch (*op) {
         case SelectionCommandData::Replace:
-            S = ShapeMask(Bi.size(), *shape, B.topLeft());
+            S = ShapeMask(QSize(int(B.width()), int(B.height())), *shape, B.topLeft());
             offset = B.topLeft().toPoint();
             break;
         case SelectionCommandData::Unite: {
