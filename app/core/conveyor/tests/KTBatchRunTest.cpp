@@ -582,6 +582,31 @@ TEST_F(RunTest, SettingsThatWouldLeaveTheOutputFolderAreRefused)
     }
 }
 
+TEST_F(RunTest, SizesPastTheLargestSideAreTooLargeHoweverFarPast)
+{
+    WriteImage(m_in + "/a.jpg", { 40, 30 }, "JPEG");
+    ASSERT_TRUE(StartProgram());
+    M::Instance()->SetProcessingPolicy(M::ProcessingSkip);
+    // Lengths past the range of an int, which a job file may hold.
+    const std::pair<S::Restriction, double> cases[] = {
+        { S::Exactly, 4294967396.0 }, { S::Minimum, 4294967396.0 }, { S::Exactly, 1e300 } };
+    for (const auto& [restriction, length] : cases) {
+        SCOPED_TRACE(length);
+        m_session.reset();
+        Open();
+        KTBatchDocument doc;
+        Fill(doc, { In("a.jpg") });
+        S::ImageSize size = doc.GetOutputSettings()->GetImageSizeSettings();
+        size.restriction = restriction;
+        size.size = length;
+        doc.GetOutputSettings()->SetImageSizeSettings(size);
+        ASSERT_TRUE(m_session->Process(doc.Serialize(nullptr)));
+        ASSERT_TRUE(m_events->WaitFor("finished"));
+        EXPECT_TRUE(m_events->list.contains("error a.jpg 0 10")) << m_events->list.join(", ").toStdString();
+        EXPECT_EQ(FilesUnder(m_out), QStringList());
+    }
+}
+
 TEST_F(RunTest, PauseHoldsTheNextFileAndCancelLeavesNoPartialOutput)
 {
     for (const char* name : { "a.jpg", "b.jpg", "c.jpg", "d.jpg" })

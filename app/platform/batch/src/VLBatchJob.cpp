@@ -103,7 +103,12 @@ QSize TargetSize(const QSize& size, const Settings& s)
         scale = std::min(1.0, scale);
     else if (s.restriction == Settings::Minimum)
         scale = std::max(1.0, scale);
-    return QSize(std::max(1, int(std::lround(w * scale))), std::max(1, int(std::lround(h * scale))));
+    // A side past the largest one taken stays past it: rounding a length
+    // beyond the range of an int would wrap it to some small size.
+    const auto side = [](double length) {
+        return std::max(1, int(std::lround(std::min(length, double(kMaxSide) + 1))));
+    };
+    return QSize(side(w * scale), side(h * scale));
 }
 
 quint64 AvailableMemory()
