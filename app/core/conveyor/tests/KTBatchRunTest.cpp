@@ -10,11 +10,13 @@
 #include "KTBatchOutput.h"
 #include "KTBatchSession.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QLocalServer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -580,6 +582,45 @@ TEST_F(RunTest, SettingsThatWouldLeaveTheOutputFolderAreRefused)
         EXPECT_TRUE(m_events->list.contains("error  1 6"));
         EXPECT_TRUE(FilesUnder(m_work.path()).filter(QRegularExpression("^(?!in/)")).isEmpty());
     }
+}
+
+TEST_F(RunTest, JpegFilesCutShortAreUnreadableAndWholeOnesRun)
+{
+    // Baseline and progressive JPEGs, whole, with bytes after their end (a
+    // clip some cameras append), and cut short.
+    QByteArray baseline;
+    QByteArray progressive;
+    for (QByteArray* bytes : { &baseline, &progressive }) {
+        QImage image(64, 48, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb(x * 4, y * 5, (x * y) % 256));
+        QBuffer buffer(bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(bytes == &progressive);
+        ASSERT_TRUE(writer.write(image));
+    }
+    const std::pair<const char*, QByteArray> files[] = {
+        { "a_whole.jpg", baseline },
+        { "b_cut.jpg", baseline.left(baseline.size() / 2) },
+        { "c_whole.jpg", progressive },
+        { "d_cut.jpg", progressive.left(progressive.size() * 2 / 3) },
+        { "e_clip.jpg", baseline + QByteArray(300, '\xFF') + "ftypmp42" },
+    };
+    for (const auto& [name, bytes] : files)
+        WriteBytes(m_in + "/" + name, bytes);
+    ASSERT_FALSE(QImage(m_in + "/b_cut.jpg").isNull()) << "the decoder no longer takes a cut file";
+    ASSERT_TRUE(StartProgram());
+    M::Instance()->SetInputPolicy(M::InputSkip);
+    Open();
+    KTBatchDocument doc;
+    Fill(doc, { In("a_whole.jpg"), In("b_cut.jpg"), In("c_whole.jpg"), In("d_cut.jpg"), In("e_clip.jpg") });
+    ASSERT_TRUE(m_session->Process(doc.Serialize(nullptr)));
+    ASSERT_TRUE(m_events->WaitFor("finished"));
+    EXPECT_EQ(m_events->list.filter(QRegularExpression("^(done|error)")).join(", "),
+              "done a_whole.jpg, error b_cut.jpg 0 2, done c_whole.jpg, error d_cut.jpg 0 2, done e_clip.jpg");
+    EXPECT_EQ(FilesUnder(m_out), QStringList({ "Shot_007.png", "Shot_009.png", "Shot_011.png" }));
 }
 
 TEST_F(RunTest, SizesPastTheLargestSideAreTooLargeHoweverFarPast)

@@ -138,6 +138,42 @@ bool IsUnsafeNamePiece(const QString& text)
         || text.contains(QChar(0));
 }
 
+// Whether a JPEG file runs to its end-of-image marker. The decoder takes a
+// file cut short (a copy broken off) for a whole picture with a grey rest
+// and says so only as a warning: such a file must count as unreadable, not
+// turn into an output reported as done. Segments are skipped by their
+// lengths; scan data runs to the next marker (0xFF 0x00 is a stuffed byte;
+// restart and start markers carry no length). What follows the first end marker (a
+// second picture, a clip) is not looked at.
+bool JpegRunsToItsEnd(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = file.size();
+    const uchar* data = size > 0 ? file.map(0, size) : nullptr;
+    if (!data)
+        return false;
+    qint64 at = 2; // past the start marker the reader has seen
+    while (at < size) {
+        if (data[at++] != 0xFF)
+            continue;
+        while (at < size && data[at] == 0xFF)
+            ++at; // fill bytes
+        if (at >= size)
+            return false;
+        const uchar marker = data[at++];
+        if (marker == 0xD9)
+            return true;
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8))
+            continue;
+        if (at + 2 > size)
+            return false;
+        at += (qint64(data[at]) << 8) | data[at + 1];
+    }
+    return false;
+}
+
 QString PeakMemory()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -180,6 +216,10 @@ VLBatchJob::Work DoWork(const QString& path, const Settings& s, const std::atomi
         return work;
     }
     const QByteArray format = reader.format();
+    if (format == "jpeg" && !JpegRunsToItsEnd(path)) {
+        work.error = kErrorReading;
+        return work;
+    }
     if (IsOriginal(s)) {
         if (!QImageWriter::supportedImageFormats().contains(format)) {
             work.error = kUnsupportedOutput;
