@@ -584,20 +584,21 @@ TEST_F(RunTest, SettingsThatWouldLeaveTheOutputFolderAreRefused)
     }
 }
 
-TEST_F(RunTest, JpegFilesCutShortAreUnreadableAndWholeOnesRun)
+TEST_F(RunTest, FilesCutShortAreUnreadableAndWholeOnesRun)
 {
     // Baseline and progressive JPEGs, whole, with bytes after their end (a
-    // clip some cameras append), and cut short.
+    // clip some cameras append), and cut short; BMPs whole and cut short.
     QByteArray baseline;
     QByteArray progressive;
-    for (QByteArray* bytes : { &baseline, &progressive }) {
+    QByteArray bmp;
+    for (QByteArray* bytes : { &baseline, &progressive, &bmp }) {
         QImage image(64, 48, QImage::Format_RGB32);
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
                 image.setPixel(x, y, qRgb(x * 4, y * 5, (x * y) % 256));
         QBuffer buffer(bytes);
         ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
-        QImageWriter writer(&buffer, "jpeg");
+        QImageWriter writer(&buffer, bytes == &bmp ? "bmp" : "jpeg");
         writer.setProgressiveScanWrite(bytes == &progressive);
         ASSERT_TRUE(writer.write(image));
     }
@@ -607,20 +608,25 @@ TEST_F(RunTest, JpegFilesCutShortAreUnreadableAndWholeOnesRun)
         { "c_whole.jpg", progressive },
         { "d_cut.jpg", progressive.left(progressive.size() * 2 / 3) },
         { "e_clip.jpg", baseline + QByteArray(300, '\xFF') + "ftypmp42" },
+        { "f_whole.bmp", bmp },
+        { "g_cut.bmp", bmp.left(bmp.size() / 2) },
     };
     for (const auto& [name, bytes] : files)
         WriteBytes(m_in + "/" + name, bytes);
-    ASSERT_FALSE(QImage(m_in + "/b_cut.jpg").isNull()) << "the decoder no longer takes a cut file";
+    for (const char* cut : { "b_cut.jpg", "g_cut.bmp" })
+        ASSERT_FALSE(QImage(m_in + "/" + cut).isNull()) << cut << ": the decoder no longer takes a cut file";
     ASSERT_TRUE(StartProgram());
     M::Instance()->SetInputPolicy(M::InputSkip);
     Open();
     KTBatchDocument doc;
-    Fill(doc, { In("a_whole.jpg"), In("b_cut.jpg"), In("c_whole.jpg"), In("d_cut.jpg"), In("e_clip.jpg") });
+    Fill(doc, { In("a_whole.jpg"), In("b_cut.jpg"), In("c_whole.jpg"), In("d_cut.jpg"), In("e_clip.jpg"),
+                In("f_whole.bmp"), In("g_cut.bmp") });
     ASSERT_TRUE(m_session->Process(doc.Serialize(nullptr)));
     ASSERT_TRUE(m_events->WaitFor("finished"));
     EXPECT_EQ(m_events->list.filter(QRegularExpression("^(done|error)")).join(", "),
-              "done a_whole.jpg, error b_cut.jpg 0 2, done c_whole.jpg, error d_cut.jpg 0 2, done e_clip.jpg");
-    EXPECT_EQ(FilesUnder(m_out), QStringList({ "Shot_007.png", "Shot_009.png", "Shot_011.png" }));
+              "done a_whole.jpg, error b_cut.jpg 0 2, done c_whole.jpg, error d_cut.jpg 0 2, done e_clip.jpg, "
+              "done f_whole.bmp, error g_cut.bmp 0 2");
+    EXPECT_EQ(FilesUnder(m_out), QStringList({ "Shot_007.png", "Shot_009.png", "Shot_011.png", "Shot_012.png" }));
 }
 
 TEST_F(RunTest, SizesPastTheLargestSideAreTooLargeHoweverFarPast)

@@ -174,6 +174,46 @@ bool JpegRunsToItsEnd(const QString& path)
     return false;
 }
 
+// Whether an uncompressed BMP file holds every row its header declares.
+// Its decoder, too, shows a file cut short as a whole picture. Run-length
+// and other compressed pixel data are left to the decoder.
+bool BmpHoldsItsRows(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(34);
+    if (head.size() < 26)
+        return false;
+    const auto at = [&head](int offset, int bytes) {
+        quint32 value = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            value = (value << 8) | quint8(head.at(offset + i));
+        return value;
+    };
+    const quint32 headerSize = at(14, 4);
+    qint64 width = 0;
+    qint64 height = 0;
+    quint32 bits = 0;
+    if (headerSize == 12) {
+        width = at(18, 2);
+        height = at(20, 2);
+        bits = at(24, 2);
+    } else if (headerSize >= 40 && head.size() >= 34) {
+        const quint32 compression = at(30, 4);
+        if (compression != 0 && compression != 3 && compression != 6)
+            return true; // not plain rows
+        width = qint32(at(18, 4));
+        height = std::abs(qint64(qint32(at(22, 4))));
+        bits = at(28, 2);
+    } else {
+        return true; // a header the decoder judges itself
+    }
+    // In doubles: a damaged header may declare more than any integer holds.
+    const double stride = std::floor((double(width) * bits + 31) / 32) * 4;
+    return width <= 0 || double(file.size()) >= double(at(10, 4)) + stride * double(height);
+}
+
 QString PeakMemory()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -216,7 +256,7 @@ VLBatchJob::Work DoWork(const QString& path, const Settings& s, const std::atomi
         return work;
     }
     const QByteArray format = reader.format();
-    if (format == "jpeg" && !JpegRunsToItsEnd(path)) {
+    if ((format == "jpeg" && !JpegRunsToItsEnd(path)) || (format == "bmp" && !BmpHoldsItsRows(path))) {
         work.error = kErrorReading;
         return work;
     }
