@@ -563,6 +563,7 @@ TEST_F(RunTest, SettingsThatWouldLeaveTheOutputFolderAreRefused)
               s.SetNamingTemplate(S::Suffix, S::Empty);
               s.SetSuffixSeparator(QString());
           } },
+        { "more digits than a name holds", [](S& s) { s.SetDigitsCount(S::Suffix, 2147483647); } },
         { "centimetres without resolution", [](S& s) {
               S::ImageSize size = s.GetImageSizeSettings();
               size.unit = S::Centimeters;

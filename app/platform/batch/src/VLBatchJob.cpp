@@ -41,6 +41,7 @@ enum Error {
 };
 
 constexpr int kMaxSide = 30000;
+constexpr int kMaxNameLength = 255;
 
 using Settings = VLBatchJobSettings;
 
@@ -522,6 +523,12 @@ bool VLBatchJob::CheckSettings(QString* why) const
     }
     QString composed = s.prefixSeparator + s.suffixSeparator;
     for (const VLBatchNamingPart& part : s.parts) {
+        // No file name holds more: padding to a count a damaged job gives
+        // would only fill the memory.
+        if (part.type == Settings::Number && part.digits > kMaxNameLength) {
+            *why = QStringLiteral("A number of %1 digits does not fit in a file name").arg(part.digits);
+            return false;
+        }
         if (part.type == Settings::Custom)
             composed += part.custom;
         if (part.type != Settings::Empty && part.type != Settings::Custom)
