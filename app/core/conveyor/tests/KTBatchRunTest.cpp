@@ -655,6 +655,52 @@ TEST_F(RunTest, SizesPastTheLargestSideAreTooLargeHoweverFarPast)
     }
 }
 
+// The start of a PNG of `size`, 8-bit RGB, its pixels missing: enough for a
+// reader to tell the size.
+QByteArray PngHeader(const QSize& size)
+{
+    const auto be32 = [](QByteArray& bytes, quint32 v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.append(char((v >> shift) & 0xFF));
+    };
+    const auto chunk = [&be32](QByteArray& png, const QByteArray& type, const QByteArray& data) {
+        be32(png, quint32(data.size()));
+        const QByteArray body = type + data;
+        png.append(body);
+        quint32 crc = 0xFFFFFFFFu;
+        for (char c : body) {
+            crc ^= quint8(c);
+            for (int k = 0; k < 8; ++k)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        be32(png, ~crc);
+    };
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    QByteArray header;
+    be32(header, quint32(size.width()));
+    be32(header, quint32(size.height()));
+    header.append(QByteArray("\x08\x02\x00\x00\x00", 5));
+    chunk(png, "IHDR", header);
+    chunk(png, "IDAT", QByteArray());
+    chunk(png, "IEND", QByteArray());
+    return png;
+}
+
+TEST_F(RunTest, PicturesPastWhatAnImageHoldsAreTooLargeNotUnreadable)
+{
+    WriteBytes(m_in + "/huge.png", PngHeader({ 24000, 24000 }));
+    ASSERT_EQ(QImageReader(m_in + "/huge.png").size(), QSize(24000, 24000));
+    ASSERT_TRUE(StartProgram());
+    M::Instance()->SetProcessingPolicy(M::ProcessingSkip);
+    M::Instance()->SetInputPolicy(M::InputSkip);
+    Open();
+    KTBatchDocument doc;
+    Fill(doc, { In("huge.png") });
+    ASSERT_TRUE(m_session->Process(doc.Serialize(nullptr)));
+    ASSERT_TRUE(m_events->WaitFor("finished"));
+    EXPECT_EQ(m_events->list.filter("error").join(", "), "error huge.png 0 10");
+}
+
 TEST_F(RunTest, PauseHoldsTheNextFileAndCancelLeavesNoPartialOutput)
 {
     for (const char* name : { "a.jpg", "b.jpg", "c.jpg", "d.jpg" })

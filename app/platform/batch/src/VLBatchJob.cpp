@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -302,6 +303,13 @@ VLBatchJob::Work DoWork(const QString& path, const Settings& s, const std::atomi
             factor *= 2;
         if (factor > 1)
             reader.setScaledSize(QSize(stored.width() / factor, stored.height() / factor));
+    }
+    // A picture holds at most 2 GiB: a frame past that would fail to decode
+    // and pass for an unreadable file.
+    const QSize decoded = reader.scaledSize().isValid() ? reader.scaledSize() : stored;
+    if (qint64(std::max(0, decoded.width())) * std::max(0, decoded.height()) * 4 > qint64(INT_MAX)) {
+        work.error = kTooLarge;
+        return work;
     }
     QImage image = reader.read();
     if (image.isNull()) {
