@@ -1035,8 +1035,12 @@ void VLInternalReadProcessor::ConvertColors(const VLCMSProfile& target, bool con
 void VLInternalReadProcessor::ConvertToProfile(KTDocumentInterface* document, const VLCMSProfile& target,
                                                bool convert, VLProgressProxy* proxy)
 {
+    // A reader given no working profile (the restore of backups) has no
+    // profile to go to: the document keeps the one it was read with.
+    if (target.IsEmpty())
+        return;
     const VLCMSProfile from = document->GetICCProfile();
-    if (!convert || from.IsEmpty() || target.IsEmpty() || from == target) {
+    if (!convert || from.IsEmpty() || from == target) {
         document->SetICCProfile(target);
         return;
     }

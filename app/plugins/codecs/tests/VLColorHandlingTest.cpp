@@ -95,3 +95,20 @@ TEST_F(VLColorHandlingTest, PromptedReadsFollowThePoliciesAndDecliningCancels)
     EXPECT_EQ(reader.GetStatus(), 1);
     KTDocumentFactory::Instance()->Release(declined);
 }
+
+// A reader given no working profile (the restore of backups after a crash
+// uses one so) has nothing to convert into: the document keeps the profile
+// it was saved with, and its pixels stay as they were.
+TEST_F(VLColorHandlingTest, WithoutAWorkingProfileTheFilesOwnProfileStays)
+{
+    for (const VLCMSProfile* profile : {&m_adobe, &m_srgb}) {
+        SCOPED_TRACE(profile->GetInfo().toStdString());
+        VLInternalIOReader reader;
+        KTDocumentInterface* d = reader.ReadDocument(Write(*profile, "own.velx"), false, nullptr);
+        ASSERT_EQ(reader.GetStatus(), 0);
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(d->GetICCProfile() == *profile);
+        EXPECT_EQ(quint32(d->GetLayerImageForRead(3)->GetPixel(5, 5)), Pixel);
+        EXPECT_EQ(d->GetLayerTextBrush(2).color().rgba(), Pixel);
+    }
+}
