@@ -2767,3 +2767,34 @@ TEST(VLUpdateCheck, AsksOnlyAnHttpsServiceAndKeepsOnlyHttpsLinks)
     }
 }
 
+
+// Quitting with a changed document whose file cannot be written, answered
+// with Save: the program stays, the document stays open and changed, and the
+// message says why, a folder that is gone being no full disk.
+TEST_F(MainWindowTest, AFailedSaveOnQuittingKeepsTheDocumentAndSaysWhy)
+{
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    main->RestoreLayout();
+    ASSERT_TRUE(QDir(temporary.path()).mkdir("taken.velx"));
+    const QString paths[] = {temporary.path() + "/gone/missing.velx", temporary.path() + "/taken.velx"};
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        KTDocumentInterface* document = Add(QFileInfo(path).fileName(), path);
+        document->SetDocumentState(2);
+        KTKernelTesting::Reset();
+        KTKernelTesting::AnswerMessageBox(KTMessageBox::Yes);
+        QCloseEvent event;
+        EXPECT_FALSE(main->HandleClose(&event));
+        EXPECT_FALSE(event.isAccepted());
+        Settle();
+        ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 2);
+        EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().at(1).text.endsWith("cannot be saved. Unexpected write error."))
+            << KTKernelTesting::MessageBoxCalls().at(1).text.toStdString();
+        EXPECT_EQ(main->GetDocumentArea()->DocumentsCount(), 1);
+        EXPECT_EQ(document->GetDocumentState(), 2);
+        EXPECT_FALSE(document->IsWantToClose());
+        document->SetDocumentState(0);
+        ASSERT_TRUE(main->CloseAllDocuments());
+        Settle();
+    }
+}

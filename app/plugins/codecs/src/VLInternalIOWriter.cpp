@@ -7,6 +7,8 @@
 #include <VLCommonInfo.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QReadLocker>
 #include <QThread>
 #include <QWriteLocker>
@@ -101,8 +103,10 @@ void VLInternalIOWriter::WriteDocument(KTDocumentInterface* document, const QStr
 {
     if (!document)
         return;
-    // The volume of the file's folder (the query takes the file's path).
-    if (g_spaceQuery.load()(fileName) <= MinimumFreeSpace) {
+    // The volume of the file's folder (the query takes the file's path). A
+    // folder that does not exist has no volume to measure: the write then
+    // fails as a write error, not as a full disk.
+    if (QFileInfo(fileName).absoluteDir().exists() && g_spaceQuery.load()(fileName) <= MinimumFreeSpace) {
         QWriteLocker locker(&m_lock);
         m_status = StatusNoDiskSpace;
         return;

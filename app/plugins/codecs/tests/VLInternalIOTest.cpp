@@ -392,9 +392,16 @@ TEST_F(VLInternalIOTest, SavesThatEndBadlyLeaveThePreviousFile)
     EXPECT_EQ(ReadAll(target), previous);
     EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList{QFileInfo(target).fileName()});
 
-    // A target that cannot be written reports the job's error.
-    writer.WriteDocument(d, Path("no/such/folder/x.velx"), false, nullptr);
-    EXPECT_EQ(writer.GetStatus(), 2);
+    // A target that cannot be written reports the job's error, also with the
+    // real volume query, which finds no volume for a folder that is not there.
+    for (const bool realQuery : {false, true}) {
+        SCOPED_TRACE(realQuery ? "real volume query" : "ample space");
+        if (realQuery)
+            VLInternalIOWriter::SetSpaceQuery(nullptr);
+        writer.WriteDocument(d, Path("no/such/folder/x.velx"), false, nullptr);
+        EXPECT_EQ(writer.GetStatus(), 2);
+    }
+    VLInternalIOWriter::SetSpaceQuery([](const QString&) { return s_free; });
 
     // A full disk and a killed process, in a child process each.
     QProcess full;
