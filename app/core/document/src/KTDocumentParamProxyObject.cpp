@@ -44,7 +44,7 @@ void KTDocumentParamProxyObject::SetOpacity(uint index, double value)
         // own lock (a layer locker) may still set its opacity.
         const KTLayerContainer& container = m_document->GetContainer();
         QReadLocker table(&container.tableLock);
-        if (index == 0 || uint(index) >= uint(container.layers.size()) || !container.layers[int(index)].IsValid())
+        if (index == 0 || index >= uint(container.layers.size()) || !container.layers[int(index)].IsValid())
             return;
         uid = container.layers[int(index)].layer->uid;
     }

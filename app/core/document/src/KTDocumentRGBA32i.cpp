@@ -252,7 +252,7 @@ void KTDocumentRGBA32i::LockLayerForRead(uint index) const
 {
     KT_DOC_TRY
     QReadLocker table(&m_container.tableLock);
-    if (uint(index) >= uint(m_container.layers.size()))
+    if (index >= uint(m_container.layers.size()))
         return;
     const KTLayerEntry& entry = m_container.layers[int(index)];
     if (index == 0 && entry.kind == KTLayerKindRaster) {
@@ -270,7 +270,7 @@ void KTDocumentRGBA32i::LockLayerForWrite(uint index)
 {
     KT_DOC_TRY
     QReadLocker table(&m_container.tableLock);
-    if (uint(index) >= uint(m_container.layers.size()))
+    if (index >= uint(m_container.layers.size()))
         return;
     const KTLayerEntry& entry = m_container.layers[int(index)];
     if (index == 0 && entry.kind == KTLayerKindRaster) {
@@ -288,7 +288,7 @@ void KTDocumentRGBA32i::UnlockLayer(uint index) const
 {
     KT_DOC_TRY
     QReadLocker table(&m_container.tableLock);
-    if (uint(index) >= uint(m_container.layers.size()))
+    if (index >= uint(m_container.layers.size()))
         return;
     const KTLayerEntry& entry = m_container.layers[int(index)];
     if (index == 0 && entry.kind == KTLayerKindRaster) {

@@ -208,7 +208,7 @@ VLImageRGBA32* KTDocumentRGBA32i::GetLayerScaledCache(uint index)
     KT_DOC_TRY
     QReadLocker table(&m_container.tableLock);
     QReadLocker list(&m_container.scaledListLock);
-    if (uint(index) >= uint(m_container.scaledLayers.size()))
+    if (index >= uint(m_container.scaledLayers.size()))
         return nullptr;
     const KTLayerEntry& entry = m_container.scaledLayers[int(index)];
     if (index == 0 || entry.AsGroup())

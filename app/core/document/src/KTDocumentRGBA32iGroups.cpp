@@ -43,7 +43,7 @@ bool AnyEnclosingGroup(const KTLayer* layer, Test test)
 bool KTDocumentRGBA32i::IsGroup(uint index) const
 {
     QReadLocker table(&m_container.tableLock);
-    return index != 0 && uint(index) < uint(m_container.layers.size()) &&
+    return index != 0 && index < uint(m_container.layers.size()) &&
            m_container.layers[int(index)].kind == KTLayerKindGroup;
 }
 
@@ -60,7 +60,7 @@ QList<uint> KTDocumentRGBA32i::GetGroupMembers(uint groupIndex) const
     KT_DOC_TRY
     QList<uint> members;
     QReadLocker table(&m_container.tableLock);
-    if (groupIndex == 0 || uint(groupIndex) >= uint(m_container.layers.size()))
+    if (groupIndex == 0 || groupIndex >= uint(m_container.layers.size()))
         return members;
     KTGroupLayer* group = m_container.layers[int(groupIndex)].AsGroup();
     if (!group)
@@ -82,7 +82,7 @@ uint KTDocumentRGBA32i::GetLayerGroup(uint index) const
 {
     KT_DOC_TRY
     QReadLocker table(&m_container.tableLock);
-    if (index == 0 || uint(index) >= uint(m_container.layers.size()))
+    if (index == 0 || index >= uint(m_container.layers.size()))
         return 0;
     const KTLayer* layer = m_container.layers[int(index)].layer;
     const KTGroupLayer* parent;
@@ -145,7 +145,7 @@ void KTDocumentRGBA32i::SetGroupCollapsed(uint groupIndex, bool collapsed)
     KT_DOC_TRY
     {
         QReadLocker table(&m_container.tableLock);
-        if (groupIndex != 0 && uint(groupIndex) < uint(m_container.layers.size())) {
+        if (groupIndex != 0 && groupIndex < uint(m_container.layers.size())) {
             if (KTGroupLayer* group = m_container.layers[int(groupIndex)].AsGroup()) {
                 QWriteLocker locker(group->GetLock());
                 if (collapsed)
@@ -163,7 +163,7 @@ bool KTDocumentRGBA32i::IsGroupCollapsed(uint groupIndex) const
 {
     KT_DOC_TRY
     QReadLocker table(&m_container.tableLock);
-    if (groupIndex == 0 || uint(groupIndex) >= uint(m_container.layers.size()))
+    if (groupIndex == 0 || groupIndex >= uint(m_container.layers.size()))
         return false;
     KTGroupLayer* group = m_container.layers[int(groupIndex)].AsGroup();
     if (!group)
@@ -177,7 +177,7 @@ bool KTDocumentRGBA32i::IsInCollapsedGroup(uint index) const
 {
     KT_DOC_TRY
     QReadLocker table(&m_container.tableLock);
-    if (index == 0 || uint(index) >= uint(m_container.layers.size()))
+    if (index == 0 || index >= uint(m_container.layers.size()))
         return false;
     const KTLayer* layer = m_container.layers[int(index)].layer;
     return layer && AnyEnclosingGroup(layer, [](const KTGroupLayer& group) {
@@ -190,7 +190,7 @@ bool KTDocumentRGBA32i::IsGroupChainVisible(uint index) const
 {
     KT_DOC_TRY
     QReadLocker table(&m_container.tableLock);
-    if (index == 0 || uint(index) >= uint(m_container.layers.size()))
+    if (index == 0 || index >= uint(m_container.layers.size()))
         return true;
     const KTLayer* layer = m_container.layers[int(index)].layer;
     return !layer || !AnyEnclosingGroup(layer, [](const KTGroupLayer& group) {
@@ -234,7 +234,7 @@ bool KTDocumentRGBA32i::CreateGroupFromLayers(const QString& name, int blendMode
         KTLayerTable& table_ = m_container.layers;
         for (int k = 0; k < layers.size(); ++k) {
             const uint element = layers[k];
-            if (element == 0 || uint(element) >= uint(table_.size()))
+            if (element == 0 || element >= uint(table_.size()))
                 continue;
             const KTLayerEntry& entry = table_[int(element)];
             if (k == 0 && entry.layer->parentGroup) {
@@ -252,7 +252,7 @@ bool KTDocumentRGBA32i::CreateGroupFromLayers(const QString& name, int blendMode
         }
         group->uid = m_container.NewLayerID();
         const uint at = index != 0 ? index : (layers.isEmpty() ? 0 : layers.first());
-        if (at > 0 && uint(at) < uint(table_.size()))
+        if (at > 0 && at < uint(table_.size()))
             table_.insert(int(at), {KTLayerKindGroup, group});
         else
             table_.append({KTLayerKindGroup, group});
@@ -270,7 +270,7 @@ void KTDocumentRGBA32i::Ungroup(uint groupIndex)
     QList<uint> released;
     {
         KTTableEdit edit = m_container.EditLayers();
-        if (groupIndex == 0 || uint(groupIndex) >= uint(m_container.layers.size()))
+        if (groupIndex == 0 || groupIndex >= uint(m_container.layers.size()))
             return;
         dissolved = m_container.layers[int(groupIndex)].AsGroup();
         if (!dissolved)
@@ -442,7 +442,7 @@ bool KTDocumentRGBA32i::CreateLayerMask(uint index, const VLImageRGBA32& mask, b
     KT_DOC_TRY
     {
         QReadLocker table(&m_container.tableLock);
-        if (index == 0 || uint(index) >= uint(m_container.layers.size()))
+        if (index == 0 || index >= uint(m_container.layers.size()))
             return false;
         const KTLayerEntry& entry = m_container.layers[int(index)];
         if (!entry.IsValid())
@@ -486,7 +486,7 @@ bool KTDocumentRGBA32i::GetFillType(uint index, int& fillType) const
 {
     KT_DOC_TRY
     QReadLocker table(&m_container.tableLock);
-    if (index == 0 || uint(index) >= uint(m_container.layers.size()))
+    if (index == 0 || index >= uint(m_container.layers.size()))
         return false;
     KTColorFillLayer* fill = m_container.layers[int(index)].AsColorFill();
     if (!fill)
@@ -501,7 +501,7 @@ bool KTDocumentRGBA32i::GetFillData(uint index, FillLayerDataBase*& data) const
 {
     KT_DOC_TRY
     QReadLocker table(&m_container.tableLock);
-    if (index == 0 || uint(index) >= uint(m_container.layers.size()))
+    if (index == 0 || index >= uint(m_container.layers.size()))
         return false;
     KTColorFillLayer* fill = m_container.layers[int(index)].AsColorFill();
     if (!fill)
@@ -516,7 +516,7 @@ bool KTDocumentRGBA32i::GetFillColor(uint index, QColor& color) const
 {
     KT_DOC_TRY
     QReadLocker table(&m_container.tableLock);
-    if (index == 0 || uint(index) >= uint(m_container.layers.size()))
+    if (index == 0 || index >= uint(m_container.layers.size()))
         return false;
     KTColorFillLayer* fill = m_container.layers[int(index)].AsColorFill();
     if (!fill)
@@ -535,7 +535,7 @@ void KTDocumentRGBA32i::SetFillColor(uint index, const QColor& color)
     KT_DOC_TRY
     {
         QReadLocker table(&m_container.tableLock);
-        if (index == 0 || uint(index) >= uint(m_container.layers.size()))
+        if (index == 0 || index >= uint(m_container.layers.size()))
             return;
         KTColorFillLayer* fill = m_container.layers[int(index)].AsColorFill();
         if (!fill)
@@ -564,7 +564,7 @@ void KTDocumentRGBA32i::UpdateGradientFill(uint index)
         // The table for reading: the entries stay as they are, only the
         // fill's pixels change, under its own lock.
         QReadLocker table(&m_container.tableLock);
-        if (index == 0 || uint(index) >= uint(m_container.layers.size()))
+        if (index == 0 || index >= uint(m_container.layers.size()))
             return;
         KTColorFillLayer* fill = m_container.layers[int(index)].AsColorFill();
         if (!fill)

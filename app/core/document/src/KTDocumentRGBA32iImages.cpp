@@ -85,7 +85,7 @@ VLImageRGBA32* KTDocumentRGBA32i::GetLayerImage(uint index)
 {
     KT_DOC_TRY
     QReadLocker table(&m_container.tableLock);
-    if (uint(index) >= uint(m_container.layers.size()))
+    if (index >= uint(m_container.layers.size()))
         return nullptr;
     if (index == 0)
         return &m_container.composite.composite;
@@ -100,7 +100,7 @@ VLImageRGBA32* KTDocumentRGBA32i::GetAdjustmentLayerImage(uint index)
 {
     KT_DOC_TRY
     QReadLocker table(&m_container.tableLock);
-    if (index == 0 || uint(index) >= uint(m_container.layers.size()))
+    if (index == 0 || index >= uint(m_container.layers.size()))
         return nullptr;
     KTAdjustmentLayer* adjustment = m_container.layers[int(index)].AsAdjustment();
     return adjustment ? &adjustment->image : nullptr;
@@ -111,7 +111,7 @@ const VLImageRGBA32* KTDocumentRGBA32i::GetAdjustmentLayerCacheImage(uint index)
 {
     KT_DOC_TRY
     QReadLocker table(&m_container.tableLock);
-    if (index == 0 || uint(index) >= uint(m_container.layers.size()))
+    if (index == 0 || index >= uint(m_container.layers.size()))
         return nullptr;
     KTAdjustmentLayer* adjustment = m_container.layers[int(index)].AsAdjustment();
     return adjustment ? &adjustment->image : nullptr;
@@ -122,7 +122,7 @@ VLImageRGBA32* KTDocumentRGBA32i::GetLayerMask(uint index)
 {
     KT_DOC_TRY
     QReadLocker table(&m_container.tableLock);
-    if (uint(index) >= uint(m_container.layers.size()))
+    if (index >= uint(m_container.layers.size()))
         return nullptr;
     VLImageRGBA32* mask = nullptr;
     VisitLayer(m_container.layers[int(index)], [&mask](auto& layer) { mask = &layer.maskImage; });
@@ -134,7 +134,7 @@ bool KTDocumentRGBA32i::CopyLayerMask(uint index, VLImageRGBA32& out) const
 {
     KT_DOC_TRY
     QReadLocker table(&m_container.tableLock);
-    if (uint(index) >= uint(m_container.layers.size()))
+    if (index >= uint(m_container.layers.size()))
         return false;
     const KTLayerEntry& entry = m_container.layers[int(index)];
     if (!entry.layer)
@@ -155,7 +155,7 @@ bool KTDocumentRGBA32i::SetLayerImage(uint index, const VLImageRGBA32& image)
     KT_DOC_TRY
     {
         QReadLocker table(&m_container.tableLock);
-        if (uint(index) >= uint(m_container.layers.size()))
+        if (index >= uint(m_container.layers.size()))
             return false;
         const KTLayerEntry& entry = m_container.layers[int(index)];
         if (index == 0 && entry.AsRaster()) {
@@ -182,7 +182,7 @@ QList<uint> KTDocumentRGBA32i::GetClippingMasks(uint index) const
     QList<uint> result;
     QReadLocker table(&m_container.tableLock);
     const KTLayerTable& layers = m_container.layers;
-    if (index == 0 || uint(index) >= uint(layers.size()))
+    if (index == 0 || index >= uint(layers.size()))
         return result;
     uint base = index;
     {
@@ -228,7 +228,7 @@ static LayerPixels CopyLayerPixels(const KTLayerContainer& container, uint index
 {
     LayerPixels pixels;
     QReadLocker table(&container.tableLock);
-    if (uint(index) >= uint(container.layers.size()))
+    if (index >= uint(container.layers.size()))
         return pixels;
     const KTLayerEntry& entry = container.layers[int(index)];
     if (!entry.IsValid())

@@ -26,7 +26,7 @@ namespace {
 // index outside the table or an entry of no known kind.
 const KTLayerEntry* FindEntry(const KTLayerTable& table, uint index, bool acceptZero = false)
 {
-    if ((index == 0 && !acceptZero) || uint(index) >= uint(table.size()))
+    if ((index == 0 && !acceptZero) || index >= uint(table.size()))
         return nullptr;
     const KTLayerEntry& entry = table[int(index)];
     return entry.IsValid() ? &entry : nullptr;
@@ -294,7 +294,7 @@ namespace {
 ScaledTarget ScaledFor(const KTLayerContainer& container, uint index, bool mask)
 {
     ScaledTarget target;
-    if (!container.scalingEnabled || !container.scalingActive || uint(index) >= uint(container.scaledLayers.size()))
+    if (!container.scalingEnabled || !container.scalingActive || index >= uint(container.scaledLayers.size()))
         return target;
     target.active = true;
     const KTLayerEntry& scaled = container.scaledLayers[int(index)];

@@ -24,7 +24,7 @@ template <class R, class F>
 R ReadLayer(const KTLayerContainer& container, uint index, R failure, F&& f, bool allowZero = false)
 {
     QReadLocker table(&container.tableLock);
-    if ((index == 0 && !allowZero) || uint(index) >= uint(container.layers.size()))
+    if ((index == 0 && !allowZero) || index >= uint(container.layers.size()))
         return failure;
     const KTLayerEntry& entry = container.layers[int(index)];
     if (!entry.IsValid())
@@ -85,7 +85,7 @@ int KTDocumentRGBA32i::GetHeight() const
 int KTDocumentRGBA32i::GetLayerType(uint index) const
 {
     QReadLocker table(&m_container.tableLock);
-    if (uint(index) >= uint(m_container.layers.size()))
+    if (index >= uint(m_container.layers.size()))
         return RasterLayer;
     return m_container.layers[int(index)].kind;
 }
@@ -236,7 +236,7 @@ QRect KTDocumentRGBA32i::GetLayerRect(uint index) const
     const QRect canvas(0, 0, m_container.width, m_container.height);
     if (index == 0) {
         QReadLocker table(&m_container.tableLock);
-        return uint(index) < uint(m_container.layers.size()) ? canvas : QRect();
+        return index < uint(m_container.layers.size()) ? canvas : QRect();
     }
     return ReadLayer(m_container, index, QRect(), [&](auto& layer) {
         using Layer = std::decay_t<decltype(layer)>;
@@ -270,7 +270,7 @@ const VLImageRGBA32* KTDocumentRGBA32i::GetLayerImageForRead(uint index) const
 {
     KT_DOC_TRY
     QReadLocker table(&m_container.tableLock);
-    if (uint(index) >= uint(m_container.layers.size()))
+    if (index >= uint(m_container.layers.size()))
         return nullptr;
     if (index == 0)
         return &m_container.composite.composite;
@@ -291,7 +291,7 @@ const VLImageRGBA32* KTDocumentRGBA32i::GetLayerMaskForRead(uint index) const
 {
     KT_DOC_TRY
     QReadLocker table(&m_container.tableLock);
-    if (index == 0 || uint(index) >= uint(m_container.layers.size()))
+    if (index == 0 || index >= uint(m_container.layers.size()))
         return nullptr;
     const VLImageRGBA32* mask = nullptr;
     VisitLayer(m_container.layers[int(index)], [&mask](auto& layer) { mask = &layer.maskImage; });
@@ -315,7 +315,7 @@ QUndoStack* KTDocumentRGBA32i::GetTextLayout(uint index) const
 {
     KT_DOC_TRY
     QReadLocker table(&m_container.tableLock);
-    if (index == 0 || uint(index) >= uint(m_container.layers.size()))
+    if (index == 0 || index >= uint(m_container.layers.size()))
         return nullptr;
     KTTextLayer* text = m_container.layers[int(index)].AsText();
     return text ? text->undoStack : nullptr;

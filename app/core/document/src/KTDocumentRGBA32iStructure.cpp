@@ -64,7 +64,7 @@ bool KTDocumentRGBA32i::DeleteLayer(uint index)
         KTTableEdit edit = m_container.EditLayers();
         KTLayerTable& layers = m_container.layers;
         // Entry 0 is the cache layer that stands for the composite.
-        if (index == 0 || uint(index) >= uint(layers.size()))
+        if (index == 0 || index >= uint(layers.size()))
             return false;
         const int first = int(index);
         const int count =
@@ -118,7 +118,7 @@ bool KTDocumentRGBA32i::DuplicateLayer(uint index, const QString& name)
     {
         const KTTableEdit edit = m_container.EditLayers();
         KTLayerTable& layers = m_container.layers;
-        if (index == 0 || uint(index) >= uint(layers.size()))
+        if (index == 0 || index >= uint(layers.size()))
             return false;
         const int first = int(index);
         const KTLayerEntry& source = layers[first];
@@ -143,7 +143,7 @@ bool KTDocumentRGBA32i::DuplicateLayer(uint index, const QString& name)
             KTLayer* layer = copy.layer;
             FreeTechLayers(copy);
             if (KTColorFillLayer* fill = copy.AsColorFill())
-                fill->fillData = OwnFillData(fill->fillData);
+                fill->fillData = KTLayerContainer::OwnFillData(fill->fillData);
             if (KTGroupLayer* group = copy.AsGroup()) {
                 // A group's composition buffer is its own.
                 group->buffer = std::make_shared<VLImageRGBA32>();
@@ -204,7 +204,7 @@ bool KTDocumentRGBA32i::ConvertTextLayerToRaster(uint index)
     {
         KTTableEdit edit = m_container.EditLayers();
         KTLayerTable& layers = m_container.layers;
-        if (index == 0 || uint(index) >= uint(layers.size()))
+        if (index == 0 || index >= uint(layers.size()))
             return false;
         KTLayerEntry& entry = layers[int(index)];
         KTTextLayer* text = entry.AsText();

@@ -18,7 +18,7 @@ namespace {
 // index 0, a bad index or another kind.
 const KTAdjustmentLayer* FindAdjustment(const KTLayerContainer& container, uint index)
 {
-    if (index == 0 || uint(index) >= uint(container.layers.size()))
+    if (index == 0 || index >= uint(container.layers.size()))
         return nullptr;
     return container.layers[int(index)].AsAdjustment();
 }

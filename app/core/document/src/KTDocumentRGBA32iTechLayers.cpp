@@ -27,7 +27,7 @@ using Composer = KTTechLayerComposer;
 
 const KTLayerEntry* FindEntry(const KTLayerTable& table, uint index)
 {
-    if (index == 0 || uint(index) >= uint(table.size()))
+    if (index == 0 || index >= uint(table.size()))
         return nullptr;
     const KTLayerEntry& entry = table[int(index)];
     return entry.IsValid() ? &entry : nullptr;

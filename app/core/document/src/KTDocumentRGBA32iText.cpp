@@ -20,7 +20,7 @@ template <class F>
 bool ChangeText(const KTLayerContainer& container, uint index, F&& change)
 {
     QReadLocker table(&container.tableLock);
-    if (index == 0 || uint(index) >= uint(container.layers.size()))
+    if (index == 0 || index >= uint(container.layers.size()))
         return false;
     KTTextLayer* text = container.layers[int(index)].AsText();
     if (!text)
@@ -35,7 +35,7 @@ template <class T, class F>
 T ReadText(const KTLayerContainer& container, uint index, T fallback, F&& read)
 {
     QReadLocker table(&container.tableLock);
-    if (index == 0 || uint(index) >= uint(container.layers.size()))
+    if (index == 0 || index >= uint(container.layers.size()))
         return fallback;
     const KTTextLayer* text = container.layers[int(index)].AsText();
     if (!text)

@@ -3,6 +3,9 @@
 #include "KTMappedPageFile.h"
 #include "KTPixelAverager.h"
 
+#include <GradientFillLayerData.h>
+#include <SolidColorFillLayerData.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -143,7 +146,7 @@ KTLayerContainer::KTLayerContainer(const KTLayerContainer& source)
         if (i == 0)
             continue;
         QWriteLocker layerLock(copy.layer->GetLock());
-        KTGroupLayer* parent = parentIndex > 0 && uint(parentIndex) < uint(layers.size()) ? layers[parentIndex].AsGroup()
+        KTGroupLayer* parent = parentIndex > 0 && parentIndex < uint(layers.size()) ? layers[parentIndex].AsGroup()
                                                                                     : nullptr;
         if (parent) {
             copy.layer->parentGroup = parent;
@@ -156,7 +159,7 @@ KTLayerContainer::KTLayerContainer(const KTLayerContainer& source)
     }
     for (int i = 1; i < layers.size() && i < clipBases.size(); ++i) {
         const uint base = clipBases[i];
-        if (base == 0 || uint(base) >= uint(layers.size()))
+        if (base == 0 || base >= uint(layers.size()))
             continue;
         QWriteLocker layerLock(layers[i].layer->GetLock());
         layers[i].layer->clipBase = layers[base].layer;
@@ -277,7 +280,7 @@ bool KTLayerContainer::InsertRasterLayer(const QString& name, const VLImageRGBA3
 bool KTLayerContainer::ReadLayerPixel(uint index, QPoint point, KTRGBA32i& pixel) const
 {
     QReadLocker table(&tableLock);
-    if (uint(index) >= uint(layers.size()))
+    if (index >= uint(layers.size()))
         return false;
     auto readAt = [&pixel](const VLImageRGBA32& image, QPoint at) {
         if (!image.GetImageRect().contains(at))
@@ -343,7 +346,7 @@ bool KTLayerContainer::DescendsFrom(const KTLayer* layer, const KTGroupLayer* gr
 
 uint KTLayerContainer::CountGroupMembers(const KTLayerTable& table, uint groupIndex, bool layersHeld)
 {
-    if (groupIndex == 0 || uint(groupIndex) >= uint(table.size()))
+    if (groupIndex == 0 || groupIndex >= uint(table.size()))
         return 0;
     const KTGroupLayer* group = table[int(groupIndex)].AsGroup();
     if (!group)
@@ -355,6 +358,15 @@ uint KTLayerContainer::CountGroupMembers(const KTLayerTable& table, uint groupIn
         ++count;
     }
     return count;
+}
+
+std::shared_ptr<FillLayerDataBase> KTLayerContainer::OwnFillData(const std::shared_ptr<FillLayerDataBase>& fill)
+{
+    if (auto* solid = dynamic_cast<const SolidColorFillLayerData*>(fill.get()))
+        return std::make_shared<SolidColorFillLayerData>(*solid);
+    if (auto* gradient = dynamic_cast<const GradientFillLayerData*>(fill.get()))
+        return std::make_shared<GradientFillLayerData>(*gradient);
+    return fill;
 }
 
 void KTLayerContainer::SetClipLink(const KTLayerEntry& clipping, const KTLayerEntry& base)

@@ -325,7 +325,7 @@ QRect KTLayerContainer::MergeLayers(VLImageRGBA32& out, const QList<uint>& index
     const QRect canvas(0, 0, width, height);
     QRect result;
     for (uint index : indexes) {
-        if (uint(index) >= uint(layers.size()) || !layers[int(index)].IsValid())
+        if (index >= uint(layers.size()) || !layers[int(index)].IsValid())
             continue;
         const KTLayerEntry& entry = layers[int(index)];
         QReadLocker layerLock(entry.layer->GetLock());
@@ -349,7 +349,7 @@ QRect KTLayerContainer::MergeLayers(VLImageRGBA32& out, const QList<uint>& index
     // The merged layer takes the place of the front-most listed layer.
     int target = -1;
     for (uint index : indexes)
-        if (index > 0 && uint(index) < uint(records.size()) && (target < 0 || int(index) < target))
+        if (index > 0 && index < uint(records.size()) && (target < 0 || int(index) < target))
             target = int(index);
     composition.SetMergeTarget(target);
     // Clipping masks of one base merged among themselves, below others of

@@ -81,6 +81,10 @@ public:
     // Sets (or, with a null base, clears) the clip link of a clipping
     // layer's image for the kinds that have one.
     static void SetClipLink(const KTLayerEntry& clipping, const KTLayerEntry& base);
+    // A fill of its own for a copy of a fill layer that is edited apart from
+    // its source (a duplicate, a layer of a copied document): a copy of the
+    // colour or gradient instead of the source's shared object.
+    static std::shared_ptr<FillLayerDataBase> OwnFillData(const std::shared_ptr<FillLayerDataBase>& fill);
     static KTLayerKind KindOf(const KTLayerTable& table, const KTLayer* layer);
     // Whether the group is somewhere up the layer's parent chain; each link
     // is read under that layer's read lock, unless the caller already holds

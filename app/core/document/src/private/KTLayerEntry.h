@@ -11,11 +11,7 @@
 #include "VLColorFillLayerTemplate.h"
 #include "VLGroupLayerTemplate.h"
 
-#include <GradientFillLayerData.h>
-#include <SolidColorFillLayerData.h>
 #include <VLImage.h>
-
-#include <memory>
 
 using KTLayer = VLLayerTemplate<VLImageRGBA32>;
 using KTRasterLayer = KTRasterLayerTemplate<VLImageRGBA32>;
@@ -106,18 +102,6 @@ inline KTLayerEntry CopyLayerEntry(const KTLayerEntry& entry)
         copy.layer = new Layer(layer);
     });
     return copy;
-}
-
-// A fill of its own for a copy of a fill layer that is edited apart from its
-// source (a duplicate, a layer of a copied document): a copy of the colour
-// or gradient instead of the source's shared object.
-inline std::shared_ptr<FillLayerDataBase> OwnFillData(const std::shared_ptr<FillLayerDataBase>& fill)
-{
-    if (auto* solid = dynamic_cast<const SolidColorFillLayerData*>(fill.get()))
-        return std::make_shared<SolidColorFillLayerData>(*solid);
-    if (auto* gradient = dynamic_cast<const GradientFillLayerData*>(fill.get()))
-        return std::make_shared<GradientFillLayerData>(*gradient);
-    return fill;
 }
 
 // Frees the layer through its kind's destructor.
