@@ -56,6 +56,15 @@ protected:
         data->SetLayerId(index);
         Push(new LayerDuplicateCommand(document, true), data);
     }
+
+    void Move(LayerMoveCommandData::CommandType type, const QList<uint>& layers, uint position = 0)
+    {
+        auto* data = new LayerMoveCommandData(type, model.get(), selection.get(), -1);
+        data->SetPos(position);
+        for (uint index : layers)
+            data->AddLayer(index);
+        Push(new LayerMoveCommand(document, true), data);
+    }
 };
 
 } // namespace
@@ -189,11 +198,7 @@ TEST_F(LayerContentTest, MovesByRecordsAreUndoneExactly)
         // own thread: the next records must read them applied.
         KestSettleOpacity(document);
         Select({0});
-        auto* data = new LayerMoveCommandData(c.type, model.get(), selection.get(), -1);
-        data->SetPos(c.position);
-        for (uint index : c.layers)
-            data->AddLayer(index);
-        Push(new LayerMoveCommand(document, true), data);
+        Move(c.type, c.layers, c.position);
         EXPECT_EQ(Names(), c.after) << c.type;
         EXPECT_EQ(SelectedRows(), c.rows) << c.type;
         EXPECT_EQ(document->GetDocumentState(), 1);
@@ -285,11 +290,7 @@ TEST_F(LayerContentTest, MovesByRecordsKeepEveryGroupWhole)
     for (const Case& c : cases) {
         KestSettleOpacity(document);
         Select({0});
-        auto* data = new LayerMoveCommandData(c.type, model.get(), selection.get(), -1);
-        data->SetPos(c.position);
-        for (uint index : c.layers)
-            data->AddLayer(index);
-        Push(new LayerMoveCommand(document, true), data);
+        Move(c.type, c.layers, c.position);
         EXPECT_EQ(Names(), c.after) << c.what;
         EXPECT_EQ(groups(), c.groups) << c.what;
         EXPECT_EQ(faults(), "") << c.what;
@@ -314,10 +315,7 @@ TEST_F(LayerContentTest, AReverseKeepsEveryKindAndGroupsAreNotMovedByRecords)
 {
     BuildEveryKind();
     const KestDocumentSnapshot before = KestDocumentSnapshot::Take(document);
-    auto* data = new LayerMoveCommandData(LayerMoveCommandData::Reverse, model.get(), selection.get(), -1);
-    data->AddLayer(3);
-    data->AddLayer(4);
-    Push(new LayerMoveCommand(document, true), data);
+    Move(LayerMoveCommandData::Reverse, {3, 4});
     EXPECT_EQ(Names(), QStringList({"Clip", "Photo", "Tone", "Title", "Group", "Solid", "Gradient", "Background"}));
     EXPECT_EQ(document->GetLayerType(3), int(KTDocumentInterface::AdjustmentLayer));
     EXPECT_EQ(document->GetLayerType(4), int(KTDocumentInterface::TextLayer));
@@ -325,10 +323,8 @@ TEST_F(LayerContentTest, AReverseKeepsEveryKindAndGroupsAreNotMovedByRecords)
     stack->undo();
     EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(before), "");
 
-    auto* group = new LayerMoveCommandData(LayerMoveCommandData::ToStart, model.get(), selection.get(), -1);
-    group->AddLayer(5);
     LogCapture capture;
-    Push(new LayerMoveCommand(document, true), group);
+    Move(LayerMoveCommandData::ToStart, {5});
     EXPECT_TRUE(capture.Contains(QStringLiteral("Groups move with the layer order.")));
     EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(before), "");
 }
