@@ -40,9 +40,6 @@ bool KTDocumentParamProxy::PendingOpacity(const QString& uid, double& value) con
 
 void KTDocumentParamProxy::ApplyPendingNow()
 {
-    KTDocumentParamProxyObject* worker = m_worker;
-    if (QThread::currentThread() == this)
-        worker->ApplyCollected();
-    else
-        QMetaObject::invokeMethod(worker, [worker] { worker->ApplyCollected(); }, Qt::BlockingQueuedConnection);
+    if (m_worker)
+        m_worker->ApplyCollected();
 }

@@ -102,12 +102,16 @@ bool KTDocumentParamProxyObject::PendingOpacity(const QString& uid, double& valu
 
 void KTDocumentParamProxyObject::ApplyPending()
 {
+    QMutexLocker batch(&m_batchMutex);
     QMap<QString, double> taken;
     {
         QWriteLocker locker(&m_pendingLock);
         taken.swap(m_pending);
         m_applying = taken;
     }
+    // Another thread may have applied what this batch was posted for.
+    if (taken.isEmpty())
+        return;
     ApplyTaken(taken);
     // Only now, with every value that applies on its layer, do the batch's
     // values stop counting as on their way.

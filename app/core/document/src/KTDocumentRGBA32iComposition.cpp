@@ -94,9 +94,19 @@ QObject* KTDocumentRGBA32i::StyleProgressSource() const
 
 // ---- document operations ----------------------------------------------------
 
+void KTDocumentRGBA32i::ApplyPendingOpacities() const
+{
+    if (m_paramProxy)
+        m_paramProxy->ApplyPendingNow();
+}
+
 void KTDocumentRGBA32i::RebuildComposition(std::atomic<bool>& cancelled)
 {
     KT_DOC_TRY
+    // A full rebuild shows the opacity asked for last, like the canvas will
+    // once the opacity thread has applied it; a save that rebuilds (or
+    // flattens) right after a change must not meet the values on their way.
+    ApplyPendingOpacities();
     if (!m_container.RebuildComposite(&cancelled) || cancelled.load())
         return;
     StylizeComposite(GetLayerRect(0));
@@ -111,8 +121,7 @@ VLImageRGBA32 KTDocumentRGBA32i::GetFlattenedImage() const
     KT_DOC_TRY
     // The opacity asked for last counts, also while the worker has not
     // applied it yet: a file read as one image sets it just before this.
-    if (m_paramProxy)
-        m_paramProxy->ApplyPendingNow();
+    ApplyPendingOpacities();
     VLImageRGBA32 image;
     m_container.FlattenLayers(image);
     return image;

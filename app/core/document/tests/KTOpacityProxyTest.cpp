@@ -7,8 +7,9 @@
 #include "KTDocumentParamProxy.h"
 #include "KTDocumentParamProxyObject.h"
 
+#include <VLOpacityThreadGate.h>
+
 #include <QCoreApplication>
-#include <QSemaphore>
 #include <QSignalSpy>
 
 #include <cmath>
@@ -114,26 +115,6 @@ TEST_F(KTOpacityProxyTest, ACallerHoldingTheLayersLockMaySetItsOpacity)
 
 namespace {
 
-// Holds the proxy thread in an event of its own until it goes out of scope,
-// so that no batch runs meanwhile.
-struct HeldProxyThread
-{
-    explicit HeldProxyThread(KTDocumentParamProxy* proxy)
-    {
-        QMetaObject::invokeMethod(
-            proxy->GetWorker(),
-            [this] {
-                held.release();
-                open.acquire();
-            },
-            Qt::QueuedConnection);
-        held.acquire();
-    }
-    ~HeldProxyThread() { open.release(); }
-    QSemaphore held;
-    QSemaphore open;
-};
-
 // An opacity the proxy thread has not applied yet is what the layer reads
 // as already, the latest value for the layer it was meant for, also after a
 // reorder; a value the proxy would not apply does not count.
@@ -142,7 +123,8 @@ TEST_F(KTOpacityProxyTest, AValueOnItsWayIsReadAsTheLayersOpacity)
     auto* proxy = document->findChild<KTDocumentParamProxy*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_TRUE(proxy && proxy->GetWorker());
     {
-        HeldProxyThread hold(proxy);
+        VLTest::OpacityThreadGate hold(document);
+        ASSERT_TRUE(hold.IsHolding());
         EXPECT_TRUE(document->SetLayerOpacity(2, 0.25)); // meant for L2
         EXPECT_TRUE(document->SetLayerOpacity(2, 0.75));
         EXPECT_TRUE(document->SetLayerOpacity(1, std::nan(""))); // never applied

@@ -12,6 +12,7 @@
 #include "VLCodecsWriter.h"
 
 #include <VLFileSizeLimit.h>
+#include <VLOpacityThreadGate.h>
 #include <KTDocumentLayerLockerForRead.h>
 #include <KTKernelTesting.h>
 #include <VLAdjustment.h>
@@ -479,7 +480,9 @@ TEST_F(VLCodecsWriterTest, OtherReadersSeeWhatWasSaved)
 
 // A layered document saved to a flat format: the file is the composite the
 // canvas shows (a hidden layer left out, a mask, opacities and a group
-// applied), and the document stays as it was.
+// applied), and the document stays as it was. Opacities still on their way
+// on the opacity thread count in the rebuild as in the file: the thread is
+// held until the composite is made, so they surely are not applied by then.
 TEST_F(VLCodecsWriterTest, AFlatFileIsTheDocumentsComposite)
 {
     KTDocumentInterface* document = NewDocument(QSize(40, 30));
@@ -500,7 +503,12 @@ TEST_F(VLCodecsWriterTest, AFlatFileIsTheDocumentsComposite)
     ASSERT_TRUE(document->CreateLayerMask(1, mask, false));
     ASSERT_TRUE(document->InsertLayerWithImage("Hidden", Filled(40, 30, 0xFF00FF00), QPoint(), 0, 1.0, 1));
     ASSERT_TRUE(document->SetLayerVisible(1, false));
+    // Table: 1 Hidden, 2 Masked, 3 Group, 4 Grouped, 5 Ground.
     std::atomic<bool> stop{false};
+    VLTest::OpacityThreadGate gate(document);
+    ASSERT_TRUE(gate.IsHolding());
+    ASSERT_TRUE(document->SetLayerOpacity(2, 0.35));
+    ASSERT_TRUE(document->SetLayerOpacity(3, 0.9));
     document->RebuildComposition(stop);
     // Each layer's visibility, opacity, mask and pixels.
     const auto state = [document] {
@@ -514,6 +522,7 @@ TEST_F(VLCodecsWriterTest, AFlatFileIsTheDocumentsComposite)
     };
     const auto before = state();
     const VLImageRGBA32 composite = LayerImage(document, 0);
+    gate.Open();
 
     VLCodecsWriter writer;
     writer.WriteDocument(document, Path(QStringLiteral("layers.png")), QByteArray(), false, nullptr);

@@ -26,8 +26,9 @@ public:
     // The value handed over for the layer with this identifier and not on
     // the layer yet; false when there is none. Never waits for the worker.
     bool PendingOpacity(const QString& uid, double& value) const;
-    // Applies every value handed over so far before it returns (on the
-    // worker's thread, in order with its batches).
+    // Applies every value handed over so far before it returns, on the
+    // calling thread and in order with the worker's batches; it never waits
+    // for the worker's thread, which may be busy or held.
     void ApplyPendingNow();
 
     KTDocumentParamProxyObject* GetWorker() const { return m_worker; }

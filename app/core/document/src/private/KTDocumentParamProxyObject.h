@@ -38,7 +38,10 @@ public:
     // processing event is on its way. Index 0 and indexes outside the table
     // are dropped.
     void SetOpacity(uint index, double value);
-    // Applies the values collected so far, if any; on the worker's thread.
+    // Applies the values collected so far, if any. On the worker's thread,
+    // or on any other that must see them on their layers now (a rebuild, a
+    // flattening): batches are taken and applied under one lock, so they
+    // land in the order they were taken, and none waits for the worker.
     void ApplyCollected();
     // The latest value asked for the layer with this identifier that is not
     // on the layer yet (still collected, or in the batch being applied);
@@ -58,6 +61,9 @@ private:
     void PostIfNeeded();
 
     QMutex m_postMutex;
+    // Held from taking a batch until its values are on their layers; outside
+    // every other lock here.
+    QMutex m_batchMutex;
     // Guards m_pending and m_applying; held alone or innermost, never while
     // waiting for another lock.
     mutable QReadWriteLock m_pendingLock;

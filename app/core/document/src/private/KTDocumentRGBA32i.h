@@ -332,6 +332,9 @@ private:
     void CopyStyleFrom(const KTDocumentRGBA32i& document);
     // The opacity proxy thread (merges rapid opacity changes).
     void CreateParamProxy();
+    // Puts every opacity handed to the proxy so far on its layer, on this
+    // thread, before a rebuild or a flattening reads the layers.
+    void ApplyPendingOpacities() const;
     // Inserts a new layer entry at index (appends past the end) and answers
     // where it landed. The caller holds the table lock for writing.
     uint InsertEntry(const KTLayerEntry& entry, uint index);
