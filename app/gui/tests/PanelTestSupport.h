@@ -8,6 +8,7 @@
 
 #include <KTDocumentFactory.h>
 #include <KTDocumentInterface.h>
+#include <VLTestDocuments.h>
 
 #include <QCoreApplication>
 #include <QSemaphore>
@@ -86,8 +87,7 @@ protected:
     static KTDocumentInterface* DocumentOf(const VLImageRGBA32& image)
     {
         KTDocumentInterface* document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
-        document->StopBlending();
-        document->SetDocumentSize(image.Size());
+        VLTest::StopBlendingThenResize(document, image.Size());
         document->InsertLayerWithImage(QStringLiteral("Layer"), image, QPoint(0, 0), 0, 1.0, 1);
         std::atomic<bool> cancelled{false};
         document->RebuildComposition(cancelled);

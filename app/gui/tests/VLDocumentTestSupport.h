@@ -13,6 +13,7 @@
 #include <KTDocumentFactory.h>
 #include <KTDocumentInterface.h>
 #include <KTViewport.h>
+#include <VLTestDocuments.h>
 
 #include <QApplication>
 #include <QProcess>
@@ -51,13 +52,15 @@ protected:
     }
 
     // A document of the size with no layers; its blending thread is stopped
-    // unless the test wants the real composition.
+    // unless the test wants the real composition, and is held back while
+    // the size changes when it does.
     static KTDocumentInterface* NewDocument(QSize size, bool composing = false)
     {
         KTDocumentInterface* document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
-        if (!composing)
-            document->StopBlending();
-        document->SetDocumentSize(size);
+        if (composing)
+            VLTest::HoldBlendingThenResize(document, size);
+        else
+            VLTest::StopBlendingThenResize(document, size);
         return document;
     }
 

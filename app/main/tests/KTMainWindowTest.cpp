@@ -18,6 +18,7 @@
 #include "VLDocumentWidget.h"
 #include "ZoomSpinBox.h"
 
+#include <VLTestDocuments.h>
 #include <VLTestSupport.h>
 
 #include <QAbstractButton>
@@ -50,7 +51,8 @@ KTDocumentInterface* NewDocument(int width, int height)
 {
     KTDocumentFactory::InitInstance();
     KTDocumentInterface* document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
-    document->SetDocumentSize(QSize(width, height));
+    // Its window shows it: the thread composes, but not the empty canvas.
+    VLTest::HoldBlendingThenResize(document, QSize(width, height));
     document->InsertLayer(QStringLiteral("Layer"), 1);
     return document;
 }

@@ -42,6 +42,8 @@
 #include "KTInfoDlg.h"
 #include "KTDialog.h"
 
+#include <VLTestDocuments.h>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -169,7 +171,8 @@ protected:
     KTDocumentInterface* Add(const QString& name, const QString& path = QString())
     {
         KTDocumentInterface* document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
-        document->SetDocumentSize(QSize(40, 30));
+        // Its window shows it: the thread composes, but not the empty canvas.
+        VLTest::HoldBlendingThenResize(document, QSize(40, 30));
         document->InsertLayer("Layer", 1);
         document->SetDocumentName(name);
         EXPECT_TRUE(main->AddDocument(document, path, QByteArray()));

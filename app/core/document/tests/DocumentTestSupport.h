@@ -8,6 +8,7 @@
 #include "KTDocumentRGBA32i.h"
 
 #include <VLAdjustment.h>
+#include <VLTestDocuments.h>
 
 #include <QCoreApplication>
 #include <QMap>
@@ -26,8 +27,7 @@ inline bool StopBlendingThenResize(KTDocumentInterface* document, QSize size)
     auto* concrete = dynamic_cast<KTDocumentRGBA32i*>(document);
     if (!concrete)
         return false;
-    concrete->StopBlending();
-    const bool resized = !size.isValid() || document->SetDocumentSize(size);
+    const bool resized = VLTest::StopBlendingThenResize(document, size);
     concrete->GetBlendingThread()->ClearPostedRects();
     return resized;
 }

@@ -6,6 +6,7 @@
 #include <KTDocumentLayerLockerForRead.h>
 
 #include <VLFileSizeLimit.h>
+#include <VLTestDocuments.h>
 
 #include <QFile>
 
@@ -23,8 +24,7 @@ protected:
         ASSERT_NE(document, nullptr);
         // These tests are about the layer's pixels; no composition runs
         // beside them.
-        document->StopBlending();
-        document->SetDocumentSize(QSize(kSide, kSide));
+        VLTest::StopBlendingThenResize(document, QSize(kSide, kSide));
         ASSERT_TRUE(document->InsertLayer(QStringLiteral("Layer"), 1));
         document->SetLayerImage(1, VLImageRGBA32(kSide, kSide, true));
         stack.reset(new KestUndoStack);

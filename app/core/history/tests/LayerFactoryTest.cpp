@@ -13,6 +13,7 @@
 #include <KTDocumentLayerLockerForRead.h>
 #include <KTRGBA32ColorProfileTransform.h>
 #include <VLCMSProfile.h>
+#include <VLTestDocuments.h>
 
 #include <QMatrix4x4>
 
@@ -275,8 +276,7 @@ protected:
     {
         target = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
         ASSERT_NE(target, nullptr);
-        target->StopBlending();
-        target->SetDocumentSize(QSize(200, 150));
+        VLTest::StopBlendingThenResize(target, QSize(200, 150));
         ASSERT_TRUE(wide.Load(QStringLiteral("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc")));
         target->SetICCProfile(wide);
         ASSERT_TRUE(target->InsertLayerWithImage(QStringLiteral("Base"), PatternImage(200, 150, 7, false), QPoint(),

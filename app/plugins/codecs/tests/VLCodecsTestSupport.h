@@ -1,7 +1,8 @@
 #pragma once
 
-// Shared pieces of the codecs tests: documents made through the factory and
-// released after each test, little-endian byte builders that state record
+// Shared pieces of the codecs tests: documents made through the factory
+// (their blending thread stopped before they are sized) and released after
+// each test, little-endian byte builders that state record
 // layouts independently of the code under test, and captured debug lines.
 
 #include <KTDocumentFactory.h>
@@ -9,6 +10,7 @@
 #include <KTDocumentManager.h>
 #include <VLMemInfo.h>
 #include <VLImage.h>
+#include <VLTestDocuments.h>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -30,10 +32,12 @@ protected:
         KTDocumentFactory::ReleaseInstance();
     }
 
+    // A document of the size with no layers, whose composite changes only
+    // through the test's own rebuilds and the program's own writes.
     static KTDocumentInterface* NewDocument(QSize size = QSize(64, 48))
     {
         KTDocumentInterface* document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
-        document->SetDocumentSize(size);
+        VLTest::StopBlendingThenResize(document, size);
         return document;
     }
 

@@ -13,6 +13,7 @@
 
 #include <VLFileSizeLimit.h>
 #include <VLOpacityThreadGate.h>
+#include <KTBlendingThread.h>
 #include <KTDocumentLayerLockerForRead.h>
 #include <KTKernelTesting.h>
 #include <VLAdjustment.h>
@@ -476,6 +477,17 @@ TEST_F(VLCodecsWriterTest, OtherReadersSeeWhatWasSaved)
             EXPECT_EQ(differing, 0) << file.first << " " << size.width() << "x" << size.height();
         }
     }
+}
+
+// The documents of these tests compose only when a test asks: no pass of
+// the blending thread (the one a size change asks for among them) can end
+// after a test's own rebuild and replace the composite it compares with.
+TEST_F(VLCodecsDocumentTest, ATestsDocumentComposesOnlyWhenTheTestAsks)
+{
+    KTDocumentInterface* document = NewDocument(QSize(40, 30));
+    auto* thread = document->findChild<KTBlendingThread*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_FALSE(thread->isRunning());
 }
 
 // A layered document saved to a flat format: the file is the composite the
