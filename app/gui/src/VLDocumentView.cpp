@@ -51,6 +51,13 @@ bool RangeIsEmpty(const QScrollBar* bar)
     return bar->minimum() == bar->maximum();
 }
 
+// Where the view stands along an axis on which the canvas, shown this long,
+// fits into the viewport's extent: centred (zero or negative).
+int CentredPosition(double shown, int extent)
+{
+    return int(std::trunc(shown + std::ldexp(1.0, -52))) / 2 - extent / 2;
+}
+
 } // namespace
 
 // ---- private half ---------------------------------------------------------
@@ -160,6 +167,8 @@ VLDocumentView::VLDocumentView(QWidget* parent) : QGraphicsView(parent), d(new V
     // fill it with the background first: a screenful of memory less to
     // write on every repaint.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // A canvas that fits is centred by the view's own rule (see SceneSpan).
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     viewport()->installEventFilter(this);
 
@@ -454,8 +463,7 @@ int VLDocumentViewPrivate::ViewportPosition(Qt::Orientation orientation, double 
         // The canvas fits: the view centres it.
         const KTDocumentInterface* document = model->GetDocument();
         const double scaled = (horizontal ? document->GetWidth() : document->GetHeight()) * zoom / pixelRatio;
-        const int extent = horizontal ? q->viewport()->width() : q->viewport()->height();
-        return int(std::trunc(scaled + std::ldexp(1.0, -52))) / 2 - extent / 2;
+        return CentredPosition(scaled, horizontal ? q->viewport()->width() : q->viewport()->height());
     }
     return bar->value();
 }
@@ -472,12 +480,33 @@ int VLDocumentView::GetYViewportPosition() const
 
 namespace {
 
-// A quarter of the viewport of empty space around the canvas at every zoom.
+// The scene rectangle along one axis (start and length in scene units) for
+// a canvas of the length in document pixels. Where the canvas is larger than the
+// viewport, a quarter of the viewport of empty space lies on either side.
+// Where it fits there is nothing to scroll (with the margin a fitted photo
+// had a range and its scroll bars showed): the rectangle then starts at the
+// viewport edge of the centred view, so that the toolkit, aligned left and
+// top, maps scene points (and paints the items) where the picture stands.
+// Its own centring can lie a pixel away. The quarter pixel keeps its
+// truncation of the start on the whole pixel.
+QPair<double, double> SceneSpan(int extent, double scale, int pixels, double ratio)
+{
+    // Computed as the view's position computes it, to the last bit.
+    const double shown = pixels * scale / ratio;
+    const double length = pixels / ratio;
+    if (shown > extent) {
+        const double margin = extent / (4 * scale);
+        return {-margin, 2 * margin + length};
+    }
+    const double start = (CentredPosition(shown, extent) - 0.25) / scale;
+    return {start, length - start};
+}
+
 QRectF SceneRect(const QSize& viewportSize, double scale, const QSize& canvas, double ratio)
 {
-    const double w = viewportSize.width(), h = viewportSize.height();
-    return QRectF(-w / (4 * scale), -h / (4 * scale), w / (2 * scale) + canvas.width() / ratio,
-                  h / (2 * scale) + canvas.height() / ratio);
+    const QPair<double, double> across = SceneSpan(viewportSize.width(), scale, canvas.width(), ratio);
+    const QPair<double, double> down = SceneSpan(viewportSize.height(), scale, canvas.height(), ratio);
+    return QRectF(across.first, down.first, across.second, down.second);
 }
 
 } // namespace

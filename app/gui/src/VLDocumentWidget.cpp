@@ -81,6 +81,10 @@ VLDocumentWidget::VLDocumentWidget(QWidget* parent) : QWidget(parent), d(new VLD
     d->horizontalBar->setObjectName(QStringLiteral("DocumentScroll"));
     d->horizontalBar->setRange(0, 0);
     d->horizontalBar->installEventFilter(this);
+    // Each shows once its range is not empty: a canvas that fits from the
+    // start never announces a range, and its bars showed full length.
+    d->verticalBar->hide();
+    d->horizontalBar->hide();
 
     d->progress = new QProgressBar(d->view);
     d->progress->setObjectName(QStringLiteral("m_pProgress"));
@@ -182,6 +186,11 @@ void VLDocumentWidgetPrivate::Layout(bool rulers)
     grid->addWidget(view, row, column);
     grid->addWidget(verticalBar, row, column, Qt::AlignRight);
     grid->addWidget(horizontalBar, row, column, Qt::AlignBottom);
+    // The view takes its new room now, not at the next event round: a fit
+    // made right after (a window placed with its rulers shown) measured the
+    // viewport without the rulers, and the photo's last rows and columns
+    // hid behind them.
+    grid->activate();
     rulersShown = rulers;
 }
 

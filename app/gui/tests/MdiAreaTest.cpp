@@ -18,12 +18,14 @@
 #include <QPixmap>
 #include <QMimeData>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -513,6 +515,20 @@ protected:
         return w <= room.width() && h <= room.height() && (w >= room.width() - 6 || h >= room.height() - 6);
     }
 
+    // Nothing to scroll, and the window's own bars over the view stay
+    // hidden also while the pointer is over the picture.
+    static bool NoScrollBars(VLDocumentWidget* window)
+    {
+        const VLDocumentView* view = window->GetView();
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(view->viewport(), &enter);
+        const QList<QScrollBar*> bars = window->findChildren<QScrollBar*>(QStringLiteral("DocumentScroll"));
+        const auto hidden = [](const QScrollBar* bar) { return !bar->isVisible(); };
+        return RangeIsEmpty(view->horizontalScrollBar()) && RangeIsEmpty(view->verticalScrollBar()) &&
+               bars.size() == 2 && std::all_of(bars.begin(), bars.end(), hidden);
+    }
+    static bool RangeIsEmpty(const QScrollBar* bar) { return bar->minimum() == bar->maximum(); }
+
     std::unique_ptr<MdiArea> area;
 };
 
@@ -523,10 +539,40 @@ TEST_F(MdiAreaDocumentTest, ASmallImageOpensAt100PercentAndALargeOneFitted)
         VLDocumentWidget* small = NewWindow(QSize(100, 80), QStringLiteral("small"));
         area->AddDocument(small);
         EXPECT_DOUBLE_EQ(small->GetView()->GetScale(), 1.0) << mode;
+        EXPECT_TRUE(NoScrollBars(small)) << mode;
         VLDocumentWidget* large = NewWindow(QSize(4000, 3000), QStringLiteral("large"));
         area->AddDocument(large);
         EXPECT_LT(large->GetView()->GetScale(), 1.0) << mode;
         EXPECT_TRUE(Fitted(large, QSize(4000, 3000))) << mode;
+    }
+}
+
+// A large photo opens fitted whole in the room its window leaves it, with
+// the rulers shown or not, in either mode: nothing of it hides behind the
+// rulers and no scroll bar has anything to scroll.
+TEST_F(MdiAreaDocumentTest, ALargePhotoOpensWholeWithoutScrollBars)
+{
+    const QSize photos[] = {{2560, 1600}, {1600, 2560}, {4000, 3000}};
+    for (MdiArea::Type mode : {MdiArea::Tabbed, MdiArea::Windowed}) {
+        SwitchTo(mode);
+        for (bool rulers : {false, true}) {
+            area->GetRulersVisibilityAction()->setChecked(rulers);
+            for (const QSize photo : photos) {
+                SCOPED_TRACE(testing::Message() << "mode " << mode << (rulers ? ", rulers" : ", no rulers") << ", "
+                                                << photo.width() << "x" << photo.height());
+                VLDocumentWidget* window = NewWindow(photo, QStringLiteral("photo"));
+                area->AddDocument(window);
+                // What the user sees once the window has settled.
+                QCoreApplication::processEvents();
+                ASSERT_EQ(window->AreRulersVisible(), rulers);
+                const VLDocumentView* view = window->GetView();
+                EXPECT_TRUE(Fitted(window, photo))
+                    << view->GetScale() << " in " << view->viewport()->width() << "x" << view->viewport()->height();
+                EXPECT_TRUE(NoScrollBars(window));
+                ASSERT_TRUE(area->CloseDocument(window));
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+        }
     }
 }
 

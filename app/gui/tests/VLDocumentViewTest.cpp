@@ -143,6 +143,54 @@ TEST_F(DocumentViewTest, FitSizeToViewPortFitsWithAMarginAndCentres)
     EXPECT_DOUBLE_EQ(view->GetScale(), 40.0);
 }
 
+// Fit on screen shows the whole canvas, centred, with no range left to
+// scroll, for photos and strips of every shape in viewports of every shape.
+// The scaled runs below repeat it at the device pixel ratios 1.25, 1.5 and 2.
+TEST_F(DocumentViewTest, AFittedCanvasShowsWholeWithoutScrollBars)
+{
+    const QSize canvases[] = {{2560, 1600}, {1600, 2560}, {4000, 3000}, {6000, 4000}, {1001, 999},
+                              {801, 601},   {4000, 40},   {40, 4000},   {7, 5}};
+    const QSize viewports[] = {{1364, 854}, {1384, 874}, {805, 605}, {800, 600}, {333, 211}, {601, 999}};
+    for (const QSize canvas : canvases) {
+        Bind(canvas, viewports[0]);
+        const double ratio = view->GetPixelRatio();
+        for (const QSize port : viewports) {
+            SCOPED_TRACE(testing::Message() << canvas.width() << "x" << canvas.height() << " in " << port.width()
+                                            << "x" << port.height() << " at ratio " << ratio);
+            view->resize(port);
+            ASSERT_EQ(view->viewport()->size(), port);
+            view->FitSizeToViewPort();
+            const double s = view->GetScale();
+            // On screen the canvas is its size times the zoom over the ratio;
+            // one side takes the viewport less the margin, unless the zoom
+            // reached its ceiling.
+            const double w = canvas.width() * s / ratio, h = canvas.height() * s / ratio;
+            EXPECT_LE(w, port.width() - 5 + 1e-6);
+            EXPECT_LE(h, port.height() - 5 + 1e-6);
+            if (s < 40) {
+                EXPECT_TRUE(w >= port.width() - 5 - 1e-6 || h >= port.height() - 5 - 1e-6) << w << " x " << h;
+            }
+            EXPECT_EQ(view->horizontalScrollBar()->minimum(), view->horizontalScrollBar()->maximum());
+            EXPECT_EQ(view->verticalScrollBar()->minimum(), view->verticalScrollBar()->maximum());
+            // The corners of the viewport show the space around the canvas.
+            const QPointF first = view->ConvertCoordinates(QPointF(0, 0)) * ratio;
+            const QPointF last = view->ConvertCoordinates(QPointF(port.width(), port.height())) * ratio;
+            EXPECT_LE(first.x(), 0);
+            EXPECT_LE(first.y(), 0);
+            EXPECT_GE(last.x(), canvas.width());
+            EXPECT_GE(last.y(), canvas.height());
+        }
+        view.reset();
+    }
+}
+
+TEST(DocumentViewHighDensity, AFittedCanvasShowsWholeAtEveryPixelRatio)
+{
+    if (VLGuiTest::InScaledChild())
+        GTEST_SKIP() << "inside the scaled run";
+    VLGuiTest::ExpectPassesWhenScaled(QStringLiteral("DocumentViewTest.AFittedCanvasShowsWholeWithoutScrollBars"));
+}
+
 TEST_F(DocumentViewTest, AnchoredZoomKeepsThePointUnderItsPixel)
 {
     Bind(QSize(6000, 4000), QSize(400, 300));
@@ -165,16 +213,41 @@ TEST_F(DocumentViewTest, AnchoredZoomKeepsThePointUnderItsPixel)
     }
 }
 
-TEST_F(DocumentViewTest, SceneRectangleKeepsAQuarterViewportAroundTheCanvas)
+// A quarter of the viewport lies around the canvas along each axis where
+// the canvas is larger than the viewport; where it fits nothing scrolls.
+// Either way the toolkit maps scene points (and paints the scene items)
+// where the view's own position puts the picture.
+TEST_F(DocumentViewTest, SceneRectangleKeepsAQuarterViewportAroundTheCanvasWhereItOverhangs)
 {
-    Bind(QSize(300, 200), QSize(400, 300));
-    for (double zoom : {1.0, 2.0, 0.5}) {
-        view->SetFactor(zoom, QPointF());
+    Bind(QSize(301, 201), QSize(400, 301));
+    struct Case
+    {
+        double zoom;
+        bool across, down; // overhangs
+    };
+    const Case cases[] = {{1.0, false, false}, {2.0, true, true},   {0.5, false, false}, {1.4, true, false},
+                          {1.5, true, true},   {400.0 / 301, false, false}, {0.777, false, false}, {1.3, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zoom);
+        view->SetFactor(c.zoom, QPointF());
         const double s = view->GetScale();
-        EXPECT_EQ(view->GetActualSceneRect(), QRectF(-400 / (4 * s), -300 / (4 * s), 400 / (2 * s) + 300, 300 / (2 * s) + 200))
-            << zoom;
-        EXPECT_EQ(view->sceneRect(), view->GetActualSceneRect());
+        const QRectF scene = view->GetActualSceneRect();
+        EXPECT_EQ(view->sceneRect(), scene);
         EXPECT_EQ(view->transform(), QTransform::fromScale(s, s));
+        if (c.across) {
+            EXPECT_DOUBLE_EQ(scene.left(), -400 / (4 * s));
+            EXPECT_DOUBLE_EQ(scene.width(), 400 / (2 * s) + 301);
+        }
+        if (c.down) {
+            EXPECT_DOUBLE_EQ(scene.top(), -301 / (4 * s));
+            EXPECT_DOUBLE_EQ(scene.height(), 301 / (2 * s) + 201);
+        }
+        EXPECT_EQ(view->horizontalScrollBar()->minimum() != view->horizontalScrollBar()->maximum(), c.across);
+        EXPECT_EQ(view->verticalScrollBar()->minimum() != view->verticalScrollBar()->maximum(), c.down);
+        // The pixel the toolkit puts the canvas corner on shows it.
+        const QPoint corner = view->mapFromScene(QPointF(0, 0));
+        EXPECT_EQ(view->ConvertCoordinates(QPointF(corner)), QPointF(0, 0));
+        EXPECT_EQ(view->mapToScene(corner), QPointF(0, 0));
     }
 }
 

@@ -3,7 +3,8 @@
 # folder per theme, a PNG photo named on the command line and saved as a new
 # PNG with the same pixels (Save As asks for the PNG settings), a layered
 # file opened with Ctrl+O, both as tabs, Save As and a layered file that
-# reads back equal, Exit with no backup left;
+# reads back equal, a large photo fitted on screen with no scroll bar
+# under the pointer, Exit with no backup left;
 # a second start refused and one that hands its JPEG over; a start with a
 # component missing; SIGTERM ending in order. Pictures of each theme go to
 # the gallery folder.
@@ -67,6 +68,8 @@ shoot() { import -window root "$GALLERY/$1.png" 2>/dev/null || fail "screenshot 
 "$HELPER" write "$WORK/layers.velx" || { echo "FAIL: the sample file could not be written"; exit 1; }
 convert -size 300x180 gradient:'#1060c0-#f0c040' -fill '#c02020' -draw 'circle 150,90 150,40' -depth 8 "$WORK/photo.png" \
   && convert "$WORK/photo.png" -quality 92 "$WORK/photo.jpg" \
+  && convert -size 2560x1600 gradient:'#204080-#e0a060' -fill '#20a040' -draw 'circle 1280,800 1280,200' \
+       -quality 90 "$WORK/large.jpg" \
   || { echo "FAIL: the sample photos could not be written"; exit 1; }
 
 for theme in Dark Light Medium; do
@@ -128,6 +131,40 @@ for theme in Dark Light Medium; do
   wait_for "test -s '$WORK/$theme-saved.velx'" 20 || fail "$theme: Save As wrote nothing"
   sleep 1
   "$HELPER" compare "$WORK/layers.velx" "$WORK/$theme-saved.velx" >/dev/null || fail "$theme: the saved file differs"
+
+  # Fit on screen (after 100 %) shows the large photo whole: the window's
+  # scroll bars, which show while the pointer is over a picture with
+  # something to scroll, stay hidden. Pointer away, over the picture, away
+  # again: the two last pictures of the screen are the same.
+  focus "$win"
+  xdotool key ctrl+o
+  wait_for "xdotool search --onlyvisible --name 'Open image'" 10 || fail "$theme: no open dialog for the large photo"
+  focus "$(xdotool search --onlyvisible --name 'Open image' | tail -1)"
+  xdotool type --delay 2 "$WORK/large.jpg"
+  xdotool key Return
+  if wait_for "log_of $home | grep -q 'Document \"large.jpg\" is shown.'" 20; then
+    focus "$win"
+    xdotool key ctrl+1
+    sleep 0.5
+    xdotool key ctrl+0
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    over_x=$((X + WIDTH / 2)) over_y=$((Y + HEIGHT / 2))
+    eval "$(xdotool getdisplaygeometry --shell)"
+    away_y=$((HEIGHT - 1))
+    xdotool mousemove 0 $away_y
+    sleep 1.5
+    xdotool mousemove $over_x $over_y
+    sleep 1
+    shoot "$lower-fitted-photo-under-the-pointer"
+    xdotool mousemove 0 $away_y
+    sleep 1
+    import -window root "$WORK/$theme-pointer-away.png" 2>/dev/null
+    differing=$(compare -metric AE "$GALLERY/$lower-fitted-photo-under-the-pointer.png" "$WORK/$theme-pointer-away.png" null: 2>&1)
+    [ "${differing%%.*}" -lt 300 ] 2>/dev/null \
+      || fail "$theme: a scroll bar shows over the fitted photo ($differing pixels change under the pointer)"
+  else
+    fail "$theme: the large photo did not open"
+  fi
 
   # Exit: nothing changed, so nothing is asked and no backup stays.
   focus "$win"
