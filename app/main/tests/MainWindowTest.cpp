@@ -67,6 +67,7 @@
 #include <QTest>
 #include <QTabBar>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -1942,6 +1943,44 @@ TEST_F(MainWindowTest, AnyFileNameOpensItsPictureOrSaysWhyNot)
             EXPECT_EQ(current->GetDocumentName(), "with spaces.png");
         }
     }
+}
+
+// A warning raised while no document window is open belongs to the
+// program's window, not to a hidden stand-in: the window system has it as
+// that window's dialog and it opens centred over it. It runs for real here,
+// and is closed by its button.
+TEST_F(MainWindowTest, AWarningBeforeAnyDocumentOpensOverTheProgramWindow)
+{
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    main->RestoreLayout();
+    top->setGeometry(80, 60, 1000, 700);
+    top->show();
+    QApplication::setActiveWindow(top);
+    ASSERT_EQ(main->GetDocumentArea()->DocumentsCount(), 0);
+    KTKernelTesting::SetEnabled(false);
+    QString text;
+    QWindow* transient = nullptr;
+    QRect geometry;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<KTMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        watch.stop();
+        text = box->GetText();
+        transient = box->windowHandle()->transientParent();
+        geometry = box->frameGeometry();
+        box->Button(KTMessageBox::Close)->click();
+    });
+    watch.start();
+    top->OpenFiles({QDir(temporary.path()).filePath("missing.png")});
+    watch.stop();
+    KTKernelTesting::SetEnabled(true);
+    EXPECT_TRUE(text.contains("File does not exist.")) << text.toStdString();
+    ASSERT_NE(transient, nullptr);
+    EXPECT_EQ(transient, top->windowHandle());
+    EXPECT_LE((geometry.center() - top->frameGeometry().center()).manhattanLength(), 1);
 }
 
 // Save As writes the format of a typed extension that a writer knows,
