@@ -344,6 +344,8 @@ void MainWindowPrivate::CreateToolBars()
         if (button && !button->defaultAction())
             button->hide();
     }
+    // Nothing to export until the file commands and a document come.
+    mainBar->GetExportSettingsButton()->setEnabled(false);
 
     q->addToolBarBreak(Qt::TopToolBarArea);
     toolOptionsBar = new QToolBar(MainWindow::tr("Tool options"), q);

@@ -1750,6 +1750,28 @@ TEST_F(MainWindowTest, TheQuickExportWritesAFlatCopy)
     EXPECT_EQ(document->GetDocumentState(), 2);
 }
 
+// The main tool bar's Export button exports the document in front, as the
+// File menu's Export does: off while there is none (its OK would do
+// nothing), also before the file commands exist, and on while one is open.
+TEST_F(MainWindowTest, TheExportButtonIsOnOnlyWithADocument)
+{
+    QPushButton* button = VLMainToolBar::Instance()->GetExportSettingsButton();
+    EXPECT_FALSE(button->isEnabled()) << "before the plug-ins";
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    main->RestoreLayout();
+    EXPECT_FALSE(button->isEnabled()) << "no document";
+    Add("first");
+    Add("second");
+    EXPECT_TRUE(button->isEnabled()) << "documents";
+    VLMenuManager::GetAction(VLMenuManager::FileMenu, 123)->trigger();
+    Settle();
+    EXPECT_TRUE(button->isEnabled()) << "one left";
+    VLMenuManager::GetAction(VLMenuManager::FileMenu, 123)->trigger();
+    Settle();
+    ASSERT_EQ(main->GetDocumentArea()->DocumentsCount(), 0);
+    EXPECT_FALSE(button->isEnabled()) << "all closed";
+}
+
 // The quick export writes what its settings say: the chosen format, which a
 // name typed with another format's suffix does not change, in the chosen
 // dimensions; the document stays as it was.
