@@ -18,6 +18,8 @@
 #include "KTNewVersionInfo.h"
 #include "KTShellDialogs_p.h"
 #include "KTShortcut.h"
+#include "KToolBoxButton.h"
+#include "KToolBoxWidget.h"
 #include "KestCommand.h"
 #include "KestUndoStack.h"
 #include "MainWindow.h"
@@ -866,8 +868,8 @@ TEST_F(MainWindowTest, TheLayoutIsKeptAcrossARestart)
 
 // The tool box cannot be closed, so its Window menu entry cannot bring it
 // back: a stored layout (hand-edited or damaged) that names it among the
-// closed panels still starts with it shown, while the panels the user can
-// close stay as stored.
+// closed panels still starts with it shown once it holds a tool, while the
+// panels the user can close stay as stored.
 TEST_F(MainWindowTest, AStoredLayoutCannotHideTheToolBox)
 {
     VLApplication::SetUserValue("MainWindow/PanelState", QStringList{"ToolBoxDock", "ColorDock"});
@@ -876,6 +878,7 @@ TEST_F(MainWindowTest, AStoredLayoutCannotHideTheToolBox)
     Open();
     auto* toolBox = main->findChild<KTDockWidget*>("ToolBoxDock");
     ASSERT_NE(toolBox, nullptr);
+    KToolBoxWidget::GetInstance()->AddToolButton(new KToolBoxButton);
     EXPECT_FALSE(toolBox->isHidden());
     top->RestoreLayout();
     // The start shows the window after the layout; the menu's marks follow
@@ -887,6 +890,37 @@ TEST_F(MainWindowTest, AStoredLayoutCannotHideTheToolBox)
     EXPECT_FALSE(main->findChild<KTDockWidget*>("ToolPropertiesDock")->isHidden());
     VLApplication::SetUserValue("MainWindow/PanelState", QVariant());
     VLApplication::SetUserValue("MainWindow/State", QVariant());
+}
+
+// A tool box without a tool would be a strip of a few pixels that the
+// Window menu marks as shown: its panel stays hidden, through the default
+// and the stored layouts, until the first tool registers, and goes again
+// when the last tool does.
+TEST_F(MainWindowTest, TheToolBoxShowsOnlyWhileItHoldsATool)
+{
+    auto* toolBox = main->findChild<KTDockWidget*>("ToolBoxDock");
+    ASSERT_NE(toolBox, nullptr);
+    main->ApplyDefaultLayout();
+    top->RestoreLayout();
+    top->show();
+    EXPECT_FALSE(toolBox->isVisible());
+    EXPECT_FALSE(toolBox->toggleViewAction()->isChecked());
+
+    auto* first = new KToolBoxButton;
+    KToolBoxWidget::GetInstance()->AddToolButton(first);
+    EXPECT_TRUE(toolBox->isVisible());
+    EXPECT_TRUE(toolBox->toggleViewAction()->isChecked());
+    auto* second = new KToolBoxButton;
+    KToolBoxWidget::GetInstance()->AddToolButton(second);
+    delete first;
+    EXPECT_TRUE(toolBox->isVisible());
+    // A restart's layout with tools keeps the tool box shown.
+    main->SaveLayout();
+    top->RestoreLayout();
+    EXPECT_TRUE(toolBox->isVisible());
+    delete second;
+    EXPECT_FALSE(toolBox->isVisible());
+    EXPECT_FALSE(toolBox->toggleViewAction()->isChecked());
 }
 
 // Panels share their place as tabs: one brought back from the Window menu
