@@ -1,6 +1,5 @@
 #include "VLGallery.h"
 
-#include "KTKernelTheme.h"
 #include "KTResource.h"
 #include "KTWidget.h"
 
@@ -9,7 +8,6 @@
 #include <QFile>
 #include <QFont>
 #include <QLinearGradient>
-#include <QMargins>
 #include <QPainter>
 #include <QPalette>
 #include <QStyleFactory>
@@ -25,12 +23,6 @@ namespace {
 QColor Colour(KTResource::ConstRole role)
 {
     return KTResource::GetData(role).value<QColor>();
-}
-
-QMargins Margins(KTResource::ConstRole role)
-{
-    const QRect r = KTResource::GetData(role).toRect();
-    return QMargins(r.left(), r.top(), r.right(), r.bottom());
 }
 
 } // namespace
@@ -79,30 +71,6 @@ bool ApplyLook(QApplication& app, const Look& l, QString* why, const Rules& extr
     pal.setColor(QPalette::Link, link);
     app.setPalette(pal);
 
-    KTKernelTheme theme;
-    // The caption colour of the title bars is the one the style sheet gives
-    // "KTTitleBar QLabel"; the key sub-window caption is the same colour.
-    theme.TitleTextColor = Colour(KTResource::MdiKeyWindowTitleTextColor);
-    theme.TitleBarMargins = Margins(KTResource::TitleBarMargins);
-    theme.WidgetBorderMargins = Margins(KTResource::WidgetBorderMargins);
-    theme.PopupItemAreaBorder = Colour(KTResource::PopupItemAreaBorder);
-    theme.PopupItemAreaBackground = Colour(KTResource::PopupItemAreaBackground);
-    theme.PopupItemAreaBackgroundHovered = Colour(KTResource::PopupItemAreaBackgroundHovered);
-    theme.PopupItemAreaTopItemColor = Colour(KTResource::PopupItemAreaTopItemColor);
-    theme.PopupItemAreaSelectedTopItemColor = Colour(KTResource::PopupItemAreaSelectedTopItemColor);
-    theme.PopupItemAreaHoveredTopItemColor = Colour(KTResource::PopupItemAreaHoveredTopItemColor);
-    theme.PopupItemAreaHoveredSelectedTopItemColor = Colour(KTResource::PopupItemAreaHoveredSelectedTopItemColor);
-    theme.PopupItemAreaBottomItemColor = Colour(KTResource::PopupItemAreaBottomItemColor);
-    theme.PopupItemAreaSelectedBottomItemColor = Colour(KTResource::PopupItemAreaSelectedBottomItemColor);
-    theme.PopupItemAreaHoveredBottomItemColor = Colour(KTResource::PopupItemAreaHoveredBottomItemColor);
-    theme.PopupItemAreaHoveredSelectedBottomItemColor =
-        Colour(KTResource::PopupItemAreaHoveredSelectedBottomItemColor);
-    theme.PopupItemAreaTopItemFont = KTResource::GetData(KTResource::PopupItemAreaTopItemFont).value<QFont>();
-    theme.PopupItemAreaBottomItemFont = KTResource::GetData(KTResource::PopupItemAreaBottomItemFont).value<QFont>();
-    theme.MdiWindowTitleColor = Colour(KTResource::MdiWindowTitleColor);
-    theme.MdiKeyWindowTitleTextColor = Colour(KTResource::MdiKeyWindowTitleTextColor);
-    theme.MdiNotKeyWindowTitleTextColor = Colour(KTResource::MdiNotKeyWindowTitleTextColor);
-    KTKernelTheme::SetCurrent(theme);
 
     app.setStyleSheet(QString::fromUtf8(sheet.readAll()) + (extraRules ? extraRules() : QString()));
     return true;

@@ -18,6 +18,16 @@ VLJPEGCompressionWidget::VLJPEGCompressionWidget(QWidget* parent, Qt::WindowFlag
     VLWriterForms::Link(m_basic->m_pQualitySlider, m_basic->m_pQualitySpinBox);
     if (GetFooterArea())
         GetFooterArea()->hide();
+    // A method the user picks (by the mouse or the keys) is theirs, the one
+    // that stood for a record without a method too.
+    connect(m_advanced->m_pDCTGroup, QOverload<QAbstractButton*, bool>::of(&QButtonGroup::buttonToggled), this,
+            [this](QAbstractButton*, bool checked) {
+                if (checked && !m_settingMethod)
+                    m_methodShownOnly = false;
+            });
+    connect(m_advanced->m_pDCTGroup, QOverload<QAbstractButton*>::of(&QButtonGroup::buttonClicked), this,
+            [this] { m_methodShownOnly = false; });
+    SetSettings(VLJPEGCompressionSettings());
 }
 
 VLJPEGCompressionWidget::~VLJPEGCompressionWidget()
@@ -28,6 +38,8 @@ VLJPEGCompressionWidget::~VLJPEGCompressionWidget()
 
 int VLJPEGCompressionWidget::GetDCTMethod() const
 {
+    if (m_methodShownOnly && m_advanced->m_pFastDCTRadioButton->isChecked())
+        return VLJPEGCompressionSettings::NoMethod;
     if (m_advanced->m_pIntDCTRadioButton->isChecked())
         return VLJPEGCompressionSettings::IntegerMethod;
     if (m_advanced->m_pFastDCTRadioButton->isChecked())
@@ -65,9 +77,15 @@ void VLJPEGCompressionWidget::SetSettings(const VLJPEGCompressionSettings& setti
         method = m_advanced->m_pFloatDCTRadioButton;
         break;
     default:
+        // Written with the fastest method, which is the fast integer one.
+        method = m_advanced->m_pFastDCTRadioButton;
         break;
     }
-    VLWriterForms::CheckOnly(m_advanced->m_pDCTGroup, method);
+    m_settingMethod = true;
+    method->setChecked(true);
+    m_settingMethod = false;
+    m_methodShownOnly = settings.m_dctMethod < VLJPEGCompressionSettings::IntegerMethod
+                        || settings.m_dctMethod > VLJPEGCompressionSettings::FloatMethod;
 }
 
 QByteArray VLJPEGCompressionWidget::SerializeSettings() const

@@ -305,16 +305,4 @@ void Link(QSlider* slider, QSpinBox* spinBox)
     QObject::connect(spinBox, QOverload<int>::of(&QSpinBox::valueChanged), slider, &QSlider::setValue);
 }
 
-void CheckOnly(QButtonGroup* group, QRadioButton* button)
-{
-    if (button) {
-        button->setChecked(true);
-        return;
-    }
-    group->setExclusive(false);
-    for (QAbstractButton* member : group->buttons())
-        member->setChecked(false);
-    group->setExclusive(true);
-}
-
 } // namespace VLWriterForms

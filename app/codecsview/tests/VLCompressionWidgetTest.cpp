@@ -70,6 +70,7 @@ TEST(VLCompressionWidgetTest, FreshWidgetsReadBackTheirFormsStartValues)
     EXPECT_FALSE(j.m_progressive);
     EXPECT_FALSE(j.m_optimizeHuffman);
     EXPECT_EQ(j.m_dctMethod, 3);
+    EXPECT_TRUE(Checked(&jpeg, "m_pFastDCTRadioButton"));
     EXPECT_EQ(jpeg.SerializeSettings(), VLJPEGCompressionSettings().Serialize());
 
     VLPNGCompressionWidget png;
@@ -115,14 +116,21 @@ TEST(VLCompressionWidgetTest, JPEGRecordsShowAndReadBack)
         EXPECT_TRUE(back.m_progressive && back.m_optimizeHuffman);
         EXPECT_EQ(back.m_quality, 91);
     }
-    // A record without a method clears the user's choice.
+    // A record without a method (3, the default, or one unknown) shows the
+    // method it is written with, the fastest: the fast integer one. It reads
+    // back as it was until the user picks a method, whichever.
     for (int none : {3, 8}) {
-        Child<QRadioButton>(&widget, "m_pFastDCTRadioButton")->click();
-        settings.m_dctMethod = none;
-        widget.SetSettings(settings);
-        for (const char* button : buttons)
-            EXPECT_FALSE(Checked(&widget, button)) << button;
-        EXPECT_EQ(widget.GetSettings().m_dctMethod, 3);
+        for (const char* picked : {"m_pFloatDCTRadioButton", "m_pFastDCTRadioButton"}) {
+            SCOPED_TRACE(picked);
+            Child<QRadioButton>(&widget, "m_pIntDCTRadioButton")->click();
+            settings.m_dctMethod = none;
+            widget.SetSettings(settings);
+            EXPECT_TRUE(Checked(&widget, "m_pFastDCTRadioButton"));
+            EXPECT_FALSE(Checked(&widget, "m_pIntDCTRadioButton") || Checked(&widget, "m_pFloatDCTRadioButton"));
+            EXPECT_EQ(widget.GetSettings().m_dctMethod, 3);
+            Child<QRadioButton>(&widget, picked)->click();
+            EXPECT_EQ(widget.GetSettings().m_dctMethod, std::string(picked) == "m_pFastDCTRadioButton" ? 1 : 2);
+        }
     }
     widget.RestoreSettings(QByteArray("foreign"));
     EXPECT_EQ(widget.GetSettings().m_quality, 75);

@@ -82,6 +82,14 @@ QWidget* BuildSettingsDialog()
     return dialog;
 }
 
+// Closed, on one of the longest entries.
+QWidget* BuildSettingsDialogClosed()
+{
+    QWidget* dialog = BuildSettingsDialog();
+    dialog->findChild<QComboBox*>(QStringLiteral("m_pExportResolution"))->setCurrentIndex(19);
+    return dialog;
+}
+
 QPixmap ShootWithDimensionsOpen(QWidget* window, const VLGallery::Look& look)
 {
     auto* list = window->findChild<QComboBox*>(QStringLiteral("m_pExportResolution"));
@@ -152,6 +160,7 @@ VLGallery::Registrar reg(QStringLiteral("export"), [] {
         {QStringLiteral("export-dimensions-input"), BuildResolutionInput, nullptr, 100},
         {QStringLiteral("export-size-warning"), BuildSizeInput, ShootSizeWarning, 100},
         {QStringLiteral("export-settings-list"), BuildSettingsDialog, ShootWithDimensionsOpen, 120},
+        {QStringLiteral("export-settings-dialog"), BuildSettingsDialogClosed, nullptr, 40},
         {QStringLiteral("export-settings-widget"), BuildSettingsWidget, nullptr, 40},
         {QStringLiteral("export-main-toolbar"), BuildMainToolBar, nullptr, 48},
         {QStringLiteral("export-preferences"), BuildPreferencesPage, nullptr, 150},

@@ -16,6 +16,8 @@
 // - The "Tool box" action follows the panel's visibility with its signals
 //   blocked, so a show or hide for another reason never reaches whoever
 //   listens to it.
+// - ButtonsChanged comes after a button is added and after one is deleted,
+//   so the window can keep a panel without buttons out of sight.
 
 #include <QPointer>
 #include <QWidget>
@@ -50,6 +52,9 @@ public:
 
     // The buttons still alive, in the order they were added.
     QList<KToolBoxButton*> GetButtons() const;
+
+signals:
+    void ButtonsChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -38,6 +38,12 @@ KToolBoxWidget::~KToolBoxWidget()
 {
     if (m_pInstance == this)
         m_pInstance = nullptr;
+    // The buttons it still holds go with it: no news of them from a panel
+    // that is half gone.
+    for (const QPointer<KToolBoxButton>& button : qAsConst(m_buttons)) {
+        if (button)
+            disconnect(button, nullptr, this, nullptr);
+    }
 }
 
 void KToolBoxWidget::InitInstance(QWidget* parent)
@@ -63,6 +69,16 @@ void KToolBoxWidget::AddToolButton(KToolBoxButton* button, int position)
         return;
     m_pLayout->addWidget(button, position / 2, position % 2);
     m_buttons.append(button);
+    // A widget tells of its end before its guards clear: it leaves the list
+    // here, so the news finds it gone.
+    connect(button, &QObject::destroyed, this, [this](QObject* gone) {
+        for (int i = m_buttons.size() - 1; i >= 0; --i) {
+            if (m_buttons.at(i).data() == gone || m_buttons.at(i).isNull())
+                m_buttons.removeAt(i);
+        }
+        emit ButtonsChanged();
+    });
+    emit ButtonsChanged();
 }
 
 void KToolBoxWidget::AddToolButton(KToolBoxButton* button)

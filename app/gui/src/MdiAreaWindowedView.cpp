@@ -36,6 +36,19 @@ QRect MdiAreaWindowedViewPrivate::ViewportRect() const
     return QRect(QPoint(0, 0), view->viewport()->size());
 }
 
+// Restored windows stand in a cascade, each a title bar lower and to the
+// right of the one before, so every title shows; one that would leave the
+// room (the viewport, or the area while the viewport is not laid out yet)
+// starts again at the origin.
+QPoint MdiAreaWindowedViewPrivate::CascadePosition(int index, const QSize& size, const QSize& room) const
+{
+    const int step = KTTitleBar::Height + 2;
+    const int free = qMin(room.width() - size.width(), room.height() - size.height());
+    const int places = qMax(0, free) / step + 1;
+    const int place = index % places;
+    return QPoint(place * step, place * step);
+}
+
 void MdiAreaWindowedViewPrivate::Activate(KTMdiSubWindow* window)
 {
     if (window == active)
@@ -314,12 +327,12 @@ void MdiAreaWindowedView::AddDocument(QWidget* widget)
     window->installEventFilter(this);
     window->setMouseTracking(true);
     window->SetWidget(widget);
-    window->move(0, 0);
     // The window starts maximized; restored, it takes two thirds of the
     // area (the mode may be new and its viewport not yet laid out), never
     // less than it needs, where its content alone would ask for a sliver.
     const QSize room = d->area ? d->area->size().expandedTo(viewport()->size()) : viewport()->size();
     window->resize(QSize(room.width() * 2 / 3, room.height() * 2 / 3).expandedTo(window->minimumSizeHint()));
+    window->move(d->CascadePosition(d->windows.size(), window->size(), room));
     window->setWindowTitle(widget->windowTitle());
     connect(widget, &QWidget::windowTitleChanged, window, &QWidget::setWindowTitle);
     if (d->area)

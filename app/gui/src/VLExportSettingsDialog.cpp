@@ -6,6 +6,7 @@
 #include "VLApplication.h"
 #include "VLSpecialStyle.h"
 
+#include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -28,7 +29,14 @@ KTCommonComboBox* FormList(QWidget* parent, const char* name)
 {
     auto* list = new KTCommonComboBox(parent);
     list->setObjectName(QLatin1String(name));
-    list->setMinimumWidth(170);
+    // Never narrower than its longest entry, custom ones added later
+    // included: the dialog's first size is smaller than its lists want, and
+    // the toolkit's own least width does not follow new entries.
+    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    const auto fit = [list] { list->setMinimumWidth(list->sizeHint().width()); };
+    QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list, fit);
+    QObject::connect(list->model(), &QAbstractItemModel::rowsRemoved, list, fit);
+    QObject::connect(list->model(), &QAbstractItemModel::dataChanged, list, fit);
     return list;
 }
 

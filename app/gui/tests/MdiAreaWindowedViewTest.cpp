@@ -157,6 +157,34 @@ TEST_F(MdiAreaWindowedViewTest, RestoringShowsNormalGeometriesWithScrollRangesFr
     EXPECT_FALSE(WindowOf(a)->isVisible());
 }
 
+// Windows restored from the maximized mode stand in a cascade, each one a
+// title bar lower and to the right of the one before, so every title shows;
+// a window that would leave the viewport starts the cascade again at the
+// origin.
+TEST_F(MdiAreaWindowedViewTest, RestoredWindowsStandInACascadeInsideTheViewport)
+{
+    QList<QWidget*> widgets;
+    for (int i = 0; i < 8; ++i)
+        widgets.append(Add(QString("window %1").arg(i)));
+    WindowOf(widgets.last())->ShowNormal();
+    ASSERT_FALSE(view->IsMaximizedMode());
+    const int step = WindowOf(widgets.first())->TitleBar()->height() + 2;
+    QPoint expected(0, 0);
+    int restarts = 0;
+    for (QWidget* w : qAsConst(widgets)) {
+        SCOPED_TRACE(w->windowTitle().toStdString());
+        const QRect geometry = WindowOf(w)->geometry();
+        if (geometry.topLeft() != expected) {
+            EXPECT_EQ(geometry.topLeft(), QPoint(0, 0));
+            ++restarts;
+        }
+        EXPECT_TRUE(Viewport().contains(geometry)) << geometry.x() << "," << geometry.y();
+        expected = geometry.topLeft() + QPoint(step, step);
+    }
+    EXPECT_EQ(restarts, 1) << "eight windows of two thirds of the area";
+    EXPECT_EQ(Range(view->horizontalScrollBar()), qMakePair(0, 0));
+}
+
 TEST_F(MdiAreaWindowedViewTest, ClosingTheActiveWindowActivatesTheMostRecentOne)
 {
     QPointer<QWidget> a = Add("a");

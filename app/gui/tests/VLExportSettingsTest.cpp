@@ -8,6 +8,8 @@
 #include "VLExportTestSupport.h"
 
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include <climits>
 
@@ -34,6 +36,37 @@ protected:
         });
     }
 };
+
+// The lists of the settings dialog are as wide as their longest entry, a
+// custom one added later included: no entry shows cut short.
+TEST_F(ExportSettingsTest, TheDialogsListsShowTheirLongestEntryWhole)
+{
+    const auto cut = [](KTCommonComboBox* list) {
+        QStringList cut;
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        option.editable = false;
+        const int room = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField,
+                                                       list).width();
+        for (const QString& text : Texts(list)) {
+            if (list->fontMetrics().horizontalAdvance(text) > room)
+                cut.append(text);
+        }
+        return cut.join(", ").toStdString();
+    };
+    VLExportSettingsDialog dialog;
+    dialog.show();
+    for (KTCommonComboBox* list : {Dimensions(&dialog), Sizes(&dialog), Formats(&dialog)}) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        EXPECT_EQ(cut(list), "");
+    }
+    // A custom entry longer than the presets.
+    AnswerResolution(QSize(10000, 8888));
+    Dimensions(&dialog)->setCurrentIndex(Dimensions(&dialog)->count() - 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    ASSERT_TRUE(Texts(Dimensions(&dialog)).contains("Conform to 10000x8888"));
+    EXPECT_EQ(cut(Dimensions(&dialog)), "");
+}
 
 TEST_F(ExportSettingsTest, ListsShowThePresetsBetweenNoLimitsAndCustom)
 {

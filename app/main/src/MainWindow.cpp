@@ -344,6 +344,8 @@ void MainWindowPrivate::CreateToolBars()
         if (button && !button->defaultAction())
             button->hide();
     }
+    // Nothing to export until the file commands and a document come.
+    mainBar->GetExportSettingsButton()->setEnabled(false);
 
     q->addToolBarBreak(Qt::TopToolBarArea);
     toolOptionsBar = new QToolBar(MainWindow::tr("Tool options"), q);
@@ -362,6 +364,18 @@ void MainWindowPrivate::CreateToolBars()
     toolBoxDock->setTitleBarWidget(new QWidget(toolBoxDock));
     q->addDockWidget(Qt::LeftDockWidgetArea, toolBoxDock);
     docks.append(toolBoxDock);
+    QObject::connect(KToolBoxWidget::GetInstance(), &KToolBoxWidget::ButtonsChanged, q,
+                     [this] { UpdateToolBoxVisibility(); });
+    UpdateToolBoxVisibility();
+}
+
+// Without a tool the tool box would be a strip of a few pixels that the
+// Window menu marks as shown: its panel shows only while it holds a button.
+void MainWindowPrivate::UpdateToolBoxVisibility()
+{
+    const KToolBoxWidget* box = KToolBoxWidget::GetInstance();
+    if (toolBoxDock)
+        toolBoxDock->setVisible(box && !box->GetButtons().isEmpty());
 }
 
 // ---------------------------------------------------------------------------
@@ -456,7 +470,7 @@ void MainWindow::ApplyDefaultLayout()
     const QScreen* screen = this->screen();
     const bool wide = screen && screen->size().width() > 1920;
     addDockWidget(Qt::LeftDockWidgetArea, d->toolBoxDock);
-    d->toolBoxDock->show();
+    d->UpdateToolBoxVisibility();
     if (d->toolPropertiesDock && d->colorDock) {
         addDockWidget(Qt::RightDockWidgetArea, d->colorDock);
         if (wide) {
@@ -497,6 +511,7 @@ void MainWindow::RestoreLayout()
     const QStringList hidden = VLApplication::GetUserValue(kPanelStateKey).toStringList();
     for (KTDockWidget* dock : qAsConst(d->docks))
         dock->setVisible(!StoredHidden(dock, hidden));
+    d->UpdateToolBoxVisibility();
     if (KTApplication* app = KTApplication::GetInstance()) {
         // An entry edited into something that is no colour keeps the
         // working colour stored on its own.

@@ -32,6 +32,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
+#include <QPushButton>
 #include <QToolButton>
 
 #include <algorithm>
@@ -272,8 +273,15 @@ void VLInterimDocumentIO::Install()
     if (!m_export && (m_export = MakeAction(M::FileMenu, 8, tr("Export to file"), QKeySequence(),
                                             QStringLiteral("theme:export_disk.png")))) {
         connect(m_export, &QAction::triggered, this, &VLInterimDocumentIO::OnExport);
-        if (VLMainToolBar* bar = VLMainToolBar::Instance())
+        if (VLMainToolBar* bar = VLMainToolBar::Instance()) {
             connect(bar, &VLMainToolBar::ExportSettingsAccepted, this, &VLInterimDocumentIO::OnExport);
+            // The tool bar's button ends in this export: it is on while the
+            // command is, as the Save button is.
+            QPushButton* button = bar->GetExportSettingsButton();
+            QAction* command = m_export;
+            connect(m_export, &QAction::changed, button, [button, command] { button->setEnabled(command->isEnabled()); });
+            button->setEnabled(m_export->isEnabled());
+        }
     }
 
     MakeZoomCommands();

@@ -18,6 +18,8 @@
 #include "KTNewVersionInfo.h"
 #include "KTShellDialogs_p.h"
 #include "KTShortcut.h"
+#include "KToolBoxButton.h"
+#include "KToolBoxWidget.h"
 #include "KestCommand.h"
 #include "KestUndoStack.h"
 #include "MainWindow.h"
@@ -69,6 +71,7 @@
 #include <QTest>
 #include <QTabBar>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -868,8 +871,8 @@ TEST_F(MainWindowTest, TheLayoutIsKeptAcrossARestart)
 
 // The tool box cannot be closed, so its Window menu entry cannot bring it
 // back: a stored layout (hand-edited or damaged) that names it among the
-// closed panels still starts with it shown, while the panels the user can
-// close stay as stored.
+// closed panels still starts with it shown once it holds a tool, while the
+// panels the user can close stay as stored.
 TEST_F(MainWindowTest, AStoredLayoutCannotHideTheToolBox)
 {
     VLApplication::SetUserValue("MainWindow/PanelState", QStringList{"ToolBoxDock", "ColorDock"});
@@ -878,6 +881,7 @@ TEST_F(MainWindowTest, AStoredLayoutCannotHideTheToolBox)
     Open();
     auto* toolBox = main->findChild<KTDockWidget*>("ToolBoxDock");
     ASSERT_NE(toolBox, nullptr);
+    KToolBoxWidget::GetInstance()->AddToolButton(new KToolBoxButton);
     EXPECT_FALSE(toolBox->isHidden());
     top->RestoreLayout();
     // The start shows the window after the layout; the menu's marks follow
@@ -889,6 +893,37 @@ TEST_F(MainWindowTest, AStoredLayoutCannotHideTheToolBox)
     EXPECT_FALSE(main->findChild<KTDockWidget*>("ToolPropertiesDock")->isHidden());
     VLApplication::SetUserValue("MainWindow/PanelState", QVariant());
     VLApplication::SetUserValue("MainWindow/State", QVariant());
+}
+
+// A tool box without a tool would be a strip of a few pixels that the
+// Window menu marks as shown: its panel stays hidden, through the default
+// and the stored layouts, until the first tool registers, and goes again
+// when the last tool does.
+TEST_F(MainWindowTest, TheToolBoxShowsOnlyWhileItHoldsATool)
+{
+    auto* toolBox = main->findChild<KTDockWidget*>("ToolBoxDock");
+    ASSERT_NE(toolBox, nullptr);
+    main->ApplyDefaultLayout();
+    top->RestoreLayout();
+    top->show();
+    EXPECT_FALSE(toolBox->isVisible());
+    EXPECT_FALSE(toolBox->toggleViewAction()->isChecked());
+
+    auto* first = new KToolBoxButton;
+    KToolBoxWidget::GetInstance()->AddToolButton(first);
+    EXPECT_TRUE(toolBox->isVisible());
+    EXPECT_TRUE(toolBox->toggleViewAction()->isChecked());
+    auto* second = new KToolBoxButton;
+    KToolBoxWidget::GetInstance()->AddToolButton(second);
+    delete first;
+    EXPECT_TRUE(toolBox->isVisible());
+    // A restart's layout with tools keeps the tool box shown.
+    main->SaveLayout();
+    top->RestoreLayout();
+    EXPECT_TRUE(toolBox->isVisible());
+    delete second;
+    EXPECT_FALSE(toolBox->isVisible());
+    EXPECT_FALSE(toolBox->toggleViewAction()->isChecked());
 }
 
 // Panels share their place as tabs: one brought back from the Window menu
@@ -1752,6 +1787,28 @@ TEST_F(MainWindowTest, TheQuickExportWritesAFlatCopy)
     EXPECT_EQ(document->GetDocumentState(), 2);
 }
 
+// The main tool bar's Export button exports the document in front, as the
+// File menu's Export does: off while there is none (its OK would do
+// nothing), also before the file commands exist, and on while one is open.
+TEST_F(MainWindowTest, TheExportButtonIsOnOnlyWithADocument)
+{
+    QPushButton* button = VLMainToolBar::Instance()->GetExportSettingsButton();
+    EXPECT_FALSE(button->isEnabled()) << "before the plug-ins";
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    main->RestoreLayout();
+    EXPECT_FALSE(button->isEnabled()) << "no document";
+    Add("first");
+    Add("second");
+    EXPECT_TRUE(button->isEnabled()) << "documents";
+    VLMenuManager::GetAction(VLMenuManager::FileMenu, 123)->trigger();
+    Settle();
+    EXPECT_TRUE(button->isEnabled()) << "one left";
+    VLMenuManager::GetAction(VLMenuManager::FileMenu, 123)->trigger();
+    Settle();
+    ASSERT_EQ(main->GetDocumentArea()->DocumentsCount(), 0);
+    EXPECT_FALSE(button->isEnabled()) << "all closed";
+}
+
 // The quick export writes what its settings say: the chosen format, which a
 // name typed with another format's suffix does not change, in the chosen
 // dimensions; the document stays as it was.
@@ -1945,6 +2002,44 @@ TEST_F(MainWindowTest, AnyFileNameOpensItsPictureOrSaysWhyNot)
             EXPECT_EQ(current->GetDocumentName(), "with spaces.png");
         }
     }
+}
+
+// A warning raised while no document window is open belongs to the
+// program's window, not to a hidden stand-in: the window system has it as
+// that window's dialog and it opens centred over it. It runs for real here,
+// and is closed by its button.
+TEST_F(MainWindowTest, AWarningBeforeAnyDocumentOpensOverTheProgramWindow)
+{
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    main->RestoreLayout();
+    top->setGeometry(80, 60, 1000, 700);
+    top->show();
+    QApplication::setActiveWindow(top);
+    ASSERT_EQ(main->GetDocumentArea()->DocumentsCount(), 0);
+    KTKernelTesting::SetEnabled(false);
+    QString text;
+    QWindow* transient = nullptr;
+    QRect geometry;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<KTMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        watch.stop();
+        text = box->GetText();
+        transient = box->windowHandle()->transientParent();
+        geometry = box->frameGeometry();
+        box->Button(KTMessageBox::Close)->click();
+    });
+    watch.start();
+    top->OpenFiles({QDir(temporary.path()).filePath("missing.png")});
+    watch.stop();
+    KTKernelTesting::SetEnabled(true);
+    EXPECT_TRUE(text.contains("File does not exist.")) << text.toStdString();
+    ASSERT_NE(transient, nullptr);
+    EXPECT_EQ(transient, top->windowHandle());
+    EXPECT_LE((geometry.center() - top->frameGeometry().center()).manhattanLength(), 1);
 }
 
 // Save As writes the format of a typed extension that a writer knows,

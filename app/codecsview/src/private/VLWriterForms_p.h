@@ -113,8 +113,4 @@ struct WriterSettingsMain
 // Links a slider and a spin box both ways.
 void Link(QSlider* slider, QSpinBox* spinBox);
 
-// Checks one button of an exclusive set, or none when button is null (which
-// an exclusive set does not allow by itself).
-void CheckOnly(QButtonGroup* group, QRadioButton* button);
-
 } // namespace VLWriterForms

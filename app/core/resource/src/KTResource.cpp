@@ -1,8 +1,11 @@
 #include "KTResource.h"
 
+#include "KTKernelTheme.h"
+
 #include <QColor>
 #include <QFile>
 #include <QFont>
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QRegularExpression>
@@ -150,6 +153,41 @@ int RunOr(const QVector<int>& runs, int index, int missing)
     return index < runs.size() ? runs.at(index) : missing;
 }
 
+// The kernel's share of the constants: the windows it paints take them
+// from here, whatever loads a theme (the program, the galleries).
+void HandToKernel()
+{
+    const auto colour = [](KTResource::ConstRole role) { return KTResource::GetData(role).value<QColor>(); };
+    const auto margins = [](KTResource::ConstRole role) {
+        const QRect r = KTResource::GetData(role).toRect();
+        return QMargins(r.left(), r.top(), r.right(), r.bottom());
+    };
+    const auto font = [](KTResource::ConstRole role) { return KTResource::GetData(role).value<QFont>(); };
+    KTKernelTheme theme;
+    // The caption colour of the title bars is the one the style sheet gives
+    // "KTTitleBar QLabel"; the key sub-window caption is the same colour.
+    theme.TitleTextColor = colour(KTResource::MdiKeyWindowTitleTextColor);
+    theme.TitleBarMargins = margins(KTResource::TitleBarMargins);
+    theme.WidgetBorderMargins = margins(KTResource::WidgetBorderMargins);
+    theme.PopupItemAreaBorder = colour(KTResource::PopupItemAreaBorder);
+    theme.PopupItemAreaBackground = colour(KTResource::PopupItemAreaBackground);
+    theme.PopupItemAreaBackgroundHovered = colour(KTResource::PopupItemAreaBackgroundHovered);
+    theme.PopupItemAreaTopItemColor = colour(KTResource::PopupItemAreaTopItemColor);
+    theme.PopupItemAreaSelectedTopItemColor = colour(KTResource::PopupItemAreaSelectedTopItemColor);
+    theme.PopupItemAreaHoveredTopItemColor = colour(KTResource::PopupItemAreaHoveredTopItemColor);
+    theme.PopupItemAreaHoveredSelectedTopItemColor = colour(KTResource::PopupItemAreaHoveredSelectedTopItemColor);
+    theme.PopupItemAreaBottomItemColor = colour(KTResource::PopupItemAreaBottomItemColor);
+    theme.PopupItemAreaSelectedBottomItemColor = colour(KTResource::PopupItemAreaSelectedBottomItemColor);
+    theme.PopupItemAreaHoveredBottomItemColor = colour(KTResource::PopupItemAreaHoveredBottomItemColor);
+    theme.PopupItemAreaHoveredSelectedBottomItemColor = colour(KTResource::PopupItemAreaHoveredSelectedBottomItemColor);
+    theme.PopupItemAreaTopItemFont = font(KTResource::PopupItemAreaTopItemFont);
+    theme.PopupItemAreaBottomItemFont = font(KTResource::PopupItemAreaBottomItemFont);
+    theme.MdiWindowTitleColor = colour(KTResource::MdiWindowTitleColor);
+    theme.MdiKeyWindowTitleTextColor = colour(KTResource::MdiKeyWindowTitleTextColor);
+    theme.MdiNotKeyWindowTitleTextColor = colour(KTResource::MdiNotKeyWindowTitleTextColor);
+    KTKernelTheme::SetCurrent(theme);
+}
+
 } // namespace
 
 void KTResource::InitResource()
@@ -200,6 +238,7 @@ void KTResource::InitResource()
         QFile file(QString::fromLatin1(page.path));
         m_const[page.role] = file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
     }
+    HandToKernel();
 }
 
 QVariant KTResource::GetData(ConstRole role)

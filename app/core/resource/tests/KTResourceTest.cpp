@@ -1,5 +1,7 @@
 #include "KTResource.h"
 
+#include "KTKernelTheme.h"
+
 #include "VLTestSupport.h"
 
 #include <QColor>
@@ -8,6 +10,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QRegularExpression>
@@ -153,6 +156,38 @@ TEST(KTResource, ThemesCarryTheirOwnConstants)
         EXPECT_EQ(KTResource::GetData(KTResource::StyledItemShadowTextOffset).toPoint(), QPoint(2, 2));
         EXPECT_EQ(KTResource::GetData(KTResource::PanelWidth).toInt(), 325);
     }
+}
+
+// Loading a theme's constants hands the kernel its share, so the windows it
+// paints (title bars, sub-window captions, pop-up lists) take the theme's
+// colours and margins, not the built-in ones of the medium theme.
+TEST(KTResource, LoadingAThemeHandsTheKernelItsConstants)
+{
+    struct Case
+    {
+        const char* theme;
+        QColor keyCaption;
+        QColor otherCaption;
+    };
+    const Case cases[] = {
+        {"Light", QColor(6, 6, 6), QColor(150, 150, 150)},
+        {"Dark", QColor(202, 202, 202), QColor(150, 150, 150)},
+        {"Light", QColor(6, 6, 6), QColor(150, 150, 150)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.theme);
+        ThemePath path(QString(":/") + c.theme);
+        KTResource::InitResource();
+        const KTKernelTheme& kernel = KTKernelTheme::Current();
+        EXPECT_EQ(kernel.MdiKeyWindowTitleTextColor, c.keyCaption);
+        EXPECT_EQ(kernel.MdiNotKeyWindowTitleTextColor, c.otherCaption);
+        EXPECT_EQ(kernel.TitleTextColor, c.keyCaption);
+        EXPECT_EQ(kernel.MdiWindowTitleColor, Color(KTResource::MdiWindowTitleColor));
+        EXPECT_EQ(kernel.PopupItemAreaBackground, Color(KTResource::PopupItemAreaBackground));
+        EXPECT_EQ(kernel.PopupItemAreaTopItemFont, KTResource::GetData(KTResource::PopupItemAreaTopItemFont).value<QFont>());
+        EXPECT_EQ(kernel.WidgetBorderMargins, QMargins(3, 0, 3, 3));
+    }
+    KTKernelTheme::SetCurrent(KTKernelTheme());
 }
 
 TEST(KTResource, WithoutAThemeEveryRoleTakesItsDefault)

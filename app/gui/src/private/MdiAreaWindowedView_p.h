@@ -35,6 +35,7 @@ public:
     void UpdateScrollRanges();
     void UpdateWindowsRect();
     QRect ViewportRect() const;
+    QPoint CascadePosition(int index, const QSize& size, const QSize& room) const;
 
     MdiAreaWindowedView* view;
     MdiArea* area = nullptr;

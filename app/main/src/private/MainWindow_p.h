@@ -56,6 +56,7 @@ public:
     void CreateMenus();
     void CreateOwnActions();
     void UpdateMenuVisibility();
+    void UpdateToolBoxVisibility();
     void StoreHeldColours();
     void CreateToolBars();
     void RebindUndoRedo(VLDocumentView* view);

@@ -15,8 +15,17 @@
 //   only store the result: no signal is emitted.
 // - A dialog ends at once (no fade-out), so Exec returns the moment the
 //   answer is known.
-// - Dialogs without a position of their own are centred over their parent's
-//   window, else over the registered top-level widget, else on the screen.
+// - A dialog belongs to its parent's window; one made without a parent
+//   belongs to the active top-level window (a document window, or a dialog
+//   in front), else to the registered top-level widget. The window system
+//   has it as that window's dialog (its transient parent, set at each show)
+//   and, without a position of its own, it is centred over that window, or
+//   on the screen when there is none. Ownership stays as made: a dialog
+//   without a parent is never deleted with the window it belongs to.
+// - While a modal run lasts, the dialog in front comes back over any window
+//   of the program that is shown over it (a desktop without a window manager
+//   keeps no dialog above its window): the run blocks those windows, so a
+//   hidden dialog would leave the program dead.
 // - While KTKernelTesting is enabled, Exec takes its answer from the scripts
 //   there instead of waiting for a person.
 
@@ -41,6 +50,11 @@ public:
     // The program's top-level window (null unregisters it).
     static void SetTopLevelWidget(QWidget* widget);
     static QWidget* TopLevelWidget();
+    // The window a dialog or file chooser without a parent of its own opens
+    // over: the active top-level window, else the registered one (or null).
+    static QWidget* ActiveTopLevelWidget();
+    // The window this dialog belongs to, as described above (null: none).
+    QWidget* OwnerWindow() const;
 
 public slots:
     virtual void Accept();

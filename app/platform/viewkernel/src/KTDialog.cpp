@@ -3,13 +3,14 @@
 #include "KTKernelLog.h"
 #include "KTKernelTesting.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 class KTDialogPrivate
 {
@@ -35,6 +36,52 @@ Qt::WindowFlags DialogFlags(Qt::WindowFlags flags)
         flags |= Qt::Dialog;
     return flags;
 }
+
+// Menus, pop-up lists and tool tips stand for the window they opened from.
+QWidget* StandingWindow(QWidget* window)
+{
+    while (window && (window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip))
+        window = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    return window;
+}
+
+// Keeps a modal dialog over the windows it belongs to while it runs: when one
+// of them is exposed (it came over the dialog, or was shown again), the
+// dialog and the dialogs it stands on are raised, innermost last.
+class ModalKeeper : public QObject
+{
+public:
+    explicit ModalKeeper(KTDialog* dialog) : m_dialog(dialog) { qApp->installEventFilter(this); }
+    ~ModalKeeper() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && watched->isWindowType() && m_dialog && m_dialog->isVisible())
+            RaiseOver(static_cast<QWindow*>(watched));
+        return false;
+    }
+
+private:
+    void RaiseOver(const QWindow* exposed)
+    {
+        QWindow* own = m_dialog->windowHandle();
+        if (!own || exposed == own || QGuiApplication::modalWindow() != own)
+            return;
+        QList<QWindow*> dialogs{own};
+        bool below = false;
+        for (QWindow* w = own->transientParent(); w; w = w->transientParent()) {
+            below = below || w == exposed;
+            if (w->type() == Qt::Dialog && w->isVisible())
+                dialogs.prepend(w);
+        }
+        if (!below)
+            return;
+        for (QWindow* w : qAsConst(dialogs))
+            w->raise();
+    }
+
+    QPointer<KTDialog> m_dialog;
+};
 
 } // namespace
 
@@ -82,6 +129,7 @@ int KTDialog::Exec(bool applicationModal)
     show();
     raise();
     activateWindow();
+    const ModalKeeper keeper(this);
 
     QEventLoop loop;
     d->loop = &loop;
@@ -129,6 +177,22 @@ void KTDialog::SetTopLevelWidget(QWidget* widget)
 QWidget* KTDialog::TopLevelWidget()
 {
     return TopLevel().data();
+}
+
+QWidget* KTDialog::ActiveTopLevelWidget()
+{
+    QWidget* active = StandingWindow(QApplication::activeWindow());
+    return active && active->isVisible() ? active : TopLevelWidget();
+}
+
+QWidget* KTDialog::OwnerWindow() const
+{
+    if (QWidget* parent = parentWidget())
+        return parent->window();
+    QWidget* owner = ActiveTopLevelWidget();
+    if (owner == this)
+        owner = TopLevelWidget();
+    return owner != this ? owner : nullptr;
 }
 
 void KTDialog::Accept()
@@ -216,18 +280,26 @@ void KTDialog::closeEvent(QCloseEvent* event)
 
 void KTDialog::showEvent(QShowEvent* event)
 {
-    if (!event->spontaneous() && isWindow() && !testAttribute(Qt::WA_Moved)) {
-        QWidget* over = parentWidget() ? parentWidget()->window() : TopLevelWidget();
-        QRect area;
-        if (over && over != this && over->isVisible())
-            area = over->frameGeometry();
-        else if (QScreen* s = screen())
-            area = s->availableGeometry();
-        if (area.isValid()) {
-            QRect r(QPoint(0, 0), size());
-            r.moveCenter(area.center());
-            move(r.topLeft());
-            setAttribute(Qt::WA_Moved, false);
+    if (!event->spontaneous() && isWindow()) {
+        QWidget* over = OwnerWindow();
+        if (over && !over->isVisible())
+            over = nullptr;
+        // Shown before it is mapped: the window system takes the dialog as
+        // the owner's. One with a parent has it from the toolkit already.
+        if (!parentWidget() && windowHandle())
+            windowHandle()->setTransientParent(over ? over->windowHandle() : nullptr);
+        if (!testAttribute(Qt::WA_Moved)) {
+            QRect area;
+            if (over)
+                area = over->frameGeometry();
+            else if (QScreen* s = screen())
+                area = s->availableGeometry();
+            if (area.isValid()) {
+                QRect r(QPoint(0, 0), size());
+                r.moveCenter(area.center());
+                move(r.topLeft());
+                setAttribute(Qt::WA_Moved, false);
+            }
         }
     }
     KTWidget::showEvent(event);

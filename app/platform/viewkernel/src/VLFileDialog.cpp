@@ -55,7 +55,7 @@ QStringList Ask(KTKernelTesting::FileDialogKind kind, const QString& caption, co
         return paths;
     }
 
-    QFileDialog dialog(KTDialog::TopLevelWidget(), caption, dir, filter);
+    QFileDialog dialog(KTDialog::ActiveTopLevelWidget(), caption, dir, filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     // Overwriting is confirmed by GetSaveFileName itself.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
@@ -148,7 +148,7 @@ QString VLFileDialog::GetSaveFileName(const QString& caption, const QString& dir
             const QString text =
                 QCoreApplication::translate("VLFileDialog", "\"%1\" already exists.\nDo you want to replace it?")
                     .arg(QDir::toNativeSeparators(info.fileName()));
-            const int answer = KTMessageBox::Warning(KTDialog::TopLevelWidget(), caption, text,
+            const int answer = KTMessageBox::Warning(KTDialog::ActiveTopLevelWidget(), caption, text,
                                                      KTMessageBox::Yes | KTMessageBox::No, KTMessageBox::No);
             if (answer != KTMessageBox::Yes) {
                 proposed = info.fileName();

@@ -1,5 +1,6 @@
 #include "KTDialog.h"
 #include "KTKernelTestHelpers.h"
+#include "KTMessageBox.h"
 #include "KTTitleBar.h"
 
 #include <QAbstractButton>
@@ -9,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <functional>
 
@@ -204,6 +206,64 @@ TEST_F(KernelTest, TopLevelWidgetRegistration)
     KTDialog::SetTopLevelWidget(top);
     delete top; // a destroyed window is forgotten, not left dangling
     EXPECT_EQ(KTDialog::TopLevelWidget(), nullptr);
+}
+
+// A message box made without a parent belongs to the window in front: the
+// window system has it as that window's dialog (never a hidden stand-in)
+// and it opens centred over it. Menus stand for the window they opened
+// from; with nothing active it is the program's window. The box still
+// belongs to no one: it outlives the window it stood over.
+TEST_F(KernelTest, ABoxWithoutParentOpensOverTheWindowInFront)
+{
+    QWidget top;
+    top.setGeometry(40, 30, 900, 640);
+    top.show();
+    KTDialog::SetTopLevelWidget(&top);
+    KTDialog front;
+    front.setGeometry(500, 400, 300, 200);
+    QWidget menu(&top, Qt::Popup);
+    menu.setGeometry(60, 50, 100, 80);
+
+    struct Case
+    {
+        const char* what;
+        QWidget* active;
+        QWidget* over;
+    };
+    const Case cases[] = {
+        {"nothing active", nullptr, &top},
+        {"the program's window", &top, &top},
+        {"a dialog in front", &front, &front},
+        {"a menu of the program's window", &menu, &top},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.active) {
+            c.active->show();
+            QApplication::setActiveWindow(c.active);
+        } else {
+            QApplication::setActiveWindow(nullptr);
+        }
+        KTMessageBox box;
+        box.SetText("The file cannot be opened.");
+        box.AddButton(KTMessageBox::Close);
+        QWindow* transient = nullptr;
+        QPoint centre;
+        QTimer::singleShot(0, &box, [&] {
+            transient = box.windowHandle()->transientParent();
+            centre = box.frameGeometry().center();
+            box.Button(KTMessageBox::Close)->click();
+        });
+        EXPECT_EQ(box.Exec(true), KTMessageBox::Close);
+        EXPECT_EQ(box.parentWidget(), nullptr);
+        ASSERT_NE(transient, nullptr);
+        EXPECT_EQ(transient, c.over->windowHandle());
+        EXPECT_LE((centre - c.over->frameGeometry().center()).manhattanLength(), 1)
+            << centre.x() << "," << centre.y();
+        menu.hide();
+        front.hide();
+    }
+    KTDialog::SetTopLevelWidget(nullptr);
 }
 
 TEST_F(KernelTest, ScriptedExecAnswersWithoutShowing)

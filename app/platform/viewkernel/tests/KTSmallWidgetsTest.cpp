@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPointer>
 #include <QSignalSpy>
 
@@ -100,6 +101,28 @@ TEST_F(KernelTest, DockWidgetHoldsItsWidgetUnderTheKernelTitleBar)
     dock.TitleBar()->Button(KTTitleBar::CloseButtonKind)->click();
     EXPECT_FALSE(dock.isVisible());
     EXPECT_GE(visibility.count(), 1);
+}
+
+// A panel whose content asks for next to no room still shows its whole
+// title, a longer one set later included: the caption is never cut.
+TEST_F(KernelTest, ADockTitleIsNeverCutBelowItsText)
+{
+    QMainWindow window;
+    auto* dock = new KTDockWidget("Tool properties", &window);
+    dock->SetWidget(new QWidget);
+    window.addDockWidget(Qt::RightDockWidgetArea, dock);
+    window.setCentralWidget(new QWidget);
+    window.resize(800, 500);
+    window.show();
+    for (const char* title : {"Tool properties", "Tool properties of the brush"}) {
+        SCOPED_TRACE(title);
+        dock->setWindowTitle(title);
+        window.resizeDocks({dock}, {1}, Qt::Horizontal);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QLabel* caption = dock->TitleBar()->Caption();
+        EXPECT_GE(caption->contentsRect().width() - caption->indent(),
+                  caption->fontMetrics().horizontalAdvance(caption->text()));
+    }
 }
 
 TEST_F(KernelTest, CommonComboBoxIsAPlainComboBoxWithItsOwnName)
