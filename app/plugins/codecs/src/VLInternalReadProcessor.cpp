@@ -20,6 +20,7 @@
 #include <VLCMSTransform.h>
 #include <VLImageFileReader.h>
 #include <VLParallel.h>
+#include <VLStandInAdjustment.h>
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -595,9 +596,15 @@ bool VLInternalReadProcessor::ReadLayerBlock(QFile& file)
         m_runningSum += adjustment.RunningCRC();
         VLAdjustmentManager* manager = VLAdjustmentManager::GetInstance();
         VLAdjustment* object = manager ? manager->GetAdjustment(adjustment.GetID()) : nullptr;
-        if (!object) {
+        // An adjustment that is not installed (or cannot be a layer) leaves
+        // a layer all the same: its stand-in keeps the stored session data
+        // for the next save and shows no effect. Skipped, the layer was
+        // dropped by that save without a word.
+        if (!object || !(object->GetFlags() & VLAdjustment::MayBeLayer)) {
             VL_CODECS_DEBUG(QStringLiteral("Adjustment is not exists UID\"%1\"").arg(adjustment.GetID()));
-        } else if (m_document->InsertAdjustmentLayer(name, index, object)) {
+            object = VLStandInAdjustment::For(adjustment.GetID());
+        }
+        if (m_document->InsertAdjustmentLayer(name, index, object)) {
             made = true;
             QString session;
             if (!adjustment.blob.isEmpty() && m_document->GetAdjustmentID(index, session))

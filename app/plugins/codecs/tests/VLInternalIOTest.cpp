@@ -306,17 +306,23 @@ TEST_F(VLInternalIOTest, LayersAfterAMissingAdjustmentKeepTheirSettings)
     ASSERT_EQ(writer.GetStatus(), 0);
     VLAdjustmentManager::GetInstance()->Unregister(adjustment.GetID());
 
+    // The layer of the missing adjustment stays where it was, and so does
+    // every entry of the meta text.
     VLInternalIOReader reader;
     KTDocumentInterface* read = reader.ReadDocument(Path("adj.velx"), false, nullptr);
     EXPECT_EQ(reader.GetStatus(), 0);
-    ASSERT_EQ(read->GetLayerCount(), 5u);
+    EXPECT_EQ(read->GetDocumentState(), 0);
+    ASSERT_EQ(read->GetLayerCount(), 6u);
     EXPECT_EQ(read->GetLayerName(1), QStringLiteral("Group"));
     EXPECT_EQ(read->GetLayerName(2), QStringLiteral("Labelled"));
     EXPECT_EQ(read->GetLayerColor(2).rgba(), QColor(Qt::yellow).rgba());
     EXPECT_EQ(read->GetLayerGroup(2), 1u);
     EXPECT_EQ(read->GetLayerGroup(3), 1u);
-    EXPECT_EQ(read->GetLayerName(4), QStringLiteral("Bottom"));
+    EXPECT_EQ(read->GetLayerName(4), QStringLiteral("Tone"));
+    EXPECT_EQ(read->GetLayerType(4), int(KTDocumentInterface::AdjustmentLayer));
     EXPECT_EQ(read->GetLayerGroup(4), 0u);
+    EXPECT_EQ(read->GetLayerName(5), QStringLiteral("Bottom"));
+    EXPECT_EQ(read->GetLayerGroup(5), 0u);
     // The documents go before the adjustment their layer holds.
     for (KTDocumentInterface* document : KTDocumentFactory::Instance()->CreatedDocuments())
         KTDocumentFactory::Instance()->Release(document);

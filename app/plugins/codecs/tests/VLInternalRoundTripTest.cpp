@@ -1227,3 +1227,84 @@ TEST_F(VLInternalRoundTripTest, APlaneNoReaderTakesFailsTheSaveAndKeepsThePrevio
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll() == before);
 }
+
+namespace {
+
+// The document's composite, composed afresh.
+VLImageRGBA32 Composite(KTDocumentInterface* d)
+{
+    SettleOpacity(d);
+    std::atomic<bool> cancelled{false};
+    d->RebuildComposition(cancelled);
+    return d->GetFlattenedImage();
+}
+
+} // namespace
+
+// An adjustment layer whose adjustment is not installed opens as a layer
+// with its records and mask, shows no effect, and the next save writes it
+// back as it was stored: once the adjustment is there again, the file holds
+// the layer of the first save. (Left out, the layer was dropped by that
+// save without a word.)
+TEST_F(VLInternalRoundTripTest, AnAdjustmentLayerWhoseAdjustmentIsMissingIsKeptThroughASave)
+{
+    KTDocumentInterface* d = NewDocument(QSize(40, 30));
+    d->StopBlending();
+    ASSERT_TRUE(d->InsertLayerWithImage("Photo", Pattern(40, 30, 3), QPoint(), 0, 1.0, 1));
+    ASSERT_TRUE(d->InsertAdjustmentLayer("Tone", 1, &m_adjustment));
+    QString session;
+    ASSERT_TRUE(d->GetAdjustmentID(1, session));
+    m_adjustment.SetSessionBlob(session, QByteArray("\x00\x00\x00\x02tone\xff", 9));
+    ASSERT_TRUE(d->CreateLayerMask(1, Pattern(20, 10, 5), false));
+    d->SetMaskPosition(1, QPoint(4, 6));
+    d->SetLayerBlendMode(1, 1);
+    d->SetLayerOpacity(1, 0.6);
+    d->SetLayerLocks(1, 3);
+    d->SetLayerColor(1, QColor(Qt::yellow));
+    ASSERT_TRUE(d->InsertLayerWithImage("Top", Pattern(10, 10, 8), QPoint(2, 2), 0, 1.0, 1));
+    // A pass-through group: the adjustment inside acts on what lies below.
+    ASSERT_TRUE(d->CreateGroupFromLayers("Group", 100, QColor(Qt::red), 1.0, {2}, 1));
+    // 1 Top, 2 Group, 3 Tone in the group, 4 Photo.
+    const uint tone = IndexOf(d, "Tone");
+    ASSERT_EQ(d->GetLayerGroup(tone), IndexOf(d, "Group"));
+    const Snapshot original = Snapshot::Take(d, &m_adjustment);
+    {
+        // The adjustment itself changes the picture here: what the stand-in
+        // leaves out below is an effect.
+        const VLImageRGBA32 shown = Composite(d);
+        d->SetLayerVisible(tone, false);
+        EXPECT_FALSE(shown == Composite(d));
+        d->SetLayerVisible(tone, true);
+    }
+    KTDocumentInterface* first = SavedAndRead(d, QStringLiteral("first.velx"));
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(Snapshot::Take(first, &m_adjustment).Differences(original).isEmpty());
+
+    VLAdjustmentManager::GetInstance()->Unregister(m_adjustment.GetID());
+    DebugCapture log;
+    KTDocumentInterface* opened = SavedAndRead(first, QStringLiteral("second.velx"));
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(log.Contains(QStringLiteral("Adjustment is not exists UID")));
+    EXPECT_EQ(opened->GetDocumentState(), 0);
+    ASSERT_EQ(opened->GetLayerCount(), d->GetLayerCount());
+    EXPECT_EQ(opened->GetLayerType(tone), int(KTDocumentInterface::AdjustmentLayer));
+    EXPECT_EQ(opened->GetLayerName(tone), QStringLiteral("Tone"));
+    EXPECT_TRUE(opened->HasLayerMask(tone));
+    EXPECT_EQ(opened->GetLayerGroup(tone), IndexOf(opened, "Group"));
+    opened->StopBlending();
+    const VLImageRGBA32 shown = Composite(opened);
+    opened->SetLayerVisible(tone, false);
+    EXPECT_TRUE(shown == Composite(opened)) << "the layer shows no effect";
+    opened->SetLayerVisible(tone, true);
+
+    // Saved without the adjustment, read with it: the first save's layer.
+    VLInternalIOWriter writer;
+    writer.WriteDocument(opened, Path("third.velx"), false, nullptr);
+    ASSERT_EQ(writer.GetStatus(), 0);
+    VLAdjustmentManager::GetInstance()->Register(&m_adjustment);
+    VLInternalIOReader reader;
+    KTDocumentInterface* again = reader.ReadDocument(Path("third.velx"), false, nullptr);
+    ASSERT_EQ(reader.GetStatus(), 0);
+    const QStringList differences = original.Differences(Snapshot::Take(again, &m_adjustment));
+    EXPECT_TRUE(differences.isEmpty()) << qPrintable(differences.join('\n'));
+}
