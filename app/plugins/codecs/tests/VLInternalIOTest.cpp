@@ -260,32 +260,62 @@ TEST_F(VLInternalIOTest, ThumbnailsLargerThanTheFormatAllowsAreRefused)
     EXPECT_EQ(reader.GetImageSize(Path("missing.velx")), QSize(-1, -1));
 }
 
+// A damaged meta block, or a damaged end that leaves none to read: the
+// document holds what the blocks hold, is marked modified, and the user is
+// told which file is damaged.
 TEST_F(VLInternalIOTest, DamagedMetaBlockIsReportedAndMarksTheDocumentModified)
 {
-    QByteArray bytes = ReadAll(WriteSmall("meta.velx"));
-    const int at = bytes.lastIndexOf("\"Name\":\"Group\"");
-    ASSERT_GT(at, 0);
-    bytes[at + 9] = 'X';
-    WriteAll(Path("meta.velx"), bytes);
+    const QByteArray good = ReadAll(WriteSmall("meta.velx"));
+    const struct
+    {
+        const char* what;
+        std::function<QByteArray()> bytes;
+    } cases[] = {
+        {"a changed group name in the meta text",
+         [&] {
+             QByteArray b = good;
+             const int at = b.lastIndexOf("\"Name\":\"Group\"");
+             EXPECT_GT(at, 0);
+             b[at + 9] = 'X';
+             return b;
+         }},
+        {"the last byte cut off", [&] { return good.left(good.size() - 1); }},
+        {"a changed byte in the end marker",
+         [&] {
+             QByteArray b = good;
+             b[b.size() - 4] = 'X';
+             return b;
+         }},
+        {"cut where the meta block begins",
+         [&] {
+             const quint64 text = qFromLittleEndian<quint64>(good.constData() + good.size() - TrailerSize + 8);
+             return good.left(int(text - 2 - SelectionHeader::Size));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAll(Path("meta.velx"), c.bytes());
+        VLInternalIOReader reader;
+        KTDocumentInterface* d = reader.ReadDocument(Path("meta.velx"), false, nullptr);
+        EXPECT_EQ(reader.GetStatus(), 0) << "what the blocks hold is there";
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->GetLayerCount(), 3u) << "the group of the meta text is not";
+        EXPECT_NE(d->GetDocumentState(), 0);
 
-    VLInternalIOReader reader;
-    KTDocumentInterface* d = reader.ReadDocument(Path("meta.velx"), false, nullptr);
-    EXPECT_EQ(reader.GetStatus(), 0) << "what the blocks hold is there";
-    EXPECT_EQ(d->GetLayerCount(), 3u) << "the group of the meta text is not";
-    EXPECT_NE(d->GetDocumentState(), 0);
-
-    KTKernelTesting::SetEnabled(true);
-    KTKernelTesting::Reset();
-    KTKernelTesting::AnswerMessageBox(0x400);
-    VLInternalReadProcessor job(Path("meta.velx"), nullptr, nullptr);
-    job.Read();
-    ASSERT_TRUE(job.IsMetaDamaged());
-    VLInternalPrompts::ReportDamagedMeta(job, true, nullptr);
-    const auto calls = KTKernelTesting::MessageBoxCalls();
-    KTKernelTesting::Reset();
-    KTKernelTesting::SetEnabled(false);
-    ASSERT_EQ(calls.size(), 1);
-    EXPECT_TRUE(calls[0].text.contains(QStringLiteral("damaged")));
+        KTKernelTesting::SetEnabled(true);
+        KTKernelTesting::Reset();
+        KTKernelTesting::AnswerMessageBox(0x400);
+        VLInternalReadProcessor job(Path("meta.velx"), nullptr, nullptr);
+        job.Read();
+        ASSERT_TRUE(job.IsMetaDamaged());
+        VLInternalPrompts::ReportDamagedMeta(job, true, nullptr);
+        const auto calls = KTKernelTesting::MessageBoxCalls();
+        KTKernelTesting::Reset();
+        KTKernelTesting::SetEnabled(false);
+        ASSERT_EQ(calls.size(), 1);
+        EXPECT_TRUE(calls[0].text.contains(QStringLiteral("Part of the file \"%1\" is damaged").arg(Path("meta.velx"))))
+            << qPrintable(calls[0].text);
+    }
 }
 
 TEST_F(VLInternalIOTest, LayersAfterAMissingAdjustmentKeepTheirSettings)

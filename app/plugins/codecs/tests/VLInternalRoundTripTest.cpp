@@ -1308,3 +1308,133 @@ TEST_F(VLInternalRoundTripTest, AnAdjustmentLayerWhoseAdjustmentIsMissingIsKeptT
     const QStringList differences = original.Differences(Snapshot::Take(again, &m_adjustment));
     EXPECT_TRUE(differences.isEmpty()) << qPrintable(differences.join('\n'));
 }
+
+namespace {
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Where a document file's meta block begins (its block type), found from
+// the position its trailer gives of the meta text.
+int MetaBlockAt(const QByteArray& bytes)
+{
+    constexpr int trailer = 23, metaHeader = 2 + 36;
+    return int(qFromLittleEndian<quint64>(bytes.constData() + bytes.size() - trailer + 8)) - metaHeader;
+}
+
+} // namespace
+
+// A velx file that lost its last bytes, or whose end was changed, never
+// opens as if it were whole with part of it gone (the groups, fills, text
+// settings and guides of the meta block at its end): it is refused, opens
+// the same as the whole file, or opens with what its blocks hold, reported
+// damaged and marked changed, so that quitting asks before anything is
+// lost for good.
+TEST_F(VLInternalRoundTripTest, AFileCutShortOrChangedAtItsEndNeverOpensSilentlyDifferent)
+{
+    VLInternalIOWriter::SetSpaceQuery([](const QString&) { return quint64(1) << 40; });
+    VLInternalIOWriter writer;
+    writer.WriteDocument(FullDocument(), Path("full.velx"), false, nullptr);
+    ASSERT_EQ(writer.GetStatus(), 0);
+    const QByteArray seed = FileBytes(QStringLiteral(VL_VELX_SEEDS "/document.velx"));
+    const QByteArray full = FileBytes(Path("full.velx"));
+    ASSERT_TRUE(seed.endsWith("Velmora") && full.endsWith("Velmora"));
+
+    struct Source
+    {
+        const char* what;
+        QByteArray bytes;
+        int cuts;       // lengths spread over the file; 0: every length
+        int metaHeader; // where the meta block's header is, -1 for none
+        int tail;       // the last bytes: each changed, and cut off one by one
+    };
+    const Source sources[] = {
+        // A group, a fill, a text and a masked raster layer, a channel and
+        // a guide.
+        {"the document seed", seed, 0, MetaBlockAt(seed), 160},
+        {"the single-image seed", FileBytes(QStringLiteral(VL_VELX_SEEDS "/image.velx")), 0, -1, 40},
+        {"a document with every kind of content", full, 120, MetaBlockAt(full), 80},
+    };
+    enum Opened { Refused, Damaged, Whole };
+    for (const Source& source : sources) {
+        SCOPED_TRACE(source.what);
+        const int size = source.bytes.size();
+        ASSERT_GT(size, source.tail);
+        const QString path = Path("variant.velx");
+        // How the bytes open; the snapshot of a document opened as whole
+        // (or of any, with `always`).
+        const auto open = [&](const QByteArray& bytes, Snapshot* taken, bool always = false) {
+            // A new file each time: one truncated and written again is
+            // flushed to the disk when closed, which made the table slow.
+            QFile::remove(path);
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+            file.close();
+            VLInternalIOReader reader;
+            KTDocumentInterface* read = reader.ReadDocument(path, false, nullptr);
+            Opened opened = Refused;
+            if (reader.GetStatus() == 0 && read) {
+                opened = read->GetDocumentState() != 0 ? Damaged : Whole;
+                if (opened == Whole || always)
+                    *taken = Snapshot::Take(read, &m_adjustment);
+            }
+            if (read)
+                KTDocumentFactory::Instance()->Release(read);
+            return opened;
+        };
+        Snapshot whole;
+        ASSERT_EQ(open(source.bytes, &whole), Whole);
+
+        QMap<int, int> outcomes;
+        const auto check = [&](const QByteArray& bytes, const QString& how) {
+            Snapshot taken;
+            const Opened opened = open(bytes, &taken);
+            ++outcomes[opened];
+            if (opened != Whole)
+                return;
+            const QStringList differences = whole.Differences(taken);
+            EXPECT_TRUE(differences.isEmpty()) << "opened silently different, " << qPrintable(how) << ": "
+                                               << qPrintable(differences.join(", "));
+        };
+        QVector<int> lengths;
+        for (int i = 0; i < (source.cuts ? source.cuts : size - 1); ++i)
+            lengths.append(source.cuts ? 1 + int(qint64(i) * (size - 1) / source.cuts) : 1 + i);
+        for (int cut = 1; source.cuts && cut <= source.tail; ++cut)
+            lengths.append(size - cut);
+        for (int length : lengths)
+            check(source.bytes.left(length), QStringLiteral("cut to %1 of %2 bytes").arg(length).arg(size));
+        // The meta block's type and header, the end of its text, its
+        // trailer with the end marker.
+        QVector<int> changes;
+        for (int at = source.metaHeader; source.metaHeader >= 0 && at < source.metaHeader + 2 + 36; ++at)
+            changes.append(at);
+        for (int at = size - source.tail; at < size; ++at)
+            changes.append(at);
+        for (int at : changes) {
+            QByteArray changed = source.bytes;
+            changed[at] = char(changed.at(at) ^ 0x20);
+            check(changed, QStringLiteral("byte %1 of %2 changed").arg(at).arg(size));
+        }
+        EXPECT_GT(outcomes.value(Refused), 0);
+        if (!source.bytes.endsWith("Velmora"))
+            continue;
+        // Each of the last bytes cut off or changed: the document's blocks
+        // are there, what only the meta block holds is not claimed.
+        EXPECT_GE(outcomes.value(Damaged), 2 * 23) << "the trailer cut or changed";
+        Snapshot cut;
+        ASSERT_EQ(open(source.bytes.left(size - 1), &cut, true), Damaged);
+        QStringList kept, blocks;
+        for (const Snapshot::Layer& layer : whole.layers)
+            if (layer.kind == KTDocumentInterface::RasterLayer || layer.kind == KTDocumentInterface::TextLayer ||
+                layer.kind == KTDocumentInterface::AdjustmentLayer)
+                blocks << layer.name;
+        for (const Snapshot::Layer& layer : cut.layers)
+            kept << layer.name;
+        EXPECT_EQ(kept, blocks);
+        EXPECT_EQ(cut.channels.size(), whole.channels.size());
+    }
+}
