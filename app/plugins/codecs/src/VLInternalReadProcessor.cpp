@@ -843,11 +843,11 @@ bool VLInternalReadProcessor::ReadMetaBlock(QFile& file)
         VL_CODECS_DEBUG(QStringLiteral("The meta block is missing or cut."));
         return false;
     }
-    // The trailer closes the file with the end marker and points back at
-    // the meta text just read past.
+    // The trailer points back at the meta text just read past and closes
+    // the file with the end marker.
     Trailer trailer;
     const qint64 trailerAt = file.size() - TrailerSize;
-    if (trailerAt <= m_metaAt || !file.seek(trailerAt) || !trailer.Read(&file) || trailer.magic != Magic ||
+    if (trailerAt <= m_metaAt || !file.seek(trailerAt) || !trailer.Read(&file) ||
         trailer.cborPosition != quint64(m_metaAt) || !file.seek(m_metaAt)) {
         VL_CODECS_DEBUG(QStringLiteral("CBOR container error."));
         return false;
@@ -887,6 +887,12 @@ bool VLInternalReadProcessor::ReadMetaBlock(QFile& file)
         m_appVersion = m_meta.appVersion;
     if (trailer.runningSum != m_runningSum) {
         VL_CODECS_DEBUG(QStringLiteral("Legacy CRC error."));
+        return false;
+    }
+    // A changed end marker alone: the meta text, sound by its checksums, is
+    // applied, and the file is still reported damaged.
+    if (trailer.magic != Magic) {
+        VL_CODECS_DEBUG(QStringLiteral("End marker error."));
         return false;
     }
     return true;

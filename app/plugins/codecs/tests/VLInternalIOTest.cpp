@@ -260,9 +260,9 @@ TEST_F(VLInternalIOTest, ThumbnailsLargerThanTheFormatAllowsAreRefused)
     EXPECT_EQ(reader.GetImageSize(Path("missing.velx")), QSize(-1, -1));
 }
 
-// A damaged meta block, or a damaged end that leaves none to read: the
-// document holds what the blocks hold, is marked modified, and the user is
-// told which file is damaged.
+// A damaged meta block, or a damaged end: the document holds what can be
+// read (the blocks, and the meta text where it checks out), is marked
+// modified, and the user is told which file is damaged.
 TEST_F(VLInternalIOTest, DamagedMetaBlockIsReportedAndMarksTheDocumentModified)
 {
     const QByteArray good = ReadAll(WriteSmall("meta.velx"));
@@ -270,6 +270,7 @@ TEST_F(VLInternalIOTest, DamagedMetaBlockIsReportedAndMarksTheDocumentModified)
     {
         const char* what;
         std::function<QByteArray()> bytes;
+        uint layers;
     } cases[] = {
         {"a changed group name in the meta text",
          [&] {
@@ -278,19 +279,23 @@ TEST_F(VLInternalIOTest, DamagedMetaBlockIsReportedAndMarksTheDocumentModified)
              EXPECT_GT(at, 0);
              b[at + 9] = 'X';
              return b;
-         }},
-        {"the last byte cut off", [&] { return good.left(good.size() - 1); }},
+         },
+         3},
+        {"the last byte cut off", [&] { return good.left(good.size() - 1); }, 3},
+        {"cut where the meta block begins",
+         [&] {
+             const quint64 text = qFromLittleEndian<quint64>(good.constData() + good.size() - TrailerSize + 8);
+             return good.left(int(text - 2 - SelectionHeader::Size));
+         },
+         3},
+        // The meta text checks out by its own checksums: the group is kept.
         {"a changed byte in the end marker",
          [&] {
              QByteArray b = good;
              b[b.size() - 4] = 'X';
              return b;
-         }},
-        {"cut where the meta block begins",
-         [&] {
-             const quint64 text = qFromLittleEndian<quint64>(good.constData() + good.size() - TrailerSize + 8);
-             return good.left(int(text - 2 - SelectionHeader::Size));
-         }},
+         },
+         4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -299,7 +304,7 @@ TEST_F(VLInternalIOTest, DamagedMetaBlockIsReportedAndMarksTheDocumentModified)
         KTDocumentInterface* d = reader.ReadDocument(Path("meta.velx"), false, nullptr);
         EXPECT_EQ(reader.GetStatus(), 0) << "what the blocks hold is there";
         ASSERT_TRUE(d);
-        EXPECT_EQ(d->GetLayerCount(), 3u) << "the group of the meta text is not";
+        EXPECT_EQ(d->GetLayerCount(), c.layers) << "3: the group of the meta text is not";
         EXPECT_NE(d->GetDocumentState(), 0);
 
         KTKernelTesting::SetEnabled(true);
