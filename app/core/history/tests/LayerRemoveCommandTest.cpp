@@ -10,6 +10,8 @@
 #include "LayerRemoveCommand.h"
 #include "LayerRemoveCommandData.h"
 
+#include <VLStandInAdjustment.h>
+
 namespace {
 
 class LayerRemoveTest : public KestLayerFixture
@@ -223,6 +225,31 @@ TEST_F(LayerRemoveTest, RecordsReadBackOnlyWhenSound)
     LayerRemoveCommandData repeated(nullptr);
     repeated.SetUndoClippingMaskSequence({3, 3});
     EXPECT_FALSE(KestRoundTrip(repeated, refused));
+}
+
+// A layer whose adjustment is not installed (read from a file, kept by the
+// adjustment's stand-in) comes back through the undo file with its stand-in
+// and session data, so the next save still writes it.
+TEST_F(LayerRemoveTest, ALayerOfAnAdjustmentNotInstalledComesBackWithItsData)
+{
+    BuildFive();
+    VLAdjustment* standIn = VLStandInAdjustment::For(QStringLiteral("{not-installed}"));
+    ASSERT_TRUE(document->InsertAdjustmentLayer(QStringLiteral("Kept"), 2, standIn));
+    QString session;
+    ASSERT_TRUE(document->GetAdjustmentID(2, session));
+    const QByteArray stored("\x00\x00\x00\x03kept", 8);
+    ASSERT_TRUE(standIn->SetSessionBlob(session, stored));
+
+    Remove({2});
+    ASSERT_EQ(document->GetLayerCount(), 6u);
+    Flush();
+    stack->undo();
+    ASSERT_EQ(Names(), QStringList({"L1", "Kept", "L2", "L3", "L4", "L5"}));
+    VLAdjustment* back = nullptr;
+    ASSERT_TRUE(document->GetAdjustmentForRead(2, back));
+    EXPECT_EQ(back, standIn);
+    ASSERT_TRUE(document->GetAdjustmentID(2, session));
+    EXPECT_EQ(standIn->GetSessionBlob(session), stored);
 }
 
 // An adjustment that throws while its layer is put back: blending is let go

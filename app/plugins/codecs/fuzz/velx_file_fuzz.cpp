@@ -1,6 +1,8 @@
 // Feeds arbitrary files to the velx reader: the full read into a document,
-// the preview and the size. Run with VL_FUZZ_WRITE_SEEDS=DIR once to write a
-// few valid files as seeds.
+// the preview and the size. A file it opens as whole is also read cut short
+// and with a byte of its end changed, which must not open as whole with
+// less in it. Run with VL_FUZZ_WRITE_SEEDS=DIR once to write a few valid
+// files as seeds.
 
 #include "FuzzReaderHarness.h"
 #include "VLInternalIOReader.h"
@@ -8,6 +10,7 @@
 #include "VLInternalReadProcessor.h"
 
 #include <GuideItem.h>
+#include <KTPathsListModel.h>
 #include <SolidColorFillLayerData.h>
 
 #include <QCoreApplication>
@@ -109,10 +112,76 @@ void SaveTwice(KTDocumentInterface* document, int status)
     }
 }
 
+// What a reader could lose of a document without noticing: its layers with
+// their kind, name, group and mask, its channels, paths and guides.
+QString Outline(KTDocumentInterface* document)
+{
+    QString outline;
+    for (uint i = 1; i < document->GetLayerCount(); ++i)
+        outline += QStringLiteral("%1 %2 %3 %4|")
+                       .arg(document->GetLayerType(int(i)))
+                       .arg(document->GetLayerName(i))
+                       .arg(document->GetLayerGroup(i))
+                       .arg(document->HasLayerMask(i));
+    for (uint c = 0; c < document->GetChannelCount(); ++c)
+        outline += document->GetChannelName(c) + QLatin1Char('|');
+    outline += QString::number(document->GetPathListModel()->rowCount()) + QLatin1Char('|');
+    for (const GuideItem* guide : document->GetGuides())
+        if (guide)
+            outline += QStringLiteral("%1,%2 ").arg(guide->GetLine().x1()).arg(guide->GetLine().y1());
+    return outline;
+}
+
+// A file the reader took whole, cut short or with a byte of its end changed,
+// is refused or opens reported damaged (marked changed); one that opens as
+// whole has lost nothing.
+void CheckDamagedEnds(const QByteArray& input, const QString& whole)
+{
+    if (input.size() < 2)
+        return;
+    quint32 hash = 2166136261u;
+    for (char byte : input)
+        hash = (hash ^ quint8(byte)) * 16777619u;
+    QByteArray flipped = input;
+    const int at = input.size() - 1 - int(hash % quint32(qMin(input.size(), 23)));
+    flipped[at] = char(flipped.at(at) ^ char(((hash >> 8) & 0xFF) | 1));
+    const QByteArray variants[] = {input.left(input.size() - 1),
+                                   input.left(1 + int((hash >> 16) % quint32(input.size() - 1))), flipped};
+    const QString path = g_folder->filePath(QStringLiteral("damaged.velx"));
+    for (const QByteArray& variant : variants) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(variant) != variant.size())
+            return;
+        file.close();
+        VLInternalIOReader reader;
+        KTDocumentInterface* document = reader.ReadDocument(path, false, nullptr);
+        if (!document)
+            continue;
+        const bool silent = reader.GetStatus() == VLInternalIOReader::StatusOk && document->GetDocumentState() == 0;
+        const QString outline = Outline(document);
+        KTDocumentFactory::Instance()->Release(document);
+        if (silent && outline != whole) {
+            std::fprintf(stderr, "A file of %d bytes, damaged at its end (%d bytes left), opened as whole: %s\n",
+                         int(input.size()), int(variant.size()), qPrintable(outline));
+            std::abort();
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FuzzHarness::ReadFile<VLInternalIOReader>(g_folder->filePath(QStringLiteral("input.velx")), data, size, &SaveTwice);
+    const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char*>(data), int(size));
+    QString whole;
+    FuzzHarness::ReadFile<VLInternalIOReader>(g_folder->filePath(QStringLiteral("input.velx")), data, size,
+                                              [&whole](KTDocumentInterface* document, int status) {
+                                                  if (status == VLInternalIOReader::StatusOk &&
+                                                      document->GetDocumentState() == 0)
+                                                      whole = Outline(document);
+                                                  SaveTwice(document, status);
+                                              });
+    if (!whole.isNull())
+        CheckDamagedEnds(input, whole);
     return 0;
 }

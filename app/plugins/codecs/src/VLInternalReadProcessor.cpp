@@ -20,6 +20,7 @@
 #include <VLCMSTransform.h>
 #include <VLImageFileReader.h>
 #include <VLParallel.h>
+#include <VLStandInAdjustment.h>
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -433,15 +434,14 @@ void VLInternalReadProcessor::ReadFile()
     m_document->SetDPI(int(header.resolution));
     BlendingSuspension suspension(m_document);
     DecodePlanesAhead(file);
-    if (ReadBlocks(file) && ReadBlobs(file, header, blobStart)) {
-        file.seek(file.size() - Magic.size());
-        if (file.size() >= PreambleSize + qint64(FileHeaderSize) + TrailerSize &&
-            file.read(Magic.size()) == Magic) {
-            if (!ReadMetaBlock(file)) {
-                VL_CODECS_DEBUG(QStringLiteral("Additional block error."));
-                m_metaDamaged = true;
-            }
-        }
+    // A document ends in its meta block and trailer: a file without them
+    // (cut short, or a changed byte in its end marker) opens with what its
+    // blocks hold and is reported damaged, never as if it were whole. Only
+    // the single-image form has neither.
+    if (ReadBlocks(file) && ReadBlobs(file, header, blobStart) && !IsCanceled() && !IsImageForm(header) &&
+        !ReadMetaBlock(file)) {
+        VL_CODECS_DEBUG(QStringLiteral("Additional block error."));
+        m_metaDamaged = true;
     }
     suspension.Resume();
     m_planesAhead.clear();
@@ -504,8 +504,12 @@ bool VLInternalReadProcessor::ReadBlocks(QFile& file)
         if (IsCanceled())
             return true;
         char bytes[2];
-        if (file.read(bytes, 2) != 2)
+        const qint64 got = file.read(bytes, 2);
+        if (got != 2) {
+            m_blocksEndAtEnd = got == 0;
             return true;
+        }
+        ++m_blocksRead;
         bool ok = true;
         switch (qFromLittleEndian<quint16>(bytes)) {
         case Layer: ok = ReadLayerBlock(file); break;
@@ -595,9 +599,15 @@ bool VLInternalReadProcessor::ReadLayerBlock(QFile& file)
         m_runningSum += adjustment.RunningCRC();
         VLAdjustmentManager* manager = VLAdjustmentManager::GetInstance();
         VLAdjustment* object = manager ? manager->GetAdjustment(adjustment.GetID()) : nullptr;
-        if (!object) {
+        // An adjustment that is not installed (or cannot be a layer) leaves
+        // a layer all the same: its stand-in keeps the stored session data
+        // for the next save and shows no effect. Skipped, the layer was
+        // dropped by that save without a word.
+        if (!object || !(object->GetFlags() & VLAdjustment::MayBeLayer)) {
             VL_CODECS_DEBUG(QStringLiteral("Adjustment is not exists UID\"%1\"").arg(adjustment.GetID()));
-        } else if (m_document->InsertAdjustmentLayer(name, index, object)) {
+            object = VLStandInAdjustment::For(adjustment.GetID());
+        }
+        if (m_document->InsertAdjustmentLayer(name, index, object)) {
             made = true;
             QString session;
             if (!adjustment.blob.isEmpty() && m_document->GetAdjustmentID(index, session))
@@ -641,9 +651,12 @@ bool VLInternalReadProcessor::ReadSelectionBlock(QFile& file)
         return false;
     const quint64 p = quint64(file.pos());
     if (header.dataSize == 0) {
-        // The meta block's header: what follows reaches the end of the file.
-        if (!SeekBy(file, p, header.bytesFollowing))
-            file.seek(file.size());
+        // The meta block's header: its text and the trailer fill the rest of
+        // the file, and no block follows. A length that does not reach the
+        // end exactly belongs to a file that lost or gained bytes there.
+        m_metaAt = qint64(p);
+        m_metaReachesEnd = header.bytesFollowing == quint64(file.size()) - p;
+        file.seek(file.size());
         return true;
     }
     m_runningSum += header.RunningCRC();
@@ -807,6 +820,15 @@ int VLInternalReadProcessor::ActualIndex(int stored) const
     return stored - skippedBefore;
 }
 
+bool VLInternalReadProcessor::IsImageForm(const FileHeader& header) const
+{
+    // What the single-image writer makes: one raster layer block up to the
+    // last byte, no layer style, no meta block.
+    return m_metaAt < 0 && m_blocksEndAtEnd && m_blocksRead == 1 && header.styleSize == 0 &&
+           m_blockLayersMade.size() == 1 && m_blockLayersMade.first() && m_document->GetLayerCount() == 2 &&
+           m_document->GetLayerType(1) == KTDocumentInterface::RasterLayer;
+}
+
 bool VLInternalReadProcessor::ReadMetaBlock(QFile& file)
 {
     // Every way out resumes blending (the caller's guard does it again
@@ -817,14 +839,20 @@ bool VLInternalReadProcessor::ReadMetaBlock(QFile& file)
         ~Resume() { document->SuspendBlending(false, true); }
     } resume{m_document};
 
+    if (m_metaAt < 0 || !m_metaReachesEnd) {
+        VL_CODECS_DEBUG(QStringLiteral("The meta block is missing or cut."));
+        return false;
+    }
+    // The trailer points back at the meta text just read past and closes
+    // the file with the end marker.
     Trailer trailer;
     const qint64 trailerAt = file.size() - TrailerSize;
-    if (!file.seek(trailerAt) || !trailer.Read(&file) || trailer.cborPosition >= quint64(trailerAt) ||
-        !file.seek(qint64(trailer.cborPosition))) {
+    if (trailerAt <= m_metaAt || !file.seek(trailerAt) || !trailer.Read(&file) ||
+        trailer.cborPosition != quint64(m_metaAt) || !file.seek(m_metaAt)) {
         VL_CODECS_DEBUG(QStringLiteral("CBOR container error."));
         return false;
     }
-    const QByteArray cbor = file.read(trailerAt - qint64(trailer.cborPosition));
+    const QByteArray cbor = file.read(trailerAt - m_metaAt);
     QByteArray json;
     if (!UnwrapMetaCbor(cbor, &json))
         return false;
@@ -859,6 +887,12 @@ bool VLInternalReadProcessor::ReadMetaBlock(QFile& file)
         m_appVersion = m_meta.appVersion;
     if (trailer.runningSum != m_runningSum) {
         VL_CODECS_DEBUG(QStringLiteral("Legacy CRC error."));
+        return false;
+    }
+    // A changed end marker alone: the meta text, sound by its checksums, is
+    // applied, and the file is still reported damaged.
+    if (trailer.magic != Magic) {
+        VL_CODECS_DEBUG(QStringLiteral("End marker error."));
         return false;
     }
     return true;

@@ -59,7 +59,9 @@ public:
     QString GetFileName() const { return m_fileName; }
     KTDocumentInterface* GetDocument() const { return m_document; }
     QString GetAppVersion() const { return m_appVersion; }
-    // The file ends in a meta block that could not be applied whole.
+    // The file's end is damaged: its meta block or trailer is missing, cut
+    // or wrong, or the meta block could not be applied whole. The document
+    // holds what the blocks before it held.
     bool IsMetaDamaged() const { return m_metaDamaged; }
 
     void Cancel();
@@ -95,6 +97,8 @@ private:
     bool ReadPathBlock(QFile& file);
     bool ReadSamplesBlock(QFile& file);
     bool ReadBlobs(QFile& file, const VLInternalFormat::FileHeader& header, qint64 blobStart);
+    // The file is the single-image form, which ends with its one layer.
+    bool IsImageForm(const VLInternalFormat::FileHeader& header) const;
     bool ReadMetaBlock(QFile& file);
     void ApplyEntry(const QJsonObject& entry, QList<uint>& clipping);
     bool ApplyGroupEntry(const QJsonObject& entry, uint index);
@@ -124,6 +128,15 @@ private:
     VLInternalFormat::MetaData m_meta;
     quint32 m_runningSum = 0;
     bool m_metaDamaged = false;
+    // Where the meta text starts (just after the meta block's header), -1
+    // while no meta block was met, and whether its stated length reaches
+    // the end of the file.
+    qint64 m_metaAt = -1;
+    bool m_metaReachesEnd = false;
+    // Blocks begun, and whether the stream ended exactly at the file's end
+    // (not inside a block type).
+    int m_blocksRead = 0;
+    bool m_blocksEndAtEnd = false;
     // Per layer block in file order: whether its layer was made.
     QVector<bool> m_blockLayersMade;
     // Stored indexes of block layers that were not made, ascending.

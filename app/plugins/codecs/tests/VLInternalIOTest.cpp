@@ -260,32 +260,67 @@ TEST_F(VLInternalIOTest, ThumbnailsLargerThanTheFormatAllowsAreRefused)
     EXPECT_EQ(reader.GetImageSize(Path("missing.velx")), QSize(-1, -1));
 }
 
+// A damaged meta block, or a damaged end: the document holds what can be
+// read (the blocks, and the meta text where it checks out), is marked
+// modified, and the user is told which file is damaged.
 TEST_F(VLInternalIOTest, DamagedMetaBlockIsReportedAndMarksTheDocumentModified)
 {
-    QByteArray bytes = ReadAll(WriteSmall("meta.velx"));
-    const int at = bytes.lastIndexOf("\"Name\":\"Group\"");
-    ASSERT_GT(at, 0);
-    bytes[at + 9] = 'X';
-    WriteAll(Path("meta.velx"), bytes);
+    const QByteArray good = ReadAll(WriteSmall("meta.velx"));
+    const struct
+    {
+        const char* what;
+        std::function<QByteArray()> bytes;
+        uint layers;
+    } cases[] = {
+        {"a changed group name in the meta text",
+         [&] {
+             QByteArray b = good;
+             const int at = b.lastIndexOf("\"Name\":\"Group\"");
+             EXPECT_GT(at, 0);
+             b[at + 9] = 'X';
+             return b;
+         },
+         3},
+        {"the last byte cut off", [&] { return good.left(good.size() - 1); }, 3},
+        {"cut where the meta block begins",
+         [&] {
+             const quint64 text = qFromLittleEndian<quint64>(good.constData() + good.size() - TrailerSize + 8);
+             return good.left(int(text - 2 - SelectionHeader::Size));
+         },
+         3},
+        // The meta text checks out by its own checksums: the group is kept.
+        {"a changed byte in the end marker",
+         [&] {
+             QByteArray b = good;
+             b[b.size() - 4] = 'X';
+             return b;
+         },
+         4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAll(Path("meta.velx"), c.bytes());
+        VLInternalIOReader reader;
+        KTDocumentInterface* d = reader.ReadDocument(Path("meta.velx"), false, nullptr);
+        EXPECT_EQ(reader.GetStatus(), 0) << "what the blocks hold is there";
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->GetLayerCount(), c.layers) << "3: the group of the meta text is not";
+        EXPECT_NE(d->GetDocumentState(), 0);
 
-    VLInternalIOReader reader;
-    KTDocumentInterface* d = reader.ReadDocument(Path("meta.velx"), false, nullptr);
-    EXPECT_EQ(reader.GetStatus(), 0) << "what the blocks hold is there";
-    EXPECT_EQ(d->GetLayerCount(), 3u) << "the group of the meta text is not";
-    EXPECT_NE(d->GetDocumentState(), 0);
-
-    KTKernelTesting::SetEnabled(true);
-    KTKernelTesting::Reset();
-    KTKernelTesting::AnswerMessageBox(0x400);
-    VLInternalReadProcessor job(Path("meta.velx"), nullptr, nullptr);
-    job.Read();
-    ASSERT_TRUE(job.IsMetaDamaged());
-    VLInternalPrompts::ReportDamagedMeta(job, true, nullptr);
-    const auto calls = KTKernelTesting::MessageBoxCalls();
-    KTKernelTesting::Reset();
-    KTKernelTesting::SetEnabled(false);
-    ASSERT_EQ(calls.size(), 1);
-    EXPECT_TRUE(calls[0].text.contains(QStringLiteral("damaged")));
+        KTKernelTesting::SetEnabled(true);
+        KTKernelTesting::Reset();
+        KTKernelTesting::AnswerMessageBox(0x400);
+        VLInternalReadProcessor job(Path("meta.velx"), nullptr, nullptr);
+        job.Read();
+        ASSERT_TRUE(job.IsMetaDamaged());
+        VLInternalPrompts::ReportDamagedMeta(job, true, nullptr);
+        const auto calls = KTKernelTesting::MessageBoxCalls();
+        KTKernelTesting::Reset();
+        KTKernelTesting::SetEnabled(false);
+        ASSERT_EQ(calls.size(), 1);
+        EXPECT_TRUE(calls[0].text.contains(QStringLiteral("Part of the file \"%1\" is damaged").arg(Path("meta.velx"))))
+            << qPrintable(calls[0].text);
+    }
 }
 
 TEST_F(VLInternalIOTest, LayersAfterAMissingAdjustmentKeepTheirSettings)
@@ -306,17 +341,23 @@ TEST_F(VLInternalIOTest, LayersAfterAMissingAdjustmentKeepTheirSettings)
     ASSERT_EQ(writer.GetStatus(), 0);
     VLAdjustmentManager::GetInstance()->Unregister(adjustment.GetID());
 
+    // The layer of the missing adjustment stays where it was, and so does
+    // every entry of the meta text.
     VLInternalIOReader reader;
     KTDocumentInterface* read = reader.ReadDocument(Path("adj.velx"), false, nullptr);
     EXPECT_EQ(reader.GetStatus(), 0);
-    ASSERT_EQ(read->GetLayerCount(), 5u);
+    EXPECT_EQ(read->GetDocumentState(), 0);
+    ASSERT_EQ(read->GetLayerCount(), 6u);
     EXPECT_EQ(read->GetLayerName(1), QStringLiteral("Group"));
     EXPECT_EQ(read->GetLayerName(2), QStringLiteral("Labelled"));
     EXPECT_EQ(read->GetLayerColor(2).rgba(), QColor(Qt::yellow).rgba());
     EXPECT_EQ(read->GetLayerGroup(2), 1u);
     EXPECT_EQ(read->GetLayerGroup(3), 1u);
-    EXPECT_EQ(read->GetLayerName(4), QStringLiteral("Bottom"));
+    EXPECT_EQ(read->GetLayerName(4), QStringLiteral("Tone"));
+    EXPECT_EQ(read->GetLayerType(4), int(KTDocumentInterface::AdjustmentLayer));
     EXPECT_EQ(read->GetLayerGroup(4), 0u);
+    EXPECT_EQ(read->GetLayerName(5), QStringLiteral("Bottom"));
+    EXPECT_EQ(read->GetLayerGroup(5), 0u);
     // The documents go before the adjustment their layer holds.
     for (KTDocumentInterface* document : KTDocumentFactory::Instance()->CreatedDocuments())
         KTDocumentFactory::Instance()->Release(document);

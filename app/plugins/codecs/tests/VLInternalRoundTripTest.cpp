@@ -1227,3 +1227,214 @@ TEST_F(VLInternalRoundTripTest, APlaneNoReaderTakesFailsTheSaveAndKeepsThePrevio
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll() == before);
 }
+
+namespace {
+
+// The document's composite, composed afresh.
+VLImageRGBA32 Composite(KTDocumentInterface* d)
+{
+    SettleOpacity(d);
+    std::atomic<bool> cancelled{false};
+    d->RebuildComposition(cancelled);
+    return d->GetFlattenedImage();
+}
+
+} // namespace
+
+// An adjustment layer whose adjustment is not installed opens as a layer
+// with its records and mask, shows no effect, and the next save writes it
+// back as it was stored: once the adjustment is there again, the file holds
+// the layer of the first save. (Left out, the layer was dropped by that
+// save without a word.)
+TEST_F(VLInternalRoundTripTest, AnAdjustmentLayerWhoseAdjustmentIsMissingIsKeptThroughASave)
+{
+    KTDocumentInterface* d = NewDocument(QSize(40, 30));
+    d->StopBlending();
+    ASSERT_TRUE(d->InsertLayerWithImage("Photo", Pattern(40, 30, 3), QPoint(), 0, 1.0, 1));
+    ASSERT_TRUE(d->InsertAdjustmentLayer("Tone", 1, &m_adjustment));
+    QString session;
+    ASSERT_TRUE(d->GetAdjustmentID(1, session));
+    m_adjustment.SetSessionBlob(session, QByteArray("\x00\x00\x00\x02tone\xff", 9));
+    ASSERT_TRUE(d->CreateLayerMask(1, Pattern(20, 10, 5), false));
+    d->SetMaskPosition(1, QPoint(4, 6));
+    d->SetLayerBlendMode(1, 1);
+    d->SetLayerOpacity(1, 0.6);
+    d->SetLayerLocks(1, 3);
+    d->SetLayerColor(1, QColor(Qt::yellow));
+    ASSERT_TRUE(d->InsertLayerWithImage("Top", Pattern(10, 10, 8), QPoint(2, 2), 0, 1.0, 1));
+    // A pass-through group: the adjustment inside acts on what lies below.
+    ASSERT_TRUE(d->CreateGroupFromLayers("Group", 100, QColor(Qt::red), 1.0, {2}, 1));
+    // 1 Top, 2 Group, 3 Tone in the group, 4 Photo.
+    const uint tone = IndexOf(d, "Tone");
+    ASSERT_EQ(d->GetLayerGroup(tone), IndexOf(d, "Group"));
+    const Snapshot original = Snapshot::Take(d, &m_adjustment);
+    {
+        // The adjustment itself changes the picture here: what the stand-in
+        // leaves out below is an effect.
+        const VLImageRGBA32 shown = Composite(d);
+        d->SetLayerVisible(tone, false);
+        EXPECT_FALSE(shown == Composite(d));
+        d->SetLayerVisible(tone, true);
+    }
+    KTDocumentInterface* first = SavedAndRead(d, QStringLiteral("first.velx"));
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(Snapshot::Take(first, &m_adjustment).Differences(original).isEmpty());
+
+    VLAdjustmentManager::GetInstance()->Unregister(m_adjustment.GetID());
+    DebugCapture log;
+    KTDocumentInterface* opened = SavedAndRead(first, QStringLiteral("second.velx"));
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(log.Contains(QStringLiteral("Adjustment is not exists UID")));
+    EXPECT_EQ(opened->GetDocumentState(), 0);
+    ASSERT_EQ(opened->GetLayerCount(), d->GetLayerCount());
+    EXPECT_EQ(opened->GetLayerType(tone), int(KTDocumentInterface::AdjustmentLayer));
+    EXPECT_EQ(opened->GetLayerName(tone), QStringLiteral("Tone"));
+    EXPECT_TRUE(opened->HasLayerMask(tone));
+    EXPECT_EQ(opened->GetLayerGroup(tone), IndexOf(opened, "Group"));
+    opened->StopBlending();
+    const VLImageRGBA32 shown = Composite(opened);
+    opened->SetLayerVisible(tone, false);
+    EXPECT_TRUE(shown == Composite(opened)) << "the layer shows no effect";
+    opened->SetLayerVisible(tone, true);
+
+    // Saved without the adjustment, read with it: the first save's layer.
+    VLInternalIOWriter writer;
+    writer.WriteDocument(opened, Path("third.velx"), false, nullptr);
+    ASSERT_EQ(writer.GetStatus(), 0);
+    VLAdjustmentManager::GetInstance()->Register(&m_adjustment);
+    VLInternalIOReader reader;
+    KTDocumentInterface* again = reader.ReadDocument(Path("third.velx"), false, nullptr);
+    ASSERT_EQ(reader.GetStatus(), 0);
+    const QStringList differences = original.Differences(Snapshot::Take(again, &m_adjustment));
+    EXPECT_TRUE(differences.isEmpty()) << qPrintable(differences.join('\n'));
+}
+
+namespace {
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Where a document file's meta block begins (its block type), found from
+// the position its trailer gives of the meta text.
+int MetaBlockAt(const QByteArray& bytes)
+{
+    constexpr int trailer = 23, metaHeader = 2 + 36;
+    return int(qFromLittleEndian<quint64>(bytes.constData() + bytes.size() - trailer + 8)) - metaHeader;
+}
+
+} // namespace
+
+// A velx file that lost its last bytes, or whose end was changed, never
+// opens as if it were whole with part of it gone (the groups, fills, text
+// settings and guides of the meta block at its end): it is refused, opens
+// the same as the whole file, or opens with what its blocks hold, reported
+// damaged and marked changed, so that quitting asks before anything is
+// lost for good.
+TEST_F(VLInternalRoundTripTest, AFileCutShortOrChangedAtItsEndNeverOpensSilentlyDifferent)
+{
+    VLInternalIOWriter::SetSpaceQuery([](const QString&) { return quint64(1) << 40; });
+    VLInternalIOWriter writer;
+    writer.WriteDocument(FullDocument(), Path("full.velx"), false, nullptr);
+    ASSERT_EQ(writer.GetStatus(), 0);
+    const QByteArray seed = FileBytes(QStringLiteral(VL_VELX_SEEDS "/document.velx"));
+    const QByteArray full = FileBytes(Path("full.velx"));
+    ASSERT_TRUE(seed.endsWith("Velmora") && full.endsWith("Velmora"));
+
+    struct Source
+    {
+        const char* what;
+        QByteArray bytes;
+        int cuts;       // lengths spread over the file; 0: every length
+        int metaHeader; // where the meta block's header is, -1 for none
+        int tail;       // the last bytes: each changed, and cut off one by one
+    };
+    const Source sources[] = {
+        // A group, a fill, a text and a masked raster layer, a channel and
+        // a guide.
+        {"the document seed", seed, 0, MetaBlockAt(seed), 160},
+        {"the single-image seed", FileBytes(QStringLiteral(VL_VELX_SEEDS "/image.velx")), 0, -1, 40},
+        {"a document with every kind of content", full, 120, MetaBlockAt(full), 80},
+    };
+    enum Opened { Refused, Damaged, Whole };
+    for (const Source& source : sources) {
+        SCOPED_TRACE(source.what);
+        const int size = source.bytes.size();
+        ASSERT_GT(size, source.tail);
+        const QString path = Path("variant.velx");
+        // How the bytes open; the snapshot of a document opened as whole
+        // (or of any, with `always`).
+        const auto open = [&](const QByteArray& bytes, Snapshot* taken, bool always = false) {
+            // A new file each time: one truncated and written again is
+            // flushed to the disk when closed, which made the table slow.
+            QFile::remove(path);
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+            file.close();
+            VLInternalIOReader reader;
+            KTDocumentInterface* read = reader.ReadDocument(path, false, nullptr);
+            Opened opened = Refused;
+            if (reader.GetStatus() == 0 && read) {
+                opened = read->GetDocumentState() != 0 ? Damaged : Whole;
+                if (opened == Whole || always)
+                    *taken = Snapshot::Take(read, &m_adjustment);
+            }
+            if (read)
+                KTDocumentFactory::Instance()->Release(read);
+            return opened;
+        };
+        Snapshot whole;
+        ASSERT_EQ(open(source.bytes, &whole), Whole);
+
+        QMap<int, int> outcomes;
+        const auto check = [&](const QByteArray& bytes, const QString& how) {
+            Snapshot taken;
+            const Opened opened = open(bytes, &taken);
+            ++outcomes[opened];
+            if (opened != Whole)
+                return;
+            const QStringList differences = whole.Differences(taken);
+            EXPECT_TRUE(differences.isEmpty()) << "opened silently different, " << qPrintable(how) << ": "
+                                               << qPrintable(differences.join(", "));
+        };
+        QVector<int> lengths;
+        for (int i = 0; i < (source.cuts ? source.cuts : size - 1); ++i)
+            lengths.append(source.cuts ? 1 + int(qint64(i) * (size - 1) / source.cuts) : 1 + i);
+        for (int cut = 1; source.cuts && cut <= source.tail; ++cut)
+            lengths.append(size - cut);
+        for (int length : lengths)
+            check(source.bytes.left(length), QStringLiteral("cut to %1 of %2 bytes").arg(length).arg(size));
+        // The meta block's type and header, the end of its text, its
+        // trailer with the end marker.
+        QVector<int> changes;
+        for (int at = source.metaHeader; source.metaHeader >= 0 && at < source.metaHeader + 2 + 36; ++at)
+            changes.append(at);
+        for (int at = size - source.tail; at < size; ++at)
+            changes.append(at);
+        for (int at : changes) {
+            QByteArray changed = source.bytes;
+            changed[at] = char(changed.at(at) ^ 0x20);
+            check(changed, QStringLiteral("byte %1 of %2 changed").arg(at).arg(size));
+        }
+        EXPECT_GT(outcomes.value(Refused), 0);
+        if (!source.bytes.endsWith("Velmora"))
+            continue;
+        // Each of the last bytes cut off or changed: the document's blocks
+        // are there, what only the meta block holds is not claimed.
+        EXPECT_GE(outcomes.value(Damaged), 2 * 23) << "the trailer cut or changed";
+        Snapshot cut;
+        ASSERT_EQ(open(source.bytes.left(size - 1), &cut, true), Damaged);
+        QStringList kept, blocks;
+        for (const Snapshot::Layer& layer : whole.layers)
+            if (layer.kind == KTDocumentInterface::RasterLayer || layer.kind == KTDocumentInterface::TextLayer ||
+                layer.kind == KTDocumentInterface::AdjustmentLayer)
+                blocks << layer.name;
+        for (const Snapshot::Layer& layer : cut.layers)
+            kept << layer.name;
+        EXPECT_EQ(kept, blocks);
+        EXPECT_EQ(cut.channels.size(), whole.channels.size());
+    }
+}

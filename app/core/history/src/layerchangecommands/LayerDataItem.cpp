@@ -10,6 +10,7 @@
 #include <SolidColorFillLayerData.h>
 #include <VLAdjustment.h>
 #include <VLAdjustmentManager.h>
+#include <VLStandInAdjustment.h>
 
 namespace {
 
@@ -315,6 +316,11 @@ bool ReadAdjustment(IReader* r, LayerDataItem& item)
     item.adjustment = nullptr;
     if (VLAdjustmentManager* manager = VLAdjustmentManager::GetInstance())
         item.adjustment = manager->GetAdjustment(id);
+    // An adjustment that is not installed (the layer came from a file) is
+    // put back through its stand-in, which keeps the session data: without
+    // it the layer came back empty and could no longer be saved.
+    if (!item.adjustment && !id.isEmpty())
+        item.adjustment = VLStandInAdjustment::For(id);
     return ReadBlob(r, item.sessionBlob);
 }
 
