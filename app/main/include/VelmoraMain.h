@@ -39,8 +39,14 @@ enum ExitCode : int
 QString GetBuildNumber();
 
 // The program's arguments after its name, in order, each kept only when a
-// file of that name exists, as absolute paths.
+// file of that name exists, as absolute paths (ExistingFileArguments).
 QStringList GetExistingFileArguments();
+
+// The names of `arguments` under which something exists, as absolute paths:
+// a picture, and also a pipe, a folder or a device, which the open command
+// refuses with a word rather than leaving unmentioned. Only the names are
+// looked up; nothing is opened, so a pipe cannot hold the start.
+QStringList ExistingFileArguments(const QStringList& arguments);
 
 // The message a "-w" value carries: the hexadecimal form of UTF-8 bytes;
 // "No message" for an empty value.

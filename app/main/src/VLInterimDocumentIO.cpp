@@ -155,7 +155,9 @@ void ReportReadStatus(int status, const QString& fileName, bool* proceed)
     case 4:
         Warn(nullptr, VLInterimDocumentIO::tr("File \"%1\" cannot be opened. File is not accessible.").arg(name));
         break;
-    case 8: Warn(nullptr, VLInterimDocumentIO::tr("Cannot open the image. Maximum dimentions exceeded.")); break;
+    case 8:
+        Warn(nullptr, VLInterimDocumentIO::tr("File \"%1\" cannot be opened. Maximum dimentions exceeded.").arg(name));
+        break;
     case 16: Warn(nullptr, VLInterimDocumentIO::tr("File \"%1\" cannot be opened. Image is broken.").arg(name)); break;
     case 32:
         Warn(nullptr, VLInterimDocumentIO::tr("File \"%1\" cannot be opened. Image data is not supported.").arg(name));

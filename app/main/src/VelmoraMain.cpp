@@ -115,13 +115,17 @@ QString GetBuildNumber()
 
 QStringList GetExistingFileArguments()
 {
+    return ExistingFileArguments(QCoreApplication::arguments().mid(1));
+}
+
+QStringList ExistingFileArguments(const QStringList& arguments)
+{
     QStringList files;
-    const QStringList arguments = QCoreApplication::arguments();
     // Absolute: a running instance that takes them over resolves a relative
     // name against its own folder, and would open another file or none.
-    for (int i = 1; i < arguments.size(); ++i) {
-        const QFileInfo file(arguments.at(i));
-        if (file.isFile())
+    for (const QString& argument : arguments) {
+        const QFileInfo file(argument);
+        if (file.exists())
             files.append(file.absoluteFilePath());
     }
     return files;

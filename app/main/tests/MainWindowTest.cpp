@@ -73,6 +73,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <VLOversizedImages.h>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -1947,6 +1948,17 @@ TEST_F(MainWindowTest, AnyFileNameOpensItsPictureOrSaysWhyNot)
     }
     ASSERT_TRUE(QFile::link(folder.filePath("gone.png"), folder.filePath("dangling.png")));
     ASSERT_TRUE(QFile::link(spaced, folder.filePath("link.png")));
+    // Larger than documents may be, by the file's header: a PNG past the image
+    // library's own limit and a JPEG within it.
+    for (const auto& [name, bytes] : {std::pair<QString, QByteArray>{"huge.png", VLTest::OversizedPng(100000, 100000)},
+                                      {"huge.jpg", VLTest::OversizedJpeg(65000, 65000)}}) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_FALSE(bytes.isEmpty());
+        file.write(bytes);
+    }
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.filePath("pipe.png")).constData(), 0600), 0);
+    ASSERT_TRUE(folder.mkdir("folder.png"));
 
     struct Case
     {
@@ -1967,6 +1979,12 @@ TEST_F(MainWindowTest, AnyFileNameOpensItsPictureOrSaysWhyNot)
         {"a dangling link", folder.filePath("dangling.png"), {}, "File does not exist."},
         {"zero bytes", folder.filePath("empty.png"), {}, "cannot be opened."},
         {"cut short", folder.filePath("cut.png"), {}, "cannot be opened."},
+        {"a PNG too large", folder.filePath("huge.png"), {}, "cannot be opened. Maximum dimentions exceeded."},
+        {"a JPEG too large", folder.filePath("huge.jpg"), {}, "cannot be opened. Maximum dimentions exceeded."},
+        // Never read: a pipe would hold the reader until something wrote.
+        {"a pipe", folder.filePath("pipe.png"), {}, "cannot be opened. Unsupported file format."},
+        {"a folder", folder.filePath("folder.png"), {}, "cannot be opened. Unsupported file format."},
+        {"a device", "/dev/null", {}, "cannot be opened. Unsupported file format."},
         {"open already, through a link", folder.filePath("link.png"), {}, {}},
         {"open already, by a relative path", "with spaces.png", {}, {}},
         {"open already, by an untidy path", folder.path() + "/./with spaces.png", {}, {}},

@@ -11,8 +11,32 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <QTemporaryDir>
+
 #include <csignal>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+// Whatever exists under a name on the command line goes on to the open
+// command, which says why it cannot open a pipe, a folder or a device;
+// only names under which nothing exists are dropped. The names are only
+// looked up: a pipe nobody writes to does not hold the start.
+TEST(VLProgram, EveryExistingNameOfTheCommandLineIsOpened)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile picture(folder.filePath("a.png"));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.close();
+    const QString pipe = folder.filePath("pipe.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(folder.path()).mkdir("folder.png"));
+    const QStringList arguments = {folder.filePath("a.png"), pipe, folder.filePath("missing.png"),
+                                   folder.filePath("folder.png"), "/dev/null"};
+    EXPECT_EQ(ExistingFileArguments(arguments),
+              QStringList({folder.filePath("a.png"), pipe, folder.filePath("folder.png"), "/dev/null"}));
+}
 
 TEST(VLProgram, RelayedMessagesAndTheCommandLine)
 {

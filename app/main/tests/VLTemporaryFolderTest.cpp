@@ -19,6 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr quint64 kNeeded = 7486832640ULL;
@@ -200,7 +204,8 @@ TEST_F(TemporaryFolder, TheDialogAsksTheDiskWhenThePathChangesFileSystem)
 // At start the file I/O manager still names the system's temporary folder;
 // files that crashed runs left in the folder the user chose (and in the
 // system's, from runs before it was chosen) go all the same, while a page
-// file that a running process holds stays.
+// file that a running process holds stays: a mapped one has no name to
+// lose, and one still named (made, not yet mapped) holds its lock.
 TEST_F(TemporaryFolder, StaleFilesGoFromTheChosenFolderAndTheSystems)
 {
     KTFileIOManager::SetTemporaryPath(QDir::tempPath());
@@ -212,6 +217,11 @@ TEST_F(TemporaryFolder, StaleFilesGoFromTheChosenFolderAndTheSystems)
     const QString stale = pages + "/velmora100.page";
     QFile(stale).open(QIODevice::WriteOnly);
     VLPageFile live(pages, 4096);
+    const QString making = pages + "/velmora200_1_1.page";
+    const int lock = ::open(QFile::encodeName(making).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+    live.GetView()[4095] = 7;
     const QString undo = chosen + "/velmora-undo-abc123";
     ASSERT_TRUE(QDir().mkpath(undo));
     QFile::setPermissions(undo, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -220,6 +230,8 @@ TEST_F(TemporaryFolder, StaleFilesGoFromTheChosenFolderAndTheSystems)
     RemoveStaleFilesOfEarlierRuns();
     EXPECT_FALSE(QFile::exists(stale));
     EXPECT_FALSE(QDir(undo).exists());
-    EXPECT_TRUE(QFile::exists(live.GetPath()));
+    EXPECT_TRUE(QFile::exists(making));
+    EXPECT_EQ(live.GetView()[4095], 7);
+    ::close(lock);
     EXPECT_EQ(KTFileIOManager::GetTemporaryPath(), QDir::tempPath()) << "the check sets the folder";
 }

@@ -1,6 +1,7 @@
 // Feeds arbitrary text to the reader of the "batch" text form. Whatever the
 // reader takes must write back to a text that it takes again and that writes
 // the same once more: a batch file saved and opened again keeps its content.
+// The entries read in the streaming pass must be those the DOM reads.
 
 #include "KTBatchDocument.h"
 
@@ -38,6 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!read.Deserialize(text))
         return 0;
     const QString written = read.Serialize(nullptr);
+    KTBatchDocument::SetEntriesThroughDom(true);
+    KTBatchDocument dom;
+    const bool domRead = dom.Deserialize(text);
+    KTBatchDocument::SetEntriesThroughDom(false);
+    if (!domRead || dom.Serialize(nullptr) != written)
+        Fail("The streaming pass and the DOM read different entries:", text);
     KTBatchDocument again;
     if (!again.Deserialize(written))
         Fail("A written batch text does not read again:", written);

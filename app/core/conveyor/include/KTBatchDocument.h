@@ -50,6 +50,11 @@ public:
     // Deeper element nesting is refused before the document is parsed.
     static constexpr int kMaxDepth = 2048;
 
+    // The entries are read in the streaming pass over the text. For tests and
+    // the fuzz target: read them through the DOM instead, as every text is
+    // read where the two readings could differ, to compare the two.
+    static void SetEntriesThroughDom(bool dom);
+
 signals:
     void DocumentNameChanged(const QString& name);
     void ModificationStateChanged(int state);

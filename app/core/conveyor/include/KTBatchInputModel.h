@@ -68,16 +68,41 @@ struct TreeNode
             delete node;
         }
         if (parent) {
-            parent->children.removeOne(this);
+            parent->children.removeAt(Row());
             parent = nullptr;
         }
     }
+
+    // The node's row among its parent's children (-1 without a parent). Each
+    // node remembers its row; a row that no longer holds the node (siblings
+    // were added or taken) renumbers all the siblings once, so asking every
+    // child for its row stays linear in their number.
+    int Row() const
+    {
+        if (!parent)
+            return -1;
+        const QList<TreeNode*>& siblings = parent->children;
+        if (m_row >= 0 && m_row < siblings.size() && siblings.at(m_row) == this)
+            return m_row;
+        for (int i = 0; i < siblings.size(); ++i)
+            siblings.at(i)->m_row = i;
+        return m_row < siblings.size() && siblings.value(m_row) == this ? m_row : -1;
+    }
+
+private:
+    mutable int m_row = -1;
 };
 
 // Sorted insertion of `child` under `parent` (taking it from a former
 // parent): after every sibling equal to it. The row it landed at, or -1 when
 // either node is null.
 int AddChild(TreeNode<BatchNodeData>* parent, TreeNode<BatchNodeData>* child);
+
+// Sorts the children of `parent` (equal ones keep their order) with one
+// sort: children appended in any order end where adding them one by one
+// with AddChild would have put them, without a search and a shift of the
+// list for each.
+void SortChildren(TreeNode<BatchNodeData>* parent);
 
 class KTBatchInputModel : public QAbstractItemModel
 {
@@ -90,6 +115,10 @@ public:
     // Takes a ready-built branch (its subtree and file counts set) under the
     // entry of `parent` (the root when invalid) and owns it.
     QModelIndex InsertBranch(TreeNode<BatchNodeData>* node, const QModelIndex& parent);
+    // Takes every child of `holder` (sorted siblings, as SortChildren
+    // leaves them, each subtree with its counts) under the root, as
+    // InsertBranch would one by one; into an empty model in one insertion.
+    void InsertBranches(TreeNode<BatchNodeData>& holder);
     BatchNodeData* getNodeData(const QModelIndex& index) const;
     QModelIndex indexFromNode(TreeNode<BatchNodeData>* node) const;
 

@@ -61,5 +61,8 @@ private:
     // Expanded folders by their entry; a stale key (its entry removed) holds
     // an invalid index and matches nothing.
     QHash<const void*, QPersistentModelIndex> m_expandedFolders;
+    // The cell of every entry the table shows, by its entry, so mapping an
+    // entry to its cell is a look-up rather than a search of the rows.
+    QHash<const void*, QPair<int, int>> m_cells;
     bool m_selectionPending = false;
 };

@@ -18,6 +18,7 @@
 #include <QTextCursor>
 #include <QXmlStreamReader>
 
+#include <atomic>
 #include <deque>
 #include <utility>
 
@@ -27,6 +28,8 @@ namespace {
 
 using Settings = KTBatchOutputSettings;
 using Node = TreeNode<BatchNodeData>;
+
+std::atomic<bool> g_entriesThroughDom { false };
 
 // ---- writing ---------------------------------------------------------------
 
@@ -203,21 +206,119 @@ QDomElement First(const QDomNode& scope, const char* tag)
     return scope.toElement().elementsByTagName(name).item(0).toElement();
 }
 
-// Well-formed text whose elements nest no deeper than `maxDepth`. A
-// streaming pass, so a crafted file never reaches the DOM (whose parse and
-// destruction recurse per level).
-bool IsWellFormedWithin(const QString& text, int maxDepth)
+// Adds every entry's file count to its parent's; `made` holds each entry
+// after its parent, so from the end each count is whole before it is added.
+void SumFileCounts(const std::vector<Node*>& made)
+{
+    for (auto node = made.rbegin(); node != made.rend(); ++node)
+        (*node)->parent->data.filesCount += (*node)->data.filesCount;
+}
+
+// The input tree as the streaming pass over the text reads it, with where
+// the first "input" element's content lies in the text.
+struct InputScan
+{
+    Node root;                      // holds the entries of the input element
+    std::vector<Node*> made;        // every entry, each after its parent
+    bool hasInput = false;
+    int contentStart = 0;           // the content of the first "input",
+    int contentEnd = 0;             // between its start and end tags
+    bool namedInside = false;       // it holds an element found by name
+    bool cut = false;               // its content can be cut from the text
+    bool blanksInTags = false;      // an entry's tag holds a tab or a line break
+};
+
+BatchNodeData EntryOf(const QXmlStreamAttributes& attributes)
+{
+    const auto text = [&attributes](const char* name) {
+        const QLatin1String key(name);
+        return attributes.hasAttribute(key) ? attributes.value(key).toString() : QString();
+    };
+    BatchNodeData data;
+    data.inputText = text(kInputText);
+    data.inputInfo = text(kInputInfo);
+    data.fileName = text(kFileName);
+    data.lastModification = text(kLastModification);
+    const QLatin1String type(kType);
+    data.type = attributes.hasAttribute(type) ? attributes.value(type).toInt() : int(BatchNodeData::FolderNode);
+    data.enabled = true;
+    data.filesCount = data.type == BatchNodeData::FolderNode ? 0 : 1;
+    return data;
+}
+
+// One streaming pass over the text: whether it is well-formed with elements
+// nested no deeper than `maxDepth` (so a crafted file never reaches the DOM,
+// whose parse and destruction recurse per level), and the input tree of the
+// first "input" element in document order, built as the DOM walk would: the
+// "inputElement" children of the input and of every folder entry, each
+// folder's entries sorted once when its element ends.
+bool ScanText(const QString& text, int maxDepth, InputScan* scan)
 {
     QXmlStreamReader reader(text);
     reader.setNamespaceProcessing(false);
+    const QLatin1String input(kInput);
+    const QLatin1String element(kInputElement);
+    const QLatin1String style(kStyle);
+    const QLatin1String output(kOutput);
     int depth = 0;
+    // Inside the first input element: per open element, the entry whose
+    // children its "inputElement" children become (null: none).
+    std::vector<Node*> open;
+    bool inside = false;
     while (!reader.atEnd()) {
+        const int start = int(reader.characterOffset());
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::StartElement) {
             if (++depth > maxDepth)
                 return false;
+            const QStringRef name = reader.qualifiedName();
+            if (inside) {
+                if (name == style || name == output)
+                    scan->namedInside = true;
+                Node* parent = open.back();
+                Node* node = nullptr;
+                if (parent && name == element) {
+                    // The DOM keeps a tab or a line break of an attribute's
+                    // value as it stands, where the streaming reader turns it
+                    // into a blank: such a tag is left to the DOM.
+                    const QStringRef tag = text.midRef(start, int(reader.characterOffset()) - start);
+                    for (const QChar c : tag)
+                        scan->blanksInTags |= c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+                    node = new Node(EntryOf(reader.attributes()));
+                    node->parent = parent;
+                    parent->children.append(node);
+                    scan->made.push_back(node);
+                    if (parent == &scan->root && QFileInfo::exists(node->data.fileName))
+                        node->data.bookmark = VLFileBookmark(node->data.fileName);
+                }
+                open.push_back(node && node->data.type == BatchNodeData::FolderNode ? node : nullptr);
+            } else if (!scan->hasInput && name == input) {
+                scan->hasInput = true;
+                inside = true;
+                // Right after the start tag's ">", where its content begins.
+                scan->contentStart = int(reader.characterOffset());
+                scan->cut = scan->contentStart > 0 && scan->contentStart <= text.size() &&
+                            text.at(scan->contentStart - 1) == QLatin1Char('>');
+                open.push_back(&scan->root);
+            }
         } else if (token == QXmlStreamReader::EndElement) {
             --depth;
+            if (inside) {
+                if (Node* folder = open.back())
+                    SortChildren(folder);
+                open.pop_back();
+                if (open.empty()) {
+                    inside = false;
+                    // The content ends where the end tag "</input>" begins;
+                    // an empty element "<input/>" has none.
+                    const int after = int(reader.characterOffset());
+                    scan->contentEnd = after == scan->contentStart
+                                           ? after
+                                           : text.lastIndexOf(QLatin1String("</"), qMin(after, text.size()) - 1);
+                    scan->cut = scan->cut && scan->contentEnd >= scan->contentStart &&
+                                text.midRef(scan->contentEnd).startsWith(QLatin1String("</"));
+                }
+            }
         }
     }
     return !reader.hasError();
@@ -343,22 +444,42 @@ void ReadOutput(const QDomElement& output, Settings& settings)
 }
 
 // Builds the input tree of the text under `root`, breadth first; siblings
-// take their sorted places whatever their order in the text.
+// take their sorted places whatever their order in the text (equal ones in
+// text order), each folder's with one sort. The file counts are summed from
+// the leaves up once the tree stands, so the work is linear in the entries
+// whatever the depth.
 void ReadInputTree(const QDomElement& input, Node& root)
 {
+    // The names as strings once, not once per entry and look-up; each
+    // attribute is looked up once.
+    const QString element = QLatin1String(kInputElement);
+    const QString inputText = QLatin1String(kInputText);
+    const QString inputInfo = QLatin1String(kInputInfo);
+    const QString fileName = QLatin1String(kFileName);
+    const QString lastModification = QLatin1String(kLastModification);
+    const QString type = QLatin1String(kType);
+    const auto text = [](QDomElement e, const QString& key) {
+        const QDomAttr attribute = e.attributeNode(key);
+        return attribute.isNull() ? QString() : attribute.value();
+    };
+
+    std::vector<Node*> made;
     std::deque<std::pair<QDomElement, Node*>> queue { { input, &root } };
+    std::vector<Node*> children;
     while (!queue.empty()) {
-        const auto [element, parent] = queue.front();
+        const auto [parentElement, parent] = queue.front();
         queue.pop_front();
-        for (QDomElement e = element.firstChildElement(QLatin1String(kInputElement)); !e.isNull();
-             e = e.nextSiblingElement(QLatin1String(kInputElement))) {
+        children.clear();
+        for (QDomElement e = parentElement.firstChildElement(element); !e.isNull(); e = e.nextSiblingElement(element)) {
             Node* node = new Node;
+            children.push_back(node);
             BatchNodeData& data = node->data;
-            data.inputText = Text(e, kInputText);
-            data.inputInfo = Text(e, kInputInfo);
-            data.fileName = Text(e, kFileName);
-            data.lastModification = Text(e, kLastModification);
-            data.type = Int(e, kType, BatchNodeData::FolderNode);
+            data.inputText = text(e, inputText);
+            data.inputInfo = text(e, inputInfo);
+            data.fileName = text(e, fileName);
+            data.lastModification = text(e, lastModification);
+            const QDomAttr kind = e.attributeNode(type);
+            data.type = kind.isNull() ? int(BatchNodeData::FolderNode) : kind.value().toInt();
             data.enabled = true;
             if (data.type == BatchNodeData::FolderNode) {
                 data.filesCount = 0;
@@ -368,11 +489,15 @@ void ReadInputTree(const QDomElement& input, Node& root)
             }
             if (parent == &root && QFileInfo::exists(data.fileName))
                 data.bookmark = VLFileBookmark(data.fileName);
-            for (Node* ancestor = parent; ancestor; ancestor = ancestor->parent)
-                ancestor->data.filesCount += data.filesCount;
-            AddChild(parent, node);
         }
+        made.insert(made.end(), children.begin(), children.end());
+        for (Node* child : children) {
+            child->parent = parent;
+            parent->children.append(child);
+        }
+        SortChildren(parent);
     }
+    SumFileCounts(made);
 }
 
 } // namespace
@@ -447,10 +572,25 @@ QString KTBatchDocument::Serialize(QObject* log) const
     return doc.toString(4);
 }
 
+void KTBatchDocument::SetEntriesThroughDom(bool dom)
+{
+    g_entriesThroughDom.store(dom);
+}
+
 bool KTBatchDocument::Deserialize(const QString& text)
 {
+    // The entries, the bulk of a large batch, come from the streaming pass;
+    // the DOM reads the rest, the text without the input's content. Where
+    // the two readings could differ (the input holds an element that the DOM
+    // looks up by name, or an entry's tag a tab or a line break) the DOM
+    // reads the whole text, entries included, as it always did.
+    InputScan scan;
     QDomDocument doc;
-    if (!IsWellFormedWithin(text, kMaxDepth) || !doc.setContent(text, false)) {
+    const bool wellFormed = ScanText(text, kMaxDepth, &scan);
+    const bool streamed = wellFormed && scan.hasInput && scan.cut && !scan.namedInside && !scan.blanksInTags &&
+                          !g_entriesThroughDom.load();
+    const QString rest = streamed ? text.left(scan.contentStart) + text.mid(scan.contentEnd) : text;
+    if (!wellFormed || !doc.setContent(rest, false)) {
         VL_LOG(QStringLiteral("Error to parse a document content."));
         return false;
     }
@@ -462,10 +602,13 @@ bool KTBatchDocument::Deserialize(const QString& text)
     m_inputModel->removeRows(0, m_inputModel->rowCount(QModelIndex()), QModelIndex());
     const QDomElement input = First(doc, kInput);
     if (!input.isNull()) {
-        Node root;
-        ReadInputTree(input, root);
-        while (!root.children.isEmpty())
-            m_inputModel->InsertBranch(root.children.first(), QModelIndex());
+        Node dom;
+        Node& root = streamed ? scan.root : dom;
+        if (streamed)
+            SumFileCounts(scan.made);
+        else
+            ReadInputTree(input, dom);
+        m_inputModel->InsertBranches(root);
         emit m_inputModel->ModelUpdated();
     }
 

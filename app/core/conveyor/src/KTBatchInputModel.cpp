@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 bool BatchNodeData::operator==(const BatchNodeData& other) const
 {
     return type == other.type && inputText == other.inputText;
@@ -63,11 +65,22 @@ int SortedPosition(const QList<TreeNode<BatchNodeData>*>& children, const BatchN
 void Detach(TreeNode<BatchNodeData>* node)
 {
     if (node->parent)
-        node->parent->children.removeOne(node);
+        node->parent->children.removeAt(node->Row());
     node->parent = nullptr;
 }
 
 } // namespace
+
+void SortChildren(TreeNode<BatchNodeData>* parent)
+{
+    VL_ASSERT(parent);
+    const auto before = [](const TreeNode<BatchNodeData>* a, const TreeNode<BatchNodeData>* b) {
+        return a->data < b->data;
+    };
+    // A text this program wrote holds its entries sorted already.
+    if (!std::is_sorted(parent->children.cbegin(), parent->children.cend(), before))
+        std::stable_sort(parent->children.begin(), parent->children.end(), before);
+}
 
 int AddChild(TreeNode<BatchNodeData>* parent, TreeNode<BatchNodeData>* child)
 {
@@ -122,6 +135,29 @@ QModelIndex KTBatchInputModel::InsertBranch(TreeNode<BatchNodeData>* node, const
     return inserted;
 }
 
+void KTBatchInputModel::InsertBranches(TreeNode<BatchNodeData>& holder)
+{
+    if (holder.children.isEmpty())
+        return;
+    if (!m_root->children.isEmpty()) {
+        while (!holder.children.isEmpty())
+            InsertBranch(holder.children.first(), QModelIndex());
+        return;
+    }
+    const int count = holder.children.size();
+    beginInsertRows(QModelIndex(), 0, count - 1);
+    m_root->children.swap(holder.children);
+    for (Node* node : qAsConst(m_root->children)) {
+        node->parent = m_root;
+        m_root->data.filesCount += node->data.filesCount;
+    }
+    endInsertRows();
+    for (int row = 0; row < count; ++row) {
+        if (m_root->children.at(row)->data.type == BatchNodeData::FolderNode)
+            emit FolderInserted(index(row, 0));
+    }
+}
+
 BatchNodeData* KTBatchInputModel::getNodeData(const QModelIndex& index) const
 {
     if (!index.isValid())
@@ -133,7 +169,7 @@ QModelIndex KTBatchInputModel::indexFromNode(TreeNode<BatchNodeData>* node) cons
 {
     if (!node || node == m_root || !node->parent)
         return QModelIndex();
-    const int row = node->parent->children.indexOf(node);
+    const int row = node->Row();
     if (row < 0)
         return QModelIndex();
     if (node->parent == m_root)
@@ -212,7 +248,7 @@ QModelIndex KTBatchInputModel::parent(const QModelIndex& index) const
         return QModelIndex();
     const Node* grandparent = parentNode->parent;
     VL_ASSERT(grandparent);
-    return createIndex(grandparent->children.indexOf(parentNode), 0, parentNode);
+    return createIndex(parentNode->Row(), 0, parentNode);
 }
 
 int KTBatchInputModel::rowCount(const QModelIndex& parent) const

@@ -20,6 +20,7 @@ void VLBatchInputTableModel::rebuild()
 {
     beginResetModel();
     m_rows.clear();
+    m_cells.clear();
     if (m_source) {
         QVector<QPersistentModelIndex> files;
         const int count = m_source->rowCount();
@@ -52,6 +53,7 @@ void VLBatchInputTableModel::AddFolderSections(const QModelIndex& topFolder)
         TableRow section;
         section.kind = FolderRow;
         section.folder = QPersistentModelIndex(folder);
+        m_cells.insert(folder.internalPointer(), qMakePair(m_rows.size(), 0));
         m_rows.append(section);
 
         const bool expanded = isFolderExpanded(folder);
@@ -78,6 +80,8 @@ void VLBatchInputTableModel::AddFilesRows(const QVector<QPersistentModelIndex>& 
         TableRow row;
         row.kind = FilesRow;
         row.files = files.mid(first, 3);
+        for (int cell = 0; cell < row.files.size(); ++cell)
+            m_cells.insert(row.files.at(cell).internalPointer(), qMakePair(m_rows.size(), cell));
         m_rows.append(row);
     }
 }
@@ -134,19 +138,14 @@ QModelIndex VLBatchInputTableModel::mapFromSource(const QModelIndex& sourceIndex
 {
     if (!sourceIndex.isValid())
         return QModelIndex();
-    const QPersistentModelIndex key(sourceIndex);
-    for (int r = 0; r < m_rows.size(); ++r) {
-        const TableRow& row = m_rows.at(r);
-        if (row.kind == FolderRow) {
-            if (row.folder == key)
-                return index(r, 0);
-            continue;
-        }
-        const int cell = row.files.indexOf(key);
-        if (cell >= 0)
-            return index(r, cell);
-    }
-    return QModelIndex();
+    const auto found = m_cells.constFind(sourceIndex.internalPointer());
+    if (found == m_cells.constEnd())
+        return QModelIndex();
+    // The cell still shows that entry only while its index leads to it: an
+    // entry removed since the last rebuild (its address perhaps taken by a
+    // new one) matches nothing.
+    const QModelIndex cell = index(found->first, found->second);
+    return mapToSource(cell) == sourceIndex ? cell : QModelIndex();
 }
 
 int VLBatchInputTableModel::rowCount(const QModelIndex&) const

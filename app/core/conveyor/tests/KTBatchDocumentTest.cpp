@@ -4,8 +4,10 @@
 #include "KTBatchOutput.h"
 #include "KTStyle.h"
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -495,3 +497,210 @@ TEST_F(LogTest, MissingAndRepeatedEntriesAreLeftOutAndListedLiterally)
 }
 
 } // namespace
+
+namespace {
+
+struct Entry
+{
+    int type;
+    QString name;
+    QString path;
+};
+
+// Entries in a scrambled order: repeated names under other paths, folders
+// and files of one name, and a kind that is neither.
+QList<Entry> ScrambledEntries(const QString& folder, int count)
+{
+    QList<Entry> entries;
+    quint32 seed = 12345;
+    for (int i = 0; i < count; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const int pick = int((seed >> 16) % 7);
+        const int type = pick == 0 ? BatchNodeData::FolderNode : pick == 1 ? 5 : BatchNodeData::FileNode;
+        const QString name = QStringLiteral("%1%2").arg(QChar(pick % 2 ? 'a' : 'B')).arg((seed >> 8) % 40);
+        entries.append({type, name, QStringLiteral("%1/%2-%3").arg(folder).arg(name).arg(i)});
+    }
+    return entries;
+}
+
+QString ElementsOf(const QList<Entry>& entries, const std::function<QString(const Entry&)>& inside = {})
+{
+    QString text;
+    for (const Entry& e : entries) {
+        text += QStringLiteral("<inputElement inputText=\"%1\" fileName=\"%2\" type=\"%3\"")
+                    .arg(e.name, e.path)
+                    .arg(e.type);
+        const QString children = inside ? inside(e) : QString();
+        text += children.isEmpty() ? QStringLiteral("/>") : QStringLiteral(">") + children + QStringLiteral("</inputElement>");
+    }
+    return text;
+}
+
+// What inserting the entries one by one gives: each after the entries
+// equal to it.
+QStringList InsertedOneByOne(const QList<Entry>& entries)
+{
+    Node reference;
+    for (const Entry& e : entries) {
+        Node* node = e.type == BatchNodeData::FolderNode ? Folder(e.name, {}, e.path) : File(e.name, e.path);
+        node->data.type = e.type;
+        AddChild(&reference, node);
+    }
+    QStringList paths;
+    for (const Node* child : reference.children)
+        paths << child->data.fileName;
+    return paths;
+}
+
+QStringList Paths(const KTBatchInputModel& model, const QModelIndex& parent)
+{
+    QStringList paths;
+    for (int row = 0; row < model.rowCount(parent); ++row)
+        paths << model.getNodeData(model.index(row, 0, parent))->fileName;
+    return paths;
+}
+
+} // namespace
+
+// Each folder of the text is sorted once as it is read: the order is the one
+// that inserting its entries one by one gives (equal entries in the text's
+// order), at every level, with every count right; the model's rows and
+// parents agree however often they are asked.
+TEST(KTBatchDocumentXml, ReadingSortsLikeInsertingOneByOne)
+{
+    const QList<Entry> top = ScrambledEntries(QStringLiteral("/top"), 300);
+    QMap<QString, QList<Entry>> inside;
+    int files = 0;
+    for (const Entry& e : top) {
+        if (e.type == BatchNodeData::FolderNode)
+            inside[e.path] = ScrambledEntries(e.path, 7);
+        else
+            ++files;
+    }
+    // Entries of the subfolders' own subfolders stay empty folders.
+    for (const QList<Entry>& children : qAsConst(inside)) {
+        for (const Entry& e : children)
+            files += e.type == BatchNodeData::FolderNode ? 0 : 1;
+    }
+    const QString text = QStringLiteral("<!DOCTYPE batch><root><input>") +
+                         ElementsOf(top, [&](const Entry& e) { return ElementsOf(inside.value(e.path)); }) +
+                         QStringLiteral("</input></root>");
+    KTBatchDocument document;
+    ASSERT_TRUE(document.Deserialize(text));
+    const KTBatchInputModel& model = *document.GetInputModel();
+    EXPECT_EQ(Paths(model, QModelIndex()), InsertedOneByOne(top));
+    EXPECT_EQ(model.GetFileNodesCount(), files);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex folder = model.index(row, 0);
+        const BatchNodeData* data = model.getNodeData(folder);
+        if (data->type != BatchNodeData::FolderNode)
+            continue;
+        SCOPED_TRACE(data->fileName.toStdString());
+        EXPECT_EQ(Paths(model, folder), InsertedOneByOne(inside.value(data->fileName)));
+        int count = 0;
+        for (int child = 0; child < model.rowCount(folder); ++child) {
+            const QModelIndex index = model.index(child, 0, folder);
+            EXPECT_EQ(model.parent(index), folder);
+            count += model.getNodeData(index)->type == BatchNodeData::FolderNode ? 0 : 1;
+        }
+        EXPECT_EQ(data->filesCount, count);
+    }
+    QAbstractItemModelTester tester(document.GetInputModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    // Rows taken away and added: every row and parent is found again.
+    document.GetInputModel()->removeRows(3, 5);
+    document.GetInputModel()->InsertBranch(Folder("B0", {File("x", "/x")}, "/new"), QModelIndex());
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex index = model.index(row, 0);
+        EXPECT_EQ(model.indexFromNode(static_cast<Node*>(index.internalPointer())), index) << row;
+        for (int child = 0; child < model.rowCount(index); ++child)
+            EXPECT_EQ(model.parent(model.index(child, 0, index)), index);
+    }
+}
+
+namespace {
+
+// The entries of a document, depth first: kind, name, path, count.
+QStringList Tree(const KTBatchInputModel& model, const QModelIndex& parent = QModelIndex())
+{
+    QStringList lines;
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        const BatchNodeData* data = model.getNodeData(index);
+        lines << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                     .arg(data->type)
+                     .arg(data->inputText, data->fileName, data->inputInfo, data->lastModification)
+                     .arg(data->filesCount);
+        for (const QString& line : Tree(model, index))
+            lines << QStringLiteral("  ") + line;
+    }
+    return lines;
+}
+
+} // namespace
+
+// The entries are read in the streaming pass and the DOM reads the rest of
+// the text; an input holding an element that the DOM finds by name (a
+// style) sends the whole text through the DOM. Both readings give the same
+// entries for every way of writing them: escapes, blanks in values,
+// characters beyond the basic plane, comments, character data, an empty
+// input, an input deeper in the text, a second input after the first. A tab
+// or a line break written as it is in a value stays as it is (the DOM's
+// reading, which stored files have always had).
+TEST(KTBatchDocumentXml, EntriesReadTheSameThroughEitherPath)
+{
+    const QString entry = QStringLiteral(
+        "<inputElement type=\"0\" inputText=\"F &amp; &lt;G&gt; &quot;q&quot;\" fileName=\"/f\">"
+        "<!-- a comment --><inputElement type=\"1\" inputText=\"line&#10;break&#9;tab\" fileName=\"/f/a\"/>"
+        "<![CDATA[<inputElement type=\"1\" inputText=\"not one\"/>]]>"
+        "<inputElement type=\"1\" inputText=\"sp  a c e\" fileName=\"/f/%1\" inputInfo=\"jpg\" "
+        "lastModification=\"2024\"/><other><inputElement type=\"1\" inputText=\"unread\"/></other>"
+        "<inputElement type=\"1\" inputText=\"A\" fileName=\"/f/A\"><inputElement inputText=\"under a file\"/>"
+        "</inputElement></inputElement><inputElement type=\"5\" inputText=\"odd\" fileName=\"/odd\"/>")
+                              .arg(QString::fromUtf8("🌄"));
+    const struct
+    {
+        const char* what;
+        QString text; // %1: the entries, %2: what forces the DOM
+        int entries;
+    } cases[] = {
+        {"plain", QStringLiteral("<!DOCTYPE batch><root><input>%1%2</input></root>"), 5},
+        {"blanks and a later input",
+         QStringLiteral("<!DOCTYPE batch>\n<root>\n <input >\n %1%2\n </input >\n <input><inputElement inputText=\"late\"/>"
+                        "</input></root>"),
+         5},
+        {"deeper", QStringLiteral("<!DOCTYPE batch><root><x><y><input>%1%2</input></y></x></root>"), 5},
+        {"empty", QStringLiteral("<!DOCTYPE batch><root><input/><other>%1%2</other></root>"), 0},
+        {"a tab and a line break as they are",
+         QStringLiteral("<!DOCTYPE batch><root><input>%1%2<inputElement type=\"1\" inputText=\"t\ta\nb\"/></input></root>"),
+         6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KTBatchDocument streamed;
+        ASSERT_TRUE(streamed.Deserialize(c.text.arg(entry, QString())));
+        KTBatchDocument dom;
+        ASSERT_TRUE(dom.Deserialize(c.text.arg(entry, QStringLiteral("<style/>"))));
+        const QStringList tree = Tree(*streamed.GetInputModel());
+        EXPECT_EQ(tree, Tree(*dom.GetInputModel()));
+        KTBatchDocument::SetEntriesThroughDom(true);
+        KTBatchDocument forced;
+        ASSERT_TRUE(forced.Deserialize(c.text.arg(entry, QString())));
+        KTBatchDocument::SetEntriesThroughDom(false);
+        EXPECT_EQ(tree, Tree(*forced.GetInputModel()));
+        EXPECT_EQ(tree.size(), c.entries) << tree.join(QLatin1Char('\n')).toStdString();
+    }
+    // The values as the text means them.
+    KTBatchDocument document;
+    ASSERT_TRUE(document.Deserialize(cases[0].text.arg(entry, QString())));
+    const KTBatchInputModel& model = *document.GetInputModel();
+    const QModelIndex folder = model.index(0, 0);
+    EXPECT_EQ(model.getNodeData(folder)->inputText, "F & <G> \"q\"");
+    QStringList names;
+    for (int row = 0; row < model.rowCount(folder); ++row)
+        names << model.getNodeData(model.index(row, 0, folder))->inputText;
+    EXPECT_EQ(names, QStringList({"A", "line\nbreak\ttab", "sp  a c e"}));
+    EXPECT_EQ(model.getNodeData(model.index(2, 0, folder))->fileName, QString::fromUtf8("/f/🌄"));
+    EXPECT_EQ(model.GetFileNodesCount(), 4);
+    ASSERT_TRUE(document.Deserialize(cases[4].text.arg(entry, QString())));
+    EXPECT_EQ(model.getNodeData(model.index(2, 0))->inputText, "t\ta\nb");
+}

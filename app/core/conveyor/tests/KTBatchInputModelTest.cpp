@@ -296,4 +296,46 @@ TEST(VLBatchInputTableModel, LooseFilesAndRemovedFolders)
     EXPECT_EQ(table.rowCount(), 3);
 }
 
+// Every cell maps to its entry and back, whatever the layout; an entry that
+// is gone since the last rebuild maps to no cell.
+TEST(VLBatchInputTableModel, EveryCellMapsBackToItself)
+{
+    KTBatchInputModel model;
+    VLBatchInputTableModel table(&model);
+    for (int f = 0; f < 20; ++f) {
+        Node* folder = Folder(QStringLiteral("F%1").arg(f), {}, QStringLiteral("/F%1").arg(f));
+        for (int i = 0; i < f % 5; ++i)
+            AddChild(folder, File(QStringLiteral("f%1").arg(i), QStringLiteral("/F%1/f%2").arg(f).arg(i)));
+        model.InsertBranch(folder, QModelIndex());
+    }
+    for (int i = 0; i < 7; ++i)
+        model.InsertBranch(File(QStringLiteral("loose%1").arg(i)), QModelIndex());
+    emit model.ModelUpdated();
+    int shown = 20 + 7;
+    for (int row = 0; row < 20; row += 2) {
+        table.toggleFolder(model.index(row, 0));
+        shown += model.rowCount(model.index(row, 0));
+    }
+    int cells = 0;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        // A section is one cell, spanned by the view.
+        const int columns = table.isFolderRow(row) ? 1 : table.columnCount();
+        for (int column = 0; column < columns; ++column) {
+            const QModelIndex source = table.mapToSource(table.index(row, column));
+            if (!source.isValid())
+                continue;
+            ++cells;
+            EXPECT_EQ(table.mapFromSource(source), table.index(row, column)) << row << " " << column;
+        }
+    }
+    EXPECT_EQ(cells, shown);
+    const QModelIndex collapsedFile = model.index(0, 0, model.index(1, 0));
+    EXPECT_FALSE(table.mapFromSource(collapsedFile).isValid()) << "a file of a collapsed folder has no cell";
+    const QModelIndex loose = model.index(26, 0);
+    ASSERT_TRUE(table.mapFromSource(loose).isValid());
+    model.removeRows(26, 1);
+    model.InsertBranch(File("zz"), QModelIndex());
+    EXPECT_FALSE(table.mapFromSource(model.index(26, 0)).isValid()) << "not shown before the next rebuild";
+}
+
 } // namespace

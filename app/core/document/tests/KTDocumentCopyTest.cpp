@@ -8,6 +8,7 @@
 #include "SolidColorFillLayerData.h"
 
 #include <KTFileIOManager.h>
+#include <VLHeldFiles.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -162,6 +163,7 @@ TEST_F(KTDocumentCopyTest, AdjustmentLayerCopyOpensItsOwnSessionWithTheSameData)
 
 // This process's page files only: a test program run by hand shares the
 // temporary folder with other programs that keep page files of their own.
+// Those it holds open count as well as those still named in a folder.
 QStringList PageFiles()
 {
     QStringList files;
@@ -169,6 +171,12 @@ QStringList PageFiles()
     QDirIterator it(QDir::tempPath(), {mine}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
         files << it.next();
+    const QRegExp match(mine, Qt::CaseSensitive, QRegExp::Wildcard);
+    for (const VLTest::HeldFile& held : VLTest::HeldFiles()) {
+        if (match.exactMatch(QFileInfo(held.path).fileName()))
+            files << held.descriptor;
+    }
+    files.sort();
     return files;
 }
 

@@ -4,6 +4,7 @@
 #include "KTMappedPageFile.h"
 
 #include <VLFileSizeLimit.h>
+#include <VLHeldFiles.h>
 #include <VLTileManager64.h>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <QSemaphore>
 #include <QWriteLocker>
 
+#include <csignal>
 #include <functional>
 #include <future>
 
@@ -49,6 +51,13 @@ KTLayer* Layer(KTDocumentRGBA32i& document, int index)
     return document.GetContainer().layers[index].layer;
 }
 
+// The size of an open buffer's file, named or not; -1 when none is open.
+qint64 HeldSize(const QString& path)
+{
+    struct stat info;
+    return VLTest::StatHeldFile(path, &info) ? qint64(info.st_size) : -1;
+}
+
 int Mode(const QString& path)
 {
     struct stat info;
@@ -58,8 +67,8 @@ int Mode(const QString& path)
 } // namespace
 
 // Buffers made one after the other (in one clock tick, as often as not)
-// are separate files in the user's private folder, gone with their last
-// holder.
+// are separate files of the user's private folder, whose names go as soon as
+// they are mapped; the files go with their last holder.
 TEST(KTScaledCacheBuffer, SeparateFilesInAPrivateFolder)
 {
     std::shared_ptr<KTPageFileBuffer> a = KTMappedPageFile::Create(10, 10);
@@ -70,25 +79,28 @@ TEST(KTScaledCacheBuffer, SeparateFilesInAPrivateFolder)
     static_cast<quint32*>(a->view)[0] = 1;
     static_cast<quint32*>(b->view)[0] = 2;
     EXPECT_EQ(static_cast<quint32*>(a->view)[0], 1u);
-    EXPECT_EQ(QFileInfo(a->fileName).size(), 400);
-    EXPECT_EQ(Mode(a->fileName), 0600);
+    EXPECT_EQ(HeldSize(a->fileName), 400);
+    EXPECT_EQ(Mode(VLTest::HeldFileDescriptor(a->fileName)), 0600);
     EXPECT_EQ(Mode(KTMappedPageFile::Folder()), 0700);
     EXPECT_TRUE(QFileInfo(a->fileName).fileName().startsWith(QStringLiteral("velmora")));
+    EXPECT_FALSE(QFileInfo::exists(a->fileName));
     const QString name = a->fileName;
     a.reset();
-    EXPECT_FALSE(QFileInfo::exists(name));
+    EXPECT_TRUE(VLTest::HeldFileDescriptor(name).isEmpty());
     EXPECT_EQ(KTMappedPageFile::Create(0, 10), nullptr);
 }
 
-// The buffers are the tile store's page files: a live one is spared by the
-// store's clean-up of stale files, and a full disk gives no buffer, leaves
-// no file and logs the reason.
+// The buffers are the tile store's page files: the store's clean-up of
+// stale files leaves a live one alone, and a full disk gives no buffer,
+// leaves no file and logs the reason.
 TEST(KTScaledCacheBuffer, TheTileStoresPageFiles)
 {
     std::shared_ptr<KTPageFileBuffer> live = KTMappedPageFile::Create(16, 16);
     ASSERT_TRUE(live);
+    static_cast<quint32*>(live->view)[255] = 0xBEEFu;
     VLTileManager64::CleanupPageFiles();
-    EXPECT_TRUE(QFileInfo::exists(live->fileName));
+    EXPECT_EQ(HeldSize(live->fileName), 16 * 16 * 4);
+    EXPECT_EQ(static_cast<quint32*>(live->view)[255], 0xBEEFu);
 
     const QStringList before = QDir(KTMappedPageFile::Folder()).entryList(QDir::Files);
     KTDocumentTestLog log;
@@ -117,7 +129,7 @@ TEST(KTScaledCacheBuffer, SizedByTheClampedScalingValue)
         EXPECT_EQ(document->GetContainer().scalingValue, c.expected) << c.value;
         const std::shared_ptr<KTPageFileBuffer> buffer = Layer(*document, 1)->scaledContentCache;
         ASSERT_TRUE(buffer) << c.value;
-        EXPECT_EQ(QFileInfo(buffer->fileName).size(), c.bytes) << c.value;
+        EXPECT_EQ(HeldSize(buffer->fileName), c.bytes) << c.value;
     }
 
     // With scaling disabled no layer gets a buffer.
@@ -140,11 +152,37 @@ TEST(KTScaledCacheBuffer, SwappedBuffersLiveWhileHeld)
     document->SetDynamicResolutionScalingValue(40);
     EXPECT_NE(Layer(*document, 1)->scaledContentCache, held);
     EXPECT_TRUE(Layer(*document, 1)->scaledMaskCache);
-    EXPECT_TRUE(QFileInfo::exists(held->fileName));
+    EXPECT_FALSE(VLTest::HeldFileDescriptor(held->fileName).isEmpty());
     EXPECT_EQ(static_cast<quint32*>(held->view)[100], 0xCAFEu);
     const QString name = held->fileName;
     held.reset();
-    EXPECT_FALSE(QFileInfo::exists(name));
+    EXPECT_TRUE(VLTest::HeldFileDescriptor(name).isEmpty());
+}
+
+// A process holding a document is killed: none of its page files is left
+// in the page folder (each lost its name once mapped), so nothing waits for
+// the next start's sweep.
+TEST(KTScaledCacheBuffer, AKilledProcessLeavesNoPageFile)
+{
+    const QString folder = KTMappedPageFile::Folder();
+    ASSERT_FALSE(folder.isEmpty());
+    const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    // A fresh process: this one's threads do not come along into it.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            DocumentPtr document = FilledDocument();
+            const bool masked = document->CreateLayerMask(1, VLImageRGBA32(1000, 500), true);
+            const KTLayer* layer = Layer(*document, 1);
+            // Only a process that really holds its page files proves anything.
+            if (!masked || !layer->scaledContentCache || !layer->scaledMaskCache ||
+                VLTest::HeldFilesIn(folder, QStringLiteral("velmora*.page")).size() < 2)
+                ::_exit(1);
+            std::raise(SIGKILL);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    const QStringList after = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    EXPECT_EQ(after, before) << after.join(QLatin1Char(' ')).toStdString();
 }
 
 // With scaling active the full pass composes the reduced copies at the

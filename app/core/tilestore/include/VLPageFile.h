@@ -1,9 +1,11 @@
 #pragma once
 
 // One page file: a file of the private page folder mapped whole into memory.
-// It owns the file on disk: destroying it unmaps the view, deletes the file
-// and closes it. While it lives it holds an advisory lock on the file, which
-// tells the cleanup of other processes that the file is in use.
+// Its name is removed from the folder as soon as the file is mapped, so the
+// file lives only as long as the open file and the view: destroying the
+// object, or the end of the process however it ends, frees it. Until then
+// it holds an advisory lock on the file, which tells the cleanup of other
+// processes that a file still named in the folder is in use.
 
 #include <QString>
 
@@ -21,6 +23,8 @@ public:
     VLPageFile(const VLPageFile&) = delete;
     VLPageFile& operator=(const VLPageFile&) = delete;
 
+    // The name the file was made under; no longer in the folder once the
+    // file is mapped (for messages and logs).
     QString GetPath() const { return m_path; }
     char* GetView() const { return m_view; }
     qint64 GetSize() const { return m_size; }

@@ -114,12 +114,11 @@ VLPageFile::VLPageFile(const QString& folder, qint64 size)
         }
     }
 
-    const QByteArray native = Native(m_path);
     // Reserve the blocks now: a sparse file would fail on first write into a
     // full disk, and that failure comes as a signal that ends the process.
     const int reserved = ::posix_fallocate(m_file, 0, off_t(size));
     if (reserved != 0) {
-        ::unlink(native.constData());
+        ::unlink(Native(m_path).constData());
         ::close(m_file);
         throw KTTMSwapError(kDiskSpaceError);
     }
@@ -127,18 +126,22 @@ VLPageFile::VLPageFile(const QString& folder, qint64 size)
     void* view = ::mmap(nullptr, size_t(size), PROT_READ | PROT_WRITE, MAP_SHARED, m_file, 0);
     if (view == MAP_FAILED) {
         const int error = errno;
-        ::unlink(native.constData());
+        ::unlink(Native(m_path).constData());
         ::close(m_file);
         throw KTTMSwapError(("map object error: " + QString::number(uint(error))).toStdString());
     }
     m_view = static_cast<char*>(view);
+    // Nothing opens a page file again by its name: once mapped, the name
+    // goes, and the system frees the blocks with the last reference, so a
+    // process that ends in any way (killed too) leaves no file behind. The
+    // start-up sweep is left only the files of a process that ended between
+    // the creation and this point.
+    ::unlink(Native(m_path).constData());
 }
 
 VLPageFile::~VLPageFile()
 {
     ::munmap(m_view, size_t(m_size));
-    // Unlinked while still locked, so no cleanup can see it half gone.
-    ::unlink(Native(m_path).constData());
     ::close(m_file);
 }
 

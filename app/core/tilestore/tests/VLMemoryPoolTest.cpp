@@ -48,12 +48,15 @@ TEST_F(PoolTest, PageFilesArePrivateAndSizedOneSegment)
     EXPECT_EQ(pool.GetFreeCount(), 1280);
     EXPECT_EQ(ModeOf(m_folder), mode_t(0700));
 
-    const QStringList files = PageFilesIn(m_folder);
+    const QStringList files = HeldPageFilesIn(m_folder);
     ASSERT_EQ(files.size(), 1);
-    const QString path = QDir(m_folder).absoluteFilePath(files.first());
-    EXPECT_EQ(ModeOf(path), mode_t(0600));
-    EXPECT_EQ(QFileInfo(path).size(), 83886080);
+    struct stat info;
+    ASSERT_TRUE(VLTest::StatHeldFile(QDir(m_folder).absoluteFilePath(files.first()), &info));
+    EXPECT_EQ(info.st_mode & 0777, mode_t(0600));
+    EXPECT_EQ(info.st_size, 83886080);
     EXPECT_TRUE(files.first().contains(QString::number(::getpid())));
+    // Mapped, the file has no name left: no end of the process leaves it.
+    EXPECT_TRUE(PageFilesIn(m_folder).isEmpty());
 }
 
 TEST_F(PoolTest, FreshSegmentComesOutInAddressOrderThenGrows)
@@ -65,12 +68,12 @@ TEST_F(PoolTest, FreshSegmentComesOutInAddressOrderThenGrows)
     for (size_t i = 1; i < tiles.size(); ++i)
         ASSERT_EQ(tiles[i], tiles[i - 1] + 65536) << i;
     EXPECT_EQ(pool.GetFreeCount(), 0);
-    EXPECT_EQ(PageFilesIn(m_folder).size(), 1);
+    EXPECT_EQ(HeldPageFilesIn(m_folder).size(), 1);
 
     char* next = static_cast<char*>(pool.Pop());
     EXPECT_EQ(pool.GetFreeCount(), 1279);
     EXPECT_EQ(pool.GetSegmentCount(), 2);
-    EXPECT_EQ(PageFilesIn(m_folder).size(), 2);
+    EXPECT_EQ(HeldPageFilesIn(m_folder).size(), 2);
     for (char* tile : tiles)
         EXPECT_FALSE(next >= tile && next < tile + 65536);
 }
@@ -102,7 +105,8 @@ TEST_F(PoolTest, FullDiskRaisesTheMessageAndLeavesNothingBehind)
         }
         EXPECT_EQ(pool.GetFreeCount(), 0);
         EXPECT_EQ(pool.GetSegmentCount(), 1);
-        EXPECT_EQ(PageFilesIn(m_folder).size(), 1);
+        EXPECT_EQ(HeldPageFilesIn(m_folder).size(), 1);
+        EXPECT_TRUE(PageFilesIn(m_folder).isEmpty()) << "the failed file is gone";
     }
     // With room again the pool grows as usual.
     EXPECT_NE(pool.Pop(), nullptr);
@@ -115,8 +119,9 @@ TEST_F(PoolTest, DestroyingThePoolDeletesItsFiles)
         VLMemoryPool pool(m_folder);
         for (int i = 0; i < 1281; ++i)
             pool.Pop();
-        EXPECT_EQ(PageFilesIn(m_folder).size(), 2);
+        EXPECT_EQ(HeldPageFilesIn(m_folder).size(), 2);
     }
+    EXPECT_TRUE(HeldPageFilesIn(m_folder).isEmpty());
     EXPECT_TRUE(PageFilesIn(m_folder).isEmpty());
 }
 
@@ -125,7 +130,13 @@ TEST_F(PoolTest, CleanupRemovesOnlyStaleFilesOfItsFolder)
     EXPECT_EQ(VLPageFile::RemoveStalePageFiles(m_folder), 0);
 
     VLMemoryPool live(m_folder);
-    const QString liveName = PageFilesIn(m_folder).first();
+    // A page file still named, as between its creation and its mapping,
+    // is spared while its process holds its lock.
+    const QString liveName = QStringLiteral("velmora5_1_1.page");
+    const int held = ::open(QFile::encodeName(QDir(m_folder).absoluteFilePath(liveName)).constData(),
+                            O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
     for (const char* name : { "velmora.page", "velmora1234.page", "other.page", "velmora1.txt" }) {
         QFile file(QDir(m_folder).absoluteFilePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -145,6 +156,9 @@ TEST_F(PoolTest, CleanupRemovesOnlyStaleFilesOfItsFolder)
     EXPECT_FALSE(left.contains("velmora.page"));
     EXPECT_FALSE(left.contains("velmora1234.page"));
     EXPECT_TRUE(QFileInfo::exists(outside));
+    ::close(held);
+    EXPECT_EQ(HeldPageFilesIn(m_folder).size(), 1) << "the pool keeps its own file";
+    EXPECT_NE(live.Pop(), nullptr);
 }
 
 TEST_F(PoolTest, PageFolderMustBePrivateToTheUser)
@@ -192,8 +206,8 @@ TEST_F(PoolTest, NewFileTakenByACleanupIsMadeAgain)
     ASSERT_GE(s_cleanupHolds, 0);
     ::close(s_cleanupHolds);
     ASSERT_TRUE(file);
-    EXPECT_TRUE(QFileInfo::exists(file->GetPath()));
-    EXPECT_EQ(PageFilesIn(m_folder), QStringList { QFileInfo(file->GetPath()).fileName() });
+    EXPECT_EQ(HeldPageFilesIn(m_folder), QStringList { QFileInfo(file->GetPath()).fileName() });
+    EXPECT_TRUE(PageFilesIn(m_folder).isEmpty());
 }
 
 namespace {

@@ -50,11 +50,11 @@ TEST_F(TileManagerTest, StartsWithOneSegmentAndNothingInUse)
     EXPECT_EQ(VLTileManager64::BLOCK_SIZE, 65536);
     EXPECT_EQ(m_store->GetAvailableCount(), 1280);
     EXPECT_EQ(m_store->GetMemStatistics(), 0);
-    EXPECT_EQ(PageFilesIn(PageFolder()).size(), 1);
+    EXPECT_EQ(HeldPageFilesIn(PageFolder()).size(), 1);
 
     VLTileManager64::InitInstance();
     EXPECT_EQ(VLTileManager64::Instance(), m_store);
-    EXPECT_EQ(PageFilesIn(PageFolder()).size(), 1);
+    EXPECT_EQ(HeldPageFilesIn(PageFolder()).size(), 1);
 }
 
 TEST_F(TileManagerTest, CountsTilesInUseAndKeepsThePeak)
@@ -77,15 +77,15 @@ TEST_F(TileManagerTest, TileOneThousandTwoHundredEightyOneOpensASecondPageFile)
 {
     for (int i = 0; i < 1280; ++i)
         m_store->MakeTile();
-    EXPECT_EQ(PageFilesIn(PageFolder()).size(), 1);
+    EXPECT_EQ(HeldPageFilesIn(PageFolder()).size(), 1);
     m_store->MakeTile();
     EXPECT_EQ(m_store->GetAvailableCount(), 1279);
-    EXPECT_EQ(PageFilesIn(PageFolder()).size(), 2);
+    EXPECT_EQ(HeldPageFilesIn(PageFolder()).size(), 2);
     EXPECT_EQ(m_store->GetMemStatistics(), 1281);
 
     VLTileManager64::ReleaseInstance();
     EXPECT_EQ(VLTileManager64::Instance(), nullptr);
-    EXPECT_TRUE(PageFilesIn(PageFolder()).isEmpty());
+    EXPECT_TRUE(HeldPageFilesIn(PageFolder()).isEmpty());
 }
 
 TEST_F(TileManagerTest, WrongReleasesFailWithoutTouchingTheFreeList)
@@ -141,7 +141,7 @@ TEST_F(TileManagerTest, FullDiskLeavesTheStoreAsItWas)
     }
     EXPECT_EQ(m_store->GetAvailableCount(), 0);
     EXPECT_EQ(m_store->GetMemStatistics(), 1280);
-    EXPECT_EQ(PageFilesIn(PageFolder()).size(), 1);
+    EXPECT_EQ(HeldPageFilesIn(PageFolder()).size(), 1);
     EXPECT_NE(m_store->MakeTile(), nullptr);
 }
 
@@ -151,7 +151,7 @@ TEST_F(TileManagerTest, CleanupSparesTheFilesOfALiveStore)
     QFile(stale).open(QIODevice::WriteOnly);
     VLTileManager64::CleanupPageFiles();
     EXPECT_FALSE(QFile::exists(stale));
-    EXPECT_EQ(PageFilesIn(PageFolder()).size(), 1);
+    EXPECT_EQ(HeldPageFilesIn(PageFolder()).size(), 1);
     EXPECT_EQ(m_store->GetAvailableCount(), 1280);
 }
 

@@ -301,6 +301,18 @@ bool VLCodecsReadProcessor::Ping(QSize* size)
 {
     if (!Load())
         return false;
+    // The PNG decoder refuses a header past the image library's side limits
+    // without a word (the read reports no image at all): the size comes from
+    // the header itself, so such a picture is refused as too large, like any
+    // other larger than documents may be.
+    if (m_coder == QLatin1String("PNG")) {
+        const QSize declared = VLMagickSupport::PngHeaderSize(static_cast<const uchar*>(m_bytes->data()),
+                                                              m_bytes->length());
+        if (TooLarge(declared)) {
+            *size = declared;
+            return true;
+        }
+    }
     Magick::Image header;
     try {
         VLMagickSupport::PrepareRead(header, m_coder);

@@ -7,6 +7,7 @@
 #include "VLPngBands.h"
 #include "VLProgressProxy.h"
 #include "VLRowBands.h"
+#include "VLSaveFile.h"
 #include "VLTiffStrips.h"
 
 #include <VLCommonInfo.h>
@@ -217,7 +218,8 @@ void VLCodecsWriteProcessor::Fail(quint64 uncompressedSize)
     // the folder, it would measure the folder's parent, another volume when the
     // folder is a mount point such as a memory card's).
     const QString folder = QFileInfo(m_fileName).absolutePath();
-    if (uncompressedSize != 0 && QDir(folder).exists() && g_spaceQuery.load()(m_fileName) <= uncompressedSize)
+    if (m_fullDisk ||
+        (uncompressedSize != 0 && QDir(folder).exists() && g_spaceQuery.load()(m_fileName) <= uncompressedSize))
         m_status = StatusNoDiskSpace;
     else
         m_status = StatusWriteError;
@@ -354,17 +356,28 @@ void VLCodecsWriteProcessor::SaveFile(const std::function<void(QSaveFile& file)>
 {
     if (IsCanceled())
         return;
-    QSaveFile file(m_fileName);
+    VLSaveFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw std::runtime_error(file.errorString().toStdString());
-    body(file);
+    // A write that found the disk full, whichever step met it, is told as
+    // such (read before the file is given up, which clears its error).
+    const auto failed = [&] {
+        m_fullDisk = file.OutOfSpace();
+        return std::runtime_error(file.errorString().toStdString());
+    };
+    try {
+        body(file);
+    } catch (...) {
+        m_fullDisk = file.OutOfSpace();
+        throw;
+    }
     if (!file.flush())
-        throw std::runtime_error(file.errorString().toStdString());
+        throw failed();
     Step(*this, "written");
     if (IsCanceled())
         file.cancelWriting();
     if (!file.commit() && !IsCanceled())
-        throw std::runtime_error(file.errorString().toStdString());
+        throw failed();
 }
 
 void VLCodecsWriteProcessor::WriteWithLibrary(const QString& coder, const QString& suffix, VLProgressProxy& proxy)

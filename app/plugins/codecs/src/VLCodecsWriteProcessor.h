@@ -95,6 +95,8 @@ private:
     int m_status = StatusOk;
     mutable QReadWriteLock m_lock;
     bool m_canceled = false;
+    // The last file write failed for lack of space.
+    bool m_fullDisk = false;
     int m_formatKind = NoFormat;
     VLJPEGCompressionSettings m_jpeg;
     VLPNGCompressionSettings m_png;

@@ -2,6 +2,7 @@
 
 #include "VLCodecsCommon.h"
 #include "VLProgressProxy.h"
+#include "VLSaveFile.h"
 #include "VLVelxPng.h"
 
 #include <GuideItem.h>
@@ -222,9 +223,16 @@ void VLInternalWriteProcessor::Connect(VLProgressProxy* proxy)
                      Qt::QueuedConnection);
 }
 
+void VLInternalWriteProcessor::NoteFullDisk(const QFileDevice& file)
+{
+    if (m_status == StatusWriteError && static_cast<const VLSaveFile&>(file).OutOfSpace())
+        m_status = StatusNoDiskSpace;
+}
+
 bool VLInternalWriteProcessor::Commit(QFileDevice* file)
 {
     auto* save = static_cast<QSaveFile*>(file);
+    NoteFullDisk(*file);
     {
         // From here on the file is put in place: a cancel arriving later is
         // too late, and must not report a written file as not written.
@@ -238,6 +246,7 @@ bool VLInternalWriteProcessor::Commit(QFileDevice* file)
     AtStep("commit");
     if (!save->commit()) {
         VL_FAIL("Write error.");
+        NoteFullDisk(*file);
         return false;
     }
     return true;
@@ -319,13 +328,14 @@ void VLInternalWriteProcessor::WriteDocumentFile()
     // layers or channels were added, moved or deleted meanwhile, the walk by
     // index below may have met two arrangements, and the file is not kept.
     const quint64 structure = m_document->GetStructureGeneration();
-    QSaveFile file(m_path);
+    VLSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly)) {
         VL_FAIL("Open file error.");
         return;
     }
     if (!WriteHeaderAndBlobs(&file)) {
         m_status = StatusWriteError;
+        NoteFullDisk(file);
         file.cancelWriting();
         return;
     }
@@ -824,7 +834,7 @@ void VLInternalWriteProcessor::WriteImage()
 {
     if (!m_image)
         return;
-    QSaveFile file(m_path);
+    VLSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly)) {
         VL_FAIL("Open file error.");
         return;

@@ -31,6 +31,8 @@ public:
     {
         StatusOk = 0,
         StatusWriteError = 2,
+        // A write found the disk full (the writer's insufficient-space status).
+        StatusNoDiskSpace = 8,
     };
 
     VLInternalWriteProcessor(QObject* owner, KTDocumentInterface* document, const QString& path);
@@ -79,6 +81,8 @@ private:
     bool WriteBlockType(QIODevice* file, quint16 type);
     void Fail(const QString& message, const char* source, int line);
     bool Commit(QFileDevice* file);
+    // A failed write is a full disk when the file says so.
+    void NoteFullDisk(const QFileDevice& file);
     void Connect(VLProgressProxy* proxy);
 
     QObject* m_owner;

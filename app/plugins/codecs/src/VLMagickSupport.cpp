@@ -269,6 +269,20 @@ void PrepareRead(Magick::Image& image, const QString& coder)
     image.subRange(1);
 }
 
+QSize PngHeaderSize(const uchar* data, size_t size)
+{
+    // Signature, the first chunk's length and type, then width and height.
+    if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0)
+        return QSize();
+    const auto big = [data](size_t at) {
+        return quint32(data[at]) << 24 | quint32(data[at + 1]) << 16 | quint32(data[at + 2]) << 8 | quint32(data[at + 3]);
+    };
+    const quint32 width = big(16);
+    const quint32 height = big(20);
+    const quint32 most = quint32(std::numeric_limits<int>::max());
+    return QSize(int(qMin(width, most)), int(qMin(height, most)));
+}
+
 bool PngChunksFit(const uchar* data, size_t size)
 {
     size_t offset = 8;

@@ -16,6 +16,7 @@
 #include <KTOperationProgress.h>
 #include <VLMemInfo.h>
 
+#include <VLOversizedImages.h>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -470,6 +471,20 @@ TEST_F(VLCodecsReaderTest, SizeAndMemoryLimits)
         EXPECT_EQ(reader.GetStatus(), 64) << "840 kB, above 75 % of 1 MiB";
     }
     KTDocumentManager::SetMemoryInfoProvider(nullptr);
+
+    // Larger than documents by the header: past the image library's own side
+    // limit (which refuses the header) or within it, both are too large.
+    for (const auto& [name, bytes] : {std::pair<QString, QByteArray>{"huge.png", VLTest::OversizedPng(100000, 100000)},
+                                      {"huge.jpg", VLTest::OversizedJpeg(65000, 65000)},
+                                      {"tall.png", VLTest::OversizedPng(10, 70000)}}) {
+        WriteFile(Path(name), bytes);
+        reader.SetOpenAsDocument(false);
+        reader.ReadImage(Path(name), false, nullptr);
+        EXPECT_EQ(reader.GetStatus(), 8) << name.toStdString();
+        reader.SetOpenAsDocument(true);
+        reader.ReadImage(Path(name), false, nullptr);
+        EXPECT_EQ(reader.GetStatus(), 8) << name.toStdString();
+    }
 
     // A header that claims 30000 x 30000 over a few bytes, and a chunk that
     // claims 1.7 GB in a file of a hundred, fail with a status.

@@ -10,6 +10,7 @@
 #include "VLCodecsReader.h"
 #include "VLCodecsWriteProcessor.h"
 #include "VLCodecsWriter.h"
+#include "VLSaveFile.h"
 
 #include <VLFileSizeLimit.h>
 #include <VLOpacityThreadGate.h>
@@ -843,6 +844,38 @@ TEST_F(VLCodecsWriterTest, FailedWritesKeepTheOldFile)
     writer.WriteImage(other, QByteArray(), target, false, nullptr);
     EXPECT_EQ(writer.GetStatus(), 0);
     EXPECT_NE(ReadFile(target), previous);
+}
+
+// A disk that fills during the write, though the free space looked ample:
+// the full disk is reported (not a write error) through the band writers of
+// PNG and TIFF and the image library's encoders alike, and the old file
+// stays with nothing beside it.
+TEST_F(VLCodecsWriterTest, ADiskThatFillsDuringTheWriteIsAFullDisk)
+{
+    const VLImage<KTRGBA32i, 128, 128> picture = Picture(64, 64);
+    VLCodecsWriter writer;
+    VLTIFFCompressionSettings lzw;
+    lzw.m_compression = VLTIFFCompressionSettings::LZWCompression;
+    const struct
+    {
+        const char* name;
+        QByteArray options;
+    } formats[] = {{"full.png", {}}, {"full.tif", lzw.Serialize()}, {"full.jpg", {}}, {"full.bmp", {}}};
+    for (const auto& format : formats) {
+        const QString target = Path(QString::fromLatin1(format.name));
+        writer.WriteImage(Picture(8, 8), format.options, target, false, nullptr);
+        ASSERT_EQ(writer.GetStatus(), 0) << format.name;
+        const QByteArray previous = ReadFile(target);
+        for (const qint64 room : {qint64(0), qint64(100)}) {
+            VLSaveFile::SetSpaceLimit(room);
+            writer.WriteImage(picture, format.options, target, false, nullptr);
+            VLSaveFile::SetSpaceLimit(-1);
+            EXPECT_EQ(writer.GetStatus(), 8) << format.name << " " << room;
+            EXPECT_EQ(ReadFile(target), previous) << format.name;
+        }
+        EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList{QString::fromLatin1(format.name)});
+        QFile::remove(target);
+    }
 }
 
 // Sizes a format refuses (WebP past 16383 pixels a side, a JPEG past its

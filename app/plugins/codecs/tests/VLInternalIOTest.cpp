@@ -10,6 +10,7 @@
 #include "VLInternalPrompts.h"
 #include "VLInternalReadProcessor.h"
 #include "VLInternalWriteProcessor.h"
+#include "VLSaveFile.h"
 #include "VLVelxPng.h"
 
 #include <KTFileIOManager.h>
@@ -459,6 +460,65 @@ TEST_F(VLInternalIOTest, SavesThatEndBadlyLeaveThePreviousFile)
     writer.WriteDocument(d, target, false, nullptr);
     EXPECT_EQ(writer.GetStatus(), 0);
     EXPECT_NE(ReadAll(target), previous);
+}
+
+// A disk that fills while a save runs (after the free space was found
+// enough): whichever write meets it, the save reports the full disk, and the
+// previous file stays with nothing beside it. The seam fails as the system
+// does on a full device, which a write to /dev/full shows.
+TEST_F(VLInternalIOTest, ADiskThatFillsDuringTheSaveIsAFullDisk)
+{
+    QFile full(QStringLiteral("/dev/full"));
+    ASSERT_TRUE(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    EXPECT_EQ(full.write("x", 1), -1);
+    EXPECT_TRUE(VLSaveFile::IsNoSpaceError(full)) << full.errorString().toStdString();
+    full.close();
+
+    const QString target = WriteSmall("filled.velx");
+    const QByteArray previous = ReadAll(target);
+    KTDocumentInterface* d = NewDocument(QSize(64, 64));
+    ASSERT_TRUE(d->InsertLayerWithImage("Other", Filled(64, 64, 0xFF00FF00), QPoint(), 0, 1.0, 1));
+    ASSERT_TRUE(d->AddChannel("Alpha", Filled(64, 64, 0xFFFFFFFF)));
+    VLInternalIOWriter::SetSpaceQuery([](const QString&) { return quint64(1) << 40; });
+    const QString whole = Path("whole.velx");
+    const QString flat = Path("flat.velx");
+    const VLImage<KTRGBA32i, 128, 128> image = Filled(64, 64, 0xFF0000FF);
+    {
+        VLInternalIOWriter writer;
+        writer.WriteDocument(d, whole, false, nullptr);
+        ASSERT_EQ(writer.GetStatus(), 0);
+        writer.WriteImage(image, flat, false, nullptr);
+        ASSERT_EQ(writer.GetStatus(), 0);
+    }
+    const qint64 size = QFileInfo(whole).size();
+    const qint64 flatSize = QFileInfo(flat).size();
+    ASSERT_TRUE(QFile::remove(whole) && QFile::remove(flat));
+    // In the header, in the thumbnail, in the middle and at the last write.
+    const struct
+    {
+        qint64 document;
+        qint64 image;
+    } rooms[] = {{0, 0}, {40, 40}, {size / 2, flatSize / 2}, {size - 1, flatSize - 1}};
+    for (const auto& room : rooms) {
+        SCOPED_TRACE(room.document);
+        VLInternalIOWriter writer;
+        VLSaveFile::SetSpaceLimit(room.document);
+        writer.WriteDocument(d, target, false, nullptr);
+        EXPECT_EQ(writer.GetStatus(), 8);
+        VLSaveFile::SetSpaceLimit(room.image);
+        writer.WriteImage(image, target, false, nullptr);
+        EXPECT_EQ(writer.GetStatus(), 8) << "a flat image written as a layered file";
+        VLSaveFile::SetSpaceLimit(-1);
+        EXPECT_EQ(ReadAll(target), previous);
+        EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList{QFileInfo(target).fileName()});
+    }
+    // Other write errors stay write errors.
+    VLInternalIOWriter writer;
+    writer.WriteDocument(d, Path("no/such/folder/x.velx"), false, nullptr);
+    EXPECT_EQ(writer.GetStatus(), 2);
+    writer.WriteDocument(d, target, false, nullptr);
+    EXPECT_EQ(writer.GetStatus(), 0);
+    VLInternalIOWriter::SetSpaceQuery(nullptr);
 }
 
 // Cancel pressed at any step, the last moment included: the status tells

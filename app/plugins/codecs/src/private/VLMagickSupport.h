@@ -15,6 +15,7 @@
 // - Only the first frame of a file is decoded.
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 
 #include <Magick++.h>
@@ -50,6 +51,10 @@ bool LoadFile(const QString& fileName, Magick::Blob& blob, QByteArray* head);
 
 // Prepares image to read only the first frame with coder.
 void PrepareRead(Magick::Image& image, const QString& coder);
+
+// The width and height a PNG's header (IHDR) declares; an empty size when
+// the bytes do not start with one.
+QSize PngHeaderSize(const uchar* data, size_t size);
 
 // Whether the chunks of a PNG file each fit in the file. The PNG decoder
 // allocates a chunk's claimed length before it reads the chunk, so a few
