@@ -17,6 +17,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <map>
+#include <numeric>
+#include <random>
+
 namespace {
 
 constexpr int kFolders = 1000;
@@ -107,6 +112,69 @@ void BM_DomParseAndWrite(benchmark::State& state)
         benchmark::DoNotOptimize(doc.toString(4));
     }
 }
+
+// One folder of N entries (10,000, 100,000 and 300,000) in the order a
+// scan of the folder meets them (the directory's order, not the sorted
+// one), as a batch file written elsewhere holds them: its text read into a
+// document whose input table is shown, and the folder opened in the table,
+// beside Qt's DOM alone parsing the same
+// text. Reading must grow as the DOM's parse does, linearly in the entries.
+const QString& OneFolderText(int entries)
+{
+    static std::map<int, QString> texts;
+    QString& text = texts[entries];
+    if (text.isEmpty()) {
+        std::vector<int> order(static_cast<std::size_t>(entries));
+        std::iota(order.begin(), order.end(), 0);
+        std::shuffle(order.begin(), order.end(), std::mt19937(20240501));
+        text = QStringLiteral("<!DOCTYPE batch>\n<root name=\"\">\n    <input>\n"
+                              "        <inputElement inputText=\"Import\" inputInfo=\"Folder\" fileName=\"/photos/Import\""
+                              " type=\"0\" lastModification=\"\">\n");
+        for (const int i : order) {
+            const QString name = QStringLiteral("IMG_%1.jpg").arg(i, 6, 10, QLatin1Char('0'));
+            text += QStringLiteral("            <inputElement inputText=\"%1\" inputInfo=\"jpg\" "
+                                   "fileName=\"/photos/Import/%1\" type=\"1\" "
+                                   "lastModification=\"2024-05-01T10:00:00\"/>\n")
+                        .arg(name);
+        }
+        text += QStringLiteral("        </inputElement>\n    </input>\n</root>\n");
+    }
+    return text;
+}
+
+void BM_ReadOneFolder(benchmark::State& state)
+{
+    // What the first document of the process sets up once is not reading.
+    static const bool warm = KTBatchDocument().Deserialize(OneFolderText(10));
+    if (!warm)
+        state.SkipWithError("the small text did not read");
+    const QString& text = OneFolderText(int(state.range(0)));
+    for (auto _ : state) {
+        KTBatchDocument document;
+        KTBatchInputModel* model = document.GetInputModel();
+        VLBatchInputTableModel table(model);
+        if (!document.Deserialize(text))
+            state.SkipWithError("the text did not read");
+        // The user opens the folder: a row for every three entries.
+        table.toggleFolder(model->index(0, 0));
+        benchmark::DoNotOptimize(table.rowCount());
+    }
+    state.counters["entries"] = benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_DomParseOneFolder(benchmark::State& state)
+{
+    const QString& text = OneFolderText(int(state.range(0)));
+    for (auto _ : state) {
+        QDomDocument doc;
+        doc.setContent(text, false);
+        benchmark::DoNotOptimize(doc.documentElement());
+    }
+    state.counters["entries"] = benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+BENCHMARK(BM_DomParseOneFolder)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadOneFolder)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK(BM_DomParseAndWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SerializeWithLog)->Unit(benchmark::kMillisecond)->UseRealTime();

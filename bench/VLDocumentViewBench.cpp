@@ -15,7 +15,10 @@
 // moves by a pixel). The CPU column is the processor time of all threads of
 // the process per frame, which depends less on other load on the machine
 // than the wall time; scrolls and ants count the viewport's paints per frame
-// and the pixels they cover (painted_px).
+// and the pixels they cover (painted_px). Every benchmark also reports its
+// slowest frame (slowest_ms) and the share of its frames over 16 ms
+// (over_16ms, in per cent), the aim being every frame within 16 ms: an
+// average hides the one frame that stutters.
 #include "VLBenchNoise.h"
 #include "VLDocumentView.h"
 
@@ -40,6 +43,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -211,25 +215,65 @@ CallClock& Calls()
     return clock;
 }
 
+// The wall time of each frame of the running benchmark, from the call to
+// the painted viewport.
+std::vector<double>& FrameTimes()
+{
+    static std::vector<double> times;
+    return times;
+}
+
+// Clears the frame times when a benchmark starts and reports the slowest
+// frame and the share over one 60 Hz frame (16 ms) when it ends.
+class FrameReport
+{
+public:
+    explicit FrameReport(benchmark::State& state) : m_state(state) { FrameTimes().clear(); }
+    ~FrameReport()
+    {
+        const std::vector<double>& times = FrameTimes();
+        if (times.empty())
+            return;
+        const double slowest = *std::max_element(times.begin(), times.end());
+        const auto over = std::count_if(times.begin(), times.end(), [](double ms) { return ms > 16.0; });
+        m_state.counters["slowest_ms"] = slowest;
+        m_state.counters["over_16ms"] = 100.0 * double(over) / double(times.size());
+    }
+    FrameReport(const FrameReport&) = delete;
+    FrameReport& operator=(const FrameReport&) = delete;
+
+private:
+    benchmark::State& m_state;
+};
+
+using FrameClock = std::chrono::steady_clock;
+
+double MillisecondsSince(FrameClock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(FrameClock::now() - start).count();
+}
+
 // One frame of the view: the call, then every stage it started, then the
 // repaint the new screen asks for.
 template <class Call>
 void ViewFrame(Fixture& f, Call call)
 {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point start = Clock::now();
+    const FrameClock::time_point start = FrameClock::now();
     call();
-    Calls().milliseconds += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    Calls().milliseconds += MillisecondsSince(start);
     ++Calls().frames;
     Drain();
     Paint(f.view->viewport());
+    FrameTimes().push_back(MillisecondsSince(start));
 }
 
 template <class Call>
 void PeerFrame(Fixture& f, Call call)
 {
+    const FrameClock::time_point start = FrameClock::now();
     call();
     Paint(f.peer->viewport());
+    FrameTimes().push_back(MillisecondsSince(start));
 }
 
 // Paints per frame: the plain view paints once, the document view the
@@ -244,6 +288,7 @@ void ReportPaints(benchmark::State& state, QWidget* viewport, int before, double
 
 void BM_ViewScroll(benchmark::State& state)
 {
+    const FrameReport frames(state);
     Fixture& f = Shared();
     const int step = int(state.range(0));
     f.view->SetFactor(1.0, Centre);
@@ -269,6 +314,7 @@ BENCHMARK(BM_ViewScroll)->Arg(ViewWidth / 10)->Arg(ViewWidth)->Unit(benchmark::k
 
 void BM_PeerScroll(benchmark::State& state)
 {
+    const FrameReport frames(state);
     Fixture& f = Shared();
     const int step = int(state.range(0));
     f.peer->setTransform(QTransform());
@@ -294,6 +340,7 @@ double FromZoom(double zoom)
 
 void BM_ViewZoom(benchmark::State& state)
 {
+    const FrameReport frames(state);
     Fixture& f = Shared();
     const double zoom = double(state.range(0)) / 100.0;
     for (auto _ : state) {
@@ -308,6 +355,7 @@ BENCHMARK(BM_ViewZoom)->Arg(25)->Arg(33)->Arg(50)->Arg(100)->Arg(300)->Unit(benc
 
 void BM_PeerZoom(benchmark::State& state)
 {
+    const FrameReport frames(state);
     Fixture& f = Shared();
     const double zoom = double(state.range(0)) / 100.0;
     for (auto _ : state) {
@@ -330,6 +378,7 @@ const QRect AntsRect(int(Centre.x()) - 480, int(Centre.y()) - 270, 960, 540);
 
 void BM_ViewAntsStep(benchmark::State& state)
 {
+    const FrameReport frames(state);
     Fixture& f = Shared();
     f.view->SetFactor(1.0, Centre);
     f.view->centerOn(Centre);
@@ -360,6 +409,7 @@ BENCHMARK(BM_ViewAntsStep)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime
 
 void BM_PeerAntsStep(benchmark::State& state)
 {
+    const FrameReport frames(state);
     Fixture& f = Shared();
     f.peer->setTransform(QTransform());
     f.peer->centerOn(Centre);

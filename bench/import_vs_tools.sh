@@ -11,16 +11,17 @@
 #
 #   bash bench/import_vs_tools.sh            (VL_JOBS caps build jobs)
 #
-# Needs imagemagick, gimp, libraw-bin, python3-tifffile and python3-numpy.
+# Uses imagemagick, gimp, libraw-bin, python3-tifffile and python3-numpy
+# where installed: a missing peer's line says so and the others are still
+# measured; a file that only a missing tool can make skips its section.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${VL_BENCH_BUILD_DIR:-$ROOT/build-bench}"
 REPS="${VL_BENCH_REPETITIONS:-3}"
 CONVERT=/usr/bin/convert
-for tool in "$CONVERT" gimp dcraw_emu /usr/bin/python3; do
-  command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; exit 1; }
-done
+have() { command -v "$1" >/dev/null; }
+can_make_dng() { have /usr/bin/python3 && /usr/bin/python3 -c 'import numpy, tifffile' 2>/dev/null; }
 
 source "$ROOT/bench/bench_build.sh"
 vl_bench_build import_bench codecs
@@ -31,10 +32,18 @@ SCM="$ROOT/bench/import_psd.scm"
 gimp_batch() {
   gimp -i -d -f -b "(begin (load \"$SCM\") $1)" -b '(gimp-quit 0)' >/dev/null 2>&1
 }
-gimp_batch "(vl-bench-make-psd \"$WORK/layers.psd\")"
-"$CONVERT" -size 8x8 xc:red \( -size 4x4 xc:blue -set label tiny \) -compress RLE "$WORK/tiny.psd"
-/usr/bin/python3 "$ROOT/tests/support/make_dng.py" "$WORK/photo.dng" 6000 4000
-/usr/bin/python3 "$ROOT/tests/support/make_dng.py" "$WORK/tiny.dng" 64 48
+PSD=""
+if have gimp && have "$CONVERT"; then
+  gimp_batch "(vl-bench-make-psd \"$WORK/layers.psd\")"
+  "$CONVERT" -size 8x8 xc:red \( -size 4x4 xc:blue -set label tiny \) -compress RLE "$WORK/tiny.psd"
+  PSD=1
+fi
+DNG=""
+if can_make_dng; then
+  /usr/bin/python3 "$ROOT/tests/support/make_dng.py" "$WORK/photo.dng" 6000 4000
+  /usr/bin/python3 "$ROOT/tests/support/make_dng.py" "$WORK/tiny.dng" 64 48
+  DNG=1
+fi
 
 # The best seconds of REPS runs of a command.
 best() {
@@ -58,13 +67,25 @@ net() {
   printf "%9s %9s %9.2f" "$full" "$start" "$(echo "$full - $start" | bc -l)"
 }
 
+# A peer's line: its figures, or why it has none.
+peer() {
+  local label="$1" tool="$2"
+  shift 2
+  if have "$tool"; then
+    printf "  %-32s %s\n" "$label" "$("$@")"
+  else
+    printf "  %-32s %s\n" "$label" "(not measured: $tool is missing)"
+  fi
+}
+
 printf "\n%-34s %9s %9s %9s   (best of %s)\n" "" total start net "$REPS"
 printf "%-34s %s\n" "PSD 6000x4000, 20 layers, masks" ""
-printf "  %-32s %s\n" "velmora (into a document)" "$(net "$WORK/layers.psd" "$WORK/tiny.psd" "$BUILD/bin/import_bench" --open FILE)"
-# Debian's policy caps the image library at 128 megapixels and 1 GiB of disk,
-# below a file of 21 images of 24 megapixels: a policy read first lifts that.
-mkdir -p "$WORK/im"
-cat > "$WORK/im/policy.xml" <<'POLICY'
+if [ -n "$PSD" ]; then
+  printf "  %-32s %s\n" "velmora (into a document)" "$(net "$WORK/layers.psd" "$WORK/tiny.psd" "$BUILD/bin/import_bench" --open FILE)"
+  # Debian's policy caps the image library at 128 megapixels and 1 GiB of disk,
+  # below a file of 21 images of 24 megapixels: a policy read first lifts that.
+  mkdir -p "$WORK/im"
+  cat > "$WORK/im/policy.xml" <<'POLICY'
 <policymap>
   <policy domain="resource" name="memory" value="16GiB"/>
   <policy domain="resource" name="map" value="16GiB"/>
@@ -74,14 +95,19 @@ cat > "$WORK/im/policy.xml" <<'POLICY'
   <policy domain="resource" name="height" value="64KP"/>
 </policymap>
 POLICY
-printf "  %-32s %s\n" "convert file.psd null:" \
-  "$(MAGICK_CONFIGURE_PATH="$WORK/im" net "$WORK/layers.psd" "$WORK/tiny.psd" "$CONVERT" FILE null:)"
-printf "  %-32s %s\n" "gimp console" \
-  "$(net "$WORK/layers.psd" "$WORK/tiny.psd" gimp -i -d -f -b "(begin (load \"$SCM\") (vl-bench-load-psd \"FILE\"))" -b '(gimp-quit 0)')"
-if command -v krita >/dev/null; then
-  printf "  %-32s %s\n" "krita --export" "$(net "$WORK/layers.psd" "$WORK/tiny.psd" krita FILE --export --export-filename "$WORK/krita.png")"
+  convert_net() { MAGICK_CONFIGURE_PATH="$WORK/im" net "$@"; }
+  peer "convert file.psd null:" "$CONVERT" convert_net "$WORK/layers.psd" "$WORK/tiny.psd" "$CONVERT" FILE null:
+  peer "gimp console" gimp \
+    net "$WORK/layers.psd" "$WORK/tiny.psd" gimp -i -d -f -b "(begin (load \"$SCM\") (vl-bench-load-psd \"FILE\"))" -b '(gimp-quit 0)'
+  peer "krita --export" krita net "$WORK/layers.psd" "$WORK/tiny.psd" krita FILE --export --export-filename "$WORK/krita.png"
+else
+  printf "  %s\n" "(not measured: the file is made by gimp's console and convert, and one is missing)"
 fi
 printf "%-34s %s\n" "DNG 6000x4000, camera balance" ""
-printf "  %-32s %s\n" "velmora (developed image)" "$(net "$WORK/photo.dng" "$WORK/tiny.dng" "$BUILD/bin/import_bench" --image FILE)"
-printf "  %-32s %s\n" "velmora (into a document)" "$(net "$WORK/photo.dng" "$WORK/tiny.dng" "$BUILD/bin/import_bench" --open FILE)"
-printf "  %-32s %s\n" "dcraw_emu -w" "$(net "$WORK/photo.dng" "$WORK/tiny.dng" dcraw_emu -w -Z - FILE)"
+if [ -n "$DNG" ]; then
+  printf "  %-32s %s\n" "velmora (developed image)" "$(net "$WORK/photo.dng" "$WORK/tiny.dng" "$BUILD/bin/import_bench" --image FILE)"
+  printf "  %-32s %s\n" "velmora (into a document)" "$(net "$WORK/photo.dng" "$WORK/tiny.dng" "$BUILD/bin/import_bench" --open FILE)"
+  peer "dcraw_emu -w" dcraw_emu net "$WORK/photo.dng" "$WORK/tiny.dng" dcraw_emu -w -Z - FILE
+else
+  printf "  %s\n" "(not measured: the file is made by python3 with numpy and tifffile, and one is missing)"
+fi

@@ -4,18 +4,19 @@
 # until its log says the window is shown, beside a minimal Qt Widgets
 # program showing one frameless window, in the same run.
 #   bash bench/startup_vs_minimal.sh [RUNS]
-# Needs a tree configured with -DVL_BUILD_BENCH=ON (build-bench/).
+# Builds in the shared release tree of benchmarks (build-bench/, or
+# VL_BENCH_BUILD_DIR) as the other comparison scripts do.
+# Needs xvfb (xvfb-run).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
-BUILD="${VL_BENCH_BUILD:-$ROOT/build-bench}"
+BUILD="${VL_BENCH_BUILD_DIR:-$ROOT/build-bench}"
 RUNS="${1:-7}"
 
 if [ -z "${VL_BENCH_IN_XVFB:-}" ]; then
-  source "$ROOT/scripts/setup.sh"
-  vl_install_missing "${VL_PACKAGES[@]}"
-  VL_BUILD_DIR="$BUILD" vl_configure -DVL_BUILD_BENCH=ON
-  cmake --build "$BUILD" -j "${VL_JOBS:-4}" --target Velmora minimal_window
-  VL_BENCH_IN_XVFB=1 VL_BENCH_BUILD="$BUILD" exec xvfb-run -a -s "-screen 0 1600x1000x24" bash "$0" "$RUNS"
+  command -v xvfb-run >/dev/null || { echo "xvfb-run is missing" >&2; exit 1; }
+  source "$ROOT/bench/bench_build.sh"
+  vl_bench_build Velmora minimal_window
+  VL_BENCH_IN_XVFB=1 VL_BENCH_BUILD_DIR="$BUILD" exec xvfb-run -a -s "-screen 0 1600x1000x24" bash "$0" "$RUNS"
 fi
 
 WORK="$(mktemp -d)"

@@ -1,7 +1,10 @@
 // Feeds arbitrary text to the reader of the "batch" text form. Whatever the
 // reader takes must write back to a text that it takes again and that writes
 // the same once more: a batch file saved and opened again keeps its content.
-// The entries read in the streaming pass must be those the DOM reads.
+// Where the DOM reads the whole text too, the entries read in the streaming
+// pass must be those it reads. (The streaming reader takes a few texts that
+// the DOM's older parser refuses, such as a name holding U+FFFD in an
+// entry's tag; their entries are then read all the same.)
 
 #include "KTBatchDocument.h"
 
@@ -43,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     KTBatchDocument dom;
     const bool domRead = dom.Deserialize(text);
     KTBatchDocument::SetEntriesThroughDom(false);
-    if (!domRead || dom.Serialize(nullptr) != written)
+    if (domRead && dom.Serialize(nullptr) != written)
         Fail("The streaming pass and the DOM read different entries:", text);
     KTBatchDocument again;
     if (!again.Deserialize(written))
