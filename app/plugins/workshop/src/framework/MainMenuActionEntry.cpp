@@ -1,0 +1,62 @@
+#include "MainMenuActionEntry.h"
+
+#include "VLMenuManager.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace {
+
+bool IsMenuRole(int role)
+{
+    return role >= VLMenuManager::FileMenu && role <= VLMenuManager::HelpMenu;
+}
+
+} // namespace
+
+MainMenuActionEntry::MainMenuActionEntry(QAction* action, const QList<int>& path) : m_action(action), m_path(path)
+{
+    if (action && path.size() == 2 && IsMenuRole(path.at(0))) {
+        const auto role = VLMenuManager::MenuRole(path.at(0));
+        VLMenuManager::CreateAction(role, path.at(1), action);
+        m_filed = VLMenuManager::GetAction(role, path.at(1)) == action;
+    }
+}
+
+MainMenuActionEntry::MainMenuActionEntry(QMenu* menu, const QList<int>& path) : m_menu(menu), m_path(path)
+{
+    if (!menu || path.isEmpty() || path.size() > 2 || !IsMenuRole(path.at(0)))
+        return;
+    const auto role = VLMenuManager::MenuRole(path.at(0));
+    if (path.size() == 2)
+        VLMenuManager::CreateMenu(role, path.at(1), menu);
+    else
+        VLMenuManager::CreateMenu(role, menu);
+    m_filed = VLMenuManager::GetInstance() != nullptr;
+}
+
+MainMenuActionEntry::~MainMenuActionEntry()
+{
+    if (m_filed && m_path.size() == 2 && VLMenuManager::GetInstance())
+        VLMenuManager::Take(VLMenuManager::MenuRole(m_path.at(0)), m_path.at(1));
+}
+
+QAction* MainMenuActionEntry::GetAction() const
+{
+    return m_action;
+}
+
+QMenu* MainMenuActionEntry::GetMenu() const
+{
+    return m_menu;
+}
+
+QList<int> MainMenuActionEntry::GetPath() const
+{
+    return m_path;
+}
+
+bool MainMenuActionEntry::IsFiled() const
+{
+    return m_filed;
+}
