@@ -45,6 +45,46 @@ std::vector<ToolHeard> ToolJournal::Of(const QString& tool) const
     return of;
 }
 
+namespace {
+
+QStringList g_capturedLog;
+QtMessageHandler g_previousHandler = nullptr;
+
+void CaptureMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    g_capturedLog.append(text);
+    if (g_previousHandler)
+        g_previousHandler(type, context, text);
+}
+
+} // namespace
+
+LogCapture::LogCapture()
+{
+    g_capturedLog.clear();
+    g_previousHandler = qInstallMessageHandler(CaptureMessage);
+}
+
+LogCapture::~LogCapture()
+{
+    qInstallMessageHandler(g_previousHandler);
+    g_previousHandler = nullptr;
+}
+
+QStringList LogCapture::Lines() const
+{
+    return g_capturedLog;
+}
+
+bool LogCapture::Has(const QString& text) const
+{
+    for (const QString& line : g_capturedLog) {
+        if (line.contains(text))
+            return true;
+    }
+    return false;
+}
+
 std::string Describe(const std::vector<ToolHeard>& heard)
 {
     std::string text;

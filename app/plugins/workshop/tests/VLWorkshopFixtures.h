@@ -65,6 +65,16 @@ ToolJournal& Journal();
 // One line per entry, for failure messages.
 std::string Describe(const std::vector<ToolHeard>& heard);
 
+// The log lines written while it lives.
+class LogCapture
+{
+public:
+    LogCapture();
+    ~LogCapture();
+    QStringList Lines() const;
+    bool Has(const QString& text) const;
+};
+
 // How a fixture tool behaves.
 struct FixtureSpec
 {
