@@ -107,6 +107,10 @@ void VLWorkshop::Initialize()
         }
     }
 
+    VL_LOG(QStringLiteral("The workshop holds %1 general and %2 basic tools.")
+               .arg(m_tools.size())
+               .arg(m_essentials->GetPlugins().size()));
+
     connect(m_tracker, &VLToolViewTracker::CurrentChanged, this, &VLWorkshop::OnCurrentChanged);
     connect(m_tracker, &VLToolViewTracker::DocumentLockChanged, this, &VLWorkshop::OnDocumentLockChanged);
     connect(m_tracker, &VLToolViewTracker::DocumentStateChanged, this, &VLWorkshop::OnDocumentStateChanged);
