@@ -53,6 +53,8 @@ public:
     {
         sum += pos.x() + pos.y();
     }
+    QWidget* Bar() const { return GetToolBar(); }
+    QWidget* Panel() const { return GetToolPanel(); }
     double sum = 0.0;
 
 private:
@@ -196,12 +198,10 @@ BENCHMARK(BM_SwitchesBetweenTwoTools)->Unit(benchmark::kMillisecond)->UseRealTim
 
 void BM_SwitchesByShowingAndHiding(benchmark::State& state)
 {
+    // The very bars and panels of the two tools, where the managers keep them.
     RoutingStage& stage = Stage();
-    QWidget* bars[] = {new QLabel("bar A"), new QLabel("bar B")};
-    QWidget* panels[] = {new QLabel("panel A"), new QLabel("panel B")};
-    auto* layout = static_cast<QVBoxLayout*>(stage.window->layout());
-    for (QWidget* widget : {bars[0], bars[1], panels[0], panels[1]})
-        layout->addWidget(widget);
+    QWidget* bars[] = {stage.first->Bar(), stage.second->Bar()};
+    QWidget* panels[] = {stage.first->Panel(), stage.second->Panel()};
     for (auto _ : state) {
         for (int i = 0; i < kSwitches; ++i) {
             const int on = i % 2;
@@ -211,8 +211,6 @@ void BM_SwitchesByShowingAndHiding(benchmark::State& state)
             panels[on]->show();
         }
     }
-    for (QWidget* widget : {bars[0], bars[1], panels[0], panels[1]})
-        delete widget;
     state.SetItemsProcessed(state.iterations() * kSwitches);
 }
 BENCHMARK(BM_SwitchesByShowingAndHiding)->Unit(benchmark::kMillisecond)->UseRealTime();
