@@ -21,6 +21,9 @@
 // Return and Enter not while a modal dialog is open or a spin box or combo
 // box has the focus.
 //
+// The tool in effect sets the view's cursor (UpdateCursor) when it becomes
+// active and when it enters a view.
+//
 // Activation shows the tool's option bar and panel (those handed to
 // RegisterToolUI; a tool without them clears the two places) and, once the
 // interface is ready, sends the tool's usage event.

@@ -144,6 +144,20 @@ TEST_F(WorkshopTest, AToolRefusingTheChangeKeepsTheOtherActive)
     EXPECT_FALSE(Tool("Busy")->IsActive());
 }
 
+TEST_F(WorkshopTest, AToolThatCannotWorkNowHandsItsButtonPressToTheBrushTool)
+{
+    Load({Row(ActivationSpec("Brush tool", 1)), Row(ActivationSpec("Picky", 5)), Row(ActivationSpec("Third", 7))});
+    ASSERT_TRUE(Activate(Tool("Third")));
+    Tool("Picky")->applicable = false;
+    KToolBoxButton* button = Tool("Picky")->GetToolBoxButton();
+    emit button->LMousePressed(button);
+    EXPECT_TRUE(Tool("Brush tool")->IsActive());
+    EXPECT_FALSE(Tool("Picky")->IsActive());
+    Tool("Picky")->applicable = true;
+    emit button->LMousePressed(button);
+    EXPECT_TRUE(Tool("Picky")->IsActive());
+}
+
 TEST_F(WorkshopTest, ActivationShowsTheToolsBarAndPanelAndAToolWithoutThemClearsBoth)
 {
     FixtureSpec dressed = ActivationSpec("Dressed", 1);

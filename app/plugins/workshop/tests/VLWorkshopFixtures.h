@@ -104,6 +104,7 @@ public:
     void SaveSettings() override;
     void UpdateState() override;
     bool IsAllowChange() override { return allowChange; }
+    bool IsApplicable() override { return applicable; }
     QString GetModeName() const override { return m_spec.mode; }
     int GetToolBoxPosition() const override { return m_spec.position; }
     bool HandlesEraserAsPointer() const override { return m_spec.eraserAsPointer; }
@@ -124,6 +125,7 @@ public:
     QWidget* Panel() const { return GetToolPanel(); }
 
     bool allowChange = true;
+    bool applicable = true;
     int updates = 0;
     int loadedValue = 0;
 

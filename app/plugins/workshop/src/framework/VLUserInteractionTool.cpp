@@ -241,9 +241,11 @@ void VLUserInteractionTool::OnCurrentDocumentChanged(KTDocumentViewAdapter*)
     if (!m_view)
         return;
     OnViewAttached(m_view);
-    UpdateCursor(PointerScenePos());
-    if (m_active)
+    // Only the tool in effect sets the view's cursor.
+    if (m_active) {
+        UpdateCursor(PointerScenePos());
         InstallFilters();
+    }
 }
 
 QGraphicsScene* VLUserInteractionTool::FilteredScene() const
@@ -276,6 +278,8 @@ void VLUserInteractionTool::OnImplicitToggled(bool active)
     if (active) {
         m_view = GetDocumentView();
         InstallFilters();
+        if (m_view)
+            UpdateCursor(PointerScenePos());
         OnActivationChanged(true);
         ShowToolUI(true);
         KTToolUsageTable::SendActivation(GetName(), GetModeName());
