@@ -44,7 +44,7 @@ FixtureSpec ActivationSpec(const QString& name, int position, const QString& key
     return spec;
 }
 
-FixtureSpec Grouped(const QString& name, int place)
+FixtureSpec GroupedSpec(const QString& name, int place)
 {
     FixtureSpec spec = ActivationSpec(name, -1);
     spec.groupPlace = place;
@@ -101,8 +101,8 @@ QStringList MenuTexts(VLButtonsContainer* group)
 TEST_F(WorkshopTest, ToolBoxButtonsAndAGroupOfTwoSelectWithTheirKeysAndShiftCycles)
 {
     // The group's members bind in reverse order and still keep their places.
-    Load({Row(ActivationSpec("Lone", 1, "Y")), Row(Grouped("Wand member", VLToolBoxGroups::MagicWandMember)),
-          Row(Grouped("Quick member", VLToolBoxGroups::QuickSelectionMember)), Row(ActivationSpec("Far", 5, "U"))});
+    Load({Row(ActivationSpec("Lone", 1, "Y")), Row(GroupedSpec("Wand member", VLToolBoxGroups::MagicWandMember)),
+          Row(GroupedSpec("Quick member", VLToolBoxGroups::QuickSelectionMember)), Row(ActivationSpec("Far", 5, "U"))});
     VLButtonsContainer* group = VLToolBoxGroups::Button(VLToolBoxGroups::WandGroup);
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(MenuTexts(group), (QStringList{"Quick member", "Wand member"}));

@@ -7,7 +7,7 @@
 
 namespace {
 
-bool IsMenuRole(int role)
+bool IsEntryMenuRole(int role)
 {
     return role >= VLMenuManager::FileMenu && role <= VLMenuManager::HelpMenu;
 }
@@ -16,7 +16,7 @@ bool IsMenuRole(int role)
 
 MainMenuActionEntry::MainMenuActionEntry(QAction* action, const QList<int>& path) : m_action(action), m_path(path)
 {
-    if (action && path.size() == 2 && IsMenuRole(path.at(0))) {
+    if (action && path.size() == 2 && IsEntryMenuRole(path.at(0))) {
         const auto role = VLMenuManager::MenuRole(path.at(0));
         VLMenuManager::CreateAction(role, path.at(1), action);
         m_filed = VLMenuManager::GetAction(role, path.at(1)) == action;
@@ -25,7 +25,7 @@ MainMenuActionEntry::MainMenuActionEntry(QAction* action, const QList<int>& path
 
 MainMenuActionEntry::MainMenuActionEntry(QMenu* menu, const QList<int>& path) : m_menu(menu), m_path(path)
 {
-    if (!menu || path.isEmpty() || path.size() > 2 || !IsMenuRole(path.at(0)))
+    if (!menu || path.isEmpty() || path.size() > 2 || !IsEntryMenuRole(path.at(0)))
         return;
     const auto role = VLMenuManager::MenuRole(path.at(0));
     if (path.size() == 2)

@@ -24,7 +24,7 @@ public:
     QString GetPluginID() const override { return QStringLiteral("{7c41d0a2-93e5-4f1b-b6a8-2d5e0c9f1400}"); }
 };
 
-QString ExceptionText(const std::exception_ptr& error)
+QString WorkshopExceptionText(const std::exception_ptr& error)
 {
     try {
         std::rethrow_exception(error);
@@ -83,7 +83,7 @@ void VLWorkshop::Initialize()
             tool = row.create();
         } catch (...) {
             VL_LOG(QStringLiteral("The tool \"%1\" could not be made: %2")
-                       .arg(QLatin1String(row.name), ExceptionText(std::current_exception())));
+                       .arg(QLatin1String(row.name), WorkshopExceptionText(std::current_exception())));
         }
         if (!tool || m_tools.contains(tool))
             continue;
@@ -96,14 +96,14 @@ void VLWorkshop::Initialize()
         try {
             tool->Initialize();
         } catch (...) {
-            LeaveOut(tool, "Initialize", ExceptionText(std::current_exception()));
+            LeaveOut(tool, "Initialize", WorkshopExceptionText(std::current_exception()));
         }
     }
     for (VLGeneralTool* tool : QList<VLGeneralTool*>(m_tools)) {
         try {
             tool->LoadSettings();
         } catch (...) {
-            LeaveOut(tool, "LoadSettings", ExceptionText(std::current_exception()));
+            LeaveOut(tool, "LoadSettings", WorkshopExceptionText(std::current_exception()));
         }
     }
 
@@ -128,7 +128,7 @@ void VLWorkshop::Release()
             tool->SaveSettings();
         } catch (...) {
             VL_LOG(QStringLiteral("The settings of \"%1\" could not be saved: %2")
-                       .arg(tool->GetName(), ExceptionText(std::current_exception())));
+                       .arg(tool->GetName(), WorkshopExceptionText(std::current_exception())));
         }
     }
     for (VLPluginWrapper* wrapper : qAsConst(m_wrappers)) {
