@@ -28,11 +28,15 @@ MainMenuActionEntry::MainMenuActionEntry(QMenu* menu, const QList<int>& path) : 
     if (!menu || path.isEmpty() || path.size() > 2 || !IsEntryMenuRole(path.at(0)))
         return;
     const auto role = VLMenuManager::MenuRole(path.at(0));
-    if (path.size() == 2)
-        VLMenuManager::CreateMenu(role, path.at(1), menu);
-    else
+    if (path.size() == 1) {
         VLMenuManager::CreateMenu(role, menu);
-    m_filed = VLMenuManager::GetInstance() != nullptr;
+        return;
+    }
+    // Filed when it found a free order: the submenu then sits in the role's
+    // menu. Only a filed entry takes its order back when it goes.
+    const bool placedBefore = !menu->menuAction()->associatedWidgets().isEmpty();
+    VLMenuManager::CreateMenu(role, path.at(1), menu);
+    m_filed = !placedBefore && !menu->menuAction()->associatedWidgets().isEmpty();
 }
 
 MainMenuActionEntry::~MainMenuActionEntry()
