@@ -163,8 +163,11 @@ TEST_F(WorkshopTest, ActivationShowsTheToolsBarAndPanelAndAToolWithoutThemClears
     FixtureSpec dressed = ActivationSpec("Dressed", 1);
     dressed.bar = true;
     dressed.panel = true;
-    Load({Row(dressed), Row(ActivationSpec("Bare", 5))});
+    Load({Row(dressed), Row(ActivationSpec("Bare", 5))},
+         {{"view tool", [] { return new KTViewTool(new FixtureViewTool, "View tool", "{activation-view}"); }}});
     FixtureTool* tool = Tool("Dressed");
+    auto* viewTool = qobject_cast<KTViewTool*>(workshop->GetPlugins().last());
+    ASSERT_NE(viewTool, nullptr);
     EXPECT_EQ(tool->Bar()->windowTitle(), "Dressed toolbar");
     EXPECT_FALSE(tool->Bar()->isVisibleTo(VLToolBarManager::GeneralContent()));
 
@@ -179,6 +182,14 @@ TEST_F(WorkshopTest, ActivationShowsTheToolsBarAndPanelAndAToolWithoutThemClears
         EXPECT_EQ(VLToolWidgetManager::CurrentUID(), QString());
         EXPECT_FALSE(tool->Bar()->isVisibleTo(VLToolBarManager::GeneralContent()));
         EXPECT_FALSE(tool->Panel()->isVisibleTo(VLToolWidgetManager::GeneralContent()));
+        // A view tool shows its own bar (it has no panel) in the same places.
+        ASSERT_TRUE(VLToolGroupManager::Activate(viewTool->GetActivateAction()));
+        EXPECT_EQ(VLToolBarManager::CurrentUID(), "View tool toolbar");
+        EXPECT_EQ(VLToolWidgetManager::CurrentUID(), QString());
+        ASSERT_TRUE(Activate(tool));
+        EXPECT_FALSE(viewTool->IsActive());
+        EXPECT_EQ(VLToolBarManager::CurrentUID(), "Dressed toolbar");
+        ASSERT_TRUE(Activate(Tool("Bare")));
     }
     // The bar and panel go with the tool.
     Unload();
