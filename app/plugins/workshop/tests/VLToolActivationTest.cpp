@@ -34,21 +34,21 @@
 
 namespace {
 
-FixtureSpec ActivationSpec(const QString& name, int position, const QString& key = QString())
+FixtureSetup ActivationSetup(const QString& name, int position, const QString& key = QString())
 {
-    FixtureSpec spec;
-    spec.name = name;
-    spec.id = "{activation-" + name + "}";
-    spec.position = position;
-    spec.key = key;
-    return spec;
+    FixtureSetup setup;
+    setup.name = name;
+    setup.id = "{activation-" + name + "}";
+    setup.position = position;
+    setup.key = key;
+    return setup;
 }
 
-FixtureSpec GroupedSpec(const QString& name, int place)
+FixtureSetup GroupedSetup(const QString& name, int place)
 {
-    FixtureSpec spec = ActivationSpec(name, -1);
-    spec.groupPlace = place;
-    return spec;
+    FixtureSetup setup = ActivationSetup(name, -1);
+    setup.groupPlace = place;
+    return setup;
 }
 
 // A view tool that records the views it is handed.
@@ -101,8 +101,8 @@ QStringList MenuTexts(VLButtonsContainer* group)
 TEST_F(WorkshopTest, ToolBoxButtonsAndAGroupOfTwoSelectWithTheirKeysAndShiftCycles)
 {
     // The group's members bind in reverse order and still keep their places.
-    Load({Row(ActivationSpec("Lone", 1, "Y")), Row(GroupedSpec("Wand member", VLToolBoxGroups::MagicWandMember)),
-          Row(GroupedSpec("Quick member", VLToolBoxGroups::QuickSelectionMember)), Row(ActivationSpec("Far", 5, "U"))});
+    Load({Row(ActivationSetup("Lone", 1, "Y")), Row(GroupedSetup("Wand member", VLToolBoxGroups::MagicWandMember)),
+          Row(GroupedSetup("Quick member", VLToolBoxGroups::QuickSelectionMember)), Row(ActivationSetup("Far", 5, "U"))});
     VLButtonsContainer* group = VLToolBoxGroups::Button(VLToolBoxGroups::WandGroup);
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(MenuTexts(group), (QStringList{"Quick member", "Wand member"}));
@@ -132,7 +132,7 @@ TEST_F(WorkshopTest, ToolBoxButtonsAndAGroupOfTwoSelectWithTheirKeysAndShiftCycl
 
 TEST_F(WorkshopTest, AToolRefusingTheChangeKeepsTheOtherActive)
 {
-    Load({Row(ActivationSpec("Busy", 1, "Y")), Row(ActivationSpec("Next", 5, "U"))});
+    Load({Row(ActivationSetup("Busy", 1, "Y")), Row(ActivationSetup("Next", 5, "U"))});
     ASSERT_TRUE(Activate(Tool("Busy")));
     Tool("Busy")->allowChange = false;
     EXPECT_FALSE(Activate(Tool("Next")));
@@ -146,7 +146,7 @@ TEST_F(WorkshopTest, AToolRefusingTheChangeKeepsTheOtherActive)
 
 TEST_F(WorkshopTest, AToolThatCannotWorkNowHandsItsButtonPressToTheBrushTool)
 {
-    Load({Row(ActivationSpec("Brush tool", 1)), Row(ActivationSpec("Picky", 5)), Row(ActivationSpec("Third", 7))});
+    Load({Row(ActivationSetup("Brush tool", 1)), Row(ActivationSetup("Picky", 5)), Row(ActivationSetup("Third", 7))});
     ASSERT_TRUE(Activate(Tool("Third")));
     Tool("Picky")->applicable = false;
     KToolBoxButton* button = Tool("Picky")->GetToolBoxButton();
@@ -160,10 +160,10 @@ TEST_F(WorkshopTest, AToolThatCannotWorkNowHandsItsButtonPressToTheBrushTool)
 
 TEST_F(WorkshopTest, ActivationShowsTheToolsBarAndPanelAndAToolWithoutThemClearsBoth)
 {
-    FixtureSpec dressed = ActivationSpec("Dressed", 1);
+    FixtureSetup dressed = ActivationSetup("Dressed", 1);
     dressed.bar = true;
     dressed.panel = true;
-    Load({Row(dressed), Row(ActivationSpec("Bare", 5))},
+    Load({Row(dressed), Row(ActivationSetup("Bare", 5))},
          {{"view tool", [] { return new KTViewTool(new FixtureViewTool, "View tool", "{activation-view}"); }}});
     FixtureTool* tool = Tool("Dressed");
     auto* viewTool = qobject_cast<KTViewTool*>(workshop->GetPlugins().last());
@@ -201,10 +201,10 @@ TEST_F(WorkshopTest, UsageEventsAreSentOnlyOnceTheInterfaceIsReadyWithTheModeAsT
 {
     auto service = std::make_shared<RecordingUsageService>();
     VLStatisticsService::Install(service);
-    FixtureSpec crop = ActivationSpec("Crop Tool", 1);
-    FixtureSpec heal = ActivationSpec("Spot Healing Tool", 5);
+    FixtureSetup crop = ActivationSetup("Crop Tool", 1);
+    FixtureSetup heal = ActivationSetup("Spot Healing Tool", 5);
     heal.mode = "content aware";
-    Load({Row(crop), Row(heal), Row(ActivationSpec("Magic Eraser Tool", 7))});
+    Load({Row(crop), Row(heal), Row(ActivationSetup("Magic Eraser Tool", 7))});
     ASSERT_TRUE(Activate(Tool("Spot Healing Tool")));
     workshop->OnUIReady();
     ASSERT_TRUE(Activate(Tool("Crop Tool")));
@@ -228,7 +228,7 @@ TEST_F(WorkshopTest, UsageEventsAreSentOnlyOnceTheInterfaceIsReadyWithTheModeAsT
 TEST_F(WorkshopTest, AnotherDocumentTakesTheFilterAndTheBasicToolsFollowTheCurrentView)
 {
     ViewRecordingTool* viewTool = nullptr;
-    Load({Row(ActivationSpec("Follower", 1))}, {{"view tool", [&viewTool] {
+    Load({Row(ActivationSetup("Follower", 1))}, {{"view tool", [&viewTool] {
                                                      viewTool = new ViewRecordingTool;
                                                      return new KTViewTool(viewTool, "View tool", "{follow-view}");
                                                  }}});
@@ -267,7 +267,7 @@ TEST_F(WorkshopTest, AnotherDocumentTakesTheFilterAndTheBasicToolsFollowTheCurre
 
 TEST_F(WorkshopTest, StateIsUpdatedOnActivationLockAndUnlock)
 {
-    Load({Row(ActivationSpec("Stateful", 1))});
+    Load({Row(ActivationSetup("Stateful", 1))});
     FixtureTool* tool = Tool("Stateful");
     KTDocumentInterface* document = AddDocument("Locked");
     int before = tool->updates;
@@ -282,7 +282,7 @@ TEST_F(WorkshopTest, StateIsUpdatedOnActivationLockAndUnlock)
 
 TEST_F(WorkshopTest, AWindowClosedUnderAnActiveToolLeavesNothingBehind)
 {
-    Load({Row(ActivationSpec("Holder", 1))}, {{"view tool", [] {
+    Load({Row(ActivationSetup("Holder", 1))}, {{"view tool", [] {
                                                    return new KTViewTool(new FixtureViewTool, "View tool",
                                                                          "{closing-view}");
                                                                }}});

@@ -41,13 +41,13 @@ QString CodecsPluginFile()
     return QDir(QCoreApplication::applicationDirPath() + "/../plugins/general").absoluteFilePath("codecs.so");
 }
 
-FixtureSpec SelectionSpec()
+FixtureSetup SelectionSetup()
 {
-    FixtureSpec spec;
-    spec.name = "Marquee";
-    spec.id = "{holds-marquee}";
-    spec.position = 1;
-    return spec;
+    FixtureSetup setup;
+    setup.name = "Marquee";
+    setup.id = "{holds-marquee}";
+    setup.position = 1;
+    return setup;
 }
 
 class ToolHoldsTest : public WorkshopTest
@@ -58,8 +58,8 @@ protected:
         WorkshopTest::SetUp();
         ASSERT_TRUE(temporary.isValid());
         KTFileIOManager::SetTemporaryPath(temporary.path());
-        const FixtureSpec spec = SelectionSpec();
-        Load({{"selection", [spec]() -> VLGeneralTool* { return new FixtureSelectionTool(spec); }}},
+        const FixtureSetup setup = SelectionSetup();
+        Load({{"selection", [setup]() -> VLGeneralTool* { return new FixtureSelectionTool(setup); }}},
              {{"view tool", [this] {
                    viewTool = new FixtureViewTool;
                    return new KTViewTool(viewTool, "View tool", "{holds-view}");

@@ -25,13 +25,13 @@
 
 namespace {
 
-FixtureSpec RoutingSpec(const QString& name, int position)
+FixtureSetup RoutingSetup(const QString& name, int position)
 {
-    FixtureSpec spec;
-    spec.name = name;
-    spec.id = "{routing-" + name + "}";
-    spec.position = position;
-    return spec;
+    FixtureSetup setup;
+    setup.name = name;
+    setup.id = "{routing-" + name + "}";
+    setup.position = position;
+    return setup;
 }
 
 void SendPen(QWidget* viewport, QEvent::Type type, const QPoint& at, QTabletEvent::PointerType pointer,
@@ -55,7 +55,7 @@ protected:
     void SetUp() override
     {
         WorkshopTest::SetUp();
-        Load({Row(RoutingSpec("Pointer", 1)), Row(RoutingSpec("Other", 5))});
+        Load({Row(RoutingSetup("Pointer", 1)), Row(RoutingSetup("Other", 5))});
         document = AddDocument("Routed");
         view = WindowOf(document)->GetView();
         view->resize(300, 200);
@@ -127,9 +127,9 @@ TEST_F(ToolRoutingTest, ThePenEraserEndGoesToTheEraserHandlersUnlessTheToolTakes
     for (bool asPointer : {false, true}) {
         SCOPED_TRACE(asPointer);
         Unload();
-        FixtureSpec spec = RoutingSpec("Eraser", 1);
-        spec.eraserAsPointer = asPointer;
-        Load({Row(spec)});
+        FixtureSetup setup = RoutingSetup("Eraser", 1);
+        setup.eraserAsPointer = asPointer;
+        Load({Row(setup)});
         ASSERT_TRUE(Activate(Tool("Eraser")));
         Journal().Clear();
         SendPen(Viewport(), QEvent::TabletPress, QPoint(5, 5), QTabletEvent::Eraser, 0.75, 0, 0, Qt::LeftButton,

@@ -103,29 +103,29 @@ std::string Describe(const std::vector<ToolHeard>& heard)
     return text;
 }
 
-FixtureTool::FixtureTool(const FixtureSpec& spec)
-    : VLUserInteractionTool(spec.id, spec.name, spec.name, 1), m_spec(spec)
+FixtureTool::FixtureTool(const FixtureSetup& setup)
+    : VLUserInteractionTool(setup.id, setup.name, setup.name, 1), m_setup(setup)
 {
 }
 
 void FixtureTool::Initialize()
 {
     Journal().steps.append("Initialize " + GetName());
-    if (m_spec.throwOnInitialize)
+    if (m_setup.throwOnInitialize)
         throw std::runtime_error("fixture refuses to initialise");
     VLUserInteractionTool::Initialize();
-    if (GetToolBoxButton() && !m_spec.key.isEmpty())
-        GetToolBoxButton()->SetShortcut(QKeySequence(m_spec.key));
-    if (m_spec.position < 0 && m_spec.groupPlace >= 0)
-        VLToolBoxGroups::Bind(VLToolBoxGroups::WandGroup, m_spec.groupPlace, GetActivateAction(), GetName(), QIcon());
-    RegisterToolUI(m_spec.bar ? new QLabel("bar of " + GetName()) : nullptr,
-                   m_spec.panel ? new QLabel("panel of " + GetName()) : nullptr);
+    if (GetToolBoxButton() && !m_setup.key.isEmpty())
+        GetToolBoxButton()->SetShortcut(QKeySequence(m_setup.key));
+    if (m_setup.position < 0 && m_setup.groupPlace >= 0)
+        VLToolBoxGroups::Bind(VLToolBoxGroups::WandGroup, m_setup.groupPlace, GetActivateAction(), GetName(), QIcon());
+    RegisterToolUI(m_setup.bar ? new QLabel("bar of " + GetName()) : nullptr,
+                   m_setup.panel ? new QLabel("panel of " + GetName()) : nullptr);
 }
 
 void FixtureTool::LoadSettings()
 {
     Journal().steps.append("LoadSettings " + GetName());
-    if (m_spec.throwOnLoad)
+    if (m_setup.throwOnLoad)
         throw std::runtime_error("fixture settings are broken");
     loadedValue = ReadIntSetting("Fixture/" + GetName() + "/Size", 7);
 }
@@ -196,8 +196,8 @@ void FixtureTool::OnDoubleClick(const QPointF& pos, Qt::MouseButton button, Qt::
     Hear("double click", pos, button, int(buttons), {});
 }
 
-FixtureSelectionTool::FixtureSelectionTool(const FixtureSpec& spec)
-    : VLUserInteractionSelectionTool(spec.id, spec.name, spec.name, 1), m_position(spec.position), m_key(spec.key)
+FixtureSelectionTool::FixtureSelectionTool(const FixtureSetup& setup)
+    : VLUserInteractionSelectionTool(setup.id, setup.name, setup.name, 1), m_position(setup.position), m_key(setup.key)
 {
 }
 
@@ -347,7 +347,7 @@ bool WorkshopTest::Activate(VLUserInteractionTool* tool)
     return VLToolGroupManager::Activate(tool->GetActivateAction());
 }
 
-VLGeneralToolRow WorkshopTest::Row(const FixtureSpec& spec)
+VLGeneralToolRow WorkshopTest::Row(const FixtureSetup& setup)
 {
-    return {"fixture", [spec]() -> VLGeneralTool* { return new FixtureTool(spec); }};
+    return {"fixture", [setup]() -> VLGeneralTool* { return new FixtureTool(setup); }};
 }

@@ -76,7 +76,7 @@ public:
 };
 
 // How a fixture tool behaves.
-struct FixtureSpec
+struct FixtureSetup
 {
     QString name;
     QString id;
@@ -97,7 +97,7 @@ class FixtureTool : public VLUserInteractionTool
     Q_OBJECT
 
 public:
-    explicit FixtureTool(const FixtureSpec& spec);
+    explicit FixtureTool(const FixtureSetup& setup);
 
     void Initialize() override;
     void LoadSettings() override;
@@ -105,9 +105,9 @@ public:
     void UpdateState() override;
     bool IsAllowChange() override { return allowChange; }
     bool IsApplicable() override { return applicable; }
-    QString GetModeName() const override { return m_spec.mode; }
-    int GetToolBoxPosition() const override { return m_spec.position; }
-    bool HandlesEraserAsPointer() const override { return m_spec.eraserAsPointer; }
+    QString GetModeName() const override { return m_setup.mode; }
+    int GetToolBoxPosition() const override { return m_setup.position; }
+    bool HandlesEraserAsPointer() const override { return m_setup.eraserAsPointer; }
     void OnViewAttached(VLDocumentView* view) override;
     void OnViewDetached(VLDocumentView* view) override;
     void OnKeyPressed(int key) override;
@@ -131,7 +131,7 @@ public:
 
 private:
     void Hear(const char* what, const QPointF& pos, int button, int buttons, const Tablet::TabletProperties& tablet);
-    FixtureSpec m_spec;
+    FixtureSetup m_setup;
 };
 
 class FixtureSelectionTool : public VLUserInteractionSelectionTool
@@ -139,7 +139,7 @@ class FixtureSelectionTool : public VLUserInteractionSelectionTool
     Q_OBJECT
 
 public:
-    explicit FixtureSelectionTool(const FixtureSpec& spec);
+    explicit FixtureSelectionTool(const FixtureSetup& setup);
     int GetToolBoxPosition() const override { return m_position; }
     void Initialize() override;
     void OnMousePress(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons buttons,
@@ -193,7 +193,7 @@ protected:
     FixtureTool* Tool(const QString& name) const;
     bool Activate(VLUserInteractionTool* tool);
 
-    static VLGeneralToolRow Row(const FixtureSpec& spec);
+    static VLGeneralToolRow Row(const FixtureSetup& setup);
 
     KTMainWindow* top = nullptr;
     MainWindow* main = nullptr;

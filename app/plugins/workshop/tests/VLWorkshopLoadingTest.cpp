@@ -15,13 +15,13 @@
 
 namespace {
 
-FixtureSpec LoadingSpec(const QString& name, const QString& id, int position = -1)
+FixtureSetup LoadingSetup(const QString& name, const QString& id, int position = -1)
 {
-    FixtureSpec spec;
-    spec.name = name;
-    spec.id = id;
-    spec.position = position;
-    return spec;
+    FixtureSetup setup;
+    setup.name = name;
+    setup.id = id;
+    setup.position = position;
+    return setup;
 }
 
 } // namespace
@@ -40,7 +40,7 @@ TEST_F(WorkshopTest, TheRealPluginFileLoadsAsThePluginOfTheTools)
 
 TEST_F(WorkshopTest, ToolsInitialiseInCreationOrderThenLoadAndSaveBeforeTheyGo)
 {
-    Load({Row(LoadingSpec("First", "{f-1}", 1)), Row(LoadingSpec("Second", "{f-2}", 5)), Row(LoadingSpec("Third", "{f-3}", 7))},
+    Load({Row(LoadingSetup("First", "{f-1}", 1)), Row(LoadingSetup("Second", "{f-2}", 5)), Row(LoadingSetup("Third", "{f-3}", 7))},
          {{"view tool", [] { return new KTViewTool(new FixtureViewTool, "View tool", "{v-1}"); }}});
     EXPECT_EQ(Journal().steps,
               (QStringList{"LoadSettings view tool", "Initialize First", "Initialize Second", "Initialize Third",
@@ -62,11 +62,11 @@ TEST_F(WorkshopTest, ToolsInitialiseInCreationOrderThenLoadAndSaveBeforeTheyGo)
 
 TEST_F(WorkshopTest, AToolThatThrowsIsLeftOutAndTheOthersWork)
 {
-    FixtureSpec broken = LoadingSpec("Broken", "{b-1}", 3);
+    FixtureSetup broken = LoadingSetup("Broken", "{b-1}", 3);
     broken.throwOnInitialize = true;
-    FixtureSpec unreadable = LoadingSpec("Unreadable", "{b-2}", 9);
+    FixtureSetup unreadable = LoadingSetup("Unreadable", "{b-2}", 9);
     unreadable.throwOnLoad = true;
-    Load({Row(LoadingSpec("Before", "{ok-1}", 1)), Row(broken), Row(unreadable), Row(LoadingSpec("After", "{ok-2}", 5))});
+    Load({Row(LoadingSetup("Before", "{ok-1}", 1)), Row(broken), Row(unreadable), Row(LoadingSetup("After", "{ok-2}", 5))});
 
     QStringList loaded;
     for (VLGeneralTool* tool : workshop->GetTools())
@@ -87,10 +87,10 @@ TEST_F(WorkshopTest, ASecondToolActionUnderATakenIdIsRefusedWhileToolsWithoutAct
         PlainTool(const QString& id, const QString& name) : VLGeneralTool(id, name, name, 1) {}
     };
     Load({{"plain fill", [] { return new PlainTool("{B0000000-0000-0000-0000-000000000112}", "Color fill"); }},
-          Row(LoadingSpec("Quick selection", "{B0000000-0000-0000-0000-000000000112}", 3)),
+          Row(LoadingSetup("Quick selection", "{B0000000-0000-0000-0000-000000000112}", 3)),
           {"plain menu", [] { return new PlainTool("{B0000000-0000-0000-0000-000000000009}", "Adjustment layers"); }},
-          Row(LoadingSpec("Blur", "{B0000000-0000-0000-0000-000000000009}", 5)),
-          Row(LoadingSpec("Second blur", "{B0000000-0000-0000-0000-000000000009}", 7))});
+          Row(LoadingSetup("Blur", "{B0000000-0000-0000-0000-000000000009}", 5)),
+          Row(LoadingSetup("Second blur", "{B0000000-0000-0000-0000-000000000009}", 7))});
 
     QStringList loaded;
     for (VLGeneralTool* tool : workshop->GetTools())
@@ -113,7 +113,7 @@ TEST_F(WorkshopTest, AStoredValueThatIsNoNumberLoadsAsTheDefault)
                           {QVariant(""), 7}};
     for (const Case& c : cases) {
         VLApplication::SetUserValue("Fixture/Sized/Size", c.stored);
-        Load({Row(LoadingSpec("Sized", "{s-1}", 1))});
+        Load({Row(LoadingSetup("Sized", "{s-1}", 1))});
         EXPECT_EQ(Tool("Sized")->loadedValue, c.expected) << c.stored.toString().toStdString();
         Unload();
     }
