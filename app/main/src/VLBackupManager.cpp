@@ -402,6 +402,10 @@ void VLBackupManager::BackupNow(bool wait)
     if (listed)
         WriteIndex();
     m_jobs = jobs;
+    // Each document of the round hears of it too (the tools that must not
+    // change a document while it is read hold back until its round ends).
+    for (const Job& job : qAsConst(*jobs))
+        emit job.document->BackupProcessing();
     emit BackupProcessing();
     m_round = QtConcurrent::run(m_thread, [jobs] {
         for (Job& job : *jobs) {
@@ -463,6 +467,10 @@ void VLBackupManager::OnRoundFinished()
         m_backedUp.insert(job.document, job.changes);
         m_entries.insert(job.identifier, EntryOf(job, manager));
     }
+    // Every document of the round is still alive here: a closing one is
+    // unwatched first, and Unwatch ends the round before it returns.
+    for (const Job& job : qAsConst(*jobs))
+        emit job.document->BackupFinished();
     delete jobs;
     WriteIndex();
     emit BackupFinished();

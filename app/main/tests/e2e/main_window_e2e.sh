@@ -82,6 +82,9 @@ for theme in Dark Light Medium; do
     fail "$theme: the window did not show"; kill -9 $pid; continue
   fi
   wait_for "log_of $home | grep -q 'Document \"photo.png\" is shown.'" 20 || fail "$theme: the photo named on the command line did not open"
+  # The real tools plug-in, not a stand-in of its name.
+  log_of "$home" | grep -q 'Plugin: ".*/workshop.so" loaded successfully' || fail "$theme: the workshop plug-in did not load"
+  log_of "$home" | grep -q 'The workshop holds ' || fail "$theme: the workshop plug-in is a stand-in"
   win=$(window_of $pid)
   [ -n "$win" ] || fail "$theme: no visible window"
   focus "$win"

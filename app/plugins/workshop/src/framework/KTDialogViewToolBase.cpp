@@ -1,0 +1,3 @@
+#include "KTDialogViewToolBase.h"
+
+KTDialogViewToolBase::~KTDialogViewToolBase() = default;

@@ -1,0 +1,353 @@
+#include "VLWorkshopFixtures.h"
+
+#include "KTDocumentFactory.h"
+#include "KTDocumentInterface.h"
+#include "KTDocumentModel.h"
+#include "KTFileIOManager.h"
+#include "KTKernelTesting.h"
+#include "KTMainWindow.h"
+#include "KToolBoxButton.h"
+#include "MainWindow.h"
+#include "MdiArea.h"
+#include "VLActivateAction.h"
+#include "VLApplication.h"
+#include "VLDocumentView.h"
+#include "VLDocumentWidget.h"
+#include "VLEssentials.h"
+#include "VLImageFileManager.h"
+#include "VLMenuManager.h"
+#include "VLRecentManager.h"
+#include "VLToolBarManager.h"
+#include "VLToolGroupManager.h"
+#include "VLToolWidgetManager.h"
+#include "VLWorkshop.h"
+
+#include <QCoreApplication>
+#include <QGraphicsSceneMouseEvent>
+#include <QKeySequence>
+#include <QLabel>
+
+#include <stdexcept>
+
+ToolJournal& Journal()
+{
+    static ToolJournal journal;
+    return journal;
+}
+
+std::vector<ToolHeard> ToolJournal::Of(const QString& tool) const
+{
+    std::vector<ToolHeard> of;
+    for (const ToolHeard& entry : heard) {
+        if (tool.isEmpty() || entry.tool == tool)
+            of.push_back(entry);
+    }
+    return of;
+}
+
+namespace {
+
+QStringList g_capturedLog;
+QtMessageHandler g_previousHandler = nullptr;
+
+void CaptureMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    g_capturedLog.append(text);
+    if (g_previousHandler)
+        g_previousHandler(type, context, text);
+}
+
+} // namespace
+
+LogCapture::LogCapture()
+{
+    g_capturedLog.clear();
+    g_previousHandler = qInstallMessageHandler(CaptureMessage);
+}
+
+LogCapture::~LogCapture()
+{
+    qInstallMessageHandler(g_previousHandler);
+    g_previousHandler = nullptr;
+}
+
+QStringList LogCapture::Lines() const
+{
+    return g_capturedLog;
+}
+
+bool LogCapture::Has(const QString& text) const
+{
+    for (const QString& line : g_capturedLog) {
+        if (line.contains(text))
+            return true;
+    }
+    return false;
+}
+
+std::string Describe(const std::vector<ToolHeard>& heard)
+{
+    std::string text;
+    for (const ToolHeard& entry : heard) {
+        text += QString("%1 %2 (%3, %4) button %5 buttons %6 pressure %7 tilt %8 %9\n")
+                    .arg(entry.tool, entry.what)
+                    .arg(entry.pos.x())
+                    .arg(entry.pos.y())
+                    .arg(entry.button)
+                    .arg(entry.buttons)
+                    .arg(entry.pressure)
+                    .arg(entry.xTilt)
+                    .arg(entry.yTilt)
+                    .toStdString();
+    }
+    return text;
+}
+
+FixtureTool::FixtureTool(const FixtureSetup& setup)
+    : VLUserInteractionTool(setup.id, setup.name, setup.name, 1), m_setup(setup)
+{
+}
+
+void FixtureTool::Initialize()
+{
+    Journal().steps.append("Initialize " + GetName());
+    if (m_setup.throwOnInitialize)
+        throw std::runtime_error("fixture refuses to initialise");
+    VLUserInteractionTool::Initialize();
+    if (GetToolBoxButton() && !m_setup.key.isEmpty())
+        GetToolBoxButton()->SetShortcut(QKeySequence(m_setup.key));
+    if (m_setup.position < 0 && m_setup.groupPlace >= 0)
+        VLToolBoxGroups::Bind(VLToolBoxGroups::WandGroup, m_setup.groupPlace, GetActivateAction(), GetName(), QIcon());
+    RegisterToolUI(m_setup.bar ? new QLabel("bar of " + GetName()) : nullptr,
+                   m_setup.panel ? new QLabel("panel of " + GetName()) : nullptr);
+}
+
+void FixtureTool::LoadSettings()
+{
+    Journal().steps.append("LoadSettings " + GetName());
+    if (m_setup.throwOnLoad)
+        throw std::runtime_error("fixture settings are broken");
+    loadedValue = ReadIntSetting("Fixture/" + GetName() + "/Size", 7);
+}
+
+void FixtureTool::SaveSettings()
+{
+    // Still filed when its settings are written.
+    const bool filed = VLToolGroupManager::GetActionByUID(GetID()) == GetActivateAction();
+    Journal().steps.append("SaveSettings " + GetName() + (filed ? "" : " after it went"));
+}
+
+void FixtureTool::UpdateState()
+{
+    ++updates;
+}
+
+void FixtureTool::OnViewAttached(VLDocumentView* view)
+{
+    Journal().steps.append("Attached " + GetName() + " " + view->GetModel()->GetDocument()->GetDocumentName());
+}
+
+void FixtureTool::OnViewDetached(VLDocumentView*)
+{
+    Journal().steps.append("Detached " + GetName());
+}
+
+void FixtureTool::OnKeyPressed(int key)
+{
+    Journal().steps.append(QString("Key %1 %2").arg(GetName()).arg(key));
+}
+
+void FixtureTool::Hear(const char* what, const QPointF& pos, int button, int buttons,
+                       const Tablet::TabletProperties& tablet)
+{
+    Journal().heard.push_back({GetName(), what, pos, button, buttons, tablet.pressure, tablet.xTilt, tablet.yTilt});
+}
+
+void FixtureTool::OnMousePress(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons buttons,
+                               const Tablet::TabletProperties& tablet)
+{
+    Hear("press", pos, button, int(buttons), tablet);
+}
+
+void FixtureTool::OnEraserPress(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons buttons,
+                                const Tablet::TabletProperties& tablet)
+{
+    Hear("eraser press", pos, button, int(buttons), tablet);
+}
+
+void FixtureTool::OnMouseRelease(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    Hear("release", pos, button, int(buttons), {});
+}
+
+void FixtureTool::OnEraserRelease(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    Hear("eraser release", pos, button, int(buttons), {});
+}
+
+void FixtureTool::OnMouseMove(const QPointF& pos, const QPointF&, Qt::MouseButtons buttons,
+                              const Tablet::TabletProperties& tablet)
+{
+    Hear("move", pos, 0, int(buttons), tablet);
+}
+
+void FixtureTool::OnDoubleClick(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    Hear("double click", pos, button, int(buttons), {});
+}
+
+FixtureSelectionTool::FixtureSelectionTool(const FixtureSetup& setup)
+    : VLUserInteractionSelectionTool(setup.id, setup.name, setup.name, 1), m_position(setup.position), m_key(setup.key)
+{
+}
+
+void FixtureSelectionTool::Initialize()
+{
+    VLUserInteractionSelectionTool::Initialize();
+    if (GetToolBoxButton() && !m_key.isEmpty())
+        GetToolBoxButton()->SetShortcut(QKeySequence(m_key));
+}
+
+void FixtureSelectionTool::OnMousePress(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons buttons,
+                                        const Tablet::TabletProperties&)
+{
+    Journal().heard.push_back({GetName(), "press", pos, int(button), int(buttons)});
+}
+
+void FixtureSelectionTool::OnMouseRelease(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    Journal().heard.push_back({GetName(), "release", pos, int(button), int(buttons)});
+}
+
+void FixtureSelectionTool::OnMouseMove(const QPointF& pos, const QPointF&, Qt::MouseButtons buttons,
+                                       const Tablet::TabletProperties&)
+{
+    Journal().heard.push_back({GetName(), "move", pos, 0, int(buttons)});
+}
+
+void FixtureViewTool::OnMousePress(QGraphicsSceneMouseEvent* event)
+{
+    KTViewToolBase::OnMousePress(event);
+    Journal().heard.push_back({"view tool", "press", event->scenePos(), int(event->button()), int(event->buttons())});
+}
+
+void FixtureViewTool::OnMouseRelease(QGraphicsSceneMouseEvent* event)
+{
+    KTViewToolBase::OnMouseRelease(event);
+    Journal().heard.push_back({"view tool", "release", event->scenePos(), int(event->button()), int(event->buttons())});
+}
+
+QWidget* FixtureViewTool::CreateToolBar()
+{
+    auto* bar = new QLabel("bar of the view tool");
+    bar->setWindowTitle("View tool toolbar");
+    return bar;
+}
+
+void FixtureViewTool::LoadSettings()
+{
+    Journal().steps.append("LoadSettings view tool");
+}
+
+void FixtureViewTool::SaveSettings()
+{
+    Journal().steps.append("SaveSettings view tool");
+}
+
+void WorkshopTest::SetUp()
+{
+    Journal().Clear();
+    KTKernelTesting::SetEnabled(true);
+    VLToolGroupManager::InitInstance();
+    VLToolBarManager::InitInstance();
+    VLToolWidgetManager::InitInstance();
+    VLMenuManager::InitInstance();
+    VLRecentManager::InitInstance();
+    VLImageFileManager::InitInstance();
+    KTDocumentFactory::InitInstance();
+    top = new KTMainWindow(nullptr, {});
+    main = top->GetMainWindow();
+    top->CreateDocks();
+}
+
+void WorkshopTest::TearDown()
+{
+    Unload();
+    delete top;
+    top = nullptr;
+    main = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    VLMenuManager::ReleaseInstance();
+    VLToolWidgetManager::ReleaseInstance();
+    VLToolBarManager::ReleaseInstance();
+    VLToolGroupManager::ReleaseInstance();
+    KTKernelTesting::SetEnabled(false);
+    KTKernelTesting::Reset();
+}
+
+void WorkshopTest::Load(std::vector<VLGeneralToolRow> general, std::vector<VLBasicToolRow> basic)
+{
+    generalRows = std::move(general);
+    basicRows = std::move(basic);
+    VLWorkshop::SetTableForTesting(&generalRows);
+    VLEssentials::SetTableForTesting(&basicRows);
+    workshop = new VLWorkshop;
+    workshop->Initialize();
+    VLWorkshop::SetTableForTesting(nullptr);
+    VLEssentials::SetTableForTesting(nullptr);
+}
+
+void WorkshopTest::Unload()
+{
+    if (!workshop)
+        return;
+    workshop->Release();
+    delete workshop;
+    workshop = nullptr;
+}
+
+KTDocumentInterface* WorkshopTest::AddDocument(const QString& name)
+{
+    KTDocumentInterface* document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
+    document->SetDocumentSize(QSize(200, 150));
+    document->InsertLayer("Layer", 1);
+    document->SetDocumentName(name);
+    EXPECT_TRUE(main->AddDocument(document, QString(), QByteArray()));
+    return document;
+}
+
+VLDocumentWidget* WorkshopTest::WindowOf(KTDocumentInterface* document) const
+{
+    for (QWidget* window : main->GetDocumentArea()->Documents()) {
+        auto* widget = qobject_cast<VLDocumentWidget*>(window);
+        if (widget && widget->GetView()->GetModel()->GetDocument() == document)
+            return widget;
+    }
+    return nullptr;
+}
+
+VLDocumentWidget* WorkshopTest::CurrentWindow() const
+{
+    return qobject_cast<VLDocumentWidget*>(main->GetDocumentArea()->CurrentDocument());
+}
+
+FixtureTool* WorkshopTest::Tool(const QString& name) const
+{
+    if (!workshop)
+        return nullptr;
+    for (VLGeneralTool* tool : workshop->GetTools()) {
+        if (tool->GetName() == name)
+            return qobject_cast<FixtureTool*>(tool);
+    }
+    return nullptr;
+}
+
+bool WorkshopTest::Activate(VLUserInteractionTool* tool)
+{
+    return VLToolGroupManager::Activate(tool->GetActivateAction());
+}
+
+VLGeneralToolRow WorkshopTest::Row(const FixtureSetup& setup)
+{
+    return {"fixture", [setup]() -> VLGeneralTool* { return new FixtureTool(setup); }};
+}

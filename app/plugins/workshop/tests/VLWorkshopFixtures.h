@@ -1,0 +1,203 @@
+#pragma once
+
+// Fixture tools, one per base, that write what reaches them into one shared
+// journal, and the test fixture that puts them into the real containers
+// under the real main window with document windows.
+
+#include "KTMenuModalToolBase.h"
+#include "KTViewToolBase.h"
+#include "VLToolBoxGroups.h"
+#include "VLToolTables.h"
+#include "VLUserInteractionSelectionTool.h"
+#include "VLUserInteractionTool.h"
+
+#include <QPointF>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+// Readable failure messages for the program's strings.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+class KTDocumentInterface;
+class KTMainWindow;
+class MainWindow;
+class VLDocumentWidget;
+class VLWorkshop;
+
+// What a fixture tool heard, in order.
+struct ToolHeard
+{
+    QString tool;
+    QString what;
+    QPointF pos;
+    int button = 0;
+    int buttons = 0;
+    double pressure = 0.0;
+    int xTilt = 0;
+    int yTilt = 0;
+};
+
+struct ToolJournal
+{
+    std::vector<ToolHeard> heard;
+    QStringList steps;
+    void Clear()
+    {
+        heard.clear();
+        steps.clear();
+    }
+    // The pointer events of one tool (or of every tool for an empty name).
+    std::vector<ToolHeard> Of(const QString& tool) const;
+};
+
+ToolJournal& Journal();
+
+// One line per entry, for failure messages.
+std::string Describe(const std::vector<ToolHeard>& heard);
+
+// The log lines written while it lives.
+class LogCapture
+{
+public:
+    LogCapture();
+    ~LogCapture();
+    QStringList Lines() const;
+    bool Has(const QString& text) const;
+};
+
+// How a fixture tool behaves.
+struct FixtureSetup
+{
+    QString name;
+    QString id;
+    int position = -1;
+    QString key;
+    // Bound into this group place when the position is negative.
+    int groupPlace = -1;
+    bool bar = false;
+    bool panel = false;
+    QString mode;
+    bool throwOnInitialize = false;
+    bool throwOnLoad = false;
+    bool eraserAsPointer = false;
+};
+
+class FixtureTool : public VLUserInteractionTool
+{
+    Q_OBJECT
+
+public:
+    explicit FixtureTool(const FixtureSetup& setup);
+
+    void Initialize() override;
+    void LoadSettings() override;
+    void SaveSettings() override;
+    void UpdateState() override;
+    bool IsAllowChange() override { return allowChange; }
+    bool IsApplicable() override { return applicable; }
+    QString GetModeName() const override { return m_setup.mode; }
+    int GetToolBoxPosition() const override { return m_setup.position; }
+    bool HandlesEraserAsPointer() const override { return m_setup.eraserAsPointer; }
+    void OnViewAttached(VLDocumentView* view) override;
+    void OnViewDetached(VLDocumentView* view) override;
+    void OnKeyPressed(int key) override;
+    void OnMousePress(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons buttons,
+                      const Tablet::TabletProperties& tablet) override;
+    void OnEraserPress(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons buttons,
+                       const Tablet::TabletProperties& tablet) override;
+    void OnMouseRelease(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons buttons) override;
+    void OnEraserRelease(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons buttons) override;
+    void OnMouseMove(const QPointF& pos, const QPointF& lastPos, Qt::MouseButtons buttons,
+                     const Tablet::TabletProperties& tablet) override;
+    void OnDoubleClick(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons buttons) override;
+
+    QWidget* Bar() const { return GetToolBar(); }
+    QWidget* Panel() const { return GetToolPanel(); }
+
+    bool allowChange = true;
+    bool applicable = true;
+    int updates = 0;
+    int loadedValue = 0;
+
+private:
+    void Hear(const char* what, const QPointF& pos, int button, int buttons, const Tablet::TabletProperties& tablet);
+    FixtureSetup m_setup;
+};
+
+class FixtureSelectionTool : public VLUserInteractionSelectionTool
+{
+    Q_OBJECT
+
+public:
+    explicit FixtureSelectionTool(const FixtureSetup& setup);
+    int GetToolBoxPosition() const override { return m_position; }
+    void Initialize() override;
+    void OnMousePress(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons buttons,
+                      const Tablet::TabletProperties& tablet) override;
+    void OnMouseRelease(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons buttons) override;
+    void OnMouseMove(const QPointF& pos, const QPointF& lastPos, Qt::MouseButtons buttons,
+                     const Tablet::TabletProperties& tablet) override;
+
+private:
+    int m_position;
+    QString m_key;
+};
+
+class FixtureViewTool : public KTViewToolBase
+{
+    Q_OBJECT
+
+public:
+    FixtureViewTool() : KTViewToolBase(nullptr, 0) {}
+    void OnMousePress(QGraphicsSceneMouseEvent* event) override;
+    void OnMouseRelease(QGraphicsSceneMouseEvent* event) override;
+    QWidget* CreateToolBar() override;
+    void LoadSettings() override;
+    void SaveSettings() override;
+};
+
+class FixtureMenuTool : public KTMenuModalToolBase
+{
+    Q_OBJECT
+
+public:
+    using KTMenuModalToolBase::KTMenuModalToolBase;
+    using KTMenuModalToolBase::LockDocument;
+    using KTMenuModalToolBase::LockView;
+};
+
+// The real main window with the managers it needs, and the workshop
+// container made from the fixture tables.
+class WorkshopTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Makes the containers from these tables (Initialize, as the loader does).
+    void Load(std::vector<VLGeneralToolRow> general, std::vector<VLBasicToolRow> basic = {});
+    void Unload();
+    KTDocumentInterface* AddDocument(const QString& name);
+    VLDocumentWidget* WindowOf(KTDocumentInterface* document) const;
+    VLDocumentWidget* CurrentWindow() const;
+    FixtureTool* Tool(const QString& name) const;
+    bool Activate(VLUserInteractionTool* tool);
+
+    static VLGeneralToolRow Row(const FixtureSetup& setup);
+
+    KTMainWindow* top = nullptr;
+    MainWindow* main = nullptr;
+    VLWorkshop* workshop = nullptr;
+    std::vector<VLGeneralToolRow> generalRows;
+    std::vector<VLBasicToolRow> basicRows;
+};
