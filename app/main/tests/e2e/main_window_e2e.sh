@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The program as a new user meets it, under a virtual X server: a fresh user
-# folder per theme, a PNG photo named on the command line and saved as a new
+# folder per theme, a first start without a document (no empty tool box
+# panel; a warning before any document stays in front of the window and a
+# click on it dismisses it), a PNG photo named on the command line and saved as a new
 # PNG with the same pixels (Save As asks for the PNG settings), a layered
 # file opened with Ctrl+O, both as tabs, Save As and a layered file that
 # reads back equal, a large photo fitted on screen with no scroll bar
@@ -37,6 +39,22 @@ wait_for() {
 # A child that ended stays a zombie until waited for: that counts as ended.
 ended() { [ -z "$(ps -o stat= -p "$1" 2>/dev/null | grep -v Z)" ]; }
 
+# The colour of one pixel of the screen, as six hex digits.
+pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -1; }
+
+# Whether a panel stands at the left edge of the window $1 with no document
+# open: a column just inside its frame differs from the empty document area.
+left_panel_shown() {
+  local X Y WIDTH HEIGHT row area
+  eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+  row=$((Y + HEIGHT / 2))
+  area=$(pixel $((X + 150)) $row)
+  for dx in 3 4 5 6 7 8; do
+    [ "$(pixel $((X + dx)) $row)" != "$area" ] && return 0
+  done
+  return 1
+}
+
 log_of() { cat "$1"/data/Velmora/Velmora/log/*.txt 2>/dev/null; }
 
 fresh_user() {
@@ -57,6 +75,9 @@ run_velmora() {
 
 window_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | tail -1; }
 
+# The program $1's shown window called "Warning", other than its window $2.
+warning_of() { xdotool search --all --onlyvisible --pid "$1" --name '^Warning$' 2>/dev/null | grep -vx "$2" | tail -1; }
+
 # No window manager runs: the keyboard goes where the focus is set.
 focus() {
   [ -n "$1" ] && xdotool windowfocus --sync "$1" 2>/dev/null
@@ -71,9 +92,60 @@ convert -size 300x180 gradient:'#1060c0-#f0c040' -fill '#c02020' -draw 'circle 1
   && convert -size 2560x1600 gradient:'#204080-#e0a060' -fill '#20a040' -draw 'circle 1280,800 1280,200' \
        -quality 90 "$WORK/large.jpg" \
   || { echo "FAIL: the sample photos could not be written"; exit 1; }
+echo "not a picture" > "$WORK/broken.png"
 
 for theme in Dark Light Medium; do
   lower=$(echo "$theme" | tr 'A-Z' 'a-z')
+
+  # A start without a document: no tool registers here, so no tool box
+  # panel shows. A warning raised before any document belongs to the
+  # window: it stays in front of it, even raised over it as a desktop
+  # raises a clicked window, and a click on its button dismisses it.
+  home="$WORK/$theme-first"
+  fresh_user "$home" "$theme"
+  run_velmora "$home" "$PROGRAM" > "$WORK/$theme-first.out" 2>&1 &
+  pid=$!
+  if wait_for "log_of $home | grep -q 'The main window is shown.'" 30; then
+    sleep 1
+    win=$(window_of $pid)
+    left_panel_shown "$win" && fail "$theme: an empty tool box panel shows"
+    focus "$win"
+    xdotool key ctrl+o
+    if wait_for "xdotool search --onlyvisible --name 'Open image'" 10; then
+      focus "$(xdotool search --onlyvisible --name 'Open image' | tail -1)"
+      xdotool type --delay 2 "$WORK/broken.png"
+      xdotool key Return
+    else
+      fail "$theme: no open dialog before any document"
+    fi
+    if wait_for "warning_of $pid $win | grep -q ." 10; then
+      box=$(warning_of $pid "$win")
+      xprop -id "$box" WM_TRANSIENT_FOR | grep -qi "$(printf '0x%x' "$win")" \
+        || fail "$theme: the warning does not belong to the main window"
+      eval "$(xdotool getwindowgeometry --shell "$box" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+      xdotool mousemove $((X + 40)) $((Y + HEIGHT + 40)) click 1
+      xdotool windowraise "$win"
+      sleep 0.5
+      shoot "$lower-warning-before-any-document"
+      # The box's button: at its bottom right corner.
+      xdotool mousemove $((X + WIDTH - 46)) $((Y + HEIGHT - 22)) click 1
+      wait_for "! warning_of $pid $win | grep -q ." 5 \
+        || fail "$theme: a click on the warning's button did not dismiss it"
+    else
+      fail "$theme: a broken file raised no warning"
+    fi
+    # The menus answer again: Exit ends the program.
+    focus "$win"
+    xdotool key ctrl+q
+    if wait_for "ended $pid" 20; then
+      wait $pid || fail "$theme: exit code after the warning"
+    else
+      fail "$theme: the program did not end after the warning"; kill -9 $pid
+    fi
+  else
+    fail "$theme: the window did not show without a document"; kill -9 $pid
+  fi
+
   home="$WORK/$theme"
   fresh_user "$home" "$theme"
   run_velmora "$home" "$PROGRAM" "$WORK/photo.png" > "$WORK/$theme.out" 2>&1 &
