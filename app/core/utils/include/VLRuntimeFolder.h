@@ -6,26 +6,41 @@
 // or connect to them; page files live in a private folder of their own. Both
 // are checked here, in one place.
 //
-// Runtime folder: $XDG_RUNTIME_DIR when it is set, absolute and private to
-// this user; otherwise "velmora-<uid>" in the temporary folder, made with
-// mode 0700. A folder that is a link, not a folder or not this user's is
-// refused (an empty path and a log line).
+// Runtime folder, the first that serves:
+//  1. $XDG_RUNTIME_DIR when it is set, absolute and private to this user;
+//  2. "velmora-<uid>" in the temporary folder, made with mode 0700;
+//  3. when that name is taken by something not ours (a link, not a folder,
+//     another user's folder), "velmora-runtime-<host>" in the user's cache
+//     folder in the home, made with mode 0700: no other user can claim a name
+//     there. Why the shared name was passed over is logged.
+// A folder that is a link, not a folder or not this user's is never used.
 
 #include <QString>
+
+#include <functional>
 
 class VLRuntimeFolder
 {
 public:
-    // The private runtime folder, made when missing; empty when refused.
+    // The private runtime folder, made when missing; empty when none of the
+    // places can be made private.
     static QString Path();
+    // Logs why the runtime folder is not the shared name, when it is not
+    // (Path() says so once per reason, which may be before a log is open).
+    static void LogChoice();
     // The full path of the local socket `name` inside the runtime folder;
     // empty when there is no private runtime folder.
     static QString SocketPath(const QString& name);
-
     // A real folder (no link) of this user that no one else may enter.
     static bool IsPrivateFolder(const QString& path);
     // Makes the folder with mode 0700 when it is missing and tightens the
     // mode of an existing folder of this user. False when the path is a
     // link, not a folder, not this user's or cannot be made private.
     static bool MakePrivateFolder(const QString& path);
+
+    // Tests: the owner a folder is taken to have (a user id, or -1 for its
+    // real owner), so a folder of another user can be planted without a
+    // second account. An empty function restores the real owners.
+    using OwnerOverride = std::function<qint64(const QString& path)>;
+    static void SetOwnerOverrideForTesting(OwnerOverride owner);
 };

@@ -4,6 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QStandardPaths>
+#include <QUrl>
 
 #include <cerrno>
 
@@ -15,17 +20,77 @@ namespace {
 
 enum class Repair { No, Yes };
 
+QMutex g_ownerLock;
+VLRuntimeFolder::OwnerOverride g_ownerOverride; // guarded by g_ownerLock
+
+uid_t OwnerOf(const QString& path, const struct stat& info)
+{
+    QMutexLocker locker(&g_ownerLock);
+    if (g_ownerOverride) {
+        const qint64 owner = g_ownerOverride(path);
+        if (owner >= 0)
+            return uid_t(owner);
+    }
+    return info.st_uid;
+}
+
 bool CheckFolder(const QString& path, Repair repair)
 {
     const QByteArray native = QFile::encodeName(path);
     struct stat info;
     if (::lstat(native.constData(), &info) != 0)
         return false;
-    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+    if (!S_ISDIR(info.st_mode) || OwnerOf(path, info) != ::geteuid())
         return false;
     if ((info.st_mode & 077) != 0)
         return repair == Repair::Yes && ::chmod(native.constData(), 0700) == 0;
     return true;
+}
+
+// What stands in the place of a folder we could not use, for the log.
+QString WhatTakes(const QString& path)
+{
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return QStringLiteral("it cannot be made");
+    if (S_ISLNK(info.st_mode))
+        return QStringLiteral("it is a symbolic link");
+    if (!S_ISDIR(info.st_mode))
+        return QStringLiteral("it is not a folder");
+    const uid_t owner = OwnerOf(path, info);
+    if (owner != ::geteuid())
+        return QStringLiteral("it belongs to user %1").arg(qulonglong(owner));
+    return QStringLiteral("it cannot be closed to other users");
+}
+
+// The fall-back in the user's own cache folder. A home shared by several
+// machines holds one folder per machine: sockets and locks do not reach
+// across machines.
+QString HomeFolder()
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty() || !QDir::isAbsolutePath(cache))
+        return QString();
+    char name[256] = {};
+    QString host;
+    if (::gethostname(name, sizeof(name) - 1) == 0)
+        host = QString::fromLocal8Bit(name);
+    if (host.isEmpty())
+        host = QStringLiteral("localhost");
+    return QDir(cache).absoluteFilePath(
+        QStringLiteral("velmora-runtime-%1").arg(QString::fromLatin1(QUrl::toPercentEncoding(host))));
+}
+
+// Logs a passed-over folder once per reason, not on every socket name asked.
+void LogOnce(const QString& line)
+{
+    static QMutex lock;
+    static QString last;
+    QMutexLocker locker(&lock);
+    if (line == last)
+        return;
+    last = line;
+    VL_LOG(line);
 }
 
 } // namespace
@@ -44,23 +109,59 @@ bool VLRuntimeFolder::MakePrivateFolder(const QString& path)
     return CheckFolder(path, Repair::Yes);
 }
 
-QString VLRuntimeFolder::Path()
+namespace {
+
+// The runtime folder and, when the shared name was passed over, why.
+QString ChooseFolder(QString* why)
 {
     const QString xdg = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
-    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg) && IsPrivateFolder(xdg))
+    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg) && VLRuntimeFolder::IsPrivateFolder(xdg))
         return QDir::cleanPath(xdg);
 
-    const QString folder = QDir(QDir::tempPath()).absoluteFilePath(
+    const QString shared = QDir(QDir::tempPath()).absoluteFilePath(
         QStringLiteral("velmora-%1").arg(qulonglong(::geteuid())));
-    if (!MakePrivateFolder(folder)) {
-        VL_LOG(QStringLiteral("The runtime folder %1 is not a private folder of this user").arg(folder));
-        return QString();
+    if (VLRuntimeFolder::MakePrivateFolder(shared))
+        return shared;
+
+    const QString reason = WhatTakes(shared);
+    const QString home = HomeFolder();
+    // The cache folder itself may not exist yet; its parents are the user's.
+    if (!home.isEmpty() && QDir().mkpath(QFileInfo(home).path()) && VLRuntimeFolder::MakePrivateFolder(home)) {
+        *why = QStringLiteral("The runtime folder %1 is not used (%2): %3 is used instead").arg(shared, reason, home);
+        return home;
     }
+    *why = QStringLiteral("The runtime folder %1 is not used (%2), and %3 cannot be made private: no runtime folder")
+               .arg(shared, reason, home);
+    return QString();
+}
+
+} // namespace
+
+QString VLRuntimeFolder::Path()
+{
+    QString why;
+    const QString folder = ChooseFolder(&why);
+    if (!why.isEmpty())
+        LogOnce(why);
     return folder;
+}
+
+void VLRuntimeFolder::LogChoice()
+{
+    QString why;
+    ChooseFolder(&why);
+    if (!why.isEmpty())
+        VL_LOG(why);
 }
 
 QString VLRuntimeFolder::SocketPath(const QString& name)
 {
     const QString folder = Path();
     return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + name;
+}
+
+void VLRuntimeFolder::SetOwnerOverrideForTesting(OwnerOverride owner)
+{
+    QMutexLocker locker(&g_ownerLock);
+    g_ownerOverride = std::move(owner);
 }

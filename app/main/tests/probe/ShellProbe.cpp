@@ -20,6 +20,7 @@
 //                      fault while another thread keeps the crash lock), throw,
 //                      throwint, pure, abort
 //   VL_PROBE_EVENTS    a file that receives the usage events, one a line
+//   VL_PROBE_FOREIGN   a folder taken to belong to another user (uid 65534)
 // It prints "BOX <title>|<text>" for every message box shown and "READY"
 // when the event loop is about to run.
 #include "KTApplication.h"
@@ -29,6 +30,7 @@
 #include "VLCrashHandlers.h"
 #include "VLCrashReport_p.h"
 #include "KTShellTesting.h"
+#include "VLRuntimeFolder.h"
 #include "VLStatisticsService.h"
 #include "VLTemporaryFolderSelection.h"
 #include "VelmoraMain.h"
@@ -237,6 +239,12 @@ int main(int argc, char** argv)
         }
         return everywhere;
     });
+
+    const QString foreign = Env("VL_PROBE_FOREIGN");
+    if (!foreign.isEmpty()) {
+        VLRuntimeFolder::SetOwnerOverrideForTesting(
+            [foreign](const QString& path) { return path == foreign ? qint64(65534) : qint64(-1); });
+    }
 
     std::shared_ptr<RecordingService> service;
     if (!Env("VL_PROBE_EVENTS").isEmpty()) {
