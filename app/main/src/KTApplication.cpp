@@ -323,7 +323,7 @@ bool KTApplication::ReadFileNames(const QByteArray& payload, QStringList* fileNa
 
 QString KTApplication::IPCServerName()
 {
-    return VLRuntimeFolder::SocketPath(VLProgram::SingleInstancePipe);
+    return VLRuntimeFolder::SocketPath(VLRuntimeFolder::PerDisplay(VLProgram::SingleInstancePipe));
 }
 
 bool KTApplication::SendIPCMessage(const QString& message, const QByteArray& data, bool quitAfter)

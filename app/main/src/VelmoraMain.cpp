@@ -175,10 +175,10 @@ int VelmoraMain(int& argc, char** argv)
     qRegisterMetaType<Tablet::TabletProperties>("Tablet::TabletProperties");
     std::set_terminate(TerminateWithMessage);
 
-    // 10: the single-instance check. Only a lock another instance holds
-    // refuses the start: without a lock (no private folder for it) this one
-    // runs, and the log says why.
-    auto instanceLock = std::make_unique<VLSingleInstanceLock>(VLProgram::SingleInstanceKey);
+    // 10: the single-instance check, one instance per user and display. Only
+    // a lock another instance holds refuses the start: without a lock (no
+    // private folder for it) this one runs, and the log says why.
+    auto instanceLock = std::make_unique<VLSingleInstanceLock>(VLRuntimeFolder::PerDisplay(VLProgram::SingleInstanceKey));
     const VLSingleInstanceLock::State instance = instanceLock->Acquire();
     if (instance == VLSingleInstanceLock::HeldByAnother) {
         const QStringList files = GetExistingFileArguments();

@@ -73,6 +73,49 @@ TEST(VLProgram, OneInstanceAtATimeAndALockLeftByACrashIsTakenOver)
     EXPECT_TRUE(probe.LogLines().filter("end application").size() == 1);
 }
 
+// One instance per user and display: a start on another display is a first
+// instance of its own; another screen of the same display is refused.
+TEST(VLProgram, EachDisplayHasItsOwnInstance)
+{
+    VLShellProbe probe;
+    QFile photo(probe.BinFolder() + "/photo.png");
+    ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+    photo.close();
+    probe.Set("DISPLAY", ":91");
+    probe.Set("VL_PROBE_MODE", "hold");
+    QProcess first;
+    ASSERT_TRUE(probe.Start(first));
+
+    probe.Set("VL_PROBE_MODE", "quit");
+    struct Case
+    {
+        const char* display;
+        QStringList arguments;
+        bool ownInstance;
+    };
+    const Case cases[] = {
+        {":92", {}, true},
+        {":92", {photo.fileName()}, true},
+        {":91.1", {}, false},
+        {":91", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.display);
+        probe.Set("DISPLAY", c.display);
+        const VLShellProbe::Result next = probe.Run(c.arguments);
+        ASSERT_TRUE(next.finished);
+        EXPECT_EQ(next.exitCode, 0);
+        EXPECT_EQ(next.output.contains("READY\n"), c.ownInstance) << next.output.toStdString();
+        EXPECT_EQ(next.boxes.isEmpty(), c.ownInstance) << next.boxes.join('\n').toStdString();
+        if (!c.ownInstance) {
+            EXPECT_EQ(next.boxes, QStringList{"Velmora|Cannot start more than one applications."});
+        }
+    }
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.kill();
+    first.waitForFinished();
+}
+
 // With no XDG_RUNTIME_DIR the shared temporary folder's fixed name may have
 // been taken by another user: the program starts with a folder in the user's
 // cache instead, says why in its log, and a second start still meets the

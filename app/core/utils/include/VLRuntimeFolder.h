@@ -31,6 +31,11 @@ public:
     // The full path of the local socket `name` inside the runtime folder;
     // empty when there is no private runtime folder.
     static QString SocketPath(const QString& name);
+    // `name` keyed by the desktop session this process belongs to (its X
+    // display, else its Wayland display): the names of one instance per
+    // user and display. Without a display, `name` itself.
+    static QString PerDisplay(const QString& name);
+
     // A real folder (no link) of this user that no one else may enter.
     static bool IsPrivateFolder(const QString& path);
     // Makes the folder with mode 0700 when it is missing and tightens the

@@ -160,6 +160,23 @@ QString VLRuntimeFolder::SocketPath(const QString& name)
     return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + name;
 }
 
+QString VLRuntimeFolder::PerDisplay(const QString& name)
+{
+    QString display = QString::fromLocal8Bit(qgetenv("DISPLAY"));
+    if (!display.isEmpty()) {
+        // "host:number.screen": the screens of one X server are one desktop.
+        const int colon = display.lastIndexOf(QLatin1Char(':'));
+        const int dot = display.indexOf(QLatin1Char('.'), colon + 1);
+        if (colon >= 0 && dot > colon)
+            display.truncate(dot);
+    } else {
+        display = QString::fromLocal8Bit(qgetenv("WAYLAND_DISPLAY"));
+    }
+    if (display.isEmpty())
+        return name;
+    return name + QLatin1Char('-') + QString::fromLatin1(QUrl::toPercentEncoding(display));
+}
+
 void VLRuntimeFolder::SetOwnerOverrideForTesting(OwnerOverride owner)
 {
     QMutexLocker locker(&g_ownerLock);

@@ -181,6 +181,50 @@ TEST_F(RuntimeFolderTest, ASharedNameTakenByAnotherFallsBackToThePrivateCacheFol
         qunsetenv("XDG_CACHE_HOME");
 }
 
+TEST_F(RuntimeFolderTest, NamesArePerDisplayAndTheScreensOfOneServerShareTheirs)
+{
+    const QByteArray savedDisplay = qgetenv("DISPLAY");
+    const QByteArray savedWayland = qgetenv("WAYLAND_DISPLAY");
+    const bool hadDisplay = qEnvironmentVariableIsSet("DISPLAY");
+    const bool hadWayland = qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+    struct Case
+    {
+        const char* display;
+        const char* wayland;
+        const char* name;
+    };
+    const Case cases[] = {
+        {":0", nullptr, "VelmoraIPC-%3A0"},
+        {":0.1", nullptr, "VelmoraIPC-%3A0"},
+        {":1", nullptr, "VelmoraIPC-%3A1"},
+        {"localhost:10.0", nullptr, "VelmoraIPC-localhost%3A10"},
+        {"/tmp/launch-x/org.x:0", nullptr, "VelmoraIPC-%2Ftmp%2Flaunch-x%2Forg.x%3A0"},
+        {nullptr, "wayland-1", "VelmoraIPC-wayland-1"},
+        {":2", "wayland-1", "VelmoraIPC-%3A2"},
+        {nullptr, nullptr, "VelmoraIPC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.display)
+            qputenv("DISPLAY", c.display);
+        else
+            qunsetenv("DISPLAY");
+        if (c.wayland)
+            qputenv("WAYLAND_DISPLAY", c.wayland);
+        else
+            qunsetenv("WAYLAND_DISPLAY");
+        EXPECT_EQ(VLRuntimeFolder::PerDisplay("VelmoraIPC"), QString(c.name));
+    }
+    if (hadDisplay)
+        qputenv("DISPLAY", savedDisplay);
+    else
+        qunsetenv("DISPLAY");
+    if (hadWayland)
+        qputenv("WAYLAND_DISPLAY", savedWayland);
+    else
+        qunsetenv("WAYLAND_DISPLAY");
+}
+
 } // namespace
 
 #include "VLLocalPeer.h"
