@@ -4,7 +4,8 @@
 // program's pipe, the single-instance channel, the watchdog's server) live in
 // one private per-user runtime folder, so no other user can take their names
 // or connect to them; page files live in a private folder of their own. Both
-// are checked here, in one place.
+// are checked here, in one place, and both move to the user's cache folder
+// when their name in a shared folder is taken by something not ours.
 //
 // Runtime folder, the first that serves:
 //  1. $XDG_RUNTIME_DIR when it is set, absolute and private to this user;
@@ -42,6 +43,17 @@ public:
     // mode of an existing folder of this user. False when the path is a
     // link, not a folder, not this user's or cannot be made private.
     static bool MakePrivateFolder(const QString& path);
+
+    // `shared`, a name in a folder other users may write, made private
+    // (MakePrivateFolder); when that name is taken by something not ours (a
+    // link, not a folder, another user's folder), "<fallbackName>-<host>" in
+    // the user's cache folder, made with mode 0700. Why the shared name was
+    // passed over is logged once (`what` names the folder there). Empty
+    // when neither can be made private.
+    static QString PrivateFolderOrFallback(const QString& shared, const QString& fallbackName, const QString& what);
+    // The folder PrivateFolderOrFallback gives when it exists and is
+    // private, else empty; makes nothing.
+    static QString ExistingPrivateFolderOrFallback(const QString& shared, const QString& fallbackName);
 
     // Tests: the owner a folder is taken to have (a user id, or -1 for its
     // real owner), so a folder of another user can be planted without a

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -63,10 +64,10 @@ QString WhatTakes(const QString& path)
     return QStringLiteral("it cannot be closed to other users");
 }
 
-// The fall-back in the user's own cache folder. A home shared by several
-// machines holds one folder per machine: sockets and locks do not reach
-// across machines.
-QString HomeFolder()
+// The fall-back "<prefix>-<host>" in the user's own cache folder. A home
+// shared by several machines holds one folder per machine: sockets and
+// locks do not reach across machines.
+QString HomeFolder(const QString& prefix)
 {
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     if (cache.isEmpty() || !QDir::isAbsolutePath(cache))
@@ -78,19 +79,39 @@ QString HomeFolder()
     if (host.isEmpty())
         host = QStringLiteral("localhost");
     return QDir(cache).absoluteFilePath(
-        QStringLiteral("velmora-runtime-%1").arg(QString::fromLatin1(QUrl::toPercentEncoding(host))));
+        QStringLiteral("%1-%2").arg(prefix, QString::fromLatin1(QUrl::toPercentEncoding(host))));
 }
 
-// Logs a passed-over folder once per reason, not on every socket name asked.
+// Logs a passed-over folder once per reason, not on every socket name or
+// page file asked.
 void LogOnce(const QString& line)
 {
     static QMutex lock;
-    static QString last;
+    static QSet<QString> logged;
     QMutexLocker locker(&lock);
-    if (line == last)
+    if (logged.contains(line))
         return;
-    last = line;
+    logged.insert(line);
     VL_LOG(line);
+}
+
+// `shared` made private, else the fall-back `fallbackName` in the cache
+// folder; `*why` says why the shared name was passed over (`what` names the
+// folder for the log), when it was.
+QString SharedOrHome(const QString& shared, const QString& fallbackName, const QString& what, QString* why)
+{
+    if (VLRuntimeFolder::MakePrivateFolder(shared))
+        return shared;
+    const QString reason = WhatTakes(shared);
+    const QString home = HomeFolder(fallbackName);
+    // The cache folder itself may not exist yet; its parents are the user's.
+    if (!home.isEmpty() && QDir().mkpath(QFileInfo(home).path()) && VLRuntimeFolder::MakePrivateFolder(home)) {
+        *why = QStringLiteral("The %1 %2 is not used (%3): %4 is used instead").arg(what, shared, reason, home);
+        return home;
+    }
+    *why = QStringLiteral("The %1 %2 is not used (%3), and %4 cannot be made private: no %1")
+               .arg(what, shared, reason, home);
+    return QString();
 }
 
 } // namespace
@@ -120,22 +141,28 @@ QString ChooseFolder(QString* why)
 
     const QString shared = QDir(QDir::tempPath()).absoluteFilePath(
         QStringLiteral("velmora-%1").arg(qulonglong(::geteuid())));
-    if (VLRuntimeFolder::MakePrivateFolder(shared))
-        return shared;
-
-    const QString reason = WhatTakes(shared);
-    const QString home = HomeFolder();
-    // The cache folder itself may not exist yet; its parents are the user's.
-    if (!home.isEmpty() && QDir().mkpath(QFileInfo(home).path()) && VLRuntimeFolder::MakePrivateFolder(home)) {
-        *why = QStringLiteral("The runtime folder %1 is not used (%2): %3 is used instead").arg(shared, reason, home);
-        return home;
-    }
-    *why = QStringLiteral("The runtime folder %1 is not used (%2), and %3 cannot be made private: no runtime folder")
-               .arg(shared, reason, home);
-    return QString();
+    return SharedOrHome(shared, QStringLiteral("velmora-runtime"), QStringLiteral("runtime folder"), why);
 }
 
 } // namespace
+
+QString VLRuntimeFolder::PrivateFolderOrFallback(const QString& shared, const QString& fallbackName,
+                                                 const QString& what)
+{
+    QString why;
+    const QString folder = SharedOrHome(shared, fallbackName, what, &why);
+    if (!why.isEmpty())
+        LogOnce(why);
+    return folder;
+}
+
+QString VLRuntimeFolder::ExistingPrivateFolderOrFallback(const QString& shared, const QString& fallbackName)
+{
+    if (IsPrivateFolder(shared))
+        return shared;
+    const QString home = HomeFolder(fallbackName);
+    return IsPrivateFolder(home) ? home : QString();
+}
 
 QString VLRuntimeFolder::Path()
 {

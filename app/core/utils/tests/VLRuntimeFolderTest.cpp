@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <VLTestSupport.h>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,32 +16,7 @@
 
 namespace {
 
-// The diagnostic lines written while it lives.
-struct LogLines
-{
-    LogLines() { previous = qInstallMessageHandler(&LogLines::Handler); current = this; }
-    ~LogLines()
-    {
-        qInstallMessageHandler(previous);
-        current = nullptr;
-    }
-    bool Contains(const QString& text) const
-    {
-        for (const QString& line : lines)
-            if (line.contains(text))
-                return true;
-        return false;
-    }
-    static void Handler(QtMsgType, const QMessageLogContext&, const QString& message)
-    {
-        if (current)
-            current->lines.append(message);
-    }
-    QStringList lines;
-    QtMessageHandler previous = nullptr;
-    static LogLines* current;
-};
-LogLines* LogLines::current = nullptr;
+using VLTest::LogLines;
 
 mode_t ModeOf(const QString& path)
 {
