@@ -36,6 +36,10 @@ public:
     // display, else its Wayland display): the names of one instance per
     // user and display. Without a display, `name` itself.
     static QString PerDisplay(const QString& name);
+    // The desktop session that these values of DISPLAY and WAYLAND_DISPLAY
+    // name, as PerDisplay keys it: the X display without its screen number,
+    // else the Wayland display; empty without either.
+    static QString DisplayOf(const QString& x11, const QString& wayland);
 
     // A real folder (no link) of this user that no one else may enter.
     static bool IsPrivateFolder(const QString& path);

@@ -187,9 +187,9 @@ QString VLRuntimeFolder::SocketPath(const QString& name)
     return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + name;
 }
 
-QString VLRuntimeFolder::PerDisplay(const QString& name)
+QString VLRuntimeFolder::DisplayOf(const QString& x11, const QString& wayland)
 {
-    QString display = QString::fromLocal8Bit(qgetenv("DISPLAY"));
+    QString display = x11;
     if (!display.isEmpty()) {
         // "host:number.screen": the screens of one X server are one desktop.
         const int colon = display.lastIndexOf(QLatin1Char(':'));
@@ -197,8 +197,15 @@ QString VLRuntimeFolder::PerDisplay(const QString& name)
         if (colon >= 0 && dot > colon)
             display.truncate(dot);
     } else {
-        display = QString::fromLocal8Bit(qgetenv("WAYLAND_DISPLAY"));
+        display = wayland;
     }
+    return display;
+}
+
+QString VLRuntimeFolder::PerDisplay(const QString& name)
+{
+    const QString display = DisplayOf(QString::fromLocal8Bit(qgetenv("DISPLAY")),
+                                      QString::fromLocal8Bit(qgetenv("WAYLAND_DISPLAY")));
     if (display.isEmpty())
         return name;
     return name + QLatin1Char('-') + QString::fromLatin1(QUrl::toPercentEncoding(display));
