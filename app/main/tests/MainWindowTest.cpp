@@ -190,6 +190,14 @@ protected:
         return widget ? widget->GetView()->GetHistory() : nullptr;
     }
     void Settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    // The next start after a crash, answering "Load" to its backups.
+    void StartAndLoadTheBackups()
+    {
+        Open();
+        VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+        KTKernelTesting::AnswerMessageBox(KTMessageBox::Yes);
+        top->CheckBackupFiles();
+    }
     VLBackupManager* Backups() { return main->findChild<VLBackupManager*>(); }
     // The document names a backup index lists, sorted; by default the
     // window's own.
@@ -1422,10 +1430,7 @@ TEST_F(MainWindowTest, ACrashDuringARoundLeavesTheBackupsWrittenBeforeItOffered)
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     for (const QString& name : QDir(crash.path()).entryList(QDir::Files | QDir::Hidden))
         ASSERT_TRUE(QFile::copy(crash.filePath(name), QDir(folder).filePath(name)));
-    Open();
-    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
-    KTKernelTesting::AnswerMessageBox(KTMessageBox::Yes);
-    top->CheckBackupFiles();
+    StartAndLoadTheBackups();
     ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
     ASSERT_EQ(main->GetDocumentArea()->DocumentsCount(), 1);
     EXPECT_EQ(main->GetCurrentDocument()->GetDocumentName(), "first.velx");
@@ -1494,6 +1499,31 @@ TEST_F(MainWindowTest, InstancesOfOneUserKeepTheirBackupsApart)
     QCloseEvent event;
     EXPECT_TRUE(main->HandleClose(&event));
     QDir(VLBackupManager::UserFolder()).removeRecursively();
+}
+
+// Backups that an earlier version kept in the user's backup folder itself
+// (no instance folders) are offered after a crash all the same, and taken
+// into the new instance's folder.
+TEST_F(MainWindowTest, BackupsKeptInTheUsersFolderItselfAreOfferedAndTakenOver)
+{
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    Add("earlier.velx", "/photos/earlier.velx")->SetDocumentState(2);
+    Backups()->BackupNow(true);
+    const QString instance = Backups()->Folder();
+    Close();
+    const QDir user(VLBackupManager::UserFolder());
+    for (const QString& name : QDir(instance).entryList({"*.velx", "backups.json"}, QDir::Files))
+        ASSERT_TRUE(QFile::rename(QDir(instance).filePath(name), user.filePath(name)));
+    ASSERT_TRUE(QDir(instance).removeRecursively());
+
+    StartAndLoadTheBackups();
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    ASSERT_EQ(main->GetDocumentArea()->DocumentsCount(), 1);
+    EXPECT_EQ(main->GetCurrentDocument()->GetDocumentName(), "earlier.velx");
+    EXPECT_TRUE(user.entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(InstanceFolders(), QStringList({Backups()->Folder()}));
+    EXPECT_EQ(IndexedNames(), QStringList({"earlier.velx"}));
+    EXPECT_EQ(FilesLeft(), 1);
 }
 
 // Whether a document changed since its backup does not hang on its state
