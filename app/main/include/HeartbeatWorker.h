@@ -1,7 +1,8 @@
 #pragma once
 
 // The editor's side of the watchdog: EnsureWatchdog starts the watchdog
-// program beside this one when none of this user's processes is one, and
+// program beside this one when none of this user's processes on this
+// display is one (one instance, and one watchdog, per user and display), and
 // then a heartbeat thread whose worker tells the watchdog's server once a
 // second that the editor lives ("ping") and once, at a normal end, that it
 // stops ("stop"). Each message goes on a short connection of its own; a
@@ -23,7 +24,8 @@ public:
     explicit HeartbeatWorker(QObject* parent = nullptr);
     ~HeartbeatWorker() override;
 
-    // The watchdog server's socket in the private runtime folder.
+    // The watchdog server's socket in the private runtime folder, one per
+    // display.
     static QString ServerName();
 
     // The watchdog program this heartbeat started: while it runs, "stop"
@@ -45,7 +47,7 @@ private:
 };
 
 // Makes sure a watchdog runs; starts it and the heartbeat only when this
-// user runs none.
+// user runs none on this display.
 void EnsureWatchdog();
 
 // Shutdown: when the heartbeat runs, says "stop" (sayStop) or just ends the
@@ -58,5 +60,7 @@ bool IsHeartbeatRunning();
 // Whether one of these executable names is the watchdog's ("VLWatchDog",
 // with or without ".exe", letter case ignored).
 bool IsWatchdogName(const QString& executableName);
-// The executable names of this user's processes.
+// The executable names of this user's processes on this display (their
+// environment names the same X or Wayland display, as
+// VLRuntimeFolder::PerDisplay keys it).
 QStringList UserProcessNames();

@@ -78,8 +78,6 @@ protected:
     bool event(QEvent* event) override;
 
 private slots:
-    void OnNewConnection();
-    void OnSessionDown();
     void OnSessionMessage(QString message, QByteArray data);
     void OnReleaseIPCServer();
     void OnIPCMessageSent();

@@ -3,8 +3,9 @@
 // Backups of changed documents, so a crash loses at most a few minutes of
 // work. Every "CreateBackupDuration" minutes while "CreateBackupEnabled" is
 // on, each open document changed since its last backup and not locked is
-// written in the layered format to "velmora-backup-<uid>/<document id>.velx"
-// in the temporary folder (a folder of this user's own, mode 0700): under a temporary name first and renamed when
+// written in the layered format to "<document id>.velx" in this instance's
+// folder "instance-<pid>-XXXXXX" of "velmora-backup-<uid>" in the temporary
+// folder (folders of this user's own, mode 0700): under a temporary name first and renamed when
 // complete, so a crash mid-write never leaves a half file to offer. The
 // writes run one after another on one thread of their own; an index
 // ("backups.json": name, path, format and state of each) lists a document
@@ -14,6 +15,14 @@
 // deletes them all (but those of the previous session that could not be
 // read, which the user was told are kept), and the next start after a crash
 // offers to reload them.
+//
+// One user may run several instances (one per desktop session), which share
+// "velmora-backup-<uid>": each keeps its backups in a folder of its own,
+// made on first need and holding a lock file (".lock", flock) while the
+// instance runs. A clean exit removes only the instance's own folder; a
+// start offers the backups of the folders whose lock is free (their
+// instance ended without a clean exit), after taking them into its own
+// folder, and never those of an instance that runs.
 //
 // Whether a document changed since its backup is told by a count of its
 // state changes, not by the state itself: the state counts steps away from
@@ -54,10 +63,16 @@ public:
         int state = 0;
     };
 
-    // The folder of the backups: "velmora-backup-<uid>" in the temporary
-    // folder. It is used only while it is this user's private folder.
-    static QString Folder();
-    static QList<Entry> ReadIndex();
+    // The user's folder of the backups: "velmora-backup-<uid>" in the
+    // temporary folder. It is used only while it is this user's private
+    // folder.
+    static QString UserFolder();
+    // This instance's folder inside it, made when missing; empty when it
+    // cannot be made.
+    QString Folder();
+    // This instance's index; empty when it has no folder.
+    QList<Entry> ReadIndex();
+    static QList<Entry> ReadIndexIn(const QString& folder);
 
     void Watch(KTDocumentInterface* document);
     // Forgets the document and waits for a write of it still running; what
@@ -99,13 +114,26 @@ private:
     static Entry EntryOf(const Job& job, KTDocumentManager* manager);
     void Restart();
     void WriteIndex();
-    static QList<Entry> ReadIndexIn(const QString& folder);
     static bool WriteIndexIn(const QString& folder, const QList<Entry>& entries);
-    // Moves the backups listed in the backup folder under another temporary
-    // folder into this run's, which then lists them too.
-    static void AdoptBackupsOf(const QString& temporary);
+    // Whether this instance has its folder, still locked by it; made when
+    // missing and `create`.
+    bool OwnFolder(bool create);
+    void ReleaseFolder();
+    // The backup file of a document in this instance's folder; empty
+    // without one.
+    QString File(const QString& identifier) const;
+    // Moves the backups listed in `source` into this instance's folder,
+    // which then lists them too; true when none is left there.
+    bool TakeOver(const QString& source);
+    // Takes over the backups of ended instances (a free lock) under this
+    // run's temporary folder and the system's, and those a version kept in
+    // the user's folder itself.
+    void TakeOverEndedInstances();
 
     MainWindow* m_window;
+    QString m_userFolder;
+    QString m_folder;
+    int m_lock = -1;
     QTimer* m_timer;
     QThreadPool* m_thread;
     QList<KTDocumentInterface*> m_documents;

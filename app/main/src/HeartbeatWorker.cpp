@@ -46,7 +46,7 @@ HeartbeatWorker::~HeartbeatWorker() = default;
 
 QString HeartbeatWorker::ServerName()
 {
-    return VLRuntimeFolder::SocketPath(VLProgram::WatchdogServer);
+    return VLRuntimeFolder::SocketPath(VLRuntimeFolder::PerDisplay(VLProgram::WatchdogServer));
 }
 
 void HeartbeatWorker::start()
@@ -108,10 +108,33 @@ bool IsWatchdogName(const QString& executableName)
            executableName.compare(VLProgram::WatchdogProgram + QStringLiteral(".exe"), Qt::CaseInsensitive) == 0;
 }
 
+namespace {
+
+// The desktop session of a process, from its environment.
+QString DisplayOfProcess(const QString& folder)
+{
+    QFile file(folder + QStringLiteral("/environ"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QString x11;
+    QString wayland;
+    for (const QByteArray& entry : file.readAll().split('\0')) {
+        if (entry.startsWith("DISPLAY="))
+            x11 = QString::fromLocal8Bit(entry.mid(8));
+        else if (entry.startsWith("WAYLAND_DISPLAY="))
+            wayland = QString::fromLocal8Bit(entry.mid(16));
+    }
+    return VLRuntimeFolder::DisplayOf(x11, wayland);
+}
+
+} // namespace
+
 QStringList UserProcessNames()
 {
     QStringList names;
     const uid_t user = ::geteuid();
+    const QString display = VLRuntimeFolder::DisplayOf(QString::fromLocal8Bit(qgetenv("DISPLAY")),
+                                                       QString::fromLocal8Bit(qgetenv("WAYLAND_DISPLAY")));
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
         bool number = false;
@@ -120,7 +143,8 @@ QStringList UserProcessNames()
             continue;
         const QString folder = QStringLiteral("/proc/") + entry;
         struct stat info;
-        if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || info.st_uid != user)
+        if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || info.st_uid != user ||
+            DisplayOfProcess(folder) != display)
             continue;
         // The executable's file name; the kernel's short name when the link
         // cannot be read.

@@ -21,6 +21,7 @@
 #include "VLLogFile.h"
 #include "VLMenuManager.h"
 #include "VLRecentManager.h"
+#include "VLHandOverServer.h"
 #include "VLRuntimeFolder.h"
 #include "VLStringHelper.h"
 #include "VLToolBarManager.h"
@@ -33,8 +34,6 @@
 #include <QFontDatabase>
 #include <QDataStream>
 #include <QImage>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QJsonObject>
 #include <QTextStream>
 #include <QtConcurrent>
@@ -323,7 +322,7 @@ bool KTApplication::ReadFileNames(const QByteArray& payload, QStringList* fileNa
 
 QString KTApplication::IPCServerName()
 {
-    return VLRuntimeFolder::SocketPath(VLProgram::SingleInstancePipe);
+    return VLRuntimeFolder::SocketPath(VLRuntimeFolder::PerDisplay(VLProgram::SingleInstancePipe));
 }
 
 bool KTApplication::SendIPCMessage(const QString& message, const QByteArray& data, bool quitAfter)
@@ -350,15 +349,11 @@ void KTApplication::StartIPCServer()
     if (d->ipcServer)
         return;
     const QString name = IPCServerName();
-    auto* server = new QLocalServer(this);
-    // Only this user may connect; the sessions check each peer again.
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(server, &QLocalServer::newConnection, this, &KTApplication::OnNewConnection);
-    // A socket left by a crashed instance; the lock says none runs, and the
-    // path lies in this user's private folder.
-    if (!name.isEmpty())
-        QLocalServer::removeServer(name);
-    if (name.isEmpty() || !server->listen(name)) {
+    auto* server = new VLHandOverServer(this);
+    // Every connection is read on the server's own thread; the messages come
+    // here queued, after their connections have been answered.
+    connect(server, &VLHandOverServer::MessageRead, this, &KTApplication::OnSessionMessage, Qt::QueuedConnection);
+    if (name.isEmpty() || !server->Listen(name)) {
         VL_LOG(QStringLiteral("Error to listen pipe: %1").arg(VLProgram::SingleInstancePipe));
         delete server;
         return;
@@ -370,59 +365,24 @@ void KTApplication::StartIPCServer()
 
 bool KTApplication::IsIPCServerListening() const
 {
-    return d->ipcServer && d->ipcServer->isListening();
-}
-
-void KTApplication::OnNewConnection()
-{
-    if (!d->ipcServer)
-        return;
-    while (QLocalSocket* socket = d->ipcServer->nextPendingConnection()) {
-        auto* session = new KTPipeSession(socket, this);
-        // A peer of another user was dropped by the session: nothing to serve.
-        if (!session->IsConnected()) {
-            delete session;
-            continue;
-        }
-        connect(session, &KTPipeSession::SessionDown, this, &KTApplication::OnSessionDown);
-        connect(session, &KTPipeSession::IncomingMessage, this, &KTApplication::OnSessionMessage);
-        d->serverSessions.append(session);
-        session->RunReadCycle();
-    }
+    return d->ipcServer != nullptr;
 }
 
 void KTApplication::OnSessionMessage(QString message, QByteArray data)
 {
-    auto* session = qobject_cast<KTPipeSession*>(sender());
-    if (!session || !d->serverSessions.contains(session))
+    if (!d->ipcServer || sender() != d->ipcServer)
         return;
     if (message != VLProgram::OpenFileMessage)
         return;
     QStringList names;
     if (!ReadFileNames(data, &names))
         VL_LOG(QStringLiteral("A malformed list of file names was handed over: ignored"));
-    // Whatever the payload held, the session ends, which ends the client.
-    d->serverSessions.removeAll(session);
-    disconnect(session, nullptr, this, nullptr);
-    session->deleteLater();
     if (!names.isEmpty())
         emit IncomingFileNames(names);
 }
 
-void KTApplication::OnSessionDown()
-{
-    auto* session = qobject_cast<KTPipeSession*>(sender());
-    if (!session || !d->serverSessions.removeAll(session))
-        return;
-    disconnect(session, nullptr, this, nullptr);
-    session->deleteLater();
-}
-
 void KTApplication::OnReleaseIPCServer()
 {
-    const QList<KTPipeSession*> sessions = d->serverSessions;
-    d->serverSessions.clear();
-    qDeleteAll(sessions);
     delete d->ipcServer;
     d->ipcServer = nullptr;
 }

@@ -29,6 +29,9 @@
 #include <atomic>
 #include <cstdio>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -46,14 +49,19 @@ int BackupMinutes(int minutes)
     return qBound(1, minutes, 60);
 }
 
-// The backup folder under a temporary folder.
+const QString kLockName = QStringLiteral(".lock");
+const QString kInstancePrefix = QStringLiteral("instance-");
+
+// The user's backup folder under a temporary folder.
 QString BackupFolderIn(const QString& temporary)
 {
     return QDir(temporary).filePath(QStringLiteral("velmora-backup-%1").arg(qulonglong(::geteuid())));
 }
 
-QString BackupFile(const QString& identifier, const QString& folder = VLBackupManager::Folder())
+QString BackupFile(const QString& identifier, const QString& folder)
 {
+    if (folder.isEmpty())
+        return QString();
     // The identifier is ours, but a name made of it must stay in the folder.
     QString safe = identifier;
     safe.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9{}-]")));
@@ -61,10 +69,10 @@ QString BackupFile(const QString& identifier, const QString& folder = VLBackupMa
 }
 
 // The backups hold the user's unsaved pictures, and the temporary folder
-// may be shared by every user of the machine: the folder is used only as
-// this user's own, closed to others and not a link (made so when `create`),
-// never written, read or emptied otherwise.
-bool OwnFolder(bool create, const QString& folder = VLBackupManager::Folder())
+// may be shared by every user of the machine: the user's backup folder is
+// used only as this user's own, closed to others and not a link (made so
+// when `create`), never written, read or emptied otherwise.
+bool PrivateUserFolder(const QString& folder, bool create)
 {
     const QFileInfo info(folder);
     if (!create && !info.exists() && !info.isSymLink())
@@ -73,6 +81,93 @@ bool OwnFolder(bool create, const QString& folder = VLBackupManager::Folder())
         return true;
     VL_LOG(QStringLiteral("The backup folder %1 is not a private folder of this user").arg(folder));
     return false;
+}
+
+QByteArray LockPath(const QString& folder)
+{
+    return QFile::encodeName(folder + QLatin1Char('/') + kLockName);
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether `lock` is still the lock file that names the folder.
+bool NamesLock(const QString& folder, int lock)
+{
+    struct stat held, named;
+    return lock >= 0 && ::fstat(lock, &held) == 0 && ::lstat(LockPath(folder).constData(), &named) == 0 &&
+           SameFile(held, named);
+}
+
+// The lock of an instance folder whose instance no longer runs (no process
+// holds it), taken: the descriptor, else -1. A folder without a lock file is
+// passed over as well.
+int TakeEndedInstancesLock(const QString& folder)
+{
+    const int lock = ::open(LockPath(folder).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (lock < 0)
+        return -1;
+    struct stat info;
+    if (::fstat(lock, &info) != 0 || !S_ISREG(info.st_mode) || ::flock(lock, LOCK_EX | LOCK_NB) != 0 ||
+        !NamesLock(folder, lock)) {
+        ::close(lock);
+        return -1;
+    }
+    return lock;
+}
+
+// A new instance folder "instance-<pid>-XXXXXX" under the user's backup
+// folder, with its lock file held: the descriptor, else -1. The lock file
+// gets its name only once it is locked, so no other start can take the new
+// folder for an ended instance's.
+int MakeInstanceFolder(const QString& userFolder, QString* folder)
+{
+    QByteArray made = QFile::encodeName(
+        QStringLiteral("%1/%2%3-XXXXXX").arg(userFolder, kInstancePrefix).arg(qint64(::getpid())));
+    if (!::mkdtemp(made.data()))
+        return -1;
+    const QByteArray fresh = made + "/.lock.new";
+    const int lock = ::open(fresh.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0 ||
+        std::rename(fresh.constData(), (made + '/' + QFile::encodeName(kLockName)).constData()) != 0) {
+        if (lock >= 0)
+            ::close(lock);
+        ::unlink(fresh.constData());
+        ::rmdir(made.constData());
+        return -1;
+    }
+    *folder = QFile::decodeName(made);
+    return lock;
+}
+
+// Removes an instance folder whose lock the caller holds: its lock file
+// last, so a folder left half removed is still known as an instance's.
+void RemoveInstanceFolder(const QString& folder)
+{
+    QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (name != kLockName)
+            dir.remove(name);
+    }
+    dir.remove(kLockName);
+    ::rmdir(QFile::encodeName(folder).constData());
+}
+
+// A backup file put in place under `target` from `source`: a second name
+// for it in the same file system, else a copy; under a temporary name first.
+bool PlaceCopy(const QString& source, const QString& target)
+{
+    const QString partial = target + QStringLiteral(".partial");
+    QFile::remove(partial);
+    const QByteArray native = QFile::encodeName(partial);
+    if ((::link(QFile::encodeName(source).constData(), native.constData()) != 0 && !QFile::copy(source, partial)) ||
+        std::rename(native.constData(), QFile::encodeName(target).constData()) != 0) {
+        QFile::remove(partial);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -118,9 +213,12 @@ VLBackupManager::VLBackupManager(MainWindow* window)
 VLBackupManager::~VLBackupManager()
 {
     Stop();
+    // Without a clean exit the folder stays, its lock free: the next start
+    // offers what it holds.
+    ReleaseFolder();
 }
 
-QString VLBackupManager::Folder()
+QString VLBackupManager::UserFolder()
 {
     QString temporary = KTFileIOManager::GetTemporaryPath();
     if (temporary.isEmpty())
@@ -128,9 +226,53 @@ QString VLBackupManager::Folder()
     return BackupFolderIn(temporary);
 }
 
+QString VLBackupManager::Folder()
+{
+    return OwnFolder(true) ? m_folder : QString();
+}
+
 QList<VLBackupManager::Entry> VLBackupManager::ReadIndex()
 {
-    return OwnFolder(false) ? ReadIndexIn(Folder()) : QList<Entry>();
+    return OwnFolder(false) ? ReadIndexIn(m_folder) : QList<Entry>();
+}
+
+bool VLBackupManager::OwnFolder(bool create)
+{
+    if (m_lock >= 0 && VLRuntimeFolder::IsPrivateFolder(m_userFolder) && VLRuntimeFolder::IsPrivateFolder(m_folder) &&
+        NamesLock(m_folder, m_lock))
+        return true;
+    // Gone (a cleaner of the temporary folder, "Discard") or no longer ours.
+    ReleaseFolder();
+    if (!create)
+        return false;
+    const QString userFolder = UserFolder();
+    // Another instance's clean exit removes the user's folder once it is
+    // empty, which may come between its making and the instance folder's.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!PrivateUserFolder(userFolder, true))
+            return false;
+        m_lock = MakeInstanceFolder(userFolder, &m_folder);
+        if (m_lock >= 0) {
+            m_userFolder = userFolder;
+            return true;
+        }
+    }
+    VL_LOG(QStringLiteral("No backup folder can be made in %1").arg(userFolder));
+    return false;
+}
+
+void VLBackupManager::ReleaseFolder()
+{
+    if (m_lock >= 0)
+        ::close(m_lock);
+    m_lock = -1;
+    m_folder.clear();
+    m_userFolder.clear();
+}
+
+QString VLBackupManager::File(const QString& identifier) const
+{
+    return BackupFile(identifier, m_folder);
 }
 
 QList<VLBackupManager::Entry> VLBackupManager::ReadIndexIn(const QString& folder)
@@ -157,7 +299,7 @@ QList<VLBackupManager::Entry> VLBackupManager::ReadIndexIn(const QString& folder
 void VLBackupManager::WriteIndex()
 {
     if (OwnFolder(true))
-        WriteIndexIn(Folder(), m_entries.values());
+        WriteIndexIn(m_folder, m_entries.values());
 }
 
 bool VLBackupManager::WriteIndexIn(const QString& folder, const QList<Entry>& entries)
@@ -182,32 +324,26 @@ bool VLBackupManager::WriteIndexIn(const QString& folder, const QList<Entry>& en
     return false;
 }
 
-void VLBackupManager::AdoptBackupsOf(const QString& temporary)
+bool VLBackupManager::TakeOver(const QString& source)
 {
-    const QString other = BackupFolderIn(temporary);
-    const QString here = Folder();
-    if (QDir(other) == QDir(here) || !OwnFolder(false, other))
-        return;
     QList<Entry> there;
-    for (const Entry& entry : ReadIndexIn(other)) {
-        if (QFileInfo::exists(BackupFile(entry.identifier, other)))
+    for (const Entry& entry : ReadIndexIn(source)) {
+        if (QFileInfo::exists(BackupFile(entry.identifier, source)))
             there.append(entry);
     }
-    if (there.isEmpty() || !OwnFolder(true))
-        return;
-    QList<Entry> entries = ReadIndexIn(here);
+    if (there.isEmpty())
+        return true;
+    if (!OwnFolder(true))
+        return false;
+    QList<Entry> entries = ReadIndexIn(m_folder);
     QSet<QString> taken;
     for (const Entry& entry : qAsConst(there)) {
-        const QString target = BackupFile(entry.identifier);
+        const QString target = File(entry.identifier);
         const bool listed = std::any_of(entries.cbegin(), entries.cend(),
                                         [&entry](const Entry& e) { return e.identifier == entry.identifier; });
         if (!listed || !QFileInfo::exists(target)) {
-            const QString partial = target + QStringLiteral(".partial");
-            QFile::remove(partial);
-            if (!QFile::copy(BackupFile(entry.identifier, other), partial)
-                || std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
-                VL_LOG(QStringLiteral("The backup \"%1\" could not be taken over from %2").arg(entry.name, other));
-                QFile::remove(partial);
+            if (!PlaceCopy(BackupFile(entry.identifier, source), target)) {
+                VL_LOG(QStringLiteral("The backup \"%1\" could not be taken over from %2").arg(entry.name, source));
                 continue;
             }
             if (!listed)
@@ -217,19 +353,56 @@ void VLBackupManager::AdoptBackupsOf(const QString& temporary)
     }
     // Deleted there only once listed here: a crash on the way leaves every
     // backup listed in one folder or the other.
-    if (taken.isEmpty() || !WriteIndexIn(here, entries))
-        return;
+    if (taken.isEmpty() || !WriteIndexIn(m_folder, entries))
+        return false;
     QList<Entry> left;
     for (const Entry& entry : qAsConst(there)) {
         if (taken.contains(entry.identifier))
-            QFile::remove(BackupFile(entry.identifier, other));
+            QFile::remove(BackupFile(entry.identifier, source));
         else
             left.append(entry);
     }
     if (left.isEmpty())
-        QDir(other).removeRecursively();
-    else
-        WriteIndexIn(other, left);
+        return true;
+    WriteIndexIn(source, left);
+    return false;
+}
+
+void VLBackupManager::TakeOverEndedInstances()
+{
+    // The temporary folder chosen in the preferences is this run's; a run
+    // that crashed after the choice wrote its backups where it had started.
+    // As with the page files of crashed runs, the system's folder is the
+    // other place looked at.
+    QStringList userFolders = {UserFolder()};
+    const QString systems = BackupFolderIn(QDir::tempPath());
+    if (QDir(systems) != QDir(userFolders.first()))
+        userFolders.append(systems);
+    for (const QString& userFolder : qAsConst(userFolders)) {
+        if (!PrivateUserFolder(userFolder, false))
+            continue;
+        // Backups of a version that kept them in the user's folder itself.
+        if (QFileInfo::exists(QDir(userFolder).filePath(kIndexName)) && TakeOver(userFolder))
+            QFile::remove(QDir(userFolder).filePath(kIndexName));
+        const QStringList names = QDir(userFolder).entryList({kInstancePrefix + QLatin1Char('*')},
+                                                             QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+        for (const QString& name : names) {
+            const QString folder = QDir(userFolder).filePath(name);
+            if (folder == m_folder || !VLRuntimeFolder::IsPrivateFolder(folder))
+                continue;
+            // A running instance holds its folder's lock; a start that takes
+            // an ended one's at the same moment passes it over.
+            const int lock = TakeEndedInstancesLock(folder);
+            if (lock < 0)
+                continue;
+            if (TakeOver(folder))
+                RemoveInstanceFolder(folder);
+            ::close(lock);
+        }
+        // Only when it is empty.
+        if (userFolder != m_userFolder)
+            ::rmdir(QFile::encodeName(userFolder).constData());
+    }
 }
 
 void VLBackupManager::Restart()
@@ -304,11 +477,11 @@ void VLBackupManager::Unwatch(KTDocumentInterface* document)
 
 void VLBackupManager::Forget(const QString& identifier)
 {
-    if (!m_entries.remove(identifier) && !QFileInfo::exists(BackupFile(identifier)))
+    if (!m_entries.remove(identifier) && !QFileInfo::exists(File(identifier)))
         return;
     if (!OwnFolder(false))
         return;
-    QFile::remove(BackupFile(identifier));
+    QFile::remove(File(identifier));
     WriteIndex();
 }
 
@@ -319,7 +492,7 @@ void VLBackupManager::RemoveAll()
     QHash<QString, Entry> kept;
     QSet<QString> keptFiles;
     for (const QString& identifier : qAsConst(m_unread)) {
-        const QString file = BackupFile(identifier);
+        const QString file = File(identifier);
         if (m_entries.contains(identifier) && QFileInfo::exists(file)) {
             kept.insert(identifier, m_entries.value(identifier));
             keptFiles.insert(QFileInfo(file).fileName());
@@ -328,14 +501,21 @@ void VLBackupManager::RemoveAll()
     m_entries = kept;
     if (!OwnFolder(false))
         return;
-    QDir folder(Folder());
+    // Only this instance's folder: another instance of the user (another
+    // desktop session) keeps its own.
     if (kept.isEmpty()) {
-        folder.removeRecursively();
+        const QString userFolder = m_userFolder;
+        RemoveInstanceFolder(m_folder);
+        ReleaseFolder();
+        // Only when no other instance keeps a folder there.
+        ::rmdir(QFile::encodeName(userFolder).constData());
         return;
     }
-    // The index is written anew below; every other file goes.
+    // The index is written anew below; every other file goes. The lock stays
+    // with the folder, so a later start takes the kept ones over.
+    QDir folder(m_folder);
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
-        if (name != kIndexName && !keptFiles.contains(name))
+        if (name != kIndexName && name != kLockName && !keptFiles.contains(name))
             folder.remove(name);
     }
     WriteIndex();
@@ -365,6 +545,7 @@ void VLBackupManager::BackupNow(bool wait)
     VLImageFileManager* files = VLImageFileManager::GetInstance();
     if (!files || !OwnFolder(true))
         return;
+    const QString folder = m_folder;
     auto* jobs = new QList<Job>;
     for (KTDocumentInterface* document : qAsConst(m_documents)) {
         const int state = document->GetDocumentState();
@@ -407,9 +588,9 @@ void VLBackupManager::BackupNow(bool wait)
     for (const Job& job : qAsConst(*jobs))
         emit job.document->BackupProcessing();
     emit BackupProcessing();
-    m_round = QtConcurrent::run(m_thread, [jobs] {
+    m_round = QtConcurrent::run(m_thread, [jobs, folder] {
         for (Job& job : *jobs) {
-            const QString target = BackupFile(job.identifier);
+            const QString target = BackupFile(job.identifier, folder);
             const QString partial = target + QStringLiteral(".partial");
             QFile::remove(partial);
             job.writer->WriteDocument(job.document, partial, QByteArray(), false, nullptr);
@@ -452,7 +633,7 @@ void VLBackupManager::OnRoundFinished()
         if (!job.written) {
             VL_LOG(QStringLiteral("The backup of \"%1\" could not be written.").arg(job.identifier));
             // Listed for the round, it has no file to offer.
-            if (!QFileInfo::exists(BackupFile(job.identifier)))
+            if (!QFileInfo::exists(File(job.identifier)))
                 m_entries.remove(job.identifier);
             continue;
         }
@@ -460,7 +641,7 @@ void VLBackupManager::OnRoundFinished()
         // saved meanwhile has nothing unsaved to keep.
         if (!m_documents.contains(job.document) || job.document->GetDocumentState() == 0) {
             m_entries.remove(job.identifier);
-            QFile::remove(BackupFile(job.identifier));
+            QFile::remove(File(job.identifier));
             continue;
         }
         job.document->SetBackupDocumentState(job.state);
@@ -478,27 +659,22 @@ void VLBackupManager::OnRoundFinished()
 
 void VLBackupManager::OfferReload()
 {
-    // The temporary folder chosen in the preferences is this run's; a run
-    // that crashed after the choice wrote its backups where it had started.
-    // As with the page files of crashed runs, the system's folder is the
-    // other place looked at.
-    AdoptBackupsOf(QDir::tempPath());
+    // Only the backups of instances that ended (a crash): those of another
+    // running instance of the user stay its own.
+    TakeOverEndedInstances();
     if (!OwnFolder(false))
         return;
     QList<Entry> entries = ReadIndex();
     for (int i = entries.size() - 1; i >= 0; --i) {
-        if (!QFileInfo::exists(BackupFile(entries.at(i).identifier)))
+        if (!QFileInfo::exists(File(entries.at(i).identifier)))
             entries.removeAt(i);
     }
     // Partial files are what a crash mid-write left: never offered.
-    QDir folder(Folder());
+    QDir folder(m_folder);
     for (const QString& partial : folder.entryList({QStringLiteral("*.partial")}, QDir::Files))
         folder.remove(partial);
-    if (entries.isEmpty()) {
-        if (folder.exists() && folder.entryList(QDir::Files).isEmpty())
-            folder.removeRecursively();
+    if (entries.isEmpty())
         return;
-    }
     KTMessageBox box(m_window);
     box.setWindowTitle(VLProgram::MessageBoxTitle);
     box.SetIcon(KTMessageBox::QuestionIcon);
@@ -518,14 +694,18 @@ void VLBackupManager::OfferReload()
         return;
     }
     if (answer != KTMessageBox::Yes) {
-        folder.removeRecursively();
+        for (const Entry& entry : qAsConst(entries)) {
+            m_entries.remove(entry.identifier);
+            QFile::remove(File(entry.identifier));
+        }
+        WriteIndex();
         return;
     }
     VLImageFileManager* files = VLImageFileManager::GetInstance();
     KTDocumentManager* manager = KTDocumentManager::Instance();
     QStringList failed;
     for (const Entry& entry : qAsConst(entries)) {
-        const QString file = BackupFile(entry.identifier);
+        const QString file = File(entry.identifier);
         VLImageFileReader* reader = files ? files->CreateReader(kLayered) : nullptr;
         KTDocumentInterface* document = reader ? reader->ReadDocument(file, false, m_window) : nullptr;
         if (reader && reader->GetStatus() != 0)

@@ -15,6 +15,7 @@
 #include "VLCompose.h"
 #include "VLCrashHandlers.h"
 #include "VLDiagnostics.h"
+#include "VLRuntimeFolder.h"
 #include "VLSingleInstanceLock.h"
 #include "VLTemporaryFolder.h"
 
@@ -178,20 +179,17 @@ int VelmoraMain(int& argc, char** argv)
     qRegisterMetaType<Tablet::TabletProperties>("Tablet::TabletProperties");
     std::set_terminate(TerminateWithMessage);
 
-    // 10: the single-instance check.
-    auto instanceLock = std::make_unique<VLSingleInstanceLock>(VLProgram::SingleInstanceKey);
-    switch (instanceLock->Acquire()) {
-    case VLSingleInstanceLock::HeldByAnother: {
+    // 10: the single-instance check, one instance per user and display. Only
+    // a lock another instance holds refuses the start: without a lock (no
+    // private folder for it) this one runs, and the log says why.
+    auto instanceLock = std::make_unique<VLSingleInstanceLock>(VLRuntimeFolder::PerDisplay(VLProgram::SingleInstanceKey));
+    const VLSingleInstanceLock::State instance = instanceLock->Acquire();
+    if (instance == VLSingleInstanceLock::HeldByAnother) {
         const QStringList files = GetExistingFileArguments();
         if (files.isEmpty())
             return RefuseSecondInstance();
         heartbeat.sayStop = false;
         return HandOverFiles(*app, files);
-    }
-    case VLSingleInstanceLock::Unavailable:
-        return RefuseSecondInstance();
-    case VLSingleInstanceLock::Acquired:
-        break;
     }
 
     // 11-13 and the shutdown up to the release of the windows run under one
@@ -201,6 +199,9 @@ int VelmoraMain(int& argc, char** argv)
     std::unique_ptr<KTStartDlg> startDialog;
     try {
         app->InitLog();
+        VLRuntimeFolder::LogChoice();
+        if (instance == VLSingleInstanceLock::Unavailable)
+            VL_LOG(QStringLiteral("No single-instance lock can be taken: this instance runs without one"));
         QSslConfiguration::supportedCiphers();
         RemoveStaleFilesOfEarlierRuns();
         if (!CheckTemporaryFolder())

@@ -124,17 +124,54 @@ TEST(Watchdog, IsFoundByItsNameWhateverTheCase)
         EXPECT_EQ(IsWatchdogName(c.name), c.watchdog) << c.name;
 }
 
-TEST(Watchdog, AProcessOfThisUserNamedSoIsSeen)
+// One watchdog per user and display, as there is one instance: a watchdog
+// of this user on another display watches another instance.
+TEST(Watchdog, AProcessOfThisUserNamedSoIsSeenOnThisDisplayOnly)
 {
+    const QByteArray savedDisplay = qgetenv("DISPLAY");
+    const QByteArray savedWayland = qgetenv("WAYLAND_DISPLAY");
+    const bool hadDisplay = qEnvironmentVariableIsSet("DISPLAY");
+    const bool hadWayland = qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+    qputenv("DISPLAY", ":5.0");
+    qunsetenv("WAYLAND_DISPLAY");
     QTemporaryDir folder;
     const QString copy = folder.path() + "/vlwatchdog";
     ASSERT_TRUE(QFile::copy("/bin/sleep", copy));
-    QProcess process;
-    process.start(copy, {"60"});
-    ASSERT_TRUE(process.waitForStarted());
-    EXPECT_TRUE(UserProcessNames().contains("vlwatchdog"));
-    process.kill();
-    process.waitForFinished();
+    const struct
+    {
+        const char* display; // nullptr: none
+        const char* wayland;
+        bool seen;
+    } cases[] = {
+        {":5.0", nullptr, true},
+        {":5.1", nullptr, true}, // another screen of the same display
+        {":6", nullptr, false},
+        {nullptr, "wayland-0", false},
+        {nullptr, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.display ? c.display : c.wayland ? c.wayland : "no display");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        if (c.display)
+            env.insert("DISPLAY", c.display);
+        if (c.wayland)
+            env.insert("WAYLAND_DISPLAY", c.wayland);
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(copy, {"60"});
+        ASSERT_TRUE(process.waitForStarted());
+        EXPECT_EQ(UserProcessNames().contains("vlwatchdog"), c.seen);
+        process.kill();
+        process.waitForFinished();
+    }
+    if (hadDisplay)
+        qputenv("DISPLAY", savedDisplay);
+    else
+        qunsetenv("DISPLAY");
+    if (hadWayland)
+        qputenv("WAYLAND_DISPLAY", savedWayland);
 }
 
 TEST(Watchdog, OneRunningMeansNoneIsStartedAndNoHeartbeat)

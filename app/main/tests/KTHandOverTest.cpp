@@ -4,6 +4,7 @@
 #include "VLShellTestPrinting.h"
 #include "KTApplication.h"
 #include "KTPipeSession.h"
+#include "VLHandOverServer.h"
 #include "VLShellProbe.h"
 #include "VelmoraMain.h"
 
@@ -13,12 +14,15 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QMutex>
 #include <QSignalSpy>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <memory>
+#include <vector>
 #include <csignal>
 #include <cstring>
 
@@ -71,6 +75,70 @@ bool ServerClosed(QLocalSocket& client)
     return client.state() != QLocalSocket::ConnectedState;
 }
 
+// Hands "name" over on a connection of its own and waits until the
+// application has emitted it.
+bool HandOverArrives(QSignalSpy& incoming, const QString& name)
+{
+    QLocalSocket client;
+    client.connectToServer(KTApplication::IPCServerName());
+    if (!client.waitForConnected(5000))
+        return false;
+    client.write(Frame("Open file", Names(1, {name})));
+    if (!client.waitForBytesWritten(5000) || !ServerClosed(client))
+        return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 10000) {
+        if (!incoming.isEmpty() && incoming.last().at(0).toStringList() == QStringList{name})
+            return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return false;
+}
+
+// The diagnostic lines written on any thread while it lives.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        {
+            QMutexLocker locker(&Mutex());
+            Store().clear();
+        }
+        m_previous = qInstallMessageHandler(&LogCapture::Handler);
+    }
+    ~LogCapture() { qInstallMessageHandler(m_previous); }
+    QStringList Lines() const
+    {
+        QMutexLocker locker(&Mutex());
+        return Store();
+    }
+
+private:
+    static QMutex& Mutex()
+    {
+        static QMutex mutex;
+        return mutex;
+    }
+    static QStringList& Store()
+    {
+        static QStringList lines;
+        return lines;
+    }
+    static void Handler(QtMsgType, const QMessageLogContext&, const QString& message)
+    {
+        QMutexLocker locker(&Mutex());
+        Store().append(message);
+    }
+    QtMessageHandler m_previous;
+};
+
+int ThreadCount()
+{
+    return QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+}
+
 class HandOver : public ::testing::Test
 {
 protected:
@@ -116,9 +184,9 @@ TEST(KTHandOverFormat, OneFileIsSentAsItsFrameByteForByte)
     EXPECT_EQ(bytes.toHex(), expected.toHex());
 
     // The client ends its session once the server has closed its end. Its
-    // thread notices the close in its own time and logs it: the test waits
-    // for the session to go, so that nothing of it reaches a later test's
-    // log (the deadline only ends a hang).
+    // thread notices the close in its own time: the test waits for the
+    // session to go, so that nothing of it reaches a later test (the
+    // deadline only ends a hang).
     delete peer;
     QElapsedTimer waited;
     waited.start();
@@ -172,7 +240,7 @@ TEST_F(HandOver, TheServerAnswersEachMessageAndAlwaysEndsAnOpenFileSession)
         {"count 2, one name", Frame("Open file", Names(2, {"a"})), true, {}},
         {"an empty name among them", Frame("Open file", Names(3, {"a", "", "b"})), true, {{"a", "b"}}},
         {"a count that reserves gigabytes", Frame("Open file", QByteArray::fromHex("7fffffff")), true, {}},
-        {"another message", Frame("Ping", QByteArray("x")), false, {}},
+        {"another message", Frame("Ping", QByteArray("x")), false, {{"later"}}},
     };
     for (const Case& c : cases) {
         incoming.clear();
@@ -181,22 +249,65 @@ TEST_F(HandOver, TheServerAnswersEachMessageAndAlwaysEndsAnOpenFileSession)
         ASSERT_TRUE(client.waitForConnected(5000)) << c.what;
         client.write(c.frame);
         ASSERT_TRUE(client.waitForBytesWritten(5000));
-        if (c.closes) {
-            EXPECT_TRUE(ServerClosed(client)) << c.what;
-        } else {
+        if (!c.closes) {
             // The session stays until the client goes: a later frame on it
             // is still served.
             client.write(Frame("Open file", Names(1, {"later"})));
-            EXPECT_TRUE(ServerClosed(client)) << c.what;
-            ASSERT_EQ(incoming.size(), 1) << c.what;
-            EXPECT_EQ(incoming.at(0).at(0).toStringList(), QStringList{"later"});
-            continue;
         }
+        EXPECT_TRUE(ServerClosed(client)) << c.what;
+        // The names reach the application after the close, in the order the
+        // server read them: once a later hand-over has arrived, everything
+        // this one brought is there.
+        ASSERT_TRUE(HandOverArrives(incoming, "sentinel")) << c.what;
         QList<QStringList> emitted;
         for (const QList<QVariant>& call : incoming)
             emitted.append(call.at(0).toStringList());
+        emitted.removeLast();
         EXPECT_EQ(emitted, c.emitted) << c.what;
     }
+}
+
+// Connections that send nothing or stop in the middle of a frame hold no
+// thread and delay no hand-over; the server closes them after its idle limit.
+TEST_F(HandOver, IdleConnectionsHoldNoThreadAndDelayNoHandOver)
+{
+    VLHandOverServer::SetIdleLimitForTesting(0);
+    const int threadsBefore = ThreadCount();
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (int i = 0; i < 300; ++i) {
+        idle.push_back(std::make_unique<QLocalSocket>());
+        idle.back()->connectToServer(KTApplication::IPCServerName());
+        ASSERT_TRUE(idle.back()->waitForConnected(5000)) << i;
+        // Every tenth stalls inside its frame.
+        if (i % 10 == 0) {
+            idle.back()->write(Frame("Open file", Names(1, {"never"})).left(9));
+            ASSERT_TRUE(idle.back()->waitForBytesWritten(5000));
+        }
+    }
+    // The server accepts in order: once the later hand-over is through,
+    // every idle connection has been taken in.
+    QSignalSpy incoming(app, &KTApplication::IncomingFileNames);
+    ASSERT_TRUE(HandOverArrives(incoming, "real"));
+    EXPECT_EQ(incoming.size(), 1);
+    EXPECT_LT(ThreadCount(), threadsBefore + 5);
+    for (const auto& socket : idle)
+        EXPECT_EQ(socket->state(), QLocalSocket::ConnectedState);
+    idle.clear();
+
+    LogCapture log;
+    VLHandOverServer::SetIdleLimitForTesting(50);
+    for (bool stalls : {false, true}) {
+        QLocalSocket silent;
+        silent.connectToServer(KTApplication::IPCServerName());
+        ASSERT_TRUE(silent.waitForConnected(5000));
+        if (stalls)
+            silent.write(Frame("Open file", Names(1, {"never"})).left(9));
+        EXPECT_TRUE(ServerClosed(silent)) << stalls;
+    }
+    VLHandOverServer::SetIdleLimitForTesting(VLHandOverServer::kIdleLimit);
+    EXPECT_EQ(log.Lines().filter("A hand-over connection sent nothing for 50 ms: closed").size(), 2);
+    Settle();
+    EXPECT_EQ(incoming.size(), 1);
 }
 
 TEST_F(HandOver, APeerOfAnotherUserIsRefusedBeforeAnythingIsRead)
@@ -289,4 +400,33 @@ TEST(KTHandOverProcesses, ASecondStartHandsItsFilesToTheFirstAndEndsWithZero)
     EXPECT_EQ(firstResult.exitCode, 0);
     EXPECT_TRUE(firstResult.output.contains("FILES " + file.fileName() + "|" + odd.fileName() + "\n"))
         << firstResult.output.toStdString();
+}
+
+// A second start while the first instance sits in a modal warning (its GUI
+// thread taken up until the user closes it) ends at once: the first instance
+// answers as soon as it has read the names and opens them once the box is
+// closed.
+TEST(KTHandOverProcesses, ASecondStartEndsWhileTheFirstShowsAModalWarning)
+{
+    VLShellProbe probe;
+    QFile file(probe.BinFolder() + "/photo.png");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    probe.Set("VL_PROBE_MODE", "ipc-modal");
+    QProcess first;
+    ASSERT_TRUE(probe.Start(first));
+    while (!first.peek(1 << 20).contains("MODAL\n"))
+        ASSERT_TRUE(first.waitForReadyRead(30000));
+
+    probe.Set("VL_PROBE_MODE", "quit");
+    const VLShellProbe::Result second = probe.Run({file.fileName()});
+    // The box is closed either way, so a failure leaves no process behind.
+    first.write("close\n");
+    EXPECT_TRUE(second.finished);
+    EXPECT_EQ(second.exitCode, 0);
+    // A connection closed after the whole exchange is no error.
+    EXPECT_FALSE(second.errors.contains("Socket error")) << second.errors.toStdString();
+    const VLShellProbe::Result firstResult = probe.Finish(first);
+    EXPECT_EQ(firstResult.exitCode, 0);
+    EXPECT_TRUE(firstResult.output.contains("FILES " + file.fileName() + "\n")) << firstResult.output.toStdString();
 }

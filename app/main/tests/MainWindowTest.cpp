@@ -134,7 +134,7 @@ protected:
     {
         ASSERT_TRUE(temporary.isValid());
         KTFileIOManager::SetTemporaryPath(temporary.path());
-        QDir(VLBackupManager::Folder()).removeRecursively();
+        QDir(VLBackupManager::UserFolder()).removeRecursively();
         VLRecentManager::InitInstance();
         VLImageFileManager::InitInstance();
         KTDocumentFactory::InitInstance();
@@ -197,14 +197,49 @@ protected:
         return widget ? widget->GetView()->GetHistory() : nullptr;
     }
     void Settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-    // The document names the backup index lists, sorted.
-    static QStringList IndexedNames()
+    // The next start after a crash, answering "Load" to its backups.
+    void StartAndLoadTheBackups()
+    {
+        Open();
+        VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+        KTKernelTesting::AnswerMessageBox(KTMessageBox::Yes);
+        top->CheckBackupFiles();
+    }
+    VLBackupManager* Backups() { return main->findChild<VLBackupManager*>(); }
+    // The document names a backup index lists, sorted; by default the
+    // window's own.
+    static QStringList NamesOf(const QList<VLBackupManager::Entry>& entries)
     {
         QStringList names;
-        for (const VLBackupManager::Entry& entry : VLBackupManager::ReadIndex())
+        for (const VLBackupManager::Entry& entry : entries)
             names.append(entry.name);
         names.sort();
         return names;
+    }
+    QStringList IndexedNames() { return NamesOf(Backups()->ReadIndex()); }
+    // What the instance folders in the user's backup folder keep once the
+    // window is gone: the names their indexes list, and their backup files.
+    static QStringList NamesLeft()
+    {
+        QList<VLBackupManager::Entry> entries;
+        for (const QString& folder : InstanceFolders())
+            entries += VLBackupManager::ReadIndexIn(folder);
+        return NamesOf(entries);
+    }
+    static int FilesLeft()
+    {
+        int files = 0;
+        for (const QString& folder : InstanceFolders())
+            files += QDir(folder).entryList({"*.velx"}, QDir::Files).size();
+        return files;
+    }
+    static QStringList InstanceFolders()
+    {
+        QStringList folders;
+        const QDir user(VLBackupManager::UserFolder());
+        for (const QString& name : user.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            folders.append(user.filePath(name));
+        return folders;
     }
 
     QTemporaryDir temporary;
@@ -1113,7 +1148,7 @@ TEST_F(MainWindowTest, ChangedDocumentsAreBackedUpAndOfferedAfterACrash)
     backups->BackupNow(true);
     EXPECT_EQ(processing.size(), 1);
     EXPECT_EQ(finished.size(), 1);
-    QDir folder(VLBackupManager::Folder());
+    QDir folder(backups->Folder());
     EXPECT_EQ(folder.entryList({"*.velx"}, QDir::Files).size(), 1);
     EXPECT_TRUE(folder.entryList({"*.partial"}, QDir::Files).isEmpty());
 
@@ -1127,7 +1162,7 @@ TEST_F(MainWindowTest, ChangedDocumentsAreBackedUpAndOfferedAfterACrash)
     ASSERT_TRUE(partial.open(QIODevice::WriteOnly));
     partial.close();
     Close();
-    ASSERT_EQ(VLBackupManager::ReadIndex().size(), 1);
+    ASSERT_EQ(VLBackupManager::ReadIndexIn(folder.path()).size(), 1);
     // The window unloaded the plug-ins: the next start loads them again.
     Open();
     VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
@@ -1150,11 +1185,11 @@ TEST_F(MainWindowTest, ChangedDocumentsAreBackedUpAndOfferedAfterACrash)
     // its backup, and a clean exit leaves none.
     backups = main->findChild<VLBackupManager*>();
     backups->BackupNow(true);
-    EXPECT_EQ(QDir(VLBackupManager::Folder()).entryList({"*.velx"}, QDir::Files).size(), 1);
+    EXPECT_EQ(QDir(backups->Folder()).entryList({"*.velx"}, QDir::Files).size(), 1);
     KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
     QCloseEvent event;
     EXPECT_TRUE(main->HandleClose(&event));
-    EXPECT_FALSE(QDir(VLBackupManager::Folder()).exists());
+    EXPECT_FALSE(QDir(VLBackupManager::UserFolder()).exists());
 }
 
 // A window closed without saving while a round still writes its document
@@ -1185,15 +1220,15 @@ TEST_F(MainWindowTest, ADocumentClosedDuringABackupRoundLeavesNoBackup)
         ASSERT_TRUE(main->GetDocumentArea()->CloseDocument(WindowOf(dropped)));
         Settle();
         EXPECT_EQ(IndexedNames().join(' '), "kept.velx");
-        EXPECT_FALSE(QFile::exists(QDir(VLBackupManager::Folder()).filePath(droppedId + ".velx")));
-        EXPECT_TRUE(QFile::exists(QDir(VLBackupManager::Folder()).filePath(keptId + ".velx")));
+        EXPECT_FALSE(QFile::exists(QDir(backups->Folder()).filePath(droppedId + ".velx")));
+        EXPECT_TRUE(QFile::exists(QDir(backups->Folder()).filePath(keptId + ".velx")));
         // The round's own notice comes later and changes nothing.
         QCoreApplication::processEvents();
-        EXPECT_EQ(VLBackupManager::ReadIndex().size(), 1);
+        EXPECT_EQ(backups->ReadIndex().size(), 1);
         KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
         ASSERT_TRUE(main->CloseAllDocuments());
         Settle();
-        QDir(VLBackupManager::Folder()).removeRecursively();
+        QDir(backups->Folder()).removeRecursively();
     }
 }
 
@@ -1209,11 +1244,13 @@ TEST_F(MainWindowTest, BackupsStayInAFolderOfTheUsersOwn)
     KTDocumentInterface* changed = Add("changed.velx", "/photos/changed.velx");
     changed->SetDocumentState(2);
     backups->BackupNow(true);
-    const QString folder = VLBackupManager::Folder();
-    ASSERT_EQ(QDir(folder).entryList({"*.velx"}, QDir::Files).size(), 1);
-    EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
-                                                 QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
-              QFile::Permissions());
+    const QString folder = VLBackupManager::UserFolder();
+    ASSERT_EQ(QDir(backups->Folder()).entryList({"*.velx"}, QDir::Files).size(), 1);
+    for (const QString& closed : {folder, backups->Folder()}) {
+        EXPECT_EQ(QFileInfo(closed).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                                     QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+                  QFile::Permissions());
+    }
     ASSERT_TRUE(QDir(folder).removeRecursively());
 
     // Someone else's link in its place, to a folder with an index and a file.
@@ -1229,7 +1266,7 @@ TEST_F(MainWindowTest, BackupsStayInAFolderOfTheUsersOwn)
     const QStringList before = QDir(elsewhere.path()).entryList(QDir::Files);
     ASSERT_TRUE(QFile::link(elsewhere.path(), folder));
 
-    EXPECT_TRUE(VLBackupManager::ReadIndex().isEmpty());
+    EXPECT_TRUE(backups->ReadIndex().isEmpty());
     top->CheckBackupFiles();
     EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
     changed->SetDocumentState(3);
@@ -1254,14 +1291,14 @@ TEST_F(MainWindowTest, BackupsOfARunStartedInTheSystemsTemporaryFolderAreOffered
     const auto crashAfterABackup = [this](const QString& name) {
         VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
         Add(name, "/photos/" + name)->SetDocumentState(2);
-        main->findChild<VLBackupManager*>()->BackupNow(true);
-        ASSERT_EQ(QDir(VLBackupManager::Folder()).entryList({"*.velx"}, QDir::Files).size(), 1);
+        Backups()->BackupNow(true);
+        ASSERT_EQ(QDir(Backups()->Folder()).entryList({"*.velx"}, QDir::Files).size(), 1);
         Close();
     };
     // A crash in the chosen folder, then a run from the system's folder.
     crashAfterABackup("earlier.velx");
     KTFileIOManager::SetTemporaryPath(QDir::tempPath());
-    const QString systems = VLBackupManager::Folder();
+    const QString systems = VLBackupManager::UserFolder();
     QDir(systems).removeRecursively();
     Open();
     crashAfterABackup("later.velx");
@@ -1274,13 +1311,13 @@ TEST_F(MainWindowTest, BackupsOfARunStartedInTheSystemsTemporaryFolderAreOffered
     EXPECT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
     EXPECT_EQ(main->GetDocumentArea()->DocumentsCount(), 2);
     EXPECT_EQ(IndexedNames(), QStringList({"earlier.velx", "later.velx"}));
-    EXPECT_EQ(QDir(VLBackupManager::Folder()).entryList({"*.velx"}, QDir::Files).size(), 2);
+    EXPECT_EQ(QDir(Backups()->Folder()).entryList({"*.velx"}, QDir::Files).size(), 2);
     EXPECT_FALSE(QDir(systems).exists());
     KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
     KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
     QCloseEvent event;
     EXPECT_TRUE(main->HandleClose(&event));
-    EXPECT_FALSE(QDir(VLBackupManager::Folder()).exists());
+    EXPECT_FALSE(QDir(VLBackupManager::UserFolder()).exists());
     QDir(systems).removeRecursively();
 }
 
@@ -1293,9 +1330,8 @@ TEST_F(MainWindowTest, BackupQuestionClosedWithoutAnAnswerKeepsTheBackups)
     VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
     KTDocumentInterface* changed = Add("changed.velx", "/photos/changed.velx");
     changed->SetDocumentState(2);
-    main->findChild<VLBackupManager*>()->BackupNow(true);
-    const QString file = QDir(VLBackupManager::Folder()).filePath(changed->GetDocumentIdentifier() + ".velx");
-    ASSERT_TRUE(QFile::exists(file));
+    Backups()->BackupNow(true);
+    ASSERT_TRUE(QFile::exists(QDir(Backups()->Folder()).filePath(changed->GetDocumentIdentifier() + ".velx")));
     Close();
 
     for (const int answer : {0, int(KTMessageBox::No)}) {
@@ -1310,10 +1346,10 @@ TEST_F(MainWindowTest, BackupQuestionClosedWithoutAnAnswerKeepsTheBackups)
         QCloseEvent event;
         EXPECT_TRUE(main->HandleClose(&event));
         Close();
-        EXPECT_EQ(QFile::exists(file), answer == 0);
-        EXPECT_EQ(IndexedNames(), answer == 0 ? QStringList({"changed.velx"}) : QStringList());
+        EXPECT_EQ(FilesLeft(), answer == 0 ? 1 : 0);
+        EXPECT_EQ(NamesLeft(), answer == 0 ? QStringList({"changed.velx"}) : QStringList());
     }
-    QDir(VLBackupManager::Folder()).removeRecursively();
+    QDir(VLBackupManager::UserFolder()).removeRecursively();
 }
 
 // A backup that cannot be read back (cut short here) stays in the folder
@@ -1328,7 +1364,8 @@ TEST_F(MainWindowTest, ABackupThatCannotBeReloadedIsKeptAndReported)
     good->SetDocumentState(2);
     cut->SetDocumentState(2);
     backups->BackupNow(true);
-    const QString cutFile = QDir(VLBackupManager::Folder()).filePath(cut->GetDocumentIdentifier() + ".velx");
+    const QString cutName = cut->GetDocumentIdentifier() + ".velx";
+    const QString cutFile = QDir(backups->Folder()).filePath(cutName);
     ASSERT_TRUE(QFile::exists(cutFile));
     Close();
     QFile file(cutFile);
@@ -1344,7 +1381,8 @@ TEST_F(MainWindowTest, ABackupThatCannotBeReloadedIsKeptAndReported)
               "These backups could not be loaded and were kept:\ncut.velx");
     ASSERT_EQ(main->GetDocumentArea()->DocumentsCount(), 1);
     EXPECT_EQ(main->GetCurrentDocument()->GetDocumentName(), "good.velx");
-    EXPECT_TRUE(QFile::exists(cutFile));
+    const QString kept = Backups()->Folder();
+    EXPECT_TRUE(QFile::exists(QDir(kept).filePath(cutName)));
     // The reopened one keeps its backup until a later round replaces it.
     EXPECT_EQ(IndexedNames(), QStringList({"cut.velx", "good.velx"}));
     // A clean exit deletes the backups of this session's documents, but the
@@ -1352,10 +1390,13 @@ TEST_F(MainWindowTest, ABackupThatCannotBeReloadedIsKeptAndReported)
     KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
     QCloseEvent event;
     EXPECT_TRUE(main->HandleClose(&event));
-    EXPECT_TRUE(QFile::exists(cutFile));
-    EXPECT_EQ(IndexedNames(), QStringList({"cut.velx"}));
-    EXPECT_EQ(QDir(VLBackupManager::Folder()).entryList(QDir::Files | QDir::Hidden).size(), 2);
-    QDir(VLBackupManager::Folder()).removeRecursively();
+    EXPECT_EQ(NamesLeft(), QStringList({"cut.velx"}));
+    QStringList left = QDir(kept).entryList(QDir::Files | QDir::Hidden);
+    QStringList expected = {".lock", cutName, "backups.json"};
+    left.sort();
+    expected.sort();
+    EXPECT_EQ(left, expected);
+    QDir(VLBackupManager::UserFolder()).removeRecursively();
 }
 
 // At the moment a new backup is complete and takes the place of the
@@ -1376,7 +1417,7 @@ TEST_F(MainWindowTest, ANewBackupTakesThePreviousOnesPlaceInOneStep)
     KTDocumentInterface* changed = Add("changed.velx", "/photos/changed.velx");
     changed->SetDocumentState(1);
     backups->BackupNow(true);
-    const QString backup = QDir(VLBackupManager::Folder()).filePath(changed->GetDocumentIdentifier() + ".velx");
+    const QString backup = QDir(backups->Folder()).filePath(changed->GetDocumentIdentifier() + ".velx");
     ASSERT_TRUE(QFile::exists(backup));
     g_backupsAtReplace.clear();
     VLBackupManager::SetReplaceHook(NoteBackupAtReplace);
@@ -1385,7 +1426,7 @@ TEST_F(MainWindowTest, ANewBackupTakesThePreviousOnesPlaceInOneStep)
     VLBackupManager::SetReplaceHook(nullptr);
     EXPECT_EQ(g_backupsAtReplace, QStringList{backup});
     EXPECT_TRUE(QFile::exists(backup));
-    EXPECT_TRUE(QDir(VLBackupManager::Folder()).entryList({"*.partial"}, QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(backups->Folder()).entryList({"*.partial"}, QDir::Files).isEmpty());
 }
 
 // A crash in the middle of a round, while the second document is written:
@@ -1419,19 +1460,16 @@ TEST_F(MainWindowTest, ACrashDuringARoundLeavesTheBackupsWrittenBeforeItOffered)
     backups->BackupNow(true);
     VLBackupManager::SetReplaceHook(nullptr);
     ASSERT_EQ(g_replaces, 2);
+    const QString folder = backups->Folder();
     Close();
 
     // The next start finds the folder as the crash left it.
-    const QString folder = VLBackupManager::Folder();
     ASSERT_TRUE(QDir(folder).removeRecursively());
     ASSERT_TRUE(QDir().mkpath(folder));
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     for (const QString& name : QDir(crash.path()).entryList(QDir::Files | QDir::Hidden))
         ASSERT_TRUE(QFile::copy(crash.filePath(name), QDir(folder).filePath(name)));
-    Open();
-    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
-    KTKernelTesting::AnswerMessageBox(KTMessageBox::Yes);
-    top->CheckBackupFiles();
+    StartAndLoadTheBackups();
     ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
     ASSERT_EQ(main->GetDocumentArea()->DocumentsCount(), 1);
     EXPECT_EQ(main->GetCurrentDocument()->GetDocumentName(), "first.velx");
@@ -1441,6 +1479,90 @@ TEST_F(MainWindowTest, ACrashDuringARoundLeavesTheBackupsWrittenBeforeItOffered)
     EXPECT_EQ(path, "/photos/first.velx");
     EXPECT_NE(main->GetCurrentDocument()->GetDocumentState(), 0);
     EXPECT_EQ(IndexedNames(), QStringList({"first.velx"}));
+}
+
+// Two instances of one user (two desktop sessions) share the user's backup
+// folder. A clean exit of one leaves the other's backups alone, and a start
+// offers the backups of an instance that ended without a clean exit, never
+// those of one that runs.
+TEST_F(MainWindowTest, InstancesOfOneUserKeepTheirBackupsApart)
+{
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    VLBackupManager* ours = Backups();
+    ASSERT_NE(ours, nullptr);
+    KTDocumentInterface* mine = Add("mine.velx", "/photos/mine.velx");
+    mine->SetDocumentState(2);
+    ours->BackupNow(true);
+
+    auto other = std::make_unique<VLBackupManager>(main);
+    KTDocumentInterface* theirs = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
+    theirs->SetDocumentSize(QSize(40, 30));
+    theirs->InsertLayer("Layer", 1);
+    theirs->SetDocumentName("theirs.velx");
+    other->Watch(theirs);
+    theirs->SetDocumentState(2);
+    other->BackupNow(true);
+    const QString theirBackup = QDir(other->Folder()).filePath(theirs->GetDocumentIdentifier() + ".velx");
+    ASSERT_TRUE(QFile::exists(theirBackup));
+    ASSERT_NE(ours->Folder(), other->Folder());
+    EXPECT_EQ(QFileInfo(ours->Folder()).dir(), QFileInfo(other->Folder()).dir());
+
+    // Our clean exit: only our backups go.
+    ours->RemoveAll();
+    EXPECT_EQ(FilesLeft(), 1);
+    EXPECT_TRUE(QFile::exists(theirBackup));
+    EXPECT_EQ(NamesOf(other->ReadIndex()), QStringList({"theirs.velx"}));
+
+    // A start while the other instance runs offers nothing; once it ended
+    // without a clean exit, its backup is offered and taken over.
+    auto start = std::make_unique<VLBackupManager>(main);
+    start->OfferReload();
+    EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
+    EXPECT_TRUE(QFile::exists(theirBackup));
+    other->Unwatch(theirs);
+    KTDocumentFactory::Instance()->Release(theirs);
+    other.reset();
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Yes);
+    start->OfferReload();
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).text,
+              "You have unsaved files from the previous session. Load backup files?");
+    ASSERT_EQ(main->GetDocumentArea()->DocumentsCount(), 2);
+    EXPECT_EQ(main->GetCurrentDocument()->GetDocumentName(), "theirs.velx");
+    EXPECT_FALSE(QFile::exists(theirBackup));
+    EXPECT_EQ(NamesOf(start->ReadIndex()), QStringList({"theirs.velx"}));
+    EXPECT_EQ(InstanceFolders(), QStringList({start->Folder()}));
+    start.reset();
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
+    QCloseEvent event;
+    EXPECT_TRUE(main->HandleClose(&event));
+    QDir(VLBackupManager::UserFolder()).removeRecursively();
+}
+
+// Backups that an earlier version kept in the user's backup folder itself
+// (no instance folders) are offered after a crash all the same, and taken
+// into the new instance's folder.
+TEST_F(MainWindowTest, BackupsKeptInTheUsersFolderItselfAreOfferedAndTakenOver)
+{
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    Add("earlier.velx", "/photos/earlier.velx")->SetDocumentState(2);
+    Backups()->BackupNow(true);
+    const QString instance = Backups()->Folder();
+    Close();
+    const QDir user(VLBackupManager::UserFolder());
+    for (const QString& name : QDir(instance).entryList({"*.velx", "backups.json"}, QDir::Files))
+        ASSERT_TRUE(QFile::rename(QDir(instance).filePath(name), user.filePath(name)));
+    ASSERT_TRUE(QDir(instance).removeRecursively());
+
+    StartAndLoadTheBackups();
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    ASSERT_EQ(main->GetDocumentArea()->DocumentsCount(), 1);
+    EXPECT_EQ(main->GetCurrentDocument()->GetDocumentName(), "earlier.velx");
+    EXPECT_TRUE(user.entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(InstanceFolders(), QStringList({Backups()->Folder()}));
+    EXPECT_EQ(IndexedNames(), QStringList({"earlier.velx"}));
+    EXPECT_EQ(FilesLeft(), 1);
 }
 
 // Whether a document changed since its backup does not hang on its state
@@ -1486,7 +1608,7 @@ TEST_F(MainWindowTest, ASavedDocumentKeepsNoBackup)
     ASSERT_NE(save, nullptr);
     const QString gone = temporary.path() + "/gone/changed.velx";
     KTDocumentInterface* changed = Add("changed.velx", gone);
-    const QString backup = QDir(VLBackupManager::Folder()).filePath(changed->GetDocumentIdentifier() + ".velx");
+    const QString backup = QDir(backups->Folder()).filePath(changed->GetDocumentIdentifier() + ".velx");
     changed->SetDocumentState(2);
     backups->BackupNow(true);
     ASSERT_TRUE(QFile::exists(backup));
@@ -1496,7 +1618,7 @@ TEST_F(MainWindowTest, ASavedDocumentKeepsNoBackup)
     ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
     EXPECT_EQ(changed->GetDocumentState(), 2);
     EXPECT_TRUE(QFile::exists(backup));
-    EXPECT_EQ(VLBackupManager::ReadIndex().size(), 1);
+    EXPECT_EQ(backups->ReadIndex().size(), 1);
 
     const QString path = temporary.path() + "/changed.velx";
     ASSERT_TRUE(main->SetDocumentFilePath(changed, path, QByteArray()));
@@ -1504,14 +1626,14 @@ TEST_F(MainWindowTest, ASavedDocumentKeepsNoBackup)
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_EQ(changed->GetDocumentState(), 0);
     EXPECT_FALSE(QFile::exists(backup));
-    EXPECT_TRUE(VLBackupManager::ReadIndex().isEmpty());
+    EXPECT_TRUE(backups->ReadIndex().isEmpty());
 
     changed->SetDocumentState(1);
     backups->BackupNow(false);
     changed->SetDocumentState(0);
     backups->Stop();
     EXPECT_FALSE(QFile::exists(backup));
-    EXPECT_TRUE(VLBackupManager::ReadIndex().isEmpty());
+    EXPECT_TRUE(backups->ReadIndex().isEmpty());
 }
 
 // A reopened backup stays until the document is backed up again, saved or
@@ -1538,7 +1660,7 @@ TEST_F(MainWindowTest, AReopenedBackupOutlivesASecondCrash)
     QSignalSpy rounds(main->findChild<VLBackupManager*>(), &VLBackupManager::BackupProcessing);
     main->findChild<VLBackupManager*>()->BackupNow(true);
     EXPECT_TRUE(rounds.isEmpty());
-    QDir(VLBackupManager::Folder()).removeRecursively();
+    QDir(VLBackupManager::UserFolder()).removeRecursively();
 }
 
 // A window closed while a round still writes its document's backup leaves
@@ -1549,13 +1671,13 @@ TEST_F(MainWindowTest, AWindowClosedWhileItsBackupIsWrittenLeavesNone)
     auto* backups = main->findChild<VLBackupManager*>();
     ASSERT_NE(backups, nullptr);
     KTDocumentInterface* changed = Add("changed.velx", "/photos/changed.velx");
-    const QString backup = QDir(VLBackupManager::Folder()).filePath(changed->GetDocumentIdentifier() + ".velx");
+    const QString backup = QDir(backups->Folder()).filePath(changed->GetDocumentIdentifier() + ".velx");
     changed->SetDocumentState(2);
     backups->BackupNow(false);
     KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
     ASSERT_TRUE(main->CloseAllDocuments());
     EXPECT_FALSE(QFile::exists(backup));
-    EXPECT_TRUE(VLBackupManager::ReadIndex().isEmpty());
+    EXPECT_TRUE(backups->ReadIndex().isEmpty());
 }
 
 // The interim File commands over the real image-file plug-in: a photo

@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -14,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -92,6 +95,103 @@ TEST(VLProgram, OneInstanceAtATimeAndALockLeftByACrashIsTakenOver)
     EXPECT_EQ(next.exitCode, 0);
     EXPECT_TRUE(next.boxes.isEmpty()) << next.boxes.join('\n').toStdString();
     EXPECT_TRUE(probe.LogLines().filter("end application").size() == 1);
+}
+
+// One instance per user and display: a start on another display is a first
+// instance of its own; another screen of the same display is refused.
+TEST(VLProgram, EachDisplayHasItsOwnInstance)
+{
+    VLShellProbe probe;
+    QFile photo(probe.BinFolder() + "/photo.png");
+    ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+    photo.close();
+    probe.Set("DISPLAY", ":91");
+    probe.Set("VL_PROBE_MODE", "hold");
+    QProcess first;
+    ASSERT_TRUE(probe.Start(first));
+
+    probe.Set("VL_PROBE_MODE", "quit");
+    struct Case
+    {
+        const char* display;
+        QStringList arguments;
+        bool ownInstance;
+    };
+    const Case cases[] = {
+        {":92", {}, true},
+        {":92", {photo.fileName()}, true},
+        {":91.1", {}, false},
+        {":91", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.display);
+        probe.Set("DISPLAY", c.display);
+        const VLShellProbe::Result next = probe.Run(c.arguments);
+        ASSERT_TRUE(next.finished);
+        EXPECT_EQ(next.exitCode, 0);
+        EXPECT_EQ(next.output.contains("READY\n"), c.ownInstance) << next.output.toStdString();
+        EXPECT_EQ(next.boxes.isEmpty(), c.ownInstance) << next.boxes.join('\n').toStdString();
+        if (!c.ownInstance) {
+            EXPECT_EQ(next.boxes, QStringList{"Velmora|Cannot start more than one applications."});
+        }
+    }
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.kill();
+    first.waitForFinished();
+}
+
+// With no XDG_RUNTIME_DIR the shared temporary folder's fixed name may have
+// been taken by another user: the program starts with a folder in the user's
+// cache instead, says why in its log, and a second start still meets the
+// first instance there.
+TEST(VLProgram, AStartUpFolderTakenByAnotherUserIsPassedOver)
+{
+    struct Case
+    {
+        const char* what;
+        bool link;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a link", true, "it is a symbolic link"},
+        {"another user's folder", false, "it belongs to user 65534"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VLShellProbe probe;
+        const QString root = QDir::cleanPath(probe.BinFolder() + "/..");
+        const QString shared = root + QStringLiteral("/velmora-%1").arg(qulonglong(::geteuid()));
+        QTemporaryDir target;
+        if (c.link) {
+            ASSERT_TRUE(QFile::link(target.path(), shared));
+        } else {
+            ASSERT_TRUE(QDir().mkdir(shared));
+            QFile::setPermissions(shared, QFileDevice::Permissions(0x7777));
+            probe.Set("VL_PROBE_FOREIGN", shared);
+        }
+        probe.Set("XDG_RUNTIME_DIR", "");
+        probe.Set("XDG_CACHE_HOME", root + "/cache");
+        probe.Set("VL_PROBE_MODE", "hold");
+        QProcess first;
+        ASSERT_TRUE(probe.Start(first));
+
+        probe.Set("VL_PROBE_MODE", "quit");
+        const VLShellProbe::Result second = probe.Run();
+        EXPECT_EQ(second.exitCode, 0);
+        EXPECT_EQ(second.boxes, QStringList{"Velmora|Cannot start more than one applications."});
+        first.kill();
+        const VLShellProbe::Result firstResult = probe.Finish(first);
+        EXPECT_TRUE(firstResult.boxes.isEmpty()) << firstResult.boxes.join('\n').toStdString();
+
+        const QStringList homes = QDir(root + "/cache").entryList({"velmora-runtime-*"}, QDir::Dirs);
+        ASSERT_EQ(homes.size(), 1);
+        const QString home = root + "/cache/" + homes.first();
+        EXPECT_EQ(QFileInfo(home).permissions() & 0x0077, QFileDevice::Permissions());
+        EXPECT_FALSE(QDir(home).entryList({"*.lock"}, QDir::Files).isEmpty());
+        EXPECT_TRUE(QDir(target.path()).isEmpty());
+        const QStringList why = probe.LogLines().filter(shared + " is not used (" + c.reason + "): " + home + " is used instead");
+        EXPECT_EQ(why.size(), 1) << probe.LogLines().join('\n').toStdString();
+    }
 }
 
 TEST(VLProgram, FirstInstanceStartsAndShutsDownInOrder)

@@ -62,6 +62,7 @@ VLShellProbe::Result VLShellProbe::Finish(QProcess& process)
     result.status = process.exitStatus();
     result.exitCode = process.exitCode();
     result.output = QString::fromUtf8(process.readAllStandardOutput());
+    result.errors = QString::fromUtf8(process.readAllStandardError());
     for (const QString& line : result.output.split('\n')) {
         if (line.startsWith("BOX "))
             result.boxes.append(line.mid(4));

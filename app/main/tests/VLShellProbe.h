@@ -24,6 +24,7 @@ public:
         int exitCode = -1;
         QStringList boxes;  // "title|text"
         QString output;
+        QString errors; // the standard error channel
     };
 
     QString BinFolder() const { return m_root.path() + "/bin"; }

@@ -1,8 +1,7 @@
 #pragma once
 
 // A two-way message channel over a local socket, on a thread of its own.
-// Every message is one frame: a name (QDataStream string) and a payload
-// (QDataStream byte array), big-endian, back to back. The batch manager
+// Every message is one frame (KTPipeFrame): a name and a payload. The batch manager
 // talks to the batch program through one; the single-instance channel uses
 // it as a client and around each socket its server accepts.
 //
@@ -11,6 +10,8 @@
 // session. Only a peer of this user is admitted (and, when a process id is
 // given, only that process): another peer is dropped before any frame is
 // read or written.
+
+#include "KTPipeFrame.h"
 
 #include <QByteArray>
 #include <QString>
@@ -25,7 +26,7 @@ class KTPipeSession : public QThread
     Q_OBJECT
 
 public:
-    static constexpr quint32 kMaxFieldBytes = 16u * 1024u * 1024u;
+    static constexpr quint32 kMaxFieldBytes = KTPipeFrame::kMaxFieldBytes;
 
     // Client: connects to `serverName` (a socket path). With `peerProcessId`
     // positive, only that process is admitted at the other end.

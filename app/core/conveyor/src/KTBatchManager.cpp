@@ -289,7 +289,8 @@ void KTBatchManager::ReleaseInstance()
 
 QString KTBatchManager::PipeName()
 {
-    return VLRuntimeFolder::SocketPath(QLatin1String(kPipeName));
+    // Each instance (one per user and display) runs its own batch program.
+    return VLRuntimeFolder::SocketPath(VLRuntimeFolder::PerDisplay(QLatin1String(kPipeName)));
 }
 
 void KTBatchManager::Start()

@@ -1,19 +1,16 @@
 #include "KTPipeSession.h"
 
+#include "KTPipeFrame.h"
 #include "KTPipeSession_p.h"
 #include "VLDiagnostics.h"
 #include "VLLocalPeer.h"
 
 #include <QCoreApplication>
-#include <QDataStream>
 #include <QDeadlineTimer>
 #include <QMutexLocker>
 #include <QTimerEvent>
-#include <QtEndian>
 
 namespace {
-
-constexpr quint32 kNullLength = 0xFFFFFFFFu;
 
 void LogSocketError(int number)
 {
@@ -71,24 +68,6 @@ bool KTPipeSessionPrivate::PeerAdmitted() const
     return socket && VLLocalPeer::IsTrusted(socket->socketDescriptor(), peerProcessId);
 }
 
-// Peeks at the lengths a frame declares before any of it is read, so a
-// crafted length never makes the stream wait for (or allocate) gigabytes.
-bool KTPipeSessionPrivate::FrameFitsLimits() const
-{
-    const QByteArray head = socket->peek(4);
-    if (head.size() < 4)
-        return true;
-    const quint32 nameBytes = qFromBigEndian<quint32>(head.constData());
-    if (nameBytes != kNullLength && (nameBytes > KTPipeSession::kMaxFieldBytes || nameBytes % 2 != 0))
-        return false;
-    const qint64 payloadAt = 4 + (nameBytes == kNullLength ? 0 : qint64(nameBytes));
-    if (socket->bytesAvailable() < payloadAt + 4)
-        return true;
-    const QByteArray upToPayload = socket->peek(payloadAt + 4);
-    const quint32 payloadBytes = qFromBigEndian<quint32>(upToPayload.constData() + payloadAt);
-    return payloadBytes == kNullLength || payloadBytes <= KTPipeSession::kMaxFieldBytes;
-}
-
 void KTPipeSessionPrivate::OnReadyRead()
 {
     if (!socket)
@@ -96,27 +75,31 @@ void KTPipeSessionPrivate::OnReadyRead()
     VL_ASSERT(socket->thread() == QThread::currentThread());
     if (socket->state() != QLocalSocket::ConnectedState)
         return;
+    TakeFrames();
+}
+
+void KTPipeSessionPrivate::TakeFrames()
+{
     {
         QMutexLocker locker(&lock);
         if (publishedState != QLocalSocket::ConnectedState)
             return; // a peer not (yet) admitted is not read
     }
-    while (socket->bytesAvailable() > 0) {
-        if (!FrameFitsLimits()) {
+    for (;;) {
+        QString name;
+        QByteArray payload;
+        switch (KTPipeFrame::Take(socket, &name, &payload)) {
+        case KTPipeFrame::Incomplete: return; // the rest of the frame has not arrived yet
+        case KTPipeFrame::Oversized:
             VL_LOG(QStringLiteral("A frame declares more than %1 bytes: the session is closed")
                        .arg(KTPipeSession::kMaxFieldBytes));
             socket->abort();
             return;
+        case KTPipeFrame::Taken:
+            emit IncomingMessage(name, payload);
+            Report(KTPipeEvent::Incoming, name, payload);
+            break;
         }
-        QDataStream in(socket);
-        in.startTransaction();
-        QString name;
-        QByteArray payload;
-        in >> name >> payload;
-        if (!in.commitTransaction())
-            return; // the rest of the frame has not arrived yet
-        emit IncomingMessage(name, payload);
-        Report(KTPipeEvent::Incoming, name, payload);
     }
 }
 
@@ -164,6 +147,17 @@ void KTPipeSessionPrivate::OnConnected()
 
 void KTPipeSessionPrivate::OnError(QLocalSocket::LocalSocketError error)
 {
+    if (error == QLocalSocket::PeerClosedError) {
+        // The frames that came before the close are the peer's last words;
+        // a close after a whole exchange is how a session ends, and only
+        // one in the middle of a frame is an error.
+        TakeFrames();
+        const bool cutShort = socket->bytesAvailable() > 0;
+        Publish(QLocalSocket::UnconnectedState, true);
+        if (cutShort)
+            LogSocketError(int(error));
+        return;
+    }
     Publish(QLocalSocket::UnconnectedState, true);
     if (error == QLocalSocket::ConnectionError)
         socket->close();
@@ -192,10 +186,7 @@ void KTPipeSessionPrivate::Write(QString message, QByteArray data)
         return;
     }
     // One write per frame.
-    QByteArray frame;
-    QDataStream out(&frame, QIODevice::WriteOnly);
-    out << message << data;
-    socket->write(frame);
+    socket->write(KTPipeFrame::Make(message, data));
     emit MessageSent();
     if (!serverSide)
         Report(KTPipeEvent::Sent);

@@ -115,6 +115,46 @@ TEST_F(PipeTest, OversizedLengthsCloseTheSession)
     }
 }
 
+// A peer that closes after a whole exchange ends the session quietly, and
+// the frames it wrote just before are still delivered; a close in the
+// middle of a frame is an error.
+TEST_F(PipeTest, APeerThatClosesAfterWholeFramesIsNoError)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+        int frames;
+        bool logged;
+    };
+    const QByteArray frame = QByteArray::fromHex("000000020036" "00000003616263");
+    const Case cases[] = {
+        {"nothing sent", QByteArray(), 0, false},
+        {"a whole frame, then the close", frame, 1, false},
+        {"a frame and half of another", frame + frame.left(5), 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        auto session = Connect();
+        QSignalSpy down(session.get(), &KTPipeSession::SessionDown);
+        QSignalSpy incoming(session.get(), &KTPipeSession::IncomingMessage);
+        m_peer->write(c.bytes);
+        m_peer->flush();
+        m_peer->disconnectFromServer();
+        ASSERT_TRUE(WaitFor(down));
+        EXPECT_EQ(incoming.count(), c.frames);
+        EXPECT_FALSE(session->IsConnected());
+        session.reset();
+        EXPECT_EQ(log.Contains("Socket error: 1"), c.logged);
+        if (!c.logged) {
+            EXPECT_FALSE(log.Contains("Socket error")) << log.Lines().join('\n').toStdString();
+        }
+        delete m_peer;
+        m_peer = nullptr;
+    }
+}
+
 TEST_F(PipeTest, UnconnectedSendsAreLoggedAndLost)
 {
     LogCapture log;

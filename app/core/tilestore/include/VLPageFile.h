@@ -30,12 +30,14 @@ public:
     qint64 GetSize() const { return m_size; }
 
     // The user's private page folder inside `temporaryFolder`, created with
-    // mode 0700 when missing. Throws KTTMSwapError when it cannot be made or
-    // exists but is not a folder of this user that only this user can enter.
+    // mode 0700 when missing. When that name is taken by something not ours
+    // (a link, not a folder, another user's folder) it is a private folder
+    // in the user's cache folder, and the log says why. Throws KTTMSwapError
+    // when neither can be made private.
     static QString PageFolder(const QString& temporaryFolder);
 
-    // The page folder inside `temporaryFolder` when it exists and is safe to
-    // use, else an empty string; creates nothing.
+    // The page folder PageFolder gives when it exists and is safe to use,
+    // else an empty string; creates nothing.
     static QString ExistingPageFolder(const QString& temporaryFolder);
 
     // Deletes the files "velmora*.page" of `folder` that no live page file

@@ -23,6 +23,9 @@ namespace {
 
 const char* const kCreateError = "Can't create a file. Unknown error.";
 const char* const kDiskSpaceError = "Map file error. Insufficient disk space";
+// The page folder in the user's cache folder when the temporary folder's
+// name is taken by something not ours.
+const QString kFallbackName = QStringLiteral("velmora-pages");
 
 // Tells page files of one process apart when two are made within the same
 // clock tick.
@@ -61,18 +64,18 @@ QString FolderName()
 
 QString VLPageFile::PageFolder(const QString& temporaryFolder)
 {
-    const QString folder = QDir(temporaryFolder).absoluteFilePath(FolderName());
-    if (!VLRuntimeFolder::MakePrivateFolder(folder)) {
-        VL_LOG(QStringLiteral("The page folder %1 is not a private folder of this user").arg(folder));
+    const QString shared = QDir(temporaryFolder).absoluteFilePath(FolderName());
+    const QString folder =
+        VLRuntimeFolder::PrivateFolderOrFallback(shared, kFallbackName, QStringLiteral("page folder"));
+    if (folder.isEmpty())
         throw KTTMSwapError(kCreateError);
-    }
     return folder;
 }
 
 QString VLPageFile::ExistingPageFolder(const QString& temporaryFolder)
 {
-    const QString folder = QDir(temporaryFolder).absoluteFilePath(FolderName());
-    return VLRuntimeFolder::IsPrivateFolder(folder) ? folder : QString();
+    return VLRuntimeFolder::ExistingPrivateFolderOrFallback(QDir(temporaryFolder).absoluteFilePath(FolderName()),
+                                                            kFallbackName);
 }
 
 VLPageFile::VLPageFile(const QString& folder, qint64 size)

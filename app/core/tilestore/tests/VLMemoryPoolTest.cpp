@@ -1,11 +1,14 @@
 #include "VLMemoryPool.h"
 #include "KTTileMemoryErrors.h"
 #include "VLPageFile.h"
+#include "VLRuntimeFolder.h"
 #include "VLTileStoreTestSupport.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <VLTestSupport.h>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +36,8 @@ protected:
     QTemporaryDir m_temp;
     QString m_folder;
 };
+
+using VLTest::LogLines;
 
 mode_t ModeOf(const QString& path)
 {
@@ -168,13 +174,68 @@ TEST_F(PoolTest, PageFolderMustBePrivateToTheUser)
     EXPECT_EQ(VLPageFile::PageFolder(m_temp.path()), m_folder);
     EXPECT_EQ(ModeOf(m_folder), mode_t(0700));
 
-    // A link in its place, or a plain file, is refused.
+    // Whatever another user put in its place (a link, a file, a folder of
+    // theirs) is left alone: the page files go to a private folder in the
+    // user's cache folder, and the log says why.
+    QTemporaryDir cache;
+    ASSERT_TRUE(cache.isValid());
+    const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
+    const bool hadCache = qEnvironmentVariableIsSet("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
     QTemporaryDir other;
     ASSERT_TRUE(QDir().rmdir(m_folder));
-    ASSERT_EQ(::symlink(QFile::encodeName(other.path()).constData(), QFile::encodeName(m_folder).constData()), 0);
+    const QByteArray shared = QFile::encodeName(m_folder);
+    const struct
+    {
+        const char* what;
+        std::function<void()> plant;
+        const char* reason;
+    } cases[] = {
+        {"a link to a folder", [&] { ASSERT_EQ(::symlink(QFile::encodeName(other.path()).constData(), shared.constData()), 0); },
+         "it is a symbolic link"},
+        {"a file", [&] { QFile file(m_folder); ASSERT_TRUE(file.open(QIODevice::WriteOnly)); }, "it is not a folder"},
+        {"a folder of another user",
+         [&] {
+             ASSERT_EQ(::mkdir(shared.constData(), 0777), 0);
+             VLRuntimeFolder::SetOwnerOverrideForTesting(
+                 [this](const QString& path) { return path == m_folder ? qint64(65534) : qint64(-1); });
+         },
+         "it belongs to user 65534"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(c.plant());
+        LogLines log;
+        const QString folder = VLPageFile::PageFolder(m_temp.path());
+        EXPECT_TRUE(folder.startsWith(cache.path() + "/velmora-pages-")) << folder.toStdString();
+        EXPECT_EQ(ModeOf(folder), mode_t(0700));
+        EXPECT_EQ(VLPageFile::ExistingPageFolder(m_temp.path()), folder);
+        EXPECT_TRUE(log.Contains("The page folder " + m_folder + " is not used (" + c.reason + "): " + folder +
+                                 " is used instead"))
+            << log.lines.join('\n').toStdString();
+        {
+            VLPageFile file(folder, 4096);
+            EXPECT_TRUE(file.GetPath().startsWith(folder + "/"));
+        }
+        EXPECT_TRUE(QDir(other.path()).isEmpty());
+        VLRuntimeFolder::SetOwnerOverrideForTesting({});
+        ASSERT_TRUE(::unlink(shared.constData()) == 0 || ::rmdir(shared.constData()) == 0);
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+    }
+
+    // With the cache folder's name taken as well, no page folder is made.
+    ASSERT_EQ(::symlink(QFile::encodeName(other.path()).constData(), shared.constData()), 0);
+    const QString home = VLPageFile::PageFolder(m_temp.path());
+    ASSERT_TRUE(QDir(home).removeRecursively());
+    ASSERT_EQ(::symlink(QFile::encodeName(other.path()).constData(), QFile::encodeName(home).constData()), 0);
     EXPECT_THROW(VLPageFile::PageFolder(m_temp.path()), KTTMSwapError);
     EXPECT_TRUE(VLPageFile::ExistingPageFolder(m_temp.path()).isEmpty());
     EXPECT_EQ(VLPageFile::RemoveStalePageFiles(VLPageFile::ExistingPageFolder(m_temp.path())), 0);
+    EXPECT_TRUE(QDir(other.path()).isEmpty());
+    if (hadCache)
+        qputenv("XDG_CACHE_HOME", savedCache);
+    else
+        qunsetenv("XDG_CACHE_HOME");
 }
 
 namespace {

@@ -5,12 +5,18 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <VLTestSupport.h>
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+using VLTest::LogLines;
 
 mode_t ModeOf(const QString& path)
 {
@@ -82,21 +88,118 @@ TEST_F(RuntimeFolderTest, UnusableXdgFolderFallsBackToAPrivateTemporaryFolder)
     EXPECT_EQ(ModeOf(Fallback()), mode_t(0700));
 }
 
-TEST_F(RuntimeFolderTest, LinkOrFileInPlaceOfTheFallbackIsRefused)
+// Whatever another user put in place of the shared name (a link, a file, a
+// folder of theirs) is left alone: the runtime folder moves to a private
+// folder in the user's cache, nothing is made through the planted name, and
+// the log says why.
+TEST_F(RuntimeFolderTest, ASharedNameTakenByAnotherFallsBackToThePrivateCacheFolder)
 {
     qunsetenv("XDG_RUNTIME_DIR");
+    const QString cache = m_root.path() + "/cache";
+    const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
+    const bool hadCache = qEnvironmentVariableIsSet("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
     QTemporaryDir planted;
-    ASSERT_EQ(::symlink(QFile::encodeName(planted.path()).constData(), QFile::encodeName(Fallback()).constData()), 0);
+    const QByteArray fallback = QFile::encodeName(Fallback());
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> plant;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a link to a folder", [&] { ASSERT_EQ(::symlink(QFile::encodeName(planted.path()).constData(), fallback.constData()), 0); },
+         "it is a symbolic link"},
+        {"a file", [&] { QFile file(Fallback()); ASSERT_TRUE(file.open(QIODevice::WriteOnly)); },
+         "it is not a folder"},
+        {"a folder of another user",
+         [&] {
+             ASSERT_EQ(::mkdir(fallback.constData(), 0777), 0);
+             // A second account where the test may make one, else a seam.
+             if (::geteuid() == 0)
+                 ASSERT_EQ(::chown(fallback.constData(), 65534, 65534), 0);
+             else
+                 VLRuntimeFolder::SetOwnerOverrideForTesting(
+                     [this](const QString& path) { return path == Fallback() ? qint64(65534) : qint64(-1); });
+         },
+         "it belongs to user 65534"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(c.plant());
+        LogLines log;
+        const QString folder = VLRuntimeFolder::Path();
+        EXPECT_TRUE(folder.startsWith(cache + "/velmora-runtime-")) << folder.toStdString();
+        EXPECT_TRUE(VLRuntimeFolder::IsPrivateFolder(folder));
+        EXPECT_EQ(ModeOf(folder), mode_t(0700));
+        EXPECT_EQ(VLRuntimeFolder::SocketPath("VelmoraIPC"), folder + "/VelmoraIPC");
+        EXPECT_FALSE(VLRuntimeFolder::IsPrivateFolder(Fallback()));
+        EXPECT_TRUE(log.Contains(Fallback() + " is not used (" + c.reason + "): " + folder + " is used instead"))
+            << log.lines.join('\n').toStdString();
+        EXPECT_TRUE(QDir(planted.path()).isEmpty());
+        VLRuntimeFolder::SetOwnerOverrideForTesting({});
+        ASSERT_TRUE(::unlink(fallback.constData()) == 0 || ::rmdir(fallback.constData()) == 0);
+    }
+
+    // With the cache folder's name taken as well there is no runtime folder.
+    ASSERT_EQ(::symlink(QFile::encodeName(planted.path()).constData(), fallback.constData()), 0);
+    const QString home = VLRuntimeFolder::Path();
+    ASSERT_TRUE(QDir(home).removeRecursively());
+    ASSERT_EQ(::symlink(QFile::encodeName(planted.path()).constData(), QFile::encodeName(home).constData()), 0);
     EXPECT_TRUE(VLRuntimeFolder::Path().isEmpty());
     EXPECT_TRUE(VLRuntimeFolder::SocketPath("VelmoraBatchProcessing").isEmpty());
-    EXPECT_FALSE(VLRuntimeFolder::IsPrivateFolder(Fallback()));
+    EXPECT_TRUE(QDir(planted.path()).isEmpty());
+    EXPECT_FALSE(VLRuntimeFolder::MakePrivateFolder(home));
 
-    ASSERT_TRUE(QFile::remove(Fallback()));
-    QFile file(Fallback());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
-    EXPECT_TRUE(VLRuntimeFolder::Path().isEmpty());
-    EXPECT_FALSE(VLRuntimeFolder::MakePrivateFolder(Fallback()));
+    if (hadCache)
+        qputenv("XDG_CACHE_HOME", savedCache);
+    else
+        qunsetenv("XDG_CACHE_HOME");
+}
+
+TEST_F(RuntimeFolderTest, NamesArePerDisplayAndTheScreensOfOneServerShareTheirs)
+{
+    const QByteArray savedDisplay = qgetenv("DISPLAY");
+    const QByteArray savedWayland = qgetenv("WAYLAND_DISPLAY");
+    const bool hadDisplay = qEnvironmentVariableIsSet("DISPLAY");
+    const bool hadWayland = qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+    struct Case
+    {
+        const char* display;
+        const char* wayland;
+        const char* name;
+    };
+    const Case cases[] = {
+        {":0", nullptr, "VelmoraIPC-%3A0"},
+        {":0.1", nullptr, "VelmoraIPC-%3A0"},
+        {":1", nullptr, "VelmoraIPC-%3A1"},
+        {"localhost:10.0", nullptr, "VelmoraIPC-localhost%3A10"},
+        {"/tmp/launch-x/org.x:0", nullptr, "VelmoraIPC-%2Ftmp%2Flaunch-x%2Forg.x%3A0"},
+        {nullptr, "wayland-1", "VelmoraIPC-wayland-1"},
+        {":2", "wayland-1", "VelmoraIPC-%3A2"},
+        {nullptr, nullptr, "VelmoraIPC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.display)
+            qputenv("DISPLAY", c.display);
+        else
+            qunsetenv("DISPLAY");
+        if (c.wayland)
+            qputenv("WAYLAND_DISPLAY", c.wayland);
+        else
+            qunsetenv("WAYLAND_DISPLAY");
+        EXPECT_EQ(VLRuntimeFolder::PerDisplay("VelmoraIPC"), QString(c.name));
+    }
+    if (hadDisplay)
+        qputenv("DISPLAY", savedDisplay);
+    else
+        qunsetenv("DISPLAY");
+    if (hadWayland)
+        qputenv("WAYLAND_DISPLAY", savedWayland);
+    else
+        qunsetenv("WAYLAND_DISPLAY");
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 
 class KTApplication;
 class KTPipeSession;
-class QLocalServer;
+class VLHandOverServer;
 
 class KTApplicationPrivate
 {
@@ -31,9 +31,9 @@ public:
     bool logStarted = false;
     bool light = true;
 
-    // The single-instance hand-over.
-    QLocalServer* ipcServer = nullptr;
-    QList<KTPipeSession*> serverSessions;
+    // The single-instance hand-over: the server (its own thread reads every
+    // connection), and the client of a second process.
+    VLHandOverServer* ipcServer = nullptr;
     bool quitAfterIPCSession = false;
     // The outgoing session of a second process; signals of a session already
     // deleted are told apart by comparing with it.

@@ -11,7 +11,10 @@
 //                      loop ends at once), hold (runs until a signal), ipc
 //                      (serves the single-instance channel, prints
 //                      "FILES a|b" for the first files handed over and
-//                      quits), window (the real start dialog; prints
+//                      quits), ipc-modal (as ipc, but once listening the
+//                      first instance sits in a warning that blocks its GUI
+//                      thread, printing "MODAL", until a line arrives on its
+//                      input), window (the real start dialog; prints
 //                      "REPORT component|problem" for a component report,
 //                      "WINDOW" when the main window shows, then quits),
 //                      segv, segv-then-segv, segv-then-fpe and
@@ -20,15 +23,18 @@
 //                      fault while another thread keeps the crash lock), throw,
 //                      throwint, pure, abort
 //   VL_PROBE_EVENTS    a file that receives the usage events, one a line
+//   VL_PROBE_FOREIGN   a folder taken to belong to another user (uid 65534)
 // It prints "BOX <title>|<text>" for every message box shown and "READY"
 // when the event loop is about to run.
 #include "KTApplication.h"
 #include "KTKernelTesting.h"
 #include "KTMainWindow.h"
+#include "KTMessageBox.h"
 #include "KTStartDlg.h"
 #include "VLCrashHandlers.h"
 #include "VLCrashReport_p.h"
 #include "KTShellTesting.h"
+#include "VLRuntimeFolder.h"
 #include "VLStatisticsService.h"
 #include "VLTemporaryFolderSelection.h"
 #include "VelmoraMain.h"
@@ -37,6 +43,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 
 #include <condition_variable>
 #include <csignal>
@@ -141,7 +148,7 @@ void StartStep(const QString& mode, RecordingService* service)
     std::fflush(stdout);
     if (mode == "hold")
         return;
-    if (mode == "ipc") {
+    if (mode == "ipc" || mode == "ipc-modal") {
         KTApplication* app = KTApplication::GetInstance();
         QObject::connect(app, &KTApplication::IncomingFileNames, [](const QStringList& files) {
             std::printf("FILES %s\n", qUtf8Printable(files.join('|')));
@@ -151,6 +158,11 @@ void StartStep(const QString& mode, RecordingService* service)
         app->StartIPCServer();
         std::printf("LISTENING\n");
         std::fflush(stdout);
+        if (mode == "ipc-modal") {
+            QTimer::singleShot(0, app, [] {
+                KTMessageBox::Warning(nullptr, "Velmora", "Busy", KTMessageBox::Close, KTMessageBox::Close);
+            });
+        }
         return;
     }
     if (mode == "segv-then-segv")
@@ -194,6 +206,18 @@ void StartStep(const QString& mode, RecordingService* service)
 int main(int argc, char** argv)
 {
     KTKernelTesting::SetEnabled(true);
+    if (Env("VL_PROBE_MODE") == "ipc-modal") {
+        // The user has not closed the box yet: nothing runs on the GUI
+        // thread until the test says so.
+        KTKernelTesting::AnswerMessageBox([](const KTKernelTesting::MessageBoxCall&) {
+            std::printf("MODAL\n");
+            std::fflush(stdout);
+            // A line, or the end of the input, closes the box.
+            char line[16];
+            const bool closedByLine = std::fgets(line, sizeof(line), stdin) != nullptr;
+            return closedByLine ? 0 : 0;
+        });
+    }
     QStringList answers = Env("VL_PROBE_ANSWERS").split(',', Qt::SkipEmptyParts);
     for (int i = 0; i < 20; ++i) {
         KTKernelTesting::AnswerMessageBox([&answers](const KTKernelTesting::MessageBoxCall& call) {
@@ -237,6 +261,12 @@ int main(int argc, char** argv)
         }
         return everywhere;
     });
+
+    const QString foreign = Env("VL_PROBE_FOREIGN");
+    if (!foreign.isEmpty()) {
+        VLRuntimeFolder::SetOwnerOverrideForTesting(
+            [foreign](const QString& path) { return path == foreign ? qint64(65534) : qint64(-1); });
+    }
 
     std::shared_ptr<RecordingService> service;
     if (!Env("VL_PROBE_EVENTS").isEmpty()) {

@@ -15,8 +15,9 @@ int main(int argc, char** argv)
 
     VLWatchDogMonitor monitor(pid, arguments.at(2));
     QObject::connect(&monitor, &VLWatchDogMonitor::AboutFinished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-    // Another watchdog already serving this user keeps the watch.
-    if (!monitor.Listen(VLRuntimeFolder::SocketPath(QStringLiteral("VLWatchDogServer"))))
+    // Another watchdog already serving this user on this display (the
+    // editor's environment, inherited) keeps the watch.
+    if (!monitor.Listen(VLRuntimeFolder::SocketPath(VLRuntimeFolder::PerDisplay(QStringLiteral("VLWatchDogServer")))))
         return 0;
     monitor.StartWatching();
     if (monitor.IsFinished())

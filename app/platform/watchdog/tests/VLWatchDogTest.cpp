@@ -172,8 +172,11 @@ protected:
         ASSERT_TRUE(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_RUNTIME_DIR", runtime.path());
+        // The server is the editor's display's: another screen of it shares it.
+        env.insert("DISPLAY", ":7.1");
+        env.remove("WAYLAND_DISPLAY");
         program.setProcessEnvironment(env);
-        server = runtime.path() + "/VLWatchDogServer";
+        server = runtime.path() + "/VLWatchDogServer-%3A7";
     }
     void TearDown() override
     {

@@ -98,6 +98,7 @@ protected:
     void customEvent(QEvent* event) override;
 
 private:
-    bool FrameFitsLimits() const;
+    // Takes every whole frame buffered so far.
+    void TakeFrames();
     void Report(KTPipeEvent::Kind kind, const QString& text = QString(), const QByteArray& bytes = QByteArray());
 };
