@@ -49,8 +49,26 @@ if(VL_PCH)
   target_precompile_headers(vl_pch_exe PRIVATE ${VL_PCH_HEADERS})
 endif()
 
+# Unity builds: each target compiles its sources in batches of
+# VL_UNITY_BATCH files included into one generated source, so the headers
+# they share are read once per batch instead of once per file. Names of one
+# source's anonymous namespace or static helpers therefore meet those of the
+# other sources of its batch: a helper two sources need lives once in a
+# private header, and a source that must stay alone says so with
+# SKIP_UNITY_BUILD_INCLUSION (a source with its own compile options or
+# definitions is always compiled alone). -DVL_UNITY=OFF compiles every source
+# by itself, as when a batch hides which file an error comes from.
 function(vl_target_common target)
   target_compile_options(${target} PRIVATE ${VL_WARNINGS} -Winvalid-pch)
+  if(VL_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VL_UNITY_BATCH})
+    # Inside a batch every source is an included file, for which this
+    # compiler warns of a class whose member has a type of the source's own
+    # anonymous namespace, as if the class sat in a shared header.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
   if(VL_PCH)
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "EXECUTABLE")
