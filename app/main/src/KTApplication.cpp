@@ -37,7 +37,7 @@
 #include <QLocalSocket>
 #include <QJsonObject>
 #include <QTextStream>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 #include <exception>
 

@@ -11,6 +11,7 @@
 #include <VLCMSManager.h>
 
 #include <QListView>
+#include <QMatrix4x4>
 #include <QSet>
 
 KTDocumentModel::KTDocumentModel(QObject* parent) : QStandardItemModel(parent)

@@ -1,6 +1,6 @@
 #include "VLImage.h"
 
-#include <QtConcurrent>
+#include <QtConcurrentMap>
 
 #include <gtest/gtest.h>
 

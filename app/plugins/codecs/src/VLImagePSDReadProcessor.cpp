@@ -17,7 +17,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QWriteLocker>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>

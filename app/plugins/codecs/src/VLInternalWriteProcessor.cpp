@@ -29,7 +29,8 @@
 #include <QThreadPool>
 #include <QUuid>
 #include <QWriteLocker>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
+#include <QtEndian>
 
 #include <atomic>
 #include <deque>

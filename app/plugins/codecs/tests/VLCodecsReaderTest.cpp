@@ -23,7 +23,6 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QtConcurrent>
 
 #include <functional>
 

@@ -15,14 +15,16 @@
 #include <VLAdjustmentManager.h>
 #include <VLUID.h>
 
+#include <QBrush>
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
+#include <QFont>
 #include <QImage>
 #include <QMutex>
 #include <QTemporaryDir>
 #include <QThreadPool>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 #include <cmath>
 
