@@ -25,35 +25,84 @@ function(vl_add_subdirectories)
   endforeach()
 endfunction()
 
-# Precompiled Qt headers: one small set, the same for every target.
+# Precompiled headers: the Qt, standard library and (for the test
+# programs) GoogleTest headers nearly every source reads, the same set for
+# every target of a kind.
 set(VL_PCH_HEADERS
   <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QList>
   <QtCore/QVector> <QtCore/QMap> <QtCore/QHash> <QtCore/QVariant>
   <QtCore/QByteArray> <QtCore/QRect> <QtCore/QDebug>
-  <vector> <memory> <functional> <algorithm>)
+  <QtCore/QCoreApplication> <QtCore/QDir> <QtCore/QFile> <QtCore/QFileInfo>
+  <QtCore/QPointer> <QtCore/QSettings> <QtCore/QTimer>
+  <QtGui/QColor> <QtGui/QImage> <QtGui/QPainter> <QtGui/QPixmap>
+  <QtWidgets/QWidget> <QtWidgets/QLabel> <QtWidgets/QPushButton>
+  <QtWidgets/QApplication> <QtWidgets/QBoxLayout>
+  <vector> <memory> <functional> <algorithm> <atomic> <mutex>)
+# Not <QtTest/QTest>: what it includes depends on the Qt modules a program
+# links (Network among them), so one header could not serve every program.
+set(VL_PCH_TEST_HEADERS ${VL_PCH_HEADERS}
+  <QtTest/QSignalSpy> <gtest/gtest.h> <gmock/gmock.h>)
 
-# Two hosts compile the precompiled headers once for the whole build: one for
-# libraries and plug-ins (position-independent code), one for programs
-# (position-independent executables); every other target reuses its host's.
+# Three hosts compile the precompiled headers once for the whole build: one
+# for libraries and plug-ins (position-independent code), one for programs
+# (position-independent executables), one for the test programs (which add
+# GoogleTest and Qt's test module); every other target reuses its host's.
 # A precompiled header per target cost several seconds of compiling and about
 # 150 MB of disk each. The headers' meaning does not depend on the per-target
 # definitions (Qt's module markers, test paths), which they never mention.
+# A precompiled header is only taken by a source that defines at least the
+# macros its host defined, so the two general hosts see the Gui and Widgets
+# headers through their folders alone, without those modules' markers: a
+# library of Qt Core alone takes them too.
 if(VL_PCH)
+  set(_vl_pch_qt_dirs
+    $<TARGET_PROPERTY:Qt5::Gui,INTERFACE_INCLUDE_DIRECTORIES>
+    $<TARGET_PROPERTY:Qt5::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
   add_library(vl_pch_lib OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch/VLPchHost.cpp)
   target_link_libraries(vl_pch_lib PRIVATE Qt5::Core)
+  target_include_directories(vl_pch_lib SYSTEM PRIVATE ${_vl_pch_qt_dirs})
   target_compile_options(vl_pch_lib PRIVATE ${VL_WARNINGS})
   target_precompile_headers(vl_pch_lib PRIVATE ${VL_PCH_HEADERS})
   add_executable(vl_pch_exe ${CMAKE_CURRENT_LIST_DIR}/pch/VLPchMain.cpp)
   target_link_libraries(vl_pch_exe PRIVATE Qt5::Core)
+  target_include_directories(vl_pch_exe SYSTEM PRIVATE ${_vl_pch_qt_dirs})
   target_compile_options(vl_pch_exe PRIVATE ${VL_WARNINGS})
   target_precompile_headers(vl_pch_exe PRIVATE ${VL_PCH_HEADERS})
+  if(VL_BUILD_TESTS)
+    add_executable(vl_pch_test ${CMAKE_CURRENT_LIST_DIR}/pch/VLPchMain.cpp)
+    target_link_libraries(vl_pch_test PRIVATE GTest::gtest GTest::gmock Qt5::Test Qt5::Widgets)
+    target_compile_options(vl_pch_test PRIVATE ${VL_WARNINGS})
+    target_precompile_headers(vl_pch_test PRIVATE ${VL_PCH_TEST_HEADERS})
+  endif()
 endif()
 
+# Unity builds: each target compiles its sources in batches of
+# VL_UNITY_BATCH files included into one generated source, so the headers
+# they share are read once per batch instead of once per file. Names of one
+# source's anonymous namespace or static helpers therefore meet those of the
+# other sources of its batch: a helper two sources need lives once in a
+# private header, and a source that must stay alone says so with
+# SKIP_UNITY_BUILD_INCLUSION (a source with its own compile options or
+# definitions is always compiled alone). -DVL_UNITY=OFF compiles every source
+# by itself, as when a batch hides which file an error comes from.
+# vl_target_common(target [TEST]): TEST for a GoogleTest program.
 function(vl_target_common target)
+  cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
   target_compile_options(${target} PRIVATE ${VL_WARNINGS} -Winvalid-pch)
+  if(VL_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VL_UNITY_BATCH})
+    # Inside a batch every source is an included file, for which this
+    # compiler warns of a class whose member has a type of the source's own
+    # anonymous namespace, as if the class sat in a shared header.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
   if(VL_PCH)
     get_target_property(type ${target} TYPE)
-    if(type STREQUAL "EXECUTABLE")
+    if(ARG_TEST)
+      target_precompile_headers(${target} REUSE_FROM vl_pch_test)
+    elseif(type STREQUAL "EXECUTABLE")
       target_precompile_headers(${target} REUSE_FROM vl_pch_exe)
     else()
       target_precompile_headers(${target} REUSE_FROM vl_pch_lib)
@@ -143,7 +192,7 @@ function(vl_add_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} vl_test_main GTest::gtest GTest::gmock Qt5::Test)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
     ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/src/private)
-  vl_target_common(${name})
+  vl_target_common(${name} TEST)
   # Each test executable gets a temporary folder of its own: the test
   # programs run in parallel, and page files or other temporary files of one
   # must not be seen by another.

@@ -81,8 +81,10 @@ QPixmap ComposeWithPopup(QWidget* window, QWidget* popup, const Look& look);
 // Galleries made of several sources: each source registers its entries with
 // a static Registrar, and the shared main() (VLGalleryMain.cpp, added by
 // vl_add_gallery(... REGISTERED)) runs them all in registration order of
-// their names' groups. A source then never edits another's list.
-//   static VLGallery::Registrar reg(QStringLiteral("toolbox"), [] { return QList<VLGallery::Entry>{...}; });
+// their names' groups. A source then never edits another's list. The
+// registrar is named after its group: sources of one program are compiled
+// together in unity batches, where two registrars of one name would clash.
+//   static VLGallery::Registrar toolboxEntries(QStringLiteral("toolbox"), [] { return QList<VLGallery::Entry>{...}; });
 class Registrar
 {
 public:

@@ -23,6 +23,16 @@ inline QString SourceDir()
     return QString::fromLocal8Bit(qgetenv("VL_TEST_SOURCE_DIR"));
 }
 
+// The child of parent with that object name; a failure (naming it) when
+// there is none.
+template <class T>
+T* NamedChild(QObject* parent, const char* name)
+{
+    T* child = parent->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+}
+
 // The private home folder that the test entry point made for this run.
 inline QString HomeDir()
 {

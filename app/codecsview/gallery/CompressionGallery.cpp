@@ -18,7 +18,7 @@ QWidget* Titled(Dialog* dialog, const char* title)
     return dialog;
 }
 
-VLGallery::Registrar reg(QStringLiteral("compression"), [] {
+VLGallery::Registrar compressionEntries(QStringLiteral("compression"), [] {
     return QList<VLGallery::Entry>{
         {QStringLiteral("jpeg-dialog"),
          [] {

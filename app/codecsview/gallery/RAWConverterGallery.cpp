@@ -35,7 +35,7 @@ QPixmap Shoot(QWidget* dialog, const VLGallery::Look&)
     return dialog->grab();
 }
 
-VLGallery::Registrar reg(QStringLiteral("rawconverter"), [] {
+VLGallery::Registrar rawconverterEntries(QStringLiteral("rawconverter"), [] {
     return QList<VLGallery::Entry>{
         {QStringLiteral("raw-converter-dialog"),
          [] {

@@ -27,7 +27,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTimer>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 #include <cmath>
 

@@ -11,6 +11,7 @@
 
 #include <KTKernelTesting.h>
 #include <KTPopupInfo.h>
+#include <VLTestSupport.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -25,17 +26,11 @@
 
 namespace {
 
-template <class T>
-T* Child(QObject* parent, const char* name)
-{
-    T* child = parent->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
-}
+using VLTest::NamedChild;
 
 bool Checked(QObject* parent, const char* name)
 {
-    auto* button = Child<QAbstractButton>(parent, name);
+    auto* button = NamedChild<QAbstractButton>(parent, name);
     return button && button->isChecked();
 }
 
@@ -94,8 +89,8 @@ TEST(VLCompressionWidgetTest, FreshWidgetsReadBackTheirFormsStartValues)
 TEST(VLCompressionWidgetTest, JPEGRecordsShowAndReadBack)
 {
     VLJPEGCompressionWidget widget;
-    auto* slider = Child<QSlider>(&widget, "m_pQualitySlider");
-    auto* spin = Child<QSpinBox>(&widget, "m_pQualitySpinBox");
+    auto* slider = NamedChild<QSlider>(&widget, "m_pQualitySlider");
+    auto* spin = NamedChild<QSpinBox>(&widget, "m_pQualitySpinBox");
     spin->setValue(40);
     EXPECT_EQ(slider->value(), 40);
     slider->setValue(55);
@@ -122,13 +117,13 @@ TEST(VLCompressionWidgetTest, JPEGRecordsShowAndReadBack)
     for (int none : {3, 8}) {
         for (const char* picked : {"m_pFloatDCTRadioButton", "m_pFastDCTRadioButton"}) {
             SCOPED_TRACE(picked);
-            Child<QRadioButton>(&widget, "m_pIntDCTRadioButton")->click();
+            NamedChild<QRadioButton>(&widget, "m_pIntDCTRadioButton")->click();
             settings.m_dctMethod = none;
             widget.SetSettings(settings);
             EXPECT_TRUE(Checked(&widget, "m_pFastDCTRadioButton"));
             EXPECT_FALSE(Checked(&widget, "m_pIntDCTRadioButton") || Checked(&widget, "m_pFloatDCTRadioButton"));
             EXPECT_EQ(widget.GetSettings().m_dctMethod, 3);
-            Child<QRadioButton>(&widget, picked)->click();
+            NamedChild<QRadioButton>(&widget, picked)->click();
             EXPECT_EQ(widget.GetSettings().m_dctMethod, std::string(picked) == "m_pFastDCTRadioButton" ? 1 : 2);
         }
     }
@@ -139,13 +134,13 @@ TEST(VLCompressionWidgetTest, JPEGRecordsShowAndReadBack)
 TEST(VLCompressionWidgetTest, HiddenColourButtonsAreCheckedButNeverReadBack)
 {
     VLPNGCompressionWidget png;
-    EXPECT_TRUE(Child<QRadioButton>(&png, "m_pGrayscale")->isHidden());
+    EXPECT_TRUE(NamedChild<QRadioButton>(&png, "m_pGrayscale")->isHidden());
     VLPNGCompressionSettings p;
     p.m_compression = 7;
     p.m_colorType = 2;
     p.m_embedICCProfile = false;
     png.SetSettings(p);
-    EXPECT_EQ(Child<QSlider>(&png, "m_pCompressionSlider")->value(), 7);
+    EXPECT_EQ(NamedChild<QSlider>(&png, "m_pCompressionSlider")->value(), 7);
     EXPECT_EQ(png.SerializeSettings(), p.Serialize());
     p.m_colorType = 0;
     png.SetSettings(p);
@@ -155,8 +150,8 @@ TEST(VLCompressionWidgetTest, HiddenColourButtonsAreCheckedButNeverReadBack)
     EXPECT_EQ(png.GetSettings().m_colorType, 3);
 
     VLTIFFCompressionWidget tiff;
-    EXPECT_TRUE(Child<QRadioButton>(&tiff, "m_pGrayScale")->isHidden());
-    EXPECT_TRUE(Child<QRadioButton>(&tiff, "m_pCMYK")->isHidden());
+    EXPECT_TRUE(NamedChild<QRadioButton>(&tiff, "m_pGrayScale")->isHidden());
+    EXPECT_TRUE(NamedChild<QRadioButton>(&tiff, "m_pCMYK")->isHidden());
     EXPECT_TRUE(tiff.GetStateButton()->isHidden());
     VLTIFFCompressionSettings t;
     t.m_colorSpace = 2;
@@ -176,8 +171,8 @@ TEST(VLCompressionWidgetTest, DialogsCarryTheirWidgetAndFooter)
     KTKernelTesting::Reset();
 
     VLPNGCompressionDialog dialog;
-    auto* box = Child<QCheckBox>(&dialog, "m_pDontShow");
-    auto* buttons = Child<QDialogButtonBox>(&dialog, "m_pButtonBox");
+    auto* box = NamedChild<QCheckBox>(&dialog, "m_pDontShow");
+    auto* buttons = NamedChild<QDialogButtonBox>(&dialog, "m_pButtonBox");
     ASSERT_TRUE(box && buttons);
     EXPECT_FALSE(dialog.DontShowSettings());
     VLPNGCompressionSettings settings;
@@ -209,14 +204,14 @@ TEST(VLCompressionWidgetTest, DialogsCarryTheirWidgetAndFooter)
     CloseNotices();
 
     VLTIFFCompressionDialog tiff;
-    Child<QCheckBox>(&tiff, "m_pDontShow")->setChecked(true);
-    Child<QCheckBox>(&tiff, "m_pDontShow")->setChecked(false);
+    NamedChild<QCheckBox>(&tiff, "m_pDontShow")->setChecked(true);
+    NamedChild<QCheckBox>(&tiff, "m_pDontShow")->setChecked(false);
     EXPECT_FALSE(tiff.DontShowSettings());
     EXPECT_EQ(Notices(), 1) << "each dialog has its own notice";
     CloseNotices();
     VLJPEGCompressionDialog jpeg;
     EXPECT_EQ(jpeg.GetSettings().Serialize(), VLJPEGCompressionSettings().Serialize());
-    EXPECT_TRUE(Child<QCheckBox>(&jpeg, "m_pDontShow")->isVisibleTo(&jpeg)) << "the footer area is shown";
+    EXPECT_TRUE(NamedChild<QCheckBox>(&jpeg, "m_pDontShow")->isVisibleTo(&jpeg)) << "the footer area is shown";
 
     KTKernelTesting::Reset();
     KTKernelTesting::SetEnabled(false);

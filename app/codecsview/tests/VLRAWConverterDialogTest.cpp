@@ -11,6 +11,7 @@
 #include <KTDocumentFactory.h>
 #include <RectangleItem.h>
 #include <VLDocumentView.h>
+#include <VLTestSupport.h>
 
 #include <QApplication>
 #include <QDoubleSpinBox>
@@ -30,13 +31,7 @@
 
 namespace {
 
-template <class T>
-T* Child(QObject* parent, const char* name)
-{
-    T* child = parent->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_TRUE(child) << name;
-    return child;
-}
+using VLTest::NamedChild;
 
 class VLRAWConverterDialogTest : public ::testing::Test
 {
@@ -74,9 +69,9 @@ TEST_F(VLRAWConverterDialogTest, NumbersExposureWaveletAndAberrations)
     VLRAWProcessorStub processor;
     VLRAWConverterDialog dialog(processor);
     EXPECT_EQ(processor.runs, 0);
-    EXPECT_EQ(Child<QLabel>(&dialog, "m_pShutter")->text(), QStringLiteral("   1 / 250 s"));
-    EXPECT_EQ(Child<QLabel>(&dialog, "m_pAperture")->text(), QStringLiteral("   f / 5.6"));
-    EXPECT_EQ(Child<QLabel>(&dialog, "m_pImageWidth")->text(), QStringLiteral("   80"));
+    EXPECT_EQ(NamedChild<QLabel>(&dialog, "m_pShutter")->text(), QStringLiteral("   1 / 250 s"));
+    EXPECT_EQ(NamedChild<QLabel>(&dialog, "m_pAperture")->text(), QStringLiteral("   f / 5.6"));
+    EXPECT_EQ(NamedChild<QLabel>(&dialog, "m_pImageWidth")->text(), QStringLiteral("   80"));
     const struct
     {
         int wavelet;
@@ -84,19 +79,19 @@ TEST_F(VLRAWConverterDialogTest, NumbersExposureWaveletAndAberrations)
         double threshold;
     } wavelets[] = {{100, true, 1000}, {0, false, 100}, {50, true, 550}};
     for (const auto& w : wavelets) {
-        Child<QSpinBox>(&dialog, "m_pWaveletNoise")->setValue(w.wavelet);
+        NamedChild<QSpinBox>(&dialog, "m_pWaveletNoise")->setValue(w.wavelet);
         EXPECT_EQ(processor.noise, w.noise);
         EXPECT_EQ(processor.threshold, w.threshold);
         Finish(dialog);
     }
-    Child<QSpinBox>(&dialog, "m_pAberrationRM")->setValue(50);
+    NamedChild<QSpinBox>(&dialog, "m_pAberrationRM")->setValue(50);
     EXPECT_EQ(processor.aberRed, 1.0);
     Finish(dialog);
-    Child<QGroupBox>(&dialog, "m_pAberations")->setChecked(true);
+    NamedChild<QGroupBox>(&dialog, "m_pAberations")->setChecked(true);
     EXPECT_DOUBLE_EQ(processor.aberRed, 1.0005);
     EXPECT_EQ(processor.aberBlue, 1.0);
     Finish(dialog);
-    Child<QSpinBox>(&dialog, "m_pBrightness")->setValue(-100);
+    NamedChild<QSpinBox>(&dialog, "m_pBrightness")->setValue(-100);
     EXPECT_NEAR(processor.brightness, 0.0001, 1e-12);
     Finish(dialog);
 }
@@ -106,21 +101,21 @@ TEST_F(VLRAWConverterDialogTest, PresetListAndCustomBalance)
     VLRAWProcessorStub bare;
     {
         VLRAWConverterDialog dialog(bare);
-        auto* list = Child<KTCommonComboBox>(&dialog, "m_pCustomWBPreset");
+        auto* list = NamedChild<KTCommonComboBox>(&dialog, "m_pCustomWBPreset");
         ASSERT_EQ(list->count(), 3);
         EXPECT_EQ(list->itemText(0), QStringLiteral("As Shot"));
         EXPECT_EQ(list->itemText(1), QStringLiteral("Flat"));
         EXPECT_EQ(list->itemText(2), QStringLiteral("Custom"));
         EXPECT_EQ(list->currentIndex(), 2);
-        EXPECT_EQ(Child<QDoubleSpinBox>(&dialog, "m_pRedWB")->value(), 2.0);
+        EXPECT_EQ(NamedChild<QDoubleSpinBox>(&dialog, "m_pRedWB")->value(), 2.0);
     }
     VLRAWProcessorStub processor;
     processor.presets = 2;
     VLRAWConverterDialog dialog(processor);
-    auto* list = Child<KTCommonComboBox>(&dialog, "m_pCustomWBPreset");
+    auto* list = NamedChild<KTCommonComboBox>(&dialog, "m_pCustomWBPreset");
     ASSERT_EQ(list->count(), 5);
     EXPECT_EQ(list->itemText(2), QStringLiteral("Preset 1"));
-    Child<QRadioButton>(&dialog, "m_pCustomBalance")->setChecked(true);
+    NamedChild<QRadioButton>(&dialog, "m_pCustomBalance")->setChecked(true);
     Finish(dialog);
     EXPECT_EQ(processor.runs, 1);
     EXPECT_EQ(processor.mode, 3);
@@ -139,17 +134,17 @@ TEST_F(VLRAWConverterDialogTest, PresetListAndCustomBalance)
     // A multiplier edited under a preset switches the list to "Custom".
     list->setCurrentIndex(1);
     Finish(dialog);
-    Child<QDoubleSpinBox>(&dialog, "m_pRedWB")->setValue(4.25);
+    NamedChild<QDoubleSpinBox>(&dialog, "m_pRedWB")->setValue(4.25);
     EXPECT_EQ(list->currentIndex(), 4);
     EXPECT_EQ(processor.red, 4.25);
-    EXPECT_EQ(Child<QSlider>(&dialog, "m_pRedWBSlider")->value(), 4250);
+    EXPECT_EQ(NamedChild<QSlider>(&dialog, "m_pRedWBSlider")->value(), 4250);
     Finish(dialog);
     // Moving the gamma slider switches the gamma list to "Custom".
-    Child<QSlider>(&dialog, "m_pGammaGSlider")->setValue(3000);
-    EXPECT_EQ(Child<KTCommonComboBox>(&dialog, "m_pGammaPreset")->currentIndex(), 5);
+    NamedChild<QSlider>(&dialog, "m_pGammaGSlider")->setValue(3000);
+    EXPECT_EQ(NamedChild<KTCommonComboBox>(&dialog, "m_pGammaPreset")->currentIndex(), 5);
     EXPECT_EQ(processor.gamma, 3.0);
     Finish(dialog);
-    Child<KTCommonComboBox>(&dialog, "m_pGammaPreset")->setCurrentIndex(3);
+    NamedChild<KTCommonComboBox>(&dialog, "m_pGammaPreset")->setCurrentIndex(3);
     EXPECT_EQ(processor.gamma, 2.4);
     EXPECT_EQ(processor.slope, 12.9);
     Finish(dialog);
@@ -160,13 +155,13 @@ TEST_F(VLRAWConverterDialogTest, ChangesDuringARunGiveOneFurtherRunAndOutOfMemor
     VLRAWProcessorStub processor;
     processor.hold = true;
     VLRAWConverterDialog dialog(processor);
-    auto* exposure = Child<QSpinBox>(&dialog, "m_pBrightness");
+    auto* exposure = NamedChild<QSpinBox>(&dialog, "m_pBrightness");
     exposure->setValue(10);
     while (processor.runs < 1)
         QThread::yieldCurrentThread();
     exposure->setValue(20);
     exposure->setValue(30);
-    Child<QRadioButton>(&dialog, "m_pAuto")->setChecked(true);
+    NamedChild<QRadioButton>(&dialog, "m_pAuto")->setChecked(true);
     EXPECT_EQ(processor.runs, 1);
     processor.gate.release();
     Finish(dialog);
@@ -199,7 +194,7 @@ TEST_F(VLRAWConverterDialogTest, ChangesDuringARunGiveOneFurtherRunAndOutOfMemor
     QSignalSpy spy(&rejected, &KTDialog::Rejected);
     rejected.Show();
     failing.status = 64;
-    Child<QRadioButton>(&rejected, "m_pAuto")->setChecked(true);
+    NamedChild<QRadioButton>(&rejected, "m_pAuto")->setChecked(true);
     Finish(rejected);
     EXPECT_EQ(spy.count(), 1);
     EXPECT_EQ(rejected.Result(), 0);
@@ -209,7 +204,7 @@ TEST_F(VLRAWConverterDialogTest, GreyCardPickedOnThePreview)
 {
     VLRAWProcessorStub processor;
     VLRAWConverterDialog dialog(processor);
-    Child<QRadioButton>(&dialog, "m_pGreyCard")->setChecked(true);
+    NamedChild<QRadioButton>(&dialog, "m_pGreyCard")->setChecked(true);
     Finish(dialog);
     auto* view = dialog.findChild<QGraphicsView*>(QStringLiteral("m_pDocumentView"));
     ASSERT_TRUE(view);
@@ -222,8 +217,10 @@ TEST_F(VLRAWConverterDialogTest, GreyCardPickedOnThePreview)
         QCoreApplication::sendEvent(scene, &event);
     };
     const auto boxes = [&] {
-        return QRect(Child<QSpinBox>(&dialog, "m_pGreyCardX")->value(), Child<QSpinBox>(&dialog, "m_pGreyCardY")->value(),
-                     Child<QSpinBox>(&dialog, "m_pGreyCardW")->value(), Child<QSpinBox>(&dialog, "m_pGreyCardH")->value());
+        return QRect(NamedChild<QSpinBox>(&dialog, "m_pGreyCardX")->value(),
+                     NamedChild<QSpinBox>(&dialog, "m_pGreyCardY")->value(),
+                     NamedChild<QSpinBox>(&dialog, "m_pGreyCardW")->value(),
+                     NamedChild<QSpinBox>(&dialog, "m_pGreyCardH")->value());
     };
     EXPECT_EQ(boxes(), QRect(0, 0, 80, 60));
     // A click picks one preview pixel: 2 x 2 of the full-size image.
@@ -263,7 +260,7 @@ TEST_F(VLRAWConverterDialogTest, CameraDataAsTheFileGivesIt)
         VLRAWProcessorStub processor;
         processor.shutter = s.first;
         VLRAWConverterDialog dialog(processor);
-        EXPECT_EQ(Child<QLabel>(&dialog, "m_pShutter")->text(), QString::fromLatin1(s.second)) << s.first;
+        EXPECT_EQ(NamedChild<QLabel>(&dialog, "m_pShutter")->text(), QString::fromLatin1(s.second)) << s.first;
     }
     VLRAWProcessorStub bare;
     bare.vendor.clear();
@@ -271,8 +268,8 @@ TEST_F(VLRAWConverterDialogTest, CameraDataAsTheFileGivesIt)
     bare.iso = bare.aperture = bare.shutter = bare.focalLength = 0;
     VLRAWConverterDialog dialog(bare);
     for (const char* name : {"m_pVendor", "m_pModel", "m_pFocalLength", "m_pAperture", "m_pShutter", "m_pISO"})
-        EXPECT_TRUE(Child<QLabel>(&dialog, name)->text().trimmed().isEmpty()) << name;
-    EXPECT_EQ(Child<QLabel>(&dialog, "m_pImageWidth")->text(), QStringLiteral("   80"));
+        EXPECT_TRUE(NamedChild<QLabel>(&dialog, name)->text().trimmed().isEmpty()) << name;
+    EXPECT_EQ(NamedChild<QLabel>(&dialog, "m_pImageWidth")->text(), QStringLiteral("   80"));
 }
 
 // The histogram counts the shown preview, and the next preview after it.
@@ -301,7 +298,7 @@ TEST_F(VLRAWConverterDialogTest, HistogramCountsThePreview)
 
     for (int i = 0; i < 40 * 30; ++i)
         processor.image.Bits()[i].value = 0xFF102030u;
-    Child<QSpinBox>(&dialog, "m_pBrightness")->setValue(10);
+    NamedChild<QSpinBox>(&dialog, "m_pBrightness")->setValue(10);
     Finish(dialog);
     EXPECT_TRUE(countReaches(HistogramWidget::BlueChannel, 0x30, 40 * 30));
     EXPECT_EQ(histogram->GetCount(HistogramWidget::RedChannel, 0x10), 40 * 30);
@@ -313,21 +310,21 @@ TEST_F(VLRAWConverterDialogTest, ResetGivesTheFirstValues)
 {
     VLRAWProcessorStub processor;
     VLRAWConverterDialog dialog(processor);
-    Child<QRadioButton>(&dialog, "m_pCustomBalance")->setChecked(true);
+    NamedChild<QRadioButton>(&dialog, "m_pCustomBalance")->setChecked(true);
     Finish(dialog);
-    Child<QDoubleSpinBox>(&dialog, "m_pRedWB")->setValue(3.5);
+    NamedChild<QDoubleSpinBox>(&dialog, "m_pRedWB")->setValue(3.5);
     Finish(dialog);
-    Child<QSpinBox>(&dialog, "m_pBrightness")->setValue(-40);
+    NamedChild<QSpinBox>(&dialog, "m_pBrightness")->setValue(-40);
     Finish(dialog);
-    Child<KTCommonComboBox>(&dialog, "m_pGammaPreset")->setCurrentIndex(1);
+    NamedChild<KTCommonComboBox>(&dialog, "m_pGammaPreset")->setCurrentIndex(1);
     Finish(dialog);
-    Child<QSpinBox>(&dialog, "m_pWaveletNoise")->setValue(30);
+    NamedChild<QSpinBox>(&dialog, "m_pWaveletNoise")->setValue(30);
     Finish(dialog);
-    Child<QGroupBox>(&dialog, "m_pAberations")->setChecked(true);
+    NamedChild<QGroupBox>(&dialog, "m_pAberations")->setChecked(true);
     Finish(dialog);
-    Child<QSpinBox>(&dialog, "m_pAberrationBM")->setValue(-70);
+    NamedChild<QSpinBox>(&dialog, "m_pAberrationBM")->setValue(-70);
     Finish(dialog);
-    Child<QPushButton>(&dialog, "m_pReset")->click();
+    NamedChild<QPushButton>(&dialog, "m_pReset")->click();
     Finish(dialog);
     EXPECT_EQ(processor.mode, VLRAWProcessor::WhiteBalanceAsShot);
     EXPECT_EQ(processor.brightness, 1.0);
@@ -337,7 +334,7 @@ TEST_F(VLRAWConverterDialogTest, ResetGivesTheFirstValues)
     EXPECT_EQ(processor.aberRed, 1.0);
     EXPECT_EQ(processor.aberBlue, 1.0);
     EXPECT_EQ(processor.card, QRect(0, 0, 80, 60));
-    EXPECT_EQ(Child<KTCommonComboBox>(&dialog, "m_pGammaPreset")->currentIndex(), 4);
+    EXPECT_EQ(NamedChild<KTCommonComboBox>(&dialog, "m_pGammaPreset")->currentIndex(), 4);
     // The custom multipliers are kept.
     EXPECT_EQ(processor.red, 3.5);
 }
@@ -350,11 +347,13 @@ TEST_F(VLRAWConverterDialogTest, GreyCardBoxesShowWhatIsHandedOver)
     processor.outputWidth = 7000;
     processor.outputHeight = 5000;
     VLRAWConverterDialog dialog(processor);
-    Child<QRadioButton>(&dialog, "m_pGreyCard")->setChecked(true);
+    NamedChild<QRadioButton>(&dialog, "m_pGreyCard")->setChecked(true);
     Finish(dialog);
     EXPECT_EQ(processor.card, QRect(0, 0, 14000, 10000));
-    const QRect boxes(Child<QSpinBox>(&dialog, "m_pGreyCardX")->value(), Child<QSpinBox>(&dialog, "m_pGreyCardY")->value(),
-                      Child<QSpinBox>(&dialog, "m_pGreyCardW")->value(), Child<QSpinBox>(&dialog, "m_pGreyCardH")->value());
+    const QRect boxes(NamedChild<QSpinBox>(&dialog, "m_pGreyCardX")->value(),
+                      NamedChild<QSpinBox>(&dialog, "m_pGreyCardY")->value(),
+                      NamedChild<QSpinBox>(&dialog, "m_pGreyCardW")->value(),
+                      NamedChild<QSpinBox>(&dialog, "m_pGreyCardH")->value());
     EXPECT_EQ(boxes, processor.card);
 }
 
@@ -384,7 +383,7 @@ TEST_F(VLRAWConverterDialogTest, GreyCardFrameStandsOnThePickedCardOnADenseScree
     auto* view = dialog.findChild<VLDocumentView*>(QStringLiteral("m_pDocumentView"));
     ASSERT_TRUE(view);
     ASSERT_EQ(view->GetPixelRatio(), 2);
-    Child<QRadioButton>(&dialog, "m_pGreyCard")->setChecked(true);
+    NamedChild<QRadioButton>(&dialog, "m_pGreyCard")->setChecked(true);
     Finish(dialog);
     QGraphicsScene* scene = view->scene();
     RectangleItem* frame = nullptr;
@@ -404,7 +403,7 @@ TEST_F(VLRAWConverterDialogTest, GreyCardFrameStandsOnThePickedCardOnADenseScree
     EXPECT_EQ(processor.card, QRect(20, 10, 2, 2));
     EXPECT_EQ(frame->rect(), QRectF(5, 2.5, 0.5, 0.5));
     Finish(dialog);
-    Child<QPushButton>(&dialog, "m_pReset")->click();
+    NamedChild<QPushButton>(&dialog, "m_pReset")->click();
     EXPECT_EQ(frame->rect(), QRectF(0, 0, 20, 15));
     Finish(dialog);
 }

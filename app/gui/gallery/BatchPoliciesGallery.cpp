@@ -55,7 +55,7 @@ QPixmap ShootStyled(QWidget* dialog, const VLGallery::Look& look)
     return dialog->grab();
 }
 
-VLGallery::Registrar reg(QStringLiteral("batchpolicies"), [] {
+VLGallery::Registrar batchpoliciesEntries(QStringLiteral("batchpolicies"), [] {
     return QList<VLGallery::Entry>{
         {QStringLiteral("preferences-batch-policies-page"), BuildPage, nullptr, 300},
         {QStringLiteral("batch-conflict-question"), BuildQuestion, ShootStyled, 100},

@@ -189,7 +189,7 @@ QPixmap ShootDocumentsCombo(QWidget* window, const VLGallery::Look& look)
     return shot;
 }
 
-VLGallery::Registrar reg(QStringLiteral("documentarea"), [] {
+VLGallery::Registrar documentareaEntries(QStringLiteral("documentarea"), [] {
     return QList<VLGallery::Entry>{
         {QStringLiteral("documentarea-tabs"), BuildTabs, ShootTabs, 300},
         {QStringLiteral("documentarea-windows"), BuildWindows,

@@ -192,7 +192,7 @@ QPixmap ShootMask(QWidget* widget, const VLGallery::Look&)
     return Finish(window);
 }
 
-static VLGallery::Registrar reg(QStringLiteral("documentwindow"), [] {
+static VLGallery::Registrar documentwindowEntries(QStringLiteral("documentwindow"), [] {
     return QList<VLGallery::Entry>{
         {QStringLiteral("document-window-25"), [] { return BuildAtZoom(0.25); }, ShootAtZoom, 200},
         {QStringLiteral("document-window-100"), [] { return BuildAtZoom(1.0); }, ShootAtZoom, 200},

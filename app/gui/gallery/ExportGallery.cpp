@@ -155,7 +155,7 @@ QWidget* BuildPreferencesPage()
     return page;
 }
 
-VLGallery::Registrar reg(QStringLiteral("export"), [] {
+VLGallery::Registrar exportEntries(QStringLiteral("export"), [] {
     return QList<VLGallery::Entry>{
         {QStringLiteral("export-dimensions-input"), BuildResolutionInput, nullptr, 100},
         {QStringLiteral("export-size-warning"), BuildSizeInput, ShootSizeWarning, 100},

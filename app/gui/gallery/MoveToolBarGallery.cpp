@@ -20,7 +20,7 @@ QWidget* BuildMoveToolBar()
     return bar;
 }
 
-QPixmap ShootWithMenu(QWidget* window, const VLGallery::Look& look)
+QPixmap ShootMoveToolBarMenu(QWidget* window, const VLGallery::Look& look)
 {
     auto* bar = static_cast<VLMoveToolbar*>(window);
     bar->GetMenuButton()->setChecked(true);
@@ -30,8 +30,8 @@ QPixmap ShootWithMenu(QWidget* window, const VLGallery::Look& look)
     return shot;
 }
 
-VLGallery::Registrar reg(QStringLiteral("movetoolbar"), [] {
-    return QList<VLGallery::Entry>{{QStringLiteral("move-toolbar-menu"), BuildMoveToolBar, ShootWithMenu, 200}};
+VLGallery::Registrar movetoolbarEntries(QStringLiteral("movetoolbar"), [] {
+    return QList<VLGallery::Entry>{{QStringLiteral("move-toolbar-menu"), BuildMoveToolBar, ShootMoveToolBarMenu, 200}};
 });
 
 } // namespace

@@ -118,7 +118,7 @@ QWidget* PathEditing()
     return view;
 }
 
-static VLGallery::Registrar reg(QStringLiteral("panels"), [] {
+static VLGallery::Registrar panelsEntries(QStringLiteral("panels"), [] {
     return QList<VLGallery::Entry>{
         {QStringLiteral("histogram-rgb"), [] { return new HistogramPanel(HistogramWidget::ShowRGB); }, ShootAfterRenders, 100},
         {QStringLiteral("histogram-red"), [] { return new HistogramPanel(HistogramWidget::ShowRed); }, ShootAfterRenders, 100},

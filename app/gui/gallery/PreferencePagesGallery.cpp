@@ -94,7 +94,7 @@ QPixmap ShootScalingOpen(QWidget* page, const VLGallery::Look& look)
     return shot;
 }
 
-VLGallery::Registrar reg(QStringLiteral("preferencepages"), [] {
+VLGallery::Registrar preferencepagesEntries(QStringLiteral("preferencepages"), [] {
     return QList<VLGallery::Entry>{
         {QStringLiteral("preferences-appearance-page"), BuildAppearance, nullptr, 200},
         {QStringLiteral("preferences-appearance-notice"), BuildAppearance, ShootThemeNotice, 200},

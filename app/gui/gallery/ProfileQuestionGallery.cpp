@@ -36,7 +36,7 @@ QWidget* Named(Question* question)
     return question;
 }
 
-static VLGallery::Registrar reg(QStringLiteral("profilequestions"), [] {
+static VLGallery::Registrar profilequestionsEntries(QStringLiteral("profilequestions"), [] {
     return QList<VLGallery::Entry>{
         {QStringLiteral("missing-profile"),
          [] {

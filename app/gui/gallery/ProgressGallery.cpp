@@ -18,7 +18,7 @@ QWidget* BuildProgress(bool cancel)
     return dialog;
 }
 
-static VLGallery::Registrar reg(QStringLiteral("progress"), [] {
+static VLGallery::Registrar progressEntries(QStringLiteral("progress"), [] {
     return QList<VLGallery::Entry>{
         {QStringLiteral("progress"), [] { return BuildProgress(true); }, nullptr, 20},
         {QStringLiteral("progress-undefined"), [] { return BuildProgress(false); }, nullptr, 20},

@@ -107,7 +107,7 @@ QWidget* BuildSliderAndLabel()
                  380);
 }
 
-VLGallery::Registrar reg(QStringLiteral("sharedwidgets"), [] {
+VLGallery::Registrar sharedwidgetsEntries(QStringLiteral("sharedwidgets"), [] {
     return QList<VLGallery::Entry>{{QStringLiteral("pickers"), BuildPickers, nullptr, 100},
                                    {QStringLiteral("swatch-dial"), BuildSwatchAndDial, nullptr, 80},
                                    {QStringLiteral("slider-label"), BuildSliderAndLabel, nullptr, 60}};

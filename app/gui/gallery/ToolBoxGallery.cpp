@@ -60,7 +60,7 @@ QWidget* BuildToolBox()
 }
 
 // The brush group selected by a right press, which opens its menu.
-QPixmap ShootWithMenu(QWidget* window, const VLGallery::Look& look)
+QPixmap ShootToolBoxMenu(QWidget* window, const VLGallery::Look& look)
 {
     auto* button = qobject_cast<VLButtonsContainer*>(window->property("brushes").value<QObject*>());
     if (!button)
@@ -75,8 +75,8 @@ QPixmap ShootWithMenu(QWidget* window, const VLGallery::Look& look)
     return shot;
 }
 
-VLGallery::Registrar reg(QStringLiteral("toolbox"), [] {
-    return QList<VLGallery::Entry>{{QStringLiteral("toolbox-menu"), BuildToolBox, ShootWithMenu, 120}};
+VLGallery::Registrar toolboxEntries(QStringLiteral("toolbox"), [] {
+    return QList<VLGallery::Entry>{{QStringLiteral("toolbox-menu"), BuildToolBox, ShootToolBoxMenu, 120}};
 });
 
 } // namespace

@@ -13,7 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QWheelEvent>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>

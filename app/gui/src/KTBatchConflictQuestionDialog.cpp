@@ -16,7 +16,7 @@
 #include <QSpacerItem>
 
 namespace {
-const char kContext[] = "BatchConflictQuestionWidget";
+const char kConflictContext[] = "BatchConflictQuestionWidget";
 } // namespace
 
 KTBatchConflictQuestionDialogPrivate::KTBatchConflictQuestionDialogPrivate(KTBatchConflictQuestionDialog* owner)
@@ -28,9 +28,9 @@ void KTBatchConflictQuestionDialogPrivate::BuildForm()
 {
     QWidget* form = q->Content();
     if (form->objectName().isEmpty())
-        form->setObjectName(QLatin1String(kContext));
+        form->setObjectName(QLatin1String(kConflictContext));
     form->resize(501, 106);
-    form->setWindowTitle(QCoreApplication::translate(kContext, "Form"));
+    form->setWindowTitle(QCoreApplication::translate(kConflictContext, "Form"));
 
     gridLayout = new QGridLayout(form);
     gridLayout->setObjectName(QStringLiteral("gridLayout"));
@@ -46,7 +46,7 @@ void KTBatchConflictQuestionDialogPrivate::BuildForm()
     horizontalLayout = new QHBoxLayout;
     horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
     horizontalLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    m_pApplyToAll = new QCheckBox(QCoreApplication::translate(kContext, "Do that for next conflicts"), form);
+    m_pApplyToAll = new QCheckBox(QCoreApplication::translate(kConflictContext, "Do that for next conflicts"), form);
     m_pApplyToAll->setObjectName(QStringLiteral("m_pApplyToAll"));
     horizontalLayout->addWidget(m_pApplyToAll);
     gridLayout->addLayout(horizontalLayout, 1, 0, 1, 2);

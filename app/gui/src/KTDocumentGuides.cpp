@@ -13,7 +13,7 @@
 #include <QGraphicsLineItem>
 #include <QGraphicsScene>
 #include <QPainterPathStroker>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 #include <cmath>
 #include <memory>

@@ -23,11 +23,11 @@
 
 namespace {
 
-const char kContext[] = "ExportAndShare";
+const char kShareContext[] = "ExportAndShare";
 
-QString Tr(const char* text)
+QString TrShare(const char* text)
 {
-    return QCoreApplication::translate(kContext, text);
+    return QCoreApplication::translate(kShareContext, text);
 }
 
 QString ResolutionText(const QSize& size)
@@ -154,7 +154,7 @@ bool IsSize(const qint64& bytes)
 
 QPushButton* FormButton(QWidget* parent, const char* name, const char* text)
 {
-    auto* button = new QPushButton(Tr(text), parent);
+    auto* button = new QPushButton(TrShare(text), parent);
     button->setObjectName(QLatin1String(name));
     return button;
 }
@@ -188,14 +188,14 @@ void KTExportAndShareSettingsWidget::Private::BuildForm()
 {
     if (q->objectName().isEmpty())
         q->setObjectName(QStringLiteral("ExportAndShare"));
-    q->setWindowTitle(Tr("Form"));
+    q->setWindowTitle(TrShare("Form"));
     q->resize(717, 226);
     auto* grid = new QGridLayout(q);
     grid->setObjectName(QStringLiteral("gridLayout"));
-    label = new QLabel(Tr("Dimensions"), q);
+    label = new QLabel(TrShare("Dimensions"), q);
     label->setObjectName(QStringLiteral("label"));
     label->setAlignment(Qt::AlignCenter);
-    label_2 = new QLabel(Tr("Size on disk"), q);
+    label_2 = new QLabel(TrShare("Size on disk"), q);
     label_2->setObjectName(QStringLiteral("label_2"));
     label_2->setAlignment(Qt::AlignCenter);
     grid->addWidget(label, 0, 0, 1, 3);
@@ -222,7 +222,7 @@ void KTExportAndShareSettingsWidget::Private::BuildForm()
 void KTExportAndShareSettingsWidget::Private::InitResolutionModel()
 {
     m_pResolutionModel = new StandardItemModel(0, 1, q);
-    m_pResolutionModel->setHorizontalHeaderLabels({Tr("Dimensions")});
+    m_pResolutionModel->setHorizontalHeaderLabels({TrShare("Dimensions")});
     if (KTExportResolutions::GetInstance()) {
         for (const QSize& size : KTExportResolutions::GetList())
             m_pResolutionModel->appendRow(ReadFromPresets(ResolutionItem(size)));
@@ -232,7 +232,7 @@ void KTExportAndShareSettingsWidget::Private::InitResolutionModel()
 void KTExportAndShareSettingsWidget::Private::InitSizeModel()
 {
     m_pSizeModel = new StandardItemModel(0, 1, q);
-    m_pSizeModel->setHorizontalHeaderLabels({Tr("Size")});
+    m_pSizeModel->setHorizontalHeaderLabels({TrShare("Size")});
     if (KTExportSizes::GetInstance()) {
         for (qint64 bytes : KTExportSizes::GetList())
             m_pSizeModel->appendRow(ReadFromPresets(SizeItem(bytes)));
@@ -297,15 +297,15 @@ bool KTExportAndShareSettingsWidget::Private::ConfirmRemoval(const QString& titl
     box.setWindowTitle(title);
     box.SetIcon(KTMessageBox::QuestionIcon);
     box.SetText(text);
-    box.AddButton(Tr("Yes, remove"), KTMessageBox::Yes);
-    box.AddButton(Tr("No, don't remove"), KTMessageBox::No);
+    box.AddButton(TrShare("Yes, remove"), KTMessageBox::Yes);
+    box.AddButton(TrShare("No, don't remove"), KTMessageBox::No);
     box.SetDefaultButton(KTMessageBox::No);
     return box.Exec(true) == KTMessageBox::Yes;
 }
 
 void KTExportAndShareSettingsWidget::Private::Warn(const QString& text)
 {
-    KTMessageBox::Warning(q, Tr("Velmora"), text, KTMessageBox::Ok, KTMessageBox::Ok);
+    KTMessageBox::Warning(q, TrShare("Velmora"), text, KTMessageBox::Ok, KTMessageBox::Ok);
 }
 
 void KTExportAndShareSettingsWidget::Private::UpdateButtons(QListView* view, QPushButton* edit, QPushButton* remove,
@@ -380,12 +380,12 @@ void KTExportAndShareSettingsWidget::OnAddResolution()
     if (!d->m_pResolution->model())
         return;
     KTExportResolutionInputDialog input(this);
-    input.setWindowTitle(Tr("Add dimensions"));
+    input.setWindowTitle(TrShare("Add dimensions"));
     if (input.Exec(true) != 1)
         return;
     const QSize size = input.GetResolution();
     if (d->FindResolutionRow(size) != -1) {
-        d->Warn(Tr("Dimensions '%1' already exist.").arg(ResolutionText(size)));
+        d->Warn(TrShare("Dimensions '%1' already exist.").arg(ResolutionText(size)));
         return;
     }
     d->m_pResolutionModel->insertRow(d->ResolutionInsertRow(size), ResolutionItem(size));
@@ -396,12 +396,12 @@ void KTExportAndShareSettingsWidget::OnAddSize()
     if (!d->m_pSize->model())
         return;
     KTExportSizeInputDialog input(this);
-    input.setWindowTitle(Tr("Add size on disk"));
+    input.setWindowTitle(TrShare("Add size on disk"));
     if (input.Exec(true) != 1)
         return;
     const qint64 bytes = input.GetSize();
     if (d->FindSizeRow(bytes) != -1) {
-        d->Warn(Tr("Size '%1' already exists.").arg(VLExportSettingsDialog::FormatSizeOnDisk(bytes)));
+        d->Warn(TrShare("Size '%1' already exists.").arg(VLExportSettingsDialog::FormatSizeOnDisk(bytes)));
         return;
     }
     d->m_pSizeModel->insertRow(d->SizeInsertRow(bytes), SizeItem(bytes));
@@ -414,7 +414,7 @@ void KTExportAndShareSettingsWidget::OnEditResolution()
         return;
     QStandardItem* item = d->m_pResolutionModel->item(row);
     KTExportResolutionInputDialog input(this);
-    input.setWindowTitle(Tr("Edit dimensions"));
+    input.setWindowTitle(TrShare("Edit dimensions"));
     input.SetResolution(item->data(Qt::UserRole).toSize());
     if (input.Exec(true) != 1)
         return;
@@ -424,7 +424,7 @@ void KTExportAndShareSettingsWidget::OnEditResolution()
         item->setData(size, Qt::UserRole);
         item->setText(ResolutionText(size));
     } else if (found != row) {
-        d->Warn(Tr("Dimensions '%1' already exist.").arg(ResolutionText(size)));
+        d->Warn(TrShare("Dimensions '%1' already exist.").arg(ResolutionText(size)));
     }
 }
 
@@ -435,7 +435,7 @@ void KTExportAndShareSettingsWidget::OnEditSize()
         return;
     QStandardItem* item = d->m_pSizeModel->item(row);
     KTExportSizeInputDialog input(this);
-    input.setWindowTitle(Tr("Edit size on disk"));
+    input.setWindowTitle(TrShare("Edit size on disk"));
     input.SetSize(item->data(Qt::UserRole).toLongLong());
     if (input.Exec(true) != 1)
         return;
@@ -445,7 +445,7 @@ void KTExportAndShareSettingsWidget::OnEditSize()
         item->setData(qlonglong(bytes), Qt::UserRole);
         item->setText(VLExportSettingsDialog::FormatSizeOnDisk(bytes));
     } else if (found != row) {
-        d->Warn(Tr("Size '%1' already exists.").arg(VLExportSettingsDialog::FormatSizeOnDisk(bytes)));
+        d->Warn(TrShare("Size '%1' already exists.").arg(VLExportSettingsDialog::FormatSizeOnDisk(bytes)));
     }
 }
 
@@ -454,9 +454,9 @@ void KTExportAndShareSettingsWidget::OnRemoveResolution()
     const int row = Private::SingleSelectedRow(d->m_pResolution);
     if (row < 0)
         return;
-    const QString text = Tr("Dimensions \"%1\" will be removed. How do you want to proceed?")
+    const QString text = TrShare("Dimensions \"%1\" will be removed. How do you want to proceed?")
                              .arg(d->m_pResolutionModel->item(row)->text());
-    if (d->ConfirmRemoval(Tr("Remove dimensions"), text))
+    if (d->ConfirmRemoval(TrShare("Remove dimensions"), text))
         d->m_pResolutionModel->removeRow(row);
 }
 
@@ -466,8 +466,8 @@ void KTExportAndShareSettingsWidget::OnRemoveSize()
     if (row < 0)
         return;
     const QString text =
-        Tr("Size \"%1\" will be removed. How do you want to proceed?").arg(d->m_pSizeModel->item(row)->text());
-    if (d->ConfirmRemoval(Tr("Remove size"), text))
+        TrShare("Size \"%1\" will be removed. How do you want to proceed?").arg(d->m_pSizeModel->item(row)->text());
+    if (d->ConfirmRemoval(TrShare("Remove size"), text))
         d->m_pSizeModel->removeRow(row);
 }
 

@@ -9,30 +9,30 @@
 #include <QSpinBox>
 
 namespace {
-const char kContext[] = "ExportResolution";
+const char kResolutionContext[] = "ExportResolution";
 constexpr int kLargest = 10000;
 } // namespace
 
 KTExportResolutionInputDialogPrivate::KTExportResolutionInputDialogPrivate(KTExportResolutionInputDialog* owner)
     : q(owner)
 {
-    form.Build(owner, kContext, QSize(212, 136));
+    form.Build(owner, kResolutionContext, QSize(212, 136));
     QGroupBox* box = form.groupBox;
-    label = new QLabel(QCoreApplication::translate(kContext, "Width:"), box);
+    label = new QLabel(QCoreApplication::translate(kResolutionContext, "Width:"), box);
     label->setObjectName(QStringLiteral("label"));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_pWidth = KTExportInputForm::NumberField(box, "m_pWidth", 1, kLargest);
-    m_pWidth->setSuffix(QCoreApplication::translate(kContext, " px"));
-    label_2 = new QLabel(QCoreApplication::translate(kContext, "Height:"), box);
+    m_pWidth->setSuffix(QCoreApplication::translate(kResolutionContext, " px"));
+    label_2 = new QLabel(QCoreApplication::translate(kResolutionContext, "Height:"), box);
     label_2->setObjectName(QStringLiteral("label_2"));
     label_2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_pHeight = KTExportInputForm::NumberField(box, "m_pHeight", 1, kLargest);
-    m_pHeight->setSuffix(QCoreApplication::translate(kContext, " px"));
+    m_pHeight->setSuffix(QCoreApplication::translate(kResolutionContext, " px"));
     form.gridLayout->addWidget(label, 0, 0);
     form.gridLayout->addWidget(m_pWidth, 0, 1);
     form.gridLayout->addWidget(label_2, 1, 0);
     form.gridLayout->addWidget(m_pHeight, 1, 1);
-    form.AddButtons(owner, kContext);
+    form.AddButtons(owner, kResolutionContext);
 }
 
 KTExportResolutionInputDialog::KTExportResolutionInputDialog(QWidget* parent, Qt::WindowFlags flags)

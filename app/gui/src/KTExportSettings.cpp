@@ -11,13 +11,13 @@
 
 namespace {
 
-const char kContext[] = "ExportAndShareSettings";
+const char kSettingsContext[] = "ExportAndShareSettings";
 
-KTCommonComboBox* FormList(QWidget* parent, const char* name, const char* tip)
+KTCommonComboBox* SettingsCombo(QWidget* parent, const char* name, const char* tip)
 {
     auto* list = new KTCommonComboBox(parent);
     list->setObjectName(QLatin1String(name));
-    list->setToolTip(QCoreApplication::translate(kContext, tip));
+    list->setToolTip(QCoreApplication::translate(kSettingsContext, tip));
     list->setFocusPolicy(Qt::NoFocus);
     return list;
 }
@@ -35,7 +35,7 @@ KTExportSettings::KTExportSettings(QWidget* parent, Qt::WindowFlags flags)
 {
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("ExportAndShareSettings"));
-    setWindowTitle(QCoreApplication::translate(kContext, "Form"));
+    setWindowTitle(QCoreApplication::translate(kSettingsContext, "Form"));
     resize(428, 48);
     setSizePolicy(QSizePolicy::Fixed, sizePolicy().verticalPolicy());
     auto* grid = new QGridLayout(this);
@@ -43,18 +43,18 @@ KTExportSettings::KTExportSettings(QWidget* parent, Qt::WindowFlags flags)
     grid->setSpacing(0);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->addItem(Gap(), 0, 0);
-    auto* label = new QLabel(QCoreApplication::translate(kContext, "Export and share:"), this);
+    auto* label = new QLabel(QCoreApplication::translate(kSettingsContext, "Export and share:"), this);
     label->setObjectName(QStringLiteral("label"));
     label->setMaximumHeight(12);
     grid->addWidget(label, 0, 1, 1, 3);
     grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 4);
     grid->addItem(Gap(), 1, 0);
-    d->m_pExportResolution = FormList(this, "m_pExportResolution", "Set target image dimensions");
+    d->m_pExportResolution = SettingsCombo(this, "m_pExportResolution", "Set target image dimensions");
     d->m_pExportResolution->setMinimumWidth(180);
-    d->m_pExportSize = FormList(this, "m_pExportSize", "Set target image size on disk");
+    d->m_pExportSize = SettingsCombo(this, "m_pExportSize", "Set target image size on disk");
     d->m_pExportSize->setMinimumWidth(150);
     d->m_pExportSize->setMaximumWidth(130);
-    d->m_pExportFileFormat = FormList(this, "m_pExportFileFormat", "Set target image format");
+    d->m_pExportFileFormat = SettingsCombo(this, "m_pExportFileFormat", "Set target image format");
     // At least 60 wide: the theme's drop-down arrow must leave the format whole.
     d->m_pExportFileFormat->setMinimumWidth(60);
     grid->addWidget(d->m_pExportResolution, 1, 1);

@@ -12,7 +12,7 @@
 #include <QSpinBox>
 
 namespace {
-const char kContext[] = "ExportSize";
+const char kSizeContext[] = "ExportSize";
 constexpr qint64 kKb = 1024;
 constexpr qint64 kMb = 1024 * 1024;
 // The low 20 bits: set for anything that is no whole number of megabytes.
@@ -22,9 +22,9 @@ enum Unit { KbRow = 0, MbRow = 1 };
 
 KTExportSizeInputDialogPrivate::KTExportSizeInputDialogPrivate(KTExportSizeInputDialog* owner) : q(owner)
 {
-    form.Build(owner, kContext, QSize(212, 110));
+    form.Build(owner, kSizeContext, QSize(212, 110));
     QGroupBox* box = form.groupBox;
-    label = new QLabel(QCoreApplication::translate(kContext, "Size on disk:"), box);
+    label = new QLabel(QCoreApplication::translate(kSizeContext, "Size on disk:"), box);
     label->setObjectName(QStringLiteral("label"));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_pSize = KTExportInputForm::NumberField(box, "m_pSize", 1, 51200);
@@ -33,12 +33,12 @@ KTExportSizeInputDialogPrivate::KTExportSizeInputDialogPrivate(KTExportSizeInput
     m_pSizeType->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     // At least 60 wide: the theme's drop-down arrow must leave the unit whole.
     m_pSizeType->setMinimumWidth(60);
-    m_pSizeType->addItem(QCoreApplication::translate(kContext, "Kb"));
-    m_pSizeType->addItem(QCoreApplication::translate(kContext, "Mb"));
+    m_pSizeType->addItem(QCoreApplication::translate(kSizeContext, "Kb"));
+    m_pSizeType->addItem(QCoreApplication::translate(kSizeContext, "Mb"));
     form.gridLayout->addWidget(label, 0, 0);
     form.gridLayout->addWidget(m_pSize, 0, 1);
     form.gridLayout->addWidget(m_pSizeType, 0, 2);
-    form.AddButtons(owner, kContext);
+    form.AddButtons(owner, kSizeContext);
 }
 
 qint64 KTExportSizeInputDialogPrivate::Bytes() const

@@ -5,7 +5,7 @@
 #include <VLApplication.h>
 
 #include <QTimerEvent>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 KTUndefinedOperationProgress::KTUndefinedOperationProgress(QWidget* parent, Qt::WindowFlags flags)
     : KTOperationProgressDlg(parent, flags),

@@ -8,15 +8,15 @@
 
 namespace {
 
-KestAppKeyHook* g_hook = nullptr;
+KestAppKeyHook* g_appKeyHook = nullptr;
 
 // Deletes the hook when the library unloads.
 struct HookRelease
 {
     ~HookRelease()
     {
-        delete g_hook;
-        g_hook = nullptr;
+        delete g_appKeyHook;
+        g_appKeyHook = nullptr;
     }
 } g_hookRelease;
 
@@ -46,15 +46,15 @@ KestAppKeyHook::~KestAppKeyHook()
 {
     if (QCoreApplication* app = QCoreApplication::instance())
         app->removeEventFilter(this);
-    if (g_hook == this)
-        g_hook = nullptr;
+    if (g_appKeyHook == this)
+        g_appKeyHook = nullptr;
 }
 
 KestAppKeyHook* KestAppKeyHook::instance()
 {
-    if (!g_hook)
-        g_hook = new KestAppKeyHook(nullptr);
-    return g_hook;
+    if (!g_appKeyHook)
+        g_appKeyHook = new KestAppKeyHook(nullptr);
+    return g_appKeyHook;
 }
 
 bool KestAppKeyHook::KeyState(int key)
@@ -66,7 +66,7 @@ bool KestAppKeyHook::KeyState(int key)
 
 Qt::KeyboardModifiers KestAppKeyHook::keyboardModifiers()
 {
-    return g_hook ? Qt::KeyboardModifiers(g_hook->m_modifiers) : Qt::KeyboardModifiers(Qt::NoModifier);
+    return g_appKeyHook ? Qt::KeyboardModifiers(g_appKeyHook->m_modifiers) : Qt::KeyboardModifiers(Qt::NoModifier);
 }
 
 void KestAppKeyHook::RegisterShortcut(KTShortcut* shortcut)

@@ -6,7 +6,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>

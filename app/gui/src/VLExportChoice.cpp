@@ -11,16 +11,16 @@
 
 namespace {
 
-const char kContext[] = "ExportSettings";
+const char kChoiceContext[] = "ExportSettings";
 
-QString Tr(const char* text)
+QString TrChoice(const char* text)
 {
-    return QCoreApplication::translate(kContext, text);
+    return QCoreApplication::translate(kChoiceContext, text);
 }
 
 QString ResolutionText(const QSize& size)
 {
-    return Tr("Conform to %1x%2").arg(size.width()).arg(size.height());
+    return TrChoice("Conform to %1x%2").arg(size.width()).arg(size.height());
 }
 
 // "No limits" and "Custom" carry an invalid size and a 32-bit -1.
@@ -54,20 +54,20 @@ VLExportChoice::VLExportChoice(QWidget* owner, Twin kind) : q(owner), twin(kind)
 
 void VLExportChoice::FillSizes()
 {
-    m_pExportSize->addItem(Tr("No limits"), kNoLimit);
+    m_pExportSize->addItem(TrChoice("No limits"), kNoLimit);
     for (qint64 bytes : KTExportSizes::GetList())
         m_pExportSize->addItem(VLExportSettingsDialog::FormatSizeOnDisk(bytes), QVariant(qlonglong(bytes)));
     sizeRow = m_pExportSize->currentIndex();
-    m_pExportSize->addItem(Tr("Custom"), kNoLimit);
+    m_pExportSize->addItem(TrChoice("Custom"), kNoLimit);
 }
 
 void VLExportChoice::FillResolutions()
 {
-    m_pExportResolution->addItem(Tr("No limits"), kNoSize);
+    m_pExportResolution->addItem(TrChoice("No limits"), kNoSize);
     for (const QSize& size : KTExportResolutions::GetList())
         m_pExportResolution->addItem(ResolutionText(size), size);
     resolutionRow = m_pExportResolution->currentIndex();
-    m_pExportResolution->addItem(Tr("Custom"), kNoSize);
+    m_pExportResolution->addItem(TrChoice("Custom"), kNoSize);
 }
 
 void VLExportChoice::FillFormats()
@@ -145,13 +145,13 @@ void VLExportChoice::ResolutionChosen(int row)
     }
     CustomChosen(m_pExportResolution, &resolutionRow, [this](int* index) {
         KTExportResolutionInputDialog input(q);
-        input.setWindowTitle(Tr("Add dimensions"));
+        input.setWindowTitle(TrChoice("Add dimensions"));
         if (input.Exec(true) != 1)
             return false;
         const QSize size = input.GetResolution();
         if (FindResolution(size) != -1) {
-            KTMessageBox::Warning(q, Tr("Velmora"),
-                                  Tr("Dimensions '%1' already exist.")
+            KTMessageBox::Warning(q, TrChoice("Velmora"),
+                                  TrChoice("Dimensions '%1' already exist.")
                                       .arg(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())),
                                   KTMessageBox::Ok, KTMessageBox::Ok);
             return false;
@@ -173,13 +173,13 @@ void VLExportChoice::SizeChosen(int row)
     }
     CustomChosen(m_pExportSize, &sizeRow, [this](int* index) {
         KTExportSizeInputDialog input(q);
-        input.setWindowTitle(Tr("Add size on disk"));
+        input.setWindowTitle(TrChoice("Add size on disk"));
         if (input.Exec(true) != 1)
             return false;
         const qint64 bytes = input.GetSize();
         if (FindSize(bytes) != -1) {
-            KTMessageBox::Warning(q, Tr("Velmora"),
-                                  Tr("Size on disk '%1' already exists.")
+            KTMessageBox::Warning(q, TrChoice("Velmora"),
+                                  TrChoice("Size on disk '%1' already exists.")
                                       .arg(VLExportSettingsDialog::FormatSizeOnDisk(bytes)),
                                   KTMessageBox::Ok, KTMessageBox::Ok);
             return false;

@@ -14,12 +14,12 @@
 
 namespace {
 
-const char kContext[] = "ExportSettingsDialog";
+const char kDialogContext[] = "ExportSettingsDialog";
 constexpr qint64 kMb = 1024 * 1024;
 
 QLabel* FormLabel(QWidget* parent, const char* name, const char* text)
 {
-    auto* label = new QLabel(QCoreApplication::translate(kContext, text), parent);
+    auto* label = new QLabel(QCoreApplication::translate(kDialogContext, text), parent);
     label->setObjectName(QLatin1String(name));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
@@ -53,7 +53,7 @@ VLExportSettingsDialog::VLExportSettingsDialog(QWidget* parent)
     : KTDialog(parent)
     , d(new VLExportChoice(this, VLExportChoice::DialogTwin))
 {
-    setWindowTitle(QCoreApplication::translate(kContext, "Export Settings"));
+    setWindowTitle(QCoreApplication::translate(kDialogContext, "Export Settings"));
     QWidget* content = Content();
     content->resize(263, 134);
     auto* grid = new QGridLayout(content);

@@ -17,7 +17,7 @@
 
 namespace {
 
-const char kContext[] = "MainToolBar";
+const char kToolBarContext[] = "MainToolBar";
 
 QToolButton* BigButton(QWidget* parent, const char* name)
 {
@@ -54,7 +54,7 @@ void VLMainToolBarForm::Build(QWidget* content)
         content->setObjectName(QStringLiteral("MainToolBar"));
     content->resize(396, 56);
     content->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    content->setWindowTitle(QCoreApplication::translate(kContext, "Form"));
+    content->setWindowTitle(QCoreApplication::translate(kToolBarContext, "Form"));
     horizontalLayout = new QHBoxLayout(content);
     horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
     horizontalLayout->setSpacing(0);
@@ -80,7 +80,7 @@ void VLMainToolBarForm::Build(QWidget* content)
     m_pExportSettingsButton->setMinimumSize(48, 48);
     m_pExportSettingsButton->setMaximumSize(48, 48);
     m_pExportSettingsButton->setIconSize(QSize(32, 32));
-    m_pExportSettingsButton->setToolTip(QCoreApplication::translate(kContext, "Export"));
+    m_pExportSettingsButton->setToolTip(QCoreApplication::translate(kToolBarContext, "Export"));
     horizontalLayout->addWidget(m_pExportSettingsButton);
     horizontalSpacer = new QSpacerItem(60, 20, QSizePolicy::Fixed, QSizePolicy::Minimum);
     horizontalLayout->addItem(horizontalSpacer);

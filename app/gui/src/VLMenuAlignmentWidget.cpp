@@ -61,11 +61,11 @@ QIcon AlignmentIcon(const char* icon)
 
 namespace {
 
-const char kContext[] = "MenuAlignmentWidget";
+const char kAlignmentContext[] = "MenuAlignmentWidget";
 
-QString Tr(const char* text)
+QString TrAlignment(const char* text)
 {
-    return QCoreApplication::translate(kContext, text);
+    return QCoreApplication::translate(kAlignmentContext, text);
 }
 
 QSpacerItem* Gap(int width)
@@ -108,7 +108,7 @@ QToolButton* VLMenuAlignmentWidgetForm::MakeButton(QWidget* parent, int index)
     button->setObjectName(QLatin1String(spec.objectName));
     button->setFixedSize(24, 24);
     button->setIcon(AlignmentIcon(spec.icon));
-    button->setToolTip(Tr(spec.toolTip));
+    button->setToolTip(TrAlignment(spec.toolTip));
     buttons[index] = button;
     return button;
 }
@@ -138,7 +138,7 @@ void VLMenuAlignmentWidgetForm::Build(VLMenuAlignmentWidget* menu)
     gridLayout->setContentsMargins(6, 6, 6, 6);
 
     auto* align = new QVBoxLayout;
-    auto* alignLabel = new QLabel(Tr("Align:"), menu);
+    auto* alignLabel = new QLabel(TrAlignment("Align:"), menu);
     alignLabel->setFixedHeight(24);
     align->addWidget(alignLabel);
     align->addLayout(ButtonRow(menu, 0));
@@ -146,7 +146,7 @@ void VLMenuAlignmentWidgetForm::Build(VLMenuAlignmentWidget* menu)
     gridLayout->addWidget(Line(menu, "frame_2"), 1, 0);
 
     auto* distribute = new QVBoxLayout;
-    auto* distributeLabel = new QLabel(Tr("Distribute:"), menu);
+    auto* distributeLabel = new QLabel(TrAlignment("Distribute:"), menu);
     distributeLabel->setFixedHeight(24);
     distribute->addWidget(distributeLabel);
     distribute->addLayout(ButtonRow(menu, 6));
@@ -158,11 +158,11 @@ void VLMenuAlignmentWidgetForm::Build(VLMenuAlignmentWidget* menu)
     auto* last = new QVBoxLayout;
     auto* labels = new QHBoxLayout;
     labels->setSpacing(0);
-    auto* spacingLabel = new QLabel(Tr("Distribute Spacing"), menu);
+    auto* spacingLabel = new QLabel(TrAlignment("Distribute Spacing"), menu);
     spacingLabel->setMinimumWidth(98);
     spacingLabel->setMaximumWidth(9999);
     spacingLabel->setFixedHeight(24);
-    auto* toLabel = new QLabel(Tr("Align To:"), menu);
+    auto* toLabel = new QLabel(TrAlignment("Align To:"), menu);
     toLabel->setMinimumWidth(84);
     toLabel->setMaximumWidth(999);
     toLabel->setFixedHeight(24);
@@ -183,8 +183,8 @@ void VLMenuAlignmentWidgetForm::Build(VLMenuAlignmentWidget* menu)
     m_pAlignToComboBox->setMinimumWidth(84);
     m_pAlignToComboBox->setMaximumWidth(999);
     m_pAlignToComboBox->setFixedHeight(24);
-    m_pAlignToComboBox->addItem(Tr("Canvas"));
-    m_pAlignToComboBox->addItem(Tr("Selection"));
+    m_pAlignToComboBox->addItem(TrAlignment("Canvas"));
+    m_pAlignToComboBox->addItem(TrAlignment("Selection"));
     controls->addWidget(m_pAlignToComboBox);
     last->addLayout(controls);
     gridLayout->addLayout(last, 4, 0);

@@ -18,7 +18,7 @@
 
 namespace {
 
-const char kContext[] = "MoveToolBar";
+const char kMoveContext[] = "MoveToolBar";
 
 // Where the bar's buttons stand: index into kAlignmentButtons, grid column,
 // and the bar's signal of the same name.
@@ -66,7 +66,7 @@ QToolButton* AlignButton(QWidget* parent, int index)
     const VLAlignmentButton& spec = kAlignmentButtons[index];
     QToolButton* button = BarToolButton(parent, spec.objectName);
     button->setIcon(AlignmentIcon(spec.icon));
-    button->setToolTip(QCoreApplication::translate(kContext, spec.toolTip));
+    button->setToolTip(QCoreApplication::translate(kMoveContext, spec.toolTip));
     return button;
 }
 
@@ -76,7 +76,7 @@ void VLMoveToolbar::BuildForm()
 {
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("MoveToolBar"));
-    setWindowTitle(QCoreApplication::translate(kContext, "Move tool"));
+    setWindowTitle(QCoreApplication::translate(kMoveContext, "Move tool"));
     resize(614, 40);
     auto* grid = new QGridLayout(this);
     grid->setObjectName(QStringLiteral("gridLayout"));
@@ -93,7 +93,7 @@ void VLMoveToolbar::BuildForm()
     grid->addWidget(Separator(this, "frame_4"), 0, 1);
     m_pGapBeforeShowFrame = Gap();
     grid->addItem(m_pGapBeforeShowFrame, 0, 2);
-    m_pShowFrame = new QCheckBox(QCoreApplication::translate(kContext, "Show Transformation Controls"), this);
+    m_pShowFrame = new QCheckBox(QCoreApplication::translate(kMoveContext, "Show Transformation Controls"), this);
     m_pShowFrame->setObjectName(QStringLiteral("m_pShowFrame"));
     m_pShowFrame->setEnabled(false);
     m_pShowFrame->setFocusPolicy(Qt::NoFocus);

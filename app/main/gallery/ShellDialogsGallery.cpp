@@ -76,7 +76,7 @@ QWidget* Preferences(int page)
     return dialog;
 }
 
-VLGallery::Registrar reg(QStringLiteral("shelldialogs"), [] {
+VLGallery::Registrar shelldialogsEntries(QStringLiteral("shelldialogs"), [] {
     return QList<VLGallery::Entry>{
         {QStringLiteral("preferences-appearance"), [] { return Preferences(0); },
          Styled(QStringLiteral("SettingsDialog")), 300},

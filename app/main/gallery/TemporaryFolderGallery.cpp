@@ -8,7 +8,7 @@
 
 namespace {
 
-VLGallery::Registrar reg(QStringLiteral("temporaryfolder"), [] {
+VLGallery::Registrar temporaryfolderEntries(QStringLiteral("temporaryfolder"), [] {
     return QList<VLGallery::Entry>{
         {QStringLiteral("temporary-folder-no-space"),
          [] { return CreateTemporaryFolderBox(InsufficientSpaceBox, QStringLiteral("/home")); }, {}, 60},

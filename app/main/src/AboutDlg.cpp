@@ -13,7 +13,7 @@
 
 namespace {
 
-const char kContext[] = "AboutDlg";
+const char kAboutContext[] = "AboutDlg";
 
 QLabel* Label(QWidget* parent, const char* name, bool bold)
 {
@@ -94,13 +94,13 @@ void AboutDlgForm::SetupUi(QWidget* form)
 
 void AboutDlgForm::RetranslateUi(QWidget* form)
 {
-    form->setWindowTitle(QCoreApplication::translate(kContext, "About Velmora"));
-    label_2->setText(QCoreApplication::translate(kContext, "Image editing system"));
-    label_3->setText(QCoreApplication::translate(kContext, "Version:"));
-    label_4->setText(QCoreApplication::translate(kContext, "Build:"));
-    m_pLicense->setText(QCoreApplication::translate(kContext, "License Agreement"));
-    m_pLegalNoteces->setText(QCoreApplication::translate(kContext, "Legal Notices"));
-    m_pClose->setText(QCoreApplication::translate(kContext, "Close"));
+    form->setWindowTitle(QCoreApplication::translate(kAboutContext, "About Velmora"));
+    label_2->setText(QCoreApplication::translate(kAboutContext, "Image editing system"));
+    label_3->setText(QCoreApplication::translate(kAboutContext, "Version:"));
+    label_4->setText(QCoreApplication::translate(kAboutContext, "Build:"));
+    m_pLicense->setText(QCoreApplication::translate(kAboutContext, "License Agreement"));
+    m_pLegalNoteces->setText(QCoreApplication::translate(kAboutContext, "Legal Notices"));
+    m_pClose->setText(QCoreApplication::translate(kAboutContext, "Close"));
 }
 
 AboutDlg::AboutDlg(QWidget* parent) : KTDialog(parent), m_pForm(new AboutDlgForm)

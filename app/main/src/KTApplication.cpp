@@ -36,7 +36,7 @@
 #include <QImage>
 #include <QJsonObject>
 #include <QTextStream>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 #include <exception>
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-const char kContext[] = "InfoWidget";
+const char kInfoContext[] = "InfoWidget";
 const char kShowOnStartupKey[] = "InfoDlg/ShowOnStartup";
 
 } // namespace
@@ -48,9 +48,9 @@ void KTInfoDlgForm::SetupUi(QWidget* form)
 
 void KTInfoDlgForm::RetranslateUi(QWidget* form)
 {
-    form->setWindowTitle(QCoreApplication::translate(kContext, "Velmora Info"));
-    m_pShow->setText(QCoreApplication::translate(kContext, "Show on start"));
-    m_pClose->setText(QCoreApplication::translate(kContext, "Close"));
+    form->setWindowTitle(QCoreApplication::translate(kInfoContext, "Velmora Info"));
+    m_pShow->setText(QCoreApplication::translate(kInfoContext, "Show on start"));
+    m_pClose->setText(QCoreApplication::translate(kInfoContext, "Close"));
 }
 
 KTInfoDlg::KTInfoDlg(QWidget* parent, Qt::WindowFlags flags) : KTDialog(parent, flags), m_pForm(new KTInfoDlgForm)
@@ -78,7 +78,7 @@ KTInfoDlg::KTInfoDlg(QWidget* parent, Qt::WindowFlags flags) : KTDialog(parent, 
     };
     QStringList values;
     for (const char* text : texts)
-        values << (text ? QCoreApplication::translate(kContext, text) : KTShellDialogs::SupportAddress());
+        values << (text ? QCoreApplication::translate(kInfoContext, text) : KTShellDialogs::SupportAddress());
     values << QString() << KTShellDialogs::LinkColour();
     const QString page = KTResource::GetData(KTResource::InfoDialogPage).toString();
     m_pForm->m_pTextBrowser->setHtml(KTShellDialogs::FillPage(page, values));

@@ -16,7 +16,7 @@
 #include <QTextBrowser>
 
 namespace {
-const char kContext[] = "LegalNotices";
+const char kNoticesContext[] = "LegalNotices";
 } // namespace
 
 void KTLegalNoticesDlgForm::SetupUi(QWidget* form)
@@ -41,8 +41,8 @@ void KTLegalNoticesDlgForm::SetupUi(QWidget* form)
 
 void KTLegalNoticesDlgForm::RetranslateUi(QWidget* form)
 {
-    form->setWindowTitle(QCoreApplication::translate(kContext, "Legal Notices"));
-    m_pClose->setText(QCoreApplication::translate(kContext, "Close"));
+    form->setWindowTitle(QCoreApplication::translate(kNoticesContext, "Legal Notices"));
+    m_pClose->setText(QCoreApplication::translate(kNoticesContext, "Close"));
 }
 
 KTLegalNoticesDlg::KTLegalNoticesDlg(QWidget* parent, Qt::WindowFlags flags)
@@ -56,7 +56,7 @@ KTLegalNoticesDlg::KTLegalNoticesDlg(QWidget* parent, Qt::WindowFlags flags)
     const QString page = KTResource::GetData(KTResource::LegalNoticesDialogPage).toString();
     m_pForm->m_pTextBrowser->setHtml(KTShellDialogs::FillPage(
         page, {KTShellDialogs::LinkColour(), QCoreApplication::translate(
-                                                           kContext, "This SOFTWARE contains as integral part "
+                                                           kNoticesContext, "This SOFTWARE contains as integral part "
                                                                      "components as follows: ")}));
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);

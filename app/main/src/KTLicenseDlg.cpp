@@ -16,7 +16,7 @@
 
 namespace {
 
-const char kContext[] = "LicenseDlg";
+const char kLicenseContext[] = "LicenseDlg";
 const char kPlaceholder[] = "[Note text]";
 
 // The browser's first page: one paragraph holding the placeholder that the
@@ -60,9 +60,9 @@ void KTLicenseDlgForm::SetupUi(QWidget* form)
 
 void KTLicenseDlgForm::RetranslateUi(QWidget* form)
 {
-    form->setWindowTitle(QCoreApplication::translate(kContext, "License Agreement"));
+    form->setWindowTitle(QCoreApplication::translate(kLicenseContext, "License Agreement"));
     m_pTextBrowser->setHtml(QString::fromLatin1(kInitialPage));
-    m_pClose->setText(QCoreApplication::translate(kContext, "Close"));
+    m_pClose->setText(QCoreApplication::translate(kLicenseContext, "Close"));
 }
 
 KTLicenseDlg::KTLicenseDlg(QWidget* parent, Qt::WindowFlags flags)

@@ -17,7 +17,7 @@
 
 namespace {
 
-const char kContext[] = "NewVersionInfo";
+const char kVersionContext[] = "NewVersionInfo";
 constexpr int kFormWidth = 350;
 constexpr int kFormHeight = 150;
 
@@ -57,8 +57,8 @@ void KTNewVersionInfoForm::SetupUi(QWidget* form)
 
 void KTNewVersionInfoForm::RetranslateUi(QWidget* form)
 {
-    form->setWindowTitle(QCoreApplication::translate(kContext, "Check for update"));
-    m_pRemindLater->setText(QCoreApplication::translate(kContext, "Remind me later"));
+    form->setWindowTitle(QCoreApplication::translate(kVersionContext, "Check for update"));
+    m_pRemindLater->setText(QCoreApplication::translate(kVersionContext, "Remind me later"));
 }
 
 KTNewVersionInfo::KTNewVersionInfo(QWidget* parent, Qt::WindowFlags flags)
@@ -81,13 +81,13 @@ KTNewVersionInfo::~KTNewVersionInfo()
 void KTNewVersionInfo::SetVersionInfo(const QString& version, const QString& downloadLink,
                                       const QString& releaseNotesLink)
 {
-    const QString headline = QCoreApplication::translate(kContext, "New version is available (%1).").arg(version);
+    const QString headline = QCoreApplication::translate(kVersionContext, "New version is available (%1).").arg(version);
     // A link the service did not give (or gave as anything but https) has
     // no text: it would open nothing.
     const QString download =
-        downloadLink.isEmpty() ? QString() : QCoreApplication::translate(kContext, "Download now");
+        downloadLink.isEmpty() ? QString() : QCoreApplication::translate(kVersionContext, "Download now");
     const QString whatsNew =
-        releaseNotesLink.isEmpty() ? QString() : QCoreApplication::translate(kContext, "What's New");
+        releaseNotesLink.isEmpty() ? QString() : QCoreApplication::translate(kVersionContext, "What's New");
     const QString page = KTResource::GetData(KTResource::NewVersionDialogPage).toString();
     m_pForm->m_pBrowser->setHtml(KTShellDialogs::FillPage(
         page, {KTShellDialogs::LinkColour(), Escaped(headline), Escaped(downloadLink), Escaped(download),

@@ -18,13 +18,13 @@
 
 namespace {
 
-const char kContext[] = "SystemDiagnostic";
+const char kDiagnosticContext[] = "SystemDiagnostic";
 const char kSubject[] = "Velmora diagnostics report";
 const QString kMailBreak = QStringLiteral("\r\n");
 
 QString ReportHead(const QString& lineBreak)
 {
-    return QCoreApplication::translate(kContext, "Some components have not been loaded.") + lineBreak + lineBreak;
+    return QCoreApplication::translate(kDiagnosticContext, "Some components have not been loaded.") + lineBreak + lineBreak;
 }
 
 } // namespace
@@ -67,14 +67,14 @@ void KTSystemDiagnosticDlgForm::SetupUi(QWidget* form)
 
 void KTSystemDiagnosticDlgForm::RetranslateUi(QWidget* form)
 {
-    form->setWindowTitle(QCoreApplication::translate(kContext, "System diagnostic"));
-    m_pHeader->setText(QCoreApplication::translate(kContext, "Attention! Some components have not been loaded."));
+    form->setWindowTitle(QCoreApplication::translate(kDiagnosticContext, "System diagnostic"));
+    m_pHeader->setText(QCoreApplication::translate(kDiagnosticContext, "Attention! Some components have not been loaded."));
     m_pMessage->setText(QCoreApplication::translate(
-        kContext, "The system can misfunction. We recommend to reinstall Velmora and if the problem still occurs, "
+        kDiagnosticContext, "The system can misfunction. We recommend to reinstall Velmora and if the problem still occurs, "
                   "send this information to support."));
-    m_pSend->setText(QCoreApplication::translate(kContext, "Send to support"));
-    m_pCopy->setText(QCoreApplication::translate(kContext, "Copy to clipboard"));
-    m_pClose->setText(QCoreApplication::translate(kContext, "Close"));
+    m_pSend->setText(QCoreApplication::translate(kDiagnosticContext, "Send to support"));
+    m_pCopy->setText(QCoreApplication::translate(kDiagnosticContext, "Copy to clipboard"));
+    m_pClose->setText(QCoreApplication::translate(kDiagnosticContext, "Close"));
 }
 
 KTSystemDiagnosticDlg::KTSystemDiagnosticDlg(QWidget* parent, Qt::WindowFlags flags)
@@ -87,7 +87,7 @@ KTSystemDiagnosticDlg::KTSystemDiagnosticDlg(QWidget* parent, Qt::WindowFlags fl
     connect(m_pForm->m_pCopy, &QPushButton::clicked, this, &KTSystemDiagnosticDlg::OnCopyToClipboard);
 
     m_pModel->setHorizontalHeaderLabels(
-        {QCoreApplication::translate(kContext, "Error"), QCoreApplication::translate(kContext, "Description")});
+        {QCoreApplication::translate(kDiagnosticContext, "Error"), QCoreApplication::translate(kDiagnosticContext, "Description")});
     m_pForm->m_pTable->setModel(m_pModel);
     m_pForm->m_pTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_pForm->m_pTable->horizontalHeader()->setStretchLastSection(true);
@@ -145,7 +145,7 @@ void KTSystemDiagnosticDlg::OnSendToSupport()
         // and a last line that sends the user to the clipboard.
         const QString head = ReportHead(kMailBreak);
         const QString tail = kMailBreak
-                             + QCoreApplication::translate(kContext, "The full report is too long to be mailed: "
+                             + QCoreApplication::translate(kDiagnosticContext, "The full report is too long to be mailed: "
                                                                      "please paste it here from the \"Copy to "
                                                                      "clipboard\" button.")
                              + kMailBreak;
@@ -160,7 +160,7 @@ void KTSystemDiagnosticDlg::OnSendToSupport()
         }
         link = KTShellDialogs::MailLink(address, subject, head + rows + tail);
     }
-    KTShellDialogs::SendMail(this, link, QCoreApplication::translate(kContext, "Velmora"),
+    KTShellDialogs::SendMail(this, link, QCoreApplication::translate(kDiagnosticContext, "Velmora"),
                              QCoreApplication::translate(
-                                 kContext, "No mail client configured. Use \"Copy to clipboard\" button."));
+                                 kDiagnosticContext, "No mail client configured. Use \"Copy to clipboard\" button."));
 }

@@ -13,8 +13,8 @@
 
 namespace {
 
-const char kContext[] = "SystemReport";
-const QString kMailBreak = QStringLiteral("\r\n");
+const char kReportContext[] = "SystemReport";
+const QString kReportMailBreak = QStringLiteral("\r\n");
 
 } // namespace
 
@@ -36,14 +36,14 @@ void KTSystemReportDlgForm::SetupUi(QWidget* form)
 
 void KTSystemReportDlgForm::RetranslateUi(QWidget* form)
 {
-    form->setWindowTitle(QCoreApplication::translate(kContext, "System report"));
-    m_pHeader->setText(QCoreApplication::translate(kContext, "Send system report to support."));
+    form->setWindowTitle(QCoreApplication::translate(kReportContext, "System report"));
+    m_pHeader->setText(QCoreApplication::translate(kReportContext, "Send system report to support."));
     m_pMessage->setText(QCoreApplication::translate(
-        kContext, "Use \"Send to support\" button to open a new email with the information or use \"Copy to "
+        kReportContext, "Use \"Send to support\" button to open a new email with the information or use \"Copy to "
                   "Clipboard\" button to copy the information and further paste it to the email. "));
-    m_pSend->setText(QCoreApplication::translate(kContext, "Send to support"));
-    m_pCopy->setText(QCoreApplication::translate(kContext, "Copy to clipboard"));
-    m_pClose->setText(QCoreApplication::translate(kContext, "Close"));
+    m_pSend->setText(QCoreApplication::translate(kReportContext, "Send to support"));
+    m_pCopy->setText(QCoreApplication::translate(kReportContext, "Copy to clipboard"));
+    m_pClose->setText(QCoreApplication::translate(kReportContext, "Close"));
 }
 
 KTSystemReportDlg::KTSystemReportDlg(QWidget* parent, Qt::WindowFlags flags)
@@ -64,23 +64,23 @@ KTSystemReportDlg::~KTSystemReportDlg()
 
 void KTSystemReportDlg::OnCopyToClipboard()
 {
-    KTShellDialogs::CopyToClipboard(GetLogReport(kMailBreak));
+    KTShellDialogs::CopyToClipboard(GetLogReport(kReportMailBreak));
 }
 
 void KTSystemReportDlg::OnSendToSupport()
 {
     const QString address = KTShellDialogs::SupportAddress();
-    QByteArray link = KTShellDialogs::MailLink(address, m_subject, kMailBreak + GetLogReport(kMailBreak));
+    QByteArray link = KTShellDialogs::MailLink(address, m_subject, kReportMailBreak + GetLogReport(kReportMailBreak));
     if (link.size() > KTShellDialogs::MailLinkLimit) {
         // Too long for a mail program: the user pastes the report instead.
         link = KTShellDialogs::MailLink(
             address, m_subject,
-            kMailBreak
-                + QCoreApplication::translate(kContext, "The full report is too long to be mailed: please paste it "
+            kReportMailBreak
+                + QCoreApplication::translate(kReportContext, "The full report is too long to be mailed: please paste it "
                                                         "here from the \"Copy to clipboard\" button.")
-                + kMailBreak);
+                + kReportMailBreak);
     }
-    KTShellDialogs::SendMail(this, link, QCoreApplication::translate(kContext, "Velmora"),
+    KTShellDialogs::SendMail(this, link, QCoreApplication::translate(kReportContext, "Velmora"),
                              QCoreApplication::translate(
-                                 kContext, "No mail client configured. Use \"Copy to clipboard\" button."));
+                                 kReportContext, "No mail client configured. Use \"Copy to clipboard\" button."));
 }

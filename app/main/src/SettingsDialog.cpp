@@ -23,7 +23,7 @@
 
 namespace {
 
-const char kContext[] = "SettingsDialog";
+const char kPreferencesContext[] = "SettingsDialog";
 
 // The pages in list order, with the dialog's rules for each.
 struct PageRule
@@ -95,7 +95,7 @@ void SettingsDialogForm::SetupUi(QWidget* form)
 
 void SettingsDialogForm::RetranslateUi(QWidget* form)
 {
-    form->setWindowTitle(QCoreApplication::translate(kContext, "Preferences"));
+    form->setWindowTitle(QCoreApplication::translate(kPreferencesContext, "Preferences"));
 }
 
 SettingsDialog::SettingsDialog(QWidget* parent) : KTDialog(parent), m_pForm(new SettingsDialogForm)
@@ -170,7 +170,7 @@ void SettingsDialog::AddPage(int index)
     containerLayout->setRowStretch(1, 1);
     auto* groupLayout = new QGridLayout(group);
 
-    const QString text = QCoreApplication::translate(kContext, rule.title);
+    const QString text = QCoreApplication::translate(kPreferencesContext, rule.title);
     const Page page = TheMaker() ? TheMaker()(index, group) : MakePage(index, group);
     if (page.widget) {
         if (rule.expands)

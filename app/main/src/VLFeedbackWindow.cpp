@@ -18,7 +18,7 @@
 
 namespace {
 
-const char kContext[] = "FeedbackWindow";
+const char kFeedbackContext[] = "FeedbackWindow";
 const char kEmailKey[] = "Email";
 
 } // namespace
@@ -78,12 +78,12 @@ void VLFeedbackWindowForm::SetupUi(QWidget* form)
 
 void VLFeedbackWindowForm::RetranslateUi(QWidget* form)
 {
-    form->setWindowTitle(QCoreApplication::translate(kContext, "Give us your feedback"));
-    label->setText(QCoreApplication::translate(kContext, "What could we do to improve your experience?"));
+    form->setWindowTitle(QCoreApplication::translate(kFeedbackContext, "Give us your feedback"));
+    label->setText(QCoreApplication::translate(kFeedbackContext, "What could we do to improve your experience?"));
     m_pText->setPlaceholderText(QCoreApplication::translate(
-        kContext, "Your suggestions, ideas and complaints will help us to make the application better for you."));
-    label_2->setText(QCoreApplication::translate(kContext, "Email for receiving a response"));
-    m_pSend->setText(QCoreApplication::translate(kContext, "Send"));
+        kFeedbackContext, "Your suggestions, ideas and complaints will help us to make the application better for you."));
+    label_2->setText(QCoreApplication::translate(kFeedbackContext, "Email for receiving a response"));
+    m_pSend->setText(QCoreApplication::translate(kFeedbackContext, "Send"));
 }
 
 VLFeedbackWindow::VLFeedbackWindow(QWidget* parent)

@@ -11,7 +11,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QThreadPool>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 #include <gtest/gtest.h>
 

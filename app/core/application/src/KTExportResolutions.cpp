@@ -4,7 +4,7 @@
 
 
 namespace {
-KTExportResolutions* g_instance = nullptr;
+KTExportResolutions* g_resolutions = nullptr;
 } // namespace
 
 KTExportResolutions::KTExportResolutions() : d(new KTExportResolutionsPrivate(this)) {}
@@ -16,63 +16,63 @@ KTExportResolutions::~KTExportResolutions()
 
 KTExportResolutions* KTExportResolutions::GetInstance()
 {
-    return g_instance;
+    return g_resolutions;
 }
 
 void KTExportResolutions::InitInstance()
 {
-    if (!g_instance)
-        g_instance = new KTExportResolutions;
+    if (!g_resolutions)
+        g_resolutions = new KTExportResolutions;
 }
 
 void KTExportResolutions::Load(const QString& path)
 {
-    if (g_instance)
-        g_instance->d->Load(path);
+    if (g_resolutions)
+        g_resolutions->d->Load(path);
 }
 
 void KTExportResolutions::ReleaseInstance()
 {
-    delete g_instance;
-    g_instance = nullptr;
+    delete g_resolutions;
+    g_resolutions = nullptr;
 }
 
 int KTExportResolutions::GetSize()
 {
-    return g_instance ? g_instance->d->list.size() : -1;
+    return g_resolutions ? g_resolutions->d->list.size() : -1;
 }
 
 QList<QSize> KTExportResolutions::GetList()
 {
-    return g_instance ? g_instance->d->list : QList<QSize>();
+    return g_resolutions ? g_resolutions->d->list : QList<QSize>();
 }
 
 QSize KTExportResolutions::Get(int index)
 {
-    if (!g_instance)
+    if (!g_resolutions)
         return QSize(-1, -1);
-    return g_instance->d->At(index);
+    return g_resolutions->d->At(index);
 }
 
 int KTExportResolutions::Add(const QSize& value)
 {
-    return g_instance ? g_instance->d->AddSorted(value) : -1;
+    return g_resolutions ? g_resolutions->d->AddSorted(value) : -1;
 }
 
 void KTExportResolutions::Add(int index, const QSize& value)
 {
-    if (g_instance)
-        g_instance->d->AddAt(index, value);
+    if (g_resolutions)
+        g_resolutions->d->AddAt(index, value);
 }
 
 void KTExportResolutions::Set(int index, const QSize& value)
 {
-    if (g_instance)
-        g_instance->d->Replace(index, value);
+    if (g_resolutions)
+        g_resolutions->d->Replace(index, value);
 }
 
 void KTExportResolutions::Remove(int index)
 {
-    if (g_instance)
-        g_instance->d->RemoveAt(index);
+    if (g_resolutions)
+        g_resolutions->d->RemoveAt(index);
 }

@@ -4,7 +4,7 @@
 
 
 namespace {
-KTExportSizes* g_instance = nullptr;
+KTExportSizes* g_sizes = nullptr;
 } // namespace
 
 KTExportSizes::KTExportSizes() : d(new KTExportSizesPrivate(this)) {}
@@ -16,63 +16,63 @@ KTExportSizes::~KTExportSizes()
 
 KTExportSizes* KTExportSizes::GetInstance()
 {
-    return g_instance;
+    return g_sizes;
 }
 
 void KTExportSizes::InitInstance()
 {
-    if (!g_instance)
-        g_instance = new KTExportSizes;
+    if (!g_sizes)
+        g_sizes = new KTExportSizes;
 }
 
 void KTExportSizes::Load(const QString& path)
 {
-    if (g_instance)
-        g_instance->d->Load(path);
+    if (g_sizes)
+        g_sizes->d->Load(path);
 }
 
 void KTExportSizes::ReleaseInstance()
 {
-    delete g_instance;
-    g_instance = nullptr;
+    delete g_sizes;
+    g_sizes = nullptr;
 }
 
 int KTExportSizes::GetSize()
 {
-    return g_instance ? g_instance->d->list.size() : -1;
+    return g_sizes ? g_sizes->d->list.size() : -1;
 }
 
 QList<qint64> KTExportSizes::GetList()
 {
-    return g_instance ? g_instance->d->list : QList<qint64>();
+    return g_sizes ? g_sizes->d->list : QList<qint64>();
 }
 
 qint64 KTExportSizes::Get(int index)
 {
-    if (!g_instance)
+    if (!g_sizes)
         return -1;
-    return g_instance->d->At(index);
+    return g_sizes->d->At(index);
 }
 
 int KTExportSizes::Add(qint64 value)
 {
-    return g_instance ? g_instance->d->AddSorted(value) : -1;
+    return g_sizes ? g_sizes->d->AddSorted(value) : -1;
 }
 
 void KTExportSizes::Add(int index, qint64 value)
 {
-    if (g_instance)
-        g_instance->d->AddAt(index, value);
+    if (g_sizes)
+        g_sizes->d->AddAt(index, value);
 }
 
 void KTExportSizes::Set(int index, qint64 value)
 {
-    if (g_instance)
-        g_instance->d->Replace(index, value);
+    if (g_sizes)
+        g_sizes->d->Replace(index, value);
 }
 
 void KTExportSizes::Remove(int index)
 {
-    if (g_instance)
-        g_instance->d->RemoveAt(index);
+    if (g_sizes)
+        g_sizes->d->RemoveAt(index);
 }

@@ -5,7 +5,7 @@
 #include "VLDiagnostics.h"
 
 namespace {
-VLAdjustmentManager* s_instance = nullptr;
+VLAdjustmentManager* s_adjustmentManager = nullptr;
 }
 
 VLAdjustmentManager::VLAdjustmentManager() : d(new VLAdjustmentManagerPrivate)
@@ -21,19 +21,19 @@ VLAdjustmentManager::~VLAdjustmentManager()
 
 void VLAdjustmentManager::InitInstance()
 {
-    if (!s_instance)
-        s_instance = new VLAdjustmentManager();
+    if (!s_adjustmentManager)
+        s_adjustmentManager = new VLAdjustmentManager();
 }
 
 VLAdjustmentManager* VLAdjustmentManager::GetInstance()
 {
-    return s_instance;
+    return s_adjustmentManager;
 }
 
 void VLAdjustmentManager::ReleaseInstance()
 {
-    VLAdjustmentManager* instance = s_instance;
-    s_instance = nullptr;
+    VLAdjustmentManager* instance = s_adjustmentManager;
+    s_adjustmentManager = nullptr;
     delete instance;
 }
 

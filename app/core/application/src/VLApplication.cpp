@@ -23,7 +23,6 @@ namespace {
 const char* const kUserIni = "user.ini";
 const char* const kAppIni = "app.ini";
 const char* const kUserIniVersion = "2.4.0";
-const char* const kLanguageKey = "Language/Index";
 const char* const kTexturePatternKey = "TexturePatternIndex";
 constexpr int kProgressTimeoutMs = 2000;
 

@@ -16,7 +16,6 @@ namespace {
 const char* const kThemeKey = "Theme/Path";
 const char* const kDefaultThemeFolder = ":/Dark";
 const char* const kStyleSheet = "theme:velmora.qss";
-const char* const kLanguageKey = "Language/Index";
 const char* const kFallbackLanguage = "en";
 
 struct LanguageEntry

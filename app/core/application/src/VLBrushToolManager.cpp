@@ -5,7 +5,7 @@
 #include "VLDiagnostics.h"
 
 namespace {
-VLBrushToolManager* s_instance = nullptr;
+VLBrushToolManager* s_brushToolManager = nullptr;
 }
 
 VLBrushToolManager::VLBrushToolManager() : d(new VLBrushToolManagerPrivate)
@@ -21,19 +21,19 @@ VLBrushToolManager::~VLBrushToolManager()
 
 void VLBrushToolManager::InitInstance()
 {
-    if (!s_instance)
-        s_instance = new VLBrushToolManager();
+    if (!s_brushToolManager)
+        s_brushToolManager = new VLBrushToolManager();
 }
 
 VLBrushToolManager* VLBrushToolManager::GetInstance()
 {
-    return s_instance;
+    return s_brushToolManager;
 }
 
 void VLBrushToolManager::ReleaseInstance()
 {
-    VLBrushToolManager* instance = s_instance;
-    s_instance = nullptr;
+    VLBrushToolManager* instance = s_brushToolManager;
+    s_brushToolManager = nullptr;
     delete instance;
 }
 

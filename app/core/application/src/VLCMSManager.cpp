@@ -6,7 +6,7 @@
 
 namespace {
 
-VLCMSManager* s_instance = nullptr;
+VLCMSManager* s_cmsManager = nullptr;
 
 } // namespace
 
@@ -19,21 +19,21 @@ VLCMSManager::~VLCMSManager()
 
 void VLCMSManager::InitInstance(const QString& folder)
 {
-    if (s_instance)
+    if (s_cmsManager)
         return;
-    s_instance = new VLCMSManager();
-    s_instance->LoadProfiles(folder);
+    s_cmsManager = new VLCMSManager();
+    s_cmsManager->LoadProfiles(folder);
 }
 
 VLCMSManager* VLCMSManager::GetInstance()
 {
-    return s_instance;
+    return s_cmsManager;
 }
 
 void VLCMSManager::ReleaseInstance()
 {
-    VLCMSManager* instance = s_instance;
-    s_instance = nullptr;
+    VLCMSManager* instance = s_cmsManager;
+    s_cmsManager = nullptr;
     delete instance;
 }
 

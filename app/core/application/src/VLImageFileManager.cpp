@@ -19,7 +19,7 @@ namespace {
 // copy taken when the library loads (the utilities library is loaded first).
 const QString kGroupFilesAll = VLUID::GROUP_FILES_ALL;
 
-VLImageFileManager* s_instance = nullptr;
+VLImageFileManager* s_fileManager = nullptr;
 
 VLImageFilePlugin* AsFilePlugin(QObject* object)
 {
@@ -295,19 +295,19 @@ VLImageFileManager::~VLImageFileManager()
 
 void VLImageFileManager::InitInstance()
 {
-    if (!s_instance)
-        s_instance = new VLImageFileManager();
+    if (!s_fileManager)
+        s_fileManager = new VLImageFileManager();
 }
 
 VLImageFileManager* VLImageFileManager::GetInstance()
 {
-    return s_instance;
+    return s_fileManager;
 }
 
 void VLImageFileManager::ReleaseInstance()
 {
-    VLImageFileManager* instance = s_instance;
-    s_instance = nullptr;
+    VLImageFileManager* instance = s_fileManager;
+    s_fileManager = nullptr;
     delete instance;
 }
 
@@ -412,10 +412,10 @@ VLImageFilePlugin* VLImageFileManager::GetPluginForWrite(const QString& extensio
 
 void VLImageFileManager::RemoveExcludedFormats(QStringList& formats, const QStringList& excludedGroups)
 {
-    if (!s_instance)
+    if (!s_fileManager)
         return;
     for (const QString& group : excludedGroups) {
-        const QStringList groupFormats = s_instance->GetGroupFormats(group);
+        const QStringList groupFormats = s_fileManager->GetGroupFormats(group);
         for (const QString& format : groupFormats)
             formats.removeOne(format);
     }
@@ -423,22 +423,22 @@ void VLImageFileManager::RemoveExcludedFormats(QStringList& formats, const QStri
 
 QString VLImageFileManager::BuildFilter(bool read, const QStringList& excludedGroups)
 {
-    if (!s_instance)
+    if (!s_fileManager)
         return QString();
-    QStringList groups = read ? s_instance->GetSupportedReadGroups() : s_instance->GetSupportedWriteGroups();
+    QStringList groups = read ? s_fileManager->GetSupportedReadGroups() : s_fileManager->GetSupportedWriteGroups();
     for (const QString& excluded : excludedGroups)
         groups.removeOne(excluded);
 
     QStringList entries;
     for (const QString& group : groups) {
-        QStringList formats = read ? s_instance->GetGroupReadFormats(group) : s_instance->GetGroupWriteFormats(group);
+        QStringList formats = read ? s_fileManager->GetGroupReadFormats(group) : s_fileManager->GetGroupWriteFormats(group);
         if (group == kGroupFilesAll)
             RemoveExcludedFormats(formats, excludedGroups);
         // A group left without formats (its plug-in was unloaded, or all its
         // formats were excluded) has nothing a dialog could offer.
         if (formats.isEmpty())
             continue;
-        QString entry = s_instance->GetGroupName(group) + tr(" (");
+        QString entry = s_fileManager->GetGroupName(group) + tr(" (");
         for (const QString& format : formats)
             entry += QStringLiteral("*.%1 ").arg(format);
         entry.chop(1);
@@ -558,8 +558,8 @@ void VLImageFileManager::OnWriterDestroyed(QObject* object)
 
 void VLImageFileManager::InitReadersPool()
 {
-    if (s_instance)
-        s_instance->d->InitReadersPool(0);
+    if (s_fileManager)
+        s_fileManager->d->InitReadersPool(0);
 }
 
 VLImageFileReader* VLImageFileManager::AcquireReader(const QString& extension)
@@ -584,8 +584,8 @@ void VLImageFileManager::ReleaseAcquiredReader(VLImageFileReader* reader)
 
 void VLImageFileManager::ReleaseReadersPool()
 {
-    if (s_instance)
-        s_instance->d->ReleaseReadersPool();
+    if (s_fileManager)
+        s_fileManager->d->ReleaseReadersPool();
 }
 
 // ---------------------------------------------------------------------------

@@ -9,7 +9,7 @@
 
 namespace {
 
-VLMenuManager* s_instance = nullptr;
+VLMenuManager* s_menuManager = nullptr;
 
 // The object name that the style sheets draw without an icon column.
 const char* const kNoIconMenuName = "QMENUNOICON";
@@ -109,46 +109,46 @@ VLMenuManager::~VLMenuManager()
 
 void VLMenuManager::InitInstance()
 {
-    if (!s_instance)
-        s_instance = new VLMenuManager();
+    if (!s_menuManager)
+        s_menuManager = new VLMenuManager();
 }
 
 VLMenuManager* VLMenuManager::GetInstance()
 {
-    return s_instance;
+    return s_menuManager;
 }
 
 void VLMenuManager::ReleaseInstance()
 {
-    VLMenuManager* instance = s_instance;
-    s_instance = nullptr;
+    VLMenuManager* instance = s_menuManager;
+    s_menuManager = nullptr;
     delete instance;
 }
 
 QMenu* VLMenuManager::CreateMenu(MenuRole role, const QString& title)
 {
-    if (!s_instance || RoleNode(s_instance->root, role))
+    if (!s_menuManager || RoleNode(s_menuManager->root, role))
         return nullptr;
     auto* menu = new QMenu(title);
     if (role == FileMenu)
         menu->setObjectName(QLatin1String(kNoIconMenuName));
     else if (role == EditMenu || role == ViewMenu)
         menu->setObjectName(VLCommonInfo::getMenuAlignmentObjectName());
-    PlaceTopLevel(s_instance->root, role, menu);
+    PlaceTopLevel(s_menuManager->root, role, menu);
     return menu;
 }
 
 void VLMenuManager::CreateMenu(MenuRole role, QMenu* menu)
 {
-    if (!s_instance || !menu)
+    if (!s_menuManager || !menu)
         return;
-    PlaceTopLevel(s_instance->root, role, menu);
+    PlaceTopLevel(s_menuManager->root, role, menu);
 }
 
 QMenu* VLMenuManager::CreateMenu(MenuRole role, int order)
 {
     int position = 0;
-    VLMenuNode* roleNode = FreeSlot(s_instance ? s_instance->root : nullptr, role, order, &position);
+    VLMenuNode* roleNode = FreeSlot(s_menuManager ? s_menuManager->root : nullptr, role, order, &position);
     if (!roleNode)
         return nullptr;
     auto* submenu = new QMenu(roleNode->menu);
@@ -159,7 +159,7 @@ QMenu* VLMenuManager::CreateMenu(MenuRole role, int order)
 void VLMenuManager::CreateMenu(MenuRole role, int order, QMenu* menu)
 {
     int position = 0;
-    VLMenuNode* roleNode = FreeSlot(s_instance ? s_instance->root : nullptr, role, order, &position);
+    VLMenuNode* roleNode = FreeSlot(s_menuManager ? s_menuManager->root : nullptr, role, order, &position);
     if (roleNode && menu)
         PlaceEntry(roleNode, position, order, nullptr, menu);
 }
@@ -167,7 +167,7 @@ void VLMenuManager::CreateMenu(MenuRole role, int order, QMenu* menu)
 QAction* VLMenuManager::CreateAction(MenuRole role, int order)
 {
     int position = 0;
-    VLMenuNode* roleNode = FreeSlot(s_instance ? s_instance->root : nullptr, role, order, &position);
+    VLMenuNode* roleNode = FreeSlot(s_menuManager ? s_menuManager->root : nullptr, role, order, &position);
     if (!roleNode)
         return nullptr;
     auto* action = new QAction(roleNode->menu);
@@ -178,14 +178,14 @@ QAction* VLMenuManager::CreateAction(MenuRole role, int order)
 void VLMenuManager::CreateAction(MenuRole role, int order, QAction* action)
 {
     int position = 0;
-    VLMenuNode* roleNode = FreeSlot(s_instance ? s_instance->root : nullptr, role, order, &position);
+    VLMenuNode* roleNode = FreeSlot(s_menuManager ? s_menuManager->root : nullptr, role, order, &position);
     if (roleNode && action)
         PlaceEntry(roleNode, position, order, action, nullptr);
 }
 
 QAction* VLMenuManager::GetAction(MenuRole role, int order)
 {
-    VLMenuNode* roleNode = MenuNode(s_instance ? s_instance->root : nullptr, role);
+    VLMenuNode* roleNode = MenuNode(s_menuManager ? s_menuManager->root : nullptr, role);
     if (!roleNode)
         return nullptr;
     for (const VLMenuNode& entry : roleNode->children) {
@@ -197,7 +197,7 @@ QAction* VLMenuManager::GetAction(MenuRole role, int order)
 
 void VLMenuManager::Take(MenuRole role, int order)
 {
-    VLMenuNode* roleNode = MenuNode(s_instance ? s_instance->root : nullptr, role);
+    VLMenuNode* roleNode = MenuNode(s_menuManager ? s_menuManager->root : nullptr, role);
     if (!roleNode)
         return;
     for (int i = 0; i < roleNode->children.size(); ++i) {
@@ -215,15 +215,15 @@ void VLMenuManager::Take(MenuRole role, int order)
 
 void VLMenuManager::SetMenuEnabled(MenuRole role, bool enabled)
 {
-    if (VLMenuNode* roleNode = MenuNode(s_instance ? s_instance->root : nullptr, role))
+    if (VLMenuNode* roleNode = MenuNode(s_menuManager ? s_menuManager->root : nullptr, role))
         roleNode->menu->setEnabled(enabled);
 }
 
 void VLMenuManager::Setup(QMenuBar* bar)
 {
-    if (!s_instance || !bar)
+    if (!s_menuManager || !bar)
         return;
-    for (const VLMenuNode& node : s_instance->root->children) {
+    for (const VLMenuNode& node : s_menuManager->root->children) {
         if (node.menu)
             bar->addMenu(node.menu);
     }

@@ -9,7 +9,7 @@
 
 namespace {
 
-VLRecentManager* g_instance = nullptr;
+VLRecentManager* g_recentManager = nullptr;
 
 constexpr int kRecentMaximum = 15;
 constexpr int kFavoriteMaximum = 10;
@@ -89,24 +89,24 @@ VLRecentManager::~VLRecentManager()
 
 void VLRecentManager::InitInstance()
 {
-    if (g_instance)
+    if (g_recentManager)
         return;
-    g_instance = new VLRecentManager;
-    g_instance->d->Load();
+    g_recentManager = new VLRecentManager;
+    g_recentManager->d->Load();
 }
 
 VLRecentManager* VLRecentManager::GetInstance()
 {
-    return g_instance;
+    return g_recentManager;
 }
 
 void VLRecentManager::ReleaseInstance()
 {
-    if (!g_instance)
+    if (!g_recentManager)
         return;
-    g_instance->d->Save();
-    delete g_instance;
-    g_instance = nullptr;
+    g_recentManager->d->Save();
+    delete g_recentManager;
+    g_recentManager = nullptr;
 }
 
 int VLRecentManager::GetRecentMaximumNumber()

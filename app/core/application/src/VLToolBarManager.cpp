@@ -4,8 +4,7 @@
 #include <QWidget>
 
 namespace {
-VLToolBarManager* s_instance = nullptr;
-const char* const kDestroyedSlot = SLOT(OnContentDestroyed(QObject*));
+VLToolBarManager* s_toolBarManager = nullptr;
 }
 
 VLToolBarManager::VLToolBarManager() : d(new VLToolContentPrivate(this, true, [this] { emit ContentChanged(); })) {}
@@ -17,52 +16,52 @@ VLToolBarManager::~VLToolBarManager()
 
 void VLToolBarManager::InitInstance()
 {
-    if (!s_instance)
-        s_instance = new VLToolBarManager();
+    if (!s_toolBarManager)
+        s_toolBarManager = new VLToolBarManager();
 }
 
 VLToolBarManager* VLToolBarManager::GetInstance()
 {
-    return s_instance;
+    return s_toolBarManager;
 }
 
 void VLToolBarManager::ReleaseInstance()
 {
-    VLToolBarManager* instance = s_instance;
-    s_instance = nullptr;
+    VLToolBarManager* instance = s_toolBarManager;
+    s_toolBarManager = nullptr;
     delete instance;
 }
 
 bool VLToolBarManager::Add(QWidget* widget, const QString& uid)
 {
-    return s_instance && s_instance->d->Add(widget, uid, kDestroyedSlot);
+    return s_toolBarManager && s_toolBarManager->d->Add(widget, uid, kDestroyedSlot);
 }
 
 void VLToolBarManager::Activate(QWidget* widget)
 {
-    if (s_instance)
-        s_instance->d->Activate(widget);
+    if (s_toolBarManager)
+        s_toolBarManager->d->Activate(widget);
 }
 
 void VLToolBarManager::Remove(QWidget* widget)
 {
-    if (s_instance)
-        s_instance->d->Remove(widget, kDestroyedSlot);
+    if (s_toolBarManager)
+        s_toolBarManager->d->Remove(widget, kDestroyedSlot);
 }
 
 QString VLToolBarManager::CurrentUID()
 {
-    return s_instance ? s_instance->d->CurrentUID() : QString();
+    return s_toolBarManager ? s_toolBarManager->d->CurrentUID() : QString();
 }
 
 QWidget* VLToolBarManager::GeneralContent()
 {
-    return s_instance ? s_instance->d->content : nullptr;
+    return s_toolBarManager ? s_toolBarManager->d->content : nullptr;
 }
 
 bool VLToolBarManager::IsGeneralContentEmpty()
 {
-    return !s_instance || !s_instance->d->current;
+    return !s_toolBarManager || !s_toolBarManager->d->current;
 }
 
 void VLToolBarManager::OnContentDestroyed(QObject* object)

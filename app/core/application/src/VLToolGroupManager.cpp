@@ -5,7 +5,7 @@
 #include "VLPlugin.h"
 
 namespace {
-VLToolGroupManager* s_instance = nullptr;
+VLToolGroupManager* s_toolGroupManager = nullptr;
 
 VLActivateAction* AsAction(QObject* object)
 {
@@ -67,49 +67,49 @@ VLToolGroupManager::~VLToolGroupManager()
 
 void VLToolGroupManager::InitInstance()
 {
-    if (!s_instance)
-        s_instance = new VLToolGroupManager();
+    if (!s_toolGroupManager)
+        s_toolGroupManager = new VLToolGroupManager();
 }
 
 VLToolGroupManager* VLToolGroupManager::GetInstance()
 {
-    return s_instance;
+    return s_toolGroupManager;
 }
 
 void VLToolGroupManager::ReleaseInstance()
 {
-    VLToolGroupManager* instance = s_instance;
-    s_instance = nullptr;
+    VLToolGroupManager* instance = s_toolGroupManager;
+    s_toolGroupManager = nullptr;
     pPrevExplicitAction = nullptr;
     delete instance;
 }
 
 void VLToolGroupManager::Add(VLActivateAction* action, const QString& uid)
 {
-    if (!s_instance || !action || s_instance->d->uidByAction.contains(action))
+    if (!s_toolGroupManager || !action || s_toolGroupManager->d->uidByAction.contains(action))
         return;
     if (action->IsChecked()) {
         if (!action->IsAllowChange())
             return;
         action->SetChecked(false);
     }
-    s_instance->d->Connect(action);
-    s_instance->d->uidByAction.insert(action, uid);
+    s_toolGroupManager->d->Connect(action);
+    s_toolGroupManager->d->uidByAction.insert(action, uid);
 }
 
 void VLToolGroupManager::Remove(VLActivateAction* action)
 {
-    if (!s_instance || !action || !s_instance->d->uidByAction.contains(action))
+    if (!s_toolGroupManager || !action || !s_toolGroupManager->d->uidByAction.contains(action))
         return;
-    s_instance->d->Disconnect(action);
-    s_instance->d->Forget(action);
+    s_toolGroupManager->d->Disconnect(action);
+    s_toolGroupManager->d->Forget(action);
 }
 
 bool VLToolGroupManager::Activate(VLActivateAction* action)
 {
-    if (!s_instance || !action)
+    if (!s_toolGroupManager || !action)
         return false;
-    VLToolGroupManagerPrivate* d = s_instance->d;
+    VLToolGroupManagerPrivate* d = s_toolGroupManager->d;
     QObject* current = d->explicitAction;
     for (;;) {
         QObject* implicit = d->implicitAction;
@@ -143,12 +143,12 @@ bool VLToolGroupManager::Activate(VLActivateAction* action)
 
 bool VLToolGroupManager::CheckActivatedTools()
 {
-    if (!s_instance)
+    if (!s_toolGroupManager)
         return false;
-    const QList<QObject*> actions = s_instance->d->uidByAction.keys();
+    const QList<QObject*> actions = s_toolGroupManager->d->uidByAction.keys();
     VLActivateAction* kept = nullptr;
     for (QObject* object : actions) {
-        if (!s_instance || !s_instance->d->uidByAction.contains(object))
+        if (!s_toolGroupManager || !s_toolGroupManager->d->uidByAction.contains(object))
             continue;
         VLActivateAction* action = AsAction(object);
         if (qobject_cast<VLPlugin*>(action->parent()) || !action->IsChecked())
@@ -167,33 +167,33 @@ bool VLToolGroupManager::CheckActivatedTools()
 
 VLActivateAction* VLToolGroupManager::GetExplicitAction()
 {
-    return s_instance ? AsAction(s_instance->d->explicitAction) : nullptr;
+    return s_toolGroupManager ? AsAction(s_toolGroupManager->d->explicitAction) : nullptr;
 }
 
 VLActivateAction* VLToolGroupManager::GetImplicitAction()
 {
-    return s_instance ? AsAction(s_instance->d->implicitAction) : nullptr;
+    return s_toolGroupManager ? AsAction(s_toolGroupManager->d->implicitAction) : nullptr;
 }
 
 VLActivateAction* VLToolGroupManager::GetPrevExplicitAction()
 {
-    if (!s_instance || !s_instance->d->uidByAction.contains(pPrevExplicitAction))
+    if (!s_toolGroupManager || !s_toolGroupManager->d->uidByAction.contains(pPrevExplicitAction))
         return nullptr;
     return pPrevExplicitAction;
 }
 
 QString VLToolGroupManager::GetExplicitToolUID()
 {
-    if (!s_instance || !s_instance->d->explicitAction)
+    if (!s_toolGroupManager || !s_toolGroupManager->d->explicitAction)
         return QString();
-    return s_instance->d->uidByAction.value(s_instance->d->explicitAction);
+    return s_toolGroupManager->d->uidByAction.value(s_toolGroupManager->d->explicitAction);
 }
 
 VLActivateAction* VLToolGroupManager::GetActionByUID(const QString& uid)
 {
-    if (!s_instance)
+    if (!s_toolGroupManager)
         return nullptr;
-    for (auto it = s_instance->d->uidByAction.cbegin(); it != s_instance->d->uidByAction.cend(); ++it) {
+    for (auto it = s_toolGroupManager->d->uidByAction.cbegin(); it != s_toolGroupManager->d->uidByAction.cend(); ++it) {
         if (it.value() == uid)
             return AsAction(it.key());
     }

@@ -4,8 +4,7 @@
 #include <QWidget>
 
 namespace {
-VLToolWidgetManager* s_instance = nullptr;
-const char* const kDestroyedSlot = SLOT(OnContentDestroyed(QObject*));
+VLToolWidgetManager* s_toolWidgetManager = nullptr;
 }
 
 VLToolWidgetManager::VLToolWidgetManager() : d(new VLToolContentPrivate(this, false, [this] { emit ContentChanged(); })) {}
@@ -17,52 +16,52 @@ VLToolWidgetManager::~VLToolWidgetManager()
 
 void VLToolWidgetManager::InitInstance()
 {
-    if (!s_instance)
-        s_instance = new VLToolWidgetManager();
+    if (!s_toolWidgetManager)
+        s_toolWidgetManager = new VLToolWidgetManager();
 }
 
 VLToolWidgetManager* VLToolWidgetManager::GetInstance()
 {
-    return s_instance;
+    return s_toolWidgetManager;
 }
 
 void VLToolWidgetManager::ReleaseInstance()
 {
-    VLToolWidgetManager* instance = s_instance;
-    s_instance = nullptr;
+    VLToolWidgetManager* instance = s_toolWidgetManager;
+    s_toolWidgetManager = nullptr;
     delete instance;
 }
 
 bool VLToolWidgetManager::Add(QWidget* widget, const QString& uid)
 {
-    return s_instance && s_instance->d->Add(widget, uid, kDestroyedSlot);
+    return s_toolWidgetManager && s_toolWidgetManager->d->Add(widget, uid, kDestroyedSlot);
 }
 
 void VLToolWidgetManager::Activate(QWidget* widget)
 {
-    if (s_instance)
-        s_instance->d->Activate(widget);
+    if (s_toolWidgetManager)
+        s_toolWidgetManager->d->Activate(widget);
 }
 
 void VLToolWidgetManager::Remove(QWidget* widget)
 {
-    if (s_instance)
-        s_instance->d->Remove(widget, kDestroyedSlot);
+    if (s_toolWidgetManager)
+        s_toolWidgetManager->d->Remove(widget, kDestroyedSlot);
 }
 
 QString VLToolWidgetManager::CurrentUID()
 {
-    return s_instance ? s_instance->d->CurrentUID() : QString();
+    return s_toolWidgetManager ? s_toolWidgetManager->d->CurrentUID() : QString();
 }
 
 QWidget* VLToolWidgetManager::GeneralContent()
 {
-    return s_instance ? s_instance->d->content : nullptr;
+    return s_toolWidgetManager ? s_toolWidgetManager->d->content : nullptr;
 }
 
 bool VLToolWidgetManager::IsGeneralContentEmpty()
 {
-    return !s_instance || !s_instance->d->current;
+    return !s_toolWidgetManager || !s_toolWidgetManager->d->current;
 }
 
 void VLToolWidgetManager::OnContentDestroyed(QObject* object)

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kGenerousMs = 10000;
+constexpr int kWaitMs = 10000;
 
 class FakeService : public VLStatisticsService
 {
@@ -44,7 +44,7 @@ public:
     bool WaitFor(size_t count)
     {
         std::unique_lock<std::mutex> lock(mutex);
-        return arrived.wait_for(lock, std::chrono::milliseconds(kGenerousMs), [&] { return delivered.size() >= count; });
+        return arrived.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] { return delivered.size() >= count; });
     }
     std::vector<QJsonObject> Delivered()
     {
@@ -141,7 +141,7 @@ TEST_F(StatisticsTest, StopEndsTheWorkerWithoutDelivering)
     VLStatisticsWorker* worker = VLApplicationPrivate::Instance()->usageEvents.get();
     ASSERT_NE(worker, nullptr);
     VLApplication::StopStatisticsEvents();
-    EXPECT_TRUE(worker->WaitFinished(kGenerousMs));
+    EXPECT_TRUE(worker->WaitFinished(kWaitMs));
     // Queued after the stop: not delivered either.
     VLApplication::SendStatisticsEvent("c", 3);
     service->SetReady(true);
@@ -183,7 +183,7 @@ TEST_F(StatisticsTest, EventsWaitingWhenTheServiceGoesAwayAreDropped)
     // The next event wakes the worker, which finds no service and clears
     // the queue while it keeps running.
     worker.Enqueue(Named("two"));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGenerousMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
     while (worker.QueuedCount() != 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
     EXPECT_EQ(worker.QueuedCount(), 0);

@@ -29,15 +29,12 @@
 #include <KTRGBA64f.h>
 #include <KTRGBA64i.h>
 
-#include <QBrush>
 #include <QColor>
 #include <QFileInfo>
-#include <QFont>
 #include <QImage>
 #include <QLineF>
 #include <QList>
 #include <QMap>
-#include <QMatrix4x4>
 #include <QObject>
 #include <QPair>
 #include <QPoint>
@@ -46,13 +43,16 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
-#include <QTransform>
 
 #include <atomic>
 
 #include "TextParagraphParams.h"
 
 class FillLayerDataBase;
+class QBrush;
+class QFont;
+class QMatrix4x4;
+class QTransform;
 class GuideItem;
 class KTChannelModel;
 class KTColorSampleModel;

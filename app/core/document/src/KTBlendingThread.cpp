@@ -6,7 +6,7 @@
 #include <VLDiagnostics.h>
 
 #include <QCoreApplication>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 #include <new>
 

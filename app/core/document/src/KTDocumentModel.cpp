@@ -6,21 +6,13 @@
 
 #include "KTChannelModel.h"
 #include "KTDocumentInterface.h"
+#include "KTItemRole.h"
 
 #include <VLCMSManager.h>
 
 #include <QListView>
+#include <QMatrix4x4>
 #include <QSet>
-
-namespace {
-
-template <class T>
-T RoleOf(const QStandardItem* item, int role)
-{
-    return item ? item->data(role).value<T>() : T();
-}
-
-} // namespace
 
 KTDocumentModel::KTDocumentModel(QObject* parent) : QStandardItemModel(parent)
 {

@@ -4,18 +4,13 @@
 #include "KTDocumentModel.h"
 
 #include "KTDocumentInterface.h"
+#include "KTItemRole.h"
 
 #include <QListView>
 
 #include <algorithm>
 
 namespace {
-
-template <class T>
-T RoleOf(const QStandardItem* item, int role)
-{
-    return item ? item->data(role).value<T>() : T();
-}
 
 bool IsTransparent(const QColor& color)
 {

@@ -14,7 +14,8 @@
 #include <VLCMSProfile.h>
 
 #include <QGuiApplication>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
+#include <QtConcurrentMap>
 
 namespace {
 

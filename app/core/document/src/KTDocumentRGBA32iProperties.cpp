@@ -22,17 +22,6 @@
 
 namespace {
 
-// The entry at index for a setter: null for index 0 (unless accepted), an
-// index outside the table or an entry of no known kind.
-const KTLayerEntry* FindEntry(const KTLayerTable& table, uint index, bool acceptZero = false)
-{
-    if ((index == 0 && !acceptZero) || index >= uint(table.size()))
-        return nullptr;
-    const KTLayerEntry& entry = table[int(index)];
-    return entry.IsValid() ? &entry : nullptr;
-}
-
-
 // The layer's offset field (raster and text layers), else null.
 QPoint* LayerOffset(const KTLayerEntry& entry)
 {

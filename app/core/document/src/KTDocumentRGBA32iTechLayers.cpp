@@ -25,14 +25,6 @@ namespace {
 
 using Composer = KTTechLayerComposer;
 
-const KTLayerEntry* FindEntry(const KTLayerTable& table, uint index)
-{
-    if (index == 0 || index >= uint(table.size()))
-        return nullptr;
-    const KTLayerEntry& entry = table[int(index)];
-    return entry.IsValid() ? &entry : nullptr;
-}
-
 // The technical layer in a slot, read under the layer's read lock.
 KTAdditionalLayer* TechIn(const KTLayerEntry& entry, KTAdditionalLayer** slot)
 {

@@ -5,7 +5,7 @@
 #include <VLDiagnostics.h>
 
 #include <QGuiApplication>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 #include <cmath>
 

@@ -18,7 +18,7 @@
 #include <QSet>
 #include <QThread>
 #include <QWriteLocker>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 const char* const KTStyleProxy::MimeType = "KTStyleProxy/effect";
 

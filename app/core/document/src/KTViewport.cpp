@@ -7,7 +7,7 @@
 #include "KTViewportRenderer.h"
 
 #include <QPainter>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 #include <algorithm>
 

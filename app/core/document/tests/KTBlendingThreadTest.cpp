@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int Timeout = 20000;
+constexpr int kThreadWaitMs = 20000;
 
 // Waits until the worker has handled everything posted before: the answer
 // to a stylization hold comes back through the document.
@@ -24,7 +24,7 @@ void Sync(KTBlendingThread& thread, FakeDocument& document)
 {
     QSignalSpy blocked(&document, &FakeDocument::StylizationBlocked);
     thread.BlockStylization(false);
-    ASSERT_TRUE(blocked.wait(Timeout));
+    ASSERT_TRUE(blocked.wait(kThreadWaitMs));
 }
 
 // Waits until the blending thread has handled everything posted to it
@@ -49,7 +49,7 @@ TEST(KTBlendingThread, EmptyRequestComposesTheWholeCanvasThenStyles)
     QSignalSpy composed(&document, &FakeDocument::CompositionChanged);
     QSignalSpy styled(&document, &FakeDocument::StyledCompositionChanged);
     thread.PostBlendRect(QRect());
-    ASSERT_TRUE(styled.wait(Timeout));
+    ASSERT_TRUE(styled.wait(kThreadWaitMs));
     ASSERT_EQ(composed.count(), 1);
     EXPECT_EQ(composed.at(0).at(0).toRect(), QRect(0, 0, 400, 300));
     EXPECT_EQ(document.Styled(), QList<QRect>{QRect(0, 0, 400, 300)});
@@ -66,16 +66,16 @@ TEST(KTBlendingThread, RequestsMergeWhileComposing)
     QSignalSpy busy(&thread, &KTBlendingThread::InBlending);
 
     thread.PostBlendRect(QRect(0, 0, 10, 10));
-    ASSERT_TRUE(document.started.tryAcquire(1, Timeout));
+    ASSERT_TRUE(document.started.tryAcquire(1, kThreadWaitMs));
     for (int i = 0; i < 10; ++i)
         thread.PostBlendRect(QRect(20 + i * 10, 30, 5, 5 + i));
     Sync(thread, document);
     document.gate.release(2);
     while (composed.count() < 2)
-        ASSERT_TRUE(composed.wait(Timeout));
+        ASSERT_TRUE(composed.wait(kThreadWaitMs));
     // Busy and idle for each of the two.
     while (busy.count() < 4)
-        ASSERT_TRUE(busy.wait(Timeout));
+        ASSERT_TRUE(busy.wait(kThreadWaitMs));
     ASSERT_EQ(document.Composed().size(), 2);
     EXPECT_EQ(document.Composed().at(1), QRect(20, 30, 95, 14));
     int starts = 0;
@@ -105,7 +105,7 @@ TEST(KTBlendingThread, SuspensionDropsRequestsAndForcedSuspensionHolds)
     thread.SetSuspended(false, true);
     thread.SetSuspended(true, false); // ignored once a forced state is stored
     thread.PostBlendRect(QRect(2, 2, 5, 5));
-    ASSERT_TRUE(composed.wait(Timeout));
+    ASSERT_TRUE(composed.wait(kThreadWaitMs));
     EXPECT_EQ(document.Composed(), QList<QRect>{QRect(2, 2, 5, 5)});
 }
 
@@ -119,17 +119,17 @@ TEST(KTBlendingThread, BlockedStylizationWaitsForTheRelease)
     QSignalSpy busy(&thread, &KTBlendingThread::InBlending);
 
     thread.BlockStylization(true);
-    ASSERT_TRUE(blocked.wait(Timeout));
+    ASSERT_TRUE(blocked.wait(kThreadWaitMs));
     thread.PostBlendRect(QRect(0, 0, 50, 50));
-    ASSERT_TRUE(composed.wait(Timeout));
+    ASSERT_TRUE(composed.wait(kThreadWaitMs));
     // The end of the composition has been handled (idle again).
     while (busy.isEmpty() || busy.last().at(0).toBool())
-        ASSERT_TRUE(busy.wait(Timeout));
+        ASSERT_TRUE(busy.wait(kThreadWaitMs));
     EXPECT_TRUE(document.Styled().isEmpty());
     // The release copies the composite and starts the stylization due.
     thread.BlockStylization(false);
     while (styled.isEmpty() || styled.last().at(0).toRect().isNull())
-        ASSERT_TRUE(styled.wait(Timeout));
+        ASSERT_TRUE(styled.wait(kThreadWaitMs));
     EXPECT_EQ(document.snapshots.load(), 1);
     EXPECT_EQ(document.Styled().first(), QRect(0, 0, 400, 300));
 }
@@ -145,9 +145,9 @@ TEST(KTBlendingThread, AStylizationCancelledByAHoldRunsAgainAtTheRelease)
     QSignalSpy blocked(&document, &FakeDocument::StylizationBlocked);
 
     thread.PostStyleUpdate(QRect());
-    ASSERT_TRUE(document.styleStarted.tryAcquire(1, Timeout));
+    ASSERT_TRUE(document.styleStarted.tryAcquire(1, kThreadWaitMs));
     thread.BlockStylization(true);
-    ASSERT_TRUE(blocked.wait(Timeout));
+    ASSERT_TRUE(blocked.wait(kThreadWaitMs));
     // The cancelled pass ends and the worker handles its end.
     QThreadPool::globalInstance()->waitForDone();
     Barrier(thread);
@@ -155,7 +155,7 @@ TEST(KTBlendingThread, AStylizationCancelledByAHoldRunsAgainAtTheRelease)
 
     document.gateStyle = false;
     thread.BlockStylization(false);
-    ASSERT_TRUE(blocked.wait(Timeout));
+    ASSERT_TRUE(blocked.wait(kThreadWaitMs));
     for (int round = 0; round < 2; ++round) {
         QThreadPool::globalInstance()->waitForDone();
         Barrier(thread);
@@ -187,7 +187,7 @@ TEST(KTBlendingThread, FailureStopsTheThreadWithItsMessage)
         QSignalSpy failed(&thread, &KTBlendingThread::Exception);
         QSignalSpy composed(&document, &FakeDocument::CompositionChanged);
         thread.PostBlendRect(QRect(0, 0, 8, 8));
-        ASSERT_TRUE(failed.wait(Timeout));
+        ASSERT_TRUE(failed.wait(kThreadWaitMs));
         EXPECT_EQ(failed.at(0).at(0).toString(), c.message);
         EXPECT_TRUE(thread.isFinished());
         document.fail = nullptr;
@@ -215,9 +215,9 @@ TEST(KTBlendingThread, RequestsFromAnotherThreadDuringAFailureAreSafe)
             thread.PostStyleUpdate(QRect(0, 0, 8, 8));
         }
     });
-    ASSERT_TRUE(posting.tryAcquire(1, Timeout));
+    ASSERT_TRUE(posting.tryAcquire(1, kThreadWaitMs));
     thread.PostBlendRect(QRect(0, 0, 8, 8));
-    const bool stopped = failed.wait(Timeout);
+    const bool stopped = failed.wait(kThreadWaitMs);
     stop.store(true);
     poster.join();
     ASSERT_TRUE(stopped);
@@ -238,7 +238,7 @@ TEST(KTBlendingThread, RequestsAfterAFailureAreDroppedNotRun)
     KTBlendingThread thread(&document);
     QSignalSpy failed(&thread, &KTBlendingThread::Exception);
     thread.PostBlendRect(QRect(0, 0, 8, 8));
-    ASSERT_TRUE(document.started.tryAcquire(1, Timeout));
+    ASSERT_TRUE(document.started.tryAcquire(1, kThreadWaitMs));
     for (int i = 0; i < 5; ++i)
         thread.PostBlendRect(QRect(10 * i, 20, 8, 8));
     Barrier(thread);
@@ -253,7 +253,7 @@ TEST(KTBlendingThread, RequestsAfterAFailureAreDroppedNotRun)
     EXPECT_EQ(document.Composed().size(), 1);
     EXPECT_EQ(document.Styled().size(), styledBefore);
 
-    ASSERT_TRUE(failed.wait(Timeout));
+    ASSERT_TRUE(failed.wait(kThreadWaitMs));
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(failed.count(), 1);
     EXPECT_TRUE(thread.isFinished());

@@ -13,11 +13,6 @@ using namespace KTCompositionTest;
 
 namespace {
 
-// Canvas of 300 x 260: two tiles across and down, so every stack below
-// crosses tile seams.
-const QSize Canvas(300, 260);
-const QRect CanvasRect(QPoint(0, 0), Canvas);
-
 VLImageRGBA32 ComposeRegion(const QVector<KTCompositionLayer>& layers, const QRect& region)
 {
     VLImageRGBA32 out(region.width(), region.height(), true);

@@ -8,11 +8,18 @@
 #include <BaseTransformation.h>
 #include <VLImage.h>
 
+#include <QRect>
+#include <QSize>
 #include <QVector>
 
 #include <atomic>
 
 namespace KTCompositionTest {
+
+// Canvas of 300 x 260: two tiles across and down, so every stack on it
+// crosses tile seams.
+inline const QSize Canvas(300, 260);
+inline const QRect CanvasRect(QPoint(0, 0), Canvas);
 
 // A tiled image whose pixels vary in colour and alpha with x and y.
 inline VLImageRGBA32 Pattern(int w, int h, quint32 seed, bool varyAlpha = true)

@@ -20,8 +20,6 @@ using namespace KTCompositionTest;
 namespace {
 
 constexpr int Timeout = 20000;
-const QSize Canvas(300, 260);
-const QRect CanvasRect(QPoint(0, 0), Canvas);
 
 struct DocumentDeleter
 {

@@ -107,5 +107,8 @@ void InitLayerDataItem(unsigned int index, KTDocumentInterface* document, LayerD
 void InsertLayerDataItem(KTDocumentInterface* document, const LayerDataItem& item);
 // One record through the undo file's writer and reader; the AND of every
 // value's result.
+// The smallest stored record of a layer change: index, kind and merge flag.
+constexpr int kLayerRecordBytes = 3 * 4;
+
 bool WriteLayerDataItem(IWriter* writer, const LayerDataItem& item);
 bool ReadLayerDataItem(IReader* reader, LayerDataItem& item);

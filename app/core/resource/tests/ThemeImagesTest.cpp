@@ -17,7 +17,7 @@
 
 namespace {
 
-const QStringList kThemes = {"Dark", "Light", "Medium"};
+const QStringList kThemeFolders = {"Dark", "Light", "Medium"};
 
 // The names that only some themes carry: the highlighted close button.
 const std::map<QString, QStringList> kThemeOnly = {
@@ -68,7 +68,7 @@ TEST(ThemeImages, EveryNamedImageExistsAndRendersInEachTheme)
 {
     const QStringList names = ImageNames();
     ASSERT_GT(names.size(), 250);
-    for (const QString& theme : kThemes) {
+    for (const QString& theme : kThemeFolders) {
         for (const QString& name : names) {
             const QString path = ":/" + theme + "/" + name;
             if (!Carries(theme, name)) {
@@ -89,7 +89,7 @@ TEST(ThemeImages, EveryNamedImageExistsAndRendersInEachTheme)
 
 TEST(ThemeImages, ThemeSearchPathFindsImagesWithAndWithoutExtension)
 {
-    for (const QString& theme : kThemes) {
+    for (const QString& theme : kThemeFolders) {
         QDir::setSearchPaths("theme", {":/" + theme});
         // Some forms name images without their extension.
         for (const char* name : {"theme:eye", "theme:link", "theme:fulllock", "theme:partiallylock", "theme:picture",
@@ -133,7 +133,7 @@ TEST(ThemeImages, SizesAndHotSpotsFitTheirCallers)
 
 TEST(ThemeImages, BitmapsDecodeWithTheirOwnFormats)
 {
-    for (const QString& theme : kThemes) {
+    for (const QString& theme : kThemeFolders) {
         const QString folder = ":/" + theme + "/";
         for (const auto& [name, format] : {std::pair<const char*, const char*>{"velmora.jpg", "jpeg"},
                                            {"Velmora.ico", "ico"},
@@ -154,7 +154,7 @@ TEST(ThemeImages, StyleSheetsParseAndNameExistingImages)
     const QRegularExpression url("url\\(theme:([^)]+)\\)");
     g_warnings.clear();
     g_previousHandler = qInstallMessageHandler(CollectWarnings);
-    for (const QString& theme : kThemes) {
+    for (const QString& theme : kThemeFolders) {
         const QString sheet = QString::fromUtf8(Read(":/" + theme + "/velmora.qss"));
         ASSERT_FALSE(sheet.isEmpty()) << theme.toStdString();
         auto it = url.globalMatch(sheet);
@@ -179,7 +179,7 @@ TEST(ThemeImages, TheThreeThemesDiffer)
 {
     for (const char* name : {"themeconst.ini", "velmora.qss", "rect_sel.png", "velmora.jpg", "layers.png"}) {
         QSet<QByteArray> digests;
-        for (const QString& theme : kThemes)
+        for (const QString& theme : kThemeFolders)
             digests.insert(QCryptographicHash::hash(Read(":/" + theme + "/" + name), QCryptographicHash::Md5));
         EXPECT_EQ(digests.size(), 3) << name;
     }

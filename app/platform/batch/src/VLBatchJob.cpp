@@ -19,7 +19,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QTime>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 #include <atomic>
 #include <chrono>

@@ -22,7 +22,7 @@ public:
     const QByteArray bytes;
 };
 
-enum Message {
+enum ServerMessage {
     kOpen = 0, kRelease = 1, kPause = 2, kResume = 3, kCancel = 4, kProcess = 5,
     kFirstAnswer = 16, kLastAnswer = 20, kQuit = 21,
 };

@@ -44,7 +44,7 @@ struct SharedPool
 };
 
 // Never destroyed: threads may hand tiles back while the process ends.
-SharedPool& Shared()
+SharedPool& SharedBlockPool()
 {
     static SharedPool* pool = new SharedPool;
     return *pool;
@@ -53,7 +53,7 @@ SharedPool& Shared()
 // Takes the shared pool's lock; frees what lies above the limit.
 void GiveToShared(void** memory, int count)
 {
-    SharedPool& pool = Shared();
+    SharedPool& pool = SharedBlockPool();
     std::vector<void*> excess;
     {
         std::lock_guard<std::mutex> lock(pool.mutex);
@@ -95,7 +95,7 @@ ThreadCache& Cache()
 void* TakePooled()
 {
     if (t_cacheGone) {
-        SharedPool& pool = Shared();
+        SharedPool& pool = SharedBlockPool();
         std::lock_guard<std::mutex> lock(pool.mutex);
         if (pool.free.empty())
             return nullptr;
@@ -105,7 +105,7 @@ void* TakePooled()
     }
     ThreadCache& cache = Cache();
     if (cache.count == 0) {
-        SharedPool& pool = Shared();
+        SharedPool& pool = SharedBlockPool();
         std::lock_guard<std::mutex> lock(pool.mutex);
         const int take = int(std::min<std::size_t>(Batch, pool.free.size()));
         for (int i = 0; i < take; ++i) {
@@ -193,14 +193,14 @@ void Unref(VLImageBlock* block)
 
 qint64 PooledBytesHeld()
 {
-    SharedPool& pool = Shared();
+    SharedPool& pool = SharedBlockPool();
     std::lock_guard<std::mutex> lock(pool.mutex);
     return qint64(pool.free.size() * PooledBytes);
 }
 
 void SetPoolLimit(qint64 bytes)
 {
-    SharedPool& pool = Shared();
+    SharedPool& pool = SharedBlockPool();
     std::vector<void*> excess;
     {
         std::lock_guard<std::mutex> lock(pool.mutex);
@@ -255,7 +255,7 @@ void ReleaseFreeMemory()
         for (void (*release)() : k.list)
             release();
     }
-    SharedPool& pool = Shared();
+    SharedPool& pool = SharedBlockPool();
     std::vector<void*> held;
     {
         std::lock_guard<std::mutex> lock(pool.mutex);

@@ -3,7 +3,7 @@
 #include <QFuture>
 #include <QThread>
 #include <QThreadPool>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 #include <algorithm>
 #include <exception>

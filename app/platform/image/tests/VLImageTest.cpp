@@ -1,6 +1,6 @@
 #include "VLImage.h"
 
-#include <QtConcurrent>
+#include <QtConcurrentMap>
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ quint32 PatternAt(int x, int y)
     return 0xFF000000u | (quint32(x & 0xFF) << 16) | (quint32(y & 0xFF) << 8) | quint32((x * 7 + y * 13) & 0xFF);
 }
 
-Image Patterned(int w, int h, bool tiled)
+Image PatternedImage(int w, int h, bool tiled)
 {
     Image image(w, h, tiled);
     std::vector<KTRGBA32i> row(static_cast<std::size_t>(w));
@@ -85,7 +85,7 @@ TEST_F(VLImageTest, PixelAccessOutsideThrowsAndLinesAreChecked)
 TEST_F(VLImageTest, LinesCrossTileSeams)
 {
     for (bool tiled : {true, false}) {
-        const Image image = Patterned(300, 260, tiled);
+        const Image image = PatternedImage(300, 260, tiled);
         std::vector<KTRGBA32i> row(200);
         ASSERT_TRUE(image.ReadLine(129, 100, row.data(), 200 * 4));
         for (int i = 0; i < 200; ++i)
@@ -95,7 +95,7 @@ TEST_F(VLImageTest, LinesCrossTileSeams)
 
 TEST_F(VLImageTest, CopiesShareTilesUntilOneSideWrites)
 {
-    Image original = Patterned(256, 256, true);
+    Image original = PatternedImage(256, 256, true);
     Image copy = original;
     EXPECT_TRUE(copy.SharesStorageWith(original));
     EXPECT_TRUE(original.IsTileShared(1, 1));
@@ -110,7 +110,7 @@ TEST_F(VLImageTest, CopiesShareTilesUntilOneSideWrites)
     EXPECT_EQ(copy.GetTile(0, 0), original.GetTile(0, 0));
 
     // Flat images share their buffer the same way.
-    Image flat = Patterned(20, 20, false);
+    Image flat = PatternedImage(20, 20, false);
     Image flatCopy = flat;
     EXPECT_EQ(flatCopy.ConstBits(), flat.ConstBits());
     flatCopy.Bits()[0] = 7u;
@@ -244,7 +244,7 @@ TEST_F(VLImageTest, FillSharesOneTileAndWritesCopyOnlyWhatTheyTouch)
 
 TEST_F(VLImageTest, CopiesOfRectangles)
 {
-    Image image = Patterned(300, 300, true);
+    Image image = PatternedImage(300, 300, true);
     image.SetDPI(150.0);
 
     // Copy: flat, clipped to the image; empty or whole overlap: whole image.
@@ -307,7 +307,7 @@ TEST_F(VLImageTest, CopyRectClipsAndReplacesOrKeeps)
     EXPECT_EQ(target.GetPixel(2, 0), 0x00445566u);
 
     // Copying an image onto itself, overlapping, reads the old pixels.
-    Image self = Patterned(300, 2, true);
+    Image self = PatternedImage(300, 2, true);
     ASSERT_TRUE(self.CopyRect(self, QRect(0, 0, 200, 1), QRect(100, 0, 200, 1), true));
     for (int x = 100; x < 300; ++x)
         ASSERT_EQ(self.GetPixel(x, 0), PatternAt(x - 100, 0));

@@ -5,7 +5,7 @@
 
 #include <QSemaphore>
 #include <QThreadPool>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 #include <gtest/gtest.h>
 

@@ -24,7 +24,7 @@ const FilterCase kFilters[] = {
     {"bicubic", &BicubicTransformImage, &BicubicTransformImage},
 };
 
-const quint32 kMarker = 0x12345678u;
+const quint32 kTransformMarker = 0x12345678u;
 
 } // namespace
 
@@ -35,12 +35,12 @@ TEST(TransformImage, IntegerMovesCopyPixelsExactlyAndKeepTheRest)
         for (QPoint move : {QPoint(0, 0), QPoint(37, 53), QPoint(-130, 0)}) {
             SCOPED_TRACE(testing::Message() << f.name << " " << move.x() << "," << move.y());
             RGBA target(320, 280, true);
-            target.Fill(KTRGBA32i(kMarker));
+            target.Fill(KTRGBA32i(kTransformMarker));
             ASSERT_TRUE(f.render(source, QTransform::fromTranslate(move.x(), move.y()), target, QRect()));
             for (int y = 0; y < target.Height(); ++y)
                 for (int x = 0; x < target.Width(); ++x) {
                     const QPoint s(x - move.x(), y - move.y());
-                    const quint32 expected = source.GetImageRect().contains(s) ? quint32(source.GetPixel(s.x(), s.y())) : kMarker;
+                    const quint32 expected = source.GetImageRect().contains(s) ? quint32(source.GetPixel(s.x(), s.y())) : kTransformMarker;
                     ASSERT_EQ(quint32(target.GetPixel(x, y)), expected) << x << "," << y;
                 }
         }
@@ -127,7 +127,7 @@ TEST(TransformImage, RefusesWhatCannotBeDrawnAndKeepsToTheClip)
 {
     const RGBA source = Noise(50, 50, true, 4, true);
     RGBA target(60, 60, true);
-    target.Fill(KTRGBA32i(kMarker));
+    target.Fill(KTRGBA32i(kTransformMarker));
     const RGBA before = target;
     EXPECT_FALSE(TransformImage(source, QTransform::fromScale(0, 1), target));
     EXPECT_FALSE(TransformImage(RGBA(), QTransform(), target));
@@ -140,7 +140,7 @@ TEST(TransformImage, RefusesWhatCannotBeDrawnAndKeepsToTheClip)
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 60; ++x) {
             const bool inside = QRect(10, 20, 5, 6).contains(x, y);
-            ASSERT_EQ(quint32(target.GetPixel(x, y)), inside ? quint32(source.GetPixel(x, y)) : kMarker);
+            ASSERT_EQ(quint32(target.GetPixel(x, y)), inside ? quint32(source.GetPixel(x, y)) : kTransformMarker);
         }
 }
 

@@ -25,7 +25,7 @@ namespace {
 
 const char kSettingsTag[] = "VLCodecsRAWReadProcessor 1.0";
 
-QString Tr(const char* text)
+QString TrRaw(const char* text)
 {
     return QCoreApplication::translate("VLCodecsRAWReadProcessor", text);
 }
@@ -44,9 +44,9 @@ int ProgressCallback(void* data, crudoProgress stage, int done, int total)
     if (proxy->IsCanceled())
         return 1;
     if (stage == CRUDO_PROGRESS_LOAD_RAW)
-        proxy->ChangeStage(Tr("Reading..."), 0);
+        proxy->ChangeStage(TrRaw("Reading..."), 0);
     else
-        proxy->ChangeStage(Tr("Processing..."), 1);
+        proxy->ChangeStage(TrRaw("Processing..."), 1);
     proxy->ChangeRange(0, total);
     proxy->ChangeValue(done);
     return 0;
@@ -66,25 +66,25 @@ double Clamp(double value, double low, double high, double fallback)
 
 // The decoder's flip trades rows and columns (quarter turns, and the
 // mirrored frames that are turned on their side).
-bool OnItsSide(int flip)
+bool FlipOnItsSide(int flip)
 {
     return (flip & 4) != 0;
 }
 
 // The stored picture as it is seen: displayed pixel (x, y) comes from the
 // stored one the decoder's flip names, as for the developed image.
-QImage Upright(const QImage& stored, int flip)
+QImage UprightThumbnail(const QImage& stored, int flip)
 {
     if (stored.isNull() || (flip & 7) == 0)
         return stored;
     const int w = stored.width(), h = stored.height();
-    QImage seen = OnItsSide(flip) ? QImage(h, w, stored.format()) : QImage(w, h, stored.format());
+    QImage seen = FlipOnItsSide(flip) ? QImage(h, w, stored.format()) : QImage(w, h, stored.format());
     if (seen.isNull())
         return QImage();
     for (int y = 0; y < seen.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(seen.scanLine(y));
         for (int x = 0; x < seen.width(); ++x) {
-            int sx = OnItsSide(flip) ? y : x, sy = OnItsSide(flip) ? x : y;
+            int sx = FlipOnItsSide(flip) ? y : x, sy = FlipOnItsSide(flip) ? x : y;
             if (flip & 2)
                 sy = h - 1 - sy;
             if (flip & 1)
@@ -110,8 +110,8 @@ bool Normalized(double red, double green, double blue, double& r, double& g, dou
 } // namespace
 
 VLCodecsRAWReadProcessor::VLCodecsRAWReadProcessor(const QString& fileName, QObject* reader)
-    : m_decoder(crudoClass::create()), m_reader(reader), m_fileName(fileName), m_vendor(Tr("Unknown")),
-      m_model(Tr("Unknown"))
+    : m_decoder(crudoClass::create()), m_reader(reader), m_fileName(fileName), m_vendor(TrRaw("Unknown")),
+      m_model(TrRaw("Unknown"))
 {
 }
 
@@ -212,27 +212,27 @@ void VLCodecsRAWReadProcessor::OpenAndUnpack()
 QString VLCodecsRAWReadProcessor::LightSourceName(int code)
 {
     switch (code) {
-    case 1: return Tr("Daylight");
-    case 2: return Tr("Fluorescent");
-    case 3: return Tr("Tungsten");
-    case 4: return Tr("Flash");
-    case 9: return Tr("Fine weather");
-    case 10: return Tr("Cloudy weather");
-    case 11: return Tr("Shade");
-    case 12: return Tr("Daylight fluorescent");
-    case 13: return Tr("Day white fluorescent");
-    case 14: return Tr("Cool white fluorescent");
-    case 15: return Tr("White fluorescent");
-    case 17: return Tr("Standard light A");
-    case 18: return Tr("Standard light B");
-    case 19: return Tr("Standard light C");
-    case 20: return Tr("D55");
-    case 21: return Tr("D65");
-    case 22: return Tr("D75");
-    case 23: return Tr("D50");
-    case 24: return Tr("ISO studio tungsten");
-    case 255: return Tr("Other light source");
-    default: return Tr("Unknown light source");
+    case 1: return TrRaw("Daylight");
+    case 2: return TrRaw("Fluorescent");
+    case 3: return TrRaw("Tungsten");
+    case 4: return TrRaw("Flash");
+    case 9: return TrRaw("Fine weather");
+    case 10: return TrRaw("Cloudy weather");
+    case 11: return TrRaw("Shade");
+    case 12: return TrRaw("Daylight fluorescent");
+    case 13: return TrRaw("Day white fluorescent");
+    case 14: return TrRaw("Cool white fluorescent");
+    case 15: return TrRaw("White fluorescent");
+    case 17: return TrRaw("Standard light A");
+    case 18: return TrRaw("Standard light B");
+    case 19: return TrRaw("Standard light C");
+    case 20: return TrRaw("D55");
+    case 21: return TrRaw("D65");
+    case 22: return TrRaw("D75");
+    case 23: return TrRaw("D50");
+    case 24: return TrRaw("ISO studio tungsten");
+    case 255: return TrRaw("Other light source");
+    default: return TrRaw("Unknown light source");
     }
 }
 
@@ -549,7 +549,7 @@ void VLCodecsRAWReadProcessor::ReadThumbnail()
         }
         // 16-bit bitmaps and unknown formats give no thumbnail. The file's
         // preview is stored as the sensor saw it, like its raw data.
-        m_thumbnail = Upright(thumbnail, d.flip);
+        m_thumbnail = UprightThumbnail(thumbnail, d.flip);
     }
     finish();
 }
@@ -672,7 +672,7 @@ void VLCodecsRAWReadProcessor::SetAberrationBM(double factor)
 
 bool VLCodecsRAWReadProcessor::Rotated() const
 {
-    return OnItsSide(m_decoder->imgdata.flip);
+    return FlipOnItsSide(m_decoder->imgdata.flip);
 }
 
 int VLCodecsRAWReadProcessor::GetFullWidth()
@@ -857,9 +857,9 @@ QSize VLCodecsRAWReadProcessor::ReadRawImageSize(const QString& fileName)
         LogCode(code);
         return QSize();
     }
-    // Upright, as the picture opens.
+    // UprightThumbnail, as the picture opens.
     const QSize stored(decoder->imgdata.iwidth, decoder->imgdata.iheight);
-    return OnItsSide(decoder->imgdata.flip) ? stored.transposed() : stored;
+    return FlipOnItsSide(decoder->imgdata.flip) ? stored.transposed() : stored;
 }
 
 VLCodecsRAWReadPrompt::VLCodecsRAWReadPrompt(VLRAWProcessor* processor, QWidget* parent)

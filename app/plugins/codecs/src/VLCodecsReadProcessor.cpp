@@ -26,7 +26,7 @@ namespace {
 
 std::atomic<VLCodecsReadProcessor::StepHook> g_stepHook{nullptr};
 
-QString Tr(const char* text)
+QString TrRead(const char* text)
 {
     return QCoreApplication::translate("VLCodecsReadProcessor", text);
 }
@@ -362,7 +362,7 @@ void VLCodecsReadProcessor::Read()
             Fail(StatusOutOfMemory);
             return;
         }
-        proxy.ChangeStage(Tr("Reading an image:"), -1);
+        proxy.ChangeStage(TrRead("Reading an image:"), -1);
         proxy.ChangeRange(0, 100);
         // Zeroed pages come from the system untouched: no pass over the
         // buffer before the pixels are copied into it.
@@ -512,7 +512,7 @@ void VLCodecsReadProcessor::Convert(const VLCMSProfile& target, bool convert)
     Connect(proxy);
     try {
         InstallMonitor(*m_magick, &proxy);
-        proxy.ChangeStage(Tr("Converting an image:"), -1);
+        proxy.ChangeStage(TrRead("Converting an image:"), -1);
         proxy.ChangeRange(0, 100);
         const VLCMSProfile embedded = GetEmbeddedProfile();
         // A profile that does not load or does not fit the pixels is left
@@ -577,7 +577,7 @@ void VLCodecsReadProcessor::Convert(const VLCMSProfile& target, bool convert)
             dpi = 72.0;
         m_image.SetDPI(double(int(dpi + 0.5)));
 
-        proxy.ChangeStage(Tr("Converting an image:"), -1);
+        proxy.ChangeStage(TrRead("Converting an image:"), -1);
         proxy.ChangeRange(0, 100);
         if (StepHook hook = g_stepHook.load())
             hook(*this, "copy");
@@ -627,7 +627,7 @@ void VLCodecsReadProcessor::ReadPreview()
         }
         size.scale(256, 256, Qt::KeepAspectRatio);
         size = size.expandedTo(QSize(1, 1));
-        proxy.ChangeStage(Tr("Reading an image:"), -1);
+        proxy.ChangeStage(TrRead("Reading an image:"), -1);
         proxy.ChangeRange(0, 100);
         m_preview = QImage(size, QImage::Format_ARGB32);
         if (m_preview.isNull()) {

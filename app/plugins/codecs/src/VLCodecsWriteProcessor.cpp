@@ -31,11 +31,11 @@
 namespace {
 
 std::atomic<VLCodecsWriteProcessor::SpaceQuery> g_spaceQuery{&VLCommonInfo::getAvailableSpace};
-std::atomic<VLCodecsWriteProcessor::StepHook> g_stepHook{nullptr};
+std::atomic<VLCodecsWriteProcessor::StepHook> g_writeStepHook{nullptr};
 
 void Step(VLCodecsWriteProcessor& job, const char* step)
 {
-    if (VLCodecsWriteProcessor::StepHook hook = g_stepHook.load())
+    if (VLCodecsWriteProcessor::StepHook hook = g_writeStepHook.load())
         hook(job, step);
 }
 
@@ -46,7 +46,7 @@ int WholeDpi(double dpi)
     return dpi > 0.0 && dpi < 2147483648.0 ? int(dpi) : 0;
 }
 
-MagickCore::MagickBooleanType Monitor(const char* text, const MagickCore::MagickOffsetType offset,
+MagickCore::MagickBooleanType WriteMonitor(const char* text, const MagickCore::MagickOffsetType offset,
                                       const MagickCore::MagickSizeType extent, void* client)
 {
     return WriteProgressMonitor(text, qint64(offset), quint64(extent), client) ? MagickCore::MagickTrue
@@ -168,7 +168,7 @@ void VLCodecsWriteProcessor::SetSpaceQuery(SpaceQuery query)
 
 void VLCodecsWriteProcessor::SetStepHook(StepHook hook)
 {
-    g_stepHook.store(hook);
+    g_writeStepHook.store(hook);
 }
 
 void VLCodecsWriteProcessor::Cancel()
@@ -518,8 +518,8 @@ void VLCodecsWriteProcessor::WriteWithLibrary(const QString& coder, const QStrin
     }
     image.depth(8);
 
-    MagickCore::SetImageProgressMonitor(image.image(), Monitor, &proxy);
-    MagickCore::SetImageInfoProgressMonitor(image.imageInfo(), Monitor, &proxy);
+    MagickCore::SetImageProgressMonitor(image.image(), WriteMonitor, &proxy);
+    MagickCore::SetImageInfoProgressMonitor(image.imageInfo(), WriteMonitor, &proxy);
     Magick::Blob encoded;
     try {
         image.write(&encoded, coder.toStdString());

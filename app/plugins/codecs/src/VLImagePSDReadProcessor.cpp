@@ -17,7 +17,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QWriteLocker>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +29,7 @@
 
 namespace {
 
-QString Tr(const char* text)
+QString TrPsd(const char* text)
 {
     return QCoreApplication::translate("VLImagePSDReadProcessor", text);
 }
@@ -399,7 +399,7 @@ void VLImagePSDReadProcessor::Read()
         } else if (state.error) {
             Fail(StatusBroken);
         } else if (m_status == StatusOk) {
-            proxy.ChangeStage(Tr("Blending layers"), -1);
+            proxy.ChangeStage(TrPsd("Blending layers"), -1);
             proxy.ChangeRange(0, int(m_document->GetLayerCount()));
             proxy.ChangeValue(0);
             const QMetaObject::Connection counting = QObject::connect(
@@ -455,7 +455,7 @@ void VLImagePSDReadProcessor::ReadLayers(ReadState& state)
     }
     state.hiddenByGroup = HiddenByGroups(section);
 
-    m_proxy->ChangeStage(Tr("PSD data reading"), -1);
+    m_proxy->ChangeStage(TrPsd("PSD data reading"), -1);
     m_document->SuspendBlending(true, true);
     struct Resume
     {

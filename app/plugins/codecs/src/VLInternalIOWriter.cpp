@@ -17,7 +17,7 @@
 
 namespace {
 
-std::atomic<VLInternalIOWriter::SpaceQuery> g_spaceQuery{&VLCommonInfo::getAvailableSpace};
+std::atomic<VLInternalIOWriter::SpaceQuery> g_ioSpaceQuery{&VLCommonInfo::getAvailableSpace};
 
 } // namespace
 
@@ -29,7 +29,7 @@ VLInternalIOWriter::~VLInternalIOWriter() = default;
 
 void VLInternalIOWriter::SetSpaceQuery(SpaceQuery query)
 {
-    g_spaceQuery.store(query ? query : &VLCommonInfo::getAvailableSpace);
+    g_ioSpaceQuery.store(query ? query : &VLCommonInfo::getAvailableSpace);
 }
 
 QString VLInternalIOWriter::GetUID() const
@@ -106,7 +106,7 @@ void VLInternalIOWriter::WriteDocument(KTDocumentInterface* document, const QStr
     // The volume of the file's folder (the query takes the file's path). A
     // folder that does not exist has no volume to measure: the write then
     // fails as a write error, not as a full disk.
-    if (QFileInfo(fileName).absoluteDir().exists() && g_spaceQuery.load()(fileName) <= MinimumFreeSpace) {
+    if (QFileInfo(fileName).absoluteDir().exists() && g_ioSpaceQuery.load()(fileName) <= MinimumFreeSpace) {
         QWriteLocker locker(&m_lock);
         m_status = StatusNoDiskSpace;
         return;

@@ -44,7 +44,7 @@ using namespace VLInternalFormat;
 
 namespace {
 
-QString Tr(const char* text)
+QString TrVelxRead(const char* text)
 {
     return QCoreApplication::translate("VLInternalReadProcessor", text);
 }
@@ -267,7 +267,7 @@ bool VLInternalReadProcessor::ReadRaster(QIODevice* device, VLImage<KTRGBA32i, 1
         return true;
     }
     if (m_progress) {
-        m_progress->ChangeStage(Tr("Raster data reading:"), -1);
+        m_progress->ChangeStage(TrVelxRead("Raster data reading:"), -1);
         m_progress->ChangeRange(0, 100);
         m_progress->ChangeValue(0);
     }
@@ -376,7 +376,7 @@ void VLInternalReadProcessor::ReadPreview()
     VLProgressProxy proxy(&m_lock, &m_cancelled);
     Connect(&proxy);
     m_progress = &proxy;
-    proxy.ChangeStage(Tr("Reading an image:"), -1);
+    proxy.ChangeStage(TrVelxRead("Reading an image:"), -1);
     proxy.ChangeRange(0, 100);
     proxy.ChangeValue(0);
     if (!ReadThumbnail(&file, qint64(header.thumbnailSize), &m_preview))
@@ -459,7 +459,7 @@ void VLInternalReadProcessor::DecodePlanesAhead(QFile& file)
     if (ReadAheadHook hook = g_readAheadHook.load())
         hook(m_fileName);
     if (m_progress) {
-        m_progress->ChangeStage(Tr("Raster data reading:"), -1);
+        m_progress->ChangeStage(TrVelxRead("Raster data reading:"), -1);
         m_progress->ChangeRange(0, 100);
         m_progress->ChangeValue(0);
     }
@@ -1099,7 +1099,7 @@ void VLInternalReadProcessor::ConvertRasterLayer(KTDocumentInterface* document, 
                                                  const VLCMSProfile& to, VLProgressProxy* proxy)
 {
     if (proxy) {
-        proxy->ChangeStage(Tr("Raster conversion:"), -1);
+        proxy->ChangeStage(TrVelxRead("Raster conversion:"), -1);
         proxy->ChangeRange(0, 100);
         proxy->ChangeValue(0);
     }

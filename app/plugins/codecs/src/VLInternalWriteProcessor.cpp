@@ -30,7 +30,8 @@
 #include <QThreadPool>
 #include <QUuid>
 #include <QWriteLocker>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
+#include <QtEndian>
 
 #include <atomic>
 #include <deque>
@@ -47,16 +48,16 @@ constexpr qint64 PayloadChunk = 1048576;
 constexpr int TemporaryNameTries = 8;
 constexpr int ThumbnailSize = 256;
 
-QString Tr(const char* text)
+QString TrVelxWrite(const char* text)
 {
     return QCoreApplication::translate("VLInternalWriteProcessor", text);
 }
 
-std::atomic<VLInternalWriteProcessor::StepHook> g_stepHook{nullptr};
+std::atomic<VLInternalWriteProcessor::StepHook> g_internalWriteStepHook{nullptr};
 
 void AtStep(const char* step)
 {
-    if (VLInternalWriteProcessor::StepHook hook = g_stepHook.load())
+    if (VLInternalWriteProcessor::StepHook hook = g_internalWriteStepHook.load())
         hook(step);
 }
 
@@ -183,7 +184,7 @@ VLInternalWriteProcessor::~VLInternalWriteProcessor() = default;
 
 void VLInternalWriteProcessor::SetStepHook(StepHook hook)
 {
-    g_stepHook.store(hook);
+    g_internalWriteStepHook.store(hook);
 }
 
 int VLInternalWriteProcessor::GetStatus() const
@@ -472,7 +473,7 @@ bool VLInternalWriteProcessor::WriteHeaderAndBlobs(QIODevice* file)
 
 bool VLInternalWriteProcessor::WriteLayers(QIODevice* file, PngQueue& queue)
 {
-    m_progress->ChangeStage(Tr("Temporary data writing:"), -1);
+    m_progress->ChangeStage(TrVelxWrite("Temporary data writing:"), -1);
     m_progress->ChangeRange(0, 100);
     m_progress->ChangeValue(0);
     const uint count = m_document->GetLayerCount();
@@ -854,7 +855,7 @@ void VLInternalWriteProcessor::WriteImage()
     VLProgressProxy proxy(&m_lock, &m_cancelled);
     Connect(&proxy);
     m_progress = &proxy;
-    proxy.ChangeStage(Tr("Writing an image:"), -1);
+    proxy.ChangeStage(TrVelxWrite("Writing an image:"), -1);
     proxy.ChangeRange(0, 100);
     proxy.ChangeValue(0);
 

@@ -24,7 +24,6 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QtConcurrent>
 
 #include <functional>
 
@@ -32,7 +31,7 @@ using namespace VLBitmapTest;
 
 namespace {
 
-const QList<quint32> Pattern = {0xFFFF0000, 0x80008000, 0x000000FF, 0xFF123456,
+const QList<quint32> kPatternPixels = {0xFFFF0000, 0x80008000, 0x000000FF, 0xFF123456,
                                 0xFFFFFFFF, 0x40FF8000, 0xFF000000, 0xC0A0B0C0};
 
 quint32 Pixel(const VLImage<KTRGBA32i, 128, 128>& image, int x, int y)
@@ -128,7 +127,7 @@ protected:
 
     // The pattern's 4 x 2 pixels through convert into a file.
     QString Make(const QString& convert, const QStringList& options, const QString& name,
-                 const QList<quint32>& pixels = Pattern, const QString& size = QStringLiteral("4x2"))
+                 const QList<quint32>& pixels = kPatternPixels, const QString& size = QStringLiteral("4x2"))
     {
         const QString raw = Path(QStringLiteral("pattern.rgba"));
         WriteFile(raw, RawRGBA(pixels));
@@ -183,9 +182,9 @@ TEST_F(VLCodecsReaderTest, DepthsPalettesAndAlpha)
         ASSERT_EQ(reader.GetStatus(), 0) << c.name;
         ASSERT_EQ(image.Size(), QSize(4, 2)) << c.name;
         EXPECT_FALSE(image.IsTiled());
-        for (int i = 0; i < Pattern.size(); ++i) {
+        for (int i = 0; i < kPatternPixels.size(); ++i) {
             const quint32 got = Pixel(image, i % 4, i / 4);
-            const quint32 want = Pattern[i];
+            const quint32 want = kPatternPixels[i];
             if (c.alpha)
                 EXPECT_EQ(Alpha(got), Alpha(want)) << c.name << " pixel " << i;
             else
@@ -393,7 +392,7 @@ TEST_F(VLCodecsReaderTest, OrientationTagTurnsThePicture)
         for (int y = 0; y < c.size.height(); ++y) {
             for (int x = 0; x < c.size.width(); ++x) {
                 const QPoint from = c.source(x, y);
-                EXPECT_EQ(Pixel(image, x, y), Pattern[from.y() * w + from.x()]) << c.orient << " " << x << "," << y;
+                EXPECT_EQ(Pixel(image, x, y), kPatternPixels[from.y() * w + from.x()]) << c.orient << " " << x << "," << y;
             }
         }
     }
@@ -591,7 +590,7 @@ TEST_F(VLCodecsReaderTest, HostileAndBrokenFiles)
         ASSERT_TRUE(QFile::copy(png, Path(QString::fromLatin1(name))));
         const VLImage<KTRGBA32i, 128, 128> image = reader.ReadImage(Path(QString::fromLatin1(name)), false, nullptr);
         EXPECT_EQ(reader.GetStatus(), 0) << name;
-        EXPECT_EQ(Pixel(image, 0, 0), Pattern[0]) << name;
+        EXPECT_EQ(Pixel(image, 0, 0), kPatternPixels[0]) << name;
     }
     // A JPEG named .png still opens; a missing file does not.
     const QString jpeg = Make(convert, {QStringLiteral("-alpha"), QStringLiteral("off")}, QStringLiteral("real.jpg"));

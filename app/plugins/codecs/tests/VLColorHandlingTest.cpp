@@ -11,6 +11,7 @@
 #include <SolidColorFillLayerData.h>
 #include <VLCMSProfile.h>
 
+#include <QBrush>
 #include <QFile>
 #include <QTemporaryDir>
 

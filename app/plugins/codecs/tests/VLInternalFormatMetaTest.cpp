@@ -8,6 +8,7 @@
 #include <GuideItem.h>
 #include <SolidColorFillLayerData.h>
 
+#include <QFont>
 #include <QJsonObject>
 
 using namespace VLInternalFormat;

@@ -70,20 +70,20 @@ private:
     int m_next = 0;
 };
 
-VLInternalIOWriter* g_cancelTarget = nullptr;
+VLInternalIOWriter* g_ioCancelTarget = nullptr;
 
 void CancelAtChannels(const char* step)
 {
-    if (qstrcmp(step, "channels") == 0 && g_cancelTarget)
-        g_cancelTarget->Cancel();
+    if (qstrcmp(step, "channels") == 0 && g_ioCancelTarget)
+        g_ioCancelTarget->Cancel();
 }
 
 const char* g_cancelStep = nullptr;
 
 void CancelAtStep(const char* step)
 {
-    if (g_cancelStep && qstrcmp(step, g_cancelStep) == 0 && g_cancelTarget)
-        g_cancelTarget->Cancel();
+    if (g_cancelStep && qstrcmp(step, g_cancelStep) == 0 && g_ioCancelTarget)
+        g_ioCancelTarget->Cancel();
 }
 
 void RunOutOfMemoryAtChannels(const char* step)
@@ -417,11 +417,11 @@ TEST_F(VLInternalIOTest, SavesThatEndBadlyLeaveThePreviousFile)
 
     // Cancelled in the middle.
     VLInternalIOWriter writer;
-    g_cancelTarget = &writer;
+    g_ioCancelTarget = &writer;
     VLInternalWriteProcessor::SetStepHook(CancelAtChannels);
     writer.WriteDocument(d, target, false, nullptr);
     VLInternalWriteProcessor::SetStepHook(nullptr);
-    g_cancelTarget = nullptr;
+    g_ioCancelTarget = nullptr;
     EXPECT_EQ(writer.GetStatus(), 4);
     EXPECT_EQ(ReadAll(target), previous);
 
@@ -533,12 +533,12 @@ TEST_F(VLInternalIOTest, CancelAtAnyStepAgreesWithTheFile)
     for (const char* step : {"layers", "channels", "meta", "commit"}) {
         SCOPED_TRACE(step);
         VLInternalIOWriter writer;
-        g_cancelTarget = &writer;
+        g_ioCancelTarget = &writer;
         g_cancelStep = step;
         VLInternalWriteProcessor::SetStepHook(CancelAtStep);
         writer.WriteDocument(d, target, false, nullptr);
         VLInternalWriteProcessor::SetStepHook(nullptr);
-        g_cancelTarget = nullptr;
+        g_ioCancelTarget = nullptr;
         g_cancelStep = nullptr;
         const QByteArray now = ReadAll(target);
         if (writer.GetStatus() == 4) {

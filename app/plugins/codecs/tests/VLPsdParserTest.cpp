@@ -63,7 +63,7 @@ QByteArray Bytes(std::initializer_list<int> values)
     return out;
 }
 
-File OneLayer(const Layer& layer, int depth = 8)
+File OneLayer(const PsdLayer& layer, int depth = 8)
 {
     File file;
     file.width = 8;
@@ -73,9 +73,9 @@ File OneLayer(const Layer& layer, int depth = 8)
     return file;
 }
 
-Layer PlainLayer(const QByteArray& name, const QRect& rect)
+PsdLayer PlainLayer(const QByteArray& name, const QRect& rect)
 {
-    Layer layer;
+    PsdLayer layer;
     layer.name = name;
     layer.rect = rect;
     return layer;
@@ -164,7 +164,7 @@ TEST(PsdParser, EveryCompressionAtEveryDepthGivesTheSamples)
             const int bytes = depth / 8;
             for (int i = 0; i < width * height * bytes; ++i)
                 samples.append(char((i * 37 + 11) & 0xFF));
-            Layer layer = PlainLayer("plane", QRect(1, 2, width, height));
+            PsdLayer layer = PlainLayer("plane", QRect(1, 2, width, height));
             for (int id : {0, 1, 2})
                 layer.channels.append({id, EncodeChannel(samples, width, height, depth, method)});
             Parsed p(Write(OneLayer(layer, depth)));
@@ -188,12 +188,12 @@ TEST(PsdParser, EveryCompressionAtEveryDepthGivesTheSamples)
 TEST(PsdParser, PredictionAndByteOrderOfSingleValues)
 {
     // An 8-bit predicted row 10, 5, 5 after inflating becomes 10, 15, 20.
-    Layer layer = PlainLayer("p", QRect(0, 0, 3, 1));
+    PsdLayer layer = PlainLayer("p", QRect(0, 0, 3, 1));
     BE predicted;
     predicted.U16(ZipPredicted).Raw(Deflate(Bytes({10, 5, 5})));
     layer.channels = {{0, predicted.Bytes()}};
     // A raw 16-bit plane of the bytes 0x12 0x34 is the value 0x1234.
-    Layer deep = PlainLayer("d", QRect(0, 0, 1, 1));
+    PsdLayer deep = PlainLayer("d", QRect(0, 0, 1, 1));
     deep.channels = {{0, Bytes({0, 0, 0x12, 0x34})}};
     {
         Parsed p(Write(OneLayer(layer)));
@@ -228,7 +228,7 @@ TEST(PsdParser, DamagedChannelDataFailsAndLeavesZerosNotStaleMemory)
     for (const Case& c : {Case{"corrupt zip", badZip}, Case{"short raw", shortRaw},
                           Case{"row lengths beyond the channel", hugeRows.Bytes()},
                           Case{"zip larger than the plane", overlongZip}}) {
-        Layer layer = PlainLayer("bad", QRect(0, 0, w, h));
+        PsdLayer layer = PlainLayer("bad", QRect(0, 0, w, h));
         layer.channels = {{0, c.channel}};
         Parsed p(Write(OneLayer(layer)));
         ASSERT_TRUE(p.section && p.section->layerCount == 1) << c.what;
@@ -249,13 +249,13 @@ TEST(PsdParser, DamagedChannelDataFailsAndLeavesZerosNotStaleMemory)
 TEST(PsdParser, MasksTakeTheirPlanesDefaultsAndRectangles)
 {
     // One mask (20 bytes) whose channel holds nothing: the default colour.
-    Layer one = PlainLayer("one", QRect(0, 0, 2, 2));
+    PsdLayer one = PlainLayer("one", QRect(0, 0, 2, 2));
     one.hasMask = true;
     one.mask.rect = QRect(1, 1, 3, 2);
     one.mask.defaultColor = 255;
     one.channels = {{-2, BE().U16(Raw).Bytes()}};
     // Two masks (36 bytes): the one with flag bit 3 is the vector mask.
-    Layer two = PlainLayer("two", QRect(0, 0, 2, 2));
+    PsdLayer two = PlainLayer("two", QRect(0, 0, 2, 2));
     two.hasMask = true;
     two.mask.rect = QRect(0, 0, 2, 1);
     two.mask.flags = 8;
@@ -289,7 +289,7 @@ TEST(PsdParser, MasksTakeTheirPlanesDefaultsAndRectangles)
 
 TEST(PsdParser, UnsupportedCompressionLeavesTheFollowingChannelsEmpty)
 {
-    Layer layer = PlainLayer("odd", QRect(0, 0, 2, 1));
+    PsdLayer layer = PlainLayer("odd", QRect(0, 0, 2, 1));
     layer.channels = {{0, EncodeChannel(Bytes({1, 2}), 2, 1, 8, Raw)},
                       {1, BE().U16(4).Raw(Bytes({1, 2})).Bytes()},
                       {2, EncodeChannel(Bytes({3, 4}), 2, 1, 8, Raw)}};
@@ -303,15 +303,15 @@ TEST(PsdParser, UnsupportedCompressionLeavesTheFollowingChannelsEmpty)
 
 TEST(PsdParser, RecordsNamesKindsAndBlendKeys)
 {
-    Layer five = PlainLayer("abcde", QRect(0, 0, 1, 1));
+    PsdLayer five = PlainLayer("abcde", QRect(0, 0, 1, 1));
     five.blendKey = "mul ";
     five.opacity = 128;
     five.clipping = 1;
     five.visible = false;
     five.blocks = Block("luni", BE().Unicode(QStringLiteral("Wxyz")).Bytes());
-    Layer three = PlainLayer("abc", QRect(0, 0, 1, 1));
+    PsdLayer three = PlainLayer("abc", QRect(0, 0, 1, 1));
     three.blocks = Block("lsct", BE().U32(1).Bytes());
-    Layer divider = PlainLayer("</Layer group>", QRect());
+    PsdLayer divider = PlainLayer("</Layer group>", QRect());
     divider.blocks = Block("lsct", BE().U32(3).Bytes());
     File file = OneLayer(five);
     file.layers += {three, divider};
@@ -360,7 +360,7 @@ TEST(PsdParser, HighDepthBlockReplacesTheEmptyRecordList)
 {
     File file;
     file.depth = 16;
-    Layer layer = PixelLayer("deep", QRect(0, 0, 2, 2), Raw, [](int x, int y) { return quint32(0xFF000000 | x << 16 | y); },
+    PsdLayer layer = PixelLayer("deep", QRect(0, 0, 2, 2), Raw, [](int x, int y) { return quint32(0xFF000000 | x << 16 | y); },
                              true, 16);
     QByteArray info = LayerInfo({layer});
     // The layer info starts right after the block's length, as the format
@@ -394,7 +394,7 @@ TEST(PsdParser, TypeLayerTextFontColourAndWarp)
                               "/FontSize 11.9\n/Underline true\n/FillColor << /Type 1 /Values [ 1.0 0.0 0.0 1.0 ] >>"
                               " >> >> >> ] >> >> /ResourceDict << /FontSet [ << /Name (" +
                               font + ") >> ] >> >>";
-    Layer layer = PlainLayer("Title", QRect(3, 4, 0, 0));
+    PsdLayer layer = PlainLayer("Title", QRect(3, 4, 0, 0));
     layer.blocks = Block("TySh", TypeToolBlock(QStringLiteral("Hello"), engine, "warpArc", 50, -10, 20, true));
     Parsed p(Write(OneLayer(layer)));
     ASSERT_EQ(p.section->layerCount, 1u);
@@ -566,7 +566,7 @@ TEST(PsdParser, HostileDescriptorsAreBounded)
 
 TEST(PsdParser, CutFilesAndHugeCountsNeverReadPastTheirBytes)
 {
-    Layer layer = PixelLayer("px", QRect(1, 1, 6, 4), PackBits, [](int x, int y) { return quint32(x * 40 | y << 12); });
+    PsdLayer layer = PixelLayer("px", QRect(1, 1, 6, 4), PackBits, [](int x, int y) { return quint32(x * 40 | y << 12); });
     layer.hasMask = true;
     layer.mask.rect = QRect(0, 0, 3, 3);
     layer.channels.append({-2, EncodeChannel(QByteArray(9, char(200)), 3, 3, 8, Zip)});

@@ -15,14 +15,16 @@
 #include <VLAdjustmentManager.h>
 #include <VLUID.h>
 
+#include <QBrush>
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
+#include <QFont>
 #include <QImage>
 #include <QMutex>
 #include <QTemporaryDir>
 #include <QThreadPool>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 #include <cmath>
 
@@ -30,7 +32,7 @@ using namespace VLPsdTest;
 
 namespace {
 
-quint32 Pixel(const VLImage<KTRGBA32i, 128, 128>& image, int x, int y)
+quint32 PsdPixel(const VLImage<KTRGBA32i, 128, 128>& image, int x, int y)
 {
     return image.GetPixel(x, y).value;
 }
@@ -112,9 +114,9 @@ quint32 Red(int, int)
 }
 
 // A record of a section divider setting (1 open folder, 3 bounding divider).
-Layer GroupRecord(const QByteArray& name, int kind, bool visible = true)
+PsdLayer GroupRecord(const QByteArray& name, int kind, bool visible = true)
 {
-    Layer layer;
+    PsdLayer layer;
     layer.name = name;
     layer.visible = visible;
     layer.blendKey = "pass";
@@ -129,15 +131,15 @@ TEST_F(VLPsdReaderTest, LayersEnterInFileOrderWithTheirProperties)
     File file;
     file.width = 24;
     file.height = 16;
-    Layer bottom = PixelLayer("Bottom", QRect(0, 0, 24, 16), PackBits, Gradient, false);
-    Layer middle = PixelLayer("Middle", QRect(3, 2, 6, 5), Zip, HalfTransparent);
+    PsdLayer bottom = PixelLayer("Bottom", QRect(0, 0, 24, 16), PackBits, Gradient, false);
+    PsdLayer middle = PixelLayer("Middle", QRect(3, 2, 6, 5), Zip, HalfTransparent);
     middle.blendKey = "mul ";
     middle.opacity = 128;
     middle.hasMask = true;
     middle.mask.rect = QRect(4, 3, 2, 2);
     middle.mask.defaultColor = 0;
     middle.channels.append({-2, EncodeChannel(QByteArray("\x10\x20\x30\x40", 4), 2, 2, 8, Raw)});
-    Layer top = PixelLayer("Top", QRect(-2, 10, 5, 8), ZipPredicted, Gradient);
+    PsdLayer top = PixelLayer("Top", QRect(-2, 10, 5, 8), ZipPredicted, Gradient);
     top.blendKey = "pass";
     top.visible = false;
     top.clipping = 1;
@@ -175,11 +177,11 @@ TEST_F(VLPsdReaderTest, LayersEnterInFileOrderWithTheirProperties)
         const VLImage<KTRGBA32i, 128, 128>& image = *document->GetLayerImage(2);
         for (int y = 0; y < 5; ++y)
             for (int x = 0; x < 6; ++x)
-                ASSERT_EQ(Pixel(image, x, y), HalfTransparent(x, y)) << x << "," << y;
+                ASSERT_EQ(PsdPixel(image, x, y), HalfTransparent(x, y)) << x << "," << y;
     }
     {
         KTDocumentLayerLockerForRead lock(document, 3);
-        EXPECT_EQ(Pixel(*document->GetLayerImage(3), 23, 15), Gradient(23, 15));
+        EXPECT_EQ(PsdPixel(*document->GetLayerImage(3), 23, 15), Gradient(23, 15));
     }
     ASSERT_TRUE(document->HasLayerMask(2));
     EXPECT_EQ(document->GetMaskRect(2), QRect(4, 3, 2, 2));
@@ -202,18 +204,18 @@ TEST_F(VLPsdReaderTest, DepthsMissingPlanesEmptyLayersAndGroups)
         KTDocumentLayerLockerForRead lock(document, 1);
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 4; ++x)
-                ASSERT_EQ(Pixel(*document->GetLayerImage(1), x, y), Gradient(x, y)) << depth;
+                ASSERT_EQ(PsdPixel(*document->GetLayerImage(1), x, y), Gradient(x, y)) << depth;
     }
     // A record without its green plane is an opaque white rectangle; an
     // empty rectangle an empty layer; groups and dividers are left out and
     // their layers keep their place.
     File file;
-    Layer noGreen = PixelLayer("no green", QRect(1, 1, 2, 2), Raw, Gradient);
+    PsdLayer noGreen = PixelLayer("no green", QRect(1, 1, 2, 2), Raw, Gradient);
     noGreen.channels.removeAt(1);
-    Layer divider = PixelLayer("</Layer group>", QRect(), Raw, Gradient, false);
+    PsdLayer divider = PixelLayer("</Layer group>", QRect(), Raw, Gradient, false);
     divider.blocks = Block("lsct", BE().U32(3).Bytes());
-    Layer empty = PixelLayer("empty", QRect(), Raw, Gradient);
-    Layer group = PixelLayer("Group", QRect(), Raw, Gradient, false);
+    PsdLayer empty = PixelLayer("empty", QRect(), Raw, Gradient);
+    PsdLayer group = PixelLayer("Group", QRect(), Raw, Gradient, false);
     group.blocks = Block("lsct", BE().U32(1).Bytes());
     file.layers = {divider, noGreen, empty, group};
     DebugCapture log;
@@ -226,7 +228,7 @@ TEST_F(VLPsdReaderTest, DepthsMissingPlanesEmptyLayersAndGroups)
     EXPECT_EQ(document->GetLayerName(2), QStringLiteral("no green"));
     {
         KTDocumentLayerLockerForRead lock(document, 2);
-        EXPECT_EQ(Pixel(*document->GetLayerImage(2), 1, 1), 0xFFFFFFFFu);
+        EXPECT_EQ(PsdPixel(*document->GetLayerImage(2), 1, 1), 0xFFFFFFFFu);
     }
     EXPECT_TRUE(log.Contains(QStringLiteral("Missing unsupported layer type [SECTION_DIVIDER] layer name [</Layer group>]")));
     EXPECT_TRUE(log.Contains(QStringLiteral("Missing unsupported layer type [OPEN_FOLDER] layer name [Group]")));
@@ -439,7 +441,7 @@ TEST_F(VLPsdReaderTest, FlattenedImageAndReadingIntoADocument)
     const VLImage<KTRGBA32i, 128, 128> image = reader.ReadImage(path, false, nullptr);
     ASSERT_EQ(reader.GetStatus(), 0);
     ASSERT_EQ(image.Size(), QSize(6, 5));
-    EXPECT_EQ(Pixel(image, 5, 4), Gradient(5, 4));
+    EXPECT_EQ(PsdPixel(image, 5, 4), Gradient(5, 4));
     KTDocumentInterface* document = NewDocument();
     reader.ReadInto(path, QByteArray(), document, false, nullptr);
     EXPECT_EQ(document->GetDocumentSize(), QSize(6, 5));
@@ -456,7 +458,7 @@ TEST_F(VLPsdReaderTest, TextLayersTakeTextFontColourAndWarp)
     File file;
     file.width = 40;
     file.height = 20;
-    Layer text;
+    PsdLayer text;
     text.name = "Caption";
     text.rect = QRect(5, 6, 0, 0);
     text.blocks = Block("TySh", TypeToolBlock(QStringLiteral("Hi"), engine, "warpArc", 25, 3, -4, true));
@@ -520,9 +522,9 @@ struct AdjustmentRun
     bool owned = false;
 };
 
-Layer AdjustmentLayerOf(const QByteArray& name, const char* key, const QByteArray& content)
+PsdLayer AdjustmentLayerOf(const QByteArray& name, const char* key, const QByteArray& content)
 {
-    Layer layer;
+    PsdLayer layer;
     layer.name = name;
     layer.blocks = Block(key, content);
     return layer;
@@ -613,7 +615,7 @@ TEST_F(VLPsdReaderTest, MasksHideOrRevealOutsideTheirRectangleAsTheFileSays)
         File file;
         file.width = 8;
         file.height = 8;
-        Layer layer = PixelLayer("masked", QRect(0, 0, 8, 8), Raw, Red, false);
+        PsdLayer layer = PixelLayer("masked", QRect(0, 0, 8, 8), Raw, Red, false);
         layer.hasMask = true;
         layer.mask.rect = c.rect;
         layer.mask.defaultColor = c.defaultColor;
@@ -624,9 +626,9 @@ TEST_F(VLPsdReaderTest, MasksHideOrRevealOutsideTheirRectangleAsTheFileSays)
         int status = -1;
         const VLImage<KTRGBA32i, 128, 128> image = Flattened(Write(file), &status);
         ASSERT_EQ(status, 0) << c.what;
-        EXPECT_EQ(int(Pixel(image, 3, 3) >> 24), c.insideAlpha) << c.what;
-        EXPECT_EQ(int(Pixel(image, 0, 7) >> 24), c.outsideAlpha) << c.what;
-        EXPECT_EQ(int(Pixel(image, 7, 0) >> 24), c.outsideAlpha) << c.what;
+        EXPECT_EQ(int(PsdPixel(image, 3, 3) >> 24), c.insideAlpha) << c.what;
+        EXPECT_EQ(int(PsdPixel(image, 0, 7) >> 24), c.outsideAlpha) << c.what;
+        EXPECT_EQ(int(PsdPixel(image, 7, 0) >> 24), c.outsideAlpha) << c.what;
         KTDocumentInterface* document = Open(Write(file), &status);
         ASSERT_TRUE(document && document->HasLayerMask(1)) << c.what;
         EXPECT_EQ(document->IsMaskEnabled(1), c.enabled) << c.what;
@@ -646,7 +648,7 @@ TEST_F(VLPsdReaderTest, EveryBlendKeyTakesTheDocumentModeItMeans)
         {" lum", 1}, {"krad", 7}};
     File file;
     for (const auto& key : keys) {
-        Layer layer = PixelLayer(key.first, QRect(0, 0, 2, 2), Raw, Gradient);
+        PsdLayer layer = PixelLayer(key.first, QRect(0, 0, 2, 2), Raw, Gradient);
         layer.blendKey = key.first;
         file.layers.append(layer);
     }
@@ -699,7 +701,7 @@ TEST_F(VLPsdReaderTest, LayersInsideAHiddenGroupStayHidden)
 TEST_F(VLPsdReaderTest, FillOpacityScalesTheLayerOpacity)
 {
     File file;
-    Layer layer = PixelLayer("filled", QRect(0, 0, 2, 2), Raw, Gradient);
+    PsdLayer layer = PixelLayer("filled", QRect(0, 0, 2, 2), Raw, Gradient);
     layer.opacity = 204;
     layer.blocks = Block("iOpa", BE().U8(128).U8(0).U8(0).U8(0).Bytes());
     file.layers = {layer};
@@ -754,7 +756,7 @@ TEST_F(VLPsdReaderTest, AFileWithoutLayersShowsItsMergedImage)
         ASSERT_EQ(image.Size(), QSize(5, 3)) << c.what;
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 5; ++x)
-                ASSERT_EQ(Pixel(image, x, y), Gradient(x, y)) << c.what << " " << x << "," << y;
+                ASSERT_EQ(PsdPixel(image, x, y), Gradient(x, y)) << c.what << " " << x << "," << y;
     }
     // Merged data cut short is damaged.
     File cut;
@@ -785,7 +787,7 @@ TEST_F(VLPsdReaderTest, LocksComeFromTheFlagsAndTheProtectionBlock)
         {"everything", 0, 0x80000000LL, KTDocumentInterface::FlagLockAll}};
     File file;
     for (const Case& c : cases) {
-        Layer layer = PixelLayer(c.what, QRect(0, 0, 2, 2), Raw, Gradient);
+        PsdLayer layer = PixelLayer(c.what, QRect(0, 0, 2, 2), Raw, Gradient);
         if (c.protection >= 0)
             layer.blocks = Block("lspf", BE().U32(quint32(c.protection)).Bytes());
         file.layers.append(layer);
@@ -811,7 +813,7 @@ TEST_F(VLPsdReaderTest, AMaskChannelWithoutDataTakesTheDefaultColourAtEveryDepth
         file.width = 6;
         file.height = 6;
         file.depth = depth;
-        Layer layer = PixelLayer("masked", QRect(0, 0, 6, 6), Raw, Red, false, depth);
+        PsdLayer layer = PixelLayer("masked", QRect(0, 0, 6, 6), Raw, Red, false, depth);
         layer.hasMask = true;
         layer.mask.rect = QRect(1, 1, 3, 3);
         layer.mask.defaultColor = 255;
@@ -820,8 +822,8 @@ TEST_F(VLPsdReaderTest, AMaskChannelWithoutDataTakesTheDefaultColourAtEveryDepth
         int status = -1;
         const VLImage<KTRGBA32i, 128, 128> image = Flattened(Write(file), &status);
         ASSERT_EQ(status, 0) << depth;
-        EXPECT_EQ(Pixel(image, 2, 2), 0xFFFF0000u) << depth;
-        EXPECT_EQ(Pixel(image, 5, 5), 0xFFFF0000u) << depth;
+        EXPECT_EQ(PsdPixel(image, 2, 2), 0xFFFF0000u) << depth;
+        EXPECT_EQ(PsdPixel(image, 5, 5), 0xFFFF0000u) << depth;
     }
 }
 
@@ -831,7 +833,7 @@ TEST_F(VLPsdReaderTest, ARenderedVectorMaskMasksALayerWithoutAPixelMask)
     File file;
     file.width = 8;
     file.height = 8;
-    Layer layer = PixelLayer("shape", QRect(0, 0, 8, 8), Raw, Red, false);
+    PsdLayer layer = PixelLayer("shape", QRect(0, 0, 8, 8), Raw, Red, false);
     layer.hasMask = true;
     layer.mask.rect = QRect(2, 2, 3, 3);
     layer.mask.defaultColor = 255;
@@ -841,6 +843,6 @@ TEST_F(VLPsdReaderTest, ARenderedVectorMaskMasksALayerWithoutAPixelMask)
     int status = -1;
     const VLImage<KTRGBA32i, 128, 128> image = Flattened(Write(file), &status);
     ASSERT_EQ(status, 0);
-    EXPECT_EQ(Pixel(image, 3, 3) >> 24, 0u);
-    EXPECT_EQ(Pixel(image, 0, 0), 0xFFFF0000u);
+    EXPECT_EQ(PsdPixel(image, 3, 3) >> 24, 0u);
+    EXPECT_EQ(PsdPixel(image, 0, 0), 0xFFFF0000u);
 }

@@ -201,11 +201,11 @@ QByteArray MaskData(const Mask& mask)
 
 } // namespace
 
-QByteArray LayerInfo(const QList<Layer>& layers, bool negativeCount)
+QByteArray LayerInfo(const QList<PsdLayer>& layers, bool negativeCount)
 {
     BE out;
     out.U16(negativeCount ? -layers.size() : layers.size());
-    for (const Layer& layer : layers) {
+    for (const PsdLayer& layer : layers) {
         out.I32(layer.rect.top()).I32(layer.rect.left()).I32(layer.rect.top() + layer.rect.height());
         out.I32(layer.rect.left() + layer.rect.width());
         out.U16(layer.channels.size());
@@ -224,7 +224,7 @@ QByteArray LayerInfo(const QList<Layer>& layers, bool negativeCount)
         extra.Raw(name.Bytes()).Raw(layer.blocks);
         out.U32(quint32(extra.Size())).Raw(extra.Bytes());
     }
-    for (const Layer& layer : layers)
+    for (const PsdLayer& layer : layers)
         for (const Channel& channel : layer.channels)
             out.Raw(channel.data);
     QByteArray bytes = out.Bytes();
@@ -269,10 +269,10 @@ QByteArray Write(const File& file)
     return out.Bytes();
 }
 
-Layer PixelLayer(const QByteArray& name, const QRect& rect, int method, quint32 (*pixel)(int x, int y), bool alpha,
+PsdLayer PixelLayer(const QByteArray& name, const QRect& rect, int method, quint32 (*pixel)(int x, int y), bool alpha,
                  int depth)
 {
-    Layer layer;
+    PsdLayer layer;
     layer.name = name;
     layer.rect = rect;
     const int shifts[] = {16, 8, 0, 24};

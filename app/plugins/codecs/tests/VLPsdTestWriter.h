@@ -70,7 +70,7 @@ struct Mask
     int realFlags = 0;
 };
 
-struct Layer
+struct PsdLayer
 {
     QByteArray name;
     QRect rect;
@@ -95,7 +95,7 @@ struct File
     int version = 1;
     QByteArray reserved = QByteArray(6, '\0');
     QByteArray resources;
-    QList<Layer> layers;
+    QList<PsdLayer> layers;
     bool layerSection = true;
     // Written as a negative count (a first alpha channel holds the merged
     // transparency).
@@ -114,12 +114,12 @@ QByteArray Block(const char* key, const QByteArray& content);
 QByteArray Resource(int id, const QByteArray& data);
 // Layer info content (count, records, channel data) as it stands in the
 // section or in an "Lr16" block.
-QByteArray LayerInfo(const QList<Layer>& layers, bool negativeCount = false);
+QByteArray LayerInfo(const QList<PsdLayer>& layers, bool negativeCount = false);
 QByteArray Write(const File& file);
 
 // A layer of 8-bit planes red, green, blue (and alpha when given), filled
 // by a function of x and y.
-Layer PixelLayer(const QByteArray& name, const QRect& rect, int method, quint32 (*pixel)(int x, int y),
+PsdLayer PixelLayer(const QByteArray& name, const QRect& rect, int method, quint32 (*pixel)(int x, int y),
                  bool alpha = true, int depth = 8);
 
 // Type tool block content: text, the engine data and a warp.

@@ -13,6 +13,9 @@
 #include <memory>
 #include <mutex>
 
+// The user value of the chosen language (its index).
+inline const char* const kLanguageKey = "Language/Index";
+
 class QAction;
 class KTWidget;
 class VLColorWidget;

@@ -4,6 +4,7 @@
 // general content widget in which at most one registered widget is shown.
 
 #include <QMap>
+#include <QObject>
 #include <QPointer>
 #include <QWidget>
 #include <QString>
@@ -13,6 +14,9 @@
 class QGridLayout;
 class QObject;
 
+// The OnContentDestroyed(QObject*) slot both managers have.
+inline const char* const kDestroyedSlot = SLOT(OnContentDestroyed(QObject*));
+
 class VLToolContentPrivate
 {
 public:
@@ -21,7 +25,8 @@ public:
     VLToolContentPrivate(QObject* owner, bool clearFocusOnHide, std::function<void()> contentChanged);
     ~VLToolContentPrivate();
 
-    // `destroyedSlot` is the owner's OnContentDestroyed(QObject*) signature.
+    // `destroyedSlot` is the owner's OnContentDestroyed(QObject*) signature
+    // (kDestroyedSlot).
     bool Add(QWidget* widget, const QString& uid, const char* destroyedSlot);
     void Activate(QWidget* widget);
     void Remove(QWidget* widget, const char* destroyedSlot);

@@ -62,6 +62,16 @@ struct KTLayerEntry
 
 using KTLayerTable = QList<KTLayerEntry>;
 
+// The entry at index for a setter: null for index 0 (unless accepted), an
+// index outside the table or an entry of no known kind.
+inline const KTLayerEntry* FindEntry(const KTLayerTable& table, uint index, bool acceptZero = false)
+{
+    if ((index == 0 && !acceptZero) || index >= uint(table.size()))
+        return nullptr;
+    const KTLayerEntry& entry = table[int(index)];
+    return entry.IsValid() ? &entry : nullptr;
+}
+
 // Calls f with the layer as its own class; false for an entry of no known
 // kind (nothing called).
 template <class F>

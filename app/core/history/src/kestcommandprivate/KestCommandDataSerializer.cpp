@@ -9,7 +9,7 @@
 #include <QReadLocker>
 #include <QTime>
 #include <QWriteLocker>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 #include <mutex>
 

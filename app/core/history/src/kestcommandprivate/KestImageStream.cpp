@@ -10,18 +10,18 @@
 
 #include <atomic>
 
+qint64 KestImageStream::BytesLeft(QDataStream& stream)
+{
+    QIODevice* device = stream.device();
+    return device ? device->bytesAvailable() : 0;
+}
+
 namespace {
 
 constexpr int kTileBytes = int(VLImageRGBA32::TileBytes);
 constexpr int kAcceleration = 100;
 // Tiles compressed or decompressed together on the pool: 4 MiB of pixels.
 constexpr int kChunkTiles = 64;
-
-qint64 BytesLeft(QDataStream& stream)
-{
-    QIODevice* device = stream.device();
-    return device ? device->bytesAvailable() : 0;
-}
 
 bool Corrupt(QDataStream& stream, VLImageRGBA32& image)
 {
@@ -48,7 +48,7 @@ bool ReadBlock(QDataStream& stream, char* target, int rawBytes, QVector<char>& b
     qint32 compressed = 0;
     stream >> compressed;
     if (stream.status() != QDataStream::Ok || compressed <= 0 || compressed > buffer.size() ||
-        compressed > BytesLeft(stream))
+        compressed > KestImageStream::BytesLeft(stream))
         return false;
     if (stream.readRawData(buffer.data(), compressed) != compressed)
         return false;

@@ -33,6 +33,10 @@ namespace KestImageStream {
 // table of more than a few megabytes.
 constexpr int kMaxSide = 1 << 17;
 
+// The bytes still to read from the stream's device (0 without one): what a
+// length read from the stream may claim at most.
+qint64 BytesLeft(QDataStream& stream);
+
 // False when LZ4 failed on a block or the stream failed.
 bool Write(QDataStream& stream, const VLImageRGBA32& image);
 // False (target null) when the stream was not Ok on entry, ended early or

@@ -34,11 +34,6 @@ constexpr int kNameAttempts = 100;
 // A painter path's element: type (int32) and two doubles.
 constexpr qint64 kPathElementBytes = 20;
 
-qint64 BytesLeft(QDataStream& stream)
-{
-    return stream.device() ? stream.device()->bytesAvailable() : 0;
-}
-
 bool Corrupt(QDataStream& stream)
 {
     stream.setStatus(QDataStream::ReadCorruptData);
@@ -61,7 +56,7 @@ bool ReadByteArray(QDataStream& stream, QByteArray& value)
         return false;
     if (length == 0xFFFFFFFFu)
         return true;
-    if (qint64(length) > BytesLeft(stream))
+    if (qint64(length) > KestImageStream::BytesLeft(stream))
         return Corrupt(stream);
     value.resize(int(length));
     if (length == 0)
@@ -125,7 +120,7 @@ bool ReadQImage(QDataStream& stream, QImage& image)
         return Corrupt(stream);
     const qint64 depth = QImage::toPixelFormat(QImage::Format(format)).bitsPerPixel();
     const qint64 bytesPerLine = ((qint64(width) * depth + 31) / 32) * 4;
-    if (qint64(length) != bytesPerLine * height || qint64(length) > BytesLeft(stream))
+    if (qint64(length) != bytesPerLine * height || qint64(length) > KestImageStream::BytesLeft(stream))
         return Corrupt(stream);
     QImage result(width, height, QImage::Format(format));
     if (result.isNull() || result.sizeInBytes() != qint64(length))
@@ -148,7 +143,7 @@ bool ReadPainterPath(QDataStream& stream, QPainterPath& path)
         return false;
     if (count == 0)
         return true;
-    if (count < 0 || qint64(count) * kPathElementBytes + 8 > BytesLeft(stream))
+    if (count < 0 || qint64(count) * kPathElementBytes + 8 > KestImageStream::BytesLeft(stream))
         return Corrupt(stream);
     QByteArray block;
     {
@@ -560,7 +555,7 @@ bool KestReaderWriter::ReadCount(int& count, int bytesEach)
         s >> value;
         if (s.status() != QDataStream::Ok)
             return false;
-        if (value < 0 || qint64(value) * std::max(bytesEach, 1) > BytesLeft(s))
+        if (value < 0 || qint64(value) * std::max(bytesEach, 1) > KestImageStream::BytesLeft(s))
             return Corrupt(s);
         count = value;
         return true;

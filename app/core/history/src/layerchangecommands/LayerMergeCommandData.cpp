@@ -23,9 +23,6 @@ struct LayerMergeCommandData::Payload
 
 namespace {
 
-// The smallest stored record: index, kind and merge flag.
-constexpr int RecordBytes = 3 * 4;
-
 QRect PixelRect(const LayerDataItem& item)
 {
     return QRect(item.layerOffset, item.layerImage.Size());
@@ -162,7 +159,7 @@ bool LayerMergeCommandData::Deserialize(IReader* reader)
     m_payload.reset(new Payload);
     Payload& p = *m_payload;
     int count = 0;
-    if (!reader->ReadCount(count, RecordBytes))
+    if (!reader->ReadCount(count, kLayerRecordBytes))
         return false;
     for (int i = 0; i < count; ++i) {
         LayerDataItem item;

@@ -19,13 +19,6 @@ struct LayerMoveCommandData::Payload
     unsigned int position = 0;
 };
 
-namespace {
-
-// The smallest stored record: index, kind and merge flag.
-constexpr int RecordBytes = 3 * 4;
-
-} // namespace
-
 LayerMoveCommandData::LayerMoveCommandData(CommandType type, KTDocumentModel* model,
                                            QItemSelectionModel* selectionModel, int value)
     : SelectionData(selectionModel, value)
@@ -142,7 +135,7 @@ bool LayerMoveCommandData::Deserialize(IReader* reader)
     m_payload.reset(new Payload);
     Payload& p = *m_payload;
     int count = 0;
-    if (!reader->ReadCount(count, RecordBytes))
+    if (!reader->ReadCount(count, kLayerRecordBytes))
         return false;
     for (int i = 0; i < count; ++i) {
         LayerDataItem item;

@@ -17,13 +17,6 @@ struct LayerRemoveCommandData::Payload
     QList<unsigned int> clippingMasks;
 };
 
-namespace {
-
-// The smallest stored record: index, kind and merge flag.
-constexpr int RecordBytes = 3 * 4;
-
-} // namespace
-
 LayerRemoveCommandData::LayerRemoveCommandData(QItemSelectionModel* selectionModel)
     : SelectionData(selectionModel, -1)
 {
@@ -103,7 +96,7 @@ bool LayerRemoveCommandData::Deserialize(IReader* reader)
     // The record count is written unsigned; read as the count it is, so a
     // damaged one cannot drive the loop past what the file holds.
     int count = 0;
-    if (!reader->ReadCount(count, RecordBytes))
+    if (!reader->ReadCount(count, kLayerRecordBytes))
         return false;
     QSet<unsigned int> recorded;
     for (int i = 0; i < count; ++i) {

@@ -12,6 +12,9 @@
 
 #include <QPoint>
 
+// The statistics event of a selection command.
+constexpr int kSelectEventNumber = 184;
+
 // The mask cut to the bounding box of its selected pixels: the mask itself
 // when they reach every edge, else a flat copy of the box (of the whole mask
 // when nothing is selected). shift receives where the result's top-left

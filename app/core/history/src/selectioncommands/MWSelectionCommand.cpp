@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kSelectEventNumber = 184;
 
 MWSelectionCommandData* SelectionData(KestCommandData* data)
 {

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kSelectEventNumber = 184;
 
 const QColor kSelected(0, 0, 0, 255);
 const QColor kClear(0, 0, 0, 0);

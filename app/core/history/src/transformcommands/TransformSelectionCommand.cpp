@@ -14,7 +14,7 @@
 
 namespace {
 
-TransformSelectionCommandData* TransformData(KestCommandData* data)
+TransformSelectionCommandData* SelectionTransformData(KestCommandData* data)
 {
     if (!data || data->GetDataType() != KestDataType_TransformSelectionCommandData)
         return nullptr;
@@ -32,7 +32,7 @@ TransformSelectionCommand::~TransformSelectionCommand() = default;
 
 void TransformSelectionCommand::RedoExecute(KestCommandData* data)
 {
-    TransformSelectionCommandData* transform = TransformData(data);
+    TransformSelectionCommandData* transform = SelectionTransformData(data);
     if (!transform || !m_document)
         return;
     KestWaitCursor cursor;
@@ -57,7 +57,7 @@ void TransformSelectionCommand::RedoExecute(KestCommandData* data)
 
 void TransformSelectionCommand::UndoExecute(KestCommandData* data)
 {
-    TransformSelectionCommandData* transform = TransformData(data);
+    TransformSelectionCommandData* transform = SelectionTransformData(data);
     if (!transform || !m_document)
         return;
     KestWaitCursor cursor;

@@ -9,7 +9,7 @@ namespace {
 
 // The data of the command's type, or null with "Error input data." (the
 // first getter then fails); false without a document.
-bool Check(KTDocumentInterface* document, KestCommandData* data, WarpMaskCommandData*& warp)
+bool CheckMaskWarp(KTDocumentInterface* document, KestCommandData* data, WarpMaskCommandData*& warp)
 {
     if (!document) {
         KEST_LOG_DEBUG(QStringLiteral("Wrong document."));
@@ -23,7 +23,7 @@ bool Check(KTDocumentInterface* document, KestCommandData* data, WarpMaskCommand
     return true;
 }
 
-void GetFailed()
+void MaskGetFailed()
 {
     KEST_LOG_DEBUG(QStringLiteral("Error to get data."));
 }
@@ -58,11 +58,11 @@ WarpMaskCommand::~WarpMaskCommand() = default;
 void WarpMaskCommand::RedoExecute(KestCommandData* data)
 {
     WarpMaskCommandData* warp = nullptr;
-    if (!Check(m_document, data, warp))
+    if (!CheckMaskWarp(m_document, data, warp))
         return;
     unsigned int i = 0;
     if (!warp || !warp->GetLayerID(i))
-        return GetFailed();
+        return MaskGetFailed();
     if (!m_firstRedo) {
         m_firstRedo = true;
         m_document->LayerMaskChangedExternal(i);
@@ -72,7 +72,7 @@ void WarpMaskCommand::RedoExecute(KestCommandData* data)
     QRect R;
     VLImageRGBA32 P;
     if (!warp->GetRedoGeometry(R) || !warp->GetRedoImage(P))
-        return GetFailed();
+        return MaskGetFailed();
     if (Install(m_document, i, P, R.topLeft(), R | m_document->GetMaskRect(i)))
         KestStepDocumentState(m_document, +1);
 }
@@ -80,14 +80,14 @@ void WarpMaskCommand::RedoExecute(KestCommandData* data)
 void WarpMaskCommand::UndoExecute(KestCommandData* data)
 {
     WarpMaskCommandData* warp = nullptr;
-    if (!Check(m_document, data, warp))
+    if (!CheckMaskWarp(m_document, data, warp))
         return;
     QRect G, R;
     VLImageRGBA32 Q;
     unsigned int i = 0;
     if (!warp || !warp->GetUndoGeometry(G) || !warp->GetRedoGeometry(R) || !warp->GetUndoImage(Q) ||
         !warp->GetLayerID(i))
-        return GetFailed();
+        return MaskGetFailed();
     if (Install(m_document, i, Q, G.topLeft(), R | G))
         KestStepDocumentState(m_document, -1);
 }

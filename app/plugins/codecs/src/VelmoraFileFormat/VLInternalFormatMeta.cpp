@@ -13,6 +13,7 @@
 
 #include <QCborStreamReader>
 #include <QCborStreamWriter>
+#include <QFont>
 #include <QJsonObject>
 
 namespace VLInternalFormat {
