@@ -6,6 +6,7 @@
 #include "VLPixelRatioRound.h"
 #include "VLRoundTip.h"
 #include "VLSampledTip.h"
+#include "VLSoftRoundTip.h"
 
 #include <QPainter>
 #include <QTransform>
@@ -53,6 +54,9 @@ VLBrushImpl::VLBrushImpl(VLBrushTipPointer tip)
     m_present.tip = tip ? std::move(tip) : VLRoundTip::Shared();
     if (auto sampled = dynamic_cast<const VLSampledTip*>(m_present.tip.get()))
         m_present.size = RoundSize(sampled->NaturalSize());
+    // A soft tip at full hardness is a point: new soft brushes start soft.
+    if (m_present.tip->TypeID() == VLSoftRoundTip::Shared()->TypeID())
+        m_present.hardness = 0.0;
     m_defaults = m_present;
 }
 
