@@ -111,6 +111,13 @@ VLBrushImpl::DabShape VLBrushImpl::DrawShape(Source source)
     const VLShapeDynamicsParams& d = p.shape;
     if (!d.enabled)
         return shape;
+    if (source == Source::DefaultPreview && d.strokeTaper) {
+        // The thumbnail stroke tapers from its minimum at both ends to its
+        // size in the middle, as its tracer spaces the dabs.
+        const double top = GetStrokeSize(), bottom = GetStrokeMinimumSize();
+        shape.size = std::max(1.0, std::floor(std::sin(m_strokePosition * M_PI) * (top - bottom) + bottom));
+        return shape;
+    }
     const VLDynamicsInput input = Input(source);
     const double u1 = m_random.Uniform(), u2 = m_random.Uniform(), u3 = m_random.Uniform();
     const bool sizeVaries = d.sizeJitter > 0 || d.sizeControl != BrushDynamicControl::Off;

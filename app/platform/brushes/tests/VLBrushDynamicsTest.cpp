@@ -202,6 +202,19 @@ TEST(VLBrushDynamics, PreviewSizes)
     EXPECT_EQ(brush->GetPreviewCurrentSize(), 1);
     const QImage dab = brush->VLBrushShapePart::GetPreviewDab(QPointF(20.5, 20.5));
     EXPECT_FALSE(dab.isNull());
+
+    // The thumbnail stroke's taper: its minimum at the ends, its size in the
+    // middle.
+    auto taper = RoundBrush(100);
+    taper->VLBrushShapePart::SetEnabled(true);
+    taper->SetStrokeTaperEnabled(true);
+    taper->SetMinimumSizeEnabled(true);
+    taper->SetMinimumSize(25);
+    EXPECT_EQ(taper->GetStrokeMinimumSize(), 5);
+    taper->SetStrokePosition(0.0);
+    EXPECT_EQ(taper->GetDefaultPreviewDab(QPointF(10.5, 10.5)).width(), 7);
+    taper->SetStrokePosition(0.5);
+    EXPECT_EQ(taper->GetDefaultPreviewDab(QPointF(10.5, 10.5)).width(), 23);
 }
 
 } // namespace
