@@ -119,12 +119,18 @@ private:
     VLDabRenderer m_renderer;
     VLDabMask m_scratch;
 
+    // The pictures live apart and are made only when asked for (on the GUI
+    // thread): a brush without them, such as every copy, holds no pixmap and
+    // may be made and destroyed on any thread.
+    struct Pictures
+    {
+        QPixmap thumbnail;
+        QPixmap tipPixmap;
+        QIcon icon;
+        QColor labelColor;
+    };
     mutable QImage m_tipImage;
-    mutable bool m_picturesMade = false;
-    mutable QPixmap m_thumbnail;
-    mutable QPixmap m_tipPixmap;
-    mutable QIcon m_icon;
-    mutable QColor m_labelColor;
+    mutable std::unique_ptr<Pictures> m_pictures;
     mutable std::shared_ptr<const VLBrushTexture> m_texture;
 };
 
