@@ -10,7 +10,7 @@
 namespace {
 std::atomic<quint64> s_nextTipSerial{1};
 // Masks of this many levels and more are rendered in bands on the pool.
-constexpr std::size_t kBandedMaskLevels = 192 * 192;
+constexpr std::size_t kBandedMaskLevels = 512 * 512;
 constexpr int kBandRows = 64;
 } // namespace
 
