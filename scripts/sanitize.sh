@@ -39,6 +39,7 @@ jobs="${VL_JOBS:-$(nproc)}"
 # programs that are not built yet are skipped.
 VL_THREAD_TESTS=(
   image_tests
+  brushes_tests
   viewkernel_tests
   utils_tests
   tilestore_tests

@@ -1,5 +1,7 @@
 #include "VLCompose.h"
 
+#include "VLBrushPixels.h"
+
 #include "VLComposeKernels_p.h"
 #include "VLParallel_p.h"
 
@@ -473,24 +475,19 @@ bool ComposeDualBrush(const QImage& dual, const QRect& dualRect, QImage& target,
     QSize size;
     bool done = false;
     if (Image::ClipCopyRegion(source.size(), sr, target.size(), dr, &sp, &dp, &size)) {
-        // The alphas go through the blend loop as opaque grey pixels over an
-        // opaque grey destination: each channel of the result is then
-        // B(target alpha, dual alpha).
-        const bool separable = (mode >= VLCompositionMode_Multiply && mode <= VLCompositionMode_Exclusion) ||
-                               mode == VLCompositionMode_LinearBurn || mode == VLCompositionMode_HardMix ||
-                               mode == VLCompositionMode_BrushColorDodge;
-        const VLComposeRowFunction row = VLComposeRowFor(separable ? mode : VLCompositionMode_SourceOver, false, false);
-        std::vector<quint32> s(static_cast<std::size_t>(size.width())), d(static_cast<std::size_t>(size.width()));
+        // One set of blend rows for strokes and previews: the coverages
+        // combine as the brush engine combines them.
+        std::vector<quint8> s(static_cast<std::size_t>(size.width())), d(static_cast<std::size_t>(size.width()));
         for (int y = 0; y < size.height(); ++y) {
             const QRgb* in = reinterpret_cast<const QRgb*>(source.constScanLine(sp.y() + y)) + sp.x();
             QRgb* out = reinterpret_cast<QRgb*>(target.scanLine(dp.y() + y)) + dp.x();
             for (int x = 0; x < size.width(); ++x) {
-                s[std::size_t(x)] = 0xFF000000u | (quint32(qAlpha(in[x])) * 0x010101u);
-                d[std::size_t(x)] = 0xFF000000u | (quint32(qAlpha(out[x])) * 0x010101u);
+                s[std::size_t(x)] = quint8(qAlpha(in[x]));
+                d[std::size_t(x)] = quint8(qAlpha(out[x]));
             }
-            row(d.data(), s.data(), nullptr, size.width(), 1.0f);
+            ComposeDualCoverage(d.data(), s.data(), size.width(), mode);
             for (int x = 0; x < size.width(); ++x)
-                out[x] = (out[x] & 0x00FFFFFFu) | ((d[std::size_t(x)] & 0xFFu) << 24);
+                out[x] = (out[x] & 0x00FFFFFFu) | (quint32(d[std::size_t(x)]) << 24);
         }
         done = true;
     }

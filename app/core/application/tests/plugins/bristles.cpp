@@ -25,6 +25,8 @@ public:
     IBrush* CloneBrush(const IBrush*) override { return nullptr; }
     IBrush* CreateCopy(const IBrush*) override { return nullptr; }
     bool ReleaseBrush(IBrush*) override { return false; }
+    IBrush* CreateBrush(const QString&) override { return nullptr; }
+    IBrush* CreateBrushFromImage(const QImage&, const QString&) override { return nullptr; }
 };
 } // namespace
 

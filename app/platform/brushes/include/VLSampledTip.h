@@ -1,0 +1,48 @@
+#pragma once
+
+// A tip sampled from an image: the coverage is the image's alpha where the
+// image has real transparency, else 255 minus its luminance (dark paints).
+// Kept as a pyramid of levels, each half the last (box filter); a dab reads
+// the level just finer than its own scale, bilinearly. No hardness, no
+// anti-aliasing.
+
+#include "VLBrushTip.h"
+
+#include <QImage>
+
+#include <vector>
+
+class VLSampledTip : public VLBrushTip
+{
+public:
+    // Null for a null image. Images larger than the largest brush are scaled
+    // down to it first.
+    static VLBrushTipPointer FromImage(const QImage& image);
+
+    QString TypeID() const override;
+    bool HasHardness() const override { return false; }
+    bool HasAntialiasing() const override { return false; }
+    QSizeF Proportions() const override;
+    bool IsRectangular() const override { return true; }
+    void RenderRows(const VLDabGeometry& geometry, VLDabMask& mask, int first, int last) const override;
+
+    // The natural size: the larger side of the image, in pixels.
+    int NaturalSize() const;
+    // The coverage image the tip was made from (Format_ARGB32, black).
+    QImage SourceImage() const { return m_source; }
+
+private:
+    struct Level
+    {
+        int width = 0;
+        int height = 0;
+        std::vector<quint8> levels;
+        int At(int x, int y) const
+        {
+            return (x < 0 || y < 0 || x >= width || y >= height) ? 0 : levels[std::size_t(y) * width + x];
+        }
+    };
+    explicit VLSampledTip(const QImage& image);
+    std::vector<Level> m_pyramid;
+    QImage m_source;
+};

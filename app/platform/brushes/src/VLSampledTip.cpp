@@ -1,0 +1,138 @@
+#include "VLSampledTip.h"
+
+#include "VLBrushParams.h"
+#include "VLDabGeometry.h"
+#include "VLDabMask.h"
+#include "VLUID.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Whether any pixel is less than opaque: only then does the alpha carry the
+// shape.
+bool HasRealAlpha(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return false;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(row[x]) != 255)
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+VLBrushTipPointer VLSampledTip::FromImage(const QImage& image)
+{
+    if (image.isNull())
+        return nullptr;
+    return VLBrushTipPointer(new VLSampledTip(image));
+}
+
+VLSampledTip::VLSampledTip(const QImage& imageIn)
+{
+    QImage image = imageIn.convertToFormat(QImage::Format_ARGB32);
+    if (image.width() > VLBrushLimits::MaximumSize || image.height() > VLBrushLimits::MaximumSize)
+        image = image.scaled(VLBrushLimits::MaximumSize, VLBrushLimits::MaximumSize, Qt::KeepAspectRatio,
+                             Qt::SmoothTransformation);
+    const bool alpha = HasRealAlpha(image);
+    Level base;
+    base.width = image.width();
+    base.height = image.height();
+    base.levels.resize(std::size_t(base.width) * base.height);
+    m_source = QImage(image.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < base.height; ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        QRgb* out = reinterpret_cast<QRgb*>(m_source.scanLine(y));
+        for (int x = 0; x < base.width; ++x) {
+            const int level = alpha ? qAlpha(in[x]) : 255 - qGray(in[x]);
+            base.levels[std::size_t(y) * base.width + x] = quint8(level);
+            out[x] = quint32(level) << 24;
+        }
+    }
+    m_pyramid.push_back(std::move(base));
+    // Box filter down, each level half the last, to a level of one pixel.
+    while (m_pyramid.back().width > 1 || m_pyramid.back().height > 1) {
+        const Level& fine = m_pyramid.back();
+        Level coarse;
+        coarse.width = std::max(1, (fine.width + 1) / 2);
+        coarse.height = std::max(1, (fine.height + 1) / 2);
+        coarse.levels.resize(std::size_t(coarse.width) * coarse.height);
+        for (int y = 0; y < coarse.height; ++y) {
+            for (int x = 0; x < coarse.width; ++x) {
+                int sum = 0, count = 0;
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx) {
+                        const int fx = 2 * x + dx, fy = 2 * y + dy;
+                        if (fx < fine.width && fy < fine.height) {
+                            sum += fine.levels[std::size_t(fy) * fine.width + fx];
+                            ++count;
+                        }
+                    }
+                coarse.levels[std::size_t(y) * coarse.width + x] = quint8((sum + count / 2) / count);
+            }
+        }
+        m_pyramid.push_back(std::move(coarse));
+    }
+}
+
+QString VLSampledTip::TypeID() const
+{
+    return VLUID::BRUSH_PIXMAP;
+}
+
+QSizeF VLSampledTip::Proportions() const
+{
+    const Level& base = m_pyramid.front();
+    const double side = std::max(base.width, base.height);
+    return QSizeF(base.width / side, base.height / side);
+}
+
+int VLSampledTip::NaturalSize() const
+{
+    return std::max(m_pyramid.front().width, m_pyramid.front().height);
+}
+
+void VLSampledTip::RenderRows(const VLDabGeometry& g, VLDabMask& mask, int first, int last) const
+{
+    if (mask.IsEmpty())
+        return;
+    const Level& base = m_pyramid.front();
+    const double width = std::max(g.longAxis, 1e-3), height = std::max(g.shortAxis, 1e-3);
+    // The level whose pixels are just finer than the dab's.
+    const double scale = std::max(base.width / width, base.height / height);
+    int index = 0;
+    while (index + 1 < int(m_pyramid.size()) && scale >= double(2 << index))
+        ++index;
+    const Level& level = m_pyramid[std::size_t(index)];
+    const double sx = level.width / width, sy = level.height / height;
+    double c, s;
+    g.Rotation(&c, &s);
+    const double fx = g.flipX ? -1.0 : 1.0, fy = g.flipY ? -1.0 : 1.0;
+    const QRect& rect = mask.Rect();
+    for (int y = first; y <= last; ++y) {
+        quint8* out = mask.Row(y);
+        const double py = rect.top() + y + 0.5 - g.centre.y();
+        for (int x = 0; x < rect.width(); ++x) {
+            const double px = rect.left() + x + 0.5 - g.centre.x();
+            const double u = (px * c - py * s) * fx, v = (px * s + py * c) * fy;
+            // Level coordinates of the sample, pixel centres at .5.
+            const double lx = (u + width * 0.5) * sx - 0.5, ly = (v + height * 0.5) * sy - 0.5;
+            const double x0 = std::floor(lx), y0 = std::floor(ly);
+            const int ix = int(x0), iy = int(y0);
+            if (ix < -1 || iy < -1 || ix >= level.width || iy >= level.height) {
+                out[x] = 0;
+                continue;
+            }
+            const double tx = lx - x0, ty = ly - y0;
+            const double top = level.At(ix, iy) * (1 - tx) + level.At(ix + 1, iy) * tx;
+            const double bottom = level.At(ix, iy + 1) * (1 - tx) + level.At(ix + 1, iy + 1) * tx;
+            out[x] = quint8(int(top * (1 - ty) + bottom * ty + 0.5));
+        }
+    }
+}
