@@ -33,6 +33,13 @@ T* NamedChild(QObject* parent, const char* name)
     return child;
 }
 
+// The whole content of a file; empty when it cannot be read.
+inline QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // The private home folder that the test entry point made for this run.
 inline QString HomeDir()
 {

@@ -26,6 +26,9 @@
 #include <cmath>
 #include <memory>
 #include <vector>
+#include "VLTestSupport.h"
+
+using VLTest::FileBytes;
 
 using namespace VLBitmapTest;
 
@@ -121,12 +124,6 @@ QByteArray CmykProfile()
     cmsWriteTag(cmyk.get(), cmsSigProfileDescriptionTag, text);
     cmsMLUfree(text);
     return Bytes(cmyk.get());
-}
-
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 enum class Space { RGB, Gray, CMYK };

@@ -45,6 +45,9 @@
 #include <memory>
 #include <thread>
 #include <vector>
+#include "VLTestSupport.h"
+
+using VLTest::FileBytes;
 
 namespace {
 
@@ -1310,12 +1313,6 @@ TEST_F(VLInternalRoundTripTest, AnAdjustmentLayerWhoseAdjustmentIsMissingIsKeptT
 }
 
 namespace {
-
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Where a document file's meta block begins (its block type), found from
 // the position its trailer gives of the meta text.
