@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program as a new user meets it, under a virtual X server: a fresh user
 # folder per theme, a PNG photo named on the command line and saved as a new
-# PNG with the same pixels (Save As asks for the PNG settings), a layered
+# PNG with the same pixels (Save As asks for the PNG settings), Add noise
+# applied, undone and applied again with Ctrl+F, a layered
 # file opened with Ctrl+O, both as tabs, Save As and a layered file that
 # reads back equal, Exit with no backup left;
 # a second start refused and one that hands its JPEG over; a start with a
@@ -103,6 +104,30 @@ for theme in Dark Light Medium; do
   wait_for "log_of $home | grep -q 'Document \"$theme-photo.png\" is saved.'" 10
   [ "$(compare -metric AE "$WORK/photo.png" "$WORK/$theme-photo.png" null: 2>&1)" = "0" ] \
     || fail "$theme: the saved photo differs"
+  focus "$win"
+
+  # Filter > Add noise on the photo: the dialog over the view, OK (Return),
+  # Ctrl+Z takes it back, Ctrl+F applies the accepted noise again.
+  log_of "$home" | grep -q 'Plugin: ".*/filter.so" loaded successfully' || fail "$theme: the filter plug-in did not load"
+  xdotool key ctrl+alt+shift+z
+  if wait_for "xdotool search --onlyvisible --name '^Add noise$'" 10; then
+    sleep 1
+    shoot "$lower-add-noise-dialog"
+    focus "$(xdotool search --onlyvisible --name '^Add noise$' | tail -1)"
+    xdotool key Return
+    wait_for "! xdotool search --onlyvisible --name '^Add noise$'" 10 || fail "$theme: OK did not close Add noise"
+    sleep 0.5
+    focus "$win"
+    xdotool key ctrl+z
+    sleep 0.5
+    xdotool key ctrl+f
+    sleep 1
+    shoot "$lower-add-noise-again"
+    xdotool key ctrl+z
+    sleep 0.5
+  else
+    fail "$theme: Ctrl+Alt+Shift+Z opened no Add noise dialog"
+  fi
   focus "$win"
 
   # Ctrl+O: the chooser, a typed name (its preview beside the list), Return.
