@@ -553,6 +553,11 @@ void KTFilter::OpenDialog()
         connect(m_baseDialog, &KTDialog::Accepted, this, &KTFilter::OnAccepted);
         connect(m_baseDialog, &KTDialog::Rejected, this, &KTFilter::OnRejected);
         m_baseDialog->setParent(view, m_baseDialog->windowFlags() | Qt::Tool);
+        // In the view's top right corner, clear of the middle of the canvas
+        // where the preview's split line starts.
+        m_baseDialog->adjustSize();
+        const QPoint corner = view->mapToGlobal(QPoint(view->width() - m_baseDialog->width() - 16, 16));
+        m_baseDialog->move(QPoint(std::max(corner.x(), view->mapToGlobal(QPoint(0, 0)).x()), corner.y()));
         m_baseDialog->Show();
         m_baseDialog->activateWindow();
         m_baseDialog->setFocus(Qt::OtherFocusReason);
