@@ -12,10 +12,23 @@
 
 namespace {
 
+QMutex& PreviewRunHookMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
 std::function<void()>& PreviewRunHook()
 {
     static std::function<void()> hook;
     return hook;
+}
+
+// A copy, so the hook may be replaced while a run is inside it.
+std::function<void()> CurrentPreviewRunHook()
+{
+    QMutexLocker lock(&PreviewRunHookMutex());
+    return PreviewRunHook();
 }
 
 // Mixes the processed rows into the source by the selection: the mask's
@@ -79,6 +92,7 @@ KTPreviewEngine::~KTPreviewEngine()
 
 void KTPreviewEngine::SetRunHook(const std::function<void()>& hook)
 {
+    QMutexLocker lock(&PreviewRunHookMutex());
     PreviewRunHook() = hook;
 }
 
@@ -141,7 +155,7 @@ void KTPreviewEngine::StartRun()
     QThreadPool::globalInstance()->start([this, run, kernel, hasMask, source, mask, offset, area] {
         bool completed = false;
         try {
-            if (const std::function<void()>& hook = PreviewRunHook())
+            if (const std::function<void()> hook = CurrentPreviewRunHook())
                 hook();
             completed = run->cancel.load() == 0 && (area.isEmpty() || kernel(run->image, area, &run->cancel));
             if (completed && hasMask)
