@@ -7,6 +7,8 @@
 // source at full size, mixed into the source by the selection when there is
 // one. Everything but the kernel runs on the GUI thread.
 
+#include "KTOperationProgressDlg.h"
+
 #include <KTRGBA32i.h>
 #include <VLImage.h>
 
@@ -15,9 +17,13 @@
 #include <QRect>
 #include <QTimer>
 
+#include <QPointer>
+
 #include <atomic>
 #include <functional>
 #include <memory>
+
+
 
 class KTPreviewEngine : public QObject
 {
@@ -30,6 +36,9 @@ public:
 
     // The pause after a change before a run starts.
     static constexpr int RestartDelay = 50;
+    // How long a caller waits for a run before the progress dialog shows;
+    // its Cancel cancels the run (Finished(0)).
+    static constexpr int ProgressTimeout = 500;
 
     explicit KTPreviewEngine(QObject* parent = nullptr);
     ~KTPreviewEngine() override;
@@ -57,6 +66,8 @@ public:
 
     // The pause timer, for tests that drive it through its signal.
     QTimer* RestartTimer() { return &m_timer; }
+    QTimer* ProgressTimer() { return &m_progressTimer; }
+    KTOperationProgressDlg* ProgressDialog() const { return m_progressDialog; }
 
     // Runs on the pool thread before every kernel run (tests slow the
     // engine down with a gate); empty for none.
@@ -69,11 +80,13 @@ signals:
 
 private slots:
     void OnTimer();
+    void OnProgressTimer();
 
 private:
     struct Run;
     void StartRun();
     void OnRunDone(const std::shared_ptr<Run>& run, bool completed);
+    void CloseProgress();
 
     Kernel m_kernel;
     VLImageRGBA32 m_source;
@@ -84,6 +97,8 @@ private:
     VLImageRGBA32 m_result;
     bool m_hasResult = false;
     QTimer m_timer;
+    QTimer m_progressTimer;
+    QPointer<KTOperationProgressDlg> m_progressDialog;
     std::shared_ptr<Run> m_running;
     bool m_rerun = false;
     bool m_waiting = false;

@@ -1,5 +1,7 @@
 #include "KTPreviewEngine.h"
 
+#include "KTOperationProgressDlg.h"
+
 #include <KTBlend.h>
 #include <VLParallel.h>
 
@@ -78,10 +80,14 @@ KTPreviewEngine::KTPreviewEngine(QObject* parent) : QObject(parent)
     m_timer.setSingleShot(true);
     m_timer.setInterval(RestartDelay);
     connect(&m_timer, &QTimer::timeout, this, &KTPreviewEngine::OnTimer);
+    m_progressTimer.setSingleShot(true);
+    m_progressTimer.setInterval(ProgressTimeout);
+    connect(&m_progressTimer, &QTimer::timeout, this, &KTPreviewEngine::OnProgressTimer);
 }
 
 KTPreviewEngine::~KTPreviewEngine()
 {
+    delete m_progressDialog.data();
     if (std::shared_ptr<Run> run = m_running) {
         run->cancel.store(1);
         QMutexLocker lock(&run->mutex);
@@ -189,7 +195,33 @@ void KTPreviewEngine::OnRunDone(const std::shared_ptr<Run>& run, bool completed)
     m_cancelAsked = false;
     if (m_waiting) {
         m_waiting = false;
+        CloseProgress();
         emit Finished(cancelled ? 0 : 1);
+    }
+}
+
+void KTPreviewEngine::OnProgressTimer()
+{
+    if (!m_waiting || m_progressDialog)
+        return;
+    auto* dialog = new KTOperationProgressDlg;
+    dialog->SetAutoAccept(false);
+    dialog->SetProgressRange(0, 0);
+    dialog->SetProgressLabel(tr("Processing..."));
+    dialog->SetCancelButtonVisible(true);
+    connect(dialog, &KTDialog::Rejected, this, &KTPreviewEngine::CancelProcessing);
+    m_progressDialog = dialog;
+    dialog->Show();
+}
+
+void KTPreviewEngine::CloseProgress()
+{
+    m_progressTimer.stop();
+    if (KTOperationProgressDlg* dialog = m_progressDialog) {
+        m_progressDialog = nullptr;
+        disconnect(dialog, nullptr, this, nullptr);
+        dialog->hide();
+        dialog->deleteLater();
     }
 }
 
@@ -211,6 +243,7 @@ bool KTPreviewEngine::WaitForFinished(bool cancel)
     if (cancel)
         CancelProcessing();
     m_waiting = true;
+    m_progressTimer.start();
     return false;
 }
 

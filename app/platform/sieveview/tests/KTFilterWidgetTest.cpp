@@ -1,5 +1,7 @@
 #include "KTAddNoiseWidget.h"
 
+#include <KTOperationProgressDlg.h>
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QProgressBar>
@@ -149,6 +151,29 @@ TEST_F(PreviewEngineTest, WaitingReportsFinishedOnceWithItsCode)
         EXPECT_EQ(finished[0][0].toInt(), c.code) << c.name;
         EXPECT_TRUE(engine.WaitForFinished(false));
     }
+}
+
+// A wait beyond the timeout shows the progress dialog; its Cancel ends the
+// run with code 0 and the dialog goes.
+TEST_F(PreviewEngineTest, ALongWaitShowsTheProgressWhoseCancelStopsTheRun)
+{
+    HoldRuns();
+    engine.SetSource(WidgetField(8, 8, KTRGBA32i(1, 1, 1)), nullptr, QPoint(), QRect());
+    QSignalSpy finished(&engine, &KTPreviewEngine::Finished);
+    ASSERT_FALSE(engine.WaitForFinished(false));
+    ASSERT_TRUE(started.tryAcquire(1, 10000));
+    EXPECT_TRUE(engine.ProgressTimer()->isActive());
+    EXPECT_EQ(engine.ProgressTimer()->interval(), KTPreviewEngine::ProgressTimeout);
+    QMetaObject::invokeMethod(engine.ProgressTimer(), "timeout");
+    KTOperationProgressDlg* dialog = engine.ProgressDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->Reject();
+    KTPreviewEngine::SetRunHook({});
+    gate.release();
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(finished[0][0].toInt(), 0);
+    EXPECT_EQ(engine.ProgressDialog(), nullptr);
 }
 
 TEST(KTAddNoiseWidgetTest, ControlsRoundTripTheRecordAndTheDialogFormHasItsFrame)
