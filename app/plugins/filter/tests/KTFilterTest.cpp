@@ -2,6 +2,7 @@
 
 #include <KTAddNoiseProcessing.h>
 #include <LayerPaintCommandData.h>
+#include <VLMemInfo.h>
 #include <VLUID.h>
 
 #include <QDataStream>
@@ -418,4 +419,52 @@ TEST_F(FilterRoadTest, JobsOfAFilterWithoutJobs)
     };
     ForeignJob foreign;
     EXPECT_FALSE(noise->ReleaseJob(&foreign));
+}
+
+namespace {
+
+QStringList& FilterLogLines()
+{
+    static QStringList lines;
+    return lines;
+}
+
+void CollectFilterLog(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    FilterLogLines().append(message);
+}
+
+VLMemInfo BusyMachine()
+{
+    VLMemInfo info;
+    info.valid = true;
+    info.totalPhysical = quint64(8) << 30;
+    info.availablePhysical = quint64(1) << 30;
+    info.memoryLoad = 90;
+    return info;
+}
+
+} // namespace
+
+// A 1000 x 1000 layer asks for 4 x 1000 x 1000 x 4 bytes (logged in whole
+// MiB: 15); refused, the warning shows and nothing opens.
+TEST_F(FilterRoadTest, TheMemoryCheckAsksForTheFactorsBytes)
+{
+    KTDocumentInterface* document = OpenDocument(Field(1000, 1000, kGrey));
+    KTDocumentManager::SetMemoryInfoProvider(&BusyMachine);
+    FilterLogLines().clear();
+    QtMessageHandler previous = qInstallMessageHandler(&CollectFilterLog);
+    KTKernelTesting::AnswerMessageBox(int(KTMessageBox::Ok));
+    noise->Activate();
+    qInstallMessageHandler(previous);
+    KTDocumentManager::SetMemoryInfoProvider(nullptr);
+    EXPECT_FALSE(FilterLogLines().filter(QStringLiteral("requested size 15 total 8192")).isEmpty())
+        << FilterLogLines().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls()[0].title, QStringLiteral("Warning"));
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls()[0].text,
+              QStringLiteral("Not enough memory to continue. Please close some files."));
+    EXPECT_EQ(noise->GetRoadState(), KTFilter::Idle);
+    EXPECT_FALSE(document->GetLockState());
+    EXPECT_TRUE(events.empty());
 }
