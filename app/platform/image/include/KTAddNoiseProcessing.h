@@ -44,7 +44,9 @@ public:
     static constexpr int MaxAmount = 100;
 
     // The offset for one channel (0 to 2; monochromatic noise uses channel 0
-    // for all three) at a position, in channel units before rounding.
+    // for all three) at a position, in whole channel units: a hash of seed
+    // and position picks one of 4096 equally likely levels of the
+    // distribution for each channel.
     static double Offset(const Params& params, int x, int y, int channel);
 
     // Adds the noise to the rectangle of the image in place, rows shared on

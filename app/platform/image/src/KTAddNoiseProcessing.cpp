@@ -11,12 +11,13 @@ namespace {
 
 const char kNoiseTag[] = "KTAddNoise";
 constexpr qint32 kNoiseVersion = 1;
+constexpr int kNoiseLevels = 4096;
 
-// A 64-bit mix of the seed, the position and a stream number.
-quint64 NoiseHash(quint32 seed, int x, int y, int stream)
+// A 64-bit mix of the seed and the position; three 12-bit fields of it pick
+// the offsets of the three channels.
+quint64 NoiseHash(quint32 seed, int x, int y)
 {
-    quint64 h = (quint64(seed) << 32) ^ (quint64(quint32(x)) * 0x9E3779B97F4A7C15ull) ^
-                (quint64(quint32(y)) * 0xC2B2AE3D27D4EB4Full) ^ (quint64(quint32(stream)) * 0x165667B19E3779F9ull);
+    quint64 h = (quint64(seed) << 32 | quint32(y)) * 0x9E3779B97F4A7C15ull ^ quint64(quint32(x)) * 0xC2B2AE3D27D4EB4Full;
     h ^= h >> 33;
     h *= 0xFF51AFD7ED558CCDull;
     h ^= h >> 33;
@@ -25,10 +26,54 @@ quint64 NoiseHash(quint32 seed, int x, int y, int stream)
     return h;
 }
 
-// Uniform in (0, 1).
-double NoiseUnit(quint64 h)
+// The standard normal quantile by bisection of the error function.
+double NormalQuantile(double p)
 {
-    return (double(h >> 11) + 0.5) / 9007199254740992.0;
+    double low = -10.0;
+    double high = 10.0;
+    for (int i = 0; i < 80; ++i) {
+        const double mid = 0.5 * (low + high);
+        if (0.5 * std::erfc(-mid / std::sqrt(2.0)) < p)
+            low = mid;
+        else
+            high = mid;
+    }
+    return 0.5 * (low + high);
+}
+
+// The offsets (channel units, rounded) at the 4096 equally likely levels of
+// the distribution, for one amount.
+struct NoiseTable
+{
+    int amount = -1;
+    int distribution = -1;
+    int offsets[kNoiseLevels];
+};
+
+const NoiseTable& NoiseTableFor(const KTAddNoiseProcessing::Params& params)
+{
+    thread_local NoiseTable table;
+    if (table.amount == params.amount && table.distribution == params.distribution)
+        return table;
+    const double amount = params.amount * 255.0 / 100.0;
+    for (int i = 0; i < kNoiseLevels; ++i) {
+        const double p = (i + 0.5) / kNoiseLevels;
+        const double unit = params.distribution == KTAddNoiseProcessing::Uniform ? 2.0 * p - 1.0 : NormalQuantile(p);
+        table.offsets[i] = int(std::lround(unit * amount));
+    }
+    table.amount = params.amount;
+    table.distribution = params.distribution;
+    return table;
+}
+
+inline int NoiseLevel(quint64 hash, int channel)
+{
+    return int((hash >> (12 * channel)) & (kNoiseLevels - 1));
+}
+
+inline int NoiseClamp(int value)
+{
+    return value < 0 ? 0 : (value > 255 ? 255 : value);
 }
 
 class NoiseRows : public VLRegionProcessor
@@ -43,18 +88,18 @@ public:
 
     void ProcessRunAt(KTRGBA32i* pixels, int count, int x, int y) const override
     {
+        const int* offsets = NoiseTableFor(m_params).offsets;
+        const bool mono = m_params.monochromatic;
         for (int i = 0; i < count; ++i) {
-            KTRGBA32i& p = pixels[i];
-            const int px = x + i;
-            int channels[3] = {p.r(), p.g(), p.b()};
-            double mono = 0.0;
-            if (m_params.monochromatic)
-                mono = KTAddNoiseProcessing::Offset(m_params, px, y, 0);
-            for (int c = 0; c < 3; ++c) {
-                const double offset = m_params.monochromatic ? mono : KTAddNoiseProcessing::Offset(m_params, px, y, c);
-                channels[c] = std::clamp(int(std::lround(channels[c] + offset)), 0, 255);
-            }
-            p = KTRGBA32i(channels[0], channels[1], channels[2], p.a());
+            const quint64 h = NoiseHash(m_params.seed, x + i, y);
+            const int r = offsets[NoiseLevel(h, 0)];
+            const int g = mono ? r : offsets[NoiseLevel(h, 1)];
+            const int b = mono ? r : offsets[NoiseLevel(h, 2)];
+            const quint32 v = pixels[i].value;
+            const int nr = NoiseClamp(int((v >> 16) & 0xFF) + r);
+            const int ng = NoiseClamp(int((v >> 8) & 0xFF) + g);
+            const int nb = NoiseClamp(int(v & 0xFF) + b);
+            pixels[i].value = (v & 0xFF000000u) | (quint32(nr) << 16) | (quint32(ng) << 8) | quint32(nb);
         }
     }
 
@@ -66,12 +111,8 @@ private:
 
 double KTAddNoiseProcessing::Offset(const Params& params, int x, int y, int channel)
 {
-    const double amount = params.amount * 255.0 / 100.0;
-    const double u1 = NoiseUnit(NoiseHash(params.seed, x, y, 2 * channel));
-    if (params.distribution == Uniform)
-        return (2.0 * u1 - 1.0) * amount;
-    const double u2 = NoiseUnit(NoiseHash(params.seed, x, y, 2 * channel + 1));
-    return std::sqrt(-2.0 * std::log(u1)) * std::cos(6.283185307179586 * u2) * amount;
+    const quint64 h = NoiseHash(params.seed, x, y);
+    return NoiseTableFor(params).offsets[NoiseLevel(h, params.monochromatic ? 0 : channel)];
 }
 
 bool KTAddNoiseProcessing::Apply(VLImageRGBA32& image, const QRect& rect, const Params& params,
