@@ -16,7 +16,7 @@ REPS="${VL_BENCH_REPETITIONS:-3}"
 command -v convert >/dev/null || { echo "convert is missing (Debian package imagemagick)" >&2; exit 1; }
 
 source "$ROOT/bench/bench_build.sh"
-vl_bench_build filters_bench
+vl_bench_build filters_bench preview_engine_bench
 
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/velmora-bench-XXXXXX")"
 trap 'rm -rf "$WORK"' EXIT
@@ -40,14 +40,20 @@ best_of() {
   echo "$best"
 }
 
+echo "Running preview_engine_bench..."
+"$BUILD/bin/preview_engine_bench" --benchmark_format=json --benchmark_out="$WORK/engine.json" \
+  --benchmark_out_format=json >/dev/null
+
 echo "Timing convert (best of $REPS)..."
 IN=(-size 6000x4000 -depth 8 "rgba:$WORK/layer.rgba")
 load=$(best_of convert "${IN[@]}" "rgba:$WORK/out.rgba")
 noise=$(best_of convert "${IN[@]}" -attenuate 0.1 +noise Gaussian "rgba:$WORK/out.rgba")
 
-python3 - "$WORK/ours.json" "$load" "$noise" <<'PY'
+python3 - "$WORK/ours.json" "$load" "$noise" "$WORK/engine.json" <<'PY'
 import json, sys
 runs = json.load(open(sys.argv[1]))["benchmarks"]
+engine = {b["run_name"].replace("/real_time", "").split("/iterations")[0]: b
+          for b in json.load(open(sys.argv[4]))["benchmarks"]}
 best = {}
 for b in runs:
     if b.get("run_type") != "iteration":
@@ -61,4 +67,12 @@ print()
 print("6000 x 4000 photo-like layer, best of the repetitions (ms)")
 print(f"{'filter':12} {'ours':>8} {'copy pass':>10} {'convert':>8} {'convert load+save':>18} {'convert/ours':>13}")
 print(f"{'Add noise':12} {ours:8.1f} {best['BM_CopyPass']:10.1f} {tool:8.1f} {load:18.1f} {tool / ours:13.1f}")
+bare = engine["BM_BareKernel"]["real_time"]
+one = engine["BM_OneChange"]["real_time"]
+burst = engine["BM_Burst"]
+print()
+print("Preview engine, Add noise (ms)")
+print(f"bare kernel {bare:.1f}; one change to ImageReady {one:.1f} (limit 50 + 1.5 x bare = {50 + 1.5 * bare:.1f})")
+print(f"burst of ten changes 20 ms apart: {burst['real_time']:.1f}, kernel runs started {burst['runs']:.1f}, "
+      f"most in flight {burst['inflight']:.0f}")
 PY
