@@ -344,6 +344,26 @@ bool KTFilter::Process(const QString& session, RGBAImage* image, const QRect& re
     return !job || job->Run();
 }
 
+void KTFilter::AttachedImageChanged(const QString& session, const QRect& changedArea)
+{
+    emit AttachedImageModified(session, changedArea);
+}
+
+void KTFilter::AttachedMaskPositionChanged(const QString& session, const QPoint& offset)
+{
+    emit AttachedMaskPositionModified(session, offset);
+}
+
+void KTFilter::AttachedMaskTypeChanged(const QString& session, bool reveal)
+{
+    emit AttachedMaskTypeModified(session, reveal);
+}
+
+void KTFilter::AttachedMaskChanged(const QString& session, const QRect& changedArea)
+{
+    emit AttachedMaskModified(session, changedArea);
+}
+
 // ---- the followed document --------------------------------------------------
 
 VLDocumentView* KTFilter::CurrentView() const

@@ -78,6 +78,10 @@ public:
     VLAdjustmentJob* StartJob(const QString& session, RGBAImage* image, const QRect& rect,
                               const QSize& size) override;
     bool ReleaseJob(VLAdjustmentJob* job) override;
+    void AttachedImageChanged(const QString& session, const QRect& changedArea) override;
+    void AttachedMaskPositionChanged(const QString& session, const QPoint& offset) override;
+    void AttachedMaskTypeChanged(const QString& session, bool reveal) override;
+    void AttachedMaskChanged(const QString& session, const QRect& changedArea) override;
 
     virtual QString CreateBaseSession();
     virtual void InitSession(const QString& session);
