@@ -10,7 +10,7 @@
 
 namespace {
 
-using Params = KTAddNoiseProcessing::Params;
+using NoiseRecord = KTAddNoiseProcessing::Params;
 
 VLImageRGBA32 NoiseField(int width, int height, KTRGBA32i pixel)
 {
@@ -19,9 +19,9 @@ VLImageRGBA32 NoiseField(int width, int height, KTRGBA32i pixel)
     return image;
 }
 
-Params NoiseParams(int amount, int distribution, bool mono, quint32 seed)
+NoiseRecord NoiseParams(int amount, int distribution, bool mono, quint32 seed)
 {
-    Params params;
+    NoiseRecord params;
     params.amount = amount;
     params.distribution = distribution;
     params.monochromatic = mono;
@@ -29,7 +29,7 @@ Params NoiseParams(int amount, int distribution, bool mono, quint32 seed)
     return params;
 }
 
-int Expected(int channel, double offset)
+int NoiseExpected(int channel, double offset)
 {
     return std::clamp(int(std::lround(channel + offset)), 0, 255);
 }
@@ -39,7 +39,7 @@ int Expected(int channel, double offset)
 // Each pixel is its formula, on the pool and when the pool has one thread.
 TEST(KTAddNoiseProcessingTest, PixelsFollowTheFormulaOnAnyNumberOfThreads)
 {
-    const Params params = NoiseParams(30, KTAddNoiseProcessing::Gaussian, false, 7);
+    const NoiseRecord params = NoiseParams(30, KTAddNoiseProcessing::Gaussian, false, 7);
     const KTRGBA32i grey(120, 130, 140, 200);
     VLImageRGBA32 pooled = NoiseField(300, 260, grey);
     ASSERT_TRUE(KTAddNoiseProcessing::Apply(pooled, pooled.GetImageRect(), params));
@@ -55,9 +55,9 @@ TEST(KTAddNoiseProcessingTest, PixelsFollowTheFormulaOnAnyNumberOfThreads)
         for (int x = 0; x < 300; x += 5) {
             const KTRGBA32i p = pooled.GetPixel(x, y);
             ASSERT_EQ(p.value, single.GetPixel(x, y).value) << x << "," << y;
-            EXPECT_EQ(p.r(), Expected(120, KTAddNoiseProcessing::Offset(params, x, y, 0)));
-            EXPECT_EQ(p.g(), Expected(130, KTAddNoiseProcessing::Offset(params, x, y, 1)));
-            EXPECT_EQ(p.b(), Expected(140, KTAddNoiseProcessing::Offset(params, x, y, 2)));
+            EXPECT_EQ(p.r(), NoiseExpected(120, KTAddNoiseProcessing::Offset(params, x, y, 0)));
+            EXPECT_EQ(p.g(), NoiseExpected(130, KTAddNoiseProcessing::Offset(params, x, y, 1)));
+            EXPECT_EQ(p.b(), NoiseExpected(140, KTAddNoiseProcessing::Offset(params, x, y, 2)));
             EXPECT_EQ(p.a(), 200);
         }
     }
@@ -73,7 +73,7 @@ TEST(KTAddNoiseProcessingTest, StatisticsOnAGreyField)
         double deviationPerAmount;
     };
     for (const Case& c : {Case{KTAddNoiseProcessing::Gaussian, 1.0}, Case{KTAddNoiseProcessing::Uniform, 1 / std::sqrt(3.0)}}) {
-        const Params params = NoiseParams(10, c.distribution, false, 99);
+        const NoiseRecord params = NoiseParams(10, c.distribution, false, 99);
         VLImageRGBA32 image = NoiseField(256, 256, KTRGBA32i(128, 128, 128));
         ASSERT_TRUE(KTAddNoiseProcessing::Apply(image, image.GetImageRect(), params));
         double sum = 0;
@@ -139,7 +139,7 @@ TEST(KTAddNoiseProcessingTest, OnlyTheRectangleChangesAndCancelStops)
 
     std::atomic<int> cancel{1};
     VLImageRGBA32 untouched = NoiseField(50, 40, KTRGBA32i(90, 90, 90));
-    EXPECT_FALSE(KTAddNoiseProcessing::Apply(untouched, untouched.GetImageRect(), Params(), &cancel));
+    EXPECT_FALSE(KTAddNoiseProcessing::Apply(untouched, untouched.GetImageRect(), NoiseRecord(), &cancel));
     EXPECT_EQ(untouched.GetPixel(25, 20).r(), 90);
 }
 
@@ -154,12 +154,12 @@ TEST(KTAddNoiseProcessingTest, RecordReadsBackOrFallsBackToDefaults)
         return bytes;
     };
     auto read = [](const QByteArray& bytes) {
-        Params params = NoiseParams(55, 0, true, 9);
+        NoiseRecord params = NoiseParams(55, 0, true, 9);
         QDataStream stream(bytes);
         stream >> params;
         return params;
     };
-    const Params custom = NoiseParams(42, KTAddNoiseProcessing::Uniform, true, 1234);
+    const NoiseRecord custom = NoiseParams(42, KTAddNoiseProcessing::Uniform, true, 1234);
     const QByteArray good = write(custom);
     EXPECT_EQ(read(good), custom);
 
@@ -167,12 +167,12 @@ TEST(KTAddNoiseProcessingTest, RecordReadsBackOrFallsBackToDefaults)
     {
         const char* name;
         QByteArray bytes;
-        Params wanted;
+        NoiseRecord wanted;
     };
     const Case cases[] = {
-        {"empty", QByteArray(), Params()},
-        {"cut short", good.left(good.size() - 3), Params()},
-        {"foreign tag", write(QStringLiteral("KTBoxBlur"), qint32(1), qint32(42), qint32(0), true, quint32(1)), Params()},
+        {"empty", QByteArray(), NoiseRecord()},
+        {"cut short", good.left(good.size() - 3), NoiseRecord()},
+        {"foreign tag", write(QStringLiteral("KTBoxBlur"), qint32(1), qint32(42), qint32(0), true, quint32(1)), NoiseRecord()},
         {"too large", write(QStringLiteral("KTAddNoise"), qint32(1), qint32(900), qint32(7), false, quint32(3)),
          NoiseParams(100, KTAddNoiseProcessing::Gaussian, false, 3)},
         {"too small", write(QStringLiteral("KTAddNoise"), qint32(1), qint32(-5), qint32(0), true, quint32(0)),

@@ -61,7 +61,7 @@ struct GalleryPlugin
     KTAddNoiseFilter* noise = nullptr;
 };
 
-GalleryPlugin& Plugin()
+GalleryPlugin& FilterGalleryPlugin()
 {
     static GalleryPlugin* plugin = new GalleryPlugin;
     return *plugin;
@@ -71,7 +71,7 @@ GalleryPlugin& Plugin()
 // takes the dialog's content for the picture and gives it back after.
 QWidget* BuildNoiseDialog()
 {
-    KTDialog* dialog = Plugin().noise->GetBaseDialog();
+    KTDialog* dialog = FilterGalleryPlugin().noise->GetBaseDialog();
     auto* frame = new QWidget;
     frame->setObjectName(QStringLiteral("GalleryFrame"));
     QObject::connect(frame, &QObject::destroyed, dialog, [dialog] { dialog->hide(); });
@@ -91,20 +91,20 @@ QPixmap ShootNoiseDialog(QWidget* frame, const VLGallery::Look&)
 
 QWidget* BuildFilterMenu()
 {
-    GalleryPlugin& plugin = Plugin();
+    GalleryPlugin& plugin = FilterGalleryPlugin();
     Filter::KTApplyLast::Instance()->SetLastFilter(plugin.noise);
     plugin.noise->GetAction()->setEnabled(true);
     auto* window = new QMainWindow;
     window->resize(520, 360);
     window->menuBar()->addMenu(plugin.menu);
     window->setCentralWidget(new QWidget);
-    QObject::connect(window, &QObject::destroyed, [] { Plugin().menu->hide(); });
+    QObject::connect(window, &QObject::destroyed, [] { FilterGalleryPlugin().menu->hide(); });
     return window;
 }
 
 QPixmap ShootFilterMenu(QWidget* window, const VLGallery::Look& look)
 {
-    QMenu* menu = Plugin().menu;
+    QMenu* menu = FilterGalleryPlugin().menu;
     menu->popup(window->mapToGlobal(QPoint(8, static_cast<QMainWindow*>(window)->menuBar()->height())));
     VLGallery::Settle();
     return VLGallery::ComposeWithPopup(window, menu, look);
