@@ -1,6 +1,7 @@
 #include "FilterTestSupport.h"
 
 #include <KTAddNoiseProcessing.h>
+#include <KestAppKeyHook.h>
 #include <LayerPaintCommandData.h>
 #include <VLMemInfo.h>
 #include <VLUID.h>
@@ -257,22 +258,25 @@ TEST_F(FilterRoadTest, SelectionKeepsOutsidePixelsAndCutsTheUndoImages)
     }
 }
 
-TEST_F(FilterRoadTest, OkWhileProcessingWaitsForTheEngine)
+TEST_F(FilterRoadTest, OkOrCancelWhileProcessingWaitsForTheEngine)
 {
     struct Case
     {
         const char* name;
+        bool accept;
         bool cancelEngine;
         bool kept;
         FilterEvent lastEvent;
     };
     const Case cases[] = {
-        {"finishes", false, true, {"filter_apply", 177, "Add noise"}},
-        {"cancelled in the progress", true, false, {"filter_cancel", 178, "Add noise"}},
+        {"OK, the run finishes", true, false, true, {"filter_apply", 177, "Add noise"}},
+        {"OK, cancelled in the progress", true, true, false, {"filter_cancel", 178, "Add noise"}},
+        {"Cancel", false, false, false, {"filter_cancel", 178, "Add noise"}},
     };
     for (const Case& c : cases) {
         const VLImageRGBA32 before = Field(40, 30, kGrey);
         KTDocumentInterface* document = OpenDocument(before);
+        const int rows = History(int(windows.size()) - 1)->count();
         QSemaphore started;
         QSemaphore gate;
         KTPreviewEngine::SetRunHook([&] {
@@ -280,18 +284,26 @@ TEST_F(FilterRoadTest, OkWhileProcessingWaitsForTheEngine)
             gate.acquire();
         });
         noise->Activate();
-        noise->GetBaseDialog()->Accept();
+        // The pause ends: the run starts and is held.
+        QMetaObject::invokeMethod(NoiseWidget()->GetEngine()->RestartTimer(), "timeout");
+        ASSERT_TRUE(started.tryAcquire(1, 10000)) << c.name;
+        if (c.accept)
+            noise->GetBaseDialog()->Accept();
+        else
+            noise->GetBaseDialog()->Reject();
         ASSERT_EQ(noise->GetRoadState(), KTFilter::Finishing) << c.name;
-        EXPECT_TRUE(document->GetLockState());
-        ASSERT_TRUE(started.tryAcquire(1, 10000));
+        EXPECT_TRUE(document->GetLockState()) << c.name;
+        EXPECT_FALSE(KestAppKeyHook::instance()->IsAllShortcutsEnabled()) << c.name;
         if (c.cancelEngine)
             NoiseWidget()->GetEngine()->CancelProcessing();
+        KTPreviewEngine::SetRunHook({});
         gate.release();
         DriveFinish();
-        KTPreviewEngine::SetRunHook({});
-        EXPECT_EQ(noise->GetRoadState(), KTFilter::Idle);
-        EXPECT_FALSE(document->GetLockState());
+        EXPECT_EQ(noise->GetRoadState(), KTFilter::Idle) << c.name;
+        EXPECT_FALSE(document->GetLockState()) << c.name;
+        EXPECT_TRUE(KestAppKeyHook::instance()->IsAllShortcutsEnabled()) << c.name;
         EXPECT_EQ(!SamePixels(LayerPixels(document), before), c.kept) << c.name;
+        EXPECT_EQ(History(int(windows.size()) - 1)->count(), rows + (c.kept ? 1 : 0)) << c.name;
         EXPECT_EQ(events.back(), c.lastEvent) << c.name;
     }
 }
