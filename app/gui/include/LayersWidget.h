@@ -10,6 +10,8 @@
 
 #include <QWidget>
 
+class QMenu;
+
 class LayersWidget : public QWidget
 {
     Q_OBJECT
@@ -25,10 +27,15 @@ public:
     void BlockLayerOrderOperations(bool block);
     void BlockPathOrderOperations(bool block);
     void BlockStylization(bool block);
+    // The menu of filters the layer list offers; none until the list lands.
+    QMenu* GetFiltersMenu() const { return nullptr; }
 
     bool IsLayerOrderBlocked() const { return m_layerOrderBlocked; }
     bool IsPathOrderBlocked() const { return m_pathOrderBlocked; }
     bool IsStylizationBlocked() const { return m_stylizationBlocked; }
+
+public slots:
+    void OnBlockStylization(bool block) { BlockStylization(block); }
 
 private:
     bool m_layerOrderBlocked = false;

@@ -106,10 +106,11 @@ public:
     {
         return gated ? gated : nullptr;
     }
-    void ReleaseJob(VLAdjustmentJob* job) override
+    bool ReleaseJob(VLAdjustmentJob* job) override
     {
         QMutexLocker locker(&mutex);
         events.append(static_cast<GatedJob*>(job)->aborted ? "job aborted" : "job done");
+        return true;
     }
 
     void DetachImage(const QString&) override

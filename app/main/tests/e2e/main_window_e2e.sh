@@ -3,7 +3,8 @@
 # folder per theme, a first start without a document (no empty tool box
 # panel; a warning before any document stays in front of the window and a
 # click on it dismisses it), a PNG photo named on the command line and saved as a new
-# PNG with the same pixels (Save As asks for the PNG settings), a layered
+# PNG with the same pixels (Save As asks for the PNG settings), Add noise
+# applied, undone and applied again with Ctrl+F, a layered
 # file opened with Ctrl+O, both as tabs, Save As and a layered file that
 # reads back equal, a large photo fitted on screen with no scroll bar
 # under the pointer, Exit with no backup left;
@@ -181,6 +182,30 @@ for theme in Dark Light Medium; do
   wait_for "log_of $home | grep -q 'Document \"$theme-photo.png\" is saved.'" 10
   [ "$(compare -metric AE "$WORK/photo.png" "$WORK/$theme-photo.png" null: 2>&1)" = "0" ] \
     || fail "$theme: the saved photo differs"
+  focus "$win"
+
+  # Filter > Add noise on the photo: the dialog over the view, OK (Return),
+  # Ctrl+Z takes it back, Ctrl+F applies the accepted noise again.
+  log_of "$home" | grep -q 'Plugin: ".*/filter.so" loaded successfully' || fail "$theme: the filter plug-in did not load"
+  xdotool key ctrl+alt+shift+z
+  if wait_for "xdotool search --onlyvisible --name '^Add noise$'" 10; then
+    sleep 1
+    shoot "$lower-add-noise-dialog"
+    focus "$(xdotool search --onlyvisible --name '^Add noise$' | tail -1)"
+    xdotool key Return
+    wait_for "! xdotool search --onlyvisible --name '^Add noise$'" 10 || fail "$theme: OK did not close Add noise"
+    sleep 0.5
+    focus "$win"
+    xdotool key ctrl+z
+    sleep 0.5
+    xdotool key ctrl+f
+    sleep 1
+    shoot "$lower-add-noise-again"
+    xdotool key ctrl+z
+    sleep 0.5
+  else
+    fail "$theme: Ctrl+Alt+Shift+Z opened no Add noise dialog"
+  fi
   focus "$win"
 
   # Ctrl+O: the chooser, a typed name (its preview beside the list), Return.

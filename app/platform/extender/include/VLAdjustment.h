@@ -39,6 +39,7 @@ public:
         HasDialog = 1,
         MayBeLayer = 2,
         MayBeEffect = 4,
+        ReadsNeighbours = 8,
     };
 
     using RGBAImage = VLImage<KTRGBA32i, 128, 128>;
@@ -96,11 +97,12 @@ public:
     virtual bool RemoveReleaseTrigger(const QString& session, VLTrigger* trigger);
 
     // Jobs for asynchronous composition: null when there is none for the
-    // image; a started job goes back through ReleaseJob.
+    // image; a started job goes back through ReleaseJob, which answers
+    // whether the job was this object's (and is deleted now).
     virtual VLAdjustmentJob* StartJob(const QString& session, QImage* image, const QRect& rect, const QSize& size);
     virtual VLAdjustmentJob* StartJob(const QString& session, RGBAImage* image, const QRect& rect,
                                       const QSize& size);
-    virtual void ReleaseJob(VLAdjustmentJob* job);
+    virtual bool ReleaseJob(VLAdjustmentJob* job);
 
     // Parameters in a foreign form (imported files); refused by default.
     virtual bool SetValue(const QString& session, const QByteArray& value);

@@ -44,6 +44,6 @@ bool VLAdjustment::RemoveReleaseTrigger(const QString&, VLTrigger*) { return fal
 
 VLAdjustmentJob* VLAdjustment::StartJob(const QString&, QImage*, const QRect&, const QSize&) { return nullptr; }
 VLAdjustmentJob* VLAdjustment::StartJob(const QString&, RGBAImage*, const QRect&, const QSize&) { return nullptr; }
-void VLAdjustment::ReleaseJob(VLAdjustmentJob*) {}
+bool VLAdjustment::ReleaseJob(VLAdjustmentJob*) { return false; }
 
 bool VLAdjustment::SetValue(const QString&, const QByteArray&) { return false; }

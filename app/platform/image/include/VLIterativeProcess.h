@@ -41,6 +41,15 @@ public:
     bool IsVectorisable() const { return m_vectorisable; }
 
     virtual void ProcessRun(KTRGBA32i* pixels, int count) const = 0;
+    // The same with the image position of the run's first pixel, for work
+    // that depends on where a pixel is (seeded noise); the default forgets
+    // the position.
+    virtual void ProcessRunAt(KTRGBA32i* pixels, int count, int x, int y) const
+    {
+        (void)x;
+        (void)y;
+        ProcessRun(pixels, count);
+    }
 
 private:
     VLImageRGBA32& m_target;

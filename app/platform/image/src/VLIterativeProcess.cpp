@@ -32,7 +32,7 @@ void ProcessRow(const VLRegionProcessor& processor, VLIterativeVectorRoutine vec
         if (vector)
             vector(&processor, pixels, run);
         else
-            processor.ProcessRun(pixels, run);
+            processor.ProcessRunAt(pixels, run, x, y);
         x += run;
     }
 }

@@ -1,0 +1,120 @@
+// The filters in the gallery: the Add noise dialog as the filter builds it,
+// and the main window's Filter menu open as the plug-in fills it (Last
+// filter named after an accepted Add noise, Add noise enabled).
+
+#include "KTAddNoiseFilter.h"
+#include "KTApplyLast.h"
+#include "KTImageFilter.h"
+
+#include <KTDialog.h>
+#include <KTDocumentManager.h>
+#include <MdiArea.h>
+#include <VLAdjustmentManager.h>
+#include <VLGallery.h>
+#include <VLMenuManager.h>
+#include <VLToolGroupManager.h>
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+
+namespace {
+
+class GalleryDocumentManager : public KTDocumentManager
+{
+public:
+    explicit GalleryDocumentManager(MdiArea* area) : KTDocumentManager(area, nullptr) {}
+    bool AddBatchDocument(KTBatchDocument*, const QString&) override { return false; }
+    bool AddDocument(KTDocumentInterface*, const QString&, const QByteArray&) override { return false; }
+    bool SetBatchFilePath(KTBatchDocument*, const QString&) override { return false; }
+    bool SetDocumentFilePath(KTDocumentInterface*, const QString&, const QByteArray&) override { return false; }
+    bool GetBatchFilePath(KTBatchDocument*, QString&) override { return false; }
+    bool GetDocumentFilePath(KTDocumentInterface*, QString&, QByteArray&) override { return false; }
+    KTDocumentInterface* GetCurrentDocument() override { return nullptr; }
+    KTBatchDocument* GetCurrentBatchDocument() override { return nullptr; }
+    QString GetNewDocumentName() override { return QString(); }
+    void ShowDocument(KTDocumentInterface*) override {}
+};
+
+// The plug-in loaded once for the whole gallery, as the program loads it.
+struct GalleryPlugin
+{
+    GalleryPlugin()
+    {
+        VLAdjustmentManager::InitInstance();
+        VLToolGroupManager::InitInstance();
+        VLMenuManager::InitInstance();
+        menu = VLMenuManager::CreateMenu(VLMenuManager::FilterMenu, QStringLiteral("Filter"));
+        area = new MdiArea(nullptr, MdiArea::Tabbed);
+        manager = new GalleryDocumentManager(area);
+        root.Initialize();
+        for (VLPlugin* plugin : root.GetPlugins())
+            if (auto* filter = qobject_cast<KTAddNoiseFilter*>(plugin))
+                noise = filter;
+    }
+    KTImageFilter root;
+    QMenu* menu = nullptr;
+    MdiArea* area = nullptr;
+    GalleryDocumentManager* manager = nullptr;
+    KTAddNoiseFilter* noise = nullptr;
+};
+
+GalleryPlugin& FilterGalleryPlugin()
+{
+    static GalleryPlugin* plugin = new GalleryPlugin;
+    return *plugin;
+}
+
+// The dialog lives with the filter: the gallery shows a stand-in frame that
+// takes the dialog's content for the picture and gives it back after.
+QWidget* BuildNoiseDialog()
+{
+    KTDialog* dialog = FilterGalleryPlugin().noise->GetBaseDialog();
+    auto* frame = new QWidget;
+    frame->setObjectName(QStringLiteral("GalleryFrame"));
+    QObject::connect(frame, &QObject::destroyed, dialog, [dialog] { dialog->hide(); });
+    dialog->adjustSize();
+    dialog->Show();
+    frame->resize(dialog->size());
+    frame->setProperty("dialog", QVariant::fromValue<QObject*>(dialog));
+    return frame;
+}
+
+QPixmap ShootNoiseDialog(QWidget* frame, const VLGallery::Look&)
+{
+    auto* dialog = qobject_cast<QWidget*>(frame->property("dialog").value<QObject*>());
+    VLGallery::Settle();
+    return dialog->grab();
+}
+
+QWidget* BuildFilterMenu()
+{
+    GalleryPlugin& plugin = FilterGalleryPlugin();
+    Filter::KTApplyLast::Instance()->SetLastFilter(plugin.noise);
+    plugin.noise->GetAction()->setEnabled(true);
+    auto* window = new QMainWindow;
+    window->resize(520, 360);
+    window->menuBar()->addMenu(plugin.menu);
+    window->setCentralWidget(new QWidget);
+    QObject::connect(window, &QObject::destroyed, [] { FilterGalleryPlugin().menu->hide(); });
+    return window;
+}
+
+QPixmap ShootFilterMenu(QWidget* window, const VLGallery::Look& look)
+{
+    QMenu* menu = FilterGalleryPlugin().menu;
+    menu->popup(window->mapToGlobal(QPoint(8, static_cast<QMainWindow*>(window)->menuBar()->height())));
+    VLGallery::Settle();
+    return VLGallery::ComposeWithPopup(window, menu, look);
+}
+
+VLGallery::Registrar g_filterGallery(QStringLiteral("filters"), [] {
+    return QList<VLGallery::Entry>{
+        {QStringLiteral("add-noise-dialog"), BuildNoiseDialog, ShootNoiseDialog, 120},
+        {QStringLiteral("filter-menu"), BuildFilterMenu, ShootFilterMenu, 120},
+    };
+});
+
+} // namespace

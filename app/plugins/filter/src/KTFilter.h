@@ -1,0 +1,198 @@
+#pragma once
+
+// The base of every object of the filter plug-in: an adjustment with
+// sessions (role values, blobs, triggers, widget) and jobs, plus the road of
+// a destructive filter applied from a menu. It follows the current document
+// window, enables its action when the selected layer can be filtered, checks
+// memory, opens the settings widget in a dialog over the view, writes each
+// preview into the layer, and on OK keeps the result with one undo step, on
+// Cancel puts the pixels back. An open dialog stays with the window,
+// document and layer it opened on until it is done.
+
+#include <VLAdjustment.h>
+
+#include <QByteArray>
+#include <QHash>
+#include <QPointer>
+#include <QReadWriteLock>
+#include <QSet>
+#include <QTimer>
+#include <QVariant>
+
+#include <KTIDContainer.h>
+#include <VLDocumentWidget.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class KTDialog;
+class KTDocumentInterface;
+class KTFilterWidgetBase;
+class LayerPaintCommandData;
+class QAction;
+class VLActivateAction;
+class VLDocumentView;
+
+struct KTFilterSession;
+
+class KTFilter : public VLAdjustment
+{
+    Q_OBJECT
+
+public:
+    static const QString BaseSession;
+
+    // States of the dialog road.
+    enum RoadState
+    {
+        Idle = 0,
+        Open = 1,
+        Finishing = 2,
+    };
+
+    KTFilter(const QString& name, const QString& id, QObject* parent = nullptr);
+    ~KTFilter() override;
+
+    QString GetPluginName() const override { return m_name; }
+    int GetPluginVersion() const override { return 1; }
+    QString GetPluginID() const override { return m_id; }
+    QIcon GetIcon() const override { return QIcon(); }
+    QString GetName() const override { return m_name; }
+    QString GetID() const override { return m_id; }
+
+    QString CreateSession() override;
+    bool ReleaseSession(const QString& session) override;
+    QWidget* GetSessionWidget(const QString& session) const override;
+    QByteArray GetSessionBlob(const QString& session) const override;
+    bool SetSessionBlob(const QString& session, const QByteArray& blob) override;
+    bool Process(const QString& session, QImage* image, const QRect& rect, const QSize& size) override;
+    bool Process(const QString& session, RGBAImage* image, const QRect& rect, const QSize& size) override;
+    bool AddAboutChangeTrigger(const QString& session, VLTrigger* trigger) override;
+    bool RemoveAboutChangeTrigger(const QString& session, VLTrigger* trigger) override;
+    bool AddChangeTrigger(const QString& session, VLTrigger* trigger) override;
+    bool RemoveChangeTrigger(const QString& session, VLTrigger* trigger) override;
+    bool AddReleaseTrigger(const QString& session, VLTrigger* trigger) override;
+    bool RemoveReleaseTrigger(const QString& session, VLTrigger* trigger) override;
+    VLAdjustmentJob* StartJob(const QString& session, QImage* image, const QRect& rect, const QSize& size) override;
+    VLAdjustmentJob* StartJob(const QString& session, RGBAImage* image, const QRect& rect,
+                              const QSize& size) override;
+    bool ReleaseJob(VLAdjustmentJob* job) override;
+    void AttachedImageChanged(const QString& session, const QRect& changedArea) override;
+    void AttachedMaskPositionChanged(const QString& session, const QPoint& offset) override;
+    void AttachedMaskTypeChanged(const QString& session, bool reveal) override;
+    void AttachedMaskChanged(const QString& session, const QRect& changedArea) override;
+
+    virtual QString CreateBaseSession();
+    virtual void InitSession(const QString& session);
+    virtual bool CanApply() const;
+    virtual void CreateActions();
+    virtual bool IsActionEnabled();
+    virtual bool UsesPreview() const { return true; }
+    virtual void UpdateActionState();
+    virtual void UpdateWidgetFromSession(const QString& session, int role);
+    virtual void SetLayerImage(const VLImageRGBA32& image);
+    virtual void PushUndoCommand(const VLImageRGBA32& source);
+    virtual void Activate();
+    virtual int GetMemoryFactor() const { return 2; }
+    virtual VLAdjustmentJob* CreateJob(const QString& session, QImage* image, const QRect& rect, const QSize& size);
+    virtual VLAdjustmentJob* CreateJob(const QString& session, RGBAImage* image, const QRect& rect,
+                                       const QSize& size);
+    virtual void ApplyLast();
+    virtual void PrepareWidget();
+    virtual void ReleaseWidget();
+    virtual void ShowResult();
+    virtual void FinishAccept(int code);
+    virtual void FinishReject(int code);
+
+    // The session's value of a role; invalid when the session or role is not there.
+    QVariant GetSessionData(const QString& session, int role) const;
+    void SetSessionData(const QString& session, const QVariant& value, int role);
+    void SetPendingParams(const QString& session, const QVariant& value, int role);
+
+    bool CheckMemory();
+    void SendStatistics(int kind);
+    void AddToLayersMenu(QAction* action, bool separatorAfter);
+
+    KTDialog* GetBaseDialog() const { return m_baseDialog; }
+    VLActivateAction* GetActivateAction() const { return m_activateAction; }
+    QByteArray GetRememberedParams() const { return m_rememberedParams; }
+    VLDocumentWidget* GetDocumentWindow() const { return m_window; }
+    RoadState GetRoadState() const { return m_state; }
+    QTimer* GetFinalTimer() { return &m_finalTimer; }
+    // The English name of a filter identifier; empty for the others.
+    static QString EnglishName(const QString& id);
+
+    // Test seams: where usage events go (null: the application), and a
+    // look at the undo data just before its command is made (it may throw).
+    using StatisticsSink = std::function<void(const QString& name, int code, const QString& type)>;
+    static void SetStatisticsSink(const StatisticsSink& sink);
+    static void SetUndoPushHook(const std::function<void(const LayerPaintCommandData&)>& hook);
+
+signals:
+    void SessionDataChanged(QString sessionUID, int role);
+    void SessionAboutRelease(QString sessionUID);
+    void AttachedImageModified(QString sessionUID, QRect changedArea);
+    void AttachedMaskPositionModified(QString sessionUID, QPoint offset);
+    void AttachedMaskTypeModified(QString sessionUID, bool reveal);
+    void AttachedMaskModified(QString sessionUID, QRect changedArea);
+
+public slots:
+    void OnActivateFilter();
+    void OnSessionDataChanged(QString sessionUID, int role);
+    void OnDocumentActivated(QWidget* window);
+    void OnCurrentLayerSelChanged();
+    void OnLayerSelectionChanged();
+    void OnMaskSelectionChanged();
+    void OnLayerLocksChanged(uint layerID, uint flags);
+    void OnDocumentLocked();
+    void OnDocumentUnlocked();
+    void OnDocumentSelectionChanged();
+    void OnImageReady();
+    void OnAcceptFinished(int code);
+    void OnRejectFinished(int code);
+    void OnApplyLast();
+    void OnAccepted();
+    void OnRejected();
+    void OnFinalTimer();
+
+protected:
+    // Replaces the session's widget; the previous one is hidden and deleted.
+    void SetSessionWidget(const QString& session, QWidget* widget);
+    KTFilterWidgetBase* BaseWidget() const;
+    KTDocumentInterface* CurrentDocument() const;
+    VLDocumentView* CurrentView() const;
+    // The selected layer's index (row + 1); 0 when not exactly one row.
+    uint SelectedLayer() const;
+
+private:
+    std::shared_ptr<KTFilterSession> FindSession(const QString& session) const;
+    void OpenDialog();
+    void CloseDialog();
+    void AcceptProcessing();
+    void RejectProcessing();
+    void EndRoad();
+    void Follow(VLDocumentWidget* window);
+
+    QString m_id;
+    QString m_name;
+    QByteArray m_rememberedParams;
+    KTIDContainer m_ids;
+    mutable QReadWriteLock m_tableLock;
+    QHash<QString, std::shared_ptr<KTFilterSession>> m_sessions;
+    mutable QReadWriteLock m_jobsLock;
+    QSet<VLAdjustmentJob*> m_jobs;
+    KTDialog* m_baseDialog = nullptr;
+    QPointer<VLDocumentWidget> m_window;
+    VLActivateAction* m_activateAction = nullptr;
+    bool m_releasing = false;
+    QTimer m_finalTimer;
+    QString m_pendingSession;
+    QVariant m_pendingValue;
+    int m_pendingRole = 0;
+    RoadState m_state = Idle;
+    // The layer an open dialog works on, and a window activated meanwhile.
+    uint m_roadLayer = 0;
+    bool m_activationWaiting = false;
+    QPointer<QWidget> m_waitingWindow;
+};

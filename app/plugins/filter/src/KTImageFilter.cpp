@@ -1,0 +1,33 @@
+#include "KTImageFilter.h"
+
+#include "KTAddNoiseFilter.h"
+#include "KTApplyLast.h"
+
+#include <VLMenuManager.h>
+
+void KTImageFilter::Initialize()
+{
+    // The blurs, shadows, sharpen and smoothen, high pass, vignette and
+    // diffuse glow keep their places before Add noise once they exist.
+    RegisterPlugin(new KTAddNoiseFilter);
+    RegisterPlugin(new Filter::KTApplyLast);
+    if (!VLMenuManager::GetInstance())
+        return;
+    for (VLPlugin* plugin : GetPlugins()) {
+        auto* filter = qobject_cast<KTFilter*>(plugin);
+        if (!filter)
+            continue;
+        filter->CreateActions();
+        if (filter->GetFlags() & VLAdjustment::HasDialog)
+            filter->CreateBaseSession();
+    }
+}
+
+void KTImageFilter::Release()
+{
+    for (VLPlugin* plugin : GetPlugins()) {
+        UnregisterPlugin(plugin);
+        if (qobject_cast<KTFilter*>(plugin))
+            delete plugin;
+    }
+}

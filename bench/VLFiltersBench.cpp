@@ -1,0 +1,115 @@
+// Speed of the filters over a tiled 6000 x 4000 photo-like layer.
+//   filters_bench [benchmark options]
+//   filters_bench --write-layer FILE   writes the layer as raw RGBA and exits
+// BM_AddNoise: Add noise (gaussian, 10 %) over a copy of the layer (the
+// copy shares its tiles, so the run pays for the tiles it writes, as the
+// preview does). BM_CopyPass: the same copy with every tile written once
+// and no noise: the memory floor.
+#include "KTAddNoiseProcessing.h"
+#include "VLBenchNoise.h"
+
+#include <QFile>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int Width = 6000;
+constexpr int Height = 4000;
+
+// A sky-to-ground gradient with a little grain, every pixel opaque.
+quint32 PhotoPixel(int x, int y)
+{
+    const int grain = int(Noise(quint32(x), quint32(y)) & 15u) - 8;
+    const int r = std::clamp(40 + y * 180 / Height + grain, 0, 255);
+    const int g = std::clamp(90 + x * 100 / Width + grain, 0, 255);
+    const int b = std::clamp(200 - y * 150 / Height + grain, 0, 255);
+    return 0xFF000000u | (quint32(r) << 16) | (quint32(g) << 8) | quint32(b);
+}
+
+const VLImageRGBA32& Photo()
+{
+    static VLImageRGBA32 photo = [] {
+        VLImageRGBA32 image(Width, Height, true);
+        std::vector<int> rows(Height);
+        for (int y = 0; y < Height; ++y)
+            rows[std::size_t(y)] = y;
+        QtConcurrent::blockingMap(rows, [&image](int y) {
+            std::vector<KTRGBA32i> line(Width);
+            for (int x = 0; x < Width; ++x)
+                line[std::size_t(x)] = PhotoPixel(x, y);
+            image.WriteLine(y, 0, line.data(), Width * 4);
+        });
+        return image;
+    }();
+    return photo;
+}
+
+void BM_AddNoise(benchmark::State& state)
+{
+    KTAddNoiseProcessing::Params params;
+    params.amount = 10;
+    params.distribution = KTAddNoiseProcessing::Gaussian;
+    params.seed = 1;
+    for (auto _ : state) {
+        VLImageRGBA32 copy = Photo();
+        KTAddNoiseProcessing::Apply(copy, copy.GetImageRect(), params);
+        benchmark::DoNotOptimize(copy.GetPixel(10, 10));
+    }
+    state.counters["MPix/s"] =
+        benchmark::Counter(double(Width) * Height, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_CopyPass(benchmark::State& state)
+{
+    for (auto _ : state) {
+        VLImageRGBA32 copy = Photo();
+        copy.OwnTiles(copy.GetImageRect());
+        benchmark::DoNotOptimize(copy.GetPixel(10, 10));
+    }
+}
+
+int WriteLayer(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return 1;
+    std::vector<KTRGBA32i> line(Width);
+    std::vector<unsigned char> bytes(std::size_t(Width) * 4);
+    for (int y = 0; y < Height; ++y) {
+        Photo().ReadLine(y, 0, line.data(), Width * 4);
+        for (int x = 0; x < Width; ++x) {
+            const KTRGBA32i p = line[std::size_t(x)];
+            unsigned char* o = &bytes[std::size_t(x) * 4];
+            o[0] = uchar(p.r());
+            o[1] = uchar(p.g());
+            o[2] = uchar(p.b());
+            o[3] = uchar(p.a());
+        }
+        file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+    }
+    return 0;
+}
+
+} // namespace
+
+BENCHMARK(BM_AddNoise)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CopyPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--write-layer") == 0)
+        return WriteLayer(QString::fromLocal8Bit(argv[2]));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    printf("Threads in the pool: %d\n", QThreadPool::globalInstance()->maxThreadCount());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Filter speed in one command: builds filters_bench, runs it on a 6000 x 4000
+# photo-like layer, times ImageMagick's noise on the very same raw pixels in
+# the same run with its load and save subtracted (the same convert without
+# the noise), and prints the ratio.
+#
+#   bash bench/filters_vs_tools.sh            (VL_JOBS caps build jobs)
+#
+# Needs imagemagick and about 300 MB in the temporary folder.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="${VL_BENCH_BUILD_DIR:-$ROOT/build-bench}"
+REPS="${VL_BENCH_REPETITIONS:-3}"
+
+command -v convert >/dev/null || { echo "convert is missing (Debian package imagemagick)" >&2; exit 1; }
+
+source "$ROOT/bench/bench_build.sh"
+vl_bench_build filters_bench preview_engine_bench
+
+WORK="$(mktemp -d "${TMPDIR:-/tmp}/velmora-bench-XXXXXX")"
+trap 'rm -rf "$WORK"' EXIT
+
+"$BUILD/bin/filters_bench" --write-layer "$WORK/layer.rgba"
+
+echo "Running filters_bench ($REPS repetitions)..."
+"$BUILD/bin/filters_bench" --benchmark_repetitions="$REPS" --benchmark_format=json \
+  --benchmark_out="$WORK/ours.json" --benchmark_out_format=json >/dev/null
+
+best_of() {
+  local best=""
+  for r in $(seq "$REPS"); do
+    local start end t
+    start=$(date +%s.%N)
+    "$@"
+    end=$(date +%s.%N)
+    t=$(echo "($end - $start) * 1000" | bc -l)
+    if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best="$t"; fi
+  done
+  echo "$best"
+}
+
+echo "Running preview_engine_bench..."
+"$BUILD/bin/preview_engine_bench" --benchmark_format=json --benchmark_out="$WORK/engine.json" \
+  --benchmark_out_format=json >/dev/null
+
+echo "Timing convert (best of $REPS)..."
+IN=(-size 6000x4000 -depth 8 "rgba:$WORK/layer.rgba")
+load=$(best_of convert "${IN[@]}" "rgba:$WORK/out.rgba")
+noise=$(best_of convert "${IN[@]}" -attenuate 0.1 +noise Gaussian "rgba:$WORK/out.rgba")
+
+python3 - "$WORK/ours.json" "$load" "$noise" "$WORK/engine.json" <<'PY'
+import json, sys
+runs = json.load(open(sys.argv[1]))["benchmarks"]
+engine = {b["run_name"].replace("/real_time", "").split("/iterations")[0]: b
+          for b in json.load(open(sys.argv[4]))["benchmarks"]}
+best = {}
+for b in runs:
+    if b.get("run_type") != "iteration":
+        continue
+    name = b["run_name"].replace("/real_time", "")
+    best[name] = min(best.get(name, 1e18), b["real_time"])
+load, noise = float(sys.argv[2]), float(sys.argv[3])
+ours = best["BM_AddNoise"]
+tool = noise - load
+print()
+print("6000 x 4000 photo-like layer, best of the repetitions (ms)")
+print(f"{'filter':12} {'ours':>8} {'copy pass':>10} {'convert':>8} {'convert load+save':>18} {'convert/ours':>13}")
+print(f"{'Add noise':12} {ours:8.1f} {best['BM_CopyPass']:10.1f} {tool:8.1f} {load:18.1f} {tool / ours:13.1f}")
+bare = engine["BM_BareKernel"]["real_time"]
+one = engine["BM_OneChange"]["real_time"]
+burst = engine["BM_Burst"]
+print()
+print("Preview engine, Add noise (ms)")
+print(f"bare kernel {bare:.1f}; one change to ImageReady {one:.1f} (limit 50 + 1.5 x bare = {50 + 1.5 * bare:.1f})")
+print(f"burst of ten changes 20 ms apart: {burst['real_time']:.1f}, kernel runs started {burst['runs']:.1f}, "
+      f"most in flight {burst['inflight']:.0f}")
+PY
