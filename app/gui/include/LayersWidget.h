@@ -5,10 +5,15 @@
 // GetInstance to block reordering while a tool works, and to disable the
 // image style controls while a preview runs.
 //
-// Until the panel's lists land, the object keeps the three switches the
-// views set, so their callers and tests work against the final interface.
+// This first form shows the layers list on a "Layers" tab and the channels
+// of the bound view's document on a "Channels" tab.
 
+#include <QPointer>
 #include <QWidget>
+
+class KTLayersListView;
+class QTabWidget;
+class VLDocumentView;
 
 class LayersWidget : public QWidget
 {
@@ -22,6 +27,12 @@ public:
     // Null while no panel exists.
     static LayersWidget* GetInstance();
 
+    // Binds both lists to the view, or unbinds them with null.
+    void setDocumentView(VLDocumentView* view);
+    VLDocumentView* GetDocumentView() const;
+    KTLayersListView* GetLayersList() const { return m_layers; }
+    QTabWidget* GetTabs() const { return m_tabs; }
+
     void BlockLayerOrderOperations(bool block);
     void BlockPathOrderOperations(bool block);
     void BlockStylization(bool block);
@@ -30,10 +41,17 @@ public:
     bool IsPathOrderBlocked() const { return m_pathOrderBlocked; }
     bool IsStylizationBlocked() const { return m_stylizationBlocked; }
 
+signals:
+    void LoadImageToLayer(uint layer);
+    void LoadImageToMask(uint layer);
+
 private:
     bool m_layerOrderBlocked = false;
     bool m_pathOrderBlocked = false;
     bool m_stylizationBlocked = false;
+    QTabWidget* m_tabs = nullptr;
+    KTLayersListView* m_layers = nullptr;
+    QPointer<VLDocumentView> m_view;
 
     static LayersWidget* s_instance;
 };
