@@ -186,8 +186,6 @@ private:
     void ApplyMergeVisibleRule();
     void ApplyGate();
     void ToggleVisibility(int row, bool doubleClick);
-    void SelectContiguous(const QModelIndex& index);
-    void AddToSelection(const QModelIndex& index);
     void ApplyPointerCursor(const QPoint& pos);
     int ClippingHitAt(const QPoint& pos, int key) const;
     bool ThumbnailHitAt(const QPoint& pos, int key) const;

@@ -11,7 +11,9 @@
 #include <QPointer>
 #include <QWidget>
 
+class KTChannelsListView;
 class KTLayersListView;
+class KTDocumentInterface;
 class QTabWidget;
 class VLDocumentView;
 
@@ -31,6 +33,7 @@ public:
     void setDocumentView(VLDocumentView* view);
     VLDocumentView* GetDocumentView() const;
     KTLayersListView* GetLayersList() const { return m_layers; }
+    KTChannelsListView* GetChannelsList() const { return m_channels; }
     QTabWidget* GetTabs() const { return m_tabs; }
 
     void BlockLayerOrderOperations(bool block);
@@ -51,6 +54,8 @@ private:
     bool m_stylizationBlocked = false;
     QTabWidget* m_tabs = nullptr;
     KTLayersListView* m_layers = nullptr;
+    KTChannelsListView* m_channels = nullptr;
+    QPointer<KTDocumentInterface> m_channelDocument;
     QPointer<VLDocumentView> m_view;
 
     static LayersWidget* s_instance;

@@ -2,6 +2,7 @@
 // and wheel.
 #include "KTLayersListView.h"
 
+#include "KTChannelsListView.h"
 #include "KTLayerDelegate.h"
 #include "VLDocumentView.h"
 
@@ -166,49 +167,6 @@ void KTLayersListView::ToggleVisibility(int row, bool doubleClick)
                                        {{QStringLiteral("type"), UsageKindName(document->GetLayerType(l))}});
 }
 
-void KTLayersListView::SelectContiguous(const QModelIndex& index)
-{
-    QItemSelectionModel* selection = selectionModel();
-    if (!selection || !index.isValid())
-        return;
-    const QItemSelection before = selection->selection();
-    selection->clearSelection();
-    if (before.isEmpty()) {
-        selection->setCurrentIndex(index, QItemSelectionModel::Select | QItemSelectionModel::Current);
-        return;
-    }
-    const QModelIndex anchor = before.first().topLeft();
-    const int from = std::min(anchor.row(), index.row());
-    const int to = std::max(anchor.row(), index.row());
-    if (from == to) {
-        selection->setCurrentIndex(index, QItemSelectionModel::Select | QItemSelectionModel::Current);
-        return;
-    }
-    selection->select(QItemSelection(model()->index(from, 0), model()->index(to, 0)), QItemSelectionModel::Select);
-}
-
-void KTLayersListView::AddToSelection(const QModelIndex& index)
-{
-    QItemSelectionModel* selection = selectionModel();
-    if (!selection || !index.isValid())
-        return;
-    if (!selection->hasSelection()) {
-        selection->setCurrentIndex(index, QItemSelectionModel::Select | QItemSelectionModel::Current);
-        return;
-    }
-    if (selection->isSelected(index)) {
-        selection->select(index, QItemSelectionModel::Deselect);
-        const QModelIndexList rest = selection->selectedRows();
-        if (rest.size() == 1)
-            selection->setCurrentIndex(rest.first(), QItemSelectionModel::NoUpdate);
-        else if (rest.isEmpty())
-            selection->clear();
-        return;
-    }
-    selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-    selection->select(index, QItemSelectionModel::Select);
-}
-
 void KTLayersListView::mousePressEvent(QMouseEvent* event)
 {
     if (!model()) {
@@ -291,9 +249,9 @@ void KTLayersListView::mousePressEvent(QMouseEvent* event)
     }
     if (!thumbnailHit) {
         if (ExactlyModifier(modifiers, Qt::ShiftModifier)) {
-            SelectContiguous(index);
+            KTChannelsListView::SelectContiguous(selection, index);
         } else if (ExactlyModifier(modifiers, Qt::ControlModifier)) {
-            AddToSelection(index);
+            KTChannelsListView::AddToSelection(selection, index);
         } else if (selection) {
             const QModelIndexList rows = selection->selectedRows();
             if (!(rows.size() == 1 && rows.first() == index)) {
@@ -400,9 +358,7 @@ void KTLayersListView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void KTLayersListView::wheelEvent(QWheelEvent* event)
 {
-    QScrollBar* bar = verticalScrollBar();
-    bar->setValue(event->angleDelta().y() > 0 ? bar->value() - 1 : bar->value() + 1);
-    event->accept();
+    KTChannelsListView::WheelStep(verticalScrollBar(), event);
 }
 
 void KTLayersListView::resizeEvent(QResizeEvent* event)

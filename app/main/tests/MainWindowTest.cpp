@@ -12,6 +12,8 @@
 #include "KTDockWidget.h"
 #include "KTLayersListView.h"
 #include "LayersWidget.h"
+#include "KTChannelsListView.h"
+#include <QTabWidget>
 #include "KTFileIOManager.h"
 #include "KTKernelTesting.h"
 #include "KTMainWindow.h"
@@ -965,6 +967,11 @@ TEST_F(MainWindowTest, TheLayersPanelFollowsTheActiveDocumentAndItsMenuStandsInP
     EXPECT_EQ(list->GetDocumentView(), window->GetView());
     ASSERT_NE(list->model(), nullptr);
     EXPECT_EQ(list->model()->rowCount(), 2);
+    ASSERT_EQ(panel->GetTabs()->count(), 2);
+    EXPECT_EQ(panel->GetTabs()->tabText(0), "Layers");
+    EXPECT_EQ(panel->GetTabs()->tabText(1), "Channels");
+    ASSERT_NE(panel->GetChannelsList()->model(), nullptr);
+    EXPECT_EQ(panel->GetChannelsList()->model()->rowCount(), 4);
     for (QAction* action : list->GetLayerMenu()->actions()) {
         if (action->isEnabled() && !action->isSeparator()) {
             EXPECT_TRUE(action->menu() != nullptr) << action->text().toStdString();
