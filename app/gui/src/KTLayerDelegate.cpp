@@ -585,7 +585,10 @@ void KTLayerDelegate::DrawText(QPainter* painter, const QStyleOptionViewItem& op
                         ? LayerThemeColor(KTResource::LayerSelectionTextColor, QColor(255, 255, 255))
                         : LayerThemeColor(KTResource::LayerTextColor, QColor(202, 202, 202)));
     QFont font = option.font;
-    font.setUnderline(index.data(KTDocumentModel::ClippedBelowRole).toBool());
+    // A clipping base: the layer right under a clipping mask, not one itself.
+    const QModelIndex above = index.sibling(index.row() - 1, index.column());
+    font.setUnderline(!index.data(KTDocumentModel::ClippingMaskRole).toBool() && above.isValid()
+                      && above.data(KTDocumentModel::ClippingMaskRole).toBool());
     painter->setFont(font);
     const QString text = QFontMetrics(font).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
                                                        rect.width());
