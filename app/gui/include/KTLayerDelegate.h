@@ -9,7 +9,9 @@
 // new one whenever the thumbnail size, the canvas ratio or the colour
 // transform changes.
 
+#include <QHash>
 #include <QMutex>
+#include <QPixmap>
 #include <QImage>
 #include <QRect>
 #include <QSize>
@@ -96,6 +98,15 @@ private:
     void DrawText(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect,
                   const QModelIndex& index) const;
     QImage AdjustThumbnailLayerImage(const QImage& image, const QSize& box) const;
+    // A theme picture scaled to a logical size, made once per delegate.
+    QPixmap ThemePixmap(const QString& name, const QSize& size) const;
+
+    // Painting keeps what it made for the next paint: the thumbnails on the
+    // checkerboard by image and box (a new thumbnail is a new image), and
+    // the scaled theme pictures. The delegate is rebuilt for every change
+    // of size, ratio or transform, so neither needs to follow those.
+    mutable QHash<QPair<qint64, quint64>, QImage> m_thumbnailCache;
+    mutable QHash<QString, QPixmap> m_pixmapCache;
 
     Type m_type;
     double m_ratio;

@@ -425,7 +425,7 @@ void KTLayerDelegate::DrawItem(QPainter* painter, const QStyleOptionViewItem& op
     style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, option.widget);
     const uint locks = index.data(KTDocumentModel::LockFlagsRole).toUInt();
     if (locks != 0) {
-        const QPixmap lock = ScaledThemePixmap(
+        const QPixmap lock = ThemePixmap(
             (locks & 8) ? QStringLiteral("theme:fulllock.png") : QStringLiteral("theme:partiallylock.png"), QSize(16, 16));
         if (!lock.isNull()) {
             const qreal dpr = lock.devicePixelRatio();
@@ -440,7 +440,7 @@ void KTLayerDelegate::DrawItem(QPainter* painter, const QStyleOptionViewItem& op
         DrawLayerThumb(painter, LayerThumbRect(r, index), index);
         if (index.data(KTDocumentModel::ClippingMaskRole).toBool()) {
             const QRect mark = ClippingMaskRect(r, index);
-            painter->drawPixmap(mark.topLeft(), ScaledThemePixmap(QStringLiteral("theme:clippingmask_tab.png"), mark.size()));
+            painter->drawPixmap(mark.topLeft(), ThemePixmap(QStringLiteral("theme:clippingmask_tab.png"), mark.size()));
         }
     }
     DrawGroup(painter, r, index);
@@ -449,12 +449,32 @@ void KTLayerDelegate::DrawItem(QPainter* painter, const QStyleOptionViewItem& op
         DrawMaskThumb(painter, mask, index);
     const QRect link = LinkRect(r, index);
     if (link.isValid() && index.data(KTDocumentModel::MaskLinkedRole).toBool())
-        painter->drawPixmap(link.topLeft(), ScaledThemePixmap(QStringLiteral("theme:link.png"), link.size()));
+        painter->drawPixmap(link.topLeft(), ThemePixmap(QStringLiteral("theme:link.png"), link.size()));
     DrawText(painter, option, TextRect(r, index), index);
+}
+
+QPixmap KTLayerDelegate::ThemePixmap(const QString& name, const QSize& size) const
+{
+    const QString key = name + QLatin1Char(' ') + QString::number(size.width()) + QLatin1Char('x')
+                        + QString::number(size.height());
+    auto found = m_pixmapCache.constFind(key);
+    if (found != m_pixmapCache.constEnd())
+        return found.value();
+    const QPixmap made = size.isValid() ? ScaledThemePixmap(name, size) : LayerThemePixmap(name);
+    m_pixmapCache.insert(key, made);
+    return made;
 }
 
 QImage KTLayerDelegate::AdjustThumbnailLayerImage(const QImage& image, const QSize& box) const
 {
+    const QPair<qint64, quint64> key(image.cacheKey(), (quint64(uint(box.width())) << 32) | uint(box.height()));
+    auto found = m_thumbnailCache.constFind(key);
+    if (found != m_thumbnailCache.constEnd())
+        return found.value();
+    // Old thumbnails are not looked up again once replaced: start over
+    // before the cache outgrows a few screens of rows.
+    if (m_thumbnailCache.size() > 2048)
+        m_thumbnailCache.clear();
     const qreal dpr = image.devicePixelRatio();
     QImage scaled = image.scaled(qRound(box.width() * dpr), qRound(box.height() * dpr), Qt::KeepAspectRatio,
                                  Qt::SmoothTransformation)
@@ -471,6 +491,7 @@ QImage KTLayerDelegate::AdjustThumbnailLayerImage(const QImage& image, const QSi
         scaled.setDevicePixelRatio(dpr);
         p.drawImage(0, 0, scaled);
     }
+    m_thumbnailCache.insert(key, result);
     return result;
 }
 
@@ -482,7 +503,7 @@ void KTLayerDelegate::DrawLayerThumb(QPainter* painter, const QRect& box, const 
         if (!image.isNull())
             painter->drawImage(at, AdjustThumbnailLayerImage(image, box.size()));
     } else {
-        painter->drawPixmap(at, ScaledThemePixmap(QStringLiteral("theme:picture.png"), box.size()));
+        painter->drawPixmap(at, ThemePixmap(QStringLiteral("theme:picture.png"), box.size()));
     }
     DrawFrame(painter, box, index.data(KTDocumentModel::LayerSelectedRole).toBool());
 }
@@ -500,7 +521,7 @@ void KTLayerDelegate::DrawMaskThumb(QPainter* painter, const QRect& box, const Q
             painter->drawImage(at, scaled);
         }
     } else {
-        painter->drawPixmap(at, ScaledThemePixmap(QStringLiteral("theme:layermask.png"), box.size()));
+        painter->drawPixmap(at, ThemePixmap(QStringLiteral("theme:layermask.png"), box.size()));
     }
     if (!index.data(KTDocumentModel::MaskEnabledRole).toBool()) {
         painter->save();
@@ -548,8 +569,9 @@ void KTLayerDelegate::DrawGroup(QPainter* painter, const QRect& r, const QModelI
     const QRect anchor = GroupRect(r, index);
     if (!anchor.isValid())
         return;
-    QPixmap arrow = LayerThemePixmap(m_hover && m_hoverRow == index.row() ? QStringLiteral("theme:combo_arrow_small.png")
-                                                                          : QStringLiteral("theme:combo_arrow_small_disable.png"));
+    QPixmap arrow = ThemePixmap(m_hover && m_hoverRow == index.row() ? QStringLiteral("theme:combo_arrow_small.png")
+                                                                     : QStringLiteral("theme:combo_arrow_small_disable.png"),
+                                QSize());
     m_hoverArrowRect = GroupArrowRect(r, index);
     const bool collapsed = index.data(KTDocumentModel::GroupCollapsedRole).toBool();
     if (!arrow.isNull()) {
@@ -564,15 +586,22 @@ void KTLayerDelegate::DrawGroup(QPainter* painter, const QRect& r, const QModelI
             painter->drawPixmap(anchor.topLeft(), arrow);
         }
     }
-    QPixmap icon = LayerThemePixmap(collapsed ? QStringLiteral("theme:group_closed_32.png")
-                                              : QStringLiteral("theme:group_open_32.png"));
-    if (!icon.isNull()) {
-        const qreal dpr = icon.devicePixelRatio();
-        icon = icon.scaled(int(dpr * m_iconSize.width()), int(dpr * m_iconSize.height()),
-                           Qt::KeepAspectRatioByExpanding, Qt::FastTransformation);
-        icon.setDevicePixelRatio(dpr);
-        painter->drawPixmap(anchor.topLeft() + QPoint(m_arrowSize.width(), -(icon.height() / 2)), icon);
+    const QString iconName = collapsed ? QStringLiteral("theme:group_closed_32.png")
+                                       : QStringLiteral("theme:group_open_32.png");
+    const QString iconKey = iconName + QStringLiteral(" folder");
+    QPixmap icon = m_pixmapCache.value(iconKey);
+    if (icon.isNull()) {
+        icon = LayerThemePixmap(iconName);
+        if (!icon.isNull()) {
+            const qreal dpr = icon.devicePixelRatio();
+            icon = icon.scaled(int(dpr * m_iconSize.width()), int(dpr * m_iconSize.height()),
+                               Qt::KeepAspectRatioByExpanding, Qt::FastTransformation);
+            icon.setDevicePixelRatio(dpr);
+            m_pixmapCache.insert(iconKey, icon);
+        }
     }
+    if (!icon.isNull())
+        painter->drawPixmap(anchor.topLeft() + QPoint(m_arrowSize.width(), -(icon.height() / 2)), icon);
 }
 
 void KTLayerDelegate::DrawText(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect,
