@@ -103,7 +103,9 @@ void KTLayersListView::enterEvent(QEvent* event)
 {
     m_bHover = true;
     ApplyPointerCursor(CursorInViewport());
+    // Moves reach the list through its viewport.
     setAttribute(Qt::WA_MouseTracking, true);
+    viewport()->setAttribute(Qt::WA_MouseTracking, true);
     QListView::enterEvent(event);
 }
 
@@ -111,6 +113,7 @@ void KTLayersListView::leaveEvent(QEvent* event)
 {
     m_bHover = false;
     setAttribute(Qt::WA_MouseTracking, false);
+    viewport()->setAttribute(Qt::WA_MouseTracking, false);
     unsetCursor();
     QListView::leaveEvent(event);
 }

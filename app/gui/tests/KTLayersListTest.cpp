@@ -8,6 +8,7 @@
 #include "VLDocumentTestSupport.h"
 
 #include <KTDocumentModel.h>
+#include <VLStatisticsService.h>
 #include <KTResource.h>
 #include <KestUndoStack.h>
 
@@ -15,7 +16,11 @@
 #include <QDir>
 #include <QMenu>
 #include <QPainter>
+#include <QJsonObject>
 #include <QStandardItemModel>
+
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -27,6 +32,33 @@ VLImageRGBA32 LayerImage(int width, int height, quint32 pixel)
     image.Fill(pixel);
     return image;
 }
+
+// The "type" of every usage event of a name, as the worker delivers them.
+class EyeEvents : public VLStatisticsService
+{
+public:
+    bool IsReady() override { return true; }
+    void Deliver(const QJsonObject& event) override
+    {
+        if (event.value(QStringLiteral("event")).toString() != QStringLiteral("layer_hide_layer"))
+            return;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_types << event.value(QStringLiteral("properties")).toObject().value(QStringLiteral("type")).toString();
+        m_arrived.notify_all();
+    }
+    // Waits (boundedly) for the count of events to arrive.
+    QStringList WaitFor(int count)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_arrived.wait_for(lock, std::chrono::seconds(20), [&] { return m_types.size() >= count; });
+        return m_types;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_arrived;
+    QStringList m_types;
+};
 
 // The built-in theme constants (no theme file read) with the pictures of
 // a built-in theme, for one test.
@@ -517,6 +549,8 @@ TEST_F(LayersListTest, TheEyeTogglesVisibilityWithoutSelectingOrRecording)
     ASSERT_TRUE(document->CreateGroupFromLayers(QStringLiteral("G"), 0, Qt::red, 1.0, {3}, 3));
     Bind();
     // Rows: L1, L2, G, L3.
+    auto events = std::make_shared<EyeEvents>();
+    VLStatisticsService::Install(events);
     Select({0});
     const int steps = view->GetHistory()->count();
     Click(1, Eye);
@@ -538,6 +572,8 @@ TEST_F(LayersListTest, TheEyeTogglesVisibilityWithoutSelectingOrRecording)
     }
     Settle();
     EXPECT_TRUE(document->IsLayerVisible(1));
+    EXPECT_EQ(events->WaitFor(5), QStringList({"Raster", "Raster", "Raster", "Raster", "Raster"}));
+    VLStatisticsService::Install(nullptr);
 }
 
 TEST_F(LayersListTest, PressesSelectExtendToggleAndClear)
@@ -565,6 +601,31 @@ TEST_F(LayersListTest, PressesSelectExtendToggleAndClear)
     Settle();
     Click(0, Empty);
     EXPECT_TRUE(Selected().isEmpty());
+}
+
+TEST_F(LayersListTest, AltOverAThumbnailAnnouncesAClipWhereOneCanBeMade)
+{
+    Make(3);
+    Bind();
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(list.get(), &enter);
+    auto hover = [&](int row, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent keys(QEvent::KeyPress, Qt::Key_Alt, modifiers);
+        VLGuiTest::Spontaneous(list.get(), &keys);
+        VLGuiTest::Move(list->viewport(), At(row, Thumbnail), Qt::NoButton);
+        const QCursor cursor = list->cursor();
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+        VLGuiTest::Spontaneous(list.get(), &up);
+        return cursor;
+    };
+    ASSERT_FALSE(list->ClipCursor().pixmap().isNull());
+    EXPECT_EQ(hover(0, Qt::AltModifier).pixmap().cacheKey(), list->ClipCursor().pixmap().cacheKey());
+    EXPECT_EQ(hover(2, Qt::AltModifier).shape(), Qt::ArrowCursor); // the bottom layer
+    EXPECT_EQ(hover(0, Qt::NoModifier).shape(), Qt::ArrowCursor);
+    ASSERT_TRUE(document->CreateClippingMasks({1}));
+    Settle();
+    EXPECT_EQ(hover(0, Qt::AltModifier).pixmap().cacheKey(), list->ReleaseCursor().pixmap().cacheKey());
+    EXPECT_EQ(list->ClipCursor().pixmap().size(), QSize(30, 30));
 }
 
 TEST_F(LayersListTest, AltNavigationWrapsAndStartsAtTheEnds)
