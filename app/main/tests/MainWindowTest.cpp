@@ -978,8 +978,18 @@ TEST_F(MainWindowTest, TheLayersPanelFollowsTheActiveDocumentAndItsMenuStandsInP
         }
     }
 
-    Close();
-    Open();
+    // The eye hides the layer in the document shown.
+    list->resize(300, 300);
+    QCoreApplication::processEvents();
+    const QRect row = list->visualRect(list->model()->index(1, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row.topLeft() + QPoint(8, row.height() / 2));
+    EXPECT_FALSE(document->IsLayerVisible(2));
+
+    ASSERT_TRUE(main->CloseAllDocuments());
+    Settle();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->model(), nullptr);
+    EXPECT_EQ(panel->GetChannelsList()->model(), nullptr);
 }
 
 // The colour panel shows the working colours the tools paint with, a colour
