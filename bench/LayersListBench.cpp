@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QStandardItemModel>
+#include <QStateMachine>
 #include <QStyledItemDelegate>
 #include <QThreadPool>
 
@@ -164,6 +165,27 @@ void BM_LayersListSelectionCheck(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LayersListSelectionCheck)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The same changes with only the state machine's queued transitions run:
+// the list's own part (selection handling, edit targets and the checks).
+void BM_LayersListSelectionCheckOnly(benchmark::State& state)
+{
+    LayersBenchSetup& s = BenchSetup();
+    QItemSelectionModel* selection = s.list->selectionModel();
+    auto* machine = s.list->findChild<QStateMachine*>();
+    int row = 0;
+    for (auto _ : state) {
+        selection->clearSelection();
+        selection->select(s.list->model()->index(row, 0), QItemSelectionModel::Select);
+        if (state.range(0) == 2)
+            selection->select(s.list->model()->index(row + 1, 0), QItemSelectionModel::Select);
+        QCoreApplication::sendPostedEvents(machine);
+        QCoreApplication::sendPostedEvents(machine);
+        row = (row + 37) % (kLayers - 2);
+    }
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_LayersListSelectionCheckOnly)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_LayersListRepaint(benchmark::State& state)
 {
