@@ -422,7 +422,28 @@ void KTLayerDelegate::DrawItem(QPainter* painter, const QStyleOptionViewItem& op
         check.state &= ~QStyle::State_Enabled;
     check.state &= ~(QStyle::State_On | QStyle::State_Off);
     check.state |= index.data(KTDocumentModel::VisibleRole).toBool() ? QStyle::State_On : QStyle::State_Off;
-    style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, option.widget);
+    // The style's indicator, drawn once per state, style and palette (a new
+    // theme brings a new palette) into a picture.
+    const QString checkKey = QStringLiteral("check %1 %2x%3 %4 %5")
+                                 .arg(int(check.state & (QStyle::State_On | QStyle::State_Enabled)))
+                                 .arg(checkRect.width())
+                                 .arg(checkRect.height())
+                                 .arg(quintptr(style))
+                                 .arg(check.palette.cacheKey());
+    QPixmap indicator = m_pixmapCache.value(checkKey);
+    if (indicator.isNull()) {
+        const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        indicator = QPixmap(checkRect.size() * dpr);
+        indicator.setDevicePixelRatio(dpr);
+        indicator.fill(Qt::transparent);
+        QPainter picture(&indicator);
+        QStyleOptionViewItem at = check;
+        at.rect = QRect(QPoint(), checkRect.size());
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &at, &picture, option.widget);
+        picture.end();
+        m_pixmapCache.insert(checkKey, indicator);
+    }
+    painter->drawPixmap(checkRect.topLeft(), indicator);
     const uint locks = index.data(KTDocumentModel::LockFlagsRole).toUInt();
     if (locks != 0) {
         const QPixmap lock = ThemePixmap(
@@ -491,6 +512,8 @@ QImage KTLayerDelegate::AdjustThumbnailLayerImage(const QImage& image, const QSi
         scaled.setDevicePixelRatio(dpr);
         p.drawImage(0, 0, scaled);
     }
+    // Kept in the painting format, so later paints only copy it.
+    result = result.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     m_thumbnailCache.insert(key, result);
     return result;
 }
@@ -514,10 +537,22 @@ void KTLayerDelegate::DrawMaskThumb(QPainter* painter, const QRect& box, const Q
     if (m_type != NoThumbnails) {
         const QImage image = index.data(KTDocumentModel::MaskThumbnailRole).value<QImage>();
         if (!image.isNull()) {
-            const qreal dpr = image.devicePixelRatio();
-            QImage scaled = image.scaled(qRound(box.width() * dpr), qRound(box.height() * dpr), Qt::IgnoreAspectRatio,
-                                         Qt::SmoothTransformation);
-            scaled.setDevicePixelRatio(dpr);
+            // Masks share the cache of the layer thumbnails: a mask image
+            // is never a layer's, and the top bit keeps the keys apart.
+            const QPair<qint64, quint64> key(image.cacheKey(),
+                                             (1ull << 63) | (quint64(uint(box.width())) << 32) | uint(box.height()));
+            QImage scaled = m_thumbnailCache.value(key);
+            if (scaled.isNull()) {
+                const qreal dpr = image.devicePixelRatio();
+                scaled = image
+                             .scaled(qRound(box.width() * dpr), qRound(box.height() * dpr), Qt::IgnoreAspectRatio,
+                                     Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+                scaled.setDevicePixelRatio(dpr);
+                if (m_thumbnailCache.size() > 2048)
+                    m_thumbnailCache.clear();
+                m_thumbnailCache.insert(key, scaled);
+            }
             painter->drawImage(at, scaled);
         }
     } else {
