@@ -3,6 +3,8 @@
 #include "KTApplication.h"
 #include "KTApplicationDocumentManager.h"
 #include "KTDockWidget.h"
+#include "KTLayersListView.h"
+#include "LayersWidget.h"
 #include "KTDocumentUtilizer.h"
 #include "KTDocumentsComboBox.h"
 #include "KTInfoDlg.h"
@@ -440,7 +442,22 @@ void MainWindow::CreateDocks()
         app->SetColorWidget(colors);
         app->SetColorPickerPanel(pickerPanel);
     }
-    d->docks << d->toolPropertiesDock << d->colorDock;
+    // The layers panel: its list makes the "&Layer" menu, which joins the
+    // bar at its role's place and is counted with the window's own menus.
+    d->layersPanel = new LayersWidget;
+    d->layersDock = new KTDockWidget(tr("Layers"), this);
+    d->layersDock->setObjectName(QStringLiteral("LayersDock"));
+    d->layersDock->SetWidget(d->layersPanel);
+    addDockWidget(Qt::RightDockWidgetArea, d->layersDock);
+    connect(d->layersPanel, &LayersWidget::LoadImageToLayer, this, &MainWindow::OnLoadImageToLayer);
+    connect(d->layersPanel, &LayersWidget::LoadImageToMask, this, &MainWindow::OnLoadImageToMask);
+    if (QMenu* layerMenu = d->layersPanel->GetLayersList()->GetLayerMenu(); layerMenu && !d->menus.contains(layerMenu)) {
+        layerMenu->setParent(this, layerMenu->windowFlags());
+        layerMenu->installEventFilter(this);
+        d->menus.append(layerMenu);
+    }
+
+    d->docks << d->toolPropertiesDock << d->colorDock << d->layersDock;
 
     using M = VLMenuManager;
     int order = 10;
@@ -484,6 +501,11 @@ void MainWindow::ApplyDefaultLayout()
         }
         d->colorDock->show();
         d->toolPropertiesDock->show();
+        if (d->layersDock) {
+            addDockWidget(Qt::RightDockWidgetArea, d->layersDock);
+            splitDockWidget(wide ? d->toolPropertiesDock : d->colorDock, d->layersDock, Qt::Vertical);
+            d->layersDock->show();
+        }
     }
 }
 

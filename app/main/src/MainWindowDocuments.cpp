@@ -2,6 +2,7 @@
 // activation of a document window, the close question, drops of images and
 // the recent files.
 #include "MainWindow.h"
+#include "LayersWidget.h"
 
 #include "KTApplication.h"
 #include "KTComboBox.h"
@@ -405,6 +406,8 @@ void MainWindow::OnDocumentActivated(QWidget* widget)
     VLDocumentView* view = ViewOf(window);
     if (view)
         view->Activate();
+    if (d->layersPanel)
+        d->layersPanel->setDocumentView(view);
     if (d->shortcutBar) {
         if (window)
             d->shortcutBar->ConnectDocument(window);

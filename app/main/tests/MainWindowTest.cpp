@@ -10,6 +10,10 @@
 #include "KTDocumentManager.h"
 #include "KTDocumentModel.h"
 #include "KTDockWidget.h"
+#include "KTLayersListView.h"
+#include "LayersWidget.h"
+#include "KTChannelsListView.h"
+#include <QTabWidget>
 #include "KTFileIOManager.h"
 #include "KTKernelTesting.h"
 #include "KTMainWindow.h"
@@ -259,7 +263,7 @@ TEST_F(MainWindowTest, MenusCarryTheirTitlesAndOwnCommandsAndEmptyMenusStayHidde
         if (action->isVisible())
             visible.append(action->text());
     }
-    EXPECT_EQ(visible, (QStringList{"&File", "&Edit", "&View", "&Window", "&Help"}));
+    EXPECT_EQ(visible, (QStringList{"&File", "&Edit", "&Layer", "&View", "&Window", "&Help"}));
     auto* file = qobject_cast<QMenu*>(VLMenuManager::GetAction(VLMenuManager::FileMenu, 123)->parent());
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(Texts(file), (QStringList{"Open recent", "Close", "Close all", "Exit"}));
@@ -992,6 +996,74 @@ TEST_F(MainWindowTest, APanelShownFromTheWindowMenuComesToTheFront)
         EXPECT_TRUE(panel->toggleViewAction()->isChecked());
         EXPECT_EQ(front().toStdString(), panel->windowTitle().toStdString());
     }
+}
+
+// The layers panel follows the document in front: its rows come with the
+// window's activation and go with the window; the Layer menu stands at its
+// place in the bar, and none of its enabled entries lacks an operation.
+TEST_F(MainWindowTest, TheLayersPanelFollowsTheActiveDocumentAndItsMenuStandsInPlace)
+{
+    main->ApplyDefaultLayout();
+    top->show();
+    auto* dock = main->findChild<KTDockWidget*>("LayersDock");
+    ASSERT_NE(dock, nullptr);
+    EXPECT_EQ(dock->windowTitle(), QStringLiteral("Layers"));
+    EXPECT_TRUE(dock->isVisible());
+    QMenu* windowMenu = nullptr;
+    for (QAction* action : top->GetMenuBar()->actions()) {
+        if (action->text() == "&Window")
+            windowMenu = action->menu();
+    }
+    ASSERT_NE(windowMenu, nullptr);
+    EXPECT_TRUE(windowMenu->actions().contains(dock->toggleViewAction()));
+    dock->toggleViewAction()->trigger();
+    EXPECT_TRUE(dock->isHidden());
+    dock->toggleViewAction()->trigger();
+    EXPECT_TRUE(dock->isVisible());
+
+    QStringList bar;
+    for (QAction* action : top->GetMenuBar()->actions())
+        bar << action->text();
+    const int layer = bar.indexOf("&Layer");
+    ASSERT_GT(layer, 0);
+    EXPECT_EQ(bar.at(layer - 1), "I&mage");
+    EXPECT_EQ(bar.at(layer + 1), "&Select");
+
+    auto* panel = main->findChild<LayersWidget*>();
+    ASSERT_NE(panel, nullptr);
+    KTLayersListView* list = panel->GetLayersList();
+    EXPECT_EQ(list->model(), nullptr);
+    KTDocumentInterface* document = Add("Layered");
+    document->InsertLayer("Second", 2);
+    QCoreApplication::processEvents();
+    VLDocumentWidget* window = WindowOf(document);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(list->GetDocumentView(), window->GetView());
+    ASSERT_NE(list->model(), nullptr);
+    EXPECT_EQ(list->model()->rowCount(), 2);
+    ASSERT_EQ(panel->GetTabs()->count(), 2);
+    EXPECT_EQ(panel->GetTabs()->tabText(0), "Layers");
+    EXPECT_EQ(panel->GetTabs()->tabText(1), "Channels");
+    ASSERT_NE(panel->GetChannelsList()->model(), nullptr);
+    EXPECT_EQ(panel->GetChannelsList()->model()->rowCount(), 4);
+    for (QAction* action : list->GetLayerMenu()->actions()) {
+        if (action->isEnabled() && !action->isSeparator()) {
+            EXPECT_TRUE(action->menu() != nullptr) << action->text().toStdString();
+        }
+    }
+
+    // The eye hides the layer in the document shown.
+    list->resize(300, 300);
+    QCoreApplication::processEvents();
+    const QRect row = list->visualRect(list->model()->index(1, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row.topLeft() + QPoint(8, row.height() / 2));
+    EXPECT_FALSE(document->IsLayerVisible(2));
+
+    ASSERT_TRUE(main->CloseAllDocuments());
+    Settle();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->model(), nullptr);
+    EXPECT_EQ(panel->GetChannelsList()->model(), nullptr);
 }
 
 // The colour panel shows the working colours the tools paint with, a colour

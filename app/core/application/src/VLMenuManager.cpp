@@ -6,10 +6,15 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 
 namespace {
 
 VLMenuManager* s_menuManager = nullptr;
+
+// The bar that Setup filled; a top-level menu made later joins it at its
+// role's place.
+QPointer<QMenuBar> s_menuBar;
 
 // The object name that the style sheets draw without an icon column.
 const char* const kNoIconMenuName = "QMENUNOICON";
@@ -54,6 +59,24 @@ VLMenuNode* FreeSlot(VLMenuNode* root, int role, int order, int* position)
     return *position < 0 ? nullptr : roleNode;
 }
 
+// Puts a late top-level menu into the bar before the menu of the next role.
+void JoinMenuBar(VLMenuNode* root, int role, QMenu* menu)
+{
+    if (!s_menuBar)
+        return;
+    QAction* before = nullptr;
+    for (const VLMenuNode& node : root->children) {
+        if (node.key > role && node.menu && s_menuBar->actions().contains(node.menu->menuAction())) {
+            before = node.menu->menuAction();
+            break;
+        }
+    }
+    if (before)
+        s_menuBar->insertMenu(before, menu);
+    else
+        s_menuBar->addMenu(menu);
+}
+
 bool PlaceTopLevel(VLMenuNode* root, int role, QMenu* menu)
 {
     int position = root->children.size();
@@ -70,6 +93,7 @@ bool PlaceTopLevel(VLMenuNode* root, int role, QMenu* menu)
     node.menu = menu;
     node.key = role;
     root->children.insert(position, node);
+    JoinMenuBar(root, role, menu);
     return true;
 }
 
@@ -122,6 +146,7 @@ void VLMenuManager::ReleaseInstance()
 {
     VLMenuManager* instance = s_menuManager;
     s_menuManager = nullptr;
+    s_menuBar = nullptr;
     delete instance;
 }
 
@@ -223,6 +248,7 @@ void VLMenuManager::Setup(QMenuBar* bar)
 {
     if (!s_menuManager || !bar)
         return;
+    s_menuBar = bar;
     for (const VLMenuNode& node : s_menuManager->root->children) {
         if (node.menu)
             bar->addMenu(node.menu);

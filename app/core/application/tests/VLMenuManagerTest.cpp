@@ -98,6 +98,19 @@ TEST_F(VLMenuManagerTest, SetupInstallsMenusInRoleOrder)
     EXPECT_FALSE(edit->isEnabled());
 }
 
+TEST_F(VLMenuManagerTest, MenusMadeAfterSetupJoinTheBarAtTheirRolesPlace)
+{
+    QMenu* image = Make(VLMenuManager::ImageMenu, "I&mage");
+    QMenu* select = Make(VLMenuManager::SelectMenu, "&Select");
+    QMenuBar bar;
+    VLMenuManager::Setup(&bar);
+    QMenu* layer = Make(VLMenuManager::LayerMenu, "&Layer");
+    QMenu* help = Make(VLMenuManager::HelpMenu, "&Help");
+    QMenu* file = Make(VLMenuManager::FileMenu, "&File");
+    EXPECT_EQ(bar.actions(), (QList<QAction*>{file->menuAction(), image->menuAction(), layer->menuAction(),
+                                              select->menuAction(), help->menuAction()}));
+}
+
 TEST(VLMenuManagerInstance, NothingWithoutInstance)
 {
     EXPECT_EQ(VLMenuManager::CreateMenu(VLMenuManager::FileMenu, QStringLiteral("&File")), nullptr);

@@ -14,6 +14,7 @@
 class KTApplicationDocumentManager;
 class KTBatchDocument;
 class KTDockWidget;
+class LayersWidget;
 class KTDocumentInterface;
 class KTMdiArea;
 class KestUndoStack;
@@ -102,6 +103,8 @@ public:
     KTDockWidget* toolBoxDock = nullptr;
     KTDockWidget* toolPropertiesDock = nullptr;
     KTDockWidget* colorDock = nullptr;
+    KTDockWidget* layersDock = nullptr;
+    LayersWidget* layersPanel = nullptr;
     // While the left button is down in the colour panel's square or strip (a
     // drag), the colours it sets wait for the button to come up: each
     // working colour stored is a write of the settings file.
