@@ -51,6 +51,76 @@ public:
     }
 };
 
+// A brush of the plain interface alone, with none of the parts, that hands
+// every call to an engine brush and counts the setter calls.
+class VLBareBrush : public IBrush
+{
+public:
+    explicit VLBareBrush(IBrush* inner)
+        : m_inner(inner)
+    {
+    }
+
+    int setterCalls = 0;
+
+    QString GetTypeID() const override { return m_inner->GetTypeID(); }
+    int GetDefaultBrushIndex() const override { return m_inner->GetDefaultBrushIndex(); }
+    void SetDefaultBrushIndex(int index) override { ++setterCalls; m_inner->SetDefaultBrushIndex(index); }
+    double GetHardness() const override { return m_inner->GetHardness(); }
+    const QIcon& GetIcon() const override { return m_inner->GetIcon(); }
+    const QPixmap& GetThumbnail() const override { return m_inner->GetThumbnail(); }
+    QPixmap GetTipPixmap() const override { return m_inner->GetTipPixmap(); }
+    const QColor& GetLabelColor() const override { return m_inner->GetLabelColor(); }
+    const QString& GetName() const override { return m_inner->GetName(); }
+    void SetName(const QString& name) override { ++setterCalls; m_inner->SetName(name); }
+    const QString& GetFolder() const override { return m_inner->GetFolder(); }
+    void SetFolder(const QString& folder) override { ++setterCalls; m_inner->SetFolder(folder); }
+    void SetDefaultSettingsFlag(bool on) override { ++setterCalls; m_inner->SetDefaultSettingsFlag(on); }
+    bool GetDefaultSettingsFlag() const override { return m_inner->GetDefaultSettingsFlag(); }
+    int GetSize() const override { return m_inner->GetSize(); }
+    int GetDefaultSize() const override { return m_inner->GetDefaultSize(); }
+    double GetSpacing() const override { return m_inner->GetSpacing(); }
+    bool HasHardness() const override { return m_inner->HasHardness(); }
+    bool HasAntialiasing() const override { return m_inner->HasAntialiasing(); }
+    void SetAntialiasing(bool on) override { ++setterCalls; m_inner->SetAntialiasing(on); }
+    bool GetAntialiasing() const override { return m_inner->GetAntialiasing(); }
+    bool IsResizable() const override { return m_inner->IsResizable(); }
+    void SetSize(int size) override { ++setterCalls; m_inner->SetSize(size); }
+    void SetReferenceSize(int size) override { ++setterCalls; m_inner->SetReferenceSize(size); }
+    void SetHardness(double percent) override { ++setterCalls; m_inner->SetHardness(percent); }
+    void SetSpacing(double percent) override { ++setterCalls; m_inner->SetSpacing(percent); }
+    bool GetFlipX() const override { return m_inner->GetFlipX(); }
+    bool GetFlipY() const override { return m_inner->GetFlipY(); }
+    double GetAngle() const override { return m_inner->GetAngle(); }
+    double GetRoundness(bool current) const override { return m_inner->GetRoundness(current); }
+    void SetAngle(double degrees) override { ++setterCalls; m_inner->SetAngle(degrees); }
+    void SetFlipX(bool on) override { ++setterCalls; m_inner->SetFlipX(on); }
+    void SetFlipY(bool on) override { ++setterCalls; m_inner->SetFlipY(on); }
+    void SetRoundness(double percent) override { ++setterCalls; m_inner->SetRoundness(percent); }
+    void SetOpacity(int percent) override { ++setterCalls; m_inner->SetOpacity(percent); }
+    int GetOpacity() const override { return m_inner->GetOpacity(); }
+    int GetDefaultOpacity() const override { return m_inner->GetDefaultOpacity(); }
+    void SaveAsDefaultSettings() override { m_inner->SaveAsDefaultSettings(); }
+    void RestoreDefaultSettings() override { m_inner->RestoreDefaultSettings(); }
+    bool CanSaveAsDefaultSettings() const override { return m_inner->CanSaveAsDefaultSettings(); }
+    bool CanRestoreDefaultSettings() const override { return m_inner->CanRestoreDefaultSettings(); }
+    int GetPreviewSize() const override { return m_inner->GetPreviewSize(); }
+    int GetStrokeSize() const override { return m_inner->GetStrokeSize(); }
+    int GetStrokeMinimumSize() const override { return m_inner->GetStrokeMinimumSize(); }
+    double GetStrokeSpacing() const override { return m_inner->GetStrokeSpacing(); }
+    double GetStrokeRoundness() const override { return m_inner->GetStrokeRoundness(); }
+    void SetStrokePosition(double fraction) override { ++setterCalls; m_inner->SetStrokePosition(fraction); }
+    void SetTabletProperties(const Tablet::TabletProperties* sample) override { ++setterCalls; m_inner->SetTabletProperties(sample); }
+    void SetTabletInput(bool on) override { ++setterCalls; m_inner->SetTabletInput(on); }
+    bool UsesTabletProperties() const override { return m_inner->UsesTabletProperties(); }
+    QImage GetTipImage() const override { return m_inner->GetTipImage(); }
+    QPainterPath GetTipOutline() const override { return m_inner->GetTipOutline(); }
+    QSize GetTipExtent() const override { return m_inner->GetTipExtent(); }
+
+private:
+    IBrush* m_inner;
+};
+
 // Brushes made by the factory and released with the fixture.
 class BrushPagesTest : public ::testing::Test
 {

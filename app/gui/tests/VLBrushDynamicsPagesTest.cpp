@@ -283,6 +283,49 @@ TEST_F(VLBrushDynamicsPagesTest, ColorDynamicsEditsAreSilent)
     EXPECT_EQ(changed.count(), 0);
 }
 
+TEST_F(VLBrushDynamicsPagesTest, ABrushWithoutThePartIsIgnored)
+{
+    for (const PageKind& kind : kPageKinds) {
+        SCOPED_TRACE(kind.name);
+        std::unique_ptr<VLBrushPage> page(kind.make());
+        IBrush* engineBrush = MakeBrush();
+        page->SetCurrentBrush(engineBrush);
+        VLBareBrush bare(engineBrush);
+        QSignalSpy changed(page.get(), &VLBrushPage::BrushParameterChanged);
+        QSignalSpy enabled(page.get(), &VLBrushPage::EnabledDynamics);
+        page->SetCurrentBrush(&bare);
+        EXPECT_EQ(page->GetCurrentBrush(), &bare);
+        for (QSpinBox* spin : page->findChildren<QSpinBox*>())
+            spin->setValue(spin->value() + 1);
+        for (QComboBox* combo : page->findChildren<QComboBox*>())
+            combo->setCurrentIndex(2);
+        page->SetEnabled(true);
+        page->ReadBrushData(&bare);
+        EXPECT_EQ(changed.count(), 0);
+        EXPECT_EQ(enabled.count(), 0);
+        EXPECT_EQ(bare.setterCalls, 0);
+        EXPECT_FALSE(kind.partEnabled(engineBrush));
+        // Nothing reached the engine brush behind it either: reading it again
+        // shows its own values.
+        page->ReadBrushData(engineBrush);
+        for (QComboBox* combo : page->findChildren<QComboBox*>())
+            EXPECT_EQ(combo->currentIndex(), 0);
+        page->SetCurrentBrush(nullptr);
+    }
+
+    // The tip shape page needs no part: it reads through the plain
+    // interface alone and writes only on an edit.
+    VLBrushTipShape tip;
+    IBrush* engineBrush = MakeBrush();
+    VLBareBrush bare(engineBrush);
+    tip.SetCurrentBrush(&bare);
+    EXPECT_EQ(bare.setterCalls, 0);
+    tip.SetSize(77);
+    EXPECT_EQ(bare.setterCalls, 1);
+    EXPECT_EQ(engineBrush->GetSize(), 77);
+    tip.SetCurrentBrush(nullptr);
+}
+
 TEST_F(VLBrushDynamicsPagesTest, PagesForgetTheBrushTheyAreNoLongerGiven)
 {
     // Every page on one brush, then the brush taken away and destroyed.
