@@ -151,7 +151,7 @@ QPixmap ShootBrushPage(QWidget* widget, const VLGallery::Look&)
     return widget->grab();
 }
 
-static VLGallery::Registrar reg(QStringLiteral("brushpages"), [] {
+static VLGallery::Registrar brushPagesRegistrar(QStringLiteral("brushpages"), [] {
     return QList<VLGallery::Entry>{
         {QStringLiteral("brush-tip-shape"), TipShapePage, ShootBrushPage, 300},
         {QStringLiteral("brush-thumbnail-grid"), ThumbnailGrid, ShootBrushPage, 90},
