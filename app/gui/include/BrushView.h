@@ -49,6 +49,9 @@ private slots:
 private:
     bool AppendBrush(IBrush* brush);
     void ArrangeItems();
+    int Columns() const;
+    void PlaceItem(int index, BrushGraphicsItem* item);
+    void UpdateSceneRect();
     BrushGraphicsItem* CellAt(const QPointF& scenePos) const;
 
     QGraphicsScene* m_scene;
@@ -56,4 +59,6 @@ private:
     QList<IBrush*> m_brushes;
     QSize m_itemSize{48, 48};
     BrushGraphicsItem* m_current = nullptr;
+    // The columns of the last arrangement.
+    int m_columns = 1;
 };

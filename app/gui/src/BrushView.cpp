@@ -9,6 +9,9 @@ BrushView::BrushView(QWidget* parent)
     , m_scene(new QGraphicsScene(this))
 {
     m_scene->setBackgroundBrush(backgroundBrush());
+    // A grid of a few hundred cells: a lookup by walking the cells is
+    // cheaper than keeping a spatial index up to date on every add.
+    m_scene->setItemIndexMethod(QGraphicsScene::NoIndex);
     setScene(m_scene);
     m_scene->installEventFilter(this);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -30,7 +33,14 @@ bool BrushView::AddBrush(IBrush* brush)
 {
     if (!AppendBrush(brush))
         return false;
-    ArrangeItems();
+    // The cells before it keep their places while the columns stay: place
+    // the new one alone, so adding n brushes costs n, not n squared.
+    if (Columns() == m_columns) {
+        PlaceItem(m_brushes.size() - 1, m_items.value(brush));
+        UpdateSceneRect();
+    } else {
+        ArrangeItems();
+    }
     return true;
 }
 
@@ -139,16 +149,30 @@ void BrushView::SetItemSize(const QSize& size)
     ArrangeItems();
 }
 
+int BrushView::Columns() const
+{
+    return qMax(1, maximumViewportSize().width() / qMax(1, m_itemSize.width()));
+}
+
+void BrushView::PlaceItem(int index, BrushGraphicsItem* item)
+{
+    item->setPos(m_itemSize.width() * (index % m_columns), m_itemSize.height() * (index / m_columns));
+}
+
+void BrushView::UpdateSceneRect()
+{
+    const int count = m_brushes.size();
+    const int rows = count / m_columns + (count % m_columns ? 1 : 0);
+    m_scene->setSceneRect(0, 0, m_columns * m_itemSize.width(), rows * m_itemSize.height());
+    viewport()->update();
+}
+
 void BrushView::ArrangeItems()
 {
-    const int cellWidth = qMax(1, m_itemSize.width());
-    const int columns = qMax(1, maximumViewportSize().width() / cellWidth);
-    const int count = m_brushes.size();
-    for (int i = 0; i < count; ++i)
-        m_items.value(m_brushes.at(i))->setPos(m_itemSize.width() * (i % columns), m_itemSize.height() * (i / columns));
-    const int rows = count / columns + (count % columns ? 1 : 0);
-    m_scene->setSceneRect(0, 0, columns * m_itemSize.width(), rows * m_itemSize.height());
-    viewport()->update();
+    m_columns = Columns();
+    for (int i = 0; i < m_brushes.size(); ++i)
+        PlaceItem(i, m_items.value(m_brushes.at(i)));
+    UpdateSceneRect();
 }
 
 void BrushView::resizeEvent(QResizeEvent* event)
