@@ -51,6 +51,9 @@ public:
     const VLBrushParams& Defaults() const { return m_defaultsFlag ? m_defaults : m_present; }
     const VLBrushTip& Tip() const { return *m_present.tip; }
     void SeedRandom(quint32 seed) { m_random.Seed(seed); }
+    // The brush's generator, for the airbrush dots of its dabs
+    // (ApplyAirbrushNoise), so a seeded brush repeats its strokes.
+    std::mt19937& RandomEngine() { return m_random.Engine(); }
     // The dual tip's coverage at the dual dab position; false without a
     // second tip.
     bool RenderDualMask(VLDabMask& mask);
