@@ -116,7 +116,7 @@ QWidget* BuildChannelsList()
     return panel;
 }
 
-VLGallery::Registrar reg(QStringLiteral("layerspanel"), [] {
+VLGallery::Registrar layerspanelEntries(QStringLiteral("layerspanel"), [] {
     return QList<VLGallery::Entry>{
         {QStringLiteral("layerslist-none"), [] { return BuildLayersList(KTLayerDelegate::NoThumbnails); },
          ShootAfterThumbnails, 150},

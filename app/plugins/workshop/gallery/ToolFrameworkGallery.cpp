@@ -194,7 +194,7 @@ QPixmap ShootWithGroupMenu(QWidget* window, const VLGallery::Look& look)
     return shot;
 }
 
-VLGallery::Registrar reg(QStringLiteral("tools"), [] {
+VLGallery::Registrar toolsEntries(QStringLiteral("tools"), [] {
     return QList<VLGallery::Entry>{{QStringLiteral("tool-options-and-group-menu"), BuildToolWindow,
                                     ShootWithGroupMenu, 300}};
 });
