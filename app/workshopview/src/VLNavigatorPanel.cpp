@@ -143,6 +143,7 @@ VLNavigatorPanel::VLNavigatorPanel(QWidget* parent) : QWidget(parent, Qt::Tool)
     m_pHistogram = new HistogramWidget(histogramTab);
     m_pHistogram->setObjectName(QStringLiteral("m_pHistogram"));
     histogramLayout->addWidget(m_pHistogram, 0, 0, 1, 8);
+    histogramLayout->setRowStretch(0, 1);
     histogramLayout->addItem(new QSpacerItem(6, 6, QSizePolicy::Minimum, QSizePolicy::Fixed), 1, 0);
     m_pRange = NavigatorValue("m_pRange", histogramTab);
     m_pLevel = NavigatorValue("m_pLevel", histogramTab);
