@@ -1,10 +1,12 @@
 // The panels of the docks and tools: the history with a redo tail, the
 // navigator's three tabs following a view, the magnifier at 8 with a grid.
 
+#include "VLColorSamplePanel.h"
 #include "VLHistoryPanel.h"
 #include "VLNavigatorPanel.h"
 #include "VLZoomPanel.h"
 
+#include <KTColorSampleModel.h>
 #include <KTDocumentFactory.h>
 #include <KTDocumentInterface.h>
 #include <KestCommand.h>
@@ -103,6 +105,23 @@ QWidget* MagnifierAtEight()
     return panel;
 }
 
+// Samplers in RGB and CMYK, one outside the picture, the second selected.
+QWidget* ColorSamples()
+{
+    auto* panel = new VLColorSamplePanel;
+    KTDocumentInterface* document = PanelsSampleDocument(panel, 320, 200, 3);
+    KTColorSampleModel* model = document->GetColorSamples();
+    model->InsertPoint(0, QPoint(40, 30), QColor());
+    model->InsertPoint(1, QPoint(160, 100), QColor());
+    model->InsertPoint(2, QPoint(300, 180), QColor());
+    model->SetDisplayFormat(2, KTColorSampleModel::SampleCMYK);
+    model->InsertPoint(3, QPoint(400, 20), QColor());
+    panel->SetModel(model);
+    panel->SelectRow(1);
+    panel->resize(303, 200);
+    return panel;
+}
+
 const VLGallery::Registrar kPanelsGallery(QStringLiteral("panels"), [] {
     return QList<VLGallery::Entry>{
         {QStringLiteral("history-redo-tail"), HistoryWithRedoTail, PanelsShootAfterRenders, 120},
@@ -110,6 +129,7 @@ const VLGallery::Registrar kPanelsGallery(QStringLiteral("panels"), [] {
         {QStringLiteral("navigator-magnifier"), [] { return NavigatorAt(1); }, PanelsShootAfterRenders, 200},
         {QStringLiteral("navigator-histogram"), [] { return NavigatorAt(2); }, PanelsShootAfterRenders, 200},
         {QStringLiteral("magnifier-grid"), MagnifierAtEight, PanelsShootAfterRenders, 120},
+        {QStringLiteral("color-samples"), ColorSamples, PanelsShootAfterRenders, 120},
     };
 });
 

@@ -275,10 +275,12 @@ TEST_F(NavigatorPanelTest, NoViewClearsTheDisplays)
     EXPECT_EQ(view->GetScale(), zoom);
 
     // A view deleted while followed leaves nothing to disconnect from.
+    // Told first, as the main window does, the view may then go.
     panel->SetSourceView(view);
+    panel->SetSourceView(nullptr);
     views.clear();
     box->setValue(200);
-    panel->SetSourceView(nullptr);
+    EXPECT_EQ(slider->value(), 20000);
 }
 
 } // namespace
