@@ -12,4 +12,8 @@ public:
     ~KTColorItemDelegate() override;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // A swatch of the view's icon size with a small border: the rows carry
+    // no text or decoration of their own, which the standard size would
+    // make zero and leave the drop-down empty.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };

@@ -17,6 +17,7 @@ KTColorComboBox::KTColorComboBox(QWidget* parent) : KTCommonComboBox(parent)
     m_view->setViewMode(QListView::IconMode);
     m_view->setResizeMode(QListView::Adjust);
     m_view->setMovement(QListView::Static);
+    m_view->setIconSize(QSize(16, 16));
     m_view->setItemDelegate(new KTColorItemDelegate(m_view));
     m_model = new QStandardItemModel(0, 1, m_view);
     setModel(m_model);

@@ -27,3 +27,9 @@ void KTColorItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
     painter->restore();
 }
+
+QSize KTColorItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+{
+    const QSize swatch = option.decorationSize.isEmpty() ? QSize(16, 16) : option.decorationSize;
+    return swatch + QSize(8, 8);
+}
