@@ -70,5 +70,6 @@ private:
     int m_rowCount = 0;
     int m_pressedRow = -1;
     bool m_actions = false;
+    bool m_bulkAdding = false;
     QPointer<KestUndoStack> m_stack;
 };

@@ -76,8 +76,14 @@ void VLHistoryPanel::DocumentActivated(VLDocumentView* view)
     if (!view || !view->GetHistory())
         return;
     m_stack = view->GetHistory();
+    // The container is sized once for all rows: sized after each one, its
+    // layout placed every row again each time, and a long history took
+    // quadratic time to show.
+    m_bulkAdding = true;
     for (int row = 0; row < m_stack->count(); ++row)
         AddStackRow(row);
+    m_bulkAdding = false;
+    ResizeContainer();
     connect(m_stack.data(), &KestUndoStack::indexChanged, this, &VLHistoryPanel::OnIndexChanged);
     OnIndexChanged(m_stack->index());
 }
@@ -118,7 +124,8 @@ void VLHistoryPanel::AddItem(const QString& text, const QImage& icon)
     }
     m_grid->addWidget(item, m_rowCount, 0);
     ++m_rowCount;
-    ResizeContainer();
+    if (!m_bulkAdding)
+        ResizeContainer();
     QCoreApplication::postEvent(item, new QEvent(QEvent::Type(VLHistoryItem::kHoverOnEvent)));
 }
 
