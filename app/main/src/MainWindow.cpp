@@ -502,8 +502,9 @@ void MainWindow::ApplyDefaultLayout()
     // The navigator and the history share a place below the colours,
     // hidden until the Window menu shows them.
     if (d->colorDock && d->historyDock && d->navigatorDock) {
-        addDockWidget(Qt::RightDockWidgetArea, d->navigatorDock);
-        splitDockWidget(d->colorDock, d->navigatorDock, Qt::Vertical);
+        // Below whatever the colours share their place with (a split of a
+        // tabbed dock would only add another tab).
+        addDockWidget(Qt::RightDockWidgetArea, d->navigatorDock, Qt::Vertical);
         tabifyDockWidget(d->navigatorDock, d->historyDock);
         d->navigatorDock->hide();
         d->historyDock->hide();
