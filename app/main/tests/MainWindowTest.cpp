@@ -41,6 +41,7 @@
 #include "VLFeedbackWindow.h"
 #include "VLHistoryPanel.h"
 #include "VLNavigatorPanel.h"
+#include "CameraView.h"
 #include "KTInfoDlg.h"
 #include "KTDialog.h"
 
@@ -1006,6 +1007,37 @@ TEST_F(MainWindowTest, TheHistoryAndNavigatorDocksFollowTheDocumentInFront)
     zoom->setValue(300);
     history->OnIndexActivated(0);
     EXPECT_EQ(history->Count(), 0);
+}
+
+// The navigator's magnifier follows the pointer over the view in front,
+// while the navigator shows.
+TEST_F(MainWindowTest, TheMagnifierFollowsThePointerWhileTheNavigatorShows)
+{
+    main->ApplyDefaultLayout();
+    top->RestoreLayout();
+    top->show();
+    KTDocumentInterface* document = Add("moves");
+    document->SetDocumentSize(QSize(400, 300));
+    VLDocumentView* view = WindowOf(document)->GetView();
+    auto* dock = main->findChild<KTDockWidget*>("m_pNavigatorPanel");
+    auto* magnifier = main->findChild<VLNavigatorPanel*>()->findChild<CameraView*>("m_pZoom");
+    ASSERT_TRUE(dock && magnifier);
+    const auto move = [view](QPoint at) {
+        QMouseEvent event(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &event);
+        return view->RatioRound(view->ConvertCoordinates(QPointF(at))).toPoint();
+    };
+    const QPoint before = magnifier->GetLookPoint();
+    const QPoint hidden = move(QPoint(30, 20));
+    EXPECT_EQ(magnifier->GetLookPoint(), before) << "the navigator is hidden";
+    ASSERT_NE(hidden, before);
+    dock->show();
+    const QPoint shown = move(QPoint(30, 20));
+    EXPECT_EQ(magnifier->GetLookPoint(), shown);
+    const QPoint further = move(QPoint(60, 45));
+    EXPECT_NE(further, shown);
+    EXPECT_EQ(magnifier->GetLookPoint(), further);
 }
 
 // The colour panel shows the working colours the tools paint with, a colour
