@@ -6,6 +6,9 @@
 //   inside the timing;
 // - the navigator's thumbnail (to 1023 x 682) against cv::resize with
 //   INTER_AREA of the same pixels.
+// - activating a view whose history holds 1,000 steps in the history panel
+//   (rows built and laid out) against a QListWidget filled with the same
+//   1,000 texts and icons and laid out.
 // Our side runs with every thread of the global pool held busy, so the
 // image library's row sharing stays on the calling thread; OpenCV runs with
 // setNumThreads(1).
@@ -13,7 +16,17 @@
 #include "HistogramWidget_p.h"
 #include "NavigatorWidget_p.h"
 
+#include <KTDocumentFactory.h>
+#include <KTDocumentInterface.h>
+#include <KestCommand.h>
+#include <KestUndoStack.h>
 #include <VLConvertImage.h>
+#include <VLDocumentView.h>
+#include <VLHistoryPanel.h>
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QListWidget>
 
 #include <QCoreApplication>
 #include <QSemaphore>
@@ -198,8 +211,82 @@ void BM_ThumbnailDifference(benchmark::State& state)
     state.counters["max_difference"] = worst;
 }
 
+constexpr int kHistorySteps = 1000;
+
+class BenchHistoryStep : public KestCommand
+{
+public:
+    explicit BenchHistoryStep(const QString& text) { setText(text); }
+    void RedoExecute(KestCommandData*) override {}
+    void UndoExecute(KestCommandData*) override {}
+};
+
+QImage BenchHistoryIcon()
+{
+    QImage icon(16, 16, QImage::Format_ARGB32);
+    icon.fill(QColor(90, 140, 200));
+    return icon;
+}
+
+void BM_HistoryPanelActivation(benchmark::State& state)
+{
+    KTDocumentFactory::InitInstance();
+    KTDocumentInterface* document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
+    document->StopBlending();
+    document->SetDocumentSize(QSize(64, 64));
+    KestCommand::SetIcon(QStringLiteral("bench"), BenchHistoryIcon());
+    {
+        VLDocumentView view;
+        view.SetDocument(document);
+        view.GetHistory()->SetInitialMeta(QStringLiteral("Open"), QStringLiteral("bench"));
+        for (int i = 1; i < kHistorySteps; ++i) {
+            auto* step = new BenchHistoryStep(QStringLiteral("Brush stroke %1").arg(i));
+            step->SetIcon(QStringLiteral("bench"));
+            view.GetHistory()->push(step);
+        }
+        VLHistoryPanel panel;
+        panel.resize(220, 400);
+        panel.show();
+        for (auto _ : state) {
+            panel.DocumentActivated(&view);
+            panel.RowContainer()->layout()->activate();
+            benchmark::DoNotOptimize(panel.Count());
+            state.PauseTiming();
+            panel.DocumentActivated(nullptr);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::sendPostedEvents();
+            state.ResumeTiming();
+        }
+    }
+    for (KTDocumentInterface* made : KTDocumentFactory::Instance()->CreatedDocuments())
+        KTDocumentFactory::Instance()->Release(made);
+}
+
+void BM_QListWidgetFill(benchmark::State& state)
+{
+    const QIcon icon(QPixmap::fromImage(BenchHistoryIcon()));
+    QStringList texts{QStringLiteral("Open")};
+    for (int i = 1; i < kHistorySteps; ++i)
+        texts << QStringLiteral("Brush stroke %1").arg(i);
+    QListWidget list;
+    list.resize(220, 400);
+    list.show();
+    for (auto _ : state) {
+        for (const QString& text : texts)
+            list.addItem(new QListWidgetItem(icon, text));
+        list.doItemsLayout();
+        benchmark::DoNotOptimize(list.count());
+        state.PauseTiming();
+        list.clear();
+        QCoreApplication::sendPostedEvents();
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_HistoryPanelActivation)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_QListWidgetFill)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_HistogramCount)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_OpenCVCalcHistPlanes)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_OpenCVCalcHistWithLuminance)->Unit(benchmark::kMillisecond)->MinTime(1.0);
@@ -209,7 +296,10 @@ BENCHMARK(BM_ThumbnailDifference)->Iterations(1);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The history panel and its peer are widgets.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

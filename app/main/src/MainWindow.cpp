@@ -20,6 +20,9 @@
 #include "VLDiagnostics.h"
 #include "VLFileDialog.h"
 #include "VLImageFileManager.h"
+#include "VLHistoryPanel.h"
+#include "VLDocumentView.h"
+#include "VLNavigatorPanel.h"
 #include "VLInterimDocumentIO.h"
 #include "VLMainToolBar.h"
 #include "VLUpdateCheck.h"
@@ -45,6 +48,7 @@
 #include <QToolBar>
 #include <QPushButton>
 #include <QMouseEvent>
+#include <QHoverEvent>
 #include <QToolButton>
 #include <QUrl>
 
@@ -78,6 +82,16 @@ const QString kColorsKey = QStringLiteral("MainWindow/Colors");
 bool StoredHidden(const QDockWidget* dock, const QStringList& hidden)
 {
     return dock->features().testFlag(QDockWidget::DockWidgetClosable) && hidden.contains(dock->objectName());
+}
+
+// The closed panels as stored; at a first start the history and the
+// navigator, which a new user opens from the Window menu.
+QStringList StoredHiddenPanels()
+{
+    const QVariant stored = VLApplication::GetUserValue(kPanelStateKey);
+    if (stored.isNull())
+        return {QStringLiteral("m_pHistoryPanel"), QStringLiteral("m_pNavigatorPanel")};
+    return stored.toStringList();
 }
 
 // The menus the main window makes, with their titles.
@@ -457,7 +471,21 @@ void MainWindow::CreateDocks()
         d->menus.append(layerMenu);
     }
 
-    d->docks << d->toolPropertiesDock << d->colorDock << d->layersDock;
+    d->historyPanel = new VLHistoryPanel;
+    d->historyDock = new KTDockWidget(tr("History"), this);
+    d->historyDock->setObjectName(QStringLiteral("m_pHistoryPanel"));
+    d->historyDock->SetWidget(d->historyPanel);
+    d->historyDock->setGeometry(d->historyPanel->GetDefaultGeometry());
+    addDockWidget(Qt::RightDockWidgetArea, d->historyDock);
+
+    d->navigatorPanel = new VLNavigatorPanel;
+    d->navigatorDock = new KTDockWidget(tr("Navigator"), this);
+    d->navigatorDock->setObjectName(QStringLiteral("m_pNavigatorPanel"));
+    d->navigatorDock->SetWidget(d->navigatorPanel);
+    d->navigatorDock->setGeometry(d->navigatorPanel->GetDefaultGeometry());
+    addDockWidget(Qt::RightDockWidgetArea, d->navigatorDock);
+
+    d->docks << d->toolPropertiesDock << d->colorDock << d->layersDock << d->historyDock << d->navigatorDock;
 
     using M = VLMenuManager;
     int order = 10;
@@ -473,7 +501,7 @@ void MainWindow::CreateDocks()
     d->UpdateMenuVisibility();
 
     // Panels the user closed stay closed.
-    const QStringList hidden = VLApplication::GetUserValue(kPanelStateKey).toStringList();
+    const QStringList hidden = StoredHiddenPanels();
     for (KTDockWidget* dock : qAsConst(d->docks)) {
         if (StoredHidden(dock, hidden))
             dock->hide();
@@ -507,6 +535,16 @@ void MainWindow::ApplyDefaultLayout()
             d->layersDock->show();
         }
     }
+    // The navigator and the history share a place below the colours,
+    // hidden until the Window menu shows them.
+    if (d->colorDock && d->historyDock && d->navigatorDock) {
+        // Below whatever the colours share their place with (a split of a
+        // tabbed dock would only add another tab).
+        addDockWidget(Qt::RightDockWidgetArea, d->navigatorDock, Qt::Vertical);
+        tabifyDockWidget(d->navigatorDock, d->historyDock);
+        d->navigatorDock->hide();
+        d->historyDock->hide();
+    }
 }
 
 void MainWindow::CreateWelcomeScreen()
@@ -530,7 +568,7 @@ void MainWindow::RestoreLayout()
     const QByteArray state = VLApplication::GetUserValue(kStateKey).toByteArray();
     if (!state.isEmpty())
         restoreState(state);
-    const QStringList hidden = VLApplication::GetUserValue(kPanelStateKey).toStringList();
+    const QStringList hidden = StoredHiddenPanels();
     for (KTDockWidget* dock : qAsConst(d->docks))
         dock->setVisible(!StoredHidden(dock, hidden));
     d->UpdateToolBoxVisibility();
@@ -677,6 +715,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
             d->colorPanelPressed = false;
             d->StoreHeldColours();
         }
+    }
+    // The magnifier of the navigator follows the pointer over the active
+    // view while the navigator shows.
+    if ((type == QEvent::MouseMove || type == QEvent::HoverMove) && d->navigatorDock && d->followedView &&
+        watched == d->followedView->viewport() && d->navigatorDock->isVisible()) {
+        const QPointF at = type == QEvent::MouseMove ? static_cast<QMouseEvent*>(event)->localPos()
+                                                     : QPointF(static_cast<QHoverEvent*>(event)->posF());
+        const Qt::MouseButtons buttons =
+            type == QEvent::MouseMove ? static_cast<QMouseEvent*>(event)->buttons() : QApplication::mouseButtons();
+        d->navigatorPanel->OnMouseMove(d->followedView->RatioRound(d->followedView->ConvertCoordinates(at)), buttons);
     }
     if ((event->type() == QEvent::ActionAdded || event->type() == QEvent::ActionRemoved)
         && d->menus.contains(qobject_cast<QMenu*>(watched)))

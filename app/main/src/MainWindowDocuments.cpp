@@ -20,6 +20,8 @@
 #include "VLCMSManager.h"
 #include "VLConvertImage.h"
 #include "VLDiagnostics.h"
+#include "VLHistoryPanel.h"
+#include "VLNavigatorPanel.h"
 #include "VLImageFileManager.h"
 #include "VLInterimDocumentIO.h"
 #include "VLMainToolBar.h"
@@ -232,6 +234,8 @@ bool MainWindow::AddDocument(KTDocumentInterface* document, const QString& fileP
     connect(document, &KTDocumentInterface::CompositionChanged, thumbnailTimer, scheduleThumbnail);
     connect(document, &KTDocumentInterface::StyledCompositionChanged, thumbnailTimer, scheduleThumbnail);
     connect(document, &KTDocumentInterface::DocumentStateChanged, this, &MainWindow::OnDocumentStateChanged);
+    connect(document, &KTDocumentInterface::Locked, this, [this, document] { d->PanelsFollowLockOf(document); });
+    connect(document, &KTDocumentInterface::Unlocked, this, [this, document] { d->PanelsFollowLockOf(document); });
     connect(document, &KTDocumentInterface::DocumentNameChanged, this, [document](const QString& name) {
         const int index = ListIndexOf(document);
         if (KTComboBox* list = DocumentList(); list && index >= 0)
@@ -380,6 +384,29 @@ void MainWindowPrivate::RebindUndoRedo(VLDocumentView* view)
                      << QObject::connect(stack, &KestUndoStack::canRedoChanged, redoAction, &QAction::setEnabled);
 }
 
+void MainWindowPrivate::FollowInPanels(VLDocumentView* view, const VLOpenDocument* open)
+{
+    if (!historyPanel || !navigatorPanel)
+        return;
+    if (followedView && followedView != view) {
+        historyPanel->DocumentDeactivated(followedView);
+        followedView->viewport()->removeEventFilter(q);
+    }
+    followedView = view;
+    historyPanel->DocumentActivated(view);
+    historyPanel->UpdateUIState(view && open ? open->document : nullptr);
+    navigatorPanel->SetSourceView(view);
+    if (view)
+        view->viewport()->installEventFilter(q);
+}
+
+void MainWindowPrivate::PanelsFollowLockOf(KTDocumentInterface* document)
+{
+    const VLOpenDocument* open = FindWindow(currentWindow);
+    if (historyPanel && open && open->document == document)
+        historyPanel->UpdateUIState(document);
+}
+
 void MainWindowPrivate::BlockArea(bool blocked)
 {
     area->Block(blocked);
@@ -415,6 +442,7 @@ void MainWindow::OnDocumentActivated(QWidget* widget)
             d->shortcutBar->DisconnectDocument(nullptr);
     }
     d->RebindUndoRedo(view);
+    d->FollowInPanels(view, d->FindWindow(widget));
     if (const VLOpenDocument* open = d->FindWindow(widget)) {
         const int index = ListIndexOf(open->document);
         if (KTComboBox* list = DocumentList(); list && index >= 0)
@@ -503,6 +531,9 @@ void MainWindow::OnDocumentAboutClose(QWidget* widget, bool& accept)
     }
     if (d->shortcutBar && widget == d->currentWindow)
         d->shortcutBar->DisconnectDocument(qobject_cast<VLDocumentWidget*>(widget));
+    // The panels let go of the view before its window goes.
+    if (widget == d->currentWindow)
+        d->FollowInPanels(nullptr, nullptr);
     if (open->document) {
         disconnect(open->document, nullptr, this, nullptr);
         const int index = ListIndexOf(open->document);

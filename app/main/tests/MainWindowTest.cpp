@@ -45,6 +45,9 @@
 #include "VLUpdateCheck.h"
 #include "VLUrlOpener.h"
 #include "VLFeedbackWindow.h"
+#include "VLHistoryPanel.h"
+#include "VLNavigatorPanel.h"
+#include "CameraView.h"
 #include "KTInfoDlg.h"
 #include "KTDialog.h"
 
@@ -70,6 +73,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QTest>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -1064,6 +1070,120 @@ TEST_F(MainWindowTest, TheLayersPanelFollowsTheActiveDocumentAndItsMenuStandsInP
     QCoreApplication::processEvents();
     EXPECT_EQ(list->model(), nullptr);
     EXPECT_EQ(panel->GetChannelsList()->model(), nullptr);
+}
+
+// The history and the navigator start hidden, come from the Window menu,
+// stay as the user left them, follow the document in front and let go of
+// the last one closed.
+TEST_F(MainWindowTest, TheHistoryAndNavigatorDocksFollowTheDocumentInFront)
+{
+    main->ApplyDefaultLayout();
+    top->RestoreLayout();
+    top->show();
+    const auto entry = [](const QString& text) -> QAction* {
+        for (int order = 0; order < 100; ++order) {
+            QAction* action = VLMenuManager::GetAction(VLMenuManager::WindowMenu, order);
+            if (action && action->text() == text)
+                return action;
+        }
+        return nullptr;
+    };
+    for (const char* name : {"m_pHistoryPanel", "m_pNavigatorPanel"}) {
+        auto* dock = main->findChild<KTDockWidget*>(name);
+        ASSERT_NE(dock, nullptr) << name;
+        EXPECT_TRUE(dock->isHidden()) << name << " at a first start";
+        EXPECT_EQ(main->dockWidgetArea(dock), Qt::RightDockWidgetArea) << name;
+        QAction* toggle = entry(dock->windowTitle());
+        ASSERT_NE(toggle, nullptr) << name;
+        toggle->trigger();
+        EXPECT_FALSE(dock->isHidden()) << name;
+    }
+    main->SaveLayout();
+    Close();
+    Open();
+    main->ApplyDefaultLayout();
+    top->RestoreLayout();
+    top->show();
+    auto* history = main->findChild<VLHistoryPanel*>();
+    auto* navigator = main->findChild<VLNavigatorPanel*>();
+    ASSERT_TRUE(history && navigator);
+    EXPECT_FALSE(main->findChild<KTDockWidget*>("m_pHistoryPanel")->isHidden()) << "kept across a restart";
+    EXPECT_FALSE(main->findChild<KTDockWidget*>("m_pNavigatorPanel")->isHidden()) << "kept across a restart";
+
+    KTDocumentInterface* first = Add("first");
+    for (int i = 0; i < 3; ++i) {
+        auto* command = new NoteCommand;
+        command->SetCommandData(new EmptyCommandData);
+        StackOf(first)->push(command);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(history->Count(), 4);
+    Add("second");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(history->Count(), 1);
+    main->ShowDocument(first);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(history->Count(), 4);
+
+    // A click on an early row takes the document back, unless it is locked.
+    const auto clickRow = [history](int row) {
+        auto* grid = static_cast<QGridLayout*>(history->RowContainer()->layout());
+        QWidget* item = grid->itemAtPosition(row, 0)->widget();
+        const QPoint at = item->mapTo(history, item->rect().center());
+        QTest::mousePress(history, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(history, Qt::LeftButton, Qt::NoModifier, at);
+        for (int round = 0; round < 3; ++round)
+            QCoreApplication::sendPostedEvents();
+    };
+    ASSERT_TRUE(first->Lock());
+    clickRow(1);
+    EXPECT_EQ(StackOf(first)->index(), 3) << "a locked document";
+    first->Unlock();
+    clickRow(1);
+    EXPECT_EQ(StackOf(first)->index(), 1);
+
+    auto* zoom = navigator->findChild<QDoubleSpinBox*>("m_pZoomSpn");
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_EQ(zoom->value(), int(WindowOf(first)->GetView()->GetScale() * 100));
+    EXPECT_TRUE(main->CloseAllDocuments());
+    Settle();
+    EXPECT_EQ(main->GetDocumentArea()->DocumentsCount(), 0);
+    EXPECT_EQ(history->Count(), 0);
+    // Zoom edits now reach no view.
+    zoom->setValue(300);
+    history->OnIndexActivated(0);
+    EXPECT_EQ(history->Count(), 0);
+}
+
+// The navigator's magnifier follows the pointer over the view in front,
+// while the navigator shows.
+TEST_F(MainWindowTest, TheMagnifierFollowsThePointerWhileTheNavigatorShows)
+{
+    main->ApplyDefaultLayout();
+    top->RestoreLayout();
+    top->show();
+    KTDocumentInterface* document = Add("moves");
+    document->SetDocumentSize(QSize(400, 300));
+    VLDocumentView* view = WindowOf(document)->GetView();
+    auto* dock = main->findChild<KTDockWidget*>("m_pNavigatorPanel");
+    auto* magnifier = main->findChild<VLNavigatorPanel*>()->findChild<CameraView*>("m_pZoom");
+    ASSERT_TRUE(dock && magnifier);
+    const auto move = [view](QPoint at) {
+        QMouseEvent event(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &event);
+        return view->RatioRound(view->ConvertCoordinates(QPointF(at))).toPoint();
+    };
+    const QPoint before = magnifier->GetLookPoint();
+    const QPoint hidden = move(QPoint(30, 20));
+    EXPECT_EQ(magnifier->GetLookPoint(), before) << "the navigator is hidden";
+    ASSERT_NE(hidden, before);
+    dock->show();
+    const QPoint shown = move(QPoint(30, 20));
+    EXPECT_EQ(magnifier->GetLookPoint(), shown);
+    const QPoint further = move(QPoint(60, 45));
+    EXPECT_NE(further, shown);
+    EXPECT_EQ(magnifier->GetLookPoint(), further);
 }
 
 // The colour panel shows the working colours the tools paint with, a colour

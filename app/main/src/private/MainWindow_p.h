@@ -30,6 +30,8 @@ class VLBackupManager;
 class VLDocumentView;
 class VLDocumentWidget;
 class VLFeedbackWindow;
+class VLHistoryPanel;
+class VLNavigatorPanel;
 class VLInterimDocumentIO;
 class VLUpdateCheck;
 
@@ -61,6 +63,9 @@ public:
     void StoreHeldColours();
     void CreateToolBars();
     void RebindUndoRedo(VLDocumentView* view);
+    // The history (and navigator) follow the active view; null lets go.
+    void FollowInPanels(VLDocumentView* view, const VLOpenDocument* open);
+    void PanelsFollowLockOf(KTDocumentInterface* document);
     void AddToRecentFiles(const QString& path);
     VLOpenDocument* Find(KTDocumentInterface* document);
     VLOpenDocument* FindBatch(KTBatchDocument* batch);
@@ -105,6 +110,11 @@ public:
     KTDockWidget* colorDock = nullptr;
     KTDockWidget* layersDock = nullptr;
     LayersWidget* layersPanel = nullptr;
+    KTDockWidget* historyDock = nullptr;
+    VLHistoryPanel* historyPanel = nullptr;
+    KTDockWidget* navigatorDock = nullptr;
+    VLNavigatorPanel* navigatorPanel = nullptr;
+    QPointer<VLDocumentView> followedView;
     // While the left button is down in the colour panel's square or strip (a
     // drag), the colours it sets wait for the button to come up: each
     // working colour stored is a write of the settings file.
