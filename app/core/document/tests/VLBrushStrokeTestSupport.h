@@ -85,6 +85,7 @@ public:
         return scatter >= 0 ? scatter : VLBrushScatterPart::GetScatter(current);
     }
     int GetTipSize() const override { return tipSize; }
+    int GetPreviewTipSize() const override { return tipSize; }
     int GetTipSpacing() const override { return tipSpacing; }
     int GetTipScatter() const override { return tipScatter; }
     double GetRoundness() const override { return tipRoundness; }
