@@ -5,7 +5,6 @@
 
 #include "IBrushFactory.h"
 #include "VLApplication.h"
-#include "VLPluginLoader.h"
 #include "VLUID.h"
 
 #include <QRegularExpression>
@@ -17,16 +16,6 @@
 using namespace VLStrokeTest;
 
 namespace {
-
-IBrushFactory* PainterTestFactory()
-{
-    static VLPluginLoader* loader = nullptr;
-    if (!loader) {
-        loader = new VLPluginLoader(QCoreApplication::applicationDirPath(), QString());
-        loader->LoadPlugins(QStringList{QStringLiteral(VL_BRISTLES_FILE)});
-    }
-    return VLApplication::GetBrushFactory();
-}
 
 QString CaptureLog(const std::function<void()>& action)
 {
@@ -250,7 +239,7 @@ TEST(VLBrushPainter, WithoutATracerBeginStaysIdleAndWaitingDoesNothing)
 
 TEST(VLBrushPainter, SetBrushCopiesThroughTheFactoryAndIsRefusedDuringAStroke)
 {
-    IBrushFactory* factory = PainterTestFactory();
+    IBrushFactory* factory = LoadedBrushFactory();
     ASSERT_NE(factory, nullptr);
     IBrush* original = factory->CreateBrush(VLUID::BRUSH_ROUND);
     ASSERT_NE(original, nullptr);

@@ -6,11 +6,14 @@
 // tracer notes each BeginStroke, PaintDab and EndStroke with its thread and
 // can hold PaintDab and EndStroke at gates.
 
+#include "IBrushFactory.h"
+#include "VLApplication.h"
 #include "VLBrushImpl.h"
 #include "VLBrushPainter.h"
 #include "VLBrushPreviewTraceProcessor.h"
 #include "VLBrushTraceProcessor.h"
 #include "VLDefaultBrushTraceProcessor.h"
+#include "VLPluginLoader.h"
 #include "VLRoundTip.h"
 
 #include <QCoreApplication>
@@ -24,6 +27,18 @@
 #include <deque>
 
 namespace VLStrokeTest {
+
+// The brush plug-in loaded as the program loads it (the tests run without
+// the application object), so the painter finds its brush factory.
+inline IBrushFactory* LoadedBrushFactory()
+{
+    static VLPluginLoader* loader = nullptr;
+    if (!loader && !VLApplication::GetBrushFactory()) {
+        loader = new VLPluginLoader(QCoreApplication::applicationDirPath(), QString());
+        loader->LoadPlugins(QStringList{QStringLiteral(VL_BRISTLES_FILE)});
+    }
+    return VLApplication::GetBrushFactory();
+}
 
 class RecordingBrush : public VLBrushImpl
 {
