@@ -51,6 +51,9 @@ public:
     const VLBrushParams& Defaults() const { return m_defaultsFlag ? m_defaults : m_present; }
     const VLBrushTip& Tip() const { return *m_present.tip; }
     void SeedRandom(quint32 seed) { m_random.Seed(seed); }
+    // The brush's generator, for the airbrush dots of its dabs
+    // (ApplyAirbrushNoise), so a seeded brush repeats its strokes.
+    std::mt19937& RandomEngine() { return m_random.Engine(); }
     // The dual tip's coverage at the dual dab position; false without a
     // second tip.
     bool RenderDualMask(VLDabMask& mask);
@@ -119,12 +122,18 @@ private:
     VLDabRenderer m_renderer;
     VLDabMask m_scratch;
 
+    // The pictures live apart and are made only when asked for (on the GUI
+    // thread): a brush without them, such as every copy, holds no pixmap and
+    // may be made and destroyed on any thread.
+    struct Pictures
+    {
+        QPixmap thumbnail;
+        QPixmap tipPixmap;
+        QIcon icon;
+        QColor labelColor;
+    };
     mutable QImage m_tipImage;
-    mutable bool m_picturesMade = false;
-    mutable QPixmap m_thumbnail;
-    mutable QPixmap m_tipPixmap;
-    mutable QIcon m_icon;
-    mutable QColor m_labelColor;
+    mutable std::unique_ptr<Pictures> m_pictures;
     mutable std::shared_ptr<const VLBrushTexture> m_texture;
 };
 

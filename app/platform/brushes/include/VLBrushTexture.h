@@ -26,7 +26,7 @@ public:
     int Height() const { return m_image.height(); }
     const QImage& Image() const { return m_image; }
     // The pixel at a canvas point.
-    quint32 At(int x, int y) const
+    const quint32& At(int x, int y) const
     {
         const int w = m_image.width(), h = m_image.height();
         int px = x % w, py = y % h;

@@ -1,9 +1,10 @@
 #pragma once
 
 // A brush tip: immutable once made and shared between brushes, their copies
-// and the threads that paint with them. Render fills a mask whose rectangle
-// the caller has set with the tip's coverage for a dab geometry; it is
-// called once per dab, never per pixel.
+// and the threads that paint with them. RenderRows fills rows of a mask
+// whose rectangle the caller has set with the tip's coverage for a dab
+// geometry; it is called once per dab (or per band of a large dab), never
+// per pixel, and bands of one mask may be rendered on several threads.
 
 #include <QSizeF>
 #include <QString>
@@ -31,7 +32,10 @@ public:
     // Whether the tip fills its whole box (a sampled image) rather than an
     // ellipse inside it.
     virtual bool IsRectangular() const { return false; }
-    virtual void Render(const VLDabGeometry& geometry, VLDabMask& mask) const = 0;
+    // Mask rows first to last (0 = the mask's top).
+    virtual void RenderRows(const VLDabGeometry& geometry, VLDabMask& mask, int first, int last) const = 0;
+    // Every row of the mask, large masks in bands on the global thread pool.
+    void Render(const VLDabGeometry& geometry, VLDabMask& mask) const;
 
     // A number no other tip of the process has: the key of cached masks.
     quint64 Serial() const { return m_serial; }

@@ -24,7 +24,7 @@ public:
     bool HasAntialiasing() const override { return false; }
     QSizeF Proportions() const override;
     bool IsRectangular() const override { return true; }
-    void Render(const VLDabGeometry& geometry, VLDabMask& mask) const override;
+    void RenderRows(const VLDabGeometry& geometry, VLDabMask& mask, int first, int last) const override;
 
     // The natural size: the larger side of the image, in pixels.
     int NaturalSize() const;

@@ -13,5 +13,5 @@ public:
     QString TypeID() const override;
     bool HasHardness() const override { return true; }
     bool HasAntialiasing() const override { return true; }
-    double Profile(double d, double hardness) const override;
+    ProfileKind Kind() const override { return ProfileKind::Bell; }
 };

@@ -75,7 +75,7 @@ VLBrushImpl::~VLBrushImpl() = default;
 void VLBrushImpl::Changed()
 {
     m_tipImage = QImage();
-    m_picturesMade = false;
+    m_pictures.reset();
     m_latched = false;
 }
 
@@ -215,16 +215,17 @@ std::shared_ptr<const VLBrushTexture> VLBrushImpl::GetTexture() const
 
 void VLBrushImpl::MakePictures() const
 {
-    if (m_picturesMade)
+    if (m_pictures)
         return;
+    auto pictures = std::make_unique<Pictures>();
     const QImage tip = GetTipImage();
-    m_thumbnail = FittedPicture(tip, kThumbnailSide);
-    m_tipPixmap = FittedPicture(tip, kTipPixmapSide);
-    m_icon = QIcon(m_thumbnail);
+    pictures->thumbnail = FittedPicture(tip, kThumbnailSide);
+    pictures->tipPixmap = FittedPicture(tip, kTipPixmapSide);
+    pictures->icon = QIcon(pictures->thumbnail);
     const QVariant colour = KTResource::GetData(KTResource::BrushIconColor);
-    m_labelColor = colour.canConvert<QColor>() && colour.value<QColor>().isValid() ? colour.value<QColor>()
-                                                                                   : QColor(Qt::black);
-    m_picturesMade = true;
+    pictures->labelColor = colour.canConvert<QColor>() && colour.value<QColor>().isValid() ? colour.value<QColor>()
+                                                                                          : QColor(Qt::black);
+    m_pictures = std::move(pictures);
 }
 
 // ---- the brush itself ------------------------------------------------------
@@ -252,25 +253,25 @@ double VLBrushBasePart::GetHardness() const
 const QIcon& VLBrushBasePart::GetIcon() const
 {
     Self().MakePictures();
-    return Self().m_icon;
+    return Self().m_pictures->icon;
 }
 
 const QPixmap& VLBrushBasePart::GetThumbnail() const
 {
     Self().MakePictures();
-    return Self().m_thumbnail;
+    return Self().m_pictures->thumbnail;
 }
 
 QPixmap VLBrushBasePart::GetTipPixmap() const
 {
     Self().MakePictures();
-    return Self().m_tipPixmap;
+    return Self().m_pictures->tipPixmap;
 }
 
 const QColor& VLBrushBasePart::GetLabelColor() const
 {
     Self().MakePictures();
-    return Self().m_labelColor;
+    return Self().m_pictures->labelColor;
 }
 
 const QString& VLBrushBasePart::GetName() const

@@ -14,7 +14,7 @@ namespace {
 using Image = VLImageRGBA32;
 
 // The dabs of this size and larger have their tiles painted on the pool.
-constexpr int kParallelDabPixels = 192 * 192;
+constexpr int kParallelDabPixels = 512 * 512;
 
 // Rows of one thread for the source words and coverages, grown once.
 struct DabScratch
@@ -63,8 +63,15 @@ void PaintDabRow(const DabJob& job, int y, int x0, int n, const quint8* levels, 
     quint32* dst = reinterpret_cast<quint32*>(job.image->RowForWrite(x0, y, &run));
     quint32* src = scratch.source.data();
     if (paint.texture) {
-        for (int i = 0; i < n; ++i)
-            src[i] = paint.texture->At(x0 + i, y);
+        // Along the pattern row, wrapping at its right edge.
+        const int w = paint.texture->Width();
+        const quint32* row = &paint.texture->At(0, y);
+        int px = x0 % w;
+        px += px < 0 ? w : 0;
+        for (int i = 0; i < n; ++i) {
+            src[i] = row[px];
+            px = px + 1 == w ? 0 : px + 1;
+        }
     } else {
         std::fill(src, src + n, paint.colour);
     }

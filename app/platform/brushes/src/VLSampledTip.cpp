@@ -98,7 +98,7 @@ int VLSampledTip::NaturalSize() const
     return std::max(m_pyramid.front().width, m_pyramid.front().height);
 }
 
-void VLSampledTip::Render(const VLDabGeometry& g, VLDabMask& mask) const
+void VLSampledTip::RenderRows(const VLDabGeometry& g, VLDabMask& mask, int first, int last) const
 {
     if (mask.IsEmpty())
         return;
@@ -115,7 +115,7 @@ void VLSampledTip::Render(const VLDabGeometry& g, VLDabMask& mask) const
     g.Rotation(&c, &s);
     const double fx = g.flipX ? -1.0 : 1.0, fy = g.flipY ? -1.0 : 1.0;
     const QRect& rect = mask.Rect();
-    for (int y = 0; y < rect.height(); ++y) {
+    for (int y = first; y <= last; ++y) {
         quint8* out = mask.Row(y);
         const double py = rect.top() + y + 0.5 - g.centre.y();
         for (int x = 0; x < rect.width(); ++x) {

@@ -2,9 +2,6 @@
 
 #include "VLUID.h"
 
-#include <algorithm>
-#include <cmath>
-
 VLBrushTipPointer VLSoftRoundTip::Shared()
 {
     static const VLBrushTipPointer tip = std::make_shared<VLSoftRoundTip>();
@@ -14,12 +11,4 @@ VLBrushTipPointer VLSoftRoundTip::Shared()
 QString VLSoftRoundTip::TypeID() const
 {
     return VLUID::BRUSH_SOFTROUND;
-}
-
-double VLSoftRoundTip::Profile(double d, double hardness) const
-{
-    if (d >= 1.0)
-        return 0.0;
-    const double k = d / std::max(1.0 - 0.9 * hardness, 0.1);
-    return std::exp(-4.6 * k * k);
 }

@@ -13,6 +13,8 @@
 #include "IBrushTexture.h"
 #include "IBrushTransfer.h"
 #include "VLApplication.h"
+#include "VLBrushImpl.h"
+#include "VLRoundTip.h"
 #include "VLDabMask.h"
 #include "VLUID.h"
 
@@ -120,6 +122,10 @@ TEST(VLBrushConformance, ReleaseRefusesWhatTheFactoryDoesNotKnow)
     EXPECT_TRUE(factory->ReleaseBrush(brush));
     EXPECT_FALSE(factory->ReleaseBrush(brush)) << "released already";
     EXPECT_FALSE(factory->ReleaseBrush(nullptr));
+    // A brush the factory did not make is left alone.
+    VLBrushImpl foreign(VLRoundTip::Shared());
+    EXPECT_FALSE(factory->ReleaseBrush(&foreign));
+    EXPECT_EQ(foreign.GetTypeID(), VLUID::BRUSH_ROUND);
     EXPECT_EQ(factory->CloneBrush(nullptr), nullptr);
 
     // Copies released on pool threads, as strokes release theirs.

@@ -2,6 +2,7 @@
 // its minimum, the latch, jitter bounds, the previews and the flags.
 
 #include "BrushDynamicControl.h"
+#include "VLBrushPixels.h"
 #include "VLBrushTestSupport.h"
 #include "VLDynamicsEvaluator.h"
 
@@ -103,6 +104,19 @@ TEST(VLBrushDynamics, SeedsRepeatTheirStrokes)
     };
     EXPECT_EQ(sizes(3), sizes(3));
     EXPECT_NE(sizes(3), sizes(4));
+}
+
+TEST(VLBrushDynamics, SeededAirbrushDotsRepeat)
+{
+    auto dots = [](quint32 seed) {
+        auto brush = RoundBrush(30);
+        brush->SeedRandom(seed);
+        QImage dab = brush->VLBrushShapePart::GetDab(QPointF(20, 20));
+        ApplyAirbrushNoise(dab, 0.4, &brush->RandomEngine());
+        return dab;
+    };
+    EXPECT_EQ(dots(9), dots(9));
+    EXPECT_NE(dots(9), dots(10));
 }
 
 TEST(VLBrushDynamics, ControlValues)

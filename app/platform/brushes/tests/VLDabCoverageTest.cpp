@@ -7,11 +7,13 @@
 #include "VLDabRenderer.h"
 #include "VLSampledTip.h"
 #include "VLSoftRoundTip.h"
+#include "VLTipRows_p.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -204,6 +206,32 @@ TEST(VLDabCoverage, CachedMasksEqualRenderedOnes)
     ASSERT_EQ(again.Rect(), fresh.Rect());
     EXPECT_EQ(0, std::memcmp(again.Data(), fresh.Data(), fresh.Bytes()));
     EXPECT_LE(renderer.CachedBytes(), VLDabRenderer::CacheLimit);
+}
+
+TEST(VLDabCoverage, PlainAndVectorTipRowsRenderTheSameLevels)
+{
+    const VLTipRowTable* vector = VLTipRowsOf(true);
+    if (!vector)
+        GTEST_SKIP() << "no AVX2 on this processor";
+    const VLTipRowTable* plain = VLTipRowsOf(false);
+    std::vector<quint8> a(301), b(301);
+    for (int profile = 0; profile < 2; ++profile)
+        for (int aa = 0; aa < 2; ++aa)
+            for (int i = 0; i < 200; ++i) {
+                const float angle = float(i) * 0.37f;
+                const float radius = 3.0f + float(i % 37) * 4.1f;
+                const float u = -radius - 1.3f + 0.01f * i, v = float(i % 13) - 6.2f;
+                const float ia2 = 1.0f / (radius * radius), ib2 = ia2 * (1.0f + float(i % 5));
+                const float p0 = profile == 0 ? float(i % 10) / 10.0f : 4.6f / (0.1f + float(i % 9) / 10.0f);
+                const float p1 = profile == 0 ? float(M_PI / 2 / (1.0 - p0 + 1e-3)) : 0.0f;
+                const int n = 1 + (i * 7) % 300;
+                plain->rows[profile][aa](a.data(), n, u, v, std::cos(angle), std::sin(angle), ia2, ib2, radius, p0, p1);
+                vector->rows[profile][aa](b.data(), n, u, v, std::cos(angle), std::sin(angle), ia2, ib2, radius, p0, p1);
+                ASSERT_EQ(0, std::memcmp(a.data(), b.data(), std::size_t(n))) << profile << " " << aa << " " << i;
+                plain->small[profile](a.data(), 6, -3.1, -2.4 + i * 0.01, 0.8, 0.6, 0.2f, 0.3f, aa != 0, p0, p1);
+                vector->small[profile](b.data(), 6, -3.1, -2.4 + i * 0.01, 0.8, 0.6, 0.2f, 0.3f, aa != 0, p0, p1);
+                ASSERT_EQ(0, std::memcmp(a.data(), b.data(), 6)) << profile << " small " << i;
+            }
 }
 
 } // namespace

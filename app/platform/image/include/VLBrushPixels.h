@@ -62,7 +62,8 @@ inline quint32 VLTransferPixel(quint32 layer, quint32 dab, double a, double b, d
         for (int shift = 0; shift <= 16; shift += 8) {
             const double l = double((layer >> shift) & 0xFFu);
             const double d = double((dab >> shift) & 0xFFu);
-            const double c = std::round((l * v * (1.0 - u) + d * u) / w);
+            // The values are not negative: rounding half up is rounding.
+            const double c = (l * v * (1.0 - u) + d * u) / w + 0.5;
             colour |= quint32(std::min(255.0, std::max(0.0, c))) << shift;
         }
     }
@@ -78,7 +79,7 @@ inline quint32 VLTransferPixel(quint32 layer, quint32 dab, double a, double b, d
         const double a0 = double(float(A));
         N = a0 + (N - a0) * f;
     }
-    const double alpha = std::min(255.0, std::max(0.0, std::round(N * 255.0)));
+    const double alpha = std::min(255.0, std::max(0.0, N * 255.0 + 0.5));
     return (quint32(alpha) << 24) | colour;
 }
 
