@@ -3,7 +3,11 @@
 # build-bench/) with the peer library (libmypaint, its development package
 # installed when missing), runs it, and prints dabs per second of the
 # engine beside the peer's, the peer once with OMP_NUM_THREADS=1 and once
-# with its default threads, and the ratios.
+# with its default threads, and the ratios; then brush_stroke_bench: a
+# 2,000-dab stroke of a 100-px round brush fed as 4-px LineTo steps through
+# the painter into a 4000 x 3000 tiled image beside the peer's
+# mypaint_brush_stroke_to painting as many dabs of that size, the tracing
+# alone, and the delay from a LineTo to its dab with points fed every 4 ms.
 #
 #   bash bench/brush_vs_mypaint.sh          (VL_JOBS caps build jobs)
 set -euo pipefail
@@ -26,7 +30,7 @@ vl_bench_build brush_bench
 # The peer is found when the tree is configured: configure again in case it
 # was installed after the tree was made.
 cmake "$BUILD" >/dev/null
-cmake --build "$BUILD" -j "${VL_JOBS:-3}" --target brush_bench >/dev/null
+cmake --build "$BUILD" -j "${VL_JOBS:-3}" --target brush_bench brush_stroke_bench >/dev/null
 
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/velmora-bench-XXXXXX")"
 trap 'rm -rf "$WORK"' EXIT
@@ -67,3 +71,7 @@ huge = everything.get("OursHuge")
 if huge:
     print(f"one 2,500 px dab: {huge['real_time']:.2f} ms")
 PY
+
+echo "Running brush_stroke_bench, strokes through the painter beside the peer's ($REPS repetitions)..."
+"$BUILD/bin/brush_stroke_bench" --benchmark_repetitions="$REPS" --benchmark_report_aggregates_only=true 2>/dev/null |
+  grep -E 'median|^Benchmark|^-'

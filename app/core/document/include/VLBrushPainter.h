@@ -1,0 +1,90 @@
+#pragma once
+
+// Paints one brush stroke at a time without blocking its caller. The
+// caller starts a stroke (Begin), feeds it points with pen samples (MoveTo,
+// LineTo) or whole paths (Path), ends it (End) and is told by PaintFinished
+// when every dab is painted and every changed area handed over. The
+// requests cross to the tracer (VLBrushTraceProcessor) in the painter's
+// worker thread as queued signals, in the order they were made.
+//
+// The painter owns every tracer it is given: a replaced tracer is deleted
+// once its thread has stopped, so callers never delete a tracer they handed
+// over. The brush is the painter's own copy, made and released through the
+// program's brush factory.
+
+#include "TabletProperties.h"
+
+#include <QMetaType>
+#include <QObject>
+#include <QPainterPath>
+#include <QPointF>
+#include <QPointer>
+
+class IBrush;
+class QThread;
+class VLBrushTraceProcessor;
+
+class VLBrushPainter : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum State { Idle = 0, Painting = 1, Finishing = 2 };
+
+    explicit VLBrushPainter(QObject* parent = nullptr);
+    ~VLBrushPainter() override;
+
+    void Begin();
+    void MoveTo(const QPointF& point, const Tablet::TabletProperties& sample);
+    void LineTo(const QPointF& point, const Tablet::TabletProperties& sample);
+    void Path(const QPainterPath& path);
+    void End();
+    // Lets the smoothed pen catch up with the last point, painting the dabs
+    // that fall due on the way; nothing with smoothing off.
+    void Settle();
+    // One dab at `point` with the next dab index; spacing and carry stay as
+    // they are.
+    void Dab(const QPointF& point, const Tablet::TabletProperties& sample);
+
+    // Refused (with a log line) while a stroke is open or finishing.
+    void SetBrush(const IBrush* brush);
+    // Only while idle; a null tracer stops and deletes the current one.
+    void SetTraceProcessor(VLBrushTraceProcessor* tracer);
+    void CalculateSmoothingParams(bool enabled, int value) const;
+    // While finishing: blocks until the stroke is complete, then idle and
+    // PaintFinished on the calling thread.
+    void WaitForFinished();
+
+    int GetState() const { return m_state; }
+    IBrush* GetBrush() const { return m_brush; }
+    VLBrushTraceProcessor* GetTraceProcessor() const { return m_tracer; }
+
+public slots:
+    void OnFinished();
+
+signals:
+    void PaintFinished();
+    void ErrorPaint(QString message);
+
+    void InternalMoveTo(QPointF point, Tablet::TabletProperties sample);
+    void InternalLineTo(QPointF point, Tablet::TabletProperties sample);
+    void InternalPath(QPainterPath* path);
+    void InternalClear();
+    void InternalBrush(void* brush);
+    void InternalEnd();
+    void InternalSettle();
+    void InternalDab(QPointF point, Tablet::TabletProperties sample);
+
+private:
+    void StopThread();
+
+    IBrush* m_brush = nullptr;
+    int m_state = Idle;
+    QThread* m_thread = nullptr;
+    QPointer<VLBrushTraceProcessor> m_tracer;
+    // Completions already taken by WaitForFinished whose queued Complete is
+    // still to come.
+    int m_completesTaken = 0;
+};
+
+Q_DECLARE_METATYPE(QPainterPath*)
