@@ -176,8 +176,32 @@ void BM_OpenCV_Desaturate(benchmark::State& state)
     ReportPixels(state);
 }
 
+// The row loops alone on one thread over one flat buffer: the cost of the
+// formula without the pool, the tiles and the copy on write.
+template <class T>
+void RunRowLoop(benchmark::State& state, const T& transformation)
+{
+    std::vector<KTRGBA32i> pixels(std::size_t(kAdjWidth) * 64);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = PhotoPixel(int(i % kAdjWidth), int(i / kAdjWidth));
+    for (auto _ : state) {
+        transformation.T::ProcessRow(pixels.data(), int(pixels.size()));
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    state.counters["ns/px"] = benchmark::Counter(double(pixels.size()),
+                                                 benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+void BM_RowLoop_Levels(benchmark::State& s) { RunRowLoop(s, KTLevelsTransformation(Levels4, LevelsOut, LevelsGammas)); }
+void BM_RowLoop_Threshold(benchmark::State& s) { RunRowLoop(s, KTThresholdRGB32(128)); }
+void BM_RowLoop_Invert(benchmark::State& s) { RunRowLoop(s, KTInvertTransformation()); }
+void BM_RowLoop_Desaturate(benchmark::State& s) { RunRowLoop(s, KTDesaturateTransformation()); }
+
 } // namespace
 
+BENCHMARK(BM_RowLoop_Levels);
+BENCHMARK(BM_RowLoop_Threshold);
+BENCHMARK(BM_RowLoop_Invert);
+BENCHMARK(BM_RowLoop_Desaturate);
 #define VL_ADJUST_ROW(name) BENCHMARK(name)->Arg(0)->Arg(1)->ArgName("selection")->UseRealTime()->Unit(benchmark::kMillisecond)
 VL_ADJUST_ROW(BM_Levels);
 VL_ADJUST_ROW(BM_Curves);
@@ -213,6 +237,10 @@ int main(int argc, char** argv)
     // Equal thread counts: OpenCV gets as many threads as the template's
     // tasks.
     cv::setNumThreads(VLIterativeTaskCount());
+    // The pictures are made before the first measurement.
+    Photo();
+    HalfSelection();
+    PhotoMat();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -14,10 +14,10 @@
 // range is the image's height. With one, the processed area is the part of
 // the rectangle (selection-mask coordinates) that lies inside both the mask
 // and the image (moved by the offset, the mask's origin in image
-// coordinates); a copy of the image is processed over the area and composed
-// back by the selection (KTBlend::KTSourceBySelection), and the range is
-// the area's height twice (pass and compose), 0 for an empty area. A
-// complete run reaches its range exactly, a cancelled one falls short.
+// coordinates); each row of the area is processed and composed back by the
+// selection (KTBlend::KTSourceBySelection) in one pass, and the range is
+// the area's height, 0 for an empty area. A complete run reaches its range
+// exactly, a cancelled one falls short.
 
 #include "BaseTransformation.h"
 #include "KTBlend.h"
@@ -30,6 +30,7 @@
 
 #include <atomic>
 #include <functional>
+#include <vector>
 
 class KTAdjustmentProcessing : public QObject
 {
@@ -177,27 +178,41 @@ public:
         }
         const QRect area =
             KTAdjustmentDetail::SelectionArea(data.rect, data.offset, data.selection.Size(), data.image.Size());
-        SetRange(unsigned(area.height()) * 2u);
+        SetRange(unsigned(area.height()));
         if (area.isEmpty())
             return data.image;
-        // A shared copy: the pass copies only the tiles it writes.
-        VLImageRGBA32 work = data.image;
-        if (!Pass(work, area, step))
-            return data.image;
-        KTSelectionComposeData compose;
-        compose.source = &work;
-        compose.sourcePos = area.topLeft();
-        compose.destination = &data.image;
-        compose.destinationPos = area.topLeft();
-        compose.selection = &data.selection;
-        compose.selectionPos = area.topLeft() - data.offset;
-        compose.width = area.width();
-        compose.height = area.height();
-        const int tasks = VLIterativeTaskCount();
-        if (tasks < 2)
-            ComposeBySelection(compose, m_cancel, step);
-        else
-            ComposeBySelectionParallel(compose, m_cancel, step, tasks);
+        // One pass: each row of the area is read, processed in a buffer and
+        // composed straight back by the selection, so the image is read and
+        // written once (no work image, no second pass).
+        const QPoint selectionShift = -data.offset;
+        const VLImageRGBA32& selection = data.selection;
+        VLImageRGBA32& image = data.image;
+        const int width = area.width();
+        m_transformation.Begin();
+        std::function<bool()> cancelled;
+        if (m_cancel)
+            cancelled = [this] { return m_cancel->load(std::memory_order_acquire); };
+        VLIterativeRows(
+            area.height(), cancelled,
+            [&](int index) {
+                const int y = area.top() + index;
+                thread_local std::vector<KTRGBA32i> buffer;
+                buffer.resize(std::size_t(width) * 3);
+                KTRGBA32i* original = buffer.data();
+                KTRGBA32i* processed = original + width;
+                KTRGBA32i* level = processed + width;
+                const int bytes = width * int(sizeof(KTRGBA32i));
+                image.ReadLine(y, area.left(), original, bytes);
+                selection.ReadLine(y + selectionShift.y(), area.left() + selectionShift.x(), level, bytes);
+                std::copy(original, original + width, processed);
+                m_transformation.I::ProcessRow(processed, width);
+                const KTBlend::KTSourceBySelection blend;
+                for (int x = 0; x < width; ++x)
+                    blend(processed[x], original[x], level[x]);
+                image.WriteLine(y, area.left(), original, bytes);
+            },
+            step);
+        m_transformation.End();
         return data.image;
     }
 

@@ -28,6 +28,7 @@ public:
         pixel.value = (v & 0xFF000000u) | (quint32(m_tables[0][(v >> 16) & 0xFF]) << 16) |
                       (quint32(m_tables[1][(v >> 8) & 0xFF]) << 8) | quint32(m_tables[2][v & 0xFF]);
     }
+    // The dispatched loop (the same result as Apply).
     void ProcessRow(KTRGBA32i* pixels, int count) const override;
 
     // channel 0 red, 1 green, 2 blue.
@@ -41,10 +42,15 @@ protected:
     {
         for (int v = 0; v < 256; ++v)
             m_tables[0][v] = m_tables[1][v] = m_tables[2][v] = RoundToByte(map(double(v)));
+        UpdateWords();
     }
     static quint8 RoundToByte(double v);
+    // Makes the row loop's shifted words from the tables; called by every
+    // constructor after it has filled them.
+    void UpdateWords();
 
     quint8 m_tables[3][256];
+    quint32 m_words[3 * 256];
 };
 
 // v' = F (v - 128) + 128 + brightness with F = 259 (C + 255) / (255 (259 - C))
@@ -132,6 +138,8 @@ public:
         const int luminance = int(30 * ((v >> 16) & 0xFF) + 59 * ((v >> 8) & 0xFF) + 11 * (v & 0xFF)) / 100;
         pixel.value = (v & 0xFF000000u) | (luminance >= m_level ? 0x00FFFFFFu : 0u);
     }
+    // The dispatched loop (the same result as Apply).
+    void ProcessRow(KTRGBA32i* pixels, int count) const override;
     int Level() const { return m_level; }
 
 private:
@@ -168,6 +176,8 @@ public:
         const quint32 grey = (hi + lo) >> 1;
         pixel.value = (v & 0xFF000000u) | (grey << 16) | (grey << 8) | grey;
     }
+    // The dispatched loop (the same result as Apply).
+    void ProcessRow(KTRGBA32i* pixels, int count) const override;
 };
 
 // Every colour becomes the fill colour; alpha stays.

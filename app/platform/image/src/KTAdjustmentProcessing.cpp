@@ -1,7 +1,5 @@
 #include "KTAdjustmentProcessing.h"
 
-#include <QReadWriteLock>
-
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -45,8 +43,7 @@ bool ComposePartsInside(const KTSelectionComposeData& data)
 }
 
 // One row: the three rows read, mixed, the destination row written back.
-// lock, when given, guards the destination image's rows.
-void ComposeSelectionRow(const KTSelectionComposeData& data, int row, QReadWriteLock* lock)
+void ComposeSelectionRow(const KTSelectionComposeData& data, int row)
 {
     thread_local std::vector<KTRGBA32i> buffer;
     const int w = data.width;
@@ -55,16 +52,12 @@ void ComposeSelectionRow(const KTSelectionComposeData& data, int row, QReadWrite
     KTRGBA32i* destination = source + w;
     KTRGBA32i* selection = destination + w;
     const int bytes = w * int(sizeof(KTRGBA32i));
-    {
-        QReadLocker read(lock);
-        data.source->ReadLine(data.sourcePos.y() + row, data.sourcePos.x(), source, bytes);
-        data.selection->ReadLine(data.selectionPos.y() + row, data.selectionPos.x(), selection, bytes);
-        data.destination->ReadLine(data.destinationPos.y() + row, data.destinationPos.x(), destination, bytes);
-    }
+    data.source->ReadLine(data.sourcePos.y() + row, data.sourcePos.x(), source, bytes);
+    data.selection->ReadLine(data.selectionPos.y() + row, data.selectionPos.x(), selection, bytes);
+    data.destination->ReadLine(data.destinationPos.y() + row, data.destinationPos.x(), destination, bytes);
     const KTBlend::KTSourceBySelection blend;
     for (int x = 0; x < w; ++x)
         blend(source[x], destination[x], selection[x]);
-    QWriteLocker write(lock);
     data.destination->WriteLine(data.destinationPos.y() + row, data.destinationPos.x(), destination, bytes);
 }
 
@@ -78,7 +71,7 @@ bool ComposeBySelection(const KTSelectionComposeData& data, const std::atomic<bo
     for (int row = 0; row < data.height; ++row) {
         if (cancel && cancel->load(std::memory_order_acquire))
             return false;
-        ComposeSelectionRow(data, row, nullptr);
+        ComposeSelectionRow(data, row);
         if (progress)
             progress();
     }
@@ -92,12 +85,12 @@ bool ComposeBySelectionParallel(const KTSelectionComposeData& data, const std::a
         return ComposeBySelection(data, cancel, progress);
     if (!ComposePartsInside(data))
         return data.width <= 0 || data.height <= 0;
-    // The image lets different rows be written at once; the lock keeps a
-    // row's read of a tile apart from another row's first write into it.
-    QReadWriteLock lock;
+    // Different rows of one image may be read and written at once (a
+    // shared tile is copied once, under the image's own mutex), so the rows
+    // need no lock of their own.
     std::function<bool()> cancelled;
     if (cancel)
         cancelled = [cancel] { return cancel->load(std::memory_order_acquire); };
     return VLIterativeRows(
-        data.height, cancelled, [&](int row) { ComposeSelectionRow(data, row, &lock); }, progress, tasks);
+        data.height, cancelled, [&](int row) { ComposeSelectionRow(data, row); }, progress, tasks);
 }

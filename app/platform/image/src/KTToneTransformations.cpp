@@ -1,5 +1,7 @@
 #include "KTToneTransformations.h"
 
+#include "VLAdjustKernels_p.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -51,19 +53,21 @@ VLTableTransformation::VLTableTransformation()
 {
     for (int v = 0; v < 256; ++v)
         m_tables[0][v] = m_tables[1][v] = m_tables[2][v] = quint8(v);
+    UpdateWords();
+}
+
+void VLTableTransformation::UpdateWords()
+{
+    for (int v = 0; v < 256; ++v) {
+        m_words[v] = quint32(m_tables[0][v]) << 16;
+        m_words[256 + v] = quint32(m_tables[1][v]) << 8;
+        m_words[512 + v] = quint32(m_tables[2][v]);
+    }
 }
 
 void VLTableTransformation::ProcessRow(KTRGBA32i* pixels, int count) const
 {
-    const quint8* red = m_tables[0];
-    const quint8* green = m_tables[1];
-    const quint8* blue = m_tables[2];
-    quint32* p = reinterpret_cast<quint32*>(pixels);
-    for (int i = 0; i < count; ++i) {
-        const quint32 v = p[i];
-        p[i] = (v & 0xFF000000u) | (quint32(red[(v >> 16) & 0xFF]) << 16) | (quint32(green[(v >> 8) & 0xFF]) << 8) |
-               quint32(blue[v & 0xFF]);
-    }
+    VLAdjustRows().lookup(reinterpret_cast<quint32*>(pixels), count, m_words);
 }
 
 quint8 VLTableTransformation::RoundToByte(double v)
@@ -124,6 +128,7 @@ KTLevelsTransformation::KTLevelsTransformation(const int inputs[4][2], const int
     ToneFillComposed(m_tables, amount, [&](int ch, double v) {
         return LevelValue(inputs[ch][0], inputs[ch][1], outputs[ch][0], outputs[ch][1], gammas[ch], v);
     });
+    UpdateWords();
 }
 
 // ---- curves -----------------------------------------------------------------------
@@ -205,8 +210,19 @@ KTCurvesTransformation::KTCurvesTransformation(const QVector<QPoint> curves[4], 
     for (int ch = 0; ch < 4; ++ch)
         parts[ch] = BuildSplineParts(curves[ch]);
     ToneFillComposed(m_tables, amount, [&](int ch, double v) { return SplineValue(parts[ch], v); });
+    UpdateWords();
 }
 
 // ---- the others -----------------------------------------------------------------
 
 KTThresholdRGB32::KTThresholdRGB32(int level) : m_level(ToneClampInt(level, 0, 255)) {}
+
+void KTThresholdRGB32::ProcessRow(KTRGBA32i* pixels, int count) const
+{
+    VLAdjustRows().threshold(reinterpret_cast<quint32*>(pixels), count, 100 * m_level);
+}
+
+void KTDesaturateTransformation::ProcessRow(KTRGBA32i* pixels, int count) const
+{
+    VLAdjustRows().desaturate(reinterpret_cast<quint32*>(pixels), count);
+}

@@ -109,7 +109,7 @@ TEST(KTAdjustmentProcessingTest, ASelectionChangesOnlyTheOverlapBlendedAtTheSame
         data.offset = c.offset;
         const Image result = job.Run(data);
         const QRect area = c.rect.intersected(QRect(QPoint(0, 0), c.mask)).translated(c.offset).intersected(original.GetImageRect());
-        EXPECT_EQ(record.range, 2 * area.height()) << c.name;
+        EXPECT_EQ(record.range, area.height()) << c.name;
         EXPECT_EQ(record.steps.load(), record.range) << c.name;
         const KTBlend::KTSourceBySelection blend;
         for (int y = 0; y < original.Height(); ++y)
@@ -171,15 +171,20 @@ TEST(KTAdjustmentProcessingTest, ACancelStopsAtTheNextRowAndNeverReachesTheRange
         changedRows += result.GetPixel(0, y) != original.GetPixel(0, y) ? 1 : 0;
     EXPECT_EQ(changedRows, 1);
 
-    // With a selection the compose step is skipped after a cancelled pass.
+    // With a selection: one row processed and composed, then the stop.
     cancel.store(false);
     InvertJob selected(&cancel, {});
     QObject::connect(&selected, &KTAdjustmentProcessing::ProgressChanged, [&](int) { cancel.store(true); });
     data.selection = Image(64, 50, false);
     data.selection.Fill(KTRGBA32i(0, 0, 0, 255));
     data.rect = QRect(0, 0, 64, 50);
-    EXPECT_EQ(selected.Run(data), original);
+    const Image partly = selected.Run(data);
+    EXPECT_EQ(selected.Progress(), 1);
     EXPECT_LT(selected.Progress(), selected.Range());
+    changedRows = 0;
+    for (int y = 0; y < 50; ++y)
+        changedRows += partly.GetPixel(0, y) != original.GetPixel(0, y) ? 1 : 0;
+    EXPECT_EQ(changedRows, 1);
 }
 
 TEST(KTAdjustmentProcessingTest, ComposeBySelectionKeepsTakesAndBlends)

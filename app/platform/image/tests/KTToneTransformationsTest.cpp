@@ -5,6 +5,8 @@
 
 #include "KTToneTransformations.h"
 
+#include "VLAdjustKernels_p.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -284,4 +286,50 @@ TEST(KTToneTransformationsTest, ParametersOutsideTheirRangesActAsTheNearestMeani
     KTThresholdRGB32(-7).ProcessRow(low.data(), int(low.size()));
     KTThresholdRGB32(0).ProcessRow(zero.data(), int(zero.size()));
     EXPECT_EQ(low, zero);
+}
+
+TEST(KTToneTransformationsTest, TheDispatchedLoopsEqualThePlainOnesBitForBit)
+{
+    SCOPED_TRACE(VLAdjustBuildName());
+    std::vector<quint32> input;
+    std::mt19937 random(17);
+    // Every length up to a few vectors, so the partial last vector is
+    // covered, then a long random row.
+    for (int i = 0; i < 4099; ++i)
+        input.push_back(quint32(random()));
+    const VLAdjustRowTable& rows = VLAdjustRows();
+    const VLAdjustRowTable& plain = VLAdjustPlainRows();
+    const QVector<QPoint> curves[4] = {{QPoint(0, 30), QPoint(90, 200), QPoint(255, 20)}, {}, {}, {}};
+    const KTCurvesTransformation curve(curves);
+    quint32 words[768];
+    for (int v = 0; v < 256; ++v) {
+        words[v] = quint32(curve.Table(0)[v]) << 16;
+        words[256 + v] = quint32(curve.Table(1)[v]) << 8;
+        words[512 + v] = curve.Table(2)[v];
+    }
+    for (int count : {1, 3, 7, 8, 9, 15, 16, 17, 33, 4099}) {
+        for (int level : {0, 1, 127, 128, 255}) {
+            std::vector<quint32> a(input.begin(), input.begin() + count), b = a;
+            rows.threshold(a.data(), count, 100 * level);
+            plain.threshold(b.data(), count, 100 * level);
+            ASSERT_EQ(a, b) << "threshold " << level << " count " << count;
+        }
+        std::vector<quint32> a(input.begin(), input.begin() + count), b = a;
+        rows.desaturate(a.data(), count);
+        plain.desaturate(b.data(), count);
+        ASSERT_EQ(a, b) << "desaturate count " << count;
+        a.assign(input.begin(), input.begin() + count);
+        b = a;
+        rows.lookup(a.data(), count, words);
+        plain.lookup(b.data(), count, words);
+        ASSERT_EQ(a, b) << "lookup count " << count;
+    }
+    // And the dispatched row loop of each transformation is its pixel
+    // operator.
+    std::vector<KTRGBA32i> pixels = TonePixels(), one = pixels;
+    KTThresholdRGB32 threshold(99);
+    threshold.ProcessRow(pixels.data(), int(pixels.size()));
+    for (KTRGBA32i& p : one)
+        threshold.Apply(p);
+    EXPECT_EQ(pixels, one);
 }
