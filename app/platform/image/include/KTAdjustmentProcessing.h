@@ -17,7 +17,7 @@
 // coordinates); each row of the area is processed and composed back by the
 // selection (KTBlend::KTSourceBySelection) in one pass, and the range is
 // the area's height, 0 for an empty area. A complete run reaches its range
-// exactly, a cancelled one falls short.
+// exactly, a cancelled one falls short and returns the image as it was.
 
 #include "BaseTransformation.h"
 #include "KTBlend.h"
@@ -173,8 +173,21 @@ public:
         const auto step = [this] { IncrementProgress(); };
         if (data.rect.isEmpty()) {
             SetRange(unsigned(data.image.Height()));
-            Pass(data.image, data.image.GetImageRect(), step);
-            return data.image;
+            if (!data.image.IsTiled()) {
+                VLImageRGBA32 result = data.image;
+                return Pass(result, result.GetImageRect(), step) ? result : data.image;
+            }
+            // A tiled image is processed into fresh tiles of a copy (its
+            // metadata kept), read from the image's own: no tile is copied
+            // on write, and the rows never wait on each other.
+            VLImageRGBA32 result = data.image;
+            for (int ty = 0; ty < result.TilesDown(); ++ty)
+                for (int tx = 0; tx < result.TilesAcross(); ++tx) {
+                    const bool edge = (tx + 1) * VLImageRGBA32::TileWidth > result.Width() ||
+                                      (ty + 1) * VLImageRGBA32::TileHeight > result.Height();
+                    result.AdoptTile(tx, ty, VLImageBlocks::Allocate(VLImageRGBA32::TileBytes, edge));
+                }
+            return Pass(result, result.GetImageRect(), step, &data.image) ? result : data.image;
         }
         const QRect area =
             KTAdjustmentDetail::SelectionArea(data.rect, data.offset, data.selection.Size(), data.image.Size());
@@ -186,13 +199,13 @@ public:
         // written once (no work image, no second pass).
         const QPoint selectionShift = -data.offset;
         const VLImageRGBA32& selection = data.selection;
-        VLImageRGBA32& image = data.image;
+        VLImageRGBA32 image = data.image;
         const int width = area.width();
         m_transformation.Begin();
         std::function<bool()> cancelled;
         if (m_cancel)
             cancelled = [this] { return m_cancel->load(std::memory_order_acquire); };
-        VLIterativeRows(
+        const bool done = VLIterativeRows(
             area.height(), cancelled,
             [&](int index) {
                 const int y = area.top() + index;
@@ -213,16 +226,18 @@ public:
             },
             step);
         m_transformation.End();
-        return data.image;
+        return done ? image : data.image;
     }
 
     const I& Transformation() const { return m_transformation; }
 
 private:
-    bool Pass(VLImageRGBA32& image, const QRect& rect, const std::function<void()>& step)
+    bool Pass(VLImageRGBA32& image, const QRect& rect, const std::function<void()>& step,
+              const VLImageRGBA32* source = nullptr)
     {
         m_transformation.Begin();
         KTAdjustmentDetail::PassProcessor<I> processor(image, rect, m_transformation);
+        processor.SetSource(source);
         const bool done = VLIterativeProcess(processor, m_cancel, step);
         m_transformation.End();
         return done;

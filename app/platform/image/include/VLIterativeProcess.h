@@ -43,7 +43,16 @@ public:
 
     virtual void ProcessRun(KTRGBA32i* pixels, int count) const = 0;
 
+    // Where the pixels come from: by default the target itself (work in
+    // place). A source image of the target's size and tiling makes every
+    // run a copy of the source's pixels (zero where it has no tile) before
+    // ProcessRun, so that a target of fresh tiles is written without any
+    // tile being copied on write first.
+    void SetSource(const VLImageRGBA32* source) { m_source = source; }
+    const VLImageRGBA32* GetSource() const { return m_source; }
+
 private:
+    const VLImageRGBA32* m_source = nullptr;
     VLImageRGBA32& m_target;
     QRect m_rect;
     bool m_vectorisable;

@@ -6,6 +6,7 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <mutex>
 #include <vector>
@@ -30,6 +31,15 @@ void ProcessRegionRow(const VLRegionProcessor& processor, VLIterativeVectorRouti
         int run = 0;
         KTRGBA32i* pixels = image.RowForWrite(x, y, &run);
         run = std::min(run, rect.right() - x + 1);
+        if (const VLImageRGBA32* source = processor.GetSource()) {
+            int sourceRun = 0;
+            const KTRGBA32i* from = source->ConstRow(x, y, &sourceRun);
+            run = std::min(run, sourceRun);
+            if (from)
+                std::memcpy(static_cast<void*>(pixels), from, std::size_t(run) * sizeof(KTRGBA32i));
+            else
+                std::memset(static_cast<void*>(pixels), 0, std::size_t(run) * sizeof(KTRGBA32i));
+        }
         if (vector)
             vector(&processor, pixels, run);
         else

@@ -72,7 +72,19 @@ TEST(KTAdjustmentProcessingTest, WithoutSelectionEveryPixelChangesAndProgressIsT
                 ASSERT_EQ(result.GetPixel(x, y), Inverted(original.GetPixel(x, y))) << x << "," << y;
         // The caller's image stays as it was until it takes the result.
         EXPECT_EQ(original, NoiseImage(300, 140, tiled, 1));
+        EXPECT_EQ(result.GetProfile(), original.GetProfile());
     }
+    // Absent tiles read as zero and are processed like any other pixels.
+    Image sparse(300, 140, true);
+    sparse.SetPixel(5, 5, KTRGBA32i(1, 2, 3, 4));
+    std::atomic<bool> cancel{false};
+    InvertJob job(&cancel, {});
+    KTAdjustmentProcessing::JobData data;
+    data.image = sparse;
+    const Image result = job.Run(data);
+    EXPECT_EQ(result.GetPixel(5, 5), KTRGBA32i(254, 253, 252, 4));
+    EXPECT_EQ(result.GetPixel(299, 139), KTRGBA32i(0x00FFFFFFu));
+    EXPECT_FALSE(sparse.HasTile(2, 1));
 }
 
 TEST(KTAdjustmentProcessingTest, ASelectionChangesOnlyTheOverlapBlendedAtTheSameCanvasPosition)
@@ -153,38 +165,27 @@ TEST(KTAdjustmentProcessingTest, TiledFlatAndThreadCountsGiveIdenticalBytes)
         }
 }
 
-TEST(KTAdjustmentProcessingTest, ACancelStopsAtTheNextRowAndNeverReachesTheRange)
+TEST(KTAdjustmentProcessingTest, ACancelStopsAtTheNextRowAndReturnsTheImageAsItWas)
 {
     TaskCountScope scope(1);
-    std::atomic<bool> cancel{false};
-    InvertJob job(&cancel, {});
-    // The first finished row raises the flag: one row is processed.
-    QObject::connect(&job, &KTAdjustmentProcessing::ProgressChanged, [&](int) { cancel.store(true); });
-    KTAdjustmentProcessing::JobData data;
-    data.image = NoiseImage(64, 50, true, 4);
-    const Image original = data.image;
-    const Image result = job.Run(data);
-    EXPECT_EQ(job.Progress(), 1);
-    EXPECT_LT(job.Progress(), job.Range());
-    int changedRows = 0;
-    for (int y = 0; y < 50; ++y)
-        changedRows += result.GetPixel(0, y) != original.GetPixel(0, y) ? 1 : 0;
-    EXPECT_EQ(changedRows, 1);
-
-    // With a selection: one row processed and composed, then the stop.
-    cancel.store(false);
-    InvertJob selected(&cancel, {});
-    QObject::connect(&selected, &KTAdjustmentProcessing::ProgressChanged, [&](int) { cancel.store(true); });
-    data.selection = Image(64, 50, false);
-    data.selection.Fill(KTRGBA32i(0, 0, 0, 255));
-    data.rect = QRect(0, 0, 64, 50);
-    const Image partly = selected.Run(data);
-    EXPECT_EQ(selected.Progress(), 1);
-    EXPECT_LT(selected.Progress(), selected.Range());
-    changedRows = 0;
-    for (int y = 0; y < 50; ++y)
-        changedRows += partly.GetPixel(0, y) != original.GetPixel(0, y) ? 1 : 0;
-    EXPECT_EQ(changedRows, 1);
+    for (bool tiled : {true, false})
+        for (bool selected : {false, true}) {
+            std::atomic<bool> cancel{false};
+            InvertJob job(&cancel, {});
+            // The first finished row raises the flag: no second row runs.
+            QObject::connect(&job, &KTAdjustmentProcessing::ProgressChanged, [&](int) { cancel.store(true); });
+            KTAdjustmentProcessing::JobData data;
+            data.image = NoiseImage(64, 50, tiled, 4);
+            if (selected) {
+                data.selection = Image(64, 50, false);
+                data.selection.Fill(KTRGBA32i(0, 0, 0, 255));
+                data.rect = QRect(0, 0, 64, 50);
+            }
+            const Image result = job.Run(data);
+            EXPECT_EQ(job.Progress(), 1) << tiled << selected;
+            EXPECT_EQ(job.Range(), 50) << tiled << selected;
+            EXPECT_EQ(result, NoiseImage(64, 50, tiled, 4)) << tiled << selected;
+        }
 }
 
 TEST(KTAdjustmentProcessingTest, ComposeBySelectionKeepsTakesAndBlends)
