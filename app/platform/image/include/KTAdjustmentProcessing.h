@@ -154,6 +154,11 @@ private:
     const I& m_transformation;
 };
 
+// Gives every tile of target (a shared copy of source) that meets the area a
+// block of its own holding the source tile's pixels, the tiles copied on
+// the pool at once rather than one by one under the image's mutex.
+void OwnTilesInParallel(VLImageRGBA32& target, const VLImageRGBA32& source, const QRect& area);
+
 // The processed area of a run with a selection (see the header comment).
 QRect SelectionArea(const QRect& rect, const QPoint& offset, const QSize& selection, const QSize& image);
 
@@ -201,10 +206,12 @@ public:
         const VLImageRGBA32& selection = data.selection;
         VLImageRGBA32 image = data.image;
         const int width = area.width();
-        m_transformation.Begin();
         std::function<bool()> cancelled;
         if (m_cancel)
             cancelled = [this] { return m_cancel->load(std::memory_order_acquire); };
+        if (image.IsTiled())
+            KTAdjustmentDetail::OwnTilesInParallel(image, data.image, area);
+        m_transformation.Begin();
         const bool done = VLIterativeRows(
             area.height(), cancelled,
             [&](int index) {

@@ -1,6 +1,7 @@
 #include "KTAdjustmentProcessing.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -28,6 +29,29 @@ QRect KTAdjustmentDetail::SelectionArea(const QRect& rect, const QPoint& offset,
     // meets the selection value at its own canvas position, whichever side
     // the mask's origin lies on.
     return rect.intersected(QRect(QPoint(0, 0), selection)).translated(offset).intersected(QRect(QPoint(0, 0), image));
+}
+
+void KTAdjustmentDetail::OwnTilesInParallel(VLImageRGBA32& target, const VLImageRGBA32& source, const QRect& area)
+{
+    const QRect r = area.intersected(target.GetImageRect());
+    if (r.isEmpty() || !target.IsTiled())
+        return;
+    constexpr int tw = VLImageRGBA32::TileWidth, th = VLImageRGBA32::TileHeight;
+    const int left = r.left() / tw, top = r.top() / th;
+    const int across = r.right() / tw - left + 1, down = r.bottom() / th - top + 1;
+    VLIterativeRows(
+        across * down, nullptr,
+        [&](int index) {
+            const int tx = left + index % across, ty = top + index / across;
+            if (!target.IsTileShared(tx, ty))
+                return;
+            const KTRGBA32i* from = source.GetTile(tx, ty);
+            VLImageBlock* own = VLImageBlocks::Allocate(VLImageRGBA32::TileBytes, !from);
+            if (from)
+                std::memcpy(own->data, from, VLImageRGBA32::TileBytes);
+            target.AdoptTile(tx, ty, own);
+        },
+        nullptr);
 }
 
 namespace {

@@ -21,12 +21,12 @@ int ToneClampInt(int v, int lo, int hi)
     return v < lo ? lo : (v > hi ? hi : v);
 }
 
-double SRGBToLinear(double v)
+double ToneSRGBToLinear(double v)
 {
     return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
 }
 
-double LinearToSRGB(double v)
+double ToneLinearToSRGB(double v)
 {
     return v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1.0 / 2.4) - 0.055;
 }
@@ -96,8 +96,8 @@ KTExposureTransformation::KTExposureTransformation(double exposure, double offse
     const double scale = std::exp2(ToneClamp(exposure, -20.0, 20.0));
     const double shift = ToneClamp(offset, -0.5, 0.5);
     SetAll([&](double v) {
-        const double linear = SRGBToLinear(v / 255.0) * scale + shift;
-        return 255.0 * LinearToSRGB(ToneClamp(linear, 0.0, 1.0));
+        const double linear = ToneSRGBToLinear(v / 255.0) * scale + shift;
+        return 255.0 * ToneLinearToSRGB(ToneClamp(linear, 0.0, 1.0));
     });
 }
 
