@@ -7,6 +7,12 @@
 
 #include "VLAdjustKernels_p.h"
 
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -332,4 +338,63 @@ TEST(KTToneTransformationsTest, TheDispatchedLoopsEqualThePlainOnesBitForBit)
     for (KTRGBA32i& p : one)
         threshold.Apply(p);
     EXPECT_EQ(pixels, one);
+}
+
+// The standard operations against the command-line image tool on the same
+// PNG (skipped where it is not installed): within 1 of each byte.
+TEST(KTToneTransformationsTest, StandardMapsAgreeWithTheImageToolWithinOne)
+{
+    const QString tool = QStandardPaths::findExecutable("convert");
+    if (tool.isEmpty())
+        GTEST_SKIP() << "convert is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::vector<KTRGBA32i> pixels;
+    for (int v = 0; v < 256; ++v)
+        pixels.emplace_back(v, 255 - v, (v * 7) & 255, 255);
+    std::mt19937 random(5);
+    for (int i = 0; i < 256; ++i)
+        pixels.emplace_back(int(random() & 255), int(random() & 255), int(random() & 255), 255);
+    QImage input(256, 2, QImage::Format_ARGB32);
+    for (int i = 0; i < 512; ++i)
+        input.setPixel(i % 256, i / 256, pixels[std::size_t(i)].value);
+    const QString in = dir.filePath("in.png");
+    ASSERT_TRUE(input.save(in));
+
+    const int levelIn[4][2] = {{51, 204}, {0, 255}, {0, 255}, {0, 255}};
+    const int levelOut[4][2] = {{0, 255}, {0, 255}, {0, 255}, {0, 255}};
+    const double levelGamma[4] = {1.4, 1, 1, 1};
+    struct PeerCase
+    {
+        QStringList arguments;
+        std::function<std::unique_ptr<BaseTransformation>()> make;
+    };
+    const PeerCase cases[] = {
+        {{"-level", "20%,80%,1.4"}, [&] { return std::make_unique<KTLevelsTransformation>(levelIn, levelOut, levelGamma); }},
+        {{"-gamma", "2.2"}, [] { return std::make_unique<KTGammaCorrectionTransformation>(2.2); }},
+        {{"-gamma", "0.6"}, [] { return std::make_unique<KTGammaCorrectionTransformation>(0.6); }},
+        {{"-posterize", "5"}, [] { return std::make_unique<KTPosterizeTransformation>(5); }},
+        {{"-negate"}, [] { return std::make_unique<KTInvertTransformation>(); }},
+        {{"-modulate", "100,0"}, [] { return std::make_unique<KTDesaturateTransformation>(); }},
+    };
+    for (const PeerCase& c : cases) {
+        const QString out = dir.filePath("out.png");
+        QFile::remove(out);
+        QProcess process;
+        process.start(tool, QStringList{in} + c.arguments + QStringList{"PNG32:" + out});
+        ASSERT_TRUE(process.waitForFinished(60000)) << qPrintable(c.arguments.join(' '));
+        ASSERT_EQ(process.exitCode(), 0) << qPrintable(QString::fromLocal8Bit(process.readAllStandardError()));
+        const QImage peer = QImage(out).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(peer.size(), input.size());
+        std::vector<KTRGBA32i> ours = pixels;
+        c.make()->ProcessRow(ours.data(), int(ours.size()));
+        int worst = 0;
+        for (int i = 0; i < 512; ++i) {
+            const KTRGBA32i theirs(quint32(peer.pixel(i % 256, i / 256)));
+            const KTRGBA32i mine = ours[std::size_t(i)];
+            worst = std::max({worst, std::abs(theirs.r() - mine.r()), std::abs(theirs.g() - mine.g()),
+                              std::abs(theirs.b() - mine.b())});
+        }
+        EXPECT_LE(worst, 1) << qPrintable(c.arguments.join(' '));
+    }
 }
