@@ -117,7 +117,7 @@ void BM_HistogramCount(benchmark::State& state)
 {
     const VLImageRGBA32& image = Composite();
     for (auto _ : state) {
-        HistogramWidget::ProcessResult result = HistogramCounter::Count(image);
+        HistogramWidget::ProcessResult result = VLRGBHistogram::Count(image);
         benchmark::DoNotOptimize(result.counts[0][0]);
     }
     SetPixelCounters(state);

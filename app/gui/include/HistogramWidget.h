@@ -16,6 +16,7 @@
 // tallest level reaches the top and small counts stay visible in proportion.
 
 #include <KTSharedImage.h>
+#include <VLRGBHistogram.h>
 
 #include <QWidget>
 
@@ -50,12 +51,8 @@ public:
     };
 
     // One count's result, copied by value from the pool to the GUI thread.
-    struct ProcessResult
-    {
-        int counts[4][256];
-        int ranges[4][2];
-        int pixels;
-    };
+    // The count of one pass (the image library's histogram count).
+    using ProcessResult = VLRGBHistogram;
 
     explicit HistogramWidget(QWidget* parent = nullptr);
     ~HistogramWidget() override;

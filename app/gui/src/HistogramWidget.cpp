@@ -115,7 +115,7 @@ HistogramWidget::ProcessResult HistogramWidget::countColors()
             VL_LOG(QStringLiteral("Unexpected exception %1").arg(QString::fromLocal8Bit(e.what())));
         }
     }
-    return isFlat ? HistogramCounter::Count(flat) : HistogramCounter::Count(tiled);
+    return isFlat ? VLRGBHistogram::Count(flat) : VLRGBHistogram::Count(tiled);
 }
 
 void HistogramWidget::ProcessComplete(int index)

@@ -36,10 +36,3 @@ public:
     }
 };
 
-// The counting pass on its own (the widget's task, the benchmark): the four
-// tables, the ranges and the pixel count of a whole image. Alpha is ignored;
-// the luminance is (30 R + 59 G + 11 B) / 100, truncated.
-namespace HistogramCounter {
-HistogramWidget::ProcessResult Count(const VLImage<KTRGBA32i, 128, 128>& image);
-HistogramWidget::ProcessResult Count(const QImage& image);
-} // namespace HistogramCounter

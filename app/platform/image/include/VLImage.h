@@ -266,10 +266,16 @@ public:
     // The pixels of tile (tx, ty), TW x TH row after row (the parts of edge
     // tiles beyond the image are kept but mean nothing); null when the tile is
     // absent or the image is flat or (tx, ty) is outside the table.
+    // A tile outside the table of a tiled image is logged ("Invalid tile
+    // index for getting the tile data %1", the slot index).
     const T* GetTile(int tx, int ty) const
     {
-        if (!m_tiled || tx < 0 || ty < 0 || tx >= m_tilesX || ty >= m_tilesY)
+        if (!m_tiled)
             return nullptr;
+        if (!TileInTable(tx, ty)) {
+            VLImageBlocks::LogInvalidTile(__FILE__, __LINE__, ty * m_tilesX + tx);
+            return nullptr;
+        }
         VLImageBlock* block = m_slots[ty * m_tilesX + tx].load(std::memory_order_acquire);
         return block ? static_cast<const T*>(block->data) : nullptr;
     }
@@ -278,17 +284,35 @@ public:
     // shared; null for a flat image or a tile outside the table.
     T* TileForWrite(int tx, int ty)
     {
-        if (!m_tiled || tx < 0 || ty < 0 || tx >= m_tilesX || ty >= m_tilesY)
+        if (!m_tiled)
             return nullptr;
+        if (!TileInTable(tx, ty)) {
+            VLImageBlocks::LogInvalidTile(__FILE__, __LINE__, ty * m_tilesX + tx);
+            return nullptr;
+        }
         return static_cast<T*>(OwnSlot(ty * m_tilesX + tx, TileBytes));
     }
     T* AllocateTile(int tx, int ty) { return TileForWrite(tx, ty); }
+    bool TileInTable(int tx, int ty) const { return tx >= 0 && ty >= 0 && tx < m_tilesX && ty < m_tilesY; }
+
+    // A new zero-filled block of pixel memory of that many bytes, holding
+    // one reference (VLImageBlocks::Ref / Unref share and free it; AdoptTile
+    // takes it over); null for 0 bytes. Throws std::bad_alloc when memory
+    // runs out.
+    static VLImageBlock* MakeZeroedBuffer(std::size_t bytes)
+    {
+        return bytes ? VLImageBlocks::Allocate(bytes, true) : nullptr;
+    }
     // Whether the tile's block is held by another image too (false for an
     // absent tile).
     bool IsTileShared(int tx, int ty) const
     {
-        if (!m_tiled || tx < 0 || ty < 0 || tx >= m_tilesX || ty >= m_tilesY)
+        if (!m_tiled)
             return false;
+        if (!TileInTable(tx, ty)) {
+            VLImageBlocks::LogInvalidTileCompare(__FILE__, __LINE__);
+            return false;
+        }
         VLImageBlock* block = m_slots[ty * m_tilesX + tx].load(std::memory_order_acquire);
         return block && (block->refs.load(std::memory_order_acquire) > 1);
     }

@@ -79,4 +79,11 @@ void ReleaseFreeMemory();
 void AddFreeMemoryKeeper(void (*release)());
 void RemoveFreeMemoryKeeper(void (*release)());
 
+// Reports a tile asked for outside an image's tile table (slot index
+// index), from the image header's line: "Invalid tile index for getting the
+// tile data %1", or, for a comparison of a slot's tile with another,
+// "Invalid tile index for compare the tile data with fake".
+void LogInvalidTile(const char* file, int line, int index);
+void LogInvalidTileCompare(const char* file, int line);
+
 } // namespace VLImageBlocks

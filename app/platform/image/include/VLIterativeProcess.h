@@ -22,6 +22,7 @@
 #include <QRect>
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
 
 // The conversion object: the target image, the rectangle and the work done
@@ -51,7 +52,16 @@ public:
         ProcessRun(pixels, count);
     }
 
+    // Where the pixels come from: by default the target itself (work in
+    // place). A source image of the target's size and tiling makes every
+    // run a copy of the source's pixels (zero where it has no tile) before
+    // ProcessRun, so that a target of fresh tiles is written without any
+    // tile being copied on write first.
+    void SetSource(const VLImageRGBA32* source) { m_source = source; }
+    const VLImageRGBA32* GetSource() const { return m_source; }
+
 private:
+    const VLImageRGBA32* m_source = nullptr;
     VLImageRGBA32& m_target;
     QRect m_rect;
     bool m_vectorisable;
@@ -70,3 +80,25 @@ void VLSetIterativeVectorProcess(VLIterativeVectorRoutine routine);
 // has ended.
 bool VLIterativeProcess(const VLRegionProcessor& processor, const std::atomic<int>* cancel,
                         const std::function<void()>& rowDone);
+// The same with a caller's boolean cancel flag, or with none.
+bool VLIterativeProcess(const VLRegionProcessor& processor, const std::atomic<bool>* cancel,
+                        const std::function<void()>& rowDone);
+inline bool VLIterativeProcess(const VLRegionProcessor& processor, std::nullptr_t,
+                               const std::function<void()>& rowDone)
+{
+    return VLIterativeProcess(processor, static_cast<const std::atomic<int>*>(nullptr), rowDone);
+}
+
+// The row engine under VLIterativeProcess, for row work that is not a run of
+// pixels of one image (the compose by selection): row(i) for every i in
+// 0..rows-1, handed out as described above, with cancelled() asked before
+// each row and rowDone() after it. False when cancelled before every row was
+// done. tasks > 0 fixes the number of tasks of this run.
+bool VLIterativeRows(int rows, const std::function<bool()>& cancelled, const std::function<void(int)>& row,
+                     const std::function<void()>& rowDone, int tasks = 0);
+
+// The number of tasks a run starts: by default one per hardware thread less
+// one, at least one. A positive count fixes it (tests and benchmarks compare
+// thread counts); 0 restores the default.
+void VLSetIterativeTaskCount(int tasks);
+int VLIterativeTaskCount();

@@ -1,5 +1,7 @@
 #include "VLImageBlock.h"
 
+#include "VLColorLog.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -277,6 +279,20 @@ qint64 LiveBlockCount()
 qint64 LiveBlockBytes()
 {
     return g_liveBytes.load(std::memory_order_relaxed);
+}
+
+} // namespace VLImageBlocks
+
+namespace VLImageBlocks {
+
+void LogInvalidTile(const char* file, int line, int index)
+{
+    VLColorLog::Write(file, line, QStringLiteral("Invalid tile index for getting the tile data %1").arg(index));
+}
+
+void LogInvalidTileCompare(const char* file, int line)
+{
+    VLColorLog::Write(file, line, QStringLiteral("Invalid tile index for compare the tile data with fake"));
 }
 
 } // namespace VLImageBlocks

@@ -6,6 +6,7 @@
 #include <QtConcurrentRun>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <mutex>
 #include <vector>
@@ -13,15 +14,16 @@
 namespace {
 
 std::atomic<VLIterativeVectorRoutine> g_vectorRoutine{nullptr};
+std::atomic<int> g_taskCount{0};
 
-struct RowQueue
+struct IterativeRowQueue
 {
     std::atomic<int> next{0};
     std::mutex errorMutex;
     std::exception_ptr error;
 };
 
-void ProcessRow(const VLRegionProcessor& processor, VLIterativeVectorRoutine vector, const QRect& rect, int y)
+void ProcessRegionRow(const VLRegionProcessor& processor, VLIterativeVectorRoutine vector, const QRect& rect, int y)
 {
     VLImageRGBA32& image = processor.GetTarget();
     int x = rect.left();
@@ -29,6 +31,15 @@ void ProcessRow(const VLRegionProcessor& processor, VLIterativeVectorRoutine vec
         int run = 0;
         KTRGBA32i* pixels = image.RowForWrite(x, y, &run);
         run = std::min(run, rect.right() - x + 1);
+        if (const VLImageRGBA32* source = processor.GetSource()) {
+            int sourceRun = 0;
+            const KTRGBA32i* from = source->ConstRow(x, y, &sourceRun);
+            run = std::min(run, sourceRun);
+            if (from)
+                std::memcpy(static_cast<void*>(pixels), from, std::size_t(run) * sizeof(KTRGBA32i));
+            else
+                std::memset(static_cast<void*>(pixels), 0, std::size_t(run) * sizeof(KTRGBA32i));
+        }
         if (vector)
             vector(&processor, pixels, run);
         else
@@ -61,24 +72,21 @@ void VLSetIterativeVectorProcess(VLIterativeVectorRoutine routine)
     g_vectorRoutine.store(routine, std::memory_order_release);
 }
 
-bool VLIterativeProcess(const VLRegionProcessor& processor, const std::atomic<int>* cancel,
-                        const std::function<void()>& rowDone)
+bool VLIterativeRows(int rows, const std::function<bool()>& cancelled, const std::function<void(int)>& row,
+                     const std::function<void()>& rowDone, int taskCount)
 {
-    const QRect rect = processor.GetRect();
-    if (rect.isEmpty())
+    if (rows <= 0)
         return true;
-    const VLIterativeVectorRoutine vector = processor.IsVectorisable() ? VLGetIterativeVectorProcess() : nullptr;
-    const int rows = rect.height();
-    RowQueue queue;
+    IterativeRowQueue queue;
     auto task = [&]() {
         try {
             for (;;) {
-                if (cancel && cancel->load(std::memory_order_acquire))
+                if (cancelled && cancelled())
                     return;
-                const int row = queue.next.fetch_add(1, std::memory_order_relaxed);
-                if (row >= rows)
+                const int index = queue.next.fetch_add(1, std::memory_order_relaxed);
+                if (index >= rows)
                     return;
-                ProcessRow(processor, vector, rect, rect.top() + row);
+                row(index);
                 if (rowDone)
                     rowDone();
             }
@@ -91,7 +99,7 @@ bool VLIterativeProcess(const VLRegionProcessor& processor, const std::atomic<in
         }
     };
 
-    const int tasks = std::max(1, std::min(rows, QThread::idealThreadCount() - 1));
+    const int tasks = std::max(1, std::min(rows, taskCount > 0 ? taskCount : VLIterativeTaskCount()));
     std::vector<QFuture<void>> futures;
     futures.reserve(size_t(tasks));
     for (int i = 0; i < tasks; ++i)
@@ -103,4 +111,45 @@ bool VLIterativeProcess(const VLRegionProcessor& processor, const std::atomic<in
     if (queue.error)
         std::rethrow_exception(queue.error);
     return queue.next.load(std::memory_order_relaxed) >= rows;
+}
+
+void VLSetIterativeTaskCount(int tasks)
+{
+    g_taskCount.store(std::max(0, tasks), std::memory_order_relaxed);
+}
+
+int VLIterativeTaskCount()
+{
+    const int fixed = g_taskCount.load(std::memory_order_relaxed);
+    return fixed > 0 ? fixed : std::max(1, QThread::idealThreadCount() - 1);
+}
+
+namespace {
+
+template <class Flag>
+bool IterativeRunOverRegion(const VLRegionProcessor& processor, const Flag* cancel, const std::function<void()>& rowDone)
+{
+    const QRect rect = processor.GetRect();
+    if (rect.isEmpty())
+        return true;
+    const VLIterativeVectorRoutine vector = processor.IsVectorisable() ? VLGetIterativeVectorProcess() : nullptr;
+    std::function<bool()> cancelled;
+    if (cancel)
+        cancelled = [cancel] { return bool(cancel->load(std::memory_order_acquire)); };
+    return VLIterativeRows(
+        rect.height(), cancelled, [&](int row) { ProcessRegionRow(processor, vector, rect, rect.top() + row); }, rowDone);
+}
+
+} // namespace
+
+bool VLIterativeProcess(const VLRegionProcessor& processor, const std::atomic<int>* cancel,
+                        const std::function<void()>& rowDone)
+{
+    return IterativeRunOverRegion(processor, cancel, rowDone);
+}
+
+bool VLIterativeProcess(const VLRegionProcessor& processor, const std::atomic<bool>* cancel,
+                        const std::function<void()>& rowDone)
+{
+    return IterativeRunOverRegion(processor, cancel, rowDone);
 }

@@ -1,0 +1,147 @@
+#pragma once
+
+// The tint: every pixel moves toward a colour between a black tone and a
+// white tone by its weighted luminance, mixed with its own colour by an
+// amount. The three averaging tints differ only in their luminance weights
+// (red, green, blue, adding up to 1000) and compute in integers with two
+// truncating divisions a channel, which are part of the result. The RGB tint
+// ramps each channel on its own. Alpha is never read or written; the tones'
+// alpha is ignored.
+
+#include "BaseTransformation.h"
+
+#include <QRgb>
+
+#include <memory>
+
+// The vector routine of the averaging tints (weights, tones, amount, pixels,
+// flag). No vector library ships, so the holder stays empty and the block
+// operator leaves pixels as they are; the row loop carries the speed.
+using KTAverageTintRoutine = void (*)(int red, int green, int blue, const KTRGBA32i& black, const KTRGBA32i& white,
+                                      int amount, unsigned char* pixels, bool flag);
+KTAverageTintRoutine KTGetAverageTintRoutine();
+void KTSetAverageTintRoutine(KTAverageTintRoutine routine);
+
+template <int R, int G, int B>
+class KTAverageTintRGB32 : public VLRowTransformation<KTAverageTintRGB32<R, G, B>>
+{
+    static_assert(R + G + B == 1000, "tint weights add up to 1000");
+
+public:
+    static constexpr int Full = 255000;
+
+    // amount 0..255000 (255000: the tone alone); a value beyond is clamped,
+    // so that the mix stays a convex combination.
+    KTAverageTintRGB32(const KTRGBA32i& black, const KTRGBA32i& white, int amount)
+        : m_black(black), m_white(white), m_amount(amount < 0 ? 0 : (amount > Full ? Full : amount))
+    {
+        this->SetVectorisable(KTGetAverageTintRoutine() != nullptr);
+    }
+
+    void Apply(KTRGBA32i& pixel) const
+    {
+        const int r = pixel.r(), g = pixel.g(), b = pixel.b();
+        const int light = R * r + G * g + B * b;
+        const int dark = Full - light;
+        const int toneR = (m_black.r() * dark + m_white.r() * light) / Full;
+        const int toneG = (m_black.g() * dark + m_white.g() * light) / Full;
+        const int toneB = (m_black.b() * dark + m_white.b() * light) / Full;
+        const int keep = Full - m_amount;
+        const quint32 outR = quint32((toneR * m_amount + keep * r) / Full);
+        const quint32 outG = quint32((keep * g + toneG * m_amount) / Full);
+        const quint32 outB = quint32((keep * b + toneB * m_amount) / Full);
+        pixel.value = (pixel.value & 0xFF000000u) | (outR << 16) | (outG << 8) | outB;
+    }
+
+    void operator()(unsigned char* pixels, bool flag) const override
+    {
+        if (const KTAverageTintRoutine routine = KTGetAverageTintRoutine())
+            routine(R, G, B, m_black, m_white, m_amount, pixels, flag);
+    }
+    using VLRowTransformation<KTAverageTintRGB32<R, G, B>>::operator();
+
+    const KTRGBA32i& BlackTone() const { return m_black; }
+    const KTRGBA32i& WhiteTone() const { return m_white; }
+    int Amount() const { return m_amount; }
+
+private:
+    KTRGBA32i m_black;
+    KTRGBA32i m_white;
+    int m_amount;
+};
+
+using KTAverageTintAverage = KTAverageTintRGB32<333, 334, 333>;
+using KTAverageTintNTSC = KTAverageTintRGB32<300, 590, 110>;
+using KTAverageTintLUMA = KTAverageTintRGB32<212, 715, 73>;
+
+// The RGB tint: each channel on its own, tone = (black (255 - v) + white v)
+// / 255, then mixed by the amount in percent (0..100, clamped), both
+// divisions truncating.
+class KTTintRGB32 : public VLRowTransformation<KTTintRGB32>
+{
+public:
+    KTTintRGB32(const KTRGBA32i& black, const KTRGBA32i& white, int percent);
+
+    void Apply(KTRGBA32i& pixel) const
+    {
+        const quint32 v = pixel.value;
+        pixel.value = (v & 0xFF000000u) | (Channel(m_black.r(), m_white.r(), int((v >> 16) & 0xFF)) << 16) |
+                      (Channel(m_black.g(), m_white.g(), int((v >> 8) & 0xFF)) << 8) |
+                      Channel(m_black.b(), m_white.b(), int(v & 0xFF));
+    }
+    int Amount() const { return m_percent; }
+
+private:
+    quint32 Channel(int black, int white, int v) const
+    {
+        const int tone = (black * (255 - v) + white * v) / 255;
+        return quint32((tone * m_percent + v * (100 - m_percent)) / 100);
+    }
+
+    KTRGBA32i m_black;
+    KTRGBA32i m_white;
+    int m_percent;
+};
+
+// The transformation the jobs carry: T itself.
+template <class T>
+class KTTintTransformation : public T
+{
+public:
+    using T::T;
+};
+
+// The preview's form: T over a plain pixel buffer, by index (row x width +
+// column).
+template <class T>
+class KTIterativeTintTransformation : public KTTintTransformation<T>
+{
+public:
+    KTIterativeTintTransformation(const KTRGBA32i& black, const KTRGBA32i& white, int amount)
+        : KTTintTransformation<T>(black, white, amount)
+    {
+    }
+    void SetBuffer(KTRGBA32i* buffer) { m_buffer = buffer; }
+    KTRGBA32i* Buffer() const { return m_buffer; }
+
+    void operator()(int index) override { T::Apply(m_buffer[index]); }
+    using T::operator();
+
+private:
+    KTRGBA32i* m_buffer = nullptr;
+};
+
+// The tint types of the parameter record.
+enum KTTintType
+{
+    KTTintType_Average = 0,
+    KTTintType_NTSC = 1,
+    KTTintType_LUMA = 2,
+    KTTintType_RGB = 3,
+};
+
+// The transformation of a tint type from the record's tones (QColor::rgba()
+// values), amount (percent, clamped to 0..100 before scaling) and type; the
+// iterative form when asked. Null for an unknown type.
+std::unique_ptr<BaseTransformation> KTMakeTintTransformation(QRgb black, QRgb white, int percent, int type,
+                                                             bool iterative = false);

@@ -1,0 +1,57 @@
+#include "VLAdjustKernels_p.h"
+
+#include <QByteArray>
+
+namespace {
+
+struct AdjustChoice
+{
+    const char* name = "plain";
+    VLAdjustRowTable table;
+};
+
+// The build this processor runs, chosen once: the best it supports, or the
+// one VL_SIMD_TARGET names ("plain", "SSE4", "AVX2", "AVX3"; a build the
+// processor lacks is never chosen, and the plain loops run instead).
+const AdjustChoice& ChosenAdjustBuild()
+{
+    static const AdjustChoice choice = [] {
+        AdjustChoice c;
+        VLAdjustKernelsGeneric::FillAdjustTable(c.table);
+        const QByteArray forced = qgetenv("VL_SIMD_TARGET").trimmed().toUpper();
+        if (forced == "PLAIN")
+            return c;
+        for (int i = 0; i < VLAdjustSimdBuildCount(); ++i) {
+            const VLAdjustBuild build = VLAdjustSimdBuild(i);
+            if (!VLAdjustBuildSupported(build) || (!forced.isEmpty() && forced != build.name))
+                continue;
+            c.name = build.name;
+            build.fill(c.table);
+            break;
+        }
+        return c;
+    }();
+    return choice;
+}
+
+} // namespace
+
+const VLAdjustRowTable& VLAdjustRows()
+{
+    return ChosenAdjustBuild().table;
+}
+
+const VLAdjustRowTable& VLAdjustPlainRows()
+{
+    static const VLAdjustRowTable table = [] {
+        VLAdjustRowTable t;
+        VLAdjustKernelsGeneric::FillAdjustTable(t);
+        return t;
+    }();
+    return table;
+}
+
+const char* VLAdjustBuildName()
+{
+    return ChosenAdjustBuild().name;
+}

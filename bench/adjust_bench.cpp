@@ -1,0 +1,247 @@
+// The adjustment engine over a 6000 x 4000 photograph-like tiled image: the
+// processing template's Run for the tone adjustments, without and with a
+// selection over half the image, beside OpenCV on the same pixels with the
+// same thread count (cv::LUT with the same table for the tone maps,
+// cv::threshold, cv::bitwise_not, cv::cvtColor to grey).
+//
+//   adjust_bench [--write-image FILE]   (raw BGRA bytes for the script's peers)
+
+#include "KTAdjustmentProcessing.h"
+#include "KTToneTransformations.h"
+#include "VLBenchNoise.h"
+
+#include <benchmark/benchmark.h>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kAdjWidth = 6000;
+constexpr int kAdjHeight = 4000;
+
+// Smooth gradients with fine noise, every tile present and opaque.
+KTRGBA32i PhotoPixel(int x, int y)
+{
+    const quint32 n = Noise(quint32(x), quint32(y));
+    const int r = (x * 255 / kAdjWidth + int(n & 15)) & 255;
+    const int g = (y * 255 / kAdjHeight + int((n >> 4) & 15)) & 255;
+    const int b = ((x + y) * 255 / (kAdjWidth + kAdjHeight) + int((n >> 8) & 31)) & 255;
+    return KTRGBA32i(r, g, b, 255);
+}
+
+const VLImageRGBA32& Photo()
+{
+    static VLImageRGBA32 image;
+    if (image.IsEmpty()) {
+        image = VLImageRGBA32(kAdjWidth, kAdjHeight, true);
+        std::vector<KTRGBA32i> row(kAdjWidth);
+        for (int y = 0; y < kAdjHeight; ++y) {
+            for (int x = 0; x < kAdjWidth; ++x)
+                row[std::size_t(x)] = PhotoPixel(x, y);
+            image.WriteLine(y, 0, row.data(), kAdjWidth * 4);
+        }
+    }
+    return image;
+}
+
+const VLImageRGBA32& HalfSelection()
+{
+    static VLImageRGBA32 mask;
+    if (mask.IsEmpty()) {
+        mask = VLImageRGBA32(kAdjWidth, kAdjHeight, true);
+        mask.Fill(KTRGBA32i(0, 0, 0, 0));
+        std::vector<KTRGBA32i> row(kAdjWidth / 2, KTRGBA32i(0, 0, 0, 255));
+        for (int y = 0; y < kAdjHeight; ++y)
+            mask.WriteLine(y, 0, row.data(), int(row.size() * 4));
+    }
+    return mask;
+}
+
+const cv::Mat& PhotoMat()
+{
+    static cv::Mat mat;
+    if (mat.empty()) {
+        mat.create(kAdjHeight, kAdjWidth, CV_8UC4);
+        for (int y = 0; y < kAdjHeight; ++y)
+            Photo().ReadLine(y, 0, mat.ptr<KTRGBA32i>(y), kAdjWidth * 4);
+    }
+    return mat;
+}
+
+void ReportPixels(benchmark::State& state)
+{
+    const double pixels = double(kAdjWidth) * kAdjHeight;
+    state.counters["MPix/s"] = benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+int Levels4[4][2] = {{20, 235}, {0, 255}, {10, 240}, {0, 255}};
+int LevelsOut[4][2] = {{0, 255}, {5, 250}, {0, 255}, {0, 255}};
+double LevelsGammas[4] = {1.2, 1.0, 0.9, 1.0};
+
+template <class T>
+void RunTemplate(benchmark::State& state, const T& transformation)
+{
+    const bool selected = state.range(0) != 0;
+    std::atomic<bool> cancel{false};
+    for (auto _ : state) {
+        KTAdjustmentProcessingTemplate<KTIterativeAdjustmentTransformation<T>> job(&cancel, transformation);
+        KTAdjustmentProcessing::JobData data;
+        data.image = Photo();
+        if (selected) {
+            data.selection = HalfSelection();
+            data.rect = HalfSelection().GetImageRect();
+        }
+        VLImageRGBA32 result = job.Run(data);
+        benchmark::DoNotOptimize(result.GetTile(0, 0));
+    }
+    ReportPixels(state);
+}
+
+// The table as cv::LUT wants it (BGRA order, alpha identity).
+cv::Mat LutOf(const VLTableTransformation& t)
+{
+    cv::Mat lut(1, 256, CV_8UC4);
+    for (int v = 0; v < 256; ++v)
+        lut.at<cv::Vec4b>(0, v) = cv::Vec4b(t.Table(2)[v], t.Table(1)[v], t.Table(0)[v], quint8(v));
+    return lut;
+}
+
+void RunLut(benchmark::State& state, const VLTableTransformation& t)
+{
+    const cv::Mat lut = LutOf(t);
+    cv::Mat out;
+    for (auto _ : state) {
+        cv::LUT(PhotoMat(), lut, out);
+        benchmark::DoNotOptimize(out.data);
+    }
+    ReportPixels(state);
+}
+
+QVector<QPoint> Curves4[4] = {{QPoint(0, 0), QPoint(64, 50), QPoint(192, 210), QPoint(255, 255)},
+                              {QPoint(0, 0), QPoint(255, 255)},
+                              {QPoint(0, 10), QPoint(255, 245)},
+                              {QPoint(0, 0), QPoint(128, 140), QPoint(255, 255)}};
+
+void BM_Levels(benchmark::State& s) { RunTemplate(s, KTLevelsTransformation(Levels4, LevelsOut, LevelsGammas)); }
+void BM_Curves(benchmark::State& s) { RunTemplate(s, KTCurvesTransformation(Curves4)); }
+void BM_BrightnessContrast(benchmark::State& s) { RunTemplate(s, KTBrightnessContrastTransformation(20, 30)); }
+void BM_Gamma(benchmark::State& s) { RunTemplate(s, KTGammaCorrectionTransformation(1.8)); }
+void BM_Posterize(benchmark::State& s) { RunTemplate(s, KTPosterizeTransformation(6)); }
+void BM_Threshold(benchmark::State& s) { RunTemplate(s, KTThresholdRGB32(128)); }
+void BM_Invert(benchmark::State& s) { RunTemplate(s, KTInvertTransformation()); }
+void BM_Desaturate(benchmark::State& s) { RunTemplate(s, KTDesaturateTransformation()); }
+
+void BM_OpenCV_LUT_Levels(benchmark::State& s) { RunLut(s, KTLevelsTransformation(Levels4, LevelsOut, LevelsGammas)); }
+void BM_OpenCV_LUT_Curves(benchmark::State& s) { RunLut(s, KTCurvesTransformation(Curves4)); }
+void BM_OpenCV_LUT_BrightnessContrast(benchmark::State& s) { RunLut(s, KTBrightnessContrastTransformation(20, 30)); }
+void BM_OpenCV_LUT_Gamma(benchmark::State& s) { RunLut(s, KTGammaCorrectionTransformation(1.8)); }
+void BM_OpenCV_LUT_Posterize(benchmark::State& s) { RunLut(s, KTPosterizeTransformation(6)); }
+
+void BM_OpenCV_Threshold(benchmark::State& state)
+{
+    cv::Mat grey, out;
+    for (auto _ : state) {
+        cv::cvtColor(PhotoMat(), grey, cv::COLOR_BGRA2GRAY);
+        cv::threshold(grey, out, 127, 255, cv::THRESH_BINARY);
+        benchmark::DoNotOptimize(out.data);
+    }
+    ReportPixels(state);
+}
+
+void BM_OpenCV_Invert(benchmark::State& state)
+{
+    cv::Mat out;
+    for (auto _ : state) {
+        cv::bitwise_not(PhotoMat(), out);
+        benchmark::DoNotOptimize(out.data);
+    }
+    ReportPixels(state);
+}
+
+void BM_OpenCV_Desaturate(benchmark::State& state)
+{
+    cv::Mat out;
+    for (auto _ : state) {
+        cv::cvtColor(PhotoMat(), out, cv::COLOR_BGRA2GRAY);
+        benchmark::DoNotOptimize(out.data);
+    }
+    ReportPixels(state);
+}
+
+// The row loops alone on one thread over one flat buffer: the cost of the
+// formula without the pool, the tiles and the copy on write.
+template <class T>
+void RunRowLoop(benchmark::State& state, const T& transformation)
+{
+    std::vector<KTRGBA32i> pixels(std::size_t(kAdjWidth) * 64);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = PhotoPixel(int(i % kAdjWidth), int(i / kAdjWidth));
+    for (auto _ : state) {
+        transformation.T::ProcessRow(pixels.data(), int(pixels.size()));
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    state.counters["ns/px"] = benchmark::Counter(double(pixels.size()),
+                                                 benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+void BM_RowLoop_Levels(benchmark::State& s) { RunRowLoop(s, KTLevelsTransformation(Levels4, LevelsOut, LevelsGammas)); }
+void BM_RowLoop_Threshold(benchmark::State& s) { RunRowLoop(s, KTThresholdRGB32(128)); }
+void BM_RowLoop_Invert(benchmark::State& s) { RunRowLoop(s, KTInvertTransformation()); }
+void BM_RowLoop_Desaturate(benchmark::State& s) { RunRowLoop(s, KTDesaturateTransformation()); }
+
+} // namespace
+
+BENCHMARK(BM_RowLoop_Levels);
+BENCHMARK(BM_RowLoop_Threshold);
+BENCHMARK(BM_RowLoop_Invert);
+BENCHMARK(BM_RowLoop_Desaturate);
+#define VL_ADJUST_ROW(name) BENCHMARK(name)->Arg(0)->Arg(1)->ArgName("selection")->UseRealTime()->Unit(benchmark::kMillisecond)
+VL_ADJUST_ROW(BM_Levels);
+VL_ADJUST_ROW(BM_Curves);
+VL_ADJUST_ROW(BM_BrightnessContrast);
+VL_ADJUST_ROW(BM_Gamma);
+VL_ADJUST_ROW(BM_Posterize);
+VL_ADJUST_ROW(BM_Threshold);
+VL_ADJUST_ROW(BM_Invert);
+VL_ADJUST_ROW(BM_Desaturate);
+#define VL_PEER_ROW(name) BENCHMARK(name)->UseRealTime()->Unit(benchmark::kMillisecond)
+VL_PEER_ROW(BM_OpenCV_LUT_Levels);
+VL_PEER_ROW(BM_OpenCV_LUT_Curves);
+VL_PEER_ROW(BM_OpenCV_LUT_BrightnessContrast);
+VL_PEER_ROW(BM_OpenCV_LUT_Gamma);
+VL_PEER_ROW(BM_OpenCV_LUT_Posterize);
+VL_PEER_ROW(BM_OpenCV_Threshold);
+VL_PEER_ROW(BM_OpenCV_Invert);
+VL_PEER_ROW(BM_OpenCV_Desaturate);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--write-image") == 0) {
+            std::FILE* file = std::fopen(argv[i + 1], "wb");
+            if (!file)
+                return 1;
+            const cv::Mat& mat = PhotoMat();
+            std::fwrite(mat.data, 1, mat.total() * 4, file);
+            std::fclose(file);
+            return 0;
+        }
+    // Equal thread counts: OpenCV gets as many threads as the template's
+    // tasks.
+    cv::setNumThreads(VLIterativeTaskCount());
+    // The pictures are made before the first measurement.
+    Photo();
+    HalfSelection();
+    PhotoMat();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
