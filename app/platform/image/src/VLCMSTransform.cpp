@@ -100,7 +100,7 @@ private:
     QList<QSharedPointer<const VLCMSTransformData>> m_entries;
 };
 
-VLCMSTransformCache& Cache()
+VLCMSTransformCache& TransformCache()
 {
     static VLCMSTransformCache cache;
     return cache;
@@ -113,7 +113,7 @@ VLCMSTransform::VLCMSTransform(const VLCMSProfile& source, const VLCMSProfile& t
     if (source.IsEmpty() || target.IsEmpty() || source == target)
         return;
     intent = (intent >= Perceptual && intent <= AbsoluteColorimetric) ? intent : int(Perceptual);
-    d = Cache().Find(source, target, intent);
+    d = TransformCache().Find(source, target, intent);
     if (d)
         return;
     auto data = QSharedPointer<VLCMSTransformData>::create();
@@ -129,7 +129,7 @@ VLCMSTransform::VLCMSTransform(const VLCMSProfile& source, const VLCMSProfile& t
     if (!data->straight)
         VL_COLOR_LOG(QStringLiteral("Colour transform left empty: %1").arg(data->error));
     else
-        Cache().Add(data);
+        TransformCache().Add(data);
     d = data;
 }
 

@@ -88,7 +88,7 @@ struct ThreadCache
     }
 };
 
-ThreadCache& Cache()
+ThreadCache& BlockCache()
 {
     thread_local ThreadCache cache;
     return cache;
@@ -105,7 +105,7 @@ void* TakePooled()
         pool.free.pop_back();
         return memory;
     }
-    ThreadCache& cache = Cache();
+    ThreadCache& cache = BlockCache();
     if (cache.count == 0) {
         SharedPool& pool = SharedBlockPool();
         std::lock_guard<std::mutex> lock(pool.mutex);
@@ -124,7 +124,7 @@ void GivePooled(void* memory)
         GiveToShared(&memory, 1);
         return;
     }
-    ThreadCache& cache = Cache();
+    ThreadCache& cache = BlockCache();
     if (cache.count == ThreadCapacity) {
         GiveToShared(cache.blocks + ThreadCapacity - Batch, Batch);
         cache.count -= Batch;

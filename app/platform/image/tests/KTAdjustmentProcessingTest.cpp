@@ -16,7 +16,7 @@ namespace {
 using Image = VLImageRGBA32;
 using InvertJob = KTAdjustmentProcessingTemplate<KTIterativeAdjustmentTransformation<KTInvertTransformation>>;
 
-Image NoiseImage(int w, int h, bool tiled, unsigned seed)
+Image RandomPixelImage(int w, int h, bool tiled, unsigned seed)
 {
     Image image(w, h, tiled);
     std::mt19937 random(seed);
@@ -56,7 +56,7 @@ KTRGBA32i Inverted(KTRGBA32i p)
 TEST(KTAdjustmentProcessingTest, WithoutSelectionEveryPixelChangesAndProgressIsTheHeight)
 {
     for (bool tiled : {true, false}) {
-        const Image original = NoiseImage(300, 140, tiled, 1);
+        const Image original = RandomPixelImage(300, 140, tiled, 1);
         std::atomic<bool> cancel{false};
         InvertJob job(&cancel, {});
         ProgressRecord record;
@@ -71,7 +71,7 @@ TEST(KTAdjustmentProcessingTest, WithoutSelectionEveryPixelChangesAndProgressIsT
             for (int x = 0; x < 300; ++x)
                 ASSERT_EQ(result.GetPixel(x, y), Inverted(original.GetPixel(x, y))) << x << "," << y;
         // The caller's image stays as it was until it takes the result.
-        EXPECT_EQ(original, NoiseImage(300, 140, tiled, 1));
+        EXPECT_EQ(original, RandomPixelImage(300, 140, tiled, 1));
         EXPECT_EQ(result.GetProfile(), original.GetProfile());
     }
     // Absent tiles read as zero and are processed like any other pixels.
@@ -103,7 +103,7 @@ TEST(KTAdjustmentProcessingTest, ASelectionChangesOnlyTheOverlapBlendedAtTheSame
         {"rect beyond the mask", QSize(50, 50), QRect(-30, -30, 200, 200), QPoint(-10, 30)},
         {"empty overlap", QSize(40, 40), QRect(0, 0, 40, 40), QPoint(500, 0)},
     };
-    const Image original = NoiseImage(260, 170, true, 2);
+    const Image original = RandomPixelImage(260, 170, true, 2);
     for (const SelectionCase& c : cases) {
         // Selection levels 0, 255 and between, in a pattern.
         Image mask(c.mask.width(), c.mask.height(), false);
@@ -131,7 +131,7 @@ TEST(KTAdjustmentProcessingTest, ASelectionChangesOnlyTheOverlapBlendedAtTheSame
                     blend(Inverted(want), want, mask.GetPixel(x - c.offset.x(), y - c.offset.y()));
                 ASSERT_EQ(result.GetPixel(x, y), want) << c.name << " at " << x << "," << y;
             }
-        EXPECT_EQ(original, NoiseImage(260, 170, true, 2)) << c.name;
+        EXPECT_EQ(original, RandomPixelImage(260, 170, true, 2)) << c.name;
     }
 }
 
@@ -154,7 +154,7 @@ TEST(KTAdjustmentProcessingTest, TiledFlatAndThreadCountsGiveIdenticalBytes)
             std::atomic<bool> cancel{false};
             LevelsJob job(&cancel, levels);
             KTAdjustmentProcessing::JobData data;
-            data.image = NoiseImage(333, 270, tiled, 3);
+            data.image = RandomPixelImage(333, 270, tiled, 3);
             data.selection = mask;
             data.rect = QRect(0, 0, 400, 300);
             data.offset = QPoint(-17, 9);
@@ -175,7 +175,7 @@ TEST(KTAdjustmentProcessingTest, ACancelStopsAtTheNextRowAndReturnsTheImageAsItW
             // The first finished row raises the flag: no second row runs.
             QObject::connect(&job, &KTAdjustmentProcessing::ProgressChanged, [&](int) { cancel.store(true); });
             KTAdjustmentProcessing::JobData data;
-            data.image = NoiseImage(64, 50, tiled, 4);
+            data.image = RandomPixelImage(64, 50, tiled, 4);
             if (selected) {
                 data.selection = Image(64, 50, false);
                 data.selection.Fill(KTRGBA32i(0, 0, 0, 255));
@@ -184,7 +184,7 @@ TEST(KTAdjustmentProcessingTest, ACancelStopsAtTheNextRowAndReturnsTheImageAsItW
             const Image result = job.Run(data);
             EXPECT_EQ(job.Progress(), 1) << tiled << selected;
             EXPECT_EQ(job.Range(), 50) << tiled << selected;
-            EXPECT_EQ(result, NoiseImage(64, 50, tiled, 4)) << tiled << selected;
+            EXPECT_EQ(result, RandomPixelImage(64, 50, tiled, 4)) << tiled << selected;
         }
 }
 
