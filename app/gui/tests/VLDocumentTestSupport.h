@@ -140,5 +140,42 @@ inline bool WaitForScreen(VLDocumentView* view, const std::function<bool(const Q
     }
 }
 
+// Runs events until the view is quiet: the document composes and stylizes
+// no more, no task of the pool runs, and `settled` holds over a round of
+// events and once more after it (a repaint or a window's new size may come
+// with any round). Each round waits for the pool's tasks and delivers what
+// they posted, so the screens' renders and merges move on with it; the
+// blending thread finishes in its own time and says so with a queued
+// signal, which is waited for as such. False when its word does not come in
+// time or the rounds never settle (a render that keeps starting anew).
+inline bool WaitUntilQuiet(KTDocumentInterface* document, const std::function<bool()>& settled)
+{
+    QSignalSpy blending(document, &KTDocumentInterface::InBlending);
+    QSignalSpy stylizing(document, &KTDocumentInterface::Stylizing);
+    auto round = [] {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    };
+    auto quiet = [&] {
+        return !document->IsInBlending() && !document->IsStylizing() &&
+               QThreadPool::globalInstance()->activeThreadCount() == 0 && settled();
+    };
+    for (int rounds = 0; rounds < 1000; ++rounds) {
+        round();
+        // The busy states change only on this thread, while it runs events:
+        // a busy document's end is still to come.
+        if (document->IsInBlending() && !blending.wait(kTimeout))
+            return false;
+        if (document->IsStylizing() && !stylizing.wait(kTimeout))
+            return false;
+        if (!quiet())
+            continue;
+        round();
+        if (quiet())
+            return true;
+    }
+    return false;
+}
 
 } // namespace VLGuiTest

@@ -102,30 +102,16 @@ protected:
     // screen on show was made for the view's zoom, place and size.
     void Quiet()
     {
-        // A window's new size may arrive with any round of events: quiet is
-        // a round that leaves everything settled, flushed once more.
-        for (int round = 0; round < 2000; ++round) {
-            QThreadPool::globalInstance()->waitForDone();
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-            if (!Settled())
-                continue;
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-            if (Settled())
-                return;
-        }
-        ADD_FAILURE() << "the view never settled";
+        if (!WaitUntilQuiet(document, [this] { return Settled(); }))
+            ADD_FAILURE() << "the view never settled";
     }
-    // Nothing is composing or rendering, and the screen on show was made
-    // for the view's zoom, place and size.
+    // The screen on show was made for the view's zoom, place and size.
     bool Settled() const
     {
         bool placed = false;
         const QPoint at = view->GetViewport()->ScreenPosition(&placed);
         const QPixmap& screen = view->GetViewport()->Screen();
-        return !document->IsInBlending() && !document->IsStylizing() && placed && at == QPoint() &&
-               QThreadPool::globalInstance()->activeThreadCount() == 0 && !screen.isNull() &&
+        return placed && at == QPoint() && !screen.isNull() &&
                (QSizeF(screen.size()) / screen.devicePixelRatio()).toSize() == view->viewport()->size();
     }
 

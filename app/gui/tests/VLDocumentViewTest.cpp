@@ -502,12 +502,7 @@ TEST_F(DocumentViewTest, TheWindowAfterScrollsShowsWhatAFullPaintShows)
     view->SetDocument(document);
     // The blending thread composes the layer once.
     ASSERT_TRUE(!composed.isEmpty() || composed.wait(kTimeout));
-    for (int quiet = 0; quiet < 3;) {
-        QThreadPool::globalInstance()->waitForDone();
-        QCoreApplication::processEvents();
-        quiet = document->IsInBlending() || document->IsStylizing() ? 0 : quiet + 1;
-        QThread::msleep(10);
-    }
+    ASSERT_TRUE(WaitUntilQuiet(document, [] { return true; }));
     QScrollBar* h = view->horizontalScrollBar();
     QScrollBar* v = view->verticalScrollBar();
 
@@ -515,14 +510,10 @@ TEST_F(DocumentViewTest, TheWindowAfterScrollsShowsWhatAFullPaintShows)
     // nothing is left to do, then compares the window's pixels with a full
     // paint of the viewport.
     auto settledAndWhole = [&](const char* name) {
-        for (int round = 0; round < 1000; ++round) {
-            QThreadPool::globalInstance()->waitForDone();
-            QCoreApplication::processEvents();
+        ASSERT_TRUE(WaitUntilQuiet(document, [&] {
             bool placed = false;
-            if (view->GetViewport()->ScreenPosition(&placed) == QPoint() && placed &&
-                QThreadPool::globalInstance()->activeThreadCount() == 0)
-                break;
-        }
+            return view->GetViewport()->ScreenPosition(&placed) == QPoint() && placed;
+        })) << name;
         // A repaint asked for while events were being delivered comes with
         // the next delivery.
         for (int i = 0; i < 3; ++i) {
