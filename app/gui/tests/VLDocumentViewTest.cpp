@@ -502,7 +502,24 @@ TEST_F(DocumentViewTest, TheWindowAfterScrollsShowsWhatAFullPaintShows)
     view->SetDocument(document);
     // The blending thread composes the layer once.
     ASSERT_TRUE(!composed.isEmpty() || composed.wait(kTimeout));
-    ASSERT_TRUE(WaitUntilQuiet(document, [] { return true; }));
+    // Then nothing is left for it: each round lets the blending thread
+    // handle everything asked of it before (its answer to a stylization
+    // release comes after the busy reports of the passes that started) and
+    // waits for a running pass to report its end.
+    for (int round = 0;; ++round) {
+        ASSERT_LT(round, 100) << "the blending thread never settled";
+        QSignalSpy released(document, &KTDocumentInterface::StylizationBlocked);
+        QSignalSpy blending(document, &KTDocumentInterface::InBlending);
+        QSignalSpy stylizing(document, &KTDocumentInterface::Stylizing);
+        document->BlockStylization(false);
+        ASSERT_TRUE(released.wait(kTimeout));
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        if (!document->IsInBlending() && !document->IsStylizing())
+            break;
+        QSignalSpy& busy = document->IsInBlending() ? blending : stylizing;
+        ASSERT_TRUE(busy.wait(kTimeout));
+    }
     QScrollBar* h = view->horizontalScrollBar();
     QScrollBar* v = view->verticalScrollBar();
 

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QTimer;
 class QThread;
 
@@ -32,6 +34,14 @@ public:
     // waits for it to serve (briefly) instead of being lost.
     void SetWatchdogProcess(qint64 pid);
 
+    // What "stop" measures its patience by (milliseconds on a steadily
+    // rising clock) and how it pauses between two tries; the program's own
+    // clock and a sleep of the thread unless replaced (tests hand in their
+    // own, so that no test waits out real seconds).
+    using Clock = std::function<qint64()>;
+    using Pause = std::function<void(int milliseconds)>;
+    void SetStopTiming(Clock clock, Pause pause);
+
 public slots:
     void start();
     void stop();
@@ -44,6 +54,8 @@ private:
 
     QTimer* m_pTimer = nullptr;
     qint64 m_watchdogPid = 0;
+    Clock m_clock;
+    Pause m_pause;
 };
 
 // Makes sure a watchdog runs; starts it and the heartbeat only when this

@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -20,6 +19,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 
 namespace {
@@ -40,7 +40,10 @@ HeartbeatWorker* g_heartbeatWorker = nullptr;
 
 } // namespace
 
-HeartbeatWorker::HeartbeatWorker(QObject* parent) : QObject(parent) {}
+HeartbeatWorker::HeartbeatWorker(QObject* parent) : QObject(parent)
+{
+    SetStopTiming({}, {});
+}
 
 HeartbeatWorker::~HeartbeatWorker() = default;
 
@@ -73,6 +76,16 @@ void HeartbeatWorker::SetWatchdogProcess(qint64 pid)
     m_watchdogPid = pid;
 }
 
+void HeartbeatWorker::SetStopTiming(Clock clock, Pause pause)
+{
+    m_clock = clock ? std::move(clock) : Clock([] {
+        return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count());
+    });
+    m_pause = pause ? std::move(pause) : Pause([](int milliseconds) { QThread::msleep(ulong(milliseconds)); });
+}
+
 bool HeartbeatWorker::WatchdogRuns() const
 {
     return m_watchdogPid > 0 && (::kill(pid_t(m_watchdogPid), 0) == 0 || errno == EPERM);
@@ -85,8 +98,7 @@ void HeartbeatWorker::stop()
     // A heartbeat that ends right after the watchdog's start (the message
     // relay's, the refusal's) comes before the watchdog serves; a lost
     // "stop" would have it take this quiet end for a crash.
-    QElapsedTimer waited;
-    waited.start();
+    const qint64 started = m_clock();
     for (;;) {
         QLocalSocket socket;
         socket.connectToServer(ServerName(), QIODevice::ReadWrite);
@@ -96,9 +108,9 @@ void HeartbeatWorker::stop()
             socket.disconnectFromServer();
             return;
         }
-        if (!WatchdogRuns() || waited.elapsed() >= kStopPatience)
+        if (!WatchdogRuns() || m_clock() - started >= kStopPatience)
             return;
-        QThread::msleep(kStopPause);
+        m_pause(kStopPause);
     }
 }
 

@@ -7,19 +7,18 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 
 namespace {
@@ -86,7 +85,7 @@ TEST(HeartbeatWorker, WithoutAServerPingsAreLostAndTheTimerGoesOn)
 
 // "stop" to a watchdog that is slow to serve, as a start on a loaded machine
 // is: it still arrives, since the heartbeat tries again while the watchdog
-// runs.
+// runs. Here the watchdog begins to serve during the heartbeat's first pause.
 TEST(HeartbeatWorker, StopReachesAWatchdogThatIsSlowToServe)
 {
     QLocalServer::removeServer(HeartbeatWorker::ServerName());
@@ -94,21 +93,48 @@ TEST(HeartbeatWorker, StopReachesAWatchdogThatIsSlowToServe)
     QProcess starting;
     starting.start("sleep", {"60"});
     ASSERT_TRUE(starting.waitForStarted());
-    QByteArray received;
-    std::thread watchdog([&received] {
-        // It serves only three seconds after its start.
-        std::this_thread::sleep_for(std::chrono::seconds(3));
-        QLocalServer server;
-        if (server.listen(HeartbeatWorker::ServerName()))
-            received = NextMessage(server);
-    });
+    QLocalServer server;
+    int pauses = 0;
     Worker heartbeat;
     heartbeat.worker.SetWatchdogProcess(starting.processId());
+    heartbeat.worker.SetStopTiming({}, [&](int) {
+        if (++pauses == 1)
+            EXPECT_TRUE(server.listen(HeartbeatWorker::ServerName()));
+    });
     heartbeat.Call("stop");
-    watchdog.join();
+    EXPECT_EQ(pauses, 1);
+    EXPECT_EQ(NextMessage(server).toStdString(), "stop");
     starting.kill();
     starting.waitForFinished();
-    EXPECT_EQ(received.toStdString(), "stop");
+}
+
+// A watchdog that runs but never serves is given 10 seconds, on the
+// heartbeat's clock, and no more.
+TEST(HeartbeatWorker, StopGivesUpOnAWatchdogThatNeverServes)
+{
+    QLocalServer::removeServer(HeartbeatWorker::ServerName());
+    QProcess hanging;
+    hanging.start("sleep", {"60"});
+    ASSERT_TRUE(hanging.waitForStarted());
+    qint64 now = 5000;
+    int pauses = 0;
+    Worker heartbeat;
+    heartbeat.worker.SetWatchdogProcess(hanging.processId());
+    heartbeat.worker.SetStopTiming([&] { return now; }, [&](int milliseconds) {
+        ++pauses;
+        now += milliseconds;
+    });
+    heartbeat.Call("stop");
+    EXPECT_GE(now, 5000 + 10000);
+    EXPECT_LT(now, 5000 + 10000 + 1000);
+    EXPECT_GT(pauses, 1);
+
+    // Once the watchdog has ended, "stop" is tried once and given up.
+    hanging.kill();
+    ASSERT_TRUE(hanging.waitForFinished());
+    pauses = 0;
+    heartbeat.Call("stop");
+    EXPECT_EQ(pauses, 0);
 }
 
 TEST(Watchdog, IsFoundByItsNameWhateverTheCase)
@@ -174,6 +200,51 @@ TEST(Watchdog, AProcessOfThisUserNamedSoIsSeenOnThisDisplayOnly)
         qputenv("WAYLAND_DISPLAY", savedWayland);
 }
 
+namespace {
+
+// The process id of the watchdog program that watches this process (its
+// first argument), 0 when none does.
+qint64 WatchdogOfThisProcess()
+{
+    const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file("/proc/" + entry + "/cmdline");
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> arguments = file.readAll().split('\0');
+        if (arguments.size() > 1 && arguments[0].endsWith("/VLWatchDog") && arguments[1] == self)
+            return entry.toLongLong();
+    }
+    return 0;
+}
+
+// A watchdog's end, waited for on a descriptor of its process (it is no
+// child of this one: the start detaches it).
+class ProcessEnd
+{
+public:
+    explicit ProcessEnd(qint64 pid) : m_fd(pid > 0 ? int(::syscall(SYS_pidfd_open, pid_t(pid), 0)) : -1) {}
+    ~ProcessEnd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool Valid() const { return m_fd >= 0; }
+    // Whether the process ended within the time that only marks a hang.
+    bool Wait(int milliseconds)
+    {
+        pollfd ready{m_fd, POLLIN, 0};
+        return m_fd >= 0 && ::poll(&ready, 1, milliseconds) == 1;
+    }
+
+private:
+    int m_fd;
+};
+
+constexpr int kHang = 40000;
+
+} // namespace
+
 TEST(Watchdog, OneRunningMeansNoneIsStartedAndNoHeartbeat)
 {
     KTShellTesting::SetProcessList([] { return QStringList{"bash", "vlwatchdog.EXE"}; });
@@ -190,40 +261,17 @@ TEST(Watchdog, NoneRunningStartsTheProgramBesideAndTheHeartbeatEndsWithStop)
     KTShellTesting::SetProcessList({});
     ASSERT_TRUE(IsHeartbeatRunning());
 
-    // The watchdog serves once it runs; "stop" then ends it, and with it
-    // its socket.
-    const QString server = HeartbeatWorker::ServerName();
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFile::exists(server) && waited.elapsed() < 20000)
-        QThread::msleep(10);
-    ASSERT_TRUE(QFile::exists(server));
+    // "stop" reaches the watchdog once it serves, and ends it, and with it
+    // its socket; one that missed it would watch on as long as this process
+    // lives.
+    ProcessEnd watchdog(WatchdogOfThisProcess());
+    ASSERT_TRUE(watchdog.Valid());
     StopHeartbeat(true);
     EXPECT_FALSE(IsHeartbeatRunning());
-    while (QFile::exists(server) && waited.elapsed() < 40000)
-        QThread::msleep(10);
-    EXPECT_FALSE(QFile::exists(server));
+    ASSERT_TRUE(watchdog.Wait(kHang));
+    EXPECT_FALSE(QFile::exists(HeartbeatWorker::ServerName()));
     EXPECT_FALSE(QFile::exists(VLApplication::GetUserDataFolder() + "/dumps/watchdog.txt"));
 }
-
-namespace {
-
-// Whether a watchdog program watches this process (its first argument).
-bool AWatchdogWatchesThisProcess()
-{
-    const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
-    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile file("/proc/" + entry + "/cmdline");
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QList<QByteArray> arguments = file.readAll().split('\0');
-        if (arguments.size() > 1 && arguments[0].endsWith("/VLWatchDog") && arguments[1] == self)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 // The message relay and the refusal end their heartbeat right after the
 // watchdog's start, before it serves: their "stop" must still reach it, or
@@ -237,16 +285,13 @@ TEST(Watchdog, AHeartbeatEndedRightAfterTheStartStillStopsTheWatchdog)
     EnsureWatchdog();
     KTShellTesting::SetProcessList({});
     ASSERT_TRUE(IsHeartbeatRunning());
-    ASSERT_TRUE(AWatchdogWatchesThisProcess());
+    ProcessEnd watchdog(WatchdogOfThisProcess());
+    ASSERT_TRUE(watchdog.Valid());
     StopHeartbeat(true);
 
     // Stopped, the watchdog ends; one that missed the "stop" watches on for
     // as long as this process lives, and is stopped here by hand.
-    QElapsedTimer waited;
-    waited.start();
-    while (AWatchdogWatchesThisProcess() && waited.elapsed() < 20000)
-        QThread::msleep(10);
-    const bool stillWatches = AWatchdogWatchesThisProcess();
+    const bool stillWatches = !watchdog.Wait(kHang);
     if (stillWatches) {
         QLocalSocket socket;
         socket.connectToServer(HeartbeatWorker::ServerName());

@@ -1,9 +1,12 @@
 #include "VLShellProbe.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 VLShellProbe::VLShellProbe() : m_env(QProcessEnvironment::systemEnvironment())
 {
@@ -16,15 +19,27 @@ VLShellProbe::VLShellProbe() : m_env(QProcessEnvironment::systemEnvironment())
     QFile::link(VL_RESOURCES_DIR, m_root.path() + "/Resources");
     QFile standIn(BinFolder() + "/Velmora");
     standIn.open(QIODevice::WriteOnly);
-    standIn.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args.tmp\" && mv \"$0.args.tmp\" \"$0.args\"\n");
+    // Once its record is whole it says so through the pipe the probe holds
+    // open (the write never blocks: the pipe has its reader).
+    standIn.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args.tmp\" && mv \"$0.args.tmp\" \"$0.args\" &&"
+                  " echo > \"$0.started\"\n");
     standIn.close();
     standIn.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray started = QFile::encodeName(BinFolder() + "/Velmora.started");
+    if (::mkfifo(started.constData(), 0600) == 0)
+        m_restarts = ::open(started.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
 
     m_env.insert("XDG_DATA_HOME", m_root.path() + "/data");
     m_env.insert("XDG_RUNTIME_DIR", RuntimeFolder());
     m_env.insert("TMPDIR", m_root.path());
     m_env.insert("QT_QPA_PLATFORM", "offscreen");
     m_env.remove("APPDATA");
+}
+
+VLShellProbe::~VLShellProbe()
+{
+    if (m_restarts >= 0)
+        ::close(m_restarts);
 }
 
 VLShellProbe::Result VLShellProbe::Run(const QStringList& arguments)
@@ -95,11 +110,15 @@ QStringList VLShellProbe::Events() const
 
 QStringList VLShellProbe::WaitForRestart() const
 {
+    // A reader of a pipe that no writer has opened yet is not woken: the
+    // poll returns once the stand-in has written its line.
+    pollfd ready{m_restarts, POLLIN, 0};
+    if (m_restarts < 0 || ::poll(&ready, 1, 20000) != 1)
+        return {};
+    char line[16];
+    while (::read(m_restarts, line, sizeof line) > 0) {
+    }
     QFile file(BinFolder() + "/Velmora.args");
-    QElapsedTimer waited;
-    waited.start();
-    while (!file.exists() && waited.elapsed() < 20000)
-        QThread::msleep(20);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);

@@ -16,6 +16,9 @@ class VLShellProbe
 {
 public:
     VLShellProbe();
+    ~VLShellProbe();
+    VLShellProbe(const VLShellProbe&) = delete;
+    VLShellProbe& operator=(const VLShellProbe&) = delete;
 
     struct Result
     {
@@ -44,12 +47,14 @@ public:
     QStringList LogLines() const;
     QStringList LogFiles() const;
     QStringList Events() const;
-    // The stand-in's record, waited for (up to 20 s): the restart is a
-    // detached process of its own.
+    // The stand-in's record, waited for on the pipe it signals through (up
+    // to 20 s, which only marks a hang): the restart is a detached process
+    // of its own.
     QStringList WaitForRestart() const;
 
 private:
     QTemporaryDir m_root;
     QProcessEnvironment m_env;
     QString m_workingFolder;
+    int m_restarts = -1; // the reading end of the stand-in's pipe
 };
