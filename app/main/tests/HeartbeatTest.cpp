@@ -98,8 +98,9 @@ TEST(HeartbeatWorker, StopReachesAWatchdogThatIsSlowToServe)
     Worker heartbeat;
     heartbeat.worker.SetWatchdogProcess(starting.processId());
     heartbeat.worker.SetStopTiming({}, [&](int) {
-        if (++pauses == 1)
+        if (++pauses == 1) {
             EXPECT_TRUE(server.listen(HeartbeatWorker::ServerName()));
+        }
     });
     heartbeat.Call("stop");
     EXPECT_EQ(pauses, 1);
