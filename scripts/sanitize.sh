@@ -50,6 +50,9 @@ VL_THREAD_TESTS=(
   conveyor_tests
   codecs_tests
   gui_tests
+  filter_tests
+  workshop_tests
+  workshopview_tests
   shell_tests
   watchdog_tests
 )
