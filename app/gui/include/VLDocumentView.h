@@ -143,6 +143,10 @@ public:
     KTViewport* GetViewport() const;
 
 signals:
+    // First thing in the destructor, while the view, its model and its
+    // document are whole: a listener that holds the document lets it go
+    // here (the view releases it before QObject::destroyed is sent).
+    void AboutToBeDestroyed();
     void SceneAreaChanged();
     void DropFiles(QStringList fileNames, int mouseButtons);
     void DropImage(QImage image, int mouseButtons);

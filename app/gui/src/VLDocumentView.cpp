@@ -196,6 +196,7 @@ VLDocumentView::VLDocumentView(QWidget* parent) : QGraphicsView(parent), d(new V
 
 VLDocumentView::~VLDocumentView()
 {
+    emit AboutToBeDestroyed();
     for (const QMetaObject::Connection& c : qAsConst(d->documentConnections))
         disconnect(c);
     d->documentConnections.clear();

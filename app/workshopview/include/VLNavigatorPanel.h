@@ -38,6 +38,7 @@ public:
     static const QVector<double>& ZoomPresets();
 
 private slots:
+    void OnViewAboutToBeDestroyed();
     void OnScaleChanged(double zoom);
     void OnZoomChanged(double percent);
     void OnZoomChanged(int value);

@@ -201,6 +201,9 @@ void VLNavigatorPanel::ConnectView(bool connecting)
     if (!view)
         return;
     if (connecting) {
+        // The displays read the document on pool threads: they drop it
+        // before the going view releases it, not at QObject::destroyed.
+        connect(view, &VLDocumentView::AboutToBeDestroyed, this, &VLNavigatorPanel::OnViewAboutToBeDestroyed);
         connect(view, &VLDocumentView::ScaleChanged, this, &VLNavigatorPanel::OnScaleChanged);
         connect(view, &VLDocumentView::SceneAreaChanged, this, &VLNavigatorPanel::OnSceneAreaChanged);
         connect(view, &VLDocumentView::StyleChanged, this, &VLNavigatorPanel::OnStyleChanged);
@@ -210,6 +213,7 @@ void VLNavigatorPanel::ConnectView(bool connecting)
             connect(document, &KTDocumentInterface::StyleStateChanged, this, &VLNavigatorPanel::OnStyleStateChanged);
         }
     } else {
+        disconnect(view, &VLDocumentView::AboutToBeDestroyed, this, &VLNavigatorPanel::OnViewAboutToBeDestroyed);
         disconnect(view, &VLDocumentView::ScaleChanged, this, &VLNavigatorPanel::OnScaleChanged);
         disconnect(view, &VLDocumentView::SceneAreaChanged, this, &VLNavigatorPanel::OnSceneAreaChanged);
         disconnect(view, &VLDocumentView::StyleChanged, this, &VLNavigatorPanel::OnStyleChanged);
@@ -244,6 +248,11 @@ void VLNavigatorPanel::SetSourceView(VLDocumentView* view)
     m_pHistogram->SetDocument(document);
     m_pZoomSpn->setValue(std::trunc(view->GetScale() * 100.0));
     ConnectView(true);
+}
+
+void VLNavigatorPanel::OnViewAboutToBeDestroyed()
+{
+    SetSourceView(nullptr);
 }
 
 QRectF VLNavigatorPanel::VisibleSceneRect() const

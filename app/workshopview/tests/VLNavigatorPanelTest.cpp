@@ -283,4 +283,43 @@ TEST_F(NavigatorPanelTest, NoViewClearsTheDisplays)
     EXPECT_EQ(slider->value(), 20000);
 }
 
+// A followed view may go without telling the panel first, with its
+// displays still rendering its document: the panel lets it go before the
+// document does, and the displays empty. Each tab renders its own display;
+// a second view followed meanwhile stays followed until it goes too.
+TEST_F(NavigatorPanelTest, AViewDeletedUnannouncedLeavesThePanelEmpty)
+{
+    auto* tabs = panel->findChild<QTabWidget*>(QStringLiteral("m_pTabWidget"));
+    const auto remove = [this](VLDocumentView* view) {
+        for (auto it = views.begin(); it != views.end(); ++it)
+            if (it->get() == view) {
+                views.erase(it);
+                return;
+            }
+    };
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE(round);
+        tabs->setCurrentIndex(round % 3);
+        VLDocumentView* first = ShownView();
+        panel->SetSourceView(first);
+        if (round % 2) {
+            // The other order: a second view is followed, the first goes.
+            VLDocumentView* second = ShownView();
+            panel->SetSourceView(second);
+            remove(first);
+            SettleRenders();
+            box->setValue(200);
+            EXPECT_DOUBLE_EQ(second->GetScale(), 2.0) << "still followed";
+            first = second;
+        }
+        emit DocumentOf(first)->CompositionChanged(QRect(0, 0, 1000, 800));
+        remove(first);
+        SettleRenders();
+        EXPECT_TRUE(navigator->GetThumbnail().isNull());
+        box->setValue(300);
+        EXPECT_EQ(slider->value(), 30000);
+        panel->SetSourceView(nullptr);
+    }
+}
+
 } // namespace

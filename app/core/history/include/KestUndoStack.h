@@ -12,7 +12,8 @@
 // - One pending command (pushDelayed) for a change still being edited: the
 //   caller has made it on the document; it is shown as the last row and
 //   pushed, so executed for the first time, by the next push, commit, undo,
-//   setIndex or macro. clear() and the destructor drop it unexecuted.
+//   setIndex or macro; redo does nothing while one is pending. clear() and
+//   the destructor drop it unexecuted.
 // - Macros, one level deep: the commands pushed into a macro share its row.
 // - Exceptions that escape a command are logged. push() rethrows them after
 //   reverting and deleting the command; commit() and pushDelayed() revert

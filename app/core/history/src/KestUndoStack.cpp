@@ -510,6 +510,11 @@ QAction* KestUndoStack::createRedoAction(QObject* parent, const QString& prefix)
 
 void KestUndoStack::redo()
 {
+    // A pending command is the newest step: the undone steps behind it are
+    // as good as dropped (canRedo says so), and redoing one would run it
+    // under the pending command's row.
+    if (d->delayed)
+        return;
     emit aboutIndexChanged();
     d->Step(true);
     VLApplication::SendStatisticsEvent(QStringLiteral("edit_redo"), kRedoEventNumber);

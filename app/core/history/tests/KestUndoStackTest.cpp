@@ -131,6 +131,73 @@ TEST_F(UndoStackTest, ANewStepReplacesTheRowsOfUndoneSteps)
     EXPECT_EQ(stack.command(7), nullptr);
 }
 
+// After undoing, the next step drops the undone ones with their rows: no row
+// is left behind the new one, pushed at once or left pending and committed.
+// While it is pending there is nothing to redo: a redo (a shortcut does not
+// ask canRedo) leaves the undone steps alone.
+TEST_F(UndoStackTest, AStepAfterUndoingLeavesOneRowPerStep)
+{
+    struct Case {
+        const char* name;
+        int undos;
+        bool pending;
+        bool redoWhilePending;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"undo once", 1, false, false, {"Open", "Step 1", "Step 2", "Other"}},
+        {"undo twice", 2, false, false, {"Open", "Step 1", "Other"}},
+        {"undo to the clean start", 3, false, false, {"Open", "Other"}},
+        {"undo once, pending", 1, true, false, {"Open", "Step 1", "Step 2", "Other"}},
+        {"undo twice, pending, redo", 2, true, true, {"Open", "Step 1", "Other"}},
+        {"undo to the clean start, pending, redo", 3, true, true, {"Open", "Other"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stack.clear();
+        stack.SetInitialMeta(QStringLiteral("Open"), QStringLiteral("default"));
+        stack.setClean();
+        for (int i = 1; i <= 3; ++i)
+            stack.push(Command(QStringLiteral("Step %1").arg(i), i));
+        for (int i = 0; i < c.undos; ++i)
+            stack.undo();
+        EXPECT_EQ(stack.isClean(), c.undos == 3);
+
+        QSignalSpy index(&stack, &KestUndoStack::indexChanged);
+        if (c.pending) {
+            stack.pushDelayed(Command(QStringLiteral("Other"), 4));
+            if (c.redoWhilePending) {
+                const QStringList runs = Runs();
+                stack.redo();
+                EXPECT_EQ(Runs(), runs) << "nothing redone";
+                EXPECT_EQ(Rows(), c.rows);
+                EXPECT_EQ(stack.index(), c.rows.size() - 1);
+                EXPECT_TRUE(stack.hasDelayed());
+            }
+            stack.commit();
+        } else {
+            stack.push(Command(QStringLiteral("Other"), 4));
+        }
+        const int last = c.rows.size() - 1;
+        EXPECT_EQ(Rows(), c.rows);
+        EXPECT_EQ(stack.count(), c.rows.size());
+        EXPECT_EQ(stack.index(), last);
+        ASSERT_FALSE(index.isEmpty());
+        EXPECT_EQ(index.last()[0].toInt(), last);
+        EXPECT_FALSE(stack.canRedo());
+        EXPECT_EQ(stack.text(last - 1), QStringLiteral("Other"));
+        EXPECT_EQ(stack.GetItemMeta(last + 1, 0), QVariant());
+
+        // The history goes on from there.
+        stack.undo();
+        EXPECT_EQ(stack.index(), last - 1);
+        EXPECT_EQ(Rows(), c.rows);
+        stack.redo();
+        EXPECT_EQ(stack.index(), last);
+        EXPECT_EQ(stack.count(), c.rows.size());
+    }
+}
+
 TEST_F(UndoStackTest, AMacroIsOneRowAndOneStep)
 {
     QImage icon(2, 2, QImage::Format_ARGB32);
