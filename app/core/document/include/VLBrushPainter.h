@@ -68,7 +68,9 @@ signals:
 
     void InternalMoveTo(QPointF point, Tablet::TabletProperties sample);
     void InternalLineTo(QPointF point, Tablet::TabletProperties sample);
-    void InternalPath(QPainterPath* path);
+    // By value: a path still queued when the painter goes is freed with
+    // its request.
+    void InternalPath(QPainterPath path);
     void InternalClear();
     void InternalBrush(void* brush);
     void InternalEnd();
@@ -87,4 +89,4 @@ private:
     int m_completesTaken = 0;
 };
 
-Q_DECLARE_METATYPE(QPainterPath*)
+Q_DECLARE_METATYPE(QPainterPath)

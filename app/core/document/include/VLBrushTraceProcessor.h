@@ -117,7 +117,7 @@ public slots:
     void OnBrush(void* brush);
     void OnMoveTo(const QPointF& point, const Tablet::TabletProperties& sample);
     void OnLineTo(const QPointF& point, const Tablet::TabletProperties& sample);
-    void OnPath(QPainterPath* path);
+    void OnPath(const QPainterPath& path);
     void OnClear();
     void OnEnd();
     // Lets the smoothed pen catch up with the last point.

@@ -105,10 +105,13 @@ void KTBlendingThread::ClearPostedRects()
 
 void KTBlendingThread::SetSuspended(bool suspend, bool force)
 {
-    if (!m_forced.load() || force) {
-        m_suspended.store(suspend);
-        m_forced.store(force);
-    }
+    std::lock_guard<std::mutex> holds(m_holdMutex);
+    int& count = force ? m_forcedHolds : m_plainHolds;
+    if (suspend)
+        ++count;
+    else if (count > 0)
+        --count; // a release without a hold of its kind undoes nothing
+    m_suspended.store(m_forcedHolds > 0 || m_plainHolds > 0);
 }
 
 void KTBlendingThread::ResetBusyFlags()

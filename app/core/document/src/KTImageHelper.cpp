@@ -1,5 +1,6 @@
 #include "KTImageHelper.h"
 
+#include "KTBlendingSuspension.h"
 #include "KTDocumentInterface.h"
 #include "KTDocumentLayerLockerForWrite.h"
 
@@ -289,9 +290,10 @@ void KTImageHelper::drawImage(KTDocumentInterface* document, unsigned layer, con
     if (mappedOffset)
         origin = applied.mapRect(QRectF(base)).topLeft() - QPointF(base.topLeft());
     const QPointF place = (own.isIdentity() && t.isIdentity()) ? QPointF(position) + m_offset : origin;
-    document->SuspendBlending(true, false);
-    document->SetLayerPosition(layer, place.toPoint());
-    document->SuspendBlending(false, false);
+    {
+        const KTBlendingSuspension suspension(document);
+        document->SetLayerPosition(layer, place.toPoint());
+    }
     document->SetTextPosition(layer, position);
     if (positionOnly)
         return;

@@ -11,7 +11,7 @@ VLBrushPainter::VLBrushPainter(QObject* parent)
     : QObject(parent)
 {
     qRegisterMetaType<Tablet::TabletProperties>("Tablet::TabletProperties");
-    qRegisterMetaType<QPainterPath*>("QPainterPath*");
+    qRegisterMetaType<QPainterPath>("QPainterPath");
 }
 
 VLBrushPainter::~VLBrushPainter()
@@ -61,7 +61,7 @@ void VLBrushPainter::LineTo(const QPointF& point, const Tablet::TabletProperties
 void VLBrushPainter::Path(const QPainterPath& path)
 {
     if (m_state == Painting)
-        emit InternalPath(new QPainterPath(path));
+        emit InternalPath(path);
 }
 
 void VLBrushPainter::End()

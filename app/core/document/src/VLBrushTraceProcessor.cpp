@@ -186,27 +186,24 @@ void VLBrushTraceProcessor::OnLineTo(const QPointF& point, const Tablet::TabletP
     StartTraceProcessing();
 }
 
-void VLBrushTraceProcessor::OnPath(QPainterPath* path)
+void VLBrushTraceProcessor::OnPath(const QPainterPath& path)
 {
-    if (path) {
-        bool dropped = false;
-        const QList<QPolygonF> polygons = path->toSubpathPolygons();
-        for (const QPolygonF& polygon : polygons) {
-            QPolygonF finite;
-            finite.reserve(polygon.size());
-            for (const QPointF& point : polygon) {
-                if (TracerPointIsFinite(point))
-                    finite.append(point);
-                else
-                    dropped = true;
-            }
-            if (!finite.isEmpty())
-                m_path.addPolygon(finite);
+    bool dropped = false;
+    const QList<QPolygonF> polygons = path.toSubpathPolygons();
+    for (const QPolygonF& polygon : polygons) {
+        QPolygonF finite;
+        finite.reserve(polygon.size());
+        for (const QPointF& point : polygon) {
+            if (TracerPointIsFinite(point))
+                finite.append(point);
+            else
+                dropped = true;
         }
-        if (dropped)
-            VL_LOG(QStringLiteral("Stroke points that are not finite were dropped."));
-        delete path;
+        if (!finite.isEmpty())
+            m_path.addPolygon(finite);
     }
+    if (dropped)
+        VL_LOG(QStringLiteral("Stroke points that are not finite were dropped."));
     StartTraceProcessing();
 }
 

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <functional>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -103,10 +104,57 @@ TEST(KTBlendingThread, SuspensionDropsRequestsAndForcedSuspensionHolds)
     EXPECT_TRUE(document.Composed().isEmpty());
 
     thread.SetSuspended(false, true);
-    thread.SetSuspended(true, false); // ignored once a forced state is stored
     thread.PostBlendRect(QRect(2, 2, 5, 5));
     ASSERT_TRUE(composed.wait(kThreadWaitMs));
     EXPECT_EQ(document.Composed(), QList<QRect>{QRect(2, 2, 5, 5)});
+}
+
+// Plain and forced holds nest, each kind on its own: a release undoes one
+// hold of its own kind, never the other's (nor a hold to come), and a
+// rectangle asked for while any hold remains is never composed.
+TEST(KTBlendingThread, PlainAndForcedHoldsNestIndependently)
+{
+    struct Call
+    {
+        bool suspend;
+        bool force;
+    };
+    const Call plainHold{true, false}, plainRelease{false, false};
+    const Call forcedHold{true, true}, forcedRelease{false, true};
+    struct Case
+    {
+        const char* name;
+        std::vector<Call> calls;
+        std::vector<Call> resume; // lifts what the calls left held
+    } cases[] = {
+        {"plain hold after a forced hold and its release", {forcedHold, forcedRelease, plainHold}, {plainRelease}},
+        {"forced release under a plain hold", {plainHold, forcedHold, forcedRelease}, {plainRelease}},
+        {"plain release under a forced hold", {forcedHold, plainHold, plainRelease}, {forcedRelease}},
+        {"nested plain holds", {plainHold, plainHold, plainRelease}, {plainRelease}},
+        {"stray releases before a plain hold", {plainRelease, forcedRelease, plainHold}, {plainRelease}},
+        {"both kinds held", {forcedHold, plainHold}, {forcedRelease, plainRelease}},
+        {"both kinds released", {forcedHold, plainHold, forcedRelease, plainRelease}, {}},
+    };
+    for (const Case& c : cases) {
+        FakeDocument document;
+        KTBlendingThread thread(&document);
+        QSignalSpy composed(&document, &FakeDocument::CompositionChanged);
+        for (const Call& call : c.calls)
+            thread.SetSuspended(call.suspend, call.force);
+        const bool held = !c.resume.empty();
+        EXPECT_EQ(thread.IsSuspended(), held) << c.name;
+        thread.PostBlendRect(QRect(1, 1, 5, 5));
+        if (held) {
+            Sync(thread, document);
+            EXPECT_TRUE(document.Composed().isEmpty()) << c.name;
+            for (const Call& call : c.resume)
+                thread.SetSuspended(call.suspend, call.force);
+            EXPECT_FALSE(thread.IsSuspended()) << c.name;
+            thread.PostBlendRect(QRect(2, 2, 5, 5));
+        }
+        ASSERT_TRUE(composed.wait(kThreadWaitMs)) << c.name;
+        EXPECT_EQ(document.Composed(), QList<QRect>{held ? QRect(2, 2, 5, 5) : QRect(1, 1, 5, 5)}) << c.name;
+    }
 }
 
 TEST(KTBlendingThread, BlockedStylizationWaitsForTheRelease)

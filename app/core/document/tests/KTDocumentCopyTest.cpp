@@ -4,6 +4,7 @@
 #include "DocumentTestSupport.h"
 
 #include "GuideItem.h"
+#include "KTBlendingSuspension.h"
 #include "KTPathsListModel.h"
 #include "SolidColorFillLayerData.h"
 
@@ -224,6 +225,41 @@ TEST_F(KTDocumentCopyTest, SuspendedBlendingDropsRequestsUntilResumed)
     document->SuspendBlending(false, true);
     document->BlendRect(QRect(0, 0, 5, 5));
     EXPECT_EQ(TakeRequests(document), QList<QRect>{QRect(0, 0, 5, 5)});
+    // After a forced hold and its release (a file read), the plain holds of
+    // commands still hold.
+    document->SuspendBlending(true, false);
+    document->BlendRect(QRect(1, 1, 5, 5));
+    EXPECT_TRUE(TakeRequests(document).isEmpty());
+    document->SuspendBlending(false, false);
+    document->BlendRect(QRect(2, 2, 5, 5));
+    EXPECT_EQ(TakeRequests(document), QList<QRect>{QRect(2, 2, 5, 5)});
+}
+
+// The guard holds its own kind for its life and resumes it on every way
+// out, a throw included, leaving a hold of the other kind in place.
+TEST_F(KTDocumentCopyTest, TheBlendingSuspensionGuardResumesItsOwnKind)
+{
+    for (const auto kind : {KTBlendingSuspension::Plain, KTBlendingSuspension::Forced}) {
+        KTDocumentInterface* document = NewDocument();
+        try {
+            const KTBlendingSuspension suspension(document, kind);
+            document->BlendRect(QRect(0, 0, 5, 5));
+            EXPECT_TRUE(TakeRequests(document).isEmpty()) << kind;
+            throw 1;
+        } catch (int) {
+        }
+        document->BlendRect(QRect(1, 1, 5, 5));
+        EXPECT_EQ(TakeRequests(document), QList<QRect>{QRect(1, 1, 5, 5)}) << kind;
+
+        const bool otherForced = kind == KTBlendingSuspension::Plain;
+        document->SuspendBlending(true, otherForced);
+        {
+            const KTBlendingSuspension suspension(document, kind);
+        }
+        document->BlendRect(QRect(2, 2, 5, 5));
+        EXPECT_TRUE(TakeRequests(document).isEmpty()) << kind;
+        document->SuspendBlending(false, otherForced);
+    }
 }
 
 // A changed layer style restyles the composite: the layers are unchanged,

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace VLStrokeTest;
 
 namespace {
@@ -165,6 +167,37 @@ TEST(VLBrushPainter, WaitForFinishedTakesTheCompletionAndTheQueuedOneEmitsNothin
     EXPECT_EQ(rig.finished.count(), 2);
     ASSERT_TRUE(rig.Finish());
     EXPECT_EQ(rig.finished.count(), 3);
+}
+
+// A path still queued for the tracer when the painter goes is freed with its
+// request (the address sanitizer's leak check reports a lost one). The
+// tracer's thread is stopping while it holds the path back, so the request
+// is never delivered.
+TEST(VLBrushPainter, APathStillQueuedAtTheDestructionIsFreed)
+{
+    RecordingBrush brush;
+    auto rig = std::make_unique<PainterRig<PaintingTracer>>(&brush);
+    rig->painter.Begin();
+    rig->tracer->Barrier();
+    QSemaphore entered;
+    QSemaphore open;
+    QMetaObject::invokeMethod(
+        rig->tracer,
+        [&]() {
+            QThread::currentThread()->quit();
+            entered.release();
+            open.acquire();
+        },
+        Qt::QueuedConnection);
+    ASSERT_TRUE(entered.tryAcquire(1, 10000));
+
+    QPainterPath path(QPointF(1, 1));
+    path.lineTo(QPointF(30, 1));
+    rig->painter.Path(path);
+    QPointer<PaintingTracer> tracer(rig->tracer);
+    open.release();
+    rig.reset();
+    EXPECT_TRUE(tracer.isNull());
 }
 
 TEST(VLBrushPainter, SmoothingParameters)

@@ -15,8 +15,10 @@ public:
     // Recompose the rectangle; a null rectangle is the whole canvas. Dropped
     // while rectangle updates are suspended.
     virtual void PostBlendRect(const QRect& rect) = 0;
-    // Hold or resume rectangle updates; a forced state is changed only by
-    // another forced call.
+    // Hold or resume rectangle updates. Plain and forced holds nest, each
+    // kind on its own: a resume undoes one hold of its own kind (none if
+    // that kind holds nothing), and updates stay held while any hold of
+    // either kind remains. Pair each hold with its resume in a scope guard.
     virtual void SetSuspended(bool suspend, bool force) = 0;
     // Reports the thread idle (InBlending(false), Stylizing(false)).
     virtual void ResetBusyFlags() = 0;

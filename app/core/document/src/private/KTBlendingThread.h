@@ -109,9 +109,14 @@ private:
     Operation* m_worker = nullptr;
     mutable QMutex m_logMutex;
     QList<QRect> m_posted;
-    // Set on the GUI thread, read by requests from any thread.
+    // The holds of each kind, counted apart so that the two nest
+    // independently; rectangles are dropped while either count is above
+    // zero. Set on the GUI thread, the state read by requests from any
+    // thread.
+    std::mutex m_holdMutex;
+    int m_plainHolds = 0;
+    int m_forcedHolds = 0;
     std::atomic<bool> m_suspended{false};
-    std::atomic<bool> m_forced{false};
 };
 
 class KTBlendingThreadOperation : public QObject
