@@ -191,7 +191,13 @@ VLNavigatorPanel::VLNavigatorPanel(QWidget* parent) : QWidget(parent, Qt::Tool)
             qOverload<int>(&CameraView::SetGridType));
 }
 
-VLNavigatorPanel::~VLNavigatorPanel() = default;
+VLNavigatorPanel::~VLNavigatorPanel()
+{
+    // A view among the panel's own children goes after this body, while the
+    // panel's displays are already gone: it must find nobody listening.
+    if (VLDocumentView* view = m_view.data())
+        disconnect(view, nullptr, this, nullptr);
+}
 
 void VLNavigatorPanel::ConnectView(bool connecting)
 {

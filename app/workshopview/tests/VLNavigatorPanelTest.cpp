@@ -323,3 +323,23 @@ TEST_F(NavigatorPanelTest, AViewDeletedUnannouncedLeavesThePanelEmpty)
 }
 
 } // namespace
+
+namespace {
+
+// A panel that goes with the view it follows among its own children (its
+// displays are gone by the time the view leaves) hears nothing from it.
+TEST_F(NavigatorPanelTest, APanelGoingWithAFollowedChildViewHearsNothingFromIt)
+{
+    VLDocumentView* view = ShownView();
+    for (auto& held : views)
+        if (held.get() == view)
+            (void)held.release();
+    view->setParent(panel.get());
+    panel->SetSourceView(view);
+    SettleRenders();
+    QPointer<VLDocumentView> watched(view);
+    panel.reset();
+    EXPECT_TRUE(watched.isNull());
+}
+
+} // namespace
