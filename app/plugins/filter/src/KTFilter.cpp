@@ -700,17 +700,24 @@ void KTFilter::AcceptProcessing()
     if (m_finalTimer.isActive())
         OnFinalTimer();
     if (!widget->WaitForProcessingFinished(false)) {
-        m_state = Finishing;
-        connect(widget, &KTFilterWidgetBase::Finished, this, &KTFilter::OnAcceptFinished, Qt::UniqueConnection);
-        if (KTDocumentInterface* document = CurrentDocument())
-            if (!document->GetLockState())
-                document->Lock();
-        if (KestAppKeyHook* hook = KestAppKeyHook::instance())
-            hook->DisableAllRegisteredShortcuts();
+        FinishLater(widget, &KTFilter::OnAcceptFinished);
         return;
     }
     FinishAccept(1);
     SendStatistics(1);
+}
+
+void KTFilter::FinishLater(KTFilterWidgetBase* widget, void (KTFilter::*finished)(int))
+{
+    // The run still under way ends the dialog when it finishes; until then
+    // the document and the shortcuts stay out of the user's reach.
+    m_state = Finishing;
+    connect(widget, &KTFilterWidgetBase::Finished, this, finished, Qt::UniqueConnection);
+    if (KTDocumentInterface* document = CurrentDocument())
+        if (!document->GetLockState())
+            document->Lock();
+    if (KestAppKeyHook* hook = KestAppKeyHook::instance())
+        hook->DisableAllRegisteredShortcuts();
 }
 
 void KTFilter::OnAcceptFinished(int code)
@@ -725,13 +732,7 @@ void KTFilter::RejectProcessing()
     if (!widget)
         return;
     if (!widget->WaitForProcessingFinished(true)) {
-        m_state = Finishing;
-        connect(widget, &KTFilterWidgetBase::Finished, this, &KTFilter::OnRejectFinished, Qt::UniqueConnection);
-        if (KTDocumentInterface* document = CurrentDocument())
-            if (!document->GetLockState())
-                document->Lock();
-        if (KestAppKeyHook* hook = KestAppKeyHook::instance())
-            hook->DisableAllRegisteredShortcuts();
+        FinishLater(widget, &KTFilter::OnRejectFinished);
         return;
     }
     FinishReject(0);

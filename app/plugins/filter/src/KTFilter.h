@@ -151,6 +151,7 @@ public slots:
     void OnImageReady();
     void OnAcceptFinished(int code);
     void OnRejectFinished(int code);
+    void FinishLater(KTFilterWidgetBase* widget, void (KTFilter::*finished)(int));
     void OnApplyLast();
     void OnAccepted();
     void OnRejected();
