@@ -151,7 +151,6 @@ public slots:
     void OnImageReady();
     void OnAcceptFinished(int code);
     void OnRejectFinished(int code);
-    void FinishLater(KTFilterWidgetBase* widget, void (KTFilter::*finished)(int));
     void OnApplyLast();
     void OnAccepted();
     void OnRejected();
@@ -167,6 +166,8 @@ protected:
     uint SelectedLayer() const;
 
 private:
+    // Holds the dialog until the run under way finishes, then calls finished.
+    void FinishLater(KTFilterWidgetBase* widget, void (KTFilter::*finished)(int));
     std::shared_ptr<KTFilterSession> FindSession(const QString& session) const;
     void OpenDialog();
     void CloseDialog();
