@@ -77,10 +77,13 @@ void KTDocumentParamProxyObject::customEvent(QEvent* event)
 
 void KTDocumentParamProxyObject::ApplyCollected()
 {
+    // A batch the worker has already taken counts as well: until it has
+    // set its values on their layers, a caller that found nothing left to
+    // take would read the old ones. ApplyPending waits for that batch.
     bool pending;
     {
         QReadLocker locker(&m_pendingLock);
-        pending = !m_pending.isEmpty();
+        pending = !m_pending.isEmpty() || !m_applying.isEmpty();
     }
     if (pending)
         ApplyPending();

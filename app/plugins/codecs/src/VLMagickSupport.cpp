@@ -171,20 +171,29 @@ QString ConfigurationFolder()
 
 void Initialize()
 {
-    const QString folder = ConfigurationFolder();
-    if (!folder.isEmpty()) {
-        // The library takes its coder modules only from this variable when it
-        // is set, so the system's module folder follows the program's.
-        const QByteArray coders = QStringLiteral("%1:%2").arg(folder, QStringLiteral(VL_MAGICK_CODER_PATH)).toUtf8();
-        qputenv("MAGICK_CODER_MODULE_PATH", coders);
-        qputenv("MAGICK_CONFIGURE_PATH", folder.toUtf8());
-    }
-    // Before the library allocates anything, and only once: blocks made by
-    // one pair of methods must go back to the same pair.
-    static std::once_flag memory;
-    std::call_once(memory, [] { MagickCore::SetMagickAlignedMemoryMethods(AcquireBlock, RelinquishBlock); });
-    Magick::InitializeMagick(nullptr);
-    MagickCore::SetFatalErrorHandler(FatalErrorHandler);
+    // Once per process, and every caller waits until it is done: the
+    // library reads its configuration folders the first time anything asks
+    // for a policy, so a reader on another thread that came first would
+    // leave the process with the system's limits alone; and setting the
+    // variables again while other threads read the environment is a race.
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const QString folder = ConfigurationFolder();
+        if (!folder.isEmpty()) {
+            // The library takes its coder modules only from this variable
+            // when it is set, so the system's module folder follows the
+            // program's.
+            const QByteArray coders =
+                QStringLiteral("%1:%2").arg(folder, QStringLiteral(VL_MAGICK_CODER_PATH)).toUtf8();
+            qputenv("MAGICK_CODER_MODULE_PATH", coders);
+            qputenv("MAGICK_CONFIGURE_PATH", folder.toUtf8());
+        }
+        // Before the library allocates anything: blocks made by one pair of
+        // methods must go back to the same pair.
+        MagickCore::SetMagickAlignedMemoryMethods(AcquireBlock, RelinquishBlock);
+        Magick::InitializeMagick(nullptr);
+        MagickCore::SetFatalErrorHandler(FatalErrorHandler);
+    });
 }
 
 QString DetectReadCoder(const QByteArray& head, const QString& suffix)

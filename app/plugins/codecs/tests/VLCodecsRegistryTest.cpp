@@ -194,6 +194,10 @@ TEST(VLCodecsRegistryTest, TheContainerMakesAndReleasesThePlugin)
     // The library was pointed at the folder beside the program.
     EXPECT_TRUE(qEnvironmentVariable("MAGICK_CONFIGURE_PATH").endsWith(QStringLiteral("/IM")));
     EXPECT_TRUE(qEnvironmentVariable("MAGICK_CODER_MODULE_PATH").startsWith(qEnvironmentVariable("MAGICK_CONFIGURE_PATH")));
+    // And its limits are the program's: the system's policy (16000 pixels a
+    // side) refuses pictures documents may have.
+    EXPECT_GE(MagickCore::GetMagickResourceLimit(MagickCore::WidthResource), 30000u);
+    EXPECT_GE(MagickCore::GetMagickResourceLimit(MagickCore::HeightResource), 30000u);
 }
 
 class VLCodecsFileManagerTest : public VLCodecsDocumentTest

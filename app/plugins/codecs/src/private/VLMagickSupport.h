@@ -24,7 +24,8 @@ namespace VLMagickSupport {
 
 // Points the library at the folder "IM" beside the program (its policy
 // there, then the system's; the system's coder modules after that folder's)
-// and initialises it. Safe to call again.
+// and initialises it, once per process; callers on other threads wait
+// for the first. Call it before anything else touches the library.
 void Initialize();
 // The folder "IM" beside the program file; empty without arguments.
 QString ConfigurationFolder();
