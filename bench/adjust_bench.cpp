@@ -2,7 +2,9 @@
 // processing template's Run for the tone adjustments, without and with a
 // selection over half the image, beside OpenCV on the same pixels with the
 // same thread count (cv::LUT with the same table for the tone maps,
-// cv::threshold, cv::bitwise_not, cv::cvtColor to grey).
+// cv::threshold, cv::bitwise_not, cv::cvtColor to grey), and with the
+// selection OpenCV blends its result over the source by the same selection
+// (cv::blendLinear).
 //
 //   adjust_bench [--write-image FILE]   (raw BGRA bytes for the script's peers)
 
@@ -76,6 +78,45 @@ const cv::Mat& PhotoMat()
     return mat;
 }
 
+// The half selection as OpenCV blends by it: the weight of the processed
+// pixel and of the source pixel, made once outside every measurement.
+struct SelectionWeights
+{
+    cv::Mat taken, kept, mask;
+};
+
+const SelectionWeights& SelectionMats()
+{
+    static SelectionWeights weights;
+    if (weights.taken.empty()) {
+        weights.mask.create(kAdjHeight, kAdjWidth, CV_8UC1);
+        std::vector<KTRGBA32i> row(kAdjWidth);
+        for (int y = 0; y < kAdjHeight; ++y) {
+            HalfSelection().ReadLine(y, 0, row.data(), kAdjWidth * 4);
+            for (int x = 0; x < kAdjWidth; ++x)
+                weights.mask.at<uchar>(y, x) = row[size_t(x)].a();
+        }
+        weights.mask.convertTo(weights.taken, CV_32FC1, 1.0 / 255.0);
+        weights.kept = 1.0 - weights.taken;
+    }
+    return weights;
+}
+
+// What the template does with a selection, done with OpenCV: the processed
+// picture weighted by the selection over the source (cv::blendLinear, the
+// library's per-pixel weighted blend, which keeps partial selections as
+// the template does); a four-channel result whatever the operation gave.
+void ComposeBySelectionCv(const cv::Mat& processed, cv::Mat& four, cv::Mat& out)
+{
+    const cv::Mat* source = &processed;
+    if (processed.channels() == 1) {
+        cv::cvtColor(processed, four, cv::COLOR_GRAY2BGRA);
+        source = &four;
+    }
+    const SelectionWeights& w = SelectionMats();
+    cv::blendLinear(*source, PhotoMat(), w.taken, w.kept, out);
+}
+
 void ReportPixels(benchmark::State& state)
 {
     const double pixels = double(kAdjWidth) * kAdjHeight;
@@ -114,13 +155,17 @@ cv::Mat LutOf(const VLTableTransformation& t)
     return lut;
 }
 
+// Argument 1: with the selection composed as the template composes it.
 void RunLut(benchmark::State& state, const VLTableTransformation& t)
 {
+    const bool selected = state.range(0) != 0;
     const cv::Mat lut = LutOf(t);
-    cv::Mat out;
+    cv::Mat out, four, composed;
     for (auto _ : state) {
         cv::LUT(PhotoMat(), lut, out);
-        benchmark::DoNotOptimize(out.data);
+        if (selected)
+            ComposeBySelectionCv(out, four, composed);
+        benchmark::DoNotOptimize(selected ? composed.data : out.data);
     }
     ReportPixels(state);
 }
@@ -147,31 +192,40 @@ void BM_OpenCV_LUT_Posterize(benchmark::State& s) { RunLut(s, KTPosterizeTransfo
 
 void BM_OpenCV_Threshold(benchmark::State& state)
 {
-    cv::Mat grey, out;
+    const bool selected = state.range(0) != 0;
+    cv::Mat grey, out, four, composed;
     for (auto _ : state) {
         cv::cvtColor(PhotoMat(), grey, cv::COLOR_BGRA2GRAY);
         cv::threshold(grey, out, 127, 255, cv::THRESH_BINARY);
-        benchmark::DoNotOptimize(out.data);
+        if (selected)
+            ComposeBySelectionCv(out, four, composed);
+        benchmark::DoNotOptimize(selected ? composed.data : out.data);
     }
     ReportPixels(state);
 }
 
 void BM_OpenCV_Invert(benchmark::State& state)
 {
-    cv::Mat out;
+    const bool selected = state.range(0) != 0;
+    cv::Mat out, four, composed;
     for (auto _ : state) {
         cv::bitwise_not(PhotoMat(), out);
-        benchmark::DoNotOptimize(out.data);
+        if (selected)
+            ComposeBySelectionCv(out, four, composed);
+        benchmark::DoNotOptimize(selected ? composed.data : out.data);
     }
     ReportPixels(state);
 }
 
 void BM_OpenCV_Desaturate(benchmark::State& state)
 {
-    cv::Mat out;
+    const bool selected = state.range(0) != 0;
+    cv::Mat out, four, composed;
     for (auto _ : state) {
         cv::cvtColor(PhotoMat(), out, cv::COLOR_BGRA2GRAY);
-        benchmark::DoNotOptimize(out.data);
+        if (selected)
+            ComposeBySelectionCv(out, four, composed);
+        benchmark::DoNotOptimize(selected ? composed.data : out.data);
     }
     ReportPixels(state);
 }
@@ -211,7 +265,7 @@ VL_ADJUST_ROW(BM_Posterize);
 VL_ADJUST_ROW(BM_Threshold);
 VL_ADJUST_ROW(BM_Invert);
 VL_ADJUST_ROW(BM_Desaturate);
-#define VL_PEER_ROW(name) BENCHMARK(name)->UseRealTime()->Unit(benchmark::kMillisecond)
+#define VL_PEER_ROW(name) VL_ADJUST_ROW(name)
 VL_PEER_ROW(BM_OpenCV_LUT_Levels);
 VL_PEER_ROW(BM_OpenCV_LUT_Curves);
 VL_PEER_ROW(BM_OpenCV_LUT_BrightnessContrast);
@@ -241,6 +295,7 @@ int main(int argc, char** argv)
     Photo();
     HalfSelection();
     PhotoMat();
+    SelectionMats();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;
