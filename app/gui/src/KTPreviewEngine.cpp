@@ -207,7 +207,7 @@ void KTPreviewEngine::OnProgressTimer()
     auto* dialog = new KTOperationProgressDlg;
     dialog->SetAutoAccept(false);
     dialog->SetProgressRange(0, 0);
-    dialog->SetProgressLabel(tr("Processing..."));
+    dialog->SetProgressLabel(m_progressLabel.isEmpty() ? tr("Processing...") : m_progressLabel);
     dialog->SetCancelButtonVisible(true);
     connect(dialog, &KTDialog::Rejected, this, &KTPreviewEngine::CancelProcessing);
     m_progressDialog = dialog;
