@@ -1,4 +1,4 @@
-// The tone adjustment widgets in dialog mode, as the adjustment dialogs show
+// The tone and selective colour widgets in dialog mode, as the adjustment dialogs show
 // them; the threshold widget with the histogram of a sample picture.
 
 #include "KTBrightnessContrastWidget.h"
@@ -6,6 +6,7 @@
 #include "KTGammaCorrectionWidget.h"
 #include "KTPosterizeWidget.h"
 #include "KTThresholdWidget.h"
+#include "VLSelectiveColorsWidget.h"
 
 #include <HistogramWidget.h>
 #include <VLGallery.h>
@@ -63,6 +64,7 @@ VLGallery::Registrar toneEntries(QStringLiteral("tone"), [] {
         {QStringLiteral("exposure"), [] { return ToneDialog<KTExposureWidget>(); }, nullptr, 100},
         {QStringLiteral("posterize"), [] { return ToneDialog<KTPosterizeWidget>(); }, nullptr, 80},
         {QStringLiteral("threshold"), ThresholdDialog, ShootThreshold, 200},
+        {QStringLiteral("selective-colors"), [] { return ToneDialog<VLSelectiveColorsWidget>(); }, nullptr, 200},
     };
 });
 
