@@ -28,15 +28,15 @@ public:
     void ProcessRow(KTRGBA32i* pixels, int count) const override;
 
 private:
-    // Active ranges only: their index and the shifts (value x 255 x 256,
-    // rounded) of red, green and blue by the old value.
-    struct Range
-    {
-        int index = 0;
-        std::array<std::array<qint32, 256>, 3> shift{};
-    };
-    std::array<Range, SelectiveParamsList::RangeCount> m_ranges;
-    int m_active = 0;
+    // The shifts (value x 255 x 256, rounded) of red, green and blue of each
+    // range by the old value; zero for a neutral range. A pixel belongs to
+    // one primary and one secondary hue range at most, so it reads two hue
+    // tables (when any hue range is active) and the active tone ranges'.
+    using Table = std::array<std::array<qint32, 256>, 3>;
+    std::array<Table, SelectiveParamsList::RangeCount> m_shift{};
+    bool m_hueActive = false;
+    std::array<int, 3> m_tones{};
+    int m_toneCount = 0;
 };
 
 // The preview's and the layers' form.

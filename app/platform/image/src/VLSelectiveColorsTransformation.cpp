@@ -23,42 +23,65 @@ VLSelectiveColorsTransformation::VLSelectiveColorsTransformation(const Selective
         const SelectiveParams& range = p.list.at(index);
         if (range.IsNeutral())
             continue;
-        Range& out = m_ranges[std::size_t(m_active++)];
-        out.index = index;
+        if (index < 6)
+            m_hueActive = true;
+        else
+            m_tones[std::size_t(m_toneCount++)] = index;
         // Cyan is the ink of red, magenta of green, yellow of blue.
         const int inks[3] = {range.cyan, range.magenta, range.yellow};
         for (int channel = 0; channel < 3; ++channel)
             for (int v = 0; v < 256; ++v)
-                out.shift[std::size_t(channel)][std::size_t(v)] = qint32(std::lround(
+                m_shift[std::size_t(index)][std::size_t(channel)][std::size_t(v)] = qint32(std::lround(
                     kShiftScale * Shift(v / 255.0, inks[channel] / 100.0, range.black / 100.0, relative)));
     }
 }
 
-std::array<int, SelectiveParamsList::RangeCount> VLSelectiveColorsTransformation::Weights(int r, int g, int b)
+namespace {
+
+// The nine weights without a branch (a photograph's hues change from pixel
+// to pixel, so branches would mostly guess wrong).
+// Fills the nine weights; answers the primary and the secondary range.
+inline void SelectiveWeights(int r, int g, int b, int* w, int* primaryRange = nullptr, int* secondaryRange = nullptr)
 {
     const int hi = std::max(r, std::max(g, b));
     const int lo = std::min(r, std::min(g, b));
     const int mid = r + g + b - hi - lo;
-    std::array<int, SelectiveParamsList::RangeCount> w{};
     // A primary range by the largest channel, a secondary one by the
     // smallest (its complement); ties give 0 either way.
     const int primary = hi - mid;
     const int secondary = mid - lo;
-    if (r == hi)
-        w[0] = primary;
-    else if (g == hi)
-        w[2] = primary;
-    else
-        w[4] = primary;
-    if (b == lo)
-        w[1] = secondary;
-    else if (r == lo)
-        w[3] = secondary;
-    else
-        w[5] = secondary;
+    const bool redHigh = r == hi;
+    const bool greenHigh = !redHigh && g == hi;
+    const bool blueLow = b == lo;
+    const bool redLow = !blueLow && r == lo;
+    w[0] = redHigh ? primary : 0;
+    w[2] = greenHigh ? primary : 0;
+    w[4] = !redHigh && !greenHigh ? primary : 0;
+    w[1] = blueLow ? secondary : 0;
+    w[3] = redLow ? secondary : 0;
+    w[5] = !blueLow && !redLow ? secondary : 0;
     w[6] = std::max(0, 2 * lo - 255);
     w[7] = 255 - (std::abs(hi - 128) + std::abs(lo - 128));
     w[8] = std::max(0, 255 - 2 * hi);
+    if (primaryRange)
+        *primaryRange = redHigh ? 0 : greenHigh ? 2 : 4;
+    if (secondaryRange)
+        *secondaryRange = blueLow ? 1 : redLow ? 3 : 5;
+}
+
+// The channel after its summed weighted shifts, rounded and clamped.
+inline quint32 ShiftedChannel(int v, int sum)
+{
+    const int delta = sum >= 0 ? (sum + kShiftDivisor / 2) / kShiftDivisor : -((-sum + kShiftDivisor / 2) / kShiftDivisor);
+    return quint32(std::min(255, std::max(0, v + delta)));
+}
+
+} // namespace
+
+std::array<int, SelectiveParamsList::RangeCount> VLSelectiveColorsTransformation::Weights(int r, int g, int b)
+{
+    std::array<int, SelectiveParamsList::RangeCount> w{};
+    SelectiveWeights(r, g, b, w.data());
     return w;
 }
 
@@ -74,33 +97,40 @@ double VLSelectiveColorsTransformation::Shift(double v, double ink, double black
 
 void VLSelectiveColorsTransformation::Apply(KTRGBA32i& pixel) const
 {
-    if (m_active == 0)
-        return;
-    const quint32 value = pixel.value;
-    const int c[3] = {int((value >> 16) & 0xFF), int((value >> 8) & 0xFF), int(value & 0xFF)};
-    const std::array<int, SelectiveParamsList::RangeCount> w = Weights(c[0], c[1], c[2]);
-    int sum[3] = {0, 0, 0};
-    for (int i = 0; i < m_active; ++i) {
-        const Range& range = m_ranges[std::size_t(i)];
-        const int weight = w[std::size_t(range.index)];
-        if (weight == 0)
-            continue;
-        for (int ch = 0; ch < 3; ++ch)
-            sum[ch] += weight * range.shift[std::size_t(ch)][std::size_t(c[ch])];
-    }
-    quint32 out = value & 0xFF000000u;
-    for (int ch = 0; ch < 3; ++ch) {
-        const int s = sum[ch];
-        const int delta = s >= 0 ? (s + kShiftDivisor / 2) / kShiftDivisor : -((-s + kShiftDivisor / 2) / kShiftDivisor);
-        out |= quint32(std::min(255, std::max(0, c[ch] + delta))) << (16 - 8 * ch);
-    }
-    pixel.value = out;
+    VLSelectiveColorsTransformation::ProcessRow(&pixel, 1);
 }
 
+// The pixel rule lives in this loop itself, so a row makes no call per pixel.
 void VLSelectiveColorsTransformation::ProcessRow(KTRGBA32i* pixels, int count) const
 {
-    if (m_active == 0)
+    if (!m_hueActive && m_toneCount == 0)
         return;
-    for (int i = 0; i < count; ++i)
-        Apply(pixels[i]);
+    const bool hue = m_hueActive;
+    const int tones = m_toneCount;
+    for (int p = 0; p < count; ++p) {
+        const quint32 value = pixels[p].value;
+        const std::size_t r = (value >> 16) & 0xFF, g = (value >> 8) & 0xFF, b = value & 0xFF;
+        int w[SelectiveParamsList::RangeCount];
+        int primary = 0, secondary = 1;
+        SelectiveWeights(int(r), int(g), int(b), w, &primary, &secondary);
+        int sumR = 0, sumG = 0, sumB = 0;
+        if (hue) {
+            const Table& tp = m_shift[std::size_t(primary)];
+            const Table& ts = m_shift[std::size_t(secondary)];
+            const int wp = w[primary], ws = w[secondary];
+            sumR = wp * tp[0][r] + ws * ts[0][r];
+            sumG = wp * tp[1][g] + ws * ts[1][g];
+            sumB = wp * tp[2][b] + ws * ts[2][b];
+        }
+        for (int i = 0; i < tones; ++i) {
+            const int index = m_tones[std::size_t(i)];
+            const Table& t = m_shift[std::size_t(index)];
+            const int weight = w[index];
+            sumR += weight * t[0][r];
+            sumG += weight * t[1][g];
+            sumB += weight * t[2][b];
+        }
+        pixels[p].value = (value & 0xFF000000u) | (ShiftedChannel(int(r), sumR) << 16) |
+                          (ShiftedChannel(int(g), sumG) << 8) | ShiftedChannel(int(b), sumB);
+    }
 }
