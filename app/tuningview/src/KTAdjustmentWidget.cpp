@@ -135,7 +135,6 @@ void KTAdjustmentWidget::SetImage(const VLImageRGBA32& source, const VLImageRGBA
     d->offset = offset;
     d->boundingRect = boundingRect;
     d->engineHasSource = false;
-    d->engine.Clear();
     StartProcessing();
     emit SourceChanged();
 }

@@ -201,6 +201,26 @@ TEST_F(AdjustmentWidgetTest, ClearDataKeepsTheSelectionAndAnEmptySourceStartsNot
     EXPECT_EQ(panel.findChild<QProgressBar*>(), nullptr);
 }
 
+// A new source after ClearData, while the old job still runs, gets its own
+// preview once that job ends.
+TEST_F(AdjustmentWidgetTest, ANewSourceAfterClearDataPreviewsWhileTheOldJobEnds)
+{
+    jobs.Hold();
+    Pause();
+    ASSERT_TRUE(jobs.started.tryAcquire(1, 10000));
+    widget.ClearData();
+    VLImageRGBA32 next(4, 4);
+    next.Fill(KTRGBA32i(50, 0, 0).value);
+    widget.SetImage(next, VLImageRGBA32(), QPoint(), QRect());
+    Pause();
+    QSignalSpy ready(&widget, &KTAdjustmentWidget::ImageReady);
+    KTPreviewEngine::SetRunHook({});
+    jobs.gate.release();
+    ASSERT_TRUE(ready.wait(10000));
+    EXPECT_EQ(widget.AdjustedImage().Size(), QSize(4, 4));
+    EXPECT_EQ(Red(), 51);
+}
+
 // A widget destroyed while its job runs cancels and waits for it.
 TEST(AdjustmentWidgetLifetimeTest, DestroyingTheWidgetDuringAJobWaitsForIt)
 {
