@@ -2,14 +2,16 @@
 // processing template's Run for the tone adjustments, without and with a
 // selection over half the image, beside OpenCV on the same pixels with the
 // same thread count (cv::LUT with the same table for the tone maps,
-// cv::threshold, cv::bitwise_not, cv::cvtColor to grey), and with the
-// selection OpenCV blends its result over the source by the same selection
-// (cv::blendLinear).
+// cv::threshold, cv::bitwise_not, cv::cvtColor to grey; selective colour
+// beside cv::transform with a 3 x 3 colour matrix, the nearest plain
+// per-pixel colour map), and with the selection OpenCV blends its result
+// over the source by the same selection (cv::blendLinear).
 //
 //   adjust_bench [--write-image FILE]   (raw BGRA bytes for the script's peers)
 
 #include "KTAdjustmentProcessing.h"
 #include "KTToneTransformations.h"
+#include "VLSelectiveColorsTransformation.h"
 #include "VLBenchNoise.h"
 
 #include <benchmark/benchmark.h>
@@ -245,10 +247,38 @@ void RunRowLoop(benchmark::State& state, const T& transformation)
     state.counters["ns/px"] = benchmark::Counter(double(pixels.size()),
                                                  benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
+// Four active ranges, relative: a photograph touches the primary, the
+// secondary and the neutral ranges at once.
+SelectiveParamsList BenchSelective()
+{
+    SelectiveParamsList p;
+    p.list[0] = {30, -20, 10, 15};
+    p.list[1] = {-40, 0, 60, 0};
+    p.list[4] = {0, 25, -60, -30};
+    p.list[7] = {10, 10, -10, 20};
+    return p;
+}
+void BM_SelectiveColors(benchmark::State& s) { RunTemplate(s, VLSelectiveColorsTransformation(BenchSelective())); }
+
+void BM_OpenCV_Transform3x3(benchmark::State& state)
+{
+    static cv::Mat bgr;
+    if (bgr.empty())
+        cv::cvtColor(PhotoMat(), bgr, cv::COLOR_BGRA2BGR);
+    const cv::Matx33f m(0.9f, 0.05f, 0.05f, 0.1f, 0.8f, 0.1f, 0.02f, 0.08f, 0.9f);
+    cv::Mat out;
+    for (auto _ : state) {
+        cv::transform(bgr, out, m);
+        benchmark::DoNotOptimize(out.data);
+    }
+    ReportPixels(state);
+}
+
 void BM_RowLoop_Levels(benchmark::State& s) { RunRowLoop(s, KTLevelsTransformation(Levels4, LevelsOut, LevelsGammas)); }
 void BM_RowLoop_Threshold(benchmark::State& s) { RunRowLoop(s, KTThresholdRGB32(128)); }
 void BM_RowLoop_Invert(benchmark::State& s) { RunRowLoop(s, KTInvertTransformation()); }
 void BM_RowLoop_Desaturate(benchmark::State& s) { RunRowLoop(s, KTDesaturateTransformation()); }
+void BM_RowLoop_SelectiveColors(benchmark::State& s) { RunRowLoop(s, VLSelectiveColorsTransformation(BenchSelective())); }
 
 } // namespace
 
@@ -256,6 +286,7 @@ BENCHMARK(BM_RowLoop_Levels);
 BENCHMARK(BM_RowLoop_Threshold);
 BENCHMARK(BM_RowLoop_Invert);
 BENCHMARK(BM_RowLoop_Desaturate);
+BENCHMARK(BM_RowLoop_SelectiveColors);
 #define VL_ADJUST_ROW(name) BENCHMARK(name)->Arg(0)->Arg(1)->ArgName("selection")->UseRealTime()->Unit(benchmark::kMillisecond)
 VL_ADJUST_ROW(BM_Levels);
 VL_ADJUST_ROW(BM_Curves);
@@ -265,6 +296,7 @@ VL_ADJUST_ROW(BM_Posterize);
 VL_ADJUST_ROW(BM_Threshold);
 VL_ADJUST_ROW(BM_Invert);
 VL_ADJUST_ROW(BM_Desaturate);
+VL_ADJUST_ROW(BM_SelectiveColors);
 #define VL_PEER_ROW(name) VL_ADJUST_ROW(name)
 VL_PEER_ROW(BM_OpenCV_LUT_Levels);
 VL_PEER_ROW(BM_OpenCV_LUT_Curves);
@@ -274,6 +306,7 @@ VL_PEER_ROW(BM_OpenCV_LUT_Posterize);
 VL_PEER_ROW(BM_OpenCV_Threshold);
 VL_PEER_ROW(BM_OpenCV_Invert);
 VL_PEER_ROW(BM_OpenCV_Desaturate);
+BENCHMARK(BM_OpenCV_Transform3x3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

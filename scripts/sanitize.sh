@@ -53,6 +53,7 @@ VL_THREAD_TESTS=(
   filter_tests
   workshop_tests
   workshopview_tests
+  tuningview_tests
   shell_tests
   watchdog_tests
 )

@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QRect>
+#include <QString>
 #include <QTimer>
 
 #include <QPointer>
@@ -59,6 +60,8 @@ public:
     // result, 0 when cancel was asked here or by CancelProcessing.
     bool WaitForFinished(bool cancel);
     void CancelProcessing();
+    // The progress dialog's label ("Processing..." unless set).
+    void SetProgressLabel(const QString& label) { m_progressLabel = label; }
 
     const VLImageRGBA32& Source() const { return m_source; }
     const VLImageRGBA32& Result() const { return m_result; }
@@ -103,4 +106,5 @@ private:
     bool m_rerun = false;
     bool m_waiting = false;
     bool m_cancelAsked = false;
+    QString m_progressLabel;
 };

@@ -116,6 +116,9 @@ void KTPreviewEngine::SetSource(const VLImageRGBA32& source, const VLImageRGBA32
     m_maskOffset = maskOffset;
     m_selectedArea = selectedArea;
     m_hasResult = false;
+    // A new source is new work: a run cancelled for the old one (Clear)
+    // gives way to a run for this one once it ends.
+    m_cancelAsked = false;
     Restart();
 }
 
@@ -207,7 +210,7 @@ void KTPreviewEngine::OnProgressTimer()
     auto* dialog = new KTOperationProgressDlg;
     dialog->SetAutoAccept(false);
     dialog->SetProgressRange(0, 0);
-    dialog->SetProgressLabel(tr("Processing..."));
+    dialog->SetProgressLabel(m_progressLabel.isEmpty() ? tr("Processing...") : m_progressLabel);
     dialog->SetCancelButtonVisible(true);
     connect(dialog, &KTDialog::Rejected, this, &KTPreviewEngine::CancelProcessing);
     m_progressDialog = dialog;

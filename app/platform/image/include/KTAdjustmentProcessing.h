@@ -172,6 +172,12 @@ public:
         : m_cancel(cancel), m_transformation(std::move(transformation))
     {
     }
+    // The same with a counting cancel flag (the preview engine's): set when
+    // not zero.
+    KTAdjustmentProcessingTemplate(const std::atomic<int>* cancel, I transformation)
+        : m_cancelCount(cancel), m_transformation(std::move(transformation))
+    {
+    }
 
     VLImageRGBA32 Run(JobData data)
     {
@@ -209,6 +215,8 @@ public:
         std::function<bool()> cancelled;
         if (m_cancel)
             cancelled = [this] { return m_cancel->load(std::memory_order_acquire); };
+        else if (m_cancelCount)
+            cancelled = [this] { return m_cancelCount->load(std::memory_order_acquire) != 0; };
         if (image.IsTiled())
             KTAdjustmentDetail::OwnTilesInParallel(image, data.image, area);
         m_transformation.Begin();
@@ -245,12 +253,14 @@ private:
         m_transformation.Begin();
         KTAdjustmentDetail::PassProcessor<I> processor(image, rect, m_transformation);
         processor.SetSource(source);
-        const bool done = VLIterativeProcess(processor, m_cancel, step);
+        const bool done = m_cancelCount ? VLIterativeProcess(processor, m_cancelCount, step)
+                                        : VLIterativeProcess(processor, m_cancel, step);
         m_transformation.End();
         return done;
     }
 
-    const std::atomic<bool>* m_cancel;
+    const std::atomic<bool>* m_cancel = nullptr;
+    const std::atomic<int>* m_cancelCount = nullptr;
     I m_transformation;
 };
 

@@ -1,0 +1,54 @@
+#pragma once
+
+// What the tuningview tests share: flat and tiled pictures, a gate that
+// holds preview jobs, and firing the widgets' timers by hand.
+
+#include <KTAdjustmentWidget.h>
+#include <KTPreviewEngine.h>
+#include <VLImage.h>
+
+#include <QCoreApplication>
+#include <QSemaphore>
+#include <QThreadPool>
+#include <QTimer>
+
+namespace TuningTest {
+
+// Every pixel different, on flat or tiled storage.
+inline VLImageRGBA32 Picture(int width, int height, bool tiled)
+{
+    VLImageRGBA32 flat(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            flat.SetPixel(x, y, KTRGBA32i(quint8(x * 7 + y), quint8(x + y * 5), quint8(x * 3 + y * 11), 255));
+    return tiled ? flat.Clone(true) : flat;
+}
+
+inline void Fire(QTimer* timer)
+{
+    QMetaObject::invokeMethod(timer, "timeout");
+}
+
+// Holds every preview job at its start until released.
+struct JobGate
+{
+    QSemaphore started;
+    QSemaphore gate;
+
+    void Hold()
+    {
+        KTPreviewEngine::SetRunHook([this] {
+            started.release();
+            gate.acquire();
+        });
+    }
+    ~JobGate()
+    {
+        KTPreviewEngine::SetRunHook({});
+        gate.release(100);
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+    }
+};
+
+} // namespace TuningTest
