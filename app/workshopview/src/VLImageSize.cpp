@@ -58,7 +58,8 @@ QDoubleSpinBox* ImageSizeField(QWidget* parent, const char* name)
 KTCommonComboBox* ImageSizeUnits(QWidget* parent, const char* name)
 {
     auto* list = ImageSizeNamed(new KTCommonComboBox(parent), name);
-    list->setFixedWidth(80);
+    // At least 80 wide, wider where the theme's font needs it for "percent".
+    list->setMinimumWidth(80);
     return list;
 }
 } // namespace
@@ -193,7 +194,7 @@ void VLImageSizePrivate::Build(QWidget* content)
     m_pWidthUnits = ImageSizeUnits(m_pDocumentSizeGroup, "m_pWidthUnits");
     m_pHeightUnits = ImageSizeUnits(m_pDocumentSizeGroup, "m_pHeightUnits");
     comboBox_2 = ImageSizeNamed(new QComboBox(m_pDocumentSizeGroup), "comboBox_2");
-    comboBox_2->setFixedWidth(80);
+    comboBox_2->setMinimumWidth(80);
     comboBox_2->addItem(ImageSizeText("pixels/inch"));
     comboBox_2->setEnabled(false);
     m_pConstrainProportions = ImageSizeNamed(new QLabel(m_pDocumentSizeGroup), "m_pConstrainProportions");
