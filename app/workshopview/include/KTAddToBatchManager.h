@@ -1,11 +1,12 @@
 #pragma once
 
 // Turns files and folders into input nodes of a batch document. A scan runs
-// on the global thread pool one folder level per pass: every path of a pass
-// is looked at on a worker (ScanFunctor), and each result is linked into the
-// tree on the GUI thread as it comes in, in sorted order, with the file
-// counts of the folders above it grown. A folder's contents become the next
-// pending pass. Only files of the writable formats (without the layered
+// on the global thread pool one folder level at a time: every path is looked
+// at on a worker (ScanFunctor), and each result is linked into the tree on
+// the GUI thread as it comes in, in sorted order, with the file counts of
+// the folders above it grown. A folder's contents become a pending pass;
+// the passes pending when a level ends run together as the next level, and
+// the progress counts the paths of a level. Only files of the writable formats (without the layered
 // formats velx and psd) and heic files are taken. Every folder entered is
 // known by its canonical path for the whole scan, and a folder met again
 // (a link to a folder seen before, a link loop) is skipped, so a scan

@@ -10,6 +10,26 @@
 
 namespace {
 const char kAddToBatchContext[] = "KTAddToBatchManager";
+
+// One path of a level with the node it goes under.
+struct ScanItem
+{
+    BatchTreeNode* parent = nullptr;
+    QString path;
+};
+
+// A whole level at once: each path through the ScanFunctor of its pass.
+class ScanLevelFunctor
+{
+public:
+    using result_type = BatchScanResult;
+
+    explicit ScanLevelFunctor(const QStringList& filter) : m_filter(filter) {}
+    BatchScanResult operator()(const ScanItem& item) const { return ScanFunctor(item.parent, m_filter)(item.path); }
+
+private:
+    QStringList m_filter;
+};
 } // namespace
 
 BatchScanResult ScanFunctor::operator()(const QString& path) const
@@ -198,12 +218,21 @@ void KTAddToBatchManager::OnScanFinished()
         emit ScanFinished();
         return;
     }
-    const Pass pass = m_pending.takeFirst();
+    // Every pass pending now is one level of the tree: they run as one
+    // mapping, in their order, so a level costs one start and one wait of
+    // the pool however many folders it holds.
+    const BatchTreeNode* first = m_pending.first().parent;
+    QVector<ScanItem> items;
+    while (!m_pending.isEmpty()) {
+        const Pass pass = m_pending.takeFirst();
+        for (const QString& path : pass.paths)
+            items.append(ScanItem{pass.parent, path});
+    }
     m_watcher.waitForFinished();
     m_taken.clear();
-    emit NewFolder(pass.parent ? tr("Folder: %1").arg(pass.parent->data.fileName) : tr("Folder:"));
+    emit NewFolder(first ? tr("Folder: %1").arg(first->data.fileName) : tr("Folder:"));
     emit ReadyAt(QString());
-    m_watcher.setFuture(QtConcurrent::mapped(pass.paths, ScanFunctor(pass.parent, m_filter)));
+    m_watcher.setFuture(QtConcurrent::mapped(items, ScanLevelFunctor(m_filter)));
 }
 
 void KTAddToBatchManager::OnSupportedGroupChanged()
