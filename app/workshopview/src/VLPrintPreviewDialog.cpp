@@ -10,6 +10,7 @@
 #include <QDataStream>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -898,8 +899,10 @@ void VLPrintPreviewDialog::OnPrint()
     job.printerName = m_form->m_pPrinter->currentText();
     job.pdf = job.printerName == PdfPrinterName() && m_form->m_pPrinter->currentIndex() == m_form->m_pPrinter->count() - 1;
     if (job.pdf) {
+        // The document's name (the window title) with the suffix of PDF files.
+        const QString name = QFileInfo(windowTitle()).completeBaseName();
         QString path = VLFileDialog::GetSaveFileName(tr("Print to PDF file"), QString(), tr("PDF files (*.pdf)"),
-                                                     windowTitle().isEmpty() ? QString() : windowTitle() + ".pdf");
+                                                     name.isEmpty() ? QString() : name + QLatin1String(".pdf"));
         if (path.isEmpty())
             return;
         if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))

@@ -288,6 +288,7 @@ TEST_F(PrintPreviewTest, PrintsToAPdfFile)
         KTKernelTesting::AnswerFileDialog({path});
         VLPrintPreviewDialog dialog;
         dialog.SetSource(pattern);
+        dialog.setWindowTitle("harbour.velx");
         bool printed = false;
         const int answer = RunPrinting(&dialog,
                                        [&c](VLPrintPreviewDialog* d) {
@@ -298,6 +299,8 @@ TEST_F(PrintPreviewTest, PrintsToAPdfFile)
                                        &printed);
         EXPECT_TRUE(printed);
         EXPECT_EQ(answer, 1);
+        ASSERT_EQ(KTKernelTesting::FileDialogCalls().size(), 1);
+        EXPECT_EQ(KTKernelTesting::FileDialogCalls()[0].proposedName, "harbour.pdf");
         ASSERT_TRUE(QFileInfo::exists(path + ".pdf"));
         EXPECT_EQ(PdfPages(path + ".pdf"), c.copies);
         const QImage page = RenderFirstPage(path + ".pdf");
