@@ -100,7 +100,8 @@ TEST_F(DocumentDialogsTest, ImageSizeFollowsUnitsProportionsAndResolution)
     widthUnits->setCurrentIndex(2);
     EXPECT_EQ(heightUnits->currentIndex(), 2);
     EXPECT_EQ(width->text(), "20.83");
-    constrain->setChecked(false);
+    constrain->setChecked(false);  // unlocking keeps the typed size
+    EXPECT_EQ(dialog.GetNewSize(), QSize(1500, 1000));
     constrain->setChecked(true);  // locking restores the current size
     EXPECT_EQ(dialog.GetNewSize(), QSize(3000, 2000));
     EXPECT_EQ(width->text(), "41.67");
