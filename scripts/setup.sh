@@ -18,6 +18,7 @@ VL_PACKAGES=(
   xvfb xauth
   xdg-utils xdotool
   fonts-dejavu-core
+  poppler-utils
 )
 
 vl_install_missing() {

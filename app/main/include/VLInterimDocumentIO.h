@@ -8,9 +8,10 @@
 // the document commands use, so the user sees no difference when the tool
 // takes over.
 //
-// Until the incomplete-document question exists, saving a document of
-// several layers into a flat format asks first and offers the layered
-// format.
+// Saving a document of several layers into a flat format asks first with
+// the incomplete-document prompt, which offers the layered format; its
+// "Don't ask again" switches the warning preference off and remembers the
+// answer under "DocumentIO/IncompleteInfo".
 
 #include <QAction>
 #include <QList>
@@ -66,6 +67,8 @@ private:
     static bool OpenCallback(const QString& fileName, bool* proceed, void* userData);
     static bool SaveCallback(KTDocumentInterface* document, void* userData);
     QString AskSaveFileName(KTDocumentInterface* document, const QString& currentPath, const QString& suffix);
+    // 1 save flattened, 2 save in the layered format, 0 do not save.
+    int AskIncompleteDocument();
     QString AskExportFileName(KTDocumentInterface* document);
     VLDocumentView* ViewOf(KTDocumentInterface* document) const;
     VLDocumentView* CurrentView() const;

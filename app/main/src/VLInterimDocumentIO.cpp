@@ -7,6 +7,7 @@
 #include "KTMdiArea.h"
 #include "KTMessageBox.h"
 #include "KTPopupInfo.h"
+#include "VLIncompleteDocumentInfo.h"
 #include "KestUndoStack.h"
 #include "MainWindow.h"
 #include "MainWindow_p.h"
@@ -635,6 +636,20 @@ bool VLInterimDocumentIO::SaveCallback(KTDocumentInterface* document, void* user
     return self->SaveDocument(document);
 }
 
+int VLInterimDocumentIO::AskIncompleteDocument()
+{
+    // While the warning is off, the answer remembered with "Don't ask again".
+    if (!VLApplication::WarnAboutLayerInfo())
+        return VLApplication::GetUserValue(QStringLiteral("DocumentIO/IncompleteInfo"), 1).toInt();
+    VLIncompleteDocumentInfo prompt(m_window);
+    const int answer = prompt.Exec(true);
+    if (prompt.IsDontAsk() && (answer == 1 || answer == 2)) {
+        VLApplication::SetUserValue(QStringLiteral("DocumentIO/IncompleteInfo"), answer);
+        VLApplication::SetWarnAboutLayerInfo(false);
+    }
+    return answer;
+}
+
 bool VLInterimDocumentIO::SaveDocument(KTDocumentInterface* document)
 {
     KTDocumentManager* manager = KTDocumentManager::Instance();
@@ -655,21 +670,12 @@ bool VLInterimDocumentIO::SaveDocument(KTDocumentInterface* document)
     const bool whole = HoldsDocument(writer, suffix, document);
     // Layers would be lost: ask first, offering the layered format.
     if (!whole) {
-        KTMessageBox box(view);
-        box.setWindowTitle(tr("Warning"));
-        box.SetIcon(KTMessageBox::WarningIcon);
-        box.SetText(tr("The \"%1\" format does not keep layers: the image will be saved flattened.")
-                        .arg(suffix.toUpper()));
-        box.AddButton(tr("Save"), 1);
-        box.AddButton(tr("Save as"), 2);
-        box.AddButton(tr("Don't save"), KTMessageBox::Cancel);
-        box.SetDefaultButton(2);
-        const int answer = box.Exec(true);
+        const int answer = AskIncompleteDocument();
         if (answer == 2) {
             files->ReleaseWriter(writer);
             return SaveDocumentAs(document, QStringLiteral("velx"));
         }
-        if (answer != 1) {
+        if (answer == 0) {
             files->ReleaseWriter(writer);
             return false;
         }

@@ -50,6 +50,7 @@
 #include "CameraView.h"
 #include "KTInfoDlg.h"
 #include "KTDialog.h"
+#include "VLIncompleteDocumentInfo.h"
 
 #include <VLTestDocuments.h>
 
@@ -2001,10 +2002,12 @@ TEST_F(MainWindowTest, ASaveThatFlattensLayersLeavesTheDocumentChanged)
     document->SetDocumentState(2);
     const int layers = document->GetLayerCount();
     // Asked first: "Don't save" writes nothing and leaves the document as it was.
-    KTKernelTesting::AnswerMessageBox(KTMessageBox::Cancel);
+    KTKernelTesting::AnswerDialog([](KTDialog* dialog) {
+        EXPECT_NE(qobject_cast<VLIncompleteDocumentInfo*>(dialog), nullptr);
+        return 0;
+    });
     save->trigger();
-    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
-    EXPECT_TRUE(KTKernelTesting::MessageBoxCalls()[0].text.contains("saved flattened"));
+    EXPECT_EQ(KTKernelTesting::DialogRuns(), 1);
     EXPECT_FALSE(QFile::exists(flat));
     EXPECT_EQ(document->GetDocumentState(), 2);
     const struct
@@ -2020,7 +2023,7 @@ TEST_F(MainWindowTest, ASaveThatFlattensLayersLeavesTheDocumentChanged)
     };
     for (const auto& c : cases) {
         KTKernelTesting::Reset();
-        KTKernelTesting::AnswerMessageBox(1);
+        KTKernelTesting::AnswerDialog(1);
         if (c.action == saveAs)
             KTKernelTesting::AnswerFileDialog({c.file});
         c.action->trigger();
@@ -2029,6 +2032,63 @@ TEST_F(MainWindowTest, ASaveThatFlattensLayersLeavesTheDocumentChanged)
         EXPECT_EQ(document->GetDocumentState() == 0, c.saved) << c.what;
         EXPECT_EQ(document->GetLayerCount(), layers) << c.what;
     }
+}
+
+// The incomplete-document prompt in the real save: "Don't ask again" with
+// "Don't save" is not remembered; with "Save as" every later save of a
+// layered document into a flat format goes to the layered format unasked,
+// and the preference page's warning switch is off.
+TEST_F(MainWindowTest, TheIncompleteDocumentPromptRemembersSaveAs)
+{
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    main->RestoreLayout();
+    QAction* save = VLMenuManager::GetAction(VLMenuManager::FileMenu, 6);
+    ASSERT_NE(save, nullptr);
+    VLApplication::SetWarnAboutLayerInfo(true);
+    const QString flat = temporary.path() + "/three.jpg";
+    KTDocumentInterface* document = Add("three.jpg", flat);
+    ASSERT_TRUE(document->InsertLayer("Second", 1));
+    ASSERT_TRUE(document->InsertLayer("Third", 1));
+    ASSERT_GE(document->GetLayerCount(), 3);
+    document->SetDocumentState(2);
+    const auto answerDontAsk = [](int result) {
+        KTKernelTesting::AnswerDialog([result](KTDialog* dialog) {
+            auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("m_pDontAsk"));
+            EXPECT_NE(box, nullptr);
+            if (box)
+                box->setChecked(true);
+            return result;
+        });
+    };
+    answerDontAsk(0);
+    save->trigger();
+    EXPECT_EQ(KTKernelTesting::DialogRuns(), 1);
+    EXPECT_FALSE(QFile::exists(flat));
+    EXPECT_TRUE(VLApplication::WarnAboutLayerInfo());
+
+    KTKernelTesting::Reset();
+    answerDontAsk(2);
+    const QString layered = temporary.path() + "/three.velx";
+    KTKernelTesting::AnswerFileDialog({layered});
+    save->trigger();
+    EXPECT_EQ(KTKernelTesting::DialogRuns(), 1);
+    EXPECT_TRUE(QFile::exists(layered));
+    EXPECT_FALSE(VLApplication::WarnAboutLayerInfo());
+    EXPECT_EQ(VLApplication::GetUserValue(QStringLiteral("DocumentIO/IncompleteInfo")).toInt(), 2);
+
+    // The next flat save goes to the layered format without the prompt.
+    KTKernelTesting::Reset();
+    KTDocumentInterface* other = Add("other.png", temporary.path() + "/other.png");
+    ASSERT_TRUE(other->InsertLayer("Top", 1));
+    other->SetDocumentState(2);
+    const QString otherLayered = temporary.path() + "/other.velx";
+    KTKernelTesting::AnswerFileDialog({otherLayered});
+    save->trigger();
+    EXPECT_EQ(KTKernelTesting::DialogRuns(), 0);
+    EXPECT_TRUE(QFile::exists(otherLayered));
+    EXPECT_FALSE(QFile::exists(temporary.path() + "/other.png"));
+    VLApplication::SetWarnAboutLayerInfo(true);
+    VLApplication::SetUserValue(QStringLiteral("DocumentIO/IncompleteInfo"), QVariant());
 }
 
 // The tool bar's quick export: the settings accepted, a flat copy goes in
@@ -2999,12 +3059,18 @@ TEST_F(MainWindowTest, ADocumentAskedAboutBeforeItsWriteRefusesToClose)
         }
         bool asked = false;
         bool closed = true;
-        KTKernelTesting::AnswerMessageBox([&](const KTKernelTesting::MessageBoxCall&) {
+        const auto question = [&] {
             asked = true;
             KTKernelTesting::AnswerMessageBox(KTMessageBox::No); // "not saved", if asked
             closed = main->CloseAllDocuments();
             return c.answer;
-        });
+        };
+        // The flattening is asked by the incomplete-document prompt, the
+        // replacing by a message box.
+        if (c.replaces)
+            KTKernelTesting::AnswerMessageBox([&](const KTKernelTesting::MessageBoxCall&) { return question(); });
+        else
+            KTKernelTesting::AnswerDialog([&](KTDialog*) { return question(); });
         c.run();
         Settle();
         EXPECT_TRUE(asked);
