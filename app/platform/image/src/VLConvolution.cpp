@@ -3,7 +3,7 @@
 #include "VLParallel.h"
 #include "private/VLAdjustKernels_p.h"
 
-#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -54,7 +54,8 @@ bool Cancelled(const std::atomic<int>* cancel)
     return cancel && cancel->load(std::memory_order_relaxed) != 0;
 }
 
-// Runs units first..last on the pool: every worker makes its state once
+// Runs units first..last on the pool (as many workers as the pool has
+// threads, the caller among them): every worker makes its state once
 // (make()) and takes units from one counter until none is left or the flag
 // is set.
 template <class Make>
@@ -63,7 +64,7 @@ void RunUnits(int first, int last, const std::atomic<int>* cancel, const Make& m
     if (last < first)
         return;
     std::atomic<int> next{first};
-    const int workers = std::max(1, std::min(QThread::idealThreadCount(), last - first + 1));
+    const int workers = std::max(1, std::min(QThreadPool::globalInstance()->maxThreadCount(), last - first + 1));
     VLParallelFor(workers, [&](int) {
         auto unit = make();
         for (;;) {

@@ -1,6 +1,5 @@
 #include "KTBlurProcessing.h"
 #include "VLConvolution.h"
-#include "VLParallel.h"
 #include "private/VLAdjustKernels_p.h"
 
 #include <QByteArray>
@@ -261,11 +260,13 @@ TEST(VLConvolutionTest, StorageAndThreadsGiveIdenticalPixels)
             EXPECT_TRUE(ConvSamePixels(tiled, flat)) << filter.first;
             EXPECT_TRUE(ConvSamePixels(tiled, qimage)) << filter.first;
 
-            VLSetParallelHelperLimit(1);
+            QThreadPool* pool = QThreadPool::globalInstance();
+            const int threads = pool->maxThreadCount();
+            pool->setMaxThreadCount(1);
             VLImageRGBA32 single = ConvTestPhoto(300, 200, true, true);
             QImage singleQ = ConvToQImage(single);
             filter.second(single, singleQ, rect);
-            VLSetParallelHelperLimit(0);
+            pool->setMaxThreadCount(threads);
             EXPECT_TRUE(ConvSamePixels(tiled, single)) << filter.first;
         }
     }
