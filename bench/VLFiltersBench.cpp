@@ -5,8 +5,19 @@
 // copy shares its tiles, so the run pays for the tiles it writes, as the
 // preview does). BM_CopyPass: the same copy with every tile written once
 // and no noise: the memory floor.
+// BM_Gaussian / BM_Box: Gaussian blur sigma 10 and Box blur radius 50
+// through the jobs' processing, over a copy of the tiled layer (as layers
+// are; arguments 1, x) and over a flat image (0, x); BM_CvGaussian /
+// BM_CvBox: OpenCV's cv::GaussianBlur (61 taps, sigma 10) and cv::blur
+// (101 x 101) on the same pixels as CV_8UC4 with the border replicated. The
+// last argument is 0 for all threads, 1 for one thread (our pool and
+// OpenCV's alike).
 #include "KTAddNoiseProcessing.h"
+#include "KTBlurProcessing.h"
 #include "VLBenchNoise.h"
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <QFile>
 #include <QThreadPool>

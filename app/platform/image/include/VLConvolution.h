@@ -177,9 +177,17 @@ public:
     // end, output receives first .. last output; a window position outside
     // the read range takes the nearest end of it.
     virtual void ProcessLine(const KTRGBA32i* input, KTRGBA32i* output, const KTLinePassBounds& bounds) = 0;
+    // The same window down width columns at once: band holds the read rows
+    // of the columns (width pixels a row), output the written rows; the
+    // result is ProcessLine's for every column. By default each column is
+    // gathered and handed to ProcessLine.
+    virtual void ProcessColumns(const KTRGBA32i* band, int width, KTRGBA32i* output,
+                                const KTLinePassBounds& bounds);
 
 protected:
     int m_radius;
+    std::vector<KTRGBA32i> m_columnIn;
+    std::vector<KTRGBA32i> m_columnOut;
 };
 
 // Sums colour premultiplied by alpha: Store writes the average alpha and
@@ -192,31 +200,40 @@ public:
     std::unique_ptr<KTRGBABlurAccumulatorBase> Clone() const override;
     void ProcessLine(const KTRGBA32i* input, KTRGBA32i* output, const KTLinePassBounds& bounds) override;
 
-    void Reset() { m_a = m_r = m_g = m_b = 0; }
-    void Add(KTRGBA32i p)
+    void ProcessColumns(const KTRGBA32i* band, int width, KTRGBA32i* output,
+                        const KTLinePassBounds& bounds) override;
+
+    // The window's sums: alpha, and colour x alpha.
+    struct Sums
+    {
+        qint32 a = 0;
+        qint32 r = 0;
+        qint32 g = 0;
+        qint32 b = 0;
+    };
+    static void Add(Sums& sums, KTRGBA32i p)
     {
         const qint32 a = p.a();
-        m_a += a;
-        m_r += p.r() * a;
-        m_g += p.g() * a;
-        m_b += p.b() * a;
+        sums.a += a;
+        sums.r += p.r() * a;
+        sums.g += p.g() * a;
+        sums.b += p.b() * a;
     }
-    void Remove(KTRGBA32i p)
+    static void Remove(Sums& sums, KTRGBA32i p)
     {
         const qint32 a = p.a();
-        m_a -= a;
-        m_r -= p.r() * a;
-        m_g -= p.g() * a;
-        m_b -= p.b() * a;
+        sums.a -= a;
+        sums.r -= p.r() * a;
+        sums.g -= p.g() * a;
+        sums.b -= p.b() * a;
     }
-    void Store(KTRGBA32i& out) const;
+    // The average alpha and the straight colour of the premultiplied
+    // average, rounded.
+    void Store(const Sums& sums, KTRGBA32i& out) const;
 
 private:
     double m_inverseCount;
-    qint32 m_a = 0;
-    qint32 m_r = 0;
-    qint32 m_g = 0;
-    qint32 m_b = 0;
+    std::vector<Sums> m_columnSums;
 };
 
 // A kernel object of a line pass: bound to a worker's buffers, it computes

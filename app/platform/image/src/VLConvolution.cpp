@@ -93,6 +93,24 @@ void Expand(const KTRGBA32i* pixels, int count, qint32* lanes)
         lanes[i] = bytes[i];
 }
 
+// Hands each column of a band (width pixels a row) to line(in, out) and
+// writes the results back into the output band.
+template <class LineFn>
+void GatherColumns(const KTRGBA32i* band, int width, int reads, int writes, std::vector<KTRGBA32i>& in,
+                   std::vector<KTRGBA32i>& out, KTRGBA32i* output, const LineFn& line)
+{
+    const std::size_t w = std::size_t(width);
+    in.resize(std::size_t(reads));
+    out.resize(std::size_t(writes));
+    for (std::size_t c = 0; c < w; ++c) {
+        for (int i = 0; i < reads; ++i)
+            in[std::size_t(i)] = band[std::size_t(i) * w + c];
+        line(in.data(), out.data());
+        for (int k = 0; k < writes; ++k)
+            output[std::size_t(k) * w + c] = out[std::size_t(k)];
+    }
+}
+
 // ---- the fixed-point passes ------------------------------------------------------------
 
 template <class Image>
@@ -177,8 +195,9 @@ void TransformRows(Image& image, const QRect& rect, const BaseTransformation& tr
 
 // ---- the line passes with a handler per line ----------------------------------------------
 
-// Runs handler(input, output) over every line of the bounds: rows directly,
-// columns in bands gathered from rows and scattered back.
+// Runs a handler over every line of the bounds: Line(input, output) for
+// rows, Columns(band, width, output) for bands of columns read from rows and
+// written back.
 template <class Image, class MakeHandler>
 void RunLinePass(Image& image, KTImageUtils::Direction direction, const KTLinePassBounds& bounds,
                  const std::atomic<int>* cancel, const std::function<void()>& progress, const MakeHandler& makeHandler)
@@ -194,7 +213,7 @@ void RunLinePass(Image& image, KTImageUtils::Direction direction, const KTLinePa
             auto handler = std::make_shared<decltype(makeHandler())>(makeHandler());
             return [&, input, output, handler](int y) {
                 ReadRow(image, y, bounds.readStart, input->data(), reads);
-                (*handler)(input->data(), output->data());
+                handler->Line(input->data(), output->data());
                 WriteRow(image, y, bounds.firstOutput, output->data(), writes);
                 Report(progress, 1);
             };
@@ -207,21 +226,13 @@ void RunLinePass(Image& image, KTImageUtils::Direction direction, const KTLinePa
         const std::size_t band = VLConvolutionBandWidth;
         auto in = std::make_shared<std::vector<KTRGBA32i>>(std::size_t(reads) * band);
         auto out = std::make_shared<std::vector<KTRGBA32i>>(std::size_t(writes) * band);
-        auto input = std::make_shared<std::vector<KTRGBA32i>>(std::size_t(reads));
-        auto output = std::make_shared<std::vector<KTRGBA32i>>(std::size_t(writes));
         auto handler = std::make_shared<decltype(makeHandler())>(makeHandler());
-        return [&, in, out, input, output, handler](int index) {
+        return [&, in, out, handler](int index) {
             const int x = bounds.firstLine + index * VLConvolutionBandWidth;
             const int w = std::min(VLConvolutionBandWidth, bounds.lastLine + 1 - x);
             for (int i = 0; i < reads; ++i)
                 ReadRow(image, bounds.readStart + i, x, in->data() + std::size_t(i) * std::size_t(w), w);
-            for (int c = 0; c < w; ++c) {
-                for (int i = 0; i < reads; ++i)
-                    (*input)[std::size_t(i)] = (*in)[std::size_t(i) * std::size_t(w) + std::size_t(c)];
-                (*handler)(input->data(), output->data());
-                for (int k = 0; k < writes; ++k)
-                    (*out)[std::size_t(k) * std::size_t(w) + std::size_t(c)] = (*output)[std::size_t(k)];
-            }
+            handler->Columns(in->data(), w, out->data());
             for (int k = 0; k < writes; ++k)
                 WriteRow(image, bounds.firstOutput + k, x, out->data() + std::size_t(k) * std::size_t(w), w);
             Report(progress, w);
@@ -445,17 +456,17 @@ std::unique_ptr<KTRGBABlurAccumulatorBase> KTRGBABlurAccumulatorPremul::Clone() 
     return std::make_unique<KTRGBABlurAccumulatorPremul>(*this);
 }
 
-void KTRGBABlurAccumulatorPremul::Store(KTRGBA32i& out) const
+void KTRGBABlurAccumulatorPremul::Store(const Sums& sums, KTRGBA32i& out) const
 {
-    if (m_a <= 0) {
+    if (sums.a <= 0) {
         out.value = 0;
         return;
     }
-    const double inverse = 1.0 / double(m_a);
-    const quint32 a = quint32(double(m_a) * m_inverseCount + 0.5);
-    const quint32 r = quint32(double(m_r) * inverse + 0.5);
-    const quint32 g = quint32(double(m_g) * inverse + 0.5);
-    const quint32 b = quint32(double(m_b) * inverse + 0.5);
+    const double inverse = 1.0 / double(sums.a);
+    const quint32 a = quint32(double(sums.a) * m_inverseCount + 0.5);
+    const quint32 r = quint32(double(sums.r) * inverse + 0.5);
+    const quint32 g = quint32(double(sums.g) * inverse + 0.5);
+    const quint32 b = quint32(double(sums.b) * inverse + 0.5);
     out.value = (std::min<quint32>(a, 255) << 24) | (std::min<quint32>(r, 255) << 16) |
                 (std::min<quint32>(g, 255) << 8) | std::min<quint32>(b, 255);
 }
@@ -466,16 +477,52 @@ void KTRGBABlurAccumulatorPremul::ProcessLine(const KTRGBA32i* input, KTRGBA32i*
     const int start = bounds.readStart;
     const int end = bounds.readEnd;
     const int radius = m_radius;
-    Reset();
+    Sums sums;
     for (int i = -radius; i <= radius; ++i)
-        Add(input[std::clamp(bounds.firstOutput + i, start, end) - start]);
-    Store(output[0]);
+        Add(sums, input[std::clamp(bounds.firstOutput + i, start, end) - start]);
+    Store(sums, output[0]);
     int k = 1;
     for (int x = bounds.firstOutput + 1; x <= bounds.lastOutput; ++x, ++k) {
-        Remove(input[std::max(x - radius - 1, start) - start]);
-        Add(input[std::min(x + radius, end) - start]);
-        Store(output[k]);
+        Remove(sums, input[std::max(x - radius - 1, start) - start]);
+        Add(sums, input[std::min(x + radius, end) - start]);
+        Store(sums, output[k]);
     }
+}
+
+void KTRGBABlurAccumulatorPremul::ProcessColumns(const KTRGBA32i* band, int width, KTRGBA32i* output,
+                                                 const KTLinePassBounds& bounds)
+{
+    const int start = bounds.readStart;
+    const int end = bounds.readEnd;
+    const int radius = m_radius;
+    const std::size_t w = std::size_t(width);
+    m_columnSums.assign(w, Sums());
+    Sums* sums = m_columnSums.data();
+    for (int i = -radius; i <= radius; ++i) {
+        const KTRGBA32i* row = band + std::size_t(std::clamp(bounds.firstOutput + i, start, end) - start) * w;
+        for (std::size_t c = 0; c < w; ++c)
+            Add(sums[c], row[c]);
+    }
+    for (std::size_t c = 0; c < w; ++c)
+        Store(sums[c], output[c]);
+    std::size_t k = 1;
+    for (int x = bounds.firstOutput + 1; x <= bounds.lastOutput; ++x, ++k) {
+        const KTRGBA32i* leaving = band + std::size_t(std::max(x - radius - 1, start) - start) * w;
+        const KTRGBA32i* entering = band + std::size_t(std::min(x + radius, end) - start) * w;
+        KTRGBA32i* out = output + k * w;
+        for (std::size_t c = 0; c < w; ++c) {
+            Remove(sums[c], leaving[c]);
+            Add(sums[c], entering[c]);
+            Store(sums[c], out[c]);
+        }
+    }
+}
+
+void KTRGBABlurAccumulatorBase::ProcessColumns(const KTRGBA32i* band, int width, KTRGBA32i* output,
+                                               const KTLinePassBounds& bounds)
+{
+    GatherColumns(band, width, bounds.ReadCount(), bounds.WriteCount(), m_columnIn, m_columnOut, output,
+                  [&](const KTRGBA32i* in, KTRGBA32i* out) { ProcessLine(in, out, bounds); });
 }
 
 KTSimpleSharpenKernel1D::KTSimpleSharpenKernel1D(int strength)
@@ -515,6 +562,44 @@ void KTSimpleSharpenKernel1D::ProcessLine()
         (*this)(i);
 }
 
+namespace {
+
+// A worker's own accumulator over the lines of a pass.
+struct BlurLineHandler
+{
+    std::shared_ptr<KTRGBABlurAccumulatorBase> accumulator;
+    const KTLinePassBounds* bounds;
+
+    void Line(const KTRGBA32i* in, KTRGBA32i* out) { accumulator->ProcessLine(in, out, *bounds); }
+    void Columns(const KTRGBA32i* band, int width, KTRGBA32i* out)
+    {
+        accumulator->ProcessColumns(band, width, out, *bounds);
+    }
+};
+
+// A worker's own kernel over the lines of a pass; columns are gathered.
+struct KernelLineHandler
+{
+    std::shared_ptr<KTKernelBase> kernel;
+    const KTLinePassBounds* bounds;
+    std::vector<KTRGBA32i> in;
+    std::vector<KTRGBA32i> out;
+
+    void Line(const KTRGBA32i* input, KTRGBA32i* output)
+    {
+        kernel->SetSource(input, bounds->ReadCount());
+        kernel->SetDestination(output, bounds->WriteCount());
+        kernel->ProcessLine();
+    }
+    void Columns(const KTRGBA32i* band, int width, KTRGBA32i* output)
+    {
+        GatherColumns(band, width, bounds->ReadCount(), bounds->WriteCount(), in, out, output,
+                      [this](const KTRGBA32i* input, KTRGBA32i* result) { Line(input, result); });
+    }
+};
+
+} // namespace
+
 template <class Image, KTImageUtils::Direction D>
 KTBlurLinePass<Image, D>::KTBlurLinePass(const KTRGBABlurAccumulatorBase& accumulator, Image& image,
                                          const QRect& rect)
@@ -526,10 +611,7 @@ template <class Image, KTImageUtils::Direction D>
 void KTBlurLinePass<Image, D>::Run(const std::atomic<int>* cancel, const std::function<void()>& progress) const
 {
     const KTLinePassBounds& bounds = m_bounds;
-    RunLinePass(m_image, D, bounds, cancel, progress, [&] {
-        std::shared_ptr<KTRGBABlurAccumulatorBase> own(m_accumulator.Clone());
-        return [own, &bounds](const KTRGBA32i* in, KTRGBA32i* out) { own->ProcessLine(in, out, bounds); };
-    });
+    RunLinePass(m_image, D, bounds, cancel, progress, [&] { return BlurLineHandler{m_accumulator.Clone(), &bounds}; });
 }
 
 template <class Image, KTImageUtils::Direction D>
@@ -543,13 +625,9 @@ void KTKernelLinePass<Image, D>::Run(const std::atomic<int>* cancel, const std::
 {
     const KTLinePassBounds& bounds = m_bounds;
     RunLinePass(m_image, D, bounds, cancel, progress, [&] {
-        std::shared_ptr<KTKernelBase> own(m_kernel->Clone());
-        own->SetSourceOffset(bounds.firstOutput - bounds.readStart);
-        return [own, &bounds](const KTRGBA32i* in, KTRGBA32i* out) {
-            own->SetSource(in, bounds.ReadCount());
-            own->SetDestination(out, bounds.WriteCount());
-            own->ProcessLine();
-        };
+        KernelLineHandler handler{m_kernel->Clone(), &bounds, {}, {}};
+        handler.kernel->SetSourceOffset(bounds.firstOutput - bounds.readStart);
+        return handler;
     });
 }
 
