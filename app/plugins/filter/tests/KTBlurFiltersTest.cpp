@@ -244,6 +244,15 @@ TEST_F(BlurFiltersTest, ABlurResultLargerThanTheLayerMovesItAndUndoBringsItBack)
     History()->redo();
     EXPECT_EQ(document->GetLayerRect(1), QRect(14, 4, 32, 32));
     EXPECT_TRUE(SamePixels(LayerPixels(document), blurred));
+
+    // Last filter repeats the accepted blur, growing the layer once more.
+    EXPECT_EQ(last->GetAction()->text(), QStringLiteral("Last filter (Gaussian blur)"));
+    last->GetAction()->trigger();
+    Finish(gaussian);
+    EXPECT_EQ(document->GetLayerRect(1), QRect(8, 0, 44, 40));
+    ASSERT_EQ(History()->count(), rows + 2);
+    History()->undo();
+    EXPECT_EQ(document->GetLayerRect(1), QRect(14, 4, 32, 32));
     History()->undo();
 
     // Cancel puts the source back where it was; near the canvas edge the
@@ -256,7 +265,8 @@ TEST_F(BlurFiltersTest, ABlurResultLargerThanTheLayerMovesItAndUndoBringsItBack)
     Finish(box);
     EXPECT_EQ(document->GetLayerRect(1), QRect(0, 0, 20, 20));
     EXPECT_TRUE(SamePixels(LayerPixels(document), source));
-    EXPECT_EQ(History()->count(), rows + 1);
+    EXPECT_EQ(History()->count(), rows + 2);
+    EXPECT_EQ(History()->index(), rows);
 }
 
 TEST_F(BlurFiltersTest, AFailedPositionedUndoPutsTheSourceBackAtItsPlace)
