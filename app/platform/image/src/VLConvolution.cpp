@@ -456,19 +456,30 @@ std::unique_ptr<KTRGBABlurAccumulatorBase> KTRGBABlurAccumulatorPremul::Clone() 
     return std::make_unique<KTRGBABlurAccumulatorPremul>(*this);
 }
 
-void KTRGBABlurAccumulatorPremul::Store(const Sums& sums, KTRGBA32i& out) const
+namespace {
+
+// Store's formula, inlined into the window loops (an exported member is
+// called through the procedure table otherwise).
+inline void StorePremulSums(const KTRGBABlurAccumulatorPremul::Sums& sums, double inverseCount, KTRGBA32i& out)
 {
     if (sums.a <= 0) {
         out.value = 0;
         return;
     }
     const double inverse = 1.0 / double(sums.a);
-    const quint32 a = quint32(double(sums.a) * m_inverseCount + 0.5);
+    const quint32 a = quint32(double(sums.a) * inverseCount + 0.5);
     const quint32 r = quint32(double(sums.r) * inverse + 0.5);
     const quint32 g = quint32(double(sums.g) * inverse + 0.5);
     const quint32 b = quint32(double(sums.b) * inverse + 0.5);
     out.value = (std::min<quint32>(a, 255) << 24) | (std::min<quint32>(r, 255) << 16) |
                 (std::min<quint32>(g, 255) << 8) | std::min<quint32>(b, 255);
+}
+
+} // namespace
+
+void KTRGBABlurAccumulatorPremul::Store(const Sums& sums, KTRGBA32i& out) const
+{
+    StorePremulSums(sums, m_inverseCount, out);
 }
 
 void KTRGBABlurAccumulatorPremul::ProcessLine(const KTRGBA32i* input, KTRGBA32i* output,
@@ -480,12 +491,12 @@ void KTRGBABlurAccumulatorPremul::ProcessLine(const KTRGBA32i* input, KTRGBA32i*
     Sums sums;
     for (int i = -radius; i <= radius; ++i)
         Add(sums, input[std::clamp(bounds.firstOutput + i, start, end) - start]);
-    Store(sums, output[0]);
+    StorePremulSums(sums, m_inverseCount, output[0]);
     int k = 1;
     for (int x = bounds.firstOutput + 1; x <= bounds.lastOutput; ++x, ++k) {
         Remove(sums, input[std::max(x - radius - 1, start) - start]);
         Add(sums, input[std::min(x + radius, end) - start]);
-        Store(sums, output[k]);
+        StorePremulSums(sums, m_inverseCount, output[k]);
     }
 }
 
@@ -504,7 +515,7 @@ void KTRGBABlurAccumulatorPremul::ProcessColumns(const KTRGBA32i* band, int widt
             Add(sums[c], row[c]);
     }
     for (std::size_t c = 0; c < w; ++c)
-        Store(sums[c], output[c]);
+        StorePremulSums(sums[c], m_inverseCount, output[c]);
     std::size_t k = 1;
     for (int x = bounds.firstOutput + 1; x <= bounds.lastOutput; ++x, ++k) {
         const KTRGBA32i* leaving = band + std::size_t(std::max(x - radius - 1, start) - start) * w;
@@ -513,7 +524,7 @@ void KTRGBABlurAccumulatorPremul::ProcessColumns(const KTRGBA32i* band, int widt
         for (std::size_t c = 0; c < w; ++c) {
             Remove(sums[c], leaving[c]);
             Add(sums[c], entering[c]);
-            Store(sums[c], out[c]);
+            StorePremulSums(sums[c], m_inverseCount, out[c]);
         }
     }
 }
