@@ -3,6 +3,7 @@
 #include "KTBlurFilters.h"
 
 #include <KTBlurWidgets.h>
+#include <KTStyleProxy.h>
 #include <LayerPaintCommandData.h>
 #include <VLUID.h>
 
@@ -291,8 +292,8 @@ TEST_F(BlurFiltersTest, AFailedPositionedUndoPutsTheSourceBackAtItsPlace)
     EXPECT_FALSE(document->GetLockState());
 }
 
-// The dialog's full-size result and the record run as a layer effect (the
-// job the style proxy starts, on the layer's image) give the same pixels.
+// The dialog's full-size result and the accepted record run as a layer
+// effect through the style proxy give the same pixels.
 TEST_F(BlurFiltersTest, DialogAndLayerEffectGiveTheSamePixels)
 {
     const VLImageRGBA32 source = Photo(48, 36);
@@ -306,11 +307,12 @@ TEST_F(BlurFiltersTest, DialogAndLayerEffectGiveTheSamePixels)
         const VLImageRGBA32 dialog = LayerPixels(document);
         History()->undo();
 
+        // The accepted record as the layer's style: the proxy starts the
+        // filter's job over the layer's image.
+        KTStyleProxy proxy;
+        ASSERT_TRUE(proxy.AddEffect(filter->GetID(), filter->GetSessionBlob(KTFilter::BaseSession), true));
         VLAdjustment::RGBAImage effect = source.Clone();
-        VLAdjustmentJob* job = filter->StartJob(KTFilter::BaseSession, &effect, effect.GetImageRect(), effect.Size());
-        ASSERT_NE(job, nullptr);
-        EXPECT_TRUE(job->Run());
-        EXPECT_TRUE(filter->ReleaseJob(job));
+        EXPECT_TRUE(proxy.ProcessImage(effect, document->GetDocumentSize(), QRect()));
         EXPECT_TRUE(SamePixels(dialog, effect)) << filter->GetName().toStdString();
         EXPECT_FALSE(SamePixels(dialog, source)) << filter->GetName().toStdString();
     }
