@@ -5,8 +5,19 @@
 // copy shares its tiles, so the run pays for the tiles it writes, as the
 // preview does). BM_CopyPass: the same copy with every tile written once
 // and no noise: the memory floor.
+// BM_Gaussian / BM_Box: Gaussian blur sigma 10 and Box blur radius 50
+// through the jobs' processing, over a copy of the tiled layer (as layers
+// are; arguments 1, x) and over a flat image (0, x); BM_CvGaussian /
+// BM_CvBox: OpenCV's cv::GaussianBlur (61 taps, sigma 10) and cv::blur
+// (101 x 101) on the same pixels as CV_8UC4 with the border replicated. The
+// last argument is 0 for all threads, 1 for one thread (our pool and
+// OpenCV's alike).
 #include "KTAddNoiseProcessing.h"
+#include "KTBlurProcessing.h"
 #include "VLBenchNoise.h"
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <QFile>
 #include <QThreadPool>
@@ -74,6 +85,84 @@ void BM_CopyPass(benchmark::State& state)
     }
 }
 
+// All threads or one, for our pool and for OpenCV.
+void UseThreads(bool one)
+{
+    static const int all = QThreadPool::globalInstance()->maxThreadCount();
+    QThreadPool::globalInstance()->setMaxThreadCount(one ? 1 : all);
+    cv::setNumThreads(one ? 1 : all);
+}
+
+const VLImageRGBA32& FlatPhoto()
+{
+    static const VLImageRGBA32 flat = Photo().Clone(false);
+    return flat;
+}
+
+const cv::Mat& PhotoMat()
+{
+    static const cv::Mat mat = [] {
+        cv::Mat m(Height, Width, CV_8UC4);
+        for (int y = 0; y < Height; ++y)
+            Photo().ReadLine(y, 0, m.ptr<KTRGBA32i>(y), Width * 4);
+        return m;
+    }();
+    return mat;
+}
+
+template <class Run>
+void BlurBench(benchmark::State& state, const Run& run)
+{
+    const bool tiled = state.range(0) == 1;
+    UseThreads(state.range(1) == 1);
+    VLImageRGBA32 flat = FlatPhoto().Clone(false);
+    for (auto _ : state) {
+        if (tiled) {
+            VLImageRGBA32 copy = Photo();
+            run(copy);
+            benchmark::DoNotOptimize(copy.GetPixel(10, 10));
+        } else {
+            run(flat);
+            benchmark::DoNotOptimize(flat.GetPixel(10, 10));
+        }
+    }
+    UseThreads(false);
+    state.counters["MPix/s"] =
+        benchmark::Counter(double(Width) * Height, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_Gaussian(benchmark::State& state)
+{
+    BlurBench(state, [](VLImageRGBA32& image) { KTGaussianBlurProcessing::Apply(image, image.GetImageRect(), 10.0); });
+}
+
+void BM_Box(benchmark::State& state)
+{
+    BlurBench(state, [](VLImageRGBA32& image) { KTBoxBlurProcessing::Apply(image, image.GetImageRect(), 50); });
+}
+
+void BM_CvGaussian(benchmark::State& state)
+{
+    UseThreads(state.range(0) == 1);
+    cv::Mat out;
+    for (auto _ : state) {
+        cv::GaussianBlur(PhotoMat(), out, cv::Size(61, 61), 10.0, 10.0, cv::BORDER_REPLICATE);
+        benchmark::DoNotOptimize(out.data);
+    }
+    UseThreads(false);
+}
+
+void BM_CvBox(benchmark::State& state)
+{
+    UseThreads(state.range(0) == 1);
+    cv::Mat out;
+    for (auto _ : state) {
+        cv::blur(PhotoMat(), out, cv::Size(101, 101), cv::Point(-1, -1), cv::BORDER_REPLICATE);
+        benchmark::DoNotOptimize(out.data);
+    }
+    UseThreads(false);
+}
+
 int WriteLayer(const QString& path)
 {
     QFile file(path);
@@ -100,6 +189,11 @@ int WriteLayer(const QString& path)
 
 BENCHMARK(BM_AddNoise)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CopyPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+// (tiled, one thread)
+BENCHMARK(BM_Gaussian)->Args({1, 0})->Args({0, 0})->Args({1, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CvGaussian)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Box)->Args({1, 0})->Args({0, 0})->Args({1, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CvBox)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {

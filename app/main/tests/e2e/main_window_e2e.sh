@@ -208,6 +208,24 @@ for theme in Dark Light Medium; do
   fi
   focus "$win"
 
+  # Filter > Gaussian blur: the dialog with its live preview, OK, Ctrl+Z.
+  xdotool key ctrl+alt+shift+g
+  if wait_for "xdotool search --onlyvisible --name '^Gaussian blur$'" 10; then
+    sleep 1
+    shoot "$lower-gaussian-blur-dialog"
+    focus "$(xdotool search --onlyvisible --name '^Gaussian blur$' | tail -1)"
+    xdotool key Return
+    wait_for "! xdotool search --onlyvisible --name '^Gaussian blur$'" 10 || fail "$theme: OK did not close Gaussian blur"
+    sleep 0.5
+    focus "$win"
+    shoot "$lower-gaussian-blur-applied"
+    xdotool key ctrl+z
+    sleep 0.5
+  else
+    fail "$theme: Ctrl+Alt+Shift+G opened no Gaussian blur dialog"
+  fi
+  focus "$win"
+
   # Ctrl+O: the chooser, a typed name (its preview beside the list), Return.
   xdotool key ctrl+o
   wait_for "xdotool search --onlyvisible --name 'Open image'" 10 || fail "$theme: no open dialog"

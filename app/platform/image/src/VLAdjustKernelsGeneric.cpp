@@ -44,6 +44,17 @@ void PlainDesaturate(quint32* pixels, int count)
         pixels[i] = AdjDesaturatePixel(pixels[i]);
 }
 
+void PlainConvolve(const qint32* src, qint64 step, const qint16* taps, int tapCount, int count, quint8* dst)
+{
+    for (int e = 0; e < count; ++e) {
+        qint32 acc = 8192;
+        const qint32* p = src + e;
+        for (int k = 0; k < tapCount; ++k)
+            acc += qint32(taps[k]) * p[qint64(k) * step];
+        dst[e] = quint8(std::clamp(acc >> 14, 0, 255));
+    }
+}
+
 } // namespace
 
 void FillAdjustTable(VLAdjustRowTable& table)
@@ -51,6 +62,7 @@ void FillAdjustTable(VLAdjustRowTable& table)
     table.lookup = &PlainLookup;
     table.threshold = &PlainThreshold;
     table.desaturate = &PlainDesaturate;
+    table.convolve = &PlainConvolve;
 }
 
 } // namespace VLAdjustKernelsGeneric

@@ -12,6 +12,7 @@
 
 #include "VLAdjustKernels_p.h"
 
+#include <algorithm>
 #include <cstring>
 
 HWY_BEFORE_NAMESPACE();
@@ -93,6 +94,40 @@ void VectorDesaturate(quint32* pixels, int count)
     AdjForPixels(pixels, count, [](AdjVU p) { return AdjDesaturatePixel(p); });
 }
 
+// Two vectors of sums at a time, the taps in the inner loop; the tail of
+// fewer than a vector goes through the plain formula.
+void VectorConvolve(const qint32* src, qint64 step, const qint16* taps, int tapCount, int count, quint8* dst)
+{
+    const AdjDI di;
+    const hn::Rebind<uint8_t, AdjDI> d8;
+    const int lanes = int(hn::Lanes(di));
+    const auto round = hn::Set(di, 8192);
+    const auto low = hn::Zero(di);
+    const auto high = hn::Set(di, 255);
+    int e = 0;
+    for (; e + 2 * lanes <= count; e += 2 * lanes) {
+        auto a0 = round;
+        auto a1 = round;
+        const int32_t* p = src + e;
+        for (int k = 0; k < tapCount; ++k, p += step) {
+            const auto t = hn::Set(di, int32_t(taps[k]));
+            a0 = hn::Add(a0, hn::Mul(t, hn::LoadU(di, p)));
+            a1 = hn::Add(a1, hn::Mul(t, hn::LoadU(di, p + lanes)));
+        }
+        a0 = hn::Min(hn::Max(hn::ShiftRight<14>(a0), low), high);
+        a1 = hn::Min(hn::Max(hn::ShiftRight<14>(a1), low), high);
+        hn::StoreU(hn::DemoteTo(d8, a0), d8, dst + e);
+        hn::StoreU(hn::DemoteTo(d8, a1), d8, dst + e + lanes);
+    }
+    for (; e < count; ++e) {
+        int32_t acc = 8192;
+        const int32_t* p = src + e;
+        for (int k = 0; k < tapCount; ++k)
+            acc += int32_t(taps[k]) * p[qint64(k) * step];
+        dst[e] = quint8(std::min(std::max(acc >> 14, 0), 255));
+    }
+}
+
 } // namespace
 
 void FillAdjustTable(VLAdjustRowTable& t)
@@ -100,6 +135,7 @@ void FillAdjustTable(VLAdjustRowTable& t)
     t.lookup = &VectorLookup;
     t.threshold = &VectorThreshold;
     t.desaturate = &VectorDesaturate;
+    t.convolve = &VectorConvolve;
 }
 
 } // namespace HWY_NAMESPACE

@@ -52,6 +52,8 @@ public:
                   const QRect& selectedArea, const QRect& bounds, const QPoint& layerPos, VLDocumentView* view);
     void SetView(VLDocumentView* view);
     VLDocumentView* GetView() const { return m_view; }
+    // Whether the image given last came with a selection mask.
+    bool HasSelection() const { return m_hasSelection; }
 
     // True when nothing is processing; with cancel the running processing
     // is cancelled first. Otherwise Finished(int) follows once.
@@ -90,6 +92,7 @@ private:
     Form m_form;
     QRect m_bounds;
     QPoint m_layerPos;
+    bool m_hasSelection = false;
     QPointer<VLDocumentView> m_view;
     KTPreviewEngine m_engine;
     QGridLayout* m_controls = nullptr;

@@ -59,8 +59,9 @@ KTFilterWidgetBase::~KTFilterWidgetBase() = default;
 void KTFilterWidgetBase::SetImage(const VLImageRGBA32& image, const VLImageRGBA32* mask, const QPoint& maskOffset,
                                   const QRect& selectedArea)
 {
-    m_engine.SetKernel(MakeKernel());
     const bool withMask = mask && !mask->IsEmpty();
+    m_hasSelection = withMask;
+    m_engine.SetKernel(MakeKernel());
     m_engine.SetSource(image, withMask ? mask : nullptr, maskOffset, selectedArea);
 }
 

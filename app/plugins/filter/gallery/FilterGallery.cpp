@@ -1,9 +1,10 @@
-// The filters in the gallery: the Add noise dialog as the filter builds it,
-// and the main window's Filter menu open as the plug-in fills it (Last
+// The filters in the gallery: the dialogs of Add noise, the blurs, Sharpen
+// and Smoothen as the filters build them, and the main window's Filter menu open as the plug-in fills it (Last
 // filter named after an accepted Add noise, Add noise enabled).
 
 #include "KTAddNoiseFilter.h"
 #include "KTApplyLast.h"
+#include "KTBlurFilters.h"
 #include "KTImageFilter.h"
 
 #include <KTDialog.h>
@@ -13,8 +14,10 @@
 #include <VLGallery.h>
 #include <VLMenuManager.h>
 #include <VLToolGroupManager.h>
+#include <VLUID.h>
 
 #include <QAction>
+#include <QHash>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -50,15 +53,19 @@ struct GalleryPlugin
         area = new MdiArea(nullptr, MdiArea::Tabbed);
         manager = new GalleryDocumentManager(area);
         root.Initialize();
-        for (VLPlugin* plugin : root.GetPlugins())
+        for (VLPlugin* plugin : root.GetPlugins()) {
             if (auto* filter = qobject_cast<KTAddNoiseFilter*>(plugin))
                 noise = filter;
+            if (auto* filter = qobject_cast<KTFilter*>(plugin))
+                filters.insert(filter->GetID(), filter);
+        }
     }
     KTImageFilter root;
     QMenu* menu = nullptr;
     MdiArea* area = nullptr;
     GalleryDocumentManager* manager = nullptr;
     KTAddNoiseFilter* noise = nullptr;
+    QHash<QString, KTFilter*> filters;
 };
 
 GalleryPlugin& FilterGalleryPlugin()
@@ -69,9 +76,9 @@ GalleryPlugin& FilterGalleryPlugin()
 
 // The dialog lives with the filter: the gallery shows a stand-in frame that
 // takes the dialog's content for the picture and gives it back after.
-QWidget* BuildNoiseDialog()
+QWidget* BuildFilterDialog(const QString& id)
 {
-    KTDialog* dialog = FilterGalleryPlugin().noise->GetBaseDialog();
+    KTDialog* dialog = FilterGalleryPlugin().filters.value(id)->GetBaseDialog();
     auto* frame = new QWidget;
     frame->setObjectName(QStringLiteral("GalleryFrame"));
     QObject::connect(frame, &QObject::destroyed, dialog, [dialog] { dialog->hide(); });
@@ -82,7 +89,7 @@ QWidget* BuildNoiseDialog()
     return frame;
 }
 
-QPixmap ShootNoiseDialog(QWidget* frame, const VLGallery::Look&)
+QPixmap ShootFilterDialog(QWidget* frame, const VLGallery::Look&)
 {
     auto* dialog = qobject_cast<QWidget*>(frame->property("dialog").value<QObject*>());
     VLGallery::Settle();
@@ -112,7 +119,16 @@ QPixmap ShootFilterMenu(QWidget* window, const VLGallery::Look& look)
 
 VLGallery::Registrar g_filterGallery(QStringLiteral("filters"), [] {
     return QList<VLGallery::Entry>{
-        {QStringLiteral("add-noise-dialog"), BuildNoiseDialog, ShootNoiseDialog, 120},
+        {QStringLiteral("add-noise-dialog"), [] { return BuildFilterDialog(VLUID::FILTER_ADD_NOISE); },
+         ShootFilterDialog, 120},
+        {QStringLiteral("box-blur-dialog"), [] { return BuildFilterDialog(VLUID::FILTER_BOX_BLUR); },
+         ShootFilterDialog, 120},
+        {QStringLiteral("gaussian-blur-dialog"), [] { return BuildFilterDialog(VLUID::FILTER_GAUSSIAN_BLUR); },
+         ShootFilterDialog, 120},
+        {QStringLiteral("smoothen-dialog"), [] { return BuildFilterDialog(VLUID::FILTER_SMOOTHEN); },
+         ShootFilterDialog, 120},
+        {QStringLiteral("sharpen-dialog"), [] { return BuildFilterDialog(VLUID::FILTER_SHARPEN); },
+         ShootFilterDialog, 120},
         {QStringLiteral("filter-menu"), BuildFilterMenu, ShootFilterMenu, 120},
     };
 });

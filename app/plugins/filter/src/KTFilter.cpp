@@ -274,10 +274,14 @@ void KTFilter::UpdateWidgetFromSession(const QString&, int) {}
 
 void KTFilter::SetPendingParams(const QString& session, const QVariant& value, int role)
 {
+    SetPendingParams(session, {qMakePair(role, value)});
+}
+
+void KTFilter::SetPendingParams(const QString& session, const QList<QPair<int, QVariant>>& values)
+{
     m_finalTimer.stop();
     m_pendingSession = session;
-    m_pendingValue = value;
-    m_pendingRole = role;
+    m_pendingValues = values;
     m_finalTimer.start();
 }
 
@@ -285,7 +289,9 @@ void KTFilter::OnFinalTimer()
 {
     m_finalTimer.stop();
     disconnect(this, &KTFilter::SessionDataChanged, this, &KTFilter::OnSessionDataChanged);
-    SetSessionData(m_pendingSession, m_pendingValue, m_pendingRole);
+    const QList<QPair<int, QVariant>> values = m_pendingValues;
+    for (const auto& value : values)
+        SetSessionData(m_pendingSession, value.second, value.first);
     connect(this, &KTFilter::SessionDataChanged, this, &KTFilter::OnSessionDataChanged);
 }
 
@@ -798,12 +804,10 @@ void KTFilter::EndRoad()
 void KTFilter::PushUndoCommand(const VLImageRGBA32& source)
 {
     KTDocumentInterface* document = CurrentDocument();
-    VLDocumentView* view = CurrentView();
     const uint layer = SelectedLayer();
     if (!document || layer == 0)
         return;
     auto* data = new LayerPaintCommandData;
-    LayerPaintCommand* command = nullptr;
     try {
         const QRect layerRect = document->GetLayerRect(layer);
         data->SetLayerID(layer);
@@ -834,29 +838,103 @@ void KTFilter::PushUndoCommand(const VLImageRGBA32& source)
                 data->SetRedoImage(now, QRect());
             }
         }
-        if (const auto& hook = FilterUndoPushHook())
-            hook(*data);
-        command = new LayerPaintCommand(document, false);
-        command->SetCommandData(data);
-        data = nullptr;
-        command->setText(m_name);
-        if (KestUndoStack* stack = view ? view->GetHistory() : nullptr)
-            stack->push(command);
-        else
-            delete command;
+        PushPaintCommand(data);
         return;
     } catch (const std::exception& error) {
         VL_LOG(QStringLiteral("Unexpected exception %1").arg(QString::fromLocal8Bit(error.what())));
     } catch (...) {
         VL_LOG(QStringLiteral("Unexpected unknown exception"));
     }
-    delete command;
     delete data;
     // Without an undo entry the filtered pixels could not be taken back.
     SetLayerImage(source);
+    ReportApplyFailure();
+}
+
+void KTFilter::PushPaintCommand(LayerPaintCommandData*& data)
+{
+    KTDocumentInterface* document = CurrentDocument();
+    VLDocumentView* view = CurrentView();
+    if (const auto& hook = FilterUndoPushHook())
+        hook(*data);
+    auto* command = new LayerPaintCommand(document, false);
+    command->SetCommandData(data);
+    data = nullptr;
+    command->setText(m_name);
+    try {
+        if (KestUndoStack* stack = view ? view->GetHistory() : nullptr)
+            stack->push(command);
+        else
+            delete command;
+    } catch (...) {
+        delete command;
+        throw;
+    }
+}
+
+void KTFilter::ReportApplyFailure()
+{
     KTMessageBox::Critical(KTMdiArea::MainWindow(), QStringLiteral("Velmora"),
                            tr("Cannot apply %1. Unexpected error occurred.").arg(m_name), KTMessageBox::Ok,
                            KTMessageBox::Ok);
+}
+
+void KTFilter::SetLayerImageAt(const VLImageRGBA32& image, const QPoint& position)
+{
+    KTDocumentInterface* document = CurrentDocument();
+    const uint layer = SelectedLayer();
+    if (!document || layer == 0)
+        return;
+    const QRect before = document->GetLayerRect(layer);
+    const QRect after(position, image.Size());
+    {
+        KTDocumentLayerLockerForWrite lock(document, layer);
+        if (VLImageRGBA32* target = document->GetLayerImage(layer)) {
+            *target = image;
+            target->SetRect(after);
+        }
+    }
+    if (before.topLeft() != position)
+        document->SetLayerPosition(layer, position);
+    document->LayerDataChangedExternal(layer);
+    const QRect area = before.united(after);
+    if (document->HasSelection()) {
+        const QRect selected = area.intersected(document->GetSelectionGeometry());
+        if (!selected.isEmpty())
+            document->BlendRect(selected);
+    } else {
+        document->BlendRect(area);
+    }
+}
+
+void KTFilter::PushPositionedUndoCommand(const VLImageRGBA32& source, const QPoint& position)
+{
+    KTDocumentInterface* document = CurrentDocument();
+    const uint layer = SelectedLayer();
+    if (!document || layer == 0)
+        return;
+    auto* data = new LayerPaintCommandData;
+    try {
+        data->SetLayerID(layer);
+        {
+            KTDocumentLayerLockerForRead lock(document, layer);
+            const VLImageRGBA32* current = document->GetLayerImageForRead(layer);
+            data->SetUndoGeometry(QRect(position, source.Size()));
+            data->SetRedoGeometry(document->GetLayerRect(layer));
+            data->SetUndoImage(source, QRect());
+            data->SetRedoImage(current ? *current : VLImageRGBA32(), QRect());
+        }
+        PushPaintCommand(data);
+        return;
+    } catch (const std::exception& error) {
+        VL_LOG(QStringLiteral("Unexpected exception %1").arg(QString::fromLocal8Bit(error.what())));
+    } catch (...) {
+        VL_LOG(QStringLiteral("Unexpected unknown exception"));
+    }
+    delete data;
+    // Without an undo entry the blurred, moved layer could not be taken back.
+    SetLayerImageAt(source, position);
+    ReportApplyFailure();
 }
 
 void KTFilter::ApplyLast()

@@ -13,6 +13,8 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QReadWriteLock>
 #include <QSet>
@@ -92,6 +94,12 @@ public:
     virtual void UpdateActionState();
     virtual void UpdateWidgetFromSession(const QString& session, int role);
     virtual void SetLayerImage(const VLImageRGBA32& image);
+    // The image becomes the selected layer's, its top-left at position.
+    void SetLayerImageAt(const VLImageRGBA32& image, const QPoint& position);
+    // One undo step from the source image at its position to the layer as
+    // it is now (whole images with their rectangles). When the step cannot
+    // be made the source goes back at its position and the user is told.
+    void PushPositionedUndoCommand(const VLImageRGBA32& source, const QPoint& position);
     virtual void PushUndoCommand(const VLImageRGBA32& source);
     virtual void Activate();
     virtual int GetMemoryFactor() const { return 2; }
@@ -109,6 +117,8 @@ public:
     QVariant GetSessionData(const QString& session, int role) const;
     void SetSessionData(const QString& session, const QVariant& value, int role);
     void SetPendingParams(const QString& session, const QVariant& value, int role);
+    // Several roles at once, stored in the order given.
+    void SetPendingParams(const QString& session, const QList<QPair<int, QVariant>>& values);
 
     bool CheckMemory();
     void SendStatistics(int kind);
@@ -157,6 +167,9 @@ public slots:
     void OnFinalTimer();
 
 protected:
+    void RememberParams(const QByteArray& blob) { m_rememberedParams = blob; }
+    // Unlocks the document, enables the shortcuts and ends the road.
+    void EndRoad();
     // Replaces the session's widget; the previous one is hidden and deleted.
     void SetSessionWidget(const QString& session, QWidget* widget);
     KTFilterWidgetBase* BaseWidget() const;
@@ -166,6 +179,9 @@ protected:
     uint SelectedLayer() const;
 
 private:
+    // Pushes a command over the data (taken over, null afterwards).
+    void PushPaintCommand(LayerPaintCommandData*& data);
+    void ReportApplyFailure();
     // Holds the dialog until the run under way finishes, then calls finished.
     void FinishLater(KTFilterWidgetBase* widget, void (KTFilter::*finished)(int));
     std::shared_ptr<KTFilterSession> FindSession(const QString& session) const;
@@ -173,7 +189,6 @@ private:
     void CloseDialog();
     void AcceptProcessing();
     void RejectProcessing();
-    void EndRoad();
     void Follow(VLDocumentWidget* window);
 
     QString m_id;
@@ -190,8 +205,7 @@ private:
     bool m_releasing = false;
     QTimer m_finalTimer;
     QString m_pendingSession;
-    QVariant m_pendingValue;
-    int m_pendingRole = 0;
+    QList<QPair<int, QVariant>> m_pendingValues;
     RoadState m_state = Idle;
     // The layer an open dialog works on, and a window activated meanwhile.
     uint m_roadLayer = 0;

@@ -2,13 +2,18 @@
 
 #include "KTAddNoiseFilter.h"
 #include "KTApplyLast.h"
+#include "KTBlurFilters.h"
 
 #include <VLMenuManager.h>
 
 void KTImageFilter::Initialize()
 {
-    // The blurs, shadows, sharpen and smoothen, high pass, vignette and
-    // diffuse glow keep their places before Add noise once they exist.
+    // The shadows, high pass, vignette and diffuse glow keep their places
+    // among these once they exist.
+    RegisterPlugin(new KTBoxBlurFilter);
+    RegisterPlugin(new KTGaussianBlurFilter);
+    RegisterPlugin(new KTSmoothenFilter);
+    RegisterPlugin(new KTSharpenFilter);
     RegisterPlugin(new KTAddNoiseFilter);
     RegisterPlugin(new Filter::KTApplyLast);
     if (!VLMenuManager::GetInstance())

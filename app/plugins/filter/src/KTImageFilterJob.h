@@ -31,6 +31,8 @@ public:
     const std::atomic<int>* CancelFlag() const { return &m_cancel; }
 
 protected:
+    VLAdjustmentJob* Owner() const { return m_owner; }
+
     // Runs units 0..count-1 in order with the range and progress reported,
     // testing the flag between units; the inverse of the flag.
     bool RunUnits(int count, const std::function<void(int)>& unit)
@@ -83,4 +85,15 @@ inline double KTFilterScaleFactor(const QSize& image, const QSize& target)
 inline int KTScaleFilterDistance(int value, double factor, int minimum, int maximum)
 {
     return std::clamp(int(value * factor + 0.5), minimum, maximum);
+}
+
+// The factor of the separable filters' jobs: the target is the size the
+// parameters were chosen for, the image a reduced copy of it, so distances
+// shrink by image width / target width (1 for an empty target or the
+// image's own size).
+inline double KTFilterReductionFactor(const QSize& image, const QSize& target)
+{
+    if (target.isEmpty() || target == image || target.width() <= 0)
+        return 1.0;
+    return double(image.width()) / double(target.width());
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The row loops of the adjustments that carry their speed: the per-channel
-// table map, the threshold and the desaturation. A plain build (the
+// table map, the threshold, the desaturation and the fixed-point
+// convolution of the separable filters. A plain build (the
 // reference) and vector builds of one source per instruction set, chosen by
 // the processor at run time like the composition loops (VL_SIMD_TARGET
 // forces one by name); every build gives the plain build's bits.
@@ -17,6 +18,10 @@ struct VLAdjustRowTable
     void (*threshold)(quint32* pixels, int count, int limit);
     // Grey (max + min) / 2.
     void (*desaturate)(quint32* pixels, int count);
+    // Q14 convolution of channel values: for e in 0..count-1,
+    // dst[e] = (8192 + sum over k of taps[k] x src[e + k x step]) >> 14,
+    // clamped to 0..255 (signed 32-bit sums).
+    void (*convolve)(const qint32* src, qint64 step, const qint16* taps, int tapCount, int count, quint8* dst);
 };
 
 // The loops in use, and the plain ones (the tests compare them).

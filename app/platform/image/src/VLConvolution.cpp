@@ -1,0 +1,657 @@
+#include "VLConvolution.h"
+
+#include "VLParallel.h"
+#include "private/VLAdjustKernels_p.h"
+
+#include <QThreadPool>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// ---- rows of either image type -------------------------------------------------------
+
+QSize ImageSize(const VLImageRGBA32& image)
+{
+    return image.Size();
+}
+
+QSize ImageSize(const QImage& image)
+{
+    return image.depth() == 32 ? image.size() : QSize();
+}
+
+bool ReadRow(const VLImageRGBA32& image, int y, int x, KTRGBA32i* buffer, int count)
+{
+    return image.ReadLine(y, x, buffer, count * int(sizeof(KTRGBA32i)));
+}
+
+bool WriteRow(VLImageRGBA32& image, int y, int x, const KTRGBA32i* buffer, int count)
+{
+    return image.WriteLine(y, x, buffer, count * int(sizeof(KTRGBA32i)));
+}
+
+bool ReadRow(const QImage& image, int y, int x, KTRGBA32i* buffer, int count)
+{
+    return KTImageUtils::HorizontalDirection::Read(image, y, x, buffer, count * int(sizeof(KTRGBA32i)));
+}
+
+bool WriteRow(QImage& image, int y, int x, const KTRGBA32i* buffer, int count)
+{
+    return KTImageUtils::HorizontalDirection::Write(image, y, x, buffer, count * int(sizeof(KTRGBA32i)));
+}
+
+QRect ClipRegion(const QSize& size, const QRect& region)
+{
+    const QRect whole(QPoint(0, 0), size);
+    return region.isValid() ? whole.intersected(region) : whole;
+}
+
+bool Cancelled(const std::atomic<int>* cancel)
+{
+    return cancel && cancel->load(std::memory_order_relaxed) != 0;
+}
+
+// Runs units first..last on the pool (as many workers as the pool has
+// threads, the caller among them): every worker makes its state once
+// (make()) and takes units from one counter until none is left or the flag
+// is set.
+template <class Make>
+void RunUnits(int first, int last, const std::atomic<int>* cancel, const Make& make)
+{
+    if (last < first)
+        return;
+    std::atomic<int> next{first};
+    const int workers = std::max(1, std::min(QThreadPool::globalInstance()->maxThreadCount(), last - first + 1));
+    VLParallelFor(workers, [&](int) {
+        auto unit = make();
+        for (;;) {
+            if (Cancelled(cancel))
+                return;
+            const int line = next.fetch_add(1);
+            if (line > last)
+                return;
+            unit(line);
+        }
+    });
+}
+
+void Report(const std::function<void()>& progress, int times)
+{
+    if (progress)
+        for (int i = 0; i < times; ++i)
+            progress();
+}
+
+// Channel values of count pixels into 32-bit lanes (byte order of the word).
+void Expand(const KTRGBA32i* pixels, int count, qint32* lanes)
+{
+    const auto* bytes = reinterpret_cast<const quint8*>(pixels);
+    for (int i = 0; i < count * 4; ++i)
+        lanes[i] = bytes[i];
+}
+
+// Hands each column of a band (width pixels a row) to line(in, out) and
+// writes the results back into the output band.
+template <class LineFn>
+void GatherColumns(const KTRGBA32i* band, int width, int reads, int writes, std::vector<KTRGBA32i>& in,
+                   std::vector<KTRGBA32i>& out, KTRGBA32i* output, const LineFn& line)
+{
+    const std::size_t w = std::size_t(width);
+    in.resize(std::size_t(reads));
+    out.resize(std::size_t(writes));
+    for (std::size_t c = 0; c < w; ++c) {
+        for (int i = 0; i < reads; ++i)
+            in[std::size_t(i)] = band[std::size_t(i) * w + c];
+        line(in.data(), out.data());
+        for (int k = 0; k < writes; ++k)
+            output[std::size_t(k) * w + c] = out[std::size_t(k)];
+    }
+}
+
+// ---- the fixed-point passes ------------------------------------------------------------
+
+template <class Image>
+void ConvolveRows(Image& image, const QRect& region, const VLKernel& kernel, const std::atomic<int>* cancel,
+                  const std::function<void()>& progress)
+{
+    const int r = int(kernel.size() / 2);
+    const int n = region.width();
+    const auto convolve = VLAdjustRows().convolve;
+    RunUnits(region.top(), region.bottom(), cancel, [&] {
+        auto lanes = std::make_shared<std::vector<qint32>>(std::size_t(n + 2 * r) * 4, 0);
+        auto line = std::make_shared<std::vector<KTRGBA32i>>(std::size_t(n));
+        return [&, lanes, line](int y) {
+            qint32* in = lanes->data();
+            KTRGBA32i* pixels = line->data();
+            ReadRow(image, y, region.left(), pixels, n);
+            Expand(pixels, n, in + std::size_t(r) * 4);
+            for (int i = 0; i < r; ++i) {
+                std::memcpy(in + std::size_t(i) * 4, in + std::size_t(r) * 4, 4 * sizeof(qint32));
+                std::memcpy(in + std::size_t(r + n + i) * 4, in + std::size_t(r + n - 1) * 4, 4 * sizeof(qint32));
+            }
+            convolve(in, 4, kernel.data(), int(kernel.size()), n * 4, reinterpret_cast<quint8*>(pixels));
+            WriteRow(image, y, region.left(), pixels, n);
+            Report(progress, 1);
+        };
+    });
+}
+
+template <class Image>
+void ConvolveColumns(Image& image, const QRect& region, const VLKernel& kernel, const std::atomic<int>* cancel,
+                     const std::function<void()>& progress)
+{
+    const int r = int(kernel.size() / 2);
+    const int n = region.height();
+    const int bands = (region.width() + VLConvolutionBandWidth - 1) / VLConvolutionBandWidth;
+    const auto convolve = VLAdjustRows().convolve;
+    RunUnits(0, bands - 1, cancel, [&] {
+        auto lanes =
+            std::make_shared<std::vector<qint32>>(std::size_t(n + 2 * r) * VLConvolutionBandWidth * 4, 0);
+        auto row = std::make_shared<std::vector<KTRGBA32i>>(std::size_t(VLConvolutionBandWidth));
+        return [&, lanes, row](int band) {
+            const int x = region.left() + band * VLConvolutionBandWidth;
+            const int w = std::min(VLConvolutionBandWidth, region.right() + 1 - x);
+            const std::size_t stride = std::size_t(w) * 4;
+            qint32* in = lanes->data();
+            KTRGBA32i* pixels = row->data();
+            for (int i = 0; i < n; ++i) {
+                ReadRow(image, region.top() + i, x, pixels, w);
+                Expand(pixels, w, in + std::size_t(r + i) * stride);
+            }
+            for (int i = 0; i < r; ++i) {
+                std::memcpy(in + std::size_t(i) * stride, in + std::size_t(r) * stride, stride * sizeof(qint32));
+                std::memcpy(in + std::size_t(r + n + i) * stride, in + std::size_t(r + n - 1) * stride,
+                            stride * sizeof(qint32));
+            }
+            for (int i = 0; i < n; ++i) {
+                convolve(in + std::size_t(i) * stride, qint64(stride), kernel.data(), int(kernel.size()), w * 4,
+                         reinterpret_cast<quint8*>(pixels));
+                WriteRow(image, region.top() + i, x, pixels, w);
+            }
+            Report(progress, w);
+        };
+    });
+}
+
+template <class Image>
+void TransformRows(Image& image, const QRect& rect, const BaseTransformation& transformation)
+{
+    const QRect area = rect.intersected(QRect(QPoint(0, 0), ImageSize(image)));
+    if (area.isEmpty())
+        return;
+    const int w = area.width();
+    RunUnits(area.top(), area.bottom(), nullptr, [&] {
+        auto row = std::make_shared<std::vector<KTRGBA32i>>(std::size_t(w));
+        return [&, row](int y) {
+            ReadRow(image, y, area.left(), row->data(), w);
+            transformation.ProcessRow(row->data(), w);
+            WriteRow(image, y, area.left(), row->data(), w);
+        };
+    });
+}
+
+// ---- the line passes with a handler per line ----------------------------------------------
+
+// Runs a handler over every line of the bounds: Line(input, output) for
+// rows, Columns(band, width, output) for bands of columns read from rows and
+// written back.
+template <class Image, class MakeHandler>
+void RunLinePass(Image& image, KTImageUtils::Direction direction, const KTLinePassBounds& bounds,
+                 const std::atomic<int>* cancel, const std::function<void()>& progress, const MakeHandler& makeHandler)
+{
+    if (bounds.IsEmpty())
+        return;
+    const int reads = bounds.ReadCount();
+    const int writes = bounds.WriteCount();
+    if (direction == KTImageUtils::Horizontal) {
+        RunUnits(bounds.firstLine, bounds.lastLine, cancel, [&] {
+            auto input = std::make_shared<std::vector<KTRGBA32i>>(std::size_t(reads));
+            auto output = std::make_shared<std::vector<KTRGBA32i>>(std::size_t(writes));
+            auto handler = std::make_shared<decltype(makeHandler())>(makeHandler());
+            return [&, input, output, handler](int y) {
+                ReadRow(image, y, bounds.readStart, input->data(), reads);
+                handler->Line(input->data(), output->data());
+                WriteRow(image, y, bounds.firstOutput, output->data(), writes);
+                Report(progress, 1);
+            };
+        });
+        return;
+    }
+    const int columns = bounds.lastLine - bounds.firstLine + 1;
+    const int bands = (columns + VLConvolutionBandWidth - 1) / VLConvolutionBandWidth;
+    RunUnits(0, bands - 1, cancel, [&] {
+        const std::size_t band = VLConvolutionBandWidth;
+        auto in = std::make_shared<std::vector<KTRGBA32i>>(std::size_t(reads) * band);
+        auto out = std::make_shared<std::vector<KTRGBA32i>>(std::size_t(writes) * band);
+        auto handler = std::make_shared<decltype(makeHandler())>(makeHandler());
+        return [&, in, out, handler](int index) {
+            const int x = bounds.firstLine + index * VLConvolutionBandWidth;
+            const int w = std::min(VLConvolutionBandWidth, bounds.lastLine + 1 - x);
+            for (int i = 0; i < reads; ++i)
+                ReadRow(image, bounds.readStart + i, x, in->data() + std::size_t(i) * std::size_t(w), w);
+            handler->Columns(in->data(), w, out->data());
+            for (int k = 0; k < writes; ++k)
+                WriteRow(image, bounds.firstOutput + k, x, out->data() + std::size_t(k) * std::size_t(w), w);
+            Report(progress, w);
+        };
+    });
+}
+
+} // namespace
+
+// ---- kernels -------------------------------------------------------------------------------
+
+VLKernel VLBlur::CreateGaussianKernel(double radius)
+{
+    if (!std::isfinite(radius) || radius <= 0.0)
+        return VLKernel{16384};
+    const int reach = int(std::min(std::ceil(3.0 * radius), double(MaxReach)));
+    std::vector<double> weights(std::size_t(2 * reach + 1));
+    double sum = 0.0;
+    for (int k = -reach; k <= reach; ++k) {
+        const double w = std::exp(-double(k) * double(k) / (2.0 * radius * radius));
+        weights[std::size_t(k + reach)] = w;
+        sum += w;
+    }
+    VLKernel taps(weights.size());
+    int total = 0;
+    for (std::size_t i = 0; i < weights.size(); ++i) {
+        taps[i] = qint16(std::lround(weights[i] / sum * 16384.0));
+        total += taps[i];
+    }
+    taps[std::size_t(reach)] = qint16(taps[std::size_t(reach)] + (16384 - total));
+    return taps;
+}
+
+VLKernel VLBlur::CreateSimpleBoxKernel(int value)
+{
+    if (value < 1)
+        return VLKernel{16384};
+    const int reach = std::min(value, MaxReach);
+    const int count = 2 * reach + 1;
+    VLKernel taps(std::size_t(count), qint16(16384 / count));
+    taps[std::size_t(reach)] = qint16(taps[std::size_t(reach)] + 16384 % count);
+    return taps;
+}
+
+void VLBlur::PremultiplyAlpha::Apply(KTRGBA32i& pixel) const
+{
+    const quint32 a = quint32(pixel.a());
+    const quint32 r = (quint32(pixel.r()) * a + 127) / 255;
+    const quint32 g = (quint32(pixel.g()) * a + 127) / 255;
+    const quint32 b = (quint32(pixel.b()) * a + 127) / 255;
+    pixel.value = (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+void VLBlur::ReturnAlpha::Apply(KTRGBA32i& pixel) const
+{
+    const quint32 a = quint32(pixel.a());
+    if (a == 0) {
+        pixel.value = 0;
+        return;
+    }
+    const quint32 half = a / 2;
+    const quint32 r = std::min<quint32>(255, (quint32(pixel.r()) * 255 + half) / a);
+    const quint32 g = std::min<quint32>(255, (quint32(pixel.g()) * 255 + half) / a);
+    const quint32 b = std::min<quint32>(255, (quint32(pixel.b()) * 255 + half) / a);
+    pixel.value = (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+void VLBlur::Transform(VLImageRGBA32& image, const QRect& rect, const BaseTransformation& transformation)
+{
+    TransformRows(image, rect, transformation);
+}
+
+void VLBlur::Transform(QImage& image, const QRect& rect, const BaseTransformation& transformation)
+{
+    TransformRows(image, rect, transformation);
+}
+
+// ---- QImage lines ----------------------------------------------------------------------------
+
+namespace KTImageUtils {
+
+bool HorizontalDirection::Read(const QImage& image, int line, int position, KTRGBA32i* buffer, int bytes)
+{
+    if (image.depth() != 32 || line < 0 || line >= image.height() || position < 0 || position >= image.width() ||
+        !buffer || bytes < 0)
+        return false;
+    const int count = std::min(bytes / 4, image.width() - position);
+    std::memcpy(static_cast<void*>(buffer), image.constScanLine(line) + std::size_t(position) * 4,
+                std::size_t(count) * 4);
+    return true;
+}
+
+bool HorizontalDirection::Write(QImage& image, int line, int position, const KTRGBA32i* buffer, int bytes)
+{
+    if (image.depth() != 32 || line < 0 || line >= image.height() || position < 0 || position >= image.width() ||
+        !buffer || bytes < 0)
+        return false;
+    const int count = std::min(bytes / 4, image.width() - position);
+    std::memcpy(image.scanLine(line) + std::size_t(position) * 4, buffer, std::size_t(count) * 4);
+    return true;
+}
+
+bool VerticalDirection::Read(const QImage& image, int line, int position, KTRGBA32i* buffer, int bytes)
+{
+    if (image.depth() != 32 || line < 0 || line >= image.width() || position < 0 || position >= image.height() ||
+        !buffer || bytes < 0)
+        return false;
+    const int count = std::min(bytes / 4, image.height() - position);
+    for (int i = 0; i < count; ++i)
+        std::memcpy(static_cast<void*>(buffer + i), image.constScanLine(position + i) + std::size_t(line) * 4, 4);
+    return true;
+}
+
+bool VerticalDirection::Write(QImage& image, int line, int position, const KTRGBA32i* buffer, int bytes)
+{
+    if (image.depth() != 32 || line < 0 || line >= image.width() || position < 0 || position >= image.height() ||
+        !buffer || bytes < 0)
+        return false;
+    const int count = std::min(bytes / 4, image.height() - position);
+    for (int i = 0; i < count; ++i)
+        std::memcpy(image.scanLine(position + i) + std::size_t(line) * 4, buffer + i, 4);
+    return true;
+}
+
+} // namespace KTImageUtils
+
+// ---- the convolution passes ------------------------------------------------------------------
+
+template <class Image, KTImageUtils::Direction D>
+VLIterativeConvolutionFast1D<Image, D>::VLIterativeConvolutionFast1D(const VLKernel& kernel, Image& image,
+                                                                     const QRect& region)
+    : m_kernel(kernel), m_image(image), m_region(ClipRegion(ImageSize(image), region))
+{
+}
+
+template <class Image, KTImageUtils::Direction D>
+int VLIterativeConvolutionFast1D<Image, D>::LineCount() const
+{
+    if (m_region.isEmpty())
+        return 0;
+    return D == KTImageUtils::Horizontal ? m_region.height() : m_region.width();
+}
+
+template <class Image, KTImageUtils::Direction D>
+void VLIterativeConvolutionFast1D<Image, D>::Run(const std::atomic<int>* cancel,
+                                                 const std::function<void()>& progress) const
+{
+    if (m_region.isEmpty() || m_kernel.empty())
+        return;
+    if (m_premultiply)
+        TransformRows(m_image, m_region, VLBlur::PremultiplyAlpha());
+    if (D == KTImageUtils::Horizontal)
+        ConvolveRows(m_image, m_region, m_kernel, cancel, progress);
+    else
+        ConvolveColumns(m_image, m_region, m_kernel, cancel, progress);
+    if (m_premultiply)
+        TransformRows(m_image, m_region, VLBlur::ReturnAlpha());
+}
+
+template <class Image>
+VLIterativeConvolutionFast2D<Image>::VLIterativeConvolutionFast2D(const VLKernel& kernel, Image& image,
+                                                                  const QRect& region)
+    : m_image(image), m_horizontal(kernel, image, region), m_vertical(kernel, image, region)
+{
+}
+
+template <class Image>
+int VLIterativeConvolutionFast2D<Image>::LineCount() const
+{
+    const QRect region = GetRegion();
+    return region.isEmpty() ? 0 : region.width() + region.height();
+}
+
+template <class Image>
+void VLIterativeConvolutionFast2D<Image>::Run(const std::atomic<int>* cancel,
+                                              const std::function<void()>& progress) const
+{
+    const QRect region = GetRegion();
+    if (region.isEmpty())
+        return;
+    if (m_premultiply)
+        TransformRows(m_image, region, VLBlur::PremultiplyAlpha());
+    m_horizontal.Run(cancel, progress);
+    m_vertical.Run(cancel, progress);
+    if (m_premultiply)
+        TransformRows(m_image, region, VLBlur::ReturnAlpha());
+}
+
+template class VLIterativeConvolutionFast1D<VLImageRGBA32, KTImageUtils::Horizontal>;
+template class VLIterativeConvolutionFast1D<VLImageRGBA32, KTImageUtils::Vertical>;
+template class VLIterativeConvolutionFast1D<QImage, KTImageUtils::Horizontal>;
+template class VLIterativeConvolutionFast1D<QImage, KTImageUtils::Vertical>;
+template class VLIterativeConvolutionFast2D<VLImageRGBA32>;
+template class VLIterativeConvolutionFast2D<QImage>;
+
+// ---- line passes -------------------------------------------------------------------------------
+
+KTLinePassBounds::KTLinePassBounds(const QSize& image, const QRect& given, KTImageUtils::Direction direction,
+                                   int reach)
+{
+    rect = ClipRegion(image, given);
+    if (rect.isEmpty())
+        return;
+    const bool rows = direction == KTImageUtils::Horizontal;
+    firstLine = rows ? rect.top() : rect.left();
+    lastLine = rows ? rect.bottom() : rect.right();
+    firstOutput = rows ? rect.left() : rect.top();
+    lastOutput = rows ? rect.right() : rect.bottom();
+    const int length = rows ? image.width() : image.height();
+    readStart = std::max(0, firstOutput - reach - 1);
+    readEnd = int(std::min<qint64>(length - 1, qint64(lastOutput) + reach));
+}
+
+KTRGBABlurAccumulatorPremul::KTRGBABlurAccumulatorPremul(int radius)
+    : KTRGBABlurAccumulatorBase(radius), m_inverseCount(1.0 / double(2 * m_radius + 1))
+{
+}
+
+std::unique_ptr<KTRGBABlurAccumulatorBase> KTRGBABlurAccumulatorPremul::Clone() const
+{
+    return std::make_unique<KTRGBABlurAccumulatorPremul>(*this);
+}
+
+namespace {
+
+// Store's formula, inlined into the window loops (an exported member is
+// called through the procedure table otherwise).
+inline void StorePremulSums(const KTRGBABlurAccumulatorPremul::Sums& sums, double inverseCount, KTRGBA32i& out)
+{
+    if (sums.a <= 0) {
+        out.value = 0;
+        return;
+    }
+    const double inverse = 1.0 / double(sums.a);
+    const quint32 a = quint32(double(sums.a) * inverseCount + 0.5);
+    const quint32 r = quint32(double(sums.r) * inverse + 0.5);
+    const quint32 g = quint32(double(sums.g) * inverse + 0.5);
+    const quint32 b = quint32(double(sums.b) * inverse + 0.5);
+    out.value = (std::min<quint32>(a, 255) << 24) | (std::min<quint32>(r, 255) << 16) |
+                (std::min<quint32>(g, 255) << 8) | std::min<quint32>(b, 255);
+}
+
+} // namespace
+
+void KTRGBABlurAccumulatorPremul::Store(const Sums& sums, KTRGBA32i& out) const
+{
+    StorePremulSums(sums, m_inverseCount, out);
+}
+
+void KTRGBABlurAccumulatorPremul::ProcessLine(const KTRGBA32i* input, KTRGBA32i* output,
+                                              const KTLinePassBounds& bounds)
+{
+    const int start = bounds.readStart;
+    const int end = bounds.readEnd;
+    const int radius = m_radius;
+    Sums sums;
+    for (int i = -radius; i <= radius; ++i)
+        Add(sums, input[std::clamp(bounds.firstOutput + i, start, end) - start]);
+    StorePremulSums(sums, m_inverseCount, output[0]);
+    int k = 1;
+    for (int x = bounds.firstOutput + 1; x <= bounds.lastOutput; ++x, ++k) {
+        Remove(sums, input[std::max(x - radius - 1, start) - start]);
+        Add(sums, input[std::min(x + radius, end) - start]);
+        StorePremulSums(sums, m_inverseCount, output[k]);
+    }
+}
+
+void KTRGBABlurAccumulatorPremul::ProcessColumns(const KTRGBA32i* band, int width, KTRGBA32i* output,
+                                                 const KTLinePassBounds& bounds)
+{
+    const int start = bounds.readStart;
+    const int end = bounds.readEnd;
+    const int radius = m_radius;
+    const std::size_t w = std::size_t(width);
+    m_columnSums.assign(w, Sums());
+    Sums* sums = m_columnSums.data();
+    for (int i = -radius; i <= radius; ++i) {
+        const KTRGBA32i* row = band + std::size_t(std::clamp(bounds.firstOutput + i, start, end) - start) * w;
+        for (std::size_t c = 0; c < w; ++c)
+            Add(sums[c], row[c]);
+    }
+    for (std::size_t c = 0; c < w; ++c)
+        StorePremulSums(sums[c], m_inverseCount, output[c]);
+    std::size_t k = 1;
+    for (int x = bounds.firstOutput + 1; x <= bounds.lastOutput; ++x, ++k) {
+        const KTRGBA32i* leaving = band + std::size_t(std::max(x - radius - 1, start) - start) * w;
+        const KTRGBA32i* entering = band + std::size_t(std::min(x + radius, end) - start) * w;
+        KTRGBA32i* out = output + k * w;
+        for (std::size_t c = 0; c < w; ++c) {
+            Remove(sums[c], leaving[c]);
+            Add(sums[c], entering[c]);
+            StorePremulSums(sums[c], m_inverseCount, out[c]);
+        }
+    }
+}
+
+void KTRGBABlurAccumulatorBase::ProcessColumns(const KTRGBA32i* band, int width, KTRGBA32i* output,
+                                               const KTLinePassBounds& bounds)
+{
+    GatherColumns(band, width, bounds.ReadCount(), bounds.WriteCount(), m_columnIn, m_columnOut, output,
+                  [&](const KTRGBA32i* in, KTRGBA32i* out) { ProcessLine(in, out, bounds); });
+}
+
+KTSimpleSharpenKernel1D::KTSimpleSharpenKernel1D(int strength)
+{
+    m_side = std::clamp(strength, 0, MaxStrength);
+    m_centre = 100 + 2 * m_side;
+}
+
+std::unique_ptr<KTKernelBase> KTSimpleSharpenKernel1D::Clone() const
+{
+    return std::make_unique<KTSimpleSharpenKernel1D>(*this);
+}
+
+void KTSimpleSharpenKernel1D::operator()(int i)
+{
+    const int j = m_offset + i;
+    const KTRGBA32i c = m_source[j];
+    const KTRGBA32i l = m_source[std::max(j - 1, 0)];
+    const KTRGBA32i r = m_source[std::min(j + 1, m_sourceCount - 1)];
+    // In hundredths, rounded half up: (num + 50) / 100, negative sums give 0.
+    const auto channel = [&](int shift) {
+        const qint64 num = qint64((c.value >> shift) & 0xFF) * m_centre -
+                           qint64(((l.value >> shift) & 0xFF) + ((r.value >> shift) & 0xFF)) * m_side + 50;
+        return quint32(num < 0 ? 0 : std::min<qint64>(num / 100, 255)) << shift;
+    };
+    m_destination[i].value = (c.value & 0xFF000000u) | channel(16) | channel(8) | channel(0);
+}
+
+void KTSimpleSharpenKernel1D::ProcessLine()
+{
+    if (IsIdentity()) {
+        std::memcpy(static_cast<void*>(m_destination), m_source + m_offset,
+                    std::size_t(m_destinationCount) * sizeof(KTRGBA32i));
+        return;
+    }
+    for (int i = 0; i < m_destinationCount; ++i)
+        (*this)(i);
+}
+
+namespace {
+
+// A worker's own accumulator over the lines of a pass.
+struct BlurLineHandler
+{
+    std::shared_ptr<KTRGBABlurAccumulatorBase> accumulator;
+    const KTLinePassBounds* bounds;
+
+    void Line(const KTRGBA32i* in, KTRGBA32i* out) { accumulator->ProcessLine(in, out, *bounds); }
+    void Columns(const KTRGBA32i* band, int width, KTRGBA32i* out)
+    {
+        accumulator->ProcessColumns(band, width, out, *bounds);
+    }
+};
+
+// A worker's own kernel over the lines of a pass; columns are gathered.
+struct KernelLineHandler
+{
+    std::shared_ptr<KTKernelBase> kernel;
+    const KTLinePassBounds* bounds;
+    std::vector<KTRGBA32i> in;
+    std::vector<KTRGBA32i> out;
+
+    void Line(const KTRGBA32i* input, KTRGBA32i* output)
+    {
+        kernel->SetSource(input, bounds->ReadCount());
+        kernel->SetDestination(output, bounds->WriteCount());
+        kernel->ProcessLine();
+    }
+    void Columns(const KTRGBA32i* band, int width, KTRGBA32i* output)
+    {
+        GatherColumns(band, width, bounds->ReadCount(), bounds->WriteCount(), in, out, output,
+                      [this](const KTRGBA32i* input, KTRGBA32i* result) { Line(input, result); });
+    }
+};
+
+} // namespace
+
+template <class Image, KTImageUtils::Direction D>
+KTBlurLinePass<Image, D>::KTBlurLinePass(const KTRGBABlurAccumulatorBase& accumulator, Image& image,
+                                         const QRect& rect)
+    : m_accumulator(accumulator), m_image(image), m_bounds(ImageSize(image), rect, D, accumulator.GetRadius())
+{
+}
+
+template <class Image, KTImageUtils::Direction D>
+void KTBlurLinePass<Image, D>::Run(const std::atomic<int>* cancel, const std::function<void()>& progress) const
+{
+    const KTLinePassBounds& bounds = m_bounds;
+    RunLinePass(m_image, D, bounds, cancel, progress, [&] { return BlurLineHandler{m_accumulator.Clone(), &bounds}; });
+}
+
+template <class Image, KTImageUtils::Direction D>
+KTKernelLinePass<Image, D>::KTKernelLinePass(const KTKernelBase& kernel, Image& image, const QRect& rect)
+    : m_kernel(kernel.Clone()), m_image(image), m_bounds(ImageSize(image), rect, D, kernel.GetRadius())
+{
+}
+
+template <class Image, KTImageUtils::Direction D>
+void KTKernelLinePass<Image, D>::Run(const std::atomic<int>* cancel, const std::function<void()>& progress) const
+{
+    const KTLinePassBounds& bounds = m_bounds;
+    RunLinePass(m_image, D, bounds, cancel, progress, [&] {
+        KernelLineHandler handler{m_kernel->Clone(), &bounds, {}, {}};
+        handler.kernel->SetSourceOffset(bounds.firstOutput - bounds.readStart);
+        return handler;
+    });
+}
+
+template class KTBlurLinePass<VLImageRGBA32, KTImageUtils::Horizontal>;
+template class KTBlurLinePass<VLImageRGBA32, KTImageUtils::Vertical>;
+template class KTBlurLinePass<QImage, KTImageUtils::Horizontal>;
+template class KTBlurLinePass<QImage, KTImageUtils::Vertical>;
+template class KTKernelLinePass<VLImageRGBA32, KTImageUtils::Horizontal>;
+template class KTKernelLinePass<VLImageRGBA32, KTImageUtils::Vertical>;
+template class KTKernelLinePass<QImage, KTImageUtils::Horizontal>;
+template class KTKernelLinePass<QImage, KTImageUtils::Vertical>;
+
+const char* VLConvolutionBuildName()
+{
+    return VLAdjustBuildName();
+}
