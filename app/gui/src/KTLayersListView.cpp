@@ -159,8 +159,9 @@ void KTLayersListView::CreateRowMenu()
     connect(m_colorMenu, &QMenu::triggered, this, &KTLayersListView::OnSetLayerColor);
     m_rowMenu->addSeparator();
     add(tr("Merge Previous"), nullptr, true);
-    // Nothing edits an adjustment yet.
-    QAction* edit = add(tr("Edit adjustment"), nullptr, true);
+    // The layers panel opens the adjustment's settings and enables the entry.
+    QAction* edit = add(tr("Edit adjustment"), nullptr, false);
+    edit->setEnabled(false);
     connect(edit, &QAction::triggered, this, &KTLayersListView::EditAdjustment);
     m_filterMenu = m_rowMenu->addMenu(tr("Filter"));
 }
