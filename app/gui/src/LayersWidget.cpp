@@ -155,6 +155,14 @@ LayersWidget::LayersWidget(QWidget* parent) : QWidget(parent)
 
 LayersWidget::~LayersWidget()
 {
+    // The children (a view among them, in a gallery or a test) go after this
+    // body: nothing they or their documents signal may reach the panel then.
+    disconnect(m_pLayersListView, nullptr, this, nullptr);
+    if (m_pDocumentView)
+        m_pDocumentView->removeAction(m_pDeleteAction);
+    Connect(m_pDocumentView, false);
+    if (m_pathSelection)
+        disconnect(m_pathSelection, nullptr, this, nullptr);
     delete m_pBackspaceShortcut;
     m_pBackspaceShortcut = nullptr;
     if (m_pAdjustmentPanel) {
@@ -262,6 +270,8 @@ void LayersWidget::BuildLayersTab()
     m_pOpacitySpin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     m_pOpacitySpin->setMaximum(100);
     m_pOpacitySpin->setSuffix(QStringLiteral("%"));
+    // Wide enough for "100%" whatever the theme's font.
+    m_pOpacitySpin->setMinimumWidth(qMax(40, m_pOpacitySpin->sizeHint().width()));
     top->addWidget(m_pOpacitySpin, 0, 7);
 
     auto* lockLabel = new QLabel(tr("Lock: "), m_pLayersWidget);
