@@ -264,11 +264,9 @@ void LayersWidget::OnSelectedOne()
                 SetAdjustmentWidget(AdjustmentWidgetOf(row));
                 if (m_pAdjustmentWidget) {
                     m_pAdjustmentPanel->show();
-                    m_pVisibilityAction->setEnabled(true);
                     CenterAdjustmentPanel();
                 } else {
                     m_pAdjustmentPanel->hide();
-                    m_pVisibilityAction->setEnabled(false);
                 }
             }
         } else {

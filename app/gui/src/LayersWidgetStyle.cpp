@@ -108,6 +108,9 @@ void LayersWidget::EditAdjustment()
         OnEditAdjustment();
 }
 
+// The panel's visibility action ("Layers panel", F7) stays as it is: an
+// adjustment without a settings page does not take the layers dock's
+// toggle away.
 void LayersWidget::OnEditAdjustment()
 {
     if (m_pAdjustmentPanel->isVisible())
@@ -119,12 +122,10 @@ void LayersWidget::OnEditAdjustment()
     }
     if (m_pAdjustmentWidget) {
         m_pAdjustmentPanel->show();
-        m_pVisibilityAction->setEnabled(true);
         m_bReopenAdjustmentPanel = true;
         CenterAdjustmentPanel();
     } else {
         m_pAdjustmentPanel->hide();
-        m_pVisibilityAction->setEnabled(false);
         m_bReopenAdjustmentPanel = false;
     }
 }

@@ -74,6 +74,8 @@ public:
     QWidget* GetSessionWidget(const QString& session) const override { return m_widgets.value(session); }
     QWidget* CreateWidget(const QString& session) override
     {
+        if (withoutWidget)
+            return nullptr;
         auto* widget = new VLAdjustmentWidget;
         widget->setWindowTitle(QStringLiteral("Levels"));
         m_widgets.insert(session, widget);
@@ -86,6 +88,7 @@ public:
         m_blobs[session] = QByteArray::number(level);
     }
     ~PanelAdjustment() override { qDeleteAll(m_widgets); }
+    bool withoutWidget = false;
 
 private:
     int m_next = 0;
@@ -533,6 +536,16 @@ TEST_F(LayersPanelTest, TheAdjustmentPanelRecordsOneRowPerRun)
     Select({1});
     Select({0});
     EXPECT_FALSE(floating->isVisible());
+
+    // An adjustment without a settings page opens nothing and leaves the
+    // layers panel's own toggle alone.
+    adjustment.withoutWidget = true;
+    ASSERT_TRUE(made->InsertAdjustmentLayer(QStringLiteral("Bare"), 1, &adjustment));
+    Settle();
+    Select({0});
+    panel->EditAdjustment();
+    EXPECT_FALSE(floating->isVisible());
+    EXPECT_TRUE(panel->GetVisibilityAction()->isEnabled());
 }
 
 TEST_F(LayersPanelTest, TheStyleSwitchWaitsForUnblockingAndTheWarningCoalesces)
