@@ -80,7 +80,7 @@ public:
     QWidget* GetAdjustmentPanel() const;
 
     QAction* GetVisibilityAction() const { return m_pVisibilityAction; }
-    const QAction* GetLayerViaCopyAction() const { return m_pLayerViaCopyAction; }
+    const QAction* GetLayerViaCopyAction() const;
     const QAction* GetInvertMaskAction() const;
     QMenu* GetFiltersMenu() const;
     QMenu* GetAdjustmentLayerMenu() const { return m_pAdjustmentLayerMenu; }

@@ -662,6 +662,11 @@ void LayersWidget::DocumentViewDestroyed(QObject*)
     m_pDocumentView = nullptr;
 }
 
+const QAction* LayersWidget::GetLayerViaCopyAction() const
+{
+    return m_pLayerViaCopyAction;
+}
+
 const QAction* LayersWidget::GetInvertMaskAction() const
 {
     return m_pLayersListView->GetInvertMaskAction();
