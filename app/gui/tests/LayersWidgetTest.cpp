@@ -29,6 +29,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QListView>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -344,6 +345,32 @@ TEST_F(LayersPanelTest, BindingFollowsOneViewAtATime)
     EXPECT_EQ(Opacity()->value(), 100);
 }
 
+// Local files dropped on the layers list reach the panel's DropLayerFiles
+// after the drop has returned; a drag with anything else is not taken.
+TEST_F(LayersPanelTest, FilesDroppedOnTheListAreHandedOnQueued)
+{
+    Bind(Make(1));
+    QSignalSpy dropped(panel, &LayersWidget::DropLayerFiles);
+    QWidget* target = panel->GetLayersList()->viewport();
+    const auto drop = [&](const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &event);
+        return enter.isAccepted();
+    };
+    EXPECT_TRUE(drop({QUrl::fromLocalFile("/photos/a.png"), QUrl::fromLocalFile("/photos/b.png")}));
+    EXPECT_EQ(dropped.count(), 0) << "queued: after the drop event";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dropped.count(), 1);
+    EXPECT_EQ(dropped.at(0).at(0).toStringList(), QStringList({"/photos/a.png", "/photos/b.png"}));
+    EXPECT_FALSE(drop({QUrl::fromLocalFile("/photos/a.png"), QUrl("https://example.com/c.png")}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dropped.count(), 1);
+}
+
 TEST_F(LayersPanelTest, ARunOfEditsIsOneHistoryRow)
 {
     Bind(Make(2));
@@ -360,7 +387,8 @@ TEST_F(LayersPanelTest, ARunOfEditsIsOneHistoryRow)
     EXPECT_EQ(History()->undoText(), "Change opacity");
     History()->undo();
     WaitOpacity(0.5);
-    EXPECT_EQ(Opacity()->value(), 50);
+    // The document's word of the change comes queued.
+    EXPECT_TRUE(VLGuiTest::WaitUntilQuiet(document, [&] { return Opacity()->value() == 50; })) << Opacity()->value();
     History()->redo();
     WaitOpacity(0.8);
 
@@ -552,7 +580,14 @@ TEST_F(LayersPanelTest, TheStyleSwitchWaitsForUnblockingAndTheWarningCoalesces)
 {
     Bind(Make(1));
     QCheckBox* style = W<QCheckBox>("m_pStyleEnable");
+    // The blending thread reports the style state it took, queued to this
+    // thread.
     const auto styleIs = [this](bool on) {
+        QSignalSpy reported(document, &KTDocumentInterface::StyleStateChanged);
+        while (document->IsStyleEnabled() != on) {
+            if (!reported.wait(VLGuiTest::kTimeout))
+                return false;
+        }
         return VLGuiTest::WaitUntilQuiet(document, [&] { return document->IsStyleEnabled() == on; });
     };
     panel->BlockStylization(true);
