@@ -29,6 +29,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QMimeData>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -765,6 +766,18 @@ TEST_F(PathsTabTest, ABlockedListIgnoresPressesAndRowsKeepACurrentPath)
     panel->BlockPathOrderOperations(false);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
     EXPECT_EQ(list->currentIndex().row(), 1);
+    // The row menu comes over a row only.
+    const auto menuShown = [&](const QPoint& at) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, list->viewport()->mapTo(list, at), list->mapToGlobal(at));
+        static_cast<QObject*>(panel)->eventFilter(list, &event);
+        auto* menu = qobject_cast<QMenu*>(panel->GetPathElementActions().first()->parent());
+        const bool shown = menu && menu->isVisible();
+        if (menu)
+            menu->hide();
+        return shown;
+    };
+    EXPECT_FALSE(menuShown(QPoint(5, list->viewport()->height() - 3)));
+    EXPECT_TRUE(menuShown(second.center()));
     // A press below the rows clears the selection.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, list->viewport()->height() - 3));
     EXPECT_TRUE(list->selectionModel()->selectedRows().isEmpty());
