@@ -1,20 +1,35 @@
 // The layers panel's lists: the layers list at the four thumbnail sizes over
 // a document with an open and a collapsed group, a clipped layer, a disabled
 // mask, locks and colour labels; the channels list; the Layer menu open.
+// The whole panel: each of its four tabs, a locked layer, a group with its
+// "Pass-Through" mode, the image style area and the floating adjustment
+// panel.
 
 #include "KTChannelsListView.h"
 #include "KTLayerDelegate.h"
 #include "KTLayersListView.h"
+#include "KTPathSelectionModel.h"
+#include "LayersWidget.h"
 #include "VLDocumentView.h"
+#include "VLGUI.h"
 
 #include <KTDocumentFactory.h>
 #include <KTChannelModel.h>
 #include <KTDocumentInterface.h>
+#include <KTPathsListModel.h>
+#include <KTStyleProxy.h>
+#include <VLAdjustment.h>
+#include <VLAdjustmentWidget.h>
 #include <VLConvertImage.h>
 #include <VLGallery.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QFormLayout>
 #include <QHBoxLayout>
+#include <QSlider>
+#include <QStandardItemModel>
+#include <QTabWidget>
 #include <QMenu>
 #include <QThreadPool>
 
@@ -116,6 +131,128 @@ QWidget* BuildChannelsList()
     return panel;
 }
 
+// A levels adjustment with a settings page of three sliders.
+class GalleryLevels : public VLAdjustment
+{
+public:
+    QString GetPluginName() const override { return QStringLiteral("Levels"); }
+    QString GetPluginID() const override { return QStringLiteral("{55555555-0000-0000-0000-000000000001}"); }
+    QString GetName() const override { return QStringLiteral("Levels"); }
+    QString GetID() const override { return QStringLiteral("{55555555-0000-0000-0000-000000000002}"); }
+    int GetFlags() const override { return MayBeLayer; }
+    QString CreateSession() override { return QStringLiteral("levels"); }
+    bool ReleaseSession(const QString&) override { return true; }
+    QWidget* GetSessionWidget(const QString&) const override { return m_widget; }
+    QWidget* CreateWidget(const QString&) override
+    {
+        if (!m_widget) {
+            m_widget = new VLAdjustmentWidget;
+            m_widget->setWindowTitle(QStringLiteral("Levels"));
+            auto* form = new QFormLayout(m_widget);
+            const struct
+            {
+                const char* label;
+                int value;
+            } rows[] = {{"Shadows", 12}, {"Midtones", 50}, {"Highlights", 88}};
+            for (const auto& row : rows) {
+                auto* slider = new QSlider(Qt::Horizontal, m_widget);
+                slider->setRange(0, 100);
+                slider->setValue(row.value);
+                form->addRow(QLatin1String(row.label), slider);
+            }
+        }
+        return m_widget;
+    }
+    ~GalleryLevels() override { delete m_widget.data(); }
+
+private:
+    QPointer<VLAdjustmentWidget> m_widget;
+};
+
+GalleryLevels* Levels()
+{
+    static GalleryLevels levels;
+    return &levels;
+}
+
+enum class PanelShot { Layers, Locked, Group, Style, Channels, Paths, Clipboard, Adjustment };
+
+// The panel over a hidden view of the layered document (with an adjustment
+// layer on top), the row and tab of the shot chosen.
+QWidget* BuildPanel(PanelShot shot)
+{
+    LayersWidget::InitInstance(nullptr);
+    LayersWidget* panel = LayersWidget::GetInstance();
+    panel->GetLayersList()->SetOperationsPending(false);
+    auto* view = new VLDocumentView(panel);
+    view->hide();
+    KTDocumentInterface* document = LayeredDocument(panel);
+    document->InsertAdjustmentLayer(QStringLiteral("Levels"), 1, Levels());
+    if (KTStyleProxy* proxy = document->GetStyleProxy())
+        proxy->SetStyleName(QStringLiteral("Watercolour"));
+    KTPathsListModel* paths = document->GetPathListModel();
+    view->SetDocument(document);
+    if (paths) {
+        QList<KTPathElement> outline;
+        outline << KTPathElement(QPointF(20, 20), KTPathElement::MoveToElement);
+        for (const QPointF& point : {QPointF(200, 30), QPointF(160, 170), QPointF(20, 20)})
+            outline << KTPathElement(point, KTPathElement::LineToElement);
+        for (const char* name : {"Path 1", "Horizon", "Outline"})
+            paths->PushBackPath(KTPath(), QLatin1String(name));
+        paths->AddSubPath(2, outline, KTPathsListModel::Replace, true);
+    }
+    panel->resize(330, 520);
+    panel->setDocumentView(view);
+    panel->setPathsModel(paths, view->GetPathSelection());
+    // Rows: Levels, Clipped shadow, Base shape, Open group, Locked detail, ...
+    int row = 2;
+    if (shot == PanelShot::Locked)
+        row = 4;
+    else if (shot == PanelShot::Group)
+        row = 3;
+    if (shot == PanelShot::Group)
+        document->SetLayerBlendMode(4, VLGUI::BM_PASSTHGROUGH);
+    else if (shot == PanelShot::Adjustment)
+        row = 0;
+    QItemSelectionModel* selection = panel->GetLayersList()->selectionModel();
+    selection->clearSelection();
+    selection->select(panel->GetLayersList()->model()->index(row, 0), QItemSelectionModel::Select);
+    if (shot == PanelShot::Style) {
+        document->SetStyleEnabled(true);
+        panel->findChild<QWidget*>(QStringLiteral("m_pBlendingState"))->show();
+    }
+    if (shot == PanelShot::Channels)
+        panel->GetTabs()->setCurrentIndex(1);
+    if (shot == PanelShot::Paths) {
+        panel->GetTabs()->setCurrentIndex(2);
+        if (paths)
+            view->GetPathSelection()->setCurrentIndex(paths->index(2, 0), QItemSelectionModel::ClearAndSelect);
+    }
+    if (shot == PanelShot::Clipboard) {
+        auto* items = new QStandardItemModel(panel);
+        const char* const names[] = {"Selection 640 x 480", "Layer \"Base shape\"", "Merged copy"};
+        int seed = 3;
+        for (const char* name : names)
+            items->appendRow(new QStandardItem(QIcon(QPixmap::fromImage(VLGallery::SamplePicture(32, 32, seed++))),
+                                               QLatin1String(name)));
+        panel->SetClipboardModel(items, nullptr, {});
+        panel->GetTabs()->setCurrentIndex(3);
+    }
+    if (shot == PanelShot::Adjustment)
+        panel->EditAdjustment();
+    return panel;
+}
+
+QPixmap ShootAdjustmentPanel(QWidget* widget, const VLGallery::Look& look)
+{
+    ShootAfterThumbnails(widget, look);
+    QWidget* floating = static_cast<LayersWidget*>(widget)->GetAdjustmentPanel();
+    floating->resize(380, 160);
+    floating->move(widget->mapToGlobal(QPoint(60, 140)));
+    VLGallery::Settle();
+    return VLGallery::ComposeWithPopup(widget, floating, look);
+}
+
 VLGallery::Registrar layerspanelEntries(QStringLiteral("layerspanel"), [] {
     return QList<VLGallery::Entry>{
         {QStringLiteral("layerslist-none"), [] { return BuildLayersList(KTLayerDelegate::NoThumbnails); },
@@ -129,6 +266,14 @@ VLGallery::Registrar layerspanelEntries(QStringLiteral("layerspanel"), [] {
         {QStringLiteral("layerslist-layermenu"), [] { return BuildLayersList(KTLayerDelegate::MediumThumbnails); },
          ShootLayerMenu, 200},
         {QStringLiteral("channelslist"), BuildChannelsList, ShootAfterThumbnails, 150},
+        {QStringLiteral("panel-layers"), [] { return BuildPanel(PanelShot::Layers); }, ShootAfterThumbnails, 400},
+        {QStringLiteral("panel-locked"), [] { return BuildPanel(PanelShot::Locked); }, ShootAfterThumbnails, 400},
+        {QStringLiteral("panel-group"), [] { return BuildPanel(PanelShot::Group); }, ShootAfterThumbnails, 400},
+        {QStringLiteral("panel-style"), [] { return BuildPanel(PanelShot::Style); }, ShootAfterThumbnails, 400},
+        {QStringLiteral("panel-channels"), [] { return BuildPanel(PanelShot::Channels); }, ShootAfterThumbnails, 400},
+        {QStringLiteral("panel-paths"), [] { return BuildPanel(PanelShot::Paths); }, ShootAfterThumbnails, 400},
+        {QStringLiteral("panel-clipboard"), [] { return BuildPanel(PanelShot::Clipboard); }, ShootAfterThumbnails, 400},
+        {QStringLiteral("panel-adjustment"), [] { return BuildPanel(PanelShot::Adjustment); }, ShootAdjustmentPanel, 400},
     };
 });
 

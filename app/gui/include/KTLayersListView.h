@@ -144,6 +144,11 @@ protected:
     void leaveEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Local files dragged in are handed on (DropFiles) for the panel to add
+    // as layers; everything else takes the list's own road.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private slots:
     void OnCustomContextMenuRequested(const QPoint& pos);

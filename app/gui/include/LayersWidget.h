@@ -1,68 +1,298 @@
 #pragma once
 
-// The layers panel (layers, channels and paths tabs). One exists while the
-// main window shows its panels; the document views reach it through
-// GetInstance to block reordering while a tool works, and to disable the
-// image style controls while a preview runs.
+// The layers panel of the main window: one per process (InitInstance to
+// ReleaseInstance), with the tabs "Layers", "Channels", "Paths" and
+// "Clipboard". It follows the document of the bound document view: the
+// layers list, the blend mode, opacity and locks of the selected layer, the
+// image style of the document, the channels, the paths and the floating
+// adjustment panel of an adjustment layer. Every change of the document goes
+// through the view's undo stack; a run of opacity, blend mode or adjustment
+// edits is one delayed step.
 //
-// This first form shows the layers list on a "Layers" tab and the channels
-// of the bound view's document on a "Channels" tab.
+// Decisions recorded here:
+// - The blending-state warning ("Composition is not actual") follows the
+//   stylizing flag while the document's style is on and the blending flag
+//   while it is off, in the binding, the timer and the style switch alike.
+// - The fourteen blend keys give way to an option bar that has the same
+//   keys: while one or more bars claim them (ClaimBlendKeys), the panel's
+//   keys do nothing.
+// - The buttons and actions whose operations are the layer operations (new,
+//   delete, group, mask, fill and stroke path, layer via copy) follow the
+//   layers list's OperationsPending gate: disabled after every state check
+//   while the gate is closed.
 
+#include <QItemSelection>
 #include <QPointer>
 #include <QWidget>
 
-class QMenu;
 class KTChannelsListView;
-class KTLayersListView;
+class KTCommonComboBox;
 class KTDocumentInterface;
+class KTDocumentModel;
+class KTElidedTextLabel;
+class KTLayersListView;
+class KTShortcut;
+class KTWidget;
+class KestCommand;
+class KestUndoStack;
+class PathListView;
+class QAbstractItemModel;
+class QAction;
+class QCheckBox;
+class QGridLayout;
+class QItemSelectionModel;
+class QLabel;
+class QListView;
+class QMenu;
+class QStandardItemModel;
 class QTabWidget;
+class QToolButton;
+class VLAdjustmentWidget;
 class VLDocumentView;
+class VLSpinBoxWithSlider;
 
 class LayersWidget : public QWidget
 {
     Q_OBJECT
 
 public:
-    // The new panel becomes the instance; a second one replaces the first.
-    explicit LayersWidget(QWidget* parent = nullptr);
+    // Lock bits of a layer.
+    enum LockBit : unsigned { LockTransparentBit = 1, LockImageBit = 2, LockPositionBit = 4, LockAllBit = 8 };
+
+    // Makes the panel once; a second call keeps the first panel.
+    static void InitInstance(QWidget* parent);
+    // Null before InitInstance and after ReleaseInstance.
+    static LayersWidget* GetInstance();
+    static void ReleaseInstance();
+
     ~LayersWidget() override;
 
-    // Null while no panel exists.
-    static LayersWidget* GetInstance();
-
-    // Binds both lists to the view, or unbinds them with null.
+    // Binds the panel to the view, or unbinds it with null.
     void setDocumentView(VLDocumentView* view);
     VLDocumentView* GetDocumentView() const;
-    KTLayersListView* GetLayersList() const { return m_layers; }
-    KTChannelsListView* GetChannelsList() const { return m_channels; }
-    QTabWidget* GetTabs() const { return m_tabs; }
+    // Binds the paths tab to a paths model and a view's path selection.
+    void setPathsModel(QAbstractItemModel* model, QItemSelectionModel* selection);
+
+    KTLayersListView* GetLayersList() const { return m_pLayersListView; }
+    KTChannelsListView* GetChannelsList() const { return m_pChannelsListView; }
+    PathListView* GetPathList() const { return m_pPathList; }
+    QTabWidget* GetTabs() const { return m_pTabWidget; }
+    QWidget* GetAdjustmentPanel() const;
+
+    QAction* GetVisibilityAction() const { return m_pVisibilityAction; }
+    const QAction* GetLayerViaCopyAction() const;
+    const QAction* GetInvertMaskAction() const;
+    QMenu* GetFiltersMenu() const;
+    QMenu* GetAdjustmentLayerMenu() const { return m_pAdjustmentLayerMenu; }
+    bool GetMetaDataDropState() const;
+    QList<QAction*> GetPathElementActions() const { return m_pathElementActions; }
 
     void BlockLayerOrderOperations(bool block);
     void BlockPathOrderOperations(bool block);
     void BlockStylization(bool block);
-    // The menu of filters the layers panel offers; none until the panel has one.
-    QMenu* GetFiltersMenu() const { return nullptr; }
-
     bool IsLayerOrderBlocked() const { return m_layerOrderBlocked; }
     bool IsPathOrderBlocked() const { return m_pathOrderBlocked; }
-    bool IsStylizationBlocked() const { return m_stylizationBlocked; }
+    bool IsStylizationBlocked() const { return !m_bStylizationAllowed; }
+
+    // Opens the adjustment panel for the one selected adjustment layer.
+    void EditAdjustment();
+    void SetStyleVisibilityAction(QAction* action);
+    void SetClipboardModel(QStandardItemModel* model, QItemSelectionModel* selection, const QList<QAction*>& actions);
+
+    // An option bar with keys of its own among the blend keys claims them
+    // for as long as its shortcuts exist; the panel's keys do nothing while
+    // any claim stands.
+    static void ClaimBlendKeys();
+    static void ReleaseBlendKeys();
+    QList<KTShortcut*> GetBlendShortcuts() const { return m_blendShortcuts; }
+    // The id of the blending-state warning's coalescing timer, -1 while none
+    // runs.
+    int GetBlendingTimerId() const { return m_blendingTimerId; }
+
+    // The layer counted for deletion rules: raster, text and fill layers.
+    int NotAdjustmentCount() const;
 
 signals:
+    void LayerFocusChanged(bool selected);
+    void DisableAllLayerAction(bool disable);
+    void DisableCreateMaskAction(bool disable);
     void LoadImageToLayer(uint layer);
     void LoadImageToMask(uint layer);
+    void EditColorFillLayer();
+    void DropLayerFiles(QStringList fileNames);
 
 public slots:
-    void OnBlockStylization(bool block) { BlockStylization(block); }
+    void DocumentViewDestroyed(QObject* object);
+    void OnInBlending(bool blending);
+
+    void OnSelectedZero();
+    void OnSelectedOne();
+    void OnSelected2Above();
+    void LayerCurrentIndexChanged(const QModelIndex& index);
+    void OnMaskSelected(bool selected);
+    void OnMaskExist(uint layer);
+    void OnMaskEmpty(unsigned int layer);
+    void OnDocumentLocked();
+    void OnDocumentUnlocked();
+    void OnBlockHistoryOperations(bool flag);
+    void opacityChanged(int value);
+    void layerBlendingModeChanged(int position);
+    void updateCurrentOpacity(double opacity);
+    void updateCurrentBlendingMode(int mode);
+    void OnOpacityChanged(uint layer, qreal opacity);
+    void OnBlendModeChanged(uint layer, uint mode);
+    void OnHistoryIndexChanged(int index);
+    void OnShortcutActivated(const QKeySequence& key, int id);
+
+    void PathSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    void DeleteCurrentPath();
+    void NewPath();
+    void DuplicatePath();
+    void MakeSelectionFromPath();
+    void FillPath();
+    void FillPathWithForeground();
+    void StrokePath();
+    void OnStrokeWithBrush();
+
+    void OnDelete();
+    void OnNewLayerBySelection();
+
+    void LockAll(bool checked);
+    void LockImagePixels(bool checked);
+    void LockPosition(bool checked);
+    void LockTransparent(bool checked);
+    void OnEditAdjustment();
+    void OnAdjustmentAboutParamChanged();
+    void OnDeleteAdjustmentWidget();
+    void OnShowAdjustmentMenu();
+    void OnStyleToggled(bool on);
+    void OnStyleNameChanged(const QString& name);
+    void OnStyledThumbnailChanged();
+    void OnStyleVisibilityActionDestroyed();
+    void OnStylizing(bool stylizing);
+    void OnBlockStylization(bool block);
+
+protected:
+    explicit LayersWidget(QWidget* parent = nullptr);
+
+    bool eventFilter(QObject* object, QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    void BuildForm();
+    void BuildLayersTab();
+    void BuildChannelsTab();
+    void BuildPathsTab();
+    void BuildClipboardTab();
+    void FillBlendCombo();
+    void MakeBlendShortcuts();
+    void MakePathListElementMenu();
+    QToolButton* MakeButton(QWidget* parent, const char* name, const QString& tip, const char* icon,
+                            const char* disabledIcon, bool fixed);
+
+    void Connect(VLDocumentView* view, bool on);
+    void SetToInitState();
+    void ConnectLayerWidgetParamethers(bool connect);
+    void RerunSelectionState();
+    void DisableMultiControls();
+    void HideAdjustmentPanelForLater();
+    void ApplyOperationsGate();
+    void SetBlendMode(int position);
+    void CycleBlendModeForward();
+    void CycleBlendModeBackward();
+    void PushDelayed(KestCommand* command, int type);
+    void ApplyLock(unsigned bit, bool checked, const char* type);
+    void SetAdjustmentWidget(VLAdjustmentWidget* widget);
+    void ReleaseAdjustmentWidget();
+    void CenterAdjustmentPanel();
+    VLAdjustmentWidget* AdjustmentWidgetOf(int row) const;
+    void ShowDocumentStyle();
+    void HideDocumentStyle();
+    void ShowStyledThumbnail();
+    void ShowBlendingWarning(bool styleOn);
+    void SelectLastPath();
+
+    KTDocumentModel* Model() const;
+    KTDocumentInterface* Document() const;
+    KestUndoStack* History() const;
+    QModelIndexList SelectedLayers() const;
+
+    // The tabs and their lists.
+    QTabWidget* m_pTabWidget = nullptr;
+    QWidget* m_pLayersWidget = nullptr;
+    QWidget* m_pChannelsWidget = nullptr;
+    QWidget* m_pPathsWidget = nullptr;
+    QWidget* m_pClipboardWidget = nullptr;
+    KTLayersListView* m_pLayersListView = nullptr;
+    KTChannelsListView* m_pChannelsListView = nullptr;
+    PathListView* m_pPathList = nullptr;
+    QListView* m_pClipboardList = nullptr;
+
+    // The Layers tab's controls.
+    KTCommonComboBox* m_pBlendCombo = nullptr;
+    KTElidedTextLabel* m_pOpacityLabel = nullptr;
+    VLSpinBoxWithSlider* m_pOpacitySpin = nullptr;
+    QToolButton* m_pLockTransparent = nullptr;
+    QToolButton* m_pLockImage = nullptr;
+    QToolButton* m_pLockPosition = nullptr;
+    QToolButton* m_pLockAll = nullptr;
+    QCheckBox* m_pStyleEnable = nullptr;
+    QLabel* m_pStyledThumbnail = nullptr;
+    QLabel* m_pStyleTopLabel = nullptr;
+    QLabel* m_pStyleName = nullptr;
+    QLabel* m_pBlendingState = nullptr;
+    QToolButton* m_pLoadMaskAsSelection = nullptr;
+    QToolButton* m_pNewLayer = nullptr;
+    QToolButton* m_pNewAdjustmentLayer = nullptr;
+    QToolButton* m_pNewGroup = nullptr;
+    QToolButton* m_pCreateMask = nullptr;
+    QToolButton* m_pDeleteLayer = nullptr;
+    QList<QToolButton*> m_channelButtons;
+    QToolButton* m_pFillWithForeground = nullptr;
+    QToolButton* m_pStrokeWithBrush = nullptr;
+    QToolButton* m_pLoadAsSelection = nullptr;
+    QToolButton* m_pMakeNewPath = nullptr;
+    QToolButton* m_pDeletePath = nullptr;
+    QToolButton* m_pPasteToActiveBtn = nullptr;
+    QToolButton* m_pPasteToNewBtn = nullptr;
+    QToolButton* m_pCopyToSystemClipboard = nullptr;
+    QToolButton* m_pDeleteBufferBtn = nullptr;
+
+    QMenu* m_pPathElementMenu = nullptr;
+    QList<QAction*> m_pathElementActions;
+    QMenu* m_pAdjustmentLayerMenu = nullptr;
+    KTWidget* m_pAdjustmentPanel = nullptr;
+    QGridLayout* m_pAdjustmentPanelLayout = nullptr;
+    QPointer<VLAdjustmentWidget> m_pAdjustmentWidget;
+    bool m_bReopenAdjustmentPanel = false;
+    QAction* m_pVisibilityAction = nullptr;
+    QPointer<QAction> m_pStyleVisibilityAction;
+    QAction* m_pDeleteAction = nullptr;
+    KTShortcut* m_pBackspaceShortcut = nullptr;
+    QPointer<QAction> m_pLayerViaCopyAction;
+    QList<KTShortcut*> m_blendShortcuts;
+
+    QPointer<VLDocumentView> m_pDocumentView;
+    // The objects the binding connected to, so the unbinding reaches them
+    // even when the view's model or document changed meanwhile.
+    QPointer<KTDocumentInterface> m_boundDocument;
+    QPointer<KTDocumentModel> m_boundModel;
+    QPointer<KestUndoStack> m_boundHistory;
+    QPointer<QObject> m_boundStyleProxy;
+    QPointer<QItemSelectionModel> m_pathSelection;
+    bool m_propertiesConnected = false;
+    int m_lastDelayedType = -1;
+    int m_blendingTimerId = -1;
+    bool m_bInBlendingChanged = false;
+    bool m_bInBlending = false;
+    bool m_bStylizingChanged = false;
+    bool m_bStylizing = false;
+    bool m_bStylizationAllowed = true;
     bool m_layerOrderBlocked = false;
     bool m_pathOrderBlocked = false;
-    bool m_stylizationBlocked = false;
-    QTabWidget* m_tabs = nullptr;
-    KTLayersListView* m_layers = nullptr;
-    KTChannelsListView* m_channels = nullptr;
-    QPointer<KTDocumentInterface> m_channelDocument;
-    QPointer<VLDocumentView> m_view;
 
-    static LayersWidget* s_instance;
+    static LayersWidget* m_pInstance;
+    static int s_blendKeyClaims;
 };

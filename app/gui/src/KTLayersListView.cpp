@@ -15,12 +15,16 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QFileInfo>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalTransition>
 #include <QState>
 #include <QStateMachine>
+#include <QUrl>
 
 #include <cmath>
 
@@ -159,8 +163,9 @@ void KTLayersListView::CreateRowMenu()
     connect(m_colorMenu, &QMenu::triggered, this, &KTLayersListView::OnSetLayerColor);
     m_rowMenu->addSeparator();
     add(tr("Merge Previous"), nullptr, true);
-    // Nothing edits an adjustment yet.
-    QAction* edit = add(tr("Edit adjustment"), nullptr, true);
+    // The layers panel opens the adjustment's settings and enables the entry.
+    QAction* edit = add(tr("Edit adjustment"), nullptr, false);
+    edit->setEnabled(false);
     connect(edit, &QAction::triggered, this, &KTLayersListView::EditAdjustment);
     m_filterMenu = m_rowMenu->addMenu(tr("Filter"));
 }
@@ -992,3 +997,52 @@ void KTLayersListView::OnSendBackward() {}
 void KTLayersListView::OnReverse() {}
 void KTLayersListView::OnMakeSelectionFromLayerTransparency(uint) {}
 void KTLayersListView::OnMakeSelectionFromLayerMask(uint) {}
+
+namespace {
+
+// The local files a drag brings, each once; none when it brings anything
+// that is not a local file.
+QStringList DraggedLocalFiles(const QMimeData* data)
+{
+    QStringList files;
+    if (!data || !data->hasUrls())
+        return files;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile() || QFileInfo(url.toLocalFile()).isRelative())
+            return {};
+        if (!files.contains(url.toLocalFile()))
+            files << url.toLocalFile();
+    }
+    return files;
+}
+
+} // namespace
+
+void KTLayersListView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!DraggedLocalFiles(event->mimeData()).isEmpty() && m_view) {
+        event->acceptProposedAction();
+        return;
+    }
+    QListView::dragEnterEvent(event);
+}
+
+void KTLayersListView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!DraggedLocalFiles(event->mimeData()).isEmpty() && m_view) {
+        event->acceptProposedAction();
+        return;
+    }
+    QListView::dragMoveEvent(event);
+}
+
+void KTLayersListView::dropEvent(QDropEvent* event)
+{
+    const QStringList files = DraggedLocalFiles(event->mimeData());
+    if (!files.isEmpty() && m_view) {
+        event->acceptProposedAction();
+        emit DropFiles(files);
+        return;
+    }
+    QListView::dropEvent(event);
+}

@@ -414,16 +414,18 @@ TEST_F(DocumentViewTest, BlockOperationsReachTheLayersPanelWhenThereIsOne)
     view->BlockLayerOrderOperations(true); // no panel: only the signal
     EXPECT_EQ(layers.count(), 1);
     {
-        LayersWidget panel;
-        ASSERT_EQ(LayersWidget::GetInstance(), &panel);
+        LayersWidget::InitInstance(nullptr);
+        LayersWidget* panel = LayersWidget::GetInstance();
+        ASSERT_NE(panel, nullptr);
         view->BlockLayerOrderOperations(true);
         view->BlockPathOrderOperations(true);
         view->BlockStylizationView(true);
-        EXPECT_TRUE(panel.IsLayerOrderBlocked());
-        EXPECT_TRUE(panel.IsPathOrderBlocked());
-        EXPECT_TRUE(panel.IsStylizationBlocked());
+        EXPECT_TRUE(panel->IsLayerOrderBlocked());
+        EXPECT_TRUE(panel->IsPathOrderBlocked());
+        EXPECT_TRUE(panel->IsStylizationBlocked());
         view->BlockPathOrderOperations(false);
-        EXPECT_FALSE(panel.IsPathOrderBlocked());
+        EXPECT_FALSE(panel->IsPathOrderBlocked());
+        LayersWidget::ReleaseInstance();
     }
     EXPECT_EQ(LayersWidget::GetInstance(), nullptr);
     EXPECT_EQ(paths.count(), 2);

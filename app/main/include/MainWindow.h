@@ -84,6 +84,7 @@ public slots:
     void OnShowFeedback();
     void OnLoadImageToLayer();
     void OnLoadImageToMask();
+    void OnDropLayerFiles(const QStringList& fileNames);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -226,6 +226,11 @@ MainWindow::~MainWindow()
             delete open.window.data();
     }
     d->documents.clear();
+    // Tools find no layers panel from here on.
+    if (d->layersDock)
+        d->layersDock->SetWidget(nullptr);
+    LayersWidget::ReleaseInstance();
+    d->layersPanel = nullptr;
     // The disposer releases what it still holds now, while that code is in.
     KTDocumentUtilizer::ReleaseInstance();
     VLApplication::UnloadPlugins();
@@ -458,13 +463,25 @@ void MainWindow::CreateDocks()
     }
     // The layers panel: its list makes the "&Layer" menu, which joins the
     // bar at its role's place and is counted with the window's own menus.
-    d->layersPanel = new LayersWidget;
+    // The one layers panel, unbound until a document window is in front; its
+    // F7 action is the dock's entry of the Window menu. Nothing in the window
+    // follows the panel's layer focus.
+    LayersWidget::InitInstance(this);
+    d->layersPanel = LayersWidget::GetInstance();
+    d->layersPanel->setDocumentView(nullptr);
+    d->layersPanel->setPathsModel(nullptr, nullptr);
     d->layersDock = new KTDockWidget(tr("Layers"), this);
     d->layersDock->setObjectName(QStringLiteral("LayersDock"));
     d->layersDock->SetWidget(d->layersPanel);
     addDockWidget(Qt::RightDockWidgetArea, d->layersDock);
     connect(d->layersPanel, &LayersWidget::LoadImageToLayer, this, &MainWindow::OnLoadImageToLayer);
     connect(d->layersPanel, &LayersWidget::LoadImageToMask, this, &MainWindow::OnLoadImageToMask);
+    connect(d->layersPanel, &LayersWidget::DropLayerFiles, this, &MainWindow::OnDropLayerFiles);
+    connect(d->layersPanel, &LayersWidget::LayerFocusChanged, this, [](bool) {});
+    QAction* layersShown = d->layersPanel->GetVisibilityAction();
+    layersShown->setCheckable(true);
+    layersShown->setChecked(true);
+    connect(layersShown, &QAction::triggered, d->layersDock, &QWidget::setVisible);
     if (QMenu* layerMenu = d->layersPanel->GetLayersList()->GetLayerMenu(); layerMenu && !d->menus.contains(layerMenu)) {
         layerMenu->setParent(this, layerMenu->windowFlags());
         layerMenu->installEventFilter(this);
@@ -490,10 +507,11 @@ void MainWindow::CreateDocks()
     using M = VLMenuManager;
     int order = 10;
     for (KTDockWidget* dock : qAsConst(d->docks)) {
-        M::CreateAction(M::WindowMenu, order++, dock->toggleViewAction());
+        QAction* entry = dock == d->layersDock ? d->layersPanel->GetVisibilityAction() : dock->toggleViewAction();
+        M::CreateAction(M::WindowMenu, order++, entry);
         // A panel that shares its place as a tab would come back behind the
         // tab in front: the panel asked for is the one shown.
-        connect(dock->toggleViewAction(), &QAction::triggered, dock, [dock](bool shown) {
+        connect(entry, &QAction::triggered, dock, [dock](bool shown) {
             if (shown)
                 dock->raise();
         });

@@ -7,6 +7,7 @@
 #include "KTChangeMaskRasterCommand.h"
 #include "KTChangeRasterData.h"
 #include "KTDocumentInterface.h"
+#include "KTDocumentManager.h"
 #include "KTDocumentModel.h"
 #include "KTInfoDlg.h"
 #include "KTLegalNoticesDlg.h"
@@ -18,6 +19,8 @@
 #include "KTSystemReportDlg.h"
 #include "KestUndoStack.h"
 #include "MainWindow_p.h"
+#include "NewLayerCommand.h"
+#include "NewRasterLayerData.h"
 #include "SettingsDialog.h"
 #include "ShortcutBar.h"
 #include "VLApplication.h"
@@ -280,6 +283,78 @@ void MainWindowPrivate::LoadImageInto(bool mask)
     data->SetRedoImage(QPoint(0, 0), loaded);
     command->SetCommandData(data);
     view->GetHistory()->push(command);
+}
+
+void MainWindowPrivate::DropLayerFiles(const QStringList& fileNames)
+{
+    VLDocumentWidget* widget = q->GetCurrentDocumentWidget();
+    VLDocumentView* view = widget ? widget->GetView() : nullptr;
+    KTDocumentModel* model = view ? view->GetModel() : nullptr;
+    KTDocumentInterface* document = model ? model->GetDocument() : nullptr;
+    VLImageFileManager* files = VLImageFileManager::GetInstance();
+    KestUndoStack* history = view ? view->GetHistory() : nullptr;
+    if (!document || !files || !history || document->GetLayerCount() < 1)
+        return;
+    const QPointer<VLDocumentView> alive(view);
+    // Above the selected layer, else on top.
+    uint index = 1;
+    for (int row = 0; row + 1 < int(document->GetLayerCount()); ++row) {
+        if (model->GetLayerSelected(row)) {
+            index = uint(row + 1);
+            break;
+        }
+    }
+    constexpr int kLargestSide = 30000;
+    bool opened = false;
+    for (const QString& fileName : fileNames) {
+        const QString shown = QFileInfo(fileName).fileName();
+        VLImageFileReader* reader = files->CreateReader(QFileInfo(fileName).suffix());
+        VLImage<KTRGBA32i, 128, 128> image;
+        bool taken = false;
+        if (reader) {
+            reader->SetWorkingProfile(document->GetICCProfile());
+            const QSize size = reader->GetImageSize(fileName);
+            const KTDocumentManager* manager = KTDocumentManager::Instance();
+            if (size.width() > 0 && size.height() > 0 && size.width() <= kLargestSide && size.height() <= kLargestSide
+                && (!manager || manager->CheckAvailableMemory(quint64(size.width()) * quint64(size.height()) * 4))) {
+                image = reader->ReadImage(fileName, false, q);
+                taken = reader->GetStatus() == 0 && image.Width() > 0 && image.Height() > 0;
+            }
+            files->ReleaseReader(reader);
+        }
+        if (!alive)
+            break;
+        if (!taken) {
+            KTMessageBox::Warning(q, MainWindow::tr("Warning"),
+                                  MainWindow::tr("File \"%1\" cannot be opened.").arg(shown), KTMessageBox::Close,
+                                  KTMessageBox::Close);
+            if (!alive)
+                break;
+            continue;
+        }
+        if (!opened) {
+            history->beginMacro(MainWindow::tr("Add layers"), QString());
+            opened = true;
+        }
+        auto* data = new NewRasterLayerData;
+        data->SetName(QFileInfo(fileName).completeBaseName());
+        data->SetOpacity(1.0);
+        data->SetBlendMode(0);
+        data->SetLayerID(index);
+        data->SetRaster(image);
+        data->SetRasterPos(QPoint(0, 0));
+        auto* command = new NewLayerCommand(model, view->GetLayerSelection(), true);
+        command->SetCommandData(data);
+        command->setText(MainWindow::tr("New layer"));
+        history->push(command);
+    }
+    if (opened && alive)
+        history->endMacro();
+}
+
+void MainWindow::OnDropLayerFiles(const QStringList& fileNames)
+{
+    d->DropLayerFiles(fileNames);
 }
 
 void MainWindow::OnLoadImageToLayer()

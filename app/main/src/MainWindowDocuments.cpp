@@ -30,6 +30,8 @@
 #include "VelmoraMain.h"
 
 #include "KTDocumentModel.h"
+#include "KTPathSelectionModel.h"
+#include "KTPathsListModel.h"
 #include "VLDocumentView.h"
 #include "VLDocumentWidget.h"
 
@@ -433,8 +435,12 @@ void MainWindow::OnDocumentActivated(QWidget* widget)
     VLDocumentView* view = ViewOf(window);
     if (view)
         view->Activate();
-    if (d->layersPanel)
+    if (d->layersPanel) {
         d->layersPanel->setDocumentView(view);
+        KTDocumentInterface* document = view && view->GetModel() ? view->GetModel()->GetDocument() : nullptr;
+        d->layersPanel->setPathsModel(document ? document->GetPathListModel() : nullptr,
+                                      document ? view->GetPathSelection() : nullptr);
+    }
     if (d->shortcutBar) {
         if (window)
             d->shortcutBar->ConnectDocument(window);

@@ -28,6 +28,9 @@
 #include "KestUndoStack.h"
 #include "MainWindow.h"
 #include "MdiArea.h"
+#include "PathListView.h"
+#include "KTPathSelectionModel.h"
+#include "KTPathsListModel.h"
 #include "VLApplication.h"
 #include "VLBackupManager.h"
 #include "VLColorWidget.h"
@@ -1022,11 +1025,18 @@ TEST_F(MainWindowTest, TheLayersPanelFollowsTheActiveDocumentAndItsMenuStandsInP
             windowMenu = action->menu();
     }
     ASSERT_NE(windowMenu, nullptr);
-    EXPECT_TRUE(windowMenu->actions().contains(dock->toggleViewAction()));
-    dock->toggleViewAction()->trigger();
+    // The Window menu's entry is the panel's checkable F7 action.
+    ASSERT_NE(LayersWidget::GetInstance(), nullptr);
+    QAction* shown = LayersWidget::GetInstance()->GetVisibilityAction();
+    EXPECT_TRUE(windowMenu->actions().contains(shown));
+    EXPECT_EQ(shown->shortcut(), QKeySequence(Qt::Key_F7));
+    EXPECT_TRUE(shown->isChecked());
+    shown->trigger();
     EXPECT_TRUE(dock->isHidden());
-    dock->toggleViewAction()->trigger();
+    EXPECT_FALSE(shown->isChecked());
+    shown->trigger();
     EXPECT_TRUE(dock->isVisible());
+    EXPECT_TRUE(shown->isChecked());
 
     QStringList bar;
     for (QAction* action : top->GetMenuBar()->actions())
@@ -1048,9 +1058,13 @@ TEST_F(MainWindowTest, TheLayersPanelFollowsTheActiveDocumentAndItsMenuStandsInP
     EXPECT_EQ(list->GetDocumentView(), window->GetView());
     ASSERT_NE(list->model(), nullptr);
     EXPECT_EQ(list->model()->rowCount(), 2);
-    ASSERT_EQ(panel->GetTabs()->count(), 2);
+    ASSERT_EQ(panel->GetTabs()->count(), 4);
     EXPECT_EQ(panel->GetTabs()->tabText(0), "Layers");
     EXPECT_EQ(panel->GetTabs()->tabText(1), "Channels");
+    EXPECT_EQ(panel->GetTabs()->tabText(2), "Paths");
+    EXPECT_EQ(panel->GetTabs()->tabText(3), "Clipboard");
+    EXPECT_EQ(panel->GetPathList()->model(), document->GetPathListModel());
+    EXPECT_EQ(panel->GetPathList()->selectionModel(), window->GetView()->GetPathSelection());
     ASSERT_NE(panel->GetChannelsList()->model(), nullptr);
     EXPECT_EQ(panel->GetChannelsList()->model()->rowCount(), 4);
     for (QAction* action : list->GetLayerMenu()->actions()) {
@@ -1071,6 +1085,62 @@ TEST_F(MainWindowTest, TheLayersPanelFollowsTheActiveDocumentAndItsMenuStandsInP
     QCoreApplication::processEvents();
     EXPECT_EQ(list->model(), nullptr);
     EXPECT_EQ(panel->GetChannelsList()->model(), nullptr);
+    EXPECT_EQ(panel->GetPathList()->model(), nullptr);
+    EXPECT_EQ(panel->GetDocumentView(), nullptr);
+}
+
+// Files dropped on the layers list become layers of the document in front,
+// one history row for the drop; a file no reader takes gets one warning
+// naming it and the others still come. Another document rebinds the panel
+// and its paths.
+TEST_F(MainWindowTest, FilesDroppedOnTheLayersPanelBecomeLayersInOneRow)
+{
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    for (const char* name : {"sky.png", "sea.png"}) {
+        QImage picture(24, 16, QImage::Format_ARGB32);
+        picture.fill(Qt::blue);
+        ASSERT_TRUE(picture.save(temporary.filePath(QLatin1String(name))));
+    }
+    QFile notes(temporary.filePath("notes.txt"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("not a picture");
+    notes.close();
+
+    KTDocumentInterface* other = Add("Other");
+    KTDocumentInterface* document = Add("Target");
+    QCoreApplication::processEvents();
+    LayersWidget* panel = LayersWidget::GetInstance();
+    ASSERT_NE(panel, nullptr);
+    VLDocumentWidget* window = WindowOf(document);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(panel->GetDocumentView(), window->GetView());
+    EXPECT_EQ(panel->GetPathList()->model(), document->GetPathListModel());
+    KestUndoStack* history = window->GetView()->GetHistory();
+    const int rows = history->count();
+    KTKernelTesting::Reset();
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Close);
+    emit panel->DropLayerFiles({temporary.filePath("sky.png"), temporary.filePath("notes.txt"), temporary.filePath("sea.png")});
+    QCoreApplication::processEvents();
+    Settle();
+    EXPECT_EQ(document->GetLayerCount(), 4u);
+    EXPECT_EQ(history->count(), rows + 1);
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().at(0).text.contains("notes.txt"));
+    QStringList names;
+    for (uint index = 1; index < document->GetLayerCount(); ++index)
+        names << document->GetLayerName(index);
+    EXPECT_EQ(names, QStringList({"sea", "sky", "Layer"}));
+
+    // The other document in front: panel and paths follow it.
+    VLDocumentWidget* first = WindowOf(other);
+    ASSERT_NE(first, nullptr);
+    main->GetDocumentArea()->ShowDocument(first);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel->GetDocumentView(), first->GetView());
+    EXPECT_EQ(panel->GetPathList()->model(), other->GetPathListModel());
+    document->SetDocumentState(0);
+    ASSERT_TRUE(main->CloseAllDocuments());
+    Settle();
 }
 
 // The history and the navigator start hidden, come from the Window menu,

@@ -74,6 +74,10 @@ public:
     bool IsActiveDocumentLocked() const;
     bool DropsRefused();
     void LoadImageInto(bool mask);
+    // Each file its readers open becomes a raster layer above the selected
+    // one, all of one drop in one history row; each file that cannot be
+    // taken gets one warning naming it.
+    void DropLayerFiles(const QStringList& fileNames);
     // The stored dynamic resolution scaling, or the given one, for a
     // document and its view.
     void ApplyResolutionScaling(KTDocumentInterface* document, VLDocumentView* view) const;

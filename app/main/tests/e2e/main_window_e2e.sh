@@ -162,6 +162,23 @@ for theme in Dark Light Medium; do
   [ -n "$win" ] || fail "$theme: no visible window"
   focus "$win"
 
+  # The layers panel in its dock follows the photo; F7 hides it and shows it
+  # again, in front of the panels it shares its place with.
+  sleep 1
+  shoot "$lower-layers-panel-before"
+  xdotool key F7
+  sleep 1
+  shoot "$lower-layers-panel-hidden"
+  [ "$(compare -metric AE "$GALLERY/$lower-layers-panel-before.png" "$GALLERY/$lower-layers-panel-hidden.png" null: 2>&1)" != "0" ] \
+    || fail "$theme: F7 did not hide the layers panel"
+  xdotool key F7
+  sleep 1
+  shoot "$lower-layers-panel"
+  [ "$(compare -metric AE "$GALLERY/$lower-layers-panel.png" "$GALLERY/$lower-layers-panel-hidden.png" null: 2>&1)" != "0" ] \
+    || fail "$theme: F7 did not show the layers panel again"
+  rm -f "$GALLERY/$lower-layers-panel-before.png" "$GALLERY/$lower-layers-panel-hidden.png"
+  focus "$win"
+
   # Save As keeps the photo's format and pixels.
   xdotool key ctrl+shift+s
   wait_for "xdotool search --onlyvisible --name 'Save file'" 10 || fail "$theme: no Save As dialog for the photo"
