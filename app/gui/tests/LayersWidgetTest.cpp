@@ -386,10 +386,13 @@ TEST_F(LayersPanelTest, ARunOfEditsIsOneHistoryRow)
     History()->commit();
     ASSERT_EQ(History()->count(), afterSetup + 1);
     EXPECT_EQ(History()->undoText(), "Change opacity");
+    // The document's word of the change comes queued, from its opacity
+    // thread: waited for as a signal, not a number of rounds.
+    QSignalSpy told(document, &KTDocumentInterface::OpacityChanged);
     History()->undo();
     WaitOpacity(0.5);
-    // The document's word of the change comes queued.
-    EXPECT_TRUE(VLGuiTest::WaitUntilQuiet(document, [&] { return Opacity()->value() == 50; })) << Opacity()->value();
+    EXPECT_TRUE(Opacity()->value() == 50 || told.wait(VLGuiTest::kTimeout)) << Opacity()->value();
+    EXPECT_EQ(Opacity()->value(), 50);
     History()->redo();
     WaitOpacity(0.8);
 
