@@ -10,6 +10,7 @@
 #include "IBrushFactory.h"
 #include "VLApplication.h"
 #include "VLBrushPainter.h"
+#include "VLBrushTraceProcessor.h"
 #include "VLPluginLoader.h"
 
 #include <QColor>

@@ -33,6 +33,14 @@ PatternViewPrivate::PatternViewPrivate(QWidget* parent)
 {
 }
 
+PatternViewPrivate::~PatternViewPrivate()
+{
+    // The scene's thumbnails go with it: their selection is no choice of
+    // the user's.
+    if (scene())
+        CutScene();
+}
+
 void PatternViewPrivate::ConnectScene()
 {
     connect(scene(), &QGraphicsScene::selectionChanged, this, &PatternViewPrivate::SelectionChanged,
@@ -81,7 +89,12 @@ void PatternViewPrivate::RemoveItem(const QString& file)
     QGraphicsPixmapItem* item = m_itemsByFile.take(file);
     if (item) {
         m_filesByItem.remove(item);
+        // The stored index stays: a removal is no choice of the user's.
+        if (scene())
+            CutScene();
         delete item;
+        if (scene())
+            ConnectScene();
     }
     m_files.removeOne(file);
 }

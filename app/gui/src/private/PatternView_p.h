@@ -18,6 +18,7 @@ class PatternViewPrivate : public QGraphicsView
 
 public:
     explicit PatternViewPrivate(QWidget* parent = nullptr);
+    ~PatternViewPrivate() override;
 
     // False when the file is not a readable image, too large, or already
     // in the view.
