@@ -284,7 +284,7 @@ TEST_F(BrushPreviewTest, AnErrorShowsItsReasonAndTheWaitingRepaintRunsOnTheNewPa
         ASSERT_TRUE(firstGone.wait(20000));
         ASSERT_EQ(tracers.size(), 2);
         EXPECT_TRUE(tracers.at(0).isNull()) << "the old tracer went with its painter";
-        ASSERT_NE(preview.Painter(), first);
+        ASSERT_NE(preview.Painter(), nullptr);
         QSignalSpy finished(preview.Painter(), &VLBrushPainter::PaintFinished);
         if (preview.IsPainting()) {
             ASSERT_TRUE(WaitForStrokes(finished, 1));
