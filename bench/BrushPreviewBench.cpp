@@ -5,6 +5,7 @@
 // size; and the GUI thread's share: the SetBrush call alone.
 
 #include "BrushPreview.h"
+#include "IBrush.h"
 #include "IBrushDualBrush.h"
 #include "IBrushFactory.h"
 #include "IBrushTexture.h"

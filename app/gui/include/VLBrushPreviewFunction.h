@@ -73,6 +73,8 @@ protected:
     bool HasTarget() const { return m_target && !m_target->isNull(); }
     // The live settings' part of a dab other than the dab image.
     static void ReadLiveSettings(IBrush* brush, DabSource& source);
+    // The pattern turned grey, kept while the brush hands out the same one.
+    const QImage& GreyPattern(const QImage& pattern);
 
 private:
     QImage* m_target = nullptr;
@@ -82,6 +84,8 @@ private:
     double m_opacityNow = 0.0;
     double m_opacityCeiling = 0.0;
     double m_flow = 0.0;
+    QImage m_greyPattern;
+    qint64 m_greyPatternKey = 0;
 };
 
 class VLBrushDefaultPreviewFunction : public VLBrushPreviewFunction

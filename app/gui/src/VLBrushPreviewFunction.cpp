@@ -13,16 +13,16 @@
 #include <QPainter>
 #include <QTransform>
 
+#include <algorithm>
+
 namespace {
 
 // The dab takes the texture's grey where it covers, its alpha times the
 // texture's; the texture stays fixed to the canvas while the dab moves.
-void TextureDab(QImage& dab, QImage pattern, const QPointF& position)
+void TextureDab(QImage& dab, const QImage& pattern, const QPointF& position)
 {
     if (pattern.isNull())
         return;
-    pattern = pattern.convertToFormat(QImage::Format_ARGB32);
-    ColorizeTexture(pattern, QColor(Qt::black));
     const int w = dab.width() - (dab.width() % 2);
     const int h = dab.height() - (dab.height() % 2);
     QBrush texture(pattern);
@@ -31,6 +31,51 @@ void TextureDab(QImage& dab, QImage pattern, const QPointF& position)
     painter.setPen(Qt::NoPen);
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(dab.rect(), texture);
+}
+
+// out[i] = src[i] at the opacity over under[i], straight alpha (what a
+// painter's SourceOver at that opacity gives on Format_ARGB32).
+void OverRow(quint32* out, const quint32* src, const quint32* under, int n, float opacity)
+{
+    for (int i = 0; i < n; ++i) {
+        const quint32 s = src[i];
+        const float sa = float(s >> 24) * (opacity / 255.0f);
+        if (sa <= 0.0f) {
+            out[i] = under[i];
+            continue;
+        }
+        const quint32 d = under[i];
+        if ((d >> 24) == 0 || ((s >> 24) == 255 && opacity >= 1.0f)) {
+            // Nothing beneath, or an opaque source: the source's colour.
+            out[i] = (quint32(std::min(sa * 255.0f + 0.5f, 255.0f)) << 24) | (s & 0x00FFFFFFu);
+            continue;
+        }
+        const float wd = float(d >> 24) / 255.0f * (1.0f - sa);
+        const float oa = sa + wd;
+        const float inverse = 1.0f / oa;
+        const float ks = sa * inverse;
+        const float kd = wd * inverse;
+        quint32 colour = 0;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            const float c = float((s >> shift) & 0xFFu) * ks + float((d >> shift) & 0xFFu) * kd + 0.5f;
+            colour |= quint32(std::min(c, 255.0f)) << shift;
+        }
+        out[i] = (quint32(std::min(oa * 255.0f + 0.5f, 255.0f)) << 24) | colour;
+    }
+}
+
+// Every pixel of area (target coordinates) of `out` becomes the pixel of
+// `src` at the same place less `offset`, at the opacity, over the pixel of
+// `under` at the same place. All three Format_ARGB32; area lies in all.
+void OverArea(QImage& out, const QImage& src, const QPoint& offset, const QImage& under, const QRect& area,
+              float opacity)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* row = reinterpret_cast<quint32*>(out.scanLine(y)) + area.left();
+        const auto* from = reinterpret_cast<const quint32*>(src.constScanLine(y - offset.y())) + (area.left() - offset.x());
+        const auto* below = reinterpret_cast<const quint32*>(under.constScanLine(y)) + area.left();
+        OverRow(row, from, below, area.width(), opacity);
+    }
 }
 
 QPoint DabTopLeft(const QImage& dab, const QPointF& position)
@@ -58,6 +103,9 @@ void VLBrushPreviewFunction::SetTarget(QImage* target)
 void VLBrushPreviewFunction::Begin()
 {
     if (m_target && !m_target->isNull()) {
+        // The dab loops work on straight 32-bit pixels.
+        if (m_target->format() != QImage::Format_ARGB32)
+            *m_target = m_target->convertToFormat(QImage::Format_ARGB32);
         m_target->fill(Qt::transparent);
         m_strokeLayer = QImage(m_target->size(), m_target->format());
         m_strokeLayer.fill(Qt::transparent);
@@ -93,6 +141,21 @@ void VLBrushPreviewFunction::ReadLiveSettings(IBrush* brush, DabSource& source)
     source.dabOpacity = source.strokeOpacity = brush->GetOpacity() / 100.0;
 }
 
+const QImage& VLBrushPreviewFunction::GreyPattern(const QImage& pattern)
+{
+    // The brush hands out the same image (the same cache key) until its
+    // pattern changes: it is turned grey once, not for every dab.
+    if (pattern.isNull()) {
+        m_greyPattern = QImage();
+        m_greyPatternKey = 0;
+    } else if (pattern.cacheKey() != m_greyPatternKey || m_greyPattern.isNull()) {
+        m_greyPattern = pattern.convertToFormat(QImage::Format_ARGB32);
+        ColorizeTexture(m_greyPattern, QColor(Qt::black));
+        m_greyPatternKey = pattern.cacheKey();
+    }
+    return m_greyPattern;
+}
+
 QImage VLBrushPreviewFunction::PrepareDab(DabSource& source, const QPointF& position)
 {
     QImage dab = source.dab;
@@ -100,7 +163,7 @@ QImage VLBrushPreviewFunction::PrepareDab(DabSource& source, const QPointF& posi
         if (dab.format() != QImage::Format_ARGB32)
             dab = dab.convertToFormat(QImage::Format_ARGB32);
         if (source.textureOn)
-            TextureDab(dab, source.pattern, position);
+            TextureDab(dab, GreyPattern(source.pattern), position);
         if (source.airbrushOn)
             ApplyAirbrushNoise(dab, source.intensity / 100.0);
     }
@@ -122,26 +185,11 @@ QRect VLBrushPreviewFunction::PaintWith(DabSource& source, const QPointF& positi
     if (source.transferBlend) {
         BlendTransferDab(m_strokeLayer, dab, p, area, m_opacityNow, m_opacityCeiling, m_flow);
     } else {
-        QPainter layer(&m_strokeLayer);
-        layer.translate(p);
-        layer.setOpacity(source.dabOpacity);
-        layer.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        layer.drawImage(0, 0, dab);
+        OverArea(m_strokeLayer, dab, p, m_strokeLayer, area, float(source.dabOpacity));
     }
-    QImage piece(dab.size(), dab.format());
-    piece.fill(Qt::transparent);
-    {
-        QPainter painter(&piece);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(QPoint(0, 0), m_background, QRect(p, dab.size()));
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter.setOpacity(source.strokeOpacity);
-        painter.drawImage(QPoint(0, 0), m_strokeLayer, QRect(p, dab.size()));
-    }
-    QPainter target(m_target);
-    target.setCompositionMode(QPainter::CompositionMode_Source);
-    target.translate(p);
-    target.drawImage(0, 0, piece);
+    // The dab's square of the canvas: the stroke so far over the canvas as
+    // the stroke found it.
+    OverArea(*m_target, m_strokeLayer, QPoint(0, 0), m_background, area, float(source.strokeOpacity));
     return QRect();
 }
 
@@ -172,9 +220,7 @@ QRect VLBrushPreviewFunction::DrawDualBrush(IBrush* brush, const QPointF& positi
     if (source.transferBlend) {
         BlendTransferDab(m_dualCanvas, dab, p, area, m_opacityNow, m_opacityCeiling, m_flow);
     } else {
-        QPainter painter(&m_dualCanvas);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter.drawImage(p, dab);
+        OverArea(m_dualCanvas, dab, p, m_dualCanvas, area, 1.0f);
     }
     return area;
 }
