@@ -105,7 +105,8 @@ VLBrushSettings::VLBrushSettings(QWidget* parent, Qt::WindowFlags flags)
     connect(f.m_pNewBrush, &QToolButton::clicked, this, [this] { emit NewBrush(m_brush); });
     connect(f.m_pImportBrush, &QToolButton::clicked, this, [this] {
         QToolButton* button = m_form->m_pImportBrush;
-        m_importMenu->popup(button->mapToGlobal(QPoint(0, button->height() + 1)));
+        // Its top-left one pixel below the button's bottom edge.
+        m_importMenu->popup(button->mapToGlobal(button->rect().bottomLeft() + QPoint(0, 1)));
     });
     connect(f.m_pSaveAsDefaultSettings, &QToolButton::clicked, this, &VLBrushSettings::SaveAsDefaultSettings);
     connect(f.m_pDeletePreset, &QToolButton::clicked, this, [this](bool checked) { emit DeletePreset(checked); });

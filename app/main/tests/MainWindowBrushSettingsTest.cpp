@@ -12,6 +12,8 @@
 #include "VLBrushSettingsWidget.h"
 #include "VLMenuManager.h"
 
+#include <VLDeveloperMode.h>
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
@@ -65,6 +67,32 @@ TEST(MainWindowBrushSettingsTest, TheWindowMenuShowsAndHidesTheFloatingDock)
     VLMenuManager::ReleaseInstance();
     KTKernelTesting::Reset();
     KTKernelTesting::SetEnabled(false);
+}
+
+TEST(MainWindowBrushSettingsTest, DeveloperModeFollowsItsUserValueAtStart)
+{
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    KTFileIOManager::SetTemporaryPath(temporary.path());
+    const QString key = QLatin1String(VLDeveloperMode::kUserValueKey);
+    for (bool on : {true, false}) {
+        VLApplication::SetUserValue(key, on);
+        VLMenuManager::ReleaseInstance();
+        VLMenuManager::InitInstance();
+        auto* top = new KTMainWindow(nullptr, {});
+        top->CreateDocks();
+        EXPECT_EQ(VLDeveloperMode::IsOn(), on);
+        auto* load = VLBrushSettingsWidget::GetInstance()->GetBrushes()->findChild<QWidget*>(
+            QStringLiteral("m_pLoadDefaultBrushes"));
+        ASSERT_NE(load, nullptr);
+        EXPECT_EQ(load->isVisibleTo(VLBrushSettingsWidget::GetInstance()->GetBrushes()), on);
+        delete top;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        VLApplication::UnloadPlugins();
+    }
+    VLApplication::SetUserValue(key, QVariant());
+    VLDeveloperMode::SetOn(false);
+    VLMenuManager::ReleaseInstance();
 }
 
 } // namespace
