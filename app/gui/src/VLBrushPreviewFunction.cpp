@@ -19,7 +19,7 @@ namespace {
 
 // The dab takes the texture's grey where it covers, its alpha times the
 // texture's; the texture stays fixed to the canvas while the dab moves.
-void TextureDab(QImage& dab, const QImage& pattern, const QPointF& position)
+void PreviewTextureDab(QImage& dab, const QImage& pattern, const QPointF& position)
 {
     if (pattern.isNull())
         return;
@@ -35,7 +35,7 @@ void TextureDab(QImage& dab, const QImage& pattern, const QPointF& position)
 
 // out[i] = src[i] at the opacity over under[i], straight alpha (what a
 // painter's SourceOver at that opacity gives on Format_ARGB32).
-void OverRow(quint32* out, const quint32* src, const quint32* under, int n, float opacity)
+void PreviewOverRow(quint32* out, const quint32* src, const quint32* under, int n, float opacity)
 {
     for (int i = 0; i < n; ++i) {
         const quint32 s = src[i];
@@ -67,18 +67,18 @@ void OverRow(quint32* out, const quint32* src, const quint32* under, int n, floa
 // Every pixel of area (target coordinates) of `out` becomes the pixel of
 // `src` at the same place less `offset`, at the opacity, over the pixel of
 // `under` at the same place. All three Format_ARGB32; area lies in all.
-void OverArea(QImage& out, const QImage& src, const QPoint& offset, const QImage& under, const QRect& area,
+void PreviewOverArea(QImage& out, const QImage& src, const QPoint& offset, const QImage& under, const QRect& area,
               float opacity)
 {
     for (int y = area.top(); y <= area.bottom(); ++y) {
         auto* row = reinterpret_cast<quint32*>(out.scanLine(y)) + area.left();
         const auto* from = reinterpret_cast<const quint32*>(src.constScanLine(y - offset.y())) + (area.left() - offset.x());
         const auto* below = reinterpret_cast<const quint32*>(under.constScanLine(y)) + area.left();
-        OverRow(row, from, below, area.width(), opacity);
+        PreviewOverRow(row, from, below, area.width(), opacity);
     }
 }
 
-QPoint DabTopLeft(const QImage& dab, const QPointF& position)
+QPoint PreviewDabTopLeft(const QImage& dab, const QPointF& position)
 {
     return QPoint(qRound(position.x() - dab.width() / 2.0), qRound(position.y() - dab.height() / 2.0));
 }
@@ -163,7 +163,7 @@ QImage VLBrushPreviewFunction::PrepareDab(DabSource& source, const QPointF& posi
         if (dab.format() != QImage::Format_ARGB32)
             dab = dab.convertToFormat(QImage::Format_ARGB32);
         if (source.textureOn)
-            TextureDab(dab, GreyPattern(source.pattern), position);
+            PreviewTextureDab(dab, GreyPattern(source.pattern), position);
         if (source.airbrushOn)
             ApplyAirbrushNoise(dab, source.intensity / 100.0);
     }
@@ -178,18 +178,18 @@ QImage VLBrushPreviewFunction::PrepareDab(DabSource& source, const QPointF& posi
 QRect VLBrushPreviewFunction::PaintWith(DabSource& source, const QPointF& position)
 {
     const QImage dab = PrepareDab(source, position);
-    const QPoint p = DabTopLeft(dab, position);
+    const QPoint p = PreviewDabTopLeft(dab, position);
     const QRect area = m_strokeLayer.rect() & QRect(p, dab.size());
     if (dab.isNull() || area.isEmpty())
         return QRect();
     if (source.transferBlend) {
         BlendTransferDab(m_strokeLayer, dab, p, area, m_opacityNow, m_opacityCeiling, m_flow);
     } else {
-        OverArea(m_strokeLayer, dab, p, m_strokeLayer, area, float(source.dabOpacity));
+        PreviewOverArea(m_strokeLayer, dab, p, m_strokeLayer, area, float(source.dabOpacity));
     }
     // The dab's square of the canvas: the stroke so far over the canvas as
     // the stroke found it.
-    OverArea(*m_target, m_strokeLayer, QPoint(0, 0), m_background, area, float(source.strokeOpacity));
+    PreviewOverArea(*m_target, m_strokeLayer, QPoint(0, 0), m_background, area, float(source.strokeOpacity));
     return QRect();
 }
 
@@ -213,14 +213,14 @@ QRect VLBrushPreviewFunction::DrawDualBrush(IBrush* brush, const QPointF& positi
     source.dab = dual->GetPreviewDab();
     ReadLiveSettings(brush, source);
     const QImage dab = PrepareDab(source, position);
-    const QPoint p = DabTopLeft(dab, position);
+    const QPoint p = PreviewDabTopLeft(dab, position);
     const QRect area = m_dualCanvas.rect() & QRect(p, dab.size());
     if (dab.isNull() || area.isEmpty())
         return QRect();
     if (source.transferBlend) {
         BlendTransferDab(m_dualCanvas, dab, p, area, m_opacityNow, m_opacityCeiling, m_flow);
     } else {
-        OverArea(m_dualCanvas, dab, p, m_dualCanvas, area, 1.0f);
+        PreviewOverArea(m_dualCanvas, dab, p, m_dualCanvas, area, 1.0f);
     }
     return area;
 }

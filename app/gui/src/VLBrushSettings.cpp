@@ -45,9 +45,9 @@ struct VLBrushSettingsForm
 
 namespace {
 
-const char* const kPageTitles[] = {"Brush Tip Shape", "Shape Dynamics", "Scattering",  "Texture",
+const char* const kSettingsPageTitles[] = {"Brush Tip Shape", "Shape Dynamics", "Scattering",  "Texture",
                                    "Dual Brush",      "Color Dynamics", "Airbrush",    "Transfer"};
-const int kPageCount = 8;
+const int kSettingsPageCount = 8;
 
 QToolButton* SettingsButton(QWidget* panel, QGridLayout* row, int column, const char* name, const char* icon,
                             const char* toolTip, bool autoRaise)
@@ -86,7 +86,7 @@ VLBrushSettings::VLBrushSettings(QWidget* parent, Qt::WindowFlags flags)
         connect(f.m_pSaveDefaultBrushes, &QToolButton::clicked, this, &VLBrushSettings::SaveDefaultBrushes);
     }
 
-    for (int page = 0; page < kPageCount; ++page)
+    for (int page = 0; page < kSettingsPageCount; ++page)
         AddPage(static_cast<PageType>(page));
 
     connect(f.m_pListWidget, &QListWidget::currentRowChanged, f.m_pStackedWidget, &QStackedWidget::setCurrentIndex);
@@ -209,7 +209,7 @@ void VLBrushSettings::BuildForm()
 
 QString VLBrushSettings::PageTitle(int page) const
 {
-    return tr(kPageTitles[page]);
+    return tr(kSettingsPageTitles[page]);
 }
 
 QWidget* VLBrushSettings::PageWidget(int page) const
@@ -234,7 +234,7 @@ BrushPreview* VLBrushSettings::GetPreview() const
 
 void VLBrushSettings::AddPage(PageType page)
 {
-    if (page < 0 || page >= kPageCount || PageWidget(page))
+    if (page < 0 || page >= kSettingsPageCount || PageWidget(page))
         return;
     VLBrushSettingsForm& f = *m_form;
     auto* container = new QWidget;
@@ -329,7 +329,7 @@ void VLBrushSettings::OnSetEnablePage(QListWidgetItem* item)
     } else {
         f.m_pListWidget->setCurrentItem(item);
     }
-    for (int page = ShapeDynamics; page < kPageCount; ++page) {
+    for (int page = ShapeDynamics; page < kSettingsPageCount; ++page) {
         if (item->text() != PageTitle(page))
             continue;
         if (page == DualBrush)

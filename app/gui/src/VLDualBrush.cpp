@@ -300,7 +300,7 @@ void VLDualBrush::SetSpinBoxValueFromSliderPress(int step)
 
 namespace {
 
-template <class Setter> void EditTip(IBrush* brush, IBrush* tip, Setter setter, VLDualBrush* page)
+template <class Setter> void EditDualTip(IBrush* brush, IBrush* tip, Setter setter, VLDualBrush* page)
 {
     if (!brush)
         return;
@@ -314,27 +314,27 @@ template <class Setter> void EditTip(IBrush* brush, IBrush* tip, Setter setter, 
 
 void VLDualBrush::OnSizeChanged(int value)
 {
-    EditTip(m_brush, m_tip, [value](IBrushDualBrush* part) { part->SetSize(value); }, this);
+    EditDualTip(m_brush, m_tip, [value](IBrushDualBrush* part) { part->SetSize(value); }, this);
 }
 
 void VLDualBrush::OnSpacingChanged(int value)
 {
-    EditTip(m_brush, m_tip, [value](IBrushDualBrush* part) { part->SetSpacing(value); }, this);
+    EditDualTip(m_brush, m_tip, [value](IBrushDualBrush* part) { part->SetSpacing(value); }, this);
 }
 
 void VLDualBrush::OnScatterChanged(int value)
 {
-    EditTip(m_brush, m_tip, [value](IBrushDualBrush* part) { part->SetScatter(value); }, this);
+    EditDualTip(m_brush, m_tip, [value](IBrushDualBrush* part) { part->SetScatter(value); }, this);
 }
 
 void VLDualBrush::OnFlipXChanged(bool on)
 {
-    EditTip(m_brush, m_tip, [on](IBrushDualBrush* part) { part->SetFlipX(on); }, this);
+    EditDualTip(m_brush, m_tip, [on](IBrushDualBrush* part) { part->SetFlipX(on); }, this);
 }
 
 void VLDualBrush::OnFlipYChanged(bool on)
 {
-    EditTip(m_brush, m_tip, [on](IBrushDualBrush* part) { part->SetFlipY(on); }, this);
+    EditDualTip(m_brush, m_tip, [on](IBrushDualBrush* part) { part->SetFlipY(on); }, this);
 }
 
 void VLDualBrush::OnBlendModeChanged(int index)
