@@ -5,6 +5,7 @@
 #include <KTCommonComboBox.h>
 #include <VLSlider.h>
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
@@ -103,3 +104,57 @@ void VLCutBrushHandlers(std::initializer_list<QObject*> controls, QObject* recei
     for (QObject* control : controls)
         QObject::disconnect(control, nullptr, receiver, nullptr);
 }
+
+QLabel* VLBrushGridLabel(QWidget* page, QGridLayout* grid, const char* context, int row, const char* name, const char* text)
+{
+    auto* label = new QLabel(VLBrushTr(context, text), page);
+    label->setObjectName(QLatin1String(name));
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(label, row, 0);
+    return label;
+}
+
+QSpinBox* VLBrushGridSpin(QWidget* page, QGridLayout* grid, const char* context, int row, const char* name, int minimum, int maximum, int value,
+                  const QString& suffix, const char* toolTip)
+{
+    auto* spin = new QSpinBox(page);
+    spin->setObjectName(QLatin1String(name));
+    spin->setFixedWidth(60);
+    spin->setRange(minimum, maximum);
+    spin->setValue(value);
+    spin->setSuffix(suffix);
+    spin->setToolTip(VLBrushTr(context, toolTip));
+    grid->addWidget(spin, row, 1);
+    return spin;
+}
+
+VLSlider* VLBrushGridSlider(QWidget* page, QGridLayout* grid, const char* context, int row, const char* name, int minimum, int maximum, int value,
+                    const char* toolTip)
+{
+    auto* slider = new VLSlider(Qt::Horizontal, page);
+    slider->setObjectName(QLatin1String(name));
+    slider->setFixedWidth(164);
+    slider->setRange(minimum, maximum);
+    slider->setValue(value);
+    slider->setToolTip(VLBrushTr(context, toolTip));
+    grid->addWidget(slider, row, 2);
+    return slider;
+}
+
+void VLLinkBrushRow(QSpinBox* spin, VLSlider* slider)
+{
+    QObject::connect(spin, qOverload<int>(&QSpinBox::valueChanged), slider, &VLSlider::setValue);
+    QObject::connect(slider, &QSlider::valueChanged, spin, &QSpinBox::setValue);
+}
+
+QCheckBox* VLBrushGridFlip(QWidget* page, QGridLayout* grid, const char* context, int column, const char* name, const char* text,
+                   const char* toolTip)
+{
+    auto* box = new QCheckBox(VLBrushTr(context, text), page);
+    box->setObjectName(QLatin1String(name));
+    box->setLayoutDirection(Qt::RightToLeft);
+    box->setToolTip(VLBrushTr(context, toolTip));
+    grid->addWidget(box, 0, column);
+    return box;
+}
+

@@ -3,6 +3,7 @@
 #include "BrushRoundnessControl.h"
 #include "BrushView.h"
 #include "IBrush.h"
+#include "VLBrushPageRows.h"
 
 #include <VLBrushSizeConverter.h>
 #include <VLSlider.h>
@@ -35,62 +36,11 @@ struct VLBrushTipShapeForm
 
 namespace {
 
+const char kTipContext[] = "BrushTipShape";
+
 QString TipTr(const char* text)
 {
-    return QCoreApplication::translate("BrushTipShape", text);
-}
-
-QLabel* TipLabel(QWidget* page, QGridLayout* grid, int row, const char* name, const char* text)
-{
-    auto* label = new QLabel(TipTr(text), page);
-    label->setObjectName(QLatin1String(name));
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    grid->addWidget(label, row, 0);
-    return label;
-}
-
-QSpinBox* TipSpin(QWidget* page, QGridLayout* grid, int row, const char* name, int minimum, int maximum, int value,
-                  const QString& suffix, const char* toolTip)
-{
-    auto* spin = new QSpinBox(page);
-    spin->setObjectName(QLatin1String(name));
-    spin->setFixedWidth(60);
-    spin->setRange(minimum, maximum);
-    spin->setValue(value);
-    spin->setSuffix(suffix);
-    spin->setToolTip(TipTr(toolTip));
-    grid->addWidget(spin, row, 1);
-    return spin;
-}
-
-VLSlider* TipSlider(QWidget* page, QGridLayout* grid, int row, const char* name, int minimum, int maximum, int value,
-                    const char* toolTip)
-{
-    auto* slider = new VLSlider(Qt::Horizontal, page);
-    slider->setObjectName(QLatin1String(name));
-    slider->setFixedWidth(164);
-    slider->setRange(minimum, maximum);
-    slider->setValue(value);
-    slider->setToolTip(TipTr(toolTip));
-    grid->addWidget(slider, row, 2);
-    return slider;
-}
-
-void LinkTipRow(QSpinBox* spin, VLSlider* slider)
-{
-    QObject::connect(spin, qOverload<int>(&QSpinBox::valueChanged), slider, &VLSlider::setValue);
-    QObject::connect(slider, &QSlider::valueChanged, spin, &QSpinBox::setValue);
-}
-
-QCheckBox* TipFlip(QWidget* page, QGridLayout* grid, int column, const char* name, const char* text,
-                   const char* toolTip)
-{
-    auto* box = new QCheckBox(TipTr(text), page);
-    box->setObjectName(QLatin1String(name));
-    box->setLayoutDirection(Qt::RightToLeft);
-    box->setToolTip(TipTr(toolTip));
-    grid->addWidget(box, 0, column);
-    return box;
+    return VLBrushTr(kTipContext, text);
 }
 
 // Sizes that reach the converter stay within the spin box's range: far
@@ -118,31 +68,31 @@ void BuildTipForm(QWidget* page, VLBrushTipShapeForm& f)
     grid->setObjectName(QStringLiteral("gridLayout"));
     outer->addLayout(grid, 1, 0);
 
-    f.m_pFlipXChb = TipFlip(page, grid, 0, "m_pFlipXChb", "Flip X", "Enable or disable horizontal brush flip");
-    f.m_pFlipYChb = TipFlip(page, grid, 1, "m_pFlipYChb", "Flip Y", "Enable or disable vertical brush flip");
-    TipLabel(page, grid, 1, "label_5", "Angle:");
-    f.m_pAngleSpn = TipSpin(page, grid, 1, "m_pAngleSpn", -180, 180, 0, QString(QChar(0x00BA)), "Set the brush angle");
-    TipLabel(page, grid, 2, "label_6", "Roundness:");
-    f.m_pRoundnessSpn = TipSpin(page, grid, 2, "m_pRoundnessSpn", 0, 100, 100, QStringLiteral("%"),
+    f.m_pFlipXChb = VLBrushGridFlip(page, grid, kTipContext, 0, "m_pFlipXChb", "Flip X", "Enable or disable horizontal brush flip");
+    f.m_pFlipYChb = VLBrushGridFlip(page, grid, kTipContext, 1, "m_pFlipYChb", "Flip Y", "Enable or disable vertical brush flip");
+    VLBrushGridLabel(page, grid, kTipContext, 1, "label_5", "Angle:");
+    f.m_pAngleSpn = VLBrushGridSpin(page, grid, kTipContext, 1, "m_pAngleSpn", -180, 180, 0, QString(QChar(0x00BA)), "Set the brush angle");
+    VLBrushGridLabel(page, grid, kTipContext, 2, "label_6", "Roundness:");
+    f.m_pRoundnessSpn = VLBrushGridSpin(page, grid, kTipContext, 2, "m_pRoundnessSpn", 0, 100, 100, QStringLiteral("%"),
                                 "Set the brush roundness");
     f.m_pRoundnessSpn->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    TipLabel(page, grid, 3, "label", "Size:");
-    f.m_pSizeSpn = TipSpin(page, grid, 3, "m_pSizeSpn", kTipMinimumSize, kTipMaximumSize, 1, QStringLiteral(" px"),
+    VLBrushGridLabel(page, grid, kTipContext, 3, "label", "Size:");
+    f.m_pSizeSpn = VLBrushGridSpin(page, grid, kTipContext, 3, "m_pSizeSpn", kTipMinimumSize, kTipMaximumSize, 1, QStringLiteral(" px"),
                            "Set the brush diameter");
-    f.m_pSizeSldr = TipSlider(page, grid, 3, "m_pSizeSldr", 0, 153, 0, "Set the brush diameter");
+    f.m_pSizeSldr = VLBrushGridSlider(page, grid, kTipContext, 3, "m_pSizeSldr", 0, 153, 0, "Set the brush diameter");
     grid->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 3, 3);
-    f.m_pSpacingLbl = TipLabel(page, grid, 4, "label_3", "Spacing:");
-    f.m_pSpacingSpn = TipSpin(page, grid, 4, "m_pSpacingSpn", 1, 1000, 1, QStringLiteral("%"), "Set brush spacing");
-    f.m_pSpacingSldr = TipSlider(page, grid, 4, "m_pSpacingSldr", 1, 1000, 1, "Set the brush spacing");
-    f.m_pOpacityLbl = TipLabel(page, grid, 5, "m_pOpacityLbl", "Opacity:");
-    f.m_pOpacitySpn = TipSpin(page, grid, 5, "m_pOpacitySpn", 0, 100, 100, QStringLiteral("%"), "Set the brush opacity");
-    f.m_pOpacitySldr = TipSlider(page, grid, 5, "m_pOpacitySldr", 0, 100, 100, "Set the brush opacity");
-    f.m_pHardnessLbl = TipLabel(page, grid, 6, "m_pHardnessLbl", "Hardness:");
-    f.m_pHardnessSpn = TipSpin(page, grid, 6, "m_pHardnessSpn", 0, 100, 0, QStringLiteral("%"), "Set the brush hardness");
-    f.m_pHardnessSldr = TipSlider(page, grid, 6, "m_pHardnessSldr", 0, 100, 0, "Set the brush hardness");
-    LinkTipRow(f.m_pSpacingSpn, f.m_pSpacingSldr);
-    LinkTipRow(f.m_pOpacitySpn, f.m_pOpacitySldr);
-    LinkTipRow(f.m_pHardnessSpn, f.m_pHardnessSldr);
+    f.m_pSpacingLbl = VLBrushGridLabel(page, grid, kTipContext, 4, "label_3", "Spacing:");
+    f.m_pSpacingSpn = VLBrushGridSpin(page, grid, kTipContext, 4, "m_pSpacingSpn", 1, 1000, 1, QStringLiteral("%"), "Set brush spacing");
+    f.m_pSpacingSldr = VLBrushGridSlider(page, grid, kTipContext, 4, "m_pSpacingSldr", 1, 1000, 1, "Set the brush spacing");
+    f.m_pOpacityLbl = VLBrushGridLabel(page, grid, kTipContext, 5, "m_pOpacityLbl", "Opacity:");
+    f.m_pOpacitySpn = VLBrushGridSpin(page, grid, kTipContext, 5, "m_pOpacitySpn", 0, 100, 100, QStringLiteral("%"), "Set the brush opacity");
+    f.m_pOpacitySldr = VLBrushGridSlider(page, grid, kTipContext, 5, "m_pOpacitySldr", 0, 100, 100, "Set the brush opacity");
+    f.m_pHardnessLbl = VLBrushGridLabel(page, grid, kTipContext, 6, "m_pHardnessLbl", "Hardness:");
+    f.m_pHardnessSpn = VLBrushGridSpin(page, grid, kTipContext, 6, "m_pHardnessSpn", 0, 100, 0, QStringLiteral("%"), "Set the brush hardness");
+    f.m_pHardnessSldr = VLBrushGridSlider(page, grid, kTipContext, 6, "m_pHardnessSldr", 0, 100, 0, "Set the brush hardness");
+    VLLinkBrushRow(f.m_pSpacingSpn, f.m_pSpacingSldr);
+    VLLinkBrushRow(f.m_pOpacitySpn, f.m_pOpacitySldr);
+    VLLinkBrushRow(f.m_pHardnessSpn, f.m_pHardnessSldr);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "ShortcutBar.h"
 #include "VLApplication.h"
 #include "VLBackupManager.h"
+#include "VLBrushSettingsWidget.h"
 #include "VLColorWidget.h"
 #include "VLDiagnostics.h"
 #include "VLFileDialog.h"
@@ -32,6 +33,8 @@
 #include "VLToolGroupManager.h"
 #include "VLToolWidgetManager.h"
 #include "VelmoraMain.h"
+
+#include <VLDeveloperMode.h>
 
 #include <QAction>
 #include <QApplication>
@@ -234,6 +237,8 @@ MainWindow::~MainWindow()
     // The disposer releases what it still holds now, while that code is in.
     KTDocumentUtilizer::ReleaseInstance();
     VLApplication::UnloadPlugins();
+    // The tools empty the brush settings panel while they unload.
+    VLBrushSettingsWidget::ReleaseInstance();
     // The managers own the tool contents the window showed.
     for (QWidget* content : {VLToolBarManager::GeneralContent(), VLToolWidgetManager::GeneralContent()}) {
         if (content)
@@ -524,6 +529,14 @@ void MainWindow::CreateDocks()
         if (StoredHidden(dock, hidden))
             dock->hide();
     }
+
+    // The brush settings panel exists before any tool: the brush tools fill
+    // it when they are initialised. Its floating dock starts hidden and
+    // follows the Window menu after the window's own panels.
+    VLDeveloperMode::SetOn(VLApplication::GetUserValue(QLatin1String(VLDeveloperMode::kUserValueKey), false).toBool());
+    VLBrushSettingsWidget::InitInstance(this);
+    if (KTDockWidget* brushDock = VLBrushSettingsWidget::GetInstance()->GetBrushesPanel())
+        M::CreateAction(M::WindowMenu, order, brushDock->toggleViewAction());
 }
 
 void MainWindow::ApplyDefaultLayout()

@@ -7,6 +7,8 @@
 
 class KTCommonComboBox;
 class QBoxLayout;
+class QCheckBox;
+class QGridLayout;
 class QFrame;
 class QLabel;
 class QSpinBox;
@@ -52,3 +54,17 @@ class QObject;
 // Cuts every connection from the controls to the receiver.
 void VLCutBrushHandlers(std::initializer_list<QObject*> controls, QObject* receiver);
 QString VLBrushTr(const char* context, const char* text);
+
+// The cells of a grid of tip settings (the tip shape and dual brush pages):
+// a label on the right in column 0, a spin box of 60 px in column 1, a
+// slider of 164 px in column 2, a flip box in row 0 with its text first.
+QLabel* VLBrushGridLabel(QWidget* page, QGridLayout* grid, const char* context, int row, const char* name,
+                         const char* text);
+QSpinBox* VLBrushGridSpin(QWidget* page, QGridLayout* grid, const char* context, int row, const char* name,
+                          int minimum, int maximum, int value, const QString& suffix, const char* toolTip);
+VLSlider* VLBrushGridSlider(QWidget* page, QGridLayout* grid, const char* context, int row, const char* name,
+                            int minimum, int maximum, int value, const char* toolTip);
+QCheckBox* VLBrushGridFlip(QWidget* page, QGridLayout* grid, const char* context, int column, const char* name,
+                           const char* text, const char* toolTip);
+// A spin box and its slider, each following the other.
+void VLLinkBrushRow(QSpinBox* spin, VLSlider* slider);
