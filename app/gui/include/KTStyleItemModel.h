@@ -87,9 +87,9 @@ public:
     void SetColorTransform(const KTRGBA32ColorProfileTransform& transform);
     void UpdatePreviews();
 
-    // For tests: called on the worker thread when a copy of the source
-    // starts, before it takes the shared picture's lock.
-    void SetCopyStartHook(std::function<void()> hook);
+    // For tests: called with the source on the worker thread when a copy of
+    // it starts, before it takes the shared picture's lock.
+    void SetCopyStartHook(std::function<void(QSharedPointer<QImage>)> hook);
 
 signals:
     void PreviewChanged(QModelIndex index);
@@ -121,7 +121,7 @@ private:
     QList<ColorTask> m_pendingConversions;
     QList<ColorTask> m_runningConversions;
     KTRGBA32ColorProfileTransform m_transform;
-    std::function<void()> m_copyStartHook;
+    std::function<void(QSharedPointer<QImage>)> m_copyStartHook;
 };
 
 Q_DECLARE_METATYPE(QSharedPointer<QImage>)

@@ -326,7 +326,7 @@ void KTStyleItemModel::UpdatePreviews()
             proxy->ProcessImage(m_source, m_referenceSize);
 }
 
-void KTStyleItemModel::SetCopyStartHook(std::function<void()> hook)
+void KTStyleItemModel::SetCopyStartHook(std::function<void(QSharedPointer<QImage>)> hook)
 {
     m_copyStartHook = std::move(hook);
 }
@@ -347,11 +347,11 @@ void KTStyleItemModel::UpdateSharedImage()
         return;
     }
     KTSharedImage<QImage>* shared = &m_shared;
-    const std::function<void()> hook = m_copyStartHook;
+    const std::function<void(QSharedPointer<QImage>)> hook = m_copyStartHook;
     const QSharedPointer<QImage> source = m_source;
     m_sharedWatcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [shared, hook, source]() {
         if (hook)
-            hook();
+            hook(source);
         QWriteLocker lock(shared->GetLock());
         shared->GetImage() = source ? source->copy() : QImage();
         return shared->GetImage().rect();
