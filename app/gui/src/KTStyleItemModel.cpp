@@ -3,6 +3,8 @@
 #include <KTStyle.h>
 #include <KTStyleManager.h>
 #include <KTStyleProxy.h>
+#include <VLAdjustment.h>
+#include <VLAdjustmentManager.h>
 
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -200,6 +202,22 @@ void KTStyleItemModel::LoadPreset(KTStyleProxy* proxy, const KTStyle* style) con
     style->CopyEffects(copy);
     for (const QString& uid : m_excluded)
         copy.RemoveEffects(uid);
+    // Presets read from damaged or foreign files may hold data their
+    // adjustment refuses: such an effect is left out of the preview.
+    if (VLAdjustmentManager* manager = VLAdjustmentManager::GetInstance()) {
+        for (int i = copy.GetEffectCount() - 1; i >= 0; --i) {
+            VLAdjustment* adjustment = manager->GetAdjustment(copy.EffectAt(i));
+            if (!adjustment)
+                continue;
+            const QString session = adjustment->CreateSession();
+            const bool taken = adjustment->SetSessionBlob(session, copy.DataAt(i));
+            adjustment->ReleaseSession(session);
+            if (!taken) {
+                qDebug("[%s:%d] %s", __FILE__, __LINE__, "Effect data refused.");
+                copy.RemoveEffect(i);
+            }
+        }
+    }
     proxy->LoadFromStyle(copy);
 }
 

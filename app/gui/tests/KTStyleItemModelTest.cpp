@@ -63,17 +63,18 @@ protected:
         return style;
     }
 
-    // Paints row's tile (asks for role 1) and waits for its converted picture.
-    QImage PaintAndWait(int row)
+    // Paints row's tile (asks for role 1) and waits until its converted
+    // picture shows `expected` (earlier results of the row may come first).
+    QRgb PaintAndWait(int row, QRgb expected)
     {
         QSignalSpy changed(model.get(), &KTStyleItemModel::PreviewChanged);
         model->data(model->index(row, 0), Qt::DecorationRole);
         for (;;) {
-            for (const QList<QVariant>& args : changed)
-                if (args.at(0).toModelIndex().row() == row)
-                    return model->GetPreviewImage(model->index(row, 0));
+            const QImage shown = model->GetPreviewImage(model->index(row, 0));
+            if (!shown.isNull() && shown.pixel(0, 0) == expected)
+                return expected;
             if (!changed.wait(20000))
-                return QImage();
+                return shown.isNull() ? 0u : shown.pixel(0, 0);
         }
     }
 
@@ -153,8 +154,8 @@ TEST_F(StyleModelTest, SourceCopiesAreSingleFlight)
         model->SetSourceImage(Picture(c), KTRGBA32ColorProfileTransform(), QSize(400, 300));
     gate.release(10);
     while (changed.count() < 2)
-        ASSERT_TRUE(changed.wait(20000));
-    EXPECT_EQ(PaintAndWait(0).pixel(0, 0), qRgb(4, 4, 4));
+        ASSERT_TRUE(changed.wait(20000)); // the Normal row was never painted: only the copies' notices
+    EXPECT_EQ(PaintAndWait(0, qRgb(4, 4, 4)), qRgb(4, 4, 4));
     // Exactly one more copy, made from the last source.
     QMutexLocker locker(&mutex);
     EXPECT_EQ(copies, QList<QRgb>({qRgb(1, 1, 1), qRgb(4, 4, 4)}));
@@ -165,20 +166,27 @@ TEST_F(StyleModelTest, ColorTransformMakesRowsStaleAndOnlyPaintedRowsRestyle)
     model->SetSourceImage(Picture(qRgb(9, 9, 9)), KTRGBA32ColorProfileTransform(), QSize(40, 30));
     model->AppendStyle(Preset(QStringLiteral("Red one"), {kRed}));
     model->AppendNormalStyle();
-    EXPECT_EQ(PaintAndWait(0).pixel(0, 0), qRgb(255, 0, 0));
-    EXPECT_EQ(PaintAndWait(1).pixel(0, 0), qRgb(9, 9, 9));
+    EXPECT_EQ(PaintAndWait(0, qRgb(255, 0, 0)), qRgb(255, 0, 0));
+    EXPECT_EQ(PaintAndWait(1, qRgb(9, 9, 9)), qRgb(9, 9, 9));
     EXPECT_EQ(model->data(model->index(1, 0), 259).value<QSharedPointer<QImage>>()->pixel(0, 0), qRgb(9, 9, 9));
 
-    // A new source and a transform: the copy makes every row stale.
+    // A new source (of another size) and a transform: the copy makes every
+    // row stale, and only the row painted again is re-styled.
     QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
-    model->SetSourceImage(Picture(qRgb(7, 7, 7)), KTRGBA32ColorProfileTransform(), QSize(40, 30));
-    ASSERT_TRUE(changed.wait(20000));
-    QSignalSpy previews(model.get(), &KTStyleItemModel::PreviewChanged);
-    EXPECT_EQ(PaintAndWait(1).pixel(0, 0), qRgb(7, 7, 7));
-    // Row 0 was never painted again: it keeps its picture, and nothing came for it.
+    model->SetSourceImage(Picture(qRgb(7, 7, 7), 20, 10), KTRGBA32ColorProfileTransform(), QSize(20, 10));
+    // The copy's notice spans every row (a row's new picture spans one).
+    const auto copied = [&] {
+        for (const QList<QVariant>& args : changed)
+            if (args.at(1).toModelIndex().row() != args.at(0).toModelIndex().row())
+                return true;
+        return false;
+    };
+    while (!copied())
+        ASSERT_TRUE(changed.wait(20000));
+    EXPECT_EQ(PaintAndWait(1, qRgb(7, 7, 7)), qRgb(7, 7, 7));
     EXPECT_EQ(model->GetPreviewImage(model->index(0, 0)).pixel(0, 0), qRgb(255, 0, 0));
-    for (const QList<QVariant>& args : previews)
-        EXPECT_NE(args.at(0).toModelIndex().row(), 0);
+    QMutexLocker locker(&effects->log.mutex);
+    EXPECT_FALSE(effects->log.pictureSizes.contains(QSize(20, 10)));
 }
 
 TEST_F(StyleModelTest, PicturesOfRemovedRowsAndNullPictures)
@@ -217,8 +225,8 @@ TEST_F(StyleModelTest, ExcludedEffectsNeverRunAndApplyToLaterLoads)
     model->UpdateStyle(early->GetUID());
     EXPECT_EQ(ProxyOf(*model, 0)->rowCount(), 1);
     effects->log.Clear();
-    EXPECT_EQ(PaintAndWait(0).pixel(0, 0), qRgb(0, 0, 255));
-    EXPECT_EQ(PaintAndWait(1).pixel(0, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(PaintAndWait(0, qRgb(0, 0, 255)), qRgb(0, 0, 255));
+    EXPECT_EQ(PaintAndWait(1, qRgb(0, 0, 255)), qRgb(0, 0, 255));
     EXPECT_FALSE(effects->log.Order().contains(VLUID::ADJ_COLOR_REPLACEMENT));
 }
 
@@ -230,7 +238,7 @@ TEST_F(StyleModelTest, DamagedPresetsStillPreview)
     style->AppendEffect(kRed, QByteArray("refuse"), true);
     model->AppendStyle(style);
     ASSERT_EQ(model->rowCount(), 1);
-    EXPECT_FALSE(PaintAndWait(0).isNull());
+    EXPECT_EQ(PaintAndWait(0, qRgb(9, 9, 9)), qRgb(9, 9, 9)); // neither effect ran
 }
 
 // ---- the delegate ------------------------------------------------------------
