@@ -14,6 +14,8 @@
 //
 // Decision: removeRows clamps a range that runs past the last row.
 
+#include "KTImagePointerMetaType.h"
+
 #include <KTRGBA32ColorProfileTransform.h>
 #include <KTSharedImage.h>
 
@@ -123,5 +125,3 @@ private:
     KTRGBA32ColorProfileTransform m_transform;
     std::function<void(QSharedPointer<QImage>)> m_copyStartHook;
 };
-
-Q_DECLARE_METATYPE(QSharedPointer<QImage>)

@@ -219,6 +219,11 @@ KTBatchPreview::~KTBatchPreview()
     m_updateWatcher.disconnect(this);
 }
 
+bool KTBatchPreview::IsBusy() const
+{
+    return m_loadRunning || m_loadPending || m_updateRunning || m_updatePending;
+}
+
 QSharedPointer<QImage> KTBatchPreview::GetDefaultImage()
 {
     return Defaults().image;

@@ -18,6 +18,8 @@
 //   the picture's size is that of the image read, whatever the reader's size
 //   query said.
 
+#include "KTImagePointerMetaType.h"
+
 #include <KTBatchOutput.h>
 
 #include <QFutureWatcher>
@@ -86,6 +88,9 @@ public:
     // batch view).
     QSharedPointer<QImage> GetShownImage() const;
     QSharedPointer<QImage> GetThumbnail() const;
+
+    // Whether a load or an update runs or waits.
+    bool IsBusy() const;
 
     static QSharedPointer<QImage> GetDefaultImage();
     static QSharedPointer<QImage> GetDefaultThumbnail();
