@@ -28,6 +28,7 @@ KTAddEffectDialog::KTAddEffectDialog(QWidget* parent) : KTDialog(parent)
     m_pEffects->setObjectName(QStringLiteral("m_pEffects"));
     grid->addWidget(new QLabel(QCoreApplication::translate(kAddEffectContext, "Name:"), content), 0, 0);
     grid->addWidget(m_pEffects, 0, 1);
+    grid->setColumnStretch(1, 1);
     m_pButtonBox = KTStyleDialogForms::AddButtonBox(content, grid, 1, 2);
     connect(m_pButtonBox, &QDialogButtonBox::accepted, this, &KTDialog::Accept);
     connect(m_pButtonBox, &QDialogButtonBox::rejected, this, &KTDialog::Reject);
