@@ -2,9 +2,11 @@
 
 // Sliding-window accumulators of the shadow blur: fed the pixels of a window
 // of 2r + 1 along a line (Add the entering pixel, Remove the leaving one),
-// they answer the box average of the window's alpha. The plain one keeps
-// the centre pixel's colour; the colouring one gives the shadow colour
-// (its alpha is not used: the shadow's opacity is applied when drawing).
+// they answer the box average of the window's alpha, rounded to the nearest
+// (Average). The plain one keeps the centre pixel's colour; the colouring
+// one gives the shadow colour (its alpha is not used: the shadow's opacity
+// is applied when drawing). The shadow blur itself sweeps whole planes of
+// alpha with the same arithmetic.
 
 #include "KTRGBA32i.h"
 
@@ -18,8 +20,9 @@ public:
     void Reset() { m_sum = 0; }
     void Add(KTRGBA32i pixel) { m_sum += pixel.value >> 24; }
     void Remove(KTRGBA32i pixel) { m_sum -= pixel.value >> 24; }
-    // The average rounded to the nearest.
-    quint32 Alpha() const { return quint32((m_sum + m_count / 2) / m_count); }
+    // The average of a window's sum, rounded to the nearest.
+    static int Average(int sum, int count) { return (sum + count / 2) / count; }
+    quint32 Alpha() const { return quint32(Average(m_sum, m_count)); }
     KTRGBA32i Output(KTRGBA32i centre) const { return (centre.value & 0x00FFFFFFu) | (Alpha() << 24); }
 
 protected:
@@ -35,7 +38,8 @@ public:
     {
     }
 
-    KTRGBA32i Output(KTRGBA32i) const { return m_rgb | (Alpha() << 24); }
+    KTRGBA32i Output(KTRGBA32i) const { return Colour(Alpha()); }
+    KTRGBA32i Colour(quint32 alpha) const { return m_rgb | (alpha << 24); }
 
 private:
     quint32 m_rgb;

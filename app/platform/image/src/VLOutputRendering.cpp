@@ -165,33 +165,74 @@ void SetQualityHints(QPainter& painter)
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
 }
 
-// One pass over every line of the image: a row pass (lines are rows) or a
-// column pass. Each line is read once into a buffer, swept by the window and
-// written back once.
-template <class Accumulator>
-void LinePass(KTRGBA32i* pixels, int width, int height, bool rows, const Accumulator& prototype, int r)
+// The shadow blur works on the alpha plane: each pass reads one plane and
+// writes the other. Averages come from a table of the window's possible sums.
+struct AlphaPlanes
 {
-    const int lines = rows ? height : width;
-    const int length = rows ? width : height;
-    const std::ptrdiff_t step = rows ? 1 : width;
-    const std::ptrdiff_t lineStep = rows ? width : 1;
-    VLParallelFor(lines, [&](int line) {
-        thread_local std::vector<KTRGBA32i> buffer;
-        buffer.resize(std::size_t(length));
-        KTRGBA32i* p = pixels + line * lineStep;
-        for (int i = 0; i < length; ++i)
-            buffer[std::size_t(i)] = p[i * step];
-        const auto at = [&](int i) { return buffer[std::size_t(std::clamp(i, 0, length - 1))]; };
-        Accumulator acc = prototype;
-        acc.Reset();
-        for (int i = -r; i <= r; ++i)
-            acc.Add(at(i));
-        for (int i = 0; i < length; ++i) {
-            p[i * step] = acc.Output(buffer[std::size_t(i)]);
-            acc.Remove(at(i - r));
-            acc.Add(at(i + r + 1));
+    int width;
+    int height;
+    std::vector<quint8> a;
+    std::vector<quint8> b;
+    std::vector<quint8> quotient;
+};
+
+// Rows in blocks of 16, each row read once and swept once.
+void RowPass(AlphaPlanes& planes, int r)
+{
+    const int w = planes.width;
+    const int h = planes.height;
+    const quint8* from = planes.a.data();
+    quint8* to = planes.b.data();
+    const quint8* q = planes.quotient.data();
+    const int blocks = (h + 15) / 16;
+    VLParallelFor(blocks, [&](int block) {
+        for (int y = block * 16; y < std::min(h, block * 16 + 16); ++y) {
+            const quint8* in = from + std::size_t(y) * w;
+            quint8* out = to + std::size_t(y) * w;
+            const auto at = [&](int i) { return int(in[std::clamp(i, 0, w - 1)]); };
+            int sum = 0;
+            for (int i = -r; i <= r; ++i)
+                sum += at(i);
+            for (int x = 0; x < w; ++x) {
+                out[x] = q[sum];
+                sum += at(x + r + 1) - at(x - r);
+            }
         }
     });
+    std::swap(planes.a, planes.b);
+}
+
+// Columns in blocks of 64 side by side, swept down together.
+void ColumnPass(AlphaPlanes& planes, int r)
+{
+    const int w = planes.width;
+    const int h = planes.height;
+    const quint8* from = planes.a.data();
+    quint8* to = planes.b.data();
+    const quint8* q = planes.quotient.data();
+    constexpr int kBlock = 64;
+    const int blocks = (w + kBlock - 1) / kBlock;
+    VLParallelFor(blocks, [&](int block) {
+        const int x0 = block * kBlock;
+        const int n = std::min(kBlock, w - x0);
+        int sums[kBlock] = {};
+        const auto row = [&](int y) { return from + std::size_t(std::clamp(y, 0, h - 1)) * w + x0; };
+        for (int y = -r; y <= r; ++y) {
+            const quint8* in = row(y);
+            for (int i = 0; i < n; ++i)
+                sums[i] += in[i];
+        }
+        for (int y = 0; y < h; ++y) {
+            quint8* out = to + std::size_t(y) * w + x0;
+            const quint8* entering = row(y + r + 1);
+            const quint8* leaving = row(y - r);
+            for (int i = 0; i < n; ++i) {
+                out[i] = q[sums[i]];
+                sums[i] += int(entering[i]) - int(leaving[i]);
+            }
+        }
+    });
+    std::swap(planes.a, planes.b);
 }
 
 } // namespace
@@ -344,28 +385,34 @@ void BlurShadow(VLImage<KTRGBA32i, 128, 128>& image, int r, QRgb color)
 {
     if (image.IsEmpty() || r <= 0)
         return;
-    if (image.IsTiled()) {
-        // The passes sweep whole columns: they work on a flat copy.
-        VLImage<KTRGBA32i, 128, 128> flat(image.Width(), image.Height(), false);
-        flat.TakeAttributes(image);
-        std::vector<KTRGBA32i> line(std::size_t(image.Width()));
-        const int bytes = int(line.size() * sizeof(KTRGBA32i));
-        for (int y = 0; y < image.Height(); ++y) {
-            image.ReadLine(y, 0, line.data(), bytes);
-            flat.WriteLine(y, 0, line.data(), bytes);
-        }
-        image = std::move(flat);
-    }
-    int run = 0;
-    KTRGBA32i* pixels = image.RowForWrite(0, 0, &run);
     const int w = image.Width();
     const int h = image.Height();
-    const KTAlphaBlurAccumulator rows(r);
+    AlphaPlanes planes { w, h, std::vector<quint8>(std::size_t(w) * h), std::vector<quint8>(std::size_t(w) * h), {} };
+    const int count = 2 * r + 1;
+    planes.quotient.resize(std::size_t(255) * count + 1);
+    for (std::size_t sum = 0; sum < planes.quotient.size(); ++sum)
+        planes.quotient[sum] = quint8(KTAlphaBlurAccumulator::Average(int(sum), count));
+
+    std::vector<KTRGBA32i> line(static_cast<std::size_t>(w));
+    const int bytes = int(line.size() * sizeof(KTRGBA32i));
+    for (int y = 0; y < h; ++y) {
+        image.ReadLine(y, 0, line.data(), bytes);
+        quint8* alpha = planes.a.data() + std::size_t(y) * w;
+        for (int x = 0; x < w; ++x)
+            alpha[x] = quint8(line[std::size_t(x)].value >> 24);
+    }
     for (int pass = 0; pass < 4; ++pass)
-        LinePass(pixels, w, h, true, rows, r);
-    const KTAlphaBlurAccumulatorWithRGBColorize columns(r, color);
+        RowPass(planes, r);
     for (int pass = 0; pass < 4; ++pass)
-        LinePass(pixels, w, h, false, columns, r);
+        ColumnPass(planes, r);
+    // The column passes colour every pixel with the shadow colour.
+    const KTAlphaBlurAccumulatorWithRGBColorize colorize(r, color);
+    for (int y = 0; y < h; ++y) {
+        const quint8* alpha = planes.a.data() + std::size_t(y) * w;
+        for (int x = 0; x < w; ++x)
+            line[std::size_t(x)] = colorize.Colour(alpha[x]);
+        image.WriteLine(y, 0, line.data(), bytes);
+    }
 }
 
 QImage ComposeTransformation(QImage& picture, QSize& outputSize, const QSize& widgetSize,
