@@ -238,6 +238,29 @@ TEST_F(BatchPreviewTest, TheTransformationFactorIsTheCroppedWidthOverTheOutputWi
     EXPECT_EQ(qAlpha(shown.pixel(7, 50)), 255);
 }
 
+// The update task makes, uses and releases sessions of an adjustment while
+// the GUI thread works on other sessions of the same adjustment (for the
+// thread sanitizer, which runs this program).
+TEST_F(BatchPreviewTest, SessionsOfOneAdjustmentFromTheTaskAndTheGuiThread)
+{
+    VLStyleTest::RecordingEffect* effect =
+        effects.Add(kPlain, QStringLiteral("Plain"), VLAdjustment::MayBeEffect, qRgb(0, 255, 0));
+    KTStyleProxy proxy;
+    ASSERT_TRUE(proxy.AddEffect(kPlain, QByteArray(), true));
+    preview.SetStyleProxy(&proxy);
+    for (int i = 0; i < 20; ++i) {
+        preview.UpdatePreview();
+        const QString session = effect->CreateSession();
+        effect->SetSessionBlob(session, QByteArray("x"));
+        QImage picture(16, 16, QImage::Format_ARGB32_Premultiplied);
+        effect->Process(session, &picture, picture.rect(), picture.size());
+        effect->ReleaseSession(session);
+    }
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(effects.log.Order().contains(kPlain));
+    preview.SetStyleProxy(nullptr);
+}
+
 // A reader that hands out a given image with a given status, and a size
 // query that may lie.
 class FakeReader : public VLImageFileReader
