@@ -24,6 +24,7 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QStyle>
+#include <QThreadPool>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -229,6 +230,9 @@ TEST_F(StyleDialogsTest, EditDialogWritesBackOnlyOnOk)
     EXPECT_FALSE(empty.findChild<QDialogButtonBox*>(QStringLiteral("m_pButtonBox"))
                      ->button(QDialogButtonBox::Ok)
                      ->isEnabled());
+    // The previews' tasks end by themselves; the effects they use go with
+    // the test.
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 TEST(StyleProxyDelegate, CheckBoxClicksToggleAndAnnounce)
