@@ -67,7 +67,7 @@ protected:
         QMutexLocker locker(&mutex);
         return loaded;
     }
-    static KTBatchOutputSettings::Transformation Plain()
+    static KTBatchOutputSettings::Transformation PlainTransformation()
     {
         KTBatchOutputSettings::Transformation t;
         t.state = true;
@@ -179,7 +179,7 @@ TEST_F(BatchPreviewTest, MarksRunLastAfterTheTransformation)
     for (const bool transformed : {false, true}) {
         SCOPED_TRACE(transformed);
         effects.log.Clear();
-        KTBatchOutputSettings::Transformation t = Plain();
+        KTBatchOutputSettings::Transformation t = PlainTransformation();
         t.state = transformed;
         t.customOutput = true;
         t.customSize = QSize(800, 800);
@@ -227,7 +227,7 @@ TEST_F(BatchPreviewTest, TheTransformationFactorIsTheCroppedWidthOverTheOutputWi
     KTBatchOutputSettings::Crop crop;
     crop.type = 4; // 1:1: 200 x 100 becomes 100 x 100
     preview.SetCrop(crop);
-    KTBatchOutputSettings::Transformation t = Plain();
+    KTBatchOutputSettings::Transformation t = PlainTransformation();
     t.margins = QMargins(50, 50, 50, 50); // 5 pixels at 100 / 1000
     preview.SetTransformation(t);
     preview.SetInputFile(QStringLiteral("large"));

@@ -34,7 +34,7 @@ KTOutputImageSize Size(int restriction, int side, double value, int unit = 0, in
 }
 
 // A transformation without margins, shadow or background.
-KTOutputTransformation Plain()
+KTOutputTransformation PlainTransformation()
 {
     KTOutputTransformation t;
     t.enabled = true;
@@ -121,7 +121,7 @@ TEST(VLOutputRendering, CropsByRatioCustomSizeAndUnknownType)
 TEST(VLOutputRendering, FixedCanvasIsFittedIntoTheWidget)
 {
     for (const QSize canvas : {QSize(1600, 1200), QSize(80, 60)}) {
-        KTOutputTransformation t = Plain();
+        KTOutputTransformation t = PlainTransformation();
         t.fixedCanvas = true;
         t.canvasSize = canvas;
         QImage picture = Filled(200, 100);
@@ -137,7 +137,7 @@ TEST(VLOutputRendering, FixedCanvasIsFittedIntoTheWidget)
 
 TEST(VLOutputRendering, BackgroundsAndTheirOpacity)
 {
-    KTOutputTransformation t = Plain();
+    KTOutputTransformation t = PlainTransformation();
     t.margins = QMargins(20, 20, 20, 20);
     t.backgroundOpacity = 0.5;
     t.backgroundColor = QColor(0, 255, 0, 10); // its own alpha is ignored
@@ -178,7 +178,7 @@ TEST(VLOutputRendering, BackgroundsAndTheirOpacity)
 
 TEST(VLOutputRendering, ShadowIsDrawnUnlessItsRadiusRoundsToZero)
 {
-    KTOutputTransformation t = Plain();
+    KTOutputTransformation t = PlainTransformation();
     t.margins = QMargins(30, 30, 30, 30);
     t.shadowEnabled = true;
     t.shadowOpacity = 1.0;
