@@ -165,6 +165,9 @@ endfunction()
 function(vl_sanitizer_hooks target)
   if(VL_SANITIZE STREQUAL "thread")
     target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/VLTsanQtLocks.cpp)
+    # Alone, so that its file-local names never meet a test's in a batch.
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/support/VLTsanQtLocks.cpp TARGET_DIRECTORY ${target}
+      PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
   endif()
 endfunction()

@@ -17,6 +17,8 @@
 #include <QString>
 #include <QTransform>
 
+#include <VLOutputRendering.h>
+
 #include <memory>
 
 class KTBatchOutputSettingsPrivate;
@@ -139,6 +141,11 @@ public:
     // turning, (-1, -1) when the margins leave no room.
     static QTransform CalculateOutputTransformation(const QSize& size, int angle, const QMargins& margins,
                                                     QSize* outputSize);
+
+    // The settings as the image library's rendering takes them.
+    static KTOutputImageSize ToOutput(const ImageSize& settings);
+    static KTOutputCrop ToOutput(const Crop& settings);
+    static KTOutputTransformation ToOutput(const Transformation& settings);
 
 signals:
     void FormatChanged();

@@ -17,41 +17,6 @@ bool SameReal(double a, double b)
     return !(a < b) && !(b < a);
 }
 
-// The largest rectangle of ratio r inside w x h.
-QSizeF FitRatio(double r, double w, double h)
-{
-    if (w / r > h)
-        return QSizeF(h * r, h);
-    return QSizeF(w, w / r);
-}
-
-// Distance from the origin to the nearest crossing of the line through the
-// origin in direction `dir` with the edges of the box of half-sizes
-// (xmax, ymax); infinite when no crossing lies on an edge.
-double NearestEdgeCrossing(const QPointF& dir, double xmax, double ymax)
-{
-    double nearest = std::numeric_limits<double>::max();
-    bool found = false;
-    const auto keep = [&](double x, double y) {
-        if (!std::isfinite(x) || !std::isfinite(y))
-            return;
-        found = true;
-        nearest = std::min(nearest, std::hypot(x, y));
-    };
-    for (const double y : { ymax, -ymax }) {
-        const double x = y * dir.x() / dir.y();
-        if (x >= -xmax && x <= xmax)
-            keep(x, y);
-    }
-    for (const double x : { xmax, -xmax }) {
-        const double y = x * dir.y() / dir.x();
-        if (y >= -ymax && y <= ymax)
-            keep(x, y);
-    }
-    VL_ASSERT(found);
-    return nearest;
-}
-
 } // namespace
 
 bool KTBatchOutputSettings::Crop::operator==(const Crop& other) const
@@ -309,64 +274,51 @@ QString KTBatchOutputSettings::GetOriginalFormatName()
 QTransform KTBatchOutputSettings::CalculateOutputTransformation(const QSize& size, int angle, const QMargins& margins,
                                                                 QSize* outputSize)
 {
-    if (size.isEmpty()) {
-        if (outputSize)
-            *outputSize = size;
-        return QTransform();
-    }
-    if (margins.left() + margins.right() >= size.width() || margins.top() + margins.bottom() >= size.height()) {
-        if (outputSize)
-            *outputSize = QSize(-1, -1);
-        return QTransform();
-    }
+    return ::CalculateOutputTransformation(size, angle, margins, outputSize);
+}
 
-    const double w = size.width();
-    const double h = size.height();
-    const double r = w / h;
-    const QPointF c(w / 2, h / 2);
-    const double aw = w - margins.left() - margins.right();
-    const double ah = h - margins.top() - margins.bottom();
+KTOutputImageSize KTBatchOutputSettings::ToOutput(const ImageSize& settings)
+{
+    KTOutputImageSize out;
+    out.restriction = settings.restriction;
+    out.unit = settings.unit;
+    out.side = settings.side;
+    out.value = settings.size;
+    out.resolution = settings.resolution;
+    return out;
+}
 
-    QTransform turn;
-    turn.translate(c.x(), c.y());
-    turn.rotate(angle);
-    turn.translate(-c.x(), -c.y());
+KTOutputCrop KTBatchOutputSettings::ToOutput(const Crop& settings)
+{
+    KTOutputCrop out;
+    out.alignment = settings.alignment;
+    out.size = settings.size;
+    out.type = settings.type;
+    return out;
+}
 
-    QSizeF scaled;
-    const int turns = std::abs(angle);
-    if (turns % 180 == 0) {
-        scaled = FitRatio(r, aw, ah);
-    } else if (turns % 90 == 0) {
-        scaled = r >= 1 ? QSizeF(ah, ah / r) : QSizeF(aw * r, aw);
-    } else {
-        const QSizeF box = FitRatio(r, aw, ah);
-        const double xmax = std::max(0.0, box.width() / 2);
-        const double ymax = std::max(0.0, box.height() / 2);
-        QTransform rotation;
-        rotation.rotate(angle);
-        double nearest = std::numeric_limits<double>::max();
-        for (const QPointF& halfDiagonal : { QPointF(xmax, ymax), QPointF(xmax, -ymax) }) {
-            const QPointF dir = rotation.map(halfDiagonal);
-            VL_ASSERT(std::abs(dir.x()) > 1e-12 || std::abs(dir.y()) > 1e-12);
-            nearest = std::min(nearest, NearestEdgeCrossing(dir, xmax, ymax));
-        }
-        const double nh = 2 * nearest / std::sqrt(r * r + 1);
-        scaled = QSizeF(nh * r, nh);
-    }
-
-    const QSize rounded(int(scaled.width() + 0.5), int(scaled.height() + 0.5));
-    if (outputSize)
-        *outputSize = rounded;
-    if (rounded == size)
-        return turn;
-
-    const double s = scaled.width() / w;
-    const QPointF a = QRectF(0, 0, w, h).marginsRemoved(QMarginsF(margins)).center();
-    QTransform result;
-    result.translate(c.x(), c.y());
-    result.translate(a.x() - c.x(), a.y() - c.y());
-    result.scale(s, s);
-    result.rotate(angle);
-    result.translate(-c.x(), -c.y());
-    return result;
+KTOutputTransformation KTBatchOutputSettings::ToOutput(const Transformation& settings)
+{
+    KTOutputTransformation out;
+    out.enabled = settings.state;
+    out.angle = settings.angle;
+    out.margins = settings.margins;
+    out.compositionMode = int(settings.blending);
+    out.opacity = settings.opacity;
+    out.shadowEnabled = settings.shadowEnabled;
+    out.shadowColor = settings.shadowColor;
+    out.shadowMode = int(settings.shadowMode);
+    out.shadowOpacity = settings.shadowOpacity;
+    out.shadowAngle = settings.shadowAngle;
+    out.shadowDistance = settings.shadowDistance;
+    out.shadowSize = settings.shadowSize;
+    out.backgroundType = settings.backgroundType;
+    out.backgroundOpacity = settings.backgroundOpacity;
+    out.backgroundPattern = settings.backgroundPattern;
+    out.backgroundPatternOffset = settings.backgroundPatternOffset;
+    out.backgroundImage = settings.backgroundImage;
+    out.backgroundColor = settings.backgroundColor;
+    out.fixedCanvas = settings.customOutput;
+    out.canvasSize = settings.customSize;
+    return out;
 }
