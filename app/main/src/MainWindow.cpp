@@ -264,6 +264,7 @@ void MainWindowPrivate::CreateOwnActions()
         recentMenu->setTitle(MainWindow::tr("Open recent"));
         QObject::connect(recentMenu, &QMenu::aboutToShow, q, &MainWindow::OnRecentMenuAboutToShow);
     }
+    CreateNewFileAction();
     Separator(M::FileMenu, 122);
     closeAction = MenuAction(M::FileMenu, 123, MainWindow::tr("Close"), q, SLOT(OnCloseDocument()),
                              QKeySequence(QKeySequence::Close));
@@ -353,6 +354,7 @@ void MainWindowPrivate::CreateToolBars()
     });
     if (shortcutBar)
         mainBar->SetupShortcutBar(shortcutBar);
+    BindNewFileButton();
     // Buttons that no command drives yet stay hidden.
     for (QToolButton* button : {mainBar->GetNewFileButton(), mainBar->GetOpenFileButton(),
                                 mainBar->GetSaveFileButton(), mainBar->GetNewBatchButton(),
@@ -547,15 +549,6 @@ void MainWindow::ApplyDefaultLayout()
     }
 }
 
-void MainWindow::CreateWelcomeScreen()
-{
-    // The start page comes with the new-document work; until then the
-    // document area is the only page, and the welcome is the information
-    // dialog for a user who asked to see it at every start.
-    d->pages->setCurrentWidget(d->area);
-    if (KTInfoDlg::IsShownOnStartup())
-        OnShowInfo();
-}
 
 void MainWindow::CheckBackupFiles()
 {
@@ -598,6 +591,8 @@ void MainWindow::SaveLayout()
 {
     if (!d->docksCreated)
         return;
+    // The panels the start page hides are the user's layout all the same.
+    d->ShowPanelsAgain();
     VLApplication::SetUserValue(kStateKey, saveState());
     QStringList hidden;
     for (KTDockWidget* dock : qAsConst(d->docks)) {
@@ -637,11 +632,17 @@ void MainWindow::ConnectShortcutBar()
 
 void MainWindow::OpenFiles(const QStringList& fileNames)
 {
-    d->pages->setCurrentWidget(d->area);
+    MdiAreaMode();
     VLImageFileManager* files = VLImageFileManager::GetInstance();
-    if (!files || fileNames.isEmpty())
+    if (!files || fileNames.isEmpty()) {
+        if (d->documents.isEmpty())
+            WelcomeScreenMode();
         return;
+    }
     files->Open(fileNames);
+    // Nothing opened: the start page again.
+    if (d->documents.isEmpty())
+        WelcomeScreenMode();
 }
 
 void MainWindow::OnIncomingFileNames(QStringList fileNames)

@@ -272,14 +272,14 @@ TEST_F(MainWindowTest, MenusCarryTheirTitlesAndOwnCommandsAndEmptyMenusStayHidde
     EXPECT_EQ(visible, (QStringList{"&File", "&Edit", "&Layer", "&View", "&Window", "&Help"}));
     auto* file = qobject_cast<QMenu*>(VLMenuManager::GetAction(VLMenuManager::FileMenu, 123)->parent());
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(Texts(file), (QStringList{"Open recent", "Close", "Close all", "Exit"}));
+    EXPECT_EQ(Texts(file), (QStringList{"New...", "Open recent", "Close", "Close all", "Exit"}));
     EXPECT_EQ(VLMenuManager::GetAction(VLMenuManager::HelpMenu, 7)->text(), "About Velmora");
     EXPECT_EQ(VLMenuManager::GetAction(VLMenuManager::EditMenu, 100)->text(), "Preferences...");
 
     // Once the plug-ins are in, Open, Save, Save As and Export fill their
     // free places.
     top->RestoreLayout();
-    EXPECT_EQ(Texts(file), (QStringList{"Open files", "Open recent", "&Save", "Save As", "Export to file", "Close",
+    EXPECT_EQ(Texts(file), (QStringList{"New...", "Open files", "Open recent", "&Save", "Save As", "Export to file", "Close",
                                         "Close all", "Exit"}));
     EXPECT_EQ(VLMenuManager::GetAction(VLMenuManager::ViewMenu, 12)->text(), "Fit on screen");
     EXPECT_TRUE(VLMenuManager::GetAction(VLMenuManager::FileMenu, 1)->isEnabled());
