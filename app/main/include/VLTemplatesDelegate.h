@@ -10,6 +10,8 @@
 #include <QSize>
 #include <QStyledItemDelegate>
 
+class VLTemplateItem;
+
 class VLTemplatesDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -21,6 +23,8 @@ public:
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
 
+    // The size line under a cell's name ("1920x1080 px").
+    static QString SizeLine(const VLTemplateItem& item);
     bool IsOverCloseButton(const QStyleOptionViewItem& option, const QPoint& point) const;
     QModelIndex HoveredCloseButton() const { return m_hoveredClose; }
 

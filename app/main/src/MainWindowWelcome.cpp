@@ -144,7 +144,7 @@ void MainWindow::WelcomeScreenMode()
                                              &WelcomeScreenWidget::OnRemoveRecentButton);
         }
         for (KTDockWidget* dock : qAsConst(d->docks)) {
-            if (dock->isVisible()) {
+            if (!dock->isHidden()) {
                 d->hiddenForWelcome.append(dock);
                 dock->hide();
             }

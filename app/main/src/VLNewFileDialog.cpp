@@ -445,8 +445,14 @@ void VLNewFileDialog::SaveUserTemplates()
     object.insert(QLatin1String("summary"), summary);
     object.insert(QLatin1String("templates"), templates);
 
+    // A failure of the buffered write shows only in its flush, which the
+    // save file's commit would not heed: it is asked for first.
     QSaveFile file(UserTemplatesPath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(VLTemplateFile::Pack(object)) < 0 || !file.commit())
+    const QByteArray bytes = VLTemplateFile::Pack(object);
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+    if (!written)
+        file.cancelWriting();
+    if (!written || !file.commit())
         VL_LOG(QStringLiteral("The user templates could not be written to \"%1\": %2")
                    .arg(UserTemplatesPath(), file.errorString()));
 }

@@ -59,6 +59,13 @@ QSize VLTemplatesDelegate::sizeHint(const QStyleOptionViewItem&, const QModelInd
     return QSize(150, 130);
 }
 
+QString VLTemplatesDelegate::SizeLine(const VLTemplateItem& item)
+{
+    return QStringLiteral("%1x%2 %3")
+        .arg(QString::number(item.width, 'g'), QString::number(item.height, 'g'),
+             TemplateEnums::SizeTypeKey(item.sizeType));
+}
+
 bool VLTemplatesDelegate::IsOverCloseButton(const QStyleOptionViewItem& option, const QPoint& point) const
 {
     return QRect(QPoint(option.rect.right() - m_buttonSize.width(), option.rect.top()), m_buttonSize).contains(point);
@@ -116,9 +123,7 @@ void VLTemplatesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     sizeRect.setHeight(metrics.height() + 4);
     font.setWeight(50);
     painter->setFont(font);
-    const QString size = QStringLiteral("%1x%2 %3")
-                             .arg(QString::number(item->width, 'g'), QString::number(item->height, 'g'),
-                                  TemplateEnums::SizeTypeKey(item->sizeType));
+    const QString size = SizeLine(*item);
     style->drawItemText(painter, sizeRect, Qt::AlignHCenter | Qt::AlignTop, opt.palette, true,
                         metrics.elidedText(size, Qt::ElideMiddle, sizeRect.width()));
     painter->restore();

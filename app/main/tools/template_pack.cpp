@@ -28,8 +28,11 @@ int main(int argc, char** argv)
         return 1;
     }
     QSaveFile output(QString::fromLocal8Bit(argv[2]));
-    if (!output.open(QIODevice::WriteOnly) || output.write(VLTemplateFile::Pack(document.object())) < 0 ||
-        !output.commit()) {
+    const QByteArray bytes = VLTemplateFile::Pack(document.object());
+    const bool written = output.open(QIODevice::WriteOnly) && output.write(bytes) == bytes.size() && output.flush();
+    if (!written)
+        output.cancelWriting();
+    if (!written || !output.commit()) {
         std::fprintf(stderr, "template_pack: cannot write %s\n", argv[2]);
         return 1;
     }
