@@ -410,6 +410,8 @@ void VLNewFileDialog::LoadDefaultTemplates()
 
 void VLNewFileDialog::LoadUserTemplates()
 {
+    if (VLApplication::GetUserDataFolder().isEmpty())
+        return;
     QJsonObject object;
     if (!ReadTemplateFile(UserTemplatesPath(), &object))
         return;
@@ -424,6 +426,9 @@ void VLNewFileDialog::LoadUserTemplates()
 // Written through a save file: a failed write leaves the old file whole.
 void VLNewFileDialog::SaveUserTemplates()
 {
+    // Without the user's folder there is nowhere of theirs to write.
+    if (VLApplication::GetUserDataFolder().isEmpty())
+        return;
     QJsonObject summary;
     summary.insert(QLatin1String("currentFolder"), TemplateTypeKey(m_currentFolder));
     summary.insert(QLatin1String("currentIndex"), m_currentCell);
