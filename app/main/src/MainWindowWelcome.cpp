@@ -13,6 +13,7 @@
 #include "MdiArea.h"
 #include "VLApplication.h"
 #include "VLCMSManager.h"
+#include "VLDiagnostics.h"
 #include "VLImage.h"
 #include "VLMainToolBar.h"
 #include "VLNewFileDialog.h"
@@ -26,6 +27,8 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
+
+#include <utility>
 
 namespace {
 
@@ -66,13 +69,19 @@ bool MainWindowPrivate::IsWelcomeShown() const
     return welcomePage && pages->currentWidget() == welcomePage;
 }
 
+// The arrangement the panels had is restored whole: shown one by one, the
+// panels of an area that was empty for a while would come back squeezed.
 void MainWindowPrivate::ShowPanelsAgain()
 {
+    if (hiddenForWelcome.isEmpty())
+        return;
     for (const QPointer<KTDockWidget>& dock : qAsConst(hiddenForWelcome)) {
         if (dock)
             dock->show();
     }
     hiddenForWelcome.clear();
+    if (!panelsBeforeWelcome.isEmpty())
+        q->restoreState(std::exchange(panelsBeforeWelcome, QByteArray()));
     UpdateToolBoxVisibility();
 }
 
@@ -143,6 +152,7 @@ void MainWindow::WelcomeScreenMode()
                                   << connect(recent, &VLRecentManager::FavoriteRemovedTotal, d->welcome,
                                              &WelcomeScreenWidget::OnRemoveRecentButton);
         }
+        d->panelsBeforeWelcome = saveState();
         for (KTDockWidget* dock : qAsConst(d->docks)) {
             if (!dock->isHidden()) {
                 d->hiddenForWelcome.append(dock);
@@ -151,7 +161,10 @@ void MainWindow::WelcomeScreenMode()
         }
     }
     d->welcome->UpdateRecentFiles();
-    d->pages->setCurrentWidget(d->welcomePage);
+    if (d->pages->currentWidget() != d->welcomePage) {
+        d->pages->setCurrentWidget(d->welcomePage);
+        VL_LOG(QStringLiteral("The start page is shown."));
+    }
 }
 
 void MainWindow::MdiAreaMode()
@@ -253,5 +266,10 @@ void MainWindowPrivate::RunNewFile(void (VLNewFileDialog::*preset)())
     if (!q->AddDocument(document, QString(), QByteArray())) {
         factory->Release(document);
         backToStart();
+        return;
     }
+    VL_LOG(QStringLiteral("A new document of %1 x %2 pixels at %3 ppi.")
+               .arg(size.width())
+               .arg(size.height())
+               .arg(dialog->GetResolution()));
 }

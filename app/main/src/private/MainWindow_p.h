@@ -98,6 +98,7 @@ public:
     VLNewFileDialog* newFileDialog = nullptr;
     // The panels the start page hid, shown again with the document area.
     QList<QPointer<KTDockWidget>> hiddenForWelcome;
+    QByteArray panelsBeforeWelcome;
     QList<QMetaObject::Connection> welcomeConnections;
     void CreateNewFileAction();
     void BindNewFileButton();
