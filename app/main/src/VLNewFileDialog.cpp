@@ -369,15 +369,7 @@ QString VLNewFileDialog::DefaultTemplatesPath()
 bool VLNewFileDialog::ReadTemplateFile(const QString& path, QJsonObject* object)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = file.read(4);
-    if (head.size() != 4)
-        return false;
-    const qint64 length = qFromBigEndian<qint32>(head.constData());
-    if (length <= 0 || length > file.size() - 4 || length > VLTemplateFile::kMaximumLength)
-        return false;
-    return VLTemplateFile::Unpack(head + file.read(length), object);
+    return file.open(QIODevice::ReadOnly) && VLTemplateFile::Read(file, object);
 }
 
 void VLNewFileDialog::SetDefaultTemplatesPath(const QString& path)

@@ -6,6 +6,7 @@
 // functions (tools/template_pack.cpp), so both sides agree on every byte.
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtEndian>
@@ -49,6 +50,19 @@ inline bool Unpack(const QByteArray& file, QJsonObject* object)
         return false;
     *object = document.object();
     return true;
+}
+
+// The object of a template file open for reading: the length is checked
+// against the file's size before its bytes are read.
+inline bool Read(QIODevice& file, QJsonObject* object)
+{
+    const QByteArray head = file.read(4);
+    if (head.size() != 4)
+        return false;
+    const qint64 length = qFromBigEndian<qint32>(head.constData());
+    if (length <= 0 || length > file.size() - 4 || length > kMaximumLength)
+        return false;
+    return Unpack(head + file.read(length), object);
 }
 
 } // namespace VLTemplateFile
