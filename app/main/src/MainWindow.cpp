@@ -591,12 +591,14 @@ void MainWindow::SaveLayout()
 {
     if (!d->docksCreated)
         return;
-    // The panels the start page hides are the user's layout all the same.
-    d->ShowPanelsAgain();
-    VLApplication::SetUserValue(kStateKey, saveState());
+    // The panels the start page hides are the user's layout all the same:
+    // their arrangement from before is stored (a hide may be a minimise,
+    // after which the start page shows on).
+    const bool onStartPage = !d->hiddenForWelcome.isEmpty() && !d->panelsBeforeWelcome.isEmpty();
+    VLApplication::SetUserValue(kStateKey, onStartPage ? d->panelsBeforeWelcome : saveState());
     QStringList hidden;
     for (KTDockWidget* dock : qAsConst(d->docks)) {
-        if (dock->isHidden())
+        if (dock->isHidden() && !(onStartPage && d->hiddenForWelcome.contains(dock)))
             hidden.append(dock->objectName());
     }
     VLApplication::SetUserValue(kPanelStateKey, hidden);

@@ -3266,6 +3266,11 @@ TEST_F(MainWindowNewFileTest, TheStartPageShowsWhileNoDocumentIsOpen)
 {
     EXPECT_TRUE(WelcomeShown());
     EXPECT_FALSE(main->findChild<KTDockWidget*>("ColorDock")->isVisibleTo(main));
+    // The layout stored meanwhile (the window minimised) keeps the panels
+    // the start page hid, and the start page keeps them hidden.
+    main->SaveLayout();
+    EXPECT_FALSE(VLApplication::GetUserValue("MainWindow/PanelState").toStringList().contains("ColorDock"));
+    EXPECT_FALSE(main->findChild<KTDockWidget*>("ColorDock")->isVisibleTo(main));
     KTDocumentInterface* document = Add("one");
     EXPECT_FALSE(WelcomeShown());
     EXPECT_TRUE(main->findChild<KTDockWidget*>("ColorDock")->isVisibleTo(main));
