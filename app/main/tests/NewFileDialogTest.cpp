@@ -586,12 +586,15 @@ TEST_F(NewFileTest, CellsShowSizesAndOnlyCustomTemplatesHaveACloseButton)
     option.widget = view;
     QSignalSpy closed(custom, &VLTemplatesModel::closeItem);
     const QModelIndex cell = custom->index(0, 0);
+    QMouseEvent elsewhere(QEvent::MouseButtonPress, QPointF(50, 50), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    delegate->editorEvent(&elsewhere, custom, option, cell);
+    EXPECT_EQ(closed.count(), 0);
+    // The press on the button deletes the template (the current folder is
+    // Custom once it was saved): its index is not used again.
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(143, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     EXPECT_TRUE(delegate->editorEvent(&press, custom, option, cell));
     EXPECT_EQ(closed.count(), 1);
-    QMouseEvent elsewhere(QEvent::MouseButtonPress, QPointF(50, 50), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    delegate->editorEvent(&elsewhere, custom, option, cell);
-    EXPECT_EQ(closed.count(), 1);
+    EXPECT_TRUE(dialog->Templates(Custom).isEmpty());
     // Photo's cells have none.
     QMouseEvent photoPress(QEvent::MouseButtonPress, QPointF(143, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     delegate->editorEvent(&photoPress, dialog->Model(Photo), option, dialog->Model(Photo)->index(0, 0));
