@@ -26,6 +26,8 @@ class QCloseEvent;
 class QMenuBar;
 class ShortcutBar;
 class VLDocumentWidget;
+class VLNewFileDialog;
+class WelcomeScreenWidget;
 
 class MainWindow : public QMainWindow
 {
@@ -70,6 +72,9 @@ public:
     ShortcutBar* GetShortcutBar() const;
     // The document window of the active tab, null for none.
     VLDocumentWidget* GetCurrentDocumentWidget() const;
+    // The start page and the New File dialog, null until made.
+    WelcomeScreenWidget* GetWelcomeScreen() const;
+    VLNewFileDialog* GetNewFileDialog() const;
 
 public slots:
     void OnIncomingFileNames(QStringList fileNames);
@@ -85,6 +90,15 @@ public slots:
     void OnLoadImageToLayer();
     void OnLoadImageToMask();
     void OnDropLayerFiles(const QStringList& fileNames);
+
+    // The start page and new documents.
+    void OnFileNew();
+    void OnOpenFile();
+    void OnBatchNew();
+    void OnWelcomeScreenRecentFile(QString fileName);
+    void WelcomeScreenMode();
+    void MdiAreaMode();
+    void MdiAreaModeCancel();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

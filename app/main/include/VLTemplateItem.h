@@ -8,11 +8,25 @@
 #include "TemplateEnums.h"
 
 #include <QColor>
+#include <QHash>
+#include <QJsonObject>
 #include <QString>
 
 class VLTemplateItem
 {
 public:
+    virtual ~VLTemplateItem() = default;
+
+    // The stored form. A missing or unknown value takes the default of its
+    // key; the name of a default tab's template is looked up in the table
+    // of default names (English name to the name shown).
+    virtual void FromJson(const QJsonObject& object, const QHash<QString, QString>& defaultNames);
+    virtual void ToJson(QJsonObject& object) const;
+
+    // Two templates of equal settings (the folder, the preview and the
+    // clipboard flag left aside): the Recent list holds one of them.
+    bool IsEqual(const VLTemplateItem& other) const;
+
     int templateType = TemplateEnums::Recent;
     int folderType = TemplateEnums::Recent;
     QString name;

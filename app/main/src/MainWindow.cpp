@@ -274,6 +274,7 @@ void MainWindowPrivate::CreateOwnActions()
         recentMenu->setTitle(MainWindow::tr("Open recent"));
         QObject::connect(recentMenu, &QMenu::aboutToShow, q, &MainWindow::OnRecentMenuAboutToShow);
     }
+    CreateNewFileAction();
     Separator(M::FileMenu, 122);
     closeAction = MenuAction(M::FileMenu, 123, MainWindow::tr("Close"), q, SLOT(OnCloseDocument()),
                              QKeySequence(QKeySequence::Close));
@@ -363,6 +364,7 @@ void MainWindowPrivate::CreateToolBars()
     });
     if (shortcutBar)
         mainBar->SetupShortcutBar(shortcutBar);
+    BindNewFileButton();
     // Buttons that no command drives yet stay hidden.
     for (QToolButton* button : {mainBar->GetNewFileButton(), mainBar->GetOpenFileButton(),
                                 mainBar->GetSaveFileButton(), mainBar->GetNewBatchButton(),
@@ -578,15 +580,6 @@ void MainWindow::ApplyDefaultLayout()
     }
 }
 
-void MainWindow::CreateWelcomeScreen()
-{
-    // The start page comes with the new-document work; until then the
-    // document area is the only page, and the welcome is the information
-    // dialog for a user who asked to see it at every start.
-    d->pages->setCurrentWidget(d->area);
-    if (KTInfoDlg::IsShownOnStartup())
-        OnShowInfo();
-}
 
 void MainWindow::CheckBackupFiles()
 {
@@ -629,10 +622,14 @@ void MainWindow::SaveLayout()
 {
     if (!d->docksCreated)
         return;
-    VLApplication::SetUserValue(kStateKey, saveState());
+    // The panels the start page hides are the user's layout all the same:
+    // their arrangement from before is stored (a hide may be a minimise,
+    // after which the start page shows on).
+    const bool onStartPage = !d->hiddenForWelcome.isEmpty() && !d->panelsBeforeWelcome.isEmpty();
+    VLApplication::SetUserValue(kStateKey, onStartPage ? d->panelsBeforeWelcome : saveState());
     QStringList hidden;
     for (KTDockWidget* dock : qAsConst(d->docks)) {
-        if (dock->isHidden())
+        if (dock->isHidden() && !(onStartPage && d->hiddenForWelcome.contains(dock)))
             hidden.append(dock->objectName());
     }
     VLApplication::SetUserValue(kPanelStateKey, hidden);
@@ -668,11 +665,17 @@ void MainWindow::ConnectShortcutBar()
 
 void MainWindow::OpenFiles(const QStringList& fileNames)
 {
-    d->pages->setCurrentWidget(d->area);
+    MdiAreaMode();
     VLImageFileManager* files = VLImageFileManager::GetInstance();
-    if (!files || fileNames.isEmpty())
+    if (!files || fileNames.isEmpty()) {
+        if (d->documents.isEmpty())
+            WelcomeScreenMode();
         return;
+    }
     files->Open(fileNames);
+    // Nothing opened: the start page again.
+    if (d->documents.isEmpty())
+        WelcomeScreenMode();
 }
 
 void MainWindow::OnIncomingFileNames(QStringList fileNames)

@@ -260,7 +260,7 @@ bool MainWindow::AddDocument(KTDocumentInterface* document, const QString& fileP
     connect(window, &VLDocumentWidget::UnlockDocumentWidget, this, [this] { d->BlockArea(false); });
 
     d->AddToRecentFiles(filePath);
-    d->pages->setCurrentWidget(d->area);
+    MdiAreaMode();
     d->area->AddDocument(window);
     d->backups->Watch(document);
     VL_LOG(QStringLiteral("Document \"%1\" is shown.").arg(document->GetDocumentName()));
@@ -566,6 +566,8 @@ void MainWindow::OnDocumentClosed()
             d->documents.removeAt(i);
     }
     d->interimIO->UpdateState();
+    if (d->documents.isEmpty())
+        WelcomeScreenMode();
 }
 
 bool MainWindowPrivate::CloseWindow(QWidget* window)

@@ -54,6 +54,15 @@
 #include "KTInfoDlg.h"
 #include "KTDialog.h"
 #include "VLIncompleteDocumentInfo.h"
+#include "KTDocumentManager.h"
+#include "VLCMSManager.h"
+#include "VLCMSProfile.h"
+#include "VLCustomToolButton.h"
+#include "VLNewFileDialog.h"
+#include "VLRecentsIconManager.h"
+#include "WelcomeScreenWidget.h"
+#include "VLStatisticsService.h"
+#include <QStackedWidget>
 
 #include <VLTestDocuments.h>
 
@@ -276,14 +285,14 @@ TEST_F(MainWindowTest, MenusCarryTheirTitlesAndOwnCommandsAndEmptyMenusStayHidde
     EXPECT_EQ(visible, (QStringList{"&File", "&Edit", "&Layer", "&View", "&Window", "&Help"}));
     auto* file = qobject_cast<QMenu*>(VLMenuManager::GetAction(VLMenuManager::FileMenu, 123)->parent());
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(Texts(file), (QStringList{"Open recent", "Close", "Close all", "Exit"}));
+    EXPECT_EQ(Texts(file), (QStringList{"New...", "Open recent", "Close", "Close all", "Exit"}));
     EXPECT_EQ(VLMenuManager::GetAction(VLMenuManager::HelpMenu, 7)->text(), "About Velmora");
     EXPECT_EQ(VLMenuManager::GetAction(VLMenuManager::EditMenu, 100)->text(), "Preferences...");
 
     // Once the plug-ins are in, Open, Save, Save As and Export fill their
     // free places.
     top->RestoreLayout();
-    EXPECT_EQ(Texts(file), (QStringList{"Open files", "Open recent", "&Save", "Save As", "Export to file", "Close",
+    EXPECT_EQ(Texts(file), (QStringList{"New...", "Open files", "Open recent", "&Save", "Save As", "Export to file", "Close",
                                         "Close all", "Exit"}));
     EXPECT_EQ(VLMenuManager::GetAction(VLMenuManager::ViewMenu, 12)->text(), "Fit on screen");
     EXPECT_TRUE(VLMenuManager::GetAction(VLMenuManager::FileMenu, 1)->isEnabled());
@@ -3363,4 +3372,143 @@ TEST_F(MainWindowTest, AFailedSaveOnQuittingKeepsTheDocumentAndSaysWhy)
         ASSERT_TRUE(main->CloseAllDocuments());
         Settle();
     }
+}
+
+// ---------------------------------------------------------------------------
+// The start page and new documents
+
+class MainWindowNewFileTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        QFile::remove(VLNewFileDialog::UserTemplatesPath());
+        MainWindowTest::SetUp();
+        for (const QString& path : VLRecentManager::GetInstance()->GetRecents())
+            VLRecentManager::GetInstance()->Remove(path);
+        main->CreateWelcomeScreen();
+    }
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        QFile::remove(VLNewFileDialog::UserTemplatesPath());
+    }
+    QWidget* Page() { return main->findChild<QStackedWidget*>("MainWindowPages")->currentWidget(); }
+    bool WelcomeShown() { return Page() && Page()->objectName() == "WelcomeScreenScrollArea"; }
+    VLDocumentWidget* Current() { return main->GetCurrentDocumentWidget(); }
+};
+
+TEST_F(MainWindowNewFileTest, TheStartPageShowsWhileNoDocumentIsOpen)
+{
+    EXPECT_TRUE(WelcomeShown());
+    EXPECT_FALSE(main->findChild<KTDockWidget*>("ColorDock")->isVisibleTo(main));
+    // The layout stored meanwhile (the window minimised) keeps the panels
+    // the start page hid, and the start page keeps them hidden.
+    main->SaveLayout();
+    EXPECT_FALSE(VLApplication::GetUserValue("MainWindow/PanelState").toStringList().contains("ColorDock"));
+    EXPECT_FALSE(main->findChild<KTDockWidget*>("ColorDock")->isVisibleTo(main));
+    KTDocumentInterface* document = Add("one");
+    EXPECT_FALSE(WelcomeShown());
+    EXPECT_TRUE(main->findChild<KTDockWidget*>("ColorDock")->isVisibleTo(main));
+    document->SetDocumentState(0);
+    ASSERT_TRUE(main->CloseAllDocuments());
+    Settle();
+    EXPECT_TRUE(WelcomeShown());
+    // File > New and the tool bar's button run the dialog.
+    QAction* newFile = VLMenuManager::GetAction(VLMenuManager::FileMenu, 0);
+    ASSERT_NE(newFile, nullptr);
+    EXPECT_EQ(newFile->text(), "New...");
+    EXPECT_EQ(newFile->shortcut(), QKeySequence(QKeySequence::New));
+    EXPECT_EQ(VLMainToolBar::Instance()->GetNewFileButton()->defaultAction(), newFile);
+}
+
+TEST_F(MainWindowNewFileTest, AnAcceptedDialogMakesTheDocument)
+{
+    QStringList dialogs;
+    KTKernelTesting::AnswerDialog([&dialogs](KTDialog* dialog) {
+        dialogs << dialog->metaObject()->className();
+        return 1;
+    });
+    // The DCI preset of the start page: 4096 x 2160 with guides.
+    main->GetWelcomeScreen()->DCIClicked();
+    EXPECT_EQ(dialogs, QStringList{"VLNewFileDialog"});
+    ASSERT_NE(Current(), nullptr);
+    KTDocumentInterface* document = Current()->GetView()->GetModel()->GetDocument();
+    EXPECT_EQ(document->GetDocumentSize(), QSize(4096, 2160));
+    EXPECT_EQ(document->GetDocumentName(), "DCI 4K");
+    // Above the document's own cache layer, one layer of the content colour.
+    ASSERT_EQ(document->GetLayerCount(), 2u);
+    EXPECT_EQ(document->GetLayerName(1), "Background layer");
+    const QMap<int, GuideItem*>* guides = document->GetGuidesRef();
+    const int guideCount = guides ? guides->size() : document->GetGuides().size();
+    EXPECT_EQ(guideCount, 8);
+    if (VLCMSManager* cms = VLCMSManager::GetInstance()) {
+        EXPECT_EQ(document->GetICCProfile().GetInfo(), cms->GetRGBProfile(cms->GetWorkingRGBIndex()).GetInfo());
+    }
+    EXPECT_FALSE(WelcomeShown());
+}
+
+TEST_F(MainWindowNewFileTest, ARefusedOrCancelledDialogGoesBackToTheStartPage)
+{
+    auto events = std::make_shared<VLDialogTest::RecordingService>(QStringLiteral("file_new"));
+    VLStatisticsService::Install(events);
+    KTKernelTesting::AnswerDialog(0);
+    main->OnFileNew();
+    KTDocumentManager::SetMemoryInfoProvider([] {
+        VLMemInfo info;
+        info.valid = true;
+        info.totalPhysical = 1u << 30;
+        info.availablePhysical = 1u << 20;
+        info.memoryLoad = 90;
+        return info;
+    });
+    KTKernelTesting::AnswerDialog(1);
+    main->OnFileNew();
+    KTDocumentManager::SetMemoryInfoProvider(nullptr);
+    EXPECT_TRUE(events->WaitFor(2));
+    VLStatisticsService::Install(nullptr);
+    EXPECT_EQ(events->Events(), (QStringList{"file_new_cancel", "file_new_cancel"}));
+    EXPECT_EQ(main->GetDocumentArea()->DocumentsCount(), 0);
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).title, "Warning");
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).text, "Not enough memory to continue. Please close some files.");
+    EXPECT_TRUE(WelcomeShown());
+    for (VLCustomToolButton* button : main->GetWelcomeScreen()->Buttons())
+        EXPECT_FALSE(button->isChecked());
+}
+
+TEST_F(MainWindowNewFileTest, ARecentFileOpensFromTheStartPageOnlyWhileListed)
+{
+    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    top->RestoreLayout();
+    ASSERT_TRUE(photos.isValid());
+    const QString path = photos.filePath("recent.png");
+    QImage picture(40, 30, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(path));
+    main->OnWelcomeScreenRecentFile(path);
+    EXPECT_EQ(main->GetDocumentArea()->DocumentsCount(), 0);
+    VLRecentManager::GetInstance()->PushRecent(path);
+    main->OnWelcomeScreenRecentFile(path);
+    EXPECT_EQ(main->GetDocumentArea()->DocumentsCount(), 1);
+    EXPECT_FALSE(WelcomeShown());
+    // A thumbnail of a large picture is cached fitted into 165 x 123 (the
+    // readers pool lends the readers, as the start makes it).
+    VLImageFileManager::InitReadersPool();
+    const QString large = photos.filePath("large.png");
+    QImage big(4000, 3000, QImage::Format_RGB32);
+    big.fill(Qt::red);
+    ASSERT_TRUE(big.save(large));
+    EXPECT_EQ(VLRecentsIconManager::MakeThumbnail(large).size(), QSize(164, 123));
+    VLImageFileManager::ReleaseReadersPool();
+    // One that vanished: the open command's message, and the start page.
+    KTDocumentInterface* open = Current()->GetView()->GetModel()->GetDocument();
+    open->SetDocumentState(0);
+    ASSERT_TRUE(main->CloseAllDocuments());
+    Settle();
+    QFile::remove(path);
+    main->OnWelcomeScreenRecentFile(path);
+    EXPECT_EQ(main->GetDocumentArea()->DocumentsCount(), 0);
+    EXPECT_TRUE(WelcomeShown());
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
 }

@@ -34,6 +34,8 @@ class VLHistoryPanel;
 class VLNavigatorPanel;
 class VLInterimDocumentIO;
 class VLUpdateCheck;
+class VLNewFileDialog;
+class WelcomeScreenWidget;
 
 // A command at its menu place, with its text and an application-wide key;
 // none when the place is taken.
@@ -96,6 +98,20 @@ public:
     KTMdiArea* facade = nullptr;
     KTApplicationDocumentManager* manager = nullptr;
     QWidget* welcomePage = nullptr;
+    WelcomeScreenWidget* welcome = nullptr;
+    VLNewFileDialog* newFileDialog = nullptr;
+    // The panels the start page hid, shown again with the document area.
+    QList<QPointer<KTDockWidget>> hiddenForWelcome;
+    QByteArray panelsBeforeWelcome;
+    QList<QMetaObject::Connection> welcomeConnections;
+    void CreateNewFileAction();
+    void BindNewFileButton();
+    QAction* newFileAction = nullptr;
+    VLNewFileDialog* NewFileDialog();
+    bool IsWelcomeShown() const;
+    void ShowPanelsAgain();
+    // Runs the New File dialog once a preset (or none) is chosen.
+    void RunNewFile(void (VLNewFileDialog::*preset)());
 
     QList<VLOpenDocument> documents;
     // The windows whose close question is up.

@@ -2,7 +2,8 @@
 # The program as a new user meets it, under a virtual X server: a fresh user
 # folder per theme, a first start without a document (no empty tool box
 # panel; a warning before any document stays in front of the window and a
-# click on it dismisses it), a PNG photo named on the command line and saved as a new
+# click on it dismisses it; the start page, its Digital Painting preset made
+# with Create, and Ctrl+N with a size in centimetres), a PNG photo named on the command line and saved as a new
 # PNG with the same pixels (Save As asks for the PNG settings), Add noise
 # applied, undone and applied again with Ctrl+F, a layered
 # file opened with Ctrl+O, both as tabs, Save As and a layered file that
@@ -134,6 +135,49 @@ for theme in Dark Light Medium; do
         || fail "$theme: a click on the warning's button did not dismiss it"
     else
       fail "$theme: a broken file raised no warning"
+    fi
+    # The start page is what a new user sees; its Digital Painting preset
+    # opens New File on that template and Create makes it; then Ctrl+N, a
+    # size in centimetres at the template's 150 ppi, and Create.
+    wait_for "log_of $home | grep -q 'The start page is shown.'" 5 || fail "$theme: no start page at a first start"
+    shoot "$lower-start-page"
+    eval "$(xdotool getwindowgeometry --shell "$win" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+    # The second of the six preset buttons, centred under the title.
+    xdotool mousemove $((X + WIDTH / 2 - 282)) $((Y + 497)) click 1
+    if wait_for "xdotool search --onlyvisible --name '^New File$'" 10; then
+      sleep 0.5
+      shoot "$lower-new-file-digital-painting"
+      focus "$(xdotool search --onlyvisible --name '^New File$' | tail -1)"
+      xdotool key Return
+      wait_for "log_of $home | grep -q 'A new document of 2560 x 1440 pixels'" 10 \
+        || fail "$theme: Digital Painting made no 2560 x 1440 document"
+    else
+      fail "$theme: the Digital Painting preset opened no New File dialog"
+    fi
+    focus "$win"
+    xdotool key ctrl+n
+    if wait_for "xdotool search --onlyvisible --name '^New File$'" 10; then
+      dialog=$(xdotool search --onlyvisible --name '^New File$' | tail -1)
+      focus "$dialog"
+      eval "$(xdotool getwindowgeometry --shell "$dialog" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+      # The unit: cm, the entry after px.
+      xdotool mousemove $((X + 985)) $((Y + 100)) click 1
+      sleep 0.5
+      xdotool key Down Return
+      sleep 0.3
+      xdotool mousemove $((X + 826)) $((Y + 100)) click --repeat 3 1
+      xdotool type --delay 20 "20"
+      xdotool key Tab
+      xdotool mousemove $((X + 902)) $((Y + 100)) click --repeat 3 1
+      xdotool type --delay 20 "15"
+      xdotool key Tab
+      sleep 0.3
+      shoot "$lower-new-file-in-centimetres"
+      xdotool mousemove $((X + 973)) $((Y + 458)) click 1
+      wait_for "log_of $home | grep -q 'A new document of 1181 x 886 pixels at 150 ppi'" 10 \
+        || fail "$theme: 20 x 15 cm at 150 ppi made no 1181 x 886 document"
+    else
+      fail "$theme: Ctrl+N opened no New File dialog"
     fi
     # The menus answer again: Exit ends the program.
     focus "$win"
