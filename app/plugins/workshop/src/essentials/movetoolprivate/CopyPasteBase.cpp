@@ -232,10 +232,11 @@ bool CopyPasteBase::BeginFloating(VLDocumentView* view, uint layer, bool mask, b
         VLLogUnexpected(m_logFile, __LINE__, error);
         if (holed && !m_savedPixels.IsEmpty()) {
             // The cut pixels go back before the copy of them is dropped.
+            const QRect target = TargetRect(document, layer, mask);
             KTDocumentLayerLockerForWrite locker(document, layer);
             if (VLImage<KTRGBA32i, 128, 128>* image = TargetImage(document, layer, mask))
                 ComposeSource(m_savedPixels, QRect(), *image,
-                              QRect(m_liftedOrigin - TargetRect(document, layer, mask).topLeft(), m_savedPixels.Size()));
+                              QRect(m_liftedOrigin - target.topLeft(), m_savedPixels.Size()));
         }
         m_savedPixels = VLImage<KTRGBA32i, 128, 128>();
         if (requested)
@@ -294,6 +295,15 @@ bool CopyPasteBase::CommitFloating(KestUndoStack* stack, bool mask, bool cut)
         bool maskType = false;
         if (mask)
             document->GetMaskType(m_layer, maskType);
+        // These queries take the layer's lock themselves: asked before it
+        // is held.
+        const QRect T = mask ? document->GetAdditionalMaskRect(m_layer) : document->GetAdditionalLayerRect(m_layer);
+        // A mask's floating values always compose as the preview showed
+        // them (the mask technical layer's operation); a layer's with the
+        // operation its technical layer has.
+        const int operation = mask ? int(VLCompositionMode_MaskPaint)
+                                   : (cut ? document->GetAdditionalLayerComposeMode(m_layer)
+                                          : int(VLCompositionMode_SourceOver));
         {
             KTDocumentLayerLockerForRead locker(document, m_layer);
             const VLImage<KTRGBA32i, 128, 128>* target = TargetImage(document, m_layer, mask);
@@ -314,7 +324,6 @@ bool CopyPasteBase::CommitFloating(KestUndoStack* stack, bool mask, bool cut)
                 hole->SetCommandData(data.release());
                 hole->SetIcon(defaultIcon);
             }
-            const QRect T = mask ? document->GetAdditionalMaskRect(m_layer) : document->GetAdditionalLayerRect(m_layer);
             const QRect D = T.intersected(canvas);
             const QRect inside = D.intersected(R);
             const VLImage<KTRGBA32i, 128, 128> U = L.Crop(inside.translated(-R.topLeft()));
@@ -324,12 +333,6 @@ bool CopyPasteBase::CommitFloating(KestUndoStack* stack, bool mask, bool cut)
             if (!U.IsEmpty())
                 ComposeSource(U, QRect(), N, QRect(inside.topLeft() - D.topLeft(), U.Size()));
             if (!D.isEmpty()) {
-                // A mask's floating values always compose as the preview
-                // showed them (the mask technical layer's operation); a
-                // layer's with the operation its technical layer has.
-                const int operation = mask ? int(VLCompositionMode_MaskPaint)
-                                           : (cut ? document->GetAdditionalLayerComposeMode(m_layer)
-                                                  : int(VLCompositionMode_SourceOver));
                 std::unique_ptr<TechnicalLock> lock;
                 if (mask)
                     lock.reset(new TechnicalLock(document, m_layer, true, false));

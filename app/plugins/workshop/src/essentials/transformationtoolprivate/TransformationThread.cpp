@@ -267,11 +267,12 @@ bool TransformationWorkObject::BeginLocked(bool selectionOnly)
                 if (document->GetLayerType(index) == KTDocumentInterface::AdjustmentLayer)
                     continue;
                 std::unique_ptr<LayerData> record(new LayerData);
+                // The queries take the layer's lock themselves.
+                record->layerRect = document->GetLayerRect(index);
+                record->layerKind = document->GetLayerType(index);
                 {
                     KTDocumentLayerLockerForRead locker(document, index);
                     record->layerImage = ShareImage(document->GetLayerImage(index));
-                    record->layerRect = document->GetLayerRect(index);
-                    record->layerKind = document->GetLayerType(index);
                 }
                 // The mask copy takes the layer's read lock itself.
                 if (document->HasLayerMask(index)) {
@@ -324,6 +325,7 @@ bool TransformationWorkObject::BeginOneLayer()
         m_sourceOffset = document->GetMaskRect(index).topLeft();
     } else if (maskTarget) {
         m_mode = m_warp ? WorkMode_WarpMaskPart : WorkMode_MaskPart;
+        m_sourceOffset = document->GetMaskRect(index).intersected(document->GetSelectionGeometry()).topLeft();
         document->RequestAdditionalMask(index, false);
         m_technicalRequested = true;
         m_backupImage = helper.GetSelectionBoundMaskGrayScale(index);
@@ -332,7 +334,6 @@ bool TransformationWorkObject::BeginOneLayer()
             throw std::runtime_error("cut refused for testing");
         if (VLImage<KTRGBA32i, 128, 128>* technical = document->GetAdditionalMaskImage(index))
             *technical = m_sourceImage;
-        m_sourceOffset = document->GetMaskRect(index).intersected(document->GetSelectionGeometry()).topLeft();
         document->SetAdditionalMaskPosition(index, m_sourceOffset);
         m_selectionBackupImage = document->GetSelectionMask();
         m_selectionOffset = document->GetSelectionGeometry().topLeft();
@@ -340,13 +341,16 @@ bool TransformationWorkObject::BeginOneLayer()
         return false;
     } else if (!selected || kind == KTDocumentInterface::TextLayer) {
         m_mode = m_warp ? WorkMode_WarpLayer : WorkMode_Layer;
-        KTDocumentLayerLockerForRead locker(document, index);
-        m_sourceImage = ShareImage(document->GetLayerImage(index));
-        m_backupImage = m_sourceImage;
         m_sourceOffset = document->GetLayerRect(index).topLeft();
+        {
+            KTDocumentLayerLockerForRead locker(document, index);
+            m_sourceImage = ShareImage(document->GetLayerImage(index));
+        }
+        m_backupImage = m_sourceImage;
         m_layerKind = kind;
     } else {
         m_mode = m_warp ? WorkMode_WarpLayerPart : WorkMode_LayerPart;
+        m_sourceOffset = document->GetLayerRect(index).intersected(document->GetSelectionGeometry()).topLeft();
         document->RequestAdditionalLayer(index, false);
         m_technicalRequested = true;
         m_backupImage = helper.GetSelectionBoundRGBA32iImage(index);
@@ -357,7 +361,6 @@ bool TransformationWorkObject::BeginOneLayer()
         if (VLImage<KTRGBA32i, 128, 128>* technical = document->GetAdditionalLayerImage(index))
             *technical = m_sourceImage;
         document->UnlockAdditionalLayer(index);
-        m_sourceOffset = document->GetLayerRect(index).intersected(document->GetSelectionGeometry()).topLeft();
         document->SetAdditionalLayerPosition(index, m_sourceOffset);
         m_selectionBackupImage = document->GetSelectionMask();
         m_selectionOffset = document->GetSelectionGeometry().topLeft();
@@ -376,9 +379,9 @@ void TransformationWorkObject::WriteBackPart(bool mask)
     const uint index = m_layerIndex;
     if (m_backupImage.IsEmpty())
         return;
+    const QRect target = mask ? document->GetMaskRect(index) : document->GetLayerRect(index);
     {
         KTDocumentLayerLockerForWrite locker(document, index);
-        const QRect target = mask ? document->GetMaskRect(index) : document->GetLayerRect(index);
         VLImage<KTRGBA32i, 128, 128>* image = mask ? document->GetLayerMask(index) : document->GetLayerImage(index);
         if (image) {
             const QRect at(m_sourceOffset - target.topLeft(), m_backupImage.Size());
@@ -420,8 +423,10 @@ void TransformationWorkObject::RollBackBegin(bool removeTechnical)
     m_renderSelectionImage = VLImage<KTRGBA32i, 128, 128>();
     qDeleteAll(m_layers);
     m_layers.clear();
-    // A failed Begin renders nothing until End.
+    // A failed Begin renders nothing, and Cancel and Apply have nothing to
+    // write back or record, until End.
     m_stopped = true;
+    m_mode = -1;
 }
 
 // ---- renders -------------------------------------------------------------------
@@ -557,9 +562,9 @@ void TransformationWorkObject::RetakeRenderCopies()
     switch (m_mode) {
     case WorkMode_Layer:
     case WorkMode_WarpLayer: {
+        m_renderSourceOffset = document->GetLayerRect(index).topLeft();
         KTDocumentLayerLockerForRead locker(document, index);
         m_renderSourceImage = ShareImage(document->GetLayerImage(index));
-        m_renderSourceOffset = document->GetLayerRect(index).topLeft();
         break;
     }
     case WorkMode_LayerPart:
@@ -943,6 +948,23 @@ bool TransformationWorkObject::ApplyWithSelection(KestUndoStack* stack)
         const QPoint GOffset = document->GetSelectionMaskOffset();
         const QRect L = mask ? document->GetMaskRect(index) : document->GetLayerRect(index);
         const QRect canvas(QPoint(0, 0), document->GetDocumentSize());
+        bool maskType = false;
+        if (mask)
+            document->GetMaskType(index, maskType);
+        // The technical layer's place and the part's extent, asked before
+        // the layer's lock is held (the queries take it themselves).
+        const QRect T = mask ? document->GetAdditionalMaskRect(index) : document->GetAdditionalLayerRect(index);
+        QRect J;
+        if (mask) {
+            J = T.intersected(canvas);
+        } else {
+            document->LockAdditionalLayerForRead(index);
+            technicalLocked = true;
+            const VLImage<KTRGBA32i, 128, 128>* technical = document->GetAdditionalLayerImage(index);
+            const QRect bound = technical ? KTSelectionMaskHelper::GetSelectionBoundRect(*technical) : QRect();
+            unlockTechnical();
+            J = bound.translated(T.topLeft()).intersected(canvas);
+        }
         {
             KTDocumentLayerLockerForRead locker(document, index);
             const VLImage<KTRGBA32i, 128, 128> current =
@@ -969,26 +991,11 @@ bool TransformationWorkObject::ApplyWithSelection(KestUndoStack* stack)
                 hole.reset(new LayerPaintCommand(document, false));
             hole->SetCommandData(holeOwned.release());
             // B: the transformed part painted into the layer or mask.
-            QRect J;
-            if (mask) {
-                J = document->GetAdditionalMaskRect(index).intersected(canvas);
-            } else {
-                document->LockAdditionalLayerForRead(index);
-                technicalLocked = true;
-                const VLImage<KTRGBA32i, 128, 128>* technical = document->GetAdditionalLayerImage(index);
-                const QRect bound = technical ? KTSelectionMaskHelper::GetSelectionBoundRect(*technical) : QRect();
-                unlockTechnical();
-                J = bound.translated(document->GetAdditionalLayerRect(index).topLeft()).intersected(canvas);
-            }
             const QRect inside = J.intersected(L);
             const VLImage<KTRGBA32i, 128, 128> U = current.Crop(inside.translated(-L.topLeft()));
             VLImage<KTRGBA32i, 128, 128> K(J.width(), J.height(), false);
-            if (mask) {
-                bool maskType = false;
-                document->GetMaskType(index, maskType);
-                if (maskType)
-                    K.Fill(KTRGBA32i(0xFF000000u));
-            }
+            if (maskType)
+                K.Fill(KTRGBA32i(0xFF000000u));
             if (!U.IsEmpty())
                 ComposeSource(U, QRect(), K, QRect(inside.topLeft() - J.topLeft(), U.Size()));
             if (!J.isEmpty()) {
@@ -999,7 +1006,6 @@ bool TransformationWorkObject::ApplyWithSelection(KestUndoStack* stack)
                 technicalLocked = true;
                 const VLImage<KTRGBA32i, 128, 128>* technical =
                     mask ? document->GetAdditionalMaskImage(index) : document->GetAdditionalLayerImage(index);
-                const QRect T = mask ? document->GetAdditionalMaskRect(index) : document->GetAdditionalLayerRect(index);
                 if (technical)
                     Compose(*technical, QRect(J.topLeft() - T.topLeft(), J.size()),
                             mask ? VLCompositionMode_MaskPaint : VLCompositionMode_SourceOver, K, QRect(), 1.0);
