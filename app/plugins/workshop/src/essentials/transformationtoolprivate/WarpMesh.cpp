@@ -77,30 +77,37 @@ void RunPass(int rows, const std::function<void(int)>& rowWork)
     if (rows <= 0)
         return;
     const int workers = WarpMesh::GetWorkerCount();
-    std::atomic<int> next{0};
-    std::atomic<bool> failed{false};
-    std::exception_ptr error;
-    std::mutex errorLock;
-    QSemaphore done;
+    // Shared with the tasks, so that it outlives the last release of the
+    // semaphore (a task may still be inside it when the wait returns).
+    struct Pass
+    {
+        std::atomic<int> next{0};
+        std::atomic<bool> failed{false};
+        std::exception_ptr error;
+        std::mutex errorLock;
+        QSemaphore done;
+    };
+    const std::shared_ptr<Pass> pass = std::make_shared<Pass>();
+    const std::function<void(int)>* work = &rowWork;
     for (int w = 0; w < workers; ++w) {
-        QRunnable* task = QRunnable::create([&]() {
+        QRunnable* task = QRunnable::create([pass, work, rows]() {
             try {
-                for (int row = next.fetch_add(1, std::memory_order_relaxed); row < rows && !failed.load();
-                     row = next.fetch_add(1, std::memory_order_relaxed))
-                    rowWork(row);
+                for (int row = pass->next.fetch_add(1, std::memory_order_relaxed);
+                     row < rows && !pass->failed.load(); row = pass->next.fetch_add(1, std::memory_order_relaxed))
+                    (*work)(row);
             } catch (...) {
-                std::lock_guard<std::mutex> hold(errorLock);
-                if (!error)
-                    error = std::current_exception();
-                failed.store(true);
+                std::lock_guard<std::mutex> hold(pass->errorLock);
+                if (!pass->error)
+                    pass->error = std::current_exception();
+                pass->failed.store(true);
             }
-            done.release();
+            pass->done.release();
         });
         QThreadPool::globalInstance()->start(task);
     }
-    done.acquire(workers);
-    if (error)
-        std::rethrow_exception(error);
+    pass->done.acquire(workers);
+    if (pass->error)
+        std::rethrow_exception(pass->error);
 }
 
 // The Bernstein weights of degree n at t for every index, 0^0 counting as 1.
