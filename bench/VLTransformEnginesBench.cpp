@@ -304,6 +304,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     KTDocumentFactory::InitInstance();
+    // The pictures are made before any timing.
+    Picture();
+    PictureMat();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,17 +1,13 @@
 #include "WarpMesh.h"
 
 #include <VLMath.h>
+#include <VLParallel.h>
 
-#include <QRunnable>
-#include <QSemaphore>
 #include <QThread>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <functional>
-#include <mutex>
 #include <new>
 #include <vector>
 
@@ -69,45 +65,22 @@ void AtomicMax(std::atomic<int>& target, int value)
     }
 }
 
-// Runs rowWork(row) for every row on the pass's pool tasks, which take rows
-// one at a time from a shared counter; returns when all have ended and
-// passes the first exception on.
+// Runs rowWork(row) for every row on the calling thread and the global
+// pool's idle threads (the image library's row sharing, which a busy pool
+// cannot starve) and passes the first exception on. A fixed worker count of
+// one runs the rows on the calling thread alone; a larger one caps the
+// helpers.
 void RunPass(int rows, const std::function<void(int)>& rowWork)
 {
     if (rows <= 0)
         return;
-    const int workers = WarpMesh::GetWorkerCount();
-    // Shared with the tasks, so that it outlives the last release of the
-    // semaphore (a task may still be inside it when the wait returns).
-    struct Pass
-    {
-        std::atomic<int> next{0};
-        std::atomic<bool> failed{false};
-        std::exception_ptr error;
-        std::mutex errorLock;
-        QSemaphore done;
-    };
-    const std::shared_ptr<Pass> pass = std::make_shared<Pass>();
-    const std::function<void(int)>* work = &rowWork;
-    for (int w = 0; w < workers; ++w) {
-        QRunnable* task = QRunnable::create([pass, work, rows]() {
-            try {
-                for (int row = pass->next.fetch_add(1, std::memory_order_relaxed);
-                     row < rows && !pass->failed.load(); row = pass->next.fetch_add(1, std::memory_order_relaxed))
-                    (*work)(row);
-            } catch (...) {
-                std::lock_guard<std::mutex> hold(pass->errorLock);
-                if (!pass->error)
-                    pass->error = std::current_exception();
-                pass->failed.store(true);
-            }
-            pass->done.release();
-        });
-        QThreadPool::globalInstance()->start(task);
+    const int fixed = s_warpWorkers.load();
+    if (fixed == 1) {
+        for (int row = 0; row < rows; ++row)
+            rowWork(row);
+        return;
     }
-    pass->done.acquire(workers);
-    if (pass->error)
-        std::rethrow_exception(pass->error);
+    VLParallelFor(rows, rowWork);
 }
 
 // The Bernstein weights of degree n at t for every index, 0^0 counting as 1.
@@ -124,8 +97,10 @@ WarpMesh::WarpMesh(const VLWarpGrid& grid, int columnDegree, int rowDegree,
     : m_grid(grid), m_columnDegree(columnDegree), m_rowDegree(rowDegree), m_source(source),
       m_width(source.Width()), m_height(source.Height())
 {
+    // Every point is written by the first pass: the map is not cleared here
+    // (that would cost the calling thread a pass over the whole map).
     if (!source.IsEmpty())
-        m_forward.reset(new Landing[std::size_t(m_width) * std::size_t(m_height)]());
+        m_forward.reset(new Landing[std::size_t(m_width) * std::size_t(m_height)]);
 }
 
 WarpMesh::~WarpMesh() = default;
@@ -135,12 +110,13 @@ int WarpMesh::GetWorkerCount()
     const int fixed = s_warpWorkers.load();
     if (fixed > 0)
         return fixed;
-    return std::max(1, QThread::idealThreadCount() - 1);
+    return std::max(1, QThread::idealThreadCount());
 }
 
 void WarpMesh::SetWorkerCount(int count)
 {
     s_warpWorkers.store(std::max(0, count));
+    VLSetParallelHelperLimit(count > 1 ? count - 1 : 0);
 }
 
 bool WarpMesh::HasSurface() const
@@ -201,7 +177,7 @@ void WarpMesh::BuildForwardMap()
             for (int i = 0; i <= n; ++i) {
                 double px = 0.0;
                 double py = 0.0;
-                const QPointF* column = m_grid[i].constData();
+                const QPointF* column = m_grid.at(i).constData();
                 for (int j = 0; j <= m; ++j) {
                     px += vWeights[j] * column[j].x();
                     py += vWeights[j] * column[j].y();

@@ -6,9 +6,8 @@
 // source pixel (the inverse grid), and the destination is filled by copying
 // the chosen source pixels (no interpolation; cells nobody claims stay 0).
 //
-// The three passes run on the global thread pool, each split over
-// GetWorkerCount() pool tasks taking rows from one shared counter; the
-// calling thread waits for them. Shared bounds and cells are atomic, and a
+// The three passes run row by row on the calling thread and the global
+// pool's idle threads (VLParallelFor). Shared bounds and cells are atomic, and a
 // contested cell keeps one candidate by a fixed total order (the nearer
 // source position wins, a tie goes to the smaller row, then column), so the
 // pixels never depend on how the rows were spread.
@@ -59,9 +58,10 @@ public:
     // The source pixel a destination cell holds; false for an empty cell.
     bool GetCell(int column, int row, QPoint& source) const;
 
-    // Pool tasks per pass: QThread::idealThreadCount() - 1, at least one.
+    // Threads per pass: the calling thread and the pool's (at least one).
     static int GetWorkerCount();
-    // For tests and benchmarks: a fixed count (0 goes back to the default).
+    // For tests and benchmarks: a fixed count, the calling thread included
+    // (1: the calling thread alone; 0 goes back to the default).
     static void SetWorkerCount(int count);
 
 private:
