@@ -8,11 +8,13 @@
 #include "TransformationThread.h"
 
 #include <KTDocumentModel.h>
+#include <KTImageHelper.h>
 #include <KestCommand.h>
 #include <KestUndoStack.h>
 #include <VLDocumentView.h>
 
 #include <QCoreApplication>
+#include <QMatrix4x4>
 #include <QSemaphore>
 #include <QSignalSpy>
 
@@ -404,6 +406,39 @@ TEST_F(TransformationThreadTest, TheCommitRecordsOneRowPerTarget)
     thread->End();
     EXPECT_FALSE(stack->isMacroInProgress());
     EXPECT_EQ(stack->text(stack->index() - 1), QStringLiteral("Place Embedded"));
+}
+
+TEST_F(TransformationThreadTest, ATextLayerIsRedrawnAndRecordsBothTextTransformations)
+{
+    Bind(QSize(300, 200));
+    const uint text = document->GetLayerCount();
+    ASSERT_TRUE(document->InsertTextLayer(QStringLiteral("Text"), text));
+    document->SetLayerText(text, QStringLiteral("Velmora"));
+    {
+        // The layer's pixels, drawn once from its text.
+        KTImageHelper helper;
+        helper.InitHelper(document, text);
+        helper.SetRenderMode(document->GetTextRenderMode(text));
+        QTransform applied;
+        helper.drawImage(document, text, QTransform(), applied, false, false, false);
+    }
+    ASSERT_FALSE(document->GetLayerRect(text).isEmpty());
+    SelectLayers({text});
+    const QMatrix4x4 before = document->GetTextTransformation(text);
+    const QRect rect = document->GetLayerRect(text);
+    ASSERT_TRUE(thread->Begin(view.get(), false));
+    ASSERT_EQ(work->GetMode(), WorkMode_Layer);
+    const QTransform t = QTransform::fromTranslate(40, 30) * RotationAbout(QPointF(80, 60), 25);
+    Render(t);
+    EXPECT_NE(document->GetLayerRect(text), rect) << "the text is drawn again through the transform";
+    ASSERT_TRUE(thread->Apply(t, Stack()));
+    thread->End();
+    EXPECT_EQ(Stack()->text(Stack()->index() - 1), QStringLiteral("Transform layer"));
+    Stack()->undo();
+    EXPECT_EQ(document->GetTextTransformation(text), before) << "undo puts the text matrix back";
+    EXPECT_EQ(document->GetLayerRect(text), rect);
+    Stack()->redo();
+    EXPECT_NE(document->GetTextTransformation(text), before) << "redo draws it transformed again";
 }
 
 TEST_F(TransformationThreadTest, SeveralLayersCommitAsOneRowWithAMaskAndTheSelection)
