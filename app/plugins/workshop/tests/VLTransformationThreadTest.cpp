@@ -408,6 +408,35 @@ TEST_F(TransformationThreadTest, TheCommitRecordsOneRowPerTarget)
     EXPECT_EQ(stack->text(stack->index() - 1), QStringLiteral("Place Embedded"));
 }
 
+TEST_F(TransformationThreadTest, ASwitchToWarpStartsFromWhatTheUserSeesAndCancelStillRestores)
+{
+    Bind(QSize(200, 200));
+    const VLImage<KTRGBA32i, 128, 128> source = Noise(40, 30, 17);
+    const uint layer = AddLayer(source, QPoint(20, 20));
+    SelectLayers({layer});
+    ASSERT_TRUE(thread->Begin(view.get(), false));
+    Render(QTransform::fromTranslate(20, 20) * RotationAbout(QPointF(40, 35), 20));
+    const VLImage<KTRGBA32i, 128, 128> turned = Layer(layer);
+    const QRect turnedRect = document->GetLayerRect(layer);
+    thread->SwitchToWarp();
+    EXPECT_EQ(work->GetMode(), WorkMode_WarpLayer);
+    VLWarpGrid rest(3);
+    for (int i = 0; i <= 2; ++i)
+        for (int j = 0; j <= 2; ++j)
+            rest[i].append(QPointF(i * (turned.Width() - 1) / 2.0, j * (turned.Height() - 1) / 2.0));
+    thread->SetWarpGrid(rest);
+    thread->SetWarpDegrees(2, 2);
+    Render(QTransform());
+    EXPECT_EQ(Difference(Layer(layer), turned), "") << "the warp at rest starts from the turned pixels";
+    EXPECT_EQ(document->GetLayerRect(layer), turnedRect);
+    thread->SwitchToFreeTransform();
+    EXPECT_EQ(work->GetMode(), WorkMode_Layer);
+    EXPECT_TRUE(thread->Cancel());
+    EXPECT_EQ(Difference(Layer(layer), source), "");
+    EXPECT_EQ(document->GetLayerRect(layer), QRect(20, 20, 40, 30));
+    thread->End();
+}
+
 TEST_F(TransformationThreadTest, ATextLayerIsRedrawnAndRecordsBothTextTransformations)
 {
     Bind(QSize(300, 200));
