@@ -508,6 +508,9 @@ QImage KTDocumentRGBA32i::GetLayerThumbnail(uint index, const QSize& size, bool 
         QReadLocker table(&m_container.tableLock);
         if (KTRasterLayer* raster = m_container.layers.value(int(index)).AsRaster()) {
             const QRect canvas(QPoint(0, 0), document);
+            // The layer's lock keeps its technical layer alive while it is
+            // merged: a removal on another thread waits for it.
+            QReadLocker layer(raster->GetLock());
             pixels.image = KTTechLayerComposer::ComposeAdditionalLayer(*raster, canvas, canvas);
             pixels.position = QPoint(0, 0);
         }

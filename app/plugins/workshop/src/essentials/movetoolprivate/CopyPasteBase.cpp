@@ -1,0 +1,420 @@
+#include "CopyPasteBase.h"
+
+#include "VLEngineLog.h"
+
+#include <KTDocumentInterface.h>
+#include <KTDocumentLayerLockerForRead.h>
+#include <KTDocumentLayerLockerForWrite.h>
+#include <KTDocumentModel.h>
+#include <KTSelectionMaskHelper.h>
+#include <KestUndoStack.h>
+#include <LayerMaskPaintCommand.h>
+#include <LayerMaskPaintCommandData.h>
+#include <LayerPaintCommand.h>
+#include <LayerPaintCommandData.h>
+#include <MoveCommand.h>
+#include <MoveCommandData.h>
+#include <VLApplication.h>
+#include <VLCompose.h>
+#include <VLDocumentView.h>
+
+#include <QCoreApplication>
+#include <QMutexLocker>
+
+#include <memory>
+
+namespace {
+
+std::function<void()>& MoveHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+// Holds the target's technical layer for reading or writing for a scope.
+class TechnicalLock
+{
+public:
+    TechnicalLock(KTDocumentInterface* document, uint layer, bool mask, bool write)
+        : m_document(document), m_layer(layer), m_mask(mask)
+    {
+        if (mask)
+            write ? document->LockAdditionalMaskForWrite(layer) : document->LockAdditionalMaskForRead(layer);
+        else
+            write ? document->LockAdditionalLayerForWrite(layer) : document->LockAdditionalLayerForRead(layer);
+    }
+    ~TechnicalLock() { Release(); }
+    void Release()
+    {
+        if (!m_held)
+            return;
+        m_held = false;
+        if (m_mask)
+            m_document->UnlockAdditionalMask(m_layer);
+        else
+            m_document->UnlockAdditionalLayer(m_layer);
+    }
+
+private:
+    KTDocumentInterface* m_document;
+    uint m_layer;
+    bool m_mask;
+    bool m_held = true;
+};
+
+VLImage<KTRGBA32i, 128, 128>* TargetImage(KTDocumentInterface* document, uint layer, bool mask)
+{
+    return mask ? document->GetLayerMask(layer) : document->GetLayerImage(layer);
+}
+
+QRect TargetRect(KTDocumentInterface* document, uint layer, bool mask)
+{
+    return mask ? document->GetMaskRect(layer) : document->GetLayerRect(layer);
+}
+
+void AnnounceTarget(KTDocumentInterface* document, uint layer, bool mask)
+{
+    document->LayerDataChangedExternal(layer);
+    if (mask)
+        document->LayerMaskChangedExternal(layer);
+}
+
+} // namespace
+
+CopyPasteBase::CopyPasteBase() = default;
+
+CopyPasteBase::~CopyPasteBase() = default;
+
+void CopyPasteBase::SetMoveHookForTesting(std::function<void()> hook)
+{
+    MoveHook() = std::move(hook);
+}
+
+void CopyPasteBase::MoveAsync(const QPoint& offset)
+{
+    QMutexLocker hold(&m_queueLock);
+    QCoreApplication::removePostedEvents(this, MoveEvent::kType);
+    QCoreApplication::postEvent(this, new MoveEvent(offset), Qt::NormalEventPriority);
+}
+
+bool CopyPasteBase::MoveNow(const QPoint& offset)
+{
+    QMutexLocker hold(&m_workLock);
+    try {
+        return Move(offset);
+    } catch (...) {
+        VLLogUnexpectedUnknown(__FILE__, __LINE__);
+        emit UnexpectedError();
+        return false;
+    }
+}
+
+void CopyPasteBase::FinishNow()
+{
+    QMutexLocker hold(&m_workLock);
+    try {
+        Finish();
+    } catch (...) {
+        VLLogUnexpectedUnknown(__FILE__, __LINE__);
+        emit UnexpectedError();
+    }
+}
+
+void CopyPasteBase::WaitIdle()
+{
+    QCoreApplication::removePostedEvents(this, 0);
+    QMutexLocker hold(&m_workLock);
+}
+
+void CopyPasteBase::customEvent(QEvent* event)
+{
+    QMutexLocker hold(&m_workLock);
+    if (event->type() != MoveEvent::kType)
+        return;
+    QPoint offset;
+    {
+        QMutexLocker queue(&m_queueLock);
+        offset = static_cast<MoveEvent*>(event)->GetOffset();
+    }
+    try {
+        if (MoveHook())
+            MoveHook()();
+        if (!Move(offset))
+            emit UnexpectedException();
+    } catch (...) {
+        VLLogUnexpectedUnknown(__FILE__, __LINE__);
+        emit UnexpectedError();
+    }
+}
+
+void CopyPasteBase::RemoveTechnical(bool mask)
+{
+    if (mask)
+        m_document->RemoveAdditionalMask(m_layer);
+    else
+        m_document->RemoveAdditionalLayer(m_layer);
+}
+
+void CopyPasteBase::DropFloating(bool mask)
+{
+    if (m_view && m_document)
+        RemoveTechnical(mask);
+    m_view = nullptr;
+    m_savedPixels = VLImage<KTRGBA32i, 128, 128>();
+}
+
+bool CopyPasteBase::BeginFloating(VLDocumentView* view, uint layer, bool mask, bool cut)
+{
+    if (!view || !view->GetModel() || !view->GetModel()->GetDocument())
+        return false;
+    KTDocumentInterface* document = view->GetModel()->GetDocument();
+    m_document = document;
+    m_layer = layer;
+    bool requested = false;
+    bool holed = false;
+    try {
+        const QRect R = TargetRect(document, layer, mask);
+        const QRect S = document->GetSelectionGeometry();
+        if (mask) {
+            document->RequestAdditionalMask(layer, false);
+        } else {
+            document->RequestAdditionalLayer(layer, false);
+            document->SetAdditionalLayerLocks(layer, 0);
+            if (cut)
+                document->SetAdditionalLayerComposeMode(layer, VLCompositionMode_Floating);
+        }
+        requested = true;
+        KTSelectionMaskHelper helper(document);
+        const VLImage<KTRGBA32i, 128, 128> lifted =
+            mask ? helper.GetSelectionMaskGrayScale(layer) : helper.GetSelectionRGBA32iImage(layer);
+        const QRect liftedRect = R.intersected(S);
+        {
+            TechnicalLock lock(document, layer, mask, true);
+            VLImage<KTRGBA32i, 128, 128>* technical =
+                mask ? document->GetAdditionalMaskImage(layer) : document->GetAdditionalLayerImage(layer);
+            if (technical)
+                *technical = lifted;
+            m_selectionOrigin = document->GetSelectionMaskOffset();
+            m_liftedOrigin = liftedRect.topLeft();
+        }
+        if (mask)
+            document->SetAdditionalMaskPosition(layer, m_liftedOrigin);
+        else
+            document->SetAdditionalLayerPosition(layer, m_liftedOrigin);
+        if (cut) {
+            const QRect target = TargetRect(document, layer, mask);
+            const VLImageRGBA32& selection = document->GetSelectionMask();
+            {
+                KTDocumentLayerLockerForWrite locker(document, layer);
+                VLImage<KTRGBA32i, 128, 128>* image = TargetImage(document, layer, mask);
+                if (!image)
+                    throw std::runtime_error("the layer has no pixels to cut");
+                m_savedPixels = image->Crop(liftedRect.translated(-target.topLeft()));
+                const QRect at(m_liftedOrigin - target.topLeft(), lifted.Size());
+                holed = true;
+                if (mask) {
+                    // The hole takes the mask background where selected.
+                    VLImage<KTRGBA32i, 128, 128> fill(selection.Width(), selection.Height(), false);
+                    fill.Fill(KTRGBA32i(quint32(VLApplication::GetMaskBackground().rgba())));
+                    Compose(selection, QRect(), VLCompositionMode_DestinationIn, fill, QRect(), 1.0);
+                    Compose(fill, liftedRect.translated(-S.topLeft()), VLCompositionMode_MaskPaint, *image, at, 1.0);
+                } else {
+                    Compose(selection, liftedRect.translated(-S.topLeft()), VLCompositionMode_DestinationOut, *image,
+                            at, 1.0);
+                }
+            }
+            AnnounceTarget(document, layer, mask);
+            document->BlendRect(liftedRect);
+        }
+        m_view = view;
+        return true;
+    } catch (const std::exception& error) {
+        VLLogUnexpected(m_logFile, __LINE__, error);
+        if (holed && !m_savedPixels.IsEmpty()) {
+            // The cut pixels go back before the copy of them is dropped.
+            const QRect target = TargetRect(document, layer, mask);
+            KTDocumentLayerLockerForWrite locker(document, layer);
+            if (VLImage<KTRGBA32i, 128, 128>* image = TargetImage(document, layer, mask))
+                ComposeSource(m_savedPixels, QRect(), *image,
+                              QRect(m_liftedOrigin - target.topLeft(), m_savedPixels.Size()));
+        }
+        m_savedPixels = VLImage<KTRGBA32i, 128, 128>();
+        if (requested)
+            RemoveTechnical(mask);
+        return false;
+    } catch (...) {
+        VLLogUnexpectedUnknown(m_logFile, __LINE__);
+        throw;
+    }
+}
+
+bool CopyPasteBase::MoveFloating(const QPoint& offset, bool mask)
+{
+    if (!m_view)
+        return true;
+    KTDocumentInterface* document = m_document;
+    try {
+        const QRect S = document->GetSelectionGeometry();
+        QRect dirty = S.united(S.translated(offset - S.topLeft()));
+        const QPoint position = m_liftedOrigin + offset - m_selectionOrigin;
+        if (mask) {
+            document->SetAdditionalMaskPosition(m_layer, position);
+            document->CommitAdditionalMask(m_layer, dirty);
+        } else {
+            document->SetAdditionalLayerPosition(m_layer, position);
+            dirty.adjust(-1, -1, 1, 1);
+            document->CommitAdditionalLayer(m_layer, dirty);
+        }
+        document->BlendRect(dirty);
+        document->MoveToSelection(offset);
+        document->AdditionalLayerDataChangedExternal(m_layer, dirty);
+        return true;
+    } catch (const std::exception& error) {
+        VLLogUnexpected(m_logFile, __LINE__, error);
+        return false;
+    } catch (...) {
+        VLLogUnexpectedUnknown(m_logFile, __LINE__);
+        throw;
+    }
+}
+
+bool CopyPasteBase::CommitFloating(KestUndoStack* stack, bool mask, bool cut)
+{
+    if (!m_view)
+        return true;
+    KTDocumentInterface* document = m_document;
+    std::unique_ptr<KestCommand> hole;
+    std::unique_ptr<KestCommand> paint;
+    std::unique_ptr<KestCommand> move;
+    const QString defaultIcon = QStringLiteral("default");
+    try {
+        if (!stack)
+            throw std::invalid_argument("a move is committed onto an undo stack");
+        const QRect R = TargetRect(document, m_layer, mask);
+        const QRect canvas(QPoint(0, 0), document->GetDocumentSize());
+        bool maskType = false;
+        if (mask)
+            document->GetMaskType(m_layer, maskType);
+        // These queries take the layer's lock themselves: asked before it
+        // is held.
+        const QRect T = mask ? document->GetAdditionalMaskRect(m_layer) : document->GetAdditionalLayerRect(m_layer);
+        // A mask's floating values always compose as the preview showed
+        // them (the mask technical layer's operation); a layer's with the
+        // operation its technical layer has.
+        const int operation = mask ? int(VLCompositionMode_MaskPaint)
+                                   : (cut ? document->GetAdditionalLayerComposeMode(m_layer)
+                                          : int(VLCompositionMode_SourceOver));
+        {
+            KTDocumentLayerLockerForRead locker(document, m_layer);
+            const VLImage<KTRGBA32i, 128, 128>* target = TargetImage(document, m_layer, mask);
+            const VLImage<KTRGBA32i, 128, 128> L = target ? *target : VLImage<KTRGBA32i, 128, 128>();
+            if (cut) {
+                const QRect holeRect(m_liftedOrigin, m_savedPixels.Size());
+                std::unique_ptr<LayerPaintCommandData> data(mask ? new LayerMaskPaintCommandData
+                                                                 : new LayerPaintCommandData);
+                data->SetUndoGeometry(R);
+                data->SetRedoGeometry(holeRect);
+                data->SetUndoImage(m_savedPixels, QRect());
+                data->SetRedoImage(L.Crop(holeRect.translated(-R.topLeft())), QRect());
+                data->SetLayerID(m_layer);
+                if (mask)
+                    hole.reset(new LayerMaskPaintCommand(document, false));
+                else
+                    hole.reset(new LayerPaintCommand(document, false));
+                hole->SetCommandData(data.release());
+                hole->SetIcon(defaultIcon);
+            }
+            const QRect D = T.intersected(canvas);
+            const QRect inside = D.intersected(R);
+            const VLImage<KTRGBA32i, 128, 128> U = L.Crop(inside.translated(-R.topLeft()));
+            VLImage<KTRGBA32i, 128, 128> N(D.width(), D.height(), false);
+            if (maskType)
+                N.Fill(KTRGBA32i(0xFF000000u));
+            if (!U.IsEmpty())
+                ComposeSource(U, QRect(), N, QRect(inside.topLeft() - D.topLeft(), U.Size()));
+            if (!D.isEmpty()) {
+                std::unique_ptr<TechnicalLock> lock;
+                if (mask)
+                    lock.reset(new TechnicalLock(document, m_layer, true, false));
+                const VLImage<KTRGBA32i, 128, 128>* technical =
+                    mask ? document->GetAdditionalMaskImage(m_layer) : document->GetAdditionalLayerImage(m_layer);
+                if (technical)
+                    Compose(*technical, QRect(D.topLeft() - T.topLeft(), D.size()), operation, N, QRect(), 1.0);
+            }
+            std::unique_ptr<LayerPaintCommandData> data(mask ? new LayerMaskPaintCommandData
+                                                             : new LayerPaintCommandData);
+            data->SetUndoGeometry(R);
+            data->SetRedoGeometry(D);
+            data->SetRedoImage(N, QRect());
+            data->SetUndoImage(U, QRect());
+            data->SetLayerID(m_layer);
+            if (mask)
+                paint.reset(new LayerMaskPaintCommand(document, true));
+            else
+                paint.reset(new LayerPaintCommand(document, true));
+            paint->SetCommandData(data.release());
+            paint->SetIcon(defaultIcon);
+            std::unique_ptr<MoveCommandData> moveData(new MoveCommandData);
+            moveData->SetDelta(document->GetSelectionMaskOffset() - m_selectionOrigin);
+            move.reset(new MoveCommand(document, false));
+            move->SetCommandData(moveData.release());
+            move->SetIcon(defaultIcon);
+        }
+        RemoveTechnical(mask);
+        const bool copyText = !mask && !cut;
+        stack->beginMacro(copyText ? tr("Copy") : tr("Cut"), defaultIcon);
+        if (hole)
+            stack->push(hole.release());
+        stack->push(paint.release());
+        stack->push(move.release());
+        stack->endMacro();
+        m_view = nullptr;
+        m_savedPixels = VLImage<KTRGBA32i, 128, 128>();
+        return true;
+    } catch (const std::exception& error) {
+        VLLogUnexpected(m_logFile, __LINE__, error);
+        hole.reset();
+        paint.reset();
+        move.reset();
+        RollBack();
+        return false;
+    } catch (...) {
+        VLLogUnexpectedUnknown(m_logFile, __LINE__);
+        DropFloating(mask);
+        throw;
+    }
+}
+
+bool CopyPasteBase::RollBackFloating(bool mask, bool cut)
+{
+    if (!m_view)
+        return true;
+    KTDocumentInterface* document = m_document;
+    bool ok = true;
+    try {
+        if (cut && !m_savedPixels.IsEmpty()) {
+            const QRect R = TargetRect(document, m_layer, mask);
+            KTDocumentLayerLockerForWrite locker(document, m_layer);
+            if (VLImage<KTRGBA32i, 128, 128>* image = TargetImage(document, m_layer, mask))
+                ComposeSource(m_savedPixels, QRect(), *image,
+                              QRect(m_liftedOrigin - R.topLeft(), m_savedPixels.Size()));
+        }
+    } catch (const std::exception& error) {
+        VLLogUnexpected(m_logFile, __LINE__, error);
+        ok = false;
+    } catch (...) {
+        VLLogUnexpectedUnknown(m_logFile, __LINE__);
+        RemoveTechnical(mask);
+        document->MoveToSelection(m_selectionOrigin);
+        m_savedPixels = VLImage<KTRGBA32i, 128, 128>();
+        m_view = nullptr;
+        throw;
+    }
+    RemoveTechnical(mask);
+    document->BlendRect(QRect());
+    AnnounceTarget(document, m_layer, mask);
+    document->MoveToSelection(m_selectionOrigin);
+    m_savedPixels = VLImage<KTRGBA32i, 128, 128>();
+    m_view = nullptr;
+    return ok;
+}

@@ -1,0 +1,247 @@
+#pragma once
+
+// The worker thread of the free transform and warp tool. The tool never
+// touches pixels or paths itself: it hands the target of a transformation
+// to the thread's work object (Begin), posts every changed transform
+// (PostTransform, rendered on the thread in posting order straight into the
+// document), and finally applies, cancels or ends the transformation. The
+// work object keeps the target as it was at Begin, writes it back on Cancel
+// and records the undo commands on Apply.
+//
+// Every operation of TransformationThread is called on the interface
+// thread under the thread lock and reaches the work object directly; only
+// renders run on the transformation thread. Lock order: the thread lock,
+// then the work lock; a render takes the work lock alone.
+
+#include "MultiselectTransformTask.h"
+#include "WarpMesh.h"
+
+#include <KTPathElement.h>
+#include <KTRGBA32i.h>
+#include <VLImage.h>
+
+#include <QEvent>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QPoint>
+#include <QPointF>
+#include <QRect>
+#include <QSemaphore>
+#include <QThread>
+#include <QTransform>
+#include <QVector>
+
+#include <functional>
+#include <set>
+
+class KestUndoStack;
+class QUndoCommand;
+class KTDocumentInterface;
+class KTDocumentModel;
+class VLDocumentView;
+
+// One transform to render (custom event type 1001).
+class TransformEvent : public QEvent
+{
+public:
+    static constexpr QEvent::Type kType = QEvent::Type(1001);
+    explicit TransformEvent(const QTransform& transform) : QEvent(kType), m_transform(transform) {}
+    const QTransform& GetTransform() const { return m_transform; }
+
+private:
+    QTransform m_transform;
+};
+
+// The target and renderer of a transformation.
+enum WorkMode : int
+{
+    WorkMode_Path = 0,
+    WorkMode_PathPoints = 1,
+    WorkMode_Layer = 2,
+    WorkMode_LayerPart = 3,
+    WorkMode_Mask = 4,
+    WorkMode_MaskPart = 5,
+    WorkMode_WarpLayer = 6,
+    WorkMode_WarpLayerPart = 7,
+    WorkMode_WarpMask = 8,
+    WorkMode_WarpMaskPart = 9,
+    WorkMode_Selection = 10,
+    WorkMode_Layers = 11
+};
+
+// The layers the layers panel's selection stands for, as model rows (a
+// row's layer index is the row plus one): a row whose mask is the edit
+// target, or that is no group, stands for itself; a group whose pixels are
+// the edit target for the rows of its members. Shared by the transform,
+// move and alignment tools.
+std::set<int> CollectSelectedLayers(KTDocumentInterface* document, KTDocumentModel* model, const QList<int>& rows);
+
+// The work object (TransformationThread::WorkObject): lives on the
+// transformation thread and receives the TransformEvents there.
+class TransformationWorkObject : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Thrown when the control quadrilateral is not convex (ends as code 6).
+    enum ExceptCode
+    {
+        NonConvexFrame = 0
+    };
+
+    // Where a test makes Begin fail on purpose.
+    enum class FailPoint
+    {
+        None,
+        MaskCopy, // the mask copy of a mask target fails
+        Cut       // the cut of a selected part fails after cutting
+    };
+
+    TransformationWorkObject();
+    ~TransformationWorkObject() override;
+
+    bool Begin(VLDocumentView* view, bool selectionOnly);
+    bool Apply(const QTransform& transform, KestUndoStack* stack);
+    bool ApplyLayers(const QTransform& transform, KestUndoStack* stack);
+    bool ApplyWithSelection(KestUndoStack* stack);
+    bool Cancel();
+    void End();
+    void WaitIdle();
+    void SwitchToWarp();
+    void SwitchToFreeTransform();
+
+    void SetImplicit(bool on);
+    void SetEmbedded(bool on);
+    void SetSelectionFollows(bool on);
+    void SetSelectionDropped(bool on);
+    void SetFrameOffset(const QPoint& offset);
+    void SetPointsMode(bool on);
+    void SetWarp(bool on);
+    void SetWarpGrid(const VLWarpGrid& grid);
+    void SetWarpDegrees(int rowDegree, int columnDegree);
+    void SetControlNodes(const QVector<QPointF>& nodes);
+    void ClearControlNodes();
+
+    int GetMode() const;
+    bool IsBound() const;
+    int GetLayerRecordCount() const;
+
+    // The convexity rule of the four frame corners (nodes 0, 2, 4, 6).
+    static bool IsConvexFrame(const QVector<QPointF>& nodes);
+
+    // Test seams: the next Begin fails at the point; the hook runs at the
+    // start of every render with the work lock held.
+    static void FailNextBeginForTesting(FailPoint point);
+    static void SetRenderHookForTesting(std::function<void()> hook);
+
+signals:
+    void TransformationError(int code);
+
+protected:
+    void customEvent(QEvent* event) override;
+
+private:
+    void Render(const QTransform& transform);
+    void RenderLocked(const QTransform& transform);
+    bool BeginLocked(bool selectionOnly);
+    bool BeginOneLayer();
+    void RollBackBegin(bool removeTechnical);
+    // Writes the saved part back into the layer or mask (Cancel and the
+    // roll-back of a Begin that had cut it).
+    void WriteBackPart(bool mask);
+    void ResetState();
+    // The render copies from what the document shows now (a switch
+    // between free transform and warp).
+    void RetakeRenderCopies();
+    void DropQueued();
+    void PushOrRun(KestUndoStack* stack, QUndoCommand* command);
+    bool IsMaskMode() const;
+
+    mutable QMutex m_workLock;
+    QVector<QPointF> m_controlNodes;
+    VLDocumentView* m_view = nullptr;
+    KTDocumentInterface* m_document = nullptr;
+    int m_layerKind = 0;
+    uint m_layerIndex = 0;
+    int m_mode = -1;
+    VLImage<KTRGBA32i, 128, 128> m_backupImage;
+    VLImage<KTRGBA32i, 128, 128> m_sourceImage;
+    VLImage<KTRGBA32i, 128, 128> m_selectionBackupImage;
+    QPoint m_selectionOffset;
+    QPoint m_sourceOffset;
+    KTPath m_path;
+    int m_pathIndex = 0;
+    VLImage<KTRGBA32i, 128, 128> m_renderSourceImage;
+    QPoint m_renderSourceOffset;
+    VLImage<KTRGBA32i, 128, 128> m_renderSelectionImage;
+    QPoint m_renderSelectionOffset;
+    VLWarpGrid m_warpGrid;
+    int m_warpColumnDegree = 0;
+    int m_warpRowDegree = 0;
+    bool m_warp = false;
+    QList<LayerData*> m_layers;
+    bool m_severalLayers = false;
+    QPoint m_frameOffset;
+    QRect m_selectionRect;
+    bool m_selectionFollows = false;
+    bool m_selectionDropped = false;
+    bool m_implicit = false;
+    bool m_embedded = false;
+    bool m_selectionOnly = false;
+    bool m_points = false;
+    bool m_stopped = false;
+    // Whether Begin requested a technical layer that is still ours.
+    bool m_technicalRequested = false;
+    QString m_pathIcon = QStringLiteral("transform:path");
+    QString m_pointsIcon = QStringLiteral("transform:points");
+};
+
+class TransformationThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    using WorkObject = TransformationWorkObject;
+
+    explicit TransformationThread(QObject* parent = nullptr);
+    ~TransformationThread() override;
+
+    bool Begin(VLDocumentView* view, bool selectionOnly);
+    bool PostTransform(const QTransform& transform);
+    void SwitchToWarp();
+    void SwitchToFreeTransform();
+    bool Apply(const QTransform& transform, KestUndoStack* stack);
+    bool ApplyLayers(const QTransform& transform, KestUndoStack* stack);
+    bool Cancel();
+    void End();
+    void WaitIdle();
+    void SetImplicit(bool on);
+    void SetEmbedded(bool on);
+    void SetSelectionFollows(bool on);
+    void SetSelectionDropped(bool on);
+    void SetFrameOffset(const QPoint& offset);
+    void SetPointsMode(bool on);
+    void SetWarp(bool on);
+    void SetWarpGrid(const VLWarpGrid& grid);
+    void SetWarpDegrees(int rowDegree, int columnDegree);
+    void SetControlNodes(const QVector<QPointF>& nodes);
+    void ClearControlNodes();
+
+    // Blocks until run() has made the work object (the tool starts the
+    // thread at once; a caller that needs the object ready waits here).
+    void WaitForWorkObject();
+    // Null before the thread's loop has started.
+    WorkObject* GetWorkObject() const;
+
+signals:
+    void TransformationError(int code);
+
+protected:
+    void run() override;
+
+private:
+    mutable QMutex m_lock;
+    WorkObject* m_work = nullptr;
+    QSemaphore m_started;
+};
