@@ -11,6 +11,7 @@
 #include "PatternSelectWidget.h"
 #include "VLDualBrush.h"
 #include "VLTexture.h"
+#include "VLSlider.h"
 
 #include <QKeyEvent>
 #include <QToolButton>
