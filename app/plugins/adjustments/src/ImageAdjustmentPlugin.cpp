@@ -1,0 +1,37 @@
+#include "ImageAdjustmentPlugin.h"
+
+#include "KTToneAdjustments.h"
+
+#include <VLMenuManager.h>
+
+void ImageAdjustmentPlugin::Initialize()
+{
+    // The other adjustments take their places in this order as they come:
+    // black and white before brightness/contrast; colour balance, colour
+    // enhancer, colorize, curves and desaturate before exposure; hue and
+    // saturation, invert, levels and photo filter before posterize; the rest
+    // after it.
+    RegisterPlugin(new KTBrightnessContrast);
+    RegisterPlugin(new KTExposure);
+    RegisterPlugin(new KTGammaCorrection);
+    RegisterPlugin(new KTPosterize);
+    if (!VLMenuManager::GetInstance())
+        return;
+    for (VLPlugin* plugin : GetPlugins()) {
+        auto* adjustment = qobject_cast<KTImageAdjustment*>(plugin);
+        if (!adjustment)
+            continue;
+        adjustment->CreateActions();
+        if (adjustment->GetFlags() & VLAdjustment::HasDialog)
+            adjustment->CreateBaseSession();
+    }
+}
+
+void ImageAdjustmentPlugin::Release()
+{
+    for (VLPlugin* plugin : GetPlugins()) {
+        UnregisterPlugin(plugin);
+        if (qobject_cast<KTImageAdjustment*>(plugin))
+            delete plugin;
+    }
+}
