@@ -1,5 +1,6 @@
 #include "ImageAdjustmentPlugin.h"
 
+#include "KTThreshold.h"
 #include "KTToneAdjustments.h"
 
 #include <VLMenuManager.h>
@@ -9,12 +10,13 @@ void ImageAdjustmentPlugin::Initialize()
     // The other adjustments take their places in this order as they come:
     // black and white before brightness/contrast; colour balance, colour
     // enhancer, colorize, curves and desaturate before exposure; hue and
-    // saturation, invert, levels and photo filter before posterize; the rest
-    // after it.
+    // saturation, invert, levels and photo filter before posterize;
+    // replace colour, sign and temperature before threshold; the rest after it.
     RegisterPlugin(new KTBrightnessContrast);
     RegisterPlugin(new KTExposure);
     RegisterPlugin(new KTGammaCorrection);
     RegisterPlugin(new KTPosterize);
+    RegisterPlugin(new KTThreshold);
     if (!VLMenuManager::GetInstance())
         return;
     for (VLPlugin* plugin : GetPlugins()) {

@@ -1,5 +1,7 @@
 #include "KTToneAdjustments.h"
 
+#include "KTAdjustmentRecords.h"
+
 #include <KTBrightnessContrastWidget.h>
 #include <KTExposureWidget.h>
 #include <KTGammaCorrectionWidget.h>
@@ -10,7 +12,6 @@
 #include <QDataStream>
 #include <QKeySequence>
 #include <QSignalMapper>
-#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -44,23 +45,6 @@ int StoredLevels(const QMap<int, QVariant>& roles)
     return std::clamp(value, kPosterizeMinimum, kPosterizeMaximum);
 }
 
-KTBrightnessContrastWidget::Params ReadBrightnessContrast(const QVariant& role)
-{
-    KTBrightnessContrastWidget::Params params;
-    const QByteArray bytes = role.toByteArray();
-    QDataStream stream(bytes);
-    stream >> params;
-    return params;
-}
-
-QByteArray WriteBrightnessContrast(const KTBrightnessContrastWidget::Params& params)
-{
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    stream << params;
-    return bytes;
-}
-
 // The session's widget of the class; the assertion when there is none.
 template <class Widget>
 Widget* SessionWidget(const KTImageAdjustment* adjustment, const QString& session, const char* file, int line,
@@ -69,17 +53,6 @@ Widget* SessionWidget(const KTImageAdjustment* adjustment, const QString& sessio
     auto* widget = qobject_cast<Widget*>(adjustment->GetSessionWidget(session));
     if (!widget)
         fail(file, line);
-    return widget;
-}
-
-// The session's widget when it lives on this thread (reloads run on the
-// widget's own thread only).
-template <class Widget>
-Widget* ReloadableWidget(const KTImageAdjustment* adjustment, const QString& session)
-{
-    auto* widget = qobject_cast<Widget*>(adjustment->GetSessionWidget(session));
-    if (widget && widget->thread() != QThread::currentThread())
-        return nullptr;
     return widget;
 }
 
@@ -114,13 +87,13 @@ KTBrightnessContrast::~KTBrightnessContrast()
 void KTBrightnessContrast::InitSession(const QString& session)
 {
     SetSessionData(session, 1, 0);
-    SetSessionData(session, WriteBrightnessContrast({}), 1);
+    SetSessionData(session, KTAdjustmentRecords::Write(KTBrightnessContrastWidget::Params()), 1);
 }
 
 QWidget* KTBrightnessContrast::CreateWidget(const QString& session)
 {
     auto* widget = new KTBrightnessContrastWidget(session == BaseSession);
-    widget->SetValue(ReadBrightnessContrast(GetSessionRoles(session).value(1)));
+    widget->SetValue(KTAdjustmentRecords::Read<KTBrightnessContrastWidget::Params>(GetSessionRoles(session).value(1)));
     MapWidget(m_mapper, widget, &KTBrightnessContrastWidget::ValueChanged, session);
     SetSessionWidget(session, widget);
     return widget;
@@ -129,15 +102,15 @@ QWidget* KTBrightnessContrast::CreateWidget(const QString& session)
 void KTBrightnessContrast::OnValueChangedFromUser(QString sessionID)
 {
     auto* widget = SessionWidget<KTBrightnessContrastWidget>(this, sessionID, __FILE__, __LINE__, &AssertFailed);
-    SetSessionDataQuiet(sessionID, WriteBrightnessContrast(widget->GetValue()), 1);
+    SetSessionDataQuiet(sessionID, KTAdjustmentRecords::Write(widget->GetValue()), 1);
 }
 
 void KTBrightnessContrast::UpdateWidgetFromSession(const QString& session, int role)
 {
     if (role != 1)
         return;
-    if (auto* widget = ReloadableWidget<KTBrightnessContrastWidget>(this, session))
-        widget->SetValue(ReadBrightnessContrast(GetSessionData(session, 1)));
+    if (auto* widget = KTAdjustmentRecords::ReloadableWidget<KTBrightnessContrastWidget>(this, session))
+        widget->SetValue(KTAdjustmentRecords::Read<KTBrightnessContrastWidget::Params>(GetSessionData(session, 1)));
 }
 
 bool KTBrightnessContrast::SetValue(const QString& session, const QByteArray& value)
@@ -155,7 +128,7 @@ bool KTBrightnessContrast::SetValue(const QString& session, const QByteArray& va
     }
     params.brightness = std::clamp<qint32>(params.brightness, -127, 127);
     params.contrast = std::clamp<qint32>(params.contrast, -127, 127);
-    SetSessionDataQuiet(session, WriteBrightnessContrast(params), 1);
+    SetSessionDataQuiet(session, KTAdjustmentRecords::Write(params), 1);
     return true;
 }
 
@@ -172,7 +145,7 @@ void KTBrightnessContrast::UpdateActionState()
 
 KTBrightnessContrastTransformation KTBrightnessContrast::MakeTransformation(const QMap<int, QVariant>& roles) const
 {
-    const KTBrightnessContrastWidget::Params params = ReadBrightnessContrast(roles.value(1));
+    const KTBrightnessContrastWidget::Params params = KTAdjustmentRecords::Read<KTBrightnessContrastWidget::Params>(roles.value(1));
     return KTBrightnessContrastTransformation(params.brightness, params.contrast);
 }
 
@@ -214,7 +187,7 @@ void KTGammaCorrection::UpdateWidgetFromSession(const QString& session, int role
 {
     if (role != 1)
         return;
-    if (auto* widget = ReloadableWidget<KTGammaCorrectionWidget>(this, session))
+    if (auto* widget = KTAdjustmentRecords::ReloadableWidget<KTGammaCorrectionWidget>(this, session))
         widget->SetGamma(StoredReal(GetSessionRoles(session), 1, 1.0, kGammaMinimum, kGammaMaximum));
 }
 
@@ -284,7 +257,7 @@ void KTExposure::UpdateWidgetFromSession(const QString& session, int role)
 {
     if (role != 1 && role != 2)
         return;
-    auto* widget = ReloadableWidget<KTExposureWidget>(this, session);
+    auto* widget = KTAdjustmentRecords::ReloadableWidget<KTExposureWidget>(this, session);
     if (!widget)
         return;
     const QMap<int, QVariant> roles = GetSessionRoles(session);
@@ -364,7 +337,7 @@ void KTPosterize::UpdateWidgetFromSession(const QString& session, int role)
 {
     if (role != 1)
         return;
-    if (auto* widget = ReloadableWidget<KTPosterizeWidget>(this, session))
+    if (auto* widget = KTAdjustmentRecords::ReloadableWidget<KTPosterizeWidget>(this, session))
         widget->SetPosterize(StoredLevels(GetSessionRoles(session)));
 }
 

@@ -7,7 +7,10 @@
 #include <KTBrightnessContrastWidget.h>
 #include <KTExposureWidget.h>
 #include <KTGammaCorrectionWidget.h>
+#include <KTAdjustmentRecords.h>
 #include <KTPosterizeWidget.h>
+#include <KTThreshold.h>
+#include <KTThresholdWidget.h>
 #include <VLAdjustmentJob.h>
 
 #include <QDataStream>
@@ -183,6 +186,7 @@ TEST_F(AdjustmentJobs, EveryRoadGivesTheSameBytes)
         {"gamma", Find<KTGammaCorrection>(), {{1, 2.2}}},
         {"exposure", Find<KTExposure>(), {{1, 0.7}, {2, -0.05}}},
         {"posterize", Find<KTPosterize>(), {{1, 5}}},
+        {"threshold", Find<KTThreshold>(), {{1, KTAdjustmentRecords::Write(KTThresholdWidget::Params{90})}}},
     };
     const VLImageRGBA32 source = Pattern(200, 150);
     for (const Case& c : cases) {

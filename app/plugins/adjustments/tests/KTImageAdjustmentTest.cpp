@@ -3,7 +3,11 @@
 #include "AdjustmentsTestSupport.h"
 
 #include <KTBrightnessContrastWidget.h>
+#include <HistogramWidget.h>
+#include <KTAdjustmentRecords.h>
 #include <KTPosterizeWidget.h>
+#include <KTThreshold.h>
+#include <KTThresholdWidget.h>
 #include <VLUID.h>
 
 #include <QAction>
@@ -36,7 +40,7 @@ using AdjustmentContainer = AdjustmentsFixture;
 TEST_F(AdjustmentContainer, InitializeRegistersActionsAndBaseSessions)
 {
     const QStringList ids{VLUID::ADJ_BRIGHTNESS_CONTRAST, VLUID::ADJ_EXPOSURE, VLUID::ADJ_GAMMA_CORRECTION,
-                          VLUID::ADJ_POSTERIZE};
+                          VLUID::ADJ_POSTERIZE, VLUID::ADJ_THRESHOLD};
     QStringList registered;
     for (VLPlugin* plugin : root->GetPlugins())
         registered << qobject_cast<VLAdjustment*>(plugin)->GetID();
@@ -50,7 +54,8 @@ TEST_F(AdjustmentContainer, InitializeRegistersActionsAndBaseSessions)
     const Entry entries[] = {{7, QStringLiteral("Brightness Contrast  "), QKeySequence(QStringLiteral("Ctrl+Alt+-"))},
                              {8, QStringLiteral("Gamma Correction"), QKeySequence()},
                              {9, QStringLiteral("Exposure"), QKeySequence()},
-                             {21, QStringLiteral("Posterize"), QKeySequence()}};
+                             {21, QStringLiteral("Posterize"), QKeySequence()},
+                             {22, QStringLiteral("Threshold"), QKeySequence()}};
     for (const Entry& entry : entries) {
         QAction* action = VLMenuManager::GetAction(VLMenuManager::AdjustMenu, entry.order);
         ASSERT_NE(action, nullptr) << entry.order;
@@ -261,4 +266,47 @@ TEST_F(AdjustmentSessions, RawValuesKeepDefaultsAndAreClamped)
     EXPECT_TRUE(exposure->SetValue(e, raw));
     EXPECT_EQ(exposure->GetSessionData(e, 1), QVariant(1.5));
     EXPECT_EQ(exposure->GetSessionData(e, 2), QVariant(0.0));
+}
+
+// Threshold keeps the attached image per session and hands it to the
+// session's widget, now or when the widget comes; detaching and releasing
+// take it back from the widget.
+TEST_F(AdjustmentSessions, ThresholdHandsTheAttachedImageToItsWidget)
+{
+    auto* threshold = Find<KTThreshold>();
+    const QString session = threshold->CreateSession();
+    VLImageRGBA32 pixels(10, 10);
+    pixels.Fill(0xFF808080u);
+    KTSharedImage<VLImageRGBA32> image(pixels);
+    threshold->AttachImage(session, &image, nullptr, nullptr, false);
+    auto* widget = qobject_cast<KTThresholdWidget*>(threshold->CreateWidget(session));
+    ASSERT_NE(widget, nullptr);
+    widget->show();
+    HistogramWidget* histogram = widget->GetHistogram();
+    // The count of the image the widget was handed: the histogram counts on
+    // the pool while shown, a pass asked for meanwhile follows the running one.
+    const auto counted = [histogram](int expected) {
+        for (int pass = 0; pass < 4 && histogram->GetPixelsCount() != expected; ++pass) {
+            QSignalSpy complete(histogram, &HistogramWidget::HistogrammComplete);
+            histogram->RebuildHistogramm();
+            complete.wait(10000);
+        }
+        return histogram->GetPixelsCount();
+    };
+    EXPECT_EQ(counted(100), 100);
+    threshold->DetachImage(session);
+    EXPECT_EQ(counted(0), 0);
+    threshold->AttachImage(session, &image, nullptr, nullptr, false);
+    EXPECT_EQ(counted(100), 100);
+    QPointer<KTThresholdWidget> kept = widget;
+    EXPECT_TRUE(threshold->ReleaseSession(session));
+    EXPECT_TRUE(kept.isNull());
+
+    // Raw values: one qint32 level, clamped; a short array keeps 128.
+    const QString other = threshold->CreateSession();
+    EXPECT_TRUE(threshold->SetValue(other, QByteArray::fromHex("00000040")));
+    EXPECT_EQ(threshold->GetSessionData(other, 1).toByteArray(),
+              KTAdjustmentRecords::Write(KTThresholdWidget::Params{64}));
+    EXPECT_TRUE(threshold->SetValue(other, QByteArray::fromHex("0000")));
+    EXPECT_EQ(threshold->GetSessionData(other, 1).toByteArray(), KTAdjustmentRecords::Write(KTThresholdWidget::Params()));
 }
