@@ -2,6 +2,7 @@
 
 #include "KTThreshold.h"
 #include "KTToneAdjustments.h"
+#include "VLSelectiveColors.h"
 
 #include <VLMenuManager.h>
 
@@ -11,12 +12,14 @@ void ImageAdjustmentPlugin::Initialize()
     // black and white before brightness/contrast; colour balance, colour
     // enhancer, colorize, curves and desaturate before exposure; hue and
     // saturation, invert, levels and photo filter before posterize;
-    // replace colour, sign and temperature before threshold; the rest after it.
+    // replace colour, sign and temperature before threshold; tint, watermark
+    // and white balance before selective colour; last adjustment at the end.
     RegisterPlugin(new KTBrightnessContrast);
     RegisterPlugin(new KTExposure);
     RegisterPlugin(new KTGammaCorrection);
     RegisterPlugin(new KTPosterize);
     RegisterPlugin(new KTThreshold);
+    RegisterPlugin(new VLSelectiveColors);
     if (!VLMenuManager::GetInstance())
         return;
     for (VLPlugin* plugin : GetPlugins()) {

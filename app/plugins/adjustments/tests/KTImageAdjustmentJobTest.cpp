@@ -11,6 +11,8 @@
 #include <KTPosterizeWidget.h>
 #include <KTThreshold.h>
 #include <KTThresholdWidget.h>
+#include <VLSelectiveColors.h>
+#include <VLSelectiveColorsWidget.h>
 #include <VLAdjustmentJob.h>
 
 #include <QDataStream>
@@ -52,6 +54,18 @@ QByteArray Record(qint32 brightness, qint32 contrast)
     QDataStream stream(&bytes, QIODevice::WriteOnly);
     stream << params;
     return bytes;
+}
+
+// Reds towards cyan, neutrals darker, absolute.
+SelectiveParamsList Selective()
+{
+    SelectiveParamsList params;
+    params.list[0].cyan = 40;
+    params.list[0].black = -20;
+    params.list[7].magenta = 30;
+    params.list[7].black = 15;
+    params.mode = SelectiveParamsList::Absolute;
+    return params;
 }
 
 } // namespace
@@ -187,9 +201,11 @@ TEST_F(AdjustmentJobs, EveryRoadGivesTheSameBytes)
         {"exposure", Find<KTExposure>(), {{1, 0.7}, {2, -0.05}}},
         {"posterize", Find<KTPosterize>(), {{1, 5}}},
         {"threshold", Find<KTThreshold>(), {{1, KTAdjustmentRecords::Write(KTThresholdWidget::Params{90})}}},
+        {"selective colour", Find<VLSelectiveColors>(), {{1, KTAdjustmentRecords::Write(Selective())}}},
     };
     const VLImageRGBA32 source = Pattern(200, 150);
     for (const Case& c : cases) {
+        ASSERT_NE(c.adjustment, nullptr) << c.name;
         const QString id = c.adjustment->CreateSession();
         for (auto it = c.roles.constBegin(); it != c.roles.constEnd(); ++it)
             c.adjustment->SetSessionData(id, it.value(), it.key());

@@ -40,7 +40,7 @@ using AdjustmentContainer = AdjustmentsFixture;
 TEST_F(AdjustmentContainer, InitializeRegistersActionsAndBaseSessions)
 {
     const QStringList ids{VLUID::ADJ_BRIGHTNESS_CONTRAST, VLUID::ADJ_EXPOSURE, VLUID::ADJ_GAMMA_CORRECTION,
-                          VLUID::ADJ_POSTERIZE, VLUID::ADJ_THRESHOLD};
+                          VLUID::ADJ_POSTERIZE, VLUID::ADJ_THRESHOLD, VLUID::ADJ_SELECTIVE_COLORS};
     QStringList registered;
     for (VLPlugin* plugin : root->GetPlugins())
         registered << qobject_cast<VLAdjustment*>(plugin)->GetID();
@@ -55,7 +55,8 @@ TEST_F(AdjustmentContainer, InitializeRegistersActionsAndBaseSessions)
                              {8, QStringLiteral("Gamma Correction"), QKeySequence()},
                              {9, QStringLiteral("Exposure"), QKeySequence()},
                              {21, QStringLiteral("Posterize"), QKeySequence()},
-                             {22, QStringLiteral("Threshold"), QKeySequence()}};
+                             {22, QStringLiteral("Threshold"), QKeySequence()},
+                             {24, QStringLiteral("Selective Color"), QKeySequence()}};
     for (const Entry& entry : entries) {
         QAction* action = VLMenuManager::GetAction(VLMenuManager::AdjustMenu, entry.order);
         ASSERT_NE(action, nullptr) << entry.order;
