@@ -75,11 +75,12 @@ protected:
     void TearDown() override
     {
         QCoreApplication::sendPostedEvents();
+        // Documents release their layers' sessions before the adjustments go.
+        for (KTDocumentInterface* document : KTDocumentFactory::Instance()->CreatedDocuments())
+            KTDocumentFactory::Instance()->Release(document);
         if (root)
             root->Release();
         root.reset();
-        for (KTDocumentInterface* document : KTDocumentFactory::Instance()->CreatedDocuments())
-            KTDocumentFactory::Instance()->Release(document);
         KTDocumentFactory::ReleaseInstance();
         manager.reset();
         area.reset();

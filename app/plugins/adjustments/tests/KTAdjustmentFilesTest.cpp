@@ -1,0 +1,128 @@
+// A user's road through files: a PSD file with adjustment layers opens with
+// them composed by the plug-in's adjustments; a layer changed through its
+// session survives a velx save and reopen with its blob and pixels.
+
+#include "AdjustmentsTestSupport.h"
+#include "VLPsdTestWriter.h"
+
+#include <KTAdjustmentRecords.h>
+#include <KTBrightnessContrastWidget.h>
+#include <VLImagePSDReader.h>
+#include <VLInternalIOReader.h>
+#include <VLInternalIOWriter.h>
+#include <VLUID.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <atomic>
+
+using namespace VLPsdTest;
+
+namespace {
+
+quint32 Gradient(int x, int y)
+{
+    return 0xFF000000u | quint32((x * 9) & 0xFF) << 16 | quint32((y * 13) & 0xFF) << 8 | quint32((x * y) & 0xFF);
+}
+
+PsdLayer AdjustmentLayer(const QByteArray& name, const char* key, const QByteArray& content)
+{
+    PsdLayer layer;
+    layer.name = name;
+    layer.blocks = Block(key, content);
+    return layer;
+}
+
+VLImageRGBA32 Composite(KTDocumentInterface* document)
+{
+    std::atomic<bool> cancelled{false};
+    document->RebuildComposition(cancelled);
+    return document->GetFlattenedImage();
+}
+
+} // namespace
+
+class AdjustmentFiles : public AdjustmentsFixture
+{
+protected:
+    QString Save(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(AdjustmentFiles, PsdAdjustmentLayersOpenComposedAndSurviveVelx)
+{
+    File file;
+    file.width = 140;
+    file.height = 30;
+    file.layers = {PixelLayer("Photo", QRect(0, 0, 140, 30), PackBits, Gradient, false),
+                   AdjustmentLayer("Posterize", "post", BE().U16(6).U16(0).Bytes()),
+                   AdjustmentLayer("Brightness", "brit", BE().U16(30).U16(-20).U16(0).U8(0).U8(0).Bytes())};
+    VLImagePSDReader reader;
+    KTDocumentInterface* document = reader.ReadDocument(Save("adjusted.psd", Write(file)), false, nullptr);
+    ASSERT_EQ(reader.GetStatus(), 0);
+    ASSERT_NE(document, nullptr);
+    document->StopBlending();
+    // Brightness, posterize, the photo and the document's own bottom layer.
+    const uint layers = document->GetLayerCount();
+    ASSERT_EQ(layers, 4u);
+    EXPECT_EQ(document->GetLayerType(1), int(KTDocumentInterface::AdjustmentLayer));
+    EXPECT_EQ(document->GetLayerType(2), int(KTDocumentInterface::AdjustmentLayer));
+
+    auto* bc = Find<KTBrightnessContrast>();
+    auto* posterize = Find<KTPosterize>();
+    QString bcSession;
+    QString posterizeSession;
+    ASSERT_TRUE(document->GetAdjustmentID(1, bcSession));
+    ASSERT_TRUE(document->GetAdjustmentID(2, posterizeSession));
+    KTBrightnessContrastWidget::Params fileParams;
+    fileParams.brightness = 30;
+    fileParams.contrast = -20;
+    EXPECT_EQ(bc->GetSessionData(bcSession, 1).toByteArray(), KTAdjustmentRecords::Write(fileParams));
+    EXPECT_EQ(posterize->GetSessionData(posterizeSession, 1), QVariant(6));
+
+    // The picture: the photo through posterize, then brightness/contrast.
+    VLImageRGBA32 expected(140, 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 140; ++x)
+            expected.SetPixel(x, y, KTRGBA32i(Gradient(x, y)));
+    const QString probe = bc->CreateSession();
+    bc->SetSessionData(probe, KTAdjustmentRecords::Write(fileParams), 1);
+    const QString levels = posterize->CreateSession();
+    posterize->SetSessionData(levels, 6, 1);
+    ASSERT_TRUE(posterize->Process(levels, &expected, QRect(), QSize()));
+    ASSERT_TRUE(bc->Process(probe, &expected, QRect(), QSize()));
+    EXPECT_TRUE(Composite(document) == expected);
+
+    // Changed through its session, the layer recomposes and is saved.
+    KTBrightnessContrastWidget::Params changed;
+    changed.brightness = -40;
+    changed.contrast = 60;
+    bc->SetSessionData(bcSession, KTAdjustmentRecords::Write(changed), 1);
+    const VLImageRGBA32 recomposed = Composite(document);
+    EXPECT_FALSE(recomposed == expected);
+    const QByteArray blob = bc->GetSessionBlob(bcSession);
+
+    VLInternalIOWriter writer;
+    const QString velx = dir.filePath("adjusted.velx");
+    writer.WriteDocument(document, velx, false, nullptr);
+    ASSERT_EQ(writer.GetStatus(), 0);
+    VLInternalIOReader velxReader;
+    KTDocumentInterface* reopened = velxReader.ReadDocument(velx, false, nullptr);
+    ASSERT_NE(reopened, nullptr);
+    reopened->StopBlending();
+    ASSERT_EQ(reopened->GetLayerCount(), layers);
+    QString reopenedSession;
+    ASSERT_TRUE(reopened->GetAdjustmentID(1, reopenedSession));
+    EXPECT_NE(reopenedSession, bcSession);
+    EXPECT_EQ(bc->GetSessionBlob(reopenedSession), blob);
+    EXPECT_TRUE(Composite(reopened) == recomposed);
+}
