@@ -4,6 +4,7 @@
 #include "KTToneAdjustments.h"
 #include "VLSelectiveColors.h"
 
+#include <VLDiagnostics.h>
 #include <VLMenuManager.h>
 
 void ImageAdjustmentPlugin::Initialize()
@@ -20,6 +21,7 @@ void ImageAdjustmentPlugin::Initialize()
     RegisterPlugin(new KTPosterize);
     RegisterPlugin(new KTThreshold);
     RegisterPlugin(new VLSelectiveColors);
+    VL_LOG(QStringLiteral("The adjustments plug-in holds %1 adjustments.").arg(GetPlugins().size()));
     if (!VLMenuManager::GetInstance())
         return;
     for (VLPlugin* plugin : GetPlugins()) {

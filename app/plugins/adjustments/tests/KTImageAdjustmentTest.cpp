@@ -12,6 +12,8 @@
 
 #include <QAction>
 #include <QDataStream>
+#include <QJsonObject>
+#include <QPluginLoader>
 #include <QPointer>
 #include <QSignalSpy>
 
@@ -310,4 +312,45 @@ TEST_F(AdjustmentSessions, ThresholdHandsTheAttachedImageToItsWidget)
               KTAdjustmentRecords::Write(KTThresholdWidget::Params{64}));
     EXPECT_TRUE(threshold->SetValue(other, QByteArray::fromHex("0000")));
     EXPECT_EQ(threshold->GetSessionData(other, 1).toByteArray(), KTAdjustmentRecords::Write(KTThresholdWidget::Params()));
+}
+
+class AdjustmentPluginFile : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        VLAdjustmentManager::InitInstance();
+        VLToolGroupManager::InitInstance();
+        area = std::make_unique<MdiArea>(nullptr, MdiArea::Tabbed);
+        manager = std::make_unique<AdjustmentsTestDocumentManager>(area.get());
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        area.reset();
+        VLToolGroupManager::ReleaseInstance();
+        VLAdjustmentManager::ReleaseInstance();
+    }
+    std::unique_ptr<MdiArea> area;
+    std::unique_ptr<AdjustmentsTestDocumentManager> manager;
+};
+
+// The built plug-in file is a container of ours that registers its
+// adjustments when initialised and takes them back when released.
+TEST_F(AdjustmentPluginFile, LoadsAsTheApplicationCoreLoadsIt)
+{
+    QPluginLoader loader(QStringLiteral(VL_ADJUSTMENTS_PLUGIN_FILE));
+    QObject* instance = loader.instance();
+    ASSERT_NE(instance, nullptr) << loader.errorString().toStdString();
+    EXPECT_EQ(loader.metaData().value(QStringLiteral("IID")).toString(), QStringLiteral("adjustments/1.0"));
+    EXPECT_STREQ(instance->metaObject()->className(), "ImageAdjustmentPlugin");
+    auto* container = qobject_cast<VLIPluginContainer*>(instance);
+    ASSERT_NE(container, nullptr);
+    container->Initialize();
+    EXPECT_EQ(container->GetPlugins().size(), 6);
+    auto* bc = VLAdjustmentManager::GetInstance()->GetAdjustment(VLUID::ADJ_BRIGHTNESS_CONTRAST);
+    ASSERT_NE(bc, nullptr);
+    EXPECT_EQ(bc->GetFlags(), 7);
+    container->Release();
+    EXPECT_TRUE(VLAdjustmentManager::GetInstance()->GetRegistered().isEmpty());
 }
