@@ -1,5 +1,6 @@
 #include "ImageAdjustmentPlugin.h"
 
+#include "KTHueSaturation.h"
 #include "KTThreshold.h"
 #include "KTToneAdjustments.h"
 #include "VLSelectiveColors.h"
@@ -11,13 +12,14 @@ void ImageAdjustmentPlugin::Initialize()
 {
     // The other adjustments take their places in this order as they come:
     // black and white before brightness/contrast; colour balance, colour
-    // enhancer, colorize, curves and desaturate before exposure; hue and
-    // saturation, invert, levels and photo filter before posterize;
+    // enhancer, colorize, curves and desaturate before exposure; invert,
+    // levels and photo filter before posterize;
     // replace colour, sign and temperature before threshold; tint, watermark
     // and white balance before selective colour; last adjustment at the end.
     RegisterPlugin(new KTBrightnessContrast);
     RegisterPlugin(new KTExposure);
     RegisterPlugin(new KTGammaCorrection);
+    RegisterPlugin(new KTHueSaturation);
     RegisterPlugin(new KTPosterize);
     RegisterPlugin(new KTThreshold);
     RegisterPlugin(new VLSelectiveColors);

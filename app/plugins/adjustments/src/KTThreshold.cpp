@@ -13,7 +13,7 @@
 
 namespace {
 
-using Params = KTThresholdWidget::Params;
+using ThresholdParams = KTThresholdWidget::Params;
 
 } // namespace
 
@@ -33,7 +33,7 @@ KTThreshold::~KTThreshold()
 void KTThreshold::InitSession(const QString& session)
 {
     SetSessionData(session, 1, 0);
-    SetSessionData(session, KTAdjustmentRecords::Write(Params()), 1);
+    SetSessionData(session, KTAdjustmentRecords::Write(ThresholdParams()), 1);
 }
 
 void KTThreshold::HandToWidget(const QString& session, const Attached& attached)
@@ -50,7 +50,7 @@ void KTThreshold::HandToWidget(const QString& session, const Attached& attached)
 QWidget* KTThreshold::CreateWidget(const QString& session)
 {
     auto* widget = new KTThresholdWidget(session == BaseSession);
-    widget->SetValue(KTAdjustmentRecords::Read<Params>(GetSessionRoles(session).value(1)));
+    widget->SetValue(KTAdjustmentRecords::Read<ThresholdParams>(GetSessionRoles(session).value(1)));
     connect(widget, &KTThresholdWidget::ValueChanged, m_mapper, qOverload<>(&QSignalMapper::map));
     m_mapper->setMapping(widget, session);
     SetSessionWidget(session, widget);
@@ -126,13 +126,13 @@ void KTThreshold::UpdateWidgetFromSession(const QString& session, int role)
     if (role != 1)
         return;
     if (auto* widget = KTAdjustmentRecords::ReloadableWidget<KTThresholdWidget>(this, session))
-        widget->SetValue(KTAdjustmentRecords::Read<Params>(GetSessionData(session, 1)));
+        widget->SetValue(KTAdjustmentRecords::Read<ThresholdParams>(GetSessionData(session, 1)));
 }
 
 bool KTThreshold::SetValue(const QString& session, const QByteArray& value)
 {
     QDataStream stream(value);
-    Params params;
+    ThresholdParams params;
     qint32 level = 0;
     stream >> level;
     if (stream.status() == QDataStream::Ok)
@@ -154,5 +154,5 @@ void KTThreshold::UpdateActionState()
 
 KTThresholdRGB32 KTThreshold::MakeTransformation(const QMap<int, QVariant>& roles) const
 {
-    return KTThresholdRGB32(KTAdjustmentRecords::Read<Params>(roles.value(1)).level);
+    return KTThresholdRGB32(KTAdjustmentRecords::Read<ThresholdParams>(roles.value(1)).level);
 }

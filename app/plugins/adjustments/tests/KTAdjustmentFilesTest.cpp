@@ -7,6 +7,8 @@
 
 #include <KTAdjustmentRecords.h>
 #include <KTBrightnessContrastWidget.h>
+#include <KTHueSaturation.h>
+#include <KTHueSaturationWidget.h>
 #include <VLImagePSDReader.h>
 #include <VLInternalIOReader.h>
 #include <VLInternalIOWriter.h>
@@ -65,31 +67,38 @@ TEST_F(AdjustmentFiles, PsdAdjustmentLayersOpenComposedAndSurviveVelx)
     file.height = 30;
     file.layers = {PixelLayer("Photo", QRect(0, 0, 140, 30), PackBits, Gradient, false),
                    AdjustmentLayer("Posterize", "post", BE().U16(6).U16(0).Bytes()),
+                   AdjustmentLayer("Hue", "hue2", BE().U16(2).U8(0).U8(0).U16(0).U16(0).U16(0).U16(-30).U16(15)
+                                                      .U16(-5).Bytes()),
                    AdjustmentLayer("Brightness", "brit", BE().U16(30).U16(-20).U16(0).U8(0).U8(0).Bytes())};
     VLImagePSDReader reader;
     KTDocumentInterface* document = reader.ReadDocument(Save("adjusted.psd", Write(file)), false, nullptr);
     ASSERT_EQ(reader.GetStatus(), 0);
     ASSERT_NE(document, nullptr);
     document->StopBlending();
-    // Brightness, posterize, the photo and the document's own bottom layer.
+    // Brightness, hue, posterize, the photo and the document's bottom layer.
     const uint layers = document->GetLayerCount();
-    ASSERT_EQ(layers, 4u);
-    EXPECT_EQ(document->GetLayerType(1), int(KTDocumentInterface::AdjustmentLayer));
-    EXPECT_EQ(document->GetLayerType(2), int(KTDocumentInterface::AdjustmentLayer));
+    ASSERT_EQ(layers, 5u);
+    for (uint layer : {1u, 2u, 3u})
+        EXPECT_EQ(document->GetLayerType(layer), int(KTDocumentInterface::AdjustmentLayer)) << layer;
 
     auto* bc = Find<KTBrightnessContrast>();
     auto* posterize = Find<KTPosterize>();
     QString bcSession;
     QString posterizeSession;
     ASSERT_TRUE(document->GetAdjustmentID(1, bcSession));
-    ASSERT_TRUE(document->GetAdjustmentID(2, posterizeSession));
+    ASSERT_TRUE(document->GetAdjustmentID(3, posterizeSession));
+    auto* hs = Find<KTHueSaturation>();
+    QString hsSession;
+    ASSERT_TRUE(document->GetAdjustmentID(2, hsSession));
+    const KTHueSaturationWidget::Params hueParams{330, 15, -5, false};
+    EXPECT_EQ(hs->GetSessionData(hsSession, 1).toByteArray(), KTAdjustmentRecords::Write(hueParams));
     KTBrightnessContrastWidget::Params fileParams;
     fileParams.brightness = 30;
     fileParams.contrast = -20;
     EXPECT_EQ(bc->GetSessionData(bcSession, 1).toByteArray(), KTAdjustmentRecords::Write(fileParams));
     EXPECT_EQ(posterize->GetSessionData(posterizeSession, 1), QVariant(6));
 
-    // The picture: the photo through posterize, then brightness/contrast.
+    // The picture: the photo through posterize, hue, then brightness/contrast.
     VLImageRGBA32 expected(140, 30);
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 140; ++x)
@@ -99,6 +108,9 @@ TEST_F(AdjustmentFiles, PsdAdjustmentLayersOpenComposedAndSurviveVelx)
     const QString levels = posterize->CreateSession();
     posterize->SetSessionData(levels, 6, 1);
     ASSERT_TRUE(posterize->Process(levels, &expected, QRect(), QSize()));
+    const QString turn = hs->CreateSession();
+    hs->SetSessionData(turn, KTAdjustmentRecords::Write(hueParams), 1);
+    ASSERT_TRUE(hs->Process(turn, &expected, QRect(), QSize()));
     ASSERT_TRUE(bc->Process(probe, &expected, QRect(), QSize()));
     EXPECT_TRUE(Composite(document) == expected);
 

@@ -9,6 +9,8 @@
 #include <KTGammaCorrectionWidget.h>
 #include <KTAdjustmentRecords.h>
 #include <KTPosterizeWidget.h>
+#include <KTHueSaturation.h>
+#include <KTHueSaturationWidget.h>
 #include <KTThreshold.h>
 #include <KTThresholdWidget.h>
 #include <VLSelectiveColors.h>
@@ -200,6 +202,10 @@ TEST_F(AdjustmentJobs, EveryRoadGivesTheSameBytes)
         {"gamma", Find<KTGammaCorrection>(), {{1, 2.2}}},
         {"exposure", Find<KTExposure>(), {{1, 0.7}, {2, -0.05}}},
         {"posterize", Find<KTPosterize>(), {{1, 5}}},
+        {"hue saturation", Find<KTHueSaturation>(),
+         {{1, KTAdjustmentRecords::Write(KTHueSaturationWidget::Params{120, 35, -15, false})}}},
+        {"hue saturation colorized", Find<KTHueSaturation>(),
+         {{1, KTAdjustmentRecords::Write(KTHueSaturationWidget::Params{200, -40, 20, true})}}},
         {"threshold", Find<KTThreshold>(), {{1, KTAdjustmentRecords::Write(KTThresholdWidget::Params{90})}}},
         {"selective colour", Find<VLSelectiveColors>(), {{1, KTAdjustmentRecords::Write(Selective())}}},
     };

@@ -6,6 +6,8 @@
 #include <HistogramWidget.h>
 #include <KTAdjustmentRecords.h>
 #include <KTPosterizeWidget.h>
+#include <KTHueSaturation.h>
+#include <KTHueSaturationWidget.h>
 #include <KTThreshold.h>
 #include <KTThresholdWidget.h>
 #include <VLUID.h>
@@ -42,7 +44,7 @@ using AdjustmentContainer = AdjustmentsFixture;
 TEST_F(AdjustmentContainer, InitializeRegistersActionsAndBaseSessions)
 {
     const QStringList ids{VLUID::ADJ_BRIGHTNESS_CONTRAST, VLUID::ADJ_EXPOSURE, VLUID::ADJ_GAMMA_CORRECTION,
-                          VLUID::ADJ_POSTERIZE, VLUID::ADJ_THRESHOLD, VLUID::ADJ_SELECTIVE_COLORS};
+                          VLUID::ADJ_HUE_SATURATION, VLUID::ADJ_POSTERIZE, VLUID::ADJ_THRESHOLD, VLUID::ADJ_SELECTIVE_COLORS};
     QStringList registered;
     for (VLPlugin* plugin : root->GetPlugins())
         registered << qobject_cast<VLAdjustment*>(plugin)->GetID();
@@ -53,7 +55,8 @@ TEST_F(AdjustmentContainer, InitializeRegistersActionsAndBaseSessions)
         QString text;
         QKeySequence shortcut;
     };
-    const Entry entries[] = {{7, QStringLiteral("Brightness Contrast  "), QKeySequence(QStringLiteral("Ctrl+Alt+-"))},
+    const Entry entries[] = {{5, QStringLiteral("Hue Saturation"), QKeySequence(QStringLiteral("Ctrl+U"))},
+                             {7, QStringLiteral("Brightness Contrast  "), QKeySequence(QStringLiteral("Ctrl+Alt+-"))},
                              {8, QStringLiteral("Gamma Correction"), QKeySequence()},
                              {9, QStringLiteral("Exposure"), QKeySequence()},
                              {21, QStringLiteral("Posterize"), QKeySequence()},
@@ -67,6 +70,9 @@ TEST_F(AdjustmentContainer, InitializeRegistersActionsAndBaseSessions)
         // Disabled until the dialog road opens the entries.
         EXPECT_FALSE(action->isEnabled()) << entry.order;
     }
+    QAction* separator = VLMenuManager::GetAction(VLMenuManager::AdjustMenu, 4);
+    ASSERT_NE(separator, nullptr);
+    EXPECT_TRUE(separator->isSeparator());
     for (const QString& id : ids) {
         auto* adjustment = qobject_cast<KTImageAdjustment*>(VLAdjustmentManager::GetInstance()->GetAdjustment(id));
         ASSERT_NE(adjustment, nullptr);
@@ -149,6 +155,15 @@ TEST_F(AdjustmentSessions, BlobIsExactAndCarriesToAnotherSession)
     EXPECT_TRUE(bc->SetSessionBlob(other, QByteArray()));
     EXPECT_EQ(bc->GetSessionRoles(other), bc->GetSessionRoles(session));
     EXPECT_FALSE(bc->SetSessionBlob(QStringLiteral("nobody"), bc->GetSessionBlob(session)));
+
+    // Hue/saturation: 69 bytes, the record 23 bytes of text and 16 zero bytes.
+    auto* hs = Find<KTHueSaturation>();
+    const QString hsSession = hs->CreateSession();
+    EXPECT_EQ(hs->GetSessionBlob(hsSession).toHex(),
+              (QByteArray::fromHex("00000002" "00000000" "00000002" "00" "00000001"
+                                   "00000001" "0000000c" "00" "00000027") +
+               QByteArray("VLHueSaturation 1.00000") + QByteArray(16, '\0'))
+                  .toHex());
 }
 
 // A changed value fires about-change, then the signal, then change, once
@@ -269,6 +284,27 @@ TEST_F(AdjustmentSessions, RawValuesKeepDefaultsAndAreClamped)
     EXPECT_TRUE(exposure->SetValue(e, raw));
     EXPECT_EQ(exposure->GetSessionData(e, 1), QVariant(1.5));
     EXPECT_EQ(exposure->GetSessionData(e, 2), QVariant(0.0));
+
+    // Hue/saturation: colorize only for a flag of 1, values clamped, what a
+    // short array lacks kept at the defaults.
+    auto* hs = Find<KTHueSaturation>();
+    const QString h = hs->CreateSession();
+    struct Case
+    {
+        const char* name;
+        QByteArray raw;
+        KTHueSaturationWidget::Params expected;
+    };
+    const Case cases[] = {
+        {"colorize 2 is off", QByteArray::fromHex("0000001e" "0000000a" "fffffff6" "00000002"), {30, 10, -10, false}},
+        {"colorize 1 is on", QByteArray::fromHex("0000001e" "0000000a" "fffffff6" "00000001"), {30, 10, -10, true}},
+        {"hue 400 clamped", QByteArray::fromHex("00000190" "00000096" "ffffff00" "00000000"), {359, 100, -100, false}},
+        {"short array", QByteArray::fromHex("00000050" "0000"), {80, 0, 0, false}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(hs->SetValue(h, c.raw)) << c.name;
+        EXPECT_EQ(hs->GetSessionData(h, 1).toByteArray(), KTAdjustmentRecords::Write(c.expected)) << c.name;
+    }
 }
 
 // Threshold keeps the attached image per session and hands it to the
@@ -347,7 +383,7 @@ TEST_F(AdjustmentPluginFile, LoadsAsTheApplicationCoreLoadsIt)
     auto* container = qobject_cast<VLIPluginContainer*>(instance);
     ASSERT_NE(container, nullptr);
     container->Initialize();
-    EXPECT_EQ(container->GetPlugins().size(), 6);
+    EXPECT_EQ(container->GetPlugins().size(), 7);
     auto* bc = VLAdjustmentManager::GetInstance()->GetAdjustment(VLUID::ADJ_BRIGHTNESS_CONTRAST);
     ASSERT_NE(bc, nullptr);
     EXPECT_EQ(bc->GetFlags(), 7);
