@@ -12,6 +12,7 @@
 #include <VLImagePSDReader.h>
 #include <VLInternalIOReader.h>
 #include <VLInternalIOWriter.h>
+#include <VLStandInAdjustment.h>
 #include <VLUID.h>
 
 #include <QFile>
@@ -132,9 +133,53 @@ TEST_F(AdjustmentFiles, PsdAdjustmentLayersOpenComposedAndSurviveVelx)
     ASSERT_NE(reopened, nullptr);
     reopened->StopBlending();
     ASSERT_EQ(reopened->GetLayerCount(), layers);
+    EXPECT_EQ(reopened->GetDocumentState(), 0) << "whole settings open unmodified";
     QString reopenedSession;
     ASSERT_TRUE(reopened->GetAdjustmentID(1, reopenedSession));
     EXPECT_NE(reopenedSession, bcSession);
     EXPECT_EQ(bc->GetSessionBlob(reopenedSession), blob);
     EXPECT_TRUE(Composite(reopened) == recomposed);
+}
+
+// A velx file whose adjustment settings are damaged opens with the layer at
+// its defaults and the document modified, so a save is asked for before the
+// file's bytes are replaced.
+TEST_F(AdjustmentFiles, DamagedVelxSettingsOpenModifiedWithTheDefaults)
+{
+    // Written while the adjustment is not installed: its stand-in keeps the
+    // bytes as they are.
+    root->Release();
+    root.reset();
+    KTDocumentInterface* document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
+    document->StopBlending();
+    ASSERT_TRUE(document->SetDocumentSize(QSize(20, 10)));
+    VLImageRGBA32 photo(20, 10);
+    photo.Fill(0xFF406080u);
+    ASSERT_TRUE(document->InsertLayerWithImage(QStringLiteral("Photo"), photo, QPoint(), 0, 1.0, 1));
+    VLAdjustment* standIn = VLStandInAdjustment::For(VLUID::ADJ_BRIGHTNESS_CONTRAST);
+    ASSERT_TRUE(document->InsertAdjustmentLayer(QStringLiteral("Brightness"), 1, standIn));
+    QString session;
+    ASSERT_TRUE(document->GetAdjustmentID(1, session));
+    ASSERT_TRUE(standIn->SetSessionBlob(session, QByteArray::fromHex("7fffffff00")));
+    VLInternalIOWriter writer;
+    const QString velx = dir.filePath("damaged.velx");
+    writer.WriteDocument(document, velx, false, nullptr);
+    ASSERT_EQ(writer.GetStatus(), 0);
+    KTDocumentFactory::Instance()->Release(document);
+
+    root = std::make_unique<ImageAdjustmentPlugin>();
+    root->Initialize();
+    VLInternalIOReader reader;
+    KTDocumentInterface* reopened = reader.ReadDocument(velx, false, nullptr);
+    ASSERT_NE(reopened, nullptr);
+    reopened->StopBlending();
+    EXPECT_EQ(reopened->GetDocumentState(), 1);
+    auto* bc = Find<KTBrightnessContrast>();
+    VLAdjustment* adjustment = nullptr;
+    ASSERT_TRUE(reopened->GetAdjustment(1, adjustment));
+    EXPECT_EQ(adjustment, bc);
+    QString reopenedSession;
+    ASSERT_TRUE(reopened->GetAdjustmentID(1, reopenedSession));
+    EXPECT_EQ(bc->GetSessionData(reopenedSession, 1).toByteArray(),
+              KTAdjustmentRecords::Write(KTBrightnessContrastWidget::Params()));
 }
