@@ -63,6 +63,8 @@ void KTHueSaturation::UpdateWidgetFromSession(const QString& session, int role)
 
 bool KTHueSaturation::SetValue(const QString& session, const QByteArray& value)
 {
+    if (!HasSession(session))
+        return false;
     // What the array lacks keeps the defaults; each value is clamped to its
     // control's range.
     QDataStream stream(value);

@@ -169,6 +169,12 @@ void KTImageAdjustment::SetSessionWidget(const QString& session, QWidget* widget
     }
 }
 
+bool KTImageAdjustment::HasSession(const QString& session) const
+{
+    QReadLocker locker(&m_sessionLock);
+    return FindSessionLocked(session) != nullptr;
+}
+
 QMap<int, QVariant> KTImageAdjustment::GetSessionRoles(const QString& session) const
 {
     QReadLocker locker(&m_sessionLock);
@@ -235,11 +241,8 @@ bool KTImageAdjustment::SetSessionBlob(const QString& session, const QByteArray&
 {
     if (blob.isEmpty())
         return true;
-    {
-        QReadLocker locker(&m_sessionLock);
-        if (!FindSessionLocked(session))
-            return false;
-    }
+    if (!HasSession(session))
+        return false;
     // The whole blob is read first: a count larger than the bytes could hold
     // or an entry cut short refuses it before any role changes.
     QDataStream stream(blob);

@@ -90,6 +90,7 @@ public:
     void SetSessionData(const QString& session, const QVariant& value, int role);
     // The same without reloading the session's widget (the value came from it).
     void SetSessionDataQuiet(const QString& session, const QVariant& value, int role);
+    bool HasSession(const QString& session) const;
     // Replaces the session's widget; the previous one is hidden and deleted.
     void SetSessionWidget(const QString& session, QWidget* widget);
 

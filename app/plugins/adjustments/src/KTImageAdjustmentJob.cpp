@@ -1,5 +1,6 @@
 #include "KTImageAdjustmentJob.h"
 
+#include <KTAdjustmentProcessing.h>
 #include <VLIterativeProcess.h>
 
 #include <algorithm>
@@ -20,6 +21,9 @@ bool KTRunAdjustmentRows(VLAdjustmentJob* job, VLImageRGBA32* image, const QRect
     job->SetRange(0, area.isEmpty() ? 0 : area.height());
     if (area.isEmpty())
         return !cancelled.load();
+    // A layer copy shares its tiles: they get blocks of their own on the
+    // pool at once, not one by one under the image's mutex as rows meet them.
+    KTAdjustmentDetail::OwnTilesInParallel(*image, *image, area);
     std::atomic<int> progress{0};
     const bool done = VLIterativeRows(
         area.height(), [&cancelled] { return cancelled.load(std::memory_order_acquire); },

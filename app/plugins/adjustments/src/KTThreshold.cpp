@@ -131,6 +131,8 @@ void KTThreshold::UpdateWidgetFromSession(const QString& session, int role)
 
 bool KTThreshold::SetValue(const QString& session, const QByteArray& value)
 {
+    if (!HasSession(session))
+        return false;
     QDataStream stream(value);
     ThresholdParams params;
     qint32 level = 0;

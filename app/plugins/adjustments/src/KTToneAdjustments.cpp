@@ -115,6 +115,8 @@ void KTBrightnessContrast::UpdateWidgetFromSession(const QString& session, int r
 
 bool KTBrightnessContrast::SetValue(const QString& session, const QByteArray& value)
 {
+    if (!HasSession(session))
+        return false;
     // Values the array lacks keep the defaults; the record's writer clamps.
     QDataStream stream(value);
     KTBrightnessContrastWidget::Params params;
@@ -269,6 +271,8 @@ void KTExposure::UpdateWidgetFromSession(const QString& session, int role)
 
 bool KTExposure::SetValue(const QString& session, const QByteArray& value)
 {
+    if (!HasSession(session))
+        return false;
     QDataStream stream(value);
     stream.setFloatingPointPrecision(QDataStream::DoublePrecision);
     double exposure = 0.0;
@@ -343,6 +347,8 @@ void KTPosterize::UpdateWidgetFromSession(const QString& session, int role)
 
 bool KTPosterize::SetValue(const QString& session, const QByteArray& value)
 {
+    if (!HasSession(session))
+        return false;
     QDataStream stream(value);
     qint32 levels = 4;
     stream >> levels;

@@ -272,6 +272,7 @@ TEST_F(AdjustmentSessions, RawValuesKeepDefaultsAndAreClamped)
     const QString b = bc->CreateSession();
     const QString p = posterize->CreateSession();
     const QString e = exposure->CreateSession();
+    EXPECT_FALSE(bc->SetValue(QStringLiteral("nobody"), QByteArray::fromHex("00000190")));
     EXPECT_TRUE(bc->SetValue(b, QByteArray::fromHex("00000190")));
     EXPECT_EQ(bc->GetSessionData(b, 1).toByteArray(), BrightnessContrastRecord(127, 0));
     EXPECT_TRUE(posterize->SetValue(p, QByteArray::fromHex("00")));
