@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 
 #include <atomic>
+#include <thread>
 #include <set>
 
 namespace {
@@ -244,4 +245,33 @@ TEST_F(AdjustmentJobs, EveryRoadGivesTheSameBytes)
         EXPECT_TRUE(c.adjustment->GetSessionRoles(layerSession).isEmpty()) << "released with its layer";
         EXPECT_TRUE(c.adjustment->ReleaseSession(id));
     }
+}
+
+// Role changes on the GUI thread while composition threads start, borrow
+// and release jobs of the same session: every job is released, every
+// transformation is one of the stored settings (run under the thread
+// sanitizer, this is the race check).
+TEST_F(AdjustmentJobs, RoleChangesBesideRunningJobs)
+{
+    VLImageRGBA32 image = Pattern(64, 64);
+    std::atomic<int> jobs{0};
+    const auto compose = [&] {
+        for (int i = 0; i < 200; ++i) {
+            VLAdjustmentJob* job = bc->StartJob(session, &image, QRect(), QSize());
+            if (job && bc->GetCurrentTransformation(job))
+                jobs.fetch_add(1);
+            bc->ReleaseJob(job);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 3; ++i)
+        threads.emplace_back(compose);
+    for (int step = 0; step < 300; ++step)
+        bc->SetSessionData(session, Record(step % 100, -(step % 50)), 1);
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(bc->RunningJobCount(), 0);
+    EXPECT_EQ(jobs.load(), 600);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(bc->GetSessionData(session, 1).toByteArray(), Record(99, -49));
 }
