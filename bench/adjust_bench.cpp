@@ -10,6 +10,8 @@
 //   adjust_bench [--write-image FILE]   (raw BGRA bytes for the script's peers)
 
 #include "KTAdjustmentProcessing.h"
+#include "KTHueSaturationTransformation.h"
+#include "KTImageAdjustmentJob.h"
 #include "KTToneTransformations.h"
 #include "VLSelectiveColorsTransformation.h"
 #include "VLBenchNoise.h"
@@ -274,6 +276,58 @@ void BM_OpenCV_Transform3x3(benchmark::State& state)
     ReportPixels(state);
 }
 
+// The adjustment job road as an adjustment layer's Process runs it: the
+// session's job in place over a layer copy (its tiles copied on write), on
+// the pool, beside the engine's own template above.
+template <class T>
+void RunJobRoad(benchmark::State& state, const T& transformation)
+{
+    for (auto _ : state) {
+        VLImageRGBA32 layer = Photo();
+        std::unique_ptr<VLAdjustmentJob> job(KTMakeAdjustmentJob(&layer, QRect(), transformation));
+        benchmark::DoNotOptimize(job->Run());
+        benchmark::DoNotOptimize(layer.GetTile(0, 0));
+    }
+    ReportPixels(state);
+}
+
+const KTHueSaturationTransformation& BenchHueSaturation()
+{
+    static const KTHueSaturationTransformation t(40, 25, -10, false);
+    return t;
+}
+
+void BM_HueSaturation(benchmark::State& s) { RunTemplate(s, BenchHueSaturation()); }
+void BM_JobRoad_Levels(benchmark::State& s) { RunJobRoad(s, KTLevelsTransformation(Levels4, LevelsOut, LevelsGammas)); }
+void BM_JobRoad_HueSaturation(benchmark::State& s) { RunJobRoad(s, BenchHueSaturation()); }
+
+// OpenCV's HLS round trip with the same change: float HLS there and back,
+// hue turned, saturation scaled, lightness moved towards black.
+void BM_OpenCV_HLS_HueSaturation(benchmark::State& state)
+{
+    static cv::Mat bgr;
+    if (bgr.empty())
+        cv::cvtColor(PhotoMat(), bgr, cv::COLOR_BGRA2BGR);
+    cv::Mat value, hls, out;
+    std::vector<cv::Mat> planes;
+    for (auto _ : state) {
+        bgr.convertTo(value, CV_32FC3, 1.0 / 255.0);
+        cv::cvtColor(value, hls, cv::COLOR_BGR2HLS);
+        cv::split(hls, planes);
+        planes[0] += 40.0;
+        cv::subtract(planes[0], 360.0, planes[0], planes[0] >= 360.0);
+        planes[1] *= 0.9;
+        planes[2] *= 1.25;
+        cv::min(planes[2], 1.0, planes[2]);
+        cv::merge(planes, hls);
+        cv::cvtColor(hls, value, cv::COLOR_HLS2BGR);
+        value.convertTo(out, CV_8UC3, 255.0);
+        benchmark::DoNotOptimize(out.data);
+    }
+    ReportPixels(state);
+}
+
+void BM_RowLoop_HueSaturation(benchmark::State& s) { RunRowLoop(s, BenchHueSaturation()); }
 void BM_RowLoop_Levels(benchmark::State& s) { RunRowLoop(s, KTLevelsTransformation(Levels4, LevelsOut, LevelsGammas)); }
 void BM_RowLoop_Threshold(benchmark::State& s) { RunRowLoop(s, KTThresholdRGB32(128)); }
 void BM_RowLoop_Invert(benchmark::State& s) { RunRowLoop(s, KTInvertTransformation()); }
@@ -287,6 +341,7 @@ BENCHMARK(BM_RowLoop_Threshold);
 BENCHMARK(BM_RowLoop_Invert);
 BENCHMARK(BM_RowLoop_Desaturate);
 BENCHMARK(BM_RowLoop_SelectiveColors);
+BENCHMARK(BM_RowLoop_HueSaturation);
 #define VL_ADJUST_ROW(name) BENCHMARK(name)->Arg(0)->Arg(1)->ArgName("selection")->UseRealTime()->Unit(benchmark::kMillisecond)
 VL_ADJUST_ROW(BM_Levels);
 VL_ADJUST_ROW(BM_Curves);
@@ -297,7 +352,9 @@ VL_ADJUST_ROW(BM_Threshold);
 VL_ADJUST_ROW(BM_Invert);
 VL_ADJUST_ROW(BM_Desaturate);
 VL_ADJUST_ROW(BM_SelectiveColors);
+VL_ADJUST_ROW(BM_HueSaturation);
 #define VL_PEER_ROW(name) VL_ADJUST_ROW(name)
+#define VL_SINGLE_ROW(name) BENCHMARK(name)->UseRealTime()->Unit(benchmark::kMillisecond)
 VL_PEER_ROW(BM_OpenCV_LUT_Levels);
 VL_PEER_ROW(BM_OpenCV_LUT_Curves);
 VL_PEER_ROW(BM_OpenCV_LUT_BrightnessContrast);
@@ -306,7 +363,10 @@ VL_PEER_ROW(BM_OpenCV_LUT_Posterize);
 VL_PEER_ROW(BM_OpenCV_Threshold);
 VL_PEER_ROW(BM_OpenCV_Invert);
 VL_PEER_ROW(BM_OpenCV_Desaturate);
-BENCHMARK(BM_OpenCV_Transform3x3)->UseRealTime()->Unit(benchmark::kMillisecond);
+VL_SINGLE_ROW(BM_OpenCV_Transform3x3);
+VL_SINGLE_ROW(BM_OpenCV_HLS_HueSaturation);
+VL_SINGLE_ROW(BM_JobRoad_Levels);
+VL_SINGLE_ROW(BM_JobRoad_HueSaturation);
 
 int main(int argc, char** argv)
 {

@@ -82,3 +82,13 @@ row threshold "$(echo "$vips_grey + $vips_cmp - $vips_base" | bc -l)" \
   "$(best_ms convert "$M" -threshold 50% "$WORK/out.mpc")"
 row invert "$(best_ms vips invert "$V" "$WORK/out.v")" "$(best_ms convert "$M" -negate "$WORK/out.mpc")"
 row desaturate "$vips_grey" "$(best_ms convert "$M" -modulate 100,0 "$WORK/out.mpc")"
+# Hue/saturation (hue +40 degrees, saturation +25 %, lightness -10 %): vips
+# through LCh (there, the change, back: three runs, all counted), convert
+# with -modulate (brightness, saturation, hue in its percent form).
+vips colourspace "$V" "$WORK/lch.v" lch
+vips_lch=$(best_ms vips colourspace "$V" "$WORK/lch.v" lch)
+vips_turn=$(best_ms vips linear "$WORK/lch.v" "$WORK/turned.v" "0.9 1.25 1" "0 0 40")
+vips linear "$WORK/lch.v" "$WORK/turned.v" "0.9 1.25 1" "0 0 40"
+vips_back=$(best_ms vips colourspace "$WORK/turned.v" "$WORK/out.v" srgb)
+row hue-saturation "$(echo "$vips_lch + $vips_turn + $vips_back - 2 * $vips_base" | bc -l)" \
+  "$(best_ms convert "$M" -modulate 90,125,122 "$WORK/out.mpc")"

@@ -21,6 +21,7 @@
 
 namespace {
 
+using TuningTest::LogCatcher;
 using TuningTest::Picture;
 
 template <class T>
@@ -50,25 +51,6 @@ QByteArray Bytes(const std::function<void(QDataStream&)>& write)
     return bytes;
 }
 
-struct LogCatcher
-{
-    static QStringList& Lines()
-    {
-        static QStringList lines;
-        return lines;
-    }
-    static void Handler(QtMsgType, const QMessageLogContext&, const QString& text) { Lines() << text; }
-    LogCatcher() : previous(qInstallMessageHandler(&Handler)) { Lines().clear(); }
-    ~LogCatcher() { qInstallMessageHandler(previous); }
-    bool Saw(const QString& text) const
-    {
-        for (const QString& line : Lines())
-            if (line.endsWith(text))
-                return true;
-        return false;
-    }
-    QtMessageHandler previous;
-};
 
 } // namespace
 

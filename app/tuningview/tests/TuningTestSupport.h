@@ -8,6 +8,8 @@
 #include <VLImage.h>
 
 #include <QCoreApplication>
+#include <QStringList>
+#include <QtGlobal>
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QTimer>
@@ -49,6 +51,27 @@ struct JobGate
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::sendPostedEvents();
     }
+};
+
+// Catches the log lines written while it lives.
+struct LogCatcher
+{
+    static QStringList& Lines()
+    {
+        static QStringList lines;
+        return lines;
+    }
+    static void Handler(QtMsgType, const QMessageLogContext&, const QString& text) { Lines() << text; }
+    LogCatcher() : previous(qInstallMessageHandler(&Handler)) { Lines().clear(); }
+    ~LogCatcher() { qInstallMessageHandler(previous); }
+    bool Saw(const QString& text) const
+    {
+        for (const QString& line : Lines())
+            if (line.endsWith(text))
+                return true;
+        return false;
+    }
+    QtMessageHandler previous;
 };
 
 } // namespace TuningTest

@@ -6,7 +6,8 @@
 // widget changes the session directly; at the commit the command reads the
 // session's final blob, so a series of edits is one step. Redo and undo give
 // the adjustment one blob back and recompose the whole canvas. An index
-// that names no adjustment layer (any more) changes and steps nothing.
+// that names no adjustment layer (any more), or a blob the adjustment
+// refuses, changes and steps nothing.
 
 #include "KestPropertyCommand.h"
 

@@ -51,6 +51,8 @@ bool KestTestAdjustment::SetSessionBlob(const QString& session, const QByteArray
 {
     if (throwOnSetBlob)
         throw std::runtime_error("the adjustment failed");
+    if (refuseSetBlob)
+        return false;
     QDataStream stream(blob);
     int count = 0;
     stream >> count;

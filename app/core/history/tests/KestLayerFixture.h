@@ -48,6 +48,8 @@ public:
 
     // Makes SetSessionBlob throw, as a failing plug-in would.
     bool throwOnSetBlob = false;
+    // Makes SetSessionBlob refuse every blob, as for damaged settings.
+    bool refuseSetBlob = false;
 
 private:
     mutable QReadWriteLock m_lock;

@@ -169,7 +169,7 @@ TEST_F(LayerPropertyTest, ALayerOutsideTheTableIsNoChange)
 
 // Undo and redo give the session one blob and ask for the whole canvas; a
 // layer that holds no adjustment is left alone, and a failing adjustment
-// counts nothing.
+// counts nothing, and neither does one that refuses the settings.
 TEST_F(LayerPropertyTest, AdjustmentParametersRecomposeTheCanvas)
 {
     const QByteArray previous = SessionOf(4);
@@ -209,6 +209,19 @@ TEST_F(LayerPropertyTest, AdjustmentParametersRecomposeTheCanvas)
     EXPECT_THROW(failing.redoExec(&throwing), std::runtime_error);
     adjustment.throwOnSetBlob = false;
     EXPECT_EQ(document->GetDocumentState(), 1);
+
+    // Settings the adjustment refuses are no step and recompose nothing.
+    AdjustmentChangeCommand refused(document);
+    AdjustmentChangeCommandData damaged;
+    damaged.SetLayerID(4);
+    damaged.SetNewParams(previous);
+    adjustment.refuseSetBlob = true;
+    KestTakeBlendRequests(document);
+    refused.redoExec(&damaged);
+    adjustment.refuseSetBlob = false;
+    EXPECT_EQ(document->GetDocumentState(), 1);
+    EXPECT_TRUE(KestTakeBlendRequests(document).isEmpty());
+    EXPECT_EQ(SessionOf(4), edited);
 }
 
 // A name is a step even when it does not change; names of any length, the

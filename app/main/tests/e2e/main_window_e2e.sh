@@ -248,6 +248,9 @@ for theme in Dark Light Medium; do
   # Filter > Add noise on the photo: the dialog over the view, OK (Return),
   # Ctrl+Z takes it back, Ctrl+F applies the accepted noise again.
   log_of "$home" | grep -q 'Plugin: ".*/filter.so" loaded successfully' || fail "$theme: the filter plug-in did not load"
+  # The real adjustments plug-in, not a stand-in of its name.
+  log_of "$home" | grep -q 'Plugin: ".*/adjustments.so" loaded successfully' || fail "$theme: the adjustments plug-in did not load"
+  log_of "$home" | grep -q 'The adjustments plug-in holds ' || fail "$theme: the adjustments plug-in is a stand-in"
   xdotool key ctrl+alt+shift+z
   if wait_for "xdotool search --onlyvisible --name '^Add noise$'" 10; then
     sleep 1

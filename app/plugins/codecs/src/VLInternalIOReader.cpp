@@ -186,6 +186,9 @@ void VLInternalIOReader::Read(VLInternalReadProcessor& job, Result result, bool 
     }
     if (GetStatus() == StatusOk && job.IsMetaDamaged())
         VLInternalPrompts::ReportDamagedMeta(job, dialogs, parent);
+    else if (GetStatus() == StatusOk && job.IsSettingsRefused() && job.GetDocument() &&
+             job.GetDocument()->GetDocumentState() == 0)
+        job.GetDocument()->SetDocumentState(1);
     QWriteLocker locker(&m_lock);
     m_job = nullptr;
 }

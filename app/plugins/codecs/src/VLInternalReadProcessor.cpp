@@ -610,8 +610,11 @@ bool VLInternalReadProcessor::ReadLayerBlock(QFile& file)
         if (m_document->InsertAdjustmentLayer(name, index, object)) {
             made = true;
             QString session;
-            if (!adjustment.blob.isEmpty() && m_document->GetAdjustmentID(index, session))
-                object->SetSessionBlob(session, adjustment.blob);
+            if (!adjustment.blob.isEmpty() && m_document->GetAdjustmentID(index, session) &&
+                !object->SetSessionBlob(session, adjustment.blob)) {
+                VL_CODECS_DEBUG(QStringLiteral("Adjustment settings refused, layer \"%1\"").arg(name));
+                m_settingsRefused = true;
+            }
         }
     }
     m_blockLayersMade.append(made);

@@ -63,6 +63,10 @@ public:
     // or wrong, or the meta block could not be applied whole. The document
     // holds what the blocks before it held.
     bool IsMetaDamaged() const { return m_metaDamaged; }
+    // An adjustment layer's stored settings were refused (damaged): the
+    // layer keeps its defaults, and the document opens modified so that
+    // they never replace the file's settings unasked.
+    bool IsSettingsRefused() const { return m_settingsRefused; }
 
     void Cancel();
     bool IsCanceled() const;
@@ -128,6 +132,7 @@ private:
     VLInternalFormat::MetaData m_meta;
     quint32 m_runningSum = 0;
     bool m_metaDamaged = false;
+    bool m_settingsRefused = false;
     // Where the meta text starts (just after the meta block's header), -1
     // while no meta block was met, and whether its stated length reaches
     // the end of the file.

@@ -45,7 +45,10 @@ bool AdjustmentChangeCommand::Apply(KestCommandData* data, bool redo)
     if (!(redo ? change->GetNewParams(params) : change->GetPrevParams(params)) || !change->GetLayerID(layer) ||
         !FindSession(Document(), layer, adjustment, session))
         return false;
-    adjustment->SetSessionBlob(session, params);
+    // Settings the adjustment refuses (a damaged blob) are no step: the
+    // document state stays and nothing is recomposed.
+    if (!adjustment->SetSessionBlob(session, params))
+        return false;
     // The layer's output reaches every pixel below and above it.
     Document()->BlendRect(QRect());
     return true;

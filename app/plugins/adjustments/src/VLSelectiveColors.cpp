@@ -1,0 +1,72 @@
+#include "VLSelectiveColors.h"
+
+#include "KTAdjustmentRecords.h"
+
+#include <VLSelectiveColorsWidget.h>
+#include <VLUID.h>
+
+#include <QAction>
+#include <QKeySequence>
+#include <QSignalMapper>
+
+VLSelectiveColors::VLSelectiveColors(QObject* parent)
+    : KTTransformingAdjustment(tr("Selective Color"), VLUID::ADJ_SELECTIVE_COLORS, parent),
+      m_mapper(new QSignalMapper(this))
+{
+    connect(m_mapper, &QSignalMapper::mappedString, this, &VLSelectiveColors::OnParamChangedFromUser);
+}
+
+VLSelectiveColors::~VLSelectiveColors()
+{
+    delete m_action;
+}
+
+void VLSelectiveColors::InitSession(const QString& session)
+{
+    SetSessionData(session, 1, 0);
+    SetSessionData(session, KTAdjustmentRecords::Write(SelectiveParamsList()), 1);
+}
+
+QWidget* VLSelectiveColors::CreateWidget(const QString& session)
+{
+    auto* widget = new VLSelectiveColorsWidget(session == BaseSession);
+    widget->SetValue(KTAdjustmentRecords::Read<SelectiveParamsList>(GetSessionRoles(session).value(1)));
+    connect(widget, &VLSelectiveColorsWidget::ValueChanged, m_mapper, qOverload<>(&QSignalMapper::map));
+    m_mapper->setMapping(widget, session);
+    SetSessionWidget(session, widget);
+    return widget;
+}
+
+void VLSelectiveColors::OnParamChangedFromUser(QString sessionID)
+{
+    auto* widget = qobject_cast<VLSelectiveColorsWidget*>(GetSessionWidget(sessionID));
+    if (!widget)
+        AssertFailed(__FILE__, __LINE__);
+    SetSessionDataQuiet(sessionID, KTAdjustmentRecords::Write(widget->GetValue()), 1);
+}
+
+void VLSelectiveColors::UpdateWidgetFromSession(const QString& session, int role)
+{
+    if (role != 1)
+        return;
+    if (auto* widget = KTAdjustmentRecords::ReloadableWidget<VLSelectiveColorsWidget>(this, session))
+        widget->SetValue(KTAdjustmentRecords::Read<SelectiveParamsList>(GetSessionData(session, 1)));
+}
+
+void VLSelectiveColors::CreateActions()
+{
+    m_action = CreateMenuAction(24, GetName(), QKeySequence());
+    if (m_action)
+        m_action->setShortcutContext(Qt::ApplicationShortcut);
+}
+
+void VLSelectiveColors::UpdateActionState()
+{
+    if (m_action)
+        m_action->setEnabled(CanApply());
+}
+
+VLSelectiveColorsTransformation VLSelectiveColors::MakeTransformation(const QMap<int, QVariant>& roles) const
+{
+    return VLSelectiveColorsTransformation(KTAdjustmentRecords::Read<SelectiveParamsList>(roles.value(1)));
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+// The adjustments plug-in under test: the registries of the core, a
+// document area with a document manager that only registers, the Adjust
+// menu (unless a test goes without the menu manager) and the plug-in's root
+// initialised; real documents from the document factory.
+
+#include "ImageAdjustmentPlugin.h"
+#include "KTToneAdjustments.h"
+
+#include <KTDocumentFactory.h>
+#include <KTDocumentInterface.h>
+#include <KTDocumentManager.h>
+#include <MdiArea.h>
+#include <VLAdjustmentManager.h>
+#include <VLMenuManager.h>
+#include <VLToolGroupManager.h>
+#include <VLTrigger.h>
+
+#include <QCoreApplication>
+#include <QMenu>
+#include <QStringList>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+class AdjustmentsTestDocumentManager : public KTDocumentManager
+{
+public:
+    explicit AdjustmentsTestDocumentManager(MdiArea* area) : KTDocumentManager(area, nullptr) {}
+    bool AddBatchDocument(KTBatchDocument*, const QString&) override { return false; }
+    bool AddDocument(KTDocumentInterface*, const QString&, const QByteArray&) override { return false; }
+    bool SetBatchFilePath(KTBatchDocument*, const QString&) override { return false; }
+    bool SetDocumentFilePath(KTDocumentInterface*, const QString&, const QByteArray&) override { return false; }
+    bool GetBatchFilePath(KTBatchDocument*, QString&) override { return false; }
+    bool GetDocumentFilePath(KTDocumentInterface*, QString&, QByteArray&) override { return false; }
+    KTDocumentInterface* GetCurrentDocument() override { return nullptr; }
+    KTBatchDocument* GetCurrentBatchDocument() override { return nullptr; }
+    QString GetNewDocumentName() override { return QString(); }
+    void ShowDocument(KTDocumentInterface*) override {}
+};
+
+// A trigger that writes its name into a shared log when it fires.
+class LoggingTrigger : public VLTrigger
+{
+public:
+    LoggingTrigger(QStringList* log, const QString& name) : m_log(log), m_name(name) {}
+    void Trigger() override { m_log->append(m_name); }
+
+private:
+    QStringList* m_log;
+    QString m_name;
+};
+
+class AdjustmentsFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        KTDocumentFactory::InitInstance();
+        VLAdjustmentManager::InitInstance();
+        VLToolGroupManager::InitInstance();
+        if (withMenus) {
+            VLMenuManager::InitInstance();
+            adjustMenu = VLMenuManager::CreateMenu(VLMenuManager::AdjustMenu, QStringLiteral("Adjust"));
+        }
+        area = std::make_unique<MdiArea>(nullptr, MdiArea::Tabbed);
+        manager = std::make_unique<AdjustmentsTestDocumentManager>(area.get());
+        BeforeInitialize();
+        root = std::make_unique<ImageAdjustmentPlugin>();
+        root->Initialize();
+    }
+
+    void TearDown() override
+    {
+        QCoreApplication::sendPostedEvents();
+        // Documents release their layers' sessions before the adjustments go.
+        for (KTDocumentInterface* document : KTDocumentFactory::Instance()->CreatedDocuments())
+            KTDocumentFactory::Instance()->Release(document);
+        if (root)
+            root->Release();
+        root.reset();
+        KTDocumentFactory::ReleaseInstance();
+        manager.reset();
+        area.reset();
+        if (withMenus) {
+            VLMenuManager::ReleaseInstance();
+            delete adjustMenu;
+        }
+        VLToolGroupManager::ReleaseInstance();
+        VLAdjustmentManager::ReleaseInstance();
+    }
+
+    virtual void BeforeInitialize() {}
+
+    template <class T>
+    T* Find() const
+    {
+        for (VLPlugin* plugin : root->GetPlugins())
+            if (auto* adjustment = qobject_cast<T*>(plugin))
+                return adjustment;
+        return nullptr;
+    }
+
+    bool withMenus = true;
+    QMenu* adjustMenu = nullptr;
+    std::unique_ptr<MdiArea> area;
+    std::unique_ptr<AdjustmentsTestDocumentManager> manager;
+    std::unique_ptr<ImageAdjustmentPlugin> root;
+};

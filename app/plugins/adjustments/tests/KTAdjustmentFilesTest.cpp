@@ -1,0 +1,185 @@
+// A user's road through files: a PSD file with adjustment layers opens with
+// them composed by the plug-in's adjustments; a layer changed through its
+// session survives a velx save and reopen with its blob and pixels.
+
+#include "AdjustmentsTestSupport.h"
+#include "VLPsdTestWriter.h"
+
+#include <KTAdjustmentRecords.h>
+#include <KTBrightnessContrastWidget.h>
+#include <KTHueSaturation.h>
+#include <KTHueSaturationWidget.h>
+#include <VLImagePSDReader.h>
+#include <VLInternalIOReader.h>
+#include <VLInternalIOWriter.h>
+#include <VLStandInAdjustment.h>
+#include <VLUID.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <atomic>
+
+using namespace VLPsdTest;
+
+namespace {
+
+quint32 Gradient(int x, int y)
+{
+    return 0xFF000000u | quint32((x * 9) & 0xFF) << 16 | quint32((y * 13) & 0xFF) << 8 | quint32((x * y) & 0xFF);
+}
+
+PsdLayer AdjustmentLayer(const QByteArray& name, const char* key, const QByteArray& content)
+{
+    PsdLayer layer;
+    layer.name = name;
+    layer.blocks = Block(key, content);
+    return layer;
+}
+
+VLImageRGBA32 Composite(KTDocumentInterface* document)
+{
+    std::atomic<bool> cancelled{false};
+    document->RebuildComposition(cancelled);
+    return document->GetFlattenedImage();
+}
+
+} // namespace
+
+class AdjustmentFiles : public AdjustmentsFixture
+{
+protected:
+    QString Save(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(AdjustmentFiles, PsdAdjustmentLayersOpenComposedAndSurviveVelx)
+{
+    File file;
+    file.width = 140;
+    file.height = 30;
+    file.layers = {PixelLayer("Photo", QRect(0, 0, 140, 30), PackBits, Gradient, false),
+                   AdjustmentLayer("Posterize", "post", BE().U16(6).U16(0).Bytes()),
+                   AdjustmentLayer("Hue", "hue2", BE().U16(2).U8(0).U8(0).U16(0).U16(0).U16(0).U16(-30).U16(15)
+                                                      .U16(-5).Bytes()),
+                   AdjustmentLayer("Brightness", "brit", BE().U16(30).U16(-20).U16(0).U8(0).U8(0).Bytes())};
+    VLImagePSDReader reader;
+    KTDocumentInterface* document = reader.ReadDocument(Save("adjusted.psd", Write(file)), false, nullptr);
+    ASSERT_EQ(reader.GetStatus(), 0);
+    ASSERT_NE(document, nullptr);
+    document->StopBlending();
+    // Brightness, hue, posterize, the photo and the document's bottom layer.
+    const uint layers = document->GetLayerCount();
+    ASSERT_EQ(layers, 5u);
+    for (uint layer : {1u, 2u, 3u})
+        EXPECT_EQ(document->GetLayerType(layer), int(KTDocumentInterface::AdjustmentLayer)) << layer;
+
+    auto* bc = Find<KTBrightnessContrast>();
+    auto* posterize = Find<KTPosterize>();
+    QString bcSession;
+    QString posterizeSession;
+    ASSERT_TRUE(document->GetAdjustmentID(1, bcSession));
+    ASSERT_TRUE(document->GetAdjustmentID(3, posterizeSession));
+    auto* hs = Find<KTHueSaturation>();
+    QString hsSession;
+    ASSERT_TRUE(document->GetAdjustmentID(2, hsSession));
+    const KTHueSaturationWidget::Params hueParams{330, 15, -5, false};
+    EXPECT_EQ(hs->GetSessionData(hsSession, 1).toByteArray(), KTAdjustmentRecords::Write(hueParams));
+    KTBrightnessContrastWidget::Params fileParams;
+    fileParams.brightness = 30;
+    fileParams.contrast = -20;
+    EXPECT_EQ(bc->GetSessionData(bcSession, 1).toByteArray(), KTAdjustmentRecords::Write(fileParams));
+    EXPECT_EQ(posterize->GetSessionData(posterizeSession, 1), QVariant(6));
+
+    // The picture: the photo through posterize, hue, then brightness/contrast.
+    VLImageRGBA32 expected(140, 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 140; ++x)
+            expected.SetPixel(x, y, KTRGBA32i(Gradient(x, y)));
+    const QString probe = bc->CreateSession();
+    bc->SetSessionData(probe, KTAdjustmentRecords::Write(fileParams), 1);
+    const QString levels = posterize->CreateSession();
+    posterize->SetSessionData(levels, 6, 1);
+    ASSERT_TRUE(posterize->Process(levels, &expected, QRect(), QSize()));
+    const QString turn = hs->CreateSession();
+    hs->SetSessionData(turn, KTAdjustmentRecords::Write(hueParams), 1);
+    ASSERT_TRUE(hs->Process(turn, &expected, QRect(), QSize()));
+    ASSERT_TRUE(bc->Process(probe, &expected, QRect(), QSize()));
+    EXPECT_TRUE(Composite(document) == expected);
+
+    // Changed through its session, the layer recomposes and is saved.
+    KTBrightnessContrastWidget::Params changed;
+    changed.brightness = -40;
+    changed.contrast = 60;
+    bc->SetSessionData(bcSession, KTAdjustmentRecords::Write(changed), 1);
+    const VLImageRGBA32 recomposed = Composite(document);
+    EXPECT_FALSE(recomposed == expected);
+    const QByteArray blob = bc->GetSessionBlob(bcSession);
+
+    VLInternalIOWriter writer;
+    const QString velx = dir.filePath("adjusted.velx");
+    writer.WriteDocument(document, velx, false, nullptr);
+    ASSERT_EQ(writer.GetStatus(), 0);
+    VLInternalIOReader velxReader;
+    KTDocumentInterface* reopened = velxReader.ReadDocument(velx, false, nullptr);
+    ASSERT_NE(reopened, nullptr);
+    reopened->StopBlending();
+    ASSERT_EQ(reopened->GetLayerCount(), layers);
+    EXPECT_EQ(reopened->GetDocumentState(), 0) << "whole settings open unmodified";
+    QString reopenedSession;
+    ASSERT_TRUE(reopened->GetAdjustmentID(1, reopenedSession));
+    EXPECT_NE(reopenedSession, bcSession);
+    EXPECT_EQ(bc->GetSessionBlob(reopenedSession), blob);
+    EXPECT_TRUE(Composite(reopened) == recomposed);
+}
+
+// A velx file whose adjustment settings are damaged opens with the layer at
+// its defaults and the document modified, so a save is asked for before the
+// file's bytes are replaced.
+TEST_F(AdjustmentFiles, DamagedVelxSettingsOpenModifiedWithTheDefaults)
+{
+    // Written while the adjustment is not installed: its stand-in keeps the
+    // bytes as they are.
+    root->Release();
+    root.reset();
+    KTDocumentInterface* document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
+    document->StopBlending();
+    ASSERT_TRUE(document->SetDocumentSize(QSize(20, 10)));
+    VLImageRGBA32 photo(20, 10);
+    photo.Fill(0xFF406080u);
+    ASSERT_TRUE(document->InsertLayerWithImage(QStringLiteral("Photo"), photo, QPoint(), 0, 1.0, 1));
+    VLAdjustment* standIn = VLStandInAdjustment::For(VLUID::ADJ_BRIGHTNESS_CONTRAST);
+    ASSERT_TRUE(document->InsertAdjustmentLayer(QStringLiteral("Brightness"), 1, standIn));
+    QString session;
+    ASSERT_TRUE(document->GetAdjustmentID(1, session));
+    ASSERT_TRUE(standIn->SetSessionBlob(session, QByteArray::fromHex("7fffffff00")));
+    VLInternalIOWriter writer;
+    const QString velx = dir.filePath("damaged.velx");
+    writer.WriteDocument(document, velx, false, nullptr);
+    ASSERT_EQ(writer.GetStatus(), 0);
+    KTDocumentFactory::Instance()->Release(document);
+
+    root = std::make_unique<ImageAdjustmentPlugin>();
+    root->Initialize();
+    VLInternalIOReader reader;
+    KTDocumentInterface* reopened = reader.ReadDocument(velx, false, nullptr);
+    ASSERT_NE(reopened, nullptr);
+    reopened->StopBlending();
+    EXPECT_EQ(reopened->GetDocumentState(), 1);
+    auto* bc = Find<KTBrightnessContrast>();
+    VLAdjustment* adjustment = nullptr;
+    ASSERT_TRUE(reopened->GetAdjustment(1, adjustment));
+    EXPECT_EQ(adjustment, bc);
+    QString reopenedSession;
+    ASSERT_TRUE(reopened->GetAdjustmentID(1, reopenedSession));
+    EXPECT_EQ(bc->GetSessionData(reopenedSession, 1).toByteArray(),
+              KTAdjustmentRecords::Write(KTBrightnessContrastWidget::Params()));
+}
