@@ -21,54 +21,11 @@
 
 namespace {
 
+using TuningTest::Announcements;
+using TuningTest::Bytes;
+using TuningTest::Child;
+using TuningTest::LogCatcher;
 using TuningTest::Picture;
-
-template <class T>
-T* Child(QWidget* widget, const char* name)
-{
-    T* child = widget->findChild<T*>(QLatin1String(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
-}
-
-// Records the order of the announcements of one widget.
-struct Announcements
-{
-    QStringList order;
-    template <class W, class Signal>
-    void Watch(W* widget, Signal signal, const char* name)
-    {
-        QObject::connect(widget, signal, [this, name] { order << QLatin1String(name); });
-    }
-};
-
-QByteArray Bytes(const std::function<void(QDataStream&)>& write)
-{
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    write(stream);
-    return bytes;
-}
-
-struct LogCatcher
-{
-    static QStringList& Lines()
-    {
-        static QStringList lines;
-        return lines;
-    }
-    static void Handler(QtMsgType, const QMessageLogContext&, const QString& text) { Lines() << text; }
-    LogCatcher() : previous(qInstallMessageHandler(&Handler)) { Lines().clear(); }
-    ~LogCatcher() { qInstallMessageHandler(previous); }
-    bool Saw(const QString& text) const
-    {
-        for (const QString& line : Lines())
-            if (line.endsWith(text))
-                return true;
-        return false;
-    }
-    QtMessageHandler previous;
-};
 
 } // namespace
 

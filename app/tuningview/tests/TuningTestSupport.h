@@ -8,9 +8,15 @@
 #include <VLImage.h>
 
 #include <QCoreApplication>
+#include <QDataStream>
+#include <QWidget>
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
 
 namespace TuningTest {
 
@@ -49,6 +55,56 @@ struct JobGate
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::sendPostedEvents();
     }
+};
+
+// A named child; a missing one fails the test.
+template <class T>
+T* Child(QWidget* widget, const char* name)
+{
+    T* child = widget->findChild<T*>(QLatin1String(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+}
+
+// Records the order of the announcements of one widget.
+struct Announcements
+{
+    QStringList order;
+    template <class W, class Signal>
+    void Watch(W* widget, Signal signal, const char* name)
+    {
+        QObject::connect(widget, signal, [this, name] { order << QLatin1String(name); });
+    }
+};
+
+// The bytes a write gives.
+inline QByteArray Bytes(const std::function<void(QDataStream&)>& write)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    write(stream);
+    return bytes;
+}
+
+// Catches the log lines while it lives.
+struct LogCatcher
+{
+    static QStringList& Lines()
+    {
+        static QStringList lines;
+        return lines;
+    }
+    static void Handler(QtMsgType, const QMessageLogContext&, const QString& text) { Lines() << text; }
+    LogCatcher() : previous(qInstallMessageHandler(&Handler)) { Lines().clear(); }
+    ~LogCatcher() { qInstallMessageHandler(previous); }
+    bool Saw(const QString& text) const
+    {
+        for (const QString& line : Lines())
+            if (line.endsWith(text))
+                return true;
+        return false;
+    }
+    QtMessageHandler previous;
 };
 
 } // namespace TuningTest
