@@ -1,7 +1,8 @@
 // The tone and selective colour widgets in dialog mode, as the adjustment dialogs show
-// them; the threshold and levels widgets with the histogram of a sample picture.
+// them; the threshold, levels and curves widgets with the histogram of a sample picture.
 
 #include "KTBrightnessContrastWidget.h"
+#include "KTCurvesWidget.h"
 #include "KTExposureWidget.h"
 #include "KTGammaCorrectionWidget.h"
 #include "KTLevelsWidget.h"
@@ -59,6 +60,17 @@ QWidget* LevelsDialog()
     return widget;
 }
 
+QWidget* CurvesDialog()
+{
+    auto* widget = new KTCurvesWidget(true);
+    KTCurvesWidget::Params params;
+    params.curves[0] = {QPoint(0, 10), QPoint(90, 60), QPoint(180, 210), QPoint(250, 255)};
+    widget->SetValue(params);
+    widget->SetImage(ToneSample(), VLImageRGBA32(), QPoint(), QRect());
+    widget->resize(420, 420);
+    return widget;
+}
+
 // The histogram counts on the pool once shown.
 template <class W>
 QPixmap ShootWithHistogram(QWidget* widget, const VLGallery::Look&)
@@ -82,6 +94,7 @@ VLGallery::Registrar toneEntries(QStringLiteral("tone"), [] {
         {QStringLiteral("posterize"), [] { return ToneDialog<KTPosterizeWidget>(); }, nullptr, 80},
         {QStringLiteral("threshold"), ThresholdDialog, ShootWithHistogram<KTThresholdWidget>, 200},
         {QStringLiteral("levels"), LevelsDialog, ShootWithHistogram<KTLevelsWidget>, 200},
+        {QStringLiteral("curves"), CurvesDialog, ShootWithHistogram<KTCurvesWidget>, 200},
         {QStringLiteral("selective-colors"), [] { return ToneDialog<VLSelectiveColorsWidget>(); }, nullptr, 200},
     };
 });
