@@ -14,6 +14,7 @@
 #include <VLGallery.h>
 
 #include <QEventLoop>
+#include <QToolButton>
 #include <QTimer>
 
 namespace {
@@ -67,6 +68,9 @@ QWidget* CurvesDialog()
     params.curves[0] = {QPoint(0, 10), QPoint(90, 60), QPoint(180, 210), QPoint(250, 255)};
     widget->SetValue(params);
     widget->SetImage(ToneSample(), VLImageRGBA32(), QPoint(), QRect());
+    // The grey picker checked, as while the user samples the document.
+    if (auto* gray = widget->findChild<QToolButton*>(QStringLiteral("m_pGray")))
+        gray->setChecked(true);
     widget->resize(420, 420);
     return widget;
 }

@@ -15,12 +15,20 @@
 // and SetValue clamp the channel to 0..3 and the points to 0..255, sort them
 // by input (equal inputs kept) and make a curve of fewer than two points the
 // identity, so the widget never indexes outside its curves or their points.
+//
+// In dialog mode three exclusive picker buttons set the black, grey or white
+// point of the red, green and blue curves from the average colour of a
+// rectangle dragged on the document view (SetView): one pool job per picker,
+// a drag while it runs queues one rerun over the newest rectangle. The
+// rectangle is taken in canvas pixels and mapped to the source by
+// SetSourceGeometry (the layer's offset, the source's scale).
 
 #include "KTAdjustmentWidget.h"
 
 #include <KTSharedImage.h>
 
 #include <QDataStream>
+#include <QFutureWatcher>
 #include <QImage>
 #include <QPainterPath>
 #include <QVector>
@@ -78,6 +86,21 @@ public:
     // of the last, the spline's value (clamped) at every input between.
     static QPainterPath BuildSpline(const QVector<QPoint>& curve);
 
+    enum Picker { BlackPicker = 0, GrayPicker = 1, WhitePicker = 2 };
+    // The document view the pickers sample (null: none); unchecks them.
+    void SetView(VLDocumentView* view) override;
+    // Where the source lies on the canvas: its top-left in canvas pixels and
+    // its scale (a reduced copy under dynamic resolution), so picks map from
+    // canvas pixels to the source.
+    void SetSourceGeometry(const QPoint& offset, double scale);
+    // The average colour (64-bit sums, truncated, alpha 255) of the image's
+    // pixels inside the rectangle, read through its rows, tiled or flat;
+    // fallback for a rectangle empty or outside the image.
+    static KTRGBA32i CalcAvgColor(const VLImageRGBA32& image, const QRect& rect, const KTRGBA32i& fallback);
+    // The black, grey and white rules on curves 1 to 3 for a picked colour.
+    static void ApplyPick(Params& params, int picker, const KTRGBA32i& color);
+    QFutureWatcher<KTRGBA32i>* PickerWatcher(int picker) const;
+
     HistogramWidget* GetHistogram() const { return m_histogram; }
     QGraphicsScene* GetCurveScene() const { return m_scene; }
     QGraphicsPathItem* GetCurveItem() const { return m_curveItem; }
@@ -102,6 +125,9 @@ private slots:
     void OnDeletePoint(bool checked);
     void OnCurrentNodeChanged();
     void OnSliderNodeReleased();
+    void OnBlack(bool checked);
+    void OnGray(bool checked);
+    void OnWhite(bool checked);
 
 private:
     void Reset() override;
@@ -129,6 +155,13 @@ private:
     void SceneMousePressEvent(QGraphicsSceneMouseEvent* event);
     void SceneMouseMoveEvent(QGraphicsSceneMouseEvent* event);
 
+    QToolButton* PickerButton(int picker) const;
+    void OnPicker(int picker, bool checked);
+    void MousePressed(const QPoint& point, Qt::MouseButton button);
+    void MouseReleased(const QPoint& point, Qt::MouseButton button);
+    void StartPicking(int picker);
+    void OnPickFinished(int picker);
+
     Params m_params;
     KTSharedImage<VLImageRGBA32> m_source;
     QList<QMetaObject::Connection> m_connections;
@@ -138,6 +171,20 @@ private:
     QList<ControlNode*> m_nodes;
     ControlNode* m_current = nullptr;
     QAction* m_deleteAction = nullptr;
+
+    struct PickerState
+    {
+        QRect rect;
+        QFutureWatcher<KTRGBA32i>* watcher = nullptr;
+        bool running = false;
+        bool pending = false;
+    };
+    PickerState m_pickers[3];
+    QPointer<VLDocumentView> m_view;
+    bool m_pressed = false;
+    QPoint m_pressPos;
+    QPoint m_sourceOffset;
+    double m_sourceScale = 1.0;
 
     KTCommonComboBox* m_channel = nullptr;
     QLineEdit* m_outputSpin = nullptr;

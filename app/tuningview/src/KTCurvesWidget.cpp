@@ -11,6 +11,9 @@
 #include <KTToneTransformations.h>
 #include <KestCustomSlider.h>
 #include <VLDiagnostics.h>
+#include <VLDocumentView.h>
+#include <VLPixelRatioRound.h>
+#include <VLStringHelper.h>
 
 #include <QAction>
 #include <QApplication>
@@ -28,8 +31,11 @@
 #include <QSpacerItem>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrentRun>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -210,11 +216,30 @@ KTCurvesWidget::KTCurvesWidget(bool dialog, QWidget* parent, Qt::WindowFlags fla
     m_deletePoint1->setEnabled(false);
     m_deletePoint2->setEnabled(false);
     connect(dialog ? m_deletePoint2 : m_deletePoint1, &QToolButton::clicked, this, &KTCurvesWidget::OnDeletePoint);
+    if (dialog) {
+        connect(m_black, &QToolButton::toggled, this, &KTCurvesWidget::OnBlack);
+        connect(m_white, &QToolButton::toggled, this, &KTCurvesWidget::OnWhite);
+        connect(m_gray, &QToolButton::toggled, this, &KTCurvesWidget::OnGray);
+        for (int picker = 0; picker < 3; ++picker) {
+            m_pickers[picker].watcher = new QFutureWatcher<KTRGBA32i>(this);
+            connect(m_pickers[picker].watcher, &QFutureWatcherBase::finished, this,
+                    [this, picker] { OnPickFinished(picker); });
+        }
+    }
     connect(this, &KTCurvesWidget::CurrentNodeChanged, this, &KTCurvesWidget::OnCurrentNodeChanged);
 }
 
 KTCurvesWidget::~KTCurvesWidget()
 {
+    // A picker job reads only its own copy of the source; it ends before
+    // its watcher goes.
+    for (PickerState& picker : m_pickers)
+        if (picker.watcher) {
+            picker.watcher->disconnect(this);
+            picker.watcher->waitForFinished();
+        }
+    if (m_view && m_view->scene())
+        m_view->scene()->removeEventFilter(this);
     // The scene's nodes go with the view; the histogram stops reading the
     // shared copy before it goes.
     m_nodes.clear();
@@ -433,6 +458,12 @@ void KTCurvesWidget::OnChannelChanged(int index)
 
 void KTCurvesWidget::Reset()
 {
+    for (PickerState& picker : m_pickers) {
+        if (picker.running) {
+            picker.pending = false;
+            picker.watcher->cancel();
+        }
+    }
     SetValue(Params());
     Announce();
 }
@@ -686,6 +717,15 @@ bool KTCurvesWidget::eventFilter(QObject* object, QEvent* event)
         default:
             break;
         }
+    } else if (m_view && m_view->scene() && object != m_scene && qobject_cast<QGraphicsScene*>(object)) {
+        if (event->type() == QEvent::GraphicsSceneMousePress || event->type() == QEvent::GraphicsSceneMouseRelease) {
+            auto* mouse = static_cast<QGraphicsSceneMouseEvent*>(event);
+            const QPoint at = mouse->scenePos().toPoint();
+            if (event->type() == QEvent::GraphicsSceneMousePress)
+                MousePressed(at, mouse->button());
+            else
+                MouseReleased(at, mouse->button());
+        }
     } else if (m_curveView && object == m_curveView &&
                (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
         m_curveView->fitInView(m_scene->sceneRect(), Qt::IgnoreAspectRatio);
@@ -724,4 +764,187 @@ void KTCurvesWidget::ConvertImage(VLImageRGBA32& image, const VLImageRGBA32& sel
                                   const QRect& rect)
 {
     ApplyTransformation(CurvesTransformation(m_params), image, selection, offset, rect);
+}
+
+QToolButton* KTCurvesWidget::PickerButton(int picker) const
+{
+    return picker == BlackPicker ? m_black : picker == GrayPicker ? m_gray : m_white;
+}
+
+QFutureWatcher<KTRGBA32i>* KTCurvesWidget::PickerWatcher(int picker) const
+{
+    return picker >= 0 && picker < 3 ? m_pickers[picker].watcher : nullptr;
+}
+
+void KTCurvesWidget::OnBlack(bool checked)
+{
+    OnPicker(BlackPicker, checked);
+}
+
+void KTCurvesWidget::OnGray(bool checked)
+{
+    OnPicker(GrayPicker, checked);
+}
+
+void KTCurvesWidget::OnWhite(bool checked)
+{
+    OnPicker(WhitePicker, checked);
+}
+
+void KTCurvesWidget::OnPicker(int picker, bool checked)
+{
+    QToolButton* first = PickerButton((picker + 1) % 3);
+    QToolButton* second = PickerButton((picker + 2) % 3);
+    if (checked) {
+        if (first->isChecked() || second->isChecked()) {
+            first->setChecked(false);
+            second->setChecked(false);
+        }
+        // Installing twice keeps one filter.
+        if (m_view && m_view->scene())
+            m_view->scene()->installEventFilter(this);
+        if (m_view) {
+            const QPixmap cursor(VLStringHelper::DPIAdjustImageName(QStringLiteral("theme:picker_cursor.png")));
+            m_view->SetOverrideCursor(QCursor(cursor, 2, 14));
+        }
+        return;
+    }
+    // A picker that takes over unchecks this one first and sets the cursor
+    // again after.
+    if (m_view) {
+        m_view->RestoreOverrideCursor();
+        if (!first->isChecked() && !second->isChecked() && !PickerButton(picker)->isChecked() && m_view->scene())
+            m_view->scene()->removeEventFilter(this);
+    }
+}
+
+void KTCurvesWidget::SetView(VLDocumentView* view)
+{
+    const bool checked = m_black->isChecked() || m_gray->isChecked() || m_white->isChecked();
+    if (m_view && checked && m_view->scene())
+        m_view->scene()->removeEventFilter(this);
+    m_view = view;
+    if (m_view && checked && m_view->scene())
+        m_view->scene()->installEventFilter(this);
+    m_black->setChecked(false);
+    m_gray->setChecked(false);
+    m_white->setChecked(false);
+}
+
+void KTCurvesWidget::SetSourceGeometry(const QPoint& offset, double scale)
+{
+    m_sourceOffset = offset;
+    m_sourceScale = std::isfinite(scale) && scale > 0 ? scale : 1.0;
+}
+
+void KTCurvesWidget::MousePressed(const QPoint& point, Qt::MouseButton button)
+{
+    if (m_pressed || button != Qt::LeftButton)
+        return;
+    m_pressed = true;
+    m_pressPos = point;
+    if (m_view)
+        m_view->setDragMode(QGraphicsView::RubberBandDrag);
+}
+
+void KTCurvesWidget::MouseReleased(const QPoint& point, Qt::MouseButton button)
+{
+    if (!m_pressed || button != Qt::LeftButton)
+        return;
+    const int k = std::max(1, int(VLPixelRatioRound::GetPixelRatio()));
+    const QRect canvas = QRect(m_pressPos * k, point * k).normalized();
+    // Canvas pixels to the source's: its origin, then its scale.
+    const QRect moved = canvas.translated(-m_sourceOffset);
+    const QRect rect(QPoint(int(std::floor(moved.left() * m_sourceScale)), int(std::floor(moved.top() * m_sourceScale))),
+                     QPoint(int(std::floor(moved.right() * m_sourceScale)),
+                            int(std::floor(moved.bottom() * m_sourceScale))));
+    for (int picker : {int(GrayPicker), int(BlackPicker), int(WhitePicker)}) {
+        if (PickerButton(picker)->isChecked()) {
+            m_pickers[picker].rect = rect;
+            StartPicking(picker);
+            break;
+        }
+    }
+    if (m_view)
+        m_view->setDragMode(QGraphicsView::NoDrag);
+    m_pressed = false;
+}
+
+void KTCurvesWidget::StartPicking(int picker)
+{
+    PickerState& state = m_pickers[picker];
+    if (!state.watcher)
+        return;
+    if (state.running) {
+        state.pending = true;
+        return;
+    }
+    static const KTRGBA32i fallbacks[3] = {KTRGBA32i(0, 0, 0), KTRGBA32i(128, 128, 128), KTRGBA32i(255, 255, 255)};
+    const VLImageRGBA32 source = SourceImage();
+    const QRect rect = state.rect;
+    const KTRGBA32i fallback = fallbacks[picker];
+    state.watcher->setFuture(QtConcurrent::run([source, rect, fallback] { return CalcAvgColor(source, rect, fallback); }));
+    state.running = true;
+    state.pending = false;
+}
+
+void KTCurvesWidget::OnPickFinished(int picker)
+{
+    PickerState& state = m_pickers[picker];
+    if (!state.watcher->isCanceled()) {
+        Params params = m_params;
+        ApplyPick(params, picker, state.watcher->result());
+        SetValue(params);
+        Announce();
+    }
+    state.running = false;
+    if (state.pending)
+        StartPicking(picker);
+}
+
+KTRGBA32i KTCurvesWidget::CalcAvgColor(const VLImageRGBA32& image, const QRect& rect, const KTRGBA32i& fallback)
+{
+    const QRect clipped = rect.intersected(QRect(0, 0, image.Width(), image.Height()));
+    if (rect.isEmpty() || clipped.isEmpty())
+        return fallback;
+    // 64-bit sums: 32 bits overflow above some 16.8 million pixels.
+    quint64 sums[3] = {0, 0, 0};
+    std::vector<KTRGBA32i> row(size_t(clipped.width()));
+    const int bytes = int(row.size() * sizeof(KTRGBA32i));
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+        if (!image.ReadLine(y, clipped.left(), row.data(), bytes))
+            continue;
+        for (const KTRGBA32i& pixel : row) {
+            sums[0] += (pixel.value >> 16) & 0xFF;
+            sums[1] += (pixel.value >> 8) & 0xFF;
+            sums[2] += pixel.value & 0xFF;
+        }
+    }
+    const quint64 count = quint64(clipped.width()) * quint64(clipped.height());
+    return KTRGBA32i(int(sums[0] / count), int(sums[1] / count), int(sums[2] / count), 255);
+}
+
+void KTCurvesWidget::ApplyPick(Params& params, int picker, const KTRGBA32i& color)
+{
+    const int components[4] = {0, int((color.value >> 16) & 0xFF), int((color.value >> 8) & 0xFF),
+                               int(color.value & 0xFF)};
+    for (int c = 1; c < 4; ++c) {
+        QVector<QPoint>& curve = params.curves[c];
+        if (curve.size() < 2)
+            continue;
+        QPoint& first = curve.first();
+        QPoint& last = curve.last();
+        if (picker == BlackPicker) {
+            QPoint& darker = last.y() < first.y() ? last : first;
+            darker = QPoint(components[c], 0);
+        } else if (picker == WhitePicker) {
+            QPoint& brighter = first.y() > last.y() ? first : last;
+            brighter = QPoint(components[c], 255);
+        } else {
+            if (curve.size() > 2)
+                curve = {curve.first(), curve.last()};
+            curve.insert(1, QPoint(components[c], 128));
+        }
+        std::stable_sort(curve.begin(), curve.end(), [](const QPoint& a, const QPoint& b) { return a.x() < b.x(); });
+    }
 }

@@ -7,6 +7,8 @@
 #include <KestCustomSlider.h>
 
 #include <QApplication>
+#include <QThreadPool>
+#include <VLDocumentView.h>
 #include <QGraphicsPathItem>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
@@ -279,4 +281,189 @@ TEST(CurvesWidgetTest, ConvertImageGivesTheEnginesBytes)
                 ASSERT_EQ(image.GetPixel(x, y).value, expected.value) << x << "," << y << " tiled " << tiled;
             }
     }
+}
+
+namespace {
+
+// Holds every thread of the global pool until released, so a picker job
+// stays queued (running, for the widget) meanwhile.
+struct PoolHold
+{
+    QSemaphore started;
+    QSemaphore gate;
+    int threads = QThreadPool::globalInstance()->maxThreadCount();
+    PoolHold()
+    {
+        for (int i = 0; i < threads; ++i)
+            QThreadPool::globalInstance()->start([this] {
+                started.release();
+                gate.acquire();
+            });
+        started.acquire(threads);
+    }
+    void Release() { gate.release(threads); }
+    ~PoolHold()
+    {
+        Release();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+};
+
+// A click-drag on the view's scene from a to b.
+void Drag(QGraphicsScene* scene, const QPoint& a, const QPoint& b)
+{
+    SceneMouse(scene, QEvent::GraphicsSceneMousePress, a);
+    SceneMouse(scene, QEvent::GraphicsSceneMouseRelease, b);
+}
+
+void WaitForPick(KTCurvesWidget& widget, int picker)
+{
+    QFutureWatcher<KTRGBA32i>* watcher = widget.PickerWatcher(picker);
+    QSignalSpy finished(watcher, &QFutureWatcherBase::finished);
+    if (watcher->isRunning() || !watcher->isFinished()) {
+        ASSERT_TRUE(finished.wait(10000));
+    }
+    QCoreApplication::sendPostedEvents();
+}
+
+} // namespace
+
+TEST(CurvesPickerTest, BlackGreyAndWhiteRules)
+{
+    struct Case
+    {
+        int picker;
+        KTRGBA32i color;
+        QVector<QPoint> red;
+        QVector<QPoint> redAfter;
+    };
+    const QVector<QPoint> identity = CurvesParams().curves[1];
+    const Case cases[] = {
+        {KTCurvesWidget::BlackPicker, KTRGBA32i(30, 60, 90), identity, {QPoint(30, 0), QPoint(255, 255)}},
+        {KTCurvesWidget::WhitePicker, KTRGBA32i(200, 210, 220), identity, {QPoint(0, 0), QPoint(200, 255)}},
+        {KTCurvesWidget::GrayPicker, KTRGBA32i(100, 128, 150), {QPoint(0, 0), QPoint(50, 80), QPoint(255, 255)},
+         {QPoint(0, 0), QPoint(100, 128), QPoint(255, 255)}},
+        // An inverted curve: its last point is the darker end.
+        {KTCurvesWidget::BlackPicker, KTRGBA32i(30, 60, 90), {QPoint(0, 255), QPoint(255, 0)},
+         {QPoint(0, 255), QPoint(30, 0)}},
+    };
+    for (const Case& c : cases) {
+        CurvesParams params;
+        params.curves[1] = c.red;
+        KTCurvesWidget::ApplyPick(params, c.picker, c.color);
+        EXPECT_EQ(params.curves[1], c.redAfter) << c.picker;
+        EXPECT_EQ(params.curves[0], identity);
+    }
+    CurvesParams black;
+    KTCurvesWidget::ApplyPick(black, KTCurvesWidget::BlackPicker, KTRGBA32i(30, 60, 90));
+    EXPECT_EQ(black.curves[2], (QVector<QPoint>{QPoint(60, 0), QPoint(255, 255)}));
+    EXPECT_EQ(black.curves[3], (QVector<QPoint>{QPoint(90, 0), QPoint(255, 255)}));
+    CurvesParams white;
+    KTCurvesWidget::ApplyPick(white, KTCurvesWidget::WhitePicker, KTRGBA32i(200, 210, 220));
+    EXPECT_EQ(white.curves[3], (QVector<QPoint>{QPoint(0, 0), QPoint(220, 255)}));
+}
+
+TEST(CurvesPickerTest, AveragesAreExactOnLargeAndTiledImages)
+{
+    const KTRGBA32i fallback(1, 2, 3);
+    VLImageRGBA32 image(5000, 4000);
+    image.Fill(KTRGBA32i(250, 251, 252).value);
+    EXPECT_EQ(KTCurvesWidget::CalcAvgColor(image, image.GetImageRect(), fallback).value,
+              KTRGBA32i(250, 251, 252).value);
+    EXPECT_EQ(KTCurvesWidget::CalcAvgColor(image, QRect(), fallback).value, fallback.value);
+    EXPECT_EQ(KTCurvesWidget::CalcAvgColor(image, QRect(6000, 0, 5, 5), fallback).value, fallback.value);
+
+    const VLImageRGBA32 tiled = Picture(300, 200, true);
+    const QRect rect(120, 100, 150, 90);
+    quint64 sums[3] = {};
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const quint32 v = tiled.GetPixel(x, y).value;
+            sums[0] += (v >> 16) & 0xFF;
+            sums[1] += (v >> 8) & 0xFF;
+            sums[2] += v & 0xFF;
+        }
+    const quint64 n = quint64(rect.width()) * quint64(rect.height());
+    EXPECT_EQ(KTCurvesWidget::CalcAvgColor(tiled, rect, fallback).value,
+              KTRGBA32i(int(sums[0] / n), int(sums[1] / n), int(sums[2] / n)).value);
+}
+
+TEST(CurvesPickerTest, PicksOnTheDocumentViewMapToTheSource)
+{
+    KTCurvesWidget widget(true);
+    VLDocumentView view;
+    widget.SetView(&view);
+    QGraphicsScene* scene = view.scene();
+    ASSERT_NE(scene, nullptr);
+    auto* black = Child<QToolButton>(&widget, "m_pBlack");
+    auto* gray = Child<QToolButton>(&widget, "m_pGray");
+
+    // No picker checked: the view's presses do not reach the widget.
+    VLImageRGBA32 source(40, 30);
+    source.Fill(KTRGBA32i(30, 60, 90).value);
+    source.SetPixel(10, 5, KTRGBA32i(200, 0, 0));
+    widget.SetImage(source.Clone(true), VLImageRGBA32(), QPoint(), QRect());
+    Drag(scene, QPoint(3, 3), QPoint(4, 4));
+    EXPECT_FALSE(widget.PickerWatcher(KTCurvesWidget::BlackPicker)->isRunning());
+    EXPECT_EQ(widget.GetValue(), CurvesParams());
+
+    // A layer at (100, 50) of a tiled source: the pixel under the pointer.
+    widget.SetSourceGeometry(QPoint(100, 50), 1.0);
+    black->setChecked(true);
+    QSignalSpy data(&widget, &KTAdjustmentWidget::DataChanged);
+    Drag(scene, QPoint(110, 55), QPoint(110, 55));
+    WaitForPick(widget, KTCurvesWidget::BlackPicker);
+    EXPECT_EQ(widget.GetValue().curves[1][0], QPoint(200, 0));
+    EXPECT_EQ(widget.GetValue().curves[2][0], QPoint(0, 0));
+    EXPECT_EQ(data.count(), 1);
+
+    // Its copy reduced to half: canvas (120, 60) is source (10, 5).
+    widget.OnReset();
+    widget.SetSourceGeometry(QPoint(100, 50), 0.5);
+    Drag(scene, QPoint(120, 60), QPoint(121, 61));
+    WaitForPick(widget, KTCurvesWidget::BlackPicker);
+    EXPECT_EQ(widget.GetValue().curves[1][0], QPoint(200, 0));
+
+    // Grey checked while black is: black unchecks, the filter stays.
+    gray->setChecked(true);
+    EXPECT_FALSE(black->isChecked());
+    widget.SetSourceGeometry(QPoint(), 1.0);
+    Drag(scene, QPoint(20, 20), QPoint(22, 22));
+    WaitForPick(widget, KTCurvesWidget::GrayPicker);
+    EXPECT_EQ(widget.GetValue().curves[3][1], QPoint(90, 128));
+    gray->setChecked(false);
+    Drag(scene, QPoint(10, 5), QPoint(10, 5));
+    EXPECT_FALSE(widget.PickerWatcher(KTCurvesWidget::GrayPicker)->isRunning());
+    widget.WaitForProcessingFinished(true);
+}
+
+TEST(CurvesPickerTest, DragsDuringARunningJobStartOneRerunOverTheNewest)
+{
+    KTCurvesWidget widget(true);
+    VLDocumentView view;
+    widget.SetView(&view);
+    VLImageRGBA32 source(40, 30);
+    source.Fill(KTRGBA32i(10, 10, 10).value);
+    source.SetPixel(30, 20, KTRGBA32i(70, 80, 90));
+    widget.SetImage(source, VLImageRGBA32(), QPoint(), QRect());
+    widget.WaitForProcessingFinished(true);
+    Child<QToolButton>(&widget, "m_pBlack")->setChecked(true);
+    QFutureWatcher<KTRGBA32i>* watcher = widget.PickerWatcher(KTCurvesWidget::BlackPicker);
+    QSignalSpy finished(watcher, &QFutureWatcherBase::finished);
+    {
+        PoolHold hold;
+        Drag(view.scene(), QPoint(1, 1), QPoint(1, 1));
+        Drag(view.scene(), QPoint(2, 2), QPoint(2, 2));
+        Drag(view.scene(), QPoint(30, 20), QPoint(30, 20));
+        hold.Release();
+        ASSERT_TRUE(finished.wait(10000));
+        if (finished.count() < 2) {
+            ASSERT_TRUE(finished.wait(10000));
+        }
+    }
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(finished.count(), 2);
+    EXPECT_EQ(widget.GetValue().curves[1][0], QPoint(70, 0));
+    EXPECT_EQ(widget.GetValue().curves[3][0], QPoint(90, 0));
+    widget.WaitForProcessingFinished(true);
 }
