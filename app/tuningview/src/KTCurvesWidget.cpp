@@ -12,6 +12,7 @@
 #include <KestCustomSlider.h>
 #include <VLDiagnostics.h>
 #include <VLDocumentView.h>
+#include <VLIterativeProcess.h>
 #include <VLPixelRatioRound.h>
 #include <VLStringHelper.h>
 
@@ -34,8 +35,9 @@
 #include <QtConcurrentRun>
 
 #include <algorithm>
-#include <cmath>
+#include <array>
 #include <vector>
+#include <cmath>
 
 namespace {
 
@@ -907,19 +909,42 @@ KTRGBA32i KTCurvesWidget::CalcAvgColor(const VLImageRGBA32& image, const QRect& 
     const QRect clipped = rect.intersected(QRect(0, 0, image.Width(), image.Height()));
     if (rect.isEmpty() || clipped.isEmpty())
         return fallback;
-    // 64-bit sums: 32 bits overflow above some 16.8 million pixels.
+    // 64-bit sums: 32 bits overflow above some 16.8 million pixels. Rows
+    // are summed on the pool, each run (at most one image row) in 32 bits
+    // first, which it fits; every row keeps its own sums.
+    std::vector<std::array<quint64, 3>> rowSums(size_t(clipped.height()), {0, 0, 0});
+    VLIterativeRows(
+        clipped.height(), [] { return false; },
+        [&](int i) {
+            const int y = clipped.top() + i;
+            int x = clipped.left();
+            while (x <= clipped.right()) {
+                int run = 0;
+                const KTRGBA32i* pixels = image.ConstRow(x, y, &run);
+                run = std::min(run, clipped.right() - x + 1);
+                // An absent tile reads as zeros.
+                if (pixels) {
+                    quint32 r = 0;
+                    quint32 g = 0;
+                    quint32 b = 0;
+                    for (int k = 0; k < run; ++k) {
+                        const quint32 v = pixels[k].value;
+                        r += (v >> 16) & 0xFF;
+                        g += (v >> 8) & 0xFF;
+                        b += v & 0xFF;
+                    }
+                    rowSums[size_t(i)][0] += r;
+                    rowSums[size_t(i)][1] += g;
+                    rowSums[size_t(i)][2] += b;
+                }
+                x += run;
+            }
+        },
+        [] {});
     quint64 sums[3] = {0, 0, 0};
-    std::vector<KTRGBA32i> row(size_t(clipped.width()));
-    const int bytes = int(row.size() * sizeof(KTRGBA32i));
-    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
-        if (!image.ReadLine(y, clipped.left(), row.data(), bytes))
-            continue;
-        for (const KTRGBA32i& pixel : row) {
-            sums[0] += (pixel.value >> 16) & 0xFF;
-            sums[1] += (pixel.value >> 8) & 0xFF;
-            sums[2] += pixel.value & 0xFF;
-        }
-    }
+    for (const auto& row : rowSums)
+        for (int c = 0; c < 3; ++c)
+            sums[c] += row[size_t(c)];
     const quint64 count = quint64(clipped.width()) * quint64(clipped.height());
     return KTRGBA32i(int(sums[0] / count), int(sums[1] / count), int(sums[2] / count), 255);
 }
