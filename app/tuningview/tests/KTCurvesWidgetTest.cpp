@@ -467,3 +467,31 @@ TEST(CurvesPickerTest, DragsDuringARunningJobStartOneRerunOverTheNewest)
     EXPECT_EQ(widget.GetValue().curves[3][0], QPoint(90, 0));
     widget.WaitForProcessingFinished(true);
 }
+
+TEST(CurvesPickerTest, ResetCancelsARunningPickAndItsRerun)
+{
+    KTCurvesWidget widget(true);
+    VLDocumentView view;
+    widget.SetView(&view);
+    VLImageRGBA32 source(20, 20);
+    source.Fill(KTRGBA32i(40, 50, 60).value);
+    widget.SetImage(source, VLImageRGBA32(), QPoint(), QRect());
+    widget.WaitForProcessingFinished(true);
+    Child<QToolButton>(&widget, "m_pWhite")->setChecked(true);
+    QFutureWatcher<KTRGBA32i>* watcher = widget.PickerWatcher(KTCurvesWidget::WhitePicker);
+    QSignalSpy finished(watcher, &QFutureWatcherBase::finished);
+    {
+        PoolHold hold;
+        Drag(view.scene(), QPoint(1, 1), QPoint(3, 3));
+        Drag(view.scene(), QPoint(4, 4), QPoint(5, 5));
+        widget.OnReset();
+        hold.Release();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_LE(finished.count(), 1);
+    EXPECT_FALSE(watcher->isRunning());
+    EXPECT_EQ(widget.GetValue(), CurvesParams());
+    widget.WaitForProcessingFinished(true);
+}
