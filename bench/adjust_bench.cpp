@@ -7,6 +7,11 @@
 // per-pixel colour map), and with the selection OpenCV blends its result
 // over the source by the same selection (cv::blendLinear).
 //
+// The Levels and Curves widgets' ConvertImage run beside cv::LUT with the
+// same tables (the engine's rows plus the widget's cost), and the Curves
+// pickers' average (CalcAvgColor) over a 4000 x 3000 rectangle of the tiled
+// image beside cv::mean on the same region.
+//
 //   adjust_bench [--write-image FILE]   (raw BGRA bytes for the script's peers)
 
 #include "KTAdjustmentProcessing.h"
@@ -15,12 +20,14 @@
 #include "KTToneTransformations.h"
 #include "VLSelectiveColorsTransformation.h"
 #include "VLBenchNoise.h"
+#include "KTCurvesWidget.h"
+#include "KTLevelsWidget.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QThread>
 
 #include <cstdio>
@@ -334,8 +341,68 @@ void BM_RowLoop_Invert(benchmark::State& s) { RunRowLoop(s, KTInvertTransformati
 void BM_RowLoop_Desaturate(benchmark::State& s) { RunRowLoop(s, KTDesaturateTransformation()); }
 void BM_RowLoop_SelectiveColors(benchmark::State& s) { RunRowLoop(s, VLSelectiveColorsTransformation(BenchSelective())); }
 
+KTLevelsWidget::Params BenchLevels()
+{
+    KTLevelsWidget::Params params;
+    for (int c = 0; c < 4; ++c) {
+        params.inputs[c][0] = Levels4[c][0];
+        params.inputs[c][1] = Levels4[c][1];
+        params.outputs[c][0] = LevelsOut[c][0];
+        params.outputs[c][1] = LevelsOut[c][1];
+        params.gammas[c] = LevelsGammas[c];
+    }
+    return params;
+}
+
+template <class W>
+void RunWidget(benchmark::State& state, W& widget)
+{
+    for (auto _ : state) {
+        VLImageRGBA32 image = Photo();
+        widget.ConvertImage(image, VLImageRGBA32(), QPoint(), QRect());
+        benchmark::DoNotOptimize(image.GetTile(0, 0));
+    }
+    ReportPixels(state);
+}
+
+void BM_LevelsWidget_ConvertImage(benchmark::State& state)
+{
+    KTLevelsWidget widget(false);
+    widget.SetValue(BenchLevels());
+    RunWidget(state, widget);
+}
+
+void BM_CurvesWidget_ConvertImage(benchmark::State& state)
+{
+    KTCurvesWidget widget(false);
+    KTCurvesWidget::Params params;
+    for (int c = 0; c < 4; ++c)
+        params.curves[c] = Curves4[c];
+    widget.SetValue(params);
+    RunWidget(state, widget);
+}
+
+const QRect kAvgRect(1000, 500, 4000, 3000);
+
+void BM_CalcAvgColor(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(KTCurvesWidget::CalcAvgColor(Photo(), kAvgRect, KTRGBA32i(0, 0, 0)).value);
+}
+
+void BM_OpenCV_Mean(benchmark::State& state)
+{
+    const cv::Mat region = PhotoMat()(cv::Rect(kAvgRect.x(), kAvgRect.y(), kAvgRect.width(), kAvgRect.height()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cv::mean(region)[0]);
+}
+
 } // namespace
 
+BENCHMARK(BM_LevelsWidget_ConvertImage)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CurvesWidget_ConvertImage)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalcAvgColor)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCV_Mean)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RowLoop_Levels);
 BENCHMARK(BM_RowLoop_Threshold);
 BENCHMARK(BM_RowLoop_Invert);
@@ -370,7 +437,10 @@ VL_SINGLE_ROW(BM_JobRoad_HueSaturation);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The settings widgets need a GUI application; no screen is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--write-image") == 0) {
             std::FILE* file = std::fopen(argv[i + 1], "wb");

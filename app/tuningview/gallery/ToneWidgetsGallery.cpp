@@ -1,9 +1,11 @@
 // The tone and selective colour widgets in dialog mode, as the adjustment dialogs show
-// them; the threshold widget with the histogram of a sample picture.
+// them; the threshold, levels and curves widgets with the histogram of a sample picture.
 
 #include "KTBrightnessContrastWidget.h"
+#include "KTCurvesWidget.h"
 #include "KTExposureWidget.h"
 #include "KTGammaCorrectionWidget.h"
+#include "KTLevelsWidget.h"
 #include "KTPosterizeWidget.h"
 #include "KTThresholdWidget.h"
 #include "VLSelectiveColorsWidget.h"
@@ -12,6 +14,7 @@
 #include <VLGallery.h>
 
 #include <QEventLoop>
+#include <QToolButton>
 #include <QTimer>
 
 namespace {
@@ -43,17 +46,47 @@ QWidget* ThresholdDialog()
     return widget;
 }
 
-// The histogram counts on the pool once shown.
-QPixmap ShootThreshold(QWidget* widget, const VLGallery::Look&)
+QWidget* LevelsDialog()
 {
-    auto* threshold = static_cast<KTThresholdWidget*>(widget);
+    auto* widget = new KTLevelsWidget(true);
+    KTLevelsWidget::Params params;
+    params.inputs[0][0] = 20;
+    params.inputs[0][1] = 235;
+    params.gammas[0] = 1.4;
+    params.middles[0] = KTLevelsWidget::MiddleValue(20, 235, 1.4);
+    params.outputs[0][0] = 10;
+    widget->SetValue(params);
+    widget->SetImage(ToneSample(), VLImageRGBA32(), QPoint(), QRect());
+    widget->resize(520, 340);
+    return widget;
+}
+
+QWidget* CurvesDialog()
+{
+    auto* widget = new KTCurvesWidget(true);
+    KTCurvesWidget::Params params;
+    params.curves[0] = {QPoint(0, 10), QPoint(90, 60), QPoint(180, 210), QPoint(250, 255)};
+    widget->SetValue(params);
+    widget->SetImage(ToneSample(), VLImageRGBA32(), QPoint(), QRect());
+    // The grey picker checked, as while the user samples the document.
+    if (auto* gray = widget->findChild<QToolButton*>(QStringLiteral("m_pGray")))
+        gray->setChecked(true);
+    widget->resize(420, 420);
+    return widget;
+}
+
+// The histogram counts on the pool once shown.
+template <class W>
+QPixmap ShootWithHistogram(QWidget* widget, const VLGallery::Look&)
+{
+    auto* tone = static_cast<W*>(widget);
     QEventLoop loop;
-    QObject::connect(threshold->GetHistogram(), &HistogramWidget::HistogrammComplete, &loop, &QEventLoop::quit);
+    QObject::connect(tone->GetHistogram(), &HistogramWidget::HistogrammComplete, &loop, &QEventLoop::quit);
     QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-    if (threshold->GetHistogram()->GetPixelsCount() == 0)
+    if (tone->GetHistogram()->GetPixelsCount() == 0)
         loop.exec();
     VLGallery::Settle();
-    threshold->WaitForProcessingFinished(true);
+    tone->WaitForProcessingFinished(true);
     return widget->grab();
 }
 
@@ -63,7 +96,9 @@ VLGallery::Registrar toneEntries(QStringLiteral("tone"), [] {
         {QStringLiteral("gamma-correction"), [] { return ToneDialog<KTGammaCorrectionWidget>(); }, nullptr, 80},
         {QStringLiteral("exposure"), [] { return ToneDialog<KTExposureWidget>(); }, nullptr, 100},
         {QStringLiteral("posterize"), [] { return ToneDialog<KTPosterizeWidget>(); }, nullptr, 80},
-        {QStringLiteral("threshold"), ThresholdDialog, ShootThreshold, 200},
+        {QStringLiteral("threshold"), ThresholdDialog, ShootWithHistogram<KTThresholdWidget>, 200},
+        {QStringLiteral("levels"), LevelsDialog, ShootWithHistogram<KTLevelsWidget>, 200},
+        {QStringLiteral("curves"), CurvesDialog, ShootWithHistogram<KTCurvesWidget>, 200},
         {QStringLiteral("selective-colors"), [] { return ToneDialog<VLSelectiveColorsWidget>(); }, nullptr, 200},
     };
 });

@@ -21,36 +21,11 @@
 
 namespace {
 
+using TuningTest::Announcements;
+using TuningTest::Bytes;
+using TuningTest::Child;
 using TuningTest::LogCatcher;
 using TuningTest::Picture;
-
-template <class T>
-T* Child(QWidget* widget, const char* name)
-{
-    T* child = widget->findChild<T*>(QLatin1String(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
-}
-
-// Records the order of the announcements of one widget.
-struct Announcements
-{
-    QStringList order;
-    template <class W, class Signal>
-    void Watch(W* widget, Signal signal, const char* name)
-    {
-        QObject::connect(widget, signal, [this, name] { order << QLatin1String(name); });
-    }
-};
-
-QByteArray Bytes(const std::function<void(QDataStream&)>& write)
-{
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    write(stream);
-    return bytes;
-}
-
 
 } // namespace
 

@@ -8,11 +8,17 @@
 #include <VLImage.h>
 
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QStringList>
+#include <QWidget>
 #include <QtGlobal>
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
 
 namespace TuningTest {
 
@@ -52,6 +58,35 @@ struct JobGate
         QCoreApplication::sendPostedEvents();
     }
 };
+
+// A named child; a missing one fails the test.
+template <class T>
+T* Child(QWidget* widget, const char* name)
+{
+    T* child = widget->findChild<T*>(QLatin1String(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+}
+
+// Records the order of the announcements of one widget.
+struct Announcements
+{
+    QStringList order;
+    template <class W, class Signal>
+    void Watch(W* widget, Signal signal, const char* name)
+    {
+        QObject::connect(widget, signal, [this, name] { order << QLatin1String(name); });
+    }
+};
+
+// The bytes a write gives.
+inline QByteArray Bytes(const std::function<void(QDataStream&)>& write)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    write(stream);
+    return bytes;
+}
 
 // Catches the log lines written while it lives.
 struct LogCatcher
