@@ -12,7 +12,8 @@ SECONDS_PER_TARGET="${1:-60}"
 shift || true
 TARGETS=("$@")
 if [ ${#TARGETS[@]} -eq 0 ]; then
-  TARGETS=(velx_record_fuzz velx_file_fuzz bitmap_file_fuzz psd_file_fuzz batch_document_fuzz batch_job_fuzz template_file_fuzz)
+  TARGETS=(velx_record_fuzz velx_file_fuzz bitmap_file_fuzz psd_file_fuzz batch_document_fuzz batch_job_fuzz
+    template_file_fuzz adjustment_record_fuzz)
 fi
 FUZZ_BUILD="$VL_ROOT/build-fuzz"
 # Each library keeps the seeds of its targets in fuzz/corpus/TARGET.

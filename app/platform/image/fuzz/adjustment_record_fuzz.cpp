@@ -1,0 +1,181 @@
+// Feeds arbitrary bytes to the readers of the parameter records that layer
+// effects and filter sessions store in files: the selective colour list and
+// the Gaussian blur, box blur, sharpen and smoothen records. The first byte
+// chooses the reader. Whatever a record reads, the processing it drives runs
+// on a small picture without a fault; a selective list that reads writes
+// back to the same list. Run with VL_FUZZ_WRITE_SEEDS=DIR once to write one
+// valid input per reader.
+
+#include "KTBlurProcessing.h"
+#include "SelectiveParamsList.h"
+#include "VLImage.h"
+#include "VLSelectiveColorsTransformation.h"
+
+#include <QByteArray>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+void Quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+[[noreturn]] void Fail(const char* what)
+{
+    std::fprintf(stderr, "%s\n", what);
+    std::abort();
+}
+
+constexpr int kSide = 24;
+
+VLImageRGBA32 Picture()
+{
+    VLImageRGBA32 image(kSide, kSide, true);
+    std::vector<KTRGBA32i> row(kSide);
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x)
+            row[size_t(x)] = KTRGBA32i(quint8(x * 10), quint8(y * 10), quint8(x * y), quint8(x < 4 ? 0 : 255));
+        image.WriteLine(y, 0, row.data(), kSide * 4);
+    }
+    return image;
+}
+
+// The area the record is applied to: four bytes after the record, inside or
+// across the picture's edges.
+QRect AreaFrom(const QByteArray& rest)
+{
+    if (rest.size() < 4)
+        return QRect(0, 0, kSide, kSide);
+    const auto at = [&](int i) { return int(qint8(rest[rest.size() - 4 + i])); };
+    return QRect(at(0) % 32, at(1) % 32, at(2) % 40, at(3) % 40);
+}
+
+template <class Params>
+bool ReadParams(const QByteArray& bytes, Params& params)
+{
+    QDataStream stream(bytes);
+    stream >> params;
+    return stream.status() == QDataStream::Ok;
+}
+
+void Selective(const QByteArray& bytes)
+{
+    SelectiveParamsList list;
+    QDataStream stream(bytes);
+    if (!list.Read(stream)) {
+        if (!(list == SelectiveParamsList()))
+            Fail("a refused selective list changed the list");
+        return;
+    }
+    QByteArray written;
+    {
+        QDataStream out(&written, QIODevice::WriteOnly);
+        if (!list.Write(out))
+            Fail("a selective list that read does not write");
+    }
+    SelectiveParamsList again;
+    QDataStream back(written);
+    if (!again.Read(back) || !(again == list))
+        Fail("a selective list does not read back as written");
+    const VLSelectiveColorsTransformation transformation(list.Normalized());
+    std::vector<KTRGBA32i> pixels(256);
+    for (int i = 0; i < 256; ++i)
+        pixels[size_t(i)] = KTRGBA32i(quint8(i), quint8(255 - i), quint8(i * 7), 255);
+    transformation.ProcessRow(pixels.data(), int(pixels.size()));
+}
+
+template <class Processing, class Value>
+void Blur(const QByteArray& bytes, Value Processing::Params::*field)
+{
+    typename Processing::Params params;
+    ReadParams(bytes, params);
+    // What reached the record is what a job is given.
+    const Value value = params.*field;
+    VLImageRGBA32 image = Picture();
+    const QRect area = AreaFrom(bytes);
+    const QRect grown = Processing::Area(image.Size(), area, value);
+    if (!grown.isEmpty() && !QRect(0, 0, kSide, kSide).contains(grown))
+        Fail("a grown area leaves the picture");
+    if (Processing::LineCount(image.Size(), area, value) < 0)
+        Fail("a negative line count");
+    Processing::Apply(image, area, value);
+}
+
+void WriteSeeds(const char* folder)
+{
+    QDir().mkpath(QString::fromLocal8Bit(folder));
+    const auto write = [&](char kind, const QByteArray& record, const char* name) {
+        QFile file(QDir(QString::fromLocal8Bit(folder)).filePath(QString::fromLatin1(name)));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QByteArray(1, kind) + record + QByteArray("\x02\x03\x10\x10", 4));
+    };
+    const auto bytesOf = [](const auto& params) {
+        QByteArray bytes;
+        QDataStream stream(&bytes, QIODevice::WriteOnly);
+        stream << params;
+        return bytes;
+    };
+    {
+        SelectiveParamsList list;
+        list.list[2].cyan = 40;
+        list.list[7].black = -30;
+        list.mode = SelectiveParamsList::Absolute;
+        QByteArray bytes;
+        QDataStream stream(&bytes, QIODevice::WriteOnly);
+        list.Write(stream);
+        write(0, bytes, "selective");
+    }
+    KTGaussianBlurProcessing::Params gaussian;
+    gaussian.radius = 2.5;
+    write(1, bytesOf(gaussian), "gaussian");
+    KTBoxBlurProcessing::Params box;
+    box.radius = 3;
+    write(2, bytesOf(box), "box");
+    KTSharpenProcessing::Params sharpen;
+    sharpen.strength = 40;
+    write(3, bytesOf(sharpen), "sharpen");
+    KTSmoothenProcessing::Params smoothen;
+    smoothen.value = 4;
+    write(4, bytesOf(smoothen), "smoothen");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    qInstallMessageHandler(Quiet);
+    if (const char* folder = std::getenv("VL_FUZZ_WRITE_SEEDS"))
+        WriteSeeds(folder);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const QByteArray bytes(reinterpret_cast<const char*>(data + 1), int(std::min<size_t>(size - 1, 4096)));
+    switch (data[0] % 5) {
+    case 0:
+        Selective(bytes);
+        break;
+    case 1:
+        Blur<KTGaussianBlurProcessing>(bytes, &KTGaussianBlurProcessing::Params::radius);
+        break;
+    case 2:
+        Blur<KTBoxBlurProcessing>(bytes, &KTBoxBlurProcessing::Params::radius);
+        break;
+    case 3:
+        Blur<KTSharpenProcessing>(bytes, &KTSharpenProcessing::Params::strength);
+        break;
+    default:
+        Blur<KTSmoothenProcessing>(bytes, &KTSmoothenProcessing::Params::value);
+        break;
+    }
+    return 0;
+}
