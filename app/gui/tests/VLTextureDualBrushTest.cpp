@@ -12,6 +12,9 @@
 #include "VLDualBrush.h"
 #include "VLTexture.h"
 
+#include <VLSlider.h>
+
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QToolButton>
 
