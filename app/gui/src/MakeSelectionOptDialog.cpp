@@ -14,7 +14,7 @@
 
 namespace {
 
-QString Tr(const char* text)
+QString SelectionTr(const char* text)
 {
     return QCoreApplication::translate("MakeSelectionOptions", text);
 }
@@ -31,34 +31,34 @@ MakeSelectionOptDialog::MakeSelectionOptDialog(QWidget* parent) : KTDialog(paren
     layout->setSpacing(6);
 
     auto* left = new QVBoxLayout;
-    auto* rendering = new QGroupBox(Tr("Rendering"), form);
+    auto* rendering = new QGroupBox(SelectionTr("Rendering"), form);
     rendering->setObjectName(QStringLiteral("groupBox"));
     rendering->setEnabled(false);
     auto* renderingLayout = new QVBoxLayout(rendering);
     auto* featherRow = new QHBoxLayout;
-    featherRow->addWidget(new QLabel(Tr("Feather radius:"), rendering));
+    featherRow->addWidget(new QLabel(SelectionTr("Feather radius:"), rendering));
     m_pFeatherSpn = new QSpinBox(rendering);
     m_pFeatherSpn->setObjectName(QStringLiteral("m_pFeatherSpn"));
     m_pFeatherSpn->setRange(0, 255);
     m_pFeatherSpn->setButtonSymbols(QAbstractSpinBox::NoButtons);
     m_pFeatherSpn->setFrame(true);
     featherRow->addWidget(m_pFeatherSpn);
-    featherRow->addWidget(new QLabel(Tr("pixels"), rendering));
+    featherRow->addWidget(new QLabel(SelectionTr("pixels"), rendering));
     renderingLayout->addLayout(featherRow);
     auto* antialiasRow = new QHBoxLayout;
-    m_pAntialiasedChb = new QCheckBox(Tr("Anti-aliased"), rendering);
+    m_pAntialiasedChb = new QCheckBox(SelectionTr("Anti-aliased"), rendering);
     m_pAntialiasedChb->setObjectName(QStringLiteral("m_pAntialiasedChb"));
     antialiasRow->addWidget(m_pAntialiasedChb);
     antialiasRow->addStretch();
     renderingLayout->addLayout(antialiasRow);
     left->addWidget(rendering);
 
-    auto* operation = new QGroupBox(Tr("Operation"), form);
+    auto* operation = new QGroupBox(SelectionTr("Operation"), form);
     operation->setObjectName(QStringLiteral("groupBox_2"));
     auto* operationLayout = new QVBoxLayout(operation);
     operationLayout->setSpacing(10);
     const auto addOption = [&](QRadioButton*& button, const char* name, const char* text) {
-        button = new QRadioButton(Tr(text), operation);
+        button = new QRadioButton(SelectionTr(text), operation);
         button->setObjectName(QLatin1String(name));
         operationLayout->addWidget(button);
     };
@@ -78,7 +78,7 @@ MakeSelectionOptDialog::MakeSelectionOptDialog(QWidget* parent) : KTDialog(paren
     layout->addLayout(right);
 
     // The form names the window; the kernel's title bar shows it.
-    form->setWindowTitle(Tr("Make selection"));
+    form->setWindowTitle(SelectionTr("Make selection"));
     setWindowTitle(form->windowTitle());
     connect(m_pOkCancelBox, &QDialogButtonBox::accepted, this, &KTDialog::Accept);
     connect(m_pOkCancelBox, &QDialogButtonBox::rejected, this, &KTDialog::Reject);

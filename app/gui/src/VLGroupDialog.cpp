@@ -55,14 +55,14 @@ QPair<QString, QColor> VLGroupDialog::GetGroupColor(Color color)
 
 namespace {
 
-QString Tr(const char* text)
+QString GroupTr(const char* text)
 {
     return QCoreApplication::translate("VLGroupDialog", text);
 }
 
-QLabel* FormLabel(const char* name, const char* text, QWidget* parent)
+QLabel* GroupFormLabel(const char* name, const char* text, QWidget* parent)
 {
-    auto* label = new QLabel(Tr(text), parent);
+    auto* label = new QLabel(GroupTr(text), parent);
     label->setObjectName(QLatin1String(name));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
@@ -82,26 +82,26 @@ VLGroupDialog::VLGroupDialog(QString name, int mode, Color color, double opacity
     setObjectName(QStringLiteral("VLGroupDialogWindow"));
     QWidget* form = Content();
     form->setObjectName(QStringLiteral("VLGroupDialog"));
-    form->setWindowTitle(Tr("Form"));
+    form->setWindowTitle(GroupTr("Form"));
     form->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* horizontal = new QHBoxLayout(form);
     horizontal->setObjectName(QStringLiteral("horizontalLayout"));
     auto* grid = new QGridLayout;
     grid->setObjectName(QStringLiteral("gridLayout"));
-    m_nameLabel = FormLabel("m_nameLabel", QT_TRANSLATE_NOOP("VLGroupDialog", "Name:"), form);
+    m_nameLabel = GroupFormLabel("m_nameLabel", QT_TRANSLATE_NOOP("VLGroupDialog", "Name:"), form);
     m_nameLineEdit = new QLineEdit(form);
     m_nameLineEdit->setObjectName(QStringLiteral("m_nameLineEdit"));
-    m_blendModeLabel = FormLabel("m_blendModeLabel", QT_TRANSLATE_NOOP("VLGroupDialog", "Blend mode:"), form);
+    m_blendModeLabel = GroupFormLabel("m_blendModeLabel", QT_TRANSLATE_NOOP("VLGroupDialog", "Blend mode:"), form);
     m_modeComboBox = new KTCommonComboBox(form);
     m_modeComboBox->setObjectName(QStringLiteral("m_modeComboBox"));
     m_modeComboBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_opacityLabel = FormLabel("m_opacityLabel", QT_TRANSLATE_NOOP("VLGroupDialog", "Opacity:"), form);
+    m_opacityLabel = GroupFormLabel("m_opacityLabel", QT_TRANSLATE_NOOP("VLGroupDialog", "Opacity:"), form);
     m_opacitySpinBox = new VLSpinBoxWithSlider(form);
     m_opacitySpinBox->setObjectName(QStringLiteral("m_opacitySpinBox"));
     m_opacitySpinBox->setRange(0, 100);
     m_opacitySpinBox->setValue(100);
     m_opacitySpinBox->setSuffix(QStringLiteral("%"));
-    m_colorLabel = FormLabel("m_colorLabel", QT_TRANSLATE_NOOP("VLGroupDialog", "Color:"), form);
+    m_colorLabel = GroupFormLabel("m_colorLabel", QT_TRANSLATE_NOOP("VLGroupDialog", "Color:"), form);
     m_colorComboBox = new KTCommonComboBox(form);
     m_colorComboBox->setObjectName(QStringLiteral("m_colorComboBox"));
     grid->addWidget(m_nameLabel, 0, 0);
@@ -119,7 +119,7 @@ VLGroupDialog::VLGroupDialog(QString name, int mode, Color color, double opacity
 
     connect(m_buttonBox, &QDialogButtonBox::accepted, this, &VLGroupDialog::Accept);
     connect(m_buttonBox, &QDialogButtonBox::rejected, this, &VLGroupDialog::Reject);
-    setWindowTitle(Tr("New group from layers"));
+    setWindowTitle(GroupTr("New group from layers"));
 
     FillModes();
     FillColors();

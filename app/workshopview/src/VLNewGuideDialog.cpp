@@ -20,28 +20,28 @@
 
 namespace {
 
-QString Tr(const char* text)
+QString GuideTr(const char* text)
 {
     return QCoreApplication::translate("NewGuideDialog", text);
 }
 
-constexpr int kCustom = 0;
-constexpr int kMinPosition = -5000;
-constexpr int kMaxPosition = 5000;
+constexpr int kGuideCustom = 0;
+constexpr int kGuideMinPosition = -5000;
+constexpr int kGuideMaxPosition = 5000;
 
-struct Preset
+struct GuidePreset
 {
     const char* name;
     const char* color; // null: the custom colour
 };
 
-const Preset kPresets[] = {
+const GuidePreset kGuidePresets[] = {
     {QT_TR_NOOP("Custom..."), nullptr}, {QT_TR_NOOP("Red"), "#ff5555"},    {QT_TR_NOOP("Orange"), "#ffa955"},
     {QT_TR_NOOP("Yellow"), "#ffe555"},  {QT_TR_NOOP("Green"), "#69ff55"},  {QT_TR_NOOP("Cyan"), "#55ddff"},
     {QT_TR_NOOP("Blue"), "#557dff"},    {QT_TR_NOOP("Magenta"), "#e555ff"}, {QT_TR_NOOP("Gray"), "#eaeaea"},
     {QT_TR_NOOP("Black"), "#000000"},
 };
-constexpr int kPresetCount = int(sizeof(kPresets) / sizeof(kPresets[0]));
+constexpr int kGuidePresetCount = int(sizeof(kGuidePresets) / sizeof(kGuidePresets[0]));
 
 } // namespace
 
@@ -58,23 +58,23 @@ VLNewGuideDialog::VLNewGuideDialog(QWidget* parent) : KTDialog(parent)
     auto* layout = new QHBoxLayout(form);
     auto* left = new QVBoxLayout;
 
-    auto* orientation = new QGroupBox(Tr("Orientation"), form);
+    auto* orientation = new QGroupBox(GuideTr("Orientation"), form);
     orientation->setObjectName(QStringLiteral("groupBox"));
     auto* orientationLayout = new QVBoxLayout(orientation);
-    m_horizontal = new QRadioButton(Tr("Horizontal"), orientation);
+    m_horizontal = new QRadioButton(GuideTr("Horizontal"), orientation);
     m_horizontal->setObjectName(QStringLiteral("m_horizontal"));
-    m_vertical = new QRadioButton(Tr("Vertical"), orientation);
+    m_vertical = new QRadioButton(GuideTr("Vertical"), orientation);
     m_vertical->setObjectName(QStringLiteral("m_vertical"));
     orientationLayout->addWidget(m_horizontal);
     orientationLayout->addWidget(m_vertical);
     auto* positionRow = new QHBoxLayout;
-    auto* positionLabel = new QLabel(Tr("Position:"), orientation);
+    auto* positionLabel = new QLabel(GuideTr("Position:"), orientation);
     positionLabel->setObjectName(QStringLiteral("label"));
     positionLabel->setMinimumHeight(22);
     m_position = new QLineEdit(orientation);
     m_position->setObjectName(QStringLiteral("m_position"));
     m_position->setMinimumHeight(20);
-    auto* unit = new QLabel(Tr("px"), orientation);
+    auto* unit = new QLabel(GuideTr("px"), orientation);
     unit->setObjectName(QStringLiteral("label_2"));
     positionRow->addWidget(positionLabel);
     positionRow->addWidget(m_position);
@@ -82,7 +82,7 @@ VLNewGuideDialog::VLNewGuideDialog(QWidget* parent) : KTDialog(parent)
     orientationLayout->addLayout(positionRow);
     left->addWidget(orientation);
 
-    auto* colour = new QGroupBox(Tr("Color"), form);
+    auto* colour = new QGroupBox(GuideTr("Color"), form);
     colour->setObjectName(QStringLiteral("groupBox_2"));
     auto* colourRow = new QHBoxLayout(colour);
     m_colorComboBox = new KTCommonComboBox(colour);
@@ -100,7 +100,7 @@ VLNewGuideDialog::VLNewGuideDialog(QWidget* parent) : KTDialog(parent)
     m_buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Vertical, form);
     m_buttonBox->setObjectName(QStringLiteral("m_buttonBox"));
     layout->addWidget(m_buttonBox, 0, Qt::AlignTop);
-    form->setWindowTitle(Tr("New Guide"));
+    form->setWindowTitle(GuideTr("New Guide"));
     setWindowTitle(form->windowTitle());
 
     SetupData();
@@ -135,21 +135,21 @@ const QColor& VLNewGuideDialog::GetCustomColor()
 void VLNewGuideDialog::SetCustomColor(const QColor& color)
 {
     m_customColor = color;
-    m_index = kCustom;
-    m_colorComboBox->setCurrentIndex(kCustom);
+    m_index = kGuideCustom;
+    m_colorComboBox->setCurrentIndex(kGuideCustom);
     FillSwatch(color);
     m_data.color = color;
 }
 
 QColor VLNewGuideDialog::EffectiveColor(int index) const
 {
-    const int held = index >= 0 && index < kPresetCount ? index : m_index;
-    const QColor preset = kPresets[held].color ? QColor(QLatin1String(kPresets[held].color)) : m_customColor;
+    const int held = index >= 0 && index < kGuidePresetCount ? index : m_index;
+    const QColor preset = kGuidePresets[held].color ? QColor(QLatin1String(kGuidePresets[held].color)) : m_customColor;
     if (preset != QColor(Qt::transparent))
         return preset;
     // The custom entry before any custom colour was chosen shows the preset
     // chosen last.
-    return kPresets[m_index].color ? QColor(QLatin1String(kPresets[m_index].color)) : m_customColor;
+    return kGuidePresets[m_index].color ? QColor(QLatin1String(kGuidePresets[m_index].color)) : m_customColor;
 }
 
 void VLNewGuideDialog::FillSwatch(const QColor& color)
@@ -162,14 +162,14 @@ void VLNewGuideDialog::FillSwatch(const QColor& color)
 void VLNewGuideDialog::SetupData()
 {
     const QSize iconSize = m_colorComboBox->iconSize();
-    for (int i = 0; i < kPresetCount; ++i) {
+    for (int i = 0; i < kGuidePresetCount; ++i) {
         QIcon icon;
-        if (i != kCustom) {
+        if (i != kGuideCustom) {
             QPixmap pixmap(iconSize);
-            pixmap.fill(QColor(QLatin1String(kPresets[i].color)));
+            pixmap.fill(QColor(QLatin1String(kGuidePresets[i].color)));
             icon = QIcon(pixmap);
         }
-        m_colorComboBox->addItem(icon, QObject::tr(kPresets[i].name), i);
+        m_colorComboBox->addItem(icon, QObject::tr(kGuidePresets[i].name), i);
     }
     m_colorComboBox->setCurrentIndex(m_index);
     FillSwatch(EffectiveColor(m_index));
@@ -182,19 +182,19 @@ void VLNewGuideDialog::SetupData()
 void VLNewGuideDialog::OnHorizontalClicked(bool)
 {
     m_data.orientation = 1;
-    CheckPositionValue(kMinPosition, kMaxPosition);
+    CheckPositionValue(kGuideMinPosition, kGuideMaxPosition);
 }
 
 void VLNewGuideDialog::OnVerticalClicked(bool)
 {
     m_data.orientation = 2;
-    CheckPositionValue(kMinPosition, kMaxPosition);
+    CheckPositionValue(kGuideMinPosition, kGuideMaxPosition);
 }
 
 void VLNewGuideDialog::OnPositionChanged(const QString&)
 {
     if (m_horizontal->isChecked() || m_vertical->isChecked())
-        CheckPositionValue(kMinPosition, kMaxPosition);
+        CheckPositionValue(kGuideMinPosition, kGuideMaxPosition);
     m_data.position = m_position->text().toInt();
 }
 
@@ -203,8 +203,8 @@ void VLNewGuideDialog::CheckPositionValue(const int& min, const int& max)
     const int value = m_position->text().toInt();
     if (value >= min && value <= max)
         return;
-    KTMessageBox::Information(nullptr, Tr("New Guide"),
-                              Tr("A value between %1px and %2px is required. Closet value inserted.")
+    KTMessageBox::Information(nullptr, GuideTr("New Guide"),
+                              GuideTr("A value between %1px and %2px is required. Closet value inserted.")
                                   .arg(min)
                                   .arg(max),
                               KTMessageBox::Close, KTMessageBox::Close);
@@ -222,13 +222,13 @@ void VLNewGuideDialog::OnCurrentIndexChanged(int index)
 {
     if (index == m_index || index < 0)
         return;
-    if (index != kCustom) {
+    if (index != kGuideCustom) {
         m_index = index;
         SetNewColor(m_index);
         return;
     }
-    SetNewColor(kCustom);
-    if (!CallColorSelectionDialog(kCustom)) {
+    SetNewColor(kGuideCustom);
+    if (!CallColorSelectionDialog(kGuideCustom)) {
         m_colorComboBox->setCurrentIndex(m_index);
         SetNewColor(m_index);
     }
@@ -237,7 +237,7 @@ void VLNewGuideDialog::OnCurrentIndexChanged(int index)
 bool VLNewGuideDialog::CallColorSelectionDialog(const int& index)
 {
     VLColorDialog dialog(this);
-    dialog.setWindowTitle(Tr("Select a color"));
+    dialog.setWindowTitle(GuideTr("Select a color"));
     dialog.SetColor(EffectiveColor(index));
     if (dialog.Exec() != 1)
         return false;
