@@ -1,11 +1,13 @@
 // The document dialogs: image size in percent, canvas size shrinking the
 // width, auto crop, the print preview with a picture on an A4 page, the
-// incomplete-document prompt and adding a folder to a batch under way.
+// incomplete-document prompt, adding a folder to a batch under way and a
+// new guide.
 
 #include "KTAddToBatchDialog.h"
 #include "VLAutoCrop.h"
 #include "VLCanvasSize.h"
 #include "VLImageSize.h"
+#include "VLNewGuideDialog.h"
 #include "VLIncompleteDocumentInfo.h"
 #include "VLPrintPreviewDialog.h"
 
@@ -75,6 +77,7 @@ const VLGallery::Registrar kDocumentDialogsGallery(QStringLiteral("documentdialo
          400},
         {QStringLiteral("incomplete-document"), [] { return new VLIncompleteDocumentInfo; }, {}, 60},
         {QStringLiteral("add-to-batch"), DialogsAddToBatch, {}, 80},
+        {QStringLiteral("new-guide"), [] { return new VLNewGuideDialog; }, {}, 120},
     };
 });
 

@@ -87,6 +87,7 @@ VLNewGuideDialog::VLNewGuideDialog(QWidget* parent) : KTDialog(parent)
     auto* colourRow = new QHBoxLayout(colour);
     m_colorComboBox = new KTCommonComboBox(colour);
     m_colorComboBox->setObjectName(QStringLiteral("m_colorComboBox"));
+    m_colorComboBox->setMinimumWidth(150);
     m_colorLabel = new QLabel(colour);
     m_colorLabel->setObjectName(QStringLiteral("m_colorLabel"));
     m_colorLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
