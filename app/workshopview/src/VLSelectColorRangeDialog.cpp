@@ -65,14 +65,15 @@ VLSelectColorRangeDialog::VLSelectColorRangeDialog(QWidget* parent) : KTDialog(p
     layout->addWidget(m_pColorArea);
 
     auto* readOut = new QHBoxLayout;
+    readOut->setSpacing(4);
     const auto channel = [&](const char* labelName, const char* text, QLabel*& value, const char* valueName) {
         auto* label = new QLabel(RangeTr(text), form);
         label->setObjectName(QLatin1String(labelName));
-        label->setFixedWidth(16);
+        label->setMinimumWidth(16);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         value = new QLabel(QStringLiteral("255"), form);
         value->setObjectName(QLatin1String(valueName));
-        value->setFixedWidth(20);
+        value->setMinimumWidth(20);
         readOut->addWidget(label);
         readOut->addWidget(value);
     };
