@@ -1,28 +1,47 @@
 #pragma once
 
-// The "Make selection" options: how a shape becomes the document's selection
-// (new, added to, subtracted from or intersected with the selection there
-// is). Run with Exec(true); 1 when accepted.
+// The "Make selection" options of the paths panel: how the selection made
+// from a path combines with the selection there is (new, added to,
+// subtracted from or intersected with it). The form also carries a feather
+// radius and an anti-aliasing switch, shown disabled; only the setters
+// change them. Run with Exec(true); 1 when accepted.
 
 #include <KTDialog.h>
 
+class QCheckBox;
+class QDialogButtonBox;
 class QRadioButton;
+class QSpinBox;
 
 class MakeSelectionOptDialog : public KTDialog
 {
     Q_OBJECT
 
 public:
-    enum Option { NewSelection = 0, AddToSelection = 1, SubtractFromSelection = 2, IntersectWithSelection = 3 };
+    enum SelectionOption { New = 0, Add = 1, Subtract = 2, Intersect = 3 };
+    Q_ENUM(SelectionOption)
 
     explicit MakeSelectionOptDialog(QWidget* parent = nullptr);
 
-    // Leaves only "New selection" enabled, and chosen.
+    // Enables "New selection" and disables the other three options; which
+    // one is checked is left alone.
     void DisableAllExceptNew();
-    int GetSelectionOption() const;
-    void SetSelectionOption(int option);
-    QRadioButton* OptionButton(int option) const;
+    SelectionOption GetSelectionOption() const;
+    // A value outside New to Subtract checks "Intersect with selection".
+    void SetSelectionOption(SelectionOption option);
+
+    // Whole pixels, 0 to 255 (truncated towards zero).
+    double GetFeather() const;
+    void SetFeather(double radius);
+    bool IsAntialiased() const;
+    void SetAntialiased(bool on);
 
 private:
-    QList<QRadioButton*> m_options;
+    QSpinBox* m_pFeatherSpn = nullptr;
+    QCheckBox* m_pAntialiasedChb = nullptr;
+    QRadioButton* m_pNewSel = nullptr;
+    QRadioButton* m_pAddSel = nullptr;
+    QRadioButton* m_pSubSel = nullptr;
+    QRadioButton* m_pIntSel = nullptr;
+    QDialogButtonBox* m_pOkCancelBox = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "KTShortcut.h"
 #include "KestAppKeyHook.h"
 #include "VLDocumentView.h"
+#include "KTDuplicateLayerDialog.h"
 #include "VLGroupDialog.h"
 
 #include <KTDocumentInterface.h>
@@ -961,13 +962,24 @@ void KTLayersListView::OnBlockChange(bool blocked)
     m_bBlocked = blocked;
 }
 
+void KTLayersListView::OnDuplicateLayer()
+{
+    if (!LayersModel() || !selectionModel() || selectionModel()->selectedIndexes().isEmpty())
+        return;
+    KTDuplicateLayerDialog dialog(LayersModel(), selectionModel(), this);
+    dialog.Exec(true);
+}
+
+void KTLayersListView::OnDuplicateLayerSilent()
+{
+    KTDuplicateLayerDialog::Duplicate(GetDocumentView());
+}
+
 // The layer operations proper; their entries stay disabled until they are
 // written.
 void KTLayersListView::OnAddLayer() {}
 void KTLayersListView::OnAddLayerSilent() {}
 void KTLayersListView::OnDeleteLayer() {}
-void KTLayersListView::OnDuplicateLayer() {}
-void KTLayersListView::OnDuplicateLayerSilent() {}
 void KTLayersListView::OnMergeDown() {}
 void KTLayersListView::OnMergeLayers() {}
 void KTLayersListView::OnMergeVisible() {}

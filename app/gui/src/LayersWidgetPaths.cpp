@@ -196,13 +196,13 @@ void LayersWidget::MakeSelectionFromPath()
     const QPainterPath shape = paths->CalcShape(paths->GetPath(current.row()));
     SelectionCommandData::LogicalOp op = SelectionCommandData::Replace;
     switch (dialog.GetSelectionOption()) {
-    case MakeSelectionOptDialog::AddToSelection:
+    case MakeSelectionOptDialog::Add:
         op = SelectionCommandData::Unite;
         break;
-    case MakeSelectionOptDialog::SubtractFromSelection:
+    case MakeSelectionOptDialog::Subtract:
         op = SelectionCommandData::Subtract;
         break;
-    case MakeSelectionOptDialog::IntersectWithSelection:
+    case MakeSelectionOptDialog::Intersect:
         op = SelectionCommandData::Intersect;
         break;
     default:

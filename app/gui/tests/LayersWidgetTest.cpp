@@ -731,7 +731,7 @@ TEST_F(PathsTabTest, MakeSelectionOffersWhatTheSelectionAllows)
     bool onlyNew = false;
     KTKernelTesting::AnswerDialog([&](KTDialog* dialog) {
         auto* options = qobject_cast<MakeSelectionOptDialog*>(dialog);
-        onlyNew = options && !options->OptionButton(MakeSelectionOptDialog::SubtractFromSelection)->isEnabled();
+        onlyNew = options && !options->findChild<QRadioButton*>("m_pSubSel")->isEnabled();
         return 1;
     });
     panel->MakeSelectionFromPath();
@@ -743,8 +743,8 @@ TEST_F(PathsTabTest, MakeSelectionOffersWhatTheSelectionAllows)
     Current(1);
     KTKernelTesting::AnswerDialog([&](KTDialog* dialog) {
         auto* options = qobject_cast<MakeSelectionOptDialog*>(dialog);
-        onlyNew = options && !options->OptionButton(MakeSelectionOptDialog::SubtractFromSelection)->isEnabled();
-        options->SetSelectionOption(MakeSelectionOptDialog::SubtractFromSelection);
+        onlyNew = options && !options->findChild<QRadioButton*>("m_pSubSel")->isEnabled();
+        options->SetSelectionOption(MakeSelectionOptDialog::Subtract);
         return 1;
     });
     panel->MakeSelectionFromPath();

@@ -13,6 +13,9 @@
 #include "VLTexture.h"
 #include "VLSlider.h"
 
+#include <VLSlider.h>
+
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QToolButton>
 

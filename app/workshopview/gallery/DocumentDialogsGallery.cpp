@@ -1,11 +1,14 @@
 // The document dialogs: image size in percent, canvas size shrinking the
 // width, auto crop, the print preview with a picture on an A4 page, the
-// incomplete-document prompt and adding a folder to a batch under way.
+// incomplete-document prompt, adding a folder to a batch under way and a
+// new guide and the colour range samples.
 
 #include "KTAddToBatchDialog.h"
 #include "VLAutoCrop.h"
 #include "VLCanvasSize.h"
 #include "VLImageSize.h"
+#include "VLNewGuideDialog.h"
+#include "VLSelectColorRangeDialog.h"
 #include "VLIncompleteDocumentInfo.h"
 #include "VLPrintPreviewDialog.h"
 
@@ -24,6 +27,21 @@ QWidget* DialogsImageSize()
     auto* dialog = new VLImageSize(72, QSize(3000, 2000));
     dialog->findChild<QComboBox*>(QStringLiteral("m_pWidthUnits"))->setCurrentIndex(1);
     dialog->findChild<QDoubleSpinBox*>(QStringLiteral("m_pNewWidth"))->setValue(50);
+    return dialog;
+}
+
+// A strip full of samples, the preview of a soft selection and a tolerance.
+QWidget* DialogsColorRange()
+{
+    auto* dialog = new VLSelectColorRangeDialog;
+    for (int i = 0; i < 256; ++i) {
+        const QColor colour = QColor::fromHsv((i * 7) % 360, 90 + (i * 13) % 160, 120 + (i * 5) % 130);
+        dialog->AddColor(colour, colour);
+    }
+    dialog->SelectColor(3);
+    dialog->SetTolerance(32);
+    QImage preview = VLGallery::SamplePicture(440, 300, 11).convertToFormat(QImage::Format_Grayscale8);
+    dialog->SetPreview(QPixmap::fromImage(preview));
     return dialog;
 }
 
@@ -75,6 +93,8 @@ const VLGallery::Registrar kDocumentDialogsGallery(QStringLiteral("documentdialo
          400},
         {QStringLiteral("incomplete-document"), [] { return new VLIncompleteDocumentInfo; }, {}, 60},
         {QStringLiteral("add-to-batch"), DialogsAddToBatch, {}, 80},
+        {QStringLiteral("new-guide"), [] { return new VLNewGuideDialog; }, {}, 120},
+        {QStringLiteral("color-range"), DialogsColorRange, {}, 200},
     };
 });
 
