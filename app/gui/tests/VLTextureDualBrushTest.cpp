@@ -11,7 +11,6 @@
 #include "PatternSelectWidget.h"
 #include "VLDualBrush.h"
 #include "VLTexture.h"
-#include "VLSlider.h"
 
 #include <VLSlider.h>
 
