@@ -78,10 +78,24 @@ void KTAdjustmentBridge::WireTriggers(QObject* document, VLAdjustment* adjustmen
         return;
     // The document owns them at the latest; a released session takes its
     // triggers with it before.
+    // A reader fills the document on a pool thread: the triggers are made
+    // there without a parent, moved to the document's thread and only then
+    // given to it (a parent on another thread is refused, which left them
+    // unowned on a thread that ends).
+    const auto owned = [document](QObject* trigger) {
+        if (document) {
+            if (trigger->thread() != document->thread())
+                trigger->moveToThread(document->thread());
+            trigger->setParent(document);
+        }
+    };
     const QString id = adjustment->GetID();
-    auto* changed = new KTAdjustmentChanged(id, session, layerUID, document);
-    auto* about = new KTAboutAdjustmentChanged(id, session, layerUID, document);
-    auto* release = new KTAdjustmentSessionRelease(id, session, document);
+    auto* changed = new KTAdjustmentChanged(id, session, layerUID, nullptr);
+    auto* about = new KTAboutAdjustmentChanged(id, session, layerUID, nullptr);
+    auto* release = new KTAdjustmentSessionRelease(id, session, nullptr);
+    owned(changed);
+    owned(about);
+    owned(release);
     release->AddAttachment(changed);
     release->AddAttachment(about);
     if (document)

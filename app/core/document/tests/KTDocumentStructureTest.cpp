@@ -5,8 +5,10 @@
 
 #include "GradientFillLayerData.h"
 #include "SolidColorFillLayerData.h"
+#include "VLTrigger.h"
 
 #include <QSet>
+#include <QtConcurrent>
 #include <QSignalSpy>
 
 namespace {
@@ -153,6 +155,25 @@ TEST_F(KTDocumentStructureTest, AdjustmentThatMayNotBeALayerGetsNoSession)
     EXPECT_TRUE(dialogOnly.open.isEmpty());
     ASSERT_NE(Entry(document, 1).AsAdjustment(), nullptr);
     EXPECT_EQ(Entry(document, 1).AsAdjustment()->adjustment, nullptr);
+}
+
+// Readers fill documents on pool threads. The triggers of an adjustment
+// layer made there were refused their parent (the document is on the GUI
+// thread) and stayed unowned on a thread that ends.
+TEST_F(KTDocumentStructureTest, AnAdjustmentLayerMadeOnAPoolThreadGivesItsTriggersToTheDocument)
+{
+    KTDocumentInterface* document = NewDocument();
+    RecordingAdjustment adjustment;
+    bool inserted = false;
+    QtConcurrent::run([&] { inserted = document->InsertAdjustmentLayer("Levels", 1, &adjustment); }).waitForFinished();
+    ASSERT_TRUE(inserted);
+    const QList<VLTrigger*> triggers = document->findChildren<VLTrigger*>();
+    ASSERT_EQ(triggers.size(), 3);
+    for (VLTrigger* trigger : triggers)
+        EXPECT_EQ(trigger->thread(), document->thread());
+    // The layer lets go of its session with the document, before the
+    // adjustment goes.
+    KTDocumentFactory::Instance()->Release(document);
 }
 
 TEST_F(KTDocumentStructureTest, ChannelsAppendPastTheEndAndAnnounceTheirRow)
