@@ -1,11 +1,15 @@
 // The tools' option bars: the selection bar with the unite overlay of a held
 // Shift over the user's subtract, the magic wand bar, the paint bucket bar
-// with its pattern picker open and the transform bar with its read-outs.
+// with its pattern picker open, the transform bar with its read-outs, and the
+// ruler, red-eye and zoom bars.
 
 #include "VLFillCanToolbar.h"
 #include "VLMagicWandToolbar.h"
+#include "VLRedEyeToolbar.h"
+#include "VLRulerToolbar.h"
 #include "VLSelectionToolbar.h"
 #include "VLTransformToolbar.h"
+#include "VLZoomToolbar.h"
 
 #include <PatternSelectWidget.h>
 #include <VLGallery.h>
@@ -75,12 +79,47 @@ QWidget* Transform()
     return bar;
 }
 
+QWidget* Ruler()
+{
+    auto* bar = new VLRulerToolbar;
+    bar->SetX1(QStringLiteral("12"));
+    bar->SetY1(QStringLiteral("40"));
+    bar->SetX2(QStringLiteral("300"));
+    bar->SetY2(QStringLiteral("52"));
+    bar->SetLength(QStringLiteral("288.25"));
+    bar->SetAngle(QStringLiteral("2.39"));
+    bar->SetStraightenEnabled(true);
+    bar->SetClearEnabled(true);
+    bar->resize(760, 42);
+    return bar;
+}
+
+QWidget* RedEye()
+{
+    auto* bar = new VLRedEyeToolbar;
+    bar->SetIntensity(2.5);
+    bar->resize(200, 42);
+    return bar;
+}
+
+QWidget* Zoom()
+{
+    auto* bar = new VLZoomToolbar;
+    bar->SetZoomOut(true);
+    bar->SetActualPixelsEnabled(true);
+    bar->resize(420, 40);
+    return bar;
+}
+
 const VLGallery::Registrar kOptionBarsGallery(QStringLiteral("optionbars"), [] {
     return QList<VLGallery::Entry>{
         {QStringLiteral("selection-toolbar-overlay"), SelectionWithOverlay, {}, 40},
         {QStringLiteral("magic-wand-toolbar"), MagicWand, {}, 40},
         {QStringLiteral("fillcan-toolbar-picker"), FillCan, ShootFillCanPicker, 120},
         {QStringLiteral("transform-toolbar"), Transform, {}, 40},
+        {QStringLiteral("ruler-toolbar"), Ruler, {}, 40},
+        {QStringLiteral("red-eye-toolbar"), RedEye, {}, 40},
+        {QStringLiteral("zoom-toolbar"), Zoom, {}, 40},
     };
 });
 

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QPixmap>
@@ -89,6 +90,32 @@ inline QToolButton* IconButton(QWidget* parent, const char* name, const char* ic
     if (toolTip)
         button->setToolTip(QCoreApplication::translate(context, toolTip));
     return button;
+}
+
+// A text button of at least the given width, 24 high, disabled until its
+// tool enables it.
+inline QToolButton* TextButton(QWidget* parent, const char* name, const char* context, const char* text,
+                               const char* toolTip, int minimumWidth)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setMinimumSize(minimumWidth, 24);
+    button->setMaximumHeight(24);
+    button->setText(QCoreApplication::translate(context, text));
+    button->setToolTip(QCoreApplication::translate(context, toolTip));
+    button->setEnabled(false);
+    return button;
+}
+
+// An outer grid without spacing holding one row with spacing 2.
+inline QHBoxLayout* InnerRow(QGridLayout* grid)
+{
+    grid->setSpacing(0);
+    auto* row = new QHBoxLayout;
+    row->setObjectName(QStringLiteral("horizontalLayout"));
+    row->setSpacing(2);
+    grid->addLayout(row, 0, 0);
+    return row;
 }
 
 // Places widgets and gaps along the row, column by column.
