@@ -1,8 +1,10 @@
 // The tools' option bars: the selection bar with the unite overlay of a held
 // Shift over the user's subtract, the magic wand bar, the paint bucket bar
 // with its pattern picker open, the transform bar with its read-outs, and the
-// ruler, red-eye and zoom bars.
+// colour picker, colour sampler, ruler, red-eye and zoom bars.
 
+#include "VLColorPickerToolbar.h"
+#include "VLColorSamplerToolbar.h"
 #include "VLFillCanToolbar.h"
 #include "VLMagicWandToolbar.h"
 #include "VLRedEyeToolbar.h"
@@ -111,12 +113,38 @@ QWidget* Zoom()
     return bar;
 }
 
+QWidget* ColorPicker()
+{
+    auto* bar = new VLColorPickerToolbar;
+    bar->SetSize(1);
+    bar->SetX(QStringLiteral("120"));
+    bar->SetY(QStringLiteral("84"));
+    bar->SetRed(QStringLiteral("200"));
+    bar->SetGreen(QStringLiteral("40"));
+    bar->SetBlue(QStringLiteral("10"));
+    bar->SetOpacity(QStringLiteral("50%"));
+    bar->resize(977, 40);
+    bar->SetColor(QColor(200, 40, 10, 128));
+    return bar;
+}
+
+QWidget* ColorSampler()
+{
+    auto* bar = new VLColorSamplerToolbar;
+    bar->SetSize(2);
+    bar->SetClearEnabled(true);
+    bar->resize(364, 42);
+    return bar;
+}
+
 const VLGallery::Registrar kOptionBarsGallery(QStringLiteral("optionbars"), [] {
     return QList<VLGallery::Entry>{
         {QStringLiteral("selection-toolbar-overlay"), SelectionWithOverlay, {}, 40},
         {QStringLiteral("magic-wand-toolbar"), MagicWand, {}, 40},
         {QStringLiteral("fillcan-toolbar-picker"), FillCan, ShootFillCanPicker, 120},
         {QStringLiteral("transform-toolbar"), Transform, {}, 40},
+        {QStringLiteral("color-picker-toolbar"), ColorPicker, {}, 40},
+        {QStringLiteral("color-sampler-toolbar"), ColorSampler, {}, 40},
         {QStringLiteral("ruler-toolbar"), Ruler, {}, 40},
         {QStringLiteral("red-eye-toolbar"), RedEye, {}, 40},
         {QStringLiteral("zoom-toolbar"), Zoom, {}, 40},

@@ -1,8 +1,12 @@
+#include "VLColorPickerToolbar.h"
+#include "VLColorSamplerToolbar.h"
 #include "VLRedEyeToolbar.h"
 #include "VLRulerToolbar.h"
 #include "VLZoomToolbar.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QMap>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -32,6 +36,8 @@ TEST(SmallToolbarsTest, ButtonsWaitDisabledForTheirTool)
          [](QWidget* bar) { static_cast<VLRulerToolbar*>(bar)->SetStraightenEnabled(true); }},
         {"ruler clear", [] { return new VLRulerToolbar; }, "m_pClear", SIGNAL(Clear()),
          [](QWidget* bar) { static_cast<VLRulerToolbar*>(bar)->SetClearEnabled(true); }},
+        {"sampler clear", [] { return new VLColorSamplerToolbar; }, "m_pClear", SIGNAL(Clear()),
+         [](QWidget* bar) { static_cast<VLColorSamplerToolbar*>(bar)->SetClearEnabled(true); }},
         {"zoom actual pixels", [] { return new VLZoomToolbar; }, "m_pActualPixels", SIGNAL(ActualPixels()),
          [](QWidget* bar) { static_cast<VLZoomToolbar*>(bar)->SetActualPixelsEnabled(true); }},
         {"zoom fit screen", [] { return new VLZoomToolbar; }, "m_pFitScreen", SIGNAL(FitScreen()),
@@ -101,6 +107,52 @@ TEST(SmallToolbarsTest, ZoomDirectionsAreExclusive)
     EXPECT_EQ(order, (QList<QString>{QStringLiteral("in 0"), QStringLiteral("out 1")}));
     EXPECT_FALSE(bar.IsZoomIn());
     EXPECT_TRUE(bar.IsZoomOut());
+}
+
+TEST(SmallToolbarsTest, ColorPickerSizesSourceAndSwatch)
+{
+    VLColorPickerToolbar bar;
+    auto* size = bar.findChild<QComboBox*>(QStringLiteral("m_pSampleSize"));
+    auto* mode = bar.findChild<QComboBox*>(QStringLiteral("m_pSampleMode"));
+    EXPECT_EQ(size->currentText(), QStringLiteral("Point sample"));
+    EXPECT_EQ(mode->currentText(), QStringLiteral("All layers"));
+    EXPECT_EQ(bar.GetMode(), 1);
+    QSignalSpy sizes(&bar, &VLColorPickerToolbar::SizeChanged);
+    bar.SetSize(2);
+    bar.SetSize(2);
+    bar.SetSize(3);
+    ASSERT_EQ(sizes.count(), 2);
+    EXPECT_EQ(sizes.at(1).at(0).toInt(), 3);
+    bar.SetSize(4);
+    EXPECT_EQ(bar.GetSize(), -1);
+
+    bar.SetColor(QColor(200, 40, 10, 128));
+    const QImage swatch = bar.findChild<QLabel*>(QStringLiteral("m_pColor"))->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_ARGB32);
+    // The alpha exactly; the channels within the rounding of premultiplying.
+    const QRgb pixel = swatch.pixel(5, 5);
+    EXPECT_EQ(qAlpha(pixel), 128);
+    EXPECT_NEAR(qRed(pixel), 200, 1);
+    EXPECT_NEAR(qGreen(pixel), 40, 1);
+    EXPECT_NEAR(qBlue(pixel), 10, 1);
+
+    bar.show();
+    bar.SetX(QStringLiteral("12"));
+    bar.SetOpacity(QStringLiteral("50%"));
+    const QList<QLabel*> labels = bar.findChildren<QLabel*>();
+    QMap<QString, bool> before;
+    for (QLabel* label : labels)
+        before[label->objectName()] = label->isVisible();
+    bar.SetDelimsVisible(false);
+    QStringList hidden;
+    for (QLabel* label : labels) {
+        if (before[label->objectName()] && !label->isVisible())
+            hidden << label->objectName();
+    }
+    hidden.sort();
+    EXPECT_EQ(hidden, (QStringList{"m_pDelimRGBLbl0", "m_pDelimRGBLbl1", "m_pDelimRGBLbl2", "m_pDelimRGBLbl3",
+                                   "m_pDelimXYLbl0", "m_pDelimXYLbl1"}));
+    EXPECT_EQ(bar.findChild<QLabel*>(QStringLiteral("m_pXPos"))->text(), QStringLiteral("12"));
+    EXPECT_EQ(bar.findChild<QLabel*>(QStringLiteral("m_pOpacity"))->text(), QStringLiteral("50%"));
 }
 
 } // namespace

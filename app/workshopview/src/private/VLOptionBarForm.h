@@ -7,6 +7,7 @@
 
 #include "VLStringHelper.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
@@ -116,6 +117,14 @@ inline QHBoxLayout* InnerRow(QGridLayout* grid)
     row->setSpacing(2);
     grid->addLayout(row, 0, 0);
     return row;
+}
+
+// The sample sizes of the colour picker and sampler, by index.
+inline void AddSampleSizes(QComboBox* list, const char* context)
+{
+    for (const char* size : {"Point sample", "3x3 average", "5x5 average", "7x7 average"})
+        list->addItem(QCoreApplication::translate(context, size));
+    list->setCurrentIndex(0);
 }
 
 // Places widgets and gaps along the row, column by column.
