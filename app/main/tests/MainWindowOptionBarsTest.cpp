@@ -9,6 +9,8 @@
 #include "VLMenuManager.h"
 #include "VLToolBarManager.h"
 
+#include <VLColorPickerToolbar.h>
+#include <VLColorSamplerToolbar.h>
 #include <VLFillCanToolbar.h>
 #include <VLMagicWandToolbar.h>
 #include <VLRedEyeToolbar.h>
@@ -34,6 +36,8 @@ TEST(MainWindowOptionBarsTest, EachBarShowsAloneInTheToolOptionsBar)
     ASSERT_TRUE(temporary.isValid());
     KTFileIOManager::SetTemporaryPath(temporary.path());
     KTKernelTesting::SetEnabled(true);
+    // A fresh manager, as a program start makes before its window.
+    VLToolBarManager::ReleaseInstance();
     VLToolBarManager::InitInstance();
     VLMenuManager::ReleaseInstance();
     VLMenuManager::InitInstance();
@@ -53,6 +57,8 @@ TEST(MainWindowOptionBarsTest, EachBarShowsAloneInTheToolOptionsBar)
                                                      {new VLMagicWandToolbar, "Magic wand toolbar"},
                                                      {new VLFillCanToolbar, "Fillcan tool"},
                                                      {new VLTransformToolbar, "Transform toolbar"},
+                                                     {new VLColorPickerToolbar, "Color picker toolbar"},
+                                                     {new VLColorSamplerToolbar, "Color sampler toolbar"},
                                                      {new VLRulerToolbar, "Ruler toolbar"},
                                                      {new VLRedEyeToolbar, "Red eye toolbar"},
                                                      {new VLZoomToolbar, "Zoom toolbar"}};
@@ -68,8 +74,9 @@ TEST(MainWindowOptionBarsTest, EachBarShowsAloneInTheToolOptionsBar)
         EXPECT_TRUE(shown->isVisible()) << shown->windowTitle().toStdString();
         EXPECT_TRUE(options->isAncestorOf(shown.get()));
         for (const auto& other : bars) {
-            if (other != shown)
+            if (other != shown) {
                 EXPECT_FALSE(other->isVisible()) << other->windowTitle().toStdString();
+            }
         }
     }
     VLToolBarManager::Activate(nullptr);
