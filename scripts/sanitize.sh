@@ -54,6 +54,7 @@ VL_THREAD_TESTS=(
   workshop_tests
   workshopview_tests
   tuningview_tests
+  adjustments_tests
   shell_tests
   watchdog_tests
 )
