@@ -12,6 +12,8 @@
 #include "VLDualBrush.h"
 #include "VLTexture.h"
 
+#include <VLSlider.h>
+
 #include <QKeyEvent>
 #include <QToolButton>
 
