@@ -20,7 +20,7 @@
 namespace {
 
 // Lets every row's stroke finish.
-void WaitForRows(BrushGeneralPreviewList* list)
+void WaitForPresetRows(BrushGeneralPreviewList* list)
 {
     for (int round = 0; round < 400; ++round) {
         BrushItem* painting = nullptr;
@@ -38,7 +38,7 @@ void WaitForRows(BrushGeneralPreviewList* list)
     }
 }
 
-QWidget* CompactSettings()
+QWidget* GalleryCompactSettings()
 {
     auto* settings = new VLSmallBrushSettings;
     const struct
@@ -71,16 +71,16 @@ QWidget* CompactSettings()
     return settings;
 }
 
-QPixmap ShootCompact(QWidget* widget, const VLGallery::Look&)
+QPixmap ShootCompactSettings(QWidget* widget, const VLGallery::Look&)
 {
     VLGallery::Settle();
     if (auto* list = widget->findChild<BrushGeneralPreviewList*>())
-        WaitForRows(list);
+        WaitForPresetRows(list);
     VLGallery::Settle();
     return widget->grab();
 }
 
-QWidget* Picker()
+QWidget* GalleryBrushPicker()
 {
     auto* picker = new SelectBrushWidget(QStringLiteral("Brush Tool"), nullptr);
     IBrush* current = nullptr;
@@ -95,7 +95,7 @@ QWidget* Picker()
     return picker;
 }
 
-QPixmap Shoot(QWidget* widget, const VLGallery::Look&)
+QPixmap ShootPresetWidget(QWidget* widget, const VLGallery::Look&)
 {
     VLGallery::Settle();
     return widget->grab();
@@ -122,7 +122,7 @@ QList<VLGradient>& GalleryGradients()
     return gradients;
 }
 
-QWidget* GradientList()
+QWidget* GalleryGradientList()
 {
     auto* list = new VLGradientPreviewList;
     for (const VLGradient& gradient : GalleryGradients())
@@ -133,7 +133,7 @@ QWidget* GradientList()
     return list;
 }
 
-QWidget* ListView(KestListView::ViewMode mode)
+QWidget* GalleryListView(KestListView::ViewMode mode)
 {
     auto* view = new KestListView;
     auto* model = new QStandardItemModel(view);
@@ -164,13 +164,13 @@ QWidget* ListView(KestListView::ViewMode mode)
 
 static VLGallery::Registrar brushListsRegistrar(QStringLiteral("brushlists"), [] {
     QList<VLGallery::Entry> entries;
-    entries.append({QStringLiteral("compact-brush-settings"), CompactSettings, ShootCompact, 300});
-    entries.append({QStringLiteral("brush-picker"), Picker, Shoot, 200});
-    entries.append({QStringLiteral("gradient-preset-list"), GradientList, Shoot, 150});
+    entries.append({QStringLiteral("compact-brush-settings"), GalleryCompactSettings, ShootCompactSettings, 300});
+    entries.append({QStringLiteral("brush-picker"), GalleryBrushPicker, ShootPresetWidget, 200});
+    entries.append({QStringLiteral("gradient-preset-list"), GalleryGradientList, ShootPresetWidget, 150});
     const char* const modes[] = {"text-only", "small-thumbnail", "large-thumbnail", "small-list", "large-list"};
     for (int mode = 0; mode < 5; ++mode)
         entries.append({QStringLiteral("list-view-") + QLatin1String(modes[mode]),
-                        [mode] { return ListView(static_cast<KestListView::ViewMode>(mode)); }, Shoot, 100});
+                        [mode] { return GalleryListView(static_cast<KestListView::ViewMode>(mode)); }, ShootPresetWidget, 100});
     return entries;
 });
 

@@ -25,12 +25,12 @@ namespace {
 constexpr int kBrushRowHeight = 51;
 constexpr int kFolderRowHeight = 31;
 
-QPixmap ThemePixmap(const char* name)
+QPixmap PresetThemePixmap(const char* name)
 {
     return QPixmap(VLStringHelper::DPIAdjustImageName(QLatin1String(name)));
 }
 
-QColor ThemeColor(KTResource::ConstRole role)
+QColor PresetThemeColor(KTResource::ConstRole role)
 {
     return KTResource::GetData(role).value<QColor>();
 }
@@ -52,11 +52,11 @@ QPainterPath MakeBrushItemPath(double width, double height)
 // --- FolderItem -------------------------------------------------------------
 
 FolderItem::FolderItem(const QString& name)
-    : m_hoverArrow(ThemePixmap("theme:combo_arrow_small.png"))
-    , m_normalArrow(ThemePixmap("theme:combo_arrow_small_disable.png"))
+    : m_hoverArrow(PresetThemePixmap("theme:combo_arrow_small.png"))
+    , m_normalArrow(PresetThemePixmap("theme:combo_arrow_small_disable.png"))
     , m_size(-1, -1)
     , m_name(name)
-    , m_color(ThemeColor(KTResource::BrushSelectedColor))
+    , m_color(PresetThemeColor(KTResource::BrushSelectedColor))
     , m_pixelRatio(VLPixelRatioRound::GetPixelRatio())
 {
     LoadFolderIcon();
@@ -81,7 +81,7 @@ QPixmap FolderItem::Fit(const QPixmap& picture, const QSize& box) const
 
 void FolderItem::LoadFolderIcon()
 {
-    m_folderIcon = ThemePixmap(m_open ? "theme:group_open_32.png" : "theme:group_closed_32.png");
+    m_folderIcon = PresetThemePixmap(m_open ? "theme:group_open_32.png" : "theme:group_closed_32.png");
     if (m_pixelRatio != 1.0 || m_folderIcon.size() != m_iconBox)
         m_folderIcon = Fit(m_folderIcon, m_iconBox);
 }
@@ -133,7 +133,7 @@ void FolderItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
         painter->drawPixmap(QPointF(18, 8), m_folderIcon);
     QFont font(QStringLiteral("Segoe UI"), 9, QFont::Normal);
     painter->setFont(font);
-    painter->setPen(ThemeColor(KTResource::BrushIconColor));
+    painter->setPen(PresetThemeColor(KTResource::BrushIconColor));
     const QFontMetrics metrics(font);
     painter->drawText(QPointF(m_folderIcon.width() / r + 23, boundingRect().center().y() + metrics.height() / 4.0 + 2),
                       m_name);
@@ -159,7 +159,7 @@ BrushItem::BrushItem(IBrush* brush, const QSize& size)
     : m_brush(brush)
     , m_pixelRatio(VLPixelRatioRound::GetPixelRatio())
     , m_size(size)
-    , m_selectionColor(ThemeColor(KTResource::BrushSelectedColor))
+    , m_selectionColor(PresetThemeColor(KTResource::BrushSelectedColor))
 {
     SetUpPainter();
     setFlags(QGraphicsItem::ItemIsSelectable);

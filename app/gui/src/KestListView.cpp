@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int kSmall = 24;
-constexpr int kLarge = 48;
+constexpr int kListSmallPicture = 24;
+constexpr int kListLargePicture = 48;
 
 } // namespace
 
@@ -55,13 +55,13 @@ QRect KestListView::GetItemRect() const
     switch (m_mode) {
     case TextOnly:
     case SmallList:
-        return QRect(0, 0, width, kSmall + s);
+        return QRect(0, 0, width, kListSmallPicture + s);
     case LargeList:
-        return QRect(0, 0, width, kLarge + s);
+        return QRect(0, 0, width, kListLargePicture + s);
     case SmallThumbnail:
-        return QRect(0, 0, kSmall + s, kSmall + s);
+        return QRect(0, 0, kListSmallPicture + s, kListSmallPicture + s);
     case LargeThumbnail:
-        return QRect(0, 0, kLarge + s, kLarge + s);
+        return QRect(0, 0, kListLargePicture + s, kListLargePicture + s);
     }
     VL_LOG(QStringLiteral("Wrong view type."));
     return viewport()->rect();
@@ -244,7 +244,7 @@ void KestListView::paintEvent(QPaintEvent* event)
     QPainter painter(viewport());
     const QRect area = viewport()->rect();
     const bool large = m_mode == LargeThumbnail || m_mode == LargeList;
-    const int picture = large ? kLarge : kSmall;
+    const int picture = large ? kListLargePicture : kListSmallPicture;
     const QModelIndex current = selectionModel() ? selectionModel()->currentIndex() : QModelIndex();
     for (QModelIndex index = indexAt(QPoint(0, 0)); index.isValid(); index = index.sibling(index.row() + 1, 0)) {
         const QRect item = visualRect(index);

@@ -17,7 +17,7 @@
 
 namespace {
 
-QString Tr(const char* text)
+QString PickerTr(const char* text)
 {
     return QCoreApplication::translate("BrushSelectWidget", text);
 }
@@ -39,7 +39,7 @@ public:
     void Build(QWidget* form)
     {
         form->setObjectName(QStringLiteral("BrushSelectWidget"));
-        form->setWindowTitle(Tr("Form"));
+        form->setWindowTitle(PickerTr("Form"));
         form->resize(280, 280);
         form->setMinimumSize(280, 280);
         form->setMaximumSize(300, 300);
@@ -74,7 +74,7 @@ private:
                        QSpinBox** spin, const char* spinName, int minimum, int maximum, const char* suffix)
     {
         auto* row = new QHBoxLayout;
-        *label = new QLabel(Tr(text), form);
+        *label = new QLabel(PickerTr(text), form);
         (*label)->setObjectName(QLatin1String(labelName));
         row->addWidget(*label);
         row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));

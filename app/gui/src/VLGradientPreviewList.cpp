@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kRowHeight = 31;
+constexpr int kGradientRowHeight = 31;
 
 } // namespace
 
@@ -99,7 +99,7 @@ GradientPreviewItem* VLGradientPreviewList::ItemOf(const VLGradient* gradient) c
 void VLGradientPreviewList::UpdateSceneHeight()
 {
     QRectF rect = m_scene->sceneRect();
-    rect.setHeight((m_folders.size() + m_visibleCount) * kRowHeight + 1);
+    rect.setHeight((m_folders.size() + m_visibleCount) * kGradientRowHeight + 1);
     m_scene->setSceneRect(rect);
 }
 
@@ -126,7 +126,7 @@ bool VLGradientPreviewList::AppendGradient(const VLGradient* gradient)
     m_rows.append(item);
     item->setVisible(visible);
     if (visible)
-        item->setPos(0, (m_folders.size() + m_visibleCount) * kRowHeight - kRowHeight);
+        item->setPos(0, (m_folders.size() + m_visibleCount) * kGradientRowHeight - kGradientRowHeight);
     connect(this, &VLGradientPreviewList::SizeChanged, item, &GradientPreviewItem::SetSize);
     UpdateSceneHeight();
     viewport()->update();
@@ -137,7 +137,7 @@ void VLGradientPreviewList::CreateFolder(const QString& name)
 {
     m_folders.append(name);
     auto* folder = new FolderItem(name);
-    folder->setPos(0, (m_folders.size() + m_visibleCount) * kRowHeight - kRowHeight);
+    folder->setPos(0, (m_folders.size() + m_visibleCount) * kGradientRowHeight - kGradientRowHeight);
     if (FolderItem* first = m_rows.isEmpty() ? nullptr : dynamic_cast<FolderItem*>(m_rows.first()))
         folder->SetFolderSize(first->GetSize());
     else if (m_itemSize.isValid())
@@ -248,7 +248,7 @@ void VLGradientPreviewList::ArrangeItems(const QString* toggled)
             ++counted;
         }
         row->setPos(0, y);
-        y += kRowHeight;
+        y += kGradientRowHeight;
     }
     m_visibleCount = counted;
     UpdateSceneHeight();

@@ -18,7 +18,7 @@
 
 namespace {
 
-const char* const kContext = "SmallBrushSettings";
+const char* const kSmallSettingsContext = "SmallBrushSettings";
 
 } // namespace
 
@@ -43,7 +43,7 @@ public:
 namespace {
 
 // The expanding spacer of a value row (the second item of its line).
-QSpacerItem* RowSpacer(QLabel* label)
+QSpacerItem* SmallRowSpacer(QLabel* label)
 {
     auto* column = label->parentWidget()->layout();
     if (!column)
@@ -63,13 +63,13 @@ QSpinBox* SmallSpin(QWidget* form, const char* name, int minimum, int maximum, c
     spin->setFixedWidth(60);
     spin->setRange(minimum, maximum);
     spin->setSuffix(QString::fromUtf8(suffix));
-    spin->setToolTip(VLBrushTr(kContext, tip));
+    spin->setToolTip(VLBrushTr(kSmallSettingsContext, tip));
     return spin;
 }
 
 QLabel* SmallLabel(QWidget* form, const char* name, const char* text)
 {
-    auto* label = new QLabel(VLBrushTr(kContext, text), form);
+    auto* label = new QLabel(VLBrushTr(kSmallSettingsContext, text), form);
     label->setObjectName(QLatin1String(name));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
@@ -80,23 +80,23 @@ QLabel* SmallLabel(QWidget* form, const char* name, const char* text)
 void VLSmallBrushSettingsForm::Build(QWidget* form)
 {
     form->setObjectName(QStringLiteral("SmallBrushSettings"));
-    form->setWindowTitle(VLBrushTr(kContext, "Form"));
+    form->setWindowTitle(VLBrushTr(kSmallSettingsContext, "Form"));
     form->resize(294, 514);
     auto* grid = new QGridLayout(form);
     auto* column = new QVBoxLayout;
     grid->addLayout(column, 0, 0);
 
-    size = VLAddBrushValueRow(column, form, kContext,
+    size = VLAddBrushValueRow(column, form, kSmallSettingsContext,
                               {"Size:", "m_pSizeSpn", "m_pSizeSldr", 1, 2500, " px", "Set the brush size"});
     // The size slider walks the converter's positions, never the size itself.
     QObject::disconnect(size.spin, qOverload<int>(&QSpinBox::valueChanged), size.slider, &VLSlider::setValue);
     QObject::disconnect(size.slider, &QSlider::valueChanged, size.spin, &QSpinBox::setValue);
     size.slider->setRange(0, 153);
     size.label->setObjectName(QStringLiteral("label_16"));
-    hardness = VLAddBrushValueRow(column, form, kContext,
+    hardness = VLAddBrushValueRow(column, form, kSmallSettingsContext,
                                   {"Hardness:", "m_pHardnessSpn", "m_pHardnessSldr", 0, 100, "%", "Set the brush hardness"});
     hardness.label->setObjectName(QStringLiteral("m_pHardnessLbl"));
-    spacing = VLAddBrushValueRow(column, form, kContext,
+    spacing = VLAddBrushValueRow(column, form, kSmallSettingsContext,
                                  {"Spacing:", "m_pSpacingSpn", "m_pSpacingSldr", 1, 1000, "%", "Set the brush spacing"});
     spacing.label->setObjectName(QStringLiteral("label_18"));
     for (QSpinBox* spin : {size.spin, hardness.spin, spacing.spin}) {
@@ -132,15 +132,15 @@ void VLSmallBrushSettingsForm::Build(QWidget* form)
     m_pControlSize->setObjectName(QStringLiteral("m_pControlSize"));
     m_pControlSize->setFixedWidth(164);
     for (const char* entry : {"Off", "Pen Pressure", "Pen Tilt"})
-        m_pControlSize->addItem(VLBrushTr(kContext, entry));
-    m_pControlSize->setToolTip(VLBrushTr(kContext, "Set the dynamic control for size"));
+        m_pControlSize->addItem(VLBrushTr(kSmallSettingsContext, entry));
+    m_pControlSize->setToolTip(VLBrushTr(kSmallSettingsContext, "Set the dynamic control for size"));
     control->addWidget(m_pControlSizeLbl);
     control->addWidget(m_pControlSize);
     control->addItem(new QSpacerItem(68, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     column->addLayout(control);
 
-    hardnessSpacer = RowSpacer(hardness.label);
-    spacingSpacer = RowSpacer(spacing.label);
+    hardnessSpacer = SmallRowSpacer(hardness.label);
+    spacingSpacer = SmallRowSpacer(spacing.label);
 
     QObject::connect(m_pRoundnessControl, &BrushRoundnessControl::AngleChanged, m_pAngleSpn, &QSpinBox::setValue);
     QObject::connect(m_pRoundnessControl, &BrushRoundnessControl::RoundnessChanged, m_pRoundnessSpn,
@@ -199,7 +199,7 @@ namespace {
 // Sets a spin box with its link to the signal cut, so the setter does not
 // echo; the form's inner links still run.
 template <class Signal>
-void SetQuietly(QSpinBox* spin, int value, VLSmallBrushSettings* owner, Signal signal)
+void SetSmallSpinQuietly(QSpinBox* spin, int value, VLSmallBrushSettings* owner, Signal signal)
 {
     if (spin->value() == value)
         return;
@@ -212,27 +212,27 @@ void SetQuietly(QSpinBox* spin, int value, VLSmallBrushSettings* owner, Signal s
 
 void VLSmallBrushSettings::SetSize(int size)
 {
-    SetQuietly(m_form->size.spin, size, this, &VLSmallBrushSettings::SizeChanged);
+    SetSmallSpinQuietly(m_form->size.spin, size, this, &VLSmallBrushSettings::SizeChanged);
 }
 
 void VLSmallBrushSettings::SetHardness(int hardness)
 {
-    SetQuietly(m_form->hardness.spin, hardness, this, &VLSmallBrushSettings::HardnessChanged);
+    SetSmallSpinQuietly(m_form->hardness.spin, hardness, this, &VLSmallBrushSettings::HardnessChanged);
 }
 
 void VLSmallBrushSettings::SetSpacing(int spacing)
 {
-    SetQuietly(m_form->spacing.spin, spacing, this, &VLSmallBrushSettings::SpacingChanged);
+    SetSmallSpinQuietly(m_form->spacing.spin, spacing, this, &VLSmallBrushSettings::SpacingChanged);
 }
 
 void VLSmallBrushSettings::SetAngle(int angle)
 {
-    SetQuietly(m_form->m_pAngleSpn, angle, this, &VLSmallBrushSettings::AngleChanged);
+    SetSmallSpinQuietly(m_form->m_pAngleSpn, angle, this, &VLSmallBrushSettings::AngleChanged);
 }
 
 void VLSmallBrushSettings::SetRoundness(int roundness)
 {
-    SetQuietly(m_form->m_pRoundnessSpn, roundness, this, &VLSmallBrushSettings::RoundnessChanged);
+    SetSmallSpinQuietly(m_form->m_pRoundnessSpn, roundness, this, &VLSmallBrushSettings::RoundnessChanged);
 }
 
 void VLSmallBrushSettings::SetControlSize(int index)
@@ -255,7 +255,7 @@ void VLSmallBrushSettings::SetHardnessEnabled(bool enabled)
 
 namespace {
 
-void HideRow(const VLBrushValueRow& row, QSpacerItem* spacer)
+void HideSmallRow(const VLBrushValueRow& row, QSpacerItem* spacer)
 {
     if (spacer)
         spacer->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -268,12 +268,12 @@ void HideRow(const VLBrushValueRow& row, QSpacerItem* spacer)
 
 void VLSmallBrushSettings::HideHardness()
 {
-    HideRow(m_form->hardness, m_form->hardnessSpacer);
+    HideSmallRow(m_form->hardness, m_form->hardnessSpacer);
 }
 
 void VLSmallBrushSettings::HideSpacing()
 {
-    HideRow(m_form->spacing, m_form->spacingSpacer);
+    HideSmallRow(m_form->spacing, m_form->spacingSpacer);
 }
 
 void VLSmallBrushSettings::AddBrush(IBrush* brush)
