@@ -4,6 +4,8 @@
 
 #include "BrushGallerySupport.h"
 #include "BrushGeneralPreviewList.h"
+#include "BrushPreview.h"
+#include "KTBrushSettings.h"
 #include "KestListView.h"
 #include "SelectBrushWidget.h"
 #include "VLBrushPainter.h"
@@ -162,11 +164,45 @@ QWidget* GalleryListView(KestListView::ViewMode mode)
     return view;
 }
 
+QWidget* GallerySinglePagePanel()
+{
+    auto* panel = new KTBrushSettings;
+    IBrush* current = nullptr;
+    for (int i = 0; i < 10; ++i) {
+        IBrush* brush = BrushGalleryBrush(panel, 4 + 7 * i, i % 2 ? VLUID::BRUSH_SOFTROUND : VLUID::BRUSH_ROUND);
+        panel->AddBrush(brush);
+        if (i == 3)
+            current = brush;
+    }
+    current->SetHardness(80);
+    current->SetSpacing(20);
+    panel->SetCurrentBrush(current);
+    panel->resize(340, 620);
+    return panel;
+}
+
+// Lets the panel's stroke preview finish.
+QPixmap ShootSinglePagePanel(QWidget* widget, const VLGallery::Look&)
+{
+    VLGallery::Settle();
+    if (auto* preview = widget->findChild<BrushPreview*>()) {
+        for (int i = 0; i < 200 && preview->IsPainting(); ++i) {
+            QEventLoop loop;
+            QObject::connect(preview->Painter(), &VLBrushPainter::PaintFinished, &loop, &QEventLoop::quit);
+            QTimer::singleShot(100, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+    }
+    VLGallery::Settle();
+    return widget->grab();
+}
+
 static VLGallery::Registrar brushListsRegistrar(QStringLiteral("brushlists"), [] {
     QList<VLGallery::Entry> entries;
     entries.append({QStringLiteral("compact-brush-settings"), GalleryCompactSettings, ShootCompactSettings, 300});
     entries.append({QStringLiteral("brush-picker"), GalleryBrushPicker, ShootPresetWidget, 200});
     entries.append({QStringLiteral("gradient-preset-list"), GalleryGradientList, ShootPresetWidget, 150});
+    entries.append({QStringLiteral("single-page-brush-panel"), GallerySinglePagePanel, ShootSinglePagePanel, 300});
     const char* const modes[] = {"text-only", "small-thumbnail", "large-thumbnail", "small-list", "large-list"};
     for (int mode = 0; mode < 5; ++mode)
         entries.append({QStringLiteral("list-view-") + QLatin1String(modes[mode]),

@@ -9,6 +9,7 @@
 #include "VLDocumentView.h"
 #include "VLGUI.h"
 
+#include <KTWidget.h>
 #include <ChangeBlendCommand.h>
 #include <ChangeBlendModeCommandData.h>
 #include <ChangeOpacityCommand.h>
