@@ -35,6 +35,23 @@ QColor PresetThemeColor(KTResource::ConstRole role)
     return KTResource::GetData(role).value<QColor>();
 }
 
+// The picture cut to its visible part: the theme's arrows are drawn small
+// in a square, which fitted whole to the arrow box would leave a dot.
+QPixmap PresetTrimmed(const QPixmap& picture)
+{
+    if (picture.isNull())
+        return picture;
+    const QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+    QRect seen;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]))
+                seen |= QRect(x, y, 1, 1);
+    }
+    return seen.isEmpty() ? picture : picture.copy(seen);
+}
+
 } // namespace
 
 QPainterPath MakeBrushItemPath(double width, double height)
@@ -61,8 +78,8 @@ FolderItem::FolderItem(const QString& name)
 {
     LoadFolderIcon();
     if (m_pixelRatio != 1.0 || m_folderIcon.size() != m_iconBox) {
-        m_hoverArrow = Fit(m_hoverArrow, m_arrowBox);
-        m_normalArrow = Fit(m_normalArrow, m_arrowBox);
+        m_hoverArrow = Fit(PresetTrimmed(m_hoverArrow), m_arrowBox);
+        m_normalArrow = Fit(PresetTrimmed(m_normalArrow), m_arrowBox);
     }
     m_arrow = m_normalArrow;
     setAcceptHoverEvents(true);
