@@ -24,6 +24,7 @@
 #include <VLAdjustmentWidget.h>
 #include <VLSpinBoxWithSlider.h>
 
+#include <QLabel>
 #include <QAction>
 #include <QSet>
 #include <QTabWidget>
