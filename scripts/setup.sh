@@ -17,7 +17,7 @@ VL_PACKAGES=(
   python3-tifffile python3-numpy libraw-bin
   xvfb xauth
   xdg-utils xdotool
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-liberation2
   poppler-utils
 )
 

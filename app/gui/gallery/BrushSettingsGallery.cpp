@@ -2,6 +2,7 @@
 // parts are all on (texture and dual brush included), the stroke preview
 // with texture and dual brush, and both tabs of the pattern picker.
 
+#include "BrushGallerySupport.h"
 #include "BrushPreview.h"
 #include "IBrushAirbrush.h"
 #include "IBrushDualBrush.h"
@@ -32,16 +33,6 @@
 
 namespace {
 
-IBrushFactory* SettingsGalleryFactory()
-{
-    static VLPluginLoader* loader = nullptr;
-    if (!loader && !VLApplication::GetBrushFactory()) {
-        loader = new VLPluginLoader(QCoreApplication::applicationDirPath(), QString());
-        loader->LoadPlugins(QStringList{QStringLiteral(VL_BRISTLES_FILE)});
-    }
-    return VLApplication::GetBrushFactory();
-}
-
 // Generated patterns: stripes, checks and a soft noise.
 QStringList SettingsGalleryPatterns()
 {
@@ -68,20 +59,11 @@ QStringList SettingsGalleryPatterns()
     return files;
 }
 
-IBrush* SettingsGalleryBrush(QObject* owner, int size)
-{
-    IBrushFactory* factory = SettingsGalleryFactory();
-    IBrush* brush = factory->CreateBrush(VLUID::BRUSH_ROUND);
-    brush->SetSize(size);
-    QObject::connect(owner, &QObject::destroyed, [factory, brush] { factory->ReleaseBrush(brush); });
-    return brush;
-}
-
 // Every part on; the texture with the picker's first pattern, the dual
 // brush with a smaller tip.
 IBrush* SettingsGalleryFullBrush(QObject* owner, IBrush* tip)
 {
-    IBrush* brush = SettingsGalleryBrush(owner, 30);
+    IBrush* brush = BrushGalleryBrush(owner, 30);
     brush->SetHardness(70);
     brush->SetSpacing(12);
     brush->SetOpacity(90);
@@ -134,7 +116,7 @@ QWidget* PanelOnPage(int page)
     FillPicker(panel->GetTexture()->GetPatternPicker());
     QList<IBrush*> brushes;
     for (int i = 0; i < 6; ++i) {
-        IBrush* brush = SettingsGalleryBrush(panel, 6 + 9 * i);
+        IBrush* brush = BrushGalleryBrush(panel, 6 + 9 * i);
         brushes.append(brush);
         panel->AddBrush(brush);
     }
@@ -162,7 +144,7 @@ QWidget* PreviewWithTextureAndDual()
 {
     auto* preview = new BrushPreview;
     preview->resize(540, 90);
-    IBrush* tip = SettingsGalleryBrush(preview, 16);
+    IBrush* tip = BrushGalleryBrush(preview, 16);
     IBrush* brush = SettingsGalleryFullBrush(preview, tip);
     preview->SetBrush(brush);
     return preview;

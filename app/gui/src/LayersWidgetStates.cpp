@@ -9,6 +9,7 @@
 #include "VLDocumentView.h"
 #include "VLGUI.h"
 
+#include <KTWidget.h>
 #include <ChangeBlendCommand.h>
 #include <ChangeBlendModeCommandData.h>
 #include <ChangeOpacityCommand.h>
@@ -23,6 +24,7 @@
 #include <VLAdjustmentWidget.h>
 #include <VLSpinBoxWithSlider.h>
 
+#include <QLabel>
 #include <QAction>
 #include <QSet>
 #include <QTabWidget>
