@@ -343,8 +343,10 @@ AdjustmentLayer* ParseAdjustment(uint32_t key, StreamReader& reader, Allocator* 
     }
     case POSTERIZE: {
         auto* record = New<PosterizeAdjustment>(allocator);
-        if ((result = record))
+        if ((result = record)) {
             record->levels = reader.U16();
+            std::printf("adjustment->level %u\n", unsigned(record->levels));
+        }
         break;
     }
     case THRESHOLD: {
