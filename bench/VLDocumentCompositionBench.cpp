@@ -1,7 +1,9 @@
 // A document composing itself: the full pass and region updates of a
 // 6000 x 4000 document of ten raster layers (mixed blend modes, two masks,
 // one group, one clipping run), against the bare kernels composing the same
-// ten images layer by layer in the same run.
+// ten images layer by layer in the same run, and the same ten layers under
+// one hue/saturation adjustment layer (the plug-in's own adjustment object,
+// its job road composing the layers beneath).
 //
 //   document_bench [benchmark options]
 //
@@ -20,10 +22,14 @@
 // tiles_in_rect, the tiles the rectangle meets.
 #include "KTCompositionRules.h"
 #include "KTDocumentRGBA32i.h"
+#include "KTAdjustmentRecords.h"
+#include "KTHueSaturation.h"
+
+#include <KTHueSaturationWidget.h>
 
 #include <VLCompose.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QtConcurrent>
 
 #include <benchmark/benchmark.h>
@@ -194,6 +200,44 @@ ColdPass ThePlainColdPass()
     return cold;
 }
 
+// Hue/saturation whose new sessions start at hue +40, saturation +25 and
+// lightness -10 (the plug-in's own object otherwise).
+class BenchHueSaturation : public KTHueSaturation
+{
+public:
+    void InitSession(const QString& session) override
+    {
+        SetSessionData(session, 1, 0);
+        SetSessionData(session, KTAdjustmentRecords::Write(KTHueSaturationWidget::Params{40, 25, -10, false}), 1);
+    }
+};
+
+// The fixture's ten layers (sharing their tiles) under one hue/saturation
+// adjustment layer on top: the cost of the adjustment in a full pass.
+KTDocumentRGBA32i* TheHueSaturationDocument()
+{
+    static BenchHueSaturation adjustment;
+    static KTDocumentRGBA32i* document = [] {
+        Fixture& f = TheFixture();
+        auto* d = static_cast<KTDocumentRGBA32i*>(KTDocumentRGBA32i::CreateInstance());
+        d->SuspendBlending(true, true);
+        d->SetDocumentSize(QSize(Width, Height));
+        d->CreateBackgroundLayer(f.images[0]);
+        for (std::size_t i = 1; i < f.images.size(); ++i)
+            d->InsertLayerWithImage(QStringLiteral("plain %1").arg(i), f.images[i], QPoint(0, 0), uint(f.modes[i]),
+                                    0.9, 1);
+        d->InsertAdjustmentLayer(QStringLiteral("Hue/Saturation"), 1, &adjustment);
+        return d;
+    }();
+    return document;
+}
+
+ColdPass TheHueSaturationColdPass()
+{
+    static const ColdPass cold = FirstPasses([] { TheHueSaturationDocument()->ComposeLayersInRect(QRect()); });
+    return cold;
+}
+
 // Page faults and processor time of the process over a benchmark's loop.
 class PassMeter
 {
@@ -217,6 +261,16 @@ void BM_DocumentFullPassPlain(benchmark::State& state)
 {
     KTDocumentRGBA32i* document = ThePlainDocument();
     ReportCold(state, ThePlainColdPass());
+    const PassMeter meter;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(document->ComposeLayersInRect(QRect()));
+    meter.Report(state);
+}
+
+void BM_DocumentFullPassHueSaturation(benchmark::State& state)
+{
+    KTDocumentRGBA32i* document = TheHueSaturationDocument();
+    ReportCold(state, TheHueSaturationColdPass());
     const PassMeter meter;
     for (auto _ : state)
         benchmark::DoNotOptimize(document->ComposeLayersInRect(QRect()));
@@ -299,13 +353,17 @@ void BM_RawTenLayerCompose(benchmark::State& state)
 
 BENCHMARK(BM_DocumentFullPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DocumentFullPassPlain)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DocumentFullPassHueSaturation)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawTenLayerCompose)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DocumentRegion512)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DocumentRegionBrush)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The adjustment objects are widgets' owners; no screen is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -9,13 +9,23 @@
 
 #include "BaseTransformation.h"
 
+// The loop form of the change (the image library's row kernels).
+struct VLHueSaturationRow
+{
+    float hueTurn = 0.0f;            // 0 <= turn < 1
+    float saturationScale = 1.0f;    // 0 .. 2
+    float lightness01 = 0.0f;        // -1 .. 1
+    float colorizeSaturation = 0.5f; // 0 .. 1
+    bool colorize = false;
+};
+
 class KTHueSaturationTransformation : public VLRowTransformation<KTHueSaturationTransformation>
 {
 public:
     KTHueSaturationTransformation(int hue, int saturation, int lightness, bool colorize);
 
     void Apply(KTRGBA32i& pixel) const;
-    // The row loop with the pixel operation inlined.
+    // The row loop, in the processor's vector build.
     void ProcessRow(KTRGBA32i* pixels, int count) const override;
 
     int Hue() const { return m_hue; }
@@ -29,8 +39,5 @@ private:
     int m_lightness;
     bool m_colorize;
     bool m_identity;
-    float m_hueTurn;
-    float m_saturationScale;
-    float m_lightness01;
-    float m_colorizeSaturation;
+    VLHueSaturationRow m_row;
 };

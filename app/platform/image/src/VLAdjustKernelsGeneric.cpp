@@ -2,6 +2,7 @@
 #include "VLAdjustKernels_p.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace VLAdjustKernelsGeneric {
 namespace {
@@ -55,13 +56,84 @@ void PlainConvolve(const qint32* src, qint64 step, const qint16* taps, int tapCo
     }
 }
 
+float HueToChannel(float p, float q, float t)
+{
+    if (t < 0.0f)
+        t += 1.0f;
+    if (t > 1.0f)
+        t -= 1.0f;
+    if (t < 1.0f / 6.0f)
+        return p + (q - p) * 6.0f * t;
+    if (t < 0.5f)
+        return q;
+    if (t < 2.0f / 3.0f)
+        return p + (q - p) * (2.0f / 3.0f - t) * 6.0f;
+    return p;
+}
+
+quint32 ToByte(float value)
+{
+    return quint32(std::clamp(int(std::lround(value * 255.0f)), 0, 255));
+}
+
+void PlainHueSaturation(quint32* pixels, int count, const VLHueSaturationRow& row)
+{
+    for (int i = 0; i < count; ++i)
+        pixels[i] = HueSaturationPixel(pixels[i], row);
+}
+
 } // namespace
+
+quint32 HueSaturationPixel(quint32 pixel, const VLHueSaturationRow& row)
+{
+    const float r = float((pixel >> 16) & 0xFF) / 255.0f;
+    const float g = float((pixel >> 8) & 0xFF) / 255.0f;
+    const float b = float(pixel & 0xFF) / 255.0f;
+    const float maximum = std::max({r, g, b});
+    const float minimum = std::min({r, g, b});
+    const float delta = maximum - minimum;
+    float l = (maximum + minimum) * 0.5f;
+    float h = 0.0f;
+    float s = 0.0f;
+    if (delta > 0.0f) {
+        s = l < 0.5f ? delta / (maximum + minimum) : delta / (2.0f - maximum - minimum);
+        if (maximum == r)
+            h = (g - b) / delta + (g < b ? 6.0f : 0.0f);
+        else if (maximum == g)
+            h = (b - r) / delta + 2.0f;
+        else
+            h = (r - g) / delta + 4.0f;
+        h /= 6.0f;
+    }
+    if (row.colorize) {
+        h = row.hueTurn;
+        s = row.colorizeSaturation;
+    } else {
+        h += row.hueTurn;
+        if (h >= 1.0f)
+            h -= 1.0f;
+        s = std::min(1.0f, s * row.saturationScale);
+    }
+    l = row.lightness01 < 0.0f ? l * (1.0f + row.lightness01) : l + (1.0f - l) * row.lightness01;
+    quint32 outR, outG, outB;
+    if (s <= 0.0f) {
+        outR = outG = outB = ToByte(l);
+    } else {
+        const float q = l < 0.5f ? l * (1.0f + s) : l + s - l * s;
+        const float p = 2.0f * l - q;
+        outR = ToByte(HueToChannel(p, q, h + 1.0f / 3.0f));
+        outG = ToByte(HueToChannel(p, q, h));
+        outB = ToByte(HueToChannel(p, q, h - 1.0f / 3.0f));
+    }
+    return (pixel & 0xFF000000u) | (outR << 16) | (outG << 8) | outB;
+}
 
 void FillAdjustTable(VLAdjustRowTable& table)
 {
     table.lookup = &PlainLookup;
     table.threshold = &PlainThreshold;
     table.desaturate = &PlainDesaturate;
+    table.hueSaturation = &PlainHueSaturation;
     table.convolve = &PlainConvolve;
 }
 

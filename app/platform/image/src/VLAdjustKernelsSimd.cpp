@@ -1,7 +1,8 @@
 // The vector builds of the adjustment row loops: the formulas of the plain
 // loops (VLAdjustFormulas.inc) on whole vectors of pixels, compiled once per
-// instruction set by Highway from this one source. Integer arithmetic only,
-// so every build gives the plain loop's bits. Everything of one build lives
+// instruction set by Highway from this one source. Integer arithmetic, and
+// for hue and saturation float steps in the plain loop's order (the library
+// builds without contraction), so every build gives the plain loop's bits. Everything of one build lives
 // in its target's namespace and an unnamed namespace inside it.
 
 #undef HWY_TARGET_INCLUDE
@@ -94,6 +95,108 @@ void VectorDesaturate(quint32* pixels, int count)
     AdjForPixels(pixels, count, [](AdjVU p) { return AdjDesaturatePixel(p); });
 }
 
+// The plain loop's HSL steps on a vector of pixels: both sides of every
+// branch computed, the lane's side selected (a lane whose delta is 0 may
+// divide by 0 on the side it discards).
+using AdjDF = hn::Rebind<float, AdjDU>;
+using AdjVF = hn::Vec<AdjDF>;
+
+HWY_INLINE AdjVF HslHueToChannel(AdjVF p, AdjVF q, AdjVF t)
+{
+    const AdjDF df;
+    const auto one = hn::Set(df, 1.0f);
+    t = hn::IfThenElse(hn::Lt(t, hn::Zero(df)), hn::Add(t, one), t);
+    t = hn::IfThenElse(hn::Gt(t, one), hn::Sub(t, one), t);
+    const auto qp = hn::Sub(q, p);
+    const auto rising = hn::Add(p, hn::Mul(hn::Mul(qp, hn::Set(df, 6.0f)), t));
+    const auto falling = hn::Add(p, hn::Mul(hn::Mul(qp, hn::Sub(hn::Set(df, 2.0f / 3.0f), t)), hn::Set(df, 6.0f)));
+    auto out = hn::IfThenElse(hn::Lt(t, hn::Set(df, 2.0f / 3.0f)), falling, p);
+    out = hn::IfThenElse(hn::Lt(t, hn::Set(df, 0.5f)), q, out);
+    return hn::IfThenElse(hn::Lt(t, hn::Set(df, 1.0f / 6.0f)), rising, out);
+}
+
+// round(value x 255) half away from zero, held to 0..255: for the clamped,
+// non-negative value, the floor plus one when the fraction reaches a half
+// (the fraction of a float below 2^23 is exact).
+HWY_INLINE AdjVU HslToByte(AdjVF value)
+{
+    const AdjDF df;
+    const AdjDI di;
+    const auto x = hn::Min(hn::Max(hn::Mul(value, hn::Set(df, 255.0f)), hn::Zero(df)), hn::Set(df, 255.0f));
+    const auto whole = hn::Floor(x);
+    const auto up = hn::Ge(hn::Sub(x, whole), hn::Set(df, 0.5f));
+    const auto rounded = hn::IfThenElse(up, hn::Add(whole, hn::Set(df, 1.0f)), whole);
+    return hn::BitCast(AdjDU(), hn::ConvertTo(di, rounded));
+}
+
+void VectorHueSaturation(quint32* pixels, int count, const VLHueSaturationRow& row)
+{
+    const AdjDU du;
+    const AdjDF df;
+    const AdjDI di;
+    const auto scale = hn::Set(df, 255.0f);
+    const auto zero = hn::Zero(df);
+    const auto one = hn::Set(df, 1.0f);
+    const auto half = hn::Set(df, 0.5f);
+    const auto two = hn::Set(df, 2.0f);
+    const auto third = hn::Set(df, 1.0f / 3.0f);
+    const auto byte = hn::Set(du, 0xFFu);
+    const auto turn = hn::Set(df, row.hueTurn);
+    const auto satScale = hn::Set(df, row.saturationScale);
+    const auto colorSat = hn::Set(df, row.colorizeSaturation);
+    const auto light = hn::Set(df, row.lightness01);
+    const auto lightDown = hn::Set(df, 1.0f + row.lightness01);
+    const bool darker = row.lightness01 < 0.0f;
+    const bool colorize = row.colorize;
+    AdjForPixels(pixels, count, [&](AdjVU v) {
+        const auto r = hn::Div(hn::ConvertTo(df, hn::BitCast(di, hn::And(hn::ShiftRight<16>(v), byte))), scale);
+        const auto g = hn::Div(hn::ConvertTo(df, hn::BitCast(di, hn::And(hn::ShiftRight<8>(v), byte))), scale);
+        const auto b = hn::Div(hn::ConvertTo(df, hn::BitCast(di, hn::And(v, byte))), scale);
+        const auto maximum = hn::Max(hn::Max(r, g), b);
+        const auto minimum = hn::Min(hn::Min(r, g), b);
+        const auto delta = hn::Sub(maximum, minimum);
+        const auto sum = hn::Add(maximum, minimum);
+        auto l = hn::Mul(sum, half);
+        const auto grey = hn::Le(delta, zero);
+        auto h = zero;
+        auto s = zero;
+        if (!hn::AllTrue(df, grey)) {
+            // Each lane's numerator and denominator chosen first, then one
+            // division: the same operation on the same values as the plain
+            // loop's branch.
+            s = hn::Div(delta, hn::IfThenElse(hn::Lt(l, half), sum, hn::Sub(hn::Sub(two, maximum), minimum)));
+            const auto isR = hn::Eq(maximum, r);
+            const auto isG = hn::Eq(maximum, g);
+            const auto numerator = hn::IfThenElse(isR, hn::Sub(g, b), hn::IfThenElse(isG, hn::Sub(b, r), hn::Sub(r, g)));
+            const auto offset =
+                hn::IfThenElse(isR, hn::IfThenElseZero(hn::Lt(g, b), hn::Set(df, 6.0f)),
+                               hn::IfThenElse(isG, two, hn::Set(df, 4.0f)));
+            h = hn::Add(hn::Div(numerator, delta), offset);
+            h = hn::Div(h, hn::Set(df, 6.0f));
+            h = hn::IfThenElse(grey, zero, h);
+            s = hn::IfThenElse(grey, zero, s);
+        }
+        if (colorize) {
+            h = turn;
+            s = colorSat;
+        } else {
+            h = hn::Add(h, turn);
+            h = hn::IfThenElse(hn::Ge(h, one), hn::Sub(h, one), h);
+            s = hn::Min(one, hn::Mul(s, satScale));
+        }
+        l = darker ? hn::Mul(l, lightDown) : hn::Add(l, hn::Mul(hn::Sub(one, l), light));
+        const auto q = hn::IfThenElse(hn::Lt(l, half), hn::Mul(l, hn::Add(one, s)),
+                                      hn::Sub(hn::Add(l, s), hn::Mul(l, s)));
+        const auto p = hn::Sub(hn::Mul(two, l), q);
+        const auto flat = hn::Le(s, zero);
+        const auto outR = HslToByte(hn::IfThenElse(flat, l, HslHueToChannel(p, q, hn::Add(h, third))));
+        const auto outG = HslToByte(hn::IfThenElse(flat, l, HslHueToChannel(p, q, h)));
+        const auto outB = HslToByte(hn::IfThenElse(flat, l, HslHueToChannel(p, q, hn::Sub(h, third))));
+        return hn::Or(hn::And(v, hn::Set(du, 0xFF000000u)),
+                      hn::Or(hn::ShiftLeft<16>(outR), hn::Or(hn::ShiftLeft<8>(outG), outB)));
+    });
+}
+
 // Two vectors of sums at a time, the taps in the inner loop; the tail of
 // fewer than a vector goes through the plain formula.
 void VectorConvolve(const qint32* src, qint64 step, const qint16* taps, int tapCount, int count, quint8* dst)
@@ -135,6 +238,7 @@ void FillAdjustTable(VLAdjustRowTable& t)
     t.lookup = &VectorLookup;
     t.threshold = &VectorThreshold;
     t.desaturate = &VectorDesaturate;
+    t.hueSaturation = &VectorHueSaturation;
     t.convolve = &VectorConvolve;
 }
 

@@ -1,5 +1,7 @@
 #include <KTHueSaturationTransformation.h>
 
+#include "VLAdjustKernels_p.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <gtest/gtest.h>
@@ -81,4 +83,55 @@ TEST(KTHueSaturationTransformation, MatchesTheHlsRoundTrip)
     std::vector<KTRGBA32i> row = colours;
     neutral.ProcessRow(row.data(), int(row.size()));
     EXPECT_TRUE(row == colours);
+}
+
+// Every vector build this processor runs gives the plain loop's bits for
+// every seventh colour of the cube (each channel takes every value; the
+// alpha varied) and every row length up to a few vectors, and the
+// dispatched row is the pixel operator.
+TEST(KTHueSaturationTransformation, EveryBuildGivesThePlainLoopsBits)
+{
+    std::vector<quint32> cube;
+    for (quint32 c = 0; c < (1u << 24); c += 7)
+        cube.push_back(((c * 0x9E3779B1u) & 0xFF000000u) | c);
+    const VLAdjustRowTable& plain = VLAdjustPlainRows();
+    const KTHueSaturationTransformation settings[] = {{40, 25, -10, false},  {359, 100, 0, false},
+                                                      {180, -100, 60, false}, {90, -35, -100, false},
+                                                      {300, -60, 25, true},   {0, 100, 100, true}};
+    for (const KTHueSaturationTransformation& t : settings) {
+        VLHueSaturationRow row;
+        row.hueTurn = float(t.Hue()) / 360.0f;
+        row.saturationScale = 1.0f + float(t.Saturation()) / 100.0f;
+        row.lightness01 = float(t.Lightness()) / 100.0f;
+        row.colorizeSaturation = float(t.Saturation() + 100) / 200.0f;
+        row.colorize = t.Colorize();
+        std::vector<quint32> expected = cube;
+        plain.hueSaturation(expected.data(), int(expected.size()), row);
+        // The plain loop is the pixel operator.
+        for (std::size_t i = 0; i < expected.size(); i += 613) {
+            KTRGBA32i pixel = cube[i];
+            t.Apply(pixel);
+            ASSERT_EQ(quint32(pixel), expected[i]) << i;
+        }
+        for (int b = 0; b < VLAdjustSimdBuildCount(); ++b) {
+            const VLAdjustBuild build = VLAdjustSimdBuild(b);
+            if (!VLAdjustBuildSupported(build))
+                continue;
+            VLAdjustRowTable table;
+            build.fill(table);
+            std::vector<quint32> out = cube;
+            table.hueSaturation(out.data(), int(out.size()), row);
+            for (std::size_t i = 0; i < out.size(); ++i)
+                ASSERT_EQ(out[i], expected[i]) << build.name << " colour " << std::hex << cube[i] << " hue "
+                                               << std::dec << t.Hue() << " saturation " << t.Saturation();
+            for (int count = 1; count <= 40; ++count) {
+                std::vector<quint32> part(cube.begin() + 1000, cube.begin() + 1000 + count);
+                table.hueSaturation(part.data(), count, row);
+                ASSERT_TRUE(std::equal(part.begin(), part.end(), expected.begin() + 1000)) << build.name << count;
+            }
+        }
+        std::vector<quint32> dispatched(cube.begin(), cube.begin() + 5000);
+        t.ProcessRow(reinterpret_cast<KTRGBA32i*>(dispatched.data()), int(dispatched.size()));
+        ASSERT_TRUE(std::equal(dispatched.begin(), dispatched.end(), expected.begin()));
+    }
 }

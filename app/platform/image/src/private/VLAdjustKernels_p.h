@@ -1,11 +1,13 @@
 #pragma once
 
 // The row loops of the adjustments that carry their speed: the per-channel
-// table map, the threshold, the desaturation and the fixed-point
-// convolution of the separable filters. A plain build (the
+// table map, the threshold, the desaturation, hue and saturation in the HSL
+// model and the fixed-point convolution of the separable filters. A plain build (the
 // reference) and vector builds of one source per instruction set, chosen by
 // the processor at run time like the composition loops (VL_SIMD_TARGET
 // forces one by name); every build gives the plain build's bits.
+
+#include "KTHueSaturationTransformation.h"
 
 #include <QtGlobal>
 
@@ -18,6 +20,10 @@ struct VLAdjustRowTable
     void (*threshold)(quint32* pixels, int count, int limit);
     // Grey (max + min) / 2.
     void (*desaturate)(quint32* pixels, int count);
+    // Hue, saturation and lightness changed in float HSL, alpha kept; every
+    // build computes each step in the same order (no contraction), so all
+    // give the plain build's bits.
+    void (*hueSaturation)(quint32* pixels, int count, const VLHueSaturationRow& row);
     // Q14 convolution of channel values: for e in 0..count-1,
     // dst[e] = (8192 + sum over k of taps[k] x src[e + k x step]) >> 14,
     // clamped to 0..255 (signed 32-bit sums).
@@ -31,6 +37,8 @@ const char* VLAdjustBuildName();
 
 namespace VLAdjustKernelsGeneric {
 void FillAdjustTable(VLAdjustRowTable& table);
+// One pixel of the plain hue and saturation loop.
+quint32 HueSaturationPixel(quint32 pixel, const VLHueSaturationRow& row);
 }
 
 struct VLAdjustBuild
