@@ -87,8 +87,8 @@ row desaturate "$vips_grey" "$(best_ms convert "$M" -modulate 100,0 "$WORK/out.m
 # with -modulate (brightness, saturation, hue in its percent form).
 vips colourspace "$V" "$WORK/lch.v" lch
 vips_lch=$(best_ms vips colourspace "$V" "$WORK/lch.v" lch)
-vips_turn=$(best_ms vips linear "$WORK/lch.v" "$WORK/turned.v" "0.9 1.25 1" "0 0 40")
-vips linear "$WORK/lch.v" "$WORK/turned.v" "0.9 1.25 1" "0 0 40"
+vips_turn=$(best_ms vips linear "$WORK/lch.v" "$WORK/turned.v" "0.9 1.25 1 1" "0 0 40 0")
+vips linear "$WORK/lch.v" "$WORK/turned.v" "0.9 1.25 1 1" "0 0 40 0"
 vips_back=$(best_ms vips colourspace "$WORK/turned.v" "$WORK/out.v" srgb)
 row hue-saturation "$(echo "$vips_lch + $vips_turn + $vips_back - 2 * $vips_base" | bc -l)" \
   "$(best_ms convert "$M" -modulate 90,125,122 "$WORK/out.mpc")"
