@@ -39,6 +39,7 @@ enum ExifType : int
     AuthorType = 23,
     CopyrightType = 37,
     ExposureTimeType = 38,
+    StoredFNumberType = 39,
     IsoType = 44,
     CreatedType = 47,
     FNumberType = 52,
@@ -235,6 +236,10 @@ void KTFileInfoDialog::Load(const KTDocumentInterface* document)
         case ExposureTimeType: ReplaceIn(d->m_pExposure, QStringLiteral("[Evalue]"), text); break;
         case IsoType: ReplaceIn(d->m_pExposure, QStringLiteral("[ISOvalue]"), text); break;
         case CreatedType: d->m_pCreatedDateTime->setText(DateText(text)); break;
+        // The F-number itself (39) as well as the aperture's type (52): a
+        // photo's list holds both, the F-number first, and the aperture's
+        // text alone is no F-number.
+        case StoredFNumberType:
         case FNumberType:
             ReplaceIn(d->m_pExposure, QStringLiteral("[Fvalue]"), text.isEmpty() ? text : DecimalQuotient(text));
             break;

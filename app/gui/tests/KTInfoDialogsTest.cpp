@@ -111,8 +111,13 @@ TEST_F(FileInfoTest, ShowsEachElementByItsType)
         {{E(23, "A. Person")}, "m_pAuthor", "A. Person"},
         {{E(37, "(c) 2024")}, "m_pCopyright", "(c) 2024"},
         {{E(80, "JPEG")}, "m_pFileFormat", "JPEG"},
+        // A photo's list: the F-number before the aperture value; the first
+        // wins.
+        {{E(38, exposure), E(39, "56/10"), E(44, iso), E(52, "4970854/1000000")},
+         "m_pExposure",
+         "1/125 sec     f / 5.6      ISO 200"},
         // Types the dialog does not show change nothing.
-        {{E(39, "8/1"), E(1, "12")}, "m_pExposure", ""},
+        {{E(40, "8/1"), E(1, "12")}, "m_pExposure", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Shown(c.exif, c.field), c.expected) << c.field << " " << c.exif.size();
