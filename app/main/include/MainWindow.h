@@ -84,6 +84,8 @@ public slots:
     void showPreferences();
     void showAboutDlg();
     void OnShowInfo();
+    // File info of the active document window's document.
+    void OnFileInfo();
     void showHelp();
     void OnSendReport();
     void OnShowFeedback();

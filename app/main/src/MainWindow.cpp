@@ -275,13 +275,15 @@ void MainWindowPrivate::CreateOwnActions()
         QObject::connect(recentMenu, &QMenu::aboutToShow, q, &MainWindow::OnRecentMenuAboutToShow);
     }
     CreateNewFileAction();
+    fileInfoAction = MenuAction(M::FileMenu, 120, MainWindow::tr("File info..."), q, SLOT(OnFileInfo()),
+                                QKeySequence());
     Separator(M::FileMenu, 122);
     closeAction = MenuAction(M::FileMenu, 123, MainWindow::tr("Close"), q, SLOT(OnCloseDocument()),
                              QKeySequence(QKeySequence::Close));
     closeAllAction = MenuAction(M::FileMenu, 124, MainWindow::tr("Close all"), q, SLOT(OnCloseAllDocuments()),
                                 QKeySequence(QStringLiteral("Ctrl+Alt+W")));
     // Nothing to close until a document comes (each activation updates them).
-    for (QAction* action : {closeAction, closeAllAction}) {
+    for (QAction* action : {fileInfoAction, closeAction, closeAllAction}) {
         if (action)
             action->setEnabled(false);
     }

@@ -9,6 +9,7 @@
 #include "KTDocumentInterface.h"
 #include "KTDocumentManager.h"
 #include "KTDocumentModel.h"
+#include "KTFileInfoDialog.h"
 #include "KTInfoDlg.h"
 #include "KTLegalNoticesDlg.h"
 #include "KTLicenseDlg.h"
@@ -112,6 +113,20 @@ void MainWindow::OnShowInfo()
         break;
     default: break;
     }
+}
+
+void MainWindow::OnFileInfo()
+{
+    VLDocumentWidget* widget = GetCurrentDocumentWidget();
+    VLDocumentView* view = widget ? widget->GetView() : nullptr;
+    KTDocumentInterface* document = view && view->GetModel() ? view->GetModel()->GetDocument() : nullptr;
+    if (!document)
+        return;
+    KTFileInfoDialog info(this);
+    StyleTitleBar(&info, QStringLiteral("KTFileInfoDialog"), QStringLiteral("FILEINFOSTYLE"));
+    info.Load(document);
+    if (info.Exec(true) == 1)
+        info.Save(document);
 }
 
 void MainWindow::OnSendReport()

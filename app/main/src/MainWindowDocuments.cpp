@@ -454,6 +454,8 @@ void MainWindow::OnDocumentActivated(QWidget* widget)
         if (KTComboBox* list = DocumentList(); list && index >= 0)
             list->RaiseItem(index);
     }
+    if (d->fileInfoAction)
+        d->fileInfoAction->setEnabled(view != nullptr);
     if (d->closeAction)
         d->closeAction->setEnabled(widget != nullptr);
     if (d->closeAllAction)

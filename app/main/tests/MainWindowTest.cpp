@@ -13,6 +13,7 @@
 #include "KTLayersListView.h"
 #include "LayersWidget.h"
 #include "KTChannelsListView.h"
+#include <QLabel>
 #include <QTabWidget>
 #include "KTFileIOManager.h"
 #include "KTKernelTesting.h"
@@ -36,6 +37,7 @@
 #include "VLColorWidget.h"
 #include "VLDocumentView.h"
 #include "VLDocumentWidget.h"
+#include "VLEXIFElement.h"
 #include "VLImage.h"
 #include "VLImageFileManager.h"
 #include "VLImageFileWriter.h"
@@ -285,15 +287,15 @@ TEST_F(MainWindowTest, MenusCarryTheirTitlesAndOwnCommandsAndEmptyMenusStayHidde
     EXPECT_EQ(visible, (QStringList{"&File", "&Edit", "&Layer", "&View", "&Window", "&Help"}));
     auto* file = qobject_cast<QMenu*>(VLMenuManager::GetAction(VLMenuManager::FileMenu, 123)->parent());
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(Texts(file), (QStringList{"New...", "Open recent", "Close", "Close all", "Exit"}));
+    EXPECT_EQ(Texts(file), (QStringList{"New...", "Open recent", "File info...", "Close", "Close all", "Exit"}));
     EXPECT_EQ(VLMenuManager::GetAction(VLMenuManager::HelpMenu, 7)->text(), "About Velmora");
     EXPECT_EQ(VLMenuManager::GetAction(VLMenuManager::EditMenu, 100)->text(), "Preferences...");
 
     // Once the plug-ins are in, Open, Save, Save As and Export fill their
     // free places.
     top->RestoreLayout();
-    EXPECT_EQ(Texts(file), (QStringList{"New...", "Open files", "Open recent", "&Save", "Save As", "Export to file", "Close",
-                                        "Close all", "Exit"}));
+    EXPECT_EQ(Texts(file), (QStringList{"New...", "Open files", "Open recent", "&Save", "Save As", "Export to file",
+                                        "File info...", "Close", "Close all", "Exit"}));
     EXPECT_EQ(VLMenuManager::GetAction(VLMenuManager::ViewMenu, 12)->text(), "Fit on screen");
     EXPECT_TRUE(VLMenuManager::GetAction(VLMenuManager::FileMenu, 1)->isEnabled());
     EXPECT_FALSE(VLMenuManager::GetAction(VLMenuManager::FileMenu, 7)->isEnabled());
@@ -308,6 +310,39 @@ TEST_F(MainWindowTest, MenusCarryTheirTitlesAndOwnCommandsAndEmptyMenusStayHidde
         image = action->text() == "I&mage" ? action : image;
     ASSERT_NE(image, nullptr);
     EXPECT_TRUE(image->isVisible());
+}
+
+TEST_F(MainWindowTest, FileInfoShowsTheActiveDocumentsCameraData)
+{
+    QAction* info = VLMenuManager::GetAction(VLMenuManager::FileMenu, 120);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->text(), "File info...");
+    EXPECT_FALSE(info->isEnabled());
+
+    KTDocumentInterface* document = Add("photo");
+    document->SetExif({VLEXIFElement(9, QStringLiteral("Maker")), VLEXIFElement(10, QStringLiteral("Model 5")),
+                       VLEXIFElement(60, QStringLiteral("50/1"))});
+    ASSERT_TRUE(info->isEnabled());
+    QString maker, model, focal, title;
+    KTKernelTesting::AnswerDialog([&](KTDialog* dialog) {
+        title = dialog->windowTitle();
+        maker = dialog->findChild<QLabel*>("m_pCameraMaker")->text();
+        model = dialog->findChild<QLabel*>("m_pModel")->text();
+        focal = dialog->findChild<QLabel*>("m_pFocalLength")->text();
+        return 1;
+    });
+    info->trigger();
+    EXPECT_EQ(KTKernelTesting::PendingAnswers(), 0);
+    EXPECT_EQ(title, "File Info");
+    EXPECT_EQ(maker, "Maker");
+    EXPECT_EQ(model, "Model 5");
+    EXPECT_EQ(focal, "50 mm");
+    // Accepting writes nothing back.
+    EXPECT_EQ(document->GetExif().size(), 3);
+
+    ASSERT_TRUE(main->CloseAllDocuments());
+    Settle();
+    EXPECT_FALSE(info->isEnabled());
 }
 
 TEST_F(MainWindowTest, FacadesLiveWithTheWindow)

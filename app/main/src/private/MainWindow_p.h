@@ -147,6 +147,7 @@ public:
 
     QAction* undoAction = nullptr;
     QAction* redoAction = nullptr;
+    QAction* fileInfoAction = nullptr;
     QAction* closeAction = nullptr;
     QAction* closeAllAction = nullptr;
     QMenu* recentMenu = nullptr;
