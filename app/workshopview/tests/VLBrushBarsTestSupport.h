@@ -56,11 +56,14 @@ public:
         VLBrushSettings* panel = m_bar->GetBrushes();
         m_bar->CreateShortcuts();
         panel->Clear();
-        m_bar->GetSmallBrushSettings()->Clear();
+        // The popup's list is the bar's own: filled with the presets once.
+        const bool fillPopup = !m_popupFilled;
         for (IBrush* preset : m_presets) {
             panel->AddBrush(preset);
-            m_bar->GetSmallBrushSettings()->AddBrush(preset);
+            if (fillPopup)
+                m_bar->GetSmallBrushSettings()->AddBrush(preset);
         }
+        m_popupFilled = true;
         m_bar->EnableDynamicProperties();
         m_follow = QObject::connect(panel, &VLBrushSettings::CurrentBrushChanged, m_bar, [this](IBrush* brush) {
             const int index = m_presets.indexOf(brush);
@@ -83,6 +86,7 @@ private:
     VLBrushToolbarWidget* m_bar;
     QList<IBrush*> m_presets;
     QMetaObject::Connection m_follow;
+    bool m_popupFilled = false;
 };
 
 // The panel and its dock for one test, the user values in a fresh folder.
