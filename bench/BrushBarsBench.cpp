@@ -11,6 +11,7 @@
 #include "IBrush.h"
 #include "IBrushFactory.h"
 #include "VLApplication.h"
+#include "VLBenchBrushFactory.h"
 #include "VLBrushPainter.h"
 #include "VLBrushSettings.h"
 #include "VLBrushSettingsWidget.h"
@@ -37,16 +38,6 @@ namespace {
 
 constexpr int kBarsPresetCount = 300;
 
-IBrushFactory* BarsBenchFactory()
-{
-    static VLPluginLoader* loader = nullptr;
-    if (!loader && !VLApplication::GetBrushFactory()) {
-        loader = new VLPluginLoader(QCoreApplication::applicationDirPath(), QString());
-        loader->LoadPlugins(QStringList{QStringLiteral(VL_BRISTLES_FILE)});
-    }
-    return VLApplication::GetBrushFactory();
-}
-
 // One tool: its bar and its presets, activated and left as the brush tool
 // base does it.
 struct BenchTool
@@ -56,7 +47,7 @@ struct BenchTool
 
     BenchTool(VLBrushToolbarWidget* made, int seed) : bar(made)
     {
-        IBrushFactory* factory = BarsBenchFactory();
+        IBrushFactory* factory = VLBenchBrushFactory();
         for (int i = 0; i < kBarsPresetCount; ++i) {
             IBrush* brush = factory->CreateBrush((i + seed) % 2 ? VLUID::BRUSH_SOFTROUND : VLUID::BRUSH_ROUND);
             brush->SetSize(3 + (i + seed) % 40);

@@ -36,7 +36,7 @@ VLBrushSettings* BrushBarsPanel()
 
 // The owning tool's activation with its presets, then its leaving: the bar
 // keeps what it showed.
-QWidget* ActivatedBar(VLBrushToolbarWidget* bar)
+QWidget* ActivatedBrushBar(VLBrushToolbarWidget* bar)
 {
     VLBrushSettings* panel = BrushBarsPanel();
     panel->Clear();
@@ -65,14 +65,14 @@ QWidget* BrushBar()
     auto* bar = new VLBrushToolbar;
     bar->SetBlendMode(1);
     bar->SetOpacity(80);
-    return ActivatedBar(bar);
+    return ActivatedBrushBar(bar);
 }
 
 QWidget* DodgeBar()
 {
     auto* bar = new VLDodgeToolbar;
     bar->SetRange(1);
-    return ActivatedBar(bar);
+    return ActivatedBrushBar(bar);
 }
 
 QWidget* BurnBar()
@@ -81,14 +81,14 @@ QWidget* BurnBar()
     bar->SetSettingsName(QStringLiteral("BurnToolbar"));
     bar->setWindowTitle(QStringLiteral("Burn brush toolbar"));
     bar->SetIcon(VLStringHelper::DPIAdjustImageName(QStringLiteral("theme:tool-bar-burn.png")));
-    return ActivatedBar(bar);
+    return ActivatedBrushBar(bar);
 }
 
 QWidget* StampBar()
 {
     auto* bar = new VLStampToolbar;
     bar->SetAligned(false);
-    return ActivatedBar(bar);
+    return ActivatedBrushBar(bar);
 }
 
 void WaitForBrushPanelPreview(BrushPreview* preview)
@@ -115,7 +115,7 @@ QPixmap ShootBrushBarPopup(QWidget* window, const VLGallery::Look& look)
     return shot;
 }
 
-QWidget* BrushPanel()
+QWidget* BrushToolPanel()
 {
     auto* panel = new VLBrushPanel;
     IBrush* brush = BrushGalleryBrush(panel, 20);
@@ -137,11 +137,11 @@ const VLGallery::Registrar kBrushBarsGallery(QStringLiteral("brushbars"), [] {
     return QList<VLGallery::Entry>{
         {QStringLiteral("brush-toolbar"), BrushBar, {}, 40},
         {QStringLiteral("brush-toolbar-popup"), BrushBar, ShootBrushBarPopup, 200},
-        {QStringLiteral("eraser-toolbar"), [] { return ActivatedBar(new VLEraserToolbar); }, {}, 40},
+        {QStringLiteral("eraser-toolbar"), [] { return ActivatedBrushBar(new VLEraserToolbar); }, {}, 40},
         {QStringLiteral("dodge-toolbar"), DodgeBar, {}, 40},
         {QStringLiteral("burn-toolbar"), BurnBar, {}, 40},
         {QStringLiteral("stamp-toolbar"), StampBar, {}, 40},
-        {QStringLiteral("brush-panel"), BrushPanel, ShootBrushPanel, 90},
+        {QStringLiteral("brush-panel"), BrushToolPanel, ShootBrushPanel, 90},
     };
 });
 

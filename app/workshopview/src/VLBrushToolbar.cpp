@@ -15,12 +15,12 @@ namespace {
 
 const char kBrushBarContext[] = "BrushToolBar";
 
-const char kBrushIndexKey[] = "CurrentBrush/BrushToolbar";
-const char kSmoothingEnabledKey[] = "SmoothingEnabled";
-const char kSmoothingValueKey[] = "SmoothingValue";
-const char kFlowValueKey[] = "FlowValue";
-const char kDualEnableKey[] = "DualBrush/Enable";
-const char kDualIndexKey[] = "DualBrush/Index";
+const char kBrushBarIndexKey[] = "CurrentBrush/BrushToolbar";
+const char kBrushBarSmoothingKey[] = "SmoothingEnabled";
+const char kBrushBarSmoothingValueKey[] = "SmoothingValue";
+const char kBrushBarFlowKey[] = "FlowValue";
+const char kBrushBarDualEnableKey[] = "DualBrush/Enable";
+const char kBrushBarDualIndexKey[] = "DualBrush/Index";
 
 } // namespace
 
@@ -89,16 +89,16 @@ VLBrushToolbar::VLBrushToolbar(QWidget* parent) : VLBrushToolbarWidget(parent, t
     connect(m_pHardnessSpn, qOverload<int>(&QSpinBox::valueChanged), this, &VLBrushToolbar::HardnessChanged);
     connect(m_pFlowSpn, qOverload<int>(&QSpinBox::valueChanged), this, &VLBrushToolbar::FlowChanged);
 
-    SetCurrentBrushIndex(ReadStoredInt(QLatin1String(kBrushIndexKey), 0, 0, INT_MAX));
-    m_pSmoothingCheckBox->setChecked(VLApplication::GetUserValue(QLatin1String(kSmoothingEnabledKey), false).toBool());
+    SetCurrentBrushIndex(ReadStoredInt(QLatin1String(kBrushBarIndexKey), 0, 0, INT_MAX));
+    m_pSmoothingCheckBox->setChecked(VLApplication::GetUserValue(QLatin1String(kBrushBarSmoothingKey), false).toBool());
     m_smoothingChoice = m_pSmoothingCheckBox->isChecked();
     connect(m_pSmoothingCheckBox, &QCheckBox::clicked, this,
             [this] { m_smoothingChoice = m_pSmoothingCheckBox->isChecked(); });
-    m_pSmoothingSpn->setValue(ReadStoredInt(QLatin1String(kSmoothingValueKey), 15, 0, 100));
+    m_pSmoothingSpn->setValue(ReadStoredInt(QLatin1String(kBrushBarSmoothingValueKey), 15, 0, 100));
     m_pSmoothingSpn->setEnabled(m_pSmoothingCheckBox->isChecked());
-    m_pFlowSpn->setValue(ReadStoredInt(QLatin1String(kFlowValueKey), 100, m_pFlowSpn->minimum(), 100));
-    m_dualBrushOn = VLApplication::GetUserValue(QLatin1String(kDualEnableKey), false).toBool();
-    m_dualBrushIndex = ReadStoredInt(QLatin1String(kDualIndexKey), 0, 0, INT_MAX);
+    m_pFlowSpn->setValue(ReadStoredInt(QLatin1String(kBrushBarFlowKey), 100, m_pFlowSpn->minimum(), 100));
+    m_dualBrushOn = VLApplication::GetUserValue(QLatin1String(kBrushBarDualEnableKey), false).toBool();
+    m_dualBrushIndex = ReadStoredInt(QLatin1String(kBrushBarDualIndexKey), 0, 0, INT_MAX);
     SetDualBrushEnabled(m_dualBrushOn);
     connect(m_pSmoothingCheckBox, &QCheckBox::stateChanged, this,
             [this] { m_pSmoothingSpn->setEnabled(m_pSmoothingCheckBox->isChecked()); });
@@ -106,12 +106,12 @@ VLBrushToolbar::VLBrushToolbar(QWidget* parent) : VLBrushToolbarWidget(parent, t
 
 VLBrushToolbar::~VLBrushToolbar()
 {
-    VLApplication::SetUserValue(QLatin1String(kBrushIndexKey), GetCurrentBrushIndex());
-    VLApplication::SetUserValue(QLatin1String(kSmoothingEnabledKey), m_smoothingChoice);
-    VLApplication::SetUserValue(QLatin1String(kSmoothingValueKey), m_pSmoothingSpn->value());
-    VLApplication::SetUserValue(QLatin1String(kFlowValueKey), m_pFlowSpn->value());
-    VLApplication::SetUserValue(QLatin1String(kDualEnableKey), m_dualBrushOn);
-    VLApplication::SetUserValue(QLatin1String(kDualIndexKey), m_dualBrushIndex);
+    VLApplication::SetUserValue(QLatin1String(kBrushBarIndexKey), GetCurrentBrushIndex());
+    VLApplication::SetUserValue(QLatin1String(kBrushBarSmoothingKey), m_smoothingChoice);
+    VLApplication::SetUserValue(QLatin1String(kBrushBarSmoothingValueKey), m_pSmoothingSpn->value());
+    VLApplication::SetUserValue(QLatin1String(kBrushBarFlowKey), m_pFlowSpn->value());
+    VLApplication::SetUserValue(QLatin1String(kBrushBarDualEnableKey), m_dualBrushOn);
+    VLApplication::SetUserValue(QLatin1String(kBrushBarDualIndexKey), m_dualBrushIndex);
 }
 
 int VLBrushToolbar::GetBlendMode() const

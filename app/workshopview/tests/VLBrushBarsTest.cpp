@@ -33,45 +33,45 @@ using namespace VLBrushBarsTest;
 
 namespace {
 
-enum class BarKind { Brush, Eraser, Dodge, Stamp };
+enum class BrushBarKind { Brush, Eraser, Dodge, Stamp };
 
-struct BarCase
+struct BrushBarCase
 {
-    BarKind kind;
+    BrushBarKind kind;
     const char* name;
     bool hasOpacity;
     bool hasBlendModes;
 };
 
-const BarCase kBarCases[] = {
-    {BarKind::Brush, "brush", true, true},
-    {BarKind::Eraser, "eraser", true, false},
-    {BarKind::Dodge, "dodge", false, false},
-    {BarKind::Stamp, "stamp", true, true},
+const BrushBarCase kBrushBarCases[] = {
+    {BrushBarKind::Brush, "brush", true, true},
+    {BrushBarKind::Eraser, "eraser", true, false},
+    {BrushBarKind::Dodge, "dodge", false, false},
+    {BrushBarKind::Stamp, "stamp", true, true},
 };
 
-std::unique_ptr<VLBrushToolbarWidget> MakeBar(BarKind kind)
+std::unique_ptr<VLBrushToolbarWidget> MakeBrushBar(BrushBarKind kind)
 {
     switch (kind) {
-    case BarKind::Brush:
+    case BrushBarKind::Brush:
         return std::make_unique<VLBrushToolbar>();
-    case BarKind::Eraser:
+    case BrushBarKind::Eraser:
         return std::make_unique<VLEraserToolbar>();
-    case BarKind::Dodge:
+    case BrushBarKind::Dodge:
         return std::make_unique<VLDodgeToolbar>();
-    case BarKind::Stamp:
+    case BrushBarKind::Stamp:
         return std::make_unique<VLStampToolbar>();
     }
     return nullptr;
 }
 
 // The opacity and blend-mode lists a bar shows (null where it has none).
-QSpinBox* BarOpacity(QWidget* bar)
+QSpinBox* BrushBarOpacity(QWidget* bar)
 {
     return bar->findChild<QSpinBox*>(QStringLiteral("m_pOpacitySpn"));
 }
 
-QComboBox* BarBlendList(QWidget* bar)
+QComboBox* BrushBarBlendList(QWidget* bar)
 {
     return bar->findChild<QComboBox*>(QStringLiteral("m_pBlendCombo"));
 }
@@ -102,14 +102,14 @@ protected:
 // Digits and blend keys over the four bars, each active on its own.
 TEST_F(BrushBarsKeysTest, KeysActOnWhatEachBarHas)
 {
-    for (const BarCase& c : kBarCases) {
+    for (const BrushBarCase& c : kBrushBarCases) {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<VLBrushToolbarWidget> bar = MakeBar(c.kind);
+        std::unique_ptr<VLBrushToolbarWidget> bar = MakeBrushBar(c.kind);
         ToolStandIn tool(bar.get(), Presets(2));
         Show(bar.get());
         tool.Activate();
         Panel()->SetOpacity(55);
-        QSpinBox* opacity = BarOpacity(bar.get());
+        QSpinBox* opacity = BrushBarOpacity(bar.get());
         ASSERT_EQ(opacity != nullptr, c.hasOpacity);
         if (opacity)
             opacity->setValue(55);
@@ -125,7 +125,7 @@ TEST_F(BrushBarsKeysTest, KeysActOnWhatEachBarHas)
             }
         }
 
-        QComboBox* modes = BarBlendList(bar.get());
+        QComboBox* modes = BrushBarBlendList(bar.get());
         ASSERT_EQ(modes != nullptr, c.hasBlendModes);
         if (!modes) {
             // The keys exist but act on nothing the bar lacks.
@@ -161,7 +161,7 @@ TEST_F(BrushBarsKeysTest, ReleasedKeysAreGoneAndOnlyTheActiveBarHasAny)
     Show(&brush);
 
     brushTool.Activate();
-    BarOpacity(&brush)->setValue(55);
+    BrushBarOpacity(&brush)->setValue(55);
     brushTool.Leave();
     brush.ReleaseShortcuts();
     EXPECT_FALSE(brush.HasShortcuts());
@@ -173,7 +173,7 @@ TEST_F(BrushBarsKeysTest, ReleasedKeysAreGoneAndOnlyTheActiveBarHasAny)
     EXPECT_EQ(brush.GetBlendMode(), 0);
 
     eraserTool.Activate();
-    BarOpacity(&eraser)->setValue(55);
+    BrushBarOpacity(&eraser)->setValue(55);
     Press(&brush, Qt::Key_3);
     EXPECT_EQ(eraser.GetOpacity(), 30);
     EXPECT_EQ(brush.GetOpacity(), 55) << "the left bar holds no key";
@@ -254,22 +254,22 @@ TEST_F(BrushBarsLinksTest, PopupTakesTheBrushTruncated)
 // What each bar's activation does to the panel's pages and controls.
 TEST_F(BrushBarsLinksTest, ActivationSetsThePanelUpForTheBar)
 {
-    struct PageCase
+    struct BrushBarPageCase
     {
-        BarKind kind;
+        BrushBarKind kind;
         const char* name;
         std::vector<int> on;
         VLBrushSettings::PageType selected;  // before activation
         VLBrushSettings::PageType expected;  // after
     };
-    const PageCase cases[] = {
-        {BarKind::Brush, "brush", {1, 2, 3, 4, 5, 6, 7}, VLBrushSettings::Texture, VLBrushSettings::Texture},
-        {BarKind::Eraser, "eraser", {1, 2, 6, 7}, VLBrushSettings::Texture, VLBrushSettings::BrushTipShape},
-        {BarKind::Stamp, "stamp", {1, 2, 6, 7}, VLBrushSettings::Scattering, VLBrushSettings::Scattering},
-        {BarKind::Dodge, "dodge", {1, 2, 7}, VLBrushSettings::Airbrush, VLBrushSettings::BrushTipShape},
+    const BrushBarPageCase cases[] = {
+        {BrushBarKind::Brush, "brush", {1, 2, 3, 4, 5, 6, 7}, VLBrushSettings::Texture, VLBrushSettings::Texture},
+        {BrushBarKind::Eraser, "eraser", {1, 2, 6, 7}, VLBrushSettings::Texture, VLBrushSettings::BrushTipShape},
+        {BrushBarKind::Stamp, "stamp", {1, 2, 6, 7}, VLBrushSettings::Scattering, VLBrushSettings::Scattering},
+        {BrushBarKind::Dodge, "dodge", {1, 2, 7}, VLBrushSettings::Airbrush, VLBrushSettings::BrushTipShape},
     };
     QLabel* opacityLabel = Panel()->findChild<QLabel*>(QStringLiteral("m_pOpacityLbl"));
-    for (const PageCase& c : cases) {
+    for (const BrushBarPageCase& c : cases) {
         SCOPED_TRACE(c.name);
         // The brush bar comes first and leaves everything on. Both tools
         // share the preset, so the current brush (whose reading shows the
@@ -282,7 +282,7 @@ TEST_F(BrushBarsLinksTest, ActivationSetsThePanelUpForTheBar)
         previousTool.Leave();
         Panel()->SetOpacityLabelText(QStringLiteral("Strength:"));
 
-        std::unique_ptr<VLBrushToolbarWidget> bar = MakeBar(c.kind);
+        std::unique_ptr<VLBrushToolbarWidget> bar = MakeBrushBar(c.kind);
         ToolStandIn tool(bar.get(), presets);
         tool.Activate();
         for (int page = 1; page <= 7; ++page) {
@@ -295,17 +295,17 @@ TEST_F(BrushBarsLinksTest, ActivationSetsThePanelUpForTheBar)
         const QWidget* hardness = Panel()->findChild<QWidget*>(QStringLiteral("m_pHardnessSpn"));
         ASSERT_TRUE(flow && opacity && hardness && opacityLabel);
         EXPECT_FALSE(hardness->isHidden());
-        if (c.kind == BarKind::Brush) {
+        if (c.kind == BrushBarKind::Brush) {
             EXPECT_FALSE(flow->isHidden());
             EXPECT_FALSE(opacity->isHidden());
-        } else if (c.kind == BarKind::Dodge) {
+        } else if (c.kind == BrushBarKind::Dodge) {
             EXPECT_FALSE(flow->isHidden()) << "the flow stays as the brush bar left it";
             EXPECT_TRUE(opacity->isHidden());
         } else {
             EXPECT_TRUE(flow->isHidden());
             EXPECT_FALSE(opacity->isHidden());
         }
-        EXPECT_EQ(opacityLabel->text(), c.kind == BarKind::Dodge ? QStringLiteral("Strength:") : QStringLiteral("Opacity:"));
+        EXPECT_EQ(opacityLabel->text(), c.kind == BrushBarKind::Dodge ? QStringLiteral("Strength:") : QStringLiteral("Opacity:"));
         tool.Leave();
     }
 }
@@ -344,6 +344,11 @@ TEST_F(BrushBarsPopupTest, PopupOpensUnderItsButtonAndClosesOnDeactivation)
     ASSERT_TRUE(popup->isVisible());
     const QPoint corner = popupButton->mapToGlobal(QPoint(0, 0));
     EXPECT_EQ(popup->pos(), QPoint(corner.x(), corner.y() + popupButton->height() + 1));
+
+    // A press on the checked button closes the popup through the button.
+    QCursor::setPos(popupButton->mapToGlobal(QPoint(5, 5)));
+    Send(popup, QEvent::WindowDeactivate);
+    EXPECT_TRUE(popup->isVisible());
 
     QCursor::setPos(popupButton->mapToGlobal(QPoint(400, 300)));
     Send(popup, QEvent::WindowBlocked);
@@ -404,9 +409,9 @@ TEST_F(BrushToolbarTest, FirstStartShowsTheDefaults)
     EXPECT_EQ(bar.GetBlendMode(), 0);
     EXPECT_EQ(bar.GetCurrentBrushIndex(), 0);
     EXPECT_FALSE(bar.IsDualBrushEnabled());
-    EXPECT_EQ(BarBlendList(&bar)->count(), 13);
-    EXPECT_EQ(BarBlendList(&bar)->itemText(12), QStringLiteral("Addition"));
-    EXPECT_EQ(BarBlendList(&bar)->toolTip(), QStringLiteral("Set Painting Mode"));
+    EXPECT_EQ(BrushBarBlendList(&bar)->count(), 13);
+    EXPECT_EQ(BrushBarBlendList(&bar)->itemText(12), QStringLiteral("Addition"));
+    EXPECT_EQ(BrushBarBlendList(&bar)->toolTip(), QStringLiteral("Set Painting Mode"));
 }
 
 TEST_F(BrushToolbarTest, DualBrushHoldsSmoothingOffAndTheChoiceSurvives)
@@ -490,7 +495,7 @@ TEST_F(BrushToolbarTest, ModesStepRoundAndADigitReachesThePanel)
     bar.PreviousBlendMode();
     EXPECT_EQ(bar.GetBlendMode(), 12);
     bar.SetBlendMode(20);
-    EXPECT_EQ(BarBlendList(&bar)->currentIndex(), 0) << "a mode outside the list gives Normal";
+    EXPECT_EQ(BrushBarBlendList(&bar)->currentIndex(), 0) << "a mode outside the list gives Normal";
     Press(&bar, Qt::Key_4);
     EXPECT_EQ(bar.GetOpacity(), 40);
     EXPECT_EQ(Panel()->GetCurrentBrush()->GetOpacity(), 40);
