@@ -454,6 +454,25 @@ TEST_F(BrushToolbarTest, DualBrushHoldsSmoothingOffAndTheChoiceSurvives)
     EXPECT_FALSE(Stored("DualBrush/Enable").toBool());
 }
 
+TEST_F(BrushToolbarTest, ValuesComeBackAfterARestart)
+{
+    {
+        VLBrushToolbar bar;
+        ToolStandIn tool(&bar, Presets(3));
+        tool.Activate();
+        bar.SetCurrentBrushIndex(2);
+        Find<QSpinBox>(&bar, "m_pFlowSpn")->setValue(60);
+        Amount(&bar)->setValue(30);
+        emit Panel()->DualBrushPatternChanged(4);
+        tool.Leave();
+    }
+    VLBrushToolbar bar;
+    EXPECT_EQ(bar.GetCurrentBrushIndex(), 2);
+    EXPECT_EQ(bar.GetFlow(), 60);
+    EXPECT_EQ(bar.GetSmoothingValue(), 30);
+    EXPECT_EQ(bar.GetDualBrushIndex(), 4);
+}
+
 TEST_F(BrushToolbarTest, AntialiasingIsShownWithoutWritingIt)
 {
     CountingBrush* smooth = MakeCountingBrush();
