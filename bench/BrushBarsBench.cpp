@@ -4,9 +4,10 @@
 // grid and the dual brush list) and, with argument 1, its popup's preset
 // list (with 0 the list, the bar's own, stays filled), sets the panel's
 // pages up, links bar, popup and panel, makes its preset current and fills
-// the popup's values. The two refills are timed alone too. Beside them, a plain QListWidget refilled with the same
-// 300 icons twice (the two lists the panel refills), in the same run. The
-// longest switch is the longest time the GUI thread is held by one.
+// the popup's values. The two refills are timed alone too. Beside them, a
+// plain QListWidget refilled with the same 300 icons twice (the two lists
+// the panel refills), in the same run. The longest switch is the longest
+// time the GUI thread is held by one.
 
 #include "BrushGeneralPreviewList.h"
 #include "IBrush.h"
