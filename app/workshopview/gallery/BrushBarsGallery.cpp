@@ -11,6 +11,7 @@
 #include "VLEraserToolbar.h"
 #include "VLStampToolbar.h"
 
+#include <BrushGeneralPreviewList.h>
 #include <BrushPreview.h>
 #include <VLBrushPainter.h>
 #include <VLBrushTraceProcessor.h>
@@ -101,6 +102,25 @@ void WaitForBrushPanelPreview(BrushPreview* preview)
     }
 }
 
+// Waits until no row of the popup's preset list is painting.
+void WaitForPresetRows(VLSmallBrushSettings* popup)
+{
+    for (int round = 0; round < 200; ++round) {
+        BrushItem* painting = nullptr;
+        for (QGraphicsItem* row : popup->BrushesList()->Rows()) {
+            auto* item = dynamic_cast<BrushItem*>(row);
+            if (item && item->IsPainting())
+                painting = item;
+        }
+        if (!painting)
+            return;
+        QEventLoop loop;
+        QObject::connect(painting->Painter(), &VLBrushPainter::PaintFinished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(100, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
 QPixmap ShootBrushBarPopup(QWidget* window, const VLGallery::Look& look)
 {
     auto* bar = static_cast<VLBrushToolbarWidget*>(window);
@@ -109,6 +129,8 @@ QPixmap ShootBrushBarPopup(QWidget* window, const VLGallery::Look& look)
         if (candidate->text() == QStringLiteral("..."))
             button = candidate;
     button->setChecked(true);
+    VLGallery::Settle();
+    WaitForPresetRows(bar->GetSmallBrushSettings());
     VLGallery::Settle();
     const QPixmap shot = VLGallery::ComposeWithPopup(window, bar->GetSmallBrushSettings(), look);
     button->setChecked(false);
