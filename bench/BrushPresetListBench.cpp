@@ -9,6 +9,7 @@
 #include "IBrush.h"
 #include "IBrushFactory.h"
 #include "VLApplication.h"
+#include "VLBenchBrushFactory.h"
 #include "VLBrushPainter.h"
 #include "VLBrushTraceProcessor.h"
 #include "VLPluginLoader.h"
@@ -36,22 +37,12 @@ namespace {
 constexpr int kPresetCount = 300;
 const QSize kRowSize(300, 50); // as the owner passes it: items of 250 x 50
 
-IBrushFactory* PresetBenchFactory()
-{
-    static VLPluginLoader* loader = nullptr;
-    if (!loader && !VLApplication::GetBrushFactory()) {
-        loader = new VLPluginLoader(QCoreApplication::applicationDirPath(), QString());
-        loader->LoadPlugins(QStringList{QStringLiteral(VL_BRISTLES_FILE)});
-    }
-    return VLApplication::GetBrushFactory();
-}
-
 struct PresetBrushes
 {
     std::vector<IBrush*> brushes;
     PresetBrushes()
     {
-        IBrushFactory* factory = PresetBenchFactory();
+        IBrushFactory* factory = VLBenchBrushFactory();
         for (int i = 0; i < kPresetCount; ++i) {
             IBrush* brush = factory->CreateBrush(i % 2 ? VLUID::BRUSH_SOFTROUND : VLUID::BRUSH_ROUND);
             brush->SetSize(3 + i % 40);

@@ -11,6 +11,7 @@
 #include "IBrushTexture.h"
 #include "IBrushTransfer.h"
 #include "VLApplication.h"
+#include "VLBenchBrushFactory.h"
 #include "VLBrushPainter.h"
 #include "VLBrushPreviewFunction.h"
 #include "VLBrushTraceProcessor.h"
@@ -37,16 +38,6 @@ extern "C" {
 #include <memory>
 
 namespace {
-
-IBrushFactory* PreviewBenchFactory()
-{
-    static VLPluginLoader* loader = nullptr;
-    if (!loader && !VLApplication::GetBrushFactory()) {
-        loader = new VLPluginLoader(QCoreApplication::applicationDirPath(), QString());
-        loader->LoadPlugins(QStringList{QStringLiteral(VL_BRISTLES_FILE)});
-    }
-    return VLApplication::GetBrushFactory();
-}
 
 // The dab positions and sizes of one preview stroke, noted by a tracer that
 // paints as the preview's does.
@@ -93,7 +84,7 @@ struct PreviewBrushes
 
 void MakePreviewBrush(PreviewBrushes& made, bool full)
 {
-    IBrushFactory* factory = PreviewBenchFactory();
+    IBrushFactory* factory = VLBenchBrushFactory();
     made.brush = factory->CreateBrush(VLUID::BRUSH_ROUND);
     made.brush->SetSize(40);
     made.brush->SetHardness(100);
