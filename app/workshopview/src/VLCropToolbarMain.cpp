@@ -139,13 +139,15 @@ void VLCropToolbarMain::BuildForm()
     for (const char* overlay : {"None", "Rule of Thirds", "Grid"})
         m_pGuideOverlay->addItem(CropMainTr(overlay));
     m_pGuideOverlay->setCurrentIndex(0);
+    m_pGuideOverlay->setMinimumWidth(qMax(120, m_pGuideOverlay->sizeHint().width()));
     m_pCommit = IconButton(this, "m_pCommit", "theme:commit_btn1.png", kCropMainContext, "Apply the crop");
     m_pCancel = IconButton(this, "m_pCancel", "theme:cancel_btn1.png", kCropMainContext, "Cancel the crop");
     m_pToNewDocument =
         IconButton(this, "m_pToNewDocument", "theme:top-menu-file.png", kCropMainContext, "Crop to a new document");
 
     QLabel* overlayCaption = CropMainCaption(this, "label_2", "Group Guide Overlay:", "Sets the type of crop overlay");
-    overlayCaption->setMinimumWidth(110);
+    // At least 110 wide, and never narrower than its text.
+    overlayCaption->setMinimumWidth(qMax(110, overlayCaption->sizeHint().width()));
 
     row->addWidget(m_pPicture);
     row->addWidget(Separator(this, "frame_4"));

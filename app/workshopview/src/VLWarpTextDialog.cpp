@@ -39,7 +39,6 @@ VLWarpTextDialog::VLWarpTextDialog(QWidget* parent) : KTDialog(parent)
     if (content->objectName().isEmpty())
         content->setObjectName(QStringLiteral("WarpText"));
     setWindowTitle(WarpFormTr("Warp text"));
-    resize(480, 223);
     content->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     content->setMinimumSize(480, 170);
 
@@ -131,6 +130,9 @@ VLWarpTextDialog::VLWarpTextDialog(QWidget* parent) : KTDialog(parent)
             qOverload<double>(&VLWarpTextDialog::OnVerticalDistortion));
     for (Pair* pair : {&m_bend, &m_hDistortion, &m_vDistortion})
         pair->sliderLink = connect(pair->slider, &QSlider::valueChanged, this, pair->sliderSlot);
+
+    // The form's size, grown to what the rows need in the theme's fonts.
+    resize(QSize(480, 223).expandedTo(sizeHint()));
 
     VLSpecialStyle::SetTitleBarStyle(this, QStringLiteral("VLWarpTextDialog"), QStringLiteral("WARPTEXTDIALOGSTYLE"),
                                      VLApplication::GetTheme());
