@@ -33,6 +33,27 @@ QList<CropResolutionData> ThousandPresets()
     return presets;
 }
 
+// The first fill of the process: the font files are opened for measuring.
+// The plain list runs first and pays for reading the font database.
+void BM_PlainFamilyComboCold(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QComboBox box;
+        box.addItems(QFontDatabase().families());
+        benchmark::DoNotOptimize(box.count());
+    }
+}
+
+void BM_FontListFillCold(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QComboBox box;
+        SetFontListSampleText(QStringLiteral("Lorem Ipsum"));
+        FillFontFamilyCombo(&box);
+        benchmark::DoNotOptimize(box.count());
+    }
+}
+
 void BM_FontListFill(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -42,6 +63,21 @@ void BM_FontListFill(benchmark::State& state)
         benchmark::DoNotOptimize(box.count());
     }
     state.counters["families"] = QFontDatabase().families().size();
+}
+
+void BM_FontListMeasureOnly(benchmark::State& state)
+{
+    for (auto _ : state)
+        SetFontListSampleText(QStringLiteral("Lorem Ipsum"));
+}
+
+void BM_FontListFillOnly(benchmark::State& state)
+{
+    SetFontListSampleText(QStringLiteral("Lorem Ipsum"));
+    for (auto _ : state) {
+        QComboBox box;
+        FillFontFamilyCombo(&box);
+    }
 }
 
 void BM_PlainFamilyCombo(benchmark::State& state)
@@ -95,7 +131,11 @@ void BM_JqParsePrint(benchmark::State& state)
 
 } // namespace
 
+BENCHMARK(BM_PlainFamilyComboCold)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FontListFillCold)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FontListFill)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_FontListMeasureOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_FontListFillOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_PlainFamilyCombo)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_CropPresetFileWriteRead)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_JqParsePrint)->Unit(benchmark::kMillisecond)->MinTime(1.0);

@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontMetrics>
-#include <QIcon>
 #include <QPainter>
 
 namespace {
@@ -84,10 +83,14 @@ void FillFontFamilyCombo(QComboBox* box)
         return;
     const QFontDatabase database;
     const QStringList families = database.families();
-    box->clear();
+    QStringList listed;
+    listed.reserve(families.size());
     for (const QString& family : families)
         if (!database.isPrivateFamily(family))
-            box->addItem(QIcon(), family);
+            listed.append(family);
+    box->clear();
+    // One insertion for all rows (entries without icon or item data).
+    box->addItems(listed);
     box->view()->setFixedWidth(FontListRowWidth());
     box->setItemDelegate(new CustomFontDelegate(box->parent()));
 }
