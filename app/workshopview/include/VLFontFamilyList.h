@@ -29,6 +29,10 @@ void SetFontListColors(const QColor& background, const QColor& text, const QColo
                        const QColor& hoveredText, const QColor& line);
 void FillFontFamilyCombo(QComboBox* box);
 
+// For tests: the settings as at the program's start (no sample, no widths,
+// no colours, no icons).
+void ResetFontListSettingsForTesting();
+
 class CustomFontDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

@@ -95,6 +95,11 @@ void FillFontFamilyCombo(QComboBox* box)
     box->setItemDelegate(new CustomFontDelegate(box->parent()));
 }
 
+void ResetFontListSettingsForTesting()
+{
+    FontList() = FontListSettings();
+}
+
 CustomFontDelegate::CustomFontDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
 QSize CustomFontDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const

@@ -220,6 +220,7 @@ class FontFamilyListTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        ResetFontListSettingsForTesting();
         SetFontListSampleText(QStringLiteral("Lorem Ipsum"));
         SetFontListColors(Qt::white, Qt::black, QColor(0, 0, 200), QColor(255, 255, 0), QColor(255, 0, 0));
     }
@@ -253,6 +254,9 @@ TEST_F(FontFamilyListTest, EveryRowHasOneMeasuredSize)
     auto* delegate = qobject_cast<CustomFontDelegate*>(box.itemDelegate());
     ASSERT_TRUE(delegate);
     const QStyleOptionViewItem option;
+    EXPECT_EQ(delegate->sizeHint(option, box.model()->index(0, 0)), QSize(names + samples + 35 - 16, 23))
+        << "no icons set";
+    EXPECT_EQ(box.view()->width(), names + samples + 35 - 16);
     SetFontListTypeIcons(QImage(), QImage());
     // Icons set or not, the same size for the first and the last row.
     EXPECT_EQ(delegate->sizeHint(option, box.model()->index(0, 0)), QSize(names + samples + 35, 23));
