@@ -392,7 +392,10 @@ void VLCropToolbarMain::OnSwap()
 
 QString VLCropToolbarMain::UserResolutionsPath()
 {
-    return VLApplication::GetUserDataFolder() + QStringLiteral("/user_crop_resolutions.dat");
+    // No user data folder (no application object): no file, rather than one
+    // at the root of the file system.
+    const QString folder = VLApplication::GetUserDataFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/user_crop_resolutions.dat");
 }
 
 QAction* VLCropToolbarMain::NewResolutionAction(const QString& name)
@@ -588,5 +591,7 @@ void VLCropToolbarMain::SaveUserResolutions()
 
 void VLCropToolbarMain::RemoveUserResolutionsFile()
 {
-    QFile::remove(UserResolutionsPath());
+    const QString path = UserResolutionsPath();
+    if (!path.isEmpty())
+        QFile::remove(path);
 }

@@ -115,6 +115,8 @@ bool Read(const QString& path, QJsonDocument* document, QString* why)
 
 bool Write(const QString& path, const QJsonDocument& document)
 {
+    if (path.isEmpty())
+        return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
