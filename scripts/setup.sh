@@ -18,7 +18,7 @@ VL_PACKAGES=(
   xvfb xauth
   xdg-utils xdotool
   fonts-dejavu-core fonts-liberation2
-  poppler-utils
+  poppler-utils jq
 )
 
 vl_install_missing() {

@@ -11,11 +11,14 @@
 
 #include <VLColorPickerToolbar.h>
 #include <VLColorSamplerToolbar.h>
+#include <VLCropToolbarMain.h>
+#include <VLCropToolbarStart.h>
 #include <VLFillCanToolbar.h>
 #include <VLMagicWandToolbar.h>
 #include <VLRedEyeToolbar.h>
 #include <VLRulerToolbar.h>
 #include <VLSelectionToolbar.h>
+#include <VLTextToolbar.h>
 #include <VLTransformToolbar.h>
 #include <VLZoomToolbar.h>
 
@@ -61,7 +64,10 @@ TEST(MainWindowOptionBarsTest, EachBarShowsAloneInTheToolOptionsBar)
                                                      {new VLColorSamplerToolbar, "Color sampler toolbar"},
                                                      {new VLRulerToolbar, "Ruler toolbar"},
                                                      {new VLRedEyeToolbar, "Red eye toolbar"},
-                                                     {new VLZoomToolbar, "Zoom toolbar"}};
+                                                     {new VLZoomToolbar, "Zoom toolbar"},
+                                                     {new VLCropToolbarStart, "Crop start toolbar"},
+                                                     {new VLCropToolbarMain, "Crop toolbar"},
+                                                     {new VLTextToolbar, "Text toolbar"}};
     for (const auto& [bar, title] : made) {
         bar->setWindowTitle(QLatin1String(title));
         bars.emplace_back(bar);
