@@ -183,7 +183,6 @@ QWidget* BuildPanel(PanelShot shot)
 {
     LayersWidget::InitInstance(nullptr);
     LayersWidget* panel = LayersWidget::GetInstance();
-    panel->GetLayersList()->SetOperationsPending(false);
     auto* view = new VLDocumentView(panel);
     view->hide();
     KTDocumentInterface* document = LayeredDocument(panel);
