@@ -11,7 +11,7 @@
 #include <KTDocumentModel.h>
 #include <KestUndoStack.h>
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QThreadPool>
 
@@ -30,7 +30,7 @@ VLImageRGBA32 MergeLayer(int seed, bool varyAlpha)
     VLImageRGBA32 image(kWidth, kHeight, true);
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
-            quint32 h = quint32(x * 73856093) ^ quint32(y * 19349663) ^ quint32(seed * 83492791);
+            quint32 h = (quint32(x) * 73856093u) ^ (quint32(y) * 19349663u) ^ (quint32(seed) * 83492791u);
             h *= 2654435761u;
             const quint32 alpha = varyAlpha ? (h >> 24) : 0xFFu;
             image.SetPixel(x, y, KTRGBA32i((alpha << 24) | (h & 0xFFFFFFu)));
@@ -118,7 +118,10 @@ bool WriteLayers(const QString& folder)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The layers model makes its thumbnails as pixmaps.
+    QGuiApplication app(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--write-layers") == 0)
         return WriteLayers(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
     benchmark::Initialize(&argc, argv);

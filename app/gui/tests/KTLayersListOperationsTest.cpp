@@ -239,6 +239,13 @@ TEST_F(LayerOperationsTest, NewLayersTakeTheFirstFreeNameAboveTheFrontMostSelect
     EXPECT_EQ(LastText(), QStringLiteral("New layer"));
     EXPECT_EQ(document->GetLayerName(3), QStringLiteral("Layer 3"));
     EXPECT_TRUE(events->Take().isEmpty());
+    // A text layer above the last selected row.
+    Select({4});
+    list->OnNewTextLayer();
+    EXPECT_EQ(LastText(), QStringLiteral("New text layer"));
+    EXPECT_EQ(document->GetLayerName(5), QStringLiteral("New text layer 1"));
+    EXPECT_EQ(document->GetLayerType(5), 1);
+    History()->undo();
     History()->undo();
     History()->undo();
     EXPECT_EQ(Names(), QStringList({"Layer 1", "layer 2", "L3", "L4", "L5", "L6"}));

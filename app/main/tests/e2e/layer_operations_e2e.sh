@@ -12,23 +12,7 @@ HELPER="$2"
 PROGRAM="$BUILD/bin/Velmora"
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
-failures=0
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# Waits up to $2 seconds (times VL_E2E_TIME_SCALE) for the command $1.
-wait_for() {
-  local tries=$(( $2 * 10 * ${VL_E2E_TIME_SCALE:-1} ))
-  while [ $tries -gt 0 ]; do
-    if eval "$1" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-    tries=$((tries - 1))
-  done
-  return 1
-}
-
-ended() { [ -z "$(ps -o stat= -p "$1" 2>/dev/null | grep -v Z)" ]; }
-log_of() { cat "$1"/data/Velmora/Velmora/log/*.txt 2>/dev/null; }
+source "$(dirname "$0")/e2e_support.sh"
 
 home="$WORK/user"
 mkdir -p "$home/data/Velmora/Velmora" "$home/run" "$home/tmp"
