@@ -516,7 +516,9 @@ TEST_F(LayerOperationsTest, GroupingGathersTheRowsAndReleasesStraddlingClippingM
     ASSERT_TRUE(document->CreateClippingMasks({3}));
     Bind();
     Select({1, 3});
+    const int steps = History()->count();
     Trigger("Group from layers");
+    EXPECT_EQ(History()->count(), steps + 1) << "the release and the group are one row";
     // Rows: L1, Group 1 (L2, L4), L3, L5.
     EXPECT_EQ(Names(), QStringList({"L1", "Group 1", "L2", "L4", "L3", "L5"}));
     EXPECT_EQ(document->GetGroupLayerCount(2), 2u);
