@@ -7,6 +7,7 @@
 #include "KTLayerDelegate.h"
 #include "KTLayersListView.h"
 #include "KTShortcut.h"
+#include "LayersWidget.h"
 #include "VLDocumentTestSupport.h"
 
 #include <KTDocumentModel.h>
@@ -27,6 +28,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QStyleOption>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -607,6 +609,71 @@ TEST_F(LayerOperationsTest, AMovedGroupTakesItsMembers)
     EXPECT_EQ(Names(), QStringList({"L3", "L4", "G", "L1", "L2"}));
     EXPECT_EQ(LastText(), QStringLiteral("Move layers"));
     EXPECT_EQ(document->GetGroupLayerCount(3), 2u);
+}
+
+// ---------------------------------------------------------------------------
+// The panel's buttons
+
+class LayerButtonsTest : public LayerOperationsTest
+{
+public:
+    void SetUp() override
+    {
+        LayerOperationsTest::SetUp();
+        LayersWidget::InitInstance(nullptr);
+        panel = LayersWidget::GetInstance();
+        panel->resize(360, 600);
+        panel->show();
+    }
+    void TearDown() override
+    {
+        LayersWidget::ReleaseInstance();
+        LayerOperationsTest::TearDown();
+    }
+
+    LayersWidget* panel = nullptr;
+};
+
+TEST_F(LayerButtonsTest, EachButtonMakesOneHistoryRow)
+{
+    Make(3);
+    ASSERT_TRUE(document->CreateLayerMask(3, Filled(20, 20, 0xFF000000u), true));
+    view = NewView(QSize(200, 200));
+    view->SetDocument(document);
+    panel->setDocumentView(view.get());
+    Settle();
+    QItemSelectionModel* selection = panel->GetLayersList()->selectionModel();
+    const struct
+    {
+        const char* button;
+        int row;
+        const char* text;
+    } cases[] = {
+        {"m_pNewLayer", 0, "Create layer"},                // above L1: Layer 1, L1, L2, L3
+        {"m_pCreateMask", 1, "Create mask"},               // L1
+        {"m_pLoadMaskAsSelection", 3, "Select from mask"}, // L3's mask
+        {"m_pNewGroup", 2, "Create group from layers"},    // L2
+        {"m_pDeleteLayer", 0, "Delete layer"},             // Layer 1
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        selection->clearSelection();
+        selection->setCurrentIndex(panel->GetLayersList()->model()->index(c.row, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Current);
+        Settle();
+        auto* button = panel->findChild<QToolButton*>(QLatin1String(c.button));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled());
+        const int steps = History()->index();
+        QTest::mouseClick(button, Qt::LeftButton);
+        Settle();
+        EXPECT_EQ(History()->index(), steps + 1);
+        EXPECT_EQ(LastText(), QLatin1String(c.text));
+    }
+    EXPECT_EQ(Names(), QStringList({"L1", "Group 1", "L2", "L3"}));
+    EXPECT_TRUE(document->HasLayerMask(1));
+    EXPECT_TRUE(document->HasSelection());
+    panel->setDocumentView(nullptr);
 }
 
 // ---------------------------------------------------------------------------
