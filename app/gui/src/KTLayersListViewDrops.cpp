@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kArrangeEvent = 174;
+constexpr int kLayerArrangeEvent = 174;
 
 // The local files a drag brings, each once; none when it brings anything
 // that is not a local file.
@@ -40,7 +40,7 @@ QStringList DraggedLocalFiles(const QMimeData* data)
     return files;
 }
 
-QSet<int> Shifted(const QList<int>& rows, int by)
+QSet<int> ShiftedRows(const QList<int>& rows, int by)
 {
     QSet<int> set;
     for (int row : rows)
@@ -99,7 +99,7 @@ void KTLayersListView::MoveRows(const QList<int>& given, int target, bool after)
     const bool layerSelected = rows.size() == 1 ? layers->GetLayerSelected(rows.first()) : !after;
     QList<unsigned int> order;
     for (int index : KTLayersListOrder::Gather(KTLayersListOrder::Sequence(int(document->GetLayerCount())),
-                                               Shifted(rows, 1), target + 1, form))
+                                               ShiftedRows(rows, 1), target + 1, form))
         order << uint(index);
     auto command = std::make_unique<ChangeLayersSequence>(layers, selectionModel());
     command->SetCommandData(
@@ -120,7 +120,8 @@ void KTLayersListView::MoveRowsAfter(const QList<int>& rows, int target)
 
 void KTLayersListView::SendArrangeEvent(const QString& type)
 {
-    VLApplication::SendStatisticsEvent(QStringLiteral("layer_arrange"), kArrangeEvent, {{QStringLiteral("type"), type}});
+    VLApplication::SendStatisticsEvent(QStringLiteral("layer_arrange"), kLayerArrangeEvent,
+                                       {{QStringLiteral("type"), type}});
 }
 
 void KTLayersListView::OnBringForward()
@@ -184,7 +185,8 @@ void KTLayersListView::OnReverse()
             order[indexes.at(j)] = before.at(indexes.at(indexes.size() - 1 - j));
     }
     auto command = std::make_unique<ChangeLayersSequence>(layers, selectionModel());
-    command->SetCommandData(new ChangeLayersSequenceData(order, rows, rows, groups, colors, rows, m_dropIndicator, true));
+    command->SetCommandData(
+        new ChangeLayersSequenceData(order, rows, rows, groups, colors, rows, m_dropIndicator, true));
     command->setText(rows.size() < 2 ? tr("Reverse layer") : tr("Reverse layers"));
     stack->push(command.release());
     SendArrangeEvent(QStringLiteral("Reverse"));

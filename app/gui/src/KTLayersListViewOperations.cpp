@@ -56,9 +56,9 @@ constexpr int kOpText = 1;
 constexpr int kOpAdjustment = 2;
 constexpr int kOpGroup = 3;
 constexpr int kOpFill = 4;
-constexpr uint kPassThrough = 100;
+constexpr uint kOpPassThrough = 100;
 
-QString KindLabel(int kind)
+QString LayerKindLabel(int kind)
 {
     if (kind == kOpText)
         return QStringLiteral("Text");
@@ -70,7 +70,7 @@ QString KindLabel(int kind)
 // Runs an operation where the user started it: a standard exception is
 // logged with its text, any other as unknown; the operation just ends.
 template <class F>
-void Guarded(const char* file, int line, F&& body)
+void GuardedLayerOperation(const char* file, int line, F&& body)
 {
     try {
         body();
@@ -83,7 +83,8 @@ void Guarded(const char* file, int line, F&& body)
 
 // Pushes a built command (its data handed over) under its text; the stack
 // owns it from the call on.
-void Push(KestUndoStack* stack, std::unique_ptr<KestCommand> command, KestCommandData* data, const QString& text)
+void PushLayerCommand(KestUndoStack* stack, std::unique_ptr<KestCommand> command, KestCommandData* data,
+                      const QString& text)
 {
     command->SetCommandData(data);
     command->setText(text);
@@ -92,7 +93,7 @@ void Push(KestUndoStack* stack, std::unique_ptr<KestCommand> command, KestComman
 
 // The selection combination the held modifiers ask for; the set must match
 // exactly.
-SelectionCommandData::LogicalOp CombinationFromModifiers(Qt::KeyboardModifiers held)
+SelectionCommandData::LogicalOp SelectionOpFromModifiers(Qt::KeyboardModifiers held)
 {
     const Qt::KeyboardModifiers mods =
         held & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
@@ -150,7 +151,7 @@ void KTLayersListView::AddLayer(bool silent)
     if (!target.isValid())
         return;
     const int row = target.row();
-    Guarded(__FILE__, __LINE__, [&] {
+    GuardedLayerOperation(__FILE__, __LINE__, [&] {
         auto* data = new LayerCreateCommandData(selectionModel(), LayerCreateCommandData::RasterLayer, -1);
         data->SetLayerId(uint(row + 1));
         data->SetBlendMode(0);
@@ -161,11 +162,12 @@ void KTLayersListView::AddLayer(bool silent)
         }
         data->SetOpacity(1.0);
         data->SetLayerName(ProposeName(QObject::tr("Layer "), false));
-        Push(stack, std::make_unique<LayerCreateCommand>(document, true), data,
+        PushLayerCommand(stack, std::make_unique<LayerCreateCommand>(document, true), data,
              silent ? tr("New layer") : tr("Create layer"));
     });
     selectionModel()->clearSelection();
-    selectionModel()->setCurrentIndex(layers->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Current);
+    selectionModel()->setCurrentIndex(layers->index(row, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Current);
     if (!silent)
         VLApplication::SendStatisticsEvent(QStringLiteral("layer_new_layer"));
 }
@@ -192,16 +194,17 @@ void KTLayersListView::OnNewTextLayer()
     if (!selected.isEmpty())
         target = selected.last();
     const int row = target.isValid() ? target.row() : 0;
-    Guarded(__FILE__, __LINE__, [&] {
+    GuardedLayerOperation(__FILE__, __LINE__, [&] {
         auto* data = new LayerCreateCommandData(selectionModel(), LayerCreateCommandData::TextLayer, -1);
         data->SetLayerId(uint(row + 1));
         data->SetBlendMode(0);
         data->SetOpacity(1.0);
         data->SetLayerName(ProposeName(QObject::tr("New text layer "), false));
-        Push(stack, std::make_unique<LayerCreateCommand>(document, true), data, tr("New text layer"));
+        PushLayerCommand(stack, std::make_unique<LayerCreateCommand>(document, true), data, tr("New text layer"));
     });
     selectionModel()->clearSelection();
-    selectionModel()->setCurrentIndex(layers->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Current);
+    selectionModel()->setCurrentIndex(layers->index(row, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Current);
 }
 
 // ---------------------------------------------------------------------------
@@ -214,9 +217,9 @@ void KTLayersListView::PushRemoval(LayerRemoveCommandData* data)
         LayerDataItem item;
         if (data->GetLayerInfo(item, i))
             VLApplication::SendStatisticsEvent(QStringLiteral("layer_delete_layer"), 0,
-                                               {{QStringLiteral("type"), KindLabel(int(item.kind))}});
+                                               {{QStringLiteral("type"), LayerKindLabel(int(item.kind))}});
     }
-    Push(History(), std::make_unique<LayerRemoveCommand>(document, true), data, tr("Delete layer"));
+    PushLayerCommand(History(), std::make_unique<LayerRemoveCommand>(document, true), data, tr("Delete layer"));
 }
 
 void KTLayersListView::OnDeleteLayer()
@@ -232,7 +235,7 @@ void KTLayersListView::OnDeleteLayer()
         return;
     const QModelIndexList selected = selectionModel()->selectedIndexes();
     int anchor = -1;
-    Guarded(__FILE__, __LINE__, [&] {
+    GuardedLayerOperation(__FILE__, __LINE__, [&] {
         auto data = std::make_unique<LayerRemoveCommandData>(selectionModel());
         if (selected.isEmpty()) {
             if (!currentIndex().isValid())
@@ -286,7 +289,7 @@ void KTLayersListView::OnDuplicateLayer()
     dialog.Exec(true);
     if (dialog.Result() == 1)
         VLApplication::SendStatisticsEvent(QStringLiteral("layer_duplicate_layer"), 0,
-                                           {{QStringLiteral("type"), KindLabel(kind)}});
+                                           {{QStringLiteral("type"), LayerKindLabel(kind)}});
 }
 
 void KTLayersListView::OnDuplicateLayerSilent()
@@ -310,7 +313,7 @@ void KTLayersListView::Merge(const QList<uint>& indexes, bool flag, const char* 
     KTDocumentModel* layers = LayersModel();
     if (!layers || !History())
         return;
-    Guarded(__FILE__, __LINE__, [&] {
+    GuardedLayerOperation(__FILE__, __LINE__, [&] {
         ChangeCommandHelper::MakeMergeCommand(indexes, selectionModel(), layers, History(), flag);
     });
     cursor.Remove();
@@ -350,9 +353,9 @@ void KTLayersListView::OnMergeLayers()
         invisible = invisible || !document->IsLayerVisible(l) || !document->IsGroupChainVisible(l);
     }
     if (invisible
-        && KTMessageBox::Question(this, tr("Warning"), tr("Remove invisible layers"), KTMessageBox::Yes | KTMessageBox::No,
-                                  KTMessageBox::No)
-               != KTMessageBox::Yes)
+        && KTMessageBox::Question(this, tr("Warning"), tr("Remove invisible layers"),
+                                  KTMessageBox::Yes | KTMessageBox::No, KTMessageBox::No)
+            != KTMessageBox::Yes)
         return;
     Merge(indexes, true, "layer_merge_layers");
 }
@@ -439,7 +442,7 @@ void KTLayersListView::OnCreateMask(int type)
                       || type == LayerMaskCreateCommandData::FromInvertedSelection;
     const bool fromSelection = type >= LayerMaskCreateCommandData::FromSelection;
     const int kind = document->GetLayerType(l);
-    Guarded(__FILE__, __LINE__, [&] {
+    GuardedLayerOperation(__FILE__, __LINE__, [&] {
         std::unique_ptr<LayerMaskCreateCommandData> data;
         if (!fromSelection && (kind == kOpAdjustment || kind == kOpFill)) {
             data = std::make_unique<LayerMaskCreateCommandData>(mask, QSize(), flag);
@@ -454,7 +457,7 @@ void KTLayersListView::OnCreateMask(int type)
         }
         data->SetLayerId(l);
         data->SetMaskOffset(fromSelection ? document->GetSelectionMaskOffset() : document->GetLayerRect(l).topLeft());
-        Push(History(), std::make_unique<LayerMaskCreateCommand>(document, true, layers), data.release(),
+        PushLayerCommand(History(), std::make_unique<LayerMaskCreateCommand>(document, true, layers), data.release(),
              tr("Create mask"));
         VLApplication::SendStatisticsEvent(QStringLiteral("layer_mask_create"));
     });
@@ -501,7 +504,7 @@ void KTLayersListView::OnRemoveMask()
         return;
     const int row = rows.first();
     const uint l = uint(row + 1);
-    Guarded(__FILE__, __LINE__, [&] {
+    GuardedLayerOperation(__FILE__, __LINE__, [&] {
         auto data = std::make_unique<LayerMaskRemoveCommandData>();
         VLImageRGBA32 copy;
         document->CopyLayerMask(l, copy);
@@ -512,7 +515,8 @@ void KTLayersListView::OnRemoveMask()
         data->SetMaskOffset(layers->GetMaskOffset(row));
         data->SetMaskState(layers->GetMaskEnabled(row));
         data->SetMaskType(maskType);
-        Push(History(), std::make_unique<LayerMaskRemoveCommand>(document, true), data.release(), tr("Remove mask"));
+        PushLayerCommand(History(), std::make_unique<LayerMaskRemoveCommand>(document, true), data.release(),
+                         tr("Remove mask"));
         VLApplication::SendStatisticsEvent(QStringLiteral("layer_mask_remove"));
     });
 }
@@ -522,12 +526,13 @@ void KTLayersListView::SetLayerMaskEnabled(bool enable, uint index)
     KTDocumentInterface* document = Document();
     if (!document || !History())
         return;
-    Guarded(__FILE__, __LINE__, [&] {
+    GuardedLayerOperation(__FILE__, __LINE__, [&] {
         auto command = std::make_unique<LayerMaskEnable>(document, index, enable);
         command->setText(enable ? tr("Enable mask") : tr("Disable mask"));
         History()->push(command.release());
     });
-    VLApplication::SendStatisticsEvent(enable ? QStringLiteral("layer_mask_enable") : QStringLiteral("layer_mask_hide"));
+    VLApplication::SendStatisticsEvent(enable ? QStringLiteral("layer_mask_enable")
+                                              : QStringLiteral("layer_mask_hide"));
 }
 
 void KTLayersListView::OnLayerMaskEnable()
@@ -553,7 +558,7 @@ void KTLayersListView::MakeSelectionFrom(uint index, bool fromMask)
     KTDocumentInterface* document = Document();
     if (!m_view || !document || !History())
         return;
-    Guarded(__FILE__, __LINE__, [&] {
+    GuardedLayerOperation(__FILE__, __LINE__, [&] {
         KTSelectionMaskHelper helper(document);
         QRect rect;
         VLImageRGBA32 image =
@@ -564,14 +569,14 @@ void KTLayersListView::MakeSelectionFrom(uint index, bool fromMask)
             image = VLImageRGBA32();
             rect = QRect();
         }
-        const SelectionCommandData::LogicalOp op = CombinationFromModifiers(QApplication::keyboardModifiers());
+        const SelectionCommandData::LogicalOp op = SelectionOpFromModifiers(QApplication::keyboardModifiers());
         auto data = std::make_unique<MWSelectionCommandData>();
         const bool hadSelection = document->HasSelection();
         data->SetNoUndoSelection(!hadSelection);
         if (hadSelection)
             data->SetUndoSel(document->GetSelectionGeometry().topLeft(), document->GetSelectionMask());
         data->SetRedoSel(rect.topLeft(), image, op);
-        Push(History(), std::make_unique<MWSelectionCommand>(document, true), data.release(),
+        PushLayerCommand(History(), std::make_unique<MWSelectionCommand>(document, true), data.release(),
              fromMask ? tr("Select from mask") : tr("Select from transparency"));
         if (fromMask)
             VLApplication::SendStatisticsEvent(QStringLiteral("layer_mask_create_selection"));
@@ -610,12 +615,12 @@ void KTLayersListView::ChangeClipping(uint index, bool create)
         if (list.isEmpty())
             return;
     }
-    Guarded(__FILE__, __LINE__, [&] {
+    GuardedLayerOperation(__FILE__, __LINE__, [&] {
         if (create)
-            Push(History(), std::make_unique<ClippingMaskCreateCommand>(document, true, layers),
+            PushLayerCommand(History(), std::make_unique<ClippingMaskCreateCommand>(document, true, layers),
                  new ClippingMaskCreateCommandData(list), tr("Create clipping mask"));
         else
-            Push(History(), std::make_unique<ClippingMaskRemoveCommand>(document, true),
+            PushLayerCommand(History(), std::make_unique<ClippingMaskRemoveCommand>(document, true),
                  new ClippingMaskRemoveCommandData(list), tr("Release clipping mask"));
     });
 }
@@ -710,7 +715,7 @@ void KTLayersListView::OnCreateGroupFromLayers(uint index, bool silent)
 
     VLGroupDialog::GroupData chosen;
     chosen.name = ProposeName(tr("Group %1"), true);
-    chosen.mode = int(kPassThrough);
+    chosen.mode = int(kOpPassThrough);
     chosen.color = VLGroupDialog::NoColor;
     chosen.opacity = 1.0;
     if (!silent) {
@@ -728,8 +733,8 @@ void KTLayersListView::OnCreateGroupFromLayers(uint index, bool silent)
     ExpandGroupRows(rows);
     const int anchor = rows.isEmpty() ? 0 : rows.first();
     const QSet<int> listed(rows.begin(), rows.end());
-    const QList<int> rowOrder = KTLayersListOrder::Gather(KTLayersListOrder::Sequence(layers->rowCount()), listed, anchor,
-                                                          KTLayersListOrder::After);
+    const QList<int> rowOrder = KTLayersListOrder::Gather(KTLayersListOrder::Sequence(layers->rowCount()), listed,
+                                                          anchor, KTLayersListOrder::After);
     QList<uint> members;
     for (int p = 0; p < rowOrder.size(); ++p)
         if (listed.contains(rowOrder.at(p)))
@@ -767,7 +772,7 @@ void KTLayersListView::OnCreateGroupFromLayers(uint index, bool silent)
         if (enclosing > 0)
             color = document->GetLayerColor(enclosing);
     }
-    Guarded(__FILE__, __LINE__, [&] {
+    GuardedLayerOperation(__FILE__, __LINE__, [&] {
         auto releaseCommand = std::make_unique<ClippingMaskRemoveCommand>(document, true);
         releaseCommand->SetCommandData(new ClippingMaskRemoveCommandData(release));
         auto group = std::make_unique<GroupFromLayersCreateCommand>(layers, this);
@@ -805,7 +810,7 @@ void KTLayersListView::OnUngroup(uint index)
     QList<uint> release;
     if (g >= 2 && document->IsClippingMask(g - 1))
         release << g - 1;
-    Guarded(__FILE__, __LINE__, [&] {
+    GuardedLayerOperation(__FILE__, __LINE__, [&] {
         auto releaseCommand = std::make_unique<ClippingMaskRemoveCommand>(document, true);
         releaseCommand->SetCommandData(new ClippingMaskRemoveCommandData(release));
         auto ungroup = std::make_unique<UngroupCommand>(layers, this);
@@ -851,8 +856,9 @@ void KTLayersListView::OnSetLayerColor(QAction* action)
     std::sort(list.begin(), list.end());
     const QVariant value = action->data();
     const QColor color = value.canConvert<QColor>() ? value.value<QColor>() : QColor();
-    Guarded(__FILE__, __LINE__, [&] {
-        Push(History(), std::make_unique<ColorCommand>(layers), new ColorCommandData(list, color), tr("Set color"));
+    GuardedLayerOperation(__FILE__, __LINE__, [&] {
+        PushLayerCommand(History(), std::make_unique<ColorCommand>(layers), new ColorCommandData(list, color),
+                         tr("Set color"));
     });
 }
 

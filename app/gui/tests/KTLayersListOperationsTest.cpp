@@ -59,7 +59,8 @@ public:
     void Deliver(const QJsonObject& event) override
     {
         QString entry = event.value(QStringLiteral("event")).toString();
-        const QString type = event.value(QStringLiteral("properties")).toObject().value(QStringLiteral("type")).toString();
+        const QString type
+            = event.value(QStringLiteral("properties")).toObject().value(QStringLiteral("type")).toString();
         if (!type.isEmpty())
             entry += QLatin1Char(':') + type;
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -275,7 +276,8 @@ TEST_F(LayerOperationsTest, DeletingAGroupTakesItsMembersAndReselects)
     Trigger("Delete layer");
     EXPECT_EQ(Names(), QStringList({"L1", "L4"}));
     EXPECT_EQ(LastText(), QStringLiteral("Delete layer"));
-    EXPECT_EQ(events->Take(), QStringList({"layer_delete_layer:Raster", "layer_delete_layer:Raster", "layer_delete_layer:Raster"}));
+    EXPECT_EQ(events->Take(),
+              QStringList({"layer_delete_layer:Raster", "layer_delete_layer:Raster", "layer_delete_layer:Raster"}));
     EXPECT_EQ(list->currentIndex().row(), 1);
 
     // The last row: the row before becomes current.
@@ -336,8 +338,10 @@ TEST_F(LayerOperationsTest, MergeVisibleSkipsAGroupWithOnlyHiddenMembers)
 TEST_F(LayerOperationsTest, MergeDownIsSourceOverAndFlatteningOneLayerChangesNothing)
 {
     document = NewDocument(QSize(64, 64));
-    ASSERT_TRUE(document->InsertLayerWithImage(QStringLiteral("Back"), Filled(64, 64, 0xFF2080C0u), QPoint(), 0, 1.0, 1));
-    ASSERT_TRUE(document->InsertLayerWithImage(QStringLiteral("Front"), Filled(64, 64, 0xC0E04010u), QPoint(), 0, 0.6, 1));
+    ASSERT_TRUE(
+        document->InsertLayerWithImage(QStringLiteral("Back"), Filled(64, 64, 0xFF2080C0u), QPoint(), 0, 1.0, 1));
+    ASSERT_TRUE(
+        document->InsertLayerWithImage(QStringLiteral("Front"), Filled(64, 64, 0xC0E04010u), QPoint(), 0, 0.6, 1));
     Bind();
     Select({0});
     list->OnMergeDown();
