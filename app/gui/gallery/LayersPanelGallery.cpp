@@ -26,6 +26,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QHBoxLayout>
 #include <QSlider>
 #include <QStandardItemModel>
@@ -113,6 +115,28 @@ QPixmap ShootLayerMenu(QWidget* widget, const VLGallery::Look& look)
     return shot;
 }
 
+// A drag of the selected row held over the list: between two rows (the
+// line) or over a row (the rectangle). The drag's data stays with the list
+// while the picture is taken.
+QPixmap ShootDrag(QWidget* widget, const VLGallery::Look& look, bool ontoRow)
+{
+    ShootAfterThumbnails(widget, look);
+    auto* list = widget->findChild<KTLayersListView*>();
+    auto* data = list->model()->mimeData({list->model()->index(1, 0)});
+    data->setParent(list);
+    const QRect row = list->visualRect(list->model()->index(3, 0));
+    const QPoint at(row.center().x(), ontoRow ? row.center().y() : row.top() + 1);
+    QDragEnterEvent enter(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list->viewport(), &enter);
+    QDragMoveEvent move(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list->viewport(), &move);
+    VLGallery::Settle();
+    const QPixmap shot = widget->grab();
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(list->viewport(), &leave);
+    return shot;
+}
+
 QWidget* BuildChannelsList()
 {
     auto* panel = new QWidget;
@@ -183,7 +207,6 @@ QWidget* BuildPanel(PanelShot shot)
 {
     LayersWidget::InitInstance(nullptr);
     LayersWidget* panel = LayersWidget::GetInstance();
-    panel->GetLayersList()->SetOperationsPending(false);
     auto* view = new VLDocumentView(panel);
     view->hide();
     KTDocumentInterface* document = LayeredDocument(panel);
@@ -265,6 +288,10 @@ VLGallery::Registrar layerspanelEntries(QStringLiteral("layerspanel"), [] {
          ShootAfterThumbnails, 200},
         {QStringLiteral("layerslist-layermenu"), [] { return BuildLayersList(KTLayerDelegate::MediumThumbnails); },
          ShootLayerMenu, 200},
+        {QStringLiteral("layerslist-drag-between"), [] { return BuildLayersList(KTLayerDelegate::MediumThumbnails); },
+         [](QWidget* widget, const VLGallery::Look& look) { return ShootDrag(widget, look, false); }, 200},
+        {QStringLiteral("layerslist-drag-onto"), [] { return BuildLayersList(KTLayerDelegate::MediumThumbnails); },
+         [](QWidget* widget, const VLGallery::Look& look) { return ShootDrag(widget, look, true); }, 200},
         {QStringLiteral("channelslist"), BuildChannelsList, ShootAfterThumbnails, 150},
         {QStringLiteral("panel-layers"), [] { return BuildPanel(PanelShot::Layers); }, ShootAfterThumbnails, 400},
         {QStringLiteral("panel-locked"), [] { return BuildPanel(PanelShot::Locked); }, ShootAfterThumbnails, 400},

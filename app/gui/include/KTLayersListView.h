@@ -9,10 +9,13 @@
 // them as the document is locked or unlocked and as no row, one row or
 // several rows are selected.
 //
-// The operations that change the document's layer structure come with their
-// own slots (declared below); until their bodies exist, the entries that run
-// them stay disabled behind one gate (OperationsPending) after every check,
-// so no enabled entry does nothing. The checks themselves run in full.
+// Every operation that changes the layer structure is a slot of the list:
+// it reads the selection, builds the layer command with its data, pushes it
+// on the bound document view's history under its undo text (a macro where
+// several commands make one step), restores a sensible selection and sends
+// its usage event. Rows dragged inside the list reorder the layers through
+// the same moves as the Arrange entries; local files dropped on it are
+// handed on (DropFiles).
 
 #include <QCursor>
 #include <QListView>
@@ -21,9 +24,14 @@
 class KTColorTransformBase;
 class KTDocumentInterface;
 class KTDocumentModel;
+class KTItemProxyStyle;
 class KTLayerDelegate;
 class KTShortcut;
 class KestAppKeyHook;
+class KestUndoStack;
+class LayerRemoveCommandData;
+class QDropEvent;
+class QMimeData;
 class QAction;
 class QActionGroup;
 class QMenu;
@@ -58,10 +66,20 @@ public:
     bool IsSameGroupAsBelow(uint index) const;
     QList<QModelIndex> GetVisibleRows() const;
 
-    // Until the layer operations exist their entries stay disabled; the
-    // switch exists so the state checks can be seen on their own.
-    bool OperationsPending() const { return m_operationsPending; }
-    void SetOperationsPending(bool pending);
+    // Every layer operation acts: false, for the panel's callers.
+    bool OperationsPending() const { return false; }
+
+    // Completes a row list with the members of the groups in it (nested
+    // ones too), each once, appended in increasing order per group.
+    void ExpandGroupRows(QList<int>& rows) const;
+    // Reorder: the rows (with their groups' members) as one block in front
+    // of the target row, or just behind it ("Move layer", "Move layers").
+    void MoveRowsBefore(const QList<int>& rows, int target);
+    void MoveRowsAfter(const QList<int>& rows, int target);
+    // Switches a layer's mask on or off ("Enable mask", "Disable mask").
+    void SetLayerMaskEnabled(bool enable, uint index);
+    // The position the last drop recorded (OnViewport before any drop).
+    int GetDropIndicator() const { return m_dropIndicator; }
 
     // The row menu's entries, by their texts at construction.
     QAction* RowAction(const QString& name) const;
@@ -91,9 +109,9 @@ signals:
     void DropFiles(QStringList fileNames);
 
 public slots:
-    // Layer operations; their bodies come with the layer operations.
     void OnAddLayer();
     void OnAddLayerSilent();
+    void OnNewTextLayer();
     void OnDeleteLayer();
     void OnDuplicateLayer();
     void OnDuplicateLayerSilent();
@@ -114,7 +132,8 @@ public slots:
     void OnLayerMaskDisable();
     void OnCreateClippingMask(uint index = 0);
     void OnReleaseClippingMask(uint index = 0);
-    void OnCreateGroupFromLayers(uint index = 0);
+    // row: the one row to group (0: the selected rows); silent: no dialog.
+    void OnCreateGroupFromLayers(uint index = 0, bool silent = false);
     void OnCreateGroupFromLayersSilent();
     void OnUngroup(uint index = 0);
     void OnCollapseGroup(int row);
@@ -149,6 +168,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
 
 private slots:
     void OnCustomContextMenuRequested(const QPoint& pos);
@@ -176,8 +196,29 @@ private slots:
     void OnNextLayerSelect();
     void OnPreviousLayerSelect();
     void OnDocumentChanged();
+    void OnDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column, const QModelIndex& parent);
+    void OnMaskCreated(uint index, bool maskType);
+    void OnMaskDeleted(uint index);
+    void OnMaskEnabled(uint index, bool enabled);
+    void OnClippingMaskCreated(uint index);
+    void OnClippingMaskReleased(uint index);
+    void OnClippingMaskEnabled();
 
 private:
+    KestUndoStack* History() const;
+    QString ProposeName(const QString& prefix, bool placeholder) const;
+    void AddLayer(bool silent);
+    void PushRemoval(LayerRemoveCommandData* data);
+    void Merge(const QList<uint>& indexes, bool flag, const char* event);
+    bool CheckMaskMemory() const;
+    void MakeSelectionFrom(uint index, bool fromMask);
+    void ChangeClipping(uint index, bool create);
+    void MoveRows(const QList<int>& rows, int target, bool after);
+    void SendArrangeEvent(const QString& type);
+    void MaskRefresh();
+    // A drag of this list's rows, after a press on a group row, over one of
+    // that group's members.
+    bool IsOwnGroupTarget(const QDropEvent* event) const;
     void CreateShortcuts();
     void CreateRowMenu();
     void CreateEmptyAreaMenu();
@@ -189,7 +230,6 @@ private:
     KTDocumentInterface* Document() const;
     QList<int> SelectedRows() const;
     void ApplyMergeVisibleRule();
-    void ApplyGate();
     void ToggleVisibility(int row, bool doubleClick);
     void ApplyPointerCursor(const QPoint& pos);
     int ClippingHitAt(const QPoint& pos, int key) const;
@@ -200,6 +240,7 @@ private:
     int HitAt(const QPoint& pos, QModelIndex* index) const;
 
     KTLayerDelegate* m_delegate = nullptr;
+    KTItemProxyStyle* m_proxyStyle = nullptr;
     QMenu* m_emptyMenu = nullptr;
     QMenu* m_rowMenu = nullptr;
     QMenu* m_filterMenu = nullptr;
@@ -230,9 +271,6 @@ private:
     QState* m_oneState = nullptr;
     QState* m_severalState = nullptr;
     QState* m_lockedState = nullptr;
-    // Entries whose operation is not built yet.
-    QList<QObject*> m_pending;
-    bool m_operationsPending = true;
     bool m_bBlocked = false;
     int m_mouseButtons = 0;
     bool m_bHover = false;
@@ -242,5 +280,6 @@ private:
     QCursor m_releaseCursor;
     bool m_bGroupPressed = false;
     QList<int> m_groupMemberRows;
-    int m_dropIndicator = 0;
+    // QAbstractItemView::OnViewport until the first drop.
+    int m_dropIndicator = 3;
 };

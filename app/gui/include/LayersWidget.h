@@ -16,10 +16,6 @@
 // - The fourteen blend keys give way to an option bar that has the same
 //   keys: while one or more bars claim them (ClaimBlendKeys), the panel's
 //   keys do nothing.
-// - The buttons and actions whose operations are the layer operations (new,
-//   delete, group, mask, fill and stroke path, layer via copy) follow the
-//   layers list's OperationsPending gate: disabled after every state check
-//   while the gate is closed.
 
 #include <QItemSelection>
 #include <QPointer>
@@ -198,7 +194,6 @@ private:
     void RerunSelectionState();
     void DisableMultiControls();
     void HideAdjustmentPanelForLater();
-    void ApplyOperationsGate();
     void SetBlendMode(int position);
     void CycleBlendModeForward();
     void CycleBlendModeBackward();

@@ -1,5 +1,6 @@
 #include "KTLayersListView.h"
 
+#include "KTItemProxyStyle.h"
 #include "KTLayerDelegate.h"
 #include "KTShortcut.h"
 #include "KestAppKeyHook.h"
@@ -64,6 +65,8 @@ KTLayersListView::KTLayersListView(QWidget* parent) : QListView(parent)
     CreateEmptyAreaMenu();
     CreateLayerMenu();
     CreateStateMachine();
+    // Reached by the adjustments' mask inversion, which enables it.
+    m_invertMask->setEnabled(false);
     m_machine->start();
 
     m_keyHook = KestAppKeyHook::instance();
@@ -81,24 +84,25 @@ KTLayersListView::KTLayersListView(QWidget* parent) : QListView(parent)
             &KTLayersListView::OnMakeSelectionFromLayerMask);
     connect(this, &KTLayersListView::MakeSelectionFromLayerTransparency, this,
             &KTLayersListView::OnMakeSelectionFromLayerTransparency);
-    m_duplicateSilent = new KTShortcut(this, QKeySequence(QStringLiteral("Ctrl+Alt+Shift+/")));
-    connect(m_duplicateSilent, &KTShortcut::Activated, this, &KTLayersListView::OnDuplicateLayerSilent);
-    m_pending << m_duplicateSilent;
     setSelectionMode(QAbstractItemView::NoSelection);
     viewport()->setAcceptDrops(true);
     setAttribute(Qt::WA_MacShowFocusRect, false);
     m_clipCursor = LayersListCursor(QStringLiteral("theme:clippingmask_clip.png"));
     m_releaseCursor = LayersListCursor(QStringLiteral("theme:clippingmask_release.png"));
+    // The proxy (over the application's style) draws the drop indicator.
+    m_proxyStyle = new KTItemProxyStyle;
+    setStyle(m_proxyStyle);
     setFrameShape(QFrame::NoFrame);
     setFrameShadow(QFrame::Plain);
     setContentsMargins(0, 0, 0, 0);
     viewport()->setContentsMargins(0, 0, 0, 0);
-    ApplyGate();
 }
 
 KTLayersListView::~KTLayersListView()
 {
     m_machine->stop();
+    setStyle(nullptr);
+    delete m_proxyStyle;
     if (m_boundModel)
         m_boundModel->SetListView(nullptr);
     // A registered menu stays with the menu bar's owner.
@@ -117,7 +121,7 @@ void KTLayersListView::CreateShortcuts()
         return shortcut;
     };
     m_addSilent = make("Ctrl+Alt+Shift+N", &KTLayersListView::OnAddLayerSilent);
-    m_pending << m_addSilent;
+    m_duplicateSilent = make("Ctrl+Alt+Shift+/", &KTLayersListView::OnDuplicateLayerSilent);
     m_lowest = make("Alt+,", &KTLayersListView::OnLowestLayerSelect);
     m_topmost = make("Alt+.", &KTLayersListView::OnTopmostLayerSelect);
     m_previous = make("Alt+[", &KTLayersListView::OnPreviousLayerSelect);
@@ -129,43 +133,40 @@ void KTLayersListView::CreateShortcuts()
 void KTLayersListView::CreateRowMenu()
 {
     m_rowMenu = new QMenu(this);
-    auto add = [this](const QString& text, const char* slot, bool pending) {
+    auto add = [this](const QString& text, const char* slot) {
         QAction* action = m_rowMenu->addAction(text);
         if (slot)
             connect(action, SIGNAL(triggered()), this, slot);
         m_rowActions.insert(text, action);
-        if (pending)
-            m_pending << action;
         return action;
     };
-    add(tr("New layer"), SLOT(OnAddLayer()), true);
-    add(tr("Load image to layer"), SLOT(OnLoadImageToLayer()), false);
-    add(tr("Duplicate layer"), SLOT(OnDuplicateLayer()), true);
-    add(tr("Delete layer"), SLOT(OnDeleteLayer()), true);
-    add(tr("Convert Text layer to image"), SLOT(OnConvertTextToImage()), true);
+    add(tr("New layer"), SLOT(OnAddLayer()));
+    add(tr("Load image to layer"), SLOT(OnLoadImageToLayer()));
+    add(tr("Duplicate layer"), SLOT(OnDuplicateLayer()));
+    add(tr("Delete layer"), SLOT(OnDeleteLayer()));
+    add(tr("Convert Text layer to image"), SLOT(OnConvertTextToImage()));
     m_rowMenu->addSeparator();
-    add(tr("Create mask"), SLOT(OnCreateMask()), true);
-    add(tr("Create clipping mask"), SLOT(OnCreateClippingMask()), true);
-    add(tr("Group from Layers"), SLOT(OnCreateGroupFromLayers()), true);
-    add(tr("Ungroup"), SLOT(OnUngroup()), true);
-    add(tr("Load image to mask"), SLOT(OnLoadImageToMask()), false);
-    add(tr("Enable mask"), nullptr, true);
-    add(tr("Show layer mask"), SLOT(OnShowLayerMask()), false);
+    add(tr("Create mask"), SLOT(OnCreateMask()));
+    add(tr("Create clipping mask"), SLOT(OnCreateClippingMask()));
+    add(tr("Group from Layers"), SLOT(OnCreateGroupFromLayers()));
+    add(tr("Ungroup"), SLOT(OnUngroup()));
+    add(tr("Load image to mask"), SLOT(OnLoadImageToMask()));
+    add(tr("Enable mask"), nullptr);
+    add(tr("Show layer mask"), SLOT(OnShowLayerMask()));
     // Its selection is made by the mask operations.
-    add(tr("Create selection from mask"), SLOT(OnCreateSelectionFromMask()), true);
+    add(tr("Create selection from mask"), SLOT(OnCreateSelectionFromMask()));
     m_rowMenu->addSeparator();
     m_colorMenu = m_rowMenu->addMenu(tr("Color"));
     for (int value = VLGroupDialog::NoColor; value <= VLGroupDialog::Magenta; ++value) {
         const QPair<QString, QColor> label = VLGroupDialog::GetGroupColor(VLGroupDialog::Color(value));
         QAction* entry = m_colorMenu->addAction(label.first);
         entry->setData(label.second);
-        m_pending << entry;
     }
     connect(m_colorMenu, &QMenu::triggered, this, &KTLayersListView::OnSetLayerColor);
     m_rowMenu->addSeparator();
-    add(tr("Merge Previous"), nullptr, true);
+    add(tr("Merge Previous"), nullptr);
     // The layers panel opens the adjustment's settings and enables the entry.
-    QAction* edit = add(tr("Edit adjustment"), nullptr, false);
+    QAction* edit = add(tr("Edit adjustment"), nullptr);
     edit->setEnabled(false);
     connect(edit, &QAction::triggered, this, &KTLayersListView::EditAdjustment);
     m_filterMenu = m_rowMenu->addMenu(tr("Filter"));
@@ -236,7 +237,6 @@ void KTLayersListView::CreateLayerMenu()
                 connect(entry, SIGNAL(triggered()), this, slot);
             m_layerActions.insert(text, entry);
         }
-        m_pending << entry;
         return entry;
     };
     auto submenu = [&](int order, const QString& title) {
@@ -261,7 +261,6 @@ void KTLayersListView::CreateLayerMenu()
         if (slot)
             connect(entry, SIGNAL(triggered()), this, slot);
         m_layerActions.insert(prefix + QLatin1Char('/') + text, entry);
-        m_pending << entry;
         return entry;
     };
 
@@ -346,6 +345,7 @@ void KTLayersListView::CreateStateMachine()
         {row("Merge Previous"), 0, -1, -1, 0, -1},
         {menu(tr("New layer")), 1, 1, 1, 0, 1},
         {m_addSilent, 1, 1, 1, 0, 1},
+        {m_duplicateSilent, 1, 1, 1, 0, 1},
         {m_lowest, 1, 1, 1, 0, 1},
         {m_topmost, 1, 1, 1, 0, 1},
         {m_previous, 1, 1, 1, 0, 1},
@@ -391,7 +391,6 @@ void KTLayersListView::CreateStateMachine()
     connect(m_zeroState, &QState::entered, this, &KTLayersListView::OnCheckSubstateZero);
     connect(m_oneState, &QState::entered, this, &KTLayersListView::OnCheckSubstateOne);
     connect(m_severalState, &QState::entered, this, &KTLayersListView::OnCheckSubstate2Above);
-    connect(m_lockedState, &QState::entered, this, &KTLayersListView::ApplyGate);
 }
 
 // ---------------------------------------------------------------------------
@@ -431,26 +430,6 @@ QList<int> KTLayersListView::SelectedRows() const
     for (const QModelIndex& index : selectionModel()->selectedRows())
         rows.append(index.row());
     return rows;
-}
-
-void KTLayersListView::SetOperationsPending(bool pending)
-{
-    m_operationsPending = pending;
-    ApplyGate();
-}
-
-void KTLayersListView::ApplyGate()
-{
-    if (!m_operationsPending)
-        return;
-    for (QObject* entry : qAsConst(m_pending)) {
-        if (auto* action = qobject_cast<QAction*>(entry))
-            action->setEnabled(false);
-        else if (auto* shortcut = qobject_cast<KTShortcut*>(entry))
-            shortcut->SetEnabled(false);
-    }
-    // The adjustments' mask inversion is not connected yet either.
-    m_invertMask->setEnabled(false);
 }
 
 QSize KTLayersListView::minimumSizeHint() const
@@ -506,6 +485,7 @@ void KTLayersListView::SetDocumentView(VLDocumentView* view)
     connect(layers, &QAbstractItemModel::rowsInserted, this, &KTLayersListView::OnRowsInserted);
     connect(layers, &QAbstractItemModel::rowsRemoved, this, &KTLayersListView::OnRowsRemoved);
     connect(layers, &KTDocumentModel::LayerSelectedChanged, this, &KTLayersListView::LayerFocusChanged);
+    connect(layers, &KTDocumentModel::dropMimeDataSignal, this, &KTLayersListView::OnDropMimeData);
 
     OnSelectionChanged();
     if (selectionModel())
@@ -526,6 +506,11 @@ void KTLayersListView::SetDocumentView(VLDocumentView* view)
     connect(document, &KTDocumentInterface::Unlocked, this, &KTLayersListView::OnDocumentUnlocked);
     connect(document, &KTDocumentInterface::SelectionChanged, this, &KTLayersListView::OnSelectionChanged);
     connect(document, &KTDocumentInterface::SizeChanged, this, &KTLayersListView::OnSetCanvasSize);
+    connect(document, &KTDocumentInterface::LayerMaskCreated, this, &KTLayersListView::OnMaskCreated);
+    connect(document, &KTDocumentInterface::LayerMaskDeleted, this, &KTLayersListView::OnMaskDeleted);
+    connect(document, &KTDocumentInterface::MaskEnabled, this, &KTLayersListView::OnMaskEnabled);
+    connect(document, &KTDocumentInterface::ClippingMaskCreated, this, &KTLayersListView::OnClippingMaskCreated);
+    connect(document, &KTDocumentInterface::ClippingMaskReleased, this, &KTLayersListView::OnClippingMaskReleased);
     if (document->GetLockState())
         emit DocumentLocked();
     else
@@ -601,7 +586,6 @@ void KTLayersListView::OnCheckSubstateZero()
     m_addSilent->SetEnabled(present);
     m_layerActions.value(tr("Merge visible"))->setEnabled(present);
     m_layerActions.value(tr("Flatten image"))->setEnabled(present);
-    ApplyGate();
 }
 
 void KTLayersListView::UnbindMaskEnableEntries()
@@ -623,10 +607,8 @@ void KTLayersListView::OnCheckSubstateOne()
 {
     KTDocumentInterface* document = Document();
     const QList<int> rows = SelectedRows();
-    if (!document || rows.isEmpty()) {
-        ApplyGate();
+    if (!document || rows.isEmpty())
         return;
-    }
     const uint l = uint(rows.first() + 1);
     const uint count = document->GetLayerCount();
     const int k = document->GetLayerType(l);
@@ -660,7 +642,7 @@ void KTLayersListView::OnCheckSubstateOne()
     menuAction(QStringLiteral("Layer mask/") + tr("Create selection"))->setEnabled(hasMask && !maskEmpty);
     QAction* rowEnable = rowAction("Enable mask");
     QAction* menuEnable = menuAction(QStringLiteral("Layer mask/") + tr("Enable"));
-    for (QAction* entry : {rowEnable, menuEnable, m_invertMask, m_layerMaskMenu->menuAction()})
+    for (QAction* entry : {rowEnable, menuEnable, m_layerMaskMenu->menuAction()})
         entry->setEnabled(hasMask);
 
     // Delete: a layer goes only when a raster, text or fill layer stays.
@@ -736,7 +718,6 @@ void KTLayersListView::OnCheckSubstateOne()
     menuMerge->setShortcut(mergeDown ? QKeySequence() : QKeySequence(QStringLiteral("Ctrl+E")));
     if (mergeDown)
         connect(rowMerge, SIGNAL(triggered()), this, SLOT(OnMergeDown()));
-    ApplyGate();
 }
 
 void KTLayersListView::OnCheckSubstate2Above()
@@ -749,10 +730,8 @@ void KTLayersListView::OnCheckSubstate2Above()
     rowMerge->setEnabled(false);
     menuMerge->setEnabled(false);
     menuMerge->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
-    if (!document || rows.isEmpty()) {
-        ApplyGate();
+    if (!document || rows.isEmpty())
         return;
-    }
     const uint count = document->GetLayerCount();
     const uint g0 = document->GetLayerGroup(uint(rows.first() + 1));
     bool anyGroup = false;
@@ -826,7 +805,6 @@ void KTLayersListView::OnCheckSubstate2Above()
     }
     rowDelete->setEnabled(deletable);
     menuDelete->setEnabled(deletable);
-    ApplyGate();
 }
 
 bool KTLayersListView::IsClippingCandidate(uint below) const
@@ -861,7 +839,6 @@ QList<QModelIndex> KTLayersListView::GetVisibleRows() const
 void KTLayersListView::ApplyMergeVisibleRule()
 {
     m_layerActions.value(tr("Merge visible"))->setEnabled(GetVisibleRows().size() > 1);
-    ApplyGate();
 }
 
 void KTLayersListView::OnLocksChanged(uint, uint)
@@ -902,7 +879,6 @@ void KTLayersListView::OnSelectionChanged()
     const bool on = revealAll && document && document->HasSelection();
     m_layerActions.value(QStringLiteral("Create layer mask/") + tr("Reveal selection"))->setEnabled(on);
     m_layerActions.value(QStringLiteral("Create layer mask/") + tr("Hide selection"))->setEnabled(on);
-    ApplyGate();
 }
 
 void KTLayersListView::OnDocumentLocked()
@@ -929,132 +905,4 @@ void KTLayersListView::OnCustomContextMenuRequested(const QPoint& pos)
         m_rowMenu->popup(viewport()->mapToGlobal(pos));
     else if (LayersModel())
         m_emptyMenu->popup(viewport()->mapToGlobal(pos));
-}
-
-// ---------------------------------------------------------------------------
-// Operations that act now
-
-void KTLayersListView::OnLoadImageToLayer()
-{
-    const QModelIndex current = currentIndex();
-    const QList<int> rows = SelectedRows();
-    const int row = rows.size() == 1 ? rows.first() : current.row();
-    if (row >= 0)
-        emit LoadImageToLayer(uint(row + 1));
-}
-
-void KTLayersListView::OnLoadImageToMask()
-{
-    const QList<int> rows = SelectedRows();
-    const int row = rows.size() == 1 ? rows.first() : currentIndex().row();
-    if (row >= 0)
-        emit LoadImageToMask(uint(row + 1));
-}
-
-void KTLayersListView::OnCreateSelectionFromMask()
-{
-    if (currentIndex().isValid())
-        emit MakeSelectionFromLayerMask(uint(currentIndex().row() + 1));
-}
-
-void KTLayersListView::OnBlockChange(bool blocked)
-{
-    m_bBlocked = blocked;
-}
-
-void KTLayersListView::OnDuplicateLayer()
-{
-    if (!LayersModel() || !selectionModel() || selectionModel()->selectedIndexes().isEmpty())
-        return;
-    KTDuplicateLayerDialog dialog(LayersModel(), selectionModel(), this);
-    dialog.Exec(true);
-}
-
-void KTLayersListView::OnDuplicateLayerSilent()
-{
-    KTDuplicateLayerDialog::Duplicate(GetDocumentView());
-}
-
-// The layer operations proper; their entries stay disabled until they are
-// written.
-void KTLayersListView::OnAddLayer() {}
-void KTLayersListView::OnAddLayerSilent() {}
-void KTLayersListView::OnDeleteLayer() {}
-void KTLayersListView::OnMergeDown() {}
-void KTLayersListView::OnMergeLayers() {}
-void KTLayersListView::OnMergeVisible() {}
-void KTLayersListView::OnFlattenImage() {}
-void KTLayersListView::OnConvertTextToImage() {}
-void KTLayersListView::OnCreateMask(int) {}
-void KTLayersListView::OnCreateRevealMask() {}
-void KTLayersListView::OnCreateHideMask() {}
-void KTLayersListView::OnMakeMaskFromTransparency() {}
-void KTLayersListView::OnMakeMaskFromSource() {}
-void KTLayersListView::OnCreateRevealSelectionMask() {}
-void KTLayersListView::OnCreateHideSelectionMask() {}
-void KTLayersListView::OnRemoveMask() {}
-void KTLayersListView::OnLayerMaskEnable() {}
-void KTLayersListView::OnLayerMaskDisable() {}
-void KTLayersListView::OnCreateClippingMask(uint) {}
-void KTLayersListView::OnReleaseClippingMask(uint) {}
-void KTLayersListView::OnCreateGroupFromLayers(uint) {}
-void KTLayersListView::OnCreateGroupFromLayersSilent() {}
-void KTLayersListView::OnUngroup(uint) {}
-void KTLayersListView::OnCollapseGroup(int) {}
-void KTLayersListView::OnSetLayerColor(QAction*) {}
-void KTLayersListView::OnBringToFront() {}
-void KTLayersListView::OnBringForward() {}
-void KTLayersListView::OnSendToBack() {}
-void KTLayersListView::OnSendBackward() {}
-void KTLayersListView::OnReverse() {}
-void KTLayersListView::OnMakeSelectionFromLayerTransparency(uint) {}
-void KTLayersListView::OnMakeSelectionFromLayerMask(uint) {}
-
-namespace {
-
-// The local files a drag brings, each once; none when it brings anything
-// that is not a local file.
-QStringList DraggedLocalFiles(const QMimeData* data)
-{
-    QStringList files;
-    if (!data || !data->hasUrls())
-        return files;
-    for (const QUrl& url : data->urls()) {
-        if (!url.isLocalFile() || QFileInfo(url.toLocalFile()).isRelative())
-            return {};
-        if (!files.contains(url.toLocalFile()))
-            files << url.toLocalFile();
-    }
-    return files;
-}
-
-} // namespace
-
-void KTLayersListView::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (!DraggedLocalFiles(event->mimeData()).isEmpty() && m_view) {
-        event->acceptProposedAction();
-        return;
-    }
-    QListView::dragEnterEvent(event);
-}
-
-void KTLayersListView::dragMoveEvent(QDragMoveEvent* event)
-{
-    if (!DraggedLocalFiles(event->mimeData()).isEmpty() && m_view) {
-        event->acceptProposedAction();
-        return;
-    }
-    QListView::dragMoveEvent(event);
-}
-
-void KTLayersListView::dropEvent(QDropEvent* event)
-{
-    const QStringList files = DraggedLocalFiles(event->mimeData());
-    if (!files.isEmpty() && m_view) {
-        event->acceptProposedAction();
-        emit DropFiles(files);
-        return;
-    }
-    QListView::dropEvent(event);
 }

@@ -231,7 +231,7 @@ void KTLayersListView::mousePressEvent(QMouseEvent* event)
             break;
         case KTLayerDelegate::MaskThumbnailArea:
             if (ExactlyModifier(modifiers, Qt::ShiftModifier)) {
-                // Switching the mask is one of the mask operations.
+                SetLayerMaskEnabled(!layers->GetMaskEnabled(row), l);
                 event->ignore();
                 return;
             }
@@ -330,8 +330,10 @@ void KTLayersListView::mouseDoubleClickEvent(QMouseEvent* event)
         layers->SetMaskLinked(row, !layers->GetMaskLinked(row));
         break;
     case KTLayerDelegate::MaskThumbnailArea:
-        if (ExactlyModifier(QApplication::keyboardModifiers(), Qt::ShiftModifier))
+        if (ExactlyModifier(QApplication::keyboardModifiers(), Qt::ShiftModifier)) {
+            SetLayerMaskEnabled(!layers->GetMaskEnabled(row), uint(row + 1));
             event->ignore();
+        }
         break;
     case KTLayerDelegate::NameArea:
         edit(index);

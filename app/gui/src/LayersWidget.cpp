@@ -150,7 +150,6 @@ LayersWidget::LayersWidget(QWidget* parent) : QWidget(parent)
     m_pStyledThumbnail->installEventFilter(this);
     // Unbound from the start, so binding null at once changes nothing.
     SetToInitState();
-    ApplyOperationsGate();
 }
 
 LayersWidget::~LayersWidget()
@@ -654,7 +653,6 @@ void LayersWidget::setDocumentView(VLDocumentView* view)
     }
     m_pDeleteAction->setEnabled(view != nullptr);
     m_pLayersListView->SetDocumentView(view);
-    ApplyOperationsGate();
 }
 
 void LayersWidget::DocumentViewDestroyed(QObject*)

@@ -60,21 +60,6 @@ void LayersWidget::ConnectLayerWidgetParamethers(bool connectThem)
     }
 }
 
-void LayersWidget::ApplyOperationsGate()
-{
-    if (!m_pLayersListView->OperationsPending())
-        return;
-    for (QToolButton* button : {m_pNewLayer, m_pDeleteLayer, m_pNewGroup, m_pCreateMask, m_pLoadMaskAsSelection,
-                                m_pStrokeWithBrush, m_pFillWithForeground})
-        button->setEnabled(false);
-    for (int position : {3, 4}) {
-        if (position < m_pathElementActions.size())
-            m_pathElementActions.at(position)->setEnabled(false);
-    }
-    if (m_pLayerViaCopyAction)
-        m_pLayerViaCopyAction->setEnabled(false);
-}
-
 void LayersWidget::DisableMultiControls()
 {
     // Only one adjustment layer has settings to edit.
@@ -110,7 +95,6 @@ void LayersWidget::OnSelectedZero()
     m_pDeleteLayer->setToolTip(tr("Remove Layer"));
     DisableMultiControls();
     HideAdjustmentPanelForLater();
-    ApplyOperationsGate();
     emit LayerFocusChanged(true);
 }
 
@@ -161,7 +145,6 @@ void LayersWidget::OnSelected2Above()
         }
         m_pDeleteLayer->setEnabled(!allLocked && remains);
     }
-    ApplyOperationsGate();
     emit LayerFocusChanged(true);
 }
 
@@ -189,7 +172,6 @@ void LayersWidget::OnSelectedOne()
     KTDocumentInterface* document = Document();
     const QModelIndexList selected = SelectedLayers();
     if (!model || !document || selected.isEmpty()) {
-        ApplyOperationsGate();
         return;
     }
     const QModelIndex index = selected.first();
@@ -285,7 +267,6 @@ void LayersWidget::OnSelectedOne()
     } else if (edit) {
         edit->setEnabled(false);
     }
-    ApplyOperationsGate();
 }
 
 void LayersWidget::LayerCurrentIndexChanged(const QModelIndex& index)
@@ -435,7 +416,6 @@ void LayersWidget::OnDocumentUnlocked()
                             m_pChannelsListView->IsNewLayerAllow(), m_pChannelsListView->IsDeleteAllow()};
     for (int i = 0; i < m_channelButtons.size(); ++i)
         m_channelButtons.at(i)->setEnabled(allowed[i]);
-    ApplyOperationsGate();
 }
 
 // ---------------------------------------------------------------------------

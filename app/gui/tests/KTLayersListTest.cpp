@@ -287,12 +287,11 @@ public:
                                                        QPoint(0, 0), 0, 1.0, uint(i)));
     }
 
-    void Bind(bool pending = false)
+    void Bind()
     {
         view = NewView(QSize(200, 200));
         view->SetDocument(document);
         list = std::make_unique<KTLayersListView>();
-        list->SetOperationsPending(pending);
         list->resize(320, 480);
         list->show();
         list->SetDocumentView(view.get());
@@ -517,25 +516,15 @@ TEST_F(LayersListTest, LockingDisablesEveryManagedEntryAndUnlockingChecksAgain)
     EXPECT_TRUE(RowEnabled("Delete layer"));
 }
 
-TEST_F(LayersListTest, PendingOperationsStayDisabledWhateverTheChecksSay)
+TEST_F(LayersListTest, InvertMaskStaysDisabledAndLoadingAsksForARasterLayer)
 {
     Make(3);
-    Bind(true);
+    Bind();
     for (const QList<int>& rows : {QList<int>{}, QList<int>{0}, QList<int>{0, 1}}) {
         Select(rows);
-        QStringList enabled;
-        for (QAction* action : list->GetRowMenu()->actions() + list->GetLayerMenu()->actions()) {
-            if (action->isSeparator() || !action->isEnabled() || action->menu())
-                continue;
-            enabled << action->text();
-        }
-        // The entries that act now.
-        for (const QString& text : qAsConst(enabled))
-            EXPECT_TRUE(text == "Load image to layer" || text == "Show layer mask" || text == "Load image to mask")
-                << text.toStdString();
         EXPECT_FALSE(list->GetInvertMaskAction()->isEnabled());
     }
-    EXPECT_FALSE(list->ExtraShortcuts().first()->IsEnabled());
+    EXPECT_TRUE(list->ExtraShortcuts().first()->IsEnabled());
     QSignalSpy load(list.get(), &KTLayersListView::LoadImageToLayer);
     Select({1});
     list->RowAction(QStringLiteral("Load image to layer"))->trigger();

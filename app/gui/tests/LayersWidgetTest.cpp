@@ -174,7 +174,6 @@ protected:
         KTKernelTesting::Reset();
         LayersWidget::InitInstance(nullptr);
         panel = LayersWidget::GetInstance();
-        panel->GetLayersList()->SetOperationsPending(false);
         panel->resize(360, 600);
         panel->show();
     }
@@ -803,12 +802,6 @@ TEST_F(PathsTabTest, FillAndStrokeNeedOnePathAndAPaintableLayer)
     Select({});
     Select({0});
     EXPECT_FALSE(W("m_pStrokeWithBrush")->isEnabled());
-    // The layers list's gate holds the operations back.
-    document->SetLayerLocks(1, 0);
-    panel->GetLayersList()->SetOperationsPending(true);
-    Select({});
-    Select({0});
-    EXPECT_FALSE(W("m_pFillWithForeground")->isEnabled());
 }
 
 } // namespace

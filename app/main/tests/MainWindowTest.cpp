@@ -1111,11 +1111,17 @@ TEST_F(MainWindowTest, TheLayersPanelFollowsTheActiveDocumentAndItsMenuStandsInP
     EXPECT_EQ(panel->GetPathList()->selectionModel(), window->GetView()->GetPathSelection());
     ASSERT_NE(panel->GetChannelsList()->model(), nullptr);
     EXPECT_EQ(panel->GetChannelsList()->model()->rowCount(), 4);
-    for (QAction* action : list->GetLayerMenu()->actions()) {
-        if (action->isEnabled() && !action->isSeparator()) {
-            EXPECT_TRUE(action->menu() != nullptr) << action->text().toStdString();
-        }
-    }
+    // The menu's entries act on the document shown; the step undoes.
+    QAction* newLayer = nullptr;
+    for (QAction* action : list->GetLayerMenu()->actions())
+        if (action->text() == "New layer")
+            newLayer = action;
+    ASSERT_NE(newLayer, nullptr);
+    ASSERT_TRUE(newLayer->isEnabled());
+    newLayer->trigger();
+    EXPECT_EQ(list->model()->rowCount(), 3);
+    window->GetView()->GetHistory()->undo();
+    EXPECT_EQ(list->model()->rowCount(), 2);
 
     // The eye hides the layer in the document shown.
     list->resize(300, 300);

@@ -22,24 +22,7 @@ PROGRAM="$BUILD/bin/Velmora"
 mkdir -p "$GALLERY"
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
-failures=0
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# Waits up to $2 seconds for the command $1 to succeed; VL_E2E_TIME_SCALE
-# (a whole number, default 1) stretches every deadline for slowed builds.
-wait_for() {
-  local tries=$(( $2 * 10 * ${VL_E2E_TIME_SCALE:-1} ))
-  while [ $tries -gt 0 ]; do
-    if eval "$1" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-    tries=$((tries - 1))
-  done
-  return 1
-}
-
-# A child that ended stays a zombie until waited for: that counts as ended.
-ended() { [ -z "$(ps -o stat= -p "$1" 2>/dev/null | grep -v Z)" ]; }
+source "$(dirname "$0")/e2e_support.sh"
 
 # The colour of one pixel of the screen, as six hex digits.
 pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -1; }
@@ -56,8 +39,6 @@ left_panel_shown() {
   done
   return 1
 }
-
-log_of() { cat "$1"/data/Velmora/Velmora/log/*.txt 2>/dev/null; }
 
 fresh_user() {
   local home="$1" theme="$2"

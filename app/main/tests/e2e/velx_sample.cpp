@@ -1,7 +1,8 @@
 // The end-to-end test's helper: "write FILE" writes a layered document of
 // three layers, one with a mask, in the program's own format; "compare A B"
 // reads two files (any format the codecs plug-in reads) and exits 0 when
-// their canvases, layer names and pixels and masks are equal.
+// their canvases, layer names and pixels and masks are equal; "layers FILE"
+// prints one line per layer, front first: kind, enclosing group and name.
 #include "VLInternalIOReader.h"
 #include "VLInternalIOWriter.h"
 
@@ -100,6 +101,15 @@ int main(int argc, char** argv)
             for (uint i = 0; i < document->GetLayerCount(); ++i)
                 std::printf("%u %s %s\n", i, qUtf8Printable(document->GetLayerName(i)),
                             document->GetLayerMaskForRead(i) ? "mask" : "");
+            result = 0;
+            KTDocumentFactory::Instance()->Release(document);
+        }
+    } else if (std::strcmp(argv[1], "layers") == 0) {
+        KTDocumentInterface* document = Read(argv[2]);
+        if (document) {
+            for (uint i = 1; i < document->GetLayerCount(); ++i)
+                std::printf("%d %u %s\n", document->GetLayerType(i), document->GetLayerGroup(i),
+                            qUtf8Printable(document->GetLayerName(i)));
             result = 0;
             KTDocumentFactory::Instance()->Release(document);
         }

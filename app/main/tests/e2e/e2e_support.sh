@@ -1,0 +1,23 @@
+# Sourced by the end-to-end scripts: failures counted in $failures, waits
+# with deadlines, the end of a process and the program's log.
+
+failures=0
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Waits up to $2 seconds for the command $1 to succeed; VL_E2E_TIME_SCALE
+# (a whole number, default 1) stretches every deadline for slowed builds.
+wait_for() {
+  local tries=$(( $2 * 10 * ${VL_E2E_TIME_SCALE:-1} ))
+  while [ $tries -gt 0 ]; do
+    if eval "$1" >/dev/null 2>&1; then return 0; fi
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  return 1
+}
+
+# A child that ended stays a zombie until waited for: that counts as ended.
+ended() { [ -z "$(ps -o stat= -p "$1" 2>/dev/null | grep -v Z)" ]; }
+
+log_of() { cat "$1"/data/Velmora/Velmora/log/*.txt 2>/dev/null; }

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The layer operations of the real program under a virtual X server, by
+# their keys: a PNG photo named on the command line, Ctrl+Shift+N (a new
+# layer), Ctrl+G (a group around it), Ctrl+E (merging, refused for a group
+# row), Ctrl+Z (the group undone), then Save As in the layered format; the
+# file read back holds the layers the history leaves.
+#   layer_operations_e2e.sh BUILD_DIR HELPER
+set -uo pipefail
+
+BUILD="$1"
+HELPER="$2"
+PROGRAM="$BUILD/bin/Velmora"
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
+source "$(dirname "$0")/e2e_support.sh"
+
+home="$WORK/user"
+mkdir -p "$home/data/Velmora/Velmora" "$home/run" "$home/tmp"
+chmod 700 "$home/run"
+printf '[Theme]\nPath=:/Dark\n' > "$home/data/Velmora/Velmora/user.ini"
+convert -size 300x180 gradient:'#1060c0-#f0c040' -depth 8 "$WORK/photo.png" \
+  || { echo "FAIL: the sample photo could not be written"; exit 1; }
+
+(HOME="$home" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" XDG_CONFIG_HOME="$home/config" \
+  TMPDIR="$home/tmp" QT_QPA_PLATFORM=xcb exec "$PROGRAM" "$WORK/photo.png") > "$WORK/out.txt" 2>&1 &
+pid=$!
+wait_for "log_of $home | grep -q 'Document \"photo.png\" is shown.'" 40 || { fail "the photo did not open"; kill -9 $pid; exit 1; }
+sleep 1
+win=$(xdotool search --onlyvisible --pid $pid 2>/dev/null | tail -1)
+[ -n "$win" ] || fail "no visible window"
+xdotool windowfocus --sync "$win" 2>/dev/null
+sleep 0.3
+
+# Save As in the layered format to the file $1.
+save_as() {
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  sleep 0.2
+  xdotool key ctrl+shift+s
+  if wait_for "xdotool search --onlyvisible --name 'Save file'" 10; then
+    xdotool windowfocus --sync "$(xdotool search --onlyvisible --name 'Save file' | tail -1)" 2>/dev/null
+    sleep 0.2
+    xdotool key ctrl+a
+    xdotool type --delay 2 "$1"
+    xdotool key Return
+    wait_for "test -s '$1'" 20 || fail "Save As wrote nothing to $1"
+    sleep 1
+  else
+    fail "no Save As dialog"
+  fi
+}
+
+xdotool key ctrl+shift+n
+sleep 0.7
+xdotool key ctrl+g
+sleep 0.7
+save_as "$WORK/grouped.velx"
+# The group wraps the new layer: "Group 1" in front, its member inside it.
+if "$HELPER" layers "$WORK/grouped.velx" > "$WORK/grouped.txt"; then
+  [ "$(sed -n 1,2p "$WORK/grouped.txt" | tr '\n' '|')" = "3 0 Group 1|0 1 Layer 1|" ] \
+    || fail "Ctrl+Shift+N and Ctrl+G did not give a group around the new layer: $(tr '\n' '|' < "$WORK/grouped.txt")"
+else
+  fail "the grouped file does not read back"
+fi
+xdotool windowfocus --sync "$win" 2>/dev/null
+sleep 0.3
+xdotool key ctrl+e
+sleep 0.7
+xdotool key ctrl+z
+sleep 0.7
+save_as "$WORK/saved.velx"
+
+# The new layer above the photo's, outside any group: the group was undone
+# and the merge refused.
+if "$HELPER" layers "$WORK/saved.velx" > "$WORK/after.txt"; then
+  [ "$(wc -l < "$WORK/after.txt")" -eq 2 ] || fail "the saved file holds $(wc -l < "$WORK/after.txt") layers, not 2"
+  [ "$(sed -n 1p "$WORK/after.txt")" = "0 0 Layer 1" ] || fail "the front layer is not the new raster layer: $(sed -n 1p "$WORK/after.txt")"
+  grep -q '^0 0 ' <(sed -n 2p "$WORK/after.txt") || fail "the photo's layer is not a raster layer outside any group"
+  grep -q '^3 ' "$WORK/after.txt" && fail "a group is left though it was undone"
+else
+  fail "the saved file does not read back"
+fi
+
+kill -TERM $pid
+wait_for "ended $pid" 20 || kill -9 $pid
+
+if [ $failures -eq 0 ]; then
+  echo "layer operations end to end: 1 passed, 0 failed"
+  exit 0
+fi
+echo "layer operations end to end: 0 passed, 1 failed"
+exit 1
