@@ -64,15 +64,10 @@ void LayersWidget::ApplyOperationsGate()
 {
     if (!m_pLayersListView->OperationsPending())
         return;
-    for (QToolButton* button : {m_pNewLayer, m_pDeleteLayer, m_pNewGroup, m_pCreateMask, m_pLoadMaskAsSelection,
-                                m_pStrokeWithBrush, m_pFillWithForeground})
+    // Fill and stroke path and Layer via Copy are the panel's own
+    // operations and stay as the state checks leave them.
+    for (QToolButton* button : {m_pNewLayer, m_pDeleteLayer, m_pNewGroup, m_pCreateMask, m_pLoadMaskAsSelection})
         button->setEnabled(false);
-    for (int position : {3, 4}) {
-        if (position < m_pathElementActions.size())
-            m_pathElementActions.at(position)->setEnabled(false);
-    }
-    if (m_pLayerViaCopyAction)
-        m_pLayerViaCopyAction->setEnabled(false);
 }
 
 void LayersWidget::DisableMultiControls()
@@ -537,6 +532,8 @@ void LayersWidget::OnDelete()
         m_pDocumentView->SetDeleteState(false);
         return;
     }
+    if (DeleteSelection(tr("Delete selection")))
+        return;
     QWidget* page = m_pTabWidget->currentWidget();
     if (page == m_pLayersWidget) {
         if (!m_pLayersListView->OperationsPending())
@@ -545,7 +542,3 @@ void LayersWidget::OnDelete()
         DeleteCurrentPath();
     }
 }
-
-// Copying the selected pixels into a new layer comes with the pixel
-// operations of the panel; until then its action stays disabled.
-void LayersWidget::OnNewLayerBySelection() {}

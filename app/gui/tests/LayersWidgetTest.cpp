@@ -803,12 +803,14 @@ TEST_F(PathsTabTest, FillAndStrokeNeedOnePathAndAPaintableLayer)
     Select({});
     Select({0});
     EXPECT_FALSE(W("m_pStrokeWithBrush")->isEnabled());
-    // The layers list's gate holds the operations back.
+    // Fill and stroke are the panel's own: the layers list's gate does not
+    // hold them back.
     document->SetLayerLocks(1, 0);
     panel->GetLayersList()->SetOperationsPending(true);
     Select({});
     Select({0});
-    EXPECT_FALSE(W("m_pFillWithForeground")->isEnabled());
+    EXPECT_TRUE(W("m_pFillWithForeground")->isEnabled());
+    EXPECT_TRUE(panel->GetLayerViaCopyAction()->isEnabled());
 }
 
 } // namespace
