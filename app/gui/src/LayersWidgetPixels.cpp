@@ -212,7 +212,11 @@ bool LayersWidget::DeleteSelectionFromMask(KTDocumentInterface* document, unsign
             VLImageRGBA32 undo(changed.width(), changed.height(), false);
             undo.CopyRect(previous, changed.translated(-maskRect.topLeft()), Whole(undo));
             const VLImageRGBA32 redo = enlarged.CopyRegion(changed.translated(-grown.topLeft()));
-            data->SetUndoImage(undo, Whole(undo));
+            // Undo cuts the mask back to its old rectangle and puts back the
+            // part of the change that lay on it: the undo image's pixels
+            // there, at their place.
+            const QRect kept = changed.intersected(maskRect);
+            data->SetUndoImage(undo, kept.isEmpty() ? Whole(undo) : kept.translated(-changed.topLeft()));
             data->SetRedoImage(redo, Whole(redo));
             data->SetRedoGeometry(changed);
         }
