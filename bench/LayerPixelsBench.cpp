@@ -16,6 +16,7 @@
 //                                           RGBA files (layer0.rgba ...)
 
 #include "DocumentAreaTestSupport.h"
+#include "KTPathSelectionModel.h"
 #include "KTDuplicateLayerDialog.h"
 #include "KTLayersListView.h"
 #include "LayersWidget.h"
@@ -88,17 +89,13 @@ VLImageRGBA32 SoftSelection()
     return MakeImage([](int x, int y) { return KTRGBA32i(quint32(1 + (x + y) % 255) << 24); });
 }
 
-cv::Mat AlphaPlane(const VLImageRGBA32& image)
+// The image's bytes as a four-channel matrix (B, G, R, A).
+cv::Mat Bytes(const VLImageRGBA32& image)
 {
-    cv::Mat plane(kH, kW, CV_8UC1);
-    std::vector<KTRGBA32i> line(kW);
-    for (int y = 0; y < kH; ++y) {
-        image.ReadLine(y, 0, line.data(), kW * 4);
-        auto* out = plane.ptr<uchar>(y);
-        for (int x = 0; x < kW; ++x)
-            out[x] = uchar(line[std::size_t(x)].a());
-    }
-    return plane;
+    cv::Mat bytes(kH, kW, CV_8UC4);
+    for (int y = 0; y < kH; ++y)
+        image.ReadLine(y, 0, bytes.ptr<KTRGBA32i>(y), kW * 4);
+    return bytes;
 }
 
 QPainterPath Star()
@@ -153,32 +150,55 @@ void BM_CopyRuleRowModifier(benchmark::State& state)
 }
 BENCHMARK(BM_CopyRuleRowModifier)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same rules on the alpha and coverage planes: alpha x (255 - s) / 255
-// and alpha x s / 255.
+// The same rules with OpenCV on the same bytes: a copy of the layer (as
+// the panel works on one), its alpha and the coverage taken out as planes,
+// alpha x (255 - s) / 255 or alpha x s / 255, and the alpha put back.
+template <bool Delete>
+void OpenCVRule(benchmark::State& state)
+{
+    const cv::Mat layer = Bytes(SharedLayer());
+    const cv::Mat selection = Bytes(SharedSelection());
+    cv::Mat work, alpha, coverage, inverse, out;
+    for (auto _ : state) {
+        layer.copyTo(work);
+        cv::extractChannel(work, alpha, 3);
+        cv::extractChannel(selection, coverage, 3);
+        if (Delete) {
+            cv::subtract(cv::Scalar(255), coverage, inverse);
+            cv::multiply(alpha, inverse, out, 1.0 / 255.0);
+        } else {
+            cv::multiply(alpha, coverage, out, 1.0 / 255.0);
+        }
+        cv::insertChannel(out, work, 3);
+        benchmark::DoNotOptimize(work.data);
+    }
+}
+
 void BM_DeleteRuleOpenCV(benchmark::State& state)
 {
-    const cv::Mat alpha = AlphaPlane(SharedLayer());
-    const cv::Mat coverage = AlphaPlane(SharedSelection());
-    cv::Mat inverse, out;
+    OpenCVRule<true>(state);
+}
+BENCHMARK(BM_DeleteRuleOpenCV)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CopyRuleOpenCV(benchmark::State& state)
+{
+    OpenCVRule<false>(state);
+}
+BENCHMARK(BM_CopyRuleOpenCV)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Only the arithmetic, on alpha and coverage planes prepared beforehand.
+void BM_DeleteRulePlanesOpenCV(benchmark::State& state)
+{
+    cv::Mat alpha, coverage, inverse, out;
+    cv::extractChannel(Bytes(SharedLayer()), alpha, 3);
+    cv::extractChannel(Bytes(SharedSelection()), coverage, 3);
     for (auto _ : state) {
         cv::subtract(cv::Scalar(255), coverage, inverse);
         cv::multiply(alpha, inverse, out, 1.0 / 255.0);
         benchmark::DoNotOptimize(out.data);
     }
 }
-BENCHMARK(BM_DeleteRuleOpenCV)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_CopyRuleOpenCV(benchmark::State& state)
-{
-    const cv::Mat alpha = AlphaPlane(SharedLayer());
-    const cv::Mat coverage = AlphaPlane(SharedSelection());
-    cv::Mat out;
-    for (auto _ : state) {
-        cv::multiply(alpha, coverage, out, 1.0 / 255.0);
-        benchmark::DoNotOptimize(out.data);
-    }
-}
-BENCHMARK(BM_CopyRuleOpenCV)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DeleteRulePlanesOpenCV)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FillPathLibrary(benchmark::State& state)
 {
@@ -205,6 +225,16 @@ void BM_FillPathQPainter(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FillPathQPainter)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Every document the factory made, once the views are gone.
+void ReleaseDocuments()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (KTDocumentInterface* made : KTDocumentFactory::Instance()->CreatedDocuments())
+        KTDocumentFactory::Instance()->Release(made);
+    KTDocumentFactory::ReleaseInstance();
+}
 
 // ---- the panel ----------------------------------------------------------------
 
@@ -236,8 +266,7 @@ struct PanelScene
     {
         LayersWidget::ReleaseInstance();
         view.reset();
-        KTDocumentFactory::Instance()->Release(document);
-        KTDocumentFactory::ReleaseInstance();
+        ReleaseDocuments();
     }
     KTDocumentInterface* document = nullptr;
     LayersWidget* panel = nullptr;
@@ -327,10 +356,7 @@ struct GroupScene
     {
         manager.reset();
         window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (KTDocumentInterface* made : KTDocumentFactory::Instance()->CreatedDocuments())
-            KTDocumentFactory::Instance()->Release(made);
-        KTDocumentFactory::ReleaseInstance();
+        ReleaseDocuments();
     }
     static const QList<VLImageRGBA32>& Layers()
     {

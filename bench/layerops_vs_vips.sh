@@ -47,6 +47,8 @@ vips = (float(sys.argv[3]) - float(sys.argv[2])) * 1000
 def row(label, ours, peer, peer_name):
     print(f"{label}: {runs[ours]:.1f} ms, {peer_name} {peer:.1f} ms, ratio {runs[ours] / peer:.2f}")
 row("delete rule (row modifier)", "BM_DeleteRuleRowModifier", runs["BM_DeleteRuleOpenCV"], "OpenCV")
+row("delete rule (row modifier) vs the arithmetic alone", "BM_DeleteRuleRowModifier",
+    runs["BM_DeleteRulePlanesOpenCV"], "OpenCV on prepared planes")
 row("Layer via Copy rule (row modifier)", "BM_CopyRuleRowModifier", runs["BM_CopyRuleOpenCV"], "OpenCV")
 row("panel delete selection", "BM_PanelDeleteSelection", runs["BM_DeleteRuleOpenCV"], "OpenCV rule")
 row("panel Layer via Copy", "BM_PanelLayerViaCopy", runs["BM_CopyRuleOpenCV"], "OpenCV rule")

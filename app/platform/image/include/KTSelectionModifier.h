@@ -10,17 +10,19 @@
 // to its image, and the selection's shrunk to match; nothing is done when
 // nothing remains. The rows are then spread over the global thread pool
 // (QtConcurrent::blockingMap over bands of rows; the caller waits): each
-// band reads its rows of both images into row buffers of its own
-// (ReadLine), runs the operator over the row's columns and writes the
-// target row back (WriteLine). No task or allocation per pixel; any split
+// band runs the operator over its rows' columns and writes the target's
+// pixels. No task or allocation per pixel; any split
 // gives the same result, since each pixel depends on its two pixels only.
+// The rows are worked in place, run by run of the tiles they cross (the
+// pixels a row's ReadLine and WriteLine would carry), so no row is copied
+// out and back.
 //
 // KTSelectionModifier takes a row operator, called as
 //   op(KTRGBA32i* targetRow, const KTRGBA32i* selectionRow, int width);
 // KTSelectionPixelModifier a pixel operator, called for every column as
 //   op(KTRGBA32i& target, const KTRGBA32i& selection).
 // Run answers the number of rows written (0 when the rectangles do not
-// meet); a write that fails stops the band it belongs to.
+// meet).
 
 #include "KTRGBA32i.h"
 #include "VLImage.h"
@@ -81,16 +83,29 @@ public:
         std::atomic<int> written(0);
         const RowOp& op = m_op;
         QtConcurrent::blockingMap(bands, [&](int first) {
-            std::vector<KTRGBA32i> t(static_cast<std::size_t>(width));
-            std::vector<KTRGBA32i> s(static_cast<std::size_t>(width));
-            const int bytes = width * int(sizeof(KTRGBA32i));
+            // Runs of a row lie in one tile of each image: the operator works
+            // on the tiles' own rows (the target's detached on first write),
+            // an absent selection tile reading as zero coverage.
+            std::vector<KTRGBA32i> none;
             const int last = std::min(first + kBand, height);
             for (int y = first; y < last; ++y) {
-                target.ReadLine(targetRect.top() + y, targetRect.left(), t.data(), bytes);
-                selection.ReadLine(selectionRect.top() + y, selectionRect.left(), s.data(), bytes);
-                op(t.data(), s.data(), width);
-                if (!target.WriteLine(targetRect.top() + y, targetRect.left(), t.data(), bytes))
-                    return;
+                const int ty = targetRect.top() + y;
+                const int sy = selectionRect.top() + y;
+                int x = 0;
+                while (x < width) {
+                    int targetRun = 0;
+                    int selectionRun = 0;
+                    KTRGBA32i* t = target.RowForWrite(targetRect.left() + x, ty, &targetRun);
+                    const KTRGBA32i* s = selection.ConstRow(selectionRect.left() + x, sy, &selectionRun);
+                    const int n = std::min(std::min(targetRun, selectionRun), width - x);
+                    if (!s) {
+                        if (none.empty())
+                            none.assign(std::size_t(width), KTRGBA32i());
+                        s = none.data();
+                    }
+                    op(t, s, n);
+                    x += n;
+                }
                 written.fetch_add(1, std::memory_order_relaxed);
             }
         });
