@@ -39,14 +39,22 @@ namespace {
 // Composes the whole source onto the whole destination, through the
 // document's selection when there is one; rect is the destination's place
 // on the canvas.
+// Only the part under the path's bounds (in the images' coordinates) is
+// composed: the fill is transparent elsewhere, and every fill mode leaves
+// the destination as it is under a transparent source.
 void ComposeThroughSelection(KTDocumentInterface* document, const VLImageRGBA32& source, int mode,
-                             VLImageRGBA32& destination, const QRect& rect, double opacity, bool keepTransparency)
+                             VLImageRGBA32& destination, const QRect& rect, const QRect& bounds, double opacity,
+                             bool keepTransparency)
 {
+    const QRect part = bounds.intersected(QRect(QPoint(0, 0), destination.Size()));
+    if (part.isEmpty())
+        return;
     if (document->HasSelection())
-        ComposeMaskOn(source, QRect(), mode, destination, QRect(), opacity, document->GetSelectionMask(),
-                      rect.translated(-document->GetSelectionGeometry().topLeft()), false, keepTransparency);
+        ComposeMaskOn(source, part, mode, destination, part, opacity, document->GetSelectionMask(),
+                      part.translated(rect.topLeft() - document->GetSelectionGeometry().topLeft()), false,
+                      keepTransparency);
     else
-        Compose(source, QRect(), mode, destination, QRect(), opacity, keepTransparency);
+        Compose(source, part, mode, destination, part, opacity, keepTransparency);
 }
 
 // Pushes the command on the history (which runs it) or drops it without one.
@@ -101,15 +109,17 @@ void LayersWidget::FillLayerPixels(KTDocumentInterface* document, unsigned index
     const QRect united = layerRect.united(shape.boundingRect().toRect());
     shape.translate(-united.topLeft());
     KTDocumentLayerLockerForRead lock(document, index);
+    // The old layer for undo: a copy that shares the layer's tiles (no
+    // later write into either can reach the other).
     VLImageRGBA32 old;
     if (const VLImageRGBA32* image = document->GetLayerImageForRead(index))
-        old = image->Clone();
+        old = *image;
     VLImageRGBA32 fill(united.width(), united.height(), false);
     ::FillPath(fill, shape, QPainter::CompositionMode_Source, brush, false);
     VLImageRGBA32 result(united.width(), united.height(), false);
     DrawImage(result, VLCompositionMode_Source, layerRect.topLeft() - united.topLeft(), old, 1.0, false);
     const bool keep = (document->GetLayerLocks(index) & LockTransparentBit) != 0;
-    ComposeThroughSelection(document, fill, mode, result, united, opacity, keep);
+    ComposeThroughSelection(document, fill, mode, result, united, shape.boundingRect().toAlignedRect(), opacity, keep);
 
     auto data = std::make_unique<LayerPaintCommandData>();
     data->SetUndoImage(old, QRect());
@@ -143,7 +153,8 @@ void LayersWidget::FillLayerMask(KTDocumentInterface* document, unsigned index, 
     ::FillPath(fill, shape, QPainter::CompositionMode_Source, QBrush(QColor::fromRgba(0xff000000u)), false);
     ::FillPath(fill, shape, QPainter::CompositionMode_SourceIn, brush, false);
     DrawImage(result, VLCompositionMode_Source, maskRect.topLeft() - united.topLeft(), old, 1.0, false);
-    ComposeThroughSelection(document, fill, VLCompositionMode_MaskPaint, result, united, opacity, false);
+    ComposeThroughSelection(document, fill, VLCompositionMode_MaskPaint, result, united,
+                            shape.boundingRect().toAlignedRect(), opacity, false);
 
     auto data = std::make_unique<LayerMaskPaintCommandData>();
     data->SetUndoImage(old, QRect());
