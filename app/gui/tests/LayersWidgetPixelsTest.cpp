@@ -200,6 +200,33 @@ TEST_F(PanelPixelsTest, DeleteAndLayerViaCopyFollowTheCoverageRule)
     EXPECT_EQ(document->GetLayerCount(), 2u) << "one undo takes both steps back";
 }
 
+TEST_F(PanelPixelsTest, LayerViaCopyInAGroupStaysInItAndMissesMakeNoEntry)
+{
+    Bind(QSize(100, 100), QRect(20, 20, 40, 40), 255);
+    ASSERT_TRUE(document->CreateGroupFromLayers(QStringLiteral("Group 1"), 100, QColor(), 1.0, {1}, 1));
+    ASSERT_EQ(document->GetLayerType(1), int(KTDocumentInterface::GroupLayer));
+    ASSERT_EQ(document->GetLayerGroup(2), 1u);
+    const int before = History()->index();
+    // A selection mask beside the layer: nothing to copy or delete, no entry.
+    Select(QRect(70, 0, 30, 100), [](int, int) { return 255; });
+    SelectRows({1});
+    panel->OnNewLayerBySelection();
+    EXPECT_TRUE(panel->DeleteSelection(QStringLiteral("Delete selection")));
+    EXPECT_EQ(History()->index(), before);
+    EXPECT_EQ(document->GetLayerCount(), 3u);
+
+    Select(QRect(0, 0, 100, 100), [](int x, int) { return x < 30 ? 255 : 0; });
+    SelectRows({1});
+    panel->OnNewLayerBySelection();
+    ASSERT_EQ(document->GetLayerCount(), 4u);
+    EXPECT_EQ(History()->index(), before + 1) << "one history row";
+    EXPECT_EQ(document->GetLayerGroup(2), 1u) << "the copy joins the source's group";
+    EXPECT_EQ(document->GetLayerGroup(3), 1u);
+    EXPECT_EQ(document->GetLayerRect(2), QRect(20, 20, 10, 40));
+    History()->undo();
+    EXPECT_EQ(document->GetLayerCount(), 3u);
+}
+
 TEST_F(PanelPixelsTest, RefusalsFallBackToTheTabsAndLocksAreNotConsulted)
 {
     Bind(QSize(40, 40), QRect(0, 0, 40, 40), 255);
