@@ -102,7 +102,9 @@ bool LayersWidget::DeleteSelectionFromLayer(KTDocumentInterface* document, unsig
     const QRect inLayer = changed.translated(-layerRect.topLeft());
     std::unique_ptr<LayerPaintCommand> command;
     try {
-        const VLImageRGBA32 undo = layer.CopyRegion(inLayer);
+        // Crops share whole tiles where they can: the undo image costs no
+        // copy of the tiles the selection leaves alone.
+        const VLImageRGBA32 undo = layer.Crop(inLayer);
         RunOverSelection(KTBlend::KTSelectionPixelModifier<DeleteLayerPixel>(), layer, layerRect, selection, geometry,
                          document->GetSelectionBoundingRect());
         auto data = std::make_unique<LayerPaintCommandData>();
@@ -110,7 +112,7 @@ bool LayersWidget::DeleteSelectionFromLayer(KTDocumentInterface* document, unsig
         {
             KTDocumentLayerLockerForRead lock(document, index);
             data->SetUndoGeometry(layerRect);
-            const VLImageRGBA32 redo = layer.CopyRegion(inLayer);
+            const VLImageRGBA32 redo = layer.Crop(inLayer);
             data->SetUndoImage(undo, Whole(undo));
             data->SetRedoImage(redo, Whole(redo));
             data->SetRedoGeometry(changed);
@@ -162,8 +164,8 @@ bool LayersWidget::DeleteSelectionFromMask(KTDocumentInterface* document, unsign
             {
                 KTDocumentLayerLockerForRead lock(document, index);
                 data->SetUndoGeometry(maskRect);
-                const VLImageRGBA32 undo = previous.CopyRegion(inMask);
-                const VLImageRGBA32 redo = mask.CopyRegion(inMask);
+                const VLImageRGBA32 undo = previous.Crop(inMask);
+                const VLImageRGBA32 redo = mask.Crop(inMask);
                 data->SetUndoImage(undo, Whole(undo));
                 data->SetRedoImage(redo, Whole(redo));
                 data->SetRedoGeometry(changed);
@@ -262,14 +264,15 @@ void LayersWidget::OnNewLayerBySelection()
     std::unique_ptr<LayerCreateCommand> create;
     std::unique_ptr<LayerPaintCommand> paint;
     try {
+        // A copy that shares the layer's tiles: the rule's writes detach
+        // only the tiles it reaches, and the new layer's image shares them.
         VLImageRGBA32 pixels;
         {
             KTDocumentLayerLockerForRead lock(document, index);
             const VLImageRGBA32* image = document->GetLayerImageForRead(index);
             if (!image)
                 return;
-            pixels = VLImageRGBA32(image->Width(), image->Height(), false);
-            CopyFlatImageData(*image, pixels);
+            pixels = *image;
         }
         const VLImageRGBA32 selection = document->GetSelectionMask();
         RunOverSelection(KTBlend::KTSelectionModifier<SelectedLayerPixels>(), pixels, layerRect, selection, geometry,
@@ -288,7 +291,7 @@ void LayersWidget::OnNewLayerBySelection()
         paintData->SetLayerID(index);
         paintData->SetUndoGeometry(QRect());
         paintData->SetUndoImage(VLImageRGBA32(), QRect());
-        const VLImageRGBA32 redo = pixels.CopyRegion(copied.translated(-layerRect.topLeft()));
+        const VLImageRGBA32 redo = pixels.Crop(copied.translated(-layerRect.topLeft()));
         paintData->SetRedoImage(redo, Whole(redo));
         paintData->SetRedoGeometry(copied);
         paint = std::make_unique<LayerPaintCommand>(document, true);
