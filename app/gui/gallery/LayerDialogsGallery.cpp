@@ -1,9 +1,12 @@
 // The layer and path dialogs: duplicating a half-transparent layer into a
-// new document, a new group with a colour label, the make selection options
-// and the stroke tools of two registered brushes.
+// new document, a new group with a colour label, the fill options (alone
+// and with the pattern picker open under its button), the make selection
+// options and the stroke tools of two registered brushes.
 
 #include "KTDuplicateLayerDialog.h"
+#include "KTFillOptionsDialog.h"
 #include "MakeSelectionOptDialog.h"
+#include "PatternSelectWidget.h"
 #include "StrokeOptionsDialog.h"
 #include "VLGroupDialog.h"
 
@@ -20,6 +23,9 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QToolButton>
 
 namespace {
 
@@ -88,6 +94,33 @@ QWidget* DuplicateDialog()
     return dialog;
 }
 
+// The fill dialog with a few generated patterns of its own, the pattern
+// contents chosen.
+QWidget* FillDialog()
+{
+    auto* dialog = new KTFillOptionsDialog;
+    static QTemporaryDir* folder = nullptr;
+    if (!folder) {
+        folder = new QTemporaryDir;
+        for (int i = 0; i < 6; ++i)
+            VLGallery::SamplePicture(48, 48, i + 3).save(folder->filePath(QStringLiteral("pattern%1.png").arg(i)));
+    }
+    KTFillOptionsDialog::OfferTextureFolder(dialog->GetPatternPicker(), folder->path());
+    dialog->GetPatternPicker()->SelectItem(0);
+    dialog->findChild<QRadioButton*>(QStringLiteral("m_pPattern"))->setChecked(true);
+    return dialog;
+}
+
+QPixmap FillDialogWithPicker(QWidget* widget, const VLGallery::Look& look)
+{
+    auto* dialog = static_cast<KTFillOptionsDialog*>(widget);
+    dialog->findChild<QToolButton*>(QStringLiteral("m_pPatternSelectBtn"))->setChecked(true);
+    VLGallery::Settle();
+    const QPixmap shot = VLGallery::ComposeWithPopup(dialog, dialog->GetPatternPicker(), look);
+    dialog->findChild<QToolButton*>(QStringLiteral("m_pPatternSelectBtn"))->setChecked(false);
+    return shot;
+}
+
 QWidget* SelectionDialog()
 {
     auto* dialog = new MakeSelectionOptDialog;
@@ -101,6 +134,8 @@ const VLGallery::Registrar kLayerDialogsGallery(QStringLiteral("layerdialogs"), 
         {QStringLiteral("duplicate-layer"), DuplicateDialog, {}, 120},
         {QStringLiteral("new-group"),
          [] { return new VLGroupDialog(QStringLiteral("Group 1"), 100, VLGroupDialog::Green, 0.75); }, {}, 60},
+        {QStringLiteral("fill-options"), FillDialog, {}, 200},
+        {QStringLiteral("fill-options-pattern"), FillDialog, FillDialogWithPicker, 300},
         {QStringLiteral("make-selection"), SelectionDialog, {}, 120},
         {QStringLiteral("stroke-path"), StrokeDialog, {}, 40},
     };

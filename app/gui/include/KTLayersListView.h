@@ -66,9 +66,6 @@ public:
     bool IsSameGroupAsBelow(uint index) const;
     QList<QModelIndex> GetVisibleRows() const;
 
-    // Every layer operation acts: false, for the panel's callers.
-    bool OperationsPending() const { return false; }
-
     // Completes a row list with the members of the groups in it (nested
     // ones too), each once, appended in increasing order per group.
     void ExpandGroupRows(QList<int>& rows) const;

@@ -17,6 +17,8 @@
 //   keys: while one or more bars claim them (ClaimBlendKeys), the panel's
 //   keys do nothing.
 
+#include <KTRGBA32i.h>
+
 #include <QItemSelection>
 #include <QPointer>
 #include <QWidget>
@@ -34,6 +36,8 @@ class KestUndoStack;
 class PathListView;
 class QAbstractItemModel;
 class QAction;
+class QBrush;
+class QPainterPath;
 class QCheckBox;
 class QGridLayout;
 class QItemSelectionModel;
@@ -107,6 +111,36 @@ public:
 
     // The layer counted for deletion rules: raster, text and fill layers.
     int NotAdjustmentCount() const;
+
+    // Makes the selected pixels of the single selected layer transparent, or
+    // removes the selected area from its mask when the mask is the target,
+    // as one undo step with the text. False when nothing could be tried (no
+    // view or document, a locked document, no selection, not exactly one
+    // selected row); true otherwise, also when nothing changed (a layer
+    // without pixels of its own). The layer's lock bits are not consulted.
+    bool DeleteSelection(const QString& text);
+
+    // The per-pixel rules of the selection operations: each sets the alpha
+    // of the target pixel t from the selection coverage s (integer division,
+    // remainder dropped); the colour bytes stay.
+    struct DeleteLayerPixel
+    {
+        void operator()(KTRGBA32i& t, const KTRGBA32i& s) const { t.SetA((255 - s.a()) * t.a() / 255); }
+    };
+    struct DeleteMaskPixel
+    {
+        void operator()(KTRGBA32i& t, const KTRGBA32i& s) const { t.SetA((255 - s.a()) * t.a() / 255); }
+    };
+    struct SelectedLayerPixels
+    {
+        void operator()(KTRGBA32i& t, const KTRGBA32i& s) const { t.SetA(s.a() * t.a() / 255); }
+        // The row form the row modifier runs.
+        void operator()(KTRGBA32i* t, const KTRGBA32i* s, int width) const
+        {
+            for (int x = 0; x < width; ++x)
+                (*this)(t[x], s[x]);
+        }
+    };
 
 signals:
     void LayerFocusChanged(bool selected);
@@ -208,6 +242,18 @@ private:
     void ShowStyledThumbnail();
     void ShowBlendingWarning(bool styleOn);
     void SelectLastPath();
+
+    bool DeleteSelectionFromLayer(KTDocumentInterface* document, unsigned index, const QString& text);
+    bool DeleteSelectionFromMask(KTDocumentInterface* document, unsigned index, const QString& text);
+    // The fill and stroke targets: the one selected layer (index) and the
+    // current path; false when an operation's preconditions fail.
+    bool FillTarget(unsigned& index, QPainterPath& shape) const;
+    bool StrokeOutline(QPainterPath& outline) const;
+    void FillLayerPixels(KTDocumentInterface* document, unsigned index, QPainterPath shape, const QBrush& brush,
+                         int mode, double opacity);
+    void FillLayerMask(KTDocumentInterface* document, unsigned index, QPainterPath shape, const QBrush& brush,
+                       double opacity);
+    void RunFill(bool withDialog);
 
     KTDocumentModel* Model() const;
     KTDocumentInterface* Document() const;

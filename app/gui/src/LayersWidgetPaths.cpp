@@ -257,10 +257,3 @@ void LayersWidget::PathSelectionChanged(const QItemSelection&, const QItemSelect
     m_pathElementActions.at(3)->setEnabled(false);
     m_pathElementActions.at(4)->setEnabled(false);
 }
-
-// Filling and stroking a path come with the painting operations of the
-// panel; until then their buttons and entries stay disabled.
-void LayersWidget::FillPath() {}
-void LayersWidget::FillPathWithForeground() {}
-void LayersWidget::StrokePath() {}
-void LayersWidget::OnStrokeWithBrush() {}

@@ -517,15 +517,12 @@ void LayersWidget::OnDelete()
         m_pDocumentView->SetDeleteState(false);
         return;
     }
+    if (DeleteSelection(tr("Delete selection")))
+        return;
     QWidget* page = m_pTabWidget->currentWidget();
     if (page == m_pLayersWidget) {
-        if (!m_pLayersListView->OperationsPending())
-            m_pLayersListView->OnDeleteLayer();
+        m_pLayersListView->OnDeleteLayer();
     } else if (page == m_pPathsWidget) {
         DeleteCurrentPath();
     }
 }
-
-// Copying the selected pixels into a new layer comes with the pixel
-// operations of the panel; until then its action stays disabled.
-void LayersWidget::OnNewLayerBySelection() {}
