@@ -4,6 +4,7 @@
 #include "AdjustmentRoadTestSupport.h"
 
 #include <KTOperationProgressDlg.h>
+#include <LayersWidget.h>
 
 namespace {
 
@@ -260,4 +261,24 @@ TEST_F(OneShot, DesaturateIsOneStepOnTheLayer)
     EXPECT_EQ(last->GetAction()->text(), QStringLiteral("Last adjustment (Desaturate)"));
     History()->undo();
     EXPECT_TRUE(SamePixels(LayerPixels(document), before));
+}
+
+// The layers panel's mask "Invert" entry runs the mask road once the user
+// interface is ready.
+TEST_F(OneShot, TheLayersPanelsMaskEntryInvertsTheMask)
+{
+    QWidget parent;
+    LayersWidget::InitInstance(&parent);
+    root->OnUIReady();
+    root->OnUIReady(); // connected once
+    KTDocumentInterface* document = OpenDocument(Field(60, 40, kRed));
+    ASSERT_TRUE(document->CreateLayerMask(1, VLImageRGBA32(), true));
+    Model()->SetMaskSelected(0, true);
+    const int rows = History()->count();
+    const_cast<QAction*>(LayersWidget::GetInstance()->GetInvertMaskAction())->trigger();
+    bool type = true;
+    ASSERT_TRUE(document->GetMaskType(1, type));
+    EXPECT_FALSE(type);
+    EXPECT_EQ(History()->count(), rows + 1);
+    LayersWidget::ReleaseInstance();
 }
