@@ -292,14 +292,24 @@ for theme in Dark Light Medium; do
   focus "$win"
 
   # Adjust > Hue Saturation: the dialog over the split preview, the hue
-  # moved by the keyboard, OK (Return), Ctrl+Z; Ctrl+Shift+F applies the
+  # slider dragged, OK (Return), Ctrl+Z; Ctrl+Shift+F applies the
   # same values again; Ctrl+I inverts the photo, Ctrl+Z takes it back.
   xdotool key ctrl+u
   if wait_for "xdotool search --onlyvisible --name '^Hue Saturation$'" 10; then
-    focus "$(xdotool search --onlyvisible --name '^Hue Saturation$' | tail -1)"
-    xdotool key Tab Page_Up Page_Up
+    dialog=$(xdotool search --onlyvisible --name '^Hue Saturation$' | tail -1)
+    focus "$dialog"
     sleep 1
+    shoot "$lower-hue-saturation-opened"
+    # The hue slider's handle stands at the left of its groove, about 100
+    # pixels in and 53 down; dragged to the right it turns the hue.
+    xdotool mousemove --window "$dialog" 100 53 mousedown 1 sleep 0.2 \
+      mousemove --window "$dialog" 140 53 sleep 0.2 mousemove --window "$dialog" 160 53 mouseup 1
+    sleep 1.5
     shoot "$lower-hue-saturation-dialog"
+    [ "$(compare -metric AE "$GALLERY/$lower-hue-saturation-opened.png" "$GALLERY/$lower-hue-saturation-dialog.png" null: 2>&1)" != "0" ] \
+      || fail "$theme: dragging the hue slider changed nothing"
+    rm -f "$GALLERY/$lower-hue-saturation-opened.png"
+    focus "$dialog"
     xdotool key Return
     wait_for "! xdotool search --onlyvisible --name '^Hue Saturation$'" 10 || fail "$theme: OK did not close Hue Saturation"
     sleep 0.5
