@@ -196,6 +196,11 @@ QString KTImageAdjustment::CreateBaseSession()
     return BaseSession;
 }
 
+KTDialog* KTImageAdjustment::GetDialog() const
+{
+    return m_dialog;
+}
+
 KTAdjustmentWidget* KTImageAdjustment::BaseWidget() const
 {
     return qobject_cast<KTAdjustmentWidget*>(GetSessionWidget(BaseSession));
@@ -252,7 +257,7 @@ void KTImageAdjustment::StartDialog()
     m_state = Open;
     m_dialogShown = true;
     VLDocumentView* view = CurrentView();
-    KTDocumentInterface* document = RequireDocument(__FILE__, __LINE__);
+    RequireDocument(__FILE__, __LINE__);
     if (LayersWidget* layers = LayersWidget::GetInstance())
         layers->OnBlockStylization(true);
     view->CreatePreview();
@@ -262,17 +267,18 @@ void KTImageAdjustment::StartDialog()
         AssertFailed(__FILE__, __LINE__);
     connect(m_dialog, &KTDialog::Accepted, this, &KTImageAdjustment::OnAccepted, Qt::UniqueConnection);
     connect(m_dialog, &KTDialog::Rejected, this, &KTImageAdjustment::OnRejected, Qt::UniqueConnection);
-    m_dialog->setParent(view, m_dialog->windowFlags() | Qt::Tool);
-    // In the view's top right corner, clear of the preview's split line in
-    // the middle of the canvas.
+    // A tool window of its own over the view's top right corner, clear of
+    // the preview's split line in the middle of the canvas. It is not made
+    // a child of the view: a view closed while the dialog is up would take
+    // the dialog and the session's widget with it.
+    m_dialog->setParent(nullptr, m_dialog->windowFlags() | Qt::Tool);
     m_dialog->adjustSize();
     const QPoint corner = view->mapToGlobal(QPoint(view->width() - m_dialog->width() - 16, 16));
     m_dialog->move(QPoint(std::max(corner.x(), view->mapToGlobal(QPoint(0, 0)).x()), corner.y()));
     m_dialog->Show();
     m_dialog->activateWindow();
     m_dialog->setFocus(Qt::OtherFocusReason);
-    if (!document->GetLockState())
-        document->Lock();
+    LockDocument();
     SetupWidgetImage();
     SendStatistics(0);
 }
@@ -400,15 +406,12 @@ void KTImageAdjustment::EndDialog()
         disconnect(m_dialog, &KTDialog::Accepted, this, &KTImageAdjustment::OnAccepted);
         disconnect(m_dialog, &KTDialog::Rejected, this, &KTImageAdjustment::OnRejected);
         m_dialog->hide();
-        m_dialog->setParent(nullptr, m_dialog->windowFlags() | Qt::Tool);
     }
     if (KTAdjustmentWidget* widget = BaseWidget()) {
         widget->SetView(nullptr);
         disconnect(widget, &KTAdjustmentWidget::ImageReady, this, &KTImageAdjustment::OnImageReady);
     }
-    if (KTDocumentInterface* document = CurrentDocument())
-        if (document->GetLockState())
-            document->Unlock();
+    UnlockDocument();
     m_allowChange = true;
     m_activateAction->SetImplicitChecked(false);
     m_allowChange = false;
@@ -548,21 +551,33 @@ void KTImageAdjustment::ResetDynamicScaling()
     document->BlendAll();
 }
 
+void KTImageAdjustment::LockDocument()
+{
+    KTDocumentInterface* document = CurrentDocument();
+    if (document && !document->GetLockState()) {
+        document->Lock();
+        m_lockedDocument = document;
+    }
+}
+
+void KTImageAdjustment::UnlockDocument()
+{
+    if (m_lockedDocument && m_lockedDocument->GetLockState())
+        m_lockedDocument->Unlock();
+    m_lockedDocument = nullptr;
+}
+
 void KTImageAdjustment::BeginOperation()
 {
     m_operation = true;
-    if (KTDocumentInterface* document = CurrentDocument())
-        if (!document->GetLockState())
-            document->Lock();
+    LockDocument();
     if (KestAppKeyHook* hook = KestAppKeyHook::instance())
         hook->DisableAllRegisteredShortcuts();
 }
 
 void KTImageAdjustment::EndOperation()
 {
-    if (KTDocumentInterface* document = CurrentDocument())
-        if (document->GetLockState())
-            document->Unlock();
+    UnlockDocument();
     if (KestAppKeyHook* hook = KestAppKeyHook::instance())
         hook->EnableAllRegisteredShortcuts();
     m_operation = false;

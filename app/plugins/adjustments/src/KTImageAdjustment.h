@@ -107,7 +107,7 @@ public:
     void SetSessionWidget(const QString& session, QWidget* widget);
 
     VLActivateAction* GetActivateAction() const { return m_activateAction; }
-    KTDialog* GetDialog() const { return m_dialog; }
+    KTDialog* GetDialog() const;
     // The road's state: idle, dialog open, or waiting for the preview job
     // after OK or Cancel.
     enum RoadState { Idle, Open, FinishingApply, FinishingCancel };
@@ -209,6 +209,8 @@ private:
     // dialog still up and puts the source back.
     void EndRoad(bool abandoned = false);
     void ResetDynamicScaling();
+    void LockDocument();
+    void UnlockDocument();
     // The prior pixels: the widget's source, or under dynamic scaling the
     // full-size layer, which then gets the adjustment at full size.
     VLImageRGBA32 TakePriorImage();
@@ -230,6 +232,9 @@ private:
     bool m_activationWaiting = false;
     VLActivateAction* m_activateAction = nullptr;
     KTDialog* m_dialog = nullptr;
+    // The document the road locked, unlocked on every exit even when its
+    // window is gone.
+    QPointer<KTDocumentInterface> m_lockedDocument;
     RoadState m_state = Idle;
     int m_roadRow = -1;
     bool m_scalingActive = false;

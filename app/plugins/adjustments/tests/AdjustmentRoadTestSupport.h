@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QItemSelectionModel>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <QTimer>

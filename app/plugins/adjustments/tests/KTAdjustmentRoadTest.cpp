@@ -341,3 +341,29 @@ TEST_F(AdjustmentRoad, LastAdjustmentRepeatsTheAppliedValues)
     EXPECT_TRUE(SamePixels(LayerPixels(document), applied)) << "inverted twice";
     EXPECT_FALSE(SamePixels(inverted, applied));
 }
+
+// A document part gone mid-road (the window closed with the dialog up): OK
+// fails its assertion, and the road still ends: the dialog goes, the
+// document is unlocked (or gone) and the shortcuts are on.
+TEST_F(AdjustmentRoad, AnAbandonedRoadStillEndsTheDialog)
+{
+    const VLImageRGBA32 before = Field(60, 40, kRed);
+    KTDocumentInterface* document = OpenDocument(before);
+    OpenHueWithPreview();
+    ASSERT_FALSE(SamePixels(LayerPixels(document), before));
+    // The view hands its document to the disposer when it goes.
+    QPointer<KTDocumentInterface> kept(document);
+    windows.clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    hue->GetDialog()->Accept();
+    EXPECT_EQ(hue->GetRoadState(), KTImageAdjustment::Idle);
+    EXPECT_FALSE(hue->GetDialog()->isVisible());
+    EXPECT_TRUE(!kept || !kept->GetLockState());
+    EXPECT_TRUE(KestAppKeyHook::instance()->IsAllShortcutsEnabled());
+    EXPECT_NE(HueWidget(), nullptr) << "the widget stays with its session";
+    // The next document opens the dialog again.
+    OpenDocument(before);
+    hue->GetAction()->trigger();
+    EXPECT_EQ(hue->GetRoadState(), KTImageAdjustment::Open);
+    hue->GetDialog()->Reject();
+}
