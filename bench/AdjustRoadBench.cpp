@@ -7,8 +7,9 @@
 //   beside the engine's own Run of the same transformation on the full
 //   layer and on the cache;
 // - Ctrl+I: Invert from the menu action to the installed result and the
-//   pushed command (the progress window answered at once), beside
-//   cv::bitwise_not on the same pixels with the same thread count.
+//   pushed command (the progress window answered at once), beside the
+//   template's Run of the inversion alone and cv::bitwise_not on the same
+//   pixels with the same thread count.
 //
 // bench/adjust_vs_peers.sh runs it beside `vips invert` and `convert
 // -negate` on a picture of the same size.
@@ -226,6 +227,19 @@ void BM_InvertCommand(benchmark::State& state)
     }
 }
 BENCHMARK(BM_InvertCommand)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The inversion alone: the template's Run of the command's transformation on
+// the same layer image.
+void BM_InvertRun(benchmark::State& state)
+{
+    KTAdjustmentProcessing::JobData data;
+    data.image = Photo();
+    using Template = KTAdjustmentProcessingTemplate<KTIterativeAdjustmentTransformation<KTInvertTransformation>>;
+    Template processing(static_cast<const std::atomic<bool>*>(nullptr), KTInvertTransformation());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(processing.Run(data));
+}
+BENCHMARK(BM_InvertRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OpenCVBitwiseNot(benchmark::State& state)
 {

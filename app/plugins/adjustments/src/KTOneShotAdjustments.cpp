@@ -19,12 +19,16 @@
 #include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QKeySequence>
+#include <QTimer>
 #include <QMainWindow>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
 
 namespace {
+
+// How often the progress window reads the run's counters, in milliseconds.
+constexpr int kProgressInterval = 40;
 
 std::function<void(QWidget*)>& ProgressHook()
 {
@@ -82,10 +86,17 @@ bool KTOneShotAdjustmentBase::RunOneShot(KTAdjustmentProcessing& processing, std
 {
     KTOperationProgressDlg dialog(KTMdiArea::MainWindow());
     dialog.SetProgressLabel(GetName() + QLatin1Char(':'));
-    connect(&processing, &KTAdjustmentProcessing::RangeChanged, &dialog, &KTOperationProgressDlg::SetProgressRange,
-            Qt::QueuedConnection);
-    connect(&processing, &KTAdjustmentProcessing::ProgressChanged, &dialog, &KTOperationProgressDlg::SetProgressPos,
-            Qt::QueuedConnection);
+    // The bar follows the run's counters a few times a second: a queued
+    // signal for every row would post thousands of events from the pool
+    // threads, which costs the run more than its pixels do.
+    QTimer poll;
+    poll.setInterval(kProgressInterval);
+    connect(&poll, &QTimer::timeout, &dialog, [&processing, &dialog] {
+        if (processing.Range() != dialog.GetProgressMax())
+            dialog.SetProgressRange(0, processing.Range());
+        dialog.SetProgressPos(processing.Progress());
+    });
+    poll.start();
     // The run holds the document: undo and the other shortcuts would change
     // what the result then overwrites.
     BeginOperation();
