@@ -3,6 +3,7 @@
 
 #include "AdjustmentRoadTestSupport.h"
 
+#include <SolidColorFillLayerData.h>
 #include <VLActivateAction.h>
 #include <VLToolGroupManager.h>
 
@@ -169,6 +170,11 @@ TEST_F(AdjustmentRoad, EntriesFollowTheSelectedLayer)
     KTDocumentInterface* document = OpenDocument(Field(40, 30, kRed));
     ASSERT_TRUE(document->InsertTextLayer(QStringLiteral("Text"), 2));
     ASSERT_TRUE(document->InsertAdjustmentLayer(QStringLiteral("Adjustment"), 3, invert));
+    ASSERT_TRUE(document->InsertFillLayer(QStringLiteral("Fill"), 4, 0, new SolidColorFillLayerData(Qt::red)));
+    // The fill layer in a group: the group at 4, the fill at 5.
+    ASSERT_TRUE(document->CreateGroupFromLayers(QStringLiteral("Group"), 0, Qt::red, 1.0, {4}, 4));
+    ASSERT_EQ(document->GetLayerType(4), int(KTDocumentInterface::GroupLayer));
+    ASSERT_EQ(document->GetLayerType(5), int(KTDocumentInterface::ColorFillLayer));
     KTDocumentModel* model = Model();
     struct Case
     {
@@ -185,6 +191,8 @@ TEST_F(AdjustmentRoad, EntriesFollowTheSelectedLayer)
         {"lock 8 (all)", [&] { document->SetLayerLocks(1, 8); }, false, false},
         {"text layer", [&] { SelectRows(Window(), {1}); }, false, false},
         {"adjustment layer", [&] { SelectRows(Window(), {2}); }, false, false},
+        {"group layer", [&] { SelectRows(Window(), {3}); }, false, false},
+        {"fill layer", [&] { SelectRows(Window(), {4}); }, false, false},
         {"two rows", [&] { SelectRows(Window(), {0, 1}); }, false, false},
         {"mask target",
          [&] {
