@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# The adjustment engine beside its peers in one command: builds adjust_bench,
+# The adjustment engine beside its peers in one command: builds adjust_bench
+# and adjust_road_bench (the Adjust menu's roads on a document: the live
+# preview to the recomposed view, Ctrl+I beside cv::bitwise_not),
 # runs it (the template's Run for each tone adjustment, without and with a
 # selection over half the image, and OpenCV on the same pixels in the same
 # program), then times `vips` and `convert` on the very same 6000 x 4000
@@ -21,7 +23,7 @@ command -v vips >/dev/null || { echo "vips is missing (Debian package libvips-to
 command -v convert >/dev/null || { echo "convert is missing (Debian package imagemagick)" >&2; exit 1; }
 
 source "$ROOT/bench/bench_build.sh"
-vl_bench_build adjust_bench
+vl_bench_build adjust_bench adjust_road_bench
 
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/velmora-bench-XXXXXX")"
 trap 'rm -rf "$WORK"' EXIT
@@ -35,6 +37,9 @@ rm -f "$WORK/photo.bgra" "$WORK/raw.v"
 
 export VIPS_CONCURRENCY="$THREADS" MAGICK_THREAD_LIMIT="$THREADS"
 
+echo "adjust_road_bench (median of $REPS): the Adjust menu's roads on a document"
+"$BUILD/bin/adjust_road_bench" --benchmark_repetitions="$REPS" --benchmark_report_aggregates_only=true 2>/dev/null |
+  grep -E "_median|Benchmark" || true
 echo "adjust_bench (median of $REPS, $THREADS tasks):"
 "$BUILD/bin/adjust_bench" --benchmark_repetitions="$REPS" --benchmark_report_aggregates_only=true 2>/dev/null |
   grep -E "_median|Benchmark" || true

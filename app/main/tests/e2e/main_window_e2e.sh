@@ -5,7 +5,8 @@
 # click on it dismisses it; the start page, its Digital Painting preset made
 # with Create, and Ctrl+N with a size in centimetres), a PNG photo named on the command line and saved as a new
 # PNG with the same pixels (Save As asks for the PNG settings), Add noise
-# applied, undone and applied again with Ctrl+F, a layered
+# applied, undone and applied again with Ctrl+F, Hue Saturation applied,
+# undone and applied again with Ctrl+Shift+F, Ctrl+I, a layered
 # file opened with Ctrl+O, both as tabs, Save As and a layered file that
 # reads back equal, a large photo fitted on screen with no scroll bar
 # under the pointer, Exit with no backup left;
@@ -269,6 +270,52 @@ for theme in Dark Light Medium; do
   else
     fail "$theme: Ctrl+Alt+Shift+G opened no Gaussian blur dialog"
   fi
+  focus "$win"
+
+  # Adjust > Hue Saturation: the dialog over the split preview, the hue
+  # slider dragged, OK (Return), Ctrl+Z; Ctrl+Shift+F applies the
+  # same values again; Ctrl+I inverts the photo, Ctrl+Z takes it back.
+  xdotool key ctrl+u
+  if wait_for "xdotool search --onlyvisible --name '^Hue Saturation$'" 10; then
+    dialog=$(xdotool search --onlyvisible --name '^Hue Saturation$' | tail -1)
+    focus "$dialog"
+    sleep 1
+    shoot "$lower-hue-saturation-opened"
+    # The hue slider's handle stands at the left of its groove, about 100
+    # pixels in and 53 down; dragged to the right it turns the hue.
+    xdotool mousemove --window "$dialog" 100 53 mousedown 1 sleep 0.2 \
+      mousemove --window "$dialog" 140 53 sleep 0.2 mousemove --window "$dialog" 160 53 mouseup 1
+    sleep 1.5
+    shoot "$lower-hue-saturation-dialog"
+    [ "$(compare -metric AE "$GALLERY/$lower-hue-saturation-opened.png" "$GALLERY/$lower-hue-saturation-dialog.png" null: 2>&1)" != "0" ] \
+      || fail "$theme: dragging the hue slider changed nothing"
+    rm -f "$GALLERY/$lower-hue-saturation-opened.png"
+    focus "$dialog"
+    xdotool key Return
+    wait_for "! xdotool search --onlyvisible --name '^Hue Saturation$'" 10 || fail "$theme: OK did not close Hue Saturation"
+    sleep 0.5
+    focus "$win"
+    xdotool key ctrl+z
+    sleep 0.5
+    xdotool key ctrl+shift+f
+    sleep 1
+    wait_for "! xdotool search --onlyvisible --name '^Hue Saturation$'" 10 || fail "$theme: Last adjustment left its dialog open"
+    focus "$win"
+    xdotool key ctrl+z
+    sleep 0.5
+  else
+    fail "$theme: Ctrl+U opened no Hue Saturation dialog"
+  fi
+  focus "$win"
+  shoot "$lower-before-invert"
+  xdotool key ctrl+i
+  sleep 1
+  focus "$win"
+  shoot "$lower-inverted"
+  [ "$(compare -metric AE "$GALLERY/$lower-before-invert.png" "$GALLERY/$lower-inverted.png" null: 2>&1)" != "0" ] \
+    || fail "$theme: Ctrl+I changed nothing"
+  xdotool key ctrl+z
+  sleep 0.5
   focus "$win"
 
   # Ctrl+O: the chooser, a typed name (its preview beside the list), Return.

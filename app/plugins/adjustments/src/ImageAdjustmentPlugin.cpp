@@ -1,28 +1,35 @@
 #include "ImageAdjustmentPlugin.h"
 
+#include "KTApplyLastAdjustment.h"
 #include "KTHueSaturation.h"
+#include "KTOneShotAdjustments.h"
 #include "KTThreshold.h"
 #include "KTToneAdjustments.h"
 #include "VLSelectiveColors.h"
 
+#include <LayersWidget.h>
 #include <VLDiagnostics.h>
 #include <VLMenuManager.h>
+
+#include <QAction>
 
 void ImageAdjustmentPlugin::Initialize()
 {
     // The other adjustments take their places in this order as they come:
     // black and white before brightness/contrast; colour balance, colour
-    // enhancer, colorize, curves and desaturate before exposure; invert,
-    // levels and photo filter before posterize;
-    // replace colour, sign and temperature before threshold; tint, watermark
-    // and white balance before selective colour; last adjustment at the end.
+    // enhancer, colorize and curves before desaturate; levels and photo
+    // filter before posterize; replace colour, sign and temperature before
+    // threshold; tint, watermark and white balance before selective colour.
     RegisterPlugin(new KTBrightnessContrast);
+    RegisterPlugin(new KTDesaturate);
     RegisterPlugin(new KTExposure);
     RegisterPlugin(new KTGammaCorrection);
     RegisterPlugin(new KTHueSaturation);
+    RegisterPlugin(new KTInvert);
     RegisterPlugin(new KTPosterize);
     RegisterPlugin(new KTThreshold);
     RegisterPlugin(new VLSelectiveColors);
+    RegisterPlugin(new Adjustment::KTApplyLast);
     VL_LOG(QStringLiteral("The adjustments plug-in holds %1 adjustments.").arg(GetPlugins().size()));
     if (!VLMenuManager::GetInstance())
         return;
@@ -34,6 +41,17 @@ void ImageAdjustmentPlugin::Initialize()
         if (adjustment->GetFlags() & VLAdjustment::HasDialog)
             adjustment->CreateBaseSession();
     }
+}
+
+void ImageAdjustmentPlugin::OnUIReady()
+{
+    LayersWidget* layers = LayersWidget::GetInstance();
+    const QAction* entry = layers ? layers->GetInvertMaskAction() : nullptr;
+    if (!entry)
+        return;
+    for (VLPlugin* plugin : GetPlugins())
+        if (auto* invert = qobject_cast<KTInvert*>(plugin))
+            connect(entry, &QAction::triggered, invert, &KTInvert::OnInvertMask, Qt::UniqueConnection);
 }
 
 void ImageAdjustmentPlugin::Release()

@@ -17,5 +17,6 @@ class ImageAdjustmentPlugin : public VLPluginContainer
 public:
     void Initialize() override;
     void Release() override;
-    void OnUIReady() override {}
+    // Connects the layers panel's mask "Invert" entry to Invert's mask road.
+    void OnUIReady() override;
 };

@@ -29,7 +29,8 @@ struct KTImageAdjustment::Session
     QReadWriteLock changeLock;
     QReadWriteLock releaseLock;
     mutable QReadWriteLock widgetLock;
-    QWidget* widget = nullptr;
+    // Null once the dialog that frames it has deleted it.
+    QPointer<QWidget> widget;
     QList<VLTrigger*> aboutChange;
     QList<VLTrigger*> change;
     QList<VLTrigger*> release;
@@ -72,6 +73,8 @@ KTImageAdjustment::~KTImageAdjustment()
         if (manager->GetAdjustment(m_id) == this)
             manager->Unregister(m_id);
     VLToolGroupManager::Remove(m_activateAction);
+    delete m_dialog;
+    m_dialog = nullptr;
     // Sessions their owners did not release still own their widgets.
     QWriteLocker locker(&m_sessionLock);
     for (Session* session : qAsConst(m_sessions)) {
@@ -404,25 +407,7 @@ VLAdjustmentJob* KTImageAdjustment::CreateJob(const QString&, RGBAImage*, const 
 
 // ---- actions and the dialog session -----------------------------------------
 
-QString KTImageAdjustment::CreateBaseSession()
-{
-    if (!m_ids.RegisterID(BaseSession)) {
-        VL_LOG(QStringLiteral("The base session is not created."));
-        return QString();
-    }
-    InsertSession(BaseSession);
-    InitSession(BaseSession);
-    CreateWidget(BaseSession);
-    return BaseSession;
-}
-
 void KTImageAdjustment::InitSession(const QString&) {}
-
-bool KTImageAdjustment::CanApply() const
-{
-    // The dialog road enables the entries; until it is there they stay off.
-    return false;
-}
 
 void KTImageAdjustment::CreateActions() {}
 
@@ -459,15 +444,9 @@ QAction* KTImageAdjustment::CreateMenuAction(int order, const QString& text, con
     return action;
 }
 
-void KTImageAdjustment::OnActivateAdjustment() {}
 
 void KTImageAdjustment::OnSessionDataChanged(QString sessionUID, int role)
 {
     UpdateWidgetFromSession(sessionUID, role);
 }
 
-void KTImageAdjustment::OnDocumentActivated(QWidget* window)
-{
-    m_window = window;
-    UpdateActionState();
-}

@@ -17,9 +17,20 @@
 #include <QVariant>
 
 #include <KTIDContainer.h>
+#include <VLImage.h>
 
+#include <functional>
+
+class KTAdjustmentWidget;
+class KTDialog;
+class KTDocumentInterface;
+class KTDocumentModel;
 class QAction;
+class QItemSelection;
+class QItemSelectionModel;
 class VLActivateAction;
+class VLDocumentView;
+class VLDocumentWidget;
 class QKeySequence;
 
 class KTImageAdjustment : public VLAdjustment
@@ -70,7 +81,8 @@ public:
     // "BaseSession" with its widget; empty when it exists already.
     virtual QString CreateBaseSession();
     virtual void InitSession(const QString& session);
-    // Whether the menu action may open the dialog; the dialog road decides.
+    // One selected raster layer, its pixels the edit target, not locked for
+    // pixels, transparency or entirely, in an unlocked document.
     virtual bool CanApply() const;
     virtual void CreateActions();
     virtual bool IsActionEnabled();
@@ -95,6 +107,27 @@ public:
     void SetSessionWidget(const QString& session, QWidget* widget);
 
     VLActivateAction* GetActivateAction() const { return m_activateAction; }
+    KTDialog* GetDialog() const;
+    // The road's state: idle, dialog open, or waiting for the preview job
+    // after OK or Cancel.
+    enum RoadState { Idle, Open, FinishingApply, FinishingCancel };
+    RoadState GetRoadState() const { return m_state; }
+    // The blob of "BaseSession" as it was last applied through the dialog.
+    QByteArray GetLastBlob() const { return m_lastBlob; }
+    // Re-applies with the last blob through the normal opening and OK; the
+    // one-shot adjustments repeat their command instead.
+    virtual void ApplyLast();
+
+    // The information box "Cannot apply %1 to an empty area.".
+    void ShowEmptyAreaMessage() const;
+    // The usage event of a kind: 0 opened, 1 applied, 2 cancelled, 3 last
+    // adjustment re-applied.
+    void SendStatistics(int kind) const;
+    // The English name the usage events carry; empty for an unknown id.
+    static QString EnglishName(const QString& id);
+    // Tests take the usage events here instead of the application.
+    using StatisticsSink = std::function<void(const QString& name, int code, const QString& type)>;
+    static void SetStatisticsSink(const StatisticsSink& sink);
     // The jobs started and not yet released.
     int RunningJobCount() const;
 
@@ -107,10 +140,25 @@ signals:
     void AttachedMaskModified(QString sessionUID, QRect changedArea);
 
 public slots:
-    // Opens the dialog road once it is there; nothing until then.
+    // The menu action: opens the dialog over the selected layer, or says
+    // the area is empty.
     void OnActivateAdjustment();
     void OnSessionDataChanged(QString sessionUID, int role);
+    // Follows the active document window; an open road stays with its own
+    // and follows the newest one once it is idle again.
     void OnDocumentActivated(QWidget* window);
+    void OnCurrentLayerSelChanged();
+    void OnLayerSelectionChanged(bool);
+    void OnMaskSelectionChanged(bool);
+    void OnLayerLocksChanged(uint layerID, uint flags);
+    void OnDocumentLocked();
+    void OnDocumentUnlocked();
+    void OnImageReady();
+    void OnAccepted();
+    void OnRejected();
+    void OnAcceptFinished(int ok);
+    void OnRejectFinished(int ok);
+    void OnApplyLast();
 
 protected:
     // Creates the Adjust-menu action at order (after the separator at
@@ -121,7 +169,51 @@ protected:
     // Logs the failed assertion of file and line and throws.
     [[noreturn]] static void AssertFailed(const char* file, int line);
 
+    // The followed window and what hangs on it; each null when missing.
+    VLDocumentWidget* CurrentWindow() const;
+    VLDocumentView* CurrentView() const;
+    KTDocumentModel* CurrentModel() const;
+    KTDocumentInterface* CurrentDocument() const;
+    // The one selected row (the road's own while it is not idle); -1 for
+    // none or several.
+    int SelectedRow() const;
+    // The window, view, model, document and layer selection, or the failed
+    // assertion.
+    KTDocumentInterface* RequireDocument(const char* file, int line) const;
+    // The layer index of the one selected row, or the failed assertion.
+    uint RequireLayer(const char* file, int line) const;
+
+    // Locks the document and switches the registered shortcuts off until
+    // EndOperation; the one-shot runs take them around their run.
+    void BeginOperation();
+    void EndOperation();
+    // Installs image as the layer's pixels (the scaled cache while dynamic
+    // scaling is on) and recomposes what it covers.
+    void WriteResultToLayer(const VLImageRGBA32& image);
+    // Pushes one paint command of the display name from prior to the
+    // layer's pixels now, cut to the selection within the layer.
+    void PushPaintCommand(const VLImageRGBA32& prior);
+    // Makes this the adjustment that "Last adjustment" repeats.
+    void RememberAsLast();
+
 private:
+    KTAdjustmentWidget* BaseWidget() const;
+    void Follow(VLDocumentWidget* window);
+    void StartDialog();
+    void SetupWidgetImage();
+    void EndDialog();
+    void Apply();
+    void Restore();
+    void FinishLater(RoadState state, void (KTImageAdjustment::*finished)(int));
+    // Every end of the road; abandoned (a failed assertion) also ends a
+    // dialog still up and puts the source back.
+    void EndRoad(bool abandoned = false);
+    void ResetDynamicScaling();
+    void LockDocument();
+    void UnlockDocument();
+    // The prior pixels: the widget's source, or under dynamic scaling the
+    // full-size layer, which then gets the adjustment at full size.
+    VLImageRGBA32 TakePriorImage();
     bool InsertSession(const QString& id);
     Session* FindSessionLocked(const QString& session) const;
     VLAdjustmentJob* EnterJob(VLAdjustmentJob* job);
@@ -136,6 +228,17 @@ private:
     QSet<VLAdjustmentJob*> m_jobs;
     mutable QReadWriteLock m_sessionLock;
     QPointer<QWidget> m_window;
+    QPointer<QWidget> m_waitingWindow;
+    bool m_activationWaiting = false;
     VLActivateAction* m_activateAction = nullptr;
+    KTDialog* m_dialog = nullptr;
+    // The document the road locked, unlocked on every exit even when its
+    // window is gone.
+    QPointer<KTDocumentInterface> m_lockedDocument;
+    RoadState m_state = Idle;
+    int m_roadRow = -1;
+    bool m_scalingActive = false;
+    bool m_operation = false;
+    bool m_dialogShown = false;
     bool m_allowChange = false;
 };

@@ -43,8 +43,13 @@ using AdjustmentContainer = AdjustmentsFixture;
 // takes them all back.
 TEST_F(AdjustmentContainer, InitializeRegistersActionsAndBaseSessions)
 {
-    const QStringList ids{VLUID::ADJ_BRIGHTNESS_CONTRAST, VLUID::ADJ_EXPOSURE, VLUID::ADJ_GAMMA_CORRECTION,
-                          VLUID::ADJ_HUE_SATURATION, VLUID::ADJ_POSTERIZE, VLUID::ADJ_THRESHOLD, VLUID::ADJ_SELECTIVE_COLORS};
+    const QStringList dialogs{VLUID::ADJ_BRIGHTNESS_CONTRAST, VLUID::ADJ_EXPOSURE,  VLUID::ADJ_GAMMA_CORRECTION,
+                              VLUID::ADJ_HUE_SATURATION,      VLUID::ADJ_POSTERIZE, VLUID::ADJ_THRESHOLD,
+                              VLUID::ADJ_SELECTIVE_COLORS};
+    const QStringList ids{VLUID::ADJ_BRIGHTNESS_CONTRAST, VLUID::ADJ_DESATURATE, VLUID::ADJ_EXPOSURE,
+                          VLUID::ADJ_GAMMA_CORRECTION,    VLUID::ADJ_HUE_SATURATION, VLUID::ADJ_INVERT,
+                          VLUID::ADJ_POSTERIZE,           VLUID::ADJ_THRESHOLD,  VLUID::ADJ_SELECTIVE_COLORS,
+                          QStringLiteral("KTApplyLastAdjustment")};
     QStringList registered;
     for (VLPlugin* plugin : root->GetPlugins())
         registered << qobject_cast<VLAdjustment*>(plugin)->GetID();
@@ -55,11 +60,14 @@ TEST_F(AdjustmentContainer, InitializeRegistersActionsAndBaseSessions)
         QString text;
         QKeySequence shortcut;
     };
-    const Entry entries[] = {{5, QStringLiteral("Hue Saturation"), QKeySequence(QStringLiteral("Ctrl+U"))},
+    const Entry entries[] = {{0, QStringLiteral("Last adjustment"), QKeySequence(QStringLiteral("Ctrl+Shift+F"))},
+                             {5, QStringLiteral("Hue Saturation"), QKeySequence(QStringLiteral("Ctrl+U"))},
                              {7, QStringLiteral("Brightness Contrast  "), QKeySequence(QStringLiteral("Ctrl+Alt+-"))},
                              {8, QStringLiteral("Gamma Correction"), QKeySequence()},
                              {9, QStringLiteral("Exposure"), QKeySequence()},
                              {21, QStringLiteral("Posterize"), QKeySequence()},
+                             {18, QStringLiteral("Desaturate"), QKeySequence(QStringLiteral("Ctrl+Shift+U"))},
+                             {20, QStringLiteral("Invert"), QKeySequence(QStringLiteral("Ctrl+I"))},
                              {22, QStringLiteral("Threshold"), QKeySequence()},
                              {24, QStringLiteral("Selective Color"), QKeySequence()}};
     for (const Entry& entry : entries) {
@@ -67,13 +75,15 @@ TEST_F(AdjustmentContainer, InitializeRegistersActionsAndBaseSessions)
         ASSERT_NE(action, nullptr) << entry.order;
         EXPECT_EQ(action->text(), entry.text);
         EXPECT_EQ(action->shortcut(), entry.shortcut) << entry.order;
-        // Disabled until the dialog road opens the entries.
+        // Disabled without a document.
         EXPECT_FALSE(action->isEnabled()) << entry.order;
     }
-    QAction* separator = VLMenuManager::GetAction(VLMenuManager::AdjustMenu, 4);
-    ASSERT_NE(separator, nullptr);
-    EXPECT_TRUE(separator->isSeparator());
-    for (const QString& id : ids) {
+    for (int order : {-1, 4, 19}) {
+        QAction* separator = VLMenuManager::GetAction(VLMenuManager::AdjustMenu, order);
+        ASSERT_NE(separator, nullptr) << order;
+        EXPECT_TRUE(separator->isSeparator()) << order;
+    }
+    for (const QString& id : dialogs) {
         auto* adjustment = qobject_cast<KTImageAdjustment*>(VLAdjustmentManager::GetInstance()->GetAdjustment(id));
         ASSERT_NE(adjustment, nullptr);
         EXPECT_EQ(adjustment->GetFlags(), 7);
@@ -384,7 +394,7 @@ TEST_F(AdjustmentPluginFile, LoadsAsTheApplicationCoreLoadsIt)
     auto* container = qobject_cast<VLIPluginContainer*>(instance);
     ASSERT_NE(container, nullptr);
     container->Initialize();
-    EXPECT_EQ(container->GetPlugins().size(), 7);
+    EXPECT_EQ(container->GetPlugins().size(), 10);
     auto* bc = VLAdjustmentManager::GetInstance()->GetAdjustment(VLUID::ADJ_BRIGHTNESS_CONTRAST);
     ASSERT_NE(bc, nullptr);
     EXPECT_EQ(bc->GetFlags(), 7);

@@ -1,0 +1,195 @@
+// The Adjust menu's roads in the gallery: the Hue Saturation dialog over the
+// split preview of a document window, the Adjust menu open as the plug-in
+// fills it (Last adjustment named after an applied Hue Saturation) and the
+// progress window of an Invert.
+
+#include "ImageAdjustmentPlugin.h"
+#include "KTApplyLastAdjustment.h"
+#include "KTHueSaturation.h"
+#include "KTOneShotAdjustments.h"
+
+#include <KTDialog.h>
+#include <KTHueSaturationWidget.h>
+#include <KTDocumentFactory.h>
+#include <KTDocumentInterface.h>
+#include <KTDocumentManager.h>
+#include <KTOperationProgressDlg.h>
+#include <MdiArea.h>
+#include <VLAdjustmentManager.h>
+#include <VLDocumentView.h>
+#include <VLDocumentWidget.h>
+#include <VLGallery.h>
+#include <VLMenuManager.h>
+#include <VLToolGroupManager.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSlider>
+#include <QTimer>
+#include <QItemSelectionModel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+class GalleryDocumentManager : public KTDocumentManager
+{
+public:
+    explicit GalleryDocumentManager(MdiArea* area) : KTDocumentManager(area, nullptr) {}
+    bool AddBatchDocument(KTBatchDocument*, const QString&) override { return false; }
+    bool AddDocument(KTDocumentInterface*, const QString&, const QByteArray&) override { return false; }
+    bool SetBatchFilePath(KTBatchDocument*, const QString&) override { return false; }
+    bool SetDocumentFilePath(KTDocumentInterface*, const QString&, const QByteArray&) override { return false; }
+    bool GetBatchFilePath(KTBatchDocument*, QString&) override { return false; }
+    bool GetDocumentFilePath(KTDocumentInterface*, QString&, QByteArray&) override { return false; }
+    KTDocumentInterface* GetCurrentDocument() override { return nullptr; }
+    KTBatchDocument* GetCurrentBatchDocument() override { return nullptr; }
+    QString GetNewDocumentName() override { return QString(); }
+    void ShowDocument(KTDocumentInterface*) override {}
+};
+
+// The plug-in loaded once for the whole gallery, as the program loads it.
+struct GalleryPlugin
+{
+    GalleryPlugin()
+    {
+        KTDocumentFactory::InitInstance();
+        VLAdjustmentManager::InitInstance();
+        VLToolGroupManager::InitInstance();
+        VLMenuManager::InitInstance();
+        menu = VLMenuManager::CreateMenu(VLMenuManager::AdjustMenu, QStringLiteral("Adjust"));
+        area = new MdiArea(nullptr, MdiArea::Tabbed);
+        manager = new GalleryDocumentManager(area);
+        root.Initialize();
+        for (VLPlugin* plugin : root.GetPlugins()) {
+            if (auto* h = qobject_cast<KTHueSaturation*>(plugin))
+                hue = h;
+            if (auto* i = qobject_cast<KTInvert*>(plugin))
+                invert = i;
+        }
+    }
+    void Follow(VLDocumentWidget* window)
+    {
+        for (VLPlugin* plugin : root.GetPlugins())
+            if (auto* adjustment = qobject_cast<KTImageAdjustment*>(plugin))
+                adjustment->OnDocumentActivated(window);
+    }
+    ImageAdjustmentPlugin root;
+    QMenu* menu = nullptr;
+    MdiArea* area = nullptr;
+    GalleryDocumentManager* manager = nullptr;
+    KTHueSaturation* hue = nullptr;
+    KTInvert* invert = nullptr;
+};
+
+GalleryPlugin& AdjustGalleryPlugin()
+{
+    static GalleryPlugin* plugin = new GalleryPlugin;
+    return *plugin;
+}
+
+// A document window showing a photograph-like layer, its row selected.
+VLDocumentWidget* DocumentWindow()
+{
+    KTDocumentInterface* document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
+    const QImage picture = VLGallery::SamplePicture(480, 320, 7).convertToFormat(QImage::Format_ARGB32);
+    VLImageRGBA32 layer(picture.width(), picture.height());
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            layer.SetPixel(x, y, KTRGBA32i(quint32(picture.pixel(x, y)) | 0xff000000u));
+    document->SetDocumentSize(layer.Size());
+    document->InsertLayerWithImage(QStringLiteral("Photo"), layer, QPoint(0, 0), 0, 1.0, 1);
+    auto* window = new VLDocumentWidget;
+    window->resize(760, 480);
+    window->GetView()->SetDocument(document);
+    QItemSelectionModel* selection = window->GetView()->GetLayerSelection();
+    selection->select(selection->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    return window;
+}
+
+QWidget* BuildHueDialog()
+{
+    AdjustGalleryPlugin();
+    VLDocumentWidget* window = DocumentWindow();
+    window->show();
+    AdjustGalleryPlugin().Follow(window);
+    QObject::connect(window, &QObject::destroyed, [] {
+        GalleryPlugin& plugin = AdjustGalleryPlugin();
+        if (plugin.hue->GetRoadState() == KTImageAdjustment::Open)
+            plugin.hue->GetDialog()->Reject();
+        plugin.Follow(nullptr);
+    });
+    return window;
+}
+
+QPixmap ShootHueDialog(QWidget* window, const VLGallery::Look& look)
+{
+    GalleryPlugin& plugin = AdjustGalleryPlugin();
+    VLGallery::Settle();
+    plugin.hue->GetAction()->trigger();
+    // The hue moved, its preview in the layer: the split shows both sides.
+    auto* widget = qobject_cast<KTHueSaturationWidget*>(plugin.hue->GetSessionWidget(KTImageAdjustment::BaseSession));
+    if (widget) {
+        widget->findChildren<QSlider*>().value(0)->setValue(150);
+        KTPreviewEngine* engine = widget->GetEngine();
+        QElapsedTimer clock;
+        clock.start();
+        while (engine->IsProcessing() && clock.elapsed() < 10000) {
+            if (engine->RestartTimer()->isActive())
+                QMetaObject::invokeMethod(engine->RestartTimer(), "timeout");
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        // The document composes the written preview on its blending thread.
+        clock.restart();
+        while (clock.elapsed() < 700)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    VLGallery::Settle();
+    const QPixmap picture = VLGallery::ComposeWithPopup(window, plugin.hue->GetDialog(), look);
+    plugin.hue->GetDialog()->Reject();
+    return picture;
+}
+
+QWidget* BuildAdjustMenu()
+{
+    GalleryPlugin& plugin = AdjustGalleryPlugin();
+    Adjustment::KTApplyLast::Instance()->SetLastAdjustment(plugin.hue);
+    // As over one selected raster layer: every entry enabled.
+    for (QAction* action : plugin.menu->actions())
+        action->setEnabled(!action->isSeparator());
+    auto* window = new QMainWindow;
+    window->resize(520, 480);
+    window->menuBar()->addMenu(plugin.menu);
+    window->setCentralWidget(new QWidget);
+    QObject::connect(window, &QObject::destroyed, [] { AdjustGalleryPlugin().menu->hide(); });
+    return window;
+}
+
+QPixmap ShootAdjustMenu(QWidget* window, const VLGallery::Look& look)
+{
+    QMenu* menu = AdjustGalleryPlugin().menu;
+    menu->popup(window->mapToGlobal(QPoint(8, static_cast<QMainWindow*>(window)->menuBar()->height())));
+    VLGallery::Settle();
+    return VLGallery::ComposeWithPopup(window, menu, look);
+}
+
+QWidget* BuildInvertProgress()
+{
+    auto* dialog = new KTOperationProgressDlg;
+    dialog->SetProgressLabel(AdjustGalleryPlugin().invert->GetName() + QLatin1Char(':'));
+    dialog->SetProgressRange(0, 4000);
+    dialog->SetProgressPos(1500);
+    return dialog;
+}
+
+VLGallery::Registrar g_adjustGallery(QStringLiteral("adjustments"), [] {
+    return QList<VLGallery::Entry>{
+        {QStringLiteral("hue-saturation-over-preview"), BuildHueDialog, ShootHueDialog, 300},
+        {QStringLiteral("adjust-menu"), BuildAdjustMenu, ShootAdjustMenu, 200},
+        {QStringLiteral("invert-progress"), BuildInvertProgress, {}, 40},
+    };
+});
+
+} // namespace
