@@ -65,7 +65,8 @@ KTLayersListView::KTLayersListView(QWidget* parent) : QListView(parent)
     CreateEmptyAreaMenu();
     CreateLayerMenu();
     CreateStateMachine();
-    // Reached by the adjustments' mask inversion, which enables it.
+    // The adjustments plug-in connects its mask inversion; the state checks
+    // enable it for a layer with a mask.
     m_invertMask->setEnabled(false);
     m_machine->start();
 
@@ -644,6 +645,7 @@ void KTLayersListView::OnCheckSubstateOne()
     QAction* menuEnable = menuAction(QStringLiteral("Layer mask/") + tr("Enable"));
     for (QAction* entry : {rowEnable, menuEnable, m_layerMaskMenu->menuAction()})
         entry->setEnabled(hasMask);
+    m_invertMask->setEnabled(hasMask && !lockAll);
 
     // Delete: a layer goes only when a raster, text or fill layer stays.
     auto pixelKind = [](int kind) { return kind == kKindRaster || kind == kKindText || kind == kKindFill; };
