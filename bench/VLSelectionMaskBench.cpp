@@ -5,7 +5,7 @@
 //   of cv::blur with a 101 kernel and a zero border on a one-channel 8-bit
 //   mask of the canvas;
 // - a polygon lasso of 2,000 corners without feather beside cv::fillPoly
-//   with anti-aliasing on the same mask.
+//   with anti-aliasing on the same mask (a hand-drawn loop and a star).
 //
 //   selection_mask_bench [benchmark options]
 #include "VLImage.h"
@@ -36,19 +36,24 @@ public:
     int GetToolBoxPosition() const override { return -1; }
 };
 
-// A star of 2,000 corners over most of the canvas.
-const std::vector<cv::Point>& StarCorners()
+// 2,000 corners over most of the canvas: a hand-drawn loop (a wobbling
+// ellipse, two edges on most rows) or a star of 1,000 spikes (hundreds of
+// edges on a row near the top and bottom).
+const std::vector<cv::Point>& Corners(bool star)
 {
-    static const std::vector<cv::Point> corners = [] {
+    static const auto make = [](bool spiky) {
         std::vector<cv::Point> points;
         for (int i = 0; i < kCorners; ++i) {
             const double angle = 2 * 3.14159265358979323846 * i / kCorners;
-            const double radius = (i % 2 ? 1900.0 : 1500.0) + 80.0 * std::sin(i * 0.37);
+            const double radius = spiky ? (i % 2 ? 1900.0 : 1500.0) + 80.0 * std::sin(i * 0.37)
+                                        : 1700.0 + 150.0 * std::sin(7 * angle) + 3.0 * std::sin(i * 0.9);
             points.emplace_back(int(3000 + radius * 1.4 * std::cos(angle)), int(2000 + radius * std::sin(angle)));
         }
         return points;
-    }();
-    return corners;
+    };
+    static const std::vector<cv::Point> loop = make(false);
+    static const std::vector<cv::Point> spikes = make(true);
+    return star ? spikes : loop;
 }
 
 void RunBuild(benchmark::State& state, const QPainterPath& path, int feather)
@@ -93,7 +98,7 @@ void BM_OpenCVThreeBlurs(benchmark::State& state)
 void BM_PolygonLasso(benchmark::State& state)
 {
     QPolygonF polygon;
-    for (const cv::Point& corner : StarCorners())
+    for (const cv::Point& corner : Corners(state.range(0) != 0))
         polygon << QPointF(corner.x, corner.y);
     QPainterPath path;
     path.addPolygon(polygon);
@@ -105,7 +110,7 @@ void BM_OpenCVFillPoly(benchmark::State& state)
 {
     cv::setNumThreads(1);
     cv::Mat mask(kHeight, kWidth, CV_8U);
-    const std::vector<std::vector<cv::Point>> polygons{StarCorners()};
+    const std::vector<std::vector<cv::Point>> polygons{Corners(state.range(0) != 0)};
     for (auto _ : state) {
         mask.setTo(0);
         cv::fillPoly(mask, polygons, cv::Scalar(255), cv::LINE_AA);
@@ -117,8 +122,9 @@ void BM_OpenCVFillPoly(benchmark::State& state)
 
 BENCHMARK(BM_FeatheredRectangle)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_OpenCVThreeBlurs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_PolygonLasso)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_OpenCVFillPoly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Argument 0: the hand-drawn loop, 1: the star.
+BENCHMARK(BM_PolygonLasso)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_OpenCVFillPoly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {

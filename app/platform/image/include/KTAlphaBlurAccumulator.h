@@ -20,7 +20,7 @@ class KTAlphaBlurAccumulator
 public:
     explicit KTAlphaBlurAccumulator(int radius)
         : m_count(2 * radius + 1),
-          m_reciprocal(m_count < kExactWindow ? (quint64(1) << 32) / quint64(m_count) + 1 : 0)
+          m_reciprocal(Reciprocal(m_count))
     {
     }
 
@@ -36,10 +36,24 @@ public:
     {
         if (m_reciprocal == 0)
             return quint32(Average(m_sum, m_count));
-        // floor(n / c) as (n * ceil(2^32 / c)) >> 32: exact while n < 256 c
-        // and c < 4096 (the error stays below 1 / c).
-        return quint32((quint64(m_sum + m_count / 2) * m_reciprocal) >> 32);
+        return quint32(Divide(m_sum + m_count / 2, m_reciprocal));
     }
+    // For loops that keep many windows of one count side by side: the
+    // reciprocal of a count below 4096 (0 for a longer one), and floor(n / c)
+    // as (n * ceil(2^32 / c)) >> 32, exact while n < 256 c and c < 4096 (the
+    // error stays below 1 / c).
+    static quint64 Reciprocal(int count)
+    {
+        return count > 0 && count < kExactWindow ? (quint64(1) << 32) / quint64(count) + 1 : 0;
+    }
+    static int Divide(int n, quint64 reciprocal) { return int((quint64(n) * reciprocal) >> 32); }
+    // The same in single precision, which vector units take four or eight at
+    // a time: with n < 256 c and c < 4096 the product's error stays below
+    // 4e-5, a quotient that is not whole lies at least 1 / c > 2.4e-4 below
+    // the next whole number, so the nudge of 1e-4 lifts only the whole ones
+    // that came out a hair low.
+    static float ReciprocalF(int count) { return 1.0f / float(count); }
+    static int DivideF(int n, float reciprocal) { return int(float(n) * reciprocal + 1e-4f); }
     // The window's alpha as a pixel of a selection mask (black).
     KTRGBA32i Value() const { return Alpha() << 24; }
     KTRGBA32i Output(KTRGBA32i centre) const { return (centre.value & 0x00FFFFFFu) | (Alpha() << 24); }

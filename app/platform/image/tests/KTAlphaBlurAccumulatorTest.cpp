@@ -1,6 +1,7 @@
 // The blur window's average: the reciprocal multiplication gives the same
 // rounded average as the division for every sum a window can hold, short
-// windows and the longest exact one alike; longer windows divide.
+// windows and the longest exact one alike, in single precision too;
+// longer windows divide.
 #include "KTAlphaBlurAccumulator.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,11 @@ TEST(KTAlphaBlurAccumulatorTest, TheWindowAverageEqualsTheRoundedDivisionForEver
             for (int alpha = 0; alpha < 255; ++alpha) {
                 ASSERT_EQ(int(window.Alpha()), KTAlphaBlurAccumulator::Average(sum, count))
                     << "radius " << radius << " sum " << sum;
+                if (count < 4096) {
+                    ASSERT_EQ(KTAlphaBlurAccumulator::DivideF(sum + count / 2, KTAlphaBlurAccumulator::ReciprocalF(count)),
+                              KTAlphaBlurAccumulator::Average(sum, count))
+                        << "radius " << radius << " sum " << sum;
+                }
                 window.AddAlpha(1);
                 ++sum;
                 if (sum > 255 * count)

@@ -312,11 +312,13 @@ TEST_F(SelectionToolsTest, TheFeatherIsThreeBoxBlursOfTheFillWidenedByThreeFPlus
 {
     const int f = 4;
     // The builder against the fill and three rounds of cv::blur.
-    VLImageRGBA32 built(60, 50, false);
+    // Wide enough for the column blocks to meet inside the shape.
+    VLImageRGBA32 built(150, 50, false);
     QPainterPath path;
-    path.addRect(QRectF(12.5, 10, 30, 24));
+    path.addRect(QRectF(12.5, 10, 120, 24));
+    path.addEllipse(QRectF(60, 2, 30, 40));
     FeatheredMaskBuilder builder(&built, path, f);
-    ASSERT_EQ(builder.GetStepCount(), 3 * 50 + 3 * 60 + 1);
+    ASSERT_EQ(builder.GetStepCount(), 3 * 50 + 3 * 150 + 1);
     builder.Step();
     const cv::Mat fill = AlphaOf(built);
     for (int i = 1; i < builder.GetStepCount(); ++i)
