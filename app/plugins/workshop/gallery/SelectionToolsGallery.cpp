@@ -6,6 +6,7 @@
 #include "KTDocumentInterface.h"
 #include "KTDocumentModel.h"
 #include "KTMainWindow.h"
+#include "KTViewport.h"
 #include "MainWindow.h"
 #include "MdiArea.h"
 #include "VLConvertImage.h"
@@ -24,6 +25,8 @@
 #include "VLWorkshop.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
@@ -167,7 +170,14 @@ QPixmap ShootContextMenu(QWidget* window, const VLGallery::Look& look)
     KTDocumentInterface* document = view->GetModel()->GetDocument();
     VLImageRGBA32 mask(260, 180, false);
     mask.Fill(0xFF000000u);
-    document->SetSelectionMask(mask, QPoint(120, 90));
+    // The shot waits for the screen with the selection's outline.
+    {
+        QEventLoop loop;
+        QObject::connect(view->GetViewport(), &KTViewport::ScreenChanged, &loop, &QEventLoop::quit);
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        document->SetSelectionMask(mask, QPoint(120, 90));
+        loop.exec();
+    }
     VLGallery::Settle();
     SendMouse(view, QEvent::MouseButtonPress, QPointF(240, 170), Qt::RightButton, Qt::RightButton);
     SendMouse(view, QEvent::MouseButtonRelease, QPointF(240, 170), Qt::RightButton, Qt::NoButton);
