@@ -127,6 +127,18 @@ VLMemInfo NoMemory()
     return info;
 }
 
+// Room for 25 % of 100,000 bytes: a 100 x 50 rectangle in scene units
+// (20,000 bytes) would pass, its 200 x 100 pixels at ratio 2 do not.
+VLMemInfo RoomForAQuarter()
+{
+    VLMemInfo info;
+    info.valid = true;
+    info.totalPhysical = 100000;
+    info.availablePhysical = 40000;
+    info.memoryLoad = 60;
+    return info;
+}
+
 class SelectionToolsTest : public WorkshopTest
 {
 protected:
@@ -262,6 +274,19 @@ TEST_F(SelectionToolsAtRatioTwoTest, AScenRectangleSelectsTwiceItsSizeInPixels)
     marquee->OnMouseRelease(QPointF(110, 60), Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(document->GetSelectionBoundingRect(), QRect(20, 20, 200, 100));
     EXPECT_EQ(cv::countNonZero(SelectionAlpha(document)), 200 * 100);
+}
+
+TEST_F(SelectionToolsAtRatioTwoTest, TheMemoryCheckAsksForThePixelsTheBuildAllocates)
+{
+    UseMarquee(1);
+    KTDocumentManager::SetMemoryInfoProvider(RoomForAQuarter);
+    marquee->OnMousePress(QPointF(10, 10), Qt::LeftButton, Qt::LeftButton, {});
+    marquee->OnMouseMove(QPointF(110, 60), QPointF(10, 10), Qt::LeftButton, {});
+    marquee->OnMouseRelease(QPointF(110, 60), Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().first().text, "Not enough memory to continue. Please close some files.");
+    EXPECT_FALSE(document->HasSelection());
+    EXPECT_EQ(Steps(), 0);
 }
 
 TEST_F(SelectionToolsTest, EllipseLassoAndPolygonMatchOpenCVsAntiAliasedFills)
