@@ -784,3 +784,28 @@ TEST_F(SelectionToolsTest, TheToolsKeepTheirOwnUserValuesAndTheirButtons)
     EXPECT_TRUE(lasso->GetActivateAction()->IsChecked());
     EXPECT_FALSE(marquee->GetActivateAction()->IsChecked());
 }
+
+TEST_F(SelectionToolsTest, SpaceDuringADragMovesTheShapeAndEscapeDropsIt)
+{
+    UseMarquee(1);
+    Press(QPointF(20, 20));
+    Move(QPointF(60, 50));
+    EXPECT_TRUE(document->GetLockState());
+    Key(Qt::Key_Space, true);
+    Move(QPointF(80, 60));
+    Key(Qt::Key_Space, false);
+    Key(Qt::Key_Escape, true);
+    Key(Qt::Key_Escape, false);
+    EXPECT_EQ(marquee->GetGestureState(), 0);
+    EXPECT_FALSE(document->GetLockState());
+    EXPECT_EQ(Steps(), 0);
+    // The same drag applied: the rectangle moved by (20, 10), its size kept.
+    Press(QPointF(20, 20));
+    Move(QPointF(60, 50));
+    Key(Qt::Key_Space, true);
+    Move(QPointF(80, 60));
+    Key(Qt::Key_Space, false);
+    LetTheBuildFinish();
+    Release(QPointF(80, 60));
+    EXPECT_EQ(document->GetSelectionBoundingRect(), QRect(40, 30, 40, 30));
+}
