@@ -135,9 +135,16 @@ void KTDocumentInterface::TranslateSelection(const QPoint& delta)
     if (delta.isNull())
         return;
     emit AboutSelectionMove();
-    const QPoint old = m_selectionMaskOffset;
-    m_selectionMaskOffset += delta;
-    emit SelectionMovedTo(old, m_selectionMaskOffset);
+    QPoint old;
+    QPoint now;
+    {
+        // The screens read the offset with the mask on pool threads.
+        QWriteLocker locker(&m_selectionLock);
+        old = m_selectionMaskOffset;
+        m_selectionMaskOffset += delta;
+        now = m_selectionMaskOffset;
+    }
+    emit SelectionMovedTo(old, now);
 }
 
 void KTDocumentInterface::MoveToSelection(const QPoint& offset)
@@ -145,9 +152,15 @@ void KTDocumentInterface::MoveToSelection(const QPoint& offset)
     if (offset == m_selectionMaskOffset)
         return;
     emit AboutSelectionMove();
-    const QPoint old = m_selectionMaskOffset;
-    m_selectionMaskOffset = offset;
-    emit SelectionMovedTo(old, m_selectionMaskOffset);
+    QPoint old;
+    {
+        // The move gesture calls this at every pointer move while the
+        // screens read the offset on pool threads.
+        QWriteLocker locker(&m_selectionLock);
+        old = m_selectionMaskOffset;
+        m_selectionMaskOffset = offset;
+    }
+    emit SelectionMovedTo(old, offset);
 }
 
 bool KTDocumentInterface::HasSelection() const

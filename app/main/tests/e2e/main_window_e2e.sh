@@ -4,7 +4,8 @@
 # panel; a warning before any document stays in front of the window and a
 # click on it dismisses it; the start page, its Digital Painting preset made
 # with Create, and Ctrl+N with a size in centimetres), a PNG photo named on the command line and saved as a new
-# PNG with the same pixels (Save As asks for the PNG settings), Add noise
+# PNG with the same pixels (Save As asks for the PNG settings), a marquee
+# drag with its ants, Delete and Ctrl+Z, Add noise
 # applied, undone and applied again with Ctrl+F, Hue Saturation applied,
 # undone and applied again with Ctrl+Shift+F, Ctrl+I, a layered
 # file opened with Ctrl+O, both as tabs, Save As and a layered file that
@@ -203,6 +204,56 @@ for theme in Dark Light Medium; do
   [ "$(compare -metric AE "$GALLERY/$lower-layers-panel.png" "$GALLERY/$lower-layers-panel-hidden.png" null: 2>&1)" != "0" ] \
     || fail "$theme: F7 did not show the layers panel again"
   rm -f "$GALLERY/$lower-layers-panel-before.png" "$GALLERY/$lower-layers-panel-hidden.png"
+  focus "$win"
+
+  # The marquee on the photo: M, a drag inside the red circle (found on the
+  # screen), the marching ants; Delete (the layers panel's) and Ctrl+Z,
+  # which brings back what it took.
+  log_of "$home" | grep -q 'The workshop holds [1-9]' || fail "$theme: the workshop holds no tools"
+  shoot "$lower-before-marquee"
+  # Only the middle of the window: the thumbnails show the circle too.
+  eval "$(xdotool getwindowgeometry --shell "$win" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+  mx=$((X + WIDTH / 4)); my=$((Y + HEIGHT / 4))
+  red=$(convert "$GALLERY/$lower-before-marquee.png" -crop "$((WIDTH / 2))x$((HEIGHT / 2))+$mx+$my" +repage \
+          -fuzz 6% -fill black +opaque '#c02020' -fill white -opaque '#c02020' -format '%@' info: 2>/dev/null)
+  if [[ "$red" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] && [ "${BASH_REMATCH[1]}" -gt 40 ] \
+     && [ "${BASH_REMATCH[1]}" -lt 200 ]; then
+    cw=${BASH_REMATCH[1]}; ch=${BASH_REMATCH[2]}; cx=$((mx + BASH_REMATCH[3])); cy=$((my + BASH_REMATCH[4]))
+    inside_x=$((cx + cw / 2)); inside_y=$((cy + ch / 2))
+    xdotool key m
+    sleep 0.5
+    shoot "$lower-marquee-active"
+    xdotool mousemove $((cx + cw / 4)) $((cy + ch / 4))
+    sleep 0.2
+    xdotool mousedown 1
+    sleep 0.1
+    xdotool mousemove $((cx + cw / 2)) $((cy + ch / 2))
+    sleep 0.1
+    xdotool mousemove $((cx + 3 * cw / 4)) $((cy + 3 * ch / 4))
+    sleep 0.2
+    xdotool mouseup 1
+    sleep 1.5
+    shoot "$lower-marquee-ants"
+    # The ants over the circle: its part of the screen changed.
+    region="${cw}x${ch}+${cx}+${cy}"
+    convert "$GALLERY/$lower-marquee-active.png" -crop "$region" +repage "$WORK/circle-before.png"
+    convert "$GALLERY/$lower-marquee-ants.png" -crop "$region" +repage "$WORK/circle-ants.png"
+    changed=$(compare -metric AE "$WORK/circle-before.png" "$WORK/circle-ants.png" null: 2>&1)
+    [[ "$changed" =~ ^[0-9]+$ ]] && [ "$changed" -gt 50 ] || fail "$theme: the marquee's drag showed no selection ($changed)"
+    before=$(pixel $inside_x $inside_y)
+    # Delete goes to the layers panel; Ctrl+Z gives back what it took.
+    xdotool key Delete
+    sleep 1
+    shoot "$lower-marquee-deleted"
+    xdotool key ctrl+z
+    sleep 1
+    shoot "$lower-marquee-undone"
+    [ "$(pixel $inside_x $inside_y)" = "$before" ] || fail "$theme: Ctrl+Z did not bring the pixels back"
+    rm -f "$GALLERY/$lower-marquee-active.png"
+  else
+    fail "$theme: the photo's red circle is not on the screen ($red)"
+  fi
+  rm -f "$GALLERY/$lower-before-marquee.png"
   focus "$win"
 
   # Save As keeps the photo's format and pixels.

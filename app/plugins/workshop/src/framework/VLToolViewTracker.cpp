@@ -48,6 +48,9 @@ KTDocumentViewAdapter* VLToolViewTracker::AdapterOf(VLDocumentWidget* widget)
         return known;
     auto* adapter = new KTDocumentViewAdapter(widget);
     m_adapters.insert(widget, adapter);
+    // The selections the tools make show their marching ants: the view's
+    // outline switch starts off and nothing else turns it on yet.
+    widget->GetView()->EnableSelectionAnts(true);
     // Whichever goes first, the window or its view, ends the adapter.
     connect(widget, &QObject::destroyed, this, [this, widget](QObject*) { Drop(widget); });
     connect(widget->GetView(), &QObject::destroyed, this, [this, widget](QObject*) { Drop(widget); });

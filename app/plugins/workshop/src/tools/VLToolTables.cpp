@@ -1,8 +1,14 @@
 #include "VLToolTables.h"
 
+#include "VLLassoAndPolygonTools.h"
+#include "VLSelectionTool.h"
+
 const std::vector<VLGeneralToolRow>& VLWorkshopGeneralTools()
 {
-    static const std::vector<VLGeneralToolRow> rows = {};
+    static const std::vector<VLGeneralToolRow> rows = {
+        {"VLSelectionTool", []() -> VLGeneralTool* { return new VLSelectionTool; }},
+        {"VLLassoAndPolygonTools", []() -> VLGeneralTool* { return new VLLassoAndPolygonTools; }},
+    };
     return rows;
 }
 

@@ -1,0 +1,202 @@
+// The selection tools in the gallery, in the real main window with a
+// picture: the marquee's rectangle and the lasso's outline in the middle of
+// their drags (the crawling outline, the option bar), and the selection
+// context menu open over a selection.
+#include "KTDocumentFactory.h"
+#include "KTDocumentInterface.h"
+#include "KTDocumentModel.h"
+#include "KTMainWindow.h"
+#include "KTViewport.h"
+#include "MainWindow.h"
+#include "MdiArea.h"
+#include "VLConvertImage.h"
+#include "VLDocumentView.h"
+#include "VLDocumentWidget.h"
+#include "VLGallery.h"
+#include "VLImageFileManager.h"
+#include "VLLassoAndPolygonTools.h"
+#include "VLMenuManager.h"
+#include "VLRecentManager.h"
+#include "VLSelectionContextMenu.h"
+#include "VLSelectionTool.h"
+#include "VLToolBarManager.h"
+#include "VLToolGroupManager.h"
+#include "VLToolWidgetManager.h"
+#include "VLWorkshop.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+
+#include <cmath>
+
+namespace {
+
+const std::vector<VLGeneralToolRow>& SelectionRows()
+{
+    static const std::vector<VLGeneralToolRow> rows = {
+        {"VLSelectionTool", []() -> VLGeneralTool* { return new VLSelectionTool; }},
+        {"VLLassoAndPolygonTools", []() -> VLGeneralTool* { return new VLLassoAndPolygonTools; }},
+    };
+    return rows;
+}
+
+// The workshop of the window being shot; released before the window goes.
+VLWorkshop* g_workshop = nullptr;
+
+QWidget* BuildSelectionWindow()
+{
+    // Each window takes the managers' contents with it: fresh ones for each.
+    VLToolWidgetManager::ReleaseInstance();
+    VLToolBarManager::ReleaseInstance();
+    VLToolGroupManager::ReleaseInstance();
+    VLToolGroupManager::InitInstance();
+    VLToolBarManager::InitInstance();
+    VLToolWidgetManager::InitInstance();
+    if (!VLRecentManager::GetInstance())
+        VLRecentManager::InitInstance();
+    if (!VLImageFileManager::GetInstance())
+        VLImageFileManager::InitInstance();
+    KTDocumentFactory::InitInstance();
+    VLMenuManager::ReleaseInstance();
+    VLMenuManager::InitInstance();
+    auto* top = new KTMainWindow(nullptr, {});
+    top->resize(1100, 700);
+    MainWindow* main = top->GetMainWindow();
+    top->CreateDocks();
+    main->ApplyDefaultLayout();
+    VLWorkshop::SetTableForTesting(&SelectionRows());
+    g_workshop = new VLWorkshop;
+    g_workshop->Initialize();
+    VLWorkshop::SetTableForTesting(nullptr);
+    KTDocumentInterface* document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
+    document->SetDocumentSize(QSize(640, 420));
+    document->InsertLayerWithImage(QStringLiteral("Picture"), ConvertImage(VLGallery::SamplePicture(640, 420, 5)),
+                                   QPoint(0, 0), 0, 1.0, 1);
+    document->SetDocumentName(QStringLiteral("harbour.velx"));
+    main->AddDocument(document, QString(), QByteArray());
+    return top;
+}
+
+template <class Tool>
+Tool* FindTool()
+{
+    for (VLGeneralTool* tool : g_workshop ? g_workshop->GetTools() : QList<VLGeneralTool*>()) {
+        if (auto* found = qobject_cast<Tool*>(tool))
+            return found;
+    }
+    return nullptr;
+}
+
+VLDocumentView* CurrentView(QWidget* window)
+{
+    auto* top = static_cast<KTMainWindow*>(window);
+    auto* widget = qobject_cast<VLDocumentWidget*>(top->GetMainWindow()->GetDocumentArea()->CurrentDocument());
+    return widget ? widget->GetView() : nullptr;
+}
+
+void SendMouse(VLDocumentView* view, QEvent::Type type, const QPointF& scene, Qt::MouseButton button,
+               Qt::MouseButtons buttons)
+{
+    const QPoint at = view->mapFromScene(scene);
+    QMouseEvent event(type, at, view->viewport()->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &event);
+}
+
+void ReleaseWorkshop()
+{
+    if (!g_workshop)
+        return;
+    for (VLGeneralTool* tool : g_workshop->GetTools()) {
+        if (auto* interaction = qobject_cast<VLUserInteractionTool*>(tool))
+            interaction->Cancel();
+    }
+    g_workshop->Release();
+    delete g_workshop;
+    g_workshop = nullptr;
+    // The managers go with the window's contents, before the next window.
+    VLToolWidgetManager::ReleaseInstance();
+    VLToolBarManager::ReleaseInstance();
+    VLToolGroupManager::ReleaseInstance();
+    VLGallery::Settle();
+}
+
+// A gesture held in the middle: the press and the moves, no release.
+QPixmap ShootMidGesture(QWidget* window, bool lasso)
+{
+    VLGallery::Settle();
+    VLDocumentView* view = CurrentView(window);
+    VLUserInteractionTool* tool = lasso ? static_cast<VLUserInteractionTool*>(FindTool<VLLassoAndPolygonTools>())
+                                        : static_cast<VLUserInteractionTool*>(FindTool<VLSelectionTool>());
+    if (!view || !tool || !VLToolGroupManager::Activate(tool->GetActivateAction())) {
+        ReleaseWorkshop();
+        return window->grab();
+    }
+    view->SetFactor(1.0, QPointF(0, 0));
+    VLGallery::Settle();
+    if (lasso) {
+        const QPointF centre(320, 210);
+        SendMouse(view, QEvent::MouseButtonPress, centre + QPointF(150, 0), Qt::LeftButton, Qt::LeftButton);
+        for (int i = 1; i <= 40; ++i) {
+            const double angle = i * 0.13;
+            const double radius = 150 - 30 * std::sin(i * 0.5);
+            SendMouse(view, QEvent::MouseMove, centre + QPointF(radius * std::cos(angle), radius * 0.7 * std::sin(angle)),
+                      Qt::NoButton, Qt::LeftButton);
+        }
+    } else {
+        SendMouse(view, QEvent::MouseButtonPress, QPointF(90, 70), Qt::LeftButton, Qt::LeftButton);
+        SendMouse(view, QEvent::MouseMove, QPointF(250, 180), Qt::NoButton, Qt::LeftButton);
+        SendMouse(view, QEvent::MouseMove, QPointF(430, 300), Qt::NoButton, Qt::LeftButton);
+    }
+    VLGallery::Settle();
+    const QPixmap shot = window->grab();
+    ReleaseWorkshop();
+    return shot;
+}
+
+QPixmap ShootContextMenu(QWidget* window, const VLGallery::Look& look)
+{
+    VLGallery::Settle();
+    VLDocumentView* view = CurrentView(window);
+    VLSelectionTool* marquee = FindTool<VLSelectionTool>();
+    if (!view || !marquee || !VLToolGroupManager::Activate(marquee->GetActivateAction())) {
+        ReleaseWorkshop();
+        return window->grab();
+    }
+    view->SetFactor(1.0, QPointF(0, 0));
+    KTDocumentInterface* document = view->GetModel()->GetDocument();
+    VLImageRGBA32 mask(260, 180, false);
+    mask.Fill(0xFF000000u);
+    // The shot waits for the screen with the selection's outline.
+    {
+        QEventLoop loop;
+        QObject::connect(view->GetViewport(), &KTViewport::ScreenChanged, &loop, &QEventLoop::quit);
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        document->SetSelectionMask(mask, QPoint(120, 90));
+        loop.exec();
+    }
+    VLGallery::Settle();
+    SendMouse(view, QEvent::MouseButtonPress, QPointF(240, 170), Qt::RightButton, Qt::RightButton);
+    SendMouse(view, QEvent::MouseButtonRelease, QPointF(240, 170), Qt::RightButton, Qt::NoButton);
+    VLGallery::Settle();
+    QMenu* menu = VLSelectionContextMenu::Instance()->GetMenu();
+    const QPixmap shot = VLGallery::ComposeWithPopup(window, menu, look);
+    menu->hide();
+    ReleaseWorkshop();
+    return shot;
+}
+
+VLGallery::Registrar selectionEntries(QStringLiteral("selection"), [] {
+    return QList<VLGallery::Entry>{
+        {QStringLiteral("marquee-mid-drag"), BuildSelectionWindow,
+         [](QWidget* window, const VLGallery::Look&) { return ShootMidGesture(window, false); }, 400},
+        {QStringLiteral("lasso-mid-drag"), BuildSelectionWindow,
+         [](QWidget* window, const VLGallery::Look&) { return ShootMidGesture(window, true); }, 400},
+        {QStringLiteral("selection-context-menu"), BuildSelectionWindow, ShootContextMenu, 400},
+    };
+});
+
+} // namespace
