@@ -3,17 +3,20 @@
 #include "KTAddNoiseFilter.h"
 #include "KTApplyLast.h"
 #include "KTBlurFilters.h"
+#include "KTTonalFilters.h"
 
 #include <VLMenuManager.h>
 
 void KTImageFilter::Initialize()
 {
-    // The shadows, high pass, vignette and diffuse glow keep their places
-    // among these once they exist.
+    // The shadows keep their places among these once they exist.
     RegisterPlugin(new KTBoxBlurFilter);
     RegisterPlugin(new KTGaussianBlurFilter);
     RegisterPlugin(new KTSmoothenFilter);
     RegisterPlugin(new KTSharpenFilter);
+    RegisterPlugin(new KTHighPassFilter);
+    RegisterPlugin(new KTVignetteFilter);
+    RegisterPlugin(new KTDiffuseGlowFilter);
     RegisterPlugin(new KTAddNoiseFilter);
     RegisterPlugin(new Filter::KTApplyLast);
     if (!VLMenuManager::GetInstance())
