@@ -165,6 +165,8 @@ bool KTDiffuseGlowProcessing::Apply(Image& image, const QRect& rect, int radius,
     const QRect area = GlowArea(size, rect, kernel);
     const QRect t = ThresholdRect(size, area);
     Image copy = GlowCopy(image);
+    // A shared QImage copy detaches here, before the workers write into it.
+    KTFilterRows::PrepareForRows(copy);
     KTFilterRows::ProcessRuns(copy, t, KTColorizeThreshold(threshold, color.rgba()), cancel, progress);
     GlowConvolve(copy, area, kernel, cancel, progress);
     if (KTFilterRows::NotCancelled(cancel))

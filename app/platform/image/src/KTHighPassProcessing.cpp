@@ -94,6 +94,8 @@ bool KTHighPassProcessing::Apply(Image& image, const QRect& rect, double radius,
     const VLKernel kernel = VLBlur::CreateGaussianKernel(radius);
     const QRect area = HighPassArea(size, rect, int(kernel.size() / 2));
     Image copy = HighPassCopy(image);
+    // A shared QImage copy detaches here, before the workers write into it.
+    KTFilterRows::PrepareForRows(copy);
     if (!area.isEmpty()) {
         VLIterativeConvolutionFast2D<Image> blur(kernel, copy, area);
         blur.SetPremultiply(true);

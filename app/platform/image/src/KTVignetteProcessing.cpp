@@ -77,7 +77,7 @@ bool KTVignetteProcessing::Apply(Image& image, const QRect& rect, int size, int 
     const QRect area = rect.isValid() ? all.intersected(rect) : all;
     const double cx = extent.width() * 0.5;
     const double cy = extent.height() * 0.5;
-    const double fraction = (100 - amount) * 0.01;
+    const double fraction = (100.0 - amount) * 0.01;
     const quint32 rgba = color.rgba();
     if (falloff == 0) {
         const Linear linear(cx, cy, fraction, double(size), rgba);
