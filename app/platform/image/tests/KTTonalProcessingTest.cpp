@@ -1,5 +1,6 @@
 #include "KTDiffuseGlowProcessing.h"
 #include "KTHighPassProcessing.h"
+#include "KTShadowProcessing.h"
 #include "KTVignetteProcessing.h"
 #include "VLCompositionMode.h"
 #include "VLIterativeProcess.h"
@@ -291,4 +292,43 @@ TEST(TonalProcessingTest, RecordsRoundTripAndForeignBytesReadAsDefaults)
     EXPECT_EQ(h.mode, 1);
     EXPECT_EQ(KTHighPassProcessing::ModeCode(7), int(VLCompositionMode_Overlay));
     EXPECT_EQ(KTHighPassProcessing::ModeCode(5), int(VLCompositionMode_Screen));
+}
+
+// An opaque square's drop shadow: at Size 0 the square itself, at Size 5
+// its shape blurred (OpenCV's Gaussian of the grown plane) within 2; the
+// inner shadow's mask is the inverse, blurred alike.
+TEST(TonalProcessingTest, ShadowShapesFollowTheLayersShape)
+{
+    VLImageRGBA32 square(30, 20);
+    square.Fill(KTRGBA32i(10, 200, 30).value);
+    const QColor color(40, 50, 60);
+    VLImageRGBA32 sharp = KTShadowShape::DropShadow(square, {}, QRect(), 0, 0, color);
+    EXPECT_EQ(sharp.GetRect(), QRect(0, 0, 30, 20));
+    EXPECT_EQ(sharp.GetPixel(3, 3).value, 0xFF28323Cu);
+
+    for (bool inner : {false, true}) {
+        const int size = 5;
+        const VLImageRGBA32 shadow = inner ? KTShadowShape::InnerShadowMask(square, {}, QRect(), size, 0)
+                                           : KTShadowShape::DropShadow(square, {}, QRect(), size, 0, color);
+        ASSERT_EQ(shadow.GetRect(), QRect(-5, -5, 40, 30));
+        cv::Mat plane(30, 40, CV_64F, cv::Scalar(inner ? 255.0 : 0.0));
+        plane(cv::Rect(5, 5, 30, 20)).setTo(inner ? 0.0 : 255.0);
+        cv::Mat blurred;
+        cv::GaussianBlur(plane, blurred, cv::Size(2 * size + 1, 2 * size + 1), size / 3.0, size / 3.0,
+                         cv::BORDER_REPLICATE);
+        int worst = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                worst = std::max(worst, int(std::ceil(std::abs(shadow.GetPixel(x, y).a() - blurred.at<double>(y, x)))));
+        EXPECT_LE(worst, 2) << inner;
+    }
+    // A hiding mask over the left half takes that half out of the shape.
+    VLImageRGBA32 half(15, 20);
+    half.Fill(0xFFFFFFFFu);
+    const KTShadowShape::LayerMask mask{&half, QPoint(15, 0), false};
+    const VLImageRGBA32 masked = KTShadowShape::DropShadow(square, mask, QRect(), 0, 0, color);
+    EXPECT_EQ(masked.GetPixel(3, 3).a(), 0);
+    EXPECT_EQ(masked.GetPixel(20, 3).a(), 255);
+    // The canvas clips the growth.
+    EXPECT_EQ(KTShadowShape::GrownRect(QSize(30, 20), QRect(-2, -8, 100, 100), 5), QRect(-2, -5, 37, 30));
 }

@@ -1,5 +1,5 @@
 // The filters in the gallery: the dialogs of Add noise, the blurs, Sharpen,
-// Smoothen, High pass, Vignette and Diffuse glow as the filters build them, and the main window's Filter menu open as the plug-in fills it (Last
+// Smoothen, the shadows, High pass, Vignette and Diffuse glow as the filters build them, and the main window's Filter menu open as the plug-in fills it (Last
 // filter named after an accepted Add noise, Add noise enabled).
 
 #include "KTAddNoiseFilter.h"
@@ -128,6 +128,10 @@ VLGallery::Registrar g_filterGallery(QStringLiteral("filters"), [] {
         {QStringLiteral("smoothen-dialog"), [] { return BuildFilterDialog(VLUID::FILTER_SMOOTHEN); },
          ShootFilterDialog, 120},
         {QStringLiteral("sharpen-dialog"), [] { return BuildFilterDialog(VLUID::FILTER_SHARPEN); },
+         ShootFilterDialog, 120},
+        {QStringLiteral("drop-shadow-dialog"), [] { return BuildFilterDialog(VLUID::FILTER_DROP_SHADOW); },
+         ShootFilterDialog, 120},
+        {QStringLiteral("inner-shadow-dialog"), [] { return BuildFilterDialog(VLUID::FILTER_INNER_SHADOW); },
          ShootFilterDialog, 120},
         {QStringLiteral("high-pass-dialog"), [] { return BuildFilterDialog(VLUID::FILTER_HIGH_PASS); },
          ShootFilterDialog, 120},

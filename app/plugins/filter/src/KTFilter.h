@@ -177,6 +177,8 @@ protected:
     VLDocumentView* CurrentView() const;
     // The selected layer's index (row + 1); 0 when not exactly one row.
     uint SelectedLayer() const;
+    // The layer an open road works on, after a layer was put in beneath it.
+    void SetRoadLayer(uint layer) { m_roadLayer = layer; }
 
 private:
     // Pushes a command over the data (taken over, null afterwards).

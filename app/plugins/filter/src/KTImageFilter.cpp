@@ -3,15 +3,17 @@
 #include "KTAddNoiseFilter.h"
 #include "KTApplyLast.h"
 #include "KTBlurFilters.h"
+#include "KTShadowFilters.h"
 #include "KTTonalFilters.h"
 
 #include <VLMenuManager.h>
 
 void KTImageFilter::Initialize()
 {
-    // The shadows keep their places among these once they exist.
     RegisterPlugin(new KTBoxBlurFilter);
     RegisterPlugin(new KTGaussianBlurFilter);
+    RegisterPlugin(new KTDropShadow);
+    RegisterPlugin(new KTInnerShadow);
     RegisterPlugin(new KTSmoothenFilter);
     RegisterPlugin(new KTSharpenFilter);
     RegisterPlugin(new KTHighPassFilter);

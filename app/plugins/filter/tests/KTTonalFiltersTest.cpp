@@ -110,7 +110,8 @@ TEST_F(TonalFiltersTest, TheFilterMenuAndTheLayersFiltersMenuHoldTheirPlaces)
         int order;
         const char* text; // null: a separator
     };
-    const Entry entries[] = {{1, nullptr},           {2, "Box blur"},  {3, "Gaussian blur"}, {7, nullptr},
+    const Entry entries[] = {{1, nullptr},           {2, "Box blur"},  {3, "Gaussian blur"}, {4, nullptr},
+                             {5, "Drop shadow"},     {6, "Inner shadow"},                    {7, nullptr},
                              {8, "Smoothen"},        {9, "Sharpen"},   {10, nullptr},        {11, "High pass"},
                              {12, "Vignette"},       {13, "Diffuse glow"}, {14, nullptr},    {15, "Add noise"}};
     for (const Entry& e : entries) {
@@ -132,12 +133,12 @@ TEST_F(TonalFiltersTest, TheFilterMenuAndTheLayersFiltersMenuHoldTheirPlaces)
     EXPECT_EQ(glow->GetID(), VLUID::FILTER_DIFFUSE_GLOW);
 
     // The layers panel's filters menu: separators after Gaussian blur,
-    // Sharpen and Diffuse glow.
+    // Inner shadow, Sharpen and Diffuse glow.
     QStringList texts;
     for (QAction* action : LayersWidget::GetInstance()->GetFiltersMenu()->actions())
         texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(texts.join(QLatin1Char('|')),
-              QStringLiteral("Box blur|Gaussian blur|-|Smoothen|Sharpen|-|High pass|Vignette|Diffuse glow|-|Add noise"));
+              QStringLiteral("Box blur|Gaussian blur|-|Drop shadow|Inner shadow|-|Smoothen|Sharpen|-|High pass|Vignette|Diffuse glow|-|Add noise"));
 }
 
 TEST_F(TonalFiltersTest, JobsScaleQImageDistancesAndKeepTheStoredOnesForTheTiledImage)
