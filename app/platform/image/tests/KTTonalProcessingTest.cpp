@@ -1,6 +1,7 @@
 #include "KTDiffuseGlowProcessing.h"
 #include "KTHighPassProcessing.h"
 #include "KTShadowProcessing.h"
+#include "VLRefineSelectionProcessing.h"
 #include "KTVignetteProcessing.h"
 #include "VLCompositionMode.h"
 #include "VLIterativeProcess.h"
@@ -331,4 +332,75 @@ TEST(TonalProcessingTest, ShadowShapesFollowTheLayersShape)
     EXPECT_EQ(masked.GetPixel(20, 3).a(), 255);
     // The canvas clips the growth.
     EXPECT_EQ(KTShadowShape::GrownRect(QSize(30, 20), QRect(-2, -8, 100, 100), 5), QRect(-2, -5, 37, 30));
+}
+
+// Each control of refine selection against OpenCV on the mask padded with
+// unselected pixels: the opening then closing, the Gaussian, the curve,
+// the dilation and the erosion, within 1; the result grows by the reach.
+TEST(TonalProcessingTest, RefineSelectionControlsMatchOpenCV)
+{
+    VLImageRGBA32 mask(60, 40);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x) {
+            const bool inside = (x - 30) * (x - 30) + (y - 20) * (y - 20) < 300 || (x > 5 && x < 9 && y > 5 && y < 30);
+            mask.SetPixel(x, y, KTRGBA32i(inside ? 0xFF000000u : (x + y) % 7 == 0 ? 0x60000000u : 0u));
+        }
+    struct Case
+    {
+        VLRefineSelectionProcessing::Params params;
+        int growth;
+    };
+    const auto make = [](int smooth, double feather, int contrast, int shift) {
+        VLRefineSelectionProcessing::Params p;
+        p.smooth = smooth;
+        p.feather = feather;
+        p.contrast = contrast;
+        p.shift = shift;
+        return p;
+    };
+    for (const Case& c : {Case{make(8, 0, 0, 0), 0}, Case{make(0, 6, 0, 0), 6}, Case{make(0, 0, 60, 0), 0},
+                          Case{make(0, 0, 100, 0), 0}, Case{make(0, 0, 0, 20), 5}, Case{make(0, 0, 0, -12), 0}}) {
+        const VLImageRGBA32 out = VLRefineSelectionProcessing::Apply(mask, QRect(), c.params);
+        const int g = c.growth;
+        ASSERT_EQ(out.GetRect(), QRect(-g, -g, 60 + 2 * g, 40 + 2 * g));
+        const int pad = 40;
+        cv::Mat plane(40 + 2 * pad, 60 + 2 * pad, CV_8U, cv::Scalar(0));
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 60; ++x)
+                plane.at<uchar>(y + pad, x + pad) = uchar(mask.GetPixel(x, y).a());
+        const VLRefineSelectionProcessing::Params& p = c.params;
+        if (p.smooth > 0) {
+            const int r = (p.smooth + 1) / 2;
+            const cv::Mat e = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * r + 1, 2 * r + 1));
+            cv::morphologyEx(plane, plane, cv::MORPH_OPEN, e);
+            cv::morphologyEx(plane, plane, cv::MORPH_CLOSE, e);
+        }
+        if (p.feather > 0) {
+            const int f = int(p.feather);
+            cv::GaussianBlur(plane, plane, cv::Size(2 * f + 1, 2 * f + 1), f / 3.0, f / 3.0, cv::BORDER_CONSTANT);
+        }
+        if (p.contrast > 0)
+            for (int y = 0; y < plane.rows; ++y)
+                for (int x = 0; x < plane.cols; ++x) {
+                    const int v = plane.at<uchar>(y, x);
+                    const double w = p.contrast >= 100 ? (v >= 128 ? 255 : 0) : 128 + (v - 128) * 100.0 / (100 - p.contrast);
+                    plane.at<uchar>(y, x) = uchar(std::clamp(int(std::lround(w)), 0, 255));
+                }
+        if (p.shift != 0) {
+            const int r = int(std::lround(std::abs(p.shift) / 4.0));
+            const cv::Mat e = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * r + 1, 2 * r + 1));
+            if (p.shift > 0)
+                cv::dilate(plane, plane, e);
+            else
+                cv::erode(plane, plane, e);
+        }
+        int worst = 0;
+        for (int y = 0; y < out.Height(); ++y)
+            for (int x = 0; x < out.Width(); ++x)
+                worst = std::max(worst, std::abs(out.GetPixel(x, y).a() - plane.at<uchar>(y - g + pad, x - g + pad)));
+        EXPECT_LE(worst, 1) << p.smooth << "/" << p.feather << "/" << p.contrast << "/" << p.shift;
+    }
+    // The canvas clips the growth.
+    EXPECT_EQ(VLRefineSelectionProcessing::Apply(mask, QRect(-2, 0, 100, 100), make(0, 6, 0, 0)).GetRect(),
+              QRect(-2, 0, 68, 46));
 }

@@ -5,6 +5,7 @@
 #include "KTBlurFilters.h"
 #include "KTShadowFilters.h"
 #include "KTTonalFilters.h"
+#include "VLRefineSelection.h"
 
 #include <VLMenuManager.h>
 
@@ -20,6 +21,7 @@ void KTImageFilter::Initialize()
     RegisterPlugin(new KTVignetteFilter);
     RegisterPlugin(new KTDiffuseGlowFilter);
     RegisterPlugin(new KTAddNoiseFilter);
+    RegisterPlugin(new VLRefineSelection);
     RegisterPlugin(new Filter::KTApplyLast);
     if (!VLMenuManager::GetInstance())
         return;
