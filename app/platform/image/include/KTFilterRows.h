@@ -8,9 +8,8 @@
 // KTComposeRows(source, sourceRect, dest, destRect, op): op(source pixel,
 // destination pixel) for every pixel pair of the two rectangles laid
 // top-left on top-left (an invalid rectangle means the whole image), cut
-// to both images; rows go to the pool's tasks through one atomic counter.
-// Row reads happen under the read side of one lock and row writes under
-// its write side, since a row written into the tiled image may make tiles.
+// to both images; rows go to the pool's tasks through one atomic counter
+// and are worked in place, in the images' own memory.
 //
 // KTProcessRuns(image, rect, op): op(pixels, count, x, y) for the runs of
 // every row of the rectangle clipped to the image (x, y the run's first
@@ -27,13 +26,11 @@
 
 #include <QDataStream>
 #include <QImage>
-#include <QReadWriteLock>
 #include <QRect>
 #include <QString>
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -52,39 +49,6 @@ inline QSize ImageSize(const QImage& image)
 inline bool NotCancelled(const std::atomic<int>* cancel)
 {
     return !cancel || cancel->load(std::memory_order_relaxed) == 0;
-}
-
-inline bool ReadRow(const VLImageRGBA32& image, int row, int column, KTRGBA32i* buffer, int count)
-{
-    return image.ReadLine(row, column, buffer, count * int(sizeof(KTRGBA32i)));
-}
-
-inline bool WriteRow(VLImageRGBA32& image, int row, int column, const KTRGBA32i* buffer, int count)
-{
-    return image.WriteLine(row, column, buffer, count * int(sizeof(KTRGBA32i)));
-}
-
-// QImage rows only when the whole span lies inside the image.
-inline bool RowFits(const QImage& image, int row, int column, int count)
-{
-    return image.depth() == 32 && row >= 0 && row < image.height() && column >= 0 && column < image.width() &&
-           count >= 0 && count <= image.width() - column;
-}
-
-inline bool ReadRow(const QImage& image, int row, int column, KTRGBA32i* buffer, int count)
-{
-    if (!RowFits(image, row, column, count))
-        return false;
-    std::memcpy(static_cast<void*>(buffer), image.constScanLine(row) + std::size_t(column) * 4, std::size_t(count) * 4);
-    return true;
-}
-
-inline bool WriteRow(QImage& image, int row, int column, const KTRGBA32i* buffer, int count)
-{
-    if (!RowFits(image, row, column, count))
-        return false;
-    std::memcpy(image.scanLine(row) + std::size_t(column) * 4, static_cast<const void*>(buffer), std::size_t(count) * 4);
-    return true;
 }
 
 // Makes a QImage's pixels its own before threads write rows into it.
@@ -132,8 +96,68 @@ inline RowRegion ComposedRegion(const QSize& sourceImage, QRect sourceRect, cons
     return region;
 }
 
-template <class Image, class Op>
-bool ComposeRows(const Image& source, const QRect& sourceRect, Image& dest, const QRect& destRect, const Op& op,
+// The pixels of a row pair in place: op over runs of the source's and the
+// destination's own memory (no row copies). A tiled destination makes or
+// unshares its tile under the image's own lock (VLImage::RowForWrite), so
+// rows of one tile may be written from several tasks.
+template <class Op>
+void ComposeRowInPlace(const VLImageRGBA32& source, QPoint s, VLImageRGBA32& dest, QPoint d, int width, const Op& op)
+{
+    static const KTRGBA32i zeros[128] = {};
+    while (width > 0) {
+        int sourceRun = 0;
+        int destRun = 0;
+        const KTRGBA32i* in = source.ConstRow(s.x(), s.y(), &sourceRun);
+        KTRGBA32i* out = dest.RowForWrite(d.x(), d.y(), &destRun);
+        int n = std::min({sourceRun, destRun, width});
+        if (!in) {
+            n = std::min(n, 128);
+            in = zeros;
+        }
+        for (int x = 0; x < n; ++x)
+            op(in[x], out[x]);
+        s.rx() += n;
+        d.rx() += n;
+        width -= n;
+    }
+}
+
+struct QImageRows
+{
+    const uchar* sourceBits;
+    qsizetype sourceStride;
+    uchar* destBits;
+    qsizetype destStride;
+};
+
+template <class Op>
+void ComposeRowInPlace(const QImageRows& rows, QPoint s, QPoint d, int width, const Op& op)
+{
+    const auto* in = reinterpret_cast<const KTRGBA32i*>(rows.sourceBits + s.y() * rows.sourceStride) + s.x();
+    auto* out = reinterpret_cast<KTRGBA32i*>(rows.destBits + d.y() * rows.destStride) + d.x();
+    for (int x = 0; x < width; ++x)
+        op(in[x], out[x]);
+}
+
+template <class Op>
+bool ComposeRows(const VLImageRGBA32& source, const QRect& sourceRect, VLImageRGBA32& dest, const QRect& destRect,
+                 const Op& op, const std::atomic<int>* cancel, const std::function<void()>& rowDone)
+{
+    const RowRegion region = ComposedRegion(source.Size(), sourceRect, dest.Size(), destRect);
+    const int width = region.size.width();
+    const int rows = region.size.height();
+    if (width <= 0 || rows <= 0)
+        return false;
+    return VLIterativeRows(
+        rows, [cancel] { return !NotCancelled(cancel); },
+        [&](int i) {
+            ComposeRowInPlace(source, region.source + QPoint(0, i), dest, region.dest + QPoint(0, i), width, op);
+        },
+        rowDone ? rowDone : std::function<void()>([] {}));
+}
+
+template <class Op>
+bool ComposeRows(const QImage& source, const QRect& sourceRect, QImage& dest, const QRect& destRect, const Op& op,
                  const std::atomic<int>* cancel, const std::function<void()>& rowDone)
 {
     const RowRegion region = ComposedRegion(ImageSize(source), sourceRect, ImageSize(dest), destRect);
@@ -141,30 +165,13 @@ bool ComposeRows(const Image& source, const QRect& sourceRect, Image& dest, cons
     const int rows = region.size.height();
     if (width <= 0 || rows <= 0)
         return false;
-    PrepareForRows(dest);
-    QReadWriteLock lock;
+    // The destination's pixels become its own here, before any task writes.
+    QImageRows bits{source.constBits(), source.bytesPerLine(), dest.bits(), dest.bytesPerLine()};
+    if (source.constBits() == dest.constBits())
+        bits.sourceBits = bits.destBits;
     return VLIterativeRows(
         rows, [cancel] { return !NotCancelled(cancel); },
-        [&](int i) {
-            thread_local std::vector<KTRGBA32i> in;
-            thread_local std::vector<KTRGBA32i> out;
-            in.resize(std::size_t(width));
-            out.resize(std::size_t(width));
-            bool read = false;
-            {
-                QReadLocker reading(&lock);
-                read = ReadRow(source, region.source.y() + i, region.source.x(), in.data(), width) &&
-                       ReadRow(dest, region.dest.y() + i, region.dest.x(), out.data(), width);
-            }
-            if (!read)
-                return;
-            const KTRGBA32i* s = in.data();
-            KTRGBA32i* d = out.data();
-            for (int x = 0; x < width; ++x)
-                op(s[x], d[x]);
-            QWriteLocker writing(&lock);
-            WriteRow(dest, region.dest.y() + i, region.dest.x(), out.data(), width);
-        },
+        [&](int i) { ComposeRowInPlace(bits, region.source + QPoint(0, i), region.dest + QPoint(0, i), width, op); },
         rowDone ? rowDone : std::function<void()>([] {}));
 }
 

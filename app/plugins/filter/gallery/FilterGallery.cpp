@@ -1,11 +1,12 @@
 // The filters in the gallery: the dialogs of Add noise, the blurs, Sharpen,
-// Smoothen, the shadows, High pass, Vignette and Diffuse glow as the filters build them, and the main window's Filter menu open as the plug-in fills it (Last
+// Smoothen, the shadows, High pass, Vignette, Diffuse glow and Refine selection as the filters build them, and the main window's Filter menu open as the plug-in fills it (Last
 // filter named after an accepted Add noise, Add noise enabled).
 
 #include "KTAddNoiseFilter.h"
 #include "KTApplyLast.h"
 #include "KTBlurFilters.h"
 #include "KTImageFilter.h"
+#include "VLRefineSelection.h"
 
 #include <KTDialog.h>
 #include <KTDocumentManager.h>
@@ -138,6 +139,8 @@ VLGallery::Registrar g_filterGallery(QStringLiteral("filters"), [] {
         {QStringLiteral("vignette-dialog"), [] { return BuildFilterDialog(VLUID::FILTER_VIGNETTE); },
          ShootFilterDialog, 120},
         {QStringLiteral("diffuse-glow-dialog"), [] { return BuildFilterDialog(VLUID::FILTER_DIFFUSE_GLOW); },
+         ShootFilterDialog, 120},
+        {QStringLiteral("refine-selection-dialog"), [] { return BuildFilterDialog(VLRefineSelection::ID); },
          ShootFilterDialog, 120},
         {QStringLiteral("filter-menu"), BuildFilterMenu, ShootFilterMenu, 120},
     };
