@@ -19,6 +19,8 @@
 
 #include <QColor>
 
+#include <algorithm>
+
 // A Gaussian over the alpha channel alone (the colour of each output pixel
 // is its own): 2 x radius + 1 Q14 taps of standard deviation radius / 3,
 // summing to exactly 16384 (the remainder on the centre), so Left and Right
@@ -92,8 +94,8 @@ public:
 
     // The radius of a record in 1..250.
     static int BoundRadius(qint64 radius) { return int(std::clamp<qint64>(radius, MinRadius, MaxRadius)); }
-    // Amount x 256 / 100, rounded towards zero.
-    static int Opacity(int amount) { return int(qint64(amount) * 256 / 100); }
+    // Amount x 256 / 100, rounded towards zero, within 0..256.
+    static int Opacity(int amount) { return int(std::clamp<qint64>(qint64(amount) * 256 / 100, 0, 256)); }
     // What a run reads: the rectangle grown by twice the kernel's extents.
     static QRect Area(const QSize& image, const QRect& rect, int radius);
     static int ProgressRange(const QSize& image, const QRect& rect, int radius);

@@ -50,7 +50,7 @@ void KTVignetteProcessing::Falloff<Curve>::operator()(KTRGBA32i* pixels, int cou
             continue;
         KTRGBA32i& p = pixels[i];
         const auto mix = [w](int c, int target) {
-            return std::clamp(int(std::lround(c + (target - c) * w)), 0, 255);
+            return int(std::lround(std::clamp(c + (target - c) * w, 0.0, 255.0)));
         };
         p = KTRGBA32i(mix(p.r(), cr), mix(p.g(), cg), mix(p.b(), cb), p.a());
     }
