@@ -372,7 +372,7 @@ void KTInnerShadow::PrepareWidget()
                                         params.opacity / 100.0, shadow))
         return;
     m_shadowLayer = int(shadow);
-    // The selected layer moved up by one.
+    // The selected layer moved down by one (its index grew).
     SetRoadLayer(layer + 1);
     document->CreateLayerMask(shadow, mask, true);
     document->SetLayerGroup(shadow, GroupOfRow(row + 1), false);

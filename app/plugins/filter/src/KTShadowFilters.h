@@ -3,8 +3,9 @@
 // Drop shadow (Filter menu order 5, a separator at 4) and Inner shadow (6,
 // a separator after it in the layers panel's filters menu): dialog filters
 // whose result goes into a new layer next to the selected one ("%1: Drop
-// Shadow" above it, "%1: Inner Shadow" below it with a revealing mask that
-// carries the shadow). The new layer shows the preview while the dialog is
+// Shadow" directly beneath it, at the next index; "%1: Inner Shadow"
+// directly over it, at its index, with a revealing mask that carries the
+// shadow). The new layer shows the preview while the dialog is
 // open; OK records it with one layer-creation step, Cancel deletes it. No
 // jobs, never the Last filter's filter. The widgets make the shape; the
 // filter places it by angle and distance and gives the layer its blend

@@ -159,9 +159,10 @@ TEST_F(ShadowFiltersTest, CancelDeletesTheShadowLayerAndLeavesTheHistory)
     }
 }
 
-// The inner shadow goes beneath the layer with a revealing mask; the
-// raster stays at the layer's place, the mask moves by the displacement.
-TEST_F(ShadowFiltersTest, AnInnerShadowGoesBeneathWithItsMaskMoved)
+// The inner shadow goes over the layer (it takes the layer's index) with a
+// revealing mask; the raster stays at the layer's place, the mask moves by
+// the displacement.
+TEST_F(ShadowFiltersTest, AnInnerShadowGoesOverTheLayerWithItsMaskMoved)
 {
     KTDocumentInterface* document = OpenSquare();
     KTShadowParams params;
@@ -209,4 +210,72 @@ TEST_F(ShadowFiltersTest, AFailedCommitIsLoggedAndLeavesNoEntry)
     EXPECT_EQ(History()->count(), 0);
     EXPECT_EQ(document->GetLayerCount(), 3u);
     EXPECT_FALSE(document->GetLockState());
+}
+
+// The shadow joins the layer's group; a clipping mask's drop shadow clips
+// too, and an inner shadow in a clipping stack joins it.
+TEST_F(ShadowFiltersTest, ShadowsJoinGroupsAndClippingStacks)
+{
+    KTDocumentInterface* document = OpenSquare();
+    ASSERT_TRUE(document->CreateGroupFromLayers(QStringLiteral("Group"), 100, QColor(), 1.0, {1}, 1));
+    ASSERT_TRUE(document->IsGroup(1));
+    SelectRows(Window(), {1});
+    Activate(Window());
+    drop->Activate();
+    ASSERT_EQ(drop->GetRoadState(), KTFilter::Open);
+    EXPECT_EQ(drop->GetShadowLayer(), 3);
+    EXPECT_EQ(document->GetLayerGroup(3), 1u);
+    drop->GetBaseDialog()->Reject();
+    Finish(drop);
+
+    KTDocumentInterface* stack = OpenSquare();
+    ASSERT_TRUE(stack->InsertLayerWithImage(QStringLiteral("Clip"), Field(20, 20, KTRGBA32i(1, 2, 3)), QPoint(110, 60),
+                                            0, 1.0, 1));
+    ASSERT_TRUE(stack->CreateClippingMasks({1}));
+    ASSERT_TRUE(stack->IsClippingMask(1));
+    SelectRows(Window(1), {0});
+    Activate(Window(1));
+    drop->Activate();
+    ASSERT_EQ(drop->GetRoadState(), KTFilter::Open);
+    EXPECT_TRUE(stack->IsClippingMask(2));
+    drop->GetBaseDialog()->Reject();
+    Finish(drop);
+    EXPECT_EQ(stack->GetLayerCount(), 3u);
+
+    SelectRows(Window(1), {1});
+    Activate(Window(1));
+    inner->Activate();
+    ASSERT_EQ(inner->GetRoadState(), KTFilter::Open);
+    EXPECT_EQ(inner->GetShadowLayer(), 2);
+    EXPECT_TRUE(stack->IsClippingMask(2));
+    EXPECT_EQ(stack->GetLayerName(3), QStringLiteral("Layer"));
+    inner->GetBaseDialog()->Reject();
+    Finish(inner);
+}
+
+// Only an enabled layer mask shapes the shadow.
+TEST_F(ShadowFiltersTest, ADisabledMaskLeavesTheWholeShape)
+{
+    KTDocumentInterface* document = OpenSquare();
+    VLImageRGBA32 hide(50, 40);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 50; ++x)
+            hide.SetPixel(x, y, KTRGBA32i(x < 25 ? 0u : 0xFFFFFFFFu));
+    ASSERT_TRUE(document->CreateLayerMask(1, hide, false));
+    KTShadowParams params;
+    params.size = 0;
+    params.distance = 0;
+    SetParams(drop, params);
+    for (bool enabled : {true, false}) {
+        document->SetMaskEnabled(1, enabled);
+        ASSERT_EQ(document->IsMaskEnabled(1), enabled);
+        drop->Activate();
+        ASSERT_EQ(drop->GetRoadState(), KTFilter::Open);
+        Drive(drop);
+        const VLImageRGBA32 shadow = LayerPixels(document, 2);
+        EXPECT_EQ(shadow.GetPixel(40, 20).a(), 255);
+        EXPECT_EQ(shadow.GetPixel(5, 20).a(), enabled ? 0 : 255) << enabled;
+        drop->GetBaseDialog()->Reject();
+        Finish(drop);
+    }
 }
