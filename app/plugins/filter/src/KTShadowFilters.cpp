@@ -144,6 +144,43 @@ void KTShadowFilter::HandLayerToWidget(KTShadowWidgetBase* widget, uint layer)
     widget->SetView(CurrentView());
 }
 
+bool KTShadowFilter::InsertShadowLayer(KTShadowWidgetBase* widget, uint layer, const QString& name, uint at,
+                                       bool atSource)
+{
+    KTDocumentInterface* document = CurrentDocument();
+    connect(widget, &KTFilterWidgetBase::ImageReady, this, &KTFilter::OnImageReady, Qt::UniqueConnection);
+    m_sourcePosition = document->GetLayerRect(layer).topLeft();
+    m_resultOffset = QPoint();
+    const KTShadowParams params = widget->GetShadowValue();
+    VLImageRGBA32 empty;
+    empty.SetDPI(96);
+    if (!document->InsertLayerWithImage(name.arg(document->GetLayerName(layer)), empty,
+                                        atSource ? m_sourcePosition : QPoint(0, 0),
+                                        uint(KTShadowWidgetBase::BlendModeOfCode(params.blendMode)),
+                                        params.opacity / 100.0, at))
+        return false;
+    m_shadowLayer = int(at);
+    return true;
+}
+
+void KTShadowFilter::PlaceShadowLayer(const KTShadowParams& params, const QPoint& position, bool maskMoves)
+{
+    KTDocumentInterface* document = CurrentDocument();
+    const uint s = uint(m_shadowLayer);
+    const bool blocked = document->blockSignals(true);
+    if (maskMoves)
+        document->SetMaskPosition(s, position);
+    else
+        document->SetLayerPosition(s, position);
+    document->SetLayerBlendMode(s, KTShadowWidgetBase::BlendModeOfCode(params.blendMode));
+    document->SetLayerOpacity(s, params.opacity * 0.01);
+    document->blockSignals(blocked);
+    document->LayerDataChangedExternal(s);
+    if (maskMoves)
+        document->LayerMaskChangedExternal(s);
+    document->BlendRect(QRect());
+}
+
 QPoint KTShadowFilter::ResultPosition(const KTShadowParams& params) const
 {
     return m_resultOffset + KTShadowShape::Displacement(params.angle, params.distance) + m_sourcePosition;
@@ -259,20 +296,11 @@ void KTDropShadow::PrepareWidget()
     const uint layer = SelectedLayer();
     if (!widget || !document || layer == 0)
         return;
-    connect(widget, &KTFilterWidgetBase::ImageReady, this, &KTFilter::OnImageReady, Qt::UniqueConnection);
-    const int row = int(layer) - 1;
-    m_sourcePosition = document->GetLayerRect(layer).topLeft();
-    m_resultOffset = QPoint();
+    // Directly beneath the layer.
     const uint shadow = layer + 1;
-    const KTShadowParams params = widget->GetShadowValue();
-    VLImageRGBA32 empty;
-    empty.SetDPI(96);
-    if (!document->InsertLayerWithImage(tr("%1: Drop Shadow").arg(document->GetLayerName(layer)), empty, QPoint(0, 0),
-                                        uint(KTShadowWidgetBase::BlendModeOfCode(params.blendMode)),
-                                        params.opacity / 100.0, shadow))
+    if (!InsertShadowLayer(widget, layer, tr("%1: Drop Shadow"), shadow, false))
         return;
-    m_shadowLayer = int(shadow);
-    document->SetLayerGroup(shadow, GroupOfRow(row), false);
+    document->SetLayerGroup(shadow, GroupOfRow(int(layer) - 1), false);
     if (document->IsClippingMask(layer))
         document->CreateClippingMasks({shadow});
     HandLayerToWidget(widget, layer);
@@ -297,13 +325,7 @@ void KTDropShadow::ShowResult()
             target->SetRect(QRect(position, result.Size()));
         }
     }
-    const bool blocked = document->blockSignals(true);
-    document->SetLayerPosition(s, position);
-    document->SetLayerBlendMode(s, KTShadowWidgetBase::BlendModeOfCode(params.blendMode));
-    document->SetLayerOpacity(s, params.opacity * 0.01);
-    document->blockSignals(blocked);
-    document->LayerDataChangedExternal(s);
-    document->BlendRect(QRect());
+    PlaceShadowLayer(params, position, false);
 }
 
 void KTDropShadow::CommitShadowLayer()
@@ -357,25 +379,15 @@ void KTInnerShadow::PrepareWidget()
     const uint layer = SelectedLayer();
     if (!widget || !document || layer == 0)
         return;
-    connect(widget, &KTFilterWidgetBase::ImageReady, this, &KTFilter::OnImageReady, Qt::UniqueConnection);
-    const int row = int(layer) - 1;
-    VLImageRGBA32 mask(int(document->GetWidth()), int(document->GetHeight()));
-    m_sourcePosition = document->GetLayerRect(layer).topLeft();
-    m_resultOffset = QPoint();
-    const uint shadow = layer;
     const QList<uint> clipping = document->GetClippingMasks(layer);
-    const KTShadowParams params = widget->GetShadowValue();
-    VLImageRGBA32 empty;
-    empty.SetDPI(96);
-    if (!document->InsertLayerWithImage(tr("%1: Inner Shadow").arg(document->GetLayerName(layer)), empty,
-                                        m_sourcePosition, uint(KTShadowWidgetBase::BlendModeOfCode(params.blendMode)),
-                                        params.opacity / 100.0, shadow))
+    // At the layer's index, directly over it.
+    const uint shadow = layer;
+    if (!InsertShadowLayer(widget, layer, tr("%1: Inner Shadow"), shadow, true))
         return;
-    m_shadowLayer = int(shadow);
     // The selected layer moved down by one (its index grew).
     SetRoadLayer(layer + 1);
-    document->CreateLayerMask(shadow, mask, true);
-    document->SetLayerGroup(shadow, GroupOfRow(row + 1), false);
+    document->CreateLayerMask(shadow, VLImageRGBA32(document->GetWidth(), document->GetHeight()), true);
+    document->SetLayerGroup(shadow, GroupOfRow(int(layer)), false);
     if (!clipping.isEmpty())
         document->CreateClippingMasks({shadow});
     HandLayerToWidget(widget, layer + 1);
@@ -405,14 +417,7 @@ void KTInnerShadow::ShowResult()
             mask->SetRect(QRect(position, inner.Size()));
         }
     }
-    const bool blocked = document->blockSignals(true);
-    document->SetMaskPosition(s, position);
-    document->SetLayerBlendMode(s, KTShadowWidgetBase::BlendModeOfCode(params.blendMode));
-    document->SetLayerOpacity(s, params.opacity * 0.01);
-    document->blockSignals(blocked);
-    document->LayerDataChangedExternal(s);
-    document->LayerMaskChangedExternal(s);
-    document->BlendRect(QRect());
+    PlaceShadowLayer(params, position, true);
 }
 
 void KTInnerShadow::CommitShadowLayer()

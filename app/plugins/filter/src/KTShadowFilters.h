@@ -70,6 +70,13 @@ protected:
     // Fills the data common to both shadows and pushes the command.
     void PushShadowCommand(NewLayerData* data, bool inner);
     void DeleteShadowLayer();
+    // Puts in the shadow layer for the selected layer at index at (the name
+    // with the layer's name, the record's blend mode and opacity; at the
+    // layer's position or at (0, 0)) and connects the widget's results.
+    bool InsertShadowLayer(KTShadowWidgetBase* widget, uint layer, const QString& name, uint at, bool atSource);
+    // Moves the shadow layer (or its mask) to position, gives it the
+    // record's blend mode and opacity and announces the change.
+    void PlaceShadowLayer(const KTShadowParams& params, const QPoint& position, bool maskMoves);
 
     QPoint m_resultOffset;
     QPoint m_sourcePosition;

@@ -30,27 +30,6 @@ protected:
         FilterFixture::TearDown();
     }
 
-    static KTShadowWidgetBase* Widget(KTFilter* filter)
-    {
-        return qobject_cast<KTShadowWidgetBase*>(filter->GetSessionWidget(KTFilter::BaseSession));
-    }
-
-    static void Drive(KTFilter* filter)
-    {
-        KTPreviewEngine* engine = Widget(filter)->GetEngine();
-        QSignalSpy ready(engine, &KTPreviewEngine::ImageReady);
-        if (engine->RestartTimer()->isActive())
-            QMetaObject::invokeMethod(engine->RestartTimer(), "timeout");
-        ASSERT_TRUE(ready.count() > 0 || ready.wait(10000));
-    }
-
-    static void Finish(KTFilter* filter)
-    {
-        if (filter->GetRoadState() != KTFilter::Finishing)
-            return;
-        QSignalSpy finished(Widget(filter), &KTFilterWidgetBase::Finished);
-        ASSERT_TRUE(finished.wait(10000));
-    }
 
     // An opaque square of 50 x 40 at (100, 50) on a 400 x 300 canvas.
     KTDocumentInterface* OpenSquare()

@@ -44,27 +44,6 @@ protected:
             LayersWidget::ReleaseInstance();
     }
 
-    static KTFilterWidgetBase* Widget(KTFilter* filter)
-    {
-        return qobject_cast<KTFilterWidgetBase*>(filter->GetSessionWidget(KTFilter::BaseSession));
-    }
-
-    static void Drive(KTFilter* filter)
-    {
-        KTPreviewEngine* engine = Widget(filter)->GetEngine();
-        QSignalSpy ready(engine, &KTPreviewEngine::ImageReady);
-        if (engine->RestartTimer()->isActive())
-            QMetaObject::invokeMethod(engine->RestartTimer(), "timeout");
-        ASSERT_TRUE(ready.count() > 0 || ready.wait(10000));
-    }
-
-    static void Finish(KTFilter* filter)
-    {
-        if (filter->GetRoadState() != KTFilter::Finishing)
-            return;
-        QSignalSpy finished(Widget(filter), &KTFilterWidgetBase::Finished);
-        ASSERT_TRUE(finished.wait(10000));
-    }
 
     // A bright square on a gradient.
     static VLImageRGBA32 Scene(int width, int height)
@@ -76,15 +55,6 @@ protected:
                 image.SetPixel(x, y, square ? KTRGBA32i(250, 245, 240) : KTRGBA32i(x * 3 % 256, y * 4 % 256, 90));
             }
         return image;
-    }
-
-    template <class Params>
-    static QByteArray Record(const Params& params)
-    {
-        QByteArray bytes;
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        out << params;
-        return bytes;
     }
 
     template <class Job>
@@ -154,7 +124,7 @@ TEST_F(TonalFiltersTest, JobsScaleQImageDistancesAndKeepTheStoredOnesForTheTiled
     };
     for (const HighPassCase& c : {HighPassCase{10, 3}, HighPassCase{1, 0.1}, HighPassCase{2000, 250},
                                   HighPassCase{std::nan(""), 0.1}, HighPassCase{0.3, 0.1}}) {
-        highPass->SetSessionData(KTFilter::BaseSession, Record(KTHighPassProcessing::Params{c.stored, 3, 40}), 0);
+        highPass->SetSessionData(KTFilter::BaseSession, SeparableRecordBytes(KTHighPassProcessing::Params{c.stored, 3, 40}), 0);
         VLAdjustmentJob* q = highPass->StartJob(KTFilter::BaseSession, &quarter, quarter.rect(), target);
         VLAdjustmentJob* t = highPass->StartJob(KTFilter::BaseSession, &tiled, tiled.GetImageRect(), target);
         EXPECT_DOUBLE_EQ(JobValues<KTHighPassJob<QImage>>(q).radius, c.qimage) << c.stored;
@@ -175,7 +145,7 @@ TEST_F(TonalFiltersTest, JobsScaleQImageDistancesAndKeepTheStoredOnesForTheTiled
     };
     for (const VignetteCase& c : {VignetteCase{1000, 250, 1000}, VignetteCase{0, 1, 0}, VignetteCase{20000, 5000, 20000},
                                   VignetteCase{80000, 9999, 80000}}) {
-        vignette->SetSessionData(KTFilter::BaseSession, Record(KTVignetteProcessing::Params{c.stored, 25, Qt::red, 1}),
+        vignette->SetSessionData(KTFilter::BaseSession, SeparableRecordBytes(KTVignetteProcessing::Params{c.stored, 25, Qt::red, 1}),
                                  0);
         VLAdjustmentJob* q = vignette->StartJob(KTFilter::BaseSession, &quarter, quarter.rect(), target);
         VLAdjustmentJob* t = vignette->StartJob(KTFilter::BaseSession, &tiled, tiled.GetImageRect(), target);
@@ -195,14 +165,14 @@ TEST_F(TonalFiltersTest, JobsScaleQImageDistancesAndKeepTheStoredOnesForTheTiled
     };
     for (const GlowCase& c : {GlowCase{0, &half, QSize(), 1}, GlowCase{400, &half, QSize(), 250},
                               GlowCase{11, &half, target, 6}, GlowCase{11, &quarter, target, 3}}) {
-        glow->SetSessionData(KTFilter::BaseSession, Record(KTDiffuseGlowProcessing::Params{50, c.stored, 128, Qt::white, 0}),
+        glow->SetSessionData(KTFilter::BaseSession, SeparableRecordBytes(KTDiffuseGlowProcessing::Params{50, c.stored, 128, Qt::white, 0}),
                              0);
         VLAdjustmentJob* q = glow->StartJob(KTFilter::BaseSession, c.image, c.image->rect(), c.target);
         EXPECT_EQ(JobValues<KTDiffuseGlowJob<QImage>>(q).radius, c.radius) << c.stored;
         EXPECT_TRUE(glow->ReleaseJob(q));
     }
     // An empty target or the image's own size leaves the radius.
-    glow->SetSessionData(KTFilter::BaseSession, Record(KTDiffuseGlowProcessing::Params{50, 11, 128, Qt::white, 0}), 0);
+    glow->SetSessionData(KTFilter::BaseSession, SeparableRecordBytes(KTDiffuseGlowProcessing::Params{50, 11, 128, Qt::white, 0}), 0);
     for (const QSize& size : {QSize(), half.size()}) {
         VLAdjustmentJob* q = glow->StartJob(KTFilter::BaseSession, &half, half.rect(), size);
         EXPECT_EQ(JobValues<KTDiffuseGlowJob<QImage>>(q).radius, 11);
@@ -220,7 +190,7 @@ TEST_F(TonalFiltersTest, AnUnknownFalloffChangesNothingAndACancelledGlowLeavesTh
 {
     VLAdjustment::RGBAImage image = Scene(64, 48);
     const VLImageRGBA32 before = image.Clone();
-    vignette->SetSessionData(KTFilter::BaseSession, Record(KTVignetteProcessing::Params{30, 0, Qt::red, 2}), 0);
+    vignette->SetSessionData(KTFilter::BaseSession, SeparableRecordBytes(KTVignetteProcessing::Params{30, 0, Qt::red, 2}), 0);
     VLAdjustmentJob* job = vignette->StartJob(KTFilter::BaseSession, &image, image.GetImageRect(), QSize());
     EXPECT_TRUE(job->Run());
     EXPECT_TRUE(vignette->ReleaseJob(job));
@@ -273,12 +243,12 @@ TEST_F(TonalFiltersTest, HostileRecordsRunInBoundedTime)
     const double nan = std::nan("");
     const int huge = std::numeric_limits<int>::max();
     const QList<QPair<KTFilter*, QByteArray>> records = {
-        {highPass, Record(KTHighPassProcessing::Params{nan, -3, 1000})},
-        {highPass, Record(KTHighPassProcessing::Params{1e300, 99, -50})},
-        {vignette, Record(KTVignetteProcessing::Params{huge, 1000, QColor(), 7})},
-        {vignette, Record(KTVignetteProcessing::Params{0, -huge, Qt::red, 1})},
-        {glow, Record(KTDiffuseGlowProcessing::Params{1000, huge, -9, Qt::red, -1})},
-        {glow, Record(KTDiffuseGlowProcessing::Params{-huge, -huge, huge, QColor(), 0})},
+        {highPass, SeparableRecordBytes(KTHighPassProcessing::Params{nan, -3, 1000})},
+        {highPass, SeparableRecordBytes(KTHighPassProcessing::Params{1e300, 99, -50})},
+        {vignette, SeparableRecordBytes(KTVignetteProcessing::Params{huge, 1000, QColor(), 7})},
+        {vignette, SeparableRecordBytes(KTVignetteProcessing::Params{0, -huge, Qt::red, 1})},
+        {glow, SeparableRecordBytes(KTDiffuseGlowProcessing::Params{1000, huge, -9, Qt::red, -1})},
+        {glow, SeparableRecordBytes(KTDiffuseGlowProcessing::Params{-huge, -huge, huge, QColor(), 0})},
         {glow, QByteArray("junk")},
     };
     for (const auto& entry : records) {
@@ -306,7 +276,7 @@ TEST_F(TonalFiltersTest, HostileRecordsRunInBoundedTime)
     }
     // Behind -1 on an opaque layer: the glow stays behind it.
     const QString session = glow->CreateSession();
-    glow->SetSessionData(session, Record(KTDiffuseGlowProcessing::Params{100, 3, 0, Qt::red, -1}), 0);
+    glow->SetSessionData(session, SeparableRecordBytes(KTDiffuseGlowProcessing::Params{100, 3, 0, Qt::red, -1}), 0);
     VLAdjustment::RGBAImage image = Scene(24, 16);
     const VLImageRGBA32 before = image.Clone();
     VLAdjustmentJob* job = glow->StartJob(session, &image, image.GetImageRect(), QSize());

@@ -44,23 +44,6 @@ protected:
         return qobject_cast<VLRefineSelectionWidget*>(refine->GetSessionWidget(KTFilter::BaseSession));
     }
 
-    void Drive()
-    {
-        KTPreviewEngine* engine = Widget()->GetEngine();
-        QSignalSpy ready(engine, &KTPreviewEngine::ImageReady);
-        if (engine->RestartTimer()->isActive())
-            QMetaObject::invokeMethod(engine->RestartTimer(), "timeout");
-        ASSERT_TRUE(ready.count() > 0 || ready.wait(10000));
-    }
-
-    void Finish()
-    {
-        if (refine->GetRoadState() != KTFilter::Finishing)
-            return;
-        QSignalSpy finished(Widget(), &KTFilterWidgetBase::Finished);
-        ASSERT_TRUE(finished.wait(10000));
-    }
-
     // A 40 x 30 selection of the level at (20, 10) on a 100 x 80 canvas.
     KTDocumentInterface* OpenSelected(int level = 255)
     {
@@ -157,7 +140,7 @@ TEST_F(RefineSelectionTest, TheDisplayFollowsTheWidgetsMode)
     }
     displays.clear();
     refine->GetBaseDialog()->Reject();
-    Finish();
+    Finish(refine);
     ASSERT_FALSE(displays.empty());
     EXPECT_EQ(displays.back().mode, 1u);
 }
@@ -170,10 +153,10 @@ TEST_F(RefineSelectionTest, CancelRestoresTheMaskAndItsOffset)
     params.feather = 6;
     SetParams(params);
     refine->Activate();
-    Drive();
+    Drive(refine);
     EXPECT_EQ(document->GetSelectionMaskOffset(), QPoint(14, 4)); // grown by the feather
     refine->GetBaseDialog()->Reject();
-    Finish();
+    Finish(refine);
     EXPECT_EQ(document->GetSelectionMaskOffset(), QPoint(20, 10));
     EXPECT_TRUE(SamePixels(document->GetSelectionMask(), before));
     EXPECT_EQ(History()->count(), 0);
@@ -190,9 +173,9 @@ TEST_F(RefineSelectionTest, OkLeavesOneSelectionStepThatUndoTakesBack)
     params.feather = 4;
     SetParams(params);
     refine->Activate();
-    Drive();
+    Drive(refine);
     refine->GetBaseDialog()->Accept();
-    Finish();
+    Finish(refine);
     ASSERT_EQ(History()->count(), 1);
     EXPECT_EQ(History()->text(0), QStringLiteral("Refine selection"));
     EXPECT_EQ(document->GetSelectionMaskOffset(), QPoint(16, 6));
@@ -234,9 +217,9 @@ TEST_F(RefineSelectionTest, AcceptingWarnsOfWeakAndEmptySelections)
         KTKernelTesting::Reset();
         KTKernelTesting::AnswerMessageBox(int(KTMessageBox::Ok));
         refine->Activate();
-        Drive();
+        Drive(refine);
         refine->GetBaseDialog()->Accept();
-        Finish();
+        Finish(refine);
         EXPECT_EQ(History(int(&c - cases))->count(), 1) << c.level;
         if (c.warning) {
             ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1) << c.level;
@@ -263,9 +246,9 @@ TEST_F(RefineSelectionTest, AFailedStepPutsThePreviousSelectionBack)
     SetParams(params);
     KTKernelTesting::AnswerMessageBox(int(KTMessageBox::Ok));
     refine->Activate();
-    Drive();
+    Drive(refine);
     refine->GetBaseDialog()->Accept();
-    Finish();
+    Finish(refine);
     EXPECT_EQ(History()->count(), 0);
     ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
     EXPECT_EQ(KTKernelTesting::MessageBoxCalls()[0].title, QStringLiteral("Operation error"));
