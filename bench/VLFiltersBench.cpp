@@ -12,8 +12,21 @@
 // (101 x 101) on the same pixels as CV_8UC4 with the border replicated. The
 // last argument is 0 for all threads, 1 for one thread (our pool and
 // OpenCV's alike).
+// BM_HighPass: the high pass of radius 10 under Overlay over a copy of the
+// tiled layer; BM_GaussianCompose: its parts without the subtraction walk
+// (the premultiplied Gaussian of a copy and one Overlay compose), the
+// floor the high pass is measured against.
+// BM_RefineSelection: refine selection with smooth 20 and feather 50 over
+// a 6000 x 4000 selection mask with a ragged elliptical edge; BM_CvRefine:
+// OpenCV's opening, closing (the same element) and Gaussian on the same
+// mask as one 8-bit plane.
 #include "KTAddNoiseProcessing.h"
 #include "KTBlurProcessing.h"
+#include "KTHighPassProcessing.h"
+#include "VLCompose.h"
+#include "VLCompositionMode.h"
+#include "VLConvolution.h"
+#include "VLRefineSelectionProcessing.h"
 #include "VLBenchNoise.h"
 
 #include <opencv2/core.hpp>
@@ -43,21 +56,25 @@ quint32 PhotoPixel(int x, int y)
     return 0xFF000000u | (quint32(r) << 16) | (quint32(g) << 8) | quint32(b);
 }
 
+// A tiled frame of the pixels pixel(x, y) gives, rows made on the pool.
+VLImageRGBA32 TiledImageOf(quint32 (*pixel)(int, int))
+{
+    VLImageRGBA32 image(Width, Height, true);
+    std::vector<int> rows(Height);
+    for (int y = 0; y < Height; ++y)
+        rows[std::size_t(y)] = y;
+    QtConcurrent::blockingMap(rows, [&image, pixel](int y) {
+        std::vector<KTRGBA32i> line(Width);
+        for (int x = 0; x < Width; ++x)
+            line[std::size_t(x)] = pixel(x, y);
+        image.WriteLine(y, 0, line.data(), Width * 4);
+    });
+    return image;
+}
+
 const VLImageRGBA32& Photo()
 {
-    static VLImageRGBA32 photo = [] {
-        VLImageRGBA32 image(Width, Height, true);
-        std::vector<int> rows(Height);
-        for (int y = 0; y < Height; ++y)
-            rows[std::size_t(y)] = y;
-        QtConcurrent::blockingMap(rows, [&image](int y) {
-            std::vector<KTRGBA32i> line(Width);
-            for (int x = 0; x < Width; ++x)
-                line[std::size_t(x)] = PhotoPixel(x, y);
-            image.WriteLine(y, 0, line.data(), Width * 4);
-        });
-        return image;
-    }();
+    static const VLImageRGBA32 photo = TiledImageOf(PhotoPixel);
     return photo;
 }
 
@@ -163,6 +180,80 @@ void BM_CvBox(benchmark::State& state)
     UseThreads(false);
 }
 
+void BM_HighPass(benchmark::State& state)
+{
+    for (auto _ : state) {
+        VLImageRGBA32 copy = Photo();
+        KTHighPassProcessing::Apply(copy, copy.GetImageRect(), 10.0, VLCompositionMode_Overlay, 100);
+        benchmark::DoNotOptimize(copy.GetPixel(10, 10));
+    }
+    state.counters["MPix/s"] =
+        benchmark::Counter(double(Width) * Height, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_GaussianCompose(benchmark::State& state)
+{
+    const VLKernel kernel = VLBlur::CreateGaussianKernel(10.0);
+    for (auto _ : state) {
+        VLImageRGBA32 image = Photo();
+        VLImageRGBA32 copy = Photo().Clone(true);
+        VLIterativeConvolutionFast2D<VLImageRGBA32> blur(kernel, copy, copy.GetImageRect());
+        blur.SetPremultiply(true);
+        blur.Run(nullptr, {});
+        Compose(copy, QRect(), VLCompositionMode_Overlay, image, QRect(), 1.0, false);
+        benchmark::DoNotOptimize(image.GetPixel(10, 10));
+    }
+}
+
+// A selection: an ellipse over most of the frame with a ragged edge and a
+// soft band of half-selected pixels.
+quint32 SelectionPixel(int x, int y)
+{
+    const double ex = (x - Width / 2.0) / (Width * 0.42), ey = (y - Height / 2.0) / (Height * 0.42);
+    const double d = ex * ex + ey * ey + double(Noise(quint32(x), quint32(y)) & 63u) / 2000.0;
+    return (d < 0.95 ? 255u : (d < 1.0 ? 128u : 0u)) << 24;
+}
+
+const VLImageRGBA32& SelectionMask()
+{
+    static const VLImageRGBA32 mask = TiledImageOf(SelectionPixel);
+    return mask;
+}
+
+void BM_RefineSelection(benchmark::State& state)
+{
+    VLRefineSelectionProcessing::Params params;
+    params.smooth = 20;
+    params.feather = 50;
+    const QRect canvas(0, 0, Width, Height);
+    for (auto _ : state) {
+        VLImageRGBA32 refined = VLRefineSelectionProcessing::Apply(SelectionMask(), canvas, params);
+        benchmark::DoNotOptimize(refined.GetPixel(10, 10));
+    }
+}
+
+void BM_CvRefine(benchmark::State& state)
+{
+    static const cv::Mat plane = [] {
+        cv::Mat m(Height, Width, CV_8U);
+        std::vector<KTRGBA32i> line(Width);
+        for (int y = 0; y < Height; ++y) {
+            SelectionMask().ReadLine(y, 0, line.data(), Width * 4);
+            for (int x = 0; x < Width; ++x)
+                m.at<uchar>(y, x) = uchar(line[std::size_t(x)].a());
+        }
+        return m;
+    }();
+    const cv::Mat element = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(21, 21));
+    cv::Mat out;
+    for (auto _ : state) {
+        cv::morphologyEx(plane, out, cv::MORPH_OPEN, element);
+        cv::morphologyEx(out, out, cv::MORPH_CLOSE, element);
+        cv::GaussianBlur(out, out, cv::Size(101, 101), 50 / 3.0, 50 / 3.0, cv::BORDER_CONSTANT);
+        benchmark::DoNotOptimize(out.data);
+    }
+}
+
 int WriteLayer(const QString& path)
 {
     QFile file(path);
@@ -194,6 +285,10 @@ BENCHMARK(BM_Gaussian)->Args({1, 0})->Args({0, 0})->Args({1, 1})->Unit(benchmark
 BENCHMARK(BM_CvGaussian)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Box)->Args({1, 0})->Args({0, 0})->Args({1, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CvBox)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HighPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GaussianCompose)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RefineSelection)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CvRefine)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {

@@ -5,7 +5,10 @@
 # raw pixels with its load and save subtracted (the same convert without the
 # noise), times vips gaussblur (integer precision, sigma 10) on a .v file of
 # those pixels with its load and save subtracted (vips copy), all threads
-# and one, and prints the ratios.
+# and one, times vips gaussblur plus vips subtract (the high pass's parts)
+# the same way, and prints the ratios, with the high pass beside our own
+# Gaussian and compose and refine selection beside OpenCV's morphology and
+# Gaussian on the same mask.
 #
 #   bash bench/filters_vs_tools.sh            (VL_JOBS caps build jobs)
 #
@@ -59,8 +62,11 @@ vcopy=$(best_of vips copy "$WORK/layer.v" "$WORK/out.v")
 vblur=$(best_of vips gaussblur "$WORK/layer.v" "$WORK/out.v" 10 --precision integer)
 vcopy1=$(VIPS_CONCURRENCY=1 best_of vips copy "$WORK/layer.v" "$WORK/out.v")
 vblur1=$(VIPS_CONCURRENCY=1 best_of vips gaussblur "$WORK/layer.v" "$WORK/out.v" 10 --precision integer)
+echo "Timing vips gaussblur + subtract (best of $REPS)..."
+vips gaussblur "$WORK/layer.v" "$WORK/blur.v" 10 --precision integer
+vsub=$(best_of vips subtract "$WORK/layer.v" "$WORK/blur.v" "$WORK/out.v")
 
-python3 - "$WORK/ours.json" "$load" "$noise" "$WORK/engine.json" "$vcopy" "$vblur" "$vcopy1" "$vblur1" <<'PY'
+python3 - "$WORK/ours.json" "$load" "$noise" "$WORK/engine.json" "$vcopy" "$vblur" "$vcopy1" "$vblur1" "$vsub" <<'PY'
 import json, sys
 runs = json.load(open(sys.argv[1]))["benchmarks"]
 engine = {b["run_name"].replace("/real_time", "").split("/iterations")[0]: b
@@ -94,6 +100,15 @@ cb_all, cb_one = best["BM_CvBox/0"], best["BM_CvBox/1"]
 print("Box blur, radius 50")
 print(f"{'all':8} {b_all:10.1f} {b_flat:10.1f} {cb_all:8.1f} {'':>8} {'':>10} {cb_all / b_all:12.2f}")
 print(f"{'one':8} {b_one:10.1f} {'':>10} {cb_one:8.1f} {'':>8} {'':>10} {cb_one / b_one:12.2f}")
+hp, floor = best["BM_HighPass"], best["BM_GaussianCompose"]
+vsub = float(sys.argv[9])
+print()
+print("High pass, radius 10, Overlay (ms)")
+print(f"ours {hp:.1f}; our Gaussian + one compose {floor:.1f} (ratio {hp / floor:.2f}, limit 1.3); "
+      f"vips gaussblur + subtract {v_all + vsub - vcopy:.1f} (subtract alone {vsub - vcopy:.1f}, load and save out)")
+rs, cvr = best["BM_RefineSelection"], best["BM_CvRefine"]
+print("Refine selection, smooth 20 and feather 50, 6000 x 4000 mask (ms)")
+print(f"ours {rs:.1f}; OpenCV opening + closing + Gaussian {cvr:.1f} (ratio {rs / cvr:.2f}, limit 1.5)")
 bare = engine["BM_BareKernel"]["real_time"]
 one = engine["BM_OneChange"]["real_time"]
 burst = engine["BM_Burst"]

@@ -7,7 +7,8 @@
 # PNG with the same pixels (Save As asks for the PNG settings), a marquee
 # drag with its ants, Delete and Ctrl+Z, Add noise
 # applied, undone and applied again with Ctrl+F, Hue Saturation applied,
-# undone and applied again with Ctrl+Shift+F, Ctrl+I, a layered
+# undone and applied again with Ctrl+Shift+F, Ctrl+I, Gaussian blur, a drop
+# shadow from the Filter menu accepted, undone and redone, a layered
 # file opened with Ctrl+O, both as tabs, Save As and a layered file that
 # reads back equal, a large photo fitted on screen with no scroll bar
 # under the pointer, Exit with no backup left;
@@ -367,6 +368,36 @@ for theme in Dark Light Medium; do
     || fail "$theme: Ctrl+I changed nothing"
   xdotool key ctrl+z
   sleep 0.5
+  focus "$win"
+  # Filter > Drop shadow through the keyboard (Alt+D opens Adjust, Right
+  # the Filter menu; Down passes Last filter, Box blur and Gaussian blur):
+  # the new layer shows the shadow, OK, Ctrl+Z takes the layer away, redo
+  # gives it back.
+  xdotool key alt+d
+  sleep 0.5
+  xdotool key Right
+  sleep 0.5
+  shoot "$lower-filter-menu"
+  xdotool key Down Down Down Return
+  if wait_for "xdotool search --onlyvisible --name '^Drop shadow$'" 10; then
+    sleep 1
+    shoot "$lower-drop-shadow-dialog"
+    focus "$(xdotool search --onlyvisible --name '^Drop shadow$' | tail -1)"
+    xdotool key Return
+    wait_for "! xdotool search --onlyvisible --name '^Drop shadow$'" 10 || fail "$theme: OK did not close Drop shadow"
+    sleep 0.5
+    focus "$win"
+    shoot "$lower-drop-shadow-applied"
+    xdotool key ctrl+z
+    sleep 0.5
+    xdotool key ctrl+shift+z
+    sleep 0.5
+    shoot "$lower-drop-shadow-redone"
+    xdotool key ctrl+z
+    sleep 0.5
+  else
+    fail "$theme: the Filter menu opened no Drop shadow dialog"
+  fi
   focus "$win"
 
   # Ctrl+O: the chooser, a typed name (its preview beside the list), Return.

@@ -1,12 +1,18 @@
 // Feeds arbitrary bytes to the readers of the parameter records that layer
-// effects and filter sessions store in files: the selective colour list and
-// the Gaussian blur, box blur, sharpen and smoothen records. The first byte
+// effects and filter sessions store in files: the selective colour list, the
+// Gaussian blur, box blur, sharpen, smoothen, high pass, vignette, diffuse
+// glow, drop and inner shadow and refine selection records. The first byte
 // chooses the reader. Whatever a record reads, the processing it drives runs
 // on a small picture without a fault; a selective list that reads writes
 // back to the same list. Run with VL_FUZZ_WRITE_SEEDS=DIR once to write one
 // valid input per reader.
 
 #include "KTBlurProcessing.h"
+#include "KTDiffuseGlowProcessing.h"
+#include "KTHighPassProcessing.h"
+#include "KTShadowProcessing.h"
+#include "KTVignetteProcessing.h"
+#include "VLRefineSelectionProcessing.h"
 #include "SelectiveParamsList.h"
 #include "VLImage.h"
 #include "VLSelectiveColorsTransformation.h"
@@ -107,6 +113,59 @@ void Blur(const QByteArray& bytes, Value Processing::Params::*field)
     Processing::Apply(image, area, value);
 }
 
+// The records of the tonal filters, the shadows and refine selection, each
+// run as its job or widget runs it.
+void Tonal(int kind, const QByteArray& bytes)
+{
+    VLImageRGBA32 image = Picture();
+    const QRect area = AreaFrom(bytes);
+    switch (kind) {
+    case 5: {
+        KTHighPassProcessing::Params p;
+        ReadParams(bytes, p);
+        KTHighPassProcessing::Apply(image, area, p.radius, KTHighPassProcessing::ModeCode(p.mode), p.opacity);
+        break;
+    }
+    case 6: {
+        KTVignetteProcessing::Params p;
+        ReadParams(bytes, p);
+        KTVignetteProcessing::Apply(image, area, p.size, p.amount, p.falloff, p.color);
+        break;
+    }
+    case 7: {
+        KTDiffuseGlowProcessing::Params p;
+        ReadParams(bytes, p);
+        KTDiffuseGlowProcessing::Apply(image, area, KTDiffuseGlowProcessing::BoundRadius(p.radius), p.threshold,
+                                       p.color, p.amount, p.behind);
+        break;
+    }
+    case 8: {
+        KTDropShadowProcessing::Params p;
+        ReadParams(bytes, p);
+        const VLImageRGBA32 shadow =
+            KTShadowShape::DropShadow(image, {}, QRect(-5, -5, 40, 40), p.size, p.spread, p.color);
+        if (!shadow.IsEmpty() && !QRect(-5, -5, 40, 40).contains(shadow.GetRect()))
+            Fail("a shadow leaves the canvas");
+        KTShadowShape::Displacement(p.angle, p.distance);
+        break;
+    }
+    case 9: {
+        KTInnerShadowProcessing::Params p;
+        ReadParams(bytes, p);
+        KTShadowShape::InnerShadowMask(image, {}, QRect(), p.size, p.spread);
+        break;
+    }
+    default: {
+        VLRefineSelectionProcessing::Params p;
+        ReadParams(bytes, p);
+        const VLImageRGBA32 refined = VLRefineSelectionProcessing::Apply(image, QRect(-8, -8, 40, 40), p);
+        if (!refined.IsEmpty() && !QRect(-8, -8, 40, 40).contains(refined.GetRect()))
+            Fail("a refined selection leaves the canvas");
+        break;
+    }
+    }
+}
+
 void WriteSeeds(const char* folder)
 {
     QDir().mkpath(QString::fromLocal8Bit(folder));
@@ -143,6 +202,20 @@ void WriteSeeds(const char* folder)
     KTSmoothenProcessing::Params smoothen;
     smoothen.value = 4;
     write(4, bytesOf(smoothen), "smoothen");
+    write(5, bytesOf(KTHighPassProcessing::Params{3.0, 2, 80}), "high-pass");
+    write(6, bytesOf(KTVignetteProcessing::Params{10, 40, Qt::red, 1}), "vignette");
+    write(7, bytesOf(KTDiffuseGlowProcessing::Params{60, 3, 100, Qt::white, 1}), "diffuse-glow");
+    KTDropShadowProcessing::Params drop;
+    drop.size = 3;
+    write(8, bytesOf(drop), "drop-shadow");
+    KTInnerShadowProcessing::Params inner;
+    inner.spread = 20;
+    write(9, bytesOf(inner), "inner-shadow");
+    VLRefineSelectionProcessing::Params refine;
+    refine.smooth = 6;
+    refine.feather = 2.5;
+    refine.shift = -20;
+    write(10, bytesOf(refine), "refine-selection");
 }
 
 } // namespace
@@ -160,7 +233,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     const QByteArray bytes(reinterpret_cast<const char*>(data + 1), int(std::min<size_t>(size - 1, 4096)));
-    switch (data[0] % 5) {
+    const int kind = data[0] % 11;
+    if (kind >= 5) {
+        Tonal(kind, bytes);
+        return 0;
+    }
+    switch (kind) {
     case 0:
         Selective(bytes);
         break;

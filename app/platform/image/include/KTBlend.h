@@ -100,8 +100,9 @@ public:
 };
 
 // Colour difference with an offset: each colour channel becomes
-// clamp(destination - source + offset) (offset 128 gives the mid-grey of a
-// high-pass result); the alpha stays the destination's.
+// clamp(source - destination + offset), so with the image's pixel as source
+// and its blurred copy as destination offset 128 gives the high-pass result
+// around mid-grey; the alpha stays the destination's.
 class KTSubtractRGBSrcByDst
 {
 public:
@@ -109,7 +110,7 @@ public:
     void operator()(const KTRGBA32i& source, KTRGBA32i& destination) const
     {
         auto sub = [&](int cs, int cd) {
-            const int v = cd - cs + m_offset;
+            const int v = cs - cd + m_offset;
             return v < 0 ? 0 : (v > 255 ? 255 : v);
         };
         destination = KTRGBA32i(sub(source.r(), destination.r()), sub(source.g(), destination.g()),

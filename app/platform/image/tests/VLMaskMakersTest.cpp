@@ -74,9 +74,13 @@ TEST(KTBlend, PixelOperatorsMatchTheirRules)
     bySelection(0xFFFFFFFFu, d, 0x80000000u);
     EXPECT_EQ(d, 0xFF808080u);
 
-    d = 0xFF808080u;
-    KTBlend::KTSubtractRGBSrcByDst(128)(0xFF908070u, d);
-    EXPECT_EQ(d, 0xFF708090u);
+    // Source minus destination plus the offset, clamped; the destination's alpha.
+    d = 0x40808080u;
+    KTBlend::KTSubtractRGBSrcByDst(128)(0xFF9080F0u, d);
+    EXPECT_EQ(d, 0x409080F0u);
+    d = 0xFF20FF00u;
+    KTBlend::KTSubtractRGBSrcByDst(128)(0xFFFF0000u, d);
+    EXPECT_EQ(d, 0xFFFF0080u);
 }
 
 } // namespace

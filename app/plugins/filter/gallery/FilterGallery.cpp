@@ -1,11 +1,12 @@
-// The filters in the gallery: the dialogs of Add noise, the blurs, Sharpen
-// and Smoothen as the filters build them, and the main window's Filter menu open as the plug-in fills it (Last
+// The filters in the gallery: the dialogs of Add noise, the blurs, Sharpen,
+// Smoothen, the shadows, High pass, Vignette, Diffuse glow and Refine selection as the filters build them, and the main window's Filter menu open as the plug-in fills it (Last
 // filter named after an accepted Add noise, Add noise enabled).
 
 #include "KTAddNoiseFilter.h"
 #include "KTApplyLast.h"
 #include "KTBlurFilters.h"
 #include "KTImageFilter.h"
+#include "VLRefineSelection.h"
 
 #include <KTDialog.h>
 #include <KTDocumentManager.h>
@@ -128,6 +129,18 @@ VLGallery::Registrar g_filterGallery(QStringLiteral("filters"), [] {
         {QStringLiteral("smoothen-dialog"), [] { return BuildFilterDialog(VLUID::FILTER_SMOOTHEN); },
          ShootFilterDialog, 120},
         {QStringLiteral("sharpen-dialog"), [] { return BuildFilterDialog(VLUID::FILTER_SHARPEN); },
+         ShootFilterDialog, 120},
+        {QStringLiteral("drop-shadow-dialog"), [] { return BuildFilterDialog(VLUID::FILTER_DROP_SHADOW); },
+         ShootFilterDialog, 120},
+        {QStringLiteral("inner-shadow-dialog"), [] { return BuildFilterDialog(VLUID::FILTER_INNER_SHADOW); },
+         ShootFilterDialog, 120},
+        {QStringLiteral("high-pass-dialog"), [] { return BuildFilterDialog(VLUID::FILTER_HIGH_PASS); },
+         ShootFilterDialog, 120},
+        {QStringLiteral("vignette-dialog"), [] { return BuildFilterDialog(VLUID::FILTER_VIGNETTE); },
+         ShootFilterDialog, 120},
+        {QStringLiteral("diffuse-glow-dialog"), [] { return BuildFilterDialog(VLUID::FILTER_DIFFUSE_GLOW); },
+         ShootFilterDialog, 120},
+        {QStringLiteral("refine-selection-dialog"), [] { return BuildFilterDialog(VLRefineSelection::ID); },
          ShootFilterDialog, 120},
         {QStringLiteral("filter-menu"), BuildFilterMenu, ShootFilterMenu, 120},
     };

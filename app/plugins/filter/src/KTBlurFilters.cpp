@@ -15,24 +15,6 @@
 
 namespace {
 
-template <class Params>
-QByteArray SeparableRecordBytes(const Params& params)
-{
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    stream << params;
-    return bytes;
-}
-
-template <class Params>
-Params SeparableRecordFrom(const QByteArray& bytes)
-{
-    Params params;
-    QDataStream stream(bytes);
-    stream >> params;
-    return params;
-}
-
 template <class Job, class Image, class Value>
 VLAdjustmentJob* MakeSeparableJob(Image* image, const QRect& rect, Value value)
 {
@@ -41,17 +23,6 @@ VLAdjustmentJob* MakeSeparableJob(Image* image, const QRect& rect, Value value)
     data.rect = rect;
     data.value = value;
     return new KTImageFilterJob<Job>(data);
-}
-
-KTSeparableFilter::Placement SeparablePlacement(int order, int separatorBefore, bool separatorAfter,
-                                                const QKeySequence& shortcut = QKeySequence())
-{
-    KTSeparableFilter::Placement placement;
-    placement.order = order;
-    placement.separatorBefore = separatorBefore;
-    placement.separatorAfter = separatorAfter;
-    placement.shortcut = shortcut;
-    return placement;
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 
 #include <KTBlurProcessing.h>
 
+#include <QDataStream>
 #include <QImage>
 #include <QKeySequence>
 
@@ -116,6 +117,37 @@ private:
     QSignalMapper* m_mapper = nullptr;
     QAction* m_action = nullptr;
 };
+
+// A record in its byte form and back (a short or foreign one reads as the
+// record's defaults).
+template <class Params>
+inline QByteArray SeparableRecordBytes(const Params& params)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << params;
+    return bytes;
+}
+
+template <class Params>
+inline Params SeparableRecordFrom(const QByteArray& bytes)
+{
+    Params params;
+    QDataStream stream(bytes);
+    stream >> params;
+    return params;
+}
+
+inline KTSeparableFilter::Placement SeparablePlacement(int order, int separatorBefore, bool separatorAfter,
+                                                const QKeySequence& shortcut = QKeySequence())
+{
+    KTSeparableFilter::Placement placement;
+    placement.order = order;
+    placement.separatorBefore = separatorBefore;
+    placement.separatorAfter = separatorAfter;
+    placement.shortcut = shortcut;
+    return placement;
+}
 
 // The blurs: results with a position.
 class KTPositionedSeparableFilter : public KTSeparableFilter

@@ -539,14 +539,20 @@ bool KTFilter::CheckMemory()
     KTDocumentInterface* document = CurrentDocument();
     if (!manager || !document)
         return true;
-    const VLImageRGBA32* image = document->GetLayerImageForRead(SelectedLayer());
-    const quint32 pixels = image ? quint32(image->Width()) * quint32(image->Height()) : 0;
-    const quint64 bytes = quint64(GetMemoryFactor()) * pixels * 4;
+    const quint64 bytes = quint64(GetMemoryFactor()) * MemoryPixels() * 4;
     if (manager->CheckAvailableMemory(bytes))
         return true;
     KTMessageBox::Critical(nullptr, tr("Warning"), tr("Not enough memory to continue. Please close some files."),
                            KTMessageBox::Ok, KTMessageBox::Ok);
     return false;
+}
+
+quint64 KTFilter::MemoryPixels() const
+{
+    KTDocumentInterface* document = CurrentDocument();
+    const uint layer = SelectedLayer();
+    const VLImageRGBA32* image = document && layer != 0 ? document->GetLayerImageForRead(layer) : nullptr;
+    return image ? quint64(image->Width()) * quint64(image->Height()) : 0;
 }
 
 void KTFilter::OpenDialog()
@@ -1008,6 +1014,15 @@ void KTFilter::SendStatistics(int kind)
         return;
     }
     VLApplication::SendStatisticsEvent(name, events[kind].code, {{QStringLiteral("type"), type}});
+}
+
+void KTFilter::SendUsageEvent(const QString& name, int code)
+{
+    if (const StatisticsSink& sink = FilterStatisticsSink()) {
+        sink(name, code, QString());
+        return;
+    }
+    VLApplication::SendStatisticsEvent(name, code);
 }
 
 void KTFilter::SetStatisticsSink(const StatisticsSink& sink)

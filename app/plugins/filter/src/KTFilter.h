@@ -121,7 +121,12 @@ public:
     void SetPendingParams(const QString& session, const QList<QPair<int, QVariant>>& values);
 
     bool CheckMemory();
+    // The pixels the memory check weighs: the selected layer's.
+    virtual quint64 MemoryPixels() const;
     void SendStatistics(int kind);
+    // A usage event of a name and code without properties (through the
+    // statistics sink when one is set, with an empty type).
+    static void SendUsageEvent(const QString& name, int code);
     void AddToLayersMenu(QAction* action, bool separatorAfter);
 
     KTDialog* GetBaseDialog() const { return m_baseDialog; }
@@ -177,6 +182,12 @@ protected:
     VLDocumentView* CurrentView() const;
     // The selected layer's index (row + 1); 0 when not exactly one row.
     uint SelectedLayer() const;
+    // The layer an open road works on, after a layer was put in beneath it.
+    void SetRoadLayer(uint layer) { m_roadLayer = layer; }
+
+    // The memory check, activation, dialog over the view, document lock and
+    // PrepareWidget.
+    void OpenDialog();
 
 private:
     // Pushes a command over the data (taken over, null afterwards).
@@ -185,7 +196,6 @@ private:
     // Holds the dialog until the run under way finishes, then calls finished.
     void FinishLater(KTFilterWidgetBase* widget, void (KTFilter::*finished)(int));
     std::shared_ptr<KTFilterSession> FindSession(const QString& session) const;
-    void OpenDialog();
     void CloseDialog();
     void AcceptProcessing();
     void RejectProcessing();

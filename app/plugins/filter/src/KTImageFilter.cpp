@@ -3,18 +3,25 @@
 #include "KTAddNoiseFilter.h"
 #include "KTApplyLast.h"
 #include "KTBlurFilters.h"
+#include "KTShadowFilters.h"
+#include "KTTonalFilters.h"
+#include "VLRefineSelection.h"
 
 #include <VLMenuManager.h>
 
 void KTImageFilter::Initialize()
 {
-    // The shadows, high pass, vignette and diffuse glow keep their places
-    // among these once they exist.
     RegisterPlugin(new KTBoxBlurFilter);
     RegisterPlugin(new KTGaussianBlurFilter);
+    RegisterPlugin(new KTDropShadow);
+    RegisterPlugin(new KTInnerShadow);
     RegisterPlugin(new KTSmoothenFilter);
     RegisterPlugin(new KTSharpenFilter);
+    RegisterPlugin(new KTHighPassFilter);
+    RegisterPlugin(new KTVignetteFilter);
+    RegisterPlugin(new KTDiffuseGlowFilter);
     RegisterPlugin(new KTAddNoiseFilter);
+    RegisterPlugin(new VLRefineSelection);
     RegisterPlugin(new Filter::KTApplyLast);
     if (!VLMenuManager::GetInstance())
         return;

@@ -191,6 +191,29 @@ protected:
         ASSERT_TRUE(ready.count() > 0 || ready.wait(10000));
     }
 
+    // Starts the pending run of a filter's dialog widget now and waits for
+    // its result.
+    static void Drive(KTFilter* filter)
+    {
+        auto* widget = qobject_cast<KTFilterWidgetBase*>(filter->GetSessionWidget(KTFilter::BaseSession));
+        ASSERT_NE(widget, nullptr);
+        KTPreviewEngine* engine = widget->GetEngine();
+        QSignalSpy ready(engine, &KTPreviewEngine::ImageReady);
+        if (engine->RestartTimer()->isActive())
+            QMetaObject::invokeMethod(engine->RestartTimer(), "timeout");
+        ASSERT_TRUE(ready.count() > 0 || ready.wait(10000));
+    }
+
+    // Waits for the end of a filter's road in its finishing state.
+    static void Finish(KTFilter* filter)
+    {
+        if (filter->GetRoadState() != KTFilter::Finishing)
+            return;
+        auto* widget = qobject_cast<KTFilterWidgetBase*>(filter->GetSessionWidget(KTFilter::BaseSession));
+        QSignalSpy finished(widget, &KTFilterWidgetBase::Finished);
+        ASSERT_TRUE(finished.wait(10000));
+    }
+
     // Waits for the end of a road in its finishing state.
     void DriveFinish()
     {

@@ -36,28 +36,6 @@ protected:
         ASSERT_TRUE(gaussian && box && sharpen && smoothen);
     }
 
-    static KTFilterWidgetBase* Widget(KTFilter* filter)
-    {
-        return qobject_cast<KTFilterWidgetBase*>(filter->GetSessionWidget(KTFilter::BaseSession));
-    }
-
-    // Starts the pending run now and waits for its result.
-    static void Drive(KTFilter* filter)
-    {
-        KTPreviewEngine* engine = Widget(filter)->GetEngine();
-        QSignalSpy ready(engine, &KTPreviewEngine::ImageReady);
-        if (engine->RestartTimer()->isActive())
-            QMetaObject::invokeMethod(engine->RestartTimer(), "timeout");
-        ASSERT_TRUE(ready.count() > 0 || ready.wait(10000));
-    }
-
-    static void Finish(KTFilter* filter)
-    {
-        if (filter->GetRoadState() != KTFilter::Finishing)
-            return;
-        QSignalSpy finished(Widget(filter), &KTFilterWidgetBase::Finished);
-        ASSERT_TRUE(finished.wait(10000));
-    }
 
     // Noise over a gradient, with a transparent square.
     static VLImageRGBA32 Photo(int width, int height)

@@ -1,0 +1,140 @@
+#include "KTHighPassProcessing.h"
+
+#include "KTBlend.h"
+#include "KTFilterRows.h"
+#include "VLCompose.h"
+#include "VLCompositionMode.h"
+#include "VLConvolution.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kHighPassModes[KTHighPassProcessing::ModeCount] = {
+    VLCompositionMode_SourceOver, VLCompositionMode_Overlay,  VLCompositionMode_SoftLight,
+    VLCompositionMode_HardLight,  VLCompositionMode_Multiply, VLCompositionMode_Screen,
+};
+
+QRect HighPassArea(const QSize& image, const QRect& rect, int reach)
+{
+    if (!rect.isValid())
+        return QRect();
+    const QRect all(QPoint(0, 0), image);
+    return rect.adjusted(-reach, -reach, reach, reach).intersected(all).intersected(all);
+}
+
+int HighPassLines(const QRect& area)
+{
+    return area.isEmpty() ? 0 : area.width() + area.height();
+}
+
+// The copy the blur and the subtraction work on, in the image's storage.
+VLImageRGBA32 HighPassCopy(const VLImageRGBA32& image)
+{
+    return image.Clone(image.IsTiled());
+}
+
+QImage HighPassCopy(const QImage& image)
+{
+    return image;
+}
+
+void ComposeHighPass(const VLImageRGBA32& copy, const QRect& rect, int mode, VLImageRGBA32& image, double opacity)
+{
+    Compose(copy, rect, mode, image, rect, opacity, false);
+}
+
+// Only the rectangle is drawn: the copy outside it holds blurred pixels
+// that are no part of the result.
+void ComposeHighPass(const QImage& copy, const QRect& rect, int mode, QImage& image, double opacity)
+{
+    if (image.isNull())
+        return;
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode(mode));
+    painter.setOpacity(opacity);
+    painter.setClipRect(rect);
+    painter.drawImage(QPoint(0, 0), copy);
+}
+
+} // namespace
+
+int KTHighPassProcessing::ModeCode(int index)
+{
+    return index >= 0 && index < ModeCount ? kHighPassModes[index] : VLCompositionMode_Overlay;
+}
+
+int KTHighPassProcessing::Reach(double radius)
+{
+    return int(VLBlur::CreateGaussianKernel(radius).size() / 2);
+}
+
+QRect KTHighPassProcessing::Area(const QSize& image, const QRect& rect, double radius)
+{
+    return HighPassArea(image, rect, Reach(radius));
+}
+
+int KTHighPassProcessing::ProgressRange(const QSize& image, const QRect& rect, double radius)
+{
+    const int lines = HighPassLines(Area(image, rect, radius));
+    const QRect all(QPoint(0, 0), image);
+    const int rows = rect.isValid() ? rect.intersected(all).height() : 0;
+    return lines + rows + std::max(1, (lines + rows) / 100);
+}
+
+template <class Image>
+bool KTHighPassProcessing::Apply(Image& image, const QRect& rect, double radius, int mode, int opacity,
+                                 const std::atomic<int>* cancel, const KTBlurProgress& progress)
+{
+    const QSize size = KTFilterRows::ImageSize(image);
+    if (!rect.isValid() || size.isEmpty())
+        return KTFilterRows::NotCancelled(cancel);
+    const VLKernel kernel = VLBlur::CreateGaussianKernel(radius);
+    const QRect area = HighPassArea(size, rect, int(kernel.size() / 2));
+    Image copy = HighPassCopy(image);
+    // A shared QImage copy detaches here, before the workers write into it.
+    KTFilterRows::PrepareForRows(copy);
+    if (!area.isEmpty()) {
+        VLIterativeConvolutionFast2D<Image> blur(kernel, copy, area);
+        blur.SetPremultiply(true);
+        blur.Run(cancel, progress);
+    }
+    if (!KTFilterRows::NotCancelled(cancel))
+        return false;
+    // The source pixel minus the blurred one, written into the copy.
+    const KTBlend::KTSubtractRGBSrcByDst subtract(Offset);
+    KTFilterRows::ComposeRows(image, rect, copy, rect, subtract, cancel, progress);
+    if (!KTFilterRows::NotCancelled(cancel))
+        return false;
+    const QRect job = rect.intersected(QRect(QPoint(0, 0), size));
+    if (!job.isEmpty())
+        ComposeHighPass(copy, job, mode, image, opacity * 0.01);
+    if (progress)
+        progress();
+    return KTFilterRows::NotCancelled(cancel);
+}
+
+template bool KTHighPassProcessing::Apply(VLImageRGBA32&, const QRect&, double, int, int, const std::atomic<int>*,
+                                          const KTBlurProgress&);
+template bool KTHighPassProcessing::Apply(QImage&, const QRect&, double, int, int, const std::atomic<int>*,
+                                          const KTBlurProgress&);
+
+QDataStream& operator<<(QDataStream& stream, const KTHighPassProcessing::Params& params)
+{
+    KTFilterRecord::WriteHead(stream, "KTHighPass");
+    return stream << params.radius << params.mode << params.opacity;
+}
+
+QDataStream& operator>>(QDataStream& stream, KTHighPassProcessing::Params& params)
+{
+    params = KTHighPassProcessing::Params();
+    if (!KTFilterRecord::ReadHead(stream, "KTHighPass"))
+        return stream;
+    KTHighPassProcessing::Params read;
+    stream >> read.radius >> read.mode >> read.opacity;
+    if (stream.status() == QDataStream::Ok)
+        params = read;
+    return stream;
+}
