@@ -390,21 +390,29 @@ void VLBrushToolbarWidget::SelectBlendMode(QComboBox* list, int mode)
     list->setCurrentIndex(mode);
 }
 
-void VLBrushToolbarWidget::SetBrushButtons(QToolButton* popupButton, QToolButton* dockButton, QSpinBox* hardness)
+void VLBrushToolbarWidget::SetBrushButtons(QToolButton* popupButton, QToolButton* dockButton, QSpinBox* hardness,
+                                           int options)
 {
     m_popupButton = popupButton;
     m_dockButton = dockButton;
     m_hardness = hardness;
+    const bool rename = !(options & KeepButtonNames);
     if (dockButton) {
-        VLBrushSettingsWidget* settings = VLBrushSettingsWidget::GetInstance();
-        if (KTDockWidget* dock = settings ? settings->GetBrushesPanel() : nullptr)
-            connect(dock, &QDockWidget::visibilityChanged, this, &VLBrushToolbarWidget::OnVisibilityPanelChanged);
-        connect(dockButton, &QToolButton::toggled, this, &VLBrushToolbarWidget::OnShowSettingsMenu);
+        if (options & DockButtonHidden) {
+            dockButton->hide();
+        } else {
+            VLBrushSettingsWidget* settings = VLBrushSettingsWidget::GetInstance();
+            if (KTDockWidget* dock = settings ? settings->GetBrushesPanel() : nullptr)
+                connect(dock, &QDockWidget::visibilityChanged, this, &VLBrushToolbarWidget::OnVisibilityPanelChanged);
+            connect(dockButton, &QToolButton::toggled, this, &VLBrushToolbarWidget::OnShowSettingsMenu);
+        }
         dockButton->setIcon(VLIconHelper::DisabledIcon(QStringLiteral("theme:brush_settings_24.png")));
-        dockButton->setObjectName(QStringLiteral("BRUSHSETTINGS"));
+        if (rename)
+            dockButton->setObjectName(QStringLiteral("BRUSHSETTINGS"));
     }
     connect(popupButton, &QToolButton::toggled, this, &VLBrushToolbarWidget::OnShowSmallSettingsMenu);
-    popupButton->setObjectName(QStringLiteral("BRUSHSETTINGS"));
+    if (rename)
+        popupButton->setObjectName(QStringLiteral("BRUSHSETTINGS"));
 }
 
 VLBrushSettings* VLBrushToolbarWidget::SetUpPanel(const PanelSetup& setup)
