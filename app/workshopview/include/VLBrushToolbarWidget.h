@@ -183,6 +183,22 @@ protected:
     // The same for the panel's current brush.
     void ShowCurrentAntialiasing();
 
+    // The fields the standard hooks act on (null: that hook keeps the
+    // base's answer, nothing): SetSizeValue, SetHardnessValue and
+    // SetOpacityValue set their field, the blend hooks step or pick in the
+    // list, and with keepsSpacing SetSpacingValue stores and announces the
+    // spacing. Each given field's valueChanged is relayed as the base
+    // signal of its value. A bar with hooks of its own overrides them.
+    struct StandardFields
+    {
+        QSpinBox* size = nullptr;
+        QSpinBox* hardness = nullptr;
+        QSpinBox* opacity = nullptr;
+        QComboBox* blendModes = nullptr;
+        bool keepsSpacing = true;
+    };
+    void SetStandardFields(const StandardFields& fields);
+
     // The standard hooks' helpers.
     int StoredSpacing() const { return m_spacing; }
     // Stores and announces a changed spacing.
@@ -221,6 +237,8 @@ private:
     QSpinBox* m_hardness = nullptr;
     QCheckBox* m_antialiasingBox = nullptr;
     QMetaObject::Connection m_antialiasingLink;
+    StandardFields m_fields;
+    bool m_hasStandardFields = false;
     bool m_popupBlocked = false;
     int m_spacing = 10;
 };

@@ -52,8 +52,6 @@ signals:
 
 private:
     void BuildForm();
-    void SetSizeValue(int value) override;
-    void SetSpacingValue(int value) override;
 
     QLabel* m_pPictureLabelMain = nullptr;
     QToolButton* m_pSelectSmallBrushSettingsBtn = nullptr;

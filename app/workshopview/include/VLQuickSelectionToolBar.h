@@ -70,7 +70,6 @@ private slots:
 
 private:
     void BuildForm();
-    void SetSizeValue(int value) override;
     State Effective() const;
     // Makes or cuts the mode buttons' links to OnAdd and OnSubtract.
     void LinkModeButtons(bool link);

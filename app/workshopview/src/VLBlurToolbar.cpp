@@ -57,9 +57,12 @@ VLBlurToolbar::VLBlurToolbar(QWidget* parent) : VLBrushToolbarWidget(parent, tru
 {
     BuildForm();
     SetBrushButtons(m_pSelectSmallBrushSettingsBtn, m_pSelectBrushBtn, m_pHardnessSpn, KeepButtonNames);
-    connect(m_pSizeSpin, qOverload<int>(&QSpinBox::valueChanged), this, &VLBlurToolbar::SizeChanged);
-    connect(m_pOpacitySpin, qOverload<int>(&QSpinBox::valueChanged), this, &VLBlurToolbar::OpacityChanged);
-    connect(m_pHardnessSpn, qOverload<int>(&QSpinBox::valueChanged), this, &VLBlurToolbar::HardnessChanged);
+    StandardFields fields;
+    fields.size = m_pSizeSpin;
+    fields.hardness = m_pHardnessSpn;
+    fields.opacity = m_pOpacitySpin;
+    fields.blendModes = m_pBlendCombo;
+    SetStandardFields(fields);
     SetCurrentBrushIndex(ReadStoredInt(QLatin1String(kBlurIndexKey), 0, 0, INT_MAX));
 }
 
@@ -103,39 +106,4 @@ void VLBlurToolbar::ConnectSignals()
 {
     VLBrushToolbarWidget::ConnectSignals();
     ConnectBarLinks();
-}
-
-void VLBlurToolbar::SetHardnessValue(int value)
-{
-    m_pHardnessSpn->setValue(value);
-}
-
-void VLBlurToolbar::SetOpacityValue(int value)
-{
-    m_pOpacitySpin->setValue(value);
-}
-
-void VLBlurToolbar::SetSizeValue(int value)
-{
-    m_pSizeSpin->setValue(value);
-}
-
-void VLBlurToolbar::SetSpacingValue(int value)
-{
-    StoreSpacing(value);
-}
-
-void VLBlurToolbar::SetNextBlendMode()
-{
-    StepBlendList(m_pBlendCombo, 1);
-}
-
-void VLBlurToolbar::SetPreviousBlendMode()
-{
-    StepBlendList(m_pBlendCombo, -1);
-}
-
-void VLBlurToolbar::SetBlendModeValue(int value)
-{
-    SelectBlendMode(m_pBlendCombo, value);
 }

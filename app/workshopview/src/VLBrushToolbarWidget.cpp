@@ -210,13 +210,61 @@ int VLBrushToolbarWidget::GetSmoothingValue() const
     return 0;
 }
 
-void VLBrushToolbarWidget::SetHardnessValue(int) {}
-void VLBrushToolbarWidget::SetOpacityValue(int) {}
-void VLBrushToolbarWidget::SetSizeValue(int) {}
-void VLBrushToolbarWidget::SetSpacingValue(int) {}
-void VLBrushToolbarWidget::SetNextBlendMode() {}
-void VLBrushToolbarWidget::SetPreviousBlendMode() {}
-void VLBrushToolbarWidget::SetBlendModeValue(int) {}
+void VLBrushToolbarWidget::SetStandardFields(const StandardFields& fields)
+{
+    m_fields = fields;
+    m_hasStandardFields = true;
+    using B = VLBrushToolbarWidget;
+    const auto changed = qOverload<int>(&QSpinBox::valueChanged);
+    if (fields.size)
+        connect(fields.size, changed, this, &B::SizeChanged);
+    if (fields.opacity)
+        connect(fields.opacity, changed, this, &B::OpacityChanged);
+    if (fields.hardness)
+        connect(fields.hardness, changed, this, &B::HardnessChanged);
+}
+
+void VLBrushToolbarWidget::SetHardnessValue(int value)
+{
+    if (m_fields.hardness)
+        m_fields.hardness->setValue(value);
+}
+
+void VLBrushToolbarWidget::SetOpacityValue(int value)
+{
+    if (m_fields.opacity)
+        m_fields.opacity->setValue(value);
+}
+
+void VLBrushToolbarWidget::SetSizeValue(int value)
+{
+    if (m_fields.size)
+        m_fields.size->setValue(value);
+}
+
+void VLBrushToolbarWidget::SetSpacingValue(int value)
+{
+    if (m_hasStandardFields && m_fields.keepsSpacing)
+        StoreSpacing(value);
+}
+
+void VLBrushToolbarWidget::SetNextBlendMode()
+{
+    if (m_fields.blendModes)
+        StepBlendList(m_fields.blendModes, 1);
+}
+
+void VLBrushToolbarWidget::SetPreviousBlendMode()
+{
+    if (m_fields.blendModes)
+        StepBlendList(m_fields.blendModes, -1);
+}
+
+void VLBrushToolbarWidget::SetBlendModeValue(int value)
+{
+    if (m_fields.blendModes)
+        SelectBlendMode(m_fields.blendModes, value);
+}
 
 VLBrushSettings* VLBrushToolbarWidget::GetBrushes() const
 {

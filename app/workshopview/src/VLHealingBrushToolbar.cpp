@@ -68,9 +68,12 @@ VLHealingBrushToolbar::VLHealingBrushToolbar(QWidget* parent) : VLBrushToolbarWi
     BuildForm();
     SetBrushButtons(m_pSelectSmallBrushSettingsBtn, m_pSelectBrushBtn, m_pHardnessSpn, DockButtonHidden);
     connect(m_pCloneAllLayers, &QCheckBox::toggled, this, &VLHealingBrushToolbar::AllLayers);
-    connect(m_pSizeSpn, qOverload<int>(&QSpinBox::valueChanged), this, &VLHealingBrushToolbar::SizeChanged);
-    connect(m_pOpacitySpn, qOverload<int>(&QSpinBox::valueChanged), this, &VLHealingBrushToolbar::OpacityChanged);
-    connect(m_pHardnessSpn, qOverload<int>(&QSpinBox::valueChanged), this, &VLHealingBrushToolbar::HardnessChanged);
+    StandardFields fields;
+    fields.size = m_pSizeSpn;
+    fields.hardness = m_pHardnessSpn;
+    fields.opacity = m_pOpacitySpn;
+    fields.blendModes = m_pBlendCombo;
+    SetStandardFields(fields);
     SetCurrentBrushIndex(ReadStoredInt(QLatin1String(kHealingIndexKey), 0, 0, INT_MAX));
 }
 
@@ -132,39 +135,4 @@ void VLHealingBrushToolbar::OnCurrentBrushChanged(IBrush* brush)
         return;
     VLBrushToolbarWidget::OnCurrentBrushChanged(brush);
     emit CurrentBrushChanged();
-}
-
-void VLHealingBrushToolbar::SetHardnessValue(int value)
-{
-    m_pHardnessSpn->setValue(value);
-}
-
-void VLHealingBrushToolbar::SetOpacityValue(int value)
-{
-    m_pOpacitySpn->setValue(value);
-}
-
-void VLHealingBrushToolbar::SetSizeValue(int value)
-{
-    m_pSizeSpn->setValue(value);
-}
-
-void VLHealingBrushToolbar::SetSpacingValue(int value)
-{
-    StoreSpacing(value);
-}
-
-void VLHealingBrushToolbar::SetNextBlendMode()
-{
-    StepBlendList(m_pBlendCombo, 1);
-}
-
-void VLHealingBrushToolbar::SetPreviousBlendMode()
-{
-    StepBlendList(m_pBlendCombo, -1);
-}
-
-void VLHealingBrushToolbar::SetBlendModeValue(int value)
-{
-    SelectBlendMode(m_pBlendCombo, value);
 }

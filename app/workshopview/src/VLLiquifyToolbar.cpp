@@ -70,7 +70,9 @@ VLLiquifyToolbar::VLLiquifyToolbar(QWidget* parent) : VLBrushToolbarWidget(paren
     BuildForm();
     SetBrushButtons(m_pSelectSmallBrushSettingsBtn, m_pSelectBrushBtn, nullptr, DockButtonHidden);
     GetSmallBrushSettings()->HideHardness();
-    connect(m_pSizeSpin, qOverload<int>(&QSpinBox::valueChanged), this, &VLLiquifyToolbar::SizeChanged);
+    StandardFields fields;
+    fields.size = m_pSizeSpin;
+    SetStandardFields(fields);
     connect(m_pStrengthSpin, qOverload<int>(&QSpinBox::valueChanged), this, &VLLiquifyToolbar::StrengthChanged);
     SetCurrentBrushIndex(ReadStoredInt(QLatin1String(kLiquifyIndexKey), 0, 0, INT_MAX));
 }
@@ -131,14 +133,4 @@ void VLLiquifyToolbar::ConnectSignals()
 {
     VLBrushToolbarWidget::ConnectSignals();
     ConnectBarLinks();
-}
-
-void VLLiquifyToolbar::SetSizeValue(int value)
-{
-    m_pSizeSpin->setValue(value);
-}
-
-void VLLiquifyToolbar::SetSpacingValue(int value)
-{
-    StoreSpacing(value);
 }

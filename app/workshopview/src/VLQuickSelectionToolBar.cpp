@@ -96,7 +96,10 @@ VLQuickSelectionToolBar::VLQuickSelectionToolBar(QWidget* parent) : VLBrushToolb
     GetSmallBrushSettings()->HideHardness();
     GetSmallBrushSettings()->HideSpacing();
     SetBrushButtons(m_pSelectSmallBrushSettingsBtn, m_pSelectBrushBtn, nullptr, DockButtonHidden);
-    connect(m_pSizeSpn, qOverload<int>(&QSpinBox::valueChanged), this, &VLQuickSelectionToolBar::SizeChanged);
+    StandardFields fields;
+    fields.size = m_pSizeSpn;
+    fields.keepsSpacing = false;
+    SetStandardFields(fields);
     connect(m_pToleranceSpn, qOverload<int>(&QSpinBox::valueChanged), this, &VLQuickSelectionToolBar::ToleranceChanged);
     VLCombineModeButtons::FollowRefineAction(this, &VLQuickSelectionToolBar::OnRefineRegistered);
     SetCurrentBrushIndex(ReadStoredInt(QLatin1String(kQuickSelectionIndexKey), 0, 0, INT_MAX));
@@ -248,9 +251,4 @@ void VLQuickSelectionToolBar::ShowPanelControls(bool visible)
         panel->SetHardnessVisibility(visible);
         panel->SetSpacingVisibility(visible);
     }
-}
-
-void VLQuickSelectionToolBar::SetSizeValue(int value)
-{
-    m_pSizeSpn->setValue(value);
 }

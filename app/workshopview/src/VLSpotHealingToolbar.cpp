@@ -51,8 +51,10 @@ VLSpotHealingToolbar::VLSpotHealingToolbar(QWidget* parent) : VLBrushToolbarWidg
     BuildForm();
     SetBrushButtons(m_pSelectSmallBrushSettingsBtn, m_pSelectBrushBtn, m_pHardnessSpn, DockButtonHidden);
     GetSmallBrushSettings()->HideHardness();
-    connect(m_pSizeSpn, qOverload<int>(&QSpinBox::valueChanged), this, &VLSpotHealingToolbar::SizeChanged);
-    connect(m_pHardnessSpn, qOverload<int>(&QSpinBox::valueChanged), this, &VLSpotHealingToolbar::HardnessChanged);
+    StandardFields fields;
+    fields.size = m_pSizeSpn;
+    fields.hardness = m_pHardnessSpn;
+    SetStandardFields(fields);
     SetCurrentBrushIndex(ReadStoredInt(QLatin1String(kSpotHealingIndexKey), 0, 0, INT_MAX));
 }
 
@@ -86,19 +88,4 @@ void VLSpotHealingToolbar::ConnectSignals()
 {
     VLBrushToolbarWidget::ConnectSignals();
     ConnectBarLinks();
-}
-
-void VLSpotHealingToolbar::SetHardnessValue(int value)
-{
-    m_pHardnessSpn->setValue(value);
-}
-
-void VLSpotHealingToolbar::SetSizeValue(int value)
-{
-    m_pSizeSpn->setValue(value);
-}
-
-void VLSpotHealingToolbar::SetSpacingValue(int value)
-{
-    StoreSpacing(value);
 }
