@@ -7,7 +7,8 @@
 // the popup's values. The two refills are timed alone too. Beside them, a
 // plain QListWidget refilled with the same 300 icons twice (the two lists
 // the panel refills), in the same run. The longest switch is the longest
-// time the GUI thread is held by one.
+// time the GUI thread is held by one. The retouch and quick selection bars
+// are switched the same way, each pair of them in turn (popup lists kept).
 
 #include "BrushGeneralPreviewList.h"
 #include "IBrush.h"
@@ -17,11 +18,16 @@
 #include "VLBrushPainter.h"
 #include "VLBrushSettings.h"
 #include "VLBrushSettingsWidget.h"
+#include "VLBlurToolbar.h"
 #include "VLBrushToolbar.h"
 #include "VLBrushTraceProcessor.h"
 #include "VLEraserToolbar.h"
+#include "VLHealingBrushToolbar.h"
+#include "VLLiquifyToolbar.h"
 #include "VLPluginLoader.h"
+#include "VLQuickSelectionToolBar.h"
 #include "VLSmallBrushSettings.h"
+#include "VLSpotHealingToolbar.h"
 #include "VLUID.h"
 
 #include <benchmark/benchmark.h>
@@ -116,46 +122,92 @@ void WaitForRows(VLSmallBrushSettings* popup)
     }
 }
 
+// Switches between the two tools for the benchmark's iterations (the first
+// activation of each fills its popup's list); the longest switch is a
+// counter.
+void SwitchTools(benchmark::State& state, BenchTool& first, BenchTool& second, bool refillPopup)
+{
+    first.bar->show();
+    second.bar->show();
+    BenchTool* active = &first;
+    active->Activate(true);
+    WaitForRows(active->bar->GetSmallBrushSettings());
+    second.Activate(true);
+    WaitForRows(second.bar->GetSmallBrushSettings());
+    second.Leave();
+    active->Activate(refillPopup);
+    WaitForRows(active->bar->GetSmallBrushSettings());
+    double longest = 0;
+    for (auto _ : state) {
+        BenchTool* next = active == &first ? &second : &first;
+        const auto start = std::chrono::steady_clock::now();
+        active->Leave();
+        next->Activate(refillPopup);
+        QCoreApplication::sendPostedEvents();
+        longest = std::max(longest,
+                           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        state.PauseTiming();
+        WaitForRows(next->bar->GetSmallBrushSettings());
+        active = next;
+        state.ResumeTiming();
+    }
+    active->Leave();
+    VLBrushSettingsWidget::GetInstance()->GetBrushes()->SetCurrentBrush(nullptr);
+    VLBrushSettingsWidget::GetInstance()->GetBrushes()->Clear();
+    state.counters["longest_switch_ms"] = longest;
+}
+
 void BM_BrushToolSwitch(benchmark::State& state)
 {
     VLBrushSettingsWidget::InitInstance(nullptr);
     {
         BenchTool brush(new VLBrushToolbar, 0);
         BenchTool eraser(new VLEraserToolbar, 1);
-        brush.bar->show();
-        eraser.bar->show();
-        const bool refillPopup = state.range(0) != 0;
-        BenchTool* active = &brush;
-        active->Activate(true);
-        WaitForRows(active->bar->GetSmallBrushSettings());
-        eraser.Activate(true);
-        WaitForRows(eraser.bar->GetSmallBrushSettings());
-        eraser.Leave();
-        active->Activate(refillPopup);
-        WaitForRows(active->bar->GetSmallBrushSettings());
-        double longest = 0;
-        for (auto _ : state) {
-            BenchTool* next = active == &brush ? &eraser : &brush;
-            const auto start = std::chrono::steady_clock::now();
-            active->Leave();
-            next->Activate(refillPopup);
-            QCoreApplication::sendPostedEvents();
-            longest = std::max(longest,
-                               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-            state.PauseTiming();
-            WaitForRows(next->bar->GetSmallBrushSettings());
-            active = next;
-            state.ResumeTiming();
-        }
-        active->Leave();
-        VLBrushSettingsWidget::GetInstance()->GetBrushes()->SetCurrentBrush(nullptr);
-        VLBrushSettingsWidget::GetInstance()->GetBrushes()->Clear();
-        state.counters["longest_switch_ms"] = longest;
+        SwitchTools(state, brush, eraser, state.range(0) != 0);
     }
     VLBrushSettingsWidget::ReleaseInstance();
 }
 // Argument 1: the popup's list refilled at each switch; 0: kept.
 BENCHMARK(BM_BrushToolSwitch)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+// The retouch and quick selection bars by their argument: 0 healing brush,
+// 1 spot healing, 2 blur, 3 liquify, 4 quick selection.
+VLBrushToolbarWidget* MakeRetouchBar(int64_t kind)
+{
+    switch (kind) {
+    case 0:
+        return new VLHealingBrushToolbar;
+    case 1:
+        return new VLSpotHealingToolbar;
+    case 2:
+        return new VLBlurToolbar;
+    case 3:
+        return new VLLiquifyToolbar;
+    default:
+        return new VLQuickSelectionToolBar;
+    }
+}
+
+// Two of those bars switched back and forth, popup lists kept.
+void BM_RetouchBarSwitch(benchmark::State& state)
+{
+    VLBrushSettingsWidget::InitInstance(nullptr);
+    {
+        BenchTool first(MakeRetouchBar(state.range(0)), 0);
+        BenchTool second(MakeRetouchBar(state.range(1)), 1);
+        SwitchTools(state, first, second, false);
+    }
+    VLBrushSettingsWidget::ReleaseInstance();
+}
+BENCHMARK(BM_RetouchBarSwitch)
+    ->Apply([](benchmark::internal::Benchmark* bench) {
+        for (int first = 0; first < 5; ++first)
+            for (int second = first + 1; second < 5; ++second)
+                bench->Args({first, second});
+    })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20);
 
 // The parts of a switch: the panel's refill (grid and dual brush list) and
 // the popup's (the preset list, whose rows each start a stroke painter).

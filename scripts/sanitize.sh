@@ -50,6 +50,7 @@ VL_THREAD_TESTS=(
   conveyor_tests
   codecs_tests
   gui_tests
+  workshopview_tests
   filter_tests
   workshop_tests
   workshopview_tests

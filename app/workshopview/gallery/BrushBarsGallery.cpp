@@ -1,14 +1,20 @@
 // The brush tools' option bars, each after its tool's activation with a
 // round brush of 24 px current (the popup button shows the brush), the
-// brush bar with its compact settings open under the button, and the brush
-// panel's stroke preview.
+// brush bar with its compact settings open under the button, the brush
+// panel's stroke preview, and the retouch and quick selection bars (the
+// latter also with Alt held and with a refine action given).
 
 #include "BrushGallerySupport.h"
 
+#include "VLBlurToolbar.h"
 #include "VLBrushPanel.h"
 #include "VLBrushToolbar.h"
 #include "VLDodgeToolbar.h"
 #include "VLEraserToolbar.h"
+#include "VLHealingBrushToolbar.h"
+#include "VLLiquifyToolbar.h"
+#include "VLQuickSelectionToolBar.h"
+#include "VLSpotHealingToolbar.h"
 #include "VLStampToolbar.h"
 
 #include <BrushGeneralPreviewList.h>
@@ -21,6 +27,7 @@
 #include <VLSmallBrushSettings.h>
 #include <VLStringHelper.h>
 
+#include <QAction>
 #include <QEventLoop>
 #include <QTimer>
 #include <QToolButton>
@@ -89,6 +96,32 @@ QWidget* StampBar()
 {
     auto* bar = new VLStampToolbar;
     bar->SetAligned(false);
+    return ActivatedBrushBar(bar);
+}
+
+QWidget* LiquifyBar()
+{
+    auto* bar = new VLLiquifyToolbar;
+    bar->SetStrengthValue(65);
+    bar->SetWarpMode(Liquify::SwirlRight);
+    return ActivatedBrushBar(bar);
+}
+
+QWidget* QuickSelectionAltBar()
+{
+    auto* bar = new VLQuickSelectionToolBar;
+    bar->SetModifiers(VLQuickSelectionToolBar::AltKey);
+    return ActivatedBrushBar(bar);
+}
+
+// The gallery runs without the application core, so the button takes the
+// action as the bar gives it a registered one.
+QWidget* QuickSelectionRefineBar()
+{
+    auto* bar = new VLQuickSelectionToolBar;
+    auto* refine = new QAction(QStringLiteral("Refine Edge"), bar);
+    bar->findChild<QToolButton*>(QStringLiteral("m_pRefineSelection"))->setDefaultAction(refine);
+    bar->SetTolerance(32);
     return ActivatedBrushBar(bar);
 }
 
@@ -164,6 +197,14 @@ const VLGallery::Registrar kBrushBarsGallery(QStringLiteral("brushbars"), [] {
         {QStringLiteral("burn-toolbar"), BurnBar, {}, 40},
         {QStringLiteral("stamp-toolbar"), StampBar, {}, 40},
         {QStringLiteral("brush-panel"), BrushToolPanel, ShootBrushPanel, 90},
+        {QStringLiteral("healing-brush-toolbar"), [] { return ActivatedBrushBar(new VLHealingBrushToolbar); }, {}, 40},
+        {QStringLiteral("spot-healing-toolbar"), [] { return ActivatedBrushBar(new VLSpotHealingToolbar); }, {}, 40},
+        {QStringLiteral("blur-toolbar"), [] { return ActivatedBrushBar(new VLBlurToolbar); }, {}, 40},
+        {QStringLiteral("liquify-toolbar"), LiquifyBar, {}, 40},
+        {QStringLiteral("quick-selection-toolbar"), [] { return ActivatedBrushBar(new VLQuickSelectionToolBar); }, {},
+         40},
+        {QStringLiteral("quick-selection-toolbar-alt"), QuickSelectionAltBar, {}, 40},
+        {QStringLiteral("quick-selection-toolbar-refine"), QuickSelectionRefineBar, {}, 40},
     };
 });
 

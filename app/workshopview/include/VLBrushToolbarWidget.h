@@ -132,11 +132,21 @@ protected slots:
 protected:
     void SetBrushIconByTheme(QToolButton* button, IBrush* brush);
 
+    // How a bar's brush buttons differ from the common form.
+    enum BrushButtonOption {
+        StandardButtons = 0,
+        // The dock button is hidden and connected to nothing (the bar
+        // reaches the brush settings only through its popup).
+        DockButtonHidden = 1,
+        // Both buttons keep the names their form gave them.
+        KeepButtonNames = 2,
+    };
     // The parts every bar repeats, given the bar's own controls: the popup
     // and dock buttons (object names "BRUSHSETTINGS", the dock button's
     // icon; a null dock button is a bar without one) and the hardness field
     // (null: none). Connects the buttons and the dock's visibility.
-    void SetBrushButtons(QToolButton* popupButton, QToolButton* dockButton, QSpinBox* hardness);
+    void SetBrushButtons(QToolButton* popupButton, QToolButton* dockButton, QSpinBox* hardness,
+                         int options = StandardButtons);
 
     // What a bar's EnableDynamicProperties does to the panel.
     enum Visibility { Unchanged, Shown, Hidden };
@@ -154,6 +164,9 @@ protected:
     // still on, else Brush Tip Shape), then the dock button. Returns the
     // panel, null when there is none (the steps are skipped).
     VLBrushSettings* SetUpPanel(const PanelSetup& setup);
+    // The set-up of the spot healing and liquify bars: every dynamics page
+    // off, the panel's opacity and hardness hidden, flow and label kept.
+    static PanelSetup PanelWithoutDynamics() { return {{}, Unchanged, Hidden, Hidden, nullptr}; }
     // The links every bar adds after the base's: the popup's list follows the
     // panel and back, the current brush reaches OnCurrentBrushChanged, and
     // hardness both ways when the bar has a field.
@@ -169,6 +182,22 @@ protected:
     void ShowAntialiasing(IBrush* brush);
     // The same for the panel's current brush.
     void ShowCurrentAntialiasing();
+
+    // The fields the standard hooks act on (null: that hook keeps the
+    // base's answer, nothing): SetSizeValue, SetHardnessValue and
+    // SetOpacityValue set their field, the blend hooks step or pick in the
+    // list, and with keepsSpacing SetSpacingValue stores and announces the
+    // spacing. Each given field's valueChanged is relayed as the base
+    // signal of its value. A bar with hooks of its own overrides them.
+    struct StandardFields
+    {
+        QSpinBox* size = nullptr;
+        QSpinBox* hardness = nullptr;
+        QSpinBox* opacity = nullptr;
+        QComboBox* blendModes = nullptr;
+        bool keepsSpacing = true;
+    };
+    void SetStandardFields(const StandardFields& fields);
 
     // The standard hooks' helpers.
     int StoredSpacing() const { return m_spacing; }
@@ -208,6 +237,8 @@ private:
     QSpinBox* m_hardness = nullptr;
     QCheckBox* m_antialiasingBox = nullptr;
     QMetaObject::Connection m_antialiasingLink;
+    StandardFields m_fields;
+    bool m_hasStandardFields = false;
     bool m_popupBlocked = false;
     int m_spacing = 10;
 };

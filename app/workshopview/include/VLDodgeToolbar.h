@@ -51,9 +51,6 @@ public:
 
 private:
     void BuildForm();
-    void SetHardnessValue(int value) override;
-    void SetSizeValue(int value) override;
-    void SetSpacingValue(int value) override;
 
     QLabel* m_pPictureLabelMain = nullptr;
     QToolButton* m_pSelectSmallBrushSettingsBtn = nullptr;

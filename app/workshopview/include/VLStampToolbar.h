@@ -42,13 +42,6 @@ signals:
 
 private:
     void BuildForm();
-    void SetHardnessValue(int value) override;
-    void SetOpacityValue(int value) override;
-    void SetSizeValue(int value) override;
-    void SetSpacingValue(int value) override;
-    void SetNextBlendMode() override;
-    void SetPreviousBlendMode() override;
-    void SetBlendModeValue(int value) override;
 
     QLabel* m_pPictureLabelMain = nullptr;
     QToolButton* m_pSelectSmallBrushSettingsBtn = nullptr;

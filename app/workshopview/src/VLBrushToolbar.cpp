@@ -84,9 +84,12 @@ VLBrushToolbar::VLBrushToolbar(QWidget* parent) : VLBrushToolbarWidget(parent, t
     BuildForm();
     SetBrushButtons(m_pSelectSmallBrushSettingsBtn, m_pSelectBrushBtn, m_pHardnessSpn);
     SetAntialiasingBox(m_pAntialiasing);
-    connect(m_pSizeSpn, qOverload<int>(&QSpinBox::valueChanged), this, &VLBrushToolbar::SizeChanged);
-    connect(m_pOpacitySpn, qOverload<int>(&QSpinBox::valueChanged), this, &VLBrushToolbar::OpacityChanged);
-    connect(m_pHardnessSpn, qOverload<int>(&QSpinBox::valueChanged), this, &VLBrushToolbar::HardnessChanged);
+    StandardFields fields;
+    fields.size = m_pSizeSpn;
+    fields.hardness = m_pHardnessSpn;
+    fields.opacity = m_pOpacitySpn;
+    fields.blendModes = m_pBlendCombo;
+    SetStandardFields(fields);
     connect(m_pFlowSpn, qOverload<int>(&QSpinBox::valueChanged), this, &VLBrushToolbar::FlowChanged);
 
     SetCurrentBrushIndex(ReadStoredInt(QLatin1String(kBrushBarIndexKey), 0, 0, INT_MAX));
@@ -215,39 +218,4 @@ void VLBrushToolbar::UpdateAntialiasing(IBrush* brush)
 void VLBrushToolbar::UpdateAntialiasing()
 {
     ShowCurrentAntialiasing();
-}
-
-void VLBrushToolbar::SetHardnessValue(int value)
-{
-    m_pHardnessSpn->setValue(value);
-}
-
-void VLBrushToolbar::SetOpacityValue(int value)
-{
-    m_pOpacitySpn->setValue(value);
-}
-
-void VLBrushToolbar::SetSizeValue(int value)
-{
-    m_pSizeSpn->setValue(value);
-}
-
-void VLBrushToolbar::SetSpacingValue(int value)
-{
-    StoreSpacing(value);
-}
-
-void VLBrushToolbar::SetNextBlendMode()
-{
-    StepBlendList(m_pBlendCombo, 1);
-}
-
-void VLBrushToolbar::SetPreviousBlendMode()
-{
-    StepBlendList(m_pBlendCombo, -1);
-}
-
-void VLBrushToolbar::SetBlendModeValue(int value)
-{
-    SelectBlendMode(m_pBlendCombo, value);
 }

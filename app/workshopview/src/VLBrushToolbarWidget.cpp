@@ -210,13 +210,61 @@ int VLBrushToolbarWidget::GetSmoothingValue() const
     return 0;
 }
 
-void VLBrushToolbarWidget::SetHardnessValue(int) {}
-void VLBrushToolbarWidget::SetOpacityValue(int) {}
-void VLBrushToolbarWidget::SetSizeValue(int) {}
-void VLBrushToolbarWidget::SetSpacingValue(int) {}
-void VLBrushToolbarWidget::SetNextBlendMode() {}
-void VLBrushToolbarWidget::SetPreviousBlendMode() {}
-void VLBrushToolbarWidget::SetBlendModeValue(int) {}
+void VLBrushToolbarWidget::SetStandardFields(const StandardFields& fields)
+{
+    m_fields = fields;
+    m_hasStandardFields = true;
+    using B = VLBrushToolbarWidget;
+    const auto changed = qOverload<int>(&QSpinBox::valueChanged);
+    if (fields.size)
+        connect(fields.size, changed, this, &B::SizeChanged);
+    if (fields.opacity)
+        connect(fields.opacity, changed, this, &B::OpacityChanged);
+    if (fields.hardness)
+        connect(fields.hardness, changed, this, &B::HardnessChanged);
+}
+
+void VLBrushToolbarWidget::SetHardnessValue(int value)
+{
+    if (m_fields.hardness)
+        m_fields.hardness->setValue(value);
+}
+
+void VLBrushToolbarWidget::SetOpacityValue(int value)
+{
+    if (m_fields.opacity)
+        m_fields.opacity->setValue(value);
+}
+
+void VLBrushToolbarWidget::SetSizeValue(int value)
+{
+    if (m_fields.size)
+        m_fields.size->setValue(value);
+}
+
+void VLBrushToolbarWidget::SetSpacingValue(int value)
+{
+    if (m_hasStandardFields && m_fields.keepsSpacing)
+        StoreSpacing(value);
+}
+
+void VLBrushToolbarWidget::SetNextBlendMode()
+{
+    if (m_fields.blendModes)
+        StepBlendList(m_fields.blendModes, 1);
+}
+
+void VLBrushToolbarWidget::SetPreviousBlendMode()
+{
+    if (m_fields.blendModes)
+        StepBlendList(m_fields.blendModes, -1);
+}
+
+void VLBrushToolbarWidget::SetBlendModeValue(int value)
+{
+    if (m_fields.blendModes)
+        SelectBlendMode(m_fields.blendModes, value);
+}
 
 VLBrushSettings* VLBrushToolbarWidget::GetBrushes() const
 {
@@ -390,21 +438,29 @@ void VLBrushToolbarWidget::SelectBlendMode(QComboBox* list, int mode)
     list->setCurrentIndex(mode);
 }
 
-void VLBrushToolbarWidget::SetBrushButtons(QToolButton* popupButton, QToolButton* dockButton, QSpinBox* hardness)
+void VLBrushToolbarWidget::SetBrushButtons(QToolButton* popupButton, QToolButton* dockButton, QSpinBox* hardness,
+                                           int options)
 {
     m_popupButton = popupButton;
     m_dockButton = dockButton;
     m_hardness = hardness;
+    const bool rename = !(options & KeepButtonNames);
     if (dockButton) {
-        VLBrushSettingsWidget* settings = VLBrushSettingsWidget::GetInstance();
-        if (KTDockWidget* dock = settings ? settings->GetBrushesPanel() : nullptr)
-            connect(dock, &QDockWidget::visibilityChanged, this, &VLBrushToolbarWidget::OnVisibilityPanelChanged);
-        connect(dockButton, &QToolButton::toggled, this, &VLBrushToolbarWidget::OnShowSettingsMenu);
+        if (options & DockButtonHidden) {
+            dockButton->hide();
+        } else {
+            VLBrushSettingsWidget* settings = VLBrushSettingsWidget::GetInstance();
+            if (KTDockWidget* dock = settings ? settings->GetBrushesPanel() : nullptr)
+                connect(dock, &QDockWidget::visibilityChanged, this, &VLBrushToolbarWidget::OnVisibilityPanelChanged);
+            connect(dockButton, &QToolButton::toggled, this, &VLBrushToolbarWidget::OnShowSettingsMenu);
+        }
         dockButton->setIcon(VLIconHelper::DisabledIcon(QStringLiteral("theme:brush_settings_24.png")));
-        dockButton->setObjectName(QStringLiteral("BRUSHSETTINGS"));
+        if (rename)
+            dockButton->setObjectName(QStringLiteral("BRUSHSETTINGS"));
     }
     connect(popupButton, &QToolButton::toggled, this, &VLBrushToolbarWidget::OnShowSmallSettingsMenu);
-    popupButton->setObjectName(QStringLiteral("BRUSHSETTINGS"));
+    if (rename)
+        popupButton->setObjectName(QStringLiteral("BRUSHSETTINGS"));
 }
 
 VLBrushSettings* VLBrushToolbarWidget::SetUpPanel(const PanelSetup& setup)

@@ -72,8 +72,10 @@ VLDodgeToolbar::VLDodgeToolbar(QWidget* parent)
 {
     BuildForm();
     SetBrushButtons(m_pSelectSmallBrushSettingsBtn, m_pSelectBrushBtn, m_pHardnessSpn);
-    connect(m_pSizeSpin, qOverload<int>(&QSpinBox::valueChanged), this, &VLDodgeToolbar::SizeChanged);
-    connect(m_pHardnessSpn, qOverload<int>(&QSpinBox::valueChanged), this, &VLDodgeToolbar::HardnessChanged);
+    StandardFields fields;
+    fields.size = m_pSizeSpin;
+    fields.hardness = m_pHardnessSpn;
+    SetStandardFields(fields);
     SetCurrentBrushIndex(ReadStoredInt(DodgeIndexKey(m_settingsName), 0, 0, INT_MAX));
 }
 
@@ -140,19 +142,4 @@ void VLDodgeToolbar::ConnectSignals()
 {
     VLBrushToolbarWidget::ConnectSignals();
     ConnectBarLinks();
-}
-
-void VLDodgeToolbar::SetHardnessValue(int value)
-{
-    m_pHardnessSpn->setValue(value);
-}
-
-void VLDodgeToolbar::SetSizeValue(int value)
-{
-    m_pSizeSpin->setValue(value);
-}
-
-void VLDodgeToolbar::SetSpacingValue(int value)
-{
-    StoreSpacing(value);
 }

@@ -58,9 +58,11 @@ VLEraserToolbar::VLEraserToolbar(QWidget* parent) : VLBrushToolbarWidget(parent,
     BuildForm();
     SetBrushButtons(m_pSelectSmallBrushSettingsBtn, m_pSelectBrushBtn, m_pHardnessSpn);
     SetAntialiasingBox(m_pAntialiasing);
-    connect(m_pSizeSpn, qOverload<int>(&QSpinBox::valueChanged), this, &VLEraserToolbar::SizeChanged);
-    connect(m_pOpacitySpn, qOverload<int>(&QSpinBox::valueChanged), this, &VLEraserToolbar::OpacityChanged);
-    connect(m_pHardnessSpn, qOverload<int>(&QSpinBox::valueChanged), this, &VLEraserToolbar::HardnessChanged);
+    StandardFields fields;
+    fields.size = m_pSizeSpn;
+    fields.hardness = m_pHardnessSpn;
+    fields.opacity = m_pOpacitySpn;
+    SetStandardFields(fields);
     SetCurrentBrushIndex(ReadStoredInt(QLatin1String(kEraserIndexKey), 0, 0, INT_MAX));
 }
 
@@ -119,24 +121,4 @@ void VLEraserToolbar::UpdateAntialiasing(IBrush* brush)
 void VLEraserToolbar::UpdateAntialiasing()
 {
     ShowCurrentAntialiasing();
-}
-
-void VLEraserToolbar::SetHardnessValue(int value)
-{
-    m_pHardnessSpn->setValue(value);
-}
-
-void VLEraserToolbar::SetOpacityValue(int value)
-{
-    m_pOpacitySpn->setValue(value);
-}
-
-void VLEraserToolbar::SetSizeValue(int value)
-{
-    m_pSizeSpn->setValue(value);
-}
-
-void VLEraserToolbar::SetSpacingValue(int value)
-{
-    StoreSpacing(value);
 }

@@ -78,9 +78,12 @@ VLStampToolbar::VLStampToolbar(QWidget* parent) : VLBrushToolbarWidget(parent, t
     SetBrushButtons(m_pSelectSmallBrushSettingsBtn, m_pSelectBrushBtn, m_pHardnessSpn);
     connect(m_pAlignedSample, &QCheckBox::toggled, this, &VLStampToolbar::Aligned);
     connect(m_pCloneAllLayers, &QCheckBox::toggled, this, &VLStampToolbar::AllLayers);
-    connect(m_pSizeSpn, qOverload<int>(&QSpinBox::valueChanged), this, &VLStampToolbar::SizeChanged);
-    connect(m_pOpacitySpn, qOverload<int>(&QSpinBox::valueChanged), this, &VLStampToolbar::OpacityChanged);
-    connect(m_pHardnessSpn, qOverload<int>(&QSpinBox::valueChanged), this, &VLStampToolbar::HardnessChanged);
+    StandardFields fields;
+    fields.size = m_pSizeSpn;
+    fields.hardness = m_pHardnessSpn;
+    fields.opacity = m_pOpacitySpn;
+    fields.blendModes = m_pBlendCombo;
+    SetStandardFields(fields);
     SetCurrentBrushIndex(ReadStoredInt(QLatin1String(kStampIndexKey), 0, 0, INT_MAX));
 }
 
@@ -144,39 +147,4 @@ void VLStampToolbar::ConnectSignals()
 {
     VLBrushToolbarWidget::ConnectSignals();
     ConnectBarLinks();
-}
-
-void VLStampToolbar::SetHardnessValue(int value)
-{
-    m_pHardnessSpn->setValue(value);
-}
-
-void VLStampToolbar::SetOpacityValue(int value)
-{
-    m_pOpacitySpn->setValue(value);
-}
-
-void VLStampToolbar::SetSizeValue(int value)
-{
-    m_pSizeSpn->setValue(value);
-}
-
-void VLStampToolbar::SetSpacingValue(int value)
-{
-    StoreSpacing(value);
-}
-
-void VLStampToolbar::SetNextBlendMode()
-{
-    StepBlendList(m_pBlendCombo, 1);
-}
-
-void VLStampToolbar::SetPreviousBlendMode()
-{
-    StepBlendList(m_pBlendCombo, -1);
-}
-
-void VLStampToolbar::SetBlendModeValue(int value)
-{
-    SelectBlendMode(m_pBlendCombo, value);
 }

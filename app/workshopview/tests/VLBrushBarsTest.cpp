@@ -4,10 +4,15 @@
 
 #include "VLBrushBarsTestSupport.h"
 
+#include "VLBlurToolbar.h"
 #include "VLBrushPanel.h"
 #include "VLBrushToolbar.h"
 #include "VLDodgeToolbar.h"
 #include "VLEraserToolbar.h"
+#include "VLHealingBrushToolbar.h"
+#include "VLLiquifyToolbar.h"
+#include "VLQuickSelectionToolBar.h"
+#include "VLSpotHealingToolbar.h"
 #include "VLStampToolbar.h"
 
 #include <BrushPreview.h>
@@ -33,21 +38,26 @@ using namespace VLBrushBarsTest;
 
 namespace {
 
-enum class BrushBarKind { Brush, Eraser, Dodge, Stamp };
+enum class BrushBarKind { Brush, Eraser, Dodge, Stamp, Healing, SpotHealing, Blur, Liquify, QuickSelection };
 
 struct BrushBarCase
 {
     BrushBarKind kind;
     const char* name;
-    bool hasOpacity;
+    const char* opacityField; // null: the bar has none
     bool hasBlendModes;
 };
 
 const BrushBarCase kBrushBarCases[] = {
-    {BrushBarKind::Brush, "brush", true, true},
-    {BrushBarKind::Eraser, "eraser", true, false},
-    {BrushBarKind::Dodge, "dodge", false, false},
-    {BrushBarKind::Stamp, "stamp", true, true},
+    {BrushBarKind::Brush, "brush", "m_pOpacitySpn", true},
+    {BrushBarKind::Eraser, "eraser", "m_pOpacitySpn", false},
+    {BrushBarKind::Dodge, "dodge", nullptr, false},
+    {BrushBarKind::Stamp, "stamp", "m_pOpacitySpn", true},
+    {BrushBarKind::Healing, "healing brush", "m_pOpacitySpn", true},
+    {BrushBarKind::SpotHealing, "spot healing", nullptr, false},
+    {BrushBarKind::Blur, "blur", "m_pOpacitySpin", true},
+    {BrushBarKind::Liquify, "liquify", nullptr, false},
+    {BrushBarKind::QuickSelection, "quick selection", nullptr, false},
 };
 
 std::unique_ptr<VLBrushToolbarWidget> MakeBrushBar(BrushBarKind kind)
@@ -61,19 +71,40 @@ std::unique_ptr<VLBrushToolbarWidget> MakeBrushBar(BrushBarKind kind)
         return std::make_unique<VLDodgeToolbar>();
     case BrushBarKind::Stamp:
         return std::make_unique<VLStampToolbar>();
+    case BrushBarKind::Healing:
+        return std::make_unique<VLHealingBrushToolbar>();
+    case BrushBarKind::SpotHealing:
+        return std::make_unique<VLSpotHealingToolbar>();
+    case BrushBarKind::Blur:
+        return std::make_unique<VLBlurToolbar>();
+    case BrushBarKind::Liquify:
+        return std::make_unique<VLLiquifyToolbar>();
+    case BrushBarKind::QuickSelection:
+        return std::make_unique<VLQuickSelectionToolBar>();
     }
     return nullptr;
 }
 
 // The opacity and blend-mode lists a bar shows (null where it has none).
-QSpinBox* BrushBarOpacity(QWidget* bar)
+QSpinBox* BrushBarOpacity(QWidget* bar, const char* name = "m_pOpacitySpn")
 {
-    return bar->findChild<QSpinBox*>(QStringLiteral("m_pOpacitySpn"));
+    return name ? bar->findChild<QSpinBox*>(QLatin1String(name)) : nullptr;
 }
 
 QComboBox* BrushBarBlendList(QWidget* bar)
 {
     return bar->findChild<QComboBox*>(QStringLiteral("m_pBlendCombo"));
+}
+
+// Every value a bar shows in its fields and lists.
+QList<int> BrushBarValues(QWidget* bar)
+{
+    QList<int> values;
+    for (QSpinBox* field : bar->findChildren<QSpinBox*>())
+        values << field->value();
+    for (QComboBox* list : bar->findChildren<QComboBox*>())
+        values << list->currentIndex();
+    return values;
 }
 
 class BrushBarsKeysTest : public BrushBarsTest
@@ -99,7 +130,7 @@ protected:
     }
 };
 
-// Digits and blend keys over the four bars, each active on its own.
+// Digits and blend keys over the bars, each active on its own.
 TEST_F(BrushBarsKeysTest, KeysActOnWhatEachBarHas)
 {
     for (const BrushBarCase& c : kBrushBarCases) {
@@ -109,18 +140,24 @@ TEST_F(BrushBarsKeysTest, KeysActOnWhatEachBarHas)
         Show(bar.get());
         tool.Activate();
         Panel()->SetOpacity(55);
-        QSpinBox* opacity = BrushBarOpacity(bar.get());
-        ASSERT_EQ(opacity != nullptr, c.hasOpacity);
+        QSpinBox* opacity = BrushBarOpacity(bar.get(), c.opacityField);
+        ASSERT_EQ(opacity != nullptr, c.opacityField != nullptr);
         if (opacity)
             opacity->setValue(55);
         const int panelBefore = Panel()->GetCurrentBrush()->GetOpacity();
+        const QList<int> shownBefore = BrushBarValues(bar.get());
+        QSignalSpy announced(bar.get(), &VLBrushToolbarWidget::OpacityChanged);
         for (int digit = 0; digit <= 9; ++digit) {
+            announced.clear();
             Press(bar.get(), static_cast<Qt::Key>(Qt::Key_0 + digit));
             const int expected = digit == 0 ? 100 : 10 * digit;
             if (opacity) {
                 EXPECT_EQ(opacity->value(), expected) << digit;
+                ASSERT_EQ(announced.count(), 1) << digit;
+                EXPECT_EQ(announced.at(0).at(0).toInt(), expected) << digit;
                 EXPECT_EQ(Panel()->GetCurrentBrush()->GetOpacity(), expected) << "the panel follows, " << digit;
             } else {
+                EXPECT_TRUE(announced.isEmpty()) << digit;
                 EXPECT_EQ(Panel()->GetCurrentBrush()->GetOpacity(), panelBefore) << digit;
             }
         }
@@ -131,10 +168,16 @@ TEST_F(BrushBarsKeysTest, KeysActOnWhatEachBarHas)
             // The keys exist but act on nothing the bar lacks.
             PressBlend(bar.get(), Qt::Key_B);
             Press(bar.get(), Qt::Key_Plus, Qt::ShiftModifier);
+            Press(bar.get(), Qt::Key_Minus, Qt::ShiftModifier);
             EXPECT_EQ(bar->findChildren<KTShortcut*>().size(), 24);
+            if (!opacity) {
+                EXPECT_EQ(BrushBarValues(bar.get()), shownBefore) << "no key changed the bar";
+            }
             tool.Leave();
             continue;
         }
+        PressBlend(bar.get(), Qt::Key_D);
+        EXPECT_EQ(modes->currentText(), QStringLiteral("Color dodge"));
         PressBlend(bar.get(), Qt::Key_B);
         EXPECT_EQ(modes->currentIndex(), 11);
         modes->setCurrentIndex(12);
@@ -254,6 +297,8 @@ TEST_F(BrushBarsLinksTest, PopupTakesTheBrushTruncated)
 // What each bar's activation does to the panel's pages and controls.
 TEST_F(BrushBarsLinksTest, ActivationSetsThePanelUpForTheBar)
 {
+    // The controls of the panel a bar hides while active.
+    enum Hides { None = 0, Flow = 1, Opacity = 2, Hardness = 4, Spacing = 8 };
     struct BrushBarPageCase
     {
         BrushBarKind kind;
@@ -261,12 +306,25 @@ TEST_F(BrushBarsLinksTest, ActivationSetsThePanelUpForTheBar)
         std::vector<int> on;
         VLBrushSettings::PageType selected;  // before activation
         VLBrushSettings::PageType expected;  // after
+        int hidden;                          // Hides while active
+        int hiddenAfterLeaving;
+        const char* label;                   // null: as the previous bar left it
     };
+    using P = VLBrushSettings;
     const BrushBarPageCase cases[] = {
-        {BrushBarKind::Brush, "brush", {1, 2, 3, 4, 5, 6, 7}, VLBrushSettings::Texture, VLBrushSettings::Texture},
-        {BrushBarKind::Eraser, "eraser", {1, 2, 6, 7}, VLBrushSettings::Texture, VLBrushSettings::BrushTipShape},
-        {BrushBarKind::Stamp, "stamp", {1, 2, 6, 7}, VLBrushSettings::Scattering, VLBrushSettings::Scattering},
-        {BrushBarKind::Dodge, "dodge", {1, 2, 7}, VLBrushSettings::Airbrush, VLBrushSettings::BrushTipShape},
+        {BrushBarKind::Brush, "brush", {1, 2, 3, 4, 5, 6, 7}, P::Texture, P::Texture, None, None, "Opacity:"},
+        {BrushBarKind::Eraser, "eraser", {1, 2, 6, 7}, P::Texture, P::BrushTipShape, Flow, Flow, "Opacity:"},
+        {BrushBarKind::Stamp, "stamp", {1, 2, 6, 7}, P::Scattering, P::Scattering, Flow, Flow, "Opacity:"},
+        {BrushBarKind::Dodge, "dodge", {1, 2, 7}, P::Airbrush, P::BrushTipShape, Opacity, Opacity, nullptr},
+        {BrushBarKind::Healing, "healing brush", {}, P::Texture, P::BrushTipShape, None, None, "Opacity:"},
+        {BrushBarKind::SpotHealing, "spot healing", {}, P::Scattering, P::BrushTipShape, Opacity | Hardness,
+         Opacity | Hardness, nullptr},
+        {BrushBarKind::Blur, "blur", {1, 2}, P::Transfer, P::BrushTipShape, None, None, "Strength:"},
+        {BrushBarKind::Blur, "blur, scattering kept", {1, 2}, P::Scattering, P::Scattering, None, None, "Strength:"},
+        {BrushBarKind::Liquify, "liquify", {}, P::Airbrush, P::BrushTipShape, Opacity | Hardness, Opacity | Hardness,
+         nullptr},
+        {BrushBarKind::QuickSelection, "quick selection", {}, P::Texture, P::BrushTipShape,
+         Opacity | Hardness | Spacing, None, nullptr},
     };
     QLabel* opacityLabel = Panel()->findChild<QLabel*>(QStringLiteral("m_pOpacityLbl"));
     for (const BrushBarPageCase& c : cases) {
@@ -280,7 +338,7 @@ TEST_F(BrushBarsLinksTest, ActivationSetsThePanelUpForTheBar)
         previousTool.Activate();
         Panel()->SetCurrentRow(c.selected);
         previousTool.Leave();
-        Panel()->SetOpacityLabelText(QStringLiteral("Strength:"));
+        Panel()->SetOpacityLabelText(QStringLiteral("Left as it was:"));
 
         std::unique_ptr<VLBrushToolbarWidget> bar = MakeBrushBar(c.kind);
         ToolStandIn tool(bar.get(), presets);
@@ -290,23 +348,19 @@ TEST_F(BrushBarsLinksTest, ActivationSetsThePanelUpForTheBar)
             EXPECT_EQ(Panel()->IsDynamicPropertyEnabled(static_cast<VLBrushSettings::PageType>(page)), on) << page;
         }
         EXPECT_EQ(Panel()->GetCurrentRow(), c.expected);
-        const QWidget* flow = Panel()->findChild<QWidget*>(QStringLiteral("m_pFlowJitterSpn"));
-        const QWidget* opacity = Panel()->findChild<QWidget*>(QStringLiteral("m_pOpacitySpn"));
-        const QWidget* hardness = Panel()->findChild<QWidget*>(QStringLiteral("m_pHardnessSpn"));
-        ASSERT_TRUE(flow && opacity && hardness && opacityLabel);
-        EXPECT_FALSE(hardness->isHidden());
-        if (c.kind == BrushBarKind::Brush) {
-            EXPECT_FALSE(flow->isHidden());
-            EXPECT_FALSE(opacity->isHidden());
-        } else if (c.kind == BrushBarKind::Dodge) {
-            EXPECT_FALSE(flow->isHidden()) << "the flow stays as the brush bar left it";
-            EXPECT_TRUE(opacity->isHidden());
-        } else {
-            EXPECT_TRUE(flow->isHidden());
-            EXPECT_FALSE(opacity->isHidden());
-        }
-        EXPECT_EQ(opacityLabel->text(), c.kind == BrushBarKind::Dodge ? QStringLiteral("Strength:") : QStringLiteral("Opacity:"));
+        const QWidget* tip = Panel()->GetBrushTipShape();
+        const QWidget* controls[] = {Panel()->findChild<QWidget*>(QStringLiteral("m_pFlowJitterSpn")),
+                                     tip->findChild<QWidget*>(QStringLiteral("m_pOpacitySpn")),
+                                     tip->findChild<QWidget*>(QStringLiteral("m_pHardnessSpn")),
+                                     tip->findChild<QWidget*>(QStringLiteral("m_pSpacingSpn"))};
+        const char* const controlNames[] = {"flow", "opacity", "hardness", "spacing"};
+        ASSERT_TRUE(controls[0] && controls[1] && controls[2] && controls[3] && opacityLabel);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(controls[i]->isHidden(), (c.hidden & (1 << i)) != 0) << controlNames[i];
+        EXPECT_EQ(opacityLabel->text(), QLatin1String(c.label ? c.label : "Left as it was:"));
         tool.Leave();
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(controls[i]->isHidden(), (c.hiddenAfterLeaving & (1 << i)) != 0) << "left, " << controlNames[i];
     }
 }
 
@@ -391,7 +445,6 @@ protected:
     {
         return Panel()->findChild<QListWidget*>(QStringLiteral("m_pListWidget"))->item(VLBrushSettings::DualBrush);
     }
-    static QString UserIni() { return VLApplication::GetUserDataFolder() + "/user.ini"; }
     static QVariant Stored(const char* key) { return QSettings(UserIni(), QSettings::IniFormat).value(key); }
 };
 
@@ -477,8 +530,7 @@ TEST_F(BrushToolbarTest, AntialiasingIsShownWithoutWritingIt)
 {
     CountingBrush* smooth = MakeCountingBrush();
     smooth->SetAntialiasing(false);
-    IBrush* sampled = m_factory.CreateBrushFromImage(VLBrushPanelTest::PatternImage(QSize(24, 24), 3), "sampled");
-    m_made.push_back(sampled);
+    IBrush* sampled = MakeSampledBrush(3);
     VLBrushToolbar bar;
     ToolStandIn tool(&bar, {smooth, sampled});
     tool.Activate();
@@ -630,8 +682,7 @@ TEST_F(DodgeAndStampTest, StampBarOptionsAndSpacing)
 
 TEST_F(DodgeAndStampTest, HardnessFieldFollowsTheBrush)
 {
-    IBrush* sampled = m_factory.CreateBrushFromImage(VLBrushPanelTest::PatternImage(QSize(24, 24), 1), "sampled");
-    m_made.push_back(sampled);
+    IBrush* sampled = MakeSampledBrush(1);
     VLStampToolbar bar;
     IBrush* round = MakeBrush();
     ToolStandIn tool(&bar, {sampled, round});

@@ -117,6 +117,19 @@ protected:
         return presets;
     }
 
+    // A brush sampled from a picture: it has no hardness and no
+    // antialiasing.
+    IBrush* MakeSampledBrush(int seed)
+    {
+        IBrush* sampled =
+            m_factory.CreateBrushFromImage(VLBrushPanelTest::PatternImage(QSize(24, 24), seed), "sampled");
+        m_made.push_back(sampled);
+        return sampled;
+    }
+
+    // The file of the user values (a folder of the test's own).
+    static QString UserIni() { return VLApplication::GetUserDataFolder() + "/user.ini"; }
+
     // A counting brush that outlives the panel and the bars of the test.
     CountingBrush* MakeCountingBrush()
     {
