@@ -242,10 +242,12 @@ for theme in Dark Light Medium; do
     changed=$(compare -metric AE "$WORK/circle-before.png" "$WORK/circle-ants.png" null: 2>&1)
     [[ "$changed" =~ ^[0-9]+$ ]] && [ "$changed" -gt 50 ] || fail "$theme: the marquee's drag showed no selection ($changed)"
     before=$(pixel $inside_x $inside_y)
-    # Delete goes to the layers panel; Ctrl+Z gives back what it took.
+    # Delete goes to the layers panel and takes the selected pixels; Ctrl+Z
+    # gives them back.
     xdotool key Delete
     sleep 1
     shoot "$lower-marquee-deleted"
+    [ "$(pixel $inside_x $inside_y)" != "$before" ] || fail "$theme: Delete left the selected pixels"
     xdotool key ctrl+z
     sleep 1
     shoot "$lower-marquee-undone"
