@@ -3,6 +3,7 @@
 #include "KTApplication.h"
 #include "KTApplicationDocumentManager.h"
 #include "KTDockWidget.h"
+#include "KTImageStyleWidget.h"
 #include "KTLayersListView.h"
 #include "LayersWidget.h"
 #include "KTDocumentUtilizer.h"
@@ -509,7 +510,33 @@ void MainWindow::CreateDocks()
     d->navigatorDock->setGeometry(d->navigatorPanel->GetDefaultGeometry());
     addDockWidget(Qt::RightDockWidgetArea, d->navigatorDock);
 
-    d->docks << d->toolPropertiesDock << d->colorDock << d->layersDock << d->historyDock << d->navigatorDock;
+    // The image style panel follows the document in front by itself; the
+    // main tool bar's Image styles button shows and hides it.
+    d->stylePanel = new KTImageStyleWidget;
+    d->styleDock = new KTDockWidget(tr("Image style"), this);
+    d->styleDock->setObjectName(QStringLiteral("m_pStylePanel"));
+    d->styleDock->SetWidget(d->stylePanel);
+    addDockWidget(Qt::RightDockWidgetArea, d->styleDock);
+    if (VLMainToolBar* mainBar = VLMainToolBar::Instance()) {
+        if (QToolButton* button = mainBar->GetImageStylesButton()) {
+            auto* shown = new QAction(button->icon(), tr("Image styles"), button);
+            shown->setToolTip(button->toolTip());
+            shown->setCheckable(true);
+            shown->setChecked(!d->styleDock->isHidden());
+            QAction* toggle = d->styleDock->toggleViewAction();
+            connect(shown, &QAction::triggered, d->styleDock, [this](bool on) {
+                d->styleDock->setVisible(on);
+                if (on)
+                    d->styleDock->raise();
+            });
+            connect(toggle, &QAction::toggled, shown, &QAction::setChecked);
+            button->setDefaultAction(shown);
+            button->show();
+        }
+    }
+
+    d->docks << d->toolPropertiesDock << d->colorDock << d->layersDock << d->styleDock << d->historyDock
+             << d->navigatorDock;
 
     using M = VLMenuManager;
     int order = 10;
@@ -566,6 +593,12 @@ void MainWindow::ApplyDefaultLayout()
             addDockWidget(Qt::RightDockWidgetArea, d->layersDock);
             splitDockWidget(wide ? d->toolPropertiesDock : d->colorDock, d->layersDock, Qt::Vertical);
             d->layersDock->show();
+            // The image style panel shares the layers' place, behind them.
+            if (d->styleDock) {
+                tabifyDockWidget(d->layersDock, d->styleDock);
+                d->styleDock->show();
+                d->layersDock->raise();
+            }
         }
     }
     // The navigator and the history share a place below the colours,
