@@ -33,6 +33,7 @@
 #include <QMainWindow>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -547,6 +548,330 @@ TEST_F(ImageStyleTest, EffectListsDifferInOrderAndInTheLengthOfTheirBytes)
     stored.UpdateEffect(0, "1");
     a.SetEnabled(a.index(1, 0), false);
     EXPECT_FALSE(Private::IsSameEffects(&a, &stored)) << "enabled flag";
+}
+
+// ---- the panel ----------------------------------------------------------------
+
+TEST_F(ImageStyleTest, CancellingTheQuestionKeepsThePresetAndTheDocument)
+{
+    KTStyle* a = Preset(QStringLiteral("A"), {kFirstEffect});
+    KTStyle* b = Preset(QStringLiteral("B"), {kSecondEffect});
+    MakePanel();
+    VLDocumentWidget* window = Open(a);
+    Activate(window);
+    ProxyOf(window)->AddEffect(kThirdEffect, "3", true);
+
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Cancel);
+    Pick(b->GetUID());
+    const QList<Question> asked = Questions();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first().text, "Style A has been changed. Would you like to save changes?");
+    EXPECT_EQ(asked.first().buttons, (QStringList {"Yes, save", "No, don't save", "Return back"}));
+    EXPECT_EQ(SelectedUID(), a->GetUID());
+    EXPECT_EQ(EffectsOf(ProxyOf(window)), (QStringList {kFirstEffect, kThirdEffect}));
+    EXPECT_TRUE(Rows(HistoryOf(window)).isEmpty());
+    EXPECT_EQ(events->Flush().filter("dialogue_style"), QStringList {"dialogue_style_modified_cancel"});
+
+    // "Yes, save" writes the preset, then the pick goes on.
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Yes);
+    Pick(b->GetUID());
+    EXPECT_EQ(a->GetEffectCount(), 2);
+    EXPECT_EQ(ProxyOf(window)->GetStyleUID(), b->GetUID());
+    EXPECT_EQ(Rows(HistoryOf(window)), QStringList {"Change style"});
+}
+
+TEST_F(ImageStyleTest, ADocumentWhoseStyleIsNotRegisteredSelectsNoRow)
+{
+    KTStyle* a = Preset(QStringLiteral("A"), {kFirstEffect});
+    MakePanel();
+    VLDocumentWidget* window = Open(a);
+    KTStyleProxy* proxy = ProxyOf(window);
+    proxy->SetStyleUID(QStringLiteral("{00000000-0000-0000-0000-0000000000aa}"));
+    proxy->SetStyleName(QStringLiteral("Foreign"));
+    Activate(window);
+    EXPECT_TRUE(SelectedUID().isEmpty());
+
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
+    Pick(a->GetUID());
+    const QList<Question> asked = Questions();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first().text, "The document's style \"Foreign\" doesn't exist. Would you like to save changes?");
+    EXPECT_EQ(asked.first().buttons.value(0), "Yes, save");
+    EXPECT_EQ(proxy->GetStyleUID(), a->GetUID());
+}
+
+TEST_F(ImageStyleTest, ButtonsFollowTheSelectionTheDocumentAndItsLock)
+{
+    KTStyle* a = Preset(QStringLiteral("A"), {kFirstEffect});
+    MakePanel();
+    EXPECT_EQ(SelectedUID(), KTStyleItemModel::GetNormalStyleUID());
+    EXPECT_TRUE(Enabled("m_pAddStyle"));
+    EXPECT_FALSE(Enabled("m_pRemoveStyle")) << "Normal cannot be removed";
+    for (const char* name : {"m_pSaveStyle", "m_pSaveStyleAs", "m_pAddEffect", "m_pRemoveEffect"})
+        EXPECT_FALSE(Enabled(name)) << name;
+
+    VLDocumentWidget* window = Open(a);
+    Activate(window);
+    EXPECT_TRUE(Enabled("m_pAddStyle"));
+    EXPECT_TRUE(Enabled("m_pRemoveStyle"));
+    EXPECT_TRUE(Enabled("m_pSaveStyle"));
+    EXPECT_TRUE(Enabled("m_pAddEffect"));
+    KTDocumentInterface* document = window->GetView()->GetModel()->GetDocument();
+    ASSERT_TRUE(document->Lock());
+    EXPECT_FALSE(panel->isEnabled());
+    document->Unlock();
+    EXPECT_TRUE(panel->isEnabled());
+
+    // The last document goes: the panel shows presets of the default picture.
+    Presets()->selectionModel()->clearSelection();
+    Activate(nullptr);
+    EXPECT_EQ(SelectedUID(), KTStyleItemModel::GetNormalStyleUID());
+    EXPECT_TRUE(Enabled("m_pAddStyle"));
+    EXPECT_FALSE(Enabled("m_pSaveStyleAs"));
+    EXPECT_EQ(ProxyOf(window)->GetStyleUID(), a->GetUID()) << "the document is left alone";
+}
+
+TEST_F(ImageStyleTest, SavingWritesThePresetAndSaveAsMakesTheDocumentsOwn)
+{
+    KTStyle* a = Preset(QStringLiteral("A"), {kFirstEffect});
+    MakePanel();
+    VLDocumentWidget* window = Open(a);
+    Activate(window);
+    ProxyOf(window)->AddEffect(kSecondEffect, "2", true);
+    Click("m_pSaveStyle");
+    EXPECT_EQ(a->GetEffectCount(), 2);
+    EXPECT_EQ(events->Flush().count("image_style_preset_save"), 2);
+
+    KTKernelTesting::AnswerDialog([](KTDialog* dialog) {
+        static_cast<KTNewStyleDialog*>(dialog)->SetName(QStringLiteral("Mine"));
+        return 1;
+    });
+    Click("m_pSaveStyleAs");
+    KTStyle* mine = Store()->GetStyles().last();
+    EXPECT_EQ(mine->GetName(), "Mine");
+    EXPECT_EQ(mine->GetEffectCount(), 2);
+    EXPECT_EQ(ProxyOf(window)->GetStyleUID(), mine->GetUID());
+    EXPECT_EQ(SelectedUID(), mine->GetUID());
+    EXPECT_TRUE(KTImageStyleWidget::CanCloseDocument(window->GetView()->GetModel()->GetDocument(), nullptr));
+}
+
+// ---- groups ---------------------------------------------------------------------
+
+TEST_F(ImageStyleTest, GroupSwitchesAskOnlyWhenTheDocumentsStyleLeavesTheList)
+{
+    KTStyleGroup* warm = Store()->CreateGroup(QStringLiteral("Warm"));
+    KTStyleGroup* cold = Store()->CreateGroup(QStringLiteral("Cold"));
+    KTStyle* a = Preset(QStringLiteral("A"), {kFirstEffect}, warm);
+    KTStyle* b = Preset(QStringLiteral("B"), {kSecondEffect}, cold);
+    MakePanel();
+    VLDocumentWidget* window = Open(a);
+    Activate(window);
+    EXPECT_EQ(Groups()->count(), 3);
+
+    Groups()->setCurrentIndex(1); // Warm holds the document's style
+    EXPECT_TRUE(Questions().isEmpty());
+    EXPECT_EQ(SelectedUID(), a->GetUID());
+    EXPECT_EQ(ListedUIDs(), (QStringList {KTStyleItemModel::GetNormalStyleUID(), a->GetUID()}));
+
+    ProxyOf(window)->AddEffect(kThirdEffect, "3", true);
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Cancel);
+    Groups()->setCurrentIndex(2);
+    EXPECT_EQ(Questions().size(), 1);
+    EXPECT_EQ(Groups()->currentIndex(), 1) << "the combo goes back";
+    EXPECT_EQ(ListedUIDs(), (QStringList {KTStyleItemModel::GetNormalStyleUID(), a->GetUID()}));
+    EXPECT_EQ(SelectedUID(), a->GetUID());
+    EXPECT_EQ(ProxyOf(window)->rowCount(), 2);
+
+    // Not saving drops the edits: the document takes the stored preset.
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
+    Groups()->setCurrentIndex(2);
+    EXPECT_EQ(ListedUIDs(), (QStringList {KTStyleItemModel::GetNormalStyleUID(), b->GetUID()}));
+    EXPECT_EQ(EffectsOf(ProxyOf(window)), QStringList {kFirstEffect});
+    EXPECT_EQ(ProxyOf(window)->GetStyleUID(), a->GetUID());
+    EXPECT_EQ(Rows(HistoryOf(window)), QStringList {"Change style"});
+}
+
+TEST_F(ImageStyleTest, AStyleOfNoListedRowTakesItsStoredVersionOrNormal)
+{
+    KTStyleGroup* warm = Store()->CreateGroup(QStringLiteral("Warm"));
+    KTStyleGroup* cold = Store()->CreateGroup(QStringLiteral("Cold"));
+    Store()->CreateGroup(QStringLiteral("Empty"));
+    KTStyle* a = Preset(QStringLiteral("A"), {kFirstEffect}, warm);
+    Preset(QStringLiteral("B"), {kSecondEffect}, cold);
+    MakePanel();
+    Groups()->setCurrentIndex(2); // Cold: the document's style has no row
+    VLDocumentWidget* window = Open(a);
+    Activate(window);
+    EXPECT_TRUE(SelectedUID().isEmpty());
+    ProxyOf(window)->AddEffect(kThirdEffect, "3", true);
+
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
+    Groups()->setCurrentIndex(3);
+    EXPECT_EQ(ProxyOf(window)->GetStyleUID(), a->GetUID());
+    EXPECT_EQ(EffectsOf(ProxyOf(window)), QStringList {kFirstEffect}) << "the stored version";
+
+    KTStyleProxy* proxy = ProxyOf(window);
+    HistoryOf(window)->commit();
+    proxy->SetStyleUID(QStringLiteral("{00000000-0000-0000-0000-0000000000bb}"));
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
+    Groups()->setCurrentIndex(2);
+    EXPECT_EQ(proxy->GetStyleUID(), KTStyleItemModel::GetNormalStyleUID()) << "an unregistered style";
+    EXPECT_EQ(proxy->rowCount(), 0);
+    EXPECT_EQ(Rows(HistoryOf(window)), (QStringList {"Change style", "Change style"}));
+    HistoryOf(window)->undo();
+    EXPECT_EQ(proxy->GetStyleUID(), "{00000000-0000-0000-0000-0000000000bb}");
+}
+
+TEST_F(ImageStyleTest, TheListFollowsTheRegistry)
+{
+    KTStyleGroup* warm = Store()->CreateGroup(QStringLiteral("Warm"));
+    KTStyleGroup* cold = Store()->CreateGroup(QStringLiteral("Cold"));
+    KTStyle* a = Preset(QStringLiteral("A"), {kFirstEffect}, warm);
+    KTStyle* b = Preset(QStringLiteral("B"), {kSecondEffect}, cold);
+    MakePanel();
+    a->SetGroup(cold); // "All" keeps it
+    EXPECT_TRUE(Row(a->GetUID()).isValid());
+    Groups()->setCurrentIndex(2);
+    EXPECT_EQ(ListedUIDs(), (QStringList {KTStyleItemModel::GetNormalStyleUID(), b->GetUID(), a->GetUID()}));
+    a->SetGroup(warm); // a shown group loses it
+    EXPECT_EQ(ListedUIDs(), (QStringList {KTStyleItemModel::GetNormalStyleUID(), b->GetUID()}));
+    Preset(QStringLiteral("Elsewhere"), {}, warm);
+    EXPECT_EQ(ListedUIDs().size(), 2) << "a preset of a group not shown";
+
+    // Only the changed preset's row is read again.
+    QList<std::shared_ptr<QSignalSpy>> reloads;
+    for (int row = 0; row < Presets()->model()->rowCount(); ++row)
+        reloads << std::make_shared<QSignalSpy>(static_cast<KTStyleProxy*>(Presets()->model()->index(row, 0).data(260).value<void*>()),
+                                                &KTStyleProxy::ModelChanged);
+    QSignalSpy changed(Presets()->model(), &QAbstractItemModel::dataChanged);
+    b->SetName(QStringLiteral("B2"));
+    EXPECT_TRUE(reloads.at(0)->isEmpty());
+    EXPECT_FALSE(reloads.at(1)->isEmpty());
+    ASSERT_FALSE(changed.isEmpty()) << "the tile is repainted with its new name";
+    for (const QList<QVariant>& change : changed)
+        EXPECT_EQ(change.at(0).toModelIndex().row(), 1);
+    EXPECT_EQ(Row(b->GetUID()).data(Qt::DisplayRole).toString(), "B2");
+
+    Store()->CreateGroup(QStringLiteral("New"));
+    EXPECT_EQ(Groups()->itemText(Groups()->count() - 1), "New");
+    EXPECT_EQ(Groups()->currentIndex(), 2);
+    Store()->RemoveGroup(cold->GetUID());
+    EXPECT_EQ(Groups()->count(), 3);
+    EXPECT_NE(Groups()->currentText(), "Cold");
+    KTStyleGroup* shown = Store()->GetGroup(Groups()->currentData(257).toString());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(ListedUIDs().size(), shown->GetStyles().size() + 1) << "the list follows the combo";
+}
+
+// ---- the preset page ---------------------------------------------------------------
+
+class StylePageTest : public ImageStyleTest
+{
+protected:
+    void MakePage() { page = std::make_unique<KTStyleWidget>(nullptr); }
+    void TearDown() override
+    {
+        page.reset();
+        ImageStyleTest::TearDown();
+    }
+    QListView* List(const char* name) const { return page->findChild<QListView*>(QLatin1String(name)); }
+    QPushButton* Button(const char* name) const { return page->findChild<QPushButton*>(QLatin1String(name)); }
+    QStringList Names(const char* list) const
+    {
+        QStringList names;
+        QAbstractItemModel* model = List(list)->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            names << model->index(row, 0).data().toString();
+        return names;
+    }
+    void SelectRow(const char* list, int row) const
+    {
+        QListView* view = List(list);
+        view->selectionModel()->select(view->model()->index(row, 0), QItemSelectionModel::ClearAndSelect);
+    }
+
+    std::unique_ptr<KTStyleWidget> page;
+};
+
+TEST_F(StylePageTest, GroupsAndPresetsFollowTheManager)
+{
+    KTStyleGroup* warm = Store()->CreateGroup(QStringLiteral("Warm"));
+    Preset(QStringLiteral("A"), {kFirstEffect}, warm);
+    Preset(QStringLiteral("B"), {});
+    Preset(QStringLiteral("C"), {}, warm);
+    MakePage();
+    EXPECT_EQ(Names("m_pGroupList"), (QStringList {"All", "Warm"}));
+    EXPECT_EQ(List("m_pGroupList")->selectionModel()->selectedRows().value(0).row(), 0);
+    EXPECT_EQ(Names("m_pStyleList"), (QStringList {"A", "B", "C"}));
+    EXPECT_FALSE(Button("m_pDeleteGroup")->isEnabled()) << "All cannot be deleted";
+
+    KTKernelTesting::AnswerDialog([](KTDialog* dialog) {
+        dialog->findChild<QLineEdit*>()->setText(QStringLiteral("Cold"));
+        return 1;
+    });
+    Button("m_pNewGroup")->click();
+    EXPECT_EQ(Names("m_pGroupList"), (QStringList {"All", "Warm", "Cold"}));
+    EXPECT_EQ(List("m_pGroupList")->selectionModel()->selectedRows().value(0).row(), 0) << "not selected";
+
+    KTKernelTesting::AnswerDialog([](KTDialog* dialog) {
+        static_cast<KTNewStyleDialog*>(dialog)->SetName(QStringLiteral("D"));
+        return 1;
+    });
+    Button("m_pNewStyle")->click();
+    EXPECT_EQ(Names("m_pStyleList"), (QStringList {"A", "B", "C", "D"}));
+
+    SelectRow("m_pGroupList", 1);
+    EXPECT_EQ(Names("m_pStyleList"), (QStringList {"A", "C"}));
+    EXPECT_TRUE(Button("m_pDeleteGroup")->isEnabled());
+    Button("m_pDeleteGroup")->click();
+    EXPECT_EQ(Names("m_pGroupList"), (QStringList {"All", "Cold"}));
+    EXPECT_TRUE(Names("m_pStyleList").isEmpty());
+    EXPECT_EQ(Store()->GetStyles().size(), 4) << "its presets stay";
+    SelectRow("m_pGroupList", 0);
+    EXPECT_EQ(Names("m_pStyleList"), (QStringList {"A", "B", "C", "D"}));
+}
+
+TEST_F(StylePageTest, EditDeleteAndTheDeleteKey)
+{
+    KTStyle* a = Preset(QStringLiteral("A"), {kFirstEffect});
+    Preset(QStringLiteral("B"), {});
+    MakePage();
+    page->show();
+    SelectRow("m_pStyleList", 0);
+    EXPECT_TRUE(Button("m_pEditStyle")->isEnabled());
+    KTKernelTesting::AnswerDialog([](KTDialog* dialog) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("m_pName"))->setText(QStringLiteral("Renamed"));
+        return 1;
+    });
+    KTKernelTesting::AnswerDialog(0);
+    Button("m_pEditStyle")->click();
+    EXPECT_EQ(a->GetName(), "Renamed");
+    EXPECT_EQ(Names("m_pStyleList"), (QStringList {"Renamed", "B"}));
+
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
+    Button("m_pDeleteStyle")->click();
+    EXPECT_EQ(Store()->GetStyles().size(), 2);
+    // The Delete key acts while the list has the focus.
+    QApplication::setActiveWindow(page.get());
+    List("m_pStyleList")->setFocus();
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Yes);
+    QTest::keyClick(List("m_pStyleList"), Qt::Key_Delete);
+    EXPECT_EQ(Store()->GetStyles().size(), 1);
+    EXPECT_EQ(Names("m_pStyleList"), QStringList {"B"});
+    EXPECT_EQ(events->Flush(), (QStringList {"image_style_preset_rename", "image_style_preset_remove",
+                                             "image_style_preset_remove_cancel", "image_style_preset_remove",
+                                             "image_style_preset_remove_confirm"}));
+}
+
+TEST_F(StylePageTest, WithoutAManagerOnlyAllIsListed)
+{
+    KTStyleManager::ReleaseInstance();
+    LogCapture log;
+    MakePage();
+    EXPECT_EQ(Names("m_pGroupList"), QStringList {"All"});
+    Button("m_pNewGroup")->click();
+    EXPECT_EQ(log.Matching("Style manager is not created.").size(), 1);
+    KTStyleManager::InitInstance();
 }
 
 } // namespace
