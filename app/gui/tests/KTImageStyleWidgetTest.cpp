@@ -655,6 +655,25 @@ TEST_F(ImageStyleTest, SavingWritesThePresetAndSaveAsMakesTheDocumentsOwn)
     EXPECT_TRUE(KTImageStyleWidget::CanCloseDocument(window->GetView()->GetModel()->GetDocument(), nullptr));
 }
 
+TEST_F(ImageStyleTest, TilesShowTheDocumentsThumbnailAndTheDefaultPictureWithout)
+{
+    Preset(QStringLiteral("A"), {kFirstEffect});
+    MakePanel();
+    auto* model = qobject_cast<KTStyleItemModel*>(Presets()->model());
+    ASSERT_NE(model, nullptr);
+    const auto preview = [model](int row) {
+        QSignalSpy ready(model, &KTStyleItemModel::PreviewChanged);
+        model->data(model->index(row, 0), Qt::DecorationRole);
+        for (int i = 0; i < 50 && model->data(model->index(row, 0), 259).value<QSharedPointer<QImage>>().isNull(); ++i)
+            ready.wait(200);
+        const auto image = model->data(model->index(row, 0), 259).value<QSharedPointer<QImage>>();
+        return image ? *image : QImage();
+    };
+    const QImage without = preview(1);
+    ASSERT_FALSE(without.isNull()) << "the default picture";
+    EXPECT_NE(qAlpha(without.pixel(without.width() / 2, without.height() / 2)), 0);
+}
+
 // ---- groups ---------------------------------------------------------------------
 
 TEST_F(ImageStyleTest, GroupSwitchesAskOnlyWhenTheDocumentsStyleLeavesTheList)

@@ -147,25 +147,14 @@ QPushButton* TextButton(QWidget* parent, const char* name, const char* text, con
 int AskChangedStyle(QWidget* parent, const QString& name, const QString& uid, const char* cancelText)
 {
     KTMessageBox box(parent);
-    box.setWindowTitle(PanelText("Velmora"));
-    box.SetIcon(KTMessageBox::QuestionIcon);
-    box.SetText(QuestionText("Style %1 has been changed. Would you like to save changes?").arg(name));
-    box.AddButton(uid == NormalUID() ? QuestionText("Yes, save as new") : QuestionText("Yes, save"),
-                  KTMessageBox::Yes);
-    box.AddButton(QuestionText("No, don't save"), KTMessageBox::No);
-    box.AddButton(QuestionText(cancelText), KTMessageBox::Cancel);
+    KTImageStyleWidgetPrivate::FillChangedStyleQuestion(box, name, uid, cancelText);
     return box.Exec(true);
 }
 
 int AskMissingStyle(QWidget* parent, const QString& name, const char* yesText)
 {
     KTMessageBox box(parent);
-    box.setWindowTitle(PanelText("Velmora"));
-    box.SetIcon(KTMessageBox::QuestionIcon);
-    box.SetText(QuestionText("The document's style \"%1\" doesn't exist. Would you like to save changes?").arg(name));
-    box.AddButton(QuestionText(yesText), KTMessageBox::Yes);
-    box.AddButton(QuestionText("No, don't save"), KTMessageBox::No);
-    box.AddButton(QuestionText("Return back"), KTMessageBox::Cancel);
+    KTImageStyleWidgetPrivate::FillMissingStyleQuestion(box, name, yesText);
     return box.Exec(true);
 }
 
@@ -238,10 +227,35 @@ QString NameTemplate()
 
 } // namespace
 
+void KTImageStyleWidgetPrivate::FillChangedStyleQuestion(KTMessageBox& box, const QString& name, const QString& uid,
+                                                         const char* cancelText)
+{
+    box.setWindowTitle(PanelText("Velmora"));
+    box.SetIcon(KTMessageBox::QuestionIcon);
+    box.SetText(QuestionText("Style %1 has been changed. Would you like to save changes?").arg(name));
+    box.AddButton(uid == NormalUID() ? QuestionText("Yes, save as new") : QuestionText("Yes, save"),
+                  KTMessageBox::Yes);
+    box.AddButton(QuestionText("No, don't save"), KTMessageBox::No);
+    box.AddButton(QuestionText(cancelText), KTMessageBox::Cancel);
+}
+
+void KTImageStyleWidgetPrivate::FillMissingStyleQuestion(KTMessageBox& box, const QString& name, const char* yesText)
+{
+    box.setWindowTitle(PanelText("Velmora"));
+    box.SetIcon(KTMessageBox::QuestionIcon);
+    box.SetText(QuestionText("The document's style \"%1\" doesn't exist. Would you like to save changes?").arg(name));
+    box.AddButton(QuestionText(yesText), KTMessageBox::Yes);
+    box.AddButton(QuestionText("No, don't save"), KTMessageBox::No);
+    box.AddButton(QuestionText("Return back"), KTMessageBox::Cancel);
+}
+
 // ---------------------------------------------------------------------------
 // Construction and release
 
-KTImageStyleWidgetPrivate::KTImageStyleWidgetPrivate(KTImageStyleWidget* panel) : QObject(nullptr), q(panel) {}
+KTImageStyleWidgetPrivate::KTImageStyleWidgetPrivate(KTImageStyleWidget* panel) : QObject(panel), q(panel)
+{
+    setObjectName(QStringLiteral("KTImageStyleWidgetPrivate"));
+}
 
 KTImageStyleWidgetPrivate::~KTImageStyleWidgetPrivate() = default;
 

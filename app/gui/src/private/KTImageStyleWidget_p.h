@@ -15,6 +15,7 @@ class KTCommonComboBox;
 class KTDocumentInterface;
 class KTDocumentModel;
 class KTImageStyleWidget;
+class KTMessageBox;
 class KTStyle;
 class KTStyleGroup;
 class KTStyleItemModel;
@@ -41,6 +42,11 @@ public:
     // bytes in the same order.
     static bool IsSameEffects(const KTStyleProxy* a, const KTStyleProxy* b);
     static bool IsSameEffects(const KTStyleProxy* a, const KTStyle* b);
+
+    // The two questions about unsaved style changes, filled into a box.
+    static void FillChangedStyleQuestion(KTMessageBox& box, const QString& name, const QString& uid,
+                                         const char* cancelText);
+    static void FillMissingStyleQuestion(KTMessageBox& box, const QString& name, const char* yesText);
 
     // Pending-command state: nothing, a "Change style data", a "Change style".
     enum Pending { NothingPending = 0, ParamsPending = 1, StylePending = 2 };

@@ -39,7 +39,8 @@ QPushButton* PageButton(QWidget* parent, const char* name, const char* text)
 {
     auto* button = new QPushButton(PageText(text), parent);
     button->setObjectName(QLatin1String(name));
-    button->setMinimumWidth(100);
+    // At least 100 wide, and never narrower than its text.
+    button->setMinimumWidth(qMax(100, button->sizeHint().width()));
     return button;
 }
 
