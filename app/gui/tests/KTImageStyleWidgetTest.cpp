@@ -32,11 +32,13 @@
 #include <QListView>
 #include <QMainWindow>
 #include <QMimeData>
+#include <QMutex>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -62,7 +64,8 @@ private:
     QString m_session;
 };
 
-// A layer effect whose sessions keep their parameter bytes.
+// A layer effect whose sessions keep their parameter bytes; previews use
+// the sessions from the pool's threads, so they are guarded.
 class ParamEffect : public VLAdjustment
 {
 public:
@@ -76,6 +79,7 @@ public:
     QString CreateSession() override { return QStringLiteral("%1-%2").arg(m_id).arg(++m_next); }
     bool ReleaseSession(const QString& session) override
     {
+        QMutexLocker lock(&m_mutex);
         m_blobs.erase(session);
         return true;
     }
@@ -92,23 +96,25 @@ public:
     }
     bool SetSessionBlob(const QString& session, const QByteArray& blob) override
     {
+        QMutexLocker lock(&m_mutex);
         m_blobs[session] = blob;
         return true;
     }
     QByteArray GetSessionBlob(const QString& session) const override
     {
+        QMutexLocker lock(&m_mutex);
         const auto found = m_blobs.find(session);
         return found == m_blobs.end() ? QByteArray() : found->second;
     }
     bool Process(const QString&, QImage*, const QRect&, const QSize&) override { return true; }
     bool Process(const QString&, RGBAImage*, const QRect&, const QSize&) override { return true; }
 
-    std::map<QString, QByteArray> m_blobs;
-
 private:
+    mutable QMutex m_mutex;
+    std::map<QString, QByteArray> m_blobs;
     QString m_id;
     QString m_name;
-    int m_next = 0;
+    std::atomic<int> m_next {0};
     QMap<QString, QWidget*> m_widgets;
 };
 
@@ -548,6 +554,16 @@ TEST_F(ImageStyleTest, EffectListsDifferInOrderAndInTheLengthOfTheirBytes)
     stored.UpdateEffect(0, "1");
     a.SetEnabled(a.index(1, 0), false);
     EXPECT_FALSE(Private::IsSameEffects(&a, &stored)) << "enabled flag";
+
+    // A preset naming an effect that is not registered: the document never
+    // gets it, so it is no change, and closing asks nothing.
+    KTStyle* foreign = Preset(QStringLiteral("Foreign"), {kFirstEffect});
+    foreign->InsertEffect(0, QStringLiteral("{00000000-0000-0000-0000-0000000000dd}"), "x", true);
+    KTDocumentInterface* document = NewDocument(QSize(8, 8));
+    document->GetStyleProxy()->LoadFromStyle(foreign);
+    EXPECT_EQ(document->GetStyleProxy()->rowCount(), 1);
+    EXPECT_TRUE(KTImageStyleWidget::CanCloseDocument(document, nullptr));
+    EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
 }
 
 // ---- the panel ----------------------------------------------------------------

@@ -32,6 +32,8 @@
 #include <KTStyleManager.h>
 #include <KTStyleProxy.h>
 #include <KestUndoStack.h>
+#include <VLAdjustment.h>
+#include <VLAdjustmentManager.h>
 #include <VLApplication.h>
 #include <VLCMSManager.h>
 #include <VLCMSProfile.h>
@@ -476,12 +478,22 @@ bool KTImageStyleWidgetPrivate::IsSameEffects(const KTStyleProxy* a, const KTSty
 {
     if (!a || !b)
         return false;
-    if (a->rowCount() != b->GetEffectCount())
+    // A stored effect that no registered layer effect runs (its plug-in is
+    // missing) never reaches a document's style: it is no change.
+    VLAdjustmentManager* effects = VLAdjustmentManager::GetInstance();
+    QList<int> runnable;
+    for (int i = 0; i < b->GetEffectCount(); ++i) {
+        VLAdjustment* effect = effects ? effects->GetAdjustment(b->EffectAt(i)) : nullptr;
+        if (effect && (effect->GetFlags() & VLAdjustment::MayBeEffect))
+            runnable << i;
+    }
+    if (a->rowCount() != runnable.size())
         return false;
     for (int row = 0; row < a->rowCount(); ++row) {
         const QModelIndex x = a->index(row, 0);
-        if (a->GetEffectUID(x) != b->EffectAt(row) || a->IsEnabled(x) != b->IsEnabled(row)
-            || a->GetSessionData(x) != b->DataAt(row))
+        const int i = runnable.at(row);
+        if (a->GetEffectUID(x) != b->EffectAt(i) || a->IsEnabled(x) != b->IsEnabled(i)
+            || a->GetSessionData(x) != b->DataAt(i))
             return false;
     }
     return true;
