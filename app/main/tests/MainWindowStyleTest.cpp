@@ -16,6 +16,8 @@
 #include "KTStyleProxy.h"
 #include "MainWindow.h"
 #include "MdiArea.h"
+#include "VLAdjustment.h"
+#include "VLAdjustmentManager.h"
 #include "VLApplication.h"
 #include "VLImageFileManager.h"
 #include "VLMainToolBar.h"
@@ -35,6 +37,22 @@
 
 namespace {
 
+const QString kStyleTestEffect = QStringLiteral("{00000000-0000-0000-0000-0000000000cc}");
+
+// A layer effect that does nothing, so a preset can hold a runnable effect.
+class StyleTestEffect : public VLAdjustment
+{
+public:
+    QString GetPluginName() const override { return QStringLiteral("Still"); }
+    QString GetPluginID() const override { return QStringLiteral("still-plugin"); }
+    QString GetName() const override { return QStringLiteral("Still"); }
+    QString GetID() const override { return kStyleTestEffect; }
+    int GetFlags() const override { return MayBeEffect; }
+    QString CreateSession() override { return QStringLiteral("still"); }
+    bool ReleaseSession(const QString&) override { return true; }
+    bool SetSessionBlob(const QString&, const QByteArray&) override { return true; }
+};
+
 class MainWindowStyleTest : public ::testing::Test
 {
 protected:
@@ -48,6 +66,10 @@ protected:
         KTKernelTesting::SetEnabled(true);
         KTKernelTesting::Reset();
         KTStyleManager::InitInstance();
+        madeEffects = !VLAdjustmentManager::GetInstance();
+        if (madeEffects)
+            VLAdjustmentManager::InitInstance();
+        VLAdjustmentManager::GetInstance()->Register(&effect);
         VLMenuManager::ReleaseInstance();
         VLMenuManager::InitInstance();
         top = new KTMainWindow(nullptr, {});
@@ -60,6 +82,9 @@ protected:
         delete top;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         KTStyleManager::ReleaseInstance();
+        VLAdjustmentManager::GetInstance()->Unregister(effect.GetID());
+        if (madeEffects)
+            VLAdjustmentManager::ReleaseInstance();
         VLApplication::UnloadPlugins();
         KTKernelTesting::SetEnabled(false);
         VLMenuManager::ReleaseInstance();
@@ -81,6 +106,8 @@ protected:
     }
 
     QTemporaryDir temporary;
+    StyleTestEffect effect;
+    bool madeEffects = false;
     KTMainWindow* top = nullptr;
     MainWindow* main = nullptr;
 };
@@ -118,7 +145,7 @@ TEST_F(MainWindowStyleTest, TheDockAndTheToolBarButtonToggleTogether)
 TEST_F(MainWindowStyleTest, AChangedStyleIsAskedAboutAndReturnBackStopsCloseAll)
 {
     KTStyle* preset = KTStyleManager::Instance()->CreateStyle(QStringLiteral("Dusk"), nullptr);
-    preset->AppendEffect(QStringLiteral("{00000000-0000-0000-0000-0000000000cc}"), QByteArray("1"), true);
+    preset->AppendEffect(kStyleTestEffect, QByteArray("1"), true);
     AddChanged(QStringLiteral("First"), preset);
     AddChanged(QStringLiteral("Second"), preset);
     ASSERT_EQ(main->GetDocumentArea()->Documents().size(), 2);
