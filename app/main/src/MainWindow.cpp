@@ -4,6 +4,7 @@
 #include "KTApplicationDocumentManager.h"
 #include "KTDockWidget.h"
 #include "KTImageStyleWidget.h"
+#include "VLStringHelper.h"
 #include "KTLayersListView.h"
 #include "LayersWidget.h"
 #include "KTDocumentUtilizer.h"
@@ -518,19 +519,20 @@ void MainWindow::CreateDocks()
     d->styleDock->SetWidget(d->stylePanel);
     addDockWidget(Qt::RightDockWidgetArea, d->styleDock);
     if (VLMainToolBar* mainBar = VLMainToolBar::Instance()) {
+        // The button keeps its own look; it and the Window-menu entry
+        // follow each other through the dock's toggle action.
         if (QToolButton* button = mainBar->GetImageStylesButton()) {
-            auto* shown = new QAction(button->icon(), tr("Image styles"), button);
-            shown->setToolTip(button->toolTip());
-            shown->setCheckable(true);
-            shown->setChecked(!d->styleDock->isHidden());
-            QAction* toggle = d->styleDock->toggleViewAction();
-            connect(shown, &QAction::triggered, d->styleDock, [this](bool on) {
+            if (button->icon().isNull())
+                button->setIcon(QIcon(VLStringHelper::DPIAdjustImageName(QStringLiteral("theme:adjustment-layer.png"))));
+            button->setToolTip(tr("Image styles"));
+            button->setCheckable(true);
+            button->setChecked(!d->styleDock->isHidden());
+            connect(button, &QToolButton::clicked, d->styleDock, [this](bool on) {
                 d->styleDock->setVisible(on);
                 if (on)
                     d->styleDock->raise();
             });
-            connect(toggle, &QAction::toggled, shown, &QAction::setChecked);
-            button->setDefaultAction(shown);
+            connect(d->styleDock->toggleViewAction(), &QAction::toggled, button, &QToolButton::setChecked);
             button->show();
         }
     }
