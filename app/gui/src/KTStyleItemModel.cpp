@@ -107,7 +107,12 @@ bool KTStyleItemModel::setData(const QModelIndex& index, const QVariant& value, 
 {
     if (!index.isValid() || role == ProxyRole || index.row() >= m_rows.size())
         return false;
-    m_rows[index.row()][role] = value;
+    QVariant& stored = m_rows[index.row()][role];
+    if (stored == value)
+        return true;
+    stored = value;
+    // Views repaint a renamed preset at once.
+    emit dataChanged(index, index, {role});
     return true;
 }
 

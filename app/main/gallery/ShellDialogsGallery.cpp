@@ -1,4 +1,4 @@
-// The shell's dialogs: preferences on six of its pages, about, licence
+// The shell's dialogs: preferences on seven of its pages, about, licence
 // agreement, legal notices, information, system diagnostic with two failed
 // components, system report, new version and the feedback window.
 #include "AboutDlg.h"
@@ -12,6 +12,8 @@
 #include "KTSystemDiagnosticDlg.h"
 #include "KTSystemReportDlg.h"
 #include "SettingsDialog.h"
+#include "KTStyleGroup.h"
+#include "KTStyleManager.h"
 #include "VLApplication.h"
 #include "VLCMSManager.h"
 #include "VLCMSProfile.h"
@@ -76,6 +78,21 @@ QWidget* Preferences(int page)
     return dialog;
 }
 
+// "Style preset management" over a store with two groups of presets.
+QWidget* StylePresetsPage()
+{
+    if (!KTStyleManager::Instance()) {
+        KTStyleManager::InitInstance();
+        KTStyleManager* store = KTStyleManager::Instance();
+        KTStyleGroup* travel = store->CreateGroup(QStringLiteral("Travel"));
+        store->CreateGroup(QStringLiteral("Portraits"));
+        for (const char* name : {"Sunset", "Harbour at night", "Mixed light"})
+            store->CreateStyle(QLatin1String(name), travel);
+        store->CreateStyle(QStringLiteral("Soft skin"), nullptr);
+    }
+    return Preferences(3);
+}
+
 VLGallery::Registrar shelldialogsEntries(QStringLiteral("shelldialogs"), [] {
     return QList<VLGallery::Entry>{
         {QStringLiteral("preferences-appearance"), [] { return Preferences(0); },
@@ -83,6 +100,8 @@ VLGallery::Registrar shelldialogsEntries(QStringLiteral("shelldialogs"), [] {
         {QStringLiteral("preferences-messages"), [] { return Preferences(1); },
          Styled(QStringLiteral("SettingsDialog")), 300},
         {QStringLiteral("preferences-color-management"), [] { return Preferences(2); },
+         Styled(QStringLiteral("SettingsDialog")), 300},
+        {QStringLiteral("preferences-style-presets"), [] { return StylePresetsPage(); },
          Styled(QStringLiteral("SettingsDialog")), 300},
         {QStringLiteral("preferences-batch-policies"), [] { return Preferences(4); },
          Styled(QStringLiteral("SettingsDialog")), 300},

@@ -3,6 +3,8 @@
 #include "KTApplication.h"
 #include "KTApplicationDocumentManager.h"
 #include "KTDockWidget.h"
+#include "KTImageStyleWidget.h"
+#include "VLStringHelper.h"
 #include "KTLayersListView.h"
 #include "LayersWidget.h"
 #include "KTDocumentUtilizer.h"
@@ -511,7 +513,34 @@ void MainWindow::CreateDocks()
     d->navigatorDock->setGeometry(d->navigatorPanel->GetDefaultGeometry());
     addDockWidget(Qt::RightDockWidgetArea, d->navigatorDock);
 
-    d->docks << d->toolPropertiesDock << d->colorDock << d->layersDock << d->historyDock << d->navigatorDock;
+    // The image style panel follows the document in front by itself; the
+    // main tool bar's Image styles button shows and hides it.
+    d->stylePanel = new KTImageStyleWidget;
+    d->styleDock = new KTDockWidget(tr("Image style"), this);
+    d->styleDock->setObjectName(QStringLiteral("m_pStylePanel"));
+    d->styleDock->SetWidget(d->stylePanel);
+    addDockWidget(Qt::RightDockWidgetArea, d->styleDock);
+    if (VLMainToolBar* mainBar = VLMainToolBar::Instance()) {
+        // The button keeps its own look; it and the Window-menu entry
+        // follow each other through the dock's toggle action.
+        if (QToolButton* button = mainBar->GetImageStylesButton()) {
+            if (button->icon().isNull())
+                button->setIcon(QIcon(VLStringHelper::DPIAdjustImageName(QStringLiteral("theme:adjustment-layer.png"))));
+            button->setToolTip(tr("Image styles"));
+            button->setCheckable(true);
+            button->setChecked(!d->styleDock->isHidden());
+            connect(button, &QToolButton::clicked, d->styleDock, [this](bool on) {
+                d->styleDock->setVisible(on);
+                if (on)
+                    d->styleDock->raise();
+            });
+            connect(d->styleDock->toggleViewAction(), &QAction::toggled, button, &QToolButton::setChecked);
+            button->show();
+        }
+    }
+
+    d->docks << d->toolPropertiesDock << d->colorDock << d->layersDock << d->styleDock << d->historyDock
+             << d->navigatorDock;
 
     using M = VLMenuManager;
     int order = 10;
@@ -568,6 +597,12 @@ void MainWindow::ApplyDefaultLayout()
             addDockWidget(Qt::RightDockWidgetArea, d->layersDock);
             splitDockWidget(wide ? d->toolPropertiesDock : d->colorDock, d->layersDock, Qt::Vertical);
             d->layersDock->show();
+            // The image style panel shares the layers' place, behind them.
+            if (d->styleDock) {
+                tabifyDockWidget(d->layersDock, d->styleDock);
+                d->styleDock->show();
+                d->layersDock->raise();
+            }
         }
     }
     // The navigator and the history share a place below the colours,

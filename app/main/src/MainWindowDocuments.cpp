@@ -3,6 +3,7 @@
 // the recent files.
 #include "MainWindow.h"
 #include "LayersWidget.h"
+#include "KTImageStyleWidget.h"
 
 #include "KTApplication.h"
 #include "KTComboBox.h"
@@ -492,6 +493,15 @@ bool MainWindowPrivate::AskToSave(QWidget* window, VLOpenDocument* open)
     if (document->GetLockState()) {
         document->CancelWantToClose();
         return false;
+    }
+    // Unsaved changes of the document's layer style come first: going back
+    // to them keeps the window, whatever its pixels.
+    if (document->GetStyleProxy()) {
+        area->ShowDocument(window);
+        if (!KTImageStyleWidget::CanCloseDocument(document, q)) {
+            document->CancelWantToClose();
+            return false;
+        }
     }
     if (document->GetDocumentState() == 0)
         return true;

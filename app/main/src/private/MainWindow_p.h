@@ -14,6 +14,7 @@
 class KTApplicationDocumentManager;
 class KTBatchDocument;
 class KTDockWidget;
+class KTImageStyleWidget;
 class LayersWidget;
 class KTDocumentInterface;
 class KTMdiArea;
@@ -134,6 +135,8 @@ public:
     VLHistoryPanel* historyPanel = nullptr;
     KTDockWidget* navigatorDock = nullptr;
     VLNavigatorPanel* navigatorPanel = nullptr;
+    KTDockWidget* styleDock = nullptr;
+    KTImageStyleWidget* stylePanel = nullptr;
     QPointer<VLDocumentView> followedView;
     // While the left button is down in the colour panel's square or strip (a
     // drag), the colours it sets wait for the button to come up: each

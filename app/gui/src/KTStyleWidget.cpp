@@ -1,7 +1,0 @@
-#include "KTStyleWidget.h"
-
-KTStyleWidget::KTStyleWidget(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags)
-{
-}
-
-KTStyleWidget::~KTStyleWidget() = default;
