@@ -7,6 +7,7 @@
 #include "KTImageStyleWidget_p.h"
 #include "KTStyleItemModel.h"
 #include "KTStyleProxyDelegate.h"
+#include "VLUsageEventLog.h"
 #include "KTStyleWidget.h"
 #include "StyleTestSupport.h"
 #include "VLDocumentTestSupport.h"
@@ -124,35 +125,6 @@ void ParamWidget::Change(const QByteArray& value)
     m_effect->SetSessionBlob(m_session, value);
 }
 
-// The names of the usage events, as the worker delivers them.
-class EventLog : public VLStatisticsService
-{
-public:
-    bool IsReady() override { return true; }
-    void Deliver(const QJsonObject& event) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_names << event.value(QStringLiteral("event")).toString();
-        m_arrived.notify_all();
-    }
-    // Every event up to a marker sent now: what was sent before it.
-    QStringList Flush()
-    {
-        const QString marker = QStringLiteral("test_marker_%1").arg(++m_markers);
-        VLApplication::SendStatisticsEvent(marker, 0);
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_arrived.wait_for(lock, std::chrono::seconds(20), [&] { return m_names.contains(marker); });
-        QStringList names = m_names.mid(0, m_names.indexOf(marker));
-        m_names.clear();
-        return names;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_arrived;
-    QStringList m_names;
-    int m_markers = 0;
-};
 
 // What a scripted message box saw.
 struct Question
@@ -183,7 +155,7 @@ protected:
             VLAdjustmentManager::InitInstance();
         for (auto* effect : {&first, &second, &third})
             VLAdjustmentManager::GetInstance()->Register(effect);
-        events = std::make_shared<EventLog>();
+        events = std::make_shared<VLUsageEventLog>();
         VLStatisticsService::Install(events);
         mainWindow = std::make_unique<QMainWindow>();
         area = new MdiArea(mainWindow.get(), MdiArea::Tabbed);
@@ -314,7 +286,7 @@ protected:
     ParamEffect third {kThirdEffect, QStringLiteral("Third")};
     VLStyleTest::StyleTheme theme;
     bool madeEffects = false;
-    std::shared_ptr<EventLog> events;
+    std::shared_ptr<VLUsageEventLog> events;
     std::unique_ptr<QMainWindow> mainWindow;
     MdiArea* area = nullptr;
     std::unique_ptr<TestDocumentManager> manager;
@@ -344,7 +316,7 @@ TEST_F(ImageStyleTest, AddRemoveAndMoveEachMakeOneRow)
     EXPECT_EQ(Rows(history), (QStringList {"Add effect", "Add effect", "Add effect"}));
     EXPECT_EQ(Effects()->selectionModel()->selectedIndexes().value(0).row(), 2) << "the new effect is selected";
     EXPECT_NE(SettingsWidget(), nullptr) << "and its settings shown";
-    EXPECT_EQ(events->Flush().count("image_style_add_effect"), 6) << "twice per recorded add";
+    EXPECT_EQ(events->TakeNames().count("image_style_add_effect"), 6) << "twice per recorded add";
 
     // A drop of the first effect below the last, as the view makes it.
     QMimeData* mime = proxy->mimeData({proxy->index(0, 0)});
@@ -448,7 +420,7 @@ TEST_F(ImageStyleTest, RemovingTheSelectedPresetLeavesNormal)
     EXPECT_EQ(ProxyOf(window)->GetStyleUID(), KTStyleItemModel::GetNormalStyleUID());
     EXPECT_EQ(ProxyOf(window)->rowCount(), 0);
     EXPECT_EQ(Rows(history), QStringList {"Change style"});
-    EXPECT_EQ(events->Flush().mid(0, 2), (QStringList {"image_style_preset_remove", "image_style_preset_remove_confirm"}));
+    EXPECT_EQ(events->TakeNames().mid(0, 2), (QStringList {"image_style_preset_remove", "image_style_preset_remove_confirm"}));
 }
 
 // ---- the questions ----------------------------------------------------------
@@ -507,7 +479,7 @@ TEST_F(ImageStyleTest, CanCloseDocumentAsksOnlyAboutUnsavedChanges)
             ASSERT_FALSE(asked.isEmpty());
             EXPECT_EQ(asked.first().buttons.value(0), c.question);
         }
-        const QStringList sent = events->Flush().filter("dialogue_style_modified");
+        const QStringList sent = events->TakeNames().filter("dialogue_style_modified");
         EXPECT_EQ(sent, c.event.isEmpty() ? QStringList() : QStringList {c.event});
         if (QString(c.name) == "changed, save") {
             EXPECT_EQ(stored->GetEffectCount(), 2) << "the stored preset rewritten";
@@ -586,7 +558,7 @@ TEST_F(ImageStyleTest, CancellingTheQuestionKeepsThePresetAndTheDocument)
     EXPECT_EQ(SelectedUID(), a->GetUID());
     EXPECT_EQ(EffectsOf(ProxyOf(window)), (QStringList {kFirstEffect, kThirdEffect}));
     EXPECT_TRUE(Rows(HistoryOf(window)).isEmpty());
-    EXPECT_EQ(events->Flush().filter("dialogue_style"), QStringList {"dialogue_style_modified_cancel"});
+    EXPECT_EQ(events->TakeNames().filter("dialogue_style"), QStringList {"dialogue_style_modified_cancel"});
 
     // "Yes, save" writes the preset, then the pick goes on.
     KTKernelTesting::AnswerMessageBox(KTMessageBox::Yes);
@@ -656,7 +628,7 @@ TEST_F(ImageStyleTest, SavingWritesThePresetAndSaveAsMakesTheDocumentsOwn)
     ProxyOf(window)->AddEffect(kSecondEffect, "2", true);
     Click("m_pSaveStyle");
     EXPECT_EQ(a->GetEffectCount(), 2);
-    EXPECT_EQ(events->Flush().count("image_style_preset_save"), 2);
+    EXPECT_EQ(events->TakeNames().count("image_style_preset_save"), 2);
 
     KTKernelTesting::AnswerDialog([](KTDialog* dialog) {
         static_cast<KTNewStyleDialog*>(dialog)->SetName(QStringLiteral("Mine"));
@@ -893,7 +865,7 @@ TEST_F(StylePageTest, EditDeleteAndTheDeleteKey)
     QTest::keyClick(List("m_pStyleList"), Qt::Key_Delete);
     EXPECT_EQ(Store()->GetStyles().size(), 1);
     EXPECT_EQ(Names("m_pStyleList"), QStringList {"B"});
-    EXPECT_EQ(events->Flush(), (QStringList {"image_style_preset_rename", "image_style_preset_remove",
+    EXPECT_EQ(events->TakeNames(), (QStringList {"image_style_preset_rename", "image_style_preset_remove",
                                              "image_style_preset_remove_cancel", "image_style_preset_remove",
                                              "image_style_preset_remove_confirm"}));
 }

@@ -21,6 +21,8 @@
 #include <VLStatisticsService.h>
 
 #include <QAction>
+#include "VLUsageEventLog.h"
+
 #include <QDir>
 #include <QDropEvent>
 #include <QJsonObject>
@@ -51,42 +53,6 @@ VLImageRGBA32 Filled(int width, int height, quint32 pixel)
     return image;
 }
 
-// Every usage event as "name" or "name:type", in the order they arrive.
-class EventLog : public VLStatisticsService
-{
-public:
-    bool IsReady() override { return true; }
-    void Deliver(const QJsonObject& event) override
-    {
-        QString entry = event.value(QStringLiteral("event")).toString();
-        const QString type
-            = event.value(QStringLiteral("properties")).toObject().value(QStringLiteral("type")).toString();
-        if (!type.isEmpty())
-            entry += QLatin1Char(':') + type;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_events << entry;
-        m_arrived.notify_all();
-    }
-    // The events sent so far: a marker is sent and waited for, so
-    // everything sent before it has arrived; the log starts anew.
-    QStringList Take()
-    {
-        const QString marker = QStringLiteral("marker-%1").arg(++m_markers);
-        VLApplication::SendStatisticsEvent(marker);
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_arrived.wait_for(lock, std::chrono::seconds(20), [&] { return m_events.contains(marker); });
-        QStringList events = m_events;
-        m_events.clear();
-        events.removeAll(marker);
-        return events;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_arrived;
-    QStringList m_events;
-    int m_markers = 0;
-};
 
 // An adjustment layer's process-wide adjustment, with no settings page.
 class PlainAdjustment : public VLAdjustment
@@ -209,7 +175,7 @@ public:
         VLGuiTest::Spontaneous(list.get(), &keys);
     }
 
-    std::shared_ptr<EventLog> events = std::make_shared<EventLog>();
+    std::shared_ptr<VLUsageEventLog> events = std::make_shared<VLUsageEventLog>();
     // Outlives the documents, which release their sessions.
     PlainAdjustment adjustment;
     KTDocumentInterface* document = nullptr;
