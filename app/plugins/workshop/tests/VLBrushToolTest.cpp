@@ -158,8 +158,7 @@ TEST_F(BrushToolBaseTest, AStrokeIsOneHistoryRowThatUndoesAndRedoesAndGivesBackW
     EXPECT_EQ(Pixel(100, 60), Black);
 }
 
-// Disabled: the mask stroke's merge does not reach the mask backdrop yet (see docs/brushes.md).
-TEST_F(BrushToolBaseTest, DISABLED_AMaskStrokeChangesOnlyTheMask)
+TEST_F(BrushToolBaseTest, AMaskStrokeChangesOnlyTheMask)
 {
     VLImageRGBA32 mask(200, 150);
     mask.Fill(KTRGBA32i(White));
@@ -176,14 +175,14 @@ TEST_F(BrushToolBaseTest, DISABLED_AMaskStrokeChangesOnlyTheMask)
     const VLImageRGBA32* painted = document->GetLayerMask(1);
     ASSERT_NE(painted, nullptr);
     const QRect maskRect = document->GetMaskRect(1);
-    EXPECT_EQ(Red(painted->GetPixel(100 - maskRect.left(), 60 - maskRect.top()).value), 0);
-    EXPECT_EQ(Red(painted->GetPixel(100 - maskRect.left(), 100 - maskRect.top()).value), 255);
+    // A mask reveals by its alpha; black hides.
+    EXPECT_EQ(Alpha(painted->GetPixel(100 - maskRect.left(), 60 - maskRect.top()).value), 0);
+    EXPECT_EQ(Alpha(painted->GetPixel(100 - maskRect.left(), 100 - maskRect.top()).value), 255);
     History()->undo();
-    EXPECT_EQ(Red(document->GetLayerMask(1)->GetPixel(100 - maskRect.left(), 60 - maskRect.top()).value), 255);
+    EXPECT_EQ(Alpha(document->GetLayerMask(1)->GetPixel(100 - maskRect.left(), 60 - maskRect.top()).value), 255);
 }
 
-// Disabled: the view's composition rewrites the backdrop without the selection (see docs/brushes.md).
-TEST_F(BrushToolBaseTest, DISABLED_ASelectionKeepsEveryChangeInsideIt)
+TEST_F(BrushToolBaseTest, ASelectionKeepsEveryChangeInsideIt)
 {
     VLImageRGBA32 selection(200, 150);
     for (int y = 40; y < 80; ++y)

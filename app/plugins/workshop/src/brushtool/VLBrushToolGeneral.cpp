@@ -58,6 +58,39 @@ constexpr int kLargestTip = 2500;
 constexpr int kAirbrushInterval = 100;
 constexpr int kStabiliserInterval = 50;
 
+// The stroke's pixels kept only inside the selection: every pixel of the
+// redo image goes from the old pixel toward the stroked one by the
+// selection's level there. The merge is linear in its opacity, so this is
+// the merge through the selection; the view's own composition may have
+// written the whole stroke into the backdrop meanwhile.
+void KeepInsideSelection(const KTDocumentInterface* document, const QRect& rect, const QRect& oldRect,
+                         const VLImageRGBA32& old, VLImageRGBA32& redo)
+{
+    const VLImageRGBA32& selection = document->GetSelectionMask();
+    const QPoint offset = document->GetSelectionMaskOffset();
+    const QRect selectionRect(offset, selection.Size());
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const int level = selectionRect.contains(x, y)
+                                  ? int(selection.GetPixel(x - offset.x(), y - offset.y()).value >> 24)
+                                  : 0;
+            if (level == 255)
+                continue;
+            const quint32 before = oldRect.contains(x, y) && !old.IsEmpty()
+                                       ? old.GetPixel(x - oldRect.left(), y - oldRect.top()).value
+                                       : 0u;
+            const quint32 after = redo.GetPixel(x - rect.left(), y - rect.top()).value;
+            quint32 mixed = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const int b = int((before >> shift) & 0xFF);
+                const int a = int((after >> shift) & 0xFF);
+                mixed |= quint32((b * 255 + (a - b) * level + 127) / 255) << shift;
+            }
+            redo.SetPixel(x - rect.left(), y - rect.top(), KTRGBA32i(mixed));
+        }
+    }
+}
+
 } // namespace
 
 VLBrushToolGeneral::VLBrushToolGeneral(const QString& id, const QString& name, const QString& iconPath,
@@ -251,7 +284,7 @@ void VLBrushToolGeneral::CommitPaint(bool mask, int layer, bool flag)
         mask ? document->CopyAdditionalMaskBackdrop(index) : document->CopyAdditionalLayerBackdrop(index);
     if (backdrop.IsEmpty())
         return;
-    const VLImageRGBA32 redo = backdrop.Crop(rect.translated(-B.topLeft()));
+    VLImageRGBA32 redo = backdrop.Crop(rect.translated(-B.topLeft()));
     VLImageRGBA32 undo;
     const QRect I = G & rect;
     if (!I.isEmpty()) {
@@ -260,6 +293,8 @@ void VLBrushToolGeneral::CommitPaint(bool mask, int layer, bool flag)
         if (image)
             undo = image->Crop(I.translated(-G.topLeft()));
     }
+    if (document->HasSelection())
+        KeepInsideSelection(document, rect, I, undo, redo);
     if (!mask) {
         PushLayerPaintCommand(rect, G, undo, QRect(), redo, QRect(), layer, !flag);
         return;
