@@ -8,6 +8,7 @@
 
 #include "IBrushAirbrush.h"
 #include "IBrushFactory.h"
+#include "IBrushShapeDynamics.h"
 #include "KTDocumentInterface.h"
 #include "KTDocumentModel.h"
 #include "KestAppKeyHook.h"
@@ -376,6 +377,34 @@ TEST_F(BrushToolBaseTest, ASelfCrossingStrokeAtHalfOpacityComposesOnce)
     EXPECT_NEAR(Red(Pixel(100, 75)), 128, 2);
     EXPECT_NEAR(Red(Pixel(60, 75)), 128, 2);
     EXPECT_EQ(Pixel(60, 120), White);
+}
+
+TEST_F(BrushToolBaseTest, APressureRampWithSizeControlWidensTheStroke)
+{
+    IBrush* preset = MakePreset(20);
+    auto* shape = dynamic_cast<IBrushShapeDynamics*>(preset);
+    ASSERT_NE(shape, nullptr);
+    shape->SetEnabled(true);
+    shape->SetSizeControl(1); // pen pressure
+    GivePresets({preset});
+    QList<QPointF> points;
+    QList<double> pressures;
+    for (int i = 0; i <= 14; ++i) {
+        points << QPointF(30 + 10 * i, 75);
+        pressures << 0.1 + 0.9 * i / 14.0;
+    }
+    ASSERT_TRUE(PenStroke(points, pressures, false));
+    // The painted height of a column: light pressure thin, full pressure wide.
+    auto height = [this](int x) {
+        int painted = 0;
+        for (int y = 55; y <= 95; ++y)
+            painted += Red(Pixel(x, y)) < 128;
+        return painted;
+    };
+    EXPECT_LE(height(40), 6);
+    EXPECT_GE(height(160), 16);
+    EXPECT_LT(height(40), height(100));
+    EXPECT_LT(height(100), height(160));
 }
 
 } // namespace

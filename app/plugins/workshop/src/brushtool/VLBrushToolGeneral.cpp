@@ -130,6 +130,11 @@ VLBrushToolGeneral::~VLBrushToolGeneral()
     d->ReleaseHeld();
     LeaveBar();
     delete d->picker;
+    d->picker = nullptr;
+    // The panel lets go of our presets before they go.
+    if (VLBrushSettings* panel = d->bar ? d->bar->GetBrushes() : nullptr)
+        if (d->presets.contains(panel->GetCurrentBrush()))
+            panel->Clear();
     if (IBrushFactory* factory = VLApplication::GetBrushFactory())
         for (IBrush* preset : d->presets)
             factory->ReleaseBrush(preset);
@@ -428,13 +433,23 @@ void VLBrushToolGeneral::UpdateCursor(const QPointF&)
 
 void VLBrushToolGeneral::SetPresets(const QList<IBrush*>& presets)
 {
-    IBrushFactory* factory = VLApplication::GetBrushFactory();
-    for (IBrush* old : d->presets)
-        if (factory && !presets.contains(old))
-            factory->ReleaseBrush(old);
+    const QList<IBrush*> old = d->presets;
     d->presets = presets;
-    if (d->barActive)
+    // The panel and the picker let go of the old presets before they go.
+    if (d->barActive) {
         ActivateBar();
+    } else {
+        if (d->picker)
+            d->picker->Clear();
+        if (VLBrushSettings* panel = d->bar ? d->bar->GetBrushes() : nullptr)
+            for (IBrush* preset : old)
+                if (panel->GetCurrentBrush() == preset)
+                    panel->Clear();
+    }
+    if (IBrushFactory* factory = VLApplication::GetBrushFactory())
+        for (IBrush* preset : old)
+            if (!presets.contains(preset))
+                factory->ReleaseBrush(preset);
 }
 
 QList<IBrush*> VLBrushToolGeneral::GetPresets() const
