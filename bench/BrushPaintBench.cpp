@@ -100,7 +100,8 @@ struct PaintRig
         function.SetForegroundColor(Qt::black);
         painter.SetTraceProcessor(new VLBrushTracePaintProcessor<TimedPaintFunction>(&function));
         painter.CalculateSmoothingParams(false, 0);
-        painter.SetBrush(brush);
+        // No brush plug-in is loaded here: the tracer takes the engine's brush itself.
+        emit painter.InternalBrush(brush);
     }
     ~PaintRig()
     {
