@@ -333,6 +333,22 @@ QReadWriteLock* TechLock(const KTLayerContainer& container, uint index, bool mas
     return tech ? tech->GetLock() : nullptr;
 }
 
+// The lock of a technical layer that the caller holds, found without the
+// layer's lock: a commit holds the layer's write lock while it waits for the
+// technical layer's, so asking for the layer's lock to give the technical
+// one back would wait for ever. The slot only changes when the technical
+// layer is made or removed, which no holder of its lock does meanwhile.
+QReadWriteLock* HeldTechLock(const KTLayerContainer& container, uint index, bool mask)
+{
+    QReadLocker table(&container.tableLock);
+    const KTLayerEntry* entry = FindEntry(container.layers, index);
+    if (!entry)
+        return nullptr;
+    KTAdditionalLayer** slot = mask ? Composer::MaskTechSlot(*entry) : Composer::AdditionalSlot(*entry);
+    KTAdditionalLayer* tech = slot ? *slot : nullptr;
+    return tech ? tech->GetLock() : nullptr;
+}
+
 } // namespace
 
 void KTDocumentRGBA32i::LockAdditionalLayerForRead(uint index) const
@@ -370,7 +386,7 @@ void KTDocumentRGBA32i::LockAdditionalMaskForWrite(uint index)
 void KTDocumentRGBA32i::UnlockAdditionalLayer(uint index) const
 {
     KT_DOC_TRY
-    if (QReadWriteLock* lock = TechLock(m_container, index, false))
+    if (QReadWriteLock* lock = HeldTechLock(m_container, index, false))
         lock->unlock();
     KT_DOC_CATCH()
 }
@@ -378,7 +394,7 @@ void KTDocumentRGBA32i::UnlockAdditionalLayer(uint index) const
 void KTDocumentRGBA32i::UnlockAdditionalMask(uint index) const
 {
     KT_DOC_TRY
-    if (QReadWriteLock* lock = TechLock(m_container, index, true))
+    if (QReadWriteLock* lock = HeldTechLock(m_container, index, true))
         lock->unlock();
     KT_DOC_CATCH()
 }

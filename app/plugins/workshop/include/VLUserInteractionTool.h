@@ -108,6 +108,8 @@ protected:
     bool IsViewPanning() const;
     // The position of the pointer in the current view's scene.
     QPointF PointerScenePos() const;
+    // Whether the last press came from a tablet pen (not the mouse).
+    bool IsPenGesture() const { return m_penGesture; }
 
 private slots:
     void OnImplicitToggled(bool active);
@@ -136,4 +138,5 @@ private:
     QPointF m_lastPos;
     // 0 free, 1 horizontal (y fixed), 2 vertical (x fixed).
     int m_axis = 0;
+    bool m_penGesture = false;
 };

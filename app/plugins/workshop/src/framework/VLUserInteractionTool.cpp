@@ -369,6 +369,7 @@ bool VLUserInteractionTool::RouteSceneEvent(QEvent* event)
     const Qt::KeyboardModifiers modifiers = mouse->modifiers() | KestAppKeyHook::keyboardModifiers();
     switch (event->type()) {
     case QEvent::GraphicsSceneMousePress:
+        m_penGesture = false;
         m_pressPos = mouse->scenePos();
         m_lastPos = m_pressPos;
         m_axis = 0;
@@ -408,6 +409,7 @@ bool VLUserInteractionTool::RouteViewportEvent(QEvent* event)
         const QPointF scenePos = m_view->mapToScene(pen->pos());
         const bool eraser = pen->pointerType() == QTabletEvent::Eraser && !HandlesEraserAsPointer();
         if (event->type() == QEvent::TabletPress) {
+            m_penGesture = true;
             m_pressPos = scenePos;
             m_lastPos = scenePos;
             m_axis = 0;

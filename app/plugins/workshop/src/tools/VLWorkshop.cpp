@@ -2,6 +2,9 @@
 
 #include "KTDocumentViewAdapter.h"
 #include "KTToolUsageTable.h"
+#include "VLBrushPluginWrapper.h"
+#include "VLBrushToolGeneral.h"
+#include "VLBrushToolManager.h"
 #include "VLDiagnostics.h"
 #include "VLEssentials.h"
 #include "VLGeneralTool.h"
@@ -107,6 +110,20 @@ void VLWorkshop::Initialize()
         }
     }
 
+    VLBrushPluginWrapper* mainBrush = nullptr;
+    for (VLGeneralTool* tool : qAsConst(m_tools)) {
+        auto* brushTool = qobject_cast<VLBrushToolGeneral*>(tool);
+        if (!brushTool)
+            continue;
+        auto* wrapper = new VLBrushPluginWrapper(brushTool);
+        m_brushWrappers.append(wrapper);
+        if (!mainBrush || brushTool->GetName() == QLatin1String("Brush Tool"))
+            mainBrush = wrapper;
+    }
+    if (mainBrush)
+        if (VLBrushToolManager* manager = VLBrushToolManager::GetInstance())
+            manager->SetMainBrushPlugin(mainBrush);
+
     VL_LOG(QStringLiteral("The workshop holds %1 general and %2 basic tools.")
                .arg(m_tools.size())
                .arg(m_essentials->GetPlugins().size()));
@@ -131,6 +148,8 @@ void VLWorkshop::Release()
                        .arg(tool->GetName(), WorkshopExceptionText(std::current_exception())));
         }
     }
+    qDeleteAll(m_brushWrappers);
+    m_brushWrappers.clear();
     for (VLPluginWrapper* wrapper : qAsConst(m_wrappers)) {
         UnregisterPlugin(wrapper);
         delete wrapper;

@@ -11,6 +11,10 @@
 // It forwards to the general tools: the interface's readiness, the current
 // document window (deactivated, changed, activated, then UpdateState), the
 // current document's lock and unlock (UpdateState) and its state changes.
+// Every brush tool is also a brush plug-in of the brush tool manager (a
+// VLBrushPluginWrapper made once the tools loaded); the brush tool's wrapper
+// ("Brush Tool", or the first brush tool when there is none of that name) is
+// the main brush plug-in, which strokes paths for the paths panel.
 // One plug-in object of its own stands for the framework, so the library
 // loads ("Plugin OK.") before any tool has landed.
 
@@ -21,6 +25,7 @@
 #include <QPointer>
 
 class KTDocumentViewAdapter;
+class VLBrushPluginWrapper;
 class VLEssentials;
 class VLGeneralTool;
 class VLPluginWrapper;
@@ -58,6 +63,7 @@ private:
     void LeaveOut(VLGeneralTool* tool, const char* step, const QString& why);
 
     VLToolViewTracker* m_tracker = nullptr;
+    QList<VLBrushPluginWrapper*> m_brushWrappers;
     VLEssentials* m_essentials = nullptr;
     VLPlugin* m_frameworkPlugin = nullptr;
     QList<VLGeneralTool*> m_tools;

@@ -1,0 +1,162 @@
+#pragma once
+
+// The base of the brush-driven tools (brush, eraser, blur, dodge and burn,
+// clone stamp, healing, liquify). It owns what they share: the presets and
+// the brush cursor, the option bar and brush panel, the capture of a
+// stroke through the brush painter, the stabiliser and airbrush timers, the
+// pen's eraser end and the undo step that records a finished stroke.
+//
+// What a concrete tool supplies (the hooks, in slot order):
+//   CreateToolBar       its option bar (a VLBrushToolbarWidget, no parent)
+//   CreateTraceProcessor a fresh paint function, handed to SetPaintFunction,
+//                       and a VLBrushTracePaintProcessor over it
+//   DeletePaintFunction deletes that paint function (SetPaintFunction(null))
+//   PreparePaintFunction copies the bar's values into the paint function
+//                       before each stroke; false refuses the stroke
+//   GetPaintedRect      the stroke's changed area (base: the registered
+//                       paint function's, empty without one)
+//   GetIcon, GetShortcut, CreateBrushPanel, CanPaint, ClipToSelection,
+//   UpdateSourcePreview, OnPaintCompleted as the tool needs.
+// A tool's destructor calls ReleasePainter() first.
+//
+// A stroke: a left press when idle and CanPaint: the paint function
+// prepared, its technical layer asked for (the document announces it), the
+// layers panel's stylisation blocked, the document's interactive edit, the
+// bar's smoothing and the current preset in the painter, the first dab, the
+// airbrush timer, shortcuts off, the document locked. Each of those steps is
+// held with its undo, so a refusal or an exception on the way gives every
+// one back; the painter's PaintFinished gives them back after the commit
+// (one LayerPaintCommand or LayerMaskPaintCommand). A tool change is refused
+// while a stroke runs.
+//
+// Timers: the stabiliser (50 ms, single shot, restarted by every move while
+// smoothing is on) settles the smoothed pen when the pen rests; the airbrush
+// (100 ms) paints one dab at the pen per tick while the preset's airbrush
+// part is on below 100 %. Both are reachable for tests (AirbrushTick,
+// StabiliserTimeout) so no test waits for time.
+
+#include "VLUserInteractionTool.h"
+
+#include <QCursor>
+#include <QKeySequence>
+#include <QList>
+#include <QPixmap>
+#include <QRect>
+
+#include <memory>
+
+class IBrush;
+class QAction;
+class QPainterPath;
+class VLBrushPaintFunction;
+class VLBrushPainter;
+class VLBrushToolbarWidget;
+class VLBrushToolGeneralPrivate;
+class VLBrushTraceProcessor;
+class SelectBrushWidget;
+template <class T, int W, int H> class VLImage;
+struct KTRGBA32i;
+
+class VLBrushToolGeneral : public VLUserInteractionTool
+{
+    Q_OBJECT
+
+public:
+    enum PaintState { Idle = 0, Painting = 1, Finishing = 2 };
+
+    VLBrushToolGeneral(const QString& id, const QString& name, const QString& iconPath, const QString& displayName,
+                       const QString& commandText, const QString& commandIconKey, const QString& presetFile,
+                       int number = 0, QObject* parent = nullptr);
+    ~VLBrushToolGeneral() override;
+
+    void Initialize() override;
+    bool IsAllowChange() override;
+    void OnViewDetached(VLDocumentView* view) override;
+    void OnActivationChanged(bool active) override;
+    void UpdateCursor(const QPointF& scenePos) override;
+    void OnMousePress(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons buttons,
+                      const Tablet::TabletProperties& tablet) override;
+    void OnEraserPress(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons buttons,
+                       const Tablet::TabletProperties& tablet) override;
+    void OnMouseRelease(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons buttons) override;
+    void OnEraserRelease(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons buttons) override;
+    void OnMouseMove(const QPointF& pos, const QPointF& lastPos, Qt::MouseButtons buttons,
+                     const Tablet::TabletProperties& tablet) override;
+    void OnViewAttached(VLDocumentView* view) override;
+
+    // The hooks, in slot order (the base's answers in brackets).
+    virtual QPixmap GetIcon() const;                      // [null]
+    virtual bool PaintPath(const QPainterPath& path);     // the path as one stroke
+    virtual VLBrushToolbarWidget* CreateToolBar();        // [none]
+    virtual QWidget* CreateBrushPanel();                  // [a VLBrushPanel]
+    virtual QKeySequence GetShortcut() const;             // [empty]
+    virtual QCursor CreateBrushCursor();                  // [the tip outline]
+    virtual bool CanPaint(const QPointF& point);
+    virtual void CommitPaint(bool mask, int layer, bool flag = false);
+    virtual void UpdateSourcePreview();                   // [nothing]
+    virtual bool PreparePaintFunction(const QPointF& point); // [true]
+    virtual void OnPaintCompleted();                      // [nothing]
+    virtual VLBrushTraceProcessor* CreateTraceProcessor(); // [none]
+    virtual void DeletePaintFunction();                   // [nothing]
+    virtual QRect GetPaintedRect() const;
+    virtual QRect ClipToSelection(const QRect& rect);
+
+    // True when one layer is current and its mask is the edit target.
+    bool IsMaskSelected() const;
+    // The preset at the bar's current index; null ("EMPTY CURRENT BRUSH"
+    // logged) outside the preset list.
+    IBrush* GetCurrentPreset() const;
+    int GetPaintState() const;
+    VLBrushToolbarWidget* GetBrushToolBar() const;
+    void PushLayerPaintCommand(const QRect& redoGeometry, const QRect& undoGeometry,
+                               const VLImage<KTRGBA32i, 128, 128>& undoImage, const QRect& undoImageRect,
+                               const VLImage<KTRGBA32i, 128, 128>& redoImage, const QRect& redoImageRect,
+                               int layer, bool applyOnFirstRedo);
+    // Waits for the painter, deletes it, then DeletePaintFunction.
+    void ReleasePainter();
+    void UpdateCursorAsync();
+
+    // The presets (owned; released through the brush factory). The presets
+    // file is read by whoever fills them.
+    void SetPresets(const QList<IBrush*>& presets);
+    QList<IBrush*> GetPresets() const;
+
+    QString GetDisplayName() const;
+    QString GetCommandText() const;
+    QString GetCommandIconKey() const;
+    QString GetPresetFile() const;
+    QString GetIconPath() const;
+    // The checkable action with the display name and icon (after Initialize).
+    QAction* GetAction() const;
+    VLBrushPainter* GetPainter() const;
+    SelectBrushWidget* GetBrushPicker() const;
+    // The cursor CreateBrushCursor built last.
+    QCursor GetBrushCursor() const;
+
+    // The timers' work, as their timeouts run it.
+    void AirbrushTick();
+    void StabiliserTimeout();
+    bool IsAirbrushRunning() const;
+    bool IsStabiliserRunning() const;
+
+protected:
+    // The paint function CreateTraceProcessor made (not owned; null after
+    // DeletePaintFunction).
+    void SetPaintFunction(VLBrushPaintFunction* function);
+    VLBrushPaintFunction* GetPaintFunction() const;
+
+protected slots:
+    void OnPaintComplete();
+    void OnErrorPaint(QString message);
+    void OnCurrentBrushChanged(IBrush* brush);
+
+private:
+    friend class VLBrushToolGeneralPrivate;
+    bool BeginStroke(const QPointF& pos, const Tablet::TabletProperties& tablet, bool eraser);
+    void EndStroke(const QPointF& pos);
+    void ConfigureEraser(VLBrushPaintFunction* function);
+    void ActivateBar();
+    void LeaveBar();
+
+    std::unique_ptr<VLBrushToolGeneralPrivate> d;
+};

@@ -1,0 +1,886 @@
+#include "VLBrushToolGeneral.h"
+
+#include "VLBrushToolGeneral_p.h"
+
+#include "IBrush.h"
+#include "IBrushAirbrush.h"
+#include "IBrushDualBrush.h"
+#include "IBrushFactory.h"
+#include "KTDocumentInterface.h"
+#include "KTDocumentLayerLockerForRead.h"
+#include "KTDocumentModel.h"
+#include "KTSelectionMaskHelper.h"
+#include "KToolBoxButton.h"
+#include "KestAppKeyHook.h"
+#include "KestUndoStack.h"
+#include "LayerMaskPaintCommand.h"
+#include "LayerMaskPaintCommandData.h"
+#include "LayerPaintCommand.h"
+#include "LayerPaintCommandData.h"
+#include "LayersWidget.h"
+#include "SelectBrushWidget.h"
+#include "VLActivateAction.h"
+#include "VLApplication.h"
+#include "VLBrushPaintFunction.h"
+#include "VLBrushPainter.h"
+#include "VLBrushPanel.h"
+#include "VLBrushSettings.h"
+#include "VLBrushToolbar.h"
+#include "VLBrushToolbarWidget.h"
+#include "VLBrushTracePaintProcessor.h"
+#include "VLCompositionMode.h"
+#include "VLDiagnostics.h"
+#include "VLDocumentView.h"
+#include "VLImage.h"
+#include "VLPixelRatioRound.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+// The pen outline cursor is drawn up to this many device pixels; beyond it,
+// and below the smallest, a crosshair shows the hot spot.
+constexpr int kLargestOutline = 256;
+constexpr int kSmallestOutline = 4;
+// The largest tip the engine paints: the tracer's paint bounds reach this
+// far beyond the canvas.
+constexpr int kLargestTip = 2500;
+constexpr int kAirbrushInterval = 100;
+constexpr int kStabiliserInterval = 50;
+
+// The stroke's pixels kept only inside the selection: every pixel of the
+// redo image goes from the old pixel toward the stroked one by the
+// selection's level there. The merge is linear in its opacity, so this is
+// the merge through the selection; the view's own composition may have
+// written the whole stroke into the backdrop meanwhile.
+void KeepInsideSelection(const KTDocumentInterface* document, const QRect& rect, const QRect& oldRect,
+                         const VLImageRGBA32& old, VLImageRGBA32& redo)
+{
+    const VLImageRGBA32& selection = document->GetSelectionMask();
+    const QPoint offset = document->GetSelectionMaskOffset();
+    const QRect selectionRect(offset, selection.Size());
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const int level = selectionRect.contains(x, y)
+                                  ? int(selection.GetPixel(x - offset.x(), y - offset.y()).value >> 24)
+                                  : 0;
+            if (level == 255)
+                continue;
+            const quint32 before = oldRect.contains(x, y) && !old.IsEmpty()
+                                       ? old.GetPixel(x - oldRect.left(), y - oldRect.top()).value
+                                       : 0u;
+            const quint32 after = redo.GetPixel(x - rect.left(), y - rect.top()).value;
+            quint32 mixed = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const int b = int((before >> shift) & 0xFF);
+                const int a = int((after >> shift) & 0xFF);
+                mixed |= quint32((b * 255 + (a - b) * level + 127) / 255) << shift;
+            }
+            redo.SetPixel(x - rect.left(), y - rect.top(), KTRGBA32i(mixed));
+        }
+    }
+}
+
+} // namespace
+
+VLBrushToolGeneral::VLBrushToolGeneral(const QString& id, const QString& name, const QString& iconPath,
+                                       const QString& displayName, const QString& commandText,
+                                       const QString& commandIconKey, const QString& presetFile, int number,
+                                       QObject* parent)
+    : VLUserInteractionTool(id, name, displayName, number, parent), d(new VLBrushToolGeneralPrivate)
+{
+    d->iconPath = iconPath;
+    d->displayName = displayName;
+    d->commandText = commandText;
+    d->commandIconKey = commandIconKey;
+    d->presetFile = presetFile;
+    d->painter = new VLBrushPainter(this);
+    connect(d->painter, &VLBrushPainter::PaintFinished, this, &VLBrushToolGeneral::OnPaintComplete);
+    connect(d->painter, &VLBrushPainter::ErrorPaint, this, &VLBrushToolGeneral::OnErrorPaint);
+    d->airbrush = new QTimer(this);
+    d->airbrush->setInterval(kAirbrushInterval);
+    connect(d->airbrush, &QTimer::timeout, this, &VLBrushToolGeneral::AirbrushTick);
+    d->stabiliser = new QTimer(this);
+    d->stabiliser->setSingleShot(true);
+    d->stabiliser->setInterval(kStabiliserInterval);
+    connect(d->stabiliser, &QTimer::timeout, this, &VLBrushToolGeneral::StabiliserTimeout);
+}
+
+VLBrushToolGeneral::~VLBrushToolGeneral()
+{
+    // A tool's own destructor calls it first; this one catches a tool that
+    // did not (its paint function is gone by then, so only ours is freed).
+    if (d->painter) {
+        if (d->painter->GetState() == VLBrushPainter::Painting)
+            d->painter->End();
+        d->painter->WaitForFinished();
+        delete d->painter;
+        d->painter = nullptr;
+    }
+    d->ReleaseHeld();
+    LeaveBar();
+    delete d->picker;
+    d->picker = nullptr;
+    // The panel lets go of our presets before they go.
+    if (VLBrushSettings* panel = d->bar ? d->bar->GetBrushes() : nullptr)
+        if (d->presets.contains(panel->GetCurrentBrush()))
+            panel->Clear();
+    if (IBrushFactory* factory = VLApplication::GetBrushFactory())
+        for (IBrush* preset : d->presets)
+            factory->ReleaseBrush(preset);
+}
+
+// ---- initialisation ---------------------------------------------------------
+
+void VLBrushToolGeneral::Initialize()
+{
+    VLUserInteractionTool::Initialize();
+    // The checkable action with the tool's name and icon follows the
+    // activate action; the button shows its icon and gets the tool's key.
+    if (!d->action) {
+        d->action = new QAction(QIcon(d->iconPath), d->displayName, this);
+        d->action->setCheckable(true);
+        if (VLActivateAction* activate = GetActivateAction())
+            connect(activate, &VLActivateAction::Toggled, d->action, &QAction::setChecked);
+    }
+    if (KToolBoxButton* button = GetToolBoxButton()) {
+        if (!d->iconPath.isEmpty())
+            button->setIcon(d->action->icon());
+        const QKeySequence key = GetShortcut();
+        if (!key.isEmpty())
+            button->SetShortcut(key);
+    }
+    if (!d->picker)
+        d->picker = new SelectBrushWidget(d->displayName, nullptr);
+    d->bar = CreateToolBar();
+    if (d->bar && d->bar->windowTitle().isEmpty())
+        d->bar->setWindowTitle(tr("%1 toolbar").arg(d->displayName));
+    d->panel = CreateBrushPanel();
+    if (d->panel)
+        d->panel->setWindowTitle(d->displayName);
+    RegisterToolUI(d->bar, d->panel);
+    if (VLBrushTraceProcessor* tracer = CreateTraceProcessor())
+        d->painter->SetTraceProcessor(tracer);
+}
+
+// ---- hooks ------------------------------------------------------------------
+
+QPixmap VLBrushToolGeneral::GetIcon() const
+{
+    return QPixmap();
+}
+
+VLBrushToolbarWidget* VLBrushToolGeneral::CreateToolBar()
+{
+    return nullptr;
+}
+
+QWidget* VLBrushToolGeneral::CreateBrushPanel()
+{
+    return new VLBrushPanel;
+}
+
+QKeySequence VLBrushToolGeneral::GetShortcut() const
+{
+    return QKeySequence();
+}
+
+QCursor VLBrushToolGeneral::CreateBrushCursor()
+{
+    IBrush* preset = GetCurrentPreset();
+    VLDocumentView* view = GetDocumentView();
+    const double scale = (view ? view->GetScale() : 1.0) * VLPixelRatioRound::GetPixelRatio();
+    if (!preset)
+        return QCursor(Qt::CrossCursor);
+    QPainterPath outline = preset->GetTipOutline();
+    if (outline.isEmpty())
+        return QCursor(Qt::CrossCursor);
+    outline = QTransform::fromScale(scale, scale).map(outline);
+    const QRectF box = outline.boundingRect();
+    const double extent = std::max(box.width(), box.height());
+    if (extent > kLargestOutline || extent < kSmallestOutline)
+        return QCursor(Qt::CrossCursor);
+    const int side = int(std::ceil(extent)) + 4;
+    QPixmap picture(side, side);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(side / 2.0, side / 2.0);
+        painter.setPen(QPen(Qt::white, 2.0));
+        painter.drawPath(outline);
+        painter.setPen(QPen(Qt::black, 1.0));
+        painter.drawPath(outline);
+    }
+    return QCursor(picture, side / 2, side / 2);
+}
+
+bool VLBrushToolGeneral::CanPaint(const QPointF&)
+{
+    VLDocumentView* view = GetDocumentView();
+    KTDocumentModel* model = view ? view->GetModel() : nullptr;
+    KTDocumentInterface* document = model ? model->GetDocument() : nullptr;
+    const int index = GetCurrentLayerIndex();
+    if (!document || index < 1)
+        return false;
+    const unsigned locks = model->GetLockFlags(index - 1);
+    if (locks & (KTDocumentInterface::FlagLockImagePixels | KTDocumentInterface::FlagLockAll))
+        return false;
+    if (document->GetLayerType(uint(index)) != 0 && !IsMaskSelected())
+        return false;
+    return true;
+}
+
+QRect VLBrushToolGeneral::ClipToSelection(const QRect& rect)
+{
+    KTDocumentInterface* document = d->document;
+    if (!document || d->layer < 1)
+        return rect;
+    const uint index = uint(d->layer);
+    const QRect place = document->GetAdditionalLayerRect(index);
+    QRect clipped = rect;
+    if (const VLImageRGBA32* image = document->GetAdditionalLayerImage(index)) {
+        document->LockAdditionalLayerForRead(index);
+        clipped = KTSelectionMaskHelper::CrossSelection(*image, rect.translated(-place.topLeft()))
+                      .translated(place.topLeft());
+        document->UnlockAdditionalLayer(index);
+    }
+    return clipped;
+}
+
+void VLBrushToolGeneral::CommitPaint(bool mask, int layer, bool flag)
+{
+    KTDocumentInterface* document = d->document;
+    if (!document || layer < 1)
+        return;
+    const uint index = uint(layer);
+    QRect rect = d->eraserStroke && d->eraser ? d->eraser->GetChangedRect() : GetPaintedRect();
+    rect &= QRect(QPoint(0, 0), document->GetDocumentSize());
+    if (!rect.isEmpty() && document->HasSelection()) {
+        if (mask) {
+            const QRect place = document->GetAdditionalMaskRect(index);
+            if (const VLImageRGBA32* image = document->GetAdditionalMaskImage(index)) {
+                document->LockAdditionalMaskForRead(index);
+                rect = KTSelectionMaskHelper::CrossSelection(*image, rect.translated(-place.topLeft()))
+                           .translated(place.topLeft());
+                document->UnlockAdditionalMask(index);
+            }
+        } else {
+            rect = ClipToSelection(rect);
+        }
+    }
+    if (rect.isEmpty())
+        return;
+
+    // Queries that take the layer's lock come before its locker.
+    const QRect G = mask ? document->GetMaskRect(index) : document->GetLayerRect(index);
+    const QRect B = mask ? document->GetAdditionalMaskBackdropRect(index) : document->GetAdditionalLayerBackdropRect(index);
+    const VLImageRGBA32 backdrop =
+        mask ? document->CopyAdditionalMaskBackdrop(index) : document->CopyAdditionalLayerBackdrop(index);
+    if (backdrop.IsEmpty())
+        return;
+    VLImageRGBA32 redo = backdrop.Crop(rect.translated(-B.topLeft()));
+    VLImageRGBA32 undo;
+    const QRect I = G & rect;
+    if (!I.isEmpty()) {
+        KTDocumentLayerLockerForRead locker(document, index);
+        const VLImageRGBA32* image = mask ? document->GetLayerMask(index) : document->GetLayerImage(index);
+        if (image)
+            undo = image->Crop(I.translated(-G.topLeft()));
+    }
+    if (document->HasSelection())
+        KeepInsideSelection(document, rect, I, undo, redo);
+    if (!mask) {
+        PushLayerPaintCommand(rect, G, undo, QRect(), redo, QRect(), layer, !flag);
+        return;
+    }
+    auto* data = new LayerMaskPaintCommandData;
+    data->SetLayerID(index);
+    data->SetUndoGeometry(G);
+    data->SetRedoGeometry(rect);
+    data->SetUndoImage(undo, QRect());
+    data->SetRedoImage(redo, QRect());
+    auto* command = new LayerMaskPaintCommand(document, !flag);
+    command->SetCommandData(data);
+    command->setText(d->commandText);
+    command->SetIcon(d->commandIconKey);
+    if (d->history)
+        d->history->push(command);
+    else
+        delete command;
+}
+
+void VLBrushToolGeneral::UpdateSourcePreview() {}
+
+bool VLBrushToolGeneral::PreparePaintFunction(const QPointF&)
+{
+    return true;
+}
+
+void VLBrushToolGeneral::OnPaintCompleted() {}
+
+VLBrushTraceProcessor* VLBrushToolGeneral::CreateTraceProcessor()
+{
+    return nullptr;
+}
+
+void VLBrushToolGeneral::DeletePaintFunction() {}
+
+QRect VLBrushToolGeneral::GetPaintedRect() const
+{
+    return d->function ? d->function->GetChangedRect() : QRect();
+}
+
+// ---- answers ----------------------------------------------------------------
+
+bool VLBrushToolGeneral::IsMaskSelected() const
+{
+    VLDocumentView* view = GetDocumentView();
+    KTDocumentModel* model = view ? view->GetModel() : nullptr;
+    const int index = GetCurrentLayerIndex();
+    return model && index >= 1 && model->GetMaskSelected(index - 1);
+}
+
+IBrush* VLBrushToolGeneral::GetCurrentPreset() const
+{
+    const int index = d->bar ? d->bar->GetCurrentBrushIndex() : 0;
+    if (index < 0 || index >= d->presets.size()) {
+        VL_LOG(QStringLiteral("EMPTY CURRENT BRUSH"));
+        return nullptr;
+    }
+    return d->presets.at(index);
+}
+
+int VLBrushToolGeneral::GetPaintState() const
+{
+    return d->state;
+}
+
+VLBrushToolbarWidget* VLBrushToolGeneral::GetBrushToolBar() const
+{
+    return d->bar;
+}
+
+bool VLBrushToolGeneral::IsAllowChange()
+{
+    return d->state == Idle;
+}
+
+void VLBrushToolGeneral::PushLayerPaintCommand(const QRect& redoGeometry, const QRect& undoGeometry,
+                                               const VLImageRGBA32& undoImage, const QRect& undoImageRect,
+                                               const VLImageRGBA32& redoImage, const QRect& redoImageRect,
+                                               int layer, bool applyOnFirstRedo)
+{
+    auto* data = new LayerPaintCommandData;
+    data->SetLayerID(uint(std::max(layer, 0)));
+    data->SetUndoGeometry(undoGeometry);
+    data->SetRedoGeometry(redoGeometry);
+    data->SetUndoImage(undoImage, undoImageRect);
+    data->SetRedoImage(redoImage, redoImageRect);
+    auto* command = new LayerPaintCommand(d->document, applyOnFirstRedo);
+    command->SetCommandData(data);
+    command->setText(d->commandText);
+    command->SetIcon(d->commandIconKey);
+    KestUndoStack* history = d->history ? d->history.data() : (GetDocumentView() ? GetDocumentView()->GetHistory() : nullptr);
+    if (history)
+        history->push(command);
+    else
+        delete command;
+}
+
+void VLBrushToolGeneral::ReleasePainter()
+{
+    if (!d->painter)
+        return;
+    d->airbrush->stop();
+    d->stabiliser->stop();
+    if (d->painter->GetState() == VLBrushPainter::Painting)
+        d->painter->End();
+    d->painter->WaitForFinished();
+    delete d->painter;
+    d->painter = nullptr;
+    DeletePaintFunction();
+    d->eraser.reset();
+}
+
+void VLBrushToolGeneral::UpdateCursorAsync()
+{
+    // Queued, so a burst of brush changes builds the cursor once it settles.
+    QTimer::singleShot(0, this, [this]() {
+        d->cursor = CreateBrushCursor();
+        if (IsActive())
+            if (VLDocumentView* view = GetDocumentView())
+                view->SetOverrideCursor(d->state == Finishing ? QCursor(Qt::WaitCursor) : d->cursor);
+    });
+}
+
+void VLBrushToolGeneral::UpdateCursor(const QPointF&)
+{
+    d->cursor = CreateBrushCursor();
+    if (VLDocumentView* view = GetDocumentView())
+        view->SetOverrideCursor(d->cursor);
+}
+
+void VLBrushToolGeneral::SetPresets(const QList<IBrush*>& presets)
+{
+    const QList<IBrush*> old = d->presets;
+    d->presets = presets;
+    // The panel and the picker let go of the old presets before they go.
+    if (d->barActive) {
+        ActivateBar();
+    } else {
+        if (d->picker)
+            d->picker->Clear();
+        if (VLBrushSettings* panel = d->bar ? d->bar->GetBrushes() : nullptr)
+            for (IBrush* preset : old)
+                if (panel->GetCurrentBrush() == preset)
+                    panel->Clear();
+    }
+    if (IBrushFactory* factory = VLApplication::GetBrushFactory())
+        for (IBrush* preset : old)
+            if (!presets.contains(preset))
+                factory->ReleaseBrush(preset);
+}
+
+QList<IBrush*> VLBrushToolGeneral::GetPresets() const
+{
+    return d->presets;
+}
+
+QString VLBrushToolGeneral::GetDisplayName() const { return d->displayName; }
+QString VLBrushToolGeneral::GetCommandText() const { return d->commandText; }
+QString VLBrushToolGeneral::GetCommandIconKey() const { return d->commandIconKey; }
+QString VLBrushToolGeneral::GetPresetFile() const { return d->presetFile; }
+QString VLBrushToolGeneral::GetIconPath() const { return d->iconPath; }
+QAction* VLBrushToolGeneral::GetAction() const { return d->action; }
+VLBrushPainter* VLBrushToolGeneral::GetPainter() const { return d->painter; }
+SelectBrushWidget* VLBrushToolGeneral::GetBrushPicker() const { return d->picker; }
+QCursor VLBrushToolGeneral::GetBrushCursor() const { return d->cursor; }
+bool VLBrushToolGeneral::IsAirbrushRunning() const { return d->airbrush->isActive(); }
+bool VLBrushToolGeneral::IsStabiliserRunning() const { return d->stabiliser->isActive(); }
+
+void VLBrushToolGeneral::SetPaintFunction(VLBrushPaintFunction* function)
+{
+    d->function = function;
+}
+
+VLBrushPaintFunction* VLBrushToolGeneral::GetPaintFunction() const
+{
+    return d->function;
+}
+
+// ---- activation and views ---------------------------------------------------
+
+void VLBrushToolGeneral::OnActivationChanged(bool active)
+{
+    if (active)
+        ActivateBar();
+    else
+        LeaveBar();
+}
+
+void VLBrushToolGeneral::OnViewAttached(VLDocumentView* view)
+{
+    for (const QMetaObject::Connection& link : d->viewLinks)
+        disconnect(link);
+    d->viewLinks.clear();
+    if (view) {
+        if (!view->GetHistory())
+            throw std::logic_error("a brush tool works on a view with an undo stack");
+        d->viewLinks << connect(view, &VLDocumentView::ScaleChanged, this, [this](double) { UpdateCursorAsync(); });
+        if (KTDocumentModel* model = view->GetModel()) {
+            d->viewLinks << connect(model, &KTDocumentModel::MaskSelectedChanged, this,
+                                    [this](bool) { UpdateCursorAsync(); });
+            d->viewLinks << connect(model, &KTDocumentModel::LayerSelectedChanged, this,
+                                    [this](bool) { UpdateCursorAsync(); });
+            if (KTDocumentInterface* document = model->GetDocument())
+                d->viewLinks << connect(document, &KTDocumentInterface::LocksChanged, this,
+                                        [this](uint, uint) { UpdateCursorAsync(); });
+        }
+    }
+    if (IsActive())
+        ActivateBar();
+}
+
+void VLBrushToolGeneral::OnViewDetached(VLDocumentView* view)
+{
+    // A window closed mid-stroke: the stroke ends and is committed while the
+    // view and its document still exist.
+    if (d->state != Idle && d->view == view) {
+        d->airbrush->stop();
+        d->stabiliser->stop();
+        if (d->painter && d->painter->GetState() == VLBrushPainter::Painting)
+            d->painter->End();
+        if (d->painter)
+            d->painter->WaitForFinished();
+    }
+    for (const QMetaObject::Connection& link : d->viewLinks)
+        disconnect(link);
+    d->viewLinks.clear();
+}
+
+void VLBrushToolGeneral::ActivateBar()
+{
+    LeaveBar();
+    d->barActive = true;
+    VLBrushToolbarWidget* bar = d->bar;
+    if (!bar)
+        return;
+    bar->CreateShortcuts();
+    VLBrushSettings* panel = bar->GetBrushes();
+    if (d->picker)
+        d->picker->Clear();
+    for (IBrush* preset : d->presets)
+        if (d->picker)
+            d->picker->AddBrush(preset);
+    if (panel) {
+        panel->Clear();
+        for (IBrush* preset : d->presets)
+            panel->AddBrush(preset);
+    }
+    bar->EnableDynamicProperties();
+    if (panel) {
+        d->barLinks << connect(panel, &VLBrushSettings::CurrentBrushChanged, this,
+                               &VLBrushToolGeneral::OnCurrentBrushChanged);
+        if (d->picker)
+            d->barLinks << connect(d->picker, &SelectBrushWidget::BrushChanged, panel,
+                                   [panel](IBrush* brush) { panel->SetCurrentBrush(brush); });
+        const int index = bar->GetCurrentBrushIndex();
+        panel->SetCurrentBrush(index >= 0 && index < d->presets.size() ? d->presets.at(index) : nullptr);
+    }
+    bar->UpdateSmallBrushSettings();
+}
+
+void VLBrushToolGeneral::LeaveBar()
+{
+    for (const QMetaObject::Connection& link : d->barLinks)
+        disconnect(link);
+    d->barLinks.clear();
+    if (d->barActive && d->bar) {
+        d->bar->ReleaseShortcuts();
+        d->bar->DisconnectSignals();
+    }
+    d->barActive = false;
+}
+
+void VLBrushToolGeneral::OnCurrentBrushChanged(IBrush* brush)
+{
+    const int index = d->presets.indexOf(brush);
+    if (index >= 0 && d->bar)
+        d->bar->SetCurrentBrushIndex(index);
+    UpdateSourcePreview();
+    UpdateCursorAsync();
+}
+
+// ---- the stroke -------------------------------------------------------------
+
+void VLBrushToolGeneral::OnMousePress(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons,
+                                      const Tablet::TabletProperties& tablet)
+{
+    if (button != Qt::LeftButton || d->state != Idle || !d->painter || !CanPaint(pos))
+        return;
+    if (d->eraserInstalled) {
+        DeletePaintFunction();
+        d->painter->SetTraceProcessor(CreateTraceProcessor());
+        d->eraser.reset();
+        d->eraserInstalled = false;
+    }
+    BeginStroke(pos, tablet, false);
+}
+
+void VLBrushToolGeneral::OnEraserPress(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons,
+                                       const Tablet::TabletProperties& tablet)
+{
+    if (button != Qt::LeftButton || d->state != Idle || !d->painter || !CanPaint(pos))
+        return;
+    if (!d->eraserInstalled) {
+        DeletePaintFunction();
+        d->eraser.reset(new VLEraserPaintFunction);
+        d->painter->SetTraceProcessor(new VLBrushTracePaintProcessor<VLEraserPaintFunction>(d->eraser.get()));
+        d->eraserInstalled = true;
+    }
+    BeginStroke(pos, tablet, true);
+}
+
+void VLBrushToolGeneral::ConfigureEraser(VLBrushPaintFunction* function)
+{
+    auto* eraser = static_cast<VLEraserPaintFunction*>(function);
+    VLDocumentView* view = GetDocumentView();
+    KTDocumentInterface* document = view && view->GetModel() ? view->GetModel()->GetDocument() : nullptr;
+    const int index = GetCurrentLayerIndex();
+    const bool mask = IsMaskSelected();
+    eraser->SetDocument(document);
+    eraser->SetLayerIndex(index);
+    eraser->SetMaskSelected(mask);
+    const unsigned locks = document && index >= 1 ? document->GetLayerLocks(uint(index)) : 0u;
+    if (mask) {
+        eraser->SetBlendMode(VLCompositionMode_SourceOver);
+        eraser->SetEraseToBackground(1);
+        eraser->SetBackgroundColor(VLApplication::GetMaskBackground());
+    } else if (locks & KTDocumentInterface::FlagLockTransparentPixels) {
+        eraser->SetBlendMode(VLCompositionMode_SourceOver);
+        eraser->SetEraseToBackground(1);
+        eraser->SetBackgroundColor(VLApplication::GetBackground());
+    } else {
+        eraser->SetBlendMode(VLCompositionMode_DestinationOut);
+        eraser->SetEraseToBackground(0);
+    }
+    // Bars without an opacity of the brush bar's kind erase fully.
+    auto* brushBar = qobject_cast<VLBrushToolbar*>(d->bar);
+    eraser->SetOpacity(brushBar ? brushBar->GetOpacity() : 100);
+}
+
+bool VLBrushToolGeneral::BeginStroke(const QPointF& pos, const Tablet::TabletProperties& tablet, bool eraser)
+{
+    VLDocumentView* view = GetDocumentView();
+    KTDocumentModel* model = view ? view->GetModel() : nullptr;
+    KTDocumentInterface* document = model ? model->GetDocument() : nullptr;
+    if (!document)
+        return false;
+    IBrush* preset = GetCurrentPreset();
+    if (!preset)
+        return false;
+    d->document = document;
+    d->view = view;
+    d->history = view->GetHistory();
+    d->layer = GetCurrentLayerIndex();
+    d->mask = IsMaskSelected();
+    d->eraserStroke = eraser;
+    preset->SetTabletInput(IsPenGesture());
+    const QPointF point = VLPixelRatioRound::MapFromCanvas(pos);
+    try {
+        VLBrushPaintFunction* function = eraser ? d->eraser.get() : d->function;
+        if (eraser)
+            ConfigureEraser(function);
+        else if (!PreparePaintFunction(point))
+            return false;
+        // The technical layer is asked for here, on the interface thread, so a
+        // refusal ends the stroke before anything is held (the request makes
+        // the document announce it).
+        if (function && !function->PrepareTarget()) {
+            VL_LOG(QStringLiteral("The document refused the stroke's technical layer."));
+            return false;
+        }
+        if (LayersWidget* layers = LayersWidget::GetInstance()) {
+            QPointer<LayersWidget> guarded(layers);
+            layers->OnBlockStylization(true);
+            d->held.stylisation = [guarded]() {
+                if (guarded)
+                    guarded->OnBlockStylization(false);
+            };
+        }
+        document->BeginInteractiveEdit();
+        {
+            QPointer<KTDocumentInterface> guarded(document);
+            d->held.edit = [guarded]() {
+                if (guarded)
+                    guarded->EndInteractiveEdit();
+            };
+        }
+        if (d->bar)
+            d->painter->CalculateSmoothingParams(d->bar->IsSmoothingEnabled(), d->bar->GetSmoothingValue());
+        else
+            d->painter->CalculateSmoothingParams(false, 0);
+        d->painter->SetBrush(preset);
+        // Tools whose bar takes no part in the dual brush paint without it,
+        // whatever the preset holds.
+        if (!qobject_cast<VLBrushToolbar*>(d->bar))
+            if (auto* dual = dynamic_cast<IBrushDualBrush*>(d->painter->GetBrush()))
+                dual->SetEnabled(false);
+        if (VLBrushTraceProcessor* tracer = d->painter->GetTraceProcessor())
+            tracer->SetPaintBounds(QRectF(QPointF(0, 0), QSizeF(document->GetDocumentSize()))
+                                       .adjusted(-kLargestTip, -kLargestTip, kLargestTip, kLargestTip));
+        d->painter->Begin();
+        d->painter->MoveTo(point, tablet);
+        d->painter->LineTo(point + QPointF(0.01, 0.01), tablet);
+        d->lastPoint = point;
+        d->lastSample = tablet;
+        auto* air = dynamic_cast<IBrushAirbrush*>(preset);
+        if (air && air->IsEnabled() && air->GetIntensity(false) != 100)
+            d->airbrush->start();
+        d->state = Painting;
+        KestAppKeyHook* hook = KestAppKeyHook::instance();
+        hook->DisableAllRegisteredShortcuts();
+        d->held.shortcuts = []() { KestAppKeyHook::instance()->EnableAllRegisteredShortcuts(); };
+        if (document->Lock()) {
+            QPointer<KTDocumentInterface> guarded(document);
+            d->held.lock = [guarded]() {
+                if (guarded)
+                    guarded->Unlock();
+            };
+        }
+        return true;
+    } catch (const std::exception& error) {
+        VL_LOG(QStringLiteral("The stroke could not begin: %1").arg(QString::fromLocal8Bit(error.what())));
+    } catch (...) {
+        VL_LOG(QStringLiteral("The stroke could not begin."));
+    }
+    d->airbrush->stop();
+    if (d->painter->GetState() == VLBrushPainter::Painting) {
+        d->painter->End();
+        d->painter->WaitForFinished();
+    }
+    d->state = Idle;
+    d->ReleaseHeld();
+    return false;
+}
+
+void VLBrushToolGeneral::OnMouseMove(const QPointF& pos, const QPointF&, Qt::MouseButtons,
+                                     const Tablet::TabletProperties& tablet)
+{
+    if (d->state != Painting) {
+        UpdateCursorAsync();
+        return;
+    }
+    VLDocumentView* view = GetDocumentView();
+    if (!view || view != d->view || !view->isEnabled())
+        return;
+    const QPointF point = VLPixelRatioRound::MapFromCanvas(pos);
+    d->painter->LineTo(point, tablet);
+    d->lastPoint = point;
+    d->lastSample = tablet;
+    if (d->bar && d->bar->IsSmoothingEnabled())
+        d->stabiliser->start();
+}
+
+void VLBrushToolGeneral::OnMouseRelease(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons)
+{
+    if (button == Qt::RightButton && d->state == Idle) {
+        if (d->picker)
+            d->picker->Popup(QCursor::pos());
+        return;
+    }
+    if (button == Qt::LeftButton && d->state == Painting)
+        EndStroke(pos);
+}
+
+void VLBrushToolGeneral::OnEraserRelease(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    OnMouseRelease(pos, button, buttons);
+}
+
+void VLBrushToolGeneral::EndStroke(const QPointF& pos)
+{
+    d->airbrush->stop();
+    d->stabiliser->stop();
+    d->painter->LineTo(VLPixelRatioRound::MapFromCanvas(pos), d->lastSample);
+    d->state = Finishing;
+    d->painter->End();
+    if (VLDocumentView* view = d->view)
+        view->SetOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+void VLBrushToolGeneral::AirbrushTick()
+{
+    if (d->state == Painting && d->painter)
+        d->painter->Dab(d->lastPoint, d->lastSample);
+}
+
+void VLBrushToolGeneral::StabiliserTimeout()
+{
+    if (d->state == Painting && d->painter)
+        d->painter->Settle();
+}
+
+bool VLBrushToolGeneral::PaintPath(const QPainterPath& path)
+{
+    if (d->state != Idle || !d->painter || path.isEmpty())
+        return false;
+    const QPointF first = path.elementCount() > 0 ? QPointF(path.elementAt(0)) : QPointF();
+    if (!CanPaint(first))
+        return false;
+    VLDocumentView* view = GetDocumentView();
+    KTDocumentInterface* document = view && view->GetModel() ? view->GetModel()->GetDocument() : nullptr;
+    if (!document)
+        return false;
+    if (d->eraserInstalled) {
+        DeletePaintFunction();
+        d->painter->SetTraceProcessor(CreateTraceProcessor());
+        d->eraser.reset();
+        d->eraserInstalled = false;
+    }
+    IBrush* preset = GetCurrentPreset();
+    if (!preset || !PreparePaintFunction(first))
+        return false;
+    d->document = document;
+    d->view = view;
+    d->history = view->GetHistory();
+    d->layer = GetCurrentLayerIndex();
+    d->mask = IsMaskSelected();
+    d->eraserStroke = false;
+    if (d->function && !d->function->PrepareTarget())
+        return false;
+    preset->SetTabletInput(false);
+    if (LayersWidget* layers = LayersWidget::GetInstance()) {
+        QPointer<LayersWidget> guarded(layers);
+        layers->OnBlockStylization(true);
+        d->held.stylisation = [guarded]() {
+            if (guarded)
+                guarded->OnBlockStylization(false);
+        };
+    }
+    document->BeginInteractiveEdit();
+    {
+        QPointer<KTDocumentInterface> guarded(document);
+        d->held.edit = [guarded]() {
+            if (guarded)
+                guarded->EndInteractiveEdit();
+        };
+    }
+    d->painter->CalculateSmoothingParams(false, 0);
+    d->painter->SetBrush(preset);
+    d->painter->Begin();
+    d->painter->Path(QTransform::fromScale(VLPixelRatioRound::GetPixelRatio(), VLPixelRatioRound::GetPixelRatio())
+                         .map(path));
+    d->state = Finishing;
+    d->painter->End();
+    return true;
+}
+
+void VLBrushToolGeneral::OnPaintComplete()
+{
+    if (d->state == Idle)
+        return;
+    try {
+        UpdateCursorAsync();
+        if (d->document)
+            CommitPaint(d->mask, d->layer);
+    } catch (const std::exception& error) {
+        VL_LOG(QStringLiteral("The stroke could not be recorded: %1").arg(QString::fromLocal8Bit(error.what())));
+    }
+    // The technical layer goes once its pixels are recorded.
+    if (KTDocumentInterface* document = d->document; document && d->layer >= 1) {
+        if (d->mask)
+            document->RemoveAdditionalMask(uint(d->layer));
+        else
+            document->RemoveAdditionalLayer(uint(d->layer));
+    }
+    // Given back in the order of a stroke's completion: the interactive
+    // edit, the preview, idle, the tool's own completion, the document lock,
+    // stylisation and the shortcuts.
+    VLBrushToolGeneralPrivate::Give(d->held.edit);
+    if (d->view)
+        if (KTDocumentModel* model = d->view->GetModel())
+            model->UpdateDocumentPreview();
+    d->state = Idle;
+    OnPaintCompleted();
+    VLBrushToolGeneralPrivate::Give(d->held.lock);
+    VLBrushToolGeneralPrivate::Give(d->held.stylisation);
+    VLBrushToolGeneralPrivate::Give(d->held.shortcuts);
+    d->eraserStroke = false;
+}
+
+void VLBrushToolGeneral::OnErrorPaint(QString message)
+{
+    VL_LOG(QStringLiteral("Brush painting: %1").arg(message));
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+// The state of VLBrushToolGeneral: identity, presets, bar, painter, the
+// eraser end's paint function, the timers and the steps a running stroke
+// holds (each with its undo, given back in reverse order).
+
+#include "TabletProperties.h"
+
+#include <QCursor>
+#include <QList>
+#include <QMetaObject>
+#include <QPointF>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class IBrush;
+class QAction;
+class KTDocumentInterface;
+class KestUndoStack;
+class QTimer;
+class SelectBrushWidget;
+class VLBrushPaintFunction;
+class VLBrushPainter;
+class VLBrushToolbarWidget;
+class VLDocumentView;
+class VLEraserPaintFunction;
+
+class VLBrushToolGeneralPrivate
+{
+public:
+    QString iconPath;
+    QString displayName;
+    QString commandText;
+    QString commandIconKey;
+    QString presetFile;
+
+    QList<IBrush*> presets;
+    VLBrushToolbarWidget* bar = nullptr;
+    QWidget* panel = nullptr;
+    SelectBrushWidget* picker = nullptr;
+    QAction* action = nullptr;
+    VLBrushPainter* painter = nullptr;
+    VLBrushPaintFunction* function = nullptr;
+    std::unique_ptr<VLEraserPaintFunction> eraser;
+    // The eraser end painted since the last tip or mouse stroke.
+    bool eraserInstalled = false;
+    // The running stroke paints with the eraser end.
+    bool eraserStroke = false;
+
+    int state = 0;
+    QTimer* airbrush = nullptr;
+    QTimer* stabiliser = nullptr;
+    QPointF lastPoint;
+    Tablet::TabletProperties lastSample;
+
+    // The document and view of the running stroke.
+    QPointer<KTDocumentInterface> document;
+    QPointer<VLDocumentView> view;
+    QPointer<KestUndoStack> history;
+    int layer = -1;
+    bool mask = false;
+
+    // The steps a running stroke holds, each with its undo.
+    struct Held
+    {
+        std::function<void()> stylisation;
+        std::function<void()> edit;
+        std::function<void()> shortcuts;
+        std::function<void()> lock;
+    } held;
+    static void Give(std::function<void()>& step)
+    {
+        if (!step)
+            return;
+        std::function<void()> undo = std::move(step);
+        step = nullptr;
+        undo();
+    }
+    // Every step given back, in reverse order of taking.
+    void ReleaseHeld()
+    {
+        Give(held.lock);
+        Give(held.shortcuts);
+        Give(held.edit);
+        Give(held.stylisation);
+    }
+
+    // The links activation makes; removed when the tool is left.
+    QList<QMetaObject::Connection> barLinks;
+    QList<QMetaObject::Connection> viewLinks;
+    bool barActive = false;
+
+    QCursor cursor;
+};

@@ -1,0 +1,410 @@
+// The brush tool base on a real document, window and undo stack, painted
+// through the real tool routing with the test tool: where a stroke may
+// begin, what a stroke holds and gives back, one history row per stroke,
+// masks and selections, the main brush plug-in's paths, the eraser end, the
+// airbrush, activations, and strokes that cannot begin.
+
+#include "VLBrushToolTestSupport.h"
+
+#include "IBrushAirbrush.h"
+#include "IBrushFactory.h"
+#include "IBrushShapeDynamics.h"
+#include "KTDocumentInterface.h"
+#include "KTDocumentModel.h"
+#include "KestAppKeyHook.h"
+#include "KestCommand.h"
+#include "KestUndoStack.h"
+#include "LayersWidget.h"
+#include "MainWindow.h"
+#include "MdiArea.h"
+#include "VLApplication.h"
+#include "VLBrushPainter.h"
+#include "VLBrushPlugin.h"
+#include "VLBrushSettings.h"
+#include "VLBrushToolManager.h"
+#include "VLBrushToolbar.h"
+#include "VLDocumentView.h"
+#include "VLDocumentWidget.h"
+#include "VLToolGroupManager.h"
+#include "VLWorkshop.h"
+
+#include <QCheckBox>
+#include <QItemSelectionModel>
+#include <QPainterPath>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <stdexcept>
+
+using namespace VLBrushToolTest;
+
+namespace {
+
+constexpr quint32 White = 0xFFFFFFFFu;
+constexpr quint32 Black = 0xFF000000u;
+
+int Alpha(quint32 pixel)
+{
+    return int(pixel >> 24);
+}
+int Red(quint32 pixel)
+{
+    return int((pixel >> 16) & 0xFF);
+}
+
+class BrushToolBaseTest : public BrushToolTest
+{
+protected:
+    void SetUp() override
+    {
+        BrushToolTest::SetUp();
+        WhiteDocument(QSize(200, 150));
+        GivePresets({MakePreset(10)});
+        ASSERT_TRUE(Activate(tool));
+    }
+
+    KestUndoStack* History() const { return View()->GetHistory(); }
+    KTDocumentModel* Model() const { return View()->GetModel(); }
+    void SelectRow(int row)
+    {
+        View()->GetLayerSelection()->select(Model()->index(row, 0),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    // Nothing the stroke held is still held.
+    void ExpectNothingHeld()
+    {
+        EXPECT_EQ(tool->GetPaintState(), VLBrushToolGeneral::Idle);
+        EXPECT_FALSE(document->GetLockState());
+        EXPECT_FALSE(document->IsInteractiveEdit());
+        EXPECT_TRUE(KestAppKeyHook::instance()->IsAllShortcutsEnabled());
+        if (LayersWidget* layers = LayersWidget::GetInstance()) {
+            EXPECT_FALSE(layers->IsStylizationBlocked());
+        }
+        EXPECT_TRUE(tool->IsAllowChange());
+    }
+};
+
+TEST_F(BrushToolBaseTest, CanPaintNeedsOneUnlockedRasterLayerOrAMaskAsTheTarget)
+{
+    ASSERT_TRUE(document->InsertTextLayer(QStringLiteral("Text"), 2));
+    struct Case
+    {
+        const char* what;
+        int row;      // -1: no single layer
+        uint locks;   // of layer 1
+        bool mask;    // the text layer's mask is the target
+        bool expected;
+    };
+    const Case cases[] = {
+        {"raster", 0, 0, false, true},
+        {"no single layer", -1, 0, false, false},
+        {"image pixels locked", 0, KTDocumentInterface::FlagLockImagePixels, false, false},
+        {"all locked", 0, KTDocumentInterface::FlagLockAll, false, false},
+        {"transparency locked", 0, KTDocumentInterface::FlagLockTransparentPixels, false, true},
+        {"text layer", 1, 0, false, false},
+        {"text layer, its mask", 1, 0, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        document->SetLayerLocks(1, c.locks);
+        // The model's row r is layer index r + 1.
+        if (c.row < 0)
+            View()->GetLayerSelection()->clearSelection();
+        else
+            SelectRow(c.row);
+        if (c.mask) {
+            VLImageRGBA32 mask(200, 150);
+            mask.Fill(KTRGBA32i(White));
+            ASSERT_TRUE(document->HasLayerMask(2) || document->CreateLayerMask(2, mask, false));
+            Model()->SetMaskSelected(1, true);
+        }
+        EXPECT_EQ(tool->CanPaint(QPointF(10, 10)), c.expected);
+        document->SetLayerLocks(1, 0);
+    }
+}
+
+TEST_F(BrushToolBaseTest, AStrokeIsOneHistoryRowThatUndoesAndRedoesAndGivesBackWhatItHeld)
+{
+    QSignalSpy locked(document, &KTDocumentInterface::Locked);
+    QSignalSpy unlocked(document, &KTDocumentInterface::Unlocked);
+    QSignalSpy about(document, &KTDocumentInterface::AboutRequesAdditionalLayer);
+    const int rows = History()->count();
+
+    Press(QPointF(40, 60));
+    EXPECT_EQ(tool->GetPaintState(), VLBrushToolGeneral::Painting);
+    EXPECT_TRUE(document->GetLockState());
+    EXPECT_TRUE(document->IsInteractiveEdit());
+    EXPECT_FALSE(KestAppKeyHook::instance()->IsAllShortcutsEnabled());
+    EXPECT_FALSE(tool->IsAllowChange());
+    EXPECT_EQ(about.size(), 1);
+    MoveTo(QPointF(100, 60));
+    MoveTo(QPointF(160, 60));
+    ASSERT_TRUE(Release(QPointF(160, 60)));
+
+    ExpectNothingHeld();
+    EXPECT_EQ(locked.size(), 1);
+    EXPECT_EQ(unlocked.size(), 1);
+    EXPECT_EQ(tool->steps, QStringList({"prepare", "completed"}));
+    ASSERT_EQ(History()->count(), rows + 1);
+    EXPECT_EQ(History()->undoText(), QStringLiteral("Test stroke"));
+    // The technical layer went with the commit.
+    EXPECT_EQ(document->GetAdditionalLayerImage(1), nullptr);
+
+    EXPECT_EQ(Pixel(100, 60), Black);
+    EXPECT_EQ(Pixel(100, 90), White);
+    EXPECT_EQ(Pixel(20, 60), White);
+    History()->undo();
+    EXPECT_EQ(Pixel(100, 60), White);
+    History()->redo();
+    EXPECT_EQ(Pixel(100, 60), Black);
+}
+
+TEST_F(BrushToolBaseTest, AMaskStrokeChangesOnlyTheMask)
+{
+    VLImageRGBA32 mask(200, 150);
+    mask.Fill(KTRGBA32i(White));
+    ASSERT_TRUE(document->CreateLayerMask(1, mask, false));
+    Model()->SetMaskSelected(0, true);
+    ASSERT_TRUE(tool->IsMaskSelected());
+    const VLImageRGBA32 before = Layer(1);
+    const int rows = History()->count();
+    ASSERT_TRUE(Stroke({QPointF(40, 60), QPointF(160, 60)}));
+    ExpectNothingHeld();
+    ASSERT_EQ(History()->count(), rows + 1);
+    const VLImageRGBA32 after = Layer(1);
+    EXPECT_EQ(after.GetPixel(100, 60).value, before.GetPixel(100, 60).value);
+    const VLImageRGBA32* painted = document->GetLayerMask(1);
+    ASSERT_NE(painted, nullptr);
+    const QRect maskRect = document->GetMaskRect(1);
+    // A mask reveals by its alpha; black hides.
+    EXPECT_EQ(Alpha(painted->GetPixel(100 - maskRect.left(), 60 - maskRect.top()).value), 0);
+    EXPECT_EQ(Alpha(painted->GetPixel(100 - maskRect.left(), 100 - maskRect.top()).value), 255);
+    History()->undo();
+    EXPECT_EQ(Alpha(document->GetLayerMask(1)->GetPixel(100 - maskRect.left(), 60 - maskRect.top()).value), 255);
+}
+
+TEST_F(BrushToolBaseTest, ASelectionKeepsEveryChangeInsideIt)
+{
+    VLImageRGBA32 selection(200, 150);
+    for (int y = 40; y < 80; ++y)
+        for (int x = 80; x < 120; ++x)
+            selection.SetPixel(x, y, KTRGBA32i(0xFFFFFFFFu));
+    document->SetSelectionMask(selection, QPoint(0, 0));
+    ASSERT_TRUE(document->HasSelection());
+    ASSERT_TRUE(Stroke({QPointF(20, 60), QPointF(180, 60)}));
+    ExpectNothingHeld();
+    EXPECT_EQ(Pixel(100, 60), Black);
+    EXPECT_EQ(Pixel(60, 60), White);
+    EXPECT_EQ(Pixel(150, 60), White);
+}
+
+TEST_F(BrushToolBaseTest, TheMainBrushPlugInPaintsAPathAsOneStep)
+{
+    VLBrushPlugin* main = VLBrushToolManager::GetInstance()->GetMainBrushPlugin();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->GetPluginTranslatableName(), QStringLiteral("Test brush"));
+    const int rows = History()->count();
+    QPainterPath path(QPointF(30, 30));
+    path.lineTo(QPointF(170, 30));
+    ASSERT_TRUE(main->PaintPath(path));
+    ASSERT_TRUE(WaitForCommit());
+    ExpectNothingHeld();
+    EXPECT_EQ(History()->count(), rows + 1);
+    EXPECT_EQ(Pixel(100, 30), Black);
+}
+
+TEST_F(BrushToolBaseTest, WithoutAPresetNothingIsPaintedAndTheLogSaysSo)
+{
+    LogCapture log;
+    tool->GetBrushToolBar()->SetCurrentBrushIndex(5);
+    const int rows = History()->count();
+    Press(QPointF(40, 60));
+    EXPECT_EQ(tool->GetPaintState(), VLBrushToolGeneral::Idle);
+    QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, ViewportPoint(QPointF(40, 60)));
+    EXPECT_TRUE(log.Has(QStringLiteral("EMPTY CURRENT BRUSH")));
+    ExpectNothingHeld();
+    EXPECT_EQ(History()->count(), rows);
+    EXPECT_EQ(Pixel(40, 60), White);
+}
+
+TEST_F(BrushToolBaseTest, ThePensEraserEndErasesAtTheBarsOpacityThenTheTipPaintsAgain)
+{
+    ASSERT_TRUE(Stroke({QPointF(20, 60), QPointF(180, 60)}));
+    ASSERT_EQ(Pixel(100, 60), Black);
+    const int made = tool->created;
+    auto* bar = qobject_cast<VLBrushToolbar*>(tool->GetBrushToolBar());
+    ASSERT_NE(bar, nullptr);
+    bar->SetOpacity(100);
+    ASSERT_TRUE(PenStroke({QPointF(100, 20), QPointF(100, 100)}, {1.0, 1.0}, true));
+    ExpectNothingHeld();
+    EXPECT_EQ(Alpha(Pixel(100, 60)), 0);
+    EXPECT_EQ(Alpha(Pixel(100, 40)), 0);
+    EXPECT_EQ(Pixel(40, 60), Black);
+    // The pen's tip (or the mouse) paints with the tool's own function again.
+    ASSERT_TRUE(Stroke({QPointF(60, 100), QPointF(140, 100)}));
+    EXPECT_EQ(tool->created, made + 1);
+    EXPECT_EQ(Pixel(100, 100), Black);
+}
+
+TEST_F(BrushToolBaseTest, TheEraserEndPaintsTheBackgroundWhereTransparencyIsLocked)
+{
+    document->SetLayerLocks(1, KTDocumentInterface::FlagLockTransparentPixels);
+    const QColor old = VLApplication::GetBackground();
+    VLApplication::SetBackground(QColor(0, 0, 255));
+    ASSERT_TRUE(PenStroke({QPointF(100, 20), QPointF(100, 100)}, {1.0, 1.0}, true));
+    VLApplication::SetBackground(old);
+    EXPECT_EQ(Pixel(100, 60), 0xFF0000FFu);
+}
+
+TEST_F(BrushToolBaseTest, ARestingAirbrushAddsOneDabPerTickAndAFullOneRunsNoTimer)
+{
+    auto* bar = qobject_cast<VLBrushToolbar*>(tool->GetBrushToolBar());
+    ASSERT_NE(bar, nullptr);
+    // Light dabs, so each one shows: 10 % flow, airbrush at 50 %: 0.05 a dab.
+    IBrush* preset = tool->GetPresets().first();
+    auto* air = dynamic_cast<IBrushAirbrush*>(preset);
+    ASSERT_NE(air, nullptr);
+    air->SetEnabled(true);
+    air->SetIntensity(100);
+    Press(QPointF(50, 50));
+    EXPECT_FALSE(tool->IsAirbrushRunning());
+    ASSERT_TRUE(Release(QPointF(50, 50)));
+    const int full = Red(Pixel(50, 50));
+
+    air->SetIntensity(50);
+    Press(QPointF(120, 50));
+    EXPECT_TRUE(tool->IsAirbrushRunning());
+    ASSERT_TRUE(Release(QPointF(120, 50)));
+    const int one = Red(Pixel(120, 50));
+
+    Press(QPointF(150, 100));
+    for (int tick = 0; tick < 10; ++tick)
+        tool->AirbrushTick();
+    ASSERT_TRUE(Release(QPointF(150, 100)));
+    const int eleven = Red(Pixel(150, 100));
+    EXPECT_EQ(full, 0);
+    // One dab at half the flow, then eleven: 255 (1 - a)^n.
+    EXPECT_NEAR(one, 128, 2);
+    EXPECT_NEAR(eleven, 0, 2);
+    EXPECT_FALSE(tool->IsAirbrushRunning());
+}
+
+TEST_F(BrushToolBaseTest, ThreeActivationsLeaveEveryLinkAndShortcutOnce)
+{
+    VLBrushToolbarWidget* bar = tool->GetBrushToolBar();
+    VLBrushSettings* panel = bar->GetBrushes();
+    ASSERT_NE(panel, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(Activate(Tool(QStringLiteral("Other"))));
+        EXPECT_FALSE(bar->HasShortcuts());
+        ASSERT_TRUE(Activate(tool));
+        EXPECT_TRUE(bar->HasShortcuts());
+    }
+    QList<IBrush*> presets = tool->GetPresets();
+    presets << MakePreset(30);
+    tool->SetPresets(presets);
+    QSignalSpy changed(panel, &VLBrushSettings::CurrentBrushChanged);
+    panel->SetCurrentBrush(presets.at(1));
+    EXPECT_EQ(bar->GetCurrentBrushIndex(), 1);
+    panel->SetCurrentBrush(presets.at(0));
+    EXPECT_EQ(bar->GetCurrentBrushIndex(), 0);
+}
+
+TEST_F(BrushToolBaseTest, ARefusedTechnicalLayerOrAThrowLeaveTheDocumentUnlockedAndShortcutsOn)
+{
+    LogCapture log;
+    const int rows = History()->count();
+    // A refused technical layer: a layer the document does not have.
+    tool->onPrepare = [this]() {
+        tool->Function()->SetLayerIndex(40);
+        return true;
+    };
+    Press(QPointF(50, 50));
+    EXPECT_TRUE(log.Has(QStringLiteral("The document refused the stroke's technical layer.")));
+    ExpectNothingHeld();
+    QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, ViewportPoint(QPointF(50, 50)));
+
+    tool->onPrepare = []() -> bool { throw std::runtime_error("the paint function failed"); };
+    Press(QPointF(50, 50));
+    EXPECT_TRUE(log.Has(QStringLiteral("the paint function failed")));
+    ExpectNothingHeld();
+    QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, ViewportPoint(QPointF(50, 50)));
+    EXPECT_EQ(History()->count(), rows);
+    EXPECT_EQ(Pixel(50, 50), White);
+
+    // The next stroke paints.
+    tool->onPrepare = nullptr;
+    ASSERT_TRUE(Stroke({QPointF(50, 50), QPointF(90, 50)}));
+    EXPECT_EQ(History()->count(), rows + 1);
+}
+
+TEST_F(BrushToolBaseTest, AWindowClosedMidStrokeLosesNothingAndHoldsNothing)
+{
+    Press(QPointF(40, 60));
+    MoveTo(QPointF(120, 60));
+    ASSERT_EQ(tool->GetPaintState(), VLBrushToolGeneral::Painting);
+    main->GetDocumentArea()->CloseDocument(WindowOf(document));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (WindowOf(document)) {
+        // The locked document's window stays while the stroke runs.
+        ASSERT_TRUE(Release(QPointF(120, 60)));
+        ExpectNothingHeld();
+        EXPECT_EQ(Pixel(80, 60), Black);
+    } else {
+        EXPECT_EQ(tool->GetPaintState(), VLBrushToolGeneral::Idle);
+        EXPECT_TRUE(KestAppKeyHook::instance()->IsAllShortcutsEnabled());
+    }
+}
+
+TEST_F(BrushToolBaseTest, TheToolGoesMidStrokeWithoutHarm)
+{
+    Press(QPointF(40, 60));
+    MoveTo(QPointF(120, 60));
+    ASSERT_EQ(tool->GetPaintState(), VLBrushToolGeneral::Painting);
+    Unload();
+    tool = nullptr;
+    EXPECT_FALSE(document->GetLockState());
+    EXPECT_TRUE(KestAppKeyHook::instance()->IsAllShortcutsEnabled());
+}
+
+// End to end: a white document in a real window, strokes as a user paints.
+TEST_F(BrushToolBaseTest, ASelfCrossingStrokeAtHalfOpacityComposesOnce)
+{
+    auto* bar = qobject_cast<VLBrushToolbar*>(tool->GetBrushToolBar());
+    bar->SetOpacity(50);
+    ASSERT_TRUE(Stroke({QPointF(40, 75), QPointF(160, 75), QPointF(100, 20), QPointF(100, 130)}));
+    // Where the stroke crosses itself it is no darker than elsewhere.
+    EXPECT_NEAR(Red(Pixel(100, 75)), 128, 2);
+    EXPECT_NEAR(Red(Pixel(60, 75)), 128, 2);
+    EXPECT_EQ(Pixel(60, 120), White);
+}
+
+TEST_F(BrushToolBaseTest, APressureRampWithSizeControlWidensTheStroke)
+{
+    IBrush* preset = MakePreset(20);
+    auto* shape = dynamic_cast<IBrushShapeDynamics*>(preset);
+    ASSERT_NE(shape, nullptr);
+    shape->SetEnabled(true);
+    shape->SetSizeControl(1); // pen pressure
+    GivePresets({preset});
+    QList<QPointF> points;
+    QList<double> pressures;
+    for (int i = 0; i <= 14; ++i) {
+        points << QPointF(30 + 10 * i, 75);
+        pressures << 0.1 + 0.9 * i / 14.0;
+    }
+    ASSERT_TRUE(PenStroke(points, pressures, false));
+    // The painted height of a column: light pressure thin, full pressure wide.
+    auto height = [this](int x) {
+        int painted = 0;
+        for (int y = 55; y <= 95; ++y)
+            painted += Red(Pixel(x, y)) < 128;
+        return painted;
+    };
+    EXPECT_LE(height(40), 6);
+    EXPECT_GE(height(160), 16);
+    EXPECT_LT(height(40), height(100));
+    EXPECT_LT(height(100), height(160));
+}
+
+} // namespace

@@ -1,0 +1,243 @@
+#include "VLBrushToolTestSupport.h"
+
+#include "IBrushFactory.h"
+#include "KTDocumentFactory.h"
+#include "KTDocumentInterface.h"
+#include "KTDocumentLayerLockerForRead.h"
+#include "KTDocumentModel.h"
+#include "MainWindow.h"
+#include "VLApplication.h"
+#include "VLBrushPainter.h"
+#include "VLBrushSettings.h"
+#include "VLBrushToolManager.h"
+#include "VLBrushToolbar.h"
+#include "VLBrushTracePaintProcessor.h"
+#include "VLDocumentView.h"
+#include "VLDocumentWidget.h"
+#include "VLPluginLoader.h"
+#include "VLUID.h"
+
+#include <QCoreApplication>
+#include <QItemSelectionModel>
+#include <QSignalSpy>
+#include <QTabletEvent>
+#include <QTest>
+
+namespace VLBrushToolTest {
+
+IBrushFactory* Factory()
+{
+    static VLPluginLoader* loader = nullptr;
+    if (!loader && !VLApplication::GetBrushFactory()) {
+        loader = new VLPluginLoader(QCoreApplication::applicationDirPath(), QString());
+        loader->LoadPlugins(QStringList{QStringLiteral(VL_BRISTLES_FILE)});
+    }
+    return VLApplication::GetBrushFactory();
+}
+
+IBrush* MakePreset(int size, int hardness, int spacing)
+{
+    IBrushFactory* factory = Factory();
+    IBrush* brush = factory ? factory->CreateBrush(VLUID::BRUSH_ROUND) : nullptr;
+    if (!brush)
+        return nullptr;
+    brush->SetSize(size);
+    brush->SetHardness(hardness);
+    brush->SetSpacing(spacing);
+    return brush;
+}
+
+TestBrushTool::TestBrushTool()
+    : VLBrushToolGeneral(QStringLiteral("{test-brush-tool}"), QStringLiteral("Test Brush Tool"), QString(),
+                         QStringLiteral("Test brush"), QStringLiteral("Test stroke"), QStringLiteral("test_stroke"),
+                         QStringLiteral("testtool_brushes.pre"))
+{
+}
+
+TestBrushTool::~TestBrushTool()
+{
+    ReleasePainter();
+}
+
+VLBrushToolbarWidget* TestBrushTool::CreateToolBar()
+{
+    return new VLBrushToolbar;
+}
+
+VLBrushTraceProcessor* TestBrushTool::CreateTraceProcessor()
+{
+    ++created;
+    m_function = new VLBrushPaintFunction;
+    SetPaintFunction(m_function);
+    return new VLBrushTracePaintProcessor<VLBrushPaintFunction>(m_function);
+}
+
+void TestBrushTool::DeletePaintFunction()
+{
+    SetPaintFunction(nullptr);
+    delete m_function;
+    m_function = nullptr;
+}
+
+bool TestBrushTool::PreparePaintFunction(const QPointF&)
+{
+    steps << QStringLiteral("prepare");
+    VLDocumentView* view = GetDocumentView();
+    auto* bar = qobject_cast<VLBrushToolbar*>(GetBrushToolBar());
+    m_function->SetDocument(view->GetModel()->GetDocument());
+    m_function->SetLayerIndex(GetCurrentLayerIndex());
+    m_function->SetMaskSelected(IsMaskSelected());
+    m_function->SetBlendMode(0);
+    m_function->SetOpacity(bar ? bar->GetOpacity() : 100);
+    m_function->SetFlow(bar ? bar->GetFlow() : 100);
+    m_function->SetForegroundColor(colour);
+    return !onPrepare || onPrepare();
+}
+
+void TestBrushTool::OnPaintCompleted()
+{
+    steps << QStringLiteral("completed");
+}
+
+void BrushToolTest::SetUp()
+{
+    WorkshopTest::SetUp();
+    ASSERT_NE(Factory(), nullptr);
+    VLBrushToolManager::InitInstance();
+    FixtureSetup other;
+    other.name = QStringLiteral("Other");
+    other.id = QStringLiteral("{brush-test-other}");
+    other.position = 5;
+    Load({{"test brush", []() -> VLGeneralTool* { return new TestBrushTool; }}, Row(other)});
+    for (VLGeneralTool* general : workshop->GetTools())
+        if (auto* brushTool = qobject_cast<TestBrushTool*>(general))
+            tool = brushTool;
+    ASSERT_NE(tool, nullptr);
+}
+
+void BrushToolTest::TearDown()
+{
+    WorkshopTest::TearDown();
+}
+
+KTDocumentInterface* BrushToolTest::WhiteDocument(const QSize& size)
+{
+    KTDocumentInterface* made = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
+    made->SetDocumentSize(size);
+    VLImageRGBA32 white(size.width(), size.height());
+    white.Fill(KTRGBA32i(0xFFFFFFFFu));
+    made->InsertLayerWithImage(QStringLiteral("Background"), white, QPoint(0, 0), 0, 1.0, 1);
+    made->SetDocumentName(QStringLiteral("White"));
+    EXPECT_TRUE(main->AddDocument(made, QString(), QByteArray()));
+    document = made;
+    VLDocumentView* view = View();
+    view->resize(size.width() + 100, size.height() + 100);
+    view->SetFactor(1.0, QPointF(0, 0));
+    QItemSelectionModel* selection = view->GetLayerSelection();
+    selection->select(view->GetModel()->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    return made;
+}
+
+VLDocumentView* BrushToolTest::View() const
+{
+    VLDocumentWidget* window = WindowOf(document);
+    return window ? window->GetView() : nullptr;
+}
+
+QWidget* BrushToolTest::Viewport() const
+{
+    return View()->viewport();
+}
+
+void BrushToolTest::GivePresets(const QList<IBrush*>& presets)
+{
+    tool->SetPresets(presets);
+    if (VLBrushToolbarWidget* bar = tool->GetBrushToolBar())
+        bar->SetCurrentBrushIndex(0);
+}
+
+QPoint BrushToolTest::ViewportPoint(const QPointF& scene) const
+{
+    return View()->mapFromScene(scene);
+}
+
+QPointF BrushToolTest::ScenePoint(const QPoint& viewport) const
+{
+    return View()->mapToScene(viewport);
+}
+
+void BrushToolTest::Press(const QPointF& point)
+{
+    QTest::mousePress(Viewport(), Qt::LeftButton, {}, ViewportPoint(point));
+}
+
+void BrushToolTest::MoveTo(const QPointF& point)
+{
+    const QPoint at = ViewportPoint(point);
+    QMouseEvent move(QEvent::MouseMove, at, Viewport()->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(Viewport(), &move);
+}
+
+bool BrushToolTest::Release(const QPointF& point)
+{
+    QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, ViewportPoint(point));
+    return WaitForCommit();
+}
+
+bool BrushToolTest::WaitForCommit()
+{
+    if (tool->GetPaintState() == VLBrushToolGeneral::Idle)
+        return true;
+    QSignalSpy finished(tool->GetPainter(), &VLBrushPainter::PaintFinished);
+    if (tool->GetPaintState() != VLBrushToolGeneral::Idle && !finished.wait(30000))
+        return false;
+    return tool->GetPaintState() == VLBrushToolGeneral::Idle;
+}
+
+bool BrushToolTest::Stroke(const QList<QPointF>& points, Qt::MouseButton button)
+{
+    if (points.isEmpty())
+        return false;
+    if (button != Qt::LeftButton) {
+        QTest::mousePress(Viewport(), button, {}, ViewportPoint(points.first()));
+        QTest::mouseRelease(Viewport(), button, {}, ViewportPoint(points.last()));
+        return WaitForCommit();
+    }
+    Press(points.first());
+    for (int i = 1; i < points.size(); ++i)
+        MoveTo(points.at(i));
+    return Release(points.last());
+}
+
+bool BrushToolTest::PenStroke(const QList<QPointF>& points, const QList<double>& pressures, bool eraser)
+{
+    const QTabletEvent::PointerType pointer = eraser ? QTabletEvent::Eraser : QTabletEvent::Pen;
+    auto send = [&](QEvent::Type type, const QPointF& scene, double pressure, Qt::MouseButton button,
+                    Qt::MouseButtons buttons) {
+        const QPoint at = ViewportPoint(scene);
+        QTabletEvent pen(type, QPointF(at), QPointF(Viewport()->mapToGlobal(at)), QTabletEvent::Stylus, pointer,
+                         pressure, 0, 0, 0.0, 0.0, 0, Qt::NoModifier, 1, button, buttons);
+        QCoreApplication::sendEvent(Viewport(), &pen);
+    };
+    send(QEvent::TabletPress, points.first(), pressures.value(0, 1.0), Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i < points.size(); ++i)
+        send(QEvent::TabletMove, points.at(i), pressures.value(i, 1.0), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::TabletRelease, points.last(), 0.0, Qt::LeftButton, Qt::NoButton);
+    return WaitForCommit();
+}
+
+VLImageRGBA32 BrushToolTest::Layer(uint index) const
+{
+    KTDocumentLayerLockerForRead locker(document, index);
+    const VLImageRGBA32* image = document->GetLayerImage(index);
+    return image ? *image : VLImageRGBA32();
+}
+
+quint32 BrushToolTest::Pixel(int x, int y) const
+{
+    const QRect rect = document->GetLayerRect(1);
+    const VLImageRGBA32 image = Layer(1);
+    return image.GetPixel(x - rect.left(), y - rect.top()).value;
+}
+
+} // namespace VLBrushToolTest
