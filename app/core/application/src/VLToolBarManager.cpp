@@ -56,7 +56,7 @@ QString VLToolBarManager::CurrentUID()
 
 QWidget* VLToolBarManager::GeneralContent()
 {
-    return s_toolBarManager ? s_toolBarManager->d->content : nullptr;
+    return s_toolBarManager ? s_toolBarManager->d->EnsureContent() : nullptr;
 }
 
 bool VLToolBarManager::IsGeneralContentEmpty()

@@ -5,15 +5,27 @@
 
 VLToolContentPrivate::VLToolContentPrivate(QObject* owner_, bool clearFocusOnHide,
                                            std::function<void()> contentChanged)
-    : owner(owner_), content(new QWidget), layout(new QGridLayout(content)), m_clearFocusOnHide(clearFocusOnHide),
-      m_contentChanged(std::move(contentChanged))
+    : owner(owner_), m_clearFocusOnHide(clearFocusOnHide), m_contentChanged(std::move(contentChanged))
 {
+    EnsureContent();
+}
+
+QWidget* VLToolContentPrivate::EnsureContent()
+{
+    if (content)
+        return content;
+    // A main window that went deleted the content with it (and with it every
+    // registered widget, whose destruction took it off the list): the next
+    // window gets a fresh one.
+    content = new QWidget;
+    layout = new QGridLayout(content);
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetMinAndMaxSize);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setRetainSizeWhenHidden(false);
     content->setSizePolicy(policy);
+    return content;
 }
 
 VLToolContentPrivate::~VLToolContentPrivate()
@@ -33,6 +45,7 @@ bool VLToolContentPrivate::Add(QWidget* widget, const QString& uid, const char* 
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setRetainSizeWhenHidden(false);
     widget->setSizePolicy(policy);
+    EnsureContent();
     layout->addWidget(widget, layout->rowCount(), 0);
     widget->setVisible(false);
     uidByWidget.insert(widget, uid);
@@ -58,7 +71,7 @@ void VLToolContentPrivate::Activate(QWidget* widget)
             Hide(static_cast<QWidget*>(current));
         current = widget;
         widget->setVisible(true);
-        content->setWindowTitle(widget->windowTitle());
+        EnsureContent()->setWindowTitle(widget->windowTitle());
         m_contentChanged();
         return;
     }
@@ -75,11 +88,13 @@ void VLToolContentPrivate::Remove(QWidget* widget, const char* destroyedSlot)
         return;
     QObject::disconnect(widget, SIGNAL(destroyed(QObject*)), owner, destroyedSlot);
     widget->setVisible(false);
-    layout->removeWidget(widget);
+    if (content)
+        layout->removeWidget(widget);
     uidByWidget.remove(widget);
     if (widget == current) {
         current = nullptr;
-        content->setWindowTitle(QString());
+        if (content)
+            content->setWindowTitle(QString());
         m_contentChanged();
     }
 }
@@ -90,7 +105,8 @@ void VLToolContentPrivate::OnDestroyed(QObject* object)
         return;
     if (object == current) {
         current = nullptr;
-        content->setWindowTitle(QString());
+        if (content)
+            content->setWindowTitle(QString());
         m_contentChanged();
     }
 }

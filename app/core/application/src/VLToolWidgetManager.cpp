@@ -56,7 +56,7 @@ QString VLToolWidgetManager::CurrentUID()
 
 QWidget* VLToolWidgetManager::GeneralContent()
 {
-    return s_toolWidgetManager ? s_toolWidgetManager->d->content : nullptr;
+    return s_toolWidgetManager ? s_toolWidgetManager->d->EnsureContent() : nullptr;
 }
 
 bool VLToolWidgetManager::IsGeneralContentEmpty()

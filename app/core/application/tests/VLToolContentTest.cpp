@@ -65,6 +65,32 @@ TYPED_TEST(VLToolContentTest, ShowsOneRegisteredWidgetAtATime)
     EXPECT_EQ(TypeParam::GeneralContent()->windowTitle(), QString());
 }
 
+// A window that goes deletes the content it holds, with the widgets in it;
+// the manager then gives the next window a fresh content and takes new
+// widgets into it (once a crash: the layout of the deleted content was used).
+TYPED_TEST(VLToolContentTest, ContentDeletedWithItsWindowIsMadeAnew)
+{
+    auto* a = new QWidget;
+    ASSERT_TRUE(TypeParam::Add(a, QStringLiteral("{A}")));
+    TypeParam::Activate(a);
+    {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(TypeParam::GeneralContent());
+    }
+    EXPECT_EQ(TypeParam::CurrentUID(), QString());
+    QWidget* fresh = TypeParam::GeneralContent();
+    ASSERT_NE(fresh, nullptr);
+    auto* b = new QWidget;
+    b->setWindowTitle(QStringLiteral("Bar B"));
+    EXPECT_TRUE(TypeParam::Add(b, QStringLiteral("{B}")));
+    EXPECT_EQ(b->parentWidget(), fresh);
+    TypeParam::Activate(b);
+    EXPECT_EQ(fresh->windowTitle(), QStringLiteral("Bar B"));
+    TypeParam::Remove(b);
+    delete b;
+}
+
 TYPED_TEST(VLToolContentTest, RemovedWidgetStaysAlive)
 {
     auto* a = new QWidget;

@@ -32,12 +32,15 @@ public:
     void Remove(QWidget* widget, const char* destroyedSlot);
     void OnDestroyed(QObject* object);
     QString CurrentUID() const;
+    // The content widget, made anew when the one before was deleted.
+    QWidget* EnsureContent();
 
     QObject* owner;
     // Guarded: a main window that deletes the content instead of handing it
     // back must not make the manager delete it a second time.
     QPointer<QWidget> content;
-    QGridLayout* layout;
+    // The content's layout; valid while `content` is.
+    QGridLayout* layout = nullptr;
     QObject* current = nullptr;
     QMap<QObject*, QString> uidByWidget;
 
