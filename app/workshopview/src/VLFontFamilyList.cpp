@@ -92,7 +92,10 @@ void FillFontFamilyCombo(QComboBox* box)
     // One insertion for all rows (entries without icon or item data).
     box->addItems(listed);
     box->view()->setFixedWidth(FontListRowWidth());
-    box->setItemDelegate(new CustomFontDelegate(box->parent()));
+    // One delegate per box, owned by the box: a refill keeps it (a new one
+    // each time, owned by the box's parent, piled up and outlived the box).
+    if (!qobject_cast<CustomFontDelegate*>(box->itemDelegate()))
+        box->setItemDelegate(new CustomFontDelegate(box));
 }
 
 void ResetFontListSettingsForTesting()
