@@ -1,8 +1,12 @@
 #include "VLToolTables.h"
 
+#include "VLDocumentIO.h"
+
 const std::vector<VLGeneralToolRow>& VLWorkshopGeneralTools()
 {
-    static const std::vector<VLGeneralToolRow> rows = {};
+    static const std::vector<VLGeneralToolRow> rows = {
+        {"Document I/O", [] { return new VLDocumentIO; }},
+    };
     return rows;
 }
 

@@ -1,0 +1,357 @@
+// The document I/O tool under the real main window: the open handler's
+// answer to every reader status, batch files, the save questions and
+// failures, and the picture Print hands the preview.
+#include "VLWorkshopFixtures.h"
+
+#include "KTBatchDocument.h"
+#include "KTDocumentFactory.h"
+#include "KTDocumentInterface.h"
+#include "KTDocumentManager.h"
+#include "KTKernelTesting.h"
+#include "KTMessageBox.h"
+#include "MainWindow.h"
+#include "MdiArea.h"
+#include "VLApplication.h"
+#include "VLCMSManager.h"
+#include "VLCMSTransform.h"
+#include "VLImage.h"
+#include "VLDocumentIO.h"
+#include "VLFixtureFilePlugin.h"
+#include "VLImageFileManager.h"
+#include "VLMenuManager.h"
+
+#include <QAction>
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <atomic>
+
+#include <sys/stat.h>
+
+namespace {
+
+// Reads report the status their file's base name carries ("s64.png": 64);
+// a name without one reads as a 30 x 20 document.
+class StatusReader : public VLFixtureReader
+{
+public:
+    using VLFixtureReader::VLFixtureReader;
+    KTDocumentInterface* ReadDocument(const QString& fileName, bool, QWidget*) override
+    {
+        reads.append(QFileInfo(fileName).fileName());
+        const QString base = QFileInfo(fileName).completeBaseName();
+        m_status = base.startsWith('s') ? base.mid(1).toInt() : 0;
+        if (m_status != 0)
+            return nullptr;
+        KTDocumentInterface* document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
+        document->SetDocumentSize(QSize(30, 20));
+        document->InsertLayer("Layer", 1);
+        return document;
+    }
+    int GetStatus() const override { return m_status; }
+    static QStringList reads;
+
+private:
+    int m_status = 0;
+};
+QStringList StatusReader::reads;
+
+// Writes nothing and reports the status the test chose.
+class StatusWriter : public VLFixtureWriter
+{
+public:
+    using VLFixtureWriter::VLFixtureWriter;
+    void WriteDocument(KTDocumentInterface*, const QString& fileName, const QByteArray&, bool, QWidget*) override
+    {
+        writes.append(QFileInfo(fileName).fileName());
+    }
+    void WriteDocument(KTDocumentInterface* document, const QString& fileName, bool prompt, QWidget* parent) override
+    {
+        WriteDocument(document, fileName, QByteArray(), prompt, parent);
+    }
+    int GetStatus() const override { return status; }
+    static QStringList writes;
+    static int status;
+};
+QStringList StatusWriter::writes;
+int StatusWriter::status = 0;
+
+class StatusFiles : public VLFixtureFilePlugin
+{
+public:
+    StatusFiles()
+    {
+        AddFormat("png", 3);
+        AddFormat("jpg", 3);
+        AddFormat("velx", 3 | VLImageFileWriter::FormatKeepsLayers);
+        AddGroup("{00000000-0000-0000-0000-000000000010}", "Layered", {"velx"});
+        AddGroup("{00000000-0000-0000-0000-000000000011}", "Pictures", {"png", "jpg"});
+        AddReader("{F2000000-0000-0000-0000-000000000001}", {"png", "jpg", "velx"});
+        AddWriter("{F2000000-0000-0000-0000-000000000002}", {"png", "jpg", "velx"});
+    }
+    VLImageFileReader* CreateReader(const QString& extension) override
+    {
+        if (!QStringList{"png", "jpg", "velx"}.contains(extension.toLower()))
+            return nullptr;
+        return new StatusReader(kReader, {"png", "jpg", "velx"}, ReaderCounter());
+    }
+    VLImageFileReader* CreateReaderByUID(const QString& uid) override
+    {
+        return uid == kReader ? CreateReader("png") : nullptr;
+    }
+    VLImageFileWriter* CreateWriter(const QString& extension) override
+    {
+        if (!QStringList{"png", "jpg", "velx"}.contains(extension.toLower()))
+            return nullptr;
+        return new StatusWriter(kWriter, {"png", "jpg", "velx"}, std::make_shared<QAtomicInt>(0));
+    }
+    VLImageFileWriter* CreateWriterByUID(const QString& uid) override
+    {
+        return uid == kWriter ? CreateWriter("png") : nullptr;
+    }
+    static constexpr const char* kReader = "{F2000000-0000-0000-0000-000000000001}";
+    static constexpr const char* kWriter = "{F2000000-0000-0000-0000-000000000002}";
+};
+
+class DocumentIOTest : public WorkshopTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkshopTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        VLImageFileManager::GetInstance()->Register(&files);
+        StatusReader::reads.clear();
+        StatusWriter::writes.clear();
+        StatusWriter::status = 0;
+        Load({{"Document I/O", [] { return new VLDocumentIO; }}});
+    }
+    void TearDown() override
+    {
+        WorkshopTest::TearDown();
+        VLImageFileManager::ReleaseInstance();
+    }
+    QString File(const QString& name, const QByteArray& content = "x")
+    {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return file.fileName();
+    }
+    // A document of three layers (the cache layer counted) in a window,
+    // remembered as read from path.
+    KTDocumentInterface* Layered(const QString& path)
+    {
+        KTDocumentInterface* document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
+        document->SetDocumentSize(QSize(40, 30));
+        document->InsertLayer("One", 1);
+        document->InsertLayer("Two", 2);
+        document->SetDocumentName(QFileInfo(path).fileName());
+        document->SetDocumentState(2);
+        EXPECT_TRUE(main->AddDocument(document, path, QByteArray()));
+        return document;
+    }
+    int Documents() const { return main->GetDocumentArea()->DocumentsCount(); }
+
+    StatusFiles files;
+    QTemporaryDir folder;
+};
+
+} // namespace
+
+TEST_F(DocumentIOTest, EveryReaderStatusHasItsAnswer)
+{
+    struct Case
+    {
+        int status;
+        QString text;  // empty: no message
+    };
+    const Case cases[] = {
+        {1, {}},
+        {2, "File \"%1\" cannot be opened. File is not found."},
+        {4, "File \"%1\" cannot be opened. File is not accessible."},
+        {8, "Cannot open the image. Maximum dimentions exceeded."},
+        {16, "File \"%1\" cannot be opened. Image is broken."},
+        {32, "File \"%1\" cannot be opened. Image data is not supported."},
+        {256, "File \"%1\" cannot be opened. Unexpected read error."},
+        // Outside the table: a read error all the same, never silence.
+        {300, "File \"%1\" cannot be opened. Unexpected read error."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        KTKernelTesting::Reset();
+        KTKernelTesting::AnswerMessageBox(KTMessageBox::Close);
+        const QString path = File(QStringLiteral("s%1.png").arg(c.status));
+        EXPECT_FALSE(VLImageFileManager::GetInstance()->Open(QStringList{path}));
+        EXPECT_EQ(Documents(), 0);
+        if (c.text.isEmpty()) {
+            EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+        const KTKernelTesting::MessageBoxCall call = KTKernelTesting::MessageBoxCalls().at(0);
+        EXPECT_EQ(call.title, "Warning");
+        EXPECT_EQ(call.text, c.text.contains("%1") ? c.text.arg(path) : c.text);
+        EXPECT_EQ(call.buttons, QList<int>{KTMessageBox::Close});
+    }
+}
+
+TEST_F(DocumentIOTest, AListStopsAtAFileThatNeedsMoreMemoryThanIsFree)
+{
+    const QStringList list{File("first.png"), File("s64.png"), File("third.png")};
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Close);
+    EXPECT_TRUE(VLImageFileManager::GetInstance()->Open(list));
+    EXPECT_EQ(StatusReader::reads, (QStringList{"first.png", "s64.png"}));
+    EXPECT_EQ(Documents(), 1);
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).text,
+              QStringLiteral("File \"%1\" Not enough memory. Please close some files.").arg(list.at(1)));
+
+    // Opening it again shows its window and adds nothing, also by a link.
+    const QString link = folder.filePath("link.png");
+    ASSERT_TRUE(QFile::link(list.at(0), link));
+    for (const QString& again : {list.at(0), link})
+        EXPECT_FALSE(VLImageFileManager::GetInstance()->Open(QStringList{again}));
+    EXPECT_EQ(Documents(), 1);
+    EXPECT_EQ(StatusReader::reads.size(), 2);
+}
+
+TEST_F(DocumentIOTest, OnlyRegularFilesReachAReader)
+{
+    const QString pipe = folder.filePath("a.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Close);
+    EXPECT_FALSE(VLImageFileManager::GetInstance()->Open(QStringList{pipe}));
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).text,
+              QStringLiteral("File \"%1\" cannot be opened. Unsupported file format.").arg(pipe));
+    EXPECT_TRUE(StatusReader::reads.isEmpty());
+}
+
+// Until batch views exist a batch file opens nothing; a damaged one says
+// why instead of passing for an empty batch.
+TEST_F(DocumentIOTest, ABatchFileIsReadBeforeItOpensAndADamagedOneSaysWhy)
+{
+    KTBatchDocument sample;
+    const QString good = File("X.BATCH", sample.Serialize(nullptr).toUtf8());
+    EXPECT_FALSE(VLImageFileManager::GetInstance()->Open(QStringList{good}));
+    EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
+
+    const QByteArray text = sample.Serialize(nullptr).toUtf8();
+    const QString cut = File("cut.batch", text.left(text.size() / 2));
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Close);
+    EXPECT_FALSE(VLImageFileManager::GetInstance()->Open(QStringList{cut}));
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).text,
+              QStringLiteral("File \"%1\" cannot be opened. Unexpected read error.").arg(cut));
+    EXPECT_EQ(Documents(), 0);
+}
+
+// "Don't save" in the incomplete-document dialog is no save: nothing is
+// written and the command answers false. "Save" writes the flat file and
+// leaves the document changed; File > Save says saved only after a write.
+TEST_F(DocumentIOTest, DontSaveWritesNothingAndAFlatSaveLeavesTheDocumentChanged)
+{
+    KTDocumentInterface* document = Layered(folder.filePath("three.jpg"));
+    QSignalSpy saved(KTDocumentManager::Instance(), &KTDocumentManager::CurrentDocumentSaved);
+    QAction* save = VLMenuManager::GetAction(VLMenuManager::FileMenu, 6);
+    ASSERT_TRUE(save && save->isEnabled());
+    VLApplication::SetWarnAboutLayerInfo(true);
+    KTKernelTesting::AnswerDialog(0);
+    EXPECT_FALSE(VLImageFileManager::GetInstance()->Save(document));
+    KTKernelTesting::AnswerDialog(0);
+    save->trigger();
+    EXPECT_EQ(KTKernelTesting::DialogRuns(), 2);
+    EXPECT_TRUE(StatusWriter::writes.isEmpty());
+    EXPECT_NE(document->GetDocumentState(), 0);
+    EXPECT_EQ(saved.count(), 0);
+
+    KTKernelTesting::AnswerDialog(1);
+    save->trigger();
+    EXPECT_EQ(StatusWriter::writes, QStringList{"three.jpg"});
+    EXPECT_NE(document->GetDocumentState(), 0);
+    EXPECT_EQ(saved.count(), 1);
+}
+
+TEST_F(DocumentIOTest, AFailedWriteSaysWhyAndIsNoSave)
+{
+    struct Case
+    {
+        int status;
+        QString text;
+    };
+    const Case cases[] = {
+        {1, "File \"%1\" cannot be saved. File is locked."},
+        {2, "File \"%1\" cannot be saved. Unexpected write error."},
+        {4, {}},
+    };
+    const QString path = folder.filePath("one.png");
+    KTDocumentInterface* document = AddDocument("one.png");
+    KTDocumentManager::Instance()->SetDocumentFilePath(document, path, QByteArray());
+    QSignalSpy saved(KTDocumentManager::Instance(), &KTDocumentManager::CurrentDocumentSaved);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        KTKernelTesting::Reset();
+        KTKernelTesting::AnswerMessageBox(KTMessageBox::Close);
+        document->SetDocumentState(2);
+        StatusWriter::status = c.status;
+        VLMenuManager::GetAction(VLMenuManager::FileMenu, 6)->trigger();
+        EXPECT_EQ(document->GetDocumentState(), 2);
+        EXPECT_EQ(saved.count(), 0);
+        if (c.text.isEmpty()) {
+            EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
+        } else {
+            ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+            EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).text, c.text.arg(path));
+        }
+    }
+    // One layer saves unasked, and counts as saved.
+    StatusWriter::status = 0;
+    KTKernelTesting::Reset();
+    VLMenuManager::GetAction(VLMenuManager::FileMenu, 6)->trigger();
+    EXPECT_EQ(KTKernelTesting::DialogRuns(), 0);
+    EXPECT_EQ(document->GetDocumentState(), 0);
+    EXPECT_EQ(saved.count(), 1);
+}
+
+TEST_F(DocumentIOTest, PrintConvertsTheCompositionToTheWorkingProfile)
+{
+    KTDocumentInterface* document = AddDocument("print.png");
+    VLImageRGBA32 green(200, 150, true);
+    green.Fill(KTRGBA32i(qRgba(40, 200, 60, 255)));
+    ASSERT_TRUE(document->SetLayerImage(1, green));
+    std::atomic<bool> cancelled{false};
+    document->RebuildComposition(cancelled);
+    VLCMSManager::InitInstance(VLApplication::GetResourcePath() + QStringLiteral("/colormanagement"));
+    struct Release
+    {
+        ~Release() { VLCMSManager::ReleaseInstance(); }
+    } release;
+    VLCMSManager* cms = VLCMSManager::GetInstance();
+    ASSERT_NE(cms, nullptr);
+    VLCMSProfile other;
+    ASSERT_TRUE(other.Load(VLApplication::GetResourcePath() + "/colormanagement/compatibleWithAdobeRGB1998.icc"));
+    for (int i = cms->GetRGBProfileCount() - 1; i >= 0; --i) {
+        if (cms->GetRGBProfile(i) != other && !cms->GetRGBProfile(i).IsEmpty())
+            cms->SetWorkingRGBIndex(i);
+    }
+    const VLCMSProfile working = cms->GetRGBProfile(cms->GetWorkingRGBIndex());
+    ASSERT_NE(other, working) << cms->GetRGBProfileCount();
+    ASSERT_FALSE(working.IsEmpty());
+    ASSERT_FALSE(VLCMSTransform(other, working).IsEmpty()) << VLCMSTransform(other, working).GetError().toStdString();
+    // In the working profile the picture prints as composed.
+    document->SetICCProfile(working);
+    const QImage same = VLDocumentIO::PrintImage(document);
+    ASSERT_EQ(same.size(), QSize(200, 150));
+    EXPECT_EQ(QColor(same.pixel(100, 70)), QColor(40, 200, 60));
+    // In another it is converted, pixel for pixel as the transform does.
+    document->SetICCProfile(other);
+    const QImage converted = VLDocumentIO::PrintImage(document);
+    QImage expected = same;
+    VLCMSTransform(other, working)(expected);
+    EXPECT_NE(converted.pixel(100, 70), same.pixel(100, 70));
+    EXPECT_EQ(converted.convertToFormat(QImage::Format_ARGB32), expected.convertToFormat(QImage::Format_ARGB32));
+}
