@@ -7,6 +7,7 @@
 #include "KTDocumentFactory.h"
 #include "KTDocumentInterface.h"
 #include "KTDocumentManager.h"
+#include "KTDialog.h"
 #include "KTKernelTesting.h"
 #include "KTMessageBox.h"
 #include "MainWindow.h"
@@ -18,6 +19,7 @@
 #include "VLDocumentIO.h"
 #include "VLFixtureFilePlugin.h"
 #include "VLImageFileManager.h"
+#include "VLMainToolBar.h"
 #include "VLMenuManager.h"
 
 #include <QAction>
@@ -88,7 +90,8 @@ public:
         AddFormat("jpg", 3);
         AddFormat("velx", 3 | VLImageFileWriter::FormatKeepsLayers);
         AddGroup("{00000000-0000-0000-0000-000000000010}", "Layered", {"velx"});
-        AddGroup("{00000000-0000-0000-0000-000000000011}", "Pictures", {"png", "jpg"});
+        AddGroup("{00000000-0000-0000-0000-000000000011}", "PNG", {"png"});
+        AddGroup("{00000000-0000-0000-0000-000000000012}", "JPEG", {"jpg"});
         AddReader("{F2000000-0000-0000-0000-000000000001}", {"png", "jpg", "velx"});
         AddWriter("{F2000000-0000-0000-0000-000000000002}", {"png", "jpg", "velx"});
     }
@@ -354,4 +357,82 @@ TEST_F(DocumentIOTest, PrintConvertsTheCompositionToTheWorkingProfile)
     VLCMSTransform(other, working)(expected);
     EXPECT_NE(converted.pixel(100, 70), same.pixel(100, 70));
     EXPECT_EQ(converted.convertToFormat(QImage::Format_ARGB32), expected.convertToFormat(QImage::Format_ARGB32));
+}
+
+// File > Print runs the real preview over the document; only a printed job
+// keeps the dialog's settings.
+TEST_F(DocumentIOTest, PrintShowsThePreviewAndKeepsSettingsOnlyWhenPrinted)
+{
+    VLApplication::SetUserValue("DocumentIO/Printer", QVariant());
+    KTDocumentInterface* document = AddDocument("print.png");
+    QAction* print = VLMenuManager::GetAction(VLMenuManager::FileMenu, 111);
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(print->text(), "Print");
+    EXPECT_EQ(print->shortcut(), QKeySequence(QKeySequence::Print));
+    ASSERT_TRUE(print->isEnabled());
+    QString title;
+    KTKernelTesting::AnswerDialog([&title, document](KTDialog* dialog) {
+        title = dialog->windowTitle();
+        EXPECT_TRUE(document->GetLockState());
+        return 0;
+    });
+    print->trigger();
+    EXPECT_EQ(title, "print.png");
+    EXPECT_FALSE(VLApplication::GetUserValue("DocumentIO/Printer").isValid());
+    EXPECT_FALSE(document->GetLockState());
+
+    KTKernelTesting::AnswerDialog(1);
+    print->trigger();
+    EXPECT_FALSE(VLApplication::GetUserValue("DocumentIO/Printer").toByteArray().isEmpty());
+    VLApplication::SetUserValue("DocumentIO/Printer", QVariant());
+}
+
+// A name typed without a suffix takes the selected filter's; an existing
+// file of that name is replaced only after one question, and No shows the
+// dialog again. A typed writable suffix stands as it is.
+TEST_F(DocumentIOTest, SaveAsCompletesATypedNameAndAsksOnceBeforeReplacing)
+{
+    KTDocumentInterface* document = AddDocument("Untitled-1");
+    const QString existing = File("holiday.jpg");
+    KTKernelTesting::AnswerFileDialog({folder.filePath("holiday")}, "JPEG (*.jpg)");
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
+    KTKernelTesting::AnswerFileDialog({folder.filePath("holiday")}, "JPEG (*.jpg)");
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Yes);
+    VLMenuManager::GetAction(VLMenuManager::FileMenu, 7)->trigger();
+    EXPECT_EQ(KTKernelTesting::FileDialogCalls().size(), 2);
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 2);
+    for (const KTKernelTesting::MessageBoxCall& call : KTKernelTesting::MessageBoxCalls())
+        EXPECT_EQ(call.text, "holiday.jpg already exists.\nDo you want to replace it?");
+    EXPECT_EQ(StatusWriter::writes, QStringList{"holiday.jpg"});
+    EXPECT_EQ(document->GetDocumentName(), "holiday.jpg");
+    EXPECT_EQ(document->GetDocumentState(), 0);
+
+    KTKernelTesting::Reset();
+    KTKernelTesting::AnswerFileDialog({folder.filePath("again.png")}, "JPEG (*.jpg)");
+    VLMenuManager::GetAction(VLMenuManager::FileMenu, 7)->trigger();
+    EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
+    EXPECT_EQ(StatusWriter::writes.last(), "again.png");
+}
+
+// Export writes a copy in the quick-export format's group (never the
+// layered one's); the document keeps its name, path and state.
+TEST_F(DocumentIOTest, ExportWritesACopyAndLeavesTheDocumentAsItWas)
+{
+    VLMainToolBar* bar = VLMainToolBar::Instance();
+    ASSERT_NE(bar, nullptr);
+    const QString format = bar->GetExportFileFormat().toLower();
+    if (format != "png" && format != "jpg")
+        GTEST_SKIP() << "quick-export format " << format.toStdString();
+    KTDocumentInterface* document = AddDocument("copy.velx");
+    document->SetDocumentState(2);
+    QSignalSpy saved(KTDocumentManager::Instance(), &KTDocumentManager::CurrentDocumentSaved);
+    KTKernelTesting::AnswerFileDialog({folder.filePath("out")});
+    VLMenuManager::GetAction(VLMenuManager::FileMenu, 8)->trigger();
+    ASSERT_EQ(KTKernelTesting::FileDialogCalls().size(), 1);
+    EXPECT_EQ(KTKernelTesting::FileDialogCalls().at(0).filter,
+              QStringLiteral("%1 (*.%2)").arg(format == "png" ? "PNG" : "JPEG", format));
+    EXPECT_EQ(StatusWriter::writes, QStringList{"out." + format});
+    EXPECT_EQ(document->GetDocumentName(), "copy.velx");
+    EXPECT_EQ(document->GetDocumentState(), 2);
+    EXPECT_EQ(saved.count(), 1);
 }
