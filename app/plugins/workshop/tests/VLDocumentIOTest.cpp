@@ -4,6 +4,7 @@
 #include "VLWorkshopFixtures.h"
 
 #include "KTBatchDocument.h"
+#include "KTBatchManager.h"
 #include "KTDocumentFactory.h"
 #include "KTDocumentInterface.h"
 #include "KTDocumentManager.h"
@@ -26,6 +27,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMimeData>
+#include <QUrl>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -435,4 +438,60 @@ TEST_F(DocumentIOTest, ExportWritesACopyAndLeavesTheDocumentAsItWas)
     EXPECT_EQ(document->GetDocumentName(), "copy.velx");
     EXPECT_EQ(document->GetDocumentState(), 2);
     EXPECT_EQ(saved.count(), 1);
+}
+
+// The batch view's hooks: the first local URL decides a drop, the file
+// dialog leaves out the formats a batch never reads, and a chosen folder's
+// parent is where the next choice starts.
+TEST_F(DocumentIOTest, BatchInputTakesLocalFilesOfReadableFormatsAndFolders)
+{
+    Unload();
+    QTemporaryDir settings;
+    KTBatchManager::InitInstance(settings.path());
+    struct Release
+    {
+        ~Release() { KTBatchManager::ReleaseInstance(); }
+    } release;
+    Load({{"Document I/O", [] { return new VLDocumentIO; }}});
+    KTBatchManager* batch = KTBatchManager::Instance();
+    ASSERT_NE(batch->InputDragAndDropHandler(), nullptr);
+    ASSERT_NE(batch->InputUpdateHandler(), nullptr);
+    const QList<QAction*> actions = batch->GetInputActions();
+    ASSERT_EQ(actions.size(), 2);
+    auto* tool = qobject_cast<VLDocumentIO*>(actions.at(0)->parent());
+    ASSERT_NE(tool, nullptr);
+
+    QDir(folder.path()).mkdir("photos");
+    const struct
+    {
+        QList<QUrl> urls;
+        bool accepted;
+    } drops[] = {
+        {{QUrl::fromLocalFile(folder.filePath("photos"))}, true},
+        {{QUrl("https://example.org/a.jpg"), QUrl::fromLocalFile(folder.filePath("a.JPG"))}, true},
+        {{QUrl::fromLocalFile(folder.filePath("a.txt")), QUrl::fromLocalFile(folder.filePath("photos"))}, false},
+        {{QUrl("https://example.org/a.jpg")}, false},
+        {{}, false},
+    };
+    for (const auto& drop : drops) {
+        QMimeData data;
+        if (!drop.urls.isEmpty())
+            data.setUrls(drop.urls);
+        EXPECT_EQ(batch->InputDragAndDropHandler()->IsAccept(data), drop.accepted)
+            << (drop.urls.isEmpty() ? std::string() : drop.urls.first().toString().toStdString());
+    }
+
+    KTKernelTesting::AnswerFileDialog({folder.filePath("a.jpg")});
+    EXPECT_EQ(tool->AskBatchFileNames(), QStringList{folder.filePath("a.jpg")});
+    const QString filter = KTKernelTesting::FileDialogCalls().at(0).filter;
+    EXPECT_FALSE(filter.contains("velx")) << filter.toStdString();
+    EXPECT_TRUE(filter.contains("*.jpg")) << filter.toStdString();
+    EXPECT_EQ(VLApplication::GetBatchPathInput(), folder.path());
+
+    VLApplication::SetBatchPathInput(folder.filePath("photos"));
+    KTKernelTesting::AnswerFileDialog({folder.filePath("photos")});
+    EXPECT_EQ(tool->AskBatchFolder(), QStringList{folder.filePath("photos")});
+    EXPECT_EQ(KTKernelTesting::FileDialogCalls().at(1).dir, folder.filePath("photos"));
+    EXPECT_EQ(VLApplication::GetBatchPathInput(), folder.path());
+    VLApplication::SetBatchPathInput(QString());
 }
