@@ -38,6 +38,12 @@
 
 namespace {
 
+// A message as written: long names carry soft hyphens where a line may break.
+QString Plain(QString text)
+{
+    return text.remove(QChar::SoftHyphen);
+}
+
 // Reads report the status their file's base name carries ("s64.png": 64);
 // a name without one reads as a 30 x 20 document.
 class StatusReader : public VLFixtureReader
@@ -200,7 +206,7 @@ TEST_F(DocumentIOTest, EveryReaderStatusHasItsAnswer)
         ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
         const KTKernelTesting::MessageBoxCall call = KTKernelTesting::MessageBoxCalls().at(0);
         EXPECT_EQ(call.title, "Warning");
-        EXPECT_EQ(call.text, c.text.contains("%1") ? c.text.arg(path) : c.text);
+        EXPECT_EQ(Plain(call.text), c.text.contains("%1") ? c.text.arg(path) : c.text);
         EXPECT_EQ(call.buttons, QList<int>{KTMessageBox::Close});
     }
 }
@@ -213,7 +219,7 @@ TEST_F(DocumentIOTest, AListStopsAtAFileThatNeedsMoreMemoryThanIsFree)
     EXPECT_EQ(StatusReader::reads, (QStringList{"first.png", "s64.png"}));
     EXPECT_EQ(Documents(), 1);
     ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
-    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).text,
+    EXPECT_EQ(Plain(KTKernelTesting::MessageBoxCalls().at(0).text),
               QStringLiteral("File \"%1\" Not enough memory. Please close some files.").arg(list.at(1)));
 
     // Opening it again shows its window and adds nothing, also by a link.
@@ -232,7 +238,7 @@ TEST_F(DocumentIOTest, OnlyRegularFilesReachAReader)
     KTKernelTesting::AnswerMessageBox(KTMessageBox::Close);
     EXPECT_FALSE(VLImageFileManager::GetInstance()->Open(QStringList{pipe}));
     ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
-    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).text,
+    EXPECT_EQ(Plain(KTKernelTesting::MessageBoxCalls().at(0).text),
               QStringLiteral("File \"%1\" cannot be opened. Unsupported file format.").arg(pipe));
     EXPECT_TRUE(StatusReader::reads.isEmpty());
 }
@@ -251,7 +257,7 @@ TEST_F(DocumentIOTest, ABatchFileIsReadBeforeItOpensAndADamagedOneSaysWhy)
     KTKernelTesting::AnswerMessageBox(KTMessageBox::Close);
     EXPECT_FALSE(VLImageFileManager::GetInstance()->Open(QStringList{cut}));
     ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
-    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).text,
+    EXPECT_EQ(Plain(KTKernelTesting::MessageBoxCalls().at(0).text),
               QStringLiteral("File \"%1\" cannot be opened. Unexpected read error.").arg(cut));
     EXPECT_EQ(Documents(), 0);
 }
@@ -311,7 +317,7 @@ TEST_F(DocumentIOTest, AFailedWriteSaysWhyAndIsNoSave)
             EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
         } else {
             ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
-            EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).text, c.text.arg(path));
+            EXPECT_EQ(Plain(KTKernelTesting::MessageBoxCalls().at(0).text), c.text.arg(path));
         }
     }
     // One layer saves unasked, and counts as saved.
