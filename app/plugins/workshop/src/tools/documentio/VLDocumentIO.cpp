@@ -968,14 +968,18 @@ QString VLDocumentIO::AskExportFileName(KTDocumentInterface* document)
 
 QImage VLDocumentIO::PrintImage(KTDocumentInterface* document)
 {
+    VLCMSManager* cms = VLCMSManager::GetInstance();
+    return PrintImage(document, cms ? cms->GetRGBProfile(cms->GetWorkingRGBIndex()) : VLCMSProfile());
+}
+
+QImage VLDocumentIO::PrintImage(KTDocumentInterface* document, const VLCMSProfile& working)
+{
     VLImageRGBA32 composition;
     {
         const KTDocumentLayerLockerForRead lock(document, 0);
         composition = document->GetStyledComposition();
     }
     const VLCMSProfile source = document->GetICCProfile();
-    VLCMSManager* cms = VLCMSManager::GetInstance();
-    const VLCMSProfile working = cms ? cms->GetRGBProfile(cms->GetWorkingRGBIndex()) : VLCMSProfile();
     if (!source.IsEmpty() && !working.IsEmpty() && source != working) {
         // Tile by tile on the pool; the copy's tiles detach from the
         // document's as they are converted.

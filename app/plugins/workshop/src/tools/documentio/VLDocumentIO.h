@@ -26,6 +26,7 @@
 #include <QString>
 
 class KTDocumentInterface;
+class VLCMSProfile;
 class QWidget;
 class VLDocumentView;
 class MainMenuActionEntry;
@@ -71,6 +72,7 @@ public:
     // colour profile (unconverted when the document's profile cannot be
     // used, which is logged).
     static QImage PrintImage(KTDocumentInterface* document);
+    static QImage PrintImage(KTDocumentInterface* document, const VLCMSProfile& working);
 
     // The batch input dialogs: files of the formats a batch reads, or one
     // folder; both remember the batch input folder.
