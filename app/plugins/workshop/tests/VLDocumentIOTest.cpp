@@ -24,6 +24,7 @@
 #include "VLMenuManager.h"
 
 #include <QAction>
+#include <QCheckBox>
 
 #include <QDir>
 #include <QFile>
@@ -500,4 +501,35 @@ TEST_F(DocumentIOTest, BatchInputTakesLocalFilesOfReadableFormatsAndFolders)
     EXPECT_EQ(KTKernelTesting::FileDialogCalls().at(1).dir, folder.filePath("photos"));
     EXPECT_EQ(VLApplication::GetBatchPathInput(), folder.path());
     VLApplication::SetBatchPathInput(QString());
+}
+
+// "Don't ask again" with "Save as" remembers the answer and turns the
+// question off: the next flat save of a layered document goes to Save As
+// with the layered format, unasked.
+TEST_F(DocumentIOTest, DontAskAgainRemembersTheAnswerAndTurnsTheQuestionOff)
+{
+    VLApplication::SetWarnAboutLayerInfo(true);
+    VLApplication::SetUserValue("DocumentIO/IncompleteInfo", QVariant());
+    KTDocumentInterface* document = Layered(folder.filePath("three.png"));
+    KTKernelTesting::AnswerDialog([](KTDialog* dialog) {
+        auto* box = dialog->findChild<QCheckBox*>();
+        EXPECT_NE(box, nullptr);
+        if (box)
+            box->setChecked(true);
+        return 2;
+    });
+    KTKernelTesting::AnswerFileDialog({});
+    EXPECT_FALSE(VLImageFileManager::GetInstance()->Save(document));
+    ASSERT_EQ(KTKernelTesting::FileDialogCalls().size(), 1);
+    EXPECT_TRUE(KTKernelTesting::FileDialogCalls().at(0).selectedFilter.contains("velx"));
+    EXPECT_FALSE(VLApplication::WarnAboutLayerInfo());
+    EXPECT_EQ(VLApplication::GetUserValue("DocumentIO/IncompleteInfo").toInt(), 2);
+
+    KTKernelTesting::AnswerFileDialog({});
+    EXPECT_FALSE(VLImageFileManager::GetInstance()->Save(document));
+    EXPECT_EQ(KTKernelTesting::DialogRuns(), 1);
+    EXPECT_EQ(KTKernelTesting::FileDialogCalls().size(), 2);
+    EXPECT_TRUE(StatusWriter::writes.isEmpty());
+    VLApplication::SetWarnAboutLayerInfo(true);
+    VLApplication::SetUserValue("DocumentIO/IncompleteInfo", QVariant());
 }
