@@ -121,6 +121,14 @@ QString CodecsPlugin()
     return QDir(QCoreApplication::applicationDirPath() + "/../plugins/general").absoluteFilePath("codecs.so");
 }
 
+// The image files and the workshop's document I/O tool, whose handlers open
+// and save every file.
+QStringList FilePlugins()
+{
+    return {CodecsPlugin(),
+            QDir(QCoreApplication::applicationDirPath() + "/../plugins/general").absoluteFilePath("workshop.so")};
+}
+
 QStringList Texts(QMenu* menu)
 {
     QStringList texts;
@@ -226,7 +234,7 @@ protected:
     void StartAndLoadTheBackups()
     {
         Open();
-        VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+        VLApplication::LoadPlugins(FilePlugins());
         KTKernelTesting::AnswerMessageBox(KTMessageBox::Yes);
         top->CheckBackupFiles();
     }
@@ -291,10 +299,11 @@ TEST_F(MainWindowTest, MenusCarryTheirTitlesAndOwnCommandsAndEmptyMenusStayHidde
     EXPECT_EQ(VLMenuManager::GetAction(VLMenuManager::HelpMenu, 7)->text(), "About Velmora");
     EXPECT_EQ(VLMenuManager::GetAction(VLMenuManager::EditMenu, 100)->text(), "Preferences...");
 
-    // Once the plug-ins are in, Open, Save, Save As and Export fill their
-    // free places.
+    // Once the plug-ins are in, the document I/O tool's Open, Save, Save As,
+    // Export and Print fill their places.
+    VLApplication::LoadPlugins(FilePlugins());
     top->RestoreLayout();
-    EXPECT_EQ(Texts(file), (QStringList{"New...", "Open files", "Open recent", "&Save", "Save As", "Export to file",
+    EXPECT_EQ(Texts(file), (QStringList{"New...", "Open files", "Open recent", "&Save", "Save As", "Export to file", "Print",
                                         "File info...", "Close", "Close all", "Exit"}));
     EXPECT_EQ(VLMenuManager::GetAction(VLMenuManager::ViewMenu, 12)->text(), "Fit on screen");
     EXPECT_TRUE(VLMenuManager::GetAction(VLMenuManager::FileMenu, 1)->isEnabled());
@@ -769,6 +778,7 @@ TEST_F(MainWindowTest, DropsAreTakenUpAfterTheDropEvent)
 // drop on the empty area does, after the drop event, in both modes.
 TEST_F(MainWindowTest, DropsOnTheViewOfAnOpenDocumentOpenToo)
 {
+    VLApplication::LoadPlugins(FilePlugins());
     top->RestoreLayout();
     MdiArea* area = main->GetDocumentArea();
     QImage image(8, 6, QImage::Format_ARGB32);
@@ -1145,7 +1155,7 @@ TEST_F(MainWindowTest, TheLayersPanelFollowsTheActiveDocumentAndItsMenuStandsInP
 // and its paths.
 TEST_F(MainWindowTest, FilesDroppedOnTheLayersPanelBecomeLayersInOneRow)
 {
-    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    VLApplication::LoadPlugins(FilePlugins());
     for (const char* name : {"sky.png", "sea.png"}) {
         QImage picture(24, 16, QImage::Format_ARGB32);
         picture.fill(Qt::blue);
@@ -1445,7 +1455,7 @@ TEST_F(MainWindowTest, HandEditedValuesOfTheLayoutAndTheBackupsKeepSaneOnes)
 
 TEST_F(MainWindowTest, ChangedDocumentsAreBackedUpAndOfferedAfterACrash)
 {
-    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    VLApplication::LoadPlugins(FilePlugins());
     VLImageFileWriter* writer = VLImageFileManager::GetInstance()->CreateWriter("velx");
     ASSERT_NE(writer, nullptr);
     VLImageFileManager::GetInstance()->ReleaseWriter(writer);
@@ -1478,7 +1488,7 @@ TEST_F(MainWindowTest, ChangedDocumentsAreBackedUpAndOfferedAfterACrash)
     ASSERT_EQ(VLBackupManager::ReadIndexIn(folder.path()).size(), 1);
     // The window unloaded the plug-ins: the next start loads them again.
     Open();
-    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    VLApplication::LoadPlugins(FilePlugins());
     KTKernelTesting::AnswerMessageBox(KTMessageBox::Yes);
     top->CheckBackupFiles();
     ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1) << KTKernelTesting::MessageBoxCalls().last().text.toStdString();
@@ -1512,7 +1522,7 @@ TEST_F(MainWindowTest, ChangedDocumentsAreBackedUpAndOfferedAfterACrash)
 // handled in between), whether the document had a backup before or not.
 TEST_F(MainWindowTest, ADocumentClosedDuringABackupRoundLeavesNoBackup)
 {
-    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    VLApplication::LoadPlugins(FilePlugins());
     auto* backups = main->findChild<VLBackupManager*>();
     ASSERT_NE(backups, nullptr);
     for (const bool earlier : {false, true}) {
@@ -1551,7 +1561,7 @@ TEST_F(MainWindowTest, ADocumentClosedDuringABackupRoundLeavesNoBackup)
 // offered or emptied.
 TEST_F(MainWindowTest, BackupsStayInAFolderOfTheUsersOwn)
 {
-    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    VLApplication::LoadPlugins(FilePlugins());
     auto* backups = main->findChild<VLBackupManager*>();
     ASSERT_NE(backups, nullptr);
     KTDocumentInterface* changed = Add("changed.velx", "/photos/changed.velx");
@@ -1602,7 +1612,7 @@ TEST_F(MainWindowTest, BackupsOfARunStartedInTheSystemsTemporaryFolderAreOffered
     const QString chosen = temporary.path();
     ASSERT_NE(QDir(QDir::tempPath()), QDir(chosen));
     const auto crashAfterABackup = [this](const QString& name) {
-        VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+        VLApplication::LoadPlugins(FilePlugins());
         Add(name, "/photos/" + name)->SetDocumentState(2);
         Backups()->BackupNow(true);
         ASSERT_EQ(QDir(Backups()->Folder()).entryList({"*.velx"}, QDir::Files).size(), 1);
@@ -1618,7 +1628,7 @@ TEST_F(MainWindowTest, BackupsOfARunStartedInTheSystemsTemporaryFolderAreOffered
 
     KTFileIOManager::SetTemporaryPath(chosen);
     Open();
-    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    VLApplication::LoadPlugins(FilePlugins());
     KTKernelTesting::AnswerMessageBox(KTMessageBox::Yes);
     top->CheckBackupFiles();
     EXPECT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
@@ -1640,7 +1650,7 @@ TEST_F(MainWindowTest, BackupsOfARunStartedInTheSystemsTemporaryFolderAreOffered
 // Only "Discard" deletes them.
 TEST_F(MainWindowTest, BackupQuestionClosedWithoutAnAnswerKeepsTheBackups)
 {
-    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    VLApplication::LoadPlugins(FilePlugins());
     KTDocumentInterface* changed = Add("changed.velx", "/photos/changed.velx");
     changed->SetDocumentState(2);
     Backups()->BackupNow(true);
@@ -1650,7 +1660,7 @@ TEST_F(MainWindowTest, BackupQuestionClosedWithoutAnAnswerKeepsTheBackups)
     for (const int answer : {0, int(KTMessageBox::No)}) {
         SCOPED_TRACE(answer);
         Open();
-        VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+        VLApplication::LoadPlugins(FilePlugins());
         KTKernelTesting::Reset();
         KTKernelTesting::AnswerMessageBox(answer);
         top->CheckBackupFiles();
@@ -1669,7 +1679,7 @@ TEST_F(MainWindowTest, BackupQuestionClosedWithoutAnAnswerKeepsTheBackups)
 // for a later start and is named in a warning; the others reopen.
 TEST_F(MainWindowTest, ABackupThatCannotBeReloadedIsKeptAndReported)
 {
-    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    VLApplication::LoadPlugins(FilePlugins());
     auto* backups = main->findChild<VLBackupManager*>();
     ASSERT_NE(backups, nullptr);
     KTDocumentInterface* good = Add("good.velx", "/photos/good.velx");
@@ -1685,7 +1695,7 @@ TEST_F(MainWindowTest, ABackupThatCannotBeReloadedIsKeptAndReported)
     ASSERT_TRUE(file.resize(file.size() / 2));
 
     Open();
-    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    VLApplication::LoadPlugins(FilePlugins());
     KTKernelTesting::AnswerMessageBox(KTMessageBox::Yes);
     KTKernelTesting::AnswerMessageBox(KTMessageBox::Close);
     top->CheckBackupFiles();
@@ -1724,7 +1734,7 @@ void NoteBackupAtReplace(const QString& backup)
 
 TEST_F(MainWindowTest, ANewBackupTakesThePreviousOnesPlaceInOneStep)
 {
-    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    VLApplication::LoadPlugins(FilePlugins());
     auto* backups = main->findChild<VLBackupManager*>();
     ASSERT_NE(backups, nullptr);
     KTDocumentInterface* changed = Add("changed.velx", "/photos/changed.velx");
@@ -1758,7 +1768,7 @@ void CopyTheFolderAtTheSecondReplace(const QString& backup)
 
 TEST_F(MainWindowTest, ACrashDuringARoundLeavesTheBackupsWrittenBeforeItOffered)
 {
-    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    VLApplication::LoadPlugins(FilePlugins());
     auto* backups = main->findChild<VLBackupManager*>();
     ASSERT_NE(backups, nullptr);
     QTemporaryDir crash;
@@ -1800,7 +1810,7 @@ TEST_F(MainWindowTest, ACrashDuringARoundLeavesTheBackupsWrittenBeforeItOffered)
 // those of one that runs.
 TEST_F(MainWindowTest, InstancesOfOneUserKeepTheirBackupsApart)
 {
-    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    VLApplication::LoadPlugins(FilePlugins());
     VLBackupManager* ours = Backups();
     ASSERT_NE(ours, nullptr);
     KTDocumentInterface* mine = Add("mine.velx", "/photos/mine.velx");
@@ -1858,7 +1868,7 @@ TEST_F(MainWindowTest, InstancesOfOneUserKeepTheirBackupsApart)
 // into the new instance's folder.
 TEST_F(MainWindowTest, BackupsKeptInTheUsersFolderItselfAreOfferedAndTakenOver)
 {
-    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    VLApplication::LoadPlugins(FilePlugins());
     Add("earlier.velx", "/photos/earlier.velx")->SetDocumentState(2);
     Backups()->BackupNow(true);
     const QString instance = Backups()->Folder();
@@ -1883,7 +1893,7 @@ TEST_F(MainWindowTest, BackupsKeptInTheUsersFolderItselfAreOfferedAndTakenOver)
 // other pixels.
 TEST_F(MainWindowTest, AChangeAfterAnUndoIsBackedUpAgain)
 {
-    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    VLApplication::LoadPlugins(FilePlugins());
     auto* backups = main->findChild<VLBackupManager*>();
     ASSERT_NE(backups, nullptr);
     QSignalSpy rounds(backups, &VLBackupManager::BackupProcessing);
@@ -1913,7 +1923,7 @@ TEST_F(MainWindowTest, AChangeAfterAnUndoIsBackedUpAgain)
 // committed leaves none either.
 TEST_F(MainWindowTest, ASavedDocumentKeepsNoBackup)
 {
-    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    VLApplication::LoadPlugins(FilePlugins());
     main->RestoreLayout();
     auto* backups = main->findChild<VLBackupManager*>();
     ASSERT_NE(backups, nullptr);
@@ -1953,14 +1963,14 @@ TEST_F(MainWindowTest, ASavedDocumentKeepsNoBackup)
 // closed: a second crash before the next round finds it again.
 TEST_F(MainWindowTest, AReopenedBackupOutlivesASecondCrash)
 {
-    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    VLApplication::LoadPlugins(FilePlugins());
     KTDocumentInterface* changed = Add("changed.velx", "/photos/changed.velx");
     changed->SetDocumentState(2);
     main->findChild<VLBackupManager*>()->BackupNow(true);
     for (int start = 0; start < 2; ++start) {
         Close();
         Open();
-        VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+        VLApplication::LoadPlugins(FilePlugins());
         KTKernelTesting::Reset();
         KTKernelTesting::AnswerMessageBox(KTMessageBox::Yes);
         top->CheckBackupFiles();
@@ -1980,7 +1990,7 @@ TEST_F(MainWindowTest, AReopenedBackupOutlivesASecondCrash)
 // neither the backup nor its entry in the index.
 TEST_F(MainWindowTest, AWindowClosedWhileItsBackupIsWrittenLeavesNone)
 {
-    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    VLApplication::LoadPlugins(FilePlugins());
     auto* backups = main->findChild<VLBackupManager*>();
     ASSERT_NE(backups, nullptr);
     KTDocumentInterface* changed = Add("changed.velx", "/photos/changed.velx");
@@ -2000,7 +2010,7 @@ TEST_F(MainWindowTest, AWindowClosedWhileItsBackupIsWrittenLeavesNone)
 // a dropped JPEG opens beside it.
 TEST_F(MainWindowTest, APhotoOpensAndSavesThroughTheFileCommands)
 {
-    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    VLApplication::LoadPlugins(FilePlugins());
     main->RestoreLayout();
     QAction* open = VLMenuManager::GetAction(VLMenuManager::FileMenu, 1);
     QAction* save = VLMenuManager::GetAction(VLMenuManager::FileMenu, 6);
@@ -2111,7 +2121,7 @@ TEST_F(MainWindowTest, APhotoOpensAndSavesThroughTheFileCommands)
 // layered file saves it.
 TEST_F(MainWindowTest, ASaveThatFlattensLayersLeavesTheDocumentChanged)
 {
-    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    VLApplication::LoadPlugins(FilePlugins());
     main->RestoreLayout();
     QAction* save = VLMenuManager::GetAction(VLMenuManager::FileMenu, 6);
     QAction* saveAs = VLMenuManager::GetAction(VLMenuManager::FileMenu, 7);
@@ -2160,7 +2170,7 @@ TEST_F(MainWindowTest, ASaveThatFlattensLayersLeavesTheDocumentChanged)
 // and the preference page's warning switch is off.
 TEST_F(MainWindowTest, TheIncompleteDocumentPromptRemembersSaveAs)
 {
-    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    VLApplication::LoadPlugins(FilePlugins());
     main->RestoreLayout();
     QAction* save = VLMenuManager::GetAction(VLMenuManager::FileMenu, 6);
     ASSERT_NE(save, nullptr);
@@ -2217,7 +2227,7 @@ TEST_F(MainWindowTest, TheIncompleteDocumentPromptRemembersSaveAs)
 // writes nothing; a write that fails says so in the export's own words.
 TEST_F(MainWindowTest, TheQuickExportWritesAFlatCopy)
 {
-    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    VLApplication::LoadPlugins(FilePlugins());
     main->RestoreLayout();
     QAction* exportAction = VLMenuManager::GetAction(VLMenuManager::FileMenu, 8);
     ASSERT_NE(exportAction, nullptr);
@@ -2289,7 +2299,7 @@ TEST_F(MainWindowTest, TheExportButtonIsOnOnlyWithADocument)
 {
     QPushButton* button = VLMainToolBar::Instance()->GetExportSettingsButton();
     EXPECT_FALSE(button->isEnabled()) << "before the plug-ins";
-    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    VLApplication::LoadPlugins(FilePlugins());
     main->RestoreLayout();
     EXPECT_FALSE(button->isEnabled()) << "no document";
     Add("first");
@@ -2309,7 +2319,7 @@ TEST_F(MainWindowTest, TheExportButtonIsOnOnlyWithADocument)
 // dimensions; the document stays as it was.
 TEST_F(MainWindowTest, TheQuickExportKeepsItsFormatAndDimensions)
 {
-    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    VLApplication::LoadPlugins(FilePlugins());
     main->RestoreLayout();
     QImage photo(40, 20, QImage::Format_ARGB32);
     photo.fill(qRgba(30, 90, 200, 255));
@@ -2424,7 +2434,7 @@ struct InFolder
 // its path, shows its window instead of a second one.
 TEST_F(MainWindowTest, AnyFileNameOpensItsPictureOrSaysWhyNot)
 {
-    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    VLApplication::LoadPlugins(FilePlugins());
     main->RestoreLayout();
     const QDir folder(temporary.path());
     const QImage photo = TestPhoto(31, 19);
@@ -2473,8 +2483,9 @@ TEST_F(MainWindowTest, AnyFileNameOpensItsPictureOrSaysWhyNot)
         {"a dangling link", folder.filePath("dangling.png"), {}, "File does not exist."},
         {"zero bytes", folder.filePath("empty.png"), {}, "cannot be opened."},
         {"cut short", folder.filePath("cut.png"), {}, "cannot be opened."},
-        {"a PNG too large", folder.filePath("huge.png"), {}, "cannot be opened. Maximum dimentions exceeded."},
-        {"a JPEG too large", folder.filePath("huge.jpg"), {}, "cannot be opened. Maximum dimentions exceeded."},
+        // The only message without the file's name.
+        {"a PNG too large", folder.filePath("huge.png"), {}, "Cannot open the image. Maximum dimentions exceeded."},
+        {"a JPEG too large", folder.filePath("huge.jpg"), {}, "Cannot open the image. Maximum dimentions exceeded."},
         // Never read: a pipe would hold the reader until something wrote.
         {"a pipe", folder.filePath("pipe.png"), {}, "cannot be opened. Unsupported file format."},
         {"a folder", folder.filePath("folder.png"), {}, "cannot be opened. Unsupported file format."},
@@ -2507,7 +2518,9 @@ TEST_F(MainWindowTest, AnyFileNameOpensItsPictureOrSaysWhyNot)
             // soft hyphens where a line may break.
             const QString text = KTKernelTesting::MessageBoxCalls()[0].text;
             EXPECT_TRUE(text.contains(c.message)) << text.toStdString();
-            EXPECT_TRUE(QString(text).remove(QChar::SoftHyphen).contains(c.path)) << text.toStdString();
+            if (!c.message.startsWith("Cannot open the image.")) {
+                EXPECT_TRUE(QString(text).remove(QChar::SoftHyphen).contains(c.path)) << text.toStdString();
+            }
         }
         if (c.opened.isEmpty() && c.message.isEmpty()) {
             ASSERT_NE(current, nullptr);
@@ -2522,7 +2535,7 @@ TEST_F(MainWindowTest, AnyFileNameOpensItsPictureOrSaysWhyNot)
 // and is closed by its button.
 TEST_F(MainWindowTest, AWarningBeforeAnyDocumentOpensOverTheProgramWindow)
 {
-    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    VLApplication::LoadPlugins(FilePlugins());
     main->RestoreLayout();
     top->setGeometry(80, 60, 1000, 700);
     top->show();
@@ -2560,7 +2573,7 @@ TEST_F(MainWindowTest, AWarningBeforeAnyDocumentOpensOverTheProgramWindow)
 // and path, counts as saved and heads the recent files.
 TEST_F(MainWindowTest, SaveAsWritesTheTypedFormatOrTheChosenFilters)
 {
-    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    VLApplication::LoadPlugins(FilePlugins());
     main->RestoreLayout();
     QAction* saveAs = VLMenuManager::GetAction(VLMenuManager::FileMenu, 7);
     ASSERT_NE(saveAs, nullptr);
@@ -2616,7 +2629,7 @@ TEST_F(MainWindowTest, SaveAsWritesTheTypedFormatOrTheChosenFilters)
 // document's own file writes as asked.
 TEST_F(MainWindowTest, TheFileOfAnOpenWindowIsNotSavedOrExportedOver)
 {
-    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    VLApplication::LoadPlugins(FilePlugins());
     main->RestoreLayout();
     QAction* saveAs = VLMenuManager::GetAction(VLMenuManager::FileMenu, 7);
     ASSERT_NE(saveAs, nullptr);
@@ -2687,7 +2700,7 @@ TEST_F(MainWindowTest, TheFileOfAnOpenWindowIsNotSavedOrExportedOver)
 // file's own name; the file it came from is never touched.
 TEST_F(MainWindowTest, SaveOfAFileNoWriterTakesAsksWhereToSave)
 {
-    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    VLApplication::LoadPlugins(FilePlugins());
     main->RestoreLayout();
     QAction* save = VLMenuManager::GetAction(VLMenuManager::FileMenu, 6);
     ASSERT_NE(save, nullptr);
@@ -2720,7 +2733,7 @@ TEST_F(MainWindowTest, SaveOfAFileNoWriterTakesAsksWhereToSave)
 // the front.
 TEST_F(MainWindowTest, OpenRecentListsTheUsersNumberOfFilesNewestFirst)
 {
-    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    VLApplication::LoadPlugins(FilePlugins());
     main->RestoreLayout();
     VLRecentManager* recent = VLRecentManager::GetInstance();
     for (const QString& path : recent->GetFavorites() + recent->GetRecents())
@@ -2958,7 +2971,7 @@ TEST_F(MainWindowTest, FeedbackIsOfferedOnlyWithAnHttpsService)
 // one undo step that undo takes back.
 TEST_F(MainWindowTest, AnImageFileLoadsIntoTheLayerAndItsMaskAsOneStepEach)
 {
-    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    VLApplication::LoadPlugins(FilePlugins());
     KTDocumentInterface* document = Add("target", "/photos/target.velx");
     KestUndoStack* stack = StackOf(document);
     QImage picture(12, 9, QImage::Format_ARGB32);
@@ -2999,7 +3012,7 @@ TEST_F(MainWindowTest, AnImageFileLoadsIntoTheLayerAndItsMaskAsOneStepEach)
 // keep a picture out.
 TEST_F(MainWindowTest, ALoadedImageGoesOnlyIntoALayerThatCanTakeIt)
 {
-    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    VLApplication::LoadPlugins(FilePlugins());
     QImage picture(12, 9, QImage::Format_ARGB32);
     picture.fill(qRgba(200, 40, 40, 255));
     const QString file = temporary.path() + "/picture.png";
@@ -3066,7 +3079,7 @@ TEST_F(MainWindowTest, ALoadedImageGoesOnlyIntoALayerThatCanTakeIt)
 // gone, and the picture goes nowhere.
 TEST_F(MainWindowTest, ADocumentClosedWhileItsFileWorkRunsIsNeverUsedAfterwards)
 {
-    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    VLApplication::LoadPlugins(FilePlugins());
     main->RestoreLayout();
     QImage picture(12, 9, QImage::Format_ARGB32);
     picture.fill(qRgba(200, 40, 40, 255));
@@ -3135,7 +3148,7 @@ TEST_F(MainWindowTest, ADocumentClosedWhileItsFileWorkRunsIsNeverUsedAfterwards)
 // until the command ends, and the command writes as answered.
 TEST_F(MainWindowTest, ADocumentAskedAboutBeforeItsWriteRefusesToClose)
 {
-    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    VLApplication::LoadPlugins(FilePlugins());
     main->RestoreLayout();
     VLMainToolBar* bar = VLMainToolBar::Instance();
     VLExportSettingsDialog::ExportIndexes png;
@@ -3389,7 +3402,7 @@ TEST(VLUpdateCheck, AsksOnlyAnHttpsServiceAndKeepsOnlyHttpsLinks)
 // message says why, a folder that is gone being no full disk.
 TEST_F(MainWindowTest, AFailedSaveOnQuittingKeepsTheDocumentAndSaysWhy)
 {
-    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    VLApplication::LoadPlugins(FilePlugins());
     main->RestoreLayout();
     ASSERT_TRUE(QDir(temporary.path()).mkdir("taken.velx"));
     const QString paths[] = {temporary.path() + "/gone/missing.velx", temporary.path() + "/taken.velx"};
@@ -3520,7 +3533,7 @@ TEST_F(MainWindowNewFileTest, ARefusedOrCancelledDialogGoesBackToTheStartPage)
 
 TEST_F(MainWindowNewFileTest, ARecentFileOpensFromTheStartPageOnlyWhileListed)
 {
-    VLApplication::LoadPlugins(QStringList{CodecsPlugin()});
+    VLApplication::LoadPlugins(FilePlugins());
     top->RestoreLayout();
     ASSERT_TRUE(photos.isValid());
     const QString path = photos.filePath("recent.png");
