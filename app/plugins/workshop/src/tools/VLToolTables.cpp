@@ -1,5 +1,8 @@
 #include "VLToolTables.h"
 
+#include "ImageMenuModalTool.h"
+#include "KTMenuModalTool.h"
+
 const std::vector<VLGeneralToolRow>& VLWorkshopGeneralTools()
 {
     static const std::vector<VLGeneralToolRow> rows = {};
@@ -8,6 +11,12 @@ const std::vector<VLGeneralToolRow>& VLWorkshopGeneralTools()
 
 const std::vector<VLBasicToolRow>& VLEssentialsBasicTools()
 {
-    static const std::vector<VLBasicToolRow> rows = {};
+    static const std::vector<VLBasicToolRow> rows = {
+        {"Image menu",
+         [] {
+             return new KTMenuModalTool(new ImageMenuModalTool, QStringLiteral("Image menu"),
+                                        QStringLiteral("{B0000000-0000-0000-0000-000000000028}"));
+         }},
+    };
     return rows;
 }
