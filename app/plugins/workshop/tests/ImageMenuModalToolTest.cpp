@@ -152,6 +152,26 @@ TEST_F(ImageMenuTest, EntriesStandAtTheirOrdersAndFollowTheDocumentAndItsLock)
     EXPECT_EQ(enabled(), 0) << "no document";
     KTDocumentInterface* document = AddDocument(QStringLiteral("Shown"));
     EXPECT_EQ(enabled(), 5);
+    // Shown in the bar now that it has commands, and no enabled command of
+    // the menu bar shares a key with another.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(menu->menuAction()->isVisible());
+    QMap<QString, int> owners;
+    std::function<void(QMenu*)> walk = [&](QMenu* inner) {
+        for (QAction* action : inner->actions()) {
+            if (action->menu())
+                walk(action->menu());
+            else if (action->isEnabled() && !action->shortcut().isEmpty())
+                ++owners[action->shortcut().toString(QKeySequence::PortableText)];
+        }
+    };
+    for (QAction* action : top->GetMenuBar()->actions())
+        if (action->menu())
+            walk(action->menu());
+    for (auto it = owners.cbegin(); it != owners.cend(); ++it)
+        EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+    EXPECT_TRUE(owners.contains(QStringLiteral("Ctrl+Alt+C")));
+
     ASSERT_TRUE(document->Lock());
     EXPECT_EQ(enabled(), 0);
     ASSERT_TRUE(document->Unlock());
