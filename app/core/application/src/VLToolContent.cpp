@@ -28,7 +28,9 @@ VLToolContentPrivate::~VLToolContentPrivate()
 
 bool VLToolContentPrivate::Add(QWidget* widget, const QString& uid, const char* destroyedSlot)
 {
-    if (!widget || uidByWidget.contains(widget))
+    // A content that its window deleted took the layout along: nothing can be
+    // registered any more.
+    if (!widget || !content || uidByWidget.contains(widget))
         return false;
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setRetainSizeWhenHidden(false);
@@ -75,7 +77,8 @@ void VLToolContentPrivate::Remove(QWidget* widget, const char* destroyedSlot)
         return;
     QObject::disconnect(widget, SIGNAL(destroyed(QObject*)), owner, destroyedSlot);
     widget->setVisible(false);
-    layout->removeWidget(widget);
+    if (content)
+        layout->removeWidget(widget);
     uidByWidget.remove(widget);
     if (widget == current) {
         current = nullptr;

@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -77,6 +79,20 @@ TYPED_TEST(VLToolContentTest, RemovedWidgetStaysAlive)
     EXPECT_TRUE(TypeParam::IsGeneralContentEmpty());
     EXPECT_TRUE(TypeParam::Add(a, QStringLiteral("{A2}")));
     // Still a child of the content: released with the manager.
+}
+
+// Before: a registration after the window had deleted the content wrote
+// into the layout that went with it.
+TYPED_TEST(VLToolContentTest, AContentItsWindowDeletedTakesNoMoreWidgets)
+{
+    auto* a = new QWidget;
+    ASSERT_TRUE(TypeParam::Add(a, QStringLiteral("{A}")));
+    delete TypeParam::GeneralContent(); // a window that had it in a dock goes, and a with it
+    auto b = std::make_unique<QWidget>();
+    EXPECT_FALSE(TypeParam::Add(b.get(), QStringLiteral("{B}")));
+    TypeParam::Remove(b.get());
+    TypeParam::Activate(b.get());
+    EXPECT_EQ(b->parent(), nullptr);
 }
 
 TEST(VLToolContentFocus, OnlyTheToolBarManagerTakesFocusFromAHiddenBar)

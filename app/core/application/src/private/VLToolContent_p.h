@@ -37,6 +37,7 @@ public:
     // Guarded: a main window that deletes the content instead of handing it
     // back must not make the manager delete it a second time.
     QPointer<QWidget> content;
+    // The content's; valid only while the content lives.
     QGridLayout* layout;
     QObject* current = nullptr;
     QMap<QObject*, QString> uidByWidget;

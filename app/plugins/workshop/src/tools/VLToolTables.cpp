@@ -2,10 +2,13 @@
 
 #include "ImageMenuModalTool.h"
 #include "KTMenuModalTool.h"
+#include "VLCropTool.h"
 
 const std::vector<VLGeneralToolRow>& VLWorkshopGeneralTools()
 {
-    static const std::vector<VLGeneralToolRow> rows = {};
+    static const std::vector<VLGeneralToolRow> rows = {
+        {"Crop tool", [] { return new VLCropTool; }},
+    };
     return rows;
 }
 
