@@ -18,6 +18,9 @@
 
 #include <KTRGBA32i.h>
 
+#include <QAction>
+#include <QMenu>
+
 namespace {
 
 quint32 CropMarker(int x, int y)
@@ -193,4 +196,31 @@ TEST_F(CropToolTest, LeavingWithAFrameAsksFirst)
     KTKernelTesting::AnswerMessageBox(KTMessageBox::Yes);
     EXPECT_TRUE(crop->IsAllowChange());
     EXPECT_EQ(document->GetDocumentSize(), QSize(100, 50));
+}
+
+// Before: an empty or 0 field scaled the frame to nothing with no way back.
+TEST_F(CropToolTest, TypedSizesBelowOneAreIgnoredAndPresetsFitTheCanvas)
+{
+    KTDocumentInterface* document = Marked("Photo");
+    document->SetDocumentSize(QSize(400, 300));
+    ASSERT_TRUE(Activate(crop));
+    Drag(QPointF(100, 100), QPointF(200, 150));
+    ASSERT_EQ(crop->GetFrameRect(), QRectF(100, 100, 100, 50));
+    VLCropToolbarMain* bar = crop->GetMainBar();
+    ASSERT_EQ(bar->GetResolution().type, 1) << "a new frame is sized in pixels";
+    for (const char* typed : {"", "0", "-5", "x"}) {
+        crop->OnWidth(QString::fromLatin1(typed));
+        crop->OnHeight(QString::fromLatin1(typed));
+        EXPECT_EQ(crop->GetFrameRect(), QRectF(100, 100, 100, 50)) << typed;
+    }
+    crop->OnWidth(QStringLiteral("120"));
+    EXPECT_EQ(crop->GetFrameRect().size(), QSizeF(120, 50));
+
+    QAction* square = nullptr;
+    for (QAction* action : bar->GetResolutionMenu()->actions())
+        square = action->text() == QLatin1String("1 : 1") ? action : square;
+    ASSERT_NE(square, nullptr);
+    square->trigger();
+    EXPECT_EQ(crop->GetFrameRect().size(), QSizeF(300, 300));
+    crop->OnKeyPressed(Qt::Key_Escape);
 }

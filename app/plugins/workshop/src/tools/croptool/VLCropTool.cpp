@@ -16,12 +16,16 @@
 #include "VLPixelRatioRound.h"
 #include "VLToolBarManager.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QGraphicsPathItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QMainWindow>
 #include <QPen>
+
+#include <algorithm>
 
 namespace {
 
@@ -238,6 +242,7 @@ void VLCropTool::BeginFrame(const QRectF& rect)
         m_mainBar->SetWidth(int(rect.width() * ratio));
         m_mainBar->SetHeight(int(rect.height() * ratio));
         m_mainBar->SetAngle(0);
+        m_mainBar->SetupDefaultResolution();
     }
     m_shield = new QGraphicsPathItem;
     m_shield->setPen(Qt::NoPen);
@@ -257,6 +262,7 @@ void VLCropTool::BeginFrame(const QRectF& rect)
         VLToolBarManager::Activate(m_mainBar);
     }
     UpdateFrame();
+    ConnectFrameBar(true);
     m_document->Lock();
     connect(m_document, &KTDocumentInterface::WantToClose, this, &VLCropTool::OnDocumentAboutClose,
             Qt::UniqueConnection);
@@ -283,6 +289,8 @@ void VLCropTool::EndCrop()
     delete m_shield;
     m_shield = nullptr;
     const bool shown = m_state == Frame || m_state == Moving;
+    if (shown)
+        ConnectFrameBar(false);
     m_state = Idle;
     m_frame = QRectF();
     if (m_document) {
@@ -416,4 +424,117 @@ void VLCropTool::ShowToolUI(bool show)
     VLUserInteractionTool::ShowToolUI(show);
     if (show && (m_state == Frame || m_state == Moving) && m_mainBar)
         VLToolBarManager::Activate(m_mainBar);
+}
+
+// ---- sizes and ratios from the bar ----------------------------------------------
+
+void VLCropTool::ConnectFrameBar(bool on)
+{
+    if (!m_mainBar)
+        return;
+    if (on) {
+        connect(m_mainBar, &VLCropToolbarMain::WidthChanged, this, &VLCropTool::OnWidth, Qt::UniqueConnection);
+        connect(m_mainBar, &VLCropToolbarMain::HeightChanged, this, &VLCropTool::OnHeight, Qt::UniqueConnection);
+        connect(m_mainBar, &VLCropToolbarMain::ResolutionChanged, this, &VLCropTool::OnResolutionChanged,
+                Qt::UniqueConnection);
+    } else {
+        disconnect(m_mainBar, &VLCropToolbarMain::WidthChanged, this, &VLCropTool::OnWidth);
+        disconnect(m_mainBar, &VLCropToolbarMain::HeightChanged, this, &VLCropTool::OnHeight);
+        disconnect(m_mainBar, &VLCropToolbarMain::ResolutionChanged, this, &VLCropTool::OnResolutionChanged);
+    }
+}
+
+void VLCropTool::ScaleFrame(double sx, double sy)
+{
+    if (m_state != Frame || !(sx > 0) || !(sy > 0))
+        return;
+    const QPointF centre = m_frame.center();
+    const QSizeF size(m_frame.width() * sx, m_frame.height() * sy);
+    m_frame = QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size);
+    UpdateFrame();
+}
+
+void VLCropTool::FitAspectRatio(double x)
+{
+    const QRectF canvas = CanvasRect();
+    const double ratio = VLPixelRatioRound::GetPixelRatio();
+    const double w = m_frame.width() * ratio;
+    const double h = m_frame.height() * ratio;
+    if (!(x > 0) || w <= 0 || h <= 0 || canvas.isEmpty())
+        return;
+    const double cw = canvas.width() * ratio;
+    const double ch = canvas.height() * ratio;
+    double tw = cw, th = ch;
+    if (x < cw / ch)
+        tw = std::max(std::min(ch * x, cw), 1.0);
+    else
+        th = std::max(std::min(cw / x, ch), 1.0);
+    ScaleFrame(tw / w, th / h);
+}
+
+void VLCropTool::OnWidth(const QString& text)
+{
+    const int n = text.toInt();
+    if (n < 1 || !m_mainBar || m_state != Frame)
+        return;
+    if (m_mainBar->GetResolution().type == 1) {
+        const double w = m_frame.width() * VLPixelRatioRound::GetPixelRatio();
+        if (w > 0)
+            ScaleFrame(n / w, 1);
+    } else if (m_mainBar->GetHight() >= 1) {
+        FitAspectRatio(double(n) / m_mainBar->GetHight());
+    }
+}
+
+void VLCropTool::OnHeight(const QString& text)
+{
+    const int n = text.toInt();
+    if (n < 1 || !m_mainBar || m_state != Frame)
+        return;
+    if (m_mainBar->GetResolution().type == 1) {
+        const double h = m_frame.height() * VLPixelRatioRound::GetPixelRatio();
+        if (h > 0)
+            ScaleFrame(1, n / h);
+    } else if (m_mainBar->GetWidth() >= 1) {
+        FitAspectRatio(double(m_mainBar->GetWidth()) / n);
+    }
+}
+
+void VLCropTool::OnResolutionChanged()
+{
+    if (!m_mainBar || m_state != Frame)
+        return;
+    const CropResolutionData preset = m_mainBar->GetResolution();
+    switch (preset.id) {
+    case 2:
+        FitAspectRatio(1.0);
+        break;
+    case 3:
+        FitAspectRatio(0.8);
+        break;
+    case 4:
+        FitAspectRatio(0.7142857142857143);
+        break;
+    case 5:
+        FitAspectRatio(0.6666666666666666);
+        break;
+    case 6:
+        FitAspectRatio(1.7777777777777777);
+        break;
+    case 7:
+        if (preset.w < 1 || preset.h < 1)
+            break;
+        if (preset.type == 1) {
+            const double ratio = VLPixelRatioRound::GetPixelRatio();
+            const double w = m_frame.width() * ratio;
+            const double h = m_frame.height() * ratio;
+            if (w > 0 && h > 0)
+                ScaleFrame(preset.w / w, preset.h / h);
+        } else {
+            FitAspectRatio(double(preset.w) / preset.h);
+        }
+        break;
+    default:
+        break;
+    }
 }

@@ -74,6 +74,11 @@ public slots:
     void OnShieldColor(const QColor& color);
     void OnShieldOpacity(int opacity);
     void OnDocumentAboutClose(KTDocumentInterface* document);
+    // The bar's fields while a frame is shown; a value below 1 (empty, 0,
+    // negative) is ignored and the field keeps what was typed.
+    void OnWidth(const QString& text);
+    void OnHeight(const QString& text);
+    void OnResolutionChanged();
 
 protected:
     void OnCurrentDocumentChanged(KTDocumentViewAdapter* previous) override;
@@ -82,6 +87,11 @@ private:
     void BeginFrame(const QRectF& rect);
     void EndCrop();
     void UpdateFrame();
+    void ConnectFrameBar(bool connect);
+    // The frame scaled in its axes about its centre.
+    void ScaleFrame(double sx, double sy);
+    // The largest frame of the width-to-height ratio that fits the canvas.
+    void FitAspectRatio(double ratio);
     // The leave question; true when the frame is gone afterwards.
     bool AskToLeave(const QString& leaveText);
     QRectF CanvasRect() const;
