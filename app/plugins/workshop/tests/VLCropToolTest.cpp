@@ -224,3 +224,26 @@ TEST_F(CropToolTest, TypedSizesBelowOneAreIgnoredAndPresetsFitTheCanvas)
     EXPECT_EQ(crop->GetFrameRect().size(), QSizeF(300, 300));
     crop->OnKeyPressed(Qt::Key_Escape);
 }
+
+TEST_F(CropToolTest, AClickWithASelectionOnlyDeselectsThenTheNextDragCrops)
+{
+    KTDocumentInterface* document = Marked("Photo");
+    VLImageRGBA32 mask(50, 50);
+    mask.Fill(0xFFFFFFFF);
+    document->SetSelectionMask(mask, QPoint(10, 10));
+    ASSERT_TRUE(document->HasSelection());
+    ASSERT_TRUE(Activate(crop));
+    KestUndoStack* stack = StackOf(document);
+    const int steps = stack->index();
+    Drag(QPointF(20, 20), QPointF(120, 120));
+    EXPECT_EQ(crop->GetState(), VLCropTool::Idle) << "no frame";
+    EXPECT_FALSE(document->HasSelection());
+    ASSERT_EQ(stack->index(), steps + 1);
+    EXPECT_EQ(stack->command(stack->index() - 1)->text(), QStringLiteral("Deselect"));
+    stack->undo();
+    EXPECT_TRUE(document->HasSelection());
+    stack->redo();
+    Drag(QPointF(20, 20), QPointF(120, 120));
+    EXPECT_EQ(crop->GetState(), VLCropTool::Frame);
+    crop->OnKeyPressed(Qt::Key_Escape);
+}

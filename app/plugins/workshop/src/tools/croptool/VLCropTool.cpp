@@ -7,6 +7,8 @@
 #include "KTMessageBox.h"
 #include "KToolBoxButton.h"
 #include "KestUndoStack.h"
+#include "SelectionCommand.h"
+#include "SelectionCommandData.h"
 #include "VLActivateAction.h"
 #include "VLApplication.h"
 #include "VLCropToolbarMain.h"
@@ -148,7 +150,8 @@ void VLCropTool::OnMousePress(const QPointF& pos, Qt::MouseButton button, Qt::Mo
     VLDocumentView* view = GetDocumentView();
     if (m_state == Idle && view && view->scene() && view->GetModel() && view->GetModel()->GetDocument()) {
         KTDocumentInterface* document = view->GetModel()->GetDocument();
-        if (document->GetLockState())
+        // With a selection the click only deselects (on the release).
+        if (document->GetLockState() || document->HasSelection())
             return;
         m_view = view;
         m_document = document;
@@ -199,6 +202,9 @@ void VLCropTool::OnMouseRelease(const QPointF& pos, Qt::MouseButton button, Qt::
         break;
     case BandCancelled:
         m_state = Idle;
+        break;
+    case Idle:
+        Deselect();
         break;
     default:
         break;
@@ -537,4 +543,22 @@ void VLCropTool::OnResolutionChanged()
     default:
         break;
     }
+}
+
+void VLCropTool::Deselect()
+{
+    VLDocumentView* view = GetDocumentView();
+    KTDocumentInterface* document = view && view->GetModel() ? view->GetModel()->GetDocument() : nullptr;
+    if (!document || document->GetLockState() || !document->HasSelection() || !view->GetHistory())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto* data = new SelectionCommandData;
+    data->SetSelectionOp(SelectionCommandData::Replace);
+    data->SetSelectionGeometry(QPainterPath());
+    data->SetUndoSel(document->GetSelectionMaskOffset(), document->GetSelectionMask());
+    auto* command = new SelectionCommand(document);
+    command->SetCommandData(data);
+    command->setText(CropText("Deselect"));
+    view->GetHistory()->push(command);
+    QApplication::restoreOverrideCursor();
 }

@@ -87,6 +87,8 @@ private:
     void BeginFrame(const QRectF& rect);
     void EndCrop();
     void UpdateFrame();
+    // A click with a selection in the document: "Deselect" as one step.
+    void Deselect();
     void ConnectFrameBar(bool connect);
     // The frame scaled in its axes about its centre.
     void ScaleFrame(double sx, double sy);
