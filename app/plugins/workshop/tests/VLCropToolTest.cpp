@@ -12,6 +12,7 @@
 #include "KestUndoStack.h"
 #include "MainWindow.h"
 #include "MdiArea.h"
+#include "VLApplication.h"
 #include "VLCropTool.h"
 #include "VLDocumentView.h"
 #include "VLDocumentWidget.h"
@@ -246,4 +247,40 @@ TEST_F(CropToolTest, AClickWithASelectionOnlyDeselectsThenTheNextDragCrops)
     Drag(QPointF(20, 20), QPointF(120, 120));
     EXPECT_EQ(crop->GetState(), VLCropTool::Frame);
     crop->OnKeyPressed(Qt::Key_Escape);
+}
+
+TEST_F(CropToolTest, HandEditedCropValuesOfTheWrongTypeReadAsTheDefaults)
+{
+    const char* keys[] = {"CropTool/Shield", "CropTool/Shield/Color", "CropTool/Shield/Opacity", "CropTool/Area",
+                          "CropTool/GroupGide"};
+    struct Case
+    {
+        QVariant shield, colour, opacity, area, guide;
+        bool wantShield;
+        bool wantColourValid;
+        int wantOpacity;
+        bool wantArea;
+        int wantGuide;
+    };
+    const Case cases[] = {
+        {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), true, true, 50, true, 0},
+        {false, QColor(Qt::red), 30, false, 2, false, true, 30, false, 2},
+        {QStringLiteral("maybe"), QStringLiteral("no colour"), QStringLiteral("half"), QStringLiteral("2"),
+         QStringLiteral("grid"), true, false, 50, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.colour.toString().toStdString());
+        const QVariant values[] = {c.shield, c.colour, c.opacity, c.area, c.guide};
+        for (int i = 0; i < 5; ++i)
+            VLApplication::SetUserValue(QLatin1String(keys[i]), values[i]);
+        crop->LoadSettings();
+        VLCropToolbarMain* bar = crop->GetMainBar();
+        EXPECT_EQ(bar->IsShieldEnabled(), c.wantShield);
+        EXPECT_EQ(bar->GetShieldColor().isValid(), c.wantColourValid);
+        EXPECT_EQ(bar->GetShieldOpacity(), c.wantOpacity);
+        EXPECT_EQ(bar->IsDeleteArea(), c.wantArea);
+        EXPECT_EQ(bar->GetGuideOverlayType(), c.wantGuide);
+    }
+    for (const char* key : keys)
+        VLApplication::SetUserValue(QLatin1String(key), QVariant());
 }

@@ -97,8 +97,14 @@ void VLCropTool::LoadSettings()
     if (!m_mainBar)
         return;
     m_mainBar->SetShieldEnabled(StoredCropBool("CropTool/Shield", true));
-    const QVariant colour = VLApplication::GetUserValue(QStringLiteral("CropTool/Shield/Color"), QColor(Qt::black));
-    m_mainBar->SetShieldColor(colour.type() == QVariant::Color ? colour.value<QColor>() : QColor(colour.toString()));
+    // Missing: black; a stored text that names no colour: an invalid colour.
+    const QVariant colour = VLApplication::GetUserValue(QStringLiteral("CropTool/Shield/Color"));
+    if (colour.type() == QVariant::Color)
+        m_mainBar->SetShieldColor(colour.value<QColor>());
+    else if (!colour.isValid() || colour.toString().isEmpty())
+        m_mainBar->SetShieldColor(QColor(Qt::black));
+    else
+        m_mainBar->SetShieldColor(QColor(colour.toString()));
     m_mainBar->SetShieldOpacity(ReadIntSetting(QStringLiteral("CropTool/Shield/Opacity"), 50));
     m_mainBar->SetDeleteArea(StoredCropBool("CropTool/Area", true));
     m_mainBar->SetGuideOverlayType(ReadIntSetting(QStringLiteral("CropTool/GroupGide"), 0));
