@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,32 +67,6 @@ TYPED_TEST(VLToolContentTest, ShowsOneRegisteredWidgetAtATime)
     EXPECT_EQ(TypeParam::GeneralContent()->windowTitle(), QString());
 }
 
-// A window that goes deletes the content it holds, with the widgets in it;
-// the manager then gives the next window a fresh content and takes new
-// widgets into it (once a crash: the layout of the deleted content was used).
-TYPED_TEST(VLToolContentTest, ContentDeletedWithItsWindowIsMadeAnew)
-{
-    auto* a = new QWidget;
-    ASSERT_TRUE(TypeParam::Add(a, QStringLiteral("{A}")));
-    TypeParam::Activate(a);
-    {
-        QWidget window;
-        auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(TypeParam::GeneralContent());
-    }
-    EXPECT_EQ(TypeParam::CurrentUID(), QString());
-    QWidget* fresh = TypeParam::GeneralContent();
-    ASSERT_NE(fresh, nullptr);
-    auto* b = new QWidget;
-    b->setWindowTitle(QStringLiteral("Bar B"));
-    EXPECT_TRUE(TypeParam::Add(b, QStringLiteral("{B}")));
-    EXPECT_EQ(b->parentWidget(), fresh);
-    TypeParam::Activate(b);
-    EXPECT_EQ(fresh->windowTitle(), QStringLiteral("Bar B"));
-    TypeParam::Remove(b);
-    delete b;
-}
-
 TYPED_TEST(VLToolContentTest, RemovedWidgetStaysAlive)
 {
     auto* a = new QWidget;
@@ -103,6 +79,23 @@ TYPED_TEST(VLToolContentTest, RemovedWidgetStaysAlive)
     EXPECT_TRUE(TypeParam::IsGeneralContentEmpty());
     EXPECT_TRUE(TypeParam::Add(a, QStringLiteral("{A2}")));
     // Still a child of the content: released with the manager.
+}
+
+// Before: a registration after the window had deleted the content wrote
+// into the layout that went with it. Now the registration goes into a
+// fresh content.
+TYPED_TEST(VLToolContentTest, AContentItsWindowDeletedIsMadeAnewForTheNextWidget)
+{
+    auto* a = new QWidget;
+    ASSERT_TRUE(TypeParam::Add(a, QStringLiteral("{A}")));
+    delete TypeParam::GeneralContent(); // a window that had it in a dock goes, and a with it
+    auto b = std::make_unique<QWidget>();
+    EXPECT_TRUE(TypeParam::Add(b.get(), QStringLiteral("{B}")));
+    EXPECT_EQ(b->parent(), TypeParam::GeneralContent());
+    TypeParam::Activate(b.get());
+    EXPECT_EQ(TypeParam::CurrentUID(), QStringLiteral("{B}"));
+    TypeParam::Remove(b.get());
+    b->setParent(nullptr);
 }
 
 TEST(VLToolContentFocus, OnlyTheToolBarManagerTakesFocusFromAHiddenBar)

@@ -1,5 +1,8 @@
 #include "VLToolTables.h"
 
+#include "ImageMenuModalTool.h"
+#include "KTMenuModalTool.h"
+#include "VLCropTool.h"
 #include "VLDocumentIO.h"
 #include "VLLassoAndPolygonTools.h"
 #include "VLSelectionTool.h"
@@ -10,12 +13,19 @@ const std::vector<VLGeneralToolRow>& VLWorkshopGeneralTools()
         {"Document I/O", []() -> VLGeneralTool* { return new VLDocumentIO; }},
         {"VLSelectionTool", []() -> VLGeneralTool* { return new VLSelectionTool; }},
         {"VLLassoAndPolygonTools", []() -> VLGeneralTool* { return new VLLassoAndPolygonTools; }},
+        {"Crop tool", []() -> VLGeneralTool* { return new VLCropTool; }},
     };
     return rows;
 }
 
 const std::vector<VLBasicToolRow>& VLEssentialsBasicTools()
 {
-    static const std::vector<VLBasicToolRow> rows = {};
+    static const std::vector<VLBasicToolRow> rows = {
+        {"Image menu",
+         [] {
+             return new KTMenuModalTool(new ImageMenuModalTool, QStringLiteral("Image menu"),
+                                        QStringLiteral("{B0000000-0000-0000-0000-000000000028}"));
+         }},
+    };
     return rows;
 }

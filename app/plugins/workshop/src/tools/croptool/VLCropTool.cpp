@@ -1,0 +1,570 @@
+#include "VLCropTool.h"
+
+#include "ChangeCommandHelper.h"
+#include "KTDocumentInterface.h"
+#include "KTDocumentModel.h"
+#include "KTMdiArea.h"
+#include "KTMessageBox.h"
+#include "KToolBoxButton.h"
+#include "KestUndoStack.h"
+#include "SelectionCommand.h"
+#include "SelectionCommandData.h"
+#include "VLActivateAction.h"
+#include "VLApplication.h"
+#include "VLCropToolbarMain.h"
+#include "VLCropToolbarStart.h"
+#include "VLDiagnostics.h"
+#include "VLDocumentView.h"
+#include "VLPixelRatioRound.h"
+#include "VLToolBarManager.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QGraphicsPathItem>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QMainWindow>
+#include <QPen>
+
+#include <algorithm>
+
+namespace {
+
+const QColor kFrameColour(0x7D, 0x85, 0xFF);
+
+QString CropText(const char* text)
+{
+    return QCoreApplication::translate("VLCropTool", text);
+}
+
+// A stored switch: "true"/"1" or "false"/"0" (as the settings file writes
+// them), anything else the default.
+bool StoredCropBool(const char* key, bool def)
+{
+    const QVariant value = VLApplication::GetUserValue(QLatin1String(key));
+    if (value.type() == QVariant::Bool)
+        return value.toBool();
+    const QString text = value.toString().trimmed().toLower();
+    if (text == QLatin1String("true") || text == QLatin1String("1"))
+        return true;
+    if (text == QLatin1String("false") || text == QLatin1String("0"))
+        return false;
+    return def;
+}
+
+} // namespace
+
+VLCropTool::VLCropTool(QObject* parent)
+    : VLUserInteractionTool(QStringLiteral("{B0000000-0000-0000-0000-000000000013}"), QStringLiteral("Crop tool"),
+                            QString(), 1, parent)
+{
+}
+
+VLCropTool::~VLCropTool()
+{
+    EndCrop();
+    if (m_mainBar) {
+        VLToolBarManager::Remove(m_mainBar);
+        delete m_mainBar.data();
+    }
+}
+
+void VLCropTool::Initialize()
+{
+    VLUserInteractionTool::Initialize();
+    if (KToolBoxButton* button = GetToolBoxButton()) {
+        button->setToolTip(CropText("Crop tool"));
+        button->setChecked(false);
+        button->SetShortcut(QKeySequence(Qt::Key_C));
+    }
+    m_startBar = new VLCropToolbarStart;
+    m_startBar->setWindowTitle(CropText("Crop toolbar"));
+    RegisterToolUI(m_startBar, nullptr);
+    connect(m_startBar, &VLCropToolbarStart::FromImage, this, &VLCropTool::OnFromImage);
+    m_mainBar = new VLCropToolbarMain;
+    m_mainBar->setWindowTitle(CropText("Crop toolbar"));
+    VLToolBarManager::Add(m_mainBar, QStringLiteral("VLCropToolbarMain"));
+    connect(m_mainBar, &VLCropToolbarMain::ShieldEnabled, this, &VLCropTool::OnSheildEnabled);
+    connect(m_mainBar, &VLCropToolbarMain::ShieldColorChanged, this, &VLCropTool::OnShieldColor);
+    connect(m_mainBar, &VLCropToolbarMain::ShieldOpacityChanged, this, &VLCropTool::OnShieldOpacity);
+    connect(m_mainBar, &VLCropToolbarMain::Commit, this, &VLCropTool::OnApply);
+    connect(m_mainBar, &VLCropToolbarMain::Cancel, this, &VLCropTool::OnCancel);
+}
+
+void VLCropTool::LoadSettings()
+{
+    if (!m_mainBar)
+        return;
+    m_mainBar->SetShieldEnabled(StoredCropBool("CropTool/Shield", true));
+    // Missing: black; a stored text that names no colour: an invalid colour.
+    const QVariant colour = VLApplication::GetUserValue(QStringLiteral("CropTool/Shield/Color"));
+    if (colour.type() == QVariant::Color)
+        m_mainBar->SetShieldColor(colour.value<QColor>());
+    else if (!colour.isValid() || colour.toString().isEmpty())
+        m_mainBar->SetShieldColor(QColor(Qt::black));
+    else
+        m_mainBar->SetShieldColor(QColor(colour.toString()));
+    m_mainBar->SetShieldOpacity(ReadIntSetting(QStringLiteral("CropTool/Shield/Opacity"), 50));
+    m_mainBar->SetDeleteArea(StoredCropBool("CropTool/Area", true));
+    m_mainBar->SetGuideOverlayType(ReadIntSetting(QStringLiteral("CropTool/GroupGide"), 0));
+    if (VLActivateAction* action = GetActivateAction()) {
+        const bool active = StoredCropBool("CropTool/Active", false);
+        action->SetChecked(active);
+        if (GetToolBoxButton())
+            GetToolBoxButton()->setChecked(active);
+    }
+}
+
+void VLCropTool::SaveSettings()
+{
+    if (VLActivateAction* action = GetActivateAction())
+        VLApplication::SetUserValue(QStringLiteral("CropTool/Active"), action->IsChecked());
+    if (!m_mainBar)
+        return;
+    VLApplication::SetUserValue(QStringLiteral("CropTool/Shield"), m_mainBar->IsShieldEnabled());
+    VLApplication::SetUserValue(QStringLiteral("CropTool/Shield/Color"), m_mainBar->GetShieldColor());
+    VLApplication::SetUserValue(QStringLiteral("CropTool/Shield/Opacity"), m_mainBar->GetShieldOpacity());
+    VLApplication::SetUserValue(QStringLiteral("CropTool/Area"), m_mainBar->IsDeleteArea());
+    VLApplication::SetUserValue(QStringLiteral("CropTool/GroupGide"), m_mainBar->GetGuideOverlayType());
+}
+
+void VLCropTool::UpdateState() {}
+
+QRectF VLCropTool::GetFrameRect() const
+{
+    return m_state == Frame || m_state == Moving ? m_frame : QRectF();
+}
+
+QRectF VLCropTool::CanvasRect() const
+{
+    VLDocumentView* view = m_view ? m_view.data() : GetDocumentView();
+    KTDocumentInterface* document = view && view->GetModel() ? view->GetModel()->GetDocument() : nullptr;
+    if (!document)
+        return QRectF();
+    return VLPixelRatioRound::MapToCanvas(QRectF(QPointF(0, 0), QSizeF(document->GetDocumentSize())));
+}
+
+// ---- the pointer -------------------------------------------------------------
+
+void VLCropTool::OnMousePress(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons /*buttons*/,
+                              const Tablet::TabletProperties& /*tablet*/)
+{
+    if (button != Qt::LeftButton)
+        return;
+    m_pressPoint = m_lastPoint = pos;
+    VLDocumentView* view = GetDocumentView();
+    if (m_state == Idle && view && view->scene() && view->GetModel() && view->GetModel()->GetDocument()) {
+        KTDocumentInterface* document = view->GetModel()->GetDocument();
+        // With a selection the click only deselects (on the release).
+        if (document->GetLockState() || document->HasSelection())
+            return;
+        m_view = view;
+        m_document = document;
+        m_state = Band;
+        m_band = new QGraphicsRectItem(QRectF(pos, pos));
+        QPen pen(Qt::black, 1, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin);
+        pen.setCosmetic(true);
+        m_band->setPen(pen);
+        view->scene()->addItem(m_band);
+    } else if (m_state == Frame && m_frame.contains(pos)) {
+        m_state = Moving;
+    }
+}
+
+void VLCropTool::OnMouseMove(const QPointF& pos, const QPointF& /*lastPos*/, Qt::MouseButtons buttons,
+                             const Tablet::TabletProperties& /*tablet*/)
+{
+    if (!(buttons & Qt::LeftButton))
+        return;
+    if (m_state == Band && m_band) {
+        m_band->setRect(QRectF(m_pressPoint, pos).normalized().intersected(CanvasRect()));
+    } else if (m_state == Moving) {
+        m_frame.translate(pos - m_lastPoint);
+        UpdateFrame();
+    }
+    m_lastPoint = pos;
+}
+
+void VLCropTool::OnMouseRelease(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons /*buttons*/)
+{
+    if (button != Qt::LeftButton)
+        return;
+    switch (m_state) {
+    case Band: {
+        QRectF rect = QRectF(m_pressPoint, pos).normalized().intersected(CanvasRect());
+        delete m_band;
+        m_band = nullptr;
+        // A click lays the frame over the whole canvas.
+        if (rect.width() < 1 || rect.height() < 1)
+            rect = CanvasRect();
+        BeginFrame(rect);
+        break;
+    }
+    case Moving:
+        m_frame.translate(pos - m_lastPoint);
+        UpdateFrame();
+        m_state = Frame;
+        break;
+    case BandCancelled:
+        m_state = Idle;
+        break;
+    case Idle:
+        Deselect();
+        break;
+    default:
+        break;
+    }
+    m_lastPoint = pos;
+}
+
+void VLCropTool::OnKeyPressed(int key)
+{
+    const bool noButton = QApplication::mouseButtons() == Qt::NoButton && !QApplication::activeModalWidget();
+    if (m_state == Band && key == Qt::Key_Escape) {
+        Cancel();
+    } else if (m_state == Frame && noButton) {
+        if (key == Qt::Key_Escape)
+            EndCrop();
+        else if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            OnApply();
+    }
+}
+
+void VLCropTool::Cancel()
+{
+    if (m_state != Band)
+        return;
+    delete m_band;
+    m_band = nullptr;
+    m_state = BandCancelled;
+}
+
+// ---- the frame ---------------------------------------------------------------
+
+void VLCropTool::BeginFrame(const QRectF& rect)
+{
+    if (!m_view || !m_view->scene() || !m_document) {
+        m_state = Idle;
+        return;
+    }
+    m_frame = rect;
+    const double ratio = VLPixelRatioRound::GetPixelRatio();
+    if (m_mainBar) {
+        m_mainBar->SetWidth(int(rect.width() * ratio));
+        m_mainBar->SetHeight(int(rect.height() * ratio));
+        m_mainBar->SetAngle(0);
+        m_mainBar->SetupDefaultResolution();
+    }
+    m_shield = new QGraphicsPathItem;
+    m_shield->setPen(Qt::NoPen);
+    m_shield->setZValue(-2);
+    m_outline = new QGraphicsPathItem;
+    QPen pen(kFrameColour, 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    pen.setCosmetic(true);
+    m_outline->setPen(pen);
+    m_outline->setZValue(-1);
+    m_view->scene()->addItem(m_shield);
+    m_view->scene()->addItem(m_outline);
+    m_state = Frame;
+    if (m_mainBar) {
+        OnShieldColor(m_mainBar->GetShieldColor());
+        OnShieldOpacity(m_mainBar->GetShieldOpacity());
+        OnSheildEnabled(m_mainBar->IsShieldEnabled());
+        VLToolBarManager::Activate(m_mainBar);
+    }
+    UpdateFrame();
+    ConnectFrameBar(true);
+    m_document->Lock();
+    connect(m_document, &KTDocumentInterface::WantToClose, this, &VLCropTool::OnDocumentAboutClose,
+            Qt::UniqueConnection);
+}
+
+void VLCropTool::UpdateFrame()
+{
+    if (!m_outline || !m_shield)
+        return;
+    QPainterPath frame;
+    frame.addRect(m_frame);
+    m_outline->setPath(frame);
+    QPainterPath canvas;
+    canvas.addRect(CanvasRect());
+    m_shield->setPath(canvas.subtracted(frame));
+}
+
+void VLCropTool::EndCrop()
+{
+    delete m_band;
+    m_band = nullptr;
+    delete m_outline;
+    m_outline = nullptr;
+    delete m_shield;
+    m_shield = nullptr;
+    const bool shown = m_state == Frame || m_state == Moving;
+    if (shown)
+        ConnectFrameBar(false);
+    m_state = Idle;
+    m_frame = QRectF();
+    if (m_document) {
+        disconnect(m_document, &KTDocumentInterface::WantToClose, this, &VLCropTool::OnDocumentAboutClose);
+        if (shown && m_document->GetLockState())
+            m_document->Unlock();
+    }
+    m_document = nullptr;
+    m_view = nullptr;
+    if (shown && m_startBar && IsActive())
+        VLToolBarManager::Activate(m_startBar);
+}
+
+void VLCropTool::OnApply()
+{
+    if (m_state != Frame || !m_document || !m_view) {
+        EndCrop();
+        return;
+    }
+    KTDocumentInterface* document = m_document;
+    KestUndoStack* stack = m_view->GetHistory();
+    const QRectF pixels = VLPixelRatioRound::MapFromCanvas(m_frame);
+    const QRect rect(QPoint(int(pixels.left()), int(pixels.top())), QSize(int(pixels.width()), int(pixels.height())));
+    const bool keep = m_mainBar ? !m_mainBar->IsDeleteArea() : false;
+    // The document leaves the frame's hold before the command changes it.
+    EndCrop();
+    try {
+        ChangeCommandHelper::MakeCropCommand(document, CropText("Crop tool"),
+                                             QTransform::fromTranslate(-rect.left(), -rect.top()), rect.size(), keep,
+                                             false, stack, QStringLiteral("VLCropTool:crop"));
+    } catch (const std::exception& error) {
+        VL_LOG(QStringLiteral("Unexpected exception %1").arg(QString::fromLocal8Bit(error.what())));
+        KTMessageBox::Warning(KTMdiArea::MainWindow(), CropText("Operation error"),
+                              CropText("Cannot crop. Unexpected error occurred."), KTMessageBox::Close,
+                              KTMessageBox::Close);
+    }
+}
+
+void VLCropTool::OnCancel()
+{
+    EndCrop();
+}
+
+void VLCropTool::OnFromImage()
+{
+    VLDocumentView* view = GetDocumentView();
+    KTDocumentInterface* document = view && view->GetModel() ? view->GetModel()->GetDocument() : nullptr;
+    if (!document || !m_startBar)
+        return;
+    m_startBar->SetWidth(document->GetDocumentSize().width());
+    m_startBar->SetHeight(document->GetDocumentSize().height());
+}
+
+void VLCropTool::OnSheildEnabled(bool enabled)
+{
+    if (m_shield)
+        m_shield->setVisible(enabled);
+}
+
+void VLCropTool::OnShieldColor(const QColor& color)
+{
+    if (m_shield)
+        m_shield->setBrush(QBrush(color));
+}
+
+void VLCropTool::OnShieldOpacity(int opacity)
+{
+    if (m_shield)
+        m_shield->setOpacity(opacity / 100.0);
+}
+
+// ---- leaving -----------------------------------------------------------------
+
+bool VLCropTool::AskToLeave(const QString& leaveText)
+{
+    if (m_state != Frame)
+        return m_state == Idle;
+    KTMessageBox box(KTMdiArea::MainWindow());
+    box.setWindowTitle(QStringLiteral("Velmora"));
+    box.SetIcon(KTMessageBox::QuestionIcon);
+    box.SetText(CropText("You are about to leave cropping without applying it.\nHow do you want to proceed?"));
+    box.AddButton(CropText("Crop"), KTMessageBox::Yes);
+    box.AddButton(leaveText, KTMessageBox::No);
+    box.AddButton(CropText("Return back"), KTMessageBox::Cancel);
+    box.SetDefaultButton(KTMessageBox::Yes);
+    const int answer = box.Exec();
+    if (answer == KTMessageBox::Yes)
+        OnApply();
+    else if (answer != KTMessageBox::Cancel && answer != 0)
+        EndCrop();
+    return m_state == Idle;
+}
+
+bool VLCropTool::IsAllowChange()
+{
+    return AskToLeave(CropText("Leave without cropping"));
+}
+
+void VLCropTool::OnDocumentAboutClose(KTDocumentInterface* document)
+{
+    if (document == m_document)
+        AskToLeave(CropText("Do not crop"));
+}
+
+void VLCropTool::OnCurrentDocumentChanged(KTDocumentViewAdapter* previous)
+{
+    // The frame belongs to its view: another current view ends it.
+    if (m_view && m_view != GetDocumentView())
+        EndCrop();
+    VLUserInteractionTool::OnCurrentDocumentChanged(previous);
+}
+
+void VLCropTool::OnViewAttached(VLDocumentView* view)
+{
+    VLUserInteractionTool::OnViewAttached(view);
+    if (m_startBar)
+        m_startBar->EnableFromImage(view != nullptr);
+}
+
+void VLCropTool::OnViewDetached(VLDocumentView* view)
+{
+    if (view && view == m_view)
+        EndCrop();
+    VLUserInteractionTool::OnViewDetached(view);
+    if (m_startBar)
+        m_startBar->EnableFromImage(false);
+}
+
+void VLCropTool::ShowToolUI(bool show)
+{
+    VLUserInteractionTool::ShowToolUI(show);
+    if (show && (m_state == Frame || m_state == Moving) && m_mainBar)
+        VLToolBarManager::Activate(m_mainBar);
+}
+
+// ---- sizes and ratios from the bar ----------------------------------------------
+
+void VLCropTool::ConnectFrameBar(bool on)
+{
+    if (!m_mainBar)
+        return;
+    if (on) {
+        connect(m_mainBar, &VLCropToolbarMain::WidthChanged, this, &VLCropTool::OnWidth, Qt::UniqueConnection);
+        connect(m_mainBar, &VLCropToolbarMain::HeightChanged, this, &VLCropTool::OnHeight, Qt::UniqueConnection);
+        connect(m_mainBar, &VLCropToolbarMain::ResolutionChanged, this, &VLCropTool::OnResolutionChanged,
+                Qt::UniqueConnection);
+    } else {
+        disconnect(m_mainBar, &VLCropToolbarMain::WidthChanged, this, &VLCropTool::OnWidth);
+        disconnect(m_mainBar, &VLCropToolbarMain::HeightChanged, this, &VLCropTool::OnHeight);
+        disconnect(m_mainBar, &VLCropToolbarMain::ResolutionChanged, this, &VLCropTool::OnResolutionChanged);
+    }
+}
+
+void VLCropTool::ScaleFrame(double sx, double sy)
+{
+    if (m_state != Frame || !(sx > 0) || !(sy > 0))
+        return;
+    const QPointF centre = m_frame.center();
+    const QSizeF size(m_frame.width() * sx, m_frame.height() * sy);
+    m_frame = QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size);
+    UpdateFrame();
+}
+
+void VLCropTool::FitAspectRatio(double x)
+{
+    const QRectF canvas = CanvasRect();
+    const double ratio = VLPixelRatioRound::GetPixelRatio();
+    const double w = m_frame.width() * ratio;
+    const double h = m_frame.height() * ratio;
+    if (!(x > 0) || w <= 0 || h <= 0 || canvas.isEmpty())
+        return;
+    const double cw = canvas.width() * ratio;
+    const double ch = canvas.height() * ratio;
+    double tw = cw, th = ch;
+    if (x < cw / ch)
+        tw = std::max(std::min(ch * x, cw), 1.0);
+    else
+        th = std::max(std::min(cw / x, ch), 1.0);
+    ScaleFrame(tw / w, th / h);
+}
+
+void VLCropTool::OnWidth(const QString& text)
+{
+    const int n = text.toInt();
+    if (n < 1 || !m_mainBar || m_state != Frame)
+        return;
+    if (m_mainBar->GetResolution().type == 1) {
+        const double w = m_frame.width() * VLPixelRatioRound::GetPixelRatio();
+        if (w > 0)
+            ScaleFrame(n / w, 1);
+    } else if (m_mainBar->GetHight() >= 1) {
+        FitAspectRatio(double(n) / m_mainBar->GetHight());
+    }
+}
+
+void VLCropTool::OnHeight(const QString& text)
+{
+    const int n = text.toInt();
+    if (n < 1 || !m_mainBar || m_state != Frame)
+        return;
+    if (m_mainBar->GetResolution().type == 1) {
+        const double h = m_frame.height() * VLPixelRatioRound::GetPixelRatio();
+        if (h > 0)
+            ScaleFrame(1, n / h);
+    } else if (m_mainBar->GetWidth() >= 1) {
+        FitAspectRatio(double(m_mainBar->GetWidth()) / n);
+    }
+}
+
+void VLCropTool::OnResolutionChanged()
+{
+    if (!m_mainBar || m_state != Frame)
+        return;
+    const CropResolutionData preset = m_mainBar->GetResolution();
+    switch (preset.id) {
+    case 2:
+        FitAspectRatio(1.0);
+        break;
+    case 3:
+        FitAspectRatio(0.8);
+        break;
+    case 4:
+        FitAspectRatio(0.7142857142857143);
+        break;
+    case 5:
+        FitAspectRatio(0.6666666666666666);
+        break;
+    case 6:
+        FitAspectRatio(1.7777777777777777);
+        break;
+    case 7:
+        if (preset.w < 1 || preset.h < 1)
+            break;
+        if (preset.type == 1) {
+            const double ratio = VLPixelRatioRound::GetPixelRatio();
+            const double w = m_frame.width() * ratio;
+            const double h = m_frame.height() * ratio;
+            if (w > 0 && h > 0)
+                ScaleFrame(preset.w / w, preset.h / h);
+        } else {
+            FitAspectRatio(double(preset.w) / preset.h);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void VLCropTool::Deselect()
+{
+    VLDocumentView* view = GetDocumentView();
+    KTDocumentInterface* document = view && view->GetModel() ? view->GetModel()->GetDocument() : nullptr;
+    if (!document || document->GetLockState() || !document->HasSelection() || !view->GetHistory())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto* data = new SelectionCommandData;
+    data->SetSelectionOp(SelectionCommandData::Replace);
+    data->SetSelectionGeometry(QPainterPath());
+    data->SetUndoSel(document->GetSelectionMaskOffset(), document->GetSelectionMask());
+    auto* command = new SelectionCommand(document);
+    command->SetCommandData(data);
+    command->setText(CropText("Deselect"));
+    view->GetHistory()->push(command);
+    QApplication::restoreOverrideCursor();
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+// The crop tool of the tool box (position 8, key C): a drag over the current
+// document lays a rubber band, its release a frame over the canvas with the
+// shield darkening what lies outside; a drag inside the frame moves it.
+// Enter (or the bar's commit) applies the frame as one undo step through the
+// crop command factory, Escape (or the bar's cancel) ends it. While a frame
+// is shown its document is locked, so menus and other tools leave it alone;
+// the frame belongs to its view and document: a change of the current view
+// ends it as Cancel does, and Apply acts on that document only. Leaving the
+// tool or closing the document with a frame shown asks first.
+
+#include "KTDocumentInterface.h"
+#include "VLCropToolbarMain.h"
+#include "VLCropToolbarStart.h"
+#include "VLUserInteractionTool.h"
+
+#include <QPointer>
+#include <QRectF>
+
+class QGraphicsPathItem;
+class QGraphicsRectItem;
+class VLDocumentView;
+
+class VLCropTool : public VLUserInteractionTool
+{
+    Q_OBJECT
+
+public:
+    // 0 idle, 1 drawing the band, 2 frame shown, 3 moving the frame, 5 band
+    // cancelled (its release still to come).
+    enum State
+    {
+        Idle = 0,
+        Band = 1,
+        Frame = 2,
+        Moving = 3,
+        BandCancelled = 5
+    };
+
+    explicit VLCropTool(QObject* parent = nullptr);
+    ~VLCropTool() override;
+
+    void Initialize() override;
+    void LoadSettings() override;
+    void SaveSettings() override;
+    void UpdateState() override;
+    bool IsAllowChange() override;
+    void OnViewDetached(VLDocumentView* view) override;
+    void OnViewAttached(VLDocumentView* view) override;
+    void Cancel() override;
+    void ShowToolUI(bool show) override;
+    int GetToolBoxPosition() const override { return 8; }
+    void OnKeyPressed(int key) override;
+    void OnMousePress(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons buttons,
+                      const Tablet::TabletProperties& tablet) override;
+    void OnMouseRelease(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons buttons) override;
+    void OnMouseMove(const QPointF& pos, const QPointF& lastPos, Qt::MouseButtons buttons,
+                     const Tablet::TabletProperties& tablet) override;
+
+    int GetState() const { return m_state; }
+    // The frame in scene units (empty without one).
+    QRectF GetFrameRect() const;
+    VLCropToolbarStart* GetStartBar() const { return m_startBar; }
+    VLCropToolbarMain* GetMainBar() const { return m_mainBar; }
+    // The document the shown frame belongs to (null without one).
+    KTDocumentInterface* GetCropDocument() const { return m_document; }
+
+public slots:
+    void OnApply();
+    void OnCancel();
+    void OnFromImage();
+    void OnSheildEnabled(bool enabled);
+    void OnShieldColor(const QColor& color);
+    void OnShieldOpacity(int opacity);
+    void OnDocumentAboutClose(KTDocumentInterface* document);
+    // The bar's fields while a frame is shown; a value below 1 (empty, 0,
+    // negative) is ignored and the field keeps what was typed.
+    void OnWidth(const QString& text);
+    void OnHeight(const QString& text);
+    void OnResolutionChanged();
+
+protected:
+    void OnCurrentDocumentChanged(KTDocumentViewAdapter* previous) override;
+
+private:
+    void BeginFrame(const QRectF& rect);
+    void EndCrop();
+    void UpdateFrame();
+    // A click with a selection in the document: "Deselect" as one step.
+    void Deselect();
+    void ConnectFrameBar(bool connect);
+    // The frame scaled in its axes about its centre.
+    void ScaleFrame(double sx, double sy);
+    // The largest frame of the width-to-height ratio that fits the canvas.
+    void FitAspectRatio(double ratio);
+    // The leave question; true when the frame is gone afterwards.
+    bool AskToLeave(const QString& leaveText);
+    QRectF CanvasRect() const;
+
+    int m_state = Idle;
+    QPointF m_pressPoint;
+    QPointF m_lastPoint;
+    QRectF m_frame;
+    QGraphicsRectItem* m_band = nullptr;
+    QGraphicsPathItem* m_outline = nullptr;
+    QGraphicsPathItem* m_shield = nullptr;
+    QPointer<VLCropToolbarStart> m_startBar;
+    QPointer<VLCropToolbarMain> m_mainBar;
+    QPointer<VLDocumentView> m_view;
+    QPointer<KTDocumentInterface> m_document;
+};

@@ -1,0 +1,286 @@
+// The crop tool in the real main window on real documents: a drag lays the
+// frame and locks the document, Enter applies it as one undo step, Escape
+// ends it, a view change ends it on its own document, and leaving asks.
+
+#include "VLWorkshopFixtures.h"
+
+#include "KTDocumentInterface.h"
+#include "KTKernelTesting.h"
+#include "KTMessageBox.h"
+#include "KToolBoxButton.h"
+#include "KestCommand.h"
+#include "KestUndoStack.h"
+#include "MainWindow.h"
+#include "MdiArea.h"
+#include "VLApplication.h"
+#include "VLCropTool.h"
+#include "VLDocumentView.h"
+#include "VLDocumentWidget.h"
+
+#include <KTRGBA32i.h>
+
+#include <QAction>
+#include <QMenu>
+
+namespace {
+
+quint32 CropMarker(int x, int y)
+{
+    return KTRGBA32i((x * 3) & 0xFF, (y * 7) & 0xFF, (x ^ y) & 0xFF, 255).value;
+}
+
+quint32 CropPixelAt(const KTDocumentInterface* document, uint index, const QPoint& at)
+{
+    const VLImageRGBA32* image = document->GetLayerImageForRead(index);
+    const QRect rect = document->GetLayerRect(index);
+    if (!image || !rect.contains(at))
+        return 0;
+    return image->GetPixel(at.x() - rect.x(), at.y() - rect.y()).value;
+}
+
+} // namespace
+
+class CropToolTest : public WorkshopTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkshopTest::SetUp();
+        Load({{"Crop tool", [this] { return crop = new VLCropTool; }}});
+    }
+
+    KTDocumentInterface* Marked(const QString& name)
+    {
+        KTDocumentInterface* document = AddDocument(name);
+        document->SetDocumentSize(QSize(300, 200));
+        VLImageRGBA32 image(300, 200);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 300; ++x)
+                image.SetPixel(x, y, CropMarker(x, y));
+        document->SetLayerImage(1, image);
+        document->SetLayerPosition(1, QPoint(0, 0));
+        return document;
+    }
+
+    void Drag(const QPointF& from, const QPointF& to)
+    {
+        crop->OnMousePress(from, Qt::LeftButton, Qt::LeftButton, {});
+        crop->OnMouseMove(to, from, Qt::LeftButton, {});
+        crop->OnMouseRelease(to, Qt::LeftButton, Qt::NoButton);
+    }
+
+    KestUndoStack* StackOf(KTDocumentInterface* document) const { return WindowOf(document)->GetView()->GetHistory(); }
+
+    VLCropTool* crop = nullptr;
+};
+
+TEST_F(CropToolTest, SitsAtPlaceEightWithKeyC)
+{
+    ASSERT_NE(crop, nullptr);
+    EXPECT_EQ(crop->GetToolBoxPosition(), 8);
+    ASSERT_NE(crop->GetToolBoxButton(), nullptr);
+    EXPECT_EQ(crop->GetID(), QStringLiteral("{B0000000-0000-0000-0000-000000000013}"));
+    EXPECT_EQ(crop->GetName(), QStringLiteral("Crop tool"));
+}
+
+TEST_F(CropToolTest, DragThenEnterCropsAsOneStepAndUndoRestores)
+{
+    KTDocumentInterface* document = Marked("Photo");
+    ASSERT_TRUE(Activate(crop));
+    KestUndoStack* stack = StackOf(document);
+    const int steps = stack->index();
+
+    Drag(QPointF(50, 40), QPointF(250, 140));
+    EXPECT_EQ(crop->GetState(), VLCropTool::Frame);
+    EXPECT_EQ(crop->GetFrameRect(), QRectF(50, 40, 200, 100));
+    EXPECT_TRUE(document->GetLockState()) << "the frame holds its document";
+    EXPECT_EQ(crop->GetMainBar()->GetWidth(), 200);
+    EXPECT_EQ(crop->GetMainBar()->GetHight(), 100);
+
+    // A drag inside moves the frame.
+    Drag(QPointF(100, 100), QPointF(110, 90));
+    EXPECT_EQ(crop->GetFrameRect(), QRectF(60, 30, 200, 100));
+
+    crop->OnKeyPressed(Qt::Key_Return);
+    EXPECT_EQ(crop->GetState(), VLCropTool::Idle);
+    EXPECT_FALSE(document->GetLockState());
+    EXPECT_EQ(document->GetDocumentSize(), QSize(200, 100));
+    EXPECT_EQ(CropPixelAt(document, 1, QPoint(0, 0)), CropMarker(60, 30));
+    EXPECT_EQ(CropPixelAt(document, 1, QPoint(199, 99)), CropMarker(259, 129));
+    ASSERT_EQ(stack->index(), steps + 1);
+    EXPECT_EQ(stack->command(stack->index() - 1)->text(), QStringLiteral("Crop tool"));
+    stack->undo();
+    EXPECT_EQ(document->GetDocumentSize(), QSize(300, 200));
+    EXPECT_EQ(CropPixelAt(document, 1, QPoint(299, 199)), CropMarker(299, 199));
+}
+
+TEST_F(CropToolTest, HideKeepsThePixelsOutsideAndDeleteDropsThem)
+{
+    KTDocumentInterface* document = Marked("Photo");
+    ASSERT_TRUE(Activate(crop));
+    for (bool deleteArea : {false, true}) {
+        SCOPED_TRACE(deleteArea ? "Delete" : "Hide");
+        crop->GetMainBar()->SetDeleteArea(deleteArea);
+        Drag(QPointF(100, 50), QPointF(200, 150));
+        crop->OnApply();
+        ASSERT_EQ(document->GetDocumentSize(), QSize(100, 100));
+        EXPECT_EQ(document->GetLayerRect(1).size(), deleteArea ? QSize(100, 100) : QSize(300, 200));
+        StackOf(document)->undo();
+    }
+}
+
+TEST_F(CropToolTest, EscapeEndsTheFrameOrTheBandAndAClickCoversTheCanvas)
+{
+    KTDocumentInterface* document = Marked("Photo");
+    ASSERT_TRUE(Activate(crop));
+    Drag(QPointF(10, 10), QPointF(10, 10));
+    EXPECT_EQ(crop->GetFrameRect(), QRectF(0, 0, 300, 200));
+    crop->OnKeyPressed(Qt::Key_Escape);
+    EXPECT_EQ(crop->GetState(), VLCropTool::Idle);
+    EXPECT_FALSE(document->GetLockState());
+    EXPECT_EQ(document->GetDocumentSize(), QSize(300, 200));
+
+    crop->OnMousePress(QPointF(10, 10), Qt::LeftButton, Qt::LeftButton, {});
+    crop->OnMouseMove(QPointF(90, 90), QPointF(10, 10), Qt::LeftButton, {});
+    crop->OnKeyPressed(Qt::Key_Escape);
+    EXPECT_EQ(crop->GetState(), VLCropTool::BandCancelled);
+    crop->OnMouseRelease(QPointF(90, 90), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(crop->GetState(), VLCropTool::Idle);
+    EXPECT_FALSE(document->GetLockState());
+}
+
+// Before: the frame stayed in the old view with that document locked while
+// Apply cropped the new current document.
+TEST_F(CropToolTest, AViewChangeEndsTheCropOnItsOwnDocument)
+{
+    KTDocumentInterface* first = Marked("First");
+    ASSERT_TRUE(Activate(crop));
+    Drag(QPointF(0, 0), QPointF(100, 100));
+    ASSERT_TRUE(first->GetLockState());
+    KTDocumentInterface* second = Marked("Second");
+    ASSERT_EQ(CurrentWindow(), WindowOf(second));
+    EXPECT_EQ(crop->GetState(), VLCropTool::Idle);
+    EXPECT_FALSE(first->GetLockState());
+    crop->OnApply();
+    EXPECT_EQ(first->GetDocumentSize(), QSize(300, 200));
+    EXPECT_EQ(second->GetDocumentSize(), QSize(300, 200));
+}
+
+TEST_F(CropToolTest, LeavingWithAFrameAsksFirst)
+{
+    KTDocumentInterface* document = Marked("Photo");
+    ASSERT_TRUE(Activate(crop));
+    Drag(QPointF(0, 0), QPointF(100, 100));
+
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Cancel);
+    EXPECT_FALSE(crop->IsAllowChange());
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    const KTKernelTesting::MessageBoxCall asked = KTKernelTesting::MessageBoxCalls().at(0);
+    EXPECT_EQ(asked.title, QStringLiteral("Velmora"));
+    EXPECT_EQ(asked.text,
+              QStringLiteral("You are about to leave cropping without applying it.\nHow do you want to proceed?"));
+    EXPECT_EQ(asked.buttonTexts, (QStringList{"Crop", "Leave without cropping", "Return back"}));
+    EXPECT_EQ(crop->GetState(), VLCropTool::Frame) << "Return back keeps the frame";
+    EXPECT_TRUE(document->GetLockState());
+
+    // Closing the document asks the same with "Do not crop"; that answer ends it.
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
+    emit document->WantToClose(document);
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 2);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(1).buttonTexts.at(1), QStringLiteral("Do not crop"));
+    EXPECT_EQ(crop->GetState(), VLCropTool::Idle);
+    EXPECT_FALSE(document->GetLockState());
+    EXPECT_EQ(document->GetDocumentSize(), QSize(300, 200));
+
+    // "Crop" applies.
+    Drag(QPointF(0, 0), QPointF(100, 50));
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Yes);
+    EXPECT_TRUE(crop->IsAllowChange());
+    EXPECT_EQ(document->GetDocumentSize(), QSize(100, 50));
+}
+
+// Before: an empty or 0 field scaled the frame to nothing with no way back.
+TEST_F(CropToolTest, TypedSizesBelowOneAreIgnoredAndPresetsFitTheCanvas)
+{
+    KTDocumentInterface* document = Marked("Photo");
+    document->SetDocumentSize(QSize(400, 300));
+    ASSERT_TRUE(Activate(crop));
+    Drag(QPointF(100, 100), QPointF(200, 150));
+    ASSERT_EQ(crop->GetFrameRect(), QRectF(100, 100, 100, 50));
+    VLCropToolbarMain* bar = crop->GetMainBar();
+    ASSERT_EQ(bar->GetResolution().type, 1) << "a new frame is sized in pixels";
+    for (const char* typed : {"", "0", "-5", "x"}) {
+        crop->OnWidth(QString::fromLatin1(typed));
+        crop->OnHeight(QString::fromLatin1(typed));
+        EXPECT_EQ(crop->GetFrameRect(), QRectF(100, 100, 100, 50)) << typed;
+    }
+    crop->OnWidth(QStringLiteral("120"));
+    EXPECT_EQ(crop->GetFrameRect().size(), QSizeF(120, 50));
+
+    QAction* square = nullptr;
+    for (QAction* action : bar->GetResolutionMenu()->actions())
+        square = action->text() == QLatin1String("1 : 1") ? action : square;
+    ASSERT_NE(square, nullptr);
+    square->trigger();
+    EXPECT_EQ(crop->GetFrameRect().size(), QSizeF(300, 300));
+    crop->OnKeyPressed(Qt::Key_Escape);
+}
+
+TEST_F(CropToolTest, AClickWithASelectionOnlyDeselectsThenTheNextDragCrops)
+{
+    KTDocumentInterface* document = Marked("Photo");
+    VLImageRGBA32 mask(50, 50);
+    mask.Fill(0xFFFFFFFF);
+    document->SetSelectionMask(mask, QPoint(10, 10));
+    ASSERT_TRUE(document->HasSelection());
+    ASSERT_TRUE(Activate(crop));
+    KestUndoStack* stack = StackOf(document);
+    const int steps = stack->index();
+    Drag(QPointF(20, 20), QPointF(120, 120));
+    EXPECT_EQ(crop->GetState(), VLCropTool::Idle) << "no frame";
+    EXPECT_FALSE(document->HasSelection());
+    ASSERT_EQ(stack->index(), steps + 1);
+    EXPECT_EQ(stack->command(stack->index() - 1)->text(), QStringLiteral("Deselect"));
+    stack->undo();
+    EXPECT_TRUE(document->HasSelection());
+    stack->redo();
+    Drag(QPointF(20, 20), QPointF(120, 120));
+    EXPECT_EQ(crop->GetState(), VLCropTool::Frame);
+    crop->OnKeyPressed(Qt::Key_Escape);
+}
+
+TEST_F(CropToolTest, HandEditedCropValuesOfTheWrongTypeReadAsTheDefaults)
+{
+    const char* keys[] = {"CropTool/Shield", "CropTool/Shield/Color", "CropTool/Shield/Opacity", "CropTool/Area",
+                          "CropTool/GroupGide"};
+    struct Case
+    {
+        QVariant shield, colour, opacity, area, guide;
+        bool wantShield;
+        bool wantColourValid;
+        int wantOpacity;
+        bool wantArea;
+        int wantGuide;
+    };
+    const Case cases[] = {
+        {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), true, true, 50, true, 0},
+        {false, QColor(Qt::red), 30, false, 2, false, true, 30, false, 2},
+        {QStringLiteral("maybe"), QStringLiteral("no colour"), QStringLiteral("half"), QStringLiteral("2"),
+         QStringLiteral("grid"), true, false, 50, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.colour.toString().toStdString());
+        const QVariant values[] = {c.shield, c.colour, c.opacity, c.area, c.guide};
+        for (int i = 0; i < 5; ++i)
+            VLApplication::SetUserValue(QLatin1String(keys[i]), values[i]);
+        crop->LoadSettings();
+        VLCropToolbarMain* bar = crop->GetMainBar();
+        EXPECT_EQ(bar->IsShieldEnabled(), c.wantShield);
+        EXPECT_EQ(bar->GetShieldColor().isValid(), c.wantColourValid);
+        EXPECT_EQ(bar->GetShieldOpacity(), c.wantOpacity);
+        EXPECT_EQ(bar->IsDeleteArea(), c.wantArea);
+        EXPECT_EQ(bar->GetGuideOverlayType(), c.wantGuide);
+    }
+    for (const char* key : keys)
+        VLApplication::SetUserValue(QLatin1String(key), QVariant());
+}
