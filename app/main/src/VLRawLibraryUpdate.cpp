@@ -10,7 +10,7 @@
 
 namespace {
 
-const char* const kContext = "VLRawLibraryUpdate";
+const char* const kRawUpdateContext = "VLRawLibraryUpdate";
 
 } // namespace
 
@@ -25,8 +25,8 @@ bool VLRawLibraryUpdate::CheckFromMenu()
     if (VLCrudolibInfo::crudolibFullUrl().isEmpty())
         return false;
     VLExtendedUpdateDialog dialog(
-        QCoreApplication::translate(kContext, "Check for update"),
-        QCoreApplication::translate(kContext,
+        QCoreApplication::translate(kRawUpdateContext, "Check for update"),
+        QCoreApplication::translate(kRawUpdateContext,
                                     "Would you like to install functionality with advanced processing of RAW files?"),
         false, false);
     if (VLCrudolibInfo::isFullVersion() && !VLExtendedUpdateDialog::isAlreadyDownloaded()) {
