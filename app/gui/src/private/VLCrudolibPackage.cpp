@@ -104,7 +104,7 @@ qint64 UnpackedSize(const QByteArray& archive, const DirectoryEntry& entry, qint
     if (method == 0)
         return available <= bound ? available : -1;
     if (method != 8)
-        return 0;  // the reader unpacks nothing of other methods
+        return -1;  // a method the reader cannot unpack
     z_stream stream{};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
         return -1;
@@ -218,11 +218,12 @@ bool CheckEntrySizes(const QByteArray& archive, const QZipReader& reader, qint64
             *reason = QStringLiteral("Extract phase: Unsafe entry path - %1").arg(name);
             return false;
         }
-        // The reader unpacks into room for the claimed size and grows it
-        // without bound when the data goes on: no entry may pass its claim.
-        const qint64 claimed = qMax<qint64>(entries.at(i).size, 1);
-        const qint64 size = UnpackedSize(archive, entries.at(i), qMin(claimed, limit - total));
-        if (size < 0 || claimed > limit) {
+        // The reader makes room for the claimed size before it unpacks and
+        // grows it without bound when the data goes on: an entry must unpack
+        // to exactly what it claims, counted here as it comes.
+        const qint64 claimed = entries.at(i).size;
+        const qint64 size = claimed > limit - total ? -1 : UnpackedSize(archive, entries.at(i), claimed);
+        if (size != claimed) {
             *reason = QStringLiteral("Extract phase: The size of %1 is damaged or too large").arg(name);
             return false;
         }
