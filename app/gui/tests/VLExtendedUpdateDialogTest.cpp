@@ -90,14 +90,15 @@ QByteArray Line(const QByteArray& data, const QString& path)
     return VLCrudolibPackage::Sha256Hex(data) + "  " + path.toUtf8() + "\r\n";
 }
 
-// The central-directory size field of the first entry named so.
-void PatchClaimedSize(QByteArray* zip, const QByteArray& name, quint32 size)
+// A size field of the first central-directory header of the name: 24 the
+// unpacked size, 20 the packed one.
+void PatchClaimedSize(QByteArray* zip, const QByteArray& name, quint32 size, int field = 24)
 {
     const int at = zip->indexOf(QByteArray("PK\x01\x02", 4) + QByteArray());
     for (int header = at; header >= 0; header = zip->indexOf(QByteArray("PK\x01\x02", 4), header + 4)) {
         if (zip->mid(header + 46, name.size()) == name) {
             for (int i = 0; i < 4; ++i)
-                (*zip)[header + 24 + i] = char((size >> (8 * i)) & 0xff);
+                (*zip)[header + field + i] = char((size >> (8 * i)) & 0xff);
             return;
         }
     }
@@ -289,6 +290,8 @@ TEST_F(ExtendedUpdateTest, EveryBadPackageFailsAndLeavesTheFolderAsItWas)
     PatchClaimedSize(&bomb, "crudolib.dll", 1000);
     QByteArray huge = Package({{QStringLiteral("crudolib.dll"), QByteArray(1 << 20, 'x')}}, s_signer.key);
     PatchClaimedSize(&huge, "crudolib.dll", 300u << 20);
+    QByteArray overlong = Package({{QStringLiteral("crudolib.dll"), library}}, s_signer.key);
+    PatchClaimedSize(&overlong, "crudolib.dll", 0x7ffffff0u, 20);
     QByteArray lf = Line(library, QStringLiteral("crudolib.dll")) + Line("x", QStringLiteral("crudolib.dll.x"));
     lf.replace("\r\n", "\n");
     const QByteArray wrongLength = Line(library, QStringLiteral("crudolib.dll")).mid(1);
@@ -320,6 +323,7 @@ TEST_F(ExtendedUpdateTest, EveryBadPackageFailsAndLeavesTheFolderAsItWas)
         {"missing sub-folder", Package({{QStringLiteral("sub/crudolib.dll"), library}}, s_signer.key)},
         {"unpacks beyond its claim", bomb},
         {"claims more than 256 MiB", huge},
+        {"claims more data than the archive holds", overlong},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -98,9 +98,11 @@ qint64 UnpackedSize(const QByteArray& archive, const DirectoryEntry& entry, qint
         return -1;
     const qint64 data = local + kLocalHeader + U16(archive, local + 26) + U16(archive, local + 28);
     const int method = U16(archive, local + 8);
-    if (data > archive.size())
+    // The reader takes room for the whole claimed data before it reads:
+    // the data must lie within the archive.
+    if (data > archive.size() || qint64(entry.compressedSize) > archive.size() - data)
         return -1;
-    const qint64 available = qMin<qint64>(entry.compressedSize, archive.size() - data);
+    const qint64 available = entry.compressedSize;
     if (method == 0)
         return available <= bound ? available : -1;
     if (method != 8)
