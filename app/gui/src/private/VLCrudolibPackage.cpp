@@ -1,7 +1,7 @@
 #include "VLCrudolibPackage.h"
 
 #include <QBuffer>
-#include <QCryptographicHash>
+#include <QtConcurrentMap>
 #include <QtGui/private/qzipreader_p.h>
 
 #include <openssl/evp.h>
@@ -46,6 +46,7 @@ struct DirectoryEntry
     quint32 compressedSize = 0;
     quint32 size = 0;
     quint32 localOffset = 0;
+    qint64 unpacked = -1;  // counted
 };
 
 // The directory as the ZIP reader finds it: the last end-of-directory
@@ -165,7 +166,13 @@ bool ParseChecksums(const QByteArray& text, QHash<QString, QByteArray>* digests)
 
 QByteArray Sha256Hex(const QByteArray& data)
 {
-    return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex();
+    // libcrypto's digest uses the processor's SHA extensions where Qt's own
+    // portable one does not.
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(data.constData(), size_t(data.size()), digest, &length, EVP_sha256(), nullptr) != 1)
+        return QByteArray();
+    return QByteArray(reinterpret_cast<const char*>(digest), int(length)).toHex();
 }
 
 bool VerifySignature(const QByteArray& message, const QByteArray& signature, const QByteArray& publicKey)
@@ -211,6 +218,10 @@ bool CheckEntrySizes(const QByteArray& archive, const QZipReader& reader, qint64
         *reason = QStringLiteral("Unable to open ZIP reader.");
         return false;
     }
+    // The reader makes room for the claimed size before it unpacks and grows
+    // it without bound when the data goes on: every entry must unpack to
+    // exactly what it claims, counted as it comes, and the claims together
+    // stay within the limit.
     qint64 total = 0;
     for (int i = 0; i < entries.size(); ++i) {
         QString name = QString::fromLatin1(entries.at(i).name);
@@ -220,16 +231,21 @@ bool CheckEntrySizes(const QByteArray& archive, const QZipReader& reader, qint64
             *reason = QStringLiteral("Extract phase: Unsafe entry path - %1").arg(name);
             return false;
         }
-        // The reader makes room for the claimed size before it unpacks and
-        // grows it without bound when the data goes on: an entry must unpack
-        // to exactly what it claims, counted here as it comes.
-        const qint64 claimed = entries.at(i).size;
-        const qint64 size = claimed > limit - total ? -1 : UnpackedSize(archive, entries.at(i), claimed);
-        if (size != claimed) {
+        total += entries.at(i).size;
+        if (total > limit) {
             *reason = QStringLiteral("Extract phase: The size of %1 is damaged or too large").arg(name);
             return false;
         }
-        total += size;
+    }
+    // The entries are counted side by side on the pool.
+    QtConcurrent::blockingMap(entries, [&archive](DirectoryEntry& entry) {
+        entry.unpacked = UnpackedSize(archive, entry, entry.size);
+    });
+    for (int i = 0; i < entries.size(); ++i) {
+        if (entries.at(i).unpacked != qint64(entries.at(i).size)) {
+            *reason = QStringLiteral("Extract phase: The size of %1 is damaged or too large").arg(infos.at(i).filePath);
+            return false;
+        }
     }
     return true;
 }
@@ -277,17 +293,35 @@ bool Verify(const QByteArray& archive, const QString& libraryName, const QByteAr
         *reason = QStringLiteral("Extract phase: The signature of the library hash is missed or invalid");
         return false;
     }
+    struct Job
+    {
+        Entry entry;
+        bool matches = false;
+    };
+    QVector<Job> jobs;
     for (const QZipReader::FileInfo& info : infos) {
-        if (!info.filePath.contains(libraryName) || info.isSymLink || info.isDir)
-            continue;
-        Entry entry{info.filePath, reader.fileData(info.filePath)};
-        if (Sha256Hex(entry.data) != digests.value(entry.path).toLower()) {
-            *reason = QStringLiteral("Extract phase: The hash of %0 does not match the specified").arg(entry.path);
-            out->files.clear();
+        if (info.filePath.contains(libraryName) && !info.isSymLink && !info.isDir)
+            jobs.append(Job{Entry{info.filePath, QByteArray()}, false});
+    }
+    // Unpacked and hashed side by side on the pool, each with a reader of its
+    // own over the same bytes.
+    QtConcurrent::blockingMap(jobs, [&archive, &digests](Job& job) {
+        QByteArray bytes = archive;
+        QBuffer device(&bytes);
+        device.open(QIODevice::ReadOnly);
+        QZipReader own(&device);
+        job.entry.data = own.fileData(job.entry.path);
+        job.matches = Sha256Hex(job.entry.data) == digests.value(job.entry.path).toLower();
+    });
+    QVector<Entry> files;
+    for (const Job& job : qAsConst(jobs)) {
+        if (!job.matches) {
+            *reason = QStringLiteral("Extract phase: The hash of %0 does not match the specified").arg(job.entry.path);
             return false;
         }
-        out->files.append(entry);
+        files.append(job.entry);
     }
+    out->files = files;
     return true;
 }
 
