@@ -321,6 +321,11 @@ TEST_F(ExtendedUpdateTest, EveryBadPackageFailsAndLeavesTheFolderAsItWas)
         {"inner parent folder", Package({{QStringLiteral("sub/../../crudolib.dll"), library}}, s_signer.key)},
         {"absolute path", Package({{QStringLiteral("/tmp/crudolib.dll"), library}}, s_signer.key)},
         {"missing sub-folder", Package({{QStringLiteral("sub/crudolib.dll"), library}}, s_signer.key)},
+        // The new library takes the old one's name, then the next file
+        // cannot be written: the new one goes and the old one comes back.
+        {"later file cannot be written",
+         Package({{QStringLiteral("crudolib.dll"), library}, {QStringLiteral("sub/crudolib.dll"), library}},
+                 s_signer.key)},
         {"unpacks beyond its claim", bomb},
         {"claims more than 256 MiB", huge},
         {"claims more data than the archive holds", overlong},
