@@ -19,6 +19,7 @@ VL_PACKAGES=(
   xdg-utils xdotool
   fonts-dejavu-core fonts-liberation2
   poppler-utils jq
+  libssl-dev qtbase5-private-dev
 )
 
 vl_install_missing() {

@@ -28,6 +28,7 @@
 #include "VLNavigatorPanel.h"
 #include "VLInterimDocumentIO.h"
 #include "VLMainToolBar.h"
+#include "VLRawLibraryUpdate.h"
 #include "VLUpdateCheck.h"
 #include "VLMenuManager.h"
 #include "VLRecentManager.h"
@@ -751,6 +752,8 @@ void MainWindow::OnDropFiles(QStringList fileNames)
 // the user also hears when there is none, or when the service is not there.
 void MainWindow::OnCheckForUpdate()
 {
+    // The RAW library first, when the deployment offers it.
+    VLRawLibraryUpdate::CheckFromMenu();
     if (VLUpdateCheck::ServiceUrl().isEmpty()) {
         KTMessageBox::Information(this, VLProgram::MessageBoxTitle,
                                   tr("No update service is set up for this installation of Velmora."),

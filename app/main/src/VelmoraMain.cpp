@@ -15,6 +15,7 @@
 #include "VLCompose.h"
 #include "VLCrashHandlers.h"
 #include "VLDiagnostics.h"
+#include "VLRawLibraryUpdate.h"
 #include "VLRuntimeFolder.h"
 #include "VLSingleInstanceLock.h"
 #include "VLTemporaryFolder.h"
@@ -209,6 +210,7 @@ int VelmoraMain(int& argc, char** argv)
         DeleteKillMeFiles();
 
         app->InitManagers();
+        VLRawLibraryUpdate::ApplyLocation();
 
         app->InitLog();
         InstallCrashHandlers();

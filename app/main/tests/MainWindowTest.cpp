@@ -48,6 +48,8 @@
 #include "KTDocumentsComboBox.h"
 #include "VLRecentManager.h"
 #include "VLUpdateCheck.h"
+#include <VLCrudolibInfo.h>
+#include <VLExtendedUpdateDialog.h>
 #include "VLUrlOpener.h"
 #include "VLFeedbackWindow.h"
 #include "VLHistoryPanel.h"
@@ -3252,6 +3254,32 @@ TEST_F(MainWindowTest, CheckForUpdateFromTheMenuAlwaysAnswers)
     emit service->NoNewVersion(false);
     EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
     VLApplication::SetAppicationValue("Services/UpdateUrl", QVariant());
+}
+
+// With a download location for the RAW library, the check first asks about
+// it: a full build fetches the offered version behind the progress dialog
+// (cancelled here), a basic build is asked at once. Without one the step is
+// skipped (above).
+TEST_F(MainWindowTest, CheckForUpdateRunsTheRawLibraryStepWithALocationSet)
+{
+    VLExtendedUpdateTesting::ResetFlags();
+    VLCrudolibInfo::setCrudolibFullUrl(QStringLiteral("http://127.0.0.1:1/raw"));
+    KTKernelTesting::AnswerDialog(0);
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
+    QAction* check = VLMenuManager::GetAction(VLMenuManager::HelpMenu, 4);
+    ASSERT_NE(check, nullptr);
+    check->trigger();
+    const auto calls = KTKernelTesting::MessageBoxCalls();
+    ASSERT_FALSE(calls.isEmpty());
+    if (VLCrudolibInfo::isFullVersion()) {
+        EXPECT_EQ(KTKernelTesting::DialogRuns(), 1);
+    } else {
+        EXPECT_EQ(calls[0].title, QStringLiteral("Check for update"));
+        EXPECT_FALSE(calls[0].buttons.contains(KTMessageBox::DontAskAgain));
+    }
+    EXPECT_EQ(calls.last().text, "No update service is set up for this installation of Velmora.");
+    VLCrudolibInfo::setCrudolibFullUrl(QString());
+    KTKernelTesting::Reset();
 }
 
 // A newer version shows its page without "Remind me later" (nothing would

@@ -7,6 +7,7 @@
 #include <KTDocumentInterface.h>
 #include <VLRAWConverterDialog.h>
 #include <VLCrudolibInfo.h>
+#include <VLExtendedUpdateDialog.h>
 #include <crudoClass.h>
 
 #include <QApplication>
@@ -20,12 +21,22 @@ namespace {
 
 std::atomic<VLCodecsRAWReader::ConverterDialog> g_dialog{nullptr};
 
-// The install offer of the decoder with advanced processing waits for the
-// dialogs of the preferences; until then the read says so in the log and
-// goes on with the decoder in use.
+// With a download location set, the user is offered the library with
+// advanced processing; without one (a build that sets none) the read only
+// says so in the log. Either way it goes on with the decoder in use.
 void OfferExtendedDecoder()
 {
-    VL_CODECS_DEBUG(QStringLiteral("RAW functionality update: advanced processing of RAW files is not installed."));
+    if (VLCrudolibInfo::crudolibFullUrl().isEmpty()) {
+        VL_CODECS_DEBUG(
+            QStringLiteral("RAW functionality update: advanced processing of RAW files is not installed."));
+        return;
+    }
+    VLExtendedUpdateDialog dialog(
+        QCoreApplication::translate("VLCodecsRAWReader", "RAW functionality update"),
+        QCoreApplication::translate("VLCodecsRAWReader",
+                                    "Would you like to install functionality with advanced processing of RAW files?"),
+        true, true);
+    dialog.Exec();
 }
 
 class WaitCursor

@@ -15,6 +15,9 @@
 #include <KTDocumentLayerLockerForRead.h>
 #include <KTDocumentManager.h>
 #include <KTKernelTesting.h>
+#include <KTMessageBox.h>
+#include <VLCrudolibInfo.h>
+#include <VLExtendedUpdateDialog.h>
 #include <VLUID.h>
 #include <crudoClass.h>
 #include <crudoTesting.h>
@@ -718,6 +721,41 @@ TEST_F(VLRawTest, BasicBuildReadsTheDecodedImageWithoutTheDialog)
     reader.ReadImage(QStringLiteral("x.dng"), false, nullptr);
     EXPECT_EQ(reader.GetStatus(), 16);
     EXPECT_TRUE(log.Contains(QStringLiteral("Source image data is NULL")));
+}
+
+// With a download location set, an interactive read of the basic build
+// offers the library with advanced processing once, until the user asks not
+// to be asked again, and goes on with the basic processing.
+TEST_F(VLRawTest, TheBasicBuildOffersTheUpdaterOnceWithALocationSet)
+{
+    crudoTesting::SetFactory(MakeDouble);
+    crudoTesting::SetCapabilities({false, false, true});
+    std::vector<unsigned char> grey(64 * 48 * 3, 128);
+    Magick::Image decoded(64, 48, "RGB", Magick::CharPixel, grey.data());
+    g_basicImage = &decoded;
+    crudoTesting::SetFactory(&MakeBasic);
+    VLExtendedUpdateTesting::ResetFlags();
+    VLCrudolibInfo::setCrudolibFullUrl(QStringLiteral("http://127.0.0.1:9/raw"));
+    KTKernelTesting::SetEnabled(true);
+    KTKernelTesting::Reset();
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::DontAskAgain);
+    VLCodecsRAWReader reader;
+    for (int read = 0; read < 2; ++read) {
+        const VLImage<KTRGBA32i, 128, 128> image = reader.ReadImage(QStringLiteral("x.dng"), true, nullptr);
+        EXPECT_EQ(reader.GetStatus(), 0);
+        EXPECT_EQ(image.Size(), QSize(64, 48));
+    }
+    const auto calls = KTKernelTesting::MessageBoxCalls();
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0].title, QStringLiteral("RAW functionality update"));
+    EXPECT_EQ(calls[0].text,
+              QStringLiteral("Would you like to install functionality with advanced processing of RAW files?"));
+    EXPECT_EQ(KTKernelTesting::DialogRuns(), 0);
+    KTKernelTesting::Reset();
+    KTKernelTesting::SetEnabled(false);
+    VLCrudolibInfo::setCrudolibFullUrl(QString());
+    VLExtendedUpdateTesting::ResetFlags();
+    g_basicImage = nullptr;
 }
 
 TEST_F(VLRawTest, TheConverterDialogsLastValuesReachTheOpenedImage)
