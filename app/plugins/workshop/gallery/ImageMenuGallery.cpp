@@ -18,10 +18,10 @@ class ImageMenuWindow : public QMainWindow
 public:
     ImageMenuWindow()
     {
-        if (!VLMenuManager::GetInstance()) {
-            VLMenuManager::InitInstance();
-            m_ownsManager = true;
-        }
+        // A manager of its own: another entry's may still list menus its
+        // window deleted.
+        VLMenuManager::ReleaseInstance();
+        VLMenuManager::InitInstance();
         m_menu = VLMenuManager::CreateMenu(VLMenuManager::ImageMenu, QStringLiteral("Image"));
         m_tool = new ImageMenuModalTool;
         if (m_menu) {
@@ -43,8 +43,7 @@ public:
         delete m_tool;
         if (m_menu)
             m_menu->hide();
-        if (m_ownsManager)
-            VLMenuManager::ReleaseInstance();
+        VLMenuManager::ReleaseInstance();
         delete m_menu;
     }
     QMenu* Menu() const { return m_menu; }
@@ -52,7 +51,6 @@ public:
 private:
     QMenu* m_menu = nullptr;
     ImageMenuModalTool* m_tool = nullptr;
-    bool m_ownsManager = false;
 };
 
 QPixmap ShootImageMenu(QWidget* window, const VLGallery::Look& look)

@@ -14,6 +14,7 @@
 #include "VLToolTables.h"
 #include "VLToolWidgetManager.h"
 #include "VLUserInteractionTool.h"
+#include "VLMenuManager.h"
 #include "VLWorkshop.h"
 
 #include <QApplication>
@@ -123,6 +124,10 @@ class GalleryWindow : public QMainWindow
 public:
     GalleryWindow()
     {
+        // The basic tools file menu entries: a manager of its own, not one
+        // whose menus another entry's window took along.
+        VLMenuManager::ReleaseInstance();
+        VLMenuManager::InitInstance();
         VLToolGroupManager::InitInstance();
         VLToolBarManager::InitInstance();
         VLToolWidgetManager::InitInstance();
@@ -163,6 +168,7 @@ public:
         VLToolWidgetManager::ReleaseInstance();
         VLToolBarManager::ReleaseInstance();
         VLToolGroupManager::ReleaseInstance();
+        VLMenuManager::ReleaseInstance();
     }
 
 private:
