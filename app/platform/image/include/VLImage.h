@@ -706,8 +706,13 @@ private:
     // copy of a shared block's bytes (the caller overwrites them all).
     void* OwnSlot(int i, std::size_t bytes, bool keepContent = true)
     {
+        // A block held once is ours only while the slot still holds it: a
+        // writer on another thread may just have put its own copy in the
+        // slot and let go of this one, which the other image now holds alone
+        // (writing into it would change that image).
         VLImageBlock* block = m_slots[i].load(std::memory_order_acquire);
-        if (block && block->refs.load(std::memory_order_acquire) == 1)
+        if (block && block->refs.load(std::memory_order_acquire) == 1
+            && m_slots[i].load(std::memory_order_acquire) == block)
             return block->data;
         QMutexLocker lock(&m_mutex);
         block = m_slots[i].load(std::memory_order_acquire);
