@@ -13,6 +13,7 @@
 
 #include "KTRGBA32i.h"
 
+#include <QRgb>
 #include <QtGlobal>
 
 class KTAlphaBlurAccumulator

@@ -7,6 +7,7 @@
 #include "VLIterativeProcess.h"
 
 #include <QDataStream>
+#include <QPainter>
 #include <QThreadPool>
 
 #include <opencv2/imgproc.hpp>
