@@ -77,6 +77,9 @@ namespace {
 
 QSize g_startupScreenSize(1280, 1024);
 
+// Set on a panel that is open but covered by the tab in front of it.
+const char* const kBehindTabProperty = "vlBehindTab";
+
 const QString kStateKey = QStringLiteral("MainWindow/State");
 const QString kPanelStateKey = QStringLiteral("MainWindow/PanelState");
 const QString kColorPanelKey = QStringLiteral("MainWindow/ColorPanelGeometry");
@@ -549,9 +552,21 @@ void MainWindow::CreateDocks()
         QAction* entry = dock == d->layersDock ? d->layersPanel->GetVisibilityAction() : dock->toggleViewAction();
         M::CreateAction(M::WindowMenu, order++, entry);
         // A panel that shares its place as a tab would come back behind the
-        // tab in front: the panel asked for is the one shown.
+        // tab in front: the panel asked for is the one shown. One that is
+        // open behind another tab is brought forward, not closed: the entry
+        // hid it before this runs, so whether it was behind is kept from its
+        // last change of visibility.
+        connect(dock, &QDockWidget::visibilityChanged, dock, [this, dock](bool visible) {
+            if (visible)
+                dock->setProperty(kBehindTabProperty, false);
+            else if (!dock->isHidden())
+                dock->setProperty(kBehindTabProperty,
+                                  !dock->isFloating() && !tabifiedDockWidgets(dock).isEmpty());
+        });
         connect(entry, &QAction::triggered, dock, [dock](bool shown) {
-            if (shown)
+            if (!shown && dock->property(kBehindTabProperty).toBool())
+                dock->show();
+            if (shown || dock->isVisible())
                 dock->raise();
         });
     }

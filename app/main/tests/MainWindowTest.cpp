@@ -1034,7 +1034,8 @@ TEST_F(MainWindowTest, TheToolBoxShowsOnlyWhileItHoldsATool)
 
 // Panels share their place as tabs: one brought back from the Window menu
 // comes to the front, so the panel the menu marks as shown is the one seen,
-// not the tab that covered it.
+// not the tab that covered it; the entry of one covered by another tab
+// brings it forward rather than closing a panel the user cannot see.
 TEST_F(MainWindowTest, APanelShownFromTheWindowMenuComesToTheFront)
 {
     main->ApplyDefaultLayout();
@@ -1055,13 +1056,34 @@ TEST_F(MainWindowTest, APanelShownFromTheWindowMenuComesToTheFront)
     };
     for (KTDockWidget* panel : {color, properties}) {
         KTDockWidget* other = panel == color ? properties : color;
+        // Open behind the other tab, its entry brings it forward instead of
+        // closing it; in front, the entry closes it; closed, it comes back
+        // in front.
         other->raise();
+        ASSERT_EQ(front().toStdString(), other->windowTitle().toStdString());
+        panel->toggleViewAction()->trigger();
+        EXPECT_FALSE(panel->isHidden());
+        EXPECT_TRUE(panel->toggleViewAction()->isChecked());
+        EXPECT_EQ(front().toStdString(), panel->windowTitle().toStdString());
         panel->toggleViewAction()->trigger();
         EXPECT_TRUE(panel->isHidden());
+        other->raise();
         panel->toggleViewAction()->trigger();
         EXPECT_TRUE(panel->toggleViewAction()->isChecked());
         EXPECT_EQ(front().toStdString(), panel->windowTitle().toStdString());
     }
+    // The layers panel's own F7 entry behaves alike.
+    auto* layers = main->findChild<KTDockWidget*>("LayersDock");
+    auto* history = main->findChild<KTDockWidget*>("m_pHistoryPanel");
+    ASSERT_TRUE(layers && history);
+    if (!main->tabifiedDockWidgets(layers).contains(history))
+        main->tabifyDockWidget(layers, history);
+    history->raise();
+    QAction* f7 = LayersWidget::GetInstance()->GetVisibilityAction();
+    f7->trigger();
+    EXPECT_FALSE(layers->isHidden());
+    EXPECT_TRUE(f7->isChecked());
+    EXPECT_TRUE(layers->isVisible());
 }
 
 // The layers panel follows the document in front: its rows come with the
