@@ -1186,6 +1186,14 @@ bool TransformationToolPrivate::BeginTransformation()
     if (m_mode != Warp)
         StoreBaseCorners();
     m_toolBar->SetVisibilityComponents(m_mode != Warp);
+    if (m_controlPoints.size() > 4) {
+        const QPoint corner = m_view->MapToGlobal(m_view->MapFromScene(m_controlPoints[4]->node->scenePos()));
+        VL_LOG(QStringLiteral("Free transform begins over %1 x %2 pixels; node 4 stands at %3, %4 on the screen.")
+                   .arg(m_initialRect.width())
+                   .arg(m_initialRect.height())
+                   .arg(corner.x())
+                   .arg(corner.y()));
+    }
     if (m_startPress)
         OnSceneMousePress(m_startPress);
     return true;
@@ -1328,6 +1336,10 @@ void TransformationToolPrivate::ApplyClicked()
                     box(KTMessageBox::WarningIcon, "Operation error",
                         "Cannot transform the image. Unexpected error occurred.");
                     cancel();
+                } else {
+                    VL_LOG(QStringLiteral("Transformation applied: %1 x %2 pixels.")
+                               .arg(qRound(mapped.width()))
+                               .arg(qRound(mapped.height())));
                 }
             }
         } else {
