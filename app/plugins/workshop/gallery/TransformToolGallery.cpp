@@ -157,14 +157,15 @@ QPixmap ShootTransform(QWidget* window, const VLGallery::Look& look, int what)
             d->RotateNodes(-12, d->GetCenter());
         }
     }
-    // The shot waits for the screen that shows the preview.
-    {
+    // The shot waits for the screen composed after the last render (the
+    // renders before it may still be on their way to the screen).
+    if (what != 1)
+        d->GetThread()->PostTransform(d->GetTransform());
+    d->GetThread()->Flush();
+    for (int screens = 0; screens < 2; ++screens) {
         QEventLoop loop;
         QObject::connect(view->GetViewport(), &KTViewport::ScreenChanged, &loop, &QEventLoop::quit);
-        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-        if (what != 1)
-            d->GetThread()->PostTransform(d->GetTransform());
-        d->GetThread()->Flush();
+        QTimer::singleShot(1500, &loop, &QEventLoop::quit);
         loop.exec();
     }
     VLGallery::Settle();

@@ -1500,7 +1500,9 @@ void TransformationToolPrivate::BuildFreeFrame()
     path.addRect(QRectF(0, 0, m_frameWidth, m_frameHeight));
     m_frameItem->setPath(path);
     m_frameItem->setPen(FramePen());
-    m_frameItem->setZValue(-1);
+    // Above the canvas item (z 0), below the centre point (z 2): below the
+    // canvas the outline vanished wherever it crossed the picture.
+    m_frameItem->setZValue(1);
     CreateFrameNodes();
 }
 
