@@ -800,3 +800,24 @@ TEST_F(TransformToolTest, AMovedFrameSnapsToAGuideAndTheToolGoesMidDrag)
     Unload();
     EXPECT_FALSE(document->GetLockState());
 }
+
+TEST_F(TransformToolTest, AnArrowNudgesTheFrameByOneScreenPixelAndItsReleasePreviews)
+{
+    KTDocumentInterface* document = Open(QSize(40, 30), QPoint(20, 20));
+    CtrlT();
+    ASSERT_TRUE(d->IsActive());
+    const double zoom = WindowOf(document)->GetView()->GetScale();
+    const double step = zoom >= 1 || zoom <= 0 ? 1.0 : 1.0 / zoom;
+    const QPointF before = NodeAt(0);
+    Key(Qt::Key_Right, true);
+    EXPECT_EQ(d->GetOperation(), Move);
+    EXPECT_NEAR(NodeAt(0).x(), before.x() + step, 1e-9);
+    EXPECT_EQ(NodeAt(0).y(), before.y());
+    Key(Qt::Key_Right, false);
+    EXPECT_EQ(d->GetOperation(), d->GetMode());
+    EXPECT_TRUE(d->IsChanged());
+    Settle();
+    Tap(Qt::Key_Return);
+    EXPECT_FALSE(d->IsActive());
+    EXPECT_EQ(StackOf(document)->text(StackOf(document)->index() - 1), QStringLiteral("Transform layer"));
+}
