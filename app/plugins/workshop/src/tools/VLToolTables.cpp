@@ -2,6 +2,8 @@
 
 #include "ImageMenuModalTool.h"
 #include "KTMenuModalTool.h"
+#include "TransformationTool.h"
+#include "VLOldPluginWrapper.h"
 #include "VLCropTool.h"
 #include "VLDocumentIO.h"
 #include "VLLassoAndPolygonTools.h"
@@ -25,6 +27,11 @@ const std::vector<VLBasicToolRow>& VLEssentialsBasicTools()
          [] {
              return new KTMenuModalTool(new ImageMenuModalTool, QStringLiteral("Image menu"),
                                         QStringLiteral("{B0000000-0000-0000-0000-000000000028}"));
+         }},
+        {"Transform tool",
+         [] {
+             return new VLOldPluginWrapper(TransformationTool::Instance(), QStringLiteral("Transform tool"),
+                                           QStringLiteral("{B0000000-0000-0000-0000-000000000017}"));
          }},
     };
     return rows;

@@ -176,6 +176,9 @@ bool TransformationWorkObject::IsConvexFrame(const QVector<QPointF>& nodes)
 void TransformationWorkObject::DropQueued()
 {
     QCoreApplication::removePostedEvents(this, TransformEvent::kType);
+    QCoreApplication::removePostedEvents(this, QEvent::Type(1002));
+    QMutexLocker hold(&m_latestLock);
+    m_latestQueued = false;
 }
 
 void TransformationWorkObject::ResetState()
@@ -431,10 +434,42 @@ void TransformationWorkObject::RollBackBegin(bool removeTechnical)
 
 // ---- renders -------------------------------------------------------------------
 
+namespace {
+
+// Asks the work object to render its latest offered transform.
+const QEvent::Type kLatestType = QEvent::Type(1002);
+
+} // namespace
+
 void TransformationWorkObject::customEvent(QEvent* event)
 {
-    if (event->type() == TransformEvent::kType)
+    if (event->type() == TransformEvent::kType) {
         Render(static_cast<TransformEvent*>(event)->GetTransform());
+    } else if (event->type() == kLatestType) {
+        QTransform latest;
+        {
+            QMutexLocker hold(&m_latestLock);
+            latest = m_latest;
+            m_latestQueued = false;
+        }
+        ++m_latestRenders;
+        Render(latest);
+    }
+}
+
+bool TransformationWorkObject::OfferLatest(const QTransform& transform)
+{
+    QMutexLocker hold(&m_latestLock);
+    m_latest = transform;
+    if (m_latestQueued)
+        return false;
+    m_latestQueued = true;
+    return true;
+}
+
+int TransformationWorkObject::GetLatestRenders() const
+{
+    return m_latestRenders.load();
 }
 
 void TransformationWorkObject::Render(const QTransform& transform)
@@ -1172,6 +1207,16 @@ TransformationThread::WorkObject* TransformationThread::GetWorkObject() const
     return m_work;
 }
 
+bool TransformationThread::PostLatestTransform(const QTransform& transform)
+{
+    QMutexLocker hold(&m_lock);
+    if (!m_work)
+        return false;
+    if (m_work->OfferLatest(transform))
+        QCoreApplication::postEvent(m_work, new QEvent(kLatestType), Qt::NormalEventPriority);
+    return true;
+}
+
 bool TransformationThread::PostTransform(const QTransform& transform)
 {
     QMutexLocker hold(&m_lock);
@@ -1228,6 +1273,19 @@ void TransformationThread::End()
 void TransformationThread::WaitIdle()
 {
     VL_FORWARD(WaitIdle());
+}
+
+void TransformationThread::Flush()
+{
+    WorkObject* work = nullptr;
+    {
+        QMutexLocker hold(&m_lock);
+        work = m_work;
+    }
+    // Renders never take the thread lock; waiting without it keeps the
+    // setters of the interface thread free.
+    if (work && QThread::currentThread() != this)
+        QMetaObject::invokeMethod(work, [] {}, Qt::BlockingQueuedConnection);
 }
 
 void TransformationThread::SetImplicit(bool on)

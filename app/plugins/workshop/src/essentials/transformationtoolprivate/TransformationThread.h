@@ -32,6 +32,7 @@
 #include <QTransform>
 #include <QVector>
 
+#include <atomic>
 #include <functional>
 #include <set>
 
@@ -123,6 +124,12 @@ public:
     void SetControlNodes(const QVector<QPointF>& nodes);
     void ClearControlNodes();
 
+    // The latest transform of a drag: true when a render of it must be
+    // posted, false when one still waits and will render this one instead.
+    bool OfferLatest(const QTransform& transform);
+    // Renders taken from the latest offer so far (tests and benchmarks).
+    int GetLatestRenders() const;
+
     int GetMode() const;
     bool IsBound() const;
     int GetLayerRecordCount() const;
@@ -159,6 +166,10 @@ private:
     bool IsMaskMode() const;
 
     mutable QMutex m_workLock;
+    mutable QMutex m_latestLock;
+    QTransform m_latest;
+    bool m_latestQueued = false;
+    std::atomic<int> m_latestRenders{0};
     QVector<QPointF> m_controlNodes;
     VLDocumentView* m_view = nullptr;
     KTDocumentInterface* m_document = nullptr;
@@ -209,6 +220,10 @@ public:
 
     bool Begin(VLDocumentView* view, bool selectionOnly);
     bool PostTransform(const QTransform& transform);
+    // As PostTransform, but a transform that waits behind the running render
+    // is replaced rather than queued: a drag never queues more than one
+    // render.
+    bool PostLatestTransform(const QTransform& transform);
     void SwitchToWarp();
     void SwitchToFreeTransform();
     bool Apply(const QTransform& transform, KestUndoStack* stack);
@@ -216,6 +231,9 @@ public:
     bool Cancel();
     void End();
     void WaitIdle();
+    // Blocks until every render posted so far has run (WaitIdle drops the
+    // waiting ones): a commit then records what the last transform shows.
+    void Flush();
     void SetImplicit(bool on);
     void SetEmbedded(bool on);
     void SetSelectionFollows(bool on);

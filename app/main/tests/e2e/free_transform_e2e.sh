@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Free transform in the real program under a virtual X server: a PNG photo
+# named on the command line, Ctrl+T (the frame and the transform bar), a drag
+# of the bottom-right corner node with the mouse (the layer scaled live),
+# Return (one history row), Ctrl+Z (the photo as it was, compared through a
+# saved layered file). Pictures go to the gallery folder.
+#   free_transform_e2e.sh BUILD_DIR HELPER [GALLERY_DIR]
+set -uo pipefail
+
+BUILD="$1"
+HELPER="$2"
+GALLERY="${3:-$BUILD/gallery/free-transform}"
+PROGRAM="$BUILD/bin/Velmora"
+mkdir -p "$GALLERY"
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
+source "$(dirname "$0")/e2e_support.sh"
+
+shoot() { import -window root "$GALLERY/$1.png" 2>/dev/null || fail "screenshot $1"; }
+
+home="$WORK/user"
+mkdir -p "$home/data/Velmora/Velmora" "$home/run" "$home/tmp"
+chmod 700 "$home/run"
+printf '[Theme]\nPath=:/Dark\n' > "$home/data/Velmora/Velmora/user.ini"
+convert -size 300x180 gradient:'#1060c0-#f0c040' -fill '#c02020' -draw 'circle 150,90 150,40' -depth 8 "$WORK/photo.png" \
+  || { echo "FAIL: the sample photo could not be written"; exit 1; }
+
+(HOME="$home" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" XDG_CONFIG_HOME="$home/config" \
+  TMPDIR="$home/tmp" QT_QPA_PLATFORM=xcb exec "$PROGRAM" "$WORK/photo.png") > "$WORK/out.txt" 2>&1 &
+pid=$!
+wait_for "log_of $home | grep -q 'Document \"photo.png\" is shown.'" 40 || { fail "the photo did not open"; kill -9 $pid; exit 1; }
+sleep 1
+win=$(xdotool search --onlyvisible --pid $pid 2>/dev/null | tail -1)
+[ -n "$win" ] || fail "no visible window"
+xdotool windowfocus --sync "$win" 2>/dev/null
+sleep 0.3
+
+save_as() {
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  sleep 0.2
+  xdotool key ctrl+shift+s
+  if wait_for "xdotool search --onlyvisible --name 'Save file'" 10; then
+    xdotool windowfocus --sync "$(xdotool search --onlyvisible --name 'Save file' | tail -1)" 2>/dev/null
+    sleep 0.2
+    xdotool key ctrl+a
+    xdotool type --delay 2 "$1"
+    xdotool key Return
+    wait_for "test -s '$1'" 20 || fail "Save As wrote nothing to $1"
+    sleep 1
+  else
+    fail "no Save As dialog"
+  fi
+}
+
+save_as "$WORK/before.velx"
+xdotool windowfocus --sync "$win" 2>/dev/null
+sleep 0.3
+xdotool key ctrl+t
+if wait_for "log_of $home | grep -q 'Free transform begins over 300 x 180 pixels'" 10; then
+  # The screen of a document window follows its composition a moment later.
+  sleep 2.5
+  shoot free-transform-frame
+  corner=$(log_of $home | grep -o 'node 4 stands at [-0-9]*, [-0-9]*' | tail -1 | sed 's/node 4 stands at //; s/,//')
+  set -- $corner
+  x=$1
+  y=$2
+  xdotool mousemove "$x" "$y"
+  sleep 0.2
+  xdotool mousedown 1
+  for step in 1 2 3 4 5 6; do
+    xdotool mousemove $((x + step * 10)) $((y + step * 6))
+    sleep 0.1
+  done
+  xdotool mouseup 1
+  sleep 2.5
+  shoot free-transform-scaled
+  # Enter: the key hook may still count a Return of the Save As dialog as held.
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  sleep 0.2
+  xdotool key KP_Enter
+  wait_for "log_of $home | grep -q 'Transformation applied: 3[0-9][0-9] x 2[0-9][0-9] pixels.'" 10 \
+    || fail "Return applied no scaled layer: $(log_of $home | grep 'Transformation applied' | tail -1)"
+  sleep 0.5
+  xdotool key ctrl+z
+  sleep 2.5
+  shoot free-transform-undone
+  save_as "$WORK/after.velx"
+  [ "$("$HELPER" compare "$WORK/before.velx" "$WORK/after.velx")" = "equal" ] || fail "Ctrl+Z did not give the photo back"
+else
+  fail "Ctrl+T began no free transform"
+fi
+
+kill -TERM $pid
+wait_for "ended $pid" 20 || kill -9 $pid
+
+if [ $failures -eq 0 ]; then
+  echo "free transform end to end: 1 passed, 0 failed"
+  exit 0
+fi
+echo "free transform end to end: 0 passed, 1 failed"
+exit 1

@@ -1,0 +1,197 @@
+// The free transform tool in the gallery, in the real main window with a
+// picture: the free frame after a corner drag and a turn, the warp grid
+// curved by a dragged node, and the canvas menu of a transformation.
+#include "ControlNode.h"
+#include "KTDocumentFactory.h"
+#include "KTDocumentInterface.h"
+#include "KTDocumentModel.h"
+#include "KTMainWindow.h"
+#include "KTViewport.h"
+#include "MainWindow.h"
+#include "MdiArea.h"
+#include "TransformationTool.h"
+#include "TransformationThread.h"
+#include "TransformationTool_p.h"
+#include "VLConvertImage.h"
+#include "VLDocumentView.h"
+#include "VLDocumentWidget.h"
+#include "VLEssentials.h"
+#include "VLGallery.h"
+#include "VLImageFileManager.h"
+#include "VLMenuManager.h"
+#include "VLOldPluginWrapper.h"
+#include "VLRecentManager.h"
+#include "VLToolBarManager.h"
+#include "VLToolGroupManager.h"
+#include "VLToolWidgetManager.h"
+#include "VLWorkshop.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+#include <QItemSelectionModel>
+#include <QEventLoop>
+#include <QMenu>
+#include <QTimer>
+
+namespace {
+
+const std::vector<VLBasicToolRow>& TransformRows()
+{
+    static const std::vector<VLBasicToolRow> rows = {
+        {"Transform tool",
+         [] {
+             return new VLOldPluginWrapper(TransformationTool::Instance(), QStringLiteral("Transform tool"),
+                                           QStringLiteral("{B0000000-0000-0000-0000-000000000017}"));
+         }},
+    };
+    return rows;
+}
+
+const std::vector<VLGeneralToolRow>& NoGeneralRows()
+{
+    static const std::vector<VLGeneralToolRow> rows;
+    return rows;
+}
+
+VLWorkshop* g_transformWorkshop = nullptr;
+
+QWidget* BuildTransformWindow()
+{
+    VLToolWidgetManager::ReleaseInstance();
+    VLToolBarManager::ReleaseInstance();
+    VLToolGroupManager::ReleaseInstance();
+    VLToolGroupManager::InitInstance();
+    VLToolBarManager::InitInstance();
+    VLToolWidgetManager::InitInstance();
+    if (!VLRecentManager::GetInstance())
+        VLRecentManager::InitInstance();
+    if (!VLImageFileManager::GetInstance())
+        VLImageFileManager::InitInstance();
+    KTDocumentFactory::InitInstance();
+    VLMenuManager::ReleaseInstance();
+    VLMenuManager::InitInstance();
+    auto* top = new KTMainWindow(nullptr, {});
+    top->resize(1100, 700);
+    MainWindow* main = top->GetMainWindow();
+    top->CreateDocks();
+    main->ApplyDefaultLayout();
+    VLWorkshop::SetTableForTesting(&NoGeneralRows());
+    VLEssentials::SetTableForTesting(&TransformRows());
+    g_transformWorkshop = new VLWorkshop;
+    g_transformWorkshop->Initialize();
+    VLWorkshop::SetTableForTesting(nullptr);
+    VLEssentials::SetTableForTesting(nullptr);
+    KTDocumentInterface* document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
+    document->SetDocumentSize(QSize(640, 420));
+    document->InsertLayerWithImage(QStringLiteral("Picture"), ConvertImage(VLGallery::SamplePicture(360, 240, 9)),
+                                   QPoint(120, 80), 0, 1.0, 1);
+    document->SetDocumentName(QStringLiteral("harbour.velx"));
+    main->AddDocument(document, QString(), QByteArray());
+    return top;
+}
+
+VLDocumentView* CurrentTransformView(QWidget* window)
+{
+    auto* top = static_cast<KTMainWindow*>(window);
+    auto* widget = qobject_cast<VLDocumentWidget*>(top->GetMainWindow()->GetDocumentArea()->CurrentDocument());
+    return widget ? widget->GetView() : nullptr;
+}
+
+void SendScene(QGraphicsScene* scene, QEvent::Type type, const QPointF& at)
+{
+    QGraphicsSceneMouseEvent event(type);
+    event.setScenePos(at);
+    event.setButton(type == QEvent::GraphicsSceneMouseMove ? Qt::NoButton : Qt::LeftButton);
+    event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
+    QApplication::sendEvent(scene, &event);
+}
+
+void DragOn(QGraphicsScene* scene, const QPointF& from, const QPointF& to)
+{
+    SendScene(scene, QEvent::GraphicsSceneMousePress, from);
+    for (int i = 1; i <= 6; ++i)
+        SendScene(scene, QEvent::GraphicsSceneMouseMove, from + (to - from) * (i / 6.0));
+    SendScene(scene, QEvent::GraphicsSceneMouseRelease, to);
+}
+
+void ReleaseTransformWorkshop()
+{
+    if (!g_transformWorkshop)
+        return;
+    if (TransformationToolPrivate* d = TransformationTool::Instance()->GetPrivate())
+        d->ResetClicked();
+    g_transformWorkshop->Release();
+    delete g_transformWorkshop;
+    g_transformWorkshop = nullptr;
+    VLToolWidgetManager::ReleaseInstance();
+    VLToolBarManager::ReleaseInstance();
+    VLToolGroupManager::ReleaseInstance();
+    VLGallery::Settle();
+}
+
+// 0: the free frame, 1: the warp grid, 2: the canvas menu.
+QPixmap ShootTransform(QWidget* window, const VLGallery::Look& look, int what)
+{
+    VLGallery::Settle();
+    VLDocumentView* view = CurrentTransformView(window);
+    TransformationToolPrivate* d = TransformationTool::Instance()->GetPrivate();
+    if (!view) {
+        ReleaseTransformWorkshop();
+        return window->grab();
+    }
+    view->SetFactor(1.0, QPointF(0, 0));
+    view->GetLayerSelection()->select(view->GetModel()->index(0, 0), QItemSelectionModel::Select);
+    VLGallery::Settle();
+    if (what == 1)
+        d->WarpTransformActivated();
+    else
+        d->FreeTransformActivated();
+    QGraphicsScene* scene = view->scene();
+    if (d->IsActive() && d->GetNodes().size() >= 9) {
+        if (what == 1) {
+            DragOn(scene, d->GetNodes().at(5)->scenePos(), d->GetNodes().at(5)->scenePos() + QPointF(40, -50));
+        } else {
+            DragOn(scene, d->GetNodes().at(4)->scenePos(), d->GetNodes().at(4)->scenePos() + QPointF(60, 30));
+            d->RotateNodes(-12, d->GetCenter());
+        }
+    }
+    // The shot waits for the screen composed after the last render (the
+    // renders before it may still be on their way to the screen).
+    if (what != 1)
+        d->GetThread()->PostTransform(d->GetTransform());
+    d->GetThread()->Flush();
+    for (int screens = 0; screens < 2; ++screens) {
+        QEventLoop loop;
+        QObject::connect(view->GetViewport(), &KTViewport::ScreenChanged, &loop, &QEventLoop::quit);
+        QTimer::singleShot(1500, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    VLGallery::Settle();
+    QPixmap shot;
+    if (what == 2) {
+        QMenu* menu = d->GetContextMenu();
+        menu->popup(view->viewport()->mapToGlobal(view->mapFromScene(d->GetCenter())));
+        VLGallery::Settle();
+        shot = VLGallery::ComposeWithPopup(window, menu, look);
+        menu->hide();
+    } else {
+        shot = window->grab();
+    }
+    ReleaseTransformWorkshop();
+    return shot;
+}
+
+VLGallery::Registrar transformEntries(QStringLiteral("transform"), [] {
+    return QList<VLGallery::Entry>{
+        {QStringLiteral("transform-free-frame"), BuildTransformWindow,
+         [](QWidget* window, const VLGallery::Look& look) { return ShootTransform(window, look, 0); }, 400},
+        {QStringLiteral("transform-warp-grid"), BuildTransformWindow,
+         [](QWidget* window, const VLGallery::Look& look) { return ShootTransform(window, look, 1); }, 400},
+        {QStringLiteral("transform-canvas-menu"), BuildTransformWindow,
+         [](QWidget* window, const VLGallery::Look& look) { return ShootTransform(window, look, 2); }, 400},
+    };
+});
+
+} // namespace

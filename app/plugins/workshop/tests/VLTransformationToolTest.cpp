@@ -1,0 +1,823 @@
+// The free transform tool in the real main window on real documents: Ctrl+T
+// and the keys through the real key hook, drags as scene events on the
+// nodes, boxes answered through the kernel's seam, the pixels checked
+// against OpenCV.
+
+#include "VLWorkshopFixtures.h"
+
+#include "ControlNode.h"
+#include "GuideItem.h"
+#include "KTDocumentGuides.h"
+#include "KTDocumentInterface.h"
+#include "KTDocumentModel.h"
+#include "KTKernelTesting.h"
+#include "KTMainWindow.h"
+#include "KTMessageBox.h"
+#include "KTShortcut.h"
+#include "KestAppKeyHook.h"
+#include "KestCommand.h"
+#include "KestUndoStack.h"
+#include "MainWindow.h"
+#include "MdiArea.h"
+#include "TransformGeometry.h"
+#include "TransformationThread.h"
+#include "TransformationTool.h"
+#include "TransformationTool_p.h"
+#include "VLApplication.h"
+#include "VLDocumentView.h"
+#include "VLDocumentWidget.h"
+#include "VLEssentials.h"
+#include "VLOldPluginWrapper.h"
+#include "VLPixelRatioRound.h"
+#include "VLSelectionContextMenu.h"
+#include "VLStatisticsService.h"
+#include "VLToolGroupManager.h"
+#include "VLTransformToolbar.h"
+#include "VLWorkshop.h"
+
+#include <KTRGBA32i.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QGraphicsPathItem>
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMutex>
+#include <QSemaphore>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+quint32 ToolMarker(int x, int y)
+{
+    return KTRGBA32i((x * 7) & 0xFF, (y * 5) & 0xFF, (x + 3 * y) & 0xFF, 255).value;
+}
+
+// A smooth opaque picture: bilinear resamplers of any precision agree on it.
+quint32 ToolSmooth(int x, int y)
+{
+    return KTRGBA32i(40 + x, 30 + 2 * y, 128 + int(40 * std::sin(x * 0.05 + y * 0.03)), 255).value;
+}
+
+VLImageRGBA32 ToolPicture(const QSize& size, quint32 (*pixel)(int, int))
+{
+    VLImageRGBA32 image(size.width(), size.height());
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.SetPixel(x, y, pixel(x, y));
+    return image;
+}
+
+cv::Mat ToolMat(const VLImageRGBA32& image)
+{
+    cv::Mat mat(image.Height(), image.Width(), CV_8UC4);
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x) {
+            const quint32 v = image.GetPixel(x, y).value;
+            std::memcpy(mat.ptr<quint32>(y) + x, &v, 4);
+        }
+    return mat;
+}
+
+std::string ToolDifference(const VLImageRGBA32& a, const VLImageRGBA32& b)
+{
+    if (a.Size() != b.Size())
+        return "sizes differ";
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            if (a.GetPixel(x, y).value != b.GetPixel(x, y).value)
+                return "pixel " + std::to_string(x) + "," + std::to_string(y);
+    return std::string();
+}
+
+class ToolUsage : public VLStatisticsService
+{
+public:
+    bool IsReady() override { return true; }
+    void Deliver(const QJsonObject& event) override
+    {
+        {
+            QMutexLocker lock(&mutex);
+            events.append(event);
+        }
+        arrived.release();
+    }
+    // Every event up to the sentinel sent now.
+    QList<QJsonObject> Drain()
+    {
+        VLApplication::SendStatisticsEvent(QStringLiteral("sentinel"));
+        QList<QJsonObject> taken;
+        while (arrived.tryAcquire(1, 10000)) {
+            QMutexLocker lock(&mutex);
+            const QJsonObject event = events.takeFirst();
+            if (event.value("event").toString() == "sentinel")
+                break;
+            taken << event;
+        }
+        return taken;
+    }
+    QMutex mutex;
+    QList<QJsonObject> events;
+    QSemaphore arrived;
+};
+
+} // namespace
+
+class TransformToolTest : public WorkshopTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkshopTest::SetUp();
+        VLPixelRatioRound::SetPixelRatio(ratio);
+        Load({}, {{"Transform tool", [] {
+                       return new VLOldPluginWrapper(TransformationTool::Instance(), QStringLiteral("Transform tool"),
+                                                     QStringLiteral("{B0000000-0000-0000-0000-000000000017}"));
+                   }}});
+        tool = TransformationTool::Instance();
+        d = tool->GetPrivate();
+    }
+    void TearDown() override
+    {
+        Unload();
+        VLPixelRatioRound::SetPixelRatio(1.0);
+        WorkshopTest::TearDown();
+    }
+
+    // A document whose layer 1 holds the picture at the position, selected
+    // in the layers panel.
+    KTDocumentInterface* Open(const QSize& size, const QPoint& at, quint32 (*pixel)(int, int) = ToolMarker)
+    {
+        KTDocumentInterface* document = AddDocument(QStringLiteral("Photo"));
+        document->SetDocumentSize(QSize(400, 300));
+        document->SetLayerImage(1, ToolPicture(size, pixel));
+        document->SetLayerPosition(1, at);
+        SelectRow(document, 0);
+        return document;
+    }
+    void SelectRow(KTDocumentInterface* document, int row)
+    {
+        VLDocumentView* view = WindowOf(document)->GetView();
+        view->GetLayerSelection()->clearSelection();
+        view->GetLayerSelection()->select(view->GetModel()->index(row, 0), QItemSelectionModel::Select);
+    }
+    VLImageRGBA32 LayerOf(KTDocumentInterface* document, uint index = 1) const
+    {
+        document->LockLayerForRead(index);
+        const VLImageRGBA32* image = document->GetLayerImageForRead(index);
+        VLImageRGBA32 copy = image ? image->Clone(false) : VLImageRGBA32();
+        document->UnlockLayer(index);
+        return copy;
+    }
+    KestUndoStack* StackOf(KTDocumentInterface* document) const { return WindowOf(document)->GetView()->GetHistory(); }
+    QGraphicsScene* SceneOf(KTDocumentInterface* document) const { return WindowOf(document)->GetView()->scene(); }
+
+    static void Key(int key, bool press = true)
+    {
+        QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, key, Qt::NoModifier);
+        KestAppKeyHook::instance()->eventFilter(qApp, &event);
+    }
+    static void Tap(int key)
+    {
+        Key(key, true);
+        Key(key, false);
+    }
+    void CtrlT() { KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::CTRL + Qt::Key_T)); }
+
+    void Mouse(QGraphicsScene* scene, QEvent::Type type, const QPointF& at, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QGraphicsSceneMouseEvent event(type);
+        event.setScenePos(at);
+        event.setScreenPos(at.toPoint());
+        event.setButton(type == QEvent::GraphicsSceneMouseMove ? Qt::NoButton : button);
+        event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::MouseButtons(button));
+        QCoreApplication::sendEvent(scene, &event);
+    }
+    void Drag(QGraphicsScene* scene, const QPointF& from, const QPointF& to, int steps = 4)
+    {
+        Mouse(scene, QEvent::GraphicsSceneMousePress, from);
+        for (int i = 1; i <= steps; ++i)
+            Mouse(scene, QEvent::GraphicsSceneMouseMove, from + (to - from) * double(i) / steps);
+        Mouse(scene, QEvent::GraphicsSceneMouseRelease, to);
+    }
+    QPointF NodeAt(int index) const { return d->GetNodes().at(index)->scenePos(); }
+    QStringList BarValues() const
+    {
+        QStringList values;
+        for (const char* name : {"Angle", "Width", "Height", "HSkew", "VSkew"})
+            values << BarField(name);
+        return values;
+    }
+    QString BarField(const char* name) const
+    {
+        const QString wanted = QString::fromLatin1(name);
+        for (QLineEdit* edit : d->GetToolBar()->findChildren<QLineEdit*>())
+            if (edit->objectName().contains(wanted, Qt::CaseInsensitive))
+                return edit->text();
+        return QString();
+    }
+    // Waits until the thread has rendered everything posted so far.
+    void Settle()
+    {
+        d->GetThread()->Flush();
+        QCoreApplication::sendPostedEvents();
+    }
+
+    double ratio = 1.0;
+    TransformationTool* tool = nullptr;
+    TransformationToolPrivate* d = nullptr;
+};
+
+TEST(TransformGeometryTest, ProjectionsMirrorsAndRotationSteps)
+{
+    EXPECT_EQ(ProjectPointOnLine(QPointF(5, 5), QPointF(1, 0), QPointF(0, 0)), QPointF(5, 0));
+    LogCapture log;
+    EXPECT_EQ(ProjectPointOnLine(QPointF(5, 5), QPointF(0, 0), QPointF(2, 3)), QPointF(2, 3));
+    EXPECT_TRUE(log.Has(QStringLiteral("Arithmetic error.")));
+
+    const QRectF r(10, 20, 30, 40);
+    EXPECT_EQ(MirrorHorizontal(r).map(QPointF(0, 0)), QPointF(40, 20));
+    EXPECT_EQ(MirrorVertical(r).map(QPointF(0, 0)), QPointF(10, 60));
+    const QPointF turned = RotationTransform(r, 90).map(QPointF(0, 0));
+    EXPECT_NEAR(turned.x(), 45, 1e-9);
+    EXPECT_NEAR(turned.y(), 25, 1e-9);
+
+    // Counter-clockwise sweeps need the full 15 degrees; a small clockwise
+    // one (near 360) snaps at once.
+    const std::pair<double, double> sweeps[] = {{14.9, 0}, {15.0, 15}, {44.0, 30}, {359.0, 345}, {0.0, 0}};
+    for (const auto& sweep : sweeps)
+        EXPECT_EQ(SnappedRotationSweep(sweep.first), sweep.second) << sweep.first;
+}
+
+TEST(TransformGeometryTest, ScaleStepsAnchorMirrorAndRefuseDegenerateSides)
+{
+    const QVector<QPointF> base{{0, 0}, {100, 0}, {100, 50}, {0, 50}};
+    QVector<QPointF> corners;
+    // Corner 4 dragged out: the top-left stays.
+    ASSERT_TRUE(ScaleFrameStep(base, base, 4, QPointF(150, 100), false, false, 2.0, &corners));
+    EXPECT_EQ(corners, (QVector<QPointF>{{0, 0}, {150, 0}, {150, 100}, {0, 100}}));
+    // Alt keeps the middle (50, 25).
+    ASSERT_TRUE(ScaleFrameStep(base, base, 4, QPointF(110, 60), true, false, 2.0, &corners));
+    EXPECT_EQ((corners[0] + corners[2]) / 2, QPointF(50, 25));
+    EXPECT_EQ(corners[2], QPointF(110, 60));
+    // Shift on the right edge keeps the aspect, centred vertically.
+    ASSERT_TRUE(ScaleFrameStep(base, base, 3, QPointF(200, 10), false, true, 2.0, &corners));
+    EXPECT_EQ(corners[2].x() - corners[0].x(), 200);
+    EXPECT_DOUBLE_EQ(corners[2].y() - corners[0].y(), 100);
+    EXPECT_DOUBLE_EQ((corners[0].y() + corners[2].y()) / 2, 25);
+    // Past the opposite corner the frame mirrors; onto its line it is dropped.
+    ASSERT_TRUE(ScaleFrameStep(base, base, 4, QPointF(-50, -20), false, false, 2.0, &corners));
+    EXPECT_EQ(corners[2], QPointF(-50, -20));
+    EXPECT_FALSE(ScaleFrameStep(base, base, 4, QPointF(0.05, 30), false, false, 2.0, &corners));
+    EXPECT_FALSE(ScaleFrameStep(base, base, 4, QPointF(0, 30), false, false, 2.0, &corners));
+}
+
+TEST_F(TransformToolTest, RegistersUnderItsIdAndPlacesItsMenus)
+{
+    ASSERT_NE(VLToolGroupManager::GetActionByUID(QStringLiteral("{B0000000-0000-0000-0000-000000000017}")), nullptr);
+    EXPECT_EQ(VLToolGroupManager::GetActionByUID(QStringLiteral("{B0000000-0000-0000-0000-000000000017}")),
+              d->GetActivateAction());
+    ASSERT_EQ(d->GetEditEntries().size(), 2);
+    EXPECT_FALSE(d->GetEditEntries()[0]->isEnabled()) << "no document yet";
+    Open(QSize(10, 10), QPoint(0, 0));
+    EXPECT_EQ(d->GetEditEntries()[0]->text(), QStringLiteral("Free Transform\tCtrl+T"));
+    QStringList context;
+    for (QAction* entry : d->GetContextMenu()->actions())
+        context << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
+    EXPECT_EQ(context, (QStringList{"Free Transform ", "Warp Transform  ", "-", "Scale", "Rotate", "Skew", "Distort",
+                                    "Perspective", "-", "Rotate 180", "Rotate 90 CW", "Rotate 90 CCW", "-",
+                                    "Flip Horizontal", "Flip Vertical"}));
+    const QList<QAction*> tail = VLSelectionContextMenu::Instance()->GetMenu()->actions().mid(
+        VLSelectionContextMenu::Instance()->GetMenu()->actions().size() - 2);
+    EXPECT_EQ(tail, (QList<QAction*>{d->GetEditEntries()[0], d->GetSelectionEntries()[0]}));
+}
+
+TEST_F(TransformToolTest, CtrlTFramesTheLayerAndACornerDragScalesAndReturnCommitsOneRow)
+{
+    KTDocumentInterface* document = Open(QSize(101, 51), QPoint(40, 30), ToolSmooth);
+    const VLImageRGBA32 original = LayerOf(document);
+    KestUndoStack* stack = StackOf(document);
+    const int rows = stack->index();
+    ASSERT_TRUE(d->GetEditEntries()[0]->isEnabled());
+    CtrlT();
+    ASSERT_TRUE(d->IsActive());
+    EXPECT_EQ(d->GetMode(), FreeTransform);
+    EXPECT_TRUE(document->GetLockState());
+    ASSERT_EQ(d->GetNodes().size(), 9);
+    EXPECT_EQ(NodeAt(0), QPointF(40, 30));
+    EXPECT_EQ(NodeAt(4), QPointF(141, 81));
+    EXPECT_EQ(NodeAt(8), QPointF(90.5, 55.5));
+    EXPECT_EQ(BarValues(), (QStringList{"0.00", "100.00", "100.00", "0.00", "0.00"}));
+
+    QGraphicsScene* scene = SceneOf(document);
+    Drag(scene, NodeAt(4), QPointF(161, 91));
+    EXPECT_EQ(NodeAt(4), QPointF(161, 91));
+    EXPECT_EQ(NodeAt(0), QPointF(40, 30));
+    EXPECT_EQ(BarField("Width"), QString::number(12100.0 / 101, 'f', 2));
+    EXPECT_EQ(BarField("Height"), QString::number(6100.0 / 51, 'f', 2));
+    EXPECT_TRUE(d->IsChanged());
+
+    const QTransform final = d->GetTransform();
+    Settle();
+    Tap(Qt::Key_Return);
+    EXPECT_FALSE(d->IsActive());
+    EXPECT_FALSE(document->GetLockState());
+    ASSERT_EQ(stack->index(), rows + 1);
+    EXPECT_EQ(stack->text(stack->index() - 1), QStringLiteral("Transform layer"));
+
+    const QRectF box = final.mapRect(QRectF(0, 0, 101, 51));
+    const QRect rect = document->GetLayerRect(1);
+    const QTransform placed = final * QTransform::fromTranslate(-rect.left(), -rect.top());
+    const QTransform centred = QTransform::fromTranslate(0.5, 0.5) * placed * QTransform::fromTranslate(-0.5, -0.5);
+    const cv::Matx33d m(centred.m11(), centred.m21(), centred.m31(), centred.m12(), centred.m22(), centred.m32(),
+                        centred.m13(), centred.m23(), centred.m33());
+    cv::Mat expected = cv::Mat::zeros(rect.height(), rect.width(), CV_8UC4);
+    cv::warpPerspective(ToolMat(original), expected, m, expected.size(), cv::INTER_LINEAR, cv::BORDER_TRANSPARENT);
+    const cv::Mat actual = ToolMat(LayerOf(document));
+    int worst = 0;
+    for (int y = 2; y < rect.height() - 2; ++y)
+        for (int x = 2; x < rect.width() - 2; ++x)
+            for (int c = 0; c < 4; ++c)
+                worst = std::max(worst, std::abs(int(actual.at<cv::Vec4b>(y, x)[c]) - int(expected.at<cv::Vec4b>(y, x)[c])));
+    EXPECT_LE(worst, 2) << "box " << box.width() << " x " << box.height();
+
+    stack->undo();
+    EXPECT_EQ(document->GetLayerRect(1), QRect(40, 30, 101, 51));
+    EXPECT_EQ(ToolDifference(LayerOf(document), original), "");
+}
+
+TEST_F(TransformToolTest, EscapeGivesTheLayerBackByteForByte)
+{
+    KTDocumentInterface* document = Open(QSize(80, 60), QPoint(10, 10));
+    const VLImageRGBA32 original = LayerOf(document);
+    const int rows = StackOf(document)->index();
+    CtrlT();
+    Drag(SceneOf(document), NodeAt(2), QPointF(130, -20));
+    Settle();
+    Tap(Qt::Key_Escape);
+    EXPECT_FALSE(d->IsActive());
+    EXPECT_EQ(StackOf(document)->index(), rows);
+    EXPECT_EQ(document->GetLayerRect(1), QRect(10, 10, 80, 60));
+    EXPECT_EQ(ToolDifference(LayerOf(document), original), "");
+}
+
+class TransformToolRatioTest : public TransformToolTest
+{
+protected:
+    void SetUp() override
+    {
+        ratio = 2.0;
+        TransformToolTest::SetUp();
+    }
+};
+
+TEST_F(TransformToolRatioTest, FramesAreRoundedForLayersAndExactForSelections)
+{
+    KTDocumentInterface* document = Open(QSize(101, 51), QPoint(0, 0));
+    CtrlT();
+    ASSERT_TRUE(d->IsActive());
+    EXPECT_EQ(d->GetFrameWidth(), 51);
+    EXPECT_EQ(d->GetFrameHeight(), 26);
+    Tap(Qt::Key_Escape);
+
+    VLImageRGBA32 mask(101, 51, false);
+    mask.Fill(KTRGBA32i(0xFFFFFFFFu));
+    document->SetSelectionMask(mask, QPoint(0, 0));
+    d->GetSelectionEntries()[0]->trigger();
+    ASSERT_TRUE(d->IsActive());
+    EXPECT_EQ(d->GetTarget(), TransformTarget::Selection);
+    EXPECT_EQ(d->GetFrameWidth(), 50.5);
+    EXPECT_EQ(d->GetFrameHeight(), 25.5);
+    Tap(Qt::Key_Escape);
+}
+
+// Each row drags in FreeTransform mode and checks where the frame went.
+TEST_F(TransformToolTest, DragsScaleMoveRotateAndTheCentreMovesAlone)
+{
+    KTDocumentInterface* document = Open(QSize(100, 50), QPoint(100, 100));
+    QGraphicsScene* scene = SceneOf(document);
+    CtrlT();
+    ASSERT_TRUE(d->IsActive());
+
+    // Inside the frame: a move.
+    Drag(scene, QPointF(150, 110), QPointF(160, 130));
+    EXPECT_EQ(NodeAt(0), QPointF(110, 120));
+    EXPECT_EQ(NodeAt(4), QPointF(210, 170));
+
+    // Outside: a rotation about the centre, 90 degrees clockwise on screen.
+    const QPointF centre = d->GetCenter();
+    EXPECT_EQ(centre, QPointF(160, 145));
+    Mouse(scene, QEvent::GraphicsSceneMousePress, centre + QPointF(200, 0));
+    Mouse(scene, QEvent::GraphicsSceneMouseMove, centre + QPointF(0, 200));
+    Mouse(scene, QEvent::GraphicsSceneMouseRelease, centre + QPointF(0, 200));
+    EXPECT_NEAR(NodeAt(0).x(), 185, 1e-6);
+    EXPECT_NEAR(NodeAt(0).y(), 95, 1e-6);
+    EXPECT_EQ(BarField("Angle"), QStringLiteral("90.00"));
+
+    // Shift: nothing below 15 degrees counter-clockwise, a small clockwise
+    // move already turns one step.
+    Key(Qt::Key_Shift, true);
+    const QPointF before = NodeAt(0);
+    const QPointF arm = centre + QPointF(200, 0);
+    Mouse(scene, QEvent::GraphicsSceneMousePress, arm);
+    const QTransform ccw10 = QTransform().rotate(-10);
+    Mouse(scene, QEvent::GraphicsSceneMouseMove, centre + ccw10.map(QPointF(200, 0)));
+    EXPECT_EQ(NodeAt(0), before);
+    const QTransform cw2 = QTransform().rotate(2);
+    Mouse(scene, QEvent::GraphicsSceneMouseMove, centre + cw2.map(QPointF(200, 0)));
+    Mouse(scene, QEvent::GraphicsSceneMouseRelease, centre + cw2.map(QPointF(200, 0)));
+    Key(Qt::Key_Shift, false);
+    EXPECT_EQ(BarField("Angle"), QStringLiteral("105.00"));
+
+    // The centre item moves only the reference point.
+    const QPointF corner = NodeAt(0);
+    d->CenterTransformMoved(QPointF(10, 10));
+    EXPECT_EQ(d->GetCenter(), QPointF(10, 10));
+    EXPECT_EQ(NodeAt(0), corner);
+    EXPECT_EQ(d->GetToolBar()->GetTransformationCenter(), TransformationCenterPointControl::CP_NONE);
+    Tap(Qt::Key_Escape);
+}
+
+TEST_F(TransformToolTest, AltKeepsTheMiddleAndPerspectiveMirrorsTheOppositeCorner)
+{
+    KTDocumentInterface* document = Open(QSize(100, 50), QPoint(100, 100));
+    QGraphicsScene* scene = SceneOf(document);
+    d->GetModeEntries()[0]->trigger();
+    ASSERT_TRUE(d->IsActive());
+    EXPECT_EQ(d->GetMode(), Scale);
+    Key(Qt::Key_Alt, true);
+    Drag(scene, NodeAt(4), NodeAt(4) + QPointF(20, 10));
+    Key(Qt::Key_Alt, false);
+    EXPECT_EQ(NodeAt(0), QPointF(80, 90));
+    EXPECT_EQ(NodeAt(4), QPointF(220, 160));
+    Tap(Qt::Key_Escape);
+
+    d->GetModeEntries()[4]->trigger();
+    ASSERT_TRUE(d->IsActive());
+    EXPECT_EQ(d->GetMode(), Perspective);
+    Drag(scene, NodeAt(0), NodeAt(0) + QPointF(10, 0));
+    EXPECT_EQ(NodeAt(0), QPointF(110, 100));
+    EXPECT_EQ(NodeAt(2), QPointF(190, 100));
+    EXPECT_EQ(NodeAt(4), QPointF(200, 150));
+    Tap(Qt::Key_Escape);
+}
+
+TEST_F(TransformToolTest, RefusalsShowTheirBoxesAndStartNothing)
+{
+    KTDocumentInterface* document = Open(QSize(50, 50), QPoint(0, 0));
+    struct Case
+    {
+        const char* name;
+        std::function<void()> arrange;
+        QString text;
+    };
+    const Case cases[] = {
+        {"locked", [&] { document->SetLayerLocks(1, KTDocumentInterface::FlagLockPosition); },
+         "Cannot transform. Layer is locked."},
+        {"empty",
+         [&] {
+             document->InsertLayer(QStringLiteral("Empty"), 2);
+             SelectRow(document, 1);
+         },
+         "Cannot transform. Initial bounding rectangle is empty."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KTKernelTesting::Reset();
+        KTKernelTesting::SetEnabled(true);
+        c.arrange();
+        KTKernelTesting::AnswerMessageBox(KTMessageBox::Close);
+        d->FreeTransformActivated();
+        EXPECT_FALSE(d->IsActive());
+        ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+        EXPECT_EQ(KTKernelTesting::MessageBoxCalls()[0].text, c.text);
+        EXPECT_EQ(KTKernelTesting::MessageBoxCalls()[0].title, QStringLiteral("Velmora"));
+        document->SetLayerLocks(1, 0);
+        SelectRow(document, 0);
+    }
+    // Through the move tool's entry, a locked layer.
+    KTKernelTesting::Reset();
+    KTKernelTesting::SetEnabled(true);
+    document->SetLayerLocks(1, KTDocumentInterface::FlagLockAll);
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Close);
+    tool->BeginFreeTransform(nullptr, false);
+    EXPECT_FALSE(d->IsActive());
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls()[0].text, QStringLiteral("Cannot transform. Layer is locked."));
+}
+
+TEST_F(TransformToolTest, ResultsWiderThanNinetyThousandPixelsAreRefusedAtApply)
+{
+    KTDocumentInterface* document = Open(QSize(10, 10), QPoint(0, 0));
+    for (int width : {90001, 90000}) {
+        SCOPED_TRACE(width);
+        KTKernelTesting::Reset();
+        KTKernelTesting::SetEnabled(true);
+        const int rows = StackOf(document)->index();
+        CtrlT();
+        ASSERT_TRUE(d->IsActive());
+        d->GetContextEntries()[2]->trigger();
+        Drag(SceneOf(document), NodeAt(3), QPointF(width, 5), 1);
+        KTKernelTesting::AnswerMessageBox(KTMessageBox::Close);
+        d->ApplyClicked();
+        EXPECT_FALSE(d->IsActive());
+        if (width > 90000) {
+            ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+            EXPECT_EQ(KTKernelTesting::MessageBoxCalls()[0].title, QStringLiteral("Operation incomplete"));
+            EXPECT_EQ(KTKernelTesting::MessageBoxCalls()[0].text,
+                      QStringLiteral("Cannot transform the image. Result of transformation is infinity"));
+            EXPECT_EQ(StackOf(document)->index(), rows);
+            EXPECT_EQ(document->GetLayerRect(1), QRect(0, 0, 10, 10));
+        } else {
+            EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
+            EXPECT_EQ(StackOf(document)->index(), rows + 1);
+            EXPECT_EQ(document->GetLayerRect(1).width(), 90000);
+            StackOf(document)->undo();
+        }
+    }
+}
+
+TEST_F(TransformToolTest, LeavingAsksAndEachAnswerDoesWhatItSays)
+{
+    KTDocumentInterface* document = Open(QSize(60, 40), QPoint(0, 0));
+    const int rows = StackOf(document)->index();
+    struct Case
+    {
+        int answer;
+        bool staysActive;
+        int newRows;
+    };
+    const Case cases[] = {{KTMessageBox::Cancel, true, 0}, {KTMessageBox::No, false, 0}, {KTMessageBox::Yes, false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        KTKernelTesting::Reset();
+        KTKernelTesting::SetEnabled(true);
+        if (!d->IsActive())
+            CtrlT();
+        Drag(SceneOf(document), QPointF(10, 10), QPointF(15, 15));
+        Settle();
+        KTKernelTesting::AnswerMessageBox(c.answer);
+        EXPECT_EQ(d->IsAllowChange(), !c.staysActive);
+        ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+        EXPECT_EQ(KTKernelTesting::MessageBoxCalls()[0].text,
+                  QStringLiteral("Transformation has not been applied.\nHow do you want to proceed?"));
+        EXPECT_EQ(KTKernelTesting::MessageBoxCalls()[0].buttonTexts, (QStringList{"Apply", "Do not apply", "Return back"}));
+        EXPECT_EQ(d->IsActive(), c.staysActive);
+        EXPECT_EQ(StackOf(document)->index(), rows + c.newRows);
+    }
+}
+
+TEST_F(TransformToolTest, TwoThreadErrorsGiveOneBoxAndOneReset)
+{
+    KTDocumentInterface* document = Open(QSize(60, 40), QPoint(0, 0));
+    const VLImageRGBA32 original = LayerOf(document);
+    CtrlT();
+    Drag(SceneOf(document), QPointF(10, 10), QPointF(20, 10));
+    Settle();
+    KTKernelTesting::AnswerMessageBox([this](const KTKernelTesting::MessageBoxCall&) {
+        emit d->GetThread()->TransformationError(6);
+        QCoreApplication::sendPostedEvents(d);
+        return int(KTMessageBox::Close);
+    });
+    emit d->GetThread()->TransformationError(6);
+    QCoreApplication::sendPostedEvents(d);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_FALSE(d->IsActive());
+    EXPECT_EQ(ToolDifference(LayerOf(document), original), "");
+}
+
+TEST_F(TransformToolTest, ClosingOrLeavingTheDocumentEndsTheTransformation)
+{
+    KTDocumentInterface* first = Open(QSize(60, 40), QPoint(0, 0));
+    const VLImageRGBA32 original = LayerOf(first);
+    CtrlT();
+    Drag(SceneOf(first), QPointF(10, 10), QPointF(20, 10));
+    Settle();
+    // Another document becomes current: no exception, no window closed.
+    KTDocumentInterface* second = Open(QSize(20, 20), QPoint(0, 0));
+    ASSERT_EQ(CurrentWindow(), WindowOf(second));
+    EXPECT_FALSE(d->IsActive());
+    EXPECT_FALSE(first->GetLockState());
+    EXPECT_EQ(main->GetDocumentArea()->Documents().size(), 2);
+    EXPECT_EQ(ToolDifference(LayerOf(first), original), "");
+
+    CtrlT();
+    ASSERT_TRUE(d->IsActive());
+    emit second->WantToClose(second);
+    EXPECT_FALSE(d->IsActive());
+    EXPECT_FALSE(second->GetLockState());
+}
+
+TEST_F(TransformToolTest, CancellingAnEmbeddedPlacingTakesBackOnlyThePlacing)
+{
+    KTDocumentInterface* document = Open(QSize(60, 40), QPoint(0, 0));
+    KestUndoStack* stack = StackOf(document);
+    // The user's earlier edit.
+    d->Rotate180();
+    const int rows = stack->index();
+    ASSERT_EQ(stack->text(rows - 1), QStringLiteral("Transform"));
+    for (bool apply : {false, true}) {
+        SCOPED_TRACE(apply);
+        stack->beginMacro(QStringLiteral("Place"), QStringLiteral("default"));
+        ASSERT_TRUE(document->InsertLayerWithImage(QStringLiteral("Placed"), ToolPicture(QSize(10, 10), ToolMarker), QPoint(1, 1),
+                                                   0, 1.0, 2));
+        const int layers = int(document->GetLayerCount());
+        SelectRow(document, 1);
+        tool->BeginFreeTransform(nullptr, true);
+        ASSERT_TRUE(d->IsActive());
+        if (apply) {
+            d->ApplyClicked();
+            EXPECT_EQ(int(document->GetLayerCount()), layers);
+        } else {
+            d->ResetClicked();
+            EXPECT_EQ(stack->index(), rows) << "the earlier edit keeps its row";
+            EXPECT_EQ(stack->text(rows - 1), QStringLiteral("Transform"));
+        }
+        EXPECT_FALSE(d->IsActive());
+    }
+}
+
+TEST_F(TransformToolTest, MenusEnableByTargetAndSendTheirEvents)
+{
+    auto usage = std::make_shared<ToolUsage>();
+    VLStatisticsService::Install(usage);
+    workshop->OnUIReady();
+    KTDocumentInterface* document = Open(QSize(60, 40), QPoint(0, 0));
+    EXPECT_TRUE(d->GetEditEntries()[0]->isEnabled());
+    EXPECT_TRUE(d->GetEditEntries()[1]->isEnabled()) << "warp: one raster layer";
+    EXPECT_TRUE(d->GetTransformMenu()->isEnabled());
+    EXPECT_FALSE(d->GetSelectionMenu()->isEnabled()) << "no selection";
+    usage->Drain();
+
+    d->GetModeEntries()[0]->trigger();
+    ASSERT_TRUE(d->IsActive());
+    EXPECT_EQ(d->GetMode(), Scale);
+    EXPECT_TRUE(d->GetContextEntries()[2]->isChecked());
+    QList<QJsonObject> events = usage->Drain();
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events[0], (QJsonObject{{"event", "edit_transform_start"}, {"properties", QJsonObject{{"type", "Scale"}}}}));
+    Tap(Qt::Key_Escape);
+    usage->Drain();
+
+    VLImageRGBA32 mask(20, 20, false);
+    mask.Fill(KTRGBA32i(0xFFFFFFFFu));
+    document->SetSelectionMask(mask, QPoint(5, 5));
+    EXPECT_TRUE(d->GetSelectionMenu()->isEnabled());
+    d->GetSelectionEntries()[0]->trigger();
+    ASSERT_TRUE(d->IsActive());
+    EXPECT_FALSE(d->GetSelectionMenu()->isEnabled()) << "disabled while it runs";
+    Tap(Qt::Key_Escape);
+    events = usage->Drain();
+    ASSERT_EQ(events.size(), 2);
+    EXPECT_EQ(events[0], (QJsonObject{{"event", "select_transform_start"}}));
+    EXPECT_EQ(events[1], (QJsonObject{{"event", "select_transform_cancel"}}));
+    document->ClearSelection();
+
+    // Warp: "Grid 5x5" at once rebuilds 6 x 6 nodes; a dragged grid keeps its size.
+    d->GetEditEntries()[1]->trigger();
+    ASSERT_TRUE(d->IsActive());
+    EXPECT_EQ(d->GetMode(), Warp);
+    EXPECT_EQ(d->GetNodes().size(), 16);
+    d->GetWarpEntries()[3]->trigger();
+    EXPECT_EQ(d->GetNodes().size(), 36);
+    EXPECT_EQ(d->GetWarpRows(), 6);
+    Drag(SceneOf(document), NodeAt(7), NodeAt(7) + QPointF(3, 4));
+    d->GetWarpEntries()[1]->trigger();
+    EXPECT_EQ(d->GetNodes().size(), 36) << "a dragged grid is never resized";
+    // Rotating during a warp returns to a warp grid.
+    d->GetContextEntries()[7]->trigger();
+    EXPECT_EQ(d->GetMode(), Warp);
+    EXPECT_EQ(d->GetNodes().size(), 16);
+    Tap(Qt::Key_Escape);
+    VLStatisticsService::Install(nullptr);
+}
+
+TEST_F(TransformToolTest, OneStepRotationsAndFlipsMatchOpenCV)
+{
+    KTDocumentInterface* document = Open(QSize(40, 20), QPoint(30, 40));
+    const VLImageRGBA32 original = LayerOf(document);
+    KestUndoStack* stack = StackOf(document);
+    const int rows = stack->index();
+    d->GetModeEntries()[6]->trigger(); // Rotate 90 CW
+    EXPECT_FALSE(d->IsActive());
+    ASSERT_EQ(stack->index(), rows + 1);
+    EXPECT_EQ(stack->text(stack->index() - 1), QStringLiteral("Transform"));
+    EXPECT_EQ(document->GetLayerRect(1), QRect(40, 30, 20, 40));
+    cv::Mat expected;
+    cv::rotate(ToolMat(original), expected, cv::ROTATE_90_CLOCKWISE);
+    const cv::Mat actual = ToolMat(LayerOf(document));
+    EXPECT_EQ(cv::norm(actual, expected, cv::NORM_INF), 0.0);
+    stack->undo();
+    EXPECT_EQ(ToolDifference(LayerOf(document), original), "");
+
+    // A selected part flipped vertically: one row, cv::flip inside it.
+    VLImageRGBA32 mask(10, 8, false);
+    mask.Fill(KTRGBA32i(0xFFFFFFFFu));
+    document->SetSelectionMask(mask, QPoint(35, 45));
+    d->GetModeEntries()[9]->trigger();
+    ASSERT_EQ(stack->index(), rows + 1);
+    EXPECT_EQ(stack->text(stack->index() - 1), QStringLiteral("Transform layer"));
+    cv::Mat part = ToolMat(original)(cv::Rect(5, 5, 10, 8)).clone();
+    cv::flip(part, part, 0);
+    const cv::Mat flipped = ToolMat(LayerOf(document));
+    EXPECT_EQ(cv::norm(flipped(cv::Rect(5, 5, 10, 8)), part, cv::NORM_INF), 0.0);
+    EXPECT_EQ(flipped.at<quint32>(0, 0), original.GetPixel(0, 0).value) << "outside stays";
+    stack->undo();
+    EXPECT_EQ(ToolDifference(LayerOf(document), original), "");
+
+    // Select > Transform > Flip Horizontal changes no pixel.
+    d->GetSelectionEntries()[1]->trigger();
+    ASSERT_EQ(stack->index(), rows + 1);
+    EXPECT_EQ(stack->text(stack->index() - 1), QStringLiteral("Transform selection"));
+    EXPECT_EQ(ToolDifference(LayerOf(document), original), "");
+}
+
+TEST_F(TransformToolTest, MaskFlipsFlipTheMaskAndAFailedCopyPushesNothing)
+{
+    KTDocumentInterface* document = Open(QSize(20, 10), QPoint(0, 0));
+    VLImageRGBA32 mask(20, 10, false);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x)
+            mask.SetPixel(x, y, KTRGBA32i(x * 10, x * 10, x * 10, 255));
+    ASSERT_TRUE(document->SetLayerMask(1, mask));
+    WindowOf(document)->GetView()->GetModel()->SetMaskSelected(0, true);
+    const VLImageRGBA32 pixels = LayerOf(document);
+    KestUndoStack* stack = StackOf(document);
+    const int rows = stack->index();
+
+    TransformationToolPrivate::FailNextMaskCopyForTesting();
+    d->GetModeEntries()[8]->trigger();
+    EXPECT_EQ(stack->index(), rows) << "no command with an empty undo image";
+
+    d->GetModeEntries()[8]->trigger();
+    ASSERT_EQ(stack->index(), rows + 1);
+    VLImageRGBA32 flipped;
+    ASSERT_TRUE(document->CopyLayerMask(1, flipped));
+    EXPECT_EQ(flipped.GetPixel(0, 0).value, mask.GetPixel(19, 0).value);
+    EXPECT_EQ(ToolDifference(LayerOf(document), pixels), "");
+}
+
+TEST_F(TransformToolTest, AMovedFrameSnapsToAGuideAndTheToolGoesMidDrag)
+{
+    KTDocumentInterface* document = Open(QSize(40, 40), QPoint(0, 0));
+    KTDocumentGuides* guides = WindowOf(document)->GetKTDocumentGuides();
+    ASSERT_NE(guides, nullptr);
+    QMap<int, GuideItem> added;
+    added.insert(1, GuideItem(QPen(), Qt::blue, QLineF(100, -1000, 100, 1000), Qt::Vertical));
+    guides->OnInsertGuides(added);
+    ASSERT_EQ(guides->GetGuidesCount(), 1);
+    CtrlT();
+    QGraphicsScene* scene = SceneOf(document);
+    Mouse(scene, QEvent::GraphicsSceneMousePress, QPointF(10, 10));
+    EXPECT_TRUE(d->HasSnappingWorker());
+    // The worker answers for the pointer it was given; the next step of the
+    // same position uses that answer.
+    Mouse(scene, QEvent::GraphicsSceneMouseMove, QPointF(69, 10));
+    d->WaitSnappingForTesting();
+    Mouse(scene, QEvent::GraphicsSceneMouseMove, QPointF(69, 10));
+    EXPECT_EQ(NodeAt(2).x(), 100) << "the right edge lands on the guide";
+    Mouse(scene, QEvent::GraphicsSceneMouseRelease, QPointF(69, 10));
+    EXPECT_FALSE(d->HasSnappingWorker());
+
+    // Quick presses and releases, then the tool deleted mid-drag.
+    for (int i = 0; i < 20; ++i) {
+        Mouse(scene, QEvent::GraphicsSceneMousePress, NodeAt(0) + QPointF(5, 5));
+        Mouse(scene, QEvent::GraphicsSceneMouseMove, NodeAt(0) + QPointF(6, 5));
+        Mouse(scene, QEvent::GraphicsSceneMouseRelease, NodeAt(0) + QPointF(6, 5));
+    }
+    Mouse(scene, QEvent::GraphicsSceneMousePress, NodeAt(0) + QPointF(5, 5));
+    Mouse(scene, QEvent::GraphicsSceneMouseMove, NodeAt(0) + QPointF(8, 5));
+    ASSERT_TRUE(d->HasSnappingWorker());
+    Unload();
+    EXPECT_FALSE(document->GetLockState());
+}
+
+TEST_F(TransformToolTest, AnArrowNudgesTheFrameByOneScreenPixelAndItsReleasePreviews)
+{
+    KTDocumentInterface* document = Open(QSize(40, 30), QPoint(20, 20));
+    CtrlT();
+    ASSERT_TRUE(d->IsActive());
+    const double zoom = WindowOf(document)->GetView()->GetScale();
+    const double step = zoom >= 1 || zoom <= 0 ? 1.0 : 1.0 / zoom;
+    const QPointF before = NodeAt(0);
+    Key(Qt::Key_Right, true);
+    EXPECT_EQ(d->GetOperation(), Move);
+    EXPECT_NEAR(NodeAt(0).x(), before.x() + step, 1e-9);
+    EXPECT_EQ(NodeAt(0).y(), before.y());
+    Key(Qt::Key_Right, false);
+    EXPECT_EQ(d->GetOperation(), d->GetMode());
+    EXPECT_TRUE(d->IsChanged());
+    Settle();
+    Tap(Qt::Key_Return);
+    EXPECT_FALSE(d->IsActive());
+    EXPECT_EQ(StackOf(document)->text(StackOf(document)->index() - 1), QStringLiteral("Transform layer"));
+}
