@@ -1,5 +1,6 @@
 #include "VLToolTables.h"
 
+#include "GradientTool.h"
 #include "ImageMenuModalTool.h"
 #include "KTMenuModalTool.h"
 #include "VLCropTool.h"
@@ -14,6 +15,7 @@ const std::vector<VLGeneralToolRow>& VLWorkshopGeneralTools()
         {"VLSelectionTool", []() -> VLGeneralTool* { return new VLSelectionTool; }},
         {"VLLassoAndPolygonTools", []() -> VLGeneralTool* { return new VLLassoAndPolygonTools; }},
         {"Crop tool", []() -> VLGeneralTool* { return new VLCropTool; }},
+        {"Gradient tool", []() -> VLGeneralTool* { return new GradientTool; }},
     };
     return rows;
 }
