@@ -2,7 +2,9 @@
 
 #include "GradientTool.h"
 #include "ImageMenuModalTool.h"
+#include "KTFillTool.h"
 #include "KTMenuModalTool.h"
+#include "KTViewTool.h"
 #include "VLCropTool.h"
 #include "VLDocumentIO.h"
 #include "VLLassoAndPolygonTools.h"
@@ -23,6 +25,11 @@ const std::vector<VLGeneralToolRow>& VLWorkshopGeneralTools()
 const std::vector<VLBasicToolRow>& VLEssentialsBasicTools()
 {
     static const std::vector<VLBasicToolRow> rows = {
+        {"Fill tool",
+         [] {
+             return new KTViewTool(new KTFillTool, QStringLiteral("Fill tool"),
+                                   QStringLiteral("{B0000000-0000-0000-0000-000000000030}"));
+         }},
         {"Image menu",
          [] {
              return new KTMenuModalTool(new ImageMenuModalTool, QStringLiteral("Image menu"),
