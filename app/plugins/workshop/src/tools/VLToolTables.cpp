@@ -5,6 +5,7 @@
 #include "KTFillTool.h"
 #include "KTMenuModalTool.h"
 #include "KTViewTool.h"
+#include "VLAdjustmentLayerMenu.h"
 #include "VLCropTool.h"
 #include "VLDocumentIO.h"
 #include "VLLassoAndPolygonTools.h"
@@ -18,6 +19,7 @@ const std::vector<VLGeneralToolRow>& VLWorkshopGeneralTools()
         {"VLLassoAndPolygonTools", []() -> VLGeneralTool* { return new VLLassoAndPolygonTools; }},
         {"Crop tool", []() -> VLGeneralTool* { return new VLCropTool; }},
         {"Gradient tool", []() -> VLGeneralTool* { return new GradientTool; }},
+        {"Adjustment layer menu", []() -> VLGeneralTool* { return new VLAdjustmentLayerMenu; }},
     };
     return rows;
 }
