@@ -27,6 +27,8 @@
 
 #include <KTRGBA32i.h>
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QItemSelectionModel>
 #include <QTemporaryDir>
 
@@ -380,6 +382,15 @@ TEST_F(GradientToolTest, NothingChangedPushesNothingAndEscapeLeavesTheLayer)
 
     tool->GetBar()->SetOpacity(100);
     Drag(QPointF(0, 150), QPointF(400, 150));
+    // Escape closes an open drop-down first, not the edit.
+    auto* types = tool->GetBar()->findChild<QComboBox*>(QStringLiteral("m_pType"));
+    ASSERT_NE(types, nullptr);
+    tool->GetBar()->show();
+    types->showPopup();
+    ASSERT_TRUE(types->view()->isVisible());
+    tool->OnKeyPressed(Qt::Key_Escape);
+    EXPECT_TRUE(tool->IsEditing());
+    types->hidePopup();
     tool->OnKeyPressed(Qt::Key_Escape);
     ExpectReleased(document);
     EXPECT_EQ(StackOf(document)->index(), steps);
