@@ -89,7 +89,10 @@ GradientTool::GradientTool(QObject* parent)
 
 GradientTool::~GradientTool()
 {
+    // No event loop here: the running rendering is waited for directly and
+    // nothing more is started.
     m_watcher.waitForFinished();
+    m_rendering = m_pending = false;
     if (m_line)
         OnCancel();
     if (m_bar) {
@@ -779,6 +782,12 @@ void GradientTool::OnViewAttached(VLDocumentView* view)
 
 void GradientTool::OnViewDetached(VLDocumentView* view)
 {
+    // The window may be going: its rendering ends here, before the
+    // document can.
+    if (m_line && (!m_view || view == m_view)) {
+        m_watcher.waitForFinished();
+        m_rendering = m_pending = false;
+    }
     if (view) {
         if (QItemSelectionModel* rows = view->GetLayerSelection())
             disconnect(rows, nullptr, this, nullptr);
