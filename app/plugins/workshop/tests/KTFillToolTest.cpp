@@ -190,3 +190,41 @@ TEST_F(FillToolTest, AMaskTargetTakesTheMaskForeground)
     EXPECT_EQ(rect, QRect(0, 0, 100, 100));
     EXPECT_NE(mask->GetPixel(30 - rect.x(), 30 - rect.y()).value, 0xFFFFFFFFu);
 }
+
+TEST_F(FillToolTest, CleanUpAlphaMakesTheLayerOpaqueKeepingItsColours)
+{
+    KTDocumentInterface* document = Small("Photo");
+    QAction* cleanup = fill->GetCleanupAlphaAction();
+    ASSERT_NE(cleanup, nullptr);
+    EXPECT_EQ(cleanup->text(), QStringLiteral("Clean up alpha"));
+    VLImageRGBA32 image(50, 50);
+    image.Fill(KTRGBA32i(10, 20, 30, 0));
+    image.SetPixel(5, 5, KTRGBA32i(10, 20, 30, 100).value);
+    document->SetLayerImage(1, image);
+    ASSERT_TRUE(cleanup->isEnabled());
+
+    cleanup->trigger();
+    EXPECT_EQ(LastRow(document), QStringLiteral("Clean up alpha"));
+    EXPECT_EQ(FillPixelAt(document, 1, QPoint(40, 40)), KTRGBA32i(10, 20, 30, 255).value);
+    EXPECT_EQ(FillPixelAt(document, 1, QPoint(30, 30)), KTRGBA32i(10, 20, 30, 255).value);
+    StackOf(document)->undo();
+    EXPECT_EQ(FillPixelAt(document, 1, QPoint(40, 40)), KTRGBA32i(10, 20, 30, 0).value);
+    EXPECT_EQ(FillPixelAt(document, 1, QPoint(30, 30)), KTRGBA32i(10, 20, 30, 100).value);
+    StackOf(document)->redo();
+    EXPECT_EQ(FillPixelAt(document, 1, QPoint(40, 40)), KTRGBA32i(10, 20, 30, 255).value);
+    StackOf(document)->undo();
+
+    // A selection: inside opaque, outside as it was.
+    VLImageRGBA32 mask(10, 10);
+    mask.Fill(KTRGBA32i(0xFFFFFFFFu));
+    document->SetSelectionMask(mask, QPoint(40, 40));
+    cleanup->trigger();
+    EXPECT_EQ(FillPixelAt(document, 1, QPoint(45, 45)) >> 24, 255u);
+    EXPECT_EQ(FillPixelAt(document, 1, QPoint(60, 60)) >> 24, 0u);
+
+    // Locked transparency and a mask target disable it.
+    document->SetLayerLocks(1, 1);
+    EXPECT_FALSE(cleanup->isEnabled());
+    document->SetLayerLocks(1, 0);
+    EXPECT_TRUE(cleanup->isEnabled());
+}

@@ -3,6 +3,7 @@
 #include "IDocumentView.h"
 #include "KTDocumentInterface.h"
 #include "KTDocumentLayerLockerForRead.h"
+#include "KTDocumentLayerLockerForWrite.h"
 #include "KTDocumentModel.h"
 #include "KTFillOptionsDialog.h"
 #include "KTMdiArea.h"
@@ -19,6 +20,7 @@
 #include "VLDocumentView.h"
 #include "VLFillPath.h"
 #include "VLMenuManager.h"
+#include "VLParallel.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
@@ -27,6 +29,7 @@
 
 #include <functional>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -121,6 +124,7 @@ KTFillTool::KTFillTool() : KTDialogViewToolBase(nullptr, 0)
 KTFillTool::~KTFillTool()
 {
     delete m_menu.data();
+    delete m_cleanupAlpha.data();
 }
 
 QCursor KTFillTool::GetCursor() const
@@ -134,6 +138,10 @@ KToolBoxButton* KTFillTool::CreateToolBoxButton()
     if (!separator)
         return nullptr;
     separator->setSeparator(true);
+    m_cleanupAlpha = new QAction(FillTr("Clean up alpha"));
+    m_cleanupAlpha->setEnabled(false);
+    connect(m_cleanupAlpha.data(), &QAction::triggered, this, &KTFillTool::OnCleanupAlpha);
+    VLMenuManager::CreateAction(VLMenuManager::EditMenu, 13, m_cleanupAlpha);
     m_menu = new QMenu(FillTr("&Fill"));
     for (const FillEntry& entry : kFillEntries) {
         if (!entry.text) {
@@ -186,6 +194,12 @@ void KTFillTool::UpdateActions()
     m_menu->setEnabled(on);
     for (QAction* action : m_menu->actions())
         action->setEnabled(on);
+    if (m_cleanupAlpha) {
+        const QList<int> indexes = GetSelectedLayerIndexes();
+        KTDocumentInterface* document = GetDocument();
+        m_cleanupAlpha->setEnabled(on && !indexes.isEmpty() && !MaskIsTarget(indexes.first() - 1) && document &&
+                                   !(document->GetLayerLocks(uint(indexes.first())) & 1));
+    }
 }
 
 void KTFillTool::OnCurrentDocumentChanged(IDocumentView* previous, IDocumentView* current)
@@ -363,6 +377,113 @@ bool KTFillTool::FillMask(uint i, const QBrush& brush, double opacity, const QSt
     command->setText(text);
     stack->push(command);
     return true;
+}
+
+// ---- clean up alpha ------------------------------------------------------------
+
+void KTFillTool::MakeOpaque(VLImageRGBA32& image, const QRect& area)
+{
+    const QRect r = (area.isNull() ? image.GetImageRect() : area).intersected(image.GetImageRect());
+    if (r.isEmpty())
+        return;
+    constexpr int TW = VLImageRGBA32::TileWidth;
+    constexpr int TH = VLImageRGBA32::TileHeight;
+    if (!image.IsTiled()) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                image.SetPixel(x, y, image.GetPixel(x, y).value | 0xFF000000u);
+        return;
+    }
+    // The tiles are made the image's own first (that touches its table),
+    // then one task per tile writes the alpha bytes.
+    std::vector<KTRGBA32i*> tiles;
+    for (int ty = r.top() / TH; ty <= r.bottom() / TH; ++ty)
+        for (int tx = r.left() / TW; tx <= r.right() / TW; ++tx)
+            tiles.push_back(image.TileForWrite(tx, ty));
+    VLParallelFor(int(tiles.size()), [&tiles](int index) {
+        auto* pixels = reinterpret_cast<quint32*>(tiles[size_t(index)]);
+        if (!pixels)
+            return;
+        for (int n = 0; n < TW * TH; ++n)
+            pixels[n] |= 0xFF000000u;
+    });
+}
+
+void KTFillTool::OnCleanupAlpha()
+{
+    KTDocumentInterface* document = GetDocument();
+    KestUndoStack* stack = GetHistory();
+    const QList<int> indexes = GetSelectedLayerIndexes();
+    if (!document || indexes.isEmpty() || !m_cleanupAlpha || !m_cleanupAlpha->isEnabled())
+        return;
+    const uint i = uint(indexes.first());
+    const QRect L = document->GetLayerRect(i);
+    const bool hasSelection = document->HasSelection();
+    const QRect G = document->GetSelectionGeometry();
+    VLImageRGBA32 previous;
+    {
+        KTDocumentLayerLockerForRead locker(document, i);
+        if (const VLImageRGBA32* image = document->GetLayerImageForRead(i))
+            previous = *image;
+    }
+    const VLImageRGBA32 selection = hasSelection ? document->GetSelectionMask() : VLImageRGBA32();
+    const QRect bounding = hasSelection ? document->GetSelectionBoundingRect().translated(-G.topLeft()) : QRect();
+    const QPoint offset = G.topLeft() - L.topLeft();
+    VLImageRGBA32 result;
+    FillProgress progress(KTMdiArea::MainWindow(), [&] {
+        result = previous;
+        if (bounding.isEmpty()) {
+            if (!hasSelection)
+                MakeOpaque(result);
+            return;
+        }
+        VLImageRGBA32 opaque = previous;
+        const QRect P = bounding.translated(offset);
+        MakeOpaque(opaque, P);
+        Compose(selection, bounding, VLCompositionMode_SelectionRestrictPrepare, opaque, P, 1.0);
+        Compose(opaque, P, VLCompositionMode_SelectionRestrictApply, result, P, 1.0);
+    });
+    progress.SetProgressLabel(FillTr("Clean up alpha:"));
+    progress.Execute();
+    const bool done = progress.Finish();
+    UpdateCursor();
+    if (!done) {
+        KTMessageBox::Critical(KTMdiArea::MainWindow(), FillTr("Operation error"),
+                               FillTr("Cannot cleans up alpha. Unexpected error occurred."), KTMessageBox::Close,
+                               KTMessageBox::Close);
+        return;
+    }
+    {
+        KTDocumentLayerLockerForWrite locker(document, i);
+        if (VLImageRGBA32* image = document->GetLayerImage(i))
+            *image = result;
+    }
+    const QRect blend = hasSelection ? (G & L) : QRect(QPoint(0, 0), document->GetDocumentSize());
+    if (!blend.isEmpty())
+        document->BlendRect(blend);
+    auto* data = new LayerPaintCommandData;
+    data->SetLayerID(i);
+    data->SetUndoGeometry(L);
+    if (hasSelection) {
+        const QRect D = (G & L).translated(-L.topLeft());
+        const VLImageRGBA32 undo = D.isEmpty() ? VLImageRGBA32() : previous.CopyRegion(D);
+        const VLImageRGBA32 redo = D.isEmpty() ? VLImageRGBA32() : result.CopyRegion(D);
+        data->SetUndoImage(undo, undo.GetImageRect());
+        data->SetRedoImage(redo, redo.GetImageRect());
+        data->SetRedoGeometry(G & L);
+    } else {
+        data->SetRedoGeometry(L);
+        data->SetUndoImage(previous, QRect());
+        data->SetRedoImage(result, QRect());
+    }
+    auto* command = new LayerPaintCommand(document, false);
+    command->SetCommandData(data);
+    command->setText(FillTr("Clean up alpha"));
+    if (stack)
+        stack->push(command);
+    else
+        delete command;
+    VLApplication::SendStatisticsEvent(QStringLiteral("edit_clean_up_alpha"));
 }
 
 // ---- the entries ---------------------------------------------------------------

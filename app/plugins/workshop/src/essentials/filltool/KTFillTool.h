@@ -14,7 +14,9 @@
 // - A fill whose worker fails shows "Operation error" and pushes nothing.
 
 #include "KTDialogViewToolBase.h"
+#include "VLImage.h"
 
+#include <QAction>
 #include <QBrush>
 #include <QMenu>
 #include <QPointer>
@@ -34,8 +36,14 @@ public:
 
     bool CanFill() const;
     QMenu* GetFillMenu() const { return m_menu; }
+    QAction* GetCleanupAlphaAction() const { return m_cleanupAlpha; }
+
+    // Every pixel of the image under `area` (the whole image for a null
+    // area) made opaque, one pool task per tile; the colours stay.
+    static void MakeOpaque(VLImageRGBA32& image, const QRect& area = QRect());
 
 public slots:
+    void OnCleanupAlpha();
     void OnForeground();
     void OnBackground();
     void OnTransparent();
@@ -67,4 +75,5 @@ private:
     bool MaskIsTarget(int row) const;
 
     QPointer<QMenu> m_menu;
+    QPointer<QAction> m_cleanupAlpha;
 };
