@@ -111,8 +111,12 @@ protected:
     // Whether the last press came from a tablet pen (not the mouse).
     bool IsPenGesture() const { return m_penGesture; }
 
-private slots:
+protected slots:
+    // The tool's activation follows the implicit state of its action (a
+    // tool with further actions of its own passes theirs here too).
     void OnImplicitToggled(bool active);
+
+private slots:
     void OnToolBoxButtonPressed();
     void OnHookKeyPressed(int key);
     void OnHookKeyReleased(int key);

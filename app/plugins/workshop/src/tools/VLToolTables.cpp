@@ -1,9 +1,13 @@
 #include "VLToolTables.h"
 
+#include "GradientTool.h"
 #include "ImageMenuModalTool.h"
+#include "KTFillTool.h"
 #include "KTMenuModalTool.h"
 #include "TransformationTool.h"
 #include "VLOldPluginWrapper.h"
+#include "KTViewTool.h"
+#include "VLAdjustmentLayerMenu.h"
 #include "VLCropTool.h"
 #include "VLDocumentIO.h"
 #include "VLLassoAndPolygonTools.h"
@@ -16,6 +20,8 @@ const std::vector<VLGeneralToolRow>& VLWorkshopGeneralTools()
         {"VLSelectionTool", []() -> VLGeneralTool* { return new VLSelectionTool; }},
         {"VLLassoAndPolygonTools", []() -> VLGeneralTool* { return new VLLassoAndPolygonTools; }},
         {"Crop tool", []() -> VLGeneralTool* { return new VLCropTool; }},
+        {"Gradient tool", []() -> VLGeneralTool* { return new GradientTool; }},
+        {"Adjustment layer menu", []() -> VLGeneralTool* { return new VLAdjustmentLayerMenu; }},
     };
     return rows;
 }
@@ -23,6 +29,11 @@ const std::vector<VLGeneralToolRow>& VLWorkshopGeneralTools()
 const std::vector<VLBasicToolRow>& VLEssentialsBasicTools()
 {
     static const std::vector<VLBasicToolRow> rows = {
+        {"Fill tool",
+         [] {
+             return new KTViewTool(new KTFillTool, QStringLiteral("Fill tool"),
+                                   QStringLiteral("{B0000000-0000-0000-0000-000000000030}"));
+         }},
         {"Image menu",
          [] {
              return new KTMenuModalTool(new ImageMenuModalTool, QStringLiteral("Image menu"),
