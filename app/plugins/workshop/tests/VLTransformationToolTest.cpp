@@ -42,6 +42,7 @@
 #include <QGraphicsPathItem>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
+#include <QItemSelectionModel>
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLineEdit>
