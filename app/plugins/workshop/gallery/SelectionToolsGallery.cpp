@@ -14,7 +14,10 @@
 #include "VLDocumentWidget.h"
 #include "VLGallery.h"
 #include "VLImageFileManager.h"
+#include "VLColorRangeSelect.h"
 #include "VLLassoAndPolygonTools.h"
+#include "VLMagicWandTool.h"
+#include "VLSelectColorRangeDialog.h"
 #include "VLMenuManager.h"
 #include "VLRecentManager.h"
 #include "VLSelectionContextMenu.h"
@@ -32,6 +35,7 @@
 #include <QPointer>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -40,6 +44,8 @@ const std::vector<VLGeneralToolRow>& SelectionRows()
     static const std::vector<VLGeneralToolRow> rows = {
         {"VLSelectionTool", []() -> VLGeneralTool* { return new VLSelectionTool; }},
         {"VLLassoAndPolygonTools", []() -> VLGeneralTool* { return new VLLassoAndPolygonTools; }},
+        {"VLMagicWandTool", []() -> VLGeneralTool* { return new VLMagicWandTool; }},
+        {"VLColorRangeSelect", []() -> VLGeneralTool* { return new VLColorRangeSelect; }},
     };
     return rows;
 }
@@ -189,6 +195,67 @@ QPixmap ShootContextMenu(QWidget* window, const VLGallery::Look& look)
     return shot;
 }
 
+// Waits for the screen to show a change the call makes.
+void AwaitScreen(VLDocumentView* view, const std::function<void()>& change)
+{
+    QEventLoop loop;
+    QObject::connect(view->GetViewport(), &KTViewport::ScreenChanged, &loop, &QEventLoop::quit);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    change();
+    loop.exec();
+}
+
+// The wand's selection of one region of the picture, with its bar.
+QPixmap ShootWand(QWidget* window)
+{
+    VLGallery::Settle();
+    VLDocumentView* view = CurrentView(window);
+    VLMagicWandTool* wand = FindTool<VLMagicWandTool>();
+    if (!view || !wand || !VLToolGroupManager::Activate(wand->GetActivateAction())) {
+        ReleaseWorkshop();
+        return window->grab();
+    }
+    view->SetFactor(1.0, QPointF(0, 0));
+    VLGallery::Settle();
+    AwaitScreen(view, [&] { wand->SelectAt(QPointF(320, 120)); });
+    VLGallery::Settle();
+    const QPixmap shot = window->grab();
+    ReleaseWorkshop();
+    return shot;
+}
+
+// Select > Color Range open with three colours and its preview.
+QPixmap ShootColorRange(QWidget* window, const VLGallery::Look& look)
+{
+    VLGallery::Settle();
+    VLDocumentView* view = CurrentView(window);
+    VLColorRangeSelect* range = FindTool<VLColorRangeSelect>();
+    if (!view || !range) {
+        ReleaseWorkshop();
+        return window->grab();
+    }
+    view->SetFactor(1.0, QPointF(0, 0));
+    range->UpdateState();
+    range->OnActivate();
+    VLSelectColorRangeDialog* dialog = range->GetDialog();
+    KTDocumentInterface* document = view->GetModel()->GetDocument();
+    for (const QPoint& at : {QPoint(100, 80), QPoint(320, 120), QPoint(500, 330)}) {
+        const QColor colour = QColor::fromRgba(document->GetLayerImage(1)->GetPixel(at.x(), at.y()).value);
+        dialog->AddColor(colour, colour);
+    }
+    range->WaitForTasks();
+    // The last preview computation's result arrives through the event loop.
+    range->OnProcessColors();
+    QEventLoop loop;
+    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+    loop.exec();
+    VLGallery::Settle();
+    const QPixmap shot = VLGallery::ComposeWithPopup(window, dialog, look);
+    dialog->Reject();
+    ReleaseWorkshop();
+    return shot;
+}
+
 VLGallery::Registrar selectionEntries(QStringLiteral("selection"), [] {
     return QList<VLGallery::Entry>{
         {QStringLiteral("marquee-mid-drag"), BuildSelectionWindow,
@@ -196,6 +263,9 @@ VLGallery::Registrar selectionEntries(QStringLiteral("selection"), [] {
         {QStringLiteral("lasso-mid-drag"), BuildSelectionWindow,
          [](QWidget* window, const VLGallery::Look&) { return ShootMidGesture(window, true); }, 400},
         {QStringLiteral("selection-context-menu"), BuildSelectionWindow, ShootContextMenu, 400},
+        {QStringLiteral("magic-wand-selection"), BuildSelectionWindow,
+         [](QWidget* window, const VLGallery::Look&) { return ShootWand(window); }, 400},
+        {QStringLiteral("color-range-dialog"), BuildSelectionWindow, ShootColorRange, 400},
     };
 });
 

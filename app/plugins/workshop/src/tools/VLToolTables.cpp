@@ -1,10 +1,12 @@
 #include "VLToolTables.h"
 
 #include "ImageMenuModalTool.h"
+#include "VLColorRangeSelect.h"
 #include "KTMenuModalTool.h"
 #include "VLCropTool.h"
 #include "VLDocumentIO.h"
 #include "VLLassoAndPolygonTools.h"
+#include "VLMagicWandTool.h"
 #include "VLSelectionTool.h"
 
 const std::vector<VLGeneralToolRow>& VLWorkshopGeneralTools()
@@ -14,6 +16,8 @@ const std::vector<VLGeneralToolRow>& VLWorkshopGeneralTools()
         {"VLSelectionTool", []() -> VLGeneralTool* { return new VLSelectionTool; }},
         {"VLLassoAndPolygonTools", []() -> VLGeneralTool* { return new VLLassoAndPolygonTools; }},
         {"Crop tool", []() -> VLGeneralTool* { return new VLCropTool; }},
+        {"VLMagicWandTool", []() -> VLGeneralTool* { return new VLMagicWandTool; }},
+        {"VLColorRangeSelect", []() -> VLGeneralTool* { return new VLColorRangeSelect; }},
     };
     return rows;
 }
