@@ -218,6 +218,12 @@ QPixmap ShootWand(QWidget* window)
     view->SetFactor(1.0, QPointF(0, 0));
     VLGallery::Settle();
     AwaitScreen(view, [&] { wand->SelectAt(QPointF(320, 120)); });
+    // The ants' outline is built after the screen that shows the change.
+    {
+        QEventLoop loop;
+        QTimer::singleShot(1500, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
     VLGallery::Settle();
     const QPixmap shot = window->grab();
     ReleaseWorkshop();
@@ -230,7 +236,9 @@ QPixmap ShootColorRange(QWidget* window, const VLGallery::Look& look)
     VLGallery::Settle();
     VLDocumentView* view = CurrentView(window);
     VLColorRangeSelect* range = FindTool<VLColorRangeSelect>();
-    if (!view || !range) {
+    VLMagicWandTool* wand = FindTool<VLMagicWandTool>();
+    // The dialog sets the active tool aside: one must be active.
+    if (!view || !range || !wand || !VLToolGroupManager::Activate(wand->GetActivateAction())) {
         ReleaseWorkshop();
         return window->grab();
     }
@@ -243,11 +251,10 @@ QPixmap ShootColorRange(QWidget* window, const VLGallery::Look& look)
         const QColor colour = QColor::fromRgba(document->GetLayerImage(1)->GetPixel(at.x(), at.y()).value);
         dialog->AddColor(colour, colour);
     }
-    range->WaitForTasks();
-    // The last preview computation's result arrives through the event loop.
-    range->OnProcessColors();
+    // The previews run on the pool; the last one's result arrives through
+    // the event loop.
     QEventLoop loop;
-    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
     loop.exec();
     VLGallery::Settle();
     const QPixmap shot = VLGallery::ComposeWithPopup(window, dialog, look);
