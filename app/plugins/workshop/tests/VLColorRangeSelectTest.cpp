@@ -322,3 +322,16 @@ TEST_F(ColorRangeTest, ReturnAndEscapeFromTheCanvasAndTheSettingsKept)
     EXPECT_EQ(History()->index(), 1);
     EXPECT_EQ(Selected(25, 5), 255) << "tolerance 40 takes red + 33";
 }
+
+// With no tool in effect (as at start) the entry still opens the dialog,
+// and closing leaves no tool in effect.
+TEST_F(ColorRangeTest, TheEntryOpensWithNoToolInEffect)
+{
+    wand->GetActivateAction()->SetImplicitChecked(false);
+    ASSERT_EQ(VLToolGroupManager::GetImplicitAction(), nullptr);
+    Open();
+    EXPECT_TRUE(document->GetLockState());
+    dialog->Reject();
+    EXPECT_FALSE(document->GetLockState());
+    EXPECT_NE(VLToolGroupManager::GetImplicitAction(), range->GetActivateAction());
+}

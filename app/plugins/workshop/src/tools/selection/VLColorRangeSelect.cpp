@@ -177,10 +177,13 @@ void VLColorRangeSelect::UpdateState()
 
 void VLColorRangeSelect::OnActivate()
 {
+    // With no tool in effect there is nothing to set aside (the entry would
+    // otherwise do nothing at all until a tool is chosen).
     VLActivateAction* current = VLToolGroupManager::GetImplicitAction();
-    if (!current || !current->IsAllowChange())
+    if (current && !current->IsAllowChange())
         return;
-    current->SetImplicitChecked(false);
+    if (current && current != m_pActivateAction)
+        current->SetImplicitChecked(false);
     m_pActivateAction->SetImplicitChecked(true);
     VLDocumentView* view = GetDocumentWidget() ? View() : nullptr;
     KTDocumentInterface* document = Document();
