@@ -7,6 +7,7 @@
 #include "VLDocumentIO.h"
 #include "VLLassoAndPolygonTools.h"
 #include "VLMagicWandTool.h"
+#include "VLQuickSelectionTool.h"
 #include "VLSelectionTool.h"
 
 const std::vector<VLGeneralToolRow>& VLWorkshopGeneralTools()
@@ -16,6 +17,7 @@ const std::vector<VLGeneralToolRow>& VLWorkshopGeneralTools()
         {"VLSelectionTool", []() -> VLGeneralTool* { return new VLSelectionTool; }},
         {"VLLassoAndPolygonTools", []() -> VLGeneralTool* { return new VLLassoAndPolygonTools; }},
         {"Crop tool", []() -> VLGeneralTool* { return new VLCropTool; }},
+        {"VLQuickSelectionTool", []() -> VLGeneralTool* { return new VLQuickSelectionTool; }},
         {"VLMagicWandTool", []() -> VLGeneralTool* { return new VLMagicWandTool; }},
         {"VLColorRangeSelect", []() -> VLGeneralTool* { return new VLColorRangeSelect; }},
     };

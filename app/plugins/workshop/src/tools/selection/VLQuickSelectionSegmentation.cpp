@@ -43,8 +43,15 @@ void VLQuickSelectionSegmentation::SetLayer(const cv::Mat& layer, const QPoint& 
 {
     m_layer = layer;
     m_offset = offset;
-    if (m_dabMap.rows != layer.rows || m_dabMap.cols != layer.cols)
+    // The last dab's marks are cleared through its region list; a new
+    // layer starts from a clean map.
+    if (m_dabMap.rows != layer.rows || m_dabMap.cols != layer.cols) {
         m_dabMap.release();
+    } else {
+        uchar* map = m_dabMap.data;
+        for (int p : m_region)
+            map[p] = 0;
+    }
     m_region.clear();
 }
 
@@ -249,6 +256,7 @@ void VLQuickSelectionSegmentation::ProcessDab(const QPointF& position, const QIm
         if (uchar* label = labelAt(position % width, position / width))
             *label = subtract ? 0 : 1;
     }
+
     QRect layerBlock = QRect(minX - kMargin, minY - kMargin, maxX - minX + 2 * kMargin + 1,
                              maxY - minY + 2 * kMargin + 1) &
                        QRect(0, 0, width, height);
