@@ -17,6 +17,7 @@
 #include "VLColorRangeSelect.h"
 #include "VLLassoAndPolygonTools.h"
 #include "VLMagicWandTool.h"
+#include "VLQuickSelectionTool.h"
 #include "VLSelectColorRangeDialog.h"
 #include "VLMenuManager.h"
 #include "VLRecentManager.h"
@@ -30,6 +31,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
@@ -44,6 +46,7 @@ const std::vector<VLGeneralToolRow>& SelectionRows()
     static const std::vector<VLGeneralToolRow> rows = {
         {"VLSelectionTool", []() -> VLGeneralTool* { return new VLSelectionTool; }},
         {"VLLassoAndPolygonTools", []() -> VLGeneralTool* { return new VLLassoAndPolygonTools; }},
+        {"VLQuickSelectionTool", []() -> VLGeneralTool* { return new VLQuickSelectionTool; }},
         {"VLMagicWandTool", []() -> VLGeneralTool* { return new VLMagicWandTool; }},
         {"VLColorRangeSelect", []() -> VLGeneralTool* { return new VLColorRangeSelect; }},
     };
@@ -230,6 +233,35 @@ QPixmap ShootWand(QWidget* window)
     return shot;
 }
 
+// Quick selection in the middle of a stroke over the picture's oval: the
+// outline of the labels crawls, the bar shows add mode.
+QPixmap ShootQuickSelection(QWidget* window)
+{
+    VLGallery::Settle();
+    VLDocumentView* view = CurrentView(window);
+    VLQuickSelectionTool* tool = FindTool<VLQuickSelectionTool>();
+    if (!view || !tool || !VLToolGroupManager::Activate(tool->GetActivateAction())) {
+        ReleaseWorkshop();
+        return window->grab();
+    }
+    view->SetFactor(1.0, QPointF(0, 0));
+    QItemSelectionModel* layers = view->GetLayerSelection();
+    layers->clearSelection();
+    layers->select(view->GetModel()->index(0, 0), QItemSelectionModel::Select);
+    VLGallery::Settle();
+    SendMouse(view, QEvent::MouseButtonPress, QPointF(300, 200), Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i <= 6; ++i)
+        SendMouse(view, QEvent::MouseMove, QPointF(300 + 12 * i, 200 - 4 * i), Qt::NoButton, Qt::LeftButton);
+    QEventLoop loop;
+    QTimer::singleShot(600, &loop, &QEventLoop::quit);
+    loop.exec();
+    VLGallery::Settle();
+    const QPixmap shot = window->grab();
+    SendMouse(view, QEvent::MouseButtonRelease, QPointF(372, 176), Qt::LeftButton, Qt::NoButton);
+    ReleaseWorkshop();
+    return shot;
+}
+
 // Select > Color Range open with three colours and its preview.
 QPixmap ShootColorRange(QWidget* window, const VLGallery::Look& look)
 {
@@ -273,6 +305,8 @@ VLGallery::Registrar selectionEntries(QStringLiteral("selection"), [] {
         {QStringLiteral("magic-wand-selection"), BuildSelectionWindow,
          [](QWidget* window, const VLGallery::Look&) { return ShootWand(window); }, 400},
         {QStringLiteral("color-range-dialog"), BuildSelectionWindow, ShootColorRange, 400},
+        {QStringLiteral("quick-selection-mid-stroke"), BuildSelectionWindow,
+         [](QWidget* window, const VLGallery::Look&) { return ShootQuickSelection(window); }, 400},
     };
 });
 
