@@ -1,0 +1,114 @@
+#include "KTColorBalanceTransformation.h"
+
+#include "VLAdjustKernels_p.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// One channel of the HSL colour (h 0..1, s 0..1, l 0..1) for its hue offset t.
+double HslChannel(double p, double q, double t)
+{
+    if (t < 0.0)
+        t += 1.0;
+    if (t > 1.0)
+        t -= 1.0;
+    if (t < 1.0 / 6.0)
+        return p + (q - p) * 6.0 * t;
+    if (t < 0.5)
+        return q;
+    if (t < 2.0 / 3.0)
+        return p + (q - p) * (2.0 / 3.0 - t) * 6.0;
+    return p;
+}
+
+} // namespace
+
+// ---- the row loop ---------------------------------------------------------------
+
+VLLightnessMixTransformation::VLLightnessMixTransformation()
+{
+    std::fill(std::begin(m_offsets), std::end(m_offsets), 128);
+}
+
+void VLLightnessMixTransformation::SetOffset(int channel, int l, double value)
+{
+    m_offsets[256 * channel + l] = qint32(std::lround(value * 256.0)) + 128;
+}
+
+void VLLightnessMixTransformation::Apply(KTRGBA32i& pixel) const
+{
+    VLAdjustPlainRows().lightnessMix(&pixel.value, 1, m_offsets, m_keep);
+}
+
+void VLLightnessMixTransformation::ProcessRow(KTRGBA32i* pixels, int count) const
+{
+    VLAdjustRows().lightnessMix(reinterpret_cast<quint32*>(pixels), count, m_offsets, m_keep);
+}
+
+// ---- colour balance -------------------------------------------------------------
+
+double KTColorBalanceTransformation::ToneWeight(int range, int lightness)
+{
+    const double l = std::clamp(lightness, 0, 255) / 255.0;
+    switch (range) {
+    case 0:
+        return std::max(0.0, 1.0 - 2.0 * l);
+    case 1:
+        return 1.0 - std::abs(2.0 * l - 1.0);
+    default:
+        return std::max(0.0, 2.0 * l - 1.0);
+    }
+}
+
+KTColorBalanceTransformation::KTColorBalanceTransformation(const qint32* cyanRed, const qint32* magentaGreen,
+                                                           const qint32* yellowBlue)
+{
+    const qint32* axes[3] = {cyanRed, magentaGreen, yellowBlue};
+    for (int channel = 0; channel < 3; ++channel)
+        for (int l = 0; l < 256; ++l) {
+            double shift = 0.0;
+            for (int range = 0; range < 3; ++range)
+                shift += std::clamp(axes[channel][range], -100, 100) * ToneWeight(range, l);
+            SetOffset(channel, l, shift * 255.0 / 200.0);
+        }
+}
+
+// ---- colorize -------------------------------------------------------------------
+
+double KTColorizeTransformation::ColorizedChannel(KTRGBA32i colour, int channel, int l)
+{
+    const double r = ((colour.value >> 16) & 0xFF) / 255.0;
+    const double g = ((colour.value >> 8) & 0xFF) / 255.0;
+    const double b = (colour.value & 0xFF) / 255.0;
+    const double maximum = std::max({r, g, b});
+    const double minimum = std::min({r, g, b});
+    const double delta = maximum - minimum;
+    const double lightness = std::clamp(l, 0, 255) / 255.0;
+    if (delta <= 0.0)
+        return lightness * 255.0;
+    const double sum = maximum + minimum;
+    const double s = sum < 1.0 ? delta / sum : delta / (2.0 - sum);
+    double h = 0.0;
+    if (maximum == r)
+        h = (g - b) / delta + (g < b ? 6.0 : 0.0);
+    else if (maximum == g)
+        h = (b - r) / delta + 2.0;
+    else
+        h = (r - g) / delta + 4.0;
+    h /= 6.0;
+    const double q = lightness < 0.5 ? lightness * (1.0 + s) : lightness + s - lightness * s;
+    const double p = 2.0 * lightness - q;
+    const double offsets[3] = {1.0 / 3.0, 0.0, -1.0 / 3.0};
+    return HslChannel(p, q, h + offsets[std::clamp(channel, 0, 2)]) * 255.0;
+}
+
+KTColorizeTransformation::KTColorizeTransformation(KTRGBA32i colour, int amount)
+{
+    const double a = std::clamp(amount, 0, 100) / 100.0;
+    m_keep = qint32(std::lround(256.0 * (1.0 - a)));
+    for (int channel = 0; channel < 3; ++channel)
+        for (int l = 0; l < 256; ++l)
+            SetOffset(channel, l, a * ColorizedChannel(colour, channel, l));
+}
