@@ -1,0 +1,107 @@
+#include "KTColorAdjustments.h"
+
+#include <VLUID.h>
+
+#include <QAction>
+#include <QDataStream>
+#include <QKeySequence>
+#include <QSignalMapper>
+
+#include <algorithm>
+
+// ---- colour balance -------------------------------------------------------------
+
+KTColorBalance::KTColorBalance(QObject* parent)
+    : KTRecordAdjustment(tr("Color Balance"), VLUID::ADJ_COLOR_BALANCE, parent), m_mapper(new QSignalMapper(this))
+{
+    connect(m_mapper, &QSignalMapper::mappedString, this, &KTColorBalance::OnParamChangedFromUser);
+}
+
+KTColorBalance::~KTColorBalance()
+{
+    delete m_action;
+}
+
+QWidget* KTColorBalance::CreateWidget(const QString& session)
+{
+    KTColorBalanceWidget* widget = MakeWidget(session);
+    connect(widget, &KTColorBalanceWidget::ValueChanged, m_mapper, qOverload<>(&QSignalMapper::map));
+    m_mapper->setMapping(widget, session);
+    return widget;
+}
+
+bool KTColorBalance::SetValue(const QString& session, const QByteArray& value)
+{
+    if (!HasSession(session))
+        return false;
+    // What the array lacks keeps the defaults; the record's limits apply.
+    QDataStream stream(value);
+    KTColorBalanceWidget::Params params;
+    qint32* axes[3] = {params.cyanRed, params.magentaGreen, params.yellowBlue};
+    for (int range = 0; range < 3 && stream.status() == QDataStream::Ok; ++range)
+        for (int axis = 0; axis < 3; ++axis) {
+            qint32 shift = 0;
+            stream >> shift;
+            if (stream.status() != QDataStream::Ok)
+                break;
+            axes[axis][range] = shift;
+        }
+    params.Clamp();
+    StoreRecord(session, params);
+    return true;
+}
+
+void KTColorBalance::CreateActions()
+{
+    m_action = CreateMenuAction(6, GetName(), QKeySequence(Qt::CTRL | Qt::Key_B));
+}
+
+void KTColorBalance::UpdateActionState()
+{
+    if (m_action)
+        m_action->setEnabled(CanApply());
+}
+
+KTColorBalanceTransformation KTColorBalance::MakeTransformation(const QMap<int, QVariant>& roles) const
+{
+    const KTColorBalanceWidget::Params params = StoredParams(roles);
+    return KTColorBalanceTransformation(params.cyanRed, params.magentaGreen, params.yellowBlue);
+}
+
+// ---- colorize -------------------------------------------------------------------
+
+KTColorize::KTColorize(QObject* parent)
+    : KTRecordAdjustment(tr("Colorize"), VLUID::ADJ_COLORIZE, parent), m_mapper(new QSignalMapper(this))
+{
+    connect(m_mapper, &QSignalMapper::mappedString, this, &KTColorize::OnParamChangedFromUser);
+}
+
+KTColorize::~KTColorize()
+{
+    delete m_action;
+}
+
+QWidget* KTColorize::CreateWidget(const QString& session)
+{
+    KTColorizeWidget* widget = MakeWidget(session);
+    connect(widget, &KTColorizeWidget::ValueChanged, m_mapper, qOverload<>(&QSignalMapper::map));
+    m_mapper->setMapping(widget, session);
+    return widget;
+}
+
+void KTColorize::CreateActions()
+{
+    m_action = CreateMenuAction(11, GetName(), QKeySequence(), 10);
+}
+
+void KTColorize::UpdateActionState()
+{
+    if (m_action)
+        m_action->setEnabled(CanApply());
+}
+
+KTColorizeTransformation KTColorize::MakeTransformation(const QMap<int, QVariant>& roles) const
+{
+    const KTColorizeWidget::Params params = StoredParams(roles);
+    return KTColorizeTransformation(KTRGBA32i(params.color.rgba()), std::clamp<qint32>(params.amount, 0, 100));
+}

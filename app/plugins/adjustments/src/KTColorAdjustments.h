@@ -1,0 +1,64 @@
+#pragma once
+
+// Color Balance and Colorize: their widgets' records in role 1.
+
+#include "KTRecordAdjustment.h"
+
+#include <KTColorBalanceTransformation.h>
+#include <KTColorBalanceWidget.h>
+#include <KTColorizeWidget.h>
+
+class QSignalMapper;
+
+class KTColorBalance : public KTRecordAdjustment<KTColorBalanceTransformation, KTColorBalanceWidget>
+{
+    Q_OBJECT
+
+public:
+    explicit KTColorBalance(QObject* parent = nullptr);
+    ~KTColorBalance() override;
+
+    int GetFlags() const override { return HasDialog | MayBeLayer | MayBeEffect; }
+    QWidget* CreateWidget(const QString& session) override;
+    // Nine qint32 grouped by tone range: shadows cyan-red, magenta-green,
+    // yellow-blue, then midtones, then highlights.
+    bool SetValue(const QString& session, const QByteArray& value) override;
+    void InitSession(const QString& session) override { InitRecordSession(session); }
+    void CreateActions() override;
+    void UpdateActionState() override;
+    void UpdateWidgetFromSession(const QString& session, int role) override { ReloadWidget(session, role); }
+    KTColorBalanceTransformation MakeTransformation(const QMap<int, QVariant>& roles) const override;
+    QAction* GetAction() const { return m_action; }
+
+public slots:
+    void OnParamChangedFromUser(QString sessionID) { ParamChangedFromUser(sessionID); }
+
+private:
+    QAction* m_action = nullptr;
+    QSignalMapper* m_mapper = nullptr;
+};
+
+class KTColorize : public KTRecordAdjustment<KTColorizeTransformation, KTColorizeWidget>
+{
+    Q_OBJECT
+
+public:
+    explicit KTColorize(QObject* parent = nullptr);
+    ~KTColorize() override;
+
+    int GetFlags() const override { return HasDialog | MayBeLayer | MayBeEffect; }
+    QWidget* CreateWidget(const QString& session) override;
+    void InitSession(const QString& session) override { InitRecordSession(session); }
+    void CreateActions() override;
+    void UpdateActionState() override;
+    void UpdateWidgetFromSession(const QString& session, int role) override { ReloadWidget(session, role); }
+    KTColorizeTransformation MakeTransformation(const QMap<int, QVariant>& roles) const override;
+    QAction* GetAction() const { return m_action; }
+
+public slots:
+    void OnParamChangedFromUser(QString sessionID) { ParamChangedFromUser(sessionID); }
+
+private:
+    QAction* m_action = nullptr;
+    QSignalMapper* m_mapper = nullptr;
+};
