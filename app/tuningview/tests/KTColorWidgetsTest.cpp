@@ -1,4 +1,4 @@
-// The colour balance and colorize settings widgets: records, controls and
+// The colour balance, colorize and photo filter settings widgets: records, controls and
 // the live colour dialog.
 
 #include "TuningTestSupport.h"
@@ -6,6 +6,8 @@
 #include <KTColorBalanceTransformation.h>
 #include <KTColorBalanceWidget.h>
 #include <KTColorizeWidget.h>
+#include <KTCommonComboBox.h>
+#include <KTPhotoFilterWidget.h>
 #include <VLColorDialog.h>
 #include <VLSlider.h>
 #include <VLSpinBox.h>
@@ -228,4 +230,70 @@ TEST(KTColorizeWidget, TheDialogsColoursAreLiveAndCancelRestores)
     run({QColor(10, 20, 30), QColor(40, 50, 60)}, true);
     EXPECT_EQ(widget.GetValue().color, QColor(40, 50, 60));
     EXPECT_EQ(values.count(), 2);
+}
+
+// A fresh widget: "#EBB113", 50, "Warming Filter (81)", the 36-byte record;
+// "Custom" changes nothing; a dialog colour picks its preset or "Custom";
+// cancel restores; a density of 150 loads as 100 (in the record too).
+TEST(KTPhotoFilterWidget, PresetsFollowTheColour)
+{
+    KTPhotoFilterWidget widget(false);
+    EXPECT_EQ(widget.GetValue().color, QColor(QStringLiteral("#EBB113")));
+    EXPECT_EQ(widget.GetValue().density, 50);
+    EXPECT_EQ(widget.PresetList()->currentText(), QStringLiteral("Warming Filter (81)"));
+    EXPECT_EQ(widget.PresetList()->count(), 21);
+    const QByteArray good = BytesOf(widget.GetValue());
+    EXPECT_EQ(good, QByteArray("VLPhotoFilter 1.00000") +
+                        QByteArray::fromHex("01" "ffff" "ebeb" "b1b1" "1313" "0000" "00000032"));
+    for (const QByteArray& bad : {QByteArray("VLPhotoFilter 1.00001") + good.mid(21), good.left(30)}) {
+        LogCatcher log;
+        EXPECT_EQ(From(bad, KTPhotoFilterWidget::Params{Qt::black, 3}), KTPhotoFilterWidget::Params());
+        EXPECT_TRUE(log.Saw(QStringLiteral("Read photo filter data error.")));
+    }
+
+    QSignalSpy values(&widget, &KTPhotoFilterWidget::ValueChanged);
+    widget.PresetList()->setCurrentIndex(0);
+    EXPECT_EQ(widget.GetValue().color, QColor(QStringLiteral("#EBB113")));
+    EXPECT_EQ(values.count(), 0);
+    widget.PresetList()->setCurrentIndex(widget.PresetList()->findText(QStringLiteral("Underwater")));
+    EXPECT_EQ(widget.GetValue().color, QColor(QStringLiteral("#00C1B1")));
+    EXPECT_EQ(values.count(), 1);
+
+    const auto run = [&](const QList<QColor>& tries, bool accept) {
+        QObject::connect(&widget, &KTPhotoFilterWidget::ColorDialogOpened, &widget, [tries, accept](VLColorDialog* d) {
+            QTimer::singleShot(0, d, [d, tries, accept] {
+                for (const QColor& c : tries)
+                    emit d->ColorChanged(c);
+                if (accept) {
+                    d->SetColor(tries.last());
+                    d->Accept();
+                } else {
+                    d->Reject();
+                }
+            });
+        });
+        widget.ColorButton()->click();
+        QObject::disconnect(&widget, &KTPhotoFilterWidget::ColorDialogOpened, nullptr, nullptr);
+    };
+    values.clear();
+    run({QColor(QStringLiteral("#1D35EA"))}, true);
+    EXPECT_EQ(widget.PresetList()->currentText(), QStringLiteral("Blue"));
+    EXPECT_EQ(values.count(), 1);
+    run({QColor(1, 2, 3)}, true);
+    EXPECT_EQ(widget.PresetList()->currentText(), QStringLiteral("Custom"));
+    values.clear();
+    run({Qt::red, QColor(5, 6, 7)}, false);
+    EXPECT_EQ(widget.GetValue().color, QColor(1, 2, 3));
+    EXPECT_EQ(values.count(), 3);
+    values.clear();
+    run({}, false);
+    EXPECT_EQ(values.count(), 0);
+
+    widget.SetValue(KTPhotoFilterWidget::Params{QColor(QStringLiteral("#1D35EA")), 150});
+    EXPECT_EQ(widget.GetValue().density, 100);
+    EXPECT_EQ(widget.DensityBox()->value(), 100);
+    EXPECT_EQ(widget.PresetList()->currentText(), QStringLiteral("Blue"));
+    QByteArray far = BytesOf(KTPhotoFilterWidget::Params());
+    far.replace(32, 4, QByteArray::fromHex("00000096"));
+    EXPECT_EQ(From(far, KTPhotoFilterWidget::Params()).density, 100);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// Colour balance and colorize: maps of a pixel's colour channels by its
+// Colour balance, colorize and the photo filter: maps of a pixel's colour channels by its
 // lightness L = (max + min) / 2 of the three channels (truncated, 0..255),
 // built once into three 256-entry tables of fixed-point offsets and run by
 // one row loop (alpha kept). docs/adjustments.md gives both formulas.
@@ -53,4 +53,13 @@ public:
     // The colour's hue and saturation at lightness l (0..255), each channel
     // 0..255 unrounded: channel 0 red, 1 green, 2 blue.
     static double ColorizedChannel(KTRGBA32i colour, int channel, int l);
+};
+
+// The filter colour moved to the pixel's lightness (F + L - L_F, L_F the
+// colour's own lightness (max + min) / 2), mixed with the pixel at density
+// percent (0..100, clamped): the tint of the filter, the lightness kept.
+class KTPhotoFilterTransformation : public VLLightnessMixTransformation
+{
+public:
+    KTPhotoFilterTransformation(KTRGBA32i colour, int density);
 };

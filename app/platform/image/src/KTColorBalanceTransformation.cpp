@@ -112,3 +112,16 @@ KTColorizeTransformation::KTColorizeTransformation(KTRGBA32i colour, int amount)
         for (int l = 0; l < 256; ++l)
             SetOffset(channel, l, a * ColorizedChannel(colour, channel, l));
 }
+
+// ---- photo filter ---------------------------------------------------------------
+
+KTPhotoFilterTransformation::KTPhotoFilterTransformation(KTRGBA32i colour, int density)
+{
+    const double d = std::clamp(density, 0, 100) / 100.0;
+    const int filter[3] = {int((colour.value >> 16) & 0xFF), int((colour.value >> 8) & 0xFF), int(colour.value & 0xFF)};
+    const double own = (std::max({filter[0], filter[1], filter[2]}) + std::min({filter[0], filter[1], filter[2]})) / 2.0;
+    m_keep = qint32(std::lround(256.0 * (1.0 - d)));
+    for (int channel = 0; channel < 3; ++channel)
+        for (int l = 0; l < 256; ++l)
+            SetOffset(channel, l, d * (filter[channel] + l - own));
+}

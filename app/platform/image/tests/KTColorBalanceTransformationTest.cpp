@@ -149,3 +149,33 @@ TEST(KTColorBalanceTransformation, EveryBuildGivesThePlainLoopsBits)
         ASSERT_TRUE(std::equal(dispatched.begin(), dispatched.end(), expected.begin()));
     }
 }
+
+// The filter colour at the pixel's lightness, mixed at the density (clamped
+// to 0..100), within one level of the real formula; alpha stays.
+TEST(KTColorBalanceTransformation, PhotoFilterTintsAtTheDensity)
+{
+    const std::vector<quint32> cube = ColourCube();
+    const struct
+    {
+        quint32 colour;
+        int density;
+        int used;
+    } cases[] = {{0xFFEBB113u, 50, 50}, {0xFF00C1B1u, 100, 100}, {0xFF1D35EAu, 25, 25}, {0xFFFF0000u, 180, 100},
+                 {0xFF808080u, -10, 0}};
+    for (const auto& c : cases) {
+        const KTPhotoFilterTransformation t(KTRGBA32i(c.colour), c.density);
+        const int f[3] = {Channel(c.colour, 0), Channel(c.colour, 1), Channel(c.colour, 2)};
+        const double own = (std::max({f[0], f[1], f[2]}) + std::min({f[0], f[1], f[2]})) / 2.0;
+        for (std::size_t i = 0; i < cube.size(); i += 59) {
+            KTRGBA32i pixel = cube[i];
+            t.Apply(pixel);
+            ASSERT_EQ(pixel.value >> 24, cube[i] >> 24);
+            const double d = c.used / 100.0;
+            for (int ch = 0; ch < 3; ++ch) {
+                const double expected =
+                    std::clamp(Channel(cube[i], ch) * (1.0 - d) + (f[ch] + Lightness(cube[i]) - own) * d, 0.0, 255.0);
+                ASSERT_NEAR(Channel(pixel.value, ch), expected, 1.0) << std::hex << cube[i] << " channel " << ch;
+            }
+        }
+    }
+}

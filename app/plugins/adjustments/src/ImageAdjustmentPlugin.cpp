@@ -19,9 +19,8 @@ void ImageAdjustmentPlugin::Initialize()
 {
     // The other adjustments take their places in this order as they come:
     // black and white before brightness/contrast; colour enhancer before
-    // colorize; photo filter before posterize; replace colour, sign and
-    // temperature before threshold; tint, watermark and white balance
-    // before selective colour.
+    // colorize; replace colour, sign and temperature before threshold; tint,
+    // watermark and white balance before selective colour.
     RegisterPlugin(new KTBrightnessContrast);
     RegisterPlugin(new KTColorBalance);
     RegisterPlugin(new KTColorize);
@@ -32,6 +31,7 @@ void ImageAdjustmentPlugin::Initialize()
     RegisterPlugin(new KTHueSaturation);
     RegisterPlugin(new KTInvert);
     RegisterPlugin(new KTLevels);
+    RegisterPlugin(new KTPhotoFilter);
     RegisterPlugin(new KTPosterize);
     RegisterPlugin(new KTThreshold);
     RegisterPlugin(new VLSelectiveColors);

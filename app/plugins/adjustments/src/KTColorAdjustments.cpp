@@ -105,3 +105,56 @@ KTColorizeTransformation KTColorize::MakeTransformation(const QMap<int, QVariant
     const KTColorizeWidget::Params params = StoredParams(roles);
     return KTColorizeTransformation(KTRGBA32i(params.color.rgba()), std::clamp<qint32>(params.amount, 0, 100));
 }
+
+// ---- photo filter ---------------------------------------------------------------
+
+KTPhotoFilter::KTPhotoFilter(QObject* parent)
+    : KTRecordAdjustment(tr("Photo filter"), VLUID::ADJ_PHOTO_FILTER, parent), m_mapper(new QSignalMapper(this))
+{
+    connect(m_mapper, &QSignalMapper::mappedString, this, &KTPhotoFilter::OnParamChangedFromUser);
+}
+
+KTPhotoFilter::~KTPhotoFilter()
+{
+    delete m_action;
+}
+
+QWidget* KTPhotoFilter::CreateWidget(const QString& session)
+{
+    KTPhotoFilterWidget* widget = MakeWidget(session);
+    connect(widget, &KTPhotoFilterWidget::ValueChanged, m_mapper, qOverload<>(&QSignalMapper::map));
+    m_mapper->setMapping(widget, session);
+    return widget;
+}
+
+bool KTPhotoFilter::SetValue(const QString& session, const QByteArray& value)
+{
+    if (!HasSession(session))
+        return false;
+    // A short array keeps the default density; the density within 0..100.
+    QDataStream stream(value);
+    KTPhotoFilterWidget::Params params;
+    qint32 density = 0;
+    stream >> density;
+    if (stream.status() == QDataStream::Ok)
+        params.density = std::clamp<qint32>(density, 0, 100);
+    StoreRecord(session, params);
+    return true;
+}
+
+void KTPhotoFilter::CreateActions()
+{
+    m_action = CreateMenuAction(14, GetName(), QKeySequence());
+}
+
+void KTPhotoFilter::UpdateActionState()
+{
+    if (m_action)
+        m_action->setEnabled(CanApply());
+}
+
+KTPhotoFilterTransformation KTPhotoFilter::MakeTransformation(const QMap<int, QVariant>& roles) const
+{
+    const KTPhotoFilterWidget::Params params = StoredParams(roles);
+    return KTPhotoFilterTransformation(KTRGBA32i(params.color.rgba()), params.density);
+}

@@ -1,12 +1,14 @@
 #pragma once
 
-// Color Balance and Colorize: their widgets' records in role 1.
+// Color Balance, Colorize and the photo filter: their widgets' records in
+// role 1.
 
 #include "KTRecordAdjustment.h"
 
 #include <KTColorBalanceTransformation.h>
 #include <KTColorBalanceWidget.h>
 #include <KTColorizeWidget.h>
+#include <KTPhotoFilterWidget.h>
 
 class QSignalMapper;
 
@@ -53,6 +55,33 @@ public:
     void UpdateActionState() override;
     void UpdateWidgetFromSession(const QString& session, int role) override { ReloadWidget(session, role); }
     KTColorizeTransformation MakeTransformation(const QMap<int, QVariant>& roles) const override;
+    QAction* GetAction() const { return m_action; }
+
+public slots:
+    void OnParamChangedFromUser(QString sessionID) { ParamChangedFromUser(sessionID); }
+
+private:
+    QAction* m_action = nullptr;
+    QSignalMapper* m_mapper = nullptr;
+};
+
+class KTPhotoFilter : public KTRecordAdjustment<KTPhotoFilterTransformation, KTPhotoFilterWidget>
+{
+    Q_OBJECT
+
+public:
+    explicit KTPhotoFilter(QObject* parent = nullptr);
+    ~KTPhotoFilter() override;
+
+    int GetFlags() const override { return HasDialog | MayBeLayer | MayBeEffect; }
+    QWidget* CreateWidget(const QString& session) override;
+    // One qint32: the density (the default colour kept).
+    bool SetValue(const QString& session, const QByteArray& value) override;
+    void InitSession(const QString& session) override { InitRecordSession(session); }
+    void CreateActions() override;
+    void UpdateActionState() override;
+    void UpdateWidgetFromSession(const QString& session, int role) override { ReloadWidget(session, role); }
+    KTPhotoFilterTransformation MakeTransformation(const QMap<int, QVariant>& roles) const override;
     QAction* GetAction() const { return m_action; }
 
 public slots:

@@ -261,6 +261,25 @@ TEST_F(ColorAdjustments, RawValuesAsThePsdReaderWritesThem)
     EXPECT_EQ(p.yellowBlue[0], 0);
     EXPECT_EQ(p.cyanRed[1], 0);
     EXPECT_FALSE(balance->SetValue(QStringLiteral("nobody"), QByteArray()));
+
+    // The photo filter: one density, the default colour kept; a short
+    // array keeps 50; 150 is 100.
+    auto* filter = Find<KTPhotoFilter>();
+    const QString f = filter->CreateSession();
+    EXPECT_EQ(filter->GetSessionData(f, 1).toByteArray().size(), 36);
+    for (const auto& [raw, density] : {std::pair<QByteArray, int>{Ints({25}), 25}, {QByteArray::fromHex("0000"), 50},
+                                       {Ints({150}), 100}}) {
+        EXPECT_TRUE(filter->SetValue(f, raw));
+        const KTPhotoFilterWidget::Params stored = filter->StoredParams(filter->GetSessionRoles(f));
+        EXPECT_EQ(stored.density, density) << raw.toHex().data();
+        EXPECT_EQ(stored.color, QColor(QStringLiteral("#EBB113")));
+    }
+    // The job's colour is the stored colour's ARGB word.
+    filter->SetSessionData(f, KTAdjustmentRecords::Write(KTPhotoFilterWidget::Params{QColor(QStringLiteral("#00C1B1")), 100}), 1);
+    KTRGBA32i grey(0xFF808080u), expected(0xFF808080u);
+    filter->MakeTransformation(filter->GetSessionRoles(f)).Apply(grey);
+    KTPhotoFilterTransformation(KTRGBA32i(0xFF00C1B1u), 100).Apply(expected);
+    EXPECT_EQ(grey.value, expected.value);
 }
 
 // The histogram adjustments keep each session's attached image and hand it

@@ -246,6 +246,8 @@ TEST_F(AdjustmentJobs, EveryRoadGivesTheSameBytes)
         {"colour balance", Find<KTColorBalance>(), {{1, KTAdjustmentRecords::Write(Balance())}}},
         {"colorize", Find<KTColorize>(),
          {{1, KTAdjustmentRecords::Write(KTColorizeWidget::Params{QColor(40, 160, 90), 65})}}},
+        {"photo filter", Find<KTPhotoFilter>(),
+         {{1, KTAdjustmentRecords::Write(KTPhotoFilterWidget::Params{QColor(0, 193, 177), 70})}}},
     };
     const VLImageRGBA32 source = Pattern(200, 150);
     for (const Case& c : cases) {
