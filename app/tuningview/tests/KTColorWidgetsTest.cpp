@@ -1,14 +1,17 @@
-// The colour balance, colorize and photo filter settings widgets: records, controls and
+// The colour balance, colorize, photo filter and black and white settings
+// widgets: records, controls and
 // the live colour dialog.
 
 #include "TuningTestSupport.h"
 
+#include <KTBlackAndWhiteWidget.h>
 #include <KTColorBalanceTransformation.h>
 #include <KTColorBalanceWidget.h>
 #include <KTColorizeWidget.h>
 #include <KTCommonComboBox.h>
 #include <KTPhotoFilterWidget.h>
 #include <VLColorDialog.h>
+#include <VLDoubleSpinBox.h>
 #include <VLSlider.h>
 #include <VLSpinBox.h>
 
@@ -296,4 +299,59 @@ TEST(KTPhotoFilterWidget, PresetsFollowTheColour)
     QByteArray far = BytesOf(KTPhotoFilterWidget::Params());
     far.replace(32, 4, QByteArray::fromHex("00000096"));
     EXPECT_EQ(From(far, KTPhotoFilterWidget::Params()).density, 100);
+}
+
+// The modes' weights, the custom weights kept across modes and editable only
+// in Custom, the 51-byte record and the older text the reader takes.
+TEST(KTBlackAndWhiteWidget, ModesWeightsAndRecords)
+{
+    KTBlackAndWhiteWidget widget(false);
+    const QByteArray good = BytesOf(widget.GetValue());
+    EXPECT_EQ(good, QByteArray("VLBlackAndWhite 1.00000") + QByteArray::fromHex("00000000") +
+                        QByteArray::fromHex("3fd54fdf40000000").repeated(3));
+    KTBlackAndWhiteWidget::Params custom;
+    custom.mode = KTBlackAndWhiteWidget::Custom;
+    custom.r = 0.5f;
+    custom.g = 0.4f;
+    custom.b = 0.1f;
+    widget.SetValue(custom);
+    EXPECT_TRUE(widget.WeightBox(0)->isEnabled());
+    QSignalSpy values(&widget, &KTBlackAndWhiteWidget::ValueChanged);
+    widget.ModeButton(KTBlackAndWhiteWidget::D65)->setChecked(true);
+    EXPECT_DOUBLE_EQ(widget.WeightBox(0)->value(), 0.213);
+    EXPECT_DOUBLE_EQ(widget.WeightBox(1)->value(), 0.715);
+    EXPECT_DOUBLE_EQ(widget.WeightBox(2)->value(), 0.072);
+    EXPECT_FALSE(widget.WeightBox(0)->isEnabled());
+    widget.WeightBox(0)->setValue(0.9);
+    EXPECT_EQ(widget.GetValue().r, 0.5f) << "typed weights count only in Custom";
+    EXPECT_EQ(values.count(), 1);
+    widget.ModeButton(KTBlackAndWhiteWidget::Custom)->setChecked(true);
+    EXPECT_DOUBLE_EQ(widget.WeightBox(0)->value(), 0.5);
+    EXPECT_DOUBLE_EQ(widget.WeightBox(1)->value(), 0.4);
+    widget.WeightBox(2)->setValue(0.25);
+    EXPECT_EQ(widget.GetValue().b, 0.25f);
+    EXPECT_EQ(values.count(), 3);
+
+    KTBlackAndWhiteWidget::Params ntsc = custom;
+    ntsc.mode = KTBlackAndWhiteWidget::NTSC;
+    EXPECT_EQ(ntsc.GetR(), 0.3f);
+    EXPECT_EQ(ntsc.GetG(), 0.59f);
+    EXPECT_EQ(ntsc.GetB(), 0.11f);
+    KTBlackAndWhiteWidget::Params odd = custom;
+    odd.mode = 7;
+    widget.SetValue(odd);
+    EXPECT_TRUE(widget.ModeButton(KTBlackAndWhiteWidget::Custom)->isChecked()) << "mode 7 leaves the buttons";
+    EXPECT_EQ(widget.GetValue().mode, 7);
+    EXPECT_DOUBLE_EQ(widget.WeightBox(0)->value(), 0.5);
+
+    KTBlackAndWhiteWidget::Params luminance = custom;
+    luminance.mode = KTBlackAndWhiteWidget::Luminance;
+    QByteArray older = BytesOf(luminance);
+    older.replace(0, 23, "VLDesaturate 1.00000");
+    EXPECT_EQ(From(older, KTBlackAndWhiteWidget::Params()), luminance);
+    for (const QByteArray& bad : {QByteArray("VLBlackAndWhite 1.00001") + good.mid(23), good.left(40)}) {
+        LogCatcher log;
+        EXPECT_EQ(From(bad, custom), KTBlackAndWhiteWidget::Params());
+        EXPECT_TRUE(log.Saw(QStringLiteral("Read BlackAndWhite data error.")));
+    }
 }

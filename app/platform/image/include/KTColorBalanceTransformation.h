@@ -7,6 +7,8 @@
 
 #include "BaseTransformation.h"
 
+#include <algorithm>
+
 // c' = clamp((c x keep + offset[c][L]) >> 8): keep (0..256) the share of the
 // old value in 1/256, the offsets in 1/256 with the rounding half included.
 class VLLightnessMixTransformation : public VLRowTransformation<VLLightnessMixTransformation>
@@ -62,4 +64,38 @@ class KTPhotoFilterTransformation : public VLLightnessMixTransformation
 {
 public:
     KTPhotoFilterTransformation(KTRGBA32i colour, int density);
+};
+
+// Black and white: grey = r R + g G + b B of the encoded channels (rounded,
+// clamped to 0..255); with linear on, the same weights on the channels in
+// linear light (the sRGB curve both ways). Weights 0..1 (clamped; a NaN is
+// 0); alpha kept.
+class KTBlackAndWhiteTransformation : public VLRowTransformation<KTBlackAndWhiteTransformation>
+{
+public:
+    KTBlackAndWhiteTransformation(bool linear, float red, float green, float blue);
+
+    void Apply(KTRGBA32i& pixel) const
+    {
+        const quint32 v = pixel.value;
+        const qint32 sum = m_weights[0][(v >> 16) & 0xFF] + m_weights[1][(v >> 8) & 0xFF] + m_weights[2][v & 0xFF];
+        quint32 grey;
+        if (m_linear)
+            grey = m_encode[std::min(sum >> 4, kEncodeSteps - 1)];
+        else
+            grey = quint32(std::min((sum + 32768) >> 16, 255));
+        pixel.value = (v & 0xFF000000u) | (grey << 16) | (grey << 8) | grey;
+    }
+
+    bool IsLinear() const { return m_linear; }
+
+private:
+    bool m_linear;
+    // Linear light in 16384 steps: fine enough that the steep start of the
+    // sRGB curve stays within a level.
+    static constexpr int kEncodeSteps = 16384;
+    // Encoded: weight x v in 1/65536. Linear: weight x the linear value in
+    // 1/(16 x 16383), indexing the encoding table after >> 4.
+    qint32 m_weights[3][256];
+    quint8 m_encode[kEncodeSteps];
 };

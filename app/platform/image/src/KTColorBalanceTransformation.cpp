@@ -125,3 +125,36 @@ KTPhotoFilterTransformation::KTPhotoFilterTransformation(KTRGBA32i colour, int d
         for (int l = 0; l < 256; ++l)
             SetOffset(channel, l, d * (filter[channel] + l - own));
 }
+
+// ---- black and white ------------------------------------------------------------
+
+namespace {
+
+double ToLinear(double v)
+{
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+
+double ToEncoded(double l)
+{
+    return l <= 0.0031308 ? l * 12.92 : 1.055 * std::pow(l, 1.0 / 2.4) - 0.055;
+}
+
+float Weight(float w)
+{
+    return std::isnan(w) ? 0.0f : std::clamp(w, 0.0f, 1.0f);
+}
+
+} // namespace
+
+KTBlackAndWhiteTransformation::KTBlackAndWhiteTransformation(bool linear, float red, float green, float blue)
+    : m_linear(linear)
+{
+    const float weights[3] = {Weight(red), Weight(green), Weight(blue)};
+    for (int c = 0; c < 3; ++c)
+        for (int v = 0; v < 256; ++v)
+            m_weights[c][v] = qint32(std::lround(linear ? weights[c] * ToLinear(v / 255.0) * 16.0 * (kEncodeSteps - 1)
+                                                        : double(weights[c]) * v * 65536.0));
+    for (int i = 0; i < kEncodeSteps; ++i)
+        m_encode[i] = quint8(std::lround(std::clamp(ToEncoded(i / double(kEncodeSteps - 1)), 0.0, 1.0) * 255.0));
+}

@@ -179,3 +179,44 @@ TEST(KTColorBalanceTransformation, PhotoFilterTintsAtTheDensity)
         }
     }
 }
+
+// The weighted sum of the encoded channels, or with linear on the same
+// weights in linear light, each within one level of the real formula;
+// alpha stays; weights beyond 0..1 count as their limits.
+TEST(KTColorBalanceTransformation, BlackAndWhiteWeighsTheChannels)
+{
+    const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    const auto encoded = [](double l) { return l <= 0.0031308 ? l * 12.92 : 1.055 * std::pow(l, 1.0 / 2.4) - 0.055; };
+    const std::vector<quint32> cube = ColourCube();
+    const struct
+    {
+        bool linear;
+        float r, g, b;
+        float usedR;
+    } cases[] = {{false, 0.3f, 0.59f, 0.11f, 0.3f},
+                 {false, 0.333f, 0.333f, 0.333f, 0.333f},
+                 {true, 0.212671f, 0.71516f, 0.072169f, 0.212671f},
+                 {false, 4.0f, 0.2f, 0.1f, 1.0f}};
+    for (const auto& c : cases) {
+        const KTBlackAndWhiteTransformation t(c.linear, c.r, c.g, c.b);
+        for (std::size_t i = 0; i < cube.size(); i += 41) {
+            KTRGBA32i pixel = cube[i];
+            t.Apply(pixel);
+            ASSERT_EQ(pixel.value >> 24, cube[i] >> 24);
+            const double w[3] = {c.usedR, c.g, c.b};
+            double expected = 0.0;
+            if (c.linear) {
+                double y = 0.0;
+                for (int ch = 0; ch < 3; ++ch)
+                    y += w[ch] * linear(Channel(cube[i], ch) / 255.0);
+                expected = encoded(std::min(y, 1.0)) * 255.0;
+            } else {
+                for (int ch = 0; ch < 3; ++ch)
+                    expected += w[ch] * Channel(cube[i], ch);
+            }
+            expected = std::clamp(expected, 0.0, 255.0);
+            for (int ch = 0; ch < 3; ++ch)
+                ASSERT_NEAR(Channel(pixel.value, ch), expected, 1.0) << std::hex << cube[i] << " linear " << c.linear;
+        }
+    }
+}

@@ -18,9 +18,9 @@
 void ImageAdjustmentPlugin::Initialize()
 {
     // The other adjustments take their places in this order as they come:
-    // black and white before brightness/contrast; colour enhancer before
-    // colorize; replace colour, sign and temperature before threshold; tint,
+    // colour enhancer before colorize; replace colour, sign and temperature before threshold; tint,
     // watermark and white balance before selective colour.
+    RegisterPlugin(new KTBlackAndWhite);
     RegisterPlugin(new KTBrightnessContrast);
     RegisterPlugin(new KTColorBalance);
     RegisterPlugin(new KTColorize);

@@ -8,6 +8,7 @@
 #include <QSignalMapper>
 
 #include <algorithm>
+#include <cmath>
 
 // ---- colour balance -------------------------------------------------------------
 
@@ -157,4 +158,64 @@ KTPhotoFilterTransformation KTPhotoFilter::MakeTransformation(const QMap<int, QV
 {
     const KTPhotoFilterWidget::Params params = StoredParams(roles);
     return KTPhotoFilterTransformation(KTRGBA32i(params.color.rgba()), params.density);
+}
+
+// ---- black and white ------------------------------------------------------------
+
+KTBlackAndWhite::KTBlackAndWhite(QObject* parent)
+    : KTRecordAdjustment(tr("Black and White"), VLUID::ADJ_BLACK_AND_WHITE, parent), m_mapper(new QSignalMapper(this))
+{
+    connect(m_mapper, &QSignalMapper::mappedString, this, &KTBlackAndWhite::OnParamChangedFromUser);
+}
+
+KTBlackAndWhite::~KTBlackAndWhite()
+{
+    delete m_action;
+}
+
+QWidget* KTBlackAndWhite::CreateWidget(const QString& session)
+{
+    KTBlackAndWhiteWidget* widget = MakeWidget(session);
+    connect(widget, &KTBlackAndWhiteWidget::ValueChanged, m_mapper, qOverload<>(&QSignalMapper::map));
+    m_mapper->setMapping(widget, session);
+    return widget;
+}
+
+bool KTBlackAndWhite::SetValue(const QString& session, const QByteArray& value)
+{
+    if (!HasSession(session))
+        return false;
+    // Three whole weights make Custom; a short array keeps the defaults.
+    // Each weight within the spin boxes' 0..1.
+    QDataStream stream(value);
+    double weights[3] = {};
+    for (double& weight : weights)
+        stream >> weight;
+    KTBlackAndWhiteWidget::Params params;
+    if (stream.status() == QDataStream::Ok && std::isfinite(weights[0] + weights[1] + weights[2])) {
+        params.r = float(std::clamp(weights[0], 0.0, 1.0));
+        params.g = float(std::clamp(weights[1], 0.0, 1.0));
+        params.b = float(std::clamp(weights[2], 0.0, 1.0));
+        params.mode = KTBlackAndWhiteWidget::Custom;
+    }
+    StoreRecord(session, params);
+    return true;
+}
+
+void KTBlackAndWhite::CreateActions()
+{
+    m_action = CreateMenuAction(17, GetName(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_B), 16);
+}
+
+void KTBlackAndWhite::UpdateActionState()
+{
+    if (m_action)
+        m_action->setEnabled(CanApply());
+}
+
+KTBlackAndWhiteTransformation KTBlackAndWhite::MakeTransformation(const QMap<int, QVariant>& roles) const
+{
+    const KTBlackAndWhiteWidget::Params params = StoredParams(roles);
+    return KTBlackAndWhiteTransformation(params.mode == KTBlackAndWhiteWidget::CIE, params.GetR(), params.GetG(),
+                                        params.GetB());
 }

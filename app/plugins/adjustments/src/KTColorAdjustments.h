@@ -1,11 +1,12 @@
 #pragma once
 
-// Color Balance, Colorize and the photo filter: their widgets' records in
-// role 1.
+// Color Balance, Colorize, the photo filter and Black and White: their
+// widgets' records in role 1.
 
 #include "KTRecordAdjustment.h"
 
 #include <KTColorBalanceTransformation.h>
+#include <KTBlackAndWhiteWidget.h>
 #include <KTColorBalanceWidget.h>
 #include <KTColorizeWidget.h>
 #include <KTPhotoFilterWidget.h>
@@ -82,6 +83,33 @@ public:
     void UpdateActionState() override;
     void UpdateWidgetFromSession(const QString& session, int role) override { ReloadWidget(session, role); }
     KTPhotoFilterTransformation MakeTransformation(const QMap<int, QVariant>& roles) const override;
+    QAction* GetAction() const { return m_action; }
+
+public slots:
+    void OnParamChangedFromUser(QString sessionID) { ParamChangedFromUser(sessionID); }
+
+private:
+    QAction* m_action = nullptr;
+    QSignalMapper* m_mapper = nullptr;
+};
+
+class KTBlackAndWhite : public KTRecordAdjustment<KTBlackAndWhiteTransformation, KTBlackAndWhiteWidget>
+{
+    Q_OBJECT
+
+public:
+    explicit KTBlackAndWhite(QObject* parent = nullptr);
+    ~KTBlackAndWhite() override;
+
+    int GetFlags() const override { return HasDialog | MayBeLayer | MayBeEffect; }
+    QWidget* CreateWidget(const QString& session) override;
+    // Three doubles: the red, green and blue weights, giving Custom.
+    bool SetValue(const QString& session, const QByteArray& value) override;
+    void InitSession(const QString& session) override { InitRecordSession(session); }
+    void CreateActions() override;
+    void UpdateActionState() override;
+    void UpdateWidgetFromSession(const QString& session, int role) override { ReloadWidget(session, role); }
+    KTBlackAndWhiteTransformation MakeTransformation(const QMap<int, QVariant>& roles) const override;
     QAction* GetAction() const { return m_action; }
 
 public slots:

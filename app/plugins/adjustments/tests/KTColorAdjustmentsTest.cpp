@@ -280,6 +280,30 @@ TEST_F(ColorAdjustments, RawValuesAsThePsdReaderWritesThem)
     filter->MakeTransformation(filter->GetSessionRoles(f)).Apply(grey);
     KTPhotoFilterTransformation(KTRGBA32i(0xFF00C1B1u), 100).Apply(expected);
     EXPECT_EQ(grey.value, expected.value);
+
+    // Black and white: three doubles as the PSD reader writes them give
+    // Custom with those weights; a short array keeps the defaults; CIE
+    // builds the linear-light form, D65 the same weights without it.
+    auto* bw = Find<KTBlackAndWhite>();
+    const QString w = bw->CreateSession();
+    EXPECT_EQ(bw->GetSessionData(w, 1).toByteArray().size(), 51);
+    QByteArray weights;
+    QDataStream ws(&weights, QIODevice::WriteOnly);
+    ws << 0.5 << 0.3 << 0.2;
+    EXPECT_TRUE(bw->SetValue(w, weights));
+    KTBlackAndWhiteWidget::Params bwStored = bw->StoredParams(bw->GetSessionRoles(w));
+    EXPECT_EQ(bwStored.mode, int(KTBlackAndWhiteWidget::Custom));
+    EXPECT_EQ(bwStored.r, 0.5f);
+    EXPECT_EQ(bwStored.g, 0.3f);
+    EXPECT_EQ(bwStored.b, 0.2f);
+    EXPECT_TRUE(bw->SetValue(w, weights.left(12)));
+    EXPECT_EQ(bw->StoredParams(bw->GetSessionRoles(w)), KTBlackAndWhiteWidget::Params());
+    bwStored.mode = KTBlackAndWhiteWidget::CIE;
+    bw->SetSessionData(w, KTAdjustmentRecords::Write(bwStored), 1);
+    EXPECT_TRUE(bw->MakeTransformation(bw->GetSessionRoles(w)).IsLinear());
+    bwStored.mode = KTBlackAndWhiteWidget::D65;
+    bw->SetSessionData(w, KTAdjustmentRecords::Write(bwStored), 1);
+    EXPECT_FALSE(bw->MakeTransformation(bw->GetSessionRoles(w)).IsLinear());
 }
 
 // The histogram adjustments keep each session's attached image and hand it

@@ -248,6 +248,10 @@ TEST_F(AdjustmentJobs, EveryRoadGivesTheSameBytes)
          {{1, KTAdjustmentRecords::Write(KTColorizeWidget::Params{QColor(40, 160, 90), 65})}}},
         {"photo filter", Find<KTPhotoFilter>(),
          {{1, KTAdjustmentRecords::Write(KTPhotoFilterWidget::Params{QColor(0, 193, 177), 70})}}},
+        {"black and white NTSC", Find<KTBlackAndWhite>(),
+         {{1, KTAdjustmentRecords::Write(KTBlackAndWhiteWidget::Params{0.2f, 0.2f, 0.6f, KTBlackAndWhiteWidget::NTSC})}}},
+        {"black and white CIE", Find<KTBlackAndWhite>(),
+         {{1, KTAdjustmentRecords::Write(KTBlackAndWhiteWidget::Params{0.2f, 0.2f, 0.6f, KTBlackAndWhiteWidget::CIE})}}},
     };
     const VLImageRGBA32 source = Pattern(200, 150);
     for (const Case& c : cases) {
