@@ -3,7 +3,8 @@
 // Colour balance, colorize and the photo filter: maps of a pixel's colour channels by its
 // lightness L = (max + min) / 2 of the three channels (truncated, 0..255),
 // built once into three 256-entry tables of fixed-point offsets and run by
-// one row loop (alpha kept). docs/adjustments.md gives both formulas.
+// one row loop (alpha kept); and black and white, a weighted grey of the
+// channels. docs/adjustments.md gives the formulas.
 
 #include "BaseTransformation.h"
 

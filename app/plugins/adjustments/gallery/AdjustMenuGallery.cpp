@@ -9,6 +9,7 @@
 #include "KTOneShotAdjustments.h"
 
 #include <KTDialog.h>
+#include <KTBlackAndWhiteWidget.h>
 #include <KTColorBalanceWidget.h>
 #include <KTCurvesWidget.h>
 #include <KTHueSaturationWidget.h>
@@ -28,6 +29,7 @@
 #include <VLToolGroupManager.h>
 
 #include <QAction>
+#include <QRadioButton>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -258,6 +260,12 @@ VLGallery::Registrar g_adjustGallery(QStringLiteral("adjustments"), [] {
          ShootDialog(VLUID::ADJ_COLOR_BALANCE, TweakColorBalance), 300},
         {QStringLiteral("colorize-over-preview"), BuildDialog(VLUID::ADJ_COLORIZE),
          ShootDialog(VLUID::ADJ_COLORIZE, [](KTAdjustmentWidget* w) { MoveFirstSlider(w, 60); }), 300},
+        {QStringLiteral("photo-filter-over-preview"), BuildDialog(VLUID::ADJ_PHOTO_FILTER),
+         ShootDialog(VLUID::ADJ_PHOTO_FILTER, [](KTAdjustmentWidget* w) { MoveFirstSlider(w, 80); }), 300},
+        {QStringLiteral("black-and-white-over-preview"), BuildDialog(VLUID::ADJ_BLACK_AND_WHITE),
+         ShootDialog(VLUID::ADJ_BLACK_AND_WHITE,
+                     [](KTAdjustmentWidget* w) { qobject_cast<KTBlackAndWhiteWidget*>(w)->ModeButton(3)->setChecked(true); }),
+         300},
         {QStringLiteral("brightness-contrast-over-preview"), BuildDialog(VLUID::ADJ_BRIGHTNESS_CONTRAST),
          ShootDialog(VLUID::ADJ_BRIGHTNESS_CONTRAST, [](KTAdjustmentWidget* w) { MoveFirstSlider(w, 40); }), 300},
         {QStringLiteral("adjust-menu"), BuildAdjustMenu, ShootAdjustMenu, 200},
