@@ -13,6 +13,9 @@
 // plain operations are cv::LUT with per-channel tables and cv::transform
 // with a 3 x 3 colour matrix (colorize's colour over the grey is linear).
 //
+// Black and white (NTSC and CIE) beside cv::cvtColor to grey, the photo
+// filter beside the tools' colorize (in the script).
+//
 // The Levels and Curves widgets' ConvertImage run beside cv::LUT with the
 // same tables (the engine's rows plus the widget's cost), and the Curves
 // pickers' average (CalcAvgColor) over a 4000 x 3000 rectangle of the tiled
@@ -448,6 +451,25 @@ void BM_OpenCV_Transform_Colorize(benchmark::State& state)
     ReportPixels(state);
 }
 
+void BM_BlackAndWhiteNTSC(benchmark::State& s) { RunTemplate(s, KTBlackAndWhiteTransformation(false, 0.3f, 0.59f, 0.11f)); }
+void BM_BlackAndWhiteCIE(benchmark::State& s)
+{
+    RunTemplate(s, KTBlackAndWhiteTransformation(true, 0.212671f, 0.71516f, 0.072169f));
+}
+void BM_PhotoFilter(benchmark::State& s) { RunTemplate(s, KTPhotoFilterTransformation(KTRGBA32i(0xFFEBB113u), 50)); }
+
+// Black and white's nearest OpenCV operation: BGRA to grey (the Rec. 601
+// weights), as desaturate's peer.
+void BM_OpenCV_Grey(benchmark::State& state)
+{
+    cv::Mat grey;
+    for (auto _ : state) {
+        cv::cvtColor(PhotoMat(), grey, cv::COLOR_BGRA2GRAY);
+        benchmark::DoNotOptimize(grey.data);
+    }
+    ReportPixels(state);
+}
+
 } // namespace
 
 BENCHMARK(BM_LevelsWidget_ConvertImage)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -474,6 +496,9 @@ VL_ADJUST_ROW(BM_HueSaturation);
 VL_ADJUST_ROW(BM_Exposure);
 VL_ADJUST_ROW(BM_ColorBalance);
 VL_ADJUST_ROW(BM_Colorize);
+VL_ADJUST_ROW(BM_BlackAndWhiteNTSC);
+VL_ADJUST_ROW(BM_BlackAndWhiteCIE);
+VL_ADJUST_ROW(BM_PhotoFilter);
 BENCHMARK(BM_RowLoop_ColorBalance);
 BENCHMARK(BM_RowLoop_Colorize);
 #define VL_PEER_ROW(name) VL_ADJUST_ROW(name)
@@ -489,6 +514,7 @@ VL_PEER_ROW(BM_OpenCV_Desaturate);
 VL_SINGLE_ROW(BM_OpenCV_Transform3x3);
 VL_PEER_ROW(BM_OpenCV_LUT_Exposure);
 VL_SINGLE_ROW(BM_OpenCV_LUT_ColorBalance);
+VL_SINGLE_ROW(BM_OpenCV_Grey);
 VL_SINGLE_ROW(BM_OpenCV_Transform_Colorize);
 VL_SINGLE_ROW(BM_OpenCV_HLS_HueSaturation);
 VL_SINGLE_ROW(BM_JobRoad_Levels);

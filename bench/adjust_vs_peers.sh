@@ -108,3 +108,9 @@ row colour-balance "$(best_ms vips linear "$V" "$WORK/out.v" "1 1 1 1" "-10 20 -
 # Colorize at 25 %: a per-band linear mix towards the colour.
 row colorize "$(best_ms vips linear "$V" "$WORK/out.v" "0.75 0.75 0.75 1" "64 52 64 0" --uchar)" \
   "$(best_ms convert "$M" -fill "rgb(255,210,255)" -colorize 25% "$WORK/out.mpc")"
+# Black and white (NTSC weights): convert's Rec. 601 luma and vips b-w.
+row black-and-white "$(best_ms vips colourspace "$V" "$WORK/out.v" b-w)" \
+  "$(best_ms convert "$M" -grayscale Rec601Luma "$WORK/out.mpc")"
+# Photo filter ("#EBB113" at 50 %): the nearest one-call colour mix.
+row photo-filter "$(best_ms vips linear "$V" "$WORK/out.v" "0.5 0.5 0.5 1" "117 88 9 0" --uchar)" \
+  "$(best_ms convert "$M" -fill "#EBB113" -colorize 50% "$WORK/out.mpc")"
