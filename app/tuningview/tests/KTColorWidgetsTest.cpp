@@ -1,5 +1,5 @@
-// The colour balance, colorize, photo filter and black and white settings
-// widgets: records, controls and
+// The colour balance, colorize, photo filter, black and white and tint
+// settings widgets: records, controls and
 // the live colour dialog.
 
 #include "TuningTestSupport.h"
@@ -10,6 +10,7 @@
 #include <KTColorizeWidget.h>
 #include <KTCommonComboBox.h>
 #include <KTPhotoFilterWidget.h>
+#include <KTTintWidget.h>
 #include <VLColorDialog.h>
 #include <VLDoubleSpinBox.h>
 #include <VLSlider.h>
@@ -354,4 +355,72 @@ TEST(KTBlackAndWhiteWidget, ModesWeightsAndRecords)
         EXPECT_EQ(From(bad, custom), KTBlackAndWhiteWidget::Params());
         EXPECT_TRUE(log.Saw(QStringLiteral("Read BlackAndWhite data error.")));
     }
+}
+
+// The new widget's values and 44 bytes; the slider announces once; a tone
+// tried then cancelled restores with one more announcement, a cancel
+// without trying announces nothing; type 7 loads and keeps 7 and tints
+// nothing; amount 150 loads as 100.
+TEST(KTTintWidget, TonesAmountAndTypes)
+{
+    KTTintWidget widget(false);
+    const KTTintWidget::Params fresh = widget.GetValue();
+    EXPECT_EQ(fresh.blackTone, QColor(5, 6, 8));
+    EXPECT_EQ(fresh.whiteTone, QColor(170, 209, 255));
+    EXPECT_EQ(fresh.amount, 75);
+    EXPECT_EQ(fresh.type, 0);
+    EXPECT_EQ(widget.AmountBox()->value(), 75);
+    EXPECT_EQ(widget.AmountSlider()->value(), 75);
+    EXPECT_EQ(widget.TypeList()->currentText(), QStringLiteral("Average"));
+    EXPECT_EQ(BytesOf(fresh), QByteArray("VLTint 1.00000") +
+                                  QByteArray::fromHex("01" "ffff" "0505" "0606" "0808" "0000"
+                                                      "01" "ffff" "aaaa" "d1d1" "ffff" "0000" "0000004b" "00000000"));
+    for (const QByteArray& bad : {QByteArray("VLTint 1.00001") + BytesOf(fresh).mid(14), BytesOf(fresh).left(30)}) {
+        LogCatcher log;
+        EXPECT_EQ(From(bad, KTTintWidget::Params{Qt::red, Qt::blue, 3, 2}), KTTintWidget::Params());
+        EXPECT_TRUE(log.Saw(QStringLiteral("Read tint data error.")));
+    }
+
+    QSignalSpy values(&widget, &KTTintWidget::ValueChanged);
+    widget.AmountSlider()->setValue(40);
+    EXPECT_EQ(widget.GetValue().amount, 40);
+    EXPECT_EQ(values.count(), 1);
+    const auto run = [&](bool white, const QList<QColor>& tries, bool accept) {
+        QObject::connect(&widget, &KTTintWidget::ColorDialogOpened, &widget, [tries, accept](VLColorDialog* d) {
+            QTimer::singleShot(0, d, [d, tries, accept] {
+                for (const QColor& c : tries)
+                    emit d->ColorChanged(c);
+                if (accept) {
+                    d->SetColor(tries.last());
+                    d->Accept();
+                } else {
+                    d->Reject();
+                }
+            });
+        });
+        widget.ToneButton(white)->click();
+        QObject::disconnect(&widget, &KTTintWidget::ColorDialogOpened, nullptr, nullptr);
+    };
+    values.clear();
+    run(true, {Qt::red, Qt::green}, false);
+    EXPECT_EQ(widget.GetValue().whiteTone, QColor(170, 209, 255));
+    EXPECT_EQ(values.count(), 3);
+    values.clear();
+    run(false, {}, false);
+    EXPECT_EQ(values.count(), 0);
+    run(false, {QColor(20, 10, 0)}, true);
+    EXPECT_EQ(widget.GetValue().blackTone, QColor(20, 10, 0));
+    EXPECT_EQ(values.count(), 1);
+
+    widget.SetValue(KTTintWidget::Params{Qt::black, Qt::white, 150, 7});
+    EXPECT_EQ(widget.GetValue().type, 7);
+    EXPECT_EQ(widget.GetValue().amount, 100);
+    EXPECT_EQ(widget.AmountBox()->value(), 100);
+    const VLImageRGBA32 source = TuningTest::Picture(30, 20, false);
+    VLImageRGBA32 converted = source.Clone();
+    widget.ConvertImage(converted, VLImageRGBA32(), QPoint(), QRect());
+    EXPECT_TRUE(converted == source) << "type 7 tints nothing";
+    widget.SetValue(KTTintWidget::Params{Qt::black, Qt::white, 100, KTTintWidget::RGB});
+    widget.ConvertImage(converted, VLImageRGBA32(), QPoint(), QRect());
+    EXPECT_TRUE(converted == source) << "black to white at 100 % is the identity";
 }

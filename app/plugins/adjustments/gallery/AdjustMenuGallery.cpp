@@ -260,6 +260,8 @@ VLGallery::Registrar g_adjustGallery(QStringLiteral("adjustments"), [] {
          ShootDialog(VLUID::ADJ_COLOR_BALANCE, TweakColorBalance), 300},
         {QStringLiteral("colorize-over-preview"), BuildDialog(VLUID::ADJ_COLORIZE),
          ShootDialog(VLUID::ADJ_COLORIZE, [](KTAdjustmentWidget* w) { MoveFirstSlider(w, 60); }), 300},
+        {QStringLiteral("tint-over-preview"), BuildDialog(VLUID::ADJ_TINT),
+         ShootDialog(VLUID::ADJ_TINT, [](KTAdjustmentWidget* w) { MoveFirstSlider(w, 90); }), 300},
         {QStringLiteral("photo-filter-over-preview"), BuildDialog(VLUID::ADJ_PHOTO_FILTER),
          ShootDialog(VLUID::ADJ_PHOTO_FILTER, [](KTAdjustmentWidget* w) { MoveFirstSlider(w, 80); }), 300},
         {QStringLiteral("black-and-white-over-preview"), BuildDialog(VLUID::ADJ_BLACK_AND_WHITE),

@@ -18,8 +18,8 @@
 void ImageAdjustmentPlugin::Initialize()
 {
     // The other adjustments take their places in this order as they come:
-    // colour enhancer before colorize; replace colour, sign and temperature before threshold; tint,
-    // watermark and white balance before selective colour.
+    // colour enhancer before colorize; replace colour, sign and temperature
+    // before threshold; watermark and white balance before selective colour.
     RegisterPlugin(new KTBlackAndWhite);
     RegisterPlugin(new KTBrightnessContrast);
     RegisterPlugin(new KTColorBalance);
@@ -34,6 +34,7 @@ void ImageAdjustmentPlugin::Initialize()
     RegisterPlugin(new KTPhotoFilter);
     RegisterPlugin(new KTPosterize);
     RegisterPlugin(new KTThreshold);
+    RegisterPlugin(new KTTint);
     RegisterPlugin(new VLSelectiveColors);
     RegisterPlugin(new Adjustment::KTApplyLast);
     VL_LOG(QStringLiteral("The adjustments plug-in holds %1 adjustments.").arg(GetPlugins().size()));

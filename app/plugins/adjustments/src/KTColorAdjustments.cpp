@@ -1,5 +1,6 @@
 #include "KTColorAdjustments.h"
 
+#include <KTTintTransformation.h>
 #include <VLUID.h>
 
 #include <QAction>
@@ -218,4 +219,56 @@ KTBlackAndWhiteTransformation KTBlackAndWhite::MakeTransformation(const QMap<int
     const KTBlackAndWhiteWidget::Params params = StoredParams(roles);
     return KTBlackAndWhiteTransformation(params.mode == KTBlackAndWhiteWidget::CIE, params.GetR(), params.GetG(),
                                         params.GetB());
+}
+
+// ---- tint -----------------------------------------------------------------------
+
+KTTint::KTTint(QObject* parent)
+    : KTRecordAdjustment(tr("Tint"), VLUID::ADJ_TINT, parent), m_mapper(new QSignalMapper(this))
+{
+    connect(m_mapper, &QSignalMapper::mappedString, this, &KTTint::OnParamChangedFromUser);
+}
+
+KTTint::~KTTint()
+{
+    delete m_action;
+}
+
+QWidget* KTTint::CreateWidget(const QString& session)
+{
+    KTTintWidget* widget = MakeWidget(session);
+    connect(widget, &KTTintWidget::ValueChanged, m_mapper, qOverload<>(&QSignalMapper::map));
+    m_mapper->setMapping(widget, session);
+    return widget;
+}
+
+void KTTint::CreateActions()
+{
+    m_action = CreateMenuAction(12, GetName(), QKeySequence());
+}
+
+void KTTint::UpdateActionState()
+{
+    if (m_action)
+        m_action->setEnabled(CanApply());
+}
+
+template <class Image>
+VLAdjustmentJob* KTTint::MakeJob(const QString& session, Image* image, const QRect& rect) const
+{
+    const KTTintWidget::Params params = StoredParams(GetSessionRoles(session));
+    VLAdjustmentJob* job = nullptr;
+    KTVisitTint(params.blackTone.rgba(), params.whiteTone.rgba(), params.amount, params.type,
+                [&](const auto& tint) { job = KTMakeAdjustmentJob(image, rect, tint); });
+    return job;
+}
+
+VLAdjustmentJob* KTTint::CreateJob(const QString& session, QImage* image, const QRect& rect, const QSize&)
+{
+    return MakeJob(session, image, rect);
+}
+
+VLAdjustmentJob* KTTint::CreateJob(const QString& session, RGBAImage* image, const QRect& rect, const QSize&)
+{
+    return MakeJob(session, image, rect);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// Color Balance, Colorize, the photo filter and Black and White: their
-// widgets' records in role 1.
+// Color Balance, Colorize, the photo filter, Black and White and Tint:
+// their widgets' records in role 1.
 
 #include "KTRecordAdjustment.h"
 
@@ -10,6 +10,7 @@
 #include <KTColorBalanceWidget.h>
 #include <KTColorizeWidget.h>
 #include <KTPhotoFilterWidget.h>
+#include <KTTintWidget.h>
 
 class QSignalMapper;
 
@@ -116,6 +117,38 @@ public slots:
     void OnParamChangedFromUser(QString sessionID) { ParamChangedFromUser(sessionID); }
 
 private:
+    QAction* m_action = nullptr;
+    QSignalMapper* m_mapper = nullptr;
+};
+
+// Tint: the job carries the tint of the record's type (the three averaging
+// weightings or the RGB tint, over both image kinds); a type outside 0..3
+// makes no job.
+class KTTint : public KTRecordAdjustment<void, KTTintWidget>
+{
+    Q_OBJECT
+
+public:
+    explicit KTTint(QObject* parent = nullptr);
+    ~KTTint() override;
+
+    int GetFlags() const override { return HasDialog | MayBeLayer | MayBeEffect; }
+    QWidget* CreateWidget(const QString& session) override;
+    void InitSession(const QString& session) override { InitRecordSession(session); }
+    void CreateActions() override;
+    void UpdateActionState() override;
+    void UpdateWidgetFromSession(const QString& session, int role) override { ReloadWidget(session, role); }
+    VLAdjustmentJob* CreateJob(const QString& session, QImage* image, const QRect& rect, const QSize& size) override;
+    VLAdjustmentJob* CreateJob(const QString& session, RGBAImage* image, const QRect& rect, const QSize& size) override;
+    QAction* GetAction() const { return m_action; }
+
+public slots:
+    void OnParamChangedFromUser(QString sessionID) { ParamChangedFromUser(sessionID); }
+
+private:
+    template <class Image>
+    VLAdjustmentJob* MakeJob(const QString& session, Image* image, const QRect& rect) const;
+
     QAction* m_action = nullptr;
     QSignalMapper* m_mapper = nullptr;
 };

@@ -2,17 +2,26 @@
 
 // An adjustment whose parameters are its widget's record in role 1: the
 // widget made for a session shows the record, the user's changes store it
-// quietly, a changed role 1 reloads the widget on its own thread.
+// quietly, a changed role 1 reloads the widget on its own thread. With a
+// Transformation the jobs apply it (KTTransformingAdjustment); with void the
+// class makes its own jobs.
 
 #include "KTAdjustmentRecords.h"
 #include "KTTransformingAdjustment.h"
 
+#include <type_traits>
+
+template <class Transformation>
+using KTRecordAdjustmentBase =
+    std::conditional_t<std::is_void<Transformation>::value, KTImageAdjustment, KTTransformingAdjustment<Transformation>>;
+
 template <class Transformation, class Widget>
-class KTRecordAdjustment : public KTTransformingAdjustment<Transformation>
+class KTRecordAdjustment : public KTRecordAdjustmentBase<Transformation>
 {
 public:
     using Params = typename Widget::Params;
-    using KTTransformingAdjustment<Transformation>::KTTransformingAdjustment;
+    using Base = KTRecordAdjustmentBase<Transformation>;
+    using Base::Base;
 
     // The record of role 1; the default record (and the record's log line)
     // when the role does not read as one.

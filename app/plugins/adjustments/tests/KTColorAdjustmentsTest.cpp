@@ -17,6 +17,9 @@
 #include <VLUID.h>
 
 #include <QAction>
+#include <VLAdjustmentJob.h>
+
+#include <atomic>
 #include <QDataStream>
 #include <QPointer>
 #include <QSignalSpy>
@@ -409,4 +412,40 @@ TEST_F(ColorAdjustmentsWithTakenOrder, ColourBalanceWithoutItsActionServesLayers
     KTColorBalanceTransformation(cyanRed, zero, zero).Apply(pixel);
     EXPECT_EQ(document->GetFlattenedImage().GetPixel(3, 3).value, pixel.value);
     EXPECT_NE(pixel.value, 0xFF406080u);
+}
+
+// Tint: the 44-byte default; another adjustment's record reads as the
+// defaults with the log line; types 0..3 make jobs, 7 none, and a layer of
+// type 7 stays as it was.
+TEST_F(ColorAdjustments, TintJobsFollowTheType)
+{
+    auto* tint = Find<KTTint>();
+    ASSERT_NE(tint, nullptr);
+    const QString session = tint->CreateSession();
+    EXPECT_EQ(tint->GetSessionData(session, 1).toByteArray(), KTAdjustmentRecords::Write(KTTintWidget::Params()));
+    EXPECT_EQ(tint->GetSessionData(session, 1).toByteArray().size(), 44);
+    tint->SetSessionData(session, KTAdjustmentRecords::Write(KTColorBalanceWidget::Params()), 1);
+    EXPECT_EQ(tint->StoredParams(tint->GetSessionRoles(session)), KTTintWidget::Params());
+    VLImageRGBA32 image(16, 16);
+    image.Fill(0xFF808080u);
+    for (int type : {0, 1, 2, 3}) {
+        tint->SetSessionData(session, KTAdjustmentRecords::Write(KTTintWidget::Params{Qt::black, Qt::red, 50, type}), 1);
+        VLAdjustmentJob* job = tint->CreateJob(session, &image, QRect(), QSize());
+        EXPECT_NE(job, nullptr) << type;
+        delete job;
+    }
+    tint->SetSessionData(session, KTAdjustmentRecords::Write(KTTintWidget::Params{Qt::black, Qt::red, 50, 7}), 1);
+    EXPECT_EQ(tint->CreateJob(session, &image, QRect(), QSize()), nullptr);
+
+    KTDocumentInterface* document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
+    document->StopBlending();
+    ASSERT_TRUE(document->SetDocumentSize(image.Size()));
+    ASSERT_TRUE(document->InsertLayerWithImage(QStringLiteral("Layer"), image, QPoint(), 0, 1.0, 1));
+    ASSERT_TRUE(document->InsertAdjustmentLayer(QStringLiteral("Tint"), 1, tint));
+    QString layerSession;
+    ASSERT_TRUE(document->GetAdjustmentID(1, layerSession));
+    EXPECT_TRUE(tint->SetSessionBlob(layerSession, tint->GetSessionBlob(session)));
+    std::atomic<bool> cancelled{false};
+    document->RebuildComposition(cancelled);
+    EXPECT_EQ(document->GetFlattenedImage().GetPixel(5, 5).value, 0xFF808080u);
 }

@@ -252,6 +252,13 @@ TEST_F(AdjustmentJobs, EveryRoadGivesTheSameBytes)
          {{1, KTAdjustmentRecords::Write(KTBlackAndWhiteWidget::Params{0.2f, 0.2f, 0.6f, KTBlackAndWhiteWidget::NTSC})}}},
         {"black and white CIE", Find<KTBlackAndWhite>(),
          {{1, KTAdjustmentRecords::Write(KTBlackAndWhiteWidget::Params{0.2f, 0.2f, 0.6f, KTBlackAndWhiteWidget::CIE})}}},
+        {"tint average", Find<KTTint>(), {{1, KTAdjustmentRecords::Write(KTTintWidget::Params())}}},
+        {"tint NTSC", Find<KTTint>(),
+         {{1, KTAdjustmentRecords::Write(KTTintWidget::Params{QColor(40, 0, 20), QColor(250, 240, 200), 60, 1})}}},
+        {"tint LUMA", Find<KTTint>(),
+         {{1, KTAdjustmentRecords::Write(KTTintWidget::Params{QColor(0, 30, 60), QColor(255, 230, 180), 90, 2})}}},
+        {"tint RGB", Find<KTTint>(),
+         {{1, KTAdjustmentRecords::Write(KTTintWidget::Params{QColor(60, 0, 0), QColor(200, 255, 230), 45, 3})}}},
     };
     const VLImageRGBA32 source = Pattern(200, 150);
     for (const Case& c : cases) {
