@@ -200,6 +200,53 @@ TEST_F(AdjustmentFiles, PsdLevelsAndColourBalanceLayersOpenComposed)
     EXPECT_TRUE(Composite(document) == expected);
 }
 
+// Black and white and photo filter layers of a PSD file come in as
+// adjustment layers with the file's values (Custom weights (value + 200) x
+// 0.002; the density with the default colour), composed over the photo.
+TEST_F(AdjustmentFiles, PsdBlackAndWhiteAndPhotoFilterLayersOpenComposed)
+{
+    File file;
+    file.width = 90;
+    file.height = 20;
+    BE bw;
+    bw.U32(16).Unicode(QString()).DKey("null").U32(3);
+    bw.DKey("Rd  ").Key("long").U32(40).DKey("Grn ").Key("long").U32(-10).DKey("Bl  ").Key("long").U32(0);
+    BE filter;
+    filter.U16(2).U16(0).U16(0xEBEB).U16(0xB1B1).U16(0x1313).U16(0).U32(30).U8(1);
+    file.layers = {PixelLayer("Photo", QRect(0, 0, 90, 20), PackBits, Gradient, false),
+                   AdjustmentLayer("Filter", "phfl", filter.Bytes()), AdjustmentLayer("B&W", "blwh", bw.Bytes())};
+    VLImagePSDReader reader;
+    KTDocumentInterface* document = reader.ReadDocument(Save("grey.psd", Write(file)), false, nullptr);
+    ASSERT_EQ(reader.GetStatus(), 0);
+    ASSERT_NE(document, nullptr);
+    document->StopBlending();
+    ASSERT_EQ(document->GetLayerCount(), 4u);
+    for (uint layer : {1u, 2u})
+        EXPECT_EQ(document->GetLayerType(layer), int(KTDocumentInterface::AdjustmentLayer)) << layer;
+    auto* bwAdjustment = Find<KTBlackAndWhite>();
+    auto* filterAdjustment = Find<KTPhotoFilter>();
+    QString bwSession, filterSession;
+    ASSERT_TRUE(document->GetAdjustmentID(1, bwSession));
+    ASSERT_TRUE(document->GetAdjustmentID(2, filterSession));
+    const KTBlackAndWhiteWidget::Params bwParams = bwAdjustment->StoredParams(bwAdjustment->GetSessionRoles(bwSession));
+    EXPECT_EQ(bwParams.mode, int(KTBlackAndWhiteWidget::Custom));
+    EXPECT_FLOAT_EQ(bwParams.r, 0.48f);
+    EXPECT_FLOAT_EQ(bwParams.g, 0.38f);
+    EXPECT_FLOAT_EQ(bwParams.b, 0.4f);
+    const KTPhotoFilterWidget::Params filterParams =
+        filterAdjustment->StoredParams(filterAdjustment->GetSessionRoles(filterSession));
+    EXPECT_EQ(filterParams.density, 30);
+    EXPECT_EQ(filterParams.color, QColor(QStringLiteral("#EBB113")));
+
+    VLImageRGBA32 expected(90, 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 90; ++x)
+            expected.SetPixel(x, y, KTRGBA32i(Gradient(x, y)));
+    ASSERT_TRUE(filterAdjustment->Process(filterSession, &expected, QRect(), QSize()));
+    ASSERT_TRUE(bwAdjustment->Process(bwSession, &expected, QRect(), QSize()));
+    EXPECT_TRUE(Composite(document) == expected);
+}
+
 // A velx file whose adjustment settings are damaged opens with the layer at
 // its defaults and the document modified, so a save is asked for before the
 // file's bytes are replaced.
