@@ -14,7 +14,7 @@
 // with a 3 x 3 colour matrix (colorize's colour over the grey is linear).
 //
 // Black and white (NTSC and CIE) beside cv::cvtColor to grey, the photo
-// filter beside the tools' colorize (in the script).
+// filter and the tint (Average) beside the tools' colorize (in the script).
 //
 // The Levels and Curves widgets' ConvertImage run beside cv::LUT with the
 // same tables (the engine's rows plus the widget's cost), and the Curves
@@ -25,6 +25,7 @@
 
 #include "KTAdjustmentProcessing.h"
 #include "KTColorBalanceTransformation.h"
+#include "KTTintTransformation.h"
 #include "KTHueSaturationTransformation.h"
 #include "KTImageAdjustmentJob.h"
 #include "KTToneTransformations.h"
@@ -456,6 +457,10 @@ void BM_BlackAndWhiteCIE(benchmark::State& s)
 {
     RunTemplate(s, KTBlackAndWhiteTransformation(true, 0.212671f, 0.71516f, 0.072169f));
 }
+void BM_TintAverage(benchmark::State& s)
+{
+    RunTemplate(s, KTTintTransformation<KTAverageTintAverage>(KTRGBA32i(0xFF050608u), KTRGBA32i(0xFFAAD1FFu), 75 * 2550));
+}
 void BM_PhotoFilter(benchmark::State& s) { RunTemplate(s, KTPhotoFilterTransformation(KTRGBA32i(0xFFEBB113u), 50)); }
 
 // Black and white's nearest OpenCV operation: BGRA to grey (the Rec. 601
@@ -499,6 +504,7 @@ VL_ADJUST_ROW(BM_Colorize);
 VL_ADJUST_ROW(BM_BlackAndWhiteNTSC);
 VL_ADJUST_ROW(BM_BlackAndWhiteCIE);
 VL_ADJUST_ROW(BM_PhotoFilter);
+VL_ADJUST_ROW(BM_TintAverage);
 BENCHMARK(BM_RowLoop_ColorBalance);
 BENCHMARK(BM_RowLoop_Colorize);
 #define VL_PEER_ROW(name) VL_ADJUST_ROW(name)

@@ -114,3 +114,7 @@ row black-and-white "$(best_ms vips colourspace "$V" "$WORK/out.v" b-w)" \
 # Photo filter ("#EBB113" at 50 %): the nearest one-call colour mix.
 row photo-filter "$(best_ms vips linear "$V" "$WORK/out.v" "0.5 0.5 0.5 1" "117 88 9 0" --uchar)" \
   "$(best_ms convert "$M" -fill "#EBB113" -colorize 50% "$WORK/out.mpc")"
+# Tint (Average, 75 %): convert's colorize towards the white tone is the
+# nearest one-call peer.
+row tint "$(best_ms vips linear "$V" "$WORK/out.v" "0.25 0.25 0.25 1" "128 157 191 0" --uchar)" \
+  "$(best_ms convert "$M" -fill "rgb(170,209,255)" -colorize 75% "$WORK/out.mpc")"
