@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QRadioButton>
 #include <QSpacerItem>

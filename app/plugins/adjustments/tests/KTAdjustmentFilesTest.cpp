@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <vector>
 
 using namespace VLPsdTest;
 

@@ -26,6 +26,7 @@
 #include <QSignalSpy>
 
 #include <atomic>
+#include <algorithm>
 #include <thread>
 #include <set>
 
