@@ -7,6 +7,15 @@
 // per-pixel colour map), and with the selection OpenCV blends its result
 // over the source by the same selection (cv::blendLinear).
 //
+// Exposure, colour balance and colorize beside their nearest OpenCV maps:
+// exposure is a per-channel map (cv::LUT with the same tables); colour
+// balance and colorize depend on each pixel's lightness, so their nearest
+// plain operations are cv::LUT with per-channel tables and cv::transform
+// with a 3 x 3 colour matrix (colorize's colour over the grey is linear).
+//
+// Black and white (NTSC and CIE) beside cv::cvtColor to grey, the photo
+// filter and the tint (Average) beside the tools' colorize (in the script).
+//
 // The Levels and Curves widgets' ConvertImage run beside cv::LUT with the
 // same tables (the engine's rows plus the widget's cost), and the Curves
 // pickers' average (CalcAvgColor) over a 4000 x 3000 rectangle of the tiled
@@ -15,6 +24,8 @@
 //   adjust_bench [--write-image FILE]   (raw BGRA bytes for the script's peers)
 
 #include "KTAdjustmentProcessing.h"
+#include "KTColorBalanceTransformation.h"
+#include "KTTintTransformation.h"
 #include "KTHueSaturationTransformation.h"
 #include "KTImageAdjustmentJob.h"
 #include "KTToneTransformations.h"
@@ -397,6 +408,73 @@ void BM_OpenCV_Mean(benchmark::State& state)
         benchmark::DoNotOptimize(cv::mean(region)[0]);
 }
 
+const qint32 kBalanceCR[3] = {30, -20, 10};
+const qint32 kBalanceMG[3] = {-40, 35, 0};
+const qint32 kBalanceYB[3] = {0, 25, -50};
+
+void BM_Exposure(benchmark::State& s) { RunTemplate(s, KTExposureTransformation(0.7, -0.02)); }
+void BM_ColorBalance(benchmark::State& s) { RunTemplate(s, KTColorBalanceTransformation(kBalanceCR, kBalanceMG, kBalanceYB)); }
+void BM_Colorize(benchmark::State& s) { RunTemplate(s, KTColorizeTransformation(KTRGBA32i(0xFFFFD2FFu), 25)); }
+void BM_OpenCV_LUT_Exposure(benchmark::State& s) { RunLut(s, KTExposureTransformation(0.7, -0.02)); }
+void BM_RowLoop_ColorBalance(benchmark::State& s) { RunRowLoop(s, KTColorBalanceTransformation(kBalanceCR, kBalanceMG, kBalanceYB)); }
+void BM_RowLoop_Colorize(benchmark::State& s) { RunRowLoop(s, KTColorizeTransformation(KTRGBA32i(0xFFFFD2FFu), 25)); }
+
+// Colour balance's nearest table map: each channel's shift taken at its own
+// value instead of the pixel's lightness (the same tables, cv::LUT).
+void BM_OpenCV_LUT_ColorBalance(benchmark::State& state)
+{
+    const KTColorBalanceTransformation t(kBalanceCR, kBalanceMG, kBalanceYB);
+    cv::Mat lut(1, 256, CV_8UC4);
+    for (int v = 0; v < 256; ++v) {
+        const auto at = [&](int c) { return cv::saturate_cast<uchar>((v * 256 + t.Offsets(c)[v]) >> 8); };
+        lut.at<cv::Vec4b>(0, v) = cv::Vec4b(at(2), at(1), at(0), uchar(v));
+    }
+    cv::Mat out;
+    for (auto _ : state) {
+        cv::LUT(PhotoMat(), lut, out);
+        benchmark::DoNotOptimize(out.data);
+    }
+    ReportPixels(state);
+}
+
+// Colorize's nearest linear map on BGRA: 75 % of the pixel plus 25 % of
+// the colour's share of its grey (cv::transform, 4 x 4).
+void BM_OpenCV_Transform_Colorize(benchmark::State& state)
+{
+    const float a = 0.25f;
+    const cv::Matx44f m(1 - a + a * 0.3f, a * 0.3f, a * 0.3f, 0, a * 0.25f, 1 - a + a * 0.25f, a * 0.25f, 0,
+                        a * 0.35f, a * 0.35f, 1 - a + a * 0.35f, 0, 0, 0, 0, 1);
+    cv::Mat out;
+    for (auto _ : state) {
+        cv::transform(PhotoMat(), out, m);
+        benchmark::DoNotOptimize(out.data);
+    }
+    ReportPixels(state);
+}
+
+void BM_BlackAndWhiteNTSC(benchmark::State& s) { RunTemplate(s, KTBlackAndWhiteTransformation(false, 0.3f, 0.59f, 0.11f)); }
+void BM_BlackAndWhiteCIE(benchmark::State& s)
+{
+    RunTemplate(s, KTBlackAndWhiteTransformation(true, 0.212671f, 0.71516f, 0.072169f));
+}
+void BM_TintAverage(benchmark::State& s)
+{
+    RunTemplate(s, KTTintTransformation<KTAverageTintAverage>(KTRGBA32i(0xFF050608u), KTRGBA32i(0xFFAAD1FFu), 75 * 2550));
+}
+void BM_PhotoFilter(benchmark::State& s) { RunTemplate(s, KTPhotoFilterTransformation(KTRGBA32i(0xFFEBB113u), 50)); }
+
+// Black and white's nearest OpenCV operation: BGRA to grey (the Rec. 601
+// weights), as desaturate's peer.
+void BM_OpenCV_Grey(benchmark::State& state)
+{
+    cv::Mat grey;
+    for (auto _ : state) {
+        cv::cvtColor(PhotoMat(), grey, cv::COLOR_BGRA2GRAY);
+        benchmark::DoNotOptimize(grey.data);
+    }
+    ReportPixels(state);
+}
+
 } // namespace
 
 BENCHMARK(BM_LevelsWidget_ConvertImage)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -420,6 +498,15 @@ VL_ADJUST_ROW(BM_Invert);
 VL_ADJUST_ROW(BM_Desaturate);
 VL_ADJUST_ROW(BM_SelectiveColors);
 VL_ADJUST_ROW(BM_HueSaturation);
+VL_ADJUST_ROW(BM_Exposure);
+VL_ADJUST_ROW(BM_ColorBalance);
+VL_ADJUST_ROW(BM_Colorize);
+VL_ADJUST_ROW(BM_BlackAndWhiteNTSC);
+VL_ADJUST_ROW(BM_BlackAndWhiteCIE);
+VL_ADJUST_ROW(BM_PhotoFilter);
+VL_ADJUST_ROW(BM_TintAverage);
+BENCHMARK(BM_RowLoop_ColorBalance);
+BENCHMARK(BM_RowLoop_Colorize);
 #define VL_PEER_ROW(name) VL_ADJUST_ROW(name)
 #define VL_SINGLE_ROW(name) BENCHMARK(name)->UseRealTime()->Unit(benchmark::kMillisecond)
 VL_PEER_ROW(BM_OpenCV_LUT_Levels);
@@ -431,6 +518,10 @@ VL_PEER_ROW(BM_OpenCV_Threshold);
 VL_PEER_ROW(BM_OpenCV_Invert);
 VL_PEER_ROW(BM_OpenCV_Desaturate);
 VL_SINGLE_ROW(BM_OpenCV_Transform3x3);
+VL_PEER_ROW(BM_OpenCV_LUT_Exposure);
+VL_SINGLE_ROW(BM_OpenCV_LUT_ColorBalance);
+VL_SINGLE_ROW(BM_OpenCV_Grey);
+VL_SINGLE_ROW(BM_OpenCV_Transform_Colorize);
 VL_SINGLE_ROW(BM_OpenCV_HLS_HueSaturation);
 VL_SINGLE_ROW(BM_JobRoad_Levels);
 VL_SINGLE_ROW(BM_JobRoad_HueSaturation);

@@ -97,3 +97,24 @@ vips linear "$WORK/lch.v" "$WORK/turned.v" "0.9 1.25 1 1" "0 0 40 0"
 vips_back=$(best_ms vips colourspace "$WORK/turned.v" "$WORK/out.v" srgb)
 row hue-saturation "$(echo "$vips_lch + $vips_turn + $vips_back - 2 * $vips_base" | bc -l)" \
   "$(best_ms convert "$M" -modulate 90,125,122 "$WORK/out.mpc")"
+# Exposure (+0.7 EV): a per-band vips linear in linear light is the nearest
+# (the gain alone here), convert -evaluate multiply the same gain.
+row exposure "$(best_ms vips linear "$V" "$WORK/out.v" "1.62 1.62 1.62 1" "0 0 0 0" --uchar)" \
+  "$(best_ms convert "$M" -evaluate multiply 1.62 "$WORK/out.mpc")"
+# Colour balance: a per-band linear shift (the lightness weighting has no
+# one-operation peer); convert -evaluate add per channel.
+row colour-balance "$(best_ms vips linear "$V" "$WORK/out.v" "1 1 1 1" "-10 20 -5 0" --uchar)" \
+  "$(best_ms convert "$M" -channel R -evaluate add 8% -channel G -evaluate subtract 4% +channel "$WORK/out.mpc")"
+# Colorize at 25 %: a per-band linear mix towards the colour.
+row colorize "$(best_ms vips linear "$V" "$WORK/out.v" "0.75 0.75 0.75 1" "64 52 64 0" --uchar)" \
+  "$(best_ms convert "$M" -fill "rgb(255,210,255)" -colorize 25% "$WORK/out.mpc")"
+# Black and white (NTSC weights): convert's Rec. 601 luma and vips b-w.
+row black-and-white "$(best_ms vips colourspace "$V" "$WORK/out.v" b-w)" \
+  "$(best_ms convert "$M" -grayscale Rec601Luma "$WORK/out.mpc")"
+# Photo filter ("#EBB113" at 50 %): the nearest one-call colour mix.
+row photo-filter "$(best_ms vips linear "$V" "$WORK/out.v" "0.5 0.5 0.5 1" "117 88 9 0" --uchar)" \
+  "$(best_ms convert "$M" -fill "#EBB113" -colorize 50% "$WORK/out.mpc")"
+# Tint (Average, 75 %): convert's colorize towards the white tone is the
+# nearest one-call peer.
+row tint "$(best_ms vips linear "$V" "$WORK/out.v" "0.25 0.25 0.25 1" "128 157 191 0" --uchar)" \
+  "$(best_ms convert "$M" -fill "rgb(170,209,255)" -colorize 75% "$WORK/out.mpc")"

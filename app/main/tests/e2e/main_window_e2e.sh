@@ -7,7 +7,8 @@
 # PNG with the same pixels (Save As asks for the PNG settings), a marquee
 # drag with its ants, Delete and Ctrl+Z, Add noise
 # applied, undone and applied again with Ctrl+F, Hue Saturation applied,
-# undone and applied again with Ctrl+Shift+F, Ctrl+I, Gaussian blur, a drop
+# undone and applied again with Ctrl+Shift+F, Levels, Curves (a point
+# dragged) and Color Balance applied and undone, Ctrl+I, Gaussian blur, a drop
 # shadow from the Filter menu accepted, undone and redone, a layered
 # file opened with Ctrl+O, both as tabs, Save As and a layered file that
 # reads back equal, a large photo fitted on screen with no scroll bar
@@ -361,6 +362,38 @@ for theme in Dark Light Medium; do
     fail "$theme: Ctrl+U opened no Hue Saturation dialog"
   fi
   focus "$win"
+  # Adjust > Levels, Curves (a point of the curve dragged up) and Color
+  # Balance from their keys: each dialog opens over the split preview and
+  # OK closes it with one history row, which Ctrl+Z takes back.
+  for entry in "ctrl+l:Levels" "ctrl+m:Curves" "ctrl+b:Color Balance"; do
+    key="${entry%%:*}"
+    name="${entry#*:}"
+    slug=$(echo "$name" | tr 'A-Z ' 'a-z-')
+    xdotool key "$key"
+    if wait_for "xdotool search --onlyvisible --name '^$name\$'" 10; then
+      dialog=$(xdotool search --onlyvisible --name "^$name\$" | tail -1)
+      focus "$dialog"
+      sleep 1
+      if [ "$name" = Curves ]; then
+        # The curve's black point lies about 85 in and 279 down; dragged up,
+        # the shadows brighten.
+        xdotool mousemove --window "$dialog" 85 279 mousedown 1 sleep 0.2 \
+          mousemove --window "$dialog" 85 260 sleep 0.2 mousemove --window "$dialog" 85 235 mouseup 1
+        sleep 1.5
+      fi
+      shoot "$lower-$slug-dialog"
+      focus "$dialog"
+      xdotool key Return
+      wait_for "! xdotool search --onlyvisible --name '^$name\$'" 10 || fail "$theme: OK did not close $name"
+      sleep 0.5
+      focus "$win"
+      xdotool key ctrl+z
+      sleep 0.5
+    else
+      fail "$theme: ${key^} opened no $name dialog"
+    fi
+    focus "$win"
+  done
   shoot "$lower-before-invert"
   xdotool key ctrl+i
   sleep 1

@@ -145,3 +145,31 @@ enum KTTintType
 // iterative form when asked. Null for an unknown type.
 std::unique_ptr<BaseTransformation> KTMakeTintTransformation(QRgb black, QRgb white, int percent, int type,
                                                              bool iterative = false);
+
+// Calls visit with the tint of the type as its own transformation class
+// (KTTintTransformation over the type's pixel class), from the record's
+// tones (QColor::rgba() values) and amount in percent (clamped to 0..100;
+// the averaging tints take it x 2550). False, without a call, for a type
+// outside 0..3.
+template <class Visit>
+bool KTVisitTint(QRgb black, QRgb white, int percent, int type, Visit visit)
+{
+    const int amount = percent < 0 ? 0 : (percent > 100 ? 100 : percent);
+    const KTRGBA32i b(black), w(white);
+    switch (type) {
+    case KTTintType_Average:
+        visit(KTTintTransformation<KTAverageTintAverage>(b, w, amount * 2550));
+        return true;
+    case KTTintType_NTSC:
+        visit(KTTintTransformation<KTAverageTintNTSC>(b, w, amount * 2550));
+        return true;
+    case KTTintType_LUMA:
+        visit(KTTintTransformation<KTAverageTintLUMA>(b, w, amount * 2550));
+        return true;
+    case KTTintType_RGB:
+        visit(KTTintTransformation<KTTintRGB32>(b, w, amount));
+        return true;
+    default:
+        return false;
+    }
+}

@@ -76,6 +76,20 @@ quint32 ToByte(float value)
     return quint32(std::clamp(int(std::lround(value * 255.0f)), 0, 255));
 }
 
+void PlainLightnessMix(quint32* pixels, int count, const qint32* offsets, qint32 keep)
+{
+    for (int i = 0; i < count; ++i) {
+        const quint32 v = pixels[i];
+        const qint32 r = qint32((v >> 16) & 0xFF), g = qint32((v >> 8) & 0xFF), b = qint32(v & 0xFF);
+        const qint32 l = (std::max({r, g, b}) + std::min({r, g, b})) >> 1;
+        const auto channel = [&](qint32 c, const qint32* table) {
+            return quint32(std::clamp(c * keep + table[l], 0, 65535) >> 8);
+        };
+        pixels[i] = (v & 0xFF000000u) | (channel(r, offsets) << 16) | (channel(g, offsets + 256) << 8) |
+                    channel(b, offsets + 512);
+    }
+}
+
 void PlainHueSaturation(quint32* pixels, int count, const VLHueSaturationRow& row)
 {
     for (int i = 0; i < count; ++i)
@@ -134,6 +148,7 @@ void FillAdjustTable(VLAdjustRowTable& table)
     table.threshold = &PlainThreshold;
     table.desaturate = &PlainDesaturate;
     table.hueSaturation = &PlainHueSaturation;
+    table.lightnessMix = &PlainLightnessMix;
     table.convolve = &PlainConvolve;
 }
 

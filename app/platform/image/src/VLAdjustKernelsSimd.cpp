@@ -197,6 +197,30 @@ void VectorHueSaturation(quint32* pixels, int count, const VLHueSaturationRow& r
     });
 }
 
+// The lightness of each lane indexes the three offset tables (gathers);
+// the products and sums stay within signed 32 bits.
+void VectorLightnessMix(quint32* pixels, int count, const qint32* offsets, qint32 keep)
+{
+    const AdjDI di;
+    const auto k = hn::Set(di, keep);
+    const auto low = hn::Zero(di);
+    const auto high = hn::Set(di, 65535);
+    const auto* red = reinterpret_cast<const int32_t*>(offsets);
+    AdjForPixels(pixels, count, [&](AdjVU p) {
+        const auto r = hn::BitCast(di, AdjRed(p));
+        const auto g = hn::BitCast(di, AdjGreen(p));
+        const auto b = hn::BitCast(di, AdjBlue(p));
+        const auto l = hn::ShiftRight<1>(hn::Add(hn::Max(r, hn::Max(g, b)), hn::Min(r, hn::Min(g, b))));
+        const auto channel = [&](hn::Vec<AdjDI> c, const int32_t* table) {
+            const auto sum = hn::Add(hn::Mul(c, k), hn::GatherIndex(di, table, l));
+            return hn::ShiftRight<8>(hn::Min(hn::Max(sum, low), high));
+        };
+        const auto out = hn::Or(hn::ShiftLeft<16>(channel(r, red)),
+                                hn::Or(hn::ShiftLeft<8>(channel(g, red + 256)), channel(b, red + 512)));
+        return hn::Or(AdjAlpha(p), hn::BitCast(AdjDU(), out));
+    });
+}
+
 // Two vectors of sums at a time, the taps in the inner loop; the tail of
 // fewer than a vector goes through the plain formula.
 void VectorConvolve(const qint32* src, qint64 step, const qint16* taps, int tapCount, int count, quint8* dst)
@@ -239,6 +263,7 @@ void FillAdjustTable(VLAdjustRowTable& t)
     t.threshold = &VectorThreshold;
     t.desaturate = &VectorDesaturate;
     t.hueSaturation = &VectorHueSaturation;
+    t.lightnessMix = &VectorLightnessMix;
     t.convolve = &VectorConvolve;
 }
 

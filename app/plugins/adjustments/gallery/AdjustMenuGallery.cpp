@@ -9,7 +9,13 @@
 #include "KTOneShotAdjustments.h"
 
 #include <KTDialog.h>
+#include <KTBlackAndWhiteWidget.h>
+#include <KTColorBalanceWidget.h>
+#include <KTCurvesWidget.h>
 #include <KTHueSaturationWidget.h>
+#include <KTLevelsWidget.h>
+#include <VLSlider.h>
+#include <VLUID.h>
 #include <KTDocumentFactory.h>
 #include <KTDocumentInterface.h>
 #include <KTDocumentManager.h>
@@ -23,8 +29,11 @@
 #include <VLToolGroupManager.h>
 
 #include <QAction>
+#include <QRadioButton>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+
+#include <functional>
 #include <QSlider>
 #include <QTimer>
 #include <QItemSelectionModel>
@@ -109,47 +118,102 @@ VLDocumentWidget* DocumentWindow()
     return window;
 }
 
-QWidget* BuildHueDialog()
+// The adjustment of an identifier among the plug-in's.
+KTImageAdjustment* GalleryAdjustment(const QString& id)
 {
-    AdjustGalleryPlugin();
-    VLDocumentWidget* window = DocumentWindow();
-    window->show();
-    AdjustGalleryPlugin().Follow(window);
-    QObject::connect(window, &QObject::destroyed, [] {
-        GalleryPlugin& plugin = AdjustGalleryPlugin();
-        if (plugin.hue->GetRoadState() == KTImageAdjustment::Open)
-            plugin.hue->GetDialog()->Reject();
-        plugin.Follow(nullptr);
-    });
-    return window;
+    for (VLPlugin* plugin : AdjustGalleryPlugin().root.GetPlugins())
+        if (auto* adjustment = qobject_cast<KTImageAdjustment*>(plugin); adjustment && adjustment->GetID() == id)
+            return adjustment;
+    return nullptr;
 }
 
-QPixmap ShootHueDialog(QWidget* window, const VLGallery::Look& look)
+// The document window the dialog of the adjustment opens over.
+std::function<QWidget*()> BuildDialog(const QString& id)
 {
-    GalleryPlugin& plugin = AdjustGalleryPlugin();
-    VLGallery::Settle();
-    plugin.hue->GetAction()->trigger();
-    // The hue moved, its preview in the layer: the split shows both sides.
-    auto* widget = qobject_cast<KTHueSaturationWidget*>(plugin.hue->GetSessionWidget(KTImageAdjustment::BaseSession));
-    if (widget) {
-        widget->findChildren<QSlider*>().value(0)->setValue(150);
-        KTPreviewEngine* engine = widget->GetEngine();
-        QElapsedTimer clock;
-        clock.start();
-        while (engine->IsProcessing() && clock.elapsed() < 10000) {
-            if (engine->RestartTimer()->isActive())
-                QMetaObject::invokeMethod(engine->RestartTimer(), "timeout");
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return [id] {
+        AdjustGalleryPlugin();
+        VLDocumentWidget* window = DocumentWindow();
+        window->show();
+        AdjustGalleryPlugin().Follow(window);
+        QObject::connect(window, &QObject::destroyed, [id] {
+            KTImageAdjustment* adjustment = GalleryAdjustment(id);
+            if (adjustment->GetRoadState() == KTImageAdjustment::Open)
+                adjustment->GetDialog()->Reject();
+            AdjustGalleryPlugin().Follow(nullptr);
+        });
+        return window;
+    };
+}
+
+// Opens the adjustment's dialog from its menu entry, changes a setting as
+// a user would (tweak), waits for the preview in the layer, so the split
+// shows both sides, and shoots the dialog over the window.
+std::function<QPixmap(QWidget*, const VLGallery::Look&)> ShootDialog(
+    const QString& id, const std::function<void(KTAdjustmentWidget*)>& tweak)
+{
+    return [id, tweak](QWidget* window, const VLGallery::Look& look) {
+        KTImageAdjustment* adjustment = GalleryAdjustment(id);
+        VLGallery::Settle();
+        adjustment->OnActivateAdjustment();
+        auto* widget = qobject_cast<KTAdjustmentWidget*>(adjustment->GetSessionWidget(KTImageAdjustment::BaseSession));
+        if (widget) {
+            tweak(widget);
+            KTPreviewEngine* engine = widget->GetEngine();
+            QElapsedTimer clock;
+            clock.start();
+            while (engine->IsProcessing() && clock.elapsed() < 10000) {
+                if (engine->RestartTimer()->isActive())
+                    QMetaObject::invokeMethod(engine->RestartTimer(), "timeout");
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            }
+            // The document composes the written preview on its blending thread.
+            clock.restart();
+            while (clock.elapsed() < 700)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         }
-        // The document composes the written preview on its blending thread.
-        clock.restart();
-        while (clock.elapsed() < 700)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    VLGallery::Settle();
-    const QPixmap picture = VLGallery::ComposeWithPopup(window, plugin.hue->GetDialog(), look);
-    plugin.hue->GetDialog()->Reject();
-    return picture;
+        VLGallery::Settle();
+        const QPixmap picture = VLGallery::ComposeWithPopup(window, adjustment->GetDialog(), look);
+        adjustment->GetDialog()->Reject();
+        // The next opening starts from the defaults.
+        if (widget)
+            widget->OnReset();
+        return picture;
+    };
+}
+
+void MoveFirstSlider(KTAdjustmentWidget* widget, int value)
+{
+    if (QSlider* slider = widget->findChildren<QSlider*>().value(0))
+        slider->setValue(value);
+}
+
+void TweakLevels(KTAdjustmentWidget* widget)
+{
+    auto* levels = qobject_cast<KTLevelsWidget*>(widget);
+    KTLevelsWidget::Params params;
+    params.inputs[0][0] = 30;
+    params.inputs[0][1] = 220;
+    params.gammas[0] = 1.3;
+    levels->SetValue(params);
+    emit levels->ValueChanged();
+    emit levels->DataChanged();
+}
+
+void TweakCurves(KTAdjustmentWidget* widget)
+{
+    auto* curves = qobject_cast<KTCurvesWidget*>(widget);
+    KTCurvesWidget::Params params;
+    params.curves[0] = {QPoint(0, 0), QPoint(70, 40), QPoint(180, 215), QPoint(255, 255)};
+    curves->SetValue(params);
+    emit curves->ValueChanged();
+    emit curves->DataChanged();
+}
+
+void TweakColorBalance(KTAdjustmentWidget* widget)
+{
+    auto* balance = qobject_cast<KTColorBalanceWidget*>(widget);
+    balance->Slider(0)->setValue(45);
+    balance->Slider(2)->setValue(-30);
 }
 
 QWidget* BuildAdjustMenu()
@@ -186,7 +250,26 @@ QWidget* BuildInvertProgress()
 
 VLGallery::Registrar g_adjustGallery(QStringLiteral("adjustments"), [] {
     return QList<VLGallery::Entry>{
-        {QStringLiteral("hue-saturation-over-preview"), BuildHueDialog, ShootHueDialog, 300},
+        {QStringLiteral("hue-saturation-over-preview"), BuildDialog(VLUID::ADJ_HUE_SATURATION),
+         ShootDialog(VLUID::ADJ_HUE_SATURATION, [](KTAdjustmentWidget* w) { MoveFirstSlider(w, 150); }), 300},
+        {QStringLiteral("levels-over-preview"), BuildDialog(VLUID::ADJ_LEVELS),
+         ShootDialog(VLUID::ADJ_LEVELS, TweakLevels), 300},
+        {QStringLiteral("curves-over-preview"), BuildDialog(VLUID::ADJ_CURVES),
+         ShootDialog(VLUID::ADJ_CURVES, TweakCurves), 300},
+        {QStringLiteral("color-balance-over-preview"), BuildDialog(VLUID::ADJ_COLOR_BALANCE),
+         ShootDialog(VLUID::ADJ_COLOR_BALANCE, TweakColorBalance), 300},
+        {QStringLiteral("colorize-over-preview"), BuildDialog(VLUID::ADJ_COLORIZE),
+         ShootDialog(VLUID::ADJ_COLORIZE, [](KTAdjustmentWidget* w) { MoveFirstSlider(w, 60); }), 300},
+        {QStringLiteral("tint-over-preview"), BuildDialog(VLUID::ADJ_TINT),
+         ShootDialog(VLUID::ADJ_TINT, [](KTAdjustmentWidget* w) { MoveFirstSlider(w, 90); }), 300},
+        {QStringLiteral("photo-filter-over-preview"), BuildDialog(VLUID::ADJ_PHOTO_FILTER),
+         ShootDialog(VLUID::ADJ_PHOTO_FILTER, [](KTAdjustmentWidget* w) { MoveFirstSlider(w, 80); }), 300},
+        {QStringLiteral("black-and-white-over-preview"), BuildDialog(VLUID::ADJ_BLACK_AND_WHITE),
+         ShootDialog(VLUID::ADJ_BLACK_AND_WHITE,
+                     [](KTAdjustmentWidget* w) { qobject_cast<KTBlackAndWhiteWidget*>(w)->ModeButton(3)->setChecked(true); }),
+         300},
+        {QStringLiteral("brightness-contrast-over-preview"), BuildDialog(VLUID::ADJ_BRIGHTNESS_CONTRAST),
+         ShootDialog(VLUID::ADJ_BRIGHTNESS_CONTRAST, [](KTAdjustmentWidget* w) { MoveFirstSlider(w, 40); }), 300},
         {QStringLiteral("adjust-menu"), BuildAdjustMenu, ShootAdjustMenu, 200},
         {QStringLiteral("invert-progress"), BuildInvertProgress, {}, 40},
     };

@@ -1,7 +1,9 @@
 #include "ImageAdjustmentPlugin.h"
 
 #include "KTApplyLastAdjustment.h"
+#include "KTColorAdjustments.h"
 #include "KTHueSaturation.h"
+#include "KTLevelsCurves.h"
 #include "KTOneShotAdjustments.h"
 #include "KTThreshold.h"
 #include "KTToneAdjustments.h"
@@ -16,18 +18,23 @@
 void ImageAdjustmentPlugin::Initialize()
 {
     // The other adjustments take their places in this order as they come:
-    // black and white before brightness/contrast; colour balance, colour
-    // enhancer, colorize and curves before desaturate; levels and photo
-    // filter before posterize; replace colour, sign and temperature before
-    // threshold; tint, watermark and white balance before selective colour.
+    // colour enhancer before colorize; replace colour, sign and temperature
+    // before threshold; watermark and white balance before selective colour.
+    RegisterPlugin(new KTBlackAndWhite);
     RegisterPlugin(new KTBrightnessContrast);
+    RegisterPlugin(new KTColorBalance);
+    RegisterPlugin(new KTColorize);
+    RegisterPlugin(new KTCurves);
     RegisterPlugin(new KTDesaturate);
     RegisterPlugin(new KTExposure);
     RegisterPlugin(new KTGammaCorrection);
     RegisterPlugin(new KTHueSaturation);
     RegisterPlugin(new KTInvert);
+    RegisterPlugin(new KTLevels);
+    RegisterPlugin(new KTPhotoFilter);
     RegisterPlugin(new KTPosterize);
     RegisterPlugin(new KTThreshold);
+    RegisterPlugin(new KTTint);
     RegisterPlugin(new VLSelectiveColors);
     RegisterPlugin(new Adjustment::KTApplyLast);
     VL_LOG(QStringLiteral("The adjustments plug-in holds %1 adjustments.").arg(GetPlugins().size()));

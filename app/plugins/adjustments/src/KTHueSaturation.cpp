@@ -57,7 +57,7 @@ void KTHueSaturation::UpdateWidgetFromSession(const QString& session, int role)
 {
     if (role != 1)
         return;
-    if (auto* widget = KTAdjustmentRecords::ReloadableWidget<KTHueSaturationWidget>(this, session))
+    if (auto* widget = KTAdjustmentRecords::ReloadableWidget<KTHueSaturationWidget>(this, session, __FILE__, __LINE__, &AssertFailed))
         widget->SetValue(KTAdjustmentRecords::Read<HueSaturationParams>(GetSessionData(session, 1)));
 }
 

@@ -109,7 +109,7 @@ void KTBrightnessContrast::UpdateWidgetFromSession(const QString& session, int r
 {
     if (role != 1)
         return;
-    if (auto* widget = KTAdjustmentRecords::ReloadableWidget<KTBrightnessContrastWidget>(this, session))
+    if (auto* widget = KTAdjustmentRecords::ReloadableWidget<KTBrightnessContrastWidget>(this, session, __FILE__, __LINE__, &AssertFailed))
         widget->SetValue(KTAdjustmentRecords::Read<KTBrightnessContrastWidget::Params>(GetSessionData(session, 1)));
 }
 
@@ -189,7 +189,7 @@ void KTGammaCorrection::UpdateWidgetFromSession(const QString& session, int role
 {
     if (role != 1)
         return;
-    if (auto* widget = KTAdjustmentRecords::ReloadableWidget<KTGammaCorrectionWidget>(this, session))
+    if (auto* widget = KTAdjustmentRecords::ReloadableWidget<KTGammaCorrectionWidget>(this, session, __FILE__, __LINE__, &AssertFailed))
         widget->SetGamma(StoredReal(GetSessionRoles(session), 1, 1.0, kGammaMinimum, kGammaMaximum));
 }
 
@@ -259,7 +259,7 @@ void KTExposure::UpdateWidgetFromSession(const QString& session, int role)
 {
     if (role != 1 && role != 2)
         return;
-    auto* widget = KTAdjustmentRecords::ReloadableWidget<KTExposureWidget>(this, session);
+    auto* widget = KTAdjustmentRecords::ReloadableWidget<KTExposureWidget>(this, session, __FILE__, __LINE__, &AssertFailed);
     if (!widget)
         return;
     const QMap<int, QVariant> roles = GetSessionRoles(session);
@@ -341,7 +341,7 @@ void KTPosterize::UpdateWidgetFromSession(const QString& session, int role)
 {
     if (role != 1)
         return;
-    if (auto* widget = KTAdjustmentRecords::ReloadableWidget<KTPosterizeWidget>(this, session))
+    if (auto* widget = KTAdjustmentRecords::ReloadableWidget<KTPosterizeWidget>(this, session, __FILE__, __LINE__, &AssertFailed))
         widget->SetPosterize(StoredLevels(GetSessionRoles(session)));
 }
 

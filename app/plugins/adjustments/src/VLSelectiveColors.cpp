@@ -49,7 +49,7 @@ void VLSelectiveColors::UpdateWidgetFromSession(const QString& session, int role
 {
     if (role != 1)
         return;
-    if (auto* widget = KTAdjustmentRecords::ReloadableWidget<VLSelectiveColorsWidget>(this, session))
+    if (auto* widget = KTAdjustmentRecords::ReloadableWidget<VLSelectiveColorsWidget>(this, session, __FILE__, __LINE__, &AssertFailed))
         widget->SetValue(KTAdjustmentRecords::Read<SelectiveParamsList>(GetSessionData(session, 1)));
 }
 

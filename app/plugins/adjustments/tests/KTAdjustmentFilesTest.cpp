@@ -7,6 +7,8 @@
 
 #include <KTAdjustmentRecords.h>
 #include <KTBrightnessContrastWidget.h>
+#include <KTColorAdjustments.h>
+#include <KTLevelsCurves.h>
 #include <KTHueSaturation.h>
 #include <KTHueSaturationWidget.h>
 #include <VLImagePSDReader.h>
@@ -19,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <vector>
 
 using namespace VLPsdTest;
 
@@ -139,6 +142,110 @@ TEST_F(AdjustmentFiles, PsdAdjustmentLayersOpenComposedAndSurviveVelx)
     EXPECT_NE(reopenedSession, bcSession);
     EXPECT_EQ(bc->GetSessionBlob(reopenedSession), blob);
     EXPECT_TRUE(Composite(reopened) == recomposed);
+}
+
+// Levels and colour balance layers of a PSD file come in as adjustment
+// layers with the file's values, composed over the photo.
+TEST_F(AdjustmentFiles, PsdLevelsAndColourBalanceLayersOpenComposed)
+{
+    File file;
+    file.width = 120;
+    file.height = 24;
+    BE levels;
+    levels.U16(2);
+    // Composite: input 20..230, output 0..255, gamma 1.40; the others whole.
+    levels.U16(20).U16(230).U16(0).U16(255).U16(140);
+    for (int channel = 1; channel < 4; ++channel)
+        levels.U16(0).U16(255).U16(0).U16(255).U16(100);
+    BE balance;
+    // Shadows, midtones, highlights; each cyan-red, magenta-green, yellow-blue.
+    for (int value : {10, -20, 0, 35, 0, -15, 0, 25, 40})
+        balance.U16(value);
+    balance.U8(1);
+    file.layers = {PixelLayer("Photo", QRect(0, 0, 120, 24), PackBits, Gradient, false),
+                   AdjustmentLayer("Levels", "levl", levels.Bytes()),
+                   AdjustmentLayer("Balance", "blnc", balance.Bytes())};
+    VLImagePSDReader reader;
+    KTDocumentInterface* document = reader.ReadDocument(Save("levels.psd", Write(file)), false, nullptr);
+    ASSERT_EQ(reader.GetStatus(), 0);
+    ASSERT_NE(document, nullptr);
+    document->StopBlending();
+    ASSERT_EQ(document->GetLayerCount(), 4u);
+    for (uint layer : {1u, 2u})
+        EXPECT_EQ(document->GetLayerType(layer), int(KTDocumentInterface::AdjustmentLayer)) << layer;
+    auto* balanceAdjustment = Find<KTColorBalance>();
+    auto* levelsAdjustment = Find<KTLevels>();
+    QString balanceSession, levelsSession;
+    ASSERT_TRUE(document->GetAdjustmentID(1, balanceSession));
+    ASSERT_TRUE(document->GetAdjustmentID(2, levelsSession));
+    const KTLevelsWidget::Params levelsParams = levelsAdjustment->StoredParams(levelsAdjustment->GetSessionRoles(levelsSession));
+    EXPECT_EQ(levelsParams.inputs[0][0], 20);
+    EXPECT_EQ(levelsParams.inputs[0][1], 230);
+    EXPECT_DOUBLE_EQ(levelsParams.gammas[0], 1.4);
+    const KTColorBalanceWidget::Params balanceParams =
+        balanceAdjustment->StoredParams(balanceAdjustment->GetSessionRoles(balanceSession));
+    EXPECT_EQ(std::vector<qint32>(balanceParams.cyanRed, balanceParams.cyanRed + 3), (std::vector<qint32>{10, 35, 0}));
+    EXPECT_EQ(std::vector<qint32>(balanceParams.magentaGreen, balanceParams.magentaGreen + 3),
+              (std::vector<qint32>{-20, 0, 25}));
+    EXPECT_EQ(std::vector<qint32>(balanceParams.yellowBlue, balanceParams.yellowBlue + 3),
+              (std::vector<qint32>{0, -15, 40}));
+
+    VLImageRGBA32 expected(120, 24);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 120; ++x)
+            expected.SetPixel(x, y, KTRGBA32i(Gradient(x, y)));
+    const VLImageRGBA32 photo = expected.Clone();
+    ASSERT_TRUE(levelsAdjustment->Process(levelsSession, &expected, QRect(), QSize()));
+    ASSERT_TRUE(balanceAdjustment->Process(balanceSession, &expected, QRect(), QSize()));
+    EXPECT_FALSE(expected == photo);
+    EXPECT_TRUE(Composite(document) == expected);
+}
+
+// Black and white and photo filter layers of a PSD file come in as
+// adjustment layers with the file's values (Custom weights (value + 200) x
+// 0.002; the density with the default colour), composed over the photo.
+TEST_F(AdjustmentFiles, PsdBlackAndWhiteAndPhotoFilterLayersOpenComposed)
+{
+    File file;
+    file.width = 90;
+    file.height = 20;
+    BE bw;
+    bw.U32(16).Unicode(QString()).DKey("null").U32(3);
+    bw.DKey("Rd  ").Key("long").U32(40).DKey("Grn ").Key("long").U32(-10).DKey("Bl  ").Key("long").U32(0);
+    BE filter;
+    filter.U16(2).U16(0).U16(0xEBEB).U16(0xB1B1).U16(0x1313).U16(0).U32(30).U8(1);
+    file.layers = {PixelLayer("Photo", QRect(0, 0, 90, 20), PackBits, Gradient, false),
+                   AdjustmentLayer("Filter", "phfl", filter.Bytes()), AdjustmentLayer("B&W", "blwh", bw.Bytes())};
+    VLImagePSDReader reader;
+    KTDocumentInterface* document = reader.ReadDocument(Save("grey.psd", Write(file)), false, nullptr);
+    ASSERT_EQ(reader.GetStatus(), 0);
+    ASSERT_NE(document, nullptr);
+    document->StopBlending();
+    ASSERT_EQ(document->GetLayerCount(), 4u);
+    for (uint layer : {1u, 2u})
+        EXPECT_EQ(document->GetLayerType(layer), int(KTDocumentInterface::AdjustmentLayer)) << layer;
+    auto* bwAdjustment = Find<KTBlackAndWhite>();
+    auto* filterAdjustment = Find<KTPhotoFilter>();
+    QString bwSession, filterSession;
+    ASSERT_TRUE(document->GetAdjustmentID(1, bwSession));
+    ASSERT_TRUE(document->GetAdjustmentID(2, filterSession));
+    const KTBlackAndWhiteWidget::Params bwParams = bwAdjustment->StoredParams(bwAdjustment->GetSessionRoles(bwSession));
+    EXPECT_EQ(bwParams.mode, int(KTBlackAndWhiteWidget::Custom));
+    EXPECT_FLOAT_EQ(bwParams.r, 0.48f);
+    EXPECT_FLOAT_EQ(bwParams.g, 0.38f);
+    EXPECT_FLOAT_EQ(bwParams.b, 0.4f);
+    const KTPhotoFilterWidget::Params filterParams =
+        filterAdjustment->StoredParams(filterAdjustment->GetSessionRoles(filterSession));
+    EXPECT_EQ(filterParams.density, 30);
+    EXPECT_EQ(filterParams.color, QColor(QStringLiteral("#EBB113")));
+
+    VLImageRGBA32 expected(90, 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 90; ++x)
+            expected.SetPixel(x, y, KTRGBA32i(Gradient(x, y)));
+    ASSERT_TRUE(filterAdjustment->Process(filterSession, &expected, QRect(), QSize()));
+    ASSERT_TRUE(bwAdjustment->Process(bwSession, &expected, QRect(), QSize()));
+    EXPECT_TRUE(Composite(document) == expected);
 }
 
 // A velx file whose adjustment settings are damaged opens with the layer at

@@ -4,6 +4,9 @@
 
 #include "AdjustmentsTestSupport.h"
 
+#include <KTColorAdjustments.h>
+#include <KTLevelsCurves.h>
+
 #include <KTBrightnessContrastWidget.h>
 #include <KTExposureWidget.h>
 #include <KTGammaCorrectionWidget.h>
@@ -23,6 +26,7 @@
 #include <QSignalSpy>
 
 #include <atomic>
+#include <algorithm>
 #include <thread>
 #include <set>
 
@@ -68,6 +72,35 @@ SelectiveParamsList Selective()
     params.list[7].magenta = 30;
     params.list[7].black = 15;
     params.mode = SelectiveParamsList::Absolute;
+    return params;
+}
+
+KTLevelsWidget::Params Levels()
+{
+    KTLevelsWidget::Params params;
+    params.inputs[0][0] = 12;
+    params.inputs[0][1] = 230;
+    params.gammas[0] = 1.4;
+    params.outputs[2][1] = 200;
+    params.gammas[3] = 0.7;
+    return params;
+}
+
+KTCurvesWidget::Params Curves()
+{
+    KTCurvesWidget::Params params;
+    params.curves[0] = {QPoint(0, 10), QPoint(90, 140), QPoint(255, 240)};
+    params.curves[1] = {QPoint(0, 0), QPoint(128, 100), QPoint(255, 255)};
+    return params;
+}
+
+KTColorBalanceWidget::Params Balance()
+{
+    KTColorBalanceWidget::Params params;
+    const qint32 cyanRed[3] = {30, -20, 10}, magentaGreen[3] = {-50, 40, 0}, yellowBlue[3] = {0, 25, -60};
+    std::copy(cyanRed, cyanRed + 3, params.cyanRed);
+    std::copy(magentaGreen, magentaGreen + 3, params.magentaGreen);
+    std::copy(yellowBlue, yellowBlue + 3, params.yellowBlue);
     return params;
 }
 
@@ -209,6 +242,24 @@ TEST_F(AdjustmentJobs, EveryRoadGivesTheSameBytes)
          {{1, KTAdjustmentRecords::Write(KTHueSaturationWidget::Params{200, -40, 20, true})}}},
         {"threshold", Find<KTThreshold>(), {{1, KTAdjustmentRecords::Write(KTThresholdWidget::Params{90})}}},
         {"selective colour", Find<VLSelectiveColors>(), {{1, KTAdjustmentRecords::Write(Selective())}}},
+        {"levels", Find<KTLevels>(), {{1, KTAdjustmentRecords::Write(Levels())}}},
+        {"curves", Find<KTCurves>(), {{1, KTAdjustmentRecords::Write(Curves())}}},
+        {"colour balance", Find<KTColorBalance>(), {{1, KTAdjustmentRecords::Write(Balance())}}},
+        {"colorize", Find<KTColorize>(),
+         {{1, KTAdjustmentRecords::Write(KTColorizeWidget::Params{QColor(40, 160, 90), 65})}}},
+        {"photo filter", Find<KTPhotoFilter>(),
+         {{1, KTAdjustmentRecords::Write(KTPhotoFilterWidget::Params{QColor(0, 193, 177), 70})}}},
+        {"black and white NTSC", Find<KTBlackAndWhite>(),
+         {{1, KTAdjustmentRecords::Write(KTBlackAndWhiteWidget::Params{0.2f, 0.2f, 0.6f, KTBlackAndWhiteWidget::NTSC})}}},
+        {"black and white CIE", Find<KTBlackAndWhite>(),
+         {{1, KTAdjustmentRecords::Write(KTBlackAndWhiteWidget::Params{0.2f, 0.2f, 0.6f, KTBlackAndWhiteWidget::CIE})}}},
+        {"tint average", Find<KTTint>(), {{1, KTAdjustmentRecords::Write(KTTintWidget::Params())}}},
+        {"tint NTSC", Find<KTTint>(),
+         {{1, KTAdjustmentRecords::Write(KTTintWidget::Params{QColor(40, 0, 20), QColor(250, 240, 200), 60, 1})}}},
+        {"tint LUMA", Find<KTTint>(),
+         {{1, KTAdjustmentRecords::Write(KTTintWidget::Params{QColor(0, 30, 60), QColor(255, 230, 180), 90, 2})}}},
+        {"tint RGB", Find<KTTint>(),
+         {{1, KTAdjustmentRecords::Write(KTTintWidget::Params{QColor(60, 0, 0), QColor(200, 255, 230), 45, 3})}}},
     };
     const VLImageRGBA32 source = Pattern(200, 150);
     for (const Case& c : cases) {

@@ -43,13 +43,17 @@ using AdjustmentContainer = AdjustmentsFixture;
 // takes them all back.
 TEST_F(AdjustmentContainer, InitializeRegistersActionsAndBaseSessions)
 {
-    const QStringList dialogs{VLUID::ADJ_BRIGHTNESS_CONTRAST, VLUID::ADJ_EXPOSURE,  VLUID::ADJ_GAMMA_CORRECTION,
-                              VLUID::ADJ_HUE_SATURATION,      VLUID::ADJ_POSTERIZE, VLUID::ADJ_THRESHOLD,
-                              VLUID::ADJ_SELECTIVE_COLORS};
-    const QStringList ids{VLUID::ADJ_BRIGHTNESS_CONTRAST, VLUID::ADJ_DESATURATE, VLUID::ADJ_EXPOSURE,
-                          VLUID::ADJ_GAMMA_CORRECTION,    VLUID::ADJ_HUE_SATURATION, VLUID::ADJ_INVERT,
-                          VLUID::ADJ_POSTERIZE,           VLUID::ADJ_THRESHOLD,  VLUID::ADJ_SELECTIVE_COLORS,
-                          QStringLiteral("KTApplyLastAdjustment")};
+    const QStringList dialogs{VLUID::ADJ_BLACK_AND_WHITE,  VLUID::ADJ_BRIGHTNESS_CONTRAST, VLUID::ADJ_COLOR_BALANCE,
+                              VLUID::ADJ_COLORIZE,         VLUID::ADJ_CURVES,              VLUID::ADJ_EXPOSURE,
+                              VLUID::ADJ_GAMMA_CORRECTION, VLUID::ADJ_HUE_SATURATION,      VLUID::ADJ_LEVELS,
+                              VLUID::ADJ_PHOTO_FILTER,     VLUID::ADJ_POSTERIZE,           VLUID::ADJ_THRESHOLD,
+                              VLUID::ADJ_TINT,             VLUID::ADJ_SELECTIVE_COLORS};
+    const QStringList ids{VLUID::ADJ_BLACK_AND_WHITE,  VLUID::ADJ_BRIGHTNESS_CONTRAST, VLUID::ADJ_COLOR_BALANCE,
+                          VLUID::ADJ_COLORIZE,         VLUID::ADJ_CURVES,              VLUID::ADJ_DESATURATE,
+                          VLUID::ADJ_EXPOSURE,         VLUID::ADJ_GAMMA_CORRECTION,    VLUID::ADJ_HUE_SATURATION,
+                          VLUID::ADJ_INVERT,           VLUID::ADJ_LEVELS,              VLUID::ADJ_PHOTO_FILTER,
+                          VLUID::ADJ_POSTERIZE,        VLUID::ADJ_THRESHOLD,           VLUID::ADJ_TINT,
+                          VLUID::ADJ_SELECTIVE_COLORS, QStringLiteral("KTApplyLastAdjustment")};
     QStringList registered;
     for (VLPlugin* plugin : root->GetPlugins())
         registered << qobject_cast<VLAdjustment*>(plugin)->GetID();
@@ -61,7 +65,14 @@ TEST_F(AdjustmentContainer, InitializeRegistersActionsAndBaseSessions)
         QKeySequence shortcut;
     };
     const Entry entries[] = {{0, QStringLiteral("Last adjustment"), QKeySequence(QStringLiteral("Ctrl+Shift+F"))},
+                             {2, QStringLiteral("Levels"), QKeySequence(QStringLiteral("Ctrl+L"))},
+                             {3, QStringLiteral("Curves"), QKeySequence(QStringLiteral("Ctrl+M"))},
                              {5, QStringLiteral("Hue Saturation"), QKeySequence(QStringLiteral("Ctrl+U"))},
+                             {6, QStringLiteral("Color Balance"), QKeySequence(QStringLiteral("Ctrl+B"))},
+                             {11, QStringLiteral("Colorize"), QKeySequence()},
+                             {12, QStringLiteral("Tint"), QKeySequence()},
+                             {14, QStringLiteral("Photo filter"), QKeySequence()},
+                             {17, QStringLiteral("Black and White"), QKeySequence(QStringLiteral("Ctrl+Alt+Shift+B"))},
                              {7, QStringLiteral("Brightness Contrast  "), QKeySequence(QStringLiteral("Ctrl+Alt+-"))},
                              {8, QStringLiteral("Gamma Correction"), QKeySequence()},
                              {9, QStringLiteral("Exposure"), QKeySequence()},
@@ -78,7 +89,7 @@ TEST_F(AdjustmentContainer, InitializeRegistersActionsAndBaseSessions)
         // Disabled without a document.
         EXPECT_FALSE(action->isEnabled()) << entry.order;
     }
-    for (int order : {-1, 4, 19}) {
+    for (int order : {-1, 4, 10, 16, 19}) {
         QAction* separator = VLMenuManager::GetAction(VLMenuManager::AdjustMenu, order);
         ASSERT_NE(separator, nullptr) << order;
         EXPECT_TRUE(separator->isSeparator()) << order;
@@ -394,7 +405,7 @@ TEST_F(AdjustmentPluginFile, LoadsAsTheApplicationCoreLoadsIt)
     auto* container = qobject_cast<VLIPluginContainer*>(instance);
     ASSERT_NE(container, nullptr);
     container->Initialize();
-    EXPECT_EQ(container->GetPlugins().size(), 10);
+    EXPECT_EQ(container->GetPlugins().size(), 17);
     auto* bc = VLAdjustmentManager::GetInstance()->GetAdjustment(VLUID::ADJ_BRIGHTNESS_CONTRAST);
     ASSERT_NE(bc, nullptr);
     EXPECT_EQ(bc->GetFlags(), 7);

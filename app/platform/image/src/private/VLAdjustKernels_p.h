@@ -24,6 +24,11 @@ struct VLAdjustRowTable
     // build computes each step in the same order (no contraction), so all
     // give the plain build's bits.
     void (*hueSaturation)(quint32* pixels, int count, const VLHueSaturationRow& row);
+    // Each colour channel c by the pixel's lightness L = (max + min) / 2
+    // (truncated): c' = clamp((c x keep + offsets[c][L]) >> 8, 0, 255), the
+    // sum held to 0..65535 before the shift; offsets: red, green and blue
+    // tables of 256 entries, keep 0..256.
+    void (*lightnessMix)(quint32* pixels, int count, const qint32* offsets, qint32 keep);
     // Q14 convolution of channel values: for e in 0..count-1,
     // dst[e] = (8192 + sum over k of taps[k] x src[e + k x step]) >> 14,
     // clamped to 0..255 (signed 32-bit sums).

@@ -35,14 +35,16 @@ QByteArray Write(const Record& record)
     return bytes;
 }
 
-// The session's widget of the type when it lives on this thread: widgets
-// are reloaded on their own thread only.
+// The session's widget of the type, null without one; widgets are reloaded
+// on their own thread only: fail(file, line) (the failed assertion) for a
+// widget of another thread.
 template <class Widget>
-Widget* ReloadableWidget(const KTImageAdjustment* adjustment, const QString& session)
+Widget* ReloadableWidget(const KTImageAdjustment* adjustment, const QString& session, const char* file, int line,
+                         void (*fail)(const char*, int))
 {
     auto* widget = qobject_cast<Widget*>(adjustment->GetSessionWidget(session));
     if (widget && widget->thread() != QThread::currentThread())
-        return nullptr;
+        fail(file, line);
     return widget;
 }
 
