@@ -2,12 +2,22 @@
 
 #include "KTBatchView_p.h"
 
+#include "VLBatchFSSettings.h"
+
 #include <KTBatchDocument.h>
+
+#include <QHBoxLayout>
 
 KTBatchView::KTBatchView(QWidget* parent, Qt::WindowFlags flags)
     : QWidget(parent, flags)
     , d(std::make_unique<KTBatchViewPrivate>(this))
 {
+    auto* layout = new QHBoxLayout(this);
+    d->settings = new VLBatchFSSettings(this);
+    d->settings->setObjectName(QStringLiteral("m_pSettingsContent"));
+    d->settings->setMinimumWidth(340);
+    layout->addWidget(d->settings, 0, Qt::AlignTop);
+    layout->addStretch();
 }
 
 KTBatchView::~KTBatchView()
@@ -27,6 +37,7 @@ void KTBatchView::SetDocument(KTBatchDocument* document)
     if (d->document)
         disconnect(d->document, nullptr, this, nullptr);
     d->document = document;
+    d->settings->SetSettings(document ? document->GetOutputSettings() : nullptr);
     if (!document)
         return;
     OnDocumentNameChanged(document->GetDocumentName());
