@@ -37,7 +37,8 @@ QSpinBox* CropSizeSpin(const char* name, QWidget* parent)
     spin->setObjectName(QLatin1String(name));
     spin->setRange(1, 10000);
     spin->setSuffix(QStringLiteral(" px"));
-    spin->setMaximumWidth(70);
+    // 70 wide, or wide enough for "10000 px" in the theme's font.
+    spin->setMaximumWidth(std::max(70, spin->fontMetrics().horizontalAdvance(QStringLiteral("10000 px")) + 30));
     return spin;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -104,6 +105,11 @@ KTOutputImageSizeDialog::KTOutputImageSizeDialog(QWidget* parent, Qt::WindowFlag
     grid->addWidget(d->m_pSide, 1, 4);
     d->m_pSize->setCurrentIndex(2);
     d->m_pSide->setCurrentIndex(2);
+    // The narrow combo boxes are at least as wide as their longest text
+    // and the arrow of the theme.
+    const QFontMetrics metrics(d->m_pSize->font());
+    d->m_pSize->setMinimumWidth(std::max(60, metrics.horizontalAdvance(QStringLiteral("00000.000")) + 32));
+    d->m_pUnit->setMinimumWidth(std::max(60, metrics.horizontalAdvance(QStringLiteral("mm")) + 40));
 
     auto* resolutionLabel = new QLabel(SizeFormTr("Resolution:"), form);
     resolutionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -112,6 +118,7 @@ KTOutputImageSizeDialog::KTOutputImageSizeDialog(QWidget* parent, Qt::WindowFlag
     d->m_pResolution->setEditable(true);
     for (const char* preset : { "72", "96", "150", "300", "600" })
         d->m_pResolution->addItem(QLatin1String(preset));
+    d->m_pResolution->setMinimumWidth(std::max(60, metrics.horizontalAdvance(QStringLiteral("000")) + 40));
     grid->addWidget(d->m_pResolution, 2, 1);
     grid->addWidget(new QLabel(SizeFormTr("DPI"), form), 2, 2);
     grid->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 2, 3, 1, 2);
@@ -122,7 +129,8 @@ KTOutputImageSizeDialog::KTOutputImageSizeDialog(QWidget* parent, Qt::WindowFlag
     d->m_pButtonBox->setObjectName(QStringLiteral("m_pButtonBox"));
     buttons->addWidget(d->m_pButtonBox);
     grid->addLayout(buttons, 3, 0, 1, 5);
-    resize(400, sizeHint().height());
+    // 400 wide, or as wide as the themed combo boxes need to show their text.
+    resize(std::max(400, sizeHint().width()), sizeHint().height());
 
     connect(d->m_pButtonBox, &QDialogButtonBox::accepted, this, &KTOutputImageSizeDialog::OnAccepted);
     connect(d->m_pButtonBox, &QDialogButtonBox::rejected, this, &KTDialog::Reject);

@@ -136,7 +136,8 @@ QLabel* PanelRowLabel(const char* name, const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
-    label->setMinimumWidth(95);
+    // At least 95 wide, and never narrower than its text.
+    label->setMinimumWidth(std::max(95, label->sizeHint().width()));
     label->setAlignment(Qt::Alignment(130));
     return label;
 }
