@@ -5,6 +5,7 @@
 #include "VLBatchFSSettings.h"
 
 #include <KTBatchDocument.h>
+#include <KTBatchOutput.h>
 
 #include <QHBoxLayout>
 
@@ -37,9 +38,24 @@ void KTBatchView::SetDocument(KTBatchDocument* document)
     if (d->document)
         disconnect(d->document, nullptr, this, nullptr);
     d->document = document;
-    d->settings->SetSettings(document ? document->GetOutputSettings() : nullptr);
-    if (!document)
+    if (!document) {
+        d->settings->SetSettings(nullptr);
         return;
+    }
+    // Taking a document changes nothing the user would be asked to save; a
+    // batch read from a file keeps its format ("Original" too), which the
+    // panel would otherwise move to JPEG as for a new batch.
+    const int state = document->ModificationState();
+    KTBatchOutputSettings* settings = document->GetOutputSettings();
+    QString format;
+    QByteArray options;
+    settings->GetFormat(format, options);
+    d->settings->SetSettings(settings);
+    if (!document->GetFileName().isEmpty()) {
+        settings->SetFormat(format, options);
+        d->settings->SetSettings(settings);
+    }
+    document->SetModificationState(state);
     OnDocumentNameChanged(document->GetDocumentName());
     connect(document, &KTBatchDocument::DocumentNameChanged, this, &KTBatchView::OnDocumentNameChanged);
 }
