@@ -58,6 +58,10 @@ void KTBatchView::SetDocument(KTBatchDocument* document)
     document->SetModificationState(state);
     OnDocumentNameChanged(document->GetDocumentName());
     connect(document, &KTBatchDocument::DocumentNameChanged, this, &KTBatchView::OnDocumentNameChanged);
+    // A batch read into the document shows its crop and format in the
+    // panel's toggles, and keeps its format as read.
+    connect(document, &KTBatchDocument::DocumentRead, this,
+            [this, settings] { d->settings->SetSettings(settings); });
 }
 
 void KTBatchView::OnDocumentNameChanged(const QString& name)

@@ -4,7 +4,9 @@
 // for every dialog and message box, and profiles in a temporary folder.
 
 #include "KTBatchAdvancedOutputDialog.h"
+#include "KTBatchDocument.h"
 #include "KTBatchOutput.h"
+#include "KTBatchView.h"
 #include "KTBatchOutputCropDialog.h"
 #include "KTFileNamingDialog.h"
 #include "KTKernelTesting.h"
@@ -721,6 +723,37 @@ TEST_F(PanelTest, FolderNamingAndProfileRows)
     EXPECT_TRUE(settings.GetTransformationSettings().state);
     EXPECT_GT(transformations.count(), 2);
     EXPECT_EQ(Link("m_pTransformation")->GetText(), QStringLiteral("Angle: 30\u00ba with shadow"));
+}
+
+TEST_F(BatchOutputTest, TheBatchViewShowsABatchReadIntoItsDocument)
+{
+    KTBatchDocument source;
+    source.GetOutputSettings()->SetFormat(S::GetOriginalFormat(), QByteArray());
+    S::Crop crop;
+    crop.type = S::Ratio4x3;
+    source.GetOutputSettings()->SetCropSettings(crop);
+    const QString text = source.Serialize(nullptr);
+
+    KTBatchView view;
+    auto* document = new KTBatchDocument;
+    view.SetDocument(document);
+    QString format;
+    QByteArray options;
+    document->GetOutputSettings()->GetFormat(format, options);
+    EXPECT_EQ(format, "JPG") << "a new batch starts with JPEG";
+    EXPECT_EQ(document->ModificationState(), 0);
+
+    ASSERT_TRUE(document->Deserialize(text));
+    document->GetOutputSettings()->GetFormat(format, options);
+    EXPECT_EQ(format, S::GetOriginalFormat()) << "a read batch keeps its format";
+    auto* panel = Child<VLBatchFSSettings>(&view, "m_pSettingsContent");
+    const QList<QToolButton*> toggles = panel->findChildren<QToolButton*>();
+    ASSERT_EQ(toggles.size(), 9);
+    EXPECT_TRUE(toggles.at(2)->isChecked()) << "4:3";
+    EXPECT_TRUE(toggles.at(8)->isChecked());
+    EXPECT_EQ(toggles.at(8)->text(), "Original");
+    EXPECT_FALSE(document->Deserialize("not a batch"));
+    EXPECT_TRUE(toggles.at(2)->isChecked());
 }
 
 } // namespace

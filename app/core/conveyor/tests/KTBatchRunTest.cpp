@@ -1072,7 +1072,8 @@ TEST_F(RunTest, DamagedTransformationAndProfileSettingsAreHeldOrRefused)
         ASSERT_TRUE(m_events->WaitFor("finished"));
         ASSERT_EQ(m_events->outputs.size(), 1) << m_events->list.join(", ").toStdString();
         EXPECT_EQ(QImage(m_events->outputs.first()).size(), c.size);
-        if (c.log)
+        if (c.log) {
             EXPECT_TRUE(m_events->logs.join("\n").contains(c.log)) << m_events->logs.join("\n").toStdString();
+        }
     }
 }
