@@ -5,8 +5,10 @@
 
 #include "KTBatchAdvancedOutputDialog.h"
 #include "KTBatchConflictQuestionDialog.h"
+#include "KTBatchDocument.h"
 #include "KTBatchOutput.h"
 #include "KTBatchOutputCropDialog.h"
+#include "KTBatchView.h"
 #include "KTFileNamingDialog.h"
 #include "KTOutputFormatEditDialog.h"
 #include "KTOutputImageSizeDialog.h"
@@ -89,6 +91,18 @@ QWidget* BuildOutputPanel()
     return panel;
 }
 
+// A new batch's tab as File > New batch opens it.
+QWidget* BuildOutputBatchView()
+{
+    PrepareOutputGallery();
+    auto* view = new KTBatchView;
+    auto* batch = new KTBatchDocument;
+    batch->SetDocumentName(QStringLiteral("Untitled-1"));
+    view->SetDocument(batch);
+    view->resize(640, 300);
+    return view;
+}
+
 QWidget* BuildOutputImageSize()
 {
     auto* dialog = new KTOutputImageSizeDialog;
@@ -159,6 +173,7 @@ QWidget* BuildOutputQuestion()
 VLGallery::Registrar batchoutputEntries(QStringLiteral("batchoutput"), [] {
     return QList<VLGallery::Entry>{
         { QStringLiteral("batch-output-panel"), BuildOutputPanel, nullptr, 150 },
+        { QStringLiteral("batch-view-new"), BuildOutputBatchView, nullptr, 150 },
         { QStringLiteral("batch-output-image-size"), BuildOutputImageSize, nullptr, 80 },
         { QStringLiteral("batch-output-naming"), BuildOutputNaming, nullptr, 80 },
         { QStringLiteral("batch-output-format"), BuildOutputFormat, nullptr, 60 },

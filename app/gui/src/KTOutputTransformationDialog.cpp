@@ -68,8 +68,9 @@ QSpinBox* TransformSpin(const char* name, int low, int high, int value, int widt
     spin->setObjectName(QLatin1String(name));
     spin->setRange(low, high);
     spin->setValue(value);
-    spin->setFixedWidth(width);
     spin->setSuffix(suffix);
+    // The given width, or what the theme needs for the largest value.
+    spin->setFixedWidth(std::max(width, spin->sizeHint().width()));
     return spin;
 }
 
@@ -267,6 +268,8 @@ void KTOutputTransformationDialogPrivate::BuildForm(QWidget* form)
     m_pFileName->setEnabled(false);
     m_pSelectImage = TransformSquareButton("m_pSelectImage", background);
     m_pSelectImage->setText(QStringLiteral("..."));
+    // Three dots fit the 24 pixels only without the theme's padding.
+    m_pSelectImage->setStyleSheet(QStringLiteral("padding: 0px;"));
     m_pSelectImage->setIconSize(QSize(16, 16));
     m_pSelectImage->setEnabled(false);
     const QList<QPair<QRadioButton*, QPushButton*>> rows = { { m_pColor, m_pSelectBackgroundColor },
@@ -355,11 +358,11 @@ void KTOutputTransformationDialogPrivate::BuildForm(QWidget* form)
     QGroupBox* size = TransformGroup(TransformTr("Background Size"), true, form, &g);
     m_pSizeFromPicture = new QRadioButton(TransformTr("From Image"), size);
     m_pSizeFromPicture->setObjectName(QStringLiteral("m_pSizeFromPicture"));
-    m_pSizeFromPicture->setFixedWidth(90);
+    m_pSizeFromPicture->setFixedWidth(std::max(90, m_pSizeFromPicture->sizeHint().width()));
     m_pSizeFromPicture->setChecked(true);
     m_pSizeCustom = new QRadioButton(TransformTr("Custom:"), size);
     m_pSizeCustom->setObjectName(QStringLiteral("m_pSizeCustom"));
-    m_pSizeCustom->setFixedWidth(90);
+    m_pSizeCustom->setFixedWidth(std::max(90, m_pSizeFromPicture->sizeHint().width()));
     g->addWidget(m_pSizeFromPicture, 0, 0);
     g->addWidget(m_pSizeCustom, 1, 0);
     widthLabel = new QLabel(TransformTr("width:"), size);
