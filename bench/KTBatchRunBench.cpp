@@ -1,5 +1,7 @@
 // A batch run through the manager and the batch program: sixty photo-like
-// 4000 x 3000 JPEGs, at most 1200 pixels on the longer side, written as JPG.
+// 4000 x 3000 JPEGs, at most 1200 pixels on the longer side, written as JPG;
+// once plain and once with a 4:3 crop and a transformation (15 degrees,
+// margins, a pattern background and a shadow of size 20).
 // Reports the wall time of the run, the program's peak memory and the
 // protocol's share (the run's time less the processing time the program
 // logs). `--write-photos DIR` writes the sixty photos first;
@@ -15,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
@@ -53,10 +56,23 @@ void WritePhotos(const QString& folder, int count)
     }
 }
 
-void BM_BatchRun(benchmark::State& state)
+void RunBatch(benchmark::State& state, bool transformed)
 {
     QTemporaryDir settings;
     QTemporaryDir output;
+    QTemporaryDir resources;
+    if (transformed) {
+        // The pattern the program takes from its resource folder.
+        QDir().mkpath(resources.path() + "/texture");
+        QImage pattern(64, 64, QImage::Format_RGB32);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                pattern.setPixel(x, y, ((x / 8 + y / 8) % 2) ? qRgb(220, 210, 190) : qRgb(160, 150, 140));
+        pattern.save(resources.path() + "/texture/paper.png");
+        qputenv("VL_BATCH_TEST", "resources=" + QFile::encodeName(resources.path()));
+    } else {
+        qunsetenv("VL_BATCH_TEST");
+    }
     KTBatchManager::InitInstance(settings.path());
     KTBatchManager* manager = KTBatchManager::Instance();
     manager->SetNamingPolicy(KTBatchManager::NamingOverwrite);
@@ -87,6 +103,20 @@ void BM_BatchRun(benchmark::State& state)
     out.SetPath(output.path());
     out.SetNamingTemplate(KTBatchOutputSettings::Middle, KTBatchOutputSettings::OriginalName);
     out.SetNamingTemplate(KTBatchOutputSettings::Suffix, KTBatchOutputSettings::Empty);
+    if (transformed) {
+        KTBatchOutputSettings::Crop crop;
+        crop.type = KTBatchOutputSettings::Ratio4x3;
+        out.SetCropSettings(crop);
+        KTBatchOutputSettings::Transformation t;
+        t.state = true;
+        t.angle = 15;
+        t.margins = QMargins(40, 40, 40, 40);
+        t.backgroundType = KTBatchOutputSettings::Pattern;
+        t.backgroundPattern = 0;
+        t.shadowEnabled = true;
+        t.shadowSize = 20;
+        out.SetTransformationSettings(t);
+    }
     const QString text = doc.Serialize(nullptr);
 
     double processing = 0;
@@ -125,7 +155,18 @@ void BM_BatchRun(benchmark::State& state)
     KTBatchManager::ReleaseInstance();
 }
 
+void BM_BatchRun(benchmark::State& state)
+{
+    RunBatch(state, false);
+}
+
+void BM_BatchRunTransformed(benchmark::State& state)
+{
+    RunBatch(state, true);
+}
+
 BENCHMARK(BM_BatchRun)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_BatchRunTransformed)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 

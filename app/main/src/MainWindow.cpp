@@ -281,6 +281,7 @@ void MainWindowPrivate::CreateOwnActions()
         QObject::connect(recentMenu, &QMenu::aboutToShow, q, &MainWindow::OnRecentMenuAboutToShow);
     }
     CreateNewFileAction();
+    CreateNewBatchAction();
     fileInfoAction = MenuAction(M::FileMenu, 120, MainWindow::tr("File info..."), q, SLOT(OnFileInfo()),
                                 QKeySequence());
     Separator(M::FileMenu, 122);
@@ -373,6 +374,10 @@ void MainWindowPrivate::CreateToolBars()
     if (shortcutBar)
         mainBar->SetupShortcutBar(shortcutBar);
     BindNewFileButton();
+    if (QToolButton* batchButton = mainBar->GetNewBatchButton(); batchButton && newBatchAction) {
+        batchButton->setDefaultAction(newBatchAction);
+        batchButton->show();
+    }
     // Buttons that no command drives yet stay hidden.
     for (QToolButton* button : {mainBar->GetNewFileButton(), mainBar->GetOpenFileButton(),
                                 mainBar->GetSaveFileButton(), mainBar->GetNewBatchButton(),

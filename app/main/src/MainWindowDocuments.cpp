@@ -2,6 +2,9 @@
 // activation of a document window, the close question, drops of images and
 // the recent files.
 #include "MainWindow.h"
+
+#include "KTBatchDocument.h"
+#include "KTBatchView.h"
 #include "LayersWidget.h"
 #include "KTImageStyleWidget.h"
 
@@ -270,12 +273,24 @@ bool MainWindow::AddDocument(KTDocumentInterface* document, const QString& fileP
 
 bool MainWindow::AddBatchDocument(KTBatchDocument* document, const QString& filePath)
 {
-    Q_UNUSED(filePath)
     if (!document)
         return false;
-    // Batch views come with the batch interface.
-    VL_LOG(QStringLiteral("Batch documents cannot be shown yet."));
-    return false;
+    if (VLOpenDocument* open = d->FindBatch(document)) {
+        d->area->ShowDocument(open->window);
+        return true;
+    }
+    // The view owns the document from here on.
+    auto* view = new KTBatchView;
+    view->SetDocument(document);
+    VLOpenDocument open;
+    open.window = view;
+    open.batch = document;
+    open.filePath = filePath.isEmpty() ? document->GetFileName() : filePath;
+    d->documents.append(open);
+    MdiAreaMode();
+    d->area->AddDocument(view);
+    VL_LOG(QStringLiteral("Batch \"%1\" is shown.").arg(document->GetDocumentName()));
+    return true;
 }
 
 bool MainWindow::SetDocumentFilePath(KTDocumentInterface* document, const QString& filePath,
@@ -574,7 +589,8 @@ void MainWindow::OnDocumentAboutClose(QWidget* widget, bool& accept)
 void MainWindow::OnDocumentClosed()
 {
     for (int i = d->documents.size() - 1; i >= 0; --i) {
-        if (!d->documents.at(i).window || !d->documents.at(i).document)
+        const VLOpenDocument& open = d->documents.at(i);
+        if (!open.window || (!open.document && !open.batch))
             d->documents.removeAt(i);
     }
     d->interimIO->UpdateState();

@@ -3,6 +3,9 @@
 // dialog, and the document made from its settings.
 #include "MainWindow.h"
 
+#include "KTBatchDocument.h"
+#include "KTDocumentManager.h"
+
 #include "KTDockWidget.h"
 #include "KTDocumentFactory.h"
 #include "KTDocumentInterface.h"
@@ -45,6 +48,15 @@ void MainWindowPrivate::CreateNewFileAction()
     QObject::connect(action, &QAction::triggered, q, &MainWindow::OnFileNew);
     action->setIcon(QIcon(QStringLiteral("theme:document_new.png")));
     newFileAction = action;
+}
+
+void MainWindowPrivate::CreateNewBatchAction()
+{
+    QAction* action = MakeMenuAction(VLMenuManager::FileMenu, 2, MainWindow::tr("New batch"), QKeySequence());
+    if (!action)
+        return;
+    QObject::connect(action, &QAction::triggered, q, &MainWindow::OnBatchNew);
+    newBatchAction = action;
 }
 
 void MainWindowPrivate::BindNewFileButton()
@@ -194,7 +206,14 @@ void MainWindow::OnOpenFile()
 
 void MainWindow::OnBatchNew()
 {
-    MdiAreaModeCancel();
+    auto* batch = new KTBatchDocument;
+    if (KTDocumentManager* manager = KTDocumentManager::Instance())
+        batch->SetDocumentName(manager->GetNewDocumentName());
+    batch->SetModificationState(0);
+    if (!AddBatchDocument(batch, QString())) {
+        delete batch;
+        MdiAreaModeCancel();
+    }
 }
 
 void MainWindow::OnWelcomeScreenRecentFile(QString fileName)

@@ -3,6 +3,9 @@
 // document manager's answers and the shortcut bar.
 #include "VLShellTestPrinting.h"
 #include "KTApplicationDocumentManager.h"
+#include "KTBatchDocument.h"
+#include "KTBatchOutput.h"
+#include "KTBatchView.h"
 #include "KTDocumentFactory.h"
 #include "KTDocumentInterface.h"
 #include "KTDocumentModel.h"
@@ -13,6 +16,7 @@
 #include "MdiArea.h"
 #include "ShortcutBar.h"
 #include "VLApplication.h"
+#include "VLBatchFSSettings.h"
 #include "VLMenuManager.h"
 #include "VLDocumentView.h"
 #include "VLDocumentWidget.h"
@@ -27,6 +31,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -270,6 +275,50 @@ TEST_F(KTMainWindowTest, TheDocumentManagerAnswersAsTheMainWindowAndNothingWitho
     EXPECT_EQ(orphan.GetCurrentDocument(), nullptr);
     EXPECT_EQ(orphan.GetNewDocumentName(), QString());
     orphan.ShowDocument(document);
+}
+
+TEST_F(KTMainWindowTest, NewBatchOpensABatchTabWithItsOutputPanel)
+{
+    KTDocumentManager* manager = KTDocumentManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    QAction* action = VLMenuManager::GetAction(VLMenuManager::FileMenu, 2);
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), "New batch");
+    EXPECT_TRUE(action->shortcut().isEmpty());
+    action->trigger();
+    KTBatchDocument* batch = manager->GetCurrentBatchDocument();
+    ASSERT_NE(batch, nullptr);
+    auto* view = window->findChild<KTBatchView*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetDocument(), batch);
+    auto* panel = view->findChild<VLBatchFSSettings*>("m_pSettingsContent");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_GE(panel->minimumWidth(), 340);
+    QString format;
+    QByteArray options;
+    batch->GetOutputSettings()->GetFormat(format, options);
+    EXPECT_EQ(format, "JPG") << "a new batch starts with JPEG";
+    EXPECT_EQ(batch->ModificationState(), 0);
+
+    // A batch read from a file keeps the original format.
+    auto* loaded = new KTBatchDocument;
+    loaded->SetFileName("/batches/holiday.batch");
+    loaded->SetDocumentName("holiday.batch");
+    loaded->SetModificationState(0);
+    ASSERT_TRUE(manager->AddBatchDocument(loaded, QString()));
+    loaded->GetOutputSettings()->GetFormat(format, options);
+    EXPECT_EQ(format, KTBatchOutputSettings::GetOriginalFormat());
+    EXPECT_EQ(loaded->ModificationState(), 0);
+    EXPECT_EQ(manager->GetCurrentBatchDocument(), loaded);
+    QString path;
+    EXPECT_TRUE(manager->GetBatchFilePath(loaded, path));
+    EXPECT_EQ(path, "/batches/holiday.batch");
+
+    QPointer<KTBatchDocument> guard(loaded);
+    EXPECT_TRUE(window->GetMainWindow()->CloseAllDocuments());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull()) << "the view owns its document";
+    EXPECT_EQ(manager->GetCurrentBatchDocument(), nullptr);
 }
 
 TEST_F(KTMainWindowTest, ShortcutBarFollowsOneDocumentWindow)

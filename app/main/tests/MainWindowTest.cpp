@@ -297,7 +297,7 @@ TEST_F(MainWindowTest, MenusCarryTheirTitlesAndOwnCommandsAndEmptyMenusStayHidde
     EXPECT_EQ(visible, (QStringList{"&File", "&Edit", "&Layer", "&View", "&Window", "&Help"}));
     auto* file = qobject_cast<QMenu*>(VLMenuManager::GetAction(VLMenuManager::FileMenu, 123)->parent());
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(Texts(file), (QStringList{"New...", "Open recent", "File info...", "Close", "Close all", "Exit"}));
+    EXPECT_EQ(Texts(file), (QStringList{"New...", "New batch", "Open recent", "File info...", "Close", "Close all", "Exit"}));
     EXPECT_EQ(VLMenuManager::GetAction(VLMenuManager::HelpMenu, 7)->text(), "About Velmora");
     EXPECT_EQ(VLMenuManager::GetAction(VLMenuManager::EditMenu, 100)->text(), "Preferences...");
 
@@ -305,8 +305,8 @@ TEST_F(MainWindowTest, MenusCarryTheirTitlesAndOwnCommandsAndEmptyMenusStayHidde
     // Export and Print fill their places.
     VLApplication::LoadPlugins(FilePlugins());
     top->RestoreLayout();
-    EXPECT_EQ(Texts(file), (QStringList{"New...", "Open files", "Open recent", "&Save", "Save As", "Export to file", "Print",
-                                        "File info...", "Close", "Close all", "Exit"}));
+    EXPECT_EQ(Texts(file), (QStringList{"New...", "Open files", "New batch", "Open recent", "&Save", "Save As",
+                                        "Export to file", "Print", "File info...", "Close", "Close all", "Exit"}));
     EXPECT_EQ(VLMenuManager::GetAction(VLMenuManager::ViewMenu, 12)->text(), "Fit on screen");
     EXPECT_TRUE(VLMenuManager::GetAction(VLMenuManager::FileMenu, 1)->isEnabled());
     EXPECT_FALSE(VLMenuManager::GetAction(VLMenuManager::FileMenu, 7)->isEnabled());

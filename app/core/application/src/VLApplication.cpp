@@ -1,4 +1,5 @@
 #include "VLApplication.h"
+#include "VLPatternFiles.h"
 
 #include "KTExportResolutions.h"
 #include "KTExportSizes.h"
@@ -349,14 +350,9 @@ void VLApplication::SetWarnAboutLayerInfo(bool warn)
 
 int VLApplication::LoadPatterns(const QString& folder)
 {
-    QDir dir(folder);
-    dir.setNameFilters({QStringLiteral("*.jpg"), QStringLiteral("*.png"), QStringLiteral("*.bmp")});
-    if (!dir.exists())
-        return 0;
-    const QFileInfoList entries = dir.entryInfoList();
-    for (const QFileInfo& entry : entries)
-        d->patternFiles.append(entry.absoluteFilePath());
-    return entries.size();
+    const QStringList files = VLListPatternFiles(folder);
+    d->patternFiles.append(files);
+    return files.size();
 }
 
 int VLApplication::GetPatternCount()

@@ -57,6 +57,9 @@ public:
 
 signals:
     void DocumentNameChanged(const QString& name);
+    // A text was read into the document (a successful Deserialize): views
+    // show its style and settings again.
+    void DocumentRead();
     void ModificationStateChanged(int state);
 
 private slots:

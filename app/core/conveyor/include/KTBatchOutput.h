@@ -19,6 +19,7 @@
 
 #include <VLOutputRendering.h>
 
+#include <cmath>
 #include <memory>
 
 class KTBatchOutputSettingsPrivate;
@@ -142,6 +143,14 @@ public:
     static QTransform CalculateOutputTransformation(const QSize& size, int angle, const QMargins& margins,
                                                     QSize* outputSize);
 
+    // A size given as text in unit `from` as text in unit `to`, at
+    // `resolution` dots per inch (2.54 cm to the inch): pixels as whole
+    // numbers (30000 for a result below 0 or past a 32-bit int), cm and in
+    // with 3 decimals, mm with 2. The same unit, or a unit outside the four,
+    // gives the text unchanged; so does a conversion between pixels and a
+    // physical unit without a positive resolution.
+    static inline QString ConvertSize(const QString& size, double resolution, Unit from, Unit to);
+
     // The settings as the image library's rendering takes them.
     static KTOutputImageSize ToOutput(const ImageSize& settings);
     static KTOutputCrop ToOutput(const Crop& settings);
@@ -162,3 +171,54 @@ signals:
 private:
     std::unique_ptr<KTBatchOutputSettingsPrivate> d;
 };
+
+inline QString KTBatchOutputSettings::ConvertSize(const QString& size, double resolution, Unit from, Unit to)
+{
+    const auto valid = [](Unit unit) { return unit >= Pixels && unit <= Inches; };
+    if (!valid(from) || !valid(to) || (from == to && from != Pixels))
+        return size;
+    // R(x): the whole part of x + 0.5.
+    const auto pixels = [](double x) {
+        const double r = std::trunc(x + 0.5);
+        if (!(r >= 0) || r > 2147483647.0)
+            return QString::number(30000);
+        return QString::number(qint64(r));
+    };
+    const auto fixed = [](double x, double scale, int decimals) {
+        const double r = std::trunc(x + 0.5);
+        const qint64 whole = std::isfinite(r) && std::fabs(r) < 9.2e18 ? qint64(r) : 0;
+        return QString::number(double(whole) * scale, 'f', decimals);
+    };
+    const double v = size.toDouble();
+    if (from == Pixels && to == Pixels)
+        return pixels(v);
+    if ((from == Pixels || to == Pixels) && !(resolution > 0))
+        return size;
+    switch (from) {
+    case Pixels:
+        if (to == Centimeters)
+            return fixed(v / resolution * 2540, 0.001, 3);
+        if (to == Millimeters)
+            return fixed(v / resolution * 2540, 0.01, 2);
+        return fixed(v / resolution * 1000, 0.001, 3);
+    case Centimeters:
+        if (to == Pixels)
+            return pixels(v * resolution * 0.39370078740157477);
+        if (to == Millimeters)
+            return fixed(v * 1000, 0.01, 2);
+        return fixed(v * 393.70078740157476, 0.001, 3);
+    case Millimeters:
+        if (to == Pixels)
+            return pixels(v * resolution * 0.03937007874015748);
+        if (to == Centimeters)
+            return fixed(v * 100, 0.001, 3);
+        return fixed(v * 39.37007874015748, 0.001, 3);
+    case Inches:
+        if (to == Pixels)
+            return pixels(v * resolution);
+        if (to == Centimeters)
+            return fixed(v * 2540, 0.001, 3);
+        return fixed(v * 2540, 0.01, 2);
+    }
+    return size;
+}

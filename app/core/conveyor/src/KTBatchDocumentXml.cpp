@@ -628,5 +628,6 @@ bool KTBatchDocument::Deserialize(const QString& text)
 
     m_modificationState = 0;
     emit ModificationStateChanged(0);
+    emit DocumentRead();
     return true;
 }

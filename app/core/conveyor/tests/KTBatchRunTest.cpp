@@ -9,8 +9,14 @@
 #include "KTBatchManagerTesting.h"
 #include "KTBatchOutput.h"
 #include "KTBatchSession.h"
+#include "VLCMSProfile.h"
+#include "VLCMSTransform.h"
+#include "VLConvertImage.h"
+#include "VLOutputRendering.h"
+#include "VLPixelRows.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -27,6 +33,7 @@
 #include <memory>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace {
@@ -270,7 +277,8 @@ TEST_F(RunTest, BatchRunsAndWritesResizedFilesInMirroredFolders)
         EXPECT_EQ(QString(reader.format()), "png") << name;
         EXPECT_EQ(reader.read().size(), size) << name;
     }
-    EXPECT_TRUE(m_events->logs.join("\n").contains("Not applied by this batch program: ICC profile"));
+    EXPECT_TRUE(m_events->logs.join("\n").contains("The output ICC profile is not a usable RGB profile"));
+    EXPECT_FALSE(m_events->logs.join("\n").contains("Not applied"));
 
     // The program heard the session's opening and, at its end, its release.
     m_session.reset();
@@ -831,3 +839,241 @@ TEST_F(RunTest, MuteProgramsAndSquattersAreRefused)
 }
 
 } // namespace
+
+// ---- crop, transformation and output profile --------------------------------
+
+namespace {
+
+// A picture with colour, alpha-free, of the given size.
+QImage Pattern(const QSize& size, int seed)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 7 + seed) % 256, (y * 5 + seed * 3) % 256, (x * y + seed) % 256));
+    return image;
+}
+
+// The largest difference of a channel (alpha included) between two
+// pictures, or 256 when their sizes differ.
+int MaxDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return 256;
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    int worst = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row);
+            const QRgb q = y.pixel(col, row);
+            worst = std::max({ worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                               std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q)) });
+        }
+    return worst;
+}
+
+// The picture as the program writes it in `format`: a JPEG goes over
+// white and through the encoder at the program's quality, and is read back.
+QImage AsWritten(QImage picture, const char* format)
+{
+    if (QByteArray(format) != "JPG")
+        return picture;
+    picture = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* row = reinterpret_cast<quint32*>(picture.scanLine(y));
+        VLPixelRows::OverWhite(row, row, picture.width());
+    }
+    picture.reinterpretAsFormat(QImage::Format_RGB32);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(90);
+    writer.write(picture);
+    return QImage::fromData(bytes, "jpeg");
+}
+
+} // namespace
+
+TEST_F(RunTest, CropAndTransformationGiveThePreviewsRendering)
+{
+    WriteImage(m_in + "/a.png", { 160, 100 }, "PNG");
+    const QString resources = m_work.path() + "/res";
+    QDir().mkpath(resources + "/texture");
+    ASSERT_TRUE(Pattern({ 24, 16 }, 1).save(resources + "/texture/a.png"));
+    ASSERT_TRUE(Pattern({ 10, 30 }, 2).save(resources + "/texture/b.png"));
+    const QString background = m_work.path() + "/bg.png";
+    ASSERT_TRUE(Pattern({ 50, 40 }, 3).save(background));
+    ASSERT_TRUE(StartProgram("resources=" + QFile::encodeName(resources)));
+
+    S::Transformation turned;
+    turned.state = true;
+    turned.angle = 15;
+    turned.margins = QMargins(6, 4, 10, 2);
+    turned.shadowSize = 4;
+    turned.shadowDistance = 6;
+    turned.shadowAngle = 30;
+    turned.shadowColor = QColor(20, 40, 200);
+    turned.backgroundColor = QColor(250, 200, 10);
+    turned.opacity = 0.8;
+    S::Transformation pattern = turned;
+    pattern.backgroundType = S::Pattern;
+    pattern.backgroundPattern = 1;
+    pattern.backgroundPatternOffset = QPoint(3, 5);
+    pattern.backgroundOpacity = 0.6;
+    S::Transformation picture = turned;
+    picture.backgroundType = S::Image;
+    picture.backgroundImage = background;
+    picture.customOutput = true;
+    picture.customSize = QSize(90, 120);
+    picture.blending = 13; // multiply
+    S::Transformation missing = picture;
+    missing.backgroundImage = m_work.path() + "/none.png";
+    S::Transformation off;
+
+    S::Crop none;
+    S::Crop wide;
+    wide.type = S::Ratio16x9;
+    S::Crop four;
+    four.type = S::Ratio4x3;
+    S::Crop custom;
+    custom.type = S::CustomCrop;
+    custom.size = QSize(70, 120);
+    custom.alignment = int(Qt::AlignRight | Qt::AlignTop);
+
+    struct Case { const char* what; S::Crop crop; S::Transformation t; const char* format; int tolerance; };
+    const Case cases[] = {
+        { "4:3 only", four, off, "PNG", 0 },
+        { "16:9, colour and shadow", wide, turned, "PNG", 0 },
+        { "custom crop, pattern", custom, pattern, "PNG", 0 },
+        { "picture on a fixed canvas", none, picture, "PNG", 0 },
+        { "missing picture: no background", four, missing, "PNG", 0 },
+        { "JPEG of colour and shadow", four, turned, "JPG", 1 },
+    };
+    const QImage input(m_in + "/a.png");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_session.reset();
+        Open();
+        QDir(m_out).removeRecursively();
+        KTBatchDocument doc;
+        Fill(doc, { In("a.png") });
+        S& out = *doc.GetOutputSettings();
+        out.SetImageSizeSettings(S::ImageSize());
+        out.SetFormat(c.format, QByteArray());
+        out.SetCropSettings(c.crop);
+        out.SetTransformationSettings(c.t);
+        ASSERT_TRUE(m_session->Process(doc.Serialize(nullptr)));
+        ASSERT_TRUE(m_events->WaitFor("finished"));
+        ASSERT_EQ(m_events->outputs.size(), 1) << m_events->list.join(", ").toStdString();
+
+        QImage want = ApplyCrop(input, S::ToOutput(c.crop), 1.0);
+        const KTOutputTransformation t = S::ToOutput(c.t);
+        if (t.enabled) {
+            KTOutputBackdrop backdrop;
+            if (t.backgroundType == 1)
+                backdrop.pattern = QImage(resources + "/texture/b.png");
+            if (t.backgroundType == 2 && QFileInfo::exists(t.backgroundImage))
+                backdrop.background = ConvertImage(QImage(t.backgroundImage).convertToFormat(QImage::Format_ARGB32));
+            QSize outputSize = want.size();
+            want = ComposeTransformation(want, outputSize, t.canvasSize, t, backdrop);
+        }
+        want = AsWritten(want, c.format);
+        const QImage got(m_events->outputs.first());
+        EXPECT_LE(MaxDifference(got, want), c.tolerance);
+        const bool noBackground = QString(c.what).startsWith("missing");
+        EXPECT_EQ(m_events->logs.join("\n").contains("cannot be read: no background is drawn"), noBackground);
+        EXPECT_FALSE(m_events->logs.join("\n").contains("Not applied"));
+    }
+}
+
+TEST_F(RunTest, TheOutputProfileConvertsAndIsEmbedded)
+{
+    WriteImage(m_in + "/a.png", { 40, 30 }, "PNG");
+    ASSERT_TRUE(StartProgram());
+    const QByteArray target = QColorSpace(QColorSpace::AdobeRgb).iccProfile();
+    ASSERT_FALSE(target.isEmpty());
+    for (const char* format : { "PNG", "JPG", "TIFF" }) {
+        SCOPED_TRACE(format);
+        m_session.reset();
+        Open();
+        QDir(m_out).removeRecursively();
+        KTBatchDocument doc;
+        Fill(doc, { In("a.png") });
+        doc.GetOutputSettings()->SetImageSizeSettings(S::ImageSize());
+        doc.GetOutputSettings()->SetFormat(format, QByteArray());
+        doc.GetOutputSettings()->SetICCProfile(target);
+        ASSERT_TRUE(m_session->Process(doc.Serialize(nullptr)));
+        ASSERT_TRUE(m_events->WaitFor("finished"));
+        ASSERT_EQ(m_events->outputs.size(), 1);
+        const QImage got(m_events->outputs.first());
+        EXPECT_EQ(got.colorSpace().iccProfile(), target);
+        QImage want(m_in + "/a.png");
+        want = want.convertToFormat(QImage::Format_RGB32);
+        VLCMSTransform(VLCMSProfile::CreateSRGB(), VLCMSProfile::FromByteArray(target))(want);
+        EXPECT_LE(MaxDifference(got, AsWritten(want, format)), QByteArray(format) == "JPG" ? 1 : 0);
+    }
+}
+
+TEST_F(RunTest, DamagedTransformationAndProfileSettingsAreHeldOrRefused)
+{
+    WriteImage(m_in + "/a.png", { 40, 30 }, "PNG");
+    const QString folderPath = m_work.path() + "/folder";
+    QDir().mkpath(folderPath);
+    const QString damaged = m_work.path() + "/damaged.png";
+    WriteBytes(damaged, QByteArray("\x89PNG\r\n\x1a\n broken", 16));
+    const QString fifo = m_work.path() + "/fifo";
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(StartProgram());
+
+    // Edits of the text the editor sends, as a damaged or hand-made file
+    // would hold them.
+    struct Case { const char* what; QString from; QString to; QSize size; const char* log; };
+    const QString bg = "transformationBackgroundImage=\"\"";
+    const Case cases[] = {
+        { "crop of 0", "cropWidth=\"800\"", "cropWidth=\"0\"", { 1, 600 }, nullptr },
+        { "crop of a billion", "cropHeight=\"600\"", "cropHeight=\"1000000000\"", { 800, 10000 }, nullptr },
+        { "margins past the output", "transformationMargins=\"5 5 5 5\"", "transformationMargins=\"900 900 900 900\"",
+          { 40, 30 }, nullptr },
+        { "opacities not numbers", "transformationOpacity=\"1\"", "transformationOpacity=\"nan\"", { 40, 30 }, nullptr },
+        { "shadow past its range", "transformationShadowSize=\"5\"", "transformationShadowSize=\"99999999\"", { 40, 30 },
+          nullptr },
+        { "background a folder", bg, "transformationBackgroundImage=\"" + folderPath + "\"", { 40, 30 },
+          "cannot be read" },
+        { "background a pipe", bg, "transformationBackgroundImage=\"" + fifo + "\"", { 40, 30 }, "cannot be read" },
+        { "background damaged", bg, "transformationBackgroundImage=\"" + damaged + "\"", { 40, 30 },
+          "cannot be read" },
+        { "profile refused", "ICCProfile=\"\"", "ICCProfile=\"00ff00ff\"", { 40, 30 }, "not a usable RGB profile" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_session.reset();
+        Open();
+        QDir(m_out).removeRecursively();
+        KTBatchDocument doc;
+        Fill(doc, { In("a.png") });
+        S& out = *doc.GetOutputSettings();
+        out.SetImageSizeSettings(S::ImageSize());
+        S::Transformation t;
+        t.state = true;
+        t.backgroundType = S::Image;
+        out.SetTransformationSettings(t);
+        S::Crop crop;
+        crop.type = S::CustomCrop;
+        if (QString(c.what).startsWith("crop"))
+            out.SetCropSettings(crop);
+        if (QString(c.what).startsWith("crop") || QString(c.what).startsWith("profile"))
+            out.SetTransformationSettings(S::Transformation());
+        QString text = doc.Serialize(nullptr);
+        ASSERT_TRUE(text.contains(c.from)) << text.toStdString();
+        text.replace(c.from, c.to);
+        ASSERT_TRUE(m_session->Process(text));
+        ASSERT_TRUE(m_events->WaitFor("finished"));
+        ASSERT_EQ(m_events->outputs.size(), 1) << m_events->list.join(", ").toStdString();
+        EXPECT_EQ(QImage(m_events->outputs.first()).size(), c.size);
+        if (c.log) {
+            EXPECT_TRUE(m_events->logs.join("\n").contains(c.log)) << m_events->logs.join("\n").toStdString();
+        }
+    }
+}

@@ -4,6 +4,7 @@
 
 class KTBatchDocument;
 class KTBatchView;
+class VLBatchFSSettings;
 
 class KTBatchViewPrivate
 {
@@ -14,4 +15,6 @@ public:
     // Owned; a guarded pointer, since the host may delete a document it
     // took back from the view.
     QPointer<KTBatchDocument> document;
+    // The "Output" panel, editing the document's output settings.
+    VLBatchFSSettings* settings = nullptr;
 };

@@ -108,6 +108,9 @@ public:
     void CreateNewFileAction();
     void BindNewFileButton();
     QAction* newFileAction = nullptr;
+    // File > "New batch" (order 2, no shortcut) and the New batch button.
+    void CreateNewBatchAction();
+    QAction* newBatchAction = nullptr;
     VLNewFileDialog* NewFileDialog();
     bool IsWelcomeShown() const;
     void ShowPanelsAgain();

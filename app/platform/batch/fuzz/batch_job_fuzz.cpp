@@ -29,8 +29,24 @@ void ReadJob(const QByteArray& bytes)
 {
     VLBatchJobDocument job;
     QString why;
-    if (!job.Read(QString::fromUtf8(bytes), &why) && why.isEmpty())
-        Fail("A refused batch text gave no reason");
+    if (!job.Read(QString::fromUtf8(bytes), &why)) {
+        if (why.isEmpty())
+            Fail("A refused batch text gave no reason");
+        return;
+    }
+    // Whatever the text held, the crop and transformation the program runs
+    // lie within the ranges of their dialogs.
+    const VLBatchJobSettings& s = job.settings;
+    const VLBatchJobSettings::Transformation& t = s.transformation;
+    const auto in = [](int v, int low, int high) { return v >= low && v <= high; };
+    const auto fraction = [](double v) { return v >= 0.0 && v <= 1.0; };
+    if (!in(s.cropType, 0, 5) || !in(s.cropSize.width(), 1, 10000) || !in(s.cropSize.height(), 1, 10000)
+        || !in(t.angle, -179, 180) || !in(t.margins.left(), 0, 999) || !in(t.margins.top(), 0, 999)
+        || !in(t.margins.right(), 0, 999) || !in(t.margins.bottom(), 0, 999) || !in(t.shadowAngle, -179, 180)
+        || !in(t.shadowDistance, 0, 9999) || !in(t.shadowSize, 0, 250) || !in(t.backgroundType, 0, 2)
+        || !in(t.customSize.width(), 1, 10000) || !in(t.customSize.height(), 1, 10000) || !fraction(t.opacity)
+        || !fraction(t.shadowOpacity) || !fraction(t.backgroundOpacity))
+        Fail("A crop or transformation outside its ranges");
 }
 
 // The payload as fields in the order its bytes pick (two bits a field), as

@@ -1,13 +1,18 @@
 #include "VLBatchJob.h"
 
 #include "VLBatchCodec.h"
+#include "VLCMSTransform.h"
 #include "VLCommonInfo.h"
 #include "VLConvertImage.h"
 #include "VLDiagnostics.h"
+#include "VLOutputRendering.h"
+#include "VLPatternFiles.h"
 #include "VLPixelRows.h"
 #include "VLResizeImage.h"
 
 #include <QBuffer>
+#include <QColorSpace>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
@@ -216,6 +221,25 @@ bool BmpHoldsItsRows(const QString& path)
     return width <= 0 || double(file.size()) >= double(at(10, 4)) + stride * double(height);
 }
 
+// A background picture as read; empty when it is missing, not a regular
+// file (a folder, a pipe), damaged, or larger than the program takes.
+VLImage<KTRGBA32i, 128, 128> ReadBackground(const QString& path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile() || !info.isReadable())
+        return {};
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide
+        || qint64(size.width()) * size.height() * 4 > qint64(INT_MAX))
+        return {};
+    const QImage picture = reader.read();
+    if (picture.isNull())
+        return {};
+    return ConvertImage(picture.convertToFormat(QImage::Format_ARGB32));
+}
+
 QString PeakMemory()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -238,9 +262,60 @@ struct VLBatchJob::Work
 
 namespace {
 
+KTOutputTransformation ToOutput(const Settings::Transformation& t)
+{
+    KTOutputTransformation out;
+    out.enabled = t.state;
+    out.angle = t.angle;
+    out.margins = t.margins;
+    out.compositionMode = t.blending;
+    out.opacity = t.opacity;
+    out.shadowEnabled = t.shadowEnabled;
+    out.shadowColor = t.shadowColor;
+    out.shadowMode = t.shadowMode;
+    out.shadowOpacity = t.shadowOpacity;
+    out.shadowAngle = t.shadowAngle;
+    out.shadowDistance = t.shadowDistance;
+    out.shadowSize = t.shadowSize;
+    out.backgroundType = t.backgroundType;
+    out.backgroundOpacity = t.backgroundOpacity;
+    out.backgroundPattern = t.backgroundPattern;
+    out.backgroundPatternOffset = t.backgroundPatternOffset;
+    out.backgroundImage = t.backgroundImage;
+    out.backgroundColor = t.backgroundColor;
+    out.fixedCanvas = t.customOutput;
+    out.canvasSize = t.customSize;
+    return out;
+}
+
+// Crop, transformation and output profile of an output at its size, as
+// the styled preview renders them at factor 1. The profile conversion goes
+// from the picture's own profile (sRGB when it has none) to the output's.
+QImage RenderOutput(QImage image, const QByteArray& inputProfile, const VLBatchJob::Prepared& p)
+{
+    if (p.crop.type != 0)
+        image = ApplyCrop(image, p.crop, 1.0);
+    if (p.transformation.enabled) {
+        image.setDevicePixelRatio(1.0);
+        QSize outputSize = image.size();
+        image = ComposeTransformation(image, outputSize, p.transformation.canvasSize, p.transformation, p.backdrop);
+    }
+    if (!p.profile.IsEmpty() && !image.isNull()) {
+        VLCMSProfile source = VLCMSProfile::FromByteArray(inputProfile);
+        if (source.IsEmpty() || source.GetColorSpace() != VLCMSProfile::RGBColorSpace)
+            source = p.sRGB;
+        const VLCMSTransform transform = source == p.sRGB ? p.fromSRGB : VLCMSTransform(source, p.profile);
+        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        transform(image);
+        image.setColorSpace(p.colorSpace);
+    }
+    return image;
+}
+
 // Decodes, resizes and encodes one file; the result stays in memory until
 // its turn to be written comes.
-VLBatchJob::Work DoWork(const QString& path, const Settings& s, const std::atomic<bool>& abandon)
+VLBatchJob::Work DoWork(const QString& path, const Settings& s, const VLBatchJob::Prepared& prepared,
+                        const std::atomic<bool>& abandon)
 {
     VLBatchJob::Work work;
     if (abandon.load())
@@ -286,8 +361,13 @@ VLBatchJob::Work DoWork(const QString& path, const Settings& s, const std::atomi
         return work;
     }
     // The decoded image, its working copies and the result.
-    const quint64 needed = quint64(std::max(0, size.width())) * quint64(std::max(0, size.height())) * 4 * 2
+    quint64 needed = quint64(std::max(0, size.width())) * quint64(std::max(0, size.height())) * 4 * 2
         + quint64(target.width()) * quint64(target.height()) * 4 * 3;
+    // A transformation's canvas, its shadow's silhouette and blur.
+    if (prepared.transformation.enabled) {
+        const QSize canvas = prepared.transformation.fixedCanvas ? prepared.transformation.canvasSize : target;
+        needed += quint64(canvas.width()) * quint64(canvas.height()) * 4 * 4;
+    }
     if (needed > AvailableMemory()) {
         work.error = kTooLarge;
         return work;
@@ -318,6 +398,7 @@ VLBatchJob::Work DoWork(const QString& path, const Settings& s, const std::atomi
     }
     if (abandon.load())
         return work;
+    const QByteArray inputProfile = image.colorSpace().iccProfile();
     if (target.isValid() && image.size() != target) {
         const VLImage<KTRGBA32i, 128, 128> source = ConvertImage(image);
         VLImage<KTRGBA32i, 128, 128> resized(target.width(), target.height(), true);
@@ -330,6 +411,11 @@ VLBatchJob::Work DoWork(const QString& path, const Settings& s, const std::atomi
         image = ConvertImage(resized);
         image.setDotsPerMeterX(dpmX);
         image.setDotsPerMeterY(dpmY);
+    }
+    image = RenderOutput(image, inputProfile, prepared);
+    if (image.isNull()) {
+        work.error = kTooLarge;
+        return work;
     }
     // JPEG and BMP files carry no alpha here: their writers would drop it
     // and show translucent pixels in full colour, so the picture goes over
@@ -558,18 +644,51 @@ bool VLBatchJob::CheckSettings(QString* why) const
 
 void VLBatchJob::LogNotApplied()
 {
+    if (m_document.settings.effects > 0)
+        SendLog(QStringLiteral("Not applied by this batch program: style"));
+}
+
+void VLBatchJob::Prepare()
+{
     const Settings& s = m_document.settings;
-    QStringList skipped;
-    if (s.cropType != 0)
-        skipped << QStringLiteral("crop");
-    if (s.transformation)
-        skipped << QStringLiteral("transformation");
-    if (s.effects > 0)
-        skipped << QStringLiteral("style");
-    if (s.iccProfile)
-        skipped << QStringLiteral("ICC profile");
-    if (!skipped.isEmpty())
-        SendLog(QStringLiteral("Not applied by this batch program: %1").arg(skipped.join(QStringLiteral(", "))));
+    Prepared& p = m_prepared;
+    p = Prepared();
+    p.crop.type = s.cropType;
+    p.crop.alignment = s.cropAlignment;
+    p.crop.size = s.cropSize;
+    p.transformation = ToOutput(s.transformation);
+    KTOutputTransformation& t = p.transformation;
+    // Only the picture the background type paints is loaded, once a run.
+    if (t.enabled && t.backgroundOpacity != 0.0 && t.backgroundType == 1) {
+        const QString folder = m_testing.resources.isEmpty()
+            ? QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources")
+            : m_testing.resources;
+        const QStringList patterns = VLListPatternFiles(folder + QStringLiteral("/texture"));
+        if (t.backgroundPattern >= 0 && t.backgroundPattern < patterns.size())
+            p.backdrop.pattern = QImage(patterns.at(t.backgroundPattern));
+        if (p.backdrop.pattern.isNull())
+            SendLog(QStringLiteral("The background pattern %1 is not there: no background is drawn")
+                        .arg(t.backgroundPattern));
+    }
+    if (t.enabled && t.backgroundOpacity != 0.0 && t.backgroundType == 2) {
+        p.backdrop.background = ReadBackground(t.backgroundImage);
+        if (p.backdrop.background.IsEmpty())
+            SendLog(QStringLiteral("The background picture %1 cannot be read: no background is drawn")
+                        .arg(t.backgroundImage));
+    }
+    if (!s.iccProfile.isEmpty()) {
+        const VLCMSProfile profile = VLCMSProfile::FromByteArray(s.iccProfile);
+        if (profile.IsEmpty() || profile.GetColorSpace() != VLCMSProfile::RGBColorSpace) {
+            SendLog(QStringLiteral("The output ICC profile is not a usable RGB profile: each input keeps its own"));
+        } else {
+            p.profile = profile;
+            p.sRGB = VLCMSProfile::CreateSRGB();
+            p.fromSRGB = VLCMSTransform(p.sRGB, p.profile);
+            p.colorSpace = QColorSpace::fromIccProfile(s.iccProfile);
+            if (!p.colorSpace.isValid())
+                SendLog(QStringLiteral("The output ICC profile is applied but cannot be embedded"));
+        }
+    }
 }
 
 QString VLBatchJob::OutputPath(int index, const Work& work, QString* why) const
@@ -616,7 +735,7 @@ VLBatchJob::Outcome VLBatchJob::Settle(int index, Work& work)
             if (action == Action::Cancelled)
                 return Outcome::Cancelled;
             if (action == Action::Retry) {
-                work = DoWork(input, m_document.settings, keep);
+                work = DoWork(input, m_document.settings, m_prepared, keep);
                 continue;
             }
             return action == Action::Stop ? Outcome::Stop : Outcome::Next;
@@ -723,6 +842,7 @@ void VLBatchJob::Run(QString text)
         return;
     }
     LogNotApplied();
+    Prepare();
 
     // Files are worked on ahead in parallel; results are taken, settled and
     // reported in input order.
@@ -733,11 +853,12 @@ void VLBatchJob::Run(QString text)
     std::vector<QFuture<Work>> futures;
     futures.resize(size_t(count));
     const Settings settings = m_document.settings;
+    const Prepared prepared = m_prepared;
     const auto launch = [&](int i) {
         if (i < count) {
             const QString path = m_document.items.at(i).path;
-            futures[size_t(i)] =
-                QtConcurrent::run(&pool, [path, settings, &abandon] { return DoWork(path, settings, abandon); });
+            futures[size_t(i)] = QtConcurrent::run(
+                &pool, [path, settings, prepared, &abandon] { return DoWork(path, settings, prepared, abandon); });
         }
     };
     for (int i = 0; i < window; ++i)

@@ -8,8 +8,12 @@
 
 #include "VLBatchJobDocument.h"
 #include "VLBatchTesting.h"
+#include "VLCMSProfile.h"
+#include "VLCMSTransform.h"
+#include "VLOutputRendering.h"
 
 #include <QByteArray>
+#include <QColorSpace>
 #include <QSet>
 #include <QString>
 
@@ -40,6 +44,20 @@ public:
 
     struct Work;
 
+    // What every file of a run shares, made once before the first: the
+    // crop and transformation as the renderer takes them, the backdrop
+    // pictures and the output profile with its conversion from sRGB.
+    struct Prepared
+    {
+        KTOutputCrop crop;
+        KTOutputTransformation transformation;
+        KTOutputBackdrop backdrop;
+        VLCMSProfile profile; // empty: no conversion
+        VLCMSProfile sRGB;
+        VLCMSTransform fromSRGB;
+        QColorSpace colorSpace; // invalid: not embedded
+    };
+
 private:
     enum class Action { Skip, Stop, Retry, Overwrite, Cancelled };
     enum class Outcome { Next, Stop, Cancelled };
@@ -52,6 +70,7 @@ private:
     QString OutputPath(int index, const Work& work, QString* why) const;
     bool CheckSettings(QString* why) const;
     void LogNotApplied();
+    void Prepare();
 
     void Send(int message, const QByteArray& fields);
     void SendLog(const QString& text);
@@ -61,6 +80,7 @@ private:
     const Sender m_send;
     const VLBatchTesting m_testing;
     VLBatchJobDocument m_document;
+    Prepared m_prepared;
     int m_policies[KindCount] = { 2, 2, 2, 3, 2 };
     int m_applied[KindCount] = { -1, -1, -1, -1, -1 };
     // The inputs of the run and the outputs it wrote (canonical paths; the

@@ -5,6 +5,10 @@
 // settings it applies. A streaming reader: no depth of nesting costs stack.
 
 #include <QByteArray>
+#include <QColor>
+#include <QMargins>
+#include <QPoint>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -43,10 +47,42 @@ struct VLBatchJobSettings
     VLBatchNamingPart parts[3];
     QString prefixSeparator;
     QString suffixSeparator;
-    bool transformation = false;
     int cropType = 0;
+    int cropAlignment = int(Qt::AlignHCenter | Qt::AlignVCenter);
+    QSize cropSize { 800, 600 };
     int effects = 0;
-    bool iccProfile = false;
+    // The output profile's bytes; empty for none.
+    QByteArray iccProfile;
+
+    // The output transformation as the text gives it.
+    struct Transformation
+    {
+        bool state = false;
+        int angle = 0;
+        QMargins margins { 0, 0, 0, 0 };
+        int blending = 0;
+        double opacity = 1.0;
+        bool shadowEnabled = false;
+        int shadowMode = 0;
+        double shadowOpacity = 1.0;
+        int shadowAngle = 0;
+        int shadowDistance = 5;
+        int shadowSize = 5;
+        QColor shadowColor = Qt::black;
+        int backgroundType = 0;
+        QColor backgroundColor = Qt::black;
+        int backgroundPattern = 0;
+        QPoint backgroundPatternOffset { 0, 0 };
+        QString backgroundImage;
+        double backgroundOpacity = 1.0;
+        bool customOutput = false;
+        QSize customSize { 800, 600 };
+    } transformation;
+
+    // The crop and transformation held to the ranges their dialogs offer: a
+    // damaged or hand-made text never runs a crop of no pixels, a canvas of
+    // a billion or a blur past its largest radius.
+    void ClampToRanges();
 
     VLBatchJobSettings();
 };

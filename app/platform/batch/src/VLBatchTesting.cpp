@@ -28,6 +28,8 @@ VLBatchTesting VLBatchTesting::FromEnvironment()
             testing.shortPayload = true;
         else if (key == QLatin1String("unknown-id"))
             testing.unknownId = true;
+        else if (key == QLatin1String("resources"))
+            testing.resources = value;
     }
     return testing;
 }

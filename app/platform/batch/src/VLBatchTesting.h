@@ -12,6 +12,7 @@
 //   split-frame       send the first frame of each run in two halves 50 ms apart
 //   short-payload     send a progress message without its value at each run's start
 //   unknown-id        send a message for an id nobody opened at each run's start
+//   resources=PATH    take the resource folder (its "texture" patterns) from PATH
 
 #include <QString>
 
@@ -27,6 +28,7 @@ struct VLBatchTesting
     bool splitFrame = false;
     bool shortPayload = false;
     bool unknownId = false;
+    QString resources;
 
     static VLBatchTesting FromEnvironment();
 };

@@ -4,6 +4,7 @@
 #include "VLWorkshopFixtures.h"
 
 #include "KTBatchDocument.h"
+#include "KTBatchOutput.h"
 #include "KTBatchManager.h"
 #include "KTDocumentFactory.h"
 #include "KTDocumentInterface.h"
@@ -244,14 +245,23 @@ TEST_F(DocumentIOTest, OnlyRegularFilesReachAReader)
     EXPECT_TRUE(StatusReader::reads.isEmpty());
 }
 
-// Until batch views exist a batch file opens nothing; a damaged one says
+// A batch file opens in a batch tab, keeping its format; a damaged one says
 // why instead of passing for an empty batch.
 TEST_F(DocumentIOTest, ABatchFileIsReadBeforeItOpensAndADamagedOneSaysWhy)
 {
     KTBatchDocument sample;
     const QString good = File("X.BATCH", sample.Serialize(nullptr).toUtf8());
-    EXPECT_FALSE(VLImageFileManager::GetInstance()->Open(QStringList{good}));
+    EXPECT_TRUE(VLImageFileManager::GetInstance()->Open(QStringList{good}));
     EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
+    EXPECT_EQ(Documents(), 1);
+    KTBatchDocument* opened = KTDocumentManager::Instance()->GetCurrentBatchDocument();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->GetDocumentName(), "X.BATCH");
+    EXPECT_EQ(opened->ModificationState(), 0);
+    QString format;
+    QByteArray options;
+    opened->GetOutputSettings()->GetFormat(format, options);
+    EXPECT_EQ(format, KTBatchOutputSettings::GetOriginalFormat());
 
     const QByteArray text = sample.Serialize(nullptr).toUtf8();
     const QString cut = File("cut.batch", text.left(text.size() / 2));
@@ -260,7 +270,7 @@ TEST_F(DocumentIOTest, ABatchFileIsReadBeforeItOpensAndADamagedOneSaysWhy)
     ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
     EXPECT_EQ(Plain(KTKernelTesting::MessageBoxCalls().at(0).text),
               QStringLiteral("File \"%1\" cannot be opened. Unexpected read error.").arg(cut));
-    EXPECT_EQ(Documents(), 0);
+    EXPECT_EQ(Documents(), 1);
 }
 
 // "Don't save" in the incomplete-document dialog is no save: nothing is

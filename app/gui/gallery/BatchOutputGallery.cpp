@@ -1,0 +1,187 @@
+// The "Output" panel of a batch view over settings of a real batch (4:3
+// crop, PNG, a turned picture with a shadow, a profile), and each of its
+// dialogs loaded as the panel loads them; a conflict question with three
+// answers.
+
+#include "KTBatchAdvancedOutputDialog.h"
+#include "KTBatchConflictQuestionDialog.h"
+#include "KTBatchDocument.h"
+#include "KTBatchOutput.h"
+#include "KTBatchOutputCropDialog.h"
+#include "KTBatchView.h"
+#include "KTFileNamingDialog.h"
+#include "KTOutputFormatEditDialog.h"
+#include "KTOutputImageSizeDialog.h"
+#include "KTOutputTransformationDialog.h"
+#include "VLBatchFSSettings.h"
+#include "VLCMSManager.h"
+#include "VLGallery.h"
+#include "VLImageFileManager.h"
+#include "VLOptionsFixturePlugin.h"
+
+#include <QColorSpace>
+#include <QDir>
+#include <QFile>
+#include <QToolButton>
+
+namespace {
+
+using S = KTBatchOutputSettings;
+
+// The fixture plug-in and a profile folder, made once for the gallery.
+void PrepareOutputGallery()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    if (!VLImageFileManager::GetInstance())
+        VLImageFileManager::InitInstance();
+    static VLOptionsFixturePlugin plugin;
+    VLImageFileManager::GetInstance()->Register(&plugin);
+    if (!VLCMSManager::GetInstance()) {
+        const QString folder = QDir::tempPath() + QStringLiteral("/velmora-gallery-profiles");
+        QDir().mkpath(folder);
+        const QPair<const char*, QColorSpace::NamedColorSpace> profiles[] = {
+            { "a.icc", QColorSpace::SRgb }, { "b.icc", QColorSpace::AdobeRgb }, { "c.icc", QColorSpace::DisplayP3 } };
+        for (const auto& p : profiles) {
+            QFile file(folder + QLatin1Char('/') + QLatin1String(p.first));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(QColorSpace(p.second).iccProfile());
+        }
+        VLCMSManager::InitInstance(folder);
+        VLCMSManager::GetInstance()->SetWorkingRGBIndex(0);
+    }
+}
+
+S::Transformation OutputTurned()
+{
+    S::Transformation t;
+    t.state = true;
+    t.angle = 15;
+    t.margins = QMargins(20, 20, 20, 20);
+    t.shadowSize = 20;
+    t.shadowColor = QColor(40, 40, 60);
+    t.backgroundColor = QColor(235, 225, 200);
+    return t;
+}
+
+QWidget* BuildOutputPanel()
+{
+    PrepareOutputGallery();
+    auto* panel = new VLBatchFSSettings;
+    auto* settings = new S(panel);
+    S::ImageSize size;
+    size.restriction = S::Maximum;
+    size.size = 1200;
+    settings->SetImageSizeSettings(size);
+    S::Crop crop;
+    crop.type = S::Ratio4x3;
+    settings->SetCropSettings(crop);
+    settings->SetTransformationSettings(OutputTurned());
+    settings->SetFormat(QStringLiteral("PNG"), QByteArray());
+    settings->SetPath(QStringLiteral("/home/photographer/Pictures/Harbour/out"));
+    settings->SetNamingTemplate(S::Prefix, S::Date);
+    settings->SetPrefixSeparator(QStringLiteral("_"));
+    settings->SetICCProfile(VLCMSManager::GetInstance()->GetRGBProfile(1).ToByteArray());
+    panel->SetSettings(settings);
+    panel->SetSettings(settings); // the toggles as after loading a batch
+    panel->setMinimumWidth(340);
+    panel->resize(360, panel->sizeHint().height());
+    return panel;
+}
+
+// A new batch's tab as File > New batch opens it.
+QWidget* BuildOutputBatchView()
+{
+    PrepareOutputGallery();
+    auto* view = new KTBatchView;
+    auto* batch = new KTBatchDocument;
+    batch->SetDocumentName(QStringLiteral("Untitled-1"));
+    view->SetDocument(batch);
+    view->resize(640, 300);
+    return view;
+}
+
+QWidget* BuildOutputImageSize()
+{
+    auto* dialog = new KTOutputImageSizeDialog;
+    S::ImageSize size;
+    size.restriction = S::Maximum;
+    size.unit = S::Centimeters;
+    size.size = 20.99;
+    dialog->SetImageSize(size);
+    return dialog;
+}
+
+QWidget* BuildOutputNaming()
+{
+    auto* dialog = new KTFileNamingDialog;
+    dialog->SetFormat(QStringLiteral("png"));
+    dialog->SetType(S::Prefix, S::Custom);
+    dialog->SetCustomString(S::Prefix, QStringLiteral("Harbour"));
+    dialog->SetType(S::Suffix, S::Number);
+    dialog->SetStartNumber(S::Suffix, 7);
+    dialog->SetDigitsCount(S::Suffix, 3);
+    dialog->SetPrefixSeparator(QStringLiteral("_"));
+    dialog->SetSuffixSeparator(QStringLiteral("-"));
+    return dialog;
+}
+
+QWidget* BuildOutputFormat()
+{
+    PrepareOutputGallery();
+    auto* dialog = new KTOutputFormatEditDialog;
+    dialog->SetFormat(QStringLiteral("JPG"), QByteArrayLiteral("80"));
+    return dialog;
+}
+
+QWidget* BuildOutputTransformation()
+{
+    auto* dialog = new KTOutputTransformationDialog;
+    dialog->SetTransformation(OutputTurned());
+    return dialog;
+}
+
+QWidget* BuildOutputCrop()
+{
+    auto* dialog = new KTBatchOutputCropDialog;
+    S::Crop crop;
+    crop.alignment = int(Qt::AlignLeft | Qt::AlignTop);
+    crop.size = QSize(1600, 1200);
+    dialog->SetCrop(crop);
+    return dialog;
+}
+
+QWidget* BuildOutputAdvanced()
+{
+    PrepareOutputGallery();
+    return new KTBatchAdvancedOutputDialog(VLCMSManager::GetInstance()->GetRGBProfile(1).ToByteArray());
+}
+
+QWidget* BuildOutputQuestion()
+{
+    auto* question = new KTBatchConflictQuestionDialog;
+    question->setWindowTitle(QStringLiteral("Output error"));
+    question->SetText(QStringLiteral("\"/home/photographer/Pictures/Harbour/out/Harbour_007.png\" cannot be written."));
+    int code = 0;
+    for (const char* answer : { "Retry", "Skip", "Stop" })
+        question->AddButton(QLatin1String(answer), code++);
+    return question;
+}
+
+VLGallery::Registrar batchoutputEntries(QStringLiteral("batchoutput"), [] {
+    return QList<VLGallery::Entry>{
+        { QStringLiteral("batch-output-panel"), BuildOutputPanel, nullptr, 150 },
+        { QStringLiteral("batch-view-new"), BuildOutputBatchView, nullptr, 150 },
+        { QStringLiteral("batch-output-image-size"), BuildOutputImageSize, nullptr, 80 },
+        { QStringLiteral("batch-output-naming"), BuildOutputNaming, nullptr, 80 },
+        { QStringLiteral("batch-output-format"), BuildOutputFormat, nullptr, 60 },
+        { QStringLiteral("batch-output-transformation"), BuildOutputTransformation, nullptr, 300 },
+        { QStringLiteral("batch-output-crop"), BuildOutputCrop, nullptr, 100 },
+        { QStringLiteral("batch-output-advanced"), BuildOutputAdvanced, nullptr, 50 },
+        { QStringLiteral("batch-conflict-question-three-answers"), BuildOutputQuestion, nullptr, 80 },
+    };
+});
+
+} // namespace
