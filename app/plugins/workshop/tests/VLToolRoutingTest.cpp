@@ -120,6 +120,10 @@ TEST_F(ToolRoutingTest, MouseAndPenEventsReachTheActiveToolWithTheirScenePositio
     }
     // Scale 2: scene positions are half the viewport's (plus the scroll).
     EXPECT_NE(SceneOf(QPoint(20, 30)), QPointF(20, 30));
+    // QTest's double click leaves its button down in the application's
+    // state; let it go, or tools of later tests see a button held.
+    QTest::mouseRelease(Viewport(), Qt::RightButton, {}, QPoint(60, 10));
+    EXPECT_EQ(QApplication::mouseButtons(), Qt::NoButton);
 }
 
 TEST_F(ToolRoutingTest, ThePenEraserEndGoesToTheEraserHandlersUnlessTheToolTakesItAsThePointer)
