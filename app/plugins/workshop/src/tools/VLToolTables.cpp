@@ -2,10 +2,16 @@
 
 #include "ImageMenuModalTool.h"
 #include "KTMenuModalTool.h"
+#include "VLBlurTool.h"
+#include "VLBrushTool.h"
+#include "VLBurnTool.h"
 #include "VLCropTool.h"
 #include "VLDocumentIO.h"
+#include "VLDodgeTool.h"
+#include "VLEraserTool.h"
 #include "VLLassoAndPolygonTools.h"
 #include "VLSelectionTool.h"
+#include "VLSpotHealingTool.h"
 
 const std::vector<VLGeneralToolRow>& VLWorkshopGeneralTools()
 {
@@ -14,6 +20,12 @@ const std::vector<VLGeneralToolRow>& VLWorkshopGeneralTools()
         {"VLSelectionTool", []() -> VLGeneralTool* { return new VLSelectionTool; }},
         {"VLLassoAndPolygonTools", []() -> VLGeneralTool* { return new VLLassoAndPolygonTools; }},
         {"Crop tool", []() -> VLGeneralTool* { return new VLCropTool; }},
+        {"Brush Tool", []() -> VLGeneralTool* { return new VLBrushTool; }},
+        {"Eraser Tool", []() -> VLGeneralTool* { return new VLEraserTool; }},
+        {"Blur Tool", []() -> VLGeneralTool* { return new VLBlurTool; }},
+        {"Dodge Tool", []() -> VLGeneralTool* { return new VLDodgeTool; }},
+        {"Burn Tool", []() -> VLGeneralTool* { return new VLBurnTool; }},
+        {"Spot Healing Tool", []() -> VLGeneralTool* { return new VLSpotHealingTool; }},
     };
     return rows;
 }
