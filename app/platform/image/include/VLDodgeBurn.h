@@ -49,3 +49,5 @@ public:
 // Applies the correction to the colour of every pixel of the image (rows
 // shared on the global pool).
 void DodgeBurnBlendFunction(VLImageRGBA32& image, const VLToneCorrectionTable& correction);
+// The same over count straight 0xAARRGGBB words in place.
+void DodgeBurnBlendRow(quint32* pixels, int count, const VLToneCorrectionTable& correction);

@@ -42,20 +42,26 @@ VLBurnCorrection::VLBurnCorrection(double exposure, int range)
     FillTable(m_table, [&](double v) { return v - e * Weight(range, v) * v; });
 }
 
+void DodgeBurnBlendRow(quint32* pixels, int count, const VLToneCorrectionTable& correction)
+{
+    const std::array<quint8, 256>& table = correction.Table();
+    for (int i = 0; i < count; ++i) {
+        const quint32 p = pixels[i];
+        pixels[i] = (p & 0xFF000000u) | (quint32(table[(p >> 16) & 0xFF]) << 16) |
+                    (quint32(table[(p >> 8) & 0xFF]) << 8) | quint32(table[p & 0xFF]);
+    }
+}
+
 void DodgeBurnBlendFunction(VLImageRGBA32& image, const VLToneCorrectionTable& correction)
 {
     const int width = image.Width();
-    const std::array<quint8, 256>& table = correction.Table();
     VLParallelFor(image.Height(), [&](int y) {
         thread_local std::vector<KTRGBA32i> row;
         row.resize(std::size_t(width));
         const int bytes = width * int(sizeof(KTRGBA32i));
         image.ReadLine(y, 0, row.data(), bytes);
-        for (KTRGBA32i& pixel : row) {
-            const quint32 p = pixel.value;
-            pixel.value = (p & 0xFF000000u) | (quint32(table[(p >> 16) & 0xFF]) << 16) |
-                          (quint32(table[(p >> 8) & 0xFF]) << 8) | quint32(table[p & 0xFF]);
-        }
+        static_assert(sizeof(KTRGBA32i) == sizeof(quint32), "a pixel is one word");
+        DodgeBurnBlendRow(reinterpret_cast<quint32*>(row.data()), width, correction);
         image.WriteLine(y, 0, row.data(), bytes);
     });
 }

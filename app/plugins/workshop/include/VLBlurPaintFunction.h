@@ -28,18 +28,20 @@ protected:
     // How far around a dab the rework reads (pixels).
     virtual int Reach() const = 0;
     // Reworks the pixels read (the dab's rectangle grown by the reach,
-    // clipped to the layer), in place.
-    virtual void Rework(VLImageRGBA32& pixels) const = 0;
+    // clipped to the layer; straight 0xAARRGGBB words, row after row), in
+    // place.
+    virtual void Rework(quint32* pixels, int width, int height) const = 0;
 
 private:
     KTDocumentInterface* m_sourceDocument = nullptr;
     int m_sourceLayer = -1;
 };
 
-// The blur tool's: a box kernel whose reach follows the strength:
+// The blur tool's: a box of equal weights whose reach follows the strength:
 // strength 0 none, else 1 + strength x 4 / 255 (integer), so 1 to 5 pixels
-// each side (a box of 3 x 3 up to 11 x 11 pixels), colour averaged
-// premultiplied by alpha.
+// each side (a box of 3 x 3 up to 11 x 11 pixels), rows then columns, the
+// colour averaged premultiplied by alpha, the pixels read repeated beyond
+// their edges, every pass rounded to the nearest level.
 class VLBlurPaintFunction : public VLSourceDabPaintFunction
 {
 public:
@@ -50,7 +52,7 @@ public:
 
 protected:
     int Reach() const override { return KernelReach(m_strength); }
-    void Rework(VLImageRGBA32& pixels) const override;
+    void Rework(quint32* pixels, int width, int height) const override;
 
 private:
     int m_strength = 0;

@@ -23,7 +23,7 @@ public:
 
 protected:
     int Reach() const override { return 0; }
-    void Rework(VLImageRGBA32& pixels) const override;
+    void Rework(quint32* pixels, int width, int height) const override;
     bool m_burn = false;
 
 private:

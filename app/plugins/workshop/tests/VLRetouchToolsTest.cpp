@@ -6,7 +6,11 @@
 #include "VLBrushToolTestSupport.h"
 
 #include "KTDocumentInterface.h"
+#include "KTDocumentManager.h"
 #include "KTDocumentModel.h"
+#include "KTKernelTesting.h"
+#include "MainWindow.h"
+#include "MdiArea.h"
 #include "KestAppKeyHook.h"
 #include "KestCommand.h"
 #include "KestUndoStack.h"
@@ -23,6 +27,11 @@
 #include "VLDocumentView.h"
 #include "VLEraserTool.h"
 #include "VLEraserToolbar.h"
+#include "VLLiquifyTool.h"
+#include "VLLiquifyToolbar.h"
+#include "VLMemInfo.h"
+#include "VLDocumentWidget.h"
+#include "IBrushFactory.h"
 #include "VLSpotHealingTool.h"
 #include "VLWorkshop.h"
 
@@ -54,7 +63,8 @@ protected:
                 {"Blur Tool", []() -> VLGeneralTool* { return new VLBlurTool; }},
                 {"Dodge Tool", []() -> VLGeneralTool* { return new VLDodgeTool; }},
                 {"Burn Tool", []() -> VLGeneralTool* { return new VLBurnTool; }},
-                {"Spot Healing Tool", []() -> VLGeneralTool* { return new VLSpotHealingTool; }}};
+                {"Spot Healing Tool", []() -> VLGeneralTool* { return new VLSpotHealingTool; }},
+                {"Liquify Tool", []() -> VLGeneralTool* { return new VLLiquifyTool; }}};
     }
 
     void SetUp() override
@@ -64,7 +74,7 @@ protected:
         VLApplication::SetUserValue(QStringLiteral("EraserTool/Active"), 0);
         VLApplication::SetUserValue(QStringLiteral("BlurTool/Active"), 0);
         VLApplication::SetUserValue(QStringLiteral("BlurTool/mode"), 0);
-        for (const char* key : {"DodgeTool/Active", "DodgeTool/range", "DodgeTool/exposure", "BurnTool/Active",
+        for (const char* key : {"LiquifyTool/Active", "LiquifyTool/pressure", "DodgeTool/Active", "DodgeTool/range", "DodgeTool/exposure", "BurnTool/Active",
                                 "BurnTool/range", "BurnTool/exposure"})
             VLApplication::SetUserValue(QLatin1String(key), QVariant());
         BrushToolTest::SetUp();
@@ -77,6 +87,8 @@ protected:
                 blur = found;
             if (auto* found = qobject_cast<VLSpotHealingTool*>(general))
                 healing = found;
+            if (auto* found = qobject_cast<VLLiquifyTool*>(general))
+                liquify = found;
             if (auto* found = qobject_cast<VLBurnTool*>(general))
                 burn = found;
             else if (auto* found = qobject_cast<VLDodgeTool*>(general))
@@ -84,6 +96,7 @@ protected:
         }
         ASSERT_NE(dodge, nullptr);
         ASSERT_NE(healing, nullptr);
+        ASSERT_NE(liquify, nullptr);
         ASSERT_NE(burn, nullptr);
         ASSERT_NE(blur, nullptr);
         ASSERT_NE(brush, nullptr);
@@ -125,6 +138,7 @@ protected:
     VLDodgeTool* dodge = nullptr;
     VLBurnTool* burn = nullptr;
     VLSpotHealingTool* healing = nullptr;
+    VLLiquifyTool* liquify = nullptr;
     QColor foreground;
     QColor background;
 };
@@ -490,6 +504,156 @@ TEST_F(SpotHealingTest, ASpotAtTheEdgeHealsAndAMaskRefuses)
     EXPECT_EQ(healing->GetModeName(), QStringLiteral("Spot"));
 }
 
+// A ramp in two channels: red follows x, green follows y.
+quint32 RampPixel(int x, int y)
+{
+    return 0xFF000000u | quint32(std::clamp(x, 0, 255)) << 16 | quint32(std::clamp(y, 0, 255)) << 8 | 0x80u;
+}
+
+class LiquifyTest : public RetouchToolTest
+{
+protected:
+    void Ramped(int warpMode, int size = 40)
+    {
+        WhiteDocument(QSize(200, 200));
+        VLImageRGBA32 ramp(200, 200);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x)
+                ramp.SetPixel(x, y, KTRGBA32i(RampPixel(x, y)));
+        document->SetLayerImage(1, ramp);
+        KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::Key_Q));
+        ASSERT_TRUE(liquify->IsActive());
+        liquify->SetPresets({MakePreset(size)});
+        liquify->GetBrushToolBar()->SetCurrentBrushIndex(0);
+        qobject_cast<VLLiquifyToolbar*>(liquify->GetBrushToolBar())->SetWarpMode(warpMode);
+        painting = liquify;
+    }
+};
+
+TEST_F(LiquifyTest, OneSwirlDabOnARampMovesEveryPixelByTheDocumentedOffset)
+{
+    Ramped(Liquify::SwirlRight);
+    ASSERT_FALSE(liquify->GetWarpData().IsEmpty());
+    const int rows = History()->count();
+    ASSERT_TRUE(Stroke({QPointF(100, 100), QPointF(100, 100)}));
+    ASSERT_EQ(History()->count(), rows + 1);
+    EXPECT_EQ(History()->undoText(), QStringLiteral("Liquify tool"));
+    const std::vector<double>& falloff = VLLiquifyPaintFunction::FalloffTable();
+    ASSERT_EQ(falloff.size(), 1250u);
+    EXPECT_DOUBLE_EQ(falloff[0], 1.0);
+    const double r = 20.0;
+    int worst = 0;
+    int moved = 0;
+    for (int y = 82; y <= 118; ++y)
+        for (int x = 82; x <= 118; ++x) {
+            const double dx = x - 100.0, dy = y - 100.0;
+            const int entry = int((dx * dx + dy * dy) * 1250 / (r * r));
+            double sx = x, sy = y;
+            if (entry < 1250) {
+                const double f = std::pow((std::cos(3.14159265358979323846 * std::sqrt(entry * 0.0008)) + 1) / 2, 0.7);
+                sx += dy * f * 0.5;
+                sy += -dx * f * 0.5;
+            }
+            const quint32 p = Pixel(x, y);
+            worst = std::max({worst, std::abs(Channel(p, 16) - int(std::lround(sx))),
+                              std::abs(Channel(p, 8) - int(std::lround(sy)))});
+            moved += p != RampPixel(x, y);
+        }
+    EXPECT_LE(worst, 1);
+    EXPECT_GT(moved, 100);
+    EXPECT_EQ(Pixel(60, 60), RampPixel(60, 60));
+    History()->undo();
+    EXPECT_EQ(Pixel(105, 100), RampPixel(105, 100));
+}
+
+TEST_F(LiquifyTest, ASecondDabAtRestWarpsAgainOnlyForTheSwirlsAndTinyDabsDoNothing)
+{
+    // Per mode, the paint function itself on the tool's data: a second dab
+    // at the first one's point.
+    Ramped(Liquify::ForwardWarp);
+    IBrush* brush = MakePreset(40);
+    for (int mode : {int(Liquify::ForwardWarp), int(Liquify::Grow), int(Liquify::Shrink), int(Liquify::SwirlRight),
+                     int(Liquify::SwirlLeft)}) {
+        SCOPED_TRACE(mode);
+        VLLiquifyWarpData data = liquify->GetWarpData();
+        ASSERT_FALSE(data.IsEmpty());
+        VLLiquifyPaintFunction function;
+        function.SetDocument(document);
+        function.SetLayerIndex(1);
+        function.SetWarpMode(mode);
+        function.SetWarpData(&data);
+        ASSERT_TRUE(function.PrepareTarget());
+        function.Begin();
+        function.PaintDab(brush, QPointF(90, 100), 0);
+        function.PaintDab(brush, QPointF(100, 100), 1);
+        const std::vector<quint32> once = data.work;
+        function.PaintDab(brush, QPointF(100, 100), 2);
+        int differing = 0;
+        for (std::size_t i = 0; i < once.size(); ++i)
+            differing += once[i] != data.work[i];
+        if (mode == Liquify::ForwardWarp)
+            EXPECT_EQ(differing, 0);
+        else
+            EXPECT_GT(differing, 20);
+        document->RemoveAdditionalLayer(1);
+    }
+    Factory()->ReleaseBrush(brush);
+
+    // A dab of 1 px (radius 0) changes nothing and records nothing.
+    Ramped(Liquify::SwirlRight, 1);
+    const int rows = History()->count();
+    ASSERT_TRUE(Stroke({QPointF(100, 100), QPointF(100, 100)}));
+    EXPECT_EQ(History()->count(), rows);
+    EXPECT_EQ(Pixel(100, 101), RampPixel(100, 101));
+}
+
+TEST_F(LiquifyTest, TheMemoryCheckCountsTheWholeDataAndARefusalActivatesTheBrush)
+{
+    WhiteDocument(QSize(1, 1));
+    VLImageRGBA32 mask(1, 1);
+    mask.Fill(KTRGBA32i(White));
+    ASSERT_TRUE(document->CreateLayerMask(1, mask, false));
+    EXPECT_EQ(VLLiquifyTool::RequiredBytes(document, 1, true), 100080040ull);
+    EXPECT_EQ(VLLiquifyTool::RequiredBytes(document, 1, false), 4u * 32 + 16u * 16 + 100080016ull);
+    EXPECT_DOUBLE_EQ(VLLiquifyTool::StrengthOf(100), 1.0);
+    EXPECT_DOUBLE_EQ(VLLiquifyTool::StrengthOf(1), 0.01);
+
+    KTDocumentManager::SetMemoryInfoProvider([] {
+        VLMemInfo info;
+        info.valid = true;
+        info.totalPhysical = quint64(1) << 20;
+        info.availablePhysical = 0;
+        info.memoryLoad = 100;
+        return info;
+    });
+    const int boxes = KTKernelTesting::MessageBoxCalls().size();
+    const bool applicable = liquify->IsApplicable();
+    KTDocumentManager::SetMemoryInfoProvider(nullptr);
+    EXPECT_FALSE(applicable);
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), boxes + 1);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().last().title, QStringLiteral("Warning"));
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().last().text,
+              QStringLiteral("Not enough memory to continue. Please close some files."));
+}
+
+TEST_F(LiquifyTest, AWindowClosedMidStrokeEndsTheStrokeBeforeTheDataGoes)
+{
+    Ramped(Liquify::SwirlRight);
+    Press(QPointF(100, 100));
+    MoveTo(QPointF(120, 100));
+    ASSERT_EQ(liquify->GetPaintState(), VLBrushToolGeneral::Painting);
+    main->GetDocumentArea()->CloseDocument(WindowOf(document));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (WindowOf(document)) {
+        // The locked document's window stays while the stroke runs.
+        ASSERT_TRUE(Release(QPointF(120, 100)));
+        EXPECT_NE(Pixel(110, 100), RampPixel(110, 100));
+    } else {
+        EXPECT_EQ(liquify->GetPaintState(), VLBrushToolGeneral::Idle);
+        EXPECT_TRUE(liquify->GetWarpData().IsEmpty());
+    }
+}
+
 TEST_F(RetouchToolTest, StoredValuesComeBackAndDamagedOnesLoadAsDefaults)
 {
     Unload();
@@ -524,7 +688,14 @@ TEST_F(RetouchToolTest, StoredValuesComeBackAndDamagedOnesLoadAsDefaults)
     VLApplication::SetUserValue(QStringLiteral("BrushTool/mode"), 0);
 
     VLApplication::SetUserValue(QStringLiteral("BlurTool/mode"), 1);
+    VLApplication::SetUserValue(QStringLiteral("LiquifyTool/pressure"), -4);
     Load(ToolRows());
+    for (VLGeneralTool* general : workshop->GetTools()) {
+        if (auto* found = qobject_cast<VLLiquifyTool*>(general)) {
+            EXPECT_EQ(qobject_cast<VLLiquifyToolbar*>(found->GetBrushToolBar())->GetStrength(), 1);
+        }
+    }
+    VLApplication::SetUserValue(QStringLiteral("LiquifyTool/pressure"), QVariant());
     for (VLGeneralTool* general : workshop->GetTools()) {
         if (auto* found = qobject_cast<VLBlurTool*>(general)) {
             EXPECT_EQ(qobject_cast<VLBlurToolbar*>(found->GetBrushToolBar())->GetBlendMode(), 1);

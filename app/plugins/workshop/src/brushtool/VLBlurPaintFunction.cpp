@@ -2,7 +2,6 @@
 
 #include "KTDocumentInterface.h"
 #include "KTDocumentLayerLockerForRead.h"
-#include "VLConvolution.h"
 #include "VLDabMask.h"
 #include "VLImage.h"
 
@@ -18,22 +17,52 @@ VLDabMask& SourceDabMask()
     return mask;
 }
 
-// Straight-alpha source-over of colour at level k (0..1) onto under.
-quint32 OverAtLevel(quint32 under, quint32 colour, double k)
+// Straight-alpha source-over of colour at level k (0 to 255 x 255, the
+// coverage times the dab's level) onto under, in integers.
+quint32 OverAtLevel(quint32 under, quint32 colour, int k)
 {
-    const double sa = double(colour >> 24) / 255.0 * k;
-    const double ua = double(under >> 24) / 255.0;
-    const double outA = sa + ua * (1.0 - sa);
-    if (outA <= 0.0)
+    const int sa = int((colour >> 24) * quint32(k) + 32512) / 65025;
+    if (sa >= 255)
+        return colour;
+    if (sa <= 0)
+        return under;
+    const int ua = int(under >> 24);
+    const int rest = (ua * (255 - sa) + 127) / 255;
+    const int outA = sa + rest;
+    if (outA <= 0)
         return 0u;
-    quint32 out = quint32(std::lround(outA * 255.0)) << 24;
+    quint32 out = quint32(outA) << 24;
     for (int shift = 0; shift < 24; shift += 8) {
-        const double s = double((colour >> shift) & 0xFF);
-        const double u = double((under >> shift) & 0xFF);
-        const double v = (s * sa + u * ua * (1.0 - sa)) / outA;
-        out |= quint32(std::clamp(std::lround(v), 0L, 255L)) << shift;
+        const int s = int((colour >> shift) & 0xFF);
+        const int u = int((under >> shift) & 0xFF);
+        out |= quint32(std::min(255, (s * sa + u * rest + outA / 2) / outA)) << shift;
     }
     return out;
+}
+
+// One box pass along lines of a flat buffer (premultiplied channels as
+// ints): count lines of length n, step between neighbours along a line and
+// between lines; positions beyond the ends repeat the end samples.
+void BoxPass(std::vector<int>& values, int n, int count, int along, int across, int reach, std::vector<int>& line)
+{
+    const int taps = 2 * reach + 1;
+    line.resize(std::size_t(n) * 4);
+    for (int l = 0; l < count; ++l) {
+        int* base = values.data() + std::size_t(l) * std::size_t(across) * 4;
+        for (int c = 0; c < 4; ++c) {
+            const auto at = [&](int i) { return base[std::size_t(std::clamp(i, 0, n - 1)) * std::size_t(along) * 4 + std::size_t(c)]; };
+            int sum = 0;
+            for (int i = -reach; i <= reach; ++i)
+                sum += at(i);
+            for (int i = 0; i < n; ++i) {
+                line[std::size_t(i) * 4 + std::size_t(c)] = (sum + taps / 2) / taps;
+                sum += at(i + reach + 1) - at(i - reach);
+            }
+        }
+        for (int i = 0; i < n; ++i)
+            for (int c = 0; c < 4; ++c)
+                base[std::size_t(i) * std::size_t(along) * 4 + std::size_t(c)] = line[std::size_t(i) * 4 + std::size_t(c)];
+    }
 }
 
 } // namespace
@@ -75,24 +104,28 @@ QRect VLSourceDabPaintFunction::PaintDab(IBrush* brush, const QPointF& point, in
     const QRect paint = dab & layerRect & place;
     if (paint.isEmpty() || read.isEmpty())
         return QRect();
-    VLImageRGBA32 pixels;
+    // The pixels read, flat (one buffer per thread, kept between dabs).
+    thread_local std::vector<quint32> pixels;
+    pixels.resize(std::size_t(read.width()) * std::size_t(read.height()));
     {
         KTDocumentLayerLockerForRead locker(source, from);
         const VLImageRGBA32* image = m_maskSelected ? source->GetLayerMask(from) : source->GetLayerImage(from);
         if (!image)
             return QRect();
-        pixels = image->Crop(read.translated(-layerRect.topLeft()));
+        const int readBytes = read.width() * int(sizeof(KTRGBA32i));
+        for (int y = 0; y < read.height(); ++y)
+            image->ReadLine(read.top() - layerRect.top() + y, read.left() - layerRect.left(),
+                            reinterpret_cast<KTRGBA32i*>(pixels.data() + std::size_t(y) * std::size_t(read.width())),
+                            readBytes);
     }
-    Rework(pixels);
+    Rework(pixels.data(), read.width(), read.height());
 
     VLImageRGBA32* target =
         m_maskSelected ? m_document->GetAdditionalMaskImage(index) : m_document->GetAdditionalLayerImage(index);
     if (!target)
         return QRect();
-    const double level = opacity * flow / 255.0;
-    thread_local std::vector<KTRGBA32i> reworked;
+    const int level = int(std::lround(std::clamp(opacity * flow, 0.0, 1.0) * 255.0));
     thread_local std::vector<KTRGBA32i> row;
-    reworked.resize(std::size_t(paint.width()));
     row.resize(std::size_t(paint.width()));
     const int bytes = paint.width() * int(sizeof(KTRGBA32i));
     if (m_maskSelected)
@@ -103,12 +136,12 @@ QRect VLSourceDabPaintFunction::PaintDab(IBrush* brush, const QPointF& point, in
         const quint8* coverage = mask.Row(y - dab.top()) + (paint.left() - dab.left());
         if (std::all_of(coverage, coverage + paint.width(), [](quint8 c) { return c == 0; }))
             continue;
-        pixels.ReadLine(y - read.top(), paint.left() - read.left(), reworked.data(), bytes);
+        const quint32* reworked =
+            pixels.data() + std::size_t(y - read.top()) * std::size_t(read.width()) + std::size_t(paint.left() - read.left());
         target->ReadLine(y - place.top(), paint.left() - place.left(), row.data(), bytes);
         for (int x = 0; x < paint.width(); ++x)
             if (coverage[x])
-                row[std::size_t(x)].value =
-                    OverAtLevel(row[std::size_t(x)].value, reworked[std::size_t(x)].value, coverage[x] * level);
+                row[std::size_t(x)].value = OverAtLevel(row[std::size_t(x)].value, reworked[x], coverage[x] * level);
         target->WriteLine(y - place.top(), paint.left() - place.left(), row.data(), bytes);
     }
     if (m_maskSelected)
@@ -130,12 +163,30 @@ int VLBlurPaintFunction::KernelReach(int strength)
     return strength == 0 ? 0 : 1 + strength * 4 / 255;
 }
 
-void VLBlurPaintFunction::Rework(VLImageRGBA32& pixels) const
+void VLBlurPaintFunction::Rework(quint32* pixels, int width, int height) const
 {
     const int reach = Reach();
-    if (reach <= 0)
+    if (reach <= 0 || width <= 0 || height <= 0)
         return;
-    VLIterativeConvolutionFast2D<VLImageRGBA32> blur(VLBlur::CreateSimpleBoxKernel(reach), pixels, QRect());
-    blur.SetPremultiply(true);
-    blur.Run(nullptr, {});
+    thread_local std::vector<int> values;
+    thread_local std::vector<int> line;
+    const std::size_t count = std::size_t(width) * std::size_t(height);
+    values.resize(count * 4);
+    for (std::size_t i = 0; i < count; ++i) {
+        const quint32 p = pixels[i];
+        const int a = int(p >> 24);
+        for (int c = 0; c < 3; ++c)
+            values[i * 4 + std::size_t(c)] = (int((p >> (8 * c)) & 0xFF) * a + 127) / 255;
+        values[i * 4 + 3] = a;
+    }
+    BoxPass(values, width, height, 1, width, reach, line);  // rows
+    BoxPass(values, height, width, width, 1, reach, line);  // columns
+    for (std::size_t i = 0; i < count; ++i) {
+        const int a = values[i * 4 + 3];
+        quint32 p = quint32(a) << 24;
+        if (a > 0)
+            for (int c = 0; c < 3; ++c)
+                p |= quint32(std::min(255, (values[i * 4 + std::size_t(c)] * 255 + a / 2) / a)) << (8 * c);
+        pixels[i] = p;
+    }
 }

@@ -17,11 +17,12 @@ void VLDodgePaintFunction::SetRange(int range)
     m_range = range >= 0 && range <= 2 ? range : 2;
 }
 
-void VLDodgePaintFunction::Rework(VLImageRGBA32& pixels) const
+void VLDodgePaintFunction::Rework(quint32* pixels, int width, int height) const
 {
     const double exposure = m_exposure / 100.0;
+    const int count = width * height;
     if (m_burn)
-        DodgeBurnBlendFunction(pixels, VLBurnCorrection(exposure, m_range));
+        DodgeBurnBlendRow(pixels, count, VLBurnCorrection(exposure, m_range));
     else
-        DodgeBurnBlendFunction(pixels, VLDodgeCorrection(exposure, m_range));
+        DodgeBurnBlendRow(pixels, count, VLDodgeCorrection(exposure, m_range));
 }

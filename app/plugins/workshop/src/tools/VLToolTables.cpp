@@ -10,6 +10,7 @@
 #include "VLDodgeTool.h"
 #include "VLEraserTool.h"
 #include "VLLassoAndPolygonTools.h"
+#include "VLLiquifyTool.h"
 #include "VLSelectionTool.h"
 #include "VLSpotHealingTool.h"
 
@@ -26,6 +27,7 @@ const std::vector<VLGeneralToolRow>& VLWorkshopGeneralTools()
         {"Dodge Tool", []() -> VLGeneralTool* { return new VLDodgeTool; }},
         {"Burn Tool", []() -> VLGeneralTool* { return new VLBurnTool; }},
         {"Spot Healing Tool", []() -> VLGeneralTool* { return new VLSpotHealingTool; }},
+        {"Liquify Tool", []() -> VLGeneralTool* { return new VLLiquifyTool; }},
     };
     return rows;
 }
