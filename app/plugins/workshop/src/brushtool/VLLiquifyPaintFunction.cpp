@@ -4,6 +4,7 @@
 #include "KTDocumentInterface.h"
 #include "VLCompositionMode.h"
 #include "VLImage.h"
+#include "VLParallel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,27 +32,43 @@ VLWarpOffset SampleField(const VLLiquifyWarpData& data, double x, double y)
     return out;
 }
 
-// Bilinear sample of the unwarped pixels (straight channels).
+// Bilinear sample of the unwarped pixels (straight channels), in fixed
+// point: weights in 1/256, rounded once at the end.
 quint32 SamplePixels(const VLLiquifyWarpData& data, double x, double y)
 {
-    const int x0 = std::clamp(int(std::floor(x)), 0, data.width - 1);
-    const int y0 = std::clamp(int(std::floor(y)), 0, data.height - 1);
+    const double fx0 = std::floor(x);
+    const double fy0 = std::floor(y);
+    const int x0 = std::clamp(int(fx0), 0, data.width - 1);
+    const int y0 = std::clamp(int(fy0), 0, data.height - 1);
     const int x1 = std::min(x0 + 1, data.width - 1);
     const int y1 = std::min(y0 + 1, data.height - 1);
-    const double fx = std::clamp(x - x0, 0.0, 1.0);
-    const double fy = std::clamp(y - y0, 0.0, 1.0);
-    const auto at = [&](int px, int py) {
-        return data.unwarped[std::size_t(py) * std::size_t(data.width) + std::size_t(px)];
-    };
-    const quint32 a = at(x0, y0), b = at(x1, y0), c = at(x0, y1), d = at(x1, y1);
+    const int wx = int(std::clamp(x - fx0, 0.0, 1.0) * 256.0 + 0.5);
+    const int wy = int(std::clamp(y - fy0, 0.0, 1.0) * 256.0 + 0.5);
+    const quint32* row0 = data.unwarped.data() + std::size_t(y0) * std::size_t(data.width);
+    const quint32* row1 = data.unwarped.data() + std::size_t(y1) * std::size_t(data.width);
+    const quint32 a = row0[x0], b = row0[x1], c = row1[x0], d = row1[x1];
     quint32 out = 0;
     for (int shift = 0; shift < 32; shift += 8) {
-        const double va = (a >> shift) & 0xFF, vb = (b >> shift) & 0xFF, vc = (c >> shift) & 0xFF,
-                     vd = (d >> shift) & 0xFF;
-        const double v = (va * (1 - fx) + vb * fx) * (1 - fy) + (vc * (1 - fx) + vd * fx) * fy;
-        out |= quint32(std::clamp(std::lround(v), 0L, 255L)) << shift;
+        const int va = int((a >> shift) & 0xFF), vb = int((b >> shift) & 0xFF), vc = int((c >> shift) & 0xFF),
+                  vd = int((d >> shift) & 0xFF);
+        const int top = va * (256 - wx) + vb * wx;
+        const int bottom = vc * (256 - wx) + vd * wx;
+        const int v = (top * (256 - wy) + bottom * wy + 32768) >> 16;
+        out |= quint32(std::min(v, 255)) << shift;
     }
     return out;
+}
+
+// The disc's rows on the global pool when the disc is large (the rows of a
+// pass are independent), on this thread otherwise.
+template <class F> void RunRows(int rows, const F& row)
+{
+    if (rows < 96) {
+        for (int i = 0; i < rows; ++i)
+            row(i);
+        return;
+    }
+    VLParallelFor(rows, [&row](int i) { row(i); });
 }
 
 } // namespace
@@ -128,7 +145,8 @@ QRect VLLiquifyPaintFunction::WarpStep(const QPointF& c, const QPointF& motion, 
         return data.scratch[std::size_t(y - cy + VLLiquifyWarpData::GridCentre) * VLLiquifyWarpData::GridSide +
                             std::size_t(x - cx + VLLiquifyWarpData::GridCentre)];
     };
-    for (int y = disc.top(); y <= disc.bottom(); ++y)
+    const auto offsetRow = [&](int row) {
+        const int y = disc.top() + row;
         for (int x = disc.left(); x <= disc.right(); ++x) {
             const double dx = x - c.x();
             const double dy = y - c.y();
@@ -172,7 +190,10 @@ QRect VLLiquifyPaintFunction::WarpStep(const QPointF& c, const QPointF& motion, 
             next.y = std::clamp(my + old.y, -double(y), double(data.height - 1 - y));
             grid(x, y) = next;
         }
-    for (int y = disc.top(); y <= disc.bottom(); ++y)
+    };
+    RunRows(disc.height(), offsetRow);
+    const auto applyRow = [&](int row) {
+        const int y = disc.top() + row;
         for (int x = disc.left(); x <= disc.right(); ++x) {
             const double dx = x - c.x();
             const double dy = y - c.y();
@@ -183,6 +204,8 @@ QRect VLLiquifyPaintFunction::WarpStep(const QPointF& c, const QPointF& motion, 
             data.field[i] = next;
             data.work[i] = SamplePixels(data, x + next.x, y + next.y);
         }
+    };
+    RunRows(disc.height(), applyRow);
     return disc;
 }
 
