@@ -31,8 +31,14 @@
 #include "VLLiquifyToolbar.h"
 #include "VLMemInfo.h"
 #include "VLDocumentWidget.h"
+#include "IBrushColorDynamics.h"
 #include "IBrushFactory.h"
+#include "IBrushTexture.h"
+#include "VLBrushPlugin.h"
+#include "VLBrushToolManager.h"
+#include <QPainterPath>
 #include "VLSpotHealingTool.h"
+#include "VLUsageEventLog.h"
 #include "VLWorkshop.h"
 
 #include <QItemSelectionModel>
@@ -214,6 +220,58 @@ TEST_F(RetouchToolTest, BlendModesOfGreyOverOrangeFollowTheirFormulas)
             EXPECT_NEAR(Channel(pixel, shift), blend.formula(128, Channel(orange, shift)), 2) << shift;
         EXPECT_EQ(Channel(pixel, 24), 255);
     }
+}
+
+TEST_F(RetouchToolTest, TextureWithoutItsColourIgnoresColourDynamicsAndTheTableGivesTheModes)
+{
+    WhiteDocument(QSize(100, 100));
+    Choose(Qt::Key_B, brush, 20);
+    IBrush* preset = brush->GetPresets().first();
+    QImage pattern(8, 8, QImage::Format_ARGB32);
+    pattern.fill(Qt::gray);
+    auto* texture = dynamic_cast<IBrushTexture*>(preset);
+    auto* dynamics = dynamic_cast<IBrushColorDynamics*>(preset);
+    ASSERT_NE(texture, nullptr);
+    ASSERT_NE(dynamics, nullptr);
+    dynamics->SetEnabled(true);
+    dynamics->SetUseGradient(true);
+    // Texture off: the gradient steps.
+    ASSERT_TRUE(brush->PreparePaintFunction(QPointF()));
+    EXPECT_EQ(brush->GetBrushPaintFunction()->GetTextureMode(), 0);
+    EXPECT_EQ(brush->GetBrushPaintFunction()->GetColorDynamicsMode(), 2);
+    // The bare pattern: no colour dynamics whatever the part says.
+    texture->SetPatternImage(pattern);
+    texture->SetEnabled(true);
+    texture->SetUseColor(false);
+    ASSERT_TRUE(brush->PreparePaintFunction(QPointF()));
+    EXPECT_EQ(brush->GetBrushPaintFunction()->GetTextureMode(), 1);
+    EXPECT_EQ(brush->GetBrushPaintFunction()->GetColorDynamicsMode(), 0);
+    texture->SetUseColor(true);
+    ASSERT_TRUE(brush->PreparePaintFunction(QPointF()));
+    EXPECT_EQ(brush->GetBrushPaintFunction()->GetTextureMode(), 2);
+    EXPECT_EQ(brush->GetBrushPaintFunction()->GetColorDynamicsMode(), 2);
+    // The blend table reaches the paint function.
+    qobject_cast<VLBrushToolbar*>(brush->GetBrushToolBar())->SetBlendMode(3);
+    ASSERT_TRUE(brush->PreparePaintFunction(QPointF()));
+    EXPECT_EQ(brush->GetBrushPaintFunction()->GetBlendMode(), 15);
+}
+
+TEST_F(RetouchToolTest, ThePathsPanelStrokesWithTheBrushToolAsOneStep)
+{
+    WhiteDocument(QSize(200, 100));
+    Choose(Qt::Key_B, brush);
+    VLBrushPlugin* mainBrush = VLBrushToolManager::GetInstance()->GetMainBrushPlugin();
+    ASSERT_NE(mainBrush, nullptr);
+    EXPECT_EQ(mainBrush->GetPluginTranslatableName(), QStringLiteral("Brush tool"));
+    const int rows = History()->count();
+    QPainterPath path(QPointF(30, 50));
+    path.lineTo(QPointF(170, 50));
+    ASSERT_TRUE(mainBrush->PaintPath(path));
+    ASSERT_TRUE(WaitForCommit());
+    EXPECT_EQ(History()->count(), rows + 1);
+    EXPECT_EQ(History()->undoText(), QStringLiteral("Brush tool"));
+    EXPECT_EQ(Pixel(100, 50), 0xFF000000u);
+    EXPECT_EQ(Pixel(100, 70), White);
 }
 
 TEST_F(RetouchToolTest, WithTheMaskSelectedOnlyTheMaskTakesTheMaskForeground)
@@ -502,6 +560,20 @@ TEST_F(SpotHealingTest, ASpotAtTheEdgeHealsAndAMaskRefuses)
     Model()->SetMaskSelected(0, true);
     EXPECT_FALSE(healing->CanPaint(QPointF(50, 50)));
     EXPECT_EQ(healing->GetModeName(), QStringLiteral("Spot"));
+}
+
+TEST_F(SpotHealingTest, ActivationOnceTheInterfaceIsReadySendsTheHealEventOfTheSpotKind)
+{
+    auto log = std::make_shared<VLUsageEventLog>();
+    VLStatisticsService::Install(log);
+    workshop->OnUIReady();
+    KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::Key_Q));
+    KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::Key_J));
+    ASSERT_TRUE(healing->IsActive());
+    const QStringList events = log->Take();
+    VLStatisticsService::Install(nullptr);
+    EXPECT_TRUE(events.contains(QStringLiteral("tool_heal:Spot"))) << events.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(events.contains(QStringLiteral("tool_liquify"))) << events.join(QLatin1Char(' ')).toStdString();
 }
 
 // A ramp in two channels: red follows x, green follows y.
