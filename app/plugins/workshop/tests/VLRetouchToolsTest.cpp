@@ -706,6 +706,23 @@ TEST_F(LiquifyTest, TheMemoryCheckCountsTheWholeDataAndARefusalActivatesTheBrush
     EXPECT_EQ(KTKernelTesting::MessageBoxCalls().last().title, QStringLiteral("Warning"));
     EXPECT_EQ(KTKernelTesting::MessageBoxCalls().last().text,
               QStringLiteral("Not enough memory to continue. Please close some files."));
+
+    // Q with too little memory: the message, and the brush tool is active.
+    KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::Key_E));
+    ASSERT_TRUE(eraser->IsActive());
+    KTDocumentManager::SetMemoryInfoProvider([] {
+        VLMemInfo info;
+        info.valid = true;
+        info.totalPhysical = quint64(1) << 20;
+        info.availablePhysical = 0;
+        info.memoryLoad = 100;
+        return info;
+    });
+    KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::Key_Q));
+    KTDocumentManager::SetMemoryInfoProvider(nullptr);
+    EXPECT_FALSE(liquify->IsActive());
+    EXPECT_TRUE(brush->IsActive());
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().size(), boxes + 2);
 }
 
 TEST_F(LiquifyTest, AWindowClosedMidStrokeEndsTheStrokeBeforeTheDataGoes)

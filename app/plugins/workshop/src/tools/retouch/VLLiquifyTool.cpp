@@ -190,6 +190,12 @@ void VLLiquifyTool::OnActivationChanged(bool active)
 void VLLiquifyTool::OnViewAttached(VLDocumentView* view)
 {
     Disconnect();
+    // Not enough memory for the new view's data: the brush tool takes over.
+    if (view && IsActive() && !IsApplicable()) {
+        FreeWarpData();
+        ActivateBrushTool();
+        return;
+    }
     if (view) {
         if (KestUndoStack* history = view->GetHistory()) {
             m_links << connect(history, &KestUndoStack::indexActivated, this, [this](int) { m_historyChanged = true; });
