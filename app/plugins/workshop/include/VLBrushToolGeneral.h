@@ -144,6 +144,11 @@ protected:
     // DeletePaintFunction).
     void SetPaintFunction(VLBrushPaintFunction* function);
     VLBrushPaintFunction* GetPaintFunction() const;
+    // An eraser paint function set up for the current target: the mask
+    // background into a mask, the background where transparent pixels are
+    // locked, else erasing to transparency; at the brush bar's opacity (100
+    // with another bar).
+    void ConfigureEraser(VLBrushPaintFunction* function);
 
 protected slots:
     void OnPaintComplete();
@@ -154,7 +159,6 @@ private:
     friend class VLBrushToolGeneralPrivate;
     bool BeginStroke(const QPointF& pos, const Tablet::TabletProperties& tablet, bool eraser);
     void EndStroke(const QPointF& pos);
-    void ConfigureEraser(VLBrushPaintFunction* function);
     void ActivateBar();
     void LeaveBar();
 

@@ -58,6 +58,7 @@ protected:
     void SetUp() override
     {
         BrushToolTest::SetUp();
+        ASSERT_NE(tool, nullptr);
         WhiteDocument(QSize(200, 150));
         GivePresets({MakePreset(10)});
         ASSERT_TRUE(Activate(tool));

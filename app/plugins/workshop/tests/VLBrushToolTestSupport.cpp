@@ -99,20 +99,25 @@ void TestBrushTool::OnPaintCompleted()
     steps << QStringLiteral("completed");
 }
 
+std::vector<VLGeneralToolRow> BrushToolTest::ToolRows() const
+{
+    FixtureSetup other;
+    other.name = QStringLiteral("Other");
+    other.id = QStringLiteral("{brush-test-other}");
+    other.position = 5;
+    return {{"test brush", []() -> VLGeneralTool* { return new TestBrushTool; }}, Row(other)};
+}
+
 void BrushToolTest::SetUp()
 {
     WorkshopTest::SetUp();
     ASSERT_NE(Factory(), nullptr);
     VLBrushToolManager::InitInstance();
-    FixtureSetup other;
-    other.name = QStringLiteral("Other");
-    other.id = QStringLiteral("{brush-test-other}");
-    other.position = 5;
-    Load({{"test brush", []() -> VLGeneralTool* { return new TestBrushTool; }}, Row(other)});
+    Load(ToolRows());
     for (VLGeneralTool* general : workshop->GetTools())
         if (auto* brushTool = qobject_cast<TestBrushTool*>(general))
             tool = brushTool;
-    ASSERT_NE(tool, nullptr);
+    painting = tool;
 }
 
 void BrushToolTest::TearDown()
@@ -186,12 +191,12 @@ bool BrushToolTest::Release(const QPointF& point)
 
 bool BrushToolTest::WaitForCommit()
 {
-    if (tool->GetPaintState() == VLBrushToolGeneral::Idle)
+    if (!painting || painting->GetPaintState() == VLBrushToolGeneral::Idle)
         return true;
-    QSignalSpy finished(tool->GetPainter(), &VLBrushPainter::PaintFinished);
-    if (tool->GetPaintState() != VLBrushToolGeneral::Idle && !finished.wait(30000))
+    QSignalSpy finished(painting->GetPainter(), &VLBrushPainter::PaintFinished);
+    if (painting->GetPaintState() != VLBrushToolGeneral::Idle && !finished.wait(30000))
         return false;
-    return tool->GetPaintState() == VLBrushToolGeneral::Idle;
+    return painting->GetPaintState() == VLBrushToolGeneral::Idle;
 }
 
 bool BrushToolTest::Stroke(const QList<QPointF>& points, Qt::MouseButton button)

@@ -69,6 +69,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The general tools loaded (default: the test tool and one other tool
+    // at position 5); the strokes wait for the tool in painting.
+    virtual std::vector<VLGeneralToolRow> ToolRows() const;
+
     // A white document ("Background", layer 1) in a new window.
     KTDocumentInterface* WhiteDocument(const QSize& size);
     VLDocumentView* View() const;
@@ -94,6 +98,8 @@ protected:
     VLImageRGBA32 Layer(uint index = 1) const;
 
     TestBrushTool* tool = nullptr;
+    // The tool whose strokes the helpers wait for (the test tool by default).
+    VLBrushToolGeneral* painting = nullptr;
     KTDocumentInterface* document = nullptr;
 };
 

@@ -131,10 +131,14 @@ VLBrushToolGeneral::~VLBrushToolGeneral()
     LeaveBar();
     delete d->picker;
     d->picker = nullptr;
-    // The panel lets go of our presets before they go.
+    // The panel lets go of our presets before they go: its list and its
+    // current brush (Clear keeps the current brush, whose pages would read
+    // the released preset at the next activation).
     if (VLBrushSettings* panel = d->bar ? d->bar->GetBrushes() : nullptr)
-        if (d->presets.contains(panel->GetCurrentBrush()))
+        if (d->presets.contains(panel->GetCurrentBrush())) {
+            panel->SetCurrentBrush(nullptr);
             panel->Clear();
+        }
     if (IBrushFactory* factory = VLApplication::GetBrushFactory())
         for (IBrush* preset : d->presets)
             factory->ReleaseBrush(preset);

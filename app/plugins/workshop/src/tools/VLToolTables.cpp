@@ -9,12 +9,19 @@
 #include "VLOldPluginWrapper.h"
 #include "KTViewTool.h"
 #include "VLAdjustmentLayerMenu.h"
+#include "VLBlurTool.h"
+#include "VLBrushTool.h"
+#include "VLBurnTool.h"
 #include "VLCropTool.h"
 #include "VLDocumentIO.h"
+#include "VLDodgeTool.h"
+#include "VLEraserTool.h"
 #include "VLLassoAndPolygonTools.h"
 #include "VLMagicWandTool.h"
 #include "VLQuickSelectionTool.h"
+#include "VLLiquifyTool.h"
 #include "VLSelectionTool.h"
+#include "VLSpotHealingTool.h"
 
 const std::vector<VLGeneralToolRow>& VLWorkshopGeneralTools()
 {
@@ -28,6 +35,13 @@ const std::vector<VLGeneralToolRow>& VLWorkshopGeneralTools()
         {"VLQuickSelectionTool", []() -> VLGeneralTool* { return new VLQuickSelectionTool; }},
         {"VLMagicWandTool", []() -> VLGeneralTool* { return new VLMagicWandTool; }},
         {"VLColorRangeSelect", []() -> VLGeneralTool* { return new VLColorRangeSelect; }},
+        {"Brush Tool", []() -> VLGeneralTool* { return new VLBrushTool; }},
+        {"Eraser Tool", []() -> VLGeneralTool* { return new VLEraserTool; }},
+        {"Blur Tool", []() -> VLGeneralTool* { return new VLBlurTool; }},
+        {"Dodge Tool", []() -> VLGeneralTool* { return new VLDodgeTool; }},
+        {"Burn Tool", []() -> VLGeneralTool* { return new VLBurnTool; }},
+        {"Spot Healing Tool", []() -> VLGeneralTool* { return new VLSpotHealingTool; }},
+        {"Liquify Tool", []() -> VLGeneralTool* { return new VLLiquifyTool; }},
     };
     return rows;
 }

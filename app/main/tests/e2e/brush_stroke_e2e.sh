@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# A brush stroke in the real program under a virtual X server: a white PNG
+# named on the command line, B (the brush tool), a drag across the canvas,
+# Ctrl+Z (the stroke undone), Ctrl+Shift+Z (the stroke again). The screen is
+# read under the stroke after each step, and the pictures go to the gallery
+# folder.
+#   brush_stroke_e2e.sh BUILD_DIR [GALLERY_DIR]
+set -uo pipefail
+
+BUILD="$1"
+GALLERY="${2:-$BUILD/gallery/brush-stroke}"
+PROGRAM="$BUILD/bin/Velmora"
+mkdir -p "$GALLERY"
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
+source "$(dirname "$0")/e2e_support.sh"
+
+shoot() { import -window root "$GALLERY/$1.png" 2>/dev/null || fail "screenshot $1"; }
+pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -1; }
+# Dark: every channel below 0x40.
+dark() { case "$1" in \#[0-3]?[0-3]?[0-3]?) return 0 ;; *) return 1 ;; esac; }
+
+home="$WORK/user"
+mkdir -p "$home/data/Velmora/Velmora" "$home/run" "$home/tmp"
+chmod 700 "$home/run"
+printf '[Theme]\nPath=:/Light\n' > "$home/data/Velmora/Velmora/user.ini"
+convert -size 1400x900 xc:white -depth 8 "$WORK/white.png" \
+  || { echo "FAIL: the white picture could not be written"; exit 1; }
+
+(HOME="$home" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" XDG_CONFIG_HOME="$home/config" \
+  TMPDIR="$home/tmp" QT_QPA_PLATFORM=xcb exec "$PROGRAM" "$WORK/white.png") > "$WORK/out.txt" 2>&1 &
+pid=$!
+wait_for "log_of $home | grep -q 'Document \"white.png\" is shown.'" 40 || { fail "the picture did not open"; kill -9 $pid; exit 1; }
+sleep 1
+win=$(xdotool search --onlyvisible --pid $pid 2>/dev/null | tail -1)
+[ -n "$win" ] || fail "no visible window"
+xdotool windowfocus --sync "$win" 2>/dev/null
+sleep 0.3
+eval "$(xdotool getwindowgeometry --shell "$win" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+# A row through the middle of the window, well inside the fitted canvas.
+row=$((Y + HEIGHT / 2))
+left=$((X + WIDTH / 2 - 150))
+right=$((X + WIDTH / 2 + 150))
+middle=$((X + WIDTH / 2))
+before=$(pixel $middle $row)
+[ "$before" = "#FFFFFF" ] || fail "the canvas is not under the stroke's row (found $before)"
+shoot before-stroke
+
+xdotool key b
+sleep 0.5
+xdotool mousemove $left $row mousedown 1
+for step in 1 2 3 4 5 6 7 8 9 10; do
+  xdotool mousemove $((left + step * 30)) $row
+  sleep 0.05
+done
+xdotool mouseup 1
+sleep 1.5
+stroked=$(pixel $middle $row)
+dark "$stroked" || fail "the stroke does not show (found $stroked)"
+shoot stroke
+
+xdotool key ctrl+z
+sleep 1
+undone=$(pixel $middle $row)
+[ "$undone" = "#FFFFFF" ] || fail "Ctrl+Z left the stroke (found $undone)"
+shoot stroke-undone
+
+xdotool key ctrl+shift+z
+sleep 1
+redone=$(pixel $middle $row)
+dark "$redone" || fail "Ctrl+Shift+Z did not bring the stroke back (found $redone)"
+shoot stroke-redone
+
+kill -TERM $pid
+wait_for "ended $pid" 20 || kill -9 $pid
+
+if [ $failures -eq 0 ]; then
+  echo "brush stroke end to end: 1 passed, 0 failed"
+  exit 0
+fi
+echo "brush stroke end to end: 0 passed, 1 failed"
+exit 1

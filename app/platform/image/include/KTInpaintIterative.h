@@ -1,0 +1,52 @@
+#pragma once
+
+// Iterative inpainting: fills the pixels of an image that a mask marks
+// (mask alpha above 0) from the pixels around them. Made over the image and
+// the mask with their rectangles (the mask's pixels line up with the
+// image's from the rectangles' top-left corners; the overlap of the two
+// rectangles is worked on); the first step seeds the marked pixels by fast
+// marching (OpenCV's Telea method, radius 3), every step then relaxes each
+// marked pixel toward the mean of its four neighbours (a harmonic fill, so a
+// linear ramp comes back exactly; over-relaxed by 1.8, in place). operator()
+// runs one step and answers true while the stage wants more: until no
+// channel of a marked pixel is 0.01 of a level or more from its neighbours'
+// mean, at most MaxSteps steps. NextIteration begins a
+// new stage over the pixels as they stand (no new seeding). The image is
+// written on every step; nothing is held between steps but the object's own
+// buffers.
+
+#include "VLImage.h"
+
+#include <QRect>
+
+#include <vector>
+
+class KTInpaintIterative
+{
+public:
+    static constexpr int MaxSteps = 2000;
+
+    KTInpaintIterative(VLImageRGBA32& image, const VLImageRGBA32& mask, const QRect& imageRect,
+                       const QRect& maskRect);
+    ~KTInpaintIterative();
+
+    bool operator()();
+    void NextIteration();
+    // Marked pixels (0 when there is nothing to fill).
+    int MarkedCount() const { return int(m_marked.size()); }
+    int StepsTaken() const { return m_steps; }
+
+private:
+    void Seed();
+    void Store();
+
+    VLImageRGBA32& m_image;
+    QRect m_area;            // in image coordinates
+    int m_width = 0;
+    int m_height = 0;
+    std::vector<float> m_values; // 4 channels a pixel, straight
+    std::vector<int> m_marked;   // indexes of the marked pixels
+    std::vector<quint8> m_isMarked;
+    bool m_seeded = false;
+    int m_steps = 0;
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+// The liquify tool (tool box 12, key Q): pushes, grows, shrinks or swirls
+// the current layer's (or its mask's) pixels under the brush. It keeps the
+// warp data of the current document (VLLiquifyWarpData) while it is the
+// active tool: built when it becomes active on a view, rebuilt after every
+// stroke (every stroke starts from zero offsets), after a change of the
+// selected layer or mask, and when the pointer enters the view after the
+// history moved; freed when it leaves the view or stops being active, once
+// the painter has finished, so a running stroke never loses the data it
+// reads. Its memory check asks for the whole data before any of it is made.
+
+#include "VLLiquifyPaintFunction.h"
+#include "VLRetouchTool.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+class VLLiquifyTool : public VLRetouchTool
+{
+    Q_OBJECT
+
+public:
+    // The scratch grid's bytes: 2501 x 2501 pairs of doubles.
+    static constexpr quint64 ScratchBytes = 100080016ull;
+
+    explicit VLLiquifyTool(QObject* parent = nullptr);
+    ~VLLiquifyTool() override;
+
+    void LoadSettings() override;
+    void SaveSettings() override;
+    bool IsApplicable() override;
+    void OnActivationChanged(bool active) override;
+    void OnViewAttached(VLDocumentView* view) override;
+    void OnViewDetached(VLDocumentView* view) override;
+    void OnHoverEnter(const QPointF& pos) override;
+    void OnMousePress(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons buttons,
+                      const Tablet::TabletProperties& tablet) override;
+    VLBrushToolbarWidget* CreateToolBar() override;
+    bool PreparePaintFunction(const QPointF& point) override;
+    void OnPaintCompleted() override;
+    VLBrushTraceProcessor* CreateTraceProcessor() override;
+    void DeletePaintFunction() override;
+
+    // The bytes the warp data of this target needs (the memory check's
+    // figure): 4 x (n(R) + n(R)) + 16 x n(R) + the scratch grid, R the
+    // canvas for a mask, else the union of canvas and layer grown by 3.
+    static quint64 RequiredBytes(KTDocumentInterface* document, int layer, bool mask);
+    // The bar's pressure percent to the paint function's strength.
+    static double StrengthOf(int percent) { return percent / 100.0; }
+
+    const VLLiquifyWarpData& GetWarpData() const { return m_data; }
+    VLLiquifyPaintFunction* GetLiquifyPaintFunction() const { return m_function.get(); }
+
+private:
+    void PrepareWarpData();
+    void FreeWarpData();
+    void Disconnect();
+
+    std::unique_ptr<VLLiquifyPaintFunction> m_function;
+    VLLiquifyWarpData m_data;
+    bool m_historyChanged = false;
+    QList<QMetaObject::Connection> m_links;
+};

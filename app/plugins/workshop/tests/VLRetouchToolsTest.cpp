@@ -1,0 +1,811 @@
+// The retouch tools of the tool box (brush, eraser, blur) as a user meets
+// them: activated by their keys, painted through the viewport of a real
+// document window, one history row per stroke; blend modes against their
+// formulas, masks, locks, the pen's eraser end and the stored values.
+
+#include "VLBrushToolTestSupport.h"
+
+#include "KTDocumentInterface.h"
+#include "KTDocumentManager.h"
+#include "KTDocumentModel.h"
+#include "KTKernelTesting.h"
+#include "MainWindow.h"
+#include "MdiArea.h"
+#include "KestAppKeyHook.h"
+#include "KestCommand.h"
+#include "KestUndoStack.h"
+#include "VLActivateAction.h"
+#include "VLApplication.h"
+#include "VLBlurTool.h"
+#include "VLBlurToolbar.h"
+#include "VLBrushTool.h"
+#include "VLBrushToolbar.h"
+#include "VLBurnTool.h"
+#include "VLDodgeBurn.h"
+#include "VLDodgeTool.h"
+#include "VLDodgeToolbar.h"
+#include "VLDocumentView.h"
+#include "VLEraserTool.h"
+#include "VLEraserToolbar.h"
+#include "VLLiquifyTool.h"
+#include "VLLiquifyToolbar.h"
+#include "VLMemInfo.h"
+#include "VLDocumentWidget.h"
+#include "IBrushColorDynamics.h"
+#include "IBrushFactory.h"
+#include "IBrushTexture.h"
+#include "VLBrushPlugin.h"
+#include "VLBrushToolManager.h"
+#include <QPainterPath>
+#include "VLSpotHealingTool.h"
+#include "VLUsageEventLog.h"
+#include "VLWorkshop.h"
+
+#include <QItemSelectionModel>
+
+#include <opencv2/imgproc.hpp>
+#include <QTest>
+
+#include <algorithm>
+
+using namespace VLBrushToolTest;
+
+namespace retouch_tools_test {
+
+constexpr quint32 White = 0xFFFFFFFFu;
+
+int Channel(quint32 pixel, int shift)
+{
+    return int((pixel >> shift) & 0xFF);
+}
+
+class RetouchToolTest : public BrushToolTest
+{
+protected:
+    std::vector<VLGeneralToolRow> ToolRows() const override
+    {
+        return {{"Brush Tool", []() -> VLGeneralTool* { return new VLBrushTool; }},
+                {"Eraser Tool", []() -> VLGeneralTool* { return new VLEraserTool; }},
+                {"Blur Tool", []() -> VLGeneralTool* { return new VLBlurTool; }},
+                {"Dodge Tool", []() -> VLGeneralTool* { return new VLDodgeTool; }},
+                {"Burn Tool", []() -> VLGeneralTool* { return new VLBurnTool; }},
+                {"Spot Healing Tool", []() -> VLGeneralTool* { return new VLSpotHealingTool; }},
+                {"Liquify Tool", []() -> VLGeneralTool* { return new VLLiquifyTool; }}};
+    }
+
+    void SetUp() override
+    {
+        VLApplication::SetUserValue(QStringLiteral("BrushTool/Active"), 0);
+        VLApplication::SetUserValue(QStringLiteral("BrushTool/mode"), 0);
+        VLApplication::SetUserValue(QStringLiteral("EraserTool/Active"), 0);
+        VLApplication::SetUserValue(QStringLiteral("BlurTool/Active"), 0);
+        VLApplication::SetUserValue(QStringLiteral("BlurTool/mode"), 0);
+        for (const char* key : {"LiquifyTool/Active", "LiquifyTool/pressure", "DodgeTool/Active", "DodgeTool/range", "DodgeTool/exposure", "BurnTool/Active",
+                                "BurnTool/range", "BurnTool/exposure"})
+            VLApplication::SetUserValue(QLatin1String(key), QVariant());
+        BrushToolTest::SetUp();
+        for (VLGeneralTool* general : workshop->GetTools()) {
+            if (auto* found = qobject_cast<VLBrushTool*>(general))
+                brush = found;
+            if (auto* found = qobject_cast<VLEraserTool*>(general))
+                eraser = found;
+            if (auto* found = qobject_cast<VLBlurTool*>(general))
+                blur = found;
+            if (auto* found = qobject_cast<VLSpotHealingTool*>(general))
+                healing = found;
+            if (auto* found = qobject_cast<VLLiquifyTool*>(general))
+                liquify = found;
+            if (auto* found = qobject_cast<VLBurnTool*>(general))
+                burn = found;
+            else if (auto* found = qobject_cast<VLDodgeTool*>(general))
+                dodge = found;
+        }
+        ASSERT_NE(dodge, nullptr);
+        ASSERT_NE(healing, nullptr);
+        ASSERT_NE(liquify, nullptr);
+        ASSERT_NE(burn, nullptr);
+        ASSERT_NE(blur, nullptr);
+        ASSERT_NE(brush, nullptr);
+        ASSERT_NE(eraser, nullptr);
+        foreground = VLApplication::GetForeground();
+        background = VLApplication::GetBackground();
+        VLApplication::SetForeground(Qt::black);
+        VLApplication::SetBackground(Qt::white);
+    }
+    void TearDown() override
+    {
+        VLApplication::SetForeground(foreground);
+        VLApplication::SetBackground(background);
+        BrushToolTest::TearDown();
+    }
+
+    // The tool the key selects becomes the one the strokes wait for; it
+    // paints with one hard round preset of the size.
+    void Choose(Qt::Key key, VLBrushToolGeneral* expected, int size = 10)
+    {
+        KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(key));
+        ASSERT_TRUE(expected->IsActive());
+        expected->SetPresets({MakePreset(size)});
+        expected->GetBrushToolBar()->SetCurrentBrushIndex(0);
+        painting = expected;
+    }
+    KestUndoStack* History() const { return View()->GetHistory(); }
+    KTDocumentModel* Model() const { return View()->GetModel(); }
+    void FillLayer(quint32 colour)
+    {
+        VLImageRGBA32 image(document->GetDocumentSize().width(), document->GetDocumentSize().height());
+        image.Fill(KTRGBA32i(colour));
+        document->SetLayerImage(1, image);
+    }
+
+    VLBrushTool* brush = nullptr;
+    VLEraserTool* eraser = nullptr;
+    VLBlurTool* blur = nullptr;
+    VLDodgeTool* dodge = nullptr;
+    VLBurnTool* burn = nullptr;
+    VLSpotHealingTool* healing = nullptr;
+    VLLiquifyTool* liquify = nullptr;
+    QColor foreground;
+    QColor background;
+};
+
+TEST_F(RetouchToolTest, BrushStrokeIsOneUndoableRowWithTheToolsTextAndIcon)
+{
+    WhiteDocument(QSize(256, 256));
+    Choose(Qt::Key_B, brush);
+    const int rows = History()->count();
+    ASSERT_TRUE(Stroke({QPointF(50, 50), QPointF(100, 50), QPointF(150, 50)}));
+    ASSERT_EQ(History()->count(), rows + 1);
+    EXPECT_EQ(History()->undoText(), QStringLiteral("Brush tool"));
+    auto* command = dynamic_cast<const KestCommand*>(History()->command(History()->index() - 1));
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->GetIcon(), QStringLiteral("VLBrushTool:brush"));
+    // Inside the 10 px line black, a pixel beyond its half width white.
+    for (int x : {50, 75, 100, 125, 150})
+        EXPECT_EQ(Pixel(x, 50), 0xFF000000u) << x;
+    EXPECT_EQ(Pixel(100, 58), White);
+    EXPECT_EQ(Pixel(40, 50), White);
+    EXPECT_EQ(Pixel(160, 50), White);
+    History()->undo();
+    for (int x : {50, 100, 150})
+        EXPECT_EQ(Pixel(x, 50), White);
+    History()->redo();
+    EXPECT_EQ(Pixel(100, 50), 0xFF000000u);
+}
+
+// The W3C separable blend formulas on one channel (s the stroke, d the
+// layer), the bar's index and its expected result.
+struct BlendCase
+{
+    int index;
+    int operation;
+    int (*formula)(int s, int d);
+};
+
+int Multiply(int s, int d)
+{
+    return (s * d + 127) / 255;
+}
+int ColorBurn(int s, int d)
+{
+    if (d == 255)
+        return 255;
+    if (s == 0)
+        return 0;
+    return 255 - std::min(255, (255 - d) * 255 / s);
+}
+int Addition(int s, int d)
+{
+    return std::min(255, s + d);
+}
+
+TEST_F(RetouchToolTest, BlendModesOfGreyOverOrangeFollowTheirFormulas)
+{
+    EXPECT_EQ(VLBrushBlendOperation(-1), 255);
+    EXPECT_EQ(VLBrushBlendOperation(13), 255);
+    const BlendCase cases[] = {{1, 13, Multiply}, {11, 19, ColorBurn}, {12, 12, Addition}};
+    const QColor grey(128, 128, 128);
+    const quint32 orange = 0xFFFF8C00u;
+    for (const BlendCase& blend : cases) {
+        SCOPED_TRACE(blend.index);
+        EXPECT_EQ(VLBrushBlendOperation(blend.index), blend.operation);
+        WhiteDocument(QSize(100, 100));
+        FillLayer(orange);
+        Choose(Qt::Key_B, brush, 20);
+        VLApplication::SetForeground(grey);
+        qobject_cast<VLBrushToolbar*>(brush->GetBrushToolBar())->SetBlendMode(blend.index);
+        ASSERT_TRUE(Stroke({QPointF(50, 50), QPointF(51, 50)}));
+        const quint32 pixel = Pixel(50, 50);
+        for (int shift : {16, 8, 0})
+            EXPECT_NEAR(Channel(pixel, shift), blend.formula(128, Channel(orange, shift)), 2) << shift;
+        EXPECT_EQ(Channel(pixel, 24), 255);
+    }
+}
+
+TEST_F(RetouchToolTest, TextureWithoutItsColourIgnoresColourDynamicsAndTheTableGivesTheModes)
+{
+    WhiteDocument(QSize(100, 100));
+    Choose(Qt::Key_B, brush, 20);
+    IBrush* preset = brush->GetPresets().first();
+    QImage pattern(8, 8, QImage::Format_ARGB32);
+    pattern.fill(Qt::gray);
+    auto* texture = dynamic_cast<IBrushTexture*>(preset);
+    auto* dynamics = dynamic_cast<IBrushColorDynamics*>(preset);
+    ASSERT_NE(texture, nullptr);
+    ASSERT_NE(dynamics, nullptr);
+    dynamics->SetEnabled(true);
+    dynamics->SetUseGradient(true);
+    // Texture off: the gradient steps.
+    ASSERT_TRUE(brush->PreparePaintFunction(QPointF()));
+    EXPECT_EQ(brush->GetBrushPaintFunction()->GetTextureMode(), 0);
+    EXPECT_EQ(brush->GetBrushPaintFunction()->GetColorDynamicsMode(), 2);
+    // The bare pattern: no colour dynamics whatever the part says.
+    texture->SetPatternImage(pattern);
+    texture->SetEnabled(true);
+    texture->SetUseColor(false);
+    ASSERT_TRUE(brush->PreparePaintFunction(QPointF()));
+    EXPECT_EQ(brush->GetBrushPaintFunction()->GetTextureMode(), 1);
+    EXPECT_EQ(brush->GetBrushPaintFunction()->GetColorDynamicsMode(), 0);
+    texture->SetUseColor(true);
+    ASSERT_TRUE(brush->PreparePaintFunction(QPointF()));
+    EXPECT_EQ(brush->GetBrushPaintFunction()->GetTextureMode(), 2);
+    EXPECT_EQ(brush->GetBrushPaintFunction()->GetColorDynamicsMode(), 2);
+    // The blend table reaches the paint function.
+    qobject_cast<VLBrushToolbar*>(brush->GetBrushToolBar())->SetBlendMode(3);
+    ASSERT_TRUE(brush->PreparePaintFunction(QPointF()));
+    EXPECT_EQ(brush->GetBrushPaintFunction()->GetBlendMode(), 15);
+}
+
+TEST_F(RetouchToolTest, ThePathsPanelStrokesWithTheBrushToolAsOneStep)
+{
+    WhiteDocument(QSize(200, 100));
+    Choose(Qt::Key_B, brush);
+    VLBrushPlugin* mainBrush = VLBrushToolManager::GetInstance()->GetMainBrushPlugin();
+    ASSERT_NE(mainBrush, nullptr);
+    EXPECT_EQ(mainBrush->GetPluginTranslatableName(), QStringLiteral("Brush tool"));
+    const int rows = History()->count();
+    QPainterPath path(QPointF(30, 50));
+    path.lineTo(QPointF(170, 50));
+    ASSERT_TRUE(mainBrush->PaintPath(path));
+    ASSERT_TRUE(WaitForCommit());
+    EXPECT_EQ(History()->count(), rows + 1);
+    EXPECT_EQ(History()->undoText(), QStringLiteral("Brush tool"));
+    EXPECT_EQ(Pixel(100, 50), 0xFF000000u);
+    EXPECT_EQ(Pixel(100, 70), White);
+}
+
+TEST_F(RetouchToolTest, WithTheMaskSelectedOnlyTheMaskTakesTheMaskForeground)
+{
+    WhiteDocument(QSize(200, 150));
+    VLImageRGBA32 hidden(200, 150);
+    hidden.Fill(KTRGBA32i(0u));
+    ASSERT_TRUE(document->CreateLayerMask(1, hidden, false));
+    Model()->SetMaskSelected(0, true);
+    Choose(Qt::Key_B, brush);
+    ASSERT_TRUE(Stroke({QPointF(40, 60), QPointF(160, 60)}));
+    EXPECT_EQ(Pixel(100, 60), White);
+    const VLImageRGBA32* mask = document->GetLayerMask(1);
+    ASSERT_NE(mask, nullptr);
+    const QRect place = document->GetMaskRect(1);
+    EXPECT_EQ(Channel(mask->GetPixel(100 - place.left(), 60 - place.top()).value, 24), 255);
+    EXPECT_EQ(Channel(mask->GetPixel(100 - place.left(), 100 - place.top()).value, 24), 0);
+}
+
+TEST_F(RetouchToolTest, ALayerLockedForPaintingRefusesThePressAndAddsNoRow)
+{
+    WhiteDocument(QSize(200, 150));
+    Choose(Qt::Key_B, brush);
+    document->SetLayerLocks(1, KTDocumentInterface::FlagLockImagePixels);
+    const int rows = History()->count();
+    Press(QPointF(100, 60));
+    EXPECT_EQ(brush->GetPaintState(), VLBrushToolGeneral::Idle);
+    QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, ViewportPoint(QPointF(100, 60)));
+    EXPECT_EQ(History()->count(), rows);
+    EXPECT_EQ(Pixel(100, 60), White);
+}
+
+TEST_F(RetouchToolTest, TheEraserTakesPixelsAwayOrPaintsTheBackgroundOrTheMaskBackground)
+{
+    WhiteDocument(QSize(200, 150));
+    Choose(Qt::Key_E, eraser);
+    ASSERT_TRUE(Stroke({QPointF(100, 30), QPointF(101, 30)}));
+    EXPECT_EQ(History()->undoText(), QStringLiteral("Eraser tool"));
+    EXPECT_EQ(Channel(Pixel(100, 30), 24), 0);
+    EXPECT_EQ(Pixel(100, 60), White);
+
+    // Transparent pixels locked: the alpha stays and the background shows.
+    FillLayer(0xFF000000u);
+    document->SetLayerLocks(1, KTDocumentInterface::FlagLockTransparentPixels);
+    ASSERT_TRUE(Stroke({QPointF(100, 60), QPointF(101, 60)}));
+    EXPECT_EQ(Pixel(100, 60), White);
+
+    // A mask takes the mask background whatever the layer's locks.
+    VLImageRGBA32 shown(200, 150);
+    shown.Fill(KTRGBA32i(White));
+    ASSERT_TRUE(document->CreateLayerMask(1, shown, false));
+    Model()->SetMaskSelected(0, true);
+    ASSERT_TRUE(Stroke({QPointF(100, 100), QPointF(101, 100)}));
+    const QRect place = document->GetMaskRect(1);
+    const quint32 masked = document->GetLayerMask(1)->GetPixel(100 - place.left(), 100 - place.top()).value;
+    // The mask background (black) hides.
+    EXPECT_EQ(Channel(masked, 24), 0);
+}
+
+TEST_F(RetouchToolTest, ThePensEraserEndIsTheErasersStrokeWhileTheEraserIsActive)
+{
+    WhiteDocument(QSize(200, 150));
+    Choose(Qt::Key_E, eraser);
+    qobject_cast<VLEraserToolbar*>(eraser->GetBrushToolBar())->SetOpacity(50);
+    const int rows = History()->count();
+    ASSERT_TRUE(PenStroke({QPointF(100, 20), QPointF(100, 100)}, {1.0, 1.0}, true));
+    EXPECT_EQ(History()->count(), rows + 1);
+    EXPECT_EQ(History()->undoText(), QStringLiteral("Eraser tool"));
+    EXPECT_NEAR(Channel(Pixel(100, 60), 24), 128, 2);
+}
+
+TEST_F(RetouchToolTest, BlurStrengthFollowsTheBarAndAStrokeMatchesABoxBlurOfTheDocumentedReach)
+{
+    EXPECT_EQ(VLBlurTool::StrengthOf(100), 255);
+    EXPECT_EQ(VLBlurTool::StrengthOf(1), 2);
+    EXPECT_EQ(VLBlurTool::StrengthOf(0), 0);
+    EXPECT_EQ(VLBlurPaintFunction::KernelReach(0), 0);
+    EXPECT_EQ(VLBlurPaintFunction::KernelReach(2), 1);
+    EXPECT_EQ(VLBlurPaintFunction::KernelReach(255), 5);
+
+    // A one-pixel checkerboard of black and white.
+    const int side = 120;
+    WhiteDocument(QSize(side, side));
+    VLImageRGBA32 board(side, side);
+    cv::Mat reference(side, side, CV_8UC1);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const bool white = (x + y) % 2 == 0;
+            board.SetPixel(x, y, KTRGBA32i(white ? White : 0xFF000000u));
+            reference.at<quint8>(y, x) = white ? 255 : 0;
+        }
+    document->SetLayerImage(1, board);
+    Choose(Qt::Key_Y, blur, 40);
+    auto* bar = qobject_cast<VLBlurToolbar*>(blur->GetBrushToolBar());
+    ASSERT_NE(bar, nullptr);
+    bar->SetOpacity(50);
+    const int reach = VLBlurPaintFunction::KernelReach(VLBlurTool::StrengthOf(50));
+    cv::Mat blurred;
+    cv::blur(reference, blurred, cv::Size(2 * reach + 1, 2 * reach + 1));
+    const int rows = History()->count();
+    ASSERT_TRUE(Stroke({QPointF(60, 60), QPointF(61, 60)}));
+    EXPECT_EQ(History()->count(), rows + 1);
+    EXPECT_EQ(History()->undoText(), QStringLiteral("Blur tool"));
+    int worst = 0;
+    for (int y = 50; y <= 70; ++y)
+        for (int x = 50; x <= 70; ++x)
+            for (int shift : {16, 8, 0})
+                worst = std::max(worst, std::abs(Channel(Pixel(x, y), shift) - int(blurred.at<quint8>(y, x))));
+    EXPECT_LE(worst, 1);
+    // Beyond the dab the board stays.
+    EXPECT_EQ(Pixel(10, 10), White);
+    EXPECT_EQ(Pixel(11, 10), 0xFF000000u);
+    History()->undo();
+    EXPECT_EQ(Pixel(60, 60), White);
+    EXPECT_EQ(Pixel(61, 60), 0xFF000000u);
+}
+
+// The documented corrections, evaluated here on their own.
+int Toned(bool burnt, int range, double exposure, int level)
+{
+    const double v = level / 255.0;
+    const double weight = range == 0 ? (1 - v) * (1 - v) : range == 1 ? 4 * v * (1 - v) : v * v;
+    const double out = burnt ? v - exposure * weight * v : v + exposure * weight * (1 - v);
+    return int(std::lround(std::clamp(out, 0.0, 1.0) * 255.0));
+}
+
+TEST_F(RetouchToolTest, DodgeAndBurnOfAGreyRampFollowTheDocumentedCorrectionAtEveryRange)
+{
+    // The bars at a first start.
+    for (VLDodgeTool* tool : {dodge, static_cast<VLDodgeTool*>(burn)}) {
+        auto* bar = qobject_cast<VLDodgeToolbar*>(tool->GetBrushToolBar());
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->GetRange(), 2);
+        EXPECT_EQ(bar->GetExposure(), 50);
+    }
+    EXPECT_EQ(burn->GetBrushToolBar()->windowTitle(), QStringLiteral("Burn brush toolbar"));
+    const int side = 256;
+    for (bool burnt : {false, true})
+        for (int range : {0, 1, 2}) {
+            SCOPED_TRACE(QStringLiteral("burn %1 range %2").arg(burnt).arg(range).toStdString());
+            WhiteDocument(QSize(side, 60));
+            VLImageRGBA32 ramp(side, 60);
+            for (int y = 0; y < 60; ++y)
+                for (int x = 0; x < side; ++x)
+                    ramp.SetPixel(x, y, KTRGBA32i(x, x, x));
+            document->SetLayerImage(1, ramp);
+            if (burnt) {
+                ASSERT_TRUE(Activate(burn));
+            } else {
+                KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::Key_O));
+                ASSERT_TRUE(dodge->IsActive());
+            }
+            VLDodgeTool* tool = burnt ? burn : dodge;
+            tool->SetPresets({MakePreset(30)});
+            tool->GetBrushToolBar()->SetCurrentBrushIndex(0);
+            painting = tool;
+            auto* bar = qobject_cast<VLDodgeToolbar*>(tool->GetBrushToolBar());
+            bar->SetRange(range);
+            bar->SetExposure(80);
+            ASSERT_TRUE(Stroke({QPointF(5, 30), QPointF(128, 30), QPointF(250, 30)}));
+            EXPECT_EQ(History()->undoText(), burnt ? QStringLiteral("Burn tool") : QStringLiteral("Dodge tool"));
+            int worst = 0;
+            for (int x = 10; x < 246; ++x)
+                worst = std::max(worst, std::abs(Channel(Pixel(x, 30), 8) - Toned(burnt, range, 0.8, x)));
+            EXPECT_LE(worst, 1);
+            EXPECT_EQ(Channel(Pixel(128, 2), 8), 128);
+        }
+}
+
+TEST_F(RetouchToolTest, DodgeAndBurnRefuseAMaskAndKeepTheirOwnStoredRanges)
+{
+    WhiteDocument(QSize(100, 100));
+    VLImageRGBA32 shown(100, 100);
+    shown.Fill(KTRGBA32i(White));
+    ASSERT_TRUE(document->CreateLayerMask(1, shown, false));
+    Model()->SetMaskSelected(0, true);
+    ASSERT_TRUE(Activate(dodge));
+    EXPECT_FALSE(dodge->CanPaint(QPointF(50, 50)));
+    EXPECT_FALSE(burn->CanPaint(QPointF(50, 50)));
+    EXPECT_TRUE(brush->CanPaint(QPointF(50, 50)));
+    Model()->SetMaskSelected(0, false);
+    EXPECT_TRUE(dodge->CanPaint(QPointF(50, 50)));
+
+    qobject_cast<VLDodgeToolbar*>(dodge->GetBrushToolBar())->SetRange(0);
+    qobject_cast<VLDodgeToolbar*>(burn->GetBrushToolBar())->SetRange(1);
+    dodge->SaveSettings();
+    burn->SaveSettings();
+    EXPECT_EQ(VLApplication::GetUserValue(QStringLiteral("DodgeTool/range")).toInt(), 0);
+    EXPECT_EQ(VLApplication::GetUserValue(QStringLiteral("BurnTool/range")).toInt(), 1);
+
+    // A damaged range and exposure load as the default and the bound.
+    Unload();
+    VLApplication::SetUserValue(QStringLiteral("DodgeTool/range"), 7);
+    VLApplication::SetUserValue(QStringLiteral("DodgeTool/exposure"), -5);
+    Load(ToolRows());
+    for (VLGeneralTool* general : workshop->GetTools())
+        if (general->GetName() == QLatin1String("Dodge Tool")) {
+            auto* bar = qobject_cast<VLDodgeToolbar*>(static_cast<VLDodgeTool*>(general)->GetBrushToolBar());
+            EXPECT_EQ(bar->GetRange(), 2);
+            EXPECT_EQ(bar->GetExposure(), 0);
+        }
+}
+
+// A gentle grey ramp with a black 9 x 9 blot centred at (50, 50).
+int RampLevel(int x, int y)
+{
+    return 90 + x / 2 + y / 4;
+}
+
+class SpotHealingTest : public RetouchToolTest
+{
+protected:
+    void Blotted(const QSize& size = QSize(120, 100))
+    {
+        WhiteDocument(size);
+        VLImageRGBA32 image(size.width(), size.height());
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const int v = RampLevel(x, y);
+                image.SetPixel(x, y, KTRGBA32i(v, v, v));
+            }
+        for (int y = 46; y <= 54; ++y)
+            for (int x = 46; x <= 54; ++x)
+                image.SetPixel(x, y, KTRGBA32i(0xFF000000u));
+        document->SetLayerImage(1, image);
+        KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::Key_J));
+        ASSERT_TRUE(healing->IsActive());
+        healing->SetPresets({MakePreset(16)});
+        healing->GetBrushToolBar()->SetCurrentBrushIndex(0);
+        painting = healing;
+    }
+};
+
+TEST_F(SpotHealingTest, ABlotOnAGentleRampHealsToTheRampAndUndoRestoresItExactly)
+{
+    Blotted();
+    const VLImageRGBA32 before = Layer(1);
+    const int rows = History()->count();
+    ASSERT_TRUE(Stroke({QPointF(50, 50), QPointF(51, 50)}));
+    ASSERT_EQ(History()->count(), rows + 1);
+    EXPECT_EQ(History()->undoText(), QStringLiteral("Spot healing tool"));
+    EXPECT_EQ(document->GetAdditionalLayerImage(1), nullptr);
+    int worst = 0;
+    for (int y = 36; y <= 64; ++y)
+        for (int x = 36; x <= 64; ++x)
+            worst = std::max(worst, std::abs(Channel(Pixel(x, y), 8) - RampLevel(x, y)));
+    EXPECT_LE(worst, 2);
+    EXPECT_EQ(Channel(Pixel(50, 50), 24), 255);
+    History()->undo();
+    const VLImageRGBA32 undone = Layer(1);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 120; ++x)
+            ASSERT_EQ(undone.GetPixel(x, y).value, before.GetPixel(x, y).value) << x << "," << y;
+}
+
+TEST_F(SpotHealingTest, AcrossASelectionEdgeOnlySelectedPixelsChange)
+{
+    Blotted();
+    VLImageRGBA32 selection(120, 100);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 50; ++x)
+            selection.SetPixel(x, y, KTRGBA32i(0xFFFFFFFFu));
+    document->SetSelectionMask(selection, QPoint(0, 0));
+    ASSERT_TRUE(Stroke({QPointF(50, 50), QPointF(51, 50)}));
+    EXPECT_NEAR(Channel(Pixel(47, 50), 8), RampLevel(47, 50), 12);
+    EXPECT_EQ(Pixel(52, 50), 0xFF000000u);
+    EXPECT_EQ(Pixel(54, 54), 0xFF000000u);
+}
+
+TEST_F(SpotHealingTest, ASpotAtTheEdgeHealsAndAMaskRefuses)
+{
+    Blotted();
+    VLImageRGBA32 image = Layer(1);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x)
+            image.SetPixel(x, y, KTRGBA32i(0xFF000000u));
+    document->SetLayerImage(1, image);
+    ASSERT_TRUE(Stroke({QPointF(1, 1), QPointF(2, 2)}));
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_NEAR(Channel(Pixel(x, y), 8), RampLevel(x, y), 4) << x << "," << y;
+
+    VLImageRGBA32 shown(120, 100);
+    shown.Fill(KTRGBA32i(White));
+    ASSERT_TRUE(document->CreateLayerMask(1, shown, false));
+    Model()->SetMaskSelected(0, true);
+    EXPECT_FALSE(healing->CanPaint(QPointF(50, 50)));
+    EXPECT_EQ(healing->GetModeName(), QStringLiteral("Spot"));
+}
+
+TEST_F(SpotHealingTest, ActivationOnceTheInterfaceIsReadySendsTheHealEventOfTheSpotKind)
+{
+    auto log = std::make_shared<VLUsageEventLog>();
+    VLStatisticsService::Install(log);
+    workshop->OnUIReady();
+    KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::Key_Q));
+    KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::Key_J));
+    ASSERT_TRUE(healing->IsActive());
+    const QStringList events = log->Take();
+    VLStatisticsService::Install(nullptr);
+    EXPECT_TRUE(events.contains(QStringLiteral("tool_heal:Spot"))) << events.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(events.contains(QStringLiteral("tool_liquify"))) << events.join(QLatin1Char(' ')).toStdString();
+}
+
+// A ramp in two channels: red follows x, green follows y.
+quint32 RampPixel(int x, int y)
+{
+    return 0xFF000000u | quint32(std::clamp(x, 0, 255)) << 16 | quint32(std::clamp(y, 0, 255)) << 8 | 0x80u;
+}
+
+class LiquifyTest : public RetouchToolTest
+{
+protected:
+    void Ramped(int warpMode, int size = 40)
+    {
+        WhiteDocument(QSize(200, 200));
+        VLImageRGBA32 ramp(200, 200);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x)
+                ramp.SetPixel(x, y, KTRGBA32i(RampPixel(x, y)));
+        document->SetLayerImage(1, ramp);
+        KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::Key_Q));
+        ASSERT_TRUE(liquify->IsActive());
+        liquify->SetPresets({MakePreset(size)});
+        liquify->GetBrushToolBar()->SetCurrentBrushIndex(0);
+        qobject_cast<VLLiquifyToolbar*>(liquify->GetBrushToolBar())->SetWarpMode(warpMode);
+        painting = liquify;
+    }
+};
+
+TEST_F(LiquifyTest, OneSwirlDabOnARampMovesEveryPixelByTheDocumentedOffset)
+{
+    Ramped(Liquify::SwirlRight);
+    ASSERT_FALSE(liquify->GetWarpData().IsEmpty());
+    const int rows = History()->count();
+    ASSERT_TRUE(Stroke({QPointF(100, 100), QPointF(100, 100)}));
+    ASSERT_EQ(History()->count(), rows + 1);
+    EXPECT_EQ(History()->undoText(), QStringLiteral("Liquify tool"));
+    const std::vector<double>& falloff = VLLiquifyPaintFunction::FalloffTable();
+    ASSERT_EQ(falloff.size(), 1250u);
+    EXPECT_DOUBLE_EQ(falloff[0], 1.0);
+    const double r = 20.0;
+    int worst = 0;
+    int moved = 0;
+    for (int y = 82; y <= 118; ++y)
+        for (int x = 82; x <= 118; ++x) {
+            const double dx = x - 100.0, dy = y - 100.0;
+            const int entry = int((dx * dx + dy * dy) * 1250 / (r * r));
+            double sx = x, sy = y;
+            if (entry < 1250) {
+                const double f = std::pow((std::cos(3.14159265358979323846 * std::sqrt(entry * 0.0008)) + 1) / 2, 0.7);
+                sx += dy * f * 0.5;
+                sy += -dx * f * 0.5;
+            }
+            const quint32 p = Pixel(x, y);
+            worst = std::max({worst, std::abs(Channel(p, 16) - int(std::lround(sx))),
+                              std::abs(Channel(p, 8) - int(std::lround(sy)))});
+            moved += p != RampPixel(x, y);
+        }
+    EXPECT_LE(worst, 1);
+    EXPECT_GT(moved, 100);
+    EXPECT_EQ(Pixel(60, 60), RampPixel(60, 60));
+    History()->undo();
+    EXPECT_EQ(Pixel(105, 100), RampPixel(105, 100));
+}
+
+TEST_F(LiquifyTest, ASecondDabAtRestWarpsAgainOnlyForTheSwirlsAndTinyDabsDoNothing)
+{
+    // Per mode, the paint function itself on the tool's data: a second dab
+    // at the first one's point.
+    Ramped(Liquify::ForwardWarp);
+    IBrush* brush = MakePreset(40);
+    for (int mode : {int(Liquify::ForwardWarp), int(Liquify::Grow), int(Liquify::Shrink), int(Liquify::SwirlRight),
+                     int(Liquify::SwirlLeft)}) {
+        SCOPED_TRACE(mode);
+        VLLiquifyWarpData data = liquify->GetWarpData();
+        ASSERT_FALSE(data.IsEmpty());
+        VLLiquifyPaintFunction function;
+        function.SetDocument(document);
+        function.SetLayerIndex(1);
+        function.SetWarpMode(mode);
+        function.SetWarpData(&data);
+        ASSERT_TRUE(function.PrepareTarget());
+        function.Begin();
+        function.PaintDab(brush, QPointF(90, 100), 0);
+        function.PaintDab(brush, QPointF(100, 100), 1);
+        const std::vector<quint32> once = data.work;
+        function.PaintDab(brush, QPointF(100, 100), 2);
+        int differing = 0;
+        for (std::size_t i = 0; i < once.size(); ++i)
+            differing += once[i] != data.work[i];
+        if (mode == Liquify::ForwardWarp)
+            EXPECT_EQ(differing, 0);
+        else
+            EXPECT_GT(differing, 20);
+        document->RemoveAdditionalLayer(1);
+    }
+    Factory()->ReleaseBrush(brush);
+
+    // A dab of 1 px (radius 0) changes nothing and records nothing.
+    Ramped(Liquify::SwirlRight, 1);
+    const int rows = History()->count();
+    ASSERT_TRUE(Stroke({QPointF(100, 100), QPointF(100, 100)}));
+    EXPECT_EQ(History()->count(), rows);
+    EXPECT_EQ(Pixel(100, 101), RampPixel(100, 101));
+}
+
+TEST_F(LiquifyTest, TheMemoryCheckCountsTheWholeDataAndARefusalActivatesTheBrush)
+{
+    WhiteDocument(QSize(1, 1));
+    VLImageRGBA32 mask(1, 1);
+    mask.Fill(KTRGBA32i(White));
+    ASSERT_TRUE(document->CreateLayerMask(1, mask, false));
+    EXPECT_EQ(VLLiquifyTool::RequiredBytes(document, 1, true), 100080040ull);
+    EXPECT_EQ(VLLiquifyTool::RequiredBytes(document, 1, false), 4u * 32 + 16u * 16 + 100080016ull);
+    EXPECT_DOUBLE_EQ(VLLiquifyTool::StrengthOf(100), 1.0);
+    EXPECT_DOUBLE_EQ(VLLiquifyTool::StrengthOf(1), 0.01);
+
+    KTDocumentManager::SetMemoryInfoProvider([] {
+        VLMemInfo info;
+        info.valid = true;
+        info.totalPhysical = quint64(1) << 20;
+        info.availablePhysical = 0;
+        info.memoryLoad = 100;
+        return info;
+    });
+    const int boxes = KTKernelTesting::MessageBoxCalls().size();
+    const bool applicable = liquify->IsApplicable();
+    KTDocumentManager::SetMemoryInfoProvider(nullptr);
+    EXPECT_FALSE(applicable);
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), boxes + 1);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().last().title, QStringLiteral("Warning"));
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().last().text,
+              QStringLiteral("Not enough memory to continue. Please close some files."));
+
+    // Q with too little memory: the message, and the brush tool is active.
+    KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::Key_E));
+    ASSERT_TRUE(eraser->IsActive());
+    KTDocumentManager::SetMemoryInfoProvider([] {
+        VLMemInfo info;
+        info.valid = true;
+        info.totalPhysical = quint64(1) << 20;
+        info.availablePhysical = 0;
+        info.memoryLoad = 100;
+        return info;
+    });
+    KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::Key_Q));
+    KTDocumentManager::SetMemoryInfoProvider(nullptr);
+    EXPECT_FALSE(liquify->IsActive());
+    EXPECT_TRUE(brush->IsActive());
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().size(), boxes + 2);
+}
+
+TEST_F(LiquifyTest, AWindowClosedMidStrokeEndsTheStrokeBeforeTheDataGoes)
+{
+    Ramped(Liquify::SwirlRight);
+    Press(QPointF(100, 100));
+    MoveTo(QPointF(120, 100));
+    ASSERT_EQ(liquify->GetPaintState(), VLBrushToolGeneral::Painting);
+    main->GetDocumentArea()->CloseDocument(WindowOf(document));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (WindowOf(document)) {
+        // The locked document's window stays while the stroke runs.
+        ASSERT_TRUE(Release(QPointF(120, 100)));
+        EXPECT_NE(Pixel(110, 100), RampPixel(110, 100));
+    } else {
+        EXPECT_EQ(liquify->GetPaintState(), VLBrushToolGeneral::Idle);
+        EXPECT_TRUE(liquify->GetWarpData().IsEmpty());
+    }
+}
+
+TEST_F(RetouchToolTest, StoredValuesComeBackAndDamagedOnesLoadAsDefaults)
+{
+    Unload();
+    VLApplication::SetUserValue(QStringLiteral("BrushTool/Active"), 1);
+    VLApplication::SetUserValue(QStringLiteral("BrushTool/mode"), 3);
+    Load(ToolRows());
+    VLBrushTool* loaded = nullptr;
+    for (VLGeneralTool* general : workshop->GetTools())
+        if (auto* found = qobject_cast<VLBrushTool*>(general))
+            loaded = found;
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->GetActivateAction()->IsChecked());
+    auto* bar = qobject_cast<VLBrushToolbar*>(loaded->GetBrushToolBar());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetBlendMode(), 3);
+    bar->SetBlendMode(11);
+    loaded->SaveSettings();
+    EXPECT_EQ(VLApplication::GetUserValue(QStringLiteral("BrushTool/mode")).toInt(), 11);
+    EXPECT_EQ(VLApplication::GetUserValue(QStringLiteral("BrushTool/Active")).toInt(), 1);
+
+    Unload();
+    VLApplication::SetUserValue(QStringLiteral("BrushTool/Active"), QStringLiteral("yes"));
+    VLApplication::SetUserValue(QStringLiteral("BrushTool/mode"), QStringLiteral("Overlay"));
+    Load(ToolRows());
+    for (VLGeneralTool* general : workshop->GetTools())
+        if (auto* found = qobject_cast<VLBrushTool*>(general)) {
+            EXPECT_FALSE(found->GetActivateAction()->IsChecked());
+            EXPECT_EQ(qobject_cast<VLBrushToolbar*>(found->GetBrushToolBar())->GetBlendMode(), 0);
+        }
+    Unload();
+    VLApplication::SetUserValue(QStringLiteral("BrushTool/Active"), 0);
+    VLApplication::SetUserValue(QStringLiteral("BrushTool/mode"), 0);
+
+    VLApplication::SetUserValue(QStringLiteral("BlurTool/mode"), 1);
+    VLApplication::SetUserValue(QStringLiteral("LiquifyTool/pressure"), -4);
+    Load(ToolRows());
+    for (VLGeneralTool* general : workshop->GetTools()) {
+        if (auto* found = qobject_cast<VLLiquifyTool*>(general)) {
+            EXPECT_EQ(qobject_cast<VLLiquifyToolbar*>(found->GetBrushToolBar())->GetStrength(), 1);
+        }
+    }
+    VLApplication::SetUserValue(QStringLiteral("LiquifyTool/pressure"), QVariant());
+    for (VLGeneralTool* general : workshop->GetTools()) {
+        if (auto* found = qobject_cast<VLBlurTool*>(general)) {
+            EXPECT_EQ(qobject_cast<VLBlurToolbar*>(found->GetBrushToolBar())->GetBlendMode(), 1);
+        }
+    }
+    Unload();
+    VLApplication::SetUserValue(QStringLiteral("BlurTool/mode"), 0);
+}
+
+TEST_F(RetouchToolTest, ToolsStartWithDefaultPresetsAndTheirPlacesInTheToolBox)
+{
+    EXPECT_EQ(brush->GetToolBoxPosition(), 5);
+    EXPECT_EQ(eraser->GetToolBoxPosition(), 10);
+    EXPECT_EQ(blur->GetToolBoxPosition(), 9);
+    EXPECT_EQ(brush->GetID(), QStringLiteral("{00000000-0000-0000-0000-000000000005}"));
+    EXPECT_EQ(eraser->GetID(), QStringLiteral("{00000000-0000-0000-0000-000000000006}"));
+    EXPECT_EQ(brush->SettingKey(QStringLiteral("mode")), QStringLiteral("BrushTool/mode"));
+    EXPECT_FALSE(brush->GetPresets().isEmpty());
+    EXPECT_FALSE(eraser->GetPresets().isEmpty());
+    EXPECT_TRUE(eraser->HandlesEraserAsPointer());
+    EXPECT_FALSE(brush->HandlesEraserAsPointer());
+}
+
+} // namespace retouch_tools_test
