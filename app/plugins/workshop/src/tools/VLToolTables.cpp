@@ -1,10 +1,13 @@
 #include "VLToolTables.h"
 
+#include "ClipboardTool.h"
 #include "ImageMenuModalTool.h"
 #include "KTMenuModalTool.h"
 #include "VLCropTool.h"
 #include "VLDocumentIO.h"
 #include "VLLassoAndPolygonTools.h"
+#include "SelectionMenuTool.h"
+#include "VLOldPluginWrapper.h"
 #include "VLSelectionTool.h"
 
 const std::vector<VLGeneralToolRow>& VLWorkshopGeneralTools()
@@ -25,6 +28,16 @@ const std::vector<VLBasicToolRow>& VLEssentialsBasicTools()
          [] {
              return new KTMenuModalTool(new ImageMenuModalTool, QStringLiteral("Image menu"),
                                         QStringLiteral("{B0000000-0000-0000-0000-000000000028}"));
+         }},
+        {"Selection menu",
+         [] {
+             return new VLOldPluginWrapper(new SelectionMenuTool, QStringLiteral("Selection menu"),
+                                           QStringLiteral("{B0000000-0000-0000-0000-000000000023}"));
+         }},
+        {"Clipboard",
+         [] {
+             return new VLOldPluginWrapper(new ClipboardTool, QStringLiteral("Clipboard"),
+                                           QStringLiteral("{B0000000-0000-0000-0000-000000000027}"));
          }},
     };
     return rows;
