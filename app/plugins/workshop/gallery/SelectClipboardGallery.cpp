@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QTabWidget>
 
 namespace {
@@ -82,9 +83,19 @@ QPixmap ShootSubmenu(QWidget* window, const VLGallery::Look& look, const QString
     for (QAction* action : menu->actions()) {
         if (action->menu() && action->menu()->title() == title) {
             menu->setActiveAction(action);
-            action->menu()->popup(menu->mapToGlobal(menu->actionGeometry(action).topRight()));
+            QMenu* submenu = action->menu();
+            submenu->popup(menu->mapToGlobal(menu->actionGeometry(action).topRight()));
             VLGallery::Settle();
-            return VLGallery::ComposeWithPopup(window, action->menu(), look);
+            // The menu and its submenu where they stand over the window (a
+            // menu that closed when its submenu opened keeps its place).
+            QPixmap shot = VLGallery::ComposeWithPopup(window, nullptr, look);
+            QPainter painter(&shot);
+            for (QMenu* open : {menu, submenu})
+                painter.drawPixmap(window->mapFromGlobal(open->mapToGlobal(QPoint(0, 0))), open->grab());
+            painter.end();
+            submenu->hide();
+            menu->hide();
+            return shot;
         }
     }
     return VLGallery::ComposeWithPopup(window, menu, look);

@@ -13,6 +13,7 @@
 #include "KTDocumentModel.h"
 #include "KTKernelTesting.h"
 #include "KTMainWindow.h"
+#include "KTShortcut.h"
 #include "KestUndoStack.h"
 #include "MainWindow.h"
 #include "MdiArea.h"
@@ -35,6 +36,8 @@
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QMenuBar>
+#include <QSet>
 #include <QMimeData>
 #include <QStandardItemModel>
 
@@ -189,6 +192,36 @@ TEST_F(ClipboardTest, SelectMenuEntriesKeysAndStates)
     EXPECT_EQ(enabled(), 1) << "Select all only; the one layer is selected";
     Select(document, QRect(5, 5, 10, 10));
     EXPECT_EQ(enabled(), 10);
+    // No enabled command of the window shares a key with another.
+    QImage picture(8, 8, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    QGuiApplication::clipboard()->setImage(picture);
+    QSet<QAction*> actions;
+    for (QAction* action : top->findChildren<QAction*>())
+        actions.insert(action);
+    std::function<void(QMenu*)> walk = [&](QMenu* inner) {
+        for (QAction* action : inner->actions()) {
+            actions.insert(action);
+            if (action->menu())
+                walk(action->menu());
+        }
+    };
+    for (QAction* action : top->GetMenuBar()->actions())
+        if (action->menu())
+            walk(action->menu());
+    for (QAction* action : clip->GetPasteActions())
+        actions.insert(action);
+    QMap<QString, int> owners;
+    for (QAction* action : actions)
+        if (action->isEnabled() && !action->shortcut().isEmpty())
+            ++owners[action->shortcut().toString(QKeySequence::PortableText)];
+    for (KTShortcut* shortcut : top->findChildren<KTShortcut*>())
+        if (shortcut->IsEnabled())
+            ++owners[shortcut->Key().toString(QKeySequence::PortableText)];
+    for (auto it = owners.cbegin(); it != owners.cend(); ++it)
+        EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+    for (const char* key : {"Ctrl+C", "Ctrl+V", "Ctrl+Shift+V", "Ctrl+D", "Ctrl+Ins", "Shift+Ins"})
+        EXPECT_TRUE(owners.contains(QString::fromLatin1(key))) << key;
     ASSERT_TRUE(document->Lock());
     EXPECT_EQ(enabled(), 0);
     ASSERT_TRUE(document->Unlock());
