@@ -5,6 +5,7 @@
 #include "VLWorkshopFixtures.h"
 
 #include "KTDocumentInterface.h"
+#include "KTDocumentModel.h"
 #include "KTKernelTesting.h"
 #include "KTMessageBox.h"
 #include "KToolBoxButton.h"
@@ -283,4 +284,28 @@ TEST_F(CropToolTest, HandEditedCropValuesOfTheWrongTypeReadAsTheDefaults)
     }
     for (const char* key : keys)
         VLApplication::SetUserValue(QLatin1String(key), QVariant());
+}
+
+TEST_F(CropToolTest, CropIntoANewDocumentLeavesTheSourceAsItWas)
+{
+    KTDocumentInterface* document = Marked("Photo");
+    ASSERT_TRUE(Activate(crop));
+    KestUndoStack* stack = StackOf(document);
+    const int steps = stack->index();
+    const int documents = main->GetDocumentArea()->Documents().size();
+    Drag(QPointF(50, 40), QPointF(250, 140));
+    ASSERT_EQ(crop->GetState(), VLCropTool::Frame);
+    emit crop->GetMainBar()->NewDocument();
+    EXPECT_EQ(crop->GetState(), VLCropTool::Idle);
+    EXPECT_FALSE(document->GetLockState());
+    EXPECT_EQ(document->GetDocumentSize(), QSize(300, 200));
+    EXPECT_EQ(stack->index(), steps) << "the source has no new step";
+    ASSERT_EQ(main->GetDocumentArea()->Documents().size(), documents + 1);
+    KTDocumentInterface* copy = CurrentWindow()->GetView()->GetModel()->GetDocument();
+    ASSERT_NE(copy, document);
+    EXPECT_EQ(copy->GetDocumentSize(), QSize(200, 100));
+    EXPECT_TRUE(copy->GetDocumentName().contains(QStringLiteral("_copy"))) << copy->GetDocumentName().toStdString();
+    EXPECT_EQ(copy->GetDocumentState(), 1);
+    EXPECT_EQ(CropPixelAt(copy, 1, QPoint(0, 0)), CropMarker(50, 40));
+    EXPECT_EQ(CurrentWindow()->GetView()->GetHistory()->index(), 0) << "no undo row in the copy";
 }

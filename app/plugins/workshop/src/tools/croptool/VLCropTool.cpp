@@ -1,7 +1,9 @@
 #include "VLCropTool.h"
 
 #include "ChangeCommandHelper.h"
+#include "KTDocumentFactory.h"
 #include "KTDocumentInterface.h"
+#include "KTDocumentManager.h"
 #include "KTDocumentModel.h"
 #include "KTMdiArea.h"
 #include "KTMessageBox.h"
@@ -90,6 +92,7 @@ void VLCropTool::Initialize()
     connect(m_mainBar, &VLCropToolbarMain::ShieldOpacityChanged, this, &VLCropTool::OnShieldOpacity);
     connect(m_mainBar, &VLCropToolbarMain::Commit, this, &VLCropTool::OnApply);
     connect(m_mainBar, &VLCropToolbarMain::Cancel, this, &VLCropTool::OnCancel);
+    connect(m_mainBar, &VLCropToolbarMain::NewDocument, this, &VLCropTool::OnNewDocument);
 }
 
 void VLCropTool::LoadSettings()
@@ -324,8 +327,7 @@ void VLCropTool::OnApply()
     }
     KTDocumentInterface* document = m_document;
     KestUndoStack* stack = m_view->GetHistory();
-    const QRectF pixels = VLPixelRatioRound::MapFromCanvas(m_frame);
-    const QRect rect(QPoint(int(pixels.left()), int(pixels.top())), QSize(int(pixels.width()), int(pixels.height())));
+    const QRect rect = CropPixels();
     const bool keep = m_mainBar ? !m_mainBar->IsDeleteArea() : false;
     // The document leaves the frame's hold before the command changes it.
     EndCrop();
@@ -339,6 +341,52 @@ void VLCropTool::OnApply()
                               CropText("Cannot crop. Unexpected error occurred."), KTMessageBox::Close,
                               KTMessageBox::Close);
     }
+}
+
+QRect VLCropTool::CropPixels() const
+{
+    const QRectF pixels = VLPixelRatioRound::MapFromCanvas(m_frame);
+    return QRect(QPoint(int(pixels.left()), int(pixels.top())), QSize(int(pixels.width()), int(pixels.height())));
+}
+
+void VLCropTool::OnNewDocument()
+{
+    if (m_state != Frame || !m_document || !m_view) {
+        EndCrop();
+        return;
+    }
+    KTDocumentFactory* factory = KTDocumentFactory::Instance();
+    KTDocumentInterface* source = m_document;
+    KTDocumentInterface* copy = factory ? factory->Copy(source) : nullptr;
+    if (!copy) {
+        EndCrop();
+        return;
+    }
+    const QRect rect = CropPixels();
+    const bool keep = m_mainBar ? !m_mainBar->IsDeleteArea() : false;
+    try {
+        copy->SetDocumentName(KTMdiArea::MakeDefaultCopyName(source));
+        // The copy takes the crop at once: a new document has no history.
+        ChangeCommandHelper::MakeCropCommand(copy, CropText("Crop"), QTransform::fromTranslate(-rect.left(), -rect.top()),
+                                             rect.size(), keep, false, nullptr, QStringLiteral("default"));
+        // One unsaved change, whatever the crop counted.
+        copy->SetDocumentState(1);
+    } catch (const std::exception& error) {
+        factory->Release(copy);
+        VL_LOG(QStringLiteral("Unexpected exception %1").arg(QString::fromLocal8Bit(error.what())));
+        KTMessageBox::Warning(KTMdiArea::MainWindow(), CropText("Operation error"),
+                              CropText("Cannot crop. Unexpected error occurred."), KTMessageBox::Close,
+                              KTMessageBox::Close);
+        EndCrop();
+        return;
+    }
+    EndCrop();
+    KTDocumentManager* manager = KTDocumentManager::Instance();
+    if (!manager || !manager->AddDocument(copy, QString(), QByteArray())) {
+        factory->Release(copy);
+        return;
+    }
+    copy->BlendRect(QRect());
 }
 
 void VLCropTool::OnCancel()

@@ -69,6 +69,9 @@ public:
 public slots:
     void OnApply();
     void OnCancel();
+    // The frame applied to a copy of the document, opened as a new unsaved
+    // document; the source is left as it was.
+    void OnNewDocument();
     void OnFromImage();
     void OnSheildEnabled(bool enabled);
     void OnShieldColor(const QColor& color);
@@ -97,6 +100,8 @@ private:
     // The leave question; true when the frame is gone afterwards.
     bool AskToLeave(const QString& leaveText);
     QRectF CanvasRect() const;
+    // The frame in whole document pixels.
+    QRect CropPixels() const;
 
     int m_state = Idle;
     QPointF m_pressPoint;
