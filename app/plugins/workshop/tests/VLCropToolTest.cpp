@@ -21,6 +21,7 @@
 #include <KTRGBA32i.h>
 
 #include <QAction>
+#include <QGraphicsPathItem>
 #include <QMenu>
 
 namespace {
@@ -308,4 +309,46 @@ TEST_F(CropToolTest, CropIntoANewDocumentLeavesTheSourceAsItWas)
     EXPECT_EQ(copy->GetDocumentState(), 1);
     EXPECT_EQ(CropPixelAt(copy, 1, QPoint(0, 0)), CropMarker(50, 40));
     EXPECT_EQ(CurrentWindow()->GetView()->GetHistory()->index(), 0) << "no undo row in the copy";
+}
+
+TEST_F(CropToolTest, GuideOverlaysFollowTheFrame)
+{
+    struct Case
+    {
+        int type;
+        QRectF frame;
+        int lines;
+    };
+    const Case cases[] = {
+        {0, QRectF(0, 0, 600, 600), 0},
+        {1, QRectF(0, 0, 90, 60), 4},
+        {2, QRectF(0, 0, 199, 199), 0},
+        {2, QRectF(10, 10, 450, 250), 5 + 3},
+    };
+    for (const Case& c : cases) {
+        const QPainterPath path = VLCropTool::OverlayPath(c.type, c.frame);
+        int moves = 0;
+        for (int i = 0; i < path.elementCount(); ++i)
+            moves += path.elementAt(i).isMoveTo();
+        EXPECT_EQ(moves, c.lines) << c.type << " " << c.frame.width();
+    }
+    const QPainterPath thirds = VLCropTool::OverlayPath(1, QRectF(0, 0, 90, 60));
+    EXPECT_EQ(QPointF(thirds.elementAt(0)), QPointF(30, 0));
+    EXPECT_EQ(QPointF(thirds.elementAt(3)), QPointF(90, 20));
+    const QPainterPath grid = VLCropTool::OverlayPath(2, QRectF(10, 10, 450, 250));
+    EXPECT_EQ(QPointF(grid.elementAt(0)), QPointF(35, 10)) << "centred, 100 units apart";
+
+    Marked("Photo");
+    ASSERT_TRUE(Activate(crop));
+    Drag(QPointF(0, 0), QPointF(90, 60));
+    ASSERT_NE(crop->GetOverlayItem(), nullptr);
+    EXPECT_TRUE(crop->GetOverlayItem()->path().isEmpty());
+    crop->GetMainBar()->SetGuideOverlayType(1);
+    crop->OnOverlayType(1);
+    EXPECT_EQ(crop->GetOverlayItem()->path(), thirds);
+    Drag(QPointF(10, 10), QPointF(20, 10));
+    EXPECT_EQ(crop->GetOverlayItem()->path(), VLCropTool::OverlayPath(1, QRectF(10, 0, 90, 60))) << "moves along";
+    crop->OnCancel();
+    EXPECT_EQ(crop->GetOverlayItem(), nullptr);
+    crop->GetMainBar()->SetGuideOverlayType(0);
 }

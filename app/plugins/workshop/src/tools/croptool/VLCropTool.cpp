@@ -29,6 +29,8 @@
 #include <QMainWindow>
 #include <QPen>
 
+#include <cmath>
+
 #include <algorithm>
 
 namespace {
@@ -93,6 +95,7 @@ void VLCropTool::Initialize()
     connect(m_mainBar, &VLCropToolbarMain::Commit, this, &VLCropTool::OnApply);
     connect(m_mainBar, &VLCropToolbarMain::Cancel, this, &VLCropTool::OnCancel);
     connect(m_mainBar, &VLCropToolbarMain::NewDocument, this, &VLCropTool::OnNewDocument);
+    connect(m_mainBar, &VLCropToolbarMain::GuideOverlayChanged, this, &VLCropTool::OnOverlayType);
 }
 
 void VLCropTool::LoadSettings()
@@ -267,8 +270,13 @@ void VLCropTool::BeginFrame(const QRectF& rect)
     pen.setCosmetic(true);
     m_outline->setPen(pen);
     m_outline->setZValue(-1);
+    m_overlay = new QGraphicsPathItem;
+    m_overlay->setPen(pen);
+    m_overlay->setBrush(Qt::NoBrush);
+    m_overlay->setOpacity(0.5);
     m_view->scene()->addItem(m_shield);
     m_view->scene()->addItem(m_outline);
+    m_view->scene()->addItem(m_overlay);
     m_state = Frame;
     if (m_mainBar) {
         OnShieldColor(m_mainBar->GetShieldColor());
@@ -293,6 +301,44 @@ void VLCropTool::UpdateFrame()
     QPainterPath canvas;
     canvas.addRect(CanvasRect());
     m_shield->setPath(canvas.subtracted(frame));
+    if (m_overlay)
+        m_overlay->setPath(OverlayPath(m_mainBar ? m_mainBar->GetGuideOverlayType() : 0, m_frame));
+}
+
+QPainterPath VLCropTool::OverlayPath(int type, const QRectF& frame)
+{
+    QPainterPath path;
+    if (type == 1) {
+        // The rule of thirds: two lines across each way.
+        const double dx = frame.width() / 3;
+        const double dy = frame.height() / 3;
+        for (int i = 1; i <= 2; ++i) {
+            path.moveTo(frame.left() + i * dx, frame.top());
+            path.lineTo(frame.left() + i * dx, frame.bottom());
+            path.moveTo(frame.left(), frame.top() + i * dy);
+            path.lineTo(frame.right(), frame.top() + i * dy);
+        }
+    } else if (type == 2) {
+        // A grid of 100 scene units centred on the frame; a side shorter
+        // than 200 units draws no line across it.
+        const QPointF centre = frame.center();
+        const int across = int(std::floor(frame.width() / 200));
+        const int down = int(std::floor(frame.height() / 200));
+        for (int i = across > 0 ? -across : 1; i <= across; ++i) {
+            path.moveTo(centre.x() + i * 100.0, frame.top());
+            path.lineTo(centre.x() + i * 100.0, frame.bottom());
+        }
+        for (int i = down > 0 ? -down : 1; i <= down; ++i) {
+            path.moveTo(frame.left(), centre.y() + i * 100.0);
+            path.lineTo(frame.right(), centre.y() + i * 100.0);
+        }
+    }
+    return path;
+}
+
+void VLCropTool::OnOverlayType(int /*type*/)
+{
+    UpdateFrame();
 }
 
 void VLCropTool::EndCrop()
@@ -303,6 +349,8 @@ void VLCropTool::EndCrop()
     m_outline = nullptr;
     delete m_shield;
     m_shield = nullptr;
+    delete m_overlay;
+    m_overlay = nullptr;
     const bool shown = m_state == Frame || m_state == Moving;
     if (shown)
         ConnectFrameBar(false);

@@ -15,6 +15,7 @@
 #include "VLCropToolbarStart.h"
 #include "VLUserInteractionTool.h"
 
+#include <QPainterPath>
 #include <QPointer>
 #include <QRectF>
 
@@ -65,6 +66,9 @@ public:
     VLCropToolbarMain* GetMainBar() const { return m_mainBar; }
     // The document the shown frame belongs to (null without one).
     KTDocumentInterface* GetCropDocument() const { return m_document; }
+    // The guide overlay's path (scene units) over an upright frame.
+    static QPainterPath OverlayPath(int type, const QRectF& frame);
+    QGraphicsPathItem* GetOverlayItem() const { return m_overlay; }
 
 public slots:
     void OnApply();
@@ -76,6 +80,8 @@ public slots:
     void OnSheildEnabled(bool enabled);
     void OnShieldColor(const QColor& color);
     void OnShieldOpacity(int opacity);
+    // The bar's guide overlay: 0 none, 1 rule of thirds, 2 grid.
+    void OnOverlayType(int type);
     void OnDocumentAboutClose(KTDocumentInterface* document);
     // The bar's fields while a frame is shown; a value below 1 (empty, 0,
     // negative) is ignored and the field keeps what was typed.
@@ -110,6 +116,7 @@ private:
     QGraphicsRectItem* m_band = nullptr;
     QGraphicsPathItem* m_outline = nullptr;
     QGraphicsPathItem* m_shield = nullptr;
+    QGraphicsPathItem* m_overlay = nullptr;
     QPointer<VLCropToolbarStart> m_startBar;
     QPointer<VLCropToolbarMain> m_mainBar;
     QPointer<VLDocumentView> m_view;
