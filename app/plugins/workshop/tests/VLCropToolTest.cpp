@@ -352,3 +352,46 @@ TEST_F(CropToolTest, GuideOverlaysFollowTheFrame)
     EXPECT_EQ(crop->GetOverlayItem(), nullptr);
     crop->GetMainBar()->SetGuideOverlayType(0);
 }
+
+TEST_F(CropToolTest, HandlesResizeKeepTheRatioWithShiftAndMirrorWithAlt)
+{
+    struct Case
+    {
+        int handle;
+        QPointF pointer;
+        bool shift;
+        bool alt;
+        QRectF frame; // null: nothing changes
+    };
+    const QRectF press(100, 100, 200, 100);
+    const Case cases[] = {
+        {3, {350, 150}, false, false, {100, 100, 250, 100}},
+        {3, {350, 150}, false, true, {50, 100, 300, 100}},
+        {7, {50, 150}, false, false, {50, 100, 250, 100}},
+        {5, {180, 250}, true, false, {50, 100, 300, 150}},
+        {1, {180, 50}, false, true, {100, 50, 200, 200}},
+        {4, {400, 300}, false, false, {100, 100, 300, 200}},
+        {4, {400, 300}, true, false, {100, 100, 300, 150}},
+        {4, {350, 200}, false, true, {50, 100, 300, 100}},
+        {0, {350, 250}, false, false, {300, 200, 50, 50}},
+        {4, {100.2, 100.3}, false, false, {}},
+        {1, {180, 199.5}, false, false, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VLCropTool::DragHandle(press, c.handle, c.pointer, c.shift, c.alt, 2.0, 1.0), c.frame)
+            << c.handle << (c.shift ? " shift" : "") << (c.alt ? " alt" : "");
+    EXPECT_EQ(VLCropTool::HandleAt(press, QPointF(302, 151), 6), 3);
+    EXPECT_EQ(VLCropTool::HandleAt(press, QPointF(200, 150), 6), -1);
+
+    // Dragged on the canvas: the right handle widens the frame and the bar
+    // shows the size.
+    Marked("Photo");
+    ASSERT_TRUE(Activate(crop));
+    Drag(QPointF(50, 40), QPointF(150, 140));
+    ASSERT_EQ(crop->GetFrameRect(), QRectF(50, 40, 100, 100));
+    Drag(QPointF(150, 90), QPointF(200, 90));
+    EXPECT_EQ(crop->GetState(), VLCropTool::Frame);
+    EXPECT_EQ(crop->GetFrameRect(), QRectF(50, 40, 150, 100));
+    EXPECT_EQ(crop->GetMainBar()->GetWidth(), 150);
+    crop->OnApply();
+}

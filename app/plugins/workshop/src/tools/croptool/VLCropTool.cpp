@@ -35,6 +35,9 @@
 
 namespace {
 
+// The handles' half extent in view pixels, also their grip.
+const double kHandleSize = 6.0;
+
 const QColor kFrameColour(0x7D, 0x85, 0xFF);
 
 QString CropText(const char* text)
@@ -173,8 +176,11 @@ void VLCropTool::OnMousePress(const QPointF& pos, Qt::MouseButton button, Qt::Mo
         pen.setCosmetic(true);
         m_band->setPen(pen);
         view->scene()->addItem(m_band);
-    } else if (m_state == Frame && m_frame.contains(pos)) {
-        m_state = Moving;
+    } else if (m_state == Frame) {
+        m_handle = HandleAt(m_frame, pos, HandleRadius());
+        m_pressFrame = m_frame;
+        if (m_handle < 0 && m_frame.contains(pos))
+            m_state = Moving;
     }
 }
 
@@ -188,8 +194,122 @@ void VLCropTool::OnMouseMove(const QPointF& pos, const QPointF& /*lastPos*/, Qt:
     } else if (m_state == Moving) {
         m_frame.translate(pos - m_lastPoint);
         UpdateFrame();
+    } else if (m_state == Frame && m_handle >= 0) {
+        const Qt::KeyboardModifiers modifiers = QApplication::keyboardModifiers();
+        const double ratio = m_pressFrame.height() > 0 ? m_pressFrame.width() / m_pressFrame.height() : 1.0;
+        const QRectF frame = DragHandle(m_pressFrame, m_handle, pos, modifiers & Qt::ShiftModifier,
+                                        modifiers & Qt::AltModifier, ratio, 1.0 / VLPixelRatioRound::GetPixelRatio());
+        if (!frame.isNull()) {
+            m_frame = frame;
+            UpdateFrame();
+            ShowFrameSize();
+        }
     }
     m_lastPoint = pos;
+}
+
+double VLCropTool::HandleRadius() const
+{
+    const double scale = m_view ? m_view->transform().m11() : 1.0;
+    return kHandleSize / (scale > 0 ? scale : 1.0);
+}
+
+void VLCropTool::ShowFrameSize()
+{
+    if (!m_mainBar)
+        return;
+    // The bar shows the size without the tool hearing its own change.
+    ConnectFrameBar(false);
+    const double ratio = VLPixelRatioRound::GetPixelRatio();
+    m_mainBar->SetWidth(int(std::floor(m_frame.width() * ratio + 0.5)));
+    m_mainBar->SetHeight(int(std::floor(m_frame.height() * ratio + 0.5)));
+    ConnectFrameBar(true);
+}
+
+QPointF VLCropTool::HandlePoint(const QRectF& frame, int handle)
+{
+    const QPointF corners[4] = {frame.topLeft(), frame.topRight(), frame.bottomRight(), frame.bottomLeft()};
+    if (handle % 2 == 0)
+        return corners[(handle / 2) % 4];
+    return (corners[(handle / 2) % 4] + corners[(handle / 2 + 1) % 4]) / 2;
+}
+
+int VLCropTool::HandleAt(const QRectF& frame, const QPointF& pos, double radius)
+{
+    if (frame.isEmpty())
+        return -1;
+    for (int handle = 0; handle < 8; ++handle) {
+        const QPointF d = pos - HandlePoint(frame, handle);
+        if (std::abs(d.x()) <= radius && std::abs(d.y()) <= radius)
+            return handle;
+    }
+    return -1;
+}
+
+QRectF VLCropTool::DragHandle(const QRectF& press, int handle, const QPointF& q, bool shift, bool alt, double r,
+                              double smallest)
+{
+    if (handle < 0 || handle > 7 || r <= 0)
+        return QRectF();
+    const QPointF R[4] = {press.topLeft(), press.topRight(), press.bottomRight(), press.bottomLeft()};
+    QPointF A, B;
+    auto sign = [](double v) { return v < 0 ? -1.0 : 1.0; };
+    if (handle % 2 == 1) {
+        const bool movingY = handle == 1 || handle == 5;
+        A = (handle == 1 || handle == 7) ? R[2] : R[0];
+        B = (handle == 1 || handle == 7) ? R[0] : R[2];
+        if (movingY) {
+            const double k = (A.y() + B.y()) / 2;
+            const double m = (A.x() + B.x()) / 2;
+            B.setY(q.y());
+            if (alt)
+                A.setY(k - (q.y() - k));
+            if (shift) {
+                const double h = alt ? (q.y() - k) * r : (q.y() - A.y()) * r / 2;
+                A.setX(m - h);
+                B.setX(m + h);
+            }
+        } else {
+            const double k = (A.x() + B.x()) / 2;
+            const double m = (A.y() + B.y()) / 2;
+            B.setX(q.x());
+            if (alt)
+                A.setX(k - (q.x() - k));
+            if (shift) {
+                const double h = alt ? (q.x() - k) / r : (q.x() - A.x()) / r / 2;
+                A.setY(m - h);
+                B.setY(m + h);
+            }
+        }
+    } else {
+        const QPointF K = R[(handle / 2) % 4];
+        const QPointF O = R[(handle / 2 + 2) % 4];
+        const QPointF M = alt ? (O + K) / 2 : O;
+        double u = q.x() - M.x();
+        double v = q.y() - M.y();
+        if (std::abs(u) < 0.5 || std::abs(v) < 0.5)
+            return QRectF();
+        if (shift && !alt) {
+            if (r <= std::abs(u) / std::abs(v))
+                u = sign(u) * std::abs(v) * r;
+            else
+                v = sign(v) * std::abs(u) / r;
+        } else if (shift) {
+            const double au = std::abs(u), av = std::abs(v);
+            if (std::abs(au / r - av) > std::abs(av * r - au)) {
+                u = sign(u) * av * r;
+            } else {
+                v = sign(v) * au / r;
+            }
+        }
+        A = alt ? M - QPointF(u, v) : O;
+        B = M + QPointF(u, v);
+    }
+    // Dragged across the opposite edge, the frame turns over.
+    const QRectF frame = QRectF(A, B).normalized();
+    if (frame.width() < smallest || frame.height() < smallest)
+        return QRectF();
+    return frame;
 }
 
 void VLCropTool::OnMouseRelease(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons /*buttons*/)
@@ -211,6 +331,9 @@ void VLCropTool::OnMouseRelease(const QPointF& pos, Qt::MouseButton button, Qt::
         m_frame.translate(pos - m_lastPoint);
         UpdateFrame();
         m_state = Frame;
+        break;
+    case Frame:
+        m_handle = -1;
         break;
     case BandCancelled:
         m_state = Idle;
@@ -297,7 +420,11 @@ void VLCropTool::UpdateFrame()
         return;
     QPainterPath frame;
     frame.addRect(m_frame);
-    m_outline->setPath(frame);
+    QPainterPath outline = frame;
+    const double half = HandleRadius() / 2;
+    for (int handle = 0; handle < 8; ++handle)
+        outline.addRect(QRectF(HandlePoint(m_frame, handle) - QPointF(half, half), QSizeF(2 * half, 2 * half)));
+    m_outline->setPath(outline);
     QPainterPath canvas;
     canvas.addRect(CanvasRect());
     m_shield->setPath(canvas.subtracted(frame));
@@ -355,6 +482,7 @@ void VLCropTool::EndCrop()
     if (shown)
         ConnectFrameBar(false);
     m_state = Idle;
+    m_handle = -1;
     m_frame = QRectF();
     if (m_document) {
         disconnect(m_document, &KTDocumentInterface::WantToClose, this, &VLCropTool::OnDocumentAboutClose);

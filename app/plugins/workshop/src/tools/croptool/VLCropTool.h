@@ -69,6 +69,17 @@ public:
     // The guide overlay's path (scene units) over an upright frame.
     static QPainterPath OverlayPath(int type, const QRectF& frame);
     QGraphicsPathItem* GetOverlayItem() const { return m_overlay; }
+    // The eight handles of an upright frame: 0 top-left, then clockwise, the
+    // odd ones at the sides' middles.
+    static QPointF HandlePoint(const QRectF& frame, int handle);
+    // The handle whose grip (radius scene units each way) holds the point; -1.
+    static int HandleAt(const QRectF& frame, const QPointF& pos, double radius);
+    // The frame pressed as press with the handle dragged to the pointer: Shift
+    // keeps the ratio r (width / height), Alt mirrors the opposite edge about
+    // the centre; a null rectangle when a side would be shorter than
+    // smallest (one document pixel) or a corner comes within half a unit.
+    static QRectF DragHandle(const QRectF& press, int handle, const QPointF& pointer, bool shift, bool alt, double r,
+                             double smallest);
 
 public slots:
     void OnApply();
@@ -108,11 +119,16 @@ private:
     QRectF CanvasRect() const;
     // The frame in whole document pixels.
     QRect CropPixels() const;
+    double HandleRadius() const;
+    void ShowFrameSize();
 
     int m_state = Idle;
     QPointF m_pressPoint;
     QPointF m_lastPoint;
     QRectF m_frame;
+    QRectF m_pressFrame;
+    // The handle being dragged, -1 when none.
+    int m_handle = -1;
     QGraphicsRectItem* m_band = nullptr;
     QGraphicsPathItem* m_outline = nullptr;
     QGraphicsPathItem* m_shield = nullptr;
