@@ -346,8 +346,9 @@ TEST_F(CropToolTest, GuideOverlaysFollowTheFrame)
     crop->GetMainBar()->SetGuideOverlayType(1);
     crop->OnOverlayType(1);
     EXPECT_EQ(crop->GetOverlayItem()->path(), thirds);
-    Drag(QPointF(10, 10), QPointF(20, 10));
-    EXPECT_EQ(crop->GetOverlayItem()->path(), VLCropTool::OverlayPath(1, QRectF(10, 0, 90, 60))) << "moves along";
+    Drag(QPointF(10, 30), QPointF(50, 70));
+    EXPECT_EQ(crop->GetOverlayItem()->path(), VLCropTool::OverlayPath(1, crop->GetFrameRect())) << "moves along";
+    EXPECT_NE(crop->GetFrameRect().topLeft(), QPointF(0, 0));
     crop->OnCancel();
     EXPECT_EQ(crop->GetOverlayItem(), nullptr);
     crop->GetMainBar()->SetGuideOverlayType(0);
@@ -394,4 +395,24 @@ TEST_F(CropToolTest, HandlesResizeKeepTheRatioWithShiftAndMirrorWithAlt)
     EXPECT_EQ(crop->GetFrameRect(), QRectF(50, 40, 150, 100));
     EXPECT_EQ(crop->GetMainBar()->GetWidth(), 150);
     crop->OnApply();
+}
+
+TEST_F(CropToolTest, AMovedFrameSnapsToLayerEdges)
+{
+    const QRectF press(20, 20, 50, 40);
+    const QList<QRectF> edges = {QRectF(0, 0, 300, 200), QRectF(100, 50, 80, 80)};
+    // The frame's left edge (20 + 88 - 5 = 103) comes within 10 of the
+    // layer's left edge 100, its top (52) within 10 of the layer's top 50.
+    EXPECT_EQ(VLCropTool::SnapPointer(QPointF(88, 37), QPointF(5, 5), press, edges, 10), QPointF(85, 35));
+    // Entry 0, the canvas: the top-left corner near (0, 0) lands on it.
+    EXPECT_EQ(VLCropTool::SnapPointer(QPointF(-12, -14), QPointF(5, 5), press, edges, 10), QPointF(-15, -15));
+    EXPECT_EQ(VLCropTool::SnapPointer(QPointF(40.4, 60.6), QPointF(5, 5), press, edges, 1), QPointF(40, 61));
+
+    Marked("Photo");
+    ASSERT_TRUE(Activate(crop));
+    Drag(QPointF(20, 20), QPointF(70, 60));
+    ASSERT_EQ(crop->GetFrameRect(), QRectF(20, 20, 50, 40));
+    Drag(QPointF(40, 40), QPointF(25, 28)); // the frame's corner near the canvas's
+    EXPECT_EQ(crop->GetFrameRect().topLeft(), QPointF(0, 0));
+    crop->OnCancel();
 }

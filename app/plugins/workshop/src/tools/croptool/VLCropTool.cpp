@@ -37,6 +37,8 @@ namespace {
 
 // The handles' half extent in view pixels, also their grip.
 const double kHandleSize = 6.0;
+// How near (view pixels) a moved frame's corner snaps to a layer's edge.
+const double kSnapDistance = 10.0;
 
 const QColor kFrameColour(0x7D, 0x85, 0xFF);
 
@@ -192,8 +194,7 @@ void VLCropTool::OnMouseMove(const QPointF& pos, const QPointF& /*lastPos*/, Qt:
     if (m_state == Band && m_band) {
         m_band->setRect(QRectF(m_pressPoint, pos).normalized().intersected(CanvasRect()));
     } else if (m_state == Moving) {
-        m_frame.translate(pos - m_lastPoint);
-        UpdateFrame();
+        MoveFrameTo(pos);
     } else if (m_state == Frame && m_handle >= 0) {
         const Qt::KeyboardModifiers modifiers = QApplication::keyboardModifiers();
         const double ratio = m_pressFrame.height() > 0 ? m_pressFrame.width() / m_pressFrame.height() : 1.0;
@@ -206,6 +207,47 @@ void VLCropTool::OnMouseMove(const QPointF& pos, const QPointF& /*lastPos*/, Qt:
         }
     }
     m_lastPoint = pos;
+}
+
+void VLCropTool::MoveFrameTo(const QPointF& pos)
+{
+    QList<QRectF> edges;
+    if (m_document) {
+        // Entry 0 is the composite, whose rectangle is the canvas.
+        for (uint index = 0; index < m_document->GetLayerCount(); ++index)
+            edges.append(VLPixelRatioRound::MapToCanvas(QRectF(m_document->GetLayerRect(index))));
+    }
+    const double scale = m_view ? m_view->GetScale() : 1.0;
+    const QPointF snapped = SnapPointer(pos, m_pressPoint, m_pressFrame, edges, kSnapDistance / (scale > 0 ? scale : 1.0));
+    m_frame = m_pressFrame.translated(snapped - m_pressPoint);
+    UpdateFrame();
+}
+
+QPointF VLCropTool::SnapPointer(const QPointF& pointer, const QPointF& press, const QRectF& pressFrame,
+                                const QList<QRectF>& edges, double tolerance)
+{
+    const QPointF corners[4] = {pressFrame.topLeft(), pressFrame.topRight(), pressFrame.bottomRight(),
+                                pressFrame.bottomLeft()};
+    // The first edge a corner comes within the tolerance of, per axis; the
+    // right and bottom edges are the last column and row.
+    auto snap = [&](double at, double pressAt, bool horizontal) {
+        for (const QRectF& rect : edges) {
+            const QRect whole = rect.toRect();
+            const double low = horizontal ? whole.left() : whole.top();
+            const double high = horizontal ? whole.right() : whole.bottom();
+            for (const QPointF& corner : corners) {
+                const double b = at + (horizontal ? corner.x() : corner.y()) - pressAt;
+                if (std::abs(b - low) <= tolerance)
+                    return at - b + low;
+                if (std::abs(b - high) <= tolerance)
+                    return at - b + high;
+            }
+        }
+        return at;
+    };
+    const double x = snap(pointer.x(), press.x(), true);
+    const double y = snap(pointer.y(), press.y(), false);
+    return QPointF(std::round(x), std::round(y));
 }
 
 double VLCropTool::HandleRadius() const
@@ -328,8 +370,7 @@ void VLCropTool::OnMouseRelease(const QPointF& pos, Qt::MouseButton button, Qt::
         break;
     }
     case Moving:
-        m_frame.translate(pos - m_lastPoint);
-        UpdateFrame();
+        MoveFrameTo(pos);
         m_state = Frame;
         break;
     case Frame:

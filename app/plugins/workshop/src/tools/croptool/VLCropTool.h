@@ -15,6 +15,7 @@
 #include "VLCropToolbarStart.h"
 #include "VLUserInteractionTool.h"
 
+#include <QList>
 #include <QPainterPath>
 #include <QPointer>
 #include <QRectF>
@@ -78,6 +79,11 @@ public:
     // keeps the ratio r (width / height), Alt mirrors the opposite edge about
     // the centre; a null rectangle when a side would be shorter than
     // smallest (one document pixel) or a corner comes within half a unit.
+    // The pointer of a frame drag snapped so that a corner of the frame at
+    // press lands on the nearest listed rectangle's edge within the
+    // tolerance (scene units), rounded to whole units.
+    static QPointF SnapPointer(const QPointF& pointer, const QPointF& press, const QRectF& pressFrame,
+                               const QList<QRectF>& edges, double tolerance);
     static QRectF DragHandle(const QRectF& press, int handle, const QPointF& pointer, bool shift, bool alt, double r,
                              double smallest);
 
@@ -120,6 +126,7 @@ private:
     // The frame in whole document pixels.
     QRect CropPixels() const;
     double HandleRadius() const;
+    void MoveFrameTo(const QPointF& pos);
     void ShowFrameSize();
 
     int m_state = Idle;
