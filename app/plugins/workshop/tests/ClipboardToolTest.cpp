@@ -647,3 +647,18 @@ TEST_F(ClipboardTest, PasteIntoTheMaskIsOneStepAndAFailureIsReported)
     ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
     EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).text, QStringLiteral("Cannot paste. Unexpected error occurred."));
 }
+
+// The window's key objects and menus may go before the tool (a plug-in
+// released after its window): the tool lets go of what is already gone.
+TEST_F(ClipboardTest, AToolOutlivingItsWindowLetsGoOnlyOfWhatIsLeft)
+{
+    Unload();
+    auto* tool = new ClipboardTool;
+    ASSERT_NE(tool->GetAction(ClipboardTool::CopyAction), nullptr);
+    delete top;
+    top = nullptr;
+    main = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete tool;
+    SUCCEED();
+}

@@ -101,7 +101,8 @@ ClipboardTool::~ClipboardTool()
 {
     StopDelay();
     Follow(false);
-    qDeleteAll(m_shortcuts);
+    for (const QPointer<KTShortcut>& shortcut : m_shortcuts)
+        delete shortcut.data();
     m_entries.clear();
     if (QClipboard* clipboard = SystemClipboard()) {
         if (m_filed) {
@@ -115,7 +116,7 @@ ClipboardTool::~ClipboardTool()
         layers->SetClipboardModel(nullptr, nullptr, {});
     // The entries give their orders back before the actions go.
     qDeleteAll(m_menuEntries);
-    delete m_pasteAsMenu;
+    delete m_pasteAsMenu.data();
     for (QAction* action : m_actions)
         delete action;
     delete m_separator;
@@ -321,7 +322,8 @@ void ClipboardTool::UpdatePasteActions(bool hasEntries)
     m_actions[NewLayerAction]->setEnabled(entries && layer && target);
     for (ActionId id : {PasteAsNewImageAction, NewImageAction, DeleteAction, CopyToSystemAction})
         m_actions[id]->setEnabled(entries);
-    m_pasteAsMenu->setEnabled(hasEntries);
+    if (m_pasteAsMenu)
+        m_pasteAsMenu->setEnabled(hasEntries);
 }
 
 void ClipboardTool::RefreshPasteActions()
@@ -347,7 +349,8 @@ void ClipboardTool::DocumentLocked()
     for (ActionId id : {NewImageAction, NewLayerAction, CopyAction, CopyMergedAction, CutAction, PasteAction,
                         PasteAsNewImageAction})
         m_actions[id]->setEnabled(false);
-    m_pasteAsMenu->setEnabled(false);
+    if (m_pasteAsMenu)
+        m_pasteAsMenu->setEnabled(false);
 }
 
 void ClipboardTool::DocumentUnlocked()

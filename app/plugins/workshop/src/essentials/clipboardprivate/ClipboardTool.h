@@ -18,23 +18,23 @@
 // - A document closed while a delayed copy or cut is pending drops it.
 
 #include "IDocumentViewTool.h"
+#include "KTShortcut.h"
 
 #include <VLImage.h>
 
 #include <QList>
+#include <QMenu>
 #include <QModelIndex>
 #include <QObject>
 #include <QPointer>
 
 class IDocumentView;
 class KTDocumentInterface;
-class KTShortcut;
 class KestUndoStack;
 class MainMenuActionEntry;
 class QAction;
 class QImage;
 class QItemSelectionModel;
-class QMenu;
 class QMimeData;
 class QStandardItemModel;
 class VLDocumentView;
@@ -164,10 +164,11 @@ private:
     QPointer<KestUndoStack> m_history;
 
     QAction* m_actions[ActionCount] = {};
-    QMenu* m_pasteAsMenu = nullptr;
+    // The window may take the menu and the key objects with it first.
+    QPointer<QMenu> m_pasteAsMenu;
     QAction* m_separator = nullptr;
     QList<QAction*> m_pasteActions;
-    QList<KTShortcut*> m_shortcuts;
+    QList<QPointer<KTShortcut>> m_shortcuts;
     QList<MainMenuActionEntry*> m_menuEntries;
     bool m_filed = false;
 

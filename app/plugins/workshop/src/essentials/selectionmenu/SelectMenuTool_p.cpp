@@ -121,7 +121,7 @@ SelectionMenuToolPrivate::~SelectionMenuToolPrivate()
     Connect(false);
     // The entries give their orders back before the actions and the menu go.
     qDeleteAll(m_entries);
-    delete m_arrangeMenu;
+    delete m_arrangeMenu.data();
 }
 
 void SelectionMenuToolPrivate::CreateActions()
@@ -262,7 +262,8 @@ void SelectionMenuToolPrivate::SetSelectionEntriesEnabled(bool enabled)
         m_selectionActions.at(i)->setEnabled(enabled);
     for (QAction* action : m_arrangeActions)
         action->setEnabled(enabled);
-    m_arrangeMenu->setEnabled(enabled);
+    if (m_arrangeMenu)
+        m_arrangeMenu->setEnabled(enabled);
 }
 
 void SelectionMenuToolPrivate::DocumentSelectionChanged()

@@ -14,7 +14,7 @@ class KTDocumentInterface;
 class MainMenuActionEntry;
 class QAction;
 class QItemSelectionModel;
-class QMenu;
+#include <QMenu>
 class VLDocumentView;
 
 class SelectionMenuToolPrivate : public QObject
@@ -80,7 +80,7 @@ private:
     QList<int> m_menuPath;
     QList<QMenu*> m_submenus;
     QMap<int, MainMenuActionEntry*> m_entries;
-    QMenu* m_arrangeMenu = nullptr;
+    QPointer<QMenu> m_arrangeMenu;
     QList<QAction*> m_arrangeActions;
     QAction* m_allLayers = nullptr;
     QAction* m_deselectLayers = nullptr;
