@@ -16,7 +16,7 @@ VL_PACKAGES=(
   libmagickcore-6.q16-6-extra imagemagick libvips-tools exiv2
   python3-tifffile python3-numpy libraw-bin
   xvfb xauth
-  xdg-utils xdotool
+  xdg-utils xdotool xclip
   fonts-dejavu-core fonts-liberation2
   poppler-utils jq
   libssl-dev qtbase5-private-dev

@@ -109,7 +109,7 @@ void PlaceEntry(VLMenuNode* roleNode, int position, int order, QAction* action, 
             menu->addMenu(submenu);
     } else {
         const VLMenuNode& next = roleNode->children.at(position);
-        QAction* before = next.action ? next.action : next.menu->menuAction();
+        QAction* before = next.action ? next.action : next.menu ? next.menu->menuAction() : nullptr;
         if (action)
             menu->insertAction(before, action);
         else

@@ -1,7 +1,8 @@
 // The selection tools in the gallery, in the real main window with a
 // picture: the marquee's rectangle and the lasso's outline in the middle of
-// their drags (the crawling outline, the option bar), and the selection
-// context menu open over a selection.
+// their drags (the crawling outline, the option bar), the selection context
+// menu open over a selection, and the crop frame with its handles, shield
+// and guide overlays.
 #include "KTDocumentFactory.h"
 #include "KTDocumentInterface.h"
 #include "KTDocumentModel.h"
@@ -10,6 +11,8 @@
 #include "MainWindow.h"
 #include "MdiArea.h"
 #include "VLConvertImage.h"
+#include "VLCropTool.h"
+#include "VLCropToolbarMain.h"
 #include "VLDocumentView.h"
 #include "VLDocumentWidget.h"
 #include "VLGallery.h"
@@ -49,6 +52,7 @@ const std::vector<VLGeneralToolRow>& SelectionRows()
         {"VLQuickSelectionTool", []() -> VLGeneralTool* { return new VLQuickSelectionTool; }},
         {"VLMagicWandTool", []() -> VLGeneralTool* { return new VLMagicWandTool; }},
         {"VLColorRangeSelect", []() -> VLGeneralTool* { return new VLColorRangeSelect; }},
+        {"Crop tool", []() -> VLGeneralTool* { return new VLCropTool; }},
     };
     return rows;
 }
@@ -295,6 +299,43 @@ QPixmap ShootColorRange(QWidget* window, const VLGallery::Look& look)
     return shot;
 }
 
+// A crop frame laid by a drag, with the overlay of the type.
+QPixmap ShootCropFrame(QWidget* window, int overlay)
+{
+    VLGallery::Settle();
+    VLDocumentView* view = CurrentView(window);
+    VLCropTool* crop = FindTool<VLCropTool>();
+    if (!view || !crop || !VLToolGroupManager::Activate(crop->GetActivateAction())) {
+        ReleaseWorkshop();
+        return window->grab();
+    }
+    view->SetFactor(1.0, QPointF(0, 0));
+    VLGallery::Settle();
+    SendMouse(view, QEvent::MouseButtonPress, QPointF(70, 50), Qt::LeftButton, Qt::LeftButton);
+    SendMouse(view, QEvent::MouseMove, QPointF(300, 200), Qt::NoButton, Qt::LeftButton);
+    SendMouse(view, QEvent::MouseMove, QPointF(560, 370), Qt::NoButton, Qt::LeftButton);
+    SendMouse(view, QEvent::MouseButtonRelease, QPointF(560, 370), Qt::LeftButton, Qt::NoButton);
+    // The shot waits for the screen with the frame and its shield.
+    {
+        QEventLoop loop;
+        QObject::connect(view->GetViewport(), &KTViewport::ScreenChanged, &loop, &QEventLoop::quit);
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        if (crop->GetMainBar()) {
+            crop->GetMainBar()->SetGuideOverlayType(overlay);
+            crop->OnOverlayType(overlay);
+        }
+        view->viewport()->update();
+        loop.exec();
+    }
+    VLGallery::Settle();
+    const QPixmap shot = window->grab();
+    crop->OnCancel();
+    if (crop->GetMainBar())
+        crop->GetMainBar()->SetGuideOverlayType(0);
+    ReleaseWorkshop();
+    return shot;
+}
+
 VLGallery::Registrar selectionEntries(QStringLiteral("selection"), [] {
     return QList<VLGallery::Entry>{
         {QStringLiteral("marquee-mid-drag"), BuildSelectionWindow,
@@ -307,6 +348,10 @@ VLGallery::Registrar selectionEntries(QStringLiteral("selection"), [] {
         {QStringLiteral("color-range-dialog"), BuildSelectionWindow, ShootColorRange, 400},
         {QStringLiteral("quick-selection-mid-stroke"), BuildSelectionWindow,
          [](QWidget* window, const VLGallery::Look&) { return ShootQuickSelection(window); }, 400},
+        {QStringLiteral("crop-frame-thirds"), BuildSelectionWindow,
+         [](QWidget* window, const VLGallery::Look&) { return ShootCropFrame(window, 1); }, 400},
+        {QStringLiteral("crop-frame-grid"), BuildSelectionWindow,
+         [](QWidget* window, const VLGallery::Look&) { return ShootCropFrame(window, 2); }, 400},
     };
 });
 

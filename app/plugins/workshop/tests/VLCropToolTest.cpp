@@ -5,6 +5,7 @@
 #include "VLWorkshopFixtures.h"
 
 #include "KTDocumentInterface.h"
+#include "KTDocumentModel.h"
 #include "KTKernelTesting.h"
 #include "KTMessageBox.h"
 #include "KToolBoxButton.h"
@@ -20,6 +21,7 @@
 #include <KTRGBA32i.h>
 
 #include <QAction>
+#include <QGraphicsPathItem>
 #include <QMenu>
 
 namespace {
@@ -283,4 +285,134 @@ TEST_F(CropToolTest, HandEditedCropValuesOfTheWrongTypeReadAsTheDefaults)
     }
     for (const char* key : keys)
         VLApplication::SetUserValue(QLatin1String(key), QVariant());
+}
+
+TEST_F(CropToolTest, CropIntoANewDocumentLeavesTheSourceAsItWas)
+{
+    KTDocumentInterface* document = Marked("Photo");
+    ASSERT_TRUE(Activate(crop));
+    KestUndoStack* stack = StackOf(document);
+    const int steps = stack->index();
+    const int documents = main->GetDocumentArea()->Documents().size();
+    Drag(QPointF(50, 40), QPointF(250, 140));
+    ASSERT_EQ(crop->GetState(), VLCropTool::Frame);
+    emit crop->GetMainBar()->NewDocument();
+    EXPECT_EQ(crop->GetState(), VLCropTool::Idle);
+    EXPECT_FALSE(document->GetLockState());
+    EXPECT_EQ(document->GetDocumentSize(), QSize(300, 200));
+    EXPECT_EQ(stack->index(), steps) << "the source has no new step";
+    ASSERT_EQ(main->GetDocumentArea()->Documents().size(), documents + 1);
+    KTDocumentInterface* copy = CurrentWindow()->GetView()->GetModel()->GetDocument();
+    ASSERT_NE(copy, document);
+    EXPECT_EQ(copy->GetDocumentSize(), QSize(200, 100));
+    EXPECT_TRUE(copy->GetDocumentName().contains(QStringLiteral("_copy"))) << copy->GetDocumentName().toStdString();
+    EXPECT_EQ(copy->GetDocumentState(), 1);
+    EXPECT_EQ(CropPixelAt(copy, 1, QPoint(0, 0)), CropMarker(50, 40));
+    EXPECT_EQ(CurrentWindow()->GetView()->GetHistory()->index(), 0) << "no undo row in the copy";
+}
+
+TEST_F(CropToolTest, GuideOverlaysFollowTheFrame)
+{
+    struct Case
+    {
+        int type;
+        QRectF frame;
+        int lines;
+    };
+    const Case cases[] = {
+        {0, QRectF(0, 0, 600, 600), 0},
+        {1, QRectF(0, 0, 90, 60), 4},
+        {2, QRectF(0, 0, 199, 199), 0},
+        {2, QRectF(10, 10, 450, 250), 5 + 3},
+    };
+    for (const Case& c : cases) {
+        const QPainterPath path = VLCropTool::OverlayPath(c.type, c.frame);
+        int moves = 0;
+        for (int i = 0; i < path.elementCount(); ++i)
+            moves += path.elementAt(i).isMoveTo();
+        EXPECT_EQ(moves, c.lines) << c.type << " " << c.frame.width();
+    }
+    const QPainterPath thirds = VLCropTool::OverlayPath(1, QRectF(0, 0, 90, 60));
+    EXPECT_EQ(QPointF(thirds.elementAt(0)), QPointF(30, 0));
+    EXPECT_EQ(QPointF(thirds.elementAt(3)), QPointF(90, 20));
+    const QPainterPath grid = VLCropTool::OverlayPath(2, QRectF(10, 10, 450, 250));
+    EXPECT_EQ(QPointF(grid.elementAt(0)), QPointF(35, 10)) << "centred, 100 units apart";
+
+    Marked("Photo");
+    ASSERT_TRUE(Activate(crop));
+    Drag(QPointF(0, 0), QPointF(90, 60));
+    ASSERT_NE(crop->GetOverlayItem(), nullptr);
+    EXPECT_TRUE(crop->GetOverlayItem()->path().isEmpty());
+    crop->GetMainBar()->SetGuideOverlayType(1);
+    crop->OnOverlayType(1);
+    EXPECT_EQ(crop->GetOverlayItem()->path(), thirds);
+    Drag(QPointF(10, 30), QPointF(50, 70));
+    EXPECT_EQ(crop->GetOverlayItem()->path(), VLCropTool::OverlayPath(1, crop->GetFrameRect())) << "moves along";
+    EXPECT_NE(crop->GetFrameRect().topLeft(), QPointF(0, 0));
+    crop->OnCancel();
+    EXPECT_EQ(crop->GetOverlayItem(), nullptr);
+    crop->GetMainBar()->SetGuideOverlayType(0);
+}
+
+TEST_F(CropToolTest, HandlesResizeKeepTheRatioWithShiftAndMirrorWithAlt)
+{
+    struct Case
+    {
+        int handle;
+        QPointF pointer;
+        bool shift;
+        bool alt;
+        QRectF frame; // null: nothing changes
+    };
+    const QRectF press(100, 100, 200, 100);
+    const Case cases[] = {
+        {3, {350, 150}, false, false, {100, 100, 250, 100}},
+        {3, {350, 150}, false, true, {50, 100, 300, 100}},
+        {7, {50, 150}, false, false, {50, 100, 250, 100}},
+        {5, {180, 250}, true, false, {50, 100, 300, 150}},
+        {1, {180, 50}, false, true, {100, 50, 200, 200}},
+        {4, {400, 300}, false, false, {100, 100, 300, 200}},
+        {4, {400, 300}, true, false, {100, 100, 300, 150}},
+        {4, {350, 200}, false, true, {50, 100, 300, 100}},
+        {0, {350, 250}, false, false, {300, 200, 50, 50}},
+        {4, {100.2, 100.3}, false, false, {}},
+        {1, {180, 199.5}, false, false, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VLCropTool::DragHandle(press, c.handle, c.pointer, c.shift, c.alt, 2.0, 1.0), c.frame)
+            << c.handle << (c.shift ? " shift" : "") << (c.alt ? " alt" : "");
+    EXPECT_EQ(VLCropTool::HandleAt(press, QPointF(302, 151), 6), 3);
+    EXPECT_EQ(VLCropTool::HandleAt(press, QPointF(200, 150), 6), -1);
+
+    // Dragged on the canvas: the right handle widens the frame and the bar
+    // shows the size.
+    Marked("Photo");
+    ASSERT_TRUE(Activate(crop));
+    Drag(QPointF(50, 40), QPointF(150, 140));
+    ASSERT_EQ(crop->GetFrameRect(), QRectF(50, 40, 100, 100));
+    Drag(QPointF(150, 90), QPointF(200, 90));
+    EXPECT_EQ(crop->GetState(), VLCropTool::Frame);
+    EXPECT_EQ(crop->GetFrameRect(), QRectF(50, 40, 150, 100));
+    EXPECT_EQ(crop->GetMainBar()->GetWidth(), 150);
+    crop->OnApply();
+}
+
+TEST_F(CropToolTest, AMovedFrameSnapsToLayerEdges)
+{
+    const QRectF press(20, 20, 50, 40);
+    const QList<QRectF> edges = {QRectF(0, 0, 300, 200), QRectF(100, 50, 80, 80)};
+    // The frame's left edge (20 + 88 - 5 = 103) comes within 10 of the
+    // layer's left edge 100, its top (52) within 10 of the layer's top 50.
+    EXPECT_EQ(VLCropTool::SnapPointer(QPointF(88, 37), QPointF(5, 5), press, edges, 10), QPointF(85, 35));
+    // Entry 0, the canvas: the top-left corner near (0, 0) lands on it.
+    EXPECT_EQ(VLCropTool::SnapPointer(QPointF(-12, -14), QPointF(5, 5), press, edges, 10), QPointF(-15, -15));
+    EXPECT_EQ(VLCropTool::SnapPointer(QPointF(40.4, 60.6), QPointF(5, 5), press, edges, 1), QPointF(40, 61));
+
+    Marked("Photo");
+    ASSERT_TRUE(Activate(crop));
+    Drag(QPointF(20, 20), QPointF(70, 60));
+    ASSERT_EQ(crop->GetFrameRect(), QRectF(20, 20, 50, 40));
+    Drag(QPointF(40, 40), QPointF(25, 28)); // the frame's corner near the canvas's
+    EXPECT_EQ(crop->GetFrameRect().topLeft(), QPointF(0, 0));
+    crop->OnCancel();
 }

@@ -1,16 +1,18 @@
 #pragma once
 
 #include <QList>
+#include <QMenu>
+#include <QPointer>
 
 class QAction;
-class QMenu;
 
 // One node of the menu tree: the root (key -1), one node per role (key: the
 // role, with its top-level menu) and one per entry of a role's menu (key: the
-// order; an action or a submenu).
+// order; an action or a submenu). A menu that its window took with it reads
+// as none, so an entry given back afterwards touches nothing that is gone.
 struct VLMenuNode
 {
-    QMenu* menu = nullptr;
+    QPointer<QMenu> menu;
     QAction* action = nullptr;
     int key = -1;
     QList<VLMenuNode> children;

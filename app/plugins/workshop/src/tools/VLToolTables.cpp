@@ -1,6 +1,7 @@
 #include "VLToolTables.h"
 
 #include "GradientTool.h"
+#include "ClipboardTool.h"
 #include "ImageMenuModalTool.h"
 #include "KTFillTool.h"
 #include "VLColorRangeSelect.h"
@@ -20,6 +21,7 @@
 #include "VLMagicWandTool.h"
 #include "VLQuickSelectionTool.h"
 #include "VLLiquifyTool.h"
+#include "SelectionMenuTool.h"
 #include "VLSelectionTool.h"
 #include "VLSpotHealingTool.h"
 
@@ -63,6 +65,16 @@ const std::vector<VLBasicToolRow>& VLEssentialsBasicTools()
          [] {
              return new VLOldPluginWrapper(TransformationTool::Instance(), QStringLiteral("Transform tool"),
                                            QStringLiteral("{B0000000-0000-0000-0000-000000000017}"));
+         }},
+        {"Selection menu",
+         [] {
+             return new VLOldPluginWrapper(new SelectionMenuTool, QStringLiteral("Selection menu"),
+                                           QStringLiteral("{B0000000-0000-0000-0000-000000000023}"));
+         }},
+        {"Clipboard",
+         [] {
+             return new VLOldPluginWrapper(new ClipboardTool, QStringLiteral("Clipboard"),
+                                           QStringLiteral("{B0000000-0000-0000-0000-000000000027}"));
          }},
     };
     return rows;

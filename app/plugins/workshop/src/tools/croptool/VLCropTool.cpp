@@ -1,7 +1,9 @@
 #include "VLCropTool.h"
 
 #include "ChangeCommandHelper.h"
+#include "KTDocumentFactory.h"
 #include "KTDocumentInterface.h"
+#include "KTDocumentManager.h"
 #include "KTDocumentModel.h"
 #include "KTMdiArea.h"
 #include "KTMessageBox.h"
@@ -27,9 +29,16 @@
 #include <QMainWindow>
 #include <QPen>
 
+#include <cmath>
+
 #include <algorithm>
 
 namespace {
+
+// The handles' half extent in view pixels, also their grip.
+const double kHandleSize = 6.0;
+// How near (view pixels) a moved frame's corner snaps to a layer's edge.
+const double kSnapDistance = 10.0;
 
 const QColor kFrameColour(0x7D, 0x85, 0xFF);
 
@@ -90,6 +99,8 @@ void VLCropTool::Initialize()
     connect(m_mainBar, &VLCropToolbarMain::ShieldOpacityChanged, this, &VLCropTool::OnShieldOpacity);
     connect(m_mainBar, &VLCropToolbarMain::Commit, this, &VLCropTool::OnApply);
     connect(m_mainBar, &VLCropToolbarMain::Cancel, this, &VLCropTool::OnCancel);
+    connect(m_mainBar, &VLCropToolbarMain::NewDocument, this, &VLCropTool::OnNewDocument);
+    connect(m_mainBar, &VLCropToolbarMain::GuideOverlayChanged, this, &VLCropTool::OnOverlayType);
 }
 
 void VLCropTool::LoadSettings()
@@ -167,8 +178,11 @@ void VLCropTool::OnMousePress(const QPointF& pos, Qt::MouseButton button, Qt::Mo
         pen.setCosmetic(true);
         m_band->setPen(pen);
         view->scene()->addItem(m_band);
-    } else if (m_state == Frame && m_frame.contains(pos)) {
-        m_state = Moving;
+    } else if (m_state == Frame) {
+        m_handle = HandleAt(m_frame, pos, HandleRadius());
+        m_pressFrame = m_frame;
+        if (m_handle < 0 && m_frame.contains(pos))
+            m_state = Moving;
     }
 }
 
@@ -180,10 +194,164 @@ void VLCropTool::OnMouseMove(const QPointF& pos, const QPointF& /*lastPos*/, Qt:
     if (m_state == Band && m_band) {
         m_band->setRect(QRectF(m_pressPoint, pos).normalized().intersected(CanvasRect()));
     } else if (m_state == Moving) {
-        m_frame.translate(pos - m_lastPoint);
-        UpdateFrame();
+        MoveFrameTo(pos);
+    } else if (m_state == Frame && m_handle >= 0) {
+        const Qt::KeyboardModifiers modifiers = QApplication::keyboardModifiers();
+        const double ratio = m_pressFrame.height() > 0 ? m_pressFrame.width() / m_pressFrame.height() : 1.0;
+        const QRectF frame = DragHandle(m_pressFrame, m_handle, pos, modifiers & Qt::ShiftModifier,
+                                        modifiers & Qt::AltModifier, ratio, 1.0 / VLPixelRatioRound::GetPixelRatio());
+        if (!frame.isNull()) {
+            m_frame = frame;
+            UpdateFrame();
+            ShowFrameSize();
+        }
     }
     m_lastPoint = pos;
+}
+
+void VLCropTool::MoveFrameTo(const QPointF& pos)
+{
+    QList<QRectF> edges;
+    if (m_document) {
+        // Entry 0 is the composite, whose rectangle is the canvas.
+        for (uint index = 0; index < m_document->GetLayerCount(); ++index)
+            edges.append(VLPixelRatioRound::MapToCanvas(QRectF(m_document->GetLayerRect(index))));
+    }
+    const double scale = m_view ? m_view->GetScale() : 1.0;
+    const QPointF snapped = SnapPointer(pos, m_pressPoint, m_pressFrame, edges, kSnapDistance / (scale > 0 ? scale : 1.0));
+    m_frame = m_pressFrame.translated(snapped - m_pressPoint);
+    UpdateFrame();
+}
+
+QPointF VLCropTool::SnapPointer(const QPointF& pointer, const QPointF& press, const QRectF& pressFrame,
+                                const QList<QRectF>& edges, double tolerance)
+{
+    const QPointF corners[4] = {pressFrame.topLeft(), pressFrame.topRight(), pressFrame.bottomRight(),
+                                pressFrame.bottomLeft()};
+    // The first edge a corner comes within the tolerance of, per axis; the
+    // right and bottom edges are the last column and row.
+    auto snap = [&](double at, double pressAt, bool horizontal) {
+        for (const QRectF& rect : edges) {
+            const QRect whole = rect.toRect();
+            const double low = horizontal ? whole.left() : whole.top();
+            const double high = horizontal ? whole.right() : whole.bottom();
+            for (const QPointF& corner : corners) {
+                const double b = at + (horizontal ? corner.x() : corner.y()) - pressAt;
+                if (std::abs(b - low) <= tolerance)
+                    return at - b + low;
+                if (std::abs(b - high) <= tolerance)
+                    return at - b + high;
+            }
+        }
+        return at;
+    };
+    const double x = snap(pointer.x(), press.x(), true);
+    const double y = snap(pointer.y(), press.y(), false);
+    return QPointF(std::round(x), std::round(y));
+}
+
+double VLCropTool::HandleRadius() const
+{
+    const double scale = m_view ? m_view->transform().m11() : 1.0;
+    return kHandleSize / (scale > 0 ? scale : 1.0);
+}
+
+void VLCropTool::ShowFrameSize()
+{
+    if (!m_mainBar)
+        return;
+    // The bar shows the size without the tool hearing its own change.
+    ConnectFrameBar(false);
+    const double ratio = VLPixelRatioRound::GetPixelRatio();
+    m_mainBar->SetWidth(int(std::floor(m_frame.width() * ratio + 0.5)));
+    m_mainBar->SetHeight(int(std::floor(m_frame.height() * ratio + 0.5)));
+    ConnectFrameBar(true);
+}
+
+QPointF VLCropTool::HandlePoint(const QRectF& frame, int handle)
+{
+    const QPointF corners[4] = {frame.topLeft(), frame.topRight(), frame.bottomRight(), frame.bottomLeft()};
+    if (handle % 2 == 0)
+        return corners[(handle / 2) % 4];
+    return (corners[(handle / 2) % 4] + corners[(handle / 2 + 1) % 4]) / 2;
+}
+
+int VLCropTool::HandleAt(const QRectF& frame, const QPointF& pos, double radius)
+{
+    if (frame.isEmpty())
+        return -1;
+    for (int handle = 0; handle < 8; ++handle) {
+        const QPointF d = pos - HandlePoint(frame, handle);
+        if (std::abs(d.x()) <= radius && std::abs(d.y()) <= radius)
+            return handle;
+    }
+    return -1;
+}
+
+QRectF VLCropTool::DragHandle(const QRectF& press, int handle, const QPointF& q, bool shift, bool alt, double r,
+                              double smallest)
+{
+    if (handle < 0 || handle > 7 || r <= 0)
+        return QRectF();
+    const QPointF R[4] = {press.topLeft(), press.topRight(), press.bottomRight(), press.bottomLeft()};
+    QPointF A, B;
+    auto sign = [](double v) { return v < 0 ? -1.0 : 1.0; };
+    if (handle % 2 == 1) {
+        const bool movingY = handle == 1 || handle == 5;
+        A = (handle == 1 || handle == 7) ? R[2] : R[0];
+        B = (handle == 1 || handle == 7) ? R[0] : R[2];
+        if (movingY) {
+            const double k = (A.y() + B.y()) / 2;
+            const double m = (A.x() + B.x()) / 2;
+            B.setY(q.y());
+            if (alt)
+                A.setY(k - (q.y() - k));
+            if (shift) {
+                const double h = alt ? (q.y() - k) * r : (q.y() - A.y()) * r / 2;
+                A.setX(m - h);
+                B.setX(m + h);
+            }
+        } else {
+            const double k = (A.x() + B.x()) / 2;
+            const double m = (A.y() + B.y()) / 2;
+            B.setX(q.x());
+            if (alt)
+                A.setX(k - (q.x() - k));
+            if (shift) {
+                const double h = alt ? (q.x() - k) / r : (q.x() - A.x()) / r / 2;
+                A.setY(m - h);
+                B.setY(m + h);
+            }
+        }
+    } else {
+        const QPointF K = R[(handle / 2) % 4];
+        const QPointF O = R[(handle / 2 + 2) % 4];
+        const QPointF M = alt ? (O + K) / 2 : O;
+        double u = q.x() - M.x();
+        double v = q.y() - M.y();
+        if (std::abs(u) < 0.5 || std::abs(v) < 0.5)
+            return QRectF();
+        if (shift && !alt) {
+            if (r <= std::abs(u) / std::abs(v))
+                u = sign(u) * std::abs(v) * r;
+            else
+                v = sign(v) * std::abs(u) / r;
+        } else if (shift) {
+            const double au = std::abs(u), av = std::abs(v);
+            if (std::abs(au / r - av) > std::abs(av * r - au)) {
+                u = sign(u) * av * r;
+            } else {
+                v = sign(v) * au / r;
+            }
+        }
+        A = alt ? M - QPointF(u, v) : O;
+        B = M + QPointF(u, v);
+    }
+    // Dragged across the opposite edge, the frame turns over.
+    const QRectF frame = QRectF(A, B).normalized();
+    if (frame.width() < smallest || frame.height() < smallest)
+        return QRectF();
+    return frame;
 }
 
 void VLCropTool::OnMouseRelease(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons /*buttons*/)
@@ -202,9 +370,11 @@ void VLCropTool::OnMouseRelease(const QPointF& pos, Qt::MouseButton button, Qt::
         break;
     }
     case Moving:
-        m_frame.translate(pos - m_lastPoint);
-        UpdateFrame();
+        MoveFrameTo(pos);
         m_state = Frame;
+        break;
+    case Frame:
+        m_handle = -1;
         break;
     case BandCancelled:
         m_state = Idle;
@@ -264,8 +434,13 @@ void VLCropTool::BeginFrame(const QRectF& rect)
     pen.setCosmetic(true);
     m_outline->setPen(pen);
     m_outline->setZValue(-1);
+    m_overlay = new QGraphicsPathItem;
+    m_overlay->setPen(pen);
+    m_overlay->setBrush(Qt::NoBrush);
+    m_overlay->setOpacity(0.5);
     m_view->scene()->addItem(m_shield);
     m_view->scene()->addItem(m_outline);
+    m_view->scene()->addItem(m_overlay);
     m_state = Frame;
     if (m_mainBar) {
         OnShieldColor(m_mainBar->GetShieldColor());
@@ -286,10 +461,52 @@ void VLCropTool::UpdateFrame()
         return;
     QPainterPath frame;
     frame.addRect(m_frame);
-    m_outline->setPath(frame);
+    QPainterPath outline = frame;
+    const double half = HandleRadius() / 2;
+    for (int handle = 0; handle < 8; ++handle)
+        outline.addRect(QRectF(HandlePoint(m_frame, handle) - QPointF(half, half), QSizeF(2 * half, 2 * half)));
+    m_outline->setPath(outline);
     QPainterPath canvas;
     canvas.addRect(CanvasRect());
     m_shield->setPath(canvas.subtracted(frame));
+    if (m_overlay)
+        m_overlay->setPath(OverlayPath(m_mainBar ? m_mainBar->GetGuideOverlayType() : 0, m_frame));
+}
+
+QPainterPath VLCropTool::OverlayPath(int type, const QRectF& frame)
+{
+    QPainterPath path;
+    if (type == 1) {
+        // The rule of thirds: two lines across each way.
+        const double dx = frame.width() / 3;
+        const double dy = frame.height() / 3;
+        for (int i = 1; i <= 2; ++i) {
+            path.moveTo(frame.left() + i * dx, frame.top());
+            path.lineTo(frame.left() + i * dx, frame.bottom());
+            path.moveTo(frame.left(), frame.top() + i * dy);
+            path.lineTo(frame.right(), frame.top() + i * dy);
+        }
+    } else if (type == 2) {
+        // A grid of 100 scene units centred on the frame; a side shorter
+        // than 200 units draws no line across it.
+        const QPointF centre = frame.center();
+        const int across = int(std::floor(frame.width() / 200));
+        const int down = int(std::floor(frame.height() / 200));
+        for (int i = across > 0 ? -across : 1; i <= across; ++i) {
+            path.moveTo(centre.x() + i * 100.0, frame.top());
+            path.lineTo(centre.x() + i * 100.0, frame.bottom());
+        }
+        for (int i = down > 0 ? -down : 1; i <= down; ++i) {
+            path.moveTo(frame.left(), centre.y() + i * 100.0);
+            path.lineTo(frame.right(), centre.y() + i * 100.0);
+        }
+    }
+    return path;
+}
+
+void VLCropTool::OnOverlayType(int /*type*/)
+{
+    UpdateFrame();
 }
 
 void VLCropTool::EndCrop()
@@ -300,10 +517,13 @@ void VLCropTool::EndCrop()
     m_outline = nullptr;
     delete m_shield;
     m_shield = nullptr;
+    delete m_overlay;
+    m_overlay = nullptr;
     const bool shown = m_state == Frame || m_state == Moving;
     if (shown)
         ConnectFrameBar(false);
     m_state = Idle;
+    m_handle = -1;
     m_frame = QRectF();
     if (m_document) {
         disconnect(m_document, &KTDocumentInterface::WantToClose, this, &VLCropTool::OnDocumentAboutClose);
@@ -324,8 +544,7 @@ void VLCropTool::OnApply()
     }
     KTDocumentInterface* document = m_document;
     KestUndoStack* stack = m_view->GetHistory();
-    const QRectF pixels = VLPixelRatioRound::MapFromCanvas(m_frame);
-    const QRect rect(QPoint(int(pixels.left()), int(pixels.top())), QSize(int(pixels.width()), int(pixels.height())));
+    const QRect rect = CropPixels();
     const bool keep = m_mainBar ? !m_mainBar->IsDeleteArea() : false;
     // The document leaves the frame's hold before the command changes it.
     EndCrop();
@@ -339,6 +558,52 @@ void VLCropTool::OnApply()
                               CropText("Cannot crop. Unexpected error occurred."), KTMessageBox::Close,
                               KTMessageBox::Close);
     }
+}
+
+QRect VLCropTool::CropPixels() const
+{
+    const QRectF pixels = VLPixelRatioRound::MapFromCanvas(m_frame);
+    return QRect(QPoint(int(pixels.left()), int(pixels.top())), QSize(int(pixels.width()), int(pixels.height())));
+}
+
+void VLCropTool::OnNewDocument()
+{
+    if (m_state != Frame || !m_document || !m_view) {
+        EndCrop();
+        return;
+    }
+    KTDocumentFactory* factory = KTDocumentFactory::Instance();
+    KTDocumentInterface* source = m_document;
+    KTDocumentInterface* copy = factory ? factory->Copy(source) : nullptr;
+    if (!copy) {
+        EndCrop();
+        return;
+    }
+    const QRect rect = CropPixels();
+    const bool keep = m_mainBar ? !m_mainBar->IsDeleteArea() : false;
+    try {
+        copy->SetDocumentName(KTMdiArea::MakeDefaultCopyName(source));
+        // The copy takes the crop at once: a new document has no history.
+        ChangeCommandHelper::MakeCropCommand(copy, CropText("Crop"), QTransform::fromTranslate(-rect.left(), -rect.top()),
+                                             rect.size(), keep, false, nullptr, QStringLiteral("default"));
+        // One unsaved change, whatever the crop counted.
+        copy->SetDocumentState(1);
+    } catch (const std::exception& error) {
+        factory->Release(copy);
+        VL_LOG(QStringLiteral("Unexpected exception %1").arg(QString::fromLocal8Bit(error.what())));
+        KTMessageBox::Warning(KTMdiArea::MainWindow(), CropText("Operation error"),
+                              CropText("Cannot crop. Unexpected error occurred."), KTMessageBox::Close,
+                              KTMessageBox::Close);
+        EndCrop();
+        return;
+    }
+    EndCrop();
+    KTDocumentManager* manager = KTDocumentManager::Instance();
+    if (!manager || !manager->AddDocument(copy, QString(), QByteArray())) {
+        factory->Release(copy);
+        return;
+    }
+    copy->BlendRect(QRect());
 }
 
 void VLCropTool::OnCancel()

@@ -15,6 +15,8 @@
 #include "VLCropToolbarStart.h"
 #include "VLUserInteractionTool.h"
 
+#include <QList>
+#include <QPainterPath>
 #include <QPointer>
 #include <QRectF>
 
@@ -65,14 +67,38 @@ public:
     VLCropToolbarMain* GetMainBar() const { return m_mainBar; }
     // The document the shown frame belongs to (null without one).
     KTDocumentInterface* GetCropDocument() const { return m_document; }
+    // The guide overlay's path (scene units) over an upright frame.
+    static QPainterPath OverlayPath(int type, const QRectF& frame);
+    QGraphicsPathItem* GetOverlayItem() const { return m_overlay; }
+    // The eight handles of an upright frame: 0 top-left, then clockwise, the
+    // odd ones at the sides' middles.
+    static QPointF HandlePoint(const QRectF& frame, int handle);
+    // The handle whose grip (radius scene units each way) holds the point; -1.
+    static int HandleAt(const QRectF& frame, const QPointF& pos, double radius);
+    // The frame pressed as press with the handle dragged to the pointer: Shift
+    // keeps the ratio r (width / height), Alt mirrors the opposite edge about
+    // the centre; a null rectangle when a side would be shorter than
+    // smallest (one document pixel) or a corner comes within half a unit.
+    // The pointer of a frame drag snapped so that a corner of the frame at
+    // press lands on the nearest listed rectangle's edge within the
+    // tolerance (scene units), rounded to whole units.
+    static QPointF SnapPointer(const QPointF& pointer, const QPointF& press, const QRectF& pressFrame,
+                               const QList<QRectF>& edges, double tolerance);
+    static QRectF DragHandle(const QRectF& press, int handle, const QPointF& pointer, bool shift, bool alt, double r,
+                             double smallest);
 
 public slots:
     void OnApply();
     void OnCancel();
+    // The frame applied to a copy of the document, opened as a new unsaved
+    // document; the source is left as it was.
+    void OnNewDocument();
     void OnFromImage();
     void OnSheildEnabled(bool enabled);
     void OnShieldColor(const QColor& color);
     void OnShieldOpacity(int opacity);
+    // The bar's guide overlay: 0 none, 1 rule of thirds, 2 grid.
+    void OnOverlayType(int type);
     void OnDocumentAboutClose(KTDocumentInterface* document);
     // The bar's fields while a frame is shown; a value below 1 (empty, 0,
     // negative) is ignored and the field keeps what was typed.
@@ -97,14 +123,23 @@ private:
     // The leave question; true when the frame is gone afterwards.
     bool AskToLeave(const QString& leaveText);
     QRectF CanvasRect() const;
+    // The frame in whole document pixels.
+    QRect CropPixels() const;
+    double HandleRadius() const;
+    void MoveFrameTo(const QPointF& pos);
+    void ShowFrameSize();
 
     int m_state = Idle;
     QPointF m_pressPoint;
     QPointF m_lastPoint;
     QRectF m_frame;
+    QRectF m_pressFrame;
+    // The handle being dragged, -1 when none.
+    int m_handle = -1;
     QGraphicsRectItem* m_band = nullptr;
     QGraphicsPathItem* m_outline = nullptr;
     QGraphicsPathItem* m_shield = nullptr;
+    QGraphicsPathItem* m_overlay = nullptr;
     QPointer<VLCropToolbarStart> m_startBar;
     QPointer<VLCropToolbarMain> m_mainBar;
     QPointer<VLDocumentView> m_view;
