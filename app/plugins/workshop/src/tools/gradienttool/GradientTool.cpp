@@ -31,6 +31,7 @@
 #include "VLToolGroupManager.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QComboBox>
 #include <QDialog>
 #include <QEventLoop>

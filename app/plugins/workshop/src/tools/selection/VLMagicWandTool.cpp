@@ -24,6 +24,7 @@
 #include "VLWaitCursorScope.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
