@@ -2,6 +2,8 @@
 
 #include "ImageMenuModalTool.h"
 #include "KTMenuModalTool.h"
+#include "KTViewTool.h"
+#include "TextTool_p.h"
 #include "VLCropTool.h"
 #include "VLDocumentIO.h"
 #include "VLLassoAndPolygonTools.h"
@@ -25,6 +27,11 @@ const std::vector<VLBasicToolRow>& VLEssentialsBasicTools()
          [] {
              return new KTMenuModalTool(new ImageMenuModalTool, QStringLiteral("Image menu"),
                                         QStringLiteral("{B0000000-0000-0000-0000-000000000028}"));
+         }},
+        {"Text tool",
+         [] {
+             return new KTViewTool(new TextToolPrivate, QStringLiteral("Text tool"),
+                                   QStringLiteral("{B0000000-0000-0000-0000-000000000011}"));
          }},
     };
     return rows;
