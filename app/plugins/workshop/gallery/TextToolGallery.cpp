@@ -4,7 +4,9 @@
 // which shows its outline only.
 #include "KTDocumentFactory.h"
 #include "KTDocumentInterface.h"
+#include "KTDocumentModel.h"
 #include "KTMainWindow.h"
+#include "KTViewport.h"
 #include "KTViewTool.h"
 #include "MainWindow.h"
 #include "MdiArea.h"
@@ -25,6 +27,8 @@
 #include "VLWorkshop.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -151,8 +155,15 @@ QPixmap ShootText(QWidget* window, TextShot shot)
         TextMouse(view, QEvent::MouseButtonRelease, QPointF(100, 200), Qt::NoButton);
         TextKeys(view, QStringLiteral("Summer postcard"));
         if (shot == TextShot::Selection) {
-            QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::ShiftModifier);
-            QApplication::sendEvent(view->scene(), &home);
+            // A drag from the middle of the text to its end selects its
+            // second word.
+            const QRect drawn = view->GetModel()->GetDocument()->GetLayerRect(1);
+            const QPointF from(drawn.center().x() + 10, drawn.center().y());
+            const QPointF to(drawn.right() - 2, drawn.center().y());
+            TextMouse(view, QEvent::MouseButtonPress, from, Qt::LeftButton);
+            TextMouse(view, QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+            TextMouse(view, QEvent::MouseMove, to, Qt::LeftButton);
+            TextMouse(view, QEvent::MouseButtonRelease, to, Qt::NoButton);
         } else {
             VLTextDeformation warp;
             warp.SetStyle(VLTextDeformation::Flag);
@@ -160,6 +171,21 @@ QPixmap ShootText(QWidget* window, TextShot shot)
             g_textTool->GetTextToolbar()->SetDeformation(warp);
             g_textTool->OnDeformationChanged();
         }
+    }
+    // The shot waits for the screen that shows the text.
+    KTDocumentInterface* document = view->GetModel()->GetDocument();
+    document->BlendAll();
+    for (int round = 0; round < 50 && document->IsInBlending(); ++round) {
+        QEventLoop loop;
+        QTimer::singleShot(100, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    {
+        QEventLoop loop;
+        QObject::connect(view->GetViewport(), &KTViewport::ScreenChanged, &loop, &QEventLoop::quit);
+        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+        view->viewport()->update();
+        loop.exec();
     }
     VLGallery::Settle();
     const QPixmap picture = window->grab();

@@ -161,6 +161,15 @@ TEST_F(TextToolTest, NewLayersCommitAsOneRowAndBlankOnesLeaveNone)
     EXPECT_EQ(document->GetLayerGroup(1), 0u);
     Type(QStringLiteral("Hello world text"));
     EXPECT_EQ(document->GetLayerText(1), QStringLiteral("Hello world text")) << "the layer follows every key";
+    const QRect drawn = document->GetLayerRect(1);
+    EXPECT_GT(drawn.width(), 60) << "the text is drawn at every key";
+    EXPECT_NEAR(drawn.left(), 30, 3);
+    bool ink = false;
+    if (const VLImageRGBA32* image = document->GetLayerImageForRead(1))
+        for (int y = 0; y < image->Height() && !ink; ++y)
+            for (int x = 0; x < image->Width() && !ink; ++x)
+                ink = image->GetPixel(x, y).a() > 200;
+    EXPECT_TRUE(ink);
     Key(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_EQ(Stack()->index(), rows + 1);
     EXPECT_EQ(Stack()->text(rows), QStringLiteral("New text layer"));
