@@ -1,5 +1,7 @@
 #include "KTTextHelper.h"
 
+#include "VLParallel.h"
+
 #include <QGlyphRun>
 #include <QPainter>
 #include <QRawFont>
@@ -11,6 +13,9 @@
 #include <vector>
 
 namespace {
+
+// Rows of one band of a text's fill (a tile's height).
+constexpr int kTextBandRows = 128;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -465,19 +470,41 @@ VLImage<KTRGBA32i, 128, 128> KTTextHelper::TransformAndCreateImage(const QPainte
     const QSize size(std::max(1, int(std::ceil(bounds.right())) - corner.x()),
                      std::max(1, int(std::ceil(bounds.bottom())) - corner.y()));
     origin = corner;
-    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    {
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::Antialiasing, m_renderMode != 1);
-        painter.translate(-corner);
-        painter.fillPath(mapped, m_color);
-    }
-    picture = picture.convertToFormat(QImage::Format_ARGB32);
+    // Filled in bands of rows, each on a picture of its own: the rasterizer
+    // keeps only the cells of its band, where one fill of a long text over
+    // the whole picture overflowed its cell pool and went over the path once
+    // for every sub-band it split into. A band's pixels are those the whole
+    // fill gives it (the same path under the same transform, clipped to
+    // whole rows).
+    const int bands = (size.height() + kTextBandRows - 1) / kTextBandRows;
+    const QBrush ink = m_color;
+    const bool antialias = m_renderMode != 1;
+    std::vector<QImage> pictures(static_cast<std::size_t>(bands));
+    VLParallelFor(bands, [&](int band) {
+        const int top = band * kTextBandRows;
+        QImage picture(size.width(), std::min(kTextBandRows, size.height() - top), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        // A path of its own: a shared path fills its caches while it is
+        // painted, which two threads must not do at once.
+        QPainterPath own;
+        own.setFillRule(mapped.fillRule());
+        own.addPath(mapped);
+        {
+            QPainter painter(&picture);
+            painter.setRenderHint(QPainter::Antialiasing, antialias);
+            painter.translate(-corner.x(), -corner.y() - top);
+            painter.fillPath(own, ink);
+        }
+        pictures[std::size_t(band)] = picture.convertToFormat(QImage::Format_ARGB32);
+    });
+    // The image's tiles are written on this thread alone.
     VLImage<KTRGBA32i, 128, 128> image(size.width(), size.height(), true);
-    for (int y = 0; y < size.height(); ++y)
-        image.WriteLine(y, 0, reinterpret_cast<const KTRGBA32i*>(picture.constScanLine(y)),
-                        size.width() * int(sizeof(KTRGBA32i)));
+    for (int band = 0; band < bands; ++band) {
+        const QImage& picture = pictures[std::size_t(band)];
+        for (int y = 0; y < picture.height(); ++y)
+            image.WriteLine(band * kTextBandRows + y, 0, reinterpret_cast<const KTRGBA32i*>(picture.constScanLine(y)),
+                            size.width() * int(sizeof(KTRGBA32i)));
+    }
     return image;
 }
 
