@@ -3,6 +3,7 @@
 #include "VLParallel.h"
 
 #include <QGlyphRun>
+#include <QHash>
 #include <QPainter>
 #include <QRawFont>
 #include <QTextLayout>
@@ -159,6 +160,9 @@ void KTTextHelper::Layout() const
             box = std::max(box, m_lines[i].x + m_lines[i].width + m_paragraphs.value(lineParagraph[i]).rightIndent);
     }
     m_textRect = QRectF();
+    // Each glyph's outline is asked of its font once per layout: a long
+    // text repeats few glyphs many times.
+    std::vector<std::pair<QRawFont, QHash<quint32, QPainterPath>>> glyphOutlines;
     for (int i = 0; i < m_lines.size(); ++i) {
         Line& line = m_lines[i];
         const Paragraph params = m_paragraphs.value(lineParagraph[i]);
@@ -174,8 +178,19 @@ void KTTextHelper::Layout() const
             const QRawFont font = run.rawFont();
             const QVector<quint32> glyphs = run.glyphIndexes();
             const QVector<QPointF> positions = run.positions();
-            for (int g = 0; g < glyphs.size(); ++g)
-                line.glyphs.addPath(font.pathForGlyph(glyphs[g]).translated(positions[g] + QPointF(line.x, 0)));
+            QHash<quint32, QPainterPath>* outlines = nullptr;
+            for (auto& known : glyphOutlines)
+                outlines = known.first == font ? &known.second : outlines;
+            if (!outlines) {
+                glyphOutlines.push_back({font, {}});
+                outlines = &glyphOutlines.back().second;
+            }
+            for (int g = 0; g < glyphs.size(); ++g) {
+                auto found = outlines->find(glyphs[g]);
+                if (found == outlines->end())
+                    found = outlines->insert(glyphs[g], font.pathForGlyph(glyphs[g]));
+                line.glyphs.addPath(found->translated(positions[g] + QPointF(line.x, 0)));
+            }
         }
         line.glyphs.setFillRule(Qt::WindingFill);
         m_textRect |= QRectF(line.x, line.top, std::max(line.width, 1.0), line.height);
@@ -480,16 +495,51 @@ VLImage<KTRGBA32i, 128, 128> KTTextHelper::TransformAndCreateImage(const QPainte
     const QBrush ink = m_color;
     const bool antialias = m_renderMode != 1;
     std::vector<QImage> pictures(static_cast<std::size_t>(bands));
+    // The outlines that can touch a band: a subpath colours only pixels its
+    // control points' box (widened by a pixel) meets, so a band filled with
+    // just those subpaths gets the pixels of the whole fill.
+    struct Subpath
+    {
+        int first;
+        int end;
+        double top;
+        double bottom;
+    };
+    std::vector<Subpath> subpaths;
+    for (int i = 0; i < mapped.elementCount(); ++i) {
+        const QPainterPath::Element e = mapped.elementAt(i);
+        if (e.isMoveTo() || subpaths.empty())
+            subpaths.push_back({i, i, e.y, e.y});
+        Subpath& last = subpaths.back();
+        last.end = i + 1;
+        last.top = std::min(last.top, e.y);
+        last.bottom = std::max(last.bottom, e.y);
+    }
     VLParallelFor(bands, [&](int band) {
         const int top = band * kTextBandRows;
-        QImage picture(size.width(), std::min(kTextBandRows, size.height() - top), QImage::Format_ARGB32_Premultiplied);
-        picture.fill(Qt::transparent);
-        // A path of its own: a shared path fills its caches while it is
-        // painted, which two threads must not do at once.
+        const int rows = std::min(kTextBandRows, size.height() - top);
+        const double from = corner.y() + top - 1.0;
+        const double to = corner.y() + top + rows + 1.0;
         QPainterPath own;
         own.setFillRule(mapped.fillRule());
-        own.addPath(mapped);
-        {
+        for (const Subpath& sub : subpaths) {
+            if (sub.bottom < from || sub.top > to)
+                continue;
+            for (int i = sub.first; i < sub.end; ++i) {
+                const QPainterPath::Element e = mapped.elementAt(i);
+                if (e.isMoveTo()) {
+                    own.moveTo(e);
+                } else if (e.isLineTo()) {
+                    own.lineTo(e);
+                } else if (e.isCurveTo() && i + 2 < sub.end) {
+                    own.cubicTo(e, mapped.elementAt(i + 1), mapped.elementAt(i + 2));
+                    i += 2;
+                }
+            }
+        }
+        QImage picture(size.width(), rows, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        if (!own.isEmpty()) {
             QPainter painter(&picture);
             painter.setRenderHint(QPainter::Antialiasing, antialias);
             painter.translate(-corner.x(), -corner.y() - top);
