@@ -11,10 +11,12 @@
 #include "KTViewTool.h"
 #include "KestUndoStack.h"
 #include "MainWindow.h"
+#include "PathStrokeItem.h"
 #include "TextTool_p.h"
 #include "VLActivateAction.h"
 #include "VLDocumentView.h"
 #include "VLDocumentWidget.h"
+#include "VLTextDeformation.h"
 #include "VLTextToolbar.h"
 #include "VLToolGroupManager.h"
 #include "VLToolTables.h"
@@ -46,6 +48,12 @@ public:
         ASSERT_TRUE(VLToolGroupManager::Activate(tool->GetActivateAction()));
         ASSERT_TRUE(tool->IsActive());
         SelectRows({});
+        // The bar keeps its values in the user settings: every test starts
+        // from the same small font.
+        const QSignalBlocker quiet(tool->GetTextToolbar());
+        tool->GetTextToolbar()->SetFontSize(12);
+        tool->GetTextToolbar()->SetFontStyle(0);
+        tool->GetTextToolbar()->SetAntialiasing(true);
     }
     void TearDown() override
     {
@@ -90,10 +98,14 @@ public:
         Mouse(QEvent::GraphicsSceneMouseMove, to, Qt::LeftButton);
         Mouse(QEvent::GraphicsSceneMouseRelease, to, Qt::NoButton);
     }
+    // A press and its release, as a keyboard sends them: the application's
+    // key hook sees both and keeps no key held for the next test.
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = QString())
     {
-        QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
-        QCoreApplication::sendEvent(Scene(), &event);
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QCoreApplication::sendEvent(Scene(), &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+        QCoreApplication::sendEvent(Scene(), &release);
     }
     void Shortcut(QKeySequence::StandardKey standard)
     {
@@ -479,4 +491,33 @@ TEST_F(TextToolTest, TheFrameKeepsOneLetterAndShowsOverflow)
     ASSERT_NE(overflow, nullptr);
     EXPECT_TRUE(overflow->overflowMark());
     EXPECT_EQ(overflow->rect(), QRectF(0, 0, 11, 11));
+}
+
+TEST_F(TextToolTest, AWarpedFrameShowsItsOutlineOnlyAndAnUnselectedTextLayerGetsANewOne)
+{
+    Drag(QPointF(30, 40), QPointF(150, 110));
+    ASSERT_TRUE(tool->IsEditing());
+    Type(QStringLiteral("bent"));
+    ASSERT_EQ(tool->GetHandleItems().size(), 8);
+    VLTextDeformation warp;
+    warp.SetStyle(VLTextDeformation::Flag);
+    warp.SetBend(40);
+    tool->GetTextToolbar()->SetDeformation(warp);
+    tool->OnDeformationChanged();
+    EXPECT_TRUE(tool->GetHandleItems().isEmpty()) << "no handles on a warped text";
+    bool outline = false;
+    for (QGraphicsItem* item : tool->GetOverlayItems())
+        outline = outline || (item->type() == PathStrokeItem::Type && static_cast<PathStrokeItem*>(item)->strokeType() == 1);
+    EXPECT_TRUE(outline);
+    Key(Qt::Key_Return, Qt::ControlModifier);
+    const uint layers = document->GetLayerCount();
+
+    // Another layer selected: a click on the text layer makes a new one.
+    SelectRows({int(document->GetLayerCount()) - 2});
+    Click(document->GetLayerRect(1).center());
+    ASSERT_TRUE(tool->IsEditing());
+    EXPECT_EQ(document->GetLayerCount(), layers + 1);
+    EXPECT_TRUE(tool->GetText().isEmpty());
+    tool->OnCancel();
+    EXPECT_EQ(document->GetLayerCount(), layers);
 }
