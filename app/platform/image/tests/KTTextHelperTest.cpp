@@ -147,9 +147,14 @@ QImage WholeFill(const QPainterPath& path, const QColor& color, bool antialias)
 // one fill over the whole picture, with and without antialiasing.
 TEST(KTTextHelperTest, ALongTextIsFilledAsOneFillWouldFillIt)
 {
-    for (int mode : {1, 2}) {
+    for (int mode : {1, 2, 3}) {
         SCOPED_TRACE(mode);
         KTTextHelper engine;
+        // Mode 3: antialiased and placed by a translation, as a new layer is.
+        QMatrix4x4 placed;
+        if (mode == 3)
+            placed.translate(120, 100);
+        engine.SetTransform(placed);
         QString text;
         while (text.size() < 1500)
             text += QStringLiteral("quiet boats under a grey sky ");
@@ -157,14 +162,14 @@ TEST(KTTextHelperTest, ALongTextIsFilledAsOneFillWouldFillIt)
         engine.SetFont(PixelFont(23));
         engine.SetColor(QColor(30, 120, 200));
         engine.SetTextArea(QRect(0, 0, 333, 5000));
-        engine.SetRenderMode(mode);
+        engine.SetRenderMode(mode == 1 ? 1 : 2);
         QPainterPath path;
         QRectF rect, second;
         QPointF offset;
         engine.CreatePathByTextWithDeformationWithRect(path, rect, second, offset);
         QPointF origin;
         const VLImage<KTRGBA32i, 128, 128> image = engine.TransformAndCreateImage(path, rect, origin);
-        const QImage reference = WholeFill(path, QColor(30, 120, 200), mode != 1);
+        const QImage reference = WholeFill(placed.toTransform().map(path), QColor(30, 120, 200), mode != 1);
         ASSERT_GT(reference.height(), 3 * 128);
         ASSERT_EQ(image.Width(), reference.width());
         ASSERT_EQ(image.Height(), reference.height());

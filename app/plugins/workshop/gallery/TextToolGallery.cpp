@@ -174,13 +174,14 @@ QPixmap ShootText(QWidget* window, TextShot shot)
     }
     // The shot waits for the screen that shows the text.
     KTDocumentInterface* document = view->GetModel()->GetDocument();
-    document->BlendAll();
-    for (int round = 0; round < 50 && document->IsInBlending(); ++round) {
-        QEventLoop loop;
-        QTimer::singleShot(100, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    {
+    for (int pass = 0; pass < 2; ++pass) {
+        VLGallery::Settle();
+        document->BlendAll();
+        for (int round = 0; round < 50 && document->IsInBlending(); ++round) {
+            QEventLoop loop;
+            QTimer::singleShot(100, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
         QEventLoop loop;
         QObject::connect(view->GetViewport(), &KTViewport::ScreenChanged, &loop, &QEventLoop::quit);
         QTimer::singleShot(2000, &loop, &QEventLoop::quit);

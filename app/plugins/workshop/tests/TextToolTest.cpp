@@ -487,6 +487,18 @@ TEST_F(TextToolTest, TheFrameKeepsOneLetterAndShowsOverflow)
 
     for (int i = 0; i < 12; ++i)
         Type(QStringLiteral("many words "));
+    // The wrapped lines are drawn, from the first line to the last.
+    const QRect drawn = document->GetLayerRect(1);
+    EXPECT_GT(drawn.height(), 5 * QFontMetrics(document->GetLayerFont(1)).height());
+    int inkRows = 0;
+    if (const VLImageRGBA32* image = document->GetLayerImageForRead(1))
+        for (int y = 0; y < image->Height(); ++y) {
+            bool ink = false;
+            for (int x = 0; x < image->Width() && !ink; ++x)
+                ink = image->GetPixel(x, y).a() > 200;
+            inkRows += ink;
+        }
+    EXPECT_GT(inkRows, drawn.height() / 3);
     ControlNode* overflow = handle(7);
     ASSERT_NE(overflow, nullptr);
     EXPECT_TRUE(overflow->overflowMark());
