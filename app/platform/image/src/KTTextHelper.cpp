@@ -15,8 +15,8 @@
 
 namespace {
 
-// Rows of one band of a text's fill (a tile's height).
-constexpr int kTextBandRows = 128;
+// The side of one tile of a text's fill (the image's tile).
+constexpr int kTextTileSize = 128;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -485,75 +485,89 @@ VLImage<KTRGBA32i, 128, 128> KTTextHelper::TransformAndCreateImage(const QPainte
     const QSize size(std::max(1, int(std::ceil(bounds.right())) - corner.x()),
                      std::max(1, int(std::ceil(bounds.bottom())) - corner.y()));
     origin = corner;
-    // Filled in bands of rows, each on a picture of its own: the rasterizer
-    // keeps only the cells of its band, where one fill of a long text over
-    // the whole picture overflowed its cell pool and went over the path once
-    // for every sub-band it split into. A band's pixels are those the whole
-    // fill gives it (the same path under the same transform, clipped to
-    // whole rows).
-    const int bands = (size.height() + kTextBandRows - 1) / kTextBandRows;
-    const QBrush ink = m_color;
-    const bool antialias = m_renderMode != 1;
-    std::vector<QImage> pictures(static_cast<std::size_t>(bands));
-    // The outlines that can touch a band: a subpath colours only pixels its
-    // control points' box (widened by a pixel) meets, so a band filled with
-    // just those subpaths gets the pixels of the whole fill.
+    // Filled tile by tile (the image's 128 x 128 tiles), each on a picture
+    // of its own and with only the outlines that can touch it: one fill of
+    // a long text over the whole picture overflowed the rasterizer's cell
+    // pool, which then split the picture into ever smaller bands and went
+    // over the whole path once for each. A subpath colours only pixels its
+    // control points' box (widened by a pixel) meets, so every tile gets the
+    // pixels of the whole fill.
+    struct Box
+    {
+        double left, top, right, bottom;
+        double width() const { return right - left; }
+    };
     struct Subpath
     {
         int first;
         int end;
-        double top;
-        double bottom;
+        Box box;
     };
     std::vector<Subpath> subpaths;
     for (int i = 0; i < mapped.elementCount(); ++i) {
         const QPainterPath::Element e = mapped.elementAt(i);
         if (e.isMoveTo() || subpaths.empty())
-            subpaths.push_back({i, i, e.y, e.y});
+            subpaths.push_back({i, i, {e.x, e.y, e.x, e.y}});
         Subpath& last = subpaths.back();
         last.end = i + 1;
-        last.top = std::min(last.top, e.y);
-        last.bottom = std::max(last.bottom, e.y);
+        last.box = {std::min(last.box.left, e.x), std::min(last.box.top, e.y), std::max(last.box.right, e.x),
+                    std::max(last.box.bottom, e.y)};
     }
-    VLParallelFor(bands, [&](int band) {
-        const int top = band * kTextBandRows;
-        const int rows = std::min(kTextBandRows, size.height() - top);
-        const double from = corner.y() + top - 1.0;
-        const double to = corner.y() + top + rows + 1.0;
+    // By left edge, with the widest box, so a tile finds its candidates by
+    // a search.
+    std::sort(subpaths.begin(), subpaths.end(),
+              [](const Subpath& l, const Subpath& r) { return l.box.left < r.box.left; });
+    double widest = 0;
+    for (const Subpath& sub : subpaths)
+        widest = std::max(widest, sub.box.width());
+    const int columns = (size.width() + kTextTileSize - 1) / kTextTileSize;
+    const int rows = (size.height() + kTextTileSize - 1) / kTextTileSize;
+    const QBrush ink = m_color;
+    const bool antialias = m_renderMode != 1;
+    std::vector<QImage> pictures(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+    VLParallelFor(columns * rows, [&](int tile) {
+        const int left = (tile % columns) * kTextTileSize;
+        const int top = (tile / columns) * kTextTileSize;
+        const QRectF reach(corner.x() + left - 1.0, corner.y() + top - 1.0, kTextTileSize + 2.0, kTextTileSize + 2.0);
         QPainterPath own;
         own.setFillRule(mapped.fillRule());
-        for (const Subpath& sub : subpaths) {
-            if (sub.bottom < from || sub.top > to)
+        auto from = std::lower_bound(subpaths.begin(), subpaths.end(), reach.left() - widest,
+                                     [](const Subpath& sub, double x) { return sub.box.left < x; });
+        for (auto sub = from; sub != subpaths.end() && sub->box.left <= reach.right(); ++sub) {
+            if (sub->box.right < reach.left() || sub->box.bottom < reach.top() || sub->box.top > reach.bottom())
                 continue;
-            for (int i = sub.first; i < sub.end; ++i) {
+            for (int i = sub->first; i < sub->end; ++i) {
                 const QPainterPath::Element e = mapped.elementAt(i);
                 if (e.isMoveTo()) {
                     own.moveTo(e);
                 } else if (e.isLineTo()) {
                     own.lineTo(e);
-                } else if (e.isCurveTo() && i + 2 < sub.end) {
+                } else if (e.isCurveTo() && i + 2 < sub->end) {
                     own.cubicTo(e, mapped.elementAt(i + 1), mapped.elementAt(i + 2));
                     i += 2;
                 }
             }
         }
-        QImage picture(size.width(), rows, QImage::Format_ARGB32_Premultiplied);
+        QImage picture(std::min(kTextTileSize, size.width() - left), std::min(kTextTileSize, size.height() - top),
+                       QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::transparent);
         if (!own.isEmpty()) {
             QPainter painter(&picture);
             painter.setRenderHint(QPainter::Antialiasing, antialias);
-            painter.translate(-corner.x(), -corner.y() - top);
+            painter.translate(-corner.x() - left, -corner.y() - top);
             painter.fillPath(own, ink);
         }
-        pictures[std::size_t(band)] = picture.convertToFormat(QImage::Format_ARGB32);
+        pictures[std::size_t(tile)] = picture.convertToFormat(QImage::Format_ARGB32);
     });
     // The image's tiles are written on this thread alone.
     VLImage<KTRGBA32i, 128, 128> image(size.width(), size.height(), true);
-    for (int band = 0; band < bands; ++band) {
-        const QImage& picture = pictures[std::size_t(band)];
+    for (int tile = 0; tile < columns * rows; ++tile) {
+        const QImage& picture = pictures[std::size_t(tile)];
+        const int left = (tile % columns) * kTextTileSize;
+        const int top = (tile / columns) * kTextTileSize;
         for (int y = 0; y < picture.height(); ++y)
-            image.WriteLine(band * kTextBandRows + y, 0, reinterpret_cast<const KTRGBA32i*>(picture.constScanLine(y)),
-                            size.width() * int(sizeof(KTRGBA32i)));
+            image.WriteLine(top + y, left, reinterpret_cast<const KTRGBA32i*>(picture.constScanLine(y)),
+                            picture.width() * int(sizeof(KTRGBA32i)));
     }
     return image;
 }

@@ -12,6 +12,7 @@
 #include "KestUndoStack.h"
 #include "MainWindow.h"
 #include "PathStrokeItem.h"
+#include "KTImageHelper.h"
 #include "TextTool_p.h"
 #include "VLActivateAction.h"
 #include "VLDocumentView.h"
@@ -532,4 +533,141 @@ TEST_F(TextToolTest, AWarpedFrameShowsItsOutlineOnlyAndAnUnselectedTextLayerGets
     EXPECT_TRUE(tool->GetText().isEmpty());
     tool->OnCancel();
     EXPECT_EQ(document->GetLayerCount(), layers);
+}
+
+// An area text whose second line starts at a soft wrap: "alpha beta gamma"
+// in a frame about two words wide.
+class TextToolWrapTest : public TextToolTest
+{
+public:
+    void SetUp() override
+    {
+        TextToolTest::SetUp();
+        Drag(QPointF(20, 20), QPointF(20 + 120, 20 + 200));
+        ASSERT_TRUE(tool->IsEditing());
+        Type(QStringLiteral("alpha beta gamma delta"));
+        KTImageHelper helper;
+        helper.InitHelper(document, 1);
+        helper.SetRenderMode(document->GetTextRenderMode(1));
+        wrapped = helper.MakeWrappedText(tool->GetText());
+        firstBreak = wrapped.indexOf(QLatin1Char('\n'));
+        ASSERT_GT(firstBreak, 0) << "the text wraps: " << wrapped.toStdString();
+    }
+    // Left until the drawn caret stands at the wrapped position.
+    void LeftTo(int wrappedPosition)
+    {
+        for (int i = 0; i < 40 && tool->GetWrappedCaret() > wrappedPosition; ++i)
+            tool->KeyPressEvent(Qt::Key_Left);
+        ASSERT_EQ(tool->GetWrappedCaret(), wrappedPosition);
+    }
+
+    QString wrapped;
+    int firstBreak = -1;
+};
+
+TEST_F(TextToolWrapTest, LeftAndRightAcrossASoftWrapMoveTheDrawnCaretOnly)
+{
+    LeftTo(firstBreak + 1);
+    const int caret = tool->GetCaret();
+    tool->KeyPressEvent(Qt::Key_Left);
+    EXPECT_EQ(tool->GetWrappedCaret(), firstBreak) << "the end of the first line";
+    EXPECT_EQ(tool->GetCaret(), caret) << "before the same character";
+    tool->KeyPressEvent(Qt::Key_Right);
+    EXPECT_EQ(tool->GetWrappedCaret(), firstBreak + 1);
+    EXPECT_EQ(tool->GetCaret(), caret);
+}
+
+TEST_F(TextToolWrapTest, UpKeepsTheColumnOrGoesToTheShorterLinesEnd)
+{
+    const int secondEnd = wrapped.indexOf(QLatin1Char('\n'), firstBreak + 1);
+    const int lineEnd = secondEnd < 0 ? wrapped.size() : secondEnd;
+    LeftTo(firstBreak + 1 + 2);
+    tool->KeyPressEvent(Qt::Key_Up);
+    EXPECT_EQ(tool->GetWrappedCaret(), 2) << "the same column";
+    tool->KeyPressEvent(Qt::Key_Down);
+    EXPECT_EQ(tool->GetWrappedCaret(), firstBreak + 1 + 2);
+    if (lineEnd - (firstBreak + 1) > firstBreak) {
+        LeftTo(lineEnd);
+        tool->KeyPressEvent(Qt::Key_Up);
+        EXPECT_EQ(tool->GetWrappedCaret(), firstBreak) << "the end of the shorter line";
+    }
+}
+
+TEST_F(TextToolTest, ADoubleClickSelectsAWordAndAThirdClickTheLine)
+{
+    Click(QPointF(40, 60));
+    Type(QStringLiteral("hello world"));
+    KTImageHelper helper;
+    helper.InitHelper(document, 1);
+    helper.SetRenderMode(document->GetTextRenderMode(1));
+    const QPainterPath carets = helper.GetCharPath(tool->GetTextOrigin().toPoint());
+    ASSERT_GT(carets.elementCount(), 8);
+    // Between the carets before and after the "r" of "world".
+    const QPointF inWord = (QPointF(carets.elementAt(8)) + QPointF(carets.elementAt(9))) / 2;
+    Mouse(QEvent::GraphicsSceneMousePress, inWord, Qt::LeftButton);
+    Mouse(QEvent::GraphicsSceneMouseRelease, inWord, Qt::NoButton);
+    Mouse(QEvent::GraphicsSceneMouseDoubleClick, inWord, Qt::LeftButton);
+    EXPECT_EQ(qMin(tool->GetSelectionStart(), tool->GetSelectionEnd()), 6);
+    EXPECT_EQ(qMax(tool->GetSelectionStart(), tool->GetSelectionEnd()), 11);
+    Mouse(QEvent::GraphicsSceneMouseRelease, inWord, Qt::NoButton);
+    Mouse(QEvent::GraphicsSceneMousePress, inWord, Qt::LeftButton);
+    Mouse(QEvent::GraphicsSceneMouseRelease, inWord, Qt::NoButton);
+    EXPECT_EQ(qMin(tool->GetSelectionStart(), tool->GetSelectionEnd()), 0);
+    EXPECT_EQ(qMax(tool->GetSelectionStart(), tool->GetSelectionEnd()), 11);
+    Type(QStringLiteral("x"));
+    EXPECT_EQ(tool->GetText(), QStringLiteral("x"));
+}
+
+TEST_F(TextToolTest, ALowFrameGrowsToOneAscentAndZoomingRedrawsTheHandles)
+{
+    Drag(QPointF(30, 40), QPointF(200, 42));
+    ASSERT_TRUE(tool->IsEditing());
+    EXPECT_EQ(document->GetTextArea(1).height(), QFontMetrics(document->GetLayerFont(1)).ascent());
+    ASSERT_EQ(tool->GetHandleItems().size(), 8);
+    const QGraphicsItem* before = tool->GetHandleItems().first();
+    View()->SetFactor(2.0, QPointF(0, 0));
+    ASSERT_EQ(tool->GetHandleItems().size(), 8);
+    EXPECT_NE(tool->GetHandleItems().first(), before) << "made anew for the new scale";
+}
+
+TEST_F(TextToolTest, ParagraphChangesOnAnIdleLayerKeepTheTextInsideAndUndoAsOne)
+{
+    Drag(QPointF(30, 40), QPointF(230, 140));
+    Type(QStringLiteral("one paragraph"));
+    Key(Qt::Key_Return, Qt::ControlModifier);
+    const uint layer = uint(tool->GetCurrentLayerIndex());
+    ASSERT_EQ(document->GetLayerType(layer), int(KTDocumentInterface::TextLayer));
+    const QList<TextParagraphParams> before = document->GetParagraphParams(layer);
+    const int rows = Stack()->index();
+
+    tool->OnFirstLineLeftIndentChanged(-5000);
+    EXPECT_EQ(document->GetParagraphParams(layer), before) << "the text would start outside its area";
+
+    tool->OnSpaceBeforeParagraphChanged(10);
+    tool->OnSpaceBeforeParagraphChanged(20);
+    ASSERT_FALSE(document->GetParagraphParams(layer).isEmpty());
+    EXPECT_EQ(document->GetParagraphParams(layer).first().spaceBefore, 20);
+    Stack()->commit();
+    EXPECT_EQ(Stack()->index(), rows + 1);
+    Stack()->undo();
+    const QList<TextParagraphParams> undone = document->GetParagraphParams(layer);
+    EXPECT_TRUE(undone.isEmpty() || undone.first().spaceBefore == 0);
+}
+
+TEST_F(TextToolTest, AHugePasteKeepsCaretAndBufferInStep)
+{
+    Click(QPointF(40, 60));
+    Type(QStringLiteral("ab"));
+    QString huge(100000, QLatin1Char('w'));
+    for (int i = 50; i < huge.size(); i += 51)
+        huge[i] = QLatin1Char(' ');
+    QGuiApplication::clipboard()->setText(huge);
+    tool->KeyPressEvent(Qt::Key_Left);
+    Shortcut(QKeySequence::Paste);
+    EXPECT_EQ(tool->GetText().size(), 100002);
+    EXPECT_EQ(tool->GetCaret(), 100001);
+    EXPECT_EQ(tool->GetText().right(1), QStringLiteral("b"));
+    Shortcut(QKeySequence::Undo);
+    EXPECT_EQ(tool->GetText(), QStringLiteral("ab"));
+    EXPECT_EQ(tool->GetCaret(), 1);
 }
