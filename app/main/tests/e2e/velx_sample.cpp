@@ -113,6 +113,17 @@ int main(int argc, char** argv)
             result = 0;
             KTDocumentFactory::Instance()->Release(document);
         }
+    } else if (std::strcmp(argv[1], "texts") == 0) {
+        // Each text layer's index and its text on one line ("\n" kept as such).
+        KTDocumentInterface* document = Read(argv[2]);
+        if (document) {
+            for (uint i = 1; i < document->GetLayerCount(); ++i) {
+                if (document->GetLayerType(i) == KTDocumentInterface::TextLayer)
+                    std::printf("%u %s\n", i, qUtf8Printable(document->GetLayerText(i).replace(QStringLiteral("\n"), QStringLiteral("\\n"))));
+            }
+            result = 0;
+            KTDocumentFactory::Instance()->Release(document);
+        }
     } else if (std::strcmp(argv[1], "compare") == 0 && argc > 3) {
         KTDocumentInterface* a = Read(argv[2]);
         KTDocumentInterface* b = Read(argv[3]);

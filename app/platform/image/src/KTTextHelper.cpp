@@ -1,6 +1,9 @@
 #include "KTTextHelper.h"
 
+#include "VLParallel.h"
+
 #include <QGlyphRun>
+#include <QHash>
 #include <QPainter>
 #include <QRawFont>
 #include <QTextLayout>
@@ -11,6 +14,9 @@
 #include <vector>
 
 namespace {
+
+// The side of one tile of a text's fill (the image's tile).
+constexpr int kTextTileSize = 128;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -154,6 +160,9 @@ void KTTextHelper::Layout() const
             box = std::max(box, m_lines[i].x + m_lines[i].width + m_paragraphs.value(lineParagraph[i]).rightIndent);
     }
     m_textRect = QRectF();
+    // Each glyph's outline is asked of its font once per layout: a long
+    // text repeats few glyphs many times.
+    std::vector<std::pair<QRawFont, QHash<quint32, QPainterPath>>> glyphOutlines;
     for (int i = 0; i < m_lines.size(); ++i) {
         Line& line = m_lines[i];
         const Paragraph params = m_paragraphs.value(lineParagraph[i]);
@@ -169,8 +178,19 @@ void KTTextHelper::Layout() const
             const QRawFont font = run.rawFont();
             const QVector<quint32> glyphs = run.glyphIndexes();
             const QVector<QPointF> positions = run.positions();
-            for (int g = 0; g < glyphs.size(); ++g)
-                line.glyphs.addPath(font.pathForGlyph(glyphs[g]).translated(positions[g] + QPointF(line.x, 0)));
+            QHash<quint32, QPainterPath>* outlines = nullptr;
+            for (auto& known : glyphOutlines)
+                outlines = known.first == font ? &known.second : outlines;
+            if (!outlines) {
+                glyphOutlines.push_back({font, {}});
+                outlines = &glyphOutlines.back().second;
+            }
+            for (int g = 0; g < glyphs.size(); ++g) {
+                auto found = outlines->find(glyphs[g]);
+                if (found == outlines->end())
+                    found = outlines->insert(glyphs[g], font.pathForGlyph(glyphs[g]));
+                line.glyphs.addPath(found->translated(positions[g] + QPointF(line.x, 0)));
+            }
         }
         line.glyphs.setFillRule(Qt::WindingFill);
         m_textRect |= QRectF(line.x, line.top, std::max(line.width, 1.0), line.height);
@@ -465,19 +485,90 @@ VLImage<KTRGBA32i, 128, 128> KTTextHelper::TransformAndCreateImage(const QPainte
     const QSize size(std::max(1, int(std::ceil(bounds.right())) - corner.x()),
                      std::max(1, int(std::ceil(bounds.bottom())) - corner.y()));
     origin = corner;
-    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
+    // Filled tile by tile (the image's 128 x 128 tiles), each on a picture
+    // of its own and with only the outlines that can touch it: one fill of
+    // a long text over the whole picture overflowed the rasterizer's cell
+    // pool, which then split the picture into ever smaller bands and went
+    // over the whole path once for each. A subpath colours only pixels its
+    // control points' box (widened by a pixel) meets, so every tile gets the
+    // pixels of the whole fill.
+    struct Box
     {
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::Antialiasing, m_renderMode != 1);
-        painter.translate(-corner);
-        painter.fillPath(mapped, m_color);
+        double left, top, right, bottom;
+        double width() const { return right - left; }
+    };
+    struct Subpath
+    {
+        int first;
+        int end;
+        Box box;
+    };
+    std::vector<Subpath> subpaths;
+    for (int i = 0; i < mapped.elementCount(); ++i) {
+        const QPainterPath::Element e = mapped.elementAt(i);
+        if (e.isMoveTo() || subpaths.empty())
+            subpaths.push_back({i, i, {e.x, e.y, e.x, e.y}});
+        Subpath& last = subpaths.back();
+        last.end = i + 1;
+        last.box = {std::min(last.box.left, e.x), std::min(last.box.top, e.y), std::max(last.box.right, e.x),
+                    std::max(last.box.bottom, e.y)};
     }
-    picture = picture.convertToFormat(QImage::Format_ARGB32);
+    // By left edge, with the widest box, so a tile finds its candidates by
+    // a search.
+    std::sort(subpaths.begin(), subpaths.end(),
+              [](const Subpath& l, const Subpath& r) { return l.box.left < r.box.left; });
+    double widest = 0;
+    for (const Subpath& sub : subpaths)
+        widest = std::max(widest, sub.box.width());
+    const int columns = (size.width() + kTextTileSize - 1) / kTextTileSize;
+    const int rows = (size.height() + kTextTileSize - 1) / kTextTileSize;
+    const QBrush ink = m_color;
+    const bool antialias = m_renderMode != 1;
+    std::vector<QImage> pictures(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+    VLParallelFor(columns * rows, [&](int tile) {
+        const int left = (tile % columns) * kTextTileSize;
+        const int top = (tile / columns) * kTextTileSize;
+        const QRectF reach(corner.x() + left - 1.0, corner.y() + top - 1.0, kTextTileSize + 2.0, kTextTileSize + 2.0);
+        QPainterPath own;
+        own.setFillRule(mapped.fillRule());
+        auto from = std::lower_bound(subpaths.begin(), subpaths.end(), reach.left() - widest,
+                                     [](const Subpath& sub, double x) { return sub.box.left < x; });
+        for (auto sub = from; sub != subpaths.end() && sub->box.left <= reach.right(); ++sub) {
+            if (sub->box.right < reach.left() || sub->box.bottom < reach.top() || sub->box.top > reach.bottom())
+                continue;
+            for (int i = sub->first; i < sub->end; ++i) {
+                const QPainterPath::Element e = mapped.elementAt(i);
+                if (e.isMoveTo()) {
+                    own.moveTo(e);
+                } else if (e.isLineTo()) {
+                    own.lineTo(e);
+                } else if (e.isCurveTo() && i + 2 < sub->end) {
+                    own.cubicTo(e, mapped.elementAt(i + 1), mapped.elementAt(i + 2));
+                    i += 2;
+                }
+            }
+        }
+        QImage picture(std::min(kTextTileSize, size.width() - left), std::min(kTextTileSize, size.height() - top),
+                       QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        if (!own.isEmpty()) {
+            QPainter painter(&picture);
+            painter.setRenderHint(QPainter::Antialiasing, antialias);
+            painter.translate(-corner.x() - left, -corner.y() - top);
+            painter.fillPath(own, ink);
+        }
+        pictures[std::size_t(tile)] = picture.convertToFormat(QImage::Format_ARGB32);
+    });
+    // The image's tiles are written on this thread alone.
     VLImage<KTRGBA32i, 128, 128> image(size.width(), size.height(), true);
-    for (int y = 0; y < size.height(); ++y)
-        image.WriteLine(y, 0, reinterpret_cast<const KTRGBA32i*>(picture.constScanLine(y)),
-                        size.width() * int(sizeof(KTRGBA32i)));
+    for (int tile = 0; tile < columns * rows; ++tile) {
+        const QImage& picture = pictures[std::size_t(tile)];
+        const int left = (tile % columns) * kTextTileSize;
+        const int top = (tile / columns) * kTextTileSize;
+        for (int y = 0; y < picture.height(); ++y)
+            image.WriteLine(top + y, left, reinterpret_cast<const KTRGBA32i*>(picture.constScanLine(y)),
+                            picture.width() * int(sizeof(KTRGBA32i)));
+    }
     return image;
 }
 

@@ -1,5 +1,11 @@
 #include "KTTextHelper.h"
 
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -115,3 +121,68 @@ TEST(KTTextHelperTest, AlignmentAndStretchPlaceTheLines)
 }
 
 } // namespace
+
+namespace {
+
+// The text filled once over the whole picture, as a reference.
+QImage WholeFill(const QPainterPath& path, const QColor& color, bool antialias)
+{
+    const QRectF bounds = path.boundingRect();
+    const QPoint corner(int(std::floor(bounds.left())), int(std::floor(bounds.top())));
+    const QSize size(std::max(1, int(std::ceil(bounds.right())) - corner.x()),
+                     std::max(1, int(std::ceil(bounds.bottom())) - corner.y()));
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing, antialias);
+    painter.translate(-corner);
+    painter.fillPath(path, color);
+    painter.end();
+    return picture.convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
+
+// A text many bands of rows tall (filled band by band) has the pixels of
+// one fill over the whole picture, with and without antialiasing.
+TEST(KTTextHelperTest, ALongTextIsFilledAsOneFillWouldFillIt)
+{
+    for (int mode : {1, 2, 3}) {
+        SCOPED_TRACE(mode);
+        KTTextHelper engine;
+        // Mode 3: antialiased and placed by a translation, as a new layer is.
+        QMatrix4x4 placed;
+        if (mode == 3)
+            placed.translate(120, 100);
+        engine.SetTransform(placed);
+        QString text;
+        while (text.size() < 1500)
+            text += QStringLiteral("quiet boats under a grey sky ");
+        engine.SetText(text);
+        engine.SetFont(PixelFont(23));
+        engine.SetColor(QColor(30, 120, 200));
+        engine.SetTextArea(QRect(0, 0, 333, 5000));
+        engine.SetRenderMode(mode == 1 ? 1 : 2);
+        QPainterPath path;
+        QRectF rect, second;
+        QPointF offset;
+        engine.CreatePathByTextWithDeformationWithRect(path, rect, second, offset);
+        QPointF origin;
+        const VLImage<KTRGBA32i, 128, 128> image = engine.TransformAndCreateImage(path, rect, origin);
+        const QImage reference = WholeFill(placed.toTransform().map(path), QColor(30, 120, 200), mode != 1);
+        ASSERT_GT(reference.height(), 3 * 128);
+        ASSERT_EQ(image.Width(), reference.width());
+        ASSERT_EQ(image.Height(), reference.height());
+        int differ = 0, firstRow = -1;
+        for (int y = 0; y < reference.height(); ++y) {
+            const auto* row = reinterpret_cast<const quint32*>(reference.constScanLine(y));
+            for (int x = 0; x < reference.width(); ++x) {
+                if (image.GetPixel(x, y).value != row[x]) {
+                    ++differ;
+                    firstRow = firstRow < 0 ? y : firstRow;
+                }
+            }
+        }
+        EXPECT_EQ(differ, 0) << "first differing row " << firstRow << " of " << reference.height();
+    }
+}

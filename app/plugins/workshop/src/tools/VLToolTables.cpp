@@ -13,6 +13,7 @@
 #include "VLBlurTool.h"
 #include "VLBrushTool.h"
 #include "VLBurnTool.h"
+#include "TextTool_p.h"
 #include "VLCropTool.h"
 #include "VLDocumentIO.h"
 #include "VLDodgeTool.h"
@@ -75,6 +76,11 @@ const std::vector<VLBasicToolRow>& VLEssentialsBasicTools()
          [] {
              return new VLOldPluginWrapper(new ClipboardTool, QStringLiteral("Clipboard"),
                                            QStringLiteral("{B0000000-0000-0000-0000-000000000027}"));
+         }},
+        {"Text tool",
+         [] {
+             return new KTViewTool(new TextToolPrivate, QStringLiteral("Text tool"),
+                                   QStringLiteral("{B0000000-0000-0000-0000-000000000011}"));
          }},
     };
     return rows;

@@ -1,0 +1,673 @@
+// The text tool in the real main window on real documents: clicks and
+// frames start text layers, keys edit them in place with typing undo,
+// commit leaves one history row, cancel none, and leaving asks first.
+
+#include "VLWorkshopFixtures.h"
+
+#include "ControlNode.h"
+#include "KTDocumentInterface.h"
+#include "KTKernelTesting.h"
+#include "KTMessageBox.h"
+#include "KTViewTool.h"
+#include "KestUndoStack.h"
+#include "MainWindow.h"
+#include "PathStrokeItem.h"
+#include "KTImageHelper.h"
+#include "TextTool_p.h"
+#include "VLActivateAction.h"
+#include "VLDocumentView.h"
+#include "VLDocumentWidget.h"
+#include "VLTextDeformation.h"
+#include "VLTextToolbar.h"
+#include "VLToolGroupManager.h"
+#include "VLToolTables.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+#include <QInputMethodEvent>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QSignalBlocker>
+#include <QUndoStack>
+
+#include <functional>
+
+class TextToolTest : public WorkshopTest
+{
+public:
+    void SetUp() override
+    {
+        WorkshopTest::SetUp();
+        Load({}, {{"Text tool", [this] {
+                       tool = new TextToolPrivate;
+                       return new KTViewTool(tool, QStringLiteral("Text tool"),
+                                             QStringLiteral("{B0000000-0000-0000-0000-000000000011}"));
+                   }}});
+        document = AddDocument(QStringLiteral("Page"));
+        ASSERT_TRUE(VLToolGroupManager::Activate(tool->GetActivateAction()));
+        ASSERT_TRUE(tool->IsActive());
+        SelectRows({});
+        // The bar keeps its values in the user settings: every test starts
+        // from the same small font.
+        const QSignalBlocker quiet(tool->GetTextToolbar());
+        tool->GetTextToolbar()->SetFontSize(12);
+        tool->GetTextToolbar()->SetFontStyle(0);
+        tool->GetTextToolbar()->SetAntialiasing(true);
+    }
+    void TearDown() override
+    {
+        TextToolPrivate::SetBlendingProbeForTesting(nullptr);
+        if (tool && tool->IsEditing())
+            tool->OnCancel();
+        WorkshopTest::TearDown();
+    }
+
+    VLDocumentView* View() const { return WindowOf(document)->GetView(); }
+    QGraphicsScene* Scene() const { return View()->scene(); }
+    KestUndoStack* Stack() const { return View()->GetHistory(); }
+
+    void SelectRows(const QList<int>& rows)
+    {
+        QItemSelectionModel* selection = View()->GetLayerSelection();
+        selection->clearSelection();
+        for (int row : rows)
+            selection->select(selection->model()->index(row, 0),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    void Mouse(QEvent::Type type, const QPointF& at, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QGraphicsSceneMouseEvent event(type);
+        event.setScenePos(at);
+        event.setButton(Qt::LeftButton);
+        event.setButtons(buttons);
+        event.setModifiers(modifiers);
+        QCoreApplication::sendEvent(Scene(), &event);
+    }
+    void Click(const QPointF& at, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        Mouse(QEvent::GraphicsSceneMousePress, at, Qt::LeftButton, modifiers);
+        Mouse(QEvent::GraphicsSceneMouseRelease, at, Qt::NoButton, modifiers);
+    }
+    void Drag(const QPointF& from, const QPointF& to)
+    {
+        Mouse(QEvent::GraphicsSceneMousePress, from, Qt::LeftButton);
+        Mouse(QEvent::GraphicsSceneMouseMove, (from + to) / 2, Qt::LeftButton);
+        Mouse(QEvent::GraphicsSceneMouseMove, to, Qt::LeftButton);
+        Mouse(QEvent::GraphicsSceneMouseRelease, to, Qt::NoButton);
+    }
+    // A press and its release, as a keyboard sends them: the application's
+    // key hook sees both and keeps no key held for the next test.
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = QString())
+    {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QCoreApplication::sendEvent(Scene(), &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+        QCoreApplication::sendEvent(Scene(), &release);
+    }
+    void Shortcut(QKeySequence::StandardKey standard)
+    {
+        const QKeySequence sequence(standard);
+        const int code = sequence[0];
+        QKeyEvent event(QEvent::ShortcutOverride, code & ~Qt::KeyboardModifierMask,
+                        Qt::KeyboardModifiers(code & Qt::KeyboardModifierMask));
+        QCoreApplication::sendEvent(Scene(), &event);
+    }
+    void Type(const QString& text)
+    {
+        for (QChar c : text)
+            Key(c == QLatin1Char(' ') ? Qt::Key_Space : int(c.toUpper().unicode()), Qt::NoModifier, QString(c));
+    }
+    // A point text of the bar's font, at (40, 60), committed.
+    uint MakeTextLayer(const QString& text)
+    {
+        Click(QPointF(40, 60));
+        Type(text);
+        Key(Qt::Key_Return, Qt::ControlModifier);
+        return uint(tool->GetCurrentLayerIndex());
+    }
+    QString LastRow() const { return Stack()->text(Stack()->index() - 1); }
+
+    TextToolPrivate* tool = nullptr;
+    KTDocumentInterface* document = nullptr;
+};
+
+TEST_F(TextToolTest, StandsInTheRealTablesAtPlaceFourteenWithKeyT)
+{
+    bool listed = false;
+    for (const VLBasicToolRow& row : VLEssentialsBasicTools())
+        listed = listed || QString::fromUtf8(row.name) == QLatin1String("Text tool");
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(tool->GetToolBoxPosition(), 14);
+    ASSERT_NE(tool->GetToolBoxButton(), nullptr);
+    ASSERT_NE(tool->GetTextToolbar(), nullptr);
+    EXPECT_EQ(tool->GetCursor().hotSpot(), QPoint(0, 0));
+}
+
+TEST_F(TextToolTest, NewLayersCommitAsOneRowAndBlankOnesLeaveNone)
+{
+    const int rows = Stack()->index();
+    const uint layers = document->GetLayerCount();
+    SelectRows({0});
+    const QList<int> before = tool->GetSelectedLayerIndexes();
+    for (const QString& blank : {QString(), QStringLiteral("   ")}) {
+        SelectRows({0});
+        Click(QPointF(30, 30));
+        ASSERT_TRUE(tool->IsEditing());
+        Type(blank);
+        EXPECT_TRUE(document->GetLockState()) << "editing holds the document";
+        Key(Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_FALSE(tool->IsEditing());
+        EXPECT_FALSE(document->GetLockState());
+        EXPECT_EQ(document->GetLayerCount(), layers) << "a blank text layer goes";
+        EXPECT_EQ(Stack()->index(), rows);
+        EXPECT_EQ(tool->GetSelectedLayerIndexes(), before) << "the earlier selection comes back";
+    }
+
+    SelectRows({});
+    Click(QPointF(30, 30));
+    ASSERT_EQ(document->GetLayerType(1), int(KTDocumentInterface::TextLayer));
+    EXPECT_EQ(document->GetLayerName(1), QStringLiteral("Text Layer"));
+    EXPECT_EQ(document->GetLayerGroup(1), 0u);
+    Type(QStringLiteral("Hello world text"));
+    EXPECT_EQ(document->GetLayerText(1), QStringLiteral("Hello world text")) << "the layer follows every key";
+    const QRect drawn = document->GetLayerRect(1);
+    EXPECT_GT(drawn.width(), 60) << "the text is drawn at every key";
+    EXPECT_NEAR(drawn.left(), 30, 3);
+    bool ink = false;
+    if (const VLImageRGBA32* image = document->GetLayerImageForRead(1))
+        for (int y = 0; y < image->Height() && !ink; ++y)
+            for (int x = 0; x < image->Width() && !ink; ++x)
+                ink = image->GetPixel(x, y).a() > 200;
+    EXPECT_TRUE(ink);
+    Key(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(Stack()->index(), rows + 1);
+    EXPECT_EQ(Stack()->text(rows), QStringLiteral("New text layer"));
+    EXPECT_EQ(document->GetLayerName(1), QStringLiteral("Hello w..."));
+    Stack()->undo();
+    EXPECT_EQ(document->GetLayerCount(), layers);
+    Stack()->redo();
+    EXPECT_EQ(document->GetLayerText(1), QStringLiteral("Hello world text"));
+}
+
+TEST_F(TextToolTest, ARasterSelectionGivesItsIndexAndAFrameGivesIndexOneAtItsCorner)
+{
+    document->InsertLayer(QStringLiteral("Top"), 2);
+    SelectRows({1});
+    ASSERT_EQ(tool->GetCurrentLayerIndex(), 2);
+    Click(QPointF(20, 20));
+    EXPECT_EQ(document->GetLayerType(2), int(KTDocumentInterface::TextLayer));
+    EXPECT_EQ(tool->GetCurrentLayerIndex(), 2);
+    tool->OnCancel();
+    EXPECT_EQ(document->GetLayerName(2), QStringLiteral("Top"));
+
+    SelectRows({1});
+    Drag(QPointF(30, 40), QPointF(130, 100));
+    ASSERT_TRUE(tool->IsEditing());
+    EXPECT_EQ(document->GetLayerType(1), int(KTDocumentInterface::TextLayer));
+    EXPECT_EQ(document->GetTextPosition(1), QPoint(30, 40));
+    EXPECT_EQ(document->GetTextArea(1).topLeft(), QPoint(0, 0));
+    EXPECT_EQ(document->GetTextArea(1).size(), QSize(100, 60));
+    EXPECT_EQ(tool->GetHandleItems().size(), 8);
+}
+
+TEST_F(TextToolTest, EscapeOnAnExistingLayerRestoresEverythingAndAnEmptyCommitRemovesIt)
+{
+    const uint layer = MakeTextLayer(QStringLiteral("Kept"));
+    const int rows = Stack()->index();
+    const QFont font = document->GetLayerFont(layer);
+    const QRect rect = document->GetLayerRect(layer);
+    Click(rect.center());
+    ASSERT_TRUE(tool->IsEditing());
+    EXPECT_EQ(tool->GetText(), QStringLiteral("Kept"));
+    Shortcut(QKeySequence::SelectAll);
+    Type(QStringLiteral("Other"));
+    {
+        const QSignalBlocker quiet(tool->GetTextToolbar());
+        tool->GetTextToolbar()->SetFontSize(font.pointSize() + 10);
+    }
+    tool->OnFontSize(font.pointSize() + 10);
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(tool->IsEditing());
+    EXPECT_EQ(document->GetLayerText(layer), QStringLiteral("Kept"));
+    EXPECT_EQ(document->GetLayerFont(layer), font);
+    EXPECT_EQ(Stack()->index(), rows);
+
+    Click(rect.center());
+    Shortcut(QKeySequence::SelectAll);
+    Key(Qt::Key_Backspace);
+    EXPECT_TRUE(tool->GetText().isEmpty());
+    Key(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(LastRow(), QStringLiteral("Remove text layer"));
+    EXPECT_EQ(document->GetLayerType(layer), int(KTDocumentInterface::RasterLayer));
+    EXPECT_EQ(tool->GetCurrentLayerIndex(), 1) << "the layer that took its index";
+}
+
+TEST_F(TextToolTest, AChangedTextCommitsAsChangeTextLayer)
+{
+    const uint layer = MakeTextLayer(QStringLiteral("One"));
+    Click(document->GetLayerRect(layer).center());
+    Key(Qt::Key_End);
+    Type(QStringLiteral(" two"));
+    Key(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(LastRow(), QStringLiteral("Change text layer"));
+    EXPECT_EQ(document->GetLayerText(layer), QStringLiteral("One two"));
+    Stack()->undo();
+    EXPECT_EQ(document->GetLayerText(layer), QStringLiteral("One"));
+}
+
+// Each case starts on a new empty point text.
+TEST_F(TextToolTest, KeysCaretAndTypingSteps)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(TextToolTest&)> steps;
+        QString text;
+        int caret;
+    };
+    const std::vector<Case> cases = {
+        {"Backspace, Undo, Redo",
+         [](TextToolTest& t) {
+             t.Type(QStringLiteral("ab"));
+             t.Key(Qt::Key_Backspace);
+             t.Shortcut(QKeySequence::Undo);
+             EXPECT_EQ(t.tool->GetText(), QStringLiteral("ab"));
+             EXPECT_EQ(t.tool->GetCaret(), 2);
+             t.Shortcut(QKeySequence::Redo);
+         },
+         QStringLiteral("a"), 1},
+        {"Backspace at 0 records a step",
+         [](TextToolTest& t) {
+             t.Key(Qt::Key_Backspace);
+             EXPECT_EQ(t.tool->GetEditStack()->count(), 1);
+         },
+         QString(), 0},
+        {"Select All then one character",
+         [](TextToolTest& t) {
+             t.Type(QStringLiteral("long text"));
+             t.Shortcut(QKeySequence::SelectAll);
+             t.Type(QStringLiteral("x"));
+         },
+         QStringLiteral("x"), 1},
+        {"Shift+Home selects to the line start",
+         [](TextToolTest& t) {
+             t.Type(QStringLiteral("abc"));
+             t.Key(Qt::Key_Home, Qt::ShiftModifier);
+             EXPECT_EQ(qMin(t.tool->GetSelectionStart(), t.tool->GetSelectionEnd()), 0);
+             EXPECT_EQ(qMax(t.tool->GetSelectionStart(), t.tool->GetSelectionEnd()), 3);
+             t.Type(QStringLiteral("z"));
+         },
+         QStringLiteral("z"), 1},
+        {"paste over a selection, then Ctrl+Z",
+         [](TextToolTest& t) {
+             t.Type(QStringLiteral("old"));
+             QGuiApplication::clipboard()->setText(QStringLiteral("new text"));
+             t.Shortcut(QKeySequence::SelectAll);
+             t.Shortcut(QKeySequence::Paste);
+             EXPECT_EQ(t.tool->GetText(), QStringLiteral("new text"));
+             t.Shortcut(QKeySequence::Undo);
+         },
+         QStringLiteral("old"), 3},
+        {"Return inserts a line break",
+         [](TextToolTest& t) {
+             t.Type(QStringLiteral("a"));
+             t.Key(Qt::Key_Return);
+             t.Type(QStringLiteral("b"));
+         },
+         QStringLiteral("a\nb"), 3},
+        {"Left then typing inserts before",
+         [](TextToolTest& t) {
+             t.Type(QStringLiteral("ac"));
+             t.tool->KeyPressEvent(Qt::Key_Left);
+             t.Type(QStringLiteral("b"));
+         },
+         QStringLiteral("abc"), 2},
+        {"an emoji and an input-method commit put the caret after them",
+         [](TextToolTest& t) {
+             t.Key(0x1F600, Qt::NoModifier, QString::fromUcs4(U"\U0001F600"));
+             QInputMethodEvent commit;
+             commit.setCommitString(QString::fromUtf8("\xC3\xA9t\xC3\xA9"));
+             QCoreApplication::sendEvent(t.Scene(), &commit);
+             t.Type(QStringLiteral("!"));
+         },
+         QString::fromUcs4(U"\U0001F600") + QString::fromUtf8("\xC3\xA9t\xC3\xA9!"), 6},
+        {"a key without text inserts nothing and records nothing",
+         [](TextToolTest& t) {
+             t.Key(Qt::Key_A, Qt::AltModifier, QString());
+             EXPECT_EQ(t.tool->GetEditStack()->count(), 0);
+         },
+         QString(), 0},
+        {"pasted control characters and a lone surrogate are dropped",
+         [](TextToolTest& t) {
+             QString pasted = QStringLiteral("a\x01" "b\r\nc");
+             pasted.append(QChar(0xD800));
+             pasted.append(QLatin1Char('d'));
+             QGuiApplication::clipboard()->setText(pasted);
+             t.Shortcut(QKeySequence::Paste);
+         },
+         QStringLiteral("ab\ncd"), 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SelectRows({});
+        Click(QPointF(40, 60));
+        ASSERT_TRUE(tool->IsEditing());
+        c.steps(*this);
+        EXPECT_EQ(tool->GetText(), c.text);
+        EXPECT_EQ(tool->GetCaret(), c.caret);
+        EXPECT_EQ(document->GetLayerText(uint(tool->GetCurrentLayerIndex())), c.text);
+        tool->OnCancel();
+        ASSERT_FALSE(tool->IsEditing());
+    }
+}
+
+TEST_F(TextToolTest, TheTypingStepsEndWithTheEdit)
+{
+    const uint layer = MakeTextLayer(QStringLiteral("Base"));
+    Click(document->GetLayerRect(layer).center());
+    Type(QStringLiteral("xyz"));
+    tool->OnCancel();
+    EXPECT_EQ(document->GetLayerText(layer), QStringLiteral("Base"));
+    Click(document->GetLayerRect(layer).center());
+    ASSERT_TRUE(tool->IsEditing());
+    EXPECT_FALSE(tool->GetEditStack()->canUndo()) << "nothing of the cancelled edit";
+    Shortcut(QKeySequence::Undo);
+    EXPECT_EQ(tool->GetText(), QStringLiteral("Base"));
+    tool->OnCancel();
+}
+
+TEST_F(TextToolTest, CancelWaitsForTheBlendingPassAndTheToolStaysMeanwhile)
+{
+    bool busy = true;
+    TextToolPrivate::SetBlendingProbeForTesting([&busy](KTDocumentInterface*) { return busy; });
+    Click(QPointF(40, 60));
+    Type(QStringLiteral("kept"));
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
+    EXPECT_FALSE(tool->CanActivate(false)) << "the cancel could not run";
+    EXPECT_TRUE(tool->IsEditing());
+    EXPECT_TRUE(document->GetLockState());
+    Key(Qt::Key_Escape);
+    EXPECT_TRUE(tool->IsEditing());
+
+    busy = false;
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(tool->IsEditing());
+    EXPECT_FALSE(document->GetLockState());
+}
+
+TEST_F(TextToolTest, LeavingAndClosingAsk)
+{
+    Click(QPointF(40, 60));
+    Type(QStringLiteral("asked"));
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Cancel);
+    EXPECT_FALSE(tool->CanActivate(false));
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    const KTKernelTesting::MessageBoxCall asked = KTKernelTesting::MessageBoxCalls().at(0);
+    EXPECT_EQ(asked.title, QStringLiteral("Velmora"));
+    EXPECT_EQ(asked.text,
+              QStringLiteral("You are about to leave text editing without applying it.\nHow do you want to proceed?"));
+    EXPECT_EQ(asked.buttonTexts, (QStringList{"Apply changes", "Leave without changes", "Return back"}));
+    EXPECT_TRUE(tool->IsEditing()) << "Return back keeps the edit";
+
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Cancel);
+    emit document->WantToClose(document);
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 2);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(1).buttonTexts.at(1), QStringLiteral("Do not apply changes"));
+    EXPECT_TRUE(document->GetLockState()) << "the window stays while the document is locked";
+
+    const int rows = Stack()->index();
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Yes);
+    EXPECT_TRUE(tool->CanActivate(false));
+    EXPECT_FALSE(tool->IsEditing());
+    EXPECT_EQ(Stack()->index(), rows + 1);
+}
+
+TEST_F(TextToolTest, IdleFontChangesGatherIntoOneRow)
+{
+    const uint layer = MakeTextLayer(QStringLiteral("Styled"));
+    const int rows = Stack()->index();
+    VLTextToolbar* bar = tool->GetTextToolbar();
+    const int size = document->GetLayerFont(layer).pointSize();
+    auto setSize = [&](int value) {
+        {
+            const QSignalBlocker quiet(bar);
+            bar->SetFontSize(value);
+        }
+        tool->OnFontSize(value);
+    };
+    for (int step = 1; step <= 3; ++step)
+        setSize(size + step);
+    Stack()->commit();
+    ASSERT_EQ(Stack()->index(), rows + 1);
+    EXPECT_EQ(LastRow(), QStringLiteral("Change text layer"));
+    EXPECT_EQ(document->GetLayerFont(layer).pointSize(), size + 3);
+    Stack()->undo();
+    EXPECT_EQ(document->GetLayerFont(layer).pointSize(), size);
+    setSize(size + 5);
+    Stack()->commit();
+    EXPECT_EQ(Stack()->index(), rows + 1) << "a new row after the undo";
+    EXPECT_EQ(document->GetLayerFont(layer).pointSize(), size + 5);
+
+    for (bool on : {false, true}) {
+        bar->SetAntialiasing(on);
+        EXPECT_EQ(document->GetTextRenderMode(layer), on ? 2 : 1);
+    }
+}
+
+TEST_F(TextToolTest, TheFrameKeepsOneLetterAndShowsOverflow)
+{
+    Drag(QPointF(30, 40), QPointF(130, 100));
+    ASSERT_TRUE(tool->IsEditing());
+    auto handle = [this](int position) -> ControlNode* {
+        for (QGraphicsItem* item : tool->GetHandleItems())
+            if (static_cast<ControlNode*>(item)->property("nodePosition").toInt() == position)
+                return static_cast<ControlNode*>(item);
+        return nullptr;
+    };
+    ControlNode* left = handle(3);
+    ASSERT_NE(left, nullptr);
+    const QPointF at = left->scenePos();
+    const double originX = tool->GetTextOrigin().x();
+    const int right = tool->GetArea().right();
+    Mouse(QEvent::GraphicsSceneMouseMove, at, Qt::NoButton);
+    Mouse(QEvent::GraphicsSceneMousePress, at, Qt::LeftButton);
+    Mouse(QEvent::GraphicsSceneMouseMove, at + QPointF(300, 0), Qt::LeftButton);
+    tool->FlushPendingResize();
+    Mouse(QEvent::GraphicsSceneMouseRelease, at + QPointF(300, 0), Qt::NoButton);
+    // One "W" wide, the right edge where it was, the stored area at (0, 0).
+    const int w = QFontMetrics(document->GetLayerFont(1)).horizontalAdvance(QLatin1Char('W'));
+    EXPECT_EQ(tool->GetArea().width(), w + 1);
+    EXPECT_EQ(document->GetTextArea(1).topLeft(), QPoint(0, 0));
+    EXPECT_EQ(document->GetTextArea(1).width(), w + 1);
+    EXPECT_EQ(tool->GetTextOrigin().x(), originX + right - w);
+    QGuiApplication::restoreOverrideCursor();
+
+    for (int i = 0; i < 12; ++i)
+        Type(QStringLiteral("many words "));
+    // The wrapped lines are drawn, from the first line to the last.
+    const QRect drawn = document->GetLayerRect(1);
+    EXPECT_GT(drawn.height(), 5 * QFontMetrics(document->GetLayerFont(1)).height());
+    int inkRows = 0;
+    if (const VLImageRGBA32* image = document->GetLayerImageForRead(1))
+        for (int y = 0; y < image->Height(); ++y) {
+            bool ink = false;
+            for (int x = 0; x < image->Width() && !ink; ++x)
+                ink = image->GetPixel(x, y).a() > 200;
+            inkRows += ink;
+        }
+    EXPECT_GT(inkRows, drawn.height() / 3);
+    ControlNode* overflow = handle(7);
+    ASSERT_NE(overflow, nullptr);
+    EXPECT_TRUE(overflow->overflowMark());
+    EXPECT_EQ(overflow->rect(), QRectF(0, 0, 11, 11));
+}
+
+TEST_F(TextToolTest, AWarpedFrameShowsItsOutlineOnlyAndAnUnselectedTextLayerGetsANewOne)
+{
+    Drag(QPointF(30, 40), QPointF(150, 110));
+    ASSERT_TRUE(tool->IsEditing());
+    Type(QStringLiteral("bent"));
+    ASSERT_EQ(tool->GetHandleItems().size(), 8);
+    VLTextDeformation warp;
+    warp.SetStyle(VLTextDeformation::Flag);
+    warp.SetBend(40);
+    tool->GetTextToolbar()->SetDeformation(warp);
+    tool->OnDeformationChanged();
+    EXPECT_TRUE(tool->GetHandleItems().isEmpty()) << "no handles on a warped text";
+    bool outline = false;
+    for (QGraphicsItem* item : tool->GetOverlayItems())
+        outline = outline || (item->type() == PathStrokeItem::Type && static_cast<PathStrokeItem*>(item)->strokeType() == 1);
+    EXPECT_TRUE(outline);
+    Key(Qt::Key_Return, Qt::ControlModifier);
+    const uint layers = document->GetLayerCount();
+
+    // Another layer selected: a click on the text layer makes a new one.
+    SelectRows({int(document->GetLayerCount()) - 2});
+    Click(document->GetLayerRect(1).center());
+    ASSERT_TRUE(tool->IsEditing());
+    EXPECT_EQ(document->GetLayerCount(), layers + 1);
+    EXPECT_TRUE(tool->GetText().isEmpty());
+    tool->OnCancel();
+    EXPECT_EQ(document->GetLayerCount(), layers);
+}
+
+// An area text whose second line starts at a soft wrap: "alpha beta gamma"
+// in a frame about two words wide.
+class TextToolWrapTest : public TextToolTest
+{
+public:
+    void SetUp() override
+    {
+        TextToolTest::SetUp();
+        Drag(QPointF(20, 20), QPointF(20 + 120, 20 + 200));
+        ASSERT_TRUE(tool->IsEditing());
+        Type(QStringLiteral("alpha beta gamma delta"));
+        KTImageHelper helper;
+        helper.InitHelper(document, 1);
+        helper.SetRenderMode(document->GetTextRenderMode(1));
+        wrapped = helper.MakeWrappedText(tool->GetText());
+        firstBreak = wrapped.indexOf(QLatin1Char('\n'));
+        ASSERT_GT(firstBreak, 0) << "the text wraps: " << wrapped.toStdString();
+    }
+    // Left until the drawn caret stands at the wrapped position.
+    void LeftTo(int wrappedPosition)
+    {
+        for (int i = 0; i < 40 && tool->GetWrappedCaret() > wrappedPosition; ++i)
+            tool->KeyPressEvent(Qt::Key_Left);
+        ASSERT_EQ(tool->GetWrappedCaret(), wrappedPosition);
+    }
+
+    QString wrapped;
+    int firstBreak = -1;
+};
+
+TEST_F(TextToolWrapTest, LeftAndRightAcrossASoftWrapMoveTheDrawnCaretOnly)
+{
+    LeftTo(firstBreak + 1);
+    const int caret = tool->GetCaret();
+    tool->KeyPressEvent(Qt::Key_Left);
+    EXPECT_EQ(tool->GetWrappedCaret(), firstBreak) << "the end of the first line";
+    EXPECT_EQ(tool->GetCaret(), caret) << "before the same character";
+    tool->KeyPressEvent(Qt::Key_Right);
+    EXPECT_EQ(tool->GetWrappedCaret(), firstBreak + 1);
+    EXPECT_EQ(tool->GetCaret(), caret);
+}
+
+TEST_F(TextToolWrapTest, UpKeepsTheColumnOrGoesToTheShorterLinesEnd)
+{
+    const int secondEnd = wrapped.indexOf(QLatin1Char('\n'), firstBreak + 1);
+    const int lineEnd = secondEnd < 0 ? wrapped.size() : secondEnd;
+    LeftTo(firstBreak + 1 + 2);
+    tool->KeyPressEvent(Qt::Key_Up);
+    EXPECT_EQ(tool->GetWrappedCaret(), 2) << "the same column";
+    tool->KeyPressEvent(Qt::Key_Down);
+    EXPECT_EQ(tool->GetWrappedCaret(), firstBreak + 1 + 2);
+    if (lineEnd - (firstBreak + 1) > firstBreak) {
+        LeftTo(lineEnd);
+        tool->KeyPressEvent(Qt::Key_Up);
+        EXPECT_EQ(tool->GetWrappedCaret(), firstBreak) << "the end of the shorter line";
+    }
+}
+
+TEST_F(TextToolTest, ADoubleClickSelectsAWordAndAThirdClickTheLine)
+{
+    Click(QPointF(40, 60));
+    Type(QStringLiteral("hello world"));
+    KTImageHelper helper;
+    helper.InitHelper(document, 1);
+    helper.SetRenderMode(document->GetTextRenderMode(1));
+    const QPainterPath carets = helper.GetCharPath(tool->GetTextOrigin().toPoint());
+    ASSERT_GT(carets.elementCount(), 8);
+    // Between the carets before and after the "r" of "world".
+    const QPointF inWord = (QPointF(carets.elementAt(8)) + QPointF(carets.elementAt(9))) / 2;
+    Mouse(QEvent::GraphicsSceneMousePress, inWord, Qt::LeftButton);
+    Mouse(QEvent::GraphicsSceneMouseRelease, inWord, Qt::NoButton);
+    Mouse(QEvent::GraphicsSceneMouseDoubleClick, inWord, Qt::LeftButton);
+    EXPECT_EQ(qMin(tool->GetSelectionStart(), tool->GetSelectionEnd()), 6);
+    EXPECT_EQ(qMax(tool->GetSelectionStart(), tool->GetSelectionEnd()), 11);
+    Mouse(QEvent::GraphicsSceneMouseRelease, inWord, Qt::NoButton);
+    Mouse(QEvent::GraphicsSceneMousePress, inWord, Qt::LeftButton);
+    Mouse(QEvent::GraphicsSceneMouseRelease, inWord, Qt::NoButton);
+    EXPECT_EQ(qMin(tool->GetSelectionStart(), tool->GetSelectionEnd()), 0);
+    EXPECT_EQ(qMax(tool->GetSelectionStart(), tool->GetSelectionEnd()), 11);
+    Type(QStringLiteral("x"));
+    EXPECT_EQ(tool->GetText(), QStringLiteral("x"));
+}
+
+TEST_F(TextToolTest, ALowFrameGrowsToOneAscentAndZoomingRedrawsTheHandles)
+{
+    Drag(QPointF(30, 40), QPointF(200, 42));
+    ASSERT_TRUE(tool->IsEditing());
+    EXPECT_EQ(document->GetTextArea(1).height(), QFontMetrics(document->GetLayerFont(1)).ascent());
+    ASSERT_EQ(tool->GetHandleItems().size(), 8);
+    const QGraphicsItem* before = tool->GetHandleItems().first();
+    View()->SetFactor(2.0, QPointF(0, 0));
+    ASSERT_EQ(tool->GetHandleItems().size(), 8);
+    EXPECT_NE(tool->GetHandleItems().first(), before) << "made anew for the new scale";
+}
+
+TEST_F(TextToolTest, ParagraphChangesOnAnIdleLayerKeepTheTextInsideAndUndoAsOne)
+{
+    Drag(QPointF(30, 40), QPointF(230, 140));
+    Type(QStringLiteral("one paragraph"));
+    Key(Qt::Key_Return, Qt::ControlModifier);
+    const uint layer = uint(tool->GetCurrentLayerIndex());
+    ASSERT_EQ(document->GetLayerType(layer), int(KTDocumentInterface::TextLayer));
+    const QList<TextParagraphParams> before = document->GetParagraphParams(layer);
+    const int rows = Stack()->index();
+
+    tool->OnFirstLineLeftIndentChanged(-5000);
+    EXPECT_EQ(document->GetParagraphParams(layer), before) << "the text would start outside its area";
+
+    tool->OnSpaceBeforeParagraphChanged(10);
+    tool->OnSpaceBeforeParagraphChanged(20);
+    ASSERT_FALSE(document->GetParagraphParams(layer).isEmpty());
+    EXPECT_EQ(document->GetParagraphParams(layer).first().spaceBefore, 20);
+    Stack()->commit();
+    EXPECT_EQ(Stack()->index(), rows + 1);
+    Stack()->undo();
+    const QList<TextParagraphParams> undone = document->GetParagraphParams(layer);
+    EXPECT_TRUE(undone.isEmpty() || undone.first().spaceBefore == 0);
+}
+
+TEST_F(TextToolTest, AHugePasteKeepsCaretAndBufferInStep)
+{
+    Click(QPointF(40, 60));
+    Type(QStringLiteral("ab"));
+    QString huge(100000, QLatin1Char('w'));
+    for (int i = 50; i < huge.size(); i += 51)
+        huge[i] = QLatin1Char(' ');
+    QGuiApplication::clipboard()->setText(huge);
+    tool->KeyPressEvent(Qt::Key_Left);
+    Shortcut(QKeySequence::Paste);
+    EXPECT_EQ(tool->GetText().size(), 100002);
+    EXPECT_EQ(tool->GetCaret(), 100001);
+    EXPECT_EQ(tool->GetText().right(1), QStringLiteral("b"));
+    Shortcut(QKeySequence::Undo);
+    EXPECT_EQ(tool->GetText(), QStringLiteral("ab"));
+    EXPECT_EQ(tool->GetCaret(), 1);
+}
