@@ -3,6 +3,7 @@
 // overflows (the eight handles and the overflow mark), and a warped text,
 // which shows its outline only.
 #include "KTDocumentFactory.h"
+#include "VLGalleryToolTables.h"
 #include "KTDocumentInterface.h"
 #include "KTDocumentModel.h"
 #include "KTMainWindow.h"
@@ -47,12 +48,6 @@ const std::vector<VLBasicToolRow>& TextRows()
                                    QStringLiteral("{B0000000-0000-0000-0000-000000000011}"));
          }},
     };
-    return rows;
-}
-
-const std::vector<VLGeneralToolRow>& NoGeneralRows()
-{
-    static const std::vector<VLGeneralToolRow> rows;
     return rows;
 }
 

@@ -2,6 +2,7 @@
 // picture: the free frame after a corner drag and a turn, the warp grid
 // curved by a dragged node, and the canvas menu of a transformation.
 #include "ControlNode.h"
+#include "VLGalleryToolTables.h"
 #include "KTDocumentFactory.h"
 #include "KTDocumentInterface.h"
 #include "KTDocumentModel.h"
@@ -46,12 +47,6 @@ const std::vector<VLBasicToolRow>& TransformRows()
                                            QStringLiteral("{B0000000-0000-0000-0000-000000000017}"));
          }},
     };
-    return rows;
-}
-
-const std::vector<VLGeneralToolRow>& NoGeneralRows()
-{
-    static const std::vector<VLGeneralToolRow> rows;
     return rows;
 }
 
