@@ -51,8 +51,11 @@ KTDocumentViewAdapter* VLToolViewTracker::AdapterOf(VLDocumentWidget* widget)
     // The selections the tools make show their marching ants: the view's
     // outline switch starts off and nothing else turns it on yet.
     widget->GetView()->EnableSelectionAnts(true);
-    // Whichever goes first, the window or its view, ends the adapter.
+    // Whichever goes first, the window or its view, ends the adapter. A view
+    // says so as its end begins: by its destroyed() its parts (models,
+    // selections, scene) are gone, and the tools let go of them here.
     connect(widget, &QObject::destroyed, this, [this, widget](QObject*) { Drop(widget); });
+    connect(widget->GetView(), &VLDocumentView::AboutToBeDestroyed, this, [this, widget] { Drop(widget); });
     connect(widget->GetView(), &QObject::destroyed, this, [this, widget](QObject*) { Drop(widget); });
     connect(adapter, &KTDocumentViewAdapter::DocumentLockChanged, this, [this, adapter](bool locked) {
         if (adapter == m_current)

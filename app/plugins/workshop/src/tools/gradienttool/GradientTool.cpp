@@ -771,14 +771,18 @@ void GradientTool::OnViewAttached(VLDocumentView* view)
     if (!view)
         return;
     // What decides whether the tool can draw here.
-    if (QItemSelectionModel* rows = view->GetLayerSelection())
-        connect(rows, &QItemSelectionModel::selectionChanged, this, &GradientTool::RefreshCursor, Qt::UniqueConnection);
-    if (KTDocumentModel* model = view->GetModel()) {
-        connect(model, &KTDocumentModel::MaskSelectedChanged, this, &GradientTool::RefreshCursor, Qt::UniqueConnection);
-        if (KTDocumentInterface* document = model->GetDocument())
-            connect(document, &KTDocumentInterface::LocksChanged, this, &GradientTool::RefreshCursor,
-                    Qt::UniqueConnection);
-    }
+    m_watchedRows = view->GetLayerSelection();
+    if (m_watchedRows)
+        connect(m_watchedRows, &QItemSelectionModel::selectionChanged, this, &GradientTool::RefreshCursor,
+                Qt::UniqueConnection);
+    m_watchedModel = view->GetModel();
+    m_watchedDocument = m_watchedModel ? m_watchedModel->GetDocument() : nullptr;
+    if (m_watchedModel)
+        connect(m_watchedModel, &KTDocumentModel::MaskSelectedChanged, this, &GradientTool::RefreshCursor,
+                Qt::UniqueConnection);
+    if (m_watchedDocument)
+        connect(m_watchedDocument, &KTDocumentInterface::LocksChanged, this, &GradientTool::RefreshCursor,
+                Qt::UniqueConnection);
 }
 
 void GradientTool::OnViewDetached(VLDocumentView* view)
@@ -789,15 +793,16 @@ void GradientTool::OnViewDetached(VLDocumentView* view)
         m_watcher.waitForFinished();
         m_rendering = m_pending = false;
     }
-    if (view) {
-        if (QItemSelectionModel* rows = view->GetLayerSelection())
-            disconnect(rows, nullptr, this, nullptr);
-        if (KTDocumentModel* model = view->GetModel()) {
-            disconnect(model, nullptr, this, nullptr);
-            if (KTDocumentInterface* document = model->GetDocument())
-                disconnect(document, &KTDocumentInterface::LocksChanged, this, &GradientTool::RefreshCursor);
-        }
-    }
+    // The view may be half gone: only what is still alive is let go.
+    if (m_watchedRows)
+        disconnect(m_watchedRows, nullptr, this, nullptr);
+    if (m_watchedModel)
+        disconnect(m_watchedModel, nullptr, this, nullptr);
+    if (m_watchedDocument)
+        disconnect(m_watchedDocument, &KTDocumentInterface::LocksChanged, this, &GradientTool::RefreshCursor);
+    m_watchedRows = nullptr;
+    m_watchedModel = nullptr;
+    m_watchedDocument = nullptr;
     if (m_line && (!m_view || view == m_view))
         OnCancel();
     VLUserInteractionTool::OnViewDetached(view);

@@ -33,7 +33,9 @@
 
 class ControlNode;
 class KTDocumentInterface;
+class KTDocumentModel;
 class PolylineItem;
+class QItemSelectionModel;
 #include "VLGradientToolbar.h"
 
 class GradientTool : public VLUserInteractionTool
@@ -123,6 +125,11 @@ private:
     ControlNode* m_dragged = nullptr;
     QPointer<KTDocumentInterface> m_document;
     QPointer<VLDocumentView> m_view;
+    // What the cursor follows in the attached view; guarded, as a view that
+    // goes detaches after its own parts are gone.
+    QPointer<QItemSelectionModel> m_watchedRows;
+    QPointer<KTDocumentModel> m_watchedModel;
+    QPointer<KTDocumentInterface> m_watchedDocument;
     int m_layerIndex = -1;
     bool m_maskTarget = false;
     QFutureWatcher<void> m_watcher;
