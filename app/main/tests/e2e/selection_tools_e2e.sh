@@ -77,12 +77,16 @@ moved=$(differing "$WORK/before.png" "$WORK/wand.png" "$ring")
 [ "${moved:-0}" -gt 200 ] || fail "no ants around the disc after the wand's click ($moved pixels changed)"
 log_of $home | grep -q "Unexpected" && fail "the wand logged an error"
 
-# The Select menu's title and its first entry (the window stands at the
-# screen's top left without a window manager).
+# The Select menu's title (the window stands at the screen's top left
+# without a window manager); Color Range stands just above the last entry,
+# Refine selection, which Up reaches first from the freshly opened menu,
+# whatever stands above them.
 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool mousemove 299 43 click 1
 sleep 0.8
-xdotool mousemove 335 71 click 1
+xdotool key Up Up
+sleep 0.3
+xdotool key Return
 if wait_for "xdotool search --onlyvisible --name 'Select color range'" 10; then
   sleep 0.5
   xdotool mousemove $gx $gy click 1
