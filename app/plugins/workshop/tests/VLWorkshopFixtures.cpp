@@ -22,10 +22,12 @@
 #include "VLToolWidgetManager.h"
 #include "VLWorkshop.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGraphicsSceneMouseEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QTest>
 
 #include <stdexcept>
 
@@ -283,6 +285,18 @@ void WorkshopTest::TearDown()
     VLToolGroupManager::ReleaseInstance();
     KTKernelTesting::SetEnabled(false);
     KTKernelTesting::Reset();
+    // A test's pointer gestures can leave a button down in the
+    // application's state (QTest's double click does, and so does a press
+    // whose release never came): tools of the next test would see it held.
+    if (QApplication::mouseButtons() != Qt::NoButton) {
+        QWidget target;
+        target.resize(20, 20);
+        target.show();
+        for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+            if (QApplication::mouseButtons() & button)
+                QTest::mouseRelease(&target, button, {}, QPoint(5, 5));
+        }
+    }
 }
 
 void WorkshopTest::Load(std::vector<VLGeneralToolRow> general, std::vector<VLBasicToolRow> basic)
