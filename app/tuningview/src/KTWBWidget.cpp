@@ -15,7 +15,7 @@
 #include <QReadWriteLock>
 #include <QSpacerItem>
 #include <QThread>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 #include <algorithm>
 #include <atomic>
