@@ -16,6 +16,13 @@
 // Black and white (NTSC and CIE) beside cv::cvtColor to grey, the photo
 // filter and the tint (Average) beside the tools' colorize (in the script).
 //
+// Colour temperature beside cv::transform with the diagonal of its channel
+// gains; white balance in automatic mode (the means measured and the gains
+// applied) beside OpenCV contrib's grey-world balance; the advanced white
+// balance (the widget's pipeline) and the colour enhancer's job (its
+// histogram pass and the enhancer) beside convert's contrast stretch and
+// auto-level (in the script).
+//
 // The Levels and Curves widgets' ConvertImage run beside cv::LUT with the
 // same tables (the engine's rows plus the widget's cost), and the Curves
 // pickers' average (CalcAvgColor) over a 4000 x 3000 rectangle of the tiled
@@ -24,6 +31,9 @@
 //   adjust_bench [--write-image FILE]   (raw BGRA bytes for the script's peers)
 
 #include "KTAdjustmentProcessing.h"
+#include "KTAutoAdjustments.h"
+#include "KTAutoCorrections.h"
+#include "KTWBWidget.h"
 #include "KTColorBalanceTransformation.h"
 #include "KTTintTransformation.h"
 #include "KTHueSaturationTransformation.h"
@@ -37,6 +47,7 @@
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+#include <opencv2/xphoto/white_balance.hpp>
 
 #include <QApplication>
 #include <QThread>
@@ -475,6 +486,86 @@ void BM_OpenCV_Grey(benchmark::State& state)
     ReportPixels(state);
 }
 
+void BM_Temperature(benchmark::State& s) { RunTemplate(s, KTTemperatureCorrection(3200, 70, -30)); }
+
+// The temperature's gains as a 4 x 4 diagonal on BGRA (the tint's green
+// gain included): the same per-channel scaling without tables.
+void BM_OpenCV_Transform_Temperature(benchmark::State& state)
+{
+    const KTTemperatureCorrection t(3200, 70, -30);
+    const auto gain = [&](int c) { return t.Table(c)[200] / 200.0f; };
+    const cv::Matx44f m(gain(2), 0, 0, 0, 0, gain(1), 0, 0, 0, 0, gain(0), 0, 0, 0, 0, 1);
+    cv::Mat out;
+    for (auto _ : state) {
+        cv::transform(PhotoMat(), out, m);
+        benchmark::DoNotOptimize(out.data);
+    }
+    ReportPixels(state);
+}
+
+// Automatic white balance: the channel means of the whole image and the
+// grey-world gains through the template.
+void BM_WhiteBalanceAuto(benchmark::State& state)
+{
+    std::atomic<bool> cancel{false};
+    for (auto _ : state) {
+        KTAdjustmentProcessingTemplate<VLIterativeWBTransformation> job(&cancel,
+                                                                        VLWBTransformation(Photo(), 0, 100));
+        KTAdjustmentProcessing::JobData data;
+        data.image = Photo();
+        VLImageRGBA32 result = job.Run(data);
+        benchmark::DoNotOptimize(result.GetTile(0, 0));
+    }
+    ReportPixels(state);
+}
+
+void BM_OpenCV_GrayworldWB(benchmark::State& state)
+{
+    static cv::Mat bgr;
+    if (bgr.empty())
+        cv::cvtColor(PhotoMat(), bgr, cv::COLOR_BGRA2BGR);
+    const cv::Ptr<cv::xphoto::GrayworldWB> wb = cv::xphoto::createGrayworldWB();
+    wb->setSaturationThreshold(1.0f);
+    cv::Mat out;
+    for (auto _ : state) {
+        wb->balanceWhite(bgr, out);
+        benchmark::DoNotOptimize(out.data);
+    }
+    ReportPixels(state);
+}
+
+// The advanced white balance: the correction, the automatic levels and the
+// blend at 70 %.
+void BM_WhiteBalanceAdvanced(benchmark::State& state)
+{
+    KTWBWidget::WBData data;
+    data.image = Photo();
+    data.params.advanced = true;
+    data.params.autoStrength = 70;
+    for (auto _ : state) {
+        VLImageRGBA32 result = KTWBWidget::Process(data, nullptr);
+        benchmark::DoNotOptimize(result.GetTile(0, 0));
+    }
+    ReportPixels(state);
+}
+
+// The colour enhancer's job in place on a copy sharing the photograph's
+// tiles (the pass takes blocks of its own, as a layer copy does).
+void BM_ColorEnhancerJob(benchmark::State& state)
+{
+    for (auto _ : state) {
+        VLImageRGBA32 image = Photo();
+        KTColorEnhancerJob<VLImageRGBA32>::Data data;
+        data.image = &image;
+        data.amount = 80;
+        data.affected = 60;
+        KTColorEnhancerJob<VLImageRGBA32> job(data);
+        benchmark::DoNotOptimize(job.Run());
+        benchmark::DoNotOptimize(image.GetTile(0, 0));
+    }
+    ReportPixels(state);
+}
+
 } // namespace
 
 BENCHMARK(BM_LevelsWidget_ConvertImage)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -524,6 +615,12 @@ VL_SINGLE_ROW(BM_OpenCV_Grey);
 VL_SINGLE_ROW(BM_OpenCV_Transform_Colorize);
 VL_SINGLE_ROW(BM_OpenCV_HLS_HueSaturation);
 VL_SINGLE_ROW(BM_JobRoad_Levels);
+VL_ADJUST_ROW(BM_Temperature);
+VL_SINGLE_ROW(BM_OpenCV_Transform_Temperature);
+VL_SINGLE_ROW(BM_WhiteBalanceAuto);
+VL_SINGLE_ROW(BM_OpenCV_GrayworldWB);
+VL_SINGLE_ROW(BM_WhiteBalanceAdvanced);
+VL_SINGLE_ROW(BM_ColorEnhancerJob);
 VL_SINGLE_ROW(BM_JobRoad_HueSaturation);
 
 int main(int argc, char** argv)

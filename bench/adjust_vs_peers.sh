@@ -118,3 +118,9 @@ row photo-filter "$(best_ms vips linear "$V" "$WORK/out.v" "0.5 0.5 0.5 1" "117 
 # nearest one-call peer.
 row tint "$(best_ms vips linear "$V" "$WORK/out.v" "0.25 0.25 0.25 1" "128 157 191 0" --uchar)" \
   "$(best_ms convert "$M" -fill "rgb(170,209,255)" -colorize 75% "$WORK/out.mpc")"
+# White balance with the advanced correction: convert's contrast stretch at
+# 0.2 % from each end; the colour enhancer's job: convert -auto-level.
+row white-balance-adv "$(best_ms vips hist_norm "$V" "$WORK/out.v")" \
+  "$(best_ms convert "$M" -contrast-stretch 0.2%x0.2% "$WORK/out.mpc")"
+row colour-enhancer "$(best_ms vips hist_norm "$V" "$WORK/out.v")" \
+  "$(best_ms convert "$M" -auto-level "$WORK/out.mpc")"

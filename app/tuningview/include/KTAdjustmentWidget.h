@@ -77,6 +77,10 @@ public:
     KTPreviewEngine* GetEngine() const;
     QTimer* ProgressTimer() const;
 
+    // Forwards a processing object's range and progress to this widget's
+    // progress signals (queued); any thread.
+    void BindProgress(KTAdjustmentProcessing* processing) const;
+
 public slots:
     void OnReset();
 
@@ -96,6 +100,9 @@ protected:
     QPoint GetSelectionOffset() const;
     QWidget* GetUIContent() const;
     bool IsDialog() const;
+    // Counts the sources given (SetImage, ClearData); it moves before the
+    // first preview of a new source starts.
+    int SourceGeneration() const;
 
     // The controls back to their defaults, announced as user changes.
     virtual void Reset() = 0;
@@ -124,7 +131,6 @@ private slots:
 
 private:
     void StartProcessing();
-    void BindProgress(KTAdjustmentProcessing* processing) const;
 
     std::unique_ptr<KTAdjustmentWidgetPrivate> d;
 };

@@ -135,6 +135,7 @@ void KTAdjustmentWidget::SetImage(const VLImageRGBA32& source, const VLImageRGBA
     d->offset = offset;
     d->boundingRect = boundingRect;
     d->engineHasSource = false;
+    ++d->sourceGeneration;
     StartProcessing();
     emit SourceChanged();
 }
@@ -154,6 +155,7 @@ void KTAdjustmentWidget::ClearData()
     d->engine.Clear();
     d->engineHasSource = false;
     d->source = VLImageRGBA32();
+    ++d->sourceGeneration;
     d->cancel = false;
     Reset();
     emit SourceChanged();
@@ -248,6 +250,11 @@ QString KTAdjustmentWidget::GetWidgetName() const
 }
 
 void KTAdjustmentWidget::ClearInternal() {}
+
+int KTAdjustmentWidget::SourceGeneration() const
+{
+    return d->sourceGeneration;
+}
 
 void KTAdjustmentWidget::CancelProcessing()
 {

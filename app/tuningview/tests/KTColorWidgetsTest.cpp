@@ -25,25 +25,9 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+using TuningTest::BytesOf;
+using TuningTest::From;
 using TuningTest::LogCatcher;
-
-namespace {
-
-template <class Params>
-QByteArray BytesOf(const Params& params)
-{
-    return TuningTest::Bytes([&](QDataStream& s) { s << params; });
-}
-
-template <class Params>
-Params From(const QByteArray& bytes, Params start)
-{
-    QDataStream stream(bytes);
-    stream >> start;
-    return start;
-}
-
-} // namespace
 
 // A new record: nine zeros, midtones, preserve luminosity, 66 bytes with 1
 // and 2 after the text; a round trip keeps range 0 and false; another text,

@@ -88,6 +88,23 @@ inline QByteArray Bytes(const std::function<void(QDataStream&)>& write)
     return bytes;
 }
 
+// A record's bytes as its stream operator writes them.
+template <class Params>
+QByteArray BytesOf(const Params& params)
+{
+    return Bytes([&](QDataStream& s) { s << params; });
+}
+
+// The record read from bytes over start (a failed read gives what the
+// operator leaves).
+template <class Params>
+Params From(const QByteArray& bytes, Params start)
+{
+    QDataStream stream(bytes);
+    stream >> start;
+    return start;
+}
+
 // Catches the log lines written while it lives.
 struct LogCatcher
 {

@@ -8,7 +8,8 @@
 # drag with its ants, Delete and Ctrl+Z, Add noise
 # applied, undone and applied again with Ctrl+F, Hue Saturation applied,
 # undone and applied again with Ctrl+Shift+F, Levels, Curves (a point
-# dragged) and Color Balance applied and undone, Ctrl+I, Gaussian blur, a drop
+# dragged), Color Balance and White Balance (from the menu) applied and
+# undone, Ctrl+I, Gaussian blur, a drop
 # shadow from the Filter menu accepted, undone and redone, a layered
 # file opened with Ctrl+O, both as tabs, Save As and a layered file that
 # reads back equal, a large photo fitted on screen with no scroll bar
@@ -394,6 +395,29 @@ for theme in Dark Light Medium; do
     fi
     focus "$win"
   done
+  # Adjust > White Balance through the keyboard (Alt+D opens Adjust; Up
+  # from the closed end reaches Selective Color, then White Balance): the
+  # automatic correction is the default, OK applies it as one history row
+  # and Ctrl+Z takes it back.
+  xdotool key alt+d
+  sleep 0.5
+  xdotool key Up Up Return
+  if wait_for "xdotool search --onlyvisible --name '^White Balance\$'" 10; then
+    dialog=$(xdotool search --onlyvisible --name '^White Balance$' | tail -1)
+    focus "$dialog"
+    sleep 1
+    shoot "$lower-white-balance-dialog"
+    focus "$dialog"
+    xdotool key Return
+    wait_for "! xdotool search --onlyvisible --name '^White Balance\$'" 10 || fail "$theme: OK did not close White Balance"
+    sleep 0.5
+    focus "$win"
+    xdotool key ctrl+z
+    sleep 0.5
+  else
+    fail "$theme: the Adjust menu opened no White Balance dialog"
+  fi
+  focus "$win"
   shoot "$lower-before-invert"
   xdotool key ctrl+i
   sleep 1

@@ -14,6 +14,8 @@
 #include <KTCurvesWidget.h>
 #include <KTHueSaturationWidget.h>
 #include <KTLevelsWidget.h>
+#include <KTWBWidget.h>
+#include <VLSpinBox.h>
 #include <VLSlider.h>
 #include <VLUID.h>
 #include <KTDocumentFactory.h>
@@ -29,10 +31,12 @@
 #include <VLToolGroupManager.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QRadioButton>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <functional>
 #include <QSlider>
 #include <QTimer>
@@ -99,15 +103,21 @@ GalleryPlugin& AdjustGalleryPlugin()
     return *plugin;
 }
 
-// A document window showing a photograph-like layer, its row selected.
-VLDocumentWidget* DocumentWindow()
+// A document window showing a photograph-like layer, its row selected;
+// with cast, the photograph has a cool blue cast (for the automatic
+// corrections).
+VLDocumentWidget* DocumentWindow(bool cast = false)
 {
     KTDocumentInterface* document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
     const QImage picture = VLGallery::SamplePicture(480, 320, 7).convertToFormat(QImage::Format_ARGB32);
     VLImageRGBA32 layer(picture.width(), picture.height());
     for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            layer.SetPixel(x, y, KTRGBA32i(quint32(picture.pixel(x, y)) | 0xff000000u));
+        for (int x = 0; x < picture.width(); ++x) {
+            KTRGBA32i p(quint32(picture.pixel(x, y)) | 0xff000000u);
+            if (cast)
+                p = KTRGBA32i(p.r() * 3 / 4, p.g() * 7 / 8, std::min(255, p.b() + 50), 255);
+            layer.SetPixel(x, y, p);
+        }
     document->SetDocumentSize(layer.Size());
     document->InsertLayerWithImage(QStringLiteral("Photo"), layer, QPoint(0, 0), 0, 1.0, 1);
     auto* window = new VLDocumentWidget;
@@ -128,11 +138,11 @@ KTImageAdjustment* GalleryAdjustment(const QString& id)
 }
 
 // The document window the dialog of the adjustment opens over.
-std::function<QWidget*()> BuildDialog(const QString& id)
+std::function<QWidget*()> BuildDialog(const QString& id, bool cast = false)
 {
-    return [id] {
+    return [id, cast] {
         AdjustGalleryPlugin();
-        VLDocumentWidget* window = DocumentWindow();
+        VLDocumentWidget* window = DocumentWindow(cast);
         window->show();
         AdjustGalleryPlugin().Follow(window);
         QObject::connect(window, &QObject::destroyed, [id] {
@@ -270,6 +280,18 @@ VLGallery::Registrar g_adjustGallery(QStringLiteral("adjustments"), [] {
          300},
         {QStringLiteral("brightness-contrast-over-preview"), BuildDialog(VLUID::ADJ_BRIGHTNESS_CONTRAST),
          ShootDialog(VLUID::ADJ_BRIGHTNESS_CONTRAST, [](KTAdjustmentWidget* w) { MoveFirstSlider(w, 40); }), 300},
+        {QStringLiteral("color-temperature-over-preview"), BuildDialog(VLUID::ADJ_COLOR_TEMPERATURE, true),
+         ShootDialog(VLUID::ADJ_COLOR_TEMPERATURE, [](KTAdjustmentWidget* w) { MoveFirstSlider(w, 3800); }), 300},
+        {QStringLiteral("white-balance-over-preview"), BuildDialog(VLUID::ADJ_WHITE_BALANCE, true),
+         ShootDialog(VLUID::ADJ_WHITE_BALANCE,
+                     [](KTAdjustmentWidget* w) {
+                         auto* wb = qobject_cast<KTWBWidget*>(w);
+                         wb->PowerBox()->setValue(80);
+                         wb->AdvancedBox()->setChecked(true);
+                     }),
+         300},
+        {QStringLiteral("color-enhancer-over-preview"), BuildDialog(VLUID::ADJ_COLOR_ENHANCER, true),
+         ShootDialog(VLUID::ADJ_COLOR_ENHANCER, [](KTAdjustmentWidget* w) { MoveFirstSlider(w, 80); }), 300},
         {QStringLiteral("adjust-menu"), BuildAdjustMenu, ShootAdjustMenu, 200},
         {QStringLiteral("invert-progress"), BuildInvertProgress, {}, 40},
     };

@@ -1,6 +1,7 @@
 #include "ImageAdjustmentPlugin.h"
 
 #include "KTApplyLastAdjustment.h"
+#include "KTAutoAdjustments.h"
 #include "KTColorAdjustments.h"
 #include "KTHueSaturation.h"
 #include "KTLevelsCurves.h"
@@ -18,11 +19,12 @@
 void ImageAdjustmentPlugin::Initialize()
 {
     // The other adjustments take their places in this order as they come:
-    // colour enhancer before colorize; replace colour, sign and temperature
-    // before threshold; watermark and white balance before selective colour.
+    // replace colour and sign before threshold; watermark before selective
+    // colour.
     RegisterPlugin(new KTBlackAndWhite);
     RegisterPlugin(new KTBrightnessContrast);
     RegisterPlugin(new KTColorBalance);
+    RegisterPlugin(new KTColorEnhancer);
     RegisterPlugin(new KTColorize);
     RegisterPlugin(new KTCurves);
     RegisterPlugin(new KTDesaturate);
@@ -33,8 +35,10 @@ void ImageAdjustmentPlugin::Initialize()
     RegisterPlugin(new KTLevels);
     RegisterPlugin(new KTPhotoFilter);
     RegisterPlugin(new KTPosterize);
+    RegisterPlugin(new KTTemperature);
     RegisterPlugin(new KTThreshold);
     RegisterPlugin(new KTTint);
+    RegisterPlugin(new VLWhiteBalance);
     RegisterPlugin(new VLSelectiveColors);
     RegisterPlugin(new Adjustment::KTApplyLast);
     VL_LOG(QStringLiteral("The adjustments plug-in holds %1 adjustments.").arg(GetPlugins().size()));

@@ -15,16 +15,18 @@ QRect JobArea(const QRect& image, const QRect& rect)
 } // namespace
 
 bool KTRunAdjustmentRows(VLAdjustmentJob* job, VLImageRGBA32* image, const QRect& rect,
-                         const BaseTransformation& transformation, const std::atomic<bool>& cancelled)
+                         const BaseTransformation& transformation, const std::atomic<bool>& cancelled,
+                         int progressStart)
 {
     const QRect area = image ? JobArea(image->GetImageRect(), rect) : QRect();
-    job->SetRange(0, area.isEmpty() ? 0 : area.height());
+    if (progressStart < 0)
+        job->SetRange(0, area.isEmpty() ? 0 : area.height());
     if (area.isEmpty())
         return !cancelled.load();
     // A layer copy shares its tiles: they get blocks of their own on the
     // pool at once, not one by one under the image's mutex as rows meet them.
     KTAdjustmentDetail::OwnTilesInParallel(*image, *image, area);
-    std::atomic<int> progress{0};
+    std::atomic<int> progress{std::max(progressStart, 0)};
     const bool done = VLIterativeRows(
         area.height(), [&cancelled] { return cancelled.load(std::memory_order_acquire); },
         [&](int row) {
@@ -47,15 +49,17 @@ bool KTRunAdjustmentRows(VLAdjustmentJob* job, VLImageRGBA32* image, const QRect
 }
 
 bool KTRunAdjustmentRows(VLAdjustmentJob* job, QImage* image, const QRect& rect,
-                         const BaseTransformation& transformation, const std::atomic<bool>& cancelled)
+                         const BaseTransformation& transformation, const std::atomic<bool>& cancelled,
+                         int progressStart)
 {
     // Only images of four bytes a pixel hold the pixels the transformation reads.
     const bool usable = image && !image->isNull() && image->depth() == 32;
     const QRect area = usable ? JobArea(image->rect(), rect) : QRect();
-    job->SetRange(0, area.isEmpty() ? 0 : area.height());
+    if (progressStart < 0)
+        job->SetRange(0, area.isEmpty() ? 0 : area.height());
     if (area.isEmpty())
         return !cancelled.load();
-    int progress = 0;
+    int progress = std::max(progressStart, 0);
     for (int y = area.top(); y <= area.bottom(); ++y) {
         if (cancelled.load(std::memory_order_acquire))
             return false;

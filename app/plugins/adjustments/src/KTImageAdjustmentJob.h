@@ -20,11 +20,14 @@
 
 // The run bodies, one per image kind; rows of tiled and flat layer images go
 // through the row engine on the global pool, tiles that hold no data stay
-// absent. False when cancelled.
+// absent. False when cancelled. With a progress start (0 or more) the job's
+// range is left as it is and the rows count on from that value.
 bool KTRunAdjustmentRows(VLAdjustmentJob* job, VLImageRGBA32* image, const QRect& rect,
-                         const BaseTransformation& transformation, const std::atomic<bool>& cancelled);
+                         const BaseTransformation& transformation, const std::atomic<bool>& cancelled,
+                         int progressStart = -1);
 bool KTRunAdjustmentRows(VLAdjustmentJob* job, QImage* image, const QRect& rect,
-                         const BaseTransformation& transformation, const std::atomic<bool>& cancelled);
+                         const BaseTransformation& transformation, const std::atomic<bool>& cancelled,
+                         int progressStart = -1);
 
 template <class Image, class Transformation>
 class KTAdjustmentJobImplementation

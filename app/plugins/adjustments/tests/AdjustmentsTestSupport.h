@@ -17,6 +17,7 @@
 #include <VLToolGroupManager.h>
 #include <VLTrigger.h>
 
+#include <QImage>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QStringList>
@@ -52,6 +53,16 @@ private:
     QStringList* m_log;
     QString m_name;
 };
+
+// A tiled image as a QImage of the same pixels (ARGB32).
+inline QImage ToQImage(const VLImageRGBA32& image)
+{
+    QImage result(image.Width(), image.Height(), QImage::Format_ARGB32);
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x)
+            reinterpret_cast<quint32*>(result.scanLine(y))[x] = image.GetPixel(x, y).value;
+    return result;
+}
 
 class AdjustmentsFixture : public ::testing::Test
 {

@@ -28,6 +28,7 @@
 #include <atomic>
 #include <algorithm>
 #include <thread>
+#include <KTAutoAdjustments.h>
 #include <set>
 
 namespace {
@@ -41,15 +42,6 @@ VLImageRGBA32 Pattern(int width, int height, bool tiled = true)
             image.SetPixel(x, y, KTRGBA32i(0xFF000000u | quint32((x * 7 + y) & 0xFF) << 16 |
                                            quint32((x + y * 5) & 0xFF) << 8 | quint32((x * y) & 0xFF)));
     return image;
-}
-
-QImage ToQImage(const VLImageRGBA32& image)
-{
-    QImage result(image.Width(), image.Height(), QImage::Format_ARGB32);
-    for (int y = 0; y < image.Height(); ++y)
-        for (int x = 0; x < image.Width(); ++x)
-            reinterpret_cast<quint32*>(result.scanLine(y))[x] = image.GetPixel(x, y).value;
-    return result;
 }
 
 QByteArray Record(qint32 brightness, qint32 contrast)
@@ -260,6 +252,8 @@ TEST_F(AdjustmentJobs, EveryRoadGivesTheSameBytes)
          {{1, KTAdjustmentRecords::Write(KTTintWidget::Params{QColor(0, 30, 60), QColor(255, 230, 180), 90, 2})}}},
         {"tint RGB", Find<KTTint>(),
          {{1, KTAdjustmentRecords::Write(KTTintWidget::Params{QColor(60, 0, 0), QColor(200, 255, 230), 45, 3})}}},
+        {"colour temperature", Find<KTTemperature>(),
+         {{1, KTAdjustmentRecords::Write(KTTemperatureWidget::Params{3200, -30, 70})}}},
     };
     const VLImageRGBA32 source = Pattern(200, 150);
     for (const Case& c : cases) {

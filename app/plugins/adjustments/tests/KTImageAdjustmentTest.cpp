@@ -47,13 +47,14 @@ TEST_F(AdjustmentContainer, InitializeRegistersActionsAndBaseSessions)
                               VLUID::ADJ_COLORIZE,         VLUID::ADJ_CURVES,              VLUID::ADJ_EXPOSURE,
                               VLUID::ADJ_GAMMA_CORRECTION, VLUID::ADJ_HUE_SATURATION,      VLUID::ADJ_LEVELS,
                               VLUID::ADJ_PHOTO_FILTER,     VLUID::ADJ_POSTERIZE,           VLUID::ADJ_THRESHOLD,
-                              VLUID::ADJ_TINT,             VLUID::ADJ_SELECTIVE_COLORS};
-    const QStringList ids{VLUID::ADJ_BLACK_AND_WHITE,  VLUID::ADJ_BRIGHTNESS_CONTRAST, VLUID::ADJ_COLOR_BALANCE,
-                          VLUID::ADJ_COLORIZE,         VLUID::ADJ_CURVES,              VLUID::ADJ_DESATURATE,
-                          VLUID::ADJ_EXPOSURE,         VLUID::ADJ_GAMMA_CORRECTION,    VLUID::ADJ_HUE_SATURATION,
-                          VLUID::ADJ_INVERT,           VLUID::ADJ_LEVELS,              VLUID::ADJ_PHOTO_FILTER,
-                          VLUID::ADJ_POSTERIZE,        VLUID::ADJ_THRESHOLD,           VLUID::ADJ_TINT,
-                          VLUID::ADJ_SELECTIVE_COLORS, QStringLiteral("KTApplyLastAdjustment")};
+                              VLUID::ADJ_TINT,             VLUID::ADJ_SELECTIVE_COLORS, VLUID::ADJ_COLOR_TEMPERATURE};
+    const QStringList ids{VLUID::ADJ_BLACK_AND_WHITE,   VLUID::ADJ_BRIGHTNESS_CONTRAST, VLUID::ADJ_COLOR_BALANCE,
+                          VLUID::ADJ_COLOR_ENHANCER,    VLUID::ADJ_COLORIZE,            VLUID::ADJ_CURVES,
+                          VLUID::ADJ_DESATURATE,        VLUID::ADJ_EXPOSURE,            VLUID::ADJ_GAMMA_CORRECTION,
+                          VLUID::ADJ_HUE_SATURATION,    VLUID::ADJ_INVERT,              VLUID::ADJ_LEVELS,
+                          VLUID::ADJ_PHOTO_FILTER,      VLUID::ADJ_POSTERIZE,           VLUID::ADJ_COLOR_TEMPERATURE,
+                          VLUID::ADJ_THRESHOLD,         VLUID::ADJ_TINT,                VLUID::ADJ_WHITE_BALANCE,
+                          VLUID::ADJ_SELECTIVE_COLORS,  QStringLiteral("KTApplyLastAdjustment")};
     QStringList registered;
     for (VLPlugin* plugin : root->GetPlugins())
         registered << qobject_cast<VLAdjustment*>(plugin)->GetID();
@@ -71,6 +72,9 @@ TEST_F(AdjustmentContainer, InitializeRegistersActionsAndBaseSessions)
                              {6, QStringLiteral("Color Balance"), QKeySequence(QStringLiteral("Ctrl+B"))},
                              {11, QStringLiteral("Colorize"), QKeySequence()},
                              {12, QStringLiteral("Tint"), QKeySequence()},
+                             {13, QStringLiteral("Color enhancer"), QKeySequence()},
+                             {15, QStringLiteral("Color temperature"), QKeySequence()},
+                             {23, QStringLiteral("White Balance"), QKeySequence()},
                              {14, QStringLiteral("Photo filter"), QKeySequence()},
                              {17, QStringLiteral("Black and White"), QKeySequence(QStringLiteral("Ctrl+Alt+Shift+B"))},
                              {7, QStringLiteral("Brightness Contrast  "), QKeySequence(QStringLiteral("Ctrl+Alt+-"))},
@@ -100,6 +104,14 @@ TEST_F(AdjustmentContainer, InitializeRegistersActionsAndBaseSessions)
         EXPECT_EQ(adjustment->GetFlags(), 7);
         EXPECT_NE(adjustment->GetSessionWidget(KTImageAdjustment::BaseSession), nullptr) << id.toStdString();
         EXPECT_EQ(adjustment->CreateBaseSession(), QString()) << "once only";
+    }
+    // The colour enhancer is a dialog and an effect, White Balance a dialog
+    // only.
+    for (const auto& [id, flags] : {std::make_pair(VLUID::ADJ_COLOR_ENHANCER, 5), std::make_pair(VLUID::ADJ_WHITE_BALANCE, 1)}) {
+        auto* adjustment = qobject_cast<KTImageAdjustment*>(VLAdjustmentManager::GetInstance()->GetAdjustment(id));
+        ASSERT_NE(adjustment, nullptr);
+        EXPECT_EQ(adjustment->GetFlags(), flags);
+        EXPECT_NE(adjustment->GetSessionWidget(KTImageAdjustment::BaseSession), nullptr) << id.toStdString();
     }
     root->Release();
     root.reset();
@@ -405,7 +417,7 @@ TEST_F(AdjustmentPluginFile, LoadsAsTheApplicationCoreLoadsIt)
     auto* container = qobject_cast<VLIPluginContainer*>(instance);
     ASSERT_NE(container, nullptr);
     container->Initialize();
-    EXPECT_EQ(container->GetPlugins().size(), 17);
+    EXPECT_EQ(container->GetPlugins().size(), 20);
     auto* bc = VLAdjustmentManager::GetInstance()->GetAdjustment(VLUID::ADJ_BRIGHTNESS_CONTRAST);
     ASSERT_NE(bc, nullptr);
     EXPECT_EQ(bc->GetFlags(), 7);

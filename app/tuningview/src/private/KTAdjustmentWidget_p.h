@@ -24,6 +24,7 @@ public:
     QPoint offset;
     // The engine holds the current source (it is dropped while cancelled).
     bool engineHasSource = false;
+    int sourceGeneration = 0;
     int progressMin = 0;
     int progressMax = 0;
     int progressValue = 0;
