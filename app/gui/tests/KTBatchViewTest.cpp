@@ -16,6 +16,7 @@
 #include "KTMessageBox.h"
 #include "VLApplication.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -129,8 +130,28 @@ protected:
         return true;
     }
 
+    // Two pictures to PNG of at most 200 pixels, saved as "run.batch".
+    void PrepareRun()
+    {
+        KTBatchInputModel* input = m_document->GetInputModel();
+        input->InsertBranch(BatchTest::File("a.jpg", Image("a.jpg", { 800, 600 })), QModelIndex());
+        input->InsertBranch(BatchTest::File("b.png", Image("b.png", { 300, 400 })), QModelIndex());
+        m_out = m_work.path() + "/out";
+        QDir().mkpath(m_out);
+        S* out = m_document->GetOutputSettings();
+        out->SetPath(m_out);
+        S::ImageSize size;
+        size.restriction = S::Maximum;
+        size.size = 200;
+        out->SetImageSizeSettings(size);
+        out->SetFormat("PNG", QByteArray());
+        m_document->SetFileName(m_work.path() + "/run.batch");
+        ASSERT_TRUE(m_view->Save());
+    }
+
     QTemporaryDir m_user;
     QTemporaryDir m_work;
+    QString m_out;
     QString m_previousUser;
     QDateTime m_now { QDate(2026, 12, 15), QTime(17, 40, 54, 123) };
     std::unique_ptr<KTBatchView> m_view;
@@ -278,20 +299,7 @@ TEST_F(BatchViewTest, DeleteRemovesAFolderOnceWithItsSelectedFile)
 
 TEST_F(BatchViewTest, ARunOfTwoImagesWritesTheirOutputsAndALog)
 {
-    KTBatchInputModel* input = m_document->GetInputModel();
-    input->InsertBranch(BatchTest::File("a.jpg", Image("a.jpg", { 800, 600 })), QModelIndex());
-    input->InsertBranch(BatchTest::File("b.png", Image("b.png", { 300, 400 })), QModelIndex());
-    S* out = m_document->GetOutputSettings();
-    out->SetPath(m_work.path() + "/out");
-    QDir().mkpath(out->GetPath());
-    S::ImageSize size;
-    size.restriction = S::Maximum;
-    size.size = 200;
-    out->SetImageSizeSettings(size);
-    out->SetFormat("PNG", QByteArray());
-    m_document->SetFileName(m_work.path() + "/run.batch");
-    ASSERT_TRUE(m_view->Save());
-
+    PrepareRun();
     KTKernelTesting::AnswerMessageBox(KTMessageBox::Yes);
     ViewChild<QPushButton>(m_view.get(), "m_pRunBatch")->click();
     EXPECT_EQ(KTKernelTesting::MessageBoxCalls().last().text, "Do you want to run the batch?");
@@ -301,7 +309,7 @@ TEST_F(BatchViewTest, ARunOfTwoImagesWritesTheirOutputsAndALog)
     ASSERT_TRUE(Until([&] { return d->session == nullptr; }));
     EXPECT_EQ(m_view->GetCurrentState(), KTBatchView::Editing);
     EXPECT_EQ(d->processedFiles, 2u);
-    EXPECT_EQ(QDir(out->GetPath()).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(QDir(m_out).entryList(QDir::Files).size(), 2);
     EXPECT_TRUE(BV::D(*m_view)->close->isVisibleTo(m_view.get()));
     const QString log = ReadLog("Mybatch2026-12-15_17-40.txt");
     EXPECT_TRUE(log.endsWith("OK: 2, error: 0")) << qPrintable(log);
@@ -309,6 +317,28 @@ TEST_F(BatchViewTest, ARunOfTwoImagesWritesTheirOutputsAndALog)
 
     BV::D(*m_view)->close->click();
     EXPECT_TRUE(BV::D(*m_view)->editing->isVisibleTo(m_view.get()));
+
+    // A second run meets the outputs of the first: the naming question, answered
+    // Skip for this and the next conflicts, asks once and replaces nothing.
+    KTBatchManager::Instance()->SetNamingPolicy(KTBatchManager::NamingAsk);
+    QString asked;
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Yes);
+    KTKernelTesting::AnswerDialog([&asked](KTDialog* dialog) {
+        asked = dialog->windowTitle() + ": " + dialog->findChild<QLabel*>(QString(), Qt::FindChildrenRecursively)->text();
+        for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
+            box->setChecked(true);
+        return 2;
+    });
+    const QDateTime written = QFileInfo(QDir(m_out).filePath(QDir(m_out).entryList(QDir::Files).first())).lastModified();
+    ViewChild<QPushButton>(m_view.get(), "m_pRunBatch")->click();
+    ASSERT_TRUE(Until([&] { return d->session != nullptr || !d->awaitingConnection; }));
+    ASSERT_TRUE(Until([&] { return d->session == nullptr; }));
+    EXPECT_EQ(KTKernelTesting::DialogRuns(), 1);
+    EXPECT_TRUE(asked.startsWith("Naming error")) << qPrintable(asked);
+    EXPECT_GE(d->failedFiles, 1u);
+    EXPECT_EQ(d->processedFiles, 0u);
+    EXPECT_EQ(QFileInfo(QDir(m_out).filePath(QDir(m_out).entryList(QDir::Files).first())).lastModified(), written);
+    EXPECT_TRUE(ReadLog("Mybatch2026-12-15_17-40(1).txt").contains("Image processing finished OK."));
 }
 
 } // namespace
