@@ -47,6 +47,7 @@ public:
         view.OnProcessError(QStringLiteral("/home/photographer/Pictures/Harbour/notes.jpg"), QString(), 0, 2);
         d->pause->setEnabled(true);
         d->stop->show();
+        d->resume->hide();
         d->close->hide();
     }
 };

@@ -86,6 +86,10 @@ VLCustomPushButton* InputButton(const QString& tip, const QString& title, const 
     button->SetSpacingAfterIcon(5);
     button->SetSubtitleVisible(false);
     button->SetTitle(title);
+    // One line under the picture: the fixed face has no room for two, so the
+    // title is set a little smaller than the theme's button titles.
+    button->GetTitleLabel()->setWordWrap(false);
+    button->setStyleSheet(QStringLiteral("QLabel#TitleLabel { font-size: 11px; }"));
     const QPixmap pixmap = Scaled(picture, 32);
     if (disabledPicture)
         button->SetDisabledPicture(pixmap);
