@@ -341,4 +341,25 @@ TEST_F(BatchViewTest, ARunOfTwoImagesWritesTheirOutputsAndALog)
     EXPECT_TRUE(ReadLog("Mybatch2026-12-15_17-40(1).txt").contains("Image processing finished OK."));
 }
 
+TEST_F(BatchViewTest, CloseWhileWaitingForTheBatchProgramEndsTheWait)
+{
+    PrepareRun();
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Yes);
+    ViewChild<QPushButton>(m_view.get(), "m_pRunBatch")->click();
+    auto* d = BV::D(*m_view);
+    ASSERT_TRUE(d->awaitingConnection);
+    EXPECT_EQ(d->console->toPlainText(), "Attempt to start processing...");
+    EXPECT_EQ(m_view->GetCurrentState(), KTBatchView::Editing) << "no session yet";
+    EXPECT_FALSE(d->stop->isVisibleTo(m_view.get()));
+    EXPECT_TRUE(d->close->isEnabled());
+    d->close->click();
+    EXPECT_FALSE(d->awaitingConnection);
+    EXPECT_FALSE(KTBatchManager::Instance()->IsStarted()) << "the program this view started is stopped";
+    // A connection reported late opens nothing.
+    emit KTBatchManager::Instance()->ConnectionEstablished();
+    EXPECT_EQ(d->session, nullptr);
+    EXPECT_TRUE(d->editing->isVisibleTo(m_view.get()));
+    EXPECT_TRUE(QDir(m_out).entryList(QDir::Files).isEmpty());
+}
+
 } // namespace
