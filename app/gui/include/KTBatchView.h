@@ -75,6 +75,8 @@ private slots:
     void OnRemoveEffect();
     void OnEffectSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void UpdateStyleListHeight();
+    void OnNewStyleRegistered(const QString& uid);
+    void OnStyleUnregistered(const QString& uid);
 
     void OnConnected();
     void OnDisconnected();

@@ -16,15 +16,21 @@
 #include <KTBatchSession.h>
 #include <KTMessageBox.h>
 #include <KTStyle.h>
+#include <KTStyleManager.h>
 #include <KTStyleProxy.h>
 #include <VLApplication.h>
 #include <VLCustomPushButton.h>
 #include <VLDiagnostics.h>
 #include <VLFileDialog.h>
+#include <VLFlowLayout.h>
+#include <VLRecentButton.h>
 #include <VLIconHelper.h>
 #include <VLStringHelper.h>
 
 #include <QAction>
+#include <QButtonGroup>
+#include <QScrollArea>
+#include <QToolButton>
 #include <QDialog>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -252,7 +258,17 @@ void KTBatchViewPrivate::Init()
     preview->setMinimumSize(150, 150);
     preview->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     previewLayout->addWidget(preview, 1);
-    row->addWidget(previewPanel, 1);
+    auto* column2 = new QVBoxLayout;
+    column2->addWidget(previewPanel, 1);
+    imageStyle = Panel(editing);
+    imageStyle->setObjectName(QStringLiteral("m_pWidgetImageStyle"));
+    imageStyle->setFixedHeight(345);
+    auto* styleColumn = new QVBoxLayout(imageStyle);
+    styleColumn->setContentsMargins(24, 24, 24, 20);
+    styleColumn->setSpacing(19);
+    styleColumn->addWidget(Title(KTBatchView::tr("Image Style"), imageStyle));
+    column2->addWidget(imageStyle);
+    row->addLayout(column2, 1);
 
     // Column 3: effects and output.
     auto* column3 = new QVBoxLayout;
@@ -418,6 +434,12 @@ void KTBatchViewPrivate::Init()
     QObject::connect(removeEffect, &QPushButton::clicked, view, &KTBatchView::OnRemoveEffect);
     QObject::connect(effects->selectionModel(), &QItemSelectionModel::selectionChanged, view,
                      &KTBatchView::OnEffectSelectionChanged);
+
+    if (KTStyleManager* styles = KTStyleManager::Instance()) {
+        QObject::connect(styles, &KTStyleManager::StyleRegistered, view, &KTBatchView::OnNewStyleRegistered);
+        QObject::connect(styles, &KTStyleManager::StyleUnregistered, view, &KTBatchView::OnStyleUnregistered);
+    }
+    BuildStyleButtons();
 
     QObject::connect(save, &QPushButton::clicked, view, &KTBatchView::OnBatchSave);
     QObject::connect(saveAs, &QPushButton::clicked, view, &KTBatchView::OnBatchSaveAs);
@@ -666,20 +688,147 @@ void KTBatchView::UpdateStyle()
     if (!d->document || !d->document->GetStyle())
         return;
     // Loading is no edit of the user's.
-    disconnect(d->editProxy, &KTStyleProxy::ModelChanged, this, &KTBatchView::OnCurrentStyleChanged);
-    d->preview->DisconnectStyleProxy();
-    d->editProxy->LoadFromStyle(d->document->GetStyle());
-    d->preview->ConnectStyleProxy();
-    d->preview->UpdatePreview();
-    connect(d->editProxy, &KTStyleProxy::ModelChanged, this, &KTBatchView::OnCurrentStyleChanged);
+    d->LoadIntoEditProxy(d->document->GetStyle());
     d->currentStyleModified = false;
-    UpdateStyleListHeight();
 }
 
 void KTBatchView::OnCurrentStyleChanged()
 {
-    d->currentStyleModified = true;
+    if (!d->currentStyleModified) {
+        d->currentStyleModified = true;
+        if (!d->styleButtons.isEmpty())
+            d->CheckStyleButton(d->styleButtons.first());
+    }
     d->MarkModified();
+}
+
+namespace {
+
+const char* const kStyleUid = "styleUid";
+const char* const kCurrentStyleUid = "Current style";
+
+} // namespace
+
+void KTBatchViewPrivate::BuildStyleButtons()
+{
+    KTStyleManager* manager = KTStyleManager::Instance();
+    if (!manager) {
+        VL_LOG(QStringLiteral("Style manager is not created."));
+        return;
+    }
+    if (manager->GetStyles().isEmpty()) {
+        VL_LOG(QStringLiteral("Empty styles"));
+        return;
+    }
+    auto* area = new QScrollArea(imageStyle);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget(area);
+    styleLayout = new VLFlowLayout(content, 0, 18, 20);
+    area->setWidget(content);
+    static_cast<QVBoxLayout*>(imageStyle->layout())->insertWidget(1, area, 1);
+    styleGroup = new QButtonGroup(view);
+    styleGroup->setExclusive(true);
+    AddStyleButton(KTBatchView::tr("Current Style"), QLatin1String(kCurrentStyleUid));
+    AddStyleButton(KTBatchView::tr("Normal"), QString());
+    for (KTStyle* style : manager->GetStyles()) {
+        if (manager->IsStyleRegistered(style->GetUID()))
+            AddStyleButton(style->GetName(), style->GetUID());
+    }
+}
+
+void KTBatchViewPrivate::AddStyleButton(const QString& name, const QString& uid)
+{
+    auto* button = new VLRecentButton(QImage(), name, QSize(114, 90), 12);
+    button->setCheckable(true);
+    button->setProperty(kStyleUid, uid);
+    button->setObjectName(QStringLiteral("BatchRecentButton"));
+    button->GetToolButton()->setObjectName(QStringLiteral("BatchRecentButton"));
+    styleGroup->addButton(button->GetToolButton());
+    styleButtons.append(button);
+    styleLayout->addWidget(button);
+    QObject::connect(button, &VLRecentButton::buttonClicked, view, [this, button] {
+        if (button == checkedStyleButton)
+            return;
+        CheckStyleButton(button);
+        SelectStyle(button->property(kStyleUid).toString());
+    });
+}
+
+void KTBatchViewPrivate::CheckStyleButton(VLRecentButton* button)
+{
+    button->setChecked(true);
+    checkedStyleButton = button;
+}
+
+void KTBatchViewPrivate::LoadIntoEditProxy(const KTStyle* style)
+{
+    QObject::disconnect(editProxy, &KTStyleProxy::ModelChanged, view, &KTBatchView::OnCurrentStyleChanged);
+    preview->DisconnectStyleProxy();
+    editProxy->LoadFromStyle(style);
+    preview->ConnectStyleProxy();
+    preview->UpdatePreview();
+    QObject::connect(editProxy, &KTStyleProxy::ModelChanged, view, &KTBatchView::OnCurrentStyleChanged);
+    view->UpdateStyleListHeight();
+}
+
+void KTBatchViewPrivate::SelectStyle(const QString& uid)
+{
+    addEffect->setEnabled(true);
+    removeEffect->setEnabled(true);
+    KTStyleManager* manager = KTStyleManager::Instance();
+    if (!manager) {
+        VL_LOG(QStringLiteral("Style manager is not created."));
+        return;
+    }
+    // The user's own edits are kept under "Current Style" while presets are
+    // tried.
+    if (currentStyleModified) {
+        currentStyle->Clear();
+        editProxy->SaveToStyle(*currentStyle);
+        currentStyleModified = false;
+    }
+    KTStyle normal;
+    const KTStyle* style = &normal;
+    if (uid == QLatin1String(kCurrentStyleUid))
+        style = currentStyle;
+    else if (!uid.isEmpty())
+        style = manager->GetStyle(uid);
+    if (!style)
+        return;
+    LoadIntoEditProxy(style);
+    MarkModified();
+}
+
+void KTBatchView::OnNewStyleRegistered(const QString& uid)
+{
+    KTStyleManager* manager = KTStyleManager::Instance();
+    KTStyle* style = manager ? manager->GetStyle(uid) : nullptr;
+    if (!style)
+        return;
+    if (!d->styleGroup)
+        d->BuildStyleButtons();
+    else
+        d->AddStyleButton(style->GetName(), uid);
+}
+
+void KTBatchView::OnStyleUnregistered(const QString& uid)
+{
+    for (int i = 2; i < d->styleButtons.size(); ++i) {
+        VLRecentButton* button = d->styleButtons.at(i);
+        if (button->property(kStyleUid).toString() != uid)
+            continue;
+        if (button == d->checkedStyleButton)
+            d->CheckStyleButton(d->styleButtons.first());
+        d->styleGroup->removeButton(button->GetToolButton());
+        d->styleLayout->removeWidget(button);
+        d->styleButtons.removeAt(i);
+        button->hide();
+        button->deleteLater();
+        return;
+    }
 }
 
 void KTBatchView::OnAddEffect()
@@ -847,7 +996,10 @@ void KTBatchView::OnBatchLoad()
     d->document->SetDocumentName(QFileInfo(path).fileName());
     d->RefreshInputs(false);
     d->document->SetModificationState(0);
+    if (!d->styleButtons.isEmpty())
+        d->CheckStyleButton(d->styleButtons.first());
     d->addEffect->setEnabled(true);
+    d->removeEffect->setEnabled(true);
     d->preview->SetInputFile(QString());
 }
 

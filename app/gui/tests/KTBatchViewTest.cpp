@@ -14,6 +14,10 @@
 #include "KTBatchOutput.h"
 #include "KTKernelTesting.h"
 #include "KTMessageBox.h"
+#include "KTStyle.h"
+#include "KTStyleManager.h"
+#include "KTStyleProxy.h"
+#include "VLRecentButton.h"
 #include "VLApplication.h"
 
 #include <QCheckBox>
@@ -31,6 +35,7 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTextCodec>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -360,6 +365,47 @@ TEST_F(BatchViewTest, CloseWhileWaitingForTheBatchProgramEndsTheWait)
     EXPECT_EQ(d->session, nullptr);
     EXPECT_TRUE(d->editing->isVisibleTo(m_view.get()));
     EXPECT_TRUE(QDir(m_out).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(BatchViewTest, StyleButtonsFollowThePresetsAndTheUsersEdits)
+{
+    EXPECT_TRUE(m_view->findChildren<VLRecentButton*>().isEmpty()) << "no style manager, no buttons";
+    KTStyleManager::InitInstance();
+    struct Release
+    {
+        ~Release() { KTStyleManager::ReleaseInstance(); }
+    } release;
+    m_view = std::make_unique<KTBatchView>();
+    EXPECT_TRUE(m_view->findChildren<VLRecentButton*>().isEmpty()) << "no presets, no buttons at all";
+
+    KTStyle* vivid = KTStyleManager::Instance()->CreateStyle("Vivid", nullptr);
+    vivid->AppendEffect("{00000000-0000-0000-0000-000000000001}", QByteArray(), true);
+    KTStyleManager::Instance()->CreateStyle("Calm", nullptr);
+    m_view = std::make_unique<KTBatchView>();
+    m_document = new KTBatchDocument;
+    m_view->SetDocument(m_document);
+    auto* d = BV::D(*m_view);
+    QStringList captions;
+    for (VLRecentButton* button : d->styleButtons)
+        captions << button->GetFileName();
+    EXPECT_EQ(captions, QStringList({ "Current Style", "Normal", "Vivid", "Calm" }));
+
+    d->styleButtons.at(2)->GetToolButton()->click();
+    EXPECT_EQ(d->checkedStyleButton, d->styleButtons.at(2));
+    EXPECT_NE(m_document->ModificationState(), 0) << "choosing a preset is a change";
+    // An edit of the effects (the proxy's change report) moves the check to
+    // "Current Style".
+    emit d->editProxy->ModelChanged();
+    EXPECT_EQ(d->checkedStyleButton, d->styleButtons.first());
+    EXPECT_TRUE(d->styleButtons.first()->isChecked());
+    EXPECT_FALSE(d->styleButtons.at(2)->isChecked());
+    // Removing the checked preset checks "Current Style".
+    d->styleButtons.at(3)->GetToolButton()->click();
+    ASSERT_EQ(d->checkedStyleButton, d->styleButtons.at(3));
+    const QString calm = d->styleButtons.at(3)->property("styleUid").toString();
+    KTStyleManager::Instance()->RemoveStyle(calm);
+    EXPECT_EQ(d->checkedStyleButton, d->styleButtons.first());
+    EXPECT_EQ(d->styleButtons.size(), 3);
 }
 
 } // namespace

@@ -20,6 +20,9 @@ class QPushButton;
 class QTextBrowser;
 class VLBatchFSSettings;
 class VLCustomPushButton;
+class VLFlowLayout;
+class VLRecentButton;
+class QButtonGroup;
 
 // The input list of the editing page: the document's input tree, taking
 // drops through the batch manager's drop handler.
@@ -49,6 +52,11 @@ public:
     void RefreshInputs(bool ignoreModificationTime);
     void MarkModified();
     void ShowEffectWidget(QWidget* widget);
+    void BuildStyleButtons();
+    void AddStyleButton(const QString& name, const QString& uid);
+    void SelectStyle(const QString& uid);
+    void CheckStyleButton(VLRecentButton* button);
+    void LoadIntoEditProxy(const KTStyle* style);
     void BeginRun();
     void OpenBatchSession();
     void EndRun(bool terminated);
@@ -97,6 +105,14 @@ public:
     QPushButton* resume = nullptr;
     QPushButton* close = nullptr;
     QPushButton* stop = nullptr;
+
+    // The image style area: "Current Style", "Normal", then one button per
+    // registered preset, each carrying its style's UID.
+    QWidget* imageStyle = nullptr;
+    VLFlowLayout* styleLayout = nullptr;
+    QButtonGroup* styleGroup = nullptr;
+    QList<VLRecentButton*> styleButtons;
+    VLRecentButton* checkedStyleButton = nullptr;
 
     KTStyle* currentStyle = nullptr;
     KTStyleProxy* editProxy = nullptr;
