@@ -22,7 +22,35 @@
 #include <QColorSpace>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextBrowser>
 #include <QToolButton>
+
+#include "../src/private/KTBatchView_p.h"
+
+// Puts a view on its processing page as a run shows it halfway.
+class KTBatchViewTesting
+{
+public:
+    static void ShowRun(KTBatchView& view)
+    {
+        KTBatchViewPrivate* d = view.d.get();
+        d->ShowProcessingPage(true);
+        view.OnProgressRangeChanged(0, 12);
+        view.OnProgress(5);
+        d->processingName->setText(QStringLiteral("Harbour_005.jpg"));
+        for (int i = 1; i <= 4; ++i)
+            view.OnFileProcessed(QStringLiteral("/home/photographer/Pictures/Harbour/Harbour_%1.jpg").arg(i, 3, 10, QChar('0')),
+                                 QStringLiteral("/home/photographer/out/Harbour_%1.png").arg(i, 3, 10, QChar('0')));
+        view.OnProcessError(QStringLiteral("/home/photographer/Pictures/Harbour/notes.jpg"), QString(), 0, 2);
+        d->pause->setEnabled(true);
+        d->stop->show();
+        d->resume->hide();
+        d->close->hide();
+    }
+};
 
 namespace {
 
@@ -99,7 +127,21 @@ QWidget* BuildOutputBatchView()
     auto* batch = new KTBatchDocument;
     batch->SetDocumentName(QStringLiteral("Untitled-1"));
     view->SetDocument(batch);
-    view->resize(640, 300);
+    view->resize(1126, 730);
+    return view;
+}
+
+// A batch of two photos mid-run: the processing page with its progress and
+// console.
+QWidget* BuildProcessingBatchView()
+{
+    PrepareOutputGallery();
+    auto* view = new KTBatchView;
+    auto* batch = new KTBatchDocument;
+    batch->SetDocumentName(QStringLiteral("Harbour.batch"));
+    view->SetDocument(batch);
+    KTBatchViewTesting::ShowRun(*view);
+    view->resize(1126, 730);
     return view;
 }
 
@@ -174,6 +216,7 @@ VLGallery::Registrar batchoutputEntries(QStringLiteral("batchoutput"), [] {
     return QList<VLGallery::Entry>{
         { QStringLiteral("batch-output-panel"), BuildOutputPanel, nullptr, 150 },
         { QStringLiteral("batch-view-new"), BuildOutputBatchView, nullptr, 150 },
+        { QStringLiteral("batch-view-processing"), BuildProcessingBatchView, nullptr, 150 },
         { QStringLiteral("batch-output-image-size"), BuildOutputImageSize, nullptr, 80 },
         { QStringLiteral("batch-output-naming"), BuildOutputNaming, nullptr, 80 },
         { QStringLiteral("batch-output-format"), BuildOutputFormat, nullptr, 60 },

@@ -2,28 +2,488 @@
 
 #include "KTBatchView_p.h"
 
+#include "KTAddEffectDialog.h"
+#include "KTBatchConflictQuestionDialog.h"
+#include "KTBatchPreview.h"
+#include "KTStyleProxyDelegate.h"
 #include "VLBatchFSSettings.h"
 
 #include <KTBatchDocument.h>
+#include <KTBatchInputModel.h>
+#include <KTBatchManager.h>
+#include <KTBatchMessage.h>
 #include <KTBatchOutput.h>
+#include <KTBatchSession.h>
+#include <KTMessageBox.h>
+#include <KTStyle.h>
+#include <KTStyleManager.h>
+#include <KTStyleProxy.h>
+#include <VLApplication.h>
+#include <VLCustomPushButton.h>
+#include <VLDiagnostics.h>
+#include <VLFileDialog.h>
+#include <VLFlowLayout.h>
+#include <VLRecentButton.h>
+#include <VLIconHelper.h>
+#include <VLStringHelper.h>
 
+#include <QAction>
+#include <QButtonGroup>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QDialog>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTextBrowser>
+#include <QTextCodec>
+#include <QTextStream>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+std::function<QDateTime()> KTBatchViewPrivate::clock;
+
+namespace {
+
+const char* const kLogFolder = "BatchProcessingLogs";
+const char* const kLogStampFormat = "dd.MM.yyyy, hh:mm:ss.zzz";
+const char* const kSummaryTimeFormat = "dd.MM.yyyy hh:mm:ss.zzz";
+
+QWidget* Panel(QWidget* parent)
+{
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(QStringLiteral("InputBatchWidget"));
+    panel->setAttribute(Qt::WA_StyledBackground);
+    return panel;
+}
+
+QLabel* Title(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("BatchTitleLabel"));
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+QPixmap Scaled(const QString& picture, int side)
+{
+    const QPixmap pixmap(picture);
+    return pixmap.isNull() ? pixmap : pixmap.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+VLCustomPushButton* InputButton(const QString& tip, const QString& title, const QString& picture, QWidget* parent,
+                                bool disabledPicture = false)
+{
+    auto* button = new VLCustomPushButton(parent, 5, 8, 5, 8);
+    button->setFixedSize(100, 64);
+    button->setToolTip(tip);
+    button->SetSpacingAfterIcon(5);
+    button->SetSubtitleVisible(false);
+    button->SetTitle(title);
+    // One line under the picture: the fixed face has no room for two, so the
+    // title is set a little smaller than the theme's button titles.
+    button->GetTitleLabel()->setWordWrap(false);
+    button->setStyleSheet(QStringLiteral("QLabel#TitleLabel { font-size: 11px; }"));
+    const QPixmap pixmap = Scaled(picture, 32);
+    if (disabledPicture)
+        button->SetDisabledPicture(pixmap);
+    else
+        button->SetPicture(pixmap);
+    return button;
+}
+
+// The rows to remove: no row under another selected row, rows of one parent
+// bottom-up, so removing one never moves the next.
+QList<QPersistentModelIndex> RowsToRemove(const QModelIndexList& selected)
+{
+    QList<QModelIndex> rows;
+    for (const QModelIndex& index : selected) {
+        if (index.column() != 0)
+            continue;
+        bool covered = false;
+        for (QModelIndex up = index.parent(); up.isValid() && !covered; up = up.parent())
+            covered = selected.contains(up);
+        if (!covered && !rows.contains(index))
+            rows.append(index);
+    }
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) {
+        if (a.parent() != b.parent())
+            return a.parent() < b.parent();
+        return a.row() > b.row();
+    });
+    QList<QPersistentModelIndex> result;
+    for (const QModelIndex& index : rows)
+        result.append(QPersistentModelIndex(index));
+    return result;
+}
+
+} // namespace
+
+// --- input view -----------------------------------------------------------
+
+VLBatchInputView::VLBatchInputView(QWidget* parent)
+    : QTreeView(parent)
+{
+    setObjectName(QStringLiteral("BATCHINPUTVIEW"));
+    setHeaderHidden(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(false);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+bool VLBatchInputView::Accepts(const QMimeData* data) const
+{
+    KTBatchManager* manager = KTBatchManager::Instance();
+    KTBatchManager::KTInputDnDHandler* handler = manager ? manager->InputDragAndDropHandler() : nullptr;
+    // Without a model there is nothing to drop into.
+    return data && handler && qobject_cast<KTBatchInputModel*>(model()) && handler->IsAccept(*data);
+}
+
+void VLBatchInputView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (Accepts(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void VLBatchInputView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (Accepts(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void VLBatchInputView::dropEvent(QDropEvent* event)
+{
+    if (!Accepts(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    auto* input = qobject_cast<KTBatchInputModel*>(model());
+    KTBatchManager::Instance()->InputDragAndDropHandler()->DropData(input, *event->mimeData());
+    event->acceptProposedAction();
+}
+
+// --- set-up ---------------------------------------------------------------
 
 KTBatchView::KTBatchView(QWidget* parent, Qt::WindowFlags flags)
     : QWidget(parent, flags)
     , d(std::make_unique<KTBatchViewPrivate>(this))
 {
-    auto* layout = new QHBoxLayout(this);
-    d->settings = new VLBatchFSSettings(this);
-    d->settings->setObjectName(QStringLiteral("m_pSettingsContent"));
-    d->settings->setMinimumWidth(340);
-    layout->addWidget(d->settings, 0, Qt::AlignTop);
-    layout->addStretch();
+    d->Init();
+}
+
+void KTBatchViewPrivate::Init()
+{
+    auto* grid = new QGridLayout(view);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+
+    editing = new QWidget(view);
+    editing->setAttribute(Qt::WA_StyledBackground);
+    editing->setObjectName(QStringLiteral("WelcomeScreenWidgetContainer"));
+    auto* row = new QHBoxLayout(editing);
+    row->setSpacing(20);
+
+    // Column 1: the input buttons and the input list.
+    auto* column1 = new QVBoxLayout;
+    QWidget* menu = Panel(editing);
+    menu->setFixedSize(368, 239);
+    auto* menuGrid = new QGridLayout(menu);
+    menuGrid->setContentsMargins(24, 24, 24, 24);
+    menuGrid->setHorizontalSpacing(12);
+    menuGrid->setVerticalSpacing(12);
+    QLabel* inputLabel = Title(KTBatchView::tr("Menu"), menu);
+    inputLabel->setObjectName(QStringLiteral("BatchTitleLabel"));
+    menuGrid->addWidget(inputLabel, 0, 0, 1, 3);
+    loadImage = InputButton(KTBatchView::tr("Add a file to the input list"), KTBatchView::tr("Load Image"),
+                            QStringLiteral("theme:batch_add_file.png"), menu);
+    loadFolder = InputButton(KTBatchView::tr("Add a folder to the input list"), KTBatchView::tr("Load Folder"),
+                             QStringLiteral("theme:batch_add_folder.png"), menu);
+    loadBatch = InputButton(KTBatchView::tr("Load a batch"), KTBatchView::tr("Load Batch"),
+                            QStringLiteral("theme:batch_load.png"), menu);
+    save = InputButton(KTBatchView::tr("Save the batch"), KTBatchView::tr("Save"),
+                       QStringLiteral("theme:batch_save.png"), menu, true);
+    save->setEnabled(false);
+    saveAs = InputButton(KTBatchView::tr("Save the batch as a new one"), KTBatchView::tr("Save As"),
+                         QStringLiteral("theme:batch_save_as.png"), menu);
+    refresh = InputButton(KTBatchView::tr("Refresh the input list"), KTBatchView::tr("Refresh Input"),
+                          QStringLiteral("theme:batch_refresh.png"), menu);
+    loadImage->setObjectName(QStringLiteral("m_pLoadImage"));
+    loadFolder->setObjectName(QStringLiteral("m_pLoadFolder"));
+    loadBatch->setObjectName(QStringLiteral("m_pLoadBatch"));
+    save->setObjectName(QStringLiteral("m_pSave"));
+    saveAs->setObjectName(QStringLiteral("m_pSaveAs"));
+    refresh->setObjectName(QStringLiteral("m_pRefresh"));
+    menuGrid->addWidget(loadImage, 1, 0);
+    menuGrid->addWidget(loadFolder, 1, 1);
+    menuGrid->addWidget(loadBatch, 1, 2);
+    menuGrid->addWidget(save, 2, 0);
+    menuGrid->addWidget(saveAs, 2, 1);
+    menuGrid->addWidget(refresh, 2, 2);
+    column1->addWidget(menu);
+
+    QWidget* list = Panel(editing);
+    list->setFixedWidth(368);
+    auto* listLayout = new QVBoxLayout(list);
+    listLayout->setContentsMargins(24, 24, 24, 24);
+    listLayout->addWidget(Title(KTBatchView::tr("Gallery"), list));
+    inputView = new VLBatchInputView(list);
+    listLayout->addWidget(inputView);
+    column1->addWidget(list, 1);
+    row->addLayout(column1);
+
+    // Column 2: the preview.
+    QWidget* previewPanel = Panel(editing);
+    auto* previewLayout = new QVBoxLayout(previewPanel);
+    previewLayout->setContentsMargins(2, 24, 2, 2);
+    previewLayout->addWidget(Title(KTBatchView::tr("Preview"), previewPanel));
+    preview = new KTBatchPreview(previewPanel);
+    preview->setObjectName(QStringLiteral("m_pPreview"));
+    preview->setMinimumSize(150, 150);
+    preview->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    previewLayout->addWidget(preview, 1);
+    auto* column2 = new QVBoxLayout;
+    column2->addWidget(previewPanel, 1);
+    imageStyle = Panel(editing);
+    imageStyle->setObjectName(QStringLiteral("m_pWidgetImageStyle"));
+    imageStyle->setFixedHeight(345);
+    auto* styleColumn = new QVBoxLayout(imageStyle);
+    styleColumn->setContentsMargins(24, 24, 24, 20);
+    styleColumn->setSpacing(19);
+    styleColumn->addWidget(Title(KTBatchView::tr("Image Style"), imageStyle));
+    column2->addWidget(imageStyle);
+    row->addLayout(column2, 1);
+
+    // Column 3: effects and output.
+    auto* column3 = new QVBoxLayout;
+    QWidget* effectsPanel = Panel(editing);
+    effectsPanel->setFixedWidth(386);
+    auto* effectsLayout = new QVBoxLayout(effectsPanel);
+    effectsLayout->setContentsMargins(24, 24, 24, 24);
+    effectsLayout->setSpacing(13);
+    auto* effectsTitle = new QHBoxLayout;
+    effectsTitle->addSpacing(50);
+    effectsTitle->addWidget(Title(KTBatchView::tr("Effects"), effectsPanel), 1);
+    addEffect = new QPushButton(effectsPanel);
+    removeEffect = new QPushButton(effectsPanel);
+    addEffect->setObjectName(QStringLiteral("m_pAddEffect"));
+    removeEffect->setObjectName(QStringLiteral("m_pRemoveEffect"));
+    for (auto [button, picture] : {std::make_pair(addEffect, "theme:icon-plus.png"),
+                                   std::make_pair(removeEffect, "theme:icon-minus.png")}) {
+        button->setFixedSize(25, 25);
+        button->setIcon(VLIconHelper::DisabledIcon(QString::fromLatin1(picture)));
+        button->setIconSize(QSize(34, 34));
+        effectsTitle->addWidget(button);
+    }
+    effectsLayout->addLayout(effectsTitle);
+    effects = new QListView(effectsPanel);
+    effects->setObjectName(QStringLiteral("m_pStyleDetails"));
+    effects->setFixedWidth(330);
+    effectsLayout->addWidget(effects);
+    auto* line = new QFrame(effectsPanel);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setMaximumHeight(3);
+    effectsLayout->addWidget(line);
+    effectDetails = new QWidget(effectsPanel);
+    effectDetails->setObjectName(QStringLiteral("m_pEffectDetails"));
+    effectsLayout->addWidget(effectDetails, 1);
+    column3->addWidget(effectsPanel, 1);
+
+    QWidget* output = Panel(editing);
+    output->setFixedWidth(386);
+    output->setMinimumHeight(445);
+    auto* outputLayout = new QVBoxLayout(output);
+    outputLayout->setContentsMargins(24, 24, 24, 24);
+    outputLayout->addWidget(Title(KTBatchView::tr("Output"), output));
+    outputLayout->addSpacing(10);
+    settings = new VLBatchFSSettings(output);
+    settings->setObjectName(QStringLiteral("m_pSettingsContent"));
+    settings->setMinimumWidth(340);
+    outputLayout->addWidget(settings);
+    outputLayout->addStretch();
+    run = new VLCustomPushButton(output, 5, 8, 5, 8);
+    run->setObjectName(QStringLiteral("m_pRunBatch"));
+    run->SetMargins(6, 20, 6, 20);
+    run->SetSpacingAfterIcon(5);
+    run->SetSubtitleVisible(false);
+    run->setFixedSize(338, 117);
+    run->SetDisabledPicture(Scaled(QStringLiteral("theme:batch_run.png"), 64));
+    run->SetTitleObjectName(QStringLiteral("TitleLabelRunBatch"));
+    run->SetTitle(KTBatchView::tr("Run Batch"));
+    run->setEnabled(false);
+    outputLayout->addWidget(run, 0, Qt::AlignHCenter);
+    column3->addWidget(output);
+    row->addLayout(column3);
+
+    // The processing page.
+    processing = new QWidget;
+    processing->setObjectName(QStringLiteral("BatchProcessinContent"));
+    auto* page = new QGridLayout(processing);
+    page->setContentsMargins(12, 12, 12, 12);
+    page->setVerticalSpacing(12);
+    progressLabel = new QLabel(KTBatchView::tr("Processing file:"), processing);
+    progressLabel->setObjectName(QStringLiteral("m_pProgressLabel"));
+    progressLabel->setAlignment(Qt::AlignCenter);
+    page->addWidget(progressLabel, 0, 0);
+    processingPreview = new KTBatchPreview(processing);
+    processingPreview->setObjectName(QStringLiteral("m_pPreviewWidget"));
+    processingPreview->setFixedSize(184, 122);
+    auto* previewGrid = new QGridLayout(processingPreview);
+    processingName = new QLabel(processingPreview);
+    processingName->setObjectName(QStringLiteral("m_pPreviewLabel"));
+    QFont nameFont = processingName->font();
+    nameFont.setPointSize(10);
+    nameFont.setBold(true);
+    processingName->setFont(nameFont);
+    processingName->setTextFormat(Qt::PlainText);
+    processingName->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    previewGrid->addWidget(processingName, 0, 0);
+    page->addWidget(processingPreview, 1, 0, Qt::AlignHCenter);
+    progressBar = new QProgressBar(processing);
+    progressBar->setObjectName(QStringLiteral("m_pProgressBar"));
+    progressBar->setMinimumSize(606, 20);
+    progressBar->setMaximumHeight(20);
+    progressBar->setTextVisible(false);
+    page->addWidget(progressBar, 2, 0);
+    console = new QTextBrowser(processing);
+    console->setObjectName(QStringLiteral("m_pConsole"));
+    console->setMinimumWidth(606);
+    QFont consoleFont = console->font();
+    consoleFont.setPointSize(14);
+    console->setFont(consoleFont);
+    console->setFocusPolicy(Qt::NoFocus);
+    console->setContextMenuPolicy(Qt::NoContextMenu);
+    console->setFrameShape(QFrame::NoFrame);
+    console->setLineWrapMode(QTextEdit::NoWrap);
+    console->setAcceptRichText(false);
+    page->addWidget(console, 3, 0);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
+    buttons->addStretch();
+    pause = new QPushButton(KTBatchView::tr("Pause"), processing);
+    resume = new QPushButton(KTBatchView::tr("Resume"), processing);
+    close = new QPushButton(KTBatchView::tr("Close"), processing);
+    stop = new QPushButton(KTBatchView::tr("Stop"), processing);
+    pause->setObjectName(QStringLiteral("m_pPause"));
+    resume->setObjectName(QStringLiteral("m_pResume"));
+    close->setObjectName(QStringLiteral("m_pClose"));
+    stop->setObjectName(QStringLiteral("m_pStop"));
+    pause->setDefault(true);
+    for (QPushButton* button : {pause, resume, close, stop}) {
+        button->setMinimumSize(162, 32);
+        buttons->addWidget(button);
+    }
+    buttons->addStretch();
+    page->addLayout(buttons, 4, 0);
+    processing->hide();
+    grid->addWidget(editing, 0, 0);
+
+    if (KTBatchManager* manager = KTBatchManager::Instance()) {
+        QObject::connect(manager, &KTBatchManager::ConnectionEstablished, view, &KTBatchView::OnConnected);
+        QObject::connect(manager, &KTBatchManager::ConnectionFailed, view, &KTBatchView::OnDisconnected);
+        // The input actions are looked up when pressed, so a tool that
+        // registers them later is found too.
+        auto trigger = [](const QString& text) {
+            if (KTBatchManager* batch = KTBatchManager::Instance()) {
+                for (QAction* action : batch->GetInputActions()) {
+                    if (action->text() == text) {
+                        action->trigger();
+                        return;
+                    }
+                }
+            }
+        };
+        QObject::connect(loadImage, &QPushButton::clicked, view, [trigger] { trigger(QStringLiteral("AddFile")); });
+        QObject::connect(loadFolder, &QPushButton::clicked, view,
+                         [trigger] { trigger(QStringLiteral("AddFolder")); });
+    }
+    inputView->installEventFilter(view);
+
+    currentStyle = new KTStyle(KTBatchView::tr("<Current style>"), QStringLiteral("Current style"), nullptr, view);
+    editProxy = new KTStyleProxy(currentStyle, view);
+    processingProxy = new KTStyleProxy(currentStyle, view);
+    effects->setModel(editProxy);
+    effects->setItemDelegate(new KTStyleProxyDelegate(effects));
+    effects->setDragEnabled(true);
+    effects->setAcceptDrops(true);
+    effects->setDropIndicatorShown(true);
+    effects->setDragDropMode(QAbstractItemView::InternalMove);
+    QObject::connect(editProxy, &QAbstractItemModel::rowsInserted, view, &KTBatchView::UpdateStyleListHeight);
+    QObject::connect(editProxy, &QAbstractItemModel::rowsRemoved, view, &KTBatchView::UpdateStyleListHeight);
+    QObject::connect(editProxy, &QAbstractItemModel::modelReset, view, &KTBatchView::UpdateStyleListHeight);
+    QObject::connect(editProxy, &KTStyleProxy::ModelChanged, view, &KTBatchView::OnCurrentStyleChanged);
+    preview->SetStyleProxy(editProxy);
+    QObject::connect(addEffect, &QPushButton::clicked, view, &KTBatchView::OnAddEffect);
+    QObject::connect(removeEffect, &QPushButton::clicked, view, &KTBatchView::OnRemoveEffect);
+    QObject::connect(effects->selectionModel(), &QItemSelectionModel::selectionChanged, view,
+                     &KTBatchView::OnEffectSelectionChanged);
+
+    if (KTStyleManager* styles = KTStyleManager::Instance()) {
+        QObject::connect(styles, &KTStyleManager::StyleRegistered, view, &KTBatchView::OnNewStyleRegistered);
+        QObject::connect(styles, &KTStyleManager::StyleUnregistered, view, &KTBatchView::OnStyleUnregistered);
+    }
+    BuildStyleButtons();
+
+    QObject::connect(save, &QPushButton::clicked, view, &KTBatchView::OnBatchSave);
+    QObject::connect(saveAs, &QPushButton::clicked, view, &KTBatchView::OnBatchSaveAs);
+    QObject::connect(loadBatch, &QPushButton::clicked, view, &KTBatchView::OnBatchLoad);
+    QObject::connect(refresh, &QPushButton::clicked, view, &KTBatchView::OnInputRefresh);
+    QObject::connect(run, &QPushButton::clicked, view, &KTBatchView::OnRun);
+
+    processingPreview->SetStyleProxy(processingProxy);
+    processingPreview->SetInputFile(QString());
+    QObject::connect(close, &QPushButton::clicked, view, &KTBatchView::OnProcessingClose);
+    QObject::connect(pause, &QPushButton::clicked, view, &KTBatchView::OnProcessingPause);
+    QObject::connect(resume, &QPushButton::clicked, view, &KTBatchView::OnProcessingResume);
+    QObject::connect(stop, &QPushButton::clicked, view, &KTBatchView::OnProcessingStop);
+
+    QObject::connect(settings, &VLBatchFSSettings::TransformationSettingsChanged, view,
+                     [this] { preview->SetTransformation(settings->GetTransformationSettings()); });
+    QObject::connect(settings, &VLBatchFSSettings::CropSettingsChanged, view,
+                     [this] { preview->SetCrop(settings->GetCropSettings()); });
+    QObject::connect(settings, &VLBatchFSSettings::ImageSizeSettingsChanged, view,
+                     [this] { preview->SetImageSize(settings->GetImageSizeSettings()); });
+    preview->ShowDefaultPreview();
+    VLApplication::SendStatisticsEvent(QStringLiteral("batch_open"), 107);
+    view->UpdateStyleListHeight();
+    addEffect->setEnabled(true);
+    removeEffect->setEnabled(false);
 }
 
 KTBatchView::~KTBatchView()
 {
+    // A log of a run still going is closed without a summary.
+    d->logFile.close();
+    delete d->session.data();
+    d->ShowEffectWidget(nullptr);
+    // The page not shown has no parent.
+    for (QWidget* page : { d->processing, d->editing }) {
+        if (!page->parent())
+            delete page;
+    }
     delete d->document.data();
+}
+
+KTBatchView::BatchState KTBatchView::GetCurrentState() const
+{
+    return d->processing->isVisibleTo(this) && d->session ? Processing : Editing;
 }
 
 KTBatchDocument* KTBatchView::GetDocument() const
@@ -31,15 +491,28 @@ KTBatchDocument* KTBatchView::GetDocument() const
     return d->document;
 }
 
+// --- the document -----------------------------------------------------------
+
 void KTBatchView::SetDocument(KTBatchDocument* document)
 {
     if (document == d->document)
         return;
-    if (d->document)
+    if (d->document) {
         disconnect(d->document, nullptr, this, nullptr);
+        if (KTBatchOutputSettings* old = d->document->GetOutputSettings())
+            disconnect(old, nullptr, this, nullptr);
+        if (KTBatchInputModel* old = d->document->GetInputModel())
+            disconnect(old, nullptr, this, nullptr);
+    }
+    QItemSelectionModel* oldSelection = d->inputView->selectionModel();
     d->document = document;
     if (!document) {
+        d->inputView->setModel(nullptr);
         d->settings->SetSettings(nullptr);
+        d->save->setEnabled(false);
+        if (oldSelection)
+            oldSelection->deleteLater();
+        d->UpdateRunButton();
         return;
     }
     // Taking a document changes nothing the user would be asked to save; a
@@ -58,14 +531,1028 @@ void KTBatchView::SetDocument(KTBatchDocument* document)
     document->SetModificationState(state);
     OnDocumentNameChanged(document->GetDocumentName());
     connect(document, &KTBatchDocument::DocumentNameChanged, this, &KTBatchView::OnDocumentNameChanged);
-    // A batch read into the document shows its crop and format in the
-    // panel's toggles, and keeps its format as read.
-    connect(document, &KTBatchDocument::DocumentRead, this,
-            [this, settings] { d->settings->SetSettings(settings); });
+    connect(document, &KTBatchDocument::ModificationStateChanged, this, &KTBatchView::OnDocumentStateChanged);
+    // A batch read into the document shows its style, crop and format, and
+    // keeps its format as read.
+    connect(document, &KTBatchDocument::DocumentRead, this, [this, settings] {
+        UpdateStyle();
+        d->settings->SetSettings(settings);
+    });
+    connect(settings, &KTBatchOutputSettings::PathChanged, this, &KTBatchView::OnOutputPathChanged);
+    connect(settings, &KTBatchOutputSettings::TransformationChanged, this,
+            &KTBatchView::OnOutputTransformationChanged);
+    connect(settings, &KTBatchOutputSettings::CropChanged, this, &KTBatchView::OnOutputCropChanged);
+    d->preview->SetTransformation(settings->GetTransformationSettings());
+    d->preview->SetCrop(settings->GetCropSettings());
+    KTBatchInputModel* input = document->GetInputModel();
+    d->inputView->setModel(input);
+    if (oldSelection)
+        oldSelection->deleteLater();
+    connect(input, &QAbstractItemModel::dataChanged, this, &KTBatchView::OnInputChanged);
+    connect(input, &QAbstractItemModel::rowsInserted, this, &KTBatchView::OnInputChanged);
+    connect(input, &QAbstractItemModel::rowsRemoved, this, &KTBatchView::OnInputChanged);
+    connect(input, &QAbstractItemModel::modelReset, this, &KTBatchView::OnInputChanged);
+    connect(d->inputView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &KTBatchView::OnInputSelectionChanged);
+    UpdateStyle();
+    d->save->setEnabled(document->ModificationState() != 0);
+    d->UpdateRunButton();
 }
 
 void KTBatchView::OnDocumentNameChanged(const QString& name)
 {
     setWindowTitle(name);
     emit TitleUpdated(name);
+}
+
+void KTBatchView::OnDocumentStateChanged(int state)
+{
+    d->save->setEnabled(state != 0);
+}
+
+void KTBatchViewPrivate::UpdateRunButton()
+{
+    KTBatchInputModel* input = document ? document->GetInputModel() : nullptr;
+    run->setEnabled(input && input->GetFileNodesCount() > 0);
+}
+
+void KTBatchViewPrivate::MarkModified()
+{
+    if (document && document->ModificationState() == 0)
+        document->SetModificationState(1);
+}
+
+void KTBatchView::OnInputChanged()
+{
+    d->UpdateRunButton();
+    if (d->document && d->document->GetInputModel())
+        d->settings->DisableOriginalFormat(d->document->GetInputModel()->IsHeicFormatExisting());
+}
+
+void KTBatchView::OnOutputPathChanged()
+{
+    d->UpdateRunButton();
+}
+
+void KTBatchView::OnOutputTransformationChanged()
+{
+    KTBatchOutputSettings* settings = d->document ? d->document->GetOutputSettings() : nullptr;
+    d->preview->SetTransformation(settings ? settings->GetTransformationSettings()
+                                           : KTBatchOutputSettings::Transformation());
+}
+
+void KTBatchView::OnOutputCropChanged()
+{
+    KTBatchOutputSettings* settings = d->document ? d->document->GetOutputSettings() : nullptr;
+    d->preview->SetCrop(settings ? settings->GetCropSettings() : KTBatchOutputSettings::Crop());
+}
+
+void KTBatchView::OnInputSelectionChanged(const QItemSelection&, const QItemSelection&)
+{
+    QItemSelectionModel* selection = d->inputView->selectionModel();
+    auto* input = d->document ? d->document->GetInputModel() : nullptr;
+    const QModelIndexList indexes = selection ? selection->selectedIndexes() : QModelIndexList();
+    if (indexes.isEmpty() || !input) {
+        d->preview->SetInputFile(QString());
+        return;
+    }
+    const BatchNodeData* node = input->getNodeData(indexes.first());
+    d->preview->SetInputFile(node && node->type != BatchNodeData::FolderNode ? node->fileName : QString());
+}
+
+bool KTBatchView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == d->inputView && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Delete)) {
+        OnInputRemove();
+        event->ignore();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void KTBatchView::OnInputRemove()
+{
+    QItemSelectionModel* selection = d->inputView->selectionModel();
+    KTBatchInputModel* input = d->document ? d->document->GetInputModel() : nullptr;
+    if (!selection || !input)
+        return;
+    const QList<QPersistentModelIndex> rows = RowsToRemove(selection->selectedIndexes());
+    {
+        const QSignalBlocker blocker(selection);
+        for (const QPersistentModelIndex& row : rows) {
+            if (row.isValid())
+                input->removeRows(row.row(), 1, row.parent());
+        }
+    }
+    const QModelIndex current = selection->currentIndex();
+    const BatchNodeData* node = current.isValid() ? input->getNodeData(current) : nullptr;
+    d->preview->SetInputFile(node && node->type != BatchNodeData::FolderNode ? node->fileName : QString());
+    emit input->ModelUpdated();
+}
+
+void KTBatchView::OnInputRefresh()
+{
+    d->RefreshInputs(true);
+}
+
+void KTBatchViewPrivate::RefreshInputs(bool ignoreModificationTime)
+{
+    KTBatchManager* manager = KTBatchManager::Instance();
+    auto* input = qobject_cast<KTBatchInputModel*>(inputView->model());
+    KTBatchManager::KTInputUpdateHandler* handler = manager ? manager->InputUpdateHandler() : nullptr;
+    if (!input || !handler)
+        return;
+    QList<QPersistentModelIndex> rows;
+    for (int row = 0; row < input->rowCount(); ++row)
+        rows.append(QPersistentModelIndex(input->index(row, 0)));
+    for (const QPersistentModelIndex& row : rows) {
+        if (row.isValid())
+            handler->Update(input, row, ignoreModificationTime);
+    }
+}
+
+// --- style and effects ------------------------------------------------------
+
+void KTBatchView::SyncStyle()
+{
+    if (!d->document || !d->document->GetStyle())
+        return;
+    KTStyle* style = d->document->GetStyle();
+    style->Clear();
+    d->editProxy->SaveToStyle(*style);
+}
+
+void KTBatchView::UpdateStyle()
+{
+    if (!d->document || !d->document->GetStyle())
+        return;
+    // Loading is no edit of the user's.
+    d->LoadIntoEditProxy(d->document->GetStyle());
+    d->currentStyleModified = false;
+}
+
+void KTBatchView::OnCurrentStyleChanged()
+{
+    if (!d->currentStyleModified) {
+        d->currentStyleModified = true;
+        if (!d->styleButtons.isEmpty())
+            d->CheckStyleButton(d->styleButtons.first());
+    }
+    d->MarkModified();
+}
+
+namespace {
+
+const char* const kStyleUid = "styleUid";
+const char* const kCurrentStyleUid = "Current style";
+
+} // namespace
+
+void KTBatchViewPrivate::BuildStyleButtons()
+{
+    KTStyleManager* manager = KTStyleManager::Instance();
+    if (!manager) {
+        VL_LOG(QStringLiteral("Style manager is not created."));
+        return;
+    }
+    if (manager->GetStyles().isEmpty()) {
+        VL_LOG(QStringLiteral("Empty styles"));
+        return;
+    }
+    auto* area = new QScrollArea(imageStyle);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget(area);
+    styleLayout = new VLFlowLayout(content, 0, 18, 20);
+    area->setWidget(content);
+    static_cast<QVBoxLayout*>(imageStyle->layout())->insertWidget(1, area, 1);
+    styleGroup = new QButtonGroup(view);
+    styleGroup->setExclusive(true);
+    AddStyleButton(KTBatchView::tr("Current Style"), QLatin1String(kCurrentStyleUid));
+    AddStyleButton(KTBatchView::tr("Normal"), QString());
+    for (KTStyle* style : manager->GetStyles()) {
+        if (manager->IsStyleRegistered(style->GetUID()))
+            AddStyleButton(style->GetName(), style->GetUID());
+    }
+}
+
+void KTBatchViewPrivate::AddStyleButton(const QString& name, const QString& uid)
+{
+    auto* button = new VLRecentButton(QImage(), name, QSize(114, 90), 12);
+    button->setCheckable(true);
+    button->setProperty(kStyleUid, uid);
+    button->setObjectName(QStringLiteral("BatchRecentButton"));
+    button->GetToolButton()->setObjectName(QStringLiteral("BatchRecentButton"));
+    styleGroup->addButton(button->GetToolButton());
+    styleButtons.append(button);
+    styleLayout->addWidget(button);
+    QObject::connect(button, &VLRecentButton::buttonClicked, view, [this, button] {
+        if (button == checkedStyleButton)
+            return;
+        CheckStyleButton(button);
+        SelectStyle(button->property(kStyleUid).toString());
+    });
+}
+
+void KTBatchViewPrivate::CheckStyleButton(VLRecentButton* button)
+{
+    button->setChecked(true);
+    checkedStyleButton = button;
+}
+
+void KTBatchViewPrivate::LoadIntoEditProxy(const KTStyle* style)
+{
+    QObject::disconnect(editProxy, &KTStyleProxy::ModelChanged, view, &KTBatchView::OnCurrentStyleChanged);
+    preview->DisconnectStyleProxy();
+    editProxy->LoadFromStyle(style);
+    preview->ConnectStyleProxy();
+    preview->UpdatePreview();
+    QObject::connect(editProxy, &KTStyleProxy::ModelChanged, view, &KTBatchView::OnCurrentStyleChanged);
+    view->UpdateStyleListHeight();
+}
+
+void KTBatchViewPrivate::SelectStyle(const QString& uid)
+{
+    addEffect->setEnabled(true);
+    removeEffect->setEnabled(true);
+    KTStyleManager* manager = KTStyleManager::Instance();
+    if (!manager) {
+        VL_LOG(QStringLiteral("Style manager is not created."));
+        return;
+    }
+    // The user's own edits are kept under "Current Style" while presets are
+    // tried.
+    if (currentStyleModified) {
+        currentStyle->Clear();
+        editProxy->SaveToStyle(*currentStyle);
+        currentStyleModified = false;
+    }
+    KTStyle normal;
+    const KTStyle* style = &normal;
+    if (uid == QLatin1String(kCurrentStyleUid))
+        style = currentStyle;
+    else if (!uid.isEmpty())
+        style = manager->GetStyle(uid);
+    if (!style)
+        return;
+    LoadIntoEditProxy(style);
+    MarkModified();
+}
+
+void KTBatchView::OnNewStyleRegistered(const QString& uid)
+{
+    KTStyleManager* manager = KTStyleManager::Instance();
+    KTStyle* style = manager ? manager->GetStyle(uid) : nullptr;
+    if (!style)
+        return;
+    if (!d->styleGroup)
+        d->BuildStyleButtons();
+    else
+        d->AddStyleButton(style->GetName(), uid);
+}
+
+void KTBatchView::OnStyleUnregistered(const QString& uid)
+{
+    for (int i = 2; i < d->styleButtons.size(); ++i) {
+        VLRecentButton* button = d->styleButtons.at(i);
+        if (button->property(kStyleUid).toString() != uid)
+            continue;
+        if (button == d->checkedStyleButton)
+            d->CheckStyleButton(d->styleButtons.first());
+        d->styleGroup->removeButton(button->GetToolButton());
+        d->styleLayout->removeWidget(button);
+        d->styleButtons.removeAt(i);
+        button->hide();
+        button->deleteLater();
+        return;
+    }
+}
+
+void KTBatchView::OnAddEffect()
+{
+    KTAddEffectDialog dialog(this);
+    if (dialog.Exec() == QDialog::Accepted && !dialog.GetEffectUID().isEmpty()) {
+        d->editProxy->AddEffect(dialog.GetEffectUID(), QByteArray(), true);
+        d->MarkModified();
+        const QModelIndex last = d->editProxy->index(d->editProxy->rowCount() - 1, 0);
+        d->effects->selectionModel()->select(last, QItemSelectionModel::ClearAndSelect);
+        d->effects->scrollTo(last);
+    }
+    UpdateStyleListHeight();
+}
+
+void KTBatchView::OnRemoveEffect()
+{
+    const QModelIndexList rows = d->effects->selectionModel()->selectedRows();
+    if (rows.size() != 1)
+        return;
+    d->editProxy->removeRows(rows.first().row(), 1);
+    d->MarkModified();
+}
+
+void KTBatchView::OnEffectSelectionChanged(const QItemSelection&, const QItemSelection&)
+{
+    const QModelIndexList rows = d->effects->selectionModel()->selectedRows();
+    d->removeEffect->setEnabled(rows.size() == 1);
+    d->editProxy->ClearAttachments();
+    if (rows.size() != 1) {
+        d->ShowEffectWidget(nullptr);
+        return;
+    }
+    const QModelIndex row = rows.first();
+    d->editProxy->AddAttachment(row);
+    QWidget* widget = d->editProxy->GetSessionWidget(row);
+    if (!widget && d->editProxy->CreateSessionWidget(row))
+        widget = d->editProxy->GetSessionWidget(row);
+    d->ShowEffectWidget(widget);
+}
+
+void KTBatchViewPrivate::ShowEffectWidget(QWidget* widget)
+{
+    auto* grid = qobject_cast<QGridLayout*>(effectDetails->layout());
+    if (!grid) {
+        grid = new QGridLayout(effectDetails);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setSpacing(0);
+    }
+    // The proxy owns its settings widgets: the host only borrows them.
+    if (shownEffectWidget && shownEffectWidget != widget) {
+        shownEffectWidget->hide();
+        grid->removeWidget(shownEffectWidget);
+        shownEffectWidget->setParent(nullptr);
+    }
+    shownEffectWidget = widget;
+    if (widget) {
+        widget->setContentsMargins(0, 0, 0, 0);
+        grid->addWidget(widget, 0, 0);
+        widget->show();
+        widget->setFixedWidth(336);
+    }
+}
+
+void KTBatchView::UpdateStyleListHeight()
+{
+    const bool rows = d->editProxy->rowCount() > 0;
+    d->effects->setMaximumHeight(rows ? 105 : 0);
+    d->effects->setMinimumHeight(rows ? 30 : 0);
+}
+
+// --- saving and loading -------------------------------------------------------
+
+bool KTBatchViewPrivate::WriteTo(const QString& path)
+{
+    view->SyncStyle();
+    const QString text = document->Serialize(nullptr);
+    // Through a temporary file: a write that fails leaves the old file whole.
+    QSaveFile file(path);
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Text);
+    if (written) {
+        QTextStream stream(&file);
+        stream.setCodec("UTF-8");
+        stream << text;
+        stream.flush();
+        written = stream.status() == QTextStream::Ok && file.commit();
+    }
+    if (!written) {
+        VL_LOG(QStringLiteral("Batch file \"%1\" cannot be written: %2").arg(path, file.errorString()));
+        KTMessageBox::Warning(view, KTBatchView::tr("Warning"),
+                              KTBatchView::tr("Batch file \"%1\" cannot be saved.")
+                                  .arg(QDir::toNativeSeparators(path)));
+    }
+    return written;
+}
+
+bool KTBatchView::Save()
+{
+    if (!d->document)
+        return false;
+    if (d->document->GetFileName().isEmpty())
+        return d->SaveAs();
+    if (!d->WriteTo(d->document->GetFileName()))
+        return false;
+    d->document->SetModificationState(0);
+    return true;
+}
+
+void KTBatchView::OnBatchSave()
+{
+    Save();
+}
+
+bool KTBatchViewPrivate::SaveAs()
+{
+    if (!document)
+        return false;
+    QString path = VLFileDialog::GetSaveFileName(KTBatchView::tr("Batch save as"), VLApplication::GetBatchPathOpen(),
+                                                 KTBatchView::tr("Batches (*.batch)"),
+                                                 QFileInfo(document->GetDocumentName()).completeBaseName());
+    if (path.isEmpty())
+        return false;
+    if (!path.endsWith(QLatin1String(".batch"), Qt::CaseInsensitive))
+        path += QLatin1String(".batch");
+    VLApplication::SetBatchPathOpen(QFileInfo(path).absolutePath());
+    if (!WriteTo(path))
+        return false;
+    document->SetFileName(path);
+    document->SetDocumentName(QFileInfo(path).fileName());
+    document->SetModificationState(0);
+    return true;
+}
+
+void KTBatchView::OnBatchSaveAs()
+{
+    d->SaveAs();
+}
+
+void KTBatchView::OnBatchLoad()
+{
+    if (!d->document)
+        return;
+    const QString path = VLFileDialog::GetOpenFileName(tr("Batch open"), VLApplication::GetBatchPathOpen(),
+                                                       tr("Batches (*.batch)"));
+    if (path.isEmpty())
+        return;
+    VLApplication::SetBatchPathOpen(QFileInfo(path).absolutePath());
+    QFile file(path);
+    bool read = file.open(QIODevice::ReadOnly | QIODevice::Text);
+    if (read) {
+        QTextStream stream(&file);
+        stream.setCodec("UTF-8");
+        // The document announces the read; its answer loads the style and
+        // the output panel.
+        read = d->document->Deserialize(stream.readAll());
+    }
+    if (!read) {
+        // The document keeps its name, file and state: a later Save must not
+        // write it over the file that could not be read.
+        KTMessageBox::Warning(this, tr("Warning"),
+                              tr("Batch file \"%1\" cannot be opened.").arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    d->document->SetFileName(path);
+    d->document->SetDocumentName(QFileInfo(path).fileName());
+    d->RefreshInputs(false);
+    d->document->SetModificationState(0);
+    if (!d->styleButtons.isEmpty())
+        d->CheckStyleButton(d->styleButtons.first());
+    d->addEffect->setEnabled(true);
+    d->removeEffect->setEnabled(true);
+    d->preview->SetInputFile(QString());
+}
+
+void KTBatchView::OnBatchClear()
+{
+    if (!d->document)
+        return;
+    const int state = d->document->ModificationState();
+    KTBatchInputModel* input = d->document->GetInputModel();
+    if (input && input->rowCount() > 0)
+        input->removeRows(0, input->rowCount());
+    KTStyle empty;
+    if (KTStyle* style = d->document->GetStyle())
+        style->Clear();
+    UpdateStyle();
+    d->processingProxy->LoadFromStyle(empty);
+    d->document->GetOutputSettings()->RestoreDefault();
+    d->document->SetModificationState(state);
+}
+
+// --- the run ------------------------------------------------------------------
+
+void KTBatchView::OnRun()
+{
+    if (!d->document)
+        return;
+    KTBatchOutputSettings* settings = d->document->GetOutputSettings();
+    if (!settings || settings->GetPath().isEmpty()) {
+        KTMessageBox::Warning(this, tr("Warning"), tr("Select output folder"), KTMessageBox::Ok);
+        return;
+    }
+    KTMessageBox box(this);
+    box.setWindowTitle(tr("Warning"));
+    box.SetIcon(KTMessageBox::WarningIcon);
+    const bool modified = d->document->ModificationState() != 0;
+    if (modified) {
+        box.SetText(tr("Batch will be saved before running. Do you want to proceed?"));
+        box.AddButton(tr("Yes, save and run"), KTMessageBox::Yes);
+        box.AddButton(tr("No, return back"), KTMessageBox::No);
+    } else {
+        box.SetText(tr("Do you want to run the batch?"));
+        box.AddButton(KTMessageBox::Yes);
+        box.AddButton(KTMessageBox::No);
+    }
+    box.SetDefaultButton(KTMessageBox::Yes);
+    if (box.Exec() != KTMessageBox::Yes)
+        return;
+    if (modified && !Save())
+        return;
+    d->BeginRun();
+}
+
+void KTBatchViewPrivate::ShowProcessingPage(bool show)
+{
+    auto* grid = static_cast<QGridLayout*>(view->layout());
+    QWidget* from = show ? editing : processing;
+    QWidget* to = show ? processing : editing;
+    from->hide();
+    grid->removeWidget(from);
+    from->setParent(nullptr);
+    to->setParent(view);
+    grid->addWidget(to, 0, 0);
+    to->show();
+    view->update();
+}
+
+void KTBatchViewPrivate::Console(const QString& line)
+{
+    console->append(line);
+}
+
+void KTBatchViewPrivate::BeginRun()
+{
+    awaitingConnection = false;
+    reconnectAfterFailure = false;
+    KTBatchManager* manager = KTBatchManager::Instance();
+    if (!manager || !manager->IsAllowToCreateSession()) {
+        KTMessageBox::Warning(view, KTBatchView::tr("Warning"),
+                              KTBatchView::tr("Cannot run several batch processes at the same time."),
+                              KTMessageBox::Ok);
+        return;
+    }
+    KTBatchOutputSettings* settings = document->GetOutputSettings();
+    processingPreview->SetInputFile(QString());
+    processingPreview->SetTransformation(settings->GetTransformationSettings());
+    processingPreview->SetCrop(settings->GetCropSettings());
+    processingName->clear();
+    console->clear();
+    pause->show();
+    pause->setEnabled(false);
+    resume->hide();
+    stop->hide();
+    close->show();
+    close->setEnabled(true);
+    progressBar->setValue(progressBar->minimum());
+
+    KTStyle style;
+    editProxy->SaveToStyle(style);
+    processingProxy->LoadFromStyle(style);
+    ShowProcessingPage(true);
+    if (manager->IsStarted()) {
+        OpenBatchSession();
+        return;
+    }
+    Console(KTBatchView::tr("Attempt to start processing..."));
+    awaitingConnection = true;
+    startedProgram = true;
+    manager->Start();
+}
+
+void KTBatchView::OnConnected()
+{
+    if (!d->awaitingConnection)
+        return;
+    d->awaitingConnection = false;
+    d->OpenBatchSession();
+}
+
+void KTBatchView::OnDisconnected()
+{
+    if (d->awaitingConnection) {
+        d->awaitingConnection = false;
+        d->Console(tr("Connection to batch server failed."));
+    } else if (d->reconnectAfterFailure) {
+        d->reconnectAfterFailure = false;
+        d->Console(tr("Trying reconnect to batch server."));
+        d->awaitingConnection = true;
+        if (KTBatchManager* manager = KTBatchManager::Instance())
+            manager->Start();
+    }
+}
+
+void KTBatchViewPrivate::OpenBatchSession()
+{
+    KTBatchManager* manager = KTBatchManager::Instance();
+    KTBatchManager::KTBatchSession* created = manager ? manager->CreateBatchSession() : nullptr;
+    if (!created) {
+        Console(KTBatchView::tr("No response from batch server."));
+        reconnectAfterFailure = true;
+        if (manager)
+            manager->Stop();
+        return;
+    }
+    startedProgram = false;
+    session = created;
+    using S = KTBatchManager::KTBatchSession;
+    using V = KTBatchView;
+    QObject::connect(created, &S::Finished, view, &V::OnFinished);
+    QObject::connect(created, &S::Paused, view, &V::OnPaused);
+    QObject::connect(created, &S::Resumed, view, &V::OnResumed);
+    QObject::connect(created, &S::Cancelled, view, &V::OnCancelled);
+    QObject::connect(created, &S::Aborted, view, &V::OnAborted);
+    QObject::connect(created, &S::ProgressRange, view, &V::OnProgressRangeChanged);
+    QObject::connect(created, &S::Progress, view, &V::OnProgress);
+    QObject::connect(created, &S::FileInProgress, view, &V::OnFileInProgress);
+    QObject::connect(created, &S::FileProcessed, view, &V::OnFileProcessed);
+    QObject::connect(created, &S::LogMessage, view, &V::OnLogMessage);
+    QObject::connect(created, &S::ProcessError, view, &V::OnProcessError);
+    QObject::connect(created, &S::InputQuestion, view, &V::OnInputQuestion);
+    QObject::connect(created, &S::OutputQuestion, view, &V::OnOutputQuestion);
+    QObject::connect(created, &S::ProcessingQuestion, view, &V::OnProcessingQuestion);
+    QObject::connect(created, &S::NamingQuestion, view, &V::OnNamingQuestion);
+    QObject::connect(created, &S::WriteToFormatQuestion, view, &V::OnWriteToFormatQuestion);
+    view->SyncStyle();
+
+    logFile.close();
+    logFile.setFileName(MakeLogFileName());
+    if (!logFile.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate))
+        VL_LOG(QStringLiteral("Error to open batch log file \"%1\"").arg(logFile.fileName()));
+    pendingErrors = failedFiles = processedFiles = 0;
+    logRecords = 0;
+    const QString text = document->Serialize(console);
+    if (!created->Process(text))
+        Console(KTBatchView::tr("Connection to batch server failed."));
+    pause->show();
+    pause->setEnabled(true);
+    resume->hide();
+    stop->show();
+    stop->setEnabled(true);
+    close->hide();
+    progressBar->setValue(progressBar->minimum());
+    VLApplication::SendStatisticsEvent(QStringLiteral("batch_run"), 108);
+}
+
+void KTBatchView::OnProgressRangeChanged(int minimum, int maximum)
+{
+    d->progressBar->setRange(minimum, maximum);
+    d->progressLabel->setText(tr("Processing file: %1 of %2").arg(0).arg(maximum));
+}
+
+void KTBatchView::OnProgress(int value)
+{
+    d->progressBar->setValue(value);
+    d->progressLabel->setText(tr("Processing file: %1 of %2").arg(value).arg(d->progressBar->maximum()));
+}
+
+void KTBatchView::OnFileInProgress(const QString& path)
+{
+    d->processingName->setText(QFileInfo(path).fileName());
+    d->processingPreview->SetInputFile(path);
+}
+
+void KTBatchView::OnFileProcessed(const QString& input, const QString& output)
+{
+    const QString in = QDir::toNativeSeparators(input);
+    const QString out = QDir::toNativeSeparators(output);
+    d->Console(tr("\"%1\" -> \"%2\"...OK").arg(in, out));
+    d->WriteLogRecord({ in, out, tr("OK") });
+    ++d->processedFiles;
+}
+
+void KTBatchView::OnLogMessage(const QString& text)
+{
+    d->Console(text);
+    d->WriteLogRecord({ text });
+}
+
+void KTBatchView::OnProcessError(const QString& input, const QString& output, int action, int code)
+{
+    d->lastErrorInput = QDir::toNativeSeparators(input);
+    d->lastErrorOutput = QDir::toNativeSeparators(output);
+    d->lastErrorCode = code;
+    const QString description = KTBatchMessage::ErrorDescription(static_cast<KTBatchMessage::Error>(code));
+    if (action != 1 && code == 8) {
+        d->Console(tr("\"%1\"...Error").arg(d->lastErrorInput));
+        d->WriteLogRecord({ d->lastErrorInput, QString(), tr("Error"), description });
+    } else {
+        d->Console(tr("\"%1\" -> \"%2\"...Error").arg(d->lastErrorInput, d->lastErrorOutput));
+        d->WriteLogRecord({ d->lastErrorInput, d->lastErrorOutput, tr("Error"), description });
+    }
+    if (action == 1)
+        ++d->failedFiles;
+    else
+        ++d->pendingErrors;
+}
+
+void KTBatchViewPrivate::EndRun(bool terminated)
+{
+    pause->show();
+    pause->setEnabled(false);
+    resume->hide();
+    stop->hide();
+    close->show();
+    close->setEnabled(true);
+    if (session)
+        session->deleteLater();
+    session = nullptr;
+    if (logFile.isOpen()) {
+        finishTime = Now();
+        WriteLogSummary(terminated);
+    }
+}
+
+void KTBatchView::OnFinished()
+{
+    d->EndRun(false);
+    VLApplication::SendStatisticsEvent(QStringLiteral("batch_finished"), 111);
+}
+
+void KTBatchView::OnCancelled()
+{
+    d->EndRun(true);
+    VLApplication::SendStatisticsEvent(QStringLiteral("batch_stop"), 110);
+}
+
+void KTBatchView::OnAborted()
+{
+    const bool logged = d->logFile.isOpen();
+    const QString name = QDir::toNativeSeparators(d->logFile.fileName());
+    d->EndRun(true);
+    if (logged) {
+        d->Console(tr("Abnormal termination of batch processing.\nSee log file: \"%1\"").arg(name));
+        KTMessageBox::Warning(this, tr("Warning"),
+                              tr("Abnormal termination of batch processing.\nSee log file: \"%1\"").arg(name));
+    }
+}
+
+void KTBatchView::OnPaused()
+{
+    d->pause->hide();
+    d->resume->show();
+    d->resume->setEnabled(true);
+    d->stop->show();
+    d->stop->setEnabled(true);
+    d->close->hide();
+    VLApplication::SendStatisticsEvent(QStringLiteral("batch_pause"), 109);
+}
+
+void KTBatchView::OnResumed()
+{
+    d->pause->show();
+    d->pause->setEnabled(true);
+    d->stop->show();
+    d->stop->setEnabled(true);
+    d->resume->hide();
+    d->close->hide();
+}
+
+void KTBatchView::OnProcessingPause()
+{
+    if (d->session)
+        d->session->Pause();
+    d->pause->setEnabled(false);
+    d->stop->setEnabled(false);
+}
+
+void KTBatchView::OnProcessingResume()
+{
+    if (d->session)
+        d->session->Resume();
+    d->stop->setEnabled(false);
+    d->resume->setEnabled(false);
+}
+
+void KTBatchView::OnProcessingStop()
+{
+    if (d->session)
+        d->session->Cancel();
+    d->pause->setEnabled(false);
+    d->stop->setEnabled(false);
+    d->resume->setEnabled(false);
+}
+
+void KTBatchView::StopProcessing()
+{
+    if (d->processing->isVisibleTo(this) && d->session && d->stop->isVisibleTo(this))
+        OnProcessingStop();
+}
+
+void KTBatchView::OnProcessingClose()
+{
+    // Closing while the batch program is still awaited ends the wait, so no
+    // run starts behind the editing page.
+    if (d->awaitingConnection || d->reconnectAfterFailure) {
+        d->awaitingConnection = false;
+        d->reconnectAfterFailure = false;
+        if (d->startedProgram) {
+            if (KTBatchManager* manager = KTBatchManager::Instance())
+                manager->Stop();
+        }
+    }
+    d->startedProgram = false;
+    d->processingPreview->SetInputFile(QString());
+    d->ShowProcessingPage(false);
+}
+
+// --- questions ------------------------------------------------------------------
+
+bool KTBatchViewPrivate::Question(const QString& title, const QString& text,
+                                  const QList<QPair<QString, int>>& buttons, int closedAnswer, int* answer,
+                                  bool* apply)
+{
+    // A pause, resume or stop waits for its confirmation: no question then.
+    if (!stop->isEnabled())
+        return false;
+    KTBatchConflictQuestionDialog dialog(view);
+    dialog.setWindowTitle(title);
+    dialog.SetText(text);
+    QList<int> ids;
+    for (const auto& button : buttons) {
+        dialog.AddButton(button.first, button.second);
+        ids.append(button.second);
+    }
+    int result = dialog.Exec();
+    // Closed without a button.
+    if (result == 0 && !ids.contains(0))
+        result = closedAnswer;
+    if (!ids.contains(result) || !session)
+        return false;
+    *answer = result;
+    *apply = dialog.IsApplyToAll();
+    return true;
+}
+
+namespace {
+
+enum QuestionButton { RetryButton = 0, OverwriteButton = 1, SkipButton = 2, StopButton = 3 };
+
+QList<QPair<QString, int>> QuestionButtons(bool retry, bool overwrite)
+{
+    QList<QPair<QString, int>> buttons;
+    if (retry)
+        buttons.append({ KTBatchView::tr("Retry"), RetryButton });
+    if (overwrite)
+        buttons.append({ KTBatchView::tr("Overwrite"), OverwriteButton });
+    buttons.append({ KTBatchView::tr("Skip"), SkipButton });
+    buttons.append({ KTBatchView::tr("Stop"), StopButton });
+    return buttons;
+}
+
+} // namespace
+
+void KTBatchView::OnInputQuestion()
+{
+    int answer = 0;
+    bool apply = false;
+    if (!d->Question(tr("Input error"), VLStringHelper::CutToPieces(tr("System can't read \"%1\"").arg(d->lastErrorInput), 120),
+                     QuestionButtons(true, false), RetryButton, &answer, &apply))
+        return;
+    using M = KTBatchManager;
+    const M::InputPolicy policy = answer == RetryButton ? M::InputAsk : answer == SkipButton ? M::InputSkip : M::InputStop;
+    d->session->InputRespond(policy, apply);
+    if (answer != StopButton)
+        --d->pendingErrors;
+    if (answer == SkipButton)
+        ++d->failedFiles;
+}
+
+void KTBatchView::OnOutputQuestion()
+{
+    int answer = 0;
+    bool apply = false;
+    if (!d->Question(tr("Output error"), VLStringHelper::CutToPieces(tr("System can't save \"%1\"").arg(d->lastErrorOutput), 120),
+                     QuestionButtons(true, false), RetryButton, &answer, &apply))
+        return;
+    using M = KTBatchManager;
+    const M::OutputPolicy policy = answer == RetryButton ? M::OutputAsk : answer == SkipButton ? M::OutputSkip : M::OutputStop;
+    d->session->OutputRespond(policy, apply);
+    if (answer != StopButton)
+        --d->pendingErrors;
+    if (answer == SkipButton)
+        ++d->failedFiles;
+}
+
+void KTBatchView::OnNamingQuestion()
+{
+    int answer = 0;
+    bool apply = false;
+    if (!d->Question(tr("Naming error"), VLStringHelper::CutToPieces(tr("\"%1\" is already exists.").arg(d->lastErrorOutput), 120),
+                     QuestionButtons(true, true), RetryButton, &answer, &apply))
+        return;
+    using M = KTBatchManager;
+    M::NamingPolicy policy = M::NamingStop;
+    if (answer == RetryButton)
+        policy = M::NamingAsk;
+    else if (answer == OverwriteButton)
+        policy = M::NamingOverwrite;
+    else if (answer == SkipButton)
+        policy = M::NamingSkip;
+    d->session->NamingRespond(policy, apply);
+    if (answer != StopButton)
+        --d->pendingErrors;
+    if (answer == SkipButton)
+        ++d->failedFiles;
+}
+
+void KTBatchView::OnProcessingQuestion()
+{
+    const QString text = d->lastErrorCode == 10
+                             ? tr("Output image is too large. Do you want to proceed?")
+                             : VLStringHelper::CutToPieces(tr("Effect \"%1\" cannot be applied to \"%2\"")
+                                                               .arg(d->lastErrorOutput, d->lastErrorInput),
+                                                           120);
+    int answer = 0;
+    bool apply = false;
+    if (!d->Question(tr("Processing error"), text, QuestionButtons(false, false), StopButton, &answer, &apply))
+        return;
+    using M = KTBatchManager;
+    d->session->ProcessingRespond(answer == SkipButton ? M::ProcessingSkip : M::ProcessingStop, apply);
+    if (answer == SkipButton) {
+        --d->pendingErrors;
+        ++d->failedFiles;
+    }
+}
+
+void KTBatchView::OnWriteToFormatQuestion()
+{
+    int answer = 0;
+    bool apply = false;
+    if (!d->Question(tr("Output format error"),
+                     VLStringHelper::CutToPieces(tr("System cannot save \"%1\" to the original format.").arg(d->lastErrorOutput), 120),
+                     QuestionButtons(false, false), StopButton, &answer, &apply))
+        return;
+    using M = KTBatchManager;
+    d->session->WriteToFormatRespond(answer == SkipButton ? M::WriteToFormatSkip : M::WriteToFormatStop, apply);
+    if (answer == SkipButton) {
+        --d->pendingErrors;
+        ++d->failedFiles;
+    }
+}
+
+// --- the log file ------------------------------------------------------------------
+
+QDateTime KTBatchViewPrivate::Now()
+{
+    return clock ? clock() : QDateTime::currentDateTime();
+}
+
+void KTBatchView::SetClockForTesting(std::function<QDateTime()> clock)
+{
+    KTBatchViewPrivate::clock = std::move(clock);
+}
+
+QString KTBatchViewPrivate::MakeLogFileName()
+{
+    const QString data = VLApplication::GetUserDataFolder();
+    QDir(data).mkpath(QLatin1String(kLogFolder));
+    startTime = Now();
+    const QString prefix = data + QDir::separator() + QLatin1String(kLogFolder) + QDir::separator();
+    const QString time = startTime.toString(QStringLiteral("yyyy-MM-dd_hh-mm"));
+    QString name;
+    if (document) {
+        static const QRegularExpression forbidden(QStringLiteral("<|>|\\:|\\\"|\\/|\\\\|\\||\\?|\\*|\\'|\\s"));
+        name = document->GetDocumentName();
+        name.remove(forbidden);
+    }
+    QString path = prefix + name + time + QLatin1String(".txt");
+    for (int n = 1; QFileInfo::exists(path); ++n)
+        path = prefix + name + time + QStringLiteral("(%1)").arg(n) + QLatin1String(".txt");
+    return path;
+}
+
+void KTBatchViewPrivate::WriteLogRecord(const QStringList& fields)
+{
+    if (!logFile.isOpen()) {
+        VL_LOG(QStringLiteral("Error to add log record. Log file is not open."));
+        return;
+    }
+    QTextStream stream(&logFile);
+    stream.setCodec("Windows-1251");
+    stream << ++logRecords << ", " << Now().toString(QLatin1String(kLogStampFormat));
+    if (!fields.isEmpty())
+        stream << ",";
+    for (int i = 0; i < fields.size(); ++i) {
+        stream << " " << fields.at(i);
+        if (i + 1 < fields.size())
+            stream << ",";
+    }
+    stream << "\r\n";
+}
+
+void KTBatchViewPrivate::WriteLogSummary(bool terminated)
+{
+    if (!logFile.isOpen()) {
+        VL_LOG(QStringLiteral("Error to add log record. Log file is not open."));
+        return;
+    }
+    {
+        QTextStream stream(&logFile);
+        stream.setCodec("Windows-1251");
+        stream << "\r\n";
+        if (document) {
+            stream << document->GetDocumentName() << "\r\n";
+            stream << document->GetFileName() << "\r\n";
+        }
+        stream << KTBatchView::tr("Started at: ") << startTime.toString(QLatin1String(kSummaryTimeFormat)) << "\r\n";
+        stream << KTBatchView::tr("Finished at: ") << finishTime.toString(QLatin1String(kSummaryTimeFormat))
+               << "\r\n";
+        stream << (terminated ? KTBatchView::tr("Image processing terminated.")
+                              : KTBatchView::tr("Image processing finished OK."))
+               << "\r\n";
+        stream << KTBatchView::tr("File count: ") << (processedFiles + pendingErrors + failedFiles) << "\r\n";
+        stream << KTBatchView::tr("OK: %1, error: %2").arg(processedFiles).arg(pendingErrors + failedFiles);
+    }
+    logFile.close();
 }

@@ -497,6 +497,8 @@ void MainWindow::OnDocumentStateChanged()
 // handler), Don't save, Cancel. False when the window must stay.
 bool MainWindowPrivate::AskToSave(QWidget* window, VLOpenDocument* open)
 {
+    if (auto* batch = qobject_cast<KTBatchView*>(window))
+        return AskToCloseBatch(batch);
     KTDocumentInterface* document = open->document;
     if (!document)
         return true;
@@ -540,6 +542,40 @@ bool MainWindowPrivate::AskToSave(QWidget* window, VLOpenDocument* open)
     if (!close)
         document->CancelWantToClose();
     return close;
+}
+
+// A running batch is stopped before its view closes (the view releases its
+// run); a changed one is offered to be saved. False when the view must stay.
+bool MainWindowPrivate::AskToCloseBatch(KTBatchView* view)
+{
+    KTBatchDocument* document = view->GetDocument();
+    const QString name = document ? document->GetDocumentName() : view->windowTitle();
+    const bool running = view->GetCurrentState() == KTBatchView::Processing;
+    if (!running && (!document || document->ModificationState() == 0))
+        return true;
+    area->ShowDocument(view);
+    KTMessageBox box(q);
+    box.setWindowTitle(VLProgram::MessageBoxTitle);
+    box.SetIcon(KTMessageBox::WarningIcon);
+    if (running) {
+        box.SetText(MainWindow::tr("Batch \"%1\" is running. Do you want to stop it?").arg(name));
+        box.AddButton(MainWindow::tr("Stop"), KTMessageBox::Yes);
+        box.AddButton(MainWindow::tr("Cancel"), KTMessageBox::Cancel);
+        box.SetDefaultButton(KTMessageBox::Cancel);
+        if (box.Exec(true) != KTMessageBox::Yes)
+            return false;
+        view->StopProcessing();
+        return true;
+    }
+    box.SetText(MainWindow::tr("Batch \"%1\" has not been saved!").arg(name));
+    box.AddButton(MainWindow::tr("Save"), KTMessageBox::Yes);
+    box.AddButton(MainWindow::tr("Don't save"), KTMessageBox::No);
+    box.AddButton(MainWindow::tr("Cancel"), KTMessageBox::Cancel);
+    box.SetDefaultButton(KTMessageBox::Yes);
+    const int answer = box.Exec(true);
+    if (answer == KTMessageBox::No)
+        return true;
+    return answer == KTMessageBox::Yes && view->Save();
 }
 
 void MainWindow::OnDocumentAboutClose(QWidget* widget, bool& accept)

@@ -10,6 +10,7 @@
 #include "KTDocumentInterface.h"
 #include "KTDocumentModel.h"
 #include "KTKernelTesting.h"
+#include "KTMessageBox.h"
 #include "KTMainWindow.h"
 #include "KTTitleBar.h"
 #include "MainWindow.h"
@@ -319,6 +320,35 @@ TEST_F(KTMainWindowTest, NewBatchOpensABatchTabWithItsOutputPanel)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull()) << "the view owns its document";
     EXPECT_EQ(manager->GetCurrentBatchDocument(), nullptr);
+}
+
+TEST_F(KTMainWindowTest, ClosingAChangedBatchTabOffersToSaveIt)
+{
+    struct Scripted
+    {
+        Scripted() { KTKernelTesting::SetEnabled(true); KTKernelTesting::Reset(); }
+        ~Scripted() { KTKernelTesting::Reset(); KTKernelTesting::SetEnabled(false); }
+    } scripted;
+    KTDocumentManager* manager = KTDocumentManager::Instance();
+    VLMenuManager::GetAction(VLMenuManager::FileMenu, 2)->trigger();
+    KTBatchDocument* batch = manager->GetCurrentBatchDocument();
+    ASSERT_NE(batch, nullptr);
+    QPointer<KTBatchDocument> guard(batch);
+    batch->GetOutputSettings()->SetPath("/somewhere");
+    ASSERT_NE(batch->ModificationState(), 0);
+
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Cancel);
+    EXPECT_FALSE(window->GetMainWindow()->CloseAllDocuments());
+    ASSERT_FALSE(KTKernelTesting::MessageBoxCalls().isEmpty());
+    const KTKernelTesting::MessageBoxCall asked = KTKernelTesting::MessageBoxCalls().last();
+    EXPECT_EQ(asked.text, "Batch \"" + batch->GetDocumentName() + "\" has not been saved!");
+    EXPECT_EQ(asked.buttonTexts, QStringList({ "Save", "Don't save", "Cancel" }));
+    EXPECT_EQ(manager->GetCurrentBatchDocument(), batch);
+
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
+    EXPECT_TRUE(window->GetMainWindow()->CloseAllDocuments());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
 }
 
 TEST_F(KTMainWindowTest, ShortcutBarFollowsOneDocumentWindow)

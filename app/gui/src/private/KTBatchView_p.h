@@ -1,20 +1,141 @@
 #pragma once
 
+#include "KTBatchView.h"
+
+#include <KTBatchSession.h>
+
+#include <QDateTime>
+#include <QFile>
 #include <QPointer>
+#include <QTreeView>
 
 class KTBatchDocument;
-class KTBatchView;
+class KTBatchPreview;
+class KTStyle;
+class KTStyleProxy;
+class QLabel;
+class QListView;
+class QProgressBar;
+class QPushButton;
+class QTextBrowser;
 class VLBatchFSSettings;
+class VLCustomPushButton;
+class VLFlowLayout;
+class VLRecentButton;
+class QButtonGroup;
+
+// The input list of the editing page: the document's input tree, taking
+// drops through the batch manager's drop handler.
+class VLBatchInputView : public QTreeView
+{
+    Q_OBJECT
+
+public:
+    explicit VLBatchInputView(QWidget* parent = nullptr);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    bool Accepts(const QMimeData* data) const;
+};
 
 class KTBatchViewPrivate
 {
 public:
     explicit KTBatchViewPrivate(KTBatchView* view) : view(view) {}
 
+    void Init();
+    void UpdateRunButton();
+    void RefreshInputs(bool ignoreModificationTime);
+    void MarkModified();
+    void ShowEffectWidget(QWidget* widget);
+    void BuildStyleButtons();
+    void AddStyleButton(const QString& name, const QString& uid);
+    void SelectStyle(const QString& uid);
+    void CheckStyleButton(VLRecentButton* button);
+    void LoadIntoEditProxy(const KTStyle* style);
+    void BeginRun();
+    void OpenBatchSession();
+    void EndRun(bool terminated);
+    void ShowProcessingPage(bool show);
+    void Console(const QString& line);
+    bool WriteTo(const QString& path);
+    bool SaveAs();
+    bool Question(const QString& title, const QString& text, const QList<QPair<QString, int>>& buttons,
+                  int closedAnswer, int* answer, bool* apply);
+    QString MakeLogFileName();
+    void WriteLogRecord(const QStringList& fields);
+    void WriteLogSummary(bool terminated);
+    static QDateTime Now();
+
     KTBatchView* view;
     // Owned; a guarded pointer, since the host may delete a document it
     // took back from the view.
     QPointer<KTBatchDocument> document;
-    // The "Output" panel, editing the document's output settings.
+
+    // The editing page.
+    QWidget* editing = nullptr;
+    VLCustomPushButton* loadImage = nullptr;
+    VLCustomPushButton* loadFolder = nullptr;
+    VLCustomPushButton* loadBatch = nullptr;
+    VLCustomPushButton* save = nullptr;
+    VLCustomPushButton* saveAs = nullptr;
+    VLCustomPushButton* refresh = nullptr;
+    VLBatchInputView* inputView = nullptr;
+    KTBatchPreview* preview = nullptr;
+    QPushButton* addEffect = nullptr;
+    QPushButton* removeEffect = nullptr;
+    QListView* effects = nullptr;
+    QWidget* effectDetails = nullptr;
+    QPointer<QWidget> shownEffectWidget;
     VLBatchFSSettings* settings = nullptr;
+    VLCustomPushButton* run = nullptr;
+
+    // The processing page.
+    QWidget* processing = nullptr;
+    QLabel* progressLabel = nullptr;
+    KTBatchPreview* processingPreview = nullptr;
+    QLabel* processingName = nullptr;
+    QProgressBar* progressBar = nullptr;
+    QTextBrowser* console = nullptr;
+    QPushButton* pause = nullptr;
+    QPushButton* resume = nullptr;
+    QPushButton* close = nullptr;
+    QPushButton* stop = nullptr;
+
+    // The image style area: "Current Style", "Normal", then one button per
+    // registered preset, each carrying its style's UID.
+    QWidget* imageStyle = nullptr;
+    VLFlowLayout* styleLayout = nullptr;
+    QButtonGroup* styleGroup = nullptr;
+    QList<VLRecentButton*> styleButtons;
+    VLRecentButton* checkedStyleButton = nullptr;
+
+    KTStyle* currentStyle = nullptr;
+    KTStyleProxy* editProxy = nullptr;
+    KTStyleProxy* processingProxy = nullptr;
+    bool currentStyleModified = false;
+
+    QPointer<KTBatchManager::KTBatchSession> session;
+    bool awaitingConnection = false;
+    bool reconnectAfterFailure = false;
+    // The batch program this view started while waiting for it; Close
+    // while waiting stops it again.
+    bool startedProgram = false;
+
+    QString lastErrorInput;
+    QString lastErrorOutput;
+    int lastErrorCode = 0;
+    QFile logFile;
+    int logRecords = 0;
+    QDateTime startTime;
+    QDateTime finishTime;
+    unsigned int pendingErrors = 0;
+    unsigned int failedFiles = 0;
+    unsigned int processedFiles = 0;
+
+    static std::function<QDateTime()> clock;
 };

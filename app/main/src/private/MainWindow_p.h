@@ -11,6 +11,7 @@
 
 #include "VLMenuManager.h"
 
+class KTBatchView;
 class KTApplicationDocumentManager;
 class KTBatchDocument;
 class KTDockWidget;
@@ -88,6 +89,7 @@ public:
     // A change made in the preferences reaches every open document.
     void OnResolutionScalingChanged(bool enabled, int value);
     bool AskToSave(QWidget* window, VLOpenDocument* open);
+    bool AskToCloseBatch(KTBatchView* view);
     // Blocks the area and tells the open commands (LockOpenFile).
     void BlockArea(bool blocked);
 

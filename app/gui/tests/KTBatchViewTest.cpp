@@ -1,0 +1,411 @@
+// The batch view: its pages, the run against the batch program built beside
+// the tests, the questions, the log file (with a fixed clock), batch files
+// and the input list, with scripted answers for every dialog.
+
+#include "KTBatchView.h"
+#include "KTBatchView_p.h"
+
+#include "../../core/conveyor/tests/BatchTreeFixtures.h"
+
+#include "KTBatchDocument.h"
+#include "KTBatchInputModel.h"
+#include "KTBatchManager.h"
+#include "KTBatchManagerTesting.h"
+#include "KTBatchOutput.h"
+#include "KTKernelTesting.h"
+#include "KTMessageBox.h"
+#include "KTStyle.h"
+#include "KTStyleManager.h"
+#include "KTStyleProxy.h"
+#include "VLRecentButton.h"
+#include "VLApplication.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QTreeView>
+#include <QKeyEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTextCodec>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+class KTBatchViewTesting
+{
+public:
+    static KTBatchViewPrivate* D(KTBatchView& view) { return view.d.get(); }
+    static void OpenLog(KTBatchView& view)
+    {
+        KTBatchViewPrivate* d = D(view);
+        d->logFile.setFileName(d->MakeLogFileName());
+        ASSERT_TRUE(d->logFile.open(QIODevice::WriteOnly | QIODevice::Text));
+        d->logRecords = 0;
+    }
+    static void Processed(KTBatchView& view, const QString& in, const QString& out) { view.OnFileProcessed(in, out); }
+    static void Error(KTBatchView& view, const QString& in, const QString& out, int action, int code)
+    {
+        view.OnProcessError(in, out, action, code);
+    }
+    static void Log(KTBatchView& view, const QString& text) { view.OnLogMessage(text); }
+    static void Finished(KTBatchView& view) { view.OnFinished(); }
+    static void Cancelled(KTBatchView& view) { view.OnCancelled(); }
+    static void ProgressRange(KTBatchView& view, int a, int b) { view.OnProgressRangeChanged(a, b); }
+    static void Progress(KTBatchView& view, int value) { view.OnProgress(value); }
+};
+
+namespace {
+
+using S = KTBatchOutputSettings;
+using BV = KTBatchViewTesting;
+
+template <typename W>
+W* ViewChild(const QObject* parent, const char* name)
+{
+    W* child = parent->findChild<W*>(QLatin1String(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+}
+
+class BatchViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_user.isValid() && m_work.isValid());
+        KTKernelTesting::SetEnabled(true);
+        KTKernelTesting::Reset();
+        m_previousUser = VLApplication::GetUserDataFolder();
+        VLApplication::SetUserDataFolder(m_user.path());
+        KTBatchView::SetClockForTesting([this] { return m_now; });
+        KTBatchManager::InitInstance(m_work.path() + "/settings");
+        m_view = std::make_unique<KTBatchView>();
+        m_document = new KTBatchDocument;
+        m_document->SetDocumentName(QStringLiteral("My batch"));
+        m_view->SetDocument(m_document);
+    }
+    void TearDown() override
+    {
+        m_view.reset();
+        KTBatchManager::ReleaseInstance();
+        KTBatchView::SetClockForTesting(nullptr);
+        VLApplication::SetUserDataFolder(m_previousUser);
+        EXPECT_EQ(KTKernelTesting::PendingAnswers(), 0);
+        KTKernelTesting::Reset();
+        KTKernelTesting::SetEnabled(false);
+    }
+
+    QString Image(const QString& name, QSize size = { 64, 48 })
+    {
+        const QString path = m_work.path() + "/in/" + name;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        EXPECT_TRUE(image.save(path));
+        return path;
+    }
+
+    QString ReadLog(const QString& name)
+    {
+        QFile file(m_user.path() + "/BatchProcessingLogs/" + name);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(name);
+        return QTextCodec::codecForName("Windows-1251")->toUnicode(file.readAll());
+    }
+
+    // Waits for events until the condition holds (the batch program answers
+    // through the event loop), for at most 60 s.
+    template <typename F>
+    bool Until(F condition)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition()) {
+            if (timer.elapsed() > 60000)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        }
+        return true;
+    }
+
+    // Two pictures to PNG of at most 200 pixels, saved as "run.batch".
+    void PrepareRun()
+    {
+        KTBatchInputModel* input = m_document->GetInputModel();
+        input->InsertBranch(BatchTest::File("a.jpg", Image("a.jpg", { 800, 600 })), QModelIndex());
+        input->InsertBranch(BatchTest::File("b.png", Image("b.png", { 300, 400 })), QModelIndex());
+        m_out = m_work.path() + "/out";
+        QDir().mkpath(m_out);
+        S* out = m_document->GetOutputSettings();
+        out->SetPath(m_out);
+        S::ImageSize size;
+        size.restriction = S::Maximum;
+        size.size = 200;
+        out->SetImageSizeSettings(size);
+        out->SetFormat("PNG", QByteArray());
+        m_document->SetFileName(m_work.path() + "/run.batch");
+        ASSERT_TRUE(m_view->Save());
+    }
+
+    QTemporaryDir m_user;
+    QTemporaryDir m_work;
+    QString m_out;
+    QString m_previousUser;
+    QDateTime m_now { QDate(2026, 12, 15), QTime(17, 40, 54, 123) };
+    std::unique_ptr<KTBatchView> m_view;
+    KTBatchDocument* m_document = nullptr;
+};
+
+TEST_F(BatchViewTest, LogFilesAreNamedPerMinuteAndHoldRecordsAndTheSummary)
+{
+    BV::OpenLog(*m_view);
+    BV::Log(*m_view, "started");
+    for (int i = 0; i < 5; ++i)
+        BV::Processed(*m_view, "/in/" + QString::number(i) + ".jpg", "/out/" + QString::number(i) + ".png");
+    BV::Error(*m_view, "/in/x.jpg", "", 0, 8);
+    BV::Error(*m_view, "/in/y.jpg", "/out/y.png", 1, 4);
+    BV::Log(*m_view, QString::fromUtf8("Фото 日"));
+    BV::Finished(*m_view);
+    const QString log = ReadLog("Mybatch2026-12-15_17-40.txt");
+    EXPECT_TRUE(log.startsWith("1, 15.12.2026, 17:40:54.123, started\r\n")) << qPrintable(log);
+    EXPECT_TRUE(log.contains("7, 15.12.2026, 17:40:54.123, /in/x.jpg, , Error, Adjustment does not exist.\r\n"));
+    EXPECT_TRUE(log.contains("2, 15.12.2026, 17:40:54.123, /in/0.jpg, /out/0.png, OK\r\n"));
+    EXPECT_TRUE(log.contains(QString::fromUtf8("Фото ?\r\n"))) << "a character Windows-1251 lacks";
+    EXPECT_TRUE(log.contains("\r\nImage processing finished OK.\r\nFile count: 7\r\n"));
+    EXPECT_TRUE(log.endsWith("OK: 5, error: 2"));
+
+    // Twice more within the minute; a name of removed characters only.
+    BV::OpenLog(*m_view);
+    BV::Cancelled(*m_view);
+    EXPECT_TRUE(ReadLog("Mybatch2026-12-15_17-40(1).txt").contains("Image processing terminated."));
+    m_document->SetDocumentName(QStringLiteral("a<b>c:d\"e/f\\g|h?i*j'k l\tm"));
+    BV::OpenLog(*m_view);
+    BV::Finished(*m_view);
+    ReadLog("abcdefghijklm2026-12-15_17-40.txt");
+}
+
+TEST_F(BatchViewTest, ProgressAndErrorsReadOnTheProcessingPage)
+{
+    QLabel* label = BV::D(*m_view)->progressLabel;
+    BV::ProgressRange(*m_view, 0, 12);
+    EXPECT_EQ(label->text(), "Processing file: 0 of 12");
+    BV::Progress(*m_view, 3);
+    EXPECT_EQ(label->text(), "Processing file: 3 of 12");
+    auto* d = BV::D(*m_view);
+    BV::Error(*m_view, "/in/a.jpg", "/out/a.png", 1, 4);
+    BV::Error(*m_view, "/in/b.jpg", "/out/b.png", 0, 11);
+    BV::Error(*m_view, "/in/c.jpg", "", 0, 8);
+    EXPECT_EQ(d->failedFiles, 1u);
+    EXPECT_EQ(d->pendingErrors, 2u);
+    const QString console = BV::D(*m_view)->console->toPlainText();
+    EXPECT_EQ(console, "\"/in/a.jpg\" -> \"/out/a.png\"...Error\n\"/in/b.jpg\" -> \"/out/b.png\"...Error\n"
+                       "\"/in/c.jpg\"...Error");
+}
+
+TEST_F(BatchViewTest, RunNeedsAFileAnOutputFolderAndAGoodSave)
+{
+    auto* run = ViewChild<QPushButton>(m_view.get(), "m_pRunBatch");
+    EXPECT_FALSE(run->isEnabled());
+    m_document->GetInputModel()->InsertBranch(BatchTest::Folder("empty", {}), QModelIndex());
+    EXPECT_FALSE(run->isEnabled()) << "a folder without files is not enough";
+    m_document->GetInputModel()->InsertBranch(BatchTest::File("a.jpg", Image("a.jpg")), QModelIndex());
+    EXPECT_TRUE(run->isEnabled());
+
+    run->click();
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().last().text, "Select output folder");
+
+    // A modified batch is saved first; a save that fails runs nothing.
+    m_document->GetOutputSettings()->SetPath(m_work.path() + "/out");
+    ASSERT_NE(m_document->ModificationState(), 0);
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Yes);
+    KTKernelTesting::AnswerFileDialog({ m_work.path() + "/no/such/folder/x" });
+    KTKernelTesting::AnswerMessageBox(0x400);
+    run->click();
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().last().text,
+              "Batch file \"" + QDir::toNativeSeparators(m_work.path() + "/no/such/folder/x.batch")
+                  + "\" cannot be saved.");
+    EXPECT_EQ(m_view->GetCurrentState(), KTBatchView::Editing);
+    EXPECT_TRUE(BV::D(*m_view)->editing->isVisibleTo(m_view.get()));
+}
+
+TEST_F(BatchViewTest, SaveAsAddsTheExtensionOnlyWhenMissingAndLoadRefusesDamagedFiles)
+{
+    auto* save = ViewChild<QPushButton>(m_view.get(), "m_pSave");
+    m_document->GetInputModel()->InsertBranch(BatchTest::File("a.jpg", Image("a.jpg")), QModelIndex());
+    EXPECT_TRUE(save->isEnabled());
+    KTKernelTesting::AnswerFileDialog({ m_work.path() + "/x" });
+    ViewChild<QPushButton>(m_view.get(), "m_pSaveAs")->click();
+    EXPECT_TRUE(QFile::exists(m_work.path() + "/x.batch"));
+    EXPECT_EQ(m_document->GetDocumentName(), "x.batch");
+    EXPECT_EQ(m_view->windowTitle(), "x.batch");
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_EQ(VLApplication::GetBatchPathOpen(), m_work.path());
+    KTKernelTesting::AnswerFileDialog({ m_work.path() + "/Y.BATCH" });
+    ViewChild<QPushButton>(m_view.get(), "m_pSaveAs")->click();
+    EXPECT_TRUE(QFile::exists(m_work.path() + "/Y.BATCH"));
+    EXPECT_FALSE(QFile::exists(m_work.path() + "/Y.BATCH.batch"));
+
+    // A damaged file: an error, and the document keeps its name, file and state.
+    QFile damaged(m_work.path() + "/damaged.batch");
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("<batch><input><inputElement");
+    damaged.close();
+    m_document->GetOutputSettings()->SetPath("/somewhere");
+    const int state = m_document->ModificationState();
+    KTKernelTesting::AnswerFileDialog({ damaged.fileName() });
+    KTKernelTesting::AnswerMessageBox(0x400);
+    ViewChild<QPushButton>(m_view.get(), "m_pLoadBatch")->click();
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().last().text,
+              "Batch file \"" + QDir::toNativeSeparators(damaged.fileName()) + "\" cannot be opened.");
+    EXPECT_EQ(m_document->GetDocumentName(), "Y.BATCH");
+    EXPECT_EQ(m_document->GetFileName(), m_work.path() + "/Y.BATCH");
+    EXPECT_EQ(m_document->ModificationState(), state);
+
+    // A good one replaces the document's contents and leaves it unmodified.
+    KTKernelTesting::AnswerFileDialog({ m_work.path() + "/x.batch" });
+    ViewChild<QPushButton>(m_view.get(), "m_pLoadBatch")->click();
+    EXPECT_EQ(m_document->GetDocumentName(), "x.batch");
+    EXPECT_EQ(m_document->GetOutputSettings()->GetPath(), QString());
+    EXPECT_EQ(m_document->ModificationState(), 0);
+    EXPECT_FALSE(save->isEnabled());
+
+    // Clearing keeps the state.
+    m_view->OnBatchClear();
+    EXPECT_EQ(m_document->GetInputModel()->rowCount(), 0);
+    EXPECT_EQ(m_document->ModificationState(), 0);
+}
+
+TEST_F(BatchViewTest, DeleteRemovesAFolderOnceWithItsSelectedFile)
+{
+    KTBatchInputModel* input = m_document->GetInputModel();
+    input->InsertBranch(BatchTest::Folder("F", { BatchTest::File("a.jpg"), BatchTest::File("b.jpg") }), QModelIndex());
+    input->InsertBranch(BatchTest::File("c.jpg"), QModelIndex());
+    input->InsertBranch(BatchTest::File("d.jpg"), QModelIndex());
+    auto* list = ViewChild<QTreeView>(m_view.get(), "BATCHINPUTVIEW");
+    QItemSelectionModel* selection = list->selectionModel();
+    const QModelIndex folder = input->index(0, 0);
+    selection->select(folder, QItemSelectionModel::Select);
+    selection->select(input->index(1, 0, folder), QItemSelectionModel::Select);
+    selection->select(input->index(1, 0), QItemSelectionModel::Select);
+    selection->select(input->index(2, 0), QItemSelectionModel::Select);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(list, &key);
+    EXPECT_EQ(input->rowCount(), 0);
+    EXPECT_EQ(input->GetFileNodesCount(), 0);
+}
+
+TEST_F(BatchViewTest, ARunOfTwoImagesWritesTheirOutputsAndALog)
+{
+    PrepareRun();
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Yes);
+    ViewChild<QPushButton>(m_view.get(), "m_pRunBatch")->click();
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().last().text, "Do you want to run the batch?");
+    auto* d = BV::D(*m_view);
+    ASSERT_TRUE(Until([&] { return d->session != nullptr || !d->awaitingConnection; }));
+    EXPECT_EQ(m_view->GetCurrentState(), KTBatchView::Processing);
+    ASSERT_TRUE(Until([&] { return d->session == nullptr; }));
+    EXPECT_EQ(m_view->GetCurrentState(), KTBatchView::Editing);
+    EXPECT_EQ(d->processedFiles, 2u);
+    EXPECT_EQ(QDir(m_out).entryList(QDir::Files).size(), 2);
+    EXPECT_TRUE(BV::D(*m_view)->close->isVisibleTo(m_view.get()));
+    const QString log = ReadLog("Mybatch2026-12-15_17-40.txt");
+    EXPECT_TRUE(log.endsWith("OK: 2, error: 0")) << qPrintable(log);
+    EXPECT_TRUE(BV::D(*m_view)->console->toPlainText().contains("...OK"));
+
+    BV::D(*m_view)->close->click();
+    EXPECT_TRUE(BV::D(*m_view)->editing->isVisibleTo(m_view.get()));
+
+    // A second run meets the outputs of the first: the naming question, answered
+    // Skip for this and the next conflicts, asks once and replaces nothing.
+    KTBatchManager::Instance()->SetNamingPolicy(KTBatchManager::NamingAsk);
+    QString asked;
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Yes);
+    KTKernelTesting::AnswerDialog([&asked](KTDialog* dialog) {
+        asked = dialog->windowTitle() + ": " + dialog->findChild<QLabel*>(QString(), Qt::FindChildrenRecursively)->text();
+        for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
+            box->setChecked(true);
+        return 2;
+    });
+    const QDateTime written = QFileInfo(QDir(m_out).filePath(QDir(m_out).entryList(QDir::Files).first())).lastModified();
+    ViewChild<QPushButton>(m_view.get(), "m_pRunBatch")->click();
+    ASSERT_TRUE(Until([&] { return d->session != nullptr || !d->awaitingConnection; }));
+    ASSERT_TRUE(Until([&] { return d->session == nullptr; }));
+    EXPECT_EQ(KTKernelTesting::DialogRuns(), 1);
+    EXPECT_TRUE(asked.startsWith("Naming error")) << qPrintable(asked);
+    EXPECT_GE(d->failedFiles, 1u);
+    EXPECT_EQ(d->processedFiles, 0u);
+    EXPECT_EQ(QFileInfo(QDir(m_out).filePath(QDir(m_out).entryList(QDir::Files).first())).lastModified(), written);
+    EXPECT_TRUE(ReadLog("Mybatch2026-12-15_17-40(1).txt").contains("Image processing finished OK."));
+}
+
+TEST_F(BatchViewTest, CloseWhileWaitingForTheBatchProgramEndsTheWait)
+{
+    PrepareRun();
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Yes);
+    ViewChild<QPushButton>(m_view.get(), "m_pRunBatch")->click();
+    auto* d = BV::D(*m_view);
+    ASSERT_TRUE(d->awaitingConnection);
+    EXPECT_EQ(d->console->toPlainText(), "Attempt to start processing...");
+    EXPECT_EQ(m_view->GetCurrentState(), KTBatchView::Editing) << "no session yet";
+    EXPECT_FALSE(d->stop->isVisibleTo(m_view.get()));
+    EXPECT_TRUE(d->close->isEnabled());
+    d->close->click();
+    EXPECT_FALSE(d->awaitingConnection);
+    EXPECT_FALSE(KTBatchManager::Instance()->IsStarted()) << "the program this view started is stopped";
+    // A connection reported late opens nothing.
+    emit KTBatchManager::Instance()->ConnectionEstablished();
+    EXPECT_EQ(d->session, nullptr);
+    EXPECT_TRUE(d->editing->isVisibleTo(m_view.get()));
+    EXPECT_TRUE(QDir(m_out).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(BatchViewTest, StyleButtonsFollowThePresetsAndTheUsersEdits)
+{
+    EXPECT_TRUE(m_view->findChildren<VLRecentButton*>().isEmpty()) << "no style manager, no buttons";
+    KTStyleManager::InitInstance();
+    struct Release
+    {
+        ~Release() { KTStyleManager::ReleaseInstance(); }
+    } release;
+    m_view = std::make_unique<KTBatchView>();
+    EXPECT_TRUE(m_view->findChildren<VLRecentButton*>().isEmpty()) << "no presets, no buttons at all";
+
+    KTStyle* vivid = KTStyleManager::Instance()->CreateStyle("Vivid", nullptr);
+    vivid->AppendEffect("{00000000-0000-0000-0000-000000000001}", QByteArray(), true);
+    KTStyleManager::Instance()->CreateStyle("Calm", nullptr);
+    m_view = std::make_unique<KTBatchView>();
+    m_document = new KTBatchDocument;
+    m_view->SetDocument(m_document);
+    auto* d = BV::D(*m_view);
+    QStringList captions;
+    for (VLRecentButton* button : d->styleButtons)
+        captions << button->GetFileName();
+    EXPECT_EQ(captions, QStringList({ "Current Style", "Normal", "Vivid", "Calm" }));
+
+    d->styleButtons.at(2)->GetToolButton()->click();
+    EXPECT_EQ(d->checkedStyleButton, d->styleButtons.at(2));
+    EXPECT_NE(m_document->ModificationState(), 0) << "choosing a preset is a change";
+    // An edit of the effects (the proxy's change report) moves the check to
+    // "Current Style".
+    emit d->editProxy->ModelChanged();
+    EXPECT_EQ(d->checkedStyleButton, d->styleButtons.first());
+    EXPECT_TRUE(d->styleButtons.first()->isChecked());
+    EXPECT_FALSE(d->styleButtons.at(2)->isChecked());
+    // Removing the checked preset checks "Current Style".
+    d->styleButtons.at(3)->GetToolButton()->click();
+    ASSERT_EQ(d->checkedStyleButton, d->styleButtons.at(3));
+    const QString calm = d->styleButtons.at(3)->property("styleUid").toString();
+    KTStyleManager::Instance()->RemoveStyle(calm);
+    EXPECT_EQ(d->checkedStyleButton, d->styleButtons.first());
+    EXPECT_EQ(d->styleButtons.size(), 3);
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# A batch as a new user runs it, under a virtual X server: a ".batch" file of
+# two photos named on the command line comes up in a batch tab; Run Batch,
+# the question answered with Return, and the batch program writes both
+# outputs and the run's log. Pictures go to the gallery folder.
+#   batch_e2e.sh BUILD_DIR [GALLERY_DIR]
+set -uo pipefail
+
+BUILD="$1"
+GALLERY="${2:-$BUILD/gallery/batch}"
+PROGRAM="$BUILD/bin/Velmora"
+mkdir -p "$GALLERY"
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
+failures=0
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+wait_for() {
+  local tries=$(( $2 * 10 * ${VL_E2E_TIME_SCALE:-1} ))
+  while [ $tries -gt 0 ]; do
+    if eval "$1" >/dev/null 2>&1; then return 0; fi
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  return 1
+}
+ended() { [ -z "$(ps -o stat= -p "$1" 2>/dev/null | grep -v Z)" ]; }
+log_of() { cat "$1"/data/Velmora/Velmora/log/*.txt 2>/dev/null; }
+shoot() { import -window root "$GALLERY/$1.png" 2>/dev/null || fail "screenshot $1"; }
+dialog_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | grep -vx "$win" | tail -1; }
+focus() {
+  [ -n "$1" ] && xdotool windowfocus --sync "$1" 2>/dev/null
+  sleep 0.3
+}
+
+mkdir -p "$WORK/in" "$WORK/out"
+convert -size 400x300 gradient:'#1060c0-#f0c040' "$WORK/in/harbour.jpg" \
+  && convert -size 300x400 gradient:'#20a040-#f04040' "$WORK/in/hills.png" \
+  || { echo "FAIL: the sample photos could not be written"; exit 1; }
+cat > "$WORK/Trip.batch" <<XML
+<!DOCTYPE batch>
+<root name="Trip">
+    <input>
+        <inputElement fileName="$WORK/in/harbour.jpg" lastModification="" inputText="harbour.jpg" type="1" inputInfo=""/>
+        <inputElement fileName="$WORK/in/hills.png" lastModification="" inputText="hills.png" type="1" inputInfo=""/>
+    </input>
+    <style/>
+    <output>
+        <imageSize restriction="1" size="200" side="0" resolution="72" unit="0"/>
+        <imageFormat data="" format="PNG"/>
+        <folder fileName="$WORK/out"/>
+        <folderStructure type="0"/>
+    </output>
+</root>
+XML
+
+home="$WORK/home"
+mkdir -p "$home/data/Velmora/Velmora" "$home/run" "$home/tmp"
+chmod 700 "$home/run"
+printf '[Theme]\nPath=:/Medium\n' > "$home/data/Velmora/Velmora/user.ini"
+
+HOME="$home" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" XDG_CONFIG_HOME="$home/config" \
+  TMPDIR="$home/tmp" QT_QPA_PLATFORM=xcb "$PROGRAM" "$WORK/Trip.batch" > "$WORK/program.out" 2>&1 &
+pid=$!
+if ! wait_for "log_of $home | grep -q 'Batch \"Trip.batch\" is shown.'" 30; then
+  fail "the batch did not open"; cat "$WORK/program.out" | tail -20; kill -9 $pid; exit 1
+fi
+sleep 1
+win=$(xdotool search --onlyvisible --pid $pid 2>/dev/null | tail -1)
+focus "$win"
+shoot "batch-editing"
+# The Run button, at the bottom of the output panel (no window manager: the
+# window stands where the program puts it on the 1600 x 1000 screen).
+xdotool mousemove 1062 837 click 1
+sleep 0.7
+if wait_for "dialog_of $pid | grep -q ." 10; then
+  focus "$(dialog_of $pid)"
+  xdotool key Return
+else
+  fail "Run asked nothing"
+fi
+wait_for "[ \$(ls $WORK/out | wc -l) -ge 2 ]" 60 || fail "the outputs did not appear: $(ls $WORK/out)"
+wait_for "ls $home/data/Velmora/Velmora/BatchProcessingLogs/Trip.batch*.txt" 20 \
+  || wait_for "ls $home/data/Velmora/Velmora/BatchProcessingLogs/*.txt" 5 || fail "no log file"
+sleep 1
+shoot "batch-processing-finished"
+focus "$win"
+xdotool key ctrl+q
+wait_for "ended $pid" 20 || { fail "the program did not end"; kill -9 $pid 2>/dev/null; }
+if [ $failures -eq 0 ]; then echo "batch end to end: passed"; else echo "batch end to end: $failures failures"; fi
+[ $failures -eq 0 ]
