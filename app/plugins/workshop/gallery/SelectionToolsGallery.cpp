@@ -14,7 +14,11 @@
 #include "VLDocumentWidget.h"
 #include "VLGallery.h"
 #include "VLImageFileManager.h"
+#include "VLColorRangeSelect.h"
 #include "VLLassoAndPolygonTools.h"
+#include "VLMagicWandTool.h"
+#include "VLQuickSelectionTool.h"
+#include "VLSelectColorRangeDialog.h"
 #include "VLMenuManager.h"
 #include "VLRecentManager.h"
 #include "VLSelectionContextMenu.h"
@@ -27,11 +31,13 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -40,6 +46,9 @@ const std::vector<VLGeneralToolRow>& SelectionRows()
     static const std::vector<VLGeneralToolRow> rows = {
         {"VLSelectionTool", []() -> VLGeneralTool* { return new VLSelectionTool; }},
         {"VLLassoAndPolygonTools", []() -> VLGeneralTool* { return new VLLassoAndPolygonTools; }},
+        {"VLQuickSelectionTool", []() -> VLGeneralTool* { return new VLQuickSelectionTool; }},
+        {"VLMagicWandTool", []() -> VLGeneralTool* { return new VLMagicWandTool; }},
+        {"VLColorRangeSelect", []() -> VLGeneralTool* { return new VLColorRangeSelect; }},
     };
     return rows;
 }
@@ -189,6 +198,103 @@ QPixmap ShootContextMenu(QWidget* window, const VLGallery::Look& look)
     return shot;
 }
 
+// Waits for the screen to show a change the call makes.
+void AwaitScreen(VLDocumentView* view, const std::function<void()>& change)
+{
+    QEventLoop loop;
+    QObject::connect(view->GetViewport(), &KTViewport::ScreenChanged, &loop, &QEventLoop::quit);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    change();
+    loop.exec();
+}
+
+// The wand's selection of one region of the picture, with its bar.
+QPixmap ShootWand(QWidget* window)
+{
+    VLGallery::Settle();
+    VLDocumentView* view = CurrentView(window);
+    VLMagicWandTool* wand = FindTool<VLMagicWandTool>();
+    if (!view || !wand || !VLToolGroupManager::Activate(wand->GetActivateAction())) {
+        ReleaseWorkshop();
+        return window->grab();
+    }
+    view->SetFactor(1.0, QPointF(0, 0));
+    VLGallery::Settle();
+    AwaitScreen(view, [&] { wand->SelectAt(QPointF(320, 120)); });
+    // The ants' outline is built after the screen that shows the change.
+    {
+        QEventLoop loop;
+        QTimer::singleShot(1500, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    VLGallery::Settle();
+    const QPixmap shot = window->grab();
+    ReleaseWorkshop();
+    return shot;
+}
+
+// Quick selection in the middle of a stroke over the picture's oval: the
+// outline of the labels crawls, the bar shows add mode.
+QPixmap ShootQuickSelection(QWidget* window)
+{
+    VLGallery::Settle();
+    VLDocumentView* view = CurrentView(window);
+    VLQuickSelectionTool* tool = FindTool<VLQuickSelectionTool>();
+    if (!view || !tool || !VLToolGroupManager::Activate(tool->GetActivateAction())) {
+        ReleaseWorkshop();
+        return window->grab();
+    }
+    view->SetFactor(1.0, QPointF(0, 0));
+    QItemSelectionModel* layers = view->GetLayerSelection();
+    layers->clearSelection();
+    layers->select(view->GetModel()->index(0, 0), QItemSelectionModel::Select);
+    VLGallery::Settle();
+    SendMouse(view, QEvent::MouseButtonPress, QPointF(300, 200), Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i <= 6; ++i)
+        SendMouse(view, QEvent::MouseMove, QPointF(300 + 12 * i, 200 - 4 * i), Qt::NoButton, Qt::LeftButton);
+    QEventLoop loop;
+    QTimer::singleShot(600, &loop, &QEventLoop::quit);
+    loop.exec();
+    VLGallery::Settle();
+    const QPixmap shot = window->grab();
+    SendMouse(view, QEvent::MouseButtonRelease, QPointF(372, 176), Qt::LeftButton, Qt::NoButton);
+    ReleaseWorkshop();
+    return shot;
+}
+
+// Select > Color Range open with three colours and its preview.
+QPixmap ShootColorRange(QWidget* window, const VLGallery::Look& look)
+{
+    VLGallery::Settle();
+    VLDocumentView* view = CurrentView(window);
+    VLColorRangeSelect* range = FindTool<VLColorRangeSelect>();
+    VLMagicWandTool* wand = FindTool<VLMagicWandTool>();
+    // The dialog sets the active tool aside: one must be active.
+    if (!view || !range || !wand || !VLToolGroupManager::Activate(wand->GetActivateAction())) {
+        ReleaseWorkshop();
+        return window->grab();
+    }
+    view->SetFactor(1.0, QPointF(0, 0));
+    range->UpdateState();
+    range->OnActivate();
+    VLSelectColorRangeDialog* dialog = range->GetDialog();
+    KTDocumentInterface* document = view->GetModel()->GetDocument();
+    for (const QPoint& at : {QPoint(100, 80), QPoint(320, 120), QPoint(500, 330)}) {
+        const QColor colour = QColor::fromRgba(document->GetLayerImage(1)->GetPixel(at.x(), at.y()).value);
+        dialog->AddColor(colour, colour);
+    }
+    // The previews run on the pool; the last one's result arrives through
+    // the event loop.
+    QEventLoop loop;
+    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+    loop.exec();
+    VLGallery::Settle();
+    const QPixmap shot = VLGallery::ComposeWithPopup(window, dialog, look);
+    dialog->Reject();
+    ReleaseWorkshop();
+    return shot;
+}
+
 VLGallery::Registrar selectionEntries(QStringLiteral("selection"), [] {
     return QList<VLGallery::Entry>{
         {QStringLiteral("marquee-mid-drag"), BuildSelectionWindow,
@@ -196,6 +302,11 @@ VLGallery::Registrar selectionEntries(QStringLiteral("selection"), [] {
         {QStringLiteral("lasso-mid-drag"), BuildSelectionWindow,
          [](QWidget* window, const VLGallery::Look&) { return ShootMidGesture(window, true); }, 400},
         {QStringLiteral("selection-context-menu"), BuildSelectionWindow, ShootContextMenu, 400},
+        {QStringLiteral("magic-wand-selection"), BuildSelectionWindow,
+         [](QWidget* window, const VLGallery::Look&) { return ShootWand(window); }, 400},
+        {QStringLiteral("color-range-dialog"), BuildSelectionWindow, ShootColorRange, 400},
+        {QStringLiteral("quick-selection-mid-stroke"), BuildSelectionWindow,
+         [](QWidget* window, const VLGallery::Look&) { return ShootQuickSelection(window); }, 400},
     };
 });
 

@@ -4,6 +4,7 @@
 // the polygon's closing, the single column, the progress dialog's cancel,
 // the memory check, the context menu and the user values.
 #include "VLWorkshopFixtures.h"
+#include "VLSelectionTestSupport.h"
 
 #include "FeatheredMaskBuilder.h"
 #include "KTDocumentFactory.h"
@@ -58,24 +59,6 @@ void LetTheBuildFinish()
             loop.exec();
         return dialog->Result();
     });
-}
-
-// The alpha plane of the document's selection over the whole canvas.
-cv::Mat SelectionAlpha(KTDocumentInterface* document)
-{
-    const QSize size = document->GetDocumentSize();
-    cv::Mat alpha(size.height(), size.width(), CV_8U, cv::Scalar(0));
-    if (!document->HasSelection())
-        return alpha;
-    const QRect geometry = document->GetSelectionGeometry();
-    const VLImageRGBA32& mask = document->GetSelectionMask();
-    for (int y = 0; y < size.height(); ++y) {
-        for (int x = 0; x < size.width(); ++x) {
-            if (geometry.contains(x, y))
-                alpha.at<uchar>(y, x) = uchar(mask.GetPixel(x - geometry.left(), y - geometry.top()).value >> 24);
-        }
-    }
-    return alpha;
 }
 
 cv::Mat AlphaOf(const VLImageRGBA32& image)

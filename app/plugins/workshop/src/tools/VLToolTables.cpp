@@ -3,6 +3,7 @@
 #include "GradientTool.h"
 #include "ImageMenuModalTool.h"
 #include "KTFillTool.h"
+#include "VLColorRangeSelect.h"
 #include "KTMenuModalTool.h"
 #include "TransformationTool.h"
 #include "VLOldPluginWrapper.h"
@@ -11,6 +12,8 @@
 #include "VLCropTool.h"
 #include "VLDocumentIO.h"
 #include "VLLassoAndPolygonTools.h"
+#include "VLMagicWandTool.h"
+#include "VLQuickSelectionTool.h"
 #include "VLSelectionTool.h"
 
 const std::vector<VLGeneralToolRow>& VLWorkshopGeneralTools()
@@ -22,6 +25,9 @@ const std::vector<VLGeneralToolRow>& VLWorkshopGeneralTools()
         {"Crop tool", []() -> VLGeneralTool* { return new VLCropTool; }},
         {"Gradient tool", []() -> VLGeneralTool* { return new GradientTool; }},
         {"Adjustment layer menu", []() -> VLGeneralTool* { return new VLAdjustmentLayerMenu; }},
+        {"VLQuickSelectionTool", []() -> VLGeneralTool* { return new VLQuickSelectionTool; }},
+        {"VLMagicWandTool", []() -> VLGeneralTool* { return new VLMagicWandTool; }},
+        {"VLColorRangeSelect", []() -> VLGeneralTool* { return new VLColorRangeSelect; }},
     };
     return rows;
 }

@@ -1,0 +1,386 @@
+#include "KTFloodFillHelper.h"
+
+#include "VLParallel.h"
+
+#include <QImage>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The colour test as one window per channel: a byte b passes when
+// (b - low) <= width in unsigned arithmetic.
+struct ColorWindow
+{
+    quint32 low[4];
+    quint32 width[4];
+
+    ColorWindow(quint32 seed, quint32 tolerance)
+    {
+        for (int c = 0; c < 4; ++c) {
+            const int s = int((seed >> (8 * c)) & 0xFF);
+            const int t = int((tolerance >> (8 * c)) & 0xFF);
+            const int lo = std::max(0, s - t);
+            const int hi = std::min(255, s + t);
+            low[c] = quint32(lo);
+            width[c] = quint32(hi - lo);
+        }
+    }
+
+    bool operator()(quint32 p) const
+    {
+        return ((p & 0xFF) - low[0]) <= width[0] && (((p >> 8) & 0xFF) - low[1]) <= width[1] &&
+               (((p >> 16) & 0xFF) - low[2]) <= width[2] && ((p >> 24) - low[3]) <= width[3];
+    }
+};
+
+// Rows of a source image as spans: Span(x, y) gives a pointer p with p[i]
+// the pixel (i, y) for i in [start, end), the tile (or the row) holding x.
+// Absent tiles read from a row of zeros.
+class RowSource
+{
+public:
+    explicit RowSource(const VLImageRGBA32& image)
+        : m_image(&image), m_width(image.Width()), m_height(image.Height()),
+          m_zeros(std::size_t(image.IsTiled() ? VLImageRGBA32::TileWidth : std::max(1, image.Width())), 0u)
+    {
+    }
+    explicit RowSource(const QImage& image) : m_qimage(&image), m_width(image.width()), m_height(image.height()) {}
+
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+
+    const quint32* Span(int x, int y, int* start, int* end) const
+    {
+        if (m_qimage) {
+            *start = 0;
+            *end = m_width;
+            return reinterpret_cast<const quint32*>(m_qimage->constScanLine(y));
+        }
+        const int tileStart = m_image->IsTiled() ? x - x % VLImageRGBA32::TileWidth : 0;
+        int run = 0;
+        const KTRGBA32i* row = m_image->ConstRow(tileStart, y, &run);
+        *start = tileStart;
+        *end = tileStart + run;
+        const quint32* base = row ? reinterpret_cast<const quint32*>(row) : m_zeros.data();
+        return base - tileStart;
+    }
+
+private:
+    const VLImageRGBA32* m_image = nullptr;
+    const QImage* m_qimage = nullptr;
+    int m_width = 0;
+    int m_height = 0;
+    std::vector<quint32> m_zeros;
+};
+
+struct Span
+{
+    int y;
+    int left;
+    int right;  // inclusive
+};
+
+// Pixels [left, right] of row y still to be looked at, below (+1) or above
+// (-1) the run that filed them, which lies in row y - direction.
+struct Pending
+{
+    int y;
+    int left;
+    int right;
+    int direction;
+};
+
+struct FreeDeleter
+{
+    void operator()(void* p) const { std::free(p); }
+};
+
+// The spans of the 4-connected region of matching pixels around the seed
+// (a scanline fill). Each pixel is tested at most a few times; the visited
+// map keeps the region from being entered twice.
+std::vector<Span> FindRegion(const RowSource& source, const QPoint& seed, const ColorWindow& match)
+{
+    const int width = source.Width();
+    const int height = source.Height();
+    // calloc: the pages of a large map are zero until touched.
+    std::unique_ptr<quint8, FreeDeleter> visitedOwner(
+        static_cast<quint8*>(std::calloc(std::size_t(width) * height, 1)));
+    if (!visitedOwner)
+        throw std::bad_alloc();
+    quint8* visited = visitedOwner.get();
+
+    std::vector<Span> region;
+    std::vector<Pending> pending;
+
+    // Takes the run through x (a matching, unvisited pixel of row y) and
+    // files its neighbour rows: the row it came from only beyond the parent.
+    const auto takeRun = [&](int y, int x, bool extendLeft, int direction, int parentLeft, int parentRight) {
+        quint8* seen = visited + std::size_t(y) * width;
+        int start = 0, end = 0;
+        const quint32* row = source.Span(x, y, &start, &end);
+        int left = x;
+        if (extendLeft) {
+            while (left > 0) {
+                if (left - 1 < start)
+                    row = source.Span(left - 1, y, &start, &end);
+                if (seen[left - 1] || !match(row[left - 1]))
+                    break;
+                --left;
+            }
+        }
+        int right = x;
+        row = source.Span(x, y, &start, &end);
+        while (right + 1 < width) {
+            if (right + 1 >= end)
+                row = source.Span(right + 1, y, &start, &end);
+            if (seen[right + 1] || !match(row[right + 1]))
+                break;
+            ++right;
+        }
+        std::fill(seen + left, seen + right + 1, quint8(1));
+        region.push_back({y, left, right});
+        const int ahead = y + direction;
+        if (ahead >= 0 && ahead < height)
+            pending.push_back({ahead, left, right, direction});
+        const int back = y - direction;
+        if (back >= 0 && back < height) {
+            if (left < parentLeft)
+                pending.push_back({back, left, parentLeft - 1, -direction});
+            if (right > parentRight)
+                pending.push_back({back, parentRight + 1, right, -direction});
+        }
+        return right;
+    };
+
+    // The seed's run has no parent: an empty one at the seed makes it look
+    // back over its whole width (in two pieces).
+    takeRun(seed.y(), seed.x(), true, 1, seed.x(), seed.x() - 1);
+    while (!pending.empty()) {
+        const Pending parent = pending.back();
+        pending.pop_back();
+        const quint8* seen = visited + std::size_t(parent.y) * width;
+        int start = 0, end = 0;
+        const quint32* row = source.Span(parent.left, parent.y, &start, &end);
+        int x = parent.left;
+        while (x <= parent.right) {
+            if (x >= end)
+                row = source.Span(x, parent.y, &start, &end);
+            if (!seen[x] && match(row[x])) {
+                x = takeRun(parent.y, x, x == parent.left, parent.direction, parent.left, parent.right) + 2;
+                row = source.Span(std::min(x, width - 1), parent.y, &start, &end);
+            } else {
+                ++x;
+            }
+        }
+    }
+    return region;
+}
+
+QRect Bounds(const std::vector<Span>& spans)
+{
+    if (spans.empty())
+        return QRect();
+    int left = spans.front().left, right = spans.front().right, top = spans.front().y, bottom = top;
+    for (const Span& span : spans) {
+        left = std::min(left, span.left);
+        right = std::max(right, span.right);
+        top = std::min(top, span.y);
+        bottom = std::max(bottom, span.y);
+    }
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+void WriteSpans(VLImageRGBA32& target, const std::vector<Span>& spans, quint32 value)
+{
+    const int width = target.Width();
+    for (const Span& span : spans) {
+        if (span.y >= target.Height() || span.left >= width)
+            continue;
+        int x = span.left;
+        const int last = std::min(span.right, width - 1);
+        while (x <= last) {
+            int run = 0;
+            KTRGBA32i* row = target.RowForWrite(x, span.y, &run);
+            run = std::min(run, last - x + 1);
+            std::fill(row, row + run, KTRGBA32i(value));
+            x += run;
+        }
+    }
+}
+
+bool SeedInside(const RowSource& source, const QPoint& seed)
+{
+    return seed.x() >= 0 && seed.y() >= 0 && seed.x() < source.Width() && seed.y() < source.Height();
+}
+
+quint32 SeedPixel(const RowSource& source, const QPoint& seed)
+{
+    int start = 0, end = 0;
+    return source.Span(seed.x(), seed.y(), &start, &end)[seed.x()];
+}
+
+bool IsWordImage(const QImage& image)
+{
+    return image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_ARGB32_Premultiplied ||
+           image.format() == QImage::Format_RGB32;
+}
+
+} // namespace
+
+bool KTFloodFillHelper::Matches(KTRGBA32i pixel, KTRGBA32i seed, KTRGBA32i tolerance)
+{
+    return ColorWindow(seed.value, tolerance.value)(pixel.value);
+}
+
+bool KTFloodFillHelper::FloodFill(const VLImageRGBA32& source, VLImageRGBA32& target, const QPoint& seed,
+                                  KTRGBA32i tolerance, KTRGBA32i value, QRect* area)
+{
+    if (area)
+        *area = QRect();
+    const RowSource rows(source);
+    if (source.IsEmpty() || target.IsEmpty() || !SeedInside(rows, seed))
+        return false;
+    const std::vector<Span> region = FindRegion(rows, seed, ColorWindow(SeedPixel(rows, seed), tolerance.value));
+    WriteSpans(target, region, value.value);
+    if (area)
+        *area = Bounds(region) & target.GetImageRect();
+    return true;
+}
+
+bool KTFloodFillHelper::FloodFill(VLImageRGBA32& image, const QPoint& seed, KTRGBA32i tolerance, KTRGBA32i value,
+                                  QRect* area)
+{
+    return FloodFill(image, image, seed, tolerance, value, area);
+}
+
+bool KTFloodFillHelper::FloodFill(QImage& image, const QPoint& seed, KTRGBA32i tolerance, KTRGBA32i value,
+                                  QRect* area)
+{
+    if (area)
+        *area = QRect();
+    if (image.isNull() || !IsWordImage(image))
+        return false;
+    const RowSource rows(static_cast<const QImage&>(image));
+    if (!SeedInside(rows, seed))
+        return false;
+    const std::vector<Span> region = FindRegion(rows, seed, ColorWindow(SeedPixel(rows, seed), tolerance.value));
+    for (const Span& span : region) {
+        auto* row = reinterpret_cast<quint32*>(image.scanLine(span.y));
+        std::fill(row + span.left, row + span.right + 1, value.value);
+    }
+    if (area)
+        *area = Bounds(region);
+    return true;
+}
+
+bool KTFloodFillHelper::ColorRangeFill(const VLImageRGBA32& source, VLImageRGBA32& target, const QPoint& seed,
+                                       KTRGBA32i tolerance, KTRGBA32i value, QRect* area)
+{
+    if (area)
+        *area = QRect();
+    const RowSource rows(source);
+    if (source.IsEmpty() || target.IsEmpty() || !SeedInside(rows, seed))
+        return false;
+    const ColorWindow match(SeedPixel(rows, seed), tolerance.value);
+    const int width = std::min(source.Width(), target.Width());
+    const int height = std::min(source.Height(), target.Height());
+    const int bandHeight = VLImageRGBA32::TileHeight;
+    const int bands = (height + bandHeight - 1) / bandHeight;
+    QMutex boundsLock;
+    QRect bounds;
+    const KTRGBA32i fill(value.value);
+    VLParallelFor(bands, [&](int band) {
+        const int top = band * bandHeight;
+        const int bottom = std::min(height, top + bandHeight);
+        int left = width, right = -1, first = -1, last = -1;
+        for (int y = top; y < bottom; ++y) {
+            int start = 0, end = 0;
+            int targetEnd = 0;
+            KTRGBA32i* out = nullptr;
+            bool any = false;
+            for (int x = 0; x < width; x = end) {
+                const quint32* in = rows.Span(x, y, &start, &end);
+                end = std::min(end, width);
+                for (int i = x; i < end; ++i) {
+                    if (!match(in[i]))
+                        continue;
+                    if (!out || i >= targetEnd) {
+                        int run = 0;
+                        out = target.RowForWrite(i, y, &run) - i;
+                        targetEnd = i + run;
+                    }
+                    out[i] = fill;
+                    left = std::min(left, i);
+                    right = std::max(right, i);
+                    any = true;
+                }
+            }
+            if (any) {
+                if (first < 0)
+                    first = y;
+                last = y;
+            }
+        }
+        if (first >= 0) {
+            QMutexLocker lock(&boundsLock);
+            bounds |= QRect(QPoint(left, first), QPoint(right, last));
+        }
+    });
+    if (area)
+        *area = bounds;
+    return true;
+}
+
+void FeatherAlphaMask(VLImageRGBA32& mask, QRect& rect, double radius)
+{
+    const int passes = int(radius + 0.5);
+    const int width = mask.Width();
+    const int height = mask.Height();
+    if (passes <= 0 || mask.IsEmpty())
+        return;
+    (void)rect;
+    std::vector<quint8> alpha(std::size_t(width) * height);
+    std::vector<quint32> line(static_cast<std::size_t>(width));
+    for (int y = 0; y < height; ++y) {
+        mask.ReadLine(y, 0, reinterpret_cast<KTRGBA32i*>(line.data()), width * 4);
+        for (int x = 0; x < width; ++x)
+            alpha[std::size_t(y) * width + x] = quint8(line[std::size_t(x)] >> 24);
+    }
+    std::vector<quint8> across(alpha.size());
+    for (int pass = 0; pass < passes; ++pass) {
+        VLParallelFor(height, [&](int y) {
+            const quint8* in = alpha.data() + std::size_t(y) * width;
+            quint8* out = across.data() + std::size_t(y) * width;
+            for (int x = 0; x < width; ++x) {
+                const int l = x > 0 ? in[x - 1] : 0;
+                const int r = x + 1 < width ? in[x + 1] : 0;
+                out[x] = quint8((l + 2 * in[x] + r + 2) >> 2);
+            }
+        });
+        VLParallelFor(height, [&](int y) {
+            const quint8* up = y > 0 ? across.data() + std::size_t(y - 1) * width : nullptr;
+            const quint8* mid = across.data() + std::size_t(y) * width;
+            const quint8* down = y + 1 < height ? across.data() + std::size_t(y + 1) * width : nullptr;
+            quint8* out = alpha.data() + std::size_t(y) * width;
+            for (int x = 0; x < width; ++x)
+                out[x] = quint8(((up ? up[x] : 0) + 2 * mid[x] + (down ? down[x] : 0) + 2) >> 2);
+        });
+    }
+    for (int y = 0; y < height; ++y) {
+        mask.ReadLine(y, 0, reinterpret_cast<KTRGBA32i*>(line.data()), width * 4);
+        bool changed = false;
+        for (int x = 0; x < width; ++x) {
+            const quint32 word = (line[std::size_t(x)] & 0x00FFFFFFu) | (quint32(alpha[std::size_t(y) * width + x]) << 24);
+            changed |= word != line[std::size_t(x)];
+            line[std::size_t(x)] = word;
+        }
+        if (changed)
+            mask.WriteLine(y, 0, reinterpret_cast<const KTRGBA32i*>(line.data()), width * 4);
+    }
+}
