@@ -11,6 +11,7 @@
 #include "VLAdjustmentLayerMenu.h"
 #include "VLCropTool.h"
 #include "VLDocumentIO.h"
+#include "VLFillCanTool.h"
 #include "VLLassoAndPolygonTools.h"
 #include "VLMagicWandTool.h"
 #include "VLQuickSelectionTool.h"
@@ -23,6 +24,7 @@ const std::vector<VLGeneralToolRow>& VLWorkshopGeneralTools()
         {"VLSelectionTool", []() -> VLGeneralTool* { return new VLSelectionTool; }},
         {"VLLassoAndPolygonTools", []() -> VLGeneralTool* { return new VLLassoAndPolygonTools; }},
         {"Crop tool", []() -> VLGeneralTool* { return new VLCropTool; }},
+        {"VLFillCanTool", []() -> VLGeneralTool* { return new VLFillCanTool; }},
         {"Gradient tool", []() -> VLGeneralTool* { return new GradientTool; }},
         {"Adjustment layer menu", []() -> VLGeneralTool* { return new VLAdjustmentLayerMenu; }},
         {"VLQuickSelectionTool", []() -> VLGeneralTool* { return new VLQuickSelectionTool; }},

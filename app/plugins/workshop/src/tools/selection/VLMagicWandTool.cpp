@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QMainWindow>
 #include <QImage>
 #include <QPixmap>
 
