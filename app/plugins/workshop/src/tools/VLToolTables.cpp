@@ -9,6 +9,7 @@
 #include "VLOldPluginWrapper.h"
 #include "KTViewTool.h"
 #include "VLAdjustmentLayerMenu.h"
+#include "VLColorFill.h"
 #include "VLCropTool.h"
 #include "VLDocumentIO.h"
 #include "VLFillCanTool.h"
@@ -26,6 +27,7 @@ const std::vector<VLGeneralToolRow>& VLWorkshopGeneralTools()
         {"Crop tool", []() -> VLGeneralTool* { return new VLCropTool; }},
         {"VLFillCanTool", []() -> VLGeneralTool* { return new VLFillCanTool; }},
         {"Gradient tool", []() -> VLGeneralTool* { return new GradientTool; }},
+        {"Color fill layer menu", []() -> VLGeneralTool* { return new VLColorFill; }},
         {"Adjustment layer menu", []() -> VLGeneralTool* { return new VLAdjustmentLayerMenu; }},
         {"VLQuickSelectionTool", []() -> VLGeneralTool* { return new VLQuickSelectionTool; }},
         {"VLMagicWandTool", []() -> VLGeneralTool* { return new VLMagicWandTool; }},
