@@ -24,7 +24,7 @@ class QCheckBox;
 class QSpinBox;
 class QToolButton;
 class VLGradient;
-class VLGradientEditor;
+#include "VLGradientEditor.h"
 
 class VLGradientFillDialog : public KTDialog
 {

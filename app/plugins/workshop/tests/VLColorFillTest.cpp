@@ -12,6 +12,10 @@
 #include "VLApplication.h"
 #include "VLColorDialog.h"
 #include "VLColorFill.h"
+#include "GradientFillLayerData.h"
+#include "VLGradient.h"
+#include "VLGradientFillDialog.h"
+#include "VLGradientFillGeometry.h"
 #include "VLDocumentView.h"
 #include "VLDocumentWidget.h"
 #include "VLWorkshop.h"
@@ -204,4 +208,85 @@ TEST_F(ColorFillTest, ACanvasClickPicksTheOpaqueColourAndAClickOffItChangesNothi
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(QPointF(150, 150)));
     EXPECT_EQ(fill->GetColorDialog()->GetColor(), QColor(9, 9, 9));
     fill->GetColorDialog()->Reject();
+}
+
+// ---- gradient fill layers ------------------------------------------------------------
+
+TEST(GradientFillGeometry, BaseLinesCentresAndRadii)
+{
+    const QRectF canvas(0, 0, 1000, 600);
+    auto near = [](const QLineF& a, const QLineF& b) {
+        return QLineF(a.p1(), b.p1()).length() < 1e-6 && QLineF(a.p2(), b.p2()).length() < 1e-6;
+    };
+    EXPECT_TRUE(near(GradientBaseLine(canvas, -90, 1.0), QLineF(500, 0, 500, 600)));
+    EXPECT_TRUE(near(GradientBaseLine(canvas, 0, 1.0), QLineF(0, 300, 1000, 300)));
+    EXPECT_TRUE(near(GradientBaseLine(canvas, 90, 1.0), QLineF(500, 600, 500, 0)));
+    EXPECT_TRUE(near(GradientBaseLine(canvas, 0, 0.5), QLineF(250, 300, 750, 300)));
+
+    GradientFillLayerData circular;
+    circular.style = 1;
+    ComputeGradientGeometry(circular, QSize(300, 400));
+    EXPECT_EQ(circular.baseLine.p1(), QPointF(150, 200));
+    EXPECT_EQ(circular.value, 250);
+    circular.scale = 50;
+    ComputeGradientGeometry(circular, QSize(301, 401));
+    EXPECT_EQ(circular.baseLine.p1(), QPointF(150, 200)) << "halves truncated";
+    EXPECT_EQ(circular.value, 125);
+    GradientFillLayerData angle;
+    angle.style = 3;
+    angle.angle = -90;
+    ComputeGradientGeometry(angle, QSize(300, 400));
+    EXPECT_EQ(angle.value, 270);
+    EXPECT_EQ(angle.baseLine, QLineF(150, 200, 150, 200));
+}
+
+TEST_F(ColorFillTest, ANewGradientLayerFollowsItsDialogAndCancelOnAnEditRestoresEveryField)
+{
+    ASSERT_TRUE(fill->GetGradientEntry());
+    EXPECT_EQ(fill->GetGradientEntry()->text(), "Gradient");
+    fill->GetGradientEntry()->trigger();
+    ASSERT_TRUE(fill->GetGradientDialog());
+    EXPECT_EQ(document->GetLayerName(1), "Gradient Fill 1");
+    int fillType = -1;
+    ASSERT_TRUE(document->GetFillType(1, fillType));
+    EXPECT_EQ(fillType, 1);
+    fill->GetGradientDialog()->SetUserGradient(FromGradientStops({{0.0, Qt::red}, {1.0, Qt::blue}}));
+    fill->GetGradientDialog()->SetAngle(0);
+    FillLayerDataBase* data = nullptr;
+    ASSERT_TRUE(document->GetFillData(1, data));
+    auto* record = dynamic_cast<GradientFillLayerData*>(data);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->angle, 0);
+    EXPECT_EQ(record->baseLine, QLineF(0, 20, 60, 20)) << "left to right across the 60 x 40 canvas";
+    fill->GetGradientDialog()->Accept();
+    ASSERT_EQ(History()->index(), 1);
+    EXPECT_EQ(History()->text(0), "New Gradient Fill Layer");
+    const quint32 left = PixelOf(1, QPoint(0, 20)), right = PixelOf(1, QPoint(59, 20));
+    EXPECT_GT(left >> 16 & 0xFF, 200u) << "red on the left";
+    EXPECT_GT(right & 0xFF, 200u) << "blue on the right";
+
+    // Editing it: every field changed in the dialog comes back on Cancel.
+    ASSERT_TRUE(document->GetFillData(1, data));
+    const GradientFillLayerData before = *dynamic_cast<GradientFillLayerData*>(data);
+    fill->OnActivateFillLayer();
+    ASSERT_TRUE(fill->GetGradientDialog());
+    EXPECT_EQ(fill->GetGradientDialog()->GetAngle(), 0);
+    fill->GetGradientDialog()->SetGradientStyle(2);
+    fill->GetGradientDialog()->SetAngle(45);
+    fill->GetGradientDialog()->SetScale(50);
+    fill->GetGradientDialog()->SetDrawOutside(true);
+    fill->GetGradientDialog()->SetReverse(true);
+    fill->GetGradientDialog()->Reject();
+    ASSERT_TRUE(document->GetFillData(1, data));
+    EXPECT_TRUE(*dynamic_cast<GradientFillLayerData*>(data) == before);
+    EXPECT_EQ(History()->index(), 1);
+
+    fill->OnActivateFillLayer();
+    fill->GetGradientDialog()->SetReverse(true);
+    fill->GetGradientDialog()->Accept();
+    ASSERT_EQ(History()->index(), 2);
+    EXPECT_EQ(History()->text(1), "Modify Gradient Fill Layer");
+    History()->undo();
+    ASSERT_TRUE(document->GetFillData(1, data));
+    EXPECT_FALSE(dynamic_cast<GradientFillLayerData*>(data)->reverse);
 }

@@ -2,12 +2,15 @@
 
 #include "ColorFillLayerChangeCommand.h"
 #include "ColorFillLayerChangeCommandData.h"
+#include "GradientFillLayerChangeCommand.h"
+#include "GradientFillLayerChangeCommandData.h"
 #include "KTDocumentInterface.h"
 #include "KTDocumentModel.h"
 #include "KTMdiArea.h"
 #include "KToolBoxWidget.h"
 #include "KestUndoStack.h"
 #include "LayersWidget.h"
+#include "NewGradientFillLayerData.h"
 #include "NewLayerCommand.h"
 #include "NewSolidColorFillLayerData.h"
 #include "SolidColorFillLayerData.h"
@@ -18,6 +21,8 @@
 #include "VLDiagnostics.h"
 #include "VLDocumentView.h"
 #include "VLDocumentWidget.h"
+#include "VLGradient.h"
+#include "VLGradientFillGeometry.h"
 #include "VLLayerNames.h"
 #include "VLMenuManager.h"
 #include "VLPixelRatioRound.h"
@@ -49,7 +54,9 @@ VLColorFill::VLColorFill(QObject* parent)
 VLColorFill::~VLColorFill()
 {
     delete m_colorDialog.data();
+    delete m_gradientDialog.data();
     delete m_solidEntry.data();
+    delete m_gradientEntry.data();
     delete m_panelSeparator.data();
     delete m_separator.data();
     delete m_menu.data();
@@ -71,9 +78,13 @@ void VLColorFill::Initialize()
     m_solidEntry = m_menu->addAction(ColorFillTr("Solid Color"));
     m_solidEntry->setEnabled(false);
     connect(m_solidEntry.data(), &QAction::triggered, this, &VLColorFill::OnNewSolidColorFillLayerCreate);
+    m_gradientEntry = m_menu->addAction(ColorFillTr("Gradient"));
+    m_gradientEntry->setEnabled(false);
+    connect(m_gradientEntry.data(), &QAction::triggered, this, &VLColorFill::OnNewGradientFillLayerCreate);
     if (LayersWidget* layers = LayersWidget::GetInstance()) {
         if (QMenu* panelMenu = layers->GetAdjustmentLayerMenu()) {
             panelMenu->addAction(m_solidEntry);
+            panelMenu->addAction(m_gradientEntry);
             m_panelSeparator = panelMenu->addSeparator();
         }
         connect(layers, &LayersWidget::EditColorFillLayer, this, &VLColorFill::OnActivateFillLayer);
@@ -91,6 +102,8 @@ void VLColorFill::UpdateState()
     m_menu->setEnabled(on);
     if (m_solidEntry)
         m_solidEntry->setEnabled(on);
+    if (m_gradientEntry)
+        m_gradientEntry->setEnabled(on);
 }
 
 VLDocumentView* VLColorFill::CurrentView() const
@@ -111,21 +124,39 @@ bool VLColorFill::TakeOverFromActiveTool()
 void VLColorFill::OnNewSolidColorFillLayerCreate()
 {
     VLDocumentView* view = CurrentView();
-    if (!view || IsEditing() || !TakeOverFromActiveTool())
+    if (!view || IsEditing() || !TakeOverFromActiveTool() || view->GetModel()->GetDocument()->GetLockState())
         return;
     KTDocumentInterface* document = view->GetModel()->GetDocument();
-    if (document->GetLockState())
+    const QColor colour = VLApplication::GetInstance() ? VLApplication::GetForeground() : QColor(Qt::transparent);
+    m_fillType = 0;
+    Insert(view, MakeUniqueLayerName(document, ColorFillTr("Color Fill")), 0, new SolidColorFillLayerData(colour));
+}
+
+void VLColorFill::OnNewGradientFillLayerCreate()
+{
+    VLDocumentView* view = CurrentView();
+    if (!view || IsEditing() || !TakeOverFromActiveTool() || view->GetModel()->GetDocument()->GetLockState())
         return;
+    KTDocumentInterface* document = view->GetModel()->GetDocument();
+    m_gradientDialog = new VLGradientFillDialog(KTMdiArea::MainWindow());
+    auto* record = new GradientFillLayerData;
+    ReadGradientDialog(*record);
+    m_fillType = 1;
+    Insert(view, MakeUniqueLayerName(document, ColorFillTr("Gradient Fill")), 1, record);
+}
+
+void VLColorFill::Insert(VLDocumentView* view, const QString& name, int fillType, FillLayerDataBase* record)
+{
+    KTDocumentInterface* document = view->GetModel()->GetDocument();
     const int i = GetCurrentLayerIndex();
     const int g = GetGroupOfRow(i - 1);
-    const QColor colour = VLApplication::GetInstance() ? VLApplication::GetForeground() : QColor(Qt::transparent);
-    const QString name = MakeUniqueLayerName(document, ColorFillTr("Color Fill"));
     const uint t = i == -1 ? 1u : uint(i);
     m_stateBefore = document->GetDocumentState();
     document->SuspendBlending(true, false);
-    if (!document->InsertFillLayer(name, t, 0, new SolidColorFillLayerData(colour))) {
+    if (!document->InsertFillLayer(name, t, fillType, record)) {
         document->SuspendBlending(false, false);
         VL_LOG(QStringLiteral("The colour fill layer could not be inserted."));
+        delete m_gradientDialog.data();
         return;
     }
     document->SetLayerOpacity(t, 1.0);
@@ -155,7 +186,7 @@ void VLColorFill::OnNewSolidColorFillLayerCreate()
 void VLColorFill::OnActivateFillLayer()
 {
     VLDocumentView* view = CurrentView();
-    if (!view || IsEditing())
+    if (!view || (!m_creating && IsEditing()))
         return;
     KTDocumentInterface* document = view->GetModel()->GetDocument();
     const int i = GetCurrentLayerIndex();
@@ -165,15 +196,95 @@ void VLColorFill::OnActivateFillLayer()
             VL_LOG(QStringLiteral("Unable to activate coplor fill layer. Wrong layer id."));
             return;
         }
-        // Gradient fill layers keep their record; only solid colours are
-        // edited here.
-        if (fillType != 0)
-            return;
         if (!TakeOverFromActiveTool())
             return;
+        m_fillType = fillType;
     }
     m_editedIndex = i;
-    ShowColorFillDialog();
+    if (m_fillType == 1)
+        ShowGradientFillDialog();
+    else
+        ShowColorFillDialog();
+}
+
+void VLColorFill::ReadGradientDialog(GradientFillLayerData& record) const
+{
+    if (!m_gradientDialog)
+        return;
+    record.stops = m_gradientDialog->GetGradient();
+    record.style = m_gradientDialog->GetGradientStyle();
+    record.angle = m_gradientDialog->GetAngle();
+    record.scale = int(m_gradientDialog->GetScale());
+    record.reverse = m_gradientDialog->IsReverse();
+    record.drawOutside = m_gradientDialog->IsDrawOutside();
+    VLDocumentView* view = CurrentView();
+    if (view)
+        ComputeGradientGeometry(record, view->GetModel()->GetDocument()->GetLayerRect(0).size());
+}
+
+void VLColorFill::ShowGradientFillDialog()
+{
+    VLDocumentView* view = CurrentView();
+    KTDocumentInterface* document = view->GetModel()->GetDocument();
+    FillLayerDataBase* data = nullptr;
+    auto* record = document->GetFillData(uint(m_editedIndex), data) ? dynamic_cast<GradientFillLayerData*>(data)
+                                                                      : nullptr;
+    if (record)
+        m_previousGradient = *record;
+    if (!m_gradientDialog) {
+        m_gradientDialog = new VLGradientFillDialog(KTMdiArea::MainWindow());
+        m_gradientDialog->SetCurrentIndex(-1);
+        if (record)
+            m_gradientDialog->SetUserGradient(FromGradientStops(record->stops));
+        m_gradientDialog->UpdateStoredData();
+    }
+    m_gradientDialog->setWindowTitle(ColorFillTr("Gradient Fill"));
+    if (record) {
+        m_gradientDialog->SetGradientStyle(record->style);
+        m_gradientDialog->SetAngle(record->angle);
+        m_gradientDialog->SetScale(record->scale);
+        m_gradientDialog->SetReverse(record->reverse);
+        m_gradientDialog->SetDrawOutside(record->drawOutside);
+    }
+    VLGradientFillDialog* dialog = m_gradientDialog;
+    for (auto signal : {&VLGradientFillDialog::GradientChanged, &VLGradientFillDialog::GrdaientEditorRejected})
+        connect(dialog, signal, this, &VLColorFill::OnGradientFillLayerChanged);
+    connect(dialog, &VLGradientFillDialog::StyleChanged, this, &VLColorFill::OnGradientFillLayerChanged);
+    connect(dialog, &VLGradientFillDialog::AngleChanged, this, &VLColorFill::OnGradientFillLayerChanged);
+    connect(dialog, &VLGradientFillDialog::ScaleChanged, this, &VLColorFill::OnGradientFillLayerChanged);
+    connect(dialog, &VLGradientFillDialog::ReverseChanged, this, &VLColorFill::OnGradientFillLayerChanged);
+    connect(dialog, &VLGradientFillDialog::DrawOutsideChanged, this, &VLColorFill::OnGradientFillLayerChanged);
+    connect(dialog, &KTDialog::Rejected, this, &VLColorFill::OnDiscardChanges);
+    connect(dialog, &KTDialog::Accepted, this, &VLColorFill::OnCommitChanges);
+    dialog->Show();
+    view->SetOverrideCursor(QCursor(Qt::ArrowCursor));
+    m_editedView = view;
+    LockForEdit(view);
+}
+
+void VLColorFill::OnGradientFillLayerChanged()
+{
+    if (!m_gradientDialog || !m_editedView)
+        return;
+    KTDocumentInterface* document = m_editedView->GetModel()->GetDocument();
+    FillLayerDataBase* data = nullptr;
+    auto* record = document->GetFillData(uint(m_editedIndex), data) ? dynamic_cast<GradientFillLayerData*>(data)
+                                                                      : nullptr;
+    if (!record) {
+        VL_LOG(QStringLiteral("Wrong color fill layer id. Unable to init data from document."));
+        return;
+    }
+    // The document renders the layer from the record it owns.
+    ReadGradientDialog(*record);
+    document->UpdateGradientFill(uint(m_editedIndex));
+}
+
+void VLColorFill::LockForEdit(VLDocumentView* view)
+{
+    view->GetModel()->GetDocument()->Lock();
+    if (KToolBoxWidget* box = KToolBoxWidget::GetInstance())
+        box->SetLockState(true);
+    UpdateState();
 }
 
 void VLColorFill::ShowColorFillDialog()
@@ -199,9 +310,7 @@ void VLColorFill::ShowColorFillDialog()
     if (m_editedScene)
         m_editedScene->installEventFilter(this);
     view->installEventFilter(this);
-    document->Lock();
-    if (KToolBoxWidget* box = KToolBoxWidget::GetInstance())
-        box->SetLockState(true);
+    LockForEdit(view);
 }
 
 void VLColorFill::OnColorFillLayerChanged(const QColor&)
@@ -215,16 +324,64 @@ void VLColorFill::OnColorFillLayerChanged(const QColor&)
 
 void VLColorFill::OnCommitChanges()
 {
-    if (!m_colorDialog || !m_editedView) {
+    if ((!m_colorDialog && !m_gradientDialog) || !m_editedView) {
         FinishEdit();
         return;
     }
     VLDocumentView* view = m_editedView;
     KTDocumentInterface* document = view->GetModel()->GetDocument();
     const uint i = uint(m_editedIndex);
-    const QColor colour = m_colorDialog->GetColor();
+    const QColor colour = m_colorDialog ? m_colorDialog->GetColor() : QColor();
+    GradientFillLayerData gradient;
+    ReadGradientDialog(gradient);
     KestCommand* command = nullptr;
-    if (m_creating) {
+    if (m_gradientDialog) {
+        FillLayerDataBase* data = nullptr;
+        if (document->GetFillData(i, data))
+            if (auto* record = dynamic_cast<GradientFillLayerData*>(data)) {
+                // The layer shows the committed record before the push.
+                *record = gradient;
+                document->UpdateGradientFill(i);
+            }
+    }
+    if (m_creating && m_gradientDialog) {
+        auto* data = new NewGradientFillLayerData;
+        data->SetGradientStyle(gradient.style);
+        data->SetGradientAngle(gradient.angle);
+        data->SetGradientScale(gradient.scale);
+        data->SetGradientReverse(gradient.reverse);
+        data->SetGradientDrawOutside(gradient.drawOutside);
+        data->SetGradientStops(gradient.stops);
+        data->SetBaseLine(gradient.baseLine);
+        data->SetAdditionalValue(gradient.value);
+        data->SetLayerID(i);
+        data->SetBlendMode(0);
+        data->SetGroup(uint(GetGroupOfRow(int(i) - 1)));
+        data->SetOpacity(1.0);
+        data->SetLocks(0);
+        if (document->HasSelection()) {
+            data->SetMaskCreated(true);
+            data->SetMaskEnabled(true);
+            data->SetMaskLinked(false);
+            data->SetMaskType(false);
+            data->SetMaskPos(document->GetSelectionGeometry().topLeft());
+            data->SetMask(document->GetSelectionMask());
+        } else {
+            data->SetMaskCreated(false);
+        }
+        data->SetName(document->GetLayerName(i));
+        command = new NewLayerCommand(view->GetModel(), view->GetLayerSelection(), false);
+        command->SetCommandData(data);
+        command->setText(ColorFillTr("New Gradient Fill Layer"));
+    } else if (m_gradientDialog) {
+        auto* data = new GradientFillLayerChangeCommandData;
+        data->SetLayerID(i);
+        data->SetPrevData(m_previousGradient);
+        data->SetNewData(gradient);
+        command = new GradientFillLayerChangeCommand(document);
+        command->SetCommandData(data);
+        command->setText(ColorFillTr("Modify Gradient Fill Layer"));
+    } else if (m_creating) {
         // The layer shows the committed colour before the push, so its
         // pixels are the record's render.
         document->SetFillColor(i, colour);
@@ -271,7 +428,8 @@ void VLColorFill::OnCommitChanges()
         delete command;
     }
     if (m_creating) {
-        document->SetFillColor(i, colour);
+        if (m_fillType == 0)
+            document->SetFillColor(i, colour);
         document->LayerDataChangedExternal(i);
     }
     m_creating = false;
@@ -294,6 +452,14 @@ void VLColorFill::OnDiscardChanges()
         selection->select(view->GetModel()->index(int(i) - 1, 0),
                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
         document->SetDocumentState(m_stateBefore);
+    } else if (m_fillType == 1) {
+        FillLayerDataBase* data = nullptr;
+        if (document->GetFillData(i, data))
+            if (auto* record = dynamic_cast<GradientFillLayerData*>(data)) {
+                *record = m_previousGradient;
+                document->UpdateGradientFill(i);
+                document->LayerDataChangedExternal(i);
+            }
     } else {
         document->SetFillColor(i, m_previousColor);
     }
@@ -306,6 +472,12 @@ void VLColorFill::FinishEdit()
         m_colorDialog->hide();
         m_colorDialog->deleteLater();
         m_colorDialog = nullptr;
+    }
+    if (m_gradientDialog) {
+        m_gradientDialog->disconnect(this);
+        m_gradientDialog->hide();
+        m_gradientDialog->deleteLater();
+        m_gradientDialog = nullptr;
     }
     if (m_editedScene)
         m_editedScene->removeEventFilter(this);

@@ -31,6 +31,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMainWindow>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
