@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The paint bucket of the real program under a virtual X server: a PNG whose
 # left half is red and right half blue, F (the paint bucket, first in group
-# F), a click on the left half, Ctrl+Z. The screenshots show the photo, the
-# filled half and its removal; they go to the gallery folder.
+# F), a click on the left half, Ctrl+Z; then Layer > New fill layer > Solid
+# Color and OK. The screenshots show the picture, the filled half, its
+# removal and the new fill layer; they go to the gallery folder.
 #   paint_bucket_e2e.sh BUILD_DIR [GALLERY_DIR]
 set -uo pipefail
 
@@ -74,6 +75,24 @@ sleep 1.5
 shoot 3-undone
 c=$(pixel_of 3-undone $leftX $middle)
 [ "$c" = "$LEFT" ] || fail "Ctrl+Z did not give the left half back: $c"
+
+# Layer > New fill layer > Solid Color (the menu's last entry), then OK:
+# the new layer covers the picture in the foreground colour.
+xdotool key alt+l
+sleep 0.8
+xdotool key Up
+sleep 0.3
+xdotool key Right
+sleep 0.5
+shoot 4-fill-layer-menu
+xdotool key Return
+sleep 1.5
+shoot 5-colour-dialog
+xdotool key Return
+sleep 1.5
+shoot 6-fill-layer
+c=$(pixel_of 6-fill-layer $((X + W / 2)) $middle)
+[ "$c" = "$FOREGROUND" ] || fail "the new solid colour fill layer does not cover the picture: $c"
 log_of "$home" | grep -q "Unexpected exception" && fail "the log reports an exception"
 
 kill -TERM $pid
