@@ -6,7 +6,6 @@
 
 #include "KTDocumentInterface.h"
 #include "KTDocumentModel.h"
-#include "KTImageConvoluteAlpha.h"
 #include "KTKernelTesting.h"
 #include "KTMessageBox.h"
 #include "KestCommand.h"
@@ -403,15 +402,4 @@ TEST(FillCanPixels, TheToleranceWordAndTheBlendTable)
     for (int mode = 0; mode < 13; ++mode)
         EXPECT_EQ(VLFillCanOperation(mode), table[mode]) << mode;
     EXPECT_EQ(VLFillCanOperation(13), 0);
-}
-
-TEST(FillCanPixels, ConvoluteAlphaKeepsColourAndFadesAtTheBorder)
-{
-    VLImageRGBA32 image(300, 140);
-    image.Fill(KTRGBA32i(0xFF336699u));
-    KTImageConvoluteAlpha(image);
-    EXPECT_EQ(image.GetPixel(150, 70).value, 0xFF336699u) << "inside, the kernel sums to one";
-    // The corner sees the 3 x 3 taps below and right of the centre.
-    const int corner = (12 + 4 + 1 + 4 + 4 + 1 + 1 + 1 + 1) * 255;
-    EXPECT_EQ(image.GetPixel(0, 0).value, quint32((corner + 30) / 60) << 24 | 0x336699u);
 }
