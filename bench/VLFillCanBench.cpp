@@ -10,7 +10,12 @@
 //   only), cv::filter2D of the kernel over the region's box, and the colour
 //   blended through that alpha onto a copy of the box (cv::blendLinear).
 //
+// And Edit > Clean up alpha of a 6000 x 4000 layer (one pool task per tile,
+// in place on tiles the layer owns) beside cv::insertChannel of a 255 plane
+// into a four-channel image of that size, in place.
+//
 //   fill_can_bench [benchmark options]
+#include "KTFillTool.h"
 #include "VLFillCanPixels.h"
 #include "VLCompositionMode.h"
 #include "VLImage.h"
@@ -118,8 +123,30 @@ void BM_OpenCVFillSteps(benchmark::State& state)
     }
 }
 
+void BM_CleanUpAlpha(benchmark::State& state)
+{
+    VLImageRGBA32 layer = Picture();
+    KTFillTool::MakeOpaque(layer);
+    for (auto _ : state) {
+        KTFillTool::MakeOpaque(layer);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_OpenCVInsertChannel(benchmark::State& state)
+{
+    cv::Mat bgra(kHeight, kWidth, CV_8UC4, cv::Scalar(10, 20, 30, 0));
+    const cv::Mat opaque(kHeight, kWidth, CV_8U, cv::Scalar(255));
+    for (auto _ : state) {
+        cv::insertChannel(opaque, bgra, 3);
+        benchmark::DoNotOptimize(bgra.data);
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_CleanUpAlpha)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenCVInsertChannel)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FillCanClick)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenCVFillSteps)->Unit(benchmark::kMillisecond)->UseRealTime();
 
