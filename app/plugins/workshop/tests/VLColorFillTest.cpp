@@ -290,3 +290,31 @@ TEST_F(ColorFillTest, ANewGradientLayerFollowsItsDialogAndCancelOnAnEditRestores
     ASSERT_TRUE(document->GetFillData(1, data));
     EXPECT_FALSE(dynamic_cast<GradientFillLayerData*>(data)->reverse);
 }
+
+// A tool in effect that refuses to step aside: no layer, no edit, no row.
+TEST_F(WorkshopTest, AToolThatRefusesToStepAsideLeavesNoNewFillLayer)
+{
+    FixtureSetup setup;
+    setup.name = "Stubborn";
+    setup.id = "{fill-stubborn}";
+    setup.position = 1;
+    FixtureTool* stubborn = nullptr;
+    VLColorFill* fill = nullptr;
+    Load({{"stubborn", [&]() -> VLGeneralTool* { return stubborn = new FixtureTool(setup); }},
+          {"Color fill layer menu", [&]() -> VLGeneralTool* { return fill = new VLColorFill; }}});
+    ASSERT_TRUE(stubborn && fill);
+    KTDocumentInterface* document = AddDocument(QStringLiteral("Refused"));
+    ASSERT_TRUE(Activate(stubborn));
+    fill->UpdateState();
+    stubborn->allowChange = false;
+    const uint layers = document->GetLayerCount();
+    const int state = document->GetDocumentState();
+    fill->OnNewSolidColorFillLayerCreate();
+    fill->OnNewGradientFillLayerCreate();
+    EXPECT_FALSE(fill->IsEditing());
+    EXPECT_EQ(document->GetLayerCount(), layers);
+    EXPECT_EQ(document->GetDocumentState(), state);
+    EXPECT_FALSE(document->GetLockState());
+    EXPECT_EQ(WindowOf(document)->GetView()->GetHistory()->index(), 0);
+    stubborn->allowChange = true;
+}
