@@ -4,6 +4,7 @@
 // transparent) selected.
 
 #include "VLGradientEditor.h"
+#include "VLGradientFillDialog.h"
 #include "VLGradientToolbar.h"
 
 #include <VLGallery.h>
@@ -48,10 +49,24 @@ QWidget* GradientEditor()
     return editor;
 }
 
+QWidget* GradientFillDialog()
+{
+    auto* dialog = new VLGradientFillDialog;
+    const QList<VLGradient> presets = GalleryGradients();
+    dialog->SetCurrentIndex(-1);
+    dialog->SetUserGradient(presets.at(2));
+    dialog->SetGradientStyle(VLGradientFillDialog::Circular);
+    dialog->SetAngle(30);
+    dialog->SetScale(80);
+    dialog->SetReverse(true);
+    return dialog;
+}
+
 const VLGallery::Registrar kGradientGallery(QStringLiteral("gradients"), [] {
     return QList<VLGallery::Entry>{
         {QStringLiteral("gradient-toolbar"), GradientBar, {}, 40},
         {QStringLiteral("gradient-editor"), GradientEditor, {}, 300},
+        {QStringLiteral("gradient-fill-dialog"), GradientFillDialog, {}, 150},
     };
 });
 

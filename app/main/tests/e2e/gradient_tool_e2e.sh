@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The gradient tool of the real program under a virtual X server: a plain
-# PNG photo named on the command line, F (the linear gradient of group F), a
+# PNG photo named on the command line, F and Shift+F (group F's second
+# member, the linear gradient, after the paint bucket), a
 # drag across the photo from its left to its right edge, Return, Ctrl+Z.
 # The screenshots show the photo, the gradient and its removal; they go to
 # the gallery folder.
@@ -38,6 +39,8 @@ xdotool windowfocus --sync "$win" 2>/dev/null
 sleep 0.3
 # The tool first: its option bar moves the document area down.
 xdotool key f
+sleep 0.5
+xdotool key shift+f
 sleep 1
 shoot 1-photo
 

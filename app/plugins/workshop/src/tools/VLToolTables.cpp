@@ -18,6 +18,8 @@
 #include "VLDocumentIO.h"
 #include "VLDodgeTool.h"
 #include "VLEraserTool.h"
+#include "VLColorFill.h"
+#include "VLFillCanTool.h"
 #include "VLLassoAndPolygonTools.h"
 #include "VLMagicWandTool.h"
 #include "VLQuickSelectionTool.h"
@@ -33,7 +35,9 @@ const std::vector<VLGeneralToolRow>& VLWorkshopGeneralTools()
         {"VLSelectionTool", []() -> VLGeneralTool* { return new VLSelectionTool; }},
         {"VLLassoAndPolygonTools", []() -> VLGeneralTool* { return new VLLassoAndPolygonTools; }},
         {"Crop tool", []() -> VLGeneralTool* { return new VLCropTool; }},
+        {"VLFillCanTool", []() -> VLGeneralTool* { return new VLFillCanTool; }},
         {"Gradient tool", []() -> VLGeneralTool* { return new GradientTool; }},
+        {"Color fill layer menu", []() -> VLGeneralTool* { return new VLColorFill; }},
         {"Adjustment layer menu", []() -> VLGeneralTool* { return new VLAdjustmentLayerMenu; }},
         {"VLQuickSelectionTool", []() -> VLGeneralTool* { return new VLQuickSelectionTool; }},
         {"VLMagicWandTool", []() -> VLGeneralTool* { return new VLMagicWandTool; }},

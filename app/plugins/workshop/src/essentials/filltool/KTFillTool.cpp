@@ -19,6 +19,7 @@
 #include "VLCompose.h"
 #include "VLDocumentView.h"
 #include "VLFillPath.h"
+#include "VLFillProgress.h"
 #include "VLMenuManager.h"
 #include "VLParallel.h"
 
@@ -27,8 +28,6 @@
 #include <QMainWindow>
 #include <QMenu>
 
-#include <functional>
-#include <mutex>
 #include <vector>
 
 namespace {
@@ -37,47 +36,6 @@ QString FillTr(const char* text)
 {
     return QCoreApplication::translate("KTFillTool", text);
 }
-
-// A fill computed off the interface thread while the dialog waits. A
-// dialog that ends before its worker started (answered by the kernel's
-// testing seam, or closed at once) leaves the fill to Finish, on the
-// calling thread; Finish also waits for a worker still running.
-class FillProgress : public KTUndefinedOperationProgress
-{
-public:
-    FillProgress(QWidget* parent, std::function<void()> work) : KTUndefinedOperationProgress(parent), m_work(work) {}
-    bool Finish()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_ran)
-            Work();
-        return !m_failed;
-    }
-
-protected:
-    void Run() override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_ran)
-            Work();
-    }
-
-private:
-    void Work()
-    {
-        m_ran = true;
-        try {
-            m_work();
-        } catch (...) {
-            m_failed = true;
-        }
-    }
-
-    std::function<void()> m_work;
-    std::mutex m_mutex;
-    bool m_ran = false;
-    bool m_failed = false;
-};
 
 QPainterPath WholeOf(const QSize& size)
 {
@@ -280,7 +238,7 @@ bool KTFillTool::FillLayer(uint i, const QBrush& brush, int operation, double op
             layer = *image;
     }
     VLImageRGBA32 undo, redo;
-    FillProgress progress(KTMdiArea::MainWindow(), [&] {
+    VLFillProgress progress(KTMdiArea::MainWindow(), [&] {
         VLImageRGBA32 fill(region.width(), region.height());
         FillPath(fill, WholeOf(region.size()), QPainter::CompositionMode_Source, brush);
         undo = overlap.isEmpty() ? VLImageRGBA32() : layer.Crop(overlap.translated(-L.topLeft()));
@@ -342,7 +300,7 @@ bool KTFillTool::FillMask(uint i, const QBrush& brush, double opacity, const QSt
     }
     const VLImageRGBA32 selection = hasSelection ? document->GetSelectionMask() : VLImageRGBA32();
     VLImageRGBA32 undo, redo;
-    FillProgress progress(KTMdiArea::MainWindow(), [&] {
+    VLFillProgress progress(KTMdiArea::MainWindow(), [&] {
         VLImageRGBA32 fill(region.width(), region.height());
         fill.Fill(KTRGBA32i(0xFF000000u));
         if (hasSelection)
@@ -430,7 +388,7 @@ void KTFillTool::OnCleanupAlpha()
     const QRect bounding = hasSelection ? document->GetSelectionBoundingRect().translated(-G.topLeft()) : QRect();
     const QPoint offset = G.topLeft() - L.topLeft();
     VLImageRGBA32 result;
-    FillProgress progress(KTMdiArea::MainWindow(), [&] {
+    VLFillProgress progress(KTMdiArea::MainWindow(), [&] {
         result = previous;
         if (bounding.isEmpty()) {
             if (!hasSelection)

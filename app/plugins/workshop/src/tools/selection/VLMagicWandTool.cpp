@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QIcon>
+#include <QMainWindow>
 #include <QImage>
 #include <QPixmap>
 

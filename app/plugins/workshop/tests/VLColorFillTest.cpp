@@ -1,0 +1,320 @@
+// Fill layers through Layer > New fill layer and the layers list in a real
+// document window: a new solid-colour layer with its live colour, OK as one
+// row and its undo, Cancel leaving nothing behind, an existing layer edited
+// and restored, and colour picking on the canvas.
+#include "VLWorkshopFixtures.h"
+
+#include "KTDocumentInterface.h"
+#include "KTDocumentModel.h"
+#include "KestCommand.h"
+#include "KestUndoStack.h"
+#include "SolidColorFillLayerData.h"
+#include "VLApplication.h"
+#include "VLColorDialog.h"
+#include "VLColorFill.h"
+#include "GradientFillLayerData.h"
+#include "VLGradient.h"
+#include "VLGradientFillDialog.h"
+#include "VLGradientFillGeometry.h"
+#include "VLDocumentView.h"
+#include "VLDocumentWidget.h"
+#include "VLWorkshop.h"
+
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QTest>
+
+#include <atomic>
+
+namespace {
+
+class ColorFillTest : public WorkshopTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkshopTest::SetUp();
+        previousForeground = VLApplication::GetForeground();
+        VLApplication::SetForeground(QColor(10, 200, 30));
+        Load({{"Color fill layer menu", []() -> VLGeneralTool* { return new VLColorFill; }}});
+        for (VLGeneralTool* tool : workshop->GetTools())
+            if (auto* found = qobject_cast<VLColorFill*>(tool))
+                fill = found;
+        ASSERT_TRUE(fill);
+        document = AddDocument(QStringLiteral("Fills"));
+        document->SetDocumentSize(QSize(60, 40));
+        VLImageRGBA32 image(60, 40);
+        image.Fill(KTRGBA32i(0xFF804020u));
+        document->SetLayerImage(1, image);
+        document->SetLayerPosition(1, QPoint(0, 0));
+        std::atomic<bool> cancelled{false};
+        document->RebuildComposition(cancelled);
+        view = WindowOf(document)->GetView();
+        view->resize(200, 200);
+        view->SetFactor(1.0, QPointF(0, 0));
+        SelectRows({0});
+        fill->UpdateState();
+    }
+    void TearDown() override
+    {
+        VLApplication::SetForeground(previousForeground);
+        WorkshopTest::TearDown();
+    }
+    void SelectRows(const QList<int>& rows)
+    {
+        QItemSelectionModel* selection = view->GetLayerSelection();
+        selection->clearSelection();
+        for (int row : rows)
+            selection->select(view->GetModel()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    quint32 PixelOf(uint index, const QPoint& at) const
+    {
+        const VLImageRGBA32* image = document->GetLayerImageForRead(index);
+        return image ? image->GetPixel(at.x(), at.y()).value : 0u;
+    }
+    KestUndoStack* History() const { return view->GetHistory(); }
+
+    VLColorFill* fill = nullptr;
+    KTDocumentInterface* document = nullptr;
+    VLDocumentView* view = nullptr;
+    QColor previousForeground;
+};
+
+} // namespace
+
+TEST_F(ColorFillTest, ANewSolidColorLayerFollowsTheDialogAndOkIsOneUndoableRow)
+{
+    ASSERT_TRUE(fill->GetFillLayerMenu());
+    EXPECT_EQ(fill->GetFillLayerMenu()->title(), "New fill layer");
+    ASSERT_TRUE(fill->GetSolidColorEntry());
+    EXPECT_EQ(fill->GetSolidColorEntry()->text(), "Solid Color");
+    EXPECT_TRUE(fill->GetSolidColorEntry()->isEnabled());
+    const int layers = int(document->GetLayerCount());
+    const int state = document->GetDocumentState();
+
+    fill->GetSolidColorEntry()->trigger();
+    ASSERT_TRUE(fill->IsEditing());
+    ASSERT_EQ(int(document->GetLayerCount()), layers + 1);
+    EXPECT_EQ(document->GetLayerName(1), "Color Fill 1");
+    EXPECT_EQ(document->GetLayerType(1), KTDocumentInterface::ColorFillLayer);
+    EXPECT_TRUE(document->GetLockState());
+    EXPECT_FALSE(fill->GetSolidColorEntry()->isEnabled()) << "the entries wait while the document is locked";
+    EXPECT_EQ(PixelOf(1, QPoint(5, 5)), 0xFF0AC81Eu) << "the foreground colour at first";
+
+    fill->GetColorDialog()->SetColor(QColor(200, 0, 100));
+    EXPECT_EQ(PixelOf(1, QPoint(30, 20)), 0xFFC80064u) << "the layer follows the dialog at once";
+    EXPECT_EQ(History()->index(), 0);
+    fill->GetColorDialog()->Accept();
+    EXPECT_FALSE(fill->IsEditing());
+    EXPECT_FALSE(document->GetLockState());
+    ASSERT_EQ(History()->index(), 1);
+    EXPECT_EQ(History()->text(0), "New Color Fill Layer");
+    EXPECT_EQ(document->GetDocumentState(), state + 1);
+    QColor colour;
+    ASSERT_TRUE(document->GetFillColor(1, colour));
+    EXPECT_EQ(colour, QColor(200, 0, 100));
+    EXPECT_EQ(PixelOf(1, QPoint(59, 39)), 0xFFC80064u);
+
+    History()->undo();
+    EXPECT_EQ(int(document->GetLayerCount()), layers);
+    History()->redo();
+    ASSERT_EQ(int(document->GetLayerCount()), layers + 1);
+    ASSERT_TRUE(document->GetFillColor(1, colour));
+    EXPECT_EQ(colour, QColor(200, 0, 100));
+
+    // The next one counts on.
+    fill->GetSolidColorEntry()->trigger();
+    EXPECT_EQ(document->GetLayerName(1), "Color Fill 2");
+    fill->GetColorDialog()->Reject();
+}
+
+TEST_F(ColorFillTest, CancelOnANewLayerLeavesNoLayerNoRowAndTheStateWhereItWas)
+{
+    const int layers = int(document->GetLayerCount());
+    const int state = document->GetDocumentState();
+    const QString selectedBefore = document->GetLayerName(1);
+    fill->OnNewSolidColorFillLayerCreate();
+    ASSERT_TRUE(fill->IsEditing());
+    fill->GetColorDialog()->SetColor(QColor(1, 2, 3));
+    fill->GetColorDialog()->Reject();
+    EXPECT_FALSE(fill->IsEditing());
+    EXPECT_EQ(int(document->GetLayerCount()), layers);
+    EXPECT_EQ(History()->index(), 0);
+    EXPECT_EQ(document->GetDocumentState(), state);
+    EXPECT_FALSE(document->GetLockState());
+    EXPECT_EQ(fill->GetCurrentLayerIndex(), 1);
+    EXPECT_EQ(document->GetLayerName(1), selectedBefore);
+}
+
+TEST_F(ColorFillTest, AnExistingLayerIsRestoredByCancelAndChangedByOkAsOneRow)
+{
+    ASSERT_TRUE(document->InsertFillLayer("Color Fill 1", 1, 0, new SolidColorFillLayerData(QColor(0, 0, 255))));
+    SelectRows({0});
+    fill->OnActivateFillLayer();
+    ASSERT_TRUE(fill->IsEditing());
+    EXPECT_EQ(fill->GetColorDialog()->GetColor(), QColor(0, 0, 255));
+    fill->GetColorDialog()->SetColor(QColor(255, 255, 0));
+    EXPECT_EQ(PixelOf(1, QPoint(3, 3)), 0xFFFFFF00u);
+    fill->GetColorDialog()->Reject();
+    QColor colour;
+    ASSERT_TRUE(document->GetFillColor(1, colour));
+    EXPECT_EQ(colour, QColor(0, 0, 255));
+    EXPECT_EQ(PixelOf(1, QPoint(3, 3)), 0xFF0000FFu);
+    EXPECT_EQ(History()->index(), 0);
+
+    fill->OnActivateFillLayer();
+    fill->GetColorDialog()->SetColor(QColor(255, 255, 0));
+    fill->GetColorDialog()->Accept();
+    ASSERT_EQ(History()->index(), 1);
+    EXPECT_EQ(History()->text(0), "Modify Color Fill Layer");
+    ASSERT_TRUE(document->GetFillColor(1, colour));
+    EXPECT_EQ(colour, QColor(255, 255, 0));
+    History()->undo();
+    ASSERT_TRUE(document->GetFillColor(1, colour));
+    EXPECT_EQ(colour, QColor(0, 0, 255));
+
+    // A raster layer has no fill record: nothing opens.
+    SelectRows({1});
+    LogCapture log;
+    fill->OnActivateFillLayer();
+    EXPECT_FALSE(fill->IsEditing());
+    EXPECT_TRUE(log.Has("Unable to activate coplor fill layer. Wrong layer id."));
+}
+
+TEST_F(ColorFillTest, ACanvasClickPicksTheOpaqueColourAndAClickOffItChangesNothing)
+{
+    fill->OnNewSolidColorFillLayerCreate();
+    ASSERT_TRUE(fill->IsEditing());
+    // The composite under the new layer's colour; the dialog then shows
+    // another colour without a new render.
+    fill->GetColorDialog()->SetColor(QColor(12, 34, 56));
+    std::atomic<bool> cancelled{false};
+    document->RebuildComposition(cancelled);
+    {
+        const QSignalBlocker quiet(fill->GetColorDialog());
+        fill->GetColorDialog()->SetColor(QColor(0, 0, 0));
+    }
+    const QPoint at = view->mapFromScene(QPointF(20.5, 10.5));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    const QColor picked = fill->GetColorDialog()->GetColor();
+    KTRGBA32i pixel;
+    ASSERT_TRUE(document->GetLayerPixel(0, QPoint(20, 10), pixel));
+    EXPECT_EQ(picked, QColor(12, 34, 56));
+    EXPECT_EQ(picked, QColor(int(pixel.r()), int(pixel.g()), int(pixel.b())));
+    EXPECT_EQ(picked.alpha(), 255);
+    fill->GetColorDialog()->SetColor(QColor(9, 9, 9));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(QPointF(150, 150)));
+    EXPECT_EQ(fill->GetColorDialog()->GetColor(), QColor(9, 9, 9));
+    fill->GetColorDialog()->Reject();
+}
+
+// ---- gradient fill layers ------------------------------------------------------------
+
+TEST(GradientFillGeometry, BaseLinesCentresAndRadii)
+{
+    const QRectF canvas(0, 0, 1000, 600);
+    auto near = [](const QLineF& a, const QLineF& b) {
+        return QLineF(a.p1(), b.p1()).length() < 1e-6 && QLineF(a.p2(), b.p2()).length() < 1e-6;
+    };
+    EXPECT_TRUE(near(GradientBaseLine(canvas, -90, 1.0), QLineF(500, 0, 500, 600)));
+    EXPECT_TRUE(near(GradientBaseLine(canvas, 0, 1.0), QLineF(0, 300, 1000, 300)));
+    EXPECT_TRUE(near(GradientBaseLine(canvas, 90, 1.0), QLineF(500, 600, 500, 0)));
+    EXPECT_TRUE(near(GradientBaseLine(canvas, 0, 0.5), QLineF(250, 300, 750, 300)));
+
+    GradientFillLayerData circular;
+    circular.style = 1;
+    ComputeGradientGeometry(circular, QSize(300, 400));
+    EXPECT_EQ(circular.baseLine.p1(), QPointF(150, 200));
+    EXPECT_EQ(circular.value, 250);
+    circular.scale = 50;
+    ComputeGradientGeometry(circular, QSize(301, 401));
+    EXPECT_EQ(circular.baseLine.p1(), QPointF(150, 200)) << "halves truncated";
+    EXPECT_EQ(circular.value, 125);
+    GradientFillLayerData angle;
+    angle.style = 3;
+    angle.angle = -90;
+    ComputeGradientGeometry(angle, QSize(300, 400));
+    EXPECT_EQ(angle.value, 270);
+    EXPECT_EQ(angle.baseLine, QLineF(150, 200, 150, 200));
+}
+
+TEST_F(ColorFillTest, ANewGradientLayerFollowsItsDialogAndCancelOnAnEditRestoresEveryField)
+{
+    ASSERT_TRUE(fill->GetGradientEntry());
+    EXPECT_EQ(fill->GetGradientEntry()->text(), "Gradient");
+    fill->GetGradientEntry()->trigger();
+    ASSERT_TRUE(fill->GetGradientDialog());
+    EXPECT_EQ(document->GetLayerName(1), "Gradient Fill 1");
+    int fillType = -1;
+    ASSERT_TRUE(document->GetFillType(1, fillType));
+    EXPECT_EQ(fillType, 1);
+    fill->GetGradientDialog()->SetUserGradient(FromGradientStops({{0.0, Qt::red}, {1.0, Qt::blue}}));
+    fill->GetGradientDialog()->SetAngle(0);
+    FillLayerDataBase* data = nullptr;
+    ASSERT_TRUE(document->GetFillData(1, data));
+    auto* record = dynamic_cast<GradientFillLayerData*>(data);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->angle, 0);
+    EXPECT_EQ(record->baseLine, QLineF(0, 20, 60, 20)) << "left to right across the 60 x 40 canvas";
+    fill->GetGradientDialog()->Accept();
+    ASSERT_EQ(History()->index(), 1);
+    EXPECT_EQ(History()->text(0), "New Gradient Fill Layer");
+    const quint32 left = PixelOf(1, QPoint(0, 20)), right = PixelOf(1, QPoint(59, 20));
+    EXPECT_GT(left >> 16 & 0xFF, 200u) << "red on the left";
+    EXPECT_GT(right & 0xFF, 200u) << "blue on the right";
+
+    // Editing it: every field changed in the dialog comes back on Cancel.
+    ASSERT_TRUE(document->GetFillData(1, data));
+    const GradientFillLayerData before = *dynamic_cast<GradientFillLayerData*>(data);
+    fill->OnActivateFillLayer();
+    ASSERT_TRUE(fill->GetGradientDialog());
+    EXPECT_EQ(fill->GetGradientDialog()->GetAngle(), 0);
+    fill->GetGradientDialog()->SetGradientStyle(2);
+    fill->GetGradientDialog()->SetAngle(45);
+    fill->GetGradientDialog()->SetScale(50);
+    fill->GetGradientDialog()->SetDrawOutside(true);
+    fill->GetGradientDialog()->SetReverse(true);
+    fill->GetGradientDialog()->Reject();
+    ASSERT_TRUE(document->GetFillData(1, data));
+    EXPECT_TRUE(*dynamic_cast<GradientFillLayerData*>(data) == before);
+    EXPECT_EQ(History()->index(), 1);
+
+    fill->OnActivateFillLayer();
+    fill->GetGradientDialog()->SetReverse(true);
+    fill->GetGradientDialog()->Accept();
+    ASSERT_EQ(History()->index(), 2);
+    EXPECT_EQ(History()->text(1), "Modify Gradient Fill Layer");
+    History()->undo();
+    ASSERT_TRUE(document->GetFillData(1, data));
+    EXPECT_FALSE(dynamic_cast<GradientFillLayerData*>(data)->reverse);
+}
+
+// A tool in effect that refuses to step aside: no layer, no edit, no row.
+TEST_F(WorkshopTest, AToolThatRefusesToStepAsideLeavesNoNewFillLayer)
+{
+    FixtureSetup setup;
+    setup.name = "Stubborn";
+    setup.id = "{fill-stubborn}";
+    setup.position = 1;
+    FixtureTool* stubborn = nullptr;
+    VLColorFill* fill = nullptr;
+    Load({{"stubborn", [&]() -> VLGeneralTool* { return stubborn = new FixtureTool(setup); }},
+          {"Color fill layer menu", [&]() -> VLGeneralTool* { return fill = new VLColorFill; }}});
+    ASSERT_TRUE(stubborn && fill);
+    KTDocumentInterface* document = AddDocument(QStringLiteral("Refused"));
+    ASSERT_TRUE(Activate(stubborn));
+    fill->UpdateState();
+    stubborn->allowChange = false;
+    const uint layers = document->GetLayerCount();
+    const int state = document->GetDocumentState();
+    fill->OnNewSolidColorFillLayerCreate();
+    fill->OnNewGradientFillLayerCreate();
+    EXPECT_FALSE(fill->IsEditing());
+    EXPECT_EQ(document->GetLayerCount(), layers);
+    EXPECT_EQ(document->GetDocumentState(), state);
+    EXPECT_FALSE(document->GetLockState());
+    EXPECT_EQ(WindowOf(document)->GetView()->GetHistory()->index(), 0);
+    stubborn->allowChange = true;
+}
