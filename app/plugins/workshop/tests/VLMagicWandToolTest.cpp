@@ -8,6 +8,7 @@
 
 #include "KTDocumentFactory.h"
 #include "KTDocumentInterface.h"
+#include "KTDocumentModel.h"
 #include "KestUndoStack.h"
 #include "MainWindow.h"
 #include "SolidColorFillLayerData.h"
@@ -18,6 +19,7 @@
 #include "VLMagicWandTool.h"
 #include "VLMagicWandToolbar.h"
 #include "VLToolBoxGroups.h"
+#include "VLWorkshop.h"
 
 #include <QCursor>
 #include <QItemSelectionModel>
