@@ -9,10 +9,12 @@
 #include "VLDocumentIO.h"
 #include "VLDodgeTool.h"
 #include "VLEraserTool.h"
+#include "VLHealingBrushTool.h"
 #include "VLLassoAndPolygonTools.h"
 #include "VLLiquifyTool.h"
 #include "VLSelectionTool.h"
 #include "VLSpotHealingTool.h"
+#include "VLStampTool.h"
 
 const std::vector<VLGeneralToolRow>& VLWorkshopGeneralTools()
 {
@@ -27,6 +29,8 @@ const std::vector<VLGeneralToolRow>& VLWorkshopGeneralTools()
         {"Dodge Tool", []() -> VLGeneralTool* { return new VLDodgeTool; }},
         {"Burn Tool", []() -> VLGeneralTool* { return new VLBurnTool; }},
         {"Spot Healing Tool", []() -> VLGeneralTool* { return new VLSpotHealingTool; }},
+        {"Healing Brush Tool", []() -> VLGeneralTool* { return new VLHealingBrushTool; }},
+        {"Stamp Tool", []() -> VLGeneralTool* { return new VLStampTool; }},
         {"Liquify Tool", []() -> VLGeneralTool* { return new VLLiquifyTool; }},
     };
     return rows;
