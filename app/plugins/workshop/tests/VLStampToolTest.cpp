@@ -103,7 +103,17 @@ protected:
     VLStampToolbar* Bar() const { return qobject_cast<VLStampToolbar*>(stamp->GetBrushToolBar()); }
     KestUndoStack* History() const { return View()->GetHistory(); }
 
-    void Pick(const QPointF& point)
+    // The pick key and a click at point; unless held, any preview running
+    // is finished first and the one the pick starts after it.
+    void Pick(const QPointF& point, bool settle = true)
+    {
+        if (settle)
+            SettlePreview();
+        PickNow(point);
+        if (settle)
+            SettlePreview();
+    }
+    void PickNow(const QPointF& point)
     {
         QTest::keyPress(Viewport(), Qt::Key_Alt);
         QTest::mousePress(Viewport(), Qt::LeftButton, Qt::AltModifier, ViewportPoint(point));
@@ -202,9 +212,15 @@ TEST_F(StampToolTest, PickedInOneDocumentThePaintComesFromItAndAllLayersCopiesTh
     red.Fill(KTRGBA32i(0xFFFF0000u));
     a->InsertLayerWithImage(QStringLiteral("Red"), red, QPoint(0, 0), 1, 0.5, 1);
     a->BlendRect(QRect(0, 0, 120, 120));
+    // The composite is recomposed by the blending thread: wait until the
+    // red layer shows in it.
+    for (int round = 0; round < 2000 && a->GetLayerImage(0)->GetPixel(60, 60).value == Noise(60, 60, 7); ++round)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    const quint32 composite = a->GetLayerImage(0)->GetPixel(60, 60).value;
+    ASSERT_NE(composite, Noise(60, 60, 7));
     Bar()->SetAllLayers(true);
     ASSERT_TRUE(Stroke({QPointF(90, 90), QPointF(91, 90)}));
-    EXPECT_EQ(Pixel(90, 90), a->GetLayerImage(0)->GetPixel(60, 60).value);
+    EXPECT_EQ(Pixel(90, 90), composite);
 }
 
 TEST_F(StampToolTest, WithoutASourceTheStrokeIsRefusedWithTheMessageAndNoRow)
@@ -295,7 +311,7 @@ TEST_F(StampToolTest, APickDuringAPreviewAppliesWhenItEndsAndIsDroppedWhenItsDoc
         ASSERT_TRUE(stamp->IsBusy());
         document = b;
         main->GetDocumentArea()->ShowDocument(WindowOf(b));
-        Pick(QPointF(70, 70));
+        PickNow(QPointF(70, 70));
         EXPECT_TRUE(stamp->IsPickPending());
         EXPECT_EQ(stamp->GetSourceDocument(), a);
         if (closeFirst)
