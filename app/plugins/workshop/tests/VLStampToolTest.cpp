@@ -17,6 +17,9 @@
 #include "VLApplication.h"
 #include "VLBrushToolbarWidget.h"
 #include "VLDocumentView.h"
+#include "VLHealingBrushTool.h"
+#include "VLHealingSolver.h"
+#include "VLToolBoxGroups.h"
 #include "VLStampTool.h"
 #include "VLStampToolbar.h"
 
@@ -47,25 +50,32 @@ class StampToolTest : public BrushToolTest
 protected:
     std::vector<VLGeneralToolRow> ToolRows() const override
     {
-        return {{"Stamp Tool", []() -> VLGeneralTool* { return new VLStampTool; }}};
+        return {{"Stamp Tool", []() -> VLGeneralTool* { return new VLStampTool; }},
+                {"Healing Brush Tool", []() -> VLGeneralTool* { return new VLHealingBrushTool; }}};
     }
 
     void SetUp() override
     {
-        for (const char* key : {"StampTool/Active", "StampTool/mode", "StampTool/alllayers", "StampTool/aligned"})
+        for (const char* key : {"StampTool/Active", "StampTool/mode", "StampTool/alllayers", "StampTool/aligned",
+                                "HealingBrushTool/Active", "HealingBrushTool/mode", "HealingBrushTool/alllayers"})
             VLApplication::SetUserValue(QLatin1String(key), QVariant());
         BrushToolTest::SetUp();
-        for (VLGeneralTool* general : workshop->GetTools())
-            if (auto* found = qobject_cast<VLStampTool*>(general))
+        for (VLGeneralTool* general : workshop->GetTools()) {
+            if (auto* found = qobject_cast<VLHealingBrushTool*>(general))
+                healing = found;
+            else if (auto* found = qobject_cast<VLStampTool*>(general))
                 stamp = found;
+        }
+        ASSERT_NE(healing, nullptr);
         ASSERT_NE(stamp, nullptr);
         KTKernelTesting::SetEnabled(true);
         KTKernelTesting::Reset();
     }
     void TearDown() override
     {
-        if (stamp && stamp->GetWatcher())
-            stamp->GetWatcher()->waitForFinished();
+        for (VLStampTool* each : {stamp, static_cast<VLStampTool*>(healing)})
+            if (each && each->GetWatcher())
+                each->GetWatcher()->waitForFinished();
         KTKernelTesting::Reset();
         BrushToolTest::TearDown();
     }
@@ -139,6 +149,7 @@ protected:
     }
 
     VLStampTool* stamp = nullptr;
+    VLHealingBrushTool* healing = nullptr;
 };
 
 TEST_F(StampToolTest, AStrokeCopiesTheSourceAtTheOffsetExactlyAsOneRowAndUndoRestores)
@@ -382,6 +393,49 @@ TEST_F(StampToolTest, StoredValuesComeBackAndTheToolSitsAtSixWithS)
     stamp->LoadSettings();
     EXPECT_FALSE(Bar()->IsAligned());
     EXPECT_FALSE(Bar()->IsAllLayers());
+}
+
+TEST_F(StampToolTest, TheHealingBrushCarriesTheSourceTextureShiftedToTheTargetAndHealsTheBorder)
+{
+    // Source: noise around 100 on the left; target: a flat 200 on the right.
+    WhiteDocument(QSize(200, 100));
+    VLImageRGBA32 image(200, 100);
+    const auto level = [](int x, int y) { return x < 100 ? 90 + int(Noise(x, y) % 21) : 200; };
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const int v = level(x, y);
+            image.SetPixel(x, y, KTRGBA32i(quint32(0xFF000000u | quint32(v) << 16 | quint32(v) << 8 | quint32(v))));
+        }
+    document->SetLayerImage(1, image);
+    document->BlendRect(QRect(0, 0, 200, 100));
+    KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::Key_J));
+    KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::SHIFT | Qt::Key_J));
+    ASSERT_TRUE(healing->IsActive());
+    EXPECT_EQ(healing->GetModeName(), QStringLiteral("Healing_brush"));
+    healing->SetPresets({MakePreset(15)});
+    healing->GetBrushToolBar()->SetCurrentBrushIndex(0);
+    painting = healing;
+    stamp = healing;
+    Pick(QPointF(50, 50));
+    ASSERT_EQ(healing->GetSourceDocument(), document);
+    const int rows = History()->count();
+    ASSERT_TRUE(Stroke({QPointF(150, 50), QPointF(151, 50)}));
+    ASSERT_EQ(History()->count(), rows + 1);
+    EXPECT_EQ(History()->undoText(), QStringLiteral("Healing brush"));
+    // Inside the dab the source's texture rides on about 200: the healed
+    // pixels differ from each other as the source does and stay near the
+    // target level; the pixels around the dab keep the target.
+    int spread = 0;
+    for (int x = 148; x <= 152; ++x) {
+        const int v = int((Pixel(x, 50) >> 8) & 0xFF);
+        EXPECT_NEAR(v, 200, 20) << x;
+        spread = std::max(spread, std::abs(v - int((Pixel(150, 50) >> 8) & 0xFF)));
+    }
+    EXPECT_GT(spread, 0);
+    EXPECT_EQ((Pixel(150, 40) >> 8) & 0xFF, 200u);
+    EXPECT_EQ((Pixel(162, 50) >> 8) & 0xFF, 200u);
+    History()->undo();
+    EXPECT_EQ((Pixel(150, 50) >> 8) & 0xFF, 200u);
 }
 
 } // namespace stamp_tool_test
