@@ -18,7 +18,7 @@
 #include "VLBrushToolbarWidget.h"
 #include "VLDocumentView.h"
 #include "VLHealingBrushTool.h"
-#include "VLHealingSolver.h"
+#include "VLHealingBrushToolbar.h"
 #include "VLToolBoxGroups.h"
 #include "VLStampTool.h"
 #include "VLStampToolbar.h"
@@ -436,6 +436,62 @@ TEST_F(StampToolTest, TheHealingBrushCarriesTheSourceTextureShiftedToTheTargetAn
     EXPECT_EQ((Pixel(162, 50) >> 8) & 0xFF, 200u);
     History()->undo();
     EXPECT_EQ((Pixel(150, 50) >> 8) & 0xFF, 200u);
+}
+
+TEST_F(StampToolTest, TheHealingBrushRefusesWithItsMessagesAndAPickWithTwoLayersPicksNothing)
+{
+    NoisyDocument(QSize(120, 120));
+    KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::SHIFT | Qt::Key_J));
+    if (!healing->IsActive())
+        KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::SHIFT | Qt::Key_J));
+    ASSERT_TRUE(healing->IsActive());
+    healing->SetPresets({MakePreset(9)});
+    healing->GetBrushToolBar()->SetCurrentBrushIndex(0);
+    painting = healing;
+    stamp = healing;
+    const int rows = History()->count();
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Close);
+    EXPECT_TRUE(Stroke({QPointF(60, 60), QPointF(61, 60)}));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).text,
+              QStringLiteral("Source area is not defined! Use 'Alt-Click' to define it."));
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).defaultButton, int(KTMessageBox::NoButton));
+    EXPECT_EQ(History()->count(), rows);
+
+    // Two layers selected: the pick is ignored.
+    VLImageRGBA32 top(120, 120);
+    top.Fill(KTRGBA32i(0xFF00FF00u));
+    ASSERT_TRUE(document->InsertLayerWithImage(QStringLiteral("Top"), top, QPoint(0, 0), 0, 1.0, 2));
+    QCoreApplication::processEvents();
+    View()->GetLayerSelection()->select(View()->GetModel()->index(0, 0),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    View()->GetLayerSelection()->select(View()->GetModel()->index(1, 0),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ASSERT_EQ(healing->GetCurrentLayerIndex(), -1);
+    Pick(QPointF(30, 30));
+    EXPECT_EQ(healing->GetSourceDocument(), nullptr);
+
+    // The source layer lost, one layer sampled: the lost-layer message.
+    View()->GetLayerSelection()->select(View()->GetModel()->index(1, 0),
+                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const int source = healing->GetCurrentLayerIndex();
+    ASSERT_GE(source, 1);
+    qobject_cast<VLHealingBrushToolbar*>(healing->GetBrushToolBar())->SetAllLayers(false);
+    Pick(QPointF(30, 30));
+    ASSERT_EQ(healing->GetSourceLayer(), source);
+    ASSERT_TRUE(document->DeleteLayer(uint(source)));
+    QCoreApplication::processEvents();
+    View()->GetLayerSelection()->select(View()->GetModel()->index(0, 0),
+                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Close);
+    EXPECT_TRUE(Stroke({QPointF(60, 60), QPointF(61, 60)}));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 2);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(1).text,
+              QStringLiteral("Could not use the healing brush because the source layer is moved or deleted. Use "
+                             "\"Alt-click\" to define source area"));
+    EXPECT_EQ(History()->count(), rows);
 }
 
 } // namespace stamp_tool_test
