@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # A brush stroke in the real program under a virtual X server: a white PNG
 # named on the command line, B (the brush tool), a drag across the canvas,
-# Ctrl+Z (the stroke undone), Ctrl+Shift+Z (the stroke again). The screen is
-# read under the stroke after each step, and the pictures go to the gallery
-# folder.
+# Ctrl+Z (the stroke undone), Ctrl+Shift+Z (the stroke again); then S (the
+# clone stamp), Alt and a click on the black band at the left of the picture
+# (the source), a drag lower on white (the band cloned there), Ctrl+Z. The
+# screen is read under the strokes after each step, and the pictures go to
+# the gallery folder.
 #   brush_stroke_e2e.sh BUILD_DIR [GALLERY_DIR]
 set -uo pipefail
 
@@ -24,7 +26,7 @@ home="$WORK/user"
 mkdir -p "$home/data/Velmora/Velmora" "$home/run" "$home/tmp"
 chmod 700 "$home/run"
 printf '[Theme]\nPath=:/Light\n' > "$home/data/Velmora/Velmora/user.ini"
-convert -size 1400x900 xc:white -depth 8 "$WORK/white.png" \
+convert -size 1400x900 xc:white -fill black -draw "rectangle 0,0 299,899" -depth 8 "$WORK/white.png" \
   || { echo "FAIL: the white picture could not be written"; exit 1; }
 
 (HOME="$home" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" XDG_CONFIG_HOME="$home/config" \
@@ -70,6 +72,43 @@ sleep 1
 redone=$(pixel $middle $row)
 dark "$redone" || fail "Ctrl+Shift+Z did not bring the stroke back (found $redone)"
 shoot stroke-redone
+
+xdotool key ctrl+z
+sleep 1
+# The clone stamp: the source picked just inside the band's right edge (found
+# along the row), a short drag lower on white copies the band there.
+xdotool key s
+sleep 0.5
+stamped_row=$((row + 60))
+edge=$left
+while [ $edge -gt $X ] && ! dark "$(pixel $edge $row)"; do edge=$((edge - 20)); done
+[ $edge -gt $X ] || fail "the black band is not on the row"
+source_x=$((edge - 12))
+xdotool mousemove $source_x $row
+sleep 0.2
+xdotool keydown alt
+sleep 0.2
+xdotool click 1
+sleep 0.2
+xdotool keyup alt
+sleep 0.5
+probe=$((left + 2))
+[ "$(pixel $probe $stamped_row)" = "#FFFFFF" ] || fail "the stamp's row is not white before the stroke"
+xdotool mousemove $left $stamped_row mousedown 1
+for step in 1 2 3 4 5 6; do
+  xdotool mousemove $((left + step * 3)) $stamped_row
+  sleep 0.05
+done
+xdotool mouseup 1
+sleep 1.5
+cloned=$(pixel $probe $stamped_row)
+dark "$cloned" || fail "the clone stamp did not copy the band (found $cloned)"
+shoot stamp-stroke
+xdotool key ctrl+z
+sleep 1
+unstamped=$(pixel $probe $stamped_row)
+[ "$unstamped" = "#FFFFFF" ] || fail "Ctrl+Z left the stamp's stroke (found $unstamped)"
+shoot stamp-undone
 
 kill -TERM $pid
 wait_for "ended $pid" 20 || kill -9 $pid

@@ -33,7 +33,7 @@ const std::vector<VLGeneralToolRow>& RetouchRows()
 {
     static const std::vector<VLGeneralToolRow> rows = [] {
         const QStringList names{"Brush Tool", "Eraser Tool", "Blur Tool", "Dodge Tool", "Burn Tool",
-                                "Spot Healing Tool", "Liquify Tool"};
+                                "Spot Healing Tool", "Liquify Tool", "Healing Brush Tool", "Stamp Tool"};
         std::vector<VLGeneralToolRow> kept;
         for (const VLGeneralToolRow& row : VLWorkshopGeneralTools())
             if (names.contains(QString::fromLatin1(row.name)))
@@ -117,7 +117,8 @@ QPixmap ShootGroupMenu(QWidget* window, const VLGallery::Look& look, VLToolBoxGr
 
 VLGallery::Registrar retouchEntries(QStringLiteral("retouch-tools"), [] {
     QList<VLGallery::Entry> entries;
-    for (const char* name : {"Brush Tool", "Eraser Tool", "Blur Tool", "Dodge Tool", "Burn Tool", "Liquify Tool"}) {
+    for (const char* name : {"Brush Tool", "Eraser Tool", "Blur Tool", "Dodge Tool", "Burn Tool", "Liquify Tool",
+                             "Stamp Tool", "Healing Brush Tool"}) {
         const QString tool = QString::fromLatin1(name);
         QString file = tool.toLower();
         file.replace(QLatin1Char(' '), QLatin1Char('-'));

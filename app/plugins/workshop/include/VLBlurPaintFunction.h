@@ -31,8 +31,21 @@ protected:
     // clipped to the layer; straight 0xAARRGGBB words, row after row), in
     // place.
     virtual void Rework(quint32* pixels, int width, int height) const = 0;
+    // Where the pixels for a target position X are read: X + ReadOffset()
+    // in the source (none by default). Target pixels whose source lies
+    // outside the source layer are left alone.
+    virtual QPoint ReadOffset() const { return QPoint(); }
+    // The rework of one dab's pixels whose target lies at target (canvas
+    // pixels, the same size); Rework by default.
+    virtual void ReworkAt(quint32* pixels, int width, int height, const QRect& target)
+    {
+        Q_UNUSED(target);
+        Rework(pixels, width, height);
+    }
+    // Whether a dab reads the source layer's mask (default: when the mask
+    // is the target).
+    virtual bool ReadsMask(KTDocumentInterface* source, uint layer) const;
 
-private:
     KTDocumentInterface* m_sourceDocument = nullptr;
     int m_sourceLayer = -1;
 };

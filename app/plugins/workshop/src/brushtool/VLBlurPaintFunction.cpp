@@ -145,11 +145,16 @@ void VLSourceDabPaintFunction::SetSourceLayer(int index)
     m_sourceLayer = index;
 }
 
+bool VLSourceDabPaintFunction::ReadsMask(KTDocumentInterface*, uint) const
+{
+    return m_maskSelected;
+}
+
 QRect VLSourceDabPaintFunction::PaintDab(IBrush* brush, const QPointF& point, int)
 {
     KTDocumentInterface* source = m_sourceDocument ? m_sourceDocument : m_document;
-    const int sourceLayer = m_sourceLayer >= 1 ? m_sourceLayer : m_layerIndex;
-    if (!m_document || !source || m_layerIndex < 1 || sourceLayer < 1)
+    const int sourceLayer = m_sourceLayer >= 0 ? m_sourceLayer : m_layerIndex;
+    if (!m_document || !source || m_layerIndex < 1 || sourceLayer < 0)
         return QRect();
     VLDabMask& mask = SourceDabMask();
     double opacity = 1.0;
@@ -158,15 +163,17 @@ QRect VLSourceDabPaintFunction::PaintDab(IBrush* brush, const QPointF& point, in
         return QRect();
     const int reach = std::max(0, Reach());
     const uint from = uint(sourceLayer);
+    const bool readMask = ReadsMask(source, from);
+    const QPoint offset = ReadOffset();
     // Rectangles are asked for before any lock is taken (their queries take
     // the layer's lock themselves).
-    const QRect layerRect = m_maskSelected ? source->GetMaskRect(from) : source->GetLayerRect(from);
+    const QRect layerRect = readMask ? source->GetMaskRect(from) : source->GetLayerRect(from);
     const QRect dab = mask.Rect();
-    const QRect read = dab.adjusted(-reach, -reach, reach, reach) & layerRect;
+    const QRect read = dab.adjusted(-reach, -reach, reach, reach).translated(offset) & layerRect;
     const uint index = uint(m_layerIndex);
     const QRect place =
         m_maskSelected ? m_document->GetAdditionalMaskRect(index) : m_document->GetAdditionalLayerRect(index);
-    const QRect paint = dab & layerRect & place;
+    const QRect paint = dab & place & read.translated(-offset);
     if (paint.isEmpty() || read.isEmpty())
         return QRect();
     // The pixels read, flat (one buffer per thread, kept between dabs).
@@ -174,7 +181,7 @@ QRect VLSourceDabPaintFunction::PaintDab(IBrush* brush, const QPointF& point, in
     pixels.resize(std::size_t(read.width()) * std::size_t(read.height()));
     {
         KTDocumentLayerLockerForRead locker(source, from);
-        const VLImageRGBA32* image = m_maskSelected ? source->GetLayerMask(from) : source->GetLayerImage(from);
+        const VLImageRGBA32* image = readMask ? source->GetLayerMask(from) : source->GetLayerImage(from);
         if (!image)
             return QRect();
         const int readBytes = read.width() * int(sizeof(KTRGBA32i));
@@ -183,7 +190,7 @@ QRect VLSourceDabPaintFunction::PaintDab(IBrush* brush, const QPointF& point, in
                             reinterpret_cast<KTRGBA32i*>(pixels.data() + std::size_t(y) * std::size_t(read.width())),
                             readBytes);
     }
-    Rework(pixels.data(), read.width(), read.height());
+    ReworkAt(pixels.data(), read.width(), read.height(), read.translated(-offset));
 
     VLImageRGBA32* target =
         m_maskSelected ? m_document->GetAdditionalMaskImage(index) : m_document->GetAdditionalLayerImage(index);
@@ -201,8 +208,8 @@ QRect VLSourceDabPaintFunction::PaintDab(IBrush* brush, const QPointF& point, in
         const quint8* coverage = mask.Row(y - dab.top()) + (paint.left() - dab.left());
         if (std::all_of(coverage, coverage + paint.width(), [](quint8 c) { return c == 0; }))
             continue;
-        const quint32* reworked =
-            pixels.data() + std::size_t(y - read.top()) * std::size_t(read.width()) + std::size_t(paint.left() - read.left());
+        const quint32* reworked = pixels.data() + std::size_t(y + offset.y() - read.top()) * std::size_t(read.width()) +
+                                  std::size_t(paint.left() + offset.x() - read.left());
         target->ReadLine(y - place.top(), paint.left() - place.left(), row.data(), bytes);
         for (int x = 0; x < paint.width(); ++x)
             if (coverage[x])

@@ -20,6 +20,7 @@
 #include "VLEraserTool.h"
 #include "VLColorFill.h"
 #include "VLFillCanTool.h"
+#include "VLHealingBrushTool.h"
 #include "VLLassoAndPolygonTools.h"
 #include "VLMagicWandTool.h"
 #include "VLQuickSelectionTool.h"
@@ -27,6 +28,7 @@
 #include "SelectionMenuTool.h"
 #include "VLSelectionTool.h"
 #include "VLSpotHealingTool.h"
+#include "VLStampTool.h"
 
 const std::vector<VLGeneralToolRow>& VLWorkshopGeneralTools()
 {
@@ -48,6 +50,8 @@ const std::vector<VLGeneralToolRow>& VLWorkshopGeneralTools()
         {"Dodge Tool", []() -> VLGeneralTool* { return new VLDodgeTool; }},
         {"Burn Tool", []() -> VLGeneralTool* { return new VLBurnTool; }},
         {"Spot Healing Tool", []() -> VLGeneralTool* { return new VLSpotHealingTool; }},
+        {"Healing Brush Tool", []() -> VLGeneralTool* { return new VLHealingBrushTool; }},
+        {"Stamp Tool", []() -> VLGeneralTool* { return new VLStampTool; }},
         {"Liquify Tool", []() -> VLGeneralTool* { return new VLLiquifyTool; }},
     };
     return rows;

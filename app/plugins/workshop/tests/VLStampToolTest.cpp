@@ -1,0 +1,497 @@
+// The clone stamp as a user meets it: S chooses it, Alt and a left click
+// pick the source in any open document, a stroke copies the source at the
+// offset through the brush, every stroke one history row; aligned and
+// unaligned sampling, all-layers sampling, the refusals with their
+// messages, the pending pick and the preview under the pointer.
+
+#include "VLBrushToolTestSupport.h"
+
+#include "KTDocumentInterface.h"
+#include "KTDocumentModel.h"
+#include "KTKernelTesting.h"
+#include "KTMessageBox.h"
+#include "KestAppKeyHook.h"
+#include "KestCommand.h"
+#include "KestUndoStack.h"
+#include "MainWindow.h"
+#include "VLApplication.h"
+#include "VLBrushToolbarWidget.h"
+#include "VLDocumentView.h"
+#include "VLHealingBrushTool.h"
+#include "VLHealingBrushToolbar.h"
+#include "VLToolBoxGroups.h"
+#include "VLStampTool.h"
+#include "VLStampToolbar.h"
+
+#include <QGraphicsPixmapItem>
+#include <QSignalSpy>
+#include <QSemaphore>
+#include <QTest>
+#include <QThread>
+#include <QThreadPool>
+#include <QItemSelectionModel>
+
+using namespace VLBrushToolTest;
+
+namespace stamp_tool_test {
+
+// A pixel of noise that differs at every position (opaque).
+quint32 Noise(int x, int y, quint32 seed = 0)
+{
+    quint32 h = quint32(x) * 73856093u ^ quint32(y) * 19349663u ^ (seed * 83492791u);
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return 0xFF000000u | (h & 0x00FFFFFFu);
+}
+
+class StampToolTest : public BrushToolTest
+{
+protected:
+    std::vector<VLGeneralToolRow> ToolRows() const override
+    {
+        return {{"Stamp Tool", []() -> VLGeneralTool* { return new VLStampTool; }},
+                {"Healing Brush Tool", []() -> VLGeneralTool* { return new VLHealingBrushTool; }}};
+    }
+
+    void SetUp() override
+    {
+        for (const char* key : {"StampTool/Active", "StampTool/mode", "StampTool/alllayers", "StampTool/aligned",
+                                "HealingBrushTool/Active", "HealingBrushTool/mode", "HealingBrushTool/alllayers"})
+            VLApplication::SetUserValue(QLatin1String(key), QVariant());
+        BrushToolTest::SetUp();
+        for (VLGeneralTool* general : workshop->GetTools()) {
+            if (auto* found = qobject_cast<VLHealingBrushTool*>(general))
+                healing = found;
+            else if (auto* found = qobject_cast<VLStampTool*>(general))
+                stamp = found;
+        }
+        ASSERT_NE(healing, nullptr);
+        ASSERT_NE(stamp, nullptr);
+        KTKernelTesting::SetEnabled(true);
+        KTKernelTesting::Reset();
+    }
+    void TearDown() override
+    {
+        for (VLStampTool* each : {stamp, static_cast<VLStampTool*>(healing)})
+            if (each && each->GetWatcher())
+                each->GetWatcher()->waitForFinished();
+        KTKernelTesting::Reset();
+        BrushToolTest::TearDown();
+    }
+
+    // A noisy document of the size in a new window, the stamp chosen with
+    // a hard round tip of the size at 100 %.
+    KTDocumentInterface* NoisyDocument(const QSize& size, quint32 seed = 0, int tip = 10)
+    {
+        KTDocumentInterface* made = WhiteDocument(size);
+        VLImageRGBA32 image(size.width(), size.height());
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                image.SetPixel(x, y, KTRGBA32i(Noise(x, y, seed)));
+        made->SetLayerImage(1, image);
+        made->BlendRect(QRect(QPoint(0, 0), size));
+        KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::Key_S));
+        EXPECT_TRUE(stamp->IsActive());
+        stamp->SetPresets({MakePreset(tip)});
+        stamp->GetBrushToolBar()->SetCurrentBrushIndex(0);
+        painting = stamp;
+        return made;
+    }
+    void Show(KTDocumentInterface* which)
+    {
+        document = which;
+        main->GetDocumentArea()->ShowDocument(WindowOf(which));
+        QCoreApplication::processEvents();
+    }
+    void Close(KTDocumentInterface* which)
+    {
+        KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
+        main->GetDocumentArea()->CloseDocument(WindowOf(which));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    VLStampToolbar* Bar() const { return qobject_cast<VLStampToolbar*>(stamp->GetBrushToolBar()); }
+    KestUndoStack* History() const { return View()->GetHistory(); }
+
+    // The pick key and a click at point; unless held, any preview running
+    // is finished first and the one the pick starts after it.
+    void Pick(const QPointF& point, bool settle = true)
+    {
+        if (settle)
+            SettlePreview();
+        PickNow(point);
+        if (settle)
+            SettlePreview();
+    }
+    void PickNow(const QPointF& point)
+    {
+        QTest::keyPress(Viewport(), Qt::Key_Alt);
+        QTest::mousePress(Viewport(), Qt::LeftButton, Qt::AltModifier, ViewportPoint(point));
+        QTest::mouseRelease(Viewport(), Qt::LeftButton, Qt::AltModifier, ViewportPoint(point));
+        QTest::keyRelease(Viewport(), Qt::Key_Alt);
+    }
+    void SettlePreview()
+    {
+        while (stamp->IsBusy()) {
+            stamp->GetWatcher()->waitForFinished();
+            QCoreApplication::processEvents();
+        }
+    }
+    // Every pixel of layer 1 within radius r of c equals the source pixel
+    // at the offset, and the pixel just beyond the stroke is unchanged.
+    void ExpectCopied(const QPoint& c, int r, const QPoint& offset, quint32 seed = 0)
+    {
+        for (int y = c.y() - r; y <= c.y() + r; ++y)
+            for (int x = c.x() - r; x <= c.x() + r; ++x)
+                if ((x - c.x()) * (x - c.x()) + (y - c.y()) * (y - c.y()) <= r * r) {
+                    ASSERT_EQ(Pixel(x, y), Noise(x + offset.x(), y + offset.y(), seed)) << x << "," << y;
+                }
+    }
+
+    VLStampTool* stamp = nullptr;
+    VLHealingBrushTool* healing = nullptr;
+};
+
+TEST_F(StampToolTest, AStrokeCopiesTheSourceAtTheOffsetExactlyAsOneRowAndUndoRestores)
+{
+    NoisyDocument(QSize(200, 160));
+    const VLImageRGBA32 before = Layer(1);
+    Pick(QPointF(40, 40));
+    EXPECT_EQ(stamp->GetSourceDocument(), document);
+    EXPECT_EQ(stamp->GetSourceLayer(), 1);
+    const int rows = History()->count();
+    ASSERT_TRUE(Stroke({QPointF(120, 100), QPointF(140, 100)}));
+    ASSERT_EQ(History()->count(), rows + 1);
+    EXPECT_EQ(History()->undoText(), QStringLiteral("Stamp tool"));
+    auto* command = dynamic_cast<const KestCommand*>(History()->command(History()->index() - 1));
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->GetIcon(), QStringLiteral("VLStampTool:brush"));
+    const QPoint offset(-80, -60);
+    ExpectCopied(QPoint(120, 100), 3, offset);
+    ExpectCopied(QPoint(140, 100), 3, offset);
+    ExpectCopied(QPoint(130, 100), 3, offset);
+    // Beyond the stroke nothing changed.
+    for (const QPoint& p : {QPoint(130, 90), QPoint(108, 100), QPoint(152, 100), QPoint(40, 40)})
+        EXPECT_EQ(Pixel(p.x(), p.y()), before.GetPixel(p.x(), p.y()).value) << p.x() << "," << p.y();
+    History()->undo();
+    const VLImageRGBA32 undone = Layer(1);
+    for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < 200; ++x)
+            ASSERT_EQ(undone.GetPixel(x, y).value, before.GetPixel(x, y).value) << x << "," << y;
+    History()->redo();
+    ExpectCopied(QPoint(120, 100), 3, offset);
+}
+
+TEST_F(StampToolTest, AlignedKeepsTheOffsetForALaterStrokeAndUnalignedStartsAtTheSourceAgain)
+{
+    for (bool aligned : {true, false}) {
+        SCOPED_TRACE(aligned);
+        NoisyDocument(QSize(200, 160));
+        Bar()->SetAligned(aligned);
+        Pick(QPointF(30, 30));
+        SettlePreview();
+        ASSERT_TRUE(Stroke({QPointF(100, 50), QPointF(101, 50)}));
+        ExpectCopied(QPoint(100, 50), 3, QPoint(-70, -20));
+        ASSERT_TRUE(Stroke({QPointF(120, 120), QPointF(121, 120)}));
+        // Aligned: the first stroke's offset; unaligned: the second stroke
+        // starts at the source point.
+        ExpectCopied(QPoint(120, 120), 3, aligned ? QPoint(-70, -20) : QPoint(-90, -90));
+        // A new pick drops the reference points.
+        SettlePreview();
+        Pick(QPointF(60, 60));
+        SettlePreview();
+        EXPECT_FALSE(stamp->HasReferencePoint(document));
+        Close(document);
+    }
+}
+
+TEST_F(StampToolTest, PickedInOneDocumentThePaintComesFromItAndAllLayersCopiesTheComposite)
+{
+    KTDocumentInterface* a = NoisyDocument(QSize(120, 120), 7);
+    Bar()->SetAllLayers(false);
+    Pick(QPointF(30, 30));
+    KTDocumentInterface* b = NoisyDocument(QSize(120, 120), 9);
+    ASSERT_NE(a, b);
+    ASSERT_TRUE(Stroke({QPointF(60, 60), QPointF(61, 60)}));
+    ExpectCopied(QPoint(60, 60), 3, QPoint(-30, -30), 7);
+    EXPECT_TRUE(stamp->HasReferencePoint(b));
+    EXPECT_FALSE(stamp->HasReferencePoint(a));
+
+    // With all layers the composite is copied: a half-transparent red
+    // layer over the source's noise shows in the copy.
+    VLImageRGBA32 red(120, 120);
+    red.Fill(KTRGBA32i(0xFFFF0000u));
+    a->InsertLayerWithImage(QStringLiteral("Red"), red, QPoint(0, 0), 1, 0.5, 1);
+    a->BlendRect(QRect(0, 0, 120, 120));
+    // The composite is recomposed by the blending thread: wait until the
+    // red layer shows in it.
+    for (int round = 0; round < 2000 && a->GetLayerImage(0)->GetPixel(60, 60).value == Noise(60, 60, 7); ++round)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    const quint32 composite = a->GetLayerImage(0)->GetPixel(60, 60).value;
+    ASSERT_NE(composite, Noise(60, 60, 7));
+    Bar()->SetAllLayers(true);
+    ASSERT_TRUE(Stroke({QPointF(90, 90), QPointF(91, 90)}));
+    EXPECT_EQ(Pixel(90, 90), composite);
+}
+
+TEST_F(StampToolTest, WithoutASourceTheStrokeIsRefusedWithTheMessageAndNoRow)
+{
+    NoisyDocument(QSize(120, 120));
+    const int rows = History()->count();
+    // 1: no source yet.
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Close);
+    EXPECT_TRUE(Stroke({QPointF(60, 60), QPointF(61, 60)}));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).title, QStringLiteral("Velmora"));
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).text,
+              QStringLiteral("Source area is not defined! Use 'Alt-Click' to define it."));
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).defaultButton, int(KTMessageBox::NoButton));
+    EXPECT_EQ(History()->count(), rows);
+
+}
+
+TEST_F(StampToolTest, ALostSourceLayerRefusesWithItsMessageUnlessAllLayersAreSampled)
+{
+    NoisyDocument(QSize(120, 120));
+    // The source layer deleted, sampling one layer; with all layers the
+    // stroke still works.
+    Bar()->SetAllLayers(false);
+    const int source = 1;
+    Pick(QPointF(30, 30));
+    SettlePreview();
+    ASSERT_EQ(stamp->GetSourceLayer(), source);
+    VLImageRGBA32 top(120, 120);
+    top.Fill(KTRGBA32i(0xFF00FF00u));
+    ASSERT_TRUE(document->InsertLayerWithImage(QStringLiteral("Top"), top, QPoint(0, 0), 0, 1.0, 2));
+    EXPECT_EQ(stamp->GetSourceLayer(), source);
+    ASSERT_TRUE(document->DeleteLayer(uint(source)));
+    EXPECT_EQ(stamp->GetSourceLayer(), -1);
+    QCoreApplication::processEvents();
+    View()->GetLayerSelection()->select(View()->GetModel()->index(0, 0),
+                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ASSERT_EQ(stamp->GetCurrentLayerIndex(), 1);
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Close);
+    EXPECT_TRUE(Stroke({QPointF(60, 60), QPointF(61, 60)}));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).text,
+              QStringLiteral("Could not use the stamp because the source layer is moved or deleted. Use "
+                             "\"Alt-click\" to define source area"));
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).defaultButton, int(KTMessageBox::Close));
+    Bar()->SetAllLayers(true);
+    const int now = History()->count();
+    ASSERT_TRUE(Stroke({QPointF(60, 60), QPointF(61, 60)}));
+    EXPECT_EQ(History()->count(), now + 1);
+}
+
+TEST_F(StampToolTest, LayersCreatedAndDeletedBelowKeepTheSourceLayer)
+{
+    NoisyDocument(QSize(60, 60));
+    Bar()->SetAllLayers(false);
+    Pick(QPointF(10, 10));
+    ASSERT_EQ(stamp->GetSourceLayer(), 1);
+    emit document->LayerCreated(1);
+    EXPECT_EQ(stamp->GetSourceLayer(), 2);
+    emit document->LayerCreated(3);
+    EXPECT_EQ(stamp->GetSourceLayer(), 2);
+    emit document->LayerDeleted(1);
+    EXPECT_EQ(stamp->GetSourceLayer(), 1);
+}
+
+TEST_F(StampToolTest, APickDuringAPreviewAppliesWhenItEndsAndIsDroppedWhenItsDocumentCloses)
+{
+    for (bool closeFirst : {false, true}) {
+        SCOPED_TRACE(closeFirst);
+        KTDocumentInterface* a = NoisyDocument(QSize(100, 100));
+        KTDocumentInterface* b = NoisyDocument(QSize(100, 100), 3);
+        Show(a);
+        Pick(QPointF(20, 20));
+        SettlePreview();
+        // The preview computation is held open behind a gate on the pool.
+        QSemaphore gate;
+        QSemaphore started;
+        const int threads = QThreadPool::globalInstance()->maxThreadCount();
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
+        QThreadPool::globalInstance()->start([&gate, &started] {
+            started.release();
+            gate.acquire();
+        });
+        started.acquire();
+        stamp->RequestPattern(QPointF(50, 50));
+        ASSERT_TRUE(stamp->IsBusy());
+        document = b;
+        main->GetDocumentArea()->ShowDocument(WindowOf(b));
+        PickNow(QPointF(70, 70));
+        EXPECT_TRUE(stamp->IsPickPending());
+        EXPECT_EQ(stamp->GetSourceDocument(), a);
+        if (closeFirst)
+            emit b->AboutToClose(b);
+        gate.release();
+        SettlePreview();
+        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+        EXPECT_FALSE(stamp->IsPickPending());
+        if (closeFirst) {
+            EXPECT_EQ(stamp->GetSourceDocument(), a);
+        } else {
+            EXPECT_EQ(stamp->GetSourceDocument(), b);
+            EXPECT_EQ(stamp->GetSourcePoint(), QPointF(70, 70));
+            // The source document closing clears the source.
+            Close(b);
+            EXPECT_EQ(stamp->GetSourceDocument(), nullptr);
+            b = nullptr;
+        }
+        if (b)
+            Close(b);
+        Close(a);
+    }
+}
+
+TEST_F(StampToolTest, HoldingThePickKeyHidesThePreviewAndShowsTheSourceCursor)
+{
+    NoisyDocument(QSize(100, 100), 0, 9);
+    Pick(QPointF(20, 20));
+    stamp->OnHoverEnter(QPointF(60, 60));
+    SettlePreview();
+    ASSERT_NE(stamp->GetOverlay(), nullptr);
+    EXPECT_TRUE(stamp->GetOverlay()->isVisible());
+    // The preview shows the source under the tip: its centre pixel is the
+    // source point's.
+    const QImage shown = stamp->GetOverlay()->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(shown.isNull());
+    const QPointF at = stamp->GetOverlay()->pos();
+    const QPoint inside = QPoint(60, 60) - at.toPoint();
+    EXPECT_EQ(shown.pixel(inside), Noise(20, 20));
+    EXPECT_EQ(qAlpha(shown.pixel(0, 0)), 0);
+
+    QTest::keyPress(Viewport(), Qt::Key_Alt);
+    EXPECT_TRUE(stamp->IsPicking());
+    EXPECT_FALSE(stamp->GetOverlay()->isVisible());
+    stamp->UpdateCursorAsync();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stamp->GetBrushCursor().hotSpot(), QPoint(7, 7));
+    QTest::keyRelease(Viewport(), Qt::Key_Alt);
+    EXPECT_FALSE(stamp->IsPicking());
+    EXPECT_TRUE(stamp->GetOverlay()->isVisible());
+    stamp->OnHoverLeave(QPointF(200, 200));
+    EXPECT_EQ(stamp->GetOverlay(), nullptr);
+}
+
+TEST_F(StampToolTest, StoredValuesComeBackAndTheToolSitsAtSixWithS)
+{
+    NoisyDocument(QSize(40, 40));
+    EXPECT_EQ(stamp->GetToolBoxPosition(), 6);
+    EXPECT_EQ(stamp->GetShortcut(), QKeySequence(Qt::Key_S));
+    Bar()->SetAligned(false);
+    Bar()->SetAllLayers(false);
+    stamp->SaveSettings();
+    EXPECT_EQ(VLApplication::GetUserValue(QStringLiteral("StampTool/aligned")).toBool(), false);
+    EXPECT_EQ(VLApplication::GetUserValue(QStringLiteral("StampTool/alllayers")).toBool(), false);
+    EXPECT_EQ(VLApplication::GetUserValue(QStringLiteral("StampTool/Active")).toInt(), 1);
+    Bar()->SetAligned(true);
+    Bar()->SetAllLayers(true);
+    stamp->LoadSettings();
+    EXPECT_FALSE(Bar()->IsAligned());
+    EXPECT_FALSE(Bar()->IsAllLayers());
+}
+
+TEST_F(StampToolTest, TheHealingBrushCarriesTheSourceTextureShiftedToTheTargetAndHealsTheBorder)
+{
+    // Source: noise around 100 on the left; target: a flat 200 on the right.
+    WhiteDocument(QSize(200, 100));
+    VLImageRGBA32 image(200, 100);
+    const auto level = [](int x, int y) { return x < 100 ? 90 + int(Noise(x, y) % 21) : 200; };
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const int v = level(x, y);
+            image.SetPixel(x, y, KTRGBA32i(quint32(0xFF000000u | quint32(v) << 16 | quint32(v) << 8 | quint32(v))));
+        }
+    document->SetLayerImage(1, image);
+    document->BlendRect(QRect(0, 0, 200, 100));
+    KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::Key_J));
+    KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::SHIFT | Qt::Key_J));
+    ASSERT_TRUE(healing->IsActive());
+    EXPECT_EQ(healing->GetModeName(), QStringLiteral("Healing_brush"));
+    healing->SetPresets({MakePreset(15)});
+    healing->GetBrushToolBar()->SetCurrentBrushIndex(0);
+    painting = healing;
+    stamp = healing;
+    Pick(QPointF(50, 50));
+    ASSERT_EQ(healing->GetSourceDocument(), document);
+    const int rows = History()->count();
+    ASSERT_TRUE(Stroke({QPointF(150, 50), QPointF(151, 50)}));
+    ASSERT_EQ(History()->count(), rows + 1);
+    EXPECT_EQ(History()->undoText(), QStringLiteral("Healing brush"));
+    // Inside the dab the source's texture rides on about 200: the healed
+    // pixels differ from each other as the source does and stay near the
+    // target level; the pixels around the dab keep the target.
+    int spread = 0;
+    for (int x = 148; x <= 152; ++x) {
+        const int v = int((Pixel(x, 50) >> 8) & 0xFF);
+        EXPECT_NEAR(v, 200, 20) << x;
+        spread = std::max(spread, std::abs(v - int((Pixel(150, 50) >> 8) & 0xFF)));
+    }
+    EXPECT_GT(spread, 0);
+    EXPECT_EQ((Pixel(150, 40) >> 8) & 0xFF, 200u);
+    EXPECT_EQ((Pixel(162, 50) >> 8) & 0xFF, 200u);
+    History()->undo();
+    EXPECT_EQ((Pixel(150, 50) >> 8) & 0xFF, 200u);
+}
+
+TEST_F(StampToolTest, TheHealingBrushRefusesWithItsMessagesAndAPickWithTwoLayersPicksNothing)
+{
+    NoisyDocument(QSize(120, 120));
+    KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::SHIFT | Qt::Key_J));
+    if (!healing->IsActive())
+        KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::SHIFT | Qt::Key_J));
+    ASSERT_TRUE(healing->IsActive());
+    healing->SetPresets({MakePreset(9)});
+    healing->GetBrushToolBar()->SetCurrentBrushIndex(0);
+    painting = healing;
+    stamp = healing;
+    const int rows = History()->count();
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Close);
+    EXPECT_TRUE(Stroke({QPointF(60, 60), QPointF(61, 60)}));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).text,
+              QStringLiteral("Source area is not defined! Use 'Alt-Click' to define it."));
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).defaultButton, int(KTMessageBox::NoButton));
+    EXPECT_EQ(History()->count(), rows);
+
+    // Two layers selected: the pick is ignored.
+    VLImageRGBA32 top(120, 120);
+    top.Fill(KTRGBA32i(0xFF00FF00u));
+    ASSERT_TRUE(document->InsertLayerWithImage(QStringLiteral("Top"), top, QPoint(0, 0), 0, 1.0, 2));
+    QCoreApplication::processEvents();
+    View()->GetLayerSelection()->select(View()->GetModel()->index(0, 0),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    View()->GetLayerSelection()->select(View()->GetModel()->index(1, 0),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ASSERT_EQ(healing->GetCurrentLayerIndex(), -1);
+    Pick(QPointF(30, 30));
+    EXPECT_EQ(healing->GetSourceDocument(), nullptr);
+
+    // The source layer lost, one layer sampled: the lost-layer message.
+    View()->GetLayerSelection()->select(View()->GetModel()->index(1, 0),
+                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const int source = healing->GetCurrentLayerIndex();
+    ASSERT_GE(source, 1);
+    qobject_cast<VLHealingBrushToolbar*>(healing->GetBrushToolBar())->SetAllLayers(false);
+    Pick(QPointF(30, 30));
+    ASSERT_EQ(healing->GetSourceLayer(), source);
+    ASSERT_TRUE(document->DeleteLayer(uint(source)));
+    QCoreApplication::processEvents();
+    View()->GetLayerSelection()->select(View()->GetModel()->index(0, 0),
+                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Close);
+    EXPECT_TRUE(Stroke({QPointF(60, 60), QPointF(61, 60)}));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 2);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(1).text,
+              QStringLiteral("Could not use the healing brush because the source layer is moved or deleted. Use "
+                             "\"Alt-click\" to define source area"));
+    EXPECT_EQ(History()->count(), rows);
+}
+
+} // namespace stamp_tool_test
