@@ -1,10 +1,11 @@
 #pragma once
 
 // Reads a CBOR document from outside into a QCborValue without trusting
-// what it claims: every string is read chunk by chunk, each chunk's size
-// checked against the bytes left before anything is allocated, and the
-// nesting is bounded. Qt's own QCborValue::fromCbor allocates a string's
-// claimed length up front, so a few crafted bytes could ask for gigabytes.
+// what it claims: a first walk reads every string chunk by chunk, each
+// chunk's size checked against the bytes left before anything is
+// allocated, with the nesting bounded; only then does Qt's decoder build
+// the value. QCborValue::fromCbor alone allocates a string's claimed length
+// up front, so a few crafted bytes could ask for gigabytes.
 
 #include <QByteArray>
 #include <QCborValue>

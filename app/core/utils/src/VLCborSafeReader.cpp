@@ -1,7 +1,5 @@
 #include "VLCborSafeReader.h"
 
-#include <QCborArray>
-#include <QCborMap>
 #include <QCborStreamReader>
 
 namespace VLCborSafeReader {
@@ -25,77 +23,37 @@ bool ReadString(QCborStreamReader& reader, qint64 total, QByteArray* bytes)
 
 namespace {
 
-bool ReadItem(QCborStreamReader& reader, qint64 total, int depth, QCborValue* value)
+// Walks one item, checking every size before anything is allocated.
+bool CheckItem(QCborStreamReader& reader, qint64 total, int depth)
 {
     if (depth > kMaximumDepth || reader.lastError() != QCborError::NoError)
         return false;
     switch (reader.type()) {
-    case QCborStreamReader::UnsignedInteger:
-    case QCborStreamReader::NegativeInteger:
-        *value = QCborValue(reader.toInteger());
-        return reader.next();
     case QCborStreamReader::ByteArray:
     case QCborStreamReader::String: {
-        const bool text = reader.isString();
         QByteArray bytes;
-        if (!ReadString(reader, total, &bytes))
-            return false;
-        *value = text ? QCborValue(QString::fromUtf8(bytes)) : QCborValue(bytes);
-        return true;
+        return ReadString(reader, total, &bytes);
     }
     case QCborStreamReader::Array:
     case QCborStreamReader::Map: {
         const bool map = reader.isMap();
         if (!reader.enterContainer())
             return false;
-        QCborArray array;
-        QCborMap entries;
         while (reader.lastError() == QCborError::NoError && reader.hasNext()) {
-            QCborValue first;
-            if (!ReadItem(reader, total, depth + 1, &first))
+            if (!CheckItem(reader, total, depth + 1))
                 return false;
-            if (!map) {
-                array.append(first);
-                continue;
-            }
-            if (!reader.hasNext())
+            if (map && (!reader.hasNext() || !CheckItem(reader, total, depth + 1)))
                 return false;
-            QCborValue second;
-            if (!ReadItem(reader, total, depth + 1, &second))
-                return false;
-            entries.insert(first, second);
         }
-        if (reader.lastError() != QCborError::NoError || !reader.leaveContainer())
-            return false;
-        *value = map ? QCborValue(entries) : QCborValue(array);
-        return true;
+        return reader.lastError() == QCborError::NoError && reader.leaveContainer();
     }
-    case QCborStreamReader::Tag: {
-        const QCborTag tag = reader.toTag();
-        if (!reader.next())
-            return false;
-        QCborValue tagged;
-        if (!ReadItem(reader, total, depth + 1, &tagged))
-            return false;
-        *value = QCborValue(tag, tagged);
-        return true;
-    }
-    case QCborStreamReader::SimpleType:
-        *value = QCborValue(reader.toSimpleType());
-        return reader.next();
-    case QCborStreamReader::Float16:
-        *value = QCborValue(double(reader.toFloat16()));
-        return reader.next();
-    case QCborStreamReader::Float:
-        *value = QCborValue(double(reader.toFloat()));
-        return reader.next();
-    case QCborStreamReader::Double:
-        *value = QCborValue(reader.toDouble());
-        return reader.next();
+    case QCborStreamReader::Tag:
+        return reader.next() && CheckItem(reader, total, depth + 1);
     case QCborStreamReader::Invalid:
-        break;
+        return false;
+    default:
+        return reader.next();
     }
-    return false;
 }
 
 } // namespace
@@ -104,7 +62,7 @@ bool Read(const QByteArray& bytes, QCborValue* value, QString* error)
 {
     *value = QCborValue();
     QCborStreamReader reader(bytes);
-    if (!ReadItem(reader, bytes.size(), 0, value) || reader.lastError() != QCborError::NoError) {
+    if (!CheckItem(reader, bytes.size(), 0) || reader.lastError() != QCborError::NoError) {
         *value = QCborValue();
         if (error)
             *error = QStringLiteral("The data is not well-formed CBOR (at byte %1).").arg(reader.currentOffset());
@@ -114,6 +72,16 @@ bool Read(const QByteArray& bytes, QCborValue* value, QString* error)
         *value = QCborValue();
         if (error)
             *error = QStringLiteral("Unexpected bytes after the CBOR document.");
+        return false;
+    }
+    // Every size is known to fit the input now, so Qt's own decoder
+    // allocates no more than the input holds.
+    QCborParserError parsed;
+    *value = QCborValue::fromCbor(bytes, &parsed);
+    if (parsed.error != QCborError::NoError) {
+        *value = QCborValue();
+        if (error)
+            *error = parsed.errorString();
         return false;
     }
     return true;

@@ -19,6 +19,7 @@
 #include <QString>
 
 class QCborMap;
+class QCborStreamWriter;
 class VLBrushImpl;
 
 class VLBrushPresetFile
@@ -55,5 +56,5 @@ public:
 private:
     // One entry; null, with a reason, when a value is unusable.
     static VLBrushImpl* DecodeBrush(const QCborMap& entry, QString* why);
-    static QCborMap EncodeBrush(const VLBrushImpl& brush);
+    static void EncodeBrush(const VLBrushImpl& brush, QCborStreamWriter& writer);
 };

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QSaveFile>
+#include <QHash>
 #include <QSet>
 
 #include <cmath>
@@ -202,8 +203,18 @@ QCborValue WriteNumber(double value)
 
 } // namespace
 
-VLBrushImpl* VLBrushPresetFile::DecodeBrush(const QCborMap& entry, QString* why)
+VLBrushImpl* VLBrushPresetFile::DecodeBrush(const QCborMap& map, QString* why)
 {
+    // One pass over the entry (a map looks keys up one by one): the known
+    // keys into a hash, the rest kept aside as they stand.
+    QHash<QString, QCborValue> entry;
+    QCborMap extra;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        if (it.key().isString() && IsKnownKey(it.key().toString()))
+            entry.insert(it.key().toString(), it.value());
+        else
+            extra.insert(it.key(), it.value());
+    }
     const QString kind = entry.value(kTipKind).toString();
     VLBrushTipPointer tip;
     if (kind == VLRoundTip::Shared()->TypeID()) {
@@ -250,52 +261,66 @@ VLBrushImpl* VLBrushPresetFile::DecodeBrush(const QCborMap& entry, QString* why)
     brush->m_present = present;
     brush->m_defaults = defaults;
     brush->m_defaultsFlag = entry.value(kDefaultsFlag).toBool(false);
-    const double index = entry.value(kDefaultIndex).toDouble(-1);
+    const double index = entry.value(kDefaultIndex, QCborValue(-1)).toDouble(-1);
     brush->m_defaultIndex = std::isfinite(index) ? int(std::min(1e6, std::max(-1.0, index))) : -1;
     brush->m_name = entry.value(BRUSH_NEW_SET::NAME).toString();
     brush->m_folder = entry.value(BRUSH_NEW_SET::FOLDER_NAME).toString();
-    QCborMap extra;
-    for (auto it = entry.constBegin(); it != entry.constEnd(); ++it)
-        if (!it.key().isString() || !IsKnownKey(it.key().toString()))
-            extra.insert(it.key(), it.value());
     brush->m_presetExtra = extra;
     brush->Changed();
     return brush;
 }
 
-QCborMap VLBrushPresetFile::EncodeBrush(const VLBrushImpl& brush)
+void VLBrushPresetFile::EncodeBrush(const VLBrushImpl& brush, QCborStreamWriter& writer)
 {
-    QCborMap entry = brush.m_presetExtra;
-    entry.insert(BRUSH_NEW_SET::NAME, brush.m_name);
-    entry.insert(BRUSH_NEW_SET::FOLDER_NAME, brush.m_folder);
-    entry.insert(kTipKind, brush.Tip().TypeID());
-    entry.insert(kDefaultIndex, brush.m_defaultIndex);
-    entry.insert(kDefaultsFlag, brush.m_defaultsFlag);
-    if (auto sampled = dynamic_cast<const VLSampledTip*>(&brush.Tip()))
-        entry.insert(BRUSH_NEW_SET::TIP_IMAGE, TipPng(*sampled));
+    // Written straight to the stream: a map inserts each key after a search
+    // for it.
+    const auto* sampled = dynamic_cast<const VLSampledTip*>(&brush.Tip());
+    writer.startMap(quint64(brush.m_presetExtra.size()) + 5 + (sampled ? 1 : 0) + 2 * Fields().size());
+    for (auto it = brush.m_presetExtra.constBegin(); it != brush.m_presetExtra.constEnd(); ++it) {
+        QCborValue(it.key()).toCbor(writer);
+        QCborValue(it.value()).toCbor(writer);
+    }
+    auto pair = [&writer](const QString& key, QCborValue value) {
+        writer.append(key);
+        value.toCbor(writer);
+    };
+    pair(BRUSH_NEW_SET::NAME, brush.m_name);
+    pair(BRUSH_NEW_SET::FOLDER_NAME, brush.m_folder);
+    pair(kTipKind, brush.Tip().TypeID());
+    pair(kDefaultIndex, brush.m_defaultIndex);
+    pair(kDefaultsFlag, brush.m_defaultsFlag);
+    if (sampled)
+        pair(BRUSH_NEW_SET::TIP_IMAGE, TipPng(*sampled));
     const VLBrushParams& defaults = brush.Defaults();
     for (const Field& field : Fields()) {
-        entry.insert(field.key, WriteNumber(field.get(brush.m_present)));
-        entry.insert(field.defaultKey, WriteNumber(field.get(defaults)));
+        pair(field.key, WriteNumber(field.get(brush.m_present)));
+        pair(field.defaultKey, WriteNumber(field.get(defaults)));
     }
-    return entry;
+    writer.endMap();
 }
 
 QByteArray VLBrushPresetFile::Encode(const QString& tool, const QList<const VLBrushImpl*>& brushes)
 {
-    QCborArray list;
-    for (const VLBrushImpl* brush : brushes)
-        if (brush)
-            list.append(EncodeBrush(*brush));
-    QCborMap document;
-    document.insert(QStringLiteral("magic"), QString::fromLatin1(kMagic));
-    document.insert(QStringLiteral("version"), kVersion);
-    document.insert(QStringLiteral("tool"), tool);
-    document.insert(QStringLiteral("brushes"), list);
     QByteArray bytes;
     QCborStreamWriter writer(&bytes);
     writer.append(QCborKnownTags::Signature);
-    QCborValue(document).toCbor(writer);
+    writer.startMap(4);
+    writer.append(QLatin1String("magic"));
+    writer.append(QLatin1String(kMagic));
+    writer.append(QLatin1String("version"));
+    writer.append(kVersion);
+    writer.append(QLatin1String("tool"));
+    writer.append(tool);
+    writer.append(QLatin1String("brushes"));
+    int count = 0;
+    for (const VLBrushImpl* brush : brushes)
+        count += brush != nullptr;
+    writer.startArray(quint64(count));
+    for (const VLBrushImpl* brush : brushes)
+        if (brush)
+            EncodeBrush(*brush, writer);
+    writer.endArray();
+    writer.endMap();
     return bytes;
 }
 
