@@ -13,7 +13,8 @@ shift || true
 TARGETS=("$@")
 if [ ${#TARGETS[@]} -eq 0 ]; then
   TARGETS=(velx_record_fuzz velx_file_fuzz bitmap_file_fuzz psd_file_fuzz batch_document_fuzz batch_job_fuzz
-    template_file_fuzz adjustment_record_fuzz crop_presets_fuzz gradient_presets_fuzz crudolib_package_fuzz)
+    template_file_fuzz adjustment_record_fuzz crop_presets_fuzz gradient_presets_fuzz crudolib_package_fuzz
+    brush_preset_fuzz abr_file_fuzz)
 fi
 FUZZ_BUILD="$VL_ROOT/build-fuzz"
 # Each library keeps the seeds of its targets in fuzz/corpus/TARGET.

@@ -20,6 +20,8 @@
 #include "VLDabRenderer.h"
 #include "VLDynamicsEvaluator.h"
 
+#include <QCborMap>
+
 #include <memory>
 
 class VLBrushTexture;
@@ -65,6 +67,7 @@ public:
 
 private:
     template <class> friend class VLBrushPartBase;
+    friend class VLBrushPresetFile;
     friend class VLBrushBasePart;
     friend class VLBrushShapePart;
     friend class VLBrushScatterPart;
@@ -108,6 +111,9 @@ private:
     QString m_name;
     QString m_folder;
     int m_referenceSize = 0;
+    // The keys of its presets entry this version does not use, written back
+    // unchanged.
+    QCborMap m_presetExtra;
 
     bool m_tabletInput = false;
     bool m_haveSample = false;

@@ -18,6 +18,10 @@ public:
     // Null for a null image. Images larger than the largest brush are scaled
     // down to it first.
     static VLBrushTipPointer FromImage(const QImage& image);
+    // The coverage of an image by the rule above (Format_ARGB32, black,
+    // alpha = coverage), cropped to its painted part and scaled down to the
+    // largest brush; null when nothing is painted.
+    static QImage PaintedPart(const QImage& image);
 
     QString TypeID() const override;
     bool HasHardness() const override { return false; }

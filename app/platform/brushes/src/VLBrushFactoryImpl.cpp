@@ -1,12 +1,17 @@
 #include "VLBrushFactoryImpl.h"
 
+#include "VLAbrReader.h"
 #include "VLBrushImpl.h"
+#include "VLBrushPresetFile.h"
+#include "VLDefaultBrushSets.h"
 #include "VLDiagnostics.h"
 #include "VLRoundTip.h"
 #include "VLSampledTip.h"
 #include "VLSoftRoundTip.h"
 #include "VLUID.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QMutexLocker>
 
 #include <vector>
@@ -95,4 +100,95 @@ int VLBrushFactoryImpl::LiveCount() const
 {
     QMutexLocker lock(&m_mutex);
     return int(m_live.size());
+}
+
+namespace {
+
+void Tell(QString* error, const QString& why)
+{
+    if (error)
+        *error = why;
+}
+
+} // namespace
+
+bool VLBrushFactoryImpl::LoadPresets(const QString& file, QList<IBrush*>& out, QString* error)
+{
+    VLBrushPresetFile::Result result;
+    QString why;
+    if (!VLBrushPresetFile::Read(file, &result, &why)) {
+        Tell(error, why);
+        return false;
+    }
+    for (VLBrushImpl* brush : result.brushes)
+        out.append(Adopt(brush));
+    return true;
+}
+
+bool VLBrushFactoryImpl::SavePresets(const QString& file, const QList<IBrush*>& brushes, QString* error)
+{
+    QList<const VLBrushImpl*> engine;
+    for (IBrush* brush : brushes)
+        if (const auto* own = dynamic_cast<const VLBrushImpl*>(brush))
+            engine.append(own);
+    QString why;
+    if (!VLBrushPresetFile::Write(file, QFileInfo(file).fileName(), engine, &why)) {
+        Tell(error, why);
+        return false;
+    }
+    return true;
+}
+
+QList<IBrush*> VLBrushFactoryImpl::CreateDefaultSet(const QString& presetFileName)
+{
+    QList<IBrush*> set;
+    for (VLBrushImpl* brush : VLDefaultBrushSets::Create(presetFileName))
+        set.append(Adopt(brush));
+    return set;
+}
+
+bool VLBrushFactoryImpl::ImportAbr(const QString& file, QList<IBrush*>& out, QString* error)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        Tell(error, in.errorString());
+        return false;
+    }
+    if (in.size() > VLBrushPresetFile::kMaximumFileSize) {
+        Tell(error, QStringLiteral("The file is larger than %1 MiB.").arg(VLBrushPresetFile::kMaximumFileSize >> 20));
+        return false;
+    }
+    QList<VLAbrTip> tips;
+    int skipped = 0;
+    QString why;
+    if (!VLAbrReader::Read(in.readAll(), QFileInfo(file).completeBaseName(), &tips, &skipped, &why)) {
+        Tell(error, why);
+        return false;
+    }
+    const int before = out.size();
+    for (const VLAbrTip& tip : tips) {
+        VLBrushImpl* brush = nullptr;
+        if (tip.coverage.isNull()) {
+            brush = new VLBrushImpl(VLRoundTip::Shared());
+            IBrush* made = brush;
+            made->SetSize(tip.diameter);
+            made->SetHardness(tip.hardness);
+            made->SetRoundness(tip.roundness);
+            made->SetAngle(tip.angle);
+        } else {
+            VLBrushTipPointer sampled = VLSampledTip::FromImage(tip.coverage);
+            if (!sampled)
+                continue;
+            brush = new VLBrushImpl(std::move(sampled));
+        }
+        IBrush* made = brush;
+        made->SetName(tip.name);
+        made->SetSpacing(std::max(1, tip.spacing));
+        out.append(Adopt(brush));
+    }
+    if (out.size() == before) {
+        Tell(error, QStringLiteral("The file holds no tip that could be read."));
+        return false;
+    }
+    return true;
 }

@@ -65,7 +65,7 @@ VLBrushImpl::VLBrushImpl(const VLBrushImpl& other)
       VLBrushColorPart(), VLBrushTransferPart(), VLBrushAirbrushPart(), IBrushDabSource(),
       m_present(other.m_present), m_defaults(other.m_defaults), m_defaultsFlag(other.m_defaultsFlag),
       m_defaultIndex(other.m_defaultIndex), m_name(other.m_name), m_folder(other.m_folder),
-      m_referenceSize(other.m_referenceSize), m_tabletInput(other.m_tabletInput),
+      m_referenceSize(other.m_referenceSize), m_presetExtra(other.m_presetExtra), m_tabletInput(other.m_tabletInput),
       m_strokePosition(other.m_strokePosition), m_dualPosition(other.m_dualPosition), m_random(other.m_random)
 {
 }

@@ -34,6 +34,37 @@ VLBrushTipPointer VLSampledTip::FromImage(const QImage& image)
     return VLBrushTipPointer(new VLSampledTip(image));
 }
 
+QImage VLSampledTip::PaintedPart(const QImage& imageIn)
+{
+    if (imageIn.isNull())
+        return QImage();
+    const QImage image = imageIn.convertToFormat(QImage::Format_ARGB32);
+    const bool alpha = HasRealAlpha(image);
+    QImage coverage(image.size(), QImage::Format_ARGB32);
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        QRgb* out = reinterpret_cast<QRgb*>(coverage.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int level = alpha ? qAlpha(in[x]) : 255 - qGray(in[x]);
+            out[x] = quint32(level) << 24;
+            if (level != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    if (right < 0)
+        return QImage();
+    coverage = coverage.copy(QRect(QPoint(left, top), QPoint(right, bottom)));
+    if (coverage.width() > VLBrushLimits::MaximumSize || coverage.height() > VLBrushLimits::MaximumSize)
+        coverage = coverage.scaled(VLBrushLimits::MaximumSize, VLBrushLimits::MaximumSize, Qt::KeepAspectRatio,
+                                   Qt::SmoothTransformation);
+    return coverage;
+}
+
 VLSampledTip::VLSampledTip(const QImage& imageIn)
 {
     QImage image = imageIn.convertToFormat(QImage::Format_ARGB32);

@@ -3,6 +3,8 @@
 // The brush factory that the brush plug-in's main object implements beside
 // VLPlugin; the core finds it by a dynamic cast and hands it out.
 
+#include <QList>
+
 class IBrush;
 class QImage;
 class QString;
@@ -24,4 +26,18 @@ public:
     virtual IBrush* CreateBrush(const QString& typeId) = 0;
     // A sampled-tip brush from an image; null for a null image.
     virtual IBrush* CreateBrushFromImage(const QImage& image, const QString& name) = 0;
+
+    // The brushes of a tool's presets file, appended to out (the caller
+    // owns them); false, with a reason, when the file does not decode (out
+    // then holds nothing new). A factory that keeps no presets answers false.
+    virtual bool LoadPresets(const QString& file, QList<IBrush*>& out, QString* error);
+    // Writes the brushes the factory made as a tool's presets file; a cut
+    // short write leaves the old file whole.
+    virtual bool SavePresets(const QString& file, const QList<IBrush*>& brushes, QString* error);
+    // The default set of the tool whose presets file is named so (a file
+    // name without folder); the caller owns the brushes.
+    virtual QList<IBrush*> CreateDefaultSet(const QString& presetFileName);
+    // The tips of a brush exchange file as new brushes appended to out;
+    // false, with a reason, when nothing could be read.
+    virtual bool ImportAbr(const QString& file, QList<IBrush*>& out, QString* error);
 };

@@ -42,10 +42,12 @@
 #include <QList>
 #include <QPixmap>
 #include <QRect>
+#include <QStringList>
 
 #include <memory>
 
 class IBrush;
+class KTBrushPresetStore;
 class QAction;
 class QPainterPath;
 class VLBrushPaintFunction;
@@ -120,6 +122,14 @@ public:
     // file is read by whoever fills them.
     void SetPresets(const QList<IBrush*>& presets);
     QList<IBrush*> GetPresets() const;
+    // The tool's presets from its file (KTBrushPresetStore: the user copy,
+    // the factory copy, the default set), and back into the user copy.
+    // LoadSettings loads them, SaveSettings saves them.
+    void LoadPresets();
+    bool SavePresets();
+    KTBrushPresetStore* GetPresetStore() const;
+    void LoadSettings() override;
+    void SaveSettings() override;
 
     QString GetDisplayName() const;
     QString GetCommandText() const;
@@ -155,12 +165,32 @@ protected slots:
     void OnErrorPaint(QString message);
     void OnCurrentBrushChanged(IBrush* brush);
 
+public slots:
+    // The brush panel's requests: a copy of the shown brush appended and
+    // made current; the shown brush deleted after asking (outside the
+    // developer mode only the user's own); brushes from image and ABR
+    // files, the clipboard and the current layer inside the selection; in
+    // the developer mode the default set loaded from files or saved as the
+    // factory copy. Each change is written to the user copy.
+    void OnNewBrush(IBrush* brush);
+    void OnDeletePreset();
+    void OnImportFromFiles(const QStringList& files);
+    void OnImportFromClipboard();
+    void OnImportFromDocument();
+    void OnLoadDefaultBrushes(const QStringList& files);
+    void OnSaveDefaultBrushes();
+
 private:
     friend class VLBrushToolGeneralPrivate;
     bool BeginStroke(const QPointF& pos, const Tablet::TabletProperties& tablet, bool eraser);
     void EndStroke(const QPointF& pos);
     void ActivateBar();
     void LeaveBar();
+    // Appends brushes (owned from now), shows the last as current, saves.
+    void AddPresets(const QList<IBrush*>& brushes);
+    void ShowPreset(IBrush* brush);
+    // A single raster layer is current (its mask not the target).
+    bool CanImportFromDocument() const;
 
     std::unique_ptr<VLBrushToolGeneralPrivate> d;
 };

@@ -10,6 +10,7 @@
 #include <GuideItem.h>
 #include <KTDocumentInterface.h>
 #include <Utils.h>
+#include <VLCborSafeReader.h>
 
 #include <QCborStreamReader>
 #include <QCborStreamWriter>
@@ -65,25 +66,6 @@ QByteArray WrapMetaCbor(const QByteArray& json)
 
 namespace {
 
-// A byte or text string item, chunk by chunk; every chunk's stated size is
-// checked against the bytes left before it is allocated.
-bool ReadByteString(QCborStreamReader& reader, qint64 total, QByteArray* bytes)
-{
-    bytes->clear();
-    for (;;) {
-        const qsizetype size = reader.currentStringChunkSize();
-        if (size < 0 || size > total - reader.currentOffset())
-            return false;
-        const int old = bytes->size();
-        bytes->resize(old + int(size));
-        const auto result = reader.readStringChunk(bytes->data() + old, size);
-        if (result.status == QCborStreamReader::Error || result.data != size)
-            return false;
-        if (result.status == QCborStreamReader::EndOfString)
-            return true;
-    }
-}
-
 // Skips one item without letting the stream reader allocate what a crafted
 // length claims (its own skipping reads strings whole).
 bool SkipItem(QCborStreamReader& reader, qint64 total, int depth)
@@ -92,7 +74,7 @@ bool SkipItem(QCborStreamReader& reader, qint64 total, int depth)
         return false;
     if (reader.isString() || reader.isByteArray()) {
         QByteArray ignored;
-        return ReadByteString(reader, total, &ignored);
+        return VLCborSafeReader::ReadString(reader, total, &ignored);
     }
     if (reader.isContainer()) {
         if (!reader.enterContainer())
@@ -124,7 +106,7 @@ bool UnwrapMetaCbor(const QByteArray& cbor, QByteArray* json)
     bool ok = true;
     while (ok && reader.lastError() == QCborError::NoError && reader.hasNext()) {
         if (reader.isByteArray()) {
-            ok = ReadByteString(reader, cbor.size(), json);
+            ok = VLCborSafeReader::ReadString(reader, cbor.size(), json);
         } else {
             json->clear();
             ok = SkipItem(reader, cbor.size(), 0);

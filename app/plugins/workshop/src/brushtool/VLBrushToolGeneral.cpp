@@ -6,7 +6,9 @@
 #include "IBrushAirbrush.h"
 #include "IBrushDualBrush.h"
 #include "IBrushFactory.h"
+#include "KTBrushPresetStore.h"
 #include "KTDocumentInterface.h"
+#include "KTMessageBox.h"
 #include "KTDocumentLayerLockerForRead.h"
 #include "KTDocumentModel.h"
 #include "KTSelectionMaskHelper.h"
@@ -29,6 +31,7 @@
 #include "VLBrushToolbarWidget.h"
 #include "VLBrushTracePaintProcessor.h"
 #include "VLCompositionMode.h"
+#include "VLDeveloperMode.h"
 #include "VLDiagnostics.h"
 #include "VLDocumentView.h"
 #include "VLImage.h"
@@ -36,7 +39,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
@@ -104,6 +109,7 @@ VLBrushToolGeneral::VLBrushToolGeneral(const QString& id, const QString& name, c
     d->commandText = commandText;
     d->commandIconKey = commandIconKey;
     d->presetFile = presetFile;
+    d->store.reset(new KTBrushPresetStore(presetFile));
     d->painter = new VLBrushPainter(this);
     connect(d->painter, &VLBrushPainter::PaintFinished, this, &VLBrushToolGeneral::OnPaintComplete);
     connect(d->painter, &VLBrushPainter::ErrorPaint, this, &VLBrushToolGeneral::OnErrorPaint);
@@ -461,6 +467,209 @@ QList<IBrush*> VLBrushToolGeneral::GetPresets() const
     return d->presets;
 }
 
+// ---- the presets file -------------------------------------------------------
+
+KTBrushPresetStore* VLBrushToolGeneral::GetPresetStore() const
+{
+    return d->store.get();
+}
+
+void VLBrushToolGeneral::LoadPresets()
+{
+    IBrushFactory* factory = VLApplication::GetBrushFactory();
+    if (!factory || d->presetFile.isEmpty())
+        return;
+    SetPresets(d->store->Load(factory));
+    d->presetsLoaded = true;
+}
+
+bool VLBrushToolGeneral::SavePresets()
+{
+    if (!d->presetsLoaded)
+        return false;
+    return d->store->Save(VLApplication::GetBrushFactory(), d->presets);
+}
+
+void VLBrushToolGeneral::LoadSettings()
+{
+    VLUserInteractionTool::LoadSettings();
+    if (!d->presetsLoaded)
+        LoadPresets();
+}
+
+void VLBrushToolGeneral::SaveSettings()
+{
+    VLUserInteractionTool::SaveSettings();
+    SavePresets();
+}
+
+void VLBrushToolGeneral::ShowPreset(IBrush* brush)
+{
+    const int index = d->presets.indexOf(brush);
+    if (d->bar && index >= 0)
+        d->bar->SetCurrentBrushIndex(index);
+    // Activation fills the panel and the picker anew and shows the bar's
+    // current preset.
+    if (d->barActive)
+        ActivateBar();
+}
+
+void VLBrushToolGeneral::AddPresets(const QList<IBrush*>& brushes)
+{
+    if (brushes.isEmpty())
+        return;
+    d->presets.append(brushes);
+    d->presetsLoaded = d->presetsLoaded || !d->presetFile.isEmpty();
+    ShowPreset(brushes.last());
+    SavePresets();
+}
+
+void VLBrushToolGeneral::OnNewBrush(IBrush* brush)
+{
+    IBrushFactory* factory = VLApplication::GetBrushFactory();
+    IBrush* source = brush ? brush : GetCurrentPreset();
+    IBrush* copy = factory && source ? factory->CreateCopy(source) : nullptr;
+    if (!copy)
+        return;
+    copy->SetDefaultBrushIndex(-1);
+    AddPresets({copy});
+}
+
+void VLBrushToolGeneral::OnDeletePreset()
+{
+    VLBrushSettings* panel = d->bar ? d->bar->GetBrushes() : nullptr;
+    IBrush* brush = panel && d->presets.contains(panel->GetCurrentBrush()) ? panel->GetCurrentBrush()
+                                                                           : GetCurrentPreset();
+    if (!brush || !d->presets.contains(brush))
+        return;
+    if (!VLDeveloperMode::IsOn() && brush->GetDefaultBrushIndex() != -1)
+        return;
+    if (KTMessageBox::Question(panel, d->displayName, tr("Delete the brush \"%1\"?").arg(brush->GetName()),
+                               KTMessageBox::Yes | KTMessageBox::No) != KTMessageBox::Yes)
+        return;
+    // Another brush is shown before this one is released, so no page holds
+    // it once it is gone.
+    const int index = d->presets.indexOf(brush);
+    d->presets.removeAt(index);
+    if (d->picker)
+        d->picker->Clear();
+    if (panel && panel->GetCurrentBrush() == brush)
+        panel->Clear();
+    if (!d->presets.isEmpty())
+        ShowPreset(d->presets.at(std::min(index, int(d->presets.size()) - 1)));
+    else if (d->barActive)
+        ActivateBar();
+    if (IBrushFactory* factory = VLApplication::GetBrushFactory())
+        factory->ReleaseBrush(brush);
+    SavePresets();
+}
+
+void VLBrushToolGeneral::OnImportFromFiles(const QStringList& files)
+{
+    QList<IBrush*> brushes;
+    QStringList failed;
+    KTBrushPresetStore::ImportFiles(VLApplication::GetBrushFactory(), files, brushes, &failed);
+    for (const QString& file : failed)
+        KTMessageBox::Warning(d->bar ? d->bar->GetBrushes() : nullptr, d->displayName,
+                              tr("No brush could be read from \"%1\".").arg(QFileInfo(file).fileName()));
+    AddPresets(brushes);
+}
+
+void VLBrushToolGeneral::OnImportFromClipboard()
+{
+    const QImage image = QApplication::clipboard()->image();
+    const QString name = tr("Clipboard brush %1").arg(d->presets.size() + 1);
+    if (IBrush* brush = KTBrushPresetStore::BrushFromImage(VLApplication::GetBrushFactory(), image, name))
+        AddPresets({brush});
+    else
+        KTMessageBox::Warning(d->bar ? d->bar->GetBrushes() : nullptr, d->displayName,
+                              tr("The clipboard holds no image to make a brush of."));
+}
+
+bool VLBrushToolGeneral::CanImportFromDocument() const
+{
+    VLDocumentView* view = GetDocumentView();
+    const KTDocumentInterface* document = view && view->GetModel() ? view->GetModel()->GetDocument() : nullptr;
+    const int index = GetCurrentLayerIndex();
+    return document && index >= 1 && !IsMaskSelected() &&
+           document->GetLayerType(uint(index)) == KTDocumentInterface::RasterLayer;
+}
+
+void VLBrushToolGeneral::OnImportFromDocument()
+{
+    if (!CanImportFromDocument())
+        return;
+    KTDocumentInterface* document = GetDocumentView()->GetModel()->GetDocument();
+    const uint index = uint(GetCurrentLayerIndex());
+    const QRect place = document->GetLayerRect(index);
+    QImage image;
+    {
+        KTDocumentLayerLockerForRead locker(document, index);
+        const VLImageRGBA32* layer = document->GetLayerImageForRead(index);
+        if (!layer || layer->IsEmpty())
+            return;
+        image = QImage(layer->Width(), layer->Height(), QImage::Format_ARGB32);
+        for (int y = 0; y < layer->Height(); ++y) {
+            auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < layer->Width(); ++x)
+                out[x] = layer->GetPixel(x, y).value;
+        }
+    }
+    // Inside the selection only: each pixel's alpha times the selection's
+    // level there.
+    if (document->HasSelection()) {
+        const VLImageRGBA32& selection = document->GetSelectionMask();
+        const QRect selectionRect(document->GetSelectionMaskOffset(), selection.Size());
+        for (int y = 0; y < image.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const QPoint at(x + place.left(), y + place.top());
+                const int level = selectionRect.contains(at)
+                                      ? int(selection.GetPixel(at.x() - selectionRect.left(),
+                                                               at.y() - selectionRect.top()).value >> 24)
+                                      : 0;
+                row[x] = qRgba(qRed(row[x]), qGreen(row[x]), qBlue(row[x]), (qAlpha(row[x]) * level + 127) / 255);
+            }
+        }
+    }
+    const QString name = tr("Document brush %1").arg(d->presets.size() + 1);
+    if (IBrush* brush = KTBrushPresetStore::BrushFromImage(VLApplication::GetBrushFactory(), image, name))
+        AddPresets({brush});
+    else
+        KTMessageBox::Warning(d->bar ? d->bar->GetBrushes() : nullptr, d->displayName,
+                              tr("The layer holds nothing to make a brush of."));
+}
+
+void VLBrushToolGeneral::OnLoadDefaultBrushes(const QStringList& files)
+{
+    if (!VLDeveloperMode::IsOn())
+        return;
+    IBrushFactory* factory = VLApplication::GetBrushFactory();
+    if (!factory)
+        return;
+    QList<IBrush*> brushes;
+    for (const QString& file : files) {
+        if (file.endsWith(QLatin1String(".pre"), Qt::CaseInsensitive)) {
+            QString why;
+            if (!factory->LoadPresets(file, brushes, &why))
+                VL_LOG(QStringLiteral("The presets file %1 was not read: %2").arg(file, why));
+        } else {
+            KTBrushPresetStore::ImportFiles(factory, QStringList{file}, brushes, nullptr);
+        }
+    }
+    if (brushes.isEmpty())
+        return;
+    for (int i = 0; i < brushes.size(); ++i)
+        brushes.at(i)->SetDefaultBrushIndex(d->presets.size() + i);
+    AddPresets(brushes);
+}
+
+void VLBrushToolGeneral::OnSaveDefaultBrushes()
+{
+    if (VLDeveloperMode::IsOn())
+        d->store->SaveFactoryCopy(VLApplication::GetBrushFactory(), d->presets);
+}
+
 QString VLBrushToolGeneral::GetDisplayName() const { return d->displayName; }
 QString VLBrushToolGeneral::GetCommandText() const { return d->commandText; }
 QString VLBrushToolGeneral::GetCommandIconKey() const { return d->commandIconKey; }
@@ -553,9 +762,23 @@ void VLBrushToolGeneral::ActivateBar()
             panel->AddBrush(preset);
     }
     bar->EnableDynamicProperties();
+    if (panel)
+        panel->EnableImportFromDocument(CanImportFromDocument());
     if (panel) {
         d->barLinks << connect(panel, &VLBrushSettings::CurrentBrushChanged, this,
                                &VLBrushToolGeneral::OnCurrentBrushChanged);
+        d->barLinks << connect(panel, &VLBrushSettings::NewBrush, this, &VLBrushToolGeneral::OnNewBrush);
+        d->barLinks << connect(panel, &VLBrushSettings::DeletePreset, this, [this](int) { OnDeletePreset(); });
+        d->barLinks << connect(panel, &VLBrushSettings::ImportFromFiles, this,
+                               &VLBrushToolGeneral::OnImportFromFiles);
+        d->barLinks << connect(panel, &VLBrushSettings::ImportFromClipboard, this,
+                               &VLBrushToolGeneral::OnImportFromClipboard);
+        d->barLinks << connect(panel, &VLBrushSettings::ImportFromDocument, this,
+                               &VLBrushToolGeneral::OnImportFromDocument);
+        d->barLinks << connect(panel, &VLBrushSettings::LoadDefaultBrushes, this,
+                               &VLBrushToolGeneral::OnLoadDefaultBrushes);
+        d->barLinks << connect(panel, &VLBrushSettings::SaveDefaultBrushes, this,
+                               &VLBrushToolGeneral::OnSaveDefaultBrushes);
         if (d->picker)
             d->barLinks << connect(d->picker, &SelectBrushWidget::BrushChanged, panel,
                                    [panel](IBrush* brush) { panel->SetCurrentBrush(brush); });

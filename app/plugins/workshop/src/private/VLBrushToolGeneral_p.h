@@ -4,6 +4,7 @@
 // eraser end's paint function, the timers and the steps a running stroke
 // holds (each with its undo, given back in reverse order).
 
+#include "KTBrushPresetStore.h"
 #include "TabletProperties.h"
 
 #include <QCursor>
@@ -18,6 +19,7 @@
 #include <vector>
 
 class IBrush;
+class KTBrushPresetStore;
 class QAction;
 class KTDocumentInterface;
 class KestUndoStack;
@@ -39,6 +41,10 @@ public:
     QString presetFile;
 
     QList<IBrush*> presets;
+    // Where the presets are kept; presetsLoaded once they came from it, so
+    // a tool that never loaded writes nothing over the user's file.
+    std::unique_ptr<KTBrushPresetStore> store;
+    bool presetsLoaded = false;
     VLBrushToolbarWidget* bar = nullptr;
     QWidget* panel = nullptr;
     SelectBrushWidget* picker = nullptr;

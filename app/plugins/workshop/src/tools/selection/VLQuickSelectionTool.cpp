@@ -105,6 +105,7 @@ KTDocumentInterface* VLQuickSelectionTool::Document() const
 
 void VLQuickSelectionTool::LoadSettings()
 {
+    VLBrushToolGeneral::LoadSettings();
     if (VLActivateAction* action = GetActivateAction())
         action->SetChecked(ReadIntSetting(QStringLiteral("QuickSelectionTool/Active"), 0) != 0);
     if (VLQuickSelectionToolBar* bar = GetQuickBar()) {
@@ -117,6 +118,7 @@ void VLQuickSelectionTool::LoadSettings()
 
 void VLQuickSelectionTool::SaveSettings()
 {
+    VLBrushToolGeneral::SaveSettings();
     VLActivateAction* action = GetActivateAction();
     VLApplication::SetUserValue(QStringLiteral("QuickSelectionTool/Active"), int(action && action->IsChecked()));
     if (VLQuickSelectionToolBar* bar = GetQuickBar()) {

@@ -1,0 +1,29 @@
+#pragma once
+
+// Reads a CBOR document from outside into a QCborValue without trusting
+// what it claims: a first walk reads every string chunk by chunk, each
+// chunk's size checked against the bytes left before anything is
+// allocated, with the nesting bounded; only then does Qt's decoder build
+// the value. QCborValue::fromCbor alone allocates a string's claimed length
+// up front, so a few crafted bytes could ask for gigabytes.
+
+#include <QByteArray>
+#include <QCborValue>
+#include <QString>
+
+class QCborStreamReader;
+
+namespace VLCborSafeReader {
+
+constexpr int kMaximumDepth = 64;
+
+// The one top-level item of bytes (tags kept as QCborTag values). False,
+// with a reason, for anything malformed, cut short or nested too deep;
+// bytes after the item count as malformed.
+bool Read(const QByteArray& bytes, QCborValue* value, QString* error);
+
+// A byte or text string item at the reader, chunk by chunk; total is the
+// size of the whole input.
+bool ReadString(QCborStreamReader& reader, qint64 total, QByteArray* bytes);
+
+} // namespace VLCborSafeReader

@@ -1,0 +1,56 @@
+#pragma once
+
+// Where a brush tool's presets live and how they come back. Two copies of a
+// tool's presets file: the factory copy "<resources>/brushes/<file>"
+// (written only by the developer mode's save) and the user copy "<user data
+// folder>/brushes/<file>". Load reads the user copy, else the factory copy,
+// else the tool's default set; a copy that does not decode is renamed
+// "<file>.bad" (an older one replaced), logged, and the next source is used.
+// Save writes the user copy through the brush factory (a cut-short write
+// leaves the old file whole); a folder that cannot be written keeps the
+// brushes for the session, logs once, and leaves the old file as it was.
+//
+// The imports make sampled-tip brushes of images by the engine's coverage
+// rule, cropped to the painted part and at most 2500 px, in the folder
+// "Custom Brushes" with default index -1.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class IBrush;
+class IBrushFactory;
+class QImage;
+
+class KTBrushPresetStore
+{
+public:
+    explicit KTBrushPresetStore(const QString& presetFile);
+
+    QString GetPresetFile() const { return m_file; }
+    QString UserPath() const;
+    QString FactoryPath() const;
+
+    // The tool's presets (the caller owns them).
+    QList<IBrush*> Load(IBrushFactory* factory);
+    bool Save(IBrushFactory* factory, const QList<IBrush*>& brushes);
+    // Developer mode: the factory copy.
+    bool SaveFactoryCopy(IBrushFactory* factory, const QList<IBrush*>& brushes);
+    // Whether the last Save could not write.
+    bool IsWriteFailing() const { return m_writeFailing; }
+
+    // The brush of an image (null when nothing is painted), named name.
+    static IBrush* BrushFromImage(IBrushFactory* factory, const QImage& image, const QString& name);
+    // The brushes of image and ABR files, appended to out; each file that
+    // gives nothing is named in failed.
+    static void ImportFiles(IBrushFactory* factory, const QStringList& files, QList<IBrush*>& out,
+                            QStringList* failed);
+    // Marks brushes as the user's: folder "Custom Brushes", default index -1.
+    static void MarkImported(const QList<IBrush*>& brushes);
+
+private:
+    bool LoadCopy(IBrushFactory* factory, const QString& path, QList<IBrush*>& out);
+
+    QString m_file;
+    bool m_writeFailing = false;
+};

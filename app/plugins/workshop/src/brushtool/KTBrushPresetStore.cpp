@@ -1,0 +1,139 @@
+#include "KTBrushPresetStore.h"
+
+#include "IBrush.h"
+#include "IBrushFactory.h"
+#include "VLApplication.h"
+#include "VLDiagnostics.h"
+#include "VLSampledTip.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+
+namespace {
+
+constexpr int kLargestImageSide = 30000;
+
+QString CustomFolder()
+{
+    return QCoreApplication::translate("KTBrushPresetStore", "Custom Brushes");
+}
+
+} // namespace
+
+KTBrushPresetStore::KTBrushPresetStore(const QString& presetFile) : m_file(presetFile) {}
+
+QString KTBrushPresetStore::UserPath() const
+{
+    return VLApplication::GetUserDataFolder() + QStringLiteral("/brushes/") + m_file;
+}
+
+QString KTBrushPresetStore::FactoryPath() const
+{
+    return VLApplication::GetResourcePath() + QStringLiteral("/brushes/") + m_file;
+}
+
+bool KTBrushPresetStore::LoadCopy(IBrushFactory* factory, const QString& path, QList<IBrush*>& out)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    QString why;
+    if (factory->LoadPresets(path, out, &why))
+        return true;
+    // Kept aside, so the next save does not overwrite what might be mended.
+    const QString bad = path + QStringLiteral(".bad");
+    QFile::remove(bad);
+    if (!QFile::rename(path, bad))
+        VL_LOG(QStringLiteral("The damaged presets file %1 could not be renamed.").arg(path));
+    VL_LOG(QStringLiteral("The brush presets file %1 was not read (%2); kept as %3.").arg(path, why, bad));
+    return false;
+}
+
+QList<IBrush*> KTBrushPresetStore::Load(IBrushFactory* factory)
+{
+    QList<IBrush*> brushes;
+    if (!factory || m_file.isEmpty())
+        return brushes;
+    if (LoadCopy(factory, UserPath(), brushes))
+        return brushes;
+    if (LoadCopy(factory, FactoryPath(), brushes))
+        return brushes;
+    return factory->CreateDefaultSet(m_file);
+}
+
+bool KTBrushPresetStore::Save(IBrushFactory* factory, const QList<IBrush*>& brushes)
+{
+    if (!factory || m_file.isEmpty())
+        return false;
+    QString why;
+    if (factory->SavePresets(UserPath(), brushes, &why)) {
+        m_writeFailing = false;
+        return true;
+    }
+    if (!m_writeFailing)
+        VL_LOG(QStringLiteral("The brush presets are kept for this session only: %1").arg(why));
+    m_writeFailing = true;
+    return false;
+}
+
+bool KTBrushPresetStore::SaveFactoryCopy(IBrushFactory* factory, const QList<IBrush*>& brushes)
+{
+    QString why;
+    if (factory && factory->SavePresets(FactoryPath(), brushes, &why))
+        return true;
+    VL_LOG(QStringLiteral("The default brush set was not written: %1").arg(why));
+    return false;
+}
+
+IBrush* KTBrushPresetStore::BrushFromImage(IBrushFactory* factory, const QImage& image, const QString& name)
+{
+    const QImage coverage = VLSampledTip::PaintedPart(image);
+    if (!factory || coverage.isNull())
+        return nullptr;
+    IBrush* brush = factory->CreateBrushFromImage(coverage, name);
+    if (brush)
+        MarkImported({brush});
+    return brush;
+}
+
+void KTBrushPresetStore::MarkImported(const QList<IBrush*>& brushes)
+{
+    for (IBrush* brush : brushes) {
+        brush->SetFolder(CustomFolder());
+        brush->SetDefaultBrushIndex(-1);
+    }
+}
+
+void KTBrushPresetStore::ImportFiles(IBrushFactory* factory, const QStringList& files, QList<IBrush*>& out,
+                                     QStringList* failed)
+{
+    for (const QString& file : files) {
+        const QFileInfo info(file);
+        bool added = false;
+        if (info.suffix().compare(QLatin1String("abr"), Qt::CaseInsensitive) == 0) {
+            QList<IBrush*> tips;
+            QString why;
+            added = factory && factory->ImportAbr(file, tips, &why);
+            if (!added)
+                VL_LOG(QStringLiteral("No brush was read from %1: %2").arg(file, why));
+            MarkImported(tips);
+            out.append(tips);
+        } else {
+            QImageReader reader(file);
+            const QSize size = reader.size();
+            // The header's claim is checked before anything is decoded.
+            if (size.isValid() && size.width() <= kLargestImageSide && size.height() <= kLargestImageSide) {
+                if (IBrush* brush = BrushFromImage(factory, reader.read(), info.completeBaseName())) {
+                    out.append(brush);
+                    added = true;
+                }
+            }
+            if (!added)
+                VL_LOG(QStringLiteral("No brush was read from %1: %2").arg(file, reader.errorString()));
+        }
+        if (!added && failed)
+            failed->append(file);
+    }
+}

@@ -1,0 +1,263 @@
+// A brush tool's presets through its file: the default set of a fresh
+// folder, new, deleted and imported brushes coming back in a new store,
+// damaged files and a folder that cannot be written.
+
+#include "IBrush.h"
+#include "IBrushFactory.h"
+#include "KTBrushPresetStore.h"
+#include "KTDocumentInterface.h"
+#include "KTKernelTesting.h"
+#include "KTMessageBox.h"
+#include "VLApplication.h"
+#include "VLBrushToolTestSupport.h"
+#include "VLDeveloperMode.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace VLBrushToolTest;
+
+namespace {
+
+const QString kFile = QStringLiteral("testtool_brushes.pre");
+
+QByteArray Contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// An image with a painted square of side at (at, at) on a margin of
+// nothing (transparent or white).
+QImage Square(int size, int side, int at, bool alpha)
+{
+    QImage image(size, size, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    image.fill(alpha ? Qt::transparent : Qt::white);
+    QPainter(&image).fillRect(at, at, side, side, Qt::black);
+    return image;
+}
+
+} // namespace
+
+class BrushPresetStoreTest : public BrushToolTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        previous = VLApplication::GetUserDataFolder();
+        VLApplication::SetUserDataFolder(folder.path());
+        KTKernelTesting::SetEnabled(true);
+        KTKernelTesting::Reset();
+        BrushToolTest::SetUp();
+    }
+    void TearDown() override
+    {
+        BrushToolTest::TearDown();
+        VLDeveloperMode::SetOn(false);
+        KTKernelTesting::Reset();
+        KTKernelTesting::SetEnabled(false);
+        VLApplication::SetUserDataFolder(previous);
+    }
+    // The presets a new process reads.
+    QList<IBrush*> Reload()
+    {
+        return reloaded = KTBrushPresetStore(kFile).Load(Factory());
+    }
+    ~BrushPresetStoreTest() override
+    {
+        for (IBrush* brush : reloaded)
+            Factory()->ReleaseBrush(brush);
+    }
+    int UserBrushes() const
+    {
+        int count = 0;
+        for (IBrush* brush : tool->GetPresets())
+            count += brush->GetDefaultBrushIndex() == -1;
+        return count;
+    }
+
+    QTemporaryDir folder;
+    QString previous;
+    QList<IBrush*> reloaded;
+};
+
+TEST_F(BrushPresetStoreTest, FreshFolderGivesTheDefaultSetAndNewBrushesComeBack)
+{
+    const QList<IBrush*> defaults = tool->GetPresets();
+    ASSERT_FALSE(defaults.isEmpty());
+    for (int i = 0; i < defaults.size(); ++i)
+        EXPECT_EQ(defaults[i]->GetDefaultBrushIndex(), i);
+    IBrush* model = MakePreset(42, 30, 60);
+    model->SetName(QStringLiteral("Mine"));
+    tool->OnNewBrush(model);
+    Factory()->ReleaseBrush(model);
+    ASSERT_EQ(tool->GetPresets().size(), defaults.size() + 1);
+    EXPECT_EQ(tool->GetCurrentPreset(), tool->GetPresets().last());
+    EXPECT_TRUE(QFile::exists(tool->GetPresetStore()->UserPath()));
+
+    const QList<IBrush*> again = Reload();
+    ASSERT_EQ(again.size(), defaults.size() + 1);
+    IBrush* mine = again.last();
+    EXPECT_EQ(mine->GetName(), QStringLiteral("Mine"));
+    EXPECT_EQ(mine->GetSize(), 42);
+    EXPECT_DOUBLE_EQ(mine->GetHardness(), 30);
+    EXPECT_DOUBLE_EQ(mine->GetSpacing(), 60);
+    EXPECT_EQ(mine->GetDefaultBrushIndex(), -1);
+}
+
+TEST_F(BrushPresetStoreTest, DeleteAsksAndKeepsBuiltInBrushesOutsideDeveloperMode)
+{
+    const int count = tool->GetPresets().size();
+    tool->OnDeletePreset(); // the current one is built in
+    EXPECT_EQ(tool->GetPresets().size(), count);
+    EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
+
+    tool->OnNewBrush(tool->GetCurrentPreset());
+    IBrush* made = tool->GetCurrentPreset();
+    ASSERT_EQ(UserBrushes(), 1);
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
+    tool->OnDeletePreset();
+    EXPECT_EQ(UserBrushes(), 1);
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Yes);
+    tool->OnDeletePreset();
+    EXPECT_EQ(UserBrushes(), 0);
+    EXPECT_FALSE(tool->GetPresets().contains(made));
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 2);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(1).text,
+              QStringLiteral("Delete the brush \"%1\"?").arg(tool->GetPresets().first()->GetName()));
+    EXPECT_NE(tool->GetCurrentPreset(), nullptr);
+    EXPECT_EQ(Reload().size(), count);
+
+    VLDeveloperMode::SetOn(true);
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Yes);
+    tool->OnDeletePreset();
+    EXPECT_EQ(tool->GetPresets().size(), count - 1);
+}
+
+TEST_F(BrushPresetStoreTest, DamagedFileIsKeptAsBadAndTheDefaultsAreUsed)
+{
+    tool->OnNewBrush(tool->GetCurrentPreset());
+    const QString path = tool->GetPresetStore()->UserPath();
+    QByteArray damaged = Contents(path);
+    damaged.truncate(damaged.size() / 2);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    const QList<IBrush*> read = Reload();
+    EXPECT_FALSE(read.isEmpty());
+    for (IBrush* brush : read)
+        EXPECT_NE(brush->GetDefaultBrushIndex(), -1);
+    EXPECT_EQ(Contents(path + QStringLiteral(".bad")), damaged);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(BrushPresetStoreTest, UnwritableFolderKeepsTheBrushesForTheSession)
+{
+    // A file where the brushes folder should be: nothing can be written.
+    QTemporaryDir blocked;
+    QFile block(blocked.filePath(QStringLiteral("brushes")));
+    ASSERT_TRUE(block.open(QIODevice::WriteOnly));
+    block.close();
+    VLApplication::SetUserDataFolder(blocked.path());
+    const int count = tool->GetPresets().size();
+    tool->OnNewBrush(tool->GetCurrentPreset());
+    tool->OnNewBrush(tool->GetCurrentPreset());
+    EXPECT_TRUE(tool->GetPresetStore()->IsWriteFailing());
+    EXPECT_EQ(tool->GetPresets().size(), count + 2);
+    EXPECT_TRUE(QFileInfo(block.fileName()).isFile());
+    VLApplication::SetUserDataFolder(folder.path());
+    EXPECT_TRUE(tool->SavePresets());
+    EXPECT_EQ(Reload().size(), count + 2);
+}
+
+TEST_F(BrushPresetStoreTest, FolderThatCannotBeWrittenKeepsTheOldFile)
+{
+    tool->OnNewBrush(tool->GetCurrentPreset());
+    const QString path = tool->GetPresetStore()->UserPath();
+    const QByteArray before = Contents(path);
+    const QString brushes = QFileInfo(path).absolutePath();
+    QFile::setPermissions(brushes, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (QFileInfo(brushes).isWritable())
+        GTEST_SKIP() << "running with rights that ignore folder permissions";
+    tool->OnNewBrush(tool->GetCurrentPreset());
+    EXPECT_TRUE(tool->GetPresetStore()->IsWriteFailing());
+    EXPECT_EQ(UserBrushes(), 2);
+    EXPECT_EQ(Contents(path), before);
+    QFile::setPermissions(brushes, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_TRUE(tool->SavePresets());
+    EXPECT_FALSE(tool->GetPresetStore()->IsWriteFailing());
+}
+
+TEST_F(BrushPresetStoreTest, ImagesBecomeCroppedTipsAndOtherFilesWarnOnce)
+{
+    QTemporaryDir images;
+    const QString png = images.filePath(QStringLiteral("alpha.png"));
+    const QString jpeg = images.filePath(QStringLiteral("opaque.jpg"));
+    const QString bmp = images.filePath(QStringLiteral("plain.bmp"));
+    const QString text = images.filePath(QStringLiteral("notes.png"));
+    ASSERT_TRUE(Square(64, 20, 10, true).save(png));
+    ASSERT_TRUE(Square(64, 30, 5, false).save(jpeg, "JPEG", 100));
+    ASSERT_TRUE(Square(3000, 2900, 50, false).save(bmp));
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("no image here");
+    }
+    const int count = tool->GetPresets().size();
+    tool->OnImportFromFiles({png, jpeg, bmp, text});
+    ASSERT_EQ(tool->GetPresets().size(), count + 3);
+    const QList<IBrush*> presets = tool->GetPresets();
+    EXPECT_EQ(presets[count]->GetName(), QStringLiteral("alpha"));
+    EXPECT_EQ(presets[count]->GetSize(), 20);
+    // JPEG edges blur a little beyond the square.
+    EXPECT_NEAR(presets[count + 1]->GetSize(), 30, 2);
+    EXPECT_EQ(presets[count + 2]->GetSize(), 2500);
+    for (int i = count; i < count + 3; ++i) {
+        EXPECT_EQ(presets[i]->GetFolder(), QStringLiteral("Custom Brushes"));
+        EXPECT_EQ(presets[i]->GetDefaultBrushIndex(), -1);
+    }
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).text,
+              QStringLiteral("No brush could be read from \"notes.png\"."));
+    EXPECT_EQ(Reload().size(), count + 3);
+}
+
+TEST_F(BrushPresetStoreTest, ClipboardAndCurrentLayerInsideTheSelection)
+{
+    const int count = tool->GetPresets().size();
+    QApplication::clipboard()->setImage(Square(50, 12, 20, true));
+    tool->OnImportFromClipboard();
+    ASSERT_EQ(tool->GetPresets().size(), count + 1);
+    EXPECT_EQ(tool->GetPresets().last()->GetSize(), 12);
+    EXPECT_EQ(tool->GetPresets().last()->GetName(), QStringLiteral("Clipboard brush %1").arg(count + 1));
+
+    WhiteDocument(QSize(80, 60));
+    // A black square on nothing.
+    VLImageRGBA32 layer(80, 60);
+    layer.Fill(KTRGBA32i(0u));
+    for (int y = 10; y < 40; ++y)
+        for (int x = 10; x < 50; ++x)
+            layer.SetPixel(x, y, KTRGBA32i(0xFF000000u));
+    ASSERT_TRUE(document->SetLayerImage(1, layer));
+    tool->OnImportFromDocument();
+    ASSERT_EQ(tool->GetPresets().size(), count + 2);
+    EXPECT_EQ(tool->GetPresets().last()->GetSize(), 40);
+    // The selection keeps a 10 x 10 corner of the square.
+    VLImageRGBA32 selection(20, 20);
+    selection.Fill(KTRGBA32i(0xFF000000u));
+    document->SetSelectionMask(selection, QPoint(40, 30));
+    tool->OnImportFromDocument();
+    ASSERT_EQ(tool->GetPresets().size(), count + 3);
+    EXPECT_EQ(tool->GetPresets().last()->GetName(), QStringLiteral("Document brush %1").arg(count + 3));
+    EXPECT_EQ(tool->GetPresets().last()->GetSize(), 10);
+}
