@@ -4,6 +4,7 @@
 #include "KTColorAdjustments.h"
 #include "KTHueSaturation.h"
 #include "KTLevelsCurves.h"
+#include "KTOverlayEffects.h"
 #include "KTOneShotAdjustments.h"
 #include "KTThreshold.h"
 #include "KTToneAdjustments.h"
@@ -36,6 +37,10 @@ void ImageAdjustmentPlugin::Initialize()
     RegisterPlugin(new KTThreshold);
     RegisterPlugin(new KTTint);
     RegisterPlugin(new VLSelectiveColors);
+    // The layer effects that draw onto the layer.
+    RegisterPlugin(new KTReplaceColor);
+    RegisterPlugin(new KTSign);
+    RegisterPlugin(new KTWatermark);
     RegisterPlugin(new Adjustment::KTApplyLast);
     VL_LOG(QStringLiteral("The adjustments plug-in holds %1 adjustments.").arg(GetPlugins().size()));
     if (!VLMenuManager::GetInstance())
