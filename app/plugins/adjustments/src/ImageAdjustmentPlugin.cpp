@@ -19,8 +19,8 @@
 void ImageAdjustmentPlugin::Initialize()
 {
     // The other adjustments take their places in this order as they come:
-    // colour enhancer before colorize; replace colour, sign and temperature
-    // before threshold; watermark and white balance before selective colour.
+    // colour enhancer before colorize; temperature before threshold; white
+    // balance before selective colour.
     RegisterPlugin(new KTBlackAndWhite);
     RegisterPlugin(new KTBrightnessContrast);
     RegisterPlugin(new KTColorBalance);
@@ -34,13 +34,12 @@ void ImageAdjustmentPlugin::Initialize()
     RegisterPlugin(new KTLevels);
     RegisterPlugin(new KTPhotoFilter);
     RegisterPlugin(new KTPosterize);
-    RegisterPlugin(new KTThreshold);
-    RegisterPlugin(new KTTint);
-    RegisterPlugin(new VLSelectiveColors);
-    // The layer effects that draw onto the layer.
     RegisterPlugin(new KTReplaceColor);
     RegisterPlugin(new KTSign);
+    RegisterPlugin(new KTThreshold);
+    RegisterPlugin(new KTTint);
     RegisterPlugin(new KTWatermark);
+    RegisterPlugin(new VLSelectiveColors);
     RegisterPlugin(new Adjustment::KTApplyLast);
     VL_LOG(QStringLiteral("The adjustments plug-in holds %1 adjustments.").arg(GetPlugins().size()));
     if (!VLMenuManager::GetInstance())

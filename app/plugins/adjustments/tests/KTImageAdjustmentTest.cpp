@@ -52,7 +52,8 @@ TEST_F(AdjustmentContainer, InitializeRegistersActionsAndBaseSessions)
                           VLUID::ADJ_COLORIZE,         VLUID::ADJ_CURVES,              VLUID::ADJ_DESATURATE,
                           VLUID::ADJ_EXPOSURE,         VLUID::ADJ_GAMMA_CORRECTION,    VLUID::ADJ_HUE_SATURATION,
                           VLUID::ADJ_INVERT,           VLUID::ADJ_LEVELS,              VLUID::ADJ_PHOTO_FILTER,
-                          VLUID::ADJ_POSTERIZE,        VLUID::ADJ_THRESHOLD,           VLUID::ADJ_TINT,
+                          VLUID::ADJ_POSTERIZE,        VLUID::ADJ_COLOR_REPLACEMENT,   VLUID::ADJ_SIGN,
+                          VLUID::ADJ_THRESHOLD,        VLUID::ADJ_TINT,                VLUID::ADJ_WATERMARK,
                           VLUID::ADJ_SELECTIVE_COLORS, QStringLiteral("KTApplyLastAdjustment")};
     QStringList registered;
     for (VLPlugin* plugin : root->GetPlugins())
@@ -405,7 +406,7 @@ TEST_F(AdjustmentPluginFile, LoadsAsTheApplicationCoreLoadsIt)
     auto* container = qobject_cast<VLIPluginContainer*>(instance);
     ASSERT_NE(container, nullptr);
     container->Initialize();
-    EXPECT_EQ(container->GetPlugins().size(), 17);
+    EXPECT_EQ(container->GetPlugins().size(), 20);
     auto* bc = VLAdjustmentManager::GetInstance()->GetAdjustment(VLUID::ADJ_BRIGHTNESS_CONTRAST);
     ASSERT_NE(bc, nullptr);
     EXPECT_EQ(bc->GetFlags(), 7);
