@@ -1,7 +1,10 @@
 #include "AdjustmentsTestSupport.h"
 #include "KTOverlayEffects.h"
 
+#include <KTStyle.h>
+#include <KTStyleProxy.h>
 #include <VLCodecsPlugin.h>
+#include <VLUID.h>
 #include <VLImageFileManager.h>
 
 #include <QDataStream>
@@ -177,6 +180,17 @@ protected:
         return session;
     }
 
+    // The session blob of a record, as styles and undo data hold it.
+    template <class Adjustment, class Record>
+    QByteArray Blob(Adjustment* adjustment, const Record& record)
+    {
+        const QString session = adjustment->CreateSession();
+        adjustment->SetSessionData(session, Bytes(record), 1);
+        const QByteArray blob = adjustment->GetSessionBlob(session);
+        adjustment->ReleaseSession(session);
+        return blob;
+    }
+
     VLCodecsPlugin codecs;
     QTemporaryDir folder;
 };
@@ -301,4 +315,54 @@ TEST_F(KTOverlayEffectsTest, ReplaceColorFillsFromTheCorner)
     EXPECT_TRUE(replace->Process(session, &flat, QRect(), QSize()));
     EXPECT_EQ(flat.format(), QImage::Format_ARGB32);
     EXPECT_EQ(flat.pixel(0, 0), fill);
+}
+
+// Through the document's effect proxy, as a layer composes: the sign and the
+// watermark draw, and both records survive the style the document stores.
+TEST_F(KTOverlayEffectsTest, EffectsComposeThroughTheStyleProxyAndKeepTheirRecords)
+{
+    const QString file = folder.filePath(QStringLiteral("sign.png"));
+    QImage picture(40, 20, QImage::Format_ARGB32);
+    picture.fill(QColor(kSign));
+    ASSERT_TRUE(picture.save(file));
+    KTSignWidget::Params sign;
+    sign.fileName = file;
+    sign.alignment = 0x42;
+    sign.margins = QRect();
+    KTWatermarkWidget::Params watermark;
+    watermark.text = QStringLiteral("Proof");
+    watermark.color = Qt::black;
+
+    KTStyleProxy proxy;
+    ASSERT_TRUE(proxy.AddEffect(VLUID::ADJ_WATERMARK, QByteArray(), true));
+    ASSERT_TRUE(proxy.AddEffect(VLUID::ADJ_SIGN, QByteArray(), true));
+    proxy.StartSession(proxy.index(0, 0));
+    proxy.StartSession(proxy.index(1, 0));
+    ASSERT_TRUE(proxy.SetSessionData(proxy.index(0, 0), Blob(Find<KTWatermark>(), watermark)));
+    ASSERT_TRUE(proxy.SetSessionData(proxy.index(1, 0), Blob(Find<KTSign>(), sign)));
+
+    VLImageRGBA32 image = Solid(300, 200, 0xFFFFFFFF);
+    proxy.ProcessImage(image, QSize(300, 200), QRect(0, 0, 300, 200));
+    EXPECT_EQ(quint32(image.GetPixel(299, 199)), kSign);
+    EXPECT_EQ(quint32(image.GetPixel(259, 179)), 0xFFFFFFFFu);
+    EXPECT_FALSE(Changed(image, 0xFFFFFFFF).isNull());
+    QRect inked;
+    for (int y = 0; y < 170; ++y)
+        for (int x = 0; x < 300; ++x)
+            if (quint32(image.GetPixel(x, y)) != 0xFFFFFFFFu)
+                inked |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(inked.isNull());
+    EXPECT_NEAR(inked.center().x(), 150, 6);
+
+    KTStyle stored;
+    proxy.SaveToStyle(stored);
+    KTStyleProxy reopened(&stored);
+    ASSERT_EQ(reopened.rowCount(), 2);
+    EXPECT_EQ(reopened.GetEffectUID(reopened.index(1, 0)), VLUID::ADJ_SIGN);
+    reopened.StartSession(reopened.index(0, 0));
+    reopened.StartSession(reopened.index(1, 0));
+    VLImageRGBA32 again = Solid(300, 200, 0xFFFFFFFF);
+    reopened.ProcessImage(again, QSize(300, 200), QRect(0, 0, 300, 200));
+    EXPECT_TRUE(Changed(again, 0xFFFFFFFF) == Changed(image, 0xFFFFFFFF));
+    EXPECT_EQ(quint32(again.GetPixel(299, 199)), kSign);
 }
