@@ -24,7 +24,7 @@ namespace {
 constexpr const char* kSignTag = "VLSign 1.00000";
 constexpr const char* kSignContext = "SignWidget";
 
-VLSpinBox* MarginBox(QWidget* parent, const char* name, const char* tip)
+VLSpinBox* SignMarginBox(QWidget* parent, const char* name, const char* tip)
 {
     auto* box = new VLSpinBox(parent);
     box->setObjectName(QLatin1String(name));
@@ -118,10 +118,10 @@ KTSignWidget::KTSignWidget(QWidget* parent, Qt::WindowFlags flags) : KTAdjustmen
     m_vertical->setToolTip(tr("Set Vertical Alignment"));
     alignmentGrid->addWidget(m_vertical, 1, 1, 1, 3);
     alignmentGrid->addWidget(KTTuningForms::MakeLabel(alignmentBox, "label_4", kSignContext, "Margins:"), 3, 0);
-    m_top = MarginBox(alignmentBox, "m_pTopMargin", "Set Top Margin");
-    m_left = MarginBox(alignmentBox, "m_pLeftMargin", "Set Left Margin");
-    m_right = MarginBox(alignmentBox, "m_pRightMargin", "Set Right Margin");
-    m_bottom = MarginBox(alignmentBox, "m_pBottomMargin", "Set Bottom Margin");
+    m_top = SignMarginBox(alignmentBox, "m_pTopMargin", "Set Top Margin");
+    m_left = SignMarginBox(alignmentBox, "m_pLeftMargin", "Set Left Margin");
+    m_right = SignMarginBox(alignmentBox, "m_pRightMargin", "Set Right Margin");
+    m_bottom = SignMarginBox(alignmentBox, "m_pBottomMargin", "Set Bottom Margin");
     alignmentGrid->addWidget(m_top, 2, 2);
     alignmentGrid->addWidget(m_left, 3, 1);
     alignmentGrid->addWidget(m_right, 3, 3);

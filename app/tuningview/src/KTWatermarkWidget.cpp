@@ -25,7 +25,7 @@ namespace {
 constexpr const char* kWatermarkTag = "VLWatermark 1.00000";
 constexpr const char* kWatermarkContext = "WatermarkWidget";
 
-QSpinBox* MarginBox(QWidget* parent, const char* name, const char* tip)
+QSpinBox* WatermarkMarginBox(QWidget* parent, const char* name, const char* tip)
 {
     auto* box = new QSpinBox(parent);
     box->setObjectName(QLatin1String(name));
@@ -142,10 +142,10 @@ KTWatermarkWidget::KTWatermarkWidget(QWidget* parent, Qt::WindowFlags flags) : K
     m_angle->setToolTip(tr("Set Angle"));
     alignmentGrid->addWidget(m_angle, 0, 2);
     alignmentGrid->addWidget(KTTuningForms::MakeLabel(alignmentBox, "label_5", kWatermarkContext, "Margins:"), 2, 0);
-    m_top = MarginBox(alignmentBox, "m_pTopMargin", "Set Top Margin");
-    m_left = MarginBox(alignmentBox, "m_pLeftMargin", "Set Left Margin");
-    m_right = MarginBox(alignmentBox, "m_pRightMargin", "Set Right Margin");
-    m_bottom = MarginBox(alignmentBox, "m_pBottomMargin", "Set Bottom Margin");
+    m_top = WatermarkMarginBox(alignmentBox, "m_pTopMargin", "Set Top Margin");
+    m_left = WatermarkMarginBox(alignmentBox, "m_pLeftMargin", "Set Left Margin");
+    m_right = WatermarkMarginBox(alignmentBox, "m_pRightMargin", "Set Right Margin");
+    m_bottom = WatermarkMarginBox(alignmentBox, "m_pBottomMargin", "Set Bottom Margin");
     alignmentGrid->addWidget(m_top, 1, 2);
     alignmentGrid->addWidget(m_left, 2, 1);
     alignmentGrid->addWidget(m_right, 2, 3);

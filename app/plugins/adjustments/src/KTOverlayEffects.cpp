@@ -138,7 +138,7 @@ namespace {
 
 // Runs a tiled-image draw over a QImage: converted, drawn, converted back.
 template <class Draw>
-bool OnQImage(QImage* image, Draw draw)
+bool OverlayOnQImage(QImage* image, Draw draw)
 {
     if (!image || image->isNull())
         return true;
@@ -211,7 +211,7 @@ bool KTSign::Process(const QString& session, RGBAImage* image, const QRect& rect
 
 bool KTSign::Process(const QString& session, QImage* image, const QRect& rect, const QSize& size)
 {
-    return OnQImage(image, [&](VLImageRGBA32& tiled) { Process(session, &tiled, rect, size); });
+    return OverlayOnQImage(image, [&](VLImageRGBA32& tiled) { Process(session, &tiled, rect, size); });
 }
 
 // Watermark
@@ -286,7 +286,7 @@ bool KTWatermark::Process(const QString& session, RGBAImage* image, const QRect&
 
 bool KTWatermark::Process(const QString& session, QImage* image, const QRect& rect, const QSize& size)
 {
-    return OnQImage(image, [&](VLImageRGBA32& tiled) { Process(session, &tiled, rect, size); });
+    return OverlayOnQImage(image, [&](VLImageRGBA32& tiled) { Process(session, &tiled, rect, size); });
 }
 
 // Color Replacement
