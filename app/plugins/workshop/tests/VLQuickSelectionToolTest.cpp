@@ -7,6 +7,7 @@
 
 #include "KTDocumentFactory.h"
 #include "KTDocumentInterface.h"
+#include "KTDocumentModel.h"
 #include "KestUndoStack.h"
 #include "MainWindow.h"
 #include "VLApplication.h"
@@ -14,6 +15,7 @@
 #include "VLDocumentWidget.h"
 #include "VLQuickSelectionTool.h"
 #include "VLQuickSelectionToolBar.h"
+#include "VLWorkshop.h"
 
 #include <QBitmap>
 #include <QItemSelectionModel>
