@@ -5,6 +5,7 @@
 #include <KTReplaceColorWidget.h>
 #include <KTSignWidget.h>
 #include <KTWatermarkWidget.h>
+#include <VLFillColorWidget.h>
 #include <VLColorDialog.h>
 #include <VLSlider.h>
 
@@ -283,4 +284,29 @@ TEST(KTReplaceColorWidgetTest, CancelledLiveColourComesBack)
     EXPECT_EQ(changed.count(), 2);
     widget.ToleranceSlider()->setValue(40);
     EXPECT_EQ(widget.GetValue().tolerance, 40);
+}
+
+TEST(VLFillColorWidgetTest, RecordAndThePreviewThroughTheEngine)
+{
+    VLFillColorWidget widget(true);
+    const QByteArray bytes = EffectBytes(widget.GetValue());
+    ASSERT_EQ(bytes.size(), 34);
+    EXPECT_EQ(bytes.left(19), QByteArray("VLFillColor 1.00000"));
+    EXPECT_EQ(widget.GetValue().color, QColor(Qt::black));
+    EXPECT_EQ(widget.GetValue().opacity, 100);
+    VLFillColorWidget::Params params;
+    params.color = QColor(10, 20, 30);
+    params.opacity = 40;
+    EXPECT_EQ(EffectFromBytes<VLFillColorWidget::Params>(EffectBytes(params)), params);
+    for (const QByteArray& damaged : EffectDamaged(bytes)) {
+        LogCatcher log;
+        EXPECT_EQ(EffectFromBytes<VLFillColorWidget::Params>(damaged), VLFillColorWidget::Params());
+        EXPECT_TRUE(log.Saw(QStringLiteral("Read fill color data error.")));
+    }
+    widget.SetValue(params);
+    VLImageRGBA32 image = TuningTest::Picture(40, 30, true);
+    const quint32 alpha = quint32(image.GetPixel(3, 4)) & 0xFF000000u;
+    widget.ConvertImage(image, VLImageRGBA32(), QPoint(), QRect());
+    EXPECT_EQ(quint32(image.GetPixel(3, 4)), alpha | 0x0A141Eu);
+    EXPECT_EQ(quint32(VLFillColorWidget::FillPixel(params)) >> 24, 102u);
 }

@@ -206,6 +206,10 @@ TEST_F(KTOverlayEffectsTest, EffectsAreRegisteredAsLayerEffectsOnly)
     ASSERT_NE(Find<KTReplaceColor>()->GetAction(), nullptr);
     EXPECT_FALSE(Find<KTReplaceColor>()->GetAction()->isEnabled());
     EXPECT_TRUE(Find<KTReplaceColor>()->GetAction()->shortcut().isEmpty());
+    // The fill colour panel has no adjustment object.
+    EXPECT_EQ(VLAdjustmentManager::GetInstance()->GetAdjustment(
+                  QStringLiteral("{00000000-0000-0000-0000-000000000037}")),
+              nullptr);
 }
 
 TEST_F(KTOverlayEffectsTest, SignFileIsReadAndComposedOnBothImageKinds)
