@@ -5,6 +5,7 @@
 #include "KTColorAdjustments.h"
 #include "KTHueSaturation.h"
 #include "KTLevelsCurves.h"
+#include "KTOverlayEffects.h"
 #include "KTOneShotAdjustments.h"
 #include "KTThreshold.h"
 #include "KTToneAdjustments.h"
@@ -18,9 +19,7 @@
 
 void ImageAdjustmentPlugin::Initialize()
 {
-    // The other adjustments take their places in this order as they come:
-    // replace colour and sign before threshold; watermark before selective
-    // colour.
+    // Every adjustment in its place: the order is that of the menus and lists.
     RegisterPlugin(new KTBlackAndWhite);
     RegisterPlugin(new KTBrightnessContrast);
     RegisterPlugin(new KTColorBalance);
@@ -35,9 +34,12 @@ void ImageAdjustmentPlugin::Initialize()
     RegisterPlugin(new KTLevels);
     RegisterPlugin(new KTPhotoFilter);
     RegisterPlugin(new KTPosterize);
+    RegisterPlugin(new KTReplaceColor);
+    RegisterPlugin(new KTSign);
     RegisterPlugin(new KTTemperature);
     RegisterPlugin(new KTThreshold);
     RegisterPlugin(new KTTint);
+    RegisterPlugin(new KTWatermark);
     RegisterPlugin(new VLWhiteBalance);
     RegisterPlugin(new VLSelectiveColors);
     RegisterPlugin(new Adjustment::KTApplyLast);

@@ -41,7 +41,12 @@ protected:
     // caller maps its signal.
     Widget* MakeWidget(const QString& session)
     {
-        auto* widget = new Widget(session == KTImageAdjustment::BaseSession);
+        Widget* widget = nullptr;
+        // The effect panels have no dialog form.
+        if constexpr (std::is_constructible<Widget, bool>::value)
+            widget = new Widget(session == KTImageAdjustment::BaseSession);
+        else
+            widget = new Widget;
         widget->SetValue(StoredParams(this->GetSessionRoles(session)));
         this->SetSessionWidget(session, widget);
         return widget;

@@ -52,8 +52,10 @@ TEST_F(AdjustmentContainer, InitializeRegistersActionsAndBaseSessions)
                           VLUID::ADJ_COLOR_ENHANCER,    VLUID::ADJ_COLORIZE,            VLUID::ADJ_CURVES,
                           VLUID::ADJ_DESATURATE,        VLUID::ADJ_EXPOSURE,            VLUID::ADJ_GAMMA_CORRECTION,
                           VLUID::ADJ_HUE_SATURATION,    VLUID::ADJ_INVERT,              VLUID::ADJ_LEVELS,
-                          VLUID::ADJ_PHOTO_FILTER,      VLUID::ADJ_POSTERIZE,           VLUID::ADJ_COLOR_TEMPERATURE,
-                          VLUID::ADJ_THRESHOLD,         VLUID::ADJ_TINT,                VLUID::ADJ_WHITE_BALANCE,
+                          VLUID::ADJ_PHOTO_FILTER,      VLUID::ADJ_POSTERIZE,           VLUID::ADJ_COLOR_REPLACEMENT,
+                          VLUID::ADJ_SIGN,              VLUID::ADJ_COLOR_TEMPERATURE,
+                          VLUID::ADJ_THRESHOLD,         VLUID::ADJ_TINT,                VLUID::ADJ_WATERMARK,
+                          VLUID::ADJ_WHITE_BALANCE,
                           VLUID::ADJ_SELECTIVE_COLORS,  QStringLiteral("KTApplyLastAdjustment")};
     QStringList registered;
     for (VLPlugin* plugin : root->GetPlugins())
