@@ -2,6 +2,7 @@
 
 #include "ImageMenuModalTool.h"
 #include "KTMenuModalTool.h"
+#include "MoveTool.h"
 #include "TransformationTool.h"
 #include "VLOldPluginWrapper.h"
 #include "VLCropTool.h"
@@ -13,6 +14,7 @@ const std::vector<VLGeneralToolRow>& VLWorkshopGeneralTools()
 {
     static const std::vector<VLGeneralToolRow> rows = {
         {"Document I/O", []() -> VLGeneralTool* { return new VLDocumentIO; }},
+        {"Move tool", []() -> VLGeneralTool* { return new MoveTool; }},
         {"VLSelectionTool", []() -> VLGeneralTool* { return new VLSelectionTool; }},
         {"VLLassoAndPolygonTools", []() -> VLGeneralTool* { return new VLLassoAndPolygonTools; }},
         {"Crop tool", []() -> VLGeneralTool* { return new VLCropTool; }},
