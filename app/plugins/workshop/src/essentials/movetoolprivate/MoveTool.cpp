@@ -19,6 +19,7 @@
 #include "VLDiagnostics.h"
 #include "VLDocumentView.h"
 #include "VLDocumentWidget.h"
+#include "VLIconHelper.h"
 #include "VLMoveToolbar.h"
 #include "VLPixelRatioRound.h"
 #include "VLStringHelper.h"
@@ -89,6 +90,7 @@ void MoveTool::Initialize()
     if (KToolBoxButton* button = GetToolBoxButton()) {
         button->setToolTip(MoveText("Move tool"));
         button->SetShortcut(QKeySequence(Qt::Key_V));
+        button->setIcon(VLIconHelper::DisabledIcon(QStringLiteral("theme:move_tool.png")));
     }
     m_bar = new VLMoveToolbar;
     m_bar->setWindowTitle(MoveText("Move tool"));
@@ -357,6 +359,11 @@ void MoveTool::CommitMove(const QPointF& p)
         masks << uint(row + 1);
     data->SetLayers(layers);
     data->SetMasks(masks);
+    VL_LOG(QStringLiteral("Move tool: %1 layers and %2 masks moved by %3, %4 pixels.")
+               .arg(layers.size())
+               .arg(masks.size())
+               .arg(p.toPoint().x())
+               .arg(p.toPoint().y()));
     auto* command = new MoveCommand(document, false);
     command->SetIcon(QLatin1String(kMoveIcon));
     command->setText(MoveText("Move tool"));
