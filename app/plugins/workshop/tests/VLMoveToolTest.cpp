@@ -402,3 +402,38 @@ TEST_F(MoveToolTest, ALockedLayerStopsAnAlignmentWithItsBox)
     EXPECT_EQ(KTKernelTesting::MessageBoxCalls()[0].text, QStringLiteral("Cannot align. Layer is locked."));
     EXPECT_EQ(document->GetLayerRect(1).left(), 10);
 }
+
+TEST_F(MoveToolTest, ALinkedMaskMovesWithItsLayerAndAChosenMaskAlone)
+{
+    KTDocumentInterface* document = Open({QRect(10, 10, 30, 20)});
+    VLImageRGBA32 mask(30, 20);
+    mask.Fill(KTRGBA32i(0xFFFFFFFFu));
+    ASSERT_TRUE(document->CreateLayerMask(1, mask, false));
+    document->SetMaskPosition(1, QPoint(10, 10));
+    KTDocumentModel* model = WindowOf(document)->GetView()->GetModel();
+    struct Case
+    {
+        const char* name;
+        bool linked;
+        bool maskChosen;
+        QPoint layer;
+        QPoint mask;
+    };
+    const Case cases[] = {
+        {"linked, layer chosen", true, false, QPoint(15, 12), QPoint(15, 12)},
+        {"unlinked, layer chosen", false, false, QPoint(15, 12), QPoint(10, 10)},
+        {"unlinked, mask chosen", false, true, QPoint(10, 10), QPoint(15, 12)},
+        {"linked, mask chosen", true, true, QPoint(15, 12), QPoint(15, 12)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model->SetMaskLinked(0, c.linked);
+        model->SetMaskSelected(0, c.maskChosen);
+        Drag(SceneOf(document), QPointF(20, 20), QPointF(25, 22));
+        EXPECT_EQ(document->GetLayerRect(1).topLeft(), c.layer);
+        EXPECT_EQ(document->GetMaskRect(1).topLeft(), c.mask);
+        StackOf(document)->undo();
+        EXPECT_EQ(document->GetLayerRect(1).topLeft(), QPoint(10, 10));
+        EXPECT_EQ(document->GetMaskRect(1).topLeft(), QPoint(10, 10));
+    }
+}
