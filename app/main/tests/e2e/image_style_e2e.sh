@@ -54,12 +54,13 @@ start() {
     TMPDIR="$home/tmp" QT_QPA_PLATFORM=xcb exec "$PROGRAM" "$WORK/photo.png"
 }
 
-# Places inside the window (at 53, 33 on a 1600 x 1000 screen): the dock's
-# tab, its first two tiles, its add-effect button, Save As a New Style.
+# Places inside the window (at 53, 33 on a 1600 x 1000 screen, the move
+# tool's option bar shown): the dock's tab, its first two tiles, its
+# add-effect button, Save As a New Style.
 click() { xdotool mousemove "$1" "$2" click 1; sleep 0.7; }
 STYLE_TAB="1505 916"
-SECOND_TILE="1344 324"
-ADD_EFFECT="1493 400"
+SECOND_TILE="1344 355"
+ADD_EFFECT="1493 431"
 SAVE_AS_NEW="1455 885"
 
 # Adds the first effect the dialog offers.

@@ -6,6 +6,7 @@
 #include "KTFillTool.h"
 #include "VLColorRangeSelect.h"
 #include "KTMenuModalTool.h"
+#include "MoveTool.h"
 #include "TransformationTool.h"
 #include "VLOldPluginWrapper.h"
 #include "KTViewTool.h"
@@ -34,6 +35,7 @@ const std::vector<VLGeneralToolRow>& VLWorkshopGeneralTools()
 {
     static const std::vector<VLGeneralToolRow> rows = {
         {"Document I/O", []() -> VLGeneralTool* { return new VLDocumentIO; }},
+        {"Move tool", []() -> VLGeneralTool* { return new MoveTool; }},
         {"VLSelectionTool", []() -> VLGeneralTool* { return new VLSelectionTool; }},
         {"VLLassoAndPolygonTools", []() -> VLGeneralTool* { return new VLLassoAndPolygonTools; }},
         {"Crop tool", []() -> VLGeneralTool* { return new VLCropTool; }},

@@ -503,10 +503,14 @@ void TransformationToolPrivate::ConnectDocument()
     VLDocumentView* view = m_view->GetView();
     if (!view)
         return;
-    if (QItemSelectionModel* selection = view->GetLayerSelection())
-        connect(selection, &QItemSelectionModel::selectionChanged, this, &TransformationToolPrivate::LayerSelectionChanged);
-    if (KTDocumentModel* model = view->GetModel())
-        connect(model, &KTDocumentModel::MaskSelectedChanged, this, &TransformationToolPrivate::OnMaskSelectionChanged);
+    m_connectedSelection = view->GetLayerSelection();
+    m_connectedModel = view->GetModel();
+    if (m_connectedSelection)
+        connect(m_connectedSelection, &QItemSelectionModel::selectionChanged, this,
+                &TransformationToolPrivate::LayerSelectionChanged);
+    if (m_connectedModel)
+        connect(m_connectedModel, &KTDocumentModel::MaskSelectedChanged, this,
+                &TransformationToolPrivate::OnMaskSelectionChanged);
     if (KTDocumentInterface* document = m_view->GetDocument()) {
         connect(document, &KTDocumentInterface::Locked, this, &TransformationToolPrivate::DocumentLocked);
         connect(document, &KTDocumentInterface::Unlocked, this, &TransformationToolPrivate::DocumentUnlocked);
@@ -525,12 +529,14 @@ void TransformationToolPrivate::DisconnectDocument()
     if (!m_view)
         return;
     m_view->disconnect(this);
-    if (VLDocumentView* view = m_view->GetView()) {
-        if (view->GetLayerSelection())
-            view->GetLayerSelection()->disconnect(this);
-        if (view->GetModel())
-            view->GetModel()->disconnect(this);
-    }
+    // What was connected, not what the view holds now: a view being
+    // destroyed hands its model and selection out no longer.
+    if (m_connectedSelection)
+        m_connectedSelection->disconnect(this);
+    if (m_connectedModel)
+        m_connectedModel->disconnect(this);
+    m_connectedSelection = nullptr;
+    m_connectedModel = nullptr;
     if (KTDocumentInterface* document = m_view->GetDocument())
         document->disconnect(this);
 }

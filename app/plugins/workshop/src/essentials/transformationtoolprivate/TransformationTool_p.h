@@ -11,6 +11,7 @@
 
 #include <QCursor>
 #include <QGraphicsItem>
+#include <QItemSelectionModel>
 #include <QList>
 #include <QMutex>
 #include <QObject>
@@ -30,6 +31,7 @@ class ControlNode;
 class IDocumentView;
 class KTDocumentGuides;
 class KTDocumentInterface;
+class KTDocumentModel;
 class KTShortcut;
 class QAction;
 class QActionGroup;
@@ -335,6 +337,8 @@ private:
     bool m_editOrders = false;
     QCursor m_savedCursor;
     QPointer<IDocumentView> m_view;
+    QPointer<QItemSelectionModel> m_connectedSelection;
+    QPointer<KTDocumentModel> m_connectedModel;
     QPointer<KTDocumentInterface> m_lockedDocument;
     QVector<ControlPoint*> m_controlPoints;
     QGraphicsPathItem* m_frameItem = nullptr;

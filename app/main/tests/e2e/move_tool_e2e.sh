@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# The move tool in the real program under a virtual X server: a layered file
+# opened, V, a drag of the chosen layer with the mouse (one history row),
+# Right pressed five times (one row each), Ctrl+Z twice (two nudges back),
+# then four more (the file as it was, compared through a saved layered file).
+# Pictures of each place go to the gallery folder.
+#   move_tool_e2e.sh BUILD_DIR HELPER [GALLERY_DIR]
+set -uo pipefail
+
+BUILD="$1"
+HELPER="$2"
+GALLERY="${3:-$BUILD/gallery/move-tool}"
+PROGRAM="$BUILD/bin/Velmora"
+mkdir -p "$GALLERY"
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
+source "$(dirname "$0")/e2e_support.sh"
+
+shoot() { import -window root "$GALLERY/$1.png" 2>/dev/null || fail "screenshot $1"; }
+
+home="$WORK/user"
+mkdir -p "$home/data/Velmora/Velmora" "$home/run" "$home/tmp"
+chmod 700 "$home/run"
+printf '[Theme]\nPath=:/Dark\n' > "$home/data/Velmora/Velmora/user.ini"
+"$HELPER" write "$WORK/layers.velx" || { echo "FAIL: the sample could not be written"; exit 1; }
+
+(HOME="$home" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" XDG_CONFIG_HOME="$home/config" \
+  TMPDIR="$home/tmp" QT_QPA_PLATFORM=xcb exec "$PROGRAM" "$WORK/layers.velx") > "$WORK/out.txt" 2>&1 &
+pid=$!
+wait_for "log_of $home | grep -q 'Document \"layers.velx\" is shown.'" 40 || { fail "the file did not open"; kill -9 $pid; exit 1; }
+sleep 1
+win=$(xdotool search --onlyvisible --pid $pid 2>/dev/null | tail -1)
+[ -n "$win" ] || fail "no visible window"
+xdotool windowfocus --sync "$win" 2>/dev/null
+sleep 0.3
+
+save_as() {
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  sleep 0.2
+  xdotool key ctrl+shift+s
+  if wait_for "xdotool search --onlyvisible --name 'Save file'" 10; then
+    xdotool windowfocus --sync "$(xdotool search --onlyvisible --name 'Save file' | tail -1)" 2>/dev/null
+    sleep 0.2
+    xdotool key ctrl+a
+    xdotool type --delay 2 "$1"
+    xdotool key Return
+    wait_for "test -s '$1'" 20 || fail "Save As wrote nothing to $1"
+    sleep 1
+  else
+    fail "no Save As dialog"
+  fi
+}
+moves() { log_of $home | grep -c 'Move tool: .* moved by' ; }
+
+save_as "$WORK/before.velx"
+xdotool windowfocus --sync "$win" 2>/dev/null
+sleep 0.3
+main=$(xdotool search --onlyvisible --name ' - Velmora$' 2>/dev/null | tail -1)
+eval "$(xdotool getwindowgeometry --shell "${main:-$win}")"
+echo "the main window stands at $X, $Y, $WIDTH x $HEIGHT"
+x=$((X + WIDTH / 2 - 60))
+y=$((Y + HEIGHT / 2))
+xdotool mousemove "$x" "$y"
+sleep 0.3
+xdotool key v
+sleep 0.3
+# A click where the drag begins: the window takes the pointer after the
+# dialog (a click moves nothing and records nothing).
+xdotool click 1
+sleep 1
+xdotool mousedown 1
+for step in 1 2 3 4 5 6; do
+  xdotool mousemove $((x + step * 8)) $((y - step * 4))
+  sleep 0.1
+done
+xdotool mouseup 1
+wait_for "[ \$(moves) -ge 1 ]" 20 || fail "the drag recorded no move"
+sleep 2
+shoot move-tool-dragged
+for i in 1 2 3 4 5; do
+  xdotool key Right
+  sleep 0.3
+done
+wait_for "[ \$(moves) -ge 6 ]" 20 || fail "five Rights recorded $(( $(moves) - 1 )) nudges"
+log_of $home | grep 'Move tool: .* moved by' | tail -1 | grep -q 'moved by 1, 0 pixels' || fail "a nudge moved by other than one pixel"
+sleep 2
+shoot move-tool-nudged
+xdotool key ctrl+z
+sleep 0.3
+xdotool key ctrl+z
+sleep 2
+shoot move-tool-two-undone
+for i in 1 2 3 4; do
+  xdotool key ctrl+z
+  sleep 0.3
+done
+sleep 1
+shoot move-tool-all-undone
+save_as "$WORK/after.velx"
+[ "$("$HELPER" compare "$WORK/before.velx" "$WORK/after.velx")" = "equal" ] || fail "Ctrl+Z did not give the layers back"
+
+kill -TERM $pid
+wait_for "ended $pid" 20 || kill -9 $pid
+
+if [ $failures -eq 0 ]; then
+  echo "move tool end to end: 1 passed, 0 failed"
+  exit 0
+fi
+log_of $home > "${VL_E2E_LOG:-/dev/null}"; log_of $home | tail -25
+echo "move tool end to end: 0 passed, 1 failed"
+exit 1

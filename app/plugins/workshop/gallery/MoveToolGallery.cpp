@@ -1,0 +1,117 @@
+// The move tool in the gallery, in the real main window: the tool box's
+// first button and the option bar over a document of two pictures, both
+// chosen, so the bar's align buttons stand enabled.
+#include "KTDocumentFactory.h"
+#include "KTDocumentInterface.h"
+#include "KTDocumentModel.h"
+#include "KTMainWindow.h"
+#include "MainWindow.h"
+#include "MdiArea.h"
+#include "MoveTool.h"
+#include "VLConvertImage.h"
+#include "VLDocumentView.h"
+#include "VLDocumentWidget.h"
+#include "VLEssentials.h"
+#include "VLGallery.h"
+#include "VLImageFileManager.h"
+#include "VLMenuManager.h"
+#include "VLRecentManager.h"
+#include "VLToolBarManager.h"
+#include "VLToolGroupManager.h"
+#include "VLToolWidgetManager.h"
+#include "VLWorkshop.h"
+
+#include <QApplication>
+#include <QItemSelectionModel>
+
+namespace {
+
+MoveTool* g_moveTool = nullptr;
+VLWorkshop* g_moveWorkshop = nullptr;
+
+const std::vector<VLGeneralToolRow>& MoveRows()
+{
+    static const std::vector<VLGeneralToolRow> rows = {
+        {"Move tool", []() -> VLGeneralTool* { return g_moveTool = new MoveTool; }},
+    };
+    return rows;
+}
+
+const std::vector<VLBasicToolRow>& NoBasicRows()
+{
+    static const std::vector<VLBasicToolRow> rows;
+    return rows;
+}
+
+QWidget* BuildMoveWindow()
+{
+    VLToolWidgetManager::ReleaseInstance();
+    VLToolBarManager::ReleaseInstance();
+    VLToolGroupManager::ReleaseInstance();
+    VLToolGroupManager::InitInstance();
+    VLToolBarManager::InitInstance();
+    VLToolWidgetManager::InitInstance();
+    if (!VLRecentManager::GetInstance())
+        VLRecentManager::InitInstance();
+    if (!VLImageFileManager::GetInstance())
+        VLImageFileManager::InitInstance();
+    KTDocumentFactory::InitInstance();
+    VLMenuManager::ReleaseInstance();
+    VLMenuManager::InitInstance();
+    auto* top = new KTMainWindow(nullptr, {});
+    top->resize(1100, 700);
+    MainWindow* main = top->GetMainWindow();
+    top->CreateDocks();
+    main->ApplyDefaultLayout();
+    VLWorkshop::SetTableForTesting(&MoveRows());
+    VLEssentials::SetTableForTesting(&NoBasicRows());
+    g_moveWorkshop = new VLWorkshop;
+    g_moveWorkshop->Initialize();
+    VLWorkshop::SetTableForTesting(nullptr);
+    VLEssentials::SetTableForTesting(nullptr);
+    KTDocumentInterface* document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
+    document->SetDocumentSize(QSize(640, 420));
+    document->InsertLayerWithImage(QStringLiteral("Harbour"), ConvertImage(VLGallery::SamplePicture(360, 240, 9)),
+                                   QPoint(40, 40), 0, 1.0, 1);
+    document->InsertLayerWithImage(QStringLiteral("Boat"), ConvertImage(VLGallery::SamplePicture(200, 140, 4)),
+                                   QPoint(220, 160), 0, 1.0, 1);
+    document->SetDocumentName(QStringLiteral("harbour.velx"));
+    main->AddDocument(document, QString(), QByteArray());
+    return top;
+}
+
+QPixmap ShootMove(QWidget* window, const VLGallery::Look&)
+{
+    VLGallery::Settle();
+    auto* top = static_cast<KTMainWindow*>(window);
+    auto* widget = qobject_cast<VLDocumentWidget*>(top->GetMainWindow()->GetDocumentArea()->CurrentDocument());
+    VLDocumentView* view = widget ? widget->GetView() : nullptr;
+    if (view && g_moveTool) {
+        view->SetFactor(1.0, QPointF(0, 0));
+        QItemSelectionModel* selection = view->GetLayerSelection();
+        selection->clearSelection();
+        selection->select(view->GetModel()->index(0, 0), QItemSelectionModel::Select);
+        selection->select(view->GetModel()->index(1, 0), QItemSelectionModel::Select);
+    }
+    VLGallery::Settle();
+    const QPixmap shot = window->grab();
+    if (g_moveWorkshop) {
+        g_moveWorkshop->Release();
+        delete g_moveWorkshop;
+        g_moveWorkshop = nullptr;
+        g_moveTool = nullptr;
+    }
+    VLToolWidgetManager::ReleaseInstance();
+    VLToolBarManager::ReleaseInstance();
+    VLToolGroupManager::ReleaseInstance();
+    VLGallery::Settle();
+    return shot;
+}
+
+VLGallery::Registrar moveEntries(QStringLiteral("move"), [] {
+    return QList<VLGallery::Entry>{
+        {QStringLiteral("move-tool-bar"), BuildMoveWindow, ShootMove, 400},
+    };
+});
+
+} // namespace

@@ -1,0 +1,439 @@
+// The move tool in the real main window on real documents: drags as scene
+// events on the view's scene, keys through the real key hook with the
+// repeat driven by the tool's seam, boxes answered through the kernel's
+// seam; align and distribute through the option bar's buttons.
+
+#include "VLWorkshopFixtures.h"
+
+#include "AlignmentTool.h"
+#include "GuideItem.h"
+#include "KTDocumentGuides.h"
+#include "KTDocumentInterface.h"
+#include "KTDocumentModel.h"
+#include "KTKernelTesting.h"
+#include "KTMessageBox.h"
+#include "KToolBoxButton.h"
+#include "KestAppKeyHook.h"
+#include "KestCommand.h"
+#include "KestUndoStack.h"
+#include "MoveTool.h"
+#include "VLDocumentView.h"
+#include "VLDocumentWidget.h"
+#include "VLMenuAlignmentWidget.h"
+#include "VLMoveToolbar.h"
+#include "VLToolGroupManager.h"
+
+#include <KTRGBA32i.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QToolButton>
+
+namespace {
+
+VLImageRGBA32 MoveSolid(const QSize& size, quint32 value = KTRGBA32i(200, 100, 50, 255).value)
+{
+    VLImageRGBA32 image(size.width(), size.height());
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.SetPixel(x, y, value);
+    return image;
+}
+
+} // namespace
+
+class MoveToolTest : public WorkshopTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkshopTest::SetUp();
+        KTKernelTesting::Reset();
+        KTKernelTesting::SetEnabled(true);
+        Load({{"Move tool", [this] { return tool = new MoveTool; }}});
+        ASSERT_NE(tool, nullptr);
+    }
+    void TearDown() override
+    {
+        Unload();
+        KTKernelTesting::Reset();
+        KTKernelTesting::SetEnabled(false);
+        WorkshopTest::TearDown();
+    }
+
+    // A 200 x 100 canvas with the layers given (rectangles of solid pixels),
+    // every one selected.
+    KTDocumentInterface* Open(const QList<QRect>& layers, QSize canvas = QSize(200, 100))
+    {
+        KTDocumentInterface* document = AddDocument(QStringLiteral("Layers"));
+        document->SetDocumentSize(canvas);
+        for (int i = 0; i < layers.size(); ++i) {
+            if (i == 0) {
+                document->SetLayerImage(1, MoveSolid(layers[i].size()));
+                document->SetLayerPosition(1, layers[i].topLeft());
+            } else {
+                EXPECT_TRUE(document->InsertLayerWithImage(QStringLiteral("Layer"), MoveSolid(layers[i].size()),
+                                                           layers[i].topLeft(), 0, 1.0, document->GetLayerCount()));
+            }
+        }
+        QList<uint> all;
+        for (uint i = 1; i <= uint(layers.size()); ++i)
+            all << i;
+        Select(document, all);
+        EXPECT_TRUE(Activate(tool));
+        return document;
+    }
+    void Select(KTDocumentInterface* document, const QList<uint>& layers)
+    {
+        VLDocumentView* view = WindowOf(document)->GetView();
+        view->GetLayerSelection()->clearSelection();
+        for (uint layer : layers)
+            view->GetLayerSelection()->select(view->GetModel()->index(int(layer) - 1, 0), QItemSelectionModel::Select);
+    }
+    KestUndoStack* StackOf(KTDocumentInterface* document) const { return WindowOf(document)->GetView()->GetHistory(); }
+    QGraphicsScene* SceneOf(KTDocumentInterface* document) const { return WindowOf(document)->GetView()->scene(); }
+
+    void Mouse(QGraphicsScene* scene, QEvent::Type type, const QPointF& at)
+    {
+        QGraphicsSceneMouseEvent event(type);
+        event.setScenePos(at);
+        event.setScreenPos(at.toPoint());
+        event.setButton(type == QEvent::GraphicsSceneMouseMove ? Qt::NoButton : Qt::LeftButton);
+        event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
+        QCoreApplication::sendEvent(scene, &event);
+    }
+    void Drag(QGraphicsScene* scene, const QPointF& from, const QPointF& to)
+    {
+        Mouse(scene, QEvent::GraphicsSceneMousePress, from);
+        for (int i = 1; i <= 3; ++i)
+            Mouse(scene, QEvent::GraphicsSceneMouseMove, from + (to - from) * i / 3.0);
+        Mouse(scene, QEvent::GraphicsSceneMouseRelease, to);
+    }
+    static void Key(int key, bool press)
+    {
+        QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, key, Qt::NoModifier);
+        KestAppKeyHook::instance()->eventFilter(qApp, &event);
+    }
+    void Bar(const char* button) { tool->GetToolBarWidget()->GetButton(QLatin1String(button))->click(); }
+    void AlignTo(int type)
+    {
+        auto* box = tool->GetToolBarWidget()->GetMenu()->findChild<QComboBox*>(QStringLiteral("m_pAlignToComboBox"));
+        ASSERT_NE(box, nullptr);
+        box->setCurrentIndex(type);
+    }
+
+    MoveTool* tool = nullptr;
+};
+
+TEST_F(MoveToolTest, SitsFirstWithKeyVAndIsActiveAtAFirstStart)
+{
+    EXPECT_EQ(tool->GetToolBoxPosition(), 0);
+    ASSERT_NE(tool->GetToolBoxButton(), nullptr);
+    EXPECT_EQ(tool->GetToolBoxButton()->toolTip(), QStringLiteral("Move tool"));
+    EXPECT_EQ(VLToolGroupManager::GetActionByUID(QStringLiteral("{B0000000-0000-0000-0000-000000000025}")),
+              tool->GetActivateAction());
+    EXPECT_TRUE(tool->IsActive());
+}
+
+TEST_F(MoveToolTest, ADragMovesTwoLayersByWholePixelsInOneRowAndUndoPutsThemBack)
+{
+    KTDocumentInterface* document = Open({QRect(10, 10, 30, 20), QRect(60, 40, 20, 20)});
+    KestUndoStack* stack = StackOf(document);
+    const int rows = stack->index();
+    Drag(SceneOf(document), QPointF(50, 50), QPointF(62.4, 46.4));
+    EXPECT_EQ(document->GetLayerRect(1), QRect(22, 6, 30, 20));
+    EXPECT_EQ(document->GetLayerRect(2), QRect(72, 36, 20, 20));
+    ASSERT_EQ(stack->index(), rows + 1);
+    EXPECT_EQ(stack->command(stack->index() - 1)->text(), QStringLiteral("Move tool"));
+    EXPECT_FALSE(document->GetLockState()) << "the document is given back";
+    stack->undo();
+    EXPECT_EQ(document->GetLayerRect(1), QRect(10, 10, 30, 20));
+    EXPECT_EQ(document->GetLayerRect(2), QRect(60, 40, 20, 20));
+    stack->redo();
+    EXPECT_EQ(document->GetLayerRect(1), QRect(22, 6, 30, 20));
+
+    // Back at the press point: the layers stay, nothing is recorded.
+    const int now = stack->index();
+    Mouse(SceneOf(document), QEvent::GraphicsSceneMousePress, QPointF(30, 20));
+    Mouse(SceneOf(document), QEvent::GraphicsSceneMouseMove, QPointF(40, 30));
+    Mouse(SceneOf(document), QEvent::GraphicsSceneMouseRelease, QPointF(30.2, 20.3));
+    EXPECT_EQ(stack->index(), now);
+    EXPECT_EQ(document->GetLayerRect(1), QRect(22, 6, 30, 20));
+}
+
+TEST_F(MoveToolTest, RefusalsMoveNothingAndSayWhy)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(KTDocumentInterface*)> prepare;
+        QPointF press;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {"position lock", [](KTDocumentInterface* d) { d->SetLayerLocks(1, KTDocumentInterface::FlagLockPosition); },
+         QPointF(20, 20), QStringLiteral("Cannot move the image. Layer is locked.")},
+        {"outside the selection",
+         [](KTDocumentInterface* d) {
+             VLImageRGBA32 mask(10, 10);
+             mask.Fill(KTRGBA32i(0xFFFFFFFFu));
+             d->SetSelectionMask(mask, QPoint(100, 60));
+         },
+         QPointF(20, 20), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KTDocumentInterface* document = Open({QRect(10, 10, 30, 20)});
+        c.prepare(document);
+        KTKernelTesting::Reset();
+        KTKernelTesting::AnswerMessageBox(KTMessageBox::Close);
+        const int rows = StackOf(document)->index();
+        Drag(SceneOf(document), c.press, c.press + QPointF(15, 5));
+        EXPECT_EQ(document->GetLayerRect(1), QRect(10, 10, 30, 20));
+        EXPECT_EQ(StackOf(document)->index(), rows);
+        if (c.text.isEmpty()) {
+            EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
+        } else {
+            ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+            EXPECT_EQ(KTKernelTesting::MessageBoxCalls()[0].text, c.text);
+            EXPECT_EQ(KTKernelTesting::MessageBoxCalls()[0].title, QStringLiteral("Velmora"));
+        }
+        EXPECT_FALSE(document->GetLockState());
+    }
+}
+
+TEST_F(MoveToolTest, ASelectionOutlineFollowsTheLayersItsRectangleHolds)
+{
+    KTDocumentInterface* document = Open({QRect(10, 10, 30, 20)});
+    VLImageRGBA32 mask(20, 10);
+    mask.Fill(KTRGBA32i(0xFFFFFFFFu));
+    document->SetSelectionMask(mask, QPoint(5, 5));
+    Drag(SceneOf(document), QPointF(10, 8), QPointF(17, 11));
+    EXPECT_EQ(document->GetLayerRect(1), QRect(17, 13, 30, 20));
+    EXPECT_EQ(document->GetSelectionMaskOffset(), QPoint(12, 8));
+    StackOf(document)->undo();
+    EXPECT_EQ(document->GetLayerRect(1), QRect(10, 10, 30, 20));
+    EXPECT_EQ(document->GetSelectionMaskOffset(), QPoint(5, 5));
+}
+
+TEST_F(MoveToolTest, AReleaseNearAGuideLandsTheLayerOnIt)
+{
+    KTDocumentInterface* document = Open({QRect(10, 10, 30, 20)});
+    KTDocumentGuides* guides = WindowOf(document)->GetKTDocumentGuides();
+    QMap<int, GuideItem> added;
+    added.insert(1, GuideItem(QPen(), Qt::blue, QLineF(100, -1000, 100, 1000), Qt::Vertical));
+    guides->OnInsertGuides(added);
+    // The right edge (x 39) dragged to 96: four pixels short of the guide.
+    Drag(SceneOf(document), QPointF(20, 20), QPointF(77, 20));
+    EXPECT_EQ(document->GetLayerRect(1).right(), 100) << "its right edge lands on the guide";
+    EXPECT_EQ(document->GetLayerRect(1).top(), 10);
+}
+
+TEST_F(MoveToolTest, AGuideDragMakesOneRowAndAClickNone)
+{
+    KTDocumentInterface* document = Open({QRect(10, 10, 30, 20)});
+    KTDocumentGuides* guides = WindowOf(document)->GetKTDocumentGuides();
+    QMap<int, GuideItem> added;
+    added.insert(1, GuideItem(QPen(), Qt::blue, QLineF(150, -1000, 150, 1000), Qt::Vertical));
+    guides->OnInsertGuides(added);
+    KestUndoStack* stack = StackOf(document);
+    const int rows = stack->index();
+    Mouse(SceneOf(document), QEvent::GraphicsSceneMousePress, QPointF(150, 50));
+    Mouse(SceneOf(document), QEvent::GraphicsSceneMouseRelease, QPointF(150, 50));
+    EXPECT_EQ(stack->index(), rows);
+    Drag(SceneOf(document), QPointF(150, 50), QPointF(120, 50));
+    EXPECT_EQ(stack->index(), rows + 1);
+    EXPECT_EQ(document->GetLayerRect(1), QRect(10, 10, 30, 20)) << "the layer stays";
+    ASSERT_EQ(guides->GetGuides()->size(), 1);
+    EXPECT_DOUBLE_EQ(guides->GetGuides()->first()->GetLine().x1(), 120);
+}
+
+TEST_F(MoveToolTest, AHeldArrowRepeatsAndLeavesOneRowWithTheTotal)
+{
+    KTDocumentInterface* document = Open({QRect(10, 10, 30, 20)});
+    KestUndoStack* stack = StackOf(document);
+    const int rows = stack->index();
+    Key(Qt::Key_Right, true);
+    EXPECT_EQ(document->GetLayerRect(1).topLeft(), QPoint(11, 10));
+    EXPECT_TRUE(document->GetLockState()) << "a nudge holds the document";
+    Key(Qt::Key_Right, true); // the key's own repeat: the running nudge refuses it
+    tool->RepeatForTesting();
+    tool->RepeatForTesting();
+    EXPECT_EQ(document->GetLayerRect(1).topLeft(), QPoint(13, 10));
+    Key(Qt::Key_Right, false);
+    EXPECT_FALSE(document->GetLockState());
+    ASSERT_EQ(stack->index(), rows + 1);
+    stack->undo();
+    EXPECT_EQ(document->GetLayerRect(1).topLeft(), QPoint(10, 10));
+
+    // Shift makes no difference; at a quarter zoom one press moves four.
+    WindowOf(document)->GetView()->SetFactor(0.25, QPointF());
+    EXPECT_EQ(tool->GetStep(), 4);
+    EXPECT_EQ(tool->GetStep10(), 40);
+    Key(Qt::Key_Down, true);
+    Key(Qt::Key_Down, false);
+    EXPECT_EQ(document->GetLayerRect(1).topLeft(), QPoint(10, 14));
+}
+
+TEST_F(MoveToolTest, ActiveGuidesMoveByArrowsWithoutARowAndDeleteRemovesThem)
+{
+    KTDocumentInterface* document = Open({QRect(10, 10, 30, 20)});
+    Select(document, {});
+    KTDocumentGuides* guides = WindowOf(document)->GetKTDocumentGuides();
+    QMap<int, GuideItem> added;
+    added.insert(1, GuideItem(QPen(), Qt::blue, QLineF(150, -1000, 150, 1000), Qt::Vertical));
+    guides->OnInsertGuides(added);
+    Qt::Orientation orientation;
+    ASSERT_TRUE(guides->IsGuide(QPointF(150, 50), orientation, false));
+    KestUndoStack* stack = StackOf(document);
+    const int rows = stack->index();
+    Key(Qt::Key_Left, true);
+    Key(Qt::Key_Left, false);
+    EXPECT_EQ(stack->index(), rows);
+    EXPECT_DOUBLE_EQ(guides->GetGuides()->first()->GetLine().x1(), 149);
+    Key(Qt::Key_Delete, true);
+    Key(Qt::Key_Delete, false);
+    EXPECT_EQ(guides->GetGuidesCount(), 0);
+    EXPECT_EQ(stack->index(), rows + 1);
+}
+
+TEST_F(MoveToolTest, AlignsFollowTheirTargetsAndOneUndoRevertsThem)
+{
+    struct Case
+    {
+        AlignmentTool::Operation operation;
+        QList<QRect> layers;
+        int alignTo;
+        QList<QPoint> expected;
+    };
+    const QList<QRect> pair = {QRect(10, 10, 30, 20), QRect(60, 40, 20, 20)};
+    const std::vector<Case> cases = {
+        {AlignmentTool::AlignTop, pair, VLMenuAlignmentWidget::AT_CANVAS, {QPoint(10, 0), QPoint(60, 0)}},
+        {AlignmentTool::AlignTop, pair, VLMenuAlignmentWidget::AT_SELECTION, {QPoint(10, 10), QPoint(60, 10)}},
+        {AlignmentTool::AlignRight, pair, VLMenuAlignmentWidget::AT_SELECTION, {QPoint(50, 10), QPoint(60, 40)}},
+        {AlignmentTool::AlignBottom, pair, VLMenuAlignmentWidget::AT_CANVAS, {QPoint(10, 80), QPoint(60, 80)}},
+        {AlignmentTool::AlignVertical, pair, VLMenuAlignmentWidget::AT_SELECTION, {QPoint(30, 10), QPoint(35, 40)}},
+        // One layer aligns to the canvas whatever the choice.
+        {AlignmentTool::AlignRight, {QRect(10, 10, 30, 20)}, VLMenuAlignmentWidget::AT_SELECTION, {QPoint(170, 10)}},
+        {AlignmentTool::AlignHorizontal, {QRect(10, 10, 30, 20)}, VLMenuAlignmentWidget::AT_CANVAS, {QPoint(10, 40)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.operation)) + " to " + std::to_string(c.alignTo));
+        KTDocumentInterface* document = Open(c.layers);
+        AlignTo(c.alignTo);
+        KestUndoStack* stack = StackOf(document);
+        const int rows = stack->index();
+        tool->GetAlignmentTool()->Run(c.operation);
+        for (int i = 0; i < c.expected.size(); ++i)
+            EXPECT_EQ(document->GetLayerRect(uint(i + 1)).topLeft(), c.expected[i]) << i;
+        ASSERT_EQ(stack->index(), rows + 1);
+        stack->undo();
+        for (int i = 0; i < c.layers.size(); ++i)
+            EXPECT_EQ(document->GetLayerRect(uint(i + 1)), c.layers[i]) << i;
+    }
+}
+
+TEST_F(MoveToolTest, TheBarsButtonsActAndFollowTheLayerCount)
+{
+    KTDocumentInterface* document = Open({QRect(10, 10, 30, 20), QRect(60, 40, 20, 20)});
+    AlignTo(VLMenuAlignmentWidget::AT_CANVAS);
+    VLMoveToolbar* bar = tool->GetToolBarWidget();
+    EXPECT_TRUE(bar->GetButton(QStringLiteral("m_pTopEdges"))->isEnabled());
+    EXPECT_FALSE(bar->GetButton(QStringLiteral("m_pHorizontalDistributeSpacing"))->isEnabled()) << "two layers";
+    Bar("m_pTopEdges");
+    EXPECT_EQ(document->GetLayerRect(2).top(), 0);
+    EXPECT_EQ(StackOf(document)->command(StackOf(document)->index() - 1)->text(), QStringLiteral("Top alignment"));
+    Select(document, {});
+    EXPECT_FALSE(bar->GetButton(QStringLiteral("m_pTopEdges"))->isEnabled());
+}
+
+TEST_F(MoveToolTest, DistributesNeedThreeLayersAndPlaceTheInnerOnes)
+{
+    struct Case
+    {
+        AlignmentTool::Operation operation;
+        QList<QRect> layers;
+        QList<int> expected; // the changed coordinate of each layer
+        bool horizontal;
+    };
+    const std::vector<Case> cases = {
+        {AlignmentTool::DistributeTop, {QRect(0, 5, 10, 10), QRect(20, 30, 10, 10), QRect(40, 70, 10, 10)}, {0, 45, 90},
+         false},
+        {AlignmentTool::DistributeBottom, {QRect(0, 5, 10, 10), QRect(20, 30, 10, 10), QRect(40, 70, 10, 10)},
+         {0, 45, 90}, false},
+        {AlignmentTool::SpacingHorizontal, {QRect(0, 0, 10, 10), QRect(50, 0, 5, 10), QRect(30, 0, 10, 10)},
+         {0, 195, 97}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.operation));
+        KTDocumentInterface* document = Open(c.layers);
+        AlignTo(VLMenuAlignmentWidget::AT_CANVAS);
+        tool->GetAlignmentTool()->Run(c.operation);
+        for (int i = 0; i < c.layers.size(); ++i) {
+            const QPoint at = document->GetLayerRect(uint(i + 1)).topLeft();
+            EXPECT_EQ(c.horizontal ? at.x() : at.y(), c.expected[i]) << i;
+        }
+    }
+    // The spacing rule on its own layers: first right edge 9, last left 30.
+    KTDocumentInterface* document = Open({QRect(0, 0, 10, 10), QRect(12, 0, 5, 10), QRect(30, 0, 10, 10)});
+    AlignTo(VLMenuAlignmentWidget::AT_SELECTION);
+    tool->GetAlignmentTool()->Run(AlignmentTool::SpacingHorizontal);
+    EXPECT_EQ(document->GetLayerRect(2).left(), 17);
+
+    KTDocumentInterface* two = Open({QRect(0, 0, 10, 10), QRect(50, 0, 5, 10)});
+    const int rows = StackOf(two)->index();
+    tool->GetAlignmentTool()->Run(AlignmentTool::DistributeLeft);
+    EXPECT_EQ(StackOf(two)->index(), rows);
+    EXPECT_EQ(two->GetLayerRect(2).left(), 50);
+}
+
+TEST_F(MoveToolTest, ALockedLayerStopsAnAlignmentWithItsBox)
+{
+    KTDocumentInterface* document = Open({QRect(10, 10, 30, 20), QRect(60, 40, 20, 20)});
+    document->SetLayerLocks(2, KTDocumentInterface::FlagLockPosition);
+    KTKernelTesting::Reset();
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Close);
+    tool->GetAlignmentTool()->Run(AlignmentTool::AlignLeft);
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls()[0].text, QStringLiteral("Cannot align. Layer is locked."));
+    EXPECT_EQ(document->GetLayerRect(1).left(), 10);
+}
+
+TEST_F(MoveToolTest, ALinkedMaskMovesWithItsLayerAndAChosenMaskAlone)
+{
+    KTDocumentInterface* document = Open({QRect(10, 10, 30, 20)});
+    VLImageRGBA32 mask(30, 20);
+    mask.Fill(KTRGBA32i(0xFFFFFFFFu));
+    ASSERT_TRUE(document->CreateLayerMask(1, mask, false));
+    document->SetMaskPosition(1, QPoint(10, 10));
+    KTDocumentModel* model = WindowOf(document)->GetView()->GetModel();
+    struct Case
+    {
+        const char* name;
+        bool linked;
+        bool maskChosen;
+        QPoint layer;
+        QPoint mask;
+    };
+    const Case cases[] = {
+        {"linked, layer chosen", true, false, QPoint(15, 12), QPoint(15, 12)},
+        {"unlinked, layer chosen", false, false, QPoint(15, 12), QPoint(10, 10)},
+        {"unlinked, mask chosen", false, true, QPoint(10, 10), QPoint(15, 12)},
+        {"linked, mask chosen", true, true, QPoint(15, 12), QPoint(15, 12)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model->SetMaskLinked(0, c.linked);
+        model->SetMaskSelected(0, c.maskChosen);
+        Drag(SceneOf(document), QPointF(20, 20), QPointF(25, 22));
+        EXPECT_EQ(document->GetLayerRect(1).topLeft(), c.layer);
+        EXPECT_EQ(document->GetMaskRect(1).topLeft(), c.mask);
+        StackOf(document)->undo();
+        EXPECT_EQ(document->GetLayerRect(1).topLeft(), QPoint(10, 10));
+        EXPECT_EQ(document->GetMaskRect(1).topLeft(), QPoint(10, 10));
+    }
+}
