@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QSignalMapper>
 
 #include <exception>

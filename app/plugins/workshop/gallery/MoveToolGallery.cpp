@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QMainWindow>
 
 namespace {
 

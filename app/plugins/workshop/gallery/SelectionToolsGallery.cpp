@@ -33,6 +33,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QMainWindow>
 #include <QTimer>
 #include <QItemSelectionModel>
 #include <QMenu>

@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QMainWindow>
 #include <QTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -33,6 +33,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QItemSelectionModel>
 #include <QEventLoop>
+#include <QMainWindow>
 #include <QMenu>
 #include <QTimer>
 

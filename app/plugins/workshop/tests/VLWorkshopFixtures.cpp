@@ -27,6 +27,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMainWindow>
 #include <QTest>
 
 #include <stdexcept>

@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QMainWindow>
 #include <QMatrix4x4>
 #include <QTransform>
 

@@ -29,6 +29,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QMainWindow>
 #include <QMatrix4x4>
 #include <QTimerEvent>
 

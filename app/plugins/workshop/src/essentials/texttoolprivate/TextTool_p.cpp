@@ -40,6 +40,7 @@
 #include <QInputMethodEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QTextCursor>
