@@ -419,7 +419,7 @@ TEST_F(AdjustmentPluginFile, LoadsAsTheApplicationCoreLoadsIt)
     auto* container = qobject_cast<VLIPluginContainer*>(instance);
     ASSERT_NE(container, nullptr);
     container->Initialize();
-    EXPECT_EQ(container->GetPlugins().size(), 20);
+    EXPECT_EQ(container->GetPlugins().size(), 23);
     auto* bc = VLAdjustmentManager::GetInstance()->GetAdjustment(VLUID::ADJ_BRIGHTNESS_CONTRAST);
     ASSERT_NE(bc, nullptr);
     EXPECT_EQ(bc->GetFlags(), 7);
