@@ -8,6 +8,9 @@
 
 #include "KTDocumentFactory.h"
 #include "KTDocumentInterface.h"
+#include "KTDocumentModel.h"
+#include "KestCommand.h"
+#include "VLWorkshop.h"
 #include "KestUndoStack.h"
 #include "MainWindow.h"
 #include "SolidColorFillLayerData.h"

@@ -7,6 +7,8 @@
 
 #include "KTDocumentFactory.h"
 #include "KTDocumentInterface.h"
+#include "KTDocumentModel.h"
+#include "VLWorkshop.h"
 #include "KestUndoStack.h"
 #include "MainWindow.h"
 #include "VLApplication.h"
