@@ -14,7 +14,9 @@
 #include "VLBrushTool.h"
 #include "VLBurnTool.h"
 #include "TextTool_p.h"
+#include "VLColorPickerTool.h"
 #include "VLCropTool.h"
+#include "VLZoomTool.h"
 #include "VLDocumentIO.h"
 #include "VLDodgeTool.h"
 #include "VLEraserTool.h"
@@ -45,6 +47,8 @@ const std::vector<VLGeneralToolRow>& VLWorkshopGeneralTools()
         {"Burn Tool", []() -> VLGeneralTool* { return new VLBurnTool; }},
         {"Spot Healing Tool", []() -> VLGeneralTool* { return new VLSpotHealingTool; }},
         {"Liquify Tool", []() -> VLGeneralTool* { return new VLLiquifyTool; }},
+        {"Color picker", []() -> VLGeneralTool* { return new VLColorPickerTool; }},
+        {"Zoom tool", []() -> VLGeneralTool* { return new VLZoomTool; }},
     };
     return rows;
 }
