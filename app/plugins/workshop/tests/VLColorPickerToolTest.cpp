@@ -10,6 +10,7 @@
 #include "MainWindow.h"
 #include "VLActivateAction.h"
 #include "VLApplication.h"
+#include "VLBrushTool.h"
 #include "VLColorPickerTool.h"
 #include "VLColorPickerToolbar.h"
 #include "VLDocumentView.h"
@@ -32,10 +33,16 @@ protected:
         VLApplication::SetUserValue("ColorPickerTool/Active", false);
         VLApplication::SetUserValue("ColorPickerTool/Size", 0);
         VLApplication::SetUserValue("ColorPickerTool/Mode", 1);
-        Load({{"Color picker", []() -> VLGeneralTool* { return new VLColorPickerTool; }}});
-        for (VLGeneralTool* tool : workshop->GetTools())
+        std::vector<VLGeneralToolRow> rows = {{"Color picker", []() -> VLGeneralTool* { return new VLColorPickerTool; }}};
+        if (withBrush)
+            rows.push_back({"Brush Tool", []() -> VLGeneralTool* { return new VLBrushTool; }});
+        Load(rows);
+        for (VLGeneralTool* tool : workshop->GetTools()) {
             if (auto* found = qobject_cast<VLColorPickerTool*>(tool))
                 picker = found;
+            if (auto* found = qobject_cast<VLBrushTool*>(tool))
+                brush = found;
+        }
         ASSERT_TRUE(picker);
         bar = picker->GetPickerBar();
         ASSERT_TRUE(bar);
@@ -58,7 +65,7 @@ protected:
         view = WindowOf(document)->GetView();
         view->resize(200, 160);
         view->SetFactor(1.0, QPointF(0, 0));
-        ASSERT_TRUE(Activate(picker));
+        ASSERT_TRUE(Activate(withBrush ? static_cast<VLUserInteractionTool*>(brush) : picker));
         VLApplication::SetForeground(Qt::white);
         VLApplication::SetBackground(Qt::white);
     }
@@ -78,7 +85,9 @@ protected:
         return QStringLiteral("<none>");
     }
 
+    bool withBrush = false;
     VLColorPickerTool* picker = nullptr;
+    VLBrushTool* brush = nullptr;
     VLColorPickerToolbar* bar = nullptr;
     KTDocumentInterface* document = nullptr;
     VLDocumentView* view = nullptr;
@@ -147,6 +156,27 @@ TEST_F(ColorPickerTest, AltSetsTheBackgroundWhenThePickerWasChosen)
     Key(Qt::Key_Alt, false);
     EXPECT_EQ(VLApplication::GetBackground(), QColor(200, 10, 10));
     EXPECT_EQ(VLApplication::GetForeground(), QColor(Qt::white));
+}
+
+class ColorPickerFromBrushTest : public ColorPickerTest
+{
+protected:
+    ColorPickerFromBrushTest() { withBrush = true; }
+};
+
+TEST_F(ColorPickerFromBrushTest, AltOverTheBrushPicksTheForegroundUntilLetGo)
+{
+    ASSERT_TRUE(brush);
+    ASSERT_TRUE(brush->IsActive());
+    Key(Qt::Key_Alt, true);
+    EXPECT_TRUE(picker->IsActive());
+    EXPECT_FALSE(brush->IsActive());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::AltModifier, view->mapFromScene(QPointF(0.5, 5.5)));
+    EXPECT_EQ(VLApplication::GetForeground(), QColor(200, 10, 10));
+    EXPECT_EQ(VLApplication::GetBackground(), QColor(Qt::white));
+    Key(Qt::Key_Alt, false);
+    EXPECT_FALSE(picker->IsActive());
+    EXPECT_TRUE(brush->IsActive());
 }
 
 } // namespace
