@@ -50,7 +50,7 @@ const std::vector<VLBasicToolRow>& TextRows()
     return rows;
 }
 
-const std::vector<VLGeneralToolRow>& NoGeneralRows()
+const std::vector<VLGeneralToolRow>& NoTextGalleryGeneralRows()
 {
     static const std::vector<VLGeneralToolRow> rows;
     return rows;
@@ -76,7 +76,7 @@ QWidget* BuildTextWindow()
     MainWindow* main = top->GetMainWindow();
     top->CreateDocks();
     main->ApplyDefaultLayout();
-    VLWorkshop::SetTableForTesting(&NoGeneralRows());
+    VLWorkshop::SetTableForTesting(&NoTextGalleryGeneralRows());
     VLEssentials::SetTableForTesting(&TextRows());
     g_textWorkshop = new VLWorkshop;
     g_textWorkshop->Initialize();
