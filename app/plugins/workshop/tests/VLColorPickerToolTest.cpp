@@ -108,11 +108,11 @@ TEST_F(ColorPickerTest, PositionsJustLeftOfTheCanvasSampleColumnZeroOrNothing)
     EXPECT_EQ(VLColorPickerTool::PixelOf(-0.0005), 0);
     EXPECT_EQ(VLColorPickerTool::PixelOf(-1.0005), -1);
     EXPECT_EQ(VLColorPickerTool::PixelOf(3.9), 3);
-    picker->PickAt(QPointF(-0.0005, 3.0), false);
+    picker->PickAt(QPointF(-0.0005, 3.0));
     EXPECT_EQ(VLApplication::GetForeground(), QColor(200, 10, 10));
     EXPECT_EQ(Text("m_pR"), QStringLiteral("200"));
     VLApplication::SetForeground(Qt::white);
-    picker->PickAt(QPointF(-1.0005, 3.0), false);
+    picker->PickAt(QPointF(-1.0005, 3.0));
     EXPECT_EQ(VLApplication::GetForeground(), QColor(Qt::white));
     EXPECT_TRUE(Text("m_pR").isEmpty());
     EXPECT_TRUE(Text("m_pXPos").isEmpty());
@@ -141,7 +141,7 @@ TEST_F(ColorPickerTest, OpacityReadOutsAndWhatIsDelivered)
     };
     for (const Case& c : cases) {
         VLApplication::SetForeground(Qt::white);
-        picker->PickAt(c.at, false);
+        picker->PickAt(c.at);
         EXPECT_EQ(Text("m_pOpacity"), c.opacity) << c.at.x();
         EXPECT_EQ(VLApplication::GetForeground() != QColor(Qt::white), c.delivered) << c.at.x();
         EXPECT_EQ(VLApplication::GetForeground().alpha(), 255);
@@ -177,6 +177,30 @@ TEST_F(ColorPickerFromBrushTest, AltOverTheBrushPicksTheForegroundUntilLetGo)
     Key(Qt::Key_Alt, false);
     EXPECT_FALSE(picker->IsActive());
     EXPECT_TRUE(brush->IsActive());
+}
+
+TEST_F(ColorPickerTest, ModifiersChooseWhereTheColourGoes)
+{
+    struct Case
+    {
+        Qt::KeyboardModifiers modifiers;
+        QColor foreground;
+        QColor background;
+    };
+    const QColor red(200, 10, 10);
+    const Case cases[] = {
+        {Qt::NoModifier, red, Qt::white},
+        {Qt::AltModifier, Qt::white, red},
+        {Qt::ControlModifier, Qt::white, Qt::white},
+        {Qt::AltModifier | Qt::ShiftModifier, Qt::white, Qt::white},
+    };
+    for (const Case& c : cases) {
+        VLApplication::SetForeground(Qt::white);
+        VLApplication::SetBackground(Qt::white);
+        picker->PickAt(QPointF(1.5, 3.5), c.modifiers);
+        EXPECT_EQ(VLApplication::GetForeground(), c.foreground) << int(c.modifiers);
+        EXPECT_EQ(VLApplication::GetBackground(), c.background) << int(c.modifiers);
+    }
 }
 
 } // namespace

@@ -8,7 +8,9 @@
 #include "KestAppKeyHook.h"
 #include "VLActivateAction.h"
 #include "VLApplication.h"
+#include "KTWidget.h"
 #include "VLColorPickerToolbar.h"
+#include "VLColorWidget.h"
 #include "VLDocumentView.h"
 #include "VLPixelRatioRound.h"
 #include "VLStringHelper.h"
@@ -165,17 +167,42 @@ void VLColorPickerTool::ShowSample(const Sample& sample)
                            : QColor(Qt::transparent));
 }
 
-void VLColorPickerTool::PickAt(const QPointF& scenePos, bool background)
+void VLColorPickerTool::PickAt(const QPointF& scenePos, Qt::KeyboardModifiers modifiers)
 {
     const Sample sample = SampleAt(scenePos);
     ShowSample(sample);
     if (!sample.color.isValid())
         return;
     const QColor opaque(sample.color.red(), sample.color.green(), sample.color.blue());
-    if (background)
-        VLApplication::SetBackground(opaque);
-    else
-        VLApplication::SetForeground(opaque);
+    if (VLApplication* application = VLApplication::GetInstance())
+        application->SetRecentPicker(opaque);
+    if (modifiers == Qt::NoModifier) {
+        if (PanelPicksBackground())
+            VLApplication::SetBackground(opaque);
+        else
+            VLApplication::SetForeground(opaque);
+    } else if (modifiers == Qt::AltModifier) {
+        // The background only when the picker was chosen; through Alt from
+        // the brush it is the brush's foreground that is picked.
+        const VLActivateAction* action = GetActivateAction();
+        if (action && action->IsChecked())
+            VLApplication::SetBackground(opaque);
+        else
+            VLApplication::SetForeground(opaque);
+    }
+}
+
+bool VLColorPickerTool::PanelPicksBackground()
+{
+    VLApplication* application = VLApplication::GetInstance();
+    KTWidget* panel = application ? application->GetColorPickerPanel() : nullptr;
+    auto* colours = panel ? qobject_cast<VLColorWidget*>(panel->GetContent()) : nullptr;
+    return colours && colours->GetBackgroundFlag();
+}
+
+Qt::KeyboardModifiers VLColorPickerTool::HeldModifiers()
+{
+    return KestAppKeyHook::keyboardModifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
 }
 
 void VLColorPickerTool::OnMousePress(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons,
@@ -183,22 +210,14 @@ void VLColorPickerTool::OnMousePress(const QPointF& pos, Qt::MouseButton button,
 {
     if (button != Qt::LeftButton)
         return;
-    PickAt(pos, PicksBackground());
-}
-
-bool VLColorPickerTool::PicksBackground() const
-{
-    // Alt means the background only when the picker was chosen; through Alt
-    // from the brush it is the brush's foreground that is picked.
-    const VLActivateAction* action = GetActivateAction();
-    return KestAppKeyHook::KeyState(Qt::Key_Alt) && action && action->IsChecked();
+    PickAt(pos, HeldModifiers());
 }
 
 void VLColorPickerTool::OnMouseMove(const QPointF& pos, const QPointF&, Qt::MouseButtons buttons,
                                     const Tablet::TabletProperties&)
 {
     if (buttons & Qt::LeftButton)
-        PickAt(pos, PicksBackground());
+        PickAt(pos, HeldModifiers());
     else
         ShowSample(SampleAt(pos));
 }

@@ -52,8 +52,12 @@ public:
     // Reads the document at a scene position with the bar's size and mode.
     Sample SampleAt(const QPointF& scenePos) const;
     // Shows a sample in the read-outs and, when it has a colour, delivers
-    // it: the background colour with Alt held, the foreground otherwise.
-    void PickAt(const QPointF& scenePos, bool background);
+    // it, opaque: always as the recent-picker colour; with no modifier to the
+    // background when the colour panel's background is active, else to the
+    // foreground; with Alt alone to the background when the picker was
+    // chosen, to the foreground when it is in effect through Alt from the
+    // brush; with any other modifiers nowhere else.
+    void PickAt(const QPointF& scenePos, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
     // A document coordinate's pixel column or row.
     static int PixelOf(double coordinate);
@@ -67,7 +71,8 @@ private slots:
     void OnAltReleased(int key);
 
 private:
-    bool PicksBackground() const;
+    static bool PanelPicksBackground();
+    static Qt::KeyboardModifiers HeldModifiers();
     void ShowSample(const Sample& sample);
 
     VLColorPickerToolbar* m_bar = nullptr;
