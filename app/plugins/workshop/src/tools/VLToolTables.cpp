@@ -15,7 +15,9 @@
 #include "VLBrushTool.h"
 #include "VLBurnTool.h"
 #include "TextTool_p.h"
+#include "VLColorPickerTool.h"
 #include "VLCropTool.h"
+#include "VLZoomTool.h"
 #include "VLDocumentIO.h"
 #include "VLDodgeTool.h"
 #include "VLEraserTool.h"
@@ -55,6 +57,8 @@ const std::vector<VLGeneralToolRow>& VLWorkshopGeneralTools()
         {"Healing Brush Tool", []() -> VLGeneralTool* { return new VLHealingBrushTool; }},
         {"Stamp Tool", []() -> VLGeneralTool* { return new VLStampTool; }},
         {"Liquify Tool", []() -> VLGeneralTool* { return new VLLiquifyTool; }},
+        {"Color picker", []() -> VLGeneralTool* { return new VLColorPickerTool; }},
+        {"Zoom tool", []() -> VLGeneralTool* { return new VLZoomTool; }},
     };
     return rows;
 }

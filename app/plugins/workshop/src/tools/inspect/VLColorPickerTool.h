@@ -1,0 +1,79 @@
+#pragma once
+
+// The colour picker: a press or drag with the left button reads the pixel
+// under the pointer (a point or the 3x3, 5x5 or 7x7 average of the bar) from
+// the current layer or from the composite, shows it in the bar's read-outs
+// and makes it the foreground colour (the background colour with Alt). A
+// position off the sampled layer clears the read-outs; a fully transparent
+// sample shows empty read-outs and sets nothing. No tool-box button of its
+// own: it shares group I with the colour sampler. Never locks the document;
+// the sampled layer is read-locked while its pixels are read.
+
+#include "VLUserInteractionTool.h"
+
+#include <QColor>
+#include <QPoint>
+
+class KTDocumentInterface;
+class VLColorPickerToolbar;
+
+class VLColorPickerTool : public VLUserInteractionTool
+{
+    Q_OBJECT
+
+public:
+    // Sample sizes in the bar's order and the two sources.
+    enum SampleSize { PointSample = 0, Average3, Average5, Average7 };
+    enum SampleMode { CurrentLayer = 0, AllLayers = 1 };
+
+    struct Sample
+    {
+        bool inside = false; // the pixel lies on the sampled layer
+        QPoint pixel;
+        QColor color;        // invalid when no pixel inside had any opacity
+    };
+
+    VLColorPickerTool();
+    ~VLColorPickerTool() override;
+
+    void Initialize() override;
+    void SaveSettings() override;
+    void LoadSettings() override;
+    int GetToolBoxPosition() const override { return -1; }
+    void UpdateCursor(const QPointF& scenePos) override;
+    void OnMousePress(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons buttons,
+                      const Tablet::TabletProperties& tablet) override;
+    void OnMouseMove(const QPointF& pos, const QPointF& lastPos, Qt::MouseButtons buttons,
+                     const Tablet::TabletProperties& tablet) override;
+
+    KTDocumentInterface* GetDocument() const;
+    VLColorPickerToolbar* GetPickerBar() const { return m_bar; }
+
+    // Reads the document at a scene position with the bar's size and mode.
+    Sample SampleAt(const QPointF& scenePos) const;
+    // Shows a sample in the read-outs and, when it has a colour, delivers
+    // it, opaque: always as the recent-picker colour; with no modifier to the
+    // background when the colour panel's background is active, else to the
+    // foreground; with Alt alone to the background when the picker was
+    // chosen, to the foreground when it is in effect through Alt from the
+    // brush; with any other modifiers nowhere else.
+    void PickAt(const QPointF& scenePos, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+    // A document coordinate's pixel column or row.
+    static int PixelOf(double coordinate);
+    // The opacity read-out of an alpha value ("50%" for 128).
+    static QString OpacityText(int alpha);
+
+private slots:
+    // Alt held over the brush tool makes the picker the tool in effect
+    // until Alt is let go.
+    void OnAltFromBrush(int key);
+    void OnAltReleased(int key);
+
+private:
+    static bool PanelPicksBackground();
+    static Qt::KeyboardModifiers HeldModifiers();
+    void ShowSample(const Sample& sample);
+
+    VLColorPickerToolbar* m_bar = nullptr;
+};
