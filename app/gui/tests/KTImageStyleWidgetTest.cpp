@@ -415,8 +415,9 @@ TEST_F(ImageStyleTest, RemovingTheSelectedPresetLeavesNormal)
     EXPECT_TRUE(Rows(history).isEmpty());
 
     KTKernelTesting::AnswerMessageBox(KTMessageBox::Yes);
+    const QString removed = a->GetUID(); // the removal deletes the preset
     Click("m_pRemoveStyle");
-    EXPECT_FALSE(Row(a->GetUID()).isValid());
+    EXPECT_FALSE(Row(removed).isValid());
     EXPECT_EQ(ProxyOf(window)->GetStyleUID(), KTStyleItemModel::GetNormalStyleUID());
     EXPECT_EQ(ProxyOf(window)->rowCount(), 0);
     EXPECT_EQ(Rows(history), QStringList {"Change style"});
