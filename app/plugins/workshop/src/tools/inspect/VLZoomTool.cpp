@@ -25,7 +25,7 @@ bool IsAltKey(int key)
     return key == Qt::Key_Alt || key == Qt::Key_AltGr;
 }
 
-// The centre of the part of the scene the view shows.
+// The centre of what the view shows of the scene.
 QPointF VisibleCentre(VLDocumentView* view)
 {
     const QPointF topLeft = view->mapToScene(QPoint(0, 0));
