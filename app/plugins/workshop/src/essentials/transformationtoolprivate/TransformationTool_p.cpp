@@ -2023,49 +2023,22 @@ void TransformationToolPrivate::timerEvent(QTimerEvent* event)
 
 void TransformationToolPrivate::Rotate180()
 {
-    VLApplication::SendStatisticsEvent(QStringLiteral("edit_rotate"), 85);
-    if (m_active) {
-        const bool warp = m_mode == Warp;
-        if (warp) {
-            m_backToWarp = true;
-            LeaveWarpFrame();
-        }
-        RotateNodes(180, m_center);
-        m_thread->PostTransform(m_transform);
-        if (warp)
-            WarpTransformActivated();
-        return;
-    }
-    if (CheckCanTransform(false)) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        RotateLayer(180);
-        QApplication::restoreOverrideCursor();
-    }
+    QuickRotate(180);
 }
 
 void TransformationToolPrivate::Rotate90CW()
 {
-    VLApplication::SendStatisticsEvent(QStringLiteral("edit_rotate"), 85);
-    if (m_active) {
-        const bool warp = m_mode == Warp;
-        if (warp) {
-            m_backToWarp = true;
-            LeaveWarpFrame();
-        }
-        RotateNodes(90, m_center);
-        m_thread->PostTransform(m_transform);
-        if (warp)
-            WarpTransformActivated();
-        return;
-    }
-    if (CheckCanTransform(false)) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        RotateLayer(90);
-        QApplication::restoreOverrideCursor();
-    }
+    QuickRotate(90);
 }
 
 void TransformationToolPrivate::Rotate90CCW()
+{
+    QuickRotate(-90);
+}
+
+// A one-step turn: inside a transformation it turns the frame (a warp grid
+// is left for the turn and taken up again); otherwise it turns the target.
+void TransformationToolPrivate::QuickRotate(int degrees)
 {
     VLApplication::SendStatisticsEvent(QStringLiteral("edit_rotate"), 85);
     if (m_active) {
@@ -2074,7 +2047,7 @@ void TransformationToolPrivate::Rotate90CCW()
             m_backToWarp = true;
             LeaveWarpFrame();
         }
-        RotateNodes(-90, m_center);
+        RotateNodes(degrees, m_center);
         m_thread->PostTransform(m_transform);
         if (warp)
             WarpTransformActivated();
@@ -2082,7 +2055,7 @@ void TransformationToolPrivate::Rotate90CCW()
     }
     if (CheckCanTransform(false)) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        RotateLayer(-90);
+        RotateLayer(degrees);
         QApplication::restoreOverrideCursor();
     }
 }

@@ -247,6 +247,7 @@ public slots:
     void Rotate180();
     void Rotate90CW();
     void Rotate90CCW();
+    void QuickRotate(int degrees);
     void OnPanningEnabled(bool enabled);
     void SetWarpGridSize(int rows, int columns);
 
