@@ -30,6 +30,8 @@
 #include <QMainWindow>
 #include <QTest>
 
+#include <atomic>
+#include <mutex>
 #include <stdexcept>
 
 ToolJournal& Journal()
@@ -50,38 +52,47 @@ std::vector<ToolHeard> ToolJournal::Of(const QString& tool) const
 
 namespace {
 
+// Messages arrive from pool threads too (the history's writers, the blending
+// thread): the log is guarded and the previous handler read atomically.
+std::mutex g_capturedLogLock;
 QStringList g_capturedLog;
-QtMessageHandler g_previousHandler = nullptr;
+std::atomic<QtMessageHandler> g_previousHandler{nullptr};
 
 void CaptureMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    g_capturedLog.append(text);
-    if (g_previousHandler)
-        g_previousHandler(type, context, text);
+    {
+        std::lock_guard<std::mutex> locker(g_capturedLogLock);
+        g_capturedLog.append(text);
+    }
+    if (const QtMessageHandler previous = g_previousHandler.load())
+        previous(type, context, text);
 }
 
 } // namespace
 
 LogCapture::LogCapture()
 {
-    g_capturedLog.clear();
-    g_previousHandler = qInstallMessageHandler(CaptureMessage);
+    {
+        std::lock_guard<std::mutex> locker(g_capturedLogLock);
+        g_capturedLog.clear();
+    }
+    g_previousHandler.store(qInstallMessageHandler(CaptureMessage));
 }
 
 LogCapture::~LogCapture()
 {
-    qInstallMessageHandler(g_previousHandler);
-    g_previousHandler = nullptr;
+    qInstallMessageHandler(g_previousHandler.exchange(nullptr));
 }
 
 QStringList LogCapture::Lines() const
 {
+    std::lock_guard<std::mutex> locker(g_capturedLogLock);
     return g_capturedLog;
 }
 
 bool LogCapture::Has(const QString& text) const
 {
-    for (const QString& line : g_capturedLog) {
+    for (const QString& line : Lines()) {
         if (line.contains(text))
             return true;
     }
