@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QThreadPool>
@@ -28,18 +29,22 @@ struct DefaultPictures
     QSharedPointer<QImage> thumbnail;
 };
 
-// Made by the first preview, shared by all.
-const DefaultPictures& Defaults()
+// Made by the first preview that finds the theme's picture, shared by all. A
+// preview made before the theme's pictures are reachable gets empty ones and
+// the next preview tries again, so one early preview does not leave the
+// picture missing for the rest of the run.
+DefaultPictures Defaults()
 {
-    static const DefaultPictures pictures = [] {
-        DefaultPictures made;
+    static QMutex lock;
+    static DefaultPictures pictures;
+    const QMutexLocker locker(&lock);
+    if (!pictures.image || pictures.image->isNull()) {
         QImage image(VLStringHelper::DPIAdjustImageName(QStringLiteral("theme:defaultbatchpreview.png")));
         image.setDevicePixelRatio(1.0);
-        made.image = QSharedPointer<QImage>(new QImage(image));
-        made.thumbnail = QSharedPointer<QImage>(
-            new QImage(image.scaled(kThumbnailSize, Qt::KeepAspectRatio, Qt::FastTransformation)));
-        return made;
-    }();
+        pictures.image = QSharedPointer<QImage>(new QImage(image));
+        pictures.thumbnail = QSharedPointer<QImage>(new QImage(
+            image.isNull() ? QImage() : image.scaled(kThumbnailSize, Qt::KeepAspectRatio, Qt::FastTransformation)));
+    }
     return pictures;
 }
 
