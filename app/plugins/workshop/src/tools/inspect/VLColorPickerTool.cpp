@@ -124,6 +124,17 @@ int VLColorPickerTool::PixelOf(double coordinate)
     return int(coordinate >= 0.0 ? std::trunc(coordinate) : std::trunc(coordinate - 0.999));
 }
 
+QPoint VLColorPickerTool::PixelOf(const QPointF& point)
+{
+    return QPoint(PixelOf(point.x()), PixelOf(point.y()));
+}
+
+QPointF VLColorPickerTool::PixelCentre(const QPoint& pixel)
+{
+    const auto centre = [](int n) { return n >= 0 ? n + 0.5 : n - 0.5; };
+    return QPointF(centre(pixel.x()), centre(pixel.y()));
+}
+
 VLColorPickerTool::Sample VLColorPickerTool::SampleAt(const QPointF& scenePos) const
 {
     Sample sample;
