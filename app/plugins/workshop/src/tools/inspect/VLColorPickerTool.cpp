@@ -12,13 +12,13 @@
 #include "VLColorPickerToolbar.h"
 #include "VLColorWidget.h"
 #include "VLDocumentView.h"
+#include "VLIconHelper.h"
 #include "VLPixelRatioRound.h"
 #include "VLStringHelper.h"
 #include "VLToolBoxGroups.h"
 #include "VLToolGroupManager.h"
 #include "VLDiagnostics.h"
 
-#include <QIcon>
 #include <QPixmap>
 
 #include <cmath>
@@ -73,8 +73,8 @@ void VLColorPickerTool::Initialize()
     m_bar->SetMode(AllLayers);
     RegisterToolUI(m_bar, nullptr);
     VLToolBoxGroups::Bind(
-        VLToolBoxGroups::PickerGroup, VLToolBoxGroups::ColorPickerMember, GetActivateAction(), tr("Color Picker"),
-        QIcon(QPixmap(VLStringHelper::DPIAdjustImageName(QStringLiteral("theme:tool-bar-color-picker.png")))));
+        VLToolBoxGroups::PickerGroup, VLToolBoxGroups::ColorPickerMember, GetActivateAction(), tr("Color picker tool"),
+        VLIconHelper::DisabledIcon(QStringLiteral("theme:picker.png")));
 }
 
 void VLColorPickerTool::LoadSettings()
