@@ -26,7 +26,6 @@
 #include "VLHistoryPanel.h"
 #include "VLDocumentView.h"
 #include "VLNavigatorPanel.h"
-#include "VLInterimDocumentIO.h"
 #include "VLMainToolBar.h"
 #include "VLRawLibraryUpdate.h"
 #include "VLUpdateCheck.h"
@@ -209,7 +208,6 @@ MainWindow::MainWindow(QMenuBar* menuBar, ShortcutBar* shortcutBar, QWidget* par
     d->CreateMenus();
     d->CreateToolBars();
 
-    d->interimIO = new VLInterimDocumentIO(this);
     d->backups = new VLBackupManager(this);
 
     if (KTApplication* app = KTApplication::GetInstance())
@@ -791,7 +789,6 @@ void MainWindow::OnPluginsLoaded()
     if (d->pluginsLoaded)
         return;
     d->pluginsLoaded = true;
-    d->interimIO->Install();
     d->UpdateMenuVisibility();
 }
 

@@ -27,7 +27,6 @@
 #include "VLHistoryPanel.h"
 #include "VLNavigatorPanel.h"
 #include "VLImageFileManager.h"
-#include "VLInterimDocumentIO.h"
 #include "VLMainToolBar.h"
 #include "VLRecentManager.h"
 #include "KTFileIOManager.h"
@@ -476,7 +475,6 @@ void MainWindow::OnDocumentActivated(QWidget* widget)
         d->closeAction->setEnabled(widget != nullptr);
     if (d->closeAllAction)
         d->closeAllAction->setEnabled(widget != nullptr);
-    d->interimIO->UpdateState();
 }
 
 void MainWindowPrivate::ShowTitle(const QString& documentTitle)
@@ -485,10 +483,9 @@ void MainWindowPrivate::ShowTitle(const QString& documentTitle)
                                               : QStringLiteral("%1 - %2").arg(documentTitle, VLProgram::MessageBoxTitle));
 }
 
-void MainWindow::OnDocumentStateChanged()
-{
-    d->interimIO->UpdateState();
-}
+// Nothing of the window follows a document's state any more; the slot
+// stays for the undo and redo entries that reach it.
+void MainWindow::OnDocumentStateChanged() {}
 
 // ---------------------------------------------------------------------------
 // Closing
@@ -629,7 +626,6 @@ void MainWindow::OnDocumentClosed()
         if (!open.window || (!open.document && !open.batch))
             d->documents.removeAt(i);
     }
-    d->interimIO->UpdateState();
     if (d->documents.isEmpty())
         WelcomeScreenMode();
 }

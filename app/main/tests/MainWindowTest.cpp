@@ -481,6 +481,8 @@ TEST_F(MainWindowTest, ResolutionScalingSetInThePreferencesReachesOpenDocuments)
 
 TEST_F(MainWindowTest, TheViewMenuZoomsByTwoToPercentagesAndToFit)
 {
+    // The zoom entries are the workshop's zoom tool's.
+    VLApplication::LoadPlugins(FilePlugins());
     top->RestoreLayout();
     auto* view = qobject_cast<QMenu*>(VLMenuManager::GetAction(VLMenuManager::ViewMenu, 0)->parent());
     ASSERT_NE(view, nullptr);
@@ -523,9 +525,11 @@ TEST_F(MainWindowTest, TheViewMenuZoomsByTwoToPercentagesAndToFit)
 // Two enabled shortcuts on one key make the toolkit fire neither: every key
 // of the window, menus, window keys, the document area's and each view's,
 // belongs to one enabled command at a time, also with two documents open in
-// floating windows.
+// floating windows and the workshop's tools loaded.
 TEST_F(MainWindowTest, NoTwoEnabledCommandsShareAKey)
 {
+    // The zoom entries are the workshop's zoom tool's.
+    VLApplication::LoadPlugins(FilePlugins());
     top->RestoreLayout();
     MdiArea* area = main->GetDocumentArea();
     area->GetWindowedViewAction()->setChecked(true);
@@ -538,8 +542,11 @@ TEST_F(MainWindowTest, NoTwoEnabledCommandsShareAKey)
         if (action->isEnabled() && !action->shortcut().isEmpty())
             ++owners[action->shortcut().toString(QKeySequence::PortableText)];
     }
+    // A shortcut object fires only while its widget shows (the tools' option
+    // bars keep their keys and show one at a time).
     for (KTShortcut* shortcut : top->findChildren<KTShortcut*>()) {
-        if (shortcut->IsEnabled())
+        auto* widget = qobject_cast<QWidget*>(shortcut->parent());
+        if (shortcut->IsEnabled() && (!widget || widget->isVisible()))
             ++owners[shortcut->Key().toString(QKeySequence::PortableText)];
     }
     for (auto it = owners.cbegin(); it != owners.cend(); ++it)
@@ -552,6 +559,8 @@ TEST_F(MainWindowTest, NoTwoEnabledCommandsShareAKey)
 // once, on the document in front, and none fires behind a modal dialog.
 TEST_F(MainWindowTest, ZoomKeysAndRulersFireOnceOnTheDocumentInFront)
 {
+    // The zoom entries are the workshop's zoom tool's.
+    VLApplication::LoadPlugins(FilePlugins());
     top->RestoreLayout();
     KTDocumentInterface* behind = Add("behind");
     behind->SetDocumentSize(QSize(4000, 3000));
@@ -618,7 +627,8 @@ TEST_F(MainWindowTest, ZoomKeysAndRulersFireOnceOnTheDocumentInFront)
 // zoom. Close and Close all are there only while a document is.
 TEST_F(MainWindowTest, TheWindowTitleNamesTheActiveDocumentAndItsZoom)
 {
-    top->RestoreLayout(); // the zoom commands come with the plug-ins' turn
+    VLApplication::LoadPlugins(FilePlugins()); // the zoom commands are the zoom tool's
+    top->RestoreLayout();
     QAction* close = VLMenuManager::GetAction(VLMenuManager::FileMenu, 123);
     QAction* closeAll = VLMenuManager::GetAction(VLMenuManager::FileMenu, 124);
     ASSERT_TRUE(close && closeAll);

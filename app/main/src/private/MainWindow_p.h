@@ -34,7 +34,6 @@ class VLDocumentWidget;
 class VLFeedbackWindow;
 class VLHistoryPanel;
 class VLNavigatorPanel;
-class VLInterimDocumentIO;
 class VLUpdateCheck;
 class VLNewFileDialog;
 class WelcomeScreenWidget;
@@ -161,7 +160,6 @@ public:
     QMenu* recentMenu = nullptr;
     QList<QMenu*> menus;
 
-    VLInterimDocumentIO* interimIO = nullptr;
     VLBackupManager* backups = nullptr;
     QPointer<VLFeedbackWindow> feedback;
     bool updateCheckConnected = false;

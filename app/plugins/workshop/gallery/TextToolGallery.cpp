@@ -54,30 +54,8 @@ const std::vector<VLBasicToolRow>& TextRows()
 
 QWidget* BuildTextWindow()
 {
-    VLToolWidgetManager::ReleaseInstance();
-    VLToolBarManager::ReleaseInstance();
-    VLToolGroupManager::ReleaseInstance();
-    VLToolGroupManager::InitInstance();
-    VLToolBarManager::InitInstance();
-    VLToolWidgetManager::InitInstance();
-    if (!VLRecentManager::GetInstance())
-        VLRecentManager::InitInstance();
-    if (!VLImageFileManager::GetInstance())
-        VLImageFileManager::InitInstance();
-    KTDocumentFactory::InitInstance();
-    VLMenuManager::ReleaseInstance();
-    VLMenuManager::InitInstance();
-    auto* top = new KTMainWindow(nullptr, {});
-    top->resize(1100, 700);
+    KTMainWindow* top = BuildWorkshopWindow(NoGeneralRows(), TextRows(), &g_textWorkshop);
     MainWindow* main = top->GetMainWindow();
-    top->CreateDocks();
-    main->ApplyDefaultLayout();
-    VLWorkshop::SetTableForTesting(&NoGeneralRows());
-    VLEssentials::SetTableForTesting(&TextRows());
-    g_textWorkshop = new VLWorkshop;
-    g_textWorkshop->Initialize();
-    VLWorkshop::SetTableForTesting(nullptr);
-    VLEssentials::SetTableForTesting(nullptr);
     KTDocumentInterface* document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
     document->SetDocumentSize(QSize(640, 420));
     document->InsertLayerWithImage(QStringLiteral("Picture"), ConvertImage(VLGallery::SamplePicture(640, 420, 7)),
@@ -114,16 +92,8 @@ void ReleaseTextWorkshop()
 {
     if (g_textTool && g_textTool->IsEditing())
         g_textTool->OnCancel();
-    if (g_textWorkshop) {
-        g_textWorkshop->Release();
-        delete g_textWorkshop;
-    }
-    g_textWorkshop = nullptr;
+    ReleaseWorkshopWindow(g_textWorkshop);
     g_textTool = nullptr;
-    VLToolWidgetManager::ReleaseInstance();
-    VLToolBarManager::ReleaseInstance();
-    VLToolGroupManager::ReleaseInstance();
-    VLGallery::Settle();
 }
 
 enum class TextShot { Selection, Overflow, Warp };

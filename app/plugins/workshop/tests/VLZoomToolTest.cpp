@@ -11,9 +11,11 @@
 #include "VLApplication.h"
 #include "VLDocumentView.h"
 #include "VLDocumentWidget.h"
+#include "VLMenuManager.h"
 #include "VLZoomTool.h"
 #include "VLZoomToolbar.h"
 
+#include <QAction>
 #include <QKeyEvent>
 #include <QTest>
 #include <QToolButton>
@@ -120,6 +122,43 @@ TEST_F(ZoomToolTest, ActualPixelsAndFitScreenFollowTheView)
     for (QToolButton* button : buttons)
         enabled += button->isEnabled() ? 1 : 0;
     EXPECT_EQ(enabled, 2);
+}
+
+// The View menu's entries are the tool's: the percentages
+// set the factor however far away it is, the window key Ctrl+Alt+0 shows
+// actual pixels, and every entry is off while no document window is.
+TEST_F(ZoomToolTest, TheViewMenuEntriesSetTheZoomOfTheDocumentInFront)
+{
+    const auto entry = [](int order) { return VLMenuManager::GetAction(VLMenuManager::ViewMenu, order); };
+    ASSERT_TRUE(entry(0) && entry(12));
+    EXPECT_EQ(entry(0)->text(), "Zoom in");
+    EXPECT_EQ(entry(1)->text(), "Zoom out");
+    EXPECT_TRUE(entry(2)->isSeparator());
+    EXPECT_EQ(entry(10)->text(), "1000%");
+    EXPECT_TRUE(entry(11)->isSeparator());
+    EXPECT_EQ(entry(12)->shortcut(), QKeySequence("Ctrl+0"));
+    QAction* actual = nullptr;
+    for (QAction* action : main->actions())
+        actual = action->shortcut() == QKeySequence("Ctrl+Alt+0") ? action : actual;
+    ASSERT_TRUE(actual);
+
+    view->SetFactor(30.0, QPointF(0, 0));
+    entry(3)->trigger();
+    EXPECT_DOUBLE_EQ(view->GetScale(), 0.25);
+    entry(5)->trigger();
+    EXPECT_DOUBLE_EQ(view->GetScale(), 1.0);
+    entry(0)->trigger();
+    EXPECT_DOUBLE_EQ(view->GetScale(), 2.0);
+    actual->trigger();
+    EXPECT_DOUBLE_EQ(view->GetScale(), 1.0);
+    EXPECT_TRUE(entry(5)->isEnabled());
+
+    ASSERT_TRUE(main->CloseAllDocuments());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (int order : {0, 1, 3, 5, 10, 12})
+        EXPECT_FALSE(entry(order)->isEnabled()) << order;
+    EXPECT_FALSE(actual->isEnabled());
+    actual->trigger();
 }
 
 } // namespace

@@ -15,7 +15,10 @@
 #include "VLBrushTool.h"
 #include "VLBurnTool.h"
 #include "TextTool_p.h"
+#include "ColorSampler_p.h"
+#include "Ruler_p.h"
 #include "VLColorPickerTool.h"
+#include "VLGuidesTool.h"
 #include "VLCropTool.h"
 #include "VLZoomTool.h"
 #include "VLDocumentIO.h"
@@ -95,6 +98,21 @@ const std::vector<VLBasicToolRow>& VLEssentialsBasicTools()
          [] {
              return new KTViewTool(new TextToolPrivate, QStringLiteral("Text tool"),
                                    QStringLiteral("{B0000000-0000-0000-0000-000000000011}"));
+         }},
+        {"Color sampler",
+         [] {
+             return new KTViewTool(new ColorSamplerPrivate, QStringLiteral("Color sampler"),
+                                   QStringLiteral("{B0000000-0000-0000-0000-000000000015}"));
+         }},
+        {"Ruler tool",
+         [] {
+             return new KTViewTool(new RulerPrivate, QStringLiteral("Ruler tool"),
+                                   QStringLiteral("{B0000000-0000-0000-0000-000000000016}"));
+         }},
+        {"Guides",
+         [] {
+             return new VLOldPluginWrapper(new VLGuidesTool, QStringLiteral("Guides"),
+                                           QStringLiteral("{B0000000-0000-0000-0000-000000000029}"));
          }},
     };
     return rows;

@@ -12,13 +12,13 @@
 #include "VLColorPickerToolbar.h"
 #include "VLColorWidget.h"
 #include "VLDocumentView.h"
+#include "VLIconHelper.h"
 #include "VLPixelRatioRound.h"
 #include "VLStringHelper.h"
 #include "VLToolBoxGroups.h"
 #include "VLToolGroupManager.h"
 #include "VLDiagnostics.h"
 
-#include <QIcon>
 #include <QPixmap>
 
 #include <cmath>
@@ -73,8 +73,8 @@ void VLColorPickerTool::Initialize()
     m_bar->SetMode(AllLayers);
     RegisterToolUI(m_bar, nullptr);
     VLToolBoxGroups::Bind(
-        VLToolBoxGroups::PickerGroup, VLToolBoxGroups::ColorPickerMember, GetActivateAction(), tr("Color Picker"),
-        QIcon(QPixmap(VLStringHelper::DPIAdjustImageName(QStringLiteral("theme:tool-bar-color-picker.png")))));
+        VLToolBoxGroups::PickerGroup, VLToolBoxGroups::ColorPickerMember, GetActivateAction(), tr("Color picker tool"),
+        VLIconHelper::DisabledIcon(QStringLiteral("theme:picker.png")));
 }
 
 void VLColorPickerTool::LoadSettings()
@@ -122,6 +122,17 @@ int VLColorPickerTool::PixelOf(double coordinate)
     // Truncation toward zero, shifted for negatives: -0.0005 is column 0,
     // -1.0005 column -1.
     return int(coordinate >= 0.0 ? std::trunc(coordinate) : std::trunc(coordinate - 0.999));
+}
+
+QPoint VLColorPickerTool::PixelOf(const QPointF& point)
+{
+    return QPoint(PixelOf(point.x()), PixelOf(point.y()));
+}
+
+QPointF VLColorPickerTool::PixelCentre(const QPoint& pixel)
+{
+    const auto centre = [](int n) { return n >= 0 ? n + 0.5 : n - 0.5; };
+    return QPointF(centre(pixel.x()), centre(pixel.y()));
 }
 
 VLColorPickerTool::Sample VLColorPickerTool::SampleAt(const QPointF& scenePos) const

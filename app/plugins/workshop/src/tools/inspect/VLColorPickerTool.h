@@ -61,6 +61,10 @@ public:
 
     // A document coordinate's pixel column or row.
     static int PixelOf(double coordinate);
+    static QPoint PixelOf(const QPointF& point);
+    // Where a marker of a pixel stands: its centre, n + 0.5 for n >= 0 and
+    // n - 0.5 below.
+    static QPointF PixelCentre(const QPoint& pixel);
     // The opacity read-out of an alpha value ("50%" for 128).
     static QString OpacityText(int alpha);
 

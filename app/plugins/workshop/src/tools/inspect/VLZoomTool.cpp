@@ -1,16 +1,21 @@
 #include "VLZoomTool.h"
 
+#include "KTMdiArea.h"
 #include "KToolBoxButton.h"
 #include "KestAppKeyHook.h"
 #include "VLActivateAction.h"
 #include "VLApplication.h"
 #include "VLDocumentView.h"
+#include "VLDocumentWidget.h"
+#include "VLMenuManager.h"
 #include "VLStringHelper.h"
 #include "VLToolBarManager.h"
 #include "VLToolWidgetManager.h"
 #include "VLZoomToolbar.h"
 
+#include <QAction>
 #include <QKeySequence>
+#include <QMainWindow>
 #include <QPixmap>
 
 namespace {
@@ -44,7 +49,107 @@ VLZoomTool::VLZoomTool()
 
 VLZoomTool::~VLZoomTool()
 {
+    for (const QPointer<QAction>& action : qAsConst(m_menuActions))
+        delete action.data();
     delete m_bar;
+}
+
+void VLZoomTool::CreateMenuActions()
+{
+    using M = VLMenuManager;
+    QAction* in = M::CreateAction(M::ViewMenu, 0);
+    if (!in)
+        return;
+    const auto entry = [this](QAction* action, const QString& text, const QKeySequence& key) {
+        action->setText(text);
+        action->setShortcut(key);
+        m_menuActions.append(action);
+        return action;
+    };
+    connect(entry(in, tr("Zoom in"), QKeySequence::ZoomIn), &QAction::triggered, this,
+            [this] { OnZoomIn(); });
+    if (QAction* out = M::CreateAction(M::ViewMenu, 1))
+        connect(entry(out, tr("Zoom out"), QKeySequence::ZoomOut), &QAction::triggered, this, &VLZoomTool::OnZoomOut);
+    for (int order : {2, 11}) {
+        if (QAction* separator = M::CreateAction(M::ViewMenu, order)) {
+            separator->setSeparator(true);
+            m_menuActions.append(separator);
+        }
+    }
+    const int percents[] = {25, 50, 100, 200, 400, 600, 800, 1000};
+    for (int i = 0; i < 8; ++i) {
+        const int percent = percents[i];
+        QAction* action = M::CreateAction(M::ViewMenu, 3 + i);
+        if (!action)
+            continue;
+        entry(action, QStringLiteral("%1%").arg(percent),
+              percent == 100 ? QKeySequence(QStringLiteral("Ctrl+1")) : QKeySequence());
+        connect(action, &QAction::triggered, this, [this, percent] { OnZoomIn(percent); });
+    }
+    if (QAction* fit = M::CreateAction(M::ViewMenu, 12))
+        connect(entry(fit, tr("Fit on screen"), QKeySequence(QStringLiteral("Ctrl+0"))), &QAction::triggered, this,
+                &VLZoomTool::OnFitScreen);
+    // Keys of the window that no menu shows: Ctrl+= zooms in (where "+"
+    // needs Shift), Ctrl+Alt+0 shows actual pixels. Both are actions of the
+    // window, so the window's key checks see them beside the menu's.
+    QMainWindow* window = KTMdiArea::MainWindow();
+    if (!window)
+        return;
+    auto* equals = new QAction(window);
+    equals->setShortcut(QKeySequence(QStringLiteral("Ctrl+=")));
+    connect(equals, &QAction::triggered, in, &QAction::trigger);
+    auto* actual = new QAction(window);
+    actual->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+0")));
+    connect(actual, &QAction::triggered, this, &VLZoomTool::OnActualPixels);
+    for (QAction* key : {equals, actual}) {
+        key->setShortcutContext(Qt::WindowShortcut);
+        window->addAction(key);
+        m_menuActions.append(key);
+    }
+}
+
+void VLZoomTool::UpdateState()
+{
+    VLUserInteractionTool::UpdateState();
+    const bool document = CurrentView() != nullptr;
+    for (const QPointer<QAction>& action : qAsConst(m_menuActions)) {
+        if (action && !action->isSeparator())
+            action->setEnabled(document);
+    }
+}
+
+VLDocumentView* VLZoomTool::CurrentView() const
+{
+    VLDocumentWidget* widget = GetDocumentWidget();
+    return widget ? widget->GetView() : nullptr;
+}
+
+void VLZoomTool::ZoomAboutCentre(double factor, bool relative)
+{
+    VLDocumentView* view = CurrentView();
+    if (!view)
+        return;
+    const QPointF centre = VisibleCentre(view);
+    if (relative)
+        view->Scale(factor, centre);
+    else
+        view->SetFactor(factor, centre);
+    view->centerOn(centre);
+}
+
+void VLZoomTool::OnZoomIn()
+{
+    ZoomAboutCentre(2.0, true);
+}
+
+void VLZoomTool::OnZoomOut()
+{
+    ZoomAboutCentre(0.5, true);
+}
+
+void VLZoomTool::OnZoomIn(int percent)
+{
+    ZoomAboutCentre(percent * 0.01, false);
 }
 
 void VLZoomTool::Initialize()
@@ -56,6 +161,8 @@ void VLZoomTool::Initialize()
         button->setChecked(false);
         button->SetShortcut(QKeySequence(Qt::Key_Z));
     }
+    CreateMenuActions();
+    UpdateState();
     m_bar = new VLZoomToolbar;
     m_bar->setWindowTitle(tr("Zoom toolbar"));
     RegisterToolUI(m_bar, nullptr);
@@ -175,16 +282,11 @@ void VLZoomTool::OnMouseRelease(const QPointF& pos, Qt::MouseButton button, Qt::
 
 void VLZoomTool::OnActualPixels()
 {
-    VLDocumentView* view = GetDocumentView();
-    if (!view)
-        return;
-    const QPointF centre = VisibleCentre(view);
-    view->SetFactor(1.0, centre);
-    view->centerOn(centre);
+    ZoomAboutCentre(1.0, false);
 }
 
 void VLZoomTool::OnFitScreen()
 {
-    if (VLDocumentView* view = GetDocumentView())
+    if (VLDocumentView* view = CurrentView())
         view->FitSizeToViewPort();
 }

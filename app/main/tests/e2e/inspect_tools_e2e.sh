@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# The inspection tools of the real program under a virtual X server, as a
+# new user would try them on a plain PNG photo: I and a click (the tool
+# box's foreground swatch takes the photo's colour), R and a ruler dragged
+# across the photo, Straighten in its bar (the canvas turns and shrinks),
+# Ctrl+Z (the photo comes back), Z and clicks with and without Alt (the photo
+# grows and shrinks on the screen), Ctrl+0 (it fits again). The screenshots
+# go to the gallery folder.
+#   inspect_tools_e2e.sh BUILD_DIR [GALLERY_DIR]
+set -uo pipefail
+
+BUILD="$1"
+GALLERY="${2:-$BUILD/gallery/inspect-tools}"
+PROGRAM="$BUILD/bin/Velmora"
+mkdir -p "$GALLERY"
+WORK="$(mktemp -d)"
+trap 'cp "$WORK/out.txt" "$GALLERY/program-output.txt" 2>/dev/null; rm -rf "$WORK"' EXIT
+source "$(dirname "$0")/e2e_support.sh"
+
+shoot() { import -window root "$GALLERY/$1.png" 2>/dev/null || fail "screenshot $1"; }
+# Pixels of the photo's colour inside a rectangle of a shot: W H X Y of
+# their box, empty when there are none.
+AREA_X=140; AREA_Y=190
+box_of() {
+  convert "$GALLERY/$1.png" -crop "1100x700+$AREA_X+$AREA_Y" +repage -fill black +opaque "$PHOTO" \
+    -fill white -opaque "$PHOTO" -trim -format '%w %h %X %Y' info: 2>/dev/null
+}
+count_in() {
+  convert "$GALLERY/$1.png" -crop "$2" +repage -fill black +opaque "$PHOTO" -fill white -opaque "$PHOTO" \
+    -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null
+}
+
+PHOTO='#2A7F3C'
+convert -size 300x180 "xc:$PHOTO" -depth 8 "$WORK/photo.png" \
+  || { echo "FAIL: the sample photo could not be written"; exit 1; }
+
+home="$WORK/user"
+mkdir -p "$home/data/Velmora/Velmora" "$home/run" "$home/tmp"
+chmod 700 "$home/run"
+printf '[Theme]\nPath=:/Dark\n' > "$home/data/Velmora/Velmora/user.ini"
+
+(HOME="$home" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" XDG_CONFIG_HOME="$home/config" \
+  TMPDIR="$home/tmp" QT_QPA_PLATFORM=xcb exec "$PROGRAM" "$WORK/photo.png") > "$WORK/out.txt" 2>&1 &
+pid=$!
+wait_for "log_of $home | grep -q 'Document \"photo.png\" is shown.'" 40 || { fail "the photo did not open"; kill -9 $pid; exit 1; }
+sleep 1.5
+win=$(xdotool search --onlyvisible --pid $pid 2>/dev/null | tail -1)
+[ -n "$win" ] || fail "no visible window"
+xdotool windowfocus --sync "$win" 2>/dev/null
+sleep 0.3
+
+# I: the colour picker, a click on the photo.
+xdotool key i
+sleep 0.8
+shoot 1-picker
+read -r W H X Y <<< "$(box_of 1-picker)"
+if [ -z "${W:-}" ] || [ "${W:-0}" -lt 100 ]; then
+  fail "the photo is not on the screen"
+  kill -9 $pid
+  exit 1
+fi
+X=$(( ${X#+} + AREA_X )); Y=$(( ${Y#+} + AREA_Y ))
+# The colour panel's tab in the right dock: its swatches show the
+# foreground colour (the layer thumbnails there stay the same).
+xdotool mousemove 1294 916 click 1
+sleep 0.8
+shoot 1-colour-panel
+DOCK="340x860+1260+140"
+before=$(count_in 1-colour-panel "$DOCK")
+xdotool mousemove $((X + W / 2)) $((Y + H / 2)) click 1
+sleep 1
+shoot 2-picked
+after=$(count_in 2-picked "$DOCK")
+[ "${after:-0}" -gt "$(( ${before:-0} + 50 ))" ] || fail "the colour panel did not take the photo's colour ($before, $after)"
+# Back to the layers tab.
+xdotool mousemove 1347 916 click 1
+sleep 0.5
+
+# R: a ruler across the photo, slightly rising; Straighten in the bar.
+xdotool key r
+sleep 0.8
+shoot 3-ruler-bar
+x0=$((X + 20)); y0=$((Y + H / 2 + 12)); x1=$((X + W - 20)); y1=$((Y + H / 2 - 12))
+xdotool mousemove $x0 $y0 mousedown 1
+for step in 1 2 3 4 5 6 7 8; do
+  xdotool mousemove $((x0 + (x1 - x0) * step / 8)) $((y0 + (y1 - y0) * step / 8))
+  sleep 0.05
+done
+xdotool mouseup 1
+sleep 0.8
+shoot 4-ruler
+# The bar's buttons come on with the ruler: the rightmost change in the bar
+# strip is the right edge of Clear, Straighten stands left of it.
+right=$(convert "$GALLERY/3-ruler-bar.png" "$GALLERY/4-ruler.png" -crop "1600x$((AREA_Y - 20))+0+0" +repage \
+  -compose difference -composite -threshold 8% -trim -format '%[fx:page.x+w]' info: 2>/dev/null)
+bar_y=$(convert "$GALLERY/3-ruler-bar.png" "$GALLERY/4-ruler.png" -crop "1600x$((AREA_Y - 20))+0+0" +repage \
+  -compose difference -composite -threshold 8% -trim -format '%[fx:page.y+h/2]' info: 2>/dev/null)
+if [ -n "${right:-}" ] && [ "${right%.*}" -gt 200 ]; then
+  xdotool mousemove $(( ${right%.*} - 128 )) "${bar_y%.*}" click 1
+  sleep 2
+  shoot 5-straightened
+  read -r W2 H2 _ _ <<< "$(box_of 5-straightened)"
+  [ -n "${W2:-}" ] && [ "$W2" -ne "$W" ] || fail "Straighten left the photo at its width ($W, ${W2:-none})"
+else
+  fail "the ruler's bar did not change"
+fi
+xdotool key ctrl+z
+sleep 1.5
+shoot 6-undone
+read -r W3 _ _ _ <<< "$(box_of 6-undone)"
+[ $(( ${W3:-0} - W )) -le 2 ] && [ $(( W - ${W3:-0} )) -le 2 ] || fail "Ctrl+Z did not give the photo its width back ($W, ${W3:-none})"
+
+# Z: a click zooms in, Alt and a click zoom out, Ctrl+0 fits.
+xdotool key z
+sleep 0.8
+xdotool mousemove $((X + W / 2)) $((Y + H / 2)) click 1
+sleep 1
+shoot 7-zoomed-in
+read -r W4 _ _ _ <<< "$(box_of 7-zoomed-in)"
+[ "${W4:-0}" -gt "$W" ] || fail "the zoom tool's click did not enlarge the photo ($W, ${W4:-none})"
+xdotool keydown alt
+sleep 0.2
+xdotool click 1
+sleep 0.2
+xdotool click 1
+sleep 0.2
+xdotool keyup alt
+sleep 1
+shoot 8-zoomed-out
+read -r W5 _ _ _ <<< "$(box_of 8-zoomed-out)"
+[ "${W5:-0}" -lt "${W4:-0}" ] || fail "Alt and a click did not shrink the photo (${W4:-none}, ${W5:-none})"
+xdotool key ctrl+0
+sleep 1
+shoot 9-fitted
+read -r W6 _ _ _ <<< "$(box_of 9-fitted)"
+[ "${W6:-0}" -gt "${W5:-0}" ] || fail "Ctrl+0 did not fit the photo (${W5:-none}, ${W6:-none})"
+log_of "$home" | grep -q "Unexpected exception" && fail "the log reports an exception"
+
+kill -TERM $pid
+wait_for "ended $pid" 20 || kill -9 $pid
+
+if [ $failures -eq 0 ]; then
+  echo "inspection tools end to end: 1 passed, 0 failed"
+  exit 0
+fi
+echo "inspection tools end to end: 0 passed, 1 failed"
+exit 1

@@ -1,0 +1,155 @@
+// The inspection tools in the gallery, in the real main window with a
+// picture: the colour sampler with three markers on the canvas and its
+// panel listing them, the ruler as a protractor with its read-outs, and the
+// colour picker's bar reading the pixel under the pointer.
+#include "ColorSampler_p.h"
+#include "KTDocumentInterface.h"
+#include "KTViewTool.h"
+#include "MdiArea.h"
+#include "Ruler_p.h"
+#include "VLColorPickerTool.h"
+#include "VLConvertImage.h"
+#include "VLDocumentView.h"
+#include "VLDocumentWidget.h"
+#include "VLGallery.h"
+#include "VLGalleryToolTables.h"
+#include "VLToolGroupManager.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <atomic>
+
+namespace {
+
+ColorSamplerPrivate* g_sampler = nullptr;
+RulerPrivate* g_ruler = nullptr;
+VLColorPickerTool* g_picker = nullptr;
+VLWorkshop* g_inspectWorkshop = nullptr;
+
+const std::vector<VLBasicToolRow>& InspectRows()
+{
+    static const std::vector<VLBasicToolRow> rows = {
+        {"Color sampler",
+         [] {
+             g_sampler = new ColorSamplerPrivate;
+             return new KTViewTool(g_sampler, QStringLiteral("Color sampler"),
+                                   QStringLiteral("{B0000000-0000-0000-0000-000000000015}"));
+         }},
+        {"Ruler tool",
+         [] {
+             g_ruler = new RulerPrivate;
+             return new KTViewTool(g_ruler, QStringLiteral("Ruler tool"),
+                                   QStringLiteral("{B0000000-0000-0000-0000-000000000016}"));
+         }},
+    };
+    return rows;
+}
+
+const std::vector<VLGeneralToolRow>& PickerRows()
+{
+    static const std::vector<VLGeneralToolRow> rows = {
+        {"Color picker", []() -> VLGeneralTool* { return g_picker = new VLColorPickerTool; }},
+    };
+    return rows;
+}
+
+QWidget* BuildInspectWindow()
+{
+    KTMainWindow* top = BuildWorkshopWindow(PickerRows(), InspectRows(), &g_inspectWorkshop);
+    MainWindow* main = top->GetMainWindow();
+    KTDocumentInterface* document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
+    document->SetDocumentSize(QSize(640, 420));
+    document->InsertLayerWithImage(QStringLiteral("Picture"), ConvertImage(VLGallery::SamplePicture(640, 420, 11)),
+                                   QPoint(0, 0), 0, 1.0, 1);
+    std::atomic<bool> cancelled{false};
+    document->RebuildComposition(cancelled);
+    document->SetDocumentName(QStringLiteral("harbour.velx"));
+    main->AddDocument(document, QString(), QByteArray());
+    return top;
+}
+
+VLDocumentView* InspectView(QWidget* window)
+{
+    auto* top = static_cast<KTMainWindow*>(window);
+    auto* widget = qobject_cast<VLDocumentWidget*>(top->GetMainWindow()->GetDocumentArea()->CurrentDocument());
+    return widget ? widget->GetView() : nullptr;
+}
+
+void InspectMouse(VLDocumentView* view, QEvent::Type type, const QPointF& scene, Qt::MouseButtons buttons,
+                  Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const QPoint at = view->mapFromScene(scene);
+    QMouseEvent event(type, at, view->viewport()->mapToGlobal(at), Qt::LeftButton, buttons, modifiers);
+    QApplication::sendEvent(view->viewport(), &event);
+}
+
+void InspectDrag(VLDocumentView* view, const QPointF& from, const QPointF& to,
+                 Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    InspectMouse(view, QEvent::MouseButtonPress, from, Qt::LeftButton, modifiers);
+    InspectMouse(view, QEvent::MouseMove, (from + to) / 2, Qt::LeftButton, modifiers);
+    InspectMouse(view, QEvent::MouseMove, to, Qt::LeftButton, modifiers);
+    InspectMouse(view, QEvent::MouseButtonRelease, to, Qt::NoButton, modifiers);
+}
+
+void ReleaseInspectWorkshop()
+{
+    ReleaseWorkshopWindow(g_inspectWorkshop);
+    g_sampler = nullptr;
+    g_ruler = nullptr;
+    g_picker = nullptr;
+}
+
+enum class InspectShot { Sampler, Protractor, Picker };
+
+QPixmap ShootInspect(QWidget* window, InspectShot shot)
+{
+    VLGallery::Settle();
+    VLDocumentView* view = InspectView(window);
+    if (!view || !g_sampler || !g_ruler || !g_picker) {
+        ReleaseInspectWorkshop();
+        return window->grab();
+    }
+    view->SetFactor(1.0, QPointF(0, 0));
+    view->centerOn(QPointF(320, 210));
+    VLGallery::Settle();
+    if (shot == InspectShot::Sampler && VLToolGroupManager::Activate(g_sampler->GetActivateAction())) {
+        // The panel listing the samples, in front of its dock's tabs.
+        if (auto* dock = window->findChild<QWidget*>(QStringLiteral("ToolPropertiesDock"))) {
+            dock->show();
+            dock->raise();
+        }
+        for (const QPointF& at : {QPointF(140, 110), QPointF(330, 220), QPointF(500, 330)}) {
+            InspectMouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton);
+            InspectMouse(view, QEvent::MouseButtonRelease, at, Qt::NoButton);
+        }
+    } else if (shot == InspectShot::Protractor && VLToolGroupManager::Activate(g_ruler->GetActivateAction())) {
+        InspectDrag(view, QPointF(120.5, 320.5), QPointF(420.5, 320.5));
+        if (ControlNode* end = g_ruler->GetNode2())
+            InspectDrag(view, end->scenePos(), QPointF(330.5, 120.5), Qt::AltModifier);
+    } else if (shot == InspectShot::Picker && VLToolGroupManager::Activate(g_picker->GetActivateAction())) {
+        InspectMouse(view, QEvent::MouseMove, QPointF(300, 200), Qt::NoButton);
+        InspectMouse(view, QEvent::MouseButtonPress, QPointF(300, 200), Qt::LeftButton);
+        InspectMouse(view, QEvent::MouseButtonRelease, QPointF(300, 200), Qt::NoButton);
+    }
+    VLGallery::Settle();
+    view->viewport()->update();
+    VLGallery::Settle();
+    const QPixmap picture = window->grab();
+    ReleaseInspectWorkshop();
+    return picture;
+}
+
+VLGallery::Registrar inspectToolEntries(QStringLiteral("inspecttools"), [] {
+    return QList<VLGallery::Entry>{
+        {QStringLiteral("sampler-three-markers-panel"), BuildInspectWindow,
+         [](QWidget* window, const VLGallery::Look&) { return ShootInspect(window, InspectShot::Sampler); }, 400},
+        {QStringLiteral("ruler-protractor"), BuildInspectWindow,
+         [](QWidget* window, const VLGallery::Look&) { return ShootInspect(window, InspectShot::Protractor); }, 400},
+        {QStringLiteral("picker-bar-readouts"), BuildInspectWindow,
+         [](QWidget* window, const VLGallery::Look&) { return ShootInspect(window, InspectShot::Picker); }, 400},
+    };
+});
+
+} // namespace
