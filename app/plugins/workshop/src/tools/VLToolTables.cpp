@@ -19,6 +19,7 @@
 #include "VLCropTool.h"
 #include "VLZoomTool.h"
 #include "VLDocumentIO.h"
+#include "VLPlaceEmbeddedLayer.h"
 #include "VLDodgeTool.h"
 #include "VLEraserTool.h"
 #include "VLColorFill.h"
@@ -95,6 +96,11 @@ const std::vector<VLBasicToolRow>& VLEssentialsBasicTools()
          [] {
              return new KTViewTool(new TextToolPrivate, QStringLiteral("Text tool"),
                                    QStringLiteral("{B0000000-0000-0000-0000-000000000011}"));
+         }},
+        {"Place Embedded",
+         [] {
+             return new VLOldPluginWrapper(new VLPlaceEmbeddedLayer, QStringLiteral("Place Embedded"),
+                                           QStringLiteral("{B0000000-0000-0000-0000-000000000031}"));
          }},
     };
     return rows;
