@@ -653,6 +653,7 @@ TEST_F(PlaceEmbeddedTest, APictureIsFittedCentredAndFramedAndApplyKeepsItAsOneRo
         EXPECT_EQ(transform->GetInitialRect(), c.placed);
         transform->ApplyClicked();
         EXPECT_FALSE(transform->IsActive());
+        EXPECT_TRUE(place->GetAction()->isEnabled()) << "unlocked again";
         EXPECT_FALSE(stack->isMacroInProgress());
         ASSERT_EQ(stack->index(), rows + 1);
         EXPECT_EQ(stack->text(rows), QStringLiteral("Place Embedded"));
