@@ -301,12 +301,13 @@ TEST_F(MainWindowTest, MenusCarryTheirTitlesAndOwnCommandsAndEmptyMenusStayHidde
     EXPECT_EQ(VLMenuManager::GetAction(VLMenuManager::HelpMenu, 7)->text(), "About Velmora");
     EXPECT_EQ(VLMenuManager::GetAction(VLMenuManager::EditMenu, 100)->text(), "Preferences...");
 
-    // Once the plug-ins are in, the document I/O tool's Open, Save, Save As,
-    // Export and Print fill their places.
+    // Once the plug-ins are in, the document I/O tool's Open, Place Embedded,
+    // Save, Save As, Export and Print fill their places.
     VLApplication::LoadPlugins(FilePlugins());
     top->RestoreLayout();
-    EXPECT_EQ(Texts(file), (QStringList{"New...", "Open files", "New batch", "Open recent", "&Save", "Save As",
-                                        "Export to file", "Print", "File info...", "Close", "Close all", "Exit"}));
+    EXPECT_EQ(Texts(file), (QStringList{"New...", "Open files", "New batch", "Open recent", "Place Embedded", "&Save",
+                                        "Save As", "Export to file", "Print", "File info...", "Close", "Close all",
+                                        "Exit"}));
     EXPECT_EQ(VLMenuManager::GetAction(VLMenuManager::ViewMenu, 12)->text(), "Fit on screen");
     EXPECT_TRUE(VLMenuManager::GetAction(VLMenuManager::FileMenu, 1)->isEnabled());
     EXPECT_FALSE(VLMenuManager::GetAction(VLMenuManager::FileMenu, 7)->isEnabled());

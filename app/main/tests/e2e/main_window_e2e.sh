@@ -4,7 +4,8 @@
 # panel; a warning before any document stays in front of the window and a
 # click on it dismisses it; the start page, its Digital Painting preset made
 # with Create, and Ctrl+N with a size in centimetres), a PNG photo named on the command line and saved as a new
-# PNG with the same pixels (Save As asks for the PNG settings), a marquee
+# PNG with the same pixels (Save As asks for the PNG settings), exported
+# from the File menu and its print preview opened and cancelled, a marquee
 # drag with its ants, Delete and Ctrl+Z, Add noise
 # applied, undone and applied again with Ctrl+F, Hue Saturation applied,
 # undone and applied again with Ctrl+Shift+F, Levels, Curves (a point
@@ -62,6 +63,9 @@ run_velmora() {
 }
 
 window_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | tail -1; }
+
+# The program $1's shown window called $2, other than its window $3.
+preview_of() { xdotool search --all --onlyvisible --pid "$1" --name "^$2\$" 2>/dev/null | grep -vx "$3" | tail -1; }
 
 # The program $1's shown window called "Warning", other than its window $2.
 warning_of() { xdotool search --all --onlyvisible --pid "$1" --name '^Warning$' 2>/dev/null | grep -vx "$2" | tail -1; }
@@ -281,6 +285,44 @@ for theme in Dark Light Medium; do
   wait_for "log_of $home | grep -q 'Document \"$theme-photo.png\" is saved.'" 10
   [ "$(compare -metric AE "$WORK/photo.png" "$WORK/$theme-photo.png" null: 2>&1)" = "0" ] \
     || fail "$theme: the saved photo differs"
+  focus "$win"
+
+  # File > Export to file (Alt+F, then up from the closed end past Exit,
+  # Close all, Close, File info and Print): the main tool bar's format, a
+  # typed name completed with its suffix, a flat copy of the photo's size;
+  # the document keeps its own name.
+  xdotool key alt+f
+  sleep 0.5
+  shoot "$lower-file-menu"
+  xdotool key Up Up Up Up Up Up Return
+  if wait_for "xdotool search --onlyvisible --name 'Save file'" 10; then
+    focus "$(xdotool search --onlyvisible --name 'Save file' | tail -1)"
+    xdotool key ctrl+a
+    xdotool type --delay 2 "$WORK/$theme-export"
+    xdotool key Return
+    wait_for "log_of $home | grep -q 'Document \"$theme-photo.png\" is exported.'" 20 || fail "$theme: Export wrote nothing"
+    exported=$(ls "$WORK/$theme-export".* 2>/dev/null | head -1)
+    [ -n "$exported" ] && [ "$(identify -format '%wx%h' "$exported" 2>/dev/null)" = "300x180" ] \
+      || fail "$theme: the exported copy is not the photo's size ($exported)"
+  else
+    fail "$theme: Export to file opened no dialog"
+  fi
+  focus "$win"
+
+  # Ctrl+P: the print preview of the photo (its own window, titled with the
+  # document's name; a search by that name finds the main window too) shows;
+  # Escape cancels it and the window answers again.
+  xdotool key ctrl+p
+  if wait_for "preview_of $pid $theme-photo.png $win | grep -q ." 15; then
+    sleep 1
+    shoot "$lower-print-preview"
+    focus "$(preview_of $pid "$theme-photo.png" "$win")"
+    xdotool key Escape
+    wait_for "! preview_of $pid $theme-photo.png $win | grep -q ." 10 \
+      || fail "$theme: Escape did not close the print preview"
+  else
+    fail "$theme: Ctrl+P showed no print preview"
+  fi
   focus "$win"
 
   # Filter > Add noise on the photo: the dialog over the view, OK (Return),

@@ -19,6 +19,14 @@
 #include "VLCMSTransform.h"
 #include "VLImage.h"
 #include "VLDocumentIO.h"
+#include "VLDocumentView.h"
+#include "VLDocumentWidget.h"
+#include "VLOldPluginWrapper.h"
+#include "VLPlaceEmbeddedLayer.h"
+#include "KestUndoStack.h"
+#include "KTDocumentModel.h"
+#include "TransformationTool.h"
+#include "TransformationTool_p.h"
 #include "VLFixtureFilePlugin.h"
 #include "VLImageFileManager.h"
 #include "VLMainToolBar.h"
@@ -63,6 +71,19 @@ public:
         document->SetDocumentSize(QSize(30, 20));
         document->InsertLayer("Layer", 1);
         return document;
+    }
+    // A picture "pW x H" of the size in the name ("p4000x1000.png"); any other
+    // name reports its status as ReadDocument does.
+    VLImage<KTRGBA32i, 128, 128> ReadImage(const QString& fileName, bool, QWidget*) override
+    {
+        const QString base = QFileInfo(fileName).completeBaseName();
+        m_status = base.startsWith('s') ? base.mid(1).toInt() : 0;
+        const QStringList size = base.mid(1).split('x');
+        if (m_status != 0 || !base.startsWith('p') || size.size() != 2)
+            return VLImage<KTRGBA32i, 128, 128>();
+        VLImage<KTRGBA32i, 128, 128> picture(size[0].toInt(), size[1].toInt());
+        picture.Fill(KTRGBA32i(0xFF4080C0u));
+        return picture;
     }
     int GetStatus() const override { return m_status; }
     static QStringList reads;
@@ -542,4 +563,157 @@ TEST_F(DocumentIOTest, DontAskAgainRemembersTheAnswerAndTurnsTheQuestionOff)
     EXPECT_TRUE(StatusWriter::writes.isEmpty());
     VLApplication::SetWarnAboutLayerInfo(true);
     VLApplication::SetUserValue("DocumentIO/IncompleteInfo", QVariant());
+}
+
+namespace {
+
+// Place Embedded with the real transform tool, both basic tools of the
+// essentials container.
+class PlaceEmbeddedTest : public WorkshopTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkshopTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        VLImageFileManager::GetInstance()->Register(&files);
+        Load({}, {{"Transform tool",
+                   [] {
+                       return new VLOldPluginWrapper(TransformationTool::Instance(), QStringLiteral("Transform tool"),
+                                                     QStringLiteral("{B0000000-0000-0000-0000-000000000017}"));
+                   }},
+                  {"Place Embedded", [this] {
+                       place = new VLPlaceEmbeddedLayer;
+                       return new VLOldPluginWrapper(place, QStringLiteral("Place Embedded"),
+                                                     QStringLiteral("{B0000000-0000-0000-0000-000000000031}"));
+                   }}});
+        transform = TransformationTool::Instance()->GetPrivate();
+        KTKernelTesting::Reset();
+        KTKernelTesting::SetEnabled(true);
+    }
+    void TearDown() override
+    {
+        Unload();
+        WorkshopTest::TearDown();
+        VLImageFileManager::ReleaseInstance();
+    }
+    KTDocumentInterface* Canvas(const QSize& size)
+    {
+        KTDocumentInterface* document = AddDocument(QStringLiteral("Canvas"));
+        document->SetDocumentSize(size);
+        return document;
+    }
+    // File > Place Embedded choosing the file.
+    void Place(const QString& name)
+    {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+        file.close();
+        KTKernelTesting::AnswerFileDialog({file.fileName()});
+        place->GetAction()->trigger();
+    }
+    KestUndoStack* StackOf(KTDocumentInterface* document) const { return WindowOf(document)->GetView()->GetHistory(); }
+
+    StatusFiles files;
+    QTemporaryDir folder;
+    VLPlaceEmbeddedLayer* place = nullptr;
+    TransformationToolPrivate* transform = nullptr;
+};
+
+} // namespace
+
+TEST_F(PlaceEmbeddedTest, APictureIsFittedCentredAndFramedAndApplyKeepsItAsOneRow)
+{
+    EXPECT_FALSE(place->GetAction()->isEnabled()) << "no document";
+    struct Case
+    {
+        const char* file;
+        QSize canvas;
+        QRect placed;
+    };
+    const Case cases[] = {
+        {"p4000x1000.png", QSize(1000, 1000), QRect(0, 375, 1000, 250)},
+        {"p1000x4000.png", QSize(1000, 1000), QRect(375, 0, 250, 1000)},
+        {"p300x200.png", QSize(1001, 1001), QRect(350, 400, 300, 200)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        KTDocumentInterface* document = Canvas(c.canvas);
+        ASSERT_TRUE(place->GetAction()->isEnabled());
+        KestUndoStack* stack = StackOf(document);
+        const int rows = stack->index();
+        const uint layers = document->GetLayerCount();
+        Place(QString::fromLatin1(c.file));
+        ASSERT_EQ(document->GetLayerCount(), layers + 1);
+        EXPECT_EQ(document->GetLayerRect(1), c.placed);
+        EXPECT_EQ(document->GetLayerName(1), QFileInfo(QString::fromLatin1(c.file)).completeBaseName());
+        ASSERT_TRUE(transform->IsActive()) << "the free transform starts on the placed picture";
+        EXPECT_FALSE(place->GetAction()->isEnabled()) << "the transformation locks the document";
+        EXPECT_EQ(transform->GetInitialRect(), c.placed);
+        transform->ApplyClicked();
+        EXPECT_FALSE(transform->IsActive());
+        EXPECT_TRUE(place->GetAction()->isEnabled()) << "unlocked again";
+        EXPECT_FALSE(stack->isMacroInProgress());
+        ASSERT_EQ(stack->index(), rows + 1);
+        EXPECT_EQ(stack->text(rows), QStringLiteral("Place Embedded"));
+        EXPECT_EQ(document->GetLayerCount(), layers + 1);
+        stack->undo();
+        EXPECT_EQ(document->GetLayerCount(), layers);
+    }
+}
+
+TEST_F(PlaceEmbeddedTest, CancellingTakesThePlacingBackWithTheSelection)
+{
+    KTDocumentInterface* document = Canvas(QSize(200, 100));
+    VLImageRGBA32 mask(30, 20, false);
+    mask.Fill(KTRGBA32i(0xFFFFFFFFu));
+    document->SetSelectionMask(mask, QPoint(10, 10));
+    KestUndoStack* stack = StackOf(document);
+    const int rows = stack->index();
+    const uint layers = document->GetLayerCount();
+    Place(QStringLiteral("p50x40.png"));
+    ASSERT_TRUE(transform->IsActive());
+    EXPECT_FALSE(document->HasSelection()) << "the placing clears the selection";
+    EXPECT_EQ(transform->GetTarget(), TransformTarget::Layer);
+    transform->ResetClicked();
+    EXPECT_FALSE(stack->isMacroInProgress());
+    EXPECT_EQ(stack->index(), rows);
+    EXPECT_EQ(document->GetLayerCount(), layers);
+    EXPECT_EQ(document->GetSelectionGeometry(), QRect(10, 10, 30, 20));
+}
+
+TEST_F(PlaceEmbeddedTest, AFailedReadOrPushAddsNothingAndLeavesNoMacro)
+{
+    KTDocumentInterface* document = Canvas(QSize(200, 100));
+    KestUndoStack* stack = StackOf(document);
+    const int rows = stack->index();
+    const uint layers = document->GetLayerCount();
+
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Close);
+    Place(QStringLiteral("s8.png"));
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls()[0].text, QStringLiteral("Cannot open the image. Maximum dimentions exceeded."));
+    EXPECT_EQ(document->GetLayerCount(), layers);
+
+    // A suffix without a reader is said so, not asserted.
+    KTKernelTesting::Reset();
+    KTKernelTesting::SetEnabled(true);
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Close);
+    Place(QStringLiteral("picture.xyz"));
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_TRUE(Plain(KTKernelTesting::MessageBoxCalls()[0].text).endsWith("cannot be opened. Unsupported file format."));
+
+    VLPlaceEmbeddedLayer::FailNextPushForTesting();
+    Place(QStringLiteral("p20x20.png"));
+    EXPECT_FALSE(transform->IsActive());
+    EXPECT_FALSE(stack->isMacroInProgress());
+    EXPECT_EQ(stack->index(), rows);
+    EXPECT_EQ(document->GetLayerCount(), layers);
+
+    // The dialog cancelled: nothing.
+    KTKernelTesting::AnswerFileDialog({});
+    place->GetAction()->trigger();
+    EXPECT_EQ(document->GetLayerCount(), layers);
+    EXPECT_EQ(stack->index(), rows);
 }

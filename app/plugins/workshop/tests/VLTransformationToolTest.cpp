@@ -13,6 +13,9 @@
 #include "KTKernelTesting.h"
 #include "KTMainWindow.h"
 #include "KTMessageBox.h"
+#include "KTPathElement.h"
+#include "KTPathSelectionModel.h"
+#include "KTPathsListModel.h"
 #include "KTShortcut.h"
 #include "KestAppKeyHook.h"
 #include "KestCommand.h"
@@ -49,6 +52,7 @@
 #include <QMenu>
 #include <QMutex>
 #include <QSemaphore>
+#include <QSignalSpy>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -98,6 +102,23 @@ std::string ToolDifference(const VLImageRGBA32& a, const VLImageRGBA32& b)
             if (a.GetPixel(x, y).value != b.GetPixel(x, y).value)
                 return "pixel " + std::to_string(x) + "," + std::to_string(y);
     return std::string();
+}
+
+QList<KTPathElement> Polyline(const QVector<QPointF>& points)
+{
+    QList<KTPathElement> elements;
+    for (int i = 0; i < points.size(); ++i)
+        elements << KTPathElement(points[i], i == 0 ? KTPathElement::MoveToElement : KTPathElement::LineToElement);
+    return elements;
+}
+
+// The path as stored, every bit of it (flags included).
+QByteArray PathBytes(const KTPath& path)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    WritePath(stream, path, KTPathElement::FullForm);
+    return bytes;
 }
 
 class ToolUsage : public VLStatisticsService
@@ -180,6 +201,19 @@ protected:
         return copy;
     }
     KestUndoStack* StackOf(KTDocumentInterface* document) const { return WindowOf(document)->GetView()->GetHistory(); }
+    KTPathSelectionModel* PathsOf(KTDocumentInterface* document) const
+    {
+        return WindowOf(document)->GetView()->GetPathSelection();
+    }
+    // Adds the path and makes it the paths panel's current, selected one.
+    int AddPath(KTDocumentInterface* document, const KTPath& path)
+    {
+        KTPathsListModel* paths = document->GetPathListModel();
+        paths->PushBackPath(path, QStringLiteral("Path"));
+        const int row = paths->rowCount() - 1;
+        PathsOf(document)->setCurrentIndex(paths->index(row, 0), QItemSelectionModel::ClearAndSelect);
+        return row;
+    }
     QGraphicsScene* SceneOf(KTDocumentInterface* document) const { return WindowOf(document)->GetView()->scene(); }
 
     static void Key(int key, bool press = true)
@@ -396,6 +430,16 @@ TEST_F(TransformToolRatioTest, FramesAreRoundedForLayersAndExactForSelections)
     d->GetSelectionEntries()[0]->trigger();
     ASSERT_TRUE(d->IsActive());
     EXPECT_EQ(d->GetTarget(), TransformTarget::Selection);
+    EXPECT_EQ(d->GetFrameWidth(), 50.5);
+    EXPECT_EQ(d->GetFrameHeight(), 25.5);
+    Tap(Qt::Key_Escape);
+
+    // A path is measured exactly too.
+    document->ClearSelection();
+    AddPath(document, {{Polyline({{0, 0}, {101, 0}, {101, 51}}), KTPathsListModel::Replace}});
+    CtrlT();
+    ASSERT_TRUE(d->IsActive());
+    EXPECT_EQ(d->GetTarget(), TransformTarget::Path);
     EXPECT_EQ(d->GetFrameWidth(), 50.5);
     EXPECT_EQ(d->GetFrameHeight(), 25.5);
     Tap(Qt::Key_Escape);
@@ -821,4 +865,176 @@ TEST_F(TransformToolTest, AnArrowNudgesTheFrameByOneScreenPixelAndItsReleasePrev
     Tap(Qt::Key_Return);
     EXPECT_FALSE(d->IsActive());
     EXPECT_EQ(StackOf(document)->text(StackOf(document)->index() - 1), QStringLiteral("Transform layer"));
+}
+
+// A rectangle and a triangle; each row frames the whole path, one sub-path
+// or the selected points of one, drags corner node 4 so the frame grows by
+// half about its top-left, and checks the preview, the row, undo and redo.
+TEST_F(TransformToolTest, PathsAndTheirPointsFollowTheFrameAndUndoGivesThePathBackExactly)
+{
+    const QList<KTPathElement> rectangle = Polyline({{20, 20}, {60, 20}, {60, 40}, {20, 40}, {20, 20}});
+    const QList<KTPathElement> triangle = Polyline({{100, 100}, {140, 100}, {120, 130}, {100, 100}});
+    struct Case
+    {
+        const char* name;
+        QList<int> subpaths;
+        bool points;
+        QRect frame;
+        const char* entry;
+        const char* row;
+    };
+    const Case cases[] = {
+        {"whole path", {}, false, QRect(20, 20, 120, 110), "Free Transform Path\tCtrl+T", "Transform path"},
+        {"one sub-path", {1}, false, QRect(100, 100, 40, 30), "Free Transform Path\tCtrl+T", "Transform path"},
+        {"its points", {1}, true, QRect(100, 100, 40, 30), "Free Transform Points\tCtrl+T", "Transform points"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KTDocumentInterface* document = Open(QSize(60, 40), QPoint(0, 0));
+        const VLImageRGBA32 pixels = LayerOf(document);
+        KTPathsListModel* paths = document->GetPathListModel();
+        const int row = AddPath(document, {{rectangle, KTPathsListModel::Replace}, {triangle, KTPathsListModel::Unite}});
+        PathsOf(document)->SelectSubpaths(c.subpaths);
+        if (c.points) {
+            paths->SetOneActivePoint(row, 1, 1, true);
+            paths->SetOneActivePoint(row, 1, 2, true);
+            PathsOf(document)->SetPointsMode(true);
+            emit document->FreeTransformForPoints(true);
+        }
+        const KTPath original = paths->GetPath(row);
+        EXPECT_EQ(d->GetEditEntries()[0]->text(), QString::fromLatin1(c.entry));
+        EXPECT_FALSE(d->GetEditEntries()[1]->isEnabled()) << "no warp for paths";
+
+        // What a drag of node 4 to grow the frame by half gives.
+        const QPointF origin = c.frame.topLeft();
+        KTPath expected = original;
+        for (int sub = 0; sub < expected.size(); ++sub) {
+            if (!c.subpaths.isEmpty() && !c.subpaths.contains(sub))
+                continue;
+            for (KTPathElement& element : expected[sub].first)
+                if (!c.points || element.IsActive())
+                    element.MoveTo(origin + (element.GetCenterPoint() - origin) * 1.5);
+        }
+        KestUndoStack* stack = StackOf(document);
+        const int rows = stack->index();
+        for (bool apply : {false, true}) {
+            SCOPED_TRACE(apply ? "Return" : "Escape");
+            CtrlT();
+            ASSERT_TRUE(d->IsActive());
+            EXPECT_EQ(d->GetTarget(), c.points ? TransformTarget::PathPoints : TransformTarget::Path);
+            EXPECT_EQ(d->GetInitialRect(), c.frame);
+            EXPECT_EQ(NodeAt(0), QPointF(origin));
+            EXPECT_EQ(NodeAt(4), QPointF(c.frame.topLeft() + QPoint(c.frame.width(), c.frame.height())));
+            EXPECT_EQ(d->GetPointNodes().size(), c.points ? 2 : 0);
+            Drag(SceneOf(document), NodeAt(4), origin + QPointF(c.frame.width(), c.frame.height()) * 1.5);
+            EXPECT_EQ(paths->GetPath(row), expected) << "the preview";
+            if (c.points) {
+                EXPECT_EQ(d->GetPointNodes()[0]->scenePos(), QPointF(160, 100));
+                EXPECT_EQ(d->GetPointNodes()[1]->scenePos(), QPointF(130, 145));
+            }
+            Settle();
+            Tap(apply ? Qt::Key_Return : Qt::Key_Escape);
+            EXPECT_FALSE(d->IsActive());
+            EXPECT_FALSE(document->GetLockState());
+            EXPECT_EQ(ToolDifference(LayerOf(document), pixels), "") << "the layer is no target";
+            if (!apply) {
+                EXPECT_EQ(stack->index(), rows);
+                EXPECT_EQ(PathBytes(paths->GetPath(row)), PathBytes(original));
+            }
+        }
+        ASSERT_EQ(stack->index(), rows + 1);
+        EXPECT_EQ(stack->text(rows), QString::fromLatin1(c.row));
+        EXPECT_EQ(paths->GetPath(row), expected);
+        stack->undo();
+        EXPECT_EQ(PathBytes(paths->GetPath(row)), PathBytes(original));
+        stack->redo();
+        EXPECT_EQ(paths->GetPath(row), expected);
+        PathsOf(document)->SetPointsMode(false);
+        emit document->FreeTransformForPoints(false);
+    }
+}
+
+TEST_F(TransformToolTest, APathToolsPressStartsTheFrameAndItsDragMovesThePath)
+{
+    KTDocumentInterface* document = Open(QSize(60, 40), QPoint(0, 0));
+    KTPathsListModel* paths = document->GetPathListModel();
+    const int row = AddPath(document, {{Polyline({{20, 20}, {60, 20}, {60, 40}}), KTPathsListModel::Replace}});
+    QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
+    press.setScenePos(QPointF(30, 25));
+    press.setButton(Qt::LeftButton);
+    press.setButtons(Qt::LeftButton);
+    emit document->FreeTransformForPathActivate(&press);
+    ASSERT_TRUE(d->IsActive());
+    EXPECT_EQ(d->GetTarget(), TransformTarget::Path);
+    Mouse(SceneOf(document), QEvent::GraphicsSceneMouseMove, QPointF(35, 28));
+    Mouse(SceneOf(document), QEvent::GraphicsSceneMouseRelease, QPointF(35, 28));
+    EXPECT_EQ(paths->GetPath(row).first().first.first().GetCenterPoint(), QPointF(25, 23));
+    Tap(Qt::Key_Return);
+    EXPECT_EQ(StackOf(document)->text(StackOf(document)->index() - 1), QStringLiteral("Transform path"));
+}
+
+TEST_F(TransformToolTest, PathsWithoutExtentAreRefusedAndTurnsWithAPathCheckTheLayer)
+{
+    KTDocumentInterface* document = Open(QSize(60, 40), QPoint(0, 0));
+    KTPathsListModel* paths = document->GetPathListModel();
+    QSignalSpy blocks(WindowOf(document)->GetView(), &VLDocumentView::BlockLayerOrder);
+    struct Case
+    {
+        const char* name;
+        KTPath path;
+        QList<int> subpaths;
+        QString text;
+    };
+    const QList<KTPathElement> dot = Polyline({{5, 5}});
+    const Case cases[] = {
+        {"a selected part without pixels",
+         {{Polyline({{20, 20}, {60, 20}, {60, 40}}), KTPathsListModel::Replace}, {dot, KTPathsListModel::Unite}},
+         {1},
+         "Cannot transform the path.\nSelected part of the path does not contain any pixels."},
+        {"a path without extent", {{dot, KTPathsListModel::Replace}}, {},
+         "Cannot transform. Initial bounding rectangle is empty."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KTKernelTesting::Reset();
+        KTKernelTesting::SetEnabled(true);
+        const int row = AddPath(document, c.path);
+        PathsOf(document)->SelectSubpaths(c.subpaths);
+        KTKernelTesting::AnswerMessageBox(KTMessageBox::Close);
+        CtrlT();
+        EXPECT_FALSE(d->IsActive());
+        EXPECT_FALSE(document->GetLockState());
+        ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+        EXPECT_EQ(KTKernelTesting::MessageBoxCalls()[0].title, QStringLiteral("Velmora"));
+        EXPECT_EQ(KTKernelTesting::MessageBoxCalls()[0].text, c.text);
+        EXPECT_EQ(paths->GetPath(row), c.path);
+        EXPECT_TRUE(blocks.isEmpty() || !blocks.last().at(0).toBool()) << "the reorder block is lifted";
+    }
+
+    // A one-step turn acts on the layer even with a path selected, and checks
+    // the layer's locks for it.
+    KestUndoStack* stack = StackOf(document);
+    const int rows = stack->index();
+    KTKernelTesting::Reset();
+    KTKernelTesting::SetEnabled(true);
+    document->SetLayerLocks(1, KTDocumentInterface::FlagLockPosition);
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Close);
+    d->Rotate90CW();
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls()[0].text, QStringLiteral("Cannot transform. Layer is locked."));
+    EXPECT_EQ(stack->index(), rows);
+    document->SetLayerLocks(1, 0);
+    d->Rotate90CW();
+    EXPECT_EQ(stack->index(), rows + 1);
+    EXPECT_EQ(document->GetLayerRect(1).size(), QSize(40, 60));
+
+    // No path selected: Ctrl+T frames the layer again (the refused
+    // beginning left the tool's action unchecked).
+    PathsOf(document)->clearSelection();
+    EXPECT_EQ(d->GetEditEntries()[0]->text(), QStringLiteral("Free Transform\tCtrl+T"));
+    EXPECT_FALSE(d->GetActivateAction()->IsChecked());
+    CtrlT();
+    ASSERT_TRUE(d->IsActive());
+    EXPECT_EQ(d->GetTarget(), TransformTarget::Layer);
+    Tap(Qt::Key_Escape);
 }

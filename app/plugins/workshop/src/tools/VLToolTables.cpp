@@ -22,6 +22,7 @@
 #include "VLCropTool.h"
 #include "VLZoomTool.h"
 #include "VLDocumentIO.h"
+#include "VLPlaceEmbeddedLayer.h"
 #include "VLDodgeTool.h"
 #include "VLEraserTool.h"
 #include "VLColorFill.h"
@@ -113,6 +114,11 @@ const std::vector<VLBasicToolRow>& VLEssentialsBasicTools()
          [] {
              return new VLOldPluginWrapper(new VLGuidesTool, QStringLiteral("Guides"),
                                            QStringLiteral("{B0000000-0000-0000-0000-000000000029}"));
+         }},
+        {"Place Embedded",
+         [] {
+             return new VLOldPluginWrapper(new VLPlaceEmbeddedLayer, QStringLiteral("Place Embedded"),
+                                           QStringLiteral("{B0000000-0000-0000-0000-000000000031}"));
          }},
     };
     return rows;

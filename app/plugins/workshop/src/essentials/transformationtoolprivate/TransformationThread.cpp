@@ -112,6 +112,17 @@ std::set<int> CollectSelectedLayers(KTDocumentInterface* document, KTDocumentMod
     return result;
 }
 
+int TransformedPathRow(const KTPathSelectionModel* paths)
+{
+    if (!paths)
+        return -1;
+    const QModelIndex current = paths->currentIndex();
+    const QModelIndexList chosen = paths->selectedIndexes();
+    if (!current.isValid() || chosen.size() != 1 || chosen.first().row() != current.row())
+        return -1;
+    return current.row();
+}
+
 // ---- the work object -----------------------------------------------------------
 
 TransformationWorkObject::TransformationWorkObject() = default;
@@ -242,16 +253,14 @@ bool TransformationWorkObject::BeginLocked(bool selectionOnly)
         return true;
     }
     try {
-        if (KTPathSelectionModel* paths = m_view->GetPathSelection()) {
-            const QModelIndexList chosen = paths->selectedIndexes();
-            if (chosen.size() == 1 && !m_embedded && !m_warp && !m_implicit) {
-                m_pathIndex = chosen.first().row();
-                if (KTPathsListModel* list = document->GetPathListModel())
-                    m_path = list->GetPath(m_pathIndex);
-                m_sourceOffset = m_frameOffset;
-                m_mode = m_points ? WorkMode_PathPoints : WorkMode_Path;
-                return true;
-            }
+        const int pathRow = TransformedPathRow(m_view->GetPathSelection());
+        KTPathsListModel* list = document->GetPathListModel();
+        if (pathRow >= 0 && list && !m_embedded && !m_warp && !m_implicit) {
+            m_pathIndex = pathRow;
+            m_path = list->GetPath(m_pathIndex);
+            m_sourceOffset = m_frameOffset;
+            m_mode = m_points ? WorkMode_PathPoints : WorkMode_Path;
+            return true;
         }
         QItemSelectionModel* selection = m_view->GetLayerSelection();
         if (!selection)

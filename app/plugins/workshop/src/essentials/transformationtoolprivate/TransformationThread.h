@@ -40,6 +40,7 @@ class KestUndoStack;
 class QUndoCommand;
 class KTDocumentInterface;
 class KTDocumentModel;
+class KTPathSelectionModel;
 class VLDocumentView;
 
 // One transform to render (custom event type 1001).
@@ -77,6 +78,12 @@ enum WorkMode : int
 // the edit target for the rows of its members. Shared by the transform,
 // move and alignment tools.
 std::set<int> CollectSelectedLayers(KTDocumentInterface* document, KTDocumentModel* model, const QList<int>& rows);
+
+// The row of the path a transformation of paths works on: the paths
+// panel's current path when it is also its one selected path, else -1. The
+// tool's frame and the thread's target both follow it, so they never take
+// different paths.
+int TransformedPathRow(const KTPathSelectionModel* paths);
 
 // The work object (TransformationThread::WorkObject): lives on the
 // transformation thread and receives the TransformEvents there.

@@ -262,12 +262,22 @@ void TransformationToolPrivate::OnSceneMousePress(QGraphicsSceneMouseEvent* even
     AllowViewPanning(false);
     if (m_mode != Warp)
         m_operation = m_mode;
+    // The marks of transformed path points take no press: the frame under
+    // them does.
+    auto isPointMark = [this](QGraphicsItem* candidate) {
+        for (const ControlPoint& point : m_pointNodes)
+            if (point.node == candidate)
+                return true;
+        return false;
+    };
     QGraphicsItem* item = view->itemAt(view->mapFromScene(event->scenePos()));
+    if (isPointMark(item))
+        item = nullptr;
     // Nodes ignore the view's transformations; look for them at the scene
     // position as well, so a press on a node counts at any zoom.
     if (!item || item == m_frameItem) {
         for (QGraphicsItem* candidate : m_view->GetScene()->items(event->scenePos()))
-            if (candidate->type() == ControlNode::Type || candidate == m_centerItem) {
+            if ((candidate->type() == ControlNode::Type && !isPointMark(candidate)) || candidate == m_centerItem) {
                 item = candidate;
                 break;
             }

@@ -7,6 +7,8 @@
 #include "KTDocumentModel.h"
 #include "KTMdiArea.h"
 #include "KTMessageBox.h"
+#include "KTPathSelectionModel.h"
+#include "KTPathsListModel.h"
 #include "KTShortcut.h"
 #include "KestAppKeyHook.h"
 #include "KestUndoStack.h"
@@ -485,6 +487,8 @@ void TransformationToolPrivate::SetDocumentView(IDocumentView* view)
     DisconnectDocument();
     m_view = view;
     ConnectDocument();
+    m_pathSelected = HasSelectedPath();
+    m_pointsMode = m_connectedPaths && m_connectedPaths->GetPointsMode();
     UpdateMenuTexts();
     ApplySharedRule();
     if (m_view && m_view->GetDocumentWidget()) {
@@ -511,6 +515,10 @@ void TransformationToolPrivate::ConnectDocument()
     if (m_connectedModel)
         connect(m_connectedModel, &KTDocumentModel::MaskSelectedChanged, this,
                 &TransformationToolPrivate::OnMaskSelectionChanged);
+    m_connectedPaths = view->GetPathSelection();
+    if (m_connectedPaths)
+        connect(m_connectedPaths, &QItemSelectionModel::selectionChanged, this,
+                &TransformationToolPrivate::PathSelectionChanged);
     if (KTDocumentInterface* document = m_view->GetDocument()) {
         connect(document, &KTDocumentInterface::Locked, this, &TransformationToolPrivate::DocumentLocked);
         connect(document, &KTDocumentInterface::Unlocked, this, &TransformationToolPrivate::DocumentUnlocked);
@@ -518,6 +526,8 @@ void TransformationToolPrivate::ConnectDocument()
         connect(document, &KTDocumentInterface::LocksChanged, this, &TransformationToolPrivate::DocumentLocksChanged);
         connect(document, &KTDocumentInterface::FreeTransformForPoints, this,
                 &TransformationToolPrivate::OnFreeTransformForPoints);
+        connect(document, &KTDocumentInterface::FreeTransformForPathActivate, this,
+                &TransformationToolPrivate::OnFreeTransformForPathActivate);
         m_hasSelection = document->HasSelection();
     }
     connect(m_view.data(), &IDocumentView::Locked, this, &TransformationToolPrivate::ViewLocked);
@@ -535,8 +545,11 @@ void TransformationToolPrivate::DisconnectDocument()
         m_connectedSelection->disconnect(this);
     if (m_connectedModel)
         m_connectedModel->disconnect(this);
+    if (m_connectedPaths)
+        m_connectedPaths->disconnect(this);
     m_connectedSelection = nullptr;
     m_connectedModel = nullptr;
+    m_connectedPaths = nullptr;
     if (KTDocumentInterface* document = m_view->GetDocument())
         document->disconnect(this);
 }
@@ -553,6 +566,8 @@ bool TransformationToolPrivate::IsFreeTransformAvailable() const
     VLDocumentView* view = m_view->GetView();
     if (!document || !view || !view->GetModel())
         return false;
+    if (m_pathSelected || m_pointsMode)
+        return true;
     const std::set<int> layers = CollectSelectedLayers(document, view->GetModel(), SelectedRows());
     if (layers.empty())
         return false;
@@ -571,7 +586,7 @@ bool TransformationToolPrivate::IsFreeTransformAvailable() const
 
 bool TransformationToolPrivate::IsWarpAvailable() const
 {
-    if (!m_view || m_selectionTarget || m_severalLayers)
+    if (!m_view || m_selectionTarget || m_severalLayers || m_pathSelected)
         return false;
     KTDocumentInterface* document = Document();
     VLDocumentView* view = m_view->GetView();
@@ -587,7 +602,7 @@ bool TransformationToolPrivate::IsWarpAvailable() const
     return !(document->GetLayerLocks(index) & (KTDocumentInterface::FlagLockPosition | KTDocumentInterface::FlagLockAll));
 }
 
-int TransformationToolPrivate::GetTransformStatus() const
+int TransformationToolPrivate::GetTransformStatus(bool paths) const
 {
     KTDocumentInterface* document = Document();
     VLDocumentView* view = m_view ? m_view->GetView() : nullptr;
@@ -597,6 +612,12 @@ int TransformationToolPrivate::GetTransformStatus() const
         return 0;
     if (m_selectionTarget)
         return document->GetSelectionGeometry().isEmpty() ? 3 : 0;
+    if (paths && m_pathSelected && !m_startedByMouse) {
+        KTPathsListModel* list = document->GetPathListModel();
+        const int row = TransformedPathRow(view->GetPathSelection());
+        if (list && row >= 0)
+            return list->CalcShape(list->GetPath(row)).boundingRect().isEmpty() ? 1 : 0;
+    }
     KTDocumentModel* model = view->GetModel();
     if (!view->GetLayerSelection() || !model)
         return -1;
@@ -634,7 +655,8 @@ int TransformationToolPrivate::GetWarpStatus() const
         return 0;
     KTDocumentInterface* document = Document();
     VLDocumentView* view = m_view->GetView();
-    if (!document || !view || !view->GetModel() || !view->GetLayerSelection() || m_severalLayers || m_selectionTarget)
+    if (!document || !view || !view->GetModel() || !view->GetLayerSelection() || m_severalLayers || m_selectionTarget ||
+        (m_pathSelected && !m_startedByMouse))
         return -1;
     const QList<int> rows = SelectedRows();
     if (rows.size() != 1)
@@ -658,10 +680,11 @@ int TransformationToolPrivate::GetWarpStatus() const
                : 0;
 }
 
-void TransformationToolPrivate::ShowBox(int icon, const QString& title, const QString& text)
+void TransformationToolPrivate::ShowBox(int icon, const QString& title, const QString& text, QWidget* parent)
 {
     BlockKeyHook(true);
-    QWidget* parent = KTMdiArea::MainWindow();
+    if (!parent)
+        parent = KTMdiArea::MainWindow();
     if (icon == KTMessageBox::WarningIcon)
         KTMessageBox::Warning(parent, title, text, KTMessageBox::Close, KTMessageBox::Close);
     else if (icon == KTMessageBox::CriticalIcon)
@@ -684,9 +707,9 @@ void TransformationToolPrivate::UncheckEntries()
     }
 }
 
-bool TransformationToolPrivate::CheckCanTransform(bool warp)
+bool TransformationToolPrivate::CheckCanTransform(bool warp, bool paths)
 {
-    const int status = warp ? GetWarpStatus() : GetTransformStatus();
+    const int status = warp ? GetWarpStatus() : GetTransformStatus(paths);
     if (status == 0)
         return true;
     if (status == -1)
@@ -787,10 +810,21 @@ void TransformationToolPrivate::UpdateSelectionActions()
 
 void TransformationToolPrivate::UpdateMenuTexts()
 {
-    const bool warpAllowed = !m_selectionTarget && !m_pointsMode;
-    const char* name = m_pointsMode && !m_selectionTarget ? "Free Transform Points" : "Free Transform";
-    const char* title = m_pointsMode && !m_selectionTarget ? "Transform Points" : "Transform";
-    const char* context = m_pointsMode && !m_selectionTarget ? "Free Transform Points" : "Free Transform ";
+    const char* title = "Transform";
+    const char* name = "Free Transform";
+    const char* context = "Free Transform ";
+    bool warpAllowed = true;
+    if (m_selectionTarget) {
+        warpAllowed = false;
+    } else if (m_pointsMode) {
+        title = "Transform Points";
+        name = context = "Free Transform Points";
+        warpAllowed = false;
+    } else if (m_pathSelected && !m_startedByMouse && !m_embedded) {
+        title = "Transform Path";
+        name = context = "Free Transform Path";
+        warpAllowed = false;
+    }
     if (m_transformMenu)
         m_transformMenu->setTitle(Tr(title));
     if (!m_editEntries.isEmpty())
@@ -823,6 +857,29 @@ void TransformationToolPrivate::OnFreeTransformForPoints(bool on)
 {
     m_pointsMode = on;
     UpdateMenuTexts();
+}
+
+bool TransformationToolPrivate::HasSelectedPath() const
+{
+    VLDocumentView* view = m_view ? m_view->GetView() : nullptr;
+    KTPathSelectionModel* paths = view ? view->GetPathSelection() : nullptr;
+    return paths && !paths->selectedIndexes().isEmpty();
+}
+
+void TransformationToolPrivate::PathSelectionChanged()
+{
+    m_pathSelected = HasSelectedPath();
+    UpdateMenuTexts();
+    ApplySharedRule();
+}
+
+// A path tool asks for a free transformation of the path with the press that
+// starts its drag.
+void TransformationToolPrivate::OnFreeTransformForPathActivate(QGraphicsSceneMouseEvent* event)
+{
+    FreeTransformActivated(nullptr, false);
+    if (m_active && event)
+        OnSceneMousePress(event);
 }
 
 void TransformationToolPrivate::DocumentLocked()
@@ -876,6 +933,15 @@ bool TransformationToolPrivate::ActivateOwnAction()
         return false;
     if (explicitAction != m_activateAction)
         m_previousAction = explicitAction;
+    if (!m_active) {
+        // The transformation did not begin (refused or failed): the action
+        // must not stay checked, or the next start would find the tool
+        // active already and begin nothing.
+        m_activateAction->SetChecked(false);
+        if (m_previousAction && VLToolGroupManager::Activate(m_previousAction))
+            m_previousAction = nullptr;
+        return false;
+    }
     return true;
 }
 
@@ -1039,7 +1105,8 @@ void TransformationToolPrivate::TransformSelectionActivated()
 
 void TransformationToolPrivate::WarpTransformActivated()
 {
-    if (!m_view)
+    // Paths have no warp grid.
+    if (!m_view || (m_active && IsPathTarget()))
         return;
     if (m_active && (m_backToWarp || (m_mode != TransformMode_None && m_mode != Warp))) {
         m_mode = Warp;
@@ -1135,7 +1202,15 @@ bool TransformationToolPrivate::BeginTransformation()
         BuildFreeFrame();
     }
     if (m_controlPoints.isEmpty()) {
+        if (IsPathTarget() && !m_embedded) {
+            VLDocumentView* view = m_view->GetView();
+            ShowBox(KTMessageBox::InformationIcon, Tr("Velmora"),
+                    Tr("Cannot transform the path.\nSelected part of the path does not contain any pixels."), view);
+        }
         DeleteFrameItems();
+        m_pathCopy.clear();
+        m_pathRow = -1;
+        m_target = TransformTarget::Layer;
         UnlockDocument();
         m_mode = TransformMode_None;
         m_operation = TransformMode_None;
@@ -1147,7 +1222,7 @@ bool TransformationToolPrivate::BeginTransformation()
     m_thread->SetEmbedded(m_embedded);
     m_thread->SetImplicit(m_startedByMouse);
     if (!m_selectionTarget)
-        m_thread->SetPointsMode(false);
+        m_thread->SetPointsMode(m_target == TransformTarget::PathPoints);
     m_thread->SetFrameOffset(m_initialRect.topLeft());
     bool begun = false;
     try {
@@ -1240,6 +1315,7 @@ void TransformationToolPrivate::FinishTransformation()
     }
     m_selectionTarget = false;
     DeleteFrameItems();
+    DeletePointNodes();
     if (m_view) {
         if (VLDocumentView* view = m_view->GetView()) {
             view->BlockLayerOrderOperations(false);
@@ -1266,6 +1342,9 @@ void TransformationToolPrivate::FinishTransformation()
     m_startedByMouse = false;
     m_thread->End();
     UncheckEntries();
+    m_pathCopy.clear();
+    m_pathRow = -1;
+    m_target = TransformTarget::Layer;
 }
 
 void TransformationToolPrivate::EndAfterCommit()
@@ -1461,6 +1540,7 @@ void TransformationToolPrivate::BuildFreeFrame()
     if (!m_view || !m_view->GetScene() || !document)
         return;
     m_initialRect = QRect();
+    m_target = TransformTarget::Layer;
     bool exact = false;
     QRectF exactRect;
     if (m_selectionTarget) {
@@ -1468,6 +1548,12 @@ void TransformationToolPrivate::BuildFreeFrame()
         m_initialRect = document->GetSelectionGeometry();
         exact = true;
         exactRect = m_initialRect;
+    } else if (MeasurePathTarget(document, &exactRect)) {
+        // A part of a path without extent gets no frame: the beginning
+        // refuses it.
+        if (exactRect.isEmpty() || exactRect.isNull())
+            return;
+        exact = true;
     } else {
         VLDocumentView* view = m_view->GetView();
         KTDocumentModel* model = view ? view->GetModel() : nullptr;
@@ -1491,7 +1577,7 @@ void TransformationToolPrivate::BuildFreeFrame()
             }
         }
     }
-    if (m_initialRect.isEmpty())
+    if (m_initialRect.isEmpty() && !IsPathTarget())
         return;
     if (exact) {
         m_frameWidth = exactRect.width() / m_ratio;
@@ -1510,6 +1596,123 @@ void TransformationToolPrivate::BuildFreeFrame()
     // canvas the outline vanished wherever it crossed the picture.
     m_frameItem->setZValue(1);
     CreateFrameNodes();
+    if (m_target == TransformTarget::PathPoints)
+        CreatePointNodes();
+}
+
+bool TransformationToolPrivate::IsPathTarget() const
+{
+    return m_target == TransformTarget::Path || m_target == TransformTarget::PathPoints;
+}
+
+// The path target of a free frame: the current path of the paths panel, when
+// the transformation was neither started by a press nor follows a placing.
+// Measures the selected sub-paths (all of them for a whole path without a
+// selected one) and keeps the path copy.
+bool TransformationToolPrivate::MeasurePathTarget(KTDocumentInterface* document, QRectF* measured)
+{
+    VLDocumentView* view = m_view ? m_view->GetView() : nullptr;
+    KTPathSelectionModel* selection = view ? view->GetPathSelection() : nullptr;
+    KTPathsListModel* paths = document->GetPathListModel();
+    const int row = TransformedPathRow(selection);
+    if (m_embedded || m_startedByMouse || !paths || row < 0)
+        return false;
+    const KTPath path = paths->GetPath(row);
+    const QList<int> subpaths = selection->CurrentSubpaths();
+    const bool whole = !m_pointsMode && subpaths.isEmpty();
+    QRectF united;
+    for (int i = 0; i < path.size(); ++i)
+        if (whole || subpaths.contains(i))
+            united |= ConvertFrom(path[i].first).boundingRect();
+    m_target = m_pointsMode ? TransformTarget::PathPoints : TransformTarget::Path;
+    m_pathRow = row;
+    m_severalLayers = false;
+    *measured = united;
+    m_initialRect = united.toRect();
+    // The copy is taken from the frame's offset, the origin the thread's
+    // command moves the stored path from, so the preview and the committed
+    // path agree to the last bit.
+    const QTransform toOrigin = QTransform::fromTranslate(-m_initialRect.left(), -m_initialRect.top());
+    m_pathCopy = path;
+    for (KTSubPath& sub : m_pathCopy) {
+        if (m_pointsMode)
+            TransformPoints(sub.first, toOrigin);
+        else
+            TransformPath(sub.first, toOrigin);
+    }
+    return true;
+}
+
+// One mark on every selected point of the selected sub-paths; the marks
+// take no presses and follow the frame (UpdatePathPreview).
+void TransformationToolPrivate::CreatePointNodes()
+{
+    DeletePointNodes();
+    VLDocumentView* view = m_view ? m_view->GetView() : nullptr;
+    KTPathSelectionModel* selection = view ? view->GetPathSelection() : nullptr;
+    if (!selection || !m_view->GetScene())
+        return;
+    const QPointF offset = m_initialRect.topLeft();
+    for (int sub : selection->CurrentSubpaths()) {
+        if (sub < 0 || sub >= m_pathCopy.size())
+            continue;
+        for (const KTPathElement& element : m_pathCopy[sub].first) {
+            if (!element.IsActive())
+                continue;
+            auto* node = new ControlNode;
+            node->useShapeAsBoundRect(true);
+            node->setRect(QRectF(-2.5, -2.5, 5, 5));
+            node->setNodeColors(kFrameColor, kFrameColor, kFrameColor);
+            node->setFlag(QGraphicsItem::ItemIsMovable, false);
+            node->setFlag(QGraphicsItem::ItemIsSelectable, false);
+            node->setAcceptedMouseButtons(Qt::NoButton);
+            node->setZValue(1);
+            node->setPos((element.GetCenterPoint() + offset) / m_ratio);
+            m_view->GetScene()->addItem(node);
+            m_pointNodes.append(ControlPoint{node, element.GetCenterPoint()});
+        }
+    }
+}
+
+void TransformationToolPrivate::DeletePointNodes()
+{
+    for (ControlPoint& point : m_pointNodes)
+        delete point.node;
+    m_pointNodes.clear();
+}
+
+QList<ControlNode*> TransformationToolPrivate::GetPointNodes() const
+{
+    QList<ControlNode*> nodes;
+    for (const ControlPoint& point : m_pointNodes)
+        nodes << point.node;
+    return nodes;
+}
+
+// The path as the frame shows it now: the copy through the frame's transform,
+// written into the paths model sub-path by sub-path (the view redraws each).
+void TransformationToolPrivate::UpdatePathPreview()
+{
+    KTDocumentInterface* document = Document();
+    VLDocumentView* view = m_view ? m_view->GetView() : nullptr;
+    KTPathSelectionModel* selection = view ? view->GetPathSelection() : nullptr;
+    KTPathsListModel* paths = document ? document->GetPathListModel() : nullptr;
+    if (!selection || !paths || m_pathRow < 0)
+        return;
+    const bool points = m_target == TransformTarget::PathPoints;
+    const QList<int> subpaths = selection->CurrentSubpaths();
+    KTPath moved = m_pathCopy;
+    for (int i = 0; i < moved.size(); ++i) {
+        if (!(subpaths.contains(i) || (!points && subpaths.isEmpty())))
+            continue;
+        if (points)
+            TransformPoints(moved[i].first, m_transform);
+        else
+            TransformPath(moved[i].first, m_transform);
+        paths->SetSubPath(m_pathRow, i, moved[i].first, false);
+    }
+    for (ControlPoint& point : m_pointNodes)
+        point.node->setPos(m_transform.map(point.base) / m_ratio);
 }
 
 void TransformationToolPrivate::BuildWarpFrame()
@@ -1816,7 +2019,9 @@ void TransformationToolPrivate::ChangeTransform()
     if (m_centerItem && reference >= 0)
         ChangeTransformationCenter(m_controlPoints[reference]->node->scenePos());
     KTDocumentInterface* document = Document();
-    if (m_severalLayers && !m_selectionTarget && document && m_hasSelection) {
+    if (IsPathTarget() && !m_selectionTarget)
+        UpdatePathPreview();
+    if (m_target == TransformTarget::SeveralLayers && !m_selectionTarget && document && m_hasSelection) {
         if (m_operation == Move) {
             m_thread->SetSelectionFollows(true);
         } else if (m_changed) {
@@ -1879,7 +2084,7 @@ void TransformationToolPrivate::FlipHorizontal()
 {
     VLApplication::SendStatisticsEvent(QStringLiteral("edit_flip"), 84);
     if (!m_active) {
-        if (CheckCanTransform(false))
+        if (CheckCanTransform(false, false))
             FlipLayer(true);
         return;
     }
@@ -1904,7 +2109,7 @@ void TransformationToolPrivate::FlipVertical()
 {
     VLApplication::SendStatisticsEvent(QStringLiteral("edit_flip"), 84);
     if (!m_active) {
-        if (CheckCanTransform(false)) {
+        if (CheckCanTransform(false, false)) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
             FlipLayer(false);
             QApplication::restoreOverrideCursor();
@@ -2053,7 +2258,7 @@ void TransformationToolPrivate::QuickRotate(int degrees)
             WarpTransformActivated();
         return;
     }
-    if (CheckCanTransform(false)) {
+    if (CheckCanTransform(false, false)) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         RotateLayer(degrees);
         QApplication::restoreOverrideCursor();

@@ -9,6 +9,8 @@
 #include "TransformationCenterPointControl.h"
 #include "WarpMesh.h"
 
+#include <KTPathElement.h>
+
 #include <QCursor>
 #include <QGraphicsItem>
 #include <QItemSelectionModel>
@@ -32,6 +34,7 @@ class IDocumentView;
 class KTDocumentGuides;
 class KTDocumentInterface;
 class KTDocumentModel;
+class KTPathSelectionModel;
 class KTShortcut;
 class QAction;
 class QActionGroup;
@@ -152,12 +155,15 @@ public:
     void SetDocumentView(IDocumentView* view);
     bool CanBeginFreeTransform();
 
-    bool CheckCanTransform(bool warp);
-    int GetTransformStatus() const;
+    // paths false: the one-step turns and flips, which act on layers only,
+    // check the layers even while a path is selected.
+    bool CheckCanTransform(bool warp, bool paths = true);
+    int GetTransformStatus(bool paths = true) const;
     int GetWarpStatus() const;
     bool IsFreeTransformAvailable() const;
     bool IsWarpAvailable() const;
     bool IsAllowChange();
+    bool HasSelectedPath() const;
 
     QTransform CalculateTransform(const QPointF& c0, const QPointF& c1, const QPointF& c2, const QPointF& c3) const;
     void UpdateToolBarValues(const QTransform& transform);
@@ -178,6 +184,8 @@ public:
     double GetFrameWidth() const { return m_frameWidth; }
     double GetFrameHeight() const { return m_frameHeight; }
     QList<ControlNode*> GetNodes() const;
+    // The marks of the selected points while path points are transformed.
+    QList<ControlNode*> GetPointNodes() const;
     QGraphicsPathItem* GetFrameItem() const { return m_frameItem; }
     CenterTransformItem* GetCenterItem() const { return m_centerItem; }
     QPointF GetCenter() const { return m_center; }
@@ -244,6 +252,8 @@ public slots:
     void OnMaskSelectionChanged(bool);
     void SelectionChanged();
     void OnFreeTransformForPoints(bool on);
+    void PathSelectionChanged();
+    void OnFreeTransformForPathActivate(QGraphicsSceneMouseEvent* event);
     void Rotate180();
     void Rotate90CW();
     void Rotate90CCW();
@@ -277,10 +287,16 @@ private:
     void EnableSelectionEntries(bool enabled);
     bool SelectionEntriesAllowed() const;
     void SendTransformStatistics(int step);
-    void ShowBox(int icon, const QString& title, const QString& text);
+    // On the main window unless a parent is given.
+    void ShowBox(int icon, const QString& title, const QString& text, QWidget* parent = nullptr);
     void UncheckEntries();
 
     void BuildFreeFrame();
+    bool IsPathTarget() const;
+    bool MeasurePathTarget(KTDocumentInterface* document, QRectF* measured);
+    void CreatePointNodes();
+    void DeletePointNodes();
+    void UpdatePathPreview();
     void BuildWarpFrame();
     void SwitchToFreeFrame();
     void SwitchToWarpFrame();
@@ -340,6 +356,7 @@ private:
     QPointer<IDocumentView> m_view;
     QPointer<QItemSelectionModel> m_connectedSelection;
     QPointer<KTDocumentModel> m_connectedModel;
+    QPointer<KTPathSelectionModel> m_connectedPaths;
     QPointer<KTDocumentInterface> m_lockedDocument;
     QVector<ControlPoint*> m_controlPoints;
     QGraphicsPathItem* m_frameItem = nullptr;
@@ -374,6 +391,13 @@ private:
     QGraphicsSceneMouseEvent* m_startPress = nullptr;
     bool m_startedByMouse = false;
     bool m_pointsMode = false, m_hasSelection = false, m_severalLayers = false, m_backToWarp = false;
+    bool m_pathSelected = false;
+    // The transformed path's row, and the path moved so that the frame's
+    // offset (the top-left of the initial rectangle) is its origin: all of
+    // it for a path target, its selected points for a points target.
+    int m_pathRow = -1;
+    KTPath m_pathCopy;
+    QVector<ControlPoint> m_pointNodes;
     TransformTarget m_target = TransformTarget::Layer;
     QRect m_initialRect;
     QPointF m_nudgeStep;

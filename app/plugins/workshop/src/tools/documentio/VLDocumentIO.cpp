@@ -213,6 +213,15 @@ void ReportReadStatus(int status, const QString& fileName, bool* proceed)
     }
 }
 
+} // namespace
+
+void VLDocumentIO::ReportReadStatus(int status, const QString& fileName, bool* proceed)
+{
+    ::ReportReadStatus(status, fileName, proceed);
+}
+
+namespace {
+
 void BindButton(QToolButton* button, QAction* action)
 {
     if (!button || !action)

@@ -73,6 +73,10 @@ public:
     // used, which is logged).
     static QImage PrintImage(KTDocumentInterface* document);
     static QImage PrintImage(KTDocumentInterface* document, const VLCMSProfile& working);
+    // The message of a read that gave no picture (a status outside the
+    // readers' table counts as a read error); proceed turns false when the
+    // rest of a list should not be read. Place Embedded shares it.
+    static void ReportReadStatus(int status, const QString& fileName, bool* proceed);
 
     // The batch input dialogs: files of the formats a batch reads, or one
     // folder; both remember the batch input folder.
