@@ -10,6 +10,7 @@
 #include "KTMessageBox.h"
 #include "VLApplication.h"
 #include "VLBrushToolTestSupport.h"
+#include "VLDefaultBrushSets.h"
 #include "VLDeveloperMode.h"
 
 #include <QApplication>
@@ -260,4 +261,29 @@ TEST_F(BrushPresetStoreTest, ClipboardAndCurrentLayerInsideTheSelection)
     ASSERT_EQ(tool->GetPresets().size(), count + 3);
     EXPECT_EQ(tool->GetPresets().last()->GetName(), QStringLiteral("Document brush %1").arg(count + 3));
     EXPECT_EQ(tool->GetPresets().last()->GetSize(), 10);
+}
+
+TEST_F(BrushPresetStoreTest, FreshFolderStartsFromTheShippedFactoryCopies)
+{
+    for (const QString& file : VLDefaultBrushSets::PresetFiles()) {
+        SCOPED_TRACE(file.toStdString());
+        KTBrushPresetStore store(file);
+        ASSERT_TRUE(QFile::exists(store.FactoryPath())) << "the build writes the factory copies";
+        ASSERT_FALSE(QFile::exists(store.UserPath()));
+        QList<IBrush*> shipped;
+        QString why;
+        ASSERT_TRUE(Factory()->LoadPresets(store.FactoryPath(), shipped, &why)) << why.toStdString();
+        const QList<IBrush*> loaded = store.Load(Factory());
+        ASSERT_FALSE(loaded.isEmpty());
+        ASSERT_EQ(loaded.size(), shipped.size());
+        for (int i = 0; i < loaded.size(); ++i) {
+            EXPECT_EQ(loaded[i]->GetName(), shipped[i]->GetName());
+            EXPECT_EQ(loaded[i]->GetSize(), shipped[i]->GetSize());
+            EXPECT_EQ(loaded[i]->GetDefaultBrushIndex(), i);
+        }
+        // Loading writes nothing; the user copy comes with the first change.
+        EXPECT_FALSE(QFile::exists(store.UserPath()));
+        for (IBrush* brush : shipped + loaded)
+            Factory()->ReleaseBrush(brush);
+    }
 }
