@@ -22,6 +22,11 @@ constexpr int kMaximumDepth = 64;
 // bytes after the item count as malformed.
 bool Read(const QByteArray& bytes, QCborValue* value, QString* error);
 
+// The walk of Read alone: true when bytes hold one well-formed item whose
+// every size fits them, so Qt's decoders and stream reader may then read any
+// part of it without allocating more than the input holds.
+bool Check(const QByteArray& bytes, QString* error);
+
 // A byte or text string item at the reader, chunk by chunk; total is the
 // size of the whole input.
 bool ReadString(QCborStreamReader& reader, qint64 total, QByteArray* bytes);

@@ -58,22 +58,27 @@ bool CheckItem(QCborStreamReader& reader, qint64 total, int depth)
 
 } // namespace
 
-bool Read(const QByteArray& bytes, QCborValue* value, QString* error)
+bool Check(const QByteArray& bytes, QString* error)
 {
-    *value = QCborValue();
     QCborStreamReader reader(bytes);
     if (!CheckItem(reader, bytes.size(), 0) || reader.lastError() != QCborError::NoError) {
-        *value = QCborValue();
         if (error)
             *error = QStringLiteral("The data is not well-formed CBOR (at byte %1).").arg(reader.currentOffset());
         return false;
     }
     if (reader.currentOffset() != bytes.size()) {
-        *value = QCborValue();
         if (error)
             *error = QStringLiteral("Unexpected bytes after the CBOR document.");
         return false;
     }
+    return true;
+}
+
+bool Read(const QByteArray& bytes, QCborValue* value, QString* error)
+{
+    *value = QCborValue();
+    if (!Check(bytes, error))
+        return false;
     // Every size is known to fit the input now, so Qt's own decoder
     // allocates no more than the input holds.
     QCborParserError parsed;

@@ -5,6 +5,7 @@
 #include "VLBrushTexture.h"
 #include "VLCborSafeReader.h"
 #include "VLDiagnostics.h"
+#include "VLParallel.h"
 #include "VLRoundTip.h"
 #include "VLSampledTip.h"
 #include "VLSoftRoundTip.h"
@@ -12,6 +13,7 @@
 #include <QBuffer>
 #include <QCborArray>
 #include <QCborMap>
+#include <QCborStreamReader>
 #include <QCborStreamWriter>
 #include <QDir>
 #include <QFile>
@@ -180,10 +182,11 @@ QByteArray TipPng(const VLSampledTip& tip)
 {
     const QImage source = tip.SourceImage().convertToFormat(QImage::Format_ARGB32);
     QImage grey(source.size(), QImage::Format_Grayscale8);
-    for (int y = 0; y < source.height(); ++y) {
+    const int width = source.width(), height = source.height();
+    for (int y = 0; y < height; ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
         uchar* out = grey.scanLine(y);
-        for (int x = 0; x < source.width(); ++x)
+        for (int x = 0; x < width; ++x)
             out[x] = uchar(qAlpha(in[x]));
     }
     return Png(grey);
@@ -219,10 +222,11 @@ QImage TipFromPng(const QByteArray& png, QString* why)
         return QImage();
     grey = grey.convertToFormat(QImage::Format_Grayscale8);
     QImage coverage(grey.size(), QImage::Format_ARGB32);
-    for (int y = 0; y < grey.height(); ++y) {
+    const int width = grey.width(), height = grey.height();
+    for (int y = 0; y < height; ++y) {
         const uchar* in = grey.constScanLine(y);
         auto* out = reinterpret_cast<QRgb*>(coverage.scanLine(y));
-        for (int x = 0; x < grey.width(); ++x)
+        for (int x = 0; x < width; ++x)
             out[x] = qRgba(0, 0, 0, in[x]);
     }
     return coverage;
@@ -645,45 +649,85 @@ bool VLBrushPresetFile::Decode(const QByteArray& bytes, Result* result, QString*
                                const QStringList& patternFiles)
 {
     *result = Result();
-    QCborValue value;
     QString why;
-    if (!VLCborSafeReader::Read(bytes, &value, &why)) {
+    if (!VLCborSafeReader::Check(bytes, &why)) {
         *error = why;
         return false;
     }
-    if (value.isTag() && value.tag() == QCborTag(QCborKnownTags::Signature))
-        value = value.taggedValue();
-    const QCborMap document = value.toMap();
-    if (document.value(QStringLiteral("magic")).toString() != QLatin1String(kMagic)) {
+    // Every size fits the input now. The top level is read by the stream:
+    // the brush entries are kept as byte ranges, decoded later side by side,
+    // the other values as they stand.
+    QCborStreamReader reader(bytes);
+    bool tagged = true;
+    if (reader.isTag()) {
+        tagged = reader.toTag() == QCborTag(QCborKnownTags::Signature);
+        reader.next();
+    }
+    QCborMap head;
+    bool haveList = false;
+    bool tooMany = false;
+    std::vector<std::pair<qint64, qint64>> ranges;
+    if (tagged && reader.isMap() && reader.enterContainer()) {
+        while (!tooMany && reader.hasNext()) {
+            const QCborValue key = QCborValue::fromCbor(reader);
+            if (!haveList && key == QLatin1String("brushes") && reader.isArray() && reader.enterContainer()) {
+                haveList = true;
+                while (reader.hasNext()) {
+                    if (ranges.size() >= std::size_t(kMaximumBrushes)) {
+                        tooMany = true;
+                        break;
+                    }
+                    const qint64 start = reader.currentOffset();
+                    reader.next();
+                    ranges.emplace_back(start, reader.currentOffset());
+                }
+                if (!tooMany)
+                    reader.leaveContainer();
+            } else {
+                head.insert(key, QCborValue::fromCbor(reader));
+            }
+        }
+    }
+    if (head.value(QStringLiteral("magic")).toString() != QLatin1String(kMagic)) {
         *error = QStringLiteral("This is not a brush presets file.");
         return false;
     }
-    const qint64 version = document.value(QStringLiteral("version")).toInteger(0);
+    const qint64 version = head.value(QStringLiteral("version")).toInteger(0);
     if (version < 1) {
         *error = QStringLiteral("The brush presets file has no valid version.");
         return false;
     }
-    const QCborValue listValue = document.value(QStringLiteral("brushes"));
-    if (!listValue.isArray()) {
+    if (!haveList) {
         *error = QStringLiteral("The brush presets file holds no brush list.");
         return false;
     }
-    const QCborArray list = listValue.toArray();
-    if (list.size() > kMaximumBrushes) {
+    if (tooMany) {
         *error = QStringLiteral("The brush presets file holds more than %1 brushes.").arg(kMaximumBrushes);
         return false;
     }
     result->version = int(std::min<qint64>(version, 1000000));
-    Patterns patterns(document.value(kPatterns).toArray(), patternFiles);
-    for (const QCborValue& item : list) {
-        QString reason = QStringLiteral("the entry is not a map");
-        VLBrushImpl* brush = item.isMap() ? DecodeBrush(item.toMap(), patterns, &reason) : nullptr;
-        if (!brush) {
+    Patterns patterns(head.value(kPatterns).toArray(), patternFiles);
+    // The entries are independent of one another (values decoded, tip
+    // images decoded, tip pyramids built): they are made side by side on the
+    // global pool and taken in their order.
+    std::vector<std::unique_ptr<VLBrushImpl>> made(ranges.size());
+    std::vector<QString> reasons(ranges.size());
+    VLParallelFor(int(ranges.size()), [&](int i) {
+        const auto& [start, end] = ranges[std::size_t(i)];
+        QCborStreamReader item(bytes.constData() + start, end - start);
+        const QCborValue entry = QCborValue::fromCbor(item);
+        if (entry.isMap())
+            made[std::size_t(i)].reset(DecodeBrush(entry.toMap(), patterns, &reasons[std::size_t(i)]));
+        else
+            reasons[std::size_t(i)] = QStringLiteral("the entry is not a map");
+    });
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        if (!made[i]) {
             ++result->skipped;
-            VL_LOG(QStringLiteral("A brush preset was skipped: %1.").arg(reason));
+            VL_LOG(QStringLiteral("A brush preset was skipped: %1.").arg(reasons[i]));
             continue;
         }
-        result->brushes.append(brush);
+        result->brushes.append(made[i].release());
     }
     return true;
 }
