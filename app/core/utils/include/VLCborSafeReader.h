@@ -27,6 +27,11 @@ bool Read(const QByteArray& bytes, QCborValue* value, QString* error);
 // part of it without allocating more than the input holds.
 bool Check(const QByteArray& bytes, QString* error);
 
+// Walks past the item at the reader with the checks of Read; depth is the
+// item's nesting in its document (bounded as in Read). Once it answers true,
+// Qt's decoder may read the item from its bytes.
+bool SkipItem(QCborStreamReader& reader, qint64 total, int depth = 0);
+
 // A byte or text string item at the reader, chunk by chunk; total is the
 // size of the whole input.
 bool ReadString(QCborStreamReader& reader, qint64 total, QByteArray* bytes);

@@ -649,43 +649,73 @@ bool VLBrushPresetFile::Decode(const QByteArray& bytes, Result* result, QString*
                                const QStringList& patternFiles)
 {
     *result = Result();
-    QString why;
-    if (!VLCborSafeReader::Check(bytes, &why)) {
-        *error = why;
-        return false;
-    }
-    // Every size fits the input now. The top level is read by the stream:
-    // the brush entries are kept as byte ranges, decoded later side by side,
-    // the other values as they stand.
+    // One checked walk: the top level by the stream, each of its values
+    // checked before Qt's decoder reads it, the brush entries checked and
+    // kept as byte ranges, decoded later side by side.
     QCborStreamReader reader(bytes);
+    const qint64 total = bytes.size();
+    const auto malformed = [&] {
+        *error = QStringLiteral("The data is not well-formed CBOR (at byte %1).").arg(reader.currentOffset());
+        return false;
+    };
+    const auto valueAt = [&](qint64 start) {
+        QCborStreamReader item(bytes.constData() + start, reader.currentOffset() - start);
+        return QCborValue::fromCbor(item);
+    };
+    int depth = 0;
     bool tagged = true;
     if (reader.isTag()) {
         tagged = reader.toTag() == QCborTag(QCborKnownTags::Signature);
-        reader.next();
+        if (!reader.next())
+            return malformed();
+        depth = 1;
+    }
+    if (!tagged || !reader.isMap()) {
+        if (!VLCborSafeReader::Check(bytes, error))
+            return false;
+        *error = QStringLiteral("This is not a brush presets file.");
+        return false;
     }
     QCborMap head;
     bool haveList = false;
     bool tooMany = false;
     std::vector<std::pair<qint64, qint64>> ranges;
-    if (tagged && reader.isMap() && reader.enterContainer()) {
-        while (!tooMany && reader.hasNext()) {
-            const QCborValue key = QCborValue::fromCbor(reader);
-            if (!haveList && key == QLatin1String("brushes") && reader.isArray() && reader.enterContainer()) {
-                haveList = true;
-                while (reader.hasNext()) {
-                    if (ranges.size() >= std::size_t(kMaximumBrushes)) {
-                        tooMany = true;
-                        break;
-                    }
-                    const qint64 start = reader.currentOffset();
-                    reader.next();
-                    ranges.emplace_back(start, reader.currentOffset());
+    if (!reader.enterContainer())
+        return malformed();
+    while (!tooMany && reader.lastError() == QCborError::NoError && reader.hasNext()) {
+        const qint64 keyStart = reader.currentOffset();
+        if (!VLCborSafeReader::SkipItem(reader, total, depth + 1) || !reader.hasNext())
+            return malformed();
+        const QCborValue key = valueAt(keyStart);
+        if (!haveList && key == QLatin1String("brushes") && reader.isArray()) {
+            haveList = true;
+            if (!reader.enterContainer())
+                return malformed();
+            while (reader.lastError() == QCborError::NoError && reader.hasNext()) {
+                if (ranges.size() >= std::size_t(kMaximumBrushes)) {
+                    tooMany = true;
+                    break;
                 }
-                if (!tooMany)
-                    reader.leaveContainer();
-            } else {
-                head.insert(key, QCborValue::fromCbor(reader));
+                const qint64 start = reader.currentOffset();
+                if (!VLCborSafeReader::SkipItem(reader, total, depth + 2))
+                    return malformed();
+                ranges.emplace_back(start, reader.currentOffset());
             }
+            if (!tooMany && (reader.lastError() != QCborError::NoError || !reader.leaveContainer()))
+                return malformed();
+        } else {
+            const qint64 valueStart = reader.currentOffset();
+            if (!VLCborSafeReader::SkipItem(reader, total, depth + 1))
+                return malformed();
+            head.insert(key, valueAt(valueStart));
+        }
+    }
+    if (!tooMany) {
+        if (reader.lastError() != QCborError::NoError || !reader.leaveContainer())
+            return malformed();
+        if (reader.currentOffset() != total) {
+            *error = QStringLiteral("Unexpected bytes after the CBOR document.");
+            return false;
         }
     }
     if (head.value(QStringLiteral("magic")).toString() != QLatin1String(kMagic)) {
