@@ -658,9 +658,13 @@ bool VLBrushPresetFile::Decode(const QByteArray& bytes, Result* result, QString*
         *error = QStringLiteral("The data is not well-formed CBOR (at byte %1).").arg(reader.currentOffset());
         return false;
     };
+    // The item from start to the reader (checked); what Qt's decoder
+    // refuses beyond the walk's checks (a text that is not UTF-8) is
+    // invalid.
     const auto valueAt = [&](qint64 start) {
         QCborStreamReader item(bytes.constData() + start, reader.currentOffset() - start);
-        return QCborValue::fromCbor(item);
+        const QCborValue value = QCborValue::fromCbor(item);
+        return item.lastError() == QCborError::NoError ? value : QCborValue(QCborValue::Invalid);
     };
     int depth = 0;
     bool tagged = true;
@@ -687,6 +691,8 @@ bool VLBrushPresetFile::Decode(const QByteArray& bytes, Result* result, QString*
         if (!VLCborSafeReader::SkipItem(reader, total, depth + 1) || !reader.hasNext())
             return malformed();
         const QCborValue key = valueAt(keyStart);
+        if (key.isInvalid())
+            return malformed();
         if (!haveList && key == QLatin1String("brushes") && reader.isArray()) {
             haveList = true;
             if (!reader.enterContainer())
@@ -707,7 +713,10 @@ bool VLBrushPresetFile::Decode(const QByteArray& bytes, Result* result, QString*
             const qint64 valueStart = reader.currentOffset();
             if (!VLCborSafeReader::SkipItem(reader, total, depth + 1))
                 return malformed();
-            head.insert(key, valueAt(valueStart));
+            const QCborValue value = valueAt(valueStart);
+            if (value.isInvalid())
+                return malformed();
+            head.insert(key, value);
         }
     }
     if (!tooMany) {
@@ -746,7 +755,9 @@ bool VLBrushPresetFile::Decode(const QByteArray& bytes, Result* result, QString*
         const auto& [start, end] = ranges[std::size_t(i)];
         QCborStreamReader item(bytes.constData() + start, end - start);
         const QCborValue entry = QCborValue::fromCbor(item);
-        if (entry.isMap())
+        if (item.lastError() != QCborError::NoError)
+            reasons[std::size_t(i)] = QStringLiteral("the entry does not decode (%1)").arg(item.lastError().toString());
+        else if (entry.isMap())
             made[std::size_t(i)].reset(DecodeBrush(entry.toMap(), patterns, &reasons[std::size_t(i)]));
         else
             reasons[std::size_t(i)] = QStringLiteral("the entry is not a map");

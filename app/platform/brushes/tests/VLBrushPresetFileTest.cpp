@@ -253,6 +253,30 @@ TEST(VLBrushPresetFile, RefusesWhatIsNotAPresetsFile)
     Own(read.brushes);
 }
 
+TEST(VLBrushPresetFile, EntryThatDoesNotDecodeIsSkippedAlone)
+{
+    // A name that is not UTF-8 in the second entry: well-formed in its
+    // sizes, refused by the decoder.
+    QCborMap other = RoundEntry();
+    other.insert(BRUSH_NEW_SET::NAME, QStringLiteral("Broken"));
+    QByteArray bytes = Document({RoundEntry(), other});
+    const int at = bytes.indexOf("Broken");
+    ASSERT_GT(at, 0);
+    bytes[at] = char(0xFF);
+    VLBrushPresetFile::Result read;
+    QString error;
+    ASSERT_TRUE(VLBrushPresetFile::Decode(bytes, &read, &error)) << error.toStdString();
+    const Owned brushes = Own(read.brushes);
+    ASSERT_EQ(brushes.size(), 1u);
+    EXPECT_EQ(read.skipped, 1);
+    EXPECT_EQ(brushes[0]->GetName(), QStringLiteral("Round"));
+    // In the document's own keys it refuses the file.
+    QByteArray head = Document({RoundEntry()});
+    head[head.indexOf("tool") + 1] = char(0xFF);
+    EXPECT_FALSE(VLBrushPresetFile::Decode(head, &read, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
 TEST(VLBrushPresetFile, TipImagesAreCheckedBeforeDecoding)
 {
     QImage wide(3000, 1, QImage::Format_Grayscale8);
