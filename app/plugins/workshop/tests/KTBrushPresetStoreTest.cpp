@@ -4,6 +4,7 @@
 
 #include "IBrush.h"
 #include "IBrushFactory.h"
+#include "IBrushTexture.h"
 #include "KTBrushPresetStore.h"
 #include "KTDocumentInterface.h"
 #include "KTKernelTesting.h"
@@ -286,4 +287,33 @@ TEST_F(BrushPresetStoreTest, FreshFolderStartsFromTheShippedFactoryCopies)
         for (IBrush* brush : shipped + loaded)
             Factory()->ReleaseBrush(brush);
     }
+}
+
+TEST_F(BrushPresetStoreTest, TexturePatternComesBackFromThePatternFiles)
+{
+    // A pattern file of the application's list (added at its end).
+    QTemporaryDir patterns;
+    QImage image(6, 5, QImage::Format_ARGB32);
+    image.fill(qRgba(30, 60, 90, 255));
+    ASSERT_TRUE(image.save(patterns.filePath(QStringLiteral("weave.png"))));
+    const int index = VLApplication::GetPatternCount();
+    ASSERT_EQ(VLApplication::GetInstance()->LoadPatterns(patterns.path()), 1);
+
+    IBrush* model = MakePreset(30);
+    auto* texture = dynamic_cast<IBrushTexture*>(model);
+    ASSERT_NE(texture, nullptr);
+    texture->SetEnabled(true);
+    texture->SetPatternIndex(index);
+    texture->SetPatternImage(image);
+    tool->OnNewBrush(model);
+    Factory()->ReleaseBrush(model);
+
+    const QList<IBrush*> again = Reload();
+    ASSERT_FALSE(again.isEmpty());
+    auto* read = dynamic_cast<IBrushTexture*>(again.last());
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->IsEnabled());
+    EXPECT_EQ(read->GetPatternIndex(), index);
+    EXPECT_EQ(read->GetPatternImage(), image.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_TRUE(Contents(tool->GetPresetStore()->UserPath()).contains("weave.png"));
 }
