@@ -394,8 +394,12 @@ class VLBrushPresetFile::Patterns
 public:
     Patterns(const QCborArray& table, const QStringList& files) : m_table(table), m_files(files) {}
 
-    int Find(const QString& name) const
+    // The place of the pattern file of that name; where several folders
+    // hold one of that name, the stored index's when it is one of them.
+    int Find(const QString& name, int stored) const
     {
+        if (stored >= 0 && stored < m_files.size() && QFileInfo(m_files.at(stored)).fileName() == name)
+            return stored;
         for (int i = 0; i < m_files.size(); ++i)
             if (QFileInfo(m_files.at(i)).fileName() == name)
                 return i;
@@ -452,7 +456,7 @@ public:
         const bool enabled = texture.enabled;
         texture.pattern = QImage();
         if (!name.isEmpty()) {
-            const int found = Find(name);
+            const int found = Find(name, texture.patternIndex);
             if (found >= 0) {
                 texture.patternIndex = found;
                 if (!enabled)

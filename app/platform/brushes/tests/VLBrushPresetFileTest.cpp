@@ -460,6 +460,8 @@ TEST(VLBrushPresetFile, PatternIsFoundByItsFileName)
     // The pattern folder as a later run may see it.
     const PatternFolder shifted({QStringLiteral("a.png"), QStringLiteral("b.png"), QStringLiteral("c.png")});
     const PatternFolder gone({QStringLiteral("a.png"), QStringLiteral("b.png")});
+    // Another folder with a file of the same name, listed after.
+    const PatternFolder twin({QStringLiteral("x.png"), QStringLiteral("c.png")});
     struct Case
     {
         const char* what;
@@ -471,6 +473,9 @@ TEST(VLBrushPresetFile, PatternIsFoundByItsFileName)
         {"a pattern added before it: the name wins over the index", shifted.files, 2, shifted.Image(2)},
         {"its file gone: no index, the kept copy", gone.files, -1, before.Image(1)},
         {"no pattern files at all: the kept copy", {}, -1, before.Image(1)},
+        {"two files of the name: the stored index's", before.files + twin.files, 1, before.Image(1)},
+        {"two files of the name, the stored index another's: the first", shifted.files + twin.files, 2,
+         shifted.Image(2)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
