@@ -1,6 +1,8 @@
 // The presets file of 300 brushes, 60 of them sampled tips, saved and
-// loaded, beside decoding and encoding the same tip PNGs alone; a 60-tip
-// brush exchange file read beside decoding its PNG twins.
+// loaded, beside decoding and encoding the same tip PNGs alone (with the
+// image library the file uses, and one `vips arrayjoin` process loading the
+// 60 PNG files); a 60-tip brush exchange file read beside decoding its PNG
+// twins.
 
 #include "VLAbrReader.h"
 #include "VLBrushImpl.h"
@@ -9,7 +11,11 @@
 #include "VLSampledTip.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <benchmark/benchmark.h>
@@ -112,6 +118,50 @@ void BM_TipPngsDecode(benchmark::State& state)
             benchmark::DoNotOptimize(QImage::fromData(png, "PNG"));
 }
 BENCHMARK(BM_TipPngsDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The peer library: one process loading the 60 tip PNG files (and joining
+// them into one image written as its raw format), start-up included.
+void BM_VipsLoadTipPngs(benchmark::State& state)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("vips"));
+    if (program.isEmpty()) {
+        state.SkipWithError("vips is not installed");
+        return;
+    }
+    QTemporaryDir folder;
+    QStringList files;
+    for (const QByteArray& png : TheSet().pngs) {
+        files << folder.filePath(QStringLiteral("tip%1.png").arg(files.size()));
+        QFile file(files.last());
+        file.open(QIODevice::WriteOnly);
+        file.write(png);
+    }
+    const QStringList arguments{QStringLiteral("arrayjoin"), files.join(QLatin1Char(' ')),
+                                folder.filePath(QStringLiteral("joined.v"))};
+    for (auto _ : state) {
+        QProcess process;
+        process.start(program, arguments);
+        if (!process.waitForFinished(-1) || process.exitCode() != 0)
+            state.SkipWithError("vips failed");
+    }
+}
+BENCHMARK(BM_VipsLoadTipPngs)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// vips without work: its start-up alone, to take out of the figure above.
+void BM_VipsStart(benchmark::State& state)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("vips"));
+    if (program.isEmpty()) {
+        state.SkipWithError("vips is not installed");
+        return;
+    }
+    for (auto _ : state) {
+        QProcess process;
+        process.start(program, QStringList{QStringLiteral("--version")});
+        process.waitForFinished(-1);
+    }
+}
+BENCHMARK(BM_VipsStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 QByteArray AbrFile()
 {

@@ -116,21 +116,28 @@ void VLTexture::ReadBrushData(IBrush* brush)
     VLTextureForm& f = *m_form;
     DisconnectData();
     int index = part->GetPatternIndex();
-    if (index < 0 || index >= static_cast<int>(m_picker->ItemsCount())) {
-        index = m_picker->CurrentIndex();
-        part->SetPatternIndex(index);
-    } else {
-        m_picker->SelectItem(index);
-    }
-    QImage image;
-    if (m_picker->GetItemImage(index, image)) {
+    // A pattern without a place among the pattern files (its file is gone,
+    // the presets file kept a copy) is shown as it is, not replaced.
+    const bool kept = index < 0 && !part->GetPatternImage().isNull();
+    QImage image = part->GetPatternImage();
+    if (kept) {
         ShowPatternIcon(image);
-        part->SetPatternImage(image);
+    } else {
+        if (index < 0 || index >= static_cast<int>(m_picker->ItemsCount())) {
+            index = m_picker->CurrentIndex();
+            part->SetPatternIndex(index);
+        } else {
+            m_picker->SelectItem(index);
+        }
+        if (m_picker->GetItemImage(index, image)) {
+            ShowPatternIcon(image);
+            part->SetPatternImage(image);
+        }
     }
     QImage defaultImage;
     if (m_picker->GetItemImage(part->GetDefaultPatternIndex(), defaultImage)) {
         part->SetDefaultPatternImage(defaultImage);
-    } else {
+    } else if (part->GetDefaultPatternIndex() >= 0 || part->GetDefaultPatternImage().isNull()) {
         part->SetDefaultPatternIndex(index);
         part->SetDefaultPatternImage(image);
     }

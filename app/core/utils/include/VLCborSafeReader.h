@@ -22,6 +22,16 @@ constexpr int kMaximumDepth = 64;
 // bytes after the item count as malformed.
 bool Read(const QByteArray& bytes, QCborValue* value, QString* error);
 
+// The walk of Read alone: true when bytes hold one well-formed item whose
+// every size fits them, so Qt's decoders and stream reader may then read any
+// part of it without allocating more than the input holds.
+bool Check(const QByteArray& bytes, QString* error);
+
+// Walks past the item at the reader with the checks of Read; depth is the
+// item's nesting in its document (bounded as in Read). Once it answers true,
+// Qt's decoder may read the item from its bytes.
+bool SkipItem(QCborStreamReader& reader, qint64 total, int depth = 0);
+
 // A byte or text string item at the reader, chunk by chunk; total is the
 // size of the whole input.
 bool ReadString(QCborStreamReader& reader, qint64 total, QByteArray* bytes);

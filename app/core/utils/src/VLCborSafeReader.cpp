@@ -6,7 +6,8 @@ namespace VLCborSafeReader {
 
 bool ReadString(QCborStreamReader& reader, qint64 total, QByteArray* bytes)
 {
-    bytes->clear();
+    // Emptied, not freed: a buffer with reserved room is used again.
+    bytes->resize(0);
     for (;;) {
         const qsizetype size = reader.currentStringChunkSize();
         if (size < 0 || size > total - reader.currentOffset())
@@ -23,32 +24,31 @@ bool ReadString(QCborStreamReader& reader, qint64 total, QByteArray* bytes)
 
 namespace {
 
-// Walks one item, checking every size before anything is allocated.
-bool CheckItem(QCborStreamReader& reader, qint64 total, int depth)
+// Walks one item, checking every size before anything is allocated; the
+// strings pass through one scratch buffer.
+bool CheckItem(QCborStreamReader& reader, qint64 total, int depth, QByteArray& scratch)
 {
     if (depth > kMaximumDepth || reader.lastError() != QCborError::NoError)
         return false;
     switch (reader.type()) {
     case QCborStreamReader::ByteArray:
-    case QCborStreamReader::String: {
-        QByteArray bytes;
-        return ReadString(reader, total, &bytes);
-    }
+    case QCborStreamReader::String:
+        return ReadString(reader, total, &scratch);
     case QCborStreamReader::Array:
     case QCborStreamReader::Map: {
         const bool map = reader.isMap();
         if (!reader.enterContainer())
             return false;
         while (reader.lastError() == QCborError::NoError && reader.hasNext()) {
-            if (!CheckItem(reader, total, depth + 1))
+            if (!CheckItem(reader, total, depth + 1, scratch))
                 return false;
-            if (map && (!reader.hasNext() || !CheckItem(reader, total, depth + 1)))
+            if (map && (!reader.hasNext() || !CheckItem(reader, total, depth + 1, scratch)))
                 return false;
         }
         return reader.lastError() == QCborError::NoError && reader.leaveContainer();
     }
     case QCborStreamReader::Tag:
-        return reader.next() && CheckItem(reader, total, depth + 1);
+        return reader.next() && CheckItem(reader, total, depth + 1, scratch);
     case QCborStreamReader::Invalid:
         return false;
     default:
@@ -58,22 +58,34 @@ bool CheckItem(QCborStreamReader& reader, qint64 total, int depth)
 
 } // namespace
 
-bool Read(const QByteArray& bytes, QCborValue* value, QString* error)
+bool SkipItem(QCborStreamReader& reader, qint64 total, int depth)
 {
-    *value = QCborValue();
+    QByteArray scratch;
+    scratch.reserve(256);
+    return CheckItem(reader, total, depth, scratch) && reader.lastError() == QCborError::NoError;
+}
+
+bool Check(const QByteArray& bytes, QString* error)
+{
     QCborStreamReader reader(bytes);
-    if (!CheckItem(reader, bytes.size(), 0) || reader.lastError() != QCborError::NoError) {
-        *value = QCborValue();
+    if (!SkipItem(reader, bytes.size(), 0)) {
         if (error)
             *error = QStringLiteral("The data is not well-formed CBOR (at byte %1).").arg(reader.currentOffset());
         return false;
     }
     if (reader.currentOffset() != bytes.size()) {
-        *value = QCborValue();
         if (error)
             *error = QStringLiteral("Unexpected bytes after the CBOR document.");
         return false;
     }
+    return true;
+}
+
+bool Read(const QByteArray& bytes, QCborValue* value, QString* error)
+{
+    *value = QCborValue();
+    if (!Check(bytes, error))
+        return false;
     // Every size is known to fit the input now, so Qt's own decoder
     // allocates no more than the input holds.
     QCborParserError parsed;

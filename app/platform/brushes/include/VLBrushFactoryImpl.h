@@ -8,6 +8,7 @@
 #include "IBrushFactory.h"
 
 #include <QMutex>
+#include <QStringList>
 
 #include <unordered_set>
 
@@ -30,6 +31,7 @@ public:
     bool SavePresets(const QString& file, const QList<IBrush*>& brushes, QString* error) override;
     QList<IBrush*> CreateDefaultSet(const QString& presetFileName) override;
     bool ImportAbr(const QString& file, QList<IBrush*>& out, QString* error) override;
+    void SetPatternFiles(const QStringList& files) override;
 
     bool IsLive(const IBrush* brush) const;
     int LiveCount() const;
@@ -38,7 +40,9 @@ private:
     // The one body of CloneBrush and CreateCopy.
     IBrush* Copy(const IBrush* brush);
     IBrush* Adopt(VLBrushImpl* brush);
+    QStringList PatternFiles() const;
 
     mutable QMutex m_mutex;
     std::unordered_set<const IBrush*> m_live;
+    QStringList m_patternFiles;
 };

@@ -1,7 +1,8 @@
 #pragma once
 
 // The random numbers of one brush's dynamics: a standard 32-bit Mersenne
-// Twister, seeded from the random device unless a seed is given. Copies go
+// Twister, seeded from the random device (drawn once per process, mixed with
+// a count of the brushes made) unless a seed is given. Copies go
 // on with the same sequence.
 
 #include <QtGlobal>

@@ -112,11 +112,23 @@ void Tell(QString* error, const QString& why)
 
 } // namespace
 
+void VLBrushFactoryImpl::SetPatternFiles(const QStringList& files)
+{
+    QMutexLocker lock(&m_mutex);
+    m_patternFiles = files;
+}
+
+QStringList VLBrushFactoryImpl::PatternFiles() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_patternFiles;
+}
+
 bool VLBrushFactoryImpl::LoadPresets(const QString& file, QList<IBrush*>& out, QString* error)
 {
     VLBrushPresetFile::Result result;
     QString why;
-    if (!VLBrushPresetFile::Read(file, &result, &why)) {
+    if (!VLBrushPresetFile::Read(file, &result, &why, PatternFiles())) {
         Tell(error, why);
         return false;
     }
@@ -132,7 +144,7 @@ bool VLBrushFactoryImpl::SavePresets(const QString& file, const QList<IBrush*>& 
         if (const auto* own = dynamic_cast<const VLBrushImpl*>(brush))
             engine.append(own);
     QString why;
-    if (!VLBrushPresetFile::Write(file, QFileInfo(file).fileName(), engine, &why)) {
+    if (!VLBrushPresetFile::Write(file, QFileInfo(file).fileName(), engine, &why, PatternFiles())) {
         Tell(error, why);
         return false;
     }

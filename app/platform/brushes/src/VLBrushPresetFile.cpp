@@ -2,8 +2,10 @@
 
 #include "BRUSH_NEW_SET.h"
 #include "VLBrushImpl.h"
+#include "VLBrushTexture.h"
 #include "VLCborSafeReader.h"
 #include "VLDiagnostics.h"
+#include "VLParallel.h"
 #include "VLRoundTip.h"
 #include "VLSampledTip.h"
 #include "VLSoftRoundTip.h"
@@ -11,16 +13,20 @@
 #include <QBuffer>
 #include <QCborArray>
 #include <QCborMap>
+#include <QCborStreamReader>
 #include <QCborStreamWriter>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QMutex>
 #include <QSaveFile>
 #include <QHash>
 #include <QSet>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 const char* const VLBrushPresetFile::kMagic = "VLBRUSHPRESETS";
 
@@ -122,11 +128,25 @@ const std::vector<Field>& Fields()
 #undef VL_SET_FIELD
 #undef VL_FIELD
 
+// Our keys for what travels beside the settings: the second tip of the dual
+// brush (a map of its own settings), the texture pattern's image (a place in
+// the document's pattern list) and the document's pattern list itself.
+const QString kDualTip = QStringLiteral("dual_tip");
+const QString kDualTipDefault = QStringLiteral("dual_tip_def");
+const QString kTextureImage = QStringLiteral("texture_image");
+const QString kTextureImageDefault = QStringLiteral("texture_image_def");
+const QString kPatterns = QStringLiteral("patterns");
+
+using Entry = QHash<QString, QCborValue>;
+
 bool IsKnownKey(const QString& key)
 {
     static const QSet<QString> known = [] {
-        QSet<QString> keys = {BRUSH_NEW_SET::NAME, BRUSH_NEW_SET::FOLDER_NAME, BRUSH_NEW_SET::TIP_IMAGE, kTipKind,
-                              kDefaultIndex, kDefaultsFlag};
+        QSet<QString> keys = {BRUSH_NEW_SET::NAME,         BRUSH_NEW_SET::FOLDER_NAME, BRUSH_NEW_SET::TIP_IMAGE,
+                              BRUSH_NEW_SET::TEXTURE_UUID, BRUSH_NEW_SET::TEXTURE_UUID_DEF,
+                              kTipKind,                    kDefaultIndex,              kDefaultsFlag,
+                              kDualTip,                    kDualTipDefault,            kTextureImage,
+                              kTextureImageDefault};
         for (const Field& field : Fields())
             keys << field.key << field.defaultKey;
         return keys;
@@ -134,48 +154,79 @@ bool IsKnownKey(const QString& key)
     return known.contains(key);
 }
 
+// The known keys of an entry, looked up by hash (a map searches key by key);
+// the others go to extra when one is given.
+Entry Split(const QCborMap& map, QCborMap* extra)
+{
+    Entry entry;
+    entry.reserve(int(map.size()));
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        if (it.key().isString() && IsKnownKey(it.key().toString()))
+            entry.insert(it.key().toString(), it.value());
+        else if (extra)
+            extra->insert(it.key(), it.value());
+    }
+    return entry;
+}
+
+QByteArray Png(const QImage& image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
 QByteArray TipPng(const VLSampledTip& tip)
 {
     const QImage source = tip.SourceImage().convertToFormat(QImage::Format_ARGB32);
     QImage grey(source.size(), QImage::Format_Grayscale8);
-    for (int y = 0; y < source.height(); ++y) {
+    const int width = source.width(), height = source.height();
+    for (int y = 0; y < height; ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
         uchar* out = grey.scanLine(y);
-        for (int x = 0; x < source.width(); ++x)
+        for (int x = 0; x < width; ++x)
             out[x] = uchar(qAlpha(in[x]));
     }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    grey.save(&buffer, "PNG");
-    return png;
+    return Png(grey);
 }
 
-// The coverage image of a stored tip; null, with a reason, for a PNG that
-// is damaged or claims a side beyond the largest brush.
-QImage TipFromPng(const QByteArray& png, QString* why)
+// A stored PNG; null, with a reason, for one that is damaged or whose
+// header claims a side beyond maximumSide (checked before decoding).
+QImage ReadPng(const QByteArray& png, int maximumSide, QString* why)
 {
     QBuffer buffer;
     buffer.setData(png);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "PNG");
     const QSize size = reader.size();
-    if (!size.isValid() || size.width() < 1 || size.height() < 1 || size.width() > kMaximumTipSide ||
-        size.height() > kMaximumTipSide) {
-        *why = QStringLiteral("the tip image is missing or larger than %1 px").arg(kMaximumTipSide);
+    if (!size.isValid() || size.width() < 1 || size.height() < 1 || size.width() > maximumSide ||
+        size.height() > maximumSide) {
+        *why = QStringLiteral("the image is missing or larger than %1 px").arg(maximumSide);
         return QImage();
     }
-    QImage grey = reader.read();
-    if (grey.isNull() || grey.size() != size) {
-        *why = QStringLiteral("the tip image does not decode");
+    QImage image = reader.read();
+    if (image.isNull() || image.size() != size) {
+        *why = QStringLiteral("the image does not decode");
         return QImage();
     }
+    return image;
+}
+
+// The coverage image of a stored tip.
+QImage TipFromPng(const QByteArray& png, QString* why)
+{
+    QImage grey = ReadPng(png, kMaximumTipSide, why);
+    if (grey.isNull())
+        return QImage();
     grey = grey.convertToFormat(QImage::Format_Grayscale8);
     QImage coverage(grey.size(), QImage::Format_ARGB32);
-    for (int y = 0; y < grey.height(); ++y) {
+    const int width = grey.width(), height = grey.height();
+    for (int y = 0; y < height; ++y) {
         const uchar* in = grey.constScanLine(y);
         auto* out = reinterpret_cast<QRgb*>(coverage.scanLine(y));
-        for (int x = 0; x < grey.width(); ++x)
+        for (int x = 0; x < width; ++x)
             out[x] = qRgba(0, 0, 0, in[x]);
     }
     return coverage;
@@ -201,84 +252,326 @@ QCborValue WriteNumber(double value)
     return QCborValue(value);
 }
 
-} // namespace
-
-VLBrushImpl* VLBrushPresetFile::DecodeBrush(const QCborMap& map, QString* why)
+// The tip an entry names: a round kind by its kind, a sampled one from its
+// image; null, with a reason, otherwise.
+VLBrushTipPointer ReadTip(const Entry& entry, QString* why)
 {
-    // One pass over the entry (a map looks keys up one by one): the known
-    // keys into a hash, the rest kept aside as they stand.
-    QHash<QString, QCborValue> entry;
-    QCborMap extra;
-    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-        if (it.key().isString() && IsKnownKey(it.key().toString()))
-            entry.insert(it.key().toString(), it.value());
-        else
-            extra.insert(it.key(), it.value());
-    }
     const QString kind = entry.value(kTipKind).toString();
-    VLBrushTipPointer tip;
-    if (kind == VLRoundTip::Shared()->TypeID()) {
-        tip = VLRoundTip::Shared();
-    } else if (kind == VLSoftRoundTip::Shared()->TypeID()) {
-        tip = VLSoftRoundTip::Shared();
-    } else if (entry.value(BRUSH_NEW_SET::TIP_IMAGE).isByteArray()) {
-        const QImage coverage = TipFromPng(entry.value(BRUSH_NEW_SET::TIP_IMAGE).toByteArray(), why);
-        if (coverage.isNull())
-            return nullptr;
-        tip = VLSampledTip::FromImage(coverage);
-        if (!tip) {
-            *why = QStringLiteral("the tip image is empty");
-            return nullptr;
-        }
-    } else {
+    if (kind == VLRoundTip::Shared()->TypeID())
+        return VLRoundTip::Shared();
+    if (kind == VLSoftRoundTip::Shared()->TypeID())
+        return VLSoftRoundTip::Shared();
+    if (!entry.value(BRUSH_NEW_SET::TIP_IMAGE).isByteArray()) {
         *why = QStringLiteral("unknown tip kind \"%1\"").arg(kind);
         return nullptr;
     }
-    auto* brush = new VLBrushImpl(std::move(tip));
-    VLBrushParams present = brush->m_present;
-    VLBrushParams defaults = brush->m_present;
+    QString reason;
+    const QImage coverage = TipFromPng(entry.value(BRUSH_NEW_SET::TIP_IMAGE).toByteArray(), &reason);
+    if (coverage.isNull()) {
+        *why = QStringLiteral("the tip image: %1").arg(reason);
+        return nullptr;
+    }
+    VLBrushTipPointer tip = VLSampledTip::FromImage(coverage);
+    if (!tip)
+        *why = QStringLiteral("the tip image is empty");
+    return tip;
+}
+
+// The settings of an entry: a value under a field's key goes to present, one
+// under its default key to defaults (when given; else the present value).
+// False, with a reason, for a value that is not a number.
+bool ReadFields(const Entry& entry, VLBrushParams& present, VLBrushParams* defaults, QString* why)
+{
     for (const Field& field : Fields()) {
         double value = 0;
-        if (entry.contains(field.key)) {
-            if (!ReadNumber(entry.value(field.key), &value)) {
+        const auto it = entry.constFind(field.key);
+        if (it != entry.constEnd()) {
+            if (!ReadNumber(*it, &value)) {
                 *why = QStringLiteral("\"%1\" is not a number").arg(field.key);
-                delete brush;
-                return nullptr;
+                return false;
             }
             field.set(present, std::min(field.hi, std::max(field.lo, value)));
         }
-        if (entry.contains(field.defaultKey)) {
-            if (!ReadNumber(entry.value(field.defaultKey), &value)) {
+        if (!defaults)
+            continue;
+        const auto def = entry.constFind(field.defaultKey);
+        if (def != entry.constEnd()) {
+            if (!ReadNumber(*def, &value)) {
                 *why = QStringLiteral("\"%1\" is not a number").arg(field.defaultKey);
-                delete brush;
-                return nullptr;
+                return false;
             }
-            field.set(defaults, std::min(field.hi, std::max(field.lo, value)));
+            field.set(*defaults, std::min(field.hi, std::max(field.lo, value)));
         } else {
-            field.set(defaults, field.get(present));
+            field.set(*defaults, field.get(present));
         }
     }
+    return true;
+}
+
+// A second tip as stored; null, with a reason, when it is unusable.
+std::shared_ptr<const VLBrushParams> ReadDualTip(const QCborValue& value, QString* why)
+{
+    if (!value.isMap()) {
+        *why = QStringLiteral("it is not a map");
+        return nullptr;
+    }
+    const Entry entry = Split(value.toMap(), nullptr);
+    auto params = std::make_shared<VLBrushParams>();
+    params->tip = ReadTip(entry, why);
+    if (!params->tip || !ReadFields(entry, *params, nullptr, why))
+        return nullptr;
+    return params;
+}
+
+// A second tip's settings as a map: its tip and its present values (its own
+// second tip is never kept).
+void WriteDualTip(const VLBrushParams& params, QCborStreamWriter& writer)
+{
+    const auto* sampled = dynamic_cast<const VLSampledTip*>(params.tip.get());
+    writer.startMap(quint64(Fields().size()) + 1 + (sampled ? 1 : 0));
+    writer.append(kTipKind);
+    writer.append(params.tip->TypeID());
+    if (sampled) {
+        writer.append(BRUSH_NEW_SET::TIP_IMAGE);
+        writer.append(TipPng(*sampled));
+    }
+    for (const Field& field : Fields()) {
+        writer.append(field.key);
+        WriteNumber(field.get(params)).toCbor(writer);
+    }
+    writer.endMap();
+}
+
+// The file name a pattern index stands for among the pattern files; empty
+// when the index names none.
+QString PatternName(const QStringList& patternFiles, int index)
+{
+    return index >= 0 && index < patternFiles.size() ? QFileInfo(patternFiles.at(index)).fileName() : QString();
+}
+
+// The pattern images a document holds, each once: brushes share a pattern,
+// and the settings panel hands each brush its own copy of the same image.
+class PatternTable
+{
+public:
+    // The image's place in the list; -1 for a null image.
+    int Add(const QImage& image)
+    {
+        if (image.isNull())
+            return -1;
+        const auto known = m_byKey.constFind(image.cacheKey());
+        if (known != m_byKey.constEnd())
+            return *known;
+        int index = m_images.indexOf(image);
+        if (index < 0) {
+            index = m_images.size();
+            m_images.append(image);
+        }
+        m_byKey.insert(image.cacheKey(), index);
+        return index;
+    }
+    const QList<QImage>& Images() const { return m_images; }
+
+private:
+    QList<QImage> m_images;
+    QHash<qint64, int> m_byKey;
+};
+
+// The pattern a texture shows when it is on, else none (an unused pattern is
+// found again by its name or index).
+QImage UsedPattern(const VLTextureParams& texture)
+{
+    return texture.enabled ? texture.pattern : QImage();
+}
+
+} // namespace
+
+// The patterns a document's brushes refer to: the document's own copies,
+// decoded on first use within a budget, and the pattern files by name. Used
+// from several threads at once.
+class VLBrushPresetFile::Patterns
+{
+public:
+    Patterns(const QCborArray& table, const QStringList& files) : m_table(table), m_files(files) {}
+
+    // The place of the pattern file of that name; where several folders
+    // hold one of that name, the stored index's when it is one of them.
+    int Find(const QString& name, int stored) const
+    {
+        if (stored >= 0 && stored < m_files.size() && QFileInfo(m_files.at(stored)).fileName() == name)
+            return stored;
+        for (int i = 0; i < m_files.size(); ++i)
+            if (QFileInfo(m_files.at(i)).fileName() == name)
+                return i;
+        return -1;
+    }
+
+    QImage File(int index)
+    {
+        if (index < 0 || index >= m_files.size())
+            return QImage();
+        QMutexLocker lock(&m_mutex);
+        const auto known = m_loaded.constFind(index);
+        if (known != m_loaded.constEnd())
+            return *known;
+        return m_loaded[index] = VLBrushTexture::LoadPattern(m_files.at(index));
+    }
+
+    // The document's copy at index; null, with a log line, when it is
+    // missing, damaged, too large or past the budget.
+    QImage Stored(qint64 index)
+    {
+        if (index < 0 || index >= m_table.size())
+            return QImage();
+        QMutexLocker lock(&m_mutex);
+        const auto known = m_decoded.constFind(int(index));
+        if (known != m_decoded.constEnd())
+            return *known;
+        QString why = QStringLiteral("it is not an image");
+        QImage image;
+        const QCborValue png = m_table.at(index);
+        if (png.isByteArray())
+            image = ReadPng(png.toByteArray(), VLBrushLimits::MaximumPatternSide, &why);
+        if (!image.isNull() && m_pixels + qint64(image.width()) * image.height() > kMaximumPatternPixels) {
+            why = QStringLiteral("the patterns of the file are larger than %1 pixels").arg(kMaximumPatternPixels);
+            image = QImage();
+        }
+        if (image.isNull())
+            VL_LOG(QStringLiteral("Stored pattern %1 was not read: %2.").arg(index).arg(why));
+        else
+            image = image.convertToFormat(QImage::Format_ARGB32);
+        m_pixels += qint64(image.width()) * image.height();
+        return m_decoded[int(index)] = image;
+    }
+
+    // The texture's pattern: by the file name under uuidKey when that file is
+    // among the patterns, else the document's copy under imageKey; a file
+    // name that is no pattern file leaves the index at -1 (the index it was
+    // stored with may name another pattern by now) and is kept in extra.
+    // Entries without a name (older files) keep their index.
+    void Resolve(const Entry& entry, const QString& uuidKey, const QString& imageKey, const QString& brushName,
+                 VLTextureParams& texture, QCborMap& extra)
+    {
+        const QString name = entry.value(uuidKey).toString();
+        const bool enabled = texture.enabled;
+        texture.pattern = QImage();
+        if (!name.isEmpty()) {
+            const int found = Find(name, texture.patternIndex);
+            if (found >= 0) {
+                texture.patternIndex = found;
+                if (!enabled)
+                    return;
+                texture.pattern = File(found);
+                if (!texture.pattern.isNull())
+                    return;
+            } else {
+                texture.patternIndex = -1;
+                extra.insert(uuidKey, name);
+            }
+        }
+        if (!enabled)
+            return;
+        const auto stored = entry.constFind(imageKey);
+        if (stored != entry.constEnd())
+            texture.pattern = Stored(stored->toInteger(-1));
+        else if (name.isEmpty())
+            texture.pattern = File(texture.patternIndex);
+        if (!name.isEmpty() && texture.patternIndex < 0)
+            VL_LOG(QStringLiteral("The pattern \"%1\" of the brush \"%2\" is not among the patterns; %3.")
+                       .arg(name, brushName,
+                            texture.pattern.isNull() ? QStringLiteral("the brush has no pattern")
+                                                     : QStringLiteral("the copy kept in the presets file is used")));
+    }
+
+private:
+    QCborArray m_table;
+    QStringList m_files;
+    QHash<int, QImage> m_loaded;
+    QHash<int, QImage> m_decoded;
+    qint64 m_pixels = 0;
+    // Brushes are decoded side by side; each pattern is decoded once.
+    QMutex m_mutex;
+};
+
+VLBrushImpl* VLBrushPresetFile::DecodeBrush(const QCborMap& map, Patterns& patterns, QString* why)
+{
+    QCborMap extra;
+    const Entry entry = Split(map, &extra);
+    VLBrushTipPointer tip = ReadTip(entry, why);
+    if (!tip)
+        return nullptr;
+    auto brush = std::make_unique<VLBrushImpl>(std::move(tip));
+    VLBrushParams present = brush->m_present;
+    VLBrushParams defaults = brush->m_present;
+    if (!ReadFields(entry, present, &defaults, why))
+        return nullptr;
+    brush->m_name = entry.value(BRUSH_NEW_SET::NAME).toString();
+    // The second tip: an unusable one is dropped, the brush kept.
+    const auto readDual = [&](const QCborValue& value) {
+        QString reason;
+        auto dual = ReadDualTip(value, &reason);
+        if (!dual && !value.isNull())
+            VL_LOG(QStringLiteral("The second tip of the brush \"%1\" was dropped: %2.").arg(brush->m_name, reason));
+        return dual;
+    };
+    const auto dual = entry.constFind(kDualTip);
+    if (dual != entry.constEnd())
+        present.dual.tip = readDual(*dual);
+    const auto dualDefault = entry.constFind(kDualTipDefault);
+    defaults.dual.tip = dualDefault != entry.constEnd() ? readDual(*dualDefault) : present.dual.tip;
+    patterns.Resolve(entry, BRUSH_NEW_SET::TEXTURE_UUID, kTextureImage, brush->m_name, present.texture, extra);
+    if (entry.contains(BRUSH_NEW_SET::TEXTURE_UUID_DEF) || entry.contains(kTextureImageDefault) ||
+        defaults.texture.patternIndex != present.texture.patternIndex ||
+        defaults.texture.enabled != present.texture.enabled)
+        patterns.Resolve(entry, BRUSH_NEW_SET::TEXTURE_UUID_DEF, kTextureImageDefault, brush->m_name,
+                         defaults.texture, extra);
+    else
+        defaults.texture.pattern = present.texture.pattern;
     brush->m_present = present;
     brush->m_defaults = defaults;
     brush->m_defaultsFlag = entry.value(kDefaultsFlag).toBool(false);
     const double index = entry.value(kDefaultIndex, QCborValue(-1)).toDouble(-1);
     brush->m_defaultIndex = std::isfinite(index) ? int(std::min(1e6, std::max(-1.0, index))) : -1;
-    brush->m_name = entry.value(BRUSH_NEW_SET::NAME).toString();
     brush->m_folder = entry.value(BRUSH_NEW_SET::FOLDER_NAME).toString();
     brush->m_presetExtra = extra;
     brush->Changed();
-    return brush;
+    return brush.release();
 }
 
-void VLBrushPresetFile::EncodeBrush(const VLBrushImpl& brush, QCborStreamWriter& writer)
+void VLBrushPresetFile::EncodeBrush(const VLBrushImpl& brush, QCborStreamWriter& writer,
+                                    const QStringList& patternFiles, int pattern, int defaultPattern)
 {
     // Written straight to the stream: a map inserts each key after a search
-    // for it.
-    const auto* sampled = dynamic_cast<const VLSampledTip*>(&brush.Tip());
-    writer.startMap(quint64(brush.m_presetExtra.size()) + 5 + (sampled ? 1 : 0) + 2 * Fields().size());
+    // for it. The keys that come and go are gathered first for the count.
+    const VLBrushParams& present = brush.m_present;
+    const VLBrushParams& defaults = brush.Defaults();
+    std::vector<std::pair<QString, QCborValue>> optional;
+    const QString uuid = PatternName(patternFiles, present.texture.patternIndex);
+    const QString defaultUuid = PatternName(patternFiles, defaults.texture.patternIndex);
+    if (!uuid.isEmpty())
+        optional.emplace_back(BRUSH_NEW_SET::TEXTURE_UUID, uuid);
+    if (!defaultUuid.isEmpty())
+        optional.emplace_back(BRUSH_NEW_SET::TEXTURE_UUID_DEF, defaultUuid);
+    if (pattern >= 0)
+        optional.emplace_back(kTextureImage, pattern);
+    if (defaultPattern != pattern)
+        optional.emplace_back(kTextureImageDefault, defaultPattern);
+    // A name kept from the file stands until a pattern file is chosen.
+    std::vector<std::pair<QCborValue, QCborValue>> extra;
     for (auto it = brush.m_presetExtra.constBegin(); it != brush.m_presetExtra.constEnd(); ++it) {
-        QCborValue(it.key()).toCbor(writer);
-        QCborValue(it.value()).toCbor(writer);
+        if ((it.key() == BRUSH_NEW_SET::TEXTURE_UUID && !uuid.isEmpty()) ||
+            (it.key() == BRUSH_NEW_SET::TEXTURE_UUID_DEF && !defaultUuid.isEmpty()))
+            continue;
+        extra.emplace_back(it.key(), it.value());
+    }
+    const bool dual = present.dual.tip != nullptr;
+    const bool dualDefault = defaults.dual.tip != present.dual.tip;
+    const auto* sampled = dynamic_cast<const VLSampledTip*>(&brush.Tip());
+    writer.startMap(quint64(extra.size() + optional.size()) + 5 + (sampled ? 1 : 0) + 2 * Fields().size() +
+                    (dual ? 1 : 0) + (dualDefault ? 1 : 0));
+    for (auto& [key, value] : extra) {
+        key.toCbor(writer);
+        value.toCbor(writer);
     }
     auto pair = [&writer](const QString& key, QCborValue value) {
         writer.append(key);
@@ -291,85 +584,200 @@ void VLBrushPresetFile::EncodeBrush(const VLBrushImpl& brush, QCborStreamWriter&
     pair(kDefaultsFlag, brush.m_defaultsFlag);
     if (sampled)
         pair(BRUSH_NEW_SET::TIP_IMAGE, TipPng(*sampled));
-    const VLBrushParams& defaults = brush.Defaults();
     for (const Field& field : Fields()) {
-        pair(field.key, WriteNumber(field.get(brush.m_present)));
+        pair(field.key, WriteNumber(field.get(present)));
         pair(field.defaultKey, WriteNumber(field.get(defaults)));
+    }
+    for (const auto& [key, value] : optional)
+        pair(key, value);
+    if (dual) {
+        writer.append(kDualTip);
+        WriteDualTip(*present.dual.tip, writer);
+    }
+    if (dualDefault) {
+        writer.append(kDualTipDefault);
+        if (defaults.dual.tip)
+            WriteDualTip(*defaults.dual.tip, writer);
+        else
+            writer.append(nullptr);
     }
     writer.endMap();
 }
 
-QByteArray VLBrushPresetFile::Encode(const QString& tool, const QList<const VLBrushImpl*>& brushes)
+QByteArray VLBrushPresetFile::Encode(const QString& tool, const QList<const VLBrushImpl*>& brushes,
+                                     const QStringList& patternFiles)
 {
+    // The patterns first, each once, so the brushes name them by place.
+    PatternTable table;
+    std::vector<std::pair<int, int>> patterns;
+    int count = 0;
+    for (const VLBrushImpl* brush : brushes) {
+        if (!brush)
+            continue;
+        ++count;
+        const int present = table.Add(UsedPattern(brush->m_present.texture));
+        patterns.emplace_back(present, table.Add(UsedPattern(brush->Defaults().texture)));
+    }
     QByteArray bytes;
     QCborStreamWriter writer(&bytes);
     writer.append(QCborKnownTags::Signature);
-    writer.startMap(4);
+    writer.startMap(table.Images().isEmpty() ? 4 : 5);
     writer.append(QLatin1String("magic"));
     writer.append(QLatin1String(kMagic));
     writer.append(QLatin1String("version"));
     writer.append(kVersion);
     writer.append(QLatin1String("tool"));
     writer.append(tool);
+    if (!table.Images().isEmpty()) {
+        writer.append(kPatterns);
+        writer.startArray(quint64(table.Images().size()));
+        for (const QImage& image : table.Images())
+            writer.append(Png(image));
+        writer.endArray();
+    }
     writer.append(QLatin1String("brushes"));
-    int count = 0;
-    for (const VLBrushImpl* brush : brushes)
-        count += brush != nullptr;
     writer.startArray(quint64(count));
-    for (const VLBrushImpl* brush : brushes)
-        if (brush)
-            EncodeBrush(*brush, writer);
+    int i = 0;
+    for (const VLBrushImpl* brush : brushes) {
+        if (!brush)
+            continue;
+        EncodeBrush(*brush, writer, patternFiles, patterns[std::size_t(i)].first, patterns[std::size_t(i)].second);
+        ++i;
+    }
     writer.endArray();
     writer.endMap();
     return bytes;
 }
 
-bool VLBrushPresetFile::Decode(const QByteArray& bytes, Result* result, QString* error)
+bool VLBrushPresetFile::Decode(const QByteArray& bytes, Result* result, QString* error,
+                               const QStringList& patternFiles)
 {
     *result = Result();
-    QCborValue value;
-    QString why;
-    if (!VLCborSafeReader::Read(bytes, &value, &why)) {
-        *error = why;
+    // One checked walk: the top level by the stream, each of its values
+    // checked before Qt's decoder reads it, the brush entries checked and
+    // kept as byte ranges, decoded later side by side.
+    QCborStreamReader reader(bytes);
+    const qint64 total = bytes.size();
+    const auto malformed = [&] {
+        *error = QStringLiteral("The data is not well-formed CBOR (at byte %1).").arg(reader.currentOffset());
         return false;
+    };
+    // The item from start to the reader (checked); what Qt's decoder
+    // refuses beyond the walk's checks (a text that is not UTF-8) is
+    // invalid.
+    const auto valueAt = [&](qint64 start) {
+        QCborStreamReader item(bytes.constData() + start, reader.currentOffset() - start);
+        const QCborValue value = QCborValue::fromCbor(item);
+        return item.lastError() == QCborError::NoError ? value : QCborValue(QCborValue::Invalid);
+    };
+    int depth = 0;
+    bool tagged = true;
+    if (reader.isTag()) {
+        tagged = reader.toTag() == QCborTag(QCborKnownTags::Signature);
+        if (!reader.next())
+            return malformed();
+        depth = 1;
     }
-    if (value.isTag() && value.tag() == QCborTag(QCborKnownTags::Signature))
-        value = value.taggedValue();
-    const QCborMap document = value.toMap();
-    if (document.value(QStringLiteral("magic")).toString() != QLatin1String(kMagic)) {
+    if (!tagged || !reader.isMap()) {
+        if (!VLCborSafeReader::Check(bytes, error))
+            return false;
         *error = QStringLiteral("This is not a brush presets file.");
         return false;
     }
-    const qint64 version = document.value(QStringLiteral("version")).toInteger(0);
+    QCborMap head;
+    bool haveList = false;
+    bool tooMany = false;
+    std::vector<std::pair<qint64, qint64>> ranges;
+    if (!reader.enterContainer())
+        return malformed();
+    while (!tooMany && reader.lastError() == QCborError::NoError && reader.hasNext()) {
+        const qint64 keyStart = reader.currentOffset();
+        if (!VLCborSafeReader::SkipItem(reader, total, depth + 1) || !reader.hasNext())
+            return malformed();
+        const QCborValue key = valueAt(keyStart);
+        if (key.isInvalid())
+            return malformed();
+        if (!haveList && key == QLatin1String("brushes") && reader.isArray()) {
+            haveList = true;
+            if (!reader.enterContainer())
+                return malformed();
+            while (reader.lastError() == QCborError::NoError && reader.hasNext()) {
+                if (ranges.size() >= std::size_t(kMaximumBrushes)) {
+                    tooMany = true;
+                    break;
+                }
+                const qint64 start = reader.currentOffset();
+                if (!VLCborSafeReader::SkipItem(reader, total, depth + 2))
+                    return malformed();
+                ranges.emplace_back(start, reader.currentOffset());
+            }
+            if (!tooMany && (reader.lastError() != QCborError::NoError || !reader.leaveContainer()))
+                return malformed();
+        } else {
+            const qint64 valueStart = reader.currentOffset();
+            if (!VLCborSafeReader::SkipItem(reader, total, depth + 1))
+                return malformed();
+            const QCborValue value = valueAt(valueStart);
+            if (value.isInvalid())
+                return malformed();
+            head.insert(key, value);
+        }
+    }
+    if (!tooMany) {
+        if (reader.lastError() != QCborError::NoError || !reader.leaveContainer())
+            return malformed();
+        if (reader.currentOffset() != total) {
+            *error = QStringLiteral("Unexpected bytes after the CBOR document.");
+            return false;
+        }
+    }
+    if (head.value(QStringLiteral("magic")).toString() != QLatin1String(kMagic)) {
+        *error = QStringLiteral("This is not a brush presets file.");
+        return false;
+    }
+    const qint64 version = head.value(QStringLiteral("version")).toInteger(0);
     if (version < 1) {
         *error = QStringLiteral("The brush presets file has no valid version.");
         return false;
     }
-    const QCborValue listValue = document.value(QStringLiteral("brushes"));
-    if (!listValue.isArray()) {
+    if (!haveList) {
         *error = QStringLiteral("The brush presets file holds no brush list.");
         return false;
     }
-    const QCborArray list = listValue.toArray();
-    if (list.size() > kMaximumBrushes) {
+    if (tooMany) {
         *error = QStringLiteral("The brush presets file holds more than %1 brushes.").arg(kMaximumBrushes);
         return false;
     }
     result->version = int(std::min<qint64>(version, 1000000));
-    for (const QCborValue& item : list) {
-        QString reason = QStringLiteral("the entry is not a map");
-        VLBrushImpl* brush = item.isMap() ? DecodeBrush(item.toMap(), &reason) : nullptr;
-        if (!brush) {
+    Patterns patterns(head.value(kPatterns).toArray(), patternFiles);
+    // The entries are independent of one another (values decoded, tip
+    // images decoded, tip pyramids built): they are made side by side on the
+    // global pool and taken in their order.
+    std::vector<std::unique_ptr<VLBrushImpl>> made(ranges.size());
+    std::vector<QString> reasons(ranges.size());
+    VLParallelFor(int(ranges.size()), [&](int i) {
+        const auto& [start, end] = ranges[std::size_t(i)];
+        QCborStreamReader item(bytes.constData() + start, end - start);
+        const QCborValue entry = QCborValue::fromCbor(item);
+        if (item.lastError() != QCborError::NoError)
+            reasons[std::size_t(i)] = QStringLiteral("the entry does not decode (%1)").arg(item.lastError().toString());
+        else if (entry.isMap())
+            made[std::size_t(i)].reset(DecodeBrush(entry.toMap(), patterns, &reasons[std::size_t(i)]));
+        else
+            reasons[std::size_t(i)] = QStringLiteral("the entry is not a map");
+    });
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        if (!made[i]) {
             ++result->skipped;
-            VL_LOG(QStringLiteral("A brush preset was skipped: %1.").arg(reason));
+            VL_LOG(QStringLiteral("A brush preset was skipped: %1.").arg(reasons[i]));
             continue;
         }
-        result->brushes.append(brush);
+        result->brushes.append(made[i].release());
     }
     return true;
 }
 
-bool VLBrushPresetFile::Read(const QString& path, Result* result, QString* error)
+bool VLBrushPresetFile::Read(const QString& path, Result* result, QString* error, const QStringList& patternFiles)
 {
     *result = Result();
     QFile file(path);
@@ -386,7 +794,7 @@ bool VLBrushPresetFile::Read(const QString& path, Result* result, QString* error
         *error = QStringLiteral("The file is larger than %1 MiB.").arg(kMaximumFileSize >> 20);
         return false;
     }
-    if (!Decode(bytes, result, error))
+    if (!Decode(bytes, result, error, patternFiles))
         return false;
     if (result->version > kVersion) {
         const QString kept = QStringLiteral("%1.v%2").arg(path).arg(result->version);
@@ -397,7 +805,7 @@ bool VLBrushPresetFile::Read(const QString& path, Result* result, QString* error
 }
 
 bool VLBrushPresetFile::Write(const QString& path, const QString& tool, const QList<const VLBrushImpl*>& brushes,
-                              QString* error)
+                              QString* error, const QStringList& patternFiles)
 {
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath())) {
@@ -409,7 +817,7 @@ bool VLBrushPresetFile::Write(const QString& path, const QString& tool, const QL
         *error = QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString());
         return false;
     }
-    const QByteArray bytes = Encode(tool, brushes);
+    const QByteArray bytes = Encode(tool, brushes, patternFiles);
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         *error = QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString());
         file.cancelWriting();

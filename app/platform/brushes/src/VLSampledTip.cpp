@@ -16,9 +16,10 @@ bool HasRealAlpha(const QImage& image)
 {
     if (!image.hasAlphaChannel())
         return false;
-    for (int y = 0; y < image.height(); ++y) {
+    const int width = image.width(), height = image.height();
+    for (int y = 0; y < height; ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
+        for (int x = 0; x < width; ++x)
             if (qAlpha(row[x]) != 255)
                 return true;
     }
@@ -41,11 +42,12 @@ QImage VLSampledTip::PaintedPart(const QImage& imageIn)
     const QImage image = imageIn.convertToFormat(QImage::Format_ARGB32);
     const bool alpha = HasRealAlpha(image);
     QImage coverage(image.size(), QImage::Format_ARGB32);
-    int left = image.width(), top = image.height(), right = -1, bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
+    const int width = image.width(), height = image.height();
+    int left = width, top = height, right = -1, bottom = -1;
+    for (int y = 0; y < height; ++y) {
         const QRgb* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         QRgb* out = reinterpret_cast<QRgb*>(coverage.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const int level = alpha ? qAlpha(in[x]) : 255 - qGray(in[x]);
             out[x] = quint32(level) << 24;
             if (level != 0) {

@@ -7,6 +7,8 @@
 #include "VLBrushPresetFile.h"
 #include "VLCborSafeReader.h"
 #include "VLDefaultBrushSets.h"
+#include "VLRoundTip.h"
+#include "VLSampledTip.h"
 #include "VLUID.h"
 
 #include <QBuffer>
@@ -251,6 +253,30 @@ TEST(VLBrushPresetFile, RefusesWhatIsNotAPresetsFile)
     Own(read.brushes);
 }
 
+TEST(VLBrushPresetFile, EntryThatDoesNotDecodeIsSkippedAlone)
+{
+    // A name that is not UTF-8 in the second entry: well-formed in its
+    // sizes, refused by the decoder.
+    QCborMap other = RoundEntry();
+    other.insert(BRUSH_NEW_SET::NAME, QStringLiteral("Broken"));
+    QByteArray bytes = Document({RoundEntry(), other});
+    const int at = bytes.indexOf("Broken");
+    ASSERT_GT(at, 0);
+    bytes[at] = char(0xFF);
+    VLBrushPresetFile::Result read;
+    QString error;
+    ASSERT_TRUE(VLBrushPresetFile::Decode(bytes, &read, &error)) << error.toStdString();
+    const Owned brushes = Own(read.brushes);
+    ASSERT_EQ(brushes.size(), 1u);
+    EXPECT_EQ(read.skipped, 1);
+    EXPECT_EQ(brushes[0]->GetName(), QStringLiteral("Round"));
+    // In the document's own keys it refuses the file.
+    QByteArray head = Document({RoundEntry()});
+    head[head.indexOf("tool") + 1] = char(0xFF);
+    EXPECT_FALSE(VLBrushPresetFile::Decode(head, &read, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
 TEST(VLBrushPresetFile, TipImagesAreCheckedBeforeDecoding)
 {
     QImage wide(3000, 1, QImage::Format_Grayscale8);
@@ -323,4 +349,207 @@ TEST(VLBrushPresetFile, WriteRefusedLeavesTheOldFile)
         EXPECT_EQ(f.readAll(), before);
     }
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+namespace {
+
+// A folder of pattern files, each of its own size and colour.
+struct PatternFolder
+{
+    QTemporaryDir dir;
+    QStringList files;
+    explicit PatternFolder(const QStringList& names)
+    {
+        int side = 4;
+        for (const QString& name : names) {
+            QImage image(side, side + 1, QImage::Format_ARGB32);
+            image.fill(qRgba(10 * side, 255 - 9 * side, 3 * side, 255));
+            image.setPixel(1, 1, qRgba(0, 0, 0, 128));
+            files << dir.filePath(name);
+            EXPECT_TRUE(image.save(files.last()));
+            ++side;
+        }
+    }
+    QImage Image(int index) const { return QImage(files.at(index)).convertToFormat(QImage::Format_ARGB32); }
+};
+
+// A brush with a sampled second tip and the texture of pattern index on.
+std::unique_ptr<VLBrushImpl> DualTexturedBrush(const PatternFolder& patterns, int index)
+{
+    QImage image(24, 16, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    for (int x = 2; x < 20; ++x)
+        image.setPixel(x, 7, qRgba(0, 0, 0, 40 + 10 * x));
+    VLBrushImpl tip(VLSampledTip::FromImage(image));
+    tip.VLBrushDualPart::SetSize(37);
+    tip.VLBrushDualPart::SetSpacing(64);
+    tip.VLBrushDualPart::SetScatter(120);
+    tip.VLBrushDualPart::SetBlendMode(3);
+    tip.VLBrushDualPart::SetFlipY(true);
+    tip.VLBrushBasePart::SetRoundness(55);
+    auto brush = std::make_unique<VLBrushImpl>(VLRoundTip::Shared());
+    brush->SetName(QStringLiteral("Dual textured"));
+    brush->VLBrushDualPart::SetEnabled(true);
+    brush->SetDualBrush(&tip);
+    brush->VLBrushTexturePart::SetEnabled(true);
+    brush->SetPatternIndex(index);
+    brush->SetPatternImage(patterns.Image(index));
+    return brush;
+}
+
+void ExpectSameSecondTip(const VLBrushImpl& read, const VLBrushImpl& written)
+{
+    ASSERT_NE(read.Present().dual.tip, nullptr);
+    const VLBrushParams& a = *read.Present().dual.tip;
+    const VLBrushParams& b = *written.Present().dual.tip;
+    EXPECT_EQ(a.tip->TypeID(), b.tip->TypeID());
+    EXPECT_EQ(a.dual.size, b.dual.size);
+    EXPECT_EQ(a.dual.spacing, b.dual.spacing);
+    EXPECT_EQ(a.dual.scatter, b.dual.scatter);
+    EXPECT_EQ(a.dual.blendMode, b.dual.blendMode);
+    EXPECT_EQ(a.dual.flipY, b.dual.flipY);
+    EXPECT_DOUBLE_EQ(a.roundness, b.roundness);
+    EXPECT_EQ(static_cast<const VLSampledTip&>(*a.tip).SourceImage(),
+              static_cast<const VLSampledTip&>(*b.tip).SourceImage());
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(VLBrushPresetFile, SecondTipAndPatternComeBackWithTheirBytes)
+{
+    const PatternFolder patterns({QStringLiteral("a.png"), QStringLiteral("b.png"), QStringLiteral("c.png")});
+    const auto written = DualTexturedBrush(patterns, 1);
+    const QByteArray bytes = VLBrushPresetFile::Encode(QStringLiteral("t"), {written.get()}, patterns.files);
+    VLBrushPresetFile::Result read;
+    QString error;
+    ASSERT_TRUE(VLBrushPresetFile::Decode(bytes, &read, &error, patterns.files)) << error.toStdString();
+    const Owned brushes = Own(read.brushes);
+    ASSERT_EQ(brushes.size(), 1u);
+    ExpectSameSecondTip(*brushes[0], *written);
+    EXPECT_EQ(brushes[0]->GetPatternIndex(), 1);
+    EXPECT_EQ(brushes[0]->GetPatternImage(), patterns.Image(1));
+    EXPECT_NE(brushes[0]->GetTexture(), nullptr);
+    EXPECT_EQ(VLBrushPresetFile::Encode(QStringLiteral("t"), View(brushes), patterns.files), bytes);
+    const QCborMap entry = Entries(bytes).at(0).toMap();
+    EXPECT_EQ(entry.value(BRUSH_NEW_SET::TEXTURE_UUID).toString(), QStringLiteral("b.png"));
+
+    // Brushes sharing a pattern share one stored copy, even as copies of
+    // their own (as the settings panel hands them out).
+    Owned many;
+    for (int i = 0; i < 3; ++i) {
+        many.push_back(DualTexturedBrush(patterns, 2));
+        many.back()->SetPatternImage(patterns.Image(2));
+    }
+    QCborValue document;
+    ASSERT_TRUE(VLCborSafeReader::Read(VLBrushPresetFile::Encode(QStringLiteral("t"), View(many), patterns.files),
+                                       &document, nullptr));
+    EXPECT_EQ(document.taggedValue().toMap().value(QStringLiteral("patterns")).toArray().size(), 1);
+}
+
+TEST(VLBrushPresetFile, PatternIsFoundByItsFileName)
+{
+    const PatternFolder before({QStringLiteral("b.png"), QStringLiteral("c.png")});
+    const auto written = DualTexturedBrush(before, 1); // c.png
+    const QByteArray bytes = VLBrushPresetFile::Encode(QStringLiteral("t"), {written.get()}, before.files);
+    // The pattern folder as a later run may see it.
+    const PatternFolder shifted({QStringLiteral("a.png"), QStringLiteral("b.png"), QStringLiteral("c.png")});
+    const PatternFolder gone({QStringLiteral("a.png"), QStringLiteral("b.png")});
+    // Another folder with a file of the same name, listed after.
+    const PatternFolder twin({QStringLiteral("x.png"), QStringLiteral("c.png")});
+    struct Case
+    {
+        const char* what;
+        QStringList files;
+        int index;
+        QImage image;
+    };
+    const std::vector<Case> cases = {
+        {"a pattern added before it: the name wins over the index", shifted.files, 2, shifted.Image(2)},
+        {"its file gone: no index, the kept copy", gone.files, -1, before.Image(1)},
+        {"no pattern files at all: the kept copy", {}, -1, before.Image(1)},
+        {"two files of the name: the stored index's", before.files + twin.files, 1, before.Image(1)},
+        {"two files of the name, the stored index another's: the first", shifted.files + twin.files, 2,
+         shifted.Image(2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VLBrushPresetFile::Result read;
+        QString error;
+        ASSERT_TRUE(VLBrushPresetFile::Decode(bytes, &read, &error, c.files));
+        const Owned brushes = Own(read.brushes);
+        ASSERT_EQ(brushes.size(), 1u);
+        EXPECT_EQ(brushes[0]->GetPatternIndex(), c.index);
+        EXPECT_EQ(brushes[0]->GetPatternImage(), c.image);
+        // A name that is no pattern file is written back as it was read.
+        const QCborMap again = Entries(VLBrushPresetFile::Encode(QStringLiteral("t"), View(brushes), c.files)).at(0).toMap();
+        EXPECT_EQ(again.value(BRUSH_NEW_SET::TEXTURE_UUID).toString(), QStringLiteral("c.png"));
+    }
+
+    // An unknown name without a kept copy (or one that does not decode):
+    // no pattern, the brush kept.
+    QCborMap entry = RoundEntry();
+    entry.insert(BRUSH_NEW_SET::USE_TEXTURE, 1);
+    entry.insert(QStringLiteral("texture_index"), 1);
+    entry.insert(BRUSH_NEW_SET::TEXTURE_UUID, QStringLiteral("nowhere.png"));
+    QCborMap damaged = entry;
+    damaged.insert(QStringLiteral("texture_image"), 0);
+    QCborMap outOfList = entry;
+    outOfList.insert(QStringLiteral("texture_image"), 7);
+    QCborMap document;
+    document.insert(QStringLiteral("magic"), QStringLiteral("VLBRUSHPRESETS"));
+    document.insert(QStringLiteral("version"), 1);
+    document.insert(QStringLiteral("patterns"), QCborArray{QByteArray("not a png")});
+    document.insert(QStringLiteral("brushes"), QCborArray{entry, damaged, outOfList});
+    VLBrushPresetFile::Result read;
+    QString error;
+    ASSERT_TRUE(VLBrushPresetFile::Decode(QCborValue(document).toCbor(), &read, &error, shifted.files));
+    const Owned brushes = Own(read.brushes);
+    ASSERT_EQ(brushes.size(), 3u);
+    for (const auto& brush : brushes) {
+        EXPECT_EQ(brush->GetPatternIndex(), -1);
+        EXPECT_TRUE(brush->GetPatternImage().isNull());
+        EXPECT_EQ(brush->GetTexture(), nullptr);
+    }
+}
+
+TEST(VLBrushPresetFile, FileWrittenBeforeSecondTipsAndPatternNamesStillLoads)
+{
+    // Written before second tips, pattern names and pattern copies were
+    // kept: a round brush and a sampled one, both with the texture of
+    // pattern 1 on and the dual brush on.
+    const QByteArray fixture = FileBytes(QStringLiteral(":/data/presets_written_before.pre"));
+    ASSERT_FALSE(fixture.isEmpty());
+    {
+        // Without pattern files the file is written back as it was.
+        VLBrushPresetFile::Result plain;
+        QString error;
+        ASSERT_TRUE(VLBrushPresetFile::Decode(fixture, &plain, &error)) << error.toStdString();
+        EXPECT_EQ(VLBrushPresetFile::Encode(QStringLiteral("brushtool_brushes.pre"), View(Own(plain.brushes))),
+                  fixture);
+    }
+    const PatternFolder patterns({QStringLiteral("a.png"), QStringLiteral("b.png")});
+    VLBrushPresetFile::Result read;
+    QString error;
+    ASSERT_TRUE(VLBrushPresetFile::Decode(fixture, &read, &error, patterns.files)) << error.toStdString();
+    const Owned brushes = Own(read.brushes);
+    ASSERT_EQ(brushes.size(), 2u);
+    EXPECT_EQ(read.skipped, 0);
+    EXPECT_EQ(brushes[1]->GetTypeID(), QString(VLUID::BRUSH_PIXMAP));
+    for (const auto& brush : brushes) {
+        // The index stands as stored and finds its pattern.
+        EXPECT_EQ(brush->GetPatternIndex(), 1);
+        EXPECT_EQ(brush->GetPatternImage(), patterns.Image(1));
+        EXPECT_TRUE(brush->VLBrushDualPart::IsEnabled());
+        EXPECT_EQ(brush->Present().dual.tip, nullptr);
+    }
+    // Written again, the pattern goes by its name too.
+    const QCborMap again =
+        Entries(VLBrushPresetFile::Encode(QStringLiteral("t"), View(brushes), patterns.files)).at(0).toMap();
+    EXPECT_EQ(again.value(BRUSH_NEW_SET::TEXTURE_UUID).toString(), QStringLiteral("b.png"));
 }

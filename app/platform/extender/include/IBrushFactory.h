@@ -8,6 +8,7 @@
 class IBrush;
 class QImage;
 class QString;
+class QStringList;
 
 class IBrushFactory
 {
@@ -40,4 +41,7 @@ public:
     // The tips of a brush exchange file as new brushes appended to out;
     // false, with a reason, when nothing could be read.
     virtual bool ImportAbr(const QString& file, QList<IBrush*>& out, QString* error);
+    // The texture pattern files in the editor's numbering, so presets files
+    // name a brush's pattern by its file and find it again at load.
+    virtual void SetPatternFiles(const QStringList& files);
 };

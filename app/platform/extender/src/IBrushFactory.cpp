@@ -23,3 +23,5 @@ bool IBrushFactory::ImportAbr(const QString&, QList<IBrush*>&, QString*)
 {
     return false;
 }
+
+void IBrushFactory::SetPatternFiles(const QStringList&) {}

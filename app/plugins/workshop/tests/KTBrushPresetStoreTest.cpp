@@ -4,12 +4,14 @@
 
 #include "IBrush.h"
 #include "IBrushFactory.h"
+#include "IBrushTexture.h"
 #include "KTBrushPresetStore.h"
 #include "KTDocumentInterface.h"
 #include "KTKernelTesting.h"
 #include "KTMessageBox.h"
 #include "VLApplication.h"
 #include "VLBrushToolTestSupport.h"
+#include "VLDefaultBrushSets.h"
 #include "VLDeveloperMode.h"
 
 #include <QApplication>
@@ -260,4 +262,58 @@ TEST_F(BrushPresetStoreTest, ClipboardAndCurrentLayerInsideTheSelection)
     ASSERT_EQ(tool->GetPresets().size(), count + 3);
     EXPECT_EQ(tool->GetPresets().last()->GetName(), QStringLiteral("Document brush %1").arg(count + 3));
     EXPECT_EQ(tool->GetPresets().last()->GetSize(), 10);
+}
+
+TEST_F(BrushPresetStoreTest, FreshFolderStartsFromTheShippedFactoryCopies)
+{
+    for (const QString& file : VLDefaultBrushSets::PresetFiles()) {
+        SCOPED_TRACE(file.toStdString());
+        KTBrushPresetStore store(file);
+        ASSERT_TRUE(QFile::exists(store.FactoryPath())) << "the build writes the factory copies";
+        ASSERT_FALSE(QFile::exists(store.UserPath()));
+        QList<IBrush*> shipped;
+        QString why;
+        ASSERT_TRUE(Factory()->LoadPresets(store.FactoryPath(), shipped, &why)) << why.toStdString();
+        const QList<IBrush*> loaded = store.Load(Factory());
+        ASSERT_FALSE(loaded.isEmpty());
+        ASSERT_EQ(loaded.size(), shipped.size());
+        for (int i = 0; i < loaded.size(); ++i) {
+            EXPECT_EQ(loaded[i]->GetName(), shipped[i]->GetName());
+            EXPECT_EQ(loaded[i]->GetSize(), shipped[i]->GetSize());
+            EXPECT_EQ(loaded[i]->GetDefaultBrushIndex(), i);
+        }
+        // Loading writes nothing; the user copy comes with the first change.
+        EXPECT_FALSE(QFile::exists(store.UserPath()));
+        for (IBrush* brush : shipped + loaded)
+            Factory()->ReleaseBrush(brush);
+    }
+}
+
+TEST_F(BrushPresetStoreTest, TexturePatternComesBackFromThePatternFiles)
+{
+    // A pattern file of the application's list (added at its end).
+    QTemporaryDir patterns;
+    QImage image(6, 5, QImage::Format_ARGB32);
+    image.fill(qRgba(30, 60, 90, 255));
+    ASSERT_TRUE(image.save(patterns.filePath(QStringLiteral("weave.png"))));
+    const int index = VLApplication::GetPatternCount();
+    ASSERT_EQ(VLApplication::GetInstance()->LoadPatterns(patterns.path()), 1);
+
+    IBrush* model = MakePreset(30);
+    auto* texture = dynamic_cast<IBrushTexture*>(model);
+    ASSERT_NE(texture, nullptr);
+    texture->SetEnabled(true);
+    texture->SetPatternIndex(index);
+    texture->SetPatternImage(image);
+    tool->OnNewBrush(model);
+    Factory()->ReleaseBrush(model);
+
+    const QList<IBrush*> again = Reload();
+    ASSERT_FALSE(again.isEmpty());
+    auto* read = dynamic_cast<IBrushTexture*>(again.last());
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->IsEnabled());
+    EXPECT_EQ(read->GetPatternIndex(), index);
+    EXPECT_EQ(read->GetPatternImage(), image.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_TRUE(Contents(tool->GetPresetStore()->UserPath()).contains("weave.png"));
 }

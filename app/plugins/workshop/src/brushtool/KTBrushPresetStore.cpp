@@ -21,6 +21,19 @@ QString CustomFolder()
     return QCoreApplication::translate("KTBrushPresetStore", "Custom Brushes");
 }
 
+// The factory learns the pattern files as they stand now, so the files it
+// reads and writes name each brush's pattern by its file.
+IBrushFactory* WithPatterns(IBrushFactory* factory)
+{
+    if (!factory)
+        return nullptr;
+    QStringList files;
+    for (int i = 0; i < VLApplication::GetPatternCount(); ++i)
+        files.append(VLApplication::GetPatternFile(i));
+    factory->SetPatternFiles(files);
+    return factory;
+}
+
 } // namespace
 
 KTBrushPresetStore::KTBrushPresetStore(const QString& presetFile) : m_file(presetFile) {}
@@ -54,7 +67,7 @@ bool KTBrushPresetStore::LoadCopy(IBrushFactory* factory, const QString& path, Q
 QList<IBrush*> KTBrushPresetStore::Load(IBrushFactory* factory)
 {
     QList<IBrush*> brushes;
-    if (!factory || m_file.isEmpty())
+    if (!WithPatterns(factory) || m_file.isEmpty())
         return brushes;
     if (LoadCopy(factory, UserPath(), brushes))
         return brushes;
@@ -65,7 +78,7 @@ QList<IBrush*> KTBrushPresetStore::Load(IBrushFactory* factory)
 
 bool KTBrushPresetStore::Save(IBrushFactory* factory, const QList<IBrush*>& brushes)
 {
-    if (!factory || m_file.isEmpty())
+    if (!WithPatterns(factory) || m_file.isEmpty())
         return false;
     QString why;
     if (factory->SavePresets(UserPath(), brushes, &why)) {
@@ -81,7 +94,7 @@ bool KTBrushPresetStore::Save(IBrushFactory* factory, const QList<IBrush*>& brus
 bool KTBrushPresetStore::SaveFactoryCopy(IBrushFactory* factory, const QList<IBrush*>& brushes)
 {
     QString why;
-    if (factory && factory->SavePresets(FactoryPath(), brushes, &why))
+    if (WithPatterns(factory) && factory->SavePresets(FactoryPath(), brushes, &why))
         return true;
     VL_LOG(QStringLiteral("The default brush set was not written: %1").arg(why));
     return false;
