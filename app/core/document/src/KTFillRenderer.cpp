@@ -41,15 +41,15 @@ VLImageRGBA32 KTFillRenderer::RenderSolid(const QSize& canvas, const QColor& col
 QGradientStops KTFillRenderer::GradientStops(const GradientFillLayerData& data)
 {
     QGradientStops stops;
-    const int count = data.stops.size();
+    const int count = data.gradientStops.size();
     for (int n = 0; n < count; ++n) {
-        const int i = data.reverse ? count - 1 - n : n;
-        double position = data.reverse ? 1.0 - data.stops[i].first : data.stops[i].first;
+        const int i = data.gradientReverse ? count - 1 - n : n;
+        double position = data.gradientReverse ? 1.0 - data.gradientStops[i].first : data.gradientStops[i].first;
         if (n == 0)
             position += kEndInset;
         else if (n == count - 1)
             position -= kEndInset;
-        stops.append(qMakePair(std::clamp(position, 0.0, 1.0), data.stops[i].second));
+        stops.append(qMakePair(std::clamp(position, 0.0, 1.0), data.gradientStops[i].second));
     }
     return stops;
 }
@@ -66,10 +66,10 @@ VLImageRGBA32 KTFillRenderer::RenderGradient(const QSize& canvas, const Gradient
     QPainterPath canvasPath;
     canvasPath.addRect(QRectF(0, 0, canvas.width(), canvas.height()));
     const QGradientStops stops = GradientStops(data);
-    const bool clearOutside = data.scale != 100 && !data.drawOutside;
+    const bool clearOutside = data.gradientScale != 100 && !data.gradientDrawOutside;
     const QPointF start = data.baseLine.p1();
 
-    switch (data.style) {
+    switch (data.gradientStyle) {
     case 0: {
         QLinearGradient gradient(data.baseLine.p1(), data.baseLine.p2());
         if (clearOutside) {
@@ -82,7 +82,7 @@ VLImageRGBA32 KTFillRenderer::RenderGradient(const QSize& canvas, const Gradient
         break;
     }
     case 1: {
-        QRadialGradient gradient(start, data.value);
+        QRadialGradient gradient(start, data.additionalValue);
         if (clearOutside)
             gradient.setColorAt(1, Qt::transparent);
         AddStops(gradient, stops);
@@ -117,7 +117,7 @@ VLImageRGBA32 KTFillRenderer::RenderGradient(const QSize& canvas, const Gradient
         break;
     }
     case 3: {
-        QConicalGradient gradient(start, data.value);
+        QConicalGradient gradient(start, data.additionalValue);
         AddStops(gradient, stops);
         FillPath(image, canvasPath, gradient, false);
         break;

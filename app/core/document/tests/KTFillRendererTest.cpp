@@ -10,7 +10,7 @@ GradientFillLayerData BlackToWhite()
 {
     GradientFillLayerData data;
     data.baseLine = QLineF(QPointF(0, 0), QPointF(100, 0));
-    data.stops = {{0.0, QColor(Qt::black)}, {1.0, QColor(Qt::white)}};
+    data.gradientStops = {{0.0, QColor(Qt::black)}, {1.0, QColor(Qt::white)}};
     return data;
 }
 
@@ -23,7 +23,7 @@ TEST(KTFillRendererTest, StopEndsMoveInwardsAndMirrorWhenReversed)
     EXPECT_DOUBLE_EQ(stops[1].first, 0.995);
     EXPECT_EQ(stops[0].second, QColor(Qt::black));
 
-    data.reverse = true;
+    data.gradientReverse = true;
     stops = KTFillRenderer::GradientStops(data);
     EXPECT_DOUBLE_EQ(stops[0].first, 0.005);
     EXPECT_EQ(stops[0].second, QColor(Qt::white));
@@ -34,14 +34,14 @@ TEST(KTFillRendererTest, ScaledLinearGradientIsTransparentOutsideUnlessDrawnOuts
 {
     GradientFillLayerData data = BlackToWhite();
     data.baseLine = QLineF(QPointF(50, 0), QPointF(150, 0));
-    data.scale = 50;
+    data.gradientScale = 50;
     VLImageRGBA32 image = KTFillRenderer::RenderGradient(QSize(200, 10), data);
     EXPECT_TRUE(image.IsFillLayerImage());
     EXPECT_EQ(image.GetPixel(10, 5).a(), 0);
     EXPECT_EQ(image.GetPixel(190, 5).a(), 0);
     EXPECT_EQ(image.GetPixel(100, 5).a(), 255);
 
-    data.drawOutside = true;
+    data.gradientDrawOutside = true;
     image = KTFillRenderer::RenderGradient(QSize(200, 10), data);
     EXPECT_EQ(quint32(image.GetPixel(10, 5)), 0xFF000000u);
     EXPECT_EQ(quint32(image.GetPixel(190, 5)), 0xFFFFFFFFu);
@@ -89,7 +89,7 @@ TEST_F(KTFillLayerTest, OnlySolidFillLayersTakeANewColour)
     EXPECT_EQ(quint32(Entry(document, 1).AsColorFill()->image.GetPixel(39, 29)), 0xFF00FF00u);
     EXPECT_EQ(TakeRequests(document), QList<QRect>{QRect()});
 
-    static_cast<GradientFillLayerData*>(data)->reverse = true;
+    static_cast<GradientFillLayerData*>(data)->gradientReverse = true;
     document->UpdateGradientFill(2);
     EXPECT_EQ(Entry(document, 2).AsColorFill()->image.GetPixel(0, 0).r(), 255);
     document->UpdateGradientFill(1);

@@ -31,13 +31,13 @@ GradientFillLayerData Gradient(int style, int angle, int scale, bool reverse, bo
 {
     GradientFillLayerData g;
     g.baseLine = line;
-    g.value = value;
-    g.stops = stops;
-    g.style = style;
-    g.angle = angle;
-    g.scale = scale;
-    g.reverse = reverse;
-    g.drawOutside = drawOutside;
+    g.additionalValue = value;
+    g.gradientStops = stops;
+    g.gradientStyle = style;
+    g.gradientAngle = angle;
+    g.gradientScale = scale;
+    g.gradientReverse = reverse;
+    g.gradientDrawOutside = drawOutside;
     return g;
 }
 
@@ -160,13 +160,13 @@ TEST_F(VLVelxFixturesTest, GradientFillsOfAKeptFileReadBackFieldByField)
         const GradientFillLayerData* gradient = GradientOf(read, i);
         ASSERT_TRUE(gradient);
         EXPECT_EQ(gradient->baseLine, fill.gradient.baseLine);
-        EXPECT_EQ(gradient->value, fill.gradient.value);
-        EXPECT_EQ(gradient->stops, fill.gradient.stops);
-        EXPECT_EQ(gradient->style, fill.gradient.style);
-        EXPECT_EQ(gradient->angle, fill.gradient.angle);
-        EXPECT_EQ(gradient->scale, fill.gradient.scale);
-        EXPECT_EQ(gradient->reverse, fill.gradient.reverse);
-        EXPECT_EQ(gradient->drawOutside, fill.gradient.drawOutside);
+        EXPECT_EQ(gradient->additionalValue, fill.gradient.additionalValue);
+        EXPECT_EQ(gradient->gradientStops, fill.gradient.gradientStops);
+        EXPECT_EQ(gradient->gradientStyle, fill.gradient.gradientStyle);
+        EXPECT_EQ(gradient->gradientAngle, fill.gradient.gradientAngle);
+        EXPECT_EQ(gradient->gradientScale, fill.gradient.gradientScale);
+        EXPECT_EQ(gradient->gradientReverse, fill.gradient.gradientReverse);
+        EXPECT_EQ(gradient->gradientDrawOutside, fill.gradient.gradientDrawOutside);
         KTDocumentLayerLockerForRead readLock(read, i);
         KTDocumentLayerLockerForRead madeLock(made, i);
         const VLImageRGBA32* a = read->GetLayerImageForRead(i);

@@ -224,19 +224,19 @@ TEST(GradientFillGeometry, BaseLinesCentresAndRadii)
     EXPECT_TRUE(near(GradientBaseLine(canvas, 0, 0.5), QLineF(250, 300, 750, 300)));
 
     GradientFillLayerData circular;
-    circular.style = 1;
+    circular.gradientStyle = 1;
     ComputeGradientGeometry(circular, QSize(300, 400));
     EXPECT_EQ(circular.baseLine.p1(), QPointF(150, 200));
-    EXPECT_EQ(circular.value, 250);
-    circular.scale = 50;
+    EXPECT_EQ(circular.additionalValue, 250);
+    circular.gradientScale = 50;
     ComputeGradientGeometry(circular, QSize(301, 401));
     EXPECT_EQ(circular.baseLine.p1(), QPointF(150, 200)) << "halves truncated";
-    EXPECT_EQ(circular.value, 125);
+    EXPECT_EQ(circular.additionalValue, 125);
     GradientFillLayerData angle;
-    angle.style = 3;
-    angle.angle = -90;
+    angle.gradientStyle = 3;
+    angle.gradientAngle = -90;
     ComputeGradientGeometry(angle, QSize(300, 400));
-    EXPECT_EQ(angle.value, 270);
+    EXPECT_EQ(angle.additionalValue, 270);
     EXPECT_EQ(angle.baseLine, QLineF(150, 200, 150, 200));
 }
 
@@ -256,7 +256,7 @@ TEST_F(ColorFillTest, ANewGradientLayerFollowsItsDialogAndCancelOnAnEditRestores
     ASSERT_TRUE(document->GetFillData(1, data));
     auto* record = dynamic_cast<GradientFillLayerData*>(data);
     ASSERT_TRUE(record);
-    EXPECT_EQ(record->angle, 0);
+    EXPECT_EQ(record->gradientAngle, 0);
     EXPECT_EQ(record->baseLine, QLineF(0, 20, 60, 20)) << "left to right across the 60 x 40 canvas";
     fill->GetGradientDialog()->Accept();
     ASSERT_EQ(History()->index(), 1);
@@ -288,7 +288,7 @@ TEST_F(ColorFillTest, ANewGradientLayerFollowsItsDialogAndCancelOnAnEditRestores
     EXPECT_EQ(History()->text(1), "Modify Gradient Fill Layer");
     History()->undo();
     ASSERT_TRUE(document->GetFillData(1, data));
-    EXPECT_FALSE(dynamic_cast<GradientFillLayerData*>(data)->reverse);
+    EXPECT_FALSE(dynamic_cast<GradientFillLayerData*>(data)->gradientReverse);
 }
 
 // A tool in effect that refuses to step aside: no layer, no edit, no row.

@@ -211,12 +211,12 @@ void VLColorFill::ReadGradientDialog(GradientFillLayerData& record) const
 {
     if (!m_gradientDialog)
         return;
-    record.stops = m_gradientDialog->GetGradient();
-    record.style = m_gradientDialog->GetGradientStyle();
-    record.angle = m_gradientDialog->GetAngle();
-    record.scale = int(m_gradientDialog->GetScale());
-    record.reverse = m_gradientDialog->IsReverse();
-    record.drawOutside = m_gradientDialog->IsDrawOutside();
+    record.gradientStops = m_gradientDialog->GetGradient();
+    record.gradientStyle = m_gradientDialog->GetGradientStyle();
+    record.gradientAngle = m_gradientDialog->GetAngle();
+    record.gradientScale = int(m_gradientDialog->GetScale());
+    record.gradientReverse = m_gradientDialog->IsReverse();
+    record.gradientDrawOutside = m_gradientDialog->IsDrawOutside();
     VLDocumentView* view = CurrentView();
     if (view)
         ComputeGradientGeometry(record, view->GetModel()->GetDocument()->GetLayerRect(0).size());
@@ -235,16 +235,16 @@ void VLColorFill::ShowGradientFillDialog()
         m_gradientDialog = new VLGradientFillDialog(KTMdiArea::MainWindow());
         m_gradientDialog->SetCurrentIndex(-1);
         if (record)
-            m_gradientDialog->SetUserGradient(FromGradientStops(record->stops));
+            m_gradientDialog->SetUserGradient(FromGradientStops(record->gradientStops));
         m_gradientDialog->UpdateStoredData();
     }
     m_gradientDialog->setWindowTitle(ColorFillTr("Gradient Fill"));
     if (record) {
-        m_gradientDialog->SetGradientStyle(record->style);
-        m_gradientDialog->SetAngle(record->angle);
-        m_gradientDialog->SetScale(record->scale);
-        m_gradientDialog->SetReverse(record->reverse);
-        m_gradientDialog->SetDrawOutside(record->drawOutside);
+        m_gradientDialog->SetGradientStyle(record->gradientStyle);
+        m_gradientDialog->SetAngle(record->gradientAngle);
+        m_gradientDialog->SetScale(record->gradientScale);
+        m_gradientDialog->SetReverse(record->gradientReverse);
+        m_gradientDialog->SetDrawOutside(record->gradientDrawOutside);
     }
     VLGradientFillDialog* dialog = m_gradientDialog;
     for (auto signal : {&VLGradientFillDialog::GradientChanged, &VLGradientFillDialog::GrdaientEditorRejected})
@@ -346,14 +346,14 @@ void VLColorFill::OnCommitChanges()
     }
     if (m_creating && m_gradientDialog) {
         auto* data = new NewGradientFillLayerData;
-        data->SetGradientStyle(gradient.style);
-        data->SetGradientAngle(gradient.angle);
-        data->SetGradientScale(gradient.scale);
-        data->SetGradientReverse(gradient.reverse);
-        data->SetGradientDrawOutside(gradient.drawOutside);
-        data->SetGradientStops(gradient.stops);
+        data->SetGradientStyle(gradient.gradientStyle);
+        data->SetGradientAngle(gradient.gradientAngle);
+        data->SetGradientScale(gradient.gradientScale);
+        data->SetGradientReverse(gradient.gradientReverse);
+        data->SetGradientDrawOutside(gradient.gradientDrawOutside);
+        data->SetGradientStops(gradient.gradientStops);
         data->SetBaseLine(gradient.baseLine);
-        data->SetAdditionalValue(gradient.value);
+        data->SetAdditionalValue(gradient.additionalValue);
         data->SetLayerID(i);
         data->SetBlendMode(0);
         data->SetGroup(uint(GetGroupOfRow(int(i) - 1)));

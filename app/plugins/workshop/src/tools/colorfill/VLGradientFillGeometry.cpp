@@ -35,24 +35,25 @@ void ComputeGradientGeometry(GradientFillLayerData& record, const QSize& canvas)
 {
     const QRectF R(QPointF(0, 0), QSizeF(canvas));
     const QPointF z(double(canvas.width() / 2), double(canvas.height() / 2));
-    switch (record.style) {
+    switch (record.gradientStyle) {
     case 0:
-        record.baseLine = GradientBaseLine(R, record.angle, record.scale * 0.01);
-        record.value = 0;
+        record.baseLine = GradientBaseLine(R, record.gradientAngle, record.gradientScale * 0.01);
+        record.additionalValue = 0;
         break;
     case 1:
         record.baseLine.setP1(z);
-        record.value = int(std::sqrt(double(canvas.width()) * canvas.width() + double(canvas.height()) * canvas.height()) *
-                           0.005 * record.scale);
+        record.additionalValue =
+            int(std::sqrt(double(canvas.width()) * canvas.width() + double(canvas.height()) * canvas.height()) * 0.005 *
+                record.gradientScale);
         break;
     case 2:
-        record.baseLine = GradientBaseLine(R, record.angle, record.scale * 0.01);
+        record.baseLine = GradientBaseLine(R, record.gradientAngle, record.gradientScale * 0.01);
         record.baseLine.setP1(z);
-        record.value = 0;
+        record.additionalValue = 0;
         break;
     case 3:
         record.baseLine = QLineF(z, z);
-        record.value = record.angle < 0 ? record.angle + 360 : record.angle;
+        record.additionalValue = record.gradientAngle < 0 ? record.gradientAngle + 360 : record.gradientAngle;
         break;
     default:
         break;
