@@ -1,34 +1,14 @@
 #include "KTFillRenderer.h"
 
 #include "GradientFillLayerData.h"
+#include "GradientFillRendering.h"
 
-#include <VLConvertImage.h>
+#include <VLFillPath.h>
 
 #include <QConicalGradient>
 #include <QLinearGradient>
-#include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-
-namespace {
-
-constexpr double kEndInset = 0.005;
-
-void FillPath(QImage& image, const QPainterPath& path, const QBrush& brush, bool antialias)
-{
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, antialias);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillPath(path, brush);
-}
-
-void AddStops(QGradient& gradient, const QGradientStops& stops)
-{
-    for (const QGradientStop& stop : stops)
-        gradient.setColorAt(stop.first, stop.second);
-}
-
-} // namespace
 
 VLImageRGBA32 KTFillRenderer::RenderSolid(const QSize& canvas, const QColor& color)
 {
@@ -38,72 +18,61 @@ VLImageRGBA32 KTFillRenderer::RenderSolid(const QSize& canvas, const QColor& col
     return image;
 }
 
-QGradientStops KTFillRenderer::GradientStops(const GradientFillLayerData& data)
-{
-    QGradientStops stops;
-    const int count = data.gradientStops.size();
-    for (int n = 0; n < count; ++n) {
-        const int i = data.gradientReverse ? count - 1 - n : n;
-        double position = data.gradientReverse ? 1.0 - data.gradientStops[i].first : data.gradientStops[i].first;
-        if (n == 0)
-            position += kEndInset;
-        else if (n == count - 1)
-            position -= kEndInset;
-        stops.append(qMakePair(std::clamp(position, 0.0, 1.0), data.gradientStops[i].second));
-    }
-    return stops;
-}
-
 VLImageRGBA32 KTFillRenderer::RenderGradient(const QSize& canvas, const GradientFillLayerData& data)
 {
-    if (canvas.isEmpty()) {
-        VLImageRGBA32 empty(canvas.width(), canvas.height(), false);
-        empty.SetFillLayerImage(true);
-        return empty;
-    }
-    QImage image(canvas, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
+    VLImageRGBA32 image(canvas.width(), canvas.height(), false);
+    image.SetFillLayerImage(true);
+    if (canvas.isEmpty())
+        return image;
     QPainterPath canvasPath;
     canvasPath.addRect(QRectF(0, 0, canvas.width(), canvas.height()));
-    const QGradientStops stops = GradientStops(data);
-    const bool clearOutside = data.gradientScale != 100 && !data.gradientDrawOutside;
+    const auto fill = [&image](const QPainterPath& path, const QBrush& brush, bool antialias) {
+        FillPath(image, path, QPainter::CompositionMode_Source, brush, antialias);
+    };
+    const QVector<QPair<double, QColor>>& stops = data.gradientStops;
+    const bool reverse = data.gradientReverse;
+    // Scaled inside: beyond the gradient's ends the canvas stays transparent.
+    const bool scaledInside = data.gradientScale != 100 && !data.gradientDrawOutside;
     const QPointF start = data.baseLine.p1();
 
     switch (data.gradientStyle) {
     case 0: {
         QLinearGradient gradient(data.baseLine.p1(), data.baseLine.p2());
-        if (clearOutside) {
+        if (scaledInside) {
             gradient.setColorAt(0, Qt::transparent);
             gradient.setColorAt(1, Qt::transparent);
         }
-        AddStops(gradient, stops);
+        ApplyStopsToGradient(gradient, stops, reverse);
         gradient.setSpread(QGradient::PadSpread);
-        FillPath(image, canvasPath, gradient, false);
+        fill(canvasPath, gradient, false);
         break;
     }
     case 1: {
         QRadialGradient gradient(start, data.additionalValue);
-        if (clearOutside)
+        if (scaledInside)
             gradient.setColorAt(1, Qt::transparent);
-        AddStops(gradient, stops);
+        ApplyStopsToGradient(gradient, stops, reverse);
         gradient.setSpread(QGradient::PadSpread);
-        FillPath(image, canvasPath, gradient, false);
+        fill(canvasPath, gradient, false);
         break;
     }
     case 2: {
+        // Four triangles about the centre, each a linear gradient from the
+        // centre to the middle of its outer side.
         QLinearGradient gradient(data.baseLine.p1(), data.baseLine.p2());
-        AddStops(gradient, stops);
-        if (clearOutside)
+        ApplyStopsToGradient(gradient, stops, reverse);
+        if (scaledInside)
             gradient.setColorAt(1, Qt::transparent);
         gradient.setSpread(QGradient::PadSpread);
-        if (!clearOutside && !stops.isEmpty())
-            image.fill(stops.last().second);
+        if (!scaledInside && !stops.isEmpty()) {
+            const QColor end = reverse ? stops.first().second : stops.last().second;
+            image.FillTiles(KTRGBA32i(end.red(), end.green(), end.blue(), end.alpha()), true);
+        }
         QLineF current = data.baseLine;
         for (int side = 0; side < 4; ++side) {
             QLineF turned = current;
             turned.setAngle(current.angle() + 90.0);
-            const QPointF middle = (current.p2() + turned.p2()) / 2.0;
-            gradient.setFinalStop(middle);
+            gradient.setFinalStop((current.p2() + turned.p2()) / 2.0);
             QPainterPath triangle;
             triangle.moveTo(start);
             triangle.lineTo(current.p2());
@@ -111,21 +80,19 @@ VLImageRGBA32 KTFillRenderer::RenderGradient(const QSize& canvas, const Gradient
             triangle.closeSubpath();
             const QPainterPath piece = triangle.intersected(canvasPath);
             if (!piece.isEmpty())
-                FillPath(image, piece, gradient, true);
+                fill(piece, gradient, true);
             current = turned;
         }
         break;
     }
     case 3: {
         QConicalGradient gradient(start, data.additionalValue);
-        AddStops(gradient, stops);
-        FillPath(image, canvasPath, gradient, false);
+        ApplyStopsToGradient(gradient, stops, reverse);
+        fill(canvasPath, gradient, false);
         break;
     }
     default:
         break;
     }
-    VLImageRGBA32 result = ConvertImage(image, false);
-    result.SetFillLayerImage(true);
-    return result;
+    return image;
 }

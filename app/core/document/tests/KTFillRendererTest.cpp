@@ -1,8 +1,11 @@
 #include "DocumentTestSupport.h"
 
 #include "GradientFillLayerData.h"
+#include "GradientFillRendering.h"
 #include "KTFillRenderer.h"
 #include "SolidColorFillLayerData.h"
+
+#include <QLinearGradient>
 
 namespace {
 
@@ -14,20 +17,61 @@ GradientFillLayerData BlackToWhite()
     return data;
 }
 
-TEST(KTFillRendererTest, StopEndsMoveInwardsAndMirrorWhenReversed)
+// The stops as the gradient takes them: the ends 0.005 inside, mirrored
+// when reversed; an end pushed over the edge stays at the edge.
+TEST(KTFillRendererTest, StopsGoInWithTheirEndsMovedInwardsAndMirroredWhenReversed)
 {
-    GradientFillLayerData data = BlackToWhite();
-    QGradientStops stops = KTFillRenderer::GradientStops(data);
-    ASSERT_EQ(stops.size(), 2);
-    EXPECT_DOUBLE_EQ(stops[0].first, 0.005);
-    EXPECT_DOUBLE_EQ(stops[1].first, 0.995);
-    EXPECT_EQ(stops[0].second, QColor(Qt::black));
+    const QColor red(Qt::red), blue(Qt::blue), green(Qt::green);
+    struct Case
+    {
+        const char* what;
+        QVector<QPair<double, QColor>> stops;
+        bool reverse;
+        QGradientStops expected;
+    };
+    const Case cases[] = {
+        {"red to blue", {{0.0, red}, {1.0, blue}}, false, {{0.005, red}, {0.995, blue}}},
+        {"reversed", {{0.0, red}, {1.0, blue}}, true, {{0.005, blue}, {0.995, red}}},
+        {"a middle stop keeps its place", {{0.2, red}, {0.5, green}, {0.9, blue}}, false,
+         {{0.205, red}, {0.5, green}, {0.895, blue}}},
+        {"mirrored middle", {{0.2, red}, {0.25, green}, {0.9, blue}}, true,
+         {{0.105, blue}, {0.75, green}, {0.795, red}}},
+        {"one stop", {{0.3, red}}, false, {{0.305, red}}},
+        {"one stop reversed", {{0.3, red}}, true, {{0.695, red}}},
+        {"an end over the edge", {{1.0, red}}, false, {{1.0, red}}},
+        {"none", {}, false, {}},
+    };
+    for (const Case& c : cases) {
+        QLinearGradient gradient(0, 0, 1, 0);
+        gradient.setStops({});
+        ApplyStopsToGradient(gradient, c.stops, c.reverse);
+        // Without stops of its own a gradient answers black to white.
+        const QGradientStops got = c.stops.isEmpty() ? QGradientStops() : gradient.stops();
+        ASSERT_EQ(got.size(), c.expected.size()) << c.what;
+        for (int i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(got[i].first, c.expected[i].first, 1e-12) << c.what << " " << i;
+            EXPECT_EQ(got[i].second, c.expected[i].second) << c.what << " " << i;
+        }
+    }
+}
 
-    data.gradientReverse = true;
-    stops = KTFillRenderer::GradientStops(data);
-    EXPECT_DOUBLE_EQ(stops[0].first, 0.005);
-    EXPECT_EQ(stops[0].second, QColor(Qt::white));
-    EXPECT_EQ(stops[1].second, QColor(Qt::black));
+// Base lines on a 1000 x 600 canvas: down, right, up, and half the size;
+// an odd canvas has its exact centre.
+TEST(KTFillRendererTest, BaseLinesCrossTheScaledCanvasInTheDirectionOfTheAngle)
+{
+    const QRectF canvas(0, 0, 1000, 600);
+    const auto near = [](const QLineF& a, const QLineF& b) {
+        return QLineF(a.p1(), b.p1()).length() < 1e-6 && QLineF(a.p2(), b.p2()).length() < 1e-6;
+    };
+    EXPECT_TRUE(near(GradientBaseLine(canvas, -90, 1.0), QLineF(500, 0, 500, 600)));
+    EXPECT_TRUE(near(GradientBaseLine(canvas, 0, 1.0), QLineF(0, 300, 1000, 300)));
+    EXPECT_TRUE(near(GradientBaseLine(canvas, 90, 1.0), QLineF(500, 600, 500, 0)));
+    EXPECT_TRUE(near(GradientBaseLine(canvas, 0, 0.5), QLineF(250, 300, 750, 300)));
+    EXPECT_TRUE(near(GradientBaseLine(canvas, -90, 0.5), QLineF(500, 150, 500, 450)));
+    EXPECT_TRUE(near(GradientBaseLine(QRectF(0, 0, 301, 401), 0, 1.0), QLineF(0, 200.5, 301, 200.5)));
+    // A canvas without area: a line of no length at its centre.
+    const QLineF flat = GradientBaseLine(QRectF(0, 0, 0, 0), 0, 1.0);
+    EXPECT_EQ(flat.p1(), flat.p2());
 }
 
 TEST(KTFillRendererTest, ScaledLinearGradientIsTransparentOutsideUnlessDrawnOutside)

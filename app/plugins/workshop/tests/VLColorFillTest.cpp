@@ -15,6 +15,7 @@
 #include "GradientFillLayerData.h"
 #include "VLGradient.h"
 #include "VLGradientFillDialog.h"
+#include "GradientFillRendering.h"
 #include "VLGradientFillGeometry.h"
 #include "VLDocumentView.h"
 #include "VLDocumentWidget.h"
@@ -214,14 +215,16 @@ TEST_F(ColorFillTest, ACanvasClickPicksTheOpaqueColourAndAClickOffItChangesNothi
 
 TEST(GradientFillGeometry, BaseLinesCentresAndRadii)
 {
-    const QRectF canvas(0, 0, 1000, 600);
-    auto near = [](const QLineF& a, const QLineF& b) {
-        return QLineF(a.p1(), b.p1()).length() < 1e-6 && QLineF(a.p2(), b.p2()).length() < 1e-6;
-    };
-    EXPECT_TRUE(near(GradientBaseLine(canvas, -90, 1.0), QLineF(500, 0, 500, 600)));
-    EXPECT_TRUE(near(GradientBaseLine(canvas, 0, 1.0), QLineF(0, 300, 1000, 300)));
-    EXPECT_TRUE(near(GradientBaseLine(canvas, 90, 1.0), QLineF(500, 600, 500, 0)));
-    EXPECT_TRUE(near(GradientBaseLine(canvas, 0, 0.5), QLineF(250, 300, 750, 300)));
+    GradientFillLayerData linear;
+    linear.gradientScale = 50;
+    ComputeGradientGeometry(linear, QSize(1000, 600));
+    EXPECT_EQ(linear.baseLine, GradientBaseLine(QRectF(0, 0, 1000, 600), -90, 0.5));
+    EXPECT_EQ(linear.additionalValue, 0);
+    GradientFillLayerData diamond;
+    diamond.gradientStyle = 2;
+    diamond.gradientAngle = 0;
+    ComputeGradientGeometry(diamond, QSize(301, 401));
+    EXPECT_EQ(diamond.baseLine, QLineF(150, 200, 301, 200.5)) << "the integer centre, the exact base line end";
 
     GradientFillLayerData circular;
     circular.gradientStyle = 1;

@@ -1,35 +1,9 @@
 #include "VLGradientFillGeometry.h"
 
 #include "GradientFillLayerData.h"
-
-#include <QVector>
+#include "GradientFillRendering.h"
 
 #include <cmath>
-
-QLineF GradientBaseLine(const QRectF& rectangle, double angle, double factor)
-{
-    const QPointF m(rectangle.width() * 0.5, rectangle.height() * 0.5);
-    QRectF S(0, 0, rectangle.width() * factor, rectangle.height() * factor);
-    S.moveCenter(m);
-    const double theta = angle * 0.017453292519943295;
-    const double L = 1.5 * std::sqrt(S.width() * S.width() + S.height() * S.height());
-    const QPointF direction(std::cos(theta), -std::sin(theta));
-    const QPointF E = m + L * direction;
-    const QLineF longLine(m - L * direction, E);
-    const QLineF edges[] = {QLineF(S.topLeft(), S.topRight()), QLineF(S.topRight(), S.bottomRight()),
-                            QLineF(S.bottomRight(), S.bottomLeft()), QLineF(S.bottomLeft(), S.topLeft())};
-    QVector<QPointF> points;
-    for (const QLineF& edge : edges) {
-        QPointF at;
-        if (longLine.intersects(edge, &at) == QLineF::BoundedIntersection)
-            points.append(at);
-    }
-    if (points.size() >= 2) {
-        const QPointF P0 = points[0], P1 = points[1];
-        return QLineF(E, P0).length() >= QLineF(E, P1).length() ? QLineF(P0, P1) : QLineF(P1, P0);
-    }
-    return QLineF(m - (L / 2) * direction, m + (L / 2) * direction);
-}
 
 void ComputeGradientGeometry(GradientFillLayerData& record, const QSize& canvas)
 {
