@@ -211,6 +211,37 @@ TEST_F(ColorFillTest, ACanvasClickPicksTheOpaqueColourAndAClickOffItChangesNothi
     fill->GetColorDialog()->Reject();
 }
 
+// A backup round already reading the document when a solid-colour edit
+// begins holds the pointer back: a click picks nothing until the round
+// ends, then picks as usual.
+TEST_F(ColorFillTest, WhileABackupReadsTheDocumentACanvasClickPicksNothing)
+{
+    ASSERT_TRUE(document->InsertFillLayer("Color Fill 1", 1, 0, new SolidColorFillLayerData(QColor(12, 34, 56))));
+    std::atomic<bool> cancelled{false};
+    document->RebuildComposition(cancelled);
+    SelectRows({0});
+    document->SetDocumentState(1);
+    {
+        HeldBackupRound round(main, document);
+        ASSERT_TRUE(round.IsHeld());
+        fill->OnActivateFillLayer();
+        ASSERT_TRUE(fill->GetColorDialog());
+        {
+            const QSignalBlocker quiet(fill->GetColorDialog());
+            fill->GetColorDialog()->SetColor(QColor(0, 0, 0));
+        }
+        const QPoint at = view->mapFromScene(QPointF(20.5, 10.5));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(fill->GetColorDialog()->GetColor(), QColor(0, 0, 0)) << "held back during the round";
+
+        ASSERT_TRUE(round.Release());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(fill->GetColorDialog()->GetColor(), QColor(12, 34, 56)) << "picked once the round ended";
+        fill->GetColorDialog()->Reject();
+    }
+    document->SetDocumentState(0);
+}
+
 // ---- gradient fill layers ------------------------------------------------------------
 
 TEST(GradientFillGeometry, BaseLinesCentresAndRadii)

@@ -6,6 +6,7 @@
 #include "GradientFillLayerChangeCommandData.h"
 #include "KTDocumentInterface.h"
 #include "KTDocumentModel.h"
+#include "KTDocumentViewAdapter.h"
 #include "KTMdiArea.h"
 #include "KToolBoxWidget.h"
 #include "KestUndoStack.h"
@@ -26,6 +27,7 @@
 #include "VLLayerNames.h"
 #include "VLMenuManager.h"
 #include "VLPixelRatioRound.h"
+#include "VLPointerEvents.h"
 #include "VLStringHelper.h"
 #include "VLToolGroupManager.h"
 
@@ -304,6 +306,7 @@ void VLColorFill::ShowColorFillDialog()
     connect(m_colorDialog.data(), &KTDialog::Accepted, this, &VLColorFill::OnCommitChanges);
     m_colorDialog->Show();
     m_editedView = view;
+    m_editedAdapter = GetCurrentAdapter();
     m_editedScene = view->scene();
     view->SetOverrideCursor(
         QCursor(QPixmap(VLStringHelper::DPIAdjustImageName(QStringLiteral("theme:picker_cursor.png"))), 2, 14));
@@ -489,6 +492,7 @@ void VLColorFill::FinishEdit()
         box->SetLockState(false);
     m_editedScene = nullptr;
     m_editedView = nullptr;
+    m_editedAdapter = nullptr;
     UpdateState();
 }
 
@@ -496,6 +500,11 @@ void VLColorFill::FinishEdit()
 
 bool VLColorFill::eventFilter(QObject* watched, QEvent* event)
 {
+    // A backup round that began before the edit is heard too: the adapter
+    // follows the document's backup signals all the time.
+    if (m_colorDialog && (watched == m_editedScene || watched == m_editedView) && m_editedAdapter &&
+        m_editedAdapter->IsBackupRunning() && IsPointerInputEvent(event->type()))
+        return true;
     if (!m_colorDialog || event->type() != QEvent::GraphicsSceneMousePress || watched != m_editedScene)
         return VLGeneralTool::eventFilter(watched, event);
     auto* press = static_cast<QGraphicsSceneMouseEvent*>(event);
