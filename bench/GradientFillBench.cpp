@@ -1,6 +1,6 @@
 // The render of a gradient fill layer over a 6000 x 4000 canvas (the
 // document's own render, which a gradient fill change and a velx read run:
-// one flat canvas-sized image painted through the image library) beside
+// one flat canvas-sized image painted in bands on the global pool) beside
 // QPainter filling the same gradient, with the same stops, into a QImage of
 // that size, in the same run. Linear along the canvas at 30 degrees with
 // three stops, circular about the centre scaled to 60 % (transparent

@@ -3,12 +3,49 @@
 #include "GradientFillLayerData.h"
 #include "GradientFillRendering.h"
 
-#include <VLFillPath.h>
-
 #include <QConicalGradient>
+#include <QImage>
 #include <QLinearGradient>
+#include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QtConcurrentMap>
+
+#include <numeric>
+#include <vector>
+
+namespace {
+
+constexpr int kBandRows = 128;
+
+// Fills the path with the brush into the flat image as QPainter fills a
+// QImage of Format_ARGB32 (the image's own layout), with source
+// composition: band by band of 128 rows on the global pool, each band
+// through a QPainter of its own over the band's rows.
+void FillBands(VLImageRGBA32& image, const QPainterPath& path, const QBrush& brush, bool antialias)
+{
+    uchar* bits = reinterpret_cast<uchar*>(image.Bits());
+    const int width = image.Width();
+    const int height = image.Height();
+    std::vector<int> bands((height + kBandRows - 1) / kBandRows);
+    std::iota(bands.begin(), bands.end(), 0);
+    QtConcurrent::blockingMap(bands, [&](int band) {
+        const int top = band * kBandRows;
+        QImage rows(bits + std::size_t(top) * width * 4, width, std::min(kBandRows, height - top), width * 4,
+                    QImage::Format_ARGB32);
+        QPainter painter(&rows);
+        painter.setRenderHint(QPainter::Antialiasing, antialias);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.translate(0, -top);
+        // A path of its own: painting caches its outline in the path's
+        // shared data, which bands on other threads would write at once.
+        QPainterPath own;
+        own.addPath(path);
+        painter.fillPath(own, brush);
+    });
+}
+
+} // namespace
 
 VLImageRGBA32 KTFillRenderer::RenderSolid(const QSize& canvas, const QColor& color)
 {
@@ -27,7 +64,7 @@ VLImageRGBA32 KTFillRenderer::RenderGradient(const QSize& canvas, const Gradient
     QPainterPath canvasPath;
     canvasPath.addRect(QRectF(0, 0, canvas.width(), canvas.height()));
     const auto fill = [&image](const QPainterPath& path, const QBrush& brush, bool antialias) {
-        FillPath(image, path, QPainter::CompositionMode_Source, brush, antialias);
+        FillBands(image, path, brush, antialias);
     };
     const QVector<QPair<double, QColor>>& stops = data.gradientStops;
     const bool reverse = data.gradientReverse;
