@@ -20,29 +20,36 @@ constexpr int kBandRows = 128;
 
 // Fills the path with the brush into the flat image as QPainter fills a
 // QImage of Format_ARGB32 (the image's own layout), with source
-// composition: band by band of 128 rows on the global pool, each band
-// through a QPainter of its own over the band's rows.
-void FillBands(VLImageRGBA32& image, const QPainterPath& path, const QBrush& brush, bool antialias)
+// composition. Without antialiasing it goes band by band of 128 rows on
+// the global pool, each band by a QPainter of its own over the whole
+// buffer, clipped to the band's rows: every band works in the canvas's own
+// coordinates, so each pixel comes out exactly as one fill of the whole
+// canvas makes it. An antialiased path is rasterized whole for every clip,
+// so it is filled once.
+void FillCanvas(VLImageRGBA32& image, const QPainterPath& path, const QBrush& brush, bool antialias)
 {
     uchar* bits = reinterpret_cast<uchar*>(image.Bits());
     const int width = image.Width();
     const int height = image.Height();
-    std::vector<int> bands((height + kBandRows - 1) / kBandRows);
-    std::iota(bands.begin(), bands.end(), 0);
-    QtConcurrent::blockingMap(bands, [&](int band) {
-        const int top = band * kBandRows;
-        QImage rows(bits + std::size_t(top) * width * 4, width, std::min(kBandRows, height - top), width * 4,
-                    QImage::Format_ARGB32);
-        QPainter painter(&rows);
+    const auto fill = [&](const QRect& clip) {
+        QImage canvas(bits, width, height, width * 4, QImage::Format_ARGB32);
+        QPainter painter(&canvas);
+        painter.setClipRect(clip);
         painter.setRenderHint(QPainter::Antialiasing, antialias);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.translate(0, -top);
         // A path of its own: painting caches its outline in the path's
         // shared data, which bands on other threads would write at once.
         QPainterPath own;
         own.addPath(path);
         painter.fillPath(own, brush);
-    });
+    };
+    if (antialias) {
+        fill(QRect(0, 0, width, height));
+        return;
+    }
+    std::vector<int> bands((height + kBandRows - 1) / kBandRows);
+    std::iota(bands.begin(), bands.end(), 0);
+    QtConcurrent::blockingMap(bands, [&](int band) { fill(QRect(0, band * kBandRows, width, kBandRows)); });
 }
 
 } // namespace
@@ -64,7 +71,7 @@ VLImageRGBA32 KTFillRenderer::RenderGradient(const QSize& canvas, const Gradient
     QPainterPath canvasPath;
     canvasPath.addRect(QRectF(0, 0, canvas.width(), canvas.height()));
     const auto fill = [&image](const QPainterPath& path, const QBrush& brush, bool antialias) {
-        FillBands(image, path, brush, antialias);
+        FillCanvas(image, path, brush, antialias);
     };
     const QVector<QPair<double, QColor>>& stops = data.gradientStops;
     const bool reverse = data.gradientReverse;

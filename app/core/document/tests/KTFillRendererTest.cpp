@@ -5,12 +5,9 @@
 #include "KTFillRenderer.h"
 #include "SolidColorFillLayerData.h"
 
-#include <QConicalGradient>
-#include <QImage>
+#include <VLGradientFillReference.h>
+
 #include <QLinearGradient>
-#include <QPainter>
-#include <QPainterPath>
-#include <QRadialGradient>
 
 namespace {
 
@@ -97,67 +94,35 @@ TEST(KTFillRendererTest, ScaledLinearGradientIsTransparentOutsideUnlessDrawnOuts
 }
 
 // The render paints in bands of rows on the pool; its pixels are those of
-// one QPainter filling the whole canvas, for every style, on a canvas of
-// several bands and a short last one.
+// one QPainter filling the whole canvas, for every style, scaled inside or
+// not, on a canvas of several bands and a short last one.
 TEST(KTFillRendererTest, TheBandsGiveThePixelsOfOneFillOfTheCanvas)
 {
     const QSize canvas(301, 517);
     const QRectF rect(QPointF(0, 0), QSizeF(canvas));
-    QPainterPath whole;
-    whole.addRect(rect);
     for (int style = 0; style < 4; ++style) {
-        GradientFillLayerData data;
-        data.gradientStops = {{0.0, QColor(255, 0, 0)}, {0.4, QColor(0, 255, 0, 90)}, {1.0, QColor(0, 0, 255)}};
-        data.gradientStyle = style;
-        data.gradientReverse = style == 1;
-        data.baseLine = GradientBaseLine(rect, 30, 1.0);
-        if (style != 0)
-            data.baseLine.setP1(QPointF(150, 258));
-        data.additionalValue = style == 1 ? 200 : style == 3 ? 45 : 0;
+        for (int scale : {100, 60}) {
+            GradientFillLayerData data;
+            data.gradientStops = {{0.0, QColor(255, 0, 0)}, {0.4, QColor(0, 255, 0, 90)}, {1.0, QColor(0, 0, 255)}};
+            data.gradientStyle = style;
+            data.gradientScale = scale;
+            data.gradientReverse = style == 1 || style == 2;
+            data.baseLine = GradientBaseLine(rect, 30, scale * 0.01);
+            if (style != 0)
+                data.baseLine.setP1(QPointF(150, 258));
+            data.additionalValue = style == 1 ? 2 * scale : style == 3 ? 45 : 0;
 
-        QImage expected(canvas, QImage::Format_ARGB32);
-        expected.fill(style == 2 ? QColor(0, 0, 255) : QColor(Qt::transparent));
-        QPainter painter(&expected);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        if (style == 2) {
-            painter.setRenderHint(QPainter::Antialiasing);
-            QLinearGradient gradient(data.baseLine.p1(), data.baseLine.p2());
-            ApplyStopsToGradient(gradient, data.gradientStops, false);
-            QLineF line = data.baseLine;
-            for (int side = 0; side < 4; ++side) {
-                QLineF turned = line;
-                turned.setAngle(line.angle() + 90);
-                gradient.setFinalStop((line.p2() + turned.p2()) / 2);
-                QPainterPath triangle;
-                triangle.moveTo(line.p1());
-                triangle.lineTo(line.p2());
-                triangle.lineTo(turned.p2());
-                triangle.closeSubpath();
-                painter.fillPath(triangle.intersected(whole), gradient);
-                line = turned;
-            }
-        } else if (style == 0) {
-            QLinearGradient gradient(data.baseLine.p1(), data.baseLine.p2());
-            ApplyStopsToGradient(gradient, data.gradientStops, false);
-            painter.fillPath(whole, gradient);
-        } else if (style == 1) {
-            QRadialGradient gradient(data.baseLine.p1(), data.additionalValue);
-            ApplyStopsToGradient(gradient, data.gradientStops, true);
-            painter.fillPath(whole, gradient);
-        } else {
-            QConicalGradient gradient(data.baseLine.p1(), data.additionalValue);
-            ApplyStopsToGradient(gradient, data.gradientStops, false);
-            painter.fillPath(whole, gradient);
+            const QImage expected = PaintGradientFillReference(canvas, data);
+            const VLImageRGBA32 image = KTFillRenderer::RenderGradient(canvas, data);
+            ASSERT_FALSE(image.IsTiled());
+            int differing = 0;
+            for (int y = 0; y < canvas.height(); ++y)
+                for (int x = 0; x < canvas.width(); ++x)
+                    if (quint32(image.GetPixel(x, y)) != expected.pixel(x, y) && ++differing < 5)
+                        ADD_FAILURE() << x << "," << y << " " << std::hex << quint32(image.GetPixel(x, y)) << " "
+                                      << expected.pixel(x, y);
+            EXPECT_EQ(differing, 0) << "style " << style << ", scale " << scale;
         }
-        painter.end();
-
-        const VLImageRGBA32 image = KTFillRenderer::RenderGradient(canvas, data);
-        ASSERT_FALSE(image.IsTiled());
-        int differing = 0;
-        for (int y = 0; y < canvas.height(); ++y)
-            for (int x = 0; x < canvas.width(); ++x)
-                differing += quint32(image.GetPixel(x, y)) != expected.pixel(x, y);
-        EXPECT_EQ(differing, 0) << "style " << style;
     }
 }
 

@@ -15,7 +15,7 @@ class KTFillRenderer
 public:
     static VLImageRGBA32 RenderSolid(const QSize& canvas, const QColor& color);
     // One flat canvas-sized image with the stops of ApplyStopsToGradient,
-    // painted in bands of rows on the global pool: the pixels of one
-    // QPainter fill of the whole canvas.
+    // the fills without antialiasing in bands of rows on the global pool:
+    // the pixels of one QPainter fill of the whole canvas.
     static VLImageRGBA32 RenderGradient(const QSize& canvas, const GradientFillLayerData& data);
 };
