@@ -21,6 +21,8 @@
 #include "VLDocumentWidget.h"
 #include "VLWorkshop.h"
 
+#include <VLGradientFillReference.h>
+
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QMenu>
@@ -298,6 +300,16 @@ TEST_F(ColorFillTest, ANewGradientLayerFollowsItsDialogAndCancelOnAnEditRestores
     const quint32 left = PixelOf(1, QPoint(0, 20)), right = PixelOf(1, QPoint(59, 20));
     EXPECT_GT(left >> 16 & 0xFF, 200u) << "red on the left";
     EXPECT_GT(right & 0xFF, 200u) << "blue on the right";
+    // Every pixel is the plain render of the committed record.
+    {
+        ASSERT_TRUE(document->GetFillData(1, data));
+        const QImage expected = PaintGradientFillReference(QSize(60, 40), *dynamic_cast<GradientFillLayerData*>(data));
+        int differing = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 60; ++x)
+                differing += PixelOf(1, QPoint(x, y)) != expected.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+    }
 
     // Editing it: every field changed in the dialog comes back on Cancel.
     ASSERT_TRUE(document->GetFillData(1, data));
