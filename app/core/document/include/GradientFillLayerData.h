@@ -17,24 +17,29 @@ public:
 
     bool operator==(const GradientFillLayerData& other) const
     {
-        return baseLine == other.baseLine && value == other.value && stops == other.stops && style == other.style &&
-               angle == other.angle && scale == other.scale && reverse == other.reverse &&
-               drawOutside == other.drawOutside;
+        return baseLine == other.baseLine && additionalValue == other.additionalValue &&
+               gradientStops == other.gradientStops && gradientStyle == other.gradientStyle &&
+               gradientAngle == other.gradientAngle && gradientScale == other.gradientScale &&
+               gradientReverse == other.gradientReverse && gradientDrawOutside == other.gradientDrawOutside;
     }
 
-    // Start and end of the gradient in canvas pixels.
+    // Start and end of the gradient in canvas pixels: linear and diamond run
+    // from p1 to p2, circular and angle take p1 as their centre.
     QLineF baseLine;
-    // Radius of a circle gradient, start angle (degrees) of an angle gradient.
-    int value = 0;
+    // Radius of a circular gradient, start angle (degrees) of an angle
+    // gradient, 0 otherwise.
+    int additionalValue = 0;
     // Positions 0 to 1 with their colours, ascending.
-    QVector<QPair<double, QColor>> stops;
-    // 0 linear, 1 circle, 2 rectangle, 3 angle.
-    int style = 0;
-    int angle = -90;
-    // Percent; 100 is neutral.
-    int scale = 100;
-    bool reverse = false;
-    // Without it, a scale other than 100 leaves the gradient's outer end
-    // transparent.
-    bool drawOutside = false;
+    QVector<QPair<double, QColor>> gradientStops;
+    // 0 linear, 1 circular, 2 diamond, 3 angle.
+    int gradientStyle = 0;
+    // Degrees, counter-clockwise, 0 to the right; -90 points down.
+    int gradientAngle = -90;
+    // Percent of the canvas; 100 is neutral.
+    int gradientScale = 100;
+    // The stops mirrored: position p becomes 1 - p.
+    bool gradientReverse = false;
+    // Without it, a scale other than 100 leaves the canvas beyond the
+    // gradient's ends transparent.
+    bool gradientDrawOutside = false;
 };

@@ -1,31 +1,55 @@
 #include "KTFillRenderer.h"
 
 #include "GradientFillLayerData.h"
-
-#include <VLConvertImage.h>
+#include "GradientFillRendering.h"
 
 #include <QConicalGradient>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QtConcurrentMap>
+
+#include <numeric>
+#include <vector>
 
 namespace {
 
-constexpr double kEndInset = 0.005;
+constexpr int kBandRows = 128;
 
-void FillPath(QImage& image, const QPainterPath& path, const QBrush& brush, bool antialias)
+// Fills the path with the brush into the flat image as QPainter fills a
+// QImage of Format_ARGB32 (the image's own layout), with source
+// composition. Without antialiasing it goes band by band of 128 rows on
+// the global pool, each band by a QPainter of its own over the whole
+// buffer, clipped to the band's rows: every band works in the canvas's own
+// coordinates, so each pixel comes out exactly as one fill of the whole
+// canvas makes it. An antialiased path is rasterized whole for every clip,
+// so it is filled once.
+void FillCanvas(VLImageRGBA32& image, const QPainterPath& path, const QBrush& brush, bool antialias)
 {
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, antialias);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillPath(path, brush);
-}
-
-void AddStops(QGradient& gradient, const QGradientStops& stops)
-{
-    for (const QGradientStop& stop : stops)
-        gradient.setColorAt(stop.first, stop.second);
+    uchar* bits = reinterpret_cast<uchar*>(image.Bits());
+    const int width = image.Width();
+    const int height = image.Height();
+    const auto fill = [&](const QRect& clip) {
+        QImage canvas(bits, width, height, width * 4, QImage::Format_ARGB32);
+        QPainter painter(&canvas);
+        painter.setClipRect(clip);
+        painter.setRenderHint(QPainter::Antialiasing, antialias);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        // A path of its own: painting caches its outline in the path's
+        // shared data, which bands on other threads would write at once.
+        QPainterPath own;
+        own.addPath(path);
+        painter.fillPath(own, brush);
+    };
+    if (antialias) {
+        fill(QRect(0, 0, width, height));
+        return;
+    }
+    std::vector<int> bands((height + kBandRows - 1) / kBandRows);
+    std::iota(bands.begin(), bands.end(), 0);
+    QtConcurrent::blockingMap(bands, [&](int band) { fill(QRect(0, band * kBandRows, width, kBandRows)); });
 }
 
 } // namespace
@@ -38,72 +62,61 @@ VLImageRGBA32 KTFillRenderer::RenderSolid(const QSize& canvas, const QColor& col
     return image;
 }
 
-QGradientStops KTFillRenderer::GradientStops(const GradientFillLayerData& data)
-{
-    QGradientStops stops;
-    const int count = data.stops.size();
-    for (int n = 0; n < count; ++n) {
-        const int i = data.reverse ? count - 1 - n : n;
-        double position = data.reverse ? 1.0 - data.stops[i].first : data.stops[i].first;
-        if (n == 0)
-            position += kEndInset;
-        else if (n == count - 1)
-            position -= kEndInset;
-        stops.append(qMakePair(std::clamp(position, 0.0, 1.0), data.stops[i].second));
-    }
-    return stops;
-}
-
 VLImageRGBA32 KTFillRenderer::RenderGradient(const QSize& canvas, const GradientFillLayerData& data)
 {
-    if (canvas.isEmpty()) {
-        VLImageRGBA32 empty(canvas.width(), canvas.height(), false);
-        empty.SetFillLayerImage(true);
-        return empty;
-    }
-    QImage image(canvas, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
+    VLImageRGBA32 image(canvas.width(), canvas.height(), false);
+    image.SetFillLayerImage(true);
+    if (canvas.isEmpty())
+        return image;
     QPainterPath canvasPath;
     canvasPath.addRect(QRectF(0, 0, canvas.width(), canvas.height()));
-    const QGradientStops stops = GradientStops(data);
-    const bool clearOutside = data.scale != 100 && !data.drawOutside;
+    const auto fill = [&image](const QPainterPath& path, const QBrush& brush, bool antialias) {
+        FillCanvas(image, path, brush, antialias);
+    };
+    const QVector<QPair<double, QColor>>& stops = data.gradientStops;
+    const bool reverse = data.gradientReverse;
+    // Scaled inside: beyond the gradient's ends the canvas stays transparent.
+    const bool scaledInside = data.gradientScale != 100 && !data.gradientDrawOutside;
     const QPointF start = data.baseLine.p1();
 
-    switch (data.style) {
+    switch (data.gradientStyle) {
     case 0: {
         QLinearGradient gradient(data.baseLine.p1(), data.baseLine.p2());
-        if (clearOutside) {
+        if (scaledInside) {
             gradient.setColorAt(0, Qt::transparent);
             gradient.setColorAt(1, Qt::transparent);
         }
-        AddStops(gradient, stops);
+        ApplyStopsToGradient(gradient, stops, reverse);
         gradient.setSpread(QGradient::PadSpread);
-        FillPath(image, canvasPath, gradient, false);
+        fill(canvasPath, gradient, false);
         break;
     }
     case 1: {
-        QRadialGradient gradient(start, data.value);
-        if (clearOutside)
+        QRadialGradient gradient(start, data.additionalValue);
+        if (scaledInside)
             gradient.setColorAt(1, Qt::transparent);
-        AddStops(gradient, stops);
+        ApplyStopsToGradient(gradient, stops, reverse);
         gradient.setSpread(QGradient::PadSpread);
-        FillPath(image, canvasPath, gradient, false);
+        fill(canvasPath, gradient, false);
         break;
     }
     case 2: {
+        // Four triangles about the centre, each a linear gradient from the
+        // centre to the middle of its outer side.
         QLinearGradient gradient(data.baseLine.p1(), data.baseLine.p2());
-        AddStops(gradient, stops);
-        if (clearOutside)
+        ApplyStopsToGradient(gradient, stops, reverse);
+        if (scaledInside)
             gradient.setColorAt(1, Qt::transparent);
         gradient.setSpread(QGradient::PadSpread);
-        if (!clearOutside && !stops.isEmpty())
-            image.fill(stops.last().second);
+        if (!scaledInside && !stops.isEmpty()) {
+            const QColor end = reverse ? stops.first().second : stops.last().second;
+            image.FillTiles(KTRGBA32i(end.red(), end.green(), end.blue(), end.alpha()), true);
+        }
         QLineF current = data.baseLine;
         for (int side = 0; side < 4; ++side) {
             QLineF turned = current;
             turned.setAngle(current.angle() + 90.0);
-            const QPointF middle = (current.p2() + turned.p2()) / 2.0;
-            gradient.setFinalStop(middle);
+            gradient.setFinalStop((current.p2() + turned.p2()) / 2.0);
             QPainterPath triangle;
             triangle.moveTo(start);
             triangle.lineTo(current.p2());
@@ -111,21 +124,19 @@ VLImageRGBA32 KTFillRenderer::RenderGradient(const QSize& canvas, const Gradient
             triangle.closeSubpath();
             const QPainterPath piece = triangle.intersected(canvasPath);
             if (!piece.isEmpty())
-                FillPath(image, piece, gradient, true);
+                fill(piece, gradient, true);
             current = turned;
         }
         break;
     }
     case 3: {
-        QConicalGradient gradient(start, data.value);
-        AddStops(gradient, stops);
-        FillPath(image, canvasPath, gradient, false);
+        QConicalGradient gradient(start, data.additionalValue);
+        ApplyStopsToGradient(gradient, stops, reverse);
+        fill(canvasPath, gradient, false);
         break;
     }
     default:
         break;
     }
-    VLImageRGBA32 result = ConvertImage(image, false);
-    result.SetFillLayerImage(true);
-    return result;
+    return image;
 }

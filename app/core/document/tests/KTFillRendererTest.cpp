@@ -1,8 +1,13 @@
 #include "DocumentTestSupport.h"
 
 #include "GradientFillLayerData.h"
+#include "GradientFillRendering.h"
 #include "KTFillRenderer.h"
 #include "SolidColorFillLayerData.h"
+
+#include <VLGradientFillReference.h>
+
+#include <QLinearGradient>
 
 namespace {
 
@@ -10,41 +15,115 @@ GradientFillLayerData BlackToWhite()
 {
     GradientFillLayerData data;
     data.baseLine = QLineF(QPointF(0, 0), QPointF(100, 0));
-    data.stops = {{0.0, QColor(Qt::black)}, {1.0, QColor(Qt::white)}};
+    data.gradientStops = {{0.0, QColor(Qt::black)}, {1.0, QColor(Qt::white)}};
     return data;
 }
 
-TEST(KTFillRendererTest, StopEndsMoveInwardsAndMirrorWhenReversed)
+// The stops as the gradient takes them: the ends 0.005 inside, mirrored
+// when reversed; an end pushed over the edge stays at the edge.
+TEST(KTFillRendererTest, StopsGoInWithTheirEndsMovedInwardsAndMirroredWhenReversed)
 {
-    GradientFillLayerData data = BlackToWhite();
-    QGradientStops stops = KTFillRenderer::GradientStops(data);
-    ASSERT_EQ(stops.size(), 2);
-    EXPECT_DOUBLE_EQ(stops[0].first, 0.005);
-    EXPECT_DOUBLE_EQ(stops[1].first, 0.995);
-    EXPECT_EQ(stops[0].second, QColor(Qt::black));
+    const QColor red(Qt::red), blue(Qt::blue), green(Qt::green);
+    struct Case
+    {
+        const char* what;
+        QVector<QPair<double, QColor>> stops;
+        bool reverse;
+        QGradientStops expected;
+    };
+    const Case cases[] = {
+        {"red to blue", {{0.0, red}, {1.0, blue}}, false, {{0.005, red}, {0.995, blue}}},
+        {"reversed", {{0.0, red}, {1.0, blue}}, true, {{0.005, blue}, {0.995, red}}},
+        {"a middle stop keeps its place", {{0.2, red}, {0.5, green}, {0.9, blue}}, false,
+         {{0.205, red}, {0.5, green}, {0.895, blue}}},
+        {"mirrored middle", {{0.2, red}, {0.25, green}, {0.9, blue}}, true,
+         {{0.105, blue}, {0.75, green}, {0.795, red}}},
+        {"one stop", {{0.3, red}}, false, {{0.305, red}}},
+        {"one stop reversed", {{0.3, red}}, true, {{0.695, red}}},
+        {"an end over the edge", {{1.0, red}}, false, {{1.0, red}}},
+        {"none", {}, false, {}},
+    };
+    for (const Case& c : cases) {
+        QLinearGradient gradient(0, 0, 1, 0);
+        gradient.setStops({});
+        ApplyStopsToGradient(gradient, c.stops, c.reverse);
+        // Without stops of its own a gradient answers black to white.
+        const QGradientStops got = c.stops.isEmpty() ? QGradientStops() : gradient.stops();
+        ASSERT_EQ(got.size(), c.expected.size()) << c.what;
+        for (int i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(got[i].first, c.expected[i].first, 1e-12) << c.what << " " << i;
+            EXPECT_EQ(got[i].second, c.expected[i].second) << c.what << " " << i;
+        }
+    }
+}
 
-    data.reverse = true;
-    stops = KTFillRenderer::GradientStops(data);
-    EXPECT_DOUBLE_EQ(stops[0].first, 0.005);
-    EXPECT_EQ(stops[0].second, QColor(Qt::white));
-    EXPECT_EQ(stops[1].second, QColor(Qt::black));
+// Base lines on a 1000 x 600 canvas: down, right, up, and half the size;
+// an odd canvas has its exact centre.
+TEST(KTFillRendererTest, BaseLinesCrossTheScaledCanvasInTheDirectionOfTheAngle)
+{
+    const QRectF canvas(0, 0, 1000, 600);
+    const auto near = [](const QLineF& a, const QLineF& b) {
+        return QLineF(a.p1(), b.p1()).length() < 1e-6 && QLineF(a.p2(), b.p2()).length() < 1e-6;
+    };
+    EXPECT_TRUE(near(GradientBaseLine(canvas, -90, 1.0), QLineF(500, 0, 500, 600)));
+    EXPECT_TRUE(near(GradientBaseLine(canvas, 0, 1.0), QLineF(0, 300, 1000, 300)));
+    EXPECT_TRUE(near(GradientBaseLine(canvas, 90, 1.0), QLineF(500, 600, 500, 0)));
+    EXPECT_TRUE(near(GradientBaseLine(canvas, 0, 0.5), QLineF(250, 300, 750, 300)));
+    EXPECT_TRUE(near(GradientBaseLine(canvas, -90, 0.5), QLineF(500, 150, 500, 450)));
+    EXPECT_TRUE(near(GradientBaseLine(QRectF(0, 0, 301, 401), 0, 1.0), QLineF(0, 200.5, 301, 200.5)));
+    // A canvas without area: a line of no length at its centre.
+    const QLineF flat = GradientBaseLine(QRectF(0, 0, 0, 0), 0, 1.0);
+    EXPECT_EQ(flat.p1(), flat.p2());
 }
 
 TEST(KTFillRendererTest, ScaledLinearGradientIsTransparentOutsideUnlessDrawnOutside)
 {
     GradientFillLayerData data = BlackToWhite();
     data.baseLine = QLineF(QPointF(50, 0), QPointF(150, 0));
-    data.scale = 50;
+    data.gradientScale = 50;
     VLImageRGBA32 image = KTFillRenderer::RenderGradient(QSize(200, 10), data);
     EXPECT_TRUE(image.IsFillLayerImage());
     EXPECT_EQ(image.GetPixel(10, 5).a(), 0);
     EXPECT_EQ(image.GetPixel(190, 5).a(), 0);
     EXPECT_EQ(image.GetPixel(100, 5).a(), 255);
 
-    data.drawOutside = true;
+    data.gradientDrawOutside = true;
     image = KTFillRenderer::RenderGradient(QSize(200, 10), data);
     EXPECT_EQ(quint32(image.GetPixel(10, 5)), 0xFF000000u);
     EXPECT_EQ(quint32(image.GetPixel(190, 5)), 0xFFFFFFFFu);
+}
+
+// The render paints in bands of rows on the pool; its pixels are those of
+// one QPainter filling the whole canvas, for every style, scaled inside or
+// not, on a canvas of several bands and a short last one.
+TEST(KTFillRendererTest, TheBandsGiveThePixelsOfOneFillOfTheCanvas)
+{
+    const QSize canvas(301, 517);
+    const QRectF rect(QPointF(0, 0), QSizeF(canvas));
+    for (int style = 0; style < 4; ++style) {
+        for (int scale : {100, 60}) {
+            GradientFillLayerData data;
+            data.gradientStops = {{0.0, QColor(255, 0, 0)}, {0.4, QColor(0, 255, 0, 90)}, {1.0, QColor(0, 0, 255)}};
+            data.gradientStyle = style;
+            data.gradientScale = scale;
+            data.gradientReverse = style == 1 || style == 2;
+            data.baseLine = GradientBaseLine(rect, 30, scale * 0.01);
+            if (style != 0)
+                data.baseLine.setP1(QPointF(150, 258));
+            data.additionalValue = style == 1 ? 2 * scale : style == 3 ? 45 : 0;
+
+            const QImage expected = PaintGradientFillReference(canvas, data);
+            const VLImageRGBA32 image = KTFillRenderer::RenderGradient(canvas, data);
+            ASSERT_FALSE(image.IsTiled());
+            int differing = 0;
+            for (int y = 0; y < canvas.height(); ++y)
+                for (int x = 0; x < canvas.width(); ++x)
+                    if (quint32(image.GetPixel(x, y)) != expected.pixel(x, y) && ++differing < 5)
+                        ADD_FAILURE() << x << "," << y << " " << std::hex << quint32(image.GetPixel(x, y)) << " "
+                                      << expected.pixel(x, y);
+            EXPECT_EQ(differing, 0) << "style " << style << ", scale " << scale;
+        }
+    }
 }
 
 TEST(KTFillRendererTest, SolidFillSharesOneTile)
@@ -89,7 +168,7 @@ TEST_F(KTFillLayerTest, OnlySolidFillLayersTakeANewColour)
     EXPECT_EQ(quint32(Entry(document, 1).AsColorFill()->image.GetPixel(39, 29)), 0xFF00FF00u);
     EXPECT_EQ(TakeRequests(document), QList<QRect>{QRect()});
 
-    static_cast<GradientFillLayerData*>(data)->reverse = true;
+    static_cast<GradientFillLayerData*>(data)->gradientReverse = true;
     document->UpdateGradientFill(2);
     EXPECT_EQ(Entry(document, 2).AsColorFill()->image.GetPixel(0, 0).r(), 255);
     document->UpdateGradientFill(1);

@@ -63,7 +63,7 @@ TEST_F(FillChangeTest, EveryFieldOfAGradientComesBack)
     const GradientFillLayerData previous = *dynamic_cast<GradientFillLayerData*>(fill);
     GradientFillLayerData next;
     next.baseLine = QLineF(0, 0, 50, 50);
-    next.stops = {{0.5, QColor(Qt::cyan)}};
+    next.gradientStops = {{0.5, QColor(Qt::cyan)}};
 
     auto* data = new GradientFillLayerChangeCommandData;
     data->SetLayerID(7);
@@ -133,7 +133,7 @@ TEST_F(FillChangeTest, ADuplicatedFillLayerChangesAloneThroughUndoAndRedo)
             ASSERT_TRUE(document->GetFillData(copy, fill));
             GradientFillLayerData next;
             next.baseLine = QLineF(0, 0, 50, 50);
-            next.stops = {{0.5, QColor(Qt::cyan)}};
+            next.gradientStops = {{0.5, QColor(Qt::cyan)}};
             auto* data = new GradientFillLayerChangeCommandData;
             data->SetLayerID(copy);
             data->SetPrevData(*dynamic_cast<GradientFillLayerData*>(fill));

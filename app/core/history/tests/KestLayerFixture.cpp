@@ -182,13 +182,13 @@ void KestLayerFixture::BuildEveryKind()
 
     auto* gradient = new GradientFillLayerData;
     gradient->baseLine = QLineF(10.5, 20, 200, 140.25);
-    gradient->value = 7;
-    gradient->stops = {{0.0, QColor(0, 0, 0, 0)}, {0.4, QColor(250, 10, 10, 200)}, {1.0, Qt::white}};
-    gradient->style = 1;
-    gradient->angle = 30;
-    gradient->scale = 80;
-    gradient->reverse = true;
-    gradient->drawOutside = true;
+    gradient->additionalValue = 7;
+    gradient->gradientStops = {{0.0, QColor(0, 0, 0, 0)}, {0.4, QColor(250, 10, 10, 200)}, {1.0, Qt::white}};
+    gradient->gradientStyle = 1;
+    gradient->gradientAngle = 30;
+    gradient->gradientScale = 80;
+    gradient->gradientReverse = true;
+    gradient->gradientDrawOutside = true;
     ASSERT_TRUE(d->InsertFillLayer(QStringLiteral("Gradient"), 1, 1, gradient));
     ASSERT_TRUE(d->CreateLayerMask(1, RampMask(120, 90), true));
     d->SetMaskPosition(1, QPoint(30, 20));

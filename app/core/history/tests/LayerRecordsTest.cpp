@@ -91,13 +91,13 @@ GradientFillLayerData Gradient(int seed)
 {
     GradientFillLayerData g;
     g.baseLine = QLineF(seed, 2.5, 100, 50 + seed);
-    g.value = seed;
-    g.stops = {{0.0, QColor(seed, 0, 0, 0)}, {0.75, QColor(0, 255, 0, 128)}};
-    g.style = seed % 4;
-    g.angle = -seed;
-    g.scale = 50 + seed;
-    g.reverse = seed % 2 == 1;
-    g.drawOutside = true;
+    g.additionalValue = seed;
+    g.gradientStops = {{0.0, QColor(seed, 0, 0, 0)}, {0.75, QColor(0, 255, 0, 128)}};
+    g.gradientStyle = seed % 4;
+    g.gradientAngle = -seed;
+    g.gradientScale = 50 + seed;
+    g.gradientReverse = seed % 2 == 1;
+    g.gradientDrawOutside = true;
     return g;
 }
 
@@ -149,11 +149,11 @@ TEST(LayerRecords, EveryRecordReadsBackToTheSameBytes)
              FillBase(*g, 6, false);
              const GradientFillLayerData d = Gradient(3);
              g->SetBaseLine(d.baseLine);
-             g->SetAdditionalValue(d.value);
-             g->SetGradientStops(d.stops);
-             g->SetGradientStyle(d.style);
-             g->SetGradientAngle(d.angle);
-             g->SetGradientScale(d.scale);
+             g->SetAdditionalValue(d.additionalValue);
+             g->SetGradientStops(d.gradientStops);
+             g->SetGradientStyle(d.gradientStyle);
+             g->SetGradientAngle(d.gradientAngle);
+             g->SetGradientScale(d.gradientScale);
              g->SetGradientReverse(1);
              g->SetGradientDrawOutside(1);
              return g;

@@ -1005,19 +1005,19 @@ bool VLInternalReadProcessor::ApplyFillEntry(const QJsonObject& entry, uint inde
                                     entry.value(QStringLiteral("GradientBaseLineY1")).toDouble(),
                                     entry.value(QStringLiteral("GradientBaseLineX2")).toDouble(),
                                     entry.value(QStringLiteral("GradientBaseLineY2")).toDouble());
-        gradient->value = entry.value(QStringLiteral("GradientAdditionalValue")).toInt();
+        gradient->additionalValue = entry.value(QStringLiteral("GradientAdditionalValue")).toInt();
         // Stops are bounded by the entry's own keys, whatever size it states.
         const int stops = qBound(0, entry.value(QStringLiteral("GradientSize")).toInt(), entry.size());
         for (int i = 0; i < stops; ++i) {
             const QString colorKey = QStringLiteral("GradientColor%0").arg(i);
             const QColor color = entry.contains(colorKey) ? QColor(entry.value(colorKey).toString()) : QColor(Qt::transparent);
-            gradient->stops.append({entry.value(QStringLiteral("GradientPoint%0").arg(i)).toDouble(), color});
+            gradient->gradientStops.append({entry.value(QStringLiteral("GradientPoint%0").arg(i)).toDouble(), color});
         }
-        gradient->style = entry.value(QStringLiteral("GradientStyle")).toInt();
-        gradient->angle = entry.value(QStringLiteral("GradientAngle")).toInt();
-        gradient->scale = entry.value(QStringLiteral("GradientScale")).toInt();
-        gradient->reverse = entry.value(QStringLiteral("GradientReverse")).toInt() != 0;
-        gradient->drawOutside = entry.value(QStringLiteral("GradientDrawOutside")).toInt() != 0;
+        gradient->gradientStyle = entry.value(QStringLiteral("GradientStyle")).toInt();
+        gradient->gradientAngle = entry.value(QStringLiteral("GradientAngle")).toInt();
+        gradient->gradientScale = entry.value(QStringLiteral("GradientScale")).toInt();
+        gradient->gradientReverse = entry.value(QStringLiteral("GradientReverse")).toInt() != 0;
+        gradient->gradientDrawOutside = entry.value(QStringLiteral("GradientDrawOutside")).toInt() != 0;
         m_document->InsertFillLayer(name, index, 1, gradient);
     } else {
         return true;

@@ -83,9 +83,9 @@ TEST_F(VLInternalFormatMetaTest, FillEntriesDescribeSolidAndGradientFills)
     ASSERT_TRUE(document->InsertFillLayer("Solid", 1, 0, new SolidColorFillLayerData(QColor(10, 20, 30, 40))));
     auto* gradient = new GradientFillLayerData;
     gradient->baseLine = QLineF(1.5, 2, 30, 40.25);
-    gradient->stops = {{0.0, Qt::black}, {0.5, QColor(1, 2, 3, 4)}, {1.0, Qt::white}};
-    gradient->style = 2;
-    gradient->reverse = true;
+    gradient->gradientStops = {{0.0, Qt::black}, {0.5, QColor(1, 2, 3, 4)}, {1.0, Qt::white}};
+    gradient->gradientStyle = 2;
+    gradient->gradientReverse = true;
     ASSERT_TRUE(document->InsertFillLayer("Gradient", 2, 1, gradient));
 
     MetaData meta;

@@ -474,9 +474,9 @@ protected:
         EXPECT_TRUE(d->InsertFillLayer("Solid", 1, 0, new SolidColorFillLayerData(QColor(1, 2, 3, 200))));
         auto* gradient = new GradientFillLayerData;
         gradient->baseLine = QLineF(0.5, 1, 200, 150.25);
-        gradient->stops = {{0.0, QColor(0, 0, 0, 0)}, {0.3, Qt::red}, {1.0, Qt::white}};
-        gradient->style = 1;
-        gradient->drawOutside = true;
+        gradient->gradientStops = {{0.0, QColor(0, 0, 0, 0)}, {0.3, Qt::red}, {1.0, Qt::white}};
+        gradient->gradientStyle = 1;
+        gradient->gradientDrawOutside = true;
         EXPECT_TRUE(d->InsertFillLayer("Gradient", 1, 1, gradient));
         EXPECT_TRUE(d->CreateLayerMask(1, Pattern(50, 60, 5), false));
         // A pass-through group holding the text and the solid fill, and a
@@ -844,13 +844,14 @@ KTDocumentInterface* VLInternalRoundTripTest::RichDocument()
     d->SetLayerLocks(1, KTDocumentInterface::FlagLockAll);
     auto* gradient = new GradientFillLayerData;
     gradient->baseLine = QLineF(3.5, 4.25, 250, 199.75);
-    gradient->value = 17;
-    gradient->stops = {{0.0, QColor(0, 0, 255, 10)}, {0.45, QColor(Qt::green)}, {1.0, QColor(255, 255, 255, 128)}};
-    gradient->style = 2;
-    gradient->angle = 33;
-    gradient->scale = 150;
-    gradient->reverse = true;
-    gradient->drawOutside = true;
+    gradient->additionalValue = 17;
+    gradient->gradientStops = {
+        {0.0, QColor(0, 0, 255, 10)}, {0.45, QColor(Qt::green)}, {1.0, QColor(255, 255, 255, 128)}};
+    gradient->gradientStyle = 2;
+    gradient->gradientAngle = 33;
+    gradient->gradientScale = 150;
+    gradient->gradientReverse = true;
+    gradient->gradientDrawOutside = true;
     EXPECT_TRUE(d->InsertFillLayer(QStringLiteral("D\u00e9grad\u00e9"), 1, 1, gradient));
     d->SetLayerOpacity(1, 0.75);
     EXPECT_TRUE(d->InsertFillLayer(QStringLiteral("Aplat"), 1, 0, new SolidColorFillLayerData(QColor(9, 8, 7, 60))));

@@ -15,10 +15,13 @@
 #include "GradientFillLayerData.h"
 #include "VLGradient.h"
 #include "VLGradientFillDialog.h"
+#include "GradientFillRendering.h"
 #include "VLGradientFillGeometry.h"
 #include "VLDocumentView.h"
 #include "VLDocumentWidget.h"
 #include "VLWorkshop.h"
+
+#include <VLGradientFillReference.h>
 
 #include <QAction>
 #include <QItemSelectionModel>
@@ -210,33 +213,66 @@ TEST_F(ColorFillTest, ACanvasClickPicksTheOpaqueColourAndAClickOffItChangesNothi
     fill->GetColorDialog()->Reject();
 }
 
+// A backup round already reading the document when a solid-colour edit
+// begins holds the pointer back: a click picks nothing until the round
+// ends, then picks as usual.
+TEST_F(ColorFillTest, WhileABackupReadsTheDocumentACanvasClickPicksNothing)
+{
+    ASSERT_TRUE(document->InsertFillLayer("Color Fill 1", 1, 0, new SolidColorFillLayerData(QColor(12, 34, 56))));
+    std::atomic<bool> cancelled{false};
+    document->RebuildComposition(cancelled);
+    SelectRows({0});
+    document->SetDocumentState(1);
+    {
+        HeldBackupRound round(main, document);
+        ASSERT_TRUE(round.IsHeld());
+        fill->OnActivateFillLayer();
+        ASSERT_TRUE(fill->GetColorDialog());
+        {
+            const QSignalBlocker quiet(fill->GetColorDialog());
+            fill->GetColorDialog()->SetColor(QColor(0, 0, 0));
+        }
+        const QPoint at = view->mapFromScene(QPointF(20.5, 10.5));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(fill->GetColorDialog()->GetColor(), QColor(0, 0, 0)) << "held back during the round";
+
+        ASSERT_TRUE(round.Release());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(fill->GetColorDialog()->GetColor(), QColor(12, 34, 56)) << "picked once the round ended";
+        fill->GetColorDialog()->Reject();
+    }
+    document->SetDocumentState(0);
+}
+
 // ---- gradient fill layers ------------------------------------------------------------
 
 TEST(GradientFillGeometry, BaseLinesCentresAndRadii)
 {
-    const QRectF canvas(0, 0, 1000, 600);
-    auto near = [](const QLineF& a, const QLineF& b) {
-        return QLineF(a.p1(), b.p1()).length() < 1e-6 && QLineF(a.p2(), b.p2()).length() < 1e-6;
-    };
-    EXPECT_TRUE(near(GradientBaseLine(canvas, -90, 1.0), QLineF(500, 0, 500, 600)));
-    EXPECT_TRUE(near(GradientBaseLine(canvas, 0, 1.0), QLineF(0, 300, 1000, 300)));
-    EXPECT_TRUE(near(GradientBaseLine(canvas, 90, 1.0), QLineF(500, 600, 500, 0)));
-    EXPECT_TRUE(near(GradientBaseLine(canvas, 0, 0.5), QLineF(250, 300, 750, 300)));
+    GradientFillLayerData linear;
+    linear.gradientScale = 50;
+    ComputeGradientGeometry(linear, QSize(1000, 600));
+    EXPECT_EQ(linear.baseLine, GradientBaseLine(QRectF(0, 0, 1000, 600), -90, 0.5));
+    EXPECT_EQ(linear.additionalValue, 0);
+    GradientFillLayerData diamond;
+    diamond.gradientStyle = 2;
+    diamond.gradientAngle = 0;
+    ComputeGradientGeometry(diamond, QSize(301, 401));
+    EXPECT_EQ(diamond.baseLine, QLineF(150, 200, 301, 200.5)) << "the integer centre, the exact base line end";
 
     GradientFillLayerData circular;
-    circular.style = 1;
+    circular.gradientStyle = 1;
     ComputeGradientGeometry(circular, QSize(300, 400));
     EXPECT_EQ(circular.baseLine.p1(), QPointF(150, 200));
-    EXPECT_EQ(circular.value, 250);
-    circular.scale = 50;
+    EXPECT_EQ(circular.additionalValue, 250);
+    circular.gradientScale = 50;
     ComputeGradientGeometry(circular, QSize(301, 401));
     EXPECT_EQ(circular.baseLine.p1(), QPointF(150, 200)) << "halves truncated";
-    EXPECT_EQ(circular.value, 125);
+    EXPECT_EQ(circular.additionalValue, 125);
     GradientFillLayerData angle;
-    angle.style = 3;
-    angle.angle = -90;
+    angle.gradientStyle = 3;
+    angle.gradientAngle = -90;
     ComputeGradientGeometry(angle, QSize(300, 400));
-    EXPECT_EQ(angle.value, 270);
+    EXPECT_EQ(angle.additionalValue, 270);
     EXPECT_EQ(angle.baseLine, QLineF(150, 200, 150, 200));
 }
 
@@ -256,7 +292,7 @@ TEST_F(ColorFillTest, ANewGradientLayerFollowsItsDialogAndCancelOnAnEditRestores
     ASSERT_TRUE(document->GetFillData(1, data));
     auto* record = dynamic_cast<GradientFillLayerData*>(data);
     ASSERT_TRUE(record);
-    EXPECT_EQ(record->angle, 0);
+    EXPECT_EQ(record->gradientAngle, 0);
     EXPECT_EQ(record->baseLine, QLineF(0, 20, 60, 20)) << "left to right across the 60 x 40 canvas";
     fill->GetGradientDialog()->Accept();
     ASSERT_EQ(History()->index(), 1);
@@ -264,6 +300,16 @@ TEST_F(ColorFillTest, ANewGradientLayerFollowsItsDialogAndCancelOnAnEditRestores
     const quint32 left = PixelOf(1, QPoint(0, 20)), right = PixelOf(1, QPoint(59, 20));
     EXPECT_GT(left >> 16 & 0xFF, 200u) << "red on the left";
     EXPECT_GT(right & 0xFF, 200u) << "blue on the right";
+    // Every pixel is the plain render of the committed record.
+    {
+        ASSERT_TRUE(document->GetFillData(1, data));
+        const QImage expected = PaintGradientFillReference(QSize(60, 40), *dynamic_cast<GradientFillLayerData*>(data));
+        int differing = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 60; ++x)
+                differing += PixelOf(1, QPoint(x, y)) != expected.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+    }
 
     // Editing it: every field changed in the dialog comes back on Cancel.
     ASSERT_TRUE(document->GetFillData(1, data));
@@ -288,7 +334,7 @@ TEST_F(ColorFillTest, ANewGradientLayerFollowsItsDialogAndCancelOnAnEditRestores
     EXPECT_EQ(History()->text(1), "Modify Gradient Fill Layer");
     History()->undo();
     ASSERT_TRUE(document->GetFillData(1, data));
-    EXPECT_FALSE(dynamic_cast<GradientFillLayerData*>(data)->reverse);
+    EXPECT_FALSE(dynamic_cast<GradientFillLayerData*>(data)->gradientReverse);
 }
 
 // A tool in effect that refuses to step aside: no layer, no edit, no row.

@@ -10,36 +10,16 @@
 #include "KTMenuModalTool.h"
 #include "KTViewTool.h"
 #include "MainWindow.h"
-#include "VLApplication.h"
-#include "VLBackupManager.h"
 #include "VLDocumentView.h"
 #include "VLDocumentWidget.h"
 #include "VLToolGroupManager.h"
 #include "VLWorkshop.h"
 
-#include <QDir>
 #include <QPointer>
-#include <QSemaphore>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-QSemaphore g_backupEntered;
-QSemaphore g_backupGate;
-
-// Runs on the backup thread once a backup is written: holds the round open.
-void HoldBackupRound(const QString&)
-{
-    g_backupEntered.release();
-    g_backupGate.acquire();
-}
-
-QString CodecsPluginFile()
-{
-    return QDir(QCoreApplication::applicationDirPath() + "/../plugins/general").absoluteFilePath("codecs.so");
-}
 
 FixtureSetup SelectionSetup()
 {
@@ -86,33 +66,20 @@ protected:
 
 TEST_F(ToolHoldsTest, TheSelectionToolSwallowsThePointerWhileABackupReadsTheDocument)
 {
-    VLApplication::LoadPlugins(QStringList{CodecsPluginFile()});
     ASSERT_TRUE(Activate(selection));
     document->SetDocumentState(1);
-    VLBackupManager backups(main);
-    backups.Watch(document);
-    VLBackupManager::SetReplaceHook(HoldBackupRound);
-    QSignalSpy processing(document, &KTDocumentInterface::BackupProcessing);
-    QSignalSpy finished(document, &KTDocumentInterface::BackupFinished);
-    backups.SetIntervalForTesting(1);
-    ASSERT_TRUE(processing.wait(10000));
-    ASSERT_TRUE(g_backupEntered.tryAcquire(1, 10000));
-    backups.SetIntervalForTesting(0);
+    {
+        HeldBackupRound round(main, document);
+        ASSERT_TRUE(round.IsHeld());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+        EXPECT_TRUE(Journal().heard.empty()) << Describe(Journal().heard);
 
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
-    EXPECT_TRUE(Journal().heard.empty()) << Describe(Journal().heard);
-
-    g_backupGate.release();
-    ASSERT_TRUE(finished.wait(10000));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
-    EXPECT_EQ(Journal().Of("Marquee").size(), 2u);
-    EXPECT_EQ(processing.count(), 1);
-
-    VLBackupManager::SetReplaceHook(nullptr);
-    backups.Unwatch(document);
-    backups.Stop();
+        ASSERT_TRUE(round.Release());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+        EXPECT_EQ(Journal().Of("Marquee").size(), 2u);
+        EXPECT_EQ(round.ProcessingCount(), 1);
+    }
     document->SetDocumentState(0);
-    VLApplication::UnloadPlugins(QStringList{CodecsPluginFile()});
 }
 
 TEST_F(ToolHoldsTest, TheSelectionToolForbidsPanningDuringALeftDragAndSwallowsWhileThePanRuns)

@@ -11,6 +11,7 @@
 #include "MdiArea.h"
 #include "VLActivateAction.h"
 #include "VLApplication.h"
+#include "VLBackupManager.h"
 #include "VLDocumentView.h"
 #include "VLDocumentWidget.h"
 #include "VLEssentials.h"
@@ -26,8 +27,12 @@
 #include <QCoreApplication>
 #include <QGraphicsSceneMouseEvent>
 #include <QKeySequence>
+#include <QDir>
 #include <QLabel>
 #include <QMainWindow>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
@@ -97,6 +102,92 @@ bool LogCapture::Has(const QString& text) const
             return true;
     }
     return false;
+}
+
+namespace {
+
+QSemaphore g_heldRoundEntered;
+QSemaphore g_heldRoundGate;
+
+// Runs on the backup thread once a backup is written: holds the round open.
+void HoldBackupRoundOpen(const QString&)
+{
+    g_heldRoundEntered.release();
+    g_heldRoundGate.acquire();
+}
+
+QString CodecsPluginFile()
+{
+    return QDir(QCoreApplication::applicationDirPath() + "/../plugins/general").absoluteFilePath("codecs.so");
+}
+
+// The backups go to a temporary folder of their own while it lives.
+struct TemporaryBackupFolder
+{
+    TemporaryBackupFolder() { KTFileIOManager::SetTemporaryPath(folder.path()); }
+    ~TemporaryBackupFolder() { KTFileIOManager::SetTemporaryPath(previous); }
+
+    QString previous = KTFileIOManager::GetTemporaryPath();
+    QTemporaryDir folder;
+};
+
+} // namespace
+
+struct HeldBackupRound::Round
+{
+    Round(MainWindow* main, KTDocumentInterface* watched)
+        : document(watched), backups(main), processing(watched, &KTDocumentInterface::BackupProcessing),
+          finished(watched, &KTDocumentInterface::BackupFinished)
+    {
+    }
+
+    KTDocumentInterface* document;
+    TemporaryBackupFolder folder;
+    VLBackupManager backups;
+    QSignalSpy processing;
+    QSignalSpy finished;
+    bool held = false;
+    bool released = false;
+};
+
+HeldBackupRound::HeldBackupRound(MainWindow* main, KTDocumentInterface* document)
+{
+    VLApplication::LoadPlugins(QStringList{CodecsPluginFile()});
+    m_round = std::make_unique<Round>(main, document);
+    m_round->backups.Watch(document);
+    VLBackupManager::SetReplaceHook(HoldBackupRoundOpen);
+    m_round->backups.SetIntervalForTesting(1);
+    m_round->held = m_round->processing.wait(10000) && g_heldRoundEntered.tryAcquire(1, 10000);
+    m_round->backups.SetIntervalForTesting(0);
+}
+
+HeldBackupRound::~HeldBackupRound()
+{
+    Release();
+    VLBackupManager::SetReplaceHook(nullptr);
+    m_round->backups.Unwatch(m_round->document);
+    m_round->backups.Stop();
+    m_round.reset();
+    VLApplication::UnloadPlugins(QStringList{CodecsPluginFile()});
+}
+
+bool HeldBackupRound::IsHeld() const
+{
+    return m_round->held;
+}
+
+bool HeldBackupRound::Release()
+{
+    if (!m_round->held || m_round->released)
+        return m_round->finished.count() > 0;
+    m_round->released = true;
+    g_heldRoundGate.release();
+    return m_round->finished.count() > 0 || m_round->finished.wait(10000);
+}
+
+int HeldBackupRound::ProcessingCount() const
+{
+    return m_round->processing.count();
 }
 
 std::string Describe(const std::vector<ToolHeard>& heard)

@@ -75,6 +75,28 @@ public:
     bool Has(const QString& text) const;
 };
 
+// A round of the real backup manager (writing through the codecs plug-in)
+// over one document with changes and no lock, held open on the backup
+// thread once the document's backup is written: from the constructor's
+// return until Release the document is between its BackupProcessing and
+// BackupFinished, as while a real round reads it.
+class HeldBackupRound
+{
+public:
+    HeldBackupRound(MainWindow* main, KTDocumentInterface* document);
+    ~HeldBackupRound();
+    // The round reached the document and waits.
+    bool IsHeld() const;
+    // Lets the round end; true once the document heard BackupFinished.
+    bool Release();
+    // How often the document heard BackupProcessing.
+    int ProcessingCount() const;
+
+private:
+    struct Round;
+    std::unique_ptr<Round> m_round;
+};
+
 // How a fixture tool behaves.
 struct FixtureSetup
 {

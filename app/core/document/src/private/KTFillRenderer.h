@@ -6,7 +6,6 @@
 #include <VLImage.h>
 
 #include <QColor>
-#include <QGradient>
 #include <QSize>
 
 class GradientFillLayerData;
@@ -15,8 +14,8 @@ class KTFillRenderer
 {
 public:
     static VLImageRGBA32 RenderSolid(const QSize& canvas, const QColor& color);
+    // One flat canvas-sized image with the stops of ApplyStopsToGradient,
+    // the fills without antialiasing in bands of rows on the global pool:
+    // the pixels of one QPainter fill of the whole canvas.
     static VLImageRGBA32 RenderGradient(const QSize& canvas, const GradientFillLayerData& data);
-    // The data's stops as the gradient takes them: ends pulled 0.005 inwards,
-    // mirrored when reversed.
-    static QGradientStops GradientStops(const GradientFillLayerData& data);
 };

@@ -187,13 +187,13 @@ NewLayerData* ChangeCommandHelper::SetNewColorFillData(uint index, KTDocumentInt
                 return;
             auto made = std::make_unique<NewGradientFillLayerData>();
             made->SetBaseLine(gradient->baseLine);
-            made->SetAdditionalValue(gradient->value);
-            made->SetGradientStops(gradient->stops);
-            made->SetGradientStyle(gradient->style);
-            made->SetGradientAngle(gradient->angle);
-            made->SetGradientScale(gradient->scale);
-            made->SetGradientReverse(gradient->reverse ? 1 : 0);
-            made->SetGradientDrawOutside(gradient->drawOutside ? 1 : 0);
+            made->SetAdditionalValue(gradient->additionalValue);
+            made->SetGradientStops(gradient->gradientStops);
+            made->SetGradientStyle(gradient->gradientStyle);
+            made->SetGradientAngle(gradient->gradientAngle);
+            made->SetGradientScale(gradient->gradientScale);
+            made->SetGradientReverse(gradient->gradientReverse ? 1 : 0);
+            made->SetGradientDrawOutside(gradient->gradientDrawOutside ? 1 : 0);
             record = std::move(made);
         }
     });

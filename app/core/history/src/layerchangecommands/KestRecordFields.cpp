@@ -88,43 +88,45 @@ bool KestReadParagraphs(IReader* reader, QList<TextParagraphParams>& paragraphs)
 
 bool KestWriteGradientLine(IWriter* writer, const GradientFillLayerData& gradient)
 {
-    bool ok = writer->Write(gradient.baseLine) && writer->Write(gradient.value) &&
-              writer->Write(int(gradient.stops.size()));
-    for (auto it = gradient.stops.cbegin(); ok && it != gradient.stops.cend(); ++it)
+    bool ok = writer->Write(gradient.baseLine) && writer->Write(gradient.additionalValue) &&
+              writer->Write(int(gradient.gradientStops.size()));
+    for (auto it = gradient.gradientStops.cbegin(); ok && it != gradient.gradientStops.cend(); ++it)
         ok = writer->Write(it->first) && KestWriteColor(writer, it->second);
     return ok;
 }
 
 bool KestReadGradientLine(IReader* reader, GradientFillLayerData& gradient)
 {
-    gradient.stops.clear();
+    gradient.gradientStops.clear();
     int count = 0;
-    if (!reader->Read(gradient.baseLine) || !reader->Read(gradient.value) || !reader->ReadCount(count, StopBytes))
+    if (!reader->Read(gradient.baseLine) || !reader->Read(gradient.additionalValue) ||
+        !reader->ReadCount(count, StopBytes))
         return false;
     for (int i = 0; i < count; ++i) {
         double position = 0.0;
         QColor color;
         if (!reader->Read(position) || !KestReadColor(reader, color))
             return false;
-        gradient.stops.append(qMakePair(position, color));
+        gradient.gradientStops.append(qMakePair(position, color));
     }
     return true;
 }
 
 bool KestWriteGradientLook(IWriter* writer, const GradientFillLayerData& gradient)
 {
-    return writer->Write(gradient.style) && writer->Write(gradient.angle) && writer->Write(gradient.scale) &&
-           writer->Write(int(gradient.reverse ? 1 : 0)) && writer->Write(int(gradient.drawOutside ? 1 : 0));
+    return writer->Write(gradient.gradientStyle) && writer->Write(gradient.gradientAngle) &&
+           writer->Write(gradient.gradientScale) && writer->Write(int(gradient.gradientReverse ? 1 : 0)) &&
+           writer->Write(int(gradient.gradientDrawOutside ? 1 : 0));
 }
 
 bool KestReadGradientLook(IReader* reader, GradientFillLayerData& gradient)
 {
     int reverse = 0;
     int drawOutside = 0;
-    if (!reader->Read(gradient.style) || !reader->Read(gradient.angle) || !reader->Read(gradient.scale) ||
-        !reader->Read(reverse) || !reader->Read(drawOutside))
+    if (!reader->Read(gradient.gradientStyle) || !reader->Read(gradient.gradientAngle) ||
+        !reader->Read(gradient.gradientScale) || !reader->Read(reverse) || !reader->Read(drawOutside))
         return false;
-    gradient.reverse = reverse != 0;
-    gradient.drawOutside = drawOutside != 0;
+    gradient.gradientReverse = reverse != 0;
+    gradient.gradientDrawOutside = drawOutside != 0;
     return true;
 }

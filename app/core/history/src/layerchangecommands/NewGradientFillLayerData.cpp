@@ -11,8 +11,8 @@ struct NewGradientFillLayerData::Payload
 {
     Payload()
     {
-        gradient.angle = 90;
-        gradient.scale = 100;
+        gradient.gradientAngle = 90;
+        gradient.gradientScale = 100;
     }
 
     int fillType = 1;
@@ -46,72 +46,72 @@ QLineF NewGradientFillLayerData::GetBaseLine() const
 
 void NewGradientFillLayerData::SetAdditionalValue(int value)
 {
-    Ensure().gradient.value = value;
+    Ensure().gradient.additionalValue = value;
 }
 
 int NewGradientFillLayerData::GetAdditionalValue() const
 {
-    return m_fill ? m_fill->gradient.value : 0;
+    return m_fill ? m_fill->gradient.additionalValue : 0;
 }
 
 void NewGradientFillLayerData::SetGradientStops(const QVector<QPair<double, QColor>>& stops)
 {
-    Ensure().gradient.stops = stops;
+    Ensure().gradient.gradientStops = stops;
 }
 
 QVector<QPair<double, QColor>> NewGradientFillLayerData::GetGradientStops() const
 {
-    return m_fill ? m_fill->gradient.stops : QVector<QPair<double, QColor>>();
+    return m_fill ? m_fill->gradient.gradientStops : QVector<QPair<double, QColor>>();
 }
 
 void NewGradientFillLayerData::SetGradientStyle(int style)
 {
-    Ensure().gradient.style = style;
+    Ensure().gradient.gradientStyle = style;
 }
 
 int NewGradientFillLayerData::GetGradientStyle() const
 {
-    return m_fill ? m_fill->gradient.style : 0;
+    return m_fill ? m_fill->gradient.gradientStyle : 0;
 }
 
 void NewGradientFillLayerData::SetGradientAngle(int angle)
 {
-    Ensure().gradient.angle = angle;
+    Ensure().gradient.gradientAngle = angle;
 }
 
 int NewGradientFillLayerData::GetGradientAngle() const
 {
-    return m_fill ? m_fill->gradient.angle : 90;
+    return m_fill ? m_fill->gradient.gradientAngle : 90;
 }
 
 void NewGradientFillLayerData::SetGradientScale(int scale)
 {
-    Ensure().gradient.scale = scale;
+    Ensure().gradient.gradientScale = scale;
 }
 
 int NewGradientFillLayerData::GetGradientScale() const
 {
-    return m_fill ? m_fill->gradient.scale : 100;
+    return m_fill ? m_fill->gradient.gradientScale : 100;
 }
 
 void NewGradientFillLayerData::SetGradientReverse(int reverse)
 {
-    Ensure().gradient.reverse = reverse != 0;
+    Ensure().gradient.gradientReverse = reverse != 0;
 }
 
 int NewGradientFillLayerData::GetGradientReverse() const
 {
-    return m_fill && m_fill->gradient.reverse ? 1 : 0;
+    return m_fill && m_fill->gradient.gradientReverse ? 1 : 0;
 }
 
 void NewGradientFillLayerData::SetGradientDrawOutside(int drawOutside)
 {
-    Ensure().gradient.drawOutside = drawOutside != 0;
+    Ensure().gradient.gradientDrawOutside = drawOutside != 0;
 }
 
 int NewGradientFillLayerData::GetGradientDrawOutside() const
 {
-    return m_fill && m_fill->gradient.drawOutside ? 1 : 0;
+    return m_fill && m_fill->gradient.gradientDrawOutside ? 1 : 0;
 }
 
 bool NewGradientFillLayerData::Serialize(IWriter* writer)

@@ -198,21 +198,21 @@ void AddMaskKeys(QJsonObject& entry, bool hasMask, const MaskHeader& mask, const
 
 void AddGradientKeys(QJsonObject& entry, const GradientFillLayerData& gradient)
 {
-    entry.insert(QStringLiteral("GradientSize"), gradient.stops.size());
-    for (int i = 0; i < gradient.stops.size(); ++i) {
-        entry.insert(QStringLiteral("GradientPoint%0").arg(i), gradient.stops[i].first);
-        entry.insert(QStringLiteral("GradientColor%0").arg(i), ColorText(gradient.stops[i].second));
+    entry.insert(QStringLiteral("GradientSize"), gradient.gradientStops.size());
+    for (int i = 0; i < gradient.gradientStops.size(); ++i) {
+        entry.insert(QStringLiteral("GradientPoint%0").arg(i), gradient.gradientStops[i].first);
+        entry.insert(QStringLiteral("GradientColor%0").arg(i), ColorText(gradient.gradientStops[i].second));
     }
     entry.insert(QStringLiteral("GradientBaseLineX1"), gradient.baseLine.x1());
     entry.insert(QStringLiteral("GradientBaseLineY1"), gradient.baseLine.y1());
     entry.insert(QStringLiteral("GradientBaseLineX2"), gradient.baseLine.x2());
     entry.insert(QStringLiteral("GradientBaseLineY2"), gradient.baseLine.y2());
-    entry.insert(QStringLiteral("GradientAdditionalValue"), gradient.value);
-    entry.insert(QStringLiteral("GradientStyle"), gradient.style);
-    entry.insert(QStringLiteral("GradientAngle"), gradient.angle);
-    entry.insert(QStringLiteral("GradientScale"), gradient.scale);
-    entry.insert(QStringLiteral("GradientReverse"), gradient.reverse ? 1 : 0);
-    entry.insert(QStringLiteral("GradientDrawOutside"), gradient.drawOutside ? 1 : 0);
+    entry.insert(QStringLiteral("GradientAdditionalValue"), gradient.additionalValue);
+    entry.insert(QStringLiteral("GradientStyle"), gradient.gradientStyle);
+    entry.insert(QStringLiteral("GradientAngle"), gradient.gradientAngle);
+    entry.insert(QStringLiteral("GradientScale"), gradient.gradientScale);
+    entry.insert(QStringLiteral("GradientReverse"), gradient.gradientReverse ? 1 : 0);
+    entry.insert(QStringLiteral("GradientDrawOutside"), gradient.gradientDrawOutside ? 1 : 0);
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "VLDocumentView.h"
 #include "VLEngineLog.h"
 #include "VLPixelRatioRound.h"
+#include "VLPointerEvents.h"
 #include "VLSelectionContextMenu.h"
 #include "VLSelectionPainter.h"
 #include "VLSelectionToolbar.h"
@@ -44,31 +45,6 @@
 namespace {
 
 std::function<void(int)> g_buildStepHook;
-
-bool IsSelectionPointerEvent(QEvent::Type type)
-{
-    switch (type) {
-    case QEvent::GraphicsSceneMousePress:
-    case QEvent::GraphicsSceneMouseMove:
-    case QEvent::GraphicsSceneMouseRelease:
-    case QEvent::GraphicsSceneMouseDoubleClick:
-    case QEvent::GraphicsSceneHoverEnter:
-    case QEvent::GraphicsSceneHoverMove:
-    case QEvent::GraphicsSceneHoverLeave:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::TabletPress:
-    case QEvent::TabletMove:
-    case QEvent::TabletRelease:
-    case QEvent::Enter:
-    case QEvent::Leave:
-        return true;
-    default:
-        return false;
-    }
-}
 
 QCursor ThemeCursor(const char* name, int x, int y)
 {
@@ -154,12 +130,12 @@ bool VLUserInteractionSelectionTool::eventFilter(QObject* watched, QEvent* event
     if (!scene && !viewport)
         return QObject::eventFilter(watched, event);
     KTDocumentViewAdapter* adapter = GetCurrentAdapter();
-    if (adapter && adapter->IsBackupRunning() && IsSelectionPointerEvent(event->type()))
+    if (adapter && adapter->IsBackupRunning() && IsPointerInputEvent(event->type()))
         return true;
     VLDocumentView* view = GetDocumentView();
     const bool panning = view && view->IsPanningAllowed() && view->IsPanningEnabled();
     if (scene)
-        return panning ? IsSelectionPointerEvent(event->type()) : RouteSelectionSceneEvent(event);
+        return panning ? IsPointerInputEvent(event->type()) : RouteSelectionSceneEvent(event);
     if (!panning && event->type() == QEvent::Enter)
         OnHoverEnter(PointerScenePos());
     else if (!panning && event->type() == QEvent::Leave)

@@ -6,6 +6,7 @@
 #include "GradientFillLayerChangeCommandData.h"
 #include "KTDocumentInterface.h"
 #include "KTDocumentModel.h"
+#include "KTDocumentViewAdapter.h"
 #include "KTMdiArea.h"
 #include "KToolBoxWidget.h"
 #include "KestUndoStack.h"
@@ -26,6 +27,7 @@
 #include "VLLayerNames.h"
 #include "VLMenuManager.h"
 #include "VLPixelRatioRound.h"
+#include "VLPointerEvents.h"
 #include "VLStringHelper.h"
 #include "VLToolGroupManager.h"
 
@@ -211,12 +213,12 @@ void VLColorFill::ReadGradientDialog(GradientFillLayerData& record) const
 {
     if (!m_gradientDialog)
         return;
-    record.stops = m_gradientDialog->GetGradient();
-    record.style = m_gradientDialog->GetGradientStyle();
-    record.angle = m_gradientDialog->GetAngle();
-    record.scale = int(m_gradientDialog->GetScale());
-    record.reverse = m_gradientDialog->IsReverse();
-    record.drawOutside = m_gradientDialog->IsDrawOutside();
+    record.gradientStops = m_gradientDialog->GetGradient();
+    record.gradientStyle = m_gradientDialog->GetGradientStyle();
+    record.gradientAngle = m_gradientDialog->GetAngle();
+    record.gradientScale = int(m_gradientDialog->GetScale());
+    record.gradientReverse = m_gradientDialog->IsReverse();
+    record.gradientDrawOutside = m_gradientDialog->IsDrawOutside();
     VLDocumentView* view = CurrentView();
     if (view)
         ComputeGradientGeometry(record, view->GetModel()->GetDocument()->GetLayerRect(0).size());
@@ -235,16 +237,16 @@ void VLColorFill::ShowGradientFillDialog()
         m_gradientDialog = new VLGradientFillDialog(KTMdiArea::MainWindow());
         m_gradientDialog->SetCurrentIndex(-1);
         if (record)
-            m_gradientDialog->SetUserGradient(FromGradientStops(record->stops));
+            m_gradientDialog->SetUserGradient(FromGradientStops(record->gradientStops));
         m_gradientDialog->UpdateStoredData();
     }
     m_gradientDialog->setWindowTitle(ColorFillTr("Gradient Fill"));
     if (record) {
-        m_gradientDialog->SetGradientStyle(record->style);
-        m_gradientDialog->SetAngle(record->angle);
-        m_gradientDialog->SetScale(record->scale);
-        m_gradientDialog->SetReverse(record->reverse);
-        m_gradientDialog->SetDrawOutside(record->drawOutside);
+        m_gradientDialog->SetGradientStyle(record->gradientStyle);
+        m_gradientDialog->SetAngle(record->gradientAngle);
+        m_gradientDialog->SetScale(record->gradientScale);
+        m_gradientDialog->SetReverse(record->gradientReverse);
+        m_gradientDialog->SetDrawOutside(record->gradientDrawOutside);
     }
     VLGradientFillDialog* dialog = m_gradientDialog;
     for (auto signal : {&VLGradientFillDialog::GradientChanged, &VLGradientFillDialog::GrdaientEditorRejected})
@@ -304,6 +306,7 @@ void VLColorFill::ShowColorFillDialog()
     connect(m_colorDialog.data(), &KTDialog::Accepted, this, &VLColorFill::OnCommitChanges);
     m_colorDialog->Show();
     m_editedView = view;
+    m_editedAdapter = GetCurrentAdapter();
     m_editedScene = view->scene();
     view->SetOverrideCursor(
         QCursor(QPixmap(VLStringHelper::DPIAdjustImageName(QStringLiteral("theme:picker_cursor.png"))), 2, 14));
@@ -346,14 +349,14 @@ void VLColorFill::OnCommitChanges()
     }
     if (m_creating && m_gradientDialog) {
         auto* data = new NewGradientFillLayerData;
-        data->SetGradientStyle(gradient.style);
-        data->SetGradientAngle(gradient.angle);
-        data->SetGradientScale(gradient.scale);
-        data->SetGradientReverse(gradient.reverse);
-        data->SetGradientDrawOutside(gradient.drawOutside);
-        data->SetGradientStops(gradient.stops);
+        data->SetGradientStyle(gradient.gradientStyle);
+        data->SetGradientAngle(gradient.gradientAngle);
+        data->SetGradientScale(gradient.gradientScale);
+        data->SetGradientReverse(gradient.gradientReverse);
+        data->SetGradientDrawOutside(gradient.gradientDrawOutside);
+        data->SetGradientStops(gradient.gradientStops);
         data->SetBaseLine(gradient.baseLine);
-        data->SetAdditionalValue(gradient.value);
+        data->SetAdditionalValue(gradient.additionalValue);
         data->SetLayerID(i);
         data->SetBlendMode(0);
         data->SetGroup(uint(GetGroupOfRow(int(i) - 1)));
@@ -489,6 +492,7 @@ void VLColorFill::FinishEdit()
         box->SetLockState(false);
     m_editedScene = nullptr;
     m_editedView = nullptr;
+    m_editedAdapter = nullptr;
     UpdateState();
 }
 
@@ -496,6 +500,11 @@ void VLColorFill::FinishEdit()
 
 bool VLColorFill::eventFilter(QObject* watched, QEvent* event)
 {
+    // A backup round that began before the edit is heard too: the adapter
+    // follows the document's backup signals all the time.
+    if (m_colorDialog && (watched == m_editedScene || watched == m_editedView) && m_editedAdapter &&
+        m_editedAdapter->IsBackupRunning() && IsPointerInputEvent(event->type()))
+        return true;
     if (!m_colorDialog || event->type() != QEvent::GraphicsSceneMousePress || watched != m_editedScene)
         return VLGeneralTool::eventFilter(watched, event);
     auto* press = static_cast<QGraphicsSceneMouseEvent*>(event);

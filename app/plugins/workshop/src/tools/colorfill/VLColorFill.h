@@ -14,7 +14,9 @@
 // colour or its whole gradient record back.
 //
 // Before a new layer is inserted, the tool in effect is asked to step
-// aside: a refusal leaves no layer behind.
+// aside: a refusal leaves no layer behind. While a backup round reads the
+// document (its window's adapter tells), the pointer is held back from the
+// view and its scene, so no pick starts a change then.
 
 #include "VLGeneralTool.h"
 
@@ -24,6 +26,7 @@
 class QAction;
 class QGraphicsScene;
 class QMenu;
+class KTDocumentViewAdapter;
 class VLActivateAction;
 #include "GradientFillLayerData.h"
 #include "VLColorDialog.h"
@@ -81,6 +84,7 @@ private:
     QPointer<VLActivateAction> m_steppedAside;
     QPointer<VLColorDialog> m_colorDialog;
     QPointer<VLDocumentView> m_editedView;
+    QPointer<KTDocumentViewAdapter> m_editedAdapter;
     QPointer<QGraphicsScene> m_editedScene;
     QColor m_previousColor;
     int m_editedIndex = -1;

@@ -4,20 +4,16 @@
 // scale on a canvas: the base line and the additional value (radius of a
 // circular gradient, start angle of an angle gradient).
 //
-// - Linear: the base line crosses the canvas rectangle scaled about its
-//   centre in the direction of the angle (counter-clockwise, 0 to the
-//   right, -90 down); additional value 0.
+// - Linear: GradientBaseLine (document library) over the canvas scaled
+//   about its centre, in the direction of the angle; additional value 0.
 // - Circular: from the integer centre (halves truncated), radius half the
 //   diagonal times the scale.
 // - Diamond: the linear base line with its start moved to the centre.
 // - Angle: both ends at the centre, start angle the angle (plus 360 when
 //   negative).
 
-#include <QLineF>
-#include <QRectF>
 #include <QSize>
 
 class GradientFillLayerData;
 
-QLineF GradientBaseLine(const QRectF& rectangle, double angle, double factor);
 void ComputeGradientGeometry(GradientFillLayerData& record, const QSize& canvas);
