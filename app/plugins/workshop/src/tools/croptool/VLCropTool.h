@@ -2,7 +2,9 @@
 
 // The crop tool of the tool box (position 8, key C): a drag over the current
 // document lays a rubber band, its release a frame over the canvas with the
-// shield darkening what lies outside; a drag inside the frame moves it.
+// shield darkening what lies outside; a drag inside the frame moves it, a
+// drag on a handle resizes it, a drag outside turns it about the anchor (the
+// bar's anchor control; the centre item, which the user may drag elsewhere).
 // Enter (or the bar's commit) applies the frame as one undo step through the
 // crop command factory, Escape (or the bar's cancel) ends it. While a frame
 // is shown its document is locked, so menus and other tools leave it alone;
@@ -18,10 +20,13 @@
 #include <QList>
 #include <QPainterPath>
 #include <QPointer>
+#include <QPolygonF>
 #include <QRectF>
+#include <QTransform>
 
 class QGraphicsPathItem;
 class QGraphicsRectItem;
+class VLCenterTransformItem;
 class VLDocumentView;
 
 class VLCropTool : public VLUserInteractionTool
@@ -61,8 +66,27 @@ public:
                      const Tablet::TabletProperties& tablet) override;
 
     int GetState() const { return m_state; }
-    // The frame in scene units (empty without one).
+    // The frame's rectangle in its own axes, scene units (empty without one):
+    // the frame is this rectangle turned by GetAngle degrees about the scene
+    // origin, so an unturned frame is the rectangle itself.
     QRectF GetFrameRect() const;
+    // The frame's turn in degrees, -180 to 180, clockwise on screen.
+    double GetAngle() const { return m_angle; }
+    // The frame's corners in the scene: top-left, top-right, bottom-right,
+    // bottom-left of its own axes (empty without a frame).
+    QPolygonF GetFramePolygon() const;
+    // The point the frame turns and scales about: the handle or the centre
+    // item the bar's anchor names (0 and 5 the centre item, above 9 the
+    // scene origin).
+    QPointF GetAnchorPoint() const;
+    VLCenterTransformItem* GetCentreItem() const { return m_centre; }
+    // What applying the frame does to the document: the map of document
+    // pixels onto the new canvas and its size. Unturned and quarter-turned
+    // frames start at whole pixels, so their crop moves whole pixels.
+    bool GetCropTransform(QTransform& transform, QSize& size) const;
+    // Whether an angle is a whole multiple of 90 degrees (then the crop
+    // takes the nearest pixels, otherwise it resamples smoothly).
+    static bool IsRightAngle(double degrees);
     VLCropToolbarStart* GetStartBar() const { return m_startBar; }
     VLCropToolbarMain* GetMainBar() const { return m_mainBar; }
     // The document the shown frame belongs to (null without one).
@@ -82,7 +106,8 @@ public:
     // The pointer of a frame drag snapped so that a corner of the frame at
     // press lands on the nearest listed rectangle's edge within the
     // tolerance (scene units), rounded to whole units.
-    static QPointF SnapPointer(const QPointF& pointer, const QPointF& press, const QRectF& pressFrame,
+    // pressCorners: the frame's four corners at press (scene units).
+    static QPointF SnapPointer(const QPointF& pointer, const QPointF& press, const QPolygonF& pressCorners,
                                const QList<QRectF>& edges, double tolerance);
     static QRectF DragHandle(const QRectF& press, int handle, const QPointF& pointer, bool shift, bool alt, double r,
                              double smallest);
@@ -105,6 +130,15 @@ public slots:
     void OnWidth(const QString& text);
     void OnHeight(const QString& text);
     void OnResolutionChanged();
+    // The bar's angle field: the frame turns about the anchor to it.
+    void OnAngleChanged(double angle);
+    // The bar's anchor control: the anchor's handle or centre item is marked.
+    void OnAnchor(int anchor);
+    void OnTransformationCenterPressed();
+    void OnTransformationCenterReleased();
+    // The centre item dragged: 5 view pixels or more from the frame's centre
+    // it stays where it was put, nearer it goes back and follows the frame.
+    void OnTransformationCenterChanged(const QPointF& pos);
 
 protected:
     void OnCurrentDocumentChanged(KTDocumentViewAdapter* previous) override;
@@ -116,15 +150,27 @@ private:
     // A click with a selection in the document: "Deselect" as one step.
     void Deselect();
     void ConnectFrameBar(bool connect);
-    // The frame scaled in its axes about its centre.
+    // The frame scaled in its axes about the anchor.
     void ScaleFrame(double sx, double sy);
+    // The frame turned about a scene point (clockwise on screen).
+    void RotateFrame(const QPointF& centre, double degrees);
+    // The frame turned by the pointer's turn about the anchor since the
+    // press; Shift alone turns in steps of 15 degrees.
+    void RotateByPointer(const QPointF& pointer);
+    // The scene map of the frame's own axes.
+    QTransform Turn() const;
+    QPointF FrameCentre() const;
+    // The centre item back on the frame's centre when it follows the frame.
+    void PlaceCentre();
+    // Whether the pointer is on the centre item (its disc, view pixels).
+    bool OnCentreItem(const QPointF& pos) const;
+    // Whether two scene points lie 5 view pixels or more apart.
+    bool FarApartInView(const QPointF& a, const QPointF& b) const;
     // The largest frame of the width-to-height ratio that fits the canvas.
     void FitAspectRatio(double ratio);
     // The leave question; true when the frame is gone afterwards.
     bool AskToLeave(const QString& leaveText);
     QRectF CanvasRect() const;
-    // The frame in whole document pixels.
-    QRect CropPixels() const;
     double HandleRadius() const;
     void MoveFrameTo(const QPointF& pos);
     void ShowFrameSize();
@@ -134,8 +180,18 @@ private:
     QPointF m_lastPoint;
     QRectF m_frame;
     QRectF m_pressFrame;
+    double m_angle = 0;
+    double m_pressAngle = 0;
     // The handle being dragged, -1 when none.
     int m_handle = -1;
+    // The handle the bar's anchor marks, -1 when none.
+    int m_anchorHandle = -1;
+    // A press outside the frame and its handles: the drag turns the frame.
+    bool m_turning = false;
+    bool m_centreDragged = false;
+    bool m_centreFollows = true;
+    QPointF m_centrePress;
+    VLCenterTransformItem* m_centre = nullptr;
     QGraphicsRectItem* m_band = nullptr;
     QGraphicsPathItem* m_outline = nullptr;
     QGraphicsPathItem* m_shield = nullptr;
