@@ -543,6 +543,15 @@ TEST_F(CropToolTest, ATurnedFrameResizesAndMovesInItsOwnAxes)
     QPolygonF corners = crop->GetFramePolygon();
     EXPECT_NEAR(QLineF(corners.at(0), QPointF(180, 40)).length(), 0, 1e-9);
     EXPECT_NEAR(QLineF(corners.at(2), QPointF(120, 160)).length(), 0, 1e-9);
+    // The cursor over it: the arrow on the centre item and a handle, move
+    // inside, rotate outside (where the unturned frame would have been too).
+    const struct
+    {
+        QPointF at;
+        int cursor;
+    } cursors[] = {{{150, 100}, 3}, {{150, 160}, 3}, {{140, 130}, 1}, {{100, 100}, 2}, {{250, 20}, 2}};
+    for (const auto& c : cursors)
+        EXPECT_EQ(crop->CursorAt(c.at), c.cursor) << c.at.x() << ", " << c.at.y();
     Drag(QPointF(150, 160), QPointF(150, 180));
     EXPECT_EQ(crop->GetFrameRect().size(), QSizeF(140, 60)) << "longer along its own width";
     EXPECT_EQ(crop->GetMainBar()->GetWidth(), 140);
@@ -554,6 +563,7 @@ TEST_F(CropToolTest, ATurnedFrameResizesAndMovesInItsOwnAxes)
     EXPECT_DOUBLE_EQ(crop->GetAngle(), 90);
     crop->OnCancel();
     EXPECT_FALSE(document->GetLockState());
+    EXPECT_EQ(crop->CursorAt(QPointF(140, 130)), 0) << "the crop cursor without a frame";
 }
 
 TEST_F(CropToolTest, QuarterTurnedCropsTakeExactPixelsAsOneStep)

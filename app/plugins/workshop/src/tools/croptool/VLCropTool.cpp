@@ -20,6 +20,7 @@
 #include "VLDiagnostics.h"
 #include "VLDocumentView.h"
 #include "VLPixelRatioRound.h"
+#include "VLThemeCursor.h"
 #include "VLToolBarManager.h"
 
 #include <QAction>
@@ -106,6 +107,9 @@ void VLCropTool::Initialize()
         button->setChecked(false);
         button->SetShortcut(QKeySequence(Qt::Key_C));
     }
+    m_cursors[0] = VLThemeCursor("theme:crop_tool_cursor.png", 7, 7);
+    m_cursors[1] = VLThemeCursor("theme:move_tool_cursor.png", 0, 0);
+    m_cursors[2] = VLThemeCursor("theme:rotate_cursor.png", 0, 0);
     m_startBar = new VLCropToolbarStart;
     m_startBar->setWindowTitle(CropText("Crop toolbar"));
     RegisterToolUI(m_startBar, nullptr);
@@ -264,8 +268,11 @@ bool VLCropTool::OnCentreItem(const QPointF& pos) const
 void VLCropTool::OnMouseMove(const QPointF& pos, const QPointF& /*lastPos*/, Qt::MouseButtons buttons,
                              const Tablet::TabletProperties& /*tablet*/)
 {
-    if (!(buttons & Qt::LeftButton))
+    if (!(buttons & Qt::LeftButton)) {
+        if (m_state != Idle)
+            UpdateCursor(pos);
         return;
+    }
     if (m_state == Band && m_band) {
         m_band->setRect(QRectF(m_pressPoint, pos).normalized().intersected(CanvasRect()));
     } else if (m_state == Moving) {
@@ -480,6 +487,26 @@ void VLCropTool::OnMouseRelease(const QPointF& pos, Qt::MouseButton button, Qt::
         break;
     }
     m_lastPoint = pos;
+    UpdateCursor(pos);
+}
+
+int VLCropTool::CursorAt(const QPointF& scenePos) const
+{
+    if (m_state == Idle || m_frame.isEmpty())
+        return 0;
+    const QPointF local = Turned(-m_angle).map(scenePos);
+    if (OnCentreItem(scenePos) || HandleAt(m_frame, local, HandleRadius()) >= 0)
+        return 3;
+    return m_frame.contains(local) ? 1 : 2;
+}
+
+void VLCropTool::UpdateCursor(const QPointF& scenePos)
+{
+    VLDocumentView* view = m_view ? m_view.data() : GetDocumentView();
+    if (!view || (m_state != Idle && m_state != Frame))
+        return;
+    const int cursor = CursorAt(scenePos);
+    view->SetOverrideCursor(cursor < 3 ? m_cursors[cursor] : QCursor(Qt::ArrowCursor));
 }
 
 void VLCropTool::OnKeyPressed(int key)
@@ -665,10 +692,14 @@ void VLCropTool::EndCrop()
         if (shown && m_document->GetLockState())
             m_document->Unlock();
     }
+    VLDocumentView* view = m_view;
     m_document = nullptr;
     m_view = nullptr;
     if (shown && m_startBar && IsActive())
         VLToolBarManager::Activate(m_startBar);
+    // Back to the crop cursor.
+    if (shown && view && IsActive())
+        view->SetOverrideCursor(m_cursors[0]);
 }
 
 void VLCropTool::OnApply()

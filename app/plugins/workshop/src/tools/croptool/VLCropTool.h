@@ -17,6 +17,7 @@
 #include "VLCropToolbarStart.h"
 #include "VLUserInteractionTool.h"
 
+#include <QCursor>
 #include <QList>
 #include <QPainterPath>
 #include <QPointer>
@@ -64,6 +65,12 @@ public:
     void OnMouseRelease(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons buttons) override;
     void OnMouseMove(const QPointF& pos, const QPointF& lastPos, Qt::MouseButtons buttons,
                      const Tablet::TabletProperties& tablet) override;
+    // Idle: the crop cursor. Over a shown frame: the arrow on a handle or the
+    // centre item, the move cursor inside, the rotate cursor outside.
+    void UpdateCursor(const QPointF& scenePos) override;
+    // 0 crop, 1 move, 2 rotate, 3 the arrow: the cursor the frame shows at
+    // a point (the crop cursor without a frame).
+    int CursorAt(const QPointF& scenePos) const;
 
     int GetState() const { return m_state; }
     // The frame's rectangle in its own axes, scene units (empty without one):
@@ -192,6 +199,8 @@ private:
     bool m_centreFollows = true;
     QPointF m_centrePress;
     VLCenterTransformItem* m_centre = nullptr;
+    // The crop, move and rotate cursors.
+    QCursor m_cursors[3];
     QGraphicsRectItem* m_band = nullptr;
     QGraphicsPathItem* m_outline = nullptr;
     QGraphicsPathItem* m_shield = nullptr;
