@@ -29,6 +29,7 @@
 #include <QKeyEvent>
 #include <QLineF>
 #include <QMenu>
+#include <QToolButton>
 
 #include <cmath>
 
@@ -233,6 +234,19 @@ TEST_F(CropToolTest, TypedSizesBelowOneAreIgnoredAndPresetsFitTheCanvas)
     ASSERT_NE(square, nullptr);
     square->trigger();
     EXPECT_EQ(crop->GetFrameRect().size(), QSizeF(300, 300));
+    crop->OnKeyPressed(Qt::Key_Escape);
+
+    // In pixels the swap button exchanges the frame's sides; the bar back on
+    // "W x H" sizes the frame to the canvas.
+    Drag(QPointF(100, 100), QPointF(200, 150));
+    QToolButton* swap = bar->findChild<QToolButton*>(QStringLiteral("m_pSwap"));
+    ASSERT_NE(swap, nullptr);
+    swap->click();
+    EXPECT_EQ(crop->GetFrameRect().size(), QSizeF(50, 100));
+    EXPECT_EQ(bar->GetWidth(), 50);
+    crop->OnSetupDefaultResolution();
+    EXPECT_EQ(crop->GetFrameRect().size(), QSizeF(400, 300));
+    EXPECT_EQ(bar->GetWidth(), 400);
     crop->OnKeyPressed(Qt::Key_Escape);
 }
 

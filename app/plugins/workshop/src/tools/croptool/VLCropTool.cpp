@@ -923,10 +923,16 @@ void VLCropTool::ConnectFrameBar(bool on)
         connect(m_mainBar, &VLCropToolbarMain::HeightChanged, this, &VLCropTool::OnHeight, Qt::UniqueConnection);
         connect(m_mainBar, &VLCropToolbarMain::ResolutionChanged, this, &VLCropTool::OnResolutionChanged,
                 Qt::UniqueConnection);
+        connect(m_mainBar, &VLCropToolbarMain::Swap, this, &VLCropTool::OnSwap, Qt::UniqueConnection);
+        connect(m_mainBar, &VLCropToolbarMain::EmitSetupDefaultResolution, this,
+                &VLCropTool::OnSetupDefaultResolution, Qt::UniqueConnection);
     } else {
         disconnect(m_mainBar, &VLCropToolbarMain::WidthChanged, this, &VLCropTool::OnWidth);
         disconnect(m_mainBar, &VLCropToolbarMain::HeightChanged, this, &VLCropTool::OnHeight);
         disconnect(m_mainBar, &VLCropToolbarMain::ResolutionChanged, this, &VLCropTool::OnResolutionChanged);
+        disconnect(m_mainBar, &VLCropToolbarMain::Swap, this, &VLCropTool::OnSwap);
+        disconnect(m_mainBar, &VLCropToolbarMain::EmitSetupDefaultResolution, this,
+                   &VLCropTool::OnSetupDefaultResolution);
     }
 }
 
@@ -1069,6 +1075,42 @@ void VLCropTool::OnHeight(const QString& text)
     } else if (m_mainBar->GetWidth() >= 1) {
         FitAspectRatio(double(m_mainBar->GetWidth()) / n);
     }
+}
+
+void VLCropTool::OnSwap()
+{
+    if (!m_mainBar || m_state != Frame)
+        return;
+    const int width = m_mainBar->GetWidth();
+    const int height = m_mainBar->GetHight();
+    // Values below 1 are ignored, as when typed.
+    if (width < 1 || height < 1)
+        return;
+    if (m_mainBar->GetResolution().type == 1) {
+        const double ratio = VLPixelRatioRound::GetPixelRatio();
+        const double w = m_frame.width() * ratio;
+        const double h = m_frame.height() * ratio;
+        if (w > 0 && h > 0)
+            ScaleFrame(width / w, height / h);
+    } else {
+        FitAspectRatio(double(width) / height);
+    }
+}
+
+void VLCropTool::OnSetupDefaultResolution()
+{
+    if (!m_mainBar || m_state != Frame || !m_document)
+        return;
+    const QSize canvas = m_document->GetDocumentSize();
+    ConnectFrameBar(false);
+    m_mainBar->SetWidth(canvas.width());
+    m_mainBar->SetHeight(canvas.height());
+    ConnectFrameBar(true);
+    const double ratio = VLPixelRatioRound::GetPixelRatio();
+    const double w = m_frame.width() * ratio;
+    const double h = m_frame.height() * ratio;
+    if (w > 0 && h > 0 && !canvas.isEmpty())
+        ScaleFrame(canvas.width() / w, canvas.height() / h);
 }
 
 void VLCropTool::OnResolutionChanged()

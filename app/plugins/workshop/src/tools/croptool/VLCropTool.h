@@ -137,6 +137,11 @@ public slots:
     void OnWidth(const QString& text);
     void OnHeight(const QString& text);
     void OnResolutionChanged();
+    // The bar's swap (its two fields already exchanged): the frame takes them.
+    void OnSwap();
+    // The bar back on its "W x H" preset: the fields and the frame take the
+    // canvas's size.
+    void OnSetupDefaultResolution();
     // The bar's angle field: the frame turns about the anchor to it.
     void OnAngleChanged(double angle);
     // The bar's anchor control: the anchor's handle or centre item is marked.
