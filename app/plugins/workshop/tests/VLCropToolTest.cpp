@@ -151,6 +151,21 @@ TEST_F(CropToolTest, EscapeEndsTheFrameOrTheBandAndAClickCoversTheCanvas)
     EXPECT_FALSE(document->GetLockState());
     EXPECT_EQ(document->GetDocumentSize(), QSize(300, 200));
 
+    // A right click on a frame offers "Crop" and "Cancel".
+    Drag(QPointF(10, 10), QPointF(110, 60));
+    crop->OnMousePress(QPointF(50, 30), Qt::RightButton, Qt::RightButton, {});
+    QMenu* menu = crop->GetContextMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions().at(1)->text(), QStringLiteral("Cancel"));
+    menu->hide();
+    EXPECT_EQ(crop->GetState(), VLCropTool::Frame) << "the menu alone changes nothing";
+    EXPECT_EQ(menu->actions().at(0)->text(), QStringLiteral("Crop"));
+    menu->actions().at(0)->trigger();
+    EXPECT_EQ(document->GetDocumentSize(), QSize(100, 50));
+    StackOf(document)->undo();
+
     crop->OnMousePress(QPointF(10, 10), Qt::LeftButton, Qt::LeftButton, {});
     crop->OnMouseMove(QPointF(90, 90), QPointF(10, 10), Qt::LeftButton, {});
     crop->OnKeyPressed(Qt::Key_Escape);

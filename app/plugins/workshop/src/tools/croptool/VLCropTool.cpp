@@ -93,6 +93,7 @@ VLCropTool::VLCropTool(QObject* parent)
 VLCropTool::~VLCropTool()
 {
     EndCrop();
+    delete m_contextMenu;
     if (m_mainBar) {
         VLToolBarManager::Remove(m_mainBar);
         delete m_mainBar.data();
@@ -125,6 +126,9 @@ void VLCropTool::Initialize()
     connect(m_mainBar, &VLCropToolbarMain::NewDocument, this, &VLCropTool::OnNewDocument);
     connect(m_mainBar, &VLCropToolbarMain::GuideOverlayChanged, this, &VLCropTool::OnOverlayType);
     connect(m_mainBar, &VLCropToolbarMain::AngleChanged, this, &VLCropTool::OnAngleChanged);
+    m_contextMenu = new QMenu;
+    connect(m_contextMenu->addAction(CropText("Crop")), &QAction::triggered, this, &VLCropTool::OnApply);
+    connect(m_contextMenu->addAction(CropText("Cancel")), &QAction::triggered, this, &VLCropTool::OnCancel);
 }
 
 void VLCropTool::LoadSettings()
@@ -218,9 +222,13 @@ QRectF VLCropTool::CanvasRect() const
 
 // ---- the pointer -------------------------------------------------------------
 
-void VLCropTool::OnMousePress(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons /*buttons*/,
+void VLCropTool::OnMousePress(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons buttons,
                               const Tablet::TabletProperties& /*tablet*/)
 {
+    if (button == Qt::RightButton && buttons == Qt::RightButton && m_state == Frame && m_view && m_contextMenu) {
+        m_contextMenu->popup(m_view->viewport()->mapToGlobal(m_view->mapFromScene(pos)));
+        return;
+    }
     if (button != Qt::LeftButton)
         return;
     m_pressPoint = m_lastPoint = pos;

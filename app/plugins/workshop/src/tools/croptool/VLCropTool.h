@@ -27,6 +27,7 @@
 
 class QGraphicsPathItem;
 class QGraphicsRectItem;
+class QMenu;
 class VLCenterTransformItem;
 class VLDocumentView;
 
@@ -96,6 +97,8 @@ public:
     static bool IsRightAngle(double degrees);
     VLCropToolbarStart* GetStartBar() const { return m_startBar; }
     VLCropToolbarMain* GetMainBar() const { return m_mainBar; }
+    // "Crop" and "Cancel", popped up by a right click on a shown frame.
+    QMenu* GetContextMenu() const { return m_contextMenu; }
     // The document the shown frame belongs to (null without one).
     KTDocumentInterface* GetCropDocument() const { return m_document; }
     // The guide overlay's path (scene units) over an upright frame.
@@ -210,6 +213,7 @@ private:
     QGraphicsPathItem* m_outline = nullptr;
     QGraphicsPathItem* m_shield = nullptr;
     QGraphicsPathItem* m_overlay = nullptr;
+    QMenu* m_contextMenu = nullptr;
     QPointer<VLCropToolbarStart> m_startBar;
     QPointer<VLCropToolbarMain> m_mainBar;
     QPointer<VLDocumentView> m_view;
