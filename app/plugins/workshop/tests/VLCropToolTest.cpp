@@ -672,3 +672,44 @@ TEST_F(CropToolTest, AnObliqueCropResamplesSmoothly)
     StackOf(document)->undo();
     EXPECT_EQ(document->GetDocumentSize(), QSize(200, 200));
 }
+
+TEST_F(CropToolTest, TheBandTakesShiftAltAndAFixedSize)
+{
+    const QSizeF canvas(300, 200);
+    struct Case
+    {
+        QPointF start, end;
+        bool shift, alt;
+        QRectF band;
+    };
+    const Case cases[] = {
+        {{50, 50}, {150, 90}, true, false, {50, 50, 40, 40}},     // a square of the shorter extent
+        {{100, 100}, {130, 120}, false, true, {70, 80, 60, 40}},  // grown from the start
+        {{20, 100}, {80, 130}, false, true, {0, 70, 40, 60}},     // near the edge: centred, shrunk inside
+        {{100, 100}, {160, 120}, true, true, {80, 80, 40, 40}},
+        {{-10, -10}, {50, 250}, false, false, {0, 0, 50, 200}},   // clamped into the canvas
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VLCropTool::GetBandRect(c.start, c.end, canvas, c.shift, c.alt), c.band)
+            << c.start.x() << ", " << c.start.y() << (c.shift ? " shift" : "") << (c.alt ? " alt" : "");
+    EXPECT_EQ(VLCropTool::FitRectInSize(QRectF(-10, -5, 50, 40), canvas), QRectF(0, 0, 50, 40));
+    EXPECT_EQ(VLCropTool::FitRectInSize(QRectF(280, 190, 50, 40), canvas), QRectF(250, 160, 50, 40));
+    EXPECT_EQ(VLCropTool::FitRectInSize(QRectF(0, 0, 400, 50), canvas), QRectF(0, 0, 300, 50));
+
+    KTDocumentInterface* document = Marked("Photo");
+    ASSERT_TRUE(Activate(crop));
+    VLDocumentView* view = WindowOf(document)->GetView();
+    HoldKey(view, Qt::Key_Shift, true);
+    Drag(QPointF(50, 50), QPointF(150, 90));
+    HoldKey(view, Qt::Key_Shift, false);
+    EXPECT_EQ(crop->GetFrameRect(), QRectF(50, 50, 40, 40)) << "Shift held by the user";
+    crop->OnCancel();
+
+    // A fixed size: a click lays it centred on the click, pushed inside.
+    crop->GetStartBar()->SetWidth(100);
+    crop->GetStartBar()->SetHeight(80);
+    Drag(QPointF(10, 190), QPointF(10, 190));
+    EXPECT_EQ(crop->GetFrameRect(), QRectF(0, 120, 100, 80));
+    EXPECT_EQ(crop->GetMainBar()->GetWidth(), 100);
+    crop->OnCancel();
+}

@@ -241,7 +241,7 @@ void VLCropTool::OnMousePress(const QPointF& pos, Qt::MouseButton button, Qt::Mo
         m_view = view;
         m_document = document;
         m_state = Band;
-        m_band = new QGraphicsRectItem(QRectF(pos, pos));
+        m_band = new QGraphicsRectItem(BandFor(pos));
         QPen pen(Qt::black, 1, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin);
         pen.setCosmetic(true);
         m_band->setPen(pen);
@@ -282,7 +282,7 @@ void VLCropTool::OnMouseMove(const QPointF& pos, const QPointF& /*lastPos*/, Qt:
         return;
     }
     if (m_state == Band && m_band) {
-        m_band->setRect(QRectF(m_pressPoint, pos).normalized().intersected(CanvasRect()));
+        m_band->setRect(BandFor(pos));
     } else if (m_state == Moving) {
         MoveFrameTo(pos);
     } else if (m_state == Frame && m_centreDragged) {
@@ -464,12 +464,10 @@ void VLCropTool::OnMouseRelease(const QPointF& pos, Qt::MouseButton button, Qt::
         return;
     switch (m_state) {
     case Band: {
-        QRectF rect = QRectF(m_pressPoint, pos).normalized().intersected(CanvasRect());
+        // A click in free size lays the frame over the whole canvas.
+        const QRectF rect = BandFor(pos);
         delete m_band;
         m_band = nullptr;
-        // A click lays the frame over the whole canvas.
-        if (rect.width() < 1 || rect.height() < 1)
-            rect = CanvasRect();
         BeginFrame(rect);
         break;
     }
@@ -498,6 +496,70 @@ void VLCropTool::OnMouseRelease(const QPointF& pos, Qt::MouseButton button, Qt::
     UpdateCursor(pos);
 }
 
+QRectF VLCropTool::BandFor(const QPointF& pointer) const
+{
+    const QRectF canvas = CanvasRect();
+    const double ratio = VLPixelRatioRound::GetPixelRatio();
+    const int width = m_startBar ? m_startBar->GetWidth() : 0;
+    const int height = m_startBar ? m_startBar->GetHeight() : 0;
+    if (width >= 1 && height >= 1) {
+        const QSizeF size(width / ratio, height / ratio);
+        return FitRectInSize(QRectF(pointer - QPointF(size.width() / 2, size.height() / 2), size), canvas.size());
+    }
+    const Qt::KeyboardModifiers modifiers = KestAppKeyHook::keyboardModifiers();
+    const QRectF band = GetBandRect(m_pressPoint, pointer, canvas.size(), modifiers & Qt::ShiftModifier,
+                                    modifiers & Qt::AltModifier);
+    return band.width() < 1 || band.height() < 1 ? canvas : band;
+}
+
+QRectF VLCropTool::GetBandRect(QPointF start, QPointF end, const QSizeF& canvas, bool shift, bool alt)
+{
+    auto clamped = [&](const QPointF& p) {
+        return QPointF(qBound(0.0, p.x(), canvas.width()), qBound(0.0, p.y(), canvas.height()));
+    };
+    auto sign = [](double v) { return v < 0 ? -1.0 : 1.0; };
+    start = clamped(start);
+    end = clamped(end);
+    // Each round keeps the band inside or shrinks it; a few rounds settle it.
+    for (int round = 0; round < 16; ++round) {
+        QPointF d = end - start;
+        if (shift) {
+            if (std::abs(d.x()) > std::abs(d.y()))
+                d.setX(sign(d.x()) * std::abs(d.y()));
+            else
+                d.setY(sign(d.y()) * std::abs(d.x()));
+            end = start + d;
+        }
+        if (!alt)
+            break;
+        const QPointF mirrored = start - d;
+        const QPointF inside = clamped(mirrored);
+        if (inside == mirrored) {
+            start = mirrored;
+            break;
+        }
+        end = inside;
+    }
+    return QRectF(start, end).normalized();
+}
+
+QRectF VLCropTool::FitRectInSize(QRectF rect, const QSizeF& size)
+{
+    if (rect.width() > size.width())
+        rect.setWidth(size.width());
+    if (rect.height() > size.height())
+        rect.setHeight(size.height());
+    if (rect.left() < 0)
+        rect.moveLeft(0);
+    if (rect.top() < 0)
+        rect.moveTop(0);
+    if (rect.right() > size.width())
+        rect.moveLeft(size.width() - rect.width());
+    if (rect.bottom() > size.height())
+        rect.moveTop(size.height() - rect.height());
+    return rect;
+}
+
 int VLCropTool::CursorAt(const QPointF& scenePos) const
 {
     if (m_state == Idle || m_frame.isEmpty())
@@ -522,12 +584,21 @@ void VLCropTool::OnKeyPressed(int key)
     const bool noButton = QApplication::mouseButtons() == Qt::NoButton && !QApplication::activeModalWidget();
     if (m_state == Band && key == Qt::Key_Escape) {
         Cancel();
+    } else if (m_state == Band && m_band && (key == Qt::Key_Shift || key == Qt::Key_Alt)) {
+        m_band->setRect(BandFor(m_lastPoint));
     } else if (m_state == Frame && noButton) {
         if (key == Qt::Key_Escape)
             EndCrop();
         else if (key == Qt::Key_Return || key == Qt::Key_Enter)
             OnApply();
     }
+}
+
+void VLCropTool::OnKeyReleased(int key)
+{
+    // Shift and Alt take effect on the band without a pointer move.
+    if (m_state == Band && m_band && (key == Qt::Key_Shift || key == Qt::Key_Alt))
+        m_band->setRect(BandFor(m_lastPoint));
 }
 
 void VLCropTool::Cancel()

@@ -61,6 +61,7 @@ public:
     void ShowToolUI(bool show) override;
     int GetToolBoxPosition() const override { return 8; }
     void OnKeyPressed(int key) override;
+    void OnKeyReleased(int key) override;
     void OnMousePress(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons buttons,
                       const Tablet::TabletProperties& tablet) override;
     void OnMouseRelease(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons buttons) override;
@@ -119,6 +120,13 @@ public:
     // pressCorners: the frame's four corners at press (scene units).
     static QPointF SnapPointer(const QPointF& pointer, const QPointF& press, const QPolygonF& pressCorners,
                                const QList<QRectF>& edges, double tolerance);
+    // The band of a free-size drag inside the canvas (0, 0, width, height):
+    // both points clamped into it; Shift cuts the longer side to the
+    // shorter, Alt grows the band from the start point, shrinking it until
+    // both corners lie inside.
+    static QRectF GetBandRect(QPointF start, QPointF end, const QSizeF& canvas, bool shift, bool alt);
+    // The rectangle shrunk to the size and moved inside (0, 0, width, height).
+    static QRectF FitRectInSize(QRectF rect, const QSizeF& size);
     static QRectF DragHandle(const QRectF& press, int handle, const QPointF& pointer, bool shift, bool alt, double r,
                              double smallest);
 
@@ -160,6 +168,10 @@ protected:
 
 private:
     void BeginFrame(const QRectF& rect);
+    // The band for the pointer: free size (the start bar's width or height
+    // below 1) from the press, else the start bar's size centred on the
+    // pointer; a free band thinner than one unit shows the whole canvas.
+    QRectF BandFor(const QPointF& pointer) const;
     void EndCrop();
     void UpdateFrame();
     // A click with a selection in the document: "Deselect" as one step.
