@@ -300,8 +300,9 @@ QPixmap ShootColorRange(QWidget* window, const VLGallery::Look& look)
     return shot;
 }
 
-// A crop frame laid by a drag, with the overlay of the type.
-QPixmap ShootCropFrame(QWidget* window, int overlay)
+// A crop frame laid by a drag, with the overlay of the type, turned by the
+// bar's angle field.
+QPixmap ShootCropFrame(QWidget* window, int overlay, double angle = 0)
 {
     VLGallery::Settle();
     VLDocumentView* view = CurrentView(window);
@@ -324,6 +325,7 @@ QPixmap ShootCropFrame(QWidget* window, int overlay)
         if (crop->GetMainBar()) {
             crop->GetMainBar()->SetGuideOverlayType(overlay);
             crop->OnOverlayType(overlay);
+            crop->GetMainBar()->SetAngle(angle);
         }
         view->viewport()->update();
         loop.exec();
@@ -353,6 +355,8 @@ VLGallery::Registrar selectionEntries(QStringLiteral("selection"), [] {
          [](QWidget* window, const VLGallery::Look&) { return ShootCropFrame(window, 1); }, 400},
         {QStringLiteral("crop-frame-grid"), BuildSelectionWindow,
          [](QWidget* window, const VLGallery::Look&) { return ShootCropFrame(window, 2); }, 400},
+        {QStringLiteral("crop-frame-rotated"), BuildSelectionWindow,
+         [](QWidget* window, const VLGallery::Look&) { return ShootCropFrame(window, 1, 20); }, 400},
     };
 });
 

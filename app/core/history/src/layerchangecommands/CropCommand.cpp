@@ -14,47 +14,50 @@
 
 namespace {
 
-// The image `source` through t, in a new untiled image of the mapped
-// rectangle's size filled with `background`. Layers keep the fractional
-// part of the mapping (wholeShift false); masks are shifted by whole pixels.
-VLImageRGBA32 Transformed(const VLImageRGBA32& source, const QTransform& t, bool smooth, KTRGBA32i background,
-                          bool wholeShift)
+// The shift that puts the image `source` through t at (0, 0): layers keep
+// the fractional part of the mapping (wholeShift false); masks are shifted by
+// whole pixels.
+QPointF TurnedShift(const QRectF& mapped, bool wholeShift)
 {
-    const QRectF mapped = t.mapRect(QRectF(0, 0, source.Width(), source.Height()));
-    VLImageRGBA32 target(int(mapped.width() + DBL_EPSILON), int(mapped.height() + DBL_EPSILON), false);
+    return wholeShift ? QPointF(qRound(-mapped.left()), qRound(-mapped.top())) : QPointF(-mapped.left(), -mapped.top());
+}
+
+// The part `part` (pixels of the whole transformed image) of `source` through
+// t, in a new untiled image filled with `background` first. Each pixel is
+// sampled alone, so a part holds what the whole image holds there.
+VLImageRGBA32 TransformedPart(const VLImageRGBA32& source, const QTransform& t, const QPointF& shift,
+                              const QRect& part, bool smooth, KTRGBA32i background)
+{
+    VLImageRGBA32 target(part.width(), part.height(), false);
     if (background != 0u)
         target.Fill(background);
-    const QPointF shift = wholeShift ? QPointF(qRound(-mapped.left()), qRound(-mapped.top()))
-                                     : QPointF(-mapped.left(), -mapped.top());
-    KestResample(source, t * QTransform::fromTranslate(shift.x(), shift.y()), target,
+    KestResample(source, t * QTransform::fromTranslate(shift.x() - part.left(), shift.y() - part.top()), target,
                  smooth ? KestResample_Bicubic : KestResample_NearestNeighbor);
     return target;
 }
 
-// Where the transformed image goes: all of it at the mapped place when the
-// layer keeps its pixels, else only the part on the new canvas.
-VLImageRGBA32 Placed(const VLImageRGBA32& transformed, const QRectF& mapped, const QSize& canvas, bool keep,
-                     QPoint& position)
-{
-    if (keep) {
-        position = mapped.topLeft().toPoint();
-        return transformed;
-    }
-    const QRectF inside = mapped & QRectF(QPointF(0, 0), QSizeF(canvas));
-    position = inside.topLeft().toPoint();
-    if (inside.isEmpty())
-        return VLImageRGBA32();
-    return transformed.Copy(inside.translated(-mapped.topLeft()).toRect());
-}
-
 // `source`, lying at `at`, through the crop onto the new canvas; `position`
-// receives where it goes.
+// receives where it goes. A layer that keeps its pixels is transformed whole
+// and goes to the mapped place; otherwise only its part on the new canvas is
+// rendered (a turned crop of a large layer samples the frame's pixels, not
+// the whole turned layer's).
 VLImageRGBA32 Cropped(const VLImageRGBA32& source, const QPoint& at, const QTransform& t, const QSize& canvas,
                       bool keep, bool smooth, KTRGBA32i background, bool wholeShift, QPoint& position)
 {
-    const VLImageRGBA32 turned = Transformed(source, t, smooth, background, wholeShift);
+    const QRectF local = t.mapRect(QRectF(0, 0, source.Width(), source.Height()));
+    const QRect whole(0, 0, int(local.width() + DBL_EPSILON), int(local.height() + DBL_EPSILON));
+    const QPointF shift = TurnedShift(local, wholeShift);
     const QRectF mapped = t.mapRect(QRectF(QPointF(at), QSizeF(source.Size())));
-    return Placed(turned, mapped, canvas, keep, position);
+    if (keep) {
+        position = mapped.topLeft().toPoint();
+        return TransformedPart(source, t, shift, whole, smooth, background);
+    }
+    const QRectF inside = mapped & QRectF(QPointF(0, 0), QSizeF(canvas));
+    position = inside.topLeft().toPoint();
+    const QRect part = inside.translated(-mapped.topLeft()).toRect() & whole;
+    if (inside.isEmpty() || part.isEmpty())
+        return VLImageRGBA32();
+    return TransformedPart(source, t, shift, part, smooth, background);
 }
 
 } // namespace

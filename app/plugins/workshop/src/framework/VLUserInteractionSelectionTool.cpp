@@ -25,6 +25,7 @@
 #include "VLSelectionContextMenu.h"
 #include "VLSelectionPainter.h"
 #include "VLSelectionToolbar.h"
+#include "VLThemeCursor.h"
 #include "VLStringHelper.h"
 #include "VLToolBarManager.h"
 #include "VLToolWidgetManager.h"
@@ -45,11 +46,6 @@
 namespace {
 
 std::function<void(int)> g_buildStepHook;
-
-QCursor ThemeCursor(const char* name, int x, int y)
-{
-    return QCursor(QPixmap(VLStringHelper::DPIAdjustImageName(QString::fromLatin1(name))), x, y);
-}
 
 QPointF Clamped(const QPointF& point, const QRectF& bounds)
 {
@@ -104,11 +100,11 @@ VLUserInteractionSelectionTool::VLUserInteractionSelectionTool(const QString& id
 {
     if (m_pixelRatio <= 0.0)
         m_pixelRatio = 1.0;
-    m_cursors[0] = ThemeCursor("theme:replace_sel_cursor.png", 8, 7);
-    m_cursors[1] = ThemeCursor("theme:unite_sel_cursor.png", 8, 7);
-    m_cursors[2] = ThemeCursor("theme:subtract_sel_cursor.png", 8, 7);
-    m_cursors[3] = ThemeCursor("theme:intersect_sel_cursor.png", 8, 7);
-    m_cursors[4] = ThemeCursor("theme:close_polygon_cursor.png", 7, 7);
+    m_cursors[0] = VLThemeCursor("theme:replace_sel_cursor.png", 8, 7);
+    m_cursors[1] = VLThemeCursor("theme:unite_sel_cursor.png", 8, 7);
+    m_cursors[2] = VLThemeCursor("theme:subtract_sel_cursor.png", 8, 7);
+    m_cursors[3] = VLThemeCursor("theme:intersect_sel_cursor.png", 8, 7);
+    m_cursors[4] = VLThemeCursor("theme:close_polygon_cursor.png", 7, 7);
 }
 
 VLUserInteractionSelectionTool::~VLUserInteractionSelectionTool()

@@ -18,6 +18,7 @@
 #include "VLEngineLog.h"
 #include "VLMagicWandToolbar.h"
 #include "VLStringHelper.h"
+#include "VLThemeCursor.h"
 #include "VLToolBarManager.h"
 #include "VLToolBoxGroups.h"
 #include "VLToolWidgetManager.h"
@@ -36,11 +37,6 @@
 namespace {
 
 const char kWandLogSource[] = "src\\VLMagicWandTool";
-
-QCursor WandCursor(const char* name)
-{
-    return QCursor(QPixmap(VLStringHelper::DPIAdjustImageName(QString::fromLatin1(name))), 3, 3);
-}
 
 SelectionCommandData::LogicalOp WandOperation(int state)
 {
@@ -75,10 +71,10 @@ VLMagicWandTool::VLMagicWandTool()
     connect(&m_clickTimer, &QTimer::timeout, this, &VLMagicWandTool::OnClickTimeout);
     // The four mode cursors of the wand in the base's places (replace,
     // unite, subtract, intersect).
-    m_cursors[0] = WandCursor("theme:magic_ward_cursor.png");
-    m_cursors[1] = WandCursor("theme:magic_ward_plus_cursor.png");
-    m_cursors[2] = WandCursor("theme:magic_ward_minus_cursor.png");
-    m_cursors[3] = WandCursor("theme:magic_ward_delete_cursor.png");
+    m_cursors[0] = VLThemeCursor("theme:magic_ward_cursor.png", 3, 3);
+    m_cursors[1] = VLThemeCursor("theme:magic_ward_plus_cursor.png", 3, 3);
+    m_cursors[2] = VLThemeCursor("theme:magic_ward_minus_cursor.png", 3, 3);
+    m_cursors[3] = VLThemeCursor("theme:magic_ward_delete_cursor.png", 3, 3);
 }
 
 VLMagicWandTool::~VLMagicWandTool()
