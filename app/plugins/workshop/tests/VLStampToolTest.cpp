@@ -7,6 +7,7 @@
 #include "VLBrushToolTestSupport.h"
 
 #include "KTDocumentInterface.h"
+#include "KTDocumentLayerLockerForRead.h"
 #include "KTDocumentModel.h"
 #include "KTKernelTesting.h"
 #include "KTMessageBox.h"
@@ -30,6 +31,8 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QItemSelectionModel>
+
+#include <atomic>
 
 using namespace VLBrushToolTest;
 
@@ -90,13 +93,28 @@ protected:
             for (int x = 0; x < size.width(); ++x)
                 image.SetPixel(x, y, KTRGBA32i(Noise(x, y, seed)));
         made->SetLayerImage(1, image);
-        made->BlendRect(QRect(QPoint(0, 0), size));
+        ComposeHere(made);
         KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::Key_S));
         EXPECT_TRUE(stamp->IsActive());
         stamp->SetPresets({MakePreset(tip)});
         stamp->GetBrushToolBar()->SetCurrentBrushIndex(0);
         painting = stamp;
         return made;
+    }
+    // Composes the document's picture on this thread with its blending
+    // thread stopped first. Strokes and previews that sample all layers
+    // read the composite: it holds the layers as they are now, and no pass
+    // of the thread can end later and put an older picture back.
+    static void ComposeHere(KTDocumentInterface* which)
+    {
+        which->StopBlending();
+        std::atomic<bool> cancelled{false};
+        which->RebuildComposition(cancelled);
+    }
+    static quint32 CompositePixel(KTDocumentInterface* which, int x, int y)
+    {
+        KTDocumentLayerLockerForRead locker(which, 0);
+        return which->GetLayerImage(0)->GetPixel(x, y).value;
     }
     void Show(KTDocumentInterface* which)
     {
@@ -221,14 +239,15 @@ TEST_F(StampToolTest, PickedInOneDocumentThePaintComesFromItAndAllLayersCopiesTh
     // layer over the source's noise shows in the copy.
     VLImageRGBA32 red(120, 120);
     red.Fill(KTRGBA32i(0xFFFF0000u));
-    a->InsertLayerWithImage(QStringLiteral("Red"), red, QPoint(0, 0), 1, 0.5, 1);
-    a->BlendRect(QRect(0, 0, 120, 120));
-    // The composite is recomposed by the blending thread: wait until the
-    // red layer shows in it.
-    for (int round = 0; round < 2000 && a->GetLayerImage(0)->GetPixel(60, 60).value == Noise(60, 60, 7); ++round)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    const quint32 composite = a->GetLayerImage(0)->GetPixel(60, 60).value;
-    ASSERT_NE(composite, Noise(60, 60, 7));
+    ASSERT_TRUE(a->InsertLayerWithImage(QStringLiteral("Red"), red, QPoint(0, 0), 0, 0.5, 1));
+    ComposeHere(a);
+    // Half of the red over the noise, opaque, whatever the library rounds.
+    const quint32 composite = CompositePixel(a, 60, 60);
+    const quint32 noise = Noise(60, 60, 7);
+    EXPECT_EQ(qAlpha(composite), 255);
+    EXPECT_NEAR(qRed(composite), (qRed(noise) + 255) / 2, 1);
+    EXPECT_NEAR(qGreen(composite), qGreen(noise) / 2, 1);
+    EXPECT_NEAR(qBlue(composite), qBlue(noise) / 2, 1);
     Bar()->SetAllLayers(true);
     ASSERT_TRUE(Stroke({QPointF(90, 90), QPointF(91, 90)}));
     EXPECT_EQ(Pixel(90, 90), composite);
@@ -407,7 +426,7 @@ TEST_F(StampToolTest, TheHealingBrushCarriesTheSourceTextureShiftedToTheTargetAn
             image.SetPixel(x, y, KTRGBA32i(quint32(0xFF000000u | quint32(v) << 16 | quint32(v) << 8 | quint32(v))));
         }
     document->SetLayerImage(1, image);
-    document->BlendRect(QRect(0, 0, 200, 100));
+    ComposeHere(document);
     KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::Key_J));
     KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::SHIFT | Qt::Key_J));
     ASSERT_TRUE(healing->IsActive());
