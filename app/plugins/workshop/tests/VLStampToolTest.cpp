@@ -600,6 +600,38 @@ TEST_F(HealingBrushViewTest, ThePreviewShowsTheSourceHealedAgainstThePixelsUnder
     healing->OnHoverLeave(QPointF(300, 300));
 }
 
+TEST_F(HealingBrushViewTest, ADocumentClosingUnderAPreviewStillBeingComputedWaitsForIt)
+{
+    HealingDocument();
+    KTDocumentInterface* a = document;
+    NoisyDocument(QSize(120, 120), 5);
+    KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::Key_J));
+    ASSERT_TRUE(healing->IsActive());
+    SettlePreview();
+    // The pool's one thread held: the preview over B waits in its queue.
+    QSemaphore gate;
+    QSemaphore started;
+    const int threads = QThreadPool::globalInstance()->maxThreadCount();
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    QThreadPool::globalInstance()->start([&gate, &started] {
+        started.release();
+        gate.acquire();
+    });
+    started.acquire();
+    healing->RequestPattern(QPointF(60, 60));
+    ASSERT_TRUE(healing->IsBusy());
+    // B closes: its view lets the tool go, which first sees the preview
+    // reading B to its end.
+    Close(document);
+    EXPECT_TRUE(healing->GetWatcher()->future().isFinished());
+    gate.release();
+    SettlePreview();
+    QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    EXPECT_FALSE(healing->IsBusy());
+    document = a;
+    Close(a);
+}
+
 TEST_F(StampToolTest, TheHealingBrushRefusesWithItsMessagesAndAPickWithTwoLayersPicksNothing)
 {
     NoisyDocument(QSize(120, 120));

@@ -167,6 +167,10 @@ void VLHealingBrushTool::OnViewAttached(VLDocumentView* view)
 
 void VLHealingBrushTool::OnViewDetached(VLDocumentView* view)
 {
+    // The preview reads the view's document too: a computation still
+    // running ends before the document may go.
+    if (IsBusy() && GetWatcher())
+        GetWatcher()->waitForFinished();
     m_stroking = false;
     RemoveSourceMarker();
     VLStampTool::OnViewDetached(view);
