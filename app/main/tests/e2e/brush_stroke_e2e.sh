@@ -5,7 +5,9 @@
 # clone stamp), Alt and a click on the black band at the left of the picture
 # (the source), a drag lower on white (the band cloned there), Ctrl+Z. The
 # screen is read under the strokes after each step, and the pictures go to
-# the gallery folder.
+# the gallery folder. Last the red-eye tool: J and Shift+J until it is
+# chosen, a drag around the red disc low in the picture darkens it, Ctrl+Z
+# brings the red back.
 #   brush_stroke_e2e.sh BUILD_DIR [GALLERY_DIR]
 set -uo pipefail
 
@@ -26,7 +28,8 @@ home="$WORK/user"
 mkdir -p "$home/data/Velmora/Velmora" "$home/run" "$home/tmp"
 chmod 700 "$home/run"
 printf '[Theme]\nPath=:/Light\n' > "$home/data/Velmora/Velmora/user.ini"
-convert -size 1400x900 xc:white -fill black -draw "rectangle 0,0 299,899" -depth 8 "$WORK/white.png" \
+convert -size 1400x900 xc:white -fill black -draw "rectangle 0,0 299,899" \
+  -fill "rgb(200,30,30)" -draw "circle 800,760 800,700" -depth 8 "$WORK/white.png" \
   || { echo "FAIL: the white picture could not be written"; exit 1; }
 
 (HOME="$home" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" XDG_CONFIG_HOME="$home/config" \
@@ -109,6 +112,70 @@ sleep 1
 unstamped=$(pixel $probe $stamped_row)
 [ "$unstamped" = "#FFFFFF" ] || fail "Ctrl+Z left the stamp's stroke (found $unstamped)"
 shoot stamp-undone
+
+# The red disc's box on the screen: the pixels whose red stands far above
+# green and blue, around the middle of most of them.
+red_box() {
+  import -window root -depth 8 "$WORK/screen.ppm" 2>/dev/null || return 1
+  python3 - "$WORK/screen.ppm" <<'PY'
+import sys
+data = open(sys.argv[1], 'rb').read()
+fields, at = [], 0
+while len(fields) < 4:
+    while data[at:at + 1].isspace():
+        at += 1
+    end = at
+    while not data[end:end + 1].isspace():
+        end += 1
+    fields.append(data[at:end])
+    at = end
+at += 1
+w, h = int(fields[1]), int(fields[2])
+xs, ys = [], []
+for y in range(0, h, 2):
+    row = data[at + y * w * 3: at + (y + 1) * w * 3]
+    for x in range(0, w, 2):
+        r, g, b = row[3 * x], row[3 * x + 1], row[3 * x + 2]
+        if r > 150 and g < 90 and b < 90:
+            xs.append(x)
+            ys.append(y)
+if xs:
+    # The disc holds most of them; the thumbnails' dots lie far from its
+    # middle.
+    mx, my = sorted(xs)[len(xs) // 2], sorted(ys)[len(ys) // 2]
+    near = [(x, y) for x, y in zip(xs, ys) if abs(x - mx) < 150 and abs(y - my) < 150]
+    print(min(p[0] for p in near), min(p[1] for p in near), max(p[0] for p in near), max(p[1] for p in near))
+PY
+}
+xdotool key j
+sleep 0.3
+xdotool key shift+j
+sleep 0.3
+xdotool key shift+j
+sleep 0.5
+box=$(red_box)
+if [ -z "$box" ]; then
+  fail "the red disc is not on the screen"
+else
+  read -r x0 y0 x1 y1 <<< "$box"
+  cx=$(((x0 + x1) / 2))
+  cy=$(((y0 + y1) / 2))
+  shoot red-eye-before
+  xdotool mousemove $((x0 - 12)) $((y0 - 12)) mousedown 1
+  for step in 1 2 3 4 5 6; do
+    xdotool mousemove $((x0 - 12 + (x1 - x0 + 24) * step / 6)) $((y0 - 12 + (y1 - y0 + 24) * step / 6))
+    sleep 0.05
+  done
+  xdotool mouseup 1
+  sleep 1.5
+  reduced=$(pixel $cx $cy)
+  dark "$reduced" || fail "the red-eye drag did not darken the disc (found $reduced)"
+  shoot red-eye-reduced
+  xdotool key ctrl+z
+  sleep 1
+  [ -n "$(red_box)" ] || fail "Ctrl+Z did not bring the red disc back"
+  shoot red-eye-undone
+fi
 
 kill -TERM $pid
 wait_for "ended $pid" 20 || kill -9 $pid

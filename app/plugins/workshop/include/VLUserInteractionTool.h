@@ -15,7 +15,8 @@
 // hover enter and leave reach the virtual handlers; the tool consumes them.
 // While the view pans (space held) no tool gets presses, moves or
 // releases. Shift during a drag fixes the axis of larger motion once the
-// pointer is 3 view pixels from the press.
+// pointer is 3 view pixels from the press (unless the tool gives Shift a
+// meaning of its own: LocksAxisWithShift).
 //
 // Keys of the application key hook reach the active tool, but Escape,
 // Return and Enter not while a modal dialog is open or a spin box or combo
@@ -79,6 +80,8 @@ public:
     virtual void OnViewAttached(VLDocumentView* view);
     virtual bool IsApplicable();
     virtual bool HandlesEraserAsPointer() const;
+    // Whether Shift during a drag fixes the axis (true by default).
+    virtual bool LocksAxisWithShift() const;
 
     VLActivateAction* GetActivateAction() const;
     KToolBoxButton* GetToolBoxButton() const;

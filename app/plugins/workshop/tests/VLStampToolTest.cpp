@@ -7,6 +7,7 @@
 #include "VLBrushToolTestSupport.h"
 
 #include "KTDocumentInterface.h"
+#include "KTDocumentLayerLockerForRead.h"
 #include "KTDocumentModel.h"
 #include "KTKernelTesting.h"
 #include "KTMessageBox.h"
@@ -17,6 +18,8 @@
 #include "VLApplication.h"
 #include "VLBrushToolbarWidget.h"
 #include "VLDocumentView.h"
+#include "EllipseItem.h"
+#include "VLHealingSolver.h"
 #include "VLHealingBrushTool.h"
 #include "VLHealingBrushToolbar.h"
 #include "VLToolBoxGroups.h"
@@ -30,6 +33,8 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QItemSelectionModel>
+
+#include <atomic>
 
 using namespace VLBrushToolTest;
 
@@ -90,13 +95,28 @@ protected:
             for (int x = 0; x < size.width(); ++x)
                 image.SetPixel(x, y, KTRGBA32i(Noise(x, y, seed)));
         made->SetLayerImage(1, image);
-        made->BlendRect(QRect(QPoint(0, 0), size));
+        ComposeHere(made);
         KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::Key_S));
         EXPECT_TRUE(stamp->IsActive());
         stamp->SetPresets({MakePreset(tip)});
         stamp->GetBrushToolBar()->SetCurrentBrushIndex(0);
         painting = stamp;
         return made;
+    }
+    // Composes the document's picture on this thread with its blending
+    // thread stopped first. Strokes and previews that sample all layers
+    // read the composite: it holds the layers as they are now, and no pass
+    // of the thread can end later and put an older picture back.
+    static void ComposeHere(KTDocumentInterface* which)
+    {
+        which->StopBlending();
+        std::atomic<bool> cancelled{false};
+        which->RebuildComposition(cancelled);
+    }
+    static quint32 CompositePixel(KTDocumentInterface* which, int x, int y)
+    {
+        KTDocumentLayerLockerForRead locker(which, 0);
+        return which->GetLayerImage(0)->GetPixel(x, y).value;
     }
     void Show(KTDocumentInterface* which)
     {
@@ -132,10 +152,11 @@ protected:
     }
     void SettlePreview()
     {
-        while (stamp->IsBusy()) {
-            stamp->GetWatcher()->waitForFinished();
-            QCoreApplication::processEvents();
-        }
+        for (VLStampTool* each : {stamp, static_cast<VLStampTool*>(healing)})
+            while (each && each->IsBusy()) {
+                each->GetWatcher()->waitForFinished();
+                QCoreApplication::processEvents();
+            }
     }
     // Every pixel of layer 1 within radius r of c equals the source pixel
     // at the offset, and the pixel just beyond the stroke is unchanged.
@@ -221,14 +242,15 @@ TEST_F(StampToolTest, PickedInOneDocumentThePaintComesFromItAndAllLayersCopiesTh
     // layer over the source's noise shows in the copy.
     VLImageRGBA32 red(120, 120);
     red.Fill(KTRGBA32i(0xFFFF0000u));
-    a->InsertLayerWithImage(QStringLiteral("Red"), red, QPoint(0, 0), 1, 0.5, 1);
-    a->BlendRect(QRect(0, 0, 120, 120));
-    // The composite is recomposed by the blending thread: wait until the
-    // red layer shows in it.
-    for (int round = 0; round < 2000 && a->GetLayerImage(0)->GetPixel(60, 60).value == Noise(60, 60, 7); ++round)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    const quint32 composite = a->GetLayerImage(0)->GetPixel(60, 60).value;
-    ASSERT_NE(composite, Noise(60, 60, 7));
+    ASSERT_TRUE(a->InsertLayerWithImage(QStringLiteral("Red"), red, QPoint(0, 0), 0, 0.5, 1));
+    ComposeHere(a);
+    // Half of the red over the noise, opaque, whatever the library rounds.
+    const quint32 composite = CompositePixel(a, 60, 60);
+    const quint32 noise = Noise(60, 60, 7);
+    EXPECT_EQ(qAlpha(composite), 255);
+    EXPECT_NEAR(qRed(composite), (qRed(noise) + 255) / 2, 1);
+    EXPECT_NEAR(qGreen(composite), qGreen(noise) / 2, 1);
+    EXPECT_NEAR(qBlue(composite), qBlue(noise) / 2, 1);
     Bar()->SetAllLayers(true);
     ASSERT_TRUE(Stroke({QPointF(90, 90), QPointF(91, 90)}));
     EXPECT_EQ(Pixel(90, 90), composite);
@@ -407,7 +429,7 @@ TEST_F(StampToolTest, TheHealingBrushCarriesTheSourceTextureShiftedToTheTargetAn
             image.SetPixel(x, y, KTRGBA32i(quint32(0xFF000000u | quint32(v) << 16 | quint32(v) << 8 | quint32(v))));
         }
     document->SetLayerImage(1, image);
-    document->BlendRect(QRect(0, 0, 200, 100));
+    ComposeHere(document);
     KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::Key_J));
     KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::SHIFT | Qt::Key_J));
     ASSERT_TRUE(healing->IsActive());
@@ -436,6 +458,178 @@ TEST_F(StampToolTest, TheHealingBrushCarriesTheSourceTextureShiftedToTheTargetAn
     EXPECT_EQ((Pixel(162, 50) >> 8) & 0xFF, 200u);
     History()->undo();
     EXPECT_EQ((Pixel(150, 50) >> 8) & 0xFF, 200u);
+}
+
+// Source: noise around 100 on the left half; target: a flat 200 on the
+// right; the healing brush chosen with a round 15 px tip, its source picked
+// at (50, 50).
+class HealingBrushViewTest : public StampToolTest
+{
+protected:
+    quint32 Level(int x, int y) const
+    {
+        const quint32 v = x < 100 ? 90u + Noise(x, y) % 21u : 200u;
+        return 0xFF000000u | v << 16 | v << 8 | v;
+    }
+    void HealingDocument()
+    {
+        WhiteDocument(QSize(200, 100));
+        VLImageRGBA32 image(200, 100);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x)
+                image.SetPixel(x, y, KTRGBA32i(Level(x, y)));
+        document->SetLayerImage(1, image);
+        ComposeHere(document);
+        KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::Key_J));
+        for (int round = 0; round < 3 && !healing->IsActive(); ++round)
+            KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::SHIFT | Qt::Key_J));
+        ASSERT_TRUE(healing->IsActive());
+        healing->SetPresets({MakePreset(15)});
+        healing->GetBrushToolBar()->SetCurrentBrushIndex(0);
+        painting = healing;
+        Pick(QPointF(50, 50));
+        ASSERT_EQ(healing->GetSourceDocument(), document);
+    }
+    // The preview at the pointer as the test computes it: the tip-sized
+    // source patch at the source point and the target patch at the pointer,
+    // healed on the cells that lie on the canvas, the tip's alpha over it.
+    QImage ExpectedPreview(const QPoint& pointer) const
+    {
+        const QImage tip = healing->GetCurrentPreset()->GetTipPixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        const int w = tip.width(), h = tip.height();
+        const QPoint source = healing->GetSourcePoint().toPoint() - QPoint(w / 2, h / 2);
+        const QPoint target = pointer - QPoint(w / 2, h / 2);
+        const QRect cells = QRect(0, 0, w, h) & QRect(-target, QSize(200, 100));
+        std::vector<quint32> from(std::size_t(w * h), 0u), under(from.size(), 0u), healed(from.size(), 0u);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                from[std::size_t(y * w + x)] = Level(source.x() + x, source.y() + y);
+                if (cells.contains(x, y))
+                    under[std::size_t(y * w + x)] = Level(target.x() + x, target.y() + y);
+            }
+        const std::size_t first = std::size_t(cells.top() * w + cells.left());
+        VLHealing::HealPatch(from.data() + first, w, under.data() + first, w, cells.width(), cells.height(),
+                             healed.data() + first, w);
+        QImage expected(w, h, QImage::Format_ARGB32);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const quint32 p = healed[std::size_t(y * w + x)];
+                const int a = int(p >> 24) * qAlpha(tip.pixel(x, y)) / 255;
+                expected.setPixel(x, y, (p & 0x00FFFFFFu) | quint32(a) << 24);
+            }
+        return expected;
+    }
+    QImage Shown() const
+    {
+        return healing->GetOverlay()->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    }
+};
+
+TEST_F(HealingBrushViewTest, TheMarkerOutlinesTheTipOverTheSourceAndFollowsTheStrokeInAnyDocument)
+{
+    HealingDocument();
+    GeometryItem* marker = healing->GetSourceMarker();
+    ASSERT_NE(marker, nullptr);
+    ASSERT_NE(qobject_cast<EllipseItem*>(marker), nullptr);
+    EXPECT_EQ(marker->scene(), View()->scene());
+    EXPECT_TRUE(marker->isVisible());
+    EXPECT_TRUE(marker->isAnimated());
+    const QPointF source = healing->GetSourcePoint();
+    EXPECT_EQ(marker->scenePos(), source);
+    // The tip's circle, centred on the source point.
+    EXPECT_EQ(marker->mapRectToScene(static_cast<EllipseItem*>(marker)->rect()),
+              QRectF(source - QPointF(7.5, 7.5), QSizeF(15, 15)));
+
+    // During a stroke it moves with the pointer from the source point on,
+    // and goes back when the stroke ends.
+    const QPointF press = ScenePoint(ViewportPoint(QPointF(150, 50)));
+    const QPointF moved = ScenePoint(ViewportPoint(QPointF(160, 56)));
+    Press(QPointF(150, 50));
+    MoveTo(QPointF(160, 56));
+    EXPECT_EQ(healing->GetSourceMarker()->scenePos(), moved - press + source);
+    ASSERT_TRUE(Release(QPointF(160, 56)));
+    EXPECT_EQ(healing->GetSourceMarker()->scenePos(), source);
+
+    // Painting in another document: the marker shows in its view.
+    KTDocumentInterface* a = document;
+    NoisyDocument(QSize(120, 120), 5);
+    KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::Key_J));
+    ASSERT_TRUE(healing->IsActive());
+    painting = healing;
+    ASSERT_NE(healing->GetSourceMarker(), nullptr);
+    EXPECT_EQ(healing->GetSourceMarker()->scene(), View()->scene());
+    // The source document closing takes the marker away.
+    Close(a);
+    EXPECT_EQ(healing->GetSourceDocument(), nullptr);
+    EXPECT_EQ(healing->GetSourceMarker(), nullptr);
+}
+
+TEST_F(HealingBrushViewTest, ThePreviewShowsTheSourceHealedAgainstThePixelsUnderTheTip)
+{
+    HealingDocument();
+    for (const QPoint& pointer : {QPoint(150, 50), QPoint(196, 95)}) {
+        SCOPED_TRACE(pointer.x());
+        healing->OnHoverEnter(QPointF(pointer));
+        SettlePreview();
+        ASSERT_NE(healing->GetOverlay(), nullptr);
+        const QImage shown = Shown();
+        const QImage expected = ExpectedPreview(pointer);
+        ASSERT_EQ(shown.size(), expected.size());
+        // The pixmap keeps premultiplied pixels: the tip's soft rim is
+        // compared premultiplied, within the rounding.
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x) {
+                const QRgb want = qPremultiply(expected.pixel(x, y));
+                const QRgb got = qPremultiply(shown.pixel(x, y));
+                ASSERT_EQ(qAlpha(got), qAlpha(want)) << x << "," << y;
+                if (qAlpha(want) == 255) {
+                    ASSERT_EQ(got, want) << x << "," << y;
+                }
+                ASSERT_NEAR(qRed(got), qRed(want), 1) << x << "," << y;
+                ASSERT_NEAR(qGreen(got), qGreen(want), 1) << x << "," << y;
+                ASSERT_NEAR(qBlue(got), qBlue(want), 1) << x << "," << y;
+            }
+        const QPoint centre(expected.width() / 2, expected.height() / 2);
+        EXPECT_NEAR(qGreen(shown.pixel(centre)), 200, 20);
+        EXPECT_EQ(healing->GetOverlay()->pos(), QPointF(pointer - centre));
+    }
+    // Past the canvas's edge the patch stays transparent.
+    const QImage edge = Shown();
+    EXPECT_EQ(qAlpha(edge.pixel(edge.width() / 2 + 5, edge.height() / 2)), 0);
+    EXPECT_GT(qAlpha(edge.pixel(edge.width() / 2 - 2, edge.height() / 2)), 0);
+    healing->OnHoverLeave(QPointF(300, 300));
+}
+
+TEST_F(HealingBrushViewTest, ADocumentClosingUnderAPreviewStillBeingComputedWaitsForIt)
+{
+    HealingDocument();
+    KTDocumentInterface* a = document;
+    NoisyDocument(QSize(120, 120), 5);
+    KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::Key_J));
+    ASSERT_TRUE(healing->IsActive());
+    SettlePreview();
+    // The pool's one thread held: the preview over B waits in its queue.
+    QSemaphore gate;
+    QSemaphore started;
+    const int threads = QThreadPool::globalInstance()->maxThreadCount();
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    QThreadPool::globalInstance()->start([&gate, &started] {
+        started.release();
+        gate.acquire();
+    });
+    started.acquire();
+    healing->RequestPattern(QPointF(60, 60));
+    ASSERT_TRUE(healing->IsBusy());
+    // B closes: its view lets the tool go, which first sees the preview
+    // reading B to its end.
+    Close(document);
+    EXPECT_TRUE(healing->GetWatcher()->future().isFinished());
+    gate.release();
+    SettlePreview();
+    QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    EXPECT_FALSE(healing->IsBusy());
+    document = a;
+    Close(a);
 }
 
 TEST_F(StampToolTest, TheHealingBrushRefusesWithItsMessagesAndAPickWithTwoLayersPicksNothing)

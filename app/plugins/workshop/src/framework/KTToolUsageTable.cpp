@@ -16,7 +16,7 @@ struct UsageTableRow
 const UsageTableRow kUsageRows[] = {
     {"Spot Healing Tool", "tool_heal", 127},
     {"Healing Brush Tool", "tool_healing_brush", 127},
-    {"Red Eye Tool", "tool_red_eye", 127},
+    {"RedEye", "tool_red_eye", 127},
     {"Crop Tool", "tool_crop", 1},
 };
 

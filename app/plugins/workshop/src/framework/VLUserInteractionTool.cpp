@@ -169,6 +169,11 @@ bool VLUserInteractionTool::HandlesEraserAsPointer() const
     return false;
 }
 
+bool VLUserInteractionTool::LocksAxisWithShift() const
+{
+    return true;
+}
+
 VLActivateAction* VLUserInteractionTool::GetActivateAction() const
 {
     return m_action;
@@ -337,7 +342,7 @@ bool VLUserInteractionTool::eventFilter(QObject* watched, QEvent* event)
 QPointF VLUserInteractionTool::LockedAxis(const QPointF& pos, Qt::MouseButtons buttons,
                                           Qt::KeyboardModifiers modifiers)
 {
-    if (buttons == Qt::NoButton || !(modifiers & Qt::ShiftModifier)) {
+    if (buttons == Qt::NoButton || !(modifiers & Qt::ShiftModifier) || !LocksAxisWithShift()) {
         m_axis = 0;
         return pos;
     }

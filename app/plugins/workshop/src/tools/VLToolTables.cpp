@@ -31,6 +31,7 @@
 #include "VLLassoAndPolygonTools.h"
 #include "VLMagicWandTool.h"
 #include "VLQuickSelectionTool.h"
+#include "VLRedEyeCorrection.h"
 #include "VLLiquifyTool.h"
 #include "SelectionMenuTool.h"
 #include "VLSelectionTool.h"
@@ -59,6 +60,7 @@ const std::vector<VLGeneralToolRow>& VLWorkshopGeneralTools()
         {"Burn Tool", []() -> VLGeneralTool* { return new VLBurnTool; }},
         {"Spot Healing Tool", []() -> VLGeneralTool* { return new VLSpotHealingTool; }},
         {"Healing Brush Tool", []() -> VLGeneralTool* { return new VLHealingBrushTool; }},
+        {"RedEye", []() -> VLGeneralTool* { return new VLRedEyeCorrection; }},
         {"Stamp Tool", []() -> VLGeneralTool* { return new VLStampTool; }},
         {"Liquify Tool", []() -> VLGeneralTool* { return new VLLiquifyTool; }},
         {"Color picker", []() -> VLGeneralTool* { return new VLColorPickerTool; }},

@@ -1,13 +1,23 @@
 #include "VLHealingBrushTool.h"
 
+#include "IBrush.h"
 #include "KTDocumentInterface.h"
 #include "KTMessageBox.h"
 #include "KestAppKeyHook.h"
 #include "VLApplication.h"
+#include "RectangleItem.h"
+#include "VLDocumentView.h"
 #include "VLHealingBrushToolbar.h"
+#include "VLPixelRatioRound.h"
+#include "VLSelectionPainter.h"
 #include "VLToolBoxGroups.h"
 
 #include <QCoreApplication>
+#include <QGraphicsScene>
+#include <QPen>
+#include <QTransform>
+
+#include <cmath>
 
 namespace {
 
@@ -31,7 +41,15 @@ VLRetouchTool::Identity HealingBrushIdentity()
 
 VLHealingBrushTool::VLHealingBrushTool(QObject* parent) : VLStampTool(HealingBrushIdentity(), parent) {}
 
-VLHealingBrushTool::~VLHealingBrushTool() = default;
+VLHealingBrushTool::~VLHealingBrushTool()
+{
+    RemoveSourceMarker();
+}
+
+QString VLHealingBrushTool::SampledTipType()
+{
+    return QStringLiteral("{00000000-0000-0000-0000-000000000002}");
+}
 
 QString VLHealingBrushTool::GetModeName() const
 {
@@ -110,7 +128,114 @@ bool VLHealingBrushTool::CheckSource()
 void VLHealingBrushTool::OnMousePress(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons buttons,
                                       const Tablet::TabletProperties& tablet)
 {
-    if (KestAppKeyHook::KeyState(PickKey()) && GetCurrentLayerIndex() < 1)
+    const bool pick = KestAppKeyHook::KeyState(PickKey());
+    if (pick && GetCurrentLayerIndex() < 1)
         return;
     VLStampTool::OnMousePress(pos, button, buttons, tablet);
+    if (!pick && GetPaintState() != Idle) {
+        m_stroking = true;
+        m_pressPoint = pos;
+    }
+}
+
+void VLHealingBrushTool::OnMouseMove(const QPointF& pos, const QPointF& lastPos, Qt::MouseButtons buttons,
+                                     const Tablet::TabletProperties& tablet)
+{
+    // The marker follows the stroke from the source point on, whichever
+    // document the source lies in.
+    if (m_stroking && m_marker)
+        m_marker->setPos(pos - m_pressPoint + GetSourcePoint());
+    VLStampTool::OnMouseMove(pos, lastPos, buttons, tablet);
+}
+
+void VLHealingBrushTool::OnMouseRelease(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    VLStampTool::OnMouseRelease(pos, button, buttons);
+    if (m_stroking && buttons == Qt::NoButton) {
+        m_stroking = false;
+        if (m_marker)
+            m_marker->setPos(GetSourcePoint());
+    }
+}
+
+void VLHealingBrushTool::OnViewAttached(VLDocumentView* view)
+{
+    VLStampTool::OnViewAttached(view);
+    if (view)
+        CreateSourceMarker();
+}
+
+void VLHealingBrushTool::OnViewDetached(VLDocumentView* view)
+{
+    // The preview reads the view's document too: a computation still
+    // running ends before the document may go.
+    if (IsBusy() && GetWatcher())
+        GetWatcher()->waitForFinished();
+    m_stroking = false;
+    RemoveSourceMarker();
+    VLStampTool::OnViewDetached(view);
+}
+
+void VLHealingBrushTool::UpdateSourcePreview()
+{
+    // The brush changed: the marker takes its new shape.
+    RemoveSourceMarker();
+    CreateSourceMarker();
+    VLStampTool::UpdateSourcePreview();
+}
+
+void VLHealingBrushTool::OnSourceChanged()
+{
+    RemoveSourceMarker();
+    CreateSourceMarker();
+}
+
+void VLHealingBrushTool::CreateSourceMarker()
+{
+    VLDocumentView* view = GetDocumentView();
+    IBrush* brush = GetCurrentPreset();
+    // A source lost with its layer (one layer sampled) shows no marker.
+    const bool defined = GetSourceDocument() && (AllLayers() || GetSourceLayer() != -1);
+    if (m_marker || !view || !view->scene() || !brush || !defined)
+        return;
+    double ratio = VLPixelRatioRound::GetPixelRatio();
+    if (!(ratio > 0.0))
+        ratio = 1.0;
+    const bool sampled = brush->GetTypeID() == SampledTipType();
+    auto* item = static_cast<RectangleItem*>(GeometryItem::ItemFactory(sampled ? 2 : 3));
+    QTransform shape;
+    if (sampled) {
+        // The sampled tip's extent already carries its angle and roundness.
+        const QSize extent = brush->GetTipExtent();
+        const QSizeF size(std::round(extent.width() / ratio), std::round(extent.height() / ratio));
+        item->setRect(QRectF(QPointF(-size.width() / 2.0, -size.height() / 2.0), size));
+    } else {
+        const double side = std::trunc(brush->GetSize() / ratio);
+        item->setRect(QRectF(-side / 2.0, -side / 2.0, side, side));
+        shape = QTransform::fromScale(brush->GetFlipX() ? -1.0 : 1.0,
+                                      brush->GetRoundness(false) * 0.01 * (brush->GetFlipY() ? -1.0 : 1.0)) *
+                QTransform().rotate(-brush->GetAngle());
+    }
+    item->setTransform(shape);
+    item->setPos(GetSourcePoint());
+    item->setFlag(QGraphicsItem::ItemIsMovable, false);
+    item->setFlag(QGraphicsItem::ItemIsSelectable, false);
+    item->setPen(QPen(QBrush(Qt::black, Qt::SolidPattern), 1.0, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
+    item->setAnimated(40, 6, new VLSelectionPainter(item));
+    item->startAnimate();
+    item->setZValue(1e6 - 1);
+    view->scene()->addItem(item);
+    item->setVisible(true);
+    m_marker = item;
+}
+
+void VLHealingBrushTool::RemoveSourceMarker()
+{
+    if (!m_marker)
+        return;
+    GeometryItem* item = m_marker;
+    m_marker = nullptr;
+    if (item->scene())
+        item->scene()->removeItem(item);
+    delete item;
 }

@@ -5,8 +5,20 @@
 // document); every stroke starts sampling at the source point and heals
 // each dab against the pixels under it (VLHealingPaintFunction), one
 // history row per stroke. The bar samples the current layer or all layers.
+//
+// What the user sees: a marker outlines the brush over the source point
+// (a rectangle for a sampled tip, else the tip's ellipse, with a crawling
+// outline) in the view of the document being worked on; during a stroke it
+// moves with the pointer from the source point on and goes back when the
+// stroke ends. While the pointer hovers, the preview under the tip shows
+// the source healed against the pixels there (the shared solve, on the
+// pool, the newest point kept), transparent where the tip leaves the
+// canvas.
 
+#include "GeometryItem.h"
 #include "VLStampTool.h"
+
+#include <QPointer>
 
 class VLHealingBrushTool : public VLStampTool
 {
@@ -24,6 +36,18 @@ public:
     // A pick with two layers selected picks nothing.
     void OnMousePress(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons buttons,
                       const Tablet::TabletProperties& tablet) override;
+    void OnMouseMove(const QPointF& pos, const QPointF& lastPos, Qt::MouseButtons buttons,
+                     const Tablet::TabletProperties& tablet) override;
+    void OnMouseRelease(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons buttons) override;
+    void OnViewAttached(VLDocumentView* view) override;
+    void OnViewDetached(VLDocumentView* view) override;
+    void UpdateSourcePreview() override;
+
+    // The marker over the source (null when there is none), for the tests
+    // and the gallery.
+    GeometryItem* GetSourceMarker() const { return m_marker; }
+    // The sampled-tip brush type, whose marker is a rectangle.
+    static QString SampledTipType();
 
 protected:
     bool AllLayers() const override;
@@ -31,4 +55,14 @@ protected:
     int BarBlendMode() const override;
     int BarOpacity() const override;
     VLStampPaintFunction* NewPaintFunction() const override;
+    bool HealsPreview() const override { return true; }
+    void OnSourceChanged() override;
+
+private:
+    void CreateSourceMarker();
+    void RemoveSourceMarker();
+
+    QPointer<GeometryItem> m_marker;
+    QPointF m_pressPoint;
+    bool m_stroking = false;
 };

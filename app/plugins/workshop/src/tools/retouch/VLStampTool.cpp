@@ -10,6 +10,7 @@
 #include "VLApplication.h"
 #include "VLCommonInfo.h"
 #include "VLDocumentView.h"
+#include "VLHealingSolver.h"
 #include "VLImage.h"
 #include "VLOSInfo.h"
 #include "VLPixelRatioRound.h"
@@ -338,11 +339,15 @@ void VLStampTool::SetStampSource(KTDocumentInterface* document, const QPointF& p
     m_sourceDocument = document;
     m_sourceLayer = layer;
     m_sourcePoint = point;
-    if (!document)
-        return;
-    connect(document, &KTDocumentInterface::AboutToClose, this, &VLStampTool::OnRemoveStampSource, Qt::UniqueConnection);
-    connect(document, &KTDocumentInterface::LayerDeleted, this, &VLStampTool::OnSourceLayerDeleted, Qt::UniqueConnection);
-    connect(document, &KTDocumentInterface::LayerCreated, this, &VLStampTool::OnSourceLayerCreated, Qt::UniqueConnection);
+    if (document) {
+        connect(document, &KTDocumentInterface::AboutToClose, this, &VLStampTool::OnRemoveStampSource,
+                Qt::UniqueConnection);
+        connect(document, &KTDocumentInterface::LayerDeleted, this, &VLStampTool::OnSourceLayerDeleted,
+                Qt::UniqueConnection);
+        connect(document, &KTDocumentInterface::LayerCreated, this, &VLStampTool::OnSourceLayerCreated,
+                Qt::UniqueConnection);
+    }
+    OnSourceChanged();
 }
 
 void VLStampTool::OnSourceLayerCreated(uint index)
@@ -355,10 +360,12 @@ void VLStampTool::OnSourceLayerDeleted(uint index)
 {
     if (m_sourceLayer == -1)
         return;
-    if (int(index) == m_sourceLayer)
+    if (int(index) == m_sourceLayer) {
         m_sourceLayer = -1;
-    else if (int(index) < m_sourceLayer)
+        OnSourceChanged();
+    } else if (int(index) < m_sourceLayer) {
         --m_sourceLayer;
+    }
 }
 
 void VLStampTool::OnRemoveStampSource(KTDocumentInterface* document)
@@ -368,6 +375,7 @@ void VLStampTool::OnRemoveStampSource(KTDocumentInterface* document)
     if (m_busy)
         m_watcher->waitForFinished();
     m_sourceDocument = nullptr;
+    OnSourceChanged();
 }
 
 void VLStampTool::OnRemoveAligned(KTDocumentInterface* document)
@@ -524,6 +532,11 @@ void VLStampTool::RequestPattern(const QPointF& point)
     data.pointerPoint = point;
     data.maskTarget = IsMaskSelected();
     data.pixelRatio = m_pixelRatio;
+    if (HealsPreview()) {
+        data.heal = true;
+        data.targetDocument = document;
+        data.targetLayer = GetCurrentLayerIndex();
+    }
     m_busy = true;
     m_watcher->setFuture(QtConcurrent::run(&VLStampTool::ComputePattern, data));
 }
@@ -571,6 +584,8 @@ VLStampTool::PatternResult VLStampTool::ComputePattern(PatternData data)
                 }
             }
         }
+        if (data.heal)
+            HealPatchAgainstTarget(data, patch, wanted.topLeft(), pointer - QPoint(halfW, halfH));
         // Only the tip's shape remains: the patch's alpha times the tip's.
         for (int y = 0; y < h && y < tip.height(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(patch.scanLine(y));
@@ -585,6 +600,51 @@ VLStampTool::PatternResult VLStampTool::ComputePattern(PatternData data)
     patch.setDevicePixelRatio(ratio);
     result.image = std::make_shared<QImage>(std::move(patch));
     return result;
+}
+
+void VLStampTool::HealPatchAgainstTarget(const PatternData& data, QImage& patch, const QPoint& source,
+                                         const QPoint& target)
+{
+    const int w = patch.width();
+    const int h = patch.height();
+    QImage under(w, h, QImage::Format_ARGB32);
+    under.fill(Qt::transparent);
+    KTDocumentInterface* document = data.targetDocument;
+    const int layer = data.targetLayer;
+    if (!document || layer < 1 || !data.sourceDocument) {
+        patch.fill(Qt::transparent);
+        return;
+    }
+    // The cells whose source and target both lie on their canvases take
+    // part; the solve runs on that rectangle alone, its border held.
+    const QRect cells = QRect(QPoint(0, 0), patch.size()) &
+                        data.sourceDocument->GetLayerRect(0).translated(-source) &
+                        document->GetLayerRect(0).translated(-target);
+    {
+        const uint from = uint(layer);
+        KTDocumentLayerLockerForRead locker(document, from);
+        const bool mask = data.maskTarget && document->HasLayerMask(from);
+        const QRect layerRect = mask ? document->GetMaskRect(from) : document->GetLayerRect(from);
+        const QRect read = QRect(target, patch.size()) & layerRect;
+        const VLImageRGBA32* image = mask ? document->GetLayerMask(from) : document->GetLayerImage(from);
+        if (image && !read.isEmpty()) {
+            const int bytes = read.width() * int(sizeof(KTRGBA32i));
+            for (int y = read.top(); y <= read.bottom(); ++y)
+                image->ReadLine(y - layerRect.top(), read.left() - layerRect.left(),
+                                reinterpret_cast<KTRGBA32i*>(under.scanLine(y - target.y())) + (read.left() - target.x()),
+                                bytes);
+        }
+    }
+    QImage healed(w, h, QImage::Format_ARGB32);
+    healed.fill(Qt::transparent);
+    if (!cells.isEmpty()) {
+        const auto at = [&cells](const QImage& image) {
+            return reinterpret_cast<const quint32*>(image.constScanLine(cells.top())) + cells.left();
+        };
+        VLHealing::HealPatch(at(patch), w, at(under), w, cells.width(), cells.height(),
+                             reinterpret_cast<quint32*>(healed.scanLine(cells.top())) + cells.left(), w);
+    }
+    patch = healed;
 }
 
 void VLStampTool::OnPatternReady(int index)

@@ -38,6 +38,12 @@ public:
         QPointF pointerPoint;
         bool maskTarget = false;
         double pixelRatio = 1.0;
+        // The healing brush's preview: the source patch is healed against
+        // the target layer's pixels under the tip (its mask when that is
+        // the target and it has one).
+        bool heal = false;
+        KTDocumentInterface* targetDocument = nullptr;
+        int targetLayer = -1;
     };
     struct PatternResult
     {
@@ -83,6 +89,13 @@ public:
     void SetStampSource(KTDocumentInterface* document, const QPointF& point, int layer);
     void RequestPattern(const QPointF& point);
     static PatternResult ComputePattern(PatternData data);
+    // The healing part of a preview: patch (the source pixels under the tip,
+    // w x h, its top-left at source in the source canvas) healed in place
+    // against the target layer's pixels at target, on the cells whose
+    // source and target lie inside their canvases; the other cells become
+    // transparent.
+    static void HealPatchAgainstTarget(const PatternData& data, QImage& patch, const QPoint& source,
+                                       const QPoint& target);
     virtual bool CheckSource();
 
     // For the tests and the gallery.
@@ -118,6 +131,10 @@ protected:
     virtual VLStampPaintFunction* NewPaintFunction() const;
     // A critical message over the view after the current event.
     void PostMessage(const QString& text, int defaultButton);
+    // Whether the preview heals the source patch against the target.
+    virtual bool HealsPreview() const { return false; }
+    // After the source was picked, forgotten or lost its layer.
+    virtual void OnSourceChanged() {}
 
 private:
     void CreateSourceOverlay();
