@@ -755,6 +755,21 @@ void KTBatchViewPrivate::AddStyleButton(const QString& name, const QString& uid)
         CheckStyleButton(button);
         SelectStyle(button->property(kStyleUid).toString());
     });
+    // A preset's button follows its renames, and the effects shown follow
+    // the preset's changes while its button is checked (the user's own
+    // edits live under "Current Style" and stay). Presets registered after
+    // the view opened are followed as well.
+    KTStyleManager* manager = KTStyleManager::Instance();
+    KTStyle* style = manager && !uid.isEmpty() ? manager->GetStyle(uid) : nullptr;
+    if (!style)
+        return;
+    QObject::connect(style, &KTStyle::NameChanged, button, [button](const QString& caption) {
+        button->SetFileName(caption);
+    });
+    QObject::connect(style, &KTStyle::StyleChanged, button, [this, button, style] {
+        if (button == checkedStyleButton)
+            LoadIntoEditProxy(style);
+    });
 }
 
 void KTBatchViewPrivate::CheckStyleButton(VLRecentButton* button)

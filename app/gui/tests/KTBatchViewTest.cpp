@@ -408,4 +408,44 @@ TEST_F(BatchViewTest, StyleButtonsFollowThePresetsAndTheUsersEdits)
     EXPECT_EQ(d->styleButtons.size(), 3);
 }
 
+
+// Renamed presets rename their buttons, also presets registered after the
+// view opened; a preset changed while its button is checked is loaded again,
+// another preset's change leaves the shown effects alone.
+TEST_F(BatchViewTest, StyleButtonsFollowRenamesAndTheCheckedPresetsChanges)
+{
+    KTStyleManager::InitInstance();
+    struct Release
+    {
+        ~Release() { KTStyleManager::ReleaseInstance(); }
+    } release;
+    KTStyle* vivid = KTStyleManager::Instance()->CreateStyle("Vivid", nullptr);
+    KTStyle* calm = KTStyleManager::Instance()->CreateStyle("Calm", nullptr);
+    m_view = std::make_unique<KTBatchView>();
+    m_document = new KTBatchDocument;
+    m_view->SetDocument(m_document);
+    auto* d = BV::D(*m_view);
+    KTStyle* late = KTStyleManager::Instance()->CreateStyle("Late", nullptr);
+    const auto captions = [d] {
+        QStringList list;
+        for (VLRecentButton* button : d->styleButtons)
+            list << button->GetFileName();
+        return list;
+    };
+    ASSERT_EQ(captions(), QStringList({ "Current Style", "Normal", "Vivid", "Calm", "Late" }));
+
+    d->styleButtons.at(2)->GetToolButton()->click();
+    EXPECT_EQ(d->editProxy->GetStyleName(), "Vivid");
+    vivid->SetName("Bright");
+    late->SetName("Later");
+    EXPECT_EQ(captions(), QStringList({ "Current Style", "Normal", "Bright", "Calm", "Later" }));
+    EXPECT_EQ(d->editProxy->GetStyleName(), "Vivid") << "a rename alone loads nothing";
+
+    emit calm->StyleChanged();
+    EXPECT_EQ(d->editProxy->GetStyleName(), "Vivid") << "another preset's change";
+    emit vivid->StyleChanged();
+    EXPECT_EQ(d->editProxy->GetStyleName(), "Bright") << "the checked preset is loaded again";
+    EXPECT_EQ(d->checkedStyleButton, d->styleButtons.at(2)) << "and stays checked";
+}
+
 } // namespace
