@@ -200,8 +200,11 @@ QRect Bounds(const std::vector<Span>& spans)
 // Lays the fill pixel over the pixels it replaces: straight source over for
 // the library's pixels (and a QImage's ARGB32 or RGB32 words), the
 // premultiplied form for ARGB32_Premultiplied. An opaque fill therefore
-// writes itself, a transparent one changes nothing. The last pixel is
-// remembered: a fill region is mostly of one colour.
+// writes itself, a transparent one changes nothing. The fill is one colour,
+// so each channel's result is a table of the channel below: for every pixel
+// in the premultiplied form, for opaque pixels below in the straight form
+// (the common case of a photograph); other pixels go through the blend, the
+// last one remembered.
 class FillOver
 {
 public:
@@ -210,6 +213,17 @@ public:
     {
         if (premultiplied)
             m_value = qPremultiply(value);
+        if (m_alpha == 0 || m_alpha == 255)
+            return;
+        const int keep = 255 - m_alpha;
+        for (int c = 0; c < 4; ++c) {
+            const int source = int((m_value >> (8 * c)) & 0xFF);
+            for (int below = 0; below < 256; ++below) {
+                const int out = premultiplied ? source + KTBlend::Detail::Mul255(below, keep)
+                                              : (source * m_alpha + below * keep + 127) / 255;
+                m_table[c][below] = quint8(std::min(out, 255));
+            }
+        }
     }
 
     bool IsOpaque() const { return m_alpha == 255; }
@@ -218,32 +232,24 @@ public:
 
     quint32 operator()(quint32 below)
     {
+        if (m_premultiplied || (below >> 24) == 255) {
+            const quint32 alpha = m_premultiplied ? quint32(m_table[3][below >> 24]) << 24 : 0xFF000000u;
+            return alpha | quint32(m_table[2][(below >> 16) & 0xFF]) << 16 |
+                   quint32(m_table[1][(below >> 8) & 0xFF]) << 8 | m_table[0][below & 0xFF];
+        }
         if (below != m_lastBelow || !m_haveLast) {
             m_lastBelow = below;
-            m_lastResult = Compute(below);
+            m_lastResult = KTBlend::Detail::Over(KTRGBA32i(m_value), m_alpha, KTRGBA32i(below)).value;
             m_haveLast = true;
         }
         return m_lastResult;
     }
 
 private:
-    quint32 Compute(quint32 below) const
-    {
-        if (!m_premultiplied)
-            return KTBlend::Detail::Over(KTRGBA32i(m_value), m_alpha, KTRGBA32i(below)).value;
-        const int keep = 255 - m_alpha;
-        quint32 result = 0;
-        for (int shift = 0; shift < 32; shift += 8) {
-            const int channel = int((m_value >> shift) & 0xFF) +
-                                KTBlend::Detail::Mul255(int((below >> shift) & 0xFF), keep);
-            result |= quint32(std::min(channel, 255)) << shift;
-        }
-        return result;
-    }
-
     quint32 m_value;
     int m_alpha;
     bool m_premultiplied;
+    quint8 m_table[4][256] = {};
     bool m_haveLast = false;
     quint32 m_lastBelow = 0;
     quint32 m_lastResult = 0;
