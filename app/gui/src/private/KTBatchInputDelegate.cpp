@@ -1,0 +1,144 @@
+#include "KTBatchInputDelegate.h"
+
+#include "KTBatchThumbnailManager.h"
+
+#include <KTBatchInputModel.h>
+#include <VLApplication.h>
+#include <VLPixelRatioRound.h>
+#include <VLStringHelper.h>
+#include <VLTheme.h>
+
+#include <QApplication>
+#include <QPainter>
+#include <QPixmap>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kInputMargin = 3;
+constexpr int kInputSpacing = 6;
+const QSize kFolderIconSize(30, 25);
+
+const BatchNodeData* InputNode(const QModelIndex& index)
+{
+    if (!index.isValid() || !qobject_cast<const KTBatchInputModel*>(index.model()) || !index.internalPointer())
+        return nullptr;
+    return &static_cast<const TreeNode<BatchNodeData>*>(index.internalPointer())->data;
+}
+
+const QImage& FolderPicture()
+{
+    static const QImage picture(VLStringHelper::DPIAdjustImageName(QStringLiteral("theme:imagefolder.png")));
+    return picture;
+}
+
+// Fitted into box times the pixel ratio, drawn at box size.
+QImage ForPainting(QImage picture, const QSize& box, int ratio)
+{
+    const QSize target(box.width() * ratio, box.height() * ratio);
+    if (!picture.isNull() && picture.size() != target)
+        picture = picture.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    picture.setDevicePixelRatio(ratio);
+    return picture;
+}
+
+} // namespace
+
+KTBatchInputDelegate::KTBatchInputDelegate(QObject* parent) : QStyledItemDelegate(parent)
+{
+    m_pixelRatio = std::max(1, int(VLPixelRatioRound::GetPixelRatio() + 2.220446049250313e-16));
+    switch (VLApplication::GetTheme()) {
+    case Dark:
+        m_text = QColor(249, 247, 245);
+        m_folderBackground = QColor(34, 34, 34);
+        m_folderHover = QColor(68, 68, 68);
+        break;
+    case Light:
+        m_text = QColor(36, 36, 36);
+        m_folderBackground = QColor(183, 183, 183);
+        m_folderHover = QColor(210, 210, 210);
+        break;
+    case Medium:
+        m_text = QColor(249, 247, 245);
+        m_folderBackground = QColor(75, 75, 75);
+        m_folderHover = QColor(88, 88, 88);
+        break;
+    }
+}
+
+void KTBatchInputDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const BatchNodeData* node = InputNode(index);
+    if (!node) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    painter->save();
+    QStyleOptionViewItem item(option);
+    QStyle* style = item.widget ? item.widget->style() : QApplication::style();
+    if (!node->enabled)
+        item.state &= ~QStyle::State_Enabled;
+    item.state &= ~QStyle::State_HasFocus;
+    const QRect r = item.rect;
+    const bool folder = node->type == BatchNodeData::FolderNode;
+    if (!folder || (item.state & QStyle::State_Selected)) {
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &item, painter, item.widget);
+    } else {
+        painter->fillRect(r, (item.state & QStyle::State_MouseOver) ? m_folderHover : m_folderBackground);
+        QStyleOptionViewItem plain(item);
+        plain.state &= ~(QStyle::State_Selected | QStyle::State_MouseOver);
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &plain, painter, item.widget);
+    }
+
+    const QSize box = item.decorationSize;
+    if (!node->enabled) {
+        const QPixmap sign = QPixmap(VLStringHelper::DPIAdjustImageName(QStringLiteral("theme:warningicon.png")))
+                                 .scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        painter->drawPixmap(((r.right() - kInputMargin) * 2 - box.width() - sign.width()) / 2,
+                            (r.top() + r.bottom() - sign.height()) / 2, sign);
+    }
+    QImage picture;
+    if (folder)
+        picture = FolderPicture();
+    else
+        KTBatchThumbnailManager::Instance()->GetThumbnail(picture, node->fileName,
+                                                          const_cast<TreeNode<BatchNodeData>*>(
+                                                              static_cast<const TreeNode<BatchNodeData>*>(
+                                                                  index.internalPointer())));
+    picture = ForPainting(picture, folder ? kFolderIconSize : box, m_pixelRatio);
+    const QSize drawn(int(std::lround(picture.width() / double(m_pixelRatio))),
+                      int(std::lround(picture.height() / double(m_pixelRatio))));
+    if (!picture.isNull())
+        painter->drawImage(QPoint(((r.left() + kInputMargin) * 2 + box.width() - drawn.width()) / 2,
+                                  (r.top() + r.bottom() - drawn.height()) / 2),
+                           picture);
+
+    QRect text = r;
+    text.setLeft(r.left() + picture.width() / m_pixelRatio + 10);
+    text.setRight(r.right() - 8);
+    QFont bold = item.font;
+    bold.setWeight(75);
+    painter->setFont(bold);
+    if (m_text.isValid())
+        painter->setPen(m_text);
+    const QString name = index.data(Qt::DisplayRole).toString().section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
+    painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                      QFontMetrics(bold).elidedText(name, Qt::ElideRight, text.width()));
+    painter->restore();
+}
+
+QSize KTBatchInputDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const BatchNodeData* node = InputNode(index);
+    if (!node)
+        return QStyledItemDelegate::sizeHint(option, index);
+    const QSize box = option.decorationSize;
+    const int width = kInputMargin + 2 * (kInputSpacing + box.width()) + kInputMargin;
+    if (node->type == BatchNodeData::FolderNode)
+        return QSize(width, 25);
+    QFont bold = option.font;
+    bold.setWeight(75);
+    const int lines = 3 + QFontMetrics(option.font).height() + QFontMetrics(bold).height();
+    return QSize(width, kInputMargin + std::max(box.height(), lines) + kInputMargin);
+}
