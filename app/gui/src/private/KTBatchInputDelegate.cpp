@@ -9,6 +9,7 @@
 #include <VLTheme.h>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPixmap>
 
@@ -122,7 +123,7 @@ void KTBatchInputDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->setFont(bold);
     if (m_text.isValid())
         painter->setPen(m_text);
-    const QString name = index.data(Qt::DisplayRole).toString().section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
+    const QString name = node->inputText.isEmpty() ? QFileInfo(node->fileName).fileName() : node->inputText;
     painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
                       QFontMetrics(bold).elidedText(name, Qt::ElideRight, text.width()));
     painter->restore();
