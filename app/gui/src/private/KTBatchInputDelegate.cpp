@@ -44,28 +44,33 @@ QImage ForPainting(QImage picture, const QSize& box, int ratio)
     return picture;
 }
 
+// Text, folder row and folder row under the mouse, by the theme in use when
+// the row is painted (a theme switch repaints); invalid for another theme.
+struct InputColors
+{
+    QColor text;
+    QColor folder;
+    QColor folderHover;
+};
+
+InputColors ColorsOf(VLTheme theme)
+{
+    switch (theme) {
+    case Dark:
+        return {QColor(249, 247, 245), QColor(34, 34, 34), QColor(68, 68, 68)};
+    case Light:
+        return {QColor(36, 36, 36), QColor(183, 183, 183), QColor(210, 210, 210)};
+    case Medium:
+        return {QColor(249, 247, 245), QColor(75, 75, 75), QColor(88, 88, 88)};
+    }
+    return {};
+}
+
 } // namespace
 
 KTBatchInputDelegate::KTBatchInputDelegate(QObject* parent) : QStyledItemDelegate(parent)
 {
     m_pixelRatio = std::max(1, int(VLPixelRatioRound::GetPixelRatio() + 2.220446049250313e-16));
-    switch (VLApplication::GetTheme()) {
-    case Dark:
-        m_text = QColor(249, 247, 245);
-        m_folderBackground = QColor(34, 34, 34);
-        m_folderHover = QColor(68, 68, 68);
-        break;
-    case Light:
-        m_text = QColor(36, 36, 36);
-        m_folderBackground = QColor(183, 183, 183);
-        m_folderHover = QColor(210, 210, 210);
-        break;
-    case Medium:
-        m_text = QColor(249, 247, 245);
-        m_folderBackground = QColor(75, 75, 75);
-        m_folderHover = QColor(88, 88, 88);
-        break;
-    }
 }
 
 void KTBatchInputDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -75,6 +80,12 @@ void KTBatchInputDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
+    // Without the application object (the gallery, tools) no theme is known:
+    // the rows follow the palette then.
+    const InputColors colors = VLApplication::GetInstance()
+        ? ColorsOf(VLApplication::GetTheme())
+        : InputColors {option.palette.color(QPalette::Text), option.palette.color(QPalette::AlternateBase),
+                       option.palette.color(QPalette::Button)};
     painter->save();
     QStyleOptionViewItem item(option);
     QStyle* style = item.widget ? item.widget->style() : QApplication::style();
@@ -86,7 +97,7 @@ void KTBatchInputDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     if (!folder || (item.state & QStyle::State_Selected)) {
         style->drawPrimitive(QStyle::PE_PanelItemViewItem, &item, painter, item.widget);
     } else {
-        painter->fillRect(r, (item.state & QStyle::State_MouseOver) ? m_folderHover : m_folderBackground);
+        painter->fillRect(r, (item.state & QStyle::State_MouseOver) ? colors.folderHover : colors.folder);
         QStyleOptionViewItem plain(item);
         plain.state &= ~(QStyle::State_Selected | QStyle::State_MouseOver);
         style->drawPrimitive(QStyle::PE_PanelItemViewItem, &plain, painter, item.widget);
@@ -121,8 +132,8 @@ void KTBatchInputDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     QFont bold = item.font;
     bold.setWeight(75);
     painter->setFont(bold);
-    if (m_text.isValid())
-        painter->setPen(m_text);
+    if (colors.text.isValid())
+        painter->setPen(colors.text);
     const QString name = node->inputText.isEmpty() ? QFileInfo(node->fileName).fileName() : node->inputText;
     painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
                       QFontMetrics(bold).elidedText(name, Qt::ElideRight, text.width()));

@@ -5,7 +5,6 @@
 // picture, then the name in bold; folder rows on their own background, an
 // input gone from the disk greyed with the warning sign.
 
-#include <QColor>
 #include <QStyledItemDelegate>
 
 class KTBatchInputDelegate : public QStyledItemDelegate
@@ -18,8 +17,5 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
-    QColor m_text;
-    QColor m_folderBackground;
-    QColor m_folderHover;
     int m_pixelRatio = 1;
 };
