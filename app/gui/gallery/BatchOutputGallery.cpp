@@ -6,6 +6,7 @@
 #include "KTBatchAdvancedOutputDialog.h"
 #include "KTBatchConflictQuestionDialog.h"
 #include "KTBatchDocument.h"
+#include "KTBatchInputModel.h"
 #include "KTBatchOutput.h"
 #include "KTBatchOutputCropDialog.h"
 #include "KTBatchView.h"
@@ -50,6 +51,7 @@ public:
         d->resume->hide();
         d->close->hide();
     }
+    static void ExpandInput(KTBatchView& view) { view.d->inputView->expandAll(); }
 };
 
 namespace {
@@ -127,6 +129,38 @@ QWidget* BuildOutputBatchView()
     auto* batch = new KTBatchDocument;
     batch->SetDocumentName(QStringLiteral("Untitled-1"));
     view->SetDocument(batch);
+    view->resize(1126, 730);
+    return view;
+}
+
+// A batch whose input holds a folder of three photos and one that is gone
+// from the disk: the input rows with the folder picture and the warning.
+QWidget* BuildInputBatchView()
+{
+    PrepareOutputGallery();
+    auto* view = new KTBatchView;
+    auto* batch = new KTBatchDocument;
+    batch->SetDocumentName(QStringLiteral("Harbour.batch"));
+    const auto file = [](const QString& name, bool there) {
+        auto* node = new TreeNode<BatchNodeData>;
+        node->data.inputText = name;
+        node->data.fileName = QStringLiteral("/home/photographer/Pictures/Harbour/") + name;
+        node->data.type = BatchNodeData::FileNode;
+        node->data.filesCount = 1;
+        node->data.enabled = there;
+        return node;
+    };
+    auto* folder = new TreeNode<BatchNodeData>;
+    folder->data.inputText = QStringLiteral("Harbour");
+    folder->data.fileName = QStringLiteral("/home/photographer/Pictures/Harbour");
+    folder->data.type = BatchNodeData::FolderNode;
+    for (const QString& name : {QStringLiteral("boats.jpg"), QStringLiteral("quay.jpg"), QStringLiteral("gulls.png")})
+        AddChild(folder, file(name, true));
+    folder->data.filesCount = 3;
+    batch->GetInputModel()->InsertBranch(folder, QModelIndex());
+    batch->GetInputModel()->InsertBranch(file(QStringLiteral("lighthouse.jpg"), false), QModelIndex());
+    view->SetDocument(batch);
+    KTBatchViewTesting::ExpandInput(*view);
     view->resize(1126, 730);
     return view;
 }
@@ -217,6 +251,7 @@ VLGallery::Registrar batchoutputEntries(QStringLiteral("batchoutput"), [] {
         { QStringLiteral("batch-output-panel"), BuildOutputPanel, nullptr, 150 },
         { QStringLiteral("batch-view-new"), BuildOutputBatchView, nullptr, 150 },
         { QStringLiteral("batch-view-processing"), BuildProcessingBatchView, nullptr, 150 },
+        { QStringLiteral("batch-view-input"), BuildInputBatchView, nullptr, 300 },
         { QStringLiteral("batch-output-image-size"), BuildOutputImageSize, nullptr, 80 },
         { QStringLiteral("batch-output-naming"), BuildOutputNaming, nullptr, 80 },
         { QStringLiteral("batch-output-format"), BuildOutputFormat, nullptr, 60 },

@@ -3,6 +3,8 @@
 #include "KTBatchView_p.h"
 
 #include "KTAddEffectDialog.h"
+#include "KTBatchInputDelegate.h"
+#include "KTBatchThumbnailManager.h"
 #include "KTBatchConflictQuestionDialog.h"
 #include "KTBatchPreview.h"
 #include "KTStyleProxyDelegate.h"
@@ -30,6 +32,7 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QDialog>
 #include <QDir>
@@ -244,6 +247,17 @@ void KTBatchViewPrivate::Init()
     listLayout->setContentsMargins(24, 24, 24, 24);
     listLayout->addWidget(Title(KTBatchView::tr("Gallery"), list));
     inputView = new VLBatchInputView(list);
+    inputView->setIconSize(QSize(KTBatchThumbnailManager::kThumbnailWidth / 2, KTBatchThumbnailManager::kThumbnailHeight / 2));
+    inputView->setItemDelegate(new KTBatchInputDelegate(inputView));
+    thumbnailRepaint = new QTimer(inputView);
+    thumbnailRepaint->setSingleShot(true);
+    thumbnailRepaint->setInterval(100);
+    QObject::connect(thumbnailRepaint, &QTimer::timeout, inputView, [this] { inputView->viewport()->update(); });
+    QObject::connect(KTBatchThumbnailManager::Instance(), &KTBatchThumbnailManager::ThumbnailReady, thumbnailRepaint,
+                     [this](void*) {
+                         if (!thumbnailRepaint->isActive())
+                             thumbnailRepaint->start();
+                     });
     listLayout->addWidget(inputView);
     column1->addWidget(list, 1);
     row->addLayout(column1);
@@ -469,6 +483,8 @@ void KTBatchViewPrivate::Init()
 
 KTBatchView::~KTBatchView()
 {
+    // Thumbnails no one will look at are not made.
+    KTBatchThumbnailManager::Instance()->CancelPending();
     // A log of a run still going is closed without a summary.
     d->logFile.close();
     delete d->session.data();
@@ -754,6 +770,21 @@ void KTBatchViewPrivate::AddStyleButton(const QString& name, const QString& uid)
             return;
         CheckStyleButton(button);
         SelectStyle(button->property(kStyleUid).toString());
+    });
+    // A preset's button follows its renames, and the effects shown follow
+    // the preset's changes while its button is checked (the user's own
+    // edits live under "Current Style" and stay). Presets registered after
+    // the view opened are followed as well.
+    KTStyleManager* manager = KTStyleManager::Instance();
+    KTStyle* style = manager && !uid.isEmpty() ? manager->GetStyle(uid) : nullptr;
+    if (!style)
+        return;
+    QObject::connect(style, &KTStyle::NameChanged, button, [button](const QString& caption) {
+        button->SetFileName(caption);
+    });
+    QObject::connect(style, &KTStyle::StyleChanged, button, [this, button, style] {
+        if (button == checkedStyleButton)
+            LoadIntoEditProxy(style);
     });
 }
 

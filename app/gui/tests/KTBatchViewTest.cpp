@@ -4,6 +4,9 @@
 
 #include "KTBatchView.h"
 #include "KTBatchView_p.h"
+#include "KTBatchInputDelegate.h"
+#include "KTBatchThumbnailManager.h"
+#include "VLBackgroundLoader.h"
 
 #include "../../core/conveyor/tests/BatchTreeFixtures.h"
 
@@ -32,7 +35,9 @@
 #include <QKeyEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTextBrowser>
 #include <QTextCodec>
 #include <QToolButton>
@@ -406,6 +411,91 @@ TEST_F(BatchViewTest, StyleButtonsFollowThePresetsAndTheUsersEdits)
     KTStyleManager::Instance()->RemoveStyle(calm);
     EXPECT_EQ(d->checkedStyleButton, d->styleButtons.first());
     EXPECT_EQ(d->styleButtons.size(), 3);
+}
+
+
+// Renamed presets rename their buttons, also presets registered after the
+// view opened; a preset changed while its button is checked is loaded again,
+// another preset's change leaves the shown effects alone.
+TEST_F(BatchViewTest, StyleButtonsFollowRenamesAndTheCheckedPresetsChanges)
+{
+    KTStyleManager::InitInstance();
+    struct Release
+    {
+        ~Release() { KTStyleManager::ReleaseInstance(); }
+    } release;
+    KTStyle* vivid = KTStyleManager::Instance()->CreateStyle("Vivid", nullptr);
+    KTStyle* calm = KTStyleManager::Instance()->CreateStyle("Calm", nullptr);
+    m_view = std::make_unique<KTBatchView>();
+    m_document = new KTBatchDocument;
+    m_view->SetDocument(m_document);
+    auto* d = BV::D(*m_view);
+    KTStyle* late = KTStyleManager::Instance()->CreateStyle("Late", nullptr);
+    const auto captions = [d] {
+        QStringList list;
+        for (VLRecentButton* button : d->styleButtons)
+            list << button->GetFileName();
+        return list;
+    };
+    ASSERT_EQ(captions(), QStringList({ "Current Style", "Normal", "Vivid", "Calm", "Late" }));
+
+    d->styleButtons.at(2)->GetToolButton()->click();
+    EXPECT_EQ(d->editProxy->GetStyleName(), "Vivid");
+    vivid->SetName("Bright");
+    late->SetName("Later");
+    EXPECT_EQ(captions(), QStringList({ "Current Style", "Normal", "Bright", "Calm", "Later" }));
+    EXPECT_EQ(d->editProxy->GetStyleName(), "Vivid") << "a rename alone loads nothing";
+
+    emit calm->StyleChanged();
+    EXPECT_EQ(d->editProxy->GetStyleName(), "Vivid") << "another preset's change";
+    emit vivid->StyleChanged();
+    EXPECT_EQ(d->editProxy->GetStyleName(), "Bright") << "the checked preset is loaded again";
+    EXPECT_EQ(d->checkedStyleButton, d->styleButtons.at(2)) << "and stays checked";
+}
+
+
+// The input's thumbnails: one job per (node, path) however often a row is
+// painted, the arrival announced by node, waiting jobs dropped when a view
+// goes (the batch in flight still ends and is cached), arrivals within
+// 100 ms repainting the list once.
+TEST_F(BatchViewTest, ThumbnailsAreMadeOncePerNodeAndPathAndDroppedWhenTheViewGoes)
+{
+    KTBatchThumbnailManager* thumbnails = KTBatchThumbnailManager::Instance();
+    VLBackgroundLoader* loader = thumbnails->Loader();
+    loader->WaitForIdle();
+    auto* d = BV::D(*m_view);
+    EXPECT_TRUE(qobject_cast<KTBatchInputDelegate*>(d->inputView->itemDelegate()));
+
+    int a = 0, b = 0, c = 0;
+    const QString gone = m_work.path() + "/gone.jpg";
+    QImage image(1, 1, QImage::Format_ARGB32);
+    QSignalSpy ready(thumbnails, &KTBatchThumbnailManager::ThumbnailReady);
+    EXPECT_FALSE(thumbnails->GetThumbnail(image, gone, &a));
+    EXPECT_FALSE(thumbnails->GetThumbnail(image, gone, &a));
+    EXPECT_EQ(image.size(), QSize(1, 1)) << "a miss leaves the picture as it was";
+    EXPECT_EQ(loader->RunningCount() + loader->PendingCount(), 1);
+    EXPECT_FALSE(thumbnails->GetThumbnail(image, gone, &b));
+    EXPECT_FALSE(thumbnails->GetThumbnail(image, gone + "2", &c));
+    EXPECT_EQ(loader->PendingCount(), 2) << "another node, another path: jobs of their own";
+
+    m_view.reset();
+    EXPECT_EQ(loader->PendingCount(), 0);
+    loader->WaitForIdle();
+    ASSERT_EQ(ready.count(), 1);
+    EXPECT_EQ(ready.first().first().value<void*>(), static_cast<void*>(&a));
+    EXPECT_FALSE(thumbnails->GetThumbnail(image, gone, &a)) << "cached without a picture";
+    EXPECT_EQ(loader->RunningCount() + loader->PendingCount(), 0) << "and not asked for again";
+    EXPECT_FALSE(thumbnails->GetThumbnail(image, gone, &b));
+    EXPECT_EQ(loader->RunningCount() + loader->PendingCount(), 1) << "the dropped one is asked for again";
+    loader->WaitForIdle();
+
+    m_view = std::make_unique<KTBatchView>();
+    d = BV::D(*m_view);
+    QSignalSpy repaints(d->thumbnailRepaint, &QTimer::timeout);
+    for (int i = 0; i < 10; ++i)
+        emit thumbnails->ThumbnailReady(&a);
+    ASSERT_TRUE(repaints.wait(5000));
+    EXPECT_EQ(repaints.count(), 1);
 }
 
 } // namespace

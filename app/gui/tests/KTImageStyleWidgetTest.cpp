@@ -26,8 +26,10 @@
 #include <KestUndoStack.h>
 #include <VLAdjustmentWidget.h>
 #include <VLStatisticsService.h>
+#include <VLUID.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListView>
@@ -334,6 +336,67 @@ TEST_F(ImageStyleTest, AddRemoveAndMoveEachMakeOneRow)
     EXPECT_EQ(Rows(history), (QStringList {"Add effect", "Add effect", "Add effect", "Remove effect"}));
     history->undo();
     EXPECT_EQ(EffectsOf(proxy), (QStringList {kFirstEffect, kSecondEffect, kThirdEffect}));
+}
+
+// Color Replacement reaches a document's style through a preset: the style
+// preset editor offers it, a preset holding it applies whole (the preset
+// tile's preview leaves the effect out, and the document used to get the
+// tile's rows: the effect was lost and the next save wrote it away from the
+// preset), its settings are shown, and the document counts as unchanged.
+// The panel's own add list leaves it out.
+TEST_F(ImageStyleTest, ColorReplacementComesThroughPresetsNotThePanelsAddList)
+{
+    ParamEffect replace {VLUID::ADJ_COLOR_REPLACEMENT, QStringLiteral("Color Replacement")};
+    VLAdjustmentManager::GetInstance()->Register(&replace);
+    const auto offered = [](KTDialog* dialog) {
+        auto* combo = dialog->findChild<QComboBox*>();
+        return combo ? combo->findData(VLUID::ADJ_COLOR_REPLACEMENT, 257) >= 0 : false;
+    };
+    {
+        KTStyle* edited = Preset(QStringLiteral("Edited"), {kFirstEffect});
+        KTStyleEditDialog editor(edited);
+        bool seen = false;
+        KTKernelTesting::AnswerDialog([&](KTDialog* dialog) {
+            seen = offered(dialog);
+            auto* combo = dialog->findChild<QComboBox*>();
+            combo->setCurrentIndex(combo->findData(VLUID::ADJ_COLOR_REPLACEMENT, 257));
+            return 1;
+        });
+        auto* add = editor.findChild<QAbstractButton*>(QStringLiteral("m_pAddEffect"));
+        ASSERT_NE(add, nullptr);
+        add->click();
+        EXPECT_TRUE(seen) << "the preset editor offers it";
+    }
+
+    MakePanel();
+    VLDocumentWidget* window = Open();
+    Activate(window);
+    bool inPanelList = true;
+    KTKernelTesting::AnswerDialog([&](KTDialog* dialog) {
+        inPanelList = offered(dialog);
+        return 0;
+    });
+    Click("m_pAddEffect");
+    EXPECT_FALSE(inPanelList);
+
+    KTStyle* preset = Preset(QStringLiteral("Replaced"), {VLUID::ADJ_COLOR_REPLACEMENT, kFirstEffect});
+    Pick(preset->GetUID());
+    EXPECT_EQ(EffectsOf(ProxyOf(window)), (QStringList {VLUID::ADJ_COLOR_REPLACEMENT, kFirstEffect}));
+    SelectEffect(0);
+    EXPECT_NE(SettingsWidget(), nullptr) << "its settings are shown";
+    EXPECT_TRUE(Enabled("m_pRemoveEffect"));
+    KTKernelTesting::Reset();
+    KTKernelTesting::SetEnabled(true);
+    EXPECT_TRUE(KTImageStyleWidget::CanCloseDocument(window->GetView()->GetModel()->GetDocument(), panel.get()));
+    EXPECT_TRUE(Questions().isEmpty()) << "nothing unsaved to ask about";
+    ASSERT_TRUE(Enabled("m_pSaveStyle"));
+    Click("m_pSaveStyle");
+    EXPECT_EQ(preset->GetEffectCount(), 2) << "a save keeps the effect in the preset";
+
+    // The sessions of the local effect go before it does.
+    panel.reset();
+    ProxyOf(window)->LoadFromStyle(KTStyle());
+    VLAdjustmentManager::GetInstance()->Unregister(replace.GetID());
 }
 
 TEST_F(ImageStyleTest, ParameterEditsInARowAreOneChangeOfStyleData)

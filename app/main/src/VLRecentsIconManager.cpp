@@ -2,9 +2,7 @@
 
 #include "VLBackgroundLoader.h"
 #include "VLImageFileManager.h"
-#include "VLImageFileReader.h"
 
-#include <QFileInfo>
 #include <QSharedPointer>
 
 namespace {
@@ -35,15 +33,5 @@ bool VLRecentsIconManager::GetIcon(QImage& image, const QString& path)
 
 QImage VLRecentsIconManager::MakeThumbnail(const QString& path)
 {
-    VLImageFileManager* files = VLImageFileManager::GetInstance();
-    if (path.isEmpty() || !files)
-        return QImage();
-    VLImageFileReader* reader = files->AcquireReader(QFileInfo(path).suffix());
-    if (!reader)
-        return QImage();
-    const QImage preview = reader->ReadPreview(path);
-    files->ReleaseAcquiredReader(reader);
-    if (preview.isNull())
-        return QImage();
-    return preview.scaled(kThumbnailWidth, kThumbnailHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return VLImageFileManager::ReadFittedPreview(path, QSize(kThumbnailWidth, kThumbnailHeight));
 }

@@ -11,6 +11,8 @@
 #include <QStringList>
 
 class KTDocumentInterface;
+class QImage;
+class QSize;
 class VLImageFileManagerPrivate;
 class VLImageFilePlugin;
 class VLImageFileReader;
@@ -65,6 +67,10 @@ public:
     VLImageFileReader* AcquireReader(const QString& extension);
     void ReleaseAcquiredReader(VLImageFileReader* reader);
     static void ReleaseReadersPool();
+    // A file's preview through a borrowed reader of the pool, fitted into
+    // box (aspect kept, smooth); null without a manager, a reader or a
+    // preview. Any thread.
+    static QImage ReadFittedPreview(const QString& path, const QSize& box);
 
     void Register(OpenHandler handler, void* userData);
     void Register(SaveHandler handler, void* userData);

@@ -8,6 +8,8 @@
 #include "VLUID.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QImage>
 #include <QMutexLocker>
 #include <QThread>
 
@@ -560,6 +562,21 @@ void VLImageFileManager::InitReadersPool()
 {
     if (s_fileManager)
         s_fileManager->d->InitReadersPool(0);
+}
+
+QImage VLImageFileManager::ReadFittedPreview(const QString& path, const QSize& box)
+{
+    VLImageFileManager* files = GetInstance();
+    if (path.isEmpty() || !files)
+        return QImage();
+    VLImageFileReader* reader = files->AcquireReader(QFileInfo(path).suffix());
+    if (!reader)
+        return QImage();
+    const QImage preview = reader->ReadPreview(path);
+    files->ReleaseAcquiredReader(reader);
+    if (preview.isNull())
+        return QImage();
+    return preview.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 VLImageFileReader* VLImageFileManager::AcquireReader(const QString& extension)

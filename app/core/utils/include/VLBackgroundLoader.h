@@ -42,6 +42,9 @@ public:
     bool Get(const QString& key, const QVariant& input, QImage& image);
     // Whether the cache holds a result (with or without a picture).
     bool IsCached(const QString& key) const;
+    // Drops the jobs still waiting (their view went); the batch in flight
+    // ends and its results are cached.
+    void DropPending() { m_pending.clear(); }
     int PendingCount() const { return m_pending.size(); }
     int RunningCount() const { return m_running.size(); }
     // Waits for the batch in flight and every batch that follows it, with

@@ -23,6 +23,7 @@ class VLCustomPushButton;
 class VLFlowLayout;
 class VLRecentButton;
 class QButtonGroup;
+class QTimer;
 
 // The input list of the editing page: the document's input tree, taking
 // drops through the batch manager's drop handler.
@@ -85,6 +86,8 @@ public:
     VLCustomPushButton* saveAs = nullptr;
     VLCustomPushButton* refresh = nullptr;
     VLBatchInputView* inputView = nullptr;
+    // Arrived thumbnails repaint the input list once per 100 ms.
+    QTimer* thumbnailRepaint = nullptr;
     KTBatchPreview* preview = nullptr;
     QPushButton* addEffect = nullptr;
     QPushButton* removeEffect = nullptr;

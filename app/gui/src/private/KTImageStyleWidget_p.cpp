@@ -1170,10 +1170,18 @@ void KTImageStyleWidgetPrivate::RecordStyleChange(KTStyleProxy* documentStyle)
     m_pending = StylePending;
 }
 
+// The effects a preset gives a document: the stored preset's own, when it
+// is registered. The row's proxy leaves the effects out that its preview
+// must not run (Color Replacement), and a document given those rows lost
+// the effect, which the next save then wrote away from the preset too.
 void KTImageStyleWidgetPrivate::LoadIntoDocument(KTStyleProxy* documentStyle, KTStyleProxy* presetStyle)
 {
     KTStyle effects;
-    presetStyle->SaveToStyle(effects);
+    KTStyleManager* manager = KTStyleManager::Instance();
+    if (KTStyle* stored = manager ? manager->GetStyle(presetStyle->GetStyleUID()) : nullptr)
+        stored->CopyEffects(effects);
+    else
+        presetStyle->SaveToStyle(effects);
     ++m_proxySlotsDetached;
     documentStyle->LoadFromStyle(&effects);
     documentStyle->SetStyleName(presetStyle->GetStyleName());
@@ -1230,9 +1238,12 @@ bool KTImageStyleWidgetPrivate::ConfirmStyleChanges(KTStyleProxy* documentStyle,
     KTStyleManager* manager = KTStyleManager::Instance();
     if (presetRow.isValid()) {
         KTStyleProxy* preset = RowProxy(presetRow);
-        if (IsSameEffects(documentStyle, preset))
-            return true;
         const QString uid = presetRow.data(kStyleUIDRole).toString();
+        // Against the stored preset where there is one, as the document
+        // took its effects from there (the row leaves some out).
+        KTStyle* stored = manager ? manager->GetStyle(uid) : nullptr;
+        if (stored ? IsSameEffects(documentStyle, stored) : IsSameEffects(documentStyle, preset))
+            return true;
         const QString name = preset ? preset->GetStyleName() : presetRow.data(Qt::DisplayRole).toString();
         const int answer = AskChangedStyle(q, name, uid, "Return back");
         SendStyleAnswerEvent(answer);

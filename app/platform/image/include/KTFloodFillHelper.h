@@ -10,10 +10,14 @@
 //
 // FloodFill takes the region of matching pixels 4-connected to the seed
 // (left, right, up, down; corners do not connect). ColorRangeFill takes every
-// matching pixel of the image. Both write `value` into the target at each
-// chosen pixel (replacing what was there; other pixels are left alone), and
-// give the bounding rectangle of the written pixels (inclusive, in image
-// coordinates) through area: a null QRect when nothing was written.
+// matching pixel of the image. At each chosen pixel FloodFill lays `value`
+// over the target pixel (source over, straight alpha: an opaque value
+// replaces it, a half transparent one tints it, a transparent one leaves it),
+// ColorRangeFill writes `value` in its place; other pixels are left alone.
+// Over the empty masks of the magic wand and the paint bucket both come to
+// the same. Both give the bounding rectangle of the chosen pixels
+// (inclusive, in image coordinates) through area: a null QRect when none
+// was chosen.
 //
 // The fills read a tiled image run by run across its tiles without copying
 // it, and touch no pixel outside either image: target pixels outside the
@@ -22,7 +26,8 @@
 // before anything is written, so source and target may be the same image.
 //
 // Result: false (nothing written, area null) for a null image or a seed
-// outside the source; true otherwise.
+// outside the source. Otherwise FloodFill answers whether a target pixel
+// changed, ColorRangeFill gives true.
 
 #include "KTRGBA32i.h"
 #include "VLImage.h"
@@ -41,8 +46,9 @@ public:
     static bool FloodFill(VLImageRGBA32& image, const QPoint& seed, KTRGBA32i tolerance, KTRGBA32i value,
                           QRect* area = nullptr);
     // A QImage of 32-bit pixels (ARGB32, ARGB32_Premultiplied or RGB32), in
-    // place and without conversion: the words are compared and written as
-    // they are. Any other format gives false.
+    // place and without conversion: the words are compared as they are, and
+    // value (straight alpha) is laid over them in the image's own form
+    // (premultiplied for ARGB32_Premultiplied). Any other format gives false.
     static bool FloodFill(QImage& image, const QPoint& seed, KTRGBA32i tolerance, KTRGBA32i value,
                           QRect* area = nullptr);
 

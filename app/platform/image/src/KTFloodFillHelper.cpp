@@ -1,5 +1,6 @@
 #include "KTFloodFillHelper.h"
 
+#include "KTBlend.h"
 #include "VLParallel.h"
 
 #include <QImage>
@@ -196,9 +197,91 @@ QRect Bounds(const std::vector<Span>& spans)
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-void WriteSpans(VLImageRGBA32& target, const std::vector<Span>& spans, quint32 value)
+// Lays the fill pixel over the pixels it replaces: straight source over for
+// the library's pixels (and a QImage's ARGB32 or RGB32 words), the
+// premultiplied form for ARGB32_Premultiplied. An opaque fill therefore
+// writes itself, a transparent one changes nothing. The fill is one colour,
+// so each channel's result is a table of the channel below: for every pixel
+// in the premultiplied form, for opaque pixels below in the straight form
+// (the common case of a photograph); other pixels go through the blend, the
+// last one remembered.
+class FillOver
 {
+public:
+    FillOver(quint32 value, bool premultiplied)
+        : m_value(value), m_alpha(int(value >> 24)), m_premultiplied(premultiplied)
+    {
+        if (premultiplied)
+            m_value = qPremultiply(value);
+        if (m_alpha == 0 || m_alpha == 255)
+            return;
+        const int keep = 255 - m_alpha;
+        for (int c = 0; c < 4; ++c) {
+            const int source = int((m_value >> (8 * c)) & 0xFF);
+            for (int below = 0; below < 256; ++below) {
+                const int out = premultiplied ? source + KTBlend::Detail::Mul255(below, keep)
+                                              : (source * m_alpha + below * keep + 127) / 255;
+                m_table[c][below] = quint8(std::min(out, 255));
+            }
+        }
+    }
+
+    bool IsOpaque() const { return m_alpha == 255; }
+    bool IsEmpty() const { return m_alpha == 0; }
+    quint32 Opaque() const { return m_value; }
+
+    quint32 operator()(quint32 below)
+    {
+        if (m_premultiplied || (below >> 24) == 255) {
+            const quint32 alpha = m_premultiplied ? quint32(m_table[3][below >> 24]) << 24 : 0xFF000000u;
+            return alpha | quint32(m_table[2][(below >> 16) & 0xFF]) << 16 |
+                   quint32(m_table[1][(below >> 8) & 0xFF]) << 8 | m_table[0][below & 0xFF];
+        }
+        if (below != m_lastBelow || !m_haveLast) {
+            m_lastBelow = below;
+            m_lastResult = KTBlend::Detail::Over(KTRGBA32i(m_value), m_alpha, KTRGBA32i(below)).value;
+            m_haveLast = true;
+        }
+        return m_lastResult;
+    }
+
+private:
+    quint32 m_value;
+    int m_alpha;
+    bool m_premultiplied;
+    quint8 m_table[4][256] = {};
+    bool m_haveLast = false;
+    quint32 m_lastBelow = 0;
+    quint32 m_lastResult = 0;
+};
+
+// One run of words under the fill; true when a word changed.
+bool LayRun(quint32* row, int count, FillOver& fill)
+{
+    bool changed = false;
+    if (fill.IsOpaque()) {
+        const quint32 value = fill.Opaque();
+        for (int i = 0; i < count; ++i) {
+            changed |= row[i] != value;
+            row[i] = value;
+        }
+        return changed;
+    }
+    for (int i = 0; i < count; ++i) {
+        const quint32 value = fill(row[i]);
+        changed |= row[i] != value;
+        row[i] = value;
+    }
+    return changed;
+}
+
+bool WriteSpans(VLImageRGBA32& target, const std::vector<Span>& spans, quint32 value)
+{
+    FillOver fill(value, false);
+    if (fill.IsEmpty())
+        return false;
     const int width = target.Width();
+    bool changed = false;
     for (const Span& span : spans) {
         if (span.y >= target.Height() || span.left >= width)
             continue;
@@ -208,10 +291,11 @@ void WriteSpans(VLImageRGBA32& target, const std::vector<Span>& spans, quint32 v
             int run = 0;
             KTRGBA32i* row = target.RowForWrite(x, span.y, &run);
             run = std::min(run, last - x + 1);
-            std::fill(row, row + run, KTRGBA32i(value));
+            changed |= LayRun(reinterpret_cast<quint32*>(row), run, fill);
             x += run;
         }
     }
+    return changed;
 }
 
 bool SeedInside(const RowSource& source, const QPoint& seed)
@@ -247,10 +331,10 @@ bool KTFloodFillHelper::FloodFill(const VLImageRGBA32& source, VLImageRGBA32& ta
     if (source.IsEmpty() || target.IsEmpty() || !SeedInside(rows, seed))
         return false;
     const std::vector<Span> region = FindRegion(rows, seed, ColorWindow(SeedPixel(rows, seed), tolerance.value));
-    WriteSpans(target, region, value.value);
+    const bool changed = WriteSpans(target, region, value.value);
     if (area)
         *area = Bounds(region) & target.GetImageRect();
-    return true;
+    return changed;
 }
 
 bool KTFloodFillHelper::FloodFill(VLImageRGBA32& image, const QPoint& seed, KTRGBA32i tolerance, KTRGBA32i value,
@@ -270,13 +354,17 @@ bool KTFloodFillHelper::FloodFill(QImage& image, const QPoint& seed, KTRGBA32i t
     if (!SeedInside(rows, seed))
         return false;
     const std::vector<Span> region = FindRegion(rows, seed, ColorWindow(SeedPixel(rows, seed), tolerance.value));
-    for (const Span& span : region) {
-        auto* row = reinterpret_cast<quint32*>(image.scanLine(span.y));
-        std::fill(row + span.left, row + span.right + 1, value.value);
+    FillOver fill(value.value, image.format() == QImage::Format_ARGB32_Premultiplied);
+    bool changed = false;
+    if (!fill.IsEmpty()) {
+        for (const Span& span : region) {
+            auto* row = reinterpret_cast<quint32*>(image.scanLine(span.y));
+            changed |= LayRun(row + span.left, span.right - span.left + 1, fill);
+        }
     }
     if (area)
         *area = Bounds(region);
-    return true;
+    return changed;
 }
 
 bool KTFloodFillHelper::ColorRangeFill(const VLImageRGBA32& source, VLImageRGBA32& target, const QPoint& seed,

@@ -3,6 +3,8 @@
 // the softening of a mask's alpha.
 #include "KTFloodFillHelper.h"
 
+#include "KTBlend.h"
+
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -242,25 +244,93 @@ TEST(KTFloodFillHelper, TiledFlatInPlaceAndQImageFormsAgree)
     // In place the region is found first: the fill value (far from the
     // seed's colour) must not stop or spread the fill.
     VLImageRGBA32 inPlace = tiled;
-    KTFloodFillHelper::FloodFill(inPlace, seed, tolerance, 0x00000000u, &inPlaceArea);
+    KTFloodFillHelper::FloodFill(inPlace, seed, tolerance, kSelected, &inPlaceArea);
     EXPECT_EQ(inPlaceArea, tiledArea);
-    EXPECT_EQ(cv::countNonZero(Marked(inPlace, 0u) != Marked(fromTiled, kSelected)), 0);
+    EXPECT_EQ(cv::countNonZero(Marked(inPlace, kSelected) != Marked(fromTiled, kSelected)), 0);
     EXPECT_EQ(tiled.GetPixel(seed.x(), seed.y()).a(), 255) << "the copy shared tiles; the original is untouched";
 
     QImage picture(300, 260, QImage::Format_ARGB32);
     for (int y = 0; y < 260; ++y)
         for (int x = 0; x < 300; ++x)
             picture.setPixel(x, y, tiled.GetPixel(x, y).value);
-    ASSERT_TRUE(KTFloodFillHelper::FloodFill(picture, seed, tolerance, 0x00000000u, &qimageArea));
+    ASSERT_TRUE(KTFloodFillHelper::FloodFill(picture, seed, tolerance, kSelected, &qimageArea));
     EXPECT_EQ(qimageArea, tiledArea);
     int differing = 0;
     for (int y = 0; y < 260; ++y)
         for (int x = 0; x < 300; ++x)
-            differing += (picture.pixel(x, y) == 0u) != (inPlace.GetPixel(x, y).value == 0u);
+            differing += (picture.pixel(x, y) == kSelected) != (inPlace.GetPixel(x, y).value == kSelected);
     EXPECT_EQ(differing, 0);
 
     QImage indexed(10, 10, QImage::Format_Indexed8);
     EXPECT_FALSE(KTFloodFillHelper::FloodFill(indexed, QPoint(1, 1), tolerance, kSelected));
+}
+
+// The fill pixel is laid over the pixels of the region: a half transparent
+// fill tints them and keeps them opaque (it used to punch a half transparent
+// hole), a transparent one changes nothing and says so, an opaque one
+// replaces. Over an empty mask (the wand's and the bucket's target) every
+// value writes itself.
+TEST(KTFloodFillHelper, FillPixelIsLaidOverTheRegion)
+{
+    const VLImageRGBA32 photo = Photograph(300, 260);
+    const QPoint seed(150, 130);
+    const quint32 tolerance = Tolerance(32);
+    VLImageRGBA32 region(300, 260);
+    KTFloodFillHelper::FloodFill(photo, region, seed, tolerance, kSelected);
+    const cv::Mat chosen = Marked(region, kSelected);
+    ASSERT_GT(cv::countNonZero(chosen), 1000);
+
+    for (const quint32 fill : {0x7F0A141Eu, 0x40FFFFFFu, 0xFE204060u, 0xFF204060u, 0x00204060u}) {
+        SCOPED_TRACE(fill);
+        const int alpha = int(fill >> 24);
+        VLImageRGBA32 tinted = photo;
+        QRect area;
+        EXPECT_EQ(KTFloodFillHelper::FloodFill(tinted, seed, tolerance, fill, &area), alpha != 0);
+        EXPECT_EQ(area, QRect(0, 0, 300, 260) & BoundsOf(chosen));
+
+        // The same in a QImage, straight and premultiplied.
+        QImage straight(300, 260, QImage::Format_ARGB32);
+        for (int y = 0; y < 260; ++y)
+            for (int x = 0; x < 300; ++x)
+                straight.setPixel(x, y, photo.GetPixel(x, y).value);
+        QImage premultiplied = straight.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(KTFloodFillHelper::FloodFill(straight, seed, tolerance, fill), alpha != 0);
+        EXPECT_EQ(KTFloodFillHelper::FloodFill(premultiplied, seed, tolerance, fill), alpha != 0);
+        EXPECT_EQ(premultiplied.format(), QImage::Format_ARGB32_Premultiplied);
+
+        int wrong = 0, wrongQImage = 0, wrongPremultiplied = 0;
+        for (int y = 0; y < 260; ++y) {
+            for (int x = 0; x < 300; ++x) {
+                const KTRGBA32i below = photo.GetPixel(x, y);
+                const KTRGBA32i expected =
+                    chosen.at<uchar>(y, x) ? KTBlend::Detail::Over(KTRGBA32i(fill), alpha, below) : below;
+                wrong += tinted.GetPixel(x, y).value != expected.value;
+                wrongQImage += straight.pixel(x, y) != expected.value;
+                // The opaque photograph stays opaque: premultiplied and
+                // straight forms agree within rounding.
+                const QRgb p = premultiplied.pixel(x, y);
+                wrongPremultiplied += qAlpha(p) != 255 || std::abs(qRed(p) - expected.r()) > 1 ||
+                                      std::abs(qGreen(p) - expected.g()) > 1 ||
+                                      std::abs(qBlue(p) - expected.b()) > 1;
+                if (chosen.at<uchar>(y, x))
+                    wrong += tinted.GetPixel(x, y).a() != 255;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(wrongQImage, 0);
+        EXPECT_EQ(wrongPremultiplied, 0);
+    }
+
+    // Filling again with the same opaque colour changes nothing.
+    VLImageRGBA32 twice = photo;
+    EXPECT_TRUE(KTFloodFillHelper::FloodFill(twice, seed, tolerance, 0xFF204060u));
+    EXPECT_FALSE(KTFloodFillHelper::FloodFill(twice, seed, tolerance, 0xFF204060u));
+
+    // Into an empty mask any value writes itself, as the wand and the bucket
+    // rely on.
+    VLImageRGBA32 mask(300, 260);
+    KTFloodFillHelper::FloodFill(photo, mask, seed, tolerance, 0x80FF0000u);
+    EXPECT_EQ(cv::countNonZero(Marked(mask, 0x80FF0000u) != chosen), 0);
 }
 
 TEST(KTFloodFillHelper, SeedOutsideOrNullImagesWriteNothing)

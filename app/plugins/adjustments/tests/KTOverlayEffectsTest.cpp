@@ -1,9 +1,15 @@
 #include "AdjustmentsTestSupport.h"
 #include "KTOverlayEffects.h"
 
+#include <KTBlend.h>
 #include <KTStyle.h>
+#include <KTStyleChangeModelParamsCommand.h>
+#include <KTStyleChangeModelParamsCommandData.h>
 #include <KTStyleProxy.h>
+#include <KestUndoStack.h>
 #include <VLCodecsPlugin.h>
+#include <VLInternalIOReader.h>
+#include <VLInternalIOWriter.h>
 #include <VLUID.h>
 #include <VLImageFileManager.h>
 
@@ -307,10 +313,15 @@ TEST_F(KTOverlayEffectsTest, ReplaceColorFillsFromTheCorner)
         image.SetPixel(150, y, KTRGBA32i(0xFF8A8A8A));
     }
     EXPECT_TRUE(replace->Process(session, &image, QRect(0, 0, 10, 10), QSize(1000, 1000)));
-    const quint32 fill = 0x7F0A141E;
-    EXPECT_EQ(quint32(image.GetPixel(199, 99)), fill);
-    EXPECT_EQ(quint32(image.GetPixel(150, 0)), fill);
-    EXPECT_EQ(quint32(image.GetPixel(101, 50)), fill);
+    // The fill pixel (alpha 127 for opacity 50) is laid over the grey: the
+    // replaced area stays opaque, half way to the colour.
+    const KTRGBA32i fill(0x7F0A141E);
+    const quint32 overGrey = KTBlend::Detail::Over(fill, 127, KTRGBA32i(0xFF808080)).value;
+    EXPECT_EQ(overGrey >> 24, 0xFFu);
+    EXPECT_EQ(overGrey & 0xFFFFFF, 0x454A4Fu);
+    EXPECT_EQ(quint32(image.GetPixel(199, 99)), overGrey);
+    EXPECT_EQ(quint32(image.GetPixel(150, 0)), KTBlend::Detail::Over(fill, 127, KTRGBA32i(0xFF8A8A8A)).value);
+    EXPECT_EQ(quint32(image.GetPixel(101, 50)), overGrey);
     EXPECT_EQ(quint32(image.GetPixel(100, 50)), 0xFF000000u);
     EXPECT_EQ(quint32(image.GetPixel(0, 0)), 0xFF808080u);
 
@@ -318,7 +329,14 @@ TEST_F(KTOverlayEffectsTest, ReplaceColorFillsFromTheCorner)
     flat.fill(QColor(0xFF808080));
     EXPECT_TRUE(replace->Process(session, &flat, QRect(), QSize()));
     EXPECT_EQ(flat.format(), QImage::Format_ARGB32);
-    EXPECT_EQ(flat.pixel(0, 0), fill);
+    EXPECT_EQ(flat.pixel(0, 0), overGrey);
+
+    // At opacity 0 nothing changes, and Process says so.
+    params.opacity = 0;
+    replace->SetSessionData(session, Bytes(params), 1);
+    VLImageRGBA32 untouched = Solid(200, 100, 0xFF808080);
+    EXPECT_FALSE(replace->Process(session, &untouched, QRect(), QSize()));
+    EXPECT_EQ(Changed(untouched, 0xFF808080), QRect());
 }
 
 // Through the document's effect proxy, as a layer composes: the sign and the
@@ -369,4 +387,99 @@ TEST_F(KTOverlayEffectsTest, EffectsComposeThroughTheStyleProxyAndKeepTheirRecor
     reopened.ProcessImage(again, QSize(300, 200), QRect(0, 0, 300, 200));
     EXPECT_TRUE(Changed(again, 0xFFFFFFFF) == Changed(image, 0xFFFFFFFF));
     EXPECT_EQ(quint32(again.GetPixel(299, 199)), kSign);
+}
+
+// A user's road: a photo styled with Color Replacement, Watermark and Sign
+// composes in a real document, keeps all three records and its look through
+// a velx save and reopen, and an edit of an effect's settings under undo
+// comes and goes with undo and redo.
+TEST_F(KTOverlayEffectsTest, StyledDocumentSurvivesVelxAndUndoesAnEffectEdit)
+{
+    const QString file = folder.filePath(QStringLiteral("mark.png"));
+    QImage picture(40, 20, QImage::Format_ARGB32);
+    picture.fill(QColor(kSign));
+    ASSERT_TRUE(picture.save(file));
+    KTSignWidget::Params sign;
+    sign.fileName = file;
+    sign.alignment = 0x42;
+    sign.margins = QRect();
+    KTWatermarkWidget::Params watermark;
+    watermark.text = QStringLiteral("Proof");
+    watermark.color = Qt::black;
+    KTReplaceColorWidget::Params replace;
+    replace.color = QColor(200, 0, 0);
+    replace.opacity = 50;
+
+    KTDocumentInterface* document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
+    ASSERT_NE(document, nullptr);
+    document->StopBlending();
+    ASSERT_TRUE(document->SetDocumentSize(QSize(300, 200)));
+    ASSERT_TRUE(document->InsertLayerWithImage(QStringLiteral("Photo"), Solid(300, 200, 0xFF808080), QPoint(), 0,
+                                               1.0, 1));
+    KTStyleProxy* style = document->GetStyleProxy();
+    const QList<QPair<QString, QByteArray>> effects = {
+        {VLUID::ADJ_COLOR_REPLACEMENT, Blob(Find<KTReplaceColor>(), replace)},
+        {VLUID::ADJ_WATERMARK, Blob(Find<KTWatermark>(), watermark)},
+        {VLUID::ADJ_SIGN, Blob(Find<KTSign>(), sign)},
+    };
+    for (const auto& effect : effects)
+        ASSERT_TRUE(style->AddEffect(effect.first, effect.second, true));
+
+    const auto styled = [](KTDocumentInterface* doc) {
+        std::atomic<bool> cancelled {false};
+        doc->RebuildComposition(cancelled);
+        return doc->GetStyledComposition();
+    };
+    const VLImageRGBA32 look = styled(document);
+    const quint32 tinted = KTBlend::Detail::Over(KTRGBA32i(0x7FC80000), 127, KTRGBA32i(0xFF808080)).value;
+    EXPECT_EQ(quint32(look.GetPixel(0, 0)), tinted) << "the fill is laid over the photo";
+    EXPECT_EQ(quint32(look.GetPixel(299, 199)), kSign);
+    EXPECT_FALSE(Changed(look, tinted).isNull());
+    int inked = 0;
+    for (int y = 0; y < 170; ++y)
+        for (int x = 0; x < 300; ++x)
+            inked += quint32(look.GetPixel(x, y)) != tinted;
+    EXPECT_GT(inked, 20) << "the watermark's text";
+
+    VLInternalIOWriter writer;
+    const QString velx = folder.filePath(QStringLiteral("styled.velx"));
+    writer.WriteDocument(document, velx, false, nullptr);
+    ASSERT_EQ(writer.GetStatus(), 0);
+    VLInternalIOReader reader;
+    KTDocumentInterface* reopened = reader.ReadDocument(velx, false, nullptr);
+    ASSERT_NE(reopened, nullptr);
+    reopened->StopBlending();
+    KTStyleProxy* again = reopened->GetStyleProxy();
+    ASSERT_EQ(again->rowCount(), 3);
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(again->GetEffectUID(again->index(row, 0)), effects[row].first);
+        EXPECT_EQ(again->GetSessionData(again->index(row, 0)), effects[row].second);
+        EXPECT_TRUE(again->IsEnabled(again->index(row, 0)));
+    }
+    EXPECT_TRUE(styled(reopened) == look);
+
+    // The style panel's road for a settings edit: every row recorded before,
+    // the command pushed delayed, the edit, the commit.
+    KestUndoStack history;
+    history.SetDocument(reopened);
+    history.SetInitialMeta(QStringLiteral("Open"), QString());
+    auto* data = new KTStyleChangeModelParamsCommandData;
+    for (int row = 0; row < 3; ++row)
+        data->AddUndoEffect(again->GetSessionData(again->index(row, 0)), again->IsEnabled(again->index(row, 0)));
+    auto* command = new KTStyleChangeModelParamsCommand(reopened);
+    command->SetCommandData(data);
+    history.pushDelayed(command);
+    replace.color = QColor(0, 0, 200);
+    replace.opacity = 100;
+    ASSERT_TRUE(again->SetSessionData(again->index(0, 0), Blob(Find<KTReplaceColor>(), replace)));
+    history.commit();
+    const VLImageRGBA32 edited = styled(reopened);
+    EXPECT_EQ(quint32(edited.GetPixel(0, 0)), 0xFF0000C8u);
+
+    history.undo();
+    EXPECT_EQ(again->GetSessionData(again->index(0, 0)), effects[0].second);
+    EXPECT_TRUE(styled(reopened) == look);
+    history.redo();
+    EXPECT_TRUE(styled(reopened) == edited);
 }
