@@ -454,7 +454,7 @@ TEST_F(MoveToolTest, ALinkedMaskMovesWithItsLayerAndAChosenMaskAlone)
 namespace {
 
 // Every pixel of the layer different from its neighbours.
-VLImageRGBA32 Pattern(const QSize& size)
+VLImageRGBA32 MovePattern(const QSize& size)
 {
     VLImageRGBA32 image(size.width(), size.height());
     for (int y = 0; y < size.height(); ++y)
@@ -464,7 +464,7 @@ VLImageRGBA32 Pattern(const QSize& size)
 }
 
 // The canvas pixels of a layer, by canvas position.
-QMap<QPair<int, int>, quint32> CanvasPixels(KTDocumentInterface* document, uint layer)
+QMap<QPair<int, int>, quint32> MoveCanvasPixels(KTDocumentInterface* document, uint layer)
 {
     QMap<QPair<int, int>, quint32> pixels;
     const QRect rect = document->GetLayerRect(layer);
@@ -492,11 +492,11 @@ protected:
     KTDocumentInterface* OpenPatterned()
     {
         KTDocumentInterface* document = Open({QRect(10, 10, 60, 40)});
-        document->SetLayerImage(1, Pattern(QSize(60, 40)));
+        document->SetLayerImage(1, MovePattern(QSize(60, 40)));
         VLImageRGBA32 mask(10, 10);
         mask.Fill(KTRGBA32i(0xFFFFFFFFu));
         document->SetSelectionMask(mask, selected.topLeft());
-        original = CanvasPixels(document, 1);
+        original = MoveCanvasPixels(document, 1);
         return document;
     }
     // What the layer holds after the selected pixels moved by delta: cut
@@ -554,9 +554,9 @@ TEST_F(MoveToolContentTest, TwoDragsOfSelectedPixelsFloatInOneLiftAndReturnCommi
     EXPECT_FALSE(tool->HasLift(view));
     ASSERT_EQ(stack->index(), rows + 1);
     EXPECT_EQ(LastRow(document), QStringLiteral("Cut"));
-    EXPECT_EQ(CanvasPixels(document, 1), Moved(QPoint(7, 4), true)) << "nothing lost, nothing doubled";
+    EXPECT_EQ(MoveCanvasPixels(document, 1), Moved(QPoint(7, 4), true)) << "nothing lost, nothing doubled";
     stack->undo();
-    EXPECT_EQ(CanvasPixels(document, 1), original);
+    EXPECT_EQ(MoveCanvasPixels(document, 1), original);
     EXPECT_EQ(document->GetSelectionMaskOffset(), selected.topLeft());
 }
 
@@ -577,7 +577,7 @@ TEST_F(MoveToolContentTest, AltCopiesAndAPlainDragAfterItCommitsTheCopyFirst)
     EXPECT_EQ(tool->GetMoveState(), MoveTool::MoveCutContent);
     stack->undo(); // commits the cut first, then undoes it
     EXPECT_EQ(stack->index(), rows + 1);
-    EXPECT_EQ(CanvasPixels(document, 1), Moved(QPoint(15, 0), false)) << "the copy keeps its source";
+    EXPECT_EQ(MoveCanvasPixels(document, 1), Moved(QPoint(15, 0), false)) << "the copy keeps its source";
     EXPECT_FALSE(tool->HasLift(WindowOf(document)->GetView()));
 }
 
@@ -620,7 +620,7 @@ TEST_F(MoveToolContentTest, WhatCommitsFloatingContent)
             EXPECT_EQ(stack->text(rows), QStringLiteral("Cut"));
         } else {
             EXPECT_EQ(stack->index(), rows);
-            EXPECT_EQ(CanvasPixels(document, 1), original);
+            EXPECT_EQ(MoveCanvasPixels(document, 1), original);
         }
     }
 }
@@ -671,7 +671,7 @@ TEST_F(MoveToolContentTest, FailuresRollBackWithTheirBoxAndKeepTheCounterRight)
         EXPECT_FALSE(tool->HasLift(WindowOf(document)->GetView()));
         EXPECT_EQ(document->GetDocumentState(), state);
         EXPECT_EQ(StackOf(document)->index(), rows);
-        EXPECT_EQ(CanvasPixels(document, 1), original) << "the pixels are back";
+        EXPECT_EQ(MoveCanvasPixels(document, 1), original) << "the pixels are back";
         EXPECT_EQ(document->GetSelectionMaskOffset(), selected.topLeft());
         EXPECT_FALSE(document->GetLockState());
     }
@@ -690,7 +690,7 @@ TEST_F(MoveToolContentTest, APixelLockedLayerRefusesTheDragWithItsBoxAndTheShort
     Shortcut(2);
     EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
     EXPECT_FALSE(tool->HasLift(WindowOf(document)->GetView()));
-    EXPECT_EQ(CanvasPixels(document, 1), original);
+    EXPECT_EQ(MoveCanvasPixels(document, 1), original);
     EXPECT_EQ(document->GetSelectionMaskOffset(), selected.topLeft());
     EXPECT_FALSE(document->GetLockState());
 }
@@ -716,7 +716,7 @@ TEST_F(MoveToolContentTest, TheSixteenShortcutsNudgeCutOrCopyByTheirSteps)
     Key(Qt::Key_Return, true);
     Key(Qt::Key_Return, false);
     ASSERT_EQ(stack->index(), rows + 1);
-    EXPECT_EQ(CanvasPixels(document, 1), Moved(QPoint(40, 4), true));
+    EXPECT_EQ(MoveCanvasPixels(document, 1), Moved(QPoint(40, 4), true));
     stack->undo();
     WindowOf(document)->GetView()->SetFactor(1.0, QPointF());
 
