@@ -258,6 +258,13 @@ TEST_F(MoveToolTest, AGuideDragMakesOneRowAndAClickNone)
     EXPECT_EQ(stack->index(), rows);
     Drag(SceneOf(document), QPointF(150, 50), QPointF(120, 50));
     EXPECT_EQ(stack->index(), rows + 1);
+    // Hovering the guide shows its cursor; off it the move cursor is back.
+    Mouse(SceneOf(document), QEvent::GraphicsSceneMouseMove, QPointF(30, 50));
+    EXPECT_FALSE(tool->IsGuideCursorShown());
+    Mouse(SceneOf(document), QEvent::GraphicsSceneMouseMove, QPointF(120, 50));
+    EXPECT_TRUE(tool->IsGuideCursorShown());
+    Mouse(SceneOf(document), QEvent::GraphicsSceneMouseMove, QPointF(60, 50));
+    EXPECT_FALSE(tool->IsGuideCursorShown());
     EXPECT_EQ(document->GetLayerRect(1), QRect(10, 10, 30, 20)) << "the layer stays";
     ASSERT_EQ(guides->GetGuides()->size(), 1);
     EXPECT_DOUBLE_EQ(guides->GetGuides()->first()->GetLine().x1(), 120);

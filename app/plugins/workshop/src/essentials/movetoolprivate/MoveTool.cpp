@@ -31,6 +31,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPixmap>
 #include <QItemSelectionModel>
 #include <QMainWindow>
 #include <QMatrix4x4>
@@ -71,6 +72,7 @@ MoveTool::MoveTool(QObject* parent)
     m_ratio = VLPixelRatioRound::GetPixelRatio();
     if (m_ratio <= 0)
         m_ratio = 1.0;
+    m_moveCursor = QCursor(QPixmap(VLStringHelper::DPIAdjustImageName(QStringLiteral("theme:move_tool_cursor.png"))), 0, 0);
     const QImage icon(VLStringHelper::DPIAdjustImageName(QStringLiteral("theme:move_tool_24.png")));
     if (!icon.isNull())
         KestCommand::SetIcon(QLatin1String(kMoveIcon), icon);
@@ -556,6 +558,7 @@ void MoveTool::OnMousePress(const QPointF& pos, Qt::MouseButton button, Qt::Mous
     m_layers.clear();
     m_press = pos;
     if (guides && guides->IsGuide(pos, orientation, Modifiers() & Qt::ShiftModifier)) {
+        SetGuideCursor(orientation, true);
         m_guideDrag = true;
         m_guideMoved = false;
         m_dragActive = true;
@@ -602,6 +605,16 @@ void MoveTool::OnMouseMove(const QPointF& pos, const QPointF&, Qt::MouseButtons,
             guides->MoveActiveGuidesByDelta(pos - m_press);
             m_guideMoved = m_guideMoved || pos != m_press;
         }
+        return;
+    }
+    if (!m_dragInProgress && !m_dragActive) {
+        // Hovering: the guide under the pointer shows which way it drags.
+        KTDocumentGuides* guides = Guides();
+        Qt::Orientation orientation = Qt::Horizontal;
+        if (guides && guides->IsGuide(pos, orientation))
+            SetGuideCursor(orientation, false);
+        else if (m_guideCursor)
+            UpdateCursor(pos);
         return;
     }
     if (!m_dragInProgress || !m_dragActive)
@@ -668,6 +681,28 @@ void MoveTool::OnMouseRelease(const QPointF& pos, Qt::MouseButton button, Qt::Mo
     EndTemporaryActivation();
     m_press = QPointF();
     UpdateFrame();
+}
+
+void MoveTool::UpdateCursor(const QPointF&)
+{
+    if (VLDocumentView* view = GetDocumentView())
+        view->SetOverrideCursor(m_moveCursor);
+    m_guideCursor = false;
+}
+
+void MoveTool::SetGuideCursor(Qt::Orientation orientation, bool drag)
+{
+    VLDocumentView* view = GetDocumentView();
+    if (!view)
+        return;
+    const bool vertical = orientation == Qt::Vertical;
+    const char* name = drag ? (vertical ? "theme:drag_vertical_guide_24.png" : "theme:drag_horizontal_guide_24.png")
+                            : (vertical ? "theme:vertical_guide_hover_24.png" : "theme:horizontal_guide_hover_24.png");
+    const QPixmap picture(VLStringHelper::DPIAdjustImageName(QLatin1String(name)));
+    // A vertical guide's cursor holds at its top middle, a horizontal one's
+    // at its left middle.
+    view->SetOverrideCursor(vertical ? QCursor(picture, -1, 0) : QCursor(picture, 0, -1));
+    m_guideCursor = true;
 }
 
 void MoveTool::OnHoverEnter(const QPointF&)

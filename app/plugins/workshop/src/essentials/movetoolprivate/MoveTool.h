@@ -25,6 +25,7 @@
 
 #include "VLUserInteractionTool.h"
 
+#include <QCursor>
 #include <QGraphicsScene>
 #include <QMap>
 #include <QPoint>
@@ -78,6 +79,7 @@ public:
     void OnMouseMove(const QPointF& pos, const QPointF& lastPos, Qt::MouseButtons buttons,
                      const Tablet::TabletProperties& tablet) override;
     void OnHoverEnter(const QPointF& pos) override;
+    void UpdateCursor(const QPointF& scenePos) override;
     void OnHoverLeave(const QPointF& pos) override;
 
     // Prepares a move of what the layers panel chose; false when nothing
@@ -102,6 +104,8 @@ public:
     // A shortcut nudge of the selected content by delta canvas pixels.
     void NudgeSelection(const QPoint& delta, bool copy);
     bool HasLift(VLDocumentView* view) const { return m_lifts.contains(view); }
+    // Whether the guide cursor (hover or drag) is on the view.
+    bool IsGuideCursorShown() const { return m_guideCursor; }
     // Whether the press at q (canvas pixels) falls on a selected pixel.
     bool IsPointInSelection(const QPoint& q) const;
 
@@ -221,10 +225,12 @@ private:
     void CreateShortcuts();
     void ShortcutNudge(int direction, bool ten, bool copy);
     void StartTemporaryActivation();
+    void SetGuideCursor(Qt::Orientation orientation, bool drag);
 
     VLMoveToolbar* m_bar = nullptr;
     AlignmentTool* m_alignment = nullptr;
     double m_ratio = 1.0;
+    QCursor m_moveCursor;
     QMap<int, LayerOrigin> m_layers;
     QMap<int, QPoint> m_masks;
     QPoint m_selectionOrigin;
@@ -244,6 +250,7 @@ private:
     QMap<VLDocumentView*, Lift*> m_lifts;
     QList<KTShortcut*> m_shortcuts;
     QPointer<KTDocumentInterface> m_shortcutDocument;
+    bool m_guideCursor = false;
     bool m_frameShown = false;
     QList<ControlNode*> m_frameNodes;
     QGraphicsPathItem* m_frameItem = nullptr;
