@@ -494,6 +494,9 @@ protected:
     {
         CopyPasteBase::FailNextForTesting(CopyPasteBase::FailNothing);
         MoveToolTest::TearDown();
+        // A test that ends under another tool leaves no stored choice for
+        // the next one's first start.
+        VLApplication::SetUserValue(QStringLiteral("MoveTool/Active"), QVariant());
     }
     // One patterned 60 x 40 layer at (10, 10), a 10 x 10 selection at (20, 20).
     KTDocumentInterface* OpenPatterned()
@@ -860,4 +863,39 @@ TEST_F(MoveToolContentTest, AtPixelRatioTwoTheFrameKeepsHalfUnitsAndItsNodesWhol
     ASSERT_EQ(tool->GetFrameNodes().size(), 9);
     EXPECT_DOUBLE_EQ(tool->GetFrameNodes()[2]->pos().x(), 100);
     EXPECT_DOUBLE_EQ(tool->GetFrameNodes()[1]->pos().x(), 50);
+}
+
+TEST_F(MoveToolContentTest, AMaskTargetLiftsItsValuesAndLeavesTheLayersPixels)
+{
+    KTDocumentInterface* document = OpenPatterned();
+    VLImageRGBA32 values(60, 40);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x)
+            values.SetPixel(x, y, (quint32((x * 4 + y) & 0xFF) << 24) | 0x00FFFFFFu); // a mask's level is its alpha
+    ASSERT_TRUE(document->CreateLayerMask(1, values, false));
+    document->SetMaskPosition(1, QPoint(10, 10));
+    WindowOf(document)->GetView()->GetModel()->SetMaskSelected(0, true);
+    const quint32 source = document->GetLayerMask(1)->GetPixel(12, 12).value >> 24; // canvas (22, 22)
+    const int rows = StackOf(document)->index();
+    Drag(SceneOf(document), QPointF(25, 25), QPointF(30, 25));
+    ASSERT_TRUE(tool->HasLift(WindowOf(document)->GetView()));
+    Key(Qt::Key_Return, true);
+    Key(Qt::Key_Return, false);
+    ASSERT_EQ(StackOf(document)->index(), rows + 1);
+    EXPECT_EQ(LastRow(document), QStringLiteral("Cut"));
+    EXPECT_EQ(document->GetLayerMask(1)->GetPixel(17, 12).value >> 24, source) << "the level moved 5 right";
+    EXPECT_NE(document->GetLayerMask(1)->GetPixel(12, 12).value >> 24, source) << "its old place holds the hole";
+    EXPECT_EQ(MoveCanvasPixels(document, 1), original) << "the layer's own pixels stay";
+}
+
+TEST_F(MoveToolContentTest, TheFrameFollowsNudgedContent)
+{
+    OpenPatterned();
+    tool->GetToolBarWidget()->ShowFrame(true);
+    ASSERT_TRUE(tool->IsFrameShown());
+    EXPECT_EQ(tool->GetFrameItem()->path().boundingRect(), QRectF(selected));
+    Shortcut(2);
+    ASSERT_TRUE(tool->IsFrameShown());
+    EXPECT_EQ(tool->GetFrameItem()->path().boundingRect(), QRectF(selected.translated(1, 0)));
+    EXPECT_EQ(tool->GetFrameNodes()[0]->pos(), QPointF(selected.topLeft() + QPoint(1, 0)));
 }

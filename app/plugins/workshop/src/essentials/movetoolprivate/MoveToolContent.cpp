@@ -437,6 +437,7 @@ bool MoveTool::PlaceContent(const QPointF& delta)
     }
     lift->thread->WaitIdle();
     SetMoving(lift, false);
+    RebuildFrame();
     return true;
 }
 
@@ -561,6 +562,7 @@ void MoveTool::NudgeSelection(const QPoint& delta, bool copy)
     }
     lift->thread->WaitIdle();
     SetMoving(lift, false);
+    RebuildFrame();
 }
 
 void MoveTool::OnSelectionMoveLeft() { ShortcutNudge(0, false, false); }
@@ -671,6 +673,11 @@ void MoveTool::RebuildFrame()
 {
     if (!m_frameShown || !IsActive())
         return;
+    // While the worker moves the content the selection is its own; the
+    // frame is rebuilt once the content has settled.
+    if (Lift* lift = CurrentLift())
+        if (lift->moving)
+            return;
     RemoveFrame();
     if (!BuildFrame())
         m_bar->ShowFrame(false);
