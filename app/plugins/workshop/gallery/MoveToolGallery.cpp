@@ -1,6 +1,7 @@
 // The move tool in the gallery, in the real main window: the tool box's
 // first button and the option bar over a document of two pictures, both
-// chosen, so the bar's align buttons stand enabled.
+// chosen, so the bar's align buttons stand enabled; and the transformation
+// frame ("Show Transformation Controls") around the one chosen picture.
 #include "KTDocumentFactory.h"
 #include "KTDocumentInterface.h"
 #include "KTDocumentModel.h"
@@ -15,6 +16,7 @@
 #include "VLGallery.h"
 #include "VLImageFileManager.h"
 #include "VLMenuManager.h"
+#include "VLMoveToolbar.h"
 #include "VLRecentManager.h"
 #include "VLToolBarManager.h"
 #include "VLToolGroupManager.h"
@@ -81,7 +83,7 @@ QWidget* BuildMoveWindow()
     return top;
 }
 
-QPixmap ShootMove(QWidget* window, const VLGallery::Look&)
+QPixmap Shoot(QWidget* window, bool frame)
 {
     VLGallery::Settle();
     auto* top = static_cast<KTMainWindow*>(window);
@@ -91,8 +93,11 @@ QPixmap ShootMove(QWidget* window, const VLGallery::Look&)
         view->SetFactor(1.0, QPointF(0, 0));
         QItemSelectionModel* selection = view->GetLayerSelection();
         selection->clearSelection();
-        selection->select(view->GetModel()->index(0, 0), QItemSelectionModel::Select);
+        if (!frame)
+            selection->select(view->GetModel()->index(0, 0), QItemSelectionModel::Select);
         selection->select(view->GetModel()->index(1, 0), QItemSelectionModel::Select);
+        if (frame && g_moveTool->GetToolBarWidget())
+            g_moveTool->GetToolBarWidget()->ShowFrame(true);
     }
     VLGallery::Settle();
     const QPixmap shot = window->grab();
@@ -109,9 +114,20 @@ QPixmap ShootMove(QWidget* window, const VLGallery::Look&)
     return shot;
 }
 
+QPixmap ShootMove(QWidget* window, const VLGallery::Look&)
+{
+    return Shoot(window, false);
+}
+
+QPixmap ShootFrame(QWidget* window, const VLGallery::Look&)
+{
+    return Shoot(window, true);
+}
+
 VLGallery::Registrar moveEntries(QStringLiteral("move"), [] {
     return QList<VLGallery::Entry>{
         {QStringLiteral("move-tool-bar"), BuildMoveWindow, ShootMove, 400},
+        {QStringLiteral("move-tool-frame"), BuildMoveWindow, ShootFrame, 400},
     };
 });
 

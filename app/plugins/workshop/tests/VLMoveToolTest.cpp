@@ -6,31 +6,41 @@
 #include "VLWorkshopFixtures.h"
 
 #include "AlignmentTool.h"
+#include "ControlNode.h"
+#include "CopyPasteBase.h"
 #include "GuideItem.h"
 #include "KTDocumentGuides.h"
 #include "KTDocumentInterface.h"
 #include "KTDocumentModel.h"
 #include "KTKernelTesting.h"
 #include "KTMessageBox.h"
+#include "KTShortcut.h"
 #include "KToolBoxButton.h"
 #include "KestAppKeyHook.h"
 #include "KestCommand.h"
 #include "KestUndoStack.h"
 #include "MoveTool.h"
+#include "SolidColorFillLayerData.h"
+#include "TransformationTool.h"
+#include "VLApplication.h"
 #include "VLDocumentView.h"
 #include "VLDocumentWidget.h"
 #include "VLMenuAlignmentWidget.h"
 #include "VLMoveToolbar.h"
+#include "VLOldPluginWrapper.h"
+#include "VLPixelRatioRound.h"
 #include "VLToolGroupManager.h"
 
 #include <KTRGBA32i.h>
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGraphicsPathItem>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QShortcutEvent>
 #include <QToolButton>
 
 namespace {
@@ -211,6 +221,7 @@ TEST_F(MoveToolTest, ASelectionOutlineFollowsTheLayersItsRectangleHolds)
     KTDocumentInterface* document = Open({QRect(10, 10, 30, 20)});
     VLImageRGBA32 mask(20, 10);
     mask.Fill(KTRGBA32i(0xFFFFFFFFu));
+    mask.SetPixel(5, 3, KTRGBA32i(0u)); // the press lands on an unselected pixel
     document->SetSelectionMask(mask, QPoint(5, 5));
     Drag(SceneOf(document), QPointF(10, 8), QPointF(17, 11));
     EXPECT_EQ(document->GetLayerRect(1), QRect(17, 13, 30, 20));
@@ -247,6 +258,13 @@ TEST_F(MoveToolTest, AGuideDragMakesOneRowAndAClickNone)
     EXPECT_EQ(stack->index(), rows);
     Drag(SceneOf(document), QPointF(150, 50), QPointF(120, 50));
     EXPECT_EQ(stack->index(), rows + 1);
+    // Hovering the guide shows its cursor; off it the move cursor is back.
+    Mouse(SceneOf(document), QEvent::GraphicsSceneMouseMove, QPointF(30, 50));
+    EXPECT_FALSE(tool->IsGuideCursorShown());
+    Mouse(SceneOf(document), QEvent::GraphicsSceneMouseMove, QPointF(120, 50));
+    EXPECT_TRUE(tool->IsGuideCursorShown());
+    Mouse(SceneOf(document), QEvent::GraphicsSceneMouseMove, QPointF(60, 50));
+    EXPECT_FALSE(tool->IsGuideCursorShown());
     EXPECT_EQ(document->GetLayerRect(1), QRect(10, 10, 30, 20)) << "the layer stays";
     ASSERT_EQ(guides->GetGuides()->size(), 1);
     EXPECT_DOUBLE_EQ(guides->GetGuides()->first()->GetLine().x1(), 120);
@@ -436,4 +454,448 @@ TEST_F(MoveToolTest, ALinkedMaskMovesWithItsLayerAndAChosenMaskAlone)
         EXPECT_EQ(document->GetLayerRect(1).topLeft(), QPoint(10, 10));
         EXPECT_EQ(document->GetMaskRect(1).topLeft(), QPoint(10, 10));
     }
+}
+
+// ---- floating content ----------------------------------------------------------------
+
+namespace {
+
+// Every pixel of the layer different from its neighbours.
+VLImageRGBA32 MovePattern(const QSize& size)
+{
+    VLImageRGBA32 image(size.width(), size.height());
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.SetPixel(x, y, KTRGBA32i(quint8(x * 4), quint8(y * 5), quint8(x * 7 + y * 3), 255).value);
+    return image;
+}
+
+// The canvas pixels of a layer, by canvas position.
+QMap<QPair<int, int>, quint32> MoveCanvasPixels(KTDocumentInterface* document, uint layer)
+{
+    QMap<QPair<int, int>, quint32> pixels;
+    const QRect rect = document->GetLayerRect(layer);
+    const VLImageRGBA32* image = document->GetLayerImageForRead(layer);
+    for (int y = 0; y < rect.height(); ++y)
+        for (int x = 0; x < rect.width(); ++x) {
+            const quint32 value = image->GetPixel(x, y).value;
+            if (value >> 24) // transparent pixels count as absent
+                pixels.insert({rect.x() + x, rect.y() + y}, value);
+        }
+    return pixels;
+}
+
+} // namespace
+
+class MoveToolContentTest : public MoveToolTest
+{
+protected:
+    void TearDown() override
+    {
+        CopyPasteBase::FailNextForTesting(CopyPasteBase::FailNothing);
+        MoveToolTest::TearDown();
+        // A test that ends under another tool leaves no stored choice for
+        // the next one's first start.
+        VLApplication::SetUserValue(QStringLiteral("MoveTool/Active"), QVariant());
+    }
+    // One patterned 60 x 40 layer at (10, 10), a 10 x 10 selection at (20, 20).
+    KTDocumentInterface* OpenPatterned()
+    {
+        KTDocumentInterface* document = Open({QRect(10, 10, 60, 40)});
+        document->SetLayerImage(1, MovePattern(QSize(60, 40)));
+        VLImageRGBA32 mask(10, 10);
+        mask.Fill(KTRGBA32i(0xFFFFFFFFu));
+        document->SetSelectionMask(mask, selected.topLeft());
+        original = MoveCanvasPixels(document, 1);
+        return document;
+    }
+    // What the layer holds after the selected pixels moved by delta: cut
+    // leaves a hole, a copy keeps the source.
+    QMap<QPair<int, int>, quint32> Moved(const QPoint& delta, bool cut) const
+    {
+        QMap<QPair<int, int>, quint32> expected = original;
+        if (cut)
+            for (int y = selected.top(); y <= selected.bottom(); ++y)
+                for (int x = selected.left(); x <= selected.right(); ++x)
+                    expected.remove({x, y});
+        for (int y = selected.top(); y <= selected.bottom(); ++y)
+            for (int x = selected.left(); x <= selected.right(); ++x)
+                expected.insert({x + delta.x(), y + delta.y()}, original.value({x, y}));
+        return expected;
+    }
+    void Shortcut(int index)
+    {
+        ASSERT_EQ(tool->GetShortcuts().size(), 16);
+        KTShortcut* shortcut = tool->GetShortcuts()[index];
+        QShortcutEvent event(shortcut->Key(), shortcut->ID());
+        KestAppKeyHook::instance()->eventFilter(qApp, &event);
+    }
+    QString LastRow(KTDocumentInterface* document) const
+    {
+        return StackOf(document)->text(StackOf(document)->index() - 1);
+    }
+
+    const QRect selected = QRect(20, 20, 10, 10);
+    QMap<QPair<int, int>, quint32> original;
+};
+
+TEST_F(MoveToolContentTest, TwoDragsOfSelectedPixelsFloatInOneLiftAndReturnCommitsOneCut)
+{
+    KTDocumentInterface* document = OpenPatterned();
+    KestUndoStack* stack = StackOf(document);
+    const int rows = stack->index();
+    const int state = document->GetDocumentState();
+    Drag(SceneOf(document), QPointF(25, 25), QPointF(30, 27));
+    VLDocumentView* view = WindowOf(document)->GetView();
+    ASSERT_TRUE(tool->HasLift(view));
+    EXPECT_EQ(tool->GetMoveState(), MoveTool::MoveCutContent);
+    EXPECT_EQ(stack->index(), rows) << "floating content has no row yet";
+    EXPECT_EQ(document->GetDocumentState(), state + 1) << "the document counts as changed";
+    EXPECT_EQ(document->GetSelectionMaskOffset(), QPoint(25, 22));
+    EXPECT_EQ(document->GetAdditionalLayerRect(1).topLeft(), QPoint(25, 22));
+    EXPECT_FALSE(document->GetLockState());
+
+    // The second drag presses on the moved selection and goes on with the
+    // same lift.
+    Drag(SceneOf(document), QPointF(28, 26), QPointF(30, 28));
+    EXPECT_EQ(stack->index(), rows);
+    Key(Qt::Key_Return, true);
+    Key(Qt::Key_Return, false);
+    EXPECT_FALSE(tool->HasLift(view));
+    ASSERT_EQ(stack->index(), rows + 1);
+    EXPECT_EQ(LastRow(document), QStringLiteral("Cut"));
+    EXPECT_EQ(MoveCanvasPixels(document, 1), Moved(QPoint(7, 4), true)) << "nothing lost, nothing doubled";
+    stack->undo();
+    EXPECT_EQ(MoveCanvasPixels(document, 1), original);
+    EXPECT_EQ(document->GetSelectionMaskOffset(), selected.topLeft());
+}
+
+TEST_F(MoveToolContentTest, AltCopiesAndAPlainDragAfterItCommitsTheCopyFirst)
+{
+    KTDocumentInterface* document = OpenPatterned();
+    KestUndoStack* stack = StackOf(document);
+    const int rows = stack->index();
+    Key(Qt::Key_Alt, true);
+    Drag(SceneOf(document), QPointF(25, 25), QPointF(40, 25));
+    Key(Qt::Key_Alt, false);
+    EXPECT_EQ(tool->GetMoveState(), MoveTool::MoveCopiedContent);
+    EXPECT_EQ(stack->index(), rows);
+    // A drag without Alt: the copy lands, a cut of the copied pixels starts.
+    Drag(SceneOf(document), QPointF(40, 25), QPointF(40, 30));
+    ASSERT_EQ(stack->index(), rows + 1);
+    EXPECT_EQ(LastRow(document), QStringLiteral("Copy"));
+    EXPECT_EQ(tool->GetMoveState(), MoveTool::MoveCutContent);
+    stack->undo(); // commits the cut first, then undoes it
+    EXPECT_EQ(stack->index(), rows + 1);
+    EXPECT_EQ(MoveCanvasPixels(document, 1), Moved(QPoint(15, 0), false)) << "the copy keeps its source";
+    EXPECT_FALSE(tool->HasLift(WindowOf(document)->GetView()));
+}
+
+TEST_F(MoveToolContentTest, WhatCommitsFloatingContent)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(KTDocumentInterface*)> trigger;
+        bool rows; // the trigger leaves the "Cut" row in place
+    };
+    const std::vector<Case> cases = {
+        {"undo", [this](KTDocumentInterface* d) { StackOf(d)->undo(); }, false},
+        {"another tool asks for the layer's technical layer",
+         [](KTDocumentInterface* d) {
+             ASSERT_TRUE(d->RequestAdditionalLayer(1, false));
+             d->RemoveAdditionalLayer(1);
+         },
+         true},
+        {"a flush (a save)", [](KTDocumentInterface*) { emit VLApplication::GetInstance()->FlushPluginData(); }, true},
+        {"someone else moves the selection",
+         [](KTDocumentInterface* d) { d->TranslateSelection(QPoint(1, 0)); }, true},
+        {"a layer move", [this](KTDocumentInterface* d) {
+             d->ClearSelection();
+             Drag(SceneOf(d), QPointF(60, 45), QPointF(61, 45));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KTDocumentInterface* document = OpenPatterned();
+        KestUndoStack* stack = StackOf(document);
+        const int rows = stack->index();
+        Drag(SceneOf(document), QPointF(25, 25), QPointF(27, 25));
+        ASSERT_TRUE(tool->HasLift(WindowOf(document)->GetView()));
+        c.trigger(document);
+        EXPECT_FALSE(tool->HasLift(WindowOf(document)->GetView()));
+        if (c.rows) {
+            ASSERT_GE(stack->index(), rows + 1);
+            EXPECT_EQ(stack->text(rows), QStringLiteral("Cut"));
+        } else {
+            EXPECT_EQ(stack->index(), rows);
+            EXPECT_EQ(MoveCanvasPixels(document, 1), original);
+        }
+    }
+}
+
+TEST_F(MoveToolContentTest, ARequestForAnotherLayerLeavesTheContentFloating)
+{
+    KTDocumentInterface* document = OpenPatterned();
+    ASSERT_TRUE(document->InsertLayerWithImage(QStringLiteral("Other"), MoveSolid(QSize(5, 5)), QPoint(0, 0), 0, 1.0,
+                                               document->GetLayerCount()));
+    Select(document, {1});
+    Drag(SceneOf(document), QPointF(25, 25), QPointF(27, 25));
+    ASSERT_TRUE(document->RequestAdditionalLayer(2, false));
+    document->RemoveAdditionalLayer(2);
+    EXPECT_TRUE(tool->HasLift(WindowOf(document)->GetView()));
+}
+
+TEST_F(MoveToolContentTest, FailuresRollBackWithTheirBoxAndKeepTheCounterRight)
+{
+    struct Case
+    {
+        CopyPasteBase::FailStep step;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {CopyPasteBase::FailBegin, QStringLiteral("Cannot perform the operation. Insufficent system resources.")},
+        {CopyPasteBase::FailMove, QStringLiteral("Unexpected error. Operation will be interrupted.")},
+        {CopyPasteBase::FailCommit, QStringLiteral("Unexpected error. Operation will be interrupted.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.step));
+        KTDocumentInterface* document = OpenPatterned();
+        const int state = document->GetDocumentState();
+        const int rows = StackOf(document)->index();
+        KTKernelTesting::Reset();
+        KTKernelTesting::AnswerMessageBox(KTMessageBox::Close);
+        if (c.step == CopyPasteBase::FailCommit) {
+            Shortcut(2); // Ctrl+Right
+            CopyPasteBase::FailNextForTesting(c.step);
+            Key(Qt::Key_Return, true);
+            Key(Qt::Key_Return, false);
+        } else {
+            CopyPasteBase::FailNextForTesting(c.step);
+            Shortcut(2);
+        }
+        ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+        EXPECT_EQ(KTKernelTesting::MessageBoxCalls()[0].text, c.text);
+        EXPECT_EQ(KTKernelTesting::MessageBoxCalls()[0].title, QStringLiteral("Operation error"));
+        EXPECT_FALSE(tool->HasLift(WindowOf(document)->GetView()));
+        EXPECT_EQ(document->GetDocumentState(), state);
+        EXPECT_EQ(StackOf(document)->index(), rows);
+        EXPECT_EQ(MoveCanvasPixels(document, 1), original) << "the pixels are back";
+        EXPECT_EQ(document->GetSelectionMaskOffset(), selected.topLeft());
+        EXPECT_FALSE(document->GetLockState());
+    }
+}
+
+TEST_F(MoveToolContentTest, APixelLockedLayerRefusesTheDragWithItsBoxAndTheShortcutSilently)
+{
+    KTDocumentInterface* document = OpenPatterned();
+    document->SetLayerLocks(1, KTDocumentInterface::FlagLockImagePixels);
+    KTKernelTesting::Reset();
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Close);
+    Drag(SceneOf(document), QPointF(25, 25), QPointF(30, 25));
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls()[0].text, QStringLiteral("Cannot move the selection. Layer is locked."));
+    KTKernelTesting::Reset();
+    Shortcut(2);
+    EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
+    EXPECT_FALSE(tool->HasLift(WindowOf(document)->GetView()));
+    EXPECT_EQ(MoveCanvasPixels(document, 1), original);
+    EXPECT_EQ(document->GetSelectionMaskOffset(), selected.topLeft());
+    EXPECT_FALSE(document->GetLockState());
+}
+
+// ---- the sixteen shortcuts and the temporary activation -----------------------------------
+
+TEST_F(MoveToolContentTest, TheSixteenShortcutsNudgeCutOrCopyByTheirSteps)
+{
+    ASSERT_EQ(tool->GetShortcuts().size(), 16);
+    EXPECT_EQ(tool->GetShortcuts()[0]->Key(), QKeySequence(0x05000012));
+    EXPECT_EQ(tool->GetShortcuts()[15]->Key(), QKeySequence(0x0F000015));
+    EXPECT_EQ(tool->GetShortcuts()[3]->Key(), QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_Right));
+    EXPECT_EQ(tool->GetShortcuts()[10]->Key(), QKeySequence(Qt::CTRL + Qt::ALT + Qt::Key_Right));
+
+    KTDocumentInterface* document = OpenPatterned();
+    KestUndoStack* stack = StackOf(document);
+    const int rows = stack->index();
+    WindowOf(document)->GetView()->SetFactor(0.25, QPointF());
+    Shortcut(3); // Ctrl+Shift+Right at a quarter zoom: 40 pixels
+    EXPECT_EQ(document->GetSelectionMaskOffset(), selected.topLeft() + QPoint(40, 0));
+    Shortcut(6); // Ctrl+Down: 4 more, the same cut
+    EXPECT_EQ(stack->index(), rows);
+    Key(Qt::Key_Return, true);
+    Key(Qt::Key_Return, false);
+    ASSERT_EQ(stack->index(), rows + 1);
+    EXPECT_EQ(MoveCanvasPixels(document, 1), Moved(QPoint(40, 4), true));
+    stack->undo();
+    WindowOf(document)->GetView()->SetFactor(1.0, QPointF());
+
+    // Ctrl+Alt+Right copies; Ctrl+Right then commits the copy and cuts.
+    Shortcut(10);
+    EXPECT_EQ(stack->index(), rows);
+    Shortcut(2);
+    ASSERT_EQ(stack->index(), rows + 1);
+    EXPECT_EQ(LastRow(document), QStringLiteral("Copy"));
+    EXPECT_EQ(document->GetSelectionMaskOffset(), selected.topLeft() + QPoint(2, 0));
+    Key(Qt::Key_Return, true);
+    Key(Qt::Key_Return, false);
+    EXPECT_EQ(LastRow(document), QStringLiteral("Cut"));
+}
+
+TEST_F(MoveToolContentTest, AShortcutOnATextLayerWarnsWithItsKind)
+{
+    KTDocumentInterface* document = OpenPatterned();
+    ASSERT_TRUE(document->InsertTextLayer(QStringLiteral("Text"), document->GetLayerCount()));
+    ASSERT_EQ(document->GetLayerType(2), KTDocumentInterface::TextLayer);
+    Select(document, {2});
+    KTKernelTesting::Reset();
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Close);
+    Shortcut(2);
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls()[0].text, QStringLiteral("Unable to move selected text area."));
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls()[0].title, QStringLiteral("Velmora"));
+}
+
+TEST_F(MoveToolContentTest, HoldingCtrlUnderAnotherToolMovesAndItsReleaseGivesTheToolBack)
+{
+    Unload();
+    FixtureSetup brush;
+    brush.name = QStringLiteral("Brush");
+    brush.id = QStringLiteral("{B0000000-0000-0000-0000-0000000000B1}");
+    brush.position = 5;
+    Load({{"Move tool", [this] { return tool = new MoveTool; }}, Row(brush)});
+    KTDocumentInterface* document = Open({QRect(10, 10, 30, 20)});
+    FixtureTool* other = Tool(QStringLiteral("Brush"));
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(Activate(other));
+    ASSERT_FALSE(tool->IsActive());
+    Key(Qt::Key_Control, true);
+    EXPECT_TRUE(tool->IsActive());
+    EXPECT_FALSE(other->IsActive());
+    Drag(SceneOf(document), QPointF(20, 20), QPointF(25, 20));
+    EXPECT_EQ(document->GetLayerRect(1).topLeft(), QPoint(15, 10)) << "the held tool drags";
+    Key(Qt::Key_Control, false);
+    EXPECT_FALSE(tool->IsActive());
+    EXPECT_TRUE(other->IsActive());
+
+    // A path tool keeps the keys: Ctrl only logs.
+    other->GetActivateAction()->SetPathToolFlag(true);
+    LogCapture log;
+    Key(Qt::Key_Control, true);
+    EXPECT_FALSE(tool->IsActive());
+    EXPECT_TRUE(log.Has(QStringLiteral("Unable to activate from path tool.")));
+    Key(Qt::Key_Control, false);
+}
+
+// ---- the transformation frame --------------------------------------------------------------
+
+TEST_F(MoveToolContentTest, TheFrameStandsAroundTheChosenLayerWithNineNodes)
+{
+    KTDocumentInterface* document = Open({QRect(10, 20, 200, 100)}, QSize(300, 200));
+    VLMoveToolbar* bar = tool->GetToolBarWidget();
+    EXPECT_TRUE(bar->IsShowFrameEnabled());
+    bar->ShowFrame(true);
+    ASSERT_TRUE(tool->IsFrameShown());
+    EXPECT_EQ(tool->GetFrameItem()->path().boundingRect(), QRectF(10, 20, 200, 100));
+    const QList<QPointF> nodes = {{10, 20},   {110, 20},  {210, 20}, {210, 70}, {210, 120},
+                                  {110, 120}, {10, 120},  {10, 70},  {110, 70}};
+    ASSERT_EQ(tool->GetFrameNodes().size(), 9);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(tool->GetFrameNodes()[i]->pos(), nodes[i]) << i;
+    EXPECT_EQ(tool->GetFrameNodes()[0]->scene(), SceneOf(document));
+
+    // It follows a move; with a selection it frames the selection.
+    Key(Qt::Key_Right, true);
+    Key(Qt::Key_Right, false);
+    EXPECT_EQ(tool->GetFrameNodes()[0]->pos(), QPointF(11, 20));
+    VLImageRGBA32 mask(30, 40);
+    mask.Fill(KTRGBA32i(0xFFFFFFFFu));
+    document->SetSelectionMask(mask, QPoint(50, 60));
+    ASSERT_TRUE(tool->IsFrameShown());
+    EXPECT_EQ(tool->GetFrameItem()->path().boundingRect(), QRectF(50, 60, 30, 40));
+
+    // Only an adjustment layer chosen: nothing to frame, the box goes off.
+    document->ClearSelection();
+    ASSERT_TRUE(document->InsertFillLayer(QStringLiteral("Fill"), document->GetLayerCount(), 0,
+                                          new SolidColorFillLayerData(Qt::red)));
+    Select(document, {2});
+    EXPECT_FALSE(bar->IsShowFrameEnabled());
+    EXPECT_FALSE(tool->IsFrameShown());
+    EXPECT_FALSE(bar->GetButton(QStringLiteral("m_pTopEdges"))->isEnabled());
+}
+
+TEST_F(MoveToolContentTest, APressWithTheFrameShownStartsFreeTransformAndOnAGuideDragsTheGuide)
+{
+    Unload();
+    Load({{"Move tool", [this] { return tool = new MoveTool; }}},
+         {{"Transform tool", [] {
+               return new VLOldPluginWrapper(TransformationTool::Instance(), QStringLiteral("Transform tool"),
+                                             QStringLiteral("{B0000000-0000-0000-0000-000000000017}"));
+           }}});
+    KTDocumentInterface* document = Open({QRect(10, 20, 100, 50)});
+    KTDocumentGuides* guides = WindowOf(document)->GetKTDocumentGuides();
+    QMap<int, GuideItem> added;
+    added.insert(1, GuideItem(QPen(), Qt::blue, QLineF(150, -1000, 150, 1000), Qt::Vertical));
+    guides->OnInsertGuides(added);
+    tool->GetToolBarWidget()->ShowFrame(true);
+    ASSERT_TRUE(tool->IsFrameShown());
+    const int rows = StackOf(document)->index();
+    Drag(SceneOf(document), QPointF(150, 50), QPointF(160, 50));
+    EXPECT_EQ(StackOf(document)->index(), rows + 1) << "the guide moved";
+    EXPECT_TRUE(tool->IsFrameShown());
+
+    Mouse(SceneOf(document), QEvent::GraphicsSceneMousePress, QPointF(40, 40));
+    EXPECT_TRUE(TransformationTool::Instance()->IsActive());
+    EXPECT_EQ(document->GetLayerRect(1).topLeft(), QPoint(10, 20)) << "no move starts";
+    EXPECT_TRUE(tool->GetFrameNodes().isEmpty());
+}
+
+TEST_F(MoveToolContentTest, AtPixelRatioTwoTheFrameKeepsHalfUnitsAndItsNodesWholeOnes)
+{
+    Unload();
+    VLPixelRatioRound::SetPixelRatio(2.0);
+    Load({{"Move tool", [this] { return tool = new MoveTool; }}});
+    VLPixelRatioRound::SetPixelRatio(1.0);
+    Open({QRect(0, 0, 201, 100)}, QSize(300, 200));
+    tool->GetToolBarWidget()->ShowFrame(true);
+    ASSERT_TRUE(tool->IsFrameShown());
+    EXPECT_DOUBLE_EQ(tool->GetFrameItem()->path().boundingRect().width(), 100.5);
+    ASSERT_EQ(tool->GetFrameNodes().size(), 9);
+    EXPECT_DOUBLE_EQ(tool->GetFrameNodes()[2]->pos().x(), 100);
+    EXPECT_DOUBLE_EQ(tool->GetFrameNodes()[1]->pos().x(), 50);
+}
+
+TEST_F(MoveToolContentTest, AMaskTargetLiftsItsValuesAndLeavesTheLayersPixels)
+{
+    KTDocumentInterface* document = OpenPatterned();
+    VLImageRGBA32 values(60, 40);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x)
+            values.SetPixel(x, y, (quint32((x * 4 + y) & 0xFF) << 24) | 0x00FFFFFFu); // a mask's level is its alpha
+    ASSERT_TRUE(document->CreateLayerMask(1, values, false));
+    document->SetMaskPosition(1, QPoint(10, 10));
+    WindowOf(document)->GetView()->GetModel()->SetMaskSelected(0, true);
+    const quint32 source = document->GetLayerMask(1)->GetPixel(12, 12).value >> 24; // canvas (22, 22)
+    const int rows = StackOf(document)->index();
+    Drag(SceneOf(document), QPointF(25, 25), QPointF(30, 25));
+    ASSERT_TRUE(tool->HasLift(WindowOf(document)->GetView()));
+    Key(Qt::Key_Return, true);
+    Key(Qt::Key_Return, false);
+    ASSERT_EQ(StackOf(document)->index(), rows + 1);
+    EXPECT_EQ(LastRow(document), QStringLiteral("Cut"));
+    EXPECT_EQ(document->GetLayerMask(1)->GetPixel(17, 12).value >> 24, source) << "the level moved 5 right";
+    EXPECT_NE(document->GetLayerMask(1)->GetPixel(12, 12).value >> 24, source) << "its old place holds the hole";
+    EXPECT_EQ(MoveCanvasPixels(document, 1), original) << "the layer's own pixels stay";
+}
+
+TEST_F(MoveToolContentTest, TheFrameFollowsNudgedContent)
+{
+    OpenPatterned();
+    tool->GetToolBarWidget()->ShowFrame(true);
+    ASSERT_TRUE(tool->IsFrameShown());
+    EXPECT_EQ(tool->GetFrameItem()->path().boundingRect(), QRectF(selected));
+    Shortcut(2);
+    ASSERT_TRUE(tool->IsFrameShown());
+    EXPECT_EQ(tool->GetFrameItem()->path().boundingRect(), QRectF(selected.translated(1, 0)));
+    EXPECT_EQ(tool->GetFrameNodes()[0]->pos(), QPointF(selected.topLeft() + QPoint(1, 0)));
 }

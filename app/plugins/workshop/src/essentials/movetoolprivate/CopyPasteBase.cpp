@@ -21,7 +21,9 @@
 #include <QCoreApplication>
 #include <QMutexLocker>
 
+#include <atomic>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -29,6 +31,16 @@ std::function<void()>& MoveHook()
 {
     static std::function<void()> hook;
     return hook;
+}
+
+std::atomic<int> g_failNext{CopyPasteBase::FailNothing};
+
+// Throws the seam's failure once when it names this step.
+void FailHere(CopyPasteBase::FailStep step)
+{
+    int expected = step;
+    if (g_failNext.compare_exchange_strong(expected, CopyPasteBase::FailNothing))
+        throw std::runtime_error("a failure asked for by a test");
 }
 
 // Holds the target's technical layer for reading or writing for a scope.
@@ -88,6 +100,11 @@ CopyPasteBase::~CopyPasteBase() = default;
 void CopyPasteBase::SetMoveHookForTesting(std::function<void()> hook)
 {
     MoveHook() = std::move(hook);
+}
+
+void CopyPasteBase::FailNextForTesting(FailStep step)
+{
+    g_failNext = step;
 }
 
 void CopyPasteBase::MoveAsync(const QPoint& offset)
@@ -175,6 +192,7 @@ bool CopyPasteBase::BeginFloating(VLDocumentView* view, uint layer, bool mask, b
     try {
         const QRect R = TargetRect(document, layer, mask);
         const QRect S = document->GetSelectionGeometry();
+        FailHere(FailBegin);
         if (mask) {
             document->RequestAdditionalMask(layer, false);
         } else {
@@ -254,6 +272,7 @@ bool CopyPasteBase::MoveFloating(const QPoint& offset, bool mask)
         return true;
     KTDocumentInterface* document = m_document;
     try {
+        FailHere(FailMove);
         const QRect S = document->GetSelectionGeometry();
         QRect dirty = S.united(S.translated(offset - S.topLeft()));
         const QPoint position = m_liftedOrigin + offset - m_selectionOrigin;
@@ -290,6 +309,7 @@ bool CopyPasteBase::CommitFloating(KestUndoStack* stack, bool mask, bool cut)
     try {
         if (!stack)
             throw std::invalid_argument("a move is committed onto an undo stack");
+        FailHere(FailCommit);
         const QRect R = TargetRect(document, m_layer, mask);
         const QRect canvas(QPoint(0, 0), document->GetDocumentSize());
         bool maskType = false;

@@ -67,6 +67,17 @@ public:
     // Test seam: runs on the worker's thread at the start of every posted
     // move, with the work lock held.
     static void SetMoveHookForTesting(std::function<void()> hook);
+    // Test seam: the next Begin, Move or Commit of any worker fails as if
+    // the document had refused it (Begin and Commit roll back, Move answers
+    // false). FailNothing clears it.
+    enum FailStep
+    {
+        FailNothing = 0,
+        FailBegin = 1,
+        FailMove = 2,
+        FailCommit = 3
+    };
+    static void FailNextForTesting(FailStep step);
 
 signals:
     void UnexpectedException();

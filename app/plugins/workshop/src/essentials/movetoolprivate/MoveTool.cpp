@@ -1,6 +1,7 @@
 #include "MoveTool.h"
 
 #include "AlignmentTool.h"
+#include "CopyPasteThread.h"
 #include "KTDocumentGuides.h"
 #include "KTDocumentInterface.h"
 #include "KTDocumentModel.h"
@@ -14,6 +15,7 @@
 #include "MoveCommand.h"
 #include "MoveCommandData.h"
 #include "TransformationThread.h"
+#include "TransformationTool.h"
 #include "VLActivateAction.h"
 #include "VLApplication.h"
 #include "VLDiagnostics.h"
@@ -26,8 +28,10 @@
 #include "VLToolBarManager.h"
 
 #include <QCoreApplication>
+#include <QGraphicsSceneMouseEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPixmap>
 #include <QItemSelectionModel>
 #include <QMainWindow>
 #include <QMatrix4x4>
@@ -68,6 +72,7 @@ MoveTool::MoveTool(QObject* parent)
     m_ratio = VLPixelRatioRound::GetPixelRatio();
     if (m_ratio <= 0)
         m_ratio = 1.0;
+    m_moveCursor = QCursor(QPixmap(VLStringHelper::DPIAdjustImageName(QStringLiteral("theme:move_tool_cursor.png"))), 0, 0);
     const QImage icon(VLStringHelper::DPIAdjustImageName(QStringLiteral("theme:move_tool_24.png")));
     if (!icon.isNull())
         KestCommand::SetIcon(QLatin1String(kMoveIcon), icon);
@@ -78,6 +83,17 @@ MoveTool::~MoveTool()
     if (m_timer != -10)
         killTimer(m_timer);
     UnlockDocument();
+    // Content still floating goes back where it came from: nothing is lost.
+    for (Lift* lift : m_lifts.values()) {
+        DisconnectLift(lift, true);
+        CopyPasteThread* thread = lift->thread;
+        thread->WaitIdle();
+        thread->RollBack();
+        DiscardLift(lift, true);
+        delete thread;
+    }
+    RemoveFrame();
+    qDeleteAll(m_shortcuts);
     delete m_alignment;
     if (m_bar) {
         VLToolBarManager::Remove(m_bar);
@@ -97,6 +113,13 @@ void MoveTool::Initialize()
     m_bar->setWindowTitle(MoveText("Move tool"));
     RegisterToolUI(m_bar, nullptr);
     m_alignment = new AlignmentTool(m_bar, [this]() { return GetCurrentAdapter(); });
+    connect(m_bar, &VLMoveToolbar::ShowFrameChanged, this, &MoveTool::OnShowTransformControls);
+    KestAppKeyHook* hook = KestAppKeyHook::instance();
+    connect(hook, &KestAppKeyHook::KeyPressed, this, &MoveTool::OnAnyKeyPressed);
+    connect(hook, &KestAppKeyHook::KeyReleased, this, &MoveTool::OnAnyKeyReleased);
+    if (VLApplication* application = VLApplication::GetInstance())
+        connect(application, &VLApplication::FlushPluginData, this, &MoveTool::OnFlushData);
+    CreateShortcuts();
 }
 
 void MoveTool::LoadSettings()
@@ -203,8 +226,15 @@ void MoveTool::ClearMove()
 void MoveTool::EndTemporaryActivation()
 {
     VLActivateAction* action = GetActivateAction();
-    if (action && !action->IsChecked() && !(QGuiApplication::keyboardModifiers() & Qt::ControlModifier))
+    if (action && !action->IsChecked() && action->IsImplicitlyChecked() && !(Modifiers() & Qt::ControlModifier))
         action->SetImplicitChecked(false);
+}
+
+Qt::KeyboardModifiers MoveTool::Modifiers() const
+{
+    // The key hook's view of Shift, Control and Alt counts as well as the
+    // window system's.
+    return QGuiApplication::keyboardModifiers() | KestAppKeyHook::keyboardModifiers();
 }
 
 void MoveTool::ShowInformation(const QString& text)
@@ -219,23 +249,76 @@ void MoveTool::OnViewAttached(VLDocumentView* view)
     if (m_alignment && view && view->GetLayerSelection())
         connect(view->GetLayerSelection(), &QItemSelectionModel::selectionChanged, m_alignment,
                 &AlignmentTool::UpdateBar, Qt::UniqueConnection);
+    if (view && view->GetLayerSelection())
+        connect(view->GetLayerSelection(), &QItemSelectionModel::selectionChanged, this, &MoveTool::UpdateFrame,
+                Qt::UniqueConnection);
+    if (view && view->GetModel())
+        connect(view->GetModel(), &KTDocumentModel::MaskSelectedChanged, this, &MoveTool::UpdateFrame,
+                Qt::UniqueConnection);
+    if (KTDocumentInterface* document = Document()) {
+        connect(document, &KTDocumentInterface::LayerPositionChanged, this, &MoveTool::RebuildFrame,
+                Qt::UniqueConnection);
+        connect(document, &KTDocumentInterface::MaskPositionChanged, this, &MoveTool::RebuildFrame,
+                Qt::UniqueConnection);
+        connect(document, &KTDocumentInterface::LayerDataChanged, this, &MoveTool::RebuildFrame,
+                Qt::UniqueConnection);
+        connect(document, &KTDocumentInterface::LayerMaskChanged, this, &MoveTool::RebuildFrame,
+                Qt::UniqueConnection);
+        connect(document, &KTDocumentInterface::LayerMaskDeleted, this, &MoveTool::UpdateFrame,
+                Qt::UniqueConnection);
+        connect(document, &KTDocumentInterface::SelectionChanged, this, &MoveTool::RebuildFrame,
+                Qt::UniqueConnection);
+        connect(document, &KTDocumentInterface::SelectionMovedTo, this, &MoveTool::RebuildFrame,
+                Qt::UniqueConnection);
+    }
     m_pointerOutside = false;
     if (m_alignment)
         m_alignment->UpdateBar();
+    UpdateFrame();
+}
+
+void MoveTool::OnActivationChanged(bool active)
+{
+    VLUserInteractionTool::OnActivationChanged(active);
+    if (active) {
+        UpdateFrame();
+        return;
+    }
+    if (KTDocumentGuides* guides = Guides())
+        guides->ReleaseActiveGuides();
+    RemoveFrame();
 }
 
 void MoveTool::OnViewDetached(VLDocumentView* view)
 {
     if (m_alignment && view && view->GetLayerSelection())
         disconnect(view->GetLayerSelection(), nullptr, m_alignment, nullptr);
+    if (view && view->GetLayerSelection())
+        disconnect(view->GetLayerSelection(), &QItemSelectionModel::selectionChanged, this, &MoveTool::UpdateFrame);
+    if (view && view->GetModel()) {
+        disconnect(view->GetModel(), &KTDocumentModel::MaskSelectedChanged, this, &MoveTool::UpdateFrame);
+        if (KTDocumentInterface* document = view->GetModel()->GetDocument()) {
+            disconnect(document, &KTDocumentInterface::LayerPositionChanged, this, &MoveTool::RebuildFrame);
+            disconnect(document, &KTDocumentInterface::MaskPositionChanged, this, &MoveTool::RebuildFrame);
+            disconnect(document, &KTDocumentInterface::LayerDataChanged, this, &MoveTool::RebuildFrame);
+            disconnect(document, &KTDocumentInterface::LayerMaskChanged, this, &MoveTool::RebuildFrame);
+            disconnect(document, &KTDocumentInterface::LayerMaskDeleted, this, &MoveTool::UpdateFrame);
+            disconnect(document, &KTDocumentInterface::SelectionChanged, this, &MoveTool::RebuildFrame);
+            disconnect(document, &KTDocumentInterface::SelectionMovedTo, this, &MoveTool::RebuildFrame);
+        }
+    }
+    RemoveFrame();
     if (m_timer != -10) {
         killTimer(m_timer);
         m_timer = -10;
     }
     if (m_dragInProgress) {
-        // The window goes mid-gesture: what moved so far stays, recorded.
+        // The window goes mid-gesture: what moved so far stays, recorded
+        // (content keeps floating in its place).
         const QPointF delta = m_moveState == MoveGuides ? QPointF() : m_keyDelta;
-        if (!delta.isNull())
+        if (m_moveState == MoveCutContent || m_moveState == MoveCopiedContent)
+            PlaceContent(delta);
+        else if (!delta.isNull())
             CommitMove(delta * m_ratio);
         if (KTDocumentViewAdapter* adapter = GetCurrentAdapter())
             adapter->Unlock();
@@ -261,6 +344,26 @@ bool MoveTool::BeginMove(bool keyboard)
     if (!document || !model)
         return false;
     m_moveState = document->HasSelection() ? MoveLayersAndSelection : MoveLayers;
+    const QList<int> chosen = SelectedRows();
+    if (m_moveState == MoveLayersAndSelection && chosen.size() == 1) {
+        const int row = chosen.first();
+        const bool mask = model->GetMaskSelected(row);
+        if ((mask || document->GetLayerType(uint(row + 1)) == KTDocumentInterface::RasterLayer) &&
+            (keyboard || IsPointInSelection((m_press * m_ratio).toPoint()))) {
+            m_moveState = (Modifiers() & Qt::AltModifier) ? MoveCopiedContent : MoveCutContent;
+            m_selectionOrigin = document->GetSelectionMaskOffset();
+            if (!mask && (document->GetLayerLocks(uint(row + 1)) &
+                          (KTDocumentInterface::FlagLockImagePixels | KTDocumentInterface::FlagLockAll))) {
+                m_moveState = MoveLayers;
+                ShowInformation(MoveText("Cannot move the selection. Layer is locked."));
+                return false;
+            }
+            return m_moveState == MoveCutContent ? BeginCutMove() : BeginCopyMove();
+        }
+    }
+    // Layers move: content of this view floating so far lands first.
+    if (VLDocumentView* view = GetDocumentView())
+        CommitLiftOfHistory(view->GetHistory());
     if (m_moveState == MoveLayersAndSelection)
         m_selectionOrigin = document->GetSelectionMaskOffset();
     const std::set<int> rows = CollectSelectedLayers(document, model, SelectedRows());
@@ -317,6 +420,13 @@ void MoveTool::ApplyMove(const QPointF& delta)
     if (!document || m_layerLocked)
         return;
     const QPointF p = delta * m_ratio;
+    if (m_moveState == MoveCutContent || m_moveState == MoveCopiedContent) {
+        if (Lift* lift = CurrentLift()) {
+            SetMoving(lift, true);
+            lift->thread->MoveAsync((QPointF(m_selectionOrigin) + p).toPoint());
+        }
+        return;
+    }
     QList<QPair<uint, QPoint>> positions;
     for (auto it = m_layers.cbegin(); it != m_layers.cend(); ++it) {
         const uint index = uint(it.key() + 1);
@@ -424,16 +534,31 @@ void MoveTool::StopDynamicScaling()
     document->SetDynamicResolutionScalingHold(true);
 }
 
-void MoveTool::OnMousePress(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons,
+void MoveTool::OnMousePress(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons buttons,
                             const Tablet::TabletProperties&)
 {
+    KTDocumentGuides* guides = Guides();
+    Qt::Orientation orientation = Qt::Horizontal;
+    if (IsFrameShown() && !(guides && guides->IsGuide(pos, orientation))) {
+        // The frame is a doorway: the press begins a free transformation.
+        TransformationTool* transform = TransformationTool::Instance();
+        if (!transform->IsActive()) {
+            RemoveFrame();
+            QGraphicsSceneMouseEvent event(QEvent::GraphicsSceneMousePress);
+            event.setScenePos(pos);
+            event.setButton(button);
+            event.setButtons(buttons);
+            event.setModifiers(Modifiers());
+            transform->BeginFreeTransform(&event, false);
+        }
+        return;
+    }
     if (button != Qt::LeftButton || m_dragInProgress)
         return;
     m_layers.clear();
     m_press = pos;
-    KTDocumentGuides* guides = Guides();
-    Qt::Orientation orientation = Qt::Horizontal;
-    if (guides && guides->IsGuide(pos, orientation, QGuiApplication::keyboardModifiers() & Qt::ShiftModifier)) {
+    if (guides && guides->IsGuide(pos, orientation, Modifiers() & Qt::ShiftModifier)) {
+        SetGuideCursor(orientation, true);
         m_guideDrag = true;
         m_guideMoved = false;
         m_dragActive = true;
@@ -482,6 +607,16 @@ void MoveTool::OnMouseMove(const QPointF& pos, const QPointF&, Qt::MouseButtons,
         }
         return;
     }
+    if (!m_dragInProgress && !m_dragActive) {
+        // Hovering: the guide under the pointer shows which way it drags.
+        KTDocumentGuides* guides = Guides();
+        Qt::Orientation orientation = Qt::Horizontal;
+        if (guides && guides->IsGuide(pos, orientation))
+            SetGuideCursor(orientation, false);
+        else if (m_guideCursor)
+            UpdateCursor(pos);
+        return;
+    }
     if (!m_dragInProgress || !m_dragActive)
         return;
     ApplyMove(SnappedDelta(pos));
@@ -528,7 +663,10 @@ void MoveTool::OnMouseRelease(const QPointF& pos, Qt::MouseButton button, Qt::Mo
         if (KTDocumentGuides* guides = Guides())
             guides->ClearLayersGeomerty();
         const QPoint whole = (delta * m_ratio).toPoint();
-        if (whole.isNull()) {
+        if (m_moveState == MoveCutContent || m_moveState == MoveCopiedContent) {
+            // The content keeps floating where it was let go.
+            PlaceContent(delta);
+        } else if (whole.isNull()) {
             // Back where it began: the layers return exactly, no row.
             ApplyMove(QPointF());
             if (scaled)
@@ -542,6 +680,29 @@ void MoveTool::OnMouseRelease(const QPointF& pos, Qt::MouseButton button, Qt::Mo
     }
     EndTemporaryActivation();
     m_press = QPointF();
+    UpdateFrame();
+}
+
+void MoveTool::UpdateCursor(const QPointF&)
+{
+    if (VLDocumentView* view = GetDocumentView())
+        view->SetOverrideCursor(m_moveCursor);
+    m_guideCursor = false;
+}
+
+void MoveTool::SetGuideCursor(Qt::Orientation orientation, bool drag)
+{
+    VLDocumentView* view = GetDocumentView();
+    if (!view)
+        return;
+    const bool vertical = orientation == Qt::Vertical;
+    const char* name = drag ? (vertical ? "theme:drag_vertical_guide_24.png" : "theme:drag_horizontal_guide_24.png")
+                            : (vertical ? "theme:vertical_guide_hover_24.png" : "theme:horizontal_guide_hover_24.png");
+    const QPixmap picture(VLStringHelper::DPIAdjustImageName(QLatin1String(name)));
+    // A vertical guide's cursor holds at its top middle, a horizontal one's
+    // at its left middle.
+    view->SetOverrideCursor(vertical ? QCursor(picture, -1, 0) : QCursor(picture, 0, -1));
+    m_guideCursor = true;
 }
 
 void MoveTool::OnHoverEnter(const QPointF&)
@@ -592,9 +753,13 @@ void MoveTool::SetKeyStep(int key)
 void MoveTool::OnKeyPressed(int key)
 {
     KTDocumentViewAdapter* adapter = GetCurrentAdapter();
-    if (!adapter || m_pointerOutside || (QGuiApplication::keyboardModifiers() & Qt::ControlModifier))
+    if (!adapter || m_pointerOutside || (Modifiers() & Qt::ControlModifier))
         return;
     KTDocumentGuides* guides = Guides();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        CommitCurrentLift();
+        return;
+    }
     if (key == Qt::Key_Delete) {
         if (!m_guideDrag && guides)
             guides->RemoveActiveGuides();
@@ -680,6 +845,9 @@ void MoveTool::EndNudge()
         m_moveState = MoveLayers;
         if (KTDocumentGuides* guides = Guides())
             guides->UpdateOriginalPositions();
+    } else if (m_moveState == MoveCutContent || m_moveState == MoveCopiedContent) {
+        // Nudged content keeps floating.
+        PlaceContent(m_keyDelta);
     } else if (!m_keyDelta.isNull()) {
         CommitMove(m_keyDelta * m_ratio);
     }

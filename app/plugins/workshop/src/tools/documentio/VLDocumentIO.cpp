@@ -711,6 +711,8 @@ bool VLDocumentIO::SaveDocument(KTDocumentInterface* document)
     VLImageFileManager* files = VLImageFileManager::GetInstance();
     if (!document || !manager || !files)
         return false;
+    // Content a tool keeps floating lands in its layer before it is written.
+    VLApplication::FlushData();
     const CommandHold hold(document, this);
     QString path;
     QByteArray format;
@@ -759,6 +761,8 @@ bool VLDocumentIO::SaveDocumentAs(KTDocumentInterface* document, const QString& 
     VLImageFileManager* files = VLImageFileManager::GetInstance();
     if (!document || !manager || !files)
         return false;
+    // Content a tool keeps floating lands in its layer before it is written.
+    VLApplication::FlushData();
     const CommandHold hold(document, this);
     QString path;
     QByteArray format;
