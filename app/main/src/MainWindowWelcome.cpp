@@ -56,6 +56,9 @@ void MainWindowPrivate::CreateNewBatchAction()
     if (!action)
         return;
     QObject::connect(action, &QAction::triggered, q, &MainWindow::OnBatchNew);
+    // The tool bar's batch button shows the action: without an icon it would
+    // show the text clipped to its square.
+    action->setIcon(QIcon(QStringLiteral("theme:batch_list.png")));
     newBatchAction = action;
 }
 

@@ -98,6 +98,7 @@
 #include <QTest>
 #include <QTabBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 
 #include <VLOversizedImages.h>
@@ -3535,6 +3536,13 @@ TEST_F(MainWindowNewFileTest, TheStartPageShowsWhileNoDocumentIsOpen)
     EXPECT_EQ(newFile->text(), "New...");
     EXPECT_EQ(newFile->shortcut(), QKeySequence(QKeySequence::New));
     EXPECT_EQ(VLMainToolBar::Instance()->GetNewFileButton()->defaultAction(), newFile);
+    // Every command the tool bar's square buttons show draws as an icon.
+    for (QToolButton* button : {VLMainToolBar::Instance()->GetNewFileButton(),
+                                VLMainToolBar::Instance()->GetNewBatchButton()}) {
+        ASSERT_NE(button->defaultAction(), nullptr) << qPrintable(button->objectName());
+        EXPECT_FALSE(button->icon().isNull()) << qPrintable(button->objectName());
+        EXPECT_FALSE(button->icon().pixmap(QSize(32, 32)).isNull()) << qPrintable(button->objectName());
+    }
 }
 
 TEST_F(MainWindowNewFileTest, AnAcceptedDialogMakesTheDocument)
