@@ -1,0 +1,115 @@
+// The vector builds of the bicubic sampler's sums (VLSampling::Bicubic's
+// operations in its order, a vector of samples at a time), compiled once per
+// instruction set by Highway from this one source; the processor's best one
+// runs. No contraction into fused multiply-adds, so every build gives the
+// plain sampler's bits.
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "VLBicubicKernelsSimd.cpp"
+#include <hwy/foreach_target.h> // IWYU pragma: keep
+
+#include <hwy/highway.h>
+
+#include "VLBicubicKernels_p.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace VLBicubicKernels {
+namespace HWY_NAMESPACE {
+namespace {
+
+namespace hn = hwy::HWY_NAMESPACE;
+
+using BicDF = hn::ScalableTag<float>;
+using BicDU = hn::RebindToUnsigned<BicDF>;
+using BicDI = hn::RebindToSigned<BicDF>;
+using BicV = hn::Vec<BicDF>;
+
+// VLSampling::CubicWeights on every lane.
+HWY_INLINE void BicWeights(BicV t, BicV w[4])
+{
+    const BicDF df;
+    const BicV one = hn::Set(df, 1.0f), two = hn::Set(df, 2.0f);
+    auto outer = [&](BicV s) {
+        BicV v = hn::Add(hn::Mul(hn::Set(df, -0.5f), s), hn::Set(df, 2.5f));
+        v = hn::Sub(hn::Mul(v, s), hn::Set(df, 4.0f));
+        return hn::Add(hn::Mul(v, s), two);
+    };
+    auto inner = [&](BicV s) {
+        const BicV v = hn::Sub(hn::Mul(hn::Set(df, 1.5f), s), hn::Set(df, 2.5f));
+        return hn::Add(hn::Mul(hn::Mul(v, s), s), one);
+    };
+    w[0] = outer(hn::Add(one, t));
+    w[1] = inner(t);
+    w[2] = inner(hn::Sub(one, t));
+    w[3] = outer(hn::Sub(two, t));
+}
+
+HWY_INLINE BicV BicByte(hn::Vec<BicDU> v)
+{
+    return hn::ConvertTo(BicDF(), hn::BitCast(BicDI(), hn::And(v, hn::Set(BicDU(), 0xFFu))));
+}
+
+// A byte of [0, 255] rounded as VLSampling::Sum::Pixel rounds it.
+HWY_INLINE hn::Vec<BicDU> BicRound(BicV v)
+{
+    const BicDF df;
+    const BicV clamped = hn::Min(hn::Set(df, 255.0f), hn::Max(hn::Zero(df), v));
+    return hn::BitCast(BicDU(), hn::ConvertTo(BicDI(), hn::Add(clamped, hn::Set(df, 0.5f))));
+}
+
+void ResampleVectors(Stage* stage, int count)
+{
+    const BicDF df;
+    const BicDU du;
+    const int lanes = int(hn::Lanes(df));
+    for (int i = 0; i < count; i += lanes) {
+        BicV wx[4], wy[4];
+        BicWeights(hn::Load(df, stage->fx + i), wx);
+        BicWeights(hn::Load(df, stage->fy + i), wy);
+        BicV tb = hn::Zero(df), tg = tb, tr = tb, ta = tb;
+        for (int j = 0; j < 4; ++j) {
+            BicV rb = hn::Zero(df), rg = rb, rr = rb, ra = rb;
+            for (int k = 0; k < 4; ++k) {
+                const auto p = hn::Load(du, stage->taps + (j * 4 + k) * Stage::Capacity + i);
+                const BicV a = hn::ConvertTo(df, hn::BitCast(BicDI(), hn::ShiftRight<24>(p)));
+                const BicV wa = hn::Mul(a, wx[k]);
+                rb = hn::Add(rb, hn::Mul(BicByte(p), wa));
+                rg = hn::Add(rg, hn::Mul(BicByte(hn::ShiftRight<8>(p)), wa));
+                rr = hn::Add(rr, hn::Mul(BicByte(hn::ShiftRight<16>(p)), wa));
+                ra = hn::Add(ra, hn::Mul(a, wx[k]));
+            }
+            tb = hn::Add(tb, hn::Mul(rb, wy[j]));
+            tg = hn::Add(tg, hn::Mul(rg, wy[j]));
+            tr = hn::Add(tr, hn::Mul(rr, wy[j]));
+            ta = hn::Add(ta, hn::Mul(ra, wy[j]));
+        }
+        const auto alpha = BicRound(ta);
+        const auto drawn = hn::And(hn::Gt(hn::BitCast(BicDI(), alpha), hn::Zero(BicDI())),
+                                   hn::RebindMask(BicDI(), hn::Gt(ta, hn::Zero(df))));
+        // Lanes of no alpha divide by zero or less; their result is masked.
+        const BicV inverse = hn::Div(hn::Set(df, 1.0f), hn::IfThenElse(hn::RebindMask(df, drawn), ta, hn::Set(df, 1.0f)));
+        auto pixel = hn::Or(hn::ShiftLeft<24>(alpha), hn::ShiftLeft<16>(BicRound(hn::Mul(tr, inverse))));
+        pixel = hn::Or(pixel, hn::Or(hn::ShiftLeft<8>(BicRound(hn::Mul(tg, inverse))), BicRound(hn::Mul(tb, inverse))));
+        hn::Store(hn::IfThenElseZero(hn::RebindMask(du, drawn), pixel), du, stage->out + i);
+    }
+}
+
+} // namespace
+} // namespace HWY_NAMESPACE
+} // namespace VLBicubicKernels
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+
+namespace VLBicubicKernels {
+
+HWY_EXPORT(ResampleVectors);
+
+void Resample(Stage* stage, int count)
+{
+    HWY_DYNAMIC_DISPATCH(ResampleVectors)(stage, count);
+}
+
+} // namespace VLBicubicKernels
+
+#endif // HWY_ONCE
