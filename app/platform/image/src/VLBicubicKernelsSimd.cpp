@@ -1,7 +1,7 @@
 // The vector builds of the bicubic sampler's sums (VLSampling::Bicubic's
 // operations in its order, a vector of samples at a time), compiled once per
 // instruction set by Highway from this one source; the processor's best one
-// runs. No contraction into fused multiply-adds, so every build gives the
+// runs (or the one VL_SIMD_TARGET names). No contraction into fused multiply-adds, so every build gives the
 // plain sampler's bits.
 
 #undef HWY_TARGET_INCLUDE
@@ -101,13 +101,58 @@ HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
 
+#include <QByteArray>
+
 namespace VLBicubicKernels {
 
-HWY_EXPORT(ResampleVectors);
+namespace {
+
+using ResampleRoutine = void (*)(Stage*, int);
+
+// The build this processor runs, chosen once: the best it supports, or the
+// one VL_SIMD_TARGET names, as for the composition and adjustment loops
+// ("plain" and a build the processor lacks run the baseline build).
+ResampleRoutine ChosenResample()
+{
+    static const ResampleRoutine routine = [] {
+        struct Build
+        {
+            long long target;
+            const char* name;
+            ResampleRoutine routine;
+        };
+        // Best first; only the x86 sets are listed.
+        static const Build builds[] = {
+#if HWY_ARCH_X86
+#if HWY_TARGETS & HWY_AVX3
+            {HWY_AVX3, "AVX3", &N_AVX3::ResampleVectors},
+#endif
+#if HWY_TARGETS & HWY_AVX2
+            {HWY_AVX2, "AVX2", &N_AVX2::ResampleVectors},
+#endif
+#if HWY_TARGETS & HWY_SSE4
+            {HWY_SSE4, "SSE4", &N_SSE4::ResampleVectors},
+#endif
+#endif
+            {0, nullptr, nullptr}};
+        const QByteArray forced = qgetenv("VL_SIMD_TARGET").trimmed().toUpper();
+        const long long supported = hwy::SupportedTargets();
+        for (const Build& build : builds) {
+            if (!build.routine || forced == "PLAIN")
+                break;
+            if ((supported & build.target) && (forced.isEmpty() || forced == build.name))
+                return build.routine;
+        }
+        return ResampleRoutine(&HWY_STATIC_DISPATCH(ResampleVectors));
+    }();
+    return routine;
+}
+
+} // namespace
 
 void Resample(Stage* stage, int count)
 {
-    HWY_DYNAMIC_DISPATCH(ResampleVectors)(stage, count);
+    ChosenResample()(stage, count);
 }
 
 } // namespace VLBicubicKernels

@@ -257,7 +257,8 @@ quint32 ReferenceBicubic(const RGBA& source, double u, double v)
 // and shears over noise with alpha, a smooth opaque picture, a source with
 // an absent tile and a flat one. Within one level of the formula on every
 // channel (colour only where the pixel is visible), and the plain sampler's
-// bits exactly, whichever vector build runs.
+// bits exactly, in each vector build (the image tests run once with each
+// build forced).
 TEST(TransformImage, BicubicMatchesTheFormula)
 {
     struct Case
