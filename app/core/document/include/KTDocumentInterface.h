@@ -372,6 +372,11 @@ public:
     // set the flag to stop it.
     virtual void RebuildComposition(std::atomic<bool>& cancelled) = 0;
     virtual bool GetLayerPixel(uint index, const QPoint& point, KTRGBA32i& out) const = 0;
+    // The layer's pixels of rect, row by row, into out (rect.width() x
+    // rect.height() words, rows of rect.width()), all read under one lock;
+    // the part of rect that lies on the layer's image is written and
+    // returned (empty when none does or the index is not a layer's).
+    virtual QRect GetLayerPixels(uint index, const QRect& rect, quint32* out) const = 0;
     virtual bool CheckResourceRequest(const QList<QRect>&, const QList<QRect>&) const;
     virtual KTChannelModel* GetChannelModel() const = 0;
     virtual void LayerDataChangedExternal(uint index);

@@ -5,6 +5,7 @@
 #include <KTColorTransformBase.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 QColor KTColorInfoHelper::AverageColor(const KTDocumentInterface* document, unsigned layer, QPoint point, int radius)
@@ -41,28 +42,42 @@ QColor KTColorInfoHelper::Average(const KTDocumentInterface* document, unsigned 
 
     qint64 sums[4] = {0, 0, 0, 0};
     qint64 count = 0;
-    // One column at a time: the transform converts the column in one call.
-    std::vector<quint32> column;
-    if (bottom >= top)
-        column.resize(std::size_t(bottom - top + 1));
-    for (qint64 x = left; x <= right; ++x) {
-        int n = 0;
-        for (qint64 y = top; y <= bottom; ++y) {
-            KTRGBA32i pixel;
-            if (document->GetLayerPixel(layer, QPoint(int(x), int(y)), pixel))
-                column[std::size_t(n++)] = pixel.value;
-        }
-        if (transform && n > 0)
-            transform->Process(column.data(), n);
-        for (int i = 0; i < n; ++i) {
-            const quint32 word = column[std::size_t(i)];
-            if ((word >> 24) == 0)
+    if (right >= left && bottom >= top) {
+        // Bands of rows read under one lock each, the pixels on the layer's
+        // image packed so that the transform converts them in one call; a
+        // huge square costs a band's buffer, not its area.
+        const QRect square{QPoint(int(left), int(top)), QPoint(int(right), int(bottom))};
+        constexpr int kLocal = 1024; // words on the stack: the picker's squares need no more
+        const int bandRows = std::max(1, std::min(square.height(), (1 << 16) / square.width()));
+        quint32 local[kLocal];
+        std::vector<quint32> wide;
+        const std::size_t words = std::size_t(square.width()) * std::size_t(bandRows);
+        if (words > std::size_t(kLocal))
+            wide.resize(words);
+        quint32* const band = words > std::size_t(kLocal) ? wide.data() : local;
+        for (int y = square.top(); y <= square.bottom(); y += bandRows) {
+            const QRect rows(square.left(), y, square.width(), std::min(bandRows, square.bottom() + 1 - y));
+            const QRect got = document->GetLayerPixels(layer, rows, band);
+            if (got.isEmpty())
                 continue;
-            sums[0] += word & 0xFF;
-            sums[1] += (word >> 8) & 0xFF;
-            sums[2] += (word >> 16) & 0xFF;
-            sums[3] += word >> 24;
-            ++count;
+            int n = 0;
+            for (int r = got.top() - rows.top(); r <= got.bottom() - rows.top(); ++r) {
+                const quint32* from = band + std::size_t(r) * std::size_t(rows.width()) + (got.left() - rows.left());
+                std::memmove(band + n, from, std::size_t(got.width()) * sizeof(quint32));
+                n += got.width();
+            }
+            if (transform)
+                transform->Process(band, n);
+            for (int i = 0; i < n; ++i) {
+                const quint32 word = band[i];
+                if ((word >> 24) == 0)
+                    continue;
+                sums[0] += word & 0xFF;
+                sums[1] += (word >> 8) & 0xFF;
+                sums[2] += (word >> 16) & 0xFF;
+                sums[3] += word >> 24;
+                ++count;
+            }
         }
     }
     if (count == 0)

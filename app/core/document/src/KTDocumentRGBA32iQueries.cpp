@@ -306,6 +306,13 @@ bool KTDocumentRGBA32i::GetLayerPixel(uint index, const QPoint& point, KTRGBA32i
     KT_DOC_CATCH(false)
 }
 
+QRect KTDocumentRGBA32i::GetLayerPixels(uint index, const QRect& rect, quint32* out) const
+{
+    KT_DOC_TRY
+    return m_container.ReadLayerPixels(index, rect, out);
+    KT_DOC_CATCH(QRect())
+}
+
 VLImageRGBA32 KTDocumentRGBA32i::MakeEmptyImage() const
 {
     return VLImageRGBA32();

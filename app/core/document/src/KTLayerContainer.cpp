@@ -277,43 +277,74 @@ bool KTLayerContainer::InsertRasterLayer(const QString& name, const VLImageRGBA3
     return true;
 }
 
-bool KTLayerContainer::ReadLayerPixel(uint index, QPoint point, KTRGBA32i& pixel) const
+namespace {
+
+// Calls read(image, position) with the image of the layer at index under
+// the locks that guard it (the composite's for 0); false when there is none.
+template <class Read>
+bool ReadLayerImage(const KTLayerContainer& container, uint index, Read read)
 {
-    QReadLocker table(&tableLock);
-    if (index >= uint(layers.size()))
+    QReadLocker table(&container.tableLock);
+    if (index >= uint(container.layers.size()))
         return false;
-    auto readAt = [&pixel](const VLImageRGBA32& image, QPoint at) {
-        if (!image.GetImageRect().contains(at))
-            return false;
-        pixel = image.GetPixel(at.x(), at.y());
-        return true;
-    };
-    // Every pixel is read in place under the lock that guards its image: a
-    // copy of the image would copy its whole tile table for one pixel, and
-    // the colour averagers read thousands of pixels one by one.
     if (index == 0) {
-        QReadLocker styledLock(composite.GetStyledLock());
-        if (composite.styleActive)
-            return readAt(composite.styledComposite, point);
+        QReadLocker styledLock(container.composite.GetStyledLock());
+        if (container.composite.styleActive)
+            return read(container.composite.styledComposite, QPoint());
         styledLock.unlock();
-        QReadLocker compositeLock(&composite.compositeLock);
-        return readAt(composite.composite, point);
+        QReadLocker compositeLock(&container.composite.compositeLock);
+        return read(container.composite.composite, QPoint());
     }
-    const KTLayerEntry& entry = layers[int(index)];
+    const KTLayerEntry& entry = container.layers[int(index)];
     if (KTRasterLayer* raster = entry.AsRaster()) {
         QReadLocker layerLock(raster->GetLock());
-        return readAt(raster->image, point - raster->position);
+        return read(raster->image, raster->position);
     }
     if (KTTextLayer* text = entry.AsText()) {
         QReadLocker layerLock(text->GetLock());
-        return readAt(text->image, point - text->position);
+        return read(text->image, text->position);
     }
     if (KTAdjustmentLayer* adjustment = entry.AsAdjustment()) {
         QReadLocker layerLock(adjustment->GetLock());
         QReadLocker imageLock(adjustment->GetAdjustmentLock());
-        return readAt(adjustment->image, point);
+        return read(adjustment->image, QPoint());
     }
     return false;
+}
+
+} // namespace
+
+bool KTLayerContainer::ReadLayerPixel(uint index, QPoint point, KTRGBA32i& pixel) const
+{
+    // Every pixel is read in place under the lock that guards its image: a
+    // copy of the image would copy its whole tile table for one pixel.
+    return ReadLayerImage(*this, index, [&](const VLImageRGBA32& image, QPoint position) {
+        const QPoint at = point - position;
+        if (!image.GetImageRect().contains(at))
+            return false;
+        pixel = image.GetPixel(at.x(), at.y());
+        return true;
+    });
+}
+
+QRect KTLayerContainer::ReadLayerPixels(uint index, const QRect& rect, quint32* out) const
+{
+    QRect written;
+    if (rect.isEmpty() || !out)
+        return written;
+    // The colour averagers read whole squares: one lock for all their rows.
+    ReadLayerImage(*this, index, [&](const VLImageRGBA32& image, QPoint position) {
+        const QRect on = rect.translated(-position) & image.GetImageRect() & QRect(QPoint(), image.Size());
+        if (on.isEmpty())
+            return false;
+        for (int y = on.top(); y <= on.bottom(); ++y) {
+            quint32* row = out + qint64(y + position.y() - rect.top()) * rect.width() + (on.left() + position.x() - rect.left());
+            image.ReadLine(y, on.left(), reinterpret_cast<KTRGBA32i*>(row), on.width() * int(sizeof(KTRGBA32i)));
+        }
+        written = on.translated(position);
+        return true;
+    });
+    return written;
 }
 
 KTLayerKind KTLayerContainer::KindOf(const KTLayerTable& table, const KTLayer* layer)

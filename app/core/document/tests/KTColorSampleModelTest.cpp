@@ -89,6 +89,54 @@ TEST_F(KTColorDocumentTest, AverageColorOverALayerAcrossATileSeam)
     EXPECT_EQ(KTColorInfoHelper::AverageColor(m_document, 1, QPoint(0, 0), INT_MAX).alpha(), 255);
 }
 
+// The average of squares read row by row against the pixel-by-pixel reads,
+// on a layer of noise placed off the origin (its edges, tile seams, squares
+// partly and wholly off it, a huge one), with and without a transform.
+TEST_F(KTColorDocumentTest, AverageColorReadsTheSquaresPixels)
+{
+    VLImageRGBA32 noise(300, 260, true);
+    quint32 state = 7;
+    for (int y = 0; y < noise.Height(); ++y)
+        for (int x = 0; x < noise.Width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            noise.SetPixel(x, y, KTRGBA32i((x + y) % 5 == 0 ? 0u : state));
+        }
+    ASSERT_TRUE(m_document->InsertLayerWithImage("Noise", noise, QPoint(37, -20), 0, 1.0, 2));
+    auto byPixels = [&](QPoint at, int radius, const KTColorTransformBase* transform) {
+        qint64 sums[4] = {0, 0, 0, 0}, count = 0;
+        for (int y = at.y() - radius; y <= at.y() + radius; ++y)
+            for (int x = at.x() - radius; x <= at.x() + radius; ++x) {
+                KTRGBA32i p;
+                if (!m_document->GetLayerPixel(2, QPoint(x, y), p))
+                    continue;
+                quint32 word = p.value;
+                if (transform)
+                    transform->Process(&word, 1);
+                if ((word >> 24) == 0)
+                    continue;
+                for (int k = 0; k < 4; ++k)
+                    sums[k] += (word >> (8 * k)) & 0xFF;
+                ++count;
+            }
+        if (count == 0)
+            return QColor(0, 0, 0, 0);
+        return QColor(int(sums[2] / count), int(sums[1] / count), int(sums[0] / count), int(sums[3] / count));
+    };
+    const Invert invert;
+    const struct
+    {
+        QPoint at;
+        int radius;
+    } cases[] = {{{100, 50}, 3},  {{37, -20}, 3}, {{36, 100}, 5},  {{165, 108}, 4}, {{336, 239}, 6},
+                 {{340, 245}, 2}, {{20, 20}, 10}, {{400, 400}, 3}, {{180, 100}, 0}, {{200, 120}, 140}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x() << "," << c.at.y() << " radius " << c.radius);
+        EXPECT_EQ(KTColorInfoHelper::AverageColor(m_document, 2, c.at, c.radius), byPixels(c.at, c.radius, nullptr));
+        EXPECT_EQ(KTColorInfoHelper::AverageColor(m_document, 2, c.at, c.radius, invert),
+                  byPixels(c.at, c.radius, &invert));
+    }
+}
+
 // ---- colour sample model -----------------------------------------------------------
 
 TEST_F(KTColorDocumentTest, TheDocumentsOwnModelIsBound)

@@ -78,19 +78,43 @@ public:
 
     void Apply(KTRGBA32i& pixel) const
     {
-        const quint32 v = pixel.value;
-        const qint32 sum = m_weights[0][(v >> 16) & 0xFF] + m_weights[1][(v >> 8) & 0xFF] + m_weights[2][v & 0xFF];
-        quint32 grey;
         if (m_linear)
-            grey = m_encode[std::min(sum >> 4, kEncodeSteps - 1)];
+            ApplyLinear(pixel);
         else
-            grey = quint32(std::min((sum + 32768) >> 16, 255));
-        pixel.value = (v & 0xFF000000u) | (grey << 16) | (grey << 8) | grey;
+            ApplyEncoded(pixel);
+    }
+    // The row in one loop of the mode's own, with no choice per pixel.
+    void ProcessRow(KTRGBA32i* pixels, int count) const override
+    {
+        if (m_linear) {
+            for (int i = 0; i < count; ++i)
+                ApplyLinear(pixels[i]);
+        } else {
+            for (int i = 0; i < count; ++i)
+                ApplyEncoded(pixels[i]);
+        }
     }
 
     bool IsLinear() const { return m_linear; }
 
 private:
+    qint32 Sum(quint32 v) const
+    {
+        return m_weights[0][(v >> 16) & 0xFF] + m_weights[1][(v >> 8) & 0xFF] + m_weights[2][v & 0xFF];
+    }
+    static void SetGrey(KTRGBA32i& pixel, quint32 grey)
+    {
+        pixel.value = (pixel.value & 0xFF000000u) | (grey * 0x010101u);
+    }
+    void ApplyLinear(KTRGBA32i& pixel) const
+    {
+        SetGrey(pixel, m_encode[std::min(Sum(pixel.value) >> 4, kEncodeSteps - 1)]);
+    }
+    void ApplyEncoded(KTRGBA32i& pixel) const
+    {
+        SetGrey(pixel, quint32(std::min((Sum(pixel.value) + 32768) >> 16, 255)));
+    }
+
     bool m_linear;
     // Linear light in 16384 steps: fine enough that the steep start of the
     // sRGB curve stays within a level.

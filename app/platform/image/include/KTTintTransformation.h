@@ -38,19 +38,17 @@ public:
         this->SetVectorisable(KTGetAverageTintRoutine() != nullptr);
     }
 
-    void Apply(KTRGBA32i& pixel) const
+    void Apply(KTRGBA32i& pixel) const { pixel.value = Tinted(pixel.value, Constants()); }
+
+    // The row with the tones and amount held in locals (a pixel written
+    // cannot change them), in unsigned arithmetic: every term is at most
+    // 255 x 255000, so the sums and the divisions by 255000 are those of
+    // the signed formula, and the compiler makes them vector operations.
+    void ProcessRow(KTRGBA32i* pixels, int count) const override
     {
-        const int r = pixel.r(), g = pixel.g(), b = pixel.b();
-        const int light = R * r + G * g + B * b;
-        const int dark = Full - light;
-        const int toneR = (m_black.r() * dark + m_white.r() * light) / Full;
-        const int toneG = (m_black.g() * dark + m_white.g() * light) / Full;
-        const int toneB = (m_black.b() * dark + m_white.b() * light) / Full;
-        const int keep = Full - m_amount;
-        const quint32 outR = quint32((toneR * m_amount + keep * r) / Full);
-        const quint32 outG = quint32((keep * g + toneG * m_amount) / Full);
-        const quint32 outB = quint32((keep * b + toneB * m_amount) / Full);
-        pixel.value = (pixel.value & 0xFF000000u) | (outR << 16) | (outG << 8) | outB;
+        const TintConstants c = Constants();
+        for (int i = 0; i < count; ++i)
+            pixels[i].value = Tinted(pixels[i].value, c);
     }
 
     void operator()(unsigned char* pixels, bool flag) const override
@@ -65,6 +63,30 @@ public:
     int Amount() const { return m_amount; }
 
 private:
+    struct TintConstants
+    {
+        quint32 blackR, blackG, blackB, whiteR, whiteG, whiteB, amount, keep;
+    };
+    TintConstants Constants() const
+    {
+        return {quint32(m_black.r()), quint32(m_black.g()), quint32(m_black.b()), quint32(m_white.r()),
+                quint32(m_white.g()), quint32(m_white.b()), quint32(m_amount), quint32(Full - m_amount)};
+    }
+    static quint32 Tinted(quint32 v, const TintConstants& c)
+    {
+        constexpr quint32 full = Full;
+        const quint32 r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF;
+        const quint32 light = R * r + G * g + B * b;
+        const quint32 dark = full - light;
+        const quint32 toneR = (c.blackR * dark + c.whiteR * light) / full;
+        const quint32 toneG = (c.blackG * dark + c.whiteG * light) / full;
+        const quint32 toneB = (c.blackB * dark + c.whiteB * light) / full;
+        const quint32 outR = (toneR * c.amount + c.keep * r) / full;
+        const quint32 outG = (c.keep * g + toneG * c.amount) / full;
+        const quint32 outB = (c.keep * b + toneB * c.amount) / full;
+        return (v & 0xFF000000u) | (outR << 16) | (outG << 8) | outB;
+    }
+
     KTRGBA32i m_black;
     KTRGBA32i m_white;
     int m_amount;

@@ -1,9 +1,12 @@
 #include "VLTransformImage.h"
 
+#include "VLBicubicKernels_p.h"
 #include "VLParallelRows.h"
 #include "VLSampling.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -118,6 +121,62 @@ struct Sampler
         }
         return true;
     }
+
+    // The pixels x .. x + count - 1 of row y (count at most the stage's
+    // capacity): values[i] and inside[i] as At gives them. An affine
+    // bicubic span gathers the taps of its samples into the stage and sums
+    // them a vector at a time.
+    void Span(int x, int count, int y, quint32* values, bool* inside, VLBicubicKernels::Stage* stage) const
+    {
+        if (plan.filter != Filter::Bicubic || !plan.affine) {
+            for (int i = 0; i < count; ++i)
+                inside[i] = At(x + i, y, &values[i]);
+            return;
+        }
+        const bool useReduced = plan.kx > 1 || plan.ky > 1;
+        const Source& from = useReduced ? reduced : source;
+        const QTransform& m = plan.inverse;
+        const double cy = y + 0.5;
+        int staged = 0;
+        int where[VLBicubicKernels::Stage::Capacity];
+        for (int i = 0; i < count; ++i) {
+            const double cx = x + i + 0.5;
+            double u = m.m11() * cx + m.m21() * cy + m.dx();
+            double v = m.m12() * cx + m.m22() * cy + m.dy();
+            inside[i] = u >= 0.0 && v >= 0.0 && u < plan.sourceWidth && v < plan.sourceHeight;
+            if (!inside[i])
+                continue;
+            if (useReduced) {
+                u /= plan.kx;
+                v /= plan.ky;
+            }
+            // As VLSampling::Bicubic.
+            const double fx = u - 0.5, fy = v - 0.5;
+            const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
+            const float ax = float(fx - x0), ay = float(fy - y0);
+            if (ax == 0.0f && ay == 0.0f) {
+                values[i] = from.Clamped(x0, y0);
+                continue;
+            }
+            from.Block4(x0 - 1, y0 - 1, stage->taps + staged, VLBicubicKernels::Stage::Capacity);
+            stage->fx[staged] = ax;
+            stage->fy[staged] = ay;
+            where[staged++] = i;
+        }
+        if (staged == 0)
+            return;
+        VLBicubicKernels::Resample(stage, staged);
+        for (int k = 0; k < staged; ++k)
+            values[where[k]] = stage->out[k];
+    }
+};
+
+// One stage and row of samples per task, made once per band.
+struct SpanBuffers
+{
+    VLBicubicKernels::Stage stage{};
+    quint32 values[VLBicubicKernels::Stage::Capacity];
+    bool inside[VLBicubicKernels::Stage::Capacity];
 };
 
 bool Render(const RGBA& source, const QTransform& transform, RGBA& target, const QRect& clip, Filter filter)
@@ -134,23 +193,28 @@ bool Render(const RGBA& source, const QTransform& transform, RGBA& target, const
         area.bottom() + 1, area.width(),
         [&](int first, int last) {
             bool any = false;
+            auto buffers = std::make_unique<SpanBuffers>();
+            constexpr int capacity = VLBicubicKernels::Stage::Capacity;
             for (int y = std::max(first, area.top()); y < last; ++y) {
+                // Spans of at most one target tile's width, cut at the
+                // tiles' seams; a tile is touched (and so made) only when
+                // a pixel of its span maps inside.
                 for (int x = area.left(); x <= area.right();) {
-                    // Find the next pixel that maps inside before touching
-                    // (and so making) the tile it lies in.
-                    quint32 value = 0;
-                    if (!sampler.At(x, y, &value)) {
-                        ++x;
-                        continue;
+                    const int seam = (x / RGBA::TileWidth + 1) * RGBA::TileWidth;
+                    const int end = std::min({area.right() + 1, x + capacity, target.IsTiled() ? seam : x + capacity});
+                    const int count = end - x;
+                    sampler.Span(x, count, y, buffers->values, buffers->inside, &buffers->stage);
+                    int i = 0;
+                    while (i < count && !buffers->inside[i])
+                        ++i;
+                    if (i < count) {
+                        int run = 0;
+                        KTRGBA32i* out = target.RowForWrite(x + i, y, &run);
+                        any = true;
+                        for (int k = i; k < count; ++k)
+                            if (buffers->inside[k])
+                                out[k - i] = KTRGBA32i(buffers->values[k]);
                     }
-                    int run = 0;
-                    KTRGBA32i* out = target.RowForWrite(x, y, &run);
-                    const int end = std::min(area.right() + 1, x + run);
-                    out[0] = KTRGBA32i(value);
-                    any = true;
-                    for (int i = x + 1; i < end; ++i)
-                        if (sampler.At(i, y, &value))
-                            out[i - x] = KTRGBA32i(value);
                     x = end;
                 }
             }
@@ -176,15 +240,18 @@ bool Render(const RGBA& source, const QTransform& transform, QImage& target, con
     QImage& image = target;
     VLParallelRows::Run(area.height(), area.width(), [&](int first, int last) {
         bool any = false;
+        auto buffers = std::make_unique<SpanBuffers>();
         for (int row = first; row < last; ++row) {
             const int y = area.top() + row;
             auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
-            for (int x = area.left(); x <= area.right(); ++x) {
-                quint32 value = 0;
-                if (sampler.At(x, y, &value)) {
-                    line[x] = value;
-                    any = true;
-                }
+            for (int x = area.left(); x <= area.right(); x += VLBicubicKernels::Stage::Capacity) {
+                const int count = std::min(VLBicubicKernels::Stage::Capacity, area.right() + 1 - x);
+                sampler.Span(x, count, y, buffers->values, buffers->inside, &buffers->stage);
+                for (int i = 0; i < count; ++i)
+                    if (buffers->inside[i]) {
+                        line[x + i] = buffers->values[i];
+                        any = true;
+                    }
             }
         }
         if (any)

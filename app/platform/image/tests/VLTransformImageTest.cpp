@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace VLGeometryTest;
 
 namespace {
@@ -200,5 +203,107 @@ TEST(TransformImage, BlockAveragesAreExact)
                 ASSERT_EQ(got[size_t(ry) * size_t(w) + size_t(rx)], expected) << rx << "," << ry;
             }
         }
+    }
+}
+
+namespace {
+
+// The bicubic value of a sample as the formula reads, in double precision:
+// sixteen taps about the sample (edges clamped, absent tiles transparent),
+// weights of the cubic convolution kernel (a = -0.5), colour weighted by
+// alpha, the sums rounded to bytes.
+quint32 ReferenceBicubic(const RGBA& source, double u, double v)
+{
+    auto cubic = [](double t) {
+        t = std::fabs(t);
+        if (t < 1.0)
+            return (1.5 * t - 2.5) * t * t + 1.0;
+        if (t < 2.0)
+            return ((-0.5 * t + 2.5) * t - 4.0) * t + 2.0;
+        return 0.0;
+    };
+    auto pixel = [&](int x, int y) {
+        x = std::clamp(x, 0, source.Width() - 1);
+        y = std::clamp(y, 0, source.Height() - 1);
+        return source.HasTile(x / 128, y / 128) || !source.IsTiled() ? quint32(source.GetPixel(x, y)) : 0u;
+    };
+    const double fx = u - 0.5, fy = v - 0.5;
+    const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
+    if (fx == x0 && fy == y0)
+        return pixel(x0, y0);
+    double sums[4] = {0, 0, 0, 0}; // blue, green, red weighted by alpha; alpha
+    for (int j = -1; j <= 2; ++j)
+        for (int i = -1; i <= 2; ++i) {
+            const quint32 p = pixel(x0 + i, y0 + j);
+            const double w = cubic(i - (fx - x0)) * cubic(j - (fy - y0));
+            const double a = double(p >> 24) * w;
+            for (int k = 0; k < 3; ++k)
+                sums[k] += double((p >> (8 * k)) & 0xFF) * a;
+            sums[3] += a;
+        }
+    const int alpha = int(std::lround(std::clamp(sums[3], 0.0, 255.0)));
+    if (alpha <= 0)
+        return 0u;
+    quint32 out = quint32(alpha) << 24;
+    for (int k = 0; k < 3; ++k)
+        out |= quint32(std::lround(std::clamp(sums[k] / sums[3], 0.0, 255.0))) << (8 * k);
+    return out;
+}
+
+} // namespace
+
+// The bicubic resampler against the formula above and against the plain
+// sampler (VLSampling::Bicubic) on every target pixel: turns, enlargements
+// and shears over noise with alpha, a smooth opaque picture, a source with
+// an absent tile and a flat one. Within one level of the formula on every
+// channel (colour only where the pixel is visible), and the plain sampler's
+// bits exactly, in each vector build (the image tests run once with each
+// build forced).
+TEST(TransformImage, BicubicMatchesTheFormula)
+{
+    struct Case
+    {
+        const char* name;
+        QTransform transform;
+        int source; // 0 noise, 1 ramps, 2 noise with an absent tile, 3 flat noise
+    };
+    const Case cases[] = {
+        {"turn 3.5", QTransform().translate(12, -8).rotate(3.5), 0},
+        {"turn 3.5 smooth", QTransform().translate(12, -8).rotate(3.5), 1},
+        {"turn 33 enlarged", QTransform().translate(60, -30).rotate(33).scale(1.3, 1.1), 2},
+        {"shear", QTransform().translate(-20, 5).shear(0.3, 0.05).scale(1.5, 1.5), 3},
+        {"enlarged 2.5", QTransform::fromScale(2.5, 2.5), 0},
+        {"half-pixel move", QTransform::fromTranslate(0.5, -0.25), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RGBA source = c.source == 1 ? Ramps(270, 260, true) : Noise(270, 260, c.source != 3, quint32(11 + c.source));
+        if (c.source == 2)
+            source.FreeTile(1, 1);
+        RGBA target(420, 400, true);
+        target.Fill(KTRGBA32i(kTransformMarker));
+        ASSERT_TRUE(BicubicTransformImage(source, c.transform, target, QRect()));
+        const QTransform inverse = c.transform.inverted();
+        const VLSampling::Source plain(source);
+        for (int y = 0; y < target.Height(); ++y)
+            for (int x = 0; x < target.Width(); ++x) {
+                const double cx = x + 0.5, cy = y + 0.5;
+                const QPointF at(inverse.m11() * cx + inverse.m21() * cy + inverse.dx(),
+                                 inverse.m12() * cx + inverse.m22() * cy + inverse.dy());
+                const quint32 got = quint32(target.GetPixel(x, y));
+                if (!(at.x() >= 0 && at.y() >= 0 && at.x() < source.Width() && at.y() < source.Height())) {
+                    ASSERT_EQ(got, kTransformMarker) << x << "," << y;
+                    continue;
+                }
+                ASSERT_EQ(got, VLSampling::Bicubic(plain, at.x(), at.y())) << x << "," << y;
+                const quint32 expected = ReferenceBicubic(source, at.x(), at.y());
+                ASSERT_NEAR(int(got >> 24), int(expected >> 24), 1) << x << "," << y;
+                if ((got >> 24) <= 1 || (expected >> 24) <= 1)
+                    continue;
+                for (int k = 0; k < 24; k += 8) {
+                    ASSERT_NEAR(int((got >> k) & 0xFF), int((expected >> k) & 0xFF), 1)
+                        << x << "," << y << " channel " << k / 8;
+                }
+            }
     }
 }

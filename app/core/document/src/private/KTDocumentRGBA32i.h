@@ -216,6 +216,7 @@ public:
     void BlendRect(const QRect& rect) override;
     void RebuildComposition(std::atomic<bool>& cancelled) override;
     bool GetLayerPixel(uint index, const QPoint& point, KTRGBA32i& out) const override;
+    QRect GetLayerPixels(uint index, const QRect& rect, quint32* out) const override;
     KTChannelModel* GetChannelModel() const override;
     void LayerDataChangedExternal(uint index) override;
     void LayerMaskChangedExternal(uint index) override;

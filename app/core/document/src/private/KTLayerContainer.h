@@ -74,6 +74,9 @@ public:
     bool InsertRasterLayer(const QString& name, const VLImageRGBA32& image, QPoint position, int blendMode,
                            double opacity, uint index, uint* landedAt = nullptr);
     bool ReadLayerPixel(uint index, QPoint point, KTRGBA32i& pixel) const;
+    // The pixels of rect (document coordinates) row by row into out; the
+    // part that lies on the layer's image is written and returned.
+    QRect ReadLayerPixels(uint index, const QRect& rect, quint32* out) const;
 
     // The caller holds the table lock. Layers directly above the base that
     // carry the clipping flag rest on the base.

@@ -90,8 +90,9 @@ public:
     }
 
     // The 4 x 4 pixels from (x, y) to (x + 3, y + 3), edges clamped; one
-    // tile look-up when all sixteen share a tile.
-    void Block4(int x, int y, quint32 out[16]) const
+    // tile look-up when all sixteen share a tile. Pixel k (row-major) goes
+    // to out[k * step].
+    void Block4(int x, int y, quint32* out, int step = 1) const
     {
         if (x >= 0 && y >= 0 && x + 3 < m_width && y + 3 < m_height) {
             const quint32* p = nullptr;
@@ -111,19 +112,20 @@ public:
                 }
             }
             if (absent) {
-                std::fill(out, out + 16, 0u);
+                for (int k = 0; k < 16; ++k)
+                    out[k * step] = 0u;
                 return;
             }
             if (p) {
                 for (int j = 0; j < 4; ++j)
                     for (int i = 0; i < 4; ++i)
-                        out[j * 4 + i] = p[j * stride + i];
+                        out[(j * 4 + i) * step] = p[j * stride + i];
                 return;
             }
         }
         for (int j = 0; j < 4; ++j)
             for (int i = 0; i < 4; ++i)
-                out[j * 4 + i] = Clamped(x + i, y + j);
+                out[(j * 4 + i) * step] = Clamped(x + i, y + j);
     }
 
 private:
@@ -196,6 +198,19 @@ inline quint32 Bilinear(const Source& s, double u, double v)
     return sum.Pixel();
 }
 
+// The four cubic convolution weights of the taps at -1 - t, -t, 1 - t and
+// 2 - t from a sample (t in [0, 1]): Cubic's values, each piece known in
+// advance, so no branch per weight.
+inline void CubicWeights(float t, float w[4])
+{
+    auto outer = [](float s) { return ((-0.5f * s + 2.5f) * s - 4.0f) * s + 2.0f; };
+    auto inner = [](float s) { return (1.5f * s - 2.5f) * s * s + 1.0f; };
+    w[0] = outer(1.0f + t);
+    w[1] = inner(t);
+    w[2] = inner(1.0f - t);
+    w[3] = outer(2.0f - t);
+}
+
 inline quint32 Bicubic(const Source& s, double u, double v)
 {
     const double fx = u - 0.5, fy = v - 0.5;
@@ -204,16 +219,35 @@ inline quint32 Bicubic(const Source& s, double u, double v)
     if (ax == 0.0f && ay == 0.0f)
         return s.Clamped(x0, y0); // on a pixel centre the kernel is that pixel
     float wx[4], wy[4];
-    for (int i = 0; i < 4; ++i) {
-        wx[i] = Cubic(float(i - 1) - ax);
-        wy[i] = Cubic(float(i - 1) - ay);
-    }
+    CubicWeights(ax, wx);
+    CubicWeights(ay, wy);
     quint32 block[16];
     s.Block4(x0 - 1, y0 - 1, block);
+    // Four lanes a tap, in the pixel's byte order (blue, green, red, alpha):
+    // the colour bytes times alpha x weight, the alpha byte times the weight.
+    // Rows of taps first, then the column of rows (the kernel is separable);
+    // fixed-length loops over the lanes, which the compiler turns into
+    // vector operations.
+    float total[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (int j = 0; j < 4; ++j) {
+        float row[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        for (int i = 0; i < 4; ++i) {
+            const quint32 p = block[j * 4 + i];
+            const float wa = float(p >> 24) * wx[i];
+            const float factor[4] = {wa, wa, wa, wx[i]};
+            const float lanes[4] = {float(p & 0xFF), float((p >> 8) & 0xFF), float((p >> 16) & 0xFF),
+                                    float(p >> 24)};
+            for (int k = 0; k < 4; ++k)
+                row[k] += lanes[k] * factor[k];
+        }
+        for (int k = 0; k < 4; ++k)
+            total[k] += row[k] * wy[j];
+    }
     Sum sum;
-    for (int j = 0; j < 4; ++j)
-        for (int i = 0; i < 4; ++i)
-            sum.Add(block[j * 4 + i], wx[i] * wy[j]);
+    sum.b = total[0];
+    sum.g = total[1];
+    sum.r = total[2];
+    sum.a = total[3];
     return sum.Pixel();
 }
 

@@ -1,0 +1,160 @@
+// The vector builds of the bicubic sampler's sums (VLSampling::Bicubic's
+// operations in its order, a vector of samples at a time), compiled once per
+// instruction set by Highway from this one source; the processor's best one
+// runs (or the one VL_SIMD_TARGET names). No contraction into fused multiply-adds, so every build gives the
+// plain sampler's bits.
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "VLBicubicKernelsSimd.cpp"
+#include <hwy/foreach_target.h> // IWYU pragma: keep
+
+#include <hwy/highway.h>
+
+#include "VLBicubicKernels_p.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace VLBicubicKernels {
+namespace HWY_NAMESPACE {
+namespace {
+
+namespace hn = hwy::HWY_NAMESPACE;
+
+using BicDF = hn::ScalableTag<float>;
+using BicDU = hn::RebindToUnsigned<BicDF>;
+using BicDI = hn::RebindToSigned<BicDF>;
+using BicV = hn::Vec<BicDF>;
+
+// VLSampling::CubicWeights on every lane.
+HWY_INLINE void BicWeights(BicV t, BicV w[4])
+{
+    const BicDF df;
+    const BicV one = hn::Set(df, 1.0f), two = hn::Set(df, 2.0f);
+    auto outer = [&](BicV s) {
+        BicV v = hn::Add(hn::Mul(hn::Set(df, -0.5f), s), hn::Set(df, 2.5f));
+        v = hn::Sub(hn::Mul(v, s), hn::Set(df, 4.0f));
+        return hn::Add(hn::Mul(v, s), two);
+    };
+    auto inner = [&](BicV s) {
+        const BicV v = hn::Sub(hn::Mul(hn::Set(df, 1.5f), s), hn::Set(df, 2.5f));
+        return hn::Add(hn::Mul(hn::Mul(v, s), s), one);
+    };
+    w[0] = outer(hn::Add(one, t));
+    w[1] = inner(t);
+    w[2] = inner(hn::Sub(one, t));
+    w[3] = outer(hn::Sub(two, t));
+}
+
+HWY_INLINE BicV BicByte(hn::Vec<BicDU> v)
+{
+    return hn::ConvertTo(BicDF(), hn::BitCast(BicDI(), hn::And(v, hn::Set(BicDU(), 0xFFu))));
+}
+
+// A byte of [0, 255] rounded as VLSampling::Sum::Pixel rounds it.
+HWY_INLINE hn::Vec<BicDU> BicRound(BicV v)
+{
+    const BicDF df;
+    const BicV clamped = hn::Min(hn::Set(df, 255.0f), hn::Max(hn::Zero(df), v));
+    return hn::BitCast(BicDU(), hn::ConvertTo(BicDI(), hn::Add(clamped, hn::Set(df, 0.5f))));
+}
+
+void ResampleVectors(Stage* stage, int count)
+{
+    const BicDF df;
+    const BicDU du;
+    const int lanes = int(hn::Lanes(df));
+    for (int i = 0; i < count; i += lanes) {
+        BicV wx[4], wy[4];
+        BicWeights(hn::Load(df, stage->fx + i), wx);
+        BicWeights(hn::Load(df, stage->fy + i), wy);
+        BicV tb = hn::Zero(df), tg = tb, tr = tb, ta = tb;
+        for (int j = 0; j < 4; ++j) {
+            BicV rb = hn::Zero(df), rg = rb, rr = rb, ra = rb;
+            for (int k = 0; k < 4; ++k) {
+                const auto p = hn::Load(du, stage->taps + (j * 4 + k) * Stage::Capacity + i);
+                const BicV a = hn::ConvertTo(df, hn::BitCast(BicDI(), hn::ShiftRight<24>(p)));
+                const BicV wa = hn::Mul(a, wx[k]);
+                rb = hn::Add(rb, hn::Mul(BicByte(p), wa));
+                rg = hn::Add(rg, hn::Mul(BicByte(hn::ShiftRight<8>(p)), wa));
+                rr = hn::Add(rr, hn::Mul(BicByte(hn::ShiftRight<16>(p)), wa));
+                ra = hn::Add(ra, hn::Mul(a, wx[k]));
+            }
+            tb = hn::Add(tb, hn::Mul(rb, wy[j]));
+            tg = hn::Add(tg, hn::Mul(rg, wy[j]));
+            tr = hn::Add(tr, hn::Mul(rr, wy[j]));
+            ta = hn::Add(ta, hn::Mul(ra, wy[j]));
+        }
+        const auto alpha = BicRound(ta);
+        const auto drawn = hn::And(hn::Gt(hn::BitCast(BicDI(), alpha), hn::Zero(BicDI())),
+                                   hn::RebindMask(BicDI(), hn::Gt(ta, hn::Zero(df))));
+        // Lanes of no alpha divide by zero or less; their result is masked.
+        const BicV inverse = hn::Div(hn::Set(df, 1.0f), hn::IfThenElse(hn::RebindMask(df, drawn), ta, hn::Set(df, 1.0f)));
+        auto pixel = hn::Or(hn::ShiftLeft<24>(alpha), hn::ShiftLeft<16>(BicRound(hn::Mul(tr, inverse))));
+        pixel = hn::Or(pixel, hn::Or(hn::ShiftLeft<8>(BicRound(hn::Mul(tg, inverse))), BicRound(hn::Mul(tb, inverse))));
+        hn::Store(hn::IfThenElseZero(hn::RebindMask(du, drawn), pixel), du, stage->out + i);
+    }
+}
+
+} // namespace
+} // namespace HWY_NAMESPACE
+} // namespace VLBicubicKernels
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+
+#include <QByteArray>
+
+namespace VLBicubicKernels {
+
+namespace {
+
+using ResampleRoutine = void (*)(Stage*, int);
+
+// The build this processor runs, chosen once: the best it supports, or the
+// one VL_SIMD_TARGET names, as for the composition and adjustment loops
+// ("plain" and a build the processor lacks run the baseline build).
+ResampleRoutine ChosenResample()
+{
+    static const ResampleRoutine routine = [] {
+        struct Build
+        {
+            long long target;
+            const char* name;
+            ResampleRoutine routine;
+        };
+        // Best first; only the x86 sets are listed.
+        static const Build builds[] = {
+#if HWY_ARCH_X86
+#if HWY_TARGETS & HWY_AVX3
+            {HWY_AVX3, "AVX3", &N_AVX3::ResampleVectors},
+#endif
+#if HWY_TARGETS & HWY_AVX2
+            {HWY_AVX2, "AVX2", &N_AVX2::ResampleVectors},
+#endif
+#if HWY_TARGETS & HWY_SSE4
+            {HWY_SSE4, "SSE4", &N_SSE4::ResampleVectors},
+#endif
+#endif
+            {0, nullptr, nullptr}};
+        const QByteArray forced = qgetenv("VL_SIMD_TARGET").trimmed().toUpper();
+        const long long supported = hwy::SupportedTargets();
+        for (const Build& build : builds) {
+            if (!build.routine || forced == "PLAIN")
+                break;
+            if ((supported & build.target) && (forced.isEmpty() || forced == build.name))
+                return build.routine;
+        }
+        return ResampleRoutine(&HWY_STATIC_DISPATCH(ResampleVectors));
+    }();
+    return routine;
+}
+
+} // namespace
+
+void Resample(Stage* stage, int count)
+{
+    ChosenResample()(stage, count);
+}
+
+} // namespace VLBicubicKernels
+
+#endif // HWY_ONCE
