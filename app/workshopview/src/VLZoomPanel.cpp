@@ -12,6 +12,8 @@
 
 namespace {
 
+const int kMagnifierMinimumHeight = 120;
+
 QString ZoomPanelText(const char* text)
 {
     return QCoreApplication::translate("ZoomPanel", text);
@@ -67,6 +69,11 @@ VLZoomPanel::VLZoomPanel(QWidget* parent) : QWidget(parent)
     line->setFrameShadow(QFrame::Sunken);
     m_pCamera = new CameraView(this);
     m_pCamera->setObjectName(QStringLiteral("m_pCamera"));
+    // The magnifier has no size of its own to ask for: in the tool
+    // properties dock, which gives its content no more than that asks for,
+    // it came out 0 pixels high.
+    m_pCamera->setMinimumHeight(kMagnifierMinimumHeight);
+    m_pCamera->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto* workArea = new QGridLayout(m_pCamera);
     workArea->setObjectName(QStringLiteral("m_pWorkAreaLayout"));
     workArea->setSpacing(0);

@@ -4,8 +4,10 @@
 # box's foreground swatch takes the photo's colour), R and a ruler dragged
 # across the photo, Straighten in its bar (the canvas turns and shrinks),
 # Ctrl+Z (the photo comes back), Z and clicks with and without Alt (the photo
-# grows and shrinks on the screen), Ctrl+0 (it fits again). The screenshots
-# go to the gallery folder.
+# grows and shrinks on the screen), Ctrl+0 (it fits again), the zoom tool's
+# magnifier in the tool properties tab (it shows the photo), a rectangle
+# dragged over the photo's corner (the view zooms to it, its centre comes to
+# the middle of the view). The screenshots go to the gallery folder.
 #   inspect_tools_e2e.sh BUILD_DIR [GALLERY_DIR]
 set -uo pipefail
 
@@ -134,6 +136,57 @@ sleep 1
 shoot 9-fitted
 read -r W6 _ _ _ <<< "$(box_of 9-fitted)"
 [ "${W6:-0}" -gt "${W5:-0}" ] || fail "Ctrl+0 did not fit the photo (${W5:-none}, ${W6:-none})"
+
+# The zoom tool's magnifier: the tool properties tab of the right dock shows
+# the photo enlarged about the pointer.
+xdotool mousemove $((X + W / 2)) $((Y + H / 2))
+sleep 0.3
+xdotool keydown alt
+sleep 0.2
+xdotool click 1
+sleep 0.2
+xdotool click 1
+sleep 0.2
+xdotool keyup alt
+sleep 1
+shoot 10-zoomed-out-again
+before=$(count_in 10-zoomed-out-again "$DOCK")
+xdotool mousemove 1420 916 click 1
+sleep 1
+shoot 11-magnifier
+after=$(count_in 11-magnifier "$DOCK")
+[ "${after:-0}" -gt "$(( ${before:-0} + 5000 ))" ] || fail "the magnifier does not show the photo ($before, $after)"
+
+# A rectangle dragged over the photo's top left corner, 80 x 60 pixels from
+# 10 pixels outside it: the view zooms about the rectangle's centre (30 and
+# 20 pixels inside the corner) and puts that centre in the middle of the
+# view, where the centre of the smaller photo stood. The corner then lies
+# 30 f and 20 f pixels up and left of the middle for one zoom factor f.
+read -r W7 H7 X7 Y7 <<< "$(box_of 10-zoomed-out-again)"
+if [ -z "${W7:-}" ] || [ "${W7:-0}" -lt 100 ] || [ "${W7}" -ge 1090 ]; then
+  fail "the photo is not whole on the screen before the rectangle (${W7:-none})"
+else
+  X7=$(( ${X7#+} + AREA_X )); Y7=$(( ${Y7#+} + AREA_Y ))
+  middle_x=$((X7 + W7 / 2)); middle_y=$((Y7 + H7 / 2))
+  xdotool mousemove $((X7 - 10)) $((Y7 - 10)) mousedown 1
+  for step in 1 2 3 4 5 6 7 8; do
+    xdotool mousemove $((X7 - 10 + 80 * step / 8)) $((Y7 - 10 + 60 * step / 8))
+    sleep 0.05
+  done
+  xdotool mouseup 1
+  sleep 1
+  shoot 12-rectangle
+  read -r W8 H8 X8 Y8 <<< "$(box_of 12-rectangle)"
+  if [ -z "${W8:-}" ]; then
+    fail "the photo left the screen after the rectangle"
+  else
+    left=$(( ${X8#+} + AREA_X )); top=$(( ${Y8#+} + AREA_Y ))
+    fx=$(awk -v d=$((middle_x - left)) 'BEGIN { printf "%.2f", d / 30 }')
+    fy=$(awk -v d=$((middle_y - top)) 'BEGIN { printf "%.2f", d / 20 }')
+    awk -v a="$fx" -v b="$fy" 'BEGIN { exit !(a > 4 && b > 4 && (a - b) < 0.05 * a && (b - a) < 0.05 * a) }' \
+      || fail "the rectangle's centre is not in the middle of the view (factors $fx and $fy)"
+  fi
+fi
 log_of "$home" | grep -q "Unexpected exception" && fail "the log reports an exception"
 
 kill -TERM $pid

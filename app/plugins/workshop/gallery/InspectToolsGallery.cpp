@@ -1,7 +1,8 @@
 // The inspection tools in the gallery, in the real main window with a
 // picture: the colour sampler with three markers on the canvas and its
-// panel listing them, the ruler as a protractor with its read-outs, and the
-// colour picker's bar reading the pixel under the pointer.
+// panel listing them, the ruler as a protractor with its read-outs, the
+// colour picker's bar reading the pixel under the pointer, and the zoom
+// tool's magnifier panel with a rectangle being drawn.
 #include "ColorSampler_p.h"
 #include "KTDocumentInterface.h"
 #include "KTViewTool.h"
@@ -14,9 +15,12 @@
 #include "VLGallery.h"
 #include "VLGalleryToolTables.h"
 #include "VLToolGroupManager.h"
+#include "VLZoomPanel.h"
+#include "VLZoomTool.h"
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QThreadPool>
 
 #include <atomic>
 
@@ -25,6 +29,7 @@ namespace {
 ColorSamplerPrivate* g_sampler = nullptr;
 RulerPrivate* g_ruler = nullptr;
 VLColorPickerTool* g_picker = nullptr;
+VLZoomTool* g_zoom = nullptr;
 VLWorkshop* g_inspectWorkshop = nullptr;
 
 const std::vector<VLBasicToolRow>& InspectRows()
@@ -50,6 +55,7 @@ const std::vector<VLGeneralToolRow>& PickerRows()
 {
     static const std::vector<VLGeneralToolRow> rows = {
         {"Color picker", []() -> VLGeneralTool* { return g_picker = new VLColorPickerTool; }},
+        {"Zoom tool", []() -> VLGeneralTool* { return g_zoom = new VLZoomTool; }},
     };
     return rows;
 }
@@ -99,15 +105,25 @@ void ReleaseInspectWorkshop()
     g_sampler = nullptr;
     g_ruler = nullptr;
     g_picker = nullptr;
+    g_zoom = nullptr;
 }
 
-enum class InspectShot { Sampler, Protractor, Picker };
+enum class InspectShot { Sampler, Protractor, Picker, Zoom };
+
+// The tool properties dock in front of its dock's tabs.
+void RaiseToolProperties(QWidget* window)
+{
+    if (auto* dock = window->findChild<QWidget*>(QStringLiteral("ToolPropertiesDock"))) {
+        dock->show();
+        dock->raise();
+    }
+}
 
 QPixmap ShootInspect(QWidget* window, InspectShot shot)
 {
     VLGallery::Settle();
     VLDocumentView* view = InspectView(window);
-    if (!view || !g_sampler || !g_ruler || !g_picker) {
+    if (!view || !g_sampler || !g_ruler || !g_picker || !g_zoom) {
         ReleaseInspectWorkshop();
         return window->grab();
     }
@@ -115,11 +131,8 @@ QPixmap ShootInspect(QWidget* window, InspectShot shot)
     view->centerOn(QPointF(320, 210));
     VLGallery::Settle();
     if (shot == InspectShot::Sampler && VLToolGroupManager::Activate(g_sampler->GetActivateAction())) {
-        // The panel listing the samples, in front of its dock's tabs.
-        if (auto* dock = window->findChild<QWidget*>(QStringLiteral("ToolPropertiesDock"))) {
-            dock->show();
-            dock->raise();
-        }
+        // The panel listing the samples.
+        RaiseToolProperties(window);
         for (const QPointF& at : {QPointF(140, 110), QPointF(330, 220), QPointF(500, 330)}) {
             InspectMouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton);
             InspectMouse(view, QEvent::MouseButtonRelease, at, Qt::NoButton);
@@ -132,6 +145,21 @@ QPixmap ShootInspect(QWidget* window, InspectShot shot)
         InspectMouse(view, QEvent::MouseMove, QPointF(300, 200), Qt::NoButton);
         InspectMouse(view, QEvent::MouseButtonPress, QPointF(300, 200), Qt::LeftButton);
         InspectMouse(view, QEvent::MouseButtonRelease, QPointF(300, 200), Qt::NoButton);
+    } else if (shot == InspectShot::Zoom && VLToolGroupManager::Activate(g_zoom->GetActivateAction())) {
+        // The magnifier at 8 : 1 with the standard grid, and a rectangle
+        // held over the picture, whose far corner the magnifier looks at.
+        RaiseToolProperties(window);
+        if (VLZoomPanel* panel = g_zoom->GetZoomPanel()) {
+            panel->SetZoomValue(8);
+            panel->SetGridType(1);
+        }
+        InspectMouse(view, QEvent::MouseButtonPress, QPointF(210, 140), Qt::LeftButton);
+        InspectMouse(view, QEvent::MouseMove, QPointF(300, 200), Qt::LeftButton);
+        InspectMouse(view, QEvent::MouseMove, QPointF(390.5, 265.5), Qt::LeftButton);
+        for (int round = 0; round < 4; ++round) {
+            QThreadPool::globalInstance()->waitForDone();
+            VLGallery::Settle();
+        }
     }
     VLGallery::Settle();
     view->viewport()->update();
@@ -149,6 +177,8 @@ VLGallery::Registrar inspectToolEntries(QStringLiteral("inspecttools"), [] {
          [](QWidget* window, const VLGallery::Look&) { return ShootInspect(window, InspectShot::Protractor); }, 400},
         {QStringLiteral("picker-bar-readouts"), BuildInspectWindow,
          [](QWidget* window, const VLGallery::Look&) { return ShootInspect(window, InspectShot::Picker); }, 400},
+        {QStringLiteral("zoom-magnifier-rectangle"), BuildInspectWindow,
+         [](QWidget* window, const VLGallery::Look&) { return ShootInspect(window, InspectShot::Zoom); }, 400},
     };
 });
 

@@ -2,21 +2,32 @@
 
 #include "KTMdiArea.h"
 #include "KToolBoxButton.h"
+#include "KTDocumentModel.h"
 #include "KestAppKeyHook.h"
+#include "PathStrokeItem.h"
 #include "VLActivateAction.h"
 #include "VLApplication.h"
+#include "VLColorPickerTool.h"
 #include "VLDocumentView.h"
 #include "VLDocumentWidget.h"
 #include "VLMenuManager.h"
 #include "VLStringHelper.h"
 #include "VLToolBarManager.h"
 #include "VLToolWidgetManager.h"
+#include "VLZoomPanel.h"
 #include "VLZoomToolbar.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QGraphicsScene>
 #include <QKeySequence>
 #include <QMainWindow>
+#include <QPainterPath>
 #include <QPixmap>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -30,12 +41,23 @@ bool IsAltKey(int key)
     return key == Qt::Key_Alt || key == Qt::Key_AltGr;
 }
 
-// The centre of what the view shows of the scene.
-QPointF VisibleCentre(VLDocumentView* view)
+// What the view shows of the scene.
+QRectF VisibleScene(VLDocumentView* view)
 {
     const QPointF topLeft = view->mapToScene(QPoint(0, 0));
     const QPointF bottomRight = view->mapToScene(QPoint(view->viewport()->width(), view->viewport()->height()));
-    return QRectF(topLeft, bottomRight).center();
+    return QRectF(topLeft, bottomRight);
+}
+
+QPointF VisibleCentre(VLDocumentView* view)
+{
+    return VisibleScene(view).center();
+}
+
+KTDocumentInterface* DocumentOf(VLDocumentView* view)
+{
+    KTDocumentModel* model = view ? view->GetModel() : nullptr;
+    return model ? model->GetDocument() : nullptr;
 }
 
 } // namespace
@@ -49,9 +71,21 @@ VLZoomTool::VLZoomTool()
 
 VLZoomTool::~VLZoomTool()
 {
+    DropRubberBand();
     for (const QPointer<QAction>& action : qAsConst(m_menuActions))
         delete action.data();
-    delete m_bar;
+    delete m_bar.data();
+    delete m_panel.data();
+}
+
+VLZoomToolbar* VLZoomTool::GetZoomBar() const
+{
+    return m_bar;
+}
+
+VLZoomPanel* VLZoomTool::GetZoomPanel() const
+{
+    return m_panel;
 }
 
 void VLZoomTool::CreateMenuActions()
@@ -165,7 +199,8 @@ void VLZoomTool::Initialize()
     UpdateState();
     m_bar = new VLZoomToolbar;
     m_bar->setWindowTitle(tr("Zoom toolbar"));
-    RegisterToolUI(m_bar, nullptr);
+    m_panel = new VLZoomPanel;
+    RegisterToolUI(m_bar, m_panel);
     SetButtonsEnabled(false);
     connect(m_bar, &VLZoomToolbar::ActualPixels, this, &VLZoomTool::OnActualPixels);
     connect(m_bar, &VLZoomToolbar::FitScreen, this, &VLZoomTool::OnFitScreen);
@@ -187,6 +222,16 @@ void VLZoomTool::LoadSettings()
         m_bar->SetZoomOut(true);
     else
         m_bar->SetZoomIn(true);
+    if (m_panel) {
+        // A stored value that is no number takes the default; the slider
+        // keeps a magnification within its range, a grid type outside the
+        // four is none.
+        bool read = false;
+        const int factor = VLApplication::GetUserValue(QStringLiteral("ZoomTool/Panel/Factor"), 4).toInt(&read);
+        m_panel->SetZoomValue(read ? factor : 4);
+        const int grid = VLApplication::GetUserValue(QStringLiteral("ZoomTool/Panel/GridType"), 0).toInt(&read);
+        m_panel->SetGridType(read && grid >= 0 && grid <= 3 ? grid : 0);
+    }
     const bool active = VLApplication::GetUserValue(QStringLiteral("ZoomTool/Active"), false).toBool();
     if (VLActivateAction* action = GetActivateAction()) {
         action->SetChecked(active);
@@ -205,6 +250,10 @@ void VLZoomTool::SaveSettings()
     const bool zoomIn = m_altHeld ? !m_bar->IsZoomIn() : m_bar->IsZoomIn();
     VLApplication::SetUserValue(QStringLiteral("ZoomTool/ToolBar/ZoomIn"), zoomIn);
     VLApplication::SetUserValue(QStringLiteral("ZoomTool/ToolBar/ZoomOut"), !zoomIn);
+    if (m_panel) {
+        VLApplication::SetUserValue(QStringLiteral("ZoomTool/Panel/Factor"), m_panel->GetZoomValue());
+        VLApplication::SetUserValue(QStringLiteral("ZoomTool/Panel/GridType"), m_panel->GetGridType());
+    }
 }
 
 void VLZoomTool::SetButtonsEnabled(bool enabled)
@@ -220,20 +269,86 @@ void VLZoomTool::OnViewDetached(VLDocumentView*)
     if (m_altHeld)
         FlipMode();
     m_altHeld = false;
+    EndGesture();
     SetButtonsEnabled(false);
+    if (m_panel)
+        m_panel->SetDocument(nullptr);
 }
 
 void VLZoomTool::OnViewAttached(VLDocumentView* view)
 {
     SetButtonsEnabled(view != nullptr);
+    if (!m_panel)
+        return;
+    KTDocumentInterface* document = DocumentOf(view);
+    m_panel->SetDocument(document);
+    if (document)
+        LookAt(view, VisibleCentre(view));
 }
 
 void VLZoomTool::ShowToolUI(bool show)
 {
     if (!show)
         return;
-    VLToolWidgetManager::Activate(nullptr);
+    VLToolWidgetManager::Activate(m_panel);
     VLToolBarManager::Activate(m_bar);
+}
+
+void VLZoomTool::OnActivationChanged(bool active)
+{
+    if (!active)
+        EndGesture();
+}
+
+bool VLZoomTool::IsAllowChange()
+{
+    return m_gesture == NoGesture;
+}
+
+void VLZoomTool::Cancel()
+{
+    if (m_gesture != Rectangle)
+        return;
+    DropRubberBand();
+    m_gesture = Cancelled;
+}
+
+void VLZoomTool::EndGesture()
+{
+    DropRubberBand();
+    m_gesture = NoGesture;
+    m_pressed = false;
+}
+
+QRectF VLZoomTool::GetRubberBand() const
+{
+    return m_gesture == Rectangle ? m_band : QRectF();
+}
+
+void VLZoomTool::DropRubberBand()
+{
+    // The scene deletes its items when it goes first.
+    if (m_bandScene)
+        delete m_bandItem;
+    m_bandItem = nullptr;
+    m_bandScene = nullptr;
+    m_band = QRectF();
+}
+
+void VLZoomTool::LookAt(VLDocumentView* view, const QPointF& scenePos)
+{
+    if (m_panel && view)
+        m_panel->SetLookPosition(VLColorPickerTool::PixelOf(scenePos * view->GetPixelRatio()));
+}
+
+double VLZoomTool::RectangleFactor(const QRectF& rectangle, const QSizeF& visible)
+{
+    const QRectF area = rectangle.normalized();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double across = area.width() > 0 ? visible.width() / area.width() : inf;
+    const double down = area.height() > 0 ? visible.height() / area.height() : inf;
+    const double factor = std::min(across, down);
+    return std::isfinite(factor) && factor > 0 ? factor : 0.0;
 }
 
 void VLZoomTool::UpdateCursor(const QPointF&)
@@ -254,7 +369,11 @@ void VLZoomTool::FlipMode()
 
 void VLZoomTool::OnKeyPressed(int key)
 {
-    if (m_altHeld || !IsAltKey(key))
+    if (key == Qt::Key_Escape && m_gesture == Rectangle) {
+        Cancel();
+        return;
+    }
+    if (m_gesture != NoGesture || m_altHeld || !IsAltKey(key))
         return;
     FlipMode();
     m_altHeld = true;
@@ -262,18 +381,82 @@ void VLZoomTool::OnKeyPressed(int key)
 
 void VLZoomTool::OnKeyReleased(int key)
 {
-    if (!m_altHeld || !IsAltKey(key))
+    if (m_gesture != NoGesture || !m_altHeld || !IsAltKey(key))
         return;
     FlipMode();
     m_altHeld = false;
+}
+
+void VLZoomTool::OnMousePress(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons,
+                              const Tablet::TabletProperties&)
+{
+    if (button != Qt::LeftButton || m_gesture != NoGesture)
+        return;
+    m_pressed = true;
+    m_start = pos;
+}
+
+void VLZoomTool::OnMouseMove(const QPointF& pos, const QPointF&, Qt::MouseButtons buttons,
+                             const Tablet::TabletProperties&)
+{
+    VLDocumentView* view = GetDocumentView();
+    LookAt(view, pos);
+    if (!view || !(buttons & Qt::LeftButton))
+        return;
+    if (m_gesture == NoGesture && m_pressed) {
+        // The drag distance is one of view pixels.
+        const QPointF moved = (pos - m_start) * view->GetScale();
+        if (std::max(std::abs(moved.x()), std::abs(moved.y())) < QApplication::startDragDistance())
+            return;
+        m_gesture = Rectangle;
+        if (QGraphicsScene* scene = view->scene()) {
+            m_bandItem = new PathStrokeItem;
+            m_bandItem->useInverseColor(true);
+            m_bandItem->setType(3);
+            scene->addItem(m_bandItem);
+            m_bandScene = scene;
+        }
+    }
+    if (m_gesture != Rectangle)
+        return;
+    m_band = QRectF(m_start, pos).normalized();
+    if (m_bandItem && m_bandScene) {
+        QPainterPath path;
+        path.addRect(m_band);
+        m_bandItem->setPath(path);
+    }
+}
+
+void VLZoomTool::StepZoom(VLDocumentView* view, const QPointF& about)
+{
+    view->Scale(m_bar->IsZoomIn() ? 2.0 : 0.5, about);
+}
+
+void VLZoomTool::ZoomToRectangle(VLDocumentView* view, const QRectF& rectangle)
+{
+    const double factor = RectangleFactor(rectangle, VisibleScene(view).size());
+    if (factor <= 0) {
+        StepZoom(view, rectangle.topLeft());
+        return;
+    }
+    const QPointF centre = rectangle.center();
+    view->Scale(factor, centre);
+    view->centerOn(centre);
 }
 
 void VLZoomTool::OnMouseRelease(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons)
 {
     if (button != Qt::LeftButton || !m_bar)
         return;
-    if (VLDocumentView* view = GetDocumentView())
-        view->Scale(m_bar->IsZoomIn() ? 2.0 : 0.5, pos);
+    const Gesture gesture = m_gesture;
+    const QRectF band = QRectF(m_start, pos).normalized();
+    EndGesture();
+    if (VLDocumentView* view = GetDocumentView()) {
+        if (gesture == NoGesture)
+            StepZoom(view, pos);
+        else if (gesture == Rectangle)
+            ZoomToRectangle(view, band);
+    }
     if (m_altHeld && !KestAppKeyHook::KeyState(Qt::Key_Alt) && !KestAppKeyHook::KeyState(Qt::Key_AltGr)) {
         m_altHeld = false;
         FlipMode();
