@@ -1,16 +1,21 @@
 // Fill layers through Layer > New fill layer and the layers list in a real
 // document window: a new solid-colour layer with its live colour, OK as one
 // row and its undo, Cancel leaving nothing behind, an existing layer edited
-// and restored, and colour picking on the canvas.
+// and restored, and colour picking on the canvas. The live preview renders
+// on the global pool: a burst of changes while one render runs, and OK or
+// Cancel arriving during a render, are driven through a gate that holds the
+// render until the interface thread waits for it.
 #include "VLWorkshopFixtures.h"
 
 #include "KTDocumentInterface.h"
 #include "KTDocumentModel.h"
+#include "KTFillRenderer.h"
 #include "KestCommand.h"
 #include "KestUndoStack.h"
 #include "SolidColorFillLayerData.h"
 #include "VLApplication.h"
 #include "VLColorDialog.h"
+#include "VLActivateAction.h"
 #include "VLColorFill.h"
 #include "GradientFillLayerData.h"
 #include "VLGradient.h"
@@ -19,6 +24,7 @@
 #include "VLGradientFillGeometry.h"
 #include "VLDocumentView.h"
 #include "VLDocumentWidget.h"
+#include "VLToolGroupManager.h"
 #include "VLWorkshop.h"
 
 #include <VLGradientFillReference.h>
@@ -26,7 +32,9 @@
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QSemaphore>
 #include <QSignalBlocker>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <atomic>
@@ -78,6 +86,27 @@ protected:
         return image ? image->GetPixel(at.x(), at.y()).value : 0u;
     }
     KestUndoStack* History() const { return view->GetHistory(); }
+    // Until no preview render runs: each finish is heard through the render
+    // watcher, which may start the one pending change.
+    void AwaitPreview()
+    {
+        while (fill->IsRenderRunning()) {
+            QSignalSpy finished(fill->GetRenderWatcher(), &QFutureWatcherBase::finished);
+            ASSERT_TRUE(finished.wait(30000));
+        }
+    }
+    // Whether the layer holds exactly these pixels.
+    bool LayerEquals(uint index, const VLImageRGBA32& expected) const
+    {
+        const VLImageRGBA32* image = document->GetLayerImageForRead(index);
+        if (!image || image->Width() != expected.Width() || image->Height() != expected.Height())
+            return false;
+        for (int y = 0; y < expected.Height(); ++y)
+            for (int x = 0; x < expected.Width(); ++x)
+                if (image->GetPixel(x, y).value != expected.GetPixel(x, y).value)
+                    return false;
+        return true;
+    }
 
     VLColorFill* fill = nullptr;
     KTDocumentInterface* document = nullptr;
@@ -107,7 +136,8 @@ TEST_F(ColorFillTest, ANewSolidColorLayerFollowsTheDialogAndOkIsOneUndoableRow)
     EXPECT_EQ(PixelOf(1, QPoint(5, 5)), 0xFF0AC81Eu) << "the foreground colour at first";
 
     fill->GetColorDialog()->SetColor(QColor(200, 0, 100));
-    EXPECT_EQ(PixelOf(1, QPoint(30, 20)), 0xFFC80064u) << "the layer follows the dialog at once";
+    AwaitPreview();
+    EXPECT_EQ(PixelOf(1, QPoint(30, 20)), 0xFFC80064u) << "the layer follows the dialog";
     EXPECT_EQ(History()->index(), 0);
     fill->GetColorDialog()->Accept();
     EXPECT_FALSE(fill->IsEditing());
@@ -159,6 +189,7 @@ TEST_F(ColorFillTest, AnExistingLayerIsRestoredByCancelAndChangedByOkAsOneRow)
     ASSERT_TRUE(fill->IsEditing());
     EXPECT_EQ(fill->GetColorDialog()->GetColor(), QColor(0, 0, 255));
     fill->GetColorDialog()->SetColor(QColor(255, 255, 0));
+    AwaitPreview();
     EXPECT_EQ(PixelOf(1, QPoint(3, 3)), 0xFFFFFF00u);
     fill->GetColorDialog()->Reject();
     QColor colour;
@@ -193,6 +224,7 @@ TEST_F(ColorFillTest, ACanvasClickPicksTheOpaqueColourAndAClickOffItChangesNothi
     // The composite under the new layer's colour; the dialog then shows
     // another colour without a new render.
     fill->GetColorDialog()->SetColor(QColor(12, 34, 56));
+    AwaitPreview();
     std::atomic<bool> cancelled{false};
     document->RebuildComposition(cancelled);
     {
@@ -208,6 +240,7 @@ TEST_F(ColorFillTest, ACanvasClickPicksTheOpaqueColourAndAClickOffItChangesNothi
     EXPECT_EQ(picked, QColor(int(pixel.r()), int(pixel.g()), int(pixel.b())));
     EXPECT_EQ(picked.alpha(), 255);
     fill->GetColorDialog()->SetColor(QColor(9, 9, 9));
+    AwaitPreview();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(QPointF(150, 150)));
     EXPECT_EQ(fill->GetColorDialog()->GetColor(), QColor(9, 9, 9));
     fill->GetColorDialog()->Reject();
@@ -363,4 +396,239 @@ TEST_F(WorkshopTest, AToolThatRefusesToStepAsideLeavesNoNewFillLayer)
     EXPECT_FALSE(document->GetLockState());
     EXPECT_EQ(WindowOf(document)->GetView()->GetHistory()->index(), 0);
     stubborn->allowChange = true;
+}
+
+// ---- the live preview on the pool ----------------------------------------------------
+
+namespace {
+
+// Holds every preview render at its start until it is opened, and opens it
+// itself when the interface thread is about to wait for a running render
+// (OK, Cancel): so a commit or a restore arrives while a render is still
+// under way, whatever the scheduling.
+class RenderGate
+{
+public:
+    explicit RenderGate(VLColorFill* fill) : m_fill(fill)
+    {
+        VLColorFill::SetRenderHookForTesting([this] {
+            ++started;
+            m_entered.release();
+            m_open.acquire();
+        });
+        VLColorFill::SetWaitHookForTesting([this] {
+            ++waits;
+            m_open.release();
+        });
+    }
+    ~RenderGate()
+    {
+        // A failed check may leave a render held: let it go before the
+        // hooks go away.
+        m_open.release(100);
+        if (m_fill && m_fill->GetRenderWatcher())
+            m_fill->GetRenderWatcher()->waitForFinished();
+        VLColorFill::SetRenderHookForTesting(nullptr);
+        VLColorFill::SetWaitHookForTesting(nullptr);
+    }
+    // A render has reached the gate.
+    bool Entered() { return m_entered.tryAcquire(1, 30000); }
+    void Open() { m_open.release(); }
+
+    std::atomic<int> started{0};
+    int waits = 0;
+
+private:
+    VLColorFill* m_fill;
+    QSemaphore m_entered;
+    QSemaphore m_open;
+};
+
+// One fill type's changes and the pixels they make: change k is a colour
+// (solid) or an angle of a linear gradient.
+struct PreviewCase
+{
+    const char* name;
+    int fillType;
+};
+
+const PreviewCase kPreviewCases[] = {{"solid colour", 0}, {"gradient", 1}};
+
+} // namespace
+
+class ColorFillPreviewTest : public ColorFillTest
+{
+protected:
+    static QColor ColourOf(int k) { return QColor(20 * k, 255 - 20 * k, 7 * k); }
+    static int AngleOf(int k) { return 10 * k; }
+
+    void StartNew(int fillType)
+    {
+        if (fillType == 0)
+            fill->OnNewSolidColorFillLayerCreate();
+        else
+            fill->OnNewGradientFillLayerCreate();
+    }
+    void Change(int fillType, int k)
+    {
+        if (fillType == 0)
+            fill->GetColorDialog()->SetColor(ColourOf(k));
+        else
+            fill->GetGradientDialog()->SetAngle(AngleOf(k));
+    }
+    GradientFillLayerData* GradientRecord(uint index) const
+    {
+        FillLayerDataBase* data = nullptr;
+        return document->GetFillData(index, data) ? dynamic_cast<GradientFillLayerData*>(data) : nullptr;
+    }
+    // The pixels change k makes: the document's own render of those values.
+    VLImageRGBA32 Expected(int fillType, int k) const
+    {
+        const QSize canvas = document->GetLayerRect(0).size();
+        if (fillType == 0)
+            return KTFillRenderer::RenderSolid(canvas, ColourOf(k));
+        GradientFillLayerData record = *GradientRecord(1);
+        record.gradientAngle = AngleOf(k);
+        ComputeGradientGeometry(record, canvas);
+        return KTFillRenderer::RenderGradient(canvas, record);
+    }
+};
+
+// Changes made while a render runs collapse into one pending change: after
+// the running render exactly one more starts, with the latest values; the
+// tool's activate action refuses a change of tools while either runs.
+TEST_F(ColorFillPreviewTest, ABurstOfChangesRendersOnceMoreWithTheLatestValues)
+{
+    VLActivateAction other;
+    VLToolGroupManager::Add(&other, QStringLiteral("{preview-other}"));
+    for (const PreviewCase& c : kPreviewCases) {
+        SCOPED_TRACE(c.name);
+        RenderGate gate(fill);
+        StartNew(c.fillType);
+        ASSERT_TRUE(fill->IsEditing());
+        VLActivateAction* own = fill->GetActivateAction();
+        ASSERT_TRUE(own);
+        EXPECT_EQ(VLToolGroupManager::GetImplicitAction(), own) << "the tool is in effect for the edit";
+        EXPECT_EQ(gate.started, 0);
+
+        Change(c.fillType, 1);
+        ASSERT_TRUE(gate.Entered());
+        EXPECT_TRUE(fill->IsRenderRunning());
+        EXPECT_FALSE(own->IsAllowChange());
+        EXPECT_FALSE(VLToolGroupManager::Activate(&other)) << "no change of tools during a render";
+        for (int k = 2; k <= 5; ++k)
+            Change(c.fillType, k);
+        EXPECT_TRUE(fill->IsChangePending());
+        EXPECT_EQ(gate.started, 1) << "the changes wait for the running render";
+
+        QSignalSpy finished(fill->GetRenderWatcher(), &QFutureWatcherBase::finished);
+        gate.Open();
+        ASSERT_TRUE(finished.wait(30000));
+        EXPECT_TRUE(LayerEquals(1, Expected(c.fillType, 1))) << "the first render's pixels are in the layer";
+        ASSERT_TRUE(gate.Entered()) << "the pending change starts as the running render ends";
+        EXPECT_EQ(gate.started, 2);
+        EXPECT_FALSE(fill->IsChangePending());
+        EXPECT_FALSE(own->IsAllowChange());
+
+        gate.Open();
+        AwaitPreview();
+        EXPECT_EQ(gate.started, 2) << "one render for the whole burst";
+        EXPECT_TRUE(LayerEquals(1, Expected(c.fillType, 5))) << "the latest values";
+        EXPECT_TRUE(own->IsAllowChange());
+
+        if (c.fillType == 0)
+            fill->GetColorDialog()->Reject();
+        else
+            fill->GetGradientDialog()->Reject();
+        EXPECT_FALSE(fill->IsEditing());
+        EXPECT_NE(VLToolGroupManager::GetImplicitAction(), own) << "the tool lets go at the end of the edit";
+    }
+    VLToolGroupManager::Remove(&other);
+}
+
+// Cancel while a render of a change is under way on an existing layer: the
+// render ends first, then the layer gets back every pixel and every field.
+TEST_F(ColorFillPreviewTest, CancelDuringARenderRestoresTheLayerExactly)
+{
+    for (const PreviewCase& c : kPreviewCases) {
+        SCOPED_TRACE(c.name);
+        FillLayerDataBase* record = nullptr;
+        if (c.fillType == 0) {
+            record = new SolidColorFillLayerData(QColor(0, 0, 255));
+        } else {
+            auto* gradient = new GradientFillLayerData;
+            gradient->gradientStops = {{0.0, Qt::red}, {1.0, Qt::blue}};
+            gradient->gradientAngle = 0;
+            ComputeGradientGeometry(*gradient, QSize(60, 40));
+            record = gradient;
+        }
+        ASSERT_TRUE(document->InsertFillLayer("Fill", 1, c.fillType, record));
+        SelectRows({0});
+        const VLImageRGBA32 before = document->GetLayerImageForRead(1)->Clone();
+        const GradientFillLayerData gradientBefore = c.fillType == 1 ? *GradientRecord(1) : GradientFillLayerData();
+        const int rows = History()->index();
+
+        RenderGate gate(fill);
+        fill->OnActivateFillLayer();
+        ASSERT_TRUE(fill->IsEditing());
+        Change(c.fillType, 3);
+        ASSERT_TRUE(gate.Entered());
+        if (c.fillType == 0)
+            fill->GetColorDialog()->Reject();
+        else
+            fill->GetGradientDialog()->Reject();
+        EXPECT_EQ(gate.waits, 1) << "Cancel waited for the running render";
+        EXPECT_EQ(gate.started, 1);
+        EXPECT_FALSE(fill->IsEditing());
+        EXPECT_FALSE(fill->IsRenderRunning());
+        EXPECT_TRUE(LayerEquals(1, before)) << "every pixel back";
+        if (c.fillType == 0) {
+            QColor colour;
+            ASSERT_TRUE(document->GetFillColor(1, colour));
+            EXPECT_EQ(colour, QColor(0, 0, 255));
+        } else {
+            EXPECT_TRUE(*GradientRecord(1) == gradientBefore) << "every field back";
+        }
+        EXPECT_EQ(History()->index(), rows);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(gate.started, 1) << "nothing renders after the edit";
+        EXPECT_TRUE(LayerEquals(1, before));
+    }
+}
+
+// OK while a render runs and a newer change waits: the running render ends,
+// the waiting one never renders, and the one row commits the latest values;
+// the layer's pixels are the render of what was committed.
+TEST_F(ColorFillPreviewTest, OkDuringARenderCommitsTheLatestValues)
+{
+    for (const PreviewCase& c : kPreviewCases) {
+        SCOPED_TRACE(c.name);
+        const int rows = History()->index();
+        RenderGate gate(fill);
+        StartNew(c.fillType);
+        ASSERT_TRUE(fill->IsEditing());
+        Change(c.fillType, 1);
+        ASSERT_TRUE(gate.Entered());
+        Change(c.fillType, 2);
+        EXPECT_TRUE(fill->IsChangePending());
+        if (c.fillType == 0)
+            fill->GetColorDialog()->Accept();
+        else
+            fill->GetGradientDialog()->Accept();
+        EXPECT_EQ(gate.waits, 1) << "OK waited for the running render";
+        EXPECT_FALSE(fill->IsEditing());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(gate.started, 1) << "the waiting change is not rendered";
+        ASSERT_EQ(History()->index(), rows + 1);
+        EXPECT_EQ(History()->text(rows), c.fillType == 0 ? "New Color Fill Layer" : "New Gradient Fill Layer");
+        if (c.fillType == 0) {
+            QColor colour;
+            ASSERT_TRUE(document->GetFillColor(1, colour));
+            EXPECT_EQ(colour, ColourOf(2));
+        } else {
+            ASSERT_TRUE(GradientRecord(1));
+            EXPECT_EQ(GradientRecord(1)->gradientAngle, AngleOf(2));
+        }
+        EXPECT_TRUE(LayerEquals(1, Expected(c.fillType, 2))) << "the committed values' pixels";
+    }
 }

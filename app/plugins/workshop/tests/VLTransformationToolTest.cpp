@@ -35,6 +35,7 @@
 #include "VLPixelRatioRound.h"
 #include "VLSelectionContextMenu.h"
 #include "VLStatisticsService.h"
+#include "VLActivateAction.h"
 #include "VLToolGroupManager.h"
 #include "VLTransformToolbar.h"
 #include "VLWorkshop.h"

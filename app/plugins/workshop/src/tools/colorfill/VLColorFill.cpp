@@ -5,8 +5,10 @@
 #include "GradientFillLayerChangeCommand.h"
 #include "GradientFillLayerChangeCommandData.h"
 #include "KTDocumentInterface.h"
+#include "KTDocumentLayerLockerForWrite.h"
 #include "KTDocumentModel.h"
 #include "KTDocumentViewAdapter.h"
+#include "KTFillRenderer.h"
 #include "KTMdiArea.h"
 #include "KToolBoxWidget.h"
 #include "KestUndoStack.h"
@@ -16,6 +18,7 @@
 #include "NewSolidColorFillLayerData.h"
 #include "SolidColorFillLayerData.h"
 #include "VLActivateAction.h"
+#include "VLActivateActionByMember.h"
 #include "VLApplication.h"
 #include "VLColorDialog.h"
 #include "KTDialog.h"
@@ -37,12 +40,33 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPixmap>
+#include <QtConcurrentRun>
 
 namespace {
 
 QString ColorFillTr(const char* text)
 {
     return QCoreApplication::translate("VLColorFill", text);
+}
+
+std::function<void()> g_renderHook;
+std::function<void()> g_waitHook;
+
+// Pool thread: the finished preview becomes the layer's image (the layer
+// shares its tiles), then the layer's part, inside the selection rectangle
+// when there is a selection, goes to the blending thread.
+void ApplyImageToLayer(KTDocumentInterface* document, uint index, const VLImageRGBA32& image)
+{
+    {
+        KTDocumentLayerLockerForWrite locker(document, index);
+        if (VLImageRGBA32* target = document->GetLayerImage(index))
+            *target = image;
+    }
+    QRect rect = document->GetLayerRect(index);
+    if (document->HasSelection())
+        rect &= document->GetSelectionGeometry();
+    if (!rect.isEmpty())
+        document->BlendRect(rect);
 }
 
 } // namespace
@@ -55,6 +79,8 @@ VLColorFill::VLColorFill(QObject* parent)
 
 VLColorFill::~VLColorFill()
 {
+    if (m_renderWatcher)
+        m_renderWatcher->waitForFinished();
     delete m_colorDialog.data();
     delete m_gradientDialog.data();
     delete m_solidEntry.data();
@@ -69,6 +95,10 @@ void VLColorFill::Initialize()
     VLGeneralTool::Initialize();
     if (m_menu)
         return;
+    if (!m_activateAction) {
+        m_activateAction = CreateActivateAction();
+        VLToolGroupManager::Add(m_activateAction, QString());
+    }
     m_separator = VLMenuManager::CreateAction(VLMenuManager::LayerMenu, 16);
     if (m_separator)
         m_separator->setSeparator(true);
@@ -115,10 +145,38 @@ VLDocumentView* VLColorFill::CurrentView() const
     return view && view->GetModel() && view->GetModel()->GetDocument() ? view : nullptr;
 }
 
+VLActivateAction* VLColorFill::CreateActivateAction()
+{
+    // The action is a child of the tool and dies with it.
+    return new VLActivateActionByMember<VLColorFill>(this, &VLColorFill::IsRenderIdle);
+}
+
+void VLColorFill::SetRenderHookForTesting(std::function<void()> hook)
+{
+    g_renderHook = std::move(hook);
+}
+
+void VLColorFill::SetWaitHookForTesting(std::function<void()> hook)
+{
+    g_waitHook = std::move(hook);
+}
+
 bool VLColorFill::TakeOverFromActiveTool()
 {
     VLActivateAction* active = VLToolGroupManager::GetImplicitAction();
     return !active || active->IsAllowChange();
+}
+
+// The tool in effect stops working on the view for the length of the edit;
+// when the own action is let go at its end, the user's tool is in effect
+// again.
+void VLColorFill::StepAsideActiveTool()
+{
+    VLActivateAction* active = VLToolGroupManager::GetImplicitAction();
+    if (active && active != m_activateAction)
+        active->SetImplicitChecked(false);
+    if (m_activateAction)
+        m_activateAction->SetImplicitChecked(true);
 }
 
 // ---- new layer and the edit ------------------------------------------------------
@@ -203,10 +261,13 @@ void VLColorFill::OnActivateFillLayer()
         m_fillType = fillType;
     }
     m_editedIndex = i;
+    StepAsideActiveTool();
     if (m_fillType == 1)
         ShowGradientFillDialog();
     else
         ShowColorFillDialog();
+    m_renderWatcher = new QFutureWatcher<void>(this);
+    connect(m_renderWatcher, &QFutureWatcherBase::finished, this, &VLColorFill::OnProcessingFinished);
 }
 
 void VLColorFill::ReadGradientDialog(GradientFillLayerData& record) const
@@ -231,8 +292,10 @@ void VLColorFill::ShowGradientFillDialog()
     FillLayerDataBase* data = nullptr;
     auto* record = document->GetFillData(uint(m_editedIndex), data) ? dynamic_cast<GradientFillLayerData*>(data)
                                                                       : nullptr;
-    if (record)
+    if (record) {
         m_previousGradient = *record;
+        m_confirmedStops = record->gradientStops;
+    }
     if (!m_gradientDialog) {
         m_gradientDialog = new VLGradientFillDialog(KTMdiArea::MainWindow());
         m_gradientDialog->SetCurrentIndex(-1);
@@ -247,15 +310,17 @@ void VLColorFill::ShowGradientFillDialog()
         m_gradientDialog->SetScale(record->gradientScale);
         m_gradientDialog->SetReverse(record->gradientReverse);
         m_gradientDialog->SetDrawOutside(record->gradientDrawOutside);
+        m_confirmedStops = record->gradientStops;
     }
     VLGradientFillDialog* dialog = m_gradientDialog;
-    for (auto signal : {&VLGradientFillDialog::GradientChanged, &VLGradientFillDialog::GrdaientEditorRejected})
-        connect(dialog, signal, this, &VLColorFill::OnGradientFillLayerChanged);
+    connect(dialog, &VLGradientFillDialog::GradientChanged, this, &VLColorFill::OnGradientFillLayerChanged);
     connect(dialog, &VLGradientFillDialog::StyleChanged, this, &VLColorFill::OnGradientFillLayerChanged);
-    connect(dialog, &VLGradientFillDialog::AngleChanged, this, &VLColorFill::OnGradientFillLayerChanged);
-    connect(dialog, &VLGradientFillDialog::ScaleChanged, this, &VLColorFill::OnGradientFillLayerChanged);
     connect(dialog, &VLGradientFillDialog::ReverseChanged, this, &VLColorFill::OnGradientFillLayerChanged);
-    connect(dialog, &VLGradientFillDialog::DrawOutsideChanged, this, &VLColorFill::OnGradientFillLayerChanged);
+    connect(dialog, &VLGradientFillDialog::AngleChanged, this, &VLColorFill::OnGradientAngleChanged);
+    connect(dialog, &VLGradientFillDialog::ScaleChanged, this, &VLColorFill::OnGradientScaleChanged);
+    connect(dialog, &VLGradientFillDialog::DrawOutsideChanged, this, &VLColorFill::OnGradientDrawOutsideChanged);
+    connect(dialog, &VLGradientFillDialog::GrdaientEditorAccepted, this, &VLColorFill::OnGradientEditorAccepted);
+    connect(dialog, &VLGradientFillDialog::GrdaientEditorRejected, this, &VLColorFill::OnGradientEditorRejected);
     connect(dialog, &KTDialog::Rejected, this, &VLColorFill::OnDiscardChanges);
     connect(dialog, &KTDialog::Accepted, this, &VLColorFill::OnCommitChanges);
     dialog->Show();
@@ -264,21 +329,136 @@ void VLColorFill::ShowGradientFillDialog()
     LockForEdit(view);
 }
 
-void VLColorFill::OnGradientFillLayerChanged()
+// The edited layer's record follows the dialog (with the derived geometry)
+// on the interface thread, under the layer's write lock, so it always holds
+// what the preview shows; the render tasks work on copies of their own.
+bool VLColorFill::StoreGradientDialog(const Stops* stops)
 {
     if (!m_gradientDialog || !m_editedView)
-        return;
+        return false;
     KTDocumentInterface* document = m_editedView->GetModel()->GetDocument();
+    const uint i = uint(m_editedIndex);
     FillLayerDataBase* data = nullptr;
-    auto* record = document->GetFillData(uint(m_editedIndex), data) ? dynamic_cast<GradientFillLayerData*>(data)
-                                                                      : nullptr;
+    auto* record = document->GetFillData(i, data) ? dynamic_cast<GradientFillLayerData*>(data) : nullptr;
     if (!record) {
         VL_LOG(QStringLiteral("Wrong color fill layer id. Unable to init data from document."));
+        return false;
+    }
+    GradientFillLayerData values;
+    ReadGradientDialog(values);
+    if (stops)
+        values.gradientStops = *stops;
+    KTDocumentLayerLockerForWrite locker(document, i);
+    *record = values;
+    return true;
+}
+
+void VLColorFill::StartGradientRender(const Stops* stops)
+{
+    if (m_renderRunning) {
+        m_changePending = true;
         return;
     }
-    // The document renders the layer from the record it owns.
-    ReadGradientDialog(*record);
-    document->UpdateGradientFill(uint(m_editedIndex));
+    if (!m_renderWatcher || !m_gradientDialog || !m_editedView)
+        return;
+    KTDocumentInterface* document = m_editedView->GetModel()->GetDocument();
+    GradientFillLayerData record;
+    ReadGradientDialog(record);
+    if (stops)
+        record.gradientStops = *stops;
+    m_renderRunning = true;
+    m_changePending = false;
+    const uint index = uint(m_editedIndex);
+    const QSize size = document->GetLayerRect(0).size();
+    m_renderWatcher->setFuture(
+        QtConcurrent::run([document, index, size, record] { RenderGradientFill(document, index, size, record); }));
+}
+
+void VLColorFill::OnGradientFillLayerChanged()
+{
+    if (StoreGradientDialog())
+        StartGradientRender();
+}
+
+// A circular gradient takes no angle, an angle gradient neither scale nor
+// the parts outside: the value is stored and the pixels stay.
+void VLColorFill::OnGradientAngleChanged()
+{
+    if (StoreGradientDialog() && m_gradientDialog->GetGradientStyle() != VLGradientFillDialog::Circular)
+        StartGradientRender();
+}
+
+void VLColorFill::OnGradientScaleChanged()
+{
+    if (StoreGradientDialog() && m_gradientDialog->GetGradientStyle() != VLGradientFillDialog::Angle)
+        StartGradientRender();
+}
+
+void VLColorFill::OnGradientDrawOutsideChanged()
+{
+    if (StoreGradientDialog() && m_gradientDialog->GetGradientStyle() != VLGradientFillDialog::Angle)
+        StartGradientRender();
+}
+
+void VLColorFill::OnGradientEditorAccepted()
+{
+    if (!m_gradientDialog)
+        return;
+    WaitForRender();
+    m_confirmedStops = m_gradientDialog->GetGradient();
+}
+
+// The editor was cancelled: the layer shows the stops last confirmed again.
+void VLColorFill::OnGradientEditorRejected()
+{
+    if (!m_renderWatcher)
+        return;
+    WaitForRender();
+    if (!StoreGradientDialog(&m_confirmedStops))
+        return;
+    m_renderRunning = false;
+    StartGradientRender(&m_confirmedStops);
+}
+
+void VLColorFill::RenderColorFill(KTDocumentInterface* document, uint index, const QSize& size,
+                                  const QColor& colour)
+{
+    if (g_renderHook)
+        g_renderHook();
+    ApplyImageToLayer(document, index, KTFillRenderer::RenderSolid(size, colour));
+}
+
+void VLColorFill::RenderGradientFill(KTDocumentInterface* document, uint index, const QSize& size,
+                                     const GradientFillLayerData& record)
+{
+    if (g_renderHook)
+        g_renderHook();
+    ApplyImageToLayer(document, index, KTFillRenderer::RenderGradient(size, record));
+}
+
+void VLColorFill::WaitForRender()
+{
+    if (!m_renderWatcher || m_renderWatcher->future().isFinished())
+        return;
+    if (g_waitHook)
+        g_waitHook();
+    m_renderWatcher->waitForFinished();
+}
+
+void VLColorFill::OnProcessingFinished()
+{
+    // A finish heard late, from a render that an editor's reject replaced,
+    // while the render now watched still runs.
+    if (!m_renderWatcher || !m_renderWatcher->future().isFinished())
+        return;
+    const bool pending = m_changePending;
+    m_renderRunning = false;
+    if (!pending)
+        return;
+    if (m_colorDialog)
+        OnColorFillLayerChanged(m_colorDialog->GetColor());
+    else if (m_gradientDialog)
+        OnGradientFillLayerChanged();
 }
 
 void VLColorFill::LockForEdit(VLDocumentView* view)
@@ -318,15 +498,26 @@ void VLColorFill::ShowColorFillDialog()
 
 void VLColorFill::OnColorFillLayerChanged(const QColor&)
 {
-    if (!m_colorDialog || !m_editedView)
+    if (m_renderRunning) {
+        m_changePending = true;
         return;
-    // The document renders the layer from its record: one shared tile of
-    // the colour whatever the canvas size.
-    m_editedView->GetModel()->GetDocument()->SetFillColor(uint(m_editedIndex), m_colorDialog->GetColor());
+    }
+    if (!m_renderWatcher || !m_colorDialog || !m_editedView)
+        return;
+    KTDocumentInterface* document = m_editedView->GetModel()->GetDocument();
+    m_renderRunning = true;
+    m_changePending = false;
+    const uint index = uint(m_editedIndex);
+    const QSize size = document->GetLayerRect(0).size();
+    const QColor colour = m_colorDialog->GetColor();
+    // One shared tile of the colour whatever the canvas size.
+    m_renderWatcher->setFuture(
+        QtConcurrent::run([document, index, size, colour] { RenderColorFill(document, index, size, colour); }));
 }
 
 void VLColorFill::OnCommitChanges()
 {
+    WaitForRender();
     if ((!m_colorDialog && !m_gradientDialog) || !m_editedView) {
         FinishEdit();
         return;
@@ -440,6 +631,7 @@ void VLColorFill::OnCommitChanges()
 
 void VLColorFill::OnDiscardChanges()
 {
+    WaitForRender();
     VLDocumentView* view = m_editedView;
     const bool creating = m_creating;
     const uint i = uint(m_editedIndex);
@@ -470,6 +662,11 @@ void VLColorFill::OnDiscardChanges()
 
 void VLColorFill::FinishEdit()
 {
+    if (m_renderWatcher) {
+        WaitForRender();
+        delete m_renderWatcher;
+        m_renderWatcher = nullptr;
+    }
     if (m_colorDialog) {
         m_colorDialog->disconnect(this);
         m_colorDialog->hide();
@@ -493,6 +690,9 @@ void VLColorFill::FinishEdit()
     m_editedScene = nullptr;
     m_editedView = nullptr;
     m_editedAdapter = nullptr;
+    m_renderRunning = m_changePending = false;
+    if (m_activateAction)
+        m_activateAction->SetImplicitChecked(false);
     UpdateState();
 }
 
@@ -505,7 +705,8 @@ bool VLColorFill::eventFilter(QObject* watched, QEvent* event)
     if (m_colorDialog && (watched == m_editedScene || watched == m_editedView) && m_editedAdapter &&
         m_editedAdapter->IsBackupRunning() && IsPointerInputEvent(event->type()))
         return true;
-    if (!m_colorDialog || event->type() != QEvent::GraphicsSceneMousePress || watched != m_editedScene)
+    if (m_renderRunning || !m_colorDialog || event->type() != QEvent::GraphicsSceneMousePress ||
+        watched != m_editedScene)
         return VLGeneralTool::eventFilter(watched, event);
     auto* press = static_cast<QGraphicsSceneMouseEvent*>(event);
     if (press->button() != Qt::LeftButton)

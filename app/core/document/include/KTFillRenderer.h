@@ -1,7 +1,11 @@
 #pragma once
 
 // Renders the image of a colour-fill layer over the canvas: a solid colour
-// (tiled, every tile sharing one) or a gradient (flat).
+// (tiled, every tile sharing one) or a gradient (flat). The document renders
+// its fill layers with it, and the colour-fill tool's live preview renders
+// the same pixels with it on the global pool while a fill layer is edited.
+// Both functions are safe to call on any thread: they read only their
+// arguments.
 
 #include <VLImage.h>
 
