@@ -35,7 +35,6 @@
 #include "VLPixelRatioRound.h"
 #include "VLSelectionContextMenu.h"
 #include "VLStatisticsService.h"
-#include "VLActivateAction.h"
 #include "VLToolGroupManager.h"
 #include "VLTransformToolbar.h"
 #include "VLWorkshop.h"
