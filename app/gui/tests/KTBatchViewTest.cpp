@@ -4,6 +4,7 @@
 
 #include "KTBatchView.h"
 #include "KTBatchView_p.h"
+#include "StyleTestSupport.h"
 #include "KTBatchInputDelegate.h"
 #include "KTBatchThumbnailManager.h"
 #include "VLBackgroundLoader.h"
@@ -21,10 +22,14 @@
 #include "KTStyleManager.h"
 #include "KTStyleProxy.h"
 #include "VLRecentButton.h"
+#include "VLAdjustmentManager.h"
 #include "VLApplication.h"
+#include "VLUID.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDataStream>
+#include <QScopeGuard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -349,6 +354,121 @@ TEST_F(BatchViewTest, ARunOfTwoImagesWritesTheirOutputsAndALog)
     EXPECT_EQ(d->processedFiles, 0u);
     EXPECT_EQ(QFileInfo(QDir(m_out).filePath(QDir(m_out).entryList(QDir::Files).first())).lastModified(), written);
     EXPECT_TRUE(ReadLog("Mybatch2026-12-15_17-40(1).txt").contains("Image processing finished OK."));
+}
+
+// The session blob of a watermark of white text, as the editor's style holds
+// it: the record of the watermark's settings under role 1.
+QByteArray WhiteWatermarkBlob()
+{
+    QByteArray record;
+    {
+        QDataStream stream(&record, QIODevice::WriteOnly);
+        const char tag[] = "VLWatermark 1.00000";
+        stream.writeRawData(tag, int(sizeof(tag) - 1));
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(40);
+        stream << qint32(0) << QRect(QPoint(5, 5), QPoint(5, 5)) << QStringLiteral("VELMORA") << font
+               << QColor(Qt::white) << qint32(0) << qint32(100) << qint32(1) << qint32(1);
+    }
+    QByteArray blob;
+    QDataStream stream(&blob, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_5_15);
+    stream << qint32(1) << qint32(1) << QVariant(record);
+    return blob;
+}
+
+// A layer effect of the editor's side that keeps the data of its sessions.
+class KeepingEffect : public VLStyleTest::RecordingEffect
+{
+public:
+    KeepingEffect(const QString& id, VLStyleTest::EffectLog* log)
+        : RecordingEffect(id, id, VLAdjustment::MayBeEffect, qRgb(0, 0, 0), log)
+    {
+    }
+    bool SetSessionBlob(const QString& session, const QByteArray& blob) override
+    {
+        m_blobs[session] = blob;
+        return true;
+    }
+    QByteArray GetSessionBlob(const QString& session) const override { return m_blobs.value(session); }
+
+private:
+    QMap<QString, QByteArray> m_blobs;
+};
+
+int WhitePixels(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) == qRgb(255, 255, 255) ? 1 : 0;
+    }
+    return count;
+}
+
+// The batch program styles every picture with the effects of the run's style,
+// through the adjustments plug-in: a watermark lands on both outputs; an
+// effect the program does not have, or data its effect refuses, fails each
+// picture with a line in the log and writes nothing.
+TEST_F(BatchViewTest, ARunAppliesTheStyleOfTheBatchToEveryPicture)
+{
+    const QString unknown = QStringLiteral("{0badcafe-0000-4000-8000-000000000109}");
+    const struct
+    {
+        QString effect;
+        QByteArray data;
+        int outputs;
+        const char* summary;
+        const char* logged;
+    } cases[] = {
+        { VLUID::ADJ_WATERMARK, WhiteWatermarkBlob(), 2, "OK: 2, error: 0", "" },
+        { unknown, QByteArray(), 0, "OK: 0, error: 2", "is not registered" },
+        { VLUID::ADJ_WATERMARK, QByteArray("\xff\xff\xff\x7f", 4), 0, "OK: 0, error: 2", "damaged or refused" },
+    };
+    // The editor's side knows the effects by their identifiers and keeps
+    // their data; the batch program has the real watermark.
+    VLStyleTest::EffectSet effects;
+    VLStyleTest::EffectLog log;
+    KeepingEffect watermark(VLUID::ADJ_WATERMARK, &log);
+    KeepingEffect elsewhere(unknown, &log);
+    ASSERT_TRUE(VLAdjustmentManager::GetInstance()->Register(&watermark));
+    ASSERT_TRUE(VLAdjustmentManager::GetInstance()->Register(&elsewhere));
+    auto* d = BV::D(*m_view);
+    // The view and its sessions go before the effects do.
+    const auto unregister = qScopeGuard([&] {
+        m_view.reset();
+        VLAdjustmentManager::GetInstance()->Unregister(watermark.GetID());
+        VLAdjustmentManager::GetInstance()->Unregister(elsewhere.GetID());
+    });
+    KTBatchManager::Instance()->SetProcessingPolicy(KTBatchManager::ProcessingSkip);
+    PrepareRun();
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qPrintable(c.effect));
+        for (const QString& file : QDir(m_out).entryList(QDir::Files))
+            QFile::remove(QDir(m_out).filePath(file));
+        const KTStyle none;
+        d->editProxy->LoadFromStyle(none);
+        ASSERT_TRUE(d->editProxy->AddEffect(c.effect, c.data, true));
+        ASSERT_TRUE(m_view->Save());
+        KTKernelTesting::AnswerMessageBox(KTMessageBox::Yes);
+        ViewChild<QPushButton>(m_view.get(), "m_pRunBatch")->click();
+        ASSERT_TRUE(Until([&] { return d->session != nullptr || !d->awaitingConnection; }));
+        ASSERT_TRUE(Until([&] { return d->session == nullptr; }));
+        const QStringList outputs = QDir(m_out).entryList(QDir::Files);
+        EXPECT_EQ(outputs.size(), c.outputs);
+        for (const QString& file : outputs) {
+            const QImage output(QDir(m_out).filePath(file));
+            EXPECT_GT(WhitePixels(output), 20) << qPrintable(file);
+        }
+        const QString log = ReadLog(run == 0 ? QStringLiteral("Mybatch2026-12-15_17-40.txt")
+                                             : QStringLiteral("Mybatch2026-12-15_17-40(%1).txt").arg(run));
+        EXPECT_TRUE(log.endsWith(c.summary)) << qPrintable(log);
+        EXPECT_TRUE(log.contains(c.logged)) << qPrintable(log);
+        EXPECT_FALSE(log.contains("Not applied")) << qPrintable(log);
+        d->close->click();
+        ++run;
+    }
 }
 
 TEST_F(BatchViewTest, CloseWhileWaitingForTheBatchProgramEndsTheWait)

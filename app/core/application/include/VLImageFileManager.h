@@ -69,7 +69,8 @@ public:
     static void ReleaseReadersPool();
     // A file's preview through a borrowed reader of the pool, fitted into
     // box (aspect kept, smooth); null without a manager, a reader or a
-    // preview. Any thread.
+    // preview. A JPEG is decoded at a reduced scale by Qt's reader instead
+    // (VLReadFittedJpeg), damaged ones giving null too. Any thread.
     static QImage ReadFittedPreview(const QString& path, const QSize& box);
 
     void Register(OpenHandler handler, void* userData);

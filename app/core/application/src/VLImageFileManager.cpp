@@ -5,6 +5,7 @@
 #include "VLImageFilePlugin.h"
 #include "VLImageFileReader.h"
 #include "VLImageFileWriter.h"
+#include "VLJpegFile.h"
 #include "VLUID.h"
 
 #include <QCoreApplication>
@@ -569,6 +570,12 @@ QImage VLImageFileManager::ReadFittedPreview(const QString& path, const QSize& b
     VLImageFileManager* files = GetInstance();
     if (path.isEmpty() || !files)
         return QImage();
+    // A JPEG shrinks while it decodes; every other file, and a JPEG too
+    // large even at an eighth, goes to its reader.
+    bool handled = false;
+    const QImage fitted = VLReadFittedJpeg(path, box, &handled);
+    if (handled)
+        return fitted;
     VLImageFileReader* reader = files->AcquireReader(QFileInfo(path).suffix());
     if (!reader)
         return QImage();

@@ -47,6 +47,11 @@ void ReadJob(const QByteArray& bytes)
         || !in(t.customSize.width(), 1, 10000) || !in(t.customSize.height(), 1, 10000) || !fraction(t.opacity)
         || !fraction(t.shadowOpacity) || !fraction(t.backgroundOpacity))
         Fail("A crop or transformation outside its ranges");
+    // An effect is named, and refused data carries no bytes.
+    for (const VLBatchEffect& effect : s.effects) {
+        if (effect.uid.isEmpty() || (!effect.dataValid && !effect.data.isEmpty()))
+            Fail("An effect without identifier, or refused data kept");
+    }
 }
 
 // The payload as fields in the order its bytes pick (two bits a field), as

@@ -1,10 +1,12 @@
 #include "VLBatchJob.h"
 
 #include "VLBatchCodec.h"
+#include "VLBatchEffects.h"
 #include "VLCMSTransform.h"
 #include "VLCommonInfo.h"
 #include "VLConvertImage.h"
 #include "VLDiagnostics.h"
+#include "VLJpegFile.h"
 #include "VLOutputRendering.h"
 #include "VLPatternFiles.h"
 #include "VLPixelRows.h"
@@ -145,42 +147,6 @@ bool IsUnsafeNamePiece(const QString& text)
         || text.contains(QChar(0));
 }
 
-// Whether a JPEG file runs to its end-of-image marker. The decoder takes a
-// file cut short (a copy broken off) for a whole picture with a grey rest
-// and says so only as a warning: such a file must count as unreadable, not
-// turn into an output reported as done. Segments are skipped by their
-// lengths; scan data runs to the next marker (0xFF 0x00 is a stuffed byte;
-// restart and start markers carry no length). What follows the first end marker (a
-// second picture, a clip) is not looked at.
-bool JpegRunsToItsEnd(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const qint64 size = file.size();
-    const uchar* data = size > 0 ? file.map(0, size) : nullptr;
-    if (!data)
-        return false;
-    qint64 at = 2; // past the start marker the reader has seen
-    while (at < size) {
-        if (data[at++] != 0xFF)
-            continue;
-        while (at < size && data[at] == 0xFF)
-            ++at; // fill bytes
-        if (at >= size)
-            return false;
-        const uchar marker = data[at++];
-        if (marker == 0xD9)
-            return true;
-        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8))
-            continue;
-        if (at + 2 > size)
-            return false;
-        at += (qint64(data[at]) << 8) | data[at + 1];
-    }
-    return false;
-}
-
 // Whether an uncompressed BMP file holds every row its header declares.
 // Its decoder, too, shows a file cut short as a whole picture. Run-length
 // and other compressed pixel data are left to the decoder.
@@ -256,6 +222,8 @@ QString PeakMemory()
 struct VLBatchJob::Work
 {
     int error = 0;
+    // The reason for an error the codes do not tell, for the log.
+    QString why;
     Writer writer;
     QByteArray bytes;
 };
@@ -288,17 +256,30 @@ KTOutputTransformation ToOutput(const Settings::Transformation& t)
     return out;
 }
 
-// Crop, transformation and output profile of an output at its size, as
-// the styled preview renders them at factor 1. The profile conversion goes
+// Crop, style, transformation and output profile of an output at its
+// size, as the styled preview renders them at factor 1: the marks of the
+// style go on last, over the composed canvas. The effects are told the size
+// of the resized picture, as in the preview. The profile conversion goes
 // from the picture's own profile (sRGB when it has none) to the output's.
-QImage RenderOutput(QImage image, const QByteArray& inputProfile, const VLBatchJob::Prepared& p)
+// An effect that fails leaves its error in `work` and a null picture.
+QImage RenderOutput(QImage image, const QByteArray& inputProfile, const QVector<VLBatchEffect>& effects,
+                    const VLBatchJob::Prepared& p, VLBatchJob::Work& work)
 {
+    const QSize outputSize = image.size();
     if (p.crop.type != 0)
         image = ApplyCrop(image, p.crop, 1.0);
-    if (p.transformation.enabled) {
-        image.setDevicePixelRatio(1.0);
-        QSize outputSize = image.size();
-        image = ComposeTransformation(image, outputSize, p.transformation.canvasSize, p.transformation, p.backdrop);
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1 && p.transformation.enabled) {
+            image.setDevicePixelRatio(1.0);
+            QSize size = image.size();
+            image = ComposeTransformation(image, size, p.transformation.canvasSize, p.transformation, p.backdrop);
+        }
+        if (image.isNull())
+            return image;
+        if (const int error = VLBatchEffects::Apply(image, effects, outputSize, pass, &work.why)) {
+            work.error = error;
+            return QImage();
+        }
     }
     if (!p.profile.IsEmpty() && !image.isNull()) {
         VLCMSProfile source = VLCMSProfile::FromByteArray(inputProfile);
@@ -333,7 +314,7 @@ VLBatchJob::Work DoWork(const QString& path, const Settings& s, const VLBatchJob
         return work;
     }
     const QByteArray format = reader.format();
-    if ((format == "jpeg" && !JpegRunsToItsEnd(path)) || (format == "bmp" && !BmpHoldsItsRows(path))) {
+    if ((format == "jpeg" && !VLJpegRunsToItsEnd(path)) || (format == "bmp" && !BmpHoldsItsRows(path))) {
         work.error = kErrorReading;
         return work;
     }
@@ -412,7 +393,9 @@ VLBatchJob::Work DoWork(const QString& path, const Settings& s, const VLBatchJob
         image.setDotsPerMeterX(dpmX);
         image.setDotsPerMeterY(dpmY);
     }
-    image = RenderOutput(image, inputProfile, prepared);
+    image = RenderOutput(image, inputProfile, s.effects, prepared, work);
+    if (work.error != 0)
+        return work;
     if (image.isNull()) {
         work.error = kTooLarge;
         return work;
@@ -642,12 +625,6 @@ bool VLBatchJob::CheckSettings(QString* why) const
     return true;
 }
 
-void VLBatchJob::LogNotApplied()
-{
-    if (m_document.settings.effects > 0)
-        SendLog(QStringLiteral("Not applied by this batch program: style"));
-}
-
 void VLBatchJob::Prepare()
 {
     const Settings& s = m_document.settings;
@@ -727,7 +704,11 @@ VLBatchJob::Outcome VLBatchJob::Settle(int index, Work& work)
         if (IsCancelled())
             return Outcome::Cancelled;
         if (work.error != 0) {
-            const Kind kind = work.error == kTooLarge         ? Processing
+            if (!work.why.isEmpty())
+                SendLog(QStringLiteral("%1: %2").arg(input, work.why));
+            const bool effect = work.error == VLBatchEffects::kMissingAdjustment
+                || work.error == VLBatchEffects::kRefusedData;
+            const Kind kind = work.error == kTooLarge || effect ? Processing
                 : work.error == kUnsupportedOutput             ? WriteToFormat
                 : work.error == kErrorWriting                  ? Output
                                                                : Input;
@@ -841,7 +822,6 @@ void VLBatchJob::Run(QString text)
         Send(kFinished, QByteArray());
         return;
     }
-    LogNotApplied();
     Prepare();
 
     // Files are worked on ahead in parallel; results are taken, settled and

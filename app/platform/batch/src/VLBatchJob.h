@@ -69,7 +69,6 @@ private:
     bool IsCancelled();
     QString OutputPath(int index, const Work& work, QString* why) const;
     bool CheckSettings(QString* why) const;
-    void LogNotApplied();
     void Prepare();
 
     void Send(int message, const QByteArray& fields);

@@ -62,6 +62,19 @@ bool IsBlendValue(int value)
     return std::find(std::begin(values), std::end(values), value) != std::end(values);
 }
 
+// An even number of hexadecimal digits and nothing else.
+bool IsHex(const QString& text)
+{
+    if (text.size() % 2 != 0)
+        return false;
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (!((u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F')))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 VLBatchJobSettings::VLBatchJobSettings()
@@ -170,8 +183,15 @@ bool VLBatchJobDocument::Read(const QString& text, QString* why)
                 open.append({ false, QString() });
             }
         } else if (insideStyle && name == QLatin1String("effect")) {
-            if (!TextOf(a, "UID").isEmpty())
-                ++settings.effects;
+            VLBatchEffect effect;
+            effect.uid = TextOf(a, "UID");
+            if (!effect.uid.isEmpty()) {
+                const QString hex = TextOf(a, "data");
+                effect.dataValid = IsHex(hex);
+                effect.data = effect.dataValid ? QByteArray::fromHex(hex.toLatin1()) : QByteArray();
+                effect.enabled = IntOf(a, "enabled", 0) != 0;
+                settings.effects.append(effect);
+            }
         } else if (insideOutput) {
             if (name == QLatin1String("imageSize")) {
                 settings.restriction = IntOf(a, "restriction", 0);

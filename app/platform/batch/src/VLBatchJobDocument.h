@@ -29,6 +29,18 @@ struct VLBatchNamingPart
     int digits = 1;
 };
 
+// One effect of the batch's style as the text stores it: the identifier of
+// an adjustment or filter, that object's data block and its enabled flag.
+// Data that is not clean hexadecimal is kept as refused: the run fails every
+// picture with it rather than guess.
+struct VLBatchEffect
+{
+    QString uid;
+    QByteArray data;
+    bool enabled = true;
+    bool dataValid = true;
+};
+
 struct VLBatchJobSettings
 {
     enum Restriction { OriginalSize = 0, Maximum = 1, Minimum = 2, Exactly = 3 };
@@ -50,7 +62,9 @@ struct VLBatchJobSettings
     int cropType = 0;
     int cropAlignment = int(Qt::AlignHCenter | Qt::AlignVCenter);
     QSize cropSize { 800, 600 };
-    int effects = 0;
+    // The style's effects in the order stored; a text without any reads as
+    // no style.
+    QVector<VLBatchEffect> effects;
     // The output profile's bytes; empty for none.
     QByteArray iccProfile;
 

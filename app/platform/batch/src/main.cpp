@@ -1,9 +1,14 @@
 // The batch program: runs batch documents for the editor that started it,
 // over the local socket named by its one argument. It ends on the editor's
-// quit message, and by itself when the editor is gone.
+// quit message, and by itself when the editor is gone. It is a widgets
+// application on the offscreen platform, since the adjustments and filters
+// plug-ins that style its pictures live on one, but it shows no window.
 
+#include "VLBatchEffects.h"
 #include "VLBatchServer.h"
 #include "VLBatchTesting.h"
+
+#include "VLApplication.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -14,12 +19,14 @@
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    VLApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() != 2) {
         std::fprintf(stderr, "usage: VelmoraBatchProcessing SOCKET\n");
         return 2;
     }
+    VLBatchEffects::LoadPlugins();
     const VLBatchTesting testing = VLBatchTesting::FromEnvironment();
     VLBatchServer server(arguments.at(1), testing);
 
