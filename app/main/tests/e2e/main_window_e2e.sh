@@ -250,14 +250,14 @@ for theme in Dark Light Medium; do
     before=$(pixel $inside_x $inside_y)
     # Delete goes to the layers panel and takes the selected pixels; Ctrl+Z
     # gives them back.
+    # The screen follows the composition with a delay under load: each
+    # check waits for the pixel to change instead of a fixed time.
     xdotool key Delete
-    sleep 1
+    wait_for "[ \"\$(pixel $inside_x $inside_y)\" != '$before' ]" 10 || fail "$theme: Delete left the selected pixels"
     shoot "$lower-marquee-deleted"
-    [ "$(pixel $inside_x $inside_y)" != "$before" ] || fail "$theme: Delete left the selected pixels"
     xdotool key ctrl+z
-    sleep 1
+    wait_for "[ \"\$(pixel $inside_x $inside_y)\" = '$before' ]" 10 || fail "$theme: Ctrl+Z did not bring the pixels back"
     shoot "$lower-marquee-undone"
-    [ "$(pixel $inside_x $inside_y)" = "$before" ] || fail "$theme: Ctrl+Z did not bring the pixels back"
     rm -f "$GALLERY/$lower-marquee-active.png"
   else
     fail "$theme: the photo's red circle is not on the screen ($red)"
