@@ -26,6 +26,7 @@
 #include "TransformationThread.h"
 #include "TransformationTool.h"
 #include "TransformationTool_p.h"
+#include "VLActivateAction.h"
 #include "VLApplication.h"
 #include "VLDocumentView.h"
 #include "VLDocumentWidget.h"
