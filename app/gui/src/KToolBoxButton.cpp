@@ -24,6 +24,11 @@ KToolBoxButton::KToolBoxButton(QWidget* parent) : QToolButton(parent)
 KToolBoxButton::~KToolBoxButton()
 {
     StopPopupTimer();
+    // Out of sight before the end is told: the panel tells of a button that
+    // goes while it is still its child, and a window that shows the panel
+    // then would show and polish the half-destroyed button, which a style
+    // sheet then keeps in its caches after the button is gone.
+    hide();
 }
 
 KTShortcut* KToolBoxButton::ReplaceShortcut(KTShortcut* old, const QKeySequence& key)

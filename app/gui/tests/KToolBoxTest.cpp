@@ -270,4 +270,32 @@ TEST_F(ToolBoxTest, DeletedButtonsAndToolsAreForgotten)
     EXPECT_TRUE(Tool("Eraser")->IsChecked());
 }
 
+// The panel tells of a button that goes while the button is still its
+// child, and the main window then shows the panel (a hidden one that still
+// holds buttons): the half-destroyed button must not be shown and polished
+// with it, or a style sheet keeps it in its caches after it is gone and the
+// next change of the sheet reaches into freed memory.
+TEST_F(ToolBoxTest, AButtonOnItsWayOutIsNeitherShownNorPolished)
+{
+    panel->hide();
+    auto* button = new KToolBoxButton;
+    panel->AddToolButton(button, 6);
+    struct Recorder : QObject
+    {
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Polish || event->type() == QEvent::Show)
+                seen.append(event->type());
+            return false;
+        }
+        QList<QEvent::Type> seen;
+    } recorder;
+    button->installEventFilter(&recorder);
+    QObject::connect(panel, &KToolBoxWidget::ButtonsChanged, panel, [this] { panel->show(); });
+    delete button;
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(recorder.seen.isEmpty()) << recorder.seen.size();
+    EXPECT_EQ(panel->GetButtons(), (QList<KToolBoxButton*>{brushes, moves}));
+}
+
 } // namespace

@@ -409,12 +409,14 @@ void MainWindowPrivate::CreateToolBars()
 }
 
 // Without a tool the tool box would be a strip of a few pixels that the
-// Window menu marks as shown: its panel shows only while it holds a button.
+// Window menu marks as shown: its panel shows only while it holds a button,
+// and not over the start page, which brings it back with the other panels.
 void MainWindowPrivate::UpdateToolBoxVisibility()
 {
     const KToolBoxWidget* box = KToolBoxWidget::GetInstance();
-    if (toolBoxDock)
-        toolBoxDock->setVisible(box && !box->GetButtons().isEmpty());
+    const bool holdsTools = box && !box->GetButtons().isEmpty();
+    if (toolBoxDock && (!holdsTools || !panelsHeldForWelcome))
+        toolBoxDock->setVisible(holdsTools);
 }
 
 // ---------------------------------------------------------------------------

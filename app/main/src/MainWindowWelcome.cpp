@@ -88,8 +88,11 @@ bool MainWindowPrivate::IsWelcomeShown() const
 // panels of an area that was empty for a while would come back squeezed.
 void MainWindowPrivate::ShowPanelsAgain()
 {
-    if (hiddenForWelcome.isEmpty())
+    panelsHeldForWelcome = false;
+    if (hiddenForWelcome.isEmpty()) {
+        UpdateToolBoxVisibility();
         return;
+    }
     for (const QPointer<KTDockWidget>& dock : qAsConst(hiddenForWelcome)) {
         if (dock)
             dock->show();
@@ -168,6 +171,7 @@ void MainWindow::WelcomeScreenMode()
                                              &WelcomeScreenWidget::OnRemoveRecentButton);
         }
         d->panelsBeforeWelcome = saveState();
+        d->panelsHeldForWelcome = true;
         for (KTDockWidget* dock : qAsConst(d->docks)) {
             if (!dock->isHidden()) {
                 d->hiddenForWelcome.append(dock);

@@ -3545,6 +3545,41 @@ TEST_F(MainWindowNewFileTest, TheStartPageShowsWhileNoDocumentIsOpen)
     }
 }
 
+// Tools come and go while the start page shows (the tool groups rebuilt,
+// the plug-ins unloaded at the end): the tool box stays out of sight with
+// the other panels and comes back with them.
+TEST_F(MainWindowNewFileTest, TheStartPageKeepsTheToolBoxHiddenWhileToolsComeAndGo)
+{
+    auto* toolBox = main->findChild<KTDockWidget*>("ToolBoxDock");
+    ASSERT_NE(toolBox, nullptr);
+    top->show();
+    ASSERT_TRUE(WelcomeShown());
+    auto* first = new KToolBoxButton;
+    KToolBoxWidget::GetInstance()->AddToolButton(first);
+    auto* second = new KToolBoxButton;
+    KToolBoxWidget::GetInstance()->AddToolButton(second);
+    EXPECT_TRUE(toolBox->isHidden());
+    delete first;
+    EXPECT_TRUE(toolBox->isHidden());
+
+    KTDocumentInterface* document = Add("one");
+    EXPECT_FALSE(WelcomeShown());
+    EXPECT_TRUE(toolBox->isVisible());
+    document->SetDocumentState(0);
+    ASSERT_TRUE(main->CloseAllDocuments());
+    Settle();
+    ASSERT_TRUE(WelcomeShown());
+    EXPECT_TRUE(toolBox->isHidden());
+    // The last tool goes on the start page: the next document finds no tool
+    // box to show.
+    delete second;
+    Add("two")->SetDocumentState(0);
+    EXPECT_FALSE(WelcomeShown());
+    EXPECT_TRUE(toolBox->isHidden());
+    EXPECT_TRUE(main->CloseAllDocuments());
+    Settle();
+}
+
 TEST_F(MainWindowNewFileTest, AnAcceptedDialogMakesTheDocument)
 {
     QStringList dialogs;

@@ -105,6 +105,9 @@ public:
     // The panels the start page hid, shown again with the document area.
     QList<QPointer<KTDockWidget>> hiddenForWelcome;
     QByteArray panelsBeforeWelcome;
+    // From the start page's hiding of the panels until they come back: tools
+    // that come or go meanwhile may hide the tool box, never show it.
+    bool panelsHeldForWelcome = false;
     QList<QMetaObject::Connection> welcomeConnections;
     void CreateNewFileAction();
     void BindNewFileButton();
