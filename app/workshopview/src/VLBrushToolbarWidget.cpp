@@ -358,6 +358,10 @@ void VLBrushToolbarWidget::UpdateSmallBrushSettings()
     IBrush* brush = panel ? panel->GetCurrentBrush() : nullptr;
     if (!brush)
         return;
+    // The panel reports a size only when its field changes: a brush of the
+    // size the previous tool's brush had would leave this bar's field at
+    // whatever it showed before (its minimum on a first activation).
+    SetSizeValue(brush->GetSize());
     m_popup->SetSize(brush->GetSize());
     m_popup->SetHardness(BrushBarTruncated(brush->GetHardness()));
     m_popup->SetHardnessEnabled(brush->HasHardness());

@@ -275,6 +275,34 @@ TEST_F(BrushBarsLinksTest, ValuesTravelOnceBetweenBarPopupAndPanel)
     EXPECT_EQ(counted->sizeWrites, 0) << "a left bar is linked to nothing";
 }
 
+// A bar activated after another whose brush had the same size shows that
+// size too, though the panel's size field did not change.
+TEST_F(BrushBarsLinksTest, SizeFieldShowsTheBrushAfterABrushOfTheSameSize)
+{
+    IBrush* first = MakeBrush();
+    first->SetSize(9);
+    VLBrushToolbar brushBar;
+    ToolStandIn brushTool(&brushBar, {first});
+    brushTool.Activate();
+    brushTool.Leave();
+    for (const BrushBarCase& c : kBrushBarCases) {
+        if (c.kind == BrushBarKind::Brush)
+            continue;
+        SCOPED_TRACE(c.name);
+        IBrush* preset = MakeBrush();
+        preset->SetSize(9);
+        std::unique_ptr<VLBrushToolbarWidget> bar = MakeBrushBar(c.kind);
+        ToolStandIn tool(bar.get(), {preset});
+        tool.Activate();
+        QSpinBox* size = bar->findChild<QSpinBox*>(QStringLiteral("m_pSizeSpn"));
+        if (!size)
+            size = bar->findChild<QSpinBox*>(QStringLiteral("m_pSizeSpin"));
+        ASSERT_NE(size, nullptr);
+        EXPECT_EQ(size->value(), 9);
+        tool.Leave();
+    }
+}
+
 TEST_F(BrushBarsLinksTest, PopupTakesTheBrushTruncated)
 {
     IBrush* brush = MakeBrush();

@@ -230,6 +230,8 @@ TEST_F(RetouchBarsTest, LiquifyStrengthWarpModeAndLinks)
     TipField("m_pSizeSpn")->setValue(77);
     EXPECT_TRUE(size.isEmpty()) << "a left bar hears no size";
     tool.Activate();
+    EXPECT_EQ(Ints(size), QList<int>{77}) << "the activation shows the brush's size";
+    size.clear();
     TipField("m_pSizeSpn")->setValue(78);
     EXPECT_EQ(Ints(size), QList<int>{78}) << "ten activations left one link";
     TipField("m_pHardnessSpn")->setValue(20);

@@ -73,6 +73,10 @@ private:
     QItemSelectionModel* m_selectionModel;
     QList<unsigned int> m_savedRows;
     bool m_savedEditTarget = true;
+    // The rows selected when the last undo began: the next redo shows them
+    // again, as a walk through the history that passes this step leaves the
+    // layer the user had picked after it.
+    QList<int> m_rowsAtUndo;
     bool m_firstRedo;
     // Raised by BeginTransaction, so that EndTransaction lowers the state
     // only after a delayed push raised it.

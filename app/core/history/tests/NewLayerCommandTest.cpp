@@ -324,6 +324,31 @@ TEST_F(NewLayerTest, UndoRestoresThePanelSelection)
     EXPECT_EQ(SelectedRows(), QList<int>({1, 2}));
 }
 
+// A redo selects the new layer, unless another row was picked by the undo:
+// a walk back and forth through the history gives back the user's pick.
+TEST_F(NewLayerTest, RedoShowsTheRowsSelectedAtTheUndo)
+{
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(document->InsertLayerWithImage(QStringLiteral("L%1").arg(i), PatternImage(10, 10, 1), QPoint(), 0,
+                                                   1.0, 1));
+    Select({0});
+    Create(Raster(QStringLiteral("New"), 3, PatternImage(10, 10, 2), QPoint()));
+    ASSERT_EQ(SelectedRows(), QList<int>({2}));
+    stack->undo();
+    stack->redo();
+    EXPECT_EQ(SelectedRows(), QList<int>({2})) << "the new layer was selected at the undo";
+
+    Select({0});
+    stack->undo();
+    EXPECT_EQ(SelectedRows(), QList<int>({0}));
+    stack->redo();
+    EXPECT_EQ(SelectedRows(), QList<int>({0})) << "the row picked after the creation";
+    stack->undo();
+    Select({1});
+    stack->redo();
+    EXPECT_EQ(SelectedRows(), QList<int>({0})) << "what was picked before the undo counts";
+}
+
 // An adjustment record without parameters makes the layer with the
 // adjustment's default session; one naming no registered adjustment makes
 // the layer without one.

@@ -356,6 +356,35 @@ TEST_F(ImageMenuTest, AutoCropTrimsTheChosenSidesAndSaysWhenThereIsNothing)
     }
 }
 
+// A photo with a transparent hole cut into it and a solid black band over
+// its top: the left top colour is the band's, and only the band goes.
+TEST_F(ImageMenuTest, AutoCropFromTheLeftTopColourOverATransparentHole)
+{
+    KTDocumentInterface* document = AddDocument(QStringLiteral("Hole"));
+    document->SetDocumentSize(QSize(800, 600));
+    VLImageRGBA32 image(800, 600);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const quint32 level = 0x60u + quint32((x * 3 + y * 5) % 0x80);
+            quint32 word = 0xFF000000u | (level << 16) | (level << 8) | level;
+            if (y < 100)
+                word = 0xFF000000u;
+            else if (x >= 300 && x < 500 && y >= 250 && y < 400)
+                word = (x + y) % 2 ? 0x00FFFFFFu : 0u;
+            image.SetPixel(x, y, word);
+        }
+    document->SetLayerImage(1, image);
+    document->SetLayerPosition(1, QPoint(0, 0));
+    Compose(document);
+
+    KTKernelTesting::Reset();
+    KTKernelTesting::SetEnabled(true);
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::Close);
+    tool->AutoCrop(1, 15, 15);
+    EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
+    EXPECT_EQ(document->GetDocumentSize(), QSize(800, 500));
+}
+
 TEST_F(ImageMenuTest, AutoCropDialogReopensWithTheStoredValues)
 {
     Marked(QSize(50, 50));

@@ -113,10 +113,14 @@ void NewLayerCommand::RedoExecute(KestCommandData* data)
         }
     }
     if (m_selectionModel && m_selectionModel->model() && record) {
+        QAbstractItemModel* rows = m_selectionModel->model();
         m_selectionModel->clear();
-        m_selectionModel->select(m_selectionModel->model()->index(int(record->GetLayerID()) - 1, 0),
-                                 QItemSelectionModel::Select);
+        if (m_rowsAtUndo.isEmpty())
+            m_rowsAtUndo.append(int(record->GetLayerID()) - 1);
+        for (int row : qAsConst(m_rowsAtUndo))
+            m_selectionModel->select(rows->index(row, 0), QItemSelectionModel::Select);
     }
+    m_rowsAtUndo.clear();
     KestStepDocumentState(document, +1);
     m_done = true;
 }
@@ -128,6 +132,10 @@ void NewLayerCommand::UndoExecute(KestCommandData* data)
     // layer at the recorded index would take another one.
     if (!document || !m_done)
         return;
+    m_rowsAtUndo.clear();
+    if (m_selectionModel)
+        for (const QModelIndex& index : m_selectionModel->selectedIndexes())
+            m_rowsAtUndo.append(index.row());
     if (NewLayerData* record = Accepted(data)) {
         // Deleting the copy released the masks resting on it: they go back
         // onto the source.
