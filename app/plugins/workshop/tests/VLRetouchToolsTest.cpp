@@ -3,6 +3,11 @@
 // document window, one history row per stroke; blend modes against their
 // formulas, masks, locks, the pen's eraser end and the stored values.
 
+#include <QFile>
+#include <QFileInfo>
+#include "VLUID.h"
+#include "IBrush.h"
+#include "KTBrushPresetStore.h"
 #include "VLBrushToolTestSupport.h"
 
 #include "KTDocumentInterface.h"
@@ -741,6 +746,54 @@ TEST_F(LiquifyTest, AWindowClosedMidStrokeEndsTheStrokeBeforeTheDataGoes)
         EXPECT_EQ(liquify->GetPaintState(), VLBrushToolGeneral::Idle);
         EXPECT_TRUE(liquify->GetWarpData().IsEmpty());
     }
+}
+
+TEST_F(RetouchToolTest, PresetsTheUserAddedComeBackAfterARestart)
+{
+    const auto brushTool = [this]() -> VLBrushTool* {
+        for (VLGeneralTool* general : workshop->GetTools())
+            if (auto* found = qobject_cast<VLBrushTool*>(general))
+                return found;
+        return nullptr;
+    };
+    Unload();
+    Load(ToolRows());
+    VLBrushTool* tool = brushTool();
+    ASSERT_NE(tool, nullptr);
+    ASSERT_NE(tool->GetPresetStore(), nullptr);
+    const QString userCopy = tool->GetPresetStore()->UserPath();
+    QFile::remove(userCopy);
+    const int builtIn = tool->GetPresets().size();
+    ASSERT_GT(builtIn, 0);
+    const int firstSize = tool->GetPresets().first()->GetSize();
+    IBrush* added = VLApplication::GetBrushFactory()->CreateBrush(VLUID::BRUSH_ROUND);
+    ASSERT_NE(added, nullptr);
+    added->SetSize(77);
+    // The panel's "new brush": a copy appended and written to the user copy.
+    tool->OnNewBrush(added);
+    VLApplication::GetBrushFactory()->ReleaseBrush(added);
+    tool->SaveSettings();
+    ASSERT_TRUE(QFileInfo(userCopy).isFile());
+
+    // The next start reads the user's copy: the added preset is there, after
+    // the built-in ones, which still lead.
+    Unload();
+    Load(ToolRows());
+    tool = brushTool();
+    ASSERT_NE(tool, nullptr);
+    ASSERT_EQ(tool->GetPresets().size(), builtIn + 1);
+    EXPECT_EQ(tool->GetPresets().first()->GetSize(), firstSize);
+    EXPECT_EQ(tool->GetPresets().last()->GetSize(), 77);
+
+    // Without a user copy the tool starts on its built-in set.
+    Unload();
+    QFile::remove(userCopy);
+    Load(ToolRows());
+    tool = brushTool();
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->GetPresets().size(), builtIn);
+    EXPECT_EQ(tool->GetPresets().first()->GetSize(), firstSize);
+    Unload();
 }
 
 TEST_F(RetouchToolTest, StoredValuesComeBackAndDamagedOnesLoadAsDefaults)

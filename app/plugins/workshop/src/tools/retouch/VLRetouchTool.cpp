@@ -1,5 +1,7 @@
 #include "VLRetouchTool.h"
 
+#include "KTBrushPresetStore.h"
+
 #include "IBrush.h"
 #include "IBrushFactory.h"
 #include "KTDocumentModel.h"
@@ -12,6 +14,7 @@
 #include "VLToolBoxGroups.h"
 #include "VLUID.h"
 
+#include <QFileInfo>
 #include <QImage>
 
 int VLBrushBlendOperation(int index)
@@ -49,6 +52,15 @@ void VLRetouchTool::Initialize()
 
 void VLRetouchTool::LoadSettings()
 {
+    // The presets the user kept (added, imported, changed) come back from
+    // the user's copy of the tool's file. Without one the tool keeps its
+    // built-in set: the factory copies begin at sizes too small to start on.
+    if (KTBrushPresetStore* store = GetPresetStore();
+        store && !store->GetPresetFile().isEmpty() && QFileInfo(store->UserPath()).isFile()) {
+        LoadPresets();
+        if (GetPresets().isEmpty())
+            SetPresets(DefaultPresets());
+    }
     const bool active = ReadIntSetting(SettingKey(QStringLiteral("Active")), 0) != 0;
     if (VLActivateAction* action = GetActivateAction()) {
         action->SetChecked(active);
@@ -59,6 +71,8 @@ void VLRetouchTool::LoadSettings()
 
 void VLRetouchTool::SaveSettings()
 {
+    // Written only once the presets were read from or given to the file.
+    SavePresets();
     VLActivateAction* action = GetActivateAction();
     VLApplication::SetUserValue(SettingKey(QStringLiteral("Active")), int(action && action->IsChecked()));
 }
