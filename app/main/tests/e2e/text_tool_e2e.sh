@@ -68,8 +68,11 @@ xdotool type --delay 30 "Wort"
 sleep 0.3
 for _ in 1 2 3 4; do xdotool key ctrl+z; sleep 0.1; done
 sleep 0.3
-xdotool type --delay 30 "Café crème brûlée"
-sleep 0.3
+# Letters outside the keyboard's map reach the program through a key the
+# typing tool maps for a moment: a slow pace lets a loaded program read each
+# one before the key is mapped back.
+xdotool type --delay 150 "Café crème brûlée"
+sleep 1
 xdotool key ctrl+Return
 sleep 0.7
 save_as "$WORK/text.velx"
