@@ -21,3 +21,21 @@ wait_for() {
 ended() { [ -z "$(ps -o stat= -p "$1" 2>/dev/null | grep -v Z)" ]; }
 
 log_of() { cat "$1"/data/Velmora/Velmora/log/*.txt 2>/dev/null; }
+
+# Save As through the dialog to the path $1, from the window $win.
+save_as() {
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  sleep 0.2
+  xdotool key ctrl+shift+s
+  if wait_for "xdotool search --onlyvisible --name 'Save file'" 10; then
+    xdotool windowfocus --sync "$(xdotool search --onlyvisible --name 'Save file' | tail -1)" 2>/dev/null
+    sleep 0.2
+    xdotool key ctrl+a
+    xdotool type --delay 2 "$1"
+    xdotool key Return
+    wait_for "test -s '$1'" 20 || fail "Save As wrote nothing to $1"
+    sleep 1
+  else
+    fail "no Save As dialog"
+  fi
+}

@@ -34,22 +34,6 @@ win=$(xdotool search --onlyvisible --pid $pid 2>/dev/null | tail -1)
 xdotool windowfocus --sync "$win" 2>/dev/null
 sleep 0.3
 
-save_as() {
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  sleep 0.2
-  xdotool key ctrl+shift+s
-  if wait_for "xdotool search --onlyvisible --name 'Save file'" 10; then
-    xdotool windowfocus --sync "$(xdotool search --onlyvisible --name 'Save file' | tail -1)" 2>/dev/null
-    sleep 0.2
-    xdotool key ctrl+a
-    xdotool type --delay 2 "$1"
-    xdotool key Return
-    wait_for "test -s '$1'" 20 || fail "Save As wrote nothing to $1"
-    sleep 1
-  else
-    fail "no Save As dialog"
-  fi
-}
 moves() { log_of $home | grep -c 'Move tool: .* moved by' ; }
 
 save_as "$WORK/before.velx"
