@@ -9,6 +9,7 @@
 #include "KTBatchInputModel.h"
 #include "KTBatchOutput.h"
 #include "KTBatchOutputCropDialog.h"
+#include "KTBatchThumbnailManager.h"
 #include "KTBatchView.h"
 #include "KTFileNamingDialog.h"
 #include "KTOutputFormatEditDialog.h"
@@ -16,12 +17,16 @@
 #include "KTOutputTransformationDialog.h"
 #include "VLBatchFSSettings.h"
 #include "VLCMSManager.h"
+#include "VLBackgroundLoader.h"
+#include "VLBatchInputTableModel.h"
 #include "VLGallery.h"
 #include "VLImageFileManager.h"
 #include "VLOptionsFixturePlugin.h"
 
 #include <QColorSpace>
 #include <QDir>
+#include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -51,7 +56,15 @@ public:
         d->resume->hide();
         d->close->hide();
     }
-    static void ExpandInput(KTBatchView& view) { view.d->inputView->expandAll(); }
+    static void ExpandInput(KTBatchView& view) { view.d->inputView->Tree()->expandAll(); }
+    static void ShowList(KTBatchView& view) { view.d->listViewButton->click(); }
+    static VLBatchInputTableModel* Gallery(KTBatchView& view) { return view.d->inputView->TableModel(); }
+    static void SelectInGallery(KTBatchView& view, int row, int column)
+    {
+        VLBatchInputView* input = view.d->inputView;
+        input->TableSelectionModel()->setCurrentIndex(input->TableModel()->index(row, column),
+                                                      QItemSelectionModel::ClearAndSelect);
+    }
 };
 
 namespace {
@@ -160,9 +173,68 @@ QWidget* BuildInputBatchView()
     batch->GetInputModel()->InsertBranch(folder, QModelIndex());
     batch->GetInputModel()->InsertBranch(file(QStringLiteral("lighthouse.jpg"), false), QModelIndex());
     view->SetDocument(batch);
+    KTBatchViewTesting::ShowList(*view);
     KTBatchViewTesting::ExpandInput(*view);
     view->resize(1126, 730);
     return view;
+}
+
+// The gallery of a batch: an open folder of five photos with their
+// thumbnails (one chosen), a closed folder, a loose photo gone from the
+// disk.
+QWidget* BuildInputGalleryBatchView()
+{
+    PrepareOutputGallery();
+    const QString folder = QDir::tempPath() + QStringLiteral("/velmora-gallery-batch/Harbour");
+    QDir().mkpath(folder);
+    const auto node = [](const QString& path, int type, bool there) {
+        auto* entry = new TreeNode<BatchNodeData>;
+        entry->data.inputText = QFileInfo(path).fileName();
+        entry->data.fileName = path;
+        entry->data.type = type;
+        entry->data.filesCount = type == BatchNodeData::FileNode ? 1 : 0;
+        entry->data.enabled = there;
+        return entry;
+    };
+    auto* harbour = node(folder, BatchNodeData::FolderNode, true);
+    const QStringList names {QStringLiteral("boats.jpg"), QStringLiteral("gulls.jpg"), QStringLiteral("quay.jpg"),
+                             QStringLiteral("sunset over the old pier.jpg"), QStringLiteral("tide.jpg")};
+    for (int i = 0; i < names.size(); ++i) {
+        const QString path = folder + QLatin1Char('/') + names.at(i);
+        if (!QFileInfo::exists(path))
+            VLGallery::SamplePicture(i % 2 ? 300 : 400, i % 2 ? 400 : 300, i + 3).save(path, "JPG");
+        AddChild(harbour, node(path, BatchNodeData::FileNode, true));
+    }
+    harbour->data.filesCount = names.size();
+    auto* old = node(QStringLiteral("/home/photographer/Pictures/Old"), BatchNodeData::FolderNode, true);
+    AddChild(old, node(QStringLiteral("/home/photographer/Pictures/Old/mill.jpg"), BatchNodeData::FileNode, true));
+    old->data.filesCount = 1;
+
+    auto* view = new KTBatchView;
+    auto* batch = new KTBatchDocument;
+    batch->SetDocumentName(QStringLiteral("Harbour.batch"));
+    view->SetDocument(batch);
+    KTBatchInputModel* input = batch->GetInputModel();
+    input->InsertBranch(harbour, QModelIndex());
+    input->InsertBranch(old, QModelIndex());
+    input->InsertBranch(node(QStringLiteral("/home/photographer/Pictures/lighthouse.jpg"), BatchNodeData::FileNode,
+                             false),
+                        QModelIndex());
+    emit input->ModelUpdated();
+    // The second folder closed again, as the user left it.
+    KTBatchViewTesting::Gallery(*view)->toggleFolder(input->index(1, 0));
+    KTBatchViewTesting::SelectInGallery(*view, 1, 1);
+    view->resize(1126, 730);
+    return view;
+}
+
+// With the thumbnails read.
+QPixmap ShootInputGallery(QWidget* view, const VLGallery::Look&)
+{
+    view->grab();
+    KTBatchThumbnailManager::Instance()->Loader()->WaitForIdle();
+    VLGallery::Settle();
+    return view->grab();
 }
 
 // A batch of two photos mid-run: the processing page with its progress and
@@ -252,6 +324,7 @@ VLGallery::Registrar batchoutputEntries(QStringLiteral("batchoutput"), [] {
         { QStringLiteral("batch-view-new"), BuildOutputBatchView, nullptr, 150 },
         { QStringLiteral("batch-view-processing"), BuildProcessingBatchView, nullptr, 150 },
         { QStringLiteral("batch-view-input"), BuildInputBatchView, nullptr, 300 },
+        { QStringLiteral("batch-view-input-gallery"), BuildInputGalleryBatchView, ShootInputGallery, 300 },
         { QStringLiteral("batch-output-image-size"), BuildOutputImageSize, nullptr, 80 },
         { QStringLiteral("batch-output-naming"), BuildOutputNaming, nullptr, 80 },
         { QStringLiteral("batch-output-format"), BuildOutputFormat, nullptr, 60 },

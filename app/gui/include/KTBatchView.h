@@ -53,6 +53,9 @@ signals:
     // Asks the container to close the view; the view never emits it itself.
     void Close();
 
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
 public slots:
     void OnBatchSave();
     void OnBatchSaveAs();
@@ -67,6 +70,7 @@ private slots:
     void OnInputSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void OnInputRemove();
     void OnInputRefresh();
+    void OnInputThumbnailReady(void* key);
     void OnOutputPathChanged();
     void OnOutputTransformationChanged();
     void OnOutputCropChanged();

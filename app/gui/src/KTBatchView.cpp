@@ -4,6 +4,7 @@
 
 #include "KTAddEffectDialog.h"
 #include "KTBatchInputDelegate.h"
+#include "VLBatchInputTableDelegate.h"
 #include "KTBatchThumbnailManager.h"
 #include "KTBatchConflictQuestionDialog.h"
 #include "KTBatchPreview.h"
@@ -12,6 +13,7 @@
 
 #include <KTBatchDocument.h>
 #include <KTBatchInputModel.h>
+#include <VLBatchInputTableModel.h>
 #include <KTBatchManager.h>
 #include <KTBatchMessage.h>
 #include <KTBatchOutput.h>
@@ -32,7 +34,6 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QScrollArea>
-#include <QTimer>
 #include <QToolButton>
 #include <QDialog>
 #include <QDir>
@@ -57,6 +58,8 @@
 #include <algorithm>
 
 std::function<QDateTime()> KTBatchViewPrivate::clock;
+std::function<int(QObject*, int)> KTBatchViewPrivate::startTimer;
+std::function<void(QObject*, int)> KTBatchViewPrivate::killTimer;
 
 namespace {
 
@@ -134,54 +137,6 @@ QList<QPersistentModelIndex> RowsToRemove(const QModelIndexList& selected)
 
 } // namespace
 
-// --- input view -----------------------------------------------------------
-
-VLBatchInputView::VLBatchInputView(QWidget* parent)
-    : QTreeView(parent)
-{
-    setObjectName(QStringLiteral("BATCHINPUTVIEW"));
-    setHeaderHidden(true);
-    setAcceptDrops(true);
-    setDropIndicatorShown(false);
-    setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-}
-
-bool VLBatchInputView::Accepts(const QMimeData* data) const
-{
-    KTBatchManager* manager = KTBatchManager::Instance();
-    KTBatchManager::KTInputDnDHandler* handler = manager ? manager->InputDragAndDropHandler() : nullptr;
-    // Without a model there is nothing to drop into.
-    return data && handler && qobject_cast<KTBatchInputModel*>(model()) && handler->IsAccept(*data);
-}
-
-void VLBatchInputView::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (Accepts(event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
-
-void VLBatchInputView::dragMoveEvent(QDragMoveEvent* event)
-{
-    if (Accepts(event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
-
-void VLBatchInputView::dropEvent(QDropEvent* event)
-{
-    if (!Accepts(event->mimeData())) {
-        event->ignore();
-        return;
-    }
-    auto* input = qobject_cast<KTBatchInputModel*>(model());
-    KTBatchManager::Instance()->InputDragAndDropHandler()->DropData(input, *event->mimeData());
-    event->acceptProposedAction();
-}
-
 // --- set-up ---------------------------------------------------------------
 
 KTBatchView::KTBatchView(QWidget* parent, Qt::WindowFlags flags)
@@ -245,19 +200,39 @@ void KTBatchViewPrivate::Init()
     list->setFixedWidth(368);
     auto* listLayout = new QVBoxLayout(list);
     listLayout->setContentsMargins(24, 24, 24, 24);
-    listLayout->addWidget(Title(KTBatchView::tr("Gallery"), list));
+    listLayout->setSpacing(10);
+    auto* galleryTitle = new QHBoxLayout;
+    galleryTitle->setSpacing(2);
+    galleryTitle->addSpacerItem(new QSpacerItem(50, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    galleryLabel = Title(KTBatchView::tr("Gallery"), list);
+    galleryLabel->setMaximumHeight(22);
+    galleryTitle->addWidget(galleryLabel, 1);
+    tableViewButton = new QToolButton(list);
+    listViewButton = new QToolButton(list);
+    tableViewButton->setObjectName(QStringLiteral("m_pTableViewBtn"));
+    listViewButton->setObjectName(QStringLiteral("m_pListViewBtn"));
+    tableViewButton->setToolTip(KTBatchView::tr("Display as a gallery"));
+    listViewButton->setToolTip(KTBatchView::tr("Display as a list"));
+    auto* viewModes = new QButtonGroup(list);
+    viewModes->setExclusive(true);
+    for (QToolButton* button : {tableViewButton, listViewButton}) {
+        button->setAutoRaise(true);
+        button->setFixedSize(25, 25);
+        button->setIconSize(QSize(22, 22));
+        viewModes->addButton(button);
+        galleryTitle->addWidget(button);
+    }
+    listLayout->addLayout(galleryTitle);
+    InitViewModeIcons();
     inputView = new VLBatchInputView(list);
-    inputView->setIconSize(QSize(KTBatchThumbnailManager::kThumbnailWidth / 2, KTBatchThumbnailManager::kThumbnailHeight / 2));
-    inputView->setItemDelegate(new KTBatchInputDelegate(inputView));
-    thumbnailRepaint = new QTimer(inputView);
-    thumbnailRepaint->setSingleShot(true);
-    thumbnailRepaint->setInterval(100);
-    QObject::connect(thumbnailRepaint, &QTimer::timeout, inputView, [this] { inputView->viewport()->update(); });
-    QObject::connect(KTBatchThumbnailManager::Instance(), &KTBatchThumbnailManager::ThumbnailReady, thumbnailRepaint,
-                     [this](void*) {
-                         if (!thumbnailRepaint->isActive())
-                             thumbnailRepaint->start();
-                     });
+    inputView->setObjectName(QStringLiteral("BATCHINPUTVIEW"));
+    // The list's icon box: half a thumbnail.
+    inputView->Tree()->setIconSize(
+        QSize(KTBatchThumbnailManager::kThumbnailWidth / 2, KTBatchThumbnailManager::kThumbnailHeight / 2));
+    inputView->SetTreeDelegate(new KTBatchInputDelegate(view));
+    inputView->SetTableDelegate(new VLBatchInputTableDelegate(inputView->SourceModel(), view));
+    QObject::connect(KTBatchThumbnailManager::Instance(), &KTBatchThumbnailManager::ThumbnailReady, view,
+                     &KTBatchView::OnInputThumbnailReady);
     listLayout->addWidget(inputView);
     column1->addWidget(list, 1);
     row->addLayout(column1);
@@ -428,7 +403,12 @@ void KTBatchViewPrivate::Init()
         QObject::connect(loadFolder, &QPushButton::clicked, view,
                          [trigger] { trigger(QStringLiteral("AddFolder")); });
     }
-    inputView->installEventFilter(view);
+    // The Delete key reaches the form shown first: the filter watches both.
+    for (QWidget* watched : {static_cast<QWidget*>(inputView), static_cast<QWidget*>(inputView->Tree()),
+                             static_cast<QWidget*>(inputView->Table())})
+        watched->installEventFilter(view);
+    QObject::connect(tableViewButton, &QToolButton::clicked, view, [this] { ShowViewMode(VLBatchInputView::GalleryMode); });
+    QObject::connect(listViewButton, &QToolButton::clicked, view, [this] { ShowViewMode(VLBatchInputView::ListMode); });
 
     currentStyle = new KTStyle(KTBatchView::tr("<Current style>"), QStringLiteral("Current style"), nullptr, view);
     editProxy = new KTStyleProxy(currentStyle, view);
@@ -520,14 +500,16 @@ void KTBatchView::SetDocument(KTBatchDocument* document)
         if (KTBatchInputModel* old = d->document->GetInputModel())
             disconnect(old, nullptr, this, nullptr);
     }
-    QItemSelectionModel* oldSelection = d->inputView->selectionModel();
+    // The next model brings new selection models.
+    for (QItemSelectionModel* old : {d->inputView->TreeSelectionModel(), d->inputView->TableSelectionModel()}) {
+        if (old)
+            old->deleteLater();
+    }
     d->document = document;
     if (!document) {
-        d->inputView->setModel(nullptr);
+        d->inputView->SetInputModel(nullptr);
         d->settings->SetSettings(nullptr);
         d->save->setEnabled(false);
-        if (oldSelection)
-            oldSelection->deleteLater();
         d->UpdateRunButton();
         return;
     }
@@ -561,15 +543,13 @@ void KTBatchView::SetDocument(KTBatchDocument* document)
     d->preview->SetTransformation(settings->GetTransformationSettings());
     d->preview->SetCrop(settings->GetCropSettings());
     KTBatchInputModel* input = document->GetInputModel();
-    d->inputView->setModel(input);
-    if (oldSelection)
-        oldSelection->deleteLater();
+    d->inputView->SetInputModel(input);
     connect(input, &QAbstractItemModel::dataChanged, this, &KTBatchView::OnInputChanged);
     connect(input, &QAbstractItemModel::rowsInserted, this, &KTBatchView::OnInputChanged);
     connect(input, &QAbstractItemModel::rowsRemoved, this, &KTBatchView::OnInputChanged);
     connect(input, &QAbstractItemModel::modelReset, this, &KTBatchView::OnInputChanged);
-    connect(d->inputView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &KTBatchView::OnInputSelectionChanged);
+    for (QItemSelectionModel* selection : {d->inputView->TreeSelectionModel(), d->inputView->TableSelectionModel()})
+        connect(selection, &QItemSelectionModel::selectionChanged, this, &KTBatchView::OnInputSelectionChanged);
     UpdateStyle();
     d->save->setEnabled(document->ModificationState() != 0);
     d->UpdateRunButton();
@@ -623,25 +603,56 @@ void KTBatchView::OnOutputCropChanged()
     d->preview->SetCrop(settings ? settings->GetCropSettings() : KTBatchOutputSettings::Crop());
 }
 
+QString KTBatchViewPrivate::InputPath(const QModelIndex& index) const
+{
+    KTBatchInputModel* input = document ? document->GetInputModel() : nullptr;
+    const BatchNodeData* node = input && index.isValid() && index.model() == input ? input->getNodeData(index) : nullptr;
+    return node && node->type != BatchNodeData::FolderNode ? node->fileName : QString();
+}
+
+// The selection model that changed is the one of the form the user acted
+// in (the other is written with its signals blocked).
 void KTBatchView::OnInputSelectionChanged(const QItemSelection&, const QItemSelection&)
 {
-    QItemSelectionModel* selection = d->inputView->selectionModel();
-    auto* input = d->document ? d->document->GetInputModel() : nullptr;
+    auto* selection = qobject_cast<QItemSelectionModel*>(sender());
+    if (!selection)
+        selection = d->inputView->TreeSelectionModel();
     const QModelIndexList indexes = selection ? selection->selectedIndexes() : QModelIndexList();
-    if (indexes.isEmpty() || !input) {
-        d->preview->SetInputFile(QString());
+    if (!indexes.isEmpty()) {
+        // A gallery cell leads to its entry; an index of the list is one.
+        QModelIndex index = indexes.first();
+        VLBatchInputTableModel* table = d->inputView->TableModel();
+        if (table && index.model() == table)
+            index = table->mapToSource(index);
+        d->preview->SetInputFile(d->InputPath(index));
         return;
     }
-    const BatchNodeData* node = input->getNodeData(indexes.first());
-    d->preview->SetInputFile(node && node->type != BatchNodeData::FolderNode ? node->fileName : QString());
+    d->preview->SetInputFile(QString());
+    for (QItemSelectionModel* each : {d->inputView->TreeSelectionModel(), d->inputView->TableSelectionModel()}) {
+        if (each) {
+            const QSignalBlocker blocker(each);
+            each->clearSelection();
+        }
+    }
+}
+
+void KTBatchViewPrivate::UpdateCurrentSelection(const QModelIndex& index)
+{
+    preview->SetInputFile(InputPath(index));
+    if (QItemSelectionModel* list = inputView->TreeSelectionModel())
+        list->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (VLBatchInputTableModel* table = inputView->TableModel())
+        table->UpdateSelection(true);
 }
 
 bool KTBatchView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == d->inputView && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Delete)) {
+    const bool input = watched == d->inputView || watched == d->inputView->Tree() || watched == d->inputView->Table();
+    if (input && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Delete)) {
         OnInputRemove();
-        event->ignore();
+        // Taken: an ignored key would travel on to the input view and
+        // remove the next selection too.
+        event->accept();
         return true;
     }
     return QWidget::eventFilter(watched, event);
@@ -649,7 +660,7 @@ bool KTBatchView::eventFilter(QObject* watched, QEvent* event)
 
 void KTBatchView::OnInputRemove()
 {
-    QItemSelectionModel* selection = d->inputView->selectionModel();
+    QItemSelectionModel* selection = d->inputView->TreeSelectionModel();
     KTBatchInputModel* input = d->document ? d->document->GetInputModel() : nullptr;
     if (!selection || !input)
         return;
@@ -661,9 +672,7 @@ void KTBatchView::OnInputRemove()
                 input->removeRows(row.row(), 1, row.parent());
         }
     }
-    const QModelIndex current = selection->currentIndex();
-    const BatchNodeData* node = current.isValid() ? input->getNodeData(current) : nullptr;
-    d->preview->SetInputFile(node && node->type != BatchNodeData::FolderNode ? node->fileName : QString());
+    d->UpdateCurrentSelection(selection->currentIndex());
     emit input->ModelUpdated();
 }
 
@@ -675,7 +684,7 @@ void KTBatchView::OnInputRefresh()
 void KTBatchViewPrivate::RefreshInputs(bool ignoreModificationTime)
 {
     KTBatchManager* manager = KTBatchManager::Instance();
-    auto* input = qobject_cast<KTBatchInputModel*>(inputView->model());
+    KTBatchInputModel* input = inputView->SourceModel();
     KTBatchManager::KTInputUpdateHandler* handler = manager ? manager->InputUpdateHandler() : nullptr;
     if (!input || !handler)
         return;
@@ -686,6 +695,91 @@ void KTBatchViewPrivate::RefreshInputs(bool ignoreModificationTime)
         if (row.isValid())
             handler->Update(input, row, ignoreModificationTime);
     }
+}
+
+// The mode buttons: the button of the form shown in full colour, the other
+// dimmed but for the mouse over it.
+void KTBatchViewPrivate::InitViewModeIcons()
+{
+    const auto icons = [](const QString& picture, QIcon& plain, QIcon& dimmed) {
+        const QPixmap pixmap(picture);
+        plain = QIcon(pixmap);
+        dimmed = QIcon();
+        dimmed.addPixmap(VLIconHelper::DisabledPixmap(pixmap), QIcon::Normal);
+        dimmed.addPixmap(pixmap, QIcon::Active);
+        dimmed.addPixmap(pixmap, QIcon::Selected);
+    };
+    icons(QStringLiteral("theme:batch_gallery.png"), galleryIcon, galleryIconDimmed);
+    icons(QStringLiteral("theme:batch_list.png"), listIcon, listIconDimmed);
+    tableViewButton->setIcon(galleryIcon);
+    listViewButton->setIcon(listIconDimmed);
+}
+
+void KTBatchViewPrivate::ShowViewMode(int mode)
+{
+    if (inputView->GetViewMode() == mode)
+        return;
+    const bool gallery = mode == VLBatchInputView::GalleryMode;
+    tableViewButton->setIcon(gallery ? galleryIcon : galleryIconDimmed);
+    listViewButton->setIcon(gallery ? listIconDimmed : listIcon);
+    inputView->SetViewMode(mode);
+}
+
+// Whether the form shown paints the node's item now: the rows of the list
+// from the top of its viewport down, the cells of the gallery's rows.
+bool KTBatchViewPrivate::ShowsInput(void* node) const
+{
+    QAbstractItemView* shown = inputView->CurrentView();
+    const QRect area = shown->viewport()->rect();
+    if (shown == inputView->Tree()) {
+        QTreeView* list = inputView->Tree();
+        for (QModelIndex row = list->indexAt(QPoint(0, 0)); row.isValid();
+             row = list->indexAt(QPoint(0, list->visualRect(row).bottom() + 1))) {
+            if (row.internalPointer() == node)
+                return true;
+            if (list->visualRect(row).bottom() + 1 > area.bottom())
+                break;
+        }
+        return false;
+    }
+    QTableView* gallery = inputView->Table();
+    VLBatchInputTableModel* table = inputView->TableModel();
+    if (!table)
+        return false;
+    const int first = gallery->rowAt(area.top());
+    const int last = gallery->rowAt(area.bottom());
+    if (first < 0)
+        return false;
+    for (int row = first; row <= (last < 0 ? table->rowCount() - 1 : last); ++row) {
+        for (int column = 0; column < table->columnCount(); ++column) {
+            if (table->mapToSource(table->index(row, column)).internalPointer() == node)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Many thumbnails arriving together cost one repaint.
+void KTBatchView::OnInputThumbnailReady(void* key)
+{
+    if (!d->document || !d->document->GetInputModel() || d->thumbnailTimer != -1 || !d->ShowsInput(key))
+        return;
+    d->thumbnailTimer = KTBatchViewPrivate::startTimer ? KTBatchViewPrivate::startTimer(this, 100)
+                                                      : startTimer(100, Qt::CoarseTimer);
+}
+
+void KTBatchView::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != d->thumbnailTimer || d->thumbnailTimer == -1) {
+        QWidget::timerEvent(event);
+        return;
+    }
+    d->inputView->CurrentView()->viewport()->update();
+    if (KTBatchViewPrivate::killTimer)
+        KTBatchViewPrivate::killTimer(this, d->thumbnailTimer);
+    else
+        killTimer(d->thumbnailTimer);
+    d->thumbnailTimer = -1;
 }
 
 // --- style and effects ------------------------------------------------------

@@ -6,6 +6,9 @@
 #include "KTBatchView_p.h"
 #include "StyleTestSupport.h"
 #include "KTBatchInputDelegate.h"
+#include "VLBatchInputTableDelegate.h"
+#include "VLBatchInputTableModel.h"
+#include "KTBatchPreview.h"
 #include "KTBatchThumbnailManager.h"
 #include "VLBackgroundLoader.h"
 
@@ -30,6 +33,7 @@
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QScopeGuard>
+#include <QMutex>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -293,23 +297,52 @@ TEST_F(BatchViewTest, SaveAsAddsTheExtensionOnlyWhenMissingAndLoadRefusesDamaged
     EXPECT_EQ(m_document->ModificationState(), 0);
 }
 
+// Delete in either form: a folder goes once with its selected file, rows of
+// one parent bottom-up; the gallery follows the list after the removal.
 TEST_F(BatchViewTest, DeleteRemovesAFolderOnceWithItsSelectedFile)
 {
-    KTBatchInputModel* input = m_document->GetInputModel();
-    input->InsertBranch(BatchTest::Folder("F", { BatchTest::File("a.jpg"), BatchTest::File("b.jpg") }), QModelIndex());
-    input->InsertBranch(BatchTest::File("c.jpg"), QModelIndex());
-    input->InsertBranch(BatchTest::File("d.jpg"), QModelIndex());
-    auto* list = ViewChild<QTreeView>(m_view.get(), "BATCHINPUTVIEW");
-    QItemSelectionModel* selection = list->selectionModel();
-    const QModelIndex folder = input->index(0, 0);
-    selection->select(folder, QItemSelectionModel::Select);
-    selection->select(input->index(1, 0, folder), QItemSelectionModel::Select);
-    selection->select(input->index(1, 0), QItemSelectionModel::Select);
-    selection->select(input->index(2, 0), QItemSelectionModel::Select);
-    QKeyEvent key(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-    QCoreApplication::sendEvent(list, &key);
-    EXPECT_EQ(input->rowCount(), 0);
-    EXPECT_EQ(input->GetFileNodesCount(), 0);
+    for (const int mode : {VLBatchInputView::ListMode, VLBatchInputView::GalleryMode}) {
+        SCOPED_TRACE(mode);
+        KTBatchInputModel* input = m_document->GetInputModel();
+        input->InsertBranch(BatchTest::Folder("F", { BatchTest::File("a.jpg"), BatchTest::File("b.jpg") }),
+                            QModelIndex());
+        input->InsertBranch(BatchTest::File("c.jpg"), QModelIndex());
+        input->InsertBranch(BatchTest::File("d.jpg"), QModelIndex());
+        input->InsertBranch(BatchTest::File("e.jpg"), QModelIndex());
+        emit input->ModelUpdated();
+        VLBatchInputView* inputView = ViewChild<VLBatchInputView>(m_view.get(), "BATCHINPUTVIEW");
+        inputView->SetViewMode(mode);
+        const QModelIndex folder = input->index(0, 0);
+        const QList<QModelIndex> chosen {folder, input->index(1, 0, folder), input->index(1, 0), input->index(2, 0)};
+        if (mode == VLBatchInputView::ListMode) {
+            for (const QModelIndex& index : chosen)
+                inputView->TreeSelectionModel()->select(index, QItemSelectionModel::Select);
+        } else {
+            // Through the gallery's cells, copied into the list.
+            for (const QModelIndex& index : chosen)
+                inputView->TableSelectionModel()->select(inputView->TableModel()->mapFromSource(index),
+                                                         QItemSelectionModel::Select);
+        }
+        inputView->TreeSelectionModel()->setCurrentIndex(input->index(3, 0), QItemSelectionModel::NoUpdate);
+        QList<int> removed;
+        const QMetaObject::Connection watch = QObject::connect(
+            input, &QAbstractItemModel::rowsRemoved, [&](const QModelIndex& parent, int first, int last) {
+                EXPECT_FALSE(parent.isValid());
+                EXPECT_EQ(first, last);
+                removed << first;
+            });
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QCoreApplication::sendEvent(inputView->CurrentView(), &key);
+        QObject::disconnect(watch);
+        EXPECT_EQ(removed, (QList<int> {2, 1, 0}));
+        ASSERT_EQ(input->rowCount(), 1);
+        EXPECT_EQ(input->GetFileNodesCount(), 1);
+        // The current entry, e.jpg, stays current and selected in both forms.
+        EXPECT_EQ(inputView->TreeSelectionModel()->selectedRows(), QModelIndexList {input->index(0, 0)});
+        EXPECT_EQ(inputView->TableSelectionModel()->selectedIndexes(),
+                  QModelIndexList {inputView->TableModel()->index(0, 0)});
+        m_view->OnBatchClear();
+    }
 }
 
 TEST_F(BatchViewTest, ARunOfTwoImagesWritesTheirOutputsAndALog)
@@ -576,15 +609,15 @@ TEST_F(BatchViewTest, StyleButtonsFollowRenamesAndTheCheckedPresetsChanges)
 
 // The input's thumbnails: one job per (node, path) however often a row is
 // painted, the arrival announced by node, waiting jobs dropped when a view
-// goes (the batch in flight still ends and is cached), arrivals within
-// 100 ms repainting the list once.
+// goes (the batch in flight still ends and is cached).
 TEST_F(BatchViewTest, ThumbnailsAreMadeOncePerNodeAndPathAndDroppedWhenTheViewGoes)
 {
     KTBatchThumbnailManager* thumbnails = KTBatchThumbnailManager::Instance();
     VLBackgroundLoader* loader = thumbnails->Loader();
     loader->WaitForIdle();
     auto* d = BV::D(*m_view);
-    EXPECT_TRUE(qobject_cast<KTBatchInputDelegate*>(d->inputView->itemDelegate()));
+    EXPECT_TRUE(qobject_cast<KTBatchInputDelegate*>(d->inputView->Tree()->itemDelegate()));
+    EXPECT_TRUE(qobject_cast<VLBatchInputTableDelegate*>(d->inputView->Table()->itemDelegate()));
 
     int a = 0, b = 0, c = 0;
     const QString gone = m_work.path() + "/gone.jpg";
@@ -609,13 +642,136 @@ TEST_F(BatchViewTest, ThumbnailsAreMadeOncePerNodeAndPathAndDroppedWhenTheViewGo
     EXPECT_EQ(loader->RunningCount() + loader->PendingCount(), 1) << "the dropped one is asked for again";
     loader->WaitForIdle();
 
-    m_view = std::make_unique<KTBatchView>();
-    d = BV::D(*m_view);
-    QSignalSpy repaints(d->thumbnailRepaint, &QTimer::timeout);
-    for (int i = 0; i < 10; ++i)
-        emit thumbnails->ThumbnailReady(&a);
-    ASSERT_TRUE(repaints.wait(5000));
-    EXPECT_EQ(repaints.count(), 1);
+}
+
+// The two mode buttons switch the forms, the button of the form shown in
+// full colour; a gallery cell chosen previews its file, as a list row does.
+TEST_F(BatchViewTest, TheModeButtonsSwitchTheFormsAndTheChosenCellIsPreviewed)
+{
+    auto* d = BV::D(*m_view);
+    // Shared with the load tasks, which may outlive the test's frame.
+    struct Loads
+    {
+        QMutex mutex;
+        QStringList files;
+    };
+    const auto loads = std::make_shared<Loads>();
+    d->preview->SetLoaderForTesting([loads](const QString& file) {
+        QMutexLocker lock(&loads->mutex);
+        loads->files << file;
+        return KTBatchPreview::LoadResult();
+    });
+    auto* gallery = ViewChild<QToolButton>(m_view.get(), "m_pTableViewBtn");
+    auto* list = ViewChild<QToolButton>(m_view.get(), "m_pListViewBtn");
+    EXPECT_EQ(gallery->toolTip(), "Display as a gallery");
+    EXPECT_EQ(list->toolTip(), "Display as a list");
+    EXPECT_EQ(gallery->size(), QSize(25, 25));
+    EXPECT_TRUE(gallery->autoRaise());
+    EXPECT_EQ(d->inputView->GetViewMode(), VLBatchInputView::GalleryMode);
+    EXPECT_EQ(gallery->icon().cacheKey(), d->galleryIcon.cacheKey());
+    EXPECT_EQ(list->icon().cacheKey(), d->listIconDimmed.cacheKey());
+    list->click();
+    EXPECT_EQ(d->inputView->GetViewMode(), VLBatchInputView::ListMode);
+    EXPECT_EQ(gallery->icon().cacheKey(), d->galleryIconDimmed.cacheKey());
+    EXPECT_EQ(list->icon().cacheKey(), d->listIcon.cacheKey());
+    gallery->click();
+    EXPECT_EQ(d->inputView->GetViewMode(), VLBatchInputView::GalleryMode);
+    EXPECT_EQ(gallery->icon().cacheKey(), d->galleryIcon.cacheKey());
+
+    KTBatchInputModel* input = m_document->GetInputModel();
+    input->InsertBranch(BatchTest::File("a.jpg", Image("a.jpg")), QModelIndex());
+    input->InsertBranch(BatchTest::File("b.jpg", Image("b.jpg")), QModelIndex());
+    emit input->ModelUpdated();
+    VLBatchInputTableModel* table = d->inputView->TableModel();
+    d->inputView->TableSelectionModel()->select(table->index(0, 1), QItemSelectionModel::ClearAndSelect);
+    ASSERT_TRUE(Until([&] { return !d->preview->IsBusy(); }));
+    {
+        QMutexLocker lock(&loads->mutex);
+        EXPECT_EQ(loads->files, QStringList {m_work.path() + "/in/b.jpg"});
+    }
+    EXPECT_EQ(d->inputView->TreeSelectionModel()->selectedRows(), QModelIndexList {input->index(1, 0)});
+    d->inputView->TableSelectionModel()->clearSelection();
+    EXPECT_TRUE(d->inputView->TreeSelectionModel()->selectedRows().isEmpty());
+    ASSERT_TRUE(Until([&] { return !d->preview->IsBusy(); }));
+}
+
+// Thumbnails of shown inputs arriving together cost one repaint: one timer
+// is started for ten arrivals, its event repaints the form shown once;
+// inputs not shown start nothing. The timer is the test's own.
+TEST_F(BatchViewTest, TenThumbnailsWithinTheRepaintDelayCostOneRepaint)
+{
+    QList<int> started;
+    QList<int> killed;
+    KTBatchViewPrivate::startTimer = [&](QObject*, int msecs) {
+        started << msecs;
+        return 4711;
+    };
+    KTBatchViewPrivate::killTimer = [&](QObject*, int id) { killed << id; };
+    const auto restore = qScopeGuard([] {
+        KTBatchViewPrivate::startTimer = nullptr;
+        KTBatchViewPrivate::killTimer = nullptr;
+    });
+    KTBatchInputModel* input = m_document->GetInputModel();
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"})
+        input->InsertBranch(BatchTest::File(name, m_work.path() + "/missing/" + name), QModelIndex());
+    emit input->ModelUpdated();
+    auto* d = BV::D(*m_view);
+    m_view->resize(1126, 730);
+    m_view->show();
+    QCoreApplication::processEvents();
+    KTBatchThumbnailManager::Instance()->Loader()->WaitForIdle();
+    if (d->thumbnailTimer != -1) {
+        QTimerEvent due(d->thumbnailTimer);
+        QCoreApplication::sendEvent(m_view.get(), &due);
+    }
+    QCoreApplication::processEvents();
+    int paints = 0;
+    struct PaintCounter : QObject
+    {
+        int* paints;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++*paints;
+            return false;
+        }
+    } counter;
+    counter.paints = &paints;
+
+    for (const int mode : {VLBatchInputView::GalleryMode, VLBatchInputView::ListMode}) {
+        SCOPED_TRACE(mode);
+        d->inputView->SetViewMode(mode);
+        QWidget* viewport = d->inputView->CurrentView()->viewport();
+        viewport->installEventFilter(&counter);
+        // The form newly shown lays out and paints first.
+        for (int round = 0; round < 50; ++round) {
+            paints = 0;
+            QCoreApplication::processEvents();
+            if (paints == 0)
+                break;
+        }
+        ASSERT_EQ(paints, 0);
+        started.clear();
+        killed.clear();
+        int stranger = 0;
+        emit KTBatchThumbnailManager::Instance()->ThumbnailReady(&stranger);
+        EXPECT_TRUE(started.isEmpty()) << "an input not shown";
+        for (int i = 0; i < 10; ++i)
+            emit KTBatchThumbnailManager::Instance()->ThumbnailReady(input->index(i % 4, 0).internalPointer());
+        EXPECT_EQ(started, QList<int> {100});
+        QCoreApplication::processEvents();
+        EXPECT_EQ(paints, 0);
+        QTimerEvent due(4711);
+        QCoreApplication::sendEvent(m_view.get(), &due);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(paints, 1);
+        EXPECT_EQ(killed, QList<int> {4711});
+        emit KTBatchThumbnailManager::Instance()->ThumbnailReady(input->index(0, 0).internalPointer());
+        EXPECT_EQ(started.size(), 2) << "a later arrival repaints again";
+        QTimerEvent again(4711);
+        QCoreApplication::sendEvent(m_view.get(), &again);
+        viewport->removeEventFilter(&counter);
+    }
 }
 
 } // namespace

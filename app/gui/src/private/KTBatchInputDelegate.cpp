@@ -15,18 +15,22 @@
 
 #include <cmath>
 
-namespace {
+namespace BatchInputPainting {
 
-constexpr int kInputMargin = 3;
-constexpr int kInputSpacing = 6;
-const QSize kFolderIconSize(30, 25);
-
-const BatchNodeData* InputNode(const QModelIndex& index)
+const BatchNodeData* Node(const QModelIndex& sourceIndex)
 {
-    if (!index.isValid() || !qobject_cast<const KTBatchInputModel*>(index.model()) || !index.internalPointer())
+    if (!sourceIndex.isValid() || !qobject_cast<const KTBatchInputModel*>(sourceIndex.model())
+        || !sourceIndex.internalPointer())
         return nullptr;
-    return &static_cast<const TreeNode<BatchNodeData>*>(index.internalPointer())->data;
+    return &static_cast<const TreeNode<BatchNodeData>*>(sourceIndex.internalPointer())->data;
 }
+
+QString NodeName(const BatchNodeData& node)
+{
+    return node.inputText.isEmpty() ? QFileInfo(node.fileName).fileName() : node.inputText;
+}
+
+namespace {
 
 const QImage& FolderPicture()
 {
@@ -34,7 +38,20 @@ const QImage& FolderPicture()
     return picture;
 }
 
-// Fitted into box times the pixel ratio, drawn at box size.
+} // namespace
+
+QImage NodePicture(const QModelIndex& sourceIndex)
+{
+    const BatchNodeData* node = Node(sourceIndex);
+    if (!node)
+        return QImage();
+    if (node->type == BatchNodeData::FolderNode)
+        return FolderPicture();
+    QImage picture;
+    KTBatchThumbnailManager::Instance()->GetThumbnail(picture, node->fileName, sourceIndex.internalPointer());
+    return picture;
+}
+
 QImage ForPainting(QImage picture, const QSize& box, int ratio)
 {
     const QSize target(box.width() * ratio, box.height() * ratio);
@@ -44,48 +61,64 @@ QImage ForPainting(QImage picture, const QSize& box, int ratio)
     return picture;
 }
 
-// Text, folder row and folder row under the mouse, by the theme in use when
-// the row is painted (a theme switch repaints); invalid for another theme.
-struct InputColors
+QSize Drawn(const QImage& picture, int ratio)
 {
-    QColor text;
-    QColor folder;
-    QColor folderHover;
-};
+    return QSize(int(std::lround(picture.width() / double(ratio))), int(std::lround(picture.height() / double(ratio))));
+}
 
-InputColors ColorsOf(VLTheme theme)
+QPixmap WarningSign(const QSize& size)
 {
-    switch (theme) {
+    QPixmap sign(VLStringHelper::DPIAdjustImageName(QStringLiteral("theme:warningicon.png")));
+    if (!sign.isNull() && sign.size() != size)
+        sign = sign.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return sign;
+}
+
+int PixelRatio()
+{
+    return std::max(1, int(VLPixelRatioRound::GetPixelRatio() + 2.220446049250313e-16));
+}
+
+Colors ColorsFor(const QPalette& palette)
+{
+    if (!VLApplication::GetInstance()) {
+        QColor frame = palette.color(QPalette::Text);
+        frame.setAlpha(80);
+        // The gallery's table fills no selection, so its own highlight is
+        // clear: the application's is the selection colour.
+        return {palette.color(QPalette::Text), palette.color(QPalette::AlternateBase), palette.color(QPalette::Button),
+                frame, QApplication::palette().color(QPalette::Highlight)};
+    }
+    switch (VLApplication::GetTheme()) {
     case Dark:
-        return {QColor(249, 247, 245), QColor(34, 34, 34), QColor(68, 68, 68)};
+        return {QColor(249, 247, 245), QColor(34, 34, 34), QColor(68, 68, 68), QColor(249, 247, 245, 80),
+                QColor(69, 77, 158)};
     case Light:
-        return {QColor(36, 36, 36), QColor(183, 183, 183), QColor(210, 210, 210)};
+        return {QColor(36, 36, 36), QColor(183, 183, 183), QColor(210, 210, 210), QColor(36, 36, 36),
+                QColor(154, 166, 238)};
     case Medium:
-        return {QColor(249, 247, 245), QColor(75, 75, 75), QColor(88, 88, 88)};
+        return {QColor(249, 247, 245), QColor(75, 75, 75), QColor(88, 88, 88), QColor(249, 247, 245, 80),
+                QColor(126, 139, 234)};
     }
     return {};
 }
 
-} // namespace
+} // namespace BatchInputPainting
 
 KTBatchInputDelegate::KTBatchInputDelegate(QObject* parent) : QStyledItemDelegate(parent)
 {
-    m_pixelRatio = std::max(1, int(VLPixelRatioRound::GetPixelRatio() + 2.220446049250313e-16));
+    m_pixelRatio = BatchInputPainting::PixelRatio();
 }
 
 void KTBatchInputDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const BatchNodeData* node = InputNode(index);
+    using namespace BatchInputPainting;
+    const BatchNodeData* node = Node(index);
     if (!node) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
-    // Without the application object (the gallery, tools) no theme is known:
-    // the rows follow the palette then.
-    const InputColors colors = VLApplication::GetInstance()
-        ? ColorsOf(VLApplication::GetTheme())
-        : InputColors {option.palette.color(QPalette::Text), option.palette.color(QPalette::AlternateBase),
-                       option.palette.color(QPalette::Button)};
+    const Colors colors = ColorsFor(option.palette);
     painter->save();
     QStyleOptionViewItem item(option);
     QStyle* style = item.widget ? item.widget->style() : QApplication::style();
@@ -105,24 +138,14 @@ void KTBatchInputDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
 
     const QSize box = item.decorationSize;
     if (!node->enabled) {
-        const QPixmap sign = QPixmap(VLStringHelper::DPIAdjustImageName(QStringLiteral("theme:warningicon.png")))
-                                 .scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        painter->drawPixmap(((r.right() - kInputMargin) * 2 - box.width() - sign.width()) / 2,
+        const QPixmap sign = WarningSign(box);
+        painter->drawPixmap(((r.right() - kMargin) * 2 - box.width() - sign.width()) / 2,
                             (r.top() + r.bottom() - sign.height()) / 2, sign);
     }
-    QImage picture;
-    if (folder)
-        picture = FolderPicture();
-    else
-        KTBatchThumbnailManager::Instance()->GetThumbnail(picture, node->fileName,
-                                                          const_cast<TreeNode<BatchNodeData>*>(
-                                                              static_cast<const TreeNode<BatchNodeData>*>(
-                                                                  index.internalPointer())));
-    picture = ForPainting(picture, folder ? kFolderIconSize : box, m_pixelRatio);
-    const QSize drawn(int(std::lround(picture.width() / double(m_pixelRatio))),
-                      int(std::lround(picture.height() / double(m_pixelRatio))));
+    const QImage picture = ForPainting(NodePicture(index), folder ? kIconSize : box, m_pixelRatio);
+    const QSize drawn = Drawn(picture, m_pixelRatio);
     if (!picture.isNull())
-        painter->drawImage(QPoint(((r.left() + kInputMargin) * 2 + box.width() - drawn.width()) / 2,
+        painter->drawImage(QPoint(((r.left() + kMargin) * 2 + box.width() - drawn.width()) / 2,
                                   (r.top() + r.bottom() - drawn.height()) / 2),
                            picture);
 
@@ -134,23 +157,23 @@ void KTBatchInputDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->setFont(bold);
     if (colors.text.isValid())
         painter->setPen(colors.text);
-    const QString name = node->inputText.isEmpty() ? QFileInfo(node->fileName).fileName() : node->inputText;
     painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(bold).elidedText(name, Qt::ElideRight, text.width()));
+                      QFontMetrics(bold).elidedText(NodeName(*node), Qt::ElideRight, text.width()));
     painter->restore();
 }
 
 QSize KTBatchInputDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const BatchNodeData* node = InputNode(index);
+    using namespace BatchInputPainting;
+    const BatchNodeData* node = Node(index);
     if (!node)
         return QStyledItemDelegate::sizeHint(option, index);
     const QSize box = option.decorationSize;
-    const int width = kInputMargin + 2 * (kInputSpacing + box.width()) + kInputMargin;
+    const int width = kMargin + 2 * (kSpacing + box.width()) + kMargin;
     if (node->type == BatchNodeData::FolderNode)
         return QSize(width, 25);
     QFont bold = option.font;
     bold.setWeight(75);
     const int lines = 3 + QFontMetrics(option.font).height() + QFontMetrics(bold).height();
-    return QSize(width, kInputMargin + std::max(box.height(), lines) + kInputMargin);
+    return QSize(width, kMargin + std::max(box.height(), lines) + kMargin);
 }

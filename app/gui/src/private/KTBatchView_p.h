@@ -1,13 +1,14 @@
 #pragma once
 
 #include "KTBatchView.h"
+#include "VLBatchInputView.h"
 
 #include <KTBatchSession.h>
 
 #include <QDateTime>
 #include <QFile>
+#include <QIcon>
 #include <QPointer>
-#include <QTreeView>
 
 class KTBatchDocument;
 class KTBatchPreview;
@@ -23,25 +24,7 @@ class VLCustomPushButton;
 class VLFlowLayout;
 class VLRecentButton;
 class QButtonGroup;
-class QTimer;
-
-// The input list of the editing page: the document's input tree, taking
-// drops through the batch manager's drop handler.
-class VLBatchInputView : public QTreeView
-{
-    Q_OBJECT
-
-public:
-    explicit VLBatchInputView(QWidget* parent = nullptr);
-
-protected:
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-
-private:
-    bool Accepts(const QMimeData* data) const;
-};
+class QToolButton;
 
 class KTBatchViewPrivate
 {
@@ -51,6 +34,11 @@ public:
     void Init();
     void UpdateRunButton();
     void RefreshInputs(bool ignoreModificationTime);
+    void InitViewModeIcons();
+    void ShowViewMode(int mode);
+    void UpdateCurrentSelection(const QModelIndex& index);
+    QString InputPath(const QModelIndex& index) const;
+    bool ShowsInput(void* node) const;
     void MarkModified();
     void ShowEffectWidget(QWidget* widget);
     void BuildStyleButtons();
@@ -85,9 +73,14 @@ public:
     VLCustomPushButton* save = nullptr;
     VLCustomPushButton* saveAs = nullptr;
     VLCustomPushButton* refresh = nullptr;
+    QLabel* galleryLabel = nullptr;
+    QToolButton* tableViewButton = nullptr;
+    QToolButton* listViewButton = nullptr;
+    QIcon galleryIcon, galleryIconDimmed, listIcon, listIconDimmed;
     VLBatchInputView* inputView = nullptr;
-    // Arrived thumbnails repaint the input list once per 100 ms.
-    QTimer* thumbnailRepaint = nullptr;
+    // Thumbnails of shown inputs arriving within 100 ms repaint the input
+    // once: the timer of that repaint, -1 while none is due.
+    int thumbnailTimer = -1;
     KTBatchPreview* preview = nullptr;
     QPushButton* addEffect = nullptr;
     QPushButton* removeEffect = nullptr;
@@ -141,4 +134,7 @@ public:
     unsigned int processedFiles = 0;
 
     static std::function<QDateTime()> clock;
+    // For tests: how the thumbnail repaint's timer is started and stopped.
+    static std::function<int(QObject* owner, int msecs)> startTimer;
+    static std::function<void(QObject* owner, int id)> killTimer;
 };
