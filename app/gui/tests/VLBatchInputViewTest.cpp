@@ -161,6 +161,20 @@ TEST_F(BatchInputViewTest, AFolderAddedOpensInBothForms)
     EXPECT_EQ(m_view.Table()->rowHeight(2), 125);
 }
 
+// An input read before it is shown (a batch file opened) is in the gallery
+// at once, its folders closed.
+TEST_F(BatchInputViewTest, AnInputFilledBeforeItIsShownIsInTheGallery)
+{
+    Fill(4);
+    m_view.SetInputModel(&m_input);
+    VLBatchInputTableModel* table = m_view.TableModel();
+    ASSERT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(table->mapToSource(table->index(1, 0)), m_input.index(1, 0));
+    EXPECT_FALSE(table->isFolderExpanded(Folder0()));
+    EXPECT_EQ(m_view.Table()->columnSpan(0, 0), 3);
+    EXPECT_EQ(m_view.Table()->rowHeight(1), 125);
+}
+
 // The columns fill the width while every row fits and make room for the
 // scroll bar when not; a resize that changes nothing leaves them alone.
 TEST_F(BatchInputViewTest, ColumnsFollowWhetherTheRowsFit)

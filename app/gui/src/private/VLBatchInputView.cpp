@@ -141,6 +141,9 @@ void VLBatchInputView::SetInputModel(KTBatchInputModel* model)
     m_source = model;
     m_tree->setModel(model);
     m_tableModel = new VLBatchInputTableModel(model, this);
+    // An input filled before it is shown (a batch read from a file) is in
+    // the gallery at once, not at its next change.
+    m_tableModel->rebuild();
     m_table->setModel(m_tableModel);
     if (oldTable)
         oldTable->deleteLater();

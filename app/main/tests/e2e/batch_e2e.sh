@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A batch as a new user runs it, under a virtual X server: a ".batch" file of
-# two photos named on the command line comes up in a batch tab; Run Batch,
+# two photos named on the command line comes up in a batch tab; its input
+# shown as a list and as a gallery again; Run Batch,
 # the question answered with Return, and the batch program writes both
 # outputs and the run's log. Pictures go to the gallery folder.
 #   batch_e2e.sh BUILD_DIR [GALLERY_DIR]
@@ -69,6 +70,23 @@ sleep 1
 win=$(xdotool search --onlyvisible --pid $pid 2>/dev/null | tail -1)
 focus "$win"
 shoot "batch-editing"
+# The input shows as a gallery first; the list button beside the "Gallery"
+# title shows the list, the gallery button the gallery again. The input
+# area's picture changes and comes back.
+input_area() { convert "$GALLERY/$1.png" -crop 320x395+158+501 +repage "$WORK/$1-input.png"; }
+same_area() { [ "$(compare -metric AE "$WORK/$1-input.png" "$WORK/$2-input.png" null: 2>&1)" = "0" ]; }
+xdotool mousemove 465 478 click 1 mousemove 800 20
+sleep 0.7
+shoot "batch-input-list"
+xdotool mousemove 438 478 click 1 mousemove 800 20
+sleep 0.7
+shoot "batch-input-gallery"
+if input_area batch-editing && input_area batch-input-list && input_area batch-input-gallery; then
+  same_area batch-editing batch-input-list && fail "the list button did not show the list"
+  same_area batch-editing batch-input-gallery || fail "the gallery button did not show the gallery again"
+else
+  fail "the input area could not be cut from the pictures"
+fi
 # The Run button, at the bottom of the output panel (no window manager: the
 # window stands where the program puts it on the 1600 x 1000 screen).
 xdotool mousemove 1062 837 click 1
