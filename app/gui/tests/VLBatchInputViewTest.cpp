@@ -3,6 +3,7 @@
 // gallery's arrow and by being added, drags refused while no input is
 // shown.
 
+#include "KTBatchInputDelegate.h"
 #include "VLBatchInputTableDelegate.h"
 #include "VLBatchInputView.h"
 
@@ -18,6 +19,7 @@
 #include <QItemSelectionModel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -292,6 +294,53 @@ TEST_F(BatchInputViewTest, TheArrowAreaTogglesAFolder)
     Click(m_view.Table(), QPoint(section.left() + 20, section.center().y()));
     EXPECT_TRUE(table->isFolderExpanded(Folder0()));
     EXPECT_EQ(m_view.TreeSelectionModel()->selectedRows(), QModelIndexList {Folder0()});
+}
+
+// A file cell's frame: 1 pixel in the frame colour, 2 in the selection
+// colour when selected or under the mouse, 15 pixels lower when the input
+// holds a folder.
+TEST_F(BatchInputViewTest, AFileCellsFrameShowsSelectionAndMakesRoomForFolders)
+{
+    m_view.SetInputModel(&m_input);
+    const auto paint = [&](const QModelIndex& cell, QStyle::State state) {
+        QImage canvas(105, 125, QImage::Format_RGB32);
+        canvas.fill(Qt::white);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 105, 125);
+        option.state = QStyle::State_Enabled | state;
+        option.palette.setColor(QPalette::Highlight, Qt::red);
+        option.palette.setColor(QPalette::Base, Qt::white);
+        option.palette.setColor(QPalette::Text, Qt::black);
+        option.font = QApplication::font();
+        QPainter painter(&canvas);
+        m_delegate.paint(&painter, option, cell);
+        return canvas;
+    };
+    const auto isRed = [](const QImage& image, int x, int y) { return image.pixelColor(x, y) == QColor(Qt::red); };
+    const QColor frame = BatchInputPainting::ColorsFor(QPalette()).frameSelected;
+    ASSERT_TRUE(frame.isValid());
+
+    m_input.InsertBranch(File("a.jpg"), QModelIndex());
+    emit m_input.ModelUpdated();
+    const QModelIndex loose = m_view.TableModel()->index(0, 0);
+    const QImage plain = paint(loose, QStyle::State_None);
+    const QImage selected = paint(loose, QStyle::State_Selected);
+    const QImage hovered = paint(loose, QStyle::State_MouseOver);
+    // The frame's left edge: x 5 alone, or 4 and 5.
+    EXPECT_NE(plain.pixelColor(5, 40), QColor(Qt::white));
+    EXPECT_NE(plain.pixelColor(5, 40), frame);
+    EXPECT_EQ(plain.pixelColor(4, 40), QColor(Qt::white));
+    EXPECT_EQ(selected.pixelColor(5, 40), frame);
+    EXPECT_EQ(selected.pixelColor(4, 40), frame);
+    EXPECT_EQ(hovered.pixelColor(4, 40), frame);
+    EXPECT_EQ(selected.pixelColor(52, 0), frame);
+    EXPECT_FALSE(isRed(selected, 52, 50)) << "no selection fill inside the frame";
+
+    m_input.InsertBranch(Folder("F", {File("b.jpg")}), QModelIndex());
+    emit m_input.ModelUpdated();
+    const QImage lower = paint(m_view.TableModel()->index(1, 0), QStyle::State_Selected);
+    EXPECT_EQ(lower.pixelColor(52, 0), QColor(Qt::white));
+    EXPECT_EQ(lower.pixelColor(52, 15), frame);
 }
 
 } // namespace
