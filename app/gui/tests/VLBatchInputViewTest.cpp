@@ -296,6 +296,32 @@ TEST_F(BatchInputViewTest, TheArrowAreaTogglesAFolder)
     EXPECT_EQ(m_view.TreeSelectionModel()->selectedRows(), QModelIndexList {Folder0()});
 }
 
+// The mouse over the arrow lights it; moving off it, onto a file cell or
+// out of the gallery puts it out.
+TEST_F(BatchInputViewTest, TheArrowUnderTheMouseIsLitUntilTheMouseLeaves)
+{
+    m_view.SetInputModel(&m_input);
+    Fill(2);
+    m_view.show();
+    const QModelIndex section = m_view.TableModel()->index(0, 0);
+    const QRect band = m_view.Table()->visualRect(section);
+    const auto move = [&](const QPoint& point) {
+        QMouseEvent event(QEvent::MouseMove, point, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(m_view.Table()->viewport(), &event);
+    };
+    move(QPoint(band.left() + 10, band.center().y()));
+    EXPECT_EQ(m_delegate.HoveredToggle(), section);
+    move(QPoint(band.left() + 60, band.center().y()));
+    EXPECT_FALSE(m_delegate.HoveredToggle().isValid());
+    move(QPoint(band.left() + 10, band.center().y()));
+    move(m_view.Table()->visualRect(m_view.TableModel()->index(1, 1)).center());
+    EXPECT_FALSE(m_delegate.HoveredToggle().isValid());
+    move(QPoint(band.left() + 10, band.center().y()));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(m_view.Table()->viewport(), &leave);
+    EXPECT_FALSE(m_delegate.HoveredToggle().isValid());
+}
+
 // A file cell's frame: 1 pixel in the frame colour, 2 in the selection
 // colour when selected or under the mouse, 15 pixels lower when the input
 // holds a folder.

@@ -204,6 +204,15 @@ void VLBatchInputTableDelegate::PaintFolderRow(QPainter* painter, const QStyleOp
 bool VLBatchInputTableDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
                                             const QStyleOptionViewItem& option, const QModelIndex& index)
 {
+    // The mouse left the gallery (the input view passes the viewport's
+    // leave on, with no index).
+    if (event->type() == QEvent::HoverLeave) {
+        if (m_hoveredToggle.isValid()) {
+            m_hoveredToggle = QPersistentModelIndex();
+            RepaintItems(option, QRect());
+        }
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
     if (IsFolderRow(index)) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
@@ -231,12 +240,6 @@ bool VLBatchInputTableDelegate::editorEvent(QEvent* event, QAbstractItemModel* m
             }
             break;
         }
-        case QEvent::HoverLeave:
-            if (m_hoveredToggle.isValid()) {
-                m_hoveredToggle = QPersistentModelIndex();
-                RepaintItems(option, QRect());
-            }
-            break;
         default:
             break;
         }

@@ -23,6 +23,8 @@ public:
                      const QModelIndex& index) override;
 
     static bool IsInToggleArea(const QPoint& point, const QStyleOptionViewItem& option);
+    // The folder row whose arrow is under the mouse; invalid when none.
+    QModelIndex HoveredToggle() const { return m_hoveredToggle; }
 
 private:
     QModelIndex SourceIndex(const QModelIndex& index) const;
@@ -32,6 +34,5 @@ private:
 
     QObject* m_sourceModel;
     int m_pixelRatio = 1;
-    // The folder row whose arrow is under the mouse.
     QPersistentModelIndex m_hoveredToggle;
 };

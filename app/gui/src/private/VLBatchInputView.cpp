@@ -8,6 +8,7 @@
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QHoverEvent>
 #include <QMimeData>
 #include <QStackedLayout>
 
@@ -122,6 +123,9 @@ VLBatchInputView::VLBatchInputView(QWidget* parent)
     m_table->setFocusPolicy(Qt::StrongFocus);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->installEventFilter(this);
+    // The item views tell their delegates of no leave: the gallery's hears
+    // it from here, so no arrow stays lit after the mouse went.
+    m_table->viewport()->installEventFilter(this);
 
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->addWidget(m_tree);
@@ -235,6 +239,14 @@ bool VLBatchInputView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_table && event->type() == QEvent::Resize && (m_rowsHeight < m_table->height()) != m_rowsFit)
         RebuildTableView();
+    if (watched == m_table->viewport() && event->type() == QEvent::Leave) {
+        if (QAbstractItemDelegate* delegate = m_table->itemDelegate()) {
+            QHoverEvent leave(QEvent::HoverLeave, QPointF(-1, -1), QPointF(-1, -1));
+            QStyleOptionViewItem option;
+            option.widget = m_table;
+            delegate->editorEvent(&leave, m_table->model(), option, QModelIndex());
+        }
+    }
     return false;
 }
 
