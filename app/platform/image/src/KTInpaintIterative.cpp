@@ -1,5 +1,7 @@
 #include "KTInpaintIterative.h"
 
+#include "VLParallel.h"
+
 #include <opencv2/core.hpp>
 #include <opencv2/photo.hpp>
 
@@ -105,8 +107,14 @@ void KTInpaintIterative::Seed()
         }
     cv::Mat filledColour;
     cv::Mat filledAlpha;
-    cv::inpaint(colour, marks, filledColour, 3.0, cv::INPAINT_TELEA);
-    cv::inpaint(alpha, marks, filledAlpha, 3.0, cv::INPAINT_TELEA);
+    // The two fillings side by side on the global pool (each is one
+    // sequential march).
+    VLParallelFor(2, [&](int i) {
+        if (i == 0)
+            cv::inpaint(colour, marks, filledColour, 3.0, cv::INPAINT_TELEA);
+        else
+            cv::inpaint(alpha, marks, filledAlpha, 3.0, cv::INPAINT_TELEA);
+    });
     for (int i : m_marked) {
         const int y = i / m_width;
         const int x = i % m_width;

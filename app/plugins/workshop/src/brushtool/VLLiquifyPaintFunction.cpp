@@ -336,13 +336,25 @@ void VLLiquifyPaintFunction::ShowInTarget(const QRect& canvasRect)
     else
         m_document->LockAdditionalLayerForWrite(index);
     const int bytes = rect.width() * int(sizeof(KTRGBA32i));
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+    const auto writeRow = [&](int y) {
         const int wy = y - m_data->origin.y();
         const int wx = rect.left() - m_data->origin.x();
         if (wy < 0 || wy >= m_data->height || wx < 0 || wx + rect.width() > m_data->width)
-            continue;
+            return;
         const quint32* row = m_data->work.data() + std::size_t(wy) * std::size_t(m_data->width) + std::size_t(wx);
         target->WriteLine(y - place.top(), rect.left() - place.left(), reinterpret_cast<const KTRGBA32i*>(row), bytes);
+    };
+    // Bands of rows on the global pool for a large rectangle (writers may
+    // write different rows of an image at once).
+    constexpr int band = 32;
+    if (rect.height() < 96) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            writeRow(y);
+    } else {
+        VLParallelFor((rect.height() + band - 1) / band, [&](int i) {
+            for (int y = rect.top() + i * band, end = std::min(y + band, rect.bottom() + 1); y < end; ++y)
+                writeRow(y);
+        });
     }
     if (m_maskSelected)
         m_document->UnlockAdditionalMask(index);
