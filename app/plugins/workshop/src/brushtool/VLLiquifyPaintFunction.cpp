@@ -64,12 +64,12 @@ quint32 SamplePixels(const VLLiquifyWarpData& data, double x, double y)
     return quint32(low) | quint32(low >> 32) << 8 | quint32(high) << 16 | quint32(high >> 32) << 24;
 }
 
-// The disc's box in blocks of 64 x 64 pixels, on the global pool when the
+// The disc's box in blocks of 32 x 32 pixels, on the global pool when the
 // disc is large (the pixels of a pass are independent), on this thread
 // otherwise. Blocks rather than rows: the sources of a block's pixels lie
 // close together, where a whole row's sweep across many rows of the field
 // and the pixels.
-constexpr int kBlock = 64;
+constexpr int kBlock = 32;
 
 template <class F> void RunBlocks(const QRect& box, const F& block)
 {
@@ -347,7 +347,7 @@ void VLLiquifyPaintFunction::ShowInTarget(const QRect& canvasRect)
     // Bands of rows on the global pool for a large rectangle (writers may
     // write different rows of an image at once).
     constexpr int band = 32;
-    if (rect.height() < 96) {
+    if (rect.height() < 512) {
         for (int y = rect.top(); y <= rect.bottom(); ++y)
             writeRow(y);
     } else {
