@@ -84,8 +84,14 @@ KTInpaintIterative::KTInpaintIterative(VLImageRGBA32& image, const VLImageRGBA32
 
 KTInpaintIterative::~KTInpaintIterative()
 {
-    if (m_unstored)
-        Store();
+    // A stage left before its end: its pixels so far (the image keeps the
+    // last written ones if even that fails).
+    if (m_unstored) {
+        try {
+            Store();
+        } catch (...) {
+        }
+    }
 }
 
 void KTInpaintIterative::Seed()
