@@ -32,6 +32,9 @@
 
 #include <QApplication>
 
+#include <algorithm>
+
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -53,6 +56,21 @@ VLImageRGBA32 VLBenchNoiseImage(int width, int height)
         image.WriteLine(y, 0, row.data(), width * int(sizeof(KTRGBA32i)));
     }
     return image;
+}
+
+// Processor time of all threads: under other load the wall time grows with
+// what the pool's threads wait for, this much less.
+double ProcessCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// cpu_ms: the processor time of all threads per iteration since start.
+void ReportCpu(benchmark::State& state, double start)
+{
+    state.counters["cpu_ms"] = (ProcessCpuSeconds() - start) * 1e3 / double(std::max<int64_t>(state.iterations(), 1));
 }
 
 QPointF RetouchPoint(int i)
@@ -128,8 +146,10 @@ void BM_BlurStroke(benchmark::State& state)
 {
     RetouchRig<VLBlurPaintFunction> rig;
     rig.function.SetStrength(255);
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state)
         rig.Stroke();
+    ReportCpu(state, cpuStart);
     state.SetItemsProcessed(int64_t(state.iterations()) * RetouchSteps);
 }
 BENCHMARK(BM_BlurStroke)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -139,12 +159,14 @@ void BM_PeerBoxBlurOfTheDabs(benchmark::State& state)
     const cv::Mat source = NoiseMat();
     const int reach = VLBlurPaintFunction::KernelReach(255);
     cv::Mat out;
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
         for (int i = 0; i <= RetouchSteps; ++i) {
             cv::blur(source(DabBox(i, reach)), out, cv::Size(2 * reach + 1, 2 * reach + 1));
             benchmark::DoNotOptimize(out.data);
         }
     }
+    ReportCpu(state, cpuStart);
     state.SetItemsProcessed(int64_t(state.iterations()) * RetouchSteps);
 }
 BENCHMARK(BM_PeerBoxBlurOfTheDabs)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -154,8 +176,10 @@ void BM_DodgeStroke(benchmark::State& state)
     RetouchRig<VLDodgePaintFunction> rig;
     rig.function.SetStrength(50);
     rig.function.SetRange(1);
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state)
         rig.Stroke();
+    ReportCpu(state, cpuStart);
     state.SetItemsProcessed(int64_t(state.iterations()) * RetouchSteps);
 }
 BENCHMARK(BM_DodgeStroke)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -168,12 +192,14 @@ void BM_PeerLookUpOfTheDabs(benchmark::State& state)
     for (int i = 0; i < 256; ++i)
         table.at<uchar>(0, i) = dodge(i);
     cv::Mat out;
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
         for (int i = 0; i <= RetouchSteps; ++i) {
             cv::LUT(source(DabBox(i, 0)), table, out);
             benchmark::DoNotOptimize(out.data);
         }
     }
+    ReportCpu(state, cpuStart);
     state.SetItemsProcessed(int64_t(state.iterations()) * RetouchSteps);
 }
 BENCHMARK(BM_PeerLookUpOfTheDabs)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -224,10 +250,12 @@ void BM_LiquifySwirlDab(benchmark::State& state)
 {
     LiquifyRig rig(int(state.range(0)));
     const QPointF centre(3000, 2000);
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
         rig.function.SetStartPoint(centre);
         benchmark::DoNotOptimize(rig.function.PaintDab(rig.brush, centre, 0));
     }
+    ReportCpu(state, cpuStart);
 }
 BENCHMARK(BM_LiquifySwirlDab)->Arg(100)->Arg(1250)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -251,10 +279,12 @@ void BM_PeerRemapOfTheDisc(benchmark::State& state)
             mapY.at<float>(y, x) = float(2000 + dy - dx * f * 0.5);
         }
     cv::Mat out;
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
         cv::remap(source, out, mapX, mapY, cv::INTER_LINEAR);
         benchmark::DoNotOptimize(out.data);
     }
+    ReportCpu(state, cpuStart);
 }
 BENCHMARK(BM_PeerRemapOfTheDisc)->Arg(100)->Arg(1250)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -270,6 +300,7 @@ void BM_SpotHeal(benchmark::State& state)
                 mark.SetPixel(x, y, KTRGBA32i(0xFF000000u));
         }
     const QRect rect(0, 0, 46, 46);
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
         VLImageRGBA32 work(46, 46, false);
         CopyFlatImageData(area, work);
@@ -283,6 +314,7 @@ void BM_SpotHeal(benchmark::State& state)
         }
         benchmark::DoNotOptimize(work.GetPixel(20, 20));
     }
+    ReportCpu(state, cpuStart);
 }
 BENCHMARK(BM_SpotHeal)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -296,10 +328,12 @@ void BM_PeerInpaintTelea(benchmark::State& state)
                 marks.at<uchar>(y, x) = 255;
         }
     cv::Mat out;
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
         cv::inpaint(area, marks, out, 3.0, cv::INPAINT_TELEA);
         benchmark::DoNotOptimize(out.data);
     }
+    ReportCpu(state, cpuStart);
 }
 BENCHMARK(BM_PeerInpaintTelea)->Unit(benchmark::kMillisecond)->UseRealTime();
 

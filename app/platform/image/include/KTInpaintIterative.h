@@ -12,8 +12,9 @@
 // channel of a marked pixel is 0.01 of a level or more from its neighbours'
 // mean, at most MaxSteps steps. NextIteration begins a
 // new stage over the pixels as they stand (no new seeding). The image is
-// written on every step; nothing is held between steps but the object's own
-// buffers.
+// written after the seeding and when a stage ends (at the latest by
+// NextIteration or the destructor); nothing is held between steps but the
+// object's own buffers.
 
 #include "VLImage.h"
 
@@ -47,6 +48,17 @@ private:
     std::vector<float> m_values; // 4 channels a pixel, straight
     std::vector<int> m_marked;   // indexes of the marked pixels
     std::vector<quint8> m_isMarked;
+    // A marked pixel with its neighbours in the area (left, right, above,
+    // below: those that exist).
+    struct Cell
+    {
+        int index = 0;
+        int count = 0;
+        int neighbours[4] = {0, 0, 0, 0};
+    };
+    std::vector<Cell> m_cells;
+    std::vector<int> m_markedRows; // rows holding a marked pixel, ascending
+    bool m_unstored = false;       // relaxed values not yet written
     bool m_seeded = false;
     int m_steps = 0;
 };

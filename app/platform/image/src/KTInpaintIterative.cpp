@@ -1,16 +1,28 @@
 #include "KTInpaintIterative.h"
 
+#include "VLParallel.h"
+
 #include <opencv2/core.hpp>
 #include <opencv2/photo.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
 constexpr float kRelaxation = 1.8f;
 // A step that moves no channel of a marked pixel by this much ends a stage.
 constexpr float kSettled = 0.01f;
+
+// A level rounded half away from zero and kept to a byte (the sum in
+// doubles is exact for every float of [0, 255]).
+int RoundedLevel(float v)
+{
+    if (!(v > 0.0f))
+        return 0;
+    return v >= 255.0f ? 255 : int(double(v) + 0.5);
+}
 
 } // namespace
 
@@ -48,9 +60,39 @@ KTInpaintIterative::KTInpaintIterative(VLImageRGBA32& image, const VLImageRGBA32
             }
         }
     }
+    // Each marked pixel's neighbours inside the area, once.
+    m_cells.reserve(m_marked.size());
+    for (int i : m_marked) {
+        const int y = i / m_width;
+        const int x = i % m_width;
+        Cell cell;
+        cell.index = i;
+        if (x > 0)
+            cell.neighbours[cell.count++] = i - 1;
+        if (x + 1 < m_width)
+            cell.neighbours[cell.count++] = i + 1;
+        if (y > 0)
+            cell.neighbours[cell.count++] = i - m_width;
+        if (y + 1 < m_height)
+            cell.neighbours[cell.count++] = i + m_width;
+        if (cell.count)
+            m_cells.push_back(cell);
+        if (m_markedRows.empty() || m_markedRows.back() != y)
+            m_markedRows.push_back(y);
+    }
 }
 
-KTInpaintIterative::~KTInpaintIterative() = default;
+KTInpaintIterative::~KTInpaintIterative()
+{
+    // A stage left before its end: its pixels so far (the image keeps the
+    // last written ones if even that fails).
+    if (m_unstored) {
+        try {
+            Store();
+        } catch (...) {
+        }
+    }
+}
 
 void KTInpaintIterative::Seed()
 {
@@ -71,8 +113,14 @@ void KTInpaintIterative::Seed()
         }
     cv::Mat filledColour;
     cv::Mat filledAlpha;
-    cv::inpaint(colour, marks, filledColour, 3.0, cv::INPAINT_TELEA);
-    cv::inpaint(alpha, marks, filledAlpha, 3.0, cv::INPAINT_TELEA);
+    // The two fillings side by side on the global pool (each is one
+    // sequential march).
+    VLParallelFor(2, [&](int i) {
+        if (i == 0)
+            cv::inpaint(colour, marks, filledColour, 3.0, cv::INPAINT_TELEA);
+        else
+            cv::inpaint(alpha, marks, filledAlpha, 3.0, cv::INPAINT_TELEA);
+    });
     for (int i : m_marked) {
         const int y = i / m_width;
         const int x = i % m_width;
@@ -96,56 +144,56 @@ bool KTInpaintIterative::operator()()
         Store();
         return true;
     }
-    float moved = 0.0f;
-    for (int i : m_marked) {
-        const int y = i / m_width;
-        const int x = i % m_width;
-        float sum[4] = {0, 0, 0, 0};
-        int count = 0;
-        const auto take = [&](int j) {
-            for (int c = 0; c < 4; ++c)
-                sum[c] += m_values[std::size_t(j) * 4 + std::size_t(c)];
-            ++count;
-        };
-        if (x > 0)
-            take(i - 1);
-        if (x + 1 < m_width)
-            take(i + 1);
-        if (y > 0)
-            take(i - m_width);
-        if (y + 1 < m_height)
-            take(i + m_width);
-        if (!count)
-            continue;
+    // A pixel's four channels in one vector (the compiler's vectors, the
+    // same operations on each lane as on one float); the neighbours in the
+    // order left, right, above, below.
+    using Levels = float __attribute__((vector_size(16)));
+    const Levels zero = {0.0f, 0.0f, 0.0f, 0.0f};
+    const Levels top = {255.0f, 255.0f, 255.0f, 255.0f};
+    Levels moved = zero;
+    float* values = m_values.data();
+    for (const Cell& cell : m_cells) {
+        float* at = values + std::size_t(cell.index) * 4;
+        Levels sum = zero;
+        for (int k = 0; k < cell.count; ++k) {
+            Levels n;
+            std::memcpy(&n, values + std::size_t(cell.neighbours[k]) * 4, sizeof n);
+            sum += n;
+        }
+        Levels v;
+        std::memcpy(&v, at, sizeof v);
+        const float count = float(cell.count);
+        const Levels change = sum / count - v;
+        const Levels size = change < zero ? -change : change;
+        moved = moved < size ? size : moved;
         // Over-relaxed in place (successive over-relaxation): the same fixed
         // point as the plain mean, reached in far fewer steps.
-        for (int c = 0; c < 4; ++c) {
-            float& v = m_values[std::size_t(i) * 4 + std::size_t(c)];
-            const float change = sum[c] / float(count) - v;
-            moved = std::max(moved, std::abs(change));
-            v = std::clamp(v + kRelaxation * change, 0.0f, 255.0f);
-        }
+        Levels next = v + kRelaxation * change;
+        next = next < zero ? zero : (top < next ? top : next);
+        std::memcpy(at, &next, sizeof next);
     }
+    const float largest = std::max({moved[0], moved[1], moved[2], moved[3]});
     ++m_steps;
+    m_unstored = true;
+    if (largest >= kSettled && m_steps < MaxSteps)
+        return true;
     Store();
-    return moved >= kSettled && m_steps < MaxSteps;
+    return false;
 }
 
 void KTInpaintIterative::NextIteration()
 {
+    if (m_unstored)
+        Store();
     m_steps = 0;
 }
 
 void KTInpaintIterative::Store()
 {
+    m_unstored = false;
     std::vector<KTRGBA32i> row(static_cast<std::size_t>(m_width));
     const int bytes = m_width * int(sizeof(KTRGBA32i));
-    for (int y = 0; y < m_height; ++y) {
-        bool any = false;
-        for (int x = 0; x < m_width && !any; ++x)
-            any = m_isMarked[std::size_t(y) * std::size_t(m_width) + std::size_t(x)];
-        if (!any)
-            continue;
+    for (int y : m_markedRows) {
         m_image.ReadLine(m_area.top() + y, m_area.left(), row.data(), bytes);
         for (int x = 0; x < m_width; ++x) {
             const std::size_t i = std::size_t(y) * std::size_t(m_width) + std::size_t(x);
@@ -153,7 +201,7 @@ void KTInpaintIterative::Store()
                 continue;
             quint32 p = 0;
             for (int c = 0; c < 4; ++c)
-                p |= quint32(std::clamp(std::lround(m_values[i * 4 + std::size_t(c)]), 0L, 255L)) << (8 * c);
+                p |= quint32(RoundedLevel(m_values[i * 4 + std::size_t(c)])) << (8 * c);
             row[std::size_t(x)].value = p;
         }
         m_image.WriteLine(m_area.top() + y, m_area.left(), row.data(), bytes);

@@ -2,11 +2,16 @@
 // only marked pixels change, and nothing to fill from (or nothing marked)
 // ends at once.
 #include "KTInpaintIterative.h"
+#include "VLCompose.h"
 
 #include <gtest/gtest.h>
 
+#include <opencv2/photo.hpp>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -50,6 +55,105 @@ TEST(KTInpaintIterativeTest, AHoleInARampComesBackAsTheRampAndOnlyMarkedPixelsCh
                 ASSERT_LE(std::abs(int((p >> shift) & 0xFF) - (40 + 3 * x)), 1) << x << "," << y;
             ASSERT_EQ(p >> 24, 255u);
         }
+}
+
+// One stage in its plainest form over a whole image: the fast marching
+// seed, then over-relaxed steps of the four neighbours' mean, every step
+// written out; answers the steps taken.
+int PlainStage(VLImageRGBA32& image, const VLImageRGBA32& mask)
+{
+    const int w = image.Width(), h = image.Height();
+    std::vector<float> v(std::size_t(w * h * 4));
+    std::vector<int> marked;
+    cv::Mat colour(h, w, CV_8UC3), alpha(h, w, CV_8UC1), marks(h, w, CV_8UC1);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const quint32 p = image.GetPixel(x, y).value;
+            for (int c = 0; c < 4; ++c)
+                v[std::size_t((y * w + x) * 4 + c)] = float((p >> (8 * c)) & 0xFF);
+            colour.at<cv::Vec3b>(y, x) = cv::Vec3b(uchar(p), uchar(p >> 8), uchar(p >> 16));
+            alpha.at<uchar>(y, x) = uchar(p >> 24);
+            marks.at<uchar>(y, x) = (mask.GetPixel(x, y).value >> 24) ? 255 : 0;
+            if (marks.at<uchar>(y, x))
+                marked.push_back(y * w + x);
+        }
+    cv::Mat filledColour, filledAlpha;
+    cv::inpaint(colour, marks, filledColour, 3.0, cv::INPAINT_TELEA);
+    cv::inpaint(alpha, marks, filledAlpha, 3.0, cv::INPAINT_TELEA);
+    for (int i : marked) {
+        for (int c = 0; c < 3; ++c)
+            v[std::size_t(i * 4 + c)] = float(filledColour.at<cv::Vec3b>(i / w, i % w)[c]);
+        v[std::size_t(i * 4 + 3)] = float(filledAlpha.at<uchar>(i / w, i % w));
+    }
+    const auto store = [&] {
+        for (int i : marked) {
+            quint32 p = 0;
+            for (int c = 0; c < 4; ++c)
+                p |= quint32(std::clamp(std::lround(v[std::size_t(i * 4 + c)]), 0L, 255L)) << (8 * c);
+            image.SetPixel(i % w, i / w, KTRGBA32i(p));
+        }
+    };
+    store();
+    int steps = 0;
+    for (float moved = 1.0f; moved >= 0.01f && steps < KTInpaintIterative::MaxSteps; ++steps) {
+        moved = 0.0f;
+        for (int i : marked) {
+            const int x = i % w, y = i / w;
+            float sum[4] = {0, 0, 0, 0};
+            int count = 0;
+            for (int j : {x > 0 ? i - 1 : -1, x + 1 < w ? i + 1 : -1, y > 0 ? i - w : -1, y + 1 < h ? i + w : -1}) {
+                if (j < 0)
+                    continue;
+                for (int c = 0; c < 4; ++c)
+                    sum[c] += v[std::size_t(j * 4 + c)];
+                ++count;
+            }
+            for (int c = 0; c < 4; ++c) {
+                float& level = v[std::size_t(i * 4 + c)];
+                const float change = sum[c] / float(count) - level;
+                moved = std::max(moved, std::abs(change));
+                level = std::clamp(level + 1.8f * change, 0.0f, 255.0f);
+            }
+        }
+        store();
+    }
+    return steps;
+}
+
+TEST(KTInpaintIterativeTest, ThreePassesGiveThePlainStagesPixelsOnTexturedTranslucentPixels)
+{
+    // Texture and uneven alpha; the marks touch the top and left edges (two
+    // or three neighbours there) and leave a single known pixel inside.
+    VLImageRGBA32 image(37, 29, false), plain(37, 29, false), mask(37, 29, false);
+    quint32 seed = 11u;
+    for (int y = 0; y < 29; ++y)
+        for (int x = 0; x < 37; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const quint32 p = quint32(std::clamp(90 + 4 * x - 2 * y + int(seed >> 28), 0, 255)) |
+                              quint32(std::clamp(30 + 5 * y + int((seed >> 20) & 31), 0, 255)) << 8 |
+                              quint32((seed >> 8) & 0xFF) << 16 | quint32(std::clamp(120 + 3 * x + y, 0, 255)) << 24;
+            image.SetPixel(x, y, KTRGBA32i(p));
+            const bool blob = (x - 9) * (x - 9) + (y - 6) * (y - 6) < 70 && !(x == 9 && y == 6);
+            const bool bar = x >= 20 && x < 31 && y >= 14 && y < 19;
+            if (blob || bar || (x == 0 && y > 20))
+                mask.SetPixel(x, y, KTRGBA32i(0xFF000000u));
+        }
+    CopyFlatImageData(image, plain);
+    int steps = 0, plainSteps = 0;
+    for (int pass = 0; pass < 3; ++pass) {
+        KTInpaintIterative inpaint(image, mask, QRect(0, 0, 37, 29), QRect(0, 0, 37, 29));
+        while (inpaint())
+            ++steps;
+        inpaint.NextIteration();
+        plainSteps += PlainStage(plain, mask);
+    }
+    EXPECT_GT(steps, 10);
+    EXPECT_EQ(steps, plainSteps);
+    int differing = 0;
+    for (int y = 0; y < 29; ++y)
+        for (int x = 0; x < 37; ++x)
+            differing += image.GetPixel(x, y).value != plain.GetPixel(x, y).value;
+    EXPECT_EQ(differing, 0);
 }
 
 TEST(KTInpaintIterativeTest, NothingMarkedOrNothingKnownEndsAtOnce)

@@ -81,6 +81,8 @@ protected:
 private:
     // One warp step centred at c (work coordinates) with the motion step.
     QRect WarpStep(const QPointF& c, const QPointF& motion, int r);
+    template <int Mode>
+    void WarpDisc(VLLiquifyWarpData& data, const QRect& disc, const QPointF& c, const QPointF& motion, int r) const;
     void ShowInTarget(const QRect& canvasRect);
 
     int m_mode = 0;

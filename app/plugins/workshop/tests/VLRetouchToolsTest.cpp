@@ -684,6 +684,135 @@ TEST_F(LiquifyTest, ASecondDabAtRestWarpsAgainOnlyForTheSwirlsAndTinyDabsDoNothi
     EXPECT_EQ(Pixel(100, 101), RampPixel(100, 101));
 }
 
+// The warp of one dab in its plainest form: every pixel of the disc's box
+// tested, the mode chosen per pixel, the samples channel by channel.
+void PlainWarpDab(VLLiquifyWarpData& data, int mode, double s, int r, QPointF from, QPointF c)
+{
+    const std::vector<double>& falloff = VLLiquifyPaintFunction::FalloffTable();
+    const auto field = [&](double x, double y) {
+        x = std::clamp(x, 0.0, double(data.width - 1));
+        y = std::clamp(y, 0.0, double(data.height - 1));
+        const int x0 = int(x), y0 = int(y);
+        const int x1 = std::min(x0 + 1, data.width - 1), y1 = std::min(y0 + 1, data.height - 1);
+        const double fx = x - x0, fy = y - y0;
+        const auto at = [&](int px, int py) { return data.field[std::size_t(py * data.width + px)]; };
+        const VLWarpOffset a = at(x0, y0), b = at(x1, y0), cc = at(x0, y1), d = at(x1, y1);
+        VLWarpOffset out;
+        out.x = (a.x * (1 - fx) + b.x * fx) * (1 - fy) + (cc.x * (1 - fx) + d.x * fx) * fy;
+        out.y = (a.y * (1 - fx) + b.y * fx) * (1 - fy) + (cc.y * (1 - fx) + d.y * fx) * fy;
+        return out;
+    };
+    const auto pixels = [&](double x, double y) {
+        const double fx0 = std::floor(x), fy0 = std::floor(y);
+        const int x0 = std::clamp(int(fx0), 0, data.width - 1), y0 = std::clamp(int(fy0), 0, data.height - 1);
+        const int x1 = std::min(x0 + 1, data.width - 1), y1 = std::min(y0 + 1, data.height - 1);
+        const int wx = int(std::clamp(x - fx0, 0.0, 1.0) * 256.0 + 0.5);
+        const int wy = int(std::clamp(y - fy0, 0.0, 1.0) * 256.0 + 0.5);
+        const auto at = [&](int px, int py) { return data.unwarped[std::size_t(py * data.width + px)]; };
+        quint32 out = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const auto ch = [&](quint32 p) { return int((p >> shift) & 0xFF); };
+            const int top = ch(at(x0, y0)) * (256 - wx) + ch(at(x1, y0)) * wx;
+            const int bottom = ch(at(x0, y1)) * (256 - wx) + ch(at(x1, y1)) * wx;
+            out |= quint32(std::min((top * (256 - wy) + bottom * wy + 32768) >> 16, 255)) << shift;
+        }
+        return out;
+    };
+    const QPointF motion = c - from;
+    const int steps = 1 + int(2.0 * std::hypot(motion.x(), motion.y()) / r);
+    const double r2 = double(r) * r, edge = 0.2 * r;
+    for (int k = 1; k <= steps; ++k) {
+        const QPointF at = from + motion * (double(k) / steps), step = motion / steps;
+        const int cx = int(std::lround(at.x())), cy = int(std::lround(at.y()));
+        const QRect disc = QRect(cx - r, cy - r, 2 * r + 1, 2 * r + 1) & QRect(0, 0, data.width, data.height);
+        std::vector<VLWarpOffset> next(data.field.size());
+        std::vector<char> inside(data.field.size(), 0);
+        for (int y = disc.top(); y <= disc.bottom(); ++y)
+            for (int x = disc.left(); x <= disc.right(); ++x) {
+                const double dx = x - at.x(), dy = y - at.y();
+                const int entry = int((dx * dx + dy * dy) * 1250 / r2);
+                if (entry >= 1250)
+                    continue;
+                const double f = falloff[std::size_t(entry)];
+                const double m[5][2] = {{-step.x() * f * s, -step.y() * f * s},
+                                        {-dx * f * 0.1 * s, -dy * f * 0.1 * s},
+                                        {dx * f * 0.1 * s, dy * f * 0.1 * s},
+                                        {dy * f * 0.5 * s, -dx * f * 0.5 * s},
+                                        {-dy * f * 0.5 * s, dx * f * 0.5 * s}};
+                double mx = m[mode][0], my = m[mode][1];
+                const double toEdge = std::min({double(x), double(y), double(data.width - 1 - x), double(data.height - 1 - y)});
+                if (toEdge < edge) {
+                    mx *= std::max(0.0, toEdge / edge);
+                    my *= std::max(0.0, toEdge / edge);
+                }
+                const VLWarpOffset old = field(x + mx, y + my);
+                const std::size_t i = std::size_t(y * data.width + x);
+                next[i].x = std::clamp(mx + old.x, -double(x), double(data.width - 1 - x));
+                next[i].y = std::clamp(my + old.y, -double(y), double(data.height - 1 - y));
+                inside[i] = 1;
+            }
+        for (std::size_t i = 0; i < next.size(); ++i)
+            if (inside[i]) {
+                const int x = int(i) % data.width, y = int(i) / data.width;
+                data.field[i] = next[i];
+                data.work[i] = pixels(x + next[i].x, y + next[i].y);
+            }
+    }
+}
+
+TEST_F(LiquifyTest, EveryModeWarpsOffsetsAndPixelsAsThePlainFormulasDo)
+{
+    // Noise pixels under a field of uneven offsets, dabs at rest, short and
+    // long motions, at a corner (the edge's weakening) and inside; the
+    // paint function's field and pixels equal the plain formulas' bit for bit.
+    Ramped(Liquify::ForwardWarp);
+    IBrush* brush = MakePreset(61);
+    for (int mode = 0; mode < 5; ++mode) {
+        SCOPED_TRACE(mode);
+        VLLiquifyWarpData data = liquify->GetWarpData();
+        const int w = data.width, h = data.height;
+        ASSERT_GE(std::min(w, h), 200);
+        quint32 seed = 7u + quint32(mode);
+        const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+        for (int y = 0; y < data.height; ++y)
+            for (int x = 0; x < data.width; ++x) {
+                const std::size_t i = std::size_t(y * w + x);
+                data.unwarped[i] = next();
+                data.field[i].x = std::clamp(double(int(next() % 2001) - 1000) / 300.0, -double(x), double(w - 1 - x));
+                data.field[i].y = std::clamp(double(int(next() % 2001) - 1000) / 300.0, -double(y), double(h - 1 - y));
+            }
+        VLLiquifyWarpData plain = data;
+        VLLiquifyPaintFunction function;
+        function.SetDocument(document);
+        function.SetLayerIndex(1);
+        function.SetWarpMode(mode);
+        function.SetStrength(0.73);
+        function.SetWarpData(&data);
+        ASSERT_TRUE(function.PrepareTarget());
+        function.Begin();
+        // Work image coordinates (the dab itself takes canvas ones).
+        const QPointF path[][2] = {{{12.0, h - 15.5}, {12.0, h - 15.5}},
+                                   {{92.1, 104.2}, {100.3, 99.6}},
+                                   {{100.3, 99.6}, {151.7, 120.2}},
+                                   {{w - 10.6, 3.2}, {w - 3.0, 1.0}}};
+        for (const auto& dab : path) {
+            function.SetStartPoint(dab[0]);
+            function.PaintDab(brush, dab[1] + QPointF(data.origin), 0);
+            PlainWarpDab(plain, mode, 0.73, 30, dab[0], dab[1]);
+        }
+        int offsets = 0, pixels = 0;
+        for (std::size_t i = 0; i < data.work.size(); ++i) {
+            offsets += data.field[i].x != plain.field[i].x || data.field[i].y != plain.field[i].y;
+            pixels += data.work[i] != plain.work[i];
+        }
+        EXPECT_EQ(offsets, 0);
+        EXPECT_EQ(pixels, 0);
+        EXPECT_NE(data.work, liquify->GetWarpData().work);
+        document->RemoveAdditionalLayer(1);
+    }
+    Factory()->ReleaseBrush(brush);
+}
+
 TEST_F(LiquifyTest, TheMemoryCheckCountsTheWholeDataAndARefusalActivatesTheBrush)
 {
     WhiteDocument(QSize(1, 1));

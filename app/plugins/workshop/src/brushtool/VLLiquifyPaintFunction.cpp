@@ -33,42 +33,59 @@ VLWarpOffset SampleField(const VLLiquifyWarpData& data, double x, double y)
 }
 
 // Bilinear sample of the unwarped pixels (straight channels), in fixed
-// point: weights in 1/256, rounded once at the end.
+// point: weights in 1/256, rounded once at the end. The four channels are
+// weighed side by side: across in 16-bit lanes of one word (a weighed sum
+// of two bytes stays below 2^16), down in 32-bit lanes of two words.
 quint32 SamplePixels(const VLLiquifyWarpData& data, double x, double y)
 {
-    const double fx0 = std::floor(x);
-    const double fy0 = std::floor(y);
+    // Sources lie within the image (the offsets are clamped so), where the
+    // floor is the truncation.
+    const double fx0 = x >= 0.0 ? double(int(x)) : std::floor(x);
+    const double fy0 = y >= 0.0 ? double(int(y)) : std::floor(y);
     const int x0 = std::clamp(int(fx0), 0, data.width - 1);
     const int y0 = std::clamp(int(fy0), 0, data.height - 1);
     const int x1 = std::min(x0 + 1, data.width - 1);
     const int y1 = std::min(y0 + 1, data.height - 1);
-    const int wx = int(std::clamp(x - fx0, 0.0, 1.0) * 256.0 + 0.5);
-    const int wy = int(std::clamp(y - fy0, 0.0, 1.0) * 256.0 + 0.5);
+    const quint64 wx = quint64(std::clamp(x - fx0, 0.0, 1.0) * 256.0 + 0.5);
+    const quint64 wy = quint64(std::clamp(y - fy0, 0.0, 1.0) * 256.0 + 0.5);
     const quint32* row0 = data.unwarped.data() + std::size_t(y0) * std::size_t(data.width);
     const quint32* row1 = data.unwarped.data() + std::size_t(y1) * std::size_t(data.width);
-    const quint32 a = row0[x0], b = row0[x1], c = row1[x0], d = row1[x1];
-    quint32 out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const int va = int((a >> shift) & 0xFF), vb = int((b >> shift) & 0xFF), vc = int((c >> shift) & 0xFF),
-                  vd = int((d >> shift) & 0xFF);
-        const int top = va * (256 - wx) + vb * wx;
-        const int bottom = vc * (256 - wx) + vd * wx;
-        const int v = (top * (256 - wy) + bottom * wy + 32768) >> 16;
-        out |= quint32(std::min(v, 255)) << shift;
-    }
-    return out;
+    // Channels 0, 2, 1 and 3 in the 16-bit lanes of one word.
+    const auto spread = [](quint32 p) { return quint64(p & 0x00FF00FFu) | quint64(p & 0xFF00FF00u) << 24; };
+    const quint64 top = spread(row0[x0]) * (256 - wx) + spread(row0[x1]) * wx;
+    const quint64 bottom = spread(row1[x0]) * (256 - wx) + spread(row1[x1]) * wx;
+    // Down: two channels a word, 32 bits apart.
+    const auto down = [wy](quint64 t, quint64 b) {
+        const quint64 lanes = 0x0000FFFF0000FFFFull;
+        return ((t & lanes) * (256 - wy) + (b & lanes) * wy + 0x0000800000008000ull) >> 16 & 0x000000FF000000FFull;
+    };
+    const quint64 low = down(top, bottom);             // channels 0 (bits 0..) and 1 (bits 32..)
+    const quint64 high = down(top >> 16, bottom >> 16); // channels 2 and 3
+    return quint32(low) | quint32(low >> 32) << 8 | quint32(high) << 16 | quint32(high >> 32) << 24;
 }
 
-// The disc's rows on the global pool when the disc is large (the rows of a
-// pass are independent), on this thread otherwise.
-template <class F> void RunRows(int rows, const F& row)
+// The disc's box in blocks of 32 x 32 pixels, on the global pool when the
+// disc is large (the pixels of a pass are independent), on this thread
+// otherwise. Blocks rather than rows: the sources of a block's pixels lie
+// close together, where a whole row's sweep across many rows of the field
+// and the pixels.
+constexpr int kBlock = 32;
+
+template <class F> void RunBlocks(const QRect& box, const F& block)
 {
-    if (rows < 96) {
-        for (int i = 0; i < rows; ++i)
-            row(i);
+    const int across = (box.width() + kBlock - 1) / kBlock;
+    const int down = (box.height() + kBlock - 1) / kBlock;
+    const auto one = [&](int i) {
+        const int left = box.left() + (i % across) * kBlock;
+        const int top = box.top() + (i / across) * kBlock;
+        block(left, std::min(left + kBlock, box.right() + 1), top, std::min(top + kBlock, box.bottom() + 1));
+    };
+    if (box.height() < 96) {
+        for (int i = 0; i < across * down; ++i)
+            one(i);
         return;
     }
-    VLParallelFor(rows, [&row](int i) { row(i); });
+    VLParallelFor(across * down, one);
 }
 
 } // namespace
@@ -132,81 +149,147 @@ void VLLiquifyPaintFunction::Begin()
 QRect VLLiquifyPaintFunction::WarpStep(const QPointF& c, const QPointF& motion, int r)
 {
     VLLiquifyWarpData& data = *m_data;
-    const std::vector<double>& falloff = FalloffTable();
     const int cx = int(std::lround(c.x()));
     const int cy = int(std::lround(c.y()));
     const QRect disc = QRect(cx - r, cy - r, 2 * r + 1, 2 * r + 1) & QRect(0, 0, data.width, data.height);
     if (disc.isEmpty())
         return QRect();
+    switch (m_mode) {
+    case 0:
+        WarpDisc<0>(data, disc, c, motion, r);
+        break;
+    case 1:
+        WarpDisc<1>(data, disc, c, motion, r);
+        break;
+    case 2:
+        WarpDisc<2>(data, disc, c, motion, r);
+        break;
+    case 3:
+        WarpDisc<3>(data, disc, c, motion, r);
+        break;
+    default:
+        WarpDisc<4>(data, disc, c, motion, r);
+        break;
+    }
+    return disc;
+}
+
+template <int Mode>
+void VLLiquifyPaintFunction::WarpDisc(VLLiquifyWarpData& data, const QRect& disc, const QPointF& c,
+                                      const QPointF& motion, int r) const
+{
+    const std::vector<double>& falloff = FalloffTable();
+    const int cx = int(std::lround(c.x()));
+    const int cy = int(std::lround(c.y()));
     const double r2 = double(r) * double(r);
     const double edge = 0.2 * r;
     const double s = m_strength;
-    const auto grid = [&](int x, int y) -> VLWarpOffset& {
-        return data.scratch[std::size_t(y - cy + VLLiquifyWarpData::GridCentre) * VLLiquifyWarpData::GridSide +
-                            std::size_t(x - cx + VLLiquifyWarpData::GridCentre)];
+    const auto entryOf = [r2](double dx, double dy) { return int((dx * dx + dy * dy) * FalloffEntries / r2); };
+    // The disc's pixels of a row are one run: the entry grows with the
+    // distance from the centre's column on either side. Each run is found
+    // from the circle's width, then moved to where the entry says.
+    struct Run
+    {
+        int left = 0;
+        int right = -1;
     };
-    const auto offsetRow = [&](int row) {
-        const int y = disc.top() + row;
-        for (int x = disc.left(); x <= disc.right(); ++x) {
-            const double dx = x - c.x();
+    std::vector<Run> runs(std::size_t(disc.height()));
+    for (int row = 0; row < disc.height(); ++row) {
+        const double dy = disc.top() + row - c.y();
+        const auto inside = [&](int x) { return entryOf(x - c.x(), dy) < FalloffEntries; };
+        const double half = std::sqrt(std::max(0.0, r2 - dy * dy));
+        Run run;
+        run.left = std::clamp(int(std::ceil(c.x() - half)), disc.left(), disc.right());
+        if (inside(run.left)) {
+            while (run.left > disc.left() && inside(run.left - 1))
+                --run.left;
+        } else {
+            while (run.left <= disc.right() && !inside(run.left))
+                ++run.left;
+        }
+        if (run.left > disc.right()) {
+            runs[std::size_t(row)] = Run();
+            continue;
+        }
+        run.right = std::clamp(int(std::floor(c.x() + half)), run.left, disc.right());
+        if (inside(run.right)) {
+            while (run.right < disc.right() && inside(run.right + 1))
+                ++run.right;
+        } else {
+            while (!inside(run.right))
+                --run.right;
+        }
+        runs[std::size_t(row)] = run;
+    }
+    // Scratch grid of the step: pixel (x, y) at (x + shift, y - cy + centre).
+    const int shift = VLLiquifyWarpData::GridCentre - cx;
+    const auto gridRow = [&](int y) {
+        return data.scratch.data() + std::size_t(y - cy + VLLiquifyWarpData::GridCentre) * VLLiquifyWarpData::GridSide;
+    };
+    const auto offsets = [&](int left, int right, int top, int bottom) {
+        for (int y = top; y < bottom; ++y) {
+            const Run& run = runs[std::size_t(y - disc.top())];
+            const int from = std::max(left, run.left);
+            const int to = std::min(right - 1, run.right);
             const double dy = y - c.y();
-            const int entry = int((dx * dx + dy * dy) * FalloffEntries / r2);
-            if (entry >= FalloffEntries)
-                continue;
-            const double f = falloff[std::size_t(entry)];
-            double mx = 0.0, my = 0.0;
-            switch (m_mode) {
-            case 0:
-                mx = -motion.x() * f * s;
-                my = -motion.y() * f * s;
-                break;
-            case 1:
-                mx = -dx * f * 0.1 * s;
-                my = -dy * f * 0.1 * s;
-                break;
-            case 2:
-                mx = dx * f * 0.1 * s;
-                my = dy * f * 0.1 * s;
-                break;
-            case 3:
-                mx = dy * f * 0.5 * s;
-                my = -dx * f * 0.5 * s;
-                break;
-            default:
-                mx = -dy * f * 0.5 * s;
-                my = dx * f * 0.5 * s;
-                break;
+            // Pieces that keep the edge's distance skip the weakening.
+            const bool nearEdge = edge > 0.0 && std::min({double(from), double(y), double(data.width - 1 - to),
+                                                          double(data.height - 1 - y)}) < edge;
+            VLWarpOffset* grid = gridRow(y);
+            quint32* work = data.work.data() + std::size_t(y) * std::size_t(data.width);
+            for (int x = from; x <= to; ++x) {
+                const double dx = x - c.x();
+                const double f = falloff[std::size_t(entryOf(dx, dy))];
+                double mx, my;
+                if constexpr (Mode == 0) {
+                    mx = -motion.x() * f * s;
+                    my = -motion.y() * f * s;
+                } else if constexpr (Mode == 1) {
+                    mx = -dx * f * 0.1 * s;
+                    my = -dy * f * 0.1 * s;
+                } else if constexpr (Mode == 2) {
+                    mx = dx * f * 0.1 * s;
+                    my = dy * f * 0.1 * s;
+                } else if constexpr (Mode == 3) {
+                    mx = dy * f * 0.5 * s;
+                    my = -dx * f * 0.5 * s;
+                } else {
+                    mx = -dy * f * 0.5 * s;
+                    my = dx * f * 0.5 * s;
+                }
+                // Weakened near the work image's edges.
+                if (nearEdge) {
+                    const double toEdge =
+                        std::min({double(x), double(y), double(data.width - 1 - x), double(data.height - 1 - y)});
+                    if (toEdge < edge) {
+                        const double w = std::max(0.0, toEdge / edge);
+                        mx *= w;
+                        my *= w;
+                    }
+                }
+                const VLWarpOffset old = SampleField(data, x + mx, y + my);
+                VLWarpOffset& next = grid[x + shift];
+                next.x = std::clamp(mx + old.x, -double(x), double(data.width - 1 - x));
+                next.y = std::clamp(my + old.y, -double(y), double(data.height - 1 - y));
+                // The pixel takes the unwarped pixels at its new source (the
+                // work image is not read by this pass).
+                work[x] = SamplePixels(data, x + next.x, y + next.y);
             }
-            // Weakened near the work image's edges.
-            const double toEdge = std::min({double(x), double(y), double(data.width - 1 - x), double(data.height - 1 - y)});
-            if (edge > 0.0 && toEdge < edge) {
-                const double w = std::max(0.0, toEdge / edge);
-                mx *= w;
-                my *= w;
-            }
-            const VLWarpOffset old = SampleField(data, x + mx, y + my);
-            VLWarpOffset next;
-            next.x = std::clamp(mx + old.x, -double(x), double(data.width - 1 - x));
-            next.y = std::clamp(my + old.y, -double(y), double(data.height - 1 - y));
-            grid(x, y) = next;
         }
     };
-    RunRows(disc.height(), offsetRow);
-    const auto applyRow = [&](int row) {
-        const int y = disc.top() + row;
-        for (int x = disc.left(); x <= disc.right(); ++x) {
-            const double dx = x - c.x();
-            const double dy = y - c.y();
-            if (int((dx * dx + dy * dy) * FalloffEntries / r2) >= FalloffEntries)
-                continue;
-            const VLWarpOffset next = grid(x, y);
-            const std::size_t i = std::size_t(y) * std::size_t(data.width) + std::size_t(x);
-            data.field[i] = next;
-            data.work[i] = SamplePixels(data, x + next.x, y + next.y);
+    RunBlocks(disc, offsets);
+    // The new offsets into the field, once every pixel has sampled the old.
+    const auto apply = [&](int left, int right, int top, int bottom) {
+        for (int y = top; y < bottom; ++y) {
+            const Run& run = runs[std::size_t(y - disc.top())];
+            const int from = std::max(left, run.left);
+            const int to = std::min(right - 1, run.right);
+            if (from <= to)
+                std::copy(gridRow(y) + from + shift, gridRow(y) + to + 1 + shift,
+                          data.field.data() + std::size_t(y) * std::size_t(data.width) + std::size_t(from));
         }
     };
-    RunRows(disc.height(), applyRow);
-    return disc;
+    RunBlocks(disc, apply);
 }
 
 QRect VLLiquifyPaintFunction::PaintDab(IBrush* brush, const QPointF& point, int)
@@ -253,13 +336,25 @@ void VLLiquifyPaintFunction::ShowInTarget(const QRect& canvasRect)
     else
         m_document->LockAdditionalLayerForWrite(index);
     const int bytes = rect.width() * int(sizeof(KTRGBA32i));
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+    const auto writeRow = [&](int y) {
         const int wy = y - m_data->origin.y();
         const int wx = rect.left() - m_data->origin.x();
         if (wy < 0 || wy >= m_data->height || wx < 0 || wx + rect.width() > m_data->width)
-            continue;
+            return;
         const quint32* row = m_data->work.data() + std::size_t(wy) * std::size_t(m_data->width) + std::size_t(wx);
         target->WriteLine(y - place.top(), rect.left() - place.left(), reinterpret_cast<const KTRGBA32i*>(row), bytes);
+    };
+    // Bands of rows on the global pool for a large rectangle (writers may
+    // write different rows of an image at once).
+    constexpr int band = 32;
+    if (rect.height() < 512) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            writeRow(y);
+    } else {
+        VLParallelFor((rect.height() + band - 1) / band, [&](int i) {
+            for (int y = rect.top() + i * band, end = std::min(y + band, rect.bottom() + 1); y < end; ++y)
+                writeRow(y);
+        });
     }
     if (m_maskSelected)
         m_document->UnlockAdditionalMask(index);
