@@ -4,6 +4,22 @@ include_guard(GLOBAL)
 
 set(VL_WARNINGS -Wall -Wextra)
 
+# Debug information of the optimised build with debug information (the
+# default build type): "lines" (line tables and function names, inlined calls
+# included: what backtraces, sanitizer reports and profilers read), "full"
+# (types and local variables as well, for stepping through in a debugger) or
+# "none". Full information costs about a third of the build's compiling; the
+# Debug build type always has it.
+set(VL_DEBUG_INFO lines CACHE STRING "Debug information of RelWithDebInfo: lines, full or none")
+set_property(CACHE VL_DEBUG_INFO PROPERTY STRINGS lines full none)
+if(VL_DEBUG_INFO STREQUAL "lines")
+  add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
+elseif(VL_DEBUG_INFO STREQUAL "none")
+  add_compile_options($<$<CONFIG:RelWithDebInfo>:-g0>)
+elseif(NOT VL_DEBUG_INFO STREQUAL "full")
+  message(FATAL_ERROR "VL_DEBUG_INFO is lines, full or none, not ${VL_DEBUG_INFO}")
+endif()
+
 if(VL_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address)
