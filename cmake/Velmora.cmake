@@ -4,6 +4,22 @@ include_guard(GLOBAL)
 
 set(VL_WARNINGS -Wall -Wextra)
 
+# Debug information of the optimised build with debug information (the
+# default build type): "lines" (line tables and function names, inlined calls
+# included: what backtraces, sanitizer reports and profilers read), "full"
+# (types and local variables as well, for stepping through in a debugger) or
+# "none". Full information costs about a third of the build's compiling; the
+# Debug build type always has it.
+set(VL_DEBUG_INFO lines CACHE STRING "Debug information of RelWithDebInfo: lines, full or none")
+set_property(CACHE VL_DEBUG_INFO PROPERTY STRINGS lines full none)
+if(VL_DEBUG_INFO STREQUAL "lines")
+  add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
+elseif(VL_DEBUG_INFO STREQUAL "none")
+  add_compile_options($<$<CONFIG:RelWithDebInfo>:-g0>)
+elseif(NOT VL_DEBUG_INFO STREQUAL "full")
+  message(FATAL_ERROR "VL_DEBUG_INFO is lines, full or none, not ${VL_DEBUG_INFO}")
+endif()
+
 if(VL_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address)
@@ -24,6 +40,13 @@ function(vl_add_subdirectories)
     endif()
   endforeach()
 endfunction()
+
+# The test programs compile their own sources with less optimisation: what
+# they test is the libraries, built as they ship; their own sources are long
+# test bodies of checks, over which the full optimiser spends more than half
+# as long again (-O2 against -O1) for no gain. Their precompiled-header host
+# compiles alike.
+set(VL_TEST_COMPILE_OPTIONS $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-O1>)
 
 # Precompiled headers: the Qt, standard library and (for the test
 # programs) GoogleTest headers nearly every source reads, the same set for
@@ -71,7 +94,7 @@ if(VL_PCH)
   if(VL_BUILD_TESTS)
     add_executable(vl_pch_test ${CMAKE_CURRENT_LIST_DIR}/pch/VLPchMain.cpp)
     target_link_libraries(vl_pch_test PRIVATE GTest::gtest GTest::gmock Qt5::Test Qt5::Widgets)
-    target_compile_options(vl_pch_test PRIVATE ${VL_WARNINGS})
+    target_compile_options(vl_pch_test PRIVATE ${VL_WARNINGS} ${VL_TEST_COMPILE_OPTIONS})
     target_precompile_headers(vl_pch_test PRIVATE ${VL_PCH_TEST_HEADERS})
   endif()
 endif()
@@ -89,6 +112,9 @@ endif()
 function(vl_target_common target)
   cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
   target_compile_options(${target} PRIVATE ${VL_WARNINGS} -Winvalid-pch)
+  if(ARG_TEST)
+    target_compile_options(${target} PRIVATE ${VL_TEST_COMPILE_OPTIONS})
+  endif()
   if(VL_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VL_UNITY_BATCH})
     # Inside a batch every source is an included file, for which this
