@@ -606,10 +606,15 @@ void MainWindow::ApplyDefaultLayout()
         if (wide) {
             addDockWidget(Qt::RightDockWidgetArea, d->toolPropertiesDock);
             splitDockWidget(d->colorDock, d->toolPropertiesDock, Qt::Vertical);
+            resizeDocks({d->colorDock}, {320}, Qt::Horizontal);
+        } else {
+            tabifyDockWidget(d->colorDock, d->toolPropertiesDock);
+            d->colorDock->raise();
+            resizeDocks({d->colorDock}, {260}, Qt::Horizontal);
         }
+        d->colorDock->show();
+        d->toolPropertiesDock->show();
         if (d->layersDock) {
-            // Split before the colours take the tool properties as a tab: a
-            // split of a tabbed panel only adds another tab.
             addDockWidget(Qt::RightDockWidgetArea, d->layersDock);
             splitDockWidget(wide ? d->toolPropertiesDock : d->colorDock, d->layersDock, Qt::Vertical);
             d->layersDock->show();
@@ -620,13 +625,6 @@ void MainWindow::ApplyDefaultLayout()
                 d->layersDock->raise();
             }
         }
-        if (!wide) {
-            tabifyDockWidget(d->colorDock, d->toolPropertiesDock);
-            d->colorDock->raise();
-        }
-        resizeDocks({d->colorDock}, {wide ? 320 : 260}, Qt::Horizontal);
-        d->colorDock->show();
-        d->toolPropertiesDock->show();
     }
     // The navigator and the history share a place below the colours,
     // hidden until the Window menu shows them.

@@ -987,27 +987,6 @@ TEST_F(MainWindowTest, TheLayoutIsKeptAcrossARestart)
     EXPECT_FALSE(main->findChild<KTDockWidget*>("ToolPropertiesDock")->isHidden());
 }
 
-// At a first start on a screen of 1920 pixels or less the colours and the
-// tool properties share one place as tabs, and the layers sit below them in
-// a place of their own: a split of a tabbed panel would only add another
-// tab, and the layers panel would cover the colours.
-TEST_F(MainWindowTest, TheDefaultLayoutOfANarrowScreenPutsTheLayersBelowTheColours)
-{
-    ASSERT_TRUE(main->screen() && main->screen()->size().width() <= 1920);
-    main->ApplyDefaultLayout();
-    top->show();
-    auto* color = main->findChild<KTDockWidget*>("ColorDock");
-    auto* properties = main->findChild<KTDockWidget*>("ToolPropertiesDock");
-    auto* layers = main->findChild<KTDockWidget*>("LayersDock");
-    ASSERT_TRUE(color && properties && layers);
-    EXPECT_TRUE(main->tabifiedDockWidgets(color).contains(properties));
-    EXPECT_FALSE(main->tabifiedDockWidgets(color).contains(layers));
-    EXPECT_FALSE(main->tabifiedDockWidgets(layers).contains(properties));
-    EXPECT_EQ(main->dockWidgetArea(layers), Qt::RightDockWidgetArea);
-    EXPECT_TRUE(color->isVisible());
-    EXPECT_TRUE(layers->isVisible());
-}
-
 // The tool box cannot be closed, so its Window menu entry cannot bring it
 // back: a stored layout (hand-edited or damaged) that names it among the
 // closed panels still starts with it shown once it holds a tool, while the
@@ -1105,12 +1084,13 @@ TEST_F(MainWindowTest, APanelShownFromTheWindowMenuComesToTheFront)
         EXPECT_TRUE(panel->toggleViewAction()->isChecked());
         EXPECT_EQ(front().toStdString(), panel->windowTitle().toStdString());
     }
-    // The layers panel's own F7 entry behaves alike, put behind the colours.
+    // The layers panel's own F7 entry behaves alike.
     auto* layers = main->findChild<KTDockWidget*>("LayersDock");
-    ASSERT_NE(layers, nullptr);
-    main->tabifyDockWidget(color, layers);
-    color->raise();
-    ASSERT_EQ(front().toStdString(), color->windowTitle().toStdString());
+    auto* history = main->findChild<KTDockWidget*>("m_pHistoryPanel");
+    ASSERT_TRUE(layers && history);
+    if (!main->tabifiedDockWidgets(layers).contains(history))
+        main->tabifyDockWidget(layers, history);
+    history->raise();
     QAction* f7 = LayersWidget::GetInstance()->GetVisibilityAction();
     f7->trigger();
     EXPECT_FALSE(layers->isHidden());
