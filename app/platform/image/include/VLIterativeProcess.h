@@ -55,8 +55,13 @@ public:
     // Where the pixels come from: by default the target itself (work in
     // place). A source image of the target's size and tiling makes every
     // run a copy of the source's pixels (zero where it has no tile) before
-    // ProcessRun, so that a target of fresh tiles is written without any
-    // tile being copied on write first.
+    // ProcessRun. Over a tiled target the work then goes tile by tile: a
+    // tile that the rectangle covers whole gets a fresh block of its own
+    // (the parts of an edge tile beyond the image zero) unless the target
+    // held it alone, so no tile is copied on write. Tiles are handed out in
+    // place of rows (the cancel flag is still looked at before each row),
+    // and a band of tiles reports one row done for every as many rows of
+    // its tiles as it has tiles.
     void SetSource(const VLImageRGBA32* source) { m_source = source; }
     const VLImageRGBA32* GetSource() const { return m_source; }
 
