@@ -37,18 +37,25 @@ void ProcessRegionRow(const VLRegionProcessor& processor, VLIterativeVectorRouti
 {
     VLImageRGBA32& image = processor.GetTarget();
     int x = rect.left();
+    const VLImageRGBA32* source = processor.GetSource();
     while (x <= rect.right()) {
         int run = 0;
+        if (source && processor.KeepsAbsent() && !source->ConstRow(x, y, &run)) {
+            x += std::min(run, rect.right() - x + 1);
+            continue;
+        }
         KTRGBA32i* pixels = image.RowForWrite(x, y, &run);
         run = std::min(run, rect.right() - x + 1);
-        if (const VLImageRGBA32* source = processor.GetSource()) {
+        if (source) {
+            // Asked after the target's run is its own: a source that is the
+            // target gives that very run, which needs no copy.
             int sourceRun = 0;
             const KTRGBA32i* from = source->ConstRow(x, y, &sourceRun);
             run = std::min(run, sourceRun);
-            if (from)
-                std::memcpy(static_cast<void*>(pixels), from, std::size_t(run) * sizeof(KTRGBA32i));
-            else
+            if (!from)
                 std::memset(static_cast<void*>(pixels), 0, std::size_t(run) * sizeof(KTRGBA32i));
+            else if (from != pixels)
+                std::memcpy(static_cast<void*>(pixels), from, std::size_t(run) * sizeof(KTRGBA32i));
         }
         ProcessRun(processor, vector, pixels, run, x, y);
         x += run;
@@ -152,6 +159,12 @@ bool ProcessSourceTile(const VLRegionProcessor& processor, VLIterativeVectorRout
     const QRect tile = QRect(tx * TW, ty * TH, TW, TH).intersected(image.GetImageRect());
     const QRect part = tile.intersected(rect);
     const auto stop = [&](int y) { return y > part.top() && cancelled && cancelled(); };
+    const KTRGBA32i* from = processor.GetSource()->GetTile(tx, ty);
+    if (!from && processor.KeepsAbsent()) {
+        for (int y = part.top(); y <= part.bottom(); ++y)
+            rowDone();
+        return true;
+    }
     if (part != tile || (image.HasTile(tx, ty) && !image.IsTileShared(tx, ty))) {
         for (int y = part.top(); y <= part.bottom(); ++y) {
             if (stop(y))
@@ -165,7 +178,6 @@ bool ProcessSourceTile(const VLRegionProcessor& processor, VLIterativeVectorRout
     std::unique_ptr<VLImageBlock, void (*)(VLImageBlock*)> block(
         VLImageBlocks::Allocate(VLImageRGBA32::TileBytes, false), &VLImageBlocks::Unref);
     auto* pixels = static_cast<KTRGBA32i*>(block->data);
-    const KTRGBA32i* from = processor.GetSource()->GetTile(tx, ty);
     const std::size_t rowBytes = std::size_t(tile.width()) * sizeof(KTRGBA32i);
     for (int y = tile.top(); y <= tile.bottom(); ++y) {
         if (stop(y))

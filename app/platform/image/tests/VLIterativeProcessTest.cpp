@@ -217,3 +217,35 @@ TEST(VLIterativeProcessTest, ACancelInsideATileOfASourceRunStopsAtTheNextRow)
     EXPECT_EQ(target, source);
     EXPECT_TRUE(target.IsTileShared(0, 0));
 }
+
+// The target as its own source, absent tiles kept: in place, tiled and
+// flat; a tile shared with another image is read from its block and
+// written into a new one, so the other image keeps its pixels.
+TEST(VLIterativeProcessTest, TheTargetAsItsOwnSourceWorksInPlaceAndKeepsAbsentTiles)
+{
+    for (bool tiled : {true, false}) {
+        VLImageRGBA32 original(300, 260, tiled);
+        for (int y = 0; y < 260; ++y)
+            for (int x = 0; x < 300; ++x)
+                if (!tiled || x >= 128 || y >= 128)
+                    original.SetPixel(x, y, KTRGBA32i(quint32(x + y * 300) & 0x00FFFF00u));
+        const VLImageRGBA32 kept = original.Clone();
+        VLImageRGBA32 target = original;
+        const QRect rect(100, 20, 150, 200);
+        CountingProcessor processor(target, rect, false);
+        processor.SetSource(&target, true);
+        std::atomic<int> rows{0};
+        EXPECT_TRUE(VLIterativeProcess(processor, nullptr, [&] { rows.fetch_add(1); })) << tiled;
+        EXPECT_EQ(rows.load(), rect.height()) << tiled;
+        EXPECT_EQ(original, kept) << tiled;
+        if (tiled) {
+            EXPECT_FALSE(target.HasTile(0, 0));
+        }
+        for (int y = 0; y < 260; ++y)
+            for (int x = 0; x < 300; ++x) {
+                const bool absent = tiled && x < 128 && y < 128;
+                const quint32 expected = kept.GetPixel(x, y).value + (rect.contains(x, y) && !absent ? 1u : 0u);
+                ASSERT_EQ(target.GetPixel(x, y).value, expected) << tiled << " " << x << "," << y;
+            }
+    }
+}
