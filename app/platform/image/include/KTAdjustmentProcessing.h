@@ -5,8 +5,8 @@
 // KTAdjustmentProcessingTemplate, so one setting gives the same pixels on
 // every road.
 //
-// Run(data) works on data.image, tiled or flat, row by row on the global
-// pool (VLIterativeProcess), and returns the processed image. Images share
+// Run(data) works on data.image, tiled (tile by tile) or flat (row by row),
+// on the global pool (VLIterativeProcess), and returns the processed image. Images share
 // their blocks copy on write, so the image handed in is never written
 // through: the caller takes Run's result (assigns it to its image).
 //
