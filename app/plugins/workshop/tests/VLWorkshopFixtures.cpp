@@ -35,8 +35,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <atomic>
-#include <mutex>
 #include <stdexcept>
 
 ToolJournal& Journal()
@@ -53,55 +51,6 @@ std::vector<ToolHeard> ToolJournal::Of(const QString& tool) const
             of.push_back(entry);
     }
     return of;
-}
-
-namespace {
-
-// Messages arrive from pool threads too (the history's writers, the blending
-// thread): the log is guarded and the previous handler read atomically.
-std::mutex g_capturedLogLock;
-QStringList g_capturedLog;
-std::atomic<QtMessageHandler> g_previousHandler{nullptr};
-
-void CaptureMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    {
-        std::lock_guard<std::mutex> locker(g_capturedLogLock);
-        g_capturedLog.append(text);
-    }
-    if (const QtMessageHandler previous = g_previousHandler.load())
-        previous(type, context, text);
-}
-
-} // namespace
-
-LogCapture::LogCapture()
-{
-    {
-        std::lock_guard<std::mutex> locker(g_capturedLogLock);
-        g_capturedLog.clear();
-    }
-    g_previousHandler.store(qInstallMessageHandler(CaptureMessage));
-}
-
-LogCapture::~LogCapture()
-{
-    qInstallMessageHandler(g_previousHandler.exchange(nullptr));
-}
-
-QStringList LogCapture::Lines() const
-{
-    std::lock_guard<std::mutex> locker(g_capturedLogLock);
-    return g_capturedLog;
-}
-
-bool LogCapture::Has(const QString& text) const
-{
-    for (const QString& line : Lines()) {
-        if (line.contains(text))
-            return true;
-    }
-    return false;
 }
 
 namespace {
