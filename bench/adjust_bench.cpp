@@ -52,8 +52,10 @@
 #include <QApplication>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -150,10 +152,22 @@ void ComposeBySelectionCv(const cv::Mat& processed, cv::Mat& four, cv::Mat& out)
     cv::blendLinear(*source, PhotoMat(), w.taken, w.kept, out);
 }
 
-void ReportPixels(benchmark::State& state)
+double ProcessCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Pixels per second, and cpu_ns/px: the processor time of all threads per
+// pixel since cpuStart (taken before the loop), which depends less on the
+// other load of a shared machine than the wall time.
+void ReportPixels(benchmark::State& state, double cpuStart)
 {
     const double pixels = double(kAdjWidth) * kAdjHeight;
     state.counters["MPix/s"] = benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["cpu_ns/px"] =
+        (ProcessCpuSeconds() - cpuStart) * 1e9 / (pixels * double(std::max<benchmark::IterationCount>(1, state.iterations())));
 }
 
 int Levels4[4][2] = {{20, 235}, {0, 255}, {10, 240}, {0, 255}};
@@ -165,6 +179,7 @@ void RunTemplate(benchmark::State& state, const T& transformation)
 {
     const bool selected = state.range(0) != 0;
     std::atomic<bool> cancel{false};
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
         KTAdjustmentProcessingTemplate<KTIterativeAdjustmentTransformation<T>> job(&cancel, transformation);
         KTAdjustmentProcessing::JobData data;
@@ -176,7 +191,7 @@ void RunTemplate(benchmark::State& state, const T& transformation)
         VLImageRGBA32 result = job.Run(data);
         benchmark::DoNotOptimize(result.GetTile(0, 0));
     }
-    ReportPixels(state);
+    ReportPixels(state, cpuStart);
 }
 
 // The table as cv::LUT wants it (BGRA order, alpha identity).
@@ -194,13 +209,14 @@ void RunLut(benchmark::State& state, const VLTableTransformation& t)
     const bool selected = state.range(0) != 0;
     const cv::Mat lut = LutOf(t);
     cv::Mat out, four, composed;
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
         cv::LUT(PhotoMat(), lut, out);
         if (selected)
             ComposeBySelectionCv(out, four, composed);
         benchmark::DoNotOptimize(selected ? composed.data : out.data);
     }
-    ReportPixels(state);
+    ReportPixels(state, cpuStart);
 }
 
 QVector<QPoint> Curves4[4] = {{QPoint(0, 0), QPoint(64, 50), QPoint(192, 210), QPoint(255, 255)},
@@ -227,6 +243,7 @@ void BM_OpenCV_Threshold(benchmark::State& state)
 {
     const bool selected = state.range(0) != 0;
     cv::Mat grey, out, four, composed;
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
         cv::cvtColor(PhotoMat(), grey, cv::COLOR_BGRA2GRAY);
         cv::threshold(grey, out, 127, 255, cv::THRESH_BINARY);
@@ -234,33 +251,35 @@ void BM_OpenCV_Threshold(benchmark::State& state)
             ComposeBySelectionCv(out, four, composed);
         benchmark::DoNotOptimize(selected ? composed.data : out.data);
     }
-    ReportPixels(state);
+    ReportPixels(state, cpuStart);
 }
 
 void BM_OpenCV_Invert(benchmark::State& state)
 {
     const bool selected = state.range(0) != 0;
     cv::Mat out, four, composed;
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
         cv::bitwise_not(PhotoMat(), out);
         if (selected)
             ComposeBySelectionCv(out, four, composed);
         benchmark::DoNotOptimize(selected ? composed.data : out.data);
     }
-    ReportPixels(state);
+    ReportPixels(state, cpuStart);
 }
 
 void BM_OpenCV_Desaturate(benchmark::State& state)
 {
     const bool selected = state.range(0) != 0;
     cv::Mat out, four, composed;
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
         cv::cvtColor(PhotoMat(), out, cv::COLOR_BGRA2GRAY);
         if (selected)
             ComposeBySelectionCv(out, four, composed);
         benchmark::DoNotOptimize(selected ? composed.data : out.data);
     }
-    ReportPixels(state);
+    ReportPixels(state, cpuStart);
 }
 
 // The row loops alone on one thread over one flat buffer: the cost of the
@@ -298,11 +317,12 @@ void BM_OpenCV_Transform3x3(benchmark::State& state)
         cv::cvtColor(PhotoMat(), bgr, cv::COLOR_BGRA2BGR);
     const cv::Matx33f m(0.9f, 0.05f, 0.05f, 0.1f, 0.8f, 0.1f, 0.02f, 0.08f, 0.9f);
     cv::Mat out;
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
         cv::transform(bgr, out, m);
         benchmark::DoNotOptimize(out.data);
     }
-    ReportPixels(state);
+    ReportPixels(state, cpuStart);
 }
 
 // The adjustment job road as an adjustment layer's Process runs it: the
@@ -311,13 +331,14 @@ void BM_OpenCV_Transform3x3(benchmark::State& state)
 template <class T>
 void RunJobRoad(benchmark::State& state, const T& transformation)
 {
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
         VLImageRGBA32 layer = Photo();
         std::unique_ptr<VLAdjustmentJob> job(KTMakeAdjustmentJob(&layer, QRect(), transformation));
         benchmark::DoNotOptimize(job->Run());
         benchmark::DoNotOptimize(layer.GetTile(0, 0));
     }
-    ReportPixels(state);
+    ReportPixels(state, cpuStart);
 }
 
 const KTHueSaturationTransformation& BenchHueSaturation()
@@ -339,6 +360,7 @@ void BM_OpenCV_HLS_HueSaturation(benchmark::State& state)
         cv::cvtColor(PhotoMat(), bgr, cv::COLOR_BGRA2BGR);
     cv::Mat value, hls, out;
     std::vector<cv::Mat> planes;
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
         bgr.convertTo(value, CV_32FC3, 1.0 / 255.0);
         cv::cvtColor(value, hls, cv::COLOR_BGR2HLS);
@@ -353,7 +375,7 @@ void BM_OpenCV_HLS_HueSaturation(benchmark::State& state)
         value.convertTo(out, CV_8UC3, 255.0);
         benchmark::DoNotOptimize(out.data);
     }
-    ReportPixels(state);
+    ReportPixels(state, cpuStart);
 }
 
 void BM_RowLoop_HueSaturation(benchmark::State& s) { RunRowLoop(s, BenchHueSaturation()); }
@@ -379,12 +401,13 @@ KTLevelsWidget::Params BenchLevels()
 template <class W>
 void RunWidget(benchmark::State& state, W& widget)
 {
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
         VLImageRGBA32 image = Photo();
         widget.ConvertImage(image, VLImageRGBA32(), QPoint(), QRect());
         benchmark::DoNotOptimize(image.GetTile(0, 0));
     }
-    ReportPixels(state);
+    ReportPixels(state, cpuStart);
 }
 
 void BM_LevelsWidget_ConvertImage(benchmark::State& state)
@@ -441,11 +464,12 @@ void BM_OpenCV_LUT_ColorBalance(benchmark::State& state)
         lut.at<cv::Vec4b>(0, v) = cv::Vec4b(at(2), at(1), at(0), uchar(v));
     }
     cv::Mat out;
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
         cv::LUT(PhotoMat(), lut, out);
         benchmark::DoNotOptimize(out.data);
     }
-    ReportPixels(state);
+    ReportPixels(state, cpuStart);
 }
 
 // Colorize's nearest linear map on BGRA: 75 % of the pixel plus 25 % of
@@ -456,11 +480,12 @@ void BM_OpenCV_Transform_Colorize(benchmark::State& state)
     const cv::Matx44f m(1 - a + a * 0.3f, a * 0.3f, a * 0.3f, 0, a * 0.25f, 1 - a + a * 0.25f, a * 0.25f, 0,
                         a * 0.35f, a * 0.35f, 1 - a + a * 0.35f, 0, 0, 0, 0, 1);
     cv::Mat out;
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
         cv::transform(PhotoMat(), out, m);
         benchmark::DoNotOptimize(out.data);
     }
-    ReportPixels(state);
+    ReportPixels(state, cpuStart);
 }
 
 void BM_BlackAndWhiteNTSC(benchmark::State& s) { RunTemplate(s, KTBlackAndWhiteTransformation(false, 0.3f, 0.59f, 0.11f)); }
@@ -473,17 +498,27 @@ void BM_TintAverage(benchmark::State& s)
     RunTemplate(s, KTTintTransformation<KTAverageTintAverage>(KTRGBA32i(0xFF050608u), KTRGBA32i(0xFFAAD1FFu), 75 * 2550));
 }
 void BM_PhotoFilter(benchmark::State& s) { RunTemplate(s, KTPhotoFilterTransformation(KTRGBA32i(0xFFEBB113u), 50)); }
+void BM_RowLoop_BlackAndWhiteNTSC(benchmark::State& s) { RunRowLoop(s, KTBlackAndWhiteTransformation(false, 0.3f, 0.59f, 0.11f)); }
+void BM_RowLoop_BlackAndWhiteCIE(benchmark::State& s)
+{
+    RunRowLoop(s, KTBlackAndWhiteTransformation(true, 0.212671f, 0.71516f, 0.072169f));
+}
+void BM_RowLoop_TintAverage(benchmark::State& s)
+{
+    RunRowLoop(s, KTTintTransformation<KTAverageTintAverage>(KTRGBA32i(0xFF050608u), KTRGBA32i(0xFFAAD1FFu), 75 * 2550));
+}
 
 // Black and white's nearest OpenCV operation: BGRA to grey (the Rec. 601
 // weights), as desaturate's peer.
 void BM_OpenCV_Grey(benchmark::State& state)
 {
     cv::Mat grey;
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
         cv::cvtColor(PhotoMat(), grey, cv::COLOR_BGRA2GRAY);
         benchmark::DoNotOptimize(grey.data);
     }
-    ReportPixels(state);
+    ReportPixels(state, cpuStart);
 }
 
 void BM_Temperature(benchmark::State& s) { RunTemplate(s, KTTemperatureCorrection(3200, 70, -30)); }
@@ -496,11 +531,12 @@ void BM_OpenCV_Transform_Temperature(benchmark::State& state)
     const auto gain = [&](int c) { return t.Table(c)[200] / 200.0f; };
     const cv::Matx44f m(gain(2), 0, 0, 0, 0, gain(1), 0, 0, 0, 0, gain(0), 0, 0, 0, 0, 1);
     cv::Mat out;
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
         cv::transform(PhotoMat(), out, m);
         benchmark::DoNotOptimize(out.data);
     }
-    ReportPixels(state);
+    ReportPixels(state, cpuStart);
 }
 
 // Automatic white balance: the channel means of the whole image and the
@@ -508,6 +544,7 @@ void BM_OpenCV_Transform_Temperature(benchmark::State& state)
 void BM_WhiteBalanceAuto(benchmark::State& state)
 {
     std::atomic<bool> cancel{false};
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
         KTAdjustmentProcessingTemplate<VLIterativeWBTransformation> job(&cancel,
                                                                         VLWBTransformation(Photo(), 0, 100));
@@ -516,7 +553,7 @@ void BM_WhiteBalanceAuto(benchmark::State& state)
         VLImageRGBA32 result = job.Run(data);
         benchmark::DoNotOptimize(result.GetTile(0, 0));
     }
-    ReportPixels(state);
+    ReportPixels(state, cpuStart);
 }
 
 void BM_OpenCV_GrayworldWB(benchmark::State& state)
@@ -527,11 +564,12 @@ void BM_OpenCV_GrayworldWB(benchmark::State& state)
     const cv::Ptr<cv::xphoto::GrayworldWB> wb = cv::xphoto::createGrayworldWB();
     wb->setSaturationThreshold(1.0f);
     cv::Mat out;
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
         wb->balanceWhite(bgr, out);
         benchmark::DoNotOptimize(out.data);
     }
-    ReportPixels(state);
+    ReportPixels(state, cpuStart);
 }
 
 // The advanced white balance: the correction, the automatic levels and the
@@ -542,17 +580,19 @@ void BM_WhiteBalanceAdvanced(benchmark::State& state)
     data.image = Photo();
     data.params.advanced = true;
     data.params.autoStrength = 70;
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
         VLImageRGBA32 result = KTWBWidget::Process(data, nullptr);
         benchmark::DoNotOptimize(result.GetTile(0, 0));
     }
-    ReportPixels(state);
+    ReportPixels(state, cpuStart);
 }
 
 // The colour enhancer's job in place on a copy sharing the photograph's
 // tiles (the pass takes blocks of its own, as a layer copy does).
 void BM_ColorEnhancerJob(benchmark::State& state)
 {
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
         VLImageRGBA32 image = Photo();
         KTColorEnhancerJob<VLImageRGBA32>::Data data;
@@ -563,7 +603,7 @@ void BM_ColorEnhancerJob(benchmark::State& state)
         benchmark::DoNotOptimize(job.Run());
         benchmark::DoNotOptimize(image.GetTile(0, 0));
     }
-    ReportPixels(state);
+    ReportPixels(state, cpuStart);
 }
 
 } // namespace
@@ -598,6 +638,9 @@ VL_ADJUST_ROW(BM_PhotoFilter);
 VL_ADJUST_ROW(BM_TintAverage);
 BENCHMARK(BM_RowLoop_ColorBalance);
 BENCHMARK(BM_RowLoop_Colorize);
+BENCHMARK(BM_RowLoop_BlackAndWhiteNTSC);
+BENCHMARK(BM_RowLoop_BlackAndWhiteCIE);
+BENCHMARK(BM_RowLoop_TintAverage);
 #define VL_PEER_ROW(name) VL_ADJUST_ROW(name)
 #define VL_SINGLE_ROW(name) BENCHMARK(name)->UseRealTime()->Unit(benchmark::kMillisecond)
 VL_PEER_ROW(BM_OpenCV_LUT_Levels);

@@ -33,6 +33,50 @@ elseif(VL_SANITIZE STREQUAL "undefined")
   add_link_options(-fsanitize=undefined,float-cast-overflow)
 endif()
 
+# Instrumented programs run several times slower: in a sanitizer tree every
+# test's time limit (its TIMEOUT property, there only to end a hang) is
+# multiplied by VL_TEST_TIMEOUT_SCALE, which ctest's --timeout cannot do (it
+# only sets the limit of tests that have none). 1 in every other tree.
+if(VL_SANITIZE STREQUAL "thread")
+  set(_vl_timeout_scale 8)
+elseif(VL_SANITIZE)
+  set(_vl_timeout_scale 4)
+else()
+  set(_vl_timeout_scale 1)
+endif()
+set(VL_TEST_TIMEOUT_SCALE ${_vl_timeout_scale} CACHE STRING
+  "Factor (a whole number) on every test's TIMEOUT; more than 1 in sanitizer trees")
+if(NOT VL_TEST_TIMEOUT_SCALE MATCHES "^[1-9][0-9]*$")
+  message(FATAL_ERROR "VL_TEST_TIMEOUT_SCALE must be a whole number of at least 1, not '${VL_TEST_TIMEOUT_SCALE}'")
+endif()
+
+# Multiplies the TIMEOUT of every test of the calling directory once the
+# directory is read to its end, whichever command set it (the helpers below
+# or the directory's own set_tests_properties). Called by the helpers that
+# add tests; once per directory.
+function(vl_scale_test_timeouts_of_directory)
+  if(VL_TEST_TIMEOUT_SCALE EQUAL 1)
+    return()
+  endif()
+  get_property(scheduled DIRECTORY PROPERTY VL_TEST_TIMEOUTS_SCALED)
+  if(scheduled)
+    return()
+  endif()
+  set_property(DIRECTORY PROPERTY VL_TEST_TIMEOUTS_SCALED ON)
+  cmake_language(DEFER CALL _vl_scale_test_timeouts)
+endfunction()
+
+function(_vl_scale_test_timeouts)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test IN LISTS tests)
+    get_test_property(${test} TIMEOUT timeout)
+    if(timeout)
+      math(EXPR timeout "${timeout} * ${VL_TEST_TIMEOUT_SCALE}")
+      set_tests_properties(${test} PROPERTIES TIMEOUT ${timeout})
+    endif()
+  endforeach()
+endfunction()
+
 function(vl_add_subdirectories)
   foreach(dir IN LISTS ARGN)
     if(EXISTS ${CMAKE_SOURCE_DIR}/${dir}/CMakeLists.txt)
@@ -205,6 +249,8 @@ function(vl_add_test name)
   if(NOT VL_BUILD_TESTS)
     return()
   endif()
+  # Also the directory's further tests (other runs of this program, scripts).
+  vl_scale_test_timeouts_of_directory()
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;ENVIRONMENT" ${ARGN})
   if(NOT ARG_SOURCES)
     file(GLOB_RECURSE ARG_SOURCES CONFIGURE_DEPENDS
@@ -256,6 +302,7 @@ function(vl_add_gallery name)
               $<TARGET_FILE:${name}_gallery> ${CMAKE_BINARY_DIR}/gallery/${name})
     set_tests_properties(${name}_gallery PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=xcb;TMPDIR=${CMAKE_BINARY_DIR}/test-tmp/${name}_gallery" TIMEOUT 300)
+    vl_scale_test_timeouts_of_directory()
     file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-tmp/${name}_gallery)
   endif()
 endfunction()

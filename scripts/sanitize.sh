@@ -13,6 +13,10 @@
 # own code (app/, tests/, bench/, or our libraries in the build tree) counts,
 # and the script then prints it and exits non-zero. So does a failing test.
 #
+# A sanitizer tree multiplies every test's TIMEOUT by VL_TEST_TIMEOUT_SCALE
+# (a cache variable; 4, or 8 in thread mode): the programs run several times
+# slower, and ctest's --timeout does not change a test's own limit.
+#
 # VL_JOBS: parallel build and test jobs (default: all cores).
 # VL_SANITIZE_TESTS: a ctest regular expression naming the test programs to
 #   run instead of the mode's own list.

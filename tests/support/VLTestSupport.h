@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "VLLogCapture.h"
+
 namespace VLTest {
 
 // The source folder of the library under test (set by ctest), for fixtures.
@@ -45,48 +47,6 @@ inline QString HomeDir()
 {
     return QDir::homePath();
 }
-
-// The diagnostic lines written while it lives (one at a time).
-class LogLines
-{
-public:
-    LogLines()
-    {
-        m_previous = qInstallMessageHandler(&LogLines::Handler);
-        Current() = this;
-    }
-    ~LogLines()
-    {
-        qInstallMessageHandler(m_previous);
-        Current() = nullptr;
-    }
-    LogLines(const LogLines&) = delete;
-    LogLines& operator=(const LogLines&) = delete;
-
-    bool Contains(const QString& text) const
-    {
-        for (const QString& line : lines)
-            if (line.contains(text))
-                return true;
-        return false;
-    }
-
-    QStringList lines;
-
-private:
-    static LogLines*& Current()
-    {
-        static LogLines* current = nullptr;
-        return current;
-    }
-    static void Handler(QtMsgType, const QMessageLogContext&, const QString& message)
-    {
-        if (LogLines* current = Current())
-            current->lines.append(message);
-    }
-
-    QtMessageHandler m_previous = nullptr;
-};
 
 // Deletes what a test scheduled with deleteLater when the test ends, as the
 // program's event loop would: the test runner never returns to one, so the

@@ -5,9 +5,8 @@
 #include "VLJPEGCompressionSettings.h"
 #include "VLPNGCompressionSettings.h"
 #include "VLTIFFCompressionSettings.h"
+#include "VLLogCapture.h"
 
-#include <QMutex>
-#include <algorithm>
 #include <QStringList>
 #include <QtEndian>
 
@@ -47,39 +46,7 @@ private:
     QByteArray m_bytes;
 };
 
-QMutex g_mutex;
-QStringList g_lines;
-
-void Capture(QtMsgType, const QMessageLogContext&, const QString& text)
-{
-    QMutexLocker lock(&g_mutex);
-    g_lines.append(text);
-}
-
-// Collects the log lines written while it lives.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        g_lines.clear();
-        m_previous = qInstallMessageHandler(Capture);
-    }
-    ~LogCapture() { qInstallMessageHandler(m_previous); }
-    int Count(const QString& text) const
-    {
-        QMutexLocker lock(&g_mutex);
-        return int(std::count_if(g_lines.begin(), g_lines.end(), [&](const QString& l) { return l.contains(text); }));
-    }
-    int Lines() const
-    {
-        QMutexLocker lock(&g_mutex);
-        return g_lines.size();
-    }
-
-private:
-    QtMessageHandler m_previous;
-};
+using VLTest::LogCapture;
 
 const QString WrongData = QStringLiteral("Wrong data to restore file options.");
 
@@ -210,7 +177,7 @@ TEST(VLCompressionSettingsTest, ForeignEmptyAndShortBlocks)
         EXPECT_EQ(tiff.m_compression, 1) << c.what;
         EXPECT_TRUE(tiff.m_embedICCProfile) << c.what;
         EXPECT_EQ(log.Count(WrongData), c.logged ? 3 : 0) << c.what;
-        EXPECT_EQ(log.Lines(), log.Count(WrongData)) << c.what;
+        EXPECT_EQ(log.Lines().size(), log.Count(WrongData)) << c.what;
     }
 
     // A block cut after its tag and first field leaves zeros and false.

@@ -11,37 +11,13 @@
 #include "MdiTabBar.h"
 
 #include <KTMdiSubWindow.h>
+#include <VLLogCapture.h>
 
 #include <QCoreApplication>
 #include <QStringList>
 #include <QTimerEvent>
 
-// Collects the log lines written while it lives.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        Lines().clear();
-        m_previous = qInstallMessageHandler(&LogCapture::Handler);
-    }
-    ~LogCapture() { qInstallMessageHandler(m_previous); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    QStringList Matching(const QString& text) const { return Lines().filter(text); }
-    QStringList All() const { return Lines(); }
-
-private:
-    static QStringList& Lines()
-    {
-        static QStringList lines;
-        return lines;
-    }
-    static void Handler(QtMsgType, const QMessageLogContext&, const QString& message) { Lines().append(message); }
-
-    QtMessageHandler m_previous = nullptr;
-};
+using VLTest::LogCapture;
 
 struct MdiAreaTesting
 {

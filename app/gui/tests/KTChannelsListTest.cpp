@@ -6,6 +6,7 @@
 #include "KTChannelsListView.h"
 #include "KTShortcut.h"
 #include "VLDocumentTestSupport.h"
+#include "VLLogCapture.h"
 
 #include <KTChannelModel.h>
 #include <KestUndoStack.h>
@@ -14,13 +15,6 @@
 #include <QScrollBar>
 
 namespace {
-
-QStringList g_channelLog;
-
-void RecordChannelLog(QtMsgType, const QMessageLogContext&, const QString& text)
-{
-    g_channelLog << text;
-}
 
 VLImageRGBA32 ChannelImage(int width, int height, quint32 pixel)
 {
@@ -261,14 +255,16 @@ TEST_F(ChannelsListTest, AModelWithoutADocumentIsLoggedAndDoesNothing)
     KTChannelModel orphan(nullptr);
     list->setModel(&orphan);
     EXPECT_FALSE(list->IsNewLayerAllow());
-    g_channelLog.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(RecordChannelLog);
-    list->OnNewChannel();
-    list->OnDeleteCurrentChannel();
-    qInstallMessageHandler(previous);
-    ASSERT_EQ(g_channelLog.size(), 2);
-    EXPECT_TRUE(g_channelLog.first().endsWith(QStringLiteral("Channel model has null document.")));
-    EXPECT_TRUE(g_channelLog.first().startsWith(QStringLiteral("[KTChannelsListView.cpp:")));
+    QStringList lines;
+    {
+        VLTest::LogCapture log;
+        list->OnNewChannel();
+        list->OnDeleteCurrentChannel();
+        lines = log.Lines();
+    }
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.first().endsWith(QStringLiteral("Channel model has null document.")));
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("[KTChannelsListView.cpp:")));
     list->setModel(nullptr);
 }
 

@@ -94,7 +94,7 @@ TEST_F(KTDocumentManagerTest, MemoryCheckKeepsUseWithin85Percent)
         if (c.line)
             EXPECT_EQ(log.Matching(QString::fromLatin1(c.line)).size(), 1) << c.what;
         else
-            EXPECT_EQ(log.All().size(), 1) << c.what << ": only the request line";
+            EXPECT_EQ(log.Lines().size(), 1) << c.what << ": only the request line";
     }
 }
 
@@ -104,9 +104,9 @@ TEST_F(KTDocumentManagerTest, TheFirstLineGivesTheRequestInMiB)
     g_memory = Snapshot(true, 16 * GiB, 8 * GiB + 5, 50);
     LogCapture log;
     manager.CheckAvailableMemory(5 * GiB);
-    ASSERT_FALSE(log.All().isEmpty());
-    EXPECT_TRUE(log.All().first().endsWith(QStringLiteral("requested size 5120 total 16384 free 8192 percentage 50")))
-        << log.All().first().toStdString();
+    ASSERT_FALSE(log.Lines().isEmpty());
+    EXPECT_TRUE(log.Lines().first().endsWith(QStringLiteral("requested size 5120 total 16384 free 8192 percentage 50")))
+        << log.Lines().first().toStdString();
 }
 
 } // namespace

@@ -247,6 +247,21 @@ protected:
         ASSERT_TRUE(VLGuiTest::WaitUntilQuiet(document, [&] { return qAbs(document->GetLayerOpacity(layer) - value) < 1e-9; }))
             << document->GetLayerOpacity(layer) << " for " << value;
     }
+    // The panel shows a value once the document's word of it has come,
+    // queued from its opacity thread, which no round of events waits for:
+    // waited for as signals (an earlier value's word may come first). Made
+    // before the events that may deliver the word are run.
+    bool WaitPanelOpacity(KTDocumentInterface* shown, int percent)
+    {
+        QSignalSpy told(shown, &KTDocumentInterface::OpacityChanged);
+        int seen = 0;
+        while (Opacity()->value() != percent) {
+            if (told.count() == seen && !told.wait(VLGuiTest::kTimeout))
+                return false;
+            seen = told.count();
+        }
+        return true;
+    }
     // One tick of the warning's timer, as the event loop delivers it.
     void Tick()
     {
@@ -308,7 +323,7 @@ TEST_F(LayersPanelTest, BindingFollowsOneViewAtATime)
     ASSERT_TRUE(aChanged.count() > 0 || aChanged.wait(VLGuiTest::kTimeout));
     EXPECT_EQ(Opacity()->value(), 100) << "the old document no longer reaches the panel";
     b->SetLayerOpacity(1, 0.6);
-    EXPECT_TRUE(VLGuiTest::WaitUntilQuiet(b, [&] { return Opacity()->value() == 60; }));
+    EXPECT_TRUE(WaitPanelOpacity(b, 60)) << Opacity()->value();
 
     // The slash key toggles the transparency lock.
     QToolButton* transparent = W("m_pLockTransparent");
@@ -385,13 +400,12 @@ TEST_F(LayersPanelTest, ARunOfEditsIsOneHistoryRow)
     History()->commit();
     ASSERT_EQ(History()->count(), afterSetup + 1);
     EXPECT_EQ(History()->undoText(), "Change opacity");
-    // The document's word of the change comes queued, from its opacity
-    // thread: waited for as a signal, not a number of rounds.
-    QSignalSpy told(document, &KTDocumentInterface::OpacityChanged);
+    // The undo puts back the value the layer had before the run, maybe
+    // before the run's last value reached the layer: the panel follows all
+    // the same.
     History()->undo();
+    EXPECT_TRUE(WaitPanelOpacity(document, 50)) << Opacity()->value();
     WaitOpacity(0.5);
-    EXPECT_TRUE(Opacity()->value() == 50 || told.wait(VLGuiTest::kTimeout)) << Opacity()->value();
-    EXPECT_EQ(Opacity()->value(), 50);
     History()->redo();
     WaitOpacity(0.8);
 

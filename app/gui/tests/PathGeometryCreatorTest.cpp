@@ -4,6 +4,7 @@
 
 #include "PathGeometryCreator.h"
 #include "PathItemsTestSupport.h"
+#include "VLLogCapture.h"
 
 #include <ControlNode.h>
 
@@ -12,14 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
-
-QStringList g_log;
-
-void Capture(QtMsgType, const QMessageLogContext&, const QString& text)
-{
-    g_log << text;
-}
 
 QList<int> Types(const PathGeometryCreator& creator)
 {
@@ -141,19 +137,19 @@ TEST_F(PathGeometryCreatorTest, TheCurrentEditNodeThroughRemovalsAndLoading)
 TEST_F(PathGeometryCreatorTest, IndexesOutOfRangeAreLoggedAndChangeNothing)
 {
     creator->AddPoint(QPointF(1, 1));
-    g_log.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(Capture);
+    auto log = std::make_unique<VLTest::LogCapture>();
     creator->MovePoint(4, QPointF(9, 9));
     const QPointF removed = creator->RemoveInGuide(-1);
     const QPointF point = creator->GetPointAt(1);
     creator->RestoreOutGuide(7);
     creator->RemovePoint(5);
     EXPECT_EQ(PathGeometryCreator::ProjectOnLine(QPointF(3, 3), QPointF(0, 0), QPointF(1, 2)), QPointF(1, 2));
-    qInstallMessageHandler(previous);
+    const QStringList lines = log->Lines();
+    log.reset();
     EXPECT_EQ(removed, QPointF());
     EXPECT_EQ(point, QPointF());
     EXPECT_EQ(creator->GetPointAt(0), QPointF(1, 1));
     EXPECT_EQ(creator->GetPointCount(), 1);
-    EXPECT_EQ(g_log.filter(QStringLiteral("Index out of range.")).size(), 4) << g_log.join('\n').toStdString();
-    EXPECT_EQ(g_log.filter(QStringLiteral("Arithmetic error.")).size(), 1);
+    EXPECT_EQ(lines.filter(QStringLiteral("Index out of range.")).size(), 4) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("Arithmetic error.")).size(), 1);
 }

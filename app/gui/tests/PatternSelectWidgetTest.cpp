@@ -121,15 +121,15 @@ TEST_F(PatternSelectWidgetTest, UnreadableLargeAndRepeatedFilesAreSkipped)
     huge.write(bmp);
     huge.close();
 
-    VLTest::LogLines log;
+    VLTest::LogCapture log;
     picker.AddItem(truncated.fileName(), QStringLiteral("truncated"));
     picker.AddItem(huge.fileName(), QStringLiteral("huge"));
     EXPECT_EQ(picker.ItemsCount(), count);
     picker.AddItem(m_files.at(0), QStringLiteral("again"));
     EXPECT_EQ(picker.ItemsCount(), count);
     const QString duplicate = QStringLiteral("Error add item, element with file name \"%1\"  already exist.").arg(m_files.at(0));
-    EXPECT_EQ(log.lines.filter(duplicate).size(), 1);
-    EXPECT_TRUE(log.Contains(QStringLiteral("huge.bmp")));
+    EXPECT_EQ(log.Count(duplicate), 1);
+    EXPECT_TRUE(log.Has(QStringLiteral("huge.bmp")));
 }
 
 TEST_F(PatternSelectWidgetTest, AddedImagesGetFilesOfTheirOwnInAPrivateFolderThatGoesWithThePicker)

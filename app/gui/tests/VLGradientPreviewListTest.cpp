@@ -4,6 +4,7 @@
 #include "BrushGeneralPreviewList.h"
 #include "VLGradient.h"
 #include "VLGradientPreviewList.h"
+#include "VLLogCapture.h"
 
 #include <QGraphicsScene>
 #include <QPainter>
@@ -121,19 +122,17 @@ TEST(VLGradientPreviewListTest, SizesSelectionAndTheBar)
     // A preset without stops: an empty bar, no warning.
     QImage empty(288, 30, QImage::Format_ARGB32);
     empty.fill(Qt::transparent);
-    int warnings = 0;
-    static int* counter = nullptr;
-    counter = &warnings;
-    const QtMessageHandler old = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {
-        ++*counter;
-    });
+    QStringList warnings;
     {
-        QPainter painter(&empty);
-        QStyleOptionGraphicsItem option;
-        list.ItemOf(&bare)->paint(&painter, &option, nullptr);
+        VLTest::LogCapture log;
+        {
+            QPainter painter(&empty);
+            QStyleOptionGraphicsItem option;
+            list.ItemOf(&bare)->paint(&painter, &option, nullptr);
+        }
+        warnings = log.Lines();
     }
-    qInstallMessageHandler(old);
-    EXPECT_EQ(warnings, 0);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
     EXPECT_EQ(qAlpha(empty.pixel(100, 15)), 0);
 }
 

@@ -443,9 +443,11 @@ void MainWindow::OnDocumentActivated(QWidget* widget)
     d->currentWindow = widget;
     auto* window = qobject_cast<VLDocumentWidget*>(widget);
     QObject::disconnect(d->titleFollower);
+    const auto showTitle = [this](const QString& title) { d->ShowTitle(title); };
     if (window)
-        d->titleFollower = connect(window, &VLDocumentWidget::TitleUpdated, this,
-                                   [this](const QString& title) { d->ShowTitle(title); });
+        d->titleFollower = connect(window, &VLDocumentWidget::TitleUpdated, this, showTitle);
+    else if (auto* batch = qobject_cast<KTBatchView*>(widget))
+        d->titleFollower = connect(batch, &KTBatchView::TitleUpdated, this, showTitle);
     d->ShowTitle(widget ? widget->windowTitle() : QString());
     VLDocumentView* view = ViewOf(window);
     if (view)

@@ -5,6 +5,7 @@
 #include "KTApplication.h"
 #include "KTPipeSession.h"
 #include "VLHandOverServer.h"
+#include "VLLogCapture.h"
 #include "VLShellProbe.h"
 #include "VelmoraMain.h"
 
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QMutex>
 #include <QSignalSpy>
 #include <QtEndian>
 
@@ -96,43 +96,7 @@ bool HandOverArrives(QSignalSpy& incoming, const QString& name)
     return false;
 }
 
-// The diagnostic lines written on any thread while it lives.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        {
-            QMutexLocker locker(&Mutex());
-            Store().clear();
-        }
-        m_previous = qInstallMessageHandler(&LogCapture::Handler);
-    }
-    ~LogCapture() { qInstallMessageHandler(m_previous); }
-    QStringList Lines() const
-    {
-        QMutexLocker locker(&Mutex());
-        return Store();
-    }
-
-private:
-    static QMutex& Mutex()
-    {
-        static QMutex mutex;
-        return mutex;
-    }
-    static QStringList& Store()
-    {
-        static QStringList lines;
-        return lines;
-    }
-    static void Handler(QtMsgType, const QMessageLogContext&, const QString& message)
-    {
-        QMutexLocker locker(&Mutex());
-        Store().append(message);
-    }
-    QtMessageHandler m_previous;
-};
+using VLTest::LogCapture;
 
 int ThreadCount()
 {

@@ -300,6 +300,12 @@ TEST_F(KTMainWindowTest, NewBatchOpensABatchTabWithItsOutputPanel)
     batch->GetOutputSettings()->GetFormat(format, options);
     EXPECT_EQ(format, "JPG") << "a new batch starts with JPEG";
     EXPECT_EQ(batch->ModificationState(), 0);
+    // The window's title names the batch in front, and follows its name
+    // when Save As gives it another.
+    EXPECT_EQ(window->GetMainWindow()->windowTitle(), batch->GetDocumentName() + " - Velmora");
+    batch->SetDocumentName("evening.batch");
+    EXPECT_EQ(view->windowTitle(), "evening.batch");
+    EXPECT_EQ(window->GetMainWindow()->windowTitle(), "evening.batch - Velmora");
 
     // A batch read from a file keeps the original format.
     auto* loaded = new KTBatchDocument;

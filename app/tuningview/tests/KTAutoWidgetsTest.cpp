@@ -21,7 +21,7 @@
 
 using TuningTest::BytesOf;
 using TuningTest::From;
-using TuningTest::LogCatcher;
+using TuningTest::LogCapture;
 using TuningTest::Picture;
 
 namespace {
@@ -100,23 +100,23 @@ TEST(KTAutoWidgetsTest, RecordsByteForByteAndBadRecordsGiveTheDefaults)
     };
     const QByteArray other = QByteArray("VLPhotoFilter 1.00000 ") + RecordInts({1, 2, 3, 4, 5, 6, 7});
     for (const QByteArray& bytes : {other, QByteArray("VLTemperature 1.00000"), QByteArray("VLTem")}) {
-        LogCatcher log;
+        LogCapture log;
         KTTemperatureWidget::Params p{3000, 5, 5};
         EXPECT_EQ(From(bytes, p), KTTemperatureWidget::Params());
-        EXPECT_TRUE(log.Saw(QStringLiteral("Read temperature data error.")));
+        EXPECT_TRUE(log.Has(QStringLiteral("Read temperature data error.")));
     }
     for (const QByteArray& bytes : {other, QByteArray("VLWhiteBalance 1.00000") + RecordInts({1}), QByteArray("VLW")}) {
-        LogCatcher log;
+        LogCapture log;
         KTWBWidget::Params p;
         p.mode = 2;
         EXPECT_EQ(From(bytes, p), KTWBWidget::Params());
-        EXPECT_TRUE(log.Saw(QStringLiteral("Read WB data error.")));
+        EXPECT_TRUE(log.Has(QStringLiteral("Read WB data error.")));
     }
     for (const QByteArray& bytes : {other, QByteArray("VLColorEnhancer 1.00000"), QByteArray("VLC")}) {
-        LogCatcher log;
+        LogCapture log;
         KTColorEnhancerWidget::Params p{5, 5};
         EXPECT_EQ(From(bytes, p), KTColorEnhancerWidget::Params());
-        EXPECT_TRUE(log.Saw(QStringLiteral("Read color enhancer data error.")));
+        EXPECT_TRUE(log.Has(QStringLiteral("Read color enhancer data error.")));
     }
 }
 

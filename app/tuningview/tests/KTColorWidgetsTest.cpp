@@ -27,7 +27,7 @@
 #include <vector>
 using TuningTest::BytesOf;
 using TuningTest::From;
-using TuningTest::LogCatcher;
+using TuningTest::LogCapture;
 
 // A new record: nine zeros, midtones, preserve luminosity, 66 bytes with 1
 // and 2 after the text; a round trip keeps range 0 and false; another text,
@@ -58,9 +58,9 @@ TEST(KTColorBalanceWidget, RecordsReadBackOrGiveTheDefaults)
     EXPECT_EQ(BytesOf(other).mid(50, 4), QByteArray::fromHex("00000037"));
 
     for (const QByteArray& bad : {QByteArray(good).replace(5, 1, "x"), good.left(40), good.left(10), QByteArray()}) {
-        LogCatcher log;
+        LogCapture log;
         EXPECT_EQ(From(bad, other), KTColorBalanceWidget::Params());
-        EXPECT_TRUE(log.Saw(QStringLiteral("Read color balance data error.")));
+        EXPECT_TRUE(log.Has(QStringLiteral("Read color balance data error.")));
     }
     QByteArray far = good;
     far.replace(26, 4, QByteArray::fromHex("00000007"));
@@ -164,9 +164,9 @@ TEST(KTColorizeWidget, RecordsAndAmount)
     }
     for (const QByteArray& bad : {QByteArray("VLColorBalance 1.00000").append(good.mid(22)), good.left(20),
                                   good.left(30)}) {
-        LogCatcher log;
+        LogCapture log;
         EXPECT_EQ(From(bad, KTColorizeWidget::Params{Qt::black, 3}), KTColorizeWidget::Params());
-        EXPECT_TRUE(log.Saw(QStringLiteral("Read colorize data error.")));
+        EXPECT_TRUE(log.Has(QStringLiteral("Read colorize data error.")));
     }
     QSignalSpy values(&widget, &KTColorizeWidget::ValueChanged);
     QSignalSpy previews(&widget, &KTAdjustmentWidget::DataChanged);
@@ -235,9 +235,9 @@ TEST(KTPhotoFilterWidget, PresetsFollowTheColour)
     EXPECT_EQ(good, QByteArray("VLPhotoFilter 1.00000") +
                         QByteArray::fromHex("01" "ffff" "ebeb" "b1b1" "1313" "0000" "00000032"));
     for (const QByteArray& bad : {QByteArray("VLPhotoFilter 1.00001") + good.mid(21), good.left(30)}) {
-        LogCatcher log;
+        LogCapture log;
         EXPECT_EQ(From(bad, KTPhotoFilterWidget::Params{Qt::black, 3}), KTPhotoFilterWidget::Params());
-        EXPECT_TRUE(log.Saw(QStringLiteral("Read photo filter data error.")));
+        EXPECT_TRUE(log.Has(QStringLiteral("Read photo filter data error.")));
     }
 
     QSignalSpy values(&widget, &KTPhotoFilterWidget::ValueChanged);
@@ -336,9 +336,9 @@ TEST(KTBlackAndWhiteWidget, ModesWeightsAndRecords)
     older.replace(0, 23, "VLDesaturate 1.00000");
     EXPECT_EQ(From(older, KTBlackAndWhiteWidget::Params()), luminance);
     for (const QByteArray& bad : {QByteArray("VLBlackAndWhite 1.00001") + good.mid(23), good.left(40)}) {
-        LogCatcher log;
+        LogCapture log;
         EXPECT_EQ(From(bad, custom), KTBlackAndWhiteWidget::Params());
-        EXPECT_TRUE(log.Saw(QStringLiteral("Read BlackAndWhite data error.")));
+        EXPECT_TRUE(log.Has(QStringLiteral("Read BlackAndWhite data error.")));
     }
 }
 
@@ -361,9 +361,9 @@ TEST(KTTintWidget, TonesAmountAndTypes)
                                   QByteArray::fromHex("01" "ffff" "0505" "0606" "0808" "0000"
                                                       "01" "ffff" "aaaa" "d1d1" "ffff" "0000" "0000004b" "00000000"));
     for (const QByteArray& bad : {QByteArray("VLTint 1.00001") + BytesOf(fresh).mid(14), BytesOf(fresh).left(30)}) {
-        LogCatcher log;
+        LogCapture log;
         EXPECT_EQ(From(bad, KTTintWidget::Params{Qt::red, Qt::blue, 3, 2}), KTTintWidget::Params());
-        EXPECT_TRUE(log.Saw(QStringLiteral("Read tint data error.")));
+        EXPECT_TRUE(log.Has(QStringLiteral("Read tint data error.")));
     }
 
     QSignalSpy values(&widget, &KTTintWidget::ValueChanged);

@@ -23,7 +23,7 @@ namespace {
 
 using TuningTest::Bytes;
 using TuningTest::Child;
-using TuningTest::LogCatcher;
+using TuningTest::LogCapture;
 using TuningTest::Picture;
 using CurvesParams = KTCurvesWidget::Params;
 
@@ -93,9 +93,9 @@ TEST(CurvesRecordTest, BadRecordsGiveTheDefaults)
     const QByteArray cases[] = {changed, CurvesBytes(CurvesParams()).left(90), huge,
                                 CurvesBytes(CurvesParams()).left(20)};
     for (const QByteArray& bytes : cases) {
-        LogCatcher log;
+        LogCapture log;
         EXPECT_EQ(ReadCurves(bytes), CurvesParams());
-        EXPECT_TRUE(log.Saw(QStringLiteral("Read curves data error.")));
+        EXPECT_TRUE(log.Has(QStringLiteral("Read curves data error.")));
     }
 }
 

@@ -44,7 +44,7 @@ QList<QByteArray> EffectDamaged(const QByteArray& good)
 
 } // namespace
 
-using TuningTest::LogCatcher;
+using TuningTest::LogCapture;
 
 TEST(KTSignWidgetTest, DefaultsAndTheirRecord)
 {
@@ -73,9 +73,9 @@ TEST(KTSignWidgetTest, RecordRoundTripsAndDamageGivesTheDefaults)
     EXPECT_EQ(bytes.size(), 46 + 2 * params.fileName.size());
     EXPECT_EQ(EffectFromBytes<KTSignWidget::Params>(bytes), params);
     for (const QByteArray& damaged : EffectDamaged(bytes)) {
-        LogCatcher log;
+        LogCapture log;
         EXPECT_EQ(EffectFromBytes<KTSignWidget::Params>(damaged), KTSignWidget::Params());
-        EXPECT_TRUE(log.Saw(QStringLiteral("Read sign data error.")));
+        EXPECT_TRUE(log.Has(QStringLiteral("Read sign data error.")));
     }
 }
 
@@ -153,9 +153,9 @@ TEST(KTWatermarkWidgetTest, DefaultsRoundTripAndDamage)
     EXPECT_EQ(bytes.left(19), QByteArray("VLWatermark 1.00000"));
     EXPECT_EQ(EffectFromBytes<KTWatermarkWidget::Params>(bytes), other);
     for (const QByteArray& damaged : EffectDamaged(bytes)) {
-        LogCatcher log;
+        LogCapture log;
         EXPECT_EQ(EffectFromBytes<KTWatermarkWidget::Params>(damaged), KTWatermarkWidget::Params());
-        EXPECT_TRUE(log.Saw(QStringLiteral("Read watermark data error.")));
+        EXPECT_TRUE(log.Has(QStringLiteral("Read watermark data error.")));
     }
 }
 
@@ -263,9 +263,9 @@ TEST(KTReplaceColorWidgetTest, RecordPixelsAndPositions)
     widget.SetValue(read);
     EXPECT_EQ(widget.PositionCombo()->currentIndex(), -1);
     for (const QByteArray& damaged : EffectDamaged(bytes)) {
-        LogCatcher log;
+        LogCapture log;
         EXPECT_EQ(EffectFromBytes<KTReplaceColorWidget::Params>(damaged), KTReplaceColorWidget::Params());
-        EXPECT_TRUE(log.Saw(QStringLiteral("Read replace color data error.")));
+        EXPECT_TRUE(log.Has(QStringLiteral("Read replace color data error.")));
     }
 }
 
@@ -299,9 +299,9 @@ TEST(VLFillColorWidgetTest, RecordAndThePreviewThroughTheEngine)
     params.opacity = 40;
     EXPECT_EQ(EffectFromBytes<VLFillColorWidget::Params>(EffectBytes(params)), params);
     for (const QByteArray& damaged : EffectDamaged(bytes)) {
-        LogCatcher log;
+        LogCapture log;
         EXPECT_EQ(EffectFromBytes<VLFillColorWidget::Params>(damaged), VLFillColorWidget::Params());
-        EXPECT_TRUE(log.Saw(QStringLiteral("Read fill color data error.")));
+        EXPECT_TRUE(log.Has(QStringLiteral("Read fill color data error.")));
     }
     widget.SetValue(params);
     VLImageRGBA32 image = TuningTest::Picture(40, 30, true);

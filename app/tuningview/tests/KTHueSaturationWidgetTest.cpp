@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-using TuningTest::LogCatcher;
+using TuningTest::LogCapture;
 
 namespace {
 
@@ -49,9 +49,9 @@ TEST(HueSaturationRecordTest, RecordReadsAndWritesByteForByte)
     EXPECT_EQ(HueSaturationBytes(colorized).right(4), QByteArray::fromHex("00000001"));
 
     for (const QByteArray& bad : {QByteArray(good).replace(3, 1, "x"), good.left(30), QByteArray()}) {
-        LogCatcher log;
+        LogCapture log;
         EXPECT_EQ(HueSaturationFrom(bad), KTHueSaturationWidget::Params());
-        EXPECT_TRUE(log.Saw(QStringLiteral("Read hue and saturation data error.")));
+        EXPECT_TRUE(log.Has(QStringLiteral("Read hue and saturation data error.")));
     }
 }
 

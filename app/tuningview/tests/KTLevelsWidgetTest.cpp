@@ -17,7 +17,7 @@ namespace {
 
 using TuningTest::Bytes;
 using TuningTest::Child;
-using TuningTest::LogCatcher;
+using TuningTest::LogCapture;
 using TuningTest::Picture;
 using LevelsParams = KTLevelsWidget::Params;
 
@@ -95,9 +95,9 @@ TEST(LevelsRecordTest, AnotherTextOrACutRecordGivesTheDefaults)
     QByteArray changed = LevelsDefaultRecord();
     changed[3] = 'X';
     for (const QByteArray& bytes : {changed, LevelsDefaultRecord().left(100), QByteArray()}) {
-        LogCatcher log;
+        LogCapture log;
         EXPECT_EQ(ReadLevels(bytes), LevelsParams());
-        EXPECT_TRUE(log.Saw(QStringLiteral("Read levels data error.")));
+        EXPECT_TRUE(log.Has(QStringLiteral("Read levels data error.")));
     }
 }
 

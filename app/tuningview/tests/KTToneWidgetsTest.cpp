@@ -24,7 +24,7 @@ namespace {
 using TuningTest::Announcements;
 using TuningTest::Bytes;
 using TuningTest::Child;
-using TuningTest::LogCatcher;
+using TuningTest::LogCapture;
 using TuningTest::Picture;
 
 } // namespace
@@ -82,7 +82,7 @@ TEST(ToneRecordsTest, BadRecordsGiveTheDefaultsAndTheLogLineAndValuesAreClamped)
         {"threshold 0", withInts("VLThreshold 1.00000", {0}), true, 1, 0, nullptr},
     };
     for (const Case& c : cases) {
-        LogCatcher log;
+        LogCapture log;
         QDataStream stream(c.bytes);
         if (c.threshold) {
             KTThresholdWidget::Params p;
@@ -97,18 +97,18 @@ TEST(ToneRecordsTest, BadRecordsGiveTheDefaultsAndTheLogLineAndValuesAreClamped)
             EXPECT_EQ(p.contrast, c.second) << c.name;
         }
         if (c.log)
-            EXPECT_TRUE(log.Saw(QLatin1String(c.log))) << c.name;
+            EXPECT_TRUE(log.Has(QLatin1String(c.log))) << c.name;
         else
-            EXPECT_TRUE(LogCatcher::Lines().isEmpty()) << c.name;
+            EXPECT_TRUE(log.Lines().isEmpty()) << c.name;
     }
 
     // A failing write is named too.
-    LogCatcher log;
+    LogCapture log;
     QBuffer closed;
     QDataStream failing(&closed);
     failing << bc << th;
-    EXPECT_TRUE(log.Saw(QStringLiteral("Write brightness and contrast data error.")));
-    EXPECT_TRUE(log.Saw(QStringLiteral("Write threshold data error.")));
+    EXPECT_TRUE(log.Has(QStringLiteral("Write brightness and contrast data error.")));
+    EXPECT_TRUE(log.Has(QStringLiteral("Write threshold data error.")));
 }
 
 TEST(ToneWidgetsTest, SettersAreSilentAndClampWhileUserChangesAnnounceOnceInOrder)

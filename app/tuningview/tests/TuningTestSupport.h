@@ -6,6 +6,7 @@
 #include <KTAdjustmentWidget.h>
 #include <KTPreviewEngine.h>
 #include <VLImage.h>
+#include <VLLogCapture.h>
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -105,25 +106,6 @@ Params From(const QByteArray& bytes, Params start)
     return start;
 }
 
-// Catches the log lines written while it lives.
-struct LogCatcher
-{
-    static QStringList& Lines()
-    {
-        static QStringList lines;
-        return lines;
-    }
-    static void Handler(QtMsgType, const QMessageLogContext&, const QString& text) { Lines() << text; }
-    LogCatcher() : previous(qInstallMessageHandler(&Handler)) { Lines().clear(); }
-    ~LogCatcher() { qInstallMessageHandler(previous); }
-    bool Saw(const QString& text) const
-    {
-        for (const QString& line : Lines())
-            if (line.endsWith(text))
-                return true;
-        return false;
-    }
-    QtMessageHandler previous;
-};
+using VLTest::LogCapture;
 
 } // namespace TuningTest

@@ -30,6 +30,8 @@ public:
     ~VLNavigatorPanel() override;
 
     void SetSourceView(VLDocumentView* view);
+    // The pointer's scene point over the followed view: the magnifier looks
+    // at the document pixel there.
     void OnMouseMove(QPointF point, Qt::MouseButtons buttons);
     void SetLookAt(const QPoint& point);
     QRect GetDefaultGeometry() const;

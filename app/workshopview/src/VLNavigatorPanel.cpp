@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -405,7 +406,10 @@ void VLNavigatorPanel::OnHistogramNoInfo()
 
 void VLNavigatorPanel::OnMouseMove(QPointF point, Qt::MouseButtons)
 {
-    m_pZoom->SetLookPoint(point.toPoint());
+    // A scene point of the followed view; the magnifier looks at document
+    // pixels, of which a scene unit holds the view's pixel ratio.
+    const int ratio = m_view ? std::max(1, m_view->GetPixelRatio()) : 1;
+    m_pZoom->SetLookPoint((point * ratio).toPoint());
 }
 
 void VLNavigatorPanel::SetLookAt(const QPoint& point)

@@ -1,4 +1,5 @@
 #include "KTRenderTaskHook.h"
+#include "VLGuiTestHelpers.h"
 #include "VLNavigatorPanel.h"
 #include "WorkshopTestSupport.h"
 
@@ -281,6 +282,37 @@ TEST_F(NavigatorPanelTest, NoViewClearsTheDisplays)
     views.clear();
     box->setValue(200);
     EXPECT_EQ(slider->value(), 20000);
+}
+
+// The main window hands in the pointer's scene point over the view; the
+// magnifier looks at the document pixel there, twice the scene point at
+// pixel ratio 2 (the next test runs this one in a program scaled by 2).
+TEST_F(NavigatorPanelTest, TheMagnifierLooksAtTheDocumentPixelUnderThePointer)
+{
+    const int ratio = VLGuiTest::InScaledChild() ? 2 : 1;
+    VLDocumentView* view = ShownView();
+    ASSERT_EQ(view->GetPixelRatio(), ratio);
+    panel->SetSourceView(view);
+    auto* magnifier = panel->findChild<CameraView*>(QStringLiteral("m_pZoom"));
+    ASSERT_NE(magnifier, nullptr);
+    // The view rounds a point to its device pixels before it goes out.
+    for (const QPointF& scene : {QPointF(0, 0), QPointF(120, 45), view->RatioRound(QPointF(333.7, 250.2))}) {
+        panel->OnMouseMove(scene, Qt::NoButton);
+        EXPECT_EQ(magnifier->GetLookPoint(), (scene * ratio).toPoint()) << scene.x() << ", " << scene.y();
+    }
+    panel->SetSourceView(nullptr);
+    SettleRenders();
+}
+
+TEST_F(NavigatorPanelTest, TheMagnifierLooksAtDocumentPixelsInAProgramScaledByTwo)
+{
+    if (VLGuiTest::InScaledChild())
+        GTEST_SKIP() << "inside the scaled run";
+    const VLGuiTest::ChildRun run = VLGuiTest::RunScaledByTwo(
+        QStringLiteral("NavigatorPanelTest.TheMagnifierLooksAtTheDocumentPixelUnderThePointer"), 120000);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.output.constData();
+    EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << run.output.constData();
 }
 
 // A followed view may go without telling the panel first, with its

@@ -3,9 +3,11 @@
 // The process-wide registry of the main menu bar: one top-level menu per
 // role, and inside each the entries of the main window, the panels and the
 // plug-ins at fixed numeric orders, so that an entry added late still lands
-// where its order says. Pointers only: menus and actions stay with their Qt
-// parents. Every operation is static and does nothing (answering null)
-// without an instance.
+// where its order says. Menus and actions stay with their Qt parents; a
+// top-level menu the manager made (CreateMenu with a title) that has no
+// parent when the manager goes is deleted with it (a creator that deletes
+// one itself does so before). Every operation is static and does nothing
+// (answering null) without an instance.
 
 #include <QObject>
 #include <QString>
@@ -38,7 +40,8 @@ public:
     static VLMenuManager* GetInstance();
     static void ReleaseInstance();
 
-    // A new parentless top-level menu for the role; null if the role is taken.
+    // A new parentless top-level menu for the role (the manager's until it
+    // gets a parent); null if the role is taken.
     static QMenu* CreateMenu(MenuRole role, const QString& title);
     static void CreateMenu(MenuRole role, QMenu* menu);
     // A new submenu at the order of the role's menu; null if the role has no

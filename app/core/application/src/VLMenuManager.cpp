@@ -77,7 +77,7 @@ void JoinMenuBar(VLMenuNode* root, int role, QMenu* menu)
         s_menuBar->addMenu(menu);
 }
 
-bool PlaceTopLevel(VLMenuNode* root, int role, QMenu* menu)
+bool PlaceTopLevel(VLMenuNode* root, int role, QMenu* menu, bool made)
 {
     int position = root->children.size();
     for (int i = 0; i < root->children.size(); ++i) {
@@ -92,6 +92,7 @@ bool PlaceTopLevel(VLMenuNode* root, int role, QMenu* menu)
     VLMenuNode node;
     node.menu = menu;
     node.key = role;
+    node.made = made;
     root->children.insert(position, node);
     JoinMenuBar(root, role, menu);
     return true;
@@ -128,6 +129,11 @@ VLMenuManager::VLMenuManager() : root(new VLMenuNode) {}
 
 VLMenuManager::~VLMenuManager()
 {
+    // The top-level menus made here that nobody took: the window that took
+    // one (gave it a parent) deletes it, one deleted already reads as none.
+    for (const VLMenuNode& node : root->children)
+        if (node.made && node.menu && !node.menu->parent())
+            delete node.menu.data();
     delete root;
 }
 
@@ -159,7 +165,7 @@ QMenu* VLMenuManager::CreateMenu(MenuRole role, const QString& title)
         menu->setObjectName(QLatin1String(kNoIconMenuName));
     else if (role == EditMenu || role == ViewMenu)
         menu->setObjectName(VLCommonInfo::getMenuAlignmentObjectName());
-    PlaceTopLevel(s_menuManager->root, role, menu);
+    PlaceTopLevel(s_menuManager->root, role, menu, true);
     return menu;
 }
 
@@ -167,7 +173,7 @@ void VLMenuManager::CreateMenu(MenuRole role, QMenu* menu)
 {
     if (!s_menuManager || !menu)
         return;
-    PlaceTopLevel(s_menuManager->root, role, menu);
+    PlaceTopLevel(s_menuManager->root, role, menu, false);
 }
 
 QMenu* VLMenuManager::CreateMenu(MenuRole role, int order)

@@ -94,7 +94,7 @@ TEST_F(ThemeTest, UnreadableStyleSheetKeepsTheTheme)
     VLApplication::SetUserValue("Theme/Path", empty.path());
     LogCapture log;
     EXPECT_FALSE(app->LoadTheme());
-    EXPECT_TRUE(log.Contains("Load theme error."));
+    EXPECT_TRUE(log.Has("Load theme error."));
     EXPECT_EQ(VLApplication::GetTheme(), Medium);
     EXPECT_TRUE(app->styleSheet().isEmpty());
 }
@@ -240,7 +240,7 @@ TEST_F(LanguageTest, MissingLanguageFallsBackToEnglish)
     for (const char* code : {"xx", "../en.lproj/..", ""}) {
         LogCapture log;
         EXPECT_TRUE(app->LoadLanguage(code)) << code;
-        EXPECT_TRUE(log.Contains(QString("Translations for \"%1\" language not found.").arg(code))) << code;
+        EXPECT_TRUE(log.Has(QString("Translations for \"%1\" language not found.").arg(code))) << code;
         EXPECT_EQ(app->GetLanguage(), "en");
         EXPECT_EQ(VLApplication::GetUserValue("Language/Index").toString(), "en");
         EXPECT_EQ(VLApplication::GetLanguageName("pt"), "Portuguese");
@@ -254,7 +254,7 @@ TEST_F(LanguageTest, BatchTranslationNeedsItsFile)
     LogCapture log;
     EXPECT_FALSE(app->LoadLanguageForBatch("de"));
     EXPECT_FALSE(app->LoadLanguageForBatch("xx"));
-    EXPECT_TRUE(log.Contains("Translations for \"de\" language not found."));
+    EXPECT_TRUE(log.Has("Translations for \"de\" language not found."));
     EXPECT_EQ(app->findChildren<QTranslator*>().size(), before);
     EXPECT_TRUE(app->GetLanguage() != "xx");
 }

@@ -3,11 +3,11 @@
 // Helpers of the core tests.
 
 #include "VLApplication.h"
+#include "VLLogCapture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -58,46 +58,6 @@ inline bool WriteFile(const QString& path, const QByteArray& data)
     return file.write(data) == data.size();
 }
 
-// Collects the messages written to Qt's log while it lives (any thread).
-class LogCapture
-{
-public:
-    LogCapture() { previous = qInstallMessageHandler(&LogCapture::Handler); Current() = this; }
-    ~LogCapture()
-    {
-        Current() = nullptr;
-        qInstallMessageHandler(previous);
-    }
-    QStringList Lines() const
-    {
-        QMutexLocker lock(&mutex);
-        return lines;
-    }
-    bool Contains(const QString& text) const
-    {
-        for (const QString& line : Lines()) {
-            if (line.contains(text))
-                return true;
-        }
-        return false;
-    }
-
-private:
-    static LogCapture*& Current()
-    {
-        static LogCapture* current = nullptr;
-        return current;
-    }
-    static void Handler(QtMsgType, const QMessageLogContext&, const QString& text)
-    {
-        if (LogCapture* capture = Current()) {
-            QMutexLocker lock(&capture->mutex);
-            capture->lines.append(text);
-        }
-    }
-    QtMessageHandler previous = nullptr;
-    mutable QMutex mutex;
-    QStringList lines;
-};
+using VLTest::LogCapture;
 
 } // namespace VLCoreTest

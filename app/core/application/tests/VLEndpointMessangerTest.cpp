@@ -238,8 +238,8 @@ TEST_F(MessangerTest, ASilentOrEndlessServerIsGivenUp)
     }
     EXPECT_TRUE(fromSilent.future.get().isEmpty());
     EXPECT_TRUE(fromHuge.future.get().isEmpty());
-    EXPECT_TRUE(log.Contains(QString("Send event error: %1").arg(int(QNetworkReply::OperationCanceledError))));
-    EXPECT_TRUE(log.Contains(QString("Send event error: the reply is larger than %1 bytes")
+    EXPECT_TRUE(log.Has(QString("Send event error: %1").arg(int(QNetworkReply::OperationCanceledError))));
+    EXPECT_TRUE(log.Has(QString("Send event error: the reply is larger than %1 bytes")
                                  .arg(VLEndpointMessangerPrivate::kReplyLimit)));
 }
 
@@ -297,8 +297,8 @@ TEST_F(MessangerTest, AFailedPostIsLoggedWithoutTheAddress)
         const QByteArray body = reply.future.get();
         EXPECT_TRUE(body.isEmpty() || body == "nope") << body.constData();
     }
-    EXPECT_TRUE(log.Contains(QString("Send event error: %1").arg(int(QNetworkReply::ContentNotFoundError))));
-    EXPECT_TRUE(log.Contains("<endpoint url>"));
+    EXPECT_TRUE(log.Has(QString("Send event error: %1").arg(int(QNetworkReply::ContentNotFoundError))));
+    EXPECT_TRUE(log.Has("<endpoint url>"));
     for (const QString& line : log.Lines()) {
         EXPECT_FALSE(line.contains("private/path")) << qPrintable(line);
         EXPECT_FALSE(line.contains("abc123")) << qPrintable(line);
@@ -319,7 +319,7 @@ TEST_F(MessangerTest, PlainHttpDoesNotAnswerAChallengeWithThePassword)
     ASSERT_TRUE(reply.Wait());
     for (const HttpRequest& request : server.Requests())
         EXPECT_FALSE(request.headers.contains("authorization"));
-    EXPECT_TRUE(log.Contains(QString("Send event error: %1").arg(int(QNetworkReply::AuthenticationRequiredError))));
+    EXPECT_TRUE(log.Has(QString("Send event error: %1").arg(int(QNetworkReply::AuthenticationRequiredError))));
     for (const QString& line : log.Lines())
         EXPECT_FALSE(line.contains("s3cret"));
 }

@@ -5,7 +5,7 @@
 #include "VLAdjustmentManager.h"
 #include "VLBrushPlugin.h"
 #include "VLBrushToolManager.h"
-#include "VLMessageCapture.h"
+#include "VLLogCapture.h"
 
 #include <QSignalSpy>
 
@@ -115,7 +115,7 @@ TYPED_TEST(VLIdentifierRegistryTest, TakenIdentifierIsRefusedWithTheDebugText)
     ASSERT_TRUE(this->manager->Register(&first));
 
     QSignalSpy registered(this->manager, &TypeParam::Manager::Registred);
-    VLMessageCapture capture;
+    VLTest::LogCapture capture;
     EXPECT_FALSE(this->manager->Register(&second));
 
     const QString text = QStringLiteral("id:{SAME} already registered.%1").arg(QLatin1String(TypeParam::secondSentence));

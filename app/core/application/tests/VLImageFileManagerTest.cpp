@@ -3,7 +3,7 @@
 
 #include "VLFixtureFilePlugin.h"
 #include "VLImageFileManager.h"
-#include "VLMessageCapture.h"
+#include "VLLogCapture.h"
 
 #include <QSignalSpy>
 #include <QThread>
@@ -162,7 +162,7 @@ TEST_F(VLImageFileManagerTest, ReaderUidOfAnotherPluginIsNotTaken)
     second->AddFormat(QStringLiteral("gif"), 1);
     second->AddReader(QStringLiteral("{R1}"), {QStringLiteral("gif")});
     manager->Register(first.get());
-    VLMessageCapture capture;
+    VLTest::LogCapture capture;
     EXPECT_TRUE(manager->Register(second.get()));
     EXPECT_EQ(capture.Matching(QStringLiteral("{R1} uid is not unique.")).size(), 1);
 

@@ -5,10 +5,11 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
-#include <memory>
 
 namespace {
 
@@ -16,21 +17,13 @@ class VLMenuManagerTest : public ::testing::Test
 {
 protected:
     void SetUp() override { VLMenuManager::InitInstance(); }
-    void TearDown() override
-    {
-        VLMenuManager::ReleaseInstance();
-        menus.clear();
-    }
+    void TearDown() override { VLMenuManager::ReleaseInstance(); }
 
+    // The manager's own top-level menus go with it.
     QMenu* Make(VLMenuManager::MenuRole role, const char* title)
     {
-        QMenu* menu = VLMenuManager::CreateMenu(role, QLatin1String(title));
-        if (menu)
-            menus.emplace_back(menu);
-        return menu;
+        return VLMenuManager::CreateMenu(role, QLatin1String(title));
     }
-
-    std::vector<std::unique_ptr<QMenu>> menus; // top-level menus stay with their creator
 };
 
 TEST_F(VLMenuManagerTest, RolesAreTakenOnce)
@@ -109,6 +102,30 @@ TEST_F(VLMenuManagerTest, MenusMadeAfterSetupJoinTheBarAtTheirRolesPlace)
     QMenu* file = Make(VLMenuManager::FileMenu, "&File");
     EXPECT_EQ(bar.actions(), (QList<QAction*>{file->menuAction(), image->menuAction(), layer->menuAction(),
                                               select->menuAction(), help->menuAction()}));
+}
+
+// The manager's end deletes the top-level menus it made that nobody took;
+// one a window took (gave a parent), one deleted before and one handed in
+// stay with their owners.
+TEST_F(VLMenuManagerTest, ItsEndDeletesTheMenusItMadeThatNobodyTook)
+{
+    QPointer<QMenu> untaken = Make(VLMenuManager::FileMenu, "&File");
+    QPointer<QAction> entry = VLMenuManager::CreateAction(VLMenuManager::FileMenu, 1);
+    QPointer<QMenu> submenu = VLMenuManager::CreateMenu(VLMenuManager::FileMenu, 2);
+    QWidget window;
+    QPointer<QMenu> taken = Make(VLMenuManager::EditMenu, "&Edit");
+    taken->setParent(&window, taken->windowFlags());
+    delete Make(VLMenuManager::ImageMenu, "I&mage");
+    QMenu handedIn;
+    VLMenuManager::CreateMenu(VLMenuManager::HelpMenu, &handedIn);
+    ASSERT_TRUE(untaken && entry && submenu && taken);
+
+    VLMenuManager::ReleaseInstance();
+    EXPECT_FALSE(untaken);
+    EXPECT_FALSE(entry) << "the entries go with their menu";
+    EXPECT_FALSE(submenu);
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(taken->parent(), &window);
 }
 
 TEST(VLMenuManagerInstance, NothingWithoutInstance)

@@ -4,7 +4,7 @@
 #include "VLApplication.h"
 #include "VLBrushToolManager.h"
 #include "VLImageFileManager.h"
-#include "VLMessageCapture.h"
+#include "VLLogCapture.h"
 #include "VLPluginLoader.h"
 
 #include <QCoreApplication>
@@ -99,7 +99,7 @@ TEST_F(VLPluginLoaderTest, StatusAndTextPerFile)
     QSignalSpy loaded(loader.get(), &VLPluginLoader::PluginLoaded);
     QSignalSpy errors(loader.get(), &VLPluginLoader::PluginLoadingError);
     QSignalSpy finished(loader.get(), &VLPluginLoader::PluginsLoadingFinished);
-    VLMessageCapture capture;
+    VLTest::LogCapture capture;
     loader->LoadPlugins();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -209,7 +209,7 @@ TEST_F(VLPluginLoaderTest, MissingBrushFolderStillLoadsTheGeneralFolder)
     QDir(root.path()).mkpath(QStringLiteral("plugins/general"));
     General("essentials");
     QSignalSpy finished(loader.get(), &VLPluginLoader::PluginsLoadingFinished);
-    VLMessageCapture capture;
+    VLTest::LogCapture capture;
     loader->LoadPlugins();
     EXPECT_EQ(capture.Matching(QStringLiteral("Brush folder is missing")).size(), 1);
     EXPECT_EQ(loader->Records().size(), 1);
@@ -220,7 +220,7 @@ TEST_F(VLPluginLoaderTest, MissingGeneralFolderLoadsNothingButFinishes)
 {
     Install("bristles", QStringLiteral("plugins/brush"));
     QSignalSpy finished(loader.get(), &VLPluginLoader::PluginsLoadingFinished);
-    VLMessageCapture capture;
+    VLTest::LogCapture capture;
     loader->LoadPlugins();
     EXPECT_EQ(capture.Matching(QStringLiteral("The plugins folder does not exist")).size(), 1);
     EXPECT_TRUE(loader->Records().isEmpty());
@@ -320,7 +320,7 @@ TEST_F(VLPluginLoaderTest, UnnamedFoldersCountAsMissing)
     Install("essentials", QStringLiteral("bin"));
     QFile::remove(root.filePath(QStringLiteral("Resources/plugins.ini")));
     QSignalSpy finished(loader.get(), &VLPluginLoader::PluginsLoadingFinished);
-    VLMessageCapture capture;
+    VLTest::LogCapture capture;
     loader->LoadPlugins();
     EXPECT_TRUE(loader->Records().isEmpty());
     EXPECT_EQ(capture.Matching(QStringLiteral("Brush folder is missing")).size(), 1);

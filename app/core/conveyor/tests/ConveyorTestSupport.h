@@ -4,23 +4,12 @@
 // any thread, and a private runtime folder for the sockets of one run (set
 // up once for the test program, so parallel runs never share a name).
 
-#include <QMutex>
+#include "VLLogCapture.h"
+
 #include <QSignalSpy>
 #include <QStringList>
 
-class LogCapture
-{
-public:
-    LogCapture();
-    ~LogCapture();
-    QStringList Lines() const;
-    bool Contains(const QString& text) const;
-
-private:
-    static void Handler(QtMsgType type, const QMessageLogContext& context, const QString& message);
-
-    QtMessageHandler m_previous;
-};
+using VLTest::LogCapture;
 
 // Waits for the spy's next signal unless it has one already.
 inline bool WaitFor(QSignalSpy& spy, int count = 1, int msecs = 30000)

@@ -119,8 +119,8 @@ TEST_F(ManagerTest, UnreadablePoliciesLoadAsTheirDefaults)
     EXPECT_EQ(manager->GetProcessingPolicy(), M::ProcessingAsk);
     EXPECT_EQ(manager->GetNamingPolicy(), M::NamingAsk);
     EXPECT_EQ(manager->GetWriteToFormatPolicy(), M::WriteToFormatAsk);
-    EXPECT_TRUE(log.Contains("InputPolicy in"));
-    EXPECT_TRUE(log.Contains("NamingPolicy in"));
+    EXPECT_TRUE(log.Has("InputPolicy in"));
+    EXPECT_TRUE(log.Has("NamingPolicy in"));
 }
 
 TEST_F(ManagerTest, InputActionsKeepTheirOrderAndLeaveWhenDestroyed)
@@ -218,13 +218,13 @@ TEST_F(ManagerTest, LifeCycleWithoutAProgram)
     M* manager = M::Instance();
     EXPECT_FALSE(manager->IsStarted());
     manager->Stop();
-    EXPECT_TRUE(log.Contains("Batch process does not exist."));
+    EXPECT_TRUE(log.Has("Batch process does not exist."));
     EXPECT_EQ(manager->CreateBatchSession(), nullptr);
     EXPECT_TRUE(manager->IsAllowToCreateSession());
 
     // Nothing listens: the probe gives up quickly and sends nothing.
     M::KillExistingBatchProcess(false);
-    EXPECT_FALSE(log.Contains("Socket error: 19"));
+    EXPECT_FALSE(log.Has("Socket error: 19"));
 }
 
 // The manager talking to a server of the test in place of the program (the
@@ -352,7 +352,7 @@ TEST_F(WireTest, RequestsAndReportsOnTheWire)
     ASSERT_EQ(error.count(), 1);
     EXPECT_EQ(error.at(0), QList<QVariant>({ "in", "out", 1, 10 }));
     EXPECT_EQ(processed.count(), 0);
-    EXPECT_TRUE(log.Contains("Message 7 is shorter than its fields: dropped"));
+    EXPECT_TRUE(log.Has("Message 7 is shorter than its fields: dropped"));
 
     // Cancel is confirmed only by the program.
     QSignalSpy cancelled(session, &M::KTBatchSession::Cancelled);

@@ -782,7 +782,7 @@ TEST_F(RunTest, LosingTheProgramEndsTheRun)
         LogCapture log;
         m_session.reset();
         EXPECT_TRUE(manager->IsAllowToCreateSession());
-        EXPECT_FALSE(log.Contains("Message 1 was not sent")); // nothing to send it to
+        EXPECT_FALSE(log.Has("Message 1 was not sent")); // nothing to send it to
         M::ReleaseInstance();
     }
 }
@@ -807,7 +807,7 @@ TEST_F(RunTest, ReachingTheProgramDespiteLateOrDroppedConnections)
         // Short payloads and strangers' ids change nothing.
         EXPECT_EQ(m_events->list, QStringList({ "range 0 1", "file a.jpg", "done a.jpg", "progress 1", "finished" }));
         if (QByteArray(behaviours).contains("short")) {
-            EXPECT_TRUE(log.Contains("Message 7 is shorter than its fields: dropped"));
+            EXPECT_TRUE(log.Has("Message 7 is shorter than its fields: dropped"));
         }
         m_session.reset();
         M::ReleaseInstance();
@@ -834,7 +834,7 @@ TEST_F(RunTest, MuteProgramsAndSquattersAreRefused)
     QLocalServer::removeServer(M::PipeName());
     ASSERT_TRUE(squatter.listen(M::PipeName()));
     ASSERT_TRUE(StartProgram("listen-late=1500"));
-    EXPECT_TRUE(log.Contains("is not the expected process of this user: refused"));
+    EXPECT_TRUE(log.Has("is not the expected process of this user: refused"));
     Open();
 }
 

@@ -111,7 +111,7 @@ TEST_F(PipeTest, OversizedLengthsCloseTheSession)
         EXPECT_TRUE(WaitFor(down));
         EXPECT_FALSE(session->IsConnected());
         EXPECT_EQ(incoming.count(), 0);
-        EXPECT_TRUE(log.Contains("the session is closed"));
+        EXPECT_TRUE(log.Has("the session is closed"));
     }
 }
 
@@ -146,9 +146,9 @@ TEST_F(PipeTest, APeerThatClosesAfterWholeFramesIsNoError)
         EXPECT_EQ(incoming.count(), c.frames);
         EXPECT_FALSE(session->IsConnected());
         session.reset();
-        EXPECT_EQ(log.Contains("Socket error: 1"), c.logged);
+        EXPECT_EQ(log.Has("Socket error: 1"), c.logged);
         if (!c.logged) {
-            EXPECT_FALSE(log.Contains("Socket error")) << log.Lines().join('\n').toStdString();
+            EXPECT_FALSE(log.Has("Socket error")) << log.Lines().join('\n').toStdString();
         }
         delete m_peer;
         m_peer = nullptr;
@@ -163,7 +163,7 @@ TEST_F(PipeTest, UnconnectedSendsAreLoggedAndLost)
     QSignalSpy sent(session.get(), &KTPipeSession::MessageSent);
     session->Send("0", QByteArray("x"));
     session.reset(); // the send has been handled when the session is gone
-    EXPECT_TRUE(log.Contains("Socket error: 19"));
+    EXPECT_TRUE(log.Has("Socket error: 19"));
     EXPECT_EQ(sent.count(), 0);
 }
 
@@ -200,7 +200,7 @@ TEST_F(PipeTest, OnlyTheExpectedProcessIsAdmitted)
     LogCapture log;
     KTPipeSession wrong(m_name, nullptr, qint64(::getpid()) + 100000);
     EXPECT_FALSE(wrong.WaitForConnected(10000));
-    EXPECT_TRUE(log.Contains("refused"));
+    EXPECT_TRUE(log.Has("refused"));
     KTPipeSession right(m_name, nullptr, ::getpid());
     EXPECT_TRUE(right.WaitForConnected(10000));
 }

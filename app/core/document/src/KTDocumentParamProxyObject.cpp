@@ -19,6 +19,7 @@ KTDocumentParamProxyObject::~KTDocumentParamProxyObject()
     QWriteLocker locker(&m_pendingLock);
     m_pending.clear();
     m_applying.clear();
+    m_moved.clear();
 }
 
 void KTDocumentParamProxyObject::SetDocument(KTDocumentRGBA32i* document)
@@ -52,6 +53,9 @@ void KTDocumentParamProxyObject::SetOpacity(uint index, double value)
         return;
     {
         QWriteLocker locker(&m_pendingLock);
+        const auto earlier = m_pending.constFind(uid);
+        if (earlier != m_pending.constEnd() && !std::isnan(earlier.value()) && earlier.value() != value)
+            m_moved.insert(uid);
         m_pending.insert(uid, value);
     }
     QMutexLocker post(&m_postMutex);
@@ -107,22 +111,24 @@ void KTDocumentParamProxyObject::ApplyPending()
 {
     QMutexLocker batch(&m_batchMutex);
     QMap<QString, double> taken;
+    QSet<QString> moved;
     {
         QWriteLocker locker(&m_pendingLock);
         taken.swap(m_pending);
+        moved.swap(m_moved);
         m_applying = taken;
     }
     // Another thread may have applied what this batch was posted for.
     if (taken.isEmpty())
         return;
-    ApplyTaken(taken);
+    ApplyTaken(taken, moved);
     // Only now, with every value that applies on its layer, do the batch's
     // values stop counting as on their way.
     QWriteLocker locker(&m_pendingLock);
     m_applying.clear();
 }
 
-void KTDocumentParamProxyObject::ApplyTaken(const QMap<QString, double>& taken)
+void KTDocumentParamProxyObject::ApplyTaken(const QMap<QString, double>& taken, const QSet<QString>& moved)
 {
     QReadLocker documentLocker(&m_documentLock);
     if (!m_document)
@@ -132,7 +138,13 @@ void KTDocumentParamProxyObject::ApplyTaken(const QMap<QString, double>& taken)
     {
         QReadLocker table(&container.tableLock);
         // Where each layer is now; a layer deleted meanwhile takes nothing.
-        QList<QPair<int, double>> targets;
+        struct Target
+        {
+            int index;
+            double value;
+            bool moved;
+        };
+        QList<Target> targets;
         for (int i = 1; i < container.layers.size(); ++i) {
             const KTLayerEntry& entry = container.layers[i];
             if (!entry.IsValid())
@@ -144,17 +156,17 @@ void KTDocumentParamProxyObject::ApplyTaken(const QMap<QString, double>& taken)
             }
             auto found = taken.constFind(uid);
             if (found != taken.constEnd())
-                targets.append({i, found.value()});
+                targets.append({i, found.value(), moved.contains(uid)});
         }
-        for (const auto& target : targets) {
-            KTLayer* layer = container.layers[target.first].layer;
+        for (const Target& target : targets) {
+            KTLayer* layer = container.layers[target.index].layer;
             QWriteLocker layerLock(layer->GetLock());
             const double current = layer->opacity;
-            const double value = target.second;
-            if (std::isnan(current) || std::isnan(value) || current == value)
+            const double value = target.value;
+            if (std::isnan(current) || std::isnan(value) || (current == value && !target.moved))
                 continue;
             layer->opacity = value;
-            changed.append({uint(target.first), value});
+            changed.append({uint(target.index), value});
         }
     }
     for (const auto& change : changed)

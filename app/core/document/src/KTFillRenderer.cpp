@@ -11,6 +11,7 @@
 #include <QRadialGradient>
 #include <QtConcurrentMap>
 
+#include <algorithm>
 #include <numeric>
 #include <vector>
 
@@ -109,8 +110,18 @@ VLImageRGBA32 KTFillRenderer::RenderGradient(const QSize& canvas, const Gradient
             gradient.setColorAt(1, Qt::transparent);
         gradient.setSpread(QGradient::PadSpread);
         if (!scaledInside && !stops.isEmpty()) {
+            // The ground in bands on the pool, as the plain fills go.
             const QColor end = reverse ? stops.first().second : stops.last().second;
-            image.FillTiles(KTRGBA32i(end.red(), end.green(), end.blue(), end.alpha()), true);
+            const KTRGBA32i ground(end.red(), end.green(), end.blue(), end.alpha());
+            KTRGBA32i* bits = image.Bits();
+            const int width = canvas.width();
+            std::vector<int> bands((canvas.height() + kBandRows - 1) / kBandRows);
+            std::iota(bands.begin(), bands.end(), 0);
+            QtConcurrent::blockingMap(bands, [&](int band) {
+                const int rows = std::min(kBandRows, canvas.height() - band * kBandRows);
+                KTRGBA32i* first = bits + std::size_t(band) * kBandRows * width;
+                std::fill(first, first + std::size_t(rows) * width, ground);
+            });
         }
         QLineF current = data.baseLine;
         for (int side = 0; side < 4; ++side) {

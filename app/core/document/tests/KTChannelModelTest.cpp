@@ -2,6 +2,7 @@
 
 #include "DocumentTestSupport.h"
 #include "KTDocumentModel.h"
+#include "VLLogCapture.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -126,14 +127,7 @@ TEST_F(KTChannelModelTest, ComponentThumbnailsShowOneComponentAsGrey)
 
 TEST_F(KTChannelModelTest, ScriptedChannelEditsSatisfyTheModelChecks)
 {
-    QStringList problems;
-    static QStringList* sink = nullptr;
-    sink = &problems;
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context,
-                                                                const QString& text) {
-        if (type != QtDebugMsg && context.category && QByteArray(context.category) == "qt.modeltest")
-            sink->append(text);
-    });
+    VLTest::LogCapture log;
     {
         QAbstractItemModelTester tester(channels, QAbstractItemModelTester::FailureReportingMode::Warning);
         ASSERT_TRUE(document->InsertChannel(QStringLiteral("A"), 0));
@@ -147,8 +141,7 @@ TEST_F(KTChannelModelTest, ScriptedChannelEditsSatisfyTheModelChecks)
         EXPECT_EQ(channels->rowCount(), 5);
         EXPECT_EQ(channels->index(4, 0).data().toString(), QStringLiteral("A2"));
     }
-    qInstallMessageHandler(previous);
-    sink = nullptr;
+    const QStringList problems = log.Reports("qt.modeltest");
     EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
 }
 

@@ -3,6 +3,7 @@
 #include "DocumentTestSupport.h"
 #include "KTDocumentParamProxyObject.h"
 #include "KTHookGate.h"
+#include "VLLogCapture.h"
 
 #include <QAbstractItemModelTester>
 #include <QDataStream>
@@ -13,16 +14,9 @@
 #include <QThreadPool>
 
 #include <functional>
+#include <memory>
 
 namespace {
-
-QStringList g_modelWarnings;
-
-void CollectModelWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (type != QtDebugMsg && context.category && QByteArray(context.category) == "qt.modeltest")
-        g_modelWarnings.append(text);
-}
 
 // A document of layers "L1".."Ln" (L1 on top), each a 40 x 20 image of its
 // own colour, and a model bound to it.
@@ -32,8 +26,7 @@ protected:
     void SetUp() override
     {
         DocumentTest::SetUp();
-        g_modelWarnings.clear();
-        m_previousHandler = qInstallMessageHandler(CollectModelWarnings);
+        m_log = std::make_unique<VLTest::LogCapture>();
     }
     void TearDown() override
     {
@@ -43,7 +36,7 @@ protected:
             Drain();
         delete m_model;
         m_model = nullptr;
-        qInstallMessageHandler(m_previousHandler);
+        m_log.reset();
         DocumentTest::TearDown();
     }
 
@@ -110,7 +103,8 @@ protected:
 
     KTDocumentInterface* document = nullptr;
     KTDocumentModel* m_model = nullptr;
-    QtMessageHandler m_previousHandler = nullptr;
+    // The item model tester's reports.
+    std::unique_ptr<VLTest::LogCapture> m_log;
 };
 
 TEST_F(KTDocumentModelTest, RowsFollowScriptedEditsAndSatisfyTheModelChecks)
@@ -150,7 +144,8 @@ TEST_F(KTDocumentModelTest, RowsFollowScriptedEditsAndSatisfyTheModelChecks)
 
     ASSERT_TRUE(document->DeleteLayer(1));
     EXPECT_EQ(Names(), QStringList({"L1", "New", "Second", "L3"}));
-    EXPECT_TRUE(g_modelWarnings.isEmpty()) << g_modelWarnings.join('\n').toStdString();
+    const QStringList reports = m_log->Reports("qt.modeltest");
+    EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
 }
 
 TEST_F(KTDocumentModelTest, BindingTheSameDocumentAgainChangesNothingAndViewsCannotRemoveRows)

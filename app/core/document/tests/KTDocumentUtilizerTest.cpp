@@ -3,7 +3,7 @@
 // its destructor.
 
 #include "DocumentTestSupport.h"
-#include "KTDocumentTestLog.h"
+#include "VLLogCapture.h"
 
 #include "KTDocumentUtilizer.h"
 
@@ -32,7 +32,7 @@ TEST_F(KTDocumentUtilizerTest, OneDisposerReleasesAPushedDocumentOnce)
     KTDocumentUtilizer::InitInstance();
     ASSERT_EQ(KTDocumentUtilizer::Instance(), first);
 
-    KTDocumentTestLog log;
+    VLTest::LogCapture log;
     KTDocumentInterface* document = NewDocument();
     QPointer<QObject> watched(document);
     QSignalSpy gone(document, &QObject::destroyed);
@@ -82,7 +82,7 @@ TEST_F(KTDocumentUtilizerTest, TheLastDocumentGoneHandsTheFreeTilesBack)
 TEST_F(KTDocumentUtilizerTest, ShutdownReleasesTheDocumentsStillQueued)
 {
     KTDocumentUtilizer::InitInstance();
-    KTDocumentTestLog log;
+    VLTest::LogCapture log;
     KTDocumentInterface* a = NewDocument();
     KTDocumentInterface* b = NewDocument();
     QPointer<QObject> watchA(a);
@@ -94,7 +94,7 @@ TEST_F(KTDocumentUtilizerTest, ShutdownReleasesTheDocumentsStillQueued)
     KTDocumentUtilizer::ReleaseInstance();
     EXPECT_TRUE(watchA.isNull());
     EXPECT_TRUE(watchB.isNull());
-    EXPECT_TRUE(log.Contains(QStringLiteral("Utilizer Destroyed: 2")));
+    EXPECT_TRUE(log.Has(QStringLiteral("Utilizer Destroyed: 2")));
     EXPECT_TRUE(KTDocumentFactory::Instance()->CreatedDocuments().isEmpty());
     // Nothing queued for the gone disposer arrives later.
     QCoreApplication::processEvents();

@@ -77,6 +77,34 @@ TEST_F(KTOpacityProxyTest, ABurstLandsOnItsLayerAfterAReorder)
     worker.SetDocument(nullptr);
 }
 
+// A value replaced while on its way was read as the layer's opacity, so the
+// batch announces the latest one even when the layer has it already (an edit
+// undone before its batch ran); a value never read (not a number) does not
+// count, nor does an equal value alone.
+TEST_F(KTOpacityProxyTest, AValuePutBackOnItsWayIsAnnounced)
+{
+    KTDocumentParamProxyObject worker;
+    worker.SetDocument(Concrete(document));
+    QSignalSpy changed(&worker, &KTDocumentParamProxyObject::OpacityChanged);
+    worker.SetOpacity(2, 0.8);
+    worker.SetOpacity(2, 0.5); // back to what L2 has
+    worker.SetOpacity(1, std::nan(""));
+    worker.SetOpacity(1, 0.5);
+    worker.SetOpacity(3, 0.5);
+    QCoreApplication::sendPostedEvents(&worker, KTDocumentParamProxyObject::ProcessEventType);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].toUInt(), 2u);
+    EXPECT_DOUBLE_EQ(changed[0][1].toDouble(), 0.5);
+    EXPECT_DOUBLE_EQ(Entry(document, 2).layer->opacity, 0.5);
+
+    // Announced once: the next batch of an equal value is quiet again.
+    changed.clear();
+    worker.SetOpacity(2, 0.5);
+    QCoreApplication::sendPostedEvents(&worker, KTDocumentParamProxyObject::ProcessEventType);
+    EXPECT_EQ(changed.size(), 0);
+    worker.SetDocument(nullptr);
+}
+
 TEST_F(KTOpacityProxyTest, TheDocumentsProxyThreadAppliesAndRelaysTheLastValue)
 {
     QSignalSpy relayed(document, &KTDocumentInterface::OpacityChanged);

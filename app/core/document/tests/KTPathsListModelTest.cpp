@@ -1,6 +1,6 @@
 #include "KTPathsListModel.h"
 
-#include "KTDocumentTestLog.h"
+#include "VLLogCapture.h"
 
 #include <QGuiApplication>
 #include <QSignalSpy>
@@ -74,7 +74,7 @@ TEST(KTPathsListModel, RowsAndPathDataStayParallel)
     EXPECT_FALSE(model.SetPathName(5, "Nothing"));
     EXPECT_EQ(model.GetPathName(0), "Renamed");
 
-    KTDocumentTestLog log;
+    VLTest::LogCapture log;
     model.RemoveAll();
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_TRUE(model.GetPaths().isEmpty());
@@ -86,11 +86,11 @@ TEST(KTPathsListModel, BadIndexesAnswerEmptyAndLog)
     KTPathsListModel model;
     for (int i = 0; i < 3; ++i)
         model.PushBackPath(TwoSquares(1), "P");
-    KTDocumentTestLog log;
+    VLTest::LogCapture log;
     EXPECT_TRUE(model.GetPath(7).isEmpty());
-    EXPECT_TRUE(log.Contains("Wrong input index = 7"));
+    EXPECT_TRUE(log.Has("Wrong input index = 7"));
     EXPECT_TRUE(model.GetPathName(-1).isEmpty());
-    EXPECT_TRUE(log.Contains("Wrong input index = -1"));
+    EXPECT_TRUE(log.Has("Wrong input index = -1"));
     EXPECT_EQ(model.GetSubPathsCount(-1), -1);
     EXPECT_EQ(model.GetSubPathsCount(2), 2);
     QList<KTPathElement> elements;
@@ -160,9 +160,9 @@ TEST(KTPathsListModel, SpaceSizeSetsTheThumbnailScale)
     model.PushBackPath(TwoSquares(1), "P");
     EXPECT_TRUE(model.item(0)->data(Qt::DecorationRole).value<QImage>().isNull());
 
-    KTDocumentTestLog log;
+    VLTest::LogCapture log;
     model.SetSpaceSize(QSize(0, 10));
-    EXPECT_TRUE(log.Contains("Incorrect input size."));
+    EXPECT_TRUE(log.Has("Incorrect input size."));
     EXPECT_DOUBLE_EQ(model.GetDecorationScale(), 1.0);
 
     model.SetSpaceSize(QSize(1000, 500));

@@ -1,6 +1,6 @@
 #include "DocumentTestSupport.h"
 #include "KTDocumentRGBA32i.h"
-#include "KTDocumentTestLog.h"
+#include "VLLogCapture.h"
 #include "KTMappedPageFile.h"
 
 #include <VLFileSizeLimit.h>
@@ -103,13 +103,13 @@ TEST(KTScaledCacheBuffer, TheTileStoresPageFiles)
     EXPECT_EQ(static_cast<quint32*>(live->view)[255], 0xBEEFu);
 
     const QStringList before = QDir(KTMappedPageFile::Folder()).entryList(QDir::Files);
-    KTDocumentTestLog log;
+    VLTest::LogCapture log;
     {
         FileSizeLimit limit(1 << 16);
         ASSERT_TRUE(limit.Applied());
         EXPECT_EQ(KTMappedPageFile::Create(1024, 1024), nullptr);
     }
-    EXPECT_TRUE(log.Contains(QStringLiteral("Map file error. Insufficient disk space")));
+    EXPECT_TRUE(log.Has(QStringLiteral("Map file error. Insufficient disk space")));
     EXPECT_EQ(QDir(KTMappedPageFile::Folder()).entryList(QDir::Files), before);
 }
 

@@ -4,7 +4,7 @@
 #include "KTDocumentFactory.h"
 #include "KTDocumentInterface.h"
 #include "KTDocumentRGBA32i.h"
-#include "KTDocumentTestLog.h"
+#include "VLLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -311,10 +311,10 @@ TEST_F(KTSelectionMaskHelperTest, WrongLayerKindIsLogged)
         if (m_document->GetLayerType(i) == KTDocumentInterface::GroupLayer)
             group = i;
     ASSERT_NE(group, 0u);
-    KTDocumentTestLog log;
+    VLTest::LogCapture log;
     const KTSelectionMaskHelper helper(m_document);
     EXPECT_TRUE(helper.GetSelectionRGBA32iImage(group).IsNull());
-    EXPECT_TRUE(log.Contains("Wrong input layer type."));
+    EXPECT_TRUE(log.Has("Wrong input layer type."));
 }
 
 // The selection starts above and left of the mask: only the selected part

@@ -3,7 +3,7 @@
 // layer's pixels, its mask, or through the selection) up to date.
 
 #include "DocumentTestSupport.h"
-#include "KTDocumentTestLog.h"
+#include "VLLogCapture.h"
 
 #include "KTAdditionalLayerProcessor.h"
 #include "KTTechLayerComposer.h"
@@ -66,16 +66,16 @@ TEST_F(KTTechLayersTest, RequestsFollowTheKindAndRefuseASecondTechnicalLayer)
     EXPECT_EQ(document->GetAdditionalLayerRect(1), QRect(0, 0, 300, 200));
     // The backdrop's corner lies on the layer's tile grid.
     EXPECT_EQ(document->GetAdditionalLayerBackdropRect(1), QRect(-118, 0, 418, 200));
-    KTDocumentTestLog log;
+    VLTest::LogCapture log;
     about.clear();
     EXPECT_FALSE(document->RequestAdditionalLayer(1, true));
     EXPECT_EQ(about.size(), 1);
     EXPECT_FALSE(document->RequestAdditionalMask(1, true));
-    EXPECT_TRUE(log.Contains(QStringLiteral("additional layer already exists.")));
+    EXPECT_TRUE(log.Has(QStringLiteral("additional layer already exists.")));
 
     ASSERT_TRUE(document->RequestAdditionalMask(3, false));
     EXPECT_FALSE(document->RequestAdditionalMask(3, false));
-    EXPECT_TRUE(log.Contains(QStringLiteral("mask techlayer already exists.")));
+    EXPECT_TRUE(log.Has(QStringLiteral("mask techlayer already exists.")));
     EXPECT_TRUE(document->SetAdditionalMaskOpacity(3, 0.5));
     EXPECT_EQ(document->GetAdditionalMaskRect(3), QRect());
 

@@ -5,6 +5,7 @@
 
 #include "IBrushFactory.h"
 #include "VLApplication.h"
+#include "VLLogCapture.h"
 #include "VLUID.h"
 
 #include <QRegularExpression>
@@ -21,16 +22,11 @@ namespace {
 
 QString CaptureLog(const std::function<void()>& action)
 {
-    static QString* captured = nullptr;
-    QString text;
-    captured = &text;
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
-        if (captured)
-            captured->append(m + '\n');
-    });
+    VLTest::LogCapture log;
     action();
-    qInstallMessageHandler(previous);
-    captured = nullptr;
+    QString text;
+    for (const QString& line : log.Lines())
+        text += line + '\n';
     return text;
 }
 

@@ -178,9 +178,9 @@ TEST_F(ChannelCommandTest, MissingOrUnknownDataChangesNoChannel)
     Push(new InsertChannelCommand(document), unset);
     EXPECT_EQ(document->GetChannelCount(), 4u);
     EXPECT_EQ(document->GetDocumentState(), 1);
-    EXPECT_TRUE(log.Contains(QStringLiteral("Unknown error.")));
+    EXPECT_TRUE(log.Has(QStringLiteral("Unknown error.")));
     stack->undo();
-    EXPECT_TRUE(log.Contains(QStringLiteral("Error to delete alpha channel id = 9")));
+    EXPECT_TRUE(log.Has(QStringLiteral("Error to delete alpha channel id = 9")));
     EXPECT_EQ(document->GetDocumentState(), 0);
 
     // No payload: nothing happens and nothing is stepped.

@@ -118,7 +118,7 @@ TEST_F(ColorSamplesCommandTest, RowsTheModelDoesNotHaveAreRefusedWithoutThrowing
     stack->undo();
     stack->undo();
     EXPECT_EQ(model->rowCount(), 2);
-    EXPECT_TRUE(log.Contains(QStringLiteral("Wrong sample row = 7")));
+    EXPECT_TRUE(log.Has(QStringLiteral("Wrong sample row = 7")));
 
     // Clear data holding more points than the model had rows: the rows
     // without a recorded format come back in the plain one.
@@ -203,7 +203,7 @@ TEST_F(ColorSamplesCommandTest, AnUndoPutsBackOnlyARowItsRedoRemoved)
         Flush();
         stack->undo();
         EXPECT_EQ(Rows(), start);
-        EXPECT_TRUE(log.Contains(QStringLiteral("Wrong sample row = %1").arg(row)));
+        EXPECT_TRUE(log.Has(QStringLiteral("Wrong sample row = %1").arg(row)));
     }
 }
 
@@ -217,5 +217,5 @@ TEST_F(ColorSamplesCommandTest, ForeignDataChangesNothing)
     stack->undo();
     EXPECT_EQ(model->rowCount(), 1);
     EXPECT_EQ(document->GetDocumentState(), 0);
-    EXPECT_TRUE(log.Contains(QStringLiteral("Error input data.")));
+    EXPECT_TRUE(log.Has(QStringLiteral("Error input data.")));
 }

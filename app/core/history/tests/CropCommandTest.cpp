@@ -115,7 +115,7 @@ TEST_F(CropCommandTest, WithoutItsValuesACropChangesNothing)
     stack->redo();
     EXPECT_EQ(document->GetDocumentSize(), QSize(64, 48));
     EXPECT_EQ(document->GetDocumentState(), 0);
-    EXPECT_TRUE(log.Contains(QStringLiteral("Internal error.")));
+    EXPECT_TRUE(log.Has(QStringLiteral("Internal error.")));
     EXPECT_FALSE(KestBlendingSuspended(document));
 }
 
@@ -137,7 +137,7 @@ TEST_F(CropCommandTest, ARecordThatFailsStopsWritingAndReading)
         KestFailingWriter writer(7);
         EXPECT_FALSE(data.Serialize(&writer));
         EXPECT_EQ(writer.AfterFailure(), 0) << "nothing is written after the failed record";
-        EXPECT_TRUE(log.Contains(QStringLiteral("Error")));
+        EXPECT_TRUE(log.Has(QStringLiteral("Error")));
     }
 
     KestUndoFile file;
@@ -159,7 +159,7 @@ TEST_F(CropCommandTest, ARecordThatFailsStopsWritingAndReading)
     ASSERT_TRUE(file.Truncate(file.Size() / 2));
     CropCommandData cut;
     EXPECT_FALSE(file.ReadInto(cut));
-    EXPECT_TRUE(log.Contains(QStringLiteral("Error")));
+    EXPECT_TRUE(log.Has(QStringLiteral("Error")));
     EXPECT_TRUE(cut.GetIndexes().isEmpty());
 }
 

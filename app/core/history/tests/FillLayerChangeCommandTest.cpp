@@ -105,7 +105,7 @@ TEST_F(FillChangeTest, OtherLayersAreLeftAlone)
     ColorFillLayerChangeCommand orphan(nullptr);
     ColorFillLayerChangeCommandData data;
     orphan.redoExec(&data);
-    EXPECT_TRUE(log.Contains(QStringLiteral("Error command. No Document or No CommandData.")));
+    EXPECT_TRUE(log.Has(QStringLiteral("Error command. No Document or No CommandData.")));
 }
 
 // A duplicated fill layer has a fill of its own: a new colour or gradient

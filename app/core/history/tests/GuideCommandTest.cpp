@@ -164,7 +164,7 @@ TEST_F(GuideCommandTest, StepsThatChangeNothingLeaveTheDocumentStateAlone)
         EXPECT_EQ(document->GetDocumentState(), 4);
         EXPECT_TRUE(Take().isEmpty());
     }
-    EXPECT_TRUE(log.Contains(QStringLiteral("Error to get command data.")));
+    EXPECT_TRUE(log.Has(QStringLiteral("Error to get command data.")));
 
     // Data of another command, and no document.
     auto* foreign = new GuideCommand(document, true);
@@ -178,8 +178,8 @@ TEST_F(GuideCommandTest, StepsThatChangeNothingLeaveTheDocumentStateAlone)
     stack->undo();
     stack->undo();
     EXPECT_EQ(document->GetDocumentState(), 4);
-    EXPECT_TRUE(log.Contains(QStringLiteral("Error input data.")));
-    EXPECT_TRUE(log.Contains(QStringLiteral("Error command.")));
+    EXPECT_TRUE(log.Has(QStringLiteral("Error input data.")));
+    EXPECT_TRUE(log.Has(QStringLiteral("Error command.")));
 }
 
 TEST_F(GuideCommandTest, ReleasedDataAnswersNothingUntilReadBack)

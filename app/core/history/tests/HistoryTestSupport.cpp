@@ -5,49 +5,8 @@
 #include <KTFileIOManager.h>
 
 #include <QDir>
-#include <QMutex>
-#include <QMutexLocker>
 
 std::atomic<int> TestData::s_alive{0};
-
-namespace {
-
-QMutex s_logMutex;
-QStringList s_logLines;
-
-void CaptureMessage(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    QMutexLocker locker(&s_logMutex);
-    s_logLines.append(message);
-}
-
-} // namespace
-
-LogCapture::LogCapture()
-{
-    QMutexLocker locker(&s_logMutex);
-    s_logLines.clear();
-    m_previous = qInstallMessageHandler(CaptureMessage);
-}
-
-LogCapture::~LogCapture()
-{
-    qInstallMessageHandler(m_previous);
-}
-
-QStringList LogCapture::Lines() const
-{
-    QMutexLocker locker(&s_logMutex);
-    return s_logLines;
-}
-
-bool LogCapture::Contains(const QString& text) const
-{
-    for (const QString& line : Lines())
-        if (line.contains(text))
-            return true;
-    return false;
-}
 
 KestCommandDataSerializer* SerializerOf(KestUndoStack& stack)
 {

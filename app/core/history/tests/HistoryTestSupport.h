@@ -11,6 +11,7 @@
 #include "KestCommandData.h"
 #include "KestCommandDataSerializer.h"
 #include "KestUndoStack.h"
+#include "VLLogCapture.h"
 
 #include <KTDocumentFactory.h>
 #include <KTDocumentInterface.h>
@@ -228,18 +229,7 @@ private:
     bool m_firstRedo;
 };
 
-// Collects the Qt log of a test's scope.
-class LogCapture
-{
-public:
-    LogCapture();
-    ~LogCapture();
-    QStringList Lines() const;
-    bool Contains(const QString& text) const;
-
-private:
-    QtMessageHandler m_previous;
-};
+using VLTest::LogCapture;
 
 // The worker of a stack's serializer, for waiting on it and looking inside.
 KestCommandDataSerializer* SerializerOf(KestUndoStack& stack);

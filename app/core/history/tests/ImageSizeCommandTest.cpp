@@ -127,7 +127,7 @@ TEST_F(ImageSizeCommandTest, MissingDataChangesNothing)
     stack->undo();
     EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(before), "") << "no resolution of 1, no size of -1";
     EXPECT_EQ(document->GetDocumentState(), 0);
-    EXPECT_TRUE(log.Contains(QStringLiteral("Error to get command data.")));
+    EXPECT_TRUE(log.Has(QStringLiteral("Error to get command data.")));
 }
 
 TEST_F(ImageSizeCommandTest, ASizeTheCanvasCannotTakeChangesNothing)
@@ -144,7 +144,7 @@ TEST_F(ImageSizeCommandTest, ASizeTheCanvasCannotTakeChangesNothing)
         EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(before), "")
             << "no layer scaled to a size the canvas refuses";
         EXPECT_EQ(document->GetDocumentState(), 0);
-        EXPECT_TRUE(log.Contains(QStringLiteral("Wrong image size.")));
+        EXPECT_TRUE(log.Has(QStringLiteral("Wrong image size.")));
         Flush();
         stack->undo();
         EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(before), "");

@@ -233,7 +233,7 @@ TEST(KestCommandDataSerializer, AFailedWriteKeepsThePayloadAndIsTriedAgain)
     const int id = serializer.AddData(data);
     serializer.QueueData(id);
     serializer.WaitForIdle();
-    EXPECT_TRUE(log.Contains(QStringLiteral("Serialize data error. Destination file:\"")));
+    EXPECT_TRUE(log.Has(QStringLiteral("Serialize data error. Destination file:\"")));
     EXPECT_TRUE(data->HasPayload());
     EXPECT_FALSE(work->IsReleased(id));
     EXPECT_TRUE(work->GetFileName(id).isEmpty()) << "the partial file is gone";
@@ -265,7 +265,7 @@ TEST(KestCommandDataSerializer, ADamagedFileLeavesTheDataWithoutPayload)
     ASSERT_TRUE(QFile::resize(file, QFileInfo(file).size() / 2));
 
     EXPECT_EQ(serializer.FetchData(id), data);
-    EXPECT_TRUE(log.Contains(QStringLiteral("Deserialize data error.")));
+    EXPECT_TRUE(log.Has(QStringLiteral("Deserialize data error.")));
     EXPECT_FALSE(data->HasPayload()) << "no half payload reaches the command";
     EXPECT_TRUE(serializer.GetWorkObject()->IsReleased(id));
 }

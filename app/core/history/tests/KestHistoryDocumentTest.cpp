@@ -190,7 +190,7 @@ TEST_F(HistoryDocumentTest, ADamagedFileFailsItsStepWhereItStandsAndTheHistoryGo
             EXPECT_TRUE(Layer() == states[2]);
             EXPECT_EQ(document->GetDocumentState(), 0);
         }
-        EXPECT_TRUE(log.Contains(QStringLiteral("Deserialize data error.")));
+        EXPECT_TRUE(log.Has(QStringLiteral("Deserialize data error.")));
         stack->setIndex(0);
         EXPECT_EQ(stack->index(), 2) << "a walk stops at the step that fails";
         EXPECT_TRUE(Layer() == states[2]);
@@ -220,7 +220,7 @@ TEST_F(HistoryDocumentTest, AMacroWithAnUnreadableMemberIsUndoneWholeOrNotAtAll)
     EXPECT_EQ(stack->index(), 2);
     EXPECT_TRUE(Layer() == states[3]) << "the member undone before the failure is done again";
     EXPECT_EQ(document->GetDocumentState(), 3);
-    EXPECT_TRUE(log.Contains(QStringLiteral("Error to undone command.")));
+    EXPECT_TRUE(log.Has(QStringLiteral("Error to undone command.")));
     stack->undo();
     EXPECT_EQ(stack->index(), 2);
     EXPECT_TRUE(Layer() == states[3]);
@@ -324,7 +324,7 @@ TEST_F(HistoryDocumentTest, AFullDiskKeepsTheDataInMemory)
             Paint(i);
         Wait();
         EXPECT_TRUE(UndoFiles().isEmpty()) << "no partial file is left";
-        EXPECT_TRUE(log.Contains(QStringLiteral("Serialize data error.")));
+        EXPECT_TRUE(log.Has(QStringLiteral("Serialize data error.")));
         stack->setIndex(0);
         EXPECT_TRUE(Layer() == states[0]);
         stack->setIndex(5);

@@ -245,7 +245,7 @@ TEST_F(PixelCommandsTest, LayersWithoutATargetAndDataWithoutPayloadChangeNothing
         for (bool redo : {true, false}) {
             LogCapture log;
             redo ? command->redoExec(data.get()) : command->undoExec(data.get());
-            EXPECT_TRUE(log.Contains(QString::fromLatin1(c.message))) << c.what << (redo ? " redo" : " undo");
+            EXPECT_TRUE(log.Has(QString::fromLatin1(c.message))) << c.what << (redo ? " redo" : " undo");
             EXPECT_EQ(document->GetDocumentState(), 0) << c.what;
         }
     }

@@ -296,7 +296,7 @@ TEST_F(ReaderWriterTest, OpenCloseAndMarkRules)
     ASSERT_TRUE(io.Open(Name(QStringLiteral("other"))));
     EXPECT_EQ(io.GetFileName(), file);
     EXPECT_FALSE(io.Open(QString()));
-    EXPECT_TRUE(log.Contains(QStringLiteral("Open fail. File already opened only for read.")));
+    EXPECT_TRUE(log.Has(QStringLiteral("Open fail. File already opened only for read.")));
     ASSERT_TRUE(io.Read(value));
     EXPECT_EQ(value, 5);
     EXPECT_FALSE(io.Write(8)) << "nothing is written after a read";

@@ -151,7 +151,7 @@ TEST_F(TransformCommandsTest, ATransformThatFailsHalfWayPutsEveryLayerBackAndTak
     }
     LogCapture log;
     Push(new TransformCommand(document, false), data);
-    EXPECT_TRUE(log.Contains(QStringLiteral("Unexpected exception")));
+    EXPECT_TRUE(log.Has(QStringLiteral("Unexpected exception")));
     EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(before), "") << "the first layer is put back";
     EXPECT_EQ(document->GetDocumentState(), 0);
     EXPECT_FALSE(KestBlendingSuspended(document));

@@ -301,8 +301,8 @@ TEST_F(UndoStackTest, AFailingRedoRevertsOnlyItsOwnStep)
     EXPECT_EQ(Runs(), QStringList({"redo:2", "undo:2"})) << "the good step before stays done";
     EXPECT_EQ(stack.index(), 1);
     EXPECT_TRUE(stack.canRedo());
-    EXPECT_TRUE(capture.Contains(QStringLiteral("Unexpected exception command failed")));
-    EXPECT_TRUE(capture.Contains(QStringLiteral("Error to redone command. Try to undone.")));
+    EXPECT_TRUE(capture.Has(QStringLiteral("Unexpected exception command failed")));
+    EXPECT_TRUE(capture.Has(QStringLiteral("Error to redone command. Try to undone.")));
 
     // In a macro, the members that ran before the failing one are reverted
     // with it, and the ones after it are left alone.
@@ -333,7 +333,7 @@ TEST_F(UndoStackTest, APushThatThrowsDeletesTheCommandAndKeepsTheRows)
     EXPECT_EQ(TestData::Alive(), alive + 2) << "the failed command and its data are gone";
     EXPECT_EQ(Rows(), QStringList({"Open", "First", "Second"}));
     EXPECT_EQ(stack.index(), 1);
-    EXPECT_TRUE(capture.Contains(QStringLiteral("Unexpected exception command failed")));
+    EXPECT_TRUE(capture.Has(QStringLiteral("Unexpected exception command failed")));
     stack.redo();
     EXPECT_EQ(stack.index(), 2);
 
@@ -375,7 +375,7 @@ TEST_F(UndoStackTest, CommitRevertsAndDeletesAPendingCommandThatFails)
     pending->throwOnRedo = 2;
     stack.pushDelayed(pending);
     EXPECT_ANY_THROW(stack.commit());
-    EXPECT_TRUE(capture.Contains(QStringLiteral("Unexpected unknown exception")));
+    EXPECT_TRUE(capture.Has(QStringLiteral("Unexpected unknown exception")));
     stack.pushDelayed(Command(QStringLiteral("Fine"), 5));
     stack.commit();
     EXPECT_EQ(Rows(), QStringList({"Open", "Fine"}));
@@ -389,7 +389,7 @@ TEST_F(UndoStackTest, AFailingUndoIsLoggedAndTheHistoryGoesOn)
     stack.push(command);
     command->throwOnUndo = 1;
     stack.undo();
-    EXPECT_TRUE(capture.Contains(QStringLiteral("Error to undone command.")));
+    EXPECT_TRUE(capture.Has(QStringLiteral("Error to undone command.")));
     EXPECT_EQ(stack.index(), 1) << "the step stays done";
     command->throwOnUndo = 0;
     stack.undo();

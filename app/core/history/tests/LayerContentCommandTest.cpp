@@ -325,7 +325,7 @@ TEST_F(LayerContentTest, AReverseKeepsEveryKindAndGroupsAreNotMovedByRecords)
 
     LogCapture capture;
     Move(LayerMoveCommandData::ToStart, {5});
-    EXPECT_TRUE(capture.Contains(QStringLiteral("Groups move with the layer order.")));
+    EXPECT_TRUE(capture.Has(QStringLiteral("Groups move with the layer order.")));
     EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(before), "");
 }
 
@@ -428,7 +428,7 @@ TEST_F(LayerContentTest, ATextLayerConvertedComesBackWhole)
 
     LogCapture capture;
     stack->push(new ConvertTextToImageLayerCommand(document, 2, selection.get()));
-    EXPECT_TRUE(capture.Contains(
+    EXPECT_TRUE(capture.Has(
         QStringLiteral("ConvertTextToImageLayerCommand::RedoExecute: Bed conversation operation on layer")));
     EXPECT_EQ(document->GetDocumentState(), 1);
     stack->undo();

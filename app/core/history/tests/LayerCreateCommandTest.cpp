@@ -134,7 +134,7 @@ TEST_F(LayerCreateTest, AnIndexOutsideTheTableIsRefused)
             LogCapture capture;
             Push(new LayerCreateCommand(document, true),
                  Raster(unsigned(index), QStringLiteral("New"), selection.get()));
-            EXPECT_TRUE(capture.Contains(QStringLiteral("The layer index is outside the layer table."))) << index;
+            EXPECT_TRUE(capture.Has(QStringLiteral("The layer index is outside the layer table."))) << index;
         }
         EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(before), "") << index;
         EXPECT_EQ(document->GetDocumentState(), 0) << index;

@@ -475,7 +475,7 @@ TEST_F(LayerFactoryTest, FailuresLeaveTheDocumentAndTheHistoryAsTheyWere)
         EXPECT_FALSE(Helper::MakeDuplicateLayerCommand(4, QStringLiteral("Tone copy"), 1.0, 0, selection.get(),
                                                        model.get(), on));
     adjustment.throwOnSetBlob = false;
-    EXPECT_TRUE(capture.Contains(QStringLiteral("Unexpected exception the adjustment failed")));
+    EXPECT_TRUE(capture.Has(QStringLiteral("Unexpected exception the adjustment failed")));
     unchanged("a failing plug-in");
 
     QStringList log;

@@ -131,7 +131,7 @@ TEST_F(LayerMaskTest, AnExistingMaskIsNeitherReplacedNorLostOnUndo)
     data->SetLayerId(1);
     data->SetMaskOffset(QPoint(5, 6));
     Push(new LayerMaskCreateCommand(document, true, model.get()), data);
-    EXPECT_TRUE(log.Contains(QStringLiteral("The layer has a mask already.")));
+    EXPECT_TRUE(log.Has(QStringLiteral("The layer has a mask already.")));
     EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(before), "");
     EXPECT_EQ(document->GetDocumentState(), 0);
     for (int round = 0; round < 2; ++round) {
@@ -154,12 +154,12 @@ TEST_F(LayerMaskTest, DataWithoutValuesChangesNothing)
     ASSERT_TRUE(document->CreateLayerMask(1, RampMask(10, 10), true));
     LogCapture log;
     Push(new LayerMaskRemoveCommand(document, true), new LayerMaskRemoveCommandData);
-    EXPECT_TRUE(log.Contains(QStringLiteral("Error to get data.")));
+    EXPECT_TRUE(log.Has(QStringLiteral("Error to get data.")));
     EXPECT_TRUE(document->HasLayerMask(1));
     EXPECT_EQ(document->GetDocumentState(), 0);
 
     LayerMaskCreateCommand command(nullptr, true, nullptr);
     LayerMaskCreateCommandData data(LayerMaskCreateCommandData::RevealAll, QSize(), true);
     command.redoExec(&data);
-    EXPECT_TRUE(log.Contains(QStringLiteral("Wrong document.")));
+    EXPECT_TRUE(log.Has(QStringLiteral("Wrong document.")));
 }

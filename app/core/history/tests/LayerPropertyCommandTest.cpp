@@ -114,7 +114,7 @@ TEST_F(LayerPropertyTest, RefusedDataLeavesTheStateWhereItWas)
         EXPECT_EQ(document->GetDocumentState(), 1) << c.name;
         stack->commit();
         EXPECT_EQ(document->GetDocumentState(), 0) << c.name;
-        EXPECT_TRUE(log.Contains(c.message)) << c.name;
+        EXPECT_TRUE(log.Has(c.message)) << c.name;
         stack->undo();
         stack->redo();
         EXPECT_EQ(document->GetDocumentState(), 0) << c.name;
@@ -294,10 +294,10 @@ TEST_F(LayerPropertyTest, ALabelWithoutLayersOrColourIsNoChange)
     for (const Case& c : cases) {
         LogCapture log;
         Push(new ColorCommand(model.get()), new ColorCommandData(c.layers, c.color));
-        EXPECT_TRUE(log.Contains(c.redoMessage));
+        EXPECT_TRUE(log.Has(c.redoMessage));
         stack->undo();
         if (!c.undoMessage.isEmpty()) {
-            EXPECT_TRUE(log.Contains(c.undoMessage));
+            EXPECT_TRUE(log.Has(c.undoMessage));
         }
         EXPECT_EQ(document->GetDocumentState(), 0);
     }

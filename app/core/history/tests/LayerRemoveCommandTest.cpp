@@ -180,11 +180,11 @@ TEST_F(LayerRemoveTest, NoRecordsStepTheStateOnly)
     LayerRemoveCommand command(nullptr, true);
     LayerRemoveCommandData data(nullptr);
     command.redoExec(&data);
-    EXPECT_TRUE(log.Contains(QStringLiteral("Wrong document.")));
+    EXPECT_TRUE(log.Has(QStringLiteral("Wrong document.")));
     LayerRemoveCommand other(document, true);
     TestData foreign(QStringLiteral("x"), 1);
     other.redoExec(&foreign);
-    EXPECT_TRUE(log.Contains(QStringLiteral("Error input data.")));
+    EXPECT_TRUE(log.Has(QStringLiteral("Error input data.")));
     EXPECT_EQ(document->GetLayerCount(), 6u);
 }
 

@@ -202,7 +202,7 @@ TEST_F(LayerStructureTest, AnOrderThatDoesNotFitTheTableChangesNothing)
         LogCapture capture;
         Push(new ChangeLayersSequence(model.get(), selection.get()),
              new ChangeLayersSequenceData(sequence, {0}, {1}, {}, {}, {0}, 3, true));
-        EXPECT_TRUE(capture.Contains(QStringLiteral("Cannot redo change layers seq.")));
+        EXPECT_TRUE(capture.Has(QStringLiteral("Cannot redo change layers seq.")));
         EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(before), "");
         EXPECT_EQ(document->GetDocumentState(), 0);
         stack->undo();
@@ -217,7 +217,7 @@ TEST_F(LayerStructureTest, AnOrderThatDoesNotFitTheTableChangesNothing)
     const KestDocumentSnapshot grown = KestDocumentSnapshot::Take(document);
     LogCapture capture;
     stack->undo();
-    EXPECT_TRUE(capture.Contains(QStringLiteral("Cannot undo change layers seq.")));
+    EXPECT_TRUE(capture.Has(QStringLiteral("Cannot undo change layers seq.")));
     EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(grown), "");
     EXPECT_EQ(document->GetDocumentState(), 1);
 }
@@ -232,7 +232,7 @@ TEST_F(LayerStructureTest, ClippingMasksCountOnlyRealChanges)
     {
         LogCapture capture;
         Push(new ClippingMaskCreateCommand(document, true, model.get()), new ClippingMaskCreateCommandData({8}));
-        EXPECT_TRUE(capture.Contains(QStringLiteral("Error to create clipping mask without a base layer.")));
+        EXPECT_TRUE(capture.Has(QStringLiteral("Error to create clipping mask without a base layer.")));
     }
     EXPECT_FALSE(document->IsClippingMask(8));
     EXPECT_EQ(document->GetDocumentState(), 0);
@@ -271,7 +271,7 @@ TEST_F(LayerStructureTest, ClippingMasksCountOnlyRealChanges)
         LogCapture refused;
         const KestDocumentSnapshot kept = KestDocumentSnapshot::Take(document);
         Push(new ClippingMaskCreateCommand(document, true, model.get()), new ClippingMaskCreateCommandData({2, beyond}));
-        EXPECT_TRUE(refused.Contains(QStringLiteral("Error to create clipping mask without a base layer."))) << beyond;
+        EXPECT_TRUE(refused.Has(QStringLiteral("Error to create clipping mask without a base layer."))) << beyond;
         EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(kept), "") << beyond;
         EXPECT_EQ(document->GetDocumentState(), 1) << beyond;
         stack->undo();
@@ -284,8 +284,8 @@ TEST_F(LayerStructureTest, ClippingMasksCountOnlyRealChanges)
     ClippingMaskCreateCommand create(document, true, model.get());
     ClippingMaskRemoveCommandData wrong({1});
     create.redoExec(&wrong);
-    EXPECT_TRUE(capture.Contains(QStringLiteral("Error input data.")));
-    EXPECT_TRUE(capture.Contains(QStringLiteral("Error to get data.")));
+    EXPECT_TRUE(capture.Has(QStringLiteral("Error input data.")));
+    EXPECT_TRUE(capture.Has(QStringLiteral("Error to get data.")));
     EXPECT_EQ(document->GetDocumentState(), 1);
 }
 
@@ -300,9 +300,9 @@ TEST_F(LayerStructureTest, GroupingChecksFirstAndKeepsTheGroupAsTheUserLeftIt)
     {
         LogCapture capture;
         Group(QStringLiteral("Short"), 0, Qt::red, {2, 3}, Identity(8));
-        EXPECT_TRUE(capture.Contains(QStringLiteral("Cannot redo group from layers new sequence.")));
+        EXPECT_TRUE(capture.Has(QStringLiteral("Cannot redo group from layers new sequence.")));
         Group(QString(), 0, Qt::red, {2, 3}, Identity(9));
-        EXPECT_TRUE(capture.Contains(QStringLiteral("Cannot redo group from layers name.")));
+        EXPECT_TRUE(capture.Has(QStringLiteral("Cannot redo group from layers name.")));
     }
     EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(before), "");
     EXPECT_EQ(document->GetDocumentState(), 0);
@@ -329,7 +329,7 @@ TEST_F(LayerStructureTest, GroupingChecksFirstAndKeepsTheGroupAsTheUserLeftIt)
     const KestDocumentSnapshot grown = KestDocumentSnapshot::Take(document);
     LogCapture capture;
     stack->undo();
-    EXPECT_TRUE(capture.Contains(QStringLiteral("Cannot undo group from layers old sequence.")));
+    EXPECT_TRUE(capture.Has(QStringLiteral("Cannot undo group from layers old sequence.")));
     EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(grown), "");
     EXPECT_EQ(document->GetDocumentState(), 1);
 }
@@ -358,7 +358,7 @@ TEST_F(LayerStructureTest, UngroupingBringsTheGroupBackWholeOrDissolvesNothing)
     {
         LogCapture capture;
         UngroupCommandData partial(document, {5, 2, 5});
-        EXPECT_TRUE(capture.Contains(QStringLiteral("Cannot redo ungroup group index.")));
+        EXPECT_TRUE(capture.Has(QStringLiteral("Cannot redo ungroup group index.")));
         EXPECT_EQ(partial.GetGroups().size(), 1);
     }
     auto* stale = new UngroupCommandData(document, {5});
@@ -366,7 +366,7 @@ TEST_F(LayerStructureTest, UngroupingBringsTheGroupBackWholeOrDissolvesNothing)
     const KestDocumentSnapshot moved = KestDocumentSnapshot::Take(document);
     LogCapture capture;
     Push(new UngroupCommand(model.get(), view.get()), stale);
-    EXPECT_TRUE(capture.Contains(QStringLiteral("Cannot redo ungroup group index.")));
+    EXPECT_TRUE(capture.Has(QStringLiteral("Cannot redo ungroup group index.")));
     EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(moved), "");
     stack->undo();
     EXPECT_EQ(KestDocumentSnapshot::Take(document).Difference(moved), "");

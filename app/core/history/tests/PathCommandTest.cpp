@@ -88,7 +88,7 @@ TEST_F(PathCommandTest, AnUndoPutsBackOnlyAPathItsRedoRemoved)
         stack->undo();
         EXPECT_EQ(model->GetPaths(), paths);
         EXPECT_EQ(model->GetPathsNames(), names);
-        EXPECT_TRUE(log.Contains(QStringLiteral("Remove error.")));
+        EXPECT_TRUE(log.Has(QStringLiteral("Remove error.")));
     }
 }
 
@@ -115,7 +115,7 @@ TEST_F(PathCommandTest, ADuplicateCopiesThePathAsItStandsAndItsUndoRemovesOnlyTh
     PushPath(missing);
     stack->undo();
     EXPECT_EQ(model->rowCount(), 4);
-    EXPECT_TRUE(log.Contains(QStringLiteral("Wrong path index = 9")));
+    EXPECT_TRUE(log.Has(QStringLiteral("Wrong path index = 9")));
 }
 
 TEST_F(PathCommandTest, TransformsMoveByMinusTheOffsetThenThroughTheTransform)

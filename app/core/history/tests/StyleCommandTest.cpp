@@ -194,7 +194,7 @@ TEST_F(StyleCommandTest, ParametersOfAnotherRowCountAreLeftAlone)
     LogCapture log;
     Flush();
     stack->undo();
-    EXPECT_TRUE(log.Contains(QStringLiteral("Cammand sequence was broken.")));
+    EXPECT_TRUE(log.Has(QStringLiteral("Cammand sequence was broken.")));
     EXPECT_EQ(Levels(), changed);
     stack->redo();
     EXPECT_EQ(Levels(), changed);

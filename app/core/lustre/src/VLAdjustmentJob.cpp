@@ -29,8 +29,7 @@ int VLAdjustmentJob::GetMaximumRange() const
 
 int VLAdjustmentJob::GetRangeValue() const
 {
-    QReadLocker locker(&d->lock);
-    return d->value;
+    return d->value.load(std::memory_order_acquire);
 }
 
 void VLAdjustmentJob::NotifyAboutStart()
@@ -62,11 +61,7 @@ void VLAdjustmentJob::SetRange(int minimum, int maximum)
 
 void VLAdjustmentJob::SetProgressValue(int value)
 {
-    {
-        QWriteLocker locker(&d->lock);
-        if (d->value == value)
-            return;
-        d->value = value;
-    }
+    if (d->value.exchange(value, std::memory_order_acq_rel) == value)
+        return;
     emit ProgressChanged(value);
 }

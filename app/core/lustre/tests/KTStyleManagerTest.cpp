@@ -1,6 +1,7 @@
 #include "KTStyle.h"
 #include "KTStyleGroup.h"
 #include "KTStyleManager.h"
+#include "VLLogCapture.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,14 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
-
-QStringList s_log;
-
-void Collect(QtMsgType, const QMessageLogContext&, const QString& text)
-{
-    s_log.append(text);
-}
 
 QByteArray ReadAll(const QString& path)
 {
@@ -43,15 +39,14 @@ protected:
         m_installed = m_root.filePath("installed");
         QDir().mkpath(m_user);
         QDir().mkpath(m_installed);
-        s_log.clear();
-        m_previousHandler = qInstallMessageHandler(Collect);
+        m_log = std::make_unique<VLTest::LogCapture>();
         Start();
     }
 
     void TearDown() override
     {
         KTStyleManager::ReleaseInstance();
-        qInstallMessageHandler(m_previousHandler);
+        m_log.reset();
     }
 
     void Start()
@@ -90,7 +85,7 @@ protected:
     QString m_user;
     QString m_installed;
     KTStyleManager* m_store = nullptr;
-    QtMessageHandler m_previousHandler = nullptr;
+    std::unique_ptr<VLTest::LogCapture> m_log;
 };
 
 } // namespace
@@ -98,7 +93,7 @@ protected:
 TEST_F(StyleStoreTest, WithoutAnySettingsFileNothingLoads)
 {
     EXPECT_FALSE(m_store->Deserialize());
-    EXPECT_TRUE(s_log.join('\n').contains("No style settings file."));
+    EXPECT_TRUE(m_log->Has("No style settings file."));
     EXPECT_TRUE(m_store->GetStyles().isEmpty());
 }
 
@@ -199,9 +194,9 @@ TEST_F(StyleStoreTest, AStyleFolderThatCannotBeMadeKeepsTheSettings)
     ASSERT_TRUE(QDir(m_user + "/Styles").removeRecursively());
     WriteText(m_user + "/Styles", "not a folder");
     m_store->CreateGroup("Another");
-    s_log.clear();
+    m_log->Clear();
     EXPECT_FALSE(m_store->Serialize());
-    EXPECT_TRUE(s_log.join('\n').contains("Error to serialize the styles."));
+    EXPECT_TRUE(m_log->Has("Error to serialize the styles."));
     EXPECT_EQ(ReadAll(UserSettings()), settings);
 }
 
@@ -272,7 +267,7 @@ TEST_F(StyleStoreTest, LoadingDistrustsCountsAndTakenIdentifiers)
 
     ASSERT_TRUE(m_store->Deserialize());
     EXPECT_EQ(m_store->GetGroups().size(), 1);
-    EXPECT_TRUE(s_log.join('\n').contains("Error to register group UID: {g}"));
+    EXPECT_TRUE(m_log->Has("Error to register group UID: {g}"));
     ASSERT_EQ(m_store->GetStyles().size(), 2);
     KTStyle* first = StyleNamed("First");
     KTStyle* second = StyleNamed("Second");

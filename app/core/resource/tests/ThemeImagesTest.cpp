@@ -52,16 +52,6 @@ QByteArray Read(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QtMessageHandler g_previousHandler = nullptr;
-QStringList g_warnings;
-
-void CollectWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (type == QtWarningMsg || type == QtCriticalMsg)
-        g_warnings << text;
-    g_previousHandler(type, context, text);
-}
-
 } // namespace
 
 TEST(ThemeImages, EveryNamedImageExistsAndRendersInEachTheme)
@@ -152,8 +142,7 @@ TEST(ThemeImages, BitmapsDecodeWithTheirOwnFormats)
 TEST(ThemeImages, StyleSheetsParseAndNameExistingImages)
 {
     const QRegularExpression url("url\\(theme:([^)]+)\\)");
-    g_warnings.clear();
-    g_previousHandler = qInstallMessageHandler(CollectWarnings);
+    VLTest::LogCapture log;
     for (const QString& theme : kThemeFolders) {
         const QString sheet = QString::fromUtf8(Read(":/" + theme + "/velmora.qss"));
         ASSERT_FALSE(sheet.isEmpty()) << theme.toStdString();
@@ -170,9 +159,11 @@ TEST(ThemeImages, StyleSheetsParseAndNameExistingImages)
     }
     qApp->setStyleSheet(QString());
     QDir::setSearchPaths("theme", {});
-    qInstallMessageHandler(g_previousHandler);
-    for (const QString& warning : g_warnings)
-        EXPECT_FALSE(warning.contains("parse", Qt::CaseInsensitive)) << warning.toStdString();
+    for (const VLTest::LogCapture::Message& message : log.Messages()) {
+        if (message.type == QtWarningMsg || message.type == QtCriticalMsg) {
+            EXPECT_FALSE(message.text.contains("parse", Qt::CaseInsensitive)) << message.text.toStdString();
+        }
+    }
 }
 
 TEST(ThemeImages, TheThreeThemesDiffer)

@@ -37,7 +37,7 @@ protected:
     QString m_folder;
 };
 
-using VLTest::LogLines;
+using VLTest::LogCapture;
 
 mode_t ModeOf(const QString& path)
 {
@@ -205,14 +205,14 @@ TEST_F(PoolTest, PageFolderMustBePrivateToTheUser)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_NO_FATAL_FAILURE(c.plant());
-        LogLines log;
+        LogCapture log;
         const QString folder = VLPageFile::PageFolder(m_temp.path());
         EXPECT_TRUE(folder.startsWith(cache.path() + "/velmora-pages-")) << folder.toStdString();
         EXPECT_EQ(ModeOf(folder), mode_t(0700));
         EXPECT_EQ(VLPageFile::ExistingPageFolder(m_temp.path()), folder);
-        EXPECT_TRUE(log.Contains("The page folder " + m_folder + " is not used (" + c.reason + "): " + folder +
+        EXPECT_TRUE(log.Has("The page folder " + m_folder + " is not used (" + c.reason + "): " + folder +
                                  " is used instead"))
-            << log.lines.join('\n').toStdString();
+            << log.Lines().join('\n').toStdString();
         {
             VLPageFile file(folder, 4096);
             EXPECT_TRUE(file.GetPath().startsWith(folder + "/"));

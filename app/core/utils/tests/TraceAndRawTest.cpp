@@ -1,51 +1,15 @@
 #include "TraceLogger.h"
 #include "VLCrudolibInfo.h"
+#include "VLLogCapture.h"
 #include "VLRawLibraryParts.h"
 
-#include <QMutex>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
-namespace {
-
-// Collects what is written to the Qt message log while it lives.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        s_lines.clear();
-        m_previous = qInstallMessageHandler(&LogCapture::Handler);
-    }
-    ~LogCapture() { qInstallMessageHandler(m_previous); }
-    QStringList Lines() const
-    {
-        QMutexLocker locker(&s_mutex);
-        return s_lines;
-    }
-    void Clear()
-    {
-        QMutexLocker locker(&s_mutex);
-        s_lines.clear();
-    }
-
-private:
-    static void Handler(QtMsgType, const QMessageLogContext&, const QString& text)
-    {
-        QMutexLocker locker(&s_mutex);
-        s_lines.append(text);
-    }
-    QtMessageHandler m_previous;
-    static QStringList s_lines;
-    static QMutex s_mutex;
-};
-QStringList LogCapture::s_lines;
-QMutex LogCapture::s_mutex;
-
-} // namespace
+using VLTest::LogCapture;
 
 TEST(TraceLogger, NestedEntriesPerThread)
 {

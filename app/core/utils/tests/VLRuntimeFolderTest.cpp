@@ -16,7 +16,7 @@
 
 namespace {
 
-using VLTest::LogLines;
+using VLTest::LogCapture;
 
 mode_t ModeOf(const QString& path)
 {
@@ -128,15 +128,15 @@ TEST_F(RuntimeFolderTest, ASharedNameTakenByAnotherFallsBackToThePrivateCacheFol
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_NO_FATAL_FAILURE(c.plant());
-        LogLines log;
+        LogCapture log;
         const QString folder = VLRuntimeFolder::Path();
         EXPECT_TRUE(folder.startsWith(cache + "/velmora-runtime-")) << folder.toStdString();
         EXPECT_TRUE(VLRuntimeFolder::IsPrivateFolder(folder));
         EXPECT_EQ(ModeOf(folder), mode_t(0700));
         EXPECT_EQ(VLRuntimeFolder::SocketPath("VelmoraIPC"), folder + "/VelmoraIPC");
         EXPECT_FALSE(VLRuntimeFolder::IsPrivateFolder(Fallback()));
-        EXPECT_TRUE(log.Contains(Fallback() + " is not used (" + c.reason + "): " + folder + " is used instead"))
-            << log.lines.join('\n').toStdString();
+        EXPECT_TRUE(log.Has(Fallback() + " is not used (" + c.reason + "): " + folder + " is used instead"))
+            << log.Lines().join('\n').toStdString();
         EXPECT_TRUE(QDir(planted.path()).isEmpty());
         VLRuntimeFolder::SetOwnerOverrideForTesting({});
         ASSERT_TRUE(::unlink(fallback.constData()) == 0 || ::rmdir(fallback.constData()) == 0);

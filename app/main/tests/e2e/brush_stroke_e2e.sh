@@ -27,7 +27,9 @@ dark() { case "$1" in \#[0-3]?[0-3]?[0-3]?) return 0 ;; *) return 1 ;; esac; }
 home="$WORK/user"
 mkdir -p "$home/data/Velmora/Velmora" "$home/run" "$home/tmp"
 chmod 700 "$home/run"
-printf '[Theme]\nPath=:/Light\n' > "$home/data/Velmora/Velmora/user.ini"
+# The brush tool starts on its factory preset "Hard Round 9" (the fourth; the
+# first, 1 px, draws a line too thin to read at the fitted zoom).
+printf '[Theme]\nPath=:/Light\n[CurrentBrush]\nBrushToolbar=3\n' > "$home/data/Velmora/Velmora/user.ini"
 convert -size 1400x900 xc:white -fill black -draw "rectangle 0,0 299,899" \
   -fill "rgb(200,30,30)" -draw "circle 800,760 800,700" -depth 8 "$WORK/white.png" \
   || { echo "FAIL: the white picture could not be written"; exit 1; }

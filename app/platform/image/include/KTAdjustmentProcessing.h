@@ -5,8 +5,8 @@
 // KTAdjustmentProcessingTemplate, so one setting gives the same pixels on
 // every road.
 //
-// Run(data) works on data.image, tiled or flat, row by row on the global
-// pool (VLIterativeProcess), and returns the processed image. Images share
+// Run(data) works on data.image, tiled (tile by tile) or flat (row by row),
+// on the global pool (VLIterativeProcess), and returns the processed image. Images share
 // their blocks copy on write, so the image handed in is never written
 // through: the caller takes Run's result (assigns it to its image).
 //
@@ -188,16 +188,10 @@ public:
                 VLImageRGBA32 result = data.image;
                 return Pass(result, result.GetImageRect(), step) ? result : data.image;
             }
-            // A tiled image is processed into fresh tiles of a copy (its
-            // metadata kept), read from the image's own: no tile is copied
-            // on write, and the rows never wait on each other.
+            // A tiled image is processed tile by tile into fresh tiles of a
+            // copy (its metadata kept), read from the image's own: no tile
+            // is copied on write, and the tiles never wait on each other.
             VLImageRGBA32 result = data.image;
-            for (int ty = 0; ty < result.TilesDown(); ++ty)
-                for (int tx = 0; tx < result.TilesAcross(); ++tx) {
-                    const bool edge = (tx + 1) * VLImageRGBA32::TileWidth > result.Width() ||
-                                      (ty + 1) * VLImageRGBA32::TileHeight > result.Height();
-                    result.AdoptTile(tx, ty, VLImageBlocks::Allocate(VLImageRGBA32::TileBytes, edge));
-                }
             return Pass(result, result.GetImageRect(), step, &data.image) ? result : data.image;
         }
         const QRect area =

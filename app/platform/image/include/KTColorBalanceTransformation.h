@@ -83,17 +83,9 @@ public:
         else
             ApplyEncoded(pixel);
     }
-    // The row in one loop of the mode's own, with no choice per pixel.
-    void ProcessRow(KTRGBA32i* pixels, int count) const override
-    {
-        if (m_linear) {
-            for (int i = 0; i < count; ++i)
-                ApplyLinear(pixels[i]);
-        } else {
-            for (int i = 0; i < count; ++i)
-                ApplyEncoded(pixels[i]);
-        }
-    }
+    // The row through the adjustment row loops (vector builds with the
+    // pixel operator's bits).
+    void ProcessRow(KTRGBA32i* pixels, int count) const override;
 
     bool IsLinear() const { return m_linear; }
 
@@ -122,5 +114,7 @@ private:
     // Encoded: weight x v in 1/65536. Linear: weight x the linear value in
     // 1/(16 x 16383), indexing the encoding table after >> 4.
     qint32 m_weights[3][256];
-    quint8 m_encode[kEncodeSteps];
+    // Three bytes of padding (zero) after the table: the vector row loops
+    // read a word at each entry.
+    quint8 m_encode[kEncodeSteps + 3];
 };

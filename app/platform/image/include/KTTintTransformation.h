@@ -22,6 +22,12 @@ using KTAverageTintRoutine = void (*)(int red, int green, int blue, const KTRGBA
 KTAverageTintRoutine KTGetAverageTintRoutine();
 void KTSetAverageTintRoutine(KTAverageTintRoutine routine);
 
+// The averaging tint's row loop (weights red, green, blue adding up to
+// 1000, amount 0..255000), in the vector build this processor runs; the
+// bits of the pixel operator below.
+void KTAverageTintRow(KTRGBA32i* pixels, int count, int red, int green, int blue, const KTRGBA32i& black,
+                      const KTRGBA32i& white, int amount);
+
 template <int R, int G, int B>
 class KTAverageTintRGB32 : public VLRowTransformation<KTAverageTintRGB32<R, G, B>>
 {
@@ -40,15 +46,9 @@ public:
 
     void Apply(KTRGBA32i& pixel) const { pixel.value = Tinted(pixel.value, Constants()); }
 
-    // The row with the tones and amount held in locals (a pixel written
-    // cannot change them), in unsigned arithmetic: every term is at most
-    // 255 x 255000, so the sums and the divisions by 255000 are those of
-    // the signed formula, and the compiler makes them vector operations.
     void ProcessRow(KTRGBA32i* pixels, int count) const override
     {
-        const TintConstants c = Constants();
-        for (int i = 0; i < count; ++i)
-            pixels[i].value = Tinted(pixels[i].value, c);
+        KTAverageTintRow(pixels, count, R, G, B, m_black, m_white, m_amount);
     }
 
     void operator()(unsigned char* pixels, bool flag) const override

@@ -55,13 +55,28 @@ public:
     // Where the pixels come from: by default the target itself (work in
     // place). A source image of the target's size and tiling makes every
     // run a copy of the source's pixels (zero where it has no tile) before
-    // ProcessRun, so that a target of fresh tiles is written without any
-    // tile being copied on write first.
-    void SetSource(const VLImageRGBA32* source) { m_source = source; }
+    // ProcessRun. Over a tiled target the work then goes tile by tile: a
+    // tile that the rectangle covers whole gets a fresh block of its own
+    // (the parts of an edge tile beyond the image zero) unless the target
+    // held it alone, so no tile is copied on write. Tiles are handed out in
+    // place of rows (the cancel flag is still looked at before each row),
+    // and a band of tiles reports one row done for every as many rows of
+    // its tiles as it has tiles. The source may be the target itself: work
+    // in place, tile by tile, where shared tiles are read from their block
+    // and written into a fresh one rather than copied first. keepAbsent
+    // leaves the target alone where the source has no tile (an absent tile
+    // stays absent) instead of processing zeros there.
+    void SetSource(const VLImageRGBA32* source, bool keepAbsent = false)
+    {
+        m_source = source;
+        m_keepAbsent = keepAbsent;
+    }
     const VLImageRGBA32* GetSource() const { return m_source; }
+    bool KeepsAbsent() const { return m_keepAbsent; }
 
 private:
     const VLImageRGBA32* m_source = nullptr;
+    bool m_keepAbsent = false;
     VLImageRGBA32& m_target;
     QRect m_rect;
     bool m_vectorisable;

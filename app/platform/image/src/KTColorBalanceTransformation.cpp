@@ -158,4 +158,11 @@ KTBlackAndWhiteTransformation::KTBlackAndWhiteTransformation(bool linear, float 
                                                         : double(weights[c]) * v * 65536.0));
     for (int i = 0; i < kEncodeSteps; ++i)
         m_encode[i] = quint8(std::lround(std::clamp(ToEncoded(i / double(kEncodeSteps - 1)), 0.0, 1.0) * 255.0));
+    std::fill(m_encode + kEncodeSteps, std::end(m_encode), quint8(0));
+}
+
+void KTBlackAndWhiteTransformation::ProcessRow(KTRGBA32i* pixels, int count) const
+{
+    VLAdjustRows().weightedGrey(reinterpret_cast<quint32*>(pixels), count, &m_weights[0][0],
+                                m_linear ? m_encode : nullptr, kEncodeSteps);
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -37,6 +38,19 @@ struct ColorWindow
     {
         return ((p & 0xFF) - low[0]) <= width[0] && (((p >> 8) & 0xFF) - low[1]) <= width[1] &&
                (((p >> 16) & 0xFF) - low[2]) <= width[2] && ((p >> 24) - low[3]) <= width[3];
+    }
+
+    // The test on count pixels: out[i] = 1 where pixels[i] passes, else 0,
+    // with no branch (the compiler makes it a vector loop).
+    void Row(const quint32* pixels, int count, quint8* out) const
+    {
+        const quint32 l0 = low[0], l1 = low[1], l2 = low[2], l3 = low[3];
+        const quint32 w0 = width[0], w1 = width[1], w2 = width[2], w3 = width[3];
+        for (int i = 0; i < count; ++i) {
+            const quint32 p = pixels[i];
+            out[i] = quint8((((p & 0xFF) - l0) <= w0) & ((((p >> 8) & 0xFF) - l1) <= w1) &
+                            ((((p >> 16) & 0xFF) - l2) <= w2) & (((p >> 24) - l3) <= w3));
+        }
     }
 };
 
@@ -102,49 +116,134 @@ struct FreeDeleter
     void operator()(void* p) const { std::free(p); }
 };
 
+// A byte a pixel for the region search: Other (does not match), Open
+// (matches, not taken yet) or Taken. The bytes of a band of rows (a tile
+// row) are set from its pixels the first time the search comes to one of
+// its rows, the rows side by side on the pool, so the search itself reads
+// bytes only and a region in a few bands never looks at the rest of the
+// image.
+enum PixelState : quint8
+{
+    Other = 0,
+    Open = 1,
+    Taken = 2,
+};
+
+class StateMap
+{
+public:
+    StateMap(const RowSource& source, const ColorWindow& match)
+        : m_source(source), m_match(match), m_width(source.Width()),
+          m_bytes(static_cast<quint8*>(std::malloc(std::size_t(source.Width()) * source.Height()))),
+          m_height(source.Height()), m_ready(std::size_t((source.Height() + kBandRows - 1) / kBandRows), 0)
+    {
+        if (!m_bytes)
+            throw std::bad_alloc();
+    }
+
+    quint8* Row(int y)
+    {
+        const int band = y / kBandRows;
+        if (!m_ready[std::size_t(band)]) {
+            m_ready[std::size_t(band)] = 1;
+            const int top = band * kBandRows;
+            VLParallelFor(std::min(kBandRows, m_height - top), [this, top](int r) { SetRow(top + r); });
+        }
+        return m_bytes.get() + std::size_t(y) * m_width;
+    }
+
+private:
+    static constexpr int kBandRows = VLImageRGBA32::TileHeight;
+
+    void SetRow(int y)
+    {
+        quint8* row = m_bytes.get() + std::size_t(y) * m_width;
+        for (int x = 0, start = 0, end = 0; x < m_width; x = end) {
+            const quint32* pixels = m_source.Span(x, y, &start, &end);
+            end = std::min(end, m_width);
+            static_assert(Open == 1 && Other == 0, "the match bytes are the states");
+            m_match.Row(pixels + x, end - x, row + x);
+        }
+    }
+
+
+    const RowSource& m_source;
+    const ColorWindow& m_match;
+    int m_width;
+    std::unique_ptr<quint8, FreeDeleter> m_bytes;
+    int m_height;
+    std::vector<quint8> m_ready;
+};
+
+// The scans below read eight states as one word, lowest address first.
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the state scans read words lowest byte first");
+constexpr quint64 kOnes = 0x0101010101010101ull;
+
+// The first position in [x, limit) whose byte is not Open (limit if none),
+// eight bytes at a time.
+int OpenEnd(const quint8* row, int x, int limit)
+{
+    for (; x + 8 <= limit; x += 8) {
+        quint64 word;
+        std::memcpy(&word, row + x, 8);
+        if (const quint64 other = word ^ (kOnes * Open))
+            return x + __builtin_ctzll(other) / 8;
+    }
+    while (x < limit && row[x] == Open)
+        ++x;
+    return x;
+}
+
+// The last position in [limit, x] whose byte is not Open, going left from x
+// (limit - 1 if none).
+int OpenStart(const quint8* row, int x, int limit)
+{
+    for (; x - 7 >= limit; x -= 8) {
+        quint64 word;
+        std::memcpy(&word, row + x - 7, 8);
+        if (const quint64 other = word ^ (kOnes * Open))
+            return x - __builtin_clzll(other) / 8;
+    }
+    while (x >= limit && row[x] == Open)
+        --x;
+    return x;
+}
+
+// The first Open position in [x, limit) (limit if none).
+int NextOpen(const quint8* row, int x, int limit)
+{
+    for (; x + 8 <= limit; x += 8) {
+        quint64 word;
+        std::memcpy(&word, row + x, 8);
+        // A byte is Open where word ^ ones has a zero byte: the lowest flag
+        // of the zero-byte test is exact.
+        const quint64 v = word ^ (kOnes * Open);
+        if (const quint64 zero = (v - kOnes) & ~v & (kOnes << 7))
+            return x + __builtin_ctzll(zero) / 8;
+    }
+    while (x < limit && row[x] != Open)
+        ++x;
+    return x;
+}
+
 // The spans of the 4-connected region of matching pixels around the seed
-// (a scanline fill). Each pixel is tested at most a few times; the visited
-// map keeps the region from being entered twice.
+// (a scanline fill over the state map): every pixel is tested once, when
+// its row's states are set, and a taken run is never entered twice.
 std::vector<Span> FindRegion(const RowSource& source, const QPoint& seed, const ColorWindow& match)
 {
     const int width = source.Width();
     const int height = source.Height();
-    // calloc: the pages of a large map are zero until touched.
-    std::unique_ptr<quint8, FreeDeleter> visitedOwner(
-        static_cast<quint8*>(std::calloc(std::size_t(width) * height, 1)));
-    if (!visitedOwner)
-        throw std::bad_alloc();
-    quint8* visited = visitedOwner.get();
+    StateMap states(source, match);
 
     std::vector<Span> region;
     std::vector<Pending> pending;
 
-    // Takes the run through x (a matching, unvisited pixel of row y) and
-    // files its neighbour rows: the row it came from only beyond the parent.
-    const auto takeRun = [&](int y, int x, bool extendLeft, int direction, int parentLeft, int parentRight) {
-        quint8* seen = visited + std::size_t(y) * width;
-        int start = 0, end = 0;
-        const quint32* row = source.Span(x, y, &start, &end);
-        int left = x;
-        if (extendLeft) {
-            while (left > 0) {
-                if (left - 1 < start)
-                    row = source.Span(left - 1, y, &start, &end);
-                if (seen[left - 1] || !match(row[left - 1]))
-                    break;
-                --left;
-            }
-        }
-        int right = x;
-        row = source.Span(x, y, &start, &end);
-        while (right + 1 < width) {
-            if (right + 1 >= end)
-                row = source.Span(right + 1, y, &start, &end);
-            if (seen[right + 1] || !match(row[right + 1]))
-                break;
-            ++right;
-        }
-        std::fill(seen + left, seen + right + 1, quint8(1));
+    // Takes the Open run through x of row y and files its neighbour rows:
+    // the row it came from only beyond the parent.
+    const auto takeRun = [&](quint8* row, int y, int x, int direction, int parentLeft, int parentRight) {
+        const int left = OpenStart(row, x - 1, 0) + 1;
+        const int right = OpenEnd(row, x + 1, width) - 1;
+        std::memset(row + left, Taken, std::size_t(right - left + 1));
         region.push_back({y, left, right});
         const int ahead = y + direction;
         if (ahead >= 0 && ahead < height)
@@ -160,24 +259,16 @@ std::vector<Span> FindRegion(const RowSource& source, const QPoint& seed, const 
     };
 
     // The seed's run has no parent: an empty one at the seed makes it look
-    // back over its whole width (in two pieces).
-    takeRun(seed.y(), seed.x(), true, 1, seed.x(), seed.x() - 1);
+    // back over its whole width (in two pieces). The seed matches itself.
+    takeRun(states.Row(seed.y()), seed.y(), seed.x(), 1, seed.x(), seed.x() - 1);
     while (!pending.empty()) {
         const Pending parent = pending.back();
         pending.pop_back();
-        const quint8* seen = visited + std::size_t(parent.y) * width;
-        int start = 0, end = 0;
-        const quint32* row = source.Span(parent.left, parent.y, &start, &end);
-        int x = parent.left;
+        quint8* row = states.Row(parent.y);
+        int x = NextOpen(row, parent.left, parent.right + 1);
         while (x <= parent.right) {
-            if (x >= end)
-                row = source.Span(x, parent.y, &start, &end);
-            if (!seen[x] && match(row[x])) {
-                x = takeRun(parent.y, x, x == parent.left, parent.direction, parent.left, parent.right) + 2;
-                row = source.Span(std::min(x, width - 1), parent.y, &start, &end);
-            } else {
-                ++x;
-            }
+            x = takeRun(row, parent.y, x, parent.direction, parent.left, parent.right) + 2;
+            x = NextOpen(row, std::min(x, parent.right + 1), parent.right + 1);
         }
     }
     return region;

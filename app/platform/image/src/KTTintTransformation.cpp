@@ -1,5 +1,7 @@
 #include "KTTintTransformation.h"
 
+#include "VLAdjustKernels_p.h"
+
 #include <atomic>
 
 namespace {
@@ -40,6 +42,16 @@ KTAverageTintRoutine KTGetAverageTintRoutine()
 void KTSetAverageTintRoutine(KTAverageTintRoutine routine)
 {
     g_averageTintRoutine.store(routine, std::memory_order_release);
+}
+
+void KTAverageTintRow(KTRGBA32i* pixels, int count, int red, int green, int blue, const KTRGBA32i& black,
+                      const KTRGBA32i& white, int amount)
+{
+    const VLAverageTintRow row = {{quint32(red), quint32(green), quint32(blue)},
+                                  {quint32(black.r()), quint32(black.g()), quint32(black.b())},
+                                  {quint32(white.r()), quint32(white.g()), quint32(white.b())},
+                                  quint32(amount)};
+    VLAdjustRows().averageTint(reinterpret_cast<quint32*>(pixels), count, row);
 }
 
 KTTintRGB32::KTTintRGB32(const KTRGBA32i& black, const KTRGBA32i& white, int percent)

@@ -90,6 +90,33 @@ void PlainLightnessMix(quint32* pixels, int count, const qint32* offsets, qint32
     }
 }
 
+void PlainWeightedGrey(quint32* pixels, int count, const qint32* weights, const quint8* encode, int steps)
+{
+    for (int i = 0; i < count; ++i) {
+        const quint32 v = pixels[i];
+        const qint32 sum = weights[(v >> 16) & 0xFF] + weights[256 + ((v >> 8) & 0xFF)] + weights[512 + (v & 0xFF)];
+        const quint32 grey = encode ? encode[std::min(sum >> 4, steps - 1)] : quint32(std::min((sum + 32768) >> 16, 255));
+        pixels[i] = (v & 0xFF000000u) | (grey * 0x010101u);
+    }
+}
+
+void PlainAverageTint(quint32* pixels, int count, const VLAverageTintRow& row)
+{
+    constexpr quint32 full = 255000;
+    const quint32 keep = full - row.amount;
+    for (int i = 0; i < count; ++i) {
+        const quint32 v = pixels[i];
+        const quint32 c[3] = {(v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF};
+        const quint32 light = row.weights[0] * c[0] + row.weights[1] * c[1] + row.weights[2] * c[2];
+        quint32 out = v & 0xFF000000u;
+        for (int k = 0; k < 3; ++k) {
+            const quint32 tone = (row.black[k] * (full - light) + row.white[k] * light) / full;
+            out |= ((tone * row.amount + keep * c[k]) / full) << (16 - 8 * k);
+        }
+        pixels[i] = out;
+    }
+}
+
 void PlainHueSaturation(quint32* pixels, int count, const VLHueSaturationRow& row)
 {
     for (int i = 0; i < count; ++i)
@@ -149,6 +176,8 @@ void FillAdjustTable(VLAdjustRowTable& table)
     table.desaturate = &PlainDesaturate;
     table.hueSaturation = &PlainHueSaturation;
     table.lightnessMix = &PlainLightnessMix;
+    table.weightedGrey = &PlainWeightedGrey;
+    table.averageTint = &PlainAverageTint;
     table.convolve = &PlainConvolve;
 }
 

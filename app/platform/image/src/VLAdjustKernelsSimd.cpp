@@ -221,6 +221,76 @@ void VectorLightnessMix(quint32* pixels, int count, const qint32* offsets, qint3
     });
 }
 
+// The three weights gathered and summed; the encoding table (bytes) read a
+// word at each lane's byte offset, its low byte taken.
+void VectorWeightedGrey(quint32* pixels, int count, const qint32* weights, const quint8* encode, int steps)
+{
+    const AdjDU du;
+    const AdjDI di;
+    const auto* red = reinterpret_cast<const int32_t*>(weights);
+    const auto* words = reinterpret_cast<const int32_t*>(encode);
+    const auto last = hn::Set(di, steps - 1);
+    const auto byte = hn::Set(di, 255);
+    const auto half = hn::Set(di, 32768);
+    const auto sumOf = [&](AdjVU p) {
+        return hn::Add(hn::Add(hn::GatherIndex(di, red, hn::BitCast(di, AdjRed(p))),
+                               hn::GatherIndex(di, red + 256, hn::BitCast(di, AdjGreen(p)))),
+                       hn::GatherIndex(di, red + 512, hn::BitCast(di, AdjBlue(p))));
+    };
+    const auto out = [&](AdjVU p, hn::Vec<AdjDI> grey) {
+        const auto g = hn::BitCast(du, grey);
+        return hn::Or(AdjAlpha(p), hn::Or(hn::Or(hn::ShiftLeft<16>(g), hn::ShiftLeft<8>(g)), g));
+    };
+    if (encode)
+        AdjForPixels(pixels, count, [&](AdjVU p) {
+            const auto index = hn::Min(hn::ShiftRight<4>(sumOf(p)), last);
+            return out(p, hn::And(hn::GatherOffset(di, words, index), byte));
+        });
+    else
+        AdjForPixels(pixels, count, [&](AdjVU p) { return out(p, hn::Min(hn::ShiftRight<16>(hn::Add(sumOf(p), half)), byte)); });
+}
+
+// n / 255000 truncated for 0 <= n < 2^26: a float estimate, off by at most
+// one either way, corrected by the exact remainder.
+HWY_INLINE hn::Vec<AdjDI> DivideBy255000(hn::Vec<AdjDI> n)
+{
+    const AdjDI di;
+    const AdjDF df;
+    const auto full = hn::Set(di, 255000);
+    auto q = hn::ConvertTo(di, hn::Mul(hn::ConvertTo(df, n), hn::Set(df, 1.0f / 255000.0f)));
+    const auto rest = hn::Sub(n, hn::Mul(q, full));
+    // A true mask is -1 in every lane it holds.
+    q = hn::Add(q, hn::VecFromMask(di, hn::Lt(rest, hn::Zero(di))));
+    return hn::Sub(q, hn::VecFromMask(di, hn::Gt(rest, hn::Set(di, 254999))));
+}
+
+void VectorAverageTint(quint32* pixels, int count, const VLAverageTintRow& row)
+{
+    const AdjDI di;
+    const auto full = hn::Set(di, 255000);
+    const auto amount = hn::Set(di, int32_t(row.amount));
+    const auto keep = hn::Set(di, int32_t(255000 - row.amount));
+    hn::Vec<AdjDI> weight[3], black[3], white[3];
+    for (int k = 0; k < 3; ++k) {
+        weight[k] = hn::Set(di, int32_t(row.weights[k]));
+        black[k] = hn::Set(di, int32_t(row.black[k]));
+        white[k] = hn::Set(di, int32_t(row.white[k]));
+    }
+    AdjForPixels(pixels, count, [&](AdjVU p) {
+        const hn::Vec<AdjDI> c[3] = {hn::BitCast(di, AdjRed(p)), hn::BitCast(di, AdjGreen(p)),
+                                     hn::BitCast(di, AdjBlue(p))};
+        const auto light = hn::Add(hn::Add(hn::Mul(weight[0], c[0]), hn::Mul(weight[1], c[1])), hn::Mul(weight[2], c[2]));
+        const auto dark = hn::Sub(full, light);
+        hn::Vec<AdjDI> out[3];
+        for (int k = 0; k < 3; ++k) {
+            const auto tone = DivideBy255000(hn::Add(hn::Mul(black[k], dark), hn::Mul(white[k], light)));
+            out[k] = DivideBy255000(hn::Add(hn::Mul(tone, amount), hn::Mul(keep, c[k])));
+        }
+        const auto rgb = hn::Or(hn::ShiftLeft<16>(out[0]), hn::Or(hn::ShiftLeft<8>(out[1]), out[2]));
+        return hn::Or(AdjAlpha(p), hn::BitCast(AdjDU(), rgb));
+    });
+}
+
 // Two vectors of sums at a time, the taps in the inner loop; the tail of
 // fewer than a vector goes through the plain formula.
 void VectorConvolve(const qint32* src, qint64 step, const qint16* taps, int tapCount, int count, quint8* dst)
@@ -264,6 +334,8 @@ void FillAdjustTable(VLAdjustRowTable& t)
     t.desaturate = &VectorDesaturate;
     t.hueSaturation = &VectorHueSaturation;
     t.lightnessMix = &VectorLightnessMix;
+    t.weightedGrey = &VectorWeightedGrey;
+    t.averageTint = &VectorAverageTint;
     t.convolve = &VectorConvolve;
 }
 

@@ -169,6 +169,35 @@ TEST(KTFloodFillHelper, ContiguousFillEqualsOpenCVsFloodFill)
     }
 }
 
+// A serpentine path between walls with gaps at alternate ends, and a comb
+// of teeth hanging from the top: the fill turns back up and down across
+// tile borders many times.
+TEST(KTFloodFillHelper, ContiguousFillFollowsTurningPaths)
+{
+    VLImageRGBA32 maze(300, 260);
+    maze.Fill(KTRGBA32i(40, 80, 120, 255));
+    for (int k = 0; k < 14; ++k) {
+        const int x0 = 20 * k + 10;
+        for (int y = 0; y < 260; ++y) {
+            const bool gap = (k % 2 == 0) ? y >= 252 : y < 8;
+            const bool tooth = y < 130 && (y % 7) == 3 && x0 + 8 < 300;
+            for (int x = x0; x < std::min(300, x0 + 3); ++x)
+                if (!gap)
+                    maze.SetPixel(x, y, KTRGBA32i(200, 10, 10, 255));
+            if (tooth)
+                maze.SetPixel(x0 + 8, y, KTRGBA32i(200, 10, 10, 255));
+        }
+    }
+    for (const QPoint seed : {QPoint(0, 0), QPoint(299, 259), QPoint(155, 128)}) {
+        VLImageRGBA32 result(300, 260);
+        QRect area;
+        ASSERT_TRUE(KTFloodFillHelper::FloodFill(maze, result, seed, Tolerance(0), kSelected, &area));
+        const cv::Mat reference = ReferenceFlood(maze, seed, 0);
+        EXPECT_EQ(cv::countNonZero(Marked(result, kSelected) != reference), 0) << seed.x() << "," << seed.y();
+        EXPECT_EQ(area, BoundsOf(reference));
+    }
+}
+
 TEST(KTFloodFillHelper, NonContiguousFillEqualsOpenCVsRangeTest)
 {
     const VLImageRGBA32 photo = Photograph(300, 260);

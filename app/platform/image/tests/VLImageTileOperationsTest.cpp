@@ -3,6 +3,7 @@
 // the shared fill tile, zeroed buffers and the logged tile indices.
 
 #include "VLImage.h"
+#include "VLLogCapture.h"
 #include "VLRGBHistogram.h"
 
 #include <QtGlobal>
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -24,12 +26,6 @@ Image TilePattern(int w, int h, bool tiled, bool holes = false)
         for (int x = 0; x < w; ++x)
             image.SetPixel(x, y, KTRGBA32i(x & 255, y & 255, (x ^ y) & 255, holes && (x + y) % 3 == 0 ? 0 : 255));
     return image;
-}
-
-QStringList g_tileLog;
-void CaptureTileLog(QtMsgType, const QMessageLogContext&, const QString& text)
-{
-    g_tileLog << text;
 }
 
 } // namespace
@@ -147,19 +143,19 @@ TEST(VLImageTileOperationsTest, EdgeCasesOfClonesCopiesAndLines)
 
 TEST(VLImageTileOperationsTest, TilesOutsideTheTableAreLogged)
 {
-    g_tileLog.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(CaptureTileLog);
+    auto log = std::make_unique<VLTest::LogCapture>();
     Image image(300, 200, true); // 3 x 2 tiles
     EXPECT_EQ(image.GetTile(0, 2), nullptr);
     EXPECT_EQ(image.TileForWrite(3, 0), nullptr);
     EXPECT_FALSE(image.IsTileShared(-1, 0));
     EXPECT_EQ(image.GetTile(2, 1), nullptr); // inside, absent: not logged
-    qInstallMessageHandler(previous);
-    ASSERT_EQ(g_tileLog.size(), 3);
-    EXPECT_TRUE(g_tileLog[0].endsWith("Invalid tile index for getting the tile data 6")) << qPrintable(g_tileLog[0]);
-    EXPECT_TRUE(g_tileLog[1].endsWith("Invalid tile index for getting the tile data 3"));
-    EXPECT_TRUE(g_tileLog[2].endsWith("Invalid tile index for compare the tile data with fake"));
-    EXPECT_TRUE(g_tileLog[0].startsWith("[VLImage.h:"));
+    const QStringList lines = log->Lines();
+    log.reset();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].endsWith("Invalid tile index for getting the tile data 6")) << qPrintable(lines[0]);
+    EXPECT_TRUE(lines[1].endsWith("Invalid tile index for getting the tile data 3"));
+    EXPECT_TRUE(lines[2].endsWith("Invalid tile index for compare the tile data with fake"));
+    EXPECT_TRUE(lines[0].startsWith("[VLImage.h:"));
 }
 
 TEST(VLImageTileOperationsTest, HistogramCountsChannelsAndLuminanceOfTiledAndFlatImages)

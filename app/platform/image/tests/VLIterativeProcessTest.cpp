@@ -134,3 +134,118 @@ TEST(VLIterativeProcessTest, VectorisableWorkGoesThroughTheBoundRoutine)
     VLSetIterativeVectorProcess(nullptr);
     EXPECT_EQ(Touched(image, image.GetImageRect(), 2), 100);
 }
+
+namespace {
+
+VLImageRGBA32 Numbered(int width, int height)
+{
+    VLImageRGBA32 image(width, height, true);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.SetPixel(x, y, KTRGBA32i(quint32(x * 7 + y * 131) & 0x00FFFF00u));
+    return image;
+}
+
+} // namespace
+
+// With a source over a tiled target the work goes tile by tile: whole tiles
+// take fresh blocks (edges zero beyond the image), partly covered and own
+// tiles are written in place, absent source tiles read as zero, the source
+// never changes, and the progress still counts the rectangle's rows.
+TEST(VLIterativeProcessTest, ASourceOverATiledTargetGoesTileByTile)
+{
+    VLImageRGBA32 source = Numbered(300, 260);
+    source.FreeTile(1, 1);
+    const VLImageRGBA32 kept = source.Clone();
+    struct Case
+    {
+        const char* name;
+        QRect rect;
+    } cases[] = {{"whole", QRect(0, 0, 300, 260)}, {"part", QRect(5, 100, 280, 150)}};
+    for (const Case& c : cases) {
+        for (int tasks : {1, 3}) {
+            VLSetIterativeTaskCount(tasks);
+            VLImageRGBA32 target = source;
+            // One tile the target holds alone, with other pixels than the
+            // source's: written in place, from the source.
+            target.SetPixel(130, 5, KTRGBA32i(0xFFFFFFFFu));
+            CountingProcessor processor(target, c.rect, false);
+            processor.SetSource(&source);
+            std::atomic<int> rows{0};
+            EXPECT_TRUE(VLIterativeProcess(processor, nullptr, [&] { rows.fetch_add(1); })) << c.name;
+            EXPECT_EQ(rows.load(), c.rect.height()) << c.name;
+            for (int y = 0; y < 260; ++y)
+                for (int x = 0; x < 300; ++x) {
+                    const bool inside = c.rect.contains(x, y);
+                    const quint32 below = (x == 130 && y == 5 && !inside) ? 0xFFFFFFFFu : source.GetPixel(x, y).value;
+                    ASSERT_EQ(target.GetPixel(x, y).value, below + (inside ? 1u : 0u))
+                        << c.name << " " << x << "," << y << " tasks " << tasks;
+                }
+            EXPECT_EQ(source, kept);
+            VLSetIterativeTaskCount(0);
+        }
+    }
+    // The parts of edge tiles beyond the image are zero in fresh blocks.
+    VLImageRGBA32 target = source;
+    CountingProcessor processor(target, target.GetImageRect(), false);
+    processor.SetSource(&source);
+    VLIterativeProcess(processor, nullptr, std::function<void()>());
+    const KTRGBA32i* corner = target.GetTile(2, 2);
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(corner[3 * 128 + 50].value, 0u);    // right of the image
+    EXPECT_EQ(corner[10 * 128 + 20].value, 0u);   // below the image
+    EXPECT_NE(corner[3 * 128 + 20].value, 0u);    // inside
+    EXPECT_FALSE(target.IsTileShared(0, 0));
+}
+
+TEST(VLIterativeProcessTest, ACancelInsideATileOfASourceRunStopsAtTheNextRow)
+{
+    VLSetIterativeTaskCount(1);
+    const VLImageRGBA32 source = Numbered(100, 100);
+    VLImageRGBA32 target = source;
+    CountingProcessor processor(target, target.GetImageRect(), false);
+    processor.SetSource(&source);
+    std::atomic<int> cancel{0};
+    std::atomic<int> rows{0};
+    EXPECT_FALSE(VLIterativeProcess(processor, &cancel, [&] {
+        if (rows.fetch_add(1) + 1 == 3)
+            cancel.store(1);
+    }));
+    VLSetIterativeTaskCount(0);
+    EXPECT_EQ(rows.load(), 3);
+    // The one tile was left as it was.
+    EXPECT_EQ(target, source);
+    EXPECT_TRUE(target.IsTileShared(0, 0));
+}
+
+// The target as its own source, absent tiles kept: in place, tiled and
+// flat; a tile shared with another image is read from its block and
+// written into a new one, so the other image keeps its pixels.
+TEST(VLIterativeProcessTest, TheTargetAsItsOwnSourceWorksInPlaceAndKeepsAbsentTiles)
+{
+    for (bool tiled : {true, false}) {
+        VLImageRGBA32 original(300, 260, tiled);
+        for (int y = 0; y < 260; ++y)
+            for (int x = 0; x < 300; ++x)
+                if (!tiled || x >= 128 || y >= 128)
+                    original.SetPixel(x, y, KTRGBA32i(quint32(x + y * 300) & 0x00FFFF00u));
+        const VLImageRGBA32 kept = original.Clone();
+        VLImageRGBA32 target = original;
+        const QRect rect(100, 20, 150, 200);
+        CountingProcessor processor(target, rect, false);
+        processor.SetSource(&target, true);
+        std::atomic<int> rows{0};
+        EXPECT_TRUE(VLIterativeProcess(processor, nullptr, [&] { rows.fetch_add(1); })) << tiled;
+        EXPECT_EQ(rows.load(), rect.height()) << tiled;
+        EXPECT_EQ(original, kept) << tiled;
+        if (tiled) {
+            EXPECT_FALSE(target.HasTile(0, 0));
+        }
+        for (int y = 0; y < 260; ++y)
+            for (int x = 0; x < 300; ++x) {
+                const bool absent = tiled && x < 128 && y < 128;
+                const quint32 expected = kept.GetPixel(x, y).value + (rect.contains(x, y) && !absent ? 1u : 0u);
+                ASSERT_EQ(target.GetPixel(x, y).value, expected) << tiled << " " << x << "," << y;
+            }
+    }
+}

@@ -1,10 +1,12 @@
 // The row loops of black and white and of the averaging tints pinned to
 // their bits: a digest of every RGB value (alpha varying with it) through
 // ProcessRow, as the plain pixel loops gave it, and each row loop equal to
-// the pixel operator.
+// the pixel operator; every vector build of their loops equal to the plain
+// one, tails of a vector included.
 
 #include "KTColorBalanceTransformation.h"
 #include "KTTintTransformation.h"
+#include "VLAdjustKernels_p.h"
 
 #include <gtest/gtest.h>
 
@@ -69,4 +71,54 @@ TEST(RowLoopBits, BlackAndWhiteAndTintsKeepTheirBits)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.digest(), c.expected);
     }
+}
+
+TEST(RowLoopBits, EveryBuildOfBlackAndWhiteAndTintGivesThePlainBits)
+{
+    std::vector<quint32> cube;
+    for (quint32 c = 0; c < (1u << 24); c += 5)
+        cube.push_back(((c * 0x9E3779B1u) & 0xFF000000u) | c);
+    // Weights as black and white makes them: encoded (1/65536) and linear
+    // (1/(16 x 16383)) with an encoding table of 16384 bytes and padding.
+    std::vector<qint32> encodedWeights(768), linearWeights(768);
+    std::vector<quint8> encode(16384 + 3, 0);
+    for (int v = 0; v < 256; ++v)
+        for (int c = 0; c < 3; ++c) {
+            encodedWeights[std::size_t(256 * c + v)] = qint32((c == 0 ? 0.3 : c == 1 ? 0.59 : 0.11) * v * 65536.0 + 0.5);
+            linearWeights[std::size_t(256 * c + v)] = qint32(v * v * (c + 1));
+        }
+    for (int i = 0; i < 16384; ++i)
+        encode[std::size_t(i)] = quint8((i * 37) >> 6);
+    const VLAverageTintRow tints[] = {{{333, 334, 333}, {5, 6, 8}, {170, 209, 255}, 75 * 2550},
+                                      {{300, 590, 110}, {255, 0, 128}, {0, 255, 7}, 255000},
+                                      {{212, 715, 73}, {0, 0, 0}, {255, 255, 255}, 1}};
+    const VLAdjustRowTable& plain = VLAdjustPlainRows();
+    const auto runs = [&](const char* name, const std::function<void(const VLAdjustRowTable&, quint32*, int)>& run) {
+        std::vector<quint32> expected = cube;
+        run(plain, expected.data(), int(expected.size()));
+        for (int b = 0; b < VLAdjustSimdBuildCount(); ++b) {
+            const VLAdjustBuild build = VLAdjustSimdBuild(b);
+            if (!VLAdjustBuildSupported(build))
+                continue;
+            VLAdjustRowTable table;
+            build.fill(table);
+            std::vector<quint32> out = cube;
+            run(table, out.data(), int(out.size()));
+            for (std::size_t i = 0; i < out.size(); ++i)
+                ASSERT_EQ(out[i], expected[i]) << name << " " << build.name << " pixel " << std::hex << cube[i];
+            for (int count = 1; count <= 40; ++count) {
+                std::vector<quint32> part(cube.begin() + 999, cube.begin() + 999 + count);
+                run(table, part.data(), count);
+                ASSERT_TRUE(std::equal(part.begin(), part.end(), expected.begin() + 999)) << name << build.name << count;
+            }
+        }
+    };
+    runs("encoded grey", [&](const VLAdjustRowTable& t, quint32* p, int n) {
+        t.weightedGrey(p, n, encodedWeights.data(), nullptr, 16384);
+    });
+    runs("linear grey", [&](const VLAdjustRowTable& t, quint32* p, int n) {
+        t.weightedGrey(p, n, linearWeights.data(), encode.data(), 16384);
+    });
+    for (const VLAverageTintRow& row : tints)
+        runs("tint", [&](const VLAdjustRowTable& t, quint32* p, int n) { t.averageTint(p, n, row); });
 }

@@ -12,6 +12,20 @@ QRect JobArea(const QRect& image, const QRect& rect)
     return rect.isValid() ? image.intersected(rect) : image;
 }
 
+// The transformation's row loop on each run.
+class RowsProcessor : public VLRegionProcessor
+{
+public:
+    RowsProcessor(VLImageRGBA32& image, const QRect& area, const BaseTransformation& transformation)
+        : VLRegionProcessor(image, area, false), m_transformation(transformation)
+    {
+    }
+    void ProcessRun(KTRGBA32i* pixels, int count) const override { m_transformation.ProcessRow(pixels, count); }
+
+private:
+    const BaseTransformation& m_transformation;
+};
+
 } // namespace
 
 bool KTRunAdjustmentRows(VLAdjustmentJob* job, VLImageRGBA32* image, const QRect& rect,
@@ -23,28 +37,14 @@ bool KTRunAdjustmentRows(VLAdjustmentJob* job, VLImageRGBA32* image, const QRect
         job->SetRange(0, area.isEmpty() ? 0 : area.height());
     if (area.isEmpty())
         return !cancelled.load();
-    // A layer copy shares its tiles: they get blocks of their own on the
-    // pool at once, not one by one under the image's mutex as rows meet them.
-    KTAdjustmentDetail::OwnTilesInParallel(*image, *image, area);
+    // In place, tile by tile: a tile the layer copy shares is read from its
+    // block and written into a fresh one (no copy first); a tile without
+    // data stays absent, it is not made for the pass.
+    RowsProcessor processor(*image, area, transformation);
+    processor.SetSource(image, true);
     std::atomic<int> progress{std::max(progressStart, 0)};
-    const bool done = VLIterativeRows(
-        area.height(), [&cancelled] { return cancelled.load(std::memory_order_acquire); },
-        [&](int row) {
-            const int y = area.top() + row;
-            int x = area.left();
-            while (x <= area.right()) {
-                int run = 0;
-                // A tile without data stays absent: it is not made for the pass.
-                const bool present = image->ConstRow(x, y, &run) != nullptr;
-                run = std::min(run, area.right() - x + 1);
-                if (present) {
-                    int writable = 0;
-                    transformation.ProcessRow(image->RowForWrite(x, y, &writable), run);
-                }
-                x += run;
-            }
-        },
-        [&] { job->SetProgressValue(progress.fetch_add(1) + 1); });
+    const bool done =
+        VLIterativeProcess(processor, &cancelled, [&] { job->SetProgressValue(progress.fetch_add(1) + 1); });
     return done && !cancelled.load();
 }
 

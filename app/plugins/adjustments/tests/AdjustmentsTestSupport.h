@@ -96,8 +96,7 @@ protected:
         manager.reset();
         area.reset();
         if (withMenus) {
-            VLMenuManager::ReleaseInstance();
-            delete adjustMenu;
+            VLMenuManager::ReleaseInstance(); // and the menu with it
         }
         VLToolGroupManager::ReleaseInstance();
         VLAdjustmentManager::ReleaseInstance();

@@ -5,9 +5,12 @@
 
 #include <SolidColorFillLayerData.h>
 #include <VLActivateAction.h>
+#include <VLLogCapture.h>
 #include <VLToolGroupManager.h>
 
 #include <QSemaphore>
+
+#include <memory>
 
 namespace {
 
@@ -236,12 +239,10 @@ TEST_F(AdjustmentRoad, AToolRefusingTheImplicitCheckKeepsTheDialogShut)
     tool.SetImplicitChecked(true);
     tool.refuse = true;
     ASSERT_EQ(VLToolGroupManager::GetImplicitAction(), &tool);
-    static QStringList log;
-    log.clear();
-    const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& line) { log << line; });
+    auto capture = std::make_unique<VLTest::LogCapture>();
     hue->GetAction()->trigger();
-    qInstallMessageHandler(previous);
+    const QStringList log = capture->Lines();
+    capture.reset();
     EXPECT_TRUE(log.filter(QStringLiteral("] Error to activate.")).size() == 1) << log.join('\n').toStdString();
     EXPECT_EQ(hue->GetRoadState(), KTImageAdjustment::Idle);
     EXPECT_FALSE(document->GetLockState());

@@ -664,7 +664,7 @@ TEST_F(VLCodecsReaderTest, ColourProfilesByPolicyAndQuestion)
     EXPECT_EQ(Red(p), Green(p));
 
     // A prompted read from another thread asks nothing and shows nothing.
-    DebugCapture log;
+    VLTest::LogCapture log;
     QThread worker;
     VLCodecsReader remote;
     remote.SetWorkingProfile(srgb);
@@ -680,7 +680,7 @@ TEST_F(VLCodecsReaderTest, ColourProfilesByPolicyAndQuestion)
     worker.wait();
     EXPECT_EQ(status, 0);
     EXPECT_EQ(KTKernelTesting::DialogRuns(), 2);
-    EXPECT_TRUE(log.Contains(QStringLiteral("Read an image error with prompt.")));
+    EXPECT_TRUE(log.Has(QStringLiteral("Read an image error with prompt.")));
 }
 
 TEST_F(VLCodecsReaderTest, CancelledPromptsGiveStatusOne)

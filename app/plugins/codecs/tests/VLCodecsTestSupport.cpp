@@ -4,27 +4,7 @@
 
 #include <KTKernelTesting.h>
 
-#include <QMutex>
 #include <QProcess>
-
-namespace {
-
-QMutex g_mutex;
-QStringList g_lines;
-QtMessageHandler g_previous = nullptr;
-int g_captures = 0;
-
-void Capture(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    {
-        QMutexLocker lock(&g_mutex);
-        g_lines.append(text);
-    }
-    if (type != QtDebugMsg && g_previous)
-        g_previous(type, context, text);
-}
-
-} // namespace
 
 void VLCodecsPromptedTest::SetUp()
 {
@@ -40,36 +20,6 @@ void VLCodecsPromptedTest::TearDown()
     KTKernelTesting::SetEnabled(false);
     VLInternalIOWriter::SetSpaceQuery(nullptr);
     VLCodecsDocumentTest::TearDown();
-}
-
-DebugCapture::DebugCapture()
-{
-    QMutexLocker lock(&g_mutex);
-    if (g_captures++ == 0)
-        g_previous = qInstallMessageHandler(Capture);
-    g_lines.clear();
-}
-
-DebugCapture::~DebugCapture()
-{
-    QMutexLocker lock(&g_mutex);
-    if (--g_captures == 0)
-        qInstallMessageHandler(g_previous);
-}
-
-QStringList DebugCapture::Lines() const
-{
-    QMutexLocker lock(&g_mutex);
-    return g_lines;
-}
-
-bool DebugCapture::Contains(const QString& text) const
-{
-    for (const QString& line : Lines()) {
-        if (line.contains(text))
-            return true;
-    }
-    return false;
 }
 
 bool KillSaveChildWhilePaused(const QString& target)

@@ -10,6 +10,7 @@
 #include <KTDocumentManager.h>
 #include <VLMemInfo.h>
 #include <VLImage.h>
+#include <VLLogCapture.h>
 #include <VLTestDocuments.h>
 
 #include <QBuffer>
@@ -97,16 +98,6 @@ private:
 // until it has paused in the middle of its write and kills it; false when it
 // never paused.
 bool KillSaveChildWhilePaused(const QString& target);
-
-// Collects the debug lines written while it lives.
-class DebugCapture
-{
-public:
-    DebugCapture();
-    ~DebugCapture();
-    QStringList Lines() const;
-    bool Contains(const QString& text) const;
-};
 
 // Bytes a record writes into a fresh buffer.
 template <class Record>

@@ -133,16 +133,16 @@ TEST(VLInternalFormatTest, FileHeaderRefusesEveryChangedByteAndWrongSizes)
     v2.version = 2;
     v2.StoreCRC();
     {
-        DebugCapture log;
+        VLTest::LogCapture log;
         FileHeader out;
         EXPECT_FALSE(read(Written(v2), 106, &out, &consumed));
-        EXPECT_FALSE(log.Contains("Read file header error."));
+        EXPECT_FALSE(log.Has("Read file header error."));
     }
     {
-        DebugCapture log;
+        VLTest::LogCapture log;
         FileHeader out;
         EXPECT_FALSE(read(bytes.left(50), 106, &out, &consumed));
-        EXPECT_TRUE(log.Contains("Read file header error."));
+        EXPECT_TRUE(log.Has("Read file header error."));
     }
 }
 
@@ -364,9 +364,9 @@ TEST(VLInternalFormatTest, LengthLimitsAndBytesLeftBoundEveryVariablePart)
     layer.name.append('n');
     layer.StoreCRC();
     {
-        DebugCapture log;
+        VLTest::LogCapture log;
         EXPECT_FALSE(ReadBack(Written(layer), layer));
-        EXPECT_TRUE(log.Contains("Read layer header error."));
+        EXPECT_TRUE(log.Has("Read layer header error."));
     }
 
     struct Limit
@@ -527,7 +527,7 @@ TEST(VLInternalFormatTest, CborFrameGivesBackItsTextAndRefusesCraftedLengths)
         {"unterminated", QByteArray::fromHex("9f4161")},
     };
     for (const Case& c : refused) {
-        DebugCapture log;
+        VLTest::LogCapture log;
         EXPECT_FALSE(UnwrapMetaCbor(c.cbor, &out)) << c.name;
         EXPECT_TRUE(out.isEmpty()) << c.name;
     }

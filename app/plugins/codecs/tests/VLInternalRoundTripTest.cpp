@@ -1063,10 +1063,10 @@ TEST_F(VLInternalRoundTripTest, APictureWithoutLayersOpensAsItWasSaved)
         KTDocumentInterface* d = NewDocument(QSize(40, 30));
         ASSERT_TRUE(c.edit(d));
         ASSERT_EQ(d->GetLayerCount(), 1u);
-        DebugCapture log;
+        VLTest::LogCapture log;
         KTDocumentInterface* read = SavedAndRead(d, QStringLiteral("empty.velx"));
         ASSERT_TRUE(read);
-        EXPECT_FALSE(log.Contains(QStringLiteral("Meta data error."))) << qPrintable(log.Lines().join('\n'));
+        EXPECT_FALSE(log.Has(QStringLiteral("Meta data error."))) << qPrintable(log.Lines().join('\n'));
         EXPECT_EQ(read->GetDocumentState(), 0) << "opened as changed";
         const QStringList differences = Snapshot::Take(d, &m_adjustment).Differences(Snapshot::Take(read, &m_adjustment));
         EXPECT_TRUE(differences.isEmpty()) << qPrintable(differences.join('\n'));
@@ -1200,7 +1200,7 @@ TEST_F(VLInternalRoundTripTest, DocumentsOfUnusualShapeOpenAsTheyWereSaved)
         SCOPED_TRACE(c.what);
         KTDocumentInterface* d = NewDocument(QSize(40, 30));
         ASSERT_TRUE(c.make(d));
-        DebugCapture log;
+        VLTest::LogCapture log;
         KTDocumentInterface* read = SavedAndRead(d, QStringLiteral("shape.velx"));
         ASSERT_TRUE(read);
         EXPECT_EQ(read->GetDocumentState(), 0) << "opened as damaged: " << qPrintable(log.Lines().join('\n'));
@@ -1285,10 +1285,10 @@ TEST_F(VLInternalRoundTripTest, AnAdjustmentLayerWhoseAdjustmentIsMissingIsKeptT
     ASSERT_TRUE(Snapshot::Take(first, &m_adjustment).Differences(original).isEmpty());
 
     VLAdjustmentManager::GetInstance()->Unregister(m_adjustment.GetID());
-    DebugCapture log;
+    VLTest::LogCapture log;
     KTDocumentInterface* opened = SavedAndRead(first, QStringLiteral("second.velx"));
     ASSERT_TRUE(opened);
-    EXPECT_TRUE(log.Contains(QStringLiteral("Adjustment is not exists UID")));
+    EXPECT_TRUE(log.Has(QStringLiteral("Adjustment is not exists UID")));
     EXPECT_EQ(opened->GetDocumentState(), 0);
     ASSERT_EQ(opened->GetLayerCount(), d->GetLayerCount());
     EXPECT_EQ(opened->GetLayerType(tone), int(KTDocumentInterface::AdjustmentLayer));

@@ -151,7 +151,7 @@ TEST_F(VLPsdReaderTest, LayersEnterInFileOrderWithTheirProperties)
 
     int status = -1;
     KTDocumentInterface* document = nullptr;
-    DebugCapture log;
+    VLTest::LogCapture log;
     document = Open(Write(file), &status);
     ASSERT_EQ(status, 0);
     ASSERT_TRUE(document);
@@ -164,7 +164,7 @@ TEST_F(VLPsdReaderTest, LayersEnterInFileOrderWithTheirProperties)
     EXPECT_EQ(document->GetLayerRect(1), QRect(-2, 10, 5, 8));
     EXPECT_EQ(document->GetLayerRect(2), QRect(3, 2, 6, 5));
     EXPECT_EQ(document->GetLayerBlendMode(1), 0) << "pass-through becomes Normal";
-    EXPECT_TRUE(log.Contains(QStringLiteral("Missing unsupported layer blend mode [PASS_THROUGH] layer name [")));
+    EXPECT_TRUE(log.Has(QStringLiteral("Missing unsupported layer blend mode [PASS_THROUGH] layer name [")));
     EXPECT_EQ(document->GetLayerBlendMode(2), 1);
     EXPECT_EQ(document->GetLayerOpacity(2), 128 / 255.0);
     EXPECT_EQ(document->GetLayerOpacity(3), 1.0);
@@ -218,7 +218,7 @@ TEST_F(VLPsdReaderTest, DepthsMissingPlanesEmptyLayersAndGroups)
     PsdLayer group = PixelLayer("Group", QRect(), Raw, Gradient, false);
     group.blocks = Block("lsct", BE().U32(1).Bytes());
     file.layers = {divider, noGreen, empty, group};
-    DebugCapture log;
+    VLTest::LogCapture log;
     int status = -1;
     KTDocumentInterface* document = Open(Write(file), &status);
     ASSERT_EQ(status, 0);
@@ -230,8 +230,8 @@ TEST_F(VLPsdReaderTest, DepthsMissingPlanesEmptyLayersAndGroups)
         KTDocumentLayerLockerForRead lock(document, 2);
         EXPECT_EQ(PsdPixel(*document->GetLayerImage(2), 1, 1), 0xFFFFFFFFu);
     }
-    EXPECT_TRUE(log.Contains(QStringLiteral("Missing unsupported layer type [SECTION_DIVIDER] layer name [</Layer group>]")));
-    EXPECT_TRUE(log.Contains(QStringLiteral("Missing unsupported layer type [OPEN_FOLDER] layer name [Group]")));
+    EXPECT_TRUE(log.Has(QStringLiteral("Missing unsupported layer type [SECTION_DIVIDER] layer name [</Layer group>]")));
+    EXPECT_TRUE(log.Has(QStringLiteral("Missing unsupported layer type [OPEN_FOLDER] layer name [Group]")));
 
     // Only groups: the cache layer alone. No records at all: the merged
     // image as the one layer.
@@ -318,7 +318,7 @@ TEST_F(VLPsdReaderTest, StatusesOfRefusedAndDamagedFiles)
                           Case{"compression method 4", redChannel(unknownMethod), 16},
                           Case{"channel length past the section", longChannel, 16}}) {
         int status = -1;
-        DebugCapture log;
+        VLTest::LogCapture log;
         EXPECT_EQ(Open(c.bytes, &status), nullptr) << c.what;
         EXPECT_EQ(status, c.status) << c.what;
     }
@@ -329,7 +329,7 @@ TEST_F(VLPsdReaderTest, StatusesOfRefusedAndDamagedFiles)
     // A file cut anywhere ends in a status or in what it still holds; it
     // never hangs or reads past its bytes.
     for (int length = 0; length < whole.size(); length += 7) {
-        DebugCapture log;
+        VLTest::LogCapture log;
         KTDocumentInterface* document = Open(whole.left(length), &status);
         EXPECT_EQ(document != nullptr, status == 0) << length;
     }
@@ -463,7 +463,7 @@ TEST_F(VLPsdReaderTest, TextLayersTakeTextFontColourAndWarp)
     text.rect = QRect(5, 6, 0, 0);
     text.blocks = Block("TySh", TypeToolBlock(QStringLiteral("Hi"), engine, "warpArc", 25, 3, -4, true));
     file.layers = {text};
-    DebugCapture log;
+    VLTest::LogCapture log;
     int status = -1;
     KTDocumentInterface* document = Open(Write(file), &status);
     ASSERT_EQ(status, 0);
@@ -475,7 +475,7 @@ TEST_F(VLPsdReaderTest, TextLayersTakeTextFontColourAndWarp)
     EXPECT_TRUE(f.italic());
     EXPECT_EQ(f.weight(), int(QFont::Normal));
     EXPECT_EQ(document->GetLayerTextBrush(1).color(), QColor(255, 0, 0, 255));
-    EXPECT_TRUE(log.Contains(QStringLiteral("Missing unsupported text style [NoSuchFace] layer name [Caption]")));
+    EXPECT_TRUE(log.Has(QStringLiteral("Missing unsupported text style [NoSuchFace] layer name [Caption]")));
     EXPECT_EQ(document->GetDeformationStyle(1), 1);
     EXPECT_FALSE(document->GetDeformationOrientation(1));
     EXPECT_EQ(document->GetDeformationBend(1), 25);
@@ -549,15 +549,15 @@ TEST_F(VLPsdReaderTest, AdjustmentLayersHandTheirRawValuesOn)
                    AdjustmentLayerOf("B&W", "blwh", bw.Bytes()), AdjustmentLayerOf("Curves", "curv", QByteArray(8, 0)),
                    AdjustmentLayerOf("Vibrance", "vibA", QByteArray(8, 0)),
                    AdjustmentLayerOf("Threshold", "thrs", BE().U16(128).Bytes())};
-    DebugCapture log;
+    VLTest::LogCapture log;
     int status = -1;
     KTDocumentInterface* document = Open(Write(file), &status);
     ASSERT_EQ(status, 0);
     // Vibrance has no counterpart; threshold has one, but no adjustment of
     // it is loaded: both are left out.
     ASSERT_EQ(document->GetLayerCount(), 5u);
-    EXPECT_TRUE(log.Contains(QStringLiteral("Missing unsupported adjustment layer type [VIBRANCE] layer name [Vibrance]")));
-    EXPECT_TRUE(log.Contains(QStringLiteral("Missing unsupported adjustment layer type [THRESHOLD] layer name [Threshold]")));
+    EXPECT_TRUE(log.Has(QStringLiteral("Missing unsupported adjustment layer type [VIBRANCE] layer name [Vibrance]")));
+    EXPECT_TRUE(log.Has(QStringLiteral("Missing unsupported adjustment layer type [THRESHOLD] layer name [Threshold]")));
     EXPECT_EQ(document->GetLayerName(1), QStringLiteral("Curves"));
     EXPECT_EQ(document->GetLayerType(1), int(KTDocumentInterface::AdjustmentLayer));
 
@@ -652,7 +652,7 @@ TEST_F(VLPsdReaderTest, EveryBlendKeyTakesTheDocumentModeItMeans)
         layer.blendKey = key.first;
         file.layers.append(layer);
     }
-    DebugCapture log;
+    VLTest::LogCapture log;
     int status = -1;
     KTDocumentInterface* document = Open(Write(file), &status);
     ASSERT_EQ(status, 0);
@@ -662,8 +662,8 @@ TEST_F(VLPsdReaderTest, EveryBlendKeyTakesTheDocumentModeItMeans)
         EXPECT_EQ(document->GetLayerName(index), QString::fromLatin1(keys[i].first));
         EXPECT_EQ(document->GetLayerBlendMode(index), keys[i].second) << keys[i].first.constData();
     }
-    EXPECT_TRUE(log.Contains(QStringLiteral("Missing unsupported layer blend mode [HARD_MIX] layer name [hMix]")));
-    EXPECT_FALSE(log.Contains(QStringLiteral("layer name [lite]")));
+    EXPECT_TRUE(log.Has(QStringLiteral("Missing unsupported layer blend mode [HARD_MIX] layer name [hMix]")));
+    EXPECT_FALSE(log.Has(QStringLiteral("layer name [lite]")));
 }
 
 TEST_F(VLPsdReaderTest, LayersInsideAHiddenGroupStayHidden)
@@ -684,7 +684,7 @@ TEST_F(VLPsdReaderTest, LayersInsideAHiddenGroupStayHidden)
                    PixelLayer("top", QRect(0, 0, 2, 2), Raw, Gradient),
                    // A divider with no group above it.
                    GroupRecord("</Layer group>", 3)};
-    DebugCapture log;
+    VLTest::LogCapture log;
     int status = -1;
     KTDocumentInterface* document = Open(Write(file), &status);
     ASSERT_EQ(status, 0);
@@ -764,7 +764,7 @@ TEST_F(VLPsdReaderTest, AFileWithoutLayersShowsItsMergedImage)
     QByteArray bytes = Write(cut);
     bytes.chop(5);
     int status = -1;
-    DebugCapture log;
+    VLTest::LogCapture log;
     EXPECT_EQ(Open(bytes, &status), nullptr);
     EXPECT_EQ(status, 16);
 }

@@ -396,7 +396,7 @@ TEST_F(VLRawTest, WhiteBalanceModesAndTheSettingsRecord)
     EXPECT_EQ(target.SerializeSettings(), bytes);
     QByteArray wrong = bytes;
     wrong[10] = 'X';
-    DebugCapture log;
+    VLTest::LogCapture log;
     VLCodecsRAWReadProcessor untouched(file, &m_owner);
     const QByteArray defaults = untouched.SerializeSettings();
     untouched.RestoreSettings(wrong);
@@ -427,7 +427,7 @@ TEST_F(VLRawTest, DecoderErrorCodesBecomeStatuses)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.open << " " << c.unpack << " " << c.process << " " << c.make);
-        DebugCapture log;
+        VLTest::LogCapture log;
         VLCodecsRAWReadProcessor job(QStringLiteral("x.dng"), &m_owner);
         Double& decoder = *Double::last;
         decoder.openCode = c.open;
@@ -438,7 +438,7 @@ TEST_F(VLRawTest, DecoderErrorCodesBecomeStatuses)
         EXPECT_EQ(job.GetStatus(), c.status);
         const int code = c.open ? c.open : c.unpack ? c.unpack : c.process ? c.process : c.make;
         if (code) {
-            EXPECT_TRUE(log.Contains(QStringLiteral("CRUDOLIB RAW ERROR CODE = %1").arg(code)));
+            EXPECT_TRUE(log.Has(QStringLiteral("CRUDOLIB RAW ERROR CODE = %1").arg(code)));
         }
         EXPECT_EQ(job.GetImage().Size(), c.status ? QSize(0, 0) : QSize(64, 48));
     }
@@ -708,19 +708,19 @@ TEST_F(VLRawTest, BasicBuildReadsTheDecodedImageWithoutTheDialog)
         // The double hands out the decoded image on unpacking.
         g_basicImage = &decoded;
         crudoTesting::SetFactory(&MakeBasic);
-        DebugCapture log;
+        VLTest::LogCapture log;
         const VLImage<KTRGBA32i, 128, 128> image = reader.ReadImage(QStringLiteral("x.dng"), true, nullptr);
         EXPECT_EQ(reader.GetStatus(), 0);
         EXPECT_EQ(shown, 0);
         ASSERT_EQ(image.Size(), QSize(64, 48));
         EXPECT_EQ(image.GetPixel(10, 10).value, 0xFFFF0000u);
-        EXPECT_TRUE(log.Contains(QStringLiteral("RAW functionality update")));
+        EXPECT_TRUE(log.Has(QStringLiteral("RAW functionality update")));
         g_basicImage = nullptr;
     }
-    DebugCapture log;
+    VLTest::LogCapture log;
     reader.ReadImage(QStringLiteral("x.dng"), false, nullptr);
     EXPECT_EQ(reader.GetStatus(), 16);
-    EXPECT_TRUE(log.Contains(QStringLiteral("Source image data is NULL")));
+    EXPECT_TRUE(log.Has(QStringLiteral("Source image data is NULL")));
 }
 
 // With a download location set, an interactive read of the basic build

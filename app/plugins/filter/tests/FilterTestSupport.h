@@ -118,8 +118,7 @@ protected:
         manager.reset();
         area.reset();
         if (withMenus) {
-            VLMenuManager::ReleaseInstance();
-            delete filterMenu;
+            VLMenuManager::ReleaseInstance(); // and the menu with it
         }
         VLToolGroupManager::ReleaseInstance();
         VLAdjustmentManager::ReleaseInstance();

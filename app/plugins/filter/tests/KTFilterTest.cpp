@@ -3,12 +3,14 @@
 #include <KTAddNoiseProcessing.h>
 #include <KestAppKeyHook.h>
 #include <LayerPaintCommandData.h>
+#include <VLLogCapture.h>
 #include <VLMemInfo.h>
 #include <VLUID.h>
 
 #include <QDataStream>
 #include <QSpinBox>
 
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -435,17 +437,6 @@ TEST_F(FilterRoadTest, JobsOfAFilterWithoutJobs)
 
 namespace {
 
-QStringList& FilterLogLines()
-{
-    static QStringList lines;
-    return lines;
-}
-
-void CollectFilterLog(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    FilterLogLines().append(message);
-}
-
 VLMemInfo BusyMachine()
 {
     VLMemInfo info;
@@ -464,14 +455,14 @@ TEST_F(FilterRoadTest, TheMemoryCheckAsksForTheFactorsBytes)
 {
     KTDocumentInterface* document = OpenDocument(Field(1000, 1000, kGrey));
     KTDocumentManager::SetMemoryInfoProvider(&BusyMachine);
-    FilterLogLines().clear();
-    QtMessageHandler previous = qInstallMessageHandler(&CollectFilterLog);
+    auto log = std::make_unique<VLTest::LogCapture>();
     KTKernelTesting::AnswerMessageBox(int(KTMessageBox::Ok));
     noise->Activate();
-    qInstallMessageHandler(previous);
+    const QStringList lines = log->Lines();
+    log.reset();
     KTDocumentManager::SetMemoryInfoProvider(nullptr);
-    EXPECT_FALSE(FilterLogLines().filter(QStringLiteral("requested size 15 total 8192")).isEmpty())
-        << FilterLogLines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(lines.filter(QStringLiteral("requested size 15 total 8192")).isEmpty())
+        << lines.join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
     EXPECT_EQ(KTKernelTesting::MessageBoxCalls()[0].title, QStringLiteral("Warning"));
     EXPECT_EQ(KTKernelTesting::MessageBoxCalls()[0].text,

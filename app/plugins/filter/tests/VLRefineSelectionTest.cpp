@@ -35,8 +35,7 @@ protected:
     {
         VLRefineSelection::SetDisplaySink({});
         VLRefineSelection::SetCommandHook({});
-        FilterFixture::TearDown();
-        delete selectMenu;
+        FilterFixture::TearDown(); // the menu manager goes, and the menu with it
     }
 
     VLRefineSelectionWidget* Widget() const

@@ -59,8 +59,7 @@ public:
         delete m_select;
         if (m_menu)
             m_menu->hide();
-        VLMenuManager::ReleaseInstance();
-        delete m_menu;
+        VLMenuManager::ReleaseInstance(); // and the menu with it
     }
     QMenu* Menu() const { return m_menu; }
 

@@ -22,8 +22,7 @@ protected:
     }
     void TearDown() override
     {
-        VLMenuManager::ReleaseInstance();
-        delete image;
+        VLMenuManager::ReleaseInstance(); // and the menu with it
     }
     QMenu* image = nullptr;
 };

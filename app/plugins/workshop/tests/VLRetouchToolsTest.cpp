@@ -892,8 +892,8 @@ TEST_F(RetouchToolTest, PresetsTheUserAddedComeBackAfterARestart)
     ASSERT_NE(tool->GetPresetStore(), nullptr);
     const QString userCopy = tool->GetPresetStore()->UserPath();
     QFile::remove(userCopy);
-    const int builtIn = tool->GetPresets().size();
-    ASSERT_GT(builtIn, 0);
+    const int shipped = tool->GetPresets().size();
+    ASSERT_GT(shipped, 0);
     const int firstSize = tool->GetPresets().first()->GetSize();
     IBrush* added = VLApplication::GetBrushFactory()->CreateBrush(VLUID::BRUSH_ROUND);
     ASSERT_NE(added, nullptr);
@@ -905,23 +905,51 @@ TEST_F(RetouchToolTest, PresetsTheUserAddedComeBackAfterARestart)
     ASSERT_TRUE(QFileInfo(userCopy).isFile());
 
     // The next start reads the user's copy: the added preset is there, after
-    // the built-in ones, which still lead.
+    // the shipped ones, which still lead.
     Unload();
     Load(ToolRows());
     tool = brushTool();
     ASSERT_NE(tool, nullptr);
-    ASSERT_EQ(tool->GetPresets().size(), builtIn + 1);
+    ASSERT_EQ(tool->GetPresets().size(), shipped + 1);
     EXPECT_EQ(tool->GetPresets().first()->GetSize(), firstSize);
     EXPECT_EQ(tool->GetPresets().last()->GetSize(), 77);
 
-    // Without a user copy the tool starts on its built-in set.
+    // Without a user copy every tool starts on the store's presets: the
+    // factory copy (the brush and the eraser on "Hard Round 1").
     Unload();
-    QFile::remove(userCopy);
+    std::vector<std::pair<QString, QStringList>> stored;
+    for (const char* file : {"brushtool_brushes.pre", "erasertool_brushes.pre", "blurtool_brushes.pre",
+                             "dodgetool_brushes.pre", "burntool_brushes.pre", "spothealingtool.pre",
+                             "liquify_brushes.pre"}) {
+        KTBrushPresetStore store{QLatin1String(file)};
+        QFile::remove(store.UserPath());
+        ASSERT_TRUE(QFileInfo(store.FactoryPath()).isFile()) << file;
+        QStringList names;
+        for (IBrush* brush : store.Load(VLApplication::GetBrushFactory())) {
+            names << brush->GetName();
+            VLApplication::GetBrushFactory()->ReleaseBrush(brush);
+        }
+        stored.emplace_back(QLatin1String(file), names);
+    }
     Load(ToolRows());
+    for (const auto& [file, names] : stored) {
+        SCOPED_TRACE(file.toStdString());
+        VLBrushToolGeneral* found = nullptr;
+        for (VLGeneralTool* general : workshop->GetTools())
+            if (auto* brushes = qobject_cast<VLBrushToolGeneral*>(general);
+                brushes && brushes->GetPresetStore()->GetPresetFile() == file)
+                found = brushes;
+        ASSERT_NE(found, nullptr);
+        QStringList shown;
+        for (IBrush* brush : found->GetPresets())
+            shown << brush->GetName();
+        EXPECT_EQ(shown, names);
+    }
     tool = brushTool();
     ASSERT_NE(tool, nullptr);
-    EXPECT_EQ(tool->GetPresets().size(), builtIn);
-    EXPECT_EQ(tool->GetPresets().first()->GetSize(), firstSize);
+    ASSERT_FALSE(tool->GetPresets().isEmpty());
+    EXPECT_EQ(tool->GetPresets().first()->GetName(), QStringLiteral("Hard Round 1"));
+    EXPECT_EQ(tool->GetPresets().first()->GetSize(), 1);
     Unload();
 }
 

@@ -6,6 +6,7 @@
 #include "KTFileIOManager.h"
 #include "KTKernelTesting.h"
 #include "KTMainWindow.h"
+#include "KestAppKeyHook.h"
 #include "KToolBoxButton.h"
 #include "MainWindow.h"
 #include "MdiArea.h"
@@ -26,6 +27,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGraphicsSceneMouseEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QDir>
 #include <QLabel>
@@ -35,8 +37,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <atomic>
-#include <mutex>
 #include <stdexcept>
 
 ToolJournal& Journal()
@@ -53,55 +53,6 @@ std::vector<ToolHeard> ToolJournal::Of(const QString& tool) const
             of.push_back(entry);
     }
     return of;
-}
-
-namespace {
-
-// Messages arrive from pool threads too (the history's writers, the blending
-// thread): the log is guarded and the previous handler read atomically.
-std::mutex g_capturedLogLock;
-QStringList g_capturedLog;
-std::atomic<QtMessageHandler> g_previousHandler{nullptr};
-
-void CaptureMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    {
-        std::lock_guard<std::mutex> locker(g_capturedLogLock);
-        g_capturedLog.append(text);
-    }
-    if (const QtMessageHandler previous = g_previousHandler.load())
-        previous(type, context, text);
-}
-
-} // namespace
-
-LogCapture::LogCapture()
-{
-    {
-        std::lock_guard<std::mutex> locker(g_capturedLogLock);
-        g_capturedLog.clear();
-    }
-    g_previousHandler.store(qInstallMessageHandler(CaptureMessage));
-}
-
-LogCapture::~LogCapture()
-{
-    qInstallMessageHandler(g_previousHandler.exchange(nullptr));
-}
-
-QStringList LogCapture::Lines() const
-{
-    std::lock_guard<std::mutex> locker(g_capturedLogLock);
-    return g_capturedLog;
-}
-
-bool LogCapture::Has(const QString& text) const
-{
-    for (const QString& line : Lines()) {
-        if (line.contains(text))
-            return true;
-    }
-    return false;
 }
 
 namespace {
@@ -400,6 +351,26 @@ void WorkshopTest::TearDown()
                 QTest::mouseRelease(&target, button, {}, QPoint(5, 5));
         }
     }
+    // So can its key events. The application takes its modifiers from each
+    // key press it delivers to a shown window (the press of a modifier key
+    // reports that key's modifier), but not from a release sent as the
+    // tests' key helpers send them: after such a press and release of
+    // Control, Control stays held, and the move tool, among others, ignores
+    // arrows while it is down. A key of no key code and no modifiers, pressed
+    // and released on a shown window, puts the state right.
+    if (QGuiApplication::keyboardModifiers() != Qt::NoModifier) {
+        QWidget target;
+        target.resize(20, 20);
+        target.show();
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent none(type, 0, Qt::NoModifier);
+            QCoreApplication::sendEvent(&target, &none);
+        }
+    }
+    // Keys the application's key hook still holds are let go as when the
+    // program goes to the background.
+    QEvent deactivate(QEvent::ApplicationDeactivate);
+    KestAppKeyHook::instance()->eventFilter(qApp, &deactivate);
 }
 
 void WorkshopTest::Load(std::vector<VLGeneralToolRow> general, std::vector<VLBasicToolRow> basic)

@@ -10,6 +10,7 @@
 #include "VLToolTables.h"
 #include "VLUserInteractionSelectionTool.h"
 #include "VLUserInteractionTool.h"
+#include "VLLogCapture.h"
 
 #include <QPointF>
 #include <QStringList>
@@ -65,15 +66,7 @@ ToolJournal& Journal();
 // One line per entry, for failure messages.
 std::string Describe(const std::vector<ToolHeard>& heard);
 
-// The log lines written while it lives.
-class LogCapture
-{
-public:
-    LogCapture();
-    ~LogCapture();
-    QStringList Lines() const;
-    bool Has(const QString& text) const;
-};
+using VLTest::LogCapture;
 
 // A round of the real backup manager (writing through the codecs plug-in)
 // over one document with changes and no lock, held open on the backup

@@ -2,8 +2,8 @@
 
 // The worker of a document's opacity proxy: it lives on the proxy thread,
 // collects the latest opacity asked for each layer and applies the collected
-// values in one batch, announcing each real change and then asking for one
-// composition per batch.
+// values in one batch, announcing each change a reader could see and then
+// asking for one composition per batch.
 //
 // Values are kept by the layer's identifier, not by its index: a reorder,
 // a deletion or an insertion between the request and the batch must not
@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QReadWriteLock>
 #include <QSemaphore>
+#include <QSet>
 #include <QString>
 
 class KTDocumentRGBA32i;
@@ -57,7 +58,7 @@ protected:
 
 private:
     void ApplyPending();
-    void ApplyTaken(const QMap<QString, double>& taken);
+    void ApplyTaken(const QMap<QString, double>& taken, const QSet<QString>& moved);
     void PostIfNeeded();
 
     QMutex m_postMutex;
@@ -74,5 +75,10 @@ private:
     // The values of the batch being applied, until they are on their layers:
     // a reader then finds each value either here or on its layer.
     QMap<QString, double> m_applying;
+    // Layers whose value on its way was replaced by another: a reader may
+    // have seen the earlier one (GetLayerOpacity reads values on their way),
+    // so the batch announces the latest even when the layer has it already
+    // (a slider moved and put back, an edit undone before its batch ran).
+    QSet<QString> m_moved;
     KTDocumentRGBA32i* m_document = nullptr;
 };

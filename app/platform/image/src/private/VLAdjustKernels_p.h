@@ -11,6 +11,16 @@
 
 #include <QtGlobal>
 
+// The averaging tint's row: luminance weights (adding up to 1000), the black
+// and white tones' colour channels and the amount (0..255000).
+struct VLAverageTintRow
+{
+    quint32 weights[3];
+    quint32 black[3];
+    quint32 white[3];
+    quint32 amount;
+};
+
 struct VLAdjustRowTable
 {
     // Pixels 0xAARRGGBB in place. tables: three 256-entry words, red
@@ -29,6 +39,17 @@ struct VLAdjustRowTable
     // sum held to 0..65535 before the shift; offsets: red, green and blue
     // tables of 256 entries, keep 0..256.
     void (*lightnessMix)(quint32* pixels, int count, const qint32* offsets, qint32 keep);
+    // Black and white: sum = weights[R] + weights[256 + G] + weights[512 +
+    // B] (three non-negative tables of 256); without an encoding table the
+    // grey is min((sum + 32768) >> 16, 255), with one encode[min(sum >> 4,
+    // steps - 1)] (steps bytes followed by three bytes of padding, which
+    // the vector builds read past the last entry). Alpha kept.
+    void (*weightedGrey)(quint32* pixels, int count, const qint32* weights, const quint8* encode, int steps);
+    // The averaging tint: light = the weighted sum of the channels, each
+    // tone channel (black x (255000 - light) + white x light) / 255000 and
+    // each channel out (tone x amount + c x (255000 - amount)) / 255000, both
+    // divisions truncating (every term below 2^26). Alpha kept.
+    void (*averageTint)(quint32* pixels, int count, const VLAverageTintRow& row);
     // Q14 convolution of channel values: for e in 0..count-1,
     // dst[e] = (8192 + sum over k of taps[k] x src[e + k x step]) >> 14,
     // clamped to 0..255 (signed 32-bit sums).

@@ -1,7 +1,5 @@
 #include "VLRetouchTool.h"
 
-#include "KTBrushPresetStore.h"
-
 #include "IBrush.h"
 #include "IBrushFactory.h"
 #include "KTDocumentModel.h"
@@ -14,7 +12,6 @@
 #include "VLToolBoxGroups.h"
 #include "VLUID.h"
 
-#include <QFileInfo>
 #include <QImage>
 
 int VLBrushBlendOperation(int index)
@@ -52,15 +49,13 @@ void VLRetouchTool::Initialize()
 
 void VLRetouchTool::LoadSettings()
 {
-    // The presets the user kept (added, imported, changed) come back from
-    // the user's copy of the tool's file. Without one the tool keeps its
-    // built-in set: the factory copies begin at sizes too small to start on.
-    if (KTBrushPresetStore* store = GetPresetStore();
-        store && !store->GetPresetFile().isEmpty() && QFileInfo(store->UserPath()).isFile()) {
-        LoadPresets();
-        if (GetPresets().isEmpty())
-            SetPresets(DefaultPresets());
-    }
+    // The presets come as the store gives them: the user's copy of the
+    // tool's file (what the user added, imported or changed), else the
+    // factory copy, else the engine's default set. The built-in set of
+    // Initialize stays only when none of them gives a brush.
+    VLBrushToolGeneral::LoadSettings();
+    if (GetPresets().isEmpty())
+        SetPresets(DefaultPresets());
     const bool active = ReadIntSetting(SettingKey(QStringLiteral("Active")), 0) != 0;
     if (VLActivateAction* action = GetActivateAction()) {
         action->SetChecked(active);
