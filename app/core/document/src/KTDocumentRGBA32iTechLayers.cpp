@@ -20,6 +20,7 @@
 #include <QWriteLocker>
 
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -46,6 +47,13 @@ void TakeSnapshot(const KTLayerEntry& entry, SnapshotHolder& holder)
 {
     QReadLocker locker(entry.layer->GetLock());
     holder.entry = Composer::Snapshot(entry);
+}
+
+// The snapshot an additional layer's commit of the region works on.
+void TakeCommitSnapshot(const KTLayerEntry& entry, const QRect& region, SnapshotHolder& holder)
+{
+    QReadLocker locker(entry.layer->GetLock());
+    holder.entry = Composer::CommitSnapshot(entry, region);
 }
 
 // A setter of one technical-layer field; answers whether the layer is of an
@@ -638,23 +646,43 @@ VLImageRGBA32 KTDocumentRGBA32i::GetAdditionalMaskComposite(uint index, const QR
 namespace {
 
 // The refreshed backdrop of the snapshot's technical layer replaces the live
-// one, when the live layer still has one.
-void SwapBackdrop(const KTLayerEntry& live, const KTLayerEntry& snapshot, bool mask)
+// one, when the live layer still has one. region (canvas coordinates): where
+// the commit wrote; when both backdrops lie alike on one tile grid, only the
+// tiles meeting it are taken over (the others are the live layer's own
+// blocks still), else the whole backdrop, unless the snapshot's holds only
+// the region's tiles (partial; the live one was made anew meanwhile and is
+// kept).
+void SwapBackdrop(const KTLayerEntry& live, const KTLayerEntry& snapshot, bool mask, const QRect& region,
+                  bool partial)
 {
     KTAdditionalLayer** snapshotSlot = mask ? Composer::MaskTechSlot(snapshot) : Composer::AdditionalSlot(snapshot);
     if (!snapshotSlot || !*snapshotSlot)
         return;
-    VLImageRGBA32 refreshed;
-    {
-        QReadLocker locker((*snapshotSlot)->GetLock());
-        refreshed = (*snapshotSlot)->backdrop;
-    }
+    KTAdditionalLayer& refreshed = **snapshotSlot;
     QWriteLocker locker(live.layer->GetLock());
     KTAdditionalLayer** liveSlot = mask ? Composer::MaskTechSlot(live) : Composer::AdditionalSlot(live);
-    if (!liveSlot || !*liveSlot)
+    if (!liveSlot || !*liveSlot || *liveSlot == &refreshed)
         return;
-    QWriteLocker techLock((*liveSlot)->GetLock());
-    (*liveSlot)->backdrop = refreshed;
+    KTAdditionalLayer& target = **liveSlot;
+    QWriteLocker techLock(target.GetLock());
+    QWriteLocker snapshotLock(refreshed.GetLock());
+    VLImageRGBA32& from = refreshed.backdrop;
+    VLImageRGBA32& to = target.backdrop;
+    const bool alike = from.IsTiled() && to.IsTiled() && from.Size() == to.Size() &&
+                       refreshed.backdropPosition == target.backdropPosition;
+    if (!alike) {
+        if (!partial || !from.IsTiled())
+            to = std::move(from);
+        return;
+    }
+    constexpr int Tile = VLImageRGBA32::TileWidth;
+    static_assert(VLImageRGBA32::TileHeight == Tile, "square tiles");
+    const QRect r = region.translated(-target.backdropPosition).intersected(to.GetImageRect());
+    if (r.isEmpty())
+        return;
+    for (int ty = r.top() / Tile; ty <= r.bottom() / Tile; ++ty)
+        for (int tx = r.left() / Tile; tx <= r.right() / Tile; ++tx)
+            to.ShareTile(tx, ty, from, tx, ty);
 }
 
 } // namespace
@@ -666,11 +694,12 @@ void KTDocumentRGBA32i::CommitAdditionalLayer(uint index, const QRect& rect)
     const KTLayerEntry* entry = FindEntry(m_container.layers, index);
     if (!entry || !entry->AsRaster())
         return;
+    const QRect region = rect.intersected(QRect(0, 0, m_container.width, m_container.height));
     SnapshotHolder snapshot;
-    TakeSnapshot(*entry, snapshot);
+    TakeCommitSnapshot(*entry, region, snapshot);
     Composer::ComposeAdditionalLayer(*snapshot.entry.AsRaster(), QRect(0, 0, m_container.width, m_container.height),
                                      rect);
-    SwapBackdrop(*entry, snapshot.entry, false);
+    SwapBackdrop(*entry, snapshot.entry, false, region, true);
     KT_DOC_CATCH()
 }
 
@@ -688,12 +717,13 @@ void KTDocumentRGBA32i::CommitAdditionalLayerToSelection(uint index, const QRect
     const KTLayerEntry* entry = FindEntry(m_container.layers, index);
     if (!entry || !entry->AsRaster())
         return;
+    const QRect region = rect.intersected(QRect(0, 0, m_container.width, m_container.height));
     SnapshotHolder snapshot;
-    TakeSnapshot(*entry, snapshot);
+    TakeCommitSnapshot(*entry, region, snapshot);
     Composer::ComposeAdditionalLayerForSelection(*snapshot.entry.AsRaster(),
                                                  QRect(0, 0, m_container.width, m_container.height), rect, selection,
                                                  selectionOffset);
-    SwapBackdrop(*entry, snapshot.entry, false);
+    SwapBackdrop(*entry, snapshot.entry, false, region, true);
     KT_DOC_CATCH()
 }
 
@@ -723,7 +753,8 @@ void KTDocumentRGBA32i::CommitAdditionalMask(uint index, const QRect& rect)
     SnapshotHolder snapshot;
     TakeSnapshot(*entry, snapshot);
     Composer::ComposeMaskTechLayer(snapshot.entry, QRect(0, 0, m_container.width, m_container.height), rect);
-    SwapBackdrop(*entry, snapshot.entry, true);
+    SwapBackdrop(*entry, snapshot.entry, true, rect.intersected(QRect(0, 0, m_container.width, m_container.height)),
+                 false);
     KT_DOC_CATCH()
 }
 
@@ -744,6 +775,7 @@ void KTDocumentRGBA32i::CommitAdditionalMaskToSelection(uint index, const QRect&
     TakeSnapshot(*entry, snapshot);
     Composer::ComposeMaskTechLayerToSelection(snapshot.entry, QRect(0, 0, m_container.width, m_container.height), rect,
                                               selection, selectionOffset);
-    SwapBackdrop(*entry, snapshot.entry, true);
+    SwapBackdrop(*entry, snapshot.entry, true, rect.intersected(QRect(0, 0, m_container.width, m_container.height)),
+                 false);
     KT_DOC_CATCH()
 }
