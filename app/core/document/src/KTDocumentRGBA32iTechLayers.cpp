@@ -20,7 +20,6 @@
 #include <QWriteLocker>
 
 #include <type_traits>
-#include <utility>
 
 namespace {
 
@@ -47,13 +46,6 @@ void TakeSnapshot(const KTLayerEntry& entry, SnapshotHolder& holder)
 {
     QReadLocker locker(entry.layer->GetLock());
     holder.entry = Composer::Snapshot(entry);
-}
-
-// The snapshot an additional layer's commit of the region works on.
-void TakeCommitSnapshot(const KTLayerEntry& entry, const QRect& region, SnapshotHolder& holder)
-{
-    QReadLocker locker(entry.layer->GetLock());
-    holder.entry = Composer::CommitSnapshot(entry, region);
 }
 
 // A setter of one technical-layer field; answers whether the layer is of an
@@ -646,43 +638,23 @@ VLImageRGBA32 KTDocumentRGBA32i::GetAdditionalMaskComposite(uint index, const QR
 namespace {
 
 // The refreshed backdrop of the snapshot's technical layer replaces the live
-// one, when the live layer still has one. region (canvas coordinates): where
-// the commit wrote; when both backdrops lie alike on one tile grid, only the
-// tiles meeting it are taken over (the others are the live layer's own
-// blocks still), else the whole backdrop, unless the snapshot's holds only
-// the region's tiles (partial; the live one was made anew meanwhile and is
-// kept).
-void SwapBackdrop(const KTLayerEntry& live, const KTLayerEntry& snapshot, bool mask, const QRect& region,
-                  bool partial)
+// one, when the live layer still has one.
+void SwapBackdrop(const KTLayerEntry& live, const KTLayerEntry& snapshot, bool mask)
 {
     KTAdditionalLayer** snapshotSlot = mask ? Composer::MaskTechSlot(snapshot) : Composer::AdditionalSlot(snapshot);
     if (!snapshotSlot || !*snapshotSlot)
         return;
-    KTAdditionalLayer& refreshed = **snapshotSlot;
+    VLImageRGBA32 refreshed;
+    {
+        QReadLocker locker((*snapshotSlot)->GetLock());
+        refreshed = (*snapshotSlot)->backdrop;
+    }
     QWriteLocker locker(live.layer->GetLock());
     KTAdditionalLayer** liveSlot = mask ? Composer::MaskTechSlot(live) : Composer::AdditionalSlot(live);
-    if (!liveSlot || !*liveSlot || *liveSlot == &refreshed)
+    if (!liveSlot || !*liveSlot)
         return;
-    KTAdditionalLayer& target = **liveSlot;
-    QWriteLocker techLock(target.GetLock());
-    QWriteLocker snapshotLock(refreshed.GetLock());
-    VLImageRGBA32& from = refreshed.backdrop;
-    VLImageRGBA32& to = target.backdrop;
-    const bool alike = from.IsTiled() && to.IsTiled() && from.Size() == to.Size() &&
-                       refreshed.backdropPosition == target.backdropPosition;
-    if (!alike) {
-        if (!partial || !from.IsTiled())
-            to = std::move(from);
-        return;
-    }
-    constexpr int Tile = VLImageRGBA32::TileWidth;
-    static_assert(VLImageRGBA32::TileHeight == Tile, "square tiles");
-    const QRect r = region.translated(-target.backdropPosition).intersected(to.GetImageRect());
-    if (r.isEmpty())
-        return;
-    for (int ty = r.top() / Tile; ty <= r.bottom() / Tile; ++ty)
-        for (int tx = r.left() / Tile; tx <= r.right() / Tile; ++tx)
-            to.ShareTile(tx, ty, from, tx, ty);
+    QWriteLocker techLock((*liveSlot)->GetLock());
+    (*liveSlot)->backdrop = refreshed;
 }
 
 } // namespace
@@ -694,12 +666,11 @@ void KTDocumentRGBA32i::CommitAdditionalLayer(uint index, const QRect& rect)
     const KTLayerEntry* entry = FindEntry(m_container.layers, index);
     if (!entry || !entry->AsRaster())
         return;
-    const QRect region = rect.intersected(QRect(0, 0, m_container.width, m_container.height));
     SnapshotHolder snapshot;
-    TakeCommitSnapshot(*entry, region, snapshot);
+    TakeSnapshot(*entry, snapshot);
     Composer::ComposeAdditionalLayer(*snapshot.entry.AsRaster(), QRect(0, 0, m_container.width, m_container.height),
                                      rect);
-    SwapBackdrop(*entry, snapshot.entry, false, region, true);
+    SwapBackdrop(*entry, snapshot.entry, false);
     KT_DOC_CATCH()
 }
 
@@ -717,13 +688,12 @@ void KTDocumentRGBA32i::CommitAdditionalLayerToSelection(uint index, const QRect
     const KTLayerEntry* entry = FindEntry(m_container.layers, index);
     if (!entry || !entry->AsRaster())
         return;
-    const QRect region = rect.intersected(QRect(0, 0, m_container.width, m_container.height));
     SnapshotHolder snapshot;
-    TakeCommitSnapshot(*entry, region, snapshot);
+    TakeSnapshot(*entry, snapshot);
     Composer::ComposeAdditionalLayerForSelection(*snapshot.entry.AsRaster(),
                                                  QRect(0, 0, m_container.width, m_container.height), rect, selection,
                                                  selectionOffset);
-    SwapBackdrop(*entry, snapshot.entry, false, region, true);
+    SwapBackdrop(*entry, snapshot.entry, false);
     KT_DOC_CATCH()
 }
 
@@ -753,8 +723,7 @@ void KTDocumentRGBA32i::CommitAdditionalMask(uint index, const QRect& rect)
     SnapshotHolder snapshot;
     TakeSnapshot(*entry, snapshot);
     Composer::ComposeMaskTechLayer(snapshot.entry, QRect(0, 0, m_container.width, m_container.height), rect);
-    SwapBackdrop(*entry, snapshot.entry, true, rect.intersected(QRect(0, 0, m_container.width, m_container.height)),
-                 false);
+    SwapBackdrop(*entry, snapshot.entry, true);
     KT_DOC_CATCH()
 }
 
@@ -775,7 +744,6 @@ void KTDocumentRGBA32i::CommitAdditionalMaskToSelection(uint index, const QRect&
     TakeSnapshot(*entry, snapshot);
     Composer::ComposeMaskTechLayerToSelection(snapshot.entry, QRect(0, 0, m_container.width, m_container.height), rect,
                                               selection, selectionOffset);
-    SwapBackdrop(*entry, snapshot.entry, true, rect.intersected(QRect(0, 0, m_container.width, m_container.height)),
-                 false);
+    SwapBackdrop(*entry, snapshot.entry, true);
     KT_DOC_CATCH()
 }

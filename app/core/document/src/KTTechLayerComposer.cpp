@@ -96,8 +96,6 @@ VLImageRGBA32 MaskWorkingImage(const MaskView& mask, const QRect& region)
     return working;
 }
 
-// Writes every pixel of the region: the commits own the backdrop's tiles
-// there beforehand without copying the ones it covers whole.
 void StoreIntoBackdrop(KTAdditionalLayer& tech, const VLImageRGBA32& working, const QRect& region)
 {
     ComposeSource(working, working.GetImageRect(), tech.backdrop, region.translated(-tech.backdropPosition));
@@ -144,21 +142,6 @@ KTLayerEntry KTTechLayerComposer::Snapshot(const KTLayerEntry& entry)
     return CopyLayerEntry(entry);
 }
 
-KTLayerEntry KTTechLayerComposer::CommitSnapshot(const KTLayerEntry& entry, const QRect& region)
-{
-    KTRasterLayer* raster = entry.AsRaster();
-    if (!raster || !raster->additionalLayer)
-        return Snapshot(entry);
-    auto* part = new KTRasterLayer;
-    part->image = raster->image.TilesMeeting(region.translated(-raster->position));
-    part->position = raster->position;
-    {
-        QReadLocker locker(raster->additionalLayer->GetLock());
-        part->additionalLayer = new KTAdditionalLayer(*raster->additionalLayer, region);
-    }
-    return KTLayerEntry{entry.kind, part};
-}
-
 KTAdditionalLayer** KTTechLayerComposer::MaskTechSlot(const KTLayerEntry& entry)
 {
     KTAdditionalLayer** slot = nullptr;
@@ -191,7 +174,7 @@ VLImageRGBA32 KTTechLayerComposer::ComposeAdditionalLayer(KTRasterLayer& layer, 
         *outRect = workingRect;
 
     QWriteLocker locker(tech.GetLock());
-    tech.backdrop.OwnTiles(r.translated(-tech.backdropPosition), true);
+    tech.backdrop.OwnTiles(r.translated(-tech.backdropPosition));
     const QRect contentRegion = r.translated(-tech.position);
     KTAdditionalLayerProcessor* processor = ProcessorOf(tech);
     if (tech.clipEnabled) {
@@ -230,7 +213,7 @@ VLImageRGBA32 KTTechLayerComposer::ComposeAdditionalLayerForSelection(KTRasterLa
         *outRect = workingRect;
 
     QWriteLocker locker(tech.GetLock());
-    tech.backdrop.OwnTiles(r.translated(-tech.backdropPosition), true);
+    tech.backdrop.OwnTiles(r.translated(-tech.backdropPosition));
     const QRect contentRegion = r.translated(-tech.position);
     VLImageRGBA32 intermediate(r.width(), r.height());
     if (tech.clipEnabled)
@@ -292,7 +275,7 @@ VLImageRGBA32 KTTechLayerComposer::ComposeMaskTechLayer(const KTLayerEntry& entr
 
     QWriteLocker locker(tech.GetLock());
     if (!mask.adjustment)
-        tech.backdrop.OwnTiles(r.translated(-tech.backdropPosition), true);
+        tech.backdrop.OwnTiles(r.translated(-tech.backdropPosition));
     const QRect contentRegion = r.translated(-tech.position);
     KTAdditionalLayerProcessor* processor = ProcessorOf(tech);
     if (tech.clipEnabled) {
@@ -334,7 +317,7 @@ VLImageRGBA32 KTTechLayerComposer::ComposeMaskTechLayerToSelection(const KTLayer
 
     QWriteLocker locker(tech.GetLock());
     if (!mask.adjustment)
-        tech.backdrop.OwnTiles(r.translated(-tech.backdropPosition), true);
+        tech.backdrop.OwnTiles(r.translated(-tech.backdropPosition));
     const QRect contentRegion = r.translated(-tech.position);
     VLImageRGBA32 intermediate(r.width(), r.height());
     if (tech.clipEnabled)

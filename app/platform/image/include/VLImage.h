@@ -354,55 +354,19 @@ public:
     // Makes every tile that meets the region (image coordinates) this image's
     // own, so that later writers in the region never copy (for work that
     // hands raw tile pointers to other code); a flat image owns its buffer
-    // afterwards. overwritten: the caller writes every pixel of the region
-    // next, so a shared tile that lies wholly inside it (and inside the
-    // image) is not copied first.
-    void OwnTiles(const QRect& region, bool overwritten = false)
+    // afterwards.
+    void OwnTiles(const QRect& region)
     {
         const QRect r = region.intersected(GetImageRect());
         if (r.isEmpty())
             return;
         if (!m_tiled) {
-            OwnSlot(0, std::size_t(m_width) * m_height * sizeof(T), !(overwritten && r == GetImageRect()));
+            OwnSlot(0, std::size_t(m_width) * m_height * sizeof(T));
             return;
         }
         for (int ty = r.top() / TH; ty <= r.bottom() / TH; ++ty)
             for (int tx = r.left() / TW; tx <= r.right() / TW; ++tx)
-                OwnSlot(ty * m_tilesX + tx, TileBytes, !(overwritten && r.contains(QRect(tx * TW, ty * TH, TW, TH))));
-    }
-    // A copy that shares only the tiles meeting the region (image
-    // coordinates); every other tile is absent in it. Size, metadata and clip
-    // link as in a full copy; a flat image is copied whole. For work that
-    // reads a small part of a large image on another thread: the copy and
-    // its release touch only those tiles.
-    VLImage TilesMeeting(const QRect& region) const
-    {
-        if (!m_tiled)
-            return *this;
-        VLImage part;
-        part.m_width = m_width;
-        part.m_height = m_height;
-        part.m_tiled = true;
-        part.m_tilesX = m_tilesX;
-        part.m_tilesY = m_tilesY;
-        part.m_slotCount = m_slotCount;
-        part.CopyMetadata(*this);
-        if (m_slotCount > 0) {
-            part.m_slots.reset(new std::atomic<VLImageBlock*>[m_slotCount]);
-            for (int i = 0; i < m_slotCount; ++i)
-                part.m_slots[i].store(nullptr, std::memory_order_relaxed);
-        }
-        const QRect r = region.intersected(GetImageRect());
-        if (r.isEmpty())
-            return part;
-        for (int ty = r.top() / TH; ty <= r.bottom() / TH; ++ty) {
-            for (int tx = r.left() / TW; tx <= r.right() / TW; ++tx) {
-                VLImageBlock* block = m_slots[ty * m_tilesX + tx].load(std::memory_order_acquire);
-                VLImageBlocks::Ref(block);
-                part.m_slots[ty * m_tilesX + tx].store(block, std::memory_order_relaxed);
-            }
-        }
-        return part;
+                OwnSlot(ty * m_tilesX + tx, TileBytes);
     }
     // Owns all storage (nothing shared with other images afterwards; absent
     // tiles stay absent).

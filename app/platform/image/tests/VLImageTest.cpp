@@ -242,32 +242,6 @@ TEST_F(VLImageTest, FillSharesOneTileAndWritesCopyOnlyWhatTheyTouch)
     EXPECT_EQ(sparse.GetPixel(299, 299), 0xFF00FF00u);
 }
 
-// Owning tiles about to be overwritten: shared tiles stop being shared either
-// way, the other image keeps its pixels, and a tile the region covers only in
-// part keeps its own beyond it.
-TEST_F(VLImageTest, OwningTilesForOverwritingKeepsWhatLiesBeyondTheRegion)
-{
-    const Image original = PatternedImage(300, 260, true);
-    Image image = original;
-    const QRect region(0, 0, 200, 128); // tile (0, 0) whole, tile (1, 0) in part
-    image.OwnTiles(region, true);
-    for (int tx = 0; tx < 2; ++tx) {
-        EXPECT_FALSE(image.IsTileShared(tx, 0)) << tx;
-        EXPECT_NE(image.GetTile(tx, 0), original.GetTile(tx, 0)) << tx;
-    }
-    EXPECT_EQ(image.GetTile(2, 0), original.GetTile(2, 0));
-    for (int y = 0; y < 128; ++y)
-        for (int x = 0; x < 200; ++x)
-            image.SetPixel(x, y, 0xFF123456u);
-    const Image pattern = PatternedImage(300, 260, true);
-    for (int y = 0; y < 260; ++y)
-        for (int x = 0; x < 300; ++x) {
-            ASSERT_EQ(original.GetPixel(x, y).value, pattern.GetPixel(x, y).value) << x << ' ' << y;
-            ASSERT_EQ(image.GetPixel(x, y).value, region.contains(x, y) ? 0xFF123456u : pattern.GetPixel(x, y).value)
-                << x << ' ' << y;
-        }
-}
-
 TEST_F(VLImageTest, CopiesOfRectangles)
 {
     Image image = PatternedImage(300, 300, true);

@@ -8,7 +8,6 @@
 #include <VLImage.h>
 
 #include <QPoint>
-#include <QRect>
 #include <QReadWriteLock>
 #include <QSharedPointer>
 
@@ -22,9 +21,6 @@ public:
     KTAdditionalLayer();
     // Images share their tiles; a new lock; the processor is cloned onto it.
     KTAdditionalLayer(const KTAdditionalLayer& other);
-    // As the copy, but the images share only their tiles meeting the region
-    // (canvas coordinates): for a commit, which reads and writes there alone.
-    KTAdditionalLayer(const KTAdditionalLayer& other, const QRect& region);
     KTAdditionalLayer& operator=(const KTAdditionalLayer&) = delete;
     // Waits for the technical layer's readers, then frees the processor.
     ~KTAdditionalLayer();
@@ -45,9 +41,4 @@ public:
     QSharedPointer<QReadWriteLock> lockHolder;
     bool clipMode = true;
     KTBlend::GenericRGBABlendFunction* processor = nullptr;
-
-private:
-    // The fields of the other layer with these images, the processor cloned.
-    KTAdditionalLayer(const KTAdditionalLayer& other, VLImageRGBA32 contentImage, VLImageRGBA32 clipImage,
-                      VLImageRGBA32 backdropImage);
 };

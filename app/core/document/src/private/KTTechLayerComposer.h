@@ -60,12 +60,6 @@ public:
     // A snapshot of the entry (an adjustment layer's copy stays detached from
     // its session), with its technical layers; the caller holds its read lock.
     static KTLayerEntry Snapshot(const KTLayerEntry& entry);
-    // The snapshot a commit of the region (canvas coordinates) composes on:
-    // for a raster layer with an additional layer, its pixels and the
-    // technical layer's images share only their tiles meeting the region
-    // (what the commit reads and writes), so taking and dropping it costs
-    // what the region holds, not the canvas; other kinds: Snapshot.
-    static KTLayerEntry CommitSnapshot(const KTLayerEntry& entry, const QRect& region);
     // The mask technical layer slot of any kind (null for none).
     static KTAdditionalLayer** MaskTechSlot(const KTLayerEntry& entry);
     // The additional layer slot (raster and text layers), else null.
