@@ -181,6 +181,49 @@ TEST_F(KTTechLayersTest, StrokesShowComposedAndACommitRefreshesOnlyTheBackdrop)
     EXPECT_TRUE(TakeRequests(document).isEmpty());
 }
 
+// A commit takes over only the backdrop's tiles its region meets: every other
+// tile stays the very block it was, a tile the region covers in part keeps
+// its pixels beyond it, and one it covers whole holds the merged pixels.
+TEST_F(KTTechLayersTest, CommitsReplaceOnlyTheTilesTheirRegionMeets)
+{
+    ASSERT_TRUE(document->RequestAdditionalLayer(1, true));
+    ASSERT_EQ(document->GetAdditionalLayerBackdropRect(1), QRect(-118, 0, 418, 200)); // 4 x 2 tiles
+    const auto block = [](const VLImageRGBA32& image, int tx, int ty) {
+        int run = 0;
+        return image.ConstRow(tx * 128, ty * 128, &run);
+    };
+    struct Case
+    {
+        QRect region; // canvas coordinates
+        int tx, ty;   // the backdrop tile it lies in
+    };
+    // In part of tile (1, 0), then the whole of tile (2, 0) (canvas x 138 to 265).
+    for (const Case& c : {Case{QRect(20, 10, 5, 5), 1, 0}, Case{QRect(138, 0, 128, 128), 2, 0}}) {
+        const VLImageRGBA32 before = document->CopyAdditionalLayerBackdrop(1);
+        document->LockAdditionalLayerForWrite(1);
+        Paint(document->GetAdditionalLayerImage(1), c.region, Blue);
+        document->UnlockAdditionalLayer(1);
+        document->CommitAdditionalLayer(1, c.region);
+        const VLImageRGBA32 after = document->CopyAdditionalLayerBackdrop(1);
+        for (int ty = 0; ty < 2; ++ty) {
+            for (int tx = 0; tx < 4; ++tx) {
+                if (tx != c.tx || ty != c.ty) {
+                    EXPECT_EQ(block(after, tx, ty), block(before, tx, ty)) << c.region.x() << ' ' << tx << ' ' << ty;
+                }
+            }
+        }
+        EXPECT_NE(block(after, c.tx, c.ty), block(before, c.tx, c.ty)) << c.region.x();
+        for (int y = c.ty * 128; y < c.ty * 128 + 128; ++y)
+            for (int x = c.tx * 128; x < c.tx * 128 + 128; ++x) {
+                const QPoint canvas(x - 118, y);
+                const quint32 expected =
+                    c.region.contains(canvas) ? Blue : before.GetPixel(x, y).value; // the layer's red, or empty
+                ASSERT_EQ(after.GetPixel(x, y).value, expected) << x << ' ' << y;
+            }
+    }
+    document->FinishAdditionalLayerCommit();
+}
+
 TEST_F(KTTechLayersTest, TransparencyLockKeepsTheLayersEmptyPixels)
 {
     ASSERT_TRUE(document->RequestAdditionalLayer(1, true));
