@@ -624,10 +624,13 @@ TEST_F(TextToolTest, ALowFrameGrowsToOneAscentAndZoomingRedrawsTheHandles)
     ASSERT_TRUE(tool->IsEditing());
     EXPECT_EQ(document->GetTextArea(1).height(), QFontMetrics(document->GetLayerFont(1)).ascent());
     ASSERT_EQ(tool->GetHandleItems().size(), 8);
-    const QGraphicsItem* before = tool->GetHandleItems().first();
+    // A mark on the old handle, not its address: a handle made anew may
+    // take the freed one's memory.
+    constexpr int kOldHandle = 0x7e57;
+    tool->GetHandleItems().first()->setData(kOldHandle, true);
     View()->SetFactor(2.0, QPointF(0, 0));
     ASSERT_EQ(tool->GetHandleItems().size(), 8);
-    EXPECT_NE(tool->GetHandleItems().first(), before) << "made anew for the new scale";
+    EXPECT_FALSE(tool->GetHandleItems().first()->data(kOldHandle).isValid()) << "made anew for the new scale";
 }
 
 TEST_F(TextToolTest, ParagraphChangesOnAnIdleLayerKeepTheTextInsideAndUndoAsOne)
