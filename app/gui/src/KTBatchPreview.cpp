@@ -219,9 +219,14 @@ KTBatchPreview::KTBatchPreview(QWidget* parent)
 
 KTBatchPreview::~KTBatchPreview()
 {
-    // A running task ends by itself on its own copies; its result is dropped.
+    // A running task works on its own copies but reads the file readers and
+    // the registered effects, which may go right after this view (at the end
+    // of the program, the plug-ins with them): it is waited for, its result
+    // dropped.
     m_loadWatcher.disconnect(this);
     m_updateWatcher.disconnect(this);
+    m_loadWatcher.waitForFinished();
+    m_updateWatcher.waitForFinished();
 }
 
 bool KTBatchPreview::IsBusy() const

@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -318,6 +320,27 @@ TEST(BatchPreviewLoading, FailedReadsGiveTheEmptyPictureAndSizesComeFromTheImage
 
     EXPECT_FALSE(KTBatchPreview::LoadInputContent()(QStringLiteral("/no/such/file.fake")).image);
     EXPECT_FALSE(KTBatchPreview::LoadInputContent::Read(nullptr, QStringLiteral("x.fake")).image);
+}
+
+TEST(BatchPreviewEndTest, AViewGoingAwayWaitsForItsRunningTask)
+{
+    // The task reads the registered effects, which the program frees right
+    // after its views: a view must not go while its task runs.
+    VLStyleTest::EffectSet effects;
+    auto preview = std::make_unique<KTBatchPreview>();
+    QSemaphore started, gate;
+    std::atomic<bool> finished { false };
+    preview->SetTaskStartHook([&] {
+        started.release();
+        gate.acquire();
+        finished = true;
+    });
+    preview->UpdatePreview();
+    ASSERT_TRUE(started.tryAcquire(1, 20000));
+    std::thread opener([&] { gate.release(); });
+    preview.reset();
+    EXPECT_TRUE(finished.load());
+    opener.join();
 }
 
 } // namespace
