@@ -232,6 +232,11 @@ void LayersWidget::BuildLayersTab()
     m_pLayersWidget->setObjectName(QStringLiteral("m_pLayersWidget"));
     auto* page = new QGridLayout(m_pLayersWidget);
     page->setObjectName(QStringLiteral("gridLayout_2"));
+    {
+        // Narrow side margins: the dock starts narrow.
+        const QMargins margins = page->contentsMargins();
+        page->setContentsMargins(3, margins.top(), 3, margins.bottom());
+    }
 
     auto* top = new QGridLayout;
     top->setObjectName(QStringLiteral("gridLayout"));
@@ -242,6 +247,7 @@ void LayersWidget::BuildLayersTab()
     // the combo; the field keeps its text and arrows whole.
     auto* blendRow = new QHBoxLayout;
     blendRow->setObjectName(QStringLiteral("m_pBlendRowLayout"));
+    blendRow->setSpacing(3);
     auto* typeLabel = new QLabel(tr("Type:"), m_pLayersWidget);
     typeLabel->setObjectName(QStringLiteral("label"));
     typeLabel->setMinimumWidth(35);
@@ -252,7 +258,10 @@ void LayersWidget::BuildLayersTab()
     m_pBlendCombo->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_pBlendCombo->setFocusPolicy(Qt::NoFocus);
     m_pBlendCombo->setMaxVisibleItems(30);
-    m_pBlendCombo->setMinimumWidth(m_pBlendCombo->fontMetrics().horizontalAdvance(QStringLiteral("Normal")) + 24);
+    // Room for a short mode's name; a longer one elides in a narrow panel.
+    m_pBlendCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_pBlendCombo->setIconSize(QSize(0, 0));
+    m_pBlendCombo->setMinimumContentsLength(4);
     blendRow->addWidget(m_pBlendCombo, 1);
     auto* opacityFrame = new QFrame(m_pLayersWidget);
     opacityFrame->setObjectName(QStringLiteral("m_pOpacityLabelFrame"));
@@ -270,14 +279,13 @@ void LayersWidget::BuildLayersTab()
     blendRow->addWidget(opacityFrame);
     m_pOpacitySpin = new VLSpinBoxWithSlider(m_pLayersWidget);
     m_pOpacitySpin->setObjectName(QStringLiteral("m_pOpacitySpin"));
-    m_pOpacitySpin->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    m_pOpacitySpin->setMinimumWidth(40);
+    m_pOpacitySpin->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_pOpacitySpin->setFocusPolicy(Qt::NoFocus);
     m_pOpacitySpin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     m_pOpacitySpin->setMaximum(100);
     m_pOpacitySpin->setSuffix(QStringLiteral("%"));
-    // Wide enough for "100%" whatever the theme's font.
-    m_pOpacitySpin->setMinimumWidth(qMax(40, m_pOpacitySpin->minimumSizeHint().width()));
+    // Its size hint follows the theme's font and padding, so "100%" and
+    // the arrows always fit.
     blendRow->addWidget(m_pOpacitySpin);
     top->addLayout(blendRow, 0, 0, 1, 8);
 
@@ -310,6 +318,9 @@ void LayersWidget::BuildLayersTab()
         top->addWidget(button, 1, column++);
     }
     top->addItem(HorizontalSpacer(40, 20), 1, 5, 1, 3);
+    // Room to spare goes to the last column: the lock buttons stay by their
+    // label and the style texts get the width.
+    top->setColumnStretch(7, 1);
 
     auto* styleSwitch = new QHBoxLayout;
     styleSwitch->setObjectName(QStringLiteral("horizontalLayout_4"));
