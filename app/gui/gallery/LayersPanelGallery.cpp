@@ -199,7 +199,7 @@ GalleryLevels* Levels()
     return &levels;
 }
 
-enum class PanelShot { Layers, Locked, Group, Style, Channels, Paths, Clipboard, Adjustment };
+enum class PanelShot { Layers, Locked, Group, Style, Narrow, Channels, Paths, Clipboard, Adjustment };
 
 // The panel over a hidden view of the layered document (with an adjustment
 // layer on top), the row and tab of the shot chosen.
@@ -224,7 +224,8 @@ QWidget* BuildPanel(PanelShot shot)
             paths->PushBackPath(KTPath(), QLatin1String(name));
         paths->AddSubPath(2, outline, KTPathsListModel::Replace, true);
     }
-    panel->resize(330, 520);
+    // The narrow shot: the style area at the dock's starting width.
+    panel->resize(shot == PanelShot::Narrow ? 260 : 330, 520);
     panel->setDocumentView(view);
     panel->setPathsModel(paths, view->GetPathSelection());
     // Rows: Levels, Clipped shadow, Base shape, Open group, Locked detail, ...
@@ -240,7 +241,7 @@ QWidget* BuildPanel(PanelShot shot)
     QItemSelectionModel* selection = panel->GetLayersList()->selectionModel();
     selection->clearSelection();
     selection->select(panel->GetLayersList()->model()->index(row, 0), QItemSelectionModel::Select);
-    if (shot == PanelShot::Style) {
+    if (shot == PanelShot::Style || shot == PanelShot::Narrow) {
         document->SetStyleEnabled(true);
         panel->findChild<QWidget*>(QStringLiteral("m_pBlendingState"))->show();
     }
@@ -297,6 +298,7 @@ VLGallery::Registrar layerspanelEntries(QStringLiteral("layerspanel"), [] {
         {QStringLiteral("panel-locked"), [] { return BuildPanel(PanelShot::Locked); }, ShootAfterThumbnails, 400},
         {QStringLiteral("panel-group"), [] { return BuildPanel(PanelShot::Group); }, ShootAfterThumbnails, 400},
         {QStringLiteral("panel-style"), [] { return BuildPanel(PanelShot::Style); }, ShootAfterThumbnails, 400},
+        {QStringLiteral("panel-narrow"), [] { return BuildPanel(PanelShot::Narrow); }, ShootAfterThumbnails, 400},
         {QStringLiteral("panel-channels"), [] { return BuildPanel(PanelShot::Channels); }, ShootAfterThumbnails, 400},
         {QStringLiteral("panel-paths"), [] { return BuildPanel(PanelShot::Paths); }, ShootAfterThumbnails, 400},
         {QStringLiteral("panel-clipboard"), [] { return BuildPanel(PanelShot::Clipboard); }, ShootAfterThumbnails, 400},

@@ -2,7 +2,8 @@
 
 // A label that shortens a text too long for its width with an ellipsis and
 // shows it whole again when it gets room. Its size hint is that of the whole
-// text, so a layout gives it the full width when it can.
+// text, so a layout gives it the full width when it can; its minimum is the
+// ellipsis alone, so a narrow row shortens the label before its neighbours.
 //
 // A new elide mode takes effect at the next resize or setUnelidedText.
 
@@ -22,6 +23,7 @@ public:
     Qt::TextElideMode GetElideMode() const;
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

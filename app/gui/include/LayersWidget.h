@@ -281,8 +281,8 @@ private:
     QToolButton* m_pLockAll = nullptr;
     QCheckBox* m_pStyleEnable = nullptr;
     QLabel* m_pStyledThumbnail = nullptr;
-    QLabel* m_pStyleTopLabel = nullptr;
-    QLabel* m_pStyleName = nullptr;
+    KTElidedTextLabel* m_pStyleTopLabel = nullptr;
+    KTElidedTextLabel* m_pStyleName = nullptr;
     QLabel* m_pBlendingState = nullptr;
     QToolButton* m_pLoadMaskAsSelection = nullptr;
     QToolButton* m_pNewLayer = nullptr;

@@ -34,6 +34,15 @@ QSize KTElidedTextLabel::sizeHint() const
     return plain.sizeHint();
 }
 
+QSize KTElidedTextLabel::minimumSizeHint() const
+{
+    QLabel plain(QStringLiteral("\u2026"));
+    plain.setFont(font());
+    plain.setMargin(margin());
+    plain.setIndent(indent());
+    return plain.minimumSizeHint();
+}
+
 void KTElidedTextLabel::resizeEvent(QResizeEvent* event)
 {
     ShowElided(event->size().width());

@@ -232,21 +232,37 @@ void LayersWidget::BuildLayersTab()
     m_pLayersWidget->setObjectName(QStringLiteral("m_pLayersWidget"));
     auto* page = new QGridLayout(m_pLayersWidget);
     page->setObjectName(QStringLiteral("gridLayout_2"));
+    {
+        // Narrow side margins: the dock starts narrow.
+        const QMargins margins = page->contentsMargins();
+        page->setContentsMargins(3, margins.top(), 3, margins.bottom());
+    }
 
     auto* top = new QGridLayout;
     top->setObjectName(QStringLiteral("gridLayout"));
     top->setContentsMargins(0, 9, 0, 0);
+    // The blend row has a layout of its own: in the grid the lock buttons
+    // under the combo would hold it wide, and the row would push the opacity
+    // field out of a narrow panel. Narrowed, the label shortens first, then
+    // the combo; the field keeps its text and arrows whole.
+    auto* blendRow = new QHBoxLayout;
+    blendRow->setObjectName(QStringLiteral("m_pBlendRowLayout"));
+    blendRow->setSpacing(3);
     auto* typeLabel = new QLabel(tr("Type:"), m_pLayersWidget);
     typeLabel->setObjectName(QStringLiteral("label"));
     typeLabel->setMinimumWidth(35);
     typeLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    top->addWidget(typeLabel, 0, 0);
+    blendRow->addWidget(typeLabel);
     m_pBlendCombo = new KTCommonComboBox(m_pLayersWidget);
     m_pBlendCombo->setObjectName(QStringLiteral("m_pBlendCombo"));
     m_pBlendCombo->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_pBlendCombo->setFocusPolicy(Qt::NoFocus);
     m_pBlendCombo->setMaxVisibleItems(30);
-    top->addWidget(m_pBlendCombo, 0, 1, 1, 5);
+    // Room for a short mode's name; a longer one elides in a narrow panel.
+    m_pBlendCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_pBlendCombo->setIconSize(QSize(0, 0));
+    m_pBlendCombo->setMinimumContentsLength(4);
+    blendRow->addWidget(m_pBlendCombo, 1);
     auto* opacityFrame = new QFrame(m_pLayersWidget);
     opacityFrame->setObjectName(QStringLiteral("m_pOpacityLabelFrame"));
     opacityFrame->setFrameShape(QFrame::NoFrame);
@@ -260,18 +276,18 @@ void LayersWidget::BuildLayersTab()
     m_pOpacityLabel->setUnelidedText(tr("Opacity:"));
     m_pOpacityLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     opacityLayout->addWidget(m_pOpacityLabel, 0, 0);
-    top->addWidget(opacityFrame, 0, 6);
+    blendRow->addWidget(opacityFrame);
     m_pOpacitySpin = new VLSpinBoxWithSlider(m_pLayersWidget);
     m_pOpacitySpin->setObjectName(QStringLiteral("m_pOpacitySpin"));
-    m_pOpacitySpin->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    m_pOpacitySpin->setMinimumWidth(40);
+    m_pOpacitySpin->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_pOpacitySpin->setFocusPolicy(Qt::NoFocus);
     m_pOpacitySpin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     m_pOpacitySpin->setMaximum(100);
     m_pOpacitySpin->setSuffix(QStringLiteral("%"));
-    // Wide enough for "100%" whatever the theme's font.
-    m_pOpacitySpin->setMinimumWidth(qMax(40, m_pOpacitySpin->sizeHint().width()));
-    top->addWidget(m_pOpacitySpin, 0, 7);
+    // Its size hint follows the theme's font and padding, so "100%" and
+    // the arrows always fit.
+    blendRow->addWidget(m_pOpacitySpin);
+    top->addLayout(blendRow, 0, 0, 1, 8);
 
     auto* lockLabel = new QLabel(tr("Lock: "), m_pLayersWidget);
     lockLabel->setObjectName(QStringLiteral("m_pLockLabel"));
@@ -302,6 +318,9 @@ void LayersWidget::BuildLayersTab()
         top->addWidget(button, 1, column++);
     }
     top->addItem(HorizontalSpacer(40, 20), 1, 5, 1, 3);
+    // Room to spare goes to the last column: the lock buttons stay by their
+    // label and the style texts get the width.
+    top->setColumnStretch(7, 1);
 
     auto* styleSwitch = new QHBoxLayout;
     styleSwitch->setObjectName(QStringLiteral("horizontalLayout_4"));
@@ -325,11 +344,14 @@ void LayersWidget::BuildLayersTab()
     styleTexts->setObjectName(QStringLiteral("verticalLayout_2"));
     styleTexts->setSpacing(0);
     styleTexts->setContentsMargins(0, 0, -1, 0);
-    m_pStyleTopLabel = new QLabel(tr("Image style"), m_pLayersWidget);
+    // Elided, so a long style name does not hold the panel wide.
+    m_pStyleTopLabel = new KTElidedTextLabel(m_pLayersWidget);
+    m_pStyleTopLabel->setUnelidedText(tr("Image style"));
     m_pStyleTopLabel->setObjectName(QStringLiteral("m_pStyleTopLabel"));
     m_pStyleTopLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     styleTexts->addWidget(m_pStyleTopLabel);
-    m_pStyleName = new QLabel(tr("Style name"), m_pLayersWidget);
+    m_pStyleName = new KTElidedTextLabel(m_pLayersWidget);
+    m_pStyleName->setUnelidedText(tr("Style name"));
     m_pStyleName->setObjectName(QStringLiteral("m_pStyleName"));
     m_pStyleName->setToolTip(tr("Image Style Window"));
     QFont bold = m_pStyleName->font();

@@ -3,6 +3,7 @@
 
 #include "LayersWidget.h"
 
+#include "KTElidedTextLabel.h"
 #include "KTLayersListView.h"
 #include "VLDocumentView.h"
 
@@ -225,7 +226,7 @@ void LayersWidget::ShowDocumentStyle()
     KTStyleProxy* proxy = document ? document->GetStyleProxy() : nullptr;
     if (!proxy)
         return;
-    m_pStyleName->setText(proxy->GetStyleName());
+    m_pStyleName->setUnelidedText(proxy->GetStyleName());
     m_pStyleName->show();
     {
         const QSignalBlocker blocker(m_pStyleEnable);
@@ -257,7 +258,7 @@ void LayersWidget::OnStyledThumbnailChanged()
 
 void LayersWidget::OnStyleNameChanged(const QString& name)
 {
-    m_pStyleName->setText(name);
+    m_pStyleName->setUnelidedText(name);
 }
 
 void LayersWidget::OnStyleToggled(bool on)

@@ -16,6 +16,7 @@
 #include <KTKernelTesting.h>
 #include <KTMessageBox.h>
 #include <KTPathsListModel.h>
+#include <KTStyleProxy.h>
 #include <KestUndoStack.h>
 #include <SelectionCommandData.h>
 #include <VLAdjustment.h>
@@ -462,6 +463,29 @@ TEST_F(LayersPanelTest, StatesFollowTheSelection)
     made->SetLayerLocks(1, LayersWidget::LockAllBit);
     Select({0, 1});
     EXPECT_FALSE(remove->isEnabled());
+}
+
+// At the dock's starting width the top row fits: the opacity field takes no
+// focus, so its arrows are the keyboard-free way to change it and must lie
+// inside the panel whole, whatever the style row beside them holds.
+TEST_F(LayersPanelTest, TheTopRowFitsTheDocksStartingWidth)
+{
+    KTDocumentInterface* made = Make(1);
+    made->GetStyleProxy()->SetStyleName(QStringLiteral("A style whose name runs far wider than the panel"));
+    for (KTDocumentInterface* bound : {static_cast<KTDocumentInterface*>(nullptr), made}) {
+        if (bound)
+            Bind(bound);
+        panel->resize(260, 600);
+        Settle();
+        VLSpinBoxWithSlider* spin = Opacity();
+        QWidget* page = W<QWidget>("m_pLayersWidget");
+        EXPECT_LE(page->minimumSizeHint().width(), page->width()) << (bound ? "bound" : "unbound");
+        EXPECT_GE(spin->width(), spin->minimumSizeHint().width()) << "room for the text and the arrows";
+        EXPECT_EQ(spin->visibleRegion().boundingRect(), spin->rect()) << "nothing of the field is cut";
+        const QRect inPanel(spin->mapTo(panel, QPoint(0, 0)), spin->size());
+        EXPECT_TRUE(panel->rect().contains(inPanel)) << inPanel.x() << "+" << inPanel.width();
+        EXPECT_EQ(Blend()->visibleRegion().boundingRect(), Blend()->rect());
+    }
 }
 
 TEST_F(LayersPanelTest, AGroupOffersPassThroughFirst)

@@ -1322,6 +1322,34 @@ TEST_F(MainWindowTest, TheHistoryAndNavigatorDocksFollowTheDocumentInFront)
     EXPECT_EQ(history->Count(), 0);
 }
 
+// At a first start on a common screen each panel of the column gets room:
+// the layers panel's top row fits the column's width, and the history shown
+// from the Window menu opens a few rows tall, not squeezed under the rest
+// (a stored layout brings its own heights).
+TEST_F(MainWindowTest, TheDefaultArrangementGivesEachPanelRoom)
+{
+    top->resize(1920, 1040);
+    main->ApplyDefaultLayout();
+    top->RestoreLayout();
+    top->show();
+    QCoreApplication::processEvents();
+    auto* layers = main->findChild<KTDockWidget*>("LayersDock");
+    auto* history = main->findChild<KTDockWidget*>("m_pHistoryPanel");
+    ASSERT_TRUE(layers && history);
+    auto* opacity = layers->findChild<QWidget*>("m_pOpacitySpin");
+    ASSERT_NE(opacity, nullptr);
+    EXPECT_EQ(opacity->visibleRegion().boundingRect(), opacity->rect()) << "the opacity field and its arrows whole";
+    EXPECT_TRUE(layers->rect().contains(QRect(opacity->mapTo(layers, QPoint(0, 0)), opacity->size())));
+
+    history->toggleViewAction()->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(history->isVisible());
+    // Rows are 24 px icons and their text.
+    const int rows = history->widget()->height() / 24;
+    EXPECT_GE(rows, 6) << history->widget()->height();
+    EXPECT_TRUE(opacity->isVisible());
+}
+
 // The navigator's magnifier follows the pointer over the view in front,
 // while the navigator shows.
 TEST_F(MainWindowTest, TheMagnifierFollowsThePointerWhileTheNavigatorShows)

@@ -39,6 +39,10 @@ public:
     void EnsureVisible(int index);
     int GetSelectedIndex() const;
     QRect GetDefaultGeometry() const;
+    // The default geometry's size: a dock that gives the panel its first
+    // place opens it that tall (a few rows), not as short as its rows'
+    // scroll area would ask.
+    QSize sizeHint() const override;
 
     QScrollArea* ScrollArea() const { return m_pScrollArea; }
     QWidget* RowContainer() const { return m_container; }

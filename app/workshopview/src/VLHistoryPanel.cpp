@@ -221,8 +221,13 @@ QRect VLHistoryPanel::GetDefaultGeometry() const
 {
     const QScreen* screen = this->screen();
     if (!screen)
-        return QRect(0, 0, 200, 200);
-    return QRect(screen->availableGeometry().center() - QPoint(100, 100), QSize(200, 200));
+        return QRect(QPoint(0, 0), sizeHint());
+    return QRect(screen->availableGeometry().center() - QPoint(100, 100), sizeHint());
+}
+
+QSize VLHistoryPanel::sizeHint() const
+{
+    return QSize(200, 200);
 }
 
 int VLHistoryPanel::RowAt(const QPoint& panelPos) const
