@@ -13,6 +13,7 @@
 #include "VLDocumentView.h"
 #include "VLDocumentWidget.h"
 #include "VLEssentials.h"
+#include "VLGalleryToolTables.h"
 #include "VLGallery.h"
 #include "VLImageFileManager.h"
 #include "VLMenuManager.h"
@@ -48,30 +49,8 @@ const std::vector<VLBasicToolRow>& NoBasicRows()
 
 QWidget* BuildMoveWindow()
 {
-    VLToolWidgetManager::ReleaseInstance();
-    VLToolBarManager::ReleaseInstance();
-    VLToolGroupManager::ReleaseInstance();
-    VLToolGroupManager::InitInstance();
-    VLToolBarManager::InitInstance();
-    VLToolWidgetManager::InitInstance();
-    if (!VLRecentManager::GetInstance())
-        VLRecentManager::InitInstance();
-    if (!VLImageFileManager::GetInstance())
-        VLImageFileManager::InitInstance();
-    KTDocumentFactory::InitInstance();
-    VLMenuManager::ReleaseInstance();
-    VLMenuManager::InitInstance();
-    auto* top = new KTMainWindow(nullptr, {});
-    top->resize(1100, 700);
+    KTMainWindow* top = BuildWorkshopWindow(MoveRows(), NoBasicRows(), &g_moveWorkshop);
     MainWindow* main = top->GetMainWindow();
-    top->CreateDocks();
-    main->ApplyDefaultLayout();
-    VLWorkshop::SetTableForTesting(&MoveRows());
-    VLEssentials::SetTableForTesting(&NoBasicRows());
-    g_moveWorkshop = new VLWorkshop;
-    g_moveWorkshop->Initialize();
-    VLWorkshop::SetTableForTesting(nullptr);
-    VLEssentials::SetTableForTesting(nullptr);
     KTDocumentInterface* document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
     document->SetDocumentSize(QSize(640, 420));
     document->InsertLayerWithImage(QStringLiteral("Harbour"), ConvertImage(VLGallery::SamplePicture(360, 240, 9)),
@@ -101,16 +80,8 @@ QPixmap Shoot(QWidget* window, bool frame)
     }
     VLGallery::Settle();
     const QPixmap shot = window->grab();
-    if (g_moveWorkshop) {
-        g_moveWorkshop->Release();
-        delete g_moveWorkshop;
-        g_moveWorkshop = nullptr;
-        g_moveTool = nullptr;
-    }
-    VLToolWidgetManager::ReleaseInstance();
-    VLToolBarManager::ReleaseInstance();
-    VLToolGroupManager::ReleaseInstance();
-    VLGallery::Settle();
+    g_moveTool = nullptr;
+    ReleaseWorkshopWindow(g_moveWorkshop);
     return shot;
 }
 

@@ -76,30 +76,8 @@ VLWorkshop* g_transformWorkshop = nullptr;
 
 QWidget* BuildTransformWindow()
 {
-    VLToolWidgetManager::ReleaseInstance();
-    VLToolBarManager::ReleaseInstance();
-    VLToolGroupManager::ReleaseInstance();
-    VLToolGroupManager::InitInstance();
-    VLToolBarManager::InitInstance();
-    VLToolWidgetManager::InitInstance();
-    if (!VLRecentManager::GetInstance())
-        VLRecentManager::InitInstance();
-    if (!VLImageFileManager::GetInstance())
-        VLImageFileManager::InitInstance();
-    KTDocumentFactory::InitInstance();
-    VLMenuManager::ReleaseInstance();
-    VLMenuManager::InitInstance();
-    auto* top = new KTMainWindow(nullptr, {});
-    top->resize(1100, 700);
+    KTMainWindow* top = BuildWorkshopWindow(NoGeneralRows(), TransformRows(), &g_transformWorkshop);
     MainWindow* main = top->GetMainWindow();
-    top->CreateDocks();
-    main->ApplyDefaultLayout();
-    VLWorkshop::SetTableForTesting(&NoGeneralRows());
-    VLEssentials::SetTableForTesting(&TransformRows());
-    g_transformWorkshop = new VLWorkshop;
-    g_transformWorkshop->Initialize();
-    VLWorkshop::SetTableForTesting(nullptr);
-    VLEssentials::SetTableForTesting(nullptr);
     KTDocumentInterface* document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
     document->SetDocumentSize(QSize(640, 420));
     document->InsertLayerWithImage(QStringLiteral("Picture"), ConvertImage(VLGallery::SamplePicture(360, 240, 9)),
@@ -139,14 +117,8 @@ void ReleaseTransformWorkshop()
         return;
     if (TransformationToolPrivate* d = TransformationTool::Instance()->GetPrivate())
         d->ResetClicked();
-    g_transformWorkshop->Release();
-    delete g_transformWorkshop;
-    g_transformWorkshop = nullptr;
     g_placeEmbedded = nullptr;
-    VLToolWidgetManager::ReleaseInstance();
-    VLToolBarManager::ReleaseInstance();
-    VLToolGroupManager::ReleaseInstance();
-    VLGallery::Settle();
+    ReleaseWorkshopWindow(g_transformWorkshop);
 }
 
 // 0: the free frame, 1: the warp grid, 2: the canvas menu, 3: the points of
