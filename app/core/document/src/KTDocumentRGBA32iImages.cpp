@@ -5,7 +5,6 @@
 #include "KTDocumentRGBA32i.h"
 
 #include "KTDocumentGuard.h"
-#include "KTTechLayerComposer.h"
 #include "SolidColorFillLayerData.h"
 
 #include <KTTCGrayscaleFromRGBA32iAlpha.h>
@@ -37,6 +36,10 @@ struct LayerPixels
     uint flags = 0;
     VLImageRGBA32 additionalContent;
     bool hasAdditional = false;
+    // What the user sees of a layer a tool works on (its technical layer's
+    // backdrop) and where it lies.
+    VLImageRGBA32 additionalBackdrop;
+    QPoint additionalBackdropPosition;
     VLImageRGBA32 maskTechContent;
     bool hasMaskTech = false;
     VLImageRGBA32 maskTechBackdrop;
@@ -261,6 +264,8 @@ static LayerPixels CopyLayerPixels(const KTLayerContainer& container, uint index
             QReadLocker tech(raster->additionalLayer->GetLock());
             pixels.hasAdditional = true;
             pixels.additionalContent = raster->additionalLayer->content;
+            pixels.additionalBackdrop = raster->additionalLayer->backdrop;
+            pixels.additionalBackdropPosition = raster->additionalLayer->backdropPosition;
         }
     } else if (KTTextLayer* text = entry.AsText()) {
         pixels.image = text->image;
@@ -503,17 +508,13 @@ QImage KTDocumentRGBA32i::GetLayerThumbnail(uint index, const QSize& size, bool 
     if (index == 0 && m_container.scalingEnabled && m_container.scalingActive && pixels.image.Size() != document)
         factor = m_container.scalingFactor;
     if (pixels.hasAdditional) {
-        // The layer as the tool shows it: its pixels with the technical
-        // layer's content merged, over the canvas.
-        QReadLocker table(&m_container.tableLock);
-        if (KTRasterLayer* raster = m_container.layers.value(int(index)).AsRaster()) {
-            const QRect canvas(QPoint(0, 0), document);
-            // The layer's lock keeps its technical layer alive while it is
-            // merged: a removal on another thread waits for it.
-            QReadLocker layer(raster->GetLock());
-            pixels.image = KTTechLayerComposer::ComposeAdditionalLayer(*raster, canvas, canvas);
-            pixels.position = QPoint(0, 0);
-        }
+        // The layer as the tool shows it: the backdrop, which every commit
+        // (through the selection too) keeps equal to the screen. It is read,
+        // never merged anew here: a merge of the whole content would write
+        // the strokes outside the selection into it, and the layer's copy
+        // taken above stays valid while the tool removes its technical layer.
+        pixels.image = pixels.additionalBackdrop;
+        pixels.position = pixels.additionalBackdropPosition;
     }
     const QSize canvas(qRound(document.width() * factor), qRound(document.height() * factor));
     const QPoint at = pixels.position;

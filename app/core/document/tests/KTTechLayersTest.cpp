@@ -313,6 +313,33 @@ TEST_F(KTTechLayersTest, CommitsThroughTheSelectionKeepStrokesInsideIt)
     EXPECT_EQ(backdrop.GetPixel(50 - corner.x(), 25).value, Red);
 }
 
+// A thumbnail asked for while a tool works through the selection (the
+// layers panel redraws its rows during a stroke) shows what the user sees
+// and changes nothing of it: the strokes outside the selection stay out of
+// the backdrop, so out of the composite too.
+TEST_F(KTTechLayersTest, AThumbnailDuringAStrokeInASelectionShowsTheBackdropAndLeavesItAlone)
+{
+    ASSERT_TRUE(document->RequestAdditionalLayer(1, true));
+    document->LockAdditionalLayerForWrite(1);
+    Paint(document->GetAdditionalLayerImage(1), QRect(20, 20, 40, 10), Blue);
+    document->UnlockAdditionalLayer(1);
+    document->SetSelectionMask(Filled(20, 10, 0xFFFFFFFF), QPoint(20, 20));
+    document->CommitAdditionalLayerToSelection(1, QRect(20, 20, 40, 10));
+    document->EndEditSelection();
+
+    const QImage thumbnail = document->GetLayerThumbnail(1, QSize(300, 200), false);
+    ASSERT_EQ(thumbnail.size(), QSize(300, 200));
+    EXPECT_EQ(thumbnail.pixel(25, 25), Blue);
+    EXPECT_EQ(thumbnail.pixel(50, 25), Red);
+    EXPECT_EQ(thumbnail.pixel(100, 50), Red);
+    EXPECT_EQ(qAlpha(thumbnail.pixel(5, 50)), 0);
+
+    const VLImageRGBA32 backdrop = document->CopyAdditionalLayerBackdrop(1);
+    const QPoint corner = document->GetAdditionalLayerBackdropRect(1).topLeft();
+    EXPECT_EQ(backdrop.GetPixel(25 - corner.x(), 25 - corner.y()).value, Blue);
+    EXPECT_EQ(backdrop.GetPixel(50 - corner.x(), 25 - corner.y()).value, Red);
+}
+
 TEST_F(KTTechLayersTest, MaskCommitsThroughTheSelection)
 {
     ASSERT_TRUE(document->CreateLayerMask(1, Filled(200, 100, 0xFFFFFFFF), true));

@@ -199,6 +199,26 @@ TEST_F(BrushToolBaseTest, ASelectionKeepsEveryChangeInsideIt)
     EXPECT_EQ(Pixel(150, 60), White);
 }
 
+// The picture shown after the stroke is the document's: the paint outside
+// the selection is neither in the layer nor in the composite (the layers
+// panel redraws the layer's row while the stroke runs).
+TEST_F(BrushToolBaseTest, AfterAStrokeInASelectionTheCompositeShowsOnlyThePaintInside)
+{
+    // A marquee's mask covers the selection's bounds only, at their place.
+    VLImageRGBA32 selection(40, 40);
+    selection.Fill(KTRGBA32i(0xFFFFFFFFu));
+    document->SetSelectionMask(selection, QPoint(80, 40));
+    ASSERT_TRUE(Stroke({QPointF(20, 60), QPointF(100, 60)}));
+    ExpectNothingHeld();
+    ASSERT_EQ(Pixel(100, 60), Black);
+    ASSERT_EQ(Pixel(40, 60), White);
+    const VLImageRGBA32 composite = SettledComposite();
+    ASSERT_FALSE(composite.IsEmpty());
+    EXPECT_EQ(composite.GetPixel(100, 60).value, Black);
+    EXPECT_EQ(composite.GetPixel(40, 60).value, White);
+    EXPECT_EQ(composite.GetPixel(70, 60).value, White);
+}
+
 TEST_F(BrushToolBaseTest, TheMainBrushPlugInPaintsAPathAsOneStep)
 {
     VLBrushPlugin* main = VLBrushToolManager::GetInstance()->GetMainBrushPlugin();

@@ -245,4 +245,22 @@ quint32 BrushToolTest::Pixel(int x, int y) const
     return image.GetPixel(x - rect.left(), y - rect.top()).value;
 }
 
+VLImageRGBA32 BrushToolTest::SettledComposite() const
+{
+    const QSize size = document->GetDocumentSize();
+    const QRect marker(size.width() - 1, size.height() - 1, 1, 1);
+    QSignalSpy composed(document, &KTDocumentInterface::CompositionChanged);
+    document->BlendRect(marker);
+    for (int seen = 0;;) {
+        for (; seen < composed.size(); ++seen)
+            if (composed.at(seen).at(0).toRect().contains(marker)) {
+                KTDocumentLayerLockerForRead locker(document, 0);
+                const VLImageRGBA32* image = document->GetLayerImage(0);
+                return image ? *image : VLImageRGBA32();
+            }
+        if (!composed.wait(30000))
+            return VLImageRGBA32();
+    }
+}
+
 } // namespace VLBrushToolTest

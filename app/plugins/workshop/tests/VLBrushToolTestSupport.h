@@ -96,6 +96,11 @@ protected:
     // The pixel of layer 1 at the canvas point.
     quint32 Pixel(int x, int y) const;
     VLImageRGBA32 Layer(uint index = 1) const;
+    // The document's composite once the blending thread has handled every
+    // area asked of it so far (a marker area is asked for last and its pass
+    // waited for: passes run one at a time, in the order asked), without
+    // composing anything itself. Null when the pass does not come.
+    VLImageRGBA32 SettledComposite() const;
 
     TestBrushTool* tool = nullptr;
     // The tool whose strokes the helpers wait for (the test tool by default).
