@@ -27,6 +27,7 @@
 #include "VLStampToolbar.h"
 
 #include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
 #include <QSignalSpy>
 #include <QSemaphore>
 #include <QTest>
@@ -686,6 +687,104 @@ TEST_F(StampToolTest, TheHealingBrushRefusesWithItsMessagesAndAPickWithTwoLayers
               QStringLiteral("Could not use the healing brush because the source layer is moved or deleted. Use "
                              "\"Alt-click\" to define source area"));
     EXPECT_EQ(History()->count(), rows);
+}
+
+// The previews and markers of the source-picking tools are their view's and
+// while they are in effect only: another tool chosen takes them away, and a
+// document opened later never shows them.
+class RetouchOverlaysTest : public StampToolTest
+{
+protected:
+    std::vector<VLGeneralToolRow> ToolRows() const override
+    {
+        std::vector<VLGeneralToolRow> rows = StampToolTest::ToolRows();
+        rows.push_back({"test brush", []() -> VLGeneralTool* { return new TestBrushTool; }});
+        return rows;
+    }
+    void SetUp() override
+    {
+        StampToolTest::SetUp();
+        for (VLGeneralTool* general : workshop->GetTools())
+            if (auto* brushTool = qobject_cast<TestBrushTool*>(general))
+                tool = brushTool;
+        ASSERT_NE(tool, nullptr);
+    }
+    // What the retouch tools put on a canvas: their previews (pixmaps) and
+    // markers (geometry items); a view has none of its own.
+    static int RetouchItems(QGraphicsScene* scene)
+    {
+        int found = 0;
+        for (QGraphicsItem* item : scene->items())
+            if (dynamic_cast<QGraphicsPixmapItem*>(item) || dynamic_cast<GeometryItem*>(item))
+                ++found;
+        return found;
+    }
+};
+
+TEST_F(RetouchOverlaysTest, TheStampsAndTheHealingBrushsItemsGoWithAnotherToolAndNeverReachALaterDocument)
+{
+    NoisyDocument(QSize(120, 120));
+    KTDocumentInterface* a = document;
+    QGraphicsScene* sceneA = View()->scene();
+    ASSERT_NE(sceneA, nullptr);
+
+    // The stamp: a source, the preview under the pointer, a stroke.
+    Pick(QPointF(30, 30));
+    stamp->OnHoverEnter(QPointF(60, 60));
+    SettlePreview();
+    ASSERT_NE(stamp->GetOverlay(), nullptr);
+    ASSERT_TRUE(Stroke({QPointF(60, 60), QPointF(64, 60)}));
+    stamp->OnHoverEnter(QPointF(70, 70));
+    SettlePreview();
+    ASSERT_GT(RetouchItems(sceneA), 0);
+
+    // The healing brush: its source marker and its preview.
+    KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::Key_J));
+    for (int round = 0; round < 3 && !healing->IsActive(); ++round)
+        KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::SHIFT | Qt::Key_J));
+    ASSERT_TRUE(healing->IsActive());
+    healing->SetPresets({MakePreset(15)});
+    healing->GetBrushToolBar()->SetCurrentBrushIndex(0);
+    painting = healing;
+    Pick(QPointF(50, 50));
+    healing->OnHoverEnter(QPointF(80, 80));
+    SettlePreview();
+    ASSERT_NE(healing->GetSourceMarker(), nullptr);
+    ASSERT_EQ(healing->GetSourceMarker()->scene(), sceneA);
+    ASSERT_NE(healing->GetOverlay(), nullptr);
+
+    // Another tool: nothing of theirs is left on the canvas.
+    ASSERT_TRUE(Activate(tool));
+    SettlePreview();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(RetouchItems(sceneA), 0);
+    EXPECT_EQ(healing->GetSourceMarker(), nullptr);
+    EXPECT_EQ(healing->GetOverlay(), nullptr);
+    EXPECT_EQ(stamp->GetOverlay(), nullptr);
+    // The sources stay for when they come back.
+    EXPECT_EQ(healing->GetSourceDocument(), a);
+    EXPECT_EQ(stamp->GetSourceDocument(), a);
+
+    // A second document: its view holds only what any view holds.
+    WhiteDocument(QSize(120, 120));
+    QCoreApplication::processEvents();
+    QGraphicsScene* sceneB = View()->scene();
+    ASSERT_NE(sceneB, nullptr);
+    ASSERT_NE(sceneB, sceneA);
+    EXPECT_EQ(RetouchItems(sceneB), 0);
+    EXPECT_EQ(sceneA->items().size(), sceneB->items().size());
+    EXPECT_EQ(healing->GetSourceMarker(), nullptr);
+    EXPECT_EQ(healing->GetOverlay(), nullptr);
+    EXPECT_EQ(stamp->GetOverlay(), nullptr);
+    EXPECT_EQ(RetouchItems(sceneA), 0);
+
+    // The healing brush chosen again shows its marker in the view in front.
+    KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::Key_J));
+    ASSERT_TRUE(healing->IsActive());
+    ASSERT_NE(healing->GetSourceMarker(), nullptr);
+    EXPECT_EQ(healing->GetSourceMarker()->scene(), sceneB);
+    EXPECT_EQ(RetouchItems(sceneA), 0);
+    painting = tool;
 }
 
 } // namespace stamp_tool_test

@@ -176,6 +176,17 @@ void VLHealingBrushTool::OnViewDetached(VLDocumentView* view)
     VLStampTool::OnViewDetached(view);
 }
 
+void VLHealingBrushTool::OnActivationChanged(bool active)
+{
+    if (!active) {
+        m_stroking = false;
+        RemoveSourceMarker();
+    }
+    VLStampTool::OnActivationChanged(active);
+    if (active)
+        CreateSourceMarker();
+}
+
 void VLHealingBrushTool::UpdateSourcePreview()
 {
     // The brush changed: the marker takes its new shape.
@@ -196,7 +207,7 @@ void VLHealingBrushTool::CreateSourceMarker()
     IBrush* brush = GetCurrentPreset();
     // A source lost with its layer (one layer sampled) shows no marker.
     const bool defined = GetSourceDocument() && (AllLayers() || GetSourceLayer() != -1);
-    if (m_marker || !view || !view->scene() || !brush || !defined)
+    if (m_marker || !view || !view->scene() || !brush || !defined || !IsActive())
         return;
     double ratio = VLPixelRatioRound::GetPixelRatio();
     if (!(ratio > 0.0))

@@ -41,6 +41,7 @@ public:
     void OnMouseRelease(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons buttons) override;
     void OnViewAttached(VLDocumentView* view) override;
     void OnViewDetached(VLDocumentView* view) override;
+    void OnActivationChanged(bool active) override;
     void UpdateSourcePreview() override;
 
     // The marker over the source (null when there is none), for the tests

@@ -200,7 +200,22 @@ void VLStampTool::OnViewAttached(VLDocumentView* view)
         }
     }
     VLRetouchTool::OnViewAttached(view);
-    if (view && m_pointerInside) {
+    if (view && m_pointerInside && IsActive()) {
+        CreateSourceOverlay();
+        RequestPattern(CursorScenePoint());
+    }
+}
+
+void VLStampTool::OnActivationChanged(bool active)
+{
+    VLRetouchTool::OnActivationChanged(active);
+    if (!active) {
+        RemoveOverlay();
+        return;
+    }
+    VLDocumentView* view = GetDocumentView();
+    m_pointerInside = view && view->viewport()->rect().contains(view->viewport()->mapFromGlobal(QCursor::pos()));
+    if (m_pointerInside) {
         CreateSourceOverlay();
         RequestPattern(CursorScenePoint());
     }
@@ -480,7 +495,8 @@ bool VLStampTool::PreparePaintFunction(const QPointF& point)
 void VLStampTool::CreateSourceOverlay()
 {
     VLDocumentView* view = GetDocumentView();
-    if (m_overlay || !view || !view->scene())
+    // A tool not in effect shows nothing on any canvas.
+    if (m_overlay || !view || !view->scene() || !IsActive())
         return;
     m_overlay = new QGraphicsPixmapItem;
     m_overlay->setVisible(false);

@@ -69,6 +69,9 @@ public:
     void SaveSettings() override;
     void OnViewDetached(VLDocumentView* view) override;
     void OnViewAttached(VLDocumentView* view) override;
+    // The preview belongs to the view while the tool is in effect: it goes
+    // when another tool is chosen and comes back with the tool.
+    void OnActivationChanged(bool active) override;
     void OnKeyPressed(int key) override;
     void OnKeyReleased(int key) override;
     void OnMousePress(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons buttons,
