@@ -36,6 +36,7 @@
 #include <QItemSelectionModel>
 
 #include <atomic>
+#include <functional>
 
 using namespace VLBrushToolTest;
 
@@ -687,6 +688,140 @@ TEST_F(StampToolTest, TheHealingBrushRefusesWithItsMessagesAndAPickWithTwoLayers
               QStringLiteral("Could not use the healing brush because the source layer is moved or deleted. Use "
                              "\"Alt-click\" to define source area"));
     EXPECT_EQ(History()->count(), rows);
+}
+
+// The healing brush loses its source (the document stays, a new pick is
+// needed) when what it picked is no longer there: the source layer's mask
+// deleted, the canvas resized, the layer order changed while one layer is
+// sampled, the source layer or its mask moved under another tool. Each next
+// stroke is refused with the lost-source message and adds no row.
+TEST_F(StampToolTest, TheHealingBrushLosesItsSourceWhenWhatItPickedChanges)
+{
+    struct Case
+    {
+        const char* what;
+        bool allLayers;
+        std::function<void(KTDocumentInterface*, int)> change;
+        bool lost;
+    };
+    const auto otherTool = [this](const std::function<void()>& meanwhile) {
+        KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::Key_S));
+        EXPECT_TRUE(stamp->IsActive());
+        meanwhile();
+        KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::Key_J));
+        EXPECT_TRUE(healing->IsActive());
+    };
+    const QString lostLayer = QStringLiteral(
+        "Could not use the healing brush because the source layer is moved or deleted. Use \"Alt-click\" to define "
+        "source area");
+    const QString noSource = QStringLiteral("Source area is not defined! Use 'Alt-Click' to define it.");
+    const Case cases[] = {
+        {"its mask deleted", false, [](KTDocumentInterface* d, int l) { d->DeleteLayerMask(uint(l)); }, true},
+        {"its mask deleted, all layers", true, [](KTDocumentInterface* d, int l) { d->DeleteLayerMask(uint(l)); },
+         true},
+        {"another layer's mask deleted", false,
+         [](KTDocumentInterface* d, int l) { d->DeleteLayerMask(l == 1 ? 2u : 1u); }, false},
+        {"the canvas resized", false, [](KTDocumentInterface* d, int) { d->SetDocumentSize(QSize(130, 110)); }, true},
+        {"the canvas resized, all layers", true,
+         [](KTDocumentInterface* d, int) { d->SetDocumentSize(QSize(130, 110)); }, true},
+        {"the order changed", false, [](KTDocumentInterface* d, int) { d->MoveLayersBefore(1, {2}); }, true},
+        {"the order changed, all layers", true, [](KTDocumentInterface* d, int) { d->MoveLayersBefore(1, {2}); },
+         false},
+        {"moved under another tool", false,
+         [&](KTDocumentInterface* d, int l) { otherTool([&] { d->SetLayerPosition(uint(l), QPoint(3, 2)); }); }, true},
+        {"its mask moved under another tool", false,
+         [&](KTDocumentInterface* d, int l) { otherTool([&] { d->SetMaskPosition(uint(l), QPoint(3, 2)); }); }, true},
+        {"moved with the healing brush in effect", false,
+         [](KTDocumentInterface* d, int l) { d->SetLayerPosition(uint(l), QPoint(3, 2)); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NoisyDocument(QSize(120, 100));
+        // The noise and a second layer, both with masks.
+        VLImageRGBA32 top(120, 100);
+        top.Fill(KTRGBA32i(0x8000FF00u));
+        ASSERT_TRUE(document->InsertLayerWithImage(QStringLiteral("Top"), top, QPoint(0, 0), 0, 1.0, 2));
+        VLImageRGBA32 mask(120, 100);
+        mask.Fill(KTRGBA32i(0xFFFFFFFFu));
+        ASSERT_TRUE(document->CreateLayerMask(1, mask, false));
+        ASSERT_TRUE(document->CreateLayerMask(2, mask, false));
+        KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::Key_J));
+        for (int round = 0; round < 3 && !healing->IsActive(); ++round)
+            KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::SHIFT | Qt::Key_J));
+        ASSERT_TRUE(healing->IsActive());
+        healing->SetPresets({MakePreset(9)});
+        healing->GetBrushToolBar()->SetCurrentBrushIndex(0);
+        qobject_cast<VLHealingBrushToolbar*>(healing->GetBrushToolBar())->SetAllLayers(c.allLayers);
+        painting = healing;
+        View()->GetLayerSelection()->select(View()->GetModel()->index(1, 0),
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        const int source = healing->GetCurrentLayerIndex();
+        ASSERT_GE(source, 1);
+        Pick(QPointF(30, 30));
+        ASSERT_EQ(healing->GetSourceDocument(), document);
+        ASSERT_EQ(healing->GetSourceLayer(), source);
+        ASSERT_NE(healing->GetSourceMarker(), nullptr);
+
+        c.change(document, source);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(healing->GetSourceDocument(), document);
+        EXPECT_EQ(healing->GetSourceLayer() == -1, c.lost);
+        EXPECT_EQ(healing->GetSourceMarker() == nullptr, c.lost);
+
+        View()->GetLayerSelection()->select(View()->GetModel()->index(1, 0),
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        KTKernelTesting::Reset();
+        KTKernelTesting::AnswerMessageBox(KTMessageBox::Close);
+        const int rows = History()->count();
+        EXPECT_TRUE(Stroke({QPointF(60, 60), QPointF(62, 60)}));
+        QCoreApplication::processEvents();
+        if (c.lost) {
+            EXPECT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+            if (!KTKernelTesting::MessageBoxCalls().isEmpty()) {
+                EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).text, c.allLayers ? noSource : lostLayer);
+            }
+            EXPECT_EQ(History()->count(), rows);
+        } else {
+            EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
+            EXPECT_EQ(History()->count(), rows + 1);
+        }
+        Close(document);
+        KTKernelTesting::Reset();
+    }
+}
+
+// While the source document is locked (a long operation reads or writes
+// it) a press starts no stroke; once it is unlocked the brush paints.
+TEST_F(StampToolTest, TheHealingBrushPaintsNothingWhileItsSourceDocumentIsLocked)
+{
+    NoisyDocument(QSize(120, 100));
+    KTDocumentInterface* a = document;
+    KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::Key_J));
+    for (int round = 0; round < 3 && !healing->IsActive(); ++round)
+        KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::SHIFT | Qt::Key_J));
+    ASSERT_TRUE(healing->IsActive());
+    healing->SetPresets({MakePreset(9)});
+    healing->GetBrushToolBar()->SetCurrentBrushIndex(0);
+    painting = healing;
+    Pick(QPointF(30, 30));
+    ASSERT_EQ(healing->GetSourceDocument(), a);
+    // Painting in a second document from the first.
+    NoisyDocument(QSize(120, 100), 7);
+    KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::Key_J));
+    ASSERT_TRUE(healing->IsActive());
+    painting = healing;
+    const int rows = History()->count();
+    ASSERT_TRUE(a->Lock());
+    EXPECT_TRUE(healing->IsSourceDocumentLocked());
+    Press(QPointF(60, 60));
+    EXPECT_EQ(healing->GetPaintState(), VLBrushToolGeneral::Idle);
+    ASSERT_TRUE(Release(QPointF(60, 60)));
+    EXPECT_EQ(History()->count(), rows);
+    ASSERT_TRUE(a->Unlock());
+    EXPECT_FALSE(healing->IsSourceDocumentLocked());
+    ASSERT_TRUE(Stroke({QPointF(60, 60), QPointF(62, 60)}));
+    EXPECT_EQ(History()->count(), rows + 1);
+    EXPECT_EQ(healing->GetSourceLayer(), 1);
 }
 
 // The previews and markers of the source-picking tools are their view's and

@@ -43,6 +43,8 @@ VLHealingBrushTool::VLHealingBrushTool(QObject* parent) : VLStampTool(HealingBru
 
 VLHealingBrushTool::~VLHealingBrushTool()
 {
+    for (const QMetaObject::Connection& link : m_sourceLinks)
+        disconnect(link);
     RemoveSourceMarker();
 }
 
@@ -131,6 +133,9 @@ void VLHealingBrushTool::OnMousePress(const QPointF& pos, Qt::MouseButton button
     const bool pick = KestAppKeyHook::KeyState(PickKey());
     if (pick && GetCurrentLayerIndex() < 1)
         return;
+    // A source document busy with a long operation gives no texture.
+    if (!pick && GetSourceDocument() && m_sourceLocked && GetPaintState() == Idle)
+        return;
     VLStampTool::OnMousePress(pos, button, buttons, tablet);
     if (!pick && GetPaintState() != Idle) {
         m_stroking = true;
@@ -197,16 +202,81 @@ void VLHealingBrushTool::UpdateSourcePreview()
 
 void VLHealingBrushTool::OnSourceChanged()
 {
+    WatchSourceDocument();
     RemoveSourceMarker();
     CreateSourceMarker();
+}
+
+void VLHealingBrushTool::WatchSourceDocument()
+{
+    KTDocumentInterface* source = GetSourceDocument();
+    if (source == m_watched && (source || m_sourceLinks.isEmpty()))
+        return;
+    for (const QMetaObject::Connection& link : m_sourceLinks)
+        disconnect(link);
+    m_sourceLinks.clear();
+    m_watched = source;
+    m_sourceLocked = false;
+    if (!source)
+        return;
+    m_sourceLocked = source->GetLockState();
+    m_sourceLinks << connect(source, &KTDocumentInterface::LayerMaskDeleted, this,
+                             &VLHealingBrushTool::OnLayerMaskDeleted);
+    m_sourceLinks << connect(source, &KTDocumentInterface::Locked, this, &VLHealingBrushTool::OnDocumentLocked);
+    m_sourceLinks << connect(source, &KTDocumentInterface::Unlocked, this, &VLHealingBrushTool::OnDocumentUnlocked);
+    m_sourceLinks << connect(source, &KTDocumentInterface::LayerPositionChanged, this,
+                             [this](uint index, QPoint) { OnLayerPositionChanged(index); });
+    m_sourceLinks << connect(source, &KTDocumentInterface::MaskPositionChanged, this,
+                             [this](uint index, QPoint) { OnLayerPositionChanged(index); });
+    m_sourceLinks << connect(source, &KTDocumentInterface::LayersSequenceChanged, this,
+                             [this](QList<uint>) { OnLayersSequenceChanged(); });
+    m_sourceLinks << connect(source, &KTDocumentInterface::SizeChanged, this, [this](QSize) { OnSizeChanged(); });
+}
+
+void VLHealingBrushTool::OnLayerMaskDeleted(uint index)
+{
+    if (GetSourceLayer() != -1 && int(index) == GetSourceLayer())
+        ForgetSourceLayer();
+}
+
+void VLHealingBrushTool::OnDocumentLocked()
+{
+    m_sourceLocked = true;
+}
+
+void VLHealingBrushTool::OnDocumentUnlocked()
+{
+    m_sourceLocked = false;
+}
+
+void VLHealingBrushTool::OnLayerPositionChanged(uint index)
+{
+    // Moved with the healing brush in effect, the source moves with the
+    // user's intent; moved under another tool it is no longer what was
+    // picked.
+    if (!IsActive() && GetSourceLayer() != -1 && int(index) == GetSourceLayer())
+        ForgetSourceLayer();
+}
+
+void VLHealingBrushTool::OnLayersSequenceChanged()
+{
+    // One layer sampled: its index now names another layer.
+    if (!AllLayers() && GetSourceLayer() != -1)
+        ForgetSourceLayer();
+}
+
+void VLHealingBrushTool::OnSizeChanged()
+{
+    if (GetSourceLayer() != -1)
+        ForgetSourceLayer();
 }
 
 void VLHealingBrushTool::CreateSourceMarker()
 {
     VLDocumentView* view = GetDocumentView();
     IBrush* brush = GetCurrentPreset();
-    // A source lost with its layer (one layer sampled) shows no marker.
-    const bool defined = GetSourceDocument() && (AllLayers() || GetSourceLayer() != -1);
+    // A lost source (its layer gone, moved or renumbered) shows no marker.
+    const bool defined = GetSourceDocument() && GetSourceLayer() != -1;
     if (m_marker || !view || !view->scene() || !brush || !defined || !IsActive())
         return;
     double ratio = VLPixelRatioRound::GetPixelRatio();

@@ -14,6 +14,12 @@
 // the source healed against the pixels there (the shared solve, on the
 // pool, the newest point kept), transparent where the tip leaves the
 // canvas.
+//
+// The source is lost (the document stays, a new pick is needed) when the
+// source layer's mask is deleted, the canvas changes size, the layer order
+// changes while one layer is sampled, or the source layer or its mask moves
+// while another tool is in effect. While the source document is locked (a
+// long operation on it) no stroke starts.
 
 #include "GeometryItem.h"
 #include "VLStampTool.h"
@@ -49,6 +55,15 @@ public:
     GeometryItem* GetSourceMarker() const { return m_marker; }
     // The sampled-tip brush type, whose marker is a rectangle.
     static QString SampledTipType();
+    bool IsSourceDocumentLocked() const { return m_sourceLocked; }
+
+public slots:
+    void OnLayerMaskDeleted(uint index);
+    void OnDocumentLocked();
+    void OnDocumentUnlocked();
+    void OnLayerPositionChanged(uint index);
+    void OnLayersSequenceChanged();
+    void OnSizeChanged();
 
 protected:
     bool AllLayers() const override;
@@ -62,6 +77,12 @@ protected:
 private:
     void CreateSourceMarker();
     void RemoveSourceMarker();
+    // Follows the source document's changes while it is the source.
+    void WatchSourceDocument();
+
+    QPointer<KTDocumentInterface> m_watched;
+    QList<QMetaObject::Connection> m_sourceLinks;
+    bool m_sourceLocked = false;
 
     QPointer<GeometryItem> m_marker;
     QPointF m_pressPoint;

@@ -383,6 +383,14 @@ void VLStampTool::OnSourceLayerDeleted(uint index)
     }
 }
 
+void VLStampTool::ForgetSourceLayer()
+{
+    if (m_busy)
+        m_watcher->waitForFinished();
+    m_sourceLayer = -1;
+    OnSourceChanged();
+}
+
 void VLStampTool::OnRemoveStampSource(KTDocumentInterface* document)
 {
     if (document != m_sourceDocument)

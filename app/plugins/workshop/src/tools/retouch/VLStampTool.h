@@ -138,6 +138,10 @@ protected:
     virtual bool HealsPreview() const { return false; }
     // After the source was picked, forgotten or lost its layer.
     virtual void OnSourceChanged() {}
+    // The source document stays, its layer is lost: the next stroke is
+    // refused with the lost-source message until a new pick. A preview
+    // still being computed reads the source: it ends first.
+    void ForgetSourceLayer();
 
 private:
     void CreateSourceOverlay();
