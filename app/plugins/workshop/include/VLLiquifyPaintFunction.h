@@ -23,8 +23,10 @@
 //   Swirl Right   (dy, -dx) x f x 0.5 x s       Swirl Left (-dy, dx) x f x 0.5 x s
 
 #include "VLBrushPaintFunction.h"
+#include "VLImage.h"
 
 #include <QPointF>
+#include <QRect>
 
 #include <vector>
 
@@ -45,6 +47,13 @@ struct VLLiquifyWarpData
     std::vector<quint32> unwarped; // the pixels as built
     std::vector<VLWarpOffset> field;
     std::vector<VLWarpOffset> scratch; // 2501 x 2501
+    // Built through a selection (the work image covers its bounds, the
+    // layer's pixels weighted by it): the selection's rectangle, and the
+    // layer's pixels there with the selected part removed when the layer
+    // does not cover the whole rectangle (else null: the commit takes the
+    // layer's own pixels back outside the selection).
+    QRect selection;
+    VLImageRGBA32 remainder;
 
     static constexpr int GridSide = 2501;
     static constexpr int GridCentre = 1250;

@@ -18,6 +18,7 @@
 #include "MdiArea.h"
 #include "KestAppKeyHook.h"
 #include "KestCommand.h"
+#include "LayersWidget.h"
 #include "KestUndoStack.h"
 #include "VLActivateAction.h"
 #include "VLApplication.h"
@@ -857,6 +858,124 @@ TEST_F(LiquifyTest, TheMemoryCheckCountsTheWholeDataAndARefusalActivatesTheBrush
     EXPECT_FALSE(liquify->IsActive());
     EXPECT_TRUE(brush->IsActive());
     EXPECT_EQ(KTKernelTesting::MessageBoxCalls().size(), boxes + 2);
+}
+
+// With a selection only the selected pixels are warped: a push across its
+// edge pulls nothing from outside into it, the outside stays as it was on
+// the layer and on the canvas, and the data is the selection's. A selection
+// made before the tool became active defers the data to the first stroke.
+TEST_F(LiquifyTest, WithASelectionOnlyTheSelectedPixelsAreWarpedAndNothingComesInFromOutside)
+{
+    WhiteDocument(QSize(200, 200));
+    VLImageRGBA32 ramp(200, 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            ramp.SetPixel(x, y, KTRGBA32i(RampPixel(x, y)));
+    document->SetLayerImage(1, ramp);
+    document->BlendAll();
+    ASSERT_FALSE(SettledComposite().IsEmpty());
+    const QRect selected(100, 60, 60, 80);
+    VLImageRGBA32 selection(selected.width(), selected.height());
+    selection.Fill(KTRGBA32i(0xFFFFFFFFu));
+    document->SetSelectionMask(selection, selected.topLeft());
+    ASSERT_TRUE(document->HasSelection());
+    EXPECT_EQ(VLLiquifyTool::RequiredBytes(document, 1, false),
+              4ull * (60 * 80 + 2 * 63 * 83) + 16ull * 63 * 83 + VLLiquifyTool::ScratchBytes);
+    EXPECT_EQ(VLLiquifyTool::WorkOrigin(document, false), QPoint(99, 59));
+
+    KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::Key_Q));
+    ASSERT_TRUE(liquify->IsActive());
+    EXPECT_TRUE(liquify->IsBuildPending());
+    EXPECT_TRUE(liquify->GetWarpData().IsEmpty());
+    liquify->SetPresets({MakePreset(40)});
+    liquify->GetBrushToolBar()->SetCurrentBrushIndex(0);
+    qobject_cast<VLLiquifyToolbar*>(liquify->GetBrushToolBar())->SetWarpMode(Liquify::ForwardWarp);
+    painting = liquify;
+
+    const int rows = History()->count();
+    ASSERT_TRUE(Stroke({QPointF(95, 100), QPointF(110, 100), QPointF(125, 100), QPointF(140, 100)}));
+    ASSERT_EQ(History()->count(), rows + 1);
+    EXPECT_FALSE(liquify->IsBuildPending());
+    // Rebuilt after the stroke, from the selection.
+    const VLLiquifyWarpData& data = liquify->GetWarpData();
+    EXPECT_EQ(data.selection, selected);
+    EXPECT_EQ(data.width, 63);
+    EXPECT_EQ(data.height, 83);
+    EXPECT_EQ(data.origin, QPoint(99, 59));
+    EXPECT_TRUE(data.remainder.IsNull() || data.remainder.IsEmpty());
+
+    const VLImageRGBA32 composite = SettledComposite();
+    ASSERT_FALSE(composite.IsEmpty());
+    int warped = 0;
+    for (int y = 70; y < 130; ++y)
+        for (int x = 60; x < 180; ++x) {
+            const quint32 p = Pixel(x, y);
+            if (!selected.contains(x, y)) {
+                ASSERT_EQ(p, RampPixel(x, y)) << x << "," << y;
+                ASSERT_EQ(composite.GetPixel(x, y).value, RampPixel(x, y)) << x << "," << y;
+                continue;
+            }
+            warped += p != RampPixel(x, y);
+            // An opaque pixel inside comes from inside: its red (its column
+            // of origin) is the selection's, within the rounding.
+            if (Channel(p, 24) == 255) {
+                ASSERT_GE(Channel(p, 16), selected.left() - 1) << x << "," << y;
+            }
+            ASSERT_EQ(composite.GetPixel(x, y).value, p) << x << "," << y;
+        }
+    EXPECT_GT(warped, 100);
+    History()->undo();
+    EXPECT_EQ(Pixel(110, 100), RampPixel(110, 100));
+}
+
+// A selection reaching past the layer: the layer's pixels under the
+// selection's rectangle less the selected part are kept aside for the
+// commit, and the layers panel's loads rebuild the data.
+TEST_F(LiquifyTest, ASelectionPastTheLayerKeepsARemainderAndThePanelsLoadsRebuildTheData)
+{
+    Ramped(Liquify::ForwardWarp);
+    // A layer of 100 x 100 at (50, 50) above the ramp.
+    VLImageRGBA32 small(100, 100);
+    small.Fill(KTRGBA32i(0xFF102030u));
+    ASSERT_TRUE(document->InsertLayerWithImage(QStringLiteral("Small"), small, QPoint(50, 50), 0, 1.0, 2));
+    View()->GetLayerSelection()->select(View()->GetModel()->index(1, 0),
+                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const int layer = liquify->GetCurrentLayerIndex();
+    ASSERT_EQ(layer, 2);
+    ASSERT_EQ(document->GetLayerRect(uint(layer)), QRect(50, 50, 100, 100));
+    VLImageRGBA32 selection(40, 40);
+    selection.Fill(KTRGBA32i(0xFFFFFFFFu));
+    // Its left quarter selected only: the layer ends halfway across.
+    for (int y = 0; y < 40; ++y)
+        for (int x = 10; x < 40; ++x)
+            selection.SetPixel(x, y, KTRGBA32i(0u));
+    document->SetSelectionMask(selection, QPoint(130, 60));
+    ASSERT_TRUE(Stroke({QPointF(135, 80), QPointF(138, 80)}));
+    const VLLiquifyWarpData& data = liquify->GetWarpData();
+    ASSERT_EQ(data.selection, QRect(130, 60, 40, 40));
+    ASSERT_EQ(data.remainder.Size(), QSize(40, 40));
+    // Selected: removed; unselected on the layer: the layer's; past it: none.
+    EXPECT_EQ(data.remainder.GetPixel(5, 5).value >> 24, 0u);
+    EXPECT_EQ(data.remainder.GetPixel(15, 5).value, 0xFF102030u);
+    EXPECT_EQ(data.remainder.GetPixel(35, 5).value >> 24, 0u);
+    // The work image holds the selected pixels only.
+    const auto work = [&data](int x, int y) {
+        return data.work[std::size_t(y - data.origin.y()) * std::size_t(data.width) + std::size_t(x - data.origin.x())];
+    };
+    EXPECT_EQ(work(132, 62), 0xFF102030u);
+    EXPECT_EQ(work(145, 62) >> 24, 0u);
+    EXPECT_EQ(work(155, 62) >> 24, 0u);
+    // The layer's pixels beside the selected part stay.
+    EXPECT_EQ(Layer(uint(layer)).GetPixel(145 - 50, 80 - 50).value, 0xFF102030u);
+
+    // The panel loads an image into the layer: the data follows it.
+    small.Fill(KTRGBA32i(0xFF405060u));
+    document->SetLayerImage(uint(layer), small);
+    LayersWidget* layers = LayersWidget::GetInstance();
+    ASSERT_NE(layers, nullptr);
+    emit layers->LoadImageToLayer(uint(layer));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(work(132, 62), 0xFF405060u);
 }
 
 TEST_F(LiquifyTest, AWindowClosedMidStrokeEndsTheStrokeBeforeTheDataGoes)

@@ -328,7 +328,9 @@ void VLLiquifyPaintFunction::ShowInTarget(const QRect& canvasRect)
         m_maskSelected ? m_document->GetAdditionalMaskRect(index) : m_document->GetAdditionalLayerRect(index);
     VLImageRGBA32* target =
         m_maskSelected ? m_document->GetAdditionalMaskImage(index) : m_document->GetAdditionalLayerImage(index);
-    const QRect rect = canvasRect & place;
+    // Only the work image's part of the canvas is the tool's to show (a
+    // selection's bounds, or the whole canvas).
+    const QRect rect = canvasRect & place & QRect(m_data->origin, QSize(m_data->width, m_data->height));
     if (!target || rect.isEmpty())
         return;
     if (m_maskSelected)
@@ -364,5 +366,15 @@ void VLLiquifyPaintFunction::ShowInTarget(const QRect& canvasRect)
 
 void VLLiquifyPaintFunction::End(const QRect& rect)
 {
+    // Warped through a selection: inside it the warped pixels, outside it
+    // the layer's pixels as they were (the remainder where the layer does
+    // not reach).
+    if (m_data && !m_data->IsEmpty() && !m_data->selection.isEmpty() && !m_maskSelected && m_document &&
+        m_layerIndex >= 1 && !rect.isEmpty() && m_document->HasSelection()) {
+        m_document->CommitImageToSelection(uint(m_layerIndex), rect, m_data->remainder);
+        m_document->EndEditSelection();
+        m_document->BlendRect(rect);
+        return;
+    }
     VLBrushPaintFunction::End(rect);
 }

@@ -5,10 +5,13 @@
 #include "KTDocumentManager.h"
 #include "KTDocumentModel.h"
 #include "KTMessageBox.h"
+#include "KTSelectionMaskHelper.h"
+#include "LayersWidget.h"
 #include "KestUndoStack.h"
 #include "VLApplication.h"
 #include "VLBrushPainter.h"
 #include "VLCompose.h"
+#include "VLCompositionMode.h"
 #include "VLDiagnostics.h"
 #include "VLDocumentView.h"
 #include "VLLiquifyToolbar.h"
@@ -86,6 +89,12 @@ quint64 VLLiquifyTool::RequiredBytes(KTDocumentInterface* document, int layer, b
     if (!document)
         return ScratchBytes;
     const QRect canvas(QPoint(0, 0), document->GetDocumentSize());
+    if (!mask && layer >= 1 && document->HasSelection()) {
+        const QRect selection = document->GetSelectionGeometry();
+        const quint64 s = Pixels(selection);
+        const quint64 n = Pixels(QRect(selection.topLeft(), selection.size() + QSize(3, 3)));
+        return 4 * (s + n + n) + 16 * n + ScratchBytes;
+    }
     QRect area = canvas;
     if (!mask && layer >= 1) {
         area = canvas | document->GetLayerRect(uint(layer));
@@ -93,6 +102,23 @@ quint64 VLLiquifyTool::RequiredBytes(KTDocumentInterface* document, int layer, b
     }
     const quint64 n = Pixels(area);
     return 4 * (n + n) + 16 * n + ScratchBytes;
+}
+
+QPoint VLLiquifyTool::WorkOrigin(KTDocumentInterface* document, bool mask)
+{
+    if (mask || !document)
+        return QPoint(0, 0);
+    if (document->HasSelection())
+        return document->GetSelectionMaskOffset() - QPoint(1, 1);
+    return QPoint(-1, -1);
+}
+
+QRect VLLiquifyTool::CurrentSelection() const
+{
+    KTDocumentInterface* document = CurrentDocument();
+    if (!document || IsMaskSelected() || !document->HasSelection())
+        return QRect();
+    return document->GetSelectionGeometry();
 }
 
 bool VLLiquifyTool::IsApplicable()
@@ -141,15 +167,47 @@ void VLLiquifyTool::PrepareWarpData()
         place = document->GetLayerRect(index);
         if (!(canvas & place).isValid() || (canvas & place).isEmpty())
             return;
+        data.selection = CurrentSelection();
         // One pixel of border on the left and top, two on the right and
-        // bottom: work pixel (1, 1) lies on the canvas origin.
-        data.width = canvas.width() + 3;
-        data.height = canvas.height() + 3;
-        data.origin = QPoint(-1, -1);
+        // bottom: work pixel (1, 1) lies on the canvas origin, or on the
+        // selection's corner.
+        const QRect covered = data.selection.isEmpty() ? canvas : data.selection;
+        data.width = covered.width() + 3;
+        data.height = covered.height() + 3;
+        data.origin = covered.topLeft() - QPoint(1, 1);
     }
     const std::size_t count = std::size_t(data.width) * std::size_t(data.height);
     data.work.assign(count, 0u);
     source = canvas & place;
+    if (!data.selection.isEmpty()) {
+        // Only the selected pixels are warped, weighted by the selection:
+        // nothing from outside it can be pulled in.
+        const VLImageRGBA32 selected = KTSelectionMaskHelper(document).GetSelectionRGBA32iImage(index);
+        const QRect inLayer = data.selection & place;
+        if (!selected.IsEmpty() && !inLayer.isEmpty()) {
+            const int bytes = inLayer.width() * int(sizeof(KTRGBA32i));
+            for (int y = inLayer.top(); y <= inLayer.bottom(); ++y) {
+                quint32* row = data.work.data() + std::size_t(y - data.origin.y()) * std::size_t(data.width) +
+                               std::size_t(inLayer.left() - data.origin.x());
+                selected.ReadLine(y - inLayer.top(), 0, reinterpret_cast<KTRGBA32i*>(row), bytes);
+            }
+        }
+        if (inLayer != data.selection) {
+            // The layer's pixels of the selection's rectangle less the
+            // selected part: what stays outside the selection there.
+            data.remainder = VLImageRGBA32(data.selection.width(), data.selection.height());
+            if (!inLayer.isEmpty()) {
+                KTDocumentLayerLockerForRead locker(document, index);
+                if (const VLImageRGBA32* image = document->GetLayerImage(index))
+                    ComposeSource(*image, inLayer.translated(-place.topLeft()), data.remainder,
+                                  inLayer.translated(-data.selection.topLeft()));
+            }
+            const VLImageRGBA32 selection = document->GetSelectionMask();
+            Compose(selection, selection.GetImageRect(), VLCompositionMode_DestinationOut, data.remainder,
+                    data.remainder.GetImageRect(), 1.0);
+        }
+        source = QRect();
+    }
     if (!source.isEmpty()) {
         KTDocumentLayerLockerForRead locker(document, index);
         const VLImageRGBA32* image = data.mask ? document->GetLayerMask(index) : document->GetLayerImage(index);
@@ -181,8 +239,9 @@ void VLLiquifyTool::OnActivationChanged(bool active)
     VLRetouchTool::OnActivationChanged(active);
     if (active) {
         m_historyChanged = false;
-        PrepareWarpData();
+        BuildOrDefer();
     } else if (GetPaintState() == Idle) {
+        m_buildPending = false;
         FreeWarpData();
     }
 }
@@ -212,9 +271,32 @@ void VLLiquifyTool::OnViewAttached(VLDocumentView* view)
             });
         }
     }
+    if (view) {
+        // The panel loads the pixels first: the data follows once it has.
+        if (LayersWidget* layers = LayersWidget::GetInstance()) {
+            const auto rebuild = [this] {
+                if (IsActive())
+                    PrepareWarpData();
+            };
+            m_links << connect(layers, &LayersWidget::LoadImageToLayer, this, rebuild, Qt::QueuedConnection);
+            m_links << connect(layers, &LayersWidget::LoadImageToMask, this, rebuild, Qt::QueuedConnection);
+            m_links << connect(layers, &LayersWidget::DropLayerFiles, this, rebuild, Qt::QueuedConnection);
+        }
+    }
     VLRetouchTool::OnViewAttached(view);
     if (IsActive())
-        PrepareWarpData();
+        BuildOrDefer();
+}
+
+void VLLiquifyTool::BuildOrDefer()
+{
+    KTDocumentInterface* document = CurrentDocument();
+    if (document && document->HasSelection() && GetPaintState() == Idle) {
+        FreeWarpData();
+        m_buildPending = true;
+        return;
+    }
+    PrepareWarpData();
 }
 
 void VLLiquifyTool::OnViewDetached(VLDocumentView* view)
@@ -225,6 +307,7 @@ void VLLiquifyTool::OnViewDetached(VLDocumentView* view)
     if (VLBrushPainter* painter = GetPainter())
         painter->WaitForFinished();
     Disconnect();
+    m_buildPending = false;
     FreeWarpData();
 }
 
@@ -240,8 +323,11 @@ void VLLiquifyTool::OnHoverEnter(const QPointF& pos)
 void VLLiquifyTool::OnMousePress(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons buttons,
                                  const Tablet::TabletProperties& tablet)
 {
+    // The data may still be to build (a selection): its corner follows
+    // from the document as it is.
     if (GetPaintState() == Idle && m_function)
-        m_function->SetStartPoint(VLPixelRatioRound::MapFromCanvas(pos) - QPointF(m_data.origin));
+        m_function->SetStartPoint(VLPixelRatioRound::MapFromCanvas(pos) -
+                                  QPointF(WorkOrigin(CurrentDocument(), IsMaskSelected())));
     VLRetouchTool::OnMousePress(pos, button, buttons, tablet);
 }
 
@@ -249,8 +335,11 @@ bool VLLiquifyTool::PreparePaintFunction(const QPointF&)
 {
     if (!m_function)
         return false;
-    if (m_data.IsEmpty())
+    // Pending, missing, or made for another selection than the stroke's.
+    if (m_buildPending || m_data.IsEmpty() || m_data.selection != CurrentSelection()) {
+        m_buildPending = false;
         PrepareWarpData();
+    }
     auto* bar = qobject_cast<VLLiquifyToolbar*>(GetBrushToolBar());
     const int layer = GetCurrentLayerIndex();
     m_function->SetBlendMode(3);

@@ -44,21 +44,35 @@ public:
 
     // The bytes the warp data of this target needs (the memory check's
     // figure): 4 x (n(R) + n(R)) + 16 x n(R) + the scratch grid, R the
-    // canvas for a mask, else the union of canvas and layer grown by 3.
+    // canvas for a mask, else the union of canvas and layer grown by 3;
+    // through a selection 4 x (n(S) + n(R) + n(R)) + 16 x n(R) + the grid,
+    // S the selection's rectangle and R that grown by 3.
     static quint64 RequiredBytes(KTDocumentInterface* document, int layer, bool mask);
+    // Canvas position of work pixel (0, 0) for this target: the canvas's
+    // corner for a mask, one pixel before the selection's corner through a
+    // selection, else one pixel before the canvas's corner.
+    static QPoint WorkOrigin(KTDocumentInterface* document, bool mask);
     // The bar's pressure percent to the paint function's strength.
     static double StrengthOf(int percent) { return percent / 100.0; }
 
     const VLLiquifyWarpData& GetWarpData() const { return m_data; }
+    // The document had a selection when the tool came to it: the data is
+    // built when the next stroke begins.
+    bool IsBuildPending() const { return m_buildPending; }
     VLLiquifyPaintFunction* GetLiquifyPaintFunction() const { return m_function.get(); }
 
 private:
     void PrepareWarpData();
     void FreeWarpData();
     void Disconnect();
+    // Built now, or at the next stroke while the document has a selection.
+    void BuildOrDefer();
+    // The selection the data would be built through now (empty: none).
+    QRect CurrentSelection() const;
 
     std::unique_ptr<VLLiquifyPaintFunction> m_function;
     VLLiquifyWarpData m_data;
     bool m_historyChanged = false;
+    bool m_buildPending = false;
     QList<QMetaObject::Connection> m_links;
 };
