@@ -33,6 +33,7 @@
 #include "VLDocumentView.h"
 #include "VLEraserTool.h"
 #include "VLEraserToolbar.h"
+#include "VLHealingBrushTool.h"
 #include "VLLiquifyTool.h"
 #include "VLLiquifyToolbar.h"
 #include "VLMemInfo.h"
@@ -445,6 +446,134 @@ TEST_F(RetouchToolTest, DodgeAndBurnOfAGreyRampFollowTheDocumentedCorrectionAtEv
             EXPECT_LE(worst, 1);
             EXPECT_EQ(Channel(Pixel(128, 2), 8), 128);
         }
+}
+
+// Overlapping dodge, burn, blur and healing strokes, then the whole history
+// undone and redone, by jumps as the History panel makes them and step by
+// step: every time the layer and the composite equal what they were.
+class RetouchRoundTripTest : public RetouchToolTest
+{
+protected:
+    std::vector<VLGeneralToolRow> ToolRows() const override
+    {
+        std::vector<VLGeneralToolRow> rows = RetouchToolTest::ToolRows();
+        rows.push_back({"Healing Brush Tool", []() -> VLGeneralTool* { return new VLHealingBrushTool; }});
+        return rows;
+    }
+    void SetUp() override
+    {
+        RetouchToolTest::SetUp();
+        for (VLGeneralTool* general : workshop->GetTools())
+            if (auto* found = qobject_cast<VLHealingBrushTool*>(general))
+                healingBrush = found;
+        ASSERT_NE(healingBrush, nullptr);
+    }
+    void Settle()
+    {
+        if (QFutureWatcher<VLStampTool::PatternResult>* watcher = healingBrush->GetWatcher())
+            while (healingBrush->IsBusy()) {
+                watcher->waitForFinished();
+                QCoreApplication::processEvents();
+            }
+    }
+    // Pixels of a and b that differ, and the largest difference of a channel.
+    static std::pair<int, int> Differences(const VLImageRGBA32& a, const VLImageRGBA32& b)
+    {
+        if (a.Size() != b.Size())
+            return {-1, -1};
+        int count = 0;
+        int worst = 0;
+        for (int y = 0; y < a.Size().height(); ++y)
+            for (int x = 0; x < a.Size().width(); ++x) {
+                const quint32 p = a.GetPixel(x, y).value, q = b.GetPixel(x, y).value;
+                if (p == q)
+                    continue;
+                ++count;
+                for (int shift : {0, 8, 16, 24})
+                    worst = std::max(worst, std::abs(Channel(p, shift) - Channel(q, shift)));
+            }
+        return {count, worst};
+    }
+
+    VLHealingBrushTool* healingBrush = nullptr;
+};
+
+TEST_F(RetouchRoundTripTest, UndoingAndRedoingEveryStrokeGivesBackThePixelsShownAfterTheStrokes)
+{
+    WhiteDocument(QSize(200, 120));
+    VLImageRGBA32 picture(200, 120);
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const int grey = 40 + (x * 170) / 200 + int((quint32(x) * 2654435761u ^ quint32(y) * 40503u) % 9u);
+            picture.SetPixel(x, y, KTRGBA32i(0xFF000000u | quint32(grey) << 16 | quint32(255 - grey) << 8 |
+                                             quint32((grey + y) & 0xFF)));
+        }
+    document->SetLayerImage(1, picture);
+    document->BlendAll();
+    const VLImageRGBA32 before = SettledComposite();
+    ASSERT_FALSE(before.IsEmpty());
+    const VLImageRGBA32 layerBefore = Layer(1);
+    const int start = History()->index();
+
+    // Dodge and burn over one band, the burn's edge inside the dodge's.
+    KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::Key_O));
+    ASSERT_TRUE(dodge->IsActive());
+    dodge->SetPresets({MakePreset(30, 40)});
+    dodge->GetBrushToolBar()->SetCurrentBrushIndex(0);
+    painting = dodge;
+    ASSERT_TRUE(Stroke({QPointF(20, 50), QPointF(100, 55), QPointF(180, 50)}));
+    ASSERT_TRUE(Activate(burn));
+    burn->SetPresets({MakePreset(30, 40)});
+    burn->GetBrushToolBar()->SetCurrentBrushIndex(0);
+    painting = burn;
+    ASSERT_TRUE(Stroke({QPointF(30, 60), QPointF(110, 62), QPointF(170, 58)}));
+    ASSERT_TRUE(Stroke({QPointF(60, 45), QPointF(140, 70)}));
+    // A blur across both.
+    ASSERT_TRUE(Activate(blur));
+    blur->SetPresets({MakePreset(20)});
+    blur->GetBrushToolBar()->SetCurrentBrushIndex(0);
+    painting = blur;
+    ASSERT_TRUE(Stroke({QPointF(90, 30), QPointF(95, 90)}));
+    // A healing stroke from a source above the band onto it.
+    ASSERT_TRUE(Activate(healingBrush));
+    healingBrush->SetPresets({MakePreset(15)});
+    healingBrush->GetBrushToolBar()->SetCurrentBrushIndex(0);
+    painting = healingBrush;
+    Settle();
+    QTest::keyPress(Viewport(), Qt::Key_Alt);
+    QTest::mousePress(Viewport(), Qt::LeftButton, Qt::AltModifier, ViewportPoint(QPointF(40, 20)));
+    QTest::mouseRelease(Viewport(), Qt::LeftButton, Qt::AltModifier, ViewportPoint(QPointF(40, 20)));
+    QTest::keyRelease(Viewport(), Qt::Key_Alt);
+    Settle();
+    ASSERT_EQ(healingBrush->GetSourceDocument(), document);
+    ASSERT_TRUE(Stroke({QPointF(120, 55), QPointF(150, 60)}));
+    Settle();
+    const int end = History()->index();
+    ASSERT_EQ(end - start, 5);
+
+    const VLImageRGBA32 shown = SettledComposite();
+    const VLImageRGBA32 layerShown = Layer(1);
+    ASSERT_GT(Differences(shown, before).first, 1000);
+    EXPECT_EQ(Differences(shown, layerShown), std::make_pair(0, 0));
+
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        // The History panel's jumps: to the state before the strokes and back.
+        History()->setIndex(start);
+        EXPECT_EQ(Differences(Layer(1), layerBefore), std::make_pair(0, 0));
+        EXPECT_EQ(Differences(SettledComposite(), before), std::make_pair(0, 0));
+        History()->setIndex(end);
+        EXPECT_EQ(Differences(Layer(1), layerShown), std::make_pair(0, 0));
+        EXPECT_EQ(Differences(SettledComposite(), shown), std::make_pair(0, 0));
+        // Step by step.
+        for (int i = end; i > start; --i)
+            History()->undo();
+        EXPECT_EQ(Differences(Layer(1), layerBefore), std::make_pair(0, 0));
+        for (int i = start; i < end; ++i)
+            History()->redo();
+        EXPECT_EQ(Differences(Layer(1), layerShown), std::make_pair(0, 0));
+        EXPECT_EQ(Differences(SettledComposite(), shown), std::make_pair(0, 0));
+    }
 }
 
 TEST_F(RetouchToolTest, DodgeAndBurnRefuseAMaskAndKeepTheirOwnStoredRanges)
