@@ -722,12 +722,22 @@ class LiquifyTest : public RetouchToolTest
 protected:
     void Ramped(int warpMode, int size = 40)
     {
+        RampDocument();
+        ChooseLiquify(warpMode, size);
+    }
+    // A 200 x 200 document whose layer is the ramp.
+    void RampDocument()
+    {
         WhiteDocument(QSize(200, 200));
         VLImageRGBA32 ramp(200, 200);
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 200; ++x)
                 ramp.SetPixel(x, y, KTRGBA32i(RampPixel(x, y)));
         document->SetLayerImage(1, ramp);
+    }
+    // Q, then one hard round preset of the size and the warp mode.
+    void ChooseLiquify(int warpMode, int size)
+    {
         KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::Key_Q));
         ASSERT_TRUE(liquify->IsActive());
         liquify->SetPresets({MakePreset(size)});
@@ -995,12 +1005,7 @@ TEST_F(LiquifyTest, TheMemoryCheckCountsTheWholeDataAndARefusalActivatesTheBrush
 // made before the tool became active defers the data to the first stroke.
 TEST_F(LiquifyTest, WithASelectionOnlyTheSelectedPixelsAreWarpedAndNothingComesInFromOutside)
 {
-    WhiteDocument(QSize(200, 200));
-    VLImageRGBA32 ramp(200, 200);
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 200; ++x)
-            ramp.SetPixel(x, y, KTRGBA32i(RampPixel(x, y)));
-    document->SetLayerImage(1, ramp);
+    RampDocument();
     document->BlendAll();
     ASSERT_FALSE(SettledComposite().IsEmpty());
     const QRect selected(100, 60, 60, 80);
@@ -1012,14 +1017,9 @@ TEST_F(LiquifyTest, WithASelectionOnlyTheSelectedPixelsAreWarpedAndNothingComesI
               4ull * (60 * 80 + 2 * 63 * 83) + 16ull * 63 * 83 + VLLiquifyTool::ScratchBytes);
     EXPECT_EQ(VLLiquifyTool::WorkOrigin(document, false), QPoint(99, 59));
 
-    KestAppKeyHook::instance()->TriggerShortcut(QKeySequence(Qt::Key_Q));
-    ASSERT_TRUE(liquify->IsActive());
+    ChooseLiquify(Liquify::ForwardWarp, 40);
     EXPECT_TRUE(liquify->IsBuildPending());
     EXPECT_TRUE(liquify->GetWarpData().IsEmpty());
-    liquify->SetPresets({MakePreset(40)});
-    liquify->GetBrushToolBar()->SetCurrentBrushIndex(0);
-    qobject_cast<VLLiquifyToolbar*>(liquify->GetBrushToolBar())->SetWarpMode(Liquify::ForwardWarp);
-    painting = liquify;
 
     const int rows = History()->count();
     ASSERT_TRUE(Stroke({QPointF(95, 100), QPointF(110, 100), QPointF(125, 100), QPointF(140, 100)}));
