@@ -104,8 +104,15 @@ CameraView::~CameraView()
 
 void CameraView::SetDocument(KTDocumentInterface* document, unsigned layerIndex)
 {
-    if (document == d->document)
+    if (document == d->document) {
+        // The same document from another layer (the picker follows the
+        // current layer): only the source changes.
+        if (document && layerIndex != d->layerIndex) {
+            d->layerIndex = layerIndex;
+            RebuildWhenVisible();
+        }
         return;
+    }
     if (d->document) {
         DisconnectDocument();
         d->watcher->future().waitForFinished();
@@ -216,6 +223,16 @@ void CameraView::SetLookPoint(const QPoint& point)
 QPoint CameraView::GetLookPoint() const
 {
     return d->lookPoint;
+}
+
+KTDocumentInterface* CameraView::GetDocument() const
+{
+    return d->document;
+}
+
+unsigned CameraView::GetLayerIndex() const
+{
+    return d->layerIndex;
 }
 
 void CameraView::SetGridType(int type)
