@@ -4,14 +4,19 @@
 // plug-in loaded as the program loads it) and brushes that live as long as
 // the widget shown.
 
+#include "BrushGeneralPreviewList.h"
 #include "IBrush.h"
 #include "IBrushFactory.h"
 #include "VLApplication.h"
+#include "VLBrushPainter.h"
 #include "VLPluginLoader.h"
+#include "VLSmallBrushSettings.h"
 #include "VLUID.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QObject>
+#include <QTimer>
 
 inline IBrushFactory* BrushGalleryFactory()
 {
@@ -30,4 +35,23 @@ inline IBrush* BrushGalleryBrush(QObject* owner, int size, const QString& kind =
     brush->SetSize(size);
     QObject::connect(owner, &QObject::destroyed, [factory, brush] { factory->ReleaseBrush(brush); });
     return brush;
+}
+
+// Waits until no row of the popup's preset list is painting.
+inline void WaitForPresetRows(VLSmallBrushSettings* popup)
+{
+    for (int round = 0; round < 200; ++round) {
+        BrushItem* painting = nullptr;
+        for (QGraphicsItem* row : popup->BrushesList()->Rows()) {
+            auto* item = dynamic_cast<BrushItem*>(row);
+            if (item && item->IsPainting())
+                painting = item;
+        }
+        if (!painting)
+            return;
+        QEventLoop loop;
+        QObject::connect(painting->Painter(), &VLBrushPainter::PaintFinished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(100, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
 }

@@ -71,3 +71,12 @@ inline void ReleaseWorkshopWindow(VLWorkshop*& workshop)
     VLToolGroupManager::ReleaseInstance();
     VLGallery::Settle();
 }
+
+// The tool properties dock in front of its dock's tabs.
+inline void RaiseToolProperties(QWidget* window)
+{
+    if (auto* dock = window->findChild<QWidget*>(QStringLiteral("ToolPropertiesDock"))) {
+        dock->show();
+        dock->raise();
+    }
+}
