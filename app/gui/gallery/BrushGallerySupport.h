@@ -10,7 +10,6 @@
 #include "VLApplication.h"
 #include "VLBrushPainter.h"
 #include "VLPluginLoader.h"
-#include "VLSmallBrushSettings.h"
 #include "VLUID.h"
 
 #include <QCoreApplication>
@@ -37,12 +36,12 @@ inline IBrush* BrushGalleryBrush(QObject* owner, int size, const QString& kind =
     return brush;
 }
 
-// Waits until no row of the popup's preset list is painting.
-inline void WaitForPresetRows(VLSmallBrushSettings* popup)
+// Waits until no row of a preset list is painting.
+inline void WaitForPresetRows(BrushGeneralPreviewList* list)
 {
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < 400; ++round) {
         BrushItem* painting = nullptr;
-        for (QGraphicsItem* row : popup->BrushesList()->Rows()) {
+        for (QGraphicsItem* row : list->Rows()) {
             auto* item = dynamic_cast<BrushItem*>(row);
             if (item && item->IsPainting())
                 painting = item;

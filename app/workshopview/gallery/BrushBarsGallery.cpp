@@ -144,7 +144,7 @@ QPixmap ShootBrushBarPopup(QWidget* window, const VLGallery::Look& look)
             button = candidate;
     button->setChecked(true);
     VLGallery::Settle();
-    WaitForPresetRows(bar->GetSmallBrushSettings());
+    WaitForPresetRows(bar->GetSmallBrushSettings()->BrushesList());
     VLGallery::Settle();
     const QPixmap shot = VLGallery::ComposeWithPopup(window, bar->GetSmallBrushSettings(), look);
     button->setChecked(false);

@@ -32,14 +32,8 @@ VLWorkshop* g_linksWorkshop = nullptr;
 // and the eraser as neighbours in the tool box.
 const std::vector<VLGeneralToolRow>& LinksRows()
 {
-    static const std::vector<VLGeneralToolRow> rows = [] {
-        const QStringList names{"Move tool", "Crop tool", "Brush Tool", "Eraser Tool"};
-        std::vector<VLGeneralToolRow> kept;
-        for (const VLGeneralToolRow& row : VLWorkshopGeneralTools())
-            if (names.contains(QString::fromLatin1(row.name)))
-                kept.push_back(row);
-        return kept;
-    }();
+    static const std::vector<VLGeneralToolRow> rows =
+        WorkshopRowsNamed({"Move tool", "Crop tool", "Brush Tool", "Eraser Tool"});
     return rows;
 }
 
@@ -119,7 +113,7 @@ QPixmap ShootBrushPopup(QWidget* window, const VLGallery::Look& look)
     VLSmallBrushSettings* popup = bar->GetSmallBrushSettings();
     VLGallery::Settle();
     if (popup)
-        WaitForPresetRows(popup);
+        WaitForPresetRows(popup->BrushesList());
     SettleLinks();
     const QPixmap shot = popup && popup->isVisible() ? VLGallery::ComposeWithPopup(window, popup, look) : window->grab();
     if (button)

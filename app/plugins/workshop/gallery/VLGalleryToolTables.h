@@ -17,7 +17,19 @@
 #include "VLToolWidgetManager.h"
 #include "VLWorkshop.h"
 
+#include <QStringList>
+
 #include <vector>
+
+// The rows of the workshop's own table with these names, in its order.
+inline std::vector<VLGeneralToolRow> WorkshopRowsNamed(const QStringList& names)
+{
+    std::vector<VLGeneralToolRow> kept;
+    for (const VLGeneralToolRow& row : VLWorkshopGeneralTools())
+        if (names.contains(QString::fromLatin1(row.name)))
+            kept.push_back(row);
+    return kept;
+}
 
 // No general tools: a window that shows basic tools alone.
 inline const std::vector<VLGeneralToolRow>& NoGeneralRows()
