@@ -104,15 +104,8 @@ CameraView::~CameraView()
 
 void CameraView::SetDocument(KTDocumentInterface* document, unsigned layerIndex)
 {
-    if (document == d->document) {
-        // The same document from another layer (the picker follows the
-        // current layer): only the source changes.
-        if (document && layerIndex != d->layerIndex) {
-            d->layerIndex = layerIndex;
-            RebuildWhenVisible();
-        }
+    if (document == d->document)
         return;
-    }
     if (d->document) {
         DisconnectDocument();
         d->watcher->future().waitForFinished();

@@ -172,20 +172,27 @@ void VLColorPickerTool::PointMagnifier()
 {
     if (!m_panel)
         return;
-    KTDocumentInterface* document = IsActive() ? GetDocument() : nullptr;
-    if (!document || !m_bar) {
-        m_panel->SetDocument(nullptr);
-        return;
+    KTDocumentInterface* document = IsActive() && m_bar ? GetDocument() : nullptr;
+    int layer = 0;
+    if (document && m_bar->GetMode() == CurrentLayer) {
+        layer = GetCurrentLayerIndex();
+        if (layer < 0)
+            document = nullptr;
     }
-    if (m_bar->GetMode() == AllLayers) {
-        m_panel->SetDocument(document);
+    if (!document)
+        layer = -1;
+    if (document == m_magnified && layer == m_magnifiedLayer)
         return;
-    }
-    const int layer = GetCurrentLayerIndex();
-    if (layer < 0)
+    // The magnifier keeps its layer when given its own document again, so
+    // another layer of the same document is shown through none.
+    if (document && document == m_magnified)
         m_panel->SetDocument(nullptr);
-    else
+    m_magnified = document;
+    m_magnifiedLayer = layer;
+    if (document)
         m_panel->SetDocument(document, uint(layer));
+    else
+        m_panel->SetDocument(nullptr);
 }
 
 void VLColorPickerTool::OnStyleStateChanged(bool)

@@ -19,6 +19,7 @@
 #include <QList>
 #include <QMetaObject>
 #include <QPoint>
+#include <QPointer>
 
 class KTDocumentInterface;
 class QAction;
@@ -116,4 +117,7 @@ private:
     QList<QAction*> m_sizeActions;
     QMetaObject::Connection m_barSizeLink;
     QList<QMetaObject::Connection> m_viewLinks;
+    // What the magnifier shows (-1: nothing).
+    QPointer<KTDocumentInterface> m_magnified;
+    int m_magnifiedLayer = -1;
 };
