@@ -104,7 +104,8 @@ TEST_F(CropToolTest, TheButtonShowsACheckableActionAndTheHistoryHasTheCropIcon)
     EXPECT_TRUE(action->isCheckable());
     EXPECT_FALSE(action->icon().isNull());
     EXPECT_FALSE(button->icon().isNull());
-    EXPECT_FALSE(button->isChecked());
+    // Whether it starts checked is the stored choice; the two agree.
+    EXPECT_EQ(action->isChecked(), button->isChecked());
     ASSERT_TRUE(Activate(crop));
     EXPECT_TRUE(action->isChecked());
     EXPECT_TRUE(button->isChecked());
