@@ -21,25 +21,6 @@
 
 namespace {
 
-// Lets every row's stroke finish.
-void WaitForPresetRows(BrushGeneralPreviewList* list)
-{
-    for (int round = 0; round < 400; ++round) {
-        BrushItem* painting = nullptr;
-        for (QGraphicsItem* row : list->Rows()) {
-            auto* item = dynamic_cast<BrushItem*>(row);
-            if (item && item->IsPainting())
-                painting = item;
-        }
-        if (!painting)
-            return;
-        QEventLoop loop;
-        QObject::connect(painting->Painter(), &VLBrushPainter::PaintFinished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(100, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-}
-
 QWidget* GalleryCompactSettings()
 {
     auto* settings = new VLSmallBrushSettings;

@@ -33,6 +33,8 @@ public:
     const QImage& ShownImage() const { return m_shownImage; }
     const QPainterPath& Path() const { return m_path; }
     bool IsPainting() const { return m_painting; }
+    // The private copy of the brush last given (null for none).
+    const IBrush* ShownBrush() const { return m_brush; }
     VLBrushPainter* Painter() const { return m_painter; }
 
     // Tests: the tracer the painter set-up makes for the paint function

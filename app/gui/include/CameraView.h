@@ -106,6 +106,10 @@ public:
 
     double GetScaleFactor() const;
     QPoint GetLookPoint() const;
+    // What is magnified: the document (null for none) and its layer (0 the
+    // composed image).
+    KTDocumentInterface* GetDocument() const;
+    unsigned GetLayerIndex() const;
     // The zoom text as drawn: "%1 : 1" with the scale truncated.
     QString GetZoomText() const;
     // The last picture a task delivered (null before and when it had none).

@@ -218,6 +218,16 @@ QPoint CameraView::GetLookPoint() const
     return d->lookPoint;
 }
 
+KTDocumentInterface* CameraView::GetDocument() const
+{
+    return d->document;
+}
+
+unsigned CameraView::GetLayerIndex() const
+{
+    return d->layerIndex;
+}
+
 void CameraView::SetGridType(int type)
 {
     SetGridType(GridType(type & GridMask));

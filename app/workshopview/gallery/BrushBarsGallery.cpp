@@ -135,25 +135,6 @@ void WaitForBrushPanelPreview(BrushPreview* preview)
     }
 }
 
-// Waits until no row of the popup's preset list is painting.
-void WaitForPresetRows(VLSmallBrushSettings* popup)
-{
-    for (int round = 0; round < 200; ++round) {
-        BrushItem* painting = nullptr;
-        for (QGraphicsItem* row : popup->BrushesList()->Rows()) {
-            auto* item = dynamic_cast<BrushItem*>(row);
-            if (item && item->IsPainting())
-                painting = item;
-        }
-        if (!painting)
-            return;
-        QEventLoop loop;
-        QObject::connect(painting->Painter(), &VLBrushPainter::PaintFinished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(100, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-}
-
 QPixmap ShootBrushBarPopup(QWidget* window, const VLGallery::Look& look)
 {
     auto* bar = static_cast<VLBrushToolbarWidget*>(window);
@@ -163,7 +144,7 @@ QPixmap ShootBrushBarPopup(QWidget* window, const VLGallery::Look& look)
             button = candidate;
     button->setChecked(true);
     VLGallery::Settle();
-    WaitForPresetRows(bar->GetSmallBrushSettings());
+    WaitForPresetRows(bar->GetSmallBrushSettings()->BrushesList());
     VLGallery::Settle();
     const QPixmap shot = VLGallery::ComposeWithPopup(window, bar->GetSmallBrushSettings(), look);
     button->setChecked(false);

@@ -15,7 +15,8 @@
 // "CurrentBrush/" and its settings name, "DodgeToolbar" unless
 // SetSettingsName gives another. With one key for both tools, each exit
 // overwrote the other tool's choice; the dodge tool keeps the old key, so a
-// stored value still applies.
+// stored value still applies, and a bar renamed before it has a key of its
+// own starts from the old key's value (once: it then writes its own).
 
 #include "VLBrushToolbarWidget.h"
 

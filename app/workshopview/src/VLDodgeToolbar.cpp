@@ -89,6 +89,11 @@ void VLDodgeToolbar::SetSettingsName(const QString& name)
     if (name.isEmpty() || name == m_settingsName)
         return;
     m_settingsName = name;
+    // Until a bar has a key of its own, the shared key read by the
+    // constructor holds its last choice: that index stays, and the
+    // destructor writes it under the bar's own key from then on.
+    if (!VLApplication::GetUserValue(DodgeIndexKey(m_settingsName)).isValid())
+        return;
     SetCurrentBrushIndex(ReadStoredInt(DodgeIndexKey(m_settingsName), 0, 0, INT_MAX));
 }
 

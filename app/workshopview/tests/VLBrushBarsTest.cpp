@@ -671,6 +671,27 @@ TEST_F(DodgeAndStampTest, DodgeAndBurnKeepTheirOwnPreset)
     EXPECT_EQ(burn.GetCurrentBrushIndex(), 5);
 }
 
+// The burn bar's first start with a key of its own takes the index the
+// shared key held, then keeps its own.
+TEST_F(DodgeAndStampTest, TheBurnBarReadsTheSharedKeyOnceThenItsOwn)
+{
+    VLApplication::SetUserValue(QStringLiteral("CurrentBrush/DodgeToolbar"), 4);
+    {
+        VLDodgeToolbar burn;
+        burn.SetSettingsName(QStringLiteral("BurnToolbar"));
+        EXPECT_EQ(burn.GetCurrentBrushIndex(), 4);
+        burn.SetCurrentBrushIndex(6);
+    }
+    EXPECT_EQ(VLApplication::GetUserValue(QStringLiteral("CurrentBrush/BurnToolbar")).toInt(), 6);
+    EXPECT_EQ(VLApplication::GetUserValue(QStringLiteral("CurrentBrush/DodgeToolbar")).toInt(), 4);
+    VLApplication::SetUserValue(QStringLiteral("CurrentBrush/DodgeToolbar"), 2);
+    VLDodgeToolbar dodge;
+    VLDodgeToolbar burn;
+    burn.SetSettingsName(QStringLiteral("BurnToolbar"));
+    EXPECT_EQ(dodge.GetCurrentBrushIndex(), 2);
+    EXPECT_EQ(burn.GetCurrentBrushIndex(), 6);
+}
+
 TEST_F(DodgeAndStampTest, StampBarOptionsAndSpacing)
 {
     VLStampToolbar bar;

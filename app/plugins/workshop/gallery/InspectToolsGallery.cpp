@@ -9,6 +9,7 @@
 #include "MdiArea.h"
 #include "Ruler_p.h"
 #include "VLColorPickerTool.h"
+#include "VLColorPickerToolbar.h"
 #include "VLConvertImage.h"
 #include "VLDocumentView.h"
 #include "VLDocumentWidget.h"
@@ -19,6 +20,7 @@
 #include "VLZoomTool.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QThreadPool>
 
@@ -108,18 +110,9 @@ void ReleaseInspectWorkshop()
     g_zoom = nullptr;
 }
 
-enum class InspectShot { Sampler, Protractor, Picker, Zoom };
+enum class InspectShot { Sampler, Protractor, Picker, PickerMenu, Zoom };
 
-// The tool properties dock in front of its dock's tabs.
-void RaiseToolProperties(QWidget* window)
-{
-    if (auto* dock = window->findChild<QWidget*>(QStringLiteral("ToolPropertiesDock"))) {
-        dock->show();
-        dock->raise();
-    }
-}
-
-QPixmap ShootInspect(QWidget* window, InspectShot shot)
+QPixmap ShootInspect(QWidget* window, InspectShot shot, const VLGallery::Look& look)
 {
     VLGallery::Settle();
     VLDocumentView* view = InspectView(window);
@@ -142,9 +135,30 @@ QPixmap ShootInspect(QWidget* window, InspectShot shot)
         if (ControlNode* end = g_ruler->GetNode2())
             InspectDrag(view, end->scenePos(), QPointF(330.5, 120.5), Qt::AltModifier);
     } else if (shot == InspectShot::Picker && VLToolGroupManager::Activate(g_picker->GetActivateAction())) {
+        // The magnifier in the properties dock looks at the picked pixel.
+        RaiseToolProperties(window);
         InspectMouse(view, QEvent::MouseMove, QPointF(300, 200), Qt::NoButton);
         InspectMouse(view, QEvent::MouseButtonPress, QPointF(300, 200), Qt::LeftButton);
         InspectMouse(view, QEvent::MouseButtonRelease, QPointF(300, 200), Qt::NoButton);
+        for (int round = 0; round < 4; ++round) {
+            QThreadPool::globalInstance()->waitForDone();
+            VLGallery::Settle();
+        }
+    } else if (shot == InspectShot::PickerMenu && VLToolGroupManager::Activate(g_picker->GetActivateAction())) {
+        // The sample sizes a right click offers, the bar's choice checked.
+        if (VLColorPickerToolbar* bar = g_picker->GetPickerBar())
+            bar->SetSize(VLColorPickerTool::Average5);
+        const QPoint at = view->mapFromScene(QPointF(300, 200));
+        QMouseEvent press(QEvent::MouseButtonPress, at, view->viewport()->mapToGlobal(at), Qt::RightButton,
+                          Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &press);
+        VLGallery::Settle();
+        QMenu* menu = g_picker->GetSampleMenu();
+        const QPixmap picture = menu ? VLGallery::ComposeWithPopup(window, menu, look) : window->grab();
+        if (menu)
+            menu->hide();
+        ReleaseInspectWorkshop();
+        return picture;
     } else if (shot == InspectShot::Zoom && VLToolGroupManager::Activate(g_zoom->GetActivateAction())) {
         // The magnifier at 8 : 1 with the standard grid, and a rectangle
         // held over the picture, whose far corner the magnifier looks at.
@@ -172,13 +186,28 @@ QPixmap ShootInspect(QWidget* window, InspectShot shot)
 VLGallery::Registrar inspectToolEntries(QStringLiteral("inspecttools"), [] {
     return QList<VLGallery::Entry>{
         {QStringLiteral("sampler-three-markers-panel"), BuildInspectWindow,
-         [](QWidget* window, const VLGallery::Look&) { return ShootInspect(window, InspectShot::Sampler); }, 400},
+         [](QWidget* window, const VLGallery::Look& look) {
+             return ShootInspect(window, InspectShot::Sampler, look);
+         },
+         400},
         {QStringLiteral("ruler-protractor"), BuildInspectWindow,
-         [](QWidget* window, const VLGallery::Look&) { return ShootInspect(window, InspectShot::Protractor); }, 400},
+         [](QWidget* window, const VLGallery::Look& look) {
+             return ShootInspect(window, InspectShot::Protractor, look);
+         },
+         400},
         {QStringLiteral("picker-bar-readouts"), BuildInspectWindow,
-         [](QWidget* window, const VLGallery::Look&) { return ShootInspect(window, InspectShot::Picker); }, 400},
+         [](QWidget* window, const VLGallery::Look& look) { return ShootInspect(window, InspectShot::Picker, look); },
+         400},
+        {QStringLiteral("picker-sample-size-menu"), BuildInspectWindow,
+         [](QWidget* window, const VLGallery::Look& look) {
+             return ShootInspect(window, InspectShot::PickerMenu, look);
+         },
+         400},
         {QStringLiteral("zoom-magnifier-rectangle"), BuildInspectWindow,
-         [](QWidget* window, const VLGallery::Look&) { return ShootInspect(window, InspectShot::Zoom); }, 400},
+         [](QWidget* window, const VLGallery::Look& look) {
+             return ShootInspect(window, InspectShot::Zoom, look);
+         },
+         400},
     };
 });
 

@@ -17,7 +17,19 @@
 #include "VLToolWidgetManager.h"
 #include "VLWorkshop.h"
 
+#include <QStringList>
+
 #include <vector>
+
+// The rows of the workshop's own table with these names, in its order.
+inline std::vector<VLGeneralToolRow> WorkshopRowsNamed(const QStringList& names)
+{
+    std::vector<VLGeneralToolRow> kept;
+    for (const VLGeneralToolRow& row : VLWorkshopGeneralTools())
+        if (names.contains(QString::fromLatin1(row.name)))
+            kept.push_back(row);
+    return kept;
+}
 
 // No general tools: a window that shows basic tools alone.
 inline const std::vector<VLGeneralToolRow>& NoGeneralRows()
@@ -70,4 +82,13 @@ inline void ReleaseWorkshopWindow(VLWorkshop*& workshop)
     VLToolBarManager::ReleaseInstance();
     VLToolGroupManager::ReleaseInstance();
     VLGallery::Settle();
+}
+
+// The tool properties dock in front of its dock's tabs.
+inline void RaiseToolProperties(QWidget* window)
+{
+    if (auto* dock = window->findChild<QWidget*>(QStringLiteral("ToolPropertiesDock"))) {
+        dock->show();
+        dock->raise();
+    }
 }

@@ -140,6 +140,8 @@ public:
     QAction* GetAction() const;
     VLBrushPainter* GetPainter() const;
     SelectBrushWidget* GetBrushPicker() const;
+    // The panel CreateBrushPanel made (the "Tool properties" dock shows it).
+    QWidget* GetBrushPanel() const;
     // The cursor CreateBrushCursor built last.
     QCursor GetBrushCursor() const;
 
@@ -186,6 +188,11 @@ private:
     void EndStroke(const QPointF& pos);
     void ActivateBar();
     void LeaveBar();
+    // The picker, the bar's compact popup and the brush settings panel list
+    // the presets anew.
+    void FillBrushLists();
+    // The picker and the popup drop these presets before they are released.
+    void LetGoOfLists(const QList<IBrush*>& going);
     // Appends brushes (owned from now), shows the last as current, saves.
     void AddPresets(const QList<IBrush*>& brushes);
     void ShowPreset(IBrush* brush);

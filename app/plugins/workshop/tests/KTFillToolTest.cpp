@@ -9,6 +9,7 @@
 #include "KTDocumentModel.h"
 #include "KTFillTool.h"
 #include "KTViewTool.h"
+#include "KestAppKeyHook.h"
 #include "KestCommand.h"
 #include "KestUndoStack.h"
 #include "VLApplication.h"
@@ -20,6 +21,7 @@
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QShortcutEvent>
 
 namespace {
 
@@ -148,6 +150,45 @@ TEST_F(FillToolTest, ForegroundGrowsTheLayerToTheCanvasAsOneStep)
     EXPECT_EQ(document->GetLayerRect(1), QRect(25, 25, 50, 50));
     EXPECT_EQ(FillPixelAt(document, 1, QPoint(30, 30)), 0xFF102030u);
     EXPECT_EQ(FillPixelAt(document, 1, QPoint(60, 30)), 0u);
+}
+
+TEST_F(FillToolTest, AnAmbiguousAltBackspaceStillFillsWithTheForeground)
+{
+    KestAppKeyHook::instance();
+    KTDocumentInterface* document = Small("Photo");
+    VLApplication::SetForeground(QColor(0, 200, 0));
+    QObject receiver;
+    // What Qt sends when several shortcuts share the key: an ambiguous
+    // shortcut event that activates none of them.
+    const auto press = [&receiver](const QKeySequence& key) {
+        QShortcutEvent event(key, -4242, true);
+        QCoreApplication::sendEvent(&receiver, &event);
+    };
+    struct Case
+    {
+        const char* key;
+        bool fills;
+    };
+    for (const Case& c : {Case{"Ctrl+Backspace", false}, Case{"Alt+Backspace, B", false}, Case{"Alt+Backspace", true}}) {
+        const int steps = StackOf(document)->index();
+        press(QKeySequence(QLatin1String(c.key)));
+        EXPECT_EQ(StackOf(document)->index(), steps + (c.fills ? 1 : 0)) << c.key;
+    }
+    EXPECT_EQ(LastRow(document), QStringLiteral("Fill with foreground"));
+    EXPECT_EQ(FillPixelAt(document, 1, QPoint(60, 60)), 0xFF00C800u);
+
+    // A registered shortcut's ambiguity arrives the same way.
+    StackOf(document)->undo();
+    int steps = StackOf(document)->index();
+    emit KestAppKeyHook::instance()->ShortcutActivatedAmbiguously(QKeySequence(QStringLiteral("Alt+Backspace")), 7);
+    EXPECT_EQ(StackOf(document)->index(), steps + 1);
+
+    // Nothing while the entries are disabled.
+    document->SetLayerLocks(1, 8);
+    ASSERT_FALSE(fill->CanFill());
+    steps = StackOf(document)->index();
+    press(QKeySequence(QStringLiteral("Alt+Backspace")));
+    EXPECT_EQ(StackOf(document)->index(), steps);
 }
 
 TEST_F(FillToolTest, ASelectionLimitsAndLockedTransparencyKeepsEmptyPixels)

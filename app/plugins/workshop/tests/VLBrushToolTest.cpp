@@ -23,6 +23,15 @@
 #include "VLBrushSettings.h"
 #include "VLBrushToolManager.h"
 #include "VLBrushToolbar.h"
+#include "BrushGeneralPreviewList.h"
+#include "BrushGraphicsItem.h"
+#include "BrushPreview.h"
+#include "BrushView.h"
+#include "SelectBrushWidget.h"
+#include "VLBrushPanel.h"
+#include "VLBrushTipShape.h"
+#include "VLSmallBrushSettings.h"
+#include <QSpinBox>
 #include "VLDocumentView.h"
 #include "VLDocumentWidget.h"
 #include "VLToolGroupManager.h"
@@ -329,6 +338,139 @@ TEST_F(BrushToolBaseTest, ThreeActivationsLeaveEveryLinkAndShortcutOnce)
     EXPECT_EQ(bar->GetCurrentBrushIndex(), 1);
     panel->SetCurrentBrush(presets.at(0));
     EXPECT_EQ(bar->GetCurrentBrushIndex(), 0);
+}
+
+// The picker, the bar's compact popup and the dock's preview, each read
+// after a change made in another place: what activation links.
+class BrushToolLinksTest : public BrushToolBaseTest
+{
+protected:
+    void SetUp() override
+    {
+        BrushToolBaseTest::SetUp();
+        small = MakePreset(10, 100);
+        soft = MakePreset(30, 40);
+        GivePresets({small, soft});
+        ASSERT_TRUE(Activate(Tool(QStringLiteral("Other"))));
+        ASSERT_TRUE(Activate(tool));
+        panel = tool->GetBrushToolBar()->GetBrushes();
+        popup = tool->GetBrushToolBar()->GetSmallBrushSettings();
+        picker = tool->GetBrushPicker();
+        dock = qobject_cast<VLBrushPanel*>(tool->GetBrushPanel());
+        ASSERT_NE(panel, nullptr);
+        ASSERT_NE(popup, nullptr);
+        ASSERT_NE(picker, nullptr);
+        ASSERT_NE(dock, nullptr);
+    }
+    int Spin(QWidget* owner, const char* name) const
+    {
+        auto* spin = owner->findChild<QSpinBox*>(QLatin1String(name));
+        return spin ? spin->value() : -1;
+    }
+    bool SpinEnabled(QWidget* owner, const char* name) const
+    {
+        auto* spin = owner->findChild<QSpinBox*>(QLatin1String(name));
+        return spin && spin->isEnabled();
+    }
+    IBrush* PopupCurrent() const
+    {
+        auto* item = dynamic_cast<BrushItem*>(popup->BrushesList()->Current());
+        return item && item->isSelected() ? item->Brush() : nullptr;
+    }
+    bool GridMarks(IBrush* brush) const
+    {
+        auto* page = panel->findChild<VLBrushTipShape*>();
+        BrushGraphicsItem* item = page ? page->GetBrushView()->GetItem(brush) : nullptr;
+        return item && item->isSelected();
+    }
+    int DockSize() const
+    {
+        const IBrush* shown = dock->GetPreview()->ShownBrush();
+        return shown ? shown->GetSize() : -1;
+    }
+    VLBrushToolbar* Bar() const { return static_cast<VLBrushToolbar*>(tool->GetBrushToolBar()); }
+
+    IBrush* small = nullptr;
+    IBrush* soft = nullptr;
+    VLBrushSettings* panel = nullptr;
+    VLSmallBrushSettings* popup = nullptr;
+    SelectBrushWidget* picker = nullptr;
+    VLBrushPanel* dock = nullptr;
+};
+
+TEST_F(BrushToolLinksTest, ActivationFillsEveryListAndMarksTheCurrentBrush)
+{
+    EXPECT_EQ(popup->BrushesList()->Count(), 2);
+    EXPECT_NE(popup->BrushesList()->ItemOf(soft), nullptr);
+    EXPECT_EQ(PopupCurrent(), small);
+    EXPECT_EQ(picker->View()->BrushCount(), 2);
+    EXPECT_EQ(picker->CurrentBrush(), small);
+    EXPECT_TRUE(SpinEnabled(picker, "m_pSizeSpin"));
+    EXPECT_TRUE(SpinEnabled(picker, "m_pHardnessSpin"));
+    EXPECT_EQ(Spin(picker, "m_pSizeSpin"), 10);
+    EXPECT_EQ(DockSize(), 10);
+    EXPECT_TRUE(GridMarks(small));
+
+    // The same tool again: the panel's brush is already current, so no
+    // signal marks it; every list is refilled and still marks it.
+    ASSERT_TRUE(Activate(tool));
+    EXPECT_EQ(panel->GetCurrentBrush(), small);
+    EXPECT_TRUE(GridMarks(small));
+    EXPECT_EQ(PopupCurrent(), small);
+    EXPECT_EQ(picker->CurrentBrush(), small);
+    EXPECT_EQ(DockSize(), 10);
+
+    // The right click on the canvas opens the picker with that brush.
+    QTest::mouseClick(Viewport(), Qt::RightButton, {}, ViewportPoint(QPointF(50, 50)));
+    EXPECT_TRUE(picker->isVisible());
+    EXPECT_EQ(picker->CurrentBrush(), small);
+    picker->hide();
+}
+
+TEST_F(BrushToolLinksTest, ASizeSetInThePickerReachesTheBarThePopupAndTheDock)
+{
+    auto* spin = picker->findChild<QSpinBox*>(QStringLiteral("m_pSizeSpin"));
+    ASSERT_NE(spin, nullptr);
+    spin->setValue(44);
+    EXPECT_EQ(small->GetSize(), 44);
+    EXPECT_EQ(Bar()->GetSize(), 44);
+    EXPECT_EQ(Spin(popup, "m_pSizeSpn"), 44);
+    EXPECT_EQ(DockSize(), 44);
+}
+
+TEST_F(BrushToolLinksTest, AChangeInThePanelReachesThePickerAndTheDock)
+{
+    panel->SetSize(25);
+    EXPECT_EQ(small->GetSize(), 25);
+    EXPECT_EQ(Spin(picker, "m_pSizeSpin"), 25);
+    EXPECT_EQ(DockSize(), 25);
+    panel->SetHardness(60);
+    EXPECT_EQ(Spin(picker, "m_pHardnessSpin"), 60);
+    EXPECT_EQ(Spin(popup, "m_pHardnessSpn"), 60);
+}
+
+TEST_F(BrushToolLinksTest, APickInOnePlaceIsMarkedInTheOthers)
+{
+    // A click in the popup's list.
+    emit popup->BrushesList()->SelectBrush(soft);
+    EXPECT_EQ(panel->GetCurrentBrush(), soft);
+    EXPECT_EQ(tool->GetBrushToolBar()->GetCurrentBrushIndex(), 1);
+    EXPECT_EQ(picker->CurrentBrush(), soft);
+    EXPECT_EQ(Spin(picker, "m_pHardnessSpin"), 40);
+    EXPECT_EQ(DockSize(), 30);
+    EXPECT_EQ(PopupCurrent(), soft);
+
+    // A pick in the picker's grid.
+    picker->View()->SelectBrush(small);
+    EXPECT_EQ(panel->GetCurrentBrush(), small);
+    EXPECT_EQ(tool->GetBrushToolBar()->GetCurrentBrushIndex(), 0);
+    EXPECT_EQ(PopupCurrent(), small);
+    EXPECT_EQ(DockSize(), 10);
+
+    // Another tool's activation cuts every link: the picker no longer follows.
+    ASSERT_TRUE(Activate(Tool(QStringLiteral("Other"))));
+    panel->SetCurrentBrush(soft);
+    EXPECT_EQ(picker->CurrentBrush(), small);
 }
 
 TEST_F(BrushToolBaseTest, ARefusedTechnicalLayerOrAThrowLeaveTheDocumentUnlockedAndShortcutsOn)

@@ -15,6 +15,13 @@
 #include "VLColorPickerToolbar.h"
 #include "VLDocumentView.h"
 #include "VLDocumentWidget.h"
+#include "VLToolWidgetManager.h"
+#include "VLZoomPanel.h"
+#include "CameraView.h"
+
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QMenu>
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -83,6 +90,27 @@ protected:
             if (label->objectName() == QLatin1String(name))
                 return label->text();
         return QStringLiteral("<none>");
+    }
+
+    // The pointer moved over the viewport, no button held.
+    void Hover(const QPointF& scene)
+    {
+        const QPoint at = view->mapFromScene(scene);
+        QMouseEvent event(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &event);
+    }
+
+    // The pixel the tool samples for a pointer sent at that scene point.
+    QPoint Seen(const QPointF& scene) const
+    {
+        return VLColorPickerTool::PixelOf(view->mapToScene(view->mapFromScene(scene)));
+    }
+
+    CameraView* Magnifier() const
+    {
+        return picker->GetMagnifier() ? picker->GetMagnifier()->findChild<CameraView*>(QStringLiteral("m_pCamera"))
+                                      : nullptr;
     }
 
     bool withBrush = false;
@@ -158,6 +186,76 @@ TEST_F(ColorPickerTest, AltSetsTheBackgroundWhenThePickerWasChosen)
     EXPECT_EQ(VLApplication::GetForeground(), QColor(Qt::white));
 }
 
+TEST_F(ColorPickerTest, TheDockMagnifiesTheSampledSourceAtTheSampledPixel)
+{
+    EXPECT_EQ(picker->GetID(), QStringLiteral("{B0000000-0000-0000-0000-000000000014}"));
+    ASSERT_NE(Magnifier(), nullptr);
+    EXPECT_EQ(VLToolWidgetManager::CurrentUID(), QStringLiteral("Color picker"));
+    EXPECT_EQ(picker->GetMagnifier()->GetZoomValue(), 2);
+    EXPECT_EQ(Magnifier()->GetDocument(), document);
+    EXPECT_EQ(Magnifier()->GetLayerIndex(), 0u);
+    Hover(QPointF(20.5, 10.5));
+    EXPECT_EQ(Magnifier()->GetLookPoint(), Seen(QPointF(20.5, 10.5)));
+
+    // The current layer: the magnifier shows that layer, and nothing while
+    // no single layer is current.
+    bar->SetMode(VLColorPickerTool::CurrentLayer);
+    ASSERT_EQ(picker->GetCurrentLayerIndex(), 1);
+    EXPECT_EQ(Magnifier()->GetDocument(), document);
+    EXPECT_EQ(Magnifier()->GetLayerIndex(), 1u);
+    view->GetLayerSelection()->clearSelection();
+    EXPECT_EQ(Magnifier()->GetDocument(), nullptr);
+    bar->SetMode(VLColorPickerTool::AllLayers);
+    EXPECT_EQ(Magnifier()->GetDocument(), document);
+    EXPECT_EQ(Magnifier()->GetLayerIndex(), 0u);
+}
+
+TEST_F(ColorPickerTest, TheRightClickMenuAndTheBarShowOneSampleSize)
+{
+    QMenu* menu = picker->GetSampleMenu();
+    ASSERT_NE(menu, nullptr);
+    const QList<QAction*>& actions = picker->GetSampleActions();
+    ASSERT_EQ(actions.size(), 4);
+    const QStringList texts = {"Point sample", "3x3 average", "5x5 average", "7x7 average"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(actions.at(i)->text(), texts.at(i));
+        EXPECT_TRUE(actions.at(i)->isCheckable());
+    }
+    EXPECT_TRUE(actions.at(VLColorPickerTool::PointSample)->isChecked());
+
+    QTest::mouseClick(view->viewport(), Qt::RightButton, Qt::NoModifier, view->mapFromScene(QPointF(10.5, 10.5)));
+    EXPECT_TRUE(menu->isVisible());
+    actions.at(VLColorPickerTool::Average5)->trigger();
+    menu->hide();
+    EXPECT_EQ(bar->GetSize(), int(VLColorPickerTool::Average5));
+    EXPECT_FALSE(actions.at(VLColorPickerTool::PointSample)->isChecked());
+
+    for (int size : {int(VLColorPickerTool::Average7), int(VLColorPickerTool::PointSample)}) {
+        bar->SetSize(size);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(actions.at(i)->isChecked(), i == size) << size << " " << i;
+    }
+}
+
+TEST_F(ColorPickerTest, AStyleStateChangeSamplesAgainUnderAStillPointer)
+{
+    Hover(QPointF(10.5, 5.5));
+    QCursor::setPos(view->viewport()->mapToGlobal(view->mapFromScene(QPointF(10.5, 5.5))));
+    ASSERT_EQ(view->viewport()->mapFromGlobal(QCursor::pos()), view->mapFromScene(QPointF(10.5, 5.5)));
+    EXPECT_TRUE(Text("m_pR").isEmpty());
+    // The pixel changes under the pointer without a pointer event.
+    VLImageRGBA32 image(40, 30);
+    image.Fill(KTRGBA32i(30, 60, 90, 255));
+    ASSERT_TRUE(document->InsertLayerWithImage("Cover", image, QPoint(0, 0), 0, 1.0, 2));
+    std::atomic<bool> cancelled{false};
+    document->RebuildComposition(cancelled);
+    EXPECT_TRUE(Text("m_pR").isEmpty());
+    emit document->StyleStateChanged(true);
+    EXPECT_EQ(Text("m_pR"), QStringLiteral("30"));
+    EXPECT_EQ(Text("m_pB"), QStringLiteral("90"));
+    EXPECT_EQ(Magnifier()->GetLookPoint(), Seen(QPointF(10.5, 5.5)));
+}
+
 class ColorPickerFromBrushTest : public ColorPickerTest
 {
 protected:
@@ -177,6 +275,21 @@ TEST_F(ColorPickerFromBrushTest, AltOverTheBrushPicksTheForegroundUntilLetGo)
     Key(Qt::Key_Alt, false);
     EXPECT_FALSE(picker->IsActive());
     EXPECT_TRUE(brush->IsActive());
+}
+
+TEST_F(ColorPickerFromBrushTest, ThePickerReportsItsUseAsPickerAndLeavesTheMagnifierEmptyWhenLeft)
+{
+    auto service = std::make_shared<RecordingUsageService>();
+    VLStatisticsService::Install(service);
+    workshop->OnUIReady();
+    ASSERT_TRUE(Activate(picker));
+    const QJsonObject expected{{"event", "tool_color_picker"}, {"properties", QJsonObject{{"type", "Picker"}}}};
+    EXPECT_EQ(service->Next(), expected);
+    VLStatisticsService::Install(nullptr);
+    ASSERT_NE(Magnifier(), nullptr);
+    EXPECT_EQ(Magnifier()->GetDocument(), document);
+    ASSERT_TRUE(Activate(brush));
+    EXPECT_EQ(Magnifier()->GetDocument(), nullptr);
 }
 
 TEST_F(ColorPickerTest, ModifiersChooseWhereTheColourGoes)

@@ -94,6 +94,24 @@ TEST_F(CropToolTest, SitsAtPlaceEightWithKeyC)
     EXPECT_EQ(crop->GetName(), QStringLiteral("Crop tool"));
 }
 
+TEST_F(CropToolTest, TheButtonShowsACheckableActionAndTheHistoryHasTheCropIcon)
+{
+    KToolBoxButton* button = crop->GetToolBoxButton();
+    ASSERT_NE(button, nullptr);
+    QAction* action = button->defaultAction();
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), QStringLiteral("Crop tool"));
+    EXPECT_TRUE(action->isCheckable());
+    EXPECT_FALSE(action->icon().isNull());
+    EXPECT_FALSE(button->icon().isNull());
+    // Whether it starts checked is the stored choice; the two agree.
+    EXPECT_EQ(action->isChecked(), button->isChecked());
+    ASSERT_TRUE(Activate(crop));
+    EXPECT_TRUE(action->isChecked());
+    EXPECT_TRUE(button->isChecked());
+    EXPECT_FALSE(KestCommand::GetIcon(QStringLiteral("VLCropTool:crop")).isNull());
+}
+
 TEST_F(CropToolTest, DragThenEnterCropsAsOneStepAndUndoRestores)
 {
     KTDocumentInterface* document = Marked("Photo");

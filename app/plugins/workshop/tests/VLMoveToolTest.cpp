@@ -297,6 +297,33 @@ TEST_F(MoveToolTest, AHeldArrowRepeatsAndLeavesOneRowWithTheTotal)
     EXPECT_EQ(document->GetLayerRect(1).topLeft(), QPoint(10, 14));
 }
 
+TEST_F(MoveToolTest, WhileABackupReadsTheDocumentNeitherPointerNorKeysMoveIt)
+{
+    KTDocumentInterface* document = Open({QRect(10, 10, 30, 20)});
+    KestUndoStack* stack = StackOf(document);
+    const int rows = stack->index();
+    document->SetDocumentState(1);
+    ASSERT_FALSE(document->GetLockState());
+    ASSERT_EQ(document->GetDocumentState(), 1);
+    {
+        HeldBackupRound round(main, document);
+        ASSERT_TRUE(round.IsHeld());
+        Drag(SceneOf(document), QPointF(20, 20), QPointF(40, 30));
+        Key(Qt::Key_Right, true);
+        Key(Qt::Key_Right, false);
+        EXPECT_EQ(document->GetLayerRect(1), QRect(10, 10, 30, 20));
+        EXPECT_EQ(stack->index(), rows);
+        ASSERT_TRUE(round.Release());
+    }
+    Drag(SceneOf(document), QPointF(20, 20), QPointF(40, 30));
+    EXPECT_EQ(document->GetLayerRect(1), QRect(30, 20, 30, 20));
+    EXPECT_EQ(stack->index(), rows + 1);
+    Key(Qt::Key_Right, true);
+    Key(Qt::Key_Right, false);
+    EXPECT_EQ(document->GetLayerRect(1).topLeft(), QPoint(31, 20));
+    document->SetDocumentState(0);
+}
+
 TEST_F(MoveToolTest, ActiveGuidesMoveByArrowsWithoutARowAndDeleteRemovesThem)
 {
     KTDocumentInterface* document = Open({QRect(10, 10, 30, 20)});

@@ -63,31 +63,6 @@ public:
     }
 };
 
-// The usage service of the tests: takes every event and counts them.
-class RecordingUsageService : public VLStatisticsService
-{
-public:
-    bool IsReady() override { return true; }
-    void Deliver(const QJsonObject& event) override
-    {
-        {
-            QMutexLocker lock(&mutex);
-            events.append(event);
-        }
-        arrived.release();
-    }
-    QJsonObject Next()
-    {
-        if (!arrived.tryAcquire(1, 10000))
-            return QJsonObject();
-        QMutexLocker lock(&mutex);
-        return events.takeFirst();
-    }
-    QMutex mutex;
-    QList<QJsonObject> events;
-    QSemaphore arrived;
-};
-
 QStringList MenuTexts(VLButtonsContainer* group)
 {
     QStringList texts;

@@ -122,35 +122,21 @@ QByteArray PathBytes(const KTPath& path)
     return bytes;
 }
 
-class ToolUsage : public VLStatisticsService
+class ToolUsage : public RecordingUsageService
 {
 public:
-    bool IsReady() override { return true; }
-    void Deliver(const QJsonObject& event) override
-    {
-        {
-            QMutexLocker lock(&mutex);
-            events.append(event);
-        }
-        arrived.release();
-    }
     // Every event up to the sentinel sent now.
     QList<QJsonObject> Drain()
     {
         VLApplication::SendStatisticsEvent(QStringLiteral("sentinel"));
         QList<QJsonObject> taken;
-        while (arrived.tryAcquire(1, 10000)) {
-            QMutexLocker lock(&mutex);
-            const QJsonObject event = events.takeFirst();
+        for (QJsonObject event = Next(); !event.isEmpty(); event = Next()) {
             if (event.value("event").toString() == "sentinel")
                 break;
             taken << event;
         }
         return taken;
     }
-    QMutex mutex;
-    QList<QJsonObject> events;
-    QSemaphore arrived;
 };
 
 } // namespace

@@ -11,6 +11,11 @@
 #include "VLUserInteractionSelectionTool.h"
 #include "VLUserInteractionTool.h"
 #include "VLLogCapture.h"
+#include "VLStatisticsService.h"
+
+#include <QJsonObject>
+#include <QMutex>
+#include <QSemaphore>
 
 #include <QPointF>
 #include <QStringList>
@@ -215,4 +220,29 @@ protected:
     VLWorkshop* workshop = nullptr;
     std::vector<VLGeneralToolRow> generalRows;
     std::vector<VLBasicToolRow> basicRows;
+};
+
+// The usage service of the tests: takes every event and counts them.
+class RecordingUsageService : public VLStatisticsService
+{
+public:
+    bool IsReady() override { return true; }
+    void Deliver(const QJsonObject& event) override
+    {
+        {
+            QMutexLocker lock(&mutex);
+            events.append(event);
+        }
+        arrived.release();
+    }
+    QJsonObject Next()
+    {
+        if (!arrived.tryAcquire(1, 10000))
+            return QJsonObject();
+        QMutexLocker lock(&mutex);
+        return events.takeFirst();
+    }
+    QMutex mutex;
+    QList<QJsonObject> events;
+    QSemaphore arrived;
 };

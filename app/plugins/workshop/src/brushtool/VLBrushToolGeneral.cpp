@@ -36,6 +36,7 @@
 #include "VLDocumentView.h"
 #include "VLImage.h"
 #include "VLPixelRatioRound.h"
+#include "VLSmallBrushSettings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -137,6 +138,8 @@ VLBrushToolGeneral::~VLBrushToolGeneral()
     LeaveBar();
     delete d->picker;
     d->picker = nullptr;
+    if (VLSmallBrushSettings* popup = d->bar ? d->bar->GetSmallBrushSettings() : nullptr)
+        popup->Clear();
     // The panel lets go of our presets before they go: its list and its
     // current brush (Clear keeps the current brush, whose pages would read
     // the released preset at the next activation).
@@ -449,8 +452,7 @@ void VLBrushToolGeneral::SetPresets(const QList<IBrush*>& presets)
     if (d->barActive) {
         ActivateBar();
     } else {
-        if (d->picker)
-            d->picker->Clear();
+        LetGoOfLists(old);
         if (VLBrushSettings* panel = d->bar ? d->bar->GetBrushes() : nullptr)
             for (IBrush* preset : old)
                 if (panel->GetCurrentBrush() == preset)
@@ -551,8 +553,7 @@ void VLBrushToolGeneral::OnDeletePreset()
     // it once it is gone.
     const int index = d->presets.indexOf(brush);
     d->presets.removeAt(index);
-    if (d->picker)
-        d->picker->Clear();
+    LetGoOfLists({brush});
     if (panel && panel->GetCurrentBrush() == brush)
         panel->Clear();
     if (!d->presets.isEmpty())
@@ -678,6 +679,7 @@ QString VLBrushToolGeneral::GetIconPath() const { return d->iconPath; }
 QAction* VLBrushToolGeneral::GetAction() const { return d->action; }
 VLBrushPainter* VLBrushToolGeneral::GetPainter() const { return d->painter; }
 SelectBrushWidget* VLBrushToolGeneral::GetBrushPicker() const { return d->picker; }
+QWidget* VLBrushToolGeneral::GetBrushPanel() const { return d->panel; }
 QCursor VLBrushToolGeneral::GetBrushCursor() const { return d->cursor; }
 bool VLBrushToolGeneral::IsAirbrushRunning() const { return d->airbrush->isActive(); }
 bool VLBrushToolGeneral::IsStabiliserRunning() const { return d->stabiliser->isActive(); }
@@ -751,41 +753,94 @@ void VLBrushToolGeneral::ActivateBar()
         return;
     bar->CreateShortcuts();
     VLBrushSettings* panel = bar->GetBrushes();
-    if (d->picker)
-        d->picker->Clear();
-    for (IBrush* preset : d->presets)
+    FillBrushLists();
+    bar->EnableDynamicProperties();
+    if (!panel)
+        return;
+    panel->EnableImportFromDocument(CanImportFromDocument());
+    d->barLinks << connect(panel, &VLBrushSettings::CurrentBrushChanged, this,
+                           &VLBrushToolGeneral::OnCurrentBrushChanged);
+    d->barLinks << connect(panel, &VLBrushSettings::BrushParameterChanged, this,
+                           [this](IBrush*) { UpdateCursorAsync(); });
+    d->barLinks << connect(panel, &VLBrushSettings::NewBrush, this, &VLBrushToolGeneral::OnNewBrush);
+    d->barLinks << connect(panel, &VLBrushSettings::DeletePreset, this, [this](int) { OnDeletePreset(); });
+    d->barLinks << connect(panel, &VLBrushSettings::ImportFromFiles, this, &VLBrushToolGeneral::OnImportFromFiles);
+    d->barLinks << connect(panel, &VLBrushSettings::ImportFromClipboard, this,
+                           &VLBrushToolGeneral::OnImportFromClipboard);
+    d->barLinks << connect(panel, &VLBrushSettings::ImportFromDocument, this,
+                           &VLBrushToolGeneral::OnImportFromDocument);
+    d->barLinks << connect(panel, &VLBrushSettings::LoadDefaultBrushes, this,
+                           &VLBrushToolGeneral::OnLoadDefaultBrushes);
+    d->barLinks << connect(panel, &VLBrushSettings::SaveDefaultBrushes, this,
+                           &VLBrushToolGeneral::OnSaveDefaultBrushes);
+    if (SelectBrushWidget* picker = d->picker) {
+        d->barLinks << connect(panel, &VLBrushSettings::CurrentBrushChanged, picker,
+                               &SelectBrushWidget::SetCurrentBrush);
+        d->barLinks << connect(panel, &VLBrushSettings::BrushParameterChanged, picker,
+                               &SelectBrushWidget::UpdateCurrentBrush);
+        d->barLinks << connect(picker, &SelectBrushWidget::BrushChanged, panel,
+                               [panel](IBrush* brush) { panel->SetCurrentBrush(brush); });
+        d->barLinks << connect(picker, &SelectBrushWidget::BrushChangeParams, panel,
+                               &VLBrushSettings::BrushParamsChanged);
+        d->barLinks << connect(picker, &SelectBrushWidget::BrushChangeParams, this,
+                               [this](IBrush*) { UpdateCursorAsync(); });
+    }
+    // The dock's preview is reached by the slot's signature, so a tool may
+    // give a panel of its own that offers the same slot.
+    if (d->panel && d->panel->metaObject()->indexOfSlot("SetBrush(IBrush*)") >= 0) {
+        d->barLinks << connect(panel, SIGNAL(CurrentBrushChanged(IBrush*)), d->panel, SLOT(SetBrush(IBrush*)));
+        d->barLinks << connect(panel, SIGNAL(BrushParameterChanged(IBrush*)), d->panel, SLOT(SetBrush(IBrush*)));
+    }
+    const int index = bar->GetCurrentBrushIndex();
+    IBrush* current = index >= 0 && index < d->presets.size() ? d->presets.at(index) : nullptr;
+    if (!panel->SetCurrentBrush(current) && current) {
+        // Already current, so no signal tells the lists just refilled which
+        // brush to mark: each is told here.
+        panel->SetOnlySelectionBrush(current);
         if (d->picker)
-            d->picker->AddBrush(preset);
+            d->picker->SetCurrentBrush(current);
+        if (VLSmallBrushSettings* popup = bar->GetSmallBrushSettings())
+            popup->BrushSelected(current);
+        if (d->panel)
+            QMetaObject::invokeMethod(d->panel, "SetBrush", Q_ARG(IBrush*, current));
+    }
+    bar->UpdateSmallBrushSettings();
+}
+
+void VLBrushToolGeneral::LetGoOfLists(const QList<IBrush*>& going)
+{
+    for (IBrush* brush : going) {
+        if (d->picker)
+            d->picker->RemoveBrush(brush);
+        if (VLSmallBrushSettings* popup = d->bar ? d->bar->GetSmallBrushSettings() : nullptr)
+            popup->BrushRemoved(brush);
+    }
+}
+
+void VLBrushToolGeneral::FillBrushLists()
+{
+    VLBrushSettings* panel = d->bar ? d->bar->GetBrushes() : nullptr;
+    VLSmallBrushSettings* popup = d->bar ? d->bar->GetSmallBrushSettings() : nullptr;
+    if (SelectBrushWidget* picker = d->picker) {
+        // Clear keeps the picked brush; one that is no longer a preset
+        // (released, or another set loaded) is let go before anything reads
+        // it, while the grid still marks it.
+        if (picker->CurrentBrush() && !d->presets.contains(picker->CurrentBrush()))
+            picker->RemoveBrush(picker->CurrentBrush());
+        picker->Clear();
+        for (IBrush* preset : d->presets)
+            picker->AddBrush(preset);
+    }
+    if (popup) {
+        popup->Clear();
+        for (IBrush* preset : d->presets)
+            popup->AddBrush(preset);
+    }
     if (panel) {
         panel->Clear();
         for (IBrush* preset : d->presets)
             panel->AddBrush(preset);
     }
-    bar->EnableDynamicProperties();
-    if (panel)
-        panel->EnableImportFromDocument(CanImportFromDocument());
-    if (panel) {
-        d->barLinks << connect(panel, &VLBrushSettings::CurrentBrushChanged, this,
-                               &VLBrushToolGeneral::OnCurrentBrushChanged);
-        d->barLinks << connect(panel, &VLBrushSettings::NewBrush, this, &VLBrushToolGeneral::OnNewBrush);
-        d->barLinks << connect(panel, &VLBrushSettings::DeletePreset, this, [this](int) { OnDeletePreset(); });
-        d->barLinks << connect(panel, &VLBrushSettings::ImportFromFiles, this,
-                               &VLBrushToolGeneral::OnImportFromFiles);
-        d->barLinks << connect(panel, &VLBrushSettings::ImportFromClipboard, this,
-                               &VLBrushToolGeneral::OnImportFromClipboard);
-        d->barLinks << connect(panel, &VLBrushSettings::ImportFromDocument, this,
-                               &VLBrushToolGeneral::OnImportFromDocument);
-        d->barLinks << connect(panel, &VLBrushSettings::LoadDefaultBrushes, this,
-                               &VLBrushToolGeneral::OnLoadDefaultBrushes);
-        d->barLinks << connect(panel, &VLBrushSettings::SaveDefaultBrushes, this,
-                               &VLBrushToolGeneral::OnSaveDefaultBrushes);
-        if (d->picker)
-            d->barLinks << connect(d->picker, &SelectBrushWidget::BrushChanged, panel,
-                                   [panel](IBrush* brush) { panel->SetCurrentBrush(brush); });
-        const int index = bar->GetCurrentBrushIndex();
-        panel->SetCurrentBrush(index >= 0 && index < d->presets.size() ? d->presets.at(index) : nullptr);
-    }
-    bar->UpdateSmallBrushSettings();
 }
 
 void VLBrushToolGeneral::LeaveBar()

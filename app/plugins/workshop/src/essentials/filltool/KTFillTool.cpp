@@ -8,6 +8,7 @@
 #include "KTFillOptionsDialog.h"
 #include "KTMdiArea.h"
 #include "KTMessageBox.h"
+#include "KestAppKeyHook.h"
 #include "KTUndefinedOperationProgress.h"
 #include "KestUndoStack.h"
 #include "LayerMaskPaintCommand.h"
@@ -115,6 +116,11 @@ KToolBoxButton* KTFillTool::CreateToolBoxButton()
     }
     m_menu->setEnabled(false);
     VLMenuManager::CreateMenu(VLMenuManager::EditMenu, 14, m_menu);
+    KestAppKeyHook* hook = KestAppKeyHook::instance();
+    connect(hook, &KestAppKeyHook::ShortcutActivatedAmbiguously, this, &KTFillTool::OnActivatedAmbiguously,
+            Qt::UniqueConnection);
+    connect(hook, &KestAppKeyHook::UnregisteredActivatedAmbiguously, this, &KTFillTool::OnActivatedAmbiguously,
+            Qt::UniqueConnection);
     UpdateActions();
     return nullptr;
 }
@@ -453,6 +459,13 @@ void KTFillTool::OnForeground()
     FillWithBrush(QBrush(mask ? VLApplication::GetMaskForeground() : VLApplication::GetForeground()),
                   VLCompositionMode_SourceOver, 1.0, FillTr("Fill with foreground"));
     VLApplication::SendStatisticsEvent(QStringLiteral("edit_fill_foreground"));
+}
+
+void KTFillTool::OnActivatedAmbiguously(const QKeySequence& sequence, int)
+{
+    if (sequence.matches(QKeySequence(QStringLiteral("Alt+backspace"))) != QKeySequence::ExactMatch || !CanFill())
+        return;
+    OnForeground();
 }
 
 void KTFillTool::OnBackground()

@@ -59,6 +59,9 @@ public slots:
     void OnMagenta();
     void OnYellow();
     void OnBlack();
+    // Alt+Backspace that other shortcuts share: Qt activates none of them,
+    // so the Foreground entry is run here while it is enabled.
+    void OnActivatedAmbiguously(const QKeySequence& sequence, int id);
 
 private slots:
     void OnCurrentDocumentChanged(IDocumentView* previous, IDocumentView* current);

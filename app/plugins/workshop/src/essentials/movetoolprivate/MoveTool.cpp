@@ -270,7 +270,14 @@ void MoveTool::OnViewAttached(VLDocumentView* view)
                 Qt::UniqueConnection);
         connect(document, &KTDocumentInterface::SelectionMovedTo, this, &MoveTool::RebuildFrame,
                 Qt::UniqueConnection);
+        connect(document, &KTDocumentInterface::BackupProcessing, this, &MoveTool::OnBackupProcessing,
+                Qt::UniqueConnection);
+        connect(document, &KTDocumentInterface::BackupFinished, this, &MoveTool::OnBackupFinished,
+                Qt::UniqueConnection);
     }
+    // A round may already be reading the document this view shows.
+    KTDocumentViewAdapter* adapter = GetCurrentAdapter();
+    m_backupRunning = adapter && adapter->IsBackupRunning();
     m_pointerOutside = false;
     if (m_alignment)
         m_alignment->UpdateBar();
@@ -305,6 +312,8 @@ void MoveTool::OnViewDetached(VLDocumentView* view)
             disconnect(document, &KTDocumentInterface::LayerMaskDeleted, this, &MoveTool::UpdateFrame);
             disconnect(document, &KTDocumentInterface::SelectionChanged, this, &MoveTool::RebuildFrame);
             disconnect(document, &KTDocumentInterface::SelectionMovedTo, this, &MoveTool::RebuildFrame);
+            disconnect(document, &KTDocumentInterface::BackupProcessing, this, &MoveTool::OnBackupProcessing);
+            disconnect(document, &KTDocumentInterface::BackupFinished, this, &MoveTool::OnBackupFinished);
         }
     }
     RemoveFrame();
@@ -327,7 +336,18 @@ void MoveTool::OnViewDetached(VLDocumentView* view)
     m_dragInProgress = m_dragActive = m_guideDrag = false;
     m_keyDelta = QPointF();
     ClearMove();
+    m_backupRunning = false;
     VLUserInteractionTool::OnViewDetached(view);
+}
+
+void MoveTool::OnBackupProcessing()
+{
+    m_backupRunning = true;
+}
+
+void MoveTool::OnBackupFinished()
+{
+    m_backupRunning = false;
 }
 
 // ---- what moves -------------------------------------------------------------------
@@ -537,6 +557,8 @@ void MoveTool::StopDynamicScaling()
 void MoveTool::OnMousePress(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons buttons,
                             const Tablet::TabletProperties&)
 {
+    if (m_backupRunning)
+        return;
     KTDocumentGuides* guides = Guides();
     Qt::Orientation orientation = Qt::Horizontal;
     if (IsFrameShown() && !(guides && guides->IsGuide(pos, orientation))) {
@@ -600,6 +622,8 @@ void MoveTool::OnMousePress(const QPointF& pos, Qt::MouseButton button, Qt::Mous
 
 void MoveTool::OnMouseMove(const QPointF& pos, const QPointF&, Qt::MouseButtons, const Tablet::TabletProperties&)
 {
+    if (m_backupRunning)
+        return;
     if (m_guideDrag) {
         if (KTDocumentGuides* guides = Guides()) {
             guides->MoveActiveGuidesByDelta(pos - m_press);
@@ -624,6 +648,8 @@ void MoveTool::OnMouseMove(const QPointF& pos, const QPointF&, Qt::MouseButtons,
 
 void MoveTool::OnMouseRelease(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons)
 {
+    if (m_backupRunning)
+        return;
     if (button != Qt::LeftButton || !m_dragActive)
         return;
     m_dragActive = false;
@@ -752,6 +778,8 @@ void MoveTool::SetKeyStep(int key)
 
 void MoveTool::OnKeyPressed(int key)
 {
+    if (m_backupRunning)
+        return;
     KTDocumentViewAdapter* adapter = GetCurrentAdapter();
     if (!adapter || m_pointerOutside || (Modifiers() & Qt::ControlModifier))
         return;
@@ -827,6 +855,8 @@ void MoveTool::timerEvent(QTimerEvent* event)
 
 void MoveTool::OnKeyReleased(int key)
 {
+    if (m_backupRunning)
+        return;
     if (!IsArrow(key) || m_guideDrag || !GetCurrentAdapter() || m_timer == -10)
         return;
     EndNudge();

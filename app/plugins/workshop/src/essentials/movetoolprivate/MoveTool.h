@@ -165,6 +165,10 @@ private slots:
     void OnAnyKeyPressed(int key);
     void OnAnyKeyReleased(int key);
     void UpdateShortcuts();
+    // A backup round reads the document: no pointer, key or shortcut may
+    // change it until the round ends.
+    void OnBackupProcessing();
+    void OnBackupFinished();
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -242,6 +246,7 @@ private:
     bool m_guideDrag = false;
     bool m_guideMoved = false;
     bool m_pointerOutside = false;
+    bool m_backupRunning = false;
     bool m_scaling = false;
     QPointF m_press;
     int m_timer = -10;

@@ -507,7 +507,7 @@ void MoveTool::OnCurrentDocumentChanged(KTDocumentViewAdapter* previous)
 void MoveTool::ShortcutNudge(int direction, bool ten, bool copy)
 {
     KTDocumentInterface* document = Document();
-    if (!document || !document->HasSelection() || SelectedRows().size() != 1 || document->GetLockState())
+    if (m_backupRunning || !document || !document->HasSelection() || SelectedRows().size() != 1 || document->GetLockState())
         return;
     m_moveState = copy ? MoveCopiedContent : MoveCutContent;
     const int step = int(ten ? GetStep10() : GetStep());
@@ -610,7 +610,7 @@ void MoveTool::StartTemporaryActivation()
 
 void MoveTool::OnAnyKeyPressed(int key)
 {
-    if (IsActive())
+    if (IsActive() || m_backupRunning)
         return;
     if (key == Qt::Key_Control)
         StartTemporaryActivation();

@@ -9,6 +9,7 @@
 #include "KTMessageBox.h"
 #include "KToolBoxButton.h"
 #include "KestAppKeyHook.h"
+#include "KestCommand.h"
 #include "KestUndoStack.h"
 #include "SelectionCommand.h"
 #include "SelectionCommandData.h"
@@ -19,7 +20,9 @@
 #include "VLCropToolbarStart.h"
 #include "VLDiagnostics.h"
 #include "VLDocumentView.h"
+#include "VLIconHelper.h"
 #include "VLPixelRatioRound.h"
+#include "VLStringHelper.h"
 #include "VLThemeCursor.h"
 #include "VLToolBarManager.h"
 
@@ -104,7 +107,14 @@ void VLCropTool::Initialize()
 {
     VLUserInteractionTool::Initialize();
     if (KToolBoxButton* button = GetToolBoxButton()) {
-        button->setToolTip(CropText("Crop tool"));
+        // The button shows its action: without one the tool box draws an
+        // empty place.
+        auto* action = new QAction(VLIconHelper::DisabledIcon(QStringLiteral("theme:crop_tool.png")),
+                                   CropText("Crop tool"), button);
+        action->setCheckable(true);
+        if (VLActivateAction* activate = GetActivateAction())
+            connect(activate, &VLActivateAction::Toggled, action, &QAction::setChecked);
+        button->setDefaultAction(action);
         button->setChecked(false);
         button->SetShortcut(QKeySequence(Qt::Key_C));
     }
@@ -129,6 +139,8 @@ void VLCropTool::Initialize()
     m_contextMenu = new QMenu;
     connect(m_contextMenu->addAction(CropText("Crop")), &QAction::triggered, this, &VLCropTool::OnApply);
     connect(m_contextMenu->addAction(CropText("Cancel")), &QAction::triggered, this, &VLCropTool::OnCancel);
+    KestCommand::SetIcon(QStringLiteral("VLCropTool:crop"),
+                         QImage(VLStringHelper::DPIAdjustImageName(QStringLiteral("theme:crop_tool_24.png"))));
 }
 
 void VLCropTool::LoadSettings()

@@ -18,7 +18,12 @@
 #include "VLToolBoxGroups.h"
 #include "VLToolGroupManager.h"
 #include "VLDiagnostics.h"
+#include "VLZoomPanel.h"
 
+#include <QAction>
+#include <QActionGroup>
+#include <QItemSelectionModel>
+#include <QMenu>
 #include <QPixmap>
 
 #include <cmath>
@@ -30,7 +35,7 @@ const char kBrushToolId[] = "{00000000-0000-0000-0000-000000000005}";
 } // namespace
 
 VLColorPickerTool::VLColorPickerTool()
-    : VLUserInteractionTool(QStringLiteral("{B0000000-0000-0000-0000-000000000040}"), QStringLiteral("Color picker"),
+    : VLUserInteractionTool(QStringLiteral("{B0000000-0000-0000-0000-000000000014}"), QStringLiteral("Color picker"),
                             QString(), 1)
 {
     if (KestAppKeyHook* hook = KestAppKeyHook::instance()) {
@@ -61,6 +66,9 @@ void VLColorPickerTool::OnAltReleased(int key)
 
 VLColorPickerTool::~VLColorPickerTool()
 {
+    for (const QMetaObject::Connection& link : m_viewLinks)
+        disconnect(link);
+    delete m_menu;
     delete m_bar;
 }
 
@@ -71,10 +79,130 @@ void VLColorPickerTool::Initialize()
     m_bar->setWindowTitle(tr("Color picker toolbar"));
     m_bar->SetSize(PointSample);
     m_bar->SetMode(AllLayers);
-    RegisterToolUI(m_bar, nullptr);
+    connect(m_bar, &VLColorPickerToolbar::ModeChanged, this, [this](int) { PointMagnifier(); });
+    m_panel = new VLZoomPanel;
+    m_panel->setWindowTitle(tr("Color picker"));
+    m_panel->SetZoomValue(2);
+    RegisterToolUI(m_bar, m_panel);
+    BuildSampleMenu();
     VLToolBoxGroups::Bind(
         VLToolBoxGroups::PickerGroup, VLToolBoxGroups::ColorPickerMember, GetActivateAction(), tr("Color picker tool"),
         VLIconHelper::DisabledIcon(QStringLiteral("theme:picker.png")));
+}
+
+void VLColorPickerTool::BuildSampleMenu()
+{
+    m_menu = new QMenu;
+    auto* group = new QActionGroup(m_menu);
+    group->setExclusive(true);
+    const QString texts[] = {tr("Point sample"), tr("3x3 average"), tr("5x5 average"), tr("7x7 average")};
+    for (int size = PointSample; size <= Average7; ++size) {
+        QAction* action = m_menu->addAction(texts[size]);
+        action->setCheckable(true);
+        group->addAction(action);
+        connect(action, &QAction::toggled, this, [this, size](bool checked) {
+            if (checked)
+                ChooseSampleSize(size);
+        });
+        m_sizeActions << action;
+    }
+    m_sizeActions.at(m_bar ? qBound(0, m_bar->GetSize(), 3) : 0)->setChecked(true);
+    LinkBarSize();
+}
+
+void VLColorPickerTool::LinkBarSize()
+{
+    if (m_bar)
+        m_barSizeLink = connect(m_bar, &VLColorPickerToolbar::SizeChanged, this, &VLColorPickerTool::OnBarSizeChanged);
+}
+
+void VLColorPickerTool::OnBarSizeChanged(int size)
+{
+    if (size >= 0 && size < m_sizeActions.size())
+        m_sizeActions.at(size)->setChecked(true);
+}
+
+void VLColorPickerTool::ChooseSampleSize(int size)
+{
+    if (!m_bar)
+        return;
+    disconnect(m_barSizeLink);
+    m_bar->SetSize(size);
+    LinkBarSize();
+}
+
+QString VLColorPickerTool::GetModeName() const
+{
+    return QStringLiteral("Picker");
+}
+
+void VLColorPickerTool::OnActivationChanged(bool active)
+{
+    LinkView(active ? GetDocumentView() : nullptr);
+}
+
+void VLColorPickerTool::OnViewAttached(VLDocumentView* view)
+{
+    LinkView(IsActive() ? view : nullptr);
+}
+
+void VLColorPickerTool::OnViewDetached(VLDocumentView*)
+{
+    LinkView(nullptr);
+}
+
+void VLColorPickerTool::LinkView(VLDocumentView* view)
+{
+    for (const QMetaObject::Connection& link : m_viewLinks)
+        disconnect(link);
+    m_viewLinks.clear();
+    if (view) {
+        if (QItemSelectionModel* selection = view->GetLayerSelection())
+            m_viewLinks << connect(selection, &QItemSelectionModel::selectionChanged, this,
+                                   [this](const QItemSelection&, const QItemSelection&) { PointMagnifier(); });
+        KTDocumentModel* model = view->GetModel();
+        if (KTDocumentInterface* document = model ? model->GetDocument() : nullptr)
+            m_viewLinks << connect(document, &KTDocumentInterface::StyleStateChanged, this,
+                                   &VLColorPickerTool::OnStyleStateChanged);
+    }
+    PointMagnifier();
+}
+
+void VLColorPickerTool::PointMagnifier()
+{
+    if (!m_panel)
+        return;
+    KTDocumentInterface* document = IsActive() && m_bar ? GetDocument() : nullptr;
+    int layer = 0;
+    if (document && m_bar->GetMode() == CurrentLayer) {
+        layer = GetCurrentLayerIndex();
+        if (layer < 0)
+            document = nullptr;
+    }
+    if (!document)
+        layer = -1;
+    if (document == m_magnified && layer == m_magnifiedLayer)
+        return;
+    // The magnifier keeps its layer when given its own document again, so
+    // another layer of the same document is shown through none.
+    if (document && document == m_magnified)
+        m_panel->SetDocument(nullptr);
+    m_magnified = document;
+    m_magnifiedLayer = layer;
+    if (document)
+        m_panel->SetDocument(document, uint(layer));
+    else
+        m_panel->SetDocument(nullptr);
+}
+
+void VLColorPickerTool::OnStyleStateChanged(bool)
+{
+    VLDocumentView* view = GetDocumentView();
+    if (!view || !IsActive())
+        return;
+    QWidget* viewport = view->viewport();
+    if (viewport && viewport->rect().contains(viewport->mapFromGlobal(QCursor::pos())))
+        ShowSample(SampleAt(PointerScenePos()));
 }
 
 void VLColorPickerTool::LoadSettings()
@@ -176,6 +304,8 @@ void VLColorPickerTool::ShowSample(const Sample& sample)
     m_bar->SetOpacity(colour ? OpacityText(sample.color.alpha()) : QString());
     m_bar->SetColor(colour ? QColor(sample.color.red(), sample.color.green(), sample.color.blue())
                            : QColor(Qt::transparent));
+    if (m_panel && position)
+        m_panel->SetLookPosition(sample.pixel);
 }
 
 void VLColorPickerTool::PickAt(const QPointF& scenePos, Qt::KeyboardModifiers modifiers)
@@ -216,9 +346,15 @@ Qt::KeyboardModifiers VLColorPickerTool::HeldModifiers()
     return KestAppKeyHook::keyboardModifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
 }
 
-void VLColorPickerTool::OnMousePress(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons,
+void VLColorPickerTool::OnMousePress(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons buttons,
                                      const Tablet::TabletProperties&)
 {
+    if (button == Qt::RightButton && buttons == Qt::RightButton) {
+        VLDocumentView* view = GetDocumentView();
+        if (m_menu && view)
+            m_menu->popup(view->viewport()->mapToGlobal(view->mapFromScene(pos)));
+        return;
+    }
     if (button != Qt::LeftButton)
         return;
     PickAt(pos, HeldModifiers());

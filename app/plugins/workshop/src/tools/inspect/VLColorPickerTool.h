@@ -7,15 +7,25 @@
 // position off the sampled layer clears the read-outs; a fully transparent
 // sample shows empty read-outs and sets nothing. No tool-box button of its
 // own: it shares group I with the colour sampler. Never locks the document;
-// the sampled layer is read-locked while its pixels are read.
+// the sampled layer is read-locked while its pixels are read. While active,
+// the "Tool properties" dock shows a magnifier of the sampled source at the
+// sampled pixel, a right click offers the sample sizes (kept in step with
+// the bar's), and a change of the document's style state samples again
+// under a still pointer.
 
 #include "VLUserInteractionTool.h"
 
 #include <QColor>
+#include <QList>
+#include <QMetaObject>
 #include <QPoint>
+#include <QPointer>
 
 class KTDocumentInterface;
+class QAction;
+class QMenu;
 class VLColorPickerToolbar;
+class VLZoomPanel;
 
 class VLColorPickerTool : public VLUserInteractionTool
 {
@@ -45,9 +55,17 @@ public:
                       const Tablet::TabletProperties& tablet) override;
     void OnMouseMove(const QPointF& pos, const QPointF& lastPos, Qt::MouseButtons buttons,
                      const Tablet::TabletProperties& tablet) override;
+    void OnActivationChanged(bool active) override;
+    void OnViewAttached(VLDocumentView* view) override;
+    void OnViewDetached(VLDocumentView* view) override;
+    QString GetModeName() const override;
 
     KTDocumentInterface* GetDocument() const;
     VLColorPickerToolbar* GetPickerBar() const { return m_bar; }
+    VLZoomPanel* GetMagnifier() const { return m_panel; }
+    QMenu* GetSampleMenu() const { return m_menu; }
+    // The menu's sample sizes, in SampleSize order.
+    const QList<QAction*>& GetSampleActions() const { return m_sizeActions; }
 
     // Reads the document at a scene position with the bar's size and mode.
     Sample SampleAt(const QPointF& scenePos) const;
@@ -73,11 +91,33 @@ private slots:
     // until Alt is let go.
     void OnAltFromBrush(int key);
     void OnAltReleased(int key);
+    // A layer style switched on or off changes the composite under a
+    // pointer that has not moved.
+    void OnStyleStateChanged(bool enabled);
+    // The bar's size shown as the menu's checked size.
+    void OnBarSizeChanged(int size);
 
 private:
     static bool PanelPicksBackground();
     static Qt::KeyboardModifiers HeldModifiers();
     void ShowSample(const Sample& sample);
+    void BuildSampleMenu();
+    // The bar's size chosen in the menu, without the bar echoing it back.
+    void ChooseSampleSize(int size);
+    void LinkBarSize();
+    // The view's layer selection and document followed while active.
+    void LinkView(VLDocumentView* view);
+    // The magnifier shows the sampled source: the composite, the current
+    // layer, or nothing (inactive, no document, no single current layer).
+    void PointMagnifier();
 
     VLColorPickerToolbar* m_bar = nullptr;
+    VLZoomPanel* m_panel = nullptr;
+    QMenu* m_menu = nullptr;
+    QList<QAction*> m_sizeActions;
+    QMetaObject::Connection m_barSizeLink;
+    QList<QMetaObject::Connection> m_viewLinks;
+    // What the magnifier shows (-1: nothing).
+    QPointer<KTDocumentInterface> m_magnified;
+    int m_magnifiedLayer = -1;
 };
