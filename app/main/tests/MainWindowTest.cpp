@@ -7,6 +7,8 @@
 #include "EmptyCommandData.h"
 #include "KTDocumentFactory.h"
 #include "KTDocumentInterface.h"
+#include "KTBatchDocument.h"
+#include "KTBatchView.h"
 #include "KTDocumentManager.h"
 #include "KTDocumentModel.h"
 #include "KTDockWidget.h"
@@ -3632,6 +3634,24 @@ TEST_F(MainWindowNewFileTest, AnAcceptedDialogMakesTheDocument)
         EXPECT_EQ(document->GetICCProfile().GetInfo(), cms->GetRGBProfile(cms->GetWorkingRGBIndex()).GetInfo());
     }
     EXPECT_FALSE(WelcomeShown());
+}
+
+// The start page's "Batch Processing" tile opens a new batch as File > New
+// batch does: a clicked tile, no signal sent by the test.
+TEST_F(MainWindowNewFileTest, TheBatchTileOpensANewBatch)
+{
+    ASSERT_GE(main->GetWelcomeScreen()->Buttons().size(), 3);
+    VLCustomToolButton* tile = main->GetWelcomeScreen()->Buttons().at(2);
+    EXPECT_TRUE(tile->isEnabled());
+    tile->click();
+    KTBatchDocument* batch = KTDocumentManager::Instance()->GetCurrentBatchDocument();
+    ASSERT_NE(batch, nullptr);
+    auto* view = main->findChild<KTBatchView*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetDocument(), batch);
+    EXPECT_FALSE(WelcomeShown());
+    EXPECT_TRUE(main->CloseAllDocuments());
+    Settle();
 }
 
 TEST_F(MainWindowNewFileTest, ARefusedOrCancelledDialogGoesBackToTheStartPage)
