@@ -469,8 +469,9 @@ void KTBatchViewPrivate::Init()
     preview->ShowDefaultPreview();
     VLApplication::SendStatisticsEvent(QStringLiteral("batch_open"), 107);
     view->UpdateStyleListHeight();
-    // Effects are edited on a chosen style.
-    addEffect->setEnabled(false);
+    // Effects are edited on a chosen style; without presets there is no
+    // button to choose one, and effects are added to the batch's own.
+    addEffect->setEnabled(styleButtons.isEmpty());
     removeEffect->setEnabled(false);
 }
 
@@ -550,6 +551,9 @@ void KTBatchView::SetDocument(KTBatchDocument* document)
     connect(document, &KTBatchDocument::DocumentRead, this, [this, settings] {
         UpdateStyle();
         d->settings->SetSettings(settings);
+        // A batch read brings a style of its own to edit.
+        d->addEffect->setEnabled(true);
+        d->removeEffect->setEnabled(true);
     });
     connect(settings, &KTBatchOutputSettings::PathChanged, this, &KTBatchView::OnOutputPathChanged);
     connect(settings, &KTBatchOutputSettings::TransformationChanged, this,

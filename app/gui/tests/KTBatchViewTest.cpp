@@ -536,6 +536,7 @@ TEST_F(BatchViewTest, StyleButtonsFollowThePresetsAndTheUsersEdits)
     } release;
     m_view = std::make_unique<KTBatchView>();
     EXPECT_TRUE(m_view->findChildren<VLRecentButton*>().isEmpty()) << "no presets, no buttons at all";
+    EXPECT_TRUE(BV::D(*m_view)->addEffect->isEnabled()) << "nothing to choose: effects go to the batch's own style";
 
     KTStyle* vivid = KTStyleManager::Instance()->CreateStyle("Vivid", nullptr);
     vivid->AppendEffect("{00000000-0000-0000-0000-000000000001}", QByteArray(), true);
@@ -667,7 +668,7 @@ TEST_F(BatchViewTest, StyleButtonsShowTheInputStyledByTheirRows)
     ASSERT_TRUE(Until([&] {
         return !d->preview->IsBusy() && button(1).size() == QSize(114, 57) && centre(button(1)) == qRgb(128, 128, 128)
             && centre(button(2)) == qRgb(255, 0, 0) && centre(button(3)) == qRgb(0, 0, 255);
-    })) << "Normal " << std::hex << centre(button(1)) << ", Vivid " << centre(button(2)) << ", Calm "
+    })) << "Normal " << button(1).width() << "x" << button(1).height() << " " << std::hex << centre(button(1)) << ", Vivid " << centre(button(2)) << ", Calm "
         << centre(button(3));
     EXPECT_EQ(d->previewImage.Copy(), input) << "the input is the image the edit proxy's effects see";
 
@@ -686,6 +687,16 @@ TEST_F(BatchViewTest, StyleButtonsShowTheInputStyledByTheirRows)
     QMetaObject::invokeMethod(d->preview, "ContentUpdated", Q_ARG(QSharedPointer<QImage>, thumbnail));
     EXPECT_EQ(button(0), *thumbnail);
     ASSERT_TRUE(Until([&] { return !d->preview->IsBusy(); }));
+
+    // A batch read from its file brings a style of its own to edit.
+    m_view = std::make_unique<KTBatchView>();
+    m_document = new KTBatchDocument;
+    m_view->SetDocument(m_document);
+    d = BV::D(*m_view);
+    ASSERT_FALSE(d->addEffect->isEnabled());
+    emit m_document->DocumentRead();
+    EXPECT_TRUE(d->addEffect->isEnabled());
+    EXPECT_TRUE(d->removeEffect->isEnabled());
 }
 
 
