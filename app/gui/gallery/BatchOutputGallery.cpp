@@ -18,6 +18,7 @@
 #include "KTOutputTransformationDialog.h"
 #include "KTStyle.h"
 #include "KTStyleManager.h"
+#include "StyleGallerySupport.h"
 #include "VLAdjustment.h"
 #include "VLAdjustmentManager.h"
 #include "VLRecentButton.h"
@@ -31,7 +32,6 @@
 
 #include <QColorSpace>
 #include <QElapsedTimer>
-#include <QPainter>
 #include <QScrollArea>
 #include <QDir>
 #include <QFileInfo>
@@ -364,36 +364,6 @@ QWidget* BuildOutputQuestion()
     return question;
 }
 
-// An effect of the style presets: a tint over the picture.
-class BatchGalleryTint : public VLAdjustment
-{
-public:
-    BatchGalleryTint(const QString& id, const QString& name, QColor color) : m_id(id), m_name(name), m_color(color)
-    {
-    }
-    QString GetPluginName() const override { return m_name; }
-    QString GetPluginID() const override { return m_id + "-plugin"; }
-    QString GetName() const override { return m_name; }
-    QString GetID() const override { return m_id; }
-    int GetFlags() const override { return MayBeEffect; }
-    QString CreateSession() override { return m_id + QString::number(++m_next); }
-    bool ReleaseSession(const QString&) override { return true; }
-    bool SetSessionBlob(const QString&, const QByteArray&) override { return true; }
-    bool Process(const QString&, QImage* image, const QRect&, const QSize&) override
-    {
-        QPainter painter(image);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
-        painter.setOpacity(0.45);
-        painter.fillRect(image->rect(), m_color);
-        return true;
-    }
-
-private:
-    QString m_id, m_name;
-    QColor m_color;
-    std::atomic<int> m_next {0};
-};
-
 // Presets for the style buttons, unless earlier pictures made some.
 void PrepareStylePresets()
 {
@@ -404,10 +374,10 @@ void PrepareStylePresets()
     KTStyleManager* manager = KTStyleManager::Instance();
     if (!manager->GetStyles().isEmpty())
         return;
-    static BatchGalleryTint warm(QStringLiteral("{D2000000-0000-0000-0000-000000000001}"), QStringLiteral("Warm"),
-                                 QColor(255, 140, 30));
-    static BatchGalleryTint cool(QStringLiteral("{D2000000-0000-0000-0000-000000000002}"), QStringLiteral("Cool"),
-                                 QColor(30, 90, 255));
+    static GalleryTint warm(QStringLiteral("{D2000000-0000-0000-0000-000000000001}"), QStringLiteral("Warm"),
+                            QColor(255, 140, 30), VLAdjustment::MayBeEffect);
+    static GalleryTint cool(QStringLiteral("{D2000000-0000-0000-0000-000000000002}"), QStringLiteral("Cool"),
+                            QColor(30, 90, 255), VLAdjustment::MayBeEffect);
     VLAdjustmentManager::GetInstance()->Register(&warm);
     VLAdjustmentManager::GetInstance()->Register(&cool);
     manager->CreateStyle(QStringLiteral("Sunset"), nullptr)->AppendEffect(warm.GetID(), QByteArray(), true);
