@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QStandardItemModel>
 
 #include <gtest/gtest.h>
@@ -347,3 +348,25 @@ TEST_F(StyleDelegateTest, SelectionFrameNameAndBadge)
 }
 
 } // namespace
+
+// Pictures of one row that come while a conversion runs wait as one: only
+// the newest is converted next, so an older one, finishing later in the
+// same run, cannot replace it.
+TEST_F(StyleModelTest, OnlyTheNewestWaitingPictureOfARowIsConverted)
+{
+    model->AppendNormalStyle();
+    auto* proxy = static_cast<KTStyleProxy*>(model->data(model->index(0, 0), 260).value<void*>());
+    ASSERT_NE(proxy, nullptr);
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QSignalSpy changed(model.get(), &KTStyleItemModel::PreviewChanged);
+    for (int width : {10, 20, 30})
+        emit proxy->ImageReady(Picture(qRgb(9, 9, 9), width, 5));
+    const auto shownWidth = [this] { return model->GetPreviewImage(model->index(0, 0)).width(); };
+    while (shownWidth() != 30)
+        ASSERT_TRUE(changed.wait(20000)) << "shown " << shownWidth();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownWidth(), 30);
+    EXPECT_EQ(changed.count(), 2) << "the first, then the newest; the one between is dropped";
+}

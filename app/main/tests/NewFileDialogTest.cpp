@@ -522,6 +522,26 @@ TEST_F(NewFileTest, QuickLaunchSlotsSelectTheirTemplates)
     EXPECT_EQ(QColor(swatch.pixel(10, 2)), QColor(Qt::white));
 }
 
+// A template's size changed in the fields is no longer that template: its
+// name goes (the new document is then named as any other), unless the user
+// gave a name of their own. The template's own size keeps it.
+TEST_F(NewFileTest, AResizedTemplateLosesItsNameButNotTheUsersName)
+{
+    Open();
+    dialog->OnLandscape();
+    ASSERT_EQ(dialog->GetDocumentName(), "A4");
+    Type("m_pWidth", "297");
+    EXPECT_EQ(dialog->GetDocumentName(), "A4") << "the template's own width";
+    Type("m_pHeight", "200");
+    EXPECT_EQ(dialog->GetDocumentName(), "");
+
+    dialog->OnLandscape();
+    ASSERT_EQ(dialog->GetDocumentName(), "A4");
+    Type("m_pName", "Poster");
+    Type("m_pWidth", "420");
+    EXPECT_EQ(dialog->GetDocumentName(), "Poster");
+}
+
 TEST_F(NewFileTest, SelectionsMoveBetweenTabsAndCustomTemplatesCanBeDeleted)
 {
     Open();
