@@ -5,8 +5,8 @@
 # added, Ctrl+Z twice, Save As a New Style, Ctrl+W: no question; the photo
 # again, an effect added, Ctrl+W: the question about the changed style, and
 # "Return back" keeps the document; "No, don't save" and the photo's own
-# "Don't save" close it, and Ctrl+Q ends the program. Pictures go to the
-# gallery folder.
+# "Don't save" close it, and Ctrl+Q ends the program, cleanly, with the new
+# preset written when it was made. Pictures go to the gallery folder.
 #   image_style_e2e.sh BUILD_DIR [GALLERY_DIR]
 set -uo pipefail
 
@@ -102,6 +102,9 @@ if wait_for "dialog_of $pid | grep -q ." 10; then
 else
   fail "Save As a New Style asked for no name"
 fi
+# The new preset is in the user's store at once, before any exit.
+presets() { grep -l '^count=[1-9]' "$home"/data/Velmora/Velmora/Styles/*.ini 2>/dev/null | wc -l; }
+wait_for "[ \$(presets) -ge 1 ]" 5 || fail "the new preset was not written when it was made"
 # The saved style asks nothing; only the photo's own question comes (the
 # style edits changed the document), and "Don't save" closes it at once.
 focus "$win"
@@ -167,5 +170,10 @@ wait_for "[ \$(log_of $home | grep -c 'The start page is shown.') -ge 2 ]" 10 ||
 focus "$win"
 xdotool key ctrl+q
 wait_for "ended $pid" 20 || { fail "the program did not end"; kill -9 $pid 2>/dev/null; }
+wait $pid
+status=$?
+[ $status -eq 0 ] || fail "the program ended with status $status after a preset was made"
+log_of $home | grep -q 'Unexpected' && fail "the program reported a fault on its way out"
+[ "$(presets)" -ge 1 ] || fail "the new preset is not in the store after the exit"
 if [ $failures -eq 0 ]; then echo "image style end to end: passed"; else echo "image style end to end: $failures failures"; fi
 [ $failures -eq 0 ]
