@@ -1452,14 +1452,21 @@ TEST_F(VLInternalRoundTripTest, ACropShiftsEveryKindOfLayerAndTheFileKeepsTheirP
     d->SetLayerFont(3, QFont(QStringLiteral("DejaVu Sans"), 24));
     d->SetLayerText(3, QStringLiteral("Velmora"));
     d->SetTextPosition(3, QPoint(120, 110));
+    // A text the transform tool turned: its transformation places it.
+    ASSERT_TRUE(d->InsertTextLayer("Turned", 4));
+    d->SetLayerFont(4, QFont(QStringLiteral("DejaVu Sans"), 18));
+    d->SetLayerText(4, QStringLiteral("Turned"));
+    d->SetTextTransformation(4, QMatrix4x4(QTransform().translate(160, 40).rotate(20)));
     // As an edit of the text draws it.
     const auto draw = [d] {
-        const uint text = IndexOf(d, "Title");
-        KTImageHelper helper;
-        helper.InitHelper(d, text);
-        helper.SetRenderMode(d->GetTextRenderMode(text));
-        QTransform applied;
-        helper.drawImage(d, text, QTransform(), applied, false, false, false);
+        for (const char* name : {"Title", "Turned"}) {
+            const uint text = IndexOf(d, name);
+            KTImageHelper helper;
+            helper.InitHelper(d, text);
+            helper.SetRenderMode(d->GetTextRenderMode(text));
+            QTransform applied;
+            helper.drawImage(d, text, QTransform(), applied, false, false, false);
+        }
     };
     draw();
     ASSERT_TRUE(d->CreateGroupFromLayers("Group", 0, QColor(Qt::green), 1.0, {1}, 1));
@@ -1469,7 +1476,7 @@ TEST_F(VLInternalRoundTripTest, ACropShiftsEveryKindOfLayerAndTheFileKeepsTheirP
         return d->GetLayerType(i) == KTDocumentInterface::ColorFillLayer ? d->GetMaskRect(i) : d->GetLayerRect(i);
     };
     // A group has no place of its own: it shows where its layers are.
-    const QStringList names{"Photo", "Fill", "Title"};
+    const QStringList names{"Photo", "Fill", "Title", "Turned"};
     QMap<QString, QRect> before;
     for (const QString& name : names)
         before.insert(name, place(name));
@@ -1485,9 +1492,10 @@ TEST_F(VLInternalRoundTripTest, ACropShiftsEveryKindOfLayerAndTheFileKeepsTheirP
         EXPECT_EQ(place(name), before.value(name).translated(-50, -50));
     }
     EXPECT_EQ(d->GetLayerGroup(IndexOf(d, "Photo")), IndexOf(d, "Group"));
-    const QRect cropped = place("Title");
+    const QRect cropped = place("Title"), turned = place("Turned");
     draw();
     EXPECT_EQ(place("Title"), cropped) << "drawn again, the text stays where the crop put it";
+    EXPECT_EQ(place("Turned"), turned) << "drawn again, the turned text stays where the crop put it";
 
     KTDocumentInterface* read = SavedAndRead(d, QStringLiteral("cropped.velx"));
     ASSERT_TRUE(read);
@@ -1511,6 +1519,7 @@ TEST_F(VLInternalRoundTripTest, ACropShiftsEveryKindOfLayerAndTheFileKeepsTheirP
     }
     draw();
     EXPECT_EQ(place("Title"), before.value("Title"));
+    EXPECT_EQ(place("Turned"), before.value("Turned"));
     const QStringList undone = original.Differences(Snapshot::Take(d, &m_adjustment));
     EXPECT_TRUE(undone.isEmpty()) << qPrintable(undone.join('\n'));
 }
