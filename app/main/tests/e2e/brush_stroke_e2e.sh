@@ -83,10 +83,12 @@ sleep 1
 
 # A dialog opened by its shortcut has the keys while it is up: once it is
 # closed Ctrl is not held on, so a drag with the brush still paints and
-# moves no layer (the black band stays where it was).
+# moves no layer (the black band stays where it was, on a row the stroke
+# does not cross).
+band_row=$((row - 80))
 band_edge() {
   local e=$left
-  while [ $e -gt $X ] && ! dark "$(pixel $e $row)"; do e=$((e - 20)); done
+  while [ $e -gt $X ] && ! dark "$(pixel $e $band_row)"; do e=$((e - 4)); done
   echo $e
 }
 others() { xdotool search --onlyvisible --pid $pid 2>/dev/null | grep -vx "$win"; }

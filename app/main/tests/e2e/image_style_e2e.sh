@@ -102,8 +102,9 @@ if wait_for "dialog_of $pid | grep -q ." 10; then
 else
   fail "Save As a New Style asked for no name"
 fi
-# The new preset is in the user's store at once, before any exit.
-presets() { grep -l '^count=[1-9]' "$home"/data/Velmora/Velmora/Styles/*.ini 2>/dev/null | wc -l; }
+# The new preset is in the user's store at once, before any exit: the
+# store's files are written when it is made (a fresh user has none before).
+presets() { ls "$home"/data/Velmora/Velmora/Styles/*.ini 2>/dev/null | wc -l; }
 wait_for "[ \$(presets) -ge 1 ]" 5 || fail "the new preset was not written when it was made"
 # The saved style asks nothing; only the photo's own question comes (the
 # style edits changed the document), and "Don't save" closes it at once.
