@@ -168,6 +168,37 @@ xdotool key ctrl+w
 answer_middle "the style question"
 answer_middle "the photo's question"
 wait_for "[ \$(log_of $home | grep -c 'The start page is shown.') -ge 2 ]" 10 || fail "not saving did not close the document"
+
+# A preset that holds an effect, made just before the end: it is on disk at
+# once, and the program still ends cleanly (the panel's preview of it holds
+# a session of the effect's plug-in).
+focus "$win"
+xdotool key ctrl+o
+if wait_for "dialog_of $pid | grep -q ." 10; then
+  focus "$(dialog_of $pid)"
+  xdotool type --delay 2 "$WORK/photo.png"
+  xdotool key Return
+fi
+wait_for "[ \$(log_of $home | grep -c 'Document \"photo.png\" is shown.') -ge 3 ]" 20 || fail "the photo did not open a third time"
+sleep 1
+focus "$win"
+click $STYLE_TAB
+add_effect
+stored_before=$(presets)
+focus "$win"
+click $SAVE_AS_NEW
+if wait_for "dialog_of $pid | grep -q ." 10; then
+  focus "$(dialog_of $pid)"
+  xdotool key Return
+  wait_for "! dialog_of $pid | grep -q ." 5 || fail "the New preset dialog stayed"
+else
+  fail "Save As a New Style asked for no name the second time"
+fi
+wait_for "[ \$(presets) -gt $stored_before ]" 5 || fail "the preset with an effect was not written when it was made"
+focus "$win"
+xdotool key ctrl+w
+answer_middle "the photo's question after the new preset"
+wait_for "[ \$(log_of $home | grep -c 'The start page is shown.') -ge 3 ]" 10 || fail "the photo with the new preset did not close"
 focus "$win"
 xdotool key ctrl+q
 wait_for "ended $pid" 20 || { fail "the program did not end"; kill -9 $pid 2>/dev/null; }
