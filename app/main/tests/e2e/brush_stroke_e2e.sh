@@ -53,15 +53,19 @@ before=$(pixel $middle $row)
 [ "$before" = "#FFFFFF" ] || fail "the canvas is not under the stroke's row (found $before)"
 shoot before-stroke
 
+# A brush drag across the row's middle.
+stroke_row() {
+  xdotool mousemove $left $row mousedown 1
+  for step in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool mousemove $((left + step * 30)) $row
+    sleep 0.05
+  done
+  xdotool mouseup 1
+  sleep 1.5
+}
 xdotool key b
 sleep 0.5
-xdotool mousemove $left $row mousedown 1
-for step in 1 2 3 4 5 6 7 8 9 10; do
-  xdotool mousemove $((left + step * 30)) $row
-  sleep 0.05
-done
-xdotool mouseup 1
-sleep 1.5
+stroke_row
 stroked=$(pixel $middle $row)
 dark "$stroked" || fail "the stroke does not show (found $stroked)"
 shoot stroke
@@ -104,13 +108,7 @@ else
 fi
 xdotool windowfocus --sync "$win" 2>/dev/null
 sleep 0.3
-xdotool mousemove $left $row mousedown 1
-for step in 1 2 3 4 5 6 7 8 9 10; do
-  xdotool mousemove $((left + step * 30)) $row
-  sleep 0.05
-done
-xdotool mouseup 1
-sleep 1.5
+stroke_row
 after_dialog=$(pixel $middle $row)
 dark "$after_dialog" || fail "the brush did not paint after a dialog (found $after_dialog)"
 [ "$(band_edge)" = "$edge_before" ] || fail "a brush drag after a dialog moved the layer"

@@ -123,14 +123,18 @@ wait_for "log_of $home | grep -q 'The start page is shown.'" 10 \
   || fail "closing after Save As a New Style asked more than the photo's own question"
 
 # Ctrl+O again: a changed style is asked about, and Return back keeps it.
-focus "$win"
-xdotool key ctrl+o
-if wait_for "dialog_of $pid | grep -q ." 10; then
-  focus "$(dialog_of $pid)"
-  xdotool type --delay 2 "$WORK/photo.png"
-  xdotool key Return
-fi
-wait_for "[ \$(log_of $home | grep -c 'Document \"photo.png\" is shown.') -ge 2 ]" 20 || fail "the photo did not open again"
+# Ctrl+O with the photo's name; the photo is then shown for the $1th time.
+reopen() {
+  focus "$win"
+  xdotool key ctrl+o
+  if wait_for "dialog_of $pid | grep -q ." 10; then
+    focus "$(dialog_of $pid)"
+    xdotool type --delay 2 "$WORK/photo.png"
+    xdotool key Return
+  fi
+  wait_for "[ \$(log_of $home | grep -c 'Document \"photo.png\" is shown.') -ge $1 ]" 20 || fail "the photo did not open again ($1)"
+}
+reopen 2
 sleep 1
 focus "$win"
 click $STYLE_TAB
@@ -172,14 +176,7 @@ wait_for "[ \$(log_of $home | grep -c 'The start page is shown.') -ge 2 ]" 10 ||
 # A preset that holds an effect, made just before the end: it is on disk at
 # once, and the program still ends cleanly (the panel's preview of it holds
 # a session of the effect's plug-in).
-focus "$win"
-xdotool key ctrl+o
-if wait_for "dialog_of $pid | grep -q ." 10; then
-  focus "$(dialog_of $pid)"
-  xdotool type --delay 2 "$WORK/photo.png"
-  xdotool key Return
-fi
-wait_for "[ \$(log_of $home | grep -c 'Document \"photo.png\" is shown.') -ge 3 ]" 20 || fail "the photo did not open a third time"
+reopen 3
 sleep 1
 focus "$win"
 click $STYLE_TAB

@@ -507,6 +507,18 @@ protected:
         // the next one's first start.
         VLApplication::SetUserValue(QStringLiteral("MoveTool/Active"), QVariant());
     }
+    // The move tool beside a fixture brush (and the basic tools given),
+    // loaded afresh; the brush, not yet active.
+    FixtureTool* UnderABrush(std::vector<VLBasicToolRow> basic = {})
+    {
+        Unload();
+        FixtureSetup brush;
+        brush.name = QStringLiteral("Brush");
+        brush.id = QStringLiteral("{B0000000-0000-0000-0000-0000000000B1}");
+        brush.position = 5;
+        Load({{"Move tool", [this] { return tool = new MoveTool; }}, Row(brush)}, std::move(basic));
+        return Tool(QStringLiteral("Brush"));
+    }
     // One patterned 60 x 40 layer at (10, 10), a 10 x 10 selection at (20, 20).
     KTDocumentInterface* OpenPatterned()
     {
@@ -767,15 +779,9 @@ TEST_F(MoveToolContentTest, AShortcutOnATextLayerWarnsWithItsKind)
 
 TEST_F(MoveToolContentTest, HoldingCtrlUnderAnotherToolMovesAndItsReleaseGivesTheToolBack)
 {
-    Unload();
-    FixtureSetup brush;
-    brush.name = QStringLiteral("Brush");
-    brush.id = QStringLiteral("{B0000000-0000-0000-0000-0000000000B1}");
-    brush.position = 5;
-    Load({{"Move tool", [this] { return tool = new MoveTool; }}, Row(brush)});
-    KTDocumentInterface* document = Open({QRect(10, 10, 30, 20)});
-    FixtureTool* other = Tool(QStringLiteral("Brush"));
+    FixtureTool* other = UnderABrush();
     ASSERT_NE(other, nullptr);
+    KTDocumentInterface* document = Open({QRect(10, 10, 30, 20)});
     ASSERT_TRUE(Activate(other));
     ASSERT_FALSE(tool->IsActive());
     Key(Qt::Key_Control, true);
@@ -801,19 +807,12 @@ TEST_F(MoveToolContentTest, HoldingCtrlUnderAnotherToolMovesAndItsReleaseGivesTh
 // focus), so Ctrl+A selects the field's text, not the image.
 TEST_F(MoveToolContentTest, CtrlInAFocusedTextFieldStaysWithTheField)
 {
-    Unload();
-    FixtureSetup brush;
-    brush.name = QStringLiteral("Brush");
-    brush.id = QStringLiteral("{B0000000-0000-0000-0000-0000000000B1}");
-    brush.position = 5;
-    Load({{"Move tool", [this] { return tool = new MoveTool; }}, Row(brush)},
-         {{"Selection menu", [] {
-               return new VLOldPluginWrapper(new SelectionMenuTool, QStringLiteral("Selection menu"),
-                                             QStringLiteral("{select-menu}"));
-           }}});
-    KTDocumentInterface* document = Open({QRect(10, 10, 30, 20)});
-    FixtureTool* other = Tool(QStringLiteral("Brush"));
+    FixtureTool* other = UnderABrush({{"Selection menu", [] {
+        return new VLOldPluginWrapper(new SelectionMenuTool, QStringLiteral("Selection menu"),
+                                      QStringLiteral("{select-menu}"));
+    }}});
     ASSERT_NE(other, nullptr);
+    KTDocumentInterface* document = Open({QRect(10, 10, 30, 20)});
     ASSERT_TRUE(Activate(other));
     top->resize(1200, 800);
     top->show();
