@@ -94,14 +94,18 @@ xdotool key ctrl+z
 sleep 0.3
 xdotool key ctrl+z
 sleep 0.3
-click $SAVE_AS_NEW
-if wait_for "dialog_of $pid | grep -q ." 10; then
-  focus "$(dialog_of $pid)"
-  xdotool key Return
-  wait_for "! dialog_of $pid | grep -q ." 5 || fail "the New preset dialog stayed"
-else
-  fail "Save As a New Style asked for no name"
-fi
+# Save As a New Style under the name the dialog proposes.
+save_as_new() {
+  click $SAVE_AS_NEW
+  if wait_for "dialog_of $pid | grep -q ." 10; then
+    focus "$(dialog_of $pid)"
+    xdotool key Return
+    wait_for "! dialog_of $pid | grep -q ." 5 || fail "the New preset dialog stayed"
+  else
+    fail "Save As a New Style asked for no name"
+  fi
+}
+save_as_new
 # The new preset is in the user's store at once, before any exit: the
 # store's files are written when it is made (a fresh user has none before).
 presets() { ls "$home"/data/Velmora/Velmora/Styles/*.ini 2>/dev/null | wc -l; }
@@ -183,14 +187,7 @@ click $STYLE_TAB
 add_effect
 stored_before=$(presets)
 focus "$win"
-click $SAVE_AS_NEW
-if wait_for "dialog_of $pid | grep -q ." 10; then
-  focus "$(dialog_of $pid)"
-  xdotool key Return
-  wait_for "! dialog_of $pid | grep -q ." 5 || fail "the New preset dialog stayed"
-else
-  fail "Save As a New Style asked for no name the second time"
-fi
+save_as_new
 wait_for "[ \$(presets) -gt $stored_before ]" 5 || fail "the preset with an effect was not written when it was made"
 focus "$win"
 xdotool key ctrl+w
