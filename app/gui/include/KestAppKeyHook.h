@@ -13,9 +13,14 @@
 // - One key stroke reaches the filter several times (a shortcut override,
 //   then a press for each widget it propagates to); KeyPressed fires once per
 //   stroke, auto-repeats are ignored.
-// - ApplicationDeactivate releases every held key in ascending key code and
-//   clears the modifiers, so nothing stays held while another program is in
-//   front.
+// - ApplicationDeactivate, and the program's last window losing the
+//   keyboard, release every held key in ascending key code and clear the
+//   modifiers, so nothing stays held while another program is in front.
+// - A modifier's release may go where the hook never sees it (a dialog of
+//   the desktop, a window of another program, a grab): the hook reads the
+//   keyboard's real modifiers again when the window with the keyboard
+//   changes, when a modal dialog ends and when a document view takes the
+//   focus, and releases the Shift, Control or Alt that is no longer down.
 // - The hook lives from its first use until the library unloads.
 
 #include <QKeySequence>
@@ -56,6 +61,10 @@ public:
     bool IsAllShortcutsEnabled() const;
     void EnableAllRegisteredShortcuts();
     void DisableAllRegisteredShortcuts();
+
+    // Releases each held Shift, Control and Alt that the keyboard no longer
+    // holds (KeyReleased for each, in ascending key code).
+    void SyncModifiers();
 
     // Fires every registered shortcut with this key sequence, whatever the
     // enabled states and the switch say.

@@ -2,9 +2,10 @@
 
 #include "KTShortcut.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QShortcutEvent>
+#include <QWindow>
 
 namespace {
 
@@ -40,6 +41,14 @@ KestAppKeyHook::KestAppKeyHook(QObject* parent) : QObject(parent)
 {
     if (QCoreApplication* app = QCoreApplication::instance())
         app->installEventFilter(this);
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(gui, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
+            if (window)
+                SyncModifiers();
+            else
+                OnDeactivate();
+        });
+    }
 }
 
 KestAppKeyHook::~KestAppKeyHook()
@@ -209,6 +218,21 @@ void KestAppKeyHook::OnDeactivate()
     }
 }
 
+void KestAppKeyHook::SyncModifiers()
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    const int down = int(QGuiApplication::queryKeyboardModifiers());
+    for (int key : {int(Qt::Key_Shift), int(Qt::Key_Control), int(Qt::Key_Alt)}) {
+        if (down & ModifierOf(key))
+            continue;
+        m_modifiers &= ~ModifierOf(key);
+        const auto held = m_keyStates.find(key);
+        if (held != m_keyStates.end() && held->second)
+            OnKeyRelease(key);
+    }
+}
+
 bool KestAppKeyHook::eventFilter(QObject* watched, QEvent* event)
 {
     if (!watched || !event)
@@ -246,6 +270,11 @@ bool KestAppKeyHook::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::ApplicationDeactivate:
         OnDeactivate();
+        break;
+    case QEvent::WindowUnblocked:
+        // A modal dialog has ended; the keys went to it meanwhile.
+        if (watched->isWidgetType())
+            SyncModifiers();
         break;
     default:
         break;

@@ -275,6 +275,14 @@ void VLDocumentView::keyReleaseEvent(QKeyEvent* event)
     QGraphicsView::keyReleaseEvent(event);
 }
 
+void VLDocumentView::focusInEvent(QFocusEvent* event)
+{
+    // A modifier let go while another window had the keys must not stay
+    // held for the tools of this view.
+    KestAppKeyHook::instance()->SyncModifiers();
+    QGraphicsView::focusInEvent(event);
+}
+
 // ---- popups over the view --------------------------------------------------------
 
 void VLDocumentViewPrivate::StopWatchingPopup()

@@ -1,4 +1,5 @@
-// The key hook's held keys and modifiers, and the dispatch of shortcuts
+// The key hook's held keys and modifiers (read again from the keyboard when
+// a dialog ends or the keys go elsewhere), and the dispatch of shortcuts
 // through it with the global switch.
 
 #include "KTShortcut.h"
@@ -6,11 +7,13 @@
 #include "VLGuiTestHelpers.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QLineEdit>
 #include <QShortcutEvent>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
 
 using namespace VLGuiTest;
@@ -100,6 +103,58 @@ TEST_F(KeyHookTest, DeactivationReleasesHeldKeysInAscendingOrder)
     EXPECT_EQ(Keys(released), (QList<int>{0x41, 0x1000020}));
     EXPECT_EQ(KestAppKeyHook::keyboardModifiers(), Qt::NoModifier);
     EXPECT_FALSE(KestAppKeyHook::KeyState(Qt::Key_Shift));
+}
+
+// Runs `during` once, as soon as `dialog` is shown.
+class WhenShown : public QObject
+{
+public:
+    WhenShown(QWidget* dialog, std::function<void()> during) : m_during(std::move(during))
+    {
+        dialog->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && m_during) {
+            auto during = std::move(m_during);
+            m_during = nullptr;
+            QMetaObject::invokeMethod(watched, during, Qt::QueuedConnection);
+        }
+        return false;
+    }
+    bool Ran() const { return !m_during; }
+
+private:
+    std::function<void()> m_during;
+};
+
+TEST_F(KeyHookTest, AModifierLetGoWhileADialogHadTheKeysIsNotHeldOnceItEnds)
+{
+    auto* action = new QAction(window.get());
+    action->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
+    window->addAction(action);
+    auto* dialog = new QDialog(window.get());
+    QObject::connect(action, &QAction::triggered, dialog, [dialog] { dialog->exec(); });
+    // While the dialog is up the user lets Ctrl go where the hook never
+    // sees it, and closes the dialog with Escape.
+    const WhenShown closing(dialog, [dialog] { QTest::keyClick(dialog, Qt::Key_Escape); });
+    QSignalSpy released(hook, &KestAppKeyHook::KeyReleased);
+    QTest::keyPress(window.get(), Qt::Key_Control, Qt::ControlModifier);
+    ASSERT_EQ(KestAppKeyHook::keyboardModifiers(), Qt::ControlModifier);
+    QTest::keyPress(window.get(), Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(closing.Ran()) << "the shortcut opened the dialog";
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(KestAppKeyHook::keyboardModifiers(), Qt::NoModifier);
+    EXPECT_FALSE(KestAppKeyHook::KeyState(Qt::Key_Control));
+    EXPECT_TRUE(Keys(released).contains(Qt::Key_Control)) << "the tools hear of the release";
+
+    // A modifier the keyboard really holds stays held when it is read again.
+    QTest::keyPress(window.get(), Qt::Key_Shift, Qt::ShiftModifier);
+    released.clear();
+    hook->SyncModifiers();
+    EXPECT_TRUE(released.isEmpty());
+    EXPECT_EQ(KestAppKeyHook::keyboardModifiers(), Qt::ShiftModifier);
+    QTest::keyRelease(window.get(), Qt::Key_Shift);
 }
 
 TEST_F(KeyHookTest, ModifiersAnswerNoneWithoutAHook)

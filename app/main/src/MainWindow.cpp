@@ -4,6 +4,7 @@
 #include "KTApplicationDocumentManager.h"
 #include "KTDockWidget.h"
 #include "KTImageStyleWidget.h"
+#include "KTStyleManager.h"
 #include "VLStringHelper.h"
 #include "KTLayersListView.h"
 #include "LayersWidget.h"
@@ -222,6 +223,12 @@ MainWindow::MainWindow(QMenuBar* menuBar, ShortcutBar* shortcutBar, QWidget* par
 MainWindow::~MainWindow()
 {
     VL_LOG(QStringLiteral("Destroy"));
+    // What the user made in this run is on disk before anything is torn
+    // down: a fault further on must not take it along.
+    if (VLRecentManager* recents = VLRecentManager::GetInstance())
+        recents->Save();
+    if (KTStyleManager* styles = KTStyleManager::Instance())
+        styles->SaveIfLoaded();
     d->backups->Stop();
     VLApplication::FlushData();
     VLFileDialog::SetPreviewSource({});
@@ -238,6 +245,12 @@ MainWindow::~MainWindow()
         d->layersDock->SetWidget(nullptr);
     LayersWidget::ReleaseInstance();
     d->layersPanel = nullptr;
+    // The style panel's presets each hold a session of their effects, in
+    // the effects' plug-ins: the panel goes while that code is in.
+    if (d->styleDock)
+        d->styleDock->SetWidget(nullptr);
+    delete d->stylePanel;
+    d->stylePanel = nullptr;
     // The disposer releases what it still holds now, while that code is in.
     KTDocumentUtilizer::ReleaseInstance();
     VLApplication::UnloadPlugins();

@@ -21,6 +21,9 @@ public:
     static VLRecentManager* GetInstance();
     // Saves the lists and limits and deletes the manager.
     static void ReleaseInstance();
+    // Writes the lists and limits now (the program's end writes them before
+    // anything that could fail is torn down).
+    void Save() const;
     static int GetRecentMaximumNumber();
     static int GetFavoriteMaximumNumber();
 

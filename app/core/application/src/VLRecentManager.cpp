@@ -109,6 +109,11 @@ void VLRecentManager::ReleaseInstance()
     g_recentManager = nullptr;
 }
 
+void VLRecentManager::Save() const
+{
+    d->Save();
+}
+
 int VLRecentManager::GetRecentMaximumNumber()
 {
     return kRecentMaximum;

@@ -5,7 +5,8 @@
 // them, proposes default names and keeps them on disk: "stylesettings.ini"
 // lists the groups, and one ini file per style lies in the folder "Styles"
 // beside it. The installed program carries a default settings file; the
-// user's copy is written back when the store is released.
+// user's copy is written when a preset is made or saved, and again when the
+// store is released.
 
 #include <QList>
 #include <QObject>
@@ -37,6 +38,10 @@ public:
     // a temporary file. False when the style folder cannot be made (nothing
     // is written then) or a file could not be written.
     bool Serialize();
+    // Serialize, unless the store was never loaded: then it holds nothing
+    // of the user's, and writing it would wipe the groups on disk. True when
+    // there was nothing to write.
+    bool SaveIfLoaded();
 
     KTStyleGroup* CreateGroup(const QString& name);
     KTStyle* CreateStyle(const QString& name, KTStyleGroup* group);
@@ -65,6 +70,8 @@ signals:
     void StyleUnregistered(const QString& styleUID);
 
 private slots:
+    // A preset made or saved is written at once, not at the program's end.
+    void OnStyleChanged();
     void OnStyleDestroyed(QObject* object);
     void OnStyleGroupDestroyed(QObject* object);
 

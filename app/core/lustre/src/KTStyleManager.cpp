@@ -96,11 +96,7 @@ KTStyleManager::KTStyleManager()
 KTStyleManager::~KTStyleManager()
 {
     VL_LOG(QStringLiteral("Destroy"));
-    // A store released before it was ever loaded (the program closed during
-    // start-up) holds nothing of the user's: saving it would wipe the list of
-    // groups on disk.
-    if (d->version != -1 || !d->styles.isEmpty() || !d->groups.isEmpty())
-        Serialize();
+    SaveIfLoaded();
     const QList<KTStyle*> styles = d->styles;
     for (KTStyle* style : styles) {
         disconnect(style, &QObject::destroyed, this, &KTStyleManager::OnStyleDestroyed);
@@ -118,6 +114,21 @@ KTStyleManager::~KTStyleManager()
     Locked(d->styleIds, [this] { d->styleIds.Clear(); return 0; });
     Locked(d->groupIds, [this] { d->groupIds.Clear(); return 0; });
     VL_LOG(QStringLiteral("Destroyed"));
+}
+
+bool KTStyleManager::SaveIfLoaded()
+{
+    // A store released before it was ever loaded (the program closed during
+    // start-up) holds nothing of the user's.
+    if (d->version == -1 && d->styles.isEmpty() && d->groups.isEmpty())
+        return true;
+    return Serialize();
+}
+
+void KTStyleManager::OnStyleChanged()
+{
+    if (!SaveIfLoaded())
+        VL_LOG(QStringLiteral("Error to write the changed style."));
 }
 
 void KTStyleManager::InitInstance()
@@ -233,6 +244,7 @@ void KTStyleManagerPrivate::AddStyle(KTStyle* style)
     styles.append(style);
     styleMap.insert(style->GetUID(), style);
     QObject::connect(style, &QObject::destroyed, q, &KTStyleManager::OnStyleDestroyed);
+    QObject::connect(style, &KTStyle::StyleChanged, q, &KTStyleManager::OnStyleChanged);
     emit q->StyleRegistered(style->GetUID());
 }
 
@@ -381,6 +393,7 @@ KTStyle* KTStyleManager::CreateStyle(const QString& name, KTStyleGroup* group)
     d->styles.append(style);
     d->styleMap.insert(uid, style);
     connect(style, &QObject::destroyed, this, &KTStyleManager::OnStyleDestroyed);
+    connect(style, &KTStyle::StyleChanged, this, &KTStyleManager::OnStyleChanged);
     style->SetGroup(group);
     emit StyleRegistered(uid);
     return style;

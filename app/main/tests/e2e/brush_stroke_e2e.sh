@@ -53,15 +53,19 @@ before=$(pixel $middle $row)
 [ "$before" = "#FFFFFF" ] || fail "the canvas is not under the stroke's row (found $before)"
 shoot before-stroke
 
+# A brush drag across the row's middle.
+stroke_row() {
+  xdotool mousemove $left $row mousedown 1
+  for step in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool mousemove $((left + step * 30)) $row
+    sleep 0.05
+  done
+  xdotool mouseup 1
+  sleep 1.5
+}
 xdotool key b
 sleep 0.5
-xdotool mousemove $left $row mousedown 1
-for step in 1 2 3 4 5 6 7 8 9 10; do
-  xdotool mousemove $((left + step * 30)) $row
-  sleep 0.05
-done
-xdotool mouseup 1
-sleep 1.5
+stroke_row
 stroked=$(pixel $middle $row)
 dark "$stroked" || fail "the stroke does not show (found $stroked)"
 shoot stroke
@@ -80,6 +84,38 @@ shoot stroke-redone
 
 xdotool key ctrl+z
 sleep 1
+
+# A dialog opened by its shortcut has the keys while it is up: once it is
+# closed Ctrl is not held on, so a drag with the brush still paints and
+# moves no layer (the black band stays where it was, on a row the stroke
+# does not cross).
+band_row=$((row - 80))
+band_edge() {
+  local e=$left
+  while [ $e -gt $X ] && ! dark "$(pixel $e $band_row)"; do e=$((e - 4)); done
+  echo $e
+}
+others() { xdotool search --onlyvisible --pid $pid 2>/dev/null | grep -vx "$win"; }
+edge_before=$(band_edge)
+xdotool key ctrl+k
+if wait_for "others | grep -q ." 10; then
+  xdotool windowfocus --sync "$(others | tail -1)" 2>/dev/null
+  sleep 0.3
+  xdotool key Escape
+  wait_for "! others | grep -q ." 10 || fail "the Preferences dialog stayed"
+else
+  fail "Ctrl+K showed no Preferences dialog"
+fi
+xdotool windowfocus --sync "$win" 2>/dev/null
+sleep 0.3
+stroke_row
+after_dialog=$(pixel $middle $row)
+dark "$after_dialog" || fail "the brush did not paint after a dialog (found $after_dialog)"
+[ "$(band_edge)" = "$edge_before" ] || fail "a brush drag after a dialog moved the layer"
+shoot stroke-after-dialog
+xdotool key ctrl+z
+sleep 1
+
 # The clone stamp: the source picked just inside the band's right edge (found
 # along the row), a short drag lower on white copies the band there.
 xdotool key s

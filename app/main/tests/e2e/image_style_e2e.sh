@@ -5,8 +5,8 @@
 # added, Ctrl+Z twice, Save As a New Style, Ctrl+W: no question; the photo
 # again, an effect added, Ctrl+W: the question about the changed style, and
 # "Return back" keeps the document; "No, don't save" and the photo's own
-# "Don't save" close it, and Ctrl+Q ends the program. Pictures go to the
-# gallery folder.
+# "Don't save" close it, and Ctrl+Q ends the program, cleanly, with the new
+# preset written when it was made. Pictures go to the gallery folder.
 #   image_style_e2e.sh BUILD_DIR [GALLERY_DIR]
 set -uo pipefail
 
@@ -94,14 +94,22 @@ xdotool key ctrl+z
 sleep 0.3
 xdotool key ctrl+z
 sleep 0.3
-click $SAVE_AS_NEW
-if wait_for "dialog_of $pid | grep -q ." 10; then
-  focus "$(dialog_of $pid)"
-  xdotool key Return
-  wait_for "! dialog_of $pid | grep -q ." 5 || fail "the New preset dialog stayed"
-else
-  fail "Save As a New Style asked for no name"
-fi
+# Save As a New Style under the name the dialog proposes.
+save_as_new() {
+  click $SAVE_AS_NEW
+  if wait_for "dialog_of $pid | grep -q ." 10; then
+    focus "$(dialog_of $pid)"
+    xdotool key Return
+    wait_for "! dialog_of $pid | grep -q ." 5 || fail "the New preset dialog stayed"
+  else
+    fail "Save As a New Style asked for no name"
+  fi
+}
+save_as_new
+# The new preset is in the user's store at once, before any exit: the
+# store's files are written when it is made (a fresh user has none before).
+presets() { ls "$home"/data/Velmora/Velmora/Styles/*.ini 2>/dev/null | wc -l; }
+wait_for "[ \$(presets) -ge 1 ]" 5 || fail "the new preset was not written when it was made"
 # The saved style asks nothing; only the photo's own question comes (the
 # style edits changed the document), and "Don't save" closes it at once.
 focus "$win"
@@ -119,14 +127,18 @@ wait_for "log_of $home | grep -q 'The start page is shown.'" 10 \
   || fail "closing after Save As a New Style asked more than the photo's own question"
 
 # Ctrl+O again: a changed style is asked about, and Return back keeps it.
-focus "$win"
-xdotool key ctrl+o
-if wait_for "dialog_of $pid | grep -q ." 10; then
-  focus "$(dialog_of $pid)"
-  xdotool type --delay 2 "$WORK/photo.png"
-  xdotool key Return
-fi
-wait_for "[ \$(log_of $home | grep -c 'Document \"photo.png\" is shown.') -ge 2 ]" 20 || fail "the photo did not open again"
+# Ctrl+O with the photo's name; the photo is then shown for the $1th time.
+reopen() {
+  focus "$win"
+  xdotool key ctrl+o
+  if wait_for "dialog_of $pid | grep -q ." 10; then
+    focus "$(dialog_of $pid)"
+    xdotool type --delay 2 "$WORK/photo.png"
+    xdotool key Return
+  fi
+  wait_for "[ \$(log_of $home | grep -c 'Document \"photo.png\" is shown.') -ge $1 ]" 20 || fail "the photo did not open again ($1)"
+}
+reopen 2
 sleep 1
 focus "$win"
 click $STYLE_TAB
@@ -164,8 +176,30 @@ xdotool key ctrl+w
 answer_middle "the style question"
 answer_middle "the photo's question"
 wait_for "[ \$(log_of $home | grep -c 'The start page is shown.') -ge 2 ]" 10 || fail "not saving did not close the document"
+
+# A preset that holds an effect, made just before the end: it is on disk at
+# once, and the program still ends cleanly (the panel's preview of it holds
+# a session of the effect's plug-in).
+reopen 3
+sleep 1
+focus "$win"
+click $STYLE_TAB
+add_effect
+stored_before=$(presets)
+focus "$win"
+save_as_new
+wait_for "[ \$(presets) -gt $stored_before ]" 5 || fail "the preset with an effect was not written when it was made"
+focus "$win"
+xdotool key ctrl+w
+answer_middle "the photo's question after the new preset"
+wait_for "[ \$(log_of $home | grep -c 'The start page is shown.') -ge 3 ]" 10 || fail "the photo with the new preset did not close"
 focus "$win"
 xdotool key ctrl+q
 wait_for "ended $pid" 20 || { fail "the program did not end"; kill -9 $pid 2>/dev/null; }
+wait $pid
+status=$?
+[ $status -eq 0 ] || fail "the program ended with status $status after a preset was made"
+log_of $home | grep -q 'Unexpected' && fail "the program reported a fault on its way out"
+[ "$(presets)" -ge 1 ] || fail "the new preset is not in the store after the exit"
 if [ $failures -eq 0 ]; then echo "image style end to end: passed"; else echo "image style end to end: $failures failures"; fi
 [ $failures -eq 0 ]

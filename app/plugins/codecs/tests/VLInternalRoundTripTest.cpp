@@ -10,6 +10,7 @@
 #include <ChangeCommandHelper.h>
 #include <ImageSizeCommand.h>
 #include <ImageSizeCommandData.h>
+#include <KestUndoStack.h>
 
 #include <GradientFillLayerData.h>
 #include <GuideItem.h>
@@ -1435,4 +1436,90 @@ TEST_F(VLInternalRoundTripTest, AFileCutShortOrChangedAtItsEndNeverOpensSilently
         EXPECT_EQ(kept, blocks);
         EXPECT_EQ(cut.channels.size(), whole.channels.size());
     }
+}
+
+// A crop moves every layer by its shift, a text layer too: the text keeps its
+// place on the picture (drawn again, as an edit draws it), undo puts every
+// layer back, and the file written after the crop opens as it was.
+TEST_F(VLInternalRoundTripTest, ACropShiftsEveryKindOfLayerAndTheFileKeepsTheirPlaces)
+{
+    KTDocumentInterface* d = NewDocument(QSize(300, 200));
+    ASSERT_TRUE(d->InsertLayerWithImage("Photo", Pattern(120, 90, 1), QPoint(70, 60), 0, 1.0, 1));
+    ASSERT_TRUE(d->InsertFillLayer("Fill", 2, 0, new SolidColorFillLayerData(QColor(1, 2, 3, 100))));
+    ASSERT_TRUE(d->CreateLayerMask(2, Pattern(40, 30, 2), true));
+    d->SetMaskPosition(2, QPoint(90, 80));
+    ASSERT_TRUE(d->InsertTextLayer("Title", 3));
+    d->SetLayerFont(3, QFont(QStringLiteral("DejaVu Sans"), 24));
+    d->SetLayerText(3, QStringLiteral("Velmora"));
+    d->SetTextPosition(3, QPoint(120, 110));
+    // A text the transform tool turned: its transformation places it.
+    ASSERT_TRUE(d->InsertTextLayer("Turned", 4));
+    d->SetLayerFont(4, QFont(QStringLiteral("DejaVu Sans"), 18));
+    d->SetLayerText(4, QStringLiteral("Turned"));
+    d->SetTextTransformation(4, QMatrix4x4(QTransform().translate(160, 40).rotate(20)));
+    // As an edit of the text draws it.
+    const auto draw = [d] {
+        for (const char* name : {"Title", "Turned"}) {
+            const uint text = IndexOf(d, name);
+            KTImageHelper helper;
+            helper.InitHelper(d, text);
+            helper.SetRenderMode(d->GetTextRenderMode(text));
+            QTransform applied;
+            helper.drawImage(d, text, QTransform(), applied, false, false, false);
+        }
+    };
+    draw();
+    ASSERT_TRUE(d->CreateGroupFromLayers("Group", 0, QColor(Qt::green), 1.0, {1}, 1));
+    const auto index = [d](const QString& name) { return IndexOf(d, name); };
+    const auto place = [&](const QString& name) {
+        const uint i = index(name);
+        return d->GetLayerType(i) == KTDocumentInterface::ColorFillLayer ? d->GetMaskRect(i) : d->GetLayerRect(i);
+    };
+    // A group has no place of its own: it shows where its layers are.
+    const QStringList names{"Photo", "Fill", "Title", "Turned"};
+    QMap<QString, QRect> before;
+    for (const QString& name : names)
+        before.insert(name, place(name));
+    ASSERT_FALSE(before.value("Title").isEmpty());
+    const Snapshot original = Snapshot::Take(d, &m_adjustment);
+
+    KestUndoStack stack;
+    ASSERT_TRUE(ChangeCommandHelper::MakeCropCommand(d, QStringLiteral("Crop"), QTransform::fromTranslate(-50, -50),
+                                                     QSize(220, 140), true, false, &stack, QString()));
+    ASSERT_EQ(d->GetDocumentSize(), QSize(220, 140));
+    for (const QString& name : names) {
+        SCOPED_TRACE(qPrintable(name));
+        EXPECT_EQ(place(name), before.value(name).translated(-50, -50));
+    }
+    EXPECT_EQ(d->GetLayerGroup(IndexOf(d, "Photo")), IndexOf(d, "Group"));
+    const QRect cropped = place("Title"), turned = place("Turned");
+    draw();
+    EXPECT_EQ(place("Title"), cropped) << "drawn again, the text stays where the crop put it";
+    EXPECT_EQ(place("Turned"), turned) << "drawn again, the turned text stays where the crop put it";
+
+    KTDocumentInterface* read = SavedAndRead(d, QStringLiteral("cropped.velx"));
+    ASSERT_TRUE(read);
+    const QStringList differences = Snapshot::Take(d, &m_adjustment).Differences(Snapshot::Take(read, &m_adjustment));
+    EXPECT_TRUE(differences.isEmpty()) << qPrintable(differences.join('\n'));
+    {
+        const uint again = IndexOf(read, "Title");
+        KTImageHelper helper;
+        helper.InitHelper(read, again);
+        helper.SetRenderMode(read->GetTextRenderMode(again));
+        QTransform applied;
+        helper.drawImage(read, again, QTransform(), applied, false, false, false);
+        EXPECT_EQ(read->GetLayerRect(again), cropped) << "the reopened text is drawn where it was saved";
+    }
+
+    stack.undo();
+    EXPECT_EQ(d->GetDocumentSize(), QSize(300, 200));
+    for (const QString& name : names) {
+        SCOPED_TRACE(qPrintable(name));
+        EXPECT_EQ(place(name), before.value(name));
+    }
+    draw();
+    EXPECT_EQ(place("Title"), before.value("Title"));
+    EXPECT_EQ(place("Turned"), before.value("Turned"));
+    const QStringList undone = original.Differences(Snapshot::Take(d, &m_adjustment));
+    EXPECT_TRUE(undone.isEmpty()) << qPrintable(undone.join('\n'));
 }

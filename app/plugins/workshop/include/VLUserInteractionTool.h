@@ -113,6 +113,9 @@ protected:
     QPointF PointerScenePos() const;
     // Whether the last press came from a tablet pen (not the mouse).
     bool IsPenGesture() const { return m_penGesture; }
+    // Whether a field that edits text has the keyboard: its keys, Ctrl with
+    // them, are the field's own.
+    static bool TextFieldHasKeyboard();
 
 protected slots:
     // The tool's activation follows the implicit state of its action (a

@@ -13,13 +13,16 @@
 #include "KTDocumentInterface.h"
 #include "KTDocumentModel.h"
 #include "KTKernelTesting.h"
+#include "KTMainWindow.h"
 #include "KTMessageBox.h"
 #include "KTShortcut.h"
 #include "KToolBoxButton.h"
 #include "KestAppKeyHook.h"
 #include "KestCommand.h"
 #include "KestUndoStack.h"
+#include "MainWindow.h"
 #include "MoveTool.h"
+#include "SelectionMenuTool.h"
 #include "SolidColorFillLayerData.h"
 #include "TransformationTool.h"
 #include "VLApplication.h"
@@ -33,6 +36,7 @@
 
 #include <KTRGBA32i.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGraphicsPathItem>
@@ -41,7 +45,12 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QShortcutEvent>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
@@ -525,6 +534,18 @@ protected:
         // the next one's first start.
         VLApplication::SetUserValue(QStringLiteral("MoveTool/Active"), QVariant());
     }
+    // The move tool beside a fixture brush (and the basic tools given),
+    // loaded afresh; the brush, not yet active.
+    FixtureTool* UnderABrush(std::vector<VLBasicToolRow> basic = {})
+    {
+        Unload();
+        FixtureSetup brush;
+        brush.name = QStringLiteral("Brush");
+        brush.id = QStringLiteral("{B0000000-0000-0000-0000-0000000000B1}");
+        brush.position = 5;
+        Load({{"Move tool", [this] { return tool = new MoveTool; }}, Row(brush)}, std::move(basic));
+        return Tool(QStringLiteral("Brush"));
+    }
     // One patterned 60 x 40 layer at (10, 10), a 10 x 10 selection at (20, 20).
     KTDocumentInterface* OpenPatterned()
     {
@@ -785,15 +806,9 @@ TEST_F(MoveToolContentTest, AShortcutOnATextLayerWarnsWithItsKind)
 
 TEST_F(MoveToolContentTest, HoldingCtrlUnderAnotherToolMovesAndItsReleaseGivesTheToolBack)
 {
-    Unload();
-    FixtureSetup brush;
-    brush.name = QStringLiteral("Brush");
-    brush.id = QStringLiteral("{B0000000-0000-0000-0000-0000000000B1}");
-    brush.position = 5;
-    Load({{"Move tool", [this] { return tool = new MoveTool; }}, Row(brush)});
-    KTDocumentInterface* document = Open({QRect(10, 10, 30, 20)});
-    FixtureTool* other = Tool(QStringLiteral("Brush"));
+    FixtureTool* other = UnderABrush();
     ASSERT_NE(other, nullptr);
+    KTDocumentInterface* document = Open({QRect(10, 10, 30, 20)});
     ASSERT_TRUE(Activate(other));
     ASSERT_FALSE(tool->IsActive());
     Key(Qt::Key_Control, true);
@@ -811,6 +826,55 @@ TEST_F(MoveToolContentTest, HoldingCtrlUnderAnotherToolMovesAndItsReleaseGivesTh
     Key(Qt::Key_Control, true);
     EXPECT_FALSE(tool->IsActive());
     EXPECT_TRUE(log.Has(QStringLiteral("Unable to activate from path tool.")));
+    Key(Qt::Key_Control, false);
+}
+
+// Ctrl pressed while a text field has the keyboard belongs to the field: the
+// move tool does not take over (that would hide the field's bar and take its
+// focus), so Ctrl+A selects the field's text, not the image.
+TEST_F(MoveToolContentTest, CtrlInAFocusedTextFieldStaysWithTheField)
+{
+    FixtureTool* other = UnderABrush({{"Selection menu", [] {
+        return new VLOldPluginWrapper(new SelectionMenuTool, QStringLiteral("Selection menu"),
+                                      QStringLiteral("{select-menu}"));
+    }}});
+    ASSERT_NE(other, nullptr);
+    KTDocumentInterface* document = Open({QRect(10, 10, 30, 20)});
+    ASSERT_TRUE(Activate(other));
+    top->resize(1200, 800);
+    top->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
+    QApplication::setActiveWindow(top);
+    auto* bar = new QToolBar(main);
+    main->addToolBar(bar);
+    auto* line = new QLineEdit(QStringLiteral("12abef"));
+    auto* spin = new QSpinBox;
+    spin->setSuffix(QStringLiteral(" px"));
+    spin->setValue(12);
+    bar->addWidget(line);
+    bar->addWidget(spin);
+    bar->show();
+    for (QWidget* field : {static_cast<QWidget*>(line), static_cast<QWidget*>(spin)}) {
+        SCOPED_TRACE(field->metaObject()->className());
+        field->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(field->hasFocus());
+        Key(Qt::Key_Control, true);
+        EXPECT_FALSE(tool->IsActive()) << "the move tool took over";
+        EXPECT_TRUE(other->IsActive());
+        QTest::keyClick(top->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+        Key(Qt::Key_Control, false);
+        EXPECT_TRUE(field->hasFocus());
+        EXPECT_FALSE(document->HasSelection()) << "the image's Select all ran";
+        const QLineEdit* text = field == line ? line : spin->findChild<QLineEdit*>();
+        EXPECT_EQ(text->selectedText(), field == line ? QStringLiteral("12abef") : QStringLiteral("12"));
+        document->ClearSelection();
+    }
+
+    // Back on the canvas Ctrl takes the move tool again.
+    WindowOf(document)->GetView()->setFocus();
+    Key(Qt::Key_Control, true);
+    EXPECT_TRUE(tool->IsActive());
     Key(Qt::Key_Control, false);
 }
 

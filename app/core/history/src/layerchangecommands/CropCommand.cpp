@@ -6,6 +6,7 @@
 #include "KestResampling.h"
 #include "LogDebug.h"
 
+#include <KTImageHelper.h>
 #include <KTPathsListModel.h>
 
 #include <QMatrix4x4>
@@ -113,8 +114,22 @@ void CropCommand::RedoExecute(KestCommandData* data)
             QRect maskRect;
             VLImageRGBA32 mask;
             if (crop->GetUndoLayerData(i, layerRect, textTransformation, second, hasMask, maskRect, mask)) {
-                const QTransform rendered = KestRenderTextLayer(m_document, i, t);
-                m_document->SetTextTransformation(i, QMatrix4x4(textTransformation.isIdentity() ? t : rendered));
+                // A text's transformation maps its outline onto the canvas
+                // whole, so the crop comes after it; without one the outline
+                // stands where the layer is. The text is drawn through the
+                // transformation it keeps, as every later drawing draws it.
+                KTImageHelper helper;
+                helper.InitHelper(m_document, i);
+                helper.SetRenderMode(m_document->GetTextRenderMode(i));
+                QRectF outline, secondOutline;
+                helper.CreatePathWithDeformation(outline, secondOutline);
+                const QPoint shift = layerRect.topLeft() - helper.GetBaseRect().topLeft();
+                const QTransform own = textTransformation.isIdentity()
+                                           ? QTransform::fromTranslate(shift.x(), shift.y())
+                                           : textTransformation;
+                m_document->SetTextTransformation(i, QMatrix4x4(own * t));
+                QTransform drawn;
+                helper.drawImage(m_document, i, QTransform(), drawn, false, false, false);
                 m_document->SetLayerPosition(i, t.mapRect(layerRect).topLeft());
             }
         }

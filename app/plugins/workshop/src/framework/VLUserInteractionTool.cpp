@@ -17,7 +17,10 @@
 #include <QCursor>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTabletEvent>
+#include <QTextEdit>
 
 #include <cmath>
 #include <stdexcept>
@@ -463,6 +466,18 @@ bool VLUserInteractionTool::KeyReachesTool(int key) const
             return false;
     }
     return true;
+}
+
+bool VLUserInteractionTool::TextFieldHasKeyboard()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return false;
+    if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QAbstractSpinBox*>(focus) ||
+        qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus))
+        return true;
+    const auto* combo = qobject_cast<QComboBox*>(focus);
+    return combo && combo->isEditable();
 }
 
 void VLUserInteractionTool::OnHookKeyPressed(int key)

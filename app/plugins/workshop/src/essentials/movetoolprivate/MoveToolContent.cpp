@@ -610,7 +610,9 @@ void MoveTool::StartTemporaryActivation()
 
 void MoveTool::OnAnyKeyPressed(int key)
 {
-    if (IsActive() || m_backupRunning)
+    // Taking over would hide the bar of the field being typed in and take
+    // its focus, and Ctrl+A, C, V, X or Z would reach the image instead.
+    if (IsActive() || m_backupRunning || TextFieldHasKeyboard())
         return;
     if (key == Qt::Key_Control)
         StartTemporaryActivation();
