@@ -19,7 +19,7 @@ void KeepComboItemsWhole(QComboBox* combo);
 // The width at which the field shows the sample text whole, with its
 // frame, margins and the style's padding.
 int LineEditWidth(const QLineEdit* edit, const QString& sample);
-// Keeps the field's minimum width at LineEditWidth of the sample: again
+// Keeps the field exactly as wide as LineEditWidth of the sample: again
 // when its font or style change.
 void KeepTextWhole(QLineEdit* edit, const QString& sample);
 

@@ -106,7 +106,7 @@ void KeepTextWhole(QLineEdit* edit, const QString& sample)
     if (!edit)
         return;
     auto* watcher =
-        new TextFitWatcher(edit, [edit, sample] { edit->setMinimumWidth(LineEditWidth(edit, sample)); });
+        new TextFitWatcher(edit, [edit, sample] { edit->setFixedWidth(LineEditWidth(edit, sample)); });
     watcher->Fit();
 }
 

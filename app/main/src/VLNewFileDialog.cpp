@@ -197,8 +197,6 @@ void VLNewFileDialog::BuildForm()
         auto* page = new QWidget;
         page->setObjectName(QLatin1String(entry.page));
         page->setFixedSize(770, 418);
-        // Every tab's cells in one font.
-        page->setFont(QFont(QStringLiteral("Segoe UI"), 14));
         m_tabWidget->addTab(page, Tr(entry.text));
         m_tabs.append(page);
     }
@@ -230,9 +228,7 @@ void VLNewFileDialog::BuildForm()
     auto edit = [panel](const QString& name, int width) {
         auto* e = new QLineEdit(panel);
         e->setObjectName(name);
-        e->setFixedHeight(22);
-        e->setMinimumWidth(width);
-        e->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+        e->setFixedSize(width, 22);
         return e;
     };
 
@@ -487,10 +483,11 @@ void VLNewFileDialog::CreateTemplateView(VLTemplatesModel* model, int type)
     layout->setSpacing(0);
     auto* view = new QTableView(page);
     view->setObjectName(QStringLiteral("TemplatesView%1").arg(type));
-    // The view holds the page's font itself: with only the page holding
-    // it, the views of the tabs shown at the start (Recent, Photo) wrote
-    // their cells smaller once the style sheet had polished them.
-    view->setFont(page->font());
+    // Every tab's cells in the tabs' font, held by the view itself: a font
+    // given to the pages only reached the views of the tabs not shown at the
+    // start, so Recent and Photo wrote their cells smaller than the others
+    // (whose larger names were cut in their cells).
+    view->setFont(m_tabWidget->font());
     view->setModel(model);
     view->setItemDelegate(new VLTemplatesDelegate(this));
     view->setSelectionBehavior(QAbstractItemView::SelectItems);
