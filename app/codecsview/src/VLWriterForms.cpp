@@ -45,6 +45,19 @@ QSpacerItem* Gap(int height)
     return new QSpacerItem(20, height, QSizePolicy::Minimum, QSizePolicy::Fixed);
 }
 
+// The two ends of a scale under its slider: pushed apart, and never closer
+// than two word spaces of their font, so a narrow form does not run them
+// together.
+QHBoxLayout* ScaleEnds(QLabel* low, QLabel* high)
+{
+    auto* ends = new QHBoxLayout;
+    ends->addWidget(low);
+    ends->addStretch();
+    ends->addSpacing(2 * low->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
+    ends->addWidget(high);
+    return ends;
+}
+
 QString Tr(const char* context, const char* text)
 {
     return QCoreApplication::translate(context, text);
@@ -70,14 +83,10 @@ void WriterJPEGBasic::setupUi(QWidget* form)
     label_3 = Make<QLabel>(form, "label_3");
     label_3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_pProgressiveJPEGCheckBox = Make<QCheckBox>(form, "m_pProgressiveJPEGCheckBox");
-    auto* ends = new QHBoxLayout;
-    ends->addWidget(label_2);
-    ends->addStretch();
-    ends->addWidget(label_3);
     gridLayout->addWidget(label, 0, 0);
     gridLayout->addWidget(m_pQualitySlider, 0, 1);
     gridLayout->addWidget(m_pQualitySpinBox, 0, 2);
-    gridLayout->addLayout(ends, 1, 1);
+    gridLayout->addLayout(ScaleEnds(label_2, label_3), 1, 1);
     gridLayout->addItem(Gap(12), 2, 0);
     gridLayout->addWidget(m_pProgressiveJPEGCheckBox, 3, 0, 1, 3);
     retranslateUi(form);
@@ -149,14 +158,10 @@ void WriterPNGBasic::setupUi(QWidget* form)
     label_2 = Make<QLabel>(form, "label_2");
     label_3 = Make<QLabel>(form, "label_3");
     label_3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto* ends = new QHBoxLayout;
-    ends->addWidget(label_2);
-    ends->addStretch();
-    ends->addWidget(label_3);
     gridLayout->addWidget(label, 0, 0);
     gridLayout->addWidget(m_pCompressionSlider, 0, 1);
     gridLayout->addWidget(m_pCompressionSpinBox, 0, 2);
-    gridLayout->addLayout(ends, 1, 1);
+    gridLayout->addLayout(ScaleEnds(label_2, label_3), 1, 1);
     retranslateUi(form);
 }
 

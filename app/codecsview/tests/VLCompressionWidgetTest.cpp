@@ -17,12 +17,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -215,4 +218,27 @@ TEST(VLCompressionWidgetTest, DialogsCarryTheirWidgetAndFooter)
 
     KTKernelTesting::Reset();
     KTKernelTesting::SetEnabled(false);
+}
+
+// At its narrowest (as a dialog that takes its layout's least size shows
+// it), the JPEG and PNG widgets keep their two ends of the scale apart by
+// at least a space: "small file" and "large file" never run together.
+TEST(VLCompressionWidgetTest, TheScaleEndsStayApartAtTheNarrowestWidth)
+{
+    for (int kind = 0; kind < 2; ++kind) {
+        std::unique_ptr<QWidget> widget(kind == 0 ? static_cast<QWidget*>(new VLJPEGCompressionWidget)
+                                                  : static_cast<QWidget*>(new VLPNGCompressionWidget));
+        widget->show();
+        widget->resize(widget->minimumSizeHint());
+        QCoreApplication::processEvents();
+        QLabel* left = widget->findChild<QLabel*>(QStringLiteral("label_2"));
+        QLabel* right = widget->findChild<QLabel*>(QStringLiteral("label_3"));
+        ASSERT_TRUE(left && right) << kind;
+        const int leftEnd = left->mapTo(widget.get(), QPoint(left->width(), 0)).x();
+        const int rightStart = right->mapTo(widget.get(), QPoint(0, 0)).x();
+        EXPECT_GE(left->width(), left->fontMetrics().horizontalAdvance(left->text())) << kind;
+        EXPECT_GE(right->width(), right->fontMetrics().horizontalAdvance(right->text())) << kind;
+        EXPECT_GE(rightStart - leftEnd, left->fontMetrics().horizontalAdvance(QLatin1Char(' ')))
+            << kind << ": " << leftEnd << " / " << rightStart;
+    }
 }

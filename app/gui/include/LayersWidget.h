@@ -273,7 +273,7 @@ private:
 
     // The Layers tab's controls.
     KTCommonComboBox* m_pBlendCombo = nullptr;
-    KTElidedTextLabel* m_pOpacityLabel = nullptr;
+    QLabel* m_pOpacityLabel = nullptr;
     VLSpinBoxWithSlider* m_pOpacitySpin = nullptr;
     QToolButton* m_pLockTransparent = nullptr;
     QToolButton* m_pLockImage = nullptr;

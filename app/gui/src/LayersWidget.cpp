@@ -9,6 +9,7 @@
 #include "PathListView.h"
 #include "VLDocumentView.h"
 #include "VLGUI.h"
+#include "VLTextFit.h"
 
 #include <KTChannelModel.h>
 #include <KTCommonComboBox.h>
@@ -215,7 +216,8 @@ void LayersWidget::BuildForm()
     grid->setContentsMargins(6, 0, 6, 6);
     m_pTabWidget = new QTabWidget(this);
     m_pTabWidget->setObjectName(QStringLiteral("m_pTabWidget"));
-    m_pTabWidget->setMinimumSize(200, 0);
+    // No minimum of its own: the pages' minimums (the blend row's texts in
+    // the theme's font) make the panel's.
     m_pTabWidget->setFocusPolicy(Qt::NoFocus);
     m_pTabWidget->setMovable(true);
     grid->addWidget(m_pTabWidget, 0, 0);
@@ -242,9 +244,8 @@ void LayersWidget::BuildLayersTab()
     top->setObjectName(QStringLiteral("gridLayout"));
     top->setContentsMargins(0, 9, 0, 0);
     // The blend row has a layout of its own: in the grid the lock buttons
-    // under the combo would hold it wide, and the row would push the opacity
-    // field out of a narrow panel. Narrowed, the label shortens first, then
-    // the combo; the field keeps its text and arrows whole.
+    // under the combo would hold it wide. Its label, combo and field keep
+    // their texts whole, so the row's minimum is the panel's.
     auto* blendRow = new QHBoxLayout;
     blendRow->setObjectName(QStringLiteral("m_pBlendRowLayout"));
     blendRow->setSpacing(3);
@@ -258,10 +259,11 @@ void LayersWidget::BuildLayersTab()
     m_pBlendCombo->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_pBlendCombo->setFocusPolicy(Qt::NoFocus);
     m_pBlendCombo->setMaxVisibleItems(30);
-    // Room for a short mode's name; a longer one elides in a narrow panel.
-    m_pBlendCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // As wide as its longest mode's name in the theme's font: the panel (and
+    // the dock's starting width) follows, so no name is cut.
+    m_pBlendCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_pBlendCombo->setIconSize(QSize(0, 0));
-    m_pBlendCombo->setMinimumContentsLength(4);
+    VLTextFit::KeepComboItemsWhole(m_pBlendCombo);
     blendRow->addWidget(m_pBlendCombo, 1);
     auto* opacityFrame = new QFrame(m_pLayersWidget);
     opacityFrame->setObjectName(QStringLiteral("m_pOpacityLabelFrame"));
@@ -270,10 +272,9 @@ void LayersWidget::BuildLayersTab()
     opacityLayout->setObjectName(QStringLiteral("m_pOpacityLabelLayout"));
     opacityLayout->setSpacing(0);
     opacityLayout->setContentsMargins(0, 0, 0, 0);
-    // The label elides its text when the panel is narrow.
-    m_pOpacityLabel = new KTElidedTextLabel(opacityFrame);
+    // The label keeps its whole text: its minimum is the text's width.
+    m_pOpacityLabel = new QLabel(tr("Opacity:"), opacityFrame);
     m_pOpacityLabel->setObjectName(QStringLiteral("m_pOpacityLabel"));
-    m_pOpacityLabel->setUnelidedText(tr("Opacity:"));
     m_pOpacityLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     opacityLayout->addWidget(m_pOpacityLabel, 0, 0);
     blendRow->addWidget(opacityFrame);

@@ -10,6 +10,8 @@
 #include "VLToolGroupManager.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QGridLayout>
 #include <QHelpEvent>
 #include <QMenu>
@@ -296,6 +298,98 @@ TEST_F(ToolBoxTest, AButtonOnItsWayOutIsNeitherShownNorPolished)
     EXPECT_TRUE(panel->isVisible());
     EXPECT_TRUE(recorder.seen.isEmpty()) << recorder.seen.size();
     EXPECT_EQ(panel->GetButtons(), (QList<KToolBoxButton*>{brushes, moves}));
+}
+
+bool Near(QRgb p, QRgb q)
+{
+    return std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) <= 48;
+}
+
+// A pixel of a drawing's body, not of its soft edge.
+bool Solid(QRgb ground, QRgb p)
+{
+    return std::abs(qRed(p) - qRed(ground)) + std::abs(qGreen(p) - qGreen(ground)) +
+               std::abs(qBlue(p) - qBlue(ground)) >
+           96;
+}
+
+// The small triangle the style draws in a group button's bottom-right
+// corner must stay clear of the tool's icon in every theme: an icon that
+// reaches into that corner hides the triangle in its strokes. The triangle
+// is what a button with the group's menu shows beyond one without; the
+// icon is what a button shows beyond an empty one.
+TEST(ToolBoxGroupMarkTest, GroupMembersIconsLeaveTheGroupTriangleClear)
+{
+    const char* const icons[] = {"tool-bar-wand.png",   "quick_selection.png",     "tool-bar-bucket.png",
+                                 "linear_gradient.png", "circ_gradient.png",       "angle_gradient.png",
+                                 "rect_gradient.png",   "healing-brush_white.png", "red-eyes-icon.png",
+                                 "picker.png",          "sampler.png",             "tool-bar-dodge.png",
+                                 "tool-bar-burn.png"};
+    const QStringList searchPaths = QDir::searchPaths(QStringLiteral("theme"));
+    const QString styleSheet = qApp->styleSheet();
+    QMenu group;
+    group.addAction(QStringLiteral("First"));
+    group.addAction(QStringLiteral("Second"));
+    // A button on the panel's ground, as in the tool box.
+    const auto shot = [&group](const QIcon& icon, bool grouped) {
+        QWidget ground;
+        ground.setAutoFillBackground(true);
+        auto* button = new KToolBoxButton(&ground);
+        button->setIcon(icon);
+        if (grouped)
+            button->setMenu(&group);
+        ground.ensurePolished();
+        button->ensurePolished();
+        button->resize(button->sizeHint());
+        ground.resize(button->size());
+        return ground.grab(button->geometry()).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const auto differs = [](const QImage& a, const QImage& b, int x, int y) {
+        return !Near(a.pixel(x, y), b.pixel(x, y));
+    };
+    for (const char* theme : {"Dark", "Light", "Medium"}) {
+        QDir::setSearchPaths(QStringLiteral("theme"), {QStringLiteral(":/") + QLatin1String(theme)});
+        QFile sheet(QStringLiteral(":/%1/velmora.qss").arg(QLatin1String(theme)));
+        ASSERT_TRUE(sheet.open(QIODevice::ReadOnly)) << theme;
+        qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+        const QImage empty = shot(QIcon(), false);
+        const QImage triangle = shot(QIcon(), true);
+        ASSERT_EQ(empty.size(), triangle.size()) << theme;
+        int marks = 0;
+        for (int y = 0; y < empty.height(); ++y)
+            for (int x = 0; x < empty.width(); ++x)
+                marks += differs(empty, triangle, x, y) ? 1 : 0;
+        ASSERT_GT(marks, 4) << theme;
+        for (const char* name : icons) {
+            const QIcon icon(QStringLiteral("theme:") + QLatin1String(name));
+            ASSERT_FALSE(icon.pixmap(24).isNull()) << theme << " " << name;
+            const QImage drawn = shot(icon, false);
+            ASSERT_EQ(drawn.size(), empty.size()) << theme << " " << name;
+            // The triangle merges into the icon where a stroke of the icon
+            // in a tone close to the triangle's touches its body (on or
+            // beside one of its pixels): it then reads as a part of the
+            // drawing.
+            int touching = 0;
+            for (int y = 0; y < empty.height(); ++y)
+                for (int x = 0; x < empty.width(); ++x) {
+                    if (!Solid(empty.pixel(x, y), triangle.pixel(x, y)))
+                        continue;
+                    bool touched = false;
+                    for (int dy = -1; dy <= 1 && !touched; ++dy)
+                        for (int dx = -1; dx <= 1 && !touched; ++dx) {
+                            const int nx = x + dx, ny = y + dy;
+                            if (!empty.rect().contains(nx, ny) || differs(empty, triangle, nx, ny))
+                                continue;
+                            touched = differs(empty, drawn, nx, ny) && Near(triangle.pixel(x, y), drawn.pixel(nx, ny));
+                        }
+                    touching += touched ? 1 : 0;
+                }
+            EXPECT_EQ(touching, 0) << theme << " " << name << ": the icon touches " << touching << " of the triangle's "
+                                   << marks << " pixels in its tone";
+        }
+    }
+    qApp->setStyleSheet(styleSheet);
+    QDir::setSearchPaths(QStringLiteral("theme"), searchPaths);
 }
 
 } // namespace

@@ -465,9 +465,11 @@ TEST_F(LayersPanelTest, StatesFollowTheSelection)
     EXPECT_FALSE(remove->isEnabled());
 }
 
-// At the dock's starting width the top row fits: the opacity field takes no
-// focus, so its arrows are the keyboard-free way to change it and must lie
-// inside the panel whole, whatever the style row beside them holds.
+// At the dock's starting width (the panel's minimum: the main window's
+// column starts at least that wide) the top row fits: the opacity field
+// takes no focus, so its arrows are the keyboard-free way to change it and
+// must lie inside the panel whole, whatever the style row beside them
+// holds.
 TEST_F(LayersPanelTest, TheTopRowFitsTheDocksStartingWidth)
 {
     KTDocumentInterface* made = Make(1);
@@ -475,7 +477,7 @@ TEST_F(LayersPanelTest, TheTopRowFitsTheDocksStartingWidth)
     for (KTDocumentInterface* bound : {static_cast<KTDocumentInterface*>(nullptr), made}) {
         if (bound)
             Bind(bound);
-        panel->resize(260, 600);
+        panel->resize(panel->minimumSizeHint().width(), 600);
         Settle();
         VLSpinBoxWithSlider* spin = Opacity();
         QWidget* page = W<QWidget>("m_pLayersWidget");

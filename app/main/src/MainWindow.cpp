@@ -55,8 +55,11 @@
 #include <QPushButton>
 #include <QMouseEvent>
 #include <QHoverEvent>
+#include <QTabBar>
 #include <QToolButton>
 #include <QUrl>
+
+#include <algorithm>
 
 #include <utility>
 
@@ -146,6 +149,50 @@ bool AFileDialogIsOpen()
             return true;
     }
     return false;
+}
+
+// A tab row that tells the width each tab asks for.
+class TitleRow : public QTabBar
+{
+public:
+    using QTabBar::QTabBar;
+    int TabWidth(int index) const { return tabSizeHint(index).width(); }
+};
+
+// The width a column of docks needs at first: its widest panel's minimum
+// and, for each place the panels share as tabs, every title whole on the
+// tab row (measured with the theme's font and padding, on a row shaped as
+// the window's dock tabs are).
+int ColumnWidth(QMainWindow* window, const QList<QDockWidget*>& docks, int least)
+{
+    int width = least;
+    TitleRow probe(window);
+    probe.hide();
+    probe.setShape(QTabBar::RoundedSouth);
+    probe.setDrawBase(false);
+    QList<QDockWidget*> counted;
+    for (QDockWidget* dock : docks) {
+        if (!dock || counted.contains(dock))
+            continue;
+        width = std::max(width, dock->minimumSizeHint().width());
+        QList<QDockWidget*> place = window->tabifiedDockWidgets(dock);
+        if (place.isEmpty())
+            continue;
+        place.prepend(dock);
+        while (probe.count() > 0)
+            probe.removeTab(0);
+        for (QDockWidget* tab : qAsConst(place)) {
+            probe.addTab(tab->windowTitle());
+            counted.append(tab);
+            width = std::max(width, tab->minimumSizeHint().width());
+        }
+        probe.ensurePolished();
+        int row = 0;
+        for (int i = 0; i < probe.count(); ++i)
+            row += probe.TabWidth(i);
+        width = std::max(width, row);
+    }
+    return width;
 }
 
 } // namespace
@@ -619,11 +666,9 @@ void MainWindow::ApplyDefaultLayout()
         if (wide) {
             addDockWidget(Qt::RightDockWidgetArea, d->toolPropertiesDock);
             splitDockWidget(d->colorDock, d->toolPropertiesDock, Qt::Vertical);
-            resizeDocks({d->colorDock}, {320}, Qt::Horizontal);
         } else {
             tabifyDockWidget(d->colorDock, d->toolPropertiesDock);
             d->colorDock->raise();
-            resizeDocks({d->colorDock}, {260}, Qt::Horizontal);
         }
         d->colorDock->show();
         d->toolPropertiesDock->show();
@@ -638,6 +683,10 @@ void MainWindow::ApplyDefaultLayout()
                 d->layersDock->raise();
             }
         }
+        // Docks take a width only once the window is laid out: the column
+        // gets it when the window shows.
+        d->columnWidth = ColumnWidth(this, {d->colorDock, d->toolPropertiesDock, d->layersDock, d->styleDock},
+                                     wide ? 320 : 260);
     }
     // The navigator and the history share a place below the colours,
     // hidden until the Window menu shows them.
@@ -651,6 +700,16 @@ void MainWindow::ApplyDefaultLayout()
     }
 }
 
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (d->columnWidth > 0 && d->colorDock) {
+        const int width = d->columnWidth;
+        d->columnWidth = 0;
+        resizeDocks({d->colorDock}, {width}, Qt::Horizontal);
+    }
+}
 
 void MainWindow::CheckBackupFiles()
 {

@@ -11,6 +11,7 @@
 #include "VLTemplatesDelegate.h"
 #include "VLTemplatesIconManager.h"
 #include "VLTemplatesModel.h"
+#include "VLTextFit.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -196,8 +197,6 @@ void VLNewFileDialog::BuildForm()
         auto* page = new QWidget;
         page->setObjectName(QLatin1String(entry.page));
         page->setFixedSize(770, 418);
-        if (qstrcmp(entry.page, "m_tabArt") != 0)
-            page->setFont(QFont(QStringLiteral("Segoe UI"), 14));
         m_tabWidget->addTab(page, Tr(entry.text));
         m_tabs.append(page);
     }
@@ -221,7 +220,9 @@ void VLNewFileDialog::BuildForm()
     auto combo = [panel](const QString& name, int width) {
         auto* c = new KTCommonComboBox(panel);
         c->setObjectName(name);
-        c->setFixedSize(width, 22);
+        c->setFixedHeight(22);
+        c->setMinimumWidth(width);
+        c->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         return c;
     };
     auto edit = [panel](const QString& name, int width) {
@@ -249,6 +250,11 @@ void VLNewFileDialog::BuildForm()
     m_pHeight = edit(QStringLiteral("m_pHeight"), 52);
     m_pSizeType = combo(QStringLiteral("m_pSizeType"), 62);
     m_pSizeType->addItems({QStringLiteral("px"), QStringLiteral("cm"), QStringLiteral("mm"), QStringLiteral("in")});
+    // The unit combos and the number fields are as wide as their longest
+    // text in the theme's font ("mm", "px/cm", "30000.00", "118.11").
+    VLTextFit::KeepComboItemsWhole(m_pSizeType);
+    VLTextFit::KeepTextWhole(m_pWidth, QStringLiteral("30000.00"));
+    VLTextFit::KeepTextWhole(m_pHeight, QStringLiteral("30000.00"));
     const QList<QPair<QLabel*, QWidget*>> sizeColumns = {{label(QStringLiteral("label_2"), Tr("Width")), m_pWidth},
                                                          {label(QStringLiteral("label_3"), Tr("Height")), m_pHeight},
                                                          {label(QStringLiteral("label"), QString()), m_pSizeType}};
@@ -267,6 +273,8 @@ void VLNewFileDialog::BuildForm()
     m_pResolution = edit(QStringLiteral("m_pResolution"), 52);
     m_pResolutionType = combo(QStringLiteral("m_pResolutionType"), 62);
     m_pResolutionType->addItems({QStringLiteral("px/in"), QStringLiteral("px/cm")});
+    VLTextFit::KeepComboItemsWhole(m_pResolutionType);
+    VLTextFit::KeepTextWhole(m_pResolution, QStringLiteral("1000.00"));
     resolutionFields->addWidget(m_pResolution);
     resolutionFields->addWidget(m_pResolutionType);
     resolutionCell->addLayout(resolutionFields);
@@ -475,6 +483,11 @@ void VLNewFileDialog::CreateTemplateView(VLTemplatesModel* model, int type)
     layout->setSpacing(0);
     auto* view = new QTableView(page);
     view->setObjectName(QStringLiteral("TemplatesView%1").arg(type));
+    // Every tab's cells in the tabs' font, held by the view itself: a font
+    // given to the pages only reached the views of the tabs not shown at the
+    // start, so Recent and Photo wrote their cells smaller than the others
+    // (whose larger names were cut in their cells).
+    view->setFont(m_tabWidget->font());
     view->setModel(model);
     view->setItemDelegate(new VLTemplatesDelegate(this));
     view->setSelectionBehavior(QAbstractItemView::SelectItems);

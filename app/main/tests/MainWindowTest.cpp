@@ -17,6 +17,11 @@
 #include "KTChannelsListView.h"
 #include <QLabel>
 #include <QTabWidget>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QStyleOption>
+#include <QTabBar>
 #include "KTFileIOManager.h"
 #include "KTKernelTesting.h"
 #include "KTMainWindow.h"
@@ -1350,6 +1355,75 @@ TEST_F(MainWindowTest, TheDefaultArrangementGivesEachPanelRoom)
     const int rows = history->widget()->height() / 24;
     EXPECT_GE(rows, 6) << history->widget()->height();
     EXPECT_TRUE(opacity->isVisible());
+}
+
+// At a first start on a 1920 x 1080 screen, in each theme, the column's
+// tabs show every panel's title whole, and the layers panel's blend row
+// shows the longest mode's name and its opacity label whole: the widths
+// come from the theme's font, not from a number that fits one font.
+TEST_F(MainWindowTest, TheDefaultColumnShowsEveryTitleAndBlendTextWhole)
+{
+    const QString styleSheet = qApp->styleSheet();
+    const QStringList searchPaths = QDir::searchPaths(QStringLiteral("theme"));
+    for (const char* theme : {"Dark", "Light", "Medium"}) {
+        Close();
+        VLApplication::SetUserValue(QStringLiteral("MainWindow/State"), QVariant());
+        QDir::setSearchPaths(QStringLiteral("theme"), {QStringLiteral(":/") + QLatin1String(theme)});
+        QFile sheet(QStringLiteral(":/%1/velmora.qss").arg(QLatin1String(theme)));
+        ASSERT_TRUE(sheet.open(QIODevice::ReadOnly)) << theme;
+        qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+        Open();
+        top->resize(1920, 1040);
+        main->ApplyDefaultLayout();
+        top->RestoreLayout();
+        top->show();
+        QCoreApplication::processEvents();
+        KTDocumentInterface* document = Add(QStringLiteral("a.velx"));
+        ASSERT_NE(document, nullptr);
+        QCoreApplication::processEvents();
+
+        int rows = 0;
+        for (QTabBar* bar : main->findChildren<QTabBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!bar->isVisible())
+                continue;
+            ++rows;
+            for (int i = 0; i < bar->count(); ++i) {
+                // The tab bar shortens a title to the text rectangle the
+                // style gives its tab.
+                QStyleOptionTab option;
+                option.initFrom(bar);
+                option.shape = bar->shape();
+                option.text = bar->tabText(i);
+                option.rect = bar->tabRect(i);
+                const QRect text = bar->style()->subElementRect(QStyle::SE_TabBarTabText, &option, bar);
+                EXPECT_GE(text.width(), bar->fontMetrics().horizontalAdvance(option.text))
+                    << theme << ": " << option.text.toStdString();
+            }
+        }
+        EXPECT_GE(rows, 1) << theme;
+
+        auto* layers = main->findChild<KTDockWidget*>("LayersDock");
+        ASSERT_NE(layers, nullptr);
+        auto* blend = layers->findChild<QComboBox*>("m_pBlendCombo");
+        auto* opacity = layers->findChild<QLabel*>("m_pOpacityLabel");
+        ASSERT_TRUE(blend && opacity);
+        ASSERT_GT(blend->count(), 10) << theme;
+        EXPECT_EQ(opacity->text(), QStringLiteral("Opacity:")) << theme;
+        EXPECT_GE(opacity->contentsRect().width(), opacity->fontMetrics().horizontalAdvance(opacity->text()))
+            << theme;
+        QStyleOptionComboBox option;
+        option.initFrom(blend);
+        option.editable = false;
+        option.frame = true;
+        option.rect = blend->rect();
+        const QRect field = blend->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                           QStyle::SC_ComboBoxEditField, blend);
+        for (int i = 0; i < blend->count(); ++i)
+            EXPECT_GE(field.width(), blend->fontMetrics().horizontalAdvance(blend->itemText(i)))
+                << theme << ": " << blend->itemText(i).toStdString();
+    }
+    qApp->setStyleSheet(styleSheet);
+    QDir::setSearchPaths(QStringLiteral("theme"), searchPaths);
 }
 
 // The navigator's magnifier follows the pointer over the view in front,

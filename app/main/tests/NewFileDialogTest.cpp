@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyleOption>
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTableView>
@@ -209,6 +210,63 @@ TEST_F(NewFileTest, UnitChangesConvertTheFields)
     EXPECT_EQ(dialog->GetWidth(), 2480);
     EXPECT_EQ(dialog->GetHeight(), 3508);
     EXPECT_DOUBLE_EQ(GetNewFileSettings().height, 3508);
+}
+
+// In each theme the unit combos show every unit whole ("mm", "px/cm"),
+// the resolution field shows "118.11" whole once the unit is px/cm, and the
+// cells of every tab are written in one font.
+TEST_F(NewFileTest, UnitsNumbersAndCellTextsShowWholeInEveryTheme)
+{
+    const QString styleSheet = qApp->styleSheet();
+    const QStringList searchPaths = QDir::searchPaths(QStringLiteral("theme"));
+    for (const char* theme : {"Dark", "Light", "Medium"}) {
+        QDir::setSearchPaths(QStringLiteral("theme"), {QStringLiteral(":/") + QLatin1String(theme)});
+        QFile sheet(QStringLiteral(":/%1/velmora.qss").arg(QLatin1String(theme)));
+        ASSERT_TRUE(sheet.open(QIODevice::ReadOnly)) << theme;
+        qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+        Open();
+        dialog->show();
+        QCoreApplication::processEvents();
+        for (const char* name : {"m_pSizeType", "m_pResolutionType"}) {
+            auto* combo = Field<KTCommonComboBox>(name);
+            ASSERT_NE(combo, nullptr) << name;
+            QStyleOptionComboBox option;
+            option.initFrom(combo);
+            option.frame = true;
+            option.rect = combo->rect();
+            const QRect field =
+                combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+            for (int i = 0; i < combo->count(); ++i)
+                EXPECT_GE(field.width() - 2, combo->fontMetrics().horizontalAdvance(combo->itemText(i)))
+                    << theme << " " << name << ": " << combo->itemText(i).toStdString();
+        }
+        Field<KTCommonComboBox>("m_pResolutionType")->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        for (const char* name : {"m_pResolution", "m_pWidth", "m_pHeight"}) {
+            auto* edit = Field<QLineEdit>(name);
+            ASSERT_NE(edit, nullptr) << name;
+            QStyleOptionFrame option;
+            option.initFrom(edit);
+            option.rect = edit->rect();
+            option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+            const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+            const QMargins margins = edit->textMargins();
+            // The field keeps two pixels on each side of its text.
+            const int room = contents.width() - margins.left() - margins.right() - 4;
+            EXPECT_GE(room, edit->fontMetrics().horizontalAdvance(edit->text()))
+                << theme << " " << name << ": " << edit->text().toStdString();
+        }
+        EXPECT_EQ(Field<QLineEdit>("m_pResolution")->text(), QStringLiteral("118.11"));
+        const QFont cells = dialog->View(Photo)->font();
+        for (int type = 0; type < kTemplateTypeCount; ++type) {
+            ASSERT_NE(dialog->View(type), nullptr) << type;
+            EXPECT_EQ(QFontInfo(dialog->View(type)->font()).pixelSize(), QFontInfo(cells).pixelSize())
+                << theme << " tab " << type;
+        }
+        dialog.reset();
+    }
+    qApp->setStyleSheet(styleSheet);
+    QDir::setSearchPaths(QStringLiteral("theme"), searchPaths);
 }
 
 TEST_F(NewFileTest, AnOutOfRangeSizeIsCorrectedOnceWithOneMessage)

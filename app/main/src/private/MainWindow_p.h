@@ -136,6 +136,8 @@ public:
     KTDockWidget* toolBoxDock = nullptr;
     KTDockWidget* toolPropertiesDock = nullptr;
     KTDockWidget* colorDock = nullptr;
+    // The right column's first width, given to it when the window shows.
+    int columnWidth = 0;
     KTDockWidget* layersDock = nullptr;
     LayersWidget* layersPanel = nullptr;
     KTDockWidget* historyDock = nullptr;

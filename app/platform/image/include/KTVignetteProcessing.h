@@ -4,9 +4,10 @@
 // the centre of the whole image (half its width and height), the half-sizes
 // Rx = cx, Ry = cy and R the shorter of them, d = R x the elliptical
 // distance sqrt(((x + 0.5 - cx) / Rx)^2 + ((y + 0.5 - cy) / Ry)^2): d is R
-// on the ellipse that touches the image's sides. The weight is
-// t = clamp((d - (R - length)) / length, 0, 1), squared for the parabolic
-// falloff; a length of 0 or less is a hard edge (t = 1 from the ellipse
+// on the ellipse that touches the image's sides. The weight ramps from the
+// start s = max(0, R - length) to the ellipse: t = clamp((d - s) / (R - s),
+// 0, 1), squared for the parabolic falloff, so the centre always keeps its
+// colour; a length of 0 or less is a hard edge (t = 1 from the ellipse
 // out). Each colour channel moves towards the colour's by t x (1 - fraction),
 // rounded; alpha is kept.
 //
@@ -60,6 +61,8 @@ public:
         double m_fraction;
         double m_size;
         double m_radius;
+        double m_rampStart = 0.0;
+        double m_ramp = 0.0;
         KTRGBA32i m_color;
     };
 

@@ -9,6 +9,10 @@ template <int Curve>
 KTVignetteProcessing::Falloff<Curve>::Falloff(double cx, double cy, double fraction, double size, quint32 color)
     : m_cx(cx), m_cy(cy), m_fraction(fraction), m_size(size), m_radius(std::min(cx, cy)), m_color(color)
 {
+    // A length beyond the radius would start the ramp before the centre and
+    // tint the middle of the picture: the ramp then spans the whole radius.
+    m_rampStart = std::max(0.0, m_radius - m_size);
+    m_ramp = m_radius - m_rampStart;
 }
 
 template <int Curve>
@@ -17,10 +21,10 @@ double KTVignetteProcessing::Falloff<Curve>::Weight(double dy2, int x) const
     const double ex = m_cx > 0 ? (x + 0.5 - m_cx) / m_cx : 0.0;
     const double d = std::sqrt(ex * ex + dy2) * m_radius;
     double t = 0.0;
-    if (!(m_size > 0.0))
+    if (!(m_size > 0.0) || !(m_ramp > 0.0))
         t = d >= m_radius ? 1.0 : 0.0;
     else
-        t = std::clamp((d - (m_radius - m_size)) / m_size, 0.0, 1.0);
+        t = std::clamp((d - m_rampStart) / m_ramp, 0.0, 1.0);
     return Curve == 1 ? t * t : t;
 }
 

@@ -142,16 +142,19 @@ TEST(TonalProcessingTest, VignetteFollowsItsFormulaAndAPartIsThatPartOfTheWhole)
         int size;
         int falloff;
     };
-    for (const Case& k : {Case{50, 30, 0}, Case{25, 30, 1}, Case{100, 10, 0}, Case{0, 20, 0}, Case{50, 0, 0}}) {
+    // Sizes beyond the radius of 40 (60, 300) ramp from the centre itself.
+    for (const Case& k : {Case{50, 30, 0}, Case{25, 30, 1}, Case{100, 10, 0}, Case{0, 20, 0}, Case{50, 0, 0},
+                          Case{50, 60, 0}, Case{100, 300, 1}, Case{80, 40, 0}}) {
         VLImageRGBA32 image = source.Clone(true);
         KTVignetteProcessing::Apply(image, QRect(), k.size, k.amount, k.falloff, color);
         const double cx = 60.0, cy = 40.0, r = 40.0, fraction = (100 - k.amount) / 100.0;
+        const double start = std::max(0.0, r - k.size), ramp = r - start;
         int worst = 0;
         for (int y = 0; y < 80; ++y)
             for (int x = 0; x < 120; ++x) {
                 const double ex = (x + 0.5 - cx) / cx, ey = (y + 0.5 - cy) / cy;
                 const double d = std::sqrt(ex * ex + ey * ey) * r;
-                double t = k.size > 0 ? std::clamp((d - (r - k.size)) / k.size, 0.0, 1.0) : (d >= r ? 1.0 : 0.0);
+                double t = k.size > 0 ? std::clamp((d - start) / ramp, 0.0, 1.0) : (d >= r ? 1.0 : 0.0);
                 if (k.falloff == 1)
                     t *= t;
                 const KTRGBA32i s = source.GetPixel(x, y);
@@ -163,8 +166,14 @@ TEST(TonalProcessingTest, VignetteFollowsItsFormulaAndAPartIsThatPartOfTheWhole)
                 ASSERT_EQ(image.GetPixel(x, y).a(), 255);
             }
         EXPECT_LE(worst, 0) << k.amount << "/" << k.size;
-        // Centre unchanged; a corner moved by 1 - fraction of the way.
-        EXPECT_EQ(image.GetPixel(60, 40).value, source.GetPixel(60, 40).value);
+        // Centre unchanged (a ramp over the whole radius moves the pixel
+        // whose corner is the centre 0.6 / 40 of the way, under 4 levels;
+        // before, it moved it a third of the way); a corner moved by
+        // 1 - fraction of the way.
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(TonalChannel(image.GetPixel(60, 40), c), TonalChannel(source.GetPixel(60, 40), c),
+                        k.size < r ? 0 : 4)
+                << k.amount << "/" << k.size;
         const KTRGBA32i corner = image.GetPixel(0, 0);
         EXPECT_NEAR(corner.b(), source.GetPixel(0, 0).b() + (200 - source.GetPixel(0, 0).b()) * (1 - fraction), 0.51);
 
@@ -185,6 +194,35 @@ TEST(TonalProcessingTest, VignetteFollowsItsFormulaAndAPartIsThatPartOfTheWhole)
     KTVignetteProcessing::Apply(sparse, QRect(), 50, 0, 0, color);
     EXPECT_TRUE(sparse.HasTile(0, 0));
     EXPECT_FALSE(sparse.HasTile(2, 2));
+}
+
+// The default record on a 600 x 400 photo of flat grey 200: the radius is
+// 200, shorter than the size of 300, so the ramp runs from the centre (kept)
+// to the ellipse touching the top and bottom (half-way to black, amount 50).
+TEST(TonalProcessingTest, VignetteAtItsDefaultsKeepsTheCentre)
+{
+    const KTVignetteProcessing::Params defaults;
+    ASSERT_EQ(defaults.size, 300);
+    ASSERT_EQ(defaults.amount, 50);
+    VLImageRGBA32 image(600, 400, true);
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 600; ++x)
+            image.SetPixel(x, y, KTRGBA32i(200, 200, 200, 255));
+    KTVignetteProcessing::Apply(image, QRect(), defaults.size, defaults.amount, defaults.falloff, defaults.color);
+    struct Spot
+    {
+        int x, y, grey;
+    };
+    // d = 200 x sqrt(((x + 0.5 - 300) / 300)^2 + ((y + 0.5 - 200) / 200)^2),
+    // grey = 200 x (1 - d / 200 x 0.5), d beyond 200 counting as 200.
+    for (const Spot& s : {Spot{300, 200, 200}, Spot{299, 199, 200}, Spot{300, 100, 150}, Spot{450, 200, 150},
+                          Spot{300, 0, 100}, Spot{599, 200, 100}, Spot{0, 0, 100}, Spot{300, 150, 175}}) {
+        const KTRGBA32i p = image.GetPixel(s.x, s.y);
+        EXPECT_EQ(p.r(), s.grey) << s.x << "," << s.y;
+        EXPECT_EQ(p.g(), s.grey) << s.x << "," << s.y;
+        EXPECT_EQ(p.b(), s.grey) << s.x << "," << s.y;
+        EXPECT_EQ(p.a(), 255);
+    }
 }
 
 // The glow in doubles: the colour threshold, OpenCV's Gaussian of the

@@ -72,21 +72,6 @@ private:
     JobObject m_job;
 };
 
-// The factor by which distances shrink for a result shown at the target
-// size: 1 for an empty target or the image's own size.
-inline double KTFilterScaleFactor(const QSize& image, const QSize& target)
-{
-    if (target.isEmpty() || target == image || image.width() <= 0)
-        return 1.0;
-    return double(target.width()) / double(image.width());
-}
-
-// A distance parameter at the scale: p x f + 0.5, truncated, clamped.
-inline int KTScaleFilterDistance(int value, double factor, int minimum, int maximum)
-{
-    return std::clamp(int(value * factor + 0.5), minimum, maximum);
-}
-
 // The factor of the separable filters' jobs: the target is the size the
 // parameters were chosen for, the image a reduced copy of it, so distances
 // shrink by image width / target width (1 for an empty target or the

@@ -75,24 +75,3 @@ TEST_F(FilterJobTest, StartedJobsGoBackOnceAndProcessRunsItsOwn)
     EXPECT_TRUE(filter.Process(QStringLiteral("s"), &picture, QRect(0, 0, 4, 4), QSize()));
 }
 
-TEST(KTFilterScaleTest, DistancesShrinkWithThePreviewAndStayInRange)
-{
-    struct Case
-    {
-        QSize image;
-        QSize target;
-        int value;
-        int wanted;
-    };
-    const Case cases[] = {
-        {{1000, 800}, {}, 20, 20},
-        {{1000, 800}, {1000, 800}, 20, 20},
-        {{1000, 800}, {250, 200}, 20, 5},
-        {{1000, 800}, {250, 200}, 3, 1},   // 0.75 + 0.5 truncates to 1
-        {{1000, 800}, {100, 80}, 3, 1},    // 0.8 truncates to 0, clamped to the minimum
-        {{1000, 800}, {2000, 1600}, 300, 500},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(KTScaleFilterDistance(c.value, KTFilterScaleFactor(c.image, c.target), 1, 500), c.wanted)
-            << c.value << " at " << c.target.width();
-}
