@@ -38,6 +38,10 @@ VLShellProbe::VLShellProbe() : m_env(QProcessEnvironment::systemEnvironment())
 
 VLShellProbe::~VLShellProbe()
 {
+    // A restart that comes after the test must not wait for a reader that
+    // is gone: with the pipe's name removed first, its "started" line makes
+    // a plain file instead of blocking the stand-in for ever.
+    ::unlink(QFile::encodeName(BinFolder() + "/Velmora.started").constData());
     if (m_restarts >= 0)
         ::close(m_restarts);
 }
