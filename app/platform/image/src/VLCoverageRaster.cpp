@@ -111,7 +111,8 @@ VLCoverageRaster::VLCoverageRaster(const QPainterPath& path, int width, int heig
             const QPointF d1 = p0 - 2 * p1 + p2;
             const QPointF d2 = p1 - 2 * p2 + p3;
             const double bend = 6.0 * std::max(std::hypot(d1.x(), d1.y()), std::hypot(d2.x(), d2.y()));
-            const int steps = std::clamp(int(std::ceil(std::sqrt(bend / (8.0 * kFlatness)))), 1, 4096);
+            const double wanted = std::ceil(std::sqrt(bend / (8.0 * kFlatness)));
+            const int steps = std::isfinite(wanted) ? int(std::clamp(wanted, 1.0, 4096.0)) : 1;
             for (int k = 1; k <= steps; ++k) {
                 const double t = double(k) / steps;
                 const double u = 1.0 - t;
@@ -162,8 +163,8 @@ void VLCoverageRaster::AddSegment(double ax, double ay, double bx, double by)
 void VLCoverageRaster::AddClipped(double ax, double ay, double bx, double by)
 {
     const double w = m_width;
-    ax = std::clamp(ax, 0.0, w);
-    bx = std::clamp(bx, 0.0, w);
+    ax = std::min(w, std::max(0.0, ax));
+    bx = std::min(w, std::max(0.0, bx));
     if (ay == by)
         return;
     // Rows outside the mask have nothing to show.
@@ -227,7 +228,8 @@ void VLCoverageRaster::FillRows(int from, int to, quint8* plane, quint32* words)
                 continue;
             const double xa = ya == e.y0 ? e.x0 : e.x0 + (ya - e.y0) * e.dxdy;
             const double xb = yb == e.y1 ? e.x1 : e.x0 + (yb - e.y0) * e.dxdy;
-            Accumulate(acc.data(), std::clamp(xa, 0.0, double(w)), std::clamp(xb, 0.0, double(w)),
+            // Written so that a value that is no number lands on the edge.
+            Accumulate(acc.data(), std::min(double(w), std::max(0.0, xa)), std::min(double(w), std::max(0.0, xb)),
                        (yb - ya) * e.dir, ranges);
         }
         if (ranges.empty())

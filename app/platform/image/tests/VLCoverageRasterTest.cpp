@@ -251,3 +251,25 @@ TEST(VLCoverageRaster, FillRulesFoldTheWinding)
     EXPECT_EQ(VLCoverageRaster::Level(1.25, true), 192);
     EXPECT_EQ(VLCoverageRaster::Level(3.0, true), 255);
 }
+
+TEST(VLCoverageRaster, OutlinesFarOutsideOrBrokenFillWithoutHarm)
+{
+    const int width = 64;
+    const int height = 48;
+    std::vector<quint8> plane(std::size_t(width) * height, 0);
+    // Corners far beyond the mask: the mask is inside, whole.
+    VLCoverageRaster(Polygon({{-1e9, -1e9}, {1e9, -1e9}, {1e9, 1e9}, {-1e9, 1e9}}, Qt::WindingFill), width, height)
+        .Fill(plane.data(), nullptr);
+    for (quint8 v : plane)
+        ASSERT_EQ(v, 255);
+    // A curve with an unbounded bend and corners that are not numbers.
+    QPainterPath broken;
+    broken.moveTo(10, 10);
+    broken.cubicTo(1e300, -1e300, 20, 30, 40, 40);
+    broken.lineTo(std::nan(""), 5);
+    broken.closeSubpath();
+    std::vector<quint8> other(plane.size(), 0);
+    VLCoverageRaster(broken, width, height).Fill(other.data(), nullptr);
+    VLCoverageRaster(QPainterPath(), width, height).Fill(other.data(), nullptr);
+    VLCoverageRaster(broken, 0, 0).Fill(nullptr, nullptr);
+}
