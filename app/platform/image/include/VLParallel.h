@@ -19,7 +19,8 @@ void VLSetParallelHelperLimit(int helpers);
 // The processors the process may run on, from its affinity mask as it
 // stood at the first call (a process pinned to a few cores, or a container
 // given fewer than the machine has, runs no more threads than it has
-// cores). Read once; everything that sizes work to the pool asks this.
+// cores). Read once; the image library's row bands and the warp's bands
+// are cut to this count.
 int VLProcessorCount();
 
 // The same mask read now, not kept.
