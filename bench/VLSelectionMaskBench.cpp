@@ -1,14 +1,17 @@
-// The selection tools' background build beside OpenCV on the same mask,
-// one thread each, in one run:
+// The selection tools' background build beside OpenCV on the same mask, in
+// one run, the program's pool and OpenCV's threads both sized to the
+// processors the run is pinned to (taskset -c 10-14 gives five):
 // - a 5800 x 3800 rectangle feathered by 50 on a 6000 x 4000 canvas (the
 //   fill and three rounds of row and column box blurs) beside three rounds
 //   of cv::blur with a 101 kernel and a zero border on a one-channel 8-bit
 //   mask of the canvas;
 // - a polygon lasso of 2,000 corners without feather beside cv::fillPoly
-//   with anti-aliasing on the same mask (a hand-drawn loop and a star).
+//   with anti-aliasing on the same mask (a hand-drawn loop and a star of
+//   1,000 spikes; cv::fillPoly itself runs on one thread).
 //
 //   selection_mask_bench [benchmark options]
 #include "VLImage.h"
+#include "VLParallel.h"
 #include "VLUserInteractionSelectionTool.h"
 
 #include <QApplication>
@@ -83,7 +86,7 @@ void BM_FeatheredRectangle(benchmark::State& state)
 
 void BM_OpenCVThreeBlurs(benchmark::State& state)
 {
-    cv::setNumThreads(1);
+    cv::setNumThreads(VLProcessorCount());
     cv::Mat mask(kHeight, kWidth, CV_8U, cv::Scalar(0));
     mask(cv::Rect(100, 100, 5800, 3800)).setTo(255);
     cv::Mat a, b;
@@ -108,7 +111,7 @@ void BM_PolygonLasso(benchmark::State& state)
 
 void BM_OpenCVFillPoly(benchmark::State& state)
 {
-    cv::setNumThreads(1);
+    cv::setNumThreads(VLProcessorCount());
     cv::Mat mask(kHeight, kWidth, CV_8U);
     const std::vector<std::vector<cv::Point>> polygons{Corners(state.range(0) != 0)};
     for (auto _ : state) {
@@ -132,6 +135,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    VLSizeGlobalPool();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

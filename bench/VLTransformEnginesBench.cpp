@@ -10,6 +10,8 @@
 //   map made beforehand;
 // - the commit of a floating cut of 12 MP against cv::Mat::copyTo with the
 //   mask at the offset.
+// The program's pool and OpenCV's threads are sized to the processors the
+// run is pinned to.
 
 #include "CopyPasteBase.h"
 #include "MultiselectTransformTask.h"
@@ -22,6 +24,7 @@
 #include <KTDocumentModel.h>
 #include <KestUndoStack.h>
 #include <VLDocumentView.h>
+#include <VLParallel.h>
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -303,6 +306,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The program's pool and OpenCV's threads both as many as the
+    // processors the run is pinned to (taskset -c 10-14 gives five).
+    VLSizeGlobalPool();
+    cv::setNumThreads(VLProcessorCount());
     KTDocumentFactory::InitInstance();
     // The pictures are made before any timing.
     Picture();

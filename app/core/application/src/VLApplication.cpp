@@ -5,6 +5,7 @@
 #include "KTExportSizes.h"
 #include "VLApplication_p.h"
 #include "VLDiagnostics.h"
+#include "VLParallel.h"
 #include "VLPixelRatioRound.h"
 #include "VLPlatformPaths.h"
 #include "VLStatisticsService.h"
@@ -136,6 +137,9 @@ VLStatisticsWorker* VLApplicationPrivate::StatisticsWorker(bool create)
 
 VLApplication::VLApplication(int& argc, char** argv) : QApplication(argc, argv), d(nullptr)
 {
+    // The pool would otherwise take every processor of the machine, also
+    // under a narrower affinity mask.
+    VLSizeGlobalPool();
     d = new VLApplicationPrivate(this);
 }
 

@@ -15,3 +15,17 @@ void VLParallelFor(int count, const std::function<void(int)>& work);
 // The most helpers a call starts (for tests and benchmarks; 0 = as many as
 // the pool has threads).
 void VLSetParallelHelperLimit(int helpers);
+
+// The processors the process may run on, from its affinity mask as it
+// stood at the first call (a process pinned to a few cores, or a container
+// given fewer than the machine has, runs no more threads than it has
+// cores). Read once; the image library's row bands and the warp's bands
+// are cut to this count.
+int VLProcessorCount();
+
+// The same mask read now, not kept.
+int VLAffinityProcessorCount();
+
+// Sizes the global pool to VLProcessorCount() threads: the program calls
+// it once at start, before any work is queued.
+void VLSizeGlobalPool();

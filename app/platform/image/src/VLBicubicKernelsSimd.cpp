@@ -1,4 +1,4 @@
-// The vector builds of the bicubic sampler's sums (VLSampling::Bicubic's
+// The vector builds of the bicubic and bilinear samplers' sums (VLSampling::Bicubic's
 // operations in its order, a vector of samples at a time), compiled once per
 // instruction set by Highway from this one source; the processor's best one
 // runs (or the one VL_SIMD_TARGET names). No contraction into fused multiply-adds, so every build gives the
@@ -57,6 +57,21 @@ HWY_INLINE hn::Vec<BicDU> BicRound(BicV v)
     return hn::BitCast(BicDU(), hn::ConvertTo(BicDI(), hn::Add(clamped, hn::Set(df, 0.5f))));
 }
 
+// The pixel of alpha-weighted sums, as VLSampling::Sum::Pixel makes it.
+HWY_INLINE void Pack(BicV tb, BicV tg, BicV tr, BicV ta, quint32* out)
+{
+    const BicDF df;
+    const BicDU du;
+    const auto alpha = BicRound(ta);
+    const auto drawn = hn::And(hn::Gt(hn::BitCast(BicDI(), alpha), hn::Zero(BicDI())),
+                               hn::RebindMask(BicDI(), hn::Gt(ta, hn::Zero(df))));
+    // Lanes of no alpha divide by zero or less; their result is masked.
+    const BicV inverse = hn::Div(hn::Set(df, 1.0f), hn::IfThenElse(hn::RebindMask(df, drawn), ta, hn::Set(df, 1.0f)));
+    auto pixel = hn::Or(hn::ShiftLeft<24>(alpha), hn::ShiftLeft<16>(BicRound(hn::Mul(tr, inverse))));
+    pixel = hn::Or(pixel, hn::Or(hn::ShiftLeft<8>(BicRound(hn::Mul(tg, inverse))), BicRound(hn::Mul(tb, inverse))));
+    hn::Store(hn::IfThenElseZero(hn::RebindMask(du, drawn), pixel), du, out);
+}
+
 void ResampleVectors(Stage* stage, int count)
 {
     const BicDF df;
@@ -83,14 +98,32 @@ void ResampleVectors(Stage* stage, int count)
             tr = hn::Add(tr, hn::Mul(rr, wy[j]));
             ta = hn::Add(ta, hn::Mul(ra, wy[j]));
         }
-        const auto alpha = BicRound(ta);
-        const auto drawn = hn::And(hn::Gt(hn::BitCast(BicDI(), alpha), hn::Zero(BicDI())),
-                                   hn::RebindMask(BicDI(), hn::Gt(ta, hn::Zero(df))));
-        // Lanes of no alpha divide by zero or less; their result is masked.
-        const BicV inverse = hn::Div(hn::Set(df, 1.0f), hn::IfThenElse(hn::RebindMask(df, drawn), ta, hn::Set(df, 1.0f)));
-        auto pixel = hn::Or(hn::ShiftLeft<24>(alpha), hn::ShiftLeft<16>(BicRound(hn::Mul(tr, inverse))));
-        pixel = hn::Or(pixel, hn::Or(hn::ShiftLeft<8>(BicRound(hn::Mul(tg, inverse))), BicRound(hn::Mul(tb, inverse))));
-        hn::Store(hn::IfThenElseZero(hn::RebindMask(du, drawn), pixel), du, stage->out + i);
+        Pack(tb, tg, tr, ta, stage->out + i);
+    }
+}
+
+// The bilinear sums, as VLSampling::Bilinear adds its four taps.
+void ResampleBilinearVectors(Stage* stage, int count)
+{
+    const BicDF df;
+    const BicDU du;
+    const BicV one = hn::Set(df, 1.0f);
+    const int lanes = int(hn::Lanes(df));
+    for (int i = 0; i < count; i += lanes) {
+        const BicV ax = hn::Load(df, stage->fx + i);
+        const BicV ay = hn::Load(df, stage->fy + i);
+        const BicV bx = hn::Sub(one, ax), by = hn::Sub(one, ay);
+        const BicV w[4] = {hn::Mul(bx, by), hn::Mul(ax, by), hn::Mul(bx, ay), hn::Mul(ax, ay)};
+        BicV tb = hn::Zero(df), tg = tb, tr = tb, ta = tb;
+        for (int k = 0; k < 4; ++k) {
+            const auto p = hn::Load(du, stage->taps + k * Stage::Capacity + i);
+            const BicV wa = hn::Mul(hn::ConvertTo(df, hn::BitCast(BicDI(), hn::ShiftRight<24>(p))), w[k]);
+            ta = hn::Add(ta, wa);
+            tr = hn::Add(tr, hn::Mul(BicByte(hn::ShiftRight<16>(p)), wa));
+            tg = hn::Add(tg, hn::Mul(BicByte(hn::ShiftRight<8>(p)), wa));
+            tb = hn::Add(tb, hn::Mul(BicByte(p), wa));
+        }
+        Pack(tb, tg, tr, ta, stage->out + i);
     }
 }
 
@@ -109,50 +142,62 @@ namespace {
 
 using ResampleRoutine = void (*)(Stage*, int);
 
+struct Routines
+{
+    ResampleRoutine bicubic;
+    ResampleRoutine bilinear;
+};
+
 // The build this processor runs, chosen once: the best it supports, or the
 // one VL_SIMD_TARGET names, as for the composition and adjustment loops
 // ("plain" and a build the processor lacks run the baseline build).
-ResampleRoutine ChosenResample()
+const Routines& Chosen()
 {
-    static const ResampleRoutine routine = [] {
+    static const Routines routines = [] {
         struct Build
         {
             long long target;
             const char* name;
-            ResampleRoutine routine;
+            Routines routines;
         };
         // Best first; only the x86 sets are listed.
         static const Build builds[] = {
 #if HWY_ARCH_X86
 #if HWY_TARGETS & HWY_AVX3
-            {HWY_AVX3, "AVX3", &N_AVX3::ResampleVectors},
+            {HWY_AVX3, "AVX3", {&N_AVX3::ResampleVectors, &N_AVX3::ResampleBilinearVectors}},
 #endif
 #if HWY_TARGETS & HWY_AVX2
-            {HWY_AVX2, "AVX2", &N_AVX2::ResampleVectors},
+            {HWY_AVX2, "AVX2", {&N_AVX2::ResampleVectors, &N_AVX2::ResampleBilinearVectors}},
 #endif
 #if HWY_TARGETS & HWY_SSE4
-            {HWY_SSE4, "SSE4", &N_SSE4::ResampleVectors},
+            {HWY_SSE4, "SSE4", {&N_SSE4::ResampleVectors, &N_SSE4::ResampleBilinearVectors}},
 #endif
 #endif
-            {0, nullptr, nullptr}};
+            {0, nullptr, {nullptr, nullptr}}};
         const QByteArray forced = qgetenv("VL_SIMD_TARGET").trimmed().toUpper();
         const long long supported = hwy::SupportedTargets();
         for (const Build& build : builds) {
-            if (!build.routine || forced == "PLAIN")
+            if (!build.routines.bicubic || forced == "PLAIN")
                 break;
             if ((supported & build.target) && (forced.isEmpty() || forced == build.name))
-                return build.routine;
+                return build.routines;
         }
-        return ResampleRoutine(&HWY_STATIC_DISPATCH(ResampleVectors));
+        return Routines{ResampleRoutine(&HWY_STATIC_DISPATCH(ResampleVectors)),
+                        ResampleRoutine(&HWY_STATIC_DISPATCH(ResampleBilinearVectors))};
     }();
-    return routine;
+    return routines;
 }
 
 } // namespace
 
 void Resample(Stage* stage, int count)
 {
-    ChosenResample()(stage, count);
+    Chosen().bicubic(stage, count);
+}
+
+void ResampleBilinear(Stage* stage, int count)
+{
+    Chosen().bilinear(stage, count);
 }
 
 } // namespace VLBicubicKernels

@@ -1,7 +1,8 @@
 #include "VLIterativeProcess.h"
 
+#include "VLParallel.h"
+
 #include <QFuture>
-#include <QThread>
 #include <QThreadPool>
 #include <QtConcurrentRun>
 
@@ -135,7 +136,7 @@ void VLSetIterativeTaskCount(int tasks)
 int VLIterativeTaskCount()
 {
     const int fixed = g_taskCount.load(std::memory_order_relaxed);
-    return fixed > 0 ? fixed : std::max(1, QThread::idealThreadCount() - 1);
+    return fixed > 0 ? fixed : std::max(1, VLProcessorCount() - 1);
 }
 
 namespace {

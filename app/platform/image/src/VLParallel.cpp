@@ -1,13 +1,17 @@
 #include "VLParallel_p.h"
 
 #include <QSemaphore>
+#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <exception>
 #include <memory>
 #include <mutex>
+
+#include <sched.h>
 
 namespace {
 
@@ -45,6 +49,37 @@ struct Shared
 };
 
 } // namespace
+
+int VLAffinityProcessorCount()
+{
+    // The mask grows until it holds every processor the system numbers.
+    for (int size = 1024; size <= 1 << 16; size *= 2) {
+        cpu_set_t* set = CPU_ALLOC(size);
+        if (!set)
+            break;
+        const std::size_t bytes = CPU_ALLOC_SIZE(size);
+        CPU_ZERO_S(bytes, set);
+        const int result = sched_getaffinity(0, bytes, set);
+        const int count = result == 0 ? CPU_COUNT_S(bytes, set) : 0;
+        CPU_FREE(set);
+        if (result == 0)
+            return std::max(1, count);
+        if (errno != EINVAL)
+            break;
+    }
+    return std::max(1, QThread::idealThreadCount());
+}
+
+int VLProcessorCount()
+{
+    static const int count = VLAffinityProcessorCount();
+    return count;
+}
+
+void VLSizeGlobalPool()
+{
+    QThreadPool::globalInstance()->setMaxThreadCount(VLProcessorCount());
+}
 
 void VLSetParallelHelperLimit(int helpers)
 {

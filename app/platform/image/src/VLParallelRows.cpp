@@ -2,8 +2,6 @@
 
 #include "VLParallel_p.h"
 
-#include <QThread>
-
 #include <algorithm>
 #include <vector>
 
@@ -16,7 +14,7 @@ void Run(int rows, qint64 pixelsPerRow, const std::function<void(int, int)>& ban
     align = std::max(1, align);
     // Below about a quarter of a megapixel the hand-over costs more than it saves.
     const qint64 total = qint64(rows) * std::max<qint64>(pixelsPerRow, 1);
-    const int threads = std::max(1, QThread::idealThreadCount());
+    const int threads = VLProcessorCount();
     const int units = (rows + align - 1) / align;
     if (total < 256 * 1024 || threads == 1 || units == 1) {
         band(0, rows);

@@ -123,34 +123,61 @@ struct Sampler
     }
 
     // The pixels x .. x + count - 1 of row y (count at most the stage's
-    // capacity): values[i] and inside[i] as At gives them. An affine
-    // bicubic span gathers the taps of its samples into the stage and sums
-    // them a vector at a time.
+    // capacity): values[i] and inside[i] as At gives them, bit for bit. A
+    // bilinear or bicubic span maps its pixels as At does, gathers the taps
+    // of its samples into the stage and sums them a vector at a time; no
+    // call, filter switch or division by a block size per pixel.
     void Span(int x, int count, int y, quint32* values, bool* inside, VLBicubicKernels::Stage* stage) const
     {
-        if (plan.filter != Filter::Bicubic || !plan.affine) {
+        if (plan.filter == Filter::Nearest) {
             for (int i = 0; i < count; ++i)
                 inside[i] = At(x + i, y, &values[i]);
             return;
         }
+        if (plan.affine)
+            StageSpan<true>(x, count, y, values, inside, stage);
+        else
+            StageSpan<false>(x, count, y, values, inside, stage);
+    }
+
+    template <bool Affine>
+    void StageSpan(int x, int count, int y, quint32* values, bool* inside, VLBicubicKernels::Stage* stage) const
+    {
+        constexpr int capacity = VLBicubicKernels::Stage::Capacity;
         const bool useReduced = plan.kx > 1 || plan.ky > 1;
+        const bool bicubic = plan.filter == Filter::Bicubic;
         const Source& from = useReduced ? reduced : source;
         const QTransform& m = plan.inverse;
         const double cy = y + 0.5;
+        // The parts of the map that stay along the row.
+        const double rowU = m.m21() * cy, rowV = m.m22() * cy, rowW = m.m23() * cy;
+        const double width = plan.sourceWidth, height = plan.sourceHeight;
         int staged = 0;
-        int where[VLBicubicKernels::Stage::Capacity];
+        int where[capacity];
+        Source::TileCache tile;
         for (int i = 0; i < count; ++i) {
             const double cx = x + i + 0.5;
-            double u = m.m11() * cx + m.m21() * cy + m.dx();
-            double v = m.m12() * cx + m.m22() * cy + m.dy();
-            inside[i] = u >= 0.0 && v >= 0.0 && u < plan.sourceWidth && v < plan.sourceHeight;
+            double u, v;
+            if (Affine) {
+                u = m.m11() * cx + rowU + m.dx();
+                v = m.m12() * cx + rowV + m.dy();
+            } else {
+                const double w = m.m13() * cx + rowW + m.m33();
+                if (!(w > 0.0)) {
+                    inside[i] = false;
+                    continue;
+                }
+                u = (m.m11() * cx + rowU + m.dx()) / w;
+                v = (m.m12() * cx + rowV + m.dy()) / w;
+            }
+            inside[i] = u >= 0.0 && v >= 0.0 && u < width && v < height;
             if (!inside[i])
                 continue;
             if (useReduced) {
                 u /= plan.kx;
                 v /= plan.ky;
             }
-            // As VLSampling::Bicubic.
+            // As VLSampling::Bilinear and VLSampling::Bicubic.
             const double fx = u - 0.5, fy = v - 0.5;
             const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
             const float ax = float(fx - x0), ay = float(fy - y0);
@@ -158,14 +185,20 @@ struct Sampler
                 values[i] = from.Clamped(x0, y0);
                 continue;
             }
-            from.Block4(x0 - 1, y0 - 1, stage->taps + staged, VLBicubicKernels::Stage::Capacity);
+            if (bicubic)
+                from.Block4(x0 - 1, y0 - 1, stage->taps + staged, capacity);
+            else
+                from.Quad(x0, y0, stage->taps + staged, capacity, tile);
             stage->fx[staged] = ax;
             stage->fy[staged] = ay;
             where[staged++] = i;
         }
         if (staged == 0)
             return;
-        VLBicubicKernels::Resample(stage, staged);
+        if (bicubic)
+            VLBicubicKernels::Resample(stage, staged);
+        else
+            VLBicubicKernels::ResampleBilinear(stage, staged);
         for (int k = 0; k < staged; ++k)
             values[where[k]] = stage->out[k];
     }
@@ -195,13 +228,17 @@ bool Render(const RGBA& source, const QTransform& transform, RGBA& target, const
             bool any = false;
             auto buffers = std::make_unique<SpanBuffers>();
             constexpr int capacity = VLBicubicKernels::Stage::Capacity;
-            for (int y = std::max(first, area.top()); y < last; ++y) {
-                // Spans of at most one target tile's width, cut at the
-                // tiles' seams; a tile is touched (and so made) only when
-                // a pixel of its span maps inside.
-                for (int x = area.left(); x <= area.right();) {
-                    const int seam = (x / RGBA::TileWidth + 1) * RGBA::TileWidth;
-                    const int end = std::min({area.right() + 1, x + capacity, target.IsTiled() ? seam : x + capacity});
+            // Columns of spans down the band: the source pixels a column
+            // reads stay in the cache from one row to the next, where whole
+            // rows at a slant would each cross the source's rows afresh.
+            // Spans are at most one target tile's width, cut at the tiles'
+            // seams; a tile is touched (and so made) only when a pixel of
+            // its span maps inside.
+            for (int column = area.left(); column <= area.right();) {
+                const int seam = (column / RGBA::TileWidth + 1) * RGBA::TileWidth;
+                const int end = std::min({area.right() + 1, column + capacity, target.IsTiled() ? seam : column + capacity});
+                for (int y = std::max(first, area.top()); y < last; ++y) {
+                    const int x = column;
                     const int count = end - x;
                     sampler.Span(x, count, y, buffers->values, buffers->inside, &buffers->stage);
                     int i = 0;
@@ -215,8 +252,8 @@ bool Render(const RGBA& source, const QTransform& transform, RGBA& target, const
                             if (buffers->inside[k])
                                 out[k - i] = KTRGBA32i(buffers->values[k]);
                     }
-                    x = end;
                 }
+                column = end;
             }
             if (any)
                 drawn.storeRelaxed(1);

@@ -307,3 +307,69 @@ TEST(TransformImage, BicubicMatchesTheFormula)
             }
     }
 }
+
+// The span kernels against the per-pixel samplers (VLSampling::Bilinear and
+// VLSampling::Bicubic at the pixel's mapped centre, through the perspective
+// division where there is one): their bits on every pixel, so identity and
+// quarter turns copy pixels exactly, for tiled and flat targets and in each
+// vector build.
+TEST(TransformImage, SpansGiveThePerPixelSamplersBits)
+{
+    QTransform perspective;
+    ASSERT_TRUE(QTransform::quadToQuad(QPolygonF({{0, 0}, {270, 0}, {270, 260}, {0, 260}}),
+                                       QPolygonF({{30, 20}, {250, 0}, {300, 330}, {0, 240}}), perspective));
+    QTransform steep;
+    ASSERT_TRUE(QTransform::quadToQuad(QPolygonF({{0, 0}, {270, 0}, {270, 260}, {0, 260}}),
+                                       QPolygonF({{100, 40}, {170, 40}, {390, 380}, {-20, 380}}), steep));
+    const struct
+    {
+        const char* name;
+        QTransform transform;
+    } cases[] = {
+        {"identity", QTransform()},
+        {"quarter turn", QTransform().translate(300, 10).rotate(90)},
+        {"half turn", QTransform().translate(280, 270).rotate(180)},
+        {"three quarter turn", QTransform().translate(5, 280).rotate(270)},
+        {"turn 30", QTransform().translate(140, -40).rotate(30)},
+        {"enlarged and sheared", QTransform().translate(-10, 5).shear(0.2, 0.1).scale(1.4, 1.2)},
+        {"perspective quad", perspective},
+        {"steep perspective", steep},
+    };
+    const RGBA source = Noise(270, 260, true, 21);
+    const VLSampling::Source plain(source);
+    for (const FilterCase& f : kFilters) {
+        if (std::string(f.name) == "nearest")
+            continue;
+        const bool bicubic = std::string(f.name) == "bicubic";
+        for (const auto& c : cases) {
+            for (const bool tiled : {true, false}) {
+                SCOPED_TRACE(testing::Message() << f.name << " " << c.name << (tiled ? " tiled" : " flat"));
+                RGBA target(420, 400, tiled);
+                target.Fill(KTRGBA32i(kTransformMarker));
+                ASSERT_TRUE(f.render(source, c.transform, target, QRect()));
+                const QTransform m = c.transform.inverted();
+                for (int y = 0; y < target.Height(); ++y)
+                    for (int x = 0; x < target.Width(); ++x) {
+                        const double cx = x + 0.5, cy = y + 0.5;
+                        const double w = m.m13() * cx + m.m23() * cy + m.m33();
+                        const double u = (m.m11() * cx + m.m21() * cy + m.dx()) / w;
+                        const double v = (m.m12() * cx + m.m22() * cy + m.dy()) / w;
+                        const quint32 got = quint32(target.GetPixel(x, y));
+                        if (!(w > 0 && u >= 0 && v >= 0 && u < source.Width() && v < source.Height())) {
+                            ASSERT_EQ(got, kTransformMarker) << x << "," << y;
+                            continue;
+                        }
+                        const quint32 expected =
+                            bicubic ? VLSampling::Bicubic(plain, u, v) : VLSampling::Bilinear(plain, u, v);
+                        ASSERT_EQ(got, expected) << x << "," << y;
+                        if (c.transform.isRotating() || c.transform.isIdentity()) {
+                            if (c.transform.m11() * c.transform.m12() == 0 && c.transform.m21() * c.transform.m22() == 0) {
+                                const int sx = int(std::floor(u)), sy = int(std::floor(v));
+                                ASSERT_EQ(got, quint32(source.GetPixel(sx, sy))) << x << "," << y;
+                            }
+                        }
+                    }
+            }
+        }
+    }
+}

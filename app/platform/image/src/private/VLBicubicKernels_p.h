@@ -25,4 +25,8 @@ struct Stage
 // The first count samples of the stage into stage->out.
 void Resample(Stage* stage, int count);
 
+// The same for the bilinear sampler: taps 0 to 3 of each sample are its
+// 2 x 2 pixels (row-major), summed as VLSampling::Bilinear sums them.
+void ResampleBilinear(Stage* stage, int count);
+
 } // namespace VLBicubicKernels

@@ -52,41 +52,77 @@ public:
     }
 
     // The 2 x 2 pixels from (x, y) to (x + 1, y + 1), edges clamped; one
-    // tile look-up when all four share a tile, as nearly all do.
-    void Quad(int x, int y, quint32 out[4]) const
+    // tile look-up when all four share a tile, as nearly all do. Pixel k
+    // (row-major) goes to out[k * step].
+    void Quad(int x, int y, quint32* out, int step = 1) const
     {
         if (x >= 0 && y >= 0 && x + 1 < m_width && y + 1 < m_height) {
             if (!m_tiled) {
                 if (!m_flat) {
-                    out[0] = out[1] = out[2] = out[3] = 0u;
+                    out[0] = out[step] = out[2 * step] = out[3 * step] = 0u;
                     return;
                 }
                 const quint32* p = m_flat + qint64(y) * m_width + x;
                 out[0] = p[0];
-                out[1] = p[1];
-                out[2] = p[m_width];
-                out[3] = p[m_width + 1];
+                out[1 * step] = p[1];
+                out[2 * step] = p[m_width];
+                out[3 * step] = p[m_width + 1];
                 return;
             }
             const int ix = x % RGBA::TileWidth, iy = y % RGBA::TileHeight;
             if (ix + 1 < RGBA::TileWidth && iy + 1 < RGBA::TileHeight) {
                 const KTRGBA32i* tile = m_image->GetTile(x / RGBA::TileWidth, y / RGBA::TileHeight);
                 if (!tile) {
-                    out[0] = out[1] = out[2] = out[3] = 0u;
+                    out[0] = out[step] = out[2 * step] = out[3 * step] = 0u;
                     return;
                 }
                 const KTRGBA32i* p = tile + iy * RGBA::TileWidth + ix;
                 out[0] = p[0];
-                out[1] = p[1];
-                out[2] = p[RGBA::TileWidth];
-                out[3] = p[RGBA::TileWidth + 1];
+                out[1 * step] = p[1];
+                out[2 * step] = p[RGBA::TileWidth];
+                out[3 * step] = p[RGBA::TileWidth + 1];
                 return;
             }
         }
         out[0] = Clamped(x, y);
-        out[1] = Clamped(x + 1, y);
-        out[2] = Clamped(x, y + 1);
-        out[3] = Clamped(x + 1, y + 1);
+        out[1 * step] = Clamped(x + 1, y);
+        out[2 * step] = Clamped(x, y + 1);
+        out[3 * step] = Clamped(x + 1, y + 1);
+    }
+
+    // The last tile a span read, kept by the caller along the span.
+    struct TileCache
+    {
+        int tx = -1;
+        int ty = -1;
+        const quint32* pixels = nullptr;
+    };
+
+    // As Quad, the tile looked up only when the span enters another one.
+    void Quad(int x, int y, quint32* out, int step, TileCache& cache) const
+    {
+        if (m_tiled && x >= 0 && y >= 0 && x + 1 < m_width && y + 1 < m_height) {
+            const int ix = x % RGBA::TileWidth, iy = y % RGBA::TileHeight;
+            if (ix + 1 < RGBA::TileWidth && iy + 1 < RGBA::TileHeight) {
+                const int tx = x / RGBA::TileWidth, ty = y / RGBA::TileHeight;
+                if (tx != cache.tx || ty != cache.ty) {
+                    cache.tx = tx;
+                    cache.ty = ty;
+                    cache.pixels = reinterpret_cast<const quint32*>(m_image->GetTile(tx, ty));
+                }
+                if (!cache.pixels) {
+                    out[0] = out[step] = out[2 * step] = out[3 * step] = 0u;
+                    return;
+                }
+                const quint32* p = cache.pixels + iy * RGBA::TileWidth + ix;
+                out[0] = p[0];
+                out[step] = p[1];
+                out[2 * step] = p[RGBA::TileWidth];
+                out[3 * step] = p[RGBA::TileWidth + 1];
+                return;
+            }
+        }
+        Quad(x, y, out, step);
     }
 
     // The 4 x 4 pixels from (x, y) to (x + 3, y + 3), edges clamped; one

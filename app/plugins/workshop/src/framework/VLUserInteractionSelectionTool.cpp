@@ -42,6 +42,9 @@
 
 #include <cmath>
 #include <exception>
+#include <new>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -523,6 +526,28 @@ void VLUserInteractionSelectionTool::OpenContextMenu(const QPointF& scenePos)
 
 // ---- the apply path ---------------------------------------------------------
 
+namespace {
+
+// A flat mask of zeros in memory the system maps afresh: its pages are
+// first touched by the fill's bands on the pool (where a cleared buffer
+// would be written whole on this thread first), in large pages where the
+// system gives them, so a mask of tens of megabytes costs a few dozen page
+// faults instead of thousands, and pixels outside the outline are never
+// written by us.
+VLImageRGBA32 ZeroedMask(const QSize& size)
+{
+    const std::size_t bytes = std::size_t(size.width()) * std::size_t(size.height()) * sizeof(KTRGBA32i);
+    void* memory = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        throw std::bad_alloc();
+    ::madvise(memory, bytes, MADV_HUGEPAGE);
+    return VLImageRGBA32(size.width(), size.height(), static_cast<KTRGBA32i*>(memory),
+                         [](void* context, void* data) { ::munmap(data, reinterpret_cast<std::size_t>(context)); },
+                         reinterpret_cast<void*>(bytes));
+}
+
+} // namespace
+
 VLImageRGBA32 VLUserInteractionSelectionTool::BuildSelectionMask(ProcessingData data)
 {
     const QPainterPath path = ScaledPath(data.path, data.scale);
@@ -534,7 +559,7 @@ VLImageRGBA32 VLUserInteractionSelectionTool::BuildSelectionMask(ProcessingData 
         emit ProcessingValue(1);
         return VLImageRGBA32();
     }
-    VLImageRGBA32 mask(placement.width(), placement.height(), false);
+    VLImageRGBA32 mask = ZeroedMask(placement.size());
     FeatheredMaskBuilder builder(&mask, path.translated(-placement.topLeft()), data.feather);
     const int count = builder.GetStepCount();
     emit ProcessingRange(0, count);

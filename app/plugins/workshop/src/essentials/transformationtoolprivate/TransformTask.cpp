@@ -25,7 +25,11 @@ VLImage<KTRGBA32i, 128, 128> VLTransformIntoNewImage(const VLImage<KTRGBA32i, 12
     const int height = int(mapped.height());
     if (width <= 0 || height <= 0)
         return result;
-    result = VLImage<KTRGBA32i, 128, 128>(width, height, false);
+    // Tiled: each band makes (and clears) the tiles it writes, on its own
+    // pool thread, and tiles outside the mapped layer are never made, where
+    // a flat buffer of the whole box is cleared by its first writer while
+    // the other bands wait.
+    result = VLImage<KTRGBA32i, 128, 128>(width, height, true);
     result.TakeAttributes(source);
     if (fill)
         result.Fill(KTRGBA32i(fill));

@@ -3,7 +3,6 @@
 #include <VLMath.h>
 #include <VLParallel.h>
 
-#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -110,7 +109,7 @@ int WarpMesh::GetWorkerCount()
     const int fixed = s_warpWorkers.load();
     if (fixed > 0)
         return fixed;
-    return std::max(1, QThread::idealThreadCount());
+    return VLProcessorCount();
 }
 
 void WarpMesh::SetWorkerCount(int count)

@@ -1,9 +1,7 @@
 #include "FeatheredMaskBuilder.h"
 
 #include "KTAlphaBlurAccumulator.h"
-
-#include <QImage>
-#include <QPainter>
+#include "VLCoverageRaster.h"
 
 #include <algorithm>
 #include <array>
@@ -205,24 +203,12 @@ void FeatheredMaskBuilder::Fill()
 {
     if (!m_target || m_target->IsEmpty() || m_target->IsTiled())
         return;
-    // The mask's own buffer, wrapped without a copy.
-    // Opaque black and its partial coverage have the same words in both
-    // ARGB32 forms; the premultiplied one is the painter's fast path.
-    QImage canvas(reinterpret_cast<uchar*>(m_target->Bits()), m_width, m_height, m_width * 4,
-                  QImage::Format_ARGB32_Premultiplied);
-    {
-        QPainter painter(&canvas);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 255));
-        painter.drawPath(m_path);
-    }
-    if (m_radius == 0)
-        return;
-    m_alpha.resize(std::size_t(m_width) * m_height);
-    const KTRGBA32i* bits = m_target->ConstBits();
-    for (std::size_t i = 0; i < m_alpha.size(); ++i)
-        m_alpha[i] = quint8(bits[i].value >> 24);
+    // The coverage goes straight into the mask's own buffer (opaque black
+    // at that coverage) and, for the feather, into the plane it blurs.
+    if (m_radius != 0)
+        m_alpha.assign(std::size_t(m_width) * m_height, 0);
+    const VLCoverageRaster raster(m_path, m_width, m_height);
+    raster.Fill(m_radius != 0 ? m_alpha.data() : nullptr, reinterpret_cast<quint32*>(m_target->Bits()));
 }
 
 void FeatheredMaskBuilder::WriteBack()
