@@ -24,7 +24,7 @@ shoot() { import -window root "$GALLERY/$1.png" 2>/dev/null || fail "screenshot 
 # their box, empty when there are none.
 AREA_X=140; AREA_Y=190
 box_of() {
-  convert "$GALLERY/$1.png" -crop "1100x700+$AREA_X+$AREA_Y" +repage -fill black +opaque "$PHOTO" \
+  convert "$GALLERY/$1.png" -crop "1000x700+$AREA_X+$AREA_Y" +repage -fill black +opaque "$PHOTO" \
     -fill white -opaque "$PHOTO" -trim -format '%w %h %X %Y' info: 2>/dev/null
 }
 count_in() {
@@ -64,10 +64,10 @@ fi
 X=$(( ${X#+} + AREA_X )); Y=$(( ${Y#+} + AREA_Y ))
 # The colour panel's tab in the right dock: its swatches show the
 # foreground colour (the layer thumbnails there stay the same).
-xdotool mousemove 1294 916 click 1
+xdotool mousemove 1224 916 click 1
 sleep 0.8
 shoot 1-colour-panel
-DOCK="340x860+1260+140"
+DOCK="350x860+1195+140"
 before=$(count_in 1-colour-panel "$DOCK")
 xdotool mousemove $((X + W / 2)) $((Y + H / 2)) click 1
 sleep 1
@@ -75,7 +75,7 @@ shoot 2-picked
 after=$(count_in 2-picked "$DOCK")
 [ "${after:-0}" -gt "$(( ${before:-0} + 50 ))" ] || fail "the colour panel did not take the photo's colour ($before, $after)"
 # Back to the layers tab.
-xdotool mousemove 1347 916 click 1
+xdotool mousemove 1287 916 click 1
 sleep 0.5
 
 # R: a ruler across the photo, slightly rising; Straighten in the bar.
@@ -151,7 +151,7 @@ xdotool keyup alt
 sleep 1
 shoot 10-zoomed-out-again
 before=$(count_in 10-zoomed-out-again "$DOCK")
-xdotool mousemove 1420 916 click 1
+xdotool mousemove 1380 916 click 1
 sleep 1
 shoot 11-magnifier
 after=$(count_in 11-magnifier "$DOCK")
@@ -163,7 +163,7 @@ after=$(count_in 11-magnifier "$DOCK")
 # view, where the centre of the smaller photo stood. The corner then lies
 # 30 f and 20 f pixels up and left of the middle for one zoom factor f.
 read -r W7 H7 X7 Y7 <<< "$(box_of 10-zoomed-out-again)"
-if [ -z "${W7:-}" ] || [ "${W7:-0}" -lt 100 ] || [ "${W7}" -ge 1090 ]; then
+if [ -z "${W7:-}" ] || [ "${W7:-0}" -lt 100 ] || [ "${W7}" -ge 990 ]; then
   fail "the photo is not whole on the screen before the rectangle (${W7:-none})"
 else
   X7=$(( ${X7#+} + AREA_X )); Y7=$(( ${Y7#+} + AREA_Y ))
