@@ -17,7 +17,7 @@
 # and the script then prints it and exits non-zero. So does a failing test.
 #
 # A sanitizer tree multiplies every test's TIMEOUT by VL_TEST_TIMEOUT_SCALE
-# (a cache variable; 4, or 8 in thread mode): the programs run several times
+# (a cache variable; 4, or 8 in thread and address mode): the programs run several times
 # slower, and ctest's --timeout does not change a test's own limit.
 #
 # VL_JOBS: parallel build and test jobs (default: all cores).
