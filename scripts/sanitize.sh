@@ -97,6 +97,7 @@ if [ "$mode" = memcheck ]; then
       jq -r '.tests[0].properties[] | select(.name == "ENVIRONMENT") | .value[]')
     (cd "$VL_BUILD" && env "${environment[@]}" valgrind --tool=memcheck --leak-check=no --undef-value-errors=yes \
         --track-origins=yes --fullpath-after= --num-callers=30 --error-limit=no \
+        --suppressions="$VL_ROOT/tests/sanitizers/memcheck.supp" \
         --log-file="$logs/$program.%p.log" "bin/$program" "$@" > "$logs/$program.out" 2>&1) &
     pids+=($!)
   done
