@@ -209,7 +209,9 @@ bool KTStyleManagerPrivate::LoadStyleFile(const QString& path)
     const int count = file.value("count", 0).toInt();
 
     Locked(styleIds, [&] {
-        if (!styleIds.RegisterID(uid))
+        // An empty identifier is one the registry takes, but no style could
+        // be told apart by it.
+        if (uid.isEmpty() || !styleIds.RegisterID(uid))
             uid = styleIds.CreateAndRegisterID();
         return 0;
     });

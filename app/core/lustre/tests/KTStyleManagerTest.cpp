@@ -279,6 +279,22 @@ TEST_F(StyleStoreTest, LoadingDistrustsCountsAndTakenIdentifiers)
     EXPECT_EQ(second->GetGroup(), nullptr);
 }
 
+// A file without an identifier (found by fuzzing the store's reader) gives a
+// style one of its own, as a taken identifier does: a style of an empty one
+// could not be told apart.
+TEST_F(StyleStoreTest, AStyleFileWithoutAnIdentifierGetsOne)
+{
+    WriteText(UserSettings(), "[General]\nversion=1\n[style]\npath=Styles\ncount=0\n");
+    WriteText(m_user + "/Styles/a.ini", "[General]\nname=Loose\nuid=\nversion=1\ncount=0\n");
+    WriteText(m_user + "/Styles/b.ini", "[General]\nname=Bare\nversion=1\ncount=0\n");
+
+    ASSERT_TRUE(m_store->Deserialize());
+    ASSERT_EQ(m_store->GetStyles().size(), 2);
+    EXPECT_FALSE(StyleNamed("Loose")->GetUID().isEmpty());
+    EXPECT_FALSE(StyleNamed("Bare")->GetUID().isEmpty());
+    EXPECT_NE(StyleNamed("Loose")->GetUID(), StyleNamed("Bare")->GetUID());
+}
+
 TEST_F(StyleStoreTest, RegistrationFollowsTheObjects)
 {
     QSignalSpy registered(m_store, &KTStyleManager::StyleRegistered);
