@@ -2,7 +2,7 @@
 // the bytes up to the first NUL are the store's "stylesettings.ini", the
 // rest one style file of its "Styles" folder. Whatever reads, the store's
 // groups and styles have distinct identifiers, and what it writes back reads
-// again as the same styles and groups.
+// again with every style and group it read.
 
 #include "KTStyle.h"
 #include "KTStyleGroup.h"
@@ -120,8 +120,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Fail("what the store wrote does not read");
         const Shape back = ShapeOf(*again);
         KTStyleManager::ReleaseInstance();
-        if (back.groups != read.groups || back.styles != read.styles)
-            Fail("what the store wrote reads as other styles");
+        // Styles may come back that the first read never saw: a settings
+        // file naming another style folder leaves the files of the user's
+        // own folder unread, and the store writes to that folder.
+        bool kept = back.groups == read.groups;
+        for (const QString& style : read.styles)
+            kept = kept && back.styles.contains(style);
+        if (!kept) {
+            std::fprintf(stderr, "read:\n%s\n%s\nback:\n%s\n%s\n", qPrintable(read.groups.join('\n')),
+                         qPrintable(read.styles.join('\n')), qPrintable(back.groups.join('\n')),
+                         qPrintable(back.styles.join('\n')));
+            Fail("what the store wrote reads without a style or group it read");
+        }
     }
     QDir(root.filePath(run)).removeRecursively();
     return 0;
