@@ -58,6 +58,14 @@ QString CleanedFileName(const QString& styleName)
     static const QRegularExpression forbidden(QStringLiteral("<|>|:|\"|/|\\\\|\\||\\?|\\*|'|\\s"));
     QString name = styleName;
     name.remove(forbidden);
+    // A file name holds at most 255 bytes: a long name (150 letters of a
+    // script of two bytes each) is cut at a whole character, so that the
+    // number and ".ini" after it still fit.
+    while (name.toUtf8().size() > 200) {
+        name.chop(1);
+        if (!name.isEmpty() && name.at(name.size() - 1).isHighSurrogate())
+            name.chop(1);
+    }
     return name.isEmpty() ? QStringLiteral("0") : name;
 }
 

@@ -295,6 +295,22 @@ TEST_F(StyleStoreTest, AStyleFileWithoutAnIdentifierGetsOne)
     EXPECT_NE(StyleNamed("Loose")->GetUID(), StyleNamed("Bare")->GetUID());
 }
 
+// Found by fuzzing: a style whose name makes a file name of more than 255
+// bytes could not be written, and was lost at the next start.
+TEST_F(StyleStoreTest, AStyleOfALongNameIsSavedAndComesBack)
+{
+    const QString name = QString(150, QChar(0x0416)) + QStringLiteral("\U0001F600");
+    KTStyle* style = m_store->CreateStyle(name, nullptr);
+    ASSERT_NE(style, nullptr);
+    const QString uid = style->GetUID();
+    EXPECT_TRUE(m_store->Serialize());
+    ASSERT_TRUE(Restart());
+    ASSERT_NE(m_store->GetStyle(uid), nullptr);
+    EXPECT_EQ(m_store->GetStyle(uid)->GetName(), name);
+    ASSERT_EQ(StyleFiles().size(), 1);
+    EXPECT_LE(StyleFiles().first().toUtf8().size(), 255);
+}
+
 TEST_F(StyleStoreTest, RegistrationFollowsTheObjects)
 {
     QSignalSpy registered(m_store, &KTStyleManager::StyleRegistered);
