@@ -55,7 +55,9 @@ QList<int> PresentSections(const QSettings& settings, const QString& prefix, int
 
 QString CleanedFileName(const QString& styleName)
 {
-    static const QRegularExpression forbidden(QStringLiteral("<|>|:|\"|/|\\\\|\\||\\?|\\*|'|\\s"));
+    // Control characters too: a zero in a name read from a damaged file
+    // would end the file name.
+    static const QRegularExpression forbidden(QStringLiteral("<|>|:|\"|/|\\\\|\\||\\?|\\*|'|\\s|\\p{Cc}"));
     QString name = styleName;
     name.remove(forbidden);
     // A file name holds at most 255 bytes: a long name (150 letters of a

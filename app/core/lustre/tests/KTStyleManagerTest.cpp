@@ -309,6 +309,15 @@ TEST_F(StyleStoreTest, AStyleOfALongNameIsSavedAndComesBack)
     EXPECT_EQ(m_store->GetStyle(uid)->GetName(), name);
     ASSERT_EQ(StyleFiles().size(), 1);
     EXPECT_LE(StyleFiles().first().toUtf8().size(), 255);
+
+    // Control characters (a zero read from a damaged file) stay out of the
+    // file name.
+    const QString odd = QStringLiteral("A") + QChar(0) + QStringLiteral("B") + QChar(1);
+    const QString oddUid = m_store->CreateStyle(odd, nullptr)->GetUID();
+    EXPECT_TRUE(m_store->Serialize());
+    ASSERT_TRUE(Restart());
+    ASSERT_NE(m_store->GetStyle(oddUid), nullptr);
+    EXPECT_TRUE(StyleFiles().contains(QStringLiteral("AB.ini"))) << qPrintable(StyleFiles().join(' '));
 }
 
 TEST_F(StyleStoreTest, RegistrationFollowsTheObjects)
