@@ -68,6 +68,10 @@ QString CleanedFileName(const QString& styleName)
         if (!name.isEmpty() && name.at(name.size() - 1).isHighSurrogate())
             name.chop(1);
     }
+    // Nor a leading dot: the file would be hidden, which the folder's
+    // listing leaves out.
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
     return name.isEmpty() ? QStringLiteral("0") : name;
 }
 
@@ -197,7 +201,8 @@ bool KTStyleManager::Deserialize()
     const QString styleFolder = QDir::toNativeSeparators(QFileInfo(chosen).absolutePath() + QLatin1Char('/') + stylePath);
     const QDir folder(styleFolder);
     const bool userFolder = SameFolder(styleFolder, QFileInfo(d->userSettingsPath).absolutePath() + QLatin1Char('/') + kStyleFolderName);
-    const QStringList files = folder.entryList({ QStringLiteral("*.ini") }, QDir::Files, QDir::Name);
+    // Hidden files too: a style whose name began with a dot was written so.
+    const QStringList files = folder.entryList({ QStringLiteral("*.ini") }, QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString& file : files) {
         // Only files that became styles are the store's to replace or remove.
         if (d->LoadStyleFile(folder.absoluteFilePath(file)) && userFolder)

@@ -320,6 +320,24 @@ TEST_F(StyleStoreTest, AStyleOfALongNameIsSavedAndComesBack)
     EXPECT_TRUE(StyleFiles().contains(QStringLiteral("AB.ini"))) << qPrintable(StyleFiles().join(' '));
 }
 
+// Found by fuzzing: a style whose name begins with a dot was written to a
+// hidden file, which the next start did not list, and the style was lost.
+TEST_F(StyleStoreTest, AStyleWhoseNameBeginsWithADotComesBack)
+{
+    WriteText(UserSettings(), "[General]\nversion=1\n[style]\npath=Styles\ncount=0\n");
+    // As the store wrote such a style before.
+    WriteText(m_user + "/Styles/.Hidden.ini", "[General]\nname=.Hidden\nuid={hidden}\nversion=1\ncount=0\n");
+    ASSERT_TRUE(m_store->Deserialize());
+    ASSERT_NE(m_store->GetStyle(QStringLiteral("{hidden}")), nullptr);
+    const QString uid = m_store->CreateStyle(QStringLiteral("..Dots"), nullptr)->GetUID();
+    ASSERT_TRUE(Restart());
+    ASSERT_NE(m_store->GetStyle(uid), nullptr);
+    EXPECT_EQ(m_store->GetStyle(uid)->GetName(), QStringLiteral("..Dots"));
+    ASSERT_NE(m_store->GetStyle(QStringLiteral("{hidden}")), nullptr);
+    EXPECT_TRUE(StyleFiles().contains(QStringLiteral("Dots.ini"))) << qPrintable(StyleFiles().join(' '));
+    EXPECT_TRUE(StyleFiles().contains(QStringLiteral("Hidden.ini"))) << qPrintable(StyleFiles().join(' '));
+}
+
 TEST_F(StyleStoreTest, RegistrationFollowsTheObjects)
 {
     QSignalSpy registered(m_store, &KTStyleManager::StyleRegistered);
