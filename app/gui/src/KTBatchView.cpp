@@ -477,6 +477,13 @@ void KTBatchViewPrivate::Init()
 
 KTBatchView::~KTBatchView()
 {
+    // The input view goes with its page below and sends events on its way
+    // out: its filters go first, while it is still whole.
+    if (d->inputView) {
+        for (QObject* watched : {static_cast<QObject*>(d->inputView), static_cast<QObject*>(d->inputView->Tree()),
+                                 static_cast<QObject*>(d->inputView->Table())})
+            watched->removeEventFilter(this);
+    }
     // Thumbnails no one will look at are not made.
     KTBatchThumbnailManager::Instance()->CancelPending();
     // A log of a run still going is closed without a summary.

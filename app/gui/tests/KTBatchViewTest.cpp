@@ -358,7 +358,7 @@ TEST_F(BatchViewTest, ARunOfTwoImagesWritesTheirOutputsAndALog)
     ASSERT_TRUE(Until([&] { return d->session == nullptr; }));
     EXPECT_EQ(m_view->GetCurrentState(), KTBatchView::Editing);
     EXPECT_EQ(d->processedFiles, 2u);
-    EXPECT_EQ(QDir(m_out).entryList(QDir::Files).size(), 2);
+    ASSERT_EQ(QDir(m_out).entryList(QDir::Files).size(), 2) << "the run wrote its outputs";
     EXPECT_TRUE(BV::D(*m_view)->close->isVisibleTo(m_view.get()));
     const QString log = ReadLog("Mybatch2026-12-15_17-40.txt");
     EXPECT_TRUE(log.endsWith("OK: 2, error: 0")) << qPrintable(log);

@@ -3,6 +3,7 @@
 // Undo and Redo following the active window, the layout across a restart
 // and the backups of changed documents.
 #include "VLShellTestPrinting.h"
+#include "VLTestSupport.h"
 #include "VLDialogTestSupport.h"
 #include "EmptyCommandData.h"
 #include "KTDocumentFactory.h"
@@ -423,7 +424,7 @@ TEST_F(MainWindowTest, TheDocumentsListShowsAPictureThatFollowsTheComposition)
     document->BlendAll();
     // The first picture may still be due from the open.
     QImage second;
-    while (redrawn.wait(10000)) {
+    while (redrawn.wait(VLTest::Scaled(10000))) {
         second = list->GetThumbnail(list->IndexOf(document));
         if (second.pixel(second.width() / 2, second.height() / 2) == qRgb(255, 0, 0))
             break;

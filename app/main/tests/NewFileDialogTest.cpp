@@ -1,6 +1,7 @@
 // The New File dialog: its templates and their files, the fields and their
 // range corrections, the quick-launch slots and the clipboard preset.
 #include "VLDialogTestSupport.h"
+#include "VLTestSupport.h"
 
 #include "KTCommonComboBox.h"
 #include "KTMessageBox.h"
@@ -143,7 +144,7 @@ protected:
     // The deferred correction runs once its timer has fired.
     bool WaitForCorrection()
     {
-        return QTest::qWaitFor([this] { return !dialog->IsCorrectionPending(); }, 5000);
+        return QTest::qWaitFor([this] { return !dialog->IsCorrectionPending(); }, VLTest::Scaled(5000));
     }
     QJsonObject UserFile()
     {

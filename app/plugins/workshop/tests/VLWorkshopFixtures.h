@@ -11,6 +11,7 @@
 #include "VLUserInteractionSelectionTool.h"
 #include "VLUserInteractionTool.h"
 #include "VLLogCapture.h"
+#include "VLTestSupport.h"
 #include "VLStatisticsService.h"
 
 #include <QJsonObject>
@@ -237,7 +238,7 @@ public:
     }
     QJsonObject Next()
     {
-        if (!arrived.tryAcquire(1, 10000))
+        if (!arrived.tryAcquire(1, VLTest::Scaled(10000)))
             return QJsonObject();
         QMutexLocker lock(&mutex);
         return events.takeFirst();
