@@ -365,7 +365,7 @@ TEST_F(StyleModelTest, OnlyTheNewestWaitingPictureOfARowIsConverted)
         emit proxy->ImageReady(Picture(qRgb(9, 9, 9), width, 5));
     const auto shownWidth = [this] { return model->GetPreviewImage(model->index(0, 0)).width(); };
     while (shownWidth() != 30)
-        ASSERT_TRUE(changed.wait(20000)) << "shown " << shownWidth();
+        ASSERT_TRUE(changed.wait(VLTest::Scaled(20000))) << "shown " << shownWidth();
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     EXPECT_EQ(shownWidth(), 30);

@@ -3381,7 +3381,7 @@ TEST_F(MainWindowTest, CheckForUpdateFromTheMenuAlwaysAnswers)
     KTKernelTesting::Reset();
     VLApplication::SetAppicationValue("Services/UpdateUrl", "https://127.0.0.1:1/update");
     check->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(KTKernelTesting::MessageBoxCalls().size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(KTKernelTesting::MessageBoxCalls().size(), 1, VLTest::Scaled(30000));
     EXPECT_EQ(KTKernelTesting::MessageBoxCalls()[0].text,
               "The update service could not be reached. Please try again later.");
 

@@ -259,7 +259,7 @@ VLImageRGBA32 BrushToolTest::SettledComposite() const
                 const VLImageRGBA32* image = document->GetLayerImage(0);
                 return image ? *image : VLImageRGBA32();
             }
-        if (!composed.wait(30000))
+        if (!composed.wait(VLTest::Scaled(30000)))
             return VLImageRGBA32();
     }
 }

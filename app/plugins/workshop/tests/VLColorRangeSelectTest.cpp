@@ -295,7 +295,7 @@ TEST_F(ColorRangeTest, CanvasClicksSampleTheFirstAndTheLastOfAQuickRun)
               VLColorRangeSelect::ConversionRuns | VLColorRangeSelect::SampleWaits);
     release.release(2);
     // The first result, then the waiting fifth sample's conversion.
-    QTRY_COMPARE_WITH_TIMEOUT(dialog->GetSourceColors().size(), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->GetSourceColors().size(), 2, VLTest::Scaled(20000));
     EXPECT_EQ(dialog->GetSourceColors()[0].rgba(), kRed.value);
     EXPECT_EQ(dialog->GetSourceColors()[1].rgba(), kRedBeyond.value);
     Settle();
