@@ -18,6 +18,7 @@
 #include "KTHueSaturation.h"
 #include "KTOneShotAdjustments.h"
 #include "VLBenchNoise.h"
+#include "VLBenchThreads.h"
 
 #include <KTAdjustmentProcessing.h>
 #include <KTDialog.h>
@@ -262,11 +263,15 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     cv::setNumThreads(VLIterativeTaskCount());
+    UseBenchThreads();
     Photo();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    // The program's objects stay to the end of the process, as they do in the
-    // program; nothing is torn down here.
+    // The document windows close, as they do in the program, so their
+    // histories take their undo files and folder with them; the rest of
+    // the program's objects stay to the end of the process.
+    for (VLDocumentWidget* window : TheProgram().windows)
+        delete window;
     std::fflush(stdout);
     std::_Exit(0);
 }

@@ -28,6 +28,7 @@
 #include "VLConvolution.h"
 #include "VLRefineSelectionProcessing.h"
 #include "VLBenchNoise.h"
+#include "VLBenchThreads.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -297,6 +298,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    UseBenchThreads();
     printf("Threads in the pool: %d\n", QThreadPool::globalInstance()->maxThreadCount());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
