@@ -154,10 +154,13 @@ struct Program
     std::vector<VLDocumentWidget*> windows;
 };
 
+Program* g_program = nullptr;
+
 Program& TheProgram()
 {
-    static Program* program = new Program;
-    return *program;
+    if (!g_program)
+        g_program = new Program;
+    return *g_program;
 }
 
 // One slider change to the recomposed document: the job, the result written
@@ -270,8 +273,10 @@ int main(int argc, char** argv)
     // The document windows close, as they do in the program, so their
     // histories take their undo files and folder with them; the rest of
     // the program's objects stay to the end of the process.
-    for (VLDocumentWidget* window : TheProgram().windows)
-        delete window;
+    if (g_program) {
+        for (VLDocumentWidget* window : g_program->windows)
+            delete window;
+    }
     std::fflush(stdout);
     std::_Exit(0);
 }
