@@ -18,6 +18,7 @@
 #include "KTHueSaturation.h"
 #include "KTOneShotAdjustments.h"
 #include "VLBenchNoise.h"
+#include "VLBenchThreads.h"
 
 #include <KTAdjustmentProcessing.h>
 #include <KTDialog.h>
@@ -153,10 +154,13 @@ struct Program
     std::vector<VLDocumentWidget*> windows;
 };
 
+Program* g_program = nullptr;
+
 Program& TheProgram()
 {
-    static Program* program = new Program;
-    return *program;
+    if (!g_program)
+        g_program = new Program;
+    return *g_program;
 }
 
 // One slider change to the recomposed document: the job, the result written
@@ -262,11 +266,17 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     cv::setNumThreads(VLIterativeTaskCount());
+    UseBenchThreads();
     Photo();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    // The program's objects stay to the end of the process, as they do in the
-    // program; nothing is torn down here.
+    // The document windows close, as they do in the program, so their
+    // histories take their undo files and folder with them; the rest of
+    // the program's objects stay to the end of the process.
+    if (g_program) {
+        for (VLDocumentWidget* window : g_program->windows)
+            delete window;
+    }
     std::fflush(stdout);
     std::_Exit(0);
 }

@@ -12,6 +12,8 @@
 // (101 x 101) on the same pixels as CV_8UC4 with the border replicated. The
 // last argument is 0 for all threads, 1 for one thread (our pool and
 // OpenCV's alike).
+// BM_Sharpen / BM_CvSharpen: Sharpen 50 through the jobs' processing (the
+// same arguments as BM_Box) beside cv::sepFilter2D with the same taps.
 // BM_HighPass: the high pass of radius 10 under Overlay over a copy of the
 // tiled layer; BM_GaussianCompose: its parts without the subtraction walk
 // (the premultiplied Gaussian of a copy and one Overlay compose), the
@@ -28,6 +30,7 @@
 #include "VLConvolution.h"
 #include "VLRefineSelectionProcessing.h"
 #include "VLBenchNoise.h"
+#include "VLBenchThreads.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -158,6 +161,11 @@ void BM_Box(benchmark::State& state)
     BlurBench(state, [](VLImageRGBA32& image) { KTBoxBlurProcessing::Apply(image, image.GetImageRect(), 50); });
 }
 
+void BM_Sharpen(benchmark::State& state)
+{
+    BlurBench(state, [](VLImageRGBA32& image) { KTSharpenProcessing::Apply(image, image.GetImageRect(), 50); });
+}
+
 void BM_CvGaussian(benchmark::State& state)
 {
     UseThreads(state.range(0) == 1);
@@ -175,6 +183,19 @@ void BM_CvBox(benchmark::State& state)
     cv::Mat out;
     for (auto _ : state) {
         cv::blur(PhotoMat(), out, cv::Size(101, 101), cv::Point(-1, -1), cv::BORDER_REPLICATE);
+        benchmark::DoNotOptimize(out.data);
+    }
+    UseThreads(false);
+}
+
+// Sharpen 50's taps (-0.5, 2, -0.5 across and down), the border replicated.
+void BM_CvSharpen(benchmark::State& state)
+{
+    UseThreads(state.range(0) == 1);
+    const cv::Mat taps = (cv::Mat_<float>(1, 3) << -0.5f, 2.0f, -0.5f);
+    cv::Mat out;
+    for (auto _ : state) {
+        cv::sepFilter2D(PhotoMat(), out, -1, taps, taps, cv::Point(-1, -1), 0.0, cv::BORDER_REPLICATE);
         benchmark::DoNotOptimize(out.data);
     }
     UseThreads(false);
@@ -285,6 +306,8 @@ BENCHMARK(BM_Gaussian)->Args({1, 0})->Args({0, 0})->Args({1, 1})->Unit(benchmark
 BENCHMARK(BM_CvGaussian)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Box)->Args({1, 0})->Args({0, 0})->Args({1, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CvBox)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Sharpen)->Args({1, 0})->Args({0, 0})->Args({1, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CvSharpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_HighPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GaussianCompose)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RefineSelection)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -297,6 +320,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    UseBenchThreads();
     printf("Threads in the pool: %d\n", QThreadPool::globalInstance()->maxThreadCount());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -17,6 +17,7 @@
 #include "LayersWidget.h"
 #include "KTChannelsListView.h"
 #include <QLabel>
+#include <QPointer>
 #include <QTabWidget>
 #include <QComboBox>
 #include <QDir>
@@ -459,6 +460,24 @@ TEST_F(MainWindowTest, TheDocumentsListFollowsClosesInBothModes)
         EXPECT_EQ(list->Count(), 0);
         EXPECT_TRUE(list->isHidden());
     }
+}
+
+// A closed document's history goes with its window, so its undo files and
+// the private undo folder they lie in do not wait for the program's end.
+TEST_F(MainWindowTest, ClosingADocumentTakesItsHistoryWithIt)
+{
+    KTDocumentInterface* first = Add("first");
+    KTDocumentInterface* second = Add("second");
+    QPointer<KestUndoStack> firstStack = StackOf(first);
+    QPointer<KestUndoStack> secondStack = StackOf(second);
+    ASSERT_TRUE(firstStack && secondStack);
+    ASSERT_TRUE(main->GetDocumentArea()->CloseDocument(WindowOf(first)));
+    Settle();
+    EXPECT_TRUE(firstStack.isNull());
+    EXPECT_FALSE(secondStack.isNull());
+    ASSERT_TRUE(main->CloseAllDocuments());
+    Settle();
+    EXPECT_TRUE(secondStack.isNull());
 }
 
 TEST_F(MainWindowTest, UntitledNamesTakeTheSmallestFreeNumber)

@@ -313,3 +313,51 @@ TEST(KestCommandDataSerializer, UndoDataLeftByACrashIsRemovedAtTheNextStart)
     EXPECT_TRUE(QFile::exists(keep.fileName()));
     EXPECT_TRUE(QFile::exists(unlocked + "/~velxtmp.1_2"));
 }
+
+// A history's private folder lives as long as the stacks that write there: a
+// process that runs on after closing its documents, or one ended at once (as
+// a benchmark is), leaves no undo folder behind.
+TEST(KestCommandDataSerializer, ThePrivateFolderGoesWithTheLastStackWritingThere)
+{
+    QTemporaryDir temporary(QDir::tempPath() + QStringLiteral("/undo-life-XXXXXX"));
+    ASSERT_TRUE(temporary.isValid());
+    const auto undoFolders = [&] {
+        return QDir(temporary.path()).entryList({QStringLiteral("velmora-undo-*")},
+                                                QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const auto writeOne = [&](KestCommandDataSerializer& serializer, int seed) {
+        const int id = serializer.AddData(new TestData(QString::number(seed), seed, PatternImage(130, 130, seed)));
+        serializer.QueueData(id);
+        serializer.WaitForIdle();
+        return serializer.GetWorkObject()->GetFileName(id);
+    };
+    QString folder;
+    {
+        auto first = std::make_unique<KestUndoStack>();
+        first->setTemporaryFolder(QDir(temporary.path()));
+        {
+            KestUndoStack second;
+            second.setTemporaryFolder(QDir(temporary.path()));
+            const QString file = writeOne(*SerializerOf(*first), 1);
+            writeOne(*SerializerOf(second), 2);
+            folder = KestTemporaryFolder::ExistingPrivateFolder(temporary.path());
+            ASSERT_FALSE(folder.isEmpty());
+            EXPECT_TRUE(file.startsWith(folder + "/"));
+            EXPECT_EQ(undoFolders().size(), 1);
+        }
+        EXPECT_TRUE(QFileInfo(folder).isDir()) << "another stack still writes there";
+        first.reset();
+        EXPECT_FALSE(QFileInfo::exists(folder)) << "the folder goes with the last stack";
+        EXPECT_TRUE(undoFolders().isEmpty());
+        EXPECT_TRUE(KestTemporaryFolder::ExistingPrivateFolder(temporary.path()).isEmpty());
+    }
+    // A stack made later gets a folder of its own again.
+    {
+        KestUndoStack later;
+        later.setTemporaryFolder(QDir(temporary.path()));
+        const QString file = writeOne(*SerializerOf(later), 3);
+        EXPECT_TRUE(QFile::exists(file));
+        EXPECT_EQ(undoFolders().size(), 1);
+    }
+    EXPECT_TRUE(undoFolders().isEmpty());
+}

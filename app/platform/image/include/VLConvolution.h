@@ -233,6 +233,10 @@ public:
 
 private:
     double m_inverseCount;
+    // 1.0 / a for every alpha sum a the window can reach, shared by the
+    // clones (empty for windows too wide to be worth it): the same
+    // reciprocal the division gives, read instead of computed per pixel.
+    std::shared_ptr<const std::vector<double>> m_reciprocals;
     std::vector<Sums> m_columnSums;
 };
 
@@ -261,8 +265,16 @@ public:
     void SetSourceOffset(int offset) { m_offset = offset; }
     // Computes every output element of the bound destination.
     virtual void ProcessLine() = 0;
+    // The same kernel down width columns at once: band holds `reads` rows of
+    // the columns (width pixels a row), output receives `writes` rows; the
+    // result is ProcessLine's for every column (the source offset applies
+    // to the rows). By default each column is gathered and handed to
+    // ProcessLine.
+    virtual void ProcessColumns(const KTRGBA32i* band, int width, int reads, int writes, KTRGBA32i* output);
 
 protected:
+    std::vector<KTRGBA32i> m_columnIn;
+    std::vector<KTRGBA32i> m_columnOut;
     const KTRGBA32i* m_source = nullptr;
     int m_sourceCount = 0;
     KTRGBA32i* m_destination = nullptr;
@@ -285,7 +297,10 @@ public:
     int GetRadius() const override { return 1; }
     bool IsIdentity() const override { return m_side == 0; }
     void ProcessLine() override;
-    // Output element i from the bound source.
+    // Straight down the rows of the band, no column gathered.
+    void ProcessColumns(const KTRGBA32i* band, int width, int reads, int writes, KTRGBA32i* output) override;
+    // Output element i from the bound source; the reference of the row
+    // loops.
     void operator()(int i);
 
 private:

@@ -446,9 +446,24 @@ KTLinePassBounds::KTLinePassBounds(const QSize& image, const QRect& given, KTIma
     readEnd = int(std::min<qint64>(length - 1, qint64(lastOutput) + reach));
 }
 
+namespace {
+
+// Windows up to this radius read their reciprocals from a table (1 MB at
+// most); wider ones are rare and divide.
+constexpr int kReciprocalTableReach = 256;
+
+} // namespace
+
 KTRGBABlurAccumulatorPremul::KTRGBABlurAccumulatorPremul(int radius)
     : KTRGBABlurAccumulatorBase(radius), m_inverseCount(1.0 / double(2 * m_radius + 1))
 {
+    if (m_radius <= kReciprocalTableReach) {
+        auto table = std::make_shared<std::vector<double>>(std::size_t(255 * (2 * m_radius + 1) + 1));
+        (*table)[0] = 0.0;
+        for (std::size_t a = 1; a < table->size(); ++a)
+            (*table)[a] = 1.0 / double(a);
+        m_reciprocals = std::move(table);
+    }
 }
 
 std::unique_ptr<KTRGBABlurAccumulatorBase> KTRGBABlurAccumulatorPremul::Clone() const
@@ -460,13 +475,14 @@ namespace {
 
 // Store's formula, inlined into the window loops (an exported member is
 // called through the procedure table otherwise).
-inline void StorePremulSums(const KTRGBABlurAccumulatorPremul::Sums& sums, double inverseCount, KTRGBA32i& out)
+inline void StorePremulSums(const KTRGBABlurAccumulatorPremul::Sums& sums, double inverseCount, KTRGBA32i& out,
+                            const double* reciprocals = nullptr)
 {
     if (sums.a <= 0) {
         out.value = 0;
         return;
     }
-    const double inverse = 1.0 / double(sums.a);
+    const double inverse = reciprocals ? reciprocals[sums.a] : 1.0 / double(sums.a);
     const quint32 a = quint32(double(sums.a) * inverseCount + 0.5);
     const quint32 r = quint32(double(sums.r) * inverse + 0.5);
     const quint32 g = quint32(double(sums.g) * inverse + 0.5);
@@ -488,15 +504,16 @@ void KTRGBABlurAccumulatorPremul::ProcessLine(const KTRGBA32i* input, KTRGBA32i*
     const int start = bounds.readStart;
     const int end = bounds.readEnd;
     const int radius = m_radius;
+    const double* reciprocals = m_reciprocals ? m_reciprocals->data() : nullptr;
     Sums sums;
     for (int i = -radius; i <= radius; ++i)
         Add(sums, input[std::clamp(bounds.firstOutput + i, start, end) - start]);
-    StorePremulSums(sums, m_inverseCount, output[0]);
+    StorePremulSums(sums, m_inverseCount, output[0], reciprocals);
     int k = 1;
     for (int x = bounds.firstOutput + 1; x <= bounds.lastOutput; ++x, ++k) {
         Remove(sums, input[std::max(x - radius - 1, start) - start]);
         Add(sums, input[std::min(x + radius, end) - start]);
-        StorePremulSums(sums, m_inverseCount, output[k]);
+        StorePremulSums(sums, m_inverseCount, output[k], reciprocals);
     }
 }
 
@@ -506,6 +523,7 @@ void KTRGBABlurAccumulatorPremul::ProcessColumns(const KTRGBA32i* band, int widt
     const int start = bounds.readStart;
     const int end = bounds.readEnd;
     const int radius = m_radius;
+    const double* reciprocals = m_reciprocals ? m_reciprocals->data() : nullptr;
     const std::size_t w = std::size_t(width);
     m_columnSums.assign(w, Sums());
     Sums* sums = m_columnSums.data();
@@ -515,7 +533,7 @@ void KTRGBABlurAccumulatorPremul::ProcessColumns(const KTRGBA32i* band, int widt
             Add(sums[c], row[c]);
     }
     for (std::size_t c = 0; c < w; ++c)
-        StorePremulSums(sums[c], m_inverseCount, output[c]);
+        StorePremulSums(sums[c], m_inverseCount, output[c], reciprocals);
     std::size_t k = 1;
     for (int x = bounds.firstOutput + 1; x <= bounds.lastOutput; ++x, ++k) {
         const KTRGBA32i* leaving = band + std::size_t(std::max(x - radius - 1, start) - start) * w;
@@ -524,7 +542,7 @@ void KTRGBABlurAccumulatorPremul::ProcessColumns(const KTRGBA32i* band, int widt
         for (std::size_t c = 0; c < w; ++c) {
             Remove(sums[c], leaving[c]);
             Add(sums[c], entering[c]);
-            StorePremulSums(sums[c], m_inverseCount, out[c]);
+            StorePremulSums(sums[c], m_inverseCount, out[c], reciprocals);
         }
     }
 }
@@ -562,6 +580,32 @@ void KTSimpleSharpenKernel1D::operator()(int i)
     m_destination[i].value = (c.value & 0xFF000000u) | channel(16) | channel(8) | channel(0);
 }
 
+namespace {
+
+// One sharpened pixel in hundredths, rounded half up, negative sums 0, alpha
+// kept: the reference's formula in 32 bits, which hold every sum (255 x
+// 200100 and 510 x 100000 are below 2^31), so the division by 100 becomes a
+// multiply and the loop over a row vectorises.
+inline quint32 SharpenPixel(quint32 c, quint32 l, quint32 r, qint32 centre, qint32 side)
+{
+    const auto channel = [&](int shift) {
+        const qint32 num =
+            qint32((c >> shift) & 0xFF) * centre - qint32(((l >> shift) & 0xFF) + ((r >> shift) & 0xFF)) * side + 50;
+        return std::min<quint32>(quint32(std::max(num, 0)) / 100u, 255u) << shift;
+    };
+    return (c & 0xFF000000u) | channel(16) | channel(8) | channel(0);
+}
+
+// out[i] from left[i], centre[i] and right[i].
+void SharpenRow(const KTRGBA32i* left, const KTRGBA32i* centre, const KTRGBA32i* right, KTRGBA32i* out, int count,
+                qint32 centreTap, qint32 sideTap)
+{
+    for (int i = 0; i < count; ++i)
+        out[i].value = SharpenPixel(centre[i].value, left[i].value, right[i].value, centreTap, sideTap);
+}
+
+} // namespace
+
 void KTSimpleSharpenKernel1D::ProcessLine()
 {
     if (IsIdentity()) {
@@ -569,8 +613,42 @@ void KTSimpleSharpenKernel1D::ProcessLine()
                     std::size_t(m_destinationCount) * sizeof(KTRGBA32i));
         return;
     }
-    for (int i = 0; i < m_destinationCount; ++i)
+    // Only the ends take their taps clamped; the run between reads three
+    // neighbours straight.
+    const int first = std::clamp(1 - m_offset, 0, m_destinationCount);
+    const int last = std::clamp(m_sourceCount - 1 - m_offset, first, m_destinationCount);
+    for (int i = 0; i < first; ++i)
         (*this)(i);
+    const KTRGBA32i* centre = m_source + m_offset + first;
+    SharpenRow(centre - 1, centre, centre + 1, m_destination + first, last - first, qint32(m_centre), qint32(m_side));
+    for (int i = last; i < m_destinationCount; ++i)
+        (*this)(i);
+}
+
+void KTSimpleSharpenKernel1D::ProcessColumns(const KTRGBA32i* band, int width, int reads, int writes,
+                                             KTRGBA32i* output)
+{
+    const std::size_t w = std::size_t(width);
+    for (int k = 0; k < writes; ++k) {
+        const int j = m_offset + k;
+        const KTRGBA32i* centre = band + std::size_t(j) * w;
+        KTRGBA32i* out = output + std::size_t(k) * w;
+        if (IsIdentity()) {
+            std::memcpy(static_cast<void*>(out), centre, w * sizeof(KTRGBA32i));
+            continue;
+        }
+        SharpenRow(band + std::size_t(std::max(j - 1, 0)) * w, centre,
+                   band + std::size_t(std::min(j + 1, reads - 1)) * w, out, width, qint32(m_centre), qint32(m_side));
+    }
+}
+
+void KTKernelBase::ProcessColumns(const KTRGBA32i* band, int width, int reads, int writes, KTRGBA32i* output)
+{
+    GatherColumns(band, width, reads, writes, m_columnIn, m_columnOut, output, [this, reads, writes](const KTRGBA32i* in, KTRGBA32i* out) {
+        SetSource(in, reads);
+        SetDestination(out, writes);
+        ProcessLine();
+    });
 }
 
 namespace {
@@ -588,13 +666,11 @@ struct BlurLineHandler
     }
 };
 
-// A worker's own kernel over the lines of a pass; columns are gathered.
+// A worker's own kernel over the lines of a pass.
 struct KernelLineHandler
 {
     std::shared_ptr<KTKernelBase> kernel;
     const KTLinePassBounds* bounds;
-    std::vector<KTRGBA32i> in;
-    std::vector<KTRGBA32i> out;
 
     void Line(const KTRGBA32i* input, KTRGBA32i* output)
     {
@@ -604,8 +680,7 @@ struct KernelLineHandler
     }
     void Columns(const KTRGBA32i* band, int width, KTRGBA32i* output)
     {
-        GatherColumns(band, width, bounds->ReadCount(), bounds->WriteCount(), in, out, output,
-                      [this](const KTRGBA32i* input, KTRGBA32i* result) { Line(input, result); });
+        kernel->ProcessColumns(band, width, bounds->ReadCount(), bounds->WriteCount(), output);
     }
 };
 
@@ -636,7 +711,7 @@ void KTKernelLinePass<Image, D>::Run(const std::atomic<int>* cancel, const std::
 {
     const KTLinePassBounds& bounds = m_bounds;
     RunLinePass(m_image, D, bounds, cancel, progress, [&] {
-        KernelLineHandler handler{m_kernel->Clone(), &bounds, {}, {}};
+        KernelLineHandler handler{m_kernel->Clone(), &bounds};
         handler.kernel->SetSourceOffset(bounds.firstOutput - bounds.readStart);
         return handler;
     });

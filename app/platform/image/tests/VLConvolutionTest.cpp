@@ -364,6 +364,116 @@ TEST(VLConvolutionTest, SharpenFollowsItsFormulaPassByPass)
     }
 }
 
+namespace {
+
+// Pixels of every byte value, the ends included, in no order a loop could
+// take a short cut through.
+std::vector<KTRGBA32i> RowLoopPixels(std::size_t count, quint32 seed)
+{
+    std::vector<KTRGBA32i> pixels(count);
+    quint32 state = seed * 2654435761u + 7;
+    for (std::size_t i = 0; i < count; ++i) {
+        state = state * 1664525u + 1013904223u;
+        quint32 value = state;
+        if (i % 7 == 3)
+            value |= 0x00FF00FFu;
+        if (i % 5 == 1)
+            value &= 0xFF00FF00u;
+        pixels[i].value = value;
+    }
+    return pixels;
+}
+
+} // namespace
+
+// Sharpen's row loops (along a line, its ends clamped, and straight down the
+// rows of a band) give the per-pixel reference's pixels bit for bit.
+TEST(VLConvolutionTest, SharpenRowLoopsMatchThePerPixelReference)
+{
+    for (int strength : {1, 37, 50, 333, KTSimpleSharpenKernel1D::MaxStrength}) {
+        for (int reads : {1, 2, 3, 4, 41}) {
+            for (int offset = 0; offset <= std::min(2, reads - 1); ++offset) {
+                const int writes = reads - offset - (reads > 3 ? 1 : 0);
+                SCOPED_TRACE(testing::Message() << "strength " << strength << ", " << reads << " read, offset "
+                                                << offset << ", " << writes << " written");
+                const std::vector<KTRGBA32i> source = RowLoopPixels(std::size_t(reads), quint32(strength + reads));
+                KTSimpleSharpenKernel1D kernel(strength);
+                kernel.SetSourceOffset(offset);
+                kernel.SetSource(source.data(), reads);
+                std::vector<KTRGBA32i> expected(static_cast<std::size_t>(writes));
+                kernel.SetDestination(expected.data(), writes);
+                for (int i = 0; i < writes; ++i)
+                    kernel(i);
+                std::vector<KTRGBA32i> line(static_cast<std::size_t>(writes));
+                kernel.SetDestination(line.data(), writes);
+                kernel.ProcessLine();
+                for (int i = 0; i < writes; ++i)
+                    ASSERT_EQ(line[std::size_t(i)].value, expected[std::size_t(i)].value) << "line, " << i;
+
+                // The same values down the columns of a band, each column
+                // its own line.
+                constexpr int width = 19;
+                std::vector<KTRGBA32i> band(std::size_t(reads * width));
+                std::vector<std::vector<KTRGBA32i>> lines(width);
+                for (int c = 0; c < width; ++c) {
+                    lines[std::size_t(c)] = RowLoopPixels(std::size_t(reads), quint32(c * 31 + strength));
+                    for (int i = 0; i < reads; ++i)
+                        band[std::size_t(i * width + c)] = lines[std::size_t(c)][std::size_t(i)];
+                }
+                std::vector<KTRGBA32i> columns(std::size_t(writes * width));
+                kernel.ProcessColumns(band.data(), width, reads, writes, columns.data());
+                for (int c = 0; c < width; ++c) {
+                    kernel.SetSource(lines[std::size_t(c)].data(), reads);
+                    kernel.SetDestination(expected.data(), writes);
+                    for (int i = 0; i < writes; ++i)
+                        kernel(i);
+                    for (int i = 0; i < writes; ++i)
+                        ASSERT_EQ(columns[std::size_t(i * width + c)].value, expected[std::size_t(i)].value)
+                            << "column " << c << ", " << i;
+                }
+            }
+        }
+    }
+}
+
+// The box window reads its reciprocals from a table up to a reach and
+// divides beyond it; either way its pixels are Store's (which divides) bit
+// for bit, along a line and down a band.
+TEST(VLConvolutionTest, BoxWindowReciprocalsMatchTheDivision)
+{
+    for (int radius : {1, 50, 256, 257, 300}) {
+        SCOPED_TRACE(testing::Message() << "radius " << radius);
+        const int length = 700;
+        std::vector<KTRGBA32i> line = RowLoopPixels(std::size_t(length), quint32(radius));
+        // Runs of low and zero alpha, where the reciprocals are largest.
+        for (int i = 100; i < 220; ++i)
+            line[std::size_t(i)].value &= i < 160 ? 0x00FFFFFFu : 0x03FFFFFFu;
+        const KTLinePassBounds bounds(QSize(length, 1), QRect(0, 0, length, 1), KTImageUtils::Horizontal, radius);
+        KTRGBABlurAccumulatorPremul accumulator(radius);
+        std::vector<KTRGBA32i> expected(static_cast<std::size_t>(length));
+        for (int x = 0; x < length; ++x) {
+            KTRGBABlurAccumulatorPremul::Sums sums;
+            for (int i = -radius; i <= radius; ++i)
+                KTRGBABlurAccumulatorPremul::Add(sums, line[std::size_t(std::clamp(x + i, 0, length - 1))]);
+            accumulator.Store(sums, expected[std::size_t(x)]);
+        }
+        std::vector<KTRGBA32i> out(static_cast<std::size_t>(length));
+        accumulator.ProcessLine(line.data(), out.data(), bounds);
+        for (int x = 0; x < length; ++x)
+            ASSERT_EQ(out[std::size_t(x)].value, expected[std::size_t(x)].value) << "line, " << x;
+        // The line down every column of a band three wide.
+        std::vector<KTRGBA32i> band(std::size_t(length) * 3);
+        for (int x = 0; x < length; ++x)
+            for (int c = 0; c < 3; ++c)
+                band[std::size_t(x * 3 + c)] = line[std::size_t(x)];
+        std::vector<KTRGBA32i> columns(std::size_t(length) * 3);
+        accumulator.ProcessColumns(band.data(), 3, columns.data(), bounds);
+        for (int x = 0; x < length; ++x)
+            for (int c = 0; c < 3; ++c)
+                ASSERT_EQ(columns[std::size_t(x * 3 + c)].value, expected[std::size_t(x)].value) << "column, " << x;
+    }
+}
+
 TEST(VLConvolutionTest, BoxWindowRepeatsTheEdgePixel)
 {
     // Radius 5 at the left edge: pixel 0 six times, pixels 1 to 5 once.

@@ -79,6 +79,7 @@ KestCommandDataSerializer::WorkObject::WorkObject(QObject* parent)
     : QObject(parent)
     , m_folder(KTFileIOManager::GetTemporaryPath())
 {
+    KestTemporaryFolder::AcquireFolder(m_folder.path());
 }
 
 KestCommandDataSerializer::WorkObject::~WorkObject()
@@ -91,6 +92,8 @@ KestCommandDataSerializer::WorkObject::~WorkObject()
     WaitForIdle();
     for (SerializeData* entry : qAsConst(m_entries))
         delete entry;
+    // The files went with the entries; the folder goes with the last stack.
+    KestTemporaryFolder::ReleaseFolder(m_folder.path());
 }
 
 int KestCommandDataSerializer::WorkObject::AddData(KestCommandData* data)
@@ -183,6 +186,8 @@ bool KestCommandDataSerializer::WorkObject::SetTemporaryFolder(const QDir& folde
     QWriteLocker locker(&m_mapLock);
     if (!m_entries.isEmpty())
         return false;
+    KestTemporaryFolder::AcquireFolder(folder.path());
+    KestTemporaryFolder::ReleaseFolder(m_folder.path());
     m_folder = folder;
     return true;
 }

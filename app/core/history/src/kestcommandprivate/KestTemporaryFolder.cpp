@@ -22,8 +22,9 @@ namespace {
 
 const QString kLockName = QStringLiteral(".lock");
 
-// The folders this process made, by the temporary folder they lie in. The
-// worker threads of several undo stacks ask at once.
+// The folders this process made, by the temporary folder they lie in, with
+// the undo stacks that write there. The worker threads of several undo
+// stacks ask at once.
 class FolderRegistry
 {
 public:
@@ -32,24 +33,19 @@ public:
         // A folder that holds nothing but its lock goes; one that still
         // holds undo data keeps its lock file, which the next start finds
         // free, and is removed then.
-        for (const QString& folder : qAsConst(m_folders)) {
-            const QByteArray native = QFile::encodeName(folder);
-            if (OnlyLockLeft(native)) {
-                ::unlink((native + '/' + QFile::encodeName(kLockName)).constData());
-                ::rmdir(native.constData());
-            }
-        }
-        for (int lock : qAsConst(m_locks))
+        for (const Folder& folder : qAsConst(m_folders))
+            RemoveIfEmpty(folder);
+        for (int lock : qAsConst(m_oldLocks))
             ::close(lock);
     }
 
     QString Get(const QString& temporaryFolder, bool make)
     {
-        const QString key = QDir::cleanPath(QDir(temporaryFolder).absolutePath());
+        const QString key = Key(temporaryFolder);
         QMutexLocker locker(&m_mutex);
-        const QString known = m_folders.value(key);
-        if (!known.isEmpty() && IsPrivate(known))
-            return known;
+        const auto known = m_folders.constFind(key);
+        if (known != m_folders.constEnd() && !known->path.isEmpty() && IsPrivate(known->path))
+            return known->path;
         if (!make)
             return QString();
         QByteArray pattern = QFile::encodeName(key + QStringLiteral("/velmora-undo-XXXXXX"));
@@ -58,17 +54,45 @@ public:
                        .arg(key, QString::fromLocal8Bit(std::strerror(errno))));
             return QString();
         }
-        const QString folder = QFile::decodeName(pattern);
-        // Held while the process lives: a later start after a crash sees the
+        Folder& folder = m_folders[key];
+        // A folder made again (a cleaner took the last one) keeps the lock
+        // of the one it replaces until the process ends: nothing else may
+        // take that name's lock while this process may still write there.
+        if (folder.lock >= 0)
+            m_oldLocks.append(folder.lock);
+        folder.path = QFile::decodeName(pattern);
+        folder.lock = -1;
+        // Held while the folder lives: a later start after a crash sees the
         // lock free and removes what the folder kept.
         const int lock = ::open((pattern + '/' + QFile::encodeName(kLockName)).constData(),
                                 O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) == 0)
-            m_locks.append(lock);
+            folder.lock = lock;
         else if (lock >= 0)
             ::close(lock);
-        m_folders.insert(key, folder);
-        return folder;
+        return folder.path;
+    }
+
+    void Acquire(const QString& temporaryFolder)
+    {
+        const QString key = Key(temporaryFolder);
+        QMutexLocker locker(&m_mutex);
+        ++m_folders[key].users;
+    }
+
+    void Release(const QString& temporaryFolder)
+    {
+        const QString key = Key(temporaryFolder);
+        QMutexLocker locker(&m_mutex);
+        const auto found = m_folders.find(key);
+        if (found == m_folders.end() || --found->users > 0)
+            return;
+        // The last stack writing there went, and its files with it: the
+        // folder goes now rather than at exit, which a process ended at
+        // once (or one that runs long after closing its documents) never
+        // reaches. Undo data some other writer left keeps it.
+        if (RemoveIfEmpty(*found))
+            m_folders.erase(found);
     }
 
     // Read with the system's calls: this runs as the process ends.
@@ -98,9 +122,37 @@ public:
     }
 
 private:
+    struct Folder
+    {
+        QString path; // empty until a write asks for it
+        int lock = -1;
+        int users = 0;
+    };
+
+    static QString Key(const QString& temporaryFolder)
+    {
+        return QDir::cleanPath(QDir(temporaryFolder).absolutePath());
+    }
+
+    // Removes the folder and closes its lock when it holds nothing but the
+    // lock; false when undo data stays in it.
+    static bool RemoveIfEmpty(const Folder& folder)
+    {
+        if (!folder.path.isEmpty()) {
+            const QByteArray native = QFile::encodeName(folder.path);
+            if (!OnlyLockLeft(native))
+                return false;
+            ::unlink((native + '/' + QFile::encodeName(kLockName)).constData());
+            ::rmdir(native.constData());
+        }
+        if (folder.lock >= 0)
+            ::close(folder.lock);
+        return true;
+    }
+
     QMutex m_mutex;
-    QHash<QString, QString> m_folders;
-    QList<int> m_locks;
+    QHash<QString, Folder> m_folders;
+    QList<int> m_oldLocks;
 };
 
 FolderRegistry& Registry()
@@ -121,6 +173,16 @@ QString PrivateFolder(const QString& temporaryFolder)
 QString ExistingPrivateFolder(const QString& temporaryFolder)
 {
     return Registry().Get(temporaryFolder, false);
+}
+
+void AcquireFolder(const QString& temporaryFolder)
+{
+    Registry().Acquire(temporaryFolder);
+}
+
+void ReleaseFolder(const QString& temporaryFolder)
+{
+    Registry().Release(temporaryFolder);
 }
 
 int RemoveStaleFolders(const QString& temporaryFolder)
