@@ -36,6 +36,15 @@ bool AnyEnclosingGroup(const KTLayer* layer, Test test)
     return false;
 }
 
+// The colour-fill layer at index; null for the base, an index past the end
+// or another kind of layer. The caller holds the table lock.
+KTColorFillLayer* ColorFillAt(const KTLayerContainer& container, uint index)
+{
+    if (index == 0 || index >= uint(container.layers.size()))
+        return nullptr;
+    return container.layers[int(index)].AsColorFill();
+}
+
 } // namespace
 
 // ---- groups ---------------------------------------------------------------
@@ -486,9 +495,7 @@ bool KTDocumentRGBA32i::GetFillType(uint index, int& fillType) const
 {
     KT_DOC_TRY
     QReadLocker table(&m_container.tableLock);
-    if (index == 0 || index >= uint(m_container.layers.size()))
-        return false;
-    KTColorFillLayer* fill = m_container.layers[int(index)].AsColorFill();
+    KTColorFillLayer* fill = ColorFillAt(m_container, index);
     if (!fill)
         return false;
     QReadLocker locker(fill->GetLock());
@@ -501,9 +508,7 @@ bool KTDocumentRGBA32i::GetFillData(uint index, FillLayerDataBase*& data) const
 {
     KT_DOC_TRY
     QReadLocker table(&m_container.tableLock);
-    if (index == 0 || index >= uint(m_container.layers.size()))
-        return false;
-    KTColorFillLayer* fill = m_container.layers[int(index)].AsColorFill();
+    KTColorFillLayer* fill = ColorFillAt(m_container, index);
     if (!fill)
         return false;
     QReadLocker locker(fill->GetLock());
@@ -516,9 +521,7 @@ bool KTDocumentRGBA32i::GetFillColor(uint index, QColor& color) const
 {
     KT_DOC_TRY
     QReadLocker table(&m_container.tableLock);
-    if (index == 0 || index >= uint(m_container.layers.size()))
-        return false;
-    KTColorFillLayer* fill = m_container.layers[int(index)].AsColorFill();
+    KTColorFillLayer* fill = ColorFillAt(m_container, index);
     if (!fill)
         return false;
     QReadLocker locker(fill->GetLock());
@@ -535,9 +538,7 @@ void KTDocumentRGBA32i::SetFillColor(uint index, const QColor& color)
     KT_DOC_TRY
     {
         QReadLocker table(&m_container.tableLock);
-        if (index == 0 || index >= uint(m_container.layers.size()))
-            return;
-        KTColorFillLayer* fill = m_container.layers[int(index)].AsColorFill();
+        KTColorFillLayer* fill = ColorFillAt(m_container, index);
         if (!fill)
             return;
         SolidColorFillLayerData* solid;
@@ -564,9 +565,7 @@ void KTDocumentRGBA32i::UpdateGradientFill(uint index)
         // The table for reading: the entries stay as they are, only the
         // fill's pixels change, under its own lock.
         QReadLocker table(&m_container.tableLock);
-        if (index == 0 || index >= uint(m_container.layers.size()))
-            return;
-        KTColorFillLayer* fill = m_container.layers[int(index)].AsColorFill();
+        KTColorFillLayer* fill = ColorFillAt(m_container, index);
         if (!fill)
             return;
         QWriteLocker locker(fill->GetLock());

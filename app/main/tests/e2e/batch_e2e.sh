@@ -13,20 +13,8 @@ PROGRAM="$BUILD/bin/Velmora"
 mkdir -p "$GALLERY"
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
-failures=0
+source "$(dirname "$0")/e2e_support.sh"
 
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-wait_for() {
-  local tries=$(( $2 * 10 * ${VL_E2E_TIME_SCALE:-1} ))
-  while [ $tries -gt 0 ]; do
-    if eval "$1" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-    tries=$((tries - 1))
-  done
-  return 1
-}
-ended() { [ -z "$(ps -o stat= -p "$1" 2>/dev/null | grep -v Z)" ]; }
-log_of() { cat "$1"/data/Velmora/Velmora/log/*.txt 2>/dev/null; }
 shoot() { import -window root "$GALLERY/$1.png" 2>/dev/null || fail "screenshot $1"; }
 dialog_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | grep -vx "$win" | tail -1; }
 focus() {
@@ -56,18 +44,15 @@ cat > "$WORK/Trip.batch" <<XML
 XML
 
 home="$WORK/home"
-mkdir -p "$home/data/Velmora/Velmora" "$home/run" "$home/tmp"
-chmod 700 "$home/run"
-printf '[Theme]\nPath=:/Medium\n' > "$home/data/Velmora/Velmora/user.ini"
+fresh_user "$home" Medium
 
-HOME="$home" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" XDG_CONFIG_HOME="$home/config" \
-  TMPDIR="$home/tmp" QT_QPA_PLATFORM=xcb "$PROGRAM" "$WORK/Trip.batch" > "$WORK/program.out" 2>&1 &
+run_velmora "$home" "$PROGRAM" "$WORK/Trip.batch" > "$WORK/program.out" 2>&1 &
 pid=$!
 if ! wait_for "log_of $home | grep -q 'Batch \"Trip.batch\" is shown.'" 30; then
   fail "the batch did not open"; cat "$WORK/program.out" | tail -20; kill -9 $pid; exit 1
 fi
 sleep 1
-win=$(xdotool search --onlyvisible --pid $pid 2>/dev/null | tail -1)
+win=$(window_of $pid)
 focus "$win"
 shoot "batch-editing"
 # The input shows as a gallery first; the list button beside the "Gallery"

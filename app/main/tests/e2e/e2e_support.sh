@@ -1,5 +1,6 @@
 # Sourced by the end-to-end scripts: failures counted in $failures, waits
-# with deadlines, the end of a process and the program's log.
+# with deadlines, a fresh user and the program run as that user, the end of
+# a process and the program's log.
 
 failures=0
 
@@ -21,6 +22,26 @@ wait_for() {
 ended() { [ -z "$(ps -o stat= -p "$1" 2>/dev/null | grep -v Z)" ]; }
 
 log_of() { cat "$1"/data/Velmora/Velmora/log/*.txt 2>/dev/null; }
+
+# A new user folder $1 (data, runtime and temporary folders) whose settings
+# hold only the theme $2.
+fresh_user() {
+  local home="$1" theme="$2"
+  rm -rf "$home"
+  mkdir -p "$home/data/Velmora/Velmora" "$home/run" "$home/tmp"
+  chmod 700 "$home/run"
+  printf '[Theme]\nPath=:/%s\n' "$theme" > "$home/data/Velmora/Velmora/user.ini"
+}
+
+# Run in the background or in a subshell: the shell becomes the program, so
+# $! is the program's own process.
+run_velmora() {
+  local home="$1"; shift
+  HOME="$home" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" XDG_CONFIG_HOME="$home/config" \
+    TMPDIR="$home/tmp" QT_QPA_PLATFORM=xcb exec "$@"
+}
+
+window_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | tail -1; }
 
 # Save As through the dialog to the path $1, from the window $win.
 save_as() {

@@ -46,24 +46,6 @@ left_panel_shown() {
   return 1
 }
 
-fresh_user() {
-  local home="$1" theme="$2"
-  rm -rf "$home"
-  mkdir -p "$home/data/Velmora/Velmora" "$home/run" "$home/tmp"
-  chmod 700 "$home/run"
-  printf '[Theme]\nPath=:/%s\n' "$theme" > "$home/data/Velmora/Velmora/user.ini"
-}
-
-# Run in the background or in a subshell: the shell becomes the program, so
-# $! is the program's own process.
-run_velmora() {
-  local home="$1"; shift
-  HOME="$home" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" XDG_CONFIG_HOME="$home/config" \
-    TMPDIR="$home/tmp" QT_QPA_PLATFORM=xcb exec "$@"
-}
-
-window_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | tail -1; }
-
 # The program $1's shown window called $2, other than its window $3.
 preview_of() { xdotool search --all --onlyvisible --pid "$1" --name "^$2\$" 2>/dev/null | grep -vx "$3" | tail -1; }
 

@@ -19,17 +19,14 @@ source "$(dirname "$0")/e2e_support.sh"
 shoot() { import -window root "$GALLERY/$1.png" 2>/dev/null || fail "screenshot $1"; }
 
 home="$WORK/user"
-mkdir -p "$home/data/Velmora/Velmora" "$home/run" "$home/tmp"
-chmod 700 "$home/run"
-printf '[Theme]\nPath=:/Dark\n' > "$home/data/Velmora/Velmora/user.ini"
+fresh_user "$home" Dark
 "$HELPER" write "$WORK/layers.velx" || { echo "FAIL: the sample could not be written"; exit 1; }
 
-(HOME="$home" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" XDG_CONFIG_HOME="$home/config" \
-  TMPDIR="$home/tmp" QT_QPA_PLATFORM=xcb exec "$PROGRAM" "$WORK/layers.velx") > "$WORK/out.txt" 2>&1 &
+run_velmora "$home" "$PROGRAM" "$WORK/layers.velx" > "$WORK/out.txt" 2>&1 &
 pid=$!
 wait_for "log_of $home | grep -q 'Document \"layers.velx\" is shown.'" 40 || { fail "the file did not open"; kill -9 $pid; exit 1; }
 sleep 1
-win=$(xdotool search --onlyvisible --pid $pid 2>/dev/null | tail -1)
+win=$(window_of $pid)
 [ -n "$win" ] || fail "no visible window"
 xdotool windowfocus --sync "$win" 2>/dev/null
 sleep 0.3

@@ -25,16 +25,14 @@ convert -size 150x180 "xc:$LEFT" -size 150x180 "xc:$RIGHT" +append -depth 8 "$WO
   || { echo "FAIL: the sample picture could not be written"; exit 1; }
 
 home="$WORK/user"
-mkdir -p "$home/data/Velmora/Velmora" "$home/run" "$home/tmp"
-chmod 700 "$home/run"
-printf '[Theme]\nPath=:/Dark\n[Colors]\nForeground=%s\n' "$FOREGROUND" > "$home/data/Velmora/Velmora/user.ini"
+fresh_user "$home" Dark
+printf '[Colors]\nForeground=%s\n' "$FOREGROUND" >> "$home/data/Velmora/Velmora/user.ini"
 
-(HOME="$home" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" XDG_CONFIG_HOME="$home/config" \
-  TMPDIR="$home/tmp" QT_QPA_PLATFORM=xcb exec "$PROGRAM" "$WORK/halves.png") > "$WORK/out.txt" 2>&1 &
+run_velmora "$home" "$PROGRAM" "$WORK/halves.png" > "$WORK/out.txt" 2>&1 &
 pid=$!
 wait_for "log_of $home | grep -q 'Document \"halves.png\" is shown.'" 40 || { fail "the picture did not open"; kill -9 $pid; exit 1; }
 sleep 1.5
-win=$(xdotool search --onlyvisible --pid $pid 2>/dev/null | tail -1)
+win=$(window_of $pid)
 [ -n "$win" ] || fail "no visible window"
 xdotool windowfocus --sync "$win" 2>/dev/null
 sleep 0.3

@@ -15,19 +15,16 @@ trap 'rm -rf "$WORK"' EXIT
 source "$(dirname "$0")/e2e_support.sh"
 
 home="$WORK/user"
-mkdir -p "$home/data/Velmora/Velmora" "$home/run" "$home/tmp"
-chmod 700 "$home/run"
-printf '[Theme]\nPath=:/Dark\n' > "$home/data/Velmora/Velmora/user.ini"
+fresh_user "$home" Dark
 convert -size 300x180 gradient:'#1060c0-#f0c040' -depth 8 "$WORK/photo.png" \
   || { echo "FAIL: the sample photo could not be written"; exit 1; }
 
 start() {
-  (HOME="$home" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" XDG_CONFIG_HOME="$home/config" \
-    TMPDIR="$home/tmp" QT_QPA_PLATFORM=xcb exec "$PROGRAM" "$1") > "$WORK/out.txt" 2>&1 &
+  run_velmora "$home" "$PROGRAM" "$1" > "$WORK/out.txt" 2>&1 &
   pid=$!
   wait_for "log_of $home | grep -q 'Document \"$(basename "$1")\" is shown.'" 40 || { fail "$1 did not open"; kill -9 $pid; exit 1; }
   sleep 1
-  win=$(xdotool search --onlyvisible --pid $pid 2>/dev/null | tail -1)
+  win=$(window_of $pid)
   [ -n "$win" ] || fail "no visible window"
   xdotool windowfocus --sync "$win" 2>/dev/null
   sleep 0.3

@@ -10,34 +10,21 @@
 // ---- colour temperature ---------------------------------------------------------
 
 KTTemperature::KTTemperature(QObject* parent)
-    : KTRecordAdjustment(tr("Color temperature"), VLUID::ADJ_COLOR_TEMPERATURE, parent),
-      m_mapper(new QSignalMapper(this))
+    : KTMenuAdjustment(tr("Color temperature"), VLUID::ADJ_COLOR_TEMPERATURE, parent)
 {
     connect(m_mapper, &QSignalMapper::mappedString, this, &KTTemperature::OnValueChangedFromUser);
-}
-
-KTTemperature::~KTTemperature()
-{
-    delete m_action;
 }
 
 QWidget* KTTemperature::CreateWidget(const QString& session)
 {
     KTTemperatureWidget* widget = MakeWidget(session);
-    connect(widget, &KTTemperatureWidget::ValueChanged, m_mapper, qOverload<>(&QSignalMapper::map));
-    m_mapper->setMapping(widget, session);
+    MapToSession(widget, &KTTemperatureWidget::ValueChanged, session);
     return widget;
 }
 
 void KTTemperature::CreateActions()
 {
     m_action = CreateMenuAction(15, GetName(), QKeySequence());
-}
-
-void KTTemperature::UpdateActionState()
-{
-    if (m_action)
-        m_action->setEnabled(CanApply());
 }
 
 KTTemperatureCorrection KTTemperature::MakeTransformation(const QMap<int, QVariant>& roles) const
@@ -49,33 +36,21 @@ KTTemperatureCorrection KTTemperature::MakeTransformation(const QMap<int, QVaria
 // ---- white balance -----------------------------------------------------------------
 
 VLWhiteBalance::VLWhiteBalance(QObject* parent)
-    : KTRecordAdjustment(tr("White Balance"), VLUID::ADJ_WHITE_BALANCE, parent), m_mapper(new QSignalMapper(this))
+    : KTMenuAdjustment(tr("White Balance"), VLUID::ADJ_WHITE_BALANCE, parent)
 {
     connect(m_mapper, &QSignalMapper::mappedString, this, &VLWhiteBalance::OnParamChangedFromUser);
-}
-
-VLWhiteBalance::~VLWhiteBalance()
-{
-    delete m_action;
 }
 
 QWidget* VLWhiteBalance::CreateWidget(const QString& session)
 {
     KTWBWidget* widget = MakeWidget(session);
-    connect(widget, &KTWBWidget::ValueChanged, m_mapper, qOverload<>(&QSignalMapper::map));
-    m_mapper->setMapping(widget, session);
+    MapToSession(widget, &KTWBWidget::ValueChanged, session);
     return widget;
 }
 
 void VLWhiteBalance::CreateActions()
 {
     m_action = CreateMenuAction(23, GetName(), QKeySequence());
-}
-
-void VLWhiteBalance::UpdateActionState()
-{
-    if (m_action)
-        m_action->setEnabled(CanApply());
 }
 
 VLAdjustmentJob* VLWhiteBalance::CreateJob(const QString& session, QImage* image, const QRect& rect, const QSize&)
@@ -97,33 +72,21 @@ VLAdjustmentJob* VLWhiteBalance::CreateJob(const QString& session, RGBAImage* im
 // ---- colour enhancer ---------------------------------------------------------------
 
 KTColorEnhancer::KTColorEnhancer(QObject* parent)
-    : KTRecordAdjustment(tr("Color enhancer"), VLUID::ADJ_COLOR_ENHANCER, parent), m_mapper(new QSignalMapper(this))
+    : KTMenuAdjustment(tr("Color enhancer"), VLUID::ADJ_COLOR_ENHANCER, parent)
 {
     connect(m_mapper, &QSignalMapper::mappedString, this, &KTColorEnhancer::OnParamChangedFromUser);
-}
-
-KTColorEnhancer::~KTColorEnhancer()
-{
-    delete m_action;
 }
 
 QWidget* KTColorEnhancer::CreateWidget(const QString& session)
 {
     KTColorEnhancerWidget* widget = MakeWidget(session);
-    connect(widget, &KTColorEnhancerWidget::ValueChanged, m_mapper, qOverload<>(&QSignalMapper::map));
-    m_mapper->setMapping(widget, session);
+    MapToSession(widget, &KTColorEnhancerWidget::ValueChanged, session);
     return widget;
 }
 
 void KTColorEnhancer::CreateActions()
 {
     m_action = CreateMenuAction(13, GetName(), QKeySequence());
-}
-
-void KTColorEnhancer::UpdateActionState()
-{
-    if (m_action)
-        m_action->setEnabled(CanApply());
 }
 
 namespace {

@@ -6,6 +6,7 @@
 // pipeline). The colour enhancer's job measures the histograms of the area
 // it processes before it applies the levels they give.
 
+#include "KTMenuAdjustment.h"
 #include "KTRecordAdjustment.h"
 
 #include <KTAutoCorrections.h>
@@ -13,83 +14,53 @@
 #include <KTTemperatureWidget.h>
 #include <KTWBWidget.h>
 
-class QSignalMapper;
-
-class KTTemperature : public KTRecordAdjustment<KTTemperatureCorrection, KTTemperatureWidget>
+class KTTemperature : public KTMenuAdjustment<KTRecordAdjustment<KTTemperatureCorrection, KTTemperatureWidget>>
 {
     Q_OBJECT
 
 public:
     explicit KTTemperature(QObject* parent = nullptr);
-    ~KTTemperature() override;
 
-    int GetFlags() const override { return HasDialog | MayBeLayer | MayBeEffect; }
     QWidget* CreateWidget(const QString& session) override;
-    void InitSession(const QString& session) override { InitRecordSession(session); }
     void CreateActions() override;
-    void UpdateActionState() override;
-    void UpdateWidgetFromSession(const QString& session, int role) override { ReloadWidget(session, role); }
     KTTemperatureCorrection MakeTransformation(const QMap<int, QVariant>& roles) const override;
-    QAction* GetAction() const { return m_action; }
 
 public slots:
     void OnValueChangedFromUser(QString sessionID) { ParamChangedFromUser(sessionID); }
-
-private:
-    QAction* m_action = nullptr;
-    QSignalMapper* m_mapper = nullptr;
 };
 
-class VLWhiteBalance : public KTRecordAdjustment<void, KTWBWidget>
+class VLWhiteBalance : public KTMenuAdjustment<KTRecordAdjustment<void, KTWBWidget>>
 {
     Q_OBJECT
 
 public:
     explicit VLWhiteBalance(QObject* parent = nullptr);
-    ~VLWhiteBalance() override;
 
     int GetFlags() const override { return HasDialog; }
     QWidget* CreateWidget(const QString& session) override;
-    void InitSession(const QString& session) override { InitRecordSession(session); }
     void CreateActions() override;
-    void UpdateActionState() override;
-    void UpdateWidgetFromSession(const QString& session, int role) override { ReloadWidget(session, role); }
     VLAdjustmentJob* CreateJob(const QString& session, QImage* image, const QRect& rect, const QSize& size) override;
     VLAdjustmentJob* CreateJob(const QString& session, RGBAImage* image, const QRect& rect, const QSize& size) override;
-    QAction* GetAction() const { return m_action; }
 
 public slots:
     void OnParamChangedFromUser(QString sessionID) { ParamChangedFromUser(sessionID); }
-
-private:
-    QAction* m_action = nullptr;
-    QSignalMapper* m_mapper = nullptr;
 };
 
-class KTColorEnhancer : public KTRecordAdjustment<void, KTColorEnhancerWidget>
+class KTColorEnhancer : public KTMenuAdjustment<KTRecordAdjustment<void, KTColorEnhancerWidget>>
 {
     Q_OBJECT
 
 public:
     explicit KTColorEnhancer(QObject* parent = nullptr);
-    ~KTColorEnhancer() override;
 
     int GetFlags() const override { return HasDialog | MayBeEffect; }
     QWidget* CreateWidget(const QString& session) override;
-    void InitSession(const QString& session) override { InitRecordSession(session); }
     void CreateActions() override;
-    void UpdateActionState() override;
-    void UpdateWidgetFromSession(const QString& session, int role) override { ReloadWidget(session, role); }
     VLAdjustmentJob* CreateJob(const QString& session, QImage* image, const QRect& rect, const QSize& size) override;
     VLAdjustmentJob* CreateJob(const QString& session, RGBAImage* image, const QRect& rect, const QSize& size) override;
-    QAction* GetAction() const { return m_action; }
 
 public slots:
     void OnParamChangedFromUser(QString sessionID) { ParamChangedFromUser(sessionID); }
-
-private:
-    QAction* m_action = nullptr;
-    QSignalMapper* m_mapper = nullptr;
 };
 
 // The colour enhancer's job over one image kind: the histogram pass over

@@ -14,21 +14,15 @@
 // ---- colour balance -------------------------------------------------------------
 
 KTColorBalance::KTColorBalance(QObject* parent)
-    : KTRecordAdjustment(tr("Color Balance"), VLUID::ADJ_COLOR_BALANCE, parent), m_mapper(new QSignalMapper(this))
+    : KTMenuAdjustment(tr("Color Balance"), VLUID::ADJ_COLOR_BALANCE, parent)
 {
     connect(m_mapper, &QSignalMapper::mappedString, this, &KTColorBalance::OnParamChangedFromUser);
-}
-
-KTColorBalance::~KTColorBalance()
-{
-    delete m_action;
 }
 
 QWidget* KTColorBalance::CreateWidget(const QString& session)
 {
     KTColorBalanceWidget* widget = MakeWidget(session);
-    connect(widget, &KTColorBalanceWidget::ValueChanged, m_mapper, qOverload<>(&QSignalMapper::map));
-    m_mapper->setMapping(widget, session);
+    MapToSession(widget, &KTColorBalanceWidget::ValueChanged, session);
     return widget;
 }
 
@@ -58,12 +52,6 @@ void KTColorBalance::CreateActions()
     m_action = CreateMenuAction(6, GetName(), QKeySequence(Qt::CTRL | Qt::Key_B));
 }
 
-void KTColorBalance::UpdateActionState()
-{
-    if (m_action)
-        m_action->setEnabled(CanApply());
-}
-
 KTColorBalanceTransformation KTColorBalance::MakeTransformation(const QMap<int, QVariant>& roles) const
 {
     const KTColorBalanceWidget::Params params = StoredParams(roles);
@@ -73,33 +61,21 @@ KTColorBalanceTransformation KTColorBalance::MakeTransformation(const QMap<int, 
 // ---- colorize -------------------------------------------------------------------
 
 KTColorize::KTColorize(QObject* parent)
-    : KTRecordAdjustment(tr("Colorize"), VLUID::ADJ_COLORIZE, parent), m_mapper(new QSignalMapper(this))
+    : KTMenuAdjustment(tr("Colorize"), VLUID::ADJ_COLORIZE, parent)
 {
     connect(m_mapper, &QSignalMapper::mappedString, this, &KTColorize::OnParamChangedFromUser);
-}
-
-KTColorize::~KTColorize()
-{
-    delete m_action;
 }
 
 QWidget* KTColorize::CreateWidget(const QString& session)
 {
     KTColorizeWidget* widget = MakeWidget(session);
-    connect(widget, &KTColorizeWidget::ValueChanged, m_mapper, qOverload<>(&QSignalMapper::map));
-    m_mapper->setMapping(widget, session);
+    MapToSession(widget, &KTColorizeWidget::ValueChanged, session);
     return widget;
 }
 
 void KTColorize::CreateActions()
 {
     m_action = CreateMenuAction(11, GetName(), QKeySequence(), 10);
-}
-
-void KTColorize::UpdateActionState()
-{
-    if (m_action)
-        m_action->setEnabled(CanApply());
 }
 
 KTColorizeTransformation KTColorize::MakeTransformation(const QMap<int, QVariant>& roles) const
@@ -111,21 +87,15 @@ KTColorizeTransformation KTColorize::MakeTransformation(const QMap<int, QVariant
 // ---- photo filter ---------------------------------------------------------------
 
 KTPhotoFilter::KTPhotoFilter(QObject* parent)
-    : KTRecordAdjustment(tr("Photo filter"), VLUID::ADJ_PHOTO_FILTER, parent), m_mapper(new QSignalMapper(this))
+    : KTMenuAdjustment(tr("Photo filter"), VLUID::ADJ_PHOTO_FILTER, parent)
 {
     connect(m_mapper, &QSignalMapper::mappedString, this, &KTPhotoFilter::OnParamChangedFromUser);
-}
-
-KTPhotoFilter::~KTPhotoFilter()
-{
-    delete m_action;
 }
 
 QWidget* KTPhotoFilter::CreateWidget(const QString& session)
 {
     KTPhotoFilterWidget* widget = MakeWidget(session);
-    connect(widget, &KTPhotoFilterWidget::ValueChanged, m_mapper, qOverload<>(&QSignalMapper::map));
-    m_mapper->setMapping(widget, session);
+    MapToSession(widget, &KTPhotoFilterWidget::ValueChanged, session);
     return widget;
 }
 
@@ -149,12 +119,6 @@ void KTPhotoFilter::CreateActions()
     m_action = CreateMenuAction(14, GetName(), QKeySequence());
 }
 
-void KTPhotoFilter::UpdateActionState()
-{
-    if (m_action)
-        m_action->setEnabled(CanApply());
-}
-
 KTPhotoFilterTransformation KTPhotoFilter::MakeTransformation(const QMap<int, QVariant>& roles) const
 {
     const KTPhotoFilterWidget::Params params = StoredParams(roles);
@@ -164,21 +128,15 @@ KTPhotoFilterTransformation KTPhotoFilter::MakeTransformation(const QMap<int, QV
 // ---- black and white ------------------------------------------------------------
 
 KTBlackAndWhite::KTBlackAndWhite(QObject* parent)
-    : KTRecordAdjustment(tr("Black and White"), VLUID::ADJ_BLACK_AND_WHITE, parent), m_mapper(new QSignalMapper(this))
+    : KTMenuAdjustment(tr("Black and White"), VLUID::ADJ_BLACK_AND_WHITE, parent)
 {
     connect(m_mapper, &QSignalMapper::mappedString, this, &KTBlackAndWhite::OnParamChangedFromUser);
-}
-
-KTBlackAndWhite::~KTBlackAndWhite()
-{
-    delete m_action;
 }
 
 QWidget* KTBlackAndWhite::CreateWidget(const QString& session)
 {
     KTBlackAndWhiteWidget* widget = MakeWidget(session);
-    connect(widget, &KTBlackAndWhiteWidget::ValueChanged, m_mapper, qOverload<>(&QSignalMapper::map));
-    m_mapper->setMapping(widget, session);
+    MapToSession(widget, &KTBlackAndWhiteWidget::ValueChanged, session);
     return widget;
 }
 
@@ -208,12 +166,6 @@ void KTBlackAndWhite::CreateActions()
     m_action = CreateMenuAction(17, GetName(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_B), 16);
 }
 
-void KTBlackAndWhite::UpdateActionState()
-{
-    if (m_action)
-        m_action->setEnabled(CanApply());
-}
-
 KTBlackAndWhiteTransformation KTBlackAndWhite::MakeTransformation(const QMap<int, QVariant>& roles) const
 {
     const KTBlackAndWhiteWidget::Params params = StoredParams(roles);
@@ -224,33 +176,21 @@ KTBlackAndWhiteTransformation KTBlackAndWhite::MakeTransformation(const QMap<int
 // ---- tint -----------------------------------------------------------------------
 
 KTTint::KTTint(QObject* parent)
-    : KTRecordAdjustment(tr("Tint"), VLUID::ADJ_TINT, parent), m_mapper(new QSignalMapper(this))
+    : KTMenuAdjustment(tr("Tint"), VLUID::ADJ_TINT, parent)
 {
     connect(m_mapper, &QSignalMapper::mappedString, this, &KTTint::OnParamChangedFromUser);
-}
-
-KTTint::~KTTint()
-{
-    delete m_action;
 }
 
 QWidget* KTTint::CreateWidget(const QString& session)
 {
     KTTintWidget* widget = MakeWidget(session);
-    connect(widget, &KTTintWidget::ValueChanged, m_mapper, qOverload<>(&QSignalMapper::map));
-    m_mapper->setMapping(widget, session);
+    MapToSession(widget, &KTTintWidget::ValueChanged, session);
     return widget;
 }
 
 void KTTint::CreateActions()
 {
     m_action = CreateMenuAction(12, GetName(), QKeySequence());
-}
-
-void KTTint::UpdateActionState()
-{
-    if (m_action)
-        m_action->setEnabled(CanApply());
 }
 
 template <class Image>

@@ -10,23 +10,17 @@
 // ---- levels ---------------------------------------------------------------------
 
 KTLevels::KTLevels(QObject* parent)
-    : KTHistogramAdjustment(tr("Levels"), VLUID::ADJ_LEVELS, parent), m_mapper(new QSignalMapper(this))
+    : KTMenuAdjustment(tr("Levels"), VLUID::ADJ_LEVELS, parent)
 {
     connect(m_mapper, &QSignalMapper::mappedString, this, &KTLevels::OnParamChangedFromUser);
     connect(this, &KTImageAdjustment::AttachedImageModified, this, &KTLevels::OnAttachedImageChanged);
     connect(this, &KTImageAdjustment::SessionAboutRelease, this, &KTLevels::OnSessionAboutRelease);
 }
 
-KTLevels::~KTLevels()
-{
-    delete m_action;
-}
-
 QWidget* KTLevels::CreateWidget(const QString& session)
 {
     KTLevelsWidget* widget = MakeWidget(session);
-    connect(widget, &KTLevelsWidget::ValueChanged, m_mapper, qOverload<>(&QSignalMapper::map));
-    m_mapper->setMapping(widget, session);
+    MapToSession(widget, &KTLevelsWidget::ValueChanged, session);
     return widget;
 }
 
@@ -60,12 +54,6 @@ void KTLevels::CreateActions()
     m_action = CreateMenuAction(2, GetName(), QKeySequence(Qt::CTRL | Qt::Key_L));
 }
 
-void KTLevels::UpdateActionState()
-{
-    if (m_action)
-        m_action->setEnabled(CanApply());
-}
-
 KTLevelsTransformation KTLevels::MakeTransformation(const QMap<int, QVariant>& roles) const
 {
     const KTLevelsWidget::Params params = StoredParams(roles);
@@ -75,35 +63,23 @@ KTLevelsTransformation KTLevels::MakeTransformation(const QMap<int, QVariant>& r
 // ---- curves ---------------------------------------------------------------------
 
 KTCurves::KTCurves(QObject* parent)
-    : KTHistogramAdjustment(tr("Curves"), VLUID::ADJ_CURVES, parent), m_mapper(new QSignalMapper(this))
+    : KTMenuAdjustment(tr("Curves"), VLUID::ADJ_CURVES, parent)
 {
     connect(m_mapper, &QSignalMapper::mappedString, this, &KTCurves::OnParamChangedFromUser);
     connect(this, &KTImageAdjustment::AttachedImageModified, this, &KTCurves::OnAttachedImageChanged);
     connect(this, &KTImageAdjustment::SessionAboutRelease, this, &KTCurves::OnSessionAboutRelease);
 }
 
-KTCurves::~KTCurves()
-{
-    delete m_action;
-}
-
 QWidget* KTCurves::CreateWidget(const QString& session)
 {
     KTCurvesWidget* widget = MakeWidget(session);
-    connect(widget, &KTCurvesWidget::ValueChanged, m_mapper, qOverload<>(&QSignalMapper::map));
-    m_mapper->setMapping(widget, session);
+    MapToSession(widget, &KTCurvesWidget::ValueChanged, session);
     return widget;
 }
 
 void KTCurves::CreateActions()
 {
     m_action = CreateMenuAction(3, GetName(), QKeySequence(Qt::CTRL | Qt::Key_M));
-}
-
-void KTCurves::UpdateActionState()
-{
-    if (m_action)
-        m_action->setEnabled(CanApply());
 }
 
 KTCurvesTransformation KTCurves::MakeTransformation(const QMap<int, QVariant>& roles) const

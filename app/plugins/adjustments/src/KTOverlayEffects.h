@@ -53,10 +53,8 @@ public:
 
     int GetFlags() const override { return MayBeEffect; }
     QWidget* CreateWidget(const QString& session) override;
-    void InitSession(const QString& session) override { InitRecordSession(session); }
     void CreateActions() override {}
     void UpdateActionState() override {}
-    void UpdateWidgetFromSession(const QString& session, int role) override { ReloadWidget(session, role); }
     bool Process(const QString& session, QImage* image, const QRect& rect, const QSize& size) override;
     bool Process(const QString& session, RGBAImage* image, const QRect& rect, const QSize& size) override;
 
@@ -84,10 +82,8 @@ public:
 
     int GetFlags() const override { return MayBeEffect; }
     QWidget* CreateWidget(const QString& session) override;
-    void InitSession(const QString& session) override { InitRecordSession(session); }
     void CreateActions() override {}
     void UpdateActionState() override {}
-    void UpdateWidgetFromSession(const QString& session, int role) override { ReloadWidget(session, role); }
     bool Process(const QString& session, QImage* image, const QRect& rect, const QSize& size) override;
     bool Process(const QString& session, RGBAImage* image, const QRect& rect, const QSize& size) override;
 
@@ -118,11 +114,9 @@ public:
 
     int GetFlags() const override { return MayBeEffect; }
     QWidget* CreateWidget(const QString& session) override;
-    void InitSession(const QString& session) override { InitRecordSession(session); }
     // A plain action in no menu, enabled when the adjustment can apply.
     void CreateActions() override;
     void UpdateActionState() override;
-    void UpdateWidgetFromSession(const QString& session, int role) override { ReloadWidget(session, role); }
     // The whole connected area from the record's corner, whatever the clip.
     bool Process(const QString& session, QImage* image, const QRect& rect, const QSize& size) override;
     bool Process(const QString& session, RGBAImage* image, const QRect& rect, const QSize& size) override;

@@ -23,6 +23,9 @@ public:
     using Base = KTRecordAdjustmentBase<Transformation>;
     using Base::Base;
 
+    void InitSession(const QString& session) override { InitRecordSession(session); }
+    void UpdateWidgetFromSession(const QString& session, int role) override { ReloadWidget(session, role); }
+
     // The record of role 1; the default record (and the record's log line)
     // when the role does not read as one.
     Params StoredParams(const QMap<int, QVariant>& roles) const

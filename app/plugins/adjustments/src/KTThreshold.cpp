@@ -9,16 +9,11 @@
 #include <algorithm>
 
 KTThreshold::KTThreshold(QObject* parent)
-    : KTHistogramAdjustment(tr("Threshold"), VLUID::ADJ_THRESHOLD, parent), m_mapper(new QSignalMapper(this))
+    : KTMenuAdjustment(tr("Threshold"), VLUID::ADJ_THRESHOLD, parent)
 {
     connect(m_mapper, &QSignalMapper::mappedString, this, &KTThreshold::OnParamChangedFromUser);
     connect(this, &KTImageAdjustment::AttachedImageModified, this, &KTThreshold::OnAttachedImageChanged);
     connect(this, &KTImageAdjustment::SessionAboutRelease, this, &KTThreshold::OnSessionAboutRelease);
-}
-
-KTThreshold::~KTThreshold()
-{
-    delete m_action;
 }
 
 void KTThreshold::InitSession(const QString& session)
@@ -29,8 +24,7 @@ void KTThreshold::InitSession(const QString& session)
 QWidget* KTThreshold::CreateWidget(const QString& session)
 {
     KTThresholdWidget* widget = MakeWidget(session);
-    connect(widget, &KTThresholdWidget::ValueChanged, m_mapper, qOverload<>(&QSignalMapper::map));
-    m_mapper->setMapping(widget, session);
+    MapToSession(widget, &KTThresholdWidget::ValueChanged, session);
     return widget;
 }
 
@@ -51,12 +45,6 @@ bool KTThreshold::SetValue(const QString& session, const QByteArray& value)
 void KTThreshold::CreateActions()
 {
     m_action = CreateMenuAction(22, GetName(), QKeySequence());
-}
-
-void KTThreshold::UpdateActionState()
-{
-    if (m_action)
-        m_action->setEnabled(CanApply());
 }
 
 KTThresholdRGB32 KTThreshold::MakeTransformation(const QMap<int, QVariant>& roles) const

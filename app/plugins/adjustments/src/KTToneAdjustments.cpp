@@ -56,61 +56,21 @@ Widget* SessionWidget(const KTImageAdjustment* adjustment, const QString& sessio
     return widget;
 }
 
-QSignalMapper* MakeMapper(KTImageAdjustment* adjustment)
-{
-    return new QSignalMapper(adjustment);
-}
-
-template <class Widget, class Signal>
-void MapWidget(QSignalMapper* mapper, Widget* widget, Signal signal, const QString& session)
-{
-    QObject::connect(widget, signal, mapper, qOverload<>(&QSignalMapper::map));
-    mapper->setMapping(widget, session);
-}
-
 } // namespace
 
 // ---- brightness and contrast --------------------------------------------------
 
 KTBrightnessContrast::KTBrightnessContrast(QObject* parent)
-    : KTTransformingAdjustment(tr("Brightness Contrast"), VLUID::ADJ_BRIGHTNESS_CONTRAST, parent),
-      m_mapper(MakeMapper(this))
+    : KTMenuAdjustment(tr("Brightness Contrast"), VLUID::ADJ_BRIGHTNESS_CONTRAST, parent)
 {
     connect(m_mapper, &QSignalMapper::mappedString, this, &KTBrightnessContrast::OnValueChangedFromUser);
 }
 
-KTBrightnessContrast::~KTBrightnessContrast()
-{
-    delete m_action;
-}
-
-void KTBrightnessContrast::InitSession(const QString& session)
-{
-    SetSessionData(session, 1, 0);
-    SetSessionData(session, KTAdjustmentRecords::Write(KTBrightnessContrastWidget::Params()), 1);
-}
-
 QWidget* KTBrightnessContrast::CreateWidget(const QString& session)
 {
-    auto* widget = new KTBrightnessContrastWidget(session == BaseSession);
-    widget->SetValue(KTAdjustmentRecords::Read<KTBrightnessContrastWidget::Params>(GetSessionRoles(session).value(1)));
-    MapWidget(m_mapper, widget, &KTBrightnessContrastWidget::ValueChanged, session);
-    SetSessionWidget(session, widget);
+    KTBrightnessContrastWidget* widget = MakeWidget(session);
+    MapToSession(widget, &KTBrightnessContrastWidget::ValueChanged, session);
     return widget;
-}
-
-void KTBrightnessContrast::OnValueChangedFromUser(QString sessionID)
-{
-    auto* widget = SessionWidget<KTBrightnessContrastWidget>(this, sessionID, __FILE__, __LINE__, &AssertFailed);
-    SetSessionDataQuiet(sessionID, KTAdjustmentRecords::Write(widget->GetValue()), 1);
-}
-
-void KTBrightnessContrast::UpdateWidgetFromSession(const QString& session, int role)
-{
-    if (role != 1)
-        return;
-    if (auto* widget = KTAdjustmentRecords::ReloadableWidget<KTBrightnessContrastWidget>(this, session, __FILE__, __LINE__, &AssertFailed))
-        widget->SetValue(KTAdjustmentRecords::Read<KTBrightnessContrastWidget::Params>(GetSessionData(session, 1)));
 }
 
 bool KTBrightnessContrast::SetValue(const QString& session, const QByteArray& value)
@@ -130,7 +90,7 @@ bool KTBrightnessContrast::SetValue(const QString& session, const QByteArray& va
     }
     params.brightness = std::clamp<qint32>(params.brightness, -127, 127);
     params.contrast = std::clamp<qint32>(params.contrast, -127, 127);
-    SetSessionDataQuiet(session, KTAdjustmentRecords::Write(params), 1);
+    StoreRecord(session, params);
     return true;
 }
 
@@ -139,29 +99,18 @@ void KTBrightnessContrast::CreateActions()
     m_action = CreateMenuAction(7, QStringLiteral("%1  ").arg(GetName()), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Minus));
 }
 
-void KTBrightnessContrast::UpdateActionState()
-{
-    if (m_action)
-        m_action->setEnabled(CanApply());
-}
-
 KTBrightnessContrastTransformation KTBrightnessContrast::MakeTransformation(const QMap<int, QVariant>& roles) const
 {
-    const KTBrightnessContrastWidget::Params params = KTAdjustmentRecords::Read<KTBrightnessContrastWidget::Params>(roles.value(1));
+    const KTBrightnessContrastWidget::Params params = StoredParams(roles);
     return KTBrightnessContrastTransformation(params.brightness, params.contrast);
 }
 
 // ---- gamma correction -----------------------------------------------------------
 
 KTGammaCorrection::KTGammaCorrection(QObject* parent)
-    : KTTransformingAdjustment(tr("Gamma Correction"), VLUID::ADJ_GAMMA_CORRECTION, parent), m_mapper(MakeMapper(this))
+    : KTMenuAdjustment(tr("Gamma Correction"), VLUID::ADJ_GAMMA_CORRECTION, parent)
 {
     connect(m_mapper, &QSignalMapper::mappedString, this, &KTGammaCorrection::OnGammaChangedFromUser);
-}
-
-KTGammaCorrection::~KTGammaCorrection()
-{
-    delete m_action;
 }
 
 void KTGammaCorrection::InitSession(const QString& session)
@@ -174,7 +123,7 @@ QWidget* KTGammaCorrection::CreateWidget(const QString& session)
 {
     auto* widget = new KTGammaCorrectionWidget(session == BaseSession);
     widget->SetGamma(StoredReal(GetSessionRoles(session), 1, 1.0, kGammaMinimum, kGammaMaximum));
-    MapWidget(m_mapper, widget, &KTGammaCorrectionWidget::GammaChanged, session);
+    MapToSession(widget, &KTGammaCorrectionWidget::GammaChanged, session);
     SetSessionWidget(session, widget);
     return widget;
 }
@@ -198,12 +147,6 @@ void KTGammaCorrection::CreateActions()
     m_action = CreateMenuAction(8, GetName(), QKeySequence());
 }
 
-void KTGammaCorrection::UpdateActionState()
-{
-    if (m_action)
-        m_action->setEnabled(CanApply());
-}
-
 KTGammaCorrectionTransformation KTGammaCorrection::MakeTransformation(const QMap<int, QVariant>& roles) const
 {
     return KTGammaCorrectionTransformation(StoredReal(roles, 1, 1.0, kGammaMinimum, kGammaMaximum));
@@ -212,16 +155,11 @@ KTGammaCorrectionTransformation KTGammaCorrection::MakeTransformation(const QMap
 // ---- exposure -------------------------------------------------------------------
 
 KTExposure::KTExposure(QObject* parent)
-    : KTTransformingAdjustment(tr("Exposure"), VLUID::ADJ_EXPOSURE, parent), m_exposureMapper(MakeMapper(this)),
-      m_offsetMapper(MakeMapper(this))
+    : KTMenuAdjustment(tr("Exposure"), VLUID::ADJ_EXPOSURE, parent),
+      m_offsetMapper(new QSignalMapper(this))
 {
-    connect(m_exposureMapper, &QSignalMapper::mappedString, this, &KTExposure::OnExposureChangedFromUser);
+    connect(m_mapper, &QSignalMapper::mappedString, this, &KTExposure::OnExposureChangedFromUser);
     connect(m_offsetMapper, &QSignalMapper::mappedString, this, &KTExposure::OnOffsetChangedFromUser);
-}
-
-KTExposure::~KTExposure()
-{
-    delete m_action;
 }
 
 void KTExposure::InitSession(const QString& session)
@@ -237,8 +175,9 @@ QWidget* KTExposure::CreateWidget(const QString& session)
     const QMap<int, QVariant> roles = GetSessionRoles(session);
     widget->SetExposure(StoredReal(roles, 1, 0.0, -kExposureLimit, kExposureLimit));
     widget->SetOffset(StoredReal(roles, 2, 0.0, -kOffsetLimit, kOffsetLimit));
-    MapWidget(m_exposureMapper, widget, &KTExposureWidget::ExposureChanged, session);
-    MapWidget(m_offsetMapper, widget, &KTExposureWidget::OffsetChanged, session);
+    MapToSession(widget, &KTExposureWidget::ExposureChanged, session);
+    connect(widget, &KTExposureWidget::OffsetChanged, m_offsetMapper, qOverload<>(&QSignalMapper::map));
+    m_offsetMapper->setMapping(widget, session);
     SetSessionWidget(session, widget);
     return widget;
 }
@@ -291,12 +230,6 @@ void KTExposure::CreateActions()
     m_action = CreateMenuAction(9, GetName(), QKeySequence());
 }
 
-void KTExposure::UpdateActionState()
-{
-    if (m_action)
-        m_action->setEnabled(CanApply());
-}
-
 KTExposureTransformation KTExposure::MakeTransformation(const QMap<int, QVariant>& roles) const
 {
     return KTExposureTransformation(StoredReal(roles, 1, 0.0, -kExposureLimit, kExposureLimit),
@@ -306,14 +239,9 @@ KTExposureTransformation KTExposure::MakeTransformation(const QMap<int, QVariant
 // ---- posterize ------------------------------------------------------------------
 
 KTPosterize::KTPosterize(QObject* parent)
-    : KTTransformingAdjustment(tr("Posterize"), VLUID::ADJ_POSTERIZE, parent), m_mapper(MakeMapper(this))
+    : KTMenuAdjustment(tr("Posterize"), VLUID::ADJ_POSTERIZE, parent)
 {
     connect(m_mapper, &QSignalMapper::mappedString, this, &KTPosterize::OnPosterizeChangedFromUser);
-}
-
-KTPosterize::~KTPosterize()
-{
-    delete m_action;
 }
 
 void KTPosterize::InitSession(const QString& session)
@@ -326,7 +254,7 @@ QWidget* KTPosterize::CreateWidget(const QString& session)
 {
     auto* widget = new KTPosterizeWidget(session == BaseSession);
     widget->SetPosterize(StoredLevels(GetSessionRoles(session)));
-    MapWidget(m_mapper, widget, &KTPosterizeWidget::PosterizeChanged, session);
+    MapToSession(widget, &KTPosterizeWidget::PosterizeChanged, session);
     SetSessionWidget(session, widget);
     return widget;
 }
@@ -361,12 +289,6 @@ bool KTPosterize::SetValue(const QString& session, const QByteArray& value)
 void KTPosterize::CreateActions()
 {
     m_action = CreateMenuAction(21, GetName(), QKeySequence());
-}
-
-void KTPosterize::UpdateActionState()
-{
-    if (m_action)
-        m_action->setEnabled(CanApply());
 }
 
 KTPosterizeTransformation KTPosterize::MakeTransformation(const QMap<int, QVariant>& roles) const

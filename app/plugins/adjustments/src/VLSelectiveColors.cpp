@@ -10,15 +10,9 @@
 #include <QSignalMapper>
 
 VLSelectiveColors::VLSelectiveColors(QObject* parent)
-    : KTTransformingAdjustment(tr("Selective Color"), VLUID::ADJ_SELECTIVE_COLORS, parent),
-      m_mapper(new QSignalMapper(this))
+    : KTMenuAdjustment(tr("Selective Color"), VLUID::ADJ_SELECTIVE_COLORS, parent)
 {
     connect(m_mapper, &QSignalMapper::mappedString, this, &VLSelectiveColors::OnParamChangedFromUser);
-}
-
-VLSelectiveColors::~VLSelectiveColors()
-{
-    delete m_action;
 }
 
 void VLSelectiveColors::InitSession(const QString& session)
@@ -31,8 +25,7 @@ QWidget* VLSelectiveColors::CreateWidget(const QString& session)
 {
     auto* widget = new VLSelectiveColorsWidget(session == BaseSession);
     widget->SetValue(KTAdjustmentRecords::Read<SelectiveParamsList>(GetSessionRoles(session).value(1)));
-    connect(widget, &VLSelectiveColorsWidget::ValueChanged, m_mapper, qOverload<>(&QSignalMapper::map));
-    m_mapper->setMapping(widget, session);
+    MapToSession(widget, &VLSelectiveColorsWidget::ValueChanged, session);
     SetSessionWidget(session, widget);
     return widget;
 }
@@ -58,12 +51,6 @@ void VLSelectiveColors::CreateActions()
     m_action = CreateMenuAction(24, GetName(), QKeySequence());
     if (m_action)
         m_action->setShortcutContext(Qt::ApplicationShortcut);
-}
-
-void VLSelectiveColors::UpdateActionState()
-{
-    if (m_action)
-        m_action->setEnabled(CanApply());
 }
 
 VLSelectiveColorsTransformation VLSelectiveColors::MakeTransformation(const QMap<int, QVariant>& roles) const

@@ -1,6 +1,7 @@
 #include "KTBlurFilters.h"
 
 #include "KTApplyLast.h"
+#include "KTRecordFilter_p.h"
 
 #include <KTBlurWidgets.h>
 #include <VLMenuManager.h>
@@ -25,7 +26,26 @@ VLAdjustmentJob* MakeSeparableJob(Image* image, const QRect& rect, Value value)
     return new KTImageFilterJob<Job>(data);
 }
 
+// A blur widget's result and its layer position; false for any other
+// widget.
+template <class Widget>
+bool PositionedResult(QObject* object, VLImageRGBA32* image, QPoint* position)
+{
+    auto* widget = qobject_cast<Widget*>(object);
+    if (!widget)
+        return false;
+    const auto result = widget->GetProcessingResult();
+    *image = result.image;
+    *position = result.position;
+    return true;
+}
+
 } // namespace
+
+template class KTRecordFilter<KTPositionedSeparableFilter, KTGaussianBlurWidget, KTGaussianBlurProcessing::Params>;
+template class KTRecordFilter<KTPositionedSeparableFilter, KTBoxBlurWidget, KTBoxBlurProcessing::Params>;
+template class KTRecordFilter<KTTwoRoleSeparableFilter, KTSharpenWidget, KTSharpenProcessing::Params>;
+template class KTRecordFilter<KTTwoRoleSeparableFilter, KTSmoothenWidget, KTSmoothenProcessing::Params>;
 
 // ---- the common part ----------------------------------------------------------------------
 
@@ -74,6 +94,16 @@ void KTSeparableFilter::OnParamChangedFromUser(const QString& sessionID)
     const QByteArray record = WidgetRecord(GetSessionWidget(sessionID));
     if (!record.isEmpty())
         StoreRecord(sessionID, record);
+}
+
+void KTSeparableFilter::InitSession(const QString& session)
+{
+    SetSessionData(session, DefaultRecord(), 0);
+}
+
+QByteArray KTSeparableFilter::SessionRecord(const QString& session) const
+{
+    return GetSessionData(session, 0).toByteArray();
 }
 
 void KTSeparableFilter::StoreRecord(const QString& session, const QByteArray& record)
@@ -138,54 +168,14 @@ void KTPositionedSeparableFilter::FinishReject(int)
 // ---- Gaussian blur --------------------------------------------------------------------------------
 
 KTGaussianBlurFilter::KTGaussianBlurFilter(QObject* parent)
-    : KTPositionedSeparableFilter(tr("Gaussian blur"), VLUID::FILTER_GAUSSIAN_BLUR,
-                                  SeparablePlacement(3, -1, true, QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_G)),
-                                  parent)
+    : KTRecordFilter(tr("Gaussian blur"), VLUID::FILTER_GAUSSIAN_BLUR,
+                     SeparablePlacement(3, -1, true, QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_G)), parent)
 {
-}
-
-KTGaussianBlurProcessing::Params KTGaussianBlurFilter::SessionParams(const QString& session) const
-{
-    return SeparableRecordFrom<KTGaussianBlurProcessing::Params>(GetSessionData(session, 0).toByteArray());
-}
-
-QWidget* KTGaussianBlurFilter::CreateWidget(const QString& session)
-{
-    auto* widget = new KTGaussianBlurWidget(session == BaseSession ? KTFilterWidgetBase::DialogForm
-                                                                   : KTFilterWidgetBase::PanelForm);
-    widget->SetValue(SessionParams(session));
-    AdoptWidget(session, widget);
-    return widget;
-}
-
-void KTGaussianBlurFilter::InitSession(const QString& session)
-{
-    SetSessionData(session, SeparableRecordBytes(KTGaussianBlurProcessing::Params()), 0);
-}
-
-void KTGaussianBlurFilter::UpdateWidgetFromSession(const QString& session, int role)
-{
-    if (role != 0)
-        return;
-    if (auto* widget = qobject_cast<KTGaussianBlurWidget*>(GetSessionWidget(session)))
-        widget->SetValue(SessionParams(session));
-}
-
-QByteArray KTGaussianBlurFilter::WidgetRecord(QWidget* widget) const
-{
-    auto* blur = qobject_cast<KTGaussianBlurWidget*>(widget);
-    return blur ? SeparableRecordBytes(blur->GetValue()) : QByteArray();
 }
 
 bool KTGaussianBlurFilter::WidgetResult(QObject* widget, VLImageRGBA32* image, QPoint* position) const
 {
-    auto* blur = qobject_cast<KTGaussianBlurWidget*>(widget);
-    if (!blur)
-        return false;
-    const KTGaussianBlurProcessing::ResultEx result = blur->GetProcessingResult();
-    *image = result.image;
-    *position = result.position;
-    return true;
+    return PositionedResult<KTGaussianBlurWidget>(widget, image, position);
 }
 
 VLAdjustmentJob* KTGaussianBlurFilter::CreateJob(const QString& session, QImage* image, const QRect& rect,
@@ -211,13 +201,8 @@ VLAdjustmentJob* KTGaussianBlurFilter::CreateJob(const QString& session, RGBAIma
 // ---- Box blur ------------------------------------------------------------------------------------
 
 KTBoxBlurFilter::KTBoxBlurFilter(QObject* parent)
-    : KTPositionedSeparableFilter(tr("Box blur"), VLUID::FILTER_BOX_BLUR, SeparablePlacement(2, -1, false), parent)
+    : KTRecordFilter(tr("Box blur"), VLUID::FILTER_BOX_BLUR, SeparablePlacement(2, -1, false), parent)
 {
-}
-
-KTBoxBlurProcessing::Params KTBoxBlurFilter::SessionParams(const QString& session) const
-{
-    return SeparableRecordFrom<KTBoxBlurProcessing::Params>(GetSessionData(session, 0).toByteArray());
 }
 
 int KTBoxBlurFilter::ScaledRadius(int radius, const QSize& image, const QSize& target)
@@ -227,43 +212,9 @@ int KTBoxBlurFilter::ScaledRadius(int radius, const QSize& image, const QSize& t
                           double(KTBoxBlurProcessing::MaxRadius)));
 }
 
-QWidget* KTBoxBlurFilter::CreateWidget(const QString& session)
-{
-    auto* widget = new KTBoxBlurWidget(session == BaseSession ? KTFilterWidgetBase::DialogForm
-                                                              : KTFilterWidgetBase::PanelForm);
-    widget->SetValue(SessionParams(session));
-    AdoptWidget(session, widget);
-    return widget;
-}
-
-void KTBoxBlurFilter::InitSession(const QString& session)
-{
-    SetSessionData(session, SeparableRecordBytes(KTBoxBlurProcessing::Params()), 0);
-}
-
-void KTBoxBlurFilter::UpdateWidgetFromSession(const QString& session, int role)
-{
-    if (role != 0)
-        return;
-    if (auto* widget = qobject_cast<KTBoxBlurWidget*>(GetSessionWidget(session)))
-        widget->SetValue(SessionParams(session));
-}
-
-QByteArray KTBoxBlurFilter::WidgetRecord(QWidget* widget) const
-{
-    auto* blur = qobject_cast<KTBoxBlurWidget*>(widget);
-    return blur ? SeparableRecordBytes(blur->GetValue()) : QByteArray();
-}
-
 bool KTBoxBlurFilter::WidgetResult(QObject* widget, VLImageRGBA32* image, QPoint* position) const
 {
-    auto* blur = qobject_cast<KTBoxBlurWidget*>(widget);
-    if (!blur)
-        return false;
-    const KTBoxBlurProcessing::ResultEx result = blur->GetProcessingResult();
-    *image = result.image;
-    *position = result.position;
-    return true;
+    return PositionedResult<KTBoxBlurWidget>(widget, image, position);
 }
 
 VLAdjustmentJob* KTBoxBlurFilter::CreateJob(const QString& session, QImage* image, const QRect& rect,
@@ -303,18 +254,8 @@ QByteArray KTTwoRoleSeparableFilter::SessionRecord(const QString& session) const
 // ---- Sharpen ------------------------------------------------------------------------------------
 
 KTSharpenFilter::KTSharpenFilter(QObject* parent)
-    : KTTwoRoleSeparableFilter(tr("Sharpen"), VLUID::FILTER_SHARPEN, SeparablePlacement(9, -1, true), parent)
+    : KTRecordFilter(tr("Sharpen"), VLUID::FILTER_SHARPEN, SeparablePlacement(9, -1, true), parent)
 {
-}
-
-KTSharpenProcessing::Params KTSharpenFilter::SessionParams(const QString& session) const
-{
-    return SeparableRecordFrom<KTSharpenProcessing::Params>(SessionRecord(session));
-}
-
-QByteArray KTSharpenFilter::DefaultRecord() const
-{
-    return SeparableRecordBytes(KTSharpenProcessing::Params());
 }
 
 QByteArray KTSharpenFilter::RecordWithValue(int value) const
@@ -322,29 +263,6 @@ QByteArray KTSharpenFilter::RecordWithValue(int value) const
     KTSharpenProcessing::Params params;
     params.strength = value;
     return SeparableRecordBytes(params);
-}
-
-QWidget* KTSharpenFilter::CreateWidget(const QString& session)
-{
-    auto* widget = new KTSharpenWidget(session == BaseSession ? KTFilterWidgetBase::DialogForm
-                                                              : KTFilterWidgetBase::PanelForm);
-    widget->SetValue(SessionParams(session));
-    AdoptWidget(session, widget);
-    return widget;
-}
-
-void KTSharpenFilter::UpdateWidgetFromSession(const QString& session, int role)
-{
-    if (role != 1)
-        return;
-    if (auto* widget = qobject_cast<KTSharpenWidget*>(GetSessionWidget(session)))
-        widget->SetValue(SessionParams(session));
-}
-
-QByteArray KTSharpenFilter::WidgetRecord(QWidget* widget) const
-{
-    auto* sharpen = qobject_cast<KTSharpenWidget*>(widget);
-    return sharpen ? SeparableRecordBytes(sharpen->GetValue()) : QByteArray();
 }
 
 VLAdjustmentJob* KTSharpenFilter::CreateJob(const QString& session, QImage* image, const QRect& rect, const QSize&)
@@ -361,18 +279,8 @@ VLAdjustmentJob* KTSharpenFilter::CreateJob(const QString& session, RGBAImage* i
 // ---- Smoothen -----------------------------------------------------------------------------------
 
 KTSmoothenFilter::KTSmoothenFilter(QObject* parent)
-    : KTTwoRoleSeparableFilter(tr("Smoothen"), VLUID::FILTER_SMOOTHEN, SeparablePlacement(8, 7, false), parent)
+    : KTRecordFilter(tr("Smoothen"), VLUID::FILTER_SMOOTHEN, SeparablePlacement(8, 7, false), parent)
 {
-}
-
-KTSmoothenProcessing::Params KTSmoothenFilter::SessionParams(const QString& session) const
-{
-    return SeparableRecordFrom<KTSmoothenProcessing::Params>(SessionRecord(session));
-}
-
-QByteArray KTSmoothenFilter::DefaultRecord() const
-{
-    return SeparableRecordBytes(KTSmoothenProcessing::Params());
 }
 
 QByteArray KTSmoothenFilter::RecordWithValue(int value) const
@@ -380,29 +288,6 @@ QByteArray KTSmoothenFilter::RecordWithValue(int value) const
     KTSmoothenProcessing::Params params;
     params.value = value;
     return SeparableRecordBytes(params);
-}
-
-QWidget* KTSmoothenFilter::CreateWidget(const QString& session)
-{
-    auto* widget = new KTSmoothenWidget(session == BaseSession ? KTFilterWidgetBase::DialogForm
-                                                               : KTFilterWidgetBase::PanelForm);
-    widget->SetValue(SessionParams(session));
-    AdoptWidget(session, widget);
-    return widget;
-}
-
-void KTSmoothenFilter::UpdateWidgetFromSession(const QString& session, int role)
-{
-    if (role != 1)
-        return;
-    if (auto* widget = qobject_cast<KTSmoothenWidget*>(GetSessionWidget(session)))
-        widget->SetValue(SessionParams(session));
-}
-
-QByteArray KTSmoothenFilter::WidgetRecord(QWidget* widget) const
-{
-    auto* smoothen = qobject_cast<KTSmoothenWidget*>(widget);
-    return smoothen ? SeparableRecordBytes(smoothen->GetValue()) : QByteArray();
 }
 
 VLAdjustmentJob* KTSmoothenFilter::CreateJob(const QString& session, QImage* image, const QRect& rect, const QSize&)

@@ -20,6 +20,10 @@
 #include <QImage>
 #include <QKeySequence>
 
+class KTBoxBlurWidget;
+class KTGaussianBlurWidget;
+class KTSharpenWidget;
+class KTSmoothenWidget;
 class QSignalMapper;
 
 inline QSize KTJobImageSize(const QImage* image)
@@ -96,6 +100,8 @@ public:
     int GetFlags() const override { return HasDialog | MayBeEffect | ReadsNeighbours; }
     void UpdateActionState() override;
     void CreateActions() override;
+    // The default record in role 0.
+    void InitSession(const QString& session) override;
 
     QAction* GetAction() const { return m_action; }
 
@@ -106,6 +112,12 @@ protected:
     // The widget's record as bytes; empty when the session has none of
     // the filter's widgets.
     virtual QByteArray WidgetRecord(QWidget* widget) const = 0;
+    // The record of the filter's defaults.
+    virtual QByteArray DefaultRecord() const = 0;
+    // The session's record (role 0) and the role whose change reloads the
+    // widget.
+    virtual QByteArray SessionRecord(const QString& session) const;
+    virtual int RecordRole() const { return 0; }
     // Stores a changed record (role 0, or roles 1 and 0 for the two-role
     // format) through the delayed store.
     virtual void StoreRecord(const QString& session, const QByteArray& record);
@@ -149,6 +161,27 @@ inline KTSeparableFilter::Placement SeparablePlacement(int order, int separatorB
     return placement;
 }
 
+// What each separable filter does alike over its own widget and record: the
+// widget (in the dialog or the panel form) shows the session's record, a new
+// session starts with the default record, a change of the record's role
+// reloads the widget. The members live in KTRecordFilter_p.h, instantiated
+// where the filters are defined.
+template <class Base, class Widget, class Params>
+class KTRecordFilter : public Base
+{
+public:
+    using Base::Base;
+
+    QWidget* CreateWidget(const QString& session) override;
+    void UpdateWidgetFromSession(const QString& session, int role) override;
+
+    Params SessionParams(const QString& session) const;
+
+protected:
+    QByteArray WidgetRecord(QWidget* widget) const override;
+    QByteArray DefaultRecord() const override;
+};
+
 // The blurs: results with a position.
 class KTPositionedSeparableFilter : public KTSeparableFilter
 {
@@ -166,48 +199,38 @@ protected:
     virtual bool WidgetResult(QObject* widget, VLImageRGBA32* image, QPoint* position) const = 0;
 };
 
-class KTGaussianBlurFilter : public KTPositionedSeparableFilter
+class KTGaussianBlurFilter
+    : public KTRecordFilter<KTPositionedSeparableFilter, KTGaussianBlurWidget, KTGaussianBlurProcessing::Params>
 {
     Q_OBJECT
 
 public:
     explicit KTGaussianBlurFilter(QObject* parent = nullptr);
 
-    QWidget* CreateWidget(const QString& session) override;
-    void InitSession(const QString& session) override;
-    void UpdateWidgetFromSession(const QString& session, int role) override;
     VLAdjustmentJob* CreateJob(const QString& session, QImage* image, const QRect& rect, const QSize& size) override;
     VLAdjustmentJob* CreateJob(const QString& session, RGBAImage* image, const QRect& rect,
                                const QSize& size) override;
 
-    KTGaussianBlurProcessing::Params SessionParams(const QString& session) const;
-
 protected:
-    QByteArray WidgetRecord(QWidget* widget) const override;
     bool WidgetResult(QObject* widget, VLImageRGBA32* image, QPoint* position) const override;
 };
 
-class KTBoxBlurFilter : public KTPositionedSeparableFilter
+class KTBoxBlurFilter : public KTRecordFilter<KTPositionedSeparableFilter, KTBoxBlurWidget, KTBoxBlurProcessing::Params>
 {
     Q_OBJECT
 
 public:
     explicit KTBoxBlurFilter(QObject* parent = nullptr);
 
-    QWidget* CreateWidget(const QString& session) override;
-    void InitSession(const QString& session) override;
-    void UpdateWidgetFromSession(const QString& session, int role) override;
     VLAdjustmentJob* CreateJob(const QString& session, QImage* image, const QRect& rect, const QSize& size) override;
     VLAdjustmentJob* CreateJob(const QString& session, RGBAImage* image, const QRect& rect,
                                const QSize& size) override;
 
-    KTBoxBlurProcessing::Params SessionParams(const QString& session) const;
     // A stored radius at the reduction of image to target: truncated,
     // 0 to 999.
     static int ScaledRadius(int radius, const QSize& image, const QSize& target);
 
 protected:
-    QByteArray WidgetRecord(QWidget* widget) const override;
     bool WidgetResult(QObject* widget, VLImageRGBA32* image, QPoint* position) const override;
 };
 
@@ -223,52 +246,40 @@ public:
     void InitSession(const QString& session) override;
 
 protected:
-    virtual QByteArray DefaultRecord() const = 0;
     void StoreRecord(const QString& session, const QByteArray& record) override;
     // The record's bytes by the format rule; for format 1, the bytes of a
     // default record whose value is role 1's int.
-    QByteArray SessionRecord(const QString& session) const;
+    QByteArray SessionRecord(const QString& session) const override;
+    int RecordRole() const override { return 1; }
     virtual QByteArray RecordWithValue(int value) const = 0;
 };
 
-class KTSharpenFilter : public KTTwoRoleSeparableFilter
+class KTSharpenFilter : public KTRecordFilter<KTTwoRoleSeparableFilter, KTSharpenWidget, KTSharpenProcessing::Params>
 {
     Q_OBJECT
 
 public:
     explicit KTSharpenFilter(QObject* parent = nullptr);
 
-    QWidget* CreateWidget(const QString& session) override;
-    void UpdateWidgetFromSession(const QString& session, int role) override;
     VLAdjustmentJob* CreateJob(const QString& session, QImage* image, const QRect& rect, const QSize& size) override;
     VLAdjustmentJob* CreateJob(const QString& session, RGBAImage* image, const QRect& rect,
                                const QSize& size) override;
 
-    KTSharpenProcessing::Params SessionParams(const QString& session) const;
-
 protected:
-    QByteArray WidgetRecord(QWidget* widget) const override;
-    QByteArray DefaultRecord() const override;
     QByteArray RecordWithValue(int value) const override;
 };
 
-class KTSmoothenFilter : public KTTwoRoleSeparableFilter
+class KTSmoothenFilter : public KTRecordFilter<KTTwoRoleSeparableFilter, KTSmoothenWidget, KTSmoothenProcessing::Params>
 {
     Q_OBJECT
 
 public:
     explicit KTSmoothenFilter(QObject* parent = nullptr);
 
-    QWidget* CreateWidget(const QString& session) override;
-    void UpdateWidgetFromSession(const QString& session, int role) override;
     VLAdjustmentJob* CreateJob(const QString& session, QImage* image, const QRect& rect, const QSize& size) override;
     VLAdjustmentJob* CreateJob(const QString& session, RGBAImage* image, const QRect& rect,
                                const QSize& size) override;
 
-    KTSmoothenProcessing::Params SessionParams(const QString& session) const;
-
 protected:
-    QByteArray WidgetRecord(QWidget* widget) const override;
-    QByteArray DefaultRecord() const override;
     QByteArray RecordWithValue(int value) const override;
 };

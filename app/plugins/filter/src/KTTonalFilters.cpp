@@ -1,5 +1,7 @@
 #include "KTTonalFilters.h"
 
+#include "KTRecordFilter_p.h"
+
 #include <KTTonalFilterWidgets.h>
 #include <VLUID.h>
 
@@ -24,50 +26,21 @@ double TonalScaledDistance(double value, const QSize& image, const QSize& target
 
 } // namespace
 
+template class KTRecordFilter<KTSeparableFilter, KTHighPassWidget, KTHighPassProcessing::Params>;
+template class KTRecordFilter<KTSeparableFilter, KTVignetteWidget, KTVignetteProcessing::Params>;
+template class KTRecordFilter<KTSeparableFilter, KTDiffuseGlowWidget, KTDiffuseGlowProcessing::Params>;
+
 // ---- High pass --------------------------------------------------------------------------------------
 
 KTHighPassFilter::KTHighPassFilter(QObject* parent)
-    : KTSeparableFilter(tr("High pass"), VLUID::FILTER_HIGH_PASS, SeparablePlacement(11, 10, false), parent)
+    : KTRecordFilter(tr("High pass"), VLUID::FILTER_HIGH_PASS, SeparablePlacement(11, 10, false), parent)
 {
-}
-
-KTHighPassProcessing::Params KTHighPassFilter::SessionParams(const QString& session) const
-{
-    return SeparableRecordFrom<KTHighPassProcessing::Params>(GetSessionData(session, 0).toByteArray());
 }
 
 double KTHighPassFilter::ScaledRadius(double radius, const QSize& image, const QSize& target)
 {
     const double scaled = std::min(TonalScaledDistance(radius, image, target), KTHighPassProcessing::MaxRadius);
     return scaled <= KTHighPassProcessing::MinRadius ? KTHighPassProcessing::MinRadius : scaled;
-}
-
-QWidget* KTHighPassFilter::CreateWidget(const QString& session)
-{
-    auto* widget = new KTHighPassWidget(session == BaseSession ? KTFilterWidgetBase::DialogForm
-                                                               : KTFilterWidgetBase::PanelForm);
-    widget->SetValue(SessionParams(session));
-    AdoptWidget(session, widget);
-    return widget;
-}
-
-void KTHighPassFilter::InitSession(const QString& session)
-{
-    SetSessionData(session, SeparableRecordBytes(KTHighPassProcessing::Params()), 0);
-}
-
-void KTHighPassFilter::UpdateWidgetFromSession(const QString& session, int role)
-{
-    if (role != 0)
-        return;
-    if (auto* widget = qobject_cast<KTHighPassWidget*>(GetSessionWidget(session)))
-        widget->SetValue(SessionParams(session));
-}
-
-QByteArray KTHighPassFilter::WidgetRecord(QWidget* widget) const
-{
-    auto* highPass = qobject_cast<KTHighPassWidget*>(widget);
-    return highPass ? SeparableRecordBytes(highPass->GetValue()) : QByteArray();
 }
 
 VLAdjustmentJob* KTHighPassFilter::CreateJob(const QString& session, QImage* image, const QRect& rect,
@@ -99,41 +72,8 @@ VLAdjustmentJob* KTHighPassFilter::CreateJob(const QString& session, RGBAImage* 
 // ---- Vignette ---------------------------------------------------------------------------------------
 
 KTVignetteFilter::KTVignetteFilter(QObject* parent)
-    : KTSeparableFilter(tr("Vignette"), VLUID::FILTER_VIGNETTE, SeparablePlacement(12, -1, false), parent)
+    : KTRecordFilter(tr("Vignette"), VLUID::FILTER_VIGNETTE, SeparablePlacement(12, -1, false), parent)
 {
-}
-
-KTVignetteProcessing::Params KTVignetteFilter::SessionParams(const QString& session) const
-{
-    return SeparableRecordFrom<KTVignetteProcessing::Params>(GetSessionData(session, 0).toByteArray());
-}
-
-QWidget* KTVignetteFilter::CreateWidget(const QString& session)
-{
-    auto* widget = new KTVignetteWidget(session == BaseSession ? KTFilterWidgetBase::DialogForm
-                                                               : KTFilterWidgetBase::PanelForm);
-    widget->SetValue(SessionParams(session));
-    AdoptWidget(session, widget);
-    return widget;
-}
-
-void KTVignetteFilter::InitSession(const QString& session)
-{
-    SetSessionData(session, SeparableRecordBytes(KTVignetteProcessing::Params()), 0);
-}
-
-void KTVignetteFilter::UpdateWidgetFromSession(const QString& session, int role)
-{
-    if (role != 0)
-        return;
-    if (auto* widget = qobject_cast<KTVignetteWidget*>(GetSessionWidget(session)))
-        widget->SetValue(SessionParams(session));
-}
-
-QByteArray KTVignetteFilter::WidgetRecord(QWidget* widget) const
-{
-    auto* vignette = qobject_cast<KTVignetteWidget*>(widget);
-    return vignette ? SeparableRecordBytes(vignette->GetValue()) : QByteArray();
 }
 
 VLAdjustmentJob* KTVignetteFilter::CreateJob(const QString& session, QImage* image, const QRect& rect,
@@ -168,47 +108,14 @@ VLAdjustmentJob* KTVignetteFilter::CreateJob(const QString& session, RGBAImage* 
 // ---- Diffuse glow -------------------------------------------------------------------------------------
 
 KTDiffuseGlowFilter::KTDiffuseGlowFilter(QObject* parent)
-    : KTSeparableFilter(tr("Diffuse glow"), VLUID::FILTER_DIFFUSE_GLOW, SeparablePlacement(13, -1, true), parent)
+    : KTRecordFilter(tr("Diffuse glow"), VLUID::FILTER_DIFFUSE_GLOW, SeparablePlacement(13, -1, true), parent)
 {
-}
-
-KTDiffuseGlowProcessing::Params KTDiffuseGlowFilter::SessionParams(const QString& session) const
-{
-    return SeparableRecordFrom<KTDiffuseGlowProcessing::Params>(GetSessionData(session, 0).toByteArray());
 }
 
 int KTDiffuseGlowFilter::ScaledRadius(int radius, const QSize& image, const QSize& target)
 {
     return int(std::clamp(std::min(TonalScaledDistance(radius, image, target), double(KTDiffuseGlowProcessing::MaxRadius)),
                           double(KTDiffuseGlowProcessing::MinRadius), double(KTDiffuseGlowProcessing::MaxRadius)));
-}
-
-QWidget* KTDiffuseGlowFilter::CreateWidget(const QString& session)
-{
-    auto* widget = new KTDiffuseGlowWidget(session == BaseSession ? KTFilterWidgetBase::DialogForm
-                                                                  : KTFilterWidgetBase::PanelForm);
-    widget->SetValue(SessionParams(session));
-    AdoptWidget(session, widget);
-    return widget;
-}
-
-void KTDiffuseGlowFilter::InitSession(const QString& session)
-{
-    SetSessionData(session, SeparableRecordBytes(KTDiffuseGlowProcessing::Params()), 0);
-}
-
-void KTDiffuseGlowFilter::UpdateWidgetFromSession(const QString& session, int role)
-{
-    if (role != 0)
-        return;
-    if (auto* widget = qobject_cast<KTDiffuseGlowWidget*>(GetSessionWidget(session)))
-        widget->SetValue(SessionParams(session));
-}
-
-QByteArray KTDiffuseGlowFilter::WidgetRecord(QWidget* widget) const
-{
-    auto* glow = qobject_cast<KTDiffuseGlowWidget*>(widget);
-    return glow ? SeparableRecordBytes(glow->GetValue()) : QByteArray();
 }
 
 template <class Image>

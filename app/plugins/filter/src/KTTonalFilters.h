@@ -12,6 +12,10 @@
 #include <KTHighPassProcessing.h>
 #include <KTVignetteProcessing.h>
 
+class KTDiffuseGlowWidget;
+class KTHighPassWidget;
+class KTVignetteWidget;
+
 // A job over an image, a rectangle and the values handed to its processing;
 // progress steps from any thread add to one counter.
 template <class Image, class Values>
@@ -131,67 +135,46 @@ public:
     }
 };
 
-class KTHighPassFilter : public KTSeparableFilter
+class KTHighPassFilter : public KTRecordFilter<KTSeparableFilter, KTHighPassWidget, KTHighPassProcessing::Params>
 {
     Q_OBJECT
 
 public:
     explicit KTHighPassFilter(QObject* parent = nullptr);
 
-    QWidget* CreateWidget(const QString& session) override;
-    void InitSession(const QString& session) override;
-    void UpdateWidgetFromSession(const QString& session, int role) override;
     VLAdjustmentJob* CreateJob(const QString& session, QImage* image, const QRect& rect, const QSize& size) override;
     VLAdjustmentJob* CreateJob(const QString& session, RGBAImage* image, const QRect& rect,
                                const QSize& size) override;
 
-    KTHighPassProcessing::Params SessionParams(const QString& session) const;
     // A stored radius at the reduction of image to target: whole pixels up
     // to 250, or 0.1 where that is not above 0.1.
     static double ScaledRadius(double radius, const QSize& image, const QSize& target);
-
-protected:
-    QByteArray WidgetRecord(QWidget* widget) const override;
 };
 
-class KTVignetteFilter : public KTSeparableFilter
+class KTVignetteFilter : public KTRecordFilter<KTSeparableFilter, KTVignetteWidget, KTVignetteProcessing::Params>
 {
     Q_OBJECT
 
 public:
     explicit KTVignetteFilter(QObject* parent = nullptr);
 
-    QWidget* CreateWidget(const QString& session) override;
-    void InitSession(const QString& session) override;
-    void UpdateWidgetFromSession(const QString& session, int role) override;
     VLAdjustmentJob* CreateJob(const QString& session, QImage* image, const QRect& rect, const QSize& size) override;
     VLAdjustmentJob* CreateJob(const QString& session, RGBAImage* image, const QRect& rect,
                                const QSize& size) override;
-
-    KTVignetteProcessing::Params SessionParams(const QString& session) const;
-
-protected:
-    QByteArray WidgetRecord(QWidget* widget) const override;
 };
 
-class KTDiffuseGlowFilter : public KTSeparableFilter
+class KTDiffuseGlowFilter
+    : public KTRecordFilter<KTSeparableFilter, KTDiffuseGlowWidget, KTDiffuseGlowProcessing::Params>
 {
     Q_OBJECT
 
 public:
     explicit KTDiffuseGlowFilter(QObject* parent = nullptr);
 
-    QWidget* CreateWidget(const QString& session) override;
-    void InitSession(const QString& session) override;
-    void UpdateWidgetFromSession(const QString& session, int role) override;
     VLAdjustmentJob* CreateJob(const QString& session, QImage* image, const QRect& rect, const QSize& size) override;
     VLAdjustmentJob* CreateJob(const QString& session, RGBAImage* image, const QRect& rect,
                                const QSize& size) override;
 
-    KTDiffuseGlowProcessing::Params SessionParams(const QString& session) const;
     // A stored radius at the reduction of image to target, in 1..250.
     static int ScaledRadius(int radius, const QSize& image, const QSize& target);
-
-protected:
-    QByteArray WidgetRecord(QWidget* widget) const override;
 };
