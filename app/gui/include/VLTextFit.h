@@ -6,7 +6,9 @@
 
 #include <QString>
 
+class QAbstractSpinBox;
 class QComboBox;
+class QSpinBox;
 class QLineEdit;
 
 namespace VLTextFit {
@@ -22,5 +24,12 @@ int LineEditWidth(const QLineEdit* edit, const QString& sample);
 // Keeps the field exactly as wide as LineEditWidth of the sample: again
 // when its font or style change.
 void KeepTextWhole(QLineEdit* edit, const QString& sample);
+// The width at which the spin box shows the sample text whole beside its
+// buttons, with its frame and the style's padding.
+int SpinBoxWidth(const QAbstractSpinBox* spin, const QString& sample);
+// Keeps the spin box exactly as wide as SpinBoxWidth of its widest value
+// (its minimum or maximum with prefix and suffix): again when its font or
+// style change.
+void KeepValuesWhole(QSpinBox* spin);
 
 } // namespace VLTextFit

@@ -2,6 +2,7 @@
 
 #include "BrushGeneralPreviewList.h"
 #include "BrushRoundnessControl.h"
+#include "VLTextFit.h"
 #include "private/VLBrushPageRows.h"
 
 #include <KTCommonComboBox.h>
@@ -60,9 +61,9 @@ QSpinBox* SmallSpin(QWidget* form, const char* name, int minimum, int maximum, c
 {
     auto* spin = new QSpinBox(form);
     spin->setObjectName(QLatin1String(name));
-    spin->setFixedWidth(60);
     spin->setRange(minimum, maximum);
     spin->setSuffix(QString::fromUtf8(suffix));
+    VLTextFit::KeepValuesWhole(spin);
     spin->setToolTip(VLBrushTr(kSmallSettingsContext, tip));
     return spin;
 }
@@ -100,7 +101,7 @@ void VLSmallBrushSettingsForm::Build(QWidget* form)
                                  {"Spacing:", "m_pSpacingSpn", "m_pSpacingSldr", 1, 1000, "%", "Set the brush spacing"});
     spacing.label->setObjectName(QStringLiteral("label_18"));
     for (QSpinBox* spin : {size.spin, hardness.spin, spacing.spin}) {
-        spin->setFixedWidth(60);
+        VLTextFit::KeepValuesWhole(spin);
         spin->setMinimumHeight(0);
         spin->setMaximumHeight(22);
     }

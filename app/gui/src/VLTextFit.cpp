@@ -4,9 +4,11 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
+#include <QStyleOptionSpinBox>
 
 #include <algorithm>
 #include <functional>
@@ -107,6 +109,50 @@ void KeepTextWhole(QLineEdit* edit, const QString& sample)
         return;
     auto* watcher =
         new TextFitWatcher(edit, [edit, sample] { edit->setFixedWidth(LineEditWidth(edit, sample)); });
+    watcher->Fit();
+}
+
+int SpinBoxWidth(const QAbstractSpinBox* spin, const QString& sample)
+{
+    if (!spin)
+        return 0;
+    // The field inside is a line edit: its text sits 2 pixels in from each
+    // side, and a pixel more keeps the cursor after the last letter.
+    const QLineEdit* edit = spin->findChild<QLineEdit*>();
+    const QMargins text = edit ? edit->textMargins() : QMargins();
+    const QFontMetrics metrics = edit ? edit->fontMetrics() : spin->fontMetrics();
+    const int field = metrics.horizontalAdvance(sample) + 2 * 2 + text.left() + text.right() + 1;
+    // What the style takes beside the field (frame, padding, buttons) at
+    // any width.
+    QStyleOptionSpinBox option;
+    option.initFrom(spin);
+    option.frame = spin->hasFrame();
+    option.buttonSymbols = spin->buttonSymbols();
+    option.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField;
+    if (spin->buttonSymbols() != QAbstractSpinBox::NoButtons)
+        option.subControls |= QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+    option.rect = QRect(0, 0, 1000, std::max(spin->height(), metrics.height()));
+    const QRect edited = spin->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, spin);
+    return field + (option.rect.width() - edited.width());
+}
+
+void KeepValuesWhole(QSpinBox* spin)
+{
+    if (!spin)
+        return;
+    auto* watcher = new TextFitWatcher(spin, [spin] {
+        QString widest;
+        int width = -1;
+        const QFontMetrics metrics = spin->fontMetrics();
+        for (int value : {spin->minimum(), spin->maximum()}) {
+            const QString text = spin->prefix() + QString::number(value) + spin->suffix();
+            if (metrics.horizontalAdvance(text) > width) {
+                width = metrics.horizontalAdvance(text);
+                widest = text;
+            }
+        }
+        spin->setFixedWidth(SpinBoxWidth(spin, widest));
+    });
     watcher->Fit();
 }
 

@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QStyleOptionGraphicsItem>
@@ -277,6 +278,28 @@ TEST_F(SmallBrushSettingsTest, HiddenRowsLeaveNoGapAndTheListFollowsTheWidth)
     settings.BrushRemoved(brush);
     EXPECT_EQ(list->Count(), 0);
     EXPECT_EQ(picked.count(), 0);
+}
+
+// The popup's number fields show their widest value whole with its unit,
+// in the font the field is given ("2500 px" once lost its last letters).
+TEST_F(SmallBrushSettingsTest, NumberFieldsShowTheirWidestValueWhole)
+{
+    settings.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
+    for (const char* name : {"m_pSizeSpn", "m_pHardnessSpn", "m_pSpacingSpn", "m_pAngleSpn", "m_pRoundnessSpn"}) {
+        QSpinBox* field = Child(&settings, name);
+        ASSERT_NE(field, nullptr) << name;
+        auto* edit = field->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr) << name;
+        int widest = 0;
+        for (int value : {field->minimum(), field->maximum()})
+            widest = std::max(widest, edit->fontMetrics().horizontalAdvance(field->prefix() + QString::number(value) +
+                                                                             field->suffix()));
+        // The field's text sits 2 pixels in from each side of its contents.
+        const QMargins margins = edit->textMargins();
+        const int room = edit->contentsRect().width() - margins.left() - margins.right() - 2 * 2;
+        EXPECT_GE(room, widest) << name << " holds " << room << " pixels for a text of " << widest;
+    }
 }
 
 class SelectBrushWidgetTest : public BrushPresetListTest
