@@ -1,6 +1,7 @@
 // The New File dialog: its templates and their files, the fields and their
 // range corrections, the quick-launch slots and the clipboard preset.
 #include "VLDialogTestSupport.h"
+#include "VLTestSupport.h"
 
 #include "KTCommonComboBox.h"
 #include "KTMessageBox.h"
@@ -446,6 +447,46 @@ TEST_F(NewFileTest, DamagedTemplateFilesLeaveTheListsEmpty)
     EXPECT_EQ(item->colorContent, int(WhitePaper));
     EXPECT_EQ(item->folderType, int(Custom));
     EXPECT_FALSE(item->color.isValid());
+}
+
+// A user file that does not read is the user's templates all the same: it
+// is copied aside, the user hears of it once, and nothing writes the file
+// with less until the user changes the lists.
+TEST_F(NewFileTest, ADamagedUserFileIsKeptAsideAndNotOverwrittenUntilTheListsChange)
+{
+    const QJsonObject two{{"summary", QJsonObject{{"currentFolder", "Custom"}, {"currentIndex", 0}}},
+                          {"templates", QJsonObject{{"custom", QJsonArray{Template("Custom", "Mine", 640, 480),
+                                                                          Template("Custom", "Also mine", 800, 600)}},
+                                                    {"recent", QJsonArray{}}}}};
+    const QByteArray whole = VLTemplateFile::Pack(two);
+    const QByteArray damaged = whole.left(whole.size() - 1);
+    const QString path = VLNewFileDialog::UserTemplatesPath();
+    const QString kept = path + ".bad";
+    ASSERT_TRUE(WriteFile(path, damaged));
+
+    VLTest::LogCapture log;
+    Open();
+    EXPECT_TRUE(dialog->Templates(Custom).isEmpty());
+    dialog.reset();
+    EXPECT_EQ(VLTest::FileBytes(path), damaged) << "the file is as it was";
+    EXPECT_EQ(VLTest::FileBytes(kept), damaged) << "and a copy is kept aside";
+    EXPECT_EQ(log.Count("The user templates file"), 1);
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().first().text.contains(kept));
+
+    // A second dialog of the same run keeps the file too, and does not tell
+    // the user again.
+    Open();
+    dialog.reset();
+    EXPECT_EQ(VLTest::FileBytes(path), damaged);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+
+    // The user's own change is written; the kept copy stays.
+    Open();
+    Field<QPushButton>("m_pSaveTemplateBtn")->click();
+    dialog.reset();
+    EXPECT_EQ(UserFile().value("templates").toObject().value("custom").toArray().size(), 1);
+    EXPECT_EQ(VLTest::FileBytes(kept), damaged);
 }
 
 TEST_F(NewFileTest, AFailedWriteKeepsTheOldUserFile)

@@ -124,14 +124,18 @@ QStringList VLBrushFactoryImpl::PatternFiles() const
     return m_patternFiles;
 }
 
-bool VLBrushFactoryImpl::LoadPresets(const QString& file, QList<IBrush*>& out, QString* error)
+bool VLBrushFactoryImpl::LoadPresets(const QString& file, QList<IBrush*>& out, QString* error, int* skipped)
 {
     VLBrushPresetFile::Result result;
     QString why;
+    if (skipped)
+        *skipped = 0;
     if (!VLBrushPresetFile::Read(file, &result, &why, PatternFiles())) {
         Tell(error, why);
         return false;
     }
+    if (skipped)
+        *skipped = result.skipped;
     for (VLBrushImpl* brush : result.brushes)
         out.append(Adopt(brush));
     return true;

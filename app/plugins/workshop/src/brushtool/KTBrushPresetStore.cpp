@@ -2,9 +2,11 @@
 
 #include "IBrush.h"
 #include "IBrushFactory.h"
+#include "KTMessageBox.h"
 #include "VLApplication.h"
 #include "VLDiagnostics.h"
 #include "VLSampledTip.h"
+#include "VLSettingsFileAccess.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -15,6 +17,11 @@
 namespace {
 
 constexpr int kLargestImageSide = 30000;
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("KTBrushPresetStore", text);
+}
 
 QString CustomFolder()
 {
@@ -50,17 +57,45 @@ QString KTBrushPresetStore::FactoryPath() const
 
 bool KTBrushPresetStore::LoadCopy(IBrushFactory* factory, const QString& path, QList<IBrush*>& out)
 {
-    if (!QFileInfo::exists(path))
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
         return false;
+    // A FIFO, a device or a folder there holds no presets: nothing to keep,
+    // and opening it could wait for ever.
+    if (!VLSettingsFileAccess::IsRegularFile(path)) {
+        VL_LOG(QStringLiteral("The brush presets file %1 was not read: it is not a regular file.").arg(path));
+        return false;
+    }
     QString why;
-    if (factory->LoadPresets(path, out, &why))
+    int skipped = 0;
+    QList<IBrush*> read;
+    const bool decoded = factory->LoadPresets(path, read, &why, &skipped);
+    const QString bad = VLSettingsFileAccess::KeptPath(path);
+    if (decoded && !read.isEmpty()) {
+        out.append(read);
+        if (skipped == 0)
+            return true;
+        // The next save writes the brushes that decoded: the file as it was
+        // is kept aside first.
+        const bool kept = VLSettingsFileAccess::KeepAside(path);
+        VL_LOG(QStringLiteral("%1 of the brush presets in %2 were skipped%3.")
+                   .arg(skipped)
+                   .arg(path, kept ? QStringLiteral("; the file is kept as %1").arg(bad) : QString()));
+        KTMessageBox::WarnOnce(path, Tr("Brush Presets"),
+                               Tr("%1 brush presets could not be read and were left out. The file as it was is kept as \"%2\".")
+                                   .arg(skipped)
+                                   .arg(bad));
         return true;
+    }
+    if (decoded)
+        why = QStringLiteral("none of its %1 brushes could be read").arg(skipped);
     // Kept aside, so the next save does not overwrite what might be mended.
-    const QString bad = path + QStringLiteral(".bad");
     QFile::remove(bad);
     if (!QFile::rename(path, bad))
         VL_LOG(QStringLiteral("The damaged presets file %1 could not be renamed.").arg(path));
     VL_LOG(QStringLiteral("The brush presets file %1 was not read (%2); kept as %3.").arg(path, why, bad));
+    KTMessageBox::WarnOnce(path, Tr("Brush Presets"),
+                           Tr("The brush presets could not be read (%1). The file is kept as \"%2\".").arg(why, bad));
     return false;
 }
 
