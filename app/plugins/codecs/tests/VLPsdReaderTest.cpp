@@ -396,6 +396,19 @@ TEST_F(VLPsdReaderTest, LayersThatHoldNoPixelsCostNothing)
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 500 * 1024) << "growth of the peak resident size in KiB";
 }
 
+// What the parser finds wrong goes to the program's log, where a report
+// is looked for, not to standard output.
+TEST_F(VLPsdReaderTest, ParserMessagesGoToTheLog)
+{
+    File file;
+    file.layers = {PixelLayer("odd", QRect(0, 0, 4, 4), Raw, Gradient)};
+    file.layers[0].channels[1].data = BE().U16(7).Raw(QByteArray(16, '\0')).Bytes();
+    VLTest::LogCapture log;
+    int status = -1;
+    Open(Write(file), &status);
+    EXPECT_TRUE(log.Has(QStringLiteral("Unsupported compression type 7"))) << log.Lines().join('\n').toStdString();
+}
+
 TEST_F(VLPsdReaderTest, CancelledReadEndsWithStatusOneAndNoDocumentFromTheReader)
 {
     File file;
