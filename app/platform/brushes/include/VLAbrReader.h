@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 struct VLAbrTip
 {
@@ -42,7 +43,9 @@ public:
 
     // The tips of the file's bytes; baseName names the unnamed ones
     // ("<base name> %1"). False, with a reason, for a version that is not
-    // read or a header cut short; skipped counts the items left out.
+    // read or a header cut short; skipped counts the items left out, and
+    // reasons (when given) says of each which brush of the file ("brush 3",
+    // counted from 1) and why.
     static bool Read(const QByteArray& bytes, const QString& baseName, QList<VLAbrTip>* tips, int* skipped,
-                     QString* error);
+                     QString* error, QStringList* reasons = nullptr);
 };

@@ -69,6 +69,8 @@ private:
 struct Budget
 {
     qint64 pixelsLeft = VLAbrReader::kMaximumDecodedPixels;
+    // Which items were left out and why, for the user.
+    QStringList* reasons = nullptr;
 };
 
 // The image record: bounds, depth, compression and the rows. Null, with a
@@ -174,9 +176,11 @@ QImage ReadImage(Cursor& in, QString* why, Budget& budget)
     return image;
 }
 
-void Skipped(int* skipped, const QString& what, const QString& why)
+void Skipped(int* skipped, Budget& budget, const QString& what, const QString& why)
 {
     ++*skipped;
+    if (budget.reasons)
+        budget.reasons->append(QStringLiteral("%1: %2").arg(what, why));
     VL_LOG(QStringLiteral("A brush tip was skipped (%1): %2.").arg(what, why));
 }
 
@@ -187,7 +191,7 @@ void ReadOldVersion(Cursor& in, int version, QList<VLAbrTip>* tips, int* skipped
         const int type = in.U16();
         const quint32 length = in.U32();
         if (!in.Ok() || length > in.Left()) {
-            Skipped(skipped, QStringLiteral("record %1").arg(i), QStringLiteral("its length lies past the end"));
+            Skipped(skipped, budget, QStringLiteral("brush %1").arg(i + 1), QStringLiteral("its length lies past the end"));
             return;
         }
         Cursor record = in.Sub(length);
@@ -200,7 +204,7 @@ void ReadOldVersion(Cursor& in, int version, QList<VLAbrTip>* tips, int* skipped
             tip.angle = record.S16();
             tip.hardness = record.U16();
             if (!record.Ok() || tip.diameter < 1) {
-                Skipped(skipped, QStringLiteral("record %1").arg(i), QStringLiteral("a computed tip cut short"));
+                Skipped(skipped, budget, QStringLiteral("brush %1").arg(i + 1), QStringLiteral("a computed tip cut short"));
                 continue;
             }
             tips->append(tip);
@@ -210,7 +214,7 @@ void ReadOldVersion(Cursor& in, int version, QList<VLAbrTip>* tips, int* skipped
             if (version == 2) {
                 const quint32 units = record.U32();
                 if (!record.Ok() || qint64(units) * 2 > record.Left()) {
-                    Skipped(skipped, QStringLiteral("record %1").arg(i), QStringLiteral("its name lies past the end"));
+                    Skipped(skipped, budget, QStringLiteral("brush %1").arg(i + 1), QStringLiteral("its name lies past the end"));
                     continue;
                 }
                 const uchar* p = record.Take(qint64(units) * 2);
@@ -226,12 +230,12 @@ void ReadOldVersion(Cursor& in, int version, QList<VLAbrTip>* tips, int* skipped
             QString why = QStringLiteral("the record is cut short");
             tip.coverage = record.Ok() ? ReadImage(record, &why, budget) : QImage();
             if (tip.coverage.isNull()) {
-                Skipped(skipped, QStringLiteral("record %1").arg(i), why);
+                Skipped(skipped, budget, QStringLiteral("brush %1").arg(i + 1), why);
                 continue;
             }
             tips->append(tip);
         } else {
-            Skipped(skipped, QStringLiteral("record %1").arg(i), QStringLiteral("type %1 is not read").arg(type));
+            Skipped(skipped, budget, QStringLiteral("brush %1").arg(i + 1), QStringLiteral("type %1 is not read").arg(type));
         }
     }
 }
@@ -242,7 +246,7 @@ void ReadSamples(Cursor block, int subversion, QList<VLAbrTip>* tips, int* skipp
     while (block.Ok() && block.Left() >= 4) {
         const quint32 length = block.U32();
         if (length > block.Left()) {
-            Skipped(skipped, QStringLiteral("sample %1").arg(item), QStringLiteral("its length lies past the end"));
+            Skipped(skipped, budget, QStringLiteral("brush %1").arg(item + 1), QStringLiteral("its length lies past the end"));
             return;
         }
         Cursor sample = block.Sub(length);
@@ -254,7 +258,7 @@ void ReadSamples(Cursor block, int subversion, QList<VLAbrTip>* tips, int* skipp
         QString why = QStringLiteral("the item is cut short");
         tip.coverage = sample.Ok() ? ReadImage(sample, &why, budget) : QImage();
         if (tip.coverage.isNull())
-            Skipped(skipped, QStringLiteral("sample %1").arg(item), why);
+            Skipped(skipped, budget, QStringLiteral("brush %1").arg(item + 1), why);
         else
             tips->append(tip);
         ++item;
@@ -264,12 +268,13 @@ void ReadSamples(Cursor block, int subversion, QList<VLAbrTip>* tips, int* skipp
 } // namespace
 
 bool VLAbrReader::Read(const QByteArray& bytes, const QString& baseName, QList<VLAbrTip>* tips, int* skipped,
-                       QString* error)
+                       QString* error, QStringList* reasons)
 {
     tips->clear();
     *skipped = 0;
     Cursor in(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
     Budget budget;
+    budget.reasons = reasons;
     const int version = in.U16();
     if (!in.Ok()) {
         *error = QStringLiteral("The file is too short.");

@@ -41,7 +41,8 @@ public:
     // name without folder); the caller owns the brushes.
     virtual QList<IBrush*> CreateDefaultSet(const QString& presetFileName);
     // The tips of a brush exchange file as new brushes appended to out;
-    // false, with a reason, when nothing could be read.
+    // false, with a reason, when nothing could be read. When some tips could
+    // not be read, *error says which and why while the answer is true.
     virtual bool ImportAbr(const QString& file, QList<IBrush*>& out, QString* error);
     // The texture pattern files in the editor's numbering, so presets files
     // name a brush's pattern by its file and find it again at load.

@@ -11,7 +11,9 @@
 // brushes for the session, logs once, and leaves the old file as it was.
 //
 // The imports make sampled-tip brushes of images by the engine's coverage
-// rule, cropped to the painted part and at most 2500 px, in the folder
+// rule, cropped to the painted part and at most 2500 px (an image over 8192
+// px a side, or more than the memory check allows, is refused with the
+// size), in the folder
 // "Custom Brushes" with default index -1.
 
 #include <QList>
@@ -42,9 +44,16 @@ public:
     // The brush of an image (null when nothing is painted), named name.
     static IBrush* BrushFromImage(IBrushFactory* factory, const QImage& image, const QString& name);
     // The brushes of image and ABR files, appended to out; each file that
-    // gives nothing is named in failed.
+    // gives nothing is named in failed, and each file that gives less than
+    // it holds or nothing is in notes with the reason (which brushes of an
+    // ABR file were left out and why).
+    struct ImportNote
+    {
+        QString file;
+        QString why;
+    };
     static void ImportFiles(IBrushFactory* factory, const QStringList& files, QList<IBrush*>& out,
-                            QStringList* failed);
+                            QStringList* failed, QList<ImportNote>* notes = nullptr);
     // Marks brushes as the user's: folder "Custom Brushes", default index -1.
     static void MarkImported(const QList<IBrush*>& brushes);
 

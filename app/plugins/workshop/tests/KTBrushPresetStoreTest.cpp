@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtNumeric>
@@ -330,9 +331,56 @@ TEST_F(BrushPresetStoreTest, ImagesBecomeCroppedTipsAndOtherFilesWarnOnce)
         EXPECT_EQ(presets[i]->GetDefaultBrushIndex(), -1);
     }
     ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
-    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).text,
-              QStringLiteral("No brush could be read from \"notes.png\"."));
+    EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().at(0).text.startsWith(
+        QStringLiteral("No brush could be read from \"notes.png\": ")))
+        << KTKernelTesting::MessageBoxCalls().at(0).text.toStdString();
     EXPECT_EQ(Reload().size(), count + 3);
+}
+
+// The user hears which brush of a file was left out and why, and an image
+// too large to decode is refused with its size before it is decoded.
+TEST_F(BrushPresetStoreTest, ImportsSayWhichBrushWasLeftOutAndWhy)
+{
+    QTemporaryDir files;
+    // A brush exchange file of version 1: two sampled tips of 2 x 2, the
+    // first of 16 bits a sample.
+    const auto tip = [](int depth) {
+        QByteArray image;
+        for (int v : {0, 0, 2, 2})
+            image.append(QByteArray(3, '\0')).append(char(v));
+        image.append(char(0)).append(char(depth)).append(char(0)).append(QByteArray(4 * (depth / 8), char(200)));
+        QByteArray body = QByteArray(4, '\0');
+        body.append(QByteArray("\0\x19", 2)).append(char(1)).append(QByteArray(8, '\0')).append(image);
+        QByteArray record("\0\x02", 2);
+        for (int shift : {24, 16, 8, 0})
+            record.append(char(body.size() >> shift));
+        return record + body;
+    };
+    const QString abr = files.filePath(QStringLiteral("set.abr"));
+    {
+        QFile file(abr);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("\0\x01\0\x02", 4) + tip(16) + tip(8));
+    }
+    const QString wide = files.filePath(QStringLiteral("wide.png"));
+    QImage strip(9000, 1, QImage::Format_ARGB32);
+    strip.fill(Qt::black);
+    ASSERT_TRUE(strip.save(wide));
+
+    const int count = tool->GetPresets().size();
+    tool->OnImportFromFiles({abr, wide});
+    EXPECT_EQ(tool->GetPresets().size(), count + 1);
+    QStringList texts;
+    for (const KTKernelTesting::MessageBoxCall& call : KTKernelTesting::MessageBoxCalls())
+        texts << call.text;
+    ASSERT_EQ(texts.size(), 2) << texts.join('\n').toStdString();
+    EXPECT_EQ(texts.filter(QStringLiteral("No brush could be read from \"wide.png\": the image is 9000 x 1 px")).size(), 1)
+        << texts.join('\n').toStdString();
+    EXPECT_EQ(texts.filter(QStringLiteral("Not every brush of \"set.abr\" could be read: 1 of the file's brushes could not "
+                                          "be read (brush 1: the image has depth 16)"))
+                  .size(),
+              1)
+        << texts.join('\n').toStdString();
 }
 
 TEST_F(BrushPresetStoreTest, ClipboardAndCurrentLayerInsideTheSelection)

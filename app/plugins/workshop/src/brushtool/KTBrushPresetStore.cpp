@@ -2,8 +2,10 @@
 
 #include "IBrush.h"
 #include "IBrushFactory.h"
+#include "KTDocumentManager.h"
 #include "KTMessageBox.h"
 #include "VLApplication.h"
+#include "VLBrushParams.h"
 #include "VLDiagnostics.h"
 #include "VLSampledTip.h"
 #include "VLSettingsFileAccess.h"
@@ -16,7 +18,9 @@
 
 namespace {
 
-constexpr int kLargestImageSide = 30000;
+// An image is decoded whole before its painted part is taken: as large as
+// a pattern may be, no more.
+constexpr int kLargestImageSide = VLBrushLimits::MaximumPatternSide;
 
 QString Tr(const char* text)
 {
@@ -155,31 +159,48 @@ void KTBrushPresetStore::MarkImported(const QList<IBrush*>& brushes)
 }
 
 void KTBrushPresetStore::ImportFiles(IBrushFactory* factory, const QStringList& files, QList<IBrush*>& out,
-                                     QStringList* failed)
+                                     QStringList* failed, QList<ImportNote>* notes)
 {
     for (const QString& file : files) {
         const QFileInfo info(file);
         bool added = false;
+        QString why;
         if (info.suffix().compare(QLatin1String("abr"), Qt::CaseInsensitive) == 0) {
             QList<IBrush*> tips;
-            QString why;
+            // Read or not, the reason says which brushes were left out.
             added = factory && factory->ImportAbr(file, tips, &why);
-            if (!added)
-                VL_LOG(QStringLiteral("No brush was read from %1: %2").arg(file, why));
             MarkImported(tips);
             out.append(tips);
         } else {
             QImageReader reader(file);
             const QSize size = reader.size();
-            // The header's claim is checked before anything is decoded.
-            if (size.isValid() && size.width() <= kLargestImageSide && size.height() <= kLargestImageSide) {
-                if (IBrush* brush = BrushFromImage(factory, reader.read(), info.completeBaseName())) {
-                    out.append(brush);
-                    added = true;
-                }
+            const KTDocumentManager* manager = KTDocumentManager::Instance();
+            // The header's claim is checked before anything is decoded: the
+            // whole image is decoded before its painted part is taken.
+            if (!size.isValid()) {
+                why = reader.errorString();
+            } else if (size.width() > kLargestImageSide || size.height() > kLargestImageSide) {
+                why = QStringLiteral("the image is %1 x %2 px, more than %3 px a side")
+                          .arg(size.width())
+                          .arg(size.height())
+                          .arg(kLargestImageSide);
+            } else if (manager && !manager->CheckAvailableMemory(quint64(size.width()) * quint64(size.height()) * 4u)) {
+                why = QStringLiteral("there is not enough memory for an image of %1 x %2 px")
+                          .arg(size.width())
+                          .arg(size.height());
+            } else if (IBrush* brush = BrushFromImage(factory, reader.read(), info.completeBaseName())) {
+                out.append(brush);
+                added = true;
+            } else {
+                why = reader.error() == QImageReader::UnknownError ? QStringLiteral("nothing of it is painted")
+                                                                   : reader.errorString();
             }
-            if (!added)
-                VL_LOG(QStringLiteral("No brush was read from %1: %2").arg(file, reader.errorString()));
+        }
+        if (!why.isEmpty()) {
+            VL_LOG(added ? QStringLiteral("Brushes of %1 were left out: %2").arg(file, why)
+                         : QStringLiteral("No brush was read from %1: %2").arg(file, why));
+            if (notes)
+                notes->append({file, why});
         }
         if (!added && failed)
             failed->append(file);
