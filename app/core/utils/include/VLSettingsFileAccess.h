@@ -15,9 +15,10 @@ class QFile;
 
 namespace VLSettingsFileAccess {
 
-// Opens file (its name set to path) for reading. False when the path names
-// nothing (*why then empty) or something that is not a regular file or
-// cannot be opened (*why then says so).
+// Opens file for reading on a descriptor of path (so file keeps no name:
+// callers name the path themselves). False when the path names nothing
+// (*why then empty) or something that is not a regular file or cannot be
+// opened (*why then says so); true with *why empty.
 bool OpenForReading(QFile& file, const QString& path, QString* why);
 
 // "<path>.bad": where a damaged file is kept.

@@ -14,12 +14,10 @@ namespace VLSettingsFileAccess {
 bool OpenForReading(QFile& file, const QString& path, QString* why)
 {
     file.close();
-    file.setFileName(path);
-    if (path.isEmpty()) {
-        if (why)
-            why->clear();
+    if (why)
+        why->clear();
+    if (path.isEmpty())
         return false;
-    }
     // A FIFO opened for reading would wait for a writer: the open does not
     // block, and what it opened is checked on the descriptor itself, so
     // nothing can be swapped in between.

@@ -4,8 +4,13 @@
 // tool's presets file: the factory copy "<resources>/brushes/<file>"
 // (written only by the developer mode's save) and the user copy "<user data
 // folder>/brushes/<file>". Load reads the user copy, else the factory copy,
-// else the tool's default set; a copy that does not decode is renamed
-// "<file>.bad" (an older one replaced), logged, and the next source is used.
+// else the tool's default set; a copy that does not decode (or none of
+// whose brushes does) is renamed "<file>.bad" (an older one replaced),
+// logged, the user told once, and the next source is used. A copy some of
+// whose brushes do not decode gives the others and is first copied to
+// "<file>.bad", since the next save writes only what decoded; the user is
+// told how many were left out. Something that is not a regular file there
+// (a FIFO, a folder) is never opened: the next source is used.
 // Save writes the user copy through the brush factory (a cut-short write
 // leaves the old file whole); a folder that cannot be written keeps the
 // brushes for the session, logs once, and leaves the old file as it was.
