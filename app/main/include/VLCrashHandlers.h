@@ -20,7 +20,10 @@
 //   logged, the usage event "app_crash" sent, the windows closed in order
 //   (their save questions included) and the loop ended, so the program shuts
 //   down as after its last window. A second signal while the first has not
-//   been taken ends the process at once.
+//   been taken ends the process at once, and so does the first when the
+//   event loop has not taken it within 5 s (the GUI thread held where
+//   nothing returns to the loop): a thread of its own waits for that, never
+//   the handler.
 // - The terminate handler logs and aborts; TerminateWithMessage, in force
 //   before the full set, starts the program again with "-w" first.
 // - A pure virtual call logs and aborts.

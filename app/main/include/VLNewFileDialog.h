@@ -72,8 +72,12 @@ public:
     // Another default templates file (tests); empty for the installed one.
     static void SetDefaultTemplatesPath(const QString& path);
     // The object a template file holds; false when there is none or it is
-    // damaged.
-    static bool ReadTemplateFile(const QString& path, QJsonObject* object);
+    // damaged (or no regular file), *why then saying which (empty when the
+    // file is missing).
+    static bool ReadTemplateFile(const QString& path, QJsonObject* object, QString* why = nullptr);
+    // Whether the user file did not read and is left as it is until the
+    // user changes the lists.
+    bool IsUserFileHeld() const { return m_userFileHeld; }
 
 public slots:
     void CheckClipboard();
@@ -110,6 +114,8 @@ private:
     void LoadDefaultTemplates();
     void LoadUserTemplates();
     void SaveUserTemplates();
+    void HoldDamagedUserFile(const QString& why);
+    void UserChangedLists();
     void CreateTemplateModels();
     void CreateTemplateView(VLTemplatesModel* model, int type);
     void RefreshModel(int type);
@@ -163,6 +169,9 @@ private:
     QString m_templateName;
     int m_currentFolder = TemplateEnums::Photo;
     int m_currentCell = 0;
+    // The user file did not read: it is not written with less than it held
+    // until the user changes the lists (it is kept aside first).
+    bool m_userFileHeld = false;
     bool m_fieldsConnected = false;
     bool m_buttonsConnected = false;
 

@@ -23,6 +23,14 @@ public:
     virtual void FromJson(const QJsonObject& object, const QHash<QString, QString>& defaultNames);
     virtual void ToJson(QJsonObject& object) const;
 
+    // The largest side of a new document in pixels and its largest
+    // resolution in pixels per inch, as the dialog's fields allow them.
+    static constexpr int kLargestSide = 30000;
+    static constexpr int kLargestResolution = 1000;
+    // Brings the size, the resolution and the guides into those ranges (a
+    // side of at least one pixel); FromJson does so for every stored value.
+    void KeepInDocumentRange();
+
     // Two templates of equal settings (the folder, the preview and the
     // clipboard flag left aside): the Recent list holds one of them.
     bool IsEqual(const VLTemplateItem& other) const;

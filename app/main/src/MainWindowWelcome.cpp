@@ -249,6 +249,15 @@ void MainWindowPrivate::RunNewFile(void (VLNewFileDialog::*preset)())
         return;
     }
     const QSize size(dialog->GetWidth(), dialog->GetHeight());
+    // The dialog keeps its fields in range; a size that still is not is
+    // refused rather than made into an empty document.
+    if (size.width() < 1 || size.height() < 1 || size.width() > VLTemplateItem::kLargestSide
+        || size.height() > VLTemplateItem::kLargestSide) {
+        VL_LOG(QStringLiteral("No document of %1 x %2 pixels is made.").arg(size.width()).arg(size.height()));
+        VLApplication::SendStatisticsEvent(kNewFileCancel);
+        backToStart();
+        return;
+    }
     const quint64 bytes = quint64(qMax(size.width(), 0)) * quint64(qMax(size.height(), 0)) * 12u;
     if (KTDocumentManager* manager = KTDocumentManager::Instance(); manager && !manager->CheckAvailableMemory(bytes)) {
         KTMessageBox::Critical(q, MainWindow::tr("Warning"),

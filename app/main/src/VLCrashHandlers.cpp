@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <fcntl.h>
+#include <semaphore.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <exception>
+#include <thread>
 
 namespace {
 
@@ -41,7 +43,7 @@ Line MakeLine(int line, const char* message)
 
 struct Lines
 {
-    Line segv, bus, ill, fpe, abort, terminate, pureVirtual, reportFailed, reportPrefix;
+    Line segv, bus, ill, fpe, abort, terminate, pureVirtual, reportFailed, reportPrefix, unheededQuit;
 };
 
 Lines& Prepared()
@@ -160,6 +162,15 @@ void FaultHandler(int signal, siginfo_t* info, void*)
 // pipe; the event loop does the rest.
 int g_signalPipe[2] = {-1, -1};
 std::atomic<bool> g_signalPending{false};
+std::atomic<int> g_pendingSignal{0};
+// Posted by the handler for every signal it passes on, and by the event loop
+// for every one it takes.
+sem_t g_signalPassed;
+sem_t g_signalTaken;
+
+// How long the event loop has to take a termination signal before the
+// signal's own default action ends the process.
+constexpr int kQuitSignalPatienceSeconds = 5;
 
 void QuitSignalHandler(int signal)
 {
@@ -171,9 +182,39 @@ void QuitSignalHandler(int signal)
     }
     const int saved = errno;
     const unsigned char byte = static_cast<unsigned char>(signal);
+    g_pendingSignal.store(signal);
     if (::write(g_signalPipe[1], &byte, 1) != 1)
         g_signalPending.store(false);
+    else
+        ::sem_post(&g_signalPassed);
     errno = saved;
+}
+
+// The GUI thread may be held where nothing returns to the event loop (a
+// blocking call, a modal run nobody answers): a thread of its own ends the
+// process with the signal's default action when the event loop has not
+// taken the signal in time, so a termination signal always ends the program.
+void WatchQuitSignals()
+{
+    for (;;) {
+        if (::sem_wait(&g_signalPassed) != 0)
+            continue;
+        timespec deadline{};
+        ::clock_gettime(CLOCK_REALTIME, &deadline);
+        deadline.tv_sec += kQuitSignalPatienceSeconds;
+        int waited = 0;
+        while ((waited = ::sem_timedwait(&g_signalTaken, &deadline)) != 0 && errno == EINTR) {
+        }
+        if (waited == 0)
+            continue;
+        const int signal = g_pendingSignal.load();
+        {
+            CrashLockGuard guard;
+            VLCrashReport::WriteLogLine(Prepared().unheededQuit.text);
+        }
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);
+    }
 }
 
 class VLQuitSignalRelay : public QObject
@@ -192,6 +233,7 @@ private:
         if (::read(g_signalPipe[0], &byte, 1) != 1)
             return;
         const int signal = byte;
+        ::sem_post(&g_signalTaken);
         {
             CrashLockGuard guard;
             if (signal == SIGINT) {
@@ -257,6 +299,7 @@ void PrepareOnce()
     lines.pureVirtual = MakeLine(__LINE__, "Pure virtual method call");
     lines.reportFailed = MakeLine(__LINE__, "Minidump didn't create. file \"");
     lines.reportPrefix = MakeLine(__LINE__, "Minidump was created in file \"");
+    lines.unheededQuit = MakeLine(__LINE__, "A termination signal was not taken by the event loop: the program ends.");
     VLCrashReport::Prepare(VLApplication::GetUserDataFolder(), ProgramBesideThisOne(VLProgram::RestartProgram),
                            QStringLiteral("Unexpected unknown exception."));
 }
@@ -294,6 +337,9 @@ void InstallExceptionHandlers()
     InstallSignal(SIGABRT, FaultHandler, true);
     if (g_signalPipe[0] < 0 && ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) == 0 && QCoreApplication::instance()) {
         new VLQuitSignalRelay(QCoreApplication::instance());
+        ::sem_init(&g_signalPassed, 0, 0);
+        ::sem_init(&g_signalTaken, 0, 0);
+        std::thread(WatchQuitSignals).detach();
         struct sigaction action{};
         action.sa_handler = QuitSignalHandler;
         sigemptyset(&action.sa_mask);

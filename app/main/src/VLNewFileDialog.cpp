@@ -1,11 +1,13 @@
 #include "VLNewFileDialog.h"
 
 #include "KTCommonComboBox.h"
+#include "KTMessageBox.h"
 #include "VLApplication.h"
 #include "VLCMSManager.h"
 #include "VLCMSProfile.h"
 #include "VLColorDialog.h"
 #include "VLDiagnostics.h"
+#include "VLSettingsFileAccess.h"
 #include "VLSpecialStyle.h"
 #include "VLTemplateFile.h"
 #include "VLTemplatesDelegate.h"
@@ -373,11 +375,21 @@ QString VLNewFileDialog::DefaultTemplatesPath()
     return VLApplication::GetResourcePath() + QStringLiteral("/settings/default_templates.dat");
 }
 
-// Nothing is reported for a damaged file: the lists it feeds stay empty.
-bool VLNewFileDialog::ReadTemplateFile(const QString& path, QJsonObject* object)
+// A damaged file leaves the lists it feeds empty.
+bool VLNewFileDialog::ReadTemplateFile(const QString& path, QJsonObject* object, QString* why)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && VLTemplateFile::Read(file, object);
+    QFile file;
+    QString reason;
+    if (!VLSettingsFileAccess::OpenForReading(file, path, &reason)) {
+        if (why)
+            *why = reason;
+        return false;
+    }
+    if (VLTemplateFile::Read(file, object))
+        return true;
+    if (why)
+        *why = QStringLiteral("the file is damaged");
+    return false;
 }
 
 void VLNewFileDialog::SetDefaultTemplatesPath(const QString& path)
@@ -413,8 +425,12 @@ void VLNewFileDialog::LoadUserTemplates()
     if (VLApplication::GetUserDataFolder().isEmpty())
         return;
     QJsonObject object;
-    if (!ReadTemplateFile(UserTemplatesPath(), &object))
+    QString why;
+    if (!ReadTemplateFile(UserTemplatesPath(), &object, &why)) {
+        if (!why.isEmpty())
+            HoldDamagedUserFile(why);
         return;
+    }
     const QJsonObject summary = object.value(QLatin1String("summary")).toObject();
     m_currentCell = summary.value(QLatin1String("currentIndex")).toInt(0);
     m_currentFolder = TemplateTypeValue(summary.value(QLatin1String("currentFolder")).toString(), Custom);
@@ -423,11 +439,35 @@ void VLNewFileDialog::LoadUserTemplates()
     FillTemplateList(templates.value(QLatin1String("recent")).toArray(), m_templates[Recent]);
 }
 
+// The user's templates are in that file and nowhere else: it is copied aside
+// and left alone until the user changes the lists, and the user hears of it
+// once.
+void VLNewFileDialog::HoldDamagedUserFile(const QString& why)
+{
+    m_userFileHeld = true;
+    const QString path = UserTemplatesPath();
+    const bool kept = VLSettingsFileAccess::KeepAside(path);
+    VL_LOG(QStringLiteral("The user templates file \"%1\" was not read (%2)%3.")
+               .arg(path, why, kept ? QStringLiteral("; kept as \"%1\"").arg(VLSettingsFileAccess::KeptPath(path))
+                                    : QString()));
+    KTMessageBox::WarnOnce(path, Tr("New File"),
+                           kept ? Tr("Your document templates could not be read. The file was kept as \"%1\".")
+                                      .arg(VLSettingsFileAccess::KeptPath(path))
+                                : Tr("Your document templates could not be read from \"%1\".").arg(path));
+}
+
+void VLNewFileDialog::UserChangedLists()
+{
+    m_userFileHeld = false;
+}
+
 // Written through a save file: a failed write leaves the old file whole.
 void VLNewFileDialog::SaveUserTemplates()
 {
     // Without the user's folder there is nowhere of theirs to write.
     if (VLApplication::GetUserDataFolder().isEmpty())
+        return;
+    if (m_userFileHeld)
         return;
     QJsonObject summary;
     summary.insert(QLatin1String("currentFolder"), TemplateTypeKey(m_currentFolder));
@@ -799,6 +839,7 @@ void VLNewFileDialog::OnAccepted()
     ClearTemplateSelection();
     RefreshModel(Recent);
     SelectCell(Recent, 0);
+    UserChangedLists();
     SaveUserTemplates();
 }
 
@@ -809,6 +850,7 @@ void VLNewFileDialog::OnSaveCustomTemplate()
     saved->iconType = QStringLiteral("Custom");
     saved->clipboard = false;
     m_templates[Custom].prepend(saved);
+    UserChangedLists();
     m_currentFolder = Custom;
     m_currentCell = 0;
     const bool customSelected = m_currentSelection && m_currentSelection == m_views.value(Custom)->selectionModel();
@@ -827,6 +869,7 @@ void VLNewFileDialog::OnDeleteCustomTemplate(QModelIndex index)
     if (!index.isValid() || !item || m_currentFolder != Custom)
         return;
     QList<VLTemplateItem*>& custom = m_templates[Custom];
+    UserChangedLists();
     QItemSelectionModel* selection = m_views.value(Custom)->selectionModel();
     if (m_currentSelection != selection) {
         custom.removeOne(item);

@@ -20,7 +20,7 @@ using namespace TemplateEnums;
 namespace {
 
 constexpr double kInchPerCm = 0.39370078740157477;
-constexpr int kLargestSide = 30000;
+constexpr int kLargestSide = VLTemplateItem::kLargestSide;
 
 // Half up for the positive values the dialog works with.
 double HalfUp(double x)

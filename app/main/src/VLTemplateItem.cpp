@@ -81,6 +81,24 @@ void VLTemplateItem::FromJson(const QJsonObject& object, const QHash<QString, QS
     hasGuides = object.value(QLatin1String("hasGuides")).toBool(false);
     actionArea = object.value(QLatin1String("actionArea")).toDouble(0);
     titleArea = object.value(QLatin1String("titleArea")).toDouble(0);
+    KeepInDocumentRange();
+}
+
+// A file may hold any number; the dialog's own ranges hold for a template
+// too (a side of 1 to kLargestSide pixels at 1 to kLargestResolution pixels
+// per inch, guides inside the canvas), so no template makes an empty or
+// impossible document.
+void VLTemplateItem::KeepInDocumentRange()
+{
+    using namespace TemplateEnums;
+    const auto bound = [](double value, double lo, double hi) { return std::isfinite(value) ? qBound(lo, value, hi) : lo; };
+    resolution = qBound(1, resolution, kLargestResolution);
+    const double inch = sizeType == cm ? 2.54 : sizeType == mm ? 25.4 : 1.0;
+    const double perUnit = sizeType == px ? 1.0 : resolution / inch;
+    width = bound(width, 1 / perUnit, kLargestSide / perUnit);
+    height = bound(height, 1 / perUnit, kLargestSide / perUnit);
+    actionArea = bound(actionArea, 0, 1);
+    titleArea = bound(titleArea, 0, 1);
 }
 
 void VLTemplateItem::ToJson(QJsonObject& object) const

@@ -31,6 +31,9 @@
 
 #include <exception>
 #include <memory>
+#include <utility>
+
+#include <sys/stat.h>
 
 namespace VLProgram {
 
@@ -115,8 +118,49 @@ QString GetBuildNumber()
     return number.remove(QRegularExpression(QStringLiteral("[^0-9]")));
 }
 
+namespace {
+
+// The command line as the system gave it: the application object's own list
+// is text, and a name that is no valid text in the system's encoding comes
+// out of it changed.
+QList<QByteArray>& RawArguments()
+{
+    static QList<QByteArray> arguments;
+    return arguments;
+}
+
+// A name that does not survive the way to text and back names another file
+// (or none) once it is text, and every reader takes its file by text: such a
+// file is not opened, and the user hears why.
+void ReportUntranslatableNames()
+{
+    static bool reported = false;
+    if (std::exchange(reported, true))
+        return;
+    for (const QByteArray& raw : qAsConst(RawArguments())) {
+        if (raw.startsWith('-') || QFile::encodeName(QFile::decodeName(raw)) == raw)
+            continue;
+        struct stat status;
+        if (::stat(raw.constData(), &status) != 0)
+            continue;
+        const QString shown = QFile::decodeName(raw);
+        VL_LOG(QStringLiteral("The file \"%1\" named on the command line is not opened: its name is not valid "
+                              "text in the system's encoding (%2).")
+                   .arg(shown, QString::fromLatin1(raw.toPercentEncoding("/"))));
+        KTMessageBox::WarnOnce(QStringLiteral("command line:") + QString::fromLatin1(raw.toHex()),
+                               QCoreApplication::translate("QObject", "Warning"),
+                               QCoreApplication::translate("QObject",
+                                                           "The file \"%1\" cannot be opened: its name is not valid "
+                                                           "text in the system's encoding. Rename it and open it again.")
+                                   .arg(shown));
+    }
+}
+
+} // namespace
+
 QStringList GetExistingFileArguments()
 {
+    ReportUntranslatableNames();
     return ExistingFileArguments(QCoreApplication::arguments().mid(1));
 }
 
@@ -154,6 +198,9 @@ int VelmoraMain(int& argc, char** argv)
 {
     // 1-2: the application object in its light form.
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    RawArguments().clear();
+    for (int i = 1; i < argc; ++i)
+        RawArguments().append(QByteArray(argv[i]));
     auto app = std::make_unique<KTApplication>(argc, argv, true);
 
     // 3-4: the command line (an unknown option ends the process with 1).

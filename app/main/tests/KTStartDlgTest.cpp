@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 void Touch(const QString& path)
@@ -234,4 +237,25 @@ TEST(KTStartDlgProgram, TheWindowAppearsAlsoWithoutThePluginFolder)
     EXPECT_TRUE(result.output.contains("REPORT Image I/O module|Component is missing")) << result.output.toStdString();
     EXPECT_TRUE(result.output.contains("WINDOW\n")) << result.output.toStdString();
     EXPECT_TRUE(probe.LogLines().filter("IPC server has started.").size() == 1);
+}
+
+// A file name that is not valid text in the system's encoding cannot reach a
+// reader (every reader takes its file by text): the user is told which file
+// and why, rather than nothing at all.
+TEST(KTStartDlgProgram, AFileNameThatIsNoValidTextIsNamedWithTheReason)
+{
+    VLShellProbe probe;
+    probe.Set("VL_PROBE_MODE", "window");
+    probe.Set("LC_ALL", "C.UTF-8");
+    const QByteArray name = QFile::encodeName(probe.BinFolder()) + "/photo-\xff\xfe.png";
+    {
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    const VLShellProbe::Result result = probe.RunWithByteArguments({name});
+    ASSERT_TRUE(result.finished);
+    EXPECT_TRUE(result.output.contains("WINDOW\n")) << result.output.toStdString();
+    EXPECT_EQ(result.boxes.filter("is not valid text").size(), 1) << result.boxes.join('\n').toStdString();
+    EXPECT_EQ(probe.LogLines().filter("named on the command line is not opened").size(), 1);
 }

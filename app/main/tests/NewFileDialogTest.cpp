@@ -507,6 +507,84 @@ TEST_F(NewFileTest, DamagedTemplateFilesLeaveTheListsEmpty)
     EXPECT_FALSE(item->color.isValid());
 }
 
+// A user file that does not read is the user's templates all the same: it
+// is copied aside, the user hears of it once, and nothing writes the file
+// with less until the user changes the lists.
+TEST_F(NewFileTest, ADamagedUserFileIsKeptAsideAndNotOverwrittenUntilTheListsChange)
+{
+    const QJsonObject two{{"summary", QJsonObject{{"currentFolder", "Custom"}, {"currentIndex", 0}}},
+                          {"templates", QJsonObject{{"custom", QJsonArray{Template("Custom", "Mine", 640, 480),
+                                                                          Template("Custom", "Also mine", 800, 600)}},
+                                                    {"recent", QJsonArray{}}}}};
+    const QByteArray whole = VLTemplateFile::Pack(two);
+    const QByteArray damaged = whole.left(whole.size() - 1);
+    const QString path = VLNewFileDialog::UserTemplatesPath();
+    const QString kept = path + ".bad";
+    ASSERT_TRUE(WriteFile(path, damaged));
+
+    VLTest::LogCapture log;
+    Open();
+    EXPECT_TRUE(dialog->Templates(Custom).isEmpty());
+    dialog.reset();
+    EXPECT_EQ(VLTest::FileBytes(path), damaged) << "the file is as it was";
+    EXPECT_EQ(VLTest::FileBytes(kept), damaged) << "and a copy is kept aside";
+    EXPECT_EQ(log.Count("The user templates file"), 1);
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().first().text.contains(kept));
+
+    // A second dialog of the same run keeps the file too, and does not tell
+    // the user again.
+    Open();
+    dialog.reset();
+    EXPECT_EQ(VLTest::FileBytes(path), damaged);
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+
+    // The user's own change is written; the kept copy stays.
+    Open();
+    Field<QPushButton>("m_pSaveTemplateBtn")->click();
+    dialog.reset();
+    EXPECT_EQ(UserFile().value("templates").toObject().value("custom").toArray().size(), 1);
+    EXPECT_EQ(VLTest::FileBytes(kept), damaged);
+}
+
+// A stored size or resolution out of the dialog's ranges is brought into
+// them on read: no template makes an empty document or one the Image Size
+// dialog cannot show.
+TEST_F(NewFileTest, StoredValuesOutOfRangeAreClampedOnRead)
+{
+    const struct
+    {
+        double value;
+        const char* unit;
+        int resolution;
+        double expected; // in the unit
+        int expectedResolution;
+    } cases[] = {
+        {1e300, "px", 72, 30000, 72},    {-5, "px", 72, 1, 72},        {0, "px", 72, 1, 72},
+        {1e300, "in", 300, 100, 300},    {-5, "mm", 254, 0.1, 254},    {0, "cm", 0, 2.54, 1},
+        {640, "px", -5, 640, 1},         {640, "px", 100000, 640, 1000},
+    };
+    for (const auto& c : cases) {
+        QJsonObject stored = Template("Custom", "Odd", c.value, c.value, c.unit, c.resolution);
+        stored["actionArea"] = 1e300;
+        stored["titleArea"] = -5;
+        VLTemplateItem item;
+        item.FromJson(stored, {});
+        const std::string what = std::to_string(c.value) + " " + c.unit + " at " + std::to_string(c.resolution);
+        EXPECT_NEAR(item.width, c.expected, 1e-9) << what;
+        EXPECT_NEAR(item.height, c.expected, 1e-9) << what;
+        EXPECT_EQ(item.resolution, c.expectedResolution) << what;
+        EXPECT_EQ(item.actionArea, 1) << what;
+        EXPECT_EQ(item.titleArea, 0) << what;
+    }
+
+    // Through the dialog: the template applied gives a document of its size.
+    WriteDefaults(QJsonObject{{"templates", QJsonObject{{"Photo", QJsonArray{Template("Photo", "Huge", 1e300, -5)}}}}});
+    Open();
+    EXPECT_EQ(dialog->GetWidth(), 30000);
+    EXPECT_EQ(dialog->GetHeight(), 1);
+}
+
 TEST_F(NewFileTest, AFailedWriteKeepsTheOldUserFile)
 {
     Open();

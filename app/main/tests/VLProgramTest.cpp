@@ -295,6 +295,24 @@ TEST(VLProgram, TerminationSignalEndsTheFirstInstanceThroughItsShutdown)
     }
 }
 
+// A GUI thread held where nothing returns to the event loop (here a
+// warning nobody answers) does not keep a termination signal from ending
+// the program.
+TEST(VLProgram, TerminationSignalEndsTheProgramWhileTheGuiThreadIsHeld)
+{
+    VLShellProbe probe;
+    probe.Set("VL_PROBE_MODE", "ipc-modal");
+    QProcess process;
+    ASSERT_TRUE(probe.Start(process));
+    while (!process.peek(1 << 20).contains("MODAL\n"))
+        ASSERT_TRUE(process.waitForReadyRead(30000));
+    ::kill(pid_t(process.processId()), SIGTERM);
+    const VLShellProbe::Result result = probe.Finish(process);
+    EXPECT_TRUE(result.finished) << "the signal was left to a GUI thread that does not come back";
+    EXPECT_EQ(result.status, QProcess::CrashExit);
+    EXPECT_EQ(probe.LogLines().filter("] A termination signal was not taken by the event loop").size(), 1);
+}
+
 #ifndef VL_SANITIZED_BUILD
 // Faults end the process by their own signal; sanitizers take these over.
 TEST(VLProgram, AFaultWritesOneReportAndRestartsWithAMessage)

@@ -57,6 +57,25 @@ VLShellProbe::Result VLShellProbe::Run(const QStringList& arguments)
     return Finish(process);
 }
 
+VLShellProbe::Result VLShellProbe::RunWithByteArguments(const QList<QByteArray>& arguments)
+{
+    // The shell makes each argument of its octal escapes, so no byte passes
+    // through text on the way.
+    QString script = QStringLiteral("exec \"$0\"");
+    for (const QByteArray& argument : arguments) {
+        script += QStringLiteral(" \"$(printf '");
+        for (const char byte : argument)
+            script += QStringLiteral("\\%1").arg(uint(quint8(byte)), 3, 8, QLatin1Char('0'));
+        script += QStringLiteral("')\"");
+    }
+    QProcess process;
+    process.setProcessEnvironment(m_env);
+    process.setWorkingDirectory(m_workingFolder);
+    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, BinFolder() + "/Velmora-probe"});
+    process.waitForStarted();
+    return Finish(process);
+}
+
 bool VLShellProbe::Start(QProcess& process, const QStringList& arguments)
 {
     process.setProcessEnvironment(m_env);

@@ -40,6 +40,9 @@ public:
 
     // Runs to the end.
     Result Run(const QStringList& arguments = {});
+    // Runs to the end with arguments of bytes as the system passes them (a
+    // file name need not be valid text).
+    Result RunWithByteArguments(const QList<QByteArray>& arguments);
     // Starts and waits until the event loop is about to run.
     bool Start(QProcess& process, const QStringList& arguments = {});
     Result Finish(QProcess& process);

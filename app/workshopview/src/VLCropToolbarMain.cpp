@@ -3,19 +3,23 @@
 #include "VLCropPresetDialogs.h"
 #include "VLMaskedJsonFile.h"
 #include "VLOptionBarForm.h"
+#include "VLSettingsFileAccess.h"
 
 #include <KTCommonComboBox.h>
 #include <KTMdiArea.h>
+#include <KTMessageBox.h>
 #include <TransformationCenterPointControl.h>
 #include <VLApplication.h>
 #include <VLColorDialog.h>
 #include <VLCommonInfo.h>
+#include <VLDiagnostics.h>
 #include <VLSpinBoxWithSlider.h>
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -579,9 +583,26 @@ void VLCropToolbarMain::OnDeleteCropPreset()
 void VLCropToolbarMain::LoadUserResolutions()
 {
     QJsonDocument document;
-    if (!VLMaskedJsonFile::Read(UserResolutionsPath(), &document))
+    QString why;
+    const QString path = UserResolutionsPath();
+    if (VLMaskedJsonFile::Read(path, &document, &why)) {
+        m_resolutions += VLCropPresetRecords::FromJson(document);
         return;
-    m_resolutions += VLCropPresetRecords::FromJson(document);
+    }
+    if (!VLSettingsFileAccess::IsRegularFile(path)) {
+        if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
+            VL_LOG(QStringLiteral("The crop presets were not read from %1: %2").arg(path, why));
+        return;
+    }
+    // The next New or Delete Crop Preset writes the file: what it held is
+    // kept aside first, and the user hears of it once.
+    const QString kept = VLSettingsFileAccess::KeptPath(path);
+    const bool keptAside = VLSettingsFileAccess::KeepAside(path);
+    VL_LOG(QStringLiteral("The crop presets were not read from %1: %2%3")
+               .arg(path, why, keptAside ? QStringLiteral(" Kept as %1.").arg(kept) : QString()));
+    KTMessageBox::WarnOnce(path, CropBarTr("Crop Presets"),
+                           keptAside ? CropBarTr("Your crop presets could not be read. The file was kept as \"%1\".").arg(kept)
+                                     : CropBarTr("Your crop presets could not be read from \"%1\".").arg(path));
 }
 
 void VLCropToolbarMain::SaveUserResolutions()

@@ -2,6 +2,7 @@
 
 #include "VLGradientPresetRecords.h"
 #include "VLMaskedJsonFile.h"
+#include "VLSettingsFileAccess.h"
 
 #include <VLApplication.h>
 #include <VLDiagnostics.h>
@@ -118,8 +119,9 @@ bool VLGradientPresetStore::Save(const QList<VLGradient>& list)
     if (m_userFileDamaged) {
         // Kept beside the new file: what could not be read is not lost.
         const QString kept = QFileInfo(path).absolutePath() + QStringLiteral("/user_gradients.damaged.dat");
-        QFile::remove(kept);
-        if (QFile::copy(path, kept) || !QFileInfo::exists(path))
+        // Something that is no regular file (a FIFO, a folder) holds no
+        // presets to keep, and copying it could wait for ever.
+        if (VLSettingsFileAccess::KeepAside(path, kept) || !VLSettingsFileAccess::IsRegularFile(path))
             m_userFileDamaged = false;
     }
     bool written = false;

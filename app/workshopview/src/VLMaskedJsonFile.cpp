@@ -1,5 +1,7 @@
 #include "VLMaskedJsonFile.h"
 
+#include "VLSettingsFileAccess.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -87,13 +89,11 @@ bool Decode(const QByteArray& fileBytes, QJsonDocument* document, QString* why)
 
 bool Read(const QString& path, QJsonDocument* document, QString* why)
 {
-    QFile file(path);
-    if (!file.exists()) {
-        SetWhy(why, QStringLiteral("The file does not exist."));
-        return false;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        SetWhy(why, QStringLiteral("The file cannot be opened: %1.").arg(file.errorString()));
+    QFile file;
+    QString reason;
+    if (!VLSettingsFileAccess::OpenForReading(file, path, &reason)) {
+        SetWhy(why, reason.isEmpty() ? QStringLiteral("The file does not exist.")
+                                     : QStringLiteral("The file cannot be opened: %1.").arg(reason));
         return false;
     }
     char header[4];

@@ -1,9 +1,11 @@
 #include "VLCropPresetDialogs.h"
 #include "VLCropToolbarMain.h"
+#include "VLGradientPresetStore.h"
 #include "VLMaskedJsonFile.h"
 
 #include <KTCommonComboBox.h>
 #include <KTKernelTesting.h>
+#include <VLTestSupport.h>
 #include <VLApplication.h>
 #include <VLCommonInfo.h>
 
@@ -21,6 +23,8 @@
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -296,6 +300,46 @@ TEST_F(CropPresetsTest, AllCropPresetsRemovesTheFile)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Entry(bar, QStringLiteral("1 : 1"))->trigger();
     EXPECT_EQ(bar.GetWidth(), 1);
+}
+
+// The next New or Delete Crop Preset writes the file: a damaged one is kept
+// aside first, and the user hears of it once.
+TEST_F(CropPresetsTest, ADamagedFileIsKeptAsideBeforeTheNextPresetIsWritten)
+{
+    const QByteArray whole = Framed(R"({"crop_user_resolutions": [{"name": "A", "w": 1, "h": 2}, {"name": "B", "w": 3, "h": 4}]})");
+    const QByteArray damaged = whole.left(whole.size() - 1);
+    const QString kept = VLCropToolbarMain::UserResolutionsPath() + QStringLiteral(".bad");
+    WriteFile(damaged);
+    {
+        VLCropToolbarMain bar;
+        EXPECT_EQ(VLTest::FileBytes(kept), damaged);
+        ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+        EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().first().text.contains(kept));
+        SetFields(bar, 5, 6);
+        NewPreset(bar, QStringLiteral("C"));
+        EXPECT_EQ(FileNames(), QStringList{QStringLiteral("C")});
+        EXPECT_EQ(VLTest::FileBytes(kept), damaged) << "the copy stays as it was";
+    }
+    // Told once in a run, however often the bar reads the file.
+    WriteFile(damaged);
+    VLCropToolbarMain again;
+    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+}
+
+// A FIFO in place of either presets file holds nothing: the bar and the
+// gradient presets come up with what they ship, at once (opening a FIFO for
+// reading would wait for a writer).
+TEST_F(CropPresetsTest, AFifoAtThePresetPathsGivesTheShippedPresets)
+{
+    for (const QString& path : {VLCropToolbarMain::UserResolutionsPath(), VLGradientPresetStore::UserFilePath()})
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    VLCropToolbarMain bar;
+    EXPECT_EQ(MenuTexts(bar), (kBuiltInMenu + QStringList{"-", "New Crop Preset...", "Delete Crop Preset..."}));
+    QList<VLGradient> read;
+    QString why;
+    EXPECT_FALSE(VLGradientPresetStore::LoadFile(VLGradientPresetStore::UserFilePath(), read, &why));
+    EXPECT_TRUE(why.contains("not a regular file")) << why.toStdString();
+    EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty()) << "nothing of the user's to keep";
 }
 
 TEST_F(CropPresetsTest, DamagedFilesLoadNothingAndStayAsTheyAre)

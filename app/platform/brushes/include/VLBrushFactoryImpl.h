@@ -27,7 +27,7 @@ public:
     bool ReleaseBrush(IBrush* brush) override;
     IBrush* CreateBrush(const QString& typeId) override;
     IBrush* CreateBrushFromImage(const QImage& image, const QString& name) override;
-    bool LoadPresets(const QString& file, QList<IBrush*>& out, QString* error) override;
+    bool LoadPresets(const QString& file, QList<IBrush*>& out, QString* error, int* skipped = nullptr) override;
     bool SavePresets(const QString& file, const QList<IBrush*>& brushes, QString* error) override;
     QList<IBrush*> CreateDefaultSet(const QString& presetFileName) override;
     bool ImportAbr(const QString& file, QList<IBrush*>& out, QString* error) override;

@@ -1,10 +1,15 @@
 #include "VLAbrReader.h"
 
+#include "VLBrushParams.h"
+
 #include "VLDiagnostics.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
+
+static_assert(VLAbrReader::kLargestTipSide == VLBrushLimits::MaximumSize, "tips as large as the largest brush");
 
 // A bounded big-endian cursor: every read checks the bytes left, a failed
 // read leaves the cursor failed.
@@ -59,9 +64,20 @@ private:
     bool m_ok = true;
 };
 
+// The pixels the tips of one file may decode to, as the patterns of a
+// presets file may: a small packed file cannot claim gigabytes.
+struct Budget
+{
+    qint64 pixelsLeft = VLAbrReader::kMaximumDecodedPixels;
+    // Which items were left out and why, for the user.
+    QStringList* reasons = nullptr;
+};
+
 // The image record: bounds, depth, compression and the rows. Null, with a
-// reason, when a check fails.
-QImage ReadImage(Cursor& in, QString* why)
+// reason, when a check fails. A tip larger than the engine's largest brush
+// is scaled down by a whole factor while its rows are decoded (each pixel
+// the mean of its block), so nothing of its full size is ever allocated.
+QImage ReadImage(Cursor& in, QString* why, Budget& budget)
 {
     const qint64 top = in.S32(), left = in.S32(), bottom = in.S32(), right = in.S32();
     const int depth = in.U16();
@@ -89,11 +105,22 @@ QImage ReadImage(Cursor& in, QString* why)
         *why = QStringLiteral("the image lies beyond its record");
         return QImage();
     }
-    QImage image(int(width), int(height), QImage::Format_ARGB32);
+    const qint64 factor = (std::max(width, height) + VLAbrReader::kLargestTipSide - 1) / VLAbrReader::kLargestTipSide;
+    const qint64 outWidth = (width + factor - 1) / factor, outHeight = (height + factor - 1) / factor;
+    if (outWidth * outHeight > budget.pixelsLeft) {
+        *why = QStringLiteral("its %1 x %2 px pass what the file's tips may take in memory").arg(outWidth).arg(outHeight);
+        return QImage();
+    }
+    QImage image(int(outWidth), int(outHeight), QImage::Format_ARGB32);
     if (image.isNull()) {
         *why = QStringLiteral("the image is too large");
         return QImage();
     }
+    budget.pixelsLeft -= outWidth * outHeight;
+    if (factor > 1)
+        VL_LOG(QStringLiteral("A brush tip of %1 x %2 px is scaled down to %3 x %4 px, the largest brush the engine paints.")
+                   .arg(width).arg(height).arg(outWidth).arg(outHeight));
+    std::vector<quint32> sums(static_cast<std::size_t>(outWidth), 0);
     std::vector<quint16> counts;
     if (compression == 1) {
         counts.resize(std::size_t(height));
@@ -134,27 +161,37 @@ QImage ReadImage(Cursor& in, QString* why)
                 return QImage();
             }
         }
-        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < int(width); ++x)
-            out[x] = qRgba(0, 0, 0, row[std::size_t(x)]);
+        for (qint64 x = 0; x < width; ++x)
+            sums[std::size_t(x / factor)] += row[std::size_t(x)];
+        if ((y + 1) % factor != 0 && y + 1 != height)
+            continue;
+        const qint64 rows = y % factor + 1;
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(int(y / factor)));
+        for (qint64 x = 0; x < outWidth; ++x) {
+            const qint64 area = rows * std::min(factor, width - x * factor);
+            out[x] = qRgba(0, 0, 0, int((sums[std::size_t(x)] + area / 2) / area));
+            sums[std::size_t(x)] = 0;
+        }
     }
     return image;
 }
 
-void Skipped(int* skipped, const QString& what, const QString& why)
+void Skipped(int* skipped, Budget& budget, const QString& what, const QString& why)
 {
     ++*skipped;
+    if (budget.reasons)
+        budget.reasons->append(QStringLiteral("%1: %2").arg(what, why));
     VL_LOG(QStringLiteral("A brush tip was skipped (%1): %2.").arg(what, why));
 }
 
-void ReadOldVersion(Cursor& in, int version, QList<VLAbrTip>* tips, int* skipped)
+void ReadOldVersion(Cursor& in, int version, QList<VLAbrTip>* tips, int* skipped, Budget& budget)
 {
     const int count = in.U16();
     for (int i = 0; i < count && in.Ok() && in.Left() > 0; ++i) {
         const int type = in.U16();
         const quint32 length = in.U32();
         if (!in.Ok() || length > in.Left()) {
-            Skipped(skipped, QStringLiteral("record %1").arg(i), QStringLiteral("its length lies past the end"));
+            Skipped(skipped, budget, QStringLiteral("brush %1").arg(i + 1), QStringLiteral("its length lies past the end"));
             return;
         }
         Cursor record = in.Sub(length);
@@ -167,7 +204,7 @@ void ReadOldVersion(Cursor& in, int version, QList<VLAbrTip>* tips, int* skipped
             tip.angle = record.S16();
             tip.hardness = record.U16();
             if (!record.Ok() || tip.diameter < 1) {
-                Skipped(skipped, QStringLiteral("record %1").arg(i), QStringLiteral("a computed tip cut short"));
+                Skipped(skipped, budget, QStringLiteral("brush %1").arg(i + 1), QStringLiteral("a computed tip cut short"));
                 continue;
             }
             tips->append(tip);
@@ -177,7 +214,7 @@ void ReadOldVersion(Cursor& in, int version, QList<VLAbrTip>* tips, int* skipped
             if (version == 2) {
                 const quint32 units = record.U32();
                 if (!record.Ok() || qint64(units) * 2 > record.Left()) {
-                    Skipped(skipped, QStringLiteral("record %1").arg(i), QStringLiteral("its name lies past the end"));
+                    Skipped(skipped, budget, QStringLiteral("brush %1").arg(i + 1), QStringLiteral("its name lies past the end"));
                     continue;
                 }
                 const uchar* p = record.Take(qint64(units) * 2);
@@ -191,25 +228,25 @@ void ReadOldVersion(Cursor& in, int version, QList<VLAbrTip>* tips, int* skipped
             record.U8();
             record.Skip(8);
             QString why = QStringLiteral("the record is cut short");
-            tip.coverage = record.Ok() ? ReadImage(record, &why) : QImage();
+            tip.coverage = record.Ok() ? ReadImage(record, &why, budget) : QImage();
             if (tip.coverage.isNull()) {
-                Skipped(skipped, QStringLiteral("record %1").arg(i), why);
+                Skipped(skipped, budget, QStringLiteral("brush %1").arg(i + 1), why);
                 continue;
             }
             tips->append(tip);
         } else {
-            Skipped(skipped, QStringLiteral("record %1").arg(i), QStringLiteral("type %1 is not read").arg(type));
+            Skipped(skipped, budget, QStringLiteral("brush %1").arg(i + 1), QStringLiteral("type %1 is not read").arg(type));
         }
     }
 }
 
-void ReadSamples(Cursor block, int subversion, QList<VLAbrTip>* tips, int* skipped)
+void ReadSamples(Cursor block, int subversion, QList<VLAbrTip>* tips, int* skipped, Budget& budget)
 {
     int item = 0;
     while (block.Ok() && block.Left() >= 4) {
         const quint32 length = block.U32();
         if (length > block.Left()) {
-            Skipped(skipped, QStringLiteral("sample %1").arg(item), QStringLiteral("its length lies past the end"));
+            Skipped(skipped, budget, QStringLiteral("brush %1").arg(item + 1), QStringLiteral("its length lies past the end"));
             return;
         }
         Cursor sample = block.Sub(length);
@@ -219,9 +256,9 @@ void ReadSamples(Cursor block, int subversion, QList<VLAbrTip>* tips, int* skipp
         sample.Skip(subversion == 1 ? 10 : 264);
         VLAbrTip tip;
         QString why = QStringLiteral("the item is cut short");
-        tip.coverage = sample.Ok() ? ReadImage(sample, &why) : QImage();
+        tip.coverage = sample.Ok() ? ReadImage(sample, &why, budget) : QImage();
         if (tip.coverage.isNull())
-            Skipped(skipped, QStringLiteral("sample %1").arg(item), why);
+            Skipped(skipped, budget, QStringLiteral("brush %1").arg(item + 1), why);
         else
             tips->append(tip);
         ++item;
@@ -231,18 +268,20 @@ void ReadSamples(Cursor block, int subversion, QList<VLAbrTip>* tips, int* skipp
 } // namespace
 
 bool VLAbrReader::Read(const QByteArray& bytes, const QString& baseName, QList<VLAbrTip>* tips, int* skipped,
-                       QString* error)
+                       QString* error, QStringList* reasons)
 {
     tips->clear();
     *skipped = 0;
     Cursor in(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
+    Budget budget;
+    budget.reasons = reasons;
     const int version = in.U16();
     if (!in.Ok()) {
         *error = QStringLiteral("The file is too short.");
         return false;
     }
     if (version == 1 || version == 2) {
-        ReadOldVersion(in, version, tips, skipped);
+        ReadOldVersion(in, version, tips, skipped, budget);
     } else if (version == 6) {
         const int subversion = in.U16();
         if (!in.Ok() || (subversion != 1 && subversion != 2)) {
@@ -260,7 +299,7 @@ bool VLAbrReader::Read(const QByteArray& bytes, const QString& baseName, QList<V
             }
             Cursor block = in.Sub(length);
             if (key == "samp")
-                ReadSamples(block, subversion, tips, skipped);
+                ReadSamples(block, subversion, tips, skipped, budget);
         }
     } else {
         *error = QStringLiteral("Version %1 is not read.").arg(version);

@@ -124,14 +124,18 @@ QStringList VLBrushFactoryImpl::PatternFiles() const
     return m_patternFiles;
 }
 
-bool VLBrushFactoryImpl::LoadPresets(const QString& file, QList<IBrush*>& out, QString* error)
+bool VLBrushFactoryImpl::LoadPresets(const QString& file, QList<IBrush*>& out, QString* error, int* skipped)
 {
     VLBrushPresetFile::Result result;
     QString why;
+    if (skipped)
+        *skipped = 0;
     if (!VLBrushPresetFile::Read(file, &result, &why, PatternFiles())) {
         Tell(error, why);
         return false;
     }
+    if (skipped)
+        *skipped = result.skipped;
     for (VLBrushImpl* brush : result.brushes)
         out.append(Adopt(brush));
     return true;
@@ -173,7 +177,8 @@ bool VLBrushFactoryImpl::ImportAbr(const QString& file, QList<IBrush*>& out, QSt
     QList<VLAbrTip> tips;
     int skipped = 0;
     QString why;
-    if (!VLAbrReader::Read(in.readAll(), QFileInfo(file).completeBaseName(), &tips, &skipped, &why)) {
+    QStringList reasons;
+    if (!VLAbrReader::Read(in.readAll(), QFileInfo(file).completeBaseName(), &tips, &skipped, &why, &reasons)) {
         Tell(error, why);
         return false;
     }
@@ -199,8 +204,14 @@ bool VLBrushFactoryImpl::ImportAbr(const QString& file, QList<IBrush*>& out, QSt
         out.append(Adopt(brush));
     }
     if (out.size() == before) {
-        Tell(error, QStringLiteral("The file holds no tip that could be read."));
+        Tell(error, reasons.isEmpty() ? QStringLiteral("The file holds no tip that could be read.")
+                                      : QStringLiteral("No tip could be read (%1).").arg(reasons.join(QStringLiteral("; "))));
         return false;
     }
+    // Read, but not whole: which brushes were left out and why.
+    if (!reasons.isEmpty())
+        Tell(error, QStringLiteral("%1 of the file's brushes could not be read (%2).")
+                        .arg(reasons.size())
+                        .arg(reasons.join(QStringLiteral("; "))));
     return true;
 }

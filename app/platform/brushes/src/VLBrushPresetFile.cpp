@@ -8,6 +8,7 @@
 #include "VLParallel.h"
 #include "VLRoundTip.h"
 #include "VLSampledTip.h"
+#include "VLSettingsFileAccess.h"
 #include "VLSoftRoundTip.h"
 
 #include <QBuffer>
@@ -780,9 +781,10 @@ bool VLBrushPresetFile::Decode(const QByteArray& bytes, Result* result, QString*
 bool VLBrushPresetFile::Read(const QString& path, Result* result, QString* error, const QStringList& patternFiles)
 {
     *result = Result();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("The file cannot be opened: %1").arg(file.errorString());
+    QFile file;
+    QString why;
+    if (!VLSettingsFileAccess::OpenForReading(file, path, &why)) {
+        *error = QStringLiteral("The file cannot be opened: %1").arg(why.isEmpty() ? QStringLiteral("it does not exist") : why);
         return false;
     }
     if (file.size() > kMaximumFileSize) {

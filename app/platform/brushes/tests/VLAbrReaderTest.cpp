@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -236,6 +239,60 @@ TEST(VLAbrReader, HostileFilesGiveOnlyTheirGoodItems)
     const QByteArray whole = Version6(2, {goodItem, SampleItem(2, ImageRecord(6, 2, good, false))});
     for (int length = 0; length < whole.size(); ++length)
         EXPECT_LE(ReadBytes(whole.left(length)).tips.size(), 2);
+}
+
+// A tip larger than the largest brush is scaled down while its rows are
+// decoded, each pixel the mean of its block: an 8 MB file of one packed
+// 23000 x 23000 tip does not take the 2 GB its full size would.
+TEST(VLAbrReader, TipsLargerThanTheLargestBrushAreScaledDownWithinABudget)
+{
+    // 2600 x 5: halved to 1300 x 3, the last band one row high.
+    const int w = 2600, h = 5;
+    const QByteArray levels = Levels(w, h, 9);
+    const Read small = ReadBytes(Version6(1, {SampleItem(1, ImageRecord(w, h, levels, false))}));
+    ASSERT_EQ(small.tips.size(), 1);
+    const QImage& halved = small.tips[0].coverage;
+    ASSERT_EQ(halved.size(), QSize(1300, 3));
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 1300; x += 97) {
+            int sum = 0, n = 0;
+            for (int dy = 0; dy < 2 && 2 * y + dy < h; ++dy)
+                for (int dx = 0; dx < 2; ++dx, ++n)
+                    sum += quint8(levels[(2 * y + dy) * w + 2 * x + dx]);
+            EXPECT_EQ(qAlpha(halved.pixel(x, y)), (sum + n / 2) / n) << x << "," << y;
+        }
+    }
+
+    const int side = 23000;
+    const QByteArray row = PackRow(QByteArray(side, char(200)));
+    Writer record;
+    record.U32(0).U32(0).U32(side).U32(side).U16(8).U8(1);
+    for (int y = 0; y < side; ++y)
+        record.U16(row.size());
+    for (int y = 0; y < side; ++y)
+        record.Raw(row);
+    const QByteArray file = Version6(1, {SampleItem(1, record.bytes)});
+    rusage before{};
+    ASSERT_EQ(::getrusage(RUSAGE_SELF, &before), 0);
+    const Read huge = ReadBytes(file);
+    rusage after{};
+    ASSERT_EQ(::getrusage(RUSAGE_SELF, &after), 0);
+    ASSERT_EQ(huge.tips.size(), 1);
+    const QImage& tip = huge.tips[0].coverage;
+    EXPECT_LE(std::max(tip.width(), tip.height()), 2500);
+    EXPECT_EQ(tip.width(), tip.height());
+    EXPECT_EQ(qAlpha(tip.pixel(tip.width() / 2, tip.height() / 2)), 200);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 500 * 1024) << "growth of the peak resident size in KiB";
+
+    // Many large tips: those past the file's budget are skipped, with the
+    // reason.
+    QList<QByteArray> items;
+    const QByteArray big = ImageRecord(2500, 2500, QByteArray(2500 * 2500, char(9)), true);
+    for (int i = 0; i < 20; ++i)
+        items << SampleItem(1, big);
+    const Read many = ReadBytes(Version6(1, items));
+    EXPECT_EQ(many.tips.size(), int(VLAbrReader::kMaximumDecodedPixels / (2500 * 2500)));
+    EXPECT_EQ(many.skipped, 20 - many.tips.size());
 }
 
 TEST(VLAbrReader, FactoryImportMakesBrushes)

@@ -31,7 +31,9 @@ public:
     // The brushes of a tool's presets file, appended to out (the caller
     // owns them); false, with a reason, when the file does not decode (out
     // then holds nothing new). A factory that keeps no presets answers false.
-    virtual bool LoadPresets(const QString& file, QList<IBrush*>& out, QString* error);
+    // *skipped (when given) counts the entries of a file that decodes that
+    // were left out for unusable values.
+    virtual bool LoadPresets(const QString& file, QList<IBrush*>& out, QString* error, int* skipped = nullptr);
     // Writes the brushes the factory made as a tool's presets file; a cut
     // short write leaves the old file whole.
     virtual bool SavePresets(const QString& file, const QList<IBrush*>& brushes, QString* error);
@@ -39,7 +41,8 @@ public:
     // name without folder); the caller owns the brushes.
     virtual QList<IBrush*> CreateDefaultSet(const QString& presetFileName);
     // The tips of a brush exchange file as new brushes appended to out;
-    // false, with a reason, when nothing could be read.
+    // false, with a reason, when nothing could be read. When some tips could
+    // not be read, *error says which and why while the answer is true.
     virtual bool ImportAbr(const QString& file, QList<IBrush*>& out, QString* error);
     // The texture pattern files in the editor's numbering, so presets files
     // name a brush's pattern by its file and find it again at load.

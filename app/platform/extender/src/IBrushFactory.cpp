@@ -4,7 +4,7 @@
 // library shared by the core and the brush plug-in.
 IBrushFactory::~IBrushFactory() = default;
 
-bool IBrushFactory::LoadPresets(const QString&, QList<IBrush*>&, QString*)
+bool IBrushFactory::LoadPresets(const QString&, QList<IBrush*>&, QString*, int*)
 {
     return false;
 }

@@ -59,6 +59,11 @@ public:
                            int defaultButton = NoButton);
     static int Question(QWidget* parent, const QString& title, const QString& text,
                         int buttons = Yes | No, int defaultButton = NoButton);
+    // A warning that does not wait for the user (it may come while the
+    // program starts or loads its tools), shown once per key in a process;
+    // false when that key was shown already. Under the kernel's testing
+    // seam it is asked as any box is, so tests see it.
+    static bool WarnOnce(const QString& key, const QString& title, const QString& text);
 
 protected:
     bool TakeScriptedAnswer(int* answer) override;

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QSet>
 #include <QVariant>
 
 class KTMessageBoxPrivate
@@ -275,6 +276,27 @@ int KTMessageBox::Run(int icon, QWidget* parent, const QString& title, const QSt
         box.AddButton(DontAskAgain);
     box.SetDefaultButton(defaultButton);
     return box.Exec(true);
+}
+
+bool KTMessageBox::WarnOnce(const QString& key, const QString& title, const QString& text)
+{
+    static QSet<QString> shown;
+    if (shown.contains(key))
+        return false;
+    shown.insert(key);
+    if (KTKernelTesting::IsEnabled()) {
+        Warning(nullptr, title, text);
+        return true;
+    }
+    auto* box = new KTMessageBox;
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowTitle(title);
+    box->SetIcon(WarningIcon);
+    box->SetText(text);
+    box->AddButton(Ok);
+    box->SetDefaultButton(Ok);
+    box->Show();
+    return true;
 }
 
 bool KTMessageBox::TakeScriptedAnswer(int* answer)

@@ -6,6 +6,7 @@
 
 #include <KTDocumentInterface.h>
 #include <KTDocumentManager.h>
+#include <VLDiagnostics.h>
 #include <VLParallel.h>
 #include <VLImageFileReader.h>
 
@@ -519,6 +520,9 @@ void VLCodecsReadProcessor::Convert(const VLCMSProfile& target, bool convert)
         // out, as for a file without one: the library would otherwise fail
         // the read or transform the pixels from it.
         if (embedded.IsEmpty() && MagickCore::GetImageProfile(m_magick->constImage(), "icc")) {
+            VL_LOG(QStringLiteral("The colour profile embedded in %1 does not load or does not fit its pixels: it is "
+                                  "left out and the pixels are read as sRGB.")
+                       .arg(m_fileName));
             m_magick->modifyImage();
             MagickCore::DeleteImageProfile(m_magick->image(), "icc");
         }

@@ -435,7 +435,9 @@ void VLImagePSDReadProcessor::ReadLayers(ReadState& state)
                 return;
             }
         }
-        if (layer.kind == psd::KindAny || layer.kind == psd::KindText)
+        // A record that holds no pixels costs nothing (it becomes an empty
+        // layer), whatever rectangle it names.
+        if ((layer.kind == psd::KindAny || layer.kind == psd::KindText) && !psd::HoldsNoPixels(&header, &layer))
             pixels += Side(layer.left, layer.right) * Side(layer.top, layer.bottom);
         if (const psd::LayerMask* mask = MaskOf(layer, false)) {
             const int64_t area = Side(mask->left, mask->right) * Side(mask->top, mask->bottom);

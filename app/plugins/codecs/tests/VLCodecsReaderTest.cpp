@@ -18,6 +18,7 @@
 
 #include <VLOversizedImages.h>
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -614,6 +615,32 @@ TEST_F(VLCodecsReaderTest, PreviewsFitIn256)
     EXPECT_NEAR(centre.red(), 255, 4);
     EXPECT_NEAR(centre.green(), 165, 4);
     EXPECT_EQ(centre.alpha(), 255);
+}
+
+// A JPEG whose embedded colour profile does not load is read without it,
+// and the log says so.
+TEST_F(VLCodecsReaderTest, ABrokenEmbeddedProfileIsLoggedAndLeftOut)
+{
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(QColor(200, 40, 40));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "JPEG", 95));
+    // An APP2 segment of the profile's form, holding no profile.
+    QByteArray segment = QByteArray("ICC_PROFILE", 12) + char(1) + char(1) + QByteArray(120, char(0x5a));
+    const int length = segment.size() + 2;
+    const QByteArray marker = QByteArray("\xff\xe2", 2) + char(length >> 8) + char(length & 0xff);
+    const QByteArray jpeg = buffer.data().left(2) + marker + segment + buffer.data().mid(2);
+    const QString path = Path(QStringLiteral("broken-profile.jpg"));
+    WriteFile(path, jpeg);
+
+    VLTest::LogCapture log;
+    VLCodecsReader reader;
+    reader.SetWorkingProfile(VLCMSProfile::CreateSRGB());
+    const VLImage<KTRGBA32i, 128, 128> image = reader.ReadImage(path, false, nullptr);
+    EXPECT_EQ(reader.GetStatus(), 0);
+    EXPECT_EQ(image.Width(), 8);
+    EXPECT_EQ(log.Count(QStringLiteral("The colour profile embedded in ") + path), 1) << log.Lines().join('\n').toStdString();
 }
 
 TEST_F(VLCodecsReaderTest, ColourProfilesByPolicyAndQuestion)

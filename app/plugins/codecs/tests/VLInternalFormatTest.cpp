@@ -7,6 +7,8 @@
 
 #include <Utils.h>
 
+#include <QBuffer>
+
 #include <functional>
 #include <vector>
 
@@ -352,6 +354,37 @@ TEST(VLInternalFormatTest, EveryRecordRoundTripsAndRefusesDamage)
             EXPECT_LE(consumed, damaged.size());
         }
     }
+}
+
+// A channel name carries no check sum: a flipped byte that leaves it no
+// valid text marks the block damaged, as a wrong sum does elsewhere (the
+// layout stays as it is).
+TEST(VLInternalFormatTest, AChannelNameThatIsNoValidTextIsDamage)
+{
+    ChannelHeader header;
+    header.SetName(QStringLiteral("Alpha \u00e9"));
+    header.StoreCRC();
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(header.Write(&buffer));
+    const QByteArray whole = buffer.data();
+    const int at = whole.indexOf("Alpha");
+    ASSERT_GT(at, 0);
+    const QList<QPair<int, char>> flips = {{6, char(0xff)}, {7, char(0xc3)}, {6, char(0x80)}};
+    for (const auto& [offset, flipped] : flips) {
+        QByteArray damaged = whole;
+        damaged[at + offset] = flipped;
+        QBuffer in(&damaged);
+        in.open(QIODevice::ReadOnly);
+        ChannelHeader read;
+        EXPECT_FALSE(read.Read(&in)) << offset << ": " << int(quint8(flipped));
+    }
+    QByteArray same = whole;
+    QBuffer in(&same);
+    in.open(QIODevice::ReadOnly);
+    ChannelHeader read;
+    ASSERT_TRUE(read.Read(&in));
+    EXPECT_EQ(read.GetName(), QStringLiteral("Alpha \u00e9"));
 }
 
 TEST(VLInternalFormatTest, LengthLimitsAndBytesLeftBoundEveryVariablePart)

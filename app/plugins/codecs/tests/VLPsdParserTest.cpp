@@ -3,6 +3,7 @@
 // type layers, resources, adjustment blocks, descriptors, and hostile bytes
 // that must end in a status, not a crash or stale memory.
 
+#include "VLLogCapture.h"
 #include "VLPsdTestWriter.h"
 
 #include "psd/PsdChannels.h"
@@ -45,14 +46,20 @@ struct Parsed
     psd::LayerMaskSection* section = nullptr;
 };
 
-// What the parser prints while f runs.
+// What the parser logs while f runs (and nothing it writes to standard
+// output, where no one would see it).
 template <class F>
 std::string Printed(F&& f)
 {
     testing::internal::CaptureStdout();
+    VLTest::LogCapture log;
     f();
     std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string()) << "written to standard output";
+    std::string lines;
+    for (const QString& line : log.Lines())
+        lines += line.toStdString() + '\n';
+    return lines;
 }
 
 QByteArray Bytes(std::initializer_list<int> values)

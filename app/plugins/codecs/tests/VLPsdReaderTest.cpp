@@ -28,6 +28,8 @@
 
 #include <cmath>
 
+#include <sys/resource.h>
+
 using namespace VLPsdTest;
 
 namespace {
@@ -355,6 +357,56 @@ TEST_F(VLPsdReaderTest, MemoryCheckRefusesBeforeDecoding)
         EXPECT_EQ(status, 64);
     }
     KTDocumentManager::SetMemoryInfoProvider(nullptr);
+}
+
+// Small hostile files: a 1 x 1 canvas with a 30000 x 30000 layer whose
+// channels hold no data, and a layer far outside the canvas, open as empty
+// layers without a plane of their size being made (the whole read stays far
+// below the size of one such plane, 3.6 GB as an image).
+TEST_F(VLPsdReaderTest, LayersThatHoldNoPixelsCostNothing)
+{
+    const auto emptyChannels = [](const QByteArray& name, const QRect& rect) {
+        PsdLayer layer;
+        layer.name = name;
+        layer.rect = rect;
+        for (int id : {-1, 0, 1, 2})
+            layer.channels.append(VLPsdTest::Channel{id, BE().U16(Raw).Bytes()});
+        return layer;
+    };
+    File file;
+    file.width = 1;
+    file.height = 1;
+    file.layers = {emptyChannels("huge", QRect(0, 0, 30000, 30000)),
+                   PixelLayer("far away", QRect(29000, 29000, 4, 4), PackBits, Gradient)};
+    file.layers[1].rect = QRect(-30000 + 1000, 20000, 4, 4);
+    const QByteArray bytes = Write(file);
+    ASSERT_LT(bytes.size(), 400);
+    // The peak of the process so far may come from other tests: what this
+    // read adds to it is measured.
+    rusage before{};
+    ASSERT_EQ(::getrusage(RUSAGE_SELF, &before), 0);
+    int status = -1;
+    KTDocumentInterface* document = Open(bytes, &status);
+    rusage after{};
+    ASSERT_EQ(::getrusage(RUSAGE_SELF, &after), 0);
+    ASSERT_EQ(status, 0);
+    ASSERT_NE(document, nullptr);
+    for (quint32 layer = 1; layer < document->GetLayerCount(); ++layer)
+        EXPECT_TRUE(document->GetLayerRect(layer).isEmpty()) << document->GetLayerName(layer).toStdString();
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 500 * 1024) << "growth of the peak resident size in KiB";
+}
+
+// What the parser finds wrong goes to the program's log, where a report
+// is looked for, not to standard output.
+TEST_F(VLPsdReaderTest, ParserMessagesGoToTheLog)
+{
+    File file;
+    file.layers = {PixelLayer("odd", QRect(0, 0, 4, 4), Raw, Gradient)};
+    file.layers[0].channels[1].data = BE().U16(7).Raw(QByteArray(16, '\0')).Bytes();
+    VLTest::LogCapture log;
+    int status = -1;
+    Open(Write(file), &status);
+    EXPECT_TRUE(log.Has(QStringLiteral("Unsupported compression type 7"))) << log.Lines().join('\n').toStdString();
 }
 
 TEST_F(VLPsdReaderTest, CancelledReadEndsWithStatusOneAndNoDocumentFromTheReader)

@@ -4,14 +4,21 @@
 // tool's presets file: the factory copy "<resources>/brushes/<file>"
 // (written only by the developer mode's save) and the user copy "<user data
 // folder>/brushes/<file>". Load reads the user copy, else the factory copy,
-// else the tool's default set; a copy that does not decode is renamed
-// "<file>.bad" (an older one replaced), logged, and the next source is used.
+// else the tool's default set; a copy that does not decode (or none of
+// whose brushes does) is renamed "<file>.bad" (an older one replaced),
+// logged, the user told once, and the next source is used. A copy some of
+// whose brushes do not decode gives the others and is first copied to
+// "<file>.bad", since the next save writes only what decoded; the user is
+// told how many were left out. Something that is not a regular file there
+// (a FIFO, a folder) is never opened: the next source is used.
 // Save writes the user copy through the brush factory (a cut-short write
 // leaves the old file whole); a folder that cannot be written keeps the
 // brushes for the session, logs once, and leaves the old file as it was.
 //
 // The imports make sampled-tip brushes of images by the engine's coverage
-// rule, cropped to the painted part and at most 2500 px, in the folder
+// rule, cropped to the painted part and at most 2500 px (an image over 8192
+// px a side, or more than the memory check allows, is refused with the
+// size), in the folder
 // "Custom Brushes" with default index -1.
 
 #include <QList>
@@ -42,9 +49,16 @@ public:
     // The brush of an image (null when nothing is painted), named name.
     static IBrush* BrushFromImage(IBrushFactory* factory, const QImage& image, const QString& name);
     // The brushes of image and ABR files, appended to out; each file that
-    // gives nothing is named in failed.
+    // gives nothing is named in failed, and each file that gives less than
+    // it holds or nothing is in notes with the reason (which brushes of an
+    // ABR file were left out and why).
+    struct ImportNote
+    {
+        QString file;
+        QString why;
+    };
     static void ImportFiles(IBrushFactory* factory, const QStringList& files, QList<IBrush*>& out,
-                            QStringList* failed);
+                            QStringList* failed, QList<ImportNote>* notes = nullptr);
     // Marks brushes as the user's: folder "Custom Brushes", default index -1.
     static void MarkImported(const QList<IBrush*>& brushes);
 

@@ -13,16 +13,27 @@
 #include "VLBrushToolTestSupport.h"
 #include "VLDefaultBrushSets.h"
 #include "VLDeveloperMode.h"
+#include "VLLogCapture.h"
 
 #include <QApplication>
+#include <QCborArray>
+#include <QCborMap>
+#include <QCborValue>
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QtNumeric>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+#include <sys/stat.h>
 
 using namespace VLBrushToolTest;
 
@@ -163,6 +174,97 @@ TEST_F(BrushPresetStoreTest, DamagedFileIsKeptAsBadAndTheDefaultsAreUsed)
     EXPECT_FALSE(QFile::exists(path));
 }
 
+// The presets file as the program writes it, with entries spoiled by
+// spoil (the entry's map and its place).
+static QByteArray Spoiled(const QByteArray& written, const std::function<void(QCborMap&, int)>& spoil)
+{
+    const QCborValue document = QCborValue::fromCbor(written);
+    QCborMap head = (document.isTag() ? document.taggedValue() : document).toMap();
+    QCborArray brushes = head.value(QStringLiteral("brushes")).toArray();
+    for (int i = 0; i < brushes.size(); ++i) {
+        QCborMap entry = brushes.at(i).toMap();
+        spoil(entry, i);
+        brushes[i] = entry;
+    }
+    head[QStringLiteral("brushes")] = brushes;
+    return QCborValue(QCborKnownTags::Signature, head).toCbor();
+}
+
+// Entries that do not decode cost the user nothing: the file as it was is
+// kept aside before anything writes it again, the others are used, and the
+// user is told how many were left out.
+TEST_F(BrushPresetStoreTest, EntriesThatDoNotDecodeKeepTheFileAsideAndTheRestAreUsed)
+{
+    tool->OnNewBrush(tool->GetCurrentPreset());
+    const QString path = tool->GetPresetStore()->UserPath();
+    const QString kept = path + QStringLiteral(".bad");
+    const QByteArray written = Contents(path);
+    const int count = int(QCborValue::fromCbor(written).taggedValue().toMap().value(QStringLiteral("brushes")).toArray().size());
+    ASSERT_GT(count, 3);
+
+    const QByteArray twoBroken = Spoiled(written, [](QCborMap& entry, int i) {
+        if (i == 0)
+            entry[QStringLiteral("tip_kind")] = QStringLiteral("no such tip");
+        if (i == 0)
+            entry.remove(QStringLiteral("tip_image"));
+        if (i == 2)
+            entry[QStringLiteral("size")] = qQNaN();
+    });
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(twoBroken), twoBroken.size());
+    }
+    VLTest::LogCapture log;
+    KTKernelTesting::Reset();
+    EXPECT_EQ(Reload().size(), count - 2);
+    EXPECT_EQ(Contents(kept), twoBroken) << "kept aside before any save";
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().first().text.startsWith(QStringLiteral("2 brush presets")))
+        << KTKernelTesting::MessageBoxCalls().first().text.toStdString();
+    EXPECT_TRUE(log.Has(QStringLiteral("2 of the brush presets")));
+    // The next save writes what decoded; the copy stays as it was.
+    KTBrushPresetStore(kFile).Save(Factory(), reloaded);
+    EXPECT_EQ(Contents(kept), twoBroken);
+
+    // Every entry broken: the file goes aside whole and the tool's own set
+    // comes in place of nameless brushes.
+    const QByteArray allBroken = Spoiled(written, [](QCborMap& entry, int) { entry[QStringLiteral("size")] = qQNaN(); });
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(allBroken), allBroken.size());
+    }
+    for (IBrush* brush : reloaded)
+        Factory()->ReleaseBrush(brush);
+    const QList<IBrush*> defaults = Reload();
+    ASSERT_FALSE(defaults.isEmpty());
+    for (IBrush* brush : defaults) {
+        EXPECT_NE(brush->GetDefaultBrushIndex(), -1);
+        EXPECT_FALSE(brush->GetName().isEmpty());
+    }
+    EXPECT_EQ(Contents(kept), allBroken);
+}
+
+// A FIFO in place of the presets file holds no brushes: the tool's own set
+// comes at once (opening it for reading would wait for a writer), and the
+// FIFO is left where it is.
+TEST_F(BrushPresetStoreTest, AFifoAtThePresetPathGivesTheDefaultSet)
+{
+    const QString path = tool->GetPresetStore()->UserPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile::remove(path);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    VLTest::LogCapture log;
+    const QList<IBrush*> read = Reload();
+    EXPECT_FALSE(read.isEmpty());
+    for (IBrush* brush : read)
+        EXPECT_NE(brush->GetDefaultBrushIndex(), -1);
+    EXPECT_TRUE(log.Has(QStringLiteral("it is not a regular file")));
+    EXPECT_TRUE(QFileInfo(path).exists());
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".bad")));
+}
+
 TEST_F(BrushPresetStoreTest, UnwritableFolderKeepsTheBrushesForTheSession)
 {
     // A file where the brushes folder should be: nothing can be written.
@@ -229,9 +331,56 @@ TEST_F(BrushPresetStoreTest, ImagesBecomeCroppedTipsAndOtherFilesWarnOnce)
         EXPECT_EQ(presets[i]->GetDefaultBrushIndex(), -1);
     }
     ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
-    EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).text,
-              QStringLiteral("No brush could be read from \"notes.png\"."));
+    EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().at(0).text.startsWith(
+        QStringLiteral("No brush could be read from \"notes.png\": ")))
+        << KTKernelTesting::MessageBoxCalls().at(0).text.toStdString();
     EXPECT_EQ(Reload().size(), count + 3);
+}
+
+// The user hears which brush of a file was left out and why, and an image
+// too large to decode is refused with its size before it is decoded.
+TEST_F(BrushPresetStoreTest, ImportsSayWhichBrushWasLeftOutAndWhy)
+{
+    QTemporaryDir files;
+    // A brush exchange file of version 1: two sampled tips of 2 x 2, the
+    // first of 16 bits a sample.
+    const auto tip = [](int depth) {
+        QByteArray image;
+        for (int v : {0, 0, 2, 2})
+            image.append(QByteArray(3, '\0')).append(char(v));
+        image.append(char(0)).append(char(depth)).append(char(0)).append(QByteArray(4 * (depth / 8), char(200)));
+        QByteArray body = QByteArray(4, '\0');
+        body.append(QByteArray("\0\x19", 2)).append(char(1)).append(QByteArray(8, '\0')).append(image);
+        QByteArray record("\0\x02", 2);
+        for (int shift : {24, 16, 8, 0})
+            record.append(char(body.size() >> shift));
+        return record + body;
+    };
+    const QString abr = files.filePath(QStringLiteral("set.abr"));
+    {
+        QFile file(abr);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("\0\x01\0\x02", 4) + tip(16) + tip(8));
+    }
+    const QString wide = files.filePath(QStringLiteral("wide.png"));
+    QImage strip(9000, 1, QImage::Format_ARGB32);
+    strip.fill(Qt::black);
+    ASSERT_TRUE(strip.save(wide));
+
+    const int count = tool->GetPresets().size();
+    tool->OnImportFromFiles({abr, wide});
+    EXPECT_EQ(tool->GetPresets().size(), count + 1);
+    QStringList texts;
+    for (const KTKernelTesting::MessageBoxCall& call : KTKernelTesting::MessageBoxCalls())
+        texts << call.text;
+    ASSERT_EQ(texts.size(), 2) << texts.join('\n').toStdString();
+    EXPECT_EQ(texts.filter(QStringLiteral("No brush could be read from \"wide.png\": the image is 9000 x 1 px")).size(), 1)
+        << texts.join('\n').toStdString();
+    EXPECT_EQ(texts.filter(QStringLiteral("Not every brush of \"set.abr\" could be read: 1 of the file's brushes could not "
+                                          "be read (brush 1: the image has depth 16)"))
+                  .size(),
+              1)
+        << texts.join('\n').toStdString();
 }
 
 TEST_F(BrushPresetStoreTest, ClipboardAndCurrentLayerInsideTheSelection)

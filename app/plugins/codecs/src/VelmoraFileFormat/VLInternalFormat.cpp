@@ -6,6 +6,18 @@
 #include "VLRecordIO.h"
 
 #include <QIODevice>
+#include <QTextCodec>
+
+namespace {
+
+bool IsValidUtf8(const QByteArray& bytes)
+{
+    QTextCodec::ConverterState state;
+    QTextCodec::codecForMib(106)->toUnicode(bytes.constData(), bytes.size(), &state);
+    return state.invalidChars == 0 && state.remainingChars == 0;
+}
+
+} // namespace
 
 namespace VLInternalFormat {
 
@@ -434,6 +446,13 @@ bool ChannelHeader::Read(QIODevice* device)
     if (!r.Get(x) || !r.Get(y) || !r.GetBytes(name, MaxNameLength) || !r.Get(dataSize) || !r.Get(reserved) ||
         !r.Get(bytesFollowing) || !r.Get(crc)) {
         VL_CODECS_DEBUG(QStringLiteral("Read channel header error."));
+        return false;
+    }
+    // The name has no check sum of its own: a name the writer could not
+    // have written (it writes UTF-8) is damage, as a wrong sum is, rather
+    // than a wrong name shown as if it were whole.
+    if (!IsValidUtf8(name)) {
+        VL_CODECS_DEBUG(QStringLiteral("The channel name is not valid text."));
         return false;
     }
     return crc == CRCOfU64(bytesFollowing);

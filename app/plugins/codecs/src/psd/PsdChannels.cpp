@@ -1,4 +1,5 @@
 #include "psd/PsdChannels.h"
+#include "psd/PsdLog.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -154,7 +155,7 @@ bool DecodeChannel(StreamReader& reader, Allocator* allocator, uint32_t bits, Ch
     case 2:
     case 3: {
         if (channel.dataLength < 2)
-            std::printf("\n***ASSERT FAILED*** Invalid channel data size %d.", int(channel.dataLength));
+            VL_PSD_LOG("\n***ASSERT FAILED*** Invalid channel data size %d.", int(channel.dataLength));
         const int64_t compressed = channel.dataLength < 2 ? 0 : int64_t(channel.dataLength) - 2;
         if (compressed == 0)
             return true;
@@ -175,7 +176,7 @@ bool DecodeChannel(StreamReader& reader, Allocator* allocator, uint32_t bits, Ch
         const bool inflated = Inflate(zipped, size_t(compressed), static_cast<uint8_t*>(plane), planeBytes);
         allocator->Free(zipped);
         if (!inflated) {
-            std::printf("\n***ERROR*** [PsdExtract] Error while unzipping channel data.");
+            VL_PSD_LOG("\n***ERROR*** [PsdExtract] Error while unzipping channel data.");
             return false;
         }
         if (method == 3) {
@@ -190,7 +191,7 @@ bool DecodeChannel(StreamReader& reader, Allocator* allocator, uint32_t bits, Ch
     }
     default:
         // No method of the format: the record's planes cannot be read.
-        std::printf("\n***ASSERT FAILED*** Unsupported compression type %d", int(method));
+        VL_PSD_LOG("\n***ASSERT FAILED*** Unsupported compression type %d", int(method));
         *stop = true;
         return false;
     }
@@ -207,7 +208,7 @@ PlaneSize ChannelDataSize(const Layer* layer, const Channel& channel)
         const LayerMask* mask = MaskOfChannel(layer, channel.id);
         if (!mask) {
             if (channel.id == -2)
-                std::printf("\n***ASSERT FAILED*** The code failed to create a mask for this type internally. This "
+                VL_PSD_LOG("\n***ASSERT FAILED*** The code failed to create a mask for this type internally. This "
                             "should never happen.");
             return {};
         }
@@ -222,23 +223,47 @@ PlaneSize ChannelDataSize(const Layer* layer, const Channel& channel)
     return size;
 }
 
+bool HoldsNoPixels(const FileHeader* header, const Layer* layer)
+{
+    if (!header || !layer)
+        return false;
+    const bool outside = int64_t(layer->right) <= 0 || int64_t(layer->bottom) <= 0
+                         || int64_t(layer->left) >= int64_t(header->width) || int64_t(layer->top) >= int64_t(header->height);
+    if (outside)
+        return true;
+    // A channel of nothing but its method holds no data (DecodeChannel).
+    for (uint32_t c = 0; c < layer->channelCount; ++c) {
+        if (layer->channels[c].id >= -1 && layer->channels[c].dataLength > 2)
+            return false;
+    }
+    return true;
+}
+
 bool LoadLayerChannels(const FileHeader* header, File* file, Allocator* allocator, Layer* layer)
 {
     if (!header || !file || !allocator || !layer) {
-        std::printf("\n***ASSERT FAILED*** Pointer is null.");
+        VL_PSD_LOG("Pointer is null.");
         return false;
     }
     const uint32_t bits = header->bitsPerChannel;
     bool ok = true;
     bool stop = false;
+    // A rectangle of any size costs nothing when nothing of it can show.
+    const bool noPixels = HoldsNoPixels(header, layer);
+    if (noPixels) {
+        layer->right = layer->left;
+        layer->bottom = layer->top;
+    }
     for (uint32_t c = 0; c < layer->channelCount; ++c) {
         Channel& channel = layer->channels[c];
+        if (noPixels && channel.id >= -1)
+            continue;
         const PlaneSize size = ChannelDataSize(layer, channel);
         if (size.width > MaxPlaneSide || size.height > MaxPlaneSide)
             return false;
         if (!stop) {
             if (channel.plane)
-                std::printf("\n***ASSERT FAILED*** Channel data has already been loaded.");
+                VL_PSD_LOG("\n***ASSERT FAILED*** Channel data has already been loaded.");
             else {
                 StreamReader reader(file, int64_t(channel.fileOffset));
                 reader.SetLimit(int64_t(channel.fileOffset) + channel.dataLength);
@@ -251,7 +276,7 @@ bool LoadLayerChannels(const FileHeader* header, File* file, Allocator* allocato
             if (const LayerMask* mask = MaskOfChannel(layer, channel.id))
                 fill = mask->defaultColor;
             else if (channel.id == -2)
-                std::printf("\n***ASSERT FAILED*** The code failed to create a mask for this type internally. This "
+                VL_PSD_LOG("\n***ASSERT FAILED*** The code failed to create a mask for this type internally. This "
                             "should never happen.");
             channel.plane = NewPlane(allocator, size_t(size.width * bits * size.height / 8), fill);
             if (!channel.plane)
@@ -273,13 +298,13 @@ bool LoadLayerChannels(const FileHeader* header, File* file, Allocator* allocato
         LayerMask* mask = channel.id == -2 ? (layer->vectorMask ? layer->vectorMask : layer->layerMask)
                                            : layer->layerMask;
         if (!mask) {
-            std::printf(channel.id == -3 ? "\n***ASSERT FAILED*** Layer mask must already exist."
+            VL_PSD_LOG(channel.id == -3 ? "\n***ASSERT FAILED*** Layer mask must already exist."
                                          : "\n***ASSERT FAILED*** The code failed to create a mask for this type "
                                            "internally. This should never happen.");
             continue;
         }
         if (mask->plane) {
-            std::printf(mask == layer->vectorMask ? "\n***ASSERT FAILED*** Vector mask data has already been assigned."
+            VL_PSD_LOG(mask == layer->vectorMask ? "\n***ASSERT FAILED*** Vector mask data has already been assigned."
                                                   : "\n***ASSERT FAILED*** Layer mask data has already been assigned.");
             continue;
         }
@@ -295,7 +320,7 @@ bool LoadLayerChannels(const FileHeader* header, File* file, Allocator* allocato
 bool LoadMergedImage(const FileHeader* header, File* file, Allocator* allocator, uint32_t count, void** planes)
 {
     if (!header || !file || !allocator || !planes) {
-        std::printf("\n***ASSERT FAILED*** Pointer is null.");
+        VL_PSD_LOG("\n***ASSERT FAILED*** Pointer is null.");
         return false;
     }
     const uint32_t bits = header->bitsPerChannel;
@@ -334,7 +359,7 @@ bool DecompressRle(const uint8_t* input, size_t inputLength, uint8_t* output, si
     size_t out = 0;
     while (out < outputLength) {
         if (in >= inputLength) {
-            std::printf("\n***ERROR*** [DecompressRle] Malformed RLE data encountered");
+            VL_PSD_LOG("\n***ERROR*** [DecompressRle] Malformed RLE data encountered");
             return false;
         }
         const uint8_t n = input[in++];
@@ -350,7 +375,7 @@ bool DecompressRle(const uint8_t* input, size_t inputLength, uint8_t* output, si
             out += count;
         } else {
             if (in >= inputLength) {
-                std::printf("\n***ERROR*** [DecompressRle] Malformed RLE data encountered");
+                VL_PSD_LOG("\n***ERROR*** [DecompressRle] Malformed RLE data encountered");
                 return false;
             }
             const size_t count = std::min(size_t(257 - n), outputLength - out);
@@ -420,7 +445,7 @@ void* InflateInterleaved32(StreamReader& reader, Allocator* allocator, int64_t w
         return nullptr;
     }
     if (!Inflate(zipped, compressedLength, plane, bytes)) {
-        std::printf("\n***ERROR*** [PsdExtract] Error while unzipping channel data.");
+        VL_PSD_LOG("\n***ERROR*** [PsdExtract] Error while unzipping channel data.");
         *ok = false;
     }
     allocator->Free(zipped);

@@ -20,6 +20,12 @@ struct PlaneSize
 
 PlaneSize ChannelDataSize(const Layer* layer, const Channel& channel);
 
+// Whether the record's own pixels (its colour and transparency channels)
+// come to nothing: its rectangle lies wholly outside the canvas, or none of
+// those channels holds data. Such a record is read as an empty layer, and
+// nothing is allocated or decoded for those channels.
+bool HoldsNoPixels(const FileHeader* header, const Layer* layer);
+
 // Reads and decodes every channel of the record and hands mask planes to
 // its masks. False when the data is damaged: a read falls short, a length
 // passes the data that exists, ZIP data does not inflate, or a plane is

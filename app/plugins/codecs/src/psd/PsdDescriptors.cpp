@@ -1,4 +1,5 @@
 #include "psd/PsdDescriptors.h"
+#include "psd/PsdLog.h"
 
 #include <cstdio>
 
@@ -345,7 +346,7 @@ AdjustmentLayer* ParseAdjustment(uint32_t key, StreamReader& reader, Allocator* 
         auto* record = New<PosterizeAdjustment>(allocator);
         if ((result = record)) {
             record->levels = reader.U16();
-            std::printf("adjustment->level %u\n", unsigned(record->levels));
+            VL_PSD_LOG("adjustment->level %u\n", unsigned(record->levels));
         }
         break;
     }

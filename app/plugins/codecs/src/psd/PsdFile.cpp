@@ -1,4 +1,5 @@
 #include "psd/PsdFile.h"
+#include "psd/PsdLog.h"
 
 #include <VLPositionedIO.h>
 
@@ -56,7 +57,7 @@ File::~File() = default;
 PendingOperation* File::Read(void* buffer, uint32_t count, uint64_t position)
 {
     if (!buffer) {
-        std::printf("%s", NullPointer);
+        VL_PSD_LOG("%s", NullPointer);
         return nullptr;
     }
     return ReadAsync(buffer, count, position);
@@ -65,7 +66,7 @@ PendingOperation* File::Read(void* buffer, uint32_t count, uint64_t position)
 PendingOperation* File::Write(const void* buffer, uint32_t count, uint64_t position)
 {
     if (!buffer) {
-        std::printf("%s", NullPointer);
+        VL_PSD_LOG("%s", NullPointer);
         return nullptr;
     }
     return WriteAsync(buffer, count, position);
@@ -83,7 +84,7 @@ bool NativeFile::OpenRead(const char* path)
 {
     m_handle = ::open(path, O_RDONLY | O_CLOEXEC);
     if (m_handle < 0) {
-        std::printf("\n***ERROR*** [NativeFile] Cannot obtain handle for file \"%s\".", path);
+        VL_PSD_LOG("\n***ERROR*** [NativeFile] Cannot obtain handle for file \"%s\".", path);
         return false;
     }
     struct stat info;
@@ -91,7 +92,7 @@ bool NativeFile::OpenRead(const char* path)
         // A folder or a device opens but is no file to parse.
         ::close(m_handle);
         m_handle = -1;
-        std::printf("\n***ERROR*** [NativeFile] Cannot obtain handle for file \"%s\".", path);
+        VL_PSD_LOG("\n***ERROR*** [NativeFile] Cannot obtain handle for file \"%s\".", path);
         return false;
     }
     return true;
@@ -101,7 +102,7 @@ bool NativeFile::OpenWrite(const char* path)
 {
     m_handle = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (m_handle < 0) {
-        std::printf("\n***ERROR*** [NativeFile] Cannot obtain handle for file \"%s\".", path);
+        VL_PSD_LOG("\n***ERROR*** [NativeFile] Cannot obtain handle for file \"%s\".", path);
         return false;
     }
     return true;
@@ -111,7 +112,7 @@ bool NativeFile::Close()
 {
     if (m_handle < 0 || ::close(m_handle) != 0) {
         m_handle = -1;
-        std::printf("\n***ERROR*** [NativeFile] Cannot close handle.");
+        VL_PSD_LOG("\n***ERROR*** [NativeFile] Cannot close handle.");
         return false;
     }
     m_handle = -1;
@@ -122,7 +123,7 @@ PendingOperation* NativeFile::ReadAsync(void* buffer, uint32_t count, uint64_t p
 {
     auto* operation = New<PendingOperation>(m_allocator);
     if (!operation || m_handle < 0) {
-        std::printf("\n***ERROR*** [NativeFile] Cannot read %u bytes from file position %llu asynchronously.", count,
+        VL_PSD_LOG("\n***ERROR*** [NativeFile] Cannot read %u bytes from file position %llu asynchronously.", count,
                     static_cast<unsigned long long>(position));
         Delete(m_allocator, operation);
         return nullptr;
@@ -142,7 +143,7 @@ bool NativeFile::WaitForRead(PendingOperation*& operation)
     Delete(m_allocator, operation);
     operation = nullptr;
     if (!complete)
-        std::printf("\n***ERROR*** [NativeFile] Failed to wait for previous asynchronous read operation.");
+        VL_PSD_LOG("\n***ERROR*** [NativeFile] Failed to wait for previous asynchronous read operation.");
     return complete;
 }
 
@@ -150,7 +151,7 @@ PendingOperation* NativeFile::WriteAsync(const void* buffer, uint32_t count, uin
 {
     auto* operation = New<PendingOperation>(m_allocator);
     if (!operation || m_handle < 0) {
-        std::printf("\n***ERROR*** [NativeFile] Cannot write %u bytes at file position %llu asynchronously.", count,
+        VL_PSD_LOG("\n***ERROR*** [NativeFile] Cannot write %u bytes at file position %llu asynchronously.", count,
                     static_cast<unsigned long long>(position));
         Delete(m_allocator, operation);
         return nullptr;
@@ -168,7 +169,7 @@ bool NativeFile::WaitForWrite(PendingOperation*& operation)
     Delete(m_allocator, operation);
     operation = nullptr;
     if (!complete)
-        std::printf("\n***ERROR*** [NativeFile] Failed to wait for previous asynchronous write operation.");
+        VL_PSD_LOG("\n***ERROR*** [NativeFile] Failed to wait for previous asynchronous write operation.");
     return complete;
 }
 
@@ -176,7 +177,7 @@ uint64_t NativeFile::GetSize() const
 {
     struct stat info;
     if (m_handle < 0 || ::fstat(m_handle, &info) != 0) {
-        std::printf("\n***ERROR*** [NativeFile] Failed to retrieve file size.");
+        VL_PSD_LOG("\n***ERROR*** [NativeFile] Failed to retrieve file size.");
         return 0;
     }
     return uint64_t(info.st_size);

@@ -1,4 +1,5 @@
 #include "psd/PsdHeader.h"
+#include "psd/PsdLog.h"
 
 #include <cstdio>
 #include <cstring>
@@ -8,25 +9,25 @@ namespace psd {
 FileHeader* ParseHeader(File* file, Allocator* allocator)
 {
     if (!file || !allocator) {
-        std::printf("\n***ASSERT FAILED*** Pointer is null.");
+        VL_PSD_LOG("\n***ASSERT FAILED*** Pointer is null.");
         return nullptr;
     }
     StreamReader reader(file);
     char signature[4];
     reader.Read(signature, 4);
     if (reader.Failed() || std::memcmp(signature, "8BPS", 4) != 0) {
-        std::printf("\n***ERROR*** [PsdExtract] File seems to be corrupt, signature does not match \"8BPS\".");
+        VL_PSD_LOG("\n***ERROR*** [PsdExtract] File seems to be corrupt, signature does not match \"8BPS\".");
         return nullptr;
     }
     if (reader.U16() != 1) {
-        std::printf("\n***ERROR*** [PsdExtract] File seems to be corrupt, version does not match 1.");
+        VL_PSD_LOG("\n***ERROR*** [PsdExtract] File seems to be corrupt, version does not match 1.");
         return nullptr;
     }
     uint8_t reserved[6];
     reader.Read(reserved, 6);
     for (uint8_t byte : reserved) {
         if (byte != 0) {
-            std::printf("\n***ERROR*** [PsdExtract] File seems to be corrupt, reserved bytes are not zero.");
+            VL_PSD_LOG("\n***ERROR*** [PsdExtract] File seems to be corrupt, reserved bytes are not zero.");
             return nullptr;
         }
     }
@@ -47,7 +48,7 @@ FileHeader* ParseHeader(File* file, Allocator* allocator)
     // is a damaged file.
     const uint64_t size = file->GetSize();
     if (reader.Failed() || uint64_t(reader.GetPosition()) > size) {
-        std::printf("\n***ERROR*** [PsdExtract] File seems to be corrupt, sections exceed the file.");
+        VL_PSD_LOG("\n***ERROR*** [PsdExtract] File seems to be corrupt, sections exceed the file.");
         Delete(allocator, header);
         return nullptr;
     }
@@ -59,7 +60,7 @@ FileHeader* ParseHeader(File* file, Allocator* allocator)
 void DestroyHeader(FileHeader*& header, Allocator* allocator)
 {
     if (!header || !allocator) {
-        std::printf("\n***ASSERT FAILED*** Pointer is null.");
+        VL_PSD_LOG("\n***ASSERT FAILED*** Pointer is null.");
         return;
     }
     Delete(allocator, header);

@@ -1,4 +1,5 @@
 #include "psd/PsdLayers.h"
+#include "psd/PsdLog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,7 +72,7 @@ void AssignMask(Layer& layer, const LayerMask& mask, uint8_t flags, Allocator* a
 {
     LayerMask*& slot = (flags & MaskFromVector) ? layer.vectorMask : layer.layerMask;
     if (slot) {
-        std::printf((flags & MaskFromVector) ? "\n***ASSERT FAILED*** A vector mask already exists."
+        VL_PSD_LOG((flags & MaskFromVector) ? "\n***ASSERT FAILED*** A vector mask already exists."
                                 : "\n***ASSERT FAILED*** A layer mask already exists.");
         return;
     }
@@ -133,7 +134,7 @@ void ReadMaskData(StreamReader& reader, Layer& layer, uint32_t length, Allocator
             remaining -= ReadMaskParameters(reader);
     }
     if (remaining < 0)
-        std::printf("\n***ASSERT FAILED*** Parsing failed, %lldbytes left.", static_cast<long long>(remaining));
+        VL_PSD_LOG("\n***ASSERT FAILED*** Parsing failed, %lldbytes left.", static_cast<long long>(remaining));
     const bool failed = reader.Failed();
     reader.SetLimit(outer);
     if (failed && length >= 18) {
@@ -171,7 +172,7 @@ bool ReadLayerBlocks(StreamReader& reader, Layer& layer, int64_t end, Allocator*
     while (!reader.Failed() && end - reader.GetPosition() >= 12) {
         const uint32_t signature = reader.U32();
         if (signature != Key("8BIM")) {
-            std::printf("\n***ERROR*** [LayerMaskSection] Additional Layer Information section seems to be corrupt, "
+            VL_PSD_LOG("\n***ERROR*** [LayerMaskSection] Additional Layer Information section seems to be corrupt, "
                         "signature does not match \"8BIM\".");
             return false;
         }
@@ -240,7 +241,7 @@ RecordResult ReadRecord(StreamReader& reader, Layer& layer, Allocator* allocator
         layer.channelCount = channelCount;
     }
     if (reader.U32() != Key("8BIM")) {
-        std::printf("\n***ERROR*** [LayerMaskSection] Layer mask info section seems to be corrupt, signature does not "
+        VL_PSD_LOG("\n***ERROR*** [LayerMaskSection] Layer mask info section seems to be corrupt, signature does not "
                     "match \"8BIM\".");
         return RecordResult::Stop;
     }
@@ -312,11 +313,11 @@ const char* BlendModeName(uint32_t mode)
 LayerMaskSection* ParseLayerMaskSection(const FileHeader* header, File* file, Allocator* allocator)
 {
     if (!header || !file || !allocator) {
-        std::printf("\n***ASSERT FAILED*** Pointer is null.");
+        VL_PSD_LOG("\n***ASSERT FAILED*** Pointer is null.");
         return nullptr;
     }
     if (header->layerMaskInfo.length == 0) {
-        std::printf("\n***ERROR*** [PSD] Document does not contain a layer mask section.");
+        VL_PSD_LOG("\n***ERROR*** [PSD] Document does not contain a layer mask section.");
         return nullptr;
     }
     const int64_t offset = int64_t(header->layerMaskInfo.offset);
@@ -389,7 +390,7 @@ LayerMaskSection* ReadLayerInfo(const FileHeader* header, StreamReader& reader, 
             int64_t remaining = sectionLength - layerInfoLength - 8 - globalMaskLength;
             while (remaining > 0 && !blocks.Failed() && blocks.BytesLeft() >= 12) {
                 if (blocks.U32() != Key("8BIM")) {
-                    std::printf("\n***ERROR*** [AdditionalLayerInfo] Additional Layer Information section seems to be "
+                    VL_PSD_LOG("\n***ERROR*** [AdditionalLayerInfo] Additional Layer Information section seems to be "
                                 "corrupt, signature does not match \"8BIM\".");
                     break;
                 }
@@ -426,7 +427,7 @@ LayerMaskSection* ReadLayerInfo(const FileHeader* header, StreamReader& reader, 
 void DestroyLayerMaskSection(LayerMaskSection*& section, Allocator* allocator)
 {
     if (!section || !allocator) {
-        std::printf("\n***ASSERT FAILED*** Pointer is null.");
+        VL_PSD_LOG("\n***ASSERT FAILED*** Pointer is null.");
         return;
     }
     for (uint32_t i = 0; i < section->capacity; ++i) {
@@ -581,7 +582,7 @@ void ParseEngineData(const char* data, size_t length, TextData* text)
                     space = values.size();
                 const std::string number = values.substr(from, space - from);
                 if (index == 4) {
-                    std::printf("\n***ASSERT FAILED*** ");
+                    VL_PSD_LOG("\n***ASSERT FAILED*** ");
                     break;
                 }
                 const double x = std::strtod(number.c_str(), nullptr);

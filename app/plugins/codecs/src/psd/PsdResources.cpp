@@ -1,4 +1,5 @@
 #include "psd/PsdResources.h"
+#include "psd/PsdLog.h"
 
 #include <cstdio>
 #include <cstring>
@@ -13,7 +14,7 @@ void FixedSizeString::Assign(const char* text)
 void FixedSizeString::Assign(const char* text, size_t count)
 {
     if (count > Capacity) {
-        std::printf("\n***ASSERT FAILED*** String \"%.*s\" does not fit into FixedSizeString.", int(Capacity), text);
+        VL_PSD_LOG("\n***ASSERT FAILED*** String \"%.*s\" does not fit into FixedSizeString.", int(Capacity), text);
         count = Capacity;
     }
     if (count)
@@ -55,7 +56,7 @@ bool ReadBlock(StreamReader& reader, Allocator* allocator, uint32_t count, uint8
 ImageResources* ParseImageResources(const FileHeader* header, File* file, Allocator* allocator)
 {
     if (!header || !file || !allocator) {
-        std::printf("\n***ASSERT FAILED*** Pointer is null.");
+        VL_PSD_LOG("\n***ASSERT FAILED*** Pointer is null.");
         return nullptr;
     }
     auto* resources = New<ImageResources>(allocator);
@@ -67,7 +68,7 @@ ImageResources* ParseImageResources(const FileHeader* header, File* file, Alloca
     while (!reader.Failed() && reader.GetPosition() < end) {
         const uint32_t signature = reader.U32();
         if (signature != Key("8BIM") && signature != Key("psdM")) {
-            std::printf("\n***ERROR*** [ImageResources] Image resources section seems to be corrupt, signature does "
+            VL_PSD_LOG("\n***ERROR*** [ImageResources] Image resources section seems to be corrupt, signature does "
                         "not match \"8BIM\".");
             break;
         }
@@ -105,7 +106,7 @@ ImageResources* ParseImageResources(const FileHeader* header, File* file, Alloca
         }
         case 1039:
             if (resources->iccProfile)
-                std::printf("\n***ASSERT FAILED*** File contains more than one ICC profile.");
+                VL_PSD_LOG("\n***ASSERT FAILED*** File contains more than one ICC profile.");
             if (ReadBlock(reader, allocator, padded, &resources->iccProfile))
                 resources->iccProfileLength = padded;
             break;
@@ -115,13 +116,13 @@ ImageResources* ParseImageResources(const FileHeader* header, File* file, Alloca
             break;
         case 1058:
             if (resources->exifData)
-                std::printf("\n***ASSERT FAILED*** File contains more than one EXIF data block.");
+                VL_PSD_LOG("\n***ASSERT FAILED*** File contains more than one EXIF data block.");
             if (ReadBlock(reader, allocator, padded, &resources->exifData))
                 resources->exifDataLength = padded;
             break;
         case 1060:
             if (resources->xmpData)
-                std::printf("\n***ASSERT FAILED*** File contains more than one XMP metadata resource.");
+                VL_PSD_LOG("\n***ASSERT FAILED*** File contains more than one XMP metadata resource.");
             ReadBlock(reader, allocator, padded, &resources->xmpData);
             break;
         default:
@@ -137,7 +138,7 @@ ImageResources* ParseImageResources(const FileHeader* header, File* file, Alloca
 void DestroyImageResources(ImageResources*& resources, Allocator* allocator)
 {
     if (!resources || !allocator) {
-        std::printf("\n***ASSERT FAILED*** Pointer is null.");
+        VL_PSD_LOG("\n***ASSERT FAILED*** Pointer is null.");
         return;
     }
     if (resources->thumbnail) {

@@ -2,9 +2,13 @@
 
 #include "IBrush.h"
 #include "IBrushFactory.h"
+#include "KTDocumentManager.h"
+#include "KTMessageBox.h"
 #include "VLApplication.h"
+#include "VLBrushParams.h"
 #include "VLDiagnostics.h"
 #include "VLSampledTip.h"
+#include "VLSettingsFileAccess.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -14,7 +18,14 @@
 
 namespace {
 
-constexpr int kLargestImageSide = 30000;
+// An image is decoded whole before its painted part is taken: as large as
+// a pattern may be, no more.
+constexpr int kLargestImageSide = VLBrushLimits::MaximumPatternSide;
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("KTBrushPresetStore", text);
+}
 
 QString CustomFolder()
 {
@@ -50,17 +61,45 @@ QString KTBrushPresetStore::FactoryPath() const
 
 bool KTBrushPresetStore::LoadCopy(IBrushFactory* factory, const QString& path, QList<IBrush*>& out)
 {
-    if (!QFileInfo::exists(path))
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
         return false;
+    // A FIFO, a device or a folder there holds no presets: nothing to keep,
+    // and opening it could wait for ever.
+    if (!VLSettingsFileAccess::IsRegularFile(path)) {
+        VL_LOG(QStringLiteral("The brush presets file %1 was not read: it is not a regular file.").arg(path));
+        return false;
+    }
     QString why;
-    if (factory->LoadPresets(path, out, &why))
+    int skipped = 0;
+    QList<IBrush*> read;
+    const bool decoded = factory->LoadPresets(path, read, &why, &skipped);
+    const QString bad = VLSettingsFileAccess::KeptPath(path);
+    if (decoded && !read.isEmpty()) {
+        out.append(read);
+        if (skipped == 0)
+            return true;
+        // The next save writes the brushes that decoded: the file as it was
+        // is kept aside first.
+        const bool kept = VLSettingsFileAccess::KeepAside(path);
+        VL_LOG(QStringLiteral("%1 of the brush presets in %2 were skipped%3.")
+                   .arg(skipped)
+                   .arg(path, kept ? QStringLiteral("; the file is kept as %1").arg(bad) : QString()));
+        KTMessageBox::WarnOnce(path, Tr("Brush Presets"),
+                               Tr("%1 brush presets could not be read and were left out. The file as it was is kept as \"%2\".")
+                                   .arg(skipped)
+                                   .arg(bad));
         return true;
+    }
+    if (decoded)
+        why = QStringLiteral("none of its %1 brushes could be read").arg(skipped);
     // Kept aside, so the next save does not overwrite what might be mended.
-    const QString bad = path + QStringLiteral(".bad");
     QFile::remove(bad);
     if (!QFile::rename(path, bad))
         VL_LOG(QStringLiteral("The damaged presets file %1 could not be renamed.").arg(path));
     VL_LOG(QStringLiteral("The brush presets file %1 was not read (%2); kept as %3.").arg(path, why, bad));
+    KTMessageBox::WarnOnce(path, Tr("Brush Presets"),
+                           Tr("The brush presets could not be read (%1). The file is kept as \"%2\".").arg(why, bad));
     return false;
 }
 
@@ -120,31 +159,48 @@ void KTBrushPresetStore::MarkImported(const QList<IBrush*>& brushes)
 }
 
 void KTBrushPresetStore::ImportFiles(IBrushFactory* factory, const QStringList& files, QList<IBrush*>& out,
-                                     QStringList* failed)
+                                     QStringList* failed, QList<ImportNote>* notes)
 {
     for (const QString& file : files) {
         const QFileInfo info(file);
         bool added = false;
+        QString why;
         if (info.suffix().compare(QLatin1String("abr"), Qt::CaseInsensitive) == 0) {
             QList<IBrush*> tips;
-            QString why;
+            // Read or not, the reason says which brushes were left out.
             added = factory && factory->ImportAbr(file, tips, &why);
-            if (!added)
-                VL_LOG(QStringLiteral("No brush was read from %1: %2").arg(file, why));
             MarkImported(tips);
             out.append(tips);
         } else {
             QImageReader reader(file);
             const QSize size = reader.size();
-            // The header's claim is checked before anything is decoded.
-            if (size.isValid() && size.width() <= kLargestImageSide && size.height() <= kLargestImageSide) {
-                if (IBrush* brush = BrushFromImage(factory, reader.read(), info.completeBaseName())) {
-                    out.append(brush);
-                    added = true;
-                }
+            const KTDocumentManager* manager = KTDocumentManager::Instance();
+            // The header's claim is checked before anything is decoded: the
+            // whole image is decoded before its painted part is taken.
+            if (!size.isValid()) {
+                why = reader.errorString();
+            } else if (size.width() > kLargestImageSide || size.height() > kLargestImageSide) {
+                why = QStringLiteral("the image is %1 x %2 px, more than %3 px a side")
+                          .arg(size.width())
+                          .arg(size.height())
+                          .arg(kLargestImageSide);
+            } else if (manager && !manager->CheckAvailableMemory(quint64(size.width()) * quint64(size.height()) * 4u)) {
+                why = QStringLiteral("there is not enough memory for an image of %1 x %2 px")
+                          .arg(size.width())
+                          .arg(size.height());
+            } else if (IBrush* brush = BrushFromImage(factory, reader.read(), info.completeBaseName())) {
+                out.append(brush);
+                added = true;
+            } else {
+                why = reader.error() == QImageReader::UnknownError ? QStringLiteral("nothing of it is painted")
+                                                                   : reader.errorString();
             }
-            if (!added)
-                VL_LOG(QStringLiteral("No brush was read from %1: %2").arg(file, reader.errorString()));
+        }
+        if (!why.isEmpty()) {
+            VL_LOG(added ? QStringLiteral("Brushes of %1 were left out: %2").arg(file, why)
+                         : QStringLiteral("No brush was read from %1: %2").arg(file, why));
+            if (notes)
+                notes->append({file, why});
         }
         if (!added && failed)
             failed->append(file);

@@ -569,10 +569,22 @@ void VLBrushToolGeneral::OnImportFromFiles(const QStringList& files)
 {
     QList<IBrush*> brushes;
     QStringList failed;
-    KTBrushPresetStore::ImportFiles(VLApplication::GetBrushFactory(), files, brushes, &failed);
-    for (const QString& file : failed)
-        KTMessageBox::Warning(d->bar ? d->bar->GetBrushes() : nullptr, d->displayName,
-                              tr("No brush could be read from \"%1\".").arg(QFileInfo(file).fileName()));
+    QList<KTBrushPresetStore::ImportNote> notes;
+    KTBrushPresetStore::ImportFiles(VLApplication::GetBrushFactory(), files, brushes, &failed, &notes);
+    QWidget* parent = d->bar ? d->bar->GetBrushes() : nullptr;
+    for (const QString& file : failed) {
+        const auto note = std::find_if(notes.cbegin(), notes.cend(), [&](const auto& n) { return n.file == file; });
+        KTMessageBox::Warning(parent, d->displayName,
+                              note == notes.cend()
+                                  ? tr("No brush could be read from \"%1\".").arg(QFileInfo(file).fileName())
+                                  : tr("No brush could be read from \"%1\": %2").arg(QFileInfo(file).fileName(), note->why));
+    }
+    // A file read in part: which of its brushes were left out and why.
+    for (const KTBrushPresetStore::ImportNote& note : qAsConst(notes)) {
+        if (!failed.contains(note.file))
+            KTMessageBox::Warning(parent, d->displayName,
+                                  tr("Not every brush of \"%1\" could be read: %2").arg(QFileInfo(note.file).fileName(), note.why));
+    }
     AddPresets(brushes);
 }
 
