@@ -34,6 +34,11 @@ public:
     QStringList Take() { return TakeUpToMarker(false); }
     // The names of the events sent so far.
     QStringList TakeNames() { return TakeUpToMarker(true); }
+    // Waits until everything sent so far has arrived here, before the log is
+    // taken out of service: the worker delivers to whatever service is
+    // installed when it gets to an event, so an event of this test still on
+    // its way would land in the next test's log.
+    void Settle() { TakeUpToMarker(true); }
 
 private:
     QStringList TakeUpToMarker(bool names)

@@ -176,6 +176,7 @@ protected:
         manager.reset();
         mainWindow.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        events->Settle();
         VLStatisticsService::Install(nullptr);
         DocumentFixture::TearDown();
         QThreadPool::globalInstance()->waitForDone();

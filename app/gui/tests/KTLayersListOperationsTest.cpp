@@ -94,6 +94,7 @@ public:
     {
         list.reset();
         view.reset();
+        events->Settle();
         VLStatisticsService::Install(nullptr);
         KTKernelTesting::Reset();
         KTKernelTesting::SetEnabled(false);

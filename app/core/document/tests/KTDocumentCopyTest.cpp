@@ -99,6 +99,9 @@ TEST_F(KTDocumentCopyTest, CopiesShareTilesUntilOneIsWritten)
 {
     KTDocumentInterface* source = Scripted();
     KTDocumentInterface* copy = KTDocumentFactory::Instance()->Copy(source);
+    // The copy's first composition takes the layers' tiles as well: a pass
+    // that starts after the write holds the written tile too.
+    copy->StopBlending();
     VLImageRGBA32& sourceImage = Entry(source, 2).AsRaster()->image;
     VLImageRGBA32& copyImage = Entry(copy, 2).AsRaster()->image;
     EXPECT_TRUE(copyImage.SharesStorageWith(sourceImage));
