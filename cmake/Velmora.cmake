@@ -37,7 +37,10 @@ endif()
 # test's time limit (its TIMEOUT property, there only to end a hang) is
 # multiplied by VL_TEST_TIMEOUT_SCALE, which ctest's --timeout cannot do (it
 # only sets the limit of tests that have none). 1 in every other tree.
-if(VL_SANITIZE STREQUAL "thread")
+# The address sanitizer's tree takes as long as the thread sanitizer's: its
+# longest programs (the tools' tests and gallery) ran past four times their
+# limit on a loaded machine while still progressing.
+if(VL_SANITIZE STREQUAL "thread" OR VL_SANITIZE STREQUAL "address")
   set(_vl_timeout_scale 8)
 elseif(VL_SANITIZE)
   set(_vl_timeout_scale 4)

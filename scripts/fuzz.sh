@@ -14,7 +14,8 @@ TARGETS=("$@")
 if [ ${#TARGETS[@]} -eq 0 ]; then
   TARGETS=(velx_record_fuzz velx_file_fuzz bitmap_file_fuzz psd_file_fuzz batch_document_fuzz batch_job_fuzz
     template_file_fuzz adjustment_record_fuzz crop_presets_fuzz gradient_presets_fuzz crudolib_package_fuzz
-    brush_preset_fuzz abr_file_fuzz)
+    brush_preset_fuzz abr_file_fuzz style_presets_fuzz user_settings_fuzz pattern_file_fuzz icc_profile_fuzz
+    exif_block_fuzz)
 fi
 FUZZ_BUILD="$VL_ROOT/build-fuzz"
 # Each library keeps the seeds of its targets in fuzz/corpus/TARGET.
@@ -45,10 +46,22 @@ for target in "${TARGETS[@]}"; do
   # limit is low and inputs are small.
   # An input that fails is kept in build-fuzz/artifacts, out of the source tree.
   mkdir -p "$FUZZ_BUILD/artifacts"
+  # The brush readers take packed tips, which a small file expands many
+  # times over (one RLE byte pair stands for 128 pixels): their inputs may be
+  # large enough that a tip decodes to more than the readers' memory bound,
+  # which they must refuse before they allocate it.
+  max_len=65536
+  malloc_limit=64
+  case "$target" in
+    abr_file_fuzz | brush_preset_fuzz) max_len=1048576 ;;
+    # A pattern may be 8192 pixels a side by design: one picture of that
+    # size is what its reader allows itself.
+    pattern_file_fuzz) malloc_limit=320 ;;
+  esac
   ASAN_OPTIONS=detect_leaks=0 "$FUZZ_BUILD/bin/$target" "$work" $(seeds_of "$target") \
     -artifact_prefix="$FUZZ_BUILD/artifacts/" \
-    -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=64 \
-    -max_len=65536 -print_final_stats=1 || status=$?
+    -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb="$malloc_limit" \
+    -max_len="$max_len" -print_final_stats=1 || status=$?
   rm -rf "$work"
 done
 exit $status

@@ -5,6 +5,9 @@
 #   scripts/sanitize.sh address [ctest arguments...]   build-asan/, every test program
 #   scripts/sanitize.sh thread  [ctest arguments...]   build-tsan/, the threaded libraries' programs
 #   scripts/sanitize.sh undefined [ctest arguments...] build-ubsan/, every test program
+#   scripts/sanitize.sh memcheck [test program arguments...]
+#                                                       build/, the gui and workshopview programs
+#                                                       under valgrind's memcheck
 #
 # The system's Qt and other libraries are not built with the sanitizer; what
 # they report about themselves alone is silenced by the suppression files in
@@ -14,7 +17,7 @@
 # and the script then prints it and exits non-zero. So does a failing test.
 #
 # A sanitizer tree multiplies every test's TIMEOUT by VL_TEST_TIMEOUT_SCALE
-# (a cache variable; 4, or 8 in thread mode): the programs run several times
+# (a cache variable; 4, or 8 in thread and address mode): the programs run several times
 # slower, and ctest's --timeout does not change a test's own limit.
 #
 # VL_JOBS: parallel build and test jobs (default: all cores).
@@ -24,11 +27,12 @@ set -euo pipefail
 
 mode="${1:-}"
 case "$mode" in
+  memcheck) tree=build ;;
   address) tree=build-asan ;;
   thread) tree=build-tsan ;;
   undefined) tree=build-ubsan ;;
   *)
-    echo "usage: $0 address|thread|undefined [ctest arguments...]" >&2
+    echo "usage: $0 address|thread|undefined|memcheck [ctest arguments...]" >&2
     exit 2
     ;;
 esac
@@ -63,6 +67,87 @@ VL_THREAD_TESTS=(
   shell_tests
   watchdog_tests
 )
+
+# Memcheck: the normal tree's programs (valgrind runs uninstrumented code)
+# under valgrind, each directly with the environment ctest would give it
+# (the instrumented run takes far longer than a test's limit). It looks for
+# reads of memory never written (a struct of pointers made without its
+# initialisers), which no compiler sanitizer of this toolchain sees.
+if [ "$mode" = memcheck ]; then
+  vl_install_missing "${VL_PACKAGES[@]}" valgrind
+  vl_configure
+  programs=(gui_tests workshopview_tests)
+  if [ -n "${VL_SANITIZE_TESTS:-}" ]; then
+    mapfile -t programs < <(printf '%s\n' "${programs[@]}" | grep -E "$VL_SANITIZE_TESTS" || true)
+  fi
+  if [ ${#programs[@]} -eq 0 ]; then
+    echo "No test program to run." >&2
+    exit 2
+  fi
+  cmake --build "$VL_BUILD" -j "$jobs" --target "${programs[@]}"
+  logs="$VL_BUILD/memcheck-logs"
+  rm -rf "$logs"
+  mkdir -p "$logs"
+  status=0
+  pids=()
+  for program in "${programs[@]}"; do
+    # The environment ctest gives the program (platform, temporary folder,
+    # source folder of its fixtures).
+    mapfile -t environment < <(ctest --test-dir "$VL_BUILD" --show-only=json-v1 -R "^$program\$" |
+      jq -r '.tests[0].properties[] | select(.name == "ENVIRONMENT") | .value[]')
+    (cd "$VL_BUILD" && env "${environment[@]}" valgrind --tool=memcheck --leak-check=no --undef-value-errors=yes \
+        --track-origins=yes --fullpath-after= --num-callers=30 --error-limit=no \
+        --suppressions="$VL_ROOT/tests/sanitizers/memcheck.supp" \
+        --log-file="$logs/$program.%p.log" "bin/$program" "$@" > "$logs/$program.out" 2>&1) &
+    pids+=($!)
+  done
+  for i in "${!pids[@]}"; do
+    if ! wait "${pids[$i]}"; then
+      echo "${programs[$i]} failed under memcheck (output in $logs/${programs[$i]}.out)" >&2
+      status=1
+    fi
+  done
+  # An error counts when one of the innermost frames of its stack (where
+  # the read happened and its nearest callers) is our code: every stack runs
+  # through a test body, which alone proves nothing. Qt's and the system's
+  # own errors are only counted.
+  counted=0
+  others=0
+  read -r counted others < <(awk -v root="$VL_ROOT/" -v out="$logs/counted.txt" '
+    function ours(line) {
+      if (index(line, root "app/") || index(line, root "tests/")) return 1
+      return line ~ /[ (](\.\.\/)*(app|tests)\/[^ ]*\.(cpp|h|inc|hpp)/
+    }
+    function flush() {
+      if (block != "") {
+        if (mine) { counted++; printf "%s\n", block > out } else others++
+      }
+      block = ""; mine = 0; frames = 0
+    }
+    /^==[0-9]+== (Conditional jump|Use of uninitialised|Syscall param|Invalid (read|write|free)|Mismatched|Source and destination)/ {
+      flush(); block = FILENAME ":\n" $0; next
+    }
+    /^==[0-9]+== *$/ { flush(); next }
+    block != "" {
+      block = block "\n" $0
+      if ($0 ~ /^==[0-9]+== +(at|by) 0x/ && ++frames <= 4 && ours($0)) mine = 1
+      if ($0 ~ /was created by/) frames = 0
+    }
+    END { flush(); print counted + 0, others + 0 }
+  ' /dev/null "$logs"/*.log)
+  if [ "$others" -gt 0 ]; then
+    echo "$others memcheck error(s) of outside libraries alone (not counted; logs in $logs)."
+  fi
+  if [ "$counted" -gt 0 ]; then
+    cat "$logs/counted.txt"
+    echo "$counted memcheck error(s) with frames of our code (above; logs in $logs)." >&2
+    status=1
+  fi
+  if [ "$status" -eq 0 ]; then
+    echo "The memcheck run is clean."
+  fi
+  exit "$status"
+fi
 
 vl_install_missing "${VL_PACKAGES[@]}"
 # No precompiled headers here: they take hundreds of megabytes per target,
@@ -114,7 +199,10 @@ export LSAN_OPTIONS="suppressions=$supp/lsan.supp:fast_unwind_on_malloc=0:exitco
 # ignore_noninstrumented_modules: what the uninstrumented system libraries
 # (Qt among them) do through the sanitizer's interceptors (memory copies,
 # frees) is not watched, since their own order of threads is not seen.
-export TSAN_OPTIONS="log_path=$logs/report:suppressions=$supp/tsan.supp:halt_on_error=0:exitcode=0:second_deadlock_stack=1:print_suppressions=0:report_signal_unsafe=0:ignore_noninstrumented_modules=1"
+# history_size=7: the longest history of earlier accesses, so that a report
+# keeps the writer's stack (a short one lost it for a list on the stack and
+# for queued arguments, and such a report cannot be judged).
+export TSAN_OPTIONS="log_path=$logs/report:suppressions=$supp/tsan.supp:halt_on_error=0:exitcode=0:second_deadlock_stack=1:history_size=7:print_suppressions=0:report_signal_unsafe=0:ignore_noninstrumented_modules=1"
 # The image library splits its own loops over OpenMP threads, whose joins
 # (the uninstrumented runtime's barriers) the thread sanitizer cannot see: a
 # block one of them allocates and the caller frees after the loop shows as a

@@ -6,6 +6,7 @@
 // VL_RAW_SAMPLE may name one for a manual run.
 
 #include <QFileInfo>
+#include "VLTestSupport.h"
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -31,7 +32,7 @@ inline QString Make(const QString& path, int width, int height, const QStringLis
     process.start(Python(), QStringList{QStringLiteral(VL_TEST_SUPPORT_DIR "/make_dng.py"), path,
                                         QString::number(width), QString::number(height)} +
                                 options);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    if (!process.waitForFinished(VLTest::Scaled(120000)) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         if (why)
             *why = QStringLiteral("make_dng.py failed (python3-tifffile and python3-numpy needed): ") +
                    QString::fromLocal8Bit(process.readAllStandardError());

@@ -19,6 +19,18 @@
 
 namespace VLTest {
 
+// A wait's limit (there only to end a hang), stretched by the factor of
+// the tree the program was built in: instrumented programs run several
+// times slower, and every test's own waits have to stretch with them.
+inline int Scaled(int milliseconds)
+{
+#ifdef VL_TEST_TIMEOUT_SCALE
+    return milliseconds * VL_TEST_TIMEOUT_SCALE;
+#else
+    return milliseconds;
+#endif
+}
+
 // The source folder of the library under test (set by ctest), for fixtures.
 inline QString SourceDir()
 {
@@ -47,6 +59,18 @@ inline QString HomeDir()
 {
     return QDir::homePath();
 }
+
+// Forgets the keyboard modifiers the application holds from the last key
+// event (see VLTestInputState.cpp).
+void ClearKeyboardModifiers();
+
+// Every test starts with no modifier held, whatever the test before it
+// pressed last.
+class FreshInputState : public ::testing::EmptyTestEventListener
+{
+public:
+    void OnTestStart(const ::testing::TestInfo&) override { ClearKeyboardModifiers(); }
+};
 
 // Deletes what a test scheduled with deleteLater when the test ends, as the
 // program's event loop would: the test runner never returns to one, so the
@@ -84,6 +108,7 @@ int RunAllTests(int argc, char** argv)
     QCoreApplication::setOrganizationName("Velmora");
     QCoreApplication::setApplicationName("Velmora");
     ::testing::UnitTest::GetInstance()->listeners().Append(new DeferredDeletions);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshInputState);
     return RUN_ALL_TESTS();
 }
 

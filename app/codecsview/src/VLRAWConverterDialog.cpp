@@ -86,7 +86,7 @@ private:
 } // namespace
 
 VLRAWConverterDialog::VLRAWConverterDialog(VLRAWProcessor& processor, QWidget* parent)
-    : KTDialog(parent), m_form(new VLRAWConverterForm), m_processor(processor), m_frame(new RectangleItem(false))
+    : KTDialog(parent), m_form(new VLRAWConverterForm()), m_processor(processor), m_frame(new RectangleItem(false))
 {
     m_blackLevel = m_processor.GetBlackLevel();
     m_scaleFactor = m_processor.GetScaleFactor();

@@ -48,7 +48,7 @@ protected:
             QCoreApplication::processEvents();
         else {
             QSignalSpy spy(watcher, &QFutureWatcher<void>::finished);
-            ASSERT_TRUE(spy.wait(60000));
+            ASSERT_TRUE(spy.wait(VLTest::Scaled(60000)));
         }
     }
 };
@@ -284,7 +284,7 @@ TEST_F(VLRAWConverterDialogTest, HistogramCountsThePreview)
     // matches ends the wait, a wait without any count fails.
     const auto countReaches = [&](HistogramWidget::HistogrammChannel channel, int level, int expected) {
         while (histogram->GetCount(channel, level) != expected)
-            if (!complete.wait(60000))
+            if (!complete.wait(VLTest::Scaled(60000)))
                 return false;
         return true;
     };
@@ -372,7 +372,7 @@ TEST_F(VLRAWConverterDialogTest, GreyCardFrameStandsOnThePickedCardOnADenseScree
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + name});
-        ASSERT_TRUE(child.waitForFinished(120000));
+        ASSERT_TRUE(child.waitForFinished(VLTest::Scaled(120000)));
         const QString output = QString::fromLocal8Bit(child.readAll());
         EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
         EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test."))) << output.toStdString();

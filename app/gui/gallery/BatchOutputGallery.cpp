@@ -9,12 +9,19 @@
 #include "KTBatchInputModel.h"
 #include "KTBatchOutput.h"
 #include "KTBatchOutputCropDialog.h"
+#include "KTBatchPreview.h"
 #include "KTBatchThumbnailManager.h"
 #include "KTBatchView.h"
 #include "KTFileNamingDialog.h"
 #include "KTOutputFormatEditDialog.h"
 #include "KTOutputImageSizeDialog.h"
 #include "KTOutputTransformationDialog.h"
+#include "KTStyle.h"
+#include "KTStyleManager.h"
+#include "StyleGallerySupport.h"
+#include "VLAdjustment.h"
+#include "VLAdjustmentManager.h"
+#include "VLRecentButton.h"
 #include "VLBatchFSSettings.h"
 #include "VLCMSManager.h"
 #include "VLBackgroundLoader.h"
@@ -24,6 +31,8 @@
 #include "VLOptionsFixturePlugin.h"
 
 #include <QColorSpace>
+#include <QElapsedTimer>
+#include <QScrollArea>
 #include <QDir>
 #include <QFileInfo>
 #include <QItemSelectionModel>
@@ -64,6 +73,43 @@ public:
         VLBatchInputView* input = view.d->inputView;
         input->TableSelectionModel()->setCurrentIndex(input->TableModel()->index(row, column),
                                                       QItemSelectionModel::ClearAndSelect);
+    }
+    // The preview reads its input as a picture file, without the file
+    // manager's readers.
+    static void ReadPreviewsWithQt(KTBatchView& view)
+    {
+        view.d->preview->SetLoaderForTesting([](const QString& file) {
+            KTBatchPreview::LoadResult result;
+            QImage picture(file);
+            if (!picture.isNull()) {
+                result.image = QSharedPointer<QImage>::create(picture.convertToFormat(QImage::Format_ARGB32));
+                result.size = picture.size();
+            }
+            return result;
+        });
+    }
+    static void ChooseStyle(KTBatchView& view, int row) { view.d->styleButtons.at(row)->GetToolButton()->click(); }
+    // Scrolls the style buttons to the one of a row.
+    static void ShowStyleButton(KTBatchView& view, int row)
+    {
+        VLRecentButton* button = view.d->styleButtons.at(row);
+        for (QWidget* parent = button->parentWidget(); parent; parent = parent->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(parent)) {
+                area->ensureWidgetVisible(button, 0, 0);
+                return;
+            }
+        }
+    }
+    // Whether the preview is done and every style button shows a picture.
+    static bool StyleButtonsShown(KTBatchView& view)
+    {
+        if (view.d->preview->IsBusy() || view.d->styleButtons.isEmpty())
+            return false;
+        for (VLRecentButton* button : view.d->styleButtons) {
+            if (button->GetImage().isNull())
+                return false;
+        }
+        return true;
     }
 };
 
@@ -318,6 +364,71 @@ QWidget* BuildOutputQuestion()
     return question;
 }
 
+// Presets for the style buttons, unless earlier pictures made some.
+void PrepareStylePresets()
+{
+    if (!VLAdjustmentManager::GetInstance())
+        VLAdjustmentManager::InitInstance();
+    if (!KTStyleManager::Instance())
+        KTStyleManager::InitInstance();
+    KTStyleManager* manager = KTStyleManager::Instance();
+    if (!manager->GetStyles().isEmpty())
+        return;
+    static GalleryTint warm(QStringLiteral("{D2000000-0000-0000-0000-000000000001}"), QStringLiteral("Warm"),
+                            QColor(255, 140, 30), VLAdjustment::MayBeEffect);
+    static GalleryTint cool(QStringLiteral("{D2000000-0000-0000-0000-000000000002}"), QStringLiteral("Cool"),
+                            QColor(30, 90, 255), VLAdjustment::MayBeEffect);
+    VLAdjustmentManager::GetInstance()->Register(&warm);
+    VLAdjustmentManager::GetInstance()->Register(&cool);
+    manager->CreateStyle(QStringLiteral("Sunset"), nullptr)->AppendEffect(warm.GetID(), QByteArray(), true);
+    manager->CreateStyle(QStringLiteral("Harbour at night"), nullptr)->AppendEffect(cool.GetID(), QByteArray(), true);
+}
+
+// A batch with a photo chosen in its input and a preset chosen: every style
+// button shows the photo as its style makes it, "Current Style" the
+// preview's own picture.
+QWidget* BuildStyleButtonsBatchView()
+{
+    PrepareOutputGallery();
+    PrepareStylePresets();
+    const QString folder = QDir::tempPath() + QStringLiteral("/velmora-gallery-batch/Styles");
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/boats.jpg");
+    if (!QFileInfo::exists(path))
+        VLGallery::SamplePicture(400, 300, 5).save(path, "JPG");
+    auto* view = new KTBatchView;
+    KTBatchViewTesting::ReadPreviewsWithQt(*view);
+    auto* batch = new KTBatchDocument;
+    batch->SetDocumentName(QStringLiteral("Harbour.batch"));
+    view->SetDocument(batch);
+    auto* node = new TreeNode<BatchNodeData>;
+    node->data.inputText = QFileInfo(path).fileName();
+    node->data.fileName = path;
+    node->data.type = BatchNodeData::FileNode;
+    node->data.filesCount = 1;
+    node->data.enabled = true;
+    batch->GetInputModel()->InsertBranch(node, QModelIndex());
+    emit batch->GetInputModel()->ModelUpdated();
+    KTBatchViewTesting::SelectInGallery(*view, 0, 0);
+    KTBatchViewTesting::ChooseStyle(*view, 2);
+    view->resize(1126, 730);
+    return view;
+}
+
+// Once the previews are styled (a bound on the wait: a picture without
+// them fails its look, not the run).
+QPixmap ShootStyleButtons(QWidget* widget, const VLGallery::Look&)
+{
+    auto* view = static_cast<KTBatchView*>(widget);
+    QElapsedTimer clock;
+    clock.start();
+    while (!KTBatchViewTesting::StyleButtonsShown(*view) && clock.elapsed() < 10000)
+        VLGallery::Settle();
+    KTBatchViewTesting::ShowStyleButton(*view, 2);
+    VLGallery::Settle();
+    return view->grab();
+}
+
 VLGallery::Registrar batchoutputEntries(QStringLiteral("batchoutput"), [] {
     return QList<VLGallery::Entry>{
         { QStringLiteral("batch-output-panel"), BuildOutputPanel, nullptr, 150 },
@@ -332,6 +443,14 @@ VLGallery::Registrar batchoutputEntries(QStringLiteral("batchoutput"), [] {
         { QStringLiteral("batch-output-crop"), BuildOutputCrop, nullptr, 100 },
         { QStringLiteral("batch-output-advanced"), BuildOutputAdvanced, nullptr, 50 },
         { QStringLiteral("batch-conflict-question-three-answers"), BuildOutputQuestion, nullptr, 80 },
+    };
+});
+
+// After the image style panel's pictures, whose presets the buttons then
+// show.
+VLGallery::Registrar styledbatchEntries(QStringLiteral("styledbatch"), [] {
+    return QList<VLGallery::Entry>{
+        { QStringLiteral("batch-view-style-buttons"), BuildStyleButtonsBatchView, ShootStyleButtons, 300 },
     };
 });
 

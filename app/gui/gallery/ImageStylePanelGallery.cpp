@@ -27,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QFormLayout>
 #include <QListView>
+#include <QPointer>
 #include <QPainter>
 #include <QSlider>
 
@@ -58,7 +59,13 @@ public:
     QString GetID() const override { return m_id; }
     int GetFlags() const override { return MayBeEffect; }
     QString CreateSession() override { return m_id + QString::number(++m_next); }
-    bool ReleaseSession(const QString&) override { return true; }
+    // As a real effect does, the settings widget goes with its session
+    // (unless the panel that showed it deleted it first).
+    bool ReleaseSession(const QString& session) override
+    {
+        delete m_widgets.take(session).data();
+        return true;
+    }
     bool SetSessionBlob(const QString&, const QByteArray&) override { return true; }
     QWidget* GetSessionWidget(const QString& session) const override { return m_widgets.value(session); }
     QWidget* CreateWidget(const QString& session) override
@@ -80,7 +87,7 @@ private:
     QString m_id, m_name;
     QColor m_color;
     int m_next = 0;
-    QMap<QString, QWidget*> m_widgets;
+    QMap<QString, QPointer<QWidget>> m_widgets;
 };
 
 const QString kPanelWarm = QStringLiteral("{D1000000-0000-0000-0000-000000000001}");

@@ -14,7 +14,9 @@
 // document replaced by SetDocument is left to the caller.
 
 #include <QDateTime>
+#include <QImage>
 #include <QItemSelection>
+#include <QSharedPointer>
 #include <QWidget>
 
 #include <functional>
@@ -81,6 +83,10 @@ private slots:
     void UpdateStyleListHeight();
     void OnNewStyleRegistered(const QString& uid);
     void OnStyleUnregistered(const QString& uid);
+    void OnPreviewHasLoaded(const QImage& image);
+    void UpdateCurrentStyleButton(QSharedPointer<QImage> image);
+    void UpdateDefaultCurrentStyleButton(QSharedPointer<QImage> image);
+    void SetPreviewForStyleButton(const QModelIndex& index);
 
     void OnConnected();
     void OnDisconnected();

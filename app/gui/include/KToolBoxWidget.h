@@ -70,5 +70,7 @@ private:
     QAction* m_pVisibilityAction = nullptr;
     QPointer<KToolBoxButton> m_pCurrentButton;
     bool m_lockState = false;
-    QList<QPointer<KToolBoxButton>> m_buttons;
+    // Tool-box buttons, guarded as QObjects: one that is going away is no
+    // longer a button and is compared as the object it still is.
+    QList<QPointer<QObject>> m_buttons;
 };

@@ -63,6 +63,7 @@ private:
     void UpdatePatternPreview();
 
     PatternSelectWidgetForm* m_form;
+    bool m_formBuilt = false;
     QImage m_currentPattern;
     QPoint m_lastMousePosition;
     QTemporaryDir* m_imageFolder = nullptr;

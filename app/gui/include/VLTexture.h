@@ -42,5 +42,5 @@ private:
     void ShowPatternIcon(const QImage& image);
 
     VLTextureForm* m_form;
-    PatternSelectWidget* m_picker;
+    PatternSelectWidget* m_picker = nullptr;
 };

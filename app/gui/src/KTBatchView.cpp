@@ -8,6 +8,7 @@
 #include "KTBatchThumbnailManager.h"
 #include "KTBatchConflictQuestionDialog.h"
 #include "KTBatchPreview.h"
+#include "KTStyleItemModel.h"
 #include "KTStyleProxyDelegate.h"
 #include "VLBatchFSSettings.h"
 
@@ -30,6 +31,7 @@
 #include <VLRecentButton.h>
 #include <VLIconHelper.h>
 #include <VLStringHelper.h>
+#include <VLUID.h>
 
 #include <QAction>
 #include <QButtonGroup>
@@ -410,9 +412,18 @@ void KTBatchViewPrivate::Init()
     QObject::connect(tableViewButton, &QToolButton::clicked, view, [this] { ShowViewMode(VLBatchInputView::GalleryMode); });
     QObject::connect(listViewButton, &QToolButton::clicked, view, [this] { ShowViewMode(VLBatchInputView::ListMode); });
 
+    QObject::connect(preview, &KTBatchPreview::ContentUpdated, view, &KTBatchView::UpdateCurrentStyleButton);
+    QObject::connect(preview, &KTBatchPreview::DefaultContentUpdated, view,
+                     &KTBatchView::UpdateDefaultCurrentStyleButton);
+    styleModel = new KTStyleItemModel(view);
+    // A replacement of colours picked on a document means nothing on the
+    // buttons' stand-in picture.
+    styleModel->AddExcludedEffect(VLUID::ADJ_COLOR_REPLACEMENT);
+    QObject::connect(styleModel, &KTStyleItemModel::PreviewChanged, view, &KTBatchView::SetPreviewForStyleButton);
     currentStyle = new KTStyle(KTBatchView::tr("<Current style>"), QStringLiteral("Current style"), nullptr, view);
     editProxy = new KTStyleProxy(currentStyle, view);
     processingProxy = new KTStyleProxy(currentStyle, view);
+    editProxy->AttachImage(&previewImage);
     effects->setModel(editProxy);
     effects->setItemDelegate(new KTStyleProxyDelegate(effects));
     effects->setDragEnabled(true);
@@ -448,6 +459,7 @@ void KTBatchViewPrivate::Init()
     QObject::connect(resume, &QPushButton::clicked, view, &KTBatchView::OnProcessingResume);
     QObject::connect(stop, &QPushButton::clicked, view, &KTBatchView::OnProcessingStop);
 
+    QObject::connect(preview, &KTBatchPreview::PreviewHasLoaded, view, &KTBatchView::OnPreviewHasLoaded);
     QObject::connect(settings, &VLBatchFSSettings::TransformationSettingsChanged, view,
                      [this] { preview->SetTransformation(settings->GetTransformationSettings()); });
     QObject::connect(settings, &VLBatchFSSettings::CropSettingsChanged, view,
@@ -457,17 +469,28 @@ void KTBatchViewPrivate::Init()
     preview->ShowDefaultPreview();
     VLApplication::SendStatisticsEvent(QStringLiteral("batch_open"), 107);
     view->UpdateStyleListHeight();
-    addEffect->setEnabled(true);
+    // Effects are edited on a chosen style; without presets there is no
+    // button to choose one, and effects are added to the batch's own.
+    addEffect->setEnabled(styleButtons.isEmpty());
     removeEffect->setEnabled(false);
 }
 
 KTBatchView::~KTBatchView()
 {
+    // The input view goes with its page below and sends events on its way
+    // out: its filters go first, while it is still whole.
+    if (d->inputView) {
+        for (QObject* watched : {static_cast<QObject*>(d->inputView), static_cast<QObject*>(d->inputView->Tree()),
+                                 static_cast<QObject*>(d->inputView->Table())})
+            watched->removeEventFilter(this);
+    }
     // Thumbnails no one will look at are not made.
     KTBatchThumbnailManager::Instance()->CancelPending();
     // A log of a run still going is closed without a summary.
     d->logFile.close();
     delete d->session.data();
+    // The proxy outlives the picture it was shown.
+    d->editProxy->DetachImage();
     d->ShowEffectWidget(nullptr);
     // The page not shown has no parent.
     for (QWidget* page : { d->processing, d->editing }) {
@@ -535,6 +558,9 @@ void KTBatchView::SetDocument(KTBatchDocument* document)
     connect(document, &KTBatchDocument::DocumentRead, this, [this, settings] {
         UpdateStyle();
         d->settings->SetSettings(settings);
+        // A batch read brings a style of its own to edit.
+        d->addEffect->setEnabled(true);
+        d->removeEffect->setEnabled(true);
     });
     connect(settings, &KTBatchOutputSettings::PathChanged, this, &KTBatchView::OnOutputPathChanged);
     connect(settings, &KTBatchOutputSettings::TransformationChanged, this,
@@ -814,8 +840,8 @@ void KTBatchView::OnCurrentStyleChanged()
 
 namespace {
 
-const char* const kStyleUid = "styleUid";
 const char* const kCurrentStyleUid = "Current style";
+const int kStyleUidRole = 258;
 
 } // namespace
 
@@ -841,19 +867,23 @@ void KTBatchViewPrivate::BuildStyleButtons()
     static_cast<QVBoxLayout*>(imageStyle->layout())->insertWidget(1, area, 1);
     styleGroup = new QButtonGroup(view);
     styleGroup->setExclusive(true);
-    AddStyleButton(KTBatchView::tr("Current Style"), QLatin1String(kCurrentStyleUid));
-    AddStyleButton(KTBatchView::tr("Normal"), QString());
+    styleModel->AppendStyle(currentStyle);
+    AddStyleButton(KTBatchView::tr("Current Style"), styleModel->index(0, 0));
+    styleModel->AppendNormalStyle();
+    AddStyleButton(KTBatchView::tr("Normal"), styleModel->index(1, 0));
     for (KTStyle* style : manager->GetStyles()) {
-        if (manager->IsStyleRegistered(style->GetUID()))
-            AddStyleButton(style->GetName(), style->GetUID());
+        if (!manager->IsStyleRegistered(style->GetUID()))
+            continue;
+        styleModel->AppendStyle(style->GetUID());
+        AddStyleButton(style->GetName(), styleModel->index(styleModel->rowCount() - 1, 0));
     }
 }
 
-void KTBatchViewPrivate::AddStyleButton(const QString& name, const QString& uid)
+void KTBatchViewPrivate::AddStyleButton(const QString& name, const QModelIndex& index)
 {
     auto* button = new VLRecentButton(QImage(), name, QSize(114, 90), 12);
     button->setCheckable(true);
-    button->setProperty(kStyleUid, uid);
+    button->SetIndex(index);
     button->setObjectName(QStringLiteral("BatchRecentButton"));
     button->GetToolButton()->setObjectName(QStringLiteral("BatchRecentButton"));
     styleGroup->addButton(button->GetToolButton());
@@ -863,23 +893,38 @@ void KTBatchViewPrivate::AddStyleButton(const QString& name, const QString& uid)
         if (button == checkedStyleButton)
             return;
         CheckStyleButton(button);
-        SelectStyle(button->property(kStyleUid).toString());
+        SelectStyle(button->GetIndex());
     });
     // A preset's button follows its renames, and the effects shown follow
     // the preset's changes while its button is checked (the user's own
     // edits live under "Current Style" and stay). Presets registered after
     // the view opened are followed as well.
     KTStyleManager* manager = KTStyleManager::Instance();
-    KTStyle* style = manager && !uid.isEmpty() ? manager->GetStyle(uid) : nullptr;
+    const QString uid = index.data(kStyleUidRole).toString();
+    KTStyle* style = manager && index.row() > 1 ? manager->GetStyle(uid) : nullptr;
     if (!style)
         return;
-    QObject::connect(style, &KTStyle::NameChanged, button, [button](const QString& caption) {
+    QObject::connect(style, &KTStyle::NameChanged, button, [this, button, uid](const QString& caption) {
+        const QModelIndex row = FindStyleRow(uid);
+        if (row.isValid())
+            styleModel->setData(row, caption, Qt::DisplayRole);
         button->SetFileName(caption);
     });
-    QObject::connect(style, &KTStyle::StyleChanged, button, [this, button, style] {
+    QObject::connect(style, &KTStyle::StyleChanged, button, [this, button, style, uid] {
+        styleModel->UpdateStyle(uid);
         if (button == checkedStyleButton)
             LoadIntoEditProxy(style);
     });
+}
+
+QModelIndex KTBatchViewPrivate::FindStyleRow(const QString& uid) const
+{
+    for (int row = 0; row < styleModel->rowCount(); ++row) {
+        const QModelIndex index = styleModel->index(row, 0);
+        if (index.data(kStyleUidRole).toString() == uid)
+            return index;
+    }
+    return QModelIndex();
 }
 
 void KTBatchViewPrivate::CheckStyleButton(VLRecentButton* button)
@@ -899,7 +944,7 @@ void KTBatchViewPrivate::LoadIntoEditProxy(const KTStyle* style)
     view->UpdateStyleListHeight();
 }
 
-void KTBatchViewPrivate::SelectStyle(const QString& uid)
+void KTBatchViewPrivate::SelectStyle(const QModelIndex& index)
 {
     addEffect->setEnabled(true);
     removeEffect->setEnabled(true);
@@ -908,19 +953,22 @@ void KTBatchViewPrivate::SelectStyle(const QString& uid)
         VL_LOG(QStringLiteral("Style manager is not created."));
         return;
     }
+    if (!index.isValid())
+        return;
     // The user's own edits are kept under "Current Style" while presets are
-    // tried.
+    // tried, and its button shows them.
     if (currentStyleModified) {
         currentStyle->Clear();
         editProxy->SaveToStyle(*currentStyle);
+        styleModel->AssignStyle(currentStyle, QLatin1String(kCurrentStyleUid));
         currentStyleModified = false;
     }
-    KTStyle normal;
+    KTStyle normal(KTStyleItemModel::GetNormalStyleName(), KTStyleItemModel::GetNormalStyleUID());
     const KTStyle* style = &normal;
-    if (uid == QLatin1String(kCurrentStyleUid))
+    if (index.row() == 0)
         style = currentStyle;
-    else if (!uid.isEmpty())
-        style = manager->GetStyle(uid);
+    else if (index.row() > 1)
+        style = manager->GetStyle(index.data(kStyleUidRole).toString());
     if (!style)
         return;
     LoadIntoEditProxy(style);
@@ -933,26 +981,75 @@ void KTBatchView::OnNewStyleRegistered(const QString& uid)
     KTStyle* style = manager ? manager->GetStyle(uid) : nullptr;
     if (!style)
         return;
-    if (!d->styleGroup)
+    if (!d->styleGroup) {
         d->BuildStyleButtons();
-    else
-        d->AddStyleButton(style->GetName(), uid);
+        return;
+    }
+    d->styleModel->AppendStyle(uid);
+    d->AddStyleButton(style->GetName(), d->styleModel->index(d->styleModel->rowCount() - 1, 0));
 }
 
 void KTBatchView::OnStyleUnregistered(const QString& uid)
 {
-    for (int i = 2; i < d->styleButtons.size(); ++i) {
-        VLRecentButton* button = d->styleButtons.at(i);
-        if (button->property(kStyleUid).toString() != uid)
-            continue;
-        if (button == d->checkedStyleButton)
-            d->CheckStyleButton(d->styleButtons.first());
-        d->styleGroup->removeButton(button->GetToolButton());
-        d->styleLayout->removeWidget(button);
-        d->styleButtons.removeAt(i);
-        button->hide();
-        button->deleteLater();
+    if (!d->styleModel)
         return;
+    const QModelIndex row = d->FindStyleRow(uid);
+    if (!row.isValid() || row.row() < 2 || row.row() >= d->styleButtons.size())
+        return;
+    VLRecentButton* button = d->styleButtons.at(row.row());
+    if (button == d->checkedStyleButton)
+        d->CheckStyleButton(d->styleButtons.first());
+    d->styleModel->removeRow(row.row());
+    d->styleGroup->removeButton(button->GetToolButton());
+    d->styleLayout->removeWidget(button);
+    d->styleButtons.removeOne(button);
+    button->hide();
+    button->deleteLater();
+    for (int i = 0; i < d->styleButtons.size(); ++i)
+        d->styleButtons.at(i)->SetIndex(d->styleModel->index(i, 0));
+}
+
+void KTBatchView::OnPreviewHasLoaded(const QImage& image)
+{
+    d->previewImage.SetImage(image);
+    d->editProxy->AttachedImageChanged(image.rect());
+    if (d->currentStyleModified) {
+        KTStyle edited;
+        d->editProxy->SaveToStyle(edited);
+        d->styleModel->AssignStyle(&edited, QLatin1String(kCurrentStyleUid));
+    }
+    if (image.isNull()) {
+        d->styleModel->SetSourceImage(QSharedPointer<QImage>(), KTRGBA32ColorProfileTransform(), QSize());
+        for (VLRecentButton* button : d->styleButtons)
+            button->SetImage(QImage());
+        return;
+    }
+    // Every row styles one small copy, not the input.
+    const auto picture = QSharedPointer<QImage>::create(
+        image.scaled(QSize(114, 90), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    d->styleModel->SetSourceImage(picture, KTRGBA32ColorProfileTransform(), picture->size());
+    d->styleModel->UpdatePreviews();
+}
+
+void KTBatchView::UpdateCurrentStyleButton(QSharedPointer<QImage> image)
+{
+    if (image && !d->styleButtons.isEmpty() && d->styleButtons.first()->isChecked())
+        d->styleButtons.first()->SetImage(*image);
+}
+
+void KTBatchView::UpdateDefaultCurrentStyleButton(QSharedPointer<QImage> image)
+{
+    if (image && !d->styleButtons.isEmpty())
+        d->styleButtons.first()->SetImage(*image);
+}
+
+void KTBatchView::SetPreviewForStyleButton(const QModelIndex& index)
+{
+    for (VLRecentButton* button : d->styleButtons) {
+        if (button->GetIndex() == index) {
+            button->SetImage(d->styleModel->GetPreviewImage(index));
+            return;
+        }
     }
 }
 

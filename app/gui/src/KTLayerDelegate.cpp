@@ -503,6 +503,10 @@ QImage KTLayerDelegate::AdjustThumbnailLayerImage(const QImage& image, const QSi
     if (m_transform)
         (*m_transform)(scaled);
     QImage result(scaled.size(), scaled.format());
+    // Cleared first: the checkerboard is drawn over what is there (its own
+    // pixels may be translucent), and at a fractional ratio its rectangle
+    // in device pixels may leave the last row or column out.
+    result.fill(Qt::transparent);
     result.setDevicePixelRatio(dpr);
     {
         QPainter p(&result);

@@ -47,7 +47,7 @@ void KTOperationProgressForm::Setup(QWidget* content, QString* windowTitle)
 }
 
 KTOperationProgressDlg::KTOperationProgressDlg(QWidget* parent, Qt::WindowFlags flags)
-    : KTDialog(parent, flags), m_form(new KTOperationProgressForm)
+    : KTDialog(parent, flags), m_form(new KTOperationProgressForm())
 {
     if (TitleBar())
         TitleBar()->hide();

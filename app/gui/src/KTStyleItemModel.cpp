@@ -1,5 +1,7 @@
 #include "KTStyleItemModel.h"
 
+#include <algorithm>
+
 #include <KTStyle.h>
 #include <KTStyleManager.h>
 #include <KTStyleProxy.h>
@@ -407,6 +409,12 @@ void KTStyleItemModel::OnImageReady(QSharedPointer<QImage> image)
     auto* proxy = qobject_cast<KTStyleProxy*>(sender());
     if (!FindProxyIndex(proxy).isValid())
         return;
+    // A conversion run reports its results as they finish, in any order:
+    // an older picture of the same row waiting beside this one could land
+    // after it and stay. Only the newest of a row waits.
+    m_pendingConversions.erase(std::remove_if(m_pendingConversions.begin(), m_pendingConversions.end(),
+                                              [proxy](const ColorTask& task) { return task.proxy == proxy; }),
+                               m_pendingConversions.end());
     m_pendingConversions.append(ColorTask { image, proxy });
     if (m_runningConversions.isEmpty())
         OnConvertComplete();

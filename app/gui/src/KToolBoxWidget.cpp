@@ -40,9 +40,9 @@ KToolBoxWidget::~KToolBoxWidget()
         m_pInstance = nullptr;
     // The buttons it still holds go with it: no news of them from a panel
     // that is half gone.
-    for (const QPointer<KToolBoxButton>& button : qAsConst(m_buttons)) {
+    for (const QPointer<QObject>& button : qAsConst(m_buttons)) {
         if (button)
-            disconnect(button, nullptr, this, nullptr);
+            disconnect(button.data(), nullptr, this, nullptr);
     }
 }
 
@@ -70,7 +70,8 @@ void KToolBoxWidget::AddToolButton(KToolBoxButton* button, int position)
     m_pLayout->addWidget(button, position / 2, position % 2);
     m_buttons.append(button);
     // A widget tells of its end before its guards clear: it leaves the list
-    // here, so the news finds it gone.
+    // here, so the news finds it gone. By then it is a plain QWidget, which
+    // only the list's QObject guards compare without a cast.
     connect(button, &QObject::destroyed, this, [this](QObject* gone) {
         for (int i = m_buttons.size() - 1; i >= 0; --i) {
             if (m_buttons.at(i).data() == gone || m_buttons.at(i).isNull())
@@ -109,9 +110,9 @@ KToolBoxButton* KToolBoxWidget::GetCurrentToolBoxButton() const
 void KToolBoxWidget::SetLockState(bool locked)
 {
     m_lockState = locked;
-    m_buttons.removeAll(QPointer<KToolBoxButton>());
-    for (const QPointer<KToolBoxButton>& button : qAsConst(m_buttons))
-        button->SetLockState(locked);
+    m_buttons.removeAll(QPointer<QObject>());
+    for (const QPointer<QObject>& button : qAsConst(m_buttons))
+        static_cast<KToolBoxButton*>(button.data())->SetLockState(locked);
 }
 
 bool KToolBoxWidget::GetLockState() const
@@ -132,9 +133,9 @@ QAction* KToolBoxWidget::GetVisibilityAction() const
 QList<KToolBoxButton*> KToolBoxWidget::GetButtons() const
 {
     QList<KToolBoxButton*> buttons;
-    for (const QPointer<KToolBoxButton>& button : m_buttons) {
+    for (const QPointer<QObject>& button : m_buttons) {
         if (button)
-            buttons.append(button.data());
+            buttons.append(static_cast<KToolBoxButton*>(button.data()));
     }
     return buttons;
 }

@@ -437,7 +437,11 @@ void LayersWidget::opacityChanged(int value)
     const double maximum = m_pOpacitySpin->maximum();
     if (m_lastDelayedType != KestDataType_ChangeOpacityCommandData && m_pDocumentView && History()) {
         auto* data = new ChangeOpacityCommandData;
-        data->SetOldOpacity(model->GetOpacity(row));
+        // The value the user saw: the document's, one still on its way
+        // through the opacity thread included. The model's copy follows that
+        // thread's queued word and may still hold the value before the last
+        // edit.
+        data->SetOldOpacity(model->GetDocument()->GetLayerOpacity(uint(row + 1)));
         data->SetLayerNuber(uint(row + 1));
         data->SetNewOpacity(value / maximum);
         auto* command = new ChangeOpacityCommand(model->GetDocument());

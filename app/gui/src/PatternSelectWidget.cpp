@@ -23,13 +23,13 @@
 
 struct PatternSelectWidgetForm
 {
-    QTabWidget* m_pTabWidget;
-    QWidget* m_pViewTab;
-    PatternViewPrivate* m_pPatternView;
-    QWidget* m_pOffsetTab;
-    KTColorWidget* m_pPictureLbl;
-    QSpinBox* m_pXOffsetSpn;
-    QSpinBox* m_pYOffsetSpn;
+    QTabWidget* m_pTabWidget = nullptr;
+    QWidget* m_pViewTab = nullptr;
+    PatternViewPrivate* m_pPatternView = nullptr;
+    QWidget* m_pOffsetTab = nullptr;
+    KTColorWidget* m_pPictureLbl = nullptr;
+    QSpinBox* m_pXOffsetSpn = nullptr;
+    QSpinBox* m_pYOffsetSpn = nullptr;
 };
 
 namespace {
@@ -115,12 +115,13 @@ int WrapOffset(int value, int maximum)
 
 PatternSelectWidget::PatternSelectWidget(QWidget* parent)
     : KTWidget(parent, Qt::Window, false)
-    , m_form(new PatternSelectWidgetForm)
+    , m_form(new PatternSelectWidgetForm())
 {
     if (KTTitleBar* bar = TitleBar())
         bar->hide();
     PatternSelectWidgetForm& f = *m_form;
     BuildPatternForm(Content(), f);
+    m_formBuilt = true;
     connect(f.m_pPatternView, &PatternViewPrivate::ItemSelected, this, &PatternSelectWidget::ItemSelectedSlot);
     connect(f.m_pPatternView, &PatternViewPrivate::ItemSelected, this, &PatternSelectWidget::ItemSelected);
     connect(f.m_pPatternView, &PatternViewPrivate::ItemDoubleClicked, this, &PatternSelectWidget::ItemDoubleClicked);
@@ -299,6 +300,11 @@ void PatternSelectWidget::UpdatePatternPreview()
 
 bool PatternSelectWidget::eventFilter(QObject* watched, QEvent* event)
 {
+    // The base widget watches its content from its own constructor on, and
+    // building the form sends that content events before the form's
+    // widgets exist.
+    if (!m_formBuilt)
+        return KTWidget::eventFilter(watched, event);
     PatternSelectWidgetForm& f = *m_form;
     if (watched == f.m_pPictureLbl && f.m_pXOffsetSpn->isEnabled()) {
         if (event->type() == QEvent::MouseButtonPress) {

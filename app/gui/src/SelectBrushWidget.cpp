@@ -27,14 +27,14 @@ QString PickerTr(const char* text)
 class SelectBrushWidgetForm
 {
 public:
-    QLabel* m_pSizeLabel;
-    QSpinBox* m_pSizeSpin;
-    VLSlider* m_pSizeSlider;
-    QLabel* m_pHardnessLabel;
-    QSpinBox* m_pHardnessSpin;
-    VLSlider* m_pHardnessSlider;
-    QFrame* line;
-    QWidget* m_pViewAreaWidget;
+    QLabel* m_pSizeLabel = nullptr;
+    QSpinBox* m_pSizeSpin = nullptr;
+    VLSlider* m_pSizeSlider = nullptr;
+    QLabel* m_pHardnessLabel = nullptr;
+    QSpinBox* m_pHardnessSpin = nullptr;
+    VLSlider* m_pHardnessSlider = nullptr;
+    QFrame* line = nullptr;
+    QWidget* m_pViewAreaWidget = nullptr;
 
     void Build(QWidget* form)
     {
@@ -117,7 +117,7 @@ SelectBrushWidget::~SelectBrushWidget()
 
 void SelectBrushWidget::Build()
 {
-    m_form = new SelectBrushWidgetForm;
+    m_form = new SelectBrushWidgetForm();
     m_form->Build(Content());
     m_form->m_pSizeSlider->SetBrushFlag(true);
     m_form->m_pSizeSlider->SetKeyStepFlag(true);

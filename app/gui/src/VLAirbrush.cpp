@@ -23,7 +23,7 @@ const char kAirbrushContext[] = "Airbrush";
 
 VLAirbrush::VLAirbrush(QWidget* parent)
     : VLBrushPage(parent)
-    , m_form(new VLAirbrushForm)
+    , m_form(new VLAirbrushForm())
 {
     QBoxLayout* column = VLBrushPageColumn(this, kAirbrushContext, 359, 300);
     m_form->control = VLAddBrushControlRow(column, this, kAirbrushContext, "m_pControlAirbrush",

@@ -31,16 +31,16 @@
 
 struct VLBrushSettingsForm
 {
-    QListWidget* m_pListWidget;
-    QStackedWidget* m_pStackedWidget;
-    BrushPreview* m_pPreviewWidget;
-    QToolButton* m_pSaveDefaultBrushes;
-    QToolButton* m_pLoadDefaultBrushes;
-    QToolButton* m_pSaveAsDefaultSettings;
-    QToolButton* m_pImportBrush;
-    QToolButton* m_pNewBrush;
-    QToolButton* m_pRestoreDefaultSettings;
-    QToolButton* m_pDeletePreset;
+    QListWidget* m_pListWidget = nullptr;
+    QStackedWidget* m_pStackedWidget = nullptr;
+    BrushPreview* m_pPreviewWidget = nullptr;
+    QToolButton* m_pSaveDefaultBrushes = nullptr;
+    QToolButton* m_pLoadDefaultBrushes = nullptr;
+    QToolButton* m_pSaveAsDefaultSettings = nullptr;
+    QToolButton* m_pImportBrush = nullptr;
+    QToolButton* m_pNewBrush = nullptr;
+    QToolButton* m_pRestoreDefaultSettings = nullptr;
+    QToolButton* m_pDeletePreset = nullptr;
 };
 
 namespace {
@@ -71,7 +71,7 @@ QToolButton* SettingsButton(QWidget* panel, QGridLayout* row, int column, const 
 
 VLBrushSettings::VLBrushSettings(QWidget* parent, Qt::WindowFlags flags)
     : QWidget(parent, flags)
-    , m_form(new VLBrushSettingsForm)
+    , m_form(new VLBrushSettingsForm())
 {
     VLBrushSettingsForm& f = *m_form;
     BuildForm();

@@ -16,22 +16,22 @@
 
 struct VLBrushTipShapeForm
 {
-    BrushView* m_pBrushView;
-    QCheckBox* m_pFlipXChb;
-    QCheckBox* m_pFlipYChb;
-    QSpinBox* m_pAngleSpn;
-    QSpinBox* m_pRoundnessSpn;
-    QSpinBox* m_pSizeSpn;
-    VLSlider* m_pSizeSldr;
-    QLabel* m_pSpacingLbl;
-    QSpinBox* m_pSpacingSpn;
-    VLSlider* m_pSpacingSldr;
-    QLabel* m_pOpacityLbl;
-    QSpinBox* m_pOpacitySpn;
-    VLSlider* m_pOpacitySldr;
-    QLabel* m_pHardnessLbl;
-    QSpinBox* m_pHardnessSpn;
-    VLSlider* m_pHardnessSldr;
+    BrushView* m_pBrushView = nullptr;
+    QCheckBox* m_pFlipXChb = nullptr;
+    QCheckBox* m_pFlipYChb = nullptr;
+    QSpinBox* m_pAngleSpn = nullptr;
+    QSpinBox* m_pRoundnessSpn = nullptr;
+    QSpinBox* m_pSizeSpn = nullptr;
+    VLSlider* m_pSizeSldr = nullptr;
+    QLabel* m_pSpacingLbl = nullptr;
+    QSpinBox* m_pSpacingSpn = nullptr;
+    VLSlider* m_pSpacingSldr = nullptr;
+    QLabel* m_pOpacityLbl = nullptr;
+    QSpinBox* m_pOpacitySpn = nullptr;
+    VLSlider* m_pOpacitySldr = nullptr;
+    QLabel* m_pHardnessLbl = nullptr;
+    QSpinBox* m_pHardnessSpn = nullptr;
+    VLSlider* m_pHardnessSldr = nullptr;
 };
 
 namespace {
@@ -99,7 +99,7 @@ void BuildTipForm(QWidget* page, VLBrushTipShapeForm& f)
 
 VLBrushTipShape::VLBrushTipShape(QWidget* parent)
     : QWidget(parent)
-    , m_form(new VLBrushTipShapeForm)
+    , m_form(new VLBrushTipShapeForm())
     , m_roundness(new BrushRoundnessControl)
 {
     VLBrushTipShapeForm& f = *m_form;

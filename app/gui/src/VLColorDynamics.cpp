@@ -14,9 +14,9 @@
 struct VLColorDynamicsForm
 {
     VLBrushControlRow control;
-    QCheckBox* applyForTip;
+    QCheckBox* applyForTip = nullptr;
     VLBrushValueRow fbJitter, hueJitter, saturationJitter, brightnessJitter, colorSteps;
-    QCheckBox* useGradient;
+    QCheckBox* useGradient = nullptr;
 };
 
 namespace {
@@ -35,7 +35,7 @@ QCheckBox* AddColorCheckBox(QBoxLayout* column, QWidget* page, const char* name,
 
 VLColorDynamics::VLColorDynamics(QWidget* parent)
     : VLBrushPage(parent)
-    , m_form(new VLColorDynamicsForm)
+    , m_form(new VLColorDynamicsForm())
 {
     QBoxLayout* column = VLBrushPageColumn(this, kColorContext, 256, 428);
     VLColorDynamicsForm& f = *m_form;

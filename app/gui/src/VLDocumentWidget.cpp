@@ -92,8 +92,11 @@ VLDocumentWidget::VLDocumentWidget(QWidget* parent) : QWidget(parent), d(new VLD
     d->progress->setMaximum(1);
     d->progress->setValue(0);
     d->progress->setTextVisible(false);
-    // No stylization runs yet.
+    // No stylization runs yet. A disabled bar would still be drawn, a line
+    // under the tab bar at the value it last reached: the bar shows only
+    // while it is enabled.
     d->progress->setEnabled(false);
+    d->progress->hide();
 
     d->Layout(false);
 
@@ -438,10 +441,12 @@ void VLDocumentWidgetPrivate::StopStylizationTimer()
 void VLDocumentWidget::OnStylizing(bool on)
 {
     d->StopStylizationTimer();
-    if (on)
+    if (on) {
         d->stylizationTimer = startTimer(VLApplication::GetProgressTimeout());
-    else
+    } else {
         d->progress->setEnabled(false);
+        d->progress->hide();
+    }
 }
 
 void VLDocumentWidget::timerEvent(QTimerEvent* event)
@@ -453,4 +458,5 @@ void VLDocumentWidget::timerEvent(QTimerEvent* event)
     d->StopStylizationTimer();
     d->progress->setRange(d->progress->value(), d->progress->maximum());
     d->progress->setEnabled(true);
+    d->progress->show();
 }

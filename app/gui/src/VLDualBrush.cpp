@@ -17,16 +17,16 @@
 
 struct VLDualBrushForm
 {
-    KTCommonComboBox* m_pBlendMode;
-    BrushView* m_pBrushView;
-    QCheckBox* m_pFlipXChb;
-    QCheckBox* m_pFlipYChb;
-    QSpinBox* m_pSizeSpn;
-    VLSlider* m_pSizeSldr;
-    QSpinBox* m_pSpacingSpn;
-    VLSlider* m_pSpacingSldr;
-    QSpinBox* m_pScatterSpn;
-    VLSlider* m_pScatterSldr;
+    KTCommonComboBox* m_pBlendMode = nullptr;
+    BrushView* m_pBrushView = nullptr;
+    QCheckBox* m_pFlipXChb = nullptr;
+    QCheckBox* m_pFlipYChb = nullptr;
+    QSpinBox* m_pSizeSpn = nullptr;
+    VLSlider* m_pSizeSldr = nullptr;
+    QSpinBox* m_pSpacingSpn = nullptr;
+    VLSlider* m_pSpacingSldr = nullptr;
+    QSpinBox* m_pScatterSpn = nullptr;
+    VLSlider* m_pScatterSldr = nullptr;
 };
 
 namespace {
@@ -103,7 +103,7 @@ void BuildDualForm(QWidget* page, VLDualBrushForm& f)
 
 VLDualBrush::VLDualBrush(QWidget* parent)
     : QWidget(parent)
-    , m_form(new VLDualBrushForm)
+    , m_form(new VLDualBrushForm())
 {
     VLDualBrushForm& f = *m_form;
     BuildDualForm(this, f);

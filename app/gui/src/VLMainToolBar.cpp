@@ -127,7 +127,7 @@ VLMainToolBar::~VLMainToolBar()
 
 void VLMainToolBar::Build()
 {
-    m_pForm = new VLMainToolBarForm;
+    m_pForm = new VLMainToolBarForm();
     setAllowedAreas(Qt::TopToolBarArea);
     setAttribute(Qt::WA_TranslucentBackground);
     setMovable(true);

@@ -192,7 +192,7 @@ void VLMenuAlignmentWidgetForm::Build(VLMenuAlignmentWidget* menu)
 
 VLMenuAlignmentWidget::VLMenuAlignmentWidget(QWidget* parent)
     : QWidget(parent)
-    , m_pForm(new VLMenuAlignmentWidgetForm)
+    , m_pForm(new VLMenuAlignmentWidgetForm())
 {
     m_pForm->Build(this);
     for (int i = 0; i < 14; ++i)

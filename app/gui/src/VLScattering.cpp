@@ -22,7 +22,7 @@ const char kScatterContext[] = "Scattering";
 
 VLScattering::VLScattering(QWidget* parent)
     : VLBrushPage(parent)
-    , m_form(new VLScatteringForm)
+    , m_form(new VLScatteringForm())
 {
     QBoxLayout* column = VLBrushPageColumn(this, kScatterContext, 309, 367);
     m_form->control = VLAddBrushControlRow(column, this, kScatterContext, "m_pControlScatter",

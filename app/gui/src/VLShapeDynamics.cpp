@@ -31,7 +31,7 @@ void ApplyShapeMinimum(const VLBrushValueRow& row, bool active)
 
 VLShapeDynamics::VLShapeDynamics(QWidget* parent)
     : VLBrushPage(parent)
-    , m_form(new VLShapeDynamicsForm)
+    , m_form(new VLShapeDynamicsForm())
 {
     QBoxLayout* column = VLBrushPageColumn(this, kShapeContext, 346, 445);
     VLShapeDynamicsForm& f = *m_form;

@@ -153,7 +153,7 @@ void VLSmallBrushSettingsForm::Build(QWidget* form)
 
 VLSmallBrushSettings::VLSmallBrushSettings(QWidget* parent)
     : KTWidget(parent, Qt::Tool, false)
-    , m_form(new VLSmallBrushSettingsForm)
+    , m_form(new VLSmallBrushSettingsForm())
 {
     QWidget* content = Content();
     m_form->Build(content);

@@ -17,9 +17,9 @@
 
 struct VLTextureForm
 {
-    QLabel* label;
-    QToolButton* m_pSelectPatternBtn;
-    QCheckBox* m_pUseColor;
+    QLabel* label = nullptr;
+    QToolButton* m_pSelectPatternBtn = nullptr;
+    QCheckBox* m_pUseColor = nullptr;
     VLBrushValueRow scale;
     VLBrushValueRow brightness;
     VLBrushValueRow contrast;
@@ -31,7 +31,7 @@ const char kTextureContext[] = "Texture";
 
 VLTexture::VLTexture(QWidget* parent)
     : VLBrushPage(parent)
-    , m_form(new VLTextureForm)
+    , m_form(new VLTextureForm())
 {
     VLTextureForm& f = *m_form;
     QBoxLayout* column = VLBrushPageColumn(this, kTextureContext, 296, 368);

@@ -17,7 +17,7 @@ struct VLTransferForm
     VLBrushValueRow opacityJitter;
     VLBrushControlRow controlOpacity;
     VLBrushValueRow minOpacity;
-    QFrame* separator;
+    QFrame* separator = nullptr;
     VLBrushValueRow flowJitter;
     VLBrushControlRow controlFlow;
     VLBrushValueRow minFlow;
@@ -43,7 +43,7 @@ void ApplyTransferMinimum(const VLBrushValueRow& row, bool active, Setter enable
 
 VLTransfer::VLTransfer(QWidget* parent)
     : VLBrushPage(parent)
-    , m_form(new VLTransferForm)
+    , m_form(new VLTransferForm())
 {
     QBoxLayout* column = VLBrushPageColumn(this, kTransferContext, 286, 367);
     VLTransferForm& f = *m_form;

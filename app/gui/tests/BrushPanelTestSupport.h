@@ -6,6 +6,7 @@
 // once per run, and a wait for the preview's stroke.
 
 #include "BrushPagesTestSupport.h"
+#include "VLTestSupport.h"
 #include "BrushPreview.h"
 #include "IBrushFactory.h"
 #include "VLApplication.h"
@@ -87,7 +88,7 @@ inline int PatternIndex(int i)
 inline bool WaitForStrokes(QSignalSpy& spy, int count)
 {
     while (spy.count() < count) {
-        if (!spy.wait(20000))
+        if (!spy.wait(VLTest::Scaled(20000)))
             return false;
     }
     return true;

@@ -3,6 +3,7 @@
 // pixels, the pixel rules of a dab, and the error path.
 
 #include "BrushPanelTestSupport.h"
+#include "VLTestSupport.h"
 
 #include "IBrushAirbrush.h"
 #include "IBrushDualBrush.h"
@@ -281,7 +282,7 @@ TEST_F(BrushPreviewTest, AnErrorShowsItsReasonAndTheWaitingRepaintRunsOnTheNewPa
         // A repaint waits for the stroke under way.
         preview.SetBrush(HardBrush(7));
         QSignalSpy firstGone(first, &QObject::destroyed);
-        ASSERT_TRUE(firstGone.wait(20000));
+        ASSERT_TRUE(firstGone.wait(VLTest::Scaled(20000)));
         ASSERT_EQ(tracers.size(), 2);
         EXPECT_TRUE(tracers.at(0).isNull()) << "the old tracer went with its painter";
         ASSERT_NE(preview.Painter(), nullptr);

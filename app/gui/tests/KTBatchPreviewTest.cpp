@@ -3,6 +3,7 @@
 // reading input files (failed reads, readers whose size query lies).
 
 #include "KTBatchPreview.h"
+#include "VLTestSupport.h"
 #include "StyleTestSupport.h"
 
 #include <KTStyleProxy.h>
@@ -62,7 +63,7 @@ protected:
     }
     bool Idle()
     {
-        return QTest::qWaitFor([this] { return !preview.IsBusy(); }, 20000);
+        return QTest::qWaitFor([this] { return !preview.IsBusy(); }, VLTest::Scaled(20000));
     }
     QStringList Loaded()
     {
@@ -123,7 +124,7 @@ TEST_F(BatchPreviewTest, RequestsDuringARunMergeIntoOne)
     gated = true;
     QSignalSpy content(&preview, &KTBatchPreview::ContentUpdated);
     preview.UpdatePreview();
-    ASSERT_TRUE(started.tryAcquire(1, 20000));
+    ASSERT_TRUE(started.tryAcquire(1, VLTest::Scaled(20000)));
     for (int i = 0; i < 10; ++i)
         preview.UpdatePreview();
     gate.release(100);
@@ -138,7 +139,7 @@ TEST_F(BatchPreviewTest, NewFilesDuringALoadShowTheFirstThenLoadTheNewest)
     gated = true;
     QSignalSpy loadedSpy(&preview, &KTBatchPreview::PreviewHasLoaded);
     preview.SetInputFile(QStringLiteral("a"));
-    ASSERT_TRUE(started.tryAcquire(1, 20000));
+    ASSERT_TRUE(started.tryAcquire(1, VLTest::Scaled(20000)));
     preview.SetInputFile(QStringLiteral("b"));
     preview.SetInputFile(QStringLiteral("c"));
     gate.release(100);
@@ -336,7 +337,7 @@ TEST(BatchPreviewEndTest, AViewGoingAwayWaitsForItsRunningTask)
         finished = true;
     });
     preview->UpdatePreview();
-    ASSERT_TRUE(started.tryAcquire(1, 20000));
+    ASSERT_TRUE(started.tryAcquire(1, VLTest::Scaled(20000)));
     std::thread opener([&] { gate.release(); });
     preview.reset();
     EXPECT_TRUE(finished.load());

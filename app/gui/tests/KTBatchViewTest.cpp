@@ -24,6 +24,7 @@
 #include "KTStyle.h"
 #include "KTStyleManager.h"
 #include "KTStyleProxy.h"
+#include "KTStyleItemModel.h"
 #include "VLRecentButton.h"
 #include "VLAdjustmentManager.h"
 #include "VLApplication.h"
@@ -357,7 +358,7 @@ TEST_F(BatchViewTest, ARunOfTwoImagesWritesTheirOutputsAndALog)
     ASSERT_TRUE(Until([&] { return d->session == nullptr; }));
     EXPECT_EQ(m_view->GetCurrentState(), KTBatchView::Editing);
     EXPECT_EQ(d->processedFiles, 2u);
-    EXPECT_EQ(QDir(m_out).entryList(QDir::Files).size(), 2);
+    ASSERT_EQ(QDir(m_out).entryList(QDir::Files).size(), 2) << "the run wrote its outputs";
     EXPECT_TRUE(BV::D(*m_view)->close->isVisibleTo(m_view.get()));
     const QString log = ReadLog("Mybatch2026-12-15_17-40.txt");
     EXPECT_TRUE(log.endsWith("OK: 2, error: 0")) << qPrintable(log);
@@ -535,6 +536,7 @@ TEST_F(BatchViewTest, StyleButtonsFollowThePresetsAndTheUsersEdits)
     } release;
     m_view = std::make_unique<KTBatchView>();
     EXPECT_TRUE(m_view->findChildren<VLRecentButton*>().isEmpty()) << "no presets, no buttons at all";
+    EXPECT_TRUE(BV::D(*m_view)->addEffect->isEnabled()) << "nothing to choose: effects go to the batch's own style";
 
     KTStyle* vivid = KTStyleManager::Instance()->CreateStyle("Vivid", nullptr);
     vivid->AppendEffect("{00000000-0000-0000-0000-000000000001}", QByteArray(), true);
@@ -560,7 +562,7 @@ TEST_F(BatchViewTest, StyleButtonsFollowThePresetsAndTheUsersEdits)
     // Removing the checked preset checks "Current Style".
     d->styleButtons.at(3)->GetToolButton()->click();
     ASSERT_EQ(d->checkedStyleButton, d->styleButtons.at(3));
-    const QString calm = d->styleButtons.at(3)->property("styleUid").toString();
+    const QString calm = d->styleButtons.at(3)->GetIndex().data(258).toString();
     KTStyleManager::Instance()->RemoveStyle(calm);
     EXPECT_EQ(d->checkedStyleButton, d->styleButtons.first());
     EXPECT_EQ(d->styleButtons.size(), 3);
@@ -604,6 +606,97 @@ TEST_F(BatchViewTest, StyleButtonsFollowRenamesAndTheCheckedPresetsChanges)
     emit vivid->StyleChanged();
     EXPECT_EQ(d->editProxy->GetStyleName(), "Bright") << "the checked preset is loaded again";
     EXPECT_EQ(d->checkedStyleButton, d->styleButtons.at(2)) << "and stays checked";
+}
+
+// The style buttons show what each style makes of the previewed input: the
+// model holds "Current style", Normal and the presets in the buttons' order;
+// a loaded input is shared with the edit proxy and, scaled to the buttons'
+// picture, styled once per row; "Current Style" also shows the preview's
+// own thumbnail. The effect buttons wait for a style to be chosen.
+TEST_F(BatchViewTest, StyleButtonsShowTheInputStyledByTheirRows)
+{
+    const VLStyleTest::StyleTheme theme;
+    VLStyleTest::EffectSet effects;
+    const QString red = QStringLiteral("{0b5e1000-0000-4000-8000-000000000101}");
+    const QString blue = QStringLiteral("{0b5e1000-0000-4000-8000-000000000102}");
+    effects.Add(red, QStringLiteral("Red"), VLAdjustment::MayBeEffect, qRgb(255, 0, 0));
+    effects.Add(blue, QStringLiteral("Blue"), VLAdjustment::MayBeEffect, qRgb(0, 0, 255));
+    KTStyleManager::InitInstance();
+    const auto release = qScopeGuard([] { KTStyleManager::ReleaseInstance(); });
+    KTStyleManager::Instance()->CreateStyle("Vivid", nullptr)->AppendEffect(red, QByteArray(), true);
+    KTStyleManager::Instance()->CreateStyle("Calm", nullptr)->AppendEffect(blue, QByteArray(), true);
+    // The view and its proxies go before the effects and the styles.
+    const auto view = qScopeGuard([this] { m_view.reset(); });
+    m_view = std::make_unique<KTBatchView>();
+    m_document = new KTBatchDocument;
+    m_view->SetDocument(m_document);
+    auto* d = BV::D(*m_view);
+
+    ASSERT_NE(d->styleModel, nullptr);
+    ASSERT_EQ(d->styleModel->rowCount(), 4);
+    ASSERT_EQ(d->styleButtons.size(), 4);
+    const QString uids[] = { "Current style", KTStyleItemModel::GetNormalStyleUID(),
+                             KTStyleManager::Instance()->GetStyles().at(0)->GetUID(),
+                             KTStyleManager::Instance()->GetStyles().at(1)->GetUID() };
+    for (int row = 0; row < 4; ++row) {
+        const QModelIndex index = d->styleModel->index(row, 0);
+        EXPECT_EQ(d->styleModel->data(index, 258).toString(), uids[row]) << row;
+        EXPECT_EQ(d->styleButtons.at(row)->GetIndex(), index) << "button " << row << " shows row " << row;
+    }
+    EXPECT_FALSE(d->addEffect->isEnabled());
+    EXPECT_FALSE(d->removeEffect->isEnabled());
+    EXPECT_FALSE(d->styleButtons.first()->GetImage().isNull()) << "the default thumbnail on Current Style";
+
+    // An input of 200 x 100 in grey.
+    QImage input(200, 100, QImage::Format_ARGB32);
+    input.fill(qRgb(128, 128, 128));
+    d->preview->SetLoaderForTesting([input](const QString&) {
+        KTBatchPreview::LoadResult result;
+        result.image = QSharedPointer<QImage>::create(input);
+        result.size = input.size();
+        return result;
+    });
+    KTBatchInputModel* model = m_document->GetInputModel();
+    model->InsertBranch(BatchTest::File("a.png", Image("a.png")), QModelIndex());
+    emit model->ModelUpdated();
+    d->inputView->TreeSelectionModel()->select(model->index(0, 0),
+                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const auto centre = [](const QImage& picture) {
+        return picture.isNull() ? QRgb(0) : picture.pixel(picture.width() / 2, picture.height() / 2);
+    };
+    const auto button = [d](int row) { return d->styleButtons.at(row)->GetImage(); };
+    ASSERT_TRUE(Until([&] {
+        return !d->preview->IsBusy() && button(1).size() == QSize(114, 57) && centre(button(1)) == qRgb(128, 128, 128)
+            && centre(button(2)) == qRgb(255, 0, 0) && centre(button(3)) == qRgb(0, 0, 255);
+    })) << "Normal " << button(1).width() << "x" << button(1).height() << " " << std::hex << centre(button(1)) << ", Vivid " << centre(button(2)) << ", Calm "
+        << centre(button(3));
+    EXPECT_EQ(d->previewImage.Copy(), input) << "the input is the image the edit proxy's effects see";
+
+    // Choosing a preset enables the effect buttons; the preview's styled
+    // thumbnail then reaches the checked "Current Style" only.
+    d->styleButtons.at(2)->GetToolButton()->click();
+    EXPECT_TRUE(d->addEffect->isEnabled());
+    EXPECT_TRUE(d->removeEffect->isEnabled());
+    const QImage before = button(0);
+    auto thumbnail = QSharedPointer<QImage>::create(8, 8, QImage::Format_ARGB32);
+    thumbnail->fill(qRgb(0, 255, 0));
+    QMetaObject::invokeMethod(d->preview, "ContentUpdated", Q_ARG(QSharedPointer<QImage>, thumbnail));
+    EXPECT_EQ(button(0), before) << "Current Style is not checked";
+    emit d->editProxy->ModelChanged();
+    ASSERT_TRUE(d->styleButtons.first()->isChecked());
+    QMetaObject::invokeMethod(d->preview, "ContentUpdated", Q_ARG(QSharedPointer<QImage>, thumbnail));
+    EXPECT_EQ(button(0), *thumbnail);
+    ASSERT_TRUE(Until([&] { return !d->preview->IsBusy(); }));
+
+    // A batch read from its file brings a style of its own to edit.
+    m_view = std::make_unique<KTBatchView>();
+    m_document = new KTBatchDocument;
+    m_view->SetDocument(m_document);
+    d = BV::D(*m_view);
+    ASSERT_FALSE(d->addEffect->isEnabled());
+    emit m_document->DocumentRead();
+    EXPECT_TRUE(d->addEffect->isEnabled());
+    EXPECT_TRUE(d->removeEffect->isEnabled());
 }
 
 

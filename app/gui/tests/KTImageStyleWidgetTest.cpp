@@ -28,6 +28,7 @@
 #include <VLStatisticsService.h>
 #include <VLUID.h>
 
+#include <QThreadPool>
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QJsonObject>
@@ -152,6 +153,9 @@ protected:
         KTKernelTesting::Reset();
         KTKernelTesting::SetEnabled(true);
         KTStyleManager::InitInstance();
+        // A task that reads the registry (a batch preview's of an earlier
+        // test) ends before the registry is made or replaced.
+        QThreadPool::globalInstance()->waitForDone();
         madeEffects = !VLAdjustmentManager::GetInstance();
         if (madeEffects)
             VLAdjustmentManager::InitInstance();
@@ -174,6 +178,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         VLStatisticsService::Install(nullptr);
         DocumentFixture::TearDown();
+        QThreadPool::globalInstance()->waitForDone();
         for (auto* effect : {&first, &second, &third})
             VLAdjustmentManager::GetInstance()->Unregister(effect->GetID());
         if (madeEffects)

@@ -3,6 +3,7 @@
 // delegate on rendered pixels.
 
 #include "KTStyleDelegate.h"
+#include "VLTestSupport.h"
 #include "KTStyleItemModel.h"
 #include "StyleTestSupport.h"
 
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QStandardItemModel>
 
 #include <gtest/gtest.h>
@@ -73,7 +75,7 @@ protected:
             const QImage shown = model->GetPreviewImage(model->index(row, 0));
             if (!shown.isNull() && shown.pixel(0, 0) == expected)
                 return expected;
-            if (!changed.wait(20000))
+            if (!changed.wait(VLTest::Scaled(20000)))
                 return shown.isNull() ? 0u : shown.pixel(0, 0);
         }
     }
@@ -149,12 +151,12 @@ TEST_F(StyleModelTest, SourceCopiesAreSingleFlight)
     model->AppendNormalStyle();
     QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
     model->SetSourceImage(Picture(qRgb(1, 1, 1)), KTRGBA32ColorProfileTransform(), QSize(400, 300));
-    ASSERT_TRUE(started.tryAcquire(1, 20000));
+    ASSERT_TRUE(started.tryAcquire(1, VLTest::Scaled(20000)));
     for (QRgb c : {qRgb(2, 2, 2), qRgb(3, 3, 3), qRgb(4, 4, 4)})
         model->SetSourceImage(Picture(c), KTRGBA32ColorProfileTransform(), QSize(400, 300));
     gate.release(10);
     while (changed.count() < 2)
-        ASSERT_TRUE(changed.wait(20000)); // the Normal row was never painted: only the copies' notices
+        ASSERT_TRUE(changed.wait(VLTest::Scaled(20000))); // the Normal row was never painted: only the copies' notices
     EXPECT_EQ(PaintAndWait(0, qRgb(4, 4, 4)), qRgb(4, 4, 4));
     // Exactly one more copy, made from the last source.
     QMutexLocker locker(&mutex);
@@ -182,7 +184,7 @@ TEST_F(StyleModelTest, ColorTransformMakesRowsStaleAndOnlyPaintedRowsRestyle)
         return false;
     };
     while (!copied())
-        ASSERT_TRUE(changed.wait(20000));
+        ASSERT_TRUE(changed.wait(VLTest::Scaled(20000)));
     EXPECT_EQ(PaintAndWait(1, qRgb(7, 7, 7)), qRgb(7, 7, 7));
     EXPECT_EQ(model->GetPreviewImage(model->index(0, 0)).pixel(0, 0), qRgb(255, 0, 0));
     QMutexLocker locker(&effects->log.mutex);
@@ -203,7 +205,7 @@ TEST_F(StyleModelTest, PicturesOfRemovedRowsAndNullPictures)
     // Conversions run in order: once the kept row's result is in, the other
     // one was converted and dropped.
     while (previews.isEmpty())
-        ASSERT_TRUE(previews.wait(20000));
+        ASSERT_TRUE(previews.wait(VLTest::Scaled(20000)));
     ASSERT_EQ(previews.count(), 1);
     EXPECT_EQ(previews.at(0).at(0).toModelIndex().row(), 1);
     const QModelIndex row = model->index(1, 0);
@@ -347,3 +349,25 @@ TEST_F(StyleDelegateTest, SelectionFrameNameAndBadge)
 }
 
 } // namespace
+
+// Pictures of one row that come while a conversion runs wait as one: only
+// the newest is converted next, so an older one, finishing later in the
+// same run, cannot replace it.
+TEST_F(StyleModelTest, OnlyTheNewestWaitingPictureOfARowIsConverted)
+{
+    model->AppendNormalStyle();
+    auto* proxy = static_cast<KTStyleProxy*>(model->data(model->index(0, 0), 260).value<void*>());
+    ASSERT_NE(proxy, nullptr);
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QSignalSpy changed(model.get(), &KTStyleItemModel::PreviewChanged);
+    for (int width : {10, 20, 30})
+        emit proxy->ImageReady(Picture(qRgb(9, 9, 9), width, 5));
+    const auto shownWidth = [this] { return model->GetPreviewImage(model->index(0, 0)).width(); };
+    while (shownWidth() != 30)
+        ASSERT_TRUE(changed.wait(20000)) << "shown " << shownWidth();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownWidth(), 30);
+    EXPECT_EQ(changed.count(), 2) << "the first, then the newest; the one between is dropped";
+}

@@ -3,6 +3,7 @@
 // the locks, the blend keys, the image style and the paths tab.
 
 #include "KTLayersListView.h"
+#include "VLTestSupport.h"
 #include "KTPathSelectionModel.h"
 #include "KTShortcut.h"
 #include "KestAppKeyHook.h"
@@ -10,6 +11,7 @@
 #include "MakeSelectionOptDialog.h"
 #include "PathListView.h"
 #include "VLDocumentTestSupport.h"
+#include "VLOpacityThreadGate.h"
 
 #include <KTCommonComboBox.h>
 #include <KTDocumentModel.h>
@@ -257,7 +259,7 @@ protected:
         QSignalSpy told(shown, &KTDocumentInterface::OpacityChanged);
         int seen = 0;
         while (Opacity()->value() != percent) {
-            if (told.count() == seen && !told.wait(VLGuiTest::kTimeout))
+            if (told.count() == seen && !told.wait(VLTest::Scaled(VLGuiTest::kTimeout)))
                 return false;
             seen = told.count();
         }
@@ -321,7 +323,7 @@ TEST_F(LayersPanelTest, BindingFollowsOneViewAtATime)
     EXPECT_EQ(Opacity()->value(), 100);
     QSignalSpy aChanged(a, &KTDocumentInterface::OpacityChanged);
     a->SetLayerOpacity(1, 0.2);
-    ASSERT_TRUE(aChanged.count() > 0 || aChanged.wait(VLGuiTest::kTimeout));
+    ASSERT_TRUE(aChanged.count() > 0 || aChanged.wait(VLTest::Scaled(VLGuiTest::kTimeout)));
     EXPECT_EQ(Opacity()->value(), 100) << "the old document no longer reaches the panel";
     b->SetLayerOpacity(1, 0.6);
     EXPECT_TRUE(WaitPanelOpacity(b, 60)) << Opacity()->value();
@@ -431,6 +433,33 @@ TEST_F(LayersPanelTest, ARunOfEditsIsOneHistoryRow)
     Blend()->setCurrentIndex(4);
     History()->commit();
     EXPECT_EQ(History()->count(), mixed + 2);
+}
+
+// The opacity thread applies the values the field hands on; its word back
+// (which the layer model's copy follows) comes queued. Held, the first run's
+// value is on its way when the next run starts: that run's undo puts back
+// the value the field showed, not the one before the first run.
+TEST_F(LayersPanelTest, AnOpacityRunRecordsTheValueShownBeforeItWhileTheThreadIsHeld)
+{
+    Bind(Make(2));
+    Select({0});
+    {
+        VLTest::OpacityThreadGate gate(document);
+        ASSERT_TRUE(gate.IsHolding());
+        Opacity()->setValue(50);
+        History()->commit();
+        for (int value = 51; value <= 60; ++value)
+            Opacity()->setValue(value);
+        History()->commit();
+        EXPECT_EQ(History()->undoText(), "Change opacity");
+        History()->undo();
+        EXPECT_DOUBLE_EQ(document->GetLayerOpacity(1), 0.5);
+        History()->redo();
+        EXPECT_DOUBLE_EQ(document->GetLayerOpacity(1), 0.6);
+        History()->undo();
+    }
+    WaitOpacity(0.5);
+    EXPECT_TRUE(WaitPanelOpacity(document, 50)) << Opacity()->value();
 }
 
 TEST_F(LayersPanelTest, StatesFollowTheSelection)
@@ -626,7 +655,7 @@ TEST_F(LayersPanelTest, TheStyleSwitchWaitsForUnblockingAndTheWarningCoalesces)
     const auto styleIs = [this](bool on) {
         QSignalSpy reported(document, &KTDocumentInterface::StyleStateChanged);
         while (document->IsStyleEnabled() != on) {
-            if (!reported.wait(VLGuiTest::kTimeout))
+            if (!reported.wait(VLTest::Scaled(VLGuiTest::kTimeout)))
                 return false;
         }
         return VLGuiTest::WaitUntilQuiet(document, [&] { return document->IsStyleEnabled() == on; });

@@ -10,6 +10,7 @@
 
 #include <KTResource.h>
 
+#include <QThreadPool>
 #include <QDir>
 #include <QMutex>
 #include <QMutexLocker>
@@ -109,6 +110,9 @@ class EffectSet
 public:
     EffectSet()
     {
+        // A task that reads the registry (a batch preview's of an earlier
+        // test) ends before the registry is made or replaced.
+        QThreadPool::globalInstance()->waitForDone();
         m_madeManager = !VLAdjustmentManager::GetInstance();
         if (m_madeManager)
             VLAdjustmentManager::InitInstance();
@@ -117,6 +121,7 @@ public:
     {
         for (const auto& effect : m_effects)
             VLAdjustmentManager::GetInstance()->Unregister(effect->GetID());
+        QThreadPool::globalInstance()->waitForDone();
         m_effects.clear();
         if (m_madeManager)
             VLAdjustmentManager::ReleaseInstance();

@@ -7,6 +7,7 @@
 // viewport's screen that ends when a condition on it holds.
 
 #include "VLDocumentView.h"
+#include "VLTestSupport.h"
 #include "VLDocumentWidget.h"
 #include "VLGuiTestHelpers.h"
 
@@ -134,7 +135,7 @@ inline bool WaitForScreen(VLDocumentView* view, const std::function<bool(const Q
         const QImage grabbed = view->viewport()->grab().toImage();
         if (holds(grabbed))
             return true;
-        if (screens.count() == seen && !screens.wait(kTimeout))
+        if (screens.count() == seen && !screens.wait(VLTest::Scaled(kTimeout)))
             return false;
         seen = screens.count();
     }
@@ -165,9 +166,9 @@ inline bool WaitUntilQuiet(KTDocumentInterface* document, const std::function<bo
         round();
         // The busy states change only on this thread, while it runs events:
         // a busy document's end is still to come.
-        if (document->IsInBlending() && !blending.wait(kTimeout))
+        if (document->IsInBlending() && !blending.wait(VLTest::Scaled(kTimeout)))
             return false;
-        if (document->IsStylizing() && !stylizing.wait(kTimeout))
+        if (document->IsStylizing() && !stylizing.wait(VLTest::Scaled(kTimeout)))
             return false;
         if (!quiet())
             continue;

@@ -7,6 +7,7 @@
 // crops, reduced composites and a pixel ratio of 2.
 
 #include "VLDocumentTestSupport.h"
+#include "VLTestSupport.h"
 
 #include <KTDocumentLayerLockerForRead.h>
 #include <KTDocumentLayerLockerForWrite.h>
@@ -74,7 +75,7 @@ protected:
             QCoreApplication::processEvents();
             if (CompositeIsExpected(reduced))
                 break;
-            if (composed.count() == seen && !composed.wait(kTimeout))
+            if (composed.count() == seen && !composed.wait(VLTest::Scaled(kTimeout)))
                 return false;
         }
         Quiet();

@@ -4,6 +4,7 @@
 // view's coordinates.
 
 #include "KTPathSelectionModel.h"
+#include "VLTestSupport.h"
 #include "LayersWidget.h"
 #include "VLDocumentTestSupport.h"
 
@@ -503,7 +504,7 @@ TEST_F(DocumentViewTest, TheWindowAfterScrollsShowsWhatAFullPaintShows)
     ASSERT_TRUE(document->AddLayerFromImage(QStringLiteral("pattern"), layer));
     view->SetDocument(document);
     // The blending thread composes the layer once.
-    ASSERT_TRUE(!composed.isEmpty() || composed.wait(kTimeout));
+    ASSERT_TRUE(!composed.isEmpty() || composed.wait(VLTest::Scaled(kTimeout)));
     // Then nothing is left for it: each round lets the blending thread
     // handle everything asked of it before (its answer to a stylization
     // release comes after the busy reports of the passes that started) and
@@ -514,13 +515,13 @@ TEST_F(DocumentViewTest, TheWindowAfterScrollsShowsWhatAFullPaintShows)
         QSignalSpy blending(document, &KTDocumentInterface::InBlending);
         QSignalSpy stylizing(document, &KTDocumentInterface::Stylizing);
         document->BlockStylization(false);
-        ASSERT_TRUE(released.wait(kTimeout));
+        ASSERT_TRUE(released.wait(VLTest::Scaled(kTimeout)));
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
         if (!document->IsInBlending() && !document->IsStylizing())
             break;
         QSignalSpy& busy = document->IsInBlending() ? blending : stylizing;
-        ASSERT_TRUE(busy.wait(kTimeout));
+        ASSERT_TRUE(busy.wait(VLTest::Scaled(kTimeout)));
     }
     QScrollBar* h = view->horizontalScrollBar();
     QScrollBar* v = view->verticalScrollBar();
@@ -580,7 +581,7 @@ TEST_F(DocumentViewTest, TheWindowAfterScrollsShowsWhatAFullPaintShows)
     }
     composed.clear();
     document->BlendRect(edited);
-    ASSERT_TRUE(composed.wait(kTimeout));
+    ASSERT_TRUE(composed.wait(VLTest::Scaled(kTimeout)));
     settledAndWhole("an edit");
     EXPECT_NE(view->viewport()->grab().toImage(), beforeEdit) << "the edit lies in view";
 
@@ -604,7 +605,7 @@ TEST_F(DocumentViewTest, TheWindowAfterScrollsShowsWhatAFullPaintShows)
     QSignalSpy screens(view->GetViewport(), &KTViewport::ScreenChanged);
     for (int step = 0; step < 2; ++step) {
         screens.clear();
-        ASSERT_TRUE(screens.wait(kTimeout)) << "the ants move";
+        ASSERT_TRUE(screens.wait(VLTest::Scaled(kTimeout))) << "the ants move";
         settledAndWhole("a step of the ants");
     }
     h->setValue(h->value() + 30);

@@ -97,6 +97,28 @@ TEST_F(DocumentWidgetTest, StylizationProgressShowsOnlyAfterTheTimeout)
     EXPECT_FALSE(Progress()->isEnabled());
 }
 
+// The bar is a line across the top of the canvas, just under the tab bar:
+// it is there only while a long stylization runs, not left behind at the
+// value it reached (a disabled bar is still drawn).
+TEST_F(DocumentWidgetTest, TheProgressLineGoesWhenTheStylizationEnds)
+{
+    window->show();
+    View()->SetDocument(document);
+    ASSERT_NE(Progress(), nullptr);
+    EXPECT_FALSE(Progress()->isVisible()) << "before any stylization";
+    emit document->Stylizing(true);
+    emit document->StylizingProgressRangeChanged(0, 10);
+    emit document->StylizingProgressChanged(7);
+    EXPECT_FALSE(Progress()->isVisible()) << "before the timeout";
+    QTimerEvent timeout(P()->stylizationTimer);
+    QApplication::sendEvent(window.get(), &timeout);
+    EXPECT_TRUE(Progress()->isVisible());
+    emit document->Stylizing(false);
+    EXPECT_FALSE(Progress()->isVisible()) << "after the work";
+    View()->SetDocument(nullptr);
+    EXPECT_FALSE(Progress()->isVisible());
+}
+
 TEST_F(DocumentWidgetTest, RulersFollowZoomScrollAndPointer)
 {
     View()->SetDocument(document);

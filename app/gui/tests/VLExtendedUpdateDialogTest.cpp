@@ -1,6 +1,7 @@
 // The RAW library updater against a local download server, with a program
 // folder and a signing key of the test's own.
 #include "VLCrudolibPackage.h"
+#include "VLTestSupport.h"
 #include "VLExtendedUpdateDialog.h"
 
 #include <KTKernelTesting.h>
@@ -115,14 +116,14 @@ protected:
         s_stranger = MakeKey(s_keys->path(), QStringLiteral("stranger"));
         s_server = new QProcess;
         s_server->start(QStringLiteral("python3"), {QStringLiteral(VL_UPDATER_SERVER), s_served->path()});
-        if (s_server->waitForReadyRead(20000))
+        if (s_server->waitForReadyRead(VLTest::Scaled(20000)))
             s_port = s_server->readLine().trimmed().toInt();
     }
 
     static void TearDownTestSuite()
     {
         s_server->closeWriteChannel();
-        if (!s_server->waitForFinished(10000))
+        if (!s_server->waitForFinished(VLTest::Scaled(10000)))
             s_server->kill(), s_server->waitForFinished();
         delete s_server;
         delete s_served;

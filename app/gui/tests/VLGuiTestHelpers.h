@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "VLTestSupport.h"
+
 namespace VLGuiTest {
 
 inline void Mouse(QWidget* target, QEvent::Type type, const QPointF& local, Qt::MouseButton button,
@@ -81,7 +83,9 @@ inline ChildRun RunScaledBy(const QString& factor, const QString& filter, int ti
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
     ChildRun run;
-    run.finished = child.waitForFinished(timeoutMs);
+    // The child runs as slowly as this program: its limit stretches with
+    // the tree's factor too.
+    run.finished = child.waitForFinished(VLTest::Scaled(timeoutMs));
     run.output = child.readAll();
     run.exitCode = child.exitCode();
     return run;

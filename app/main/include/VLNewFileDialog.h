@@ -126,6 +126,7 @@ private:
     void SetSizeValidators(int unit);
     void ShowResolution();
     void SizeEditFinished(QLineEdit* field, int fieldIndex);
+    void DropTemplateName();
     void StartCorrection(int field);
     void ShowRangeMessage(const QString& minimum, const QString& maximum, int unit);
     void FillTemplateList(const QJsonArray& array, QList<VLTemplateItem*>& list);
@@ -157,6 +158,9 @@ private:
     bool m_quickLaunchFlag = false;
     QHash<QString, QString> m_defaultNames;
     int m_previousSizeType = TemplateEnums::px;
+    // The name of the template last applied: a size changed away from the
+    // template's drops it from the name field, unless the user renamed it.
+    QString m_templateName;
     int m_currentFolder = TemplateEnums::Photo;
     int m_currentCell = 0;
     bool m_fieldsConnected = false;

@@ -103,7 +103,7 @@ void AboutDlgForm::RetranslateUi(QWidget* form)
     m_pClose->setText(QCoreApplication::translate(kAboutContext, "Close"));
 }
 
-AboutDlg::AboutDlg(QWidget* parent) : KTDialog(parent), m_pForm(new AboutDlgForm)
+AboutDlg::AboutDlg(QWidget* parent) : KTDialog(parent), m_pForm(new AboutDlgForm())
 {
     m_pForm->SetupUi(Content());
     setWindowTitle(Content()->windowTitle());

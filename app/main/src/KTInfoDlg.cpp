@@ -53,7 +53,7 @@ void KTInfoDlgForm::RetranslateUi(QWidget* form)
     m_pClose->setText(QCoreApplication::translate(kInfoContext, "Close"));
 }
 
-KTInfoDlg::KTInfoDlg(QWidget* parent, Qt::WindowFlags flags) : KTDialog(parent, flags), m_pForm(new KTInfoDlgForm)
+KTInfoDlg::KTInfoDlg(QWidget* parent, Qt::WindowFlags flags) : KTDialog(parent, flags), m_pForm(new KTInfoDlgForm())
 {
     m_pForm->SetupUi(Content());
     setWindowTitle(Content()->windowTitle());

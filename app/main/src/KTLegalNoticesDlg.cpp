@@ -46,7 +46,7 @@ void KTLegalNoticesDlgForm::RetranslateUi(QWidget* form)
 }
 
 KTLegalNoticesDlg::KTLegalNoticesDlg(QWidget* parent, Qt::WindowFlags flags)
-    : KTDialog(parent, flags), m_pForm(new KTLegalNoticesDlgForm)
+    : KTDialog(parent, flags), m_pForm(new KTLegalNoticesDlgForm())
 {
     m_pForm->SetupUi(Content());
     setWindowTitle(Content()->windowTitle());

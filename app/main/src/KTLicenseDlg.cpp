@@ -66,7 +66,7 @@ void KTLicenseDlgForm::RetranslateUi(QWidget* form)
 }
 
 KTLicenseDlg::KTLicenseDlg(QWidget* parent, Qt::WindowFlags flags)
-    : KTDialog(parent, flags), m_pForm(new KTLicenseDlgForm)
+    : KTDialog(parent, flags), m_pForm(new KTLicenseDlgForm())
 {
     m_pForm->SetupUi(Content());
     setWindowTitle(Content()->windowTitle());

@@ -62,7 +62,7 @@ void KTNewVersionInfoForm::RetranslateUi(QWidget* form)
 }
 
 KTNewVersionInfo::KTNewVersionInfo(QWidget* parent, Qt::WindowFlags flags)
-    : KTDialog(parent, flags), m_pForm(new KTNewVersionInfoForm)
+    : KTDialog(parent, flags), m_pForm(new KTNewVersionInfoForm())
 {
     m_pForm->SetupUi(Content());
     setWindowTitle(Content()->windowTitle());

@@ -78,7 +78,7 @@ void KTSystemDiagnosticDlgForm::RetranslateUi(QWidget* form)
 }
 
 KTSystemDiagnosticDlg::KTSystemDiagnosticDlg(QWidget* parent, Qt::WindowFlags flags)
-    : KTDialog(parent, flags), m_pForm(new KTSystemDiagnosticDlgForm), m_pModel(new QStandardItemModel(0, 2, this))
+    : KTDialog(parent, flags), m_pForm(new KTSystemDiagnosticDlgForm()), m_pModel(new QStandardItemModel(0, 2, this))
 {
     m_pForm->SetupUi(Content());
     setWindowTitle(Content()->windowTitle());

@@ -47,7 +47,7 @@ void KTSystemReportDlgForm::RetranslateUi(QWidget* form)
 }
 
 KTSystemReportDlg::KTSystemReportDlg(QWidget* parent, Qt::WindowFlags flags)
-    : KTDialog(parent, flags), m_pForm(new KTSystemReportDlgForm), m_subject(QStringLiteral("Velmora system report"))
+    : KTDialog(parent, flags), m_pForm(new KTSystemReportDlgForm()), m_subject(QStringLiteral("Velmora system report"))
 {
     m_pForm->SetupUi(Content());
     setWindowTitle(Content()->windowTitle());

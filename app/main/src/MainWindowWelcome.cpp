@@ -148,9 +148,6 @@ void MainWindow::CreateWelcomeScreen()
             const auto slot = preset.second;
             connect(page, preset.first, this, [this, slot] { d->RunNewFile(slot); });
         }
-        // Batch documents come with the batch view.
-        if (page->Buttons().size() > 2)
-            page->Buttons().at(2)->setEnabled(false);
     }
     if (d->documents.isEmpty())
         WelcomeScreenMode();

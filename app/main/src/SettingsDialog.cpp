@@ -98,7 +98,7 @@ void SettingsDialogForm::RetranslateUi(QWidget* form)
     form->setWindowTitle(QCoreApplication::translate(kPreferencesContext, "Preferences"));
 }
 
-SettingsDialog::SettingsDialog(QWidget* parent) : KTDialog(parent), m_pForm(new SettingsDialogForm)
+SettingsDialog::SettingsDialog(QWidget* parent) : KTDialog(parent), m_pForm(new SettingsDialogForm())
 {
     m_pForm->SetupUi(Content());
     setWindowTitle(Content()->windowTitle());

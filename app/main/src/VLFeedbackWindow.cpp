@@ -88,7 +88,7 @@ void VLFeedbackWindowForm::RetranslateUi(QWidget* form)
 
 VLFeedbackWindow::VLFeedbackWindow(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::CustomizeWindowHint)
-    , m_pForm(new VLFeedbackWindowForm)
+    , m_pForm(new VLFeedbackWindowForm())
 {
     setAttribute(Qt::WA_TranslucentBackground);
     auto* host = new QGridLayout(this);

@@ -554,6 +554,7 @@ void VLNewFileDialog::ApplyTemplate(const VLTemplateItem& item)
     DisconnectFields();
     VLTemplateItem& current = GetNewFileSettings();
     current = item;
+    m_templateName = item.name;
     m_pName->setText(item.name);
     m_pSizeType->setCurrentIndex(item.sizeType);
     m_previousSizeType = m_pSizeType->currentIndex();

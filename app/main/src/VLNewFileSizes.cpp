@@ -203,6 +203,8 @@ void VLNewFileDialog::SizeEditFinished(QLineEdit* field, int fieldIndex)
     const double value = unit == px ? text.toInt() : text.toDouble();
     double& target = fieldIndex == 0 ? current.width : current.height;
     if (lo <= value && value <= hi) {
+        if (value != target)
+            DropTemplateName();
         target = value;
         return;
     }
@@ -211,7 +213,18 @@ void VLNewFileDialog::SizeEditFinished(QLineEdit* field, int fieldIndex)
     m_correctedText = std::fabs(lo - value) >= std::fabs(hi - value) ? maximum : minimum;
     m_correctionSizeType = unit;
     StartCorrection(fieldIndex);
+    if (m_correctedText.toDouble() != target)
+        DropTemplateName();
     target = m_correctedText.toDouble();
+}
+
+void VLNewFileDialog::DropTemplateName()
+{
+    if (m_templateName.isEmpty() || m_pName->text() != m_templateName)
+        return;
+    m_templateName.clear();
+    m_pName->clear();
+    GetNewFileSettings().name.clear();
 }
 
 void VLNewFileDialog::OnResolutionEditFinished()

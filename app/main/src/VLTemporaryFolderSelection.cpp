@@ -58,7 +58,7 @@ void VLTemporaryFolderSelectionForm::RetranslateUi(QWidget* form)
 }
 
 VLTemporaryFolderSelection::VLTemporaryFolderSelection(QWidget* parent)
-    : KTDialog(parent), m_pForm(new VLTemporaryFolderSelectionForm)
+    : KTDialog(parent), m_pForm(new VLTemporaryFolderSelectionForm())
 {
     m_pForm->SetupUi(Content());
     setWindowTitle(Content()->windowTitle());

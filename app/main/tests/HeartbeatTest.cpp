@@ -1,6 +1,7 @@
 // The editor's side of the watchdog: the worker's messages, the search for a
 // running watchdog, and the heartbeat with the real watchdog program.
 #include "VLShellTestPrinting.h"
+#include "VLTestSupport.h"
 #include "HeartbeatWorker.h"
 #include "KTShellTesting.h"
 #include "VLApplication.h"
@@ -29,7 +30,7 @@ QByteArray NextMessage(QLocalServer& server)
     if (!server.hasPendingConnections() && !server.waitForNewConnection(5000))
         return "(no connection)";
     QLocalSocket* socket = server.nextPendingConnection();
-    while (socket->bytesAvailable() < 4 && socket->waitForReadyRead(5000)) {
+    while (socket->bytesAvailable() < 4 && socket->waitForReadyRead(VLTest::Scaled(5000))) {
     }
     const QByteArray message = socket->readAll();
     delete socket;
@@ -298,7 +299,7 @@ TEST(Watchdog, AHeartbeatEndedRightAfterTheStartStillStopsTheWatchdog)
         socket.connectToServer(HeartbeatWorker::ServerName());
         if (socket.waitForConnected(1000)) {
             socket.write("stop");
-            socket.waitForBytesWritten(1000);
+            socket.waitForBytesWritten(VLTest::Scaled(1000));
         }
     }
     EXPECT_FALSE(stillWatches);

@@ -2,6 +2,7 @@
 // last-resort handling of exceptions from event handlers, the managers'
 // start values and the installation's file list.
 #include "VLShellTestPrinting.h"
+#include "VLTestSupport.h"
 #include "KTApplication.h"
 #include "KTApplication_p.h"
 #include "KTBatchManager.h"
@@ -163,7 +164,7 @@ TEST(KTApplication, AnExceptionFromAnEventHandlerIsShownOnceAndClosesTheWindows)
         // The batch program was asked to quit.
         ASSERT_TRUE(batchProgram.waitForNewConnection(5000)) << c.name;
         QLocalSocket* request = batchProgram.nextPendingConnection();
-        EXPECT_TRUE(request->bytesAvailable() > 0 || request->waitForReadyRead(5000)) << c.name;
+        EXPECT_TRUE(request->bytesAvailable() > 0 || request->waitForReadyRead(VLTest::Scaled(5000))) << c.name;
         KTKernelTesting::Reset();
         KTKernelTesting::SetEnabled(false);
     }

@@ -2,6 +2,7 @@
 // server against raw clients (malformed, oversized, other messages, a peer
 // of another user) and the whole hand-over between two processes.
 #include "VLShellTestPrinting.h"
+#include "VLTestSupport.h"
 #include "KTApplication.h"
 #include "KTPipeSession.h"
 #include "VLHandOverServer.h"
@@ -84,7 +85,7 @@ bool HandOverArrives(QSignalSpy& incoming, const QString& name)
     if (!client.waitForConnected(5000))
         return false;
     client.write(Frame("Open file", Names(1, {name})));
-    if (!client.waitForBytesWritten(5000) || !ServerClosed(client))
+    if (!client.waitForBytesWritten(VLTest::Scaled(5000)) || !ServerClosed(client))
         return false;
     QElapsedTimer waited;
     waited.start();
@@ -136,7 +137,7 @@ TEST(KTHandOverFormat, OneFileIsSentAsItsFrameByteForByte)
     ASSERT_TRUE(server.waitForNewConnection(5000));
     QLocalSocket* peer = server.nextPendingConnection();
     QByteArray bytes;
-    while (bytes.size() < 50 && peer->waitForReadyRead(5000))
+    while (bytes.size() < 50 && peer->waitForReadyRead(VLTest::Scaled(5000)))
         bytes += peer->readAll();
 
     QByteArray expected = QByteArray::fromHex("00000012");
@@ -212,7 +213,7 @@ TEST_F(HandOver, TheServerAnswersEachMessageAndAlwaysEndsAnOpenFileSession)
         client.connectToServer(KTApplication::IPCServerName());
         ASSERT_TRUE(client.waitForConnected(5000)) << c.what;
         client.write(c.frame);
-        ASSERT_TRUE(client.waitForBytesWritten(5000));
+        ASSERT_TRUE(client.waitForBytesWritten(VLTest::Scaled(5000)));
         if (!c.closes) {
             // The session stays until the client goes: a later frame on it
             // is still served.
@@ -245,7 +246,7 @@ TEST_F(HandOver, IdleConnectionsHoldNoThreadAndDelayNoHandOver)
         // Every tenth stalls inside its frame.
         if (i % 10 == 0) {
             idle.back()->write(Frame("Open file", Names(1, {"never"})).left(9));
-            ASSERT_TRUE(idle.back()->waitForBytesWritten(5000));
+            ASSERT_TRUE(idle.back()->waitForBytesWritten(VLTest::Scaled(5000)));
         }
     }
     // The server accepts in order: once the later hand-over is through,
@@ -347,7 +348,7 @@ TEST(KTHandOverProcesses, ASecondStartHandsItsFilesToTheFirstAndEndsWithZero)
     QProcess first;
     ASSERT_TRUE(probe.Start(first));
     while (!first.peek(1 << 20).contains("LISTENING\n"))
-        ASSERT_TRUE(first.waitForReadyRead(30000));
+        ASSERT_TRUE(first.waitForReadyRead(VLTest::Scaled(30000)));
     // The second start names one file relative to its own folder, which the
     // first instance does not share, and one whose name is no plain ASCII.
     probe.Set("VL_PROBE_MODE", "quit");
@@ -380,7 +381,7 @@ TEST(KTHandOverProcesses, ASecondStartEndsWhileTheFirstShowsAModalWarning)
     QProcess first;
     ASSERT_TRUE(probe.Start(first));
     while (!first.peek(1 << 20).contains("MODAL\n"))
-        ASSERT_TRUE(first.waitForReadyRead(30000));
+        ASSERT_TRUE(first.waitForReadyRead(VLTest::Scaled(30000)));
 
     probe.Set("VL_PROBE_MODE", "quit");
     const VLShellProbe::Result second = probe.Run({file.fileName()});

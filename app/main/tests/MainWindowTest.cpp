@@ -3,10 +3,13 @@
 // Undo and Redo following the active window, the layout across a restart
 // and the backups of changed documents.
 #include "VLShellTestPrinting.h"
+#include "VLTestSupport.h"
 #include "VLDialogTestSupport.h"
 #include "EmptyCommandData.h"
 #include "KTDocumentFactory.h"
 #include "KTDocumentInterface.h"
+#include "KTBatchDocument.h"
+#include "KTBatchView.h"
 #include "KTDocumentManager.h"
 #include "KTDocumentModel.h"
 #include "KTDockWidget.h"
@@ -416,7 +419,7 @@ TEST_F(MainWindowTest, TheDocumentsListShowsAPictureThatFollowsTheComposition)
     document->BlendAll();
     // The first picture may still be due from the open.
     QImage second;
-    while (redrawn.wait(10000)) {
+    while (redrawn.wait(VLTest::Scaled(10000))) {
         second = list->GetThumbnail(list->IndexOf(document));
         if (second.pixel(second.width() / 2, second.height() / 2) == qRgb(255, 0, 0))
             break;
@@ -2381,7 +2384,7 @@ TEST_F(MainWindowTest, TheExportButtonIsOnOnlyWithADocument)
 // The quick export writes what its settings say: the chosen format, which a
 // name typed with another format's suffix does not change, in the chosen
 // dimensions; the document stays as it was.
-TEST_F(MainWindowTest, TheQuickExportKeepsItsFormatAndDimensions)
+TEST_F(MainWindowTest, TheQuickExportWritesTheTypedFormatWithTheExportDimensions)
 {
     VLApplication::LoadPlugins(FilePlugins());
     main->RestoreLayout();
@@ -2400,23 +2403,29 @@ TEST_F(MainWindowTest, TheQuickExportKeepsItsFormatAndDimensions)
     if (added)
         preset = KTExportResolutions::Add(bound);
     VLMainToolBar* bar = VLMainToolBar::Instance();
+    // A name typed with a writable suffix is written in that format, as the
+    // user typed it; one without gets the export format's. The export's
+    // dimensions go to the writer with the suffix written: the formats whose
+    // writer takes them (JPEG, PNG, BMP) come out at 10 x 5, the others as
+    // they are.
+    const QSize bounded(10, 5), whole(40, 20);
     struct Case
     {
         int format; // row of the format list: JPG, PNG, BMP
         const char* typed;
         const char* written;
+        const char* kind; // as a picture reader names it; empty: none reads it
+        QSize size;
     } const cases[] = {
-        {1, "pier", "pier.png"},
-        {1, "pier.tif", "pier.png"},
-        {1, "pier.velx", "pier.png"},
-        {0, "pier.jpeg", "pier.jpeg"},
-        {0, "pier.png", "pier.jpg"},
-        {0, "PIER.JFIF", "PIER.JFIF"},
-        // Formats that share the bitmap group but not the export's
-        // dimensions: written as they were, they would come out full size.
-        {2, "pier.ppm", "pier.bmp"},
-        {2, "pier.xpm", "pier.bmp"},
-        {2, "pier.bmp", "pier.bmp"},
+        {1, "pier", "pier.png", "png", bounded},
+        {1, "pier.tif", "pier.tif", "tiff", whole},
+        {1, "pier.velx", "pier.velx", "", QSize()},
+        {0, "pier.jpeg", "pier.jpeg", "jpeg", bounded},
+        {0, "pier.png", "pier.png", "png", bounded},
+        {0, "PIER.JFIF", "PIER.JFIF", "jpeg", bounded},
+        {2, "pier.ppm", "pier.ppm", "ppm", whole},
+        {2, "pier.xpm", "pier.xpm", "xpm", whole},
+        {2, "pier.bmp", "pier.bmp", "bmp", bounded},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -2433,10 +2442,11 @@ TEST_F(MainWindowTest, TheQuickExportKeepsItsFormatAndDimensions)
         bar->GetExportSettingsButton()->click();
         Settle();
         EXPECT_EQ(folder.entryList(QDir::Files), QStringList{c.written});
-        QImageReader reader(folder.filePath(c.written));
-        const QByteArray kinds[] = {"jpeg", "png", "bmp"};
-        EXPECT_EQ(reader.format(), kinds[c.format]);
-        EXPECT_EQ(reader.size(), QSize(10, 5));
+        if (*c.kind) {
+            QImageReader reader(folder.filePath(c.written));
+            EXPECT_EQ(reader.format(), QByteArray(c.kind));
+            EXPECT_EQ(reader.size(), c.size);
+        }
         EXPECT_EQ(document->GetDocumentState(), 2);
         EXPECT_EQ(document->GetDocumentName(), "pier.png");
         EXPECT_EQ(document->GetDocumentSize(), QSize(40, 20));
@@ -3632,6 +3642,24 @@ TEST_F(MainWindowNewFileTest, AnAcceptedDialogMakesTheDocument)
         EXPECT_EQ(document->GetICCProfile().GetInfo(), cms->GetRGBProfile(cms->GetWorkingRGBIndex()).GetInfo());
     }
     EXPECT_FALSE(WelcomeShown());
+}
+
+// The start page's "Batch Processing" tile opens a new batch as File > New
+// batch does: a clicked tile, no signal sent by the test.
+TEST_F(MainWindowNewFileTest, TheBatchTileOpensANewBatch)
+{
+    ASSERT_GE(main->GetWelcomeScreen()->Buttons().size(), 3);
+    VLCustomToolButton* tile = main->GetWelcomeScreen()->Buttons().at(2);
+    EXPECT_TRUE(tile->isEnabled());
+    tile->click();
+    KTBatchDocument* batch = KTDocumentManager::Instance()->GetCurrentBatchDocument();
+    ASSERT_NE(batch, nullptr);
+    auto* view = main->findChild<KTBatchView*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetDocument(), batch);
+    EXPECT_FALSE(WelcomeShown());
+    EXPECT_TRUE(main->CloseAllDocuments());
+    Settle();
 }
 
 TEST_F(MainWindowNewFileTest, ARefusedOrCancelledDialogGoesBackToTheStartPage)

@@ -1,6 +1,7 @@
 // The New File dialog: its templates and their files, the fields and their
 // range corrections, the quick-launch slots and the clipboard preset.
 #include "VLDialogTestSupport.h"
+#include "VLTestSupport.h"
 
 #include "KTCommonComboBox.h"
 #include "KTMessageBox.h"
@@ -142,7 +143,7 @@ protected:
     // The deferred correction runs once its timer has fired.
     bool WaitForCorrection()
     {
-        return QTest::qWaitFor([this] { return !dialog->IsCorrectionPending(); }, 5000);
+        return QTest::qWaitFor([this] { return !dialog->IsCorrectionPending(); }, VLTest::Scaled(5000));
     }
     QJsonObject UserFile()
     {
@@ -520,6 +521,26 @@ TEST_F(NewFileTest, QuickLaunchSlotsSelectTheirTemplates)
     const QImage swatch = icon.pixmap(icon.availableSizes().first()).toImage();
     EXPECT_EQ(QColor(swatch.pixel(2, 2)), QColor(Qt::gray));
     EXPECT_EQ(QColor(swatch.pixel(10, 2)), QColor(Qt::white));
+}
+
+// A template's size changed in the fields is no longer that template: its
+// name goes (the new document is then named as any other), unless the user
+// gave a name of their own. The template's own size keeps it.
+TEST_F(NewFileTest, AResizedTemplateLosesItsNameButNotTheUsersName)
+{
+    Open();
+    dialog->OnLandscape();
+    ASSERT_EQ(dialog->GetDocumentName(), "A4");
+    Type("m_pWidth", "297");
+    EXPECT_EQ(dialog->GetDocumentName(), "A4") << "the template's own width";
+    Type("m_pHeight", "200");
+    EXPECT_EQ(dialog->GetDocumentName(), "");
+
+    dialog->OnLandscape();
+    ASSERT_EQ(dialog->GetDocumentName(), "A4");
+    Type("m_pName", "Poster");
+    Type("m_pWidth", "420");
+    EXPECT_EQ(dialog->GetDocumentName(), "Poster");
 }
 
 TEST_F(NewFileTest, SelectionsMoveBetweenTabsAndCustomTemplatesCanBeDeleted)

@@ -1,4 +1,5 @@
 #include "VLShellProbe.h"
+#include "VLTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,7 +60,7 @@ bool VLShellProbe::Start(QProcess& process, const QStringList& arguments)
     process.start(BinFolder() + "/Velmora-probe", arguments);
     if (!process.waitForStarted())
         return false;
-    while (process.waitForReadyRead(30000)) {
+    while (process.waitForReadyRead(VLTest::Scaled(30000))) {
         if (process.peek(1 << 20).contains("READY\n"))
             return true;
     }
@@ -69,7 +70,7 @@ bool VLShellProbe::Start(QProcess& process, const QStringList& arguments)
 VLShellProbe::Result VLShellProbe::Finish(QProcess& process)
 {
     Result result;
-    result.finished = process.waitForFinished(60000);
+    result.finished = process.waitForFinished(VLTest::Scaled(60000));
     if (!result.finished) {
         process.kill();
         process.waitForFinished();

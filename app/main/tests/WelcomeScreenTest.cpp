@@ -1,6 +1,7 @@
 // The start page: its recent files with their grid, the context menu, the
 // thumbnails and their repaints.
 #include "VLDialogTestSupport.h"
+#include "VLTestSupport.h"
 
 #include "VLApplication.h"
 #include "VLBackgroundLoader.h"
@@ -160,7 +161,7 @@ TEST_F(WelcomeScreenTest, ThumbnailsArrivingTogetherCostOneRepaint)
     emit icons->RecentIconReady("/photos/file0.png");
     emit icons->RecentIconReady("/photos/file1.png");
     emit icons->RecentIconReady(QString());
-    ASSERT_TRUE(QTest::qWaitFor([&page] { return page.RepaintCount() > 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&page] { return page.RepaintCount() > 0; }, VLTest::Scaled(5000)));
     EXPECT_EQ(page.RepaintCount(), 1);
 }
 

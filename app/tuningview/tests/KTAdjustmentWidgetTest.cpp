@@ -1,4 +1,5 @@
 #include "TuningTestSupport.h"
+#include "VLTestSupport.h"
 
 #include <KTOperationProgressDlg.h>
 #include <VLApplication.h>
@@ -76,7 +77,7 @@ TEST_F(AdjustmentWidgetTest, ChangesRestartOneJobAfterThePauseAndStaleResultsAre
     QSignalSpy ready(&widget, &KTAdjustmentWidget::ImageReady);
     QSignalSpy started(widget.GetEngine(), &KTPreviewEngine::ProcessingStarted);
     Pause();
-    ASSERT_TRUE(ready.wait(10000));
+    ASSERT_TRUE(ready.wait(VLTest::Scaled(10000)));
     EXPECT_EQ(Red(), 1);
 
     // Three changes re-arm the pause; one job follows it.
@@ -89,7 +90,7 @@ TEST_F(AdjustmentWidgetTest, ChangesRestartOneJobAfterThePauseAndStaleResultsAre
     jobs.Hold();
     Pause();
     EXPECT_EQ(started.count(), 2);
-    ASSERT_TRUE(jobs.started.tryAcquire(1, 10000));
+    ASSERT_TRUE(jobs.started.tryAcquire(1, VLTest::Scaled(10000)));
 
     // A change while the job runs: its result is dropped, one more job runs.
     widget.Change(9);
@@ -97,12 +98,12 @@ TEST_F(AdjustmentWidgetTest, ChangesRestartOneJobAfterThePauseAndStaleResultsAre
     QSignalSpy restarted(widget.GetEngine(), &KTPreviewEngine::ProcessingStarted);
     jobs.gate.release();
     // The stale job's end (on the GUI thread) starts the next one.
-    ASSERT_TRUE(restarted.wait(10000));
-    ASSERT_TRUE(jobs.started.tryAcquire(1, 10000));
+    ASSERT_TRUE(restarted.wait(VLTest::Scaled(10000)));
+    ASSERT_TRUE(jobs.started.tryAcquire(1, VLTest::Scaled(10000)));
     EXPECT_EQ(ready.count(), 1);
     EXPECT_EQ(started.count(), 3);
     jobs.gate.release();
-    ASSERT_TRUE(ready.wait(10000));
+    ASSERT_TRUE(ready.wait(VLTest::Scaled(10000)));
     EXPECT_EQ(ready.count(), 2);
     EXPECT_EQ(Red(), 9);
 }
@@ -111,7 +112,7 @@ TEST_F(AdjustmentWidgetTest, WaitingAnswersAtOnceWhenIdleAndOtherwiseEndsWithOne
 {
     QSignalSpy ready(&widget, &KTAdjustmentWidget::ImageReady);
     Pause();
-    ASSERT_TRUE(ready.wait(10000));
+    ASSERT_TRUE(ready.wait(VLTest::Scaled(10000)));
     QSignalSpy finished(&widget, &KTAdjustmentWidget::Finished);
     EXPECT_TRUE(widget.WaitForProcessingFinished(false));
     EXPECT_TRUE(widget.WaitForProcessingFinished(true));
@@ -124,10 +125,10 @@ TEST_F(AdjustmentWidgetTest, WaitingAnswersAtOnceWhenIdleAndOtherwiseEndsWithOne
     jobs.Hold();
     widget.Change(5);
     EXPECT_FALSE(widget.WaitForProcessingFinished(false));
-    ASSERT_TRUE(jobs.started.tryAcquire(1, 10000));
+    ASSERT_TRUE(jobs.started.tryAcquire(1, VLTest::Scaled(10000)));
     EXPECT_FALSE(widget.WaitForProcessingFinished(false));
     jobs.gate.release();
-    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_TRUE(finished.wait(VLTest::Scaled(10000)));
     QCoreApplication::sendPostedEvents();
     ASSERT_EQ(finished.count(), 1);
     EXPECT_EQ(finished[0][0].toInt(), 1);
@@ -139,7 +140,7 @@ TEST_F(AdjustmentWidgetTest, ALongWaitShowsTheNamedDialogWhoseCancelGivesFinishe
 {
     jobs.Hold();
     Pause();
-    ASSERT_TRUE(jobs.started.tryAcquire(1, 10000));
+    ASSERT_TRUE(jobs.started.tryAcquire(1, VLTest::Scaled(10000)));
     QSignalSpy finished(&widget, &KTAdjustmentWidget::Finished);
     QSignalSpy ready(&widget, &KTAdjustmentWidget::ImageReady);
     ASSERT_FALSE(widget.WaitForProcessingFinished(false));
@@ -149,7 +150,7 @@ TEST_F(AdjustmentWidgetTest, ALongWaitShowsTheNamedDialogWhoseCancelGivesFinishe
     EXPECT_EQ(dialog->GetProgressLabel(), QStringLiteral("Fake:"));
     dialog->Reject();
     jobs.gate.release();
-    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_TRUE(finished.wait(VLTest::Scaled(10000)));
     EXPECT_EQ(finished[0][0].toInt(), 0);
     EXPECT_EQ(ready.count(), 0);
 }
@@ -158,14 +159,14 @@ TEST_F(AdjustmentWidgetTest, WaitingWithCancelPublishesNothingAndNothingStartsUn
 {
     jobs.Hold();
     Pause();
-    ASSERT_TRUE(jobs.started.tryAcquire(1, 10000));
+    ASSERT_TRUE(jobs.started.tryAcquire(1, VLTest::Scaled(10000)));
     QSignalSpy finished(&widget, &KTAdjustmentWidget::Finished);
     QSignalSpy ready(&widget, &KTAdjustmentWidget::ImageReady);
     QSignalSpy started(widget.GetEngine(), &KTPreviewEngine::ProcessingStarted);
     EXPECT_FALSE(widget.WaitForProcessingFinished(true));
     EXPECT_TRUE(widget.IsCancelProcessing());
     jobs.gate.release();
-    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_TRUE(finished.wait(VLTest::Scaled(10000)));
     EXPECT_EQ(ready.count(), 0);
 
     widget.Change(3);
@@ -207,7 +208,7 @@ TEST_F(AdjustmentWidgetTest, ANewSourceAfterClearDataPreviewsWhileTheOldJobEnds)
 {
     jobs.Hold();
     Pause();
-    ASSERT_TRUE(jobs.started.tryAcquire(1, 10000));
+    ASSERT_TRUE(jobs.started.tryAcquire(1, VLTest::Scaled(10000)));
     widget.ClearData();
     VLImageRGBA32 next(4, 4);
     next.Fill(KTRGBA32i(50, 0, 0).value);
@@ -216,7 +217,7 @@ TEST_F(AdjustmentWidgetTest, ANewSourceAfterClearDataPreviewsWhileTheOldJobEnds)
     QSignalSpy ready(&widget, &KTAdjustmentWidget::ImageReady);
     KTPreviewEngine::SetRunHook({});
     jobs.gate.release();
-    ASSERT_TRUE(ready.wait(10000));
+    ASSERT_TRUE(ready.wait(VLTest::Scaled(10000)));
     EXPECT_EQ(widget.AdjustedImage().Size(), QSize(4, 4));
     EXPECT_EQ(Red(), 51);
 }
@@ -229,7 +230,7 @@ TEST(AdjustmentWidgetLifetimeTest, DestroyingTheWidgetDuringAJobWaitsForIt)
     auto* widget = new FakeAdjustmentWidget;
     widget->SetImage(Picture(64, 64, true), VLImageRGBA32(), QPoint(), QRect());
     Fire(widget->GetEngine()->RestartTimer());
-    ASSERT_TRUE(jobs.started.tryAcquire(1, 10000));
+    ASSERT_TRUE(jobs.started.tryAcquire(1, VLTest::Scaled(10000)));
     std::thread release([&jobs] { jobs.gate.release(); });
     delete widget;
     release.join();

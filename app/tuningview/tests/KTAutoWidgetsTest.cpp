@@ -3,6 +3,7 @@
 // enhancer's threshold cache.
 
 #include "TuningTestSupport.h"
+#include "VLTestSupport.h"
 
 #include <KTAutoCorrections.h>
 #include <KTColorEnhancerWidget.h>
@@ -40,7 +41,7 @@ VLImageRGBA32 PreviewOf(KTAdjustmentWidget& widget, const VLImageRGBA32& source)
     QSignalSpy ready(&widget, &KTAdjustmentWidget::ImageReady);
     widget.SetImage(source, VLImageRGBA32(), QPoint(), QRect());
     TuningTest::Fire(widget.GetEngine()->RestartTimer());
-    EXPECT_TRUE(ready.wait(10000));
+    EXPECT_TRUE(ready.wait(VLTest::Scaled(10000)));
     return widget.AdjustedImage();
 }
 
@@ -302,7 +303,7 @@ TEST(KTColorEnhancerWidgetTest, TheCacheMeasuresOncePerSource)
         QSignalSpy ready(&widget, &KTAdjustmentWidget::ImageReady);
         widget.AmountBox()->setValue(amount);
         TuningTest::Fire(widget.GetEngine()->RestartTimer());
-        ASSERT_TRUE(ready.wait(10000));
+        ASSERT_TRUE(ready.wait(VLTest::Scaled(10000)));
     }
     EXPECT_EQ(widget.MeasureCount(), 1);
     EXPECT_EQ(WrongPixels(source, widget.AdjustedImage(), KTMakeColorEnhancer(thresholds, 100, 60)), 0);
@@ -339,7 +340,7 @@ TEST(KTColorEnhancerWidgetTest, AFirstPreviewOfANewSourceUsesThatSource)
             QCoreApplication::processEvents();
         gate.gate.release();
         while (widget.AdjustedImage().Size() != second.Size())
-            ASSERT_TRUE(ready.wait(10000));
+            ASSERT_TRUE(ready.wait(VLTest::Scaled(10000)));
         seen = widget.AdjustedImage();
     }
     QList<int> thresholds[4];

@@ -1,4 +1,5 @@
 #include "TuningTestSupport.h"
+#include "VLTestSupport.h"
 
 #include <ControlNode.h>
 #include <KTCommonComboBox.h>
@@ -321,7 +322,7 @@ void WaitForPick(KTCurvesWidget& widget, int picker)
     QFutureWatcher<KTRGBA32i>* watcher = widget.PickerWatcher(picker);
     QSignalSpy finished(watcher, &QFutureWatcherBase::finished);
     if (watcher->isRunning() || !watcher->isFinished()) {
-        ASSERT_TRUE(finished.wait(10000));
+        ASSERT_TRUE(finished.wait(VLTest::Scaled(10000)));
     }
     QCoreApplication::sendPostedEvents();
 }
@@ -456,9 +457,9 @@ TEST(CurvesPickerTest, DragsDuringARunningJobStartOneRerunOverTheNewest)
         Drag(view.scene(), QPoint(2, 2), QPoint(2, 2));
         Drag(view.scene(), QPoint(30, 20), QPoint(30, 20));
         hold.Release();
-        ASSERT_TRUE(finished.wait(10000));
+        ASSERT_TRUE(finished.wait(VLTest::Scaled(10000)));
         if (finished.count() < 2) {
-            ASSERT_TRUE(finished.wait(10000));
+            ASSERT_TRUE(finished.wait(VLTest::Scaled(10000)));
         }
     }
     QCoreApplication::sendPostedEvents();

@@ -1,4 +1,5 @@
 #include "TuningTestSupport.h"
+#include "VLTestSupport.h"
 
 #include <HistogramWidget.h>
 #include <KTCommonComboBox.h>
@@ -63,7 +64,7 @@ void CountLevelsHistogram(KTLevelsWidget& widget, const VLImageRGBA32& source)
     widget.show();
     QSignalSpy complete(widget.GetHistogram(), &HistogramWidget::HistogrammComplete);
     widget.SetImage(source, VLImageRGBA32(), QPoint(), QRect());
-    ASSERT_TRUE(complete.wait(10000));
+    ASSERT_TRUE(complete.wait(VLTest::Scaled(10000)));
     widget.WaitForProcessingFinished(true);
 }
 

@@ -1,4 +1,5 @@
 #include "TuningTestSupport.h"
+#include "VLTestSupport.h"
 
 #include <HistogramWidget.h>
 #include <KTBrightnessContrastWidget.h>
@@ -299,13 +300,13 @@ TEST(ToneWidgetsTest, ANewSourceShowsItsLuminosityEvenAfterAnAttachedImage)
     HistogramWidget* histogram = widget.GetHistogram();
     QSignalSpy complete(histogram, &HistogramWidget::HistogrammComplete);
     widget.AttachQImage(&shared);
-    ASSERT_TRUE(complete.wait(10000));
+    ASSERT_TRUE(complete.wait(VLTest::Scaled(10000)));
     EXPECT_EQ(histogram->GetCount(200), 16);
 
     VLImageRGBA32 source(3, 2);
     source.Fill(KTRGBA32i(100, 100, 100, 255).value);
     widget.SetImage(source, VLImageRGBA32(), QPoint(), QRect());
-    ASSERT_TRUE(complete.wait(10000));
+    ASSERT_TRUE(complete.wait(VLTest::Scaled(10000)));
     EXPECT_EQ(histogram->GetCount(100), 6);
     EXPECT_EQ(histogram->GetCount(200), 0);
     widget.WaitForProcessingFinished(true);
@@ -355,7 +356,7 @@ TEST(ToneWidgetsTest, ThePreviewAppliesTheShownValues)
     QSignalSpy ready(&widget, &KTAdjustmentWidget::ImageReady);
     widget.SetImage(source, VLImageRGBA32(), QPoint(), QRect());
     TuningTest::Fire(widget.GetEngine()->RestartTimer());
-    ASSERT_TRUE(ready.wait(10000));
+    ASSERT_TRUE(ready.wait(VLTest::Scaled(10000)));
     const VLImageRGBA32 result = widget.AdjustedImage();
     const KTThresholdRGB32 reference(100);
     int wrong = 0;

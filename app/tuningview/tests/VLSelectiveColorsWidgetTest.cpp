@@ -1,4 +1,5 @@
 #include "TuningTestSupport.h"
+#include "VLTestSupport.h"
 
 #include <KTCommonComboBox.h>
 #include <VLSelectiveColorsTransformation.h>
@@ -131,13 +132,13 @@ TEST(VLSelectiveColorsWidgetTest, ThePreviewUsesTheRangesOfItsStart)
     jobs.Hold();
     widget.SetImage(source, VLImageRGBA32(), QPoint(), QRect());
     TuningTest::Fire(widget.GetEngine()->RestartTimer());
-    ASSERT_TRUE(jobs.started.tryAcquire(1, 10000));
+    ASSERT_TRUE(jobs.started.tryAcquire(1, VLTest::Scaled(10000)));
     widget.findChild<VLSpinBox*>(QStringLiteral("m_pCyan"))->setValue(-90);
     KTPreviewEngine::SetRunHook({});
     jobs.gate.release();
     // The edit restarts the preview; the first result is dropped only once
     // the pause ends, so the first ImageReady is the first job's.
-    ASSERT_TRUE(ready.wait(10000));
+    ASSERT_TRUE(ready.wait(VLTest::Scaled(10000)));
     const VLSelectiveColorsTransformation reference(list);
     int wrong = 0;
     for (int y = 0; y < 140; ++y)

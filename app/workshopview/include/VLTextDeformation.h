@@ -11,7 +11,10 @@
 class VLTextDeformation
 {
 public:
-    enum Style { None = 0, Flag = 1 };
+    // An int underneath: a style outside the list (-1 from a dialog whose
+    // list shows none, a newer file's style) is a value the record keeps,
+    // not one the enumeration lacks.
+    enum Style : int { None = 0, Flag = 1 };
     enum Orientation { Horizontal = 0, Vertical = 1 };
 
     VLTextDeformation();

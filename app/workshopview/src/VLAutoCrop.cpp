@@ -115,7 +115,7 @@ public:
     }
 };
 
-VLAutoCrop::VLAutoCrop(QWidget* parent) : KTDialog(parent), m_form(new VLAutoCropForm)
+VLAutoCrop::VLAutoCrop(QWidget* parent) : KTDialog(parent), m_form(new VLAutoCropForm())
 {
     m_form->Build(Content());
     setWindowTitle(AutoCropText("Auto-crop image"));

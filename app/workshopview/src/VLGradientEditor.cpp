@@ -73,7 +73,7 @@ struct VLGradientEditor::Form
     QDialogButtonBox* buttons = nullptr;
 };
 
-VLGradientEditor::VLGradientEditor(QWidget* parent) : KTDialog(parent), m(new Form)
+VLGradientEditor::VLGradientEditor(QWidget* parent) : KTDialog(parent), m(new Form())
 {
     BuildForm();
     connect(m->list, &VLGradientPreviewList::SelectGradient, this, &VLGradientEditor::GradientSelected);

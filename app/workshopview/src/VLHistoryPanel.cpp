@@ -65,7 +65,16 @@ VLHistoryPanel::VLHistoryPanel(QWidget* parent) : QWidget(parent, Qt::Tool)
     connect(this, &VLHistoryPanel::IndexActivated, this, &VLHistoryPanel::OnIndexActivated, Qt::QueuedConnection);
 }
 
-VLHistoryPanel::~VLHistoryPanel() = default;
+VLHistoryPanel::~VLHistoryPanel()
+{
+    // The rows and the stack may still speak while the widget's base tears
+    // its children down: nothing reaches this panel once its own part is
+    // gone.
+    if (m_stack)
+        disconnect(m_stack.data(), nullptr, this, nullptr);
+    if (m_pScrollArea)
+        m_pScrollArea->viewport()->removeEventFilter(this);
+}
 
 void VLHistoryPanel::DocumentActivated(VLDocumentView* view)
 {

@@ -359,7 +359,7 @@ void VLPrintPreviewForm::Build(QWidget* content)
 
 VLPrintPreviewDialog::VLPrintPreviewDialog(QWidget* parent)
     : KTDialog(parent)
-    , m_form(new VLPrintPreviewForm)
+    , m_form(new VLPrintPreviewForm())
     , m_printer(new QPrinter(QPrinter::ScreenResolution))
     , m_customPageSize(new QPageSize(QSizeF(210, 297), QPageSize::Millimeter, QStringLiteral("Custom"),
                                      QPageSize::ExactMatch))

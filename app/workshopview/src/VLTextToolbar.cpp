@@ -207,6 +207,13 @@ VLTextToolbar::VLTextToolbar(QWidget* parent) : QWidget(parent)
 
 VLTextToolbar::~VLTextToolbar()
 {
+    // The fields go after this body, in the widget base's teardown, and a
+    // size field with focus still reports its edit then: none of their news
+    // reaches a bar whose own part is gone.
+    for (QObject* child : findChildren<QObject*>()) {
+        disconnect(child, nullptr, this, nullptr);
+        child->removeEventFilter(this);
+    }
     m_pSettingsMenu->removeEventFilter(this);
     delete m_pSettingsMenu;
     m_pSettingsMenu = nullptr;

@@ -3,6 +3,7 @@
 // the popup and the dock button, the stored values and the brush panel.
 
 #include "VLBrushBarsTestSupport.h"
+#include "VLTestSupport.h"
 
 #include "VLBlurToolbar.h"
 #include "VLBrushPanel.h"
@@ -744,7 +745,7 @@ TEST_F(DodgeAndStampTest, BrushPanelFollowsTheParameters)
     ASSERT_NE(preview->Painter(), nullptr) << "the activation's brush reached the panel";
     QSignalSpy first(preview->Painter(), &VLBrushPainter::PaintFinished);
     while (preview->IsPainting())
-        ASSERT_TRUE(first.wait(20000));
+        ASSERT_TRUE(first.wait(VLTest::Scaled(20000)));
 
     QSignalSpy strokes(preview->Painter(), &VLBrushPainter::PaintFinished);
     QSpinBox* tipSize = Panel()->GetBrushTipShape()->findChild<QSpinBox*>(QStringLiteral("m_pSizeSpn"));

@@ -3,6 +3,7 @@
 // tools.
 
 #include "VLPrintPreviewDialog.h"
+#include "VLTestSupport.h"
 
 #include <KTKernelTesting.h>
 #include <KTMessageBox.h>
@@ -81,7 +82,7 @@ protected:
     {
         QProcess info;
         info.start(Tool("pdfinfo"), {path});
-        EXPECT_TRUE(info.waitForFinished(60000));
+        EXPECT_TRUE(info.waitForFinished(VLTest::Scaled(60000)));
         const QRegularExpressionMatch match =
             QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(info.readAllStandardOutput()));
         return match.hasMatch() ? match.captured(1).toInt() : -1;
@@ -91,7 +92,7 @@ protected:
         QProcess render;
         const QString base = folder.path() + "/page";
         render.start(Tool("pdftoppm"), {"-r", "72", "-png", "-singlefile", path, base});
-        EXPECT_TRUE(render.waitForFinished(60000));
+        EXPECT_TRUE(render.waitForFinished(VLTest::Scaled(60000)));
         return QImage(base + ".png");
     }
     // Runs the dialog: the script prepares it, presses Print and waits for
@@ -104,7 +105,7 @@ protected:
             QSignalSpy finished(dialog, &VLPrintPreviewDialog::PrintFinished);
             ClickPrint(dialog);
             if (finished.isEmpty() && !dialog->isEnabled()) {
-                EXPECT_TRUE(finished.wait(60000));
+                EXPECT_TRUE(finished.wait(VLTest::Scaled(60000)));
             }
             if (printed)
                 *printed = !finished.isEmpty() && finished.first().first().toBool();

@@ -1,4 +1,5 @@
 #include "ConveyorTestSupport.h"
+#include "VLTestSupport.h"
 #include "KTBatchInputModel.h"
 #include "KTBatchManager.h"
 #include "KTBatchManagerTesting.h"
@@ -254,7 +255,7 @@ protected:
 
     QByteArray ReadFrame(int size)
     {
-        while (m_buffer.size() < size && m_peer->waitForReadyRead(10000))
+        while (m_buffer.size() < size && m_peer->waitForReadyRead(VLTest::Scaled(10000)))
             m_buffer += m_peer->readAll();
         const QByteArray frame = m_buffer.left(size);
         m_buffer.remove(0, size);

@@ -1,4 +1,5 @@
 #include "ConveyorTestSupport.h"
+#include "VLTestSupport.h"
 #include "KTPipeSession.h"
 #include "VLRuntimeFolder.h"
 
@@ -43,7 +44,7 @@ protected:
     QByteArray ReadAtLeast(int count)
     {
         QByteArray bytes;
-        while (bytes.size() < count && m_peer->waitForReadyRead(10000))
+        while (bytes.size() < count && m_peer->waitForReadyRead(VLTest::Scaled(10000)))
             bytes += m_peer->readAll();
         return bytes;
     }
@@ -184,7 +185,7 @@ TEST_F(PipeTest, ServerSideSessionsAdmitThisUserAndNeverReportSends)
     EXPECT_EQ(incoming.at(0).at(1).toByteArray(), QByteArray("*"));
     server.Send("1", QByteArray());
     QByteArray echoed;
-    while (echoed.size() < 10 && client.waitForReadyRead(10000))
+    while (echoed.size() < 10 && client.waitForReadyRead(VLTest::Scaled(10000)))
         echoed += client.readAll();
     EXPECT_EQ(echoed, QByteArray::fromHex("000000020031ffffffff"));
     EXPECT_EQ(sent.count(), 0);

@@ -1,4 +1,5 @@
 #include "KTBlendingTestDocument.h"
+#include "VLTestSupport.h"
 #include "KTBlendingThread.h"
 #include "KTTileMemoryErrors.h"
 
@@ -25,7 +26,7 @@ void Sync(KTBlendingThread& thread, FakeDocument& document)
 {
     QSignalSpy blocked(&document, &FakeDocument::StylizationBlocked);
     thread.BlockStylization(false);
-    ASSERT_TRUE(blocked.wait(kThreadWaitMs));
+    ASSERT_TRUE(blocked.wait(VLTest::Scaled(kThreadWaitMs)));
 }
 
 // Waits until the blending thread has handled everything posted to it
@@ -50,7 +51,7 @@ TEST(KTBlendingThread, EmptyRequestComposesTheWholeCanvasThenStyles)
     QSignalSpy composed(&document, &FakeDocument::CompositionChanged);
     QSignalSpy styled(&document, &FakeDocument::StyledCompositionChanged);
     thread.PostBlendRect(QRect());
-    ASSERT_TRUE(styled.wait(kThreadWaitMs));
+    ASSERT_TRUE(styled.wait(VLTest::Scaled(kThreadWaitMs)));
     ASSERT_EQ(composed.count(), 1);
     EXPECT_EQ(composed.at(0).at(0).toRect(), QRect(0, 0, 400, 300));
     EXPECT_EQ(document.Styled(), QList<QRect>{QRect(0, 0, 400, 300)});
@@ -67,16 +68,16 @@ TEST(KTBlendingThread, RequestsMergeWhileComposing)
     QSignalSpy busy(&thread, &KTBlendingThread::InBlending);
 
     thread.PostBlendRect(QRect(0, 0, 10, 10));
-    ASSERT_TRUE(document.started.tryAcquire(1, kThreadWaitMs));
+    ASSERT_TRUE(document.started.tryAcquire(1, VLTest::Scaled(kThreadWaitMs)));
     for (int i = 0; i < 10; ++i)
         thread.PostBlendRect(QRect(20 + i * 10, 30, 5, 5 + i));
     Sync(thread, document);
     document.gate.release(2);
     while (composed.count() < 2)
-        ASSERT_TRUE(composed.wait(kThreadWaitMs));
+        ASSERT_TRUE(composed.wait(VLTest::Scaled(kThreadWaitMs)));
     // Busy and idle for each of the two.
     while (busy.count() < 4)
-        ASSERT_TRUE(busy.wait(kThreadWaitMs));
+        ASSERT_TRUE(busy.wait(VLTest::Scaled(kThreadWaitMs)));
     ASSERT_EQ(document.Composed().size(), 2);
     EXPECT_EQ(document.Composed().at(1), QRect(20, 30, 95, 14));
     int starts = 0;
@@ -105,7 +106,7 @@ TEST(KTBlendingThread, SuspensionDropsRequestsAndForcedSuspensionHolds)
 
     thread.SetSuspended(false, true);
     thread.PostBlendRect(QRect(2, 2, 5, 5));
-    ASSERT_TRUE(composed.wait(kThreadWaitMs));
+    ASSERT_TRUE(composed.wait(VLTest::Scaled(kThreadWaitMs)));
     EXPECT_EQ(document.Composed(), QList<QRect>{QRect(2, 2, 5, 5)});
 }
 
@@ -152,7 +153,7 @@ TEST(KTBlendingThread, PlainAndForcedHoldsNestIndependently)
             EXPECT_FALSE(thread.IsSuspended()) << c.name;
             thread.PostBlendRect(QRect(2, 2, 5, 5));
         }
-        ASSERT_TRUE(composed.wait(kThreadWaitMs)) << c.name;
+        ASSERT_TRUE(composed.wait(VLTest::Scaled(kThreadWaitMs))) << c.name;
         EXPECT_EQ(document.Composed(), QList<QRect>{held ? QRect(2, 2, 5, 5) : QRect(1, 1, 5, 5)}) << c.name;
     }
 }
@@ -167,17 +168,17 @@ TEST(KTBlendingThread, BlockedStylizationWaitsForTheRelease)
     QSignalSpy busy(&thread, &KTBlendingThread::InBlending);
 
     thread.BlockStylization(true);
-    ASSERT_TRUE(blocked.wait(kThreadWaitMs));
+    ASSERT_TRUE(blocked.wait(VLTest::Scaled(kThreadWaitMs)));
     thread.PostBlendRect(QRect(0, 0, 50, 50));
-    ASSERT_TRUE(composed.wait(kThreadWaitMs));
+    ASSERT_TRUE(composed.wait(VLTest::Scaled(kThreadWaitMs)));
     // The end of the composition has been handled (idle again).
     while (busy.isEmpty() || busy.last().at(0).toBool())
-        ASSERT_TRUE(busy.wait(kThreadWaitMs));
+        ASSERT_TRUE(busy.wait(VLTest::Scaled(kThreadWaitMs)));
     EXPECT_TRUE(document.Styled().isEmpty());
     // The release copies the composite and starts the stylization due.
     thread.BlockStylization(false);
     while (styled.isEmpty() || styled.last().at(0).toRect().isNull())
-        ASSERT_TRUE(styled.wait(kThreadWaitMs));
+        ASSERT_TRUE(styled.wait(VLTest::Scaled(kThreadWaitMs)));
     EXPECT_EQ(document.snapshots.load(), 1);
     EXPECT_EQ(document.Styled().first(), QRect(0, 0, 400, 300));
 }
@@ -193,9 +194,9 @@ TEST(KTBlendingThread, AStylizationCancelledByAHoldRunsAgainAtTheRelease)
     QSignalSpy blocked(&document, &FakeDocument::StylizationBlocked);
 
     thread.PostStyleUpdate(QRect());
-    ASSERT_TRUE(document.styleStarted.tryAcquire(1, kThreadWaitMs));
+    ASSERT_TRUE(document.styleStarted.tryAcquire(1, VLTest::Scaled(kThreadWaitMs)));
     thread.BlockStylization(true);
-    ASSERT_TRUE(blocked.wait(kThreadWaitMs));
+    ASSERT_TRUE(blocked.wait(VLTest::Scaled(kThreadWaitMs)));
     // The cancelled pass ends and the worker handles its end.
     QThreadPool::globalInstance()->waitForDone();
     Barrier(thread);
@@ -203,7 +204,7 @@ TEST(KTBlendingThread, AStylizationCancelledByAHoldRunsAgainAtTheRelease)
 
     document.gateStyle = false;
     thread.BlockStylization(false);
-    ASSERT_TRUE(blocked.wait(kThreadWaitMs));
+    ASSERT_TRUE(blocked.wait(VLTest::Scaled(kThreadWaitMs)));
     for (int round = 0; round < 2; ++round) {
         QThreadPool::globalInstance()->waitForDone();
         Barrier(thread);
@@ -235,7 +236,7 @@ TEST(KTBlendingThread, FailureStopsTheThreadWithItsMessage)
         QSignalSpy failed(&thread, &KTBlendingThread::Exception);
         QSignalSpy composed(&document, &FakeDocument::CompositionChanged);
         thread.PostBlendRect(QRect(0, 0, 8, 8));
-        ASSERT_TRUE(failed.wait(kThreadWaitMs));
+        ASSERT_TRUE(failed.wait(VLTest::Scaled(kThreadWaitMs)));
         EXPECT_EQ(failed.at(0).at(0).toString(), c.message);
         EXPECT_TRUE(thread.isFinished());
         document.fail = nullptr;
@@ -263,9 +264,9 @@ TEST(KTBlendingThread, RequestsFromAnotherThreadDuringAFailureAreSafe)
             thread.PostStyleUpdate(QRect(0, 0, 8, 8));
         }
     });
-    ASSERT_TRUE(posting.tryAcquire(1, kThreadWaitMs));
+    ASSERT_TRUE(posting.tryAcquire(1, VLTest::Scaled(kThreadWaitMs)));
     thread.PostBlendRect(QRect(0, 0, 8, 8));
-    const bool stopped = failed.wait(kThreadWaitMs);
+    const bool stopped = failed.wait(VLTest::Scaled(kThreadWaitMs));
     stop.store(true);
     poster.join();
     ASSERT_TRUE(stopped);
@@ -286,7 +287,7 @@ TEST(KTBlendingThread, RequestsAfterAFailureAreDroppedNotRun)
     KTBlendingThread thread(&document);
     QSignalSpy failed(&thread, &KTBlendingThread::Exception);
     thread.PostBlendRect(QRect(0, 0, 8, 8));
-    ASSERT_TRUE(document.started.tryAcquire(1, kThreadWaitMs));
+    ASSERT_TRUE(document.started.tryAcquire(1, VLTest::Scaled(kThreadWaitMs)));
     for (int i = 0; i < 5; ++i)
         thread.PostBlendRect(QRect(10 * i, 20, 8, 8));
     Barrier(thread);
@@ -301,7 +302,7 @@ TEST(KTBlendingThread, RequestsAfterAFailureAreDroppedNotRun)
     EXPECT_EQ(document.Composed().size(), 1);
     EXPECT_EQ(document.Styled().size(), styledBefore);
 
-    ASSERT_TRUE(failed.wait(kThreadWaitMs));
+    ASSERT_TRUE(failed.wait(VLTest::Scaled(kThreadWaitMs)));
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(failed.count(), 1);
     EXPECT_TRUE(thread.isFinished());

@@ -1,4 +1,5 @@
 #include "DocumentTestSupport.h"
+#include "VLTestSupport.h"
 #include "KTBlendingThread.h"
 #include "KTCompositionTestSupport.h"
 #include "KTDocumentRGBA32i.h"
@@ -111,12 +112,12 @@ TEST(KTDocumentComposition, BlendingThreadComposesTheDocument)
     QSignalSpy composed(document.get(), &KTDocumentInterface::CompositionChanged);
     QSignalSpy styled(document.get(), &KTDocumentInterface::StyledCompositionChanged);
     document->BlendAll();
-    ASSERT_TRUE(composed.wait(Timeout));
+    ASSERT_TRUE(composed.wait(VLTest::Scaled(Timeout)));
     EXPECT_EQ(composed.at(0).at(0).toRect(), CanvasRect);
     // Styling follows (requests made before may still be on their way).
     const VLImageRGBA32 flat = document->GetFlattenedImage();
     while (!(document->GetStyledComposition() == flat))
-        ASSERT_TRUE(styled.wait(Timeout));
+        ASSERT_TRUE(styled.wait(VLTest::Scaled(Timeout)));
     {
         QReadLocker lock(&document->GetContainer().composite.compositeLock);
         EXPECT_TRUE(Composite(*document) == flat);
@@ -144,7 +145,7 @@ TEST(KTDocumentComposition, FailedBlendingThreadIsReplaced)
     KTBlendingThread* old = document->GetBlendingThread();
     // The worker's report of an out-of-memory pass.
     QMetaObject::invokeMethod(old, "OnException", Qt::QueuedConnection, Q_ARG(int, 0));
-    ASSERT_TRUE(failed.wait(Timeout));
+    ASSERT_TRUE(failed.wait(VLTest::Scaled(Timeout)));
     EXPECT_EQ(failed.at(0).at(0).toString(), QStringLiteral("BadAlloc exception in KTBlendingThread"));
     ASSERT_NE(document->GetBlendingThread(), nullptr);
     EXPECT_TRUE(document->GetBlendingThread()->isRunning());
@@ -152,7 +153,7 @@ TEST(KTDocumentComposition, FailedBlendingThreadIsReplaced)
     QSignalSpy composed(document.get(), &KTDocumentInterface::CompositionChanged);
     document->BlendRect(QRect(10, 10, 20, 20));
     while (composed.isEmpty() || !composed.last().at(0).toRect().contains(QRect(10, 10, 20, 20)))
-        ASSERT_TRUE(composed.wait(Timeout));
+        ASSERT_TRUE(composed.wait(VLTest::Scaled(Timeout)));
 }
 
 // A pass that fails after reporting itself busy never reports its end: the
@@ -168,7 +169,7 @@ TEST(KTDocumentComposition, FailedBlendingThreadLeavesTheDocumentIdle)
     QMetaObject::invokeMethod(old, "InBlending", Qt::QueuedConnection, Q_ARG(bool, true));
     QMetaObject::invokeMethod(old, "Stylizing", Qt::QueuedConnection, Q_ARG(bool, true));
     QMetaObject::invokeMethod(old, "OnException", Qt::QueuedConnection, Q_ARG(int, 5));
-    ASSERT_TRUE(failed.wait(Timeout));
+    ASSERT_TRUE(failed.wait(VLTest::Scaled(Timeout)));
     EXPECT_EQ(failed.at(0).at(0).toString(), QStringLiteral("Undefined exception in KTBlendingThread"));
     EXPECT_FALSE(document->IsInBlending());
     EXPECT_FALSE(document->IsStylizing());

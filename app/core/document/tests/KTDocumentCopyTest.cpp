@@ -2,6 +2,7 @@
 // rebound links, fresh identifiers; releasing leaves nothing behind.
 
 #include "DocumentTestSupport.h"
+#include "VLTestSupport.h"
 
 #include "GuideItem.h"
 #include "KTBlendingSuspension.h"
@@ -207,7 +208,7 @@ TEST_F(KTDocumentCopyTest, AFailingBlendingThreadIsReplacedAndTheFailureForwarde
     KTBlendingThread* failing = Thread(document);
     QSignalSpy exception(document, &KTDocumentInterface::Exception);
     emit failing->Exception(QStringLiteral("BadAlloc exception in KTBlendingThread"));
-    ASSERT_TRUE(exception.wait(10000));
+    ASSERT_TRUE(exception.wait(VLTest::Scaled(10000)));
     EXPECT_EQ(exception.first().first().toString(), QStringLiteral("BadAlloc exception in KTBlendingThread"));
     ASSERT_NE(Thread(document), nullptr);
     EXPECT_NE(Thread(document), failing);

@@ -4,6 +4,7 @@
 // threads, so the thread sanitizer sees every start and join.
 
 #include "DocumentTestSupport.h"
+#include "VLTestSupport.h"
 
 #include "KTDocumentChannelLockerForRead.h"
 #include "KTDocumentChannelLockerForWrite.h"
@@ -72,7 +73,7 @@ TEST_F(KTDocumentLockerTest, TwoReadersProceedTogetherAndAWriterWaitsForBoth)
         readerHolds.release();
         releaseReader.acquire();
     });
-    ASSERT_TRUE(readerHolds.tryAcquire(1, 60000));
+    ASSERT_TRUE(readerHolds.tryAcquire(1, VLTest::Scaled(60000)));
     {
         // A second reader on this thread gets in beside the first.
         KTDocumentLayerLockerForRead second(document, 2);
@@ -86,7 +87,7 @@ TEST_F(KTDocumentLockerTest, TwoReadersProceedTogetherAndAWriterWaitsForBoth)
         KTDocumentLayerLockerForWrite locker(document, 2);
         writerIn = true;
     });
-    ASSERT_TRUE(writerStarting.tryAcquire(1, 60000));
+    ASSERT_TRUE(writerStarting.tryAcquire(1, VLTest::Scaled(60000)));
     EXPECT_FALSE(writerIn.load());
     releaseReader.release();
     reader.wait();
@@ -163,7 +164,7 @@ TEST_F(KTDocumentLockerTest, ChannelAndSelectionLockersHoldTheirLocks)
             KTDocumentSelectionLockerForWrite locker(document);
             writerIn = true;
         });
-        ASSERT_TRUE(writerStarting.tryAcquire(1, 60000));
+        ASSERT_TRUE(writerStarting.tryAcquire(1, VLTest::Scaled(60000)));
         EXPECT_FALSE(writerIn.load());
     }
     writer.wait();
@@ -267,7 +268,7 @@ protected:
         std::future<void> reader = std::async(std::launch::async, [&] {
             Locker locker(document, held);
             readerHolds.release();
-            met = editMet.tryAcquire(1, 60000);
+            met = editMet.tryAcquire(1, VLTest::Scaled(60000));
             const VLImageRGBA32* image = read(document, held);
             heldSize = image ? image->Size() : QSize();
         });

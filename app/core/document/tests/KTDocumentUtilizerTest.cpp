@@ -3,6 +3,7 @@
 // its destructor.
 
 #include "DocumentTestSupport.h"
+#include "VLTestSupport.h"
 #include "VLLogCapture.h"
 
 #include "KTDocumentUtilizer.h"
@@ -40,7 +41,7 @@ TEST_F(KTDocumentUtilizerTest, OneDisposerReleasesAPushedDocumentOnce)
     first->Push(document);
     first->Push(nullptr);
     EXPECT_EQ(first->GetPendingCount(), 1);
-    ASSERT_TRUE(gone.wait(10000));
+    ASSERT_TRUE(gone.wait(VLTest::Scaled(10000)));
     EXPECT_TRUE(watched.isNull());
     EXPECT_FALSE(KTDocumentFactory::Instance()->CreatedDocuments().contains(document));
     EXPECT_EQ(first->GetPendingCount(), 0);
@@ -64,7 +65,7 @@ TEST_F(KTDocumentUtilizerTest, TheLastDocumentGoneHandsTheFreeTilesBack)
     const auto dispose = [](KTDocumentInterface* document) {
         QSignalSpy gone(document, &QObject::destroyed);
         KTDocumentUtilizer::Instance()->Push(document);
-        ASSERT_TRUE(gone.wait(10000));
+        ASSERT_TRUE(gone.wait(VLTest::Scaled(10000)));
     };
     const auto freeSomeTiles = [] {
         VLImageRGBA32 tiles(128 * 20, 128 * 10);

@@ -1,4 +1,5 @@
 #include "DocumentTestSupport.h"
+#include "VLTestSupport.h"
 #include "KTDocumentRGBA32i.h"
 #include "VLLogCapture.h"
 #include "KTMappedPageFile.h"
@@ -228,7 +229,7 @@ TEST(KTScaledCaches, SwitchesChangeWhilePassesRun)
             results.append(document->ComposeLayersInRect(QRect()));
         return results;
     });
-    ASSERT_TRUE(composing.tryAcquire(1, 20000));
+    ASSERT_TRUE(composing.tryAcquire(1, VLTest::Scaled(20000)));
     for (int i = 0; i < 200; ++i) {
         document->SetDynamicResolutionScalingActive(i % 2 == 0);
         document->SetDynamicResolutionScalingFactor(0.5f);
@@ -575,7 +576,7 @@ TEST(KTScaledCaches, LayersChangeWhileReducedPassesRun)
         while (!stop.load())
             document->ComposeLayersInRect(QRect());
     });
-    ASSERT_TRUE(composing.tryAcquire(1, 20000));
+    ASSERT_TRUE(composing.tryAcquire(1, VLTest::Scaled(20000)));
     for (int i = 0; i < 60; ++i) {
         document->SetLayerVisible(2, i % 2 == 0);
         document->SetLayerBlendMode(2, i % 3);

@@ -1,4 +1,5 @@
 #include "DocumentTestSupport.h"
+#include "VLTestSupport.h"
 #include "KTDocumentRGBA32i.h"
 #include "KTStyleProxy.h"
 
@@ -219,7 +220,7 @@ TEST_F(KTStyleProxyTest, SynchronousStylingAppliesTheEnabledEffectsInOrder)
 
     QSignalSpy ready(&proxy, &KTStyleProxy::ImageReady);
     proxy.ProcessImage(QSharedPointer<QImage>(new QImage(picture)), QSize(20, 20));
-    ASSERT_TRUE(ready.wait(Timeout));
+    ASSERT_TRUE(ready.wait(VLTest::Scaled(Timeout)));
 }
 
 // A styling call whose effect or job throws (out of memory) passes the
@@ -270,7 +271,7 @@ TEST_F(KTStyleProxyTest, APreviewWhoseEffectThrowsGivesNoImage)
     effect.throwing = false;
     ASSERT_TRUE(proxy.AddEffect(effect.GetID(), QByteArray(), true));
     proxy.ProcessImage(QSharedPointer<QImage>(new QImage(picture)), QSize(20, 20));
-    ASSERT_TRUE(ready.wait(Timeout));
+    ASSERT_TRUE(ready.wait(VLTest::Scaled(Timeout)));
     ASSERT_EQ(images.size(), 1);
     EXPECT_FALSE(images.first().isNull());
 }
@@ -286,7 +287,7 @@ TEST_F(KTStyleProxyTest, RemovingAnEffectCancelsAndWaitsForStyling)
     VLImageRGBA32 image = Solid(0xFF102030);
     std::future<bool> styling =
         std::async(std::launch::async, [&]() { return proxy.ProcessImage(image, QSize(200, 150), QRect()); });
-    ASSERT_TRUE(job.started.tryAcquire(1, Timeout));
+    ASSERT_TRUE(job.started.tryAcquire(1, VLTest::Scaled(Timeout)));
     EXPECT_TRUE(proxy.removeRows(0, 1));
     EXPECT_FALSE(styling.get());
     effect.gated = nullptr;
@@ -310,7 +311,7 @@ TEST_F(KTStyleProxyTest, AttachmentsChangeSafelyWhilePassesReportChanges)
         for (int i = 0; i < 2000; ++i)
             proxy.AttachedImageChanged(QRect(0, 0, 8, 8));
     });
-    ASSERT_TRUE(reporting.tryAcquire(1, Timeout));
+    ASSERT_TRUE(reporting.tryAcquire(1, VLTest::Scaled(Timeout)));
     for (int i = 0; i < 2000; ++i) {
         proxy.AddAttachment(row);
         proxy.RemoveAttachment(row);

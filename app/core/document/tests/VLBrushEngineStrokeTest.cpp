@@ -3,6 +3,7 @@
 // jobs copy out of it.
 
 #include "VLBrushStrokeTestSupport.h"
+#include "VLTestSupport.h"
 
 #include "IBrushDabSource.h"
 #include "IBrushFactory.h"
@@ -116,7 +117,7 @@ TEST(VLBrushEngineStroke, EveryPaintedPixelIsHandedOverAndOnlyTheStrokesTilesAre
         for (int i = 1; i <= c.steps; ++i)
             painter.LineTo(QPointF(20 + 400.0 * i / c.steps, 40 + 10.0 * i / c.steps), Pen());
         painter.End();
-        ASSERT_TRUE(finished.wait(20000)) << c.steps;
+        ASSERT_TRUE(finished.wait(VLTest::Scaled(20000))) << c.steps;
         int painted = 0;
         EXPECT_TRUE(SameImages(tracer->StrokeImage(), tracer->Target(), &painted)) << c.steps;
         EXPECT_GT(painted, 400 * 16) << c.steps;
@@ -158,7 +159,7 @@ TEST(VLBrushEngineStroke, PreviewsPaintWithTheEnginesBrush)
         painter.Begin();
         painter.Path(path);
         painter.End();
-        ASSERT_TRUE(finished.wait(20000));
+        ASSERT_TRUE(finished.wait(VLTest::Scaled(20000)));
         if (preview) {
             EXPECT_GT(preview->Dabs().size(), 3);
             EXPECT_GT(preview->dualDabs.size(), 3);

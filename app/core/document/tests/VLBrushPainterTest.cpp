@@ -2,6 +2,7 @@
 // with a recording tracer and brush.
 
 #include "VLBrushStrokeTestSupport.h"
+#include "VLTestSupport.h"
 
 #include "IBrushFactory.h"
 #include "VLApplication.h"
@@ -109,7 +110,7 @@ TEST(VLBrushPainter, EndWhileAPassRunsCompletesAfterThatPassTheNextAndTheLastHan
     EXPECT_EQ(rig.painter.GetState(), VLBrushPainter::Finishing);
 
     rig.tracer->paintGate.Release();
-    ASSERT_TRUE(rig.finished.wait(10000));
+    ASSERT_TRUE(rig.finished.wait(VLTest::Scaled(10000)));
     // The pass requested meanwhile painted the line, and every dab's area
     // was handed over before the stroke completed.
     const QList<DabCall> dabs = rig.tracer->Dabs();
@@ -185,7 +186,7 @@ TEST(VLBrushPainter, APathStillQueuedAtTheDestructionIsFreed)
             open.acquire();
         },
         Qt::QueuedConnection);
-    ASSERT_TRUE(entered.tryAcquire(1, 10000));
+    ASSERT_TRUE(entered.tryAcquire(1, VLTest::Scaled(10000)));
 
     QPainterPath path(QPointF(1, 1));
     path.lineTo(QPointF(30, 1));
@@ -308,7 +309,7 @@ TEST(VLBrushPainter, ErrorsOfThePaintTargetAreRelayed)
     PainterRig<PaintingTracer> rig(&brush);
     QSignalSpy errors(&rig.painter, &VLBrushPainter::ErrorPaint);
     emit rig.tracer->ErrorPaint(QStringLiteral("The layer is locked."));
-    ASSERT_TRUE(errors.wait(10000));
+    ASSERT_TRUE(errors.wait(VLTest::Scaled(10000)));
     EXPECT_EQ(errors.at(0).at(0).toString(), QStringLiteral("The layer is locked."));
 }
 

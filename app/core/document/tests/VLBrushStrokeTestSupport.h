@@ -7,6 +7,7 @@
 // can hold PaintDab and EndStroke at gates.
 
 #include "IBrushFactory.h"
+#include "VLTestSupport.h"
 #include "VLApplication.h"
 #include "VLBrushImpl.h"
 #include "VLBrushPainter.h"
@@ -260,7 +261,7 @@ struct PainterRig
     {
         const int before = finished.count();
         painter.End();
-        return finished.count() > before || finished.wait(10000);
+        return finished.count() > before || finished.wait(VLTest::Scaled(10000));
     }
 
     VLBrushPainter painter;

@@ -55,9 +55,23 @@ QList<int> PresentSections(const QSettings& settings, const QString& prefix, int
 
 QString CleanedFileName(const QString& styleName)
 {
-    static const QRegularExpression forbidden(QStringLiteral("<|>|:|\"|/|\\\\|\\||\\?|\\*|'|\\s"));
+    // Control characters too: a zero in a name read from a damaged file
+    // would end the file name.
+    static const QRegularExpression forbidden(QStringLiteral("<|>|:|\"|/|\\\\|\\||\\?|\\*|'|\\s|\\p{Cc}"));
     QString name = styleName;
     name.remove(forbidden);
+    // A file name holds at most 255 bytes: a long name (150 letters of a
+    // script of two bytes each) is cut at a whole character, so that the
+    // number and ".ini" after it still fit.
+    while (name.toUtf8().size() > 200) {
+        name.chop(1);
+        if (!name.isEmpty() && name.at(name.size() - 1).isHighSurrogate())
+            name.chop(1);
+    }
+    // Nor a leading dot: the file would be hidden, which the folder's
+    // listing leaves out.
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
     return name.isEmpty() ? QStringLiteral("0") : name;
 }
 
@@ -187,7 +201,8 @@ bool KTStyleManager::Deserialize()
     const QString styleFolder = QDir::toNativeSeparators(QFileInfo(chosen).absolutePath() + QLatin1Char('/') + stylePath);
     const QDir folder(styleFolder);
     const bool userFolder = SameFolder(styleFolder, QFileInfo(d->userSettingsPath).absolutePath() + QLatin1Char('/') + kStyleFolderName);
-    const QStringList files = folder.entryList({ QStringLiteral("*.ini") }, QDir::Files, QDir::Name);
+    // Hidden files too: a style whose name began with a dot was written so.
+    const QStringList files = folder.entryList({ QStringLiteral("*.ini") }, QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString& file : files) {
         // Only files that became styles are the store's to replace or remove.
         if (d->LoadStyleFile(folder.absoluteFilePath(file)) && userFolder)
@@ -209,7 +224,9 @@ bool KTStyleManagerPrivate::LoadStyleFile(const QString& path)
     const int count = file.value("count", 0).toInt();
 
     Locked(styleIds, [&] {
-        if (!styleIds.RegisterID(uid))
+        // An empty identifier is one the registry takes, but no style could
+        // be told apart by it.
+        if (uid.isEmpty() || !styleIds.RegisterID(uid))
             uid = styleIds.CreateAndRegisterID();
         return 0;
     });

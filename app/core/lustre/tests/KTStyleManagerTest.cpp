@@ -279,6 +279,65 @@ TEST_F(StyleStoreTest, LoadingDistrustsCountsAndTakenIdentifiers)
     EXPECT_EQ(second->GetGroup(), nullptr);
 }
 
+// A file without an identifier (found by fuzzing the store's reader) gives a
+// style one of its own, as a taken identifier does: a style of an empty one
+// could not be told apart.
+TEST_F(StyleStoreTest, AStyleFileWithoutAnIdentifierGetsOne)
+{
+    WriteText(UserSettings(), "[General]\nversion=1\n[style]\npath=Styles\ncount=0\n");
+    WriteText(m_user + "/Styles/a.ini", "[General]\nname=Loose\nuid=\nversion=1\ncount=0\n");
+    WriteText(m_user + "/Styles/b.ini", "[General]\nname=Bare\nversion=1\ncount=0\n");
+
+    ASSERT_TRUE(m_store->Deserialize());
+    ASSERT_EQ(m_store->GetStyles().size(), 2);
+    EXPECT_FALSE(StyleNamed("Loose")->GetUID().isEmpty());
+    EXPECT_FALSE(StyleNamed("Bare")->GetUID().isEmpty());
+    EXPECT_NE(StyleNamed("Loose")->GetUID(), StyleNamed("Bare")->GetUID());
+}
+
+// Found by fuzzing: a style whose name makes a file name of more than 255
+// bytes could not be written, and was lost at the next start.
+TEST_F(StyleStoreTest, AStyleOfALongNameIsSavedAndComesBack)
+{
+    const QString name = QString(150, QChar(0x0416)) + QStringLiteral("\U0001F600");
+    KTStyle* style = m_store->CreateStyle(name, nullptr);
+    ASSERT_NE(style, nullptr);
+    const QString uid = style->GetUID();
+    EXPECT_TRUE(m_store->Serialize());
+    ASSERT_TRUE(Restart());
+    ASSERT_NE(m_store->GetStyle(uid), nullptr);
+    EXPECT_EQ(m_store->GetStyle(uid)->GetName(), name);
+    ASSERT_EQ(StyleFiles().size(), 1);
+    EXPECT_LE(StyleFiles().first().toUtf8().size(), 255);
+
+    // Control characters (a zero read from a damaged file) stay out of the
+    // file name.
+    const QString odd = QStringLiteral("A") + QChar(0) + QStringLiteral("B") + QChar(1);
+    const QString oddUid = m_store->CreateStyle(odd, nullptr)->GetUID();
+    EXPECT_TRUE(m_store->Serialize());
+    ASSERT_TRUE(Restart());
+    ASSERT_NE(m_store->GetStyle(oddUid), nullptr);
+    EXPECT_TRUE(StyleFiles().contains(QStringLiteral("AB.ini"))) << qPrintable(StyleFiles().join(' '));
+}
+
+// Found by fuzzing: a style whose name begins with a dot was written to a
+// hidden file, which the next start did not list, and the style was lost.
+TEST_F(StyleStoreTest, AStyleWhoseNameBeginsWithADotComesBack)
+{
+    WriteText(UserSettings(), "[General]\nversion=1\n[style]\npath=Styles\ncount=0\n");
+    // As the store wrote such a style before.
+    WriteText(m_user + "/Styles/.Hidden.ini", "[General]\nname=.Hidden\nuid={hidden}\nversion=1\ncount=0\n");
+    ASSERT_TRUE(m_store->Deserialize());
+    ASSERT_NE(m_store->GetStyle(QStringLiteral("{hidden}")), nullptr);
+    const QString uid = m_store->CreateStyle(QStringLiteral("..Dots"), nullptr)->GetUID();
+    ASSERT_TRUE(Restart());
+    ASSERT_NE(m_store->GetStyle(uid), nullptr);
+    EXPECT_EQ(m_store->GetStyle(uid)->GetName(), QStringLiteral("..Dots"));
+    ASSERT_NE(m_store->GetStyle(QStringLiteral("{hidden}")), nullptr);
+    EXPECT_TRUE(StyleFiles().contains(QStringLiteral("Dots.ini"))) << qPrintable(StyleFiles().join(' '));
+    EXPECT_TRUE(StyleFiles().contains(QStringLiteral("Hidden.ini"))) << qPrintable(StyleFiles().join(' '));
+}
+
 TEST_F(StyleStoreTest, RegistrationFollowsTheObjects)
 {
     QSignalSpy registered(m_store, &KTStyleManager::StyleRegistered);

@@ -1,4 +1,5 @@
 #include "KTFileIOManager.h"
+#include "VLTestSupport.h"
 #include "KTManagedFile.h"
 
 #include <QDataStream>
@@ -288,7 +289,7 @@ TEST_F(KTFileIOManagerTest, AboveNormalTransferOvertakesQueuedNormalOne)
 
     std::vector<char> gateBuffer, normalBuffer, aboveBuffer;
     auto gateDone = ReadAsync(&gate, 10, &gateBuffer, KTFileIOManager::Normal);
-    ASSERT_TRUE(gate.entered.tryAcquire(1, 30000));
+    ASSERT_TRUE(gate.entered.tryAcquire(1, VLTest::Scaled(30000)));
 
     // Queued while the thread is busy: the normal task first.
     auto normalDone = ReadAsync(&normal, 3 * 65536, &normalBuffer, KTFileIOManager::Normal);
@@ -314,7 +315,7 @@ TEST_F(KTFileIOManagerTest, NormalTaskAdvancesOneBlockInEveryHundredTurns)
 
     std::vector<char> gateBuffer, normalBuffer, aboveBuffer;
     auto gateDone = ReadAsync(&gate, 1, &gateBuffer, KTFileIOManager::Normal);
-    ASSERT_TRUE(gate.entered.tryAcquire(1, 30000));
+    ASSERT_TRUE(gate.entered.tryAcquire(1, VLTest::Scaled(30000)));
     auto normalDone = ReadAsync(&normal, 3 * 65536, &normalBuffer, KTFileIOManager::Normal);
     auto aboveDone = ReadAsync(&above, 250 * 65536, &aboveBuffer, KTFileIOManager::AboveNormal);
     ASSERT_TRUE(WaitForQueued(3));
@@ -344,7 +345,7 @@ TEST_F(KTFileIOManagerTest, StopEndsQueuedTasksAndALaterReadStartsAnewManager)
 
     std::vector<char> gateBuffer, waitingBuffer;
     auto gateDone = ReadAsync(&gate, 1, &gateBuffer, KTFileIOManager::Normal);
-    ASSERT_TRUE(gate.entered.tryAcquire(1, 30000));
+    ASSERT_TRUE(gate.entered.tryAcquire(1, VLTest::Scaled(30000)));
     auto waitingDone = ReadAsync(&waiting, 1, &waitingBuffer, KTFileIOManager::Normal);
     ASSERT_TRUE(WaitForQueued(2));
 

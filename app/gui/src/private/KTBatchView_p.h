@@ -4,15 +4,19 @@
 #include "VLBatchInputView.h"
 
 #include <KTBatchSession.h>
+#include <KTSharedImage.h>
 
 #include <QDateTime>
 #include <QFile>
 #include <QIcon>
+#include <QImage>
 #include <QPointer>
+#include <QReadWriteLock>
 
 class KTBatchDocument;
 class KTBatchPreview;
 class KTStyle;
+class KTStyleItemModel;
 class KTStyleProxy;
 class QLabel;
 class QListView;
@@ -42,8 +46,9 @@ public:
     void MarkModified();
     void ShowEffectWidget(QWidget* widget);
     void BuildStyleButtons();
-    void AddStyleButton(const QString& name, const QString& uid);
-    void SelectStyle(const QString& uid);
+    void AddStyleButton(const QString& name, const QModelIndex& index);
+    void SelectStyle(const QModelIndex& index);
+    QModelIndex FindStyleRow(const QString& uid) const;
     void CheckStyleButton(VLRecentButton* button);
     void LoadIntoEditProxy(const KTStyle* style);
     void BeginRun();
@@ -103,8 +108,10 @@ public:
     QPushButton* stop = nullptr;
 
     // The image style area: "Current Style", "Normal", then one button per
-    // registered preset, each carrying its style's UID.
+    // registered preset. Button i shows row i of the style model and
+    // carries that row's index.
     QWidget* imageStyle = nullptr;
+    KTStyleItemModel* styleModel = nullptr;
     VLFlowLayout* styleLayout = nullptr;
     QButtonGroup* styleGroup = nullptr;
     QList<VLRecentButton*> styleButtons;
@@ -114,6 +121,11 @@ public:
     KTStyleProxy* editProxy = nullptr;
     KTStyleProxy* processingProxy = nullptr;
     bool currentStyleModified = false;
+    // The loaded preview input, which the edit proxy's effects may look at
+    // from the pool while the view replaces it under the write lock.
+    QImage previewPicture;
+    QReadWriteLock previewLock;
+    KTSharedImage<QImage> previewImage { &previewPicture, &previewLock };
 
     QPointer<KTBatchManager::KTBatchSession> session;
     bool awaitingConnection = false;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 std::shared_ptr<const VLBrushTexture> VLBrushTexture::Make(const QImage& pattern, int scalePercent, int brightness,
                                                            int contrast)
@@ -43,7 +44,11 @@ QImage VLBrushTexture::LoadPattern(const QString& path)
 {
     QImageReader reader(path);
     const QSize size = reader.size();
-    if (size.width() > VLBrushLimits::MaximumPatternSide || size.height() > VLBrushLimits::MaximumPatternSide) {
+    // A side counts by its magnitude: a bitmap stored top down gives its
+    // height as negative, and the decoder allocates for the magnitude. A
+    // reader that cannot tell the size (-1 x -1) is checked after decoding.
+    const auto tooLarge = [](int side) { return std::abs(qint64(side)) > VLBrushLimits::MaximumPatternSide; };
+    if (tooLarge(size.width()) || tooLarge(size.height())) {
         VL_LOG(QStringLiteral("Pattern %1 is larger than %2 pixels a side").arg(path).arg(VLBrushLimits::MaximumPatternSide));
         return QImage();
     }

@@ -2,9 +2,15 @@
 // pattern folder the user fills.
 
 #include "VLBrushTexture.h"
+#include "VLLogCapture.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +39,53 @@ TEST(VLBrushTexture, PatternFilesThatCannotServeGiveNoPattern)
     const QImage good = VLBrushTexture::LoadPattern(folder.filePath(QStringLiteral("good.png")));
     EXPECT_EQ(good.size(), QSize(4, 3));
     EXPECT_EQ(good.format(), QImage::Format_ARGB32);
+}
+
+// Found by fuzzing: a 78-byte BMP whose height is negative (rows stored top
+// down) passed the side check and made the reader allocate 800 MB for
+// 4 x 50 million pixels.
+TEST(VLBrushTexture, APatternOfANegativeSideIsRefusedBeforeDecoding)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QByteArray bmp("BM", 2);
+    bmp += QByteArray::fromHex("4e000000" "00000000" "36000000" "28000000" "04000000");
+    bmp += QByteArray::fromHex("fe0000fd"); // height -50331394
+    bmp += QByteArray::fromHex("0100" "1800" "00000000" "18000000" "130b0000" "130b0000" "00000000" "00000000");
+    bmp += QByteArray(24, '\x7f');
+    const QString path = folder.filePath(QStringLiteral("tall.bmp"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bmp);
+    file.close();
+    VLTest::LogCapture log;
+    // The peak of the process may lie higher already (a pass that shows
+    // nothing then); run alone, the decoded picture would raise it by 800 MB.
+    rusage before {};
+    getrusage(RUSAGE_SELF, &before);
+    EXPECT_TRUE(VLBrushTexture::LoadPattern(path).isNull());
+    rusage after {};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 200L * 1024) << "kilobytes";
+    EXPECT_TRUE(log.Has(QStringLiteral("Pattern %1 is larger than 8192 pixels a side").arg(path)));
+
+    // A small bitmap stored top down still serves.
+    QImage small(4, 3, QImage::Format_RGB32);
+    small.fill(0xFF336699u);
+    QByteArray topDown;
+    {
+        QBuffer buffer(&topDown);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(small.save(&buffer, "BMP"));
+    }
+    const qint32 height = -3;
+    std::memcpy(topDown.data() + 22, &height, 4);
+    const QString flipped = folder.filePath(QStringLiteral("topdown.bmp"));
+    QFile out(flipped);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(topDown);
+    out.close();
+    EXPECT_EQ(VLBrushTexture::LoadPattern(flipped).size(), QSize(4, 3));
 }
 
 TEST(VLBrushTexture, ScaleBrightnessAndContrast)

@@ -152,7 +152,12 @@ void Tonal(int kind, const QByteArray& bytes)
     case 9: {
         KTInnerShadowProcessing::Params p;
         ReadParams(bytes, p);
-        KTShadowShape::InnerShadowMask(image, {}, QRect(), p.size, p.spread);
+        // Within a canvas as the drop shadow is: without bounds a size of
+        // 250 grows the mask to about 520 pixels a side, which the
+        // instrumented build takes minutes over, and the run stops there.
+        const VLImageRGBA32 mask = KTShadowShape::InnerShadowMask(image, {}, QRect(-5, -5, 40, 40), p.size, p.spread);
+        if (!mask.IsEmpty() && !QRect(-5, -5, 40, 40).contains(mask.GetRect()))
+            Fail("an inner shadow leaves the canvas");
         break;
     }
     default: {

@@ -64,6 +64,16 @@ bool VLCMSContext::CheckStructure(const QByteArray& bytes, QString* error)
         const quint64 size = qFromBigEndian<quint32>(entry + 8);
         if (offset < quint64(headerSize + 4) || offset + size > declared)
             return fail(QStringLiteral("A tag of the colour profile lies outside its data."));
+        // A text tag of several languages: the engine makes room for every
+        // record it claims before it reads one, so a count no tag could hold
+        // (a thousand bytes claiming 400 MB) is refused here.
+        const uchar* tag = data + offset;
+        if (size >= 16 && qFromBigEndian<quint32>(tag) == 0x6D6C7563) { // 'mluc'
+            const quint64 records = qFromBigEndian<quint32>(tag + 8);
+            const quint64 recordSize = qFromBigEndian<quint32>(tag + 12);
+            if (16 + records * qMax<quint64>(recordSize, 12) > size)
+                return fail(QStringLiteral("A text tag of the colour profile claims more records than it holds."));
+        }
     }
     return true;
 }

@@ -4,6 +4,7 @@
 // and the parameter values outside every range.
 
 #include "KTToneTransformations.h"
+#include "VLTestSupport.h"
 
 #include "VLAdjustKernels_p.h"
 
@@ -382,7 +383,7 @@ TEST(KTToneTransformationsTest, StandardMapsAgreeWithTheImageToolWithinOne)
         QFile::remove(out);
         QProcess process;
         process.start(tool, QStringList{in} + c.arguments + QStringList{"PNG32:" + out});
-        ASSERT_TRUE(process.waitForFinished(60000)) << qPrintable(c.arguments.join(' '));
+        ASSERT_TRUE(process.waitForFinished(VLTest::Scaled(60000))) << qPrintable(c.arguments.join(' '));
         ASSERT_EQ(process.exitCode(), 0) << qPrintable(QString::fromLocal8Bit(process.readAllStandardError()));
         const QImage peer = QImage(out).convertToFormat(QImage::Format_ARGB32);
         ASSERT_EQ(peer.size(), input.size());

@@ -157,6 +157,31 @@ TEST(VLCMSProfile, BrokenProfilesAreRefusedAndChangeNothing)
     EXPECT_TRUE(missing.IsEmpty());
 }
 
+// Found by fuzzing: the description's record count of a small profile made
+// the colour engine ask for 400 MB before it read a record.
+TEST(VLCMSProfile, ATextTagClaimingMoreRecordsThanItHoldsIsRefused)
+{
+    QByteArray bytes = VLCMSProfile::CreateSRGB().ToByteArray();
+    ASSERT_GT(bytes.size(), 132);
+    auto* data = reinterpret_cast<uchar*>(bytes.data());
+    const quint32 tags = qFromBigEndian<quint32>(data + 128);
+    int changed = 0;
+    for (quint32 i = 0; i < tags; ++i) {
+        const uchar* entry = data + 132 + i * 12;
+        const quint32 offset = qFromBigEndian<quint32>(entry + 4);
+        if (qFromBigEndian<quint32>(data + offset) == 0x6D6C7563) { // 'mluc'
+            qToBigEndian<quint32>(0x02000001u, data + offset + 8);
+            ++changed;
+        }
+    }
+    ASSERT_GT(changed, 0);
+    VLCMSProfile profile;
+    QString error;
+    EXPECT_FALSE(profile.Load(bytes, &error));
+    EXPECT_EQ(error, "A text tag of the colour profile claims more records than it holds.");
+    EXPECT_TRUE(profile.IsEmpty());
+}
+
 TEST(VLCMSProfile, TrailingBytesAfterTheProfileAreDropped)
 {
     const QByteArray good = ReadAll(SystemProfile("sRGB.icc"));

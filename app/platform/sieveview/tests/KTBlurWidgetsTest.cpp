@@ -1,4 +1,5 @@
 #include "KTBlurWidgets.h"
+#include "VLTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
@@ -22,7 +23,7 @@ void RunBlurWidget(Widget& widget)
     KTPreviewEngine* engine = widget.GetEngine();
     QSignalSpy ready(engine, &KTPreviewEngine::ImageReady);
     QMetaObject::invokeMethod(engine->RestartTimer(), "timeout");
-    ASSERT_TRUE(ready.count() > 0 || ready.wait(10000));
+    ASSERT_TRUE(ready.count() > 0 || ready.wait(VLTest::Scaled(10000)));
 }
 
 } // namespace

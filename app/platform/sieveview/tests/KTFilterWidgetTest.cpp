@@ -1,4 +1,5 @@
 #include "KTAddNoiseWidget.h"
+#include "VLTestSupport.h"
 
 #include <KTOperationProgressDlg.h>
 
@@ -72,7 +73,7 @@ TEST_F(PreviewEngineTest, ARunStartsAfterThePauseAndGivesTheWholeImage)
     EXPECT_EQ(engine.RestartTimer()->interval(), KTPreviewEngine::RestartDelay);
     EXPECT_EQ(runs.load(), 0);
     FirePause();
-    ASSERT_TRUE(ready.wait(10000));
+    ASSERT_TRUE(ready.wait(VLTest::Scaled(10000)));
     EXPECT_EQ(engine.Result().Size(), QSize(30, 20));
     EXPECT_EQ(engine.Result().GetPixel(29, 19).r(), 11);
     EXPECT_EQ(engine.Source().GetPixel(29, 19).r(), 10);
@@ -87,7 +88,7 @@ TEST_F(PreviewEngineTest, ABurstOfChangesKeepsOneRunInFlight)
     QSignalSpy ready(&engine, &KTPreviewEngine::ImageReady);
     engine.SetSource(WidgetField(16, 16, KTRGBA32i(10, 10, 10)), nullptr, QPoint(), QRect());
     FirePause();
-    ASSERT_TRUE(started.tryAcquire(1, 10000));
+    ASSERT_TRUE(started.tryAcquire(1, VLTest::Scaled(10000)));
     for (int change = 2; change <= 5; ++change) {
         offset.store(change);
         engine.Restart();
@@ -96,12 +97,12 @@ TEST_F(PreviewEngineTest, ABurstOfChangesKeepsOneRunInFlight)
     QSignalSpy restarted(&engine, &KTPreviewEngine::ProcessingStarted);
     gate.release();
     // The overtaken run's end (on the GUI thread) starts the one more run.
-    ASSERT_TRUE(restarted.wait(10000));
-    ASSERT_TRUE(started.tryAcquire(1, 10000));
+    ASSERT_TRUE(restarted.wait(VLTest::Scaled(10000)));
+    ASSERT_TRUE(started.tryAcquire(1, VLTest::Scaled(10000)));
     EXPECT_EQ(restarted.count(), 1);
     EXPECT_FALSE(started.tryAcquire(1, 0));
     gate.release();
-    ASSERT_TRUE(ready.wait(10000));
+    ASSERT_TRUE(ready.wait(VLTest::Scaled(10000)));
     EXPECT_EQ(ready.count(), 1);
     EXPECT_EQ(engine.Result().GetPixel(3, 3).r(), 15);
 }
@@ -118,7 +119,7 @@ TEST_F(PreviewEngineTest, TheSelectionMixesTheResultIntoTheSource)
     // The mask starts at (20, 10) of the layer.
     engine.SetSource(WidgetField(40, 30, KTRGBA32i(50, 50, 50)), &mask, QPoint(20, 10), QRect(0, 0, 10, 10));
     FirePause();
-    ASSERT_TRUE(ready.wait(10000));
+    ASSERT_TRUE(ready.wait(VLTest::Scaled(10000)));
     const VLImageRGBA32& result = engine.Result();
     EXPECT_EQ(result.GetPixel(0, 0).r(), 50);
     EXPECT_EQ(result.GetPixel(21, 11).r(), 150);
@@ -140,12 +141,12 @@ TEST_F(PreviewEngineTest, WaitingReportsFinishedOnceWithItsCode)
         QSignalSpy finished(&engine, &KTPreviewEngine::Finished);
         // A change still in its pause starts at once.
         EXPECT_FALSE(engine.WaitForFinished(false)) << c.name;
-        ASSERT_TRUE(started.tryAcquire(1, 10000));
+        ASSERT_TRUE(started.tryAcquire(1, VLTest::Scaled(10000)));
         if (c.cancel)
             engine.CancelProcessing();
         KTPreviewEngine::SetRunHook({});
         gate.release();
-        ASSERT_TRUE(finished.wait(10000)) << c.name;
+        ASSERT_TRUE(finished.wait(VLTest::Scaled(10000))) << c.name;
         QCoreApplication::sendPostedEvents();
         ASSERT_EQ(finished.count(), 1) << c.name;
         EXPECT_EQ(finished[0][0].toInt(), c.code) << c.name;
@@ -161,7 +162,7 @@ TEST_F(PreviewEngineTest, ALongWaitShowsTheProgressWhoseCancelStopsTheRun)
     engine.SetSource(WidgetField(8, 8, KTRGBA32i(1, 1, 1)), nullptr, QPoint(), QRect());
     QSignalSpy finished(&engine, &KTPreviewEngine::Finished);
     ASSERT_FALSE(engine.WaitForFinished(false));
-    ASSERT_TRUE(started.tryAcquire(1, 10000));
+    ASSERT_TRUE(started.tryAcquire(1, VLTest::Scaled(10000)));
     EXPECT_TRUE(engine.ProgressTimer()->isActive());
     EXPECT_EQ(engine.ProgressTimer()->interval(), KTPreviewEngine::ProgressTimeout);
     QMetaObject::invokeMethod(engine.ProgressTimer(), "timeout");
@@ -171,7 +172,7 @@ TEST_F(PreviewEngineTest, ALongWaitShowsTheProgressWhoseCancelStopsTheRun)
     dialog->Reject();
     KTPreviewEngine::SetRunHook({});
     gate.release();
-    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_TRUE(finished.wait(VLTest::Scaled(10000)));
     EXPECT_EQ(finished[0][0].toInt(), 0);
     EXPECT_EQ(engine.ProgressDialog(), nullptr);
 }

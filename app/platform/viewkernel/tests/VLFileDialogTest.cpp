@@ -1,4 +1,5 @@
 #include "KTKernelTestHelpers.h"
+#include "VLTestSupport.h"
 #include "KTMessageBox.h"
 #include "VLFileDialog.h"
 #include "VLFilePreview.h"
@@ -196,7 +197,7 @@ TEST_F(FilePreviewTest, FilesChosenWhileOneIsMadeMergeIntoTheLast)
     pane.Show(c);
     source.gate.release();
     while (updated.isEmpty() || updated.last().at(0).toString() != c)
-        ASSERT_TRUE(updated.wait(5000));
+        ASSERT_TRUE(updated.wait(VLTest::Scaled(5000)));
     EXPECT_EQ(source.asked, QStringList({"a.png", "c.png"}));
     EXPECT_EQ(pane.Shown(), c);
     ASSERT_FALSE(pane.pixmap(Qt::ReturnByValue).isNull());
@@ -204,7 +205,7 @@ TEST_F(FilePreviewTest, FilesChosenWhileOneIsMadeMergeIntoTheLast)
 
     // A file without a picture says so; a folder shows nothing.
     pane.Show(File("d.raw"));
-    ASSERT_TRUE(updated.wait(5000));
+    ASSERT_TRUE(updated.wait(VLTest::Scaled(5000)));
     EXPECT_EQ(pane.text(), "No preview");
     EXPECT_TRUE(pane.Shown().isEmpty());
     pane.Show(dir.path());
@@ -221,7 +222,7 @@ TEST_F(FilePreviewTest, TheLastPictureGoesWhileTheNextFileIsMade)
     const QString a = File("a.png"), b = File("b.png"), c = File("c.raw");
     pane.Show(a);
     source.started.acquire();
-    ASSERT_TRUE(updated.wait(5000));
+    ASSERT_TRUE(updated.wait(VLTest::Scaled(5000)));
     ASSERT_EQ(pane.Shown(), a);
     source.Gate();
     pane.Show(b);
@@ -229,27 +230,27 @@ TEST_F(FilePreviewTest, TheLastPictureGoesWhileTheNextFileIsMade)
     EXPECT_TRUE(pane.Shown().isEmpty()) << "a's picture beside b";
     EXPECT_TRUE(pane.pixmap(Qt::ReturnByValue).isNull());
     source.gate.release();
-    ASSERT_TRUE(updated.wait(5000));
+    ASSERT_TRUE(updated.wait(VLTest::Scaled(5000)));
     EXPECT_EQ(pane.Shown(), b);
 
     // "No preview" is a file's answer too: it does not stay for the next.
     pane.Show(c);
     source.started.acquire();
-    ASSERT_TRUE(updated.wait(5000));
+    ASSERT_TRUE(updated.wait(VLTest::Scaled(5000)));
     ASSERT_EQ(pane.text(), "No preview");
     source.Gate();
     pane.Show(a);
     source.started.acquire();
     EXPECT_TRUE(pane.text().isEmpty());
     source.gate.release();
-    ASSERT_TRUE(updated.wait(5000));
+    ASSERT_TRUE(updated.wait(VLTest::Scaled(5000)));
     EXPECT_EQ(pane.Shown(), a);
 
     // The file shown chosen again keeps its picture.
     pane.Show(a);
     EXPECT_EQ(pane.Shown(), a);
     EXPECT_FALSE(pane.pixmap(Qt::ReturnByValue).isNull());
-    ASSERT_TRUE(updated.wait(5000));
+    ASSERT_TRUE(updated.wait(VLTest::Scaled(5000)));
 }
 
 TEST_F(FilePreviewTest, AFileNoLongerWantedIsStopped)
@@ -263,7 +264,7 @@ TEST_F(FilePreviewTest, AFileNoLongerWantedIsStopped)
     source.started.acquire();
     pane.Show(b);
     while (pane.Shown() != b)
-        ASSERT_TRUE(updated.wait(5000));
+        ASSERT_TRUE(updated.wait(VLTest::Scaled(5000)));
     EXPECT_EQ(source.stopped, QStringList({"a.png"}));
     EXPECT_EQ(updated.size(), 1) << "a stopped shows nothing";
 
@@ -274,7 +275,7 @@ TEST_F(FilePreviewTest, AFileNoLongerWantedIsStopped)
     pane.Show(b);
     pane.Show(a);
     while (pane.Shown() != a)
-        ASSERT_TRUE(updated.wait(5000));
+        ASSERT_TRUE(updated.wait(VLTest::Scaled(5000)));
     EXPECT_EQ(source.asked, QStringList({"a.png", "b.png", "a.png", "a.png"}));
     EXPECT_EQ(source.stopped, QStringList({"a.png", "a.png"}));
 
@@ -285,7 +286,7 @@ TEST_F(FilePreviewTest, AFileNoLongerWantedIsStopped)
     pane.Show(dir.path());
     pane.Show(a);
     while (pane.Shown() != a || updated.last().at(0).toString() != a)
-        ASSERT_TRUE(updated.wait(5000));
+        ASSERT_TRUE(updated.wait(VLTest::Scaled(5000)));
     source.Gate();
     auto* other = new VLFilePreview(source.Source());
     other->Show(b);
@@ -329,7 +330,7 @@ TEST_F(FilePreviewTest, OpenChoosersShowThePreviewAndEveryChooserKeepsItsSize)
             if (pane && choose) {
                 QSignalSpy updated(pane, &VLFilePreview::Updated);
                 dialog->selectFile(photo);
-                while (pane->Shown() != photo && updated.wait(5000)) {
+                while (pane->Shown() != photo && updated.wait(VLTest::Scaled(5000))) {
                 }
                 seen->pictured = !pane->pixmap(Qt::ReturnByValue).isNull();
             }

@@ -1,6 +1,7 @@
 // The watchdog's rules with a driven clock, and the program itself against
 // the heartbeat messages of a test process that plays the editor.
 #include "VLWatchDogMonitor.h"
+#include "VLTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -152,7 +153,7 @@ TEST(VLWatchDogMonitor, AStopWrittenJustBeforeTheEditorEndedIsNoCrash)
     editor.connectToServer(server);
     ASSERT_TRUE(editor.waitForConnected(10000));
     editor.write("stop");
-    ASSERT_TRUE(editor.waitForBytesWritten(10000));
+    ASSERT_TRUE(editor.waitForBytesWritten(VLTest::Scaled(10000)));
 
     // No event loop ran: neither the connection nor its bytes were taken.
     monitor.OnTick(kStart, false);
@@ -203,7 +204,7 @@ protected:
             socket.connectToServer(server);
             if (socket.waitForConnected(100)) {
                 socket.write(message);
-                const bool written = socket.waitForBytesWritten(1000);
+                const bool written = socket.waitForBytesWritten(VLTest::Scaled(1000));
                 return written || sender == Stranger;
             }
             if (program.waitForFinished(50))
@@ -231,7 +232,7 @@ TEST_F(WatchDogProgram, EndsOnStopFromItsEditorWithoutARecord)
     Start(QCoreApplication::applicationPid());
     ASSERT_TRUE(Send("ping"));
     ASSERT_TRUE(Send("stop"));
-    ASSERT_TRUE(program.waitForFinished(10000));
+    ASSERT_TRUE(program.waitForFinished(VLTest::Scaled(10000)));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_TRUE(Record().isEmpty());
@@ -250,7 +251,7 @@ TEST_F(WatchDogProgram, ListensToItsEditorOnly)
     // editor ends without "stop", one line, and the watchdog ends.
     editor.kill();
     editor.waitForFinished();
-    ASSERT_TRUE(program.waitForFinished(10000));
+    ASSERT_TRUE(program.waitForFinished(VLTest::Scaled(10000)));
     EXPECT_EQ(program.exitCode(), 0);
     const QString record = Record();
     EXPECT_TRUE(record.startsWith(QString::number(editorPid) + " ")) << record.toStdString();
@@ -264,7 +265,7 @@ TEST_F(WatchDogProgram, LeavesTheWatchToAWatchdogThatServes)
     QProcess second;
     second.setProcessEnvironment(program.processEnvironment());
     second.start(VL_WATCHDOG_PROGRAM, {QString::number(QCoreApplication::applicationPid()), userData.path()});
-    ASSERT_TRUE(second.waitForFinished(10000));
+    ASSERT_TRUE(second.waitForFinished(VLTest::Scaled(10000)));
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(program.state(), QProcess::Running);
 }
@@ -275,7 +276,7 @@ TEST(WatchDogProgramArguments, RefusesWhatIsNoEditor)
                                          QStringList{"12"}}) {
         QProcess program;
         program.start(VL_WATCHDOG_PROGRAM, arguments);
-        ASSERT_TRUE(program.waitForFinished(10000));
+        ASSERT_TRUE(program.waitForFinished(VLTest::Scaled(10000)));
         EXPECT_EQ(program.exitCode(), 2) << arguments.join(' ').toStdString();
     }
 }

@@ -6,6 +6,7 @@
 // timer's signal and its runs held on a gate when a test says so.
 
 #include "AdjustmentsTestSupport.h"
+#include "VLTestSupport.h"
 #include "KTApplyLastAdjustment.h"
 #include "KTHueSaturation.h"
 #include "KTOneShotAdjustments.h"
@@ -158,7 +159,7 @@ protected:
         QSignalSpy ready(HueWidget(), &KTAdjustmentWidget::ImageReady);
         if (engine->RestartTimer()->isActive())
             QMetaObject::invokeMethod(engine->RestartTimer(), "timeout");
-        ASSERT_TRUE(ready.count() > 0 || ready.wait(10000));
+        ASSERT_TRUE(ready.count() > 0 || ready.wait(VLTest::Scaled(10000)));
     }
 
     // Waits for the end of a road in a finishing state.
@@ -168,7 +169,7 @@ protected:
             hue->GetRoadState() != KTImageAdjustment::FinishingCancel)
             return;
         QSignalSpy finished(HueWidget(), &KTAdjustmentWidget::Finished);
-        ASSERT_TRUE(finished.wait(10000));
+        ASSERT_TRUE(finished.wait(VLTest::Scaled(10000)));
     }
 
     // Opens Hue Saturation, moves the hue and lets the preview arrive.

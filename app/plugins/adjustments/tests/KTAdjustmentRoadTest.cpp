@@ -2,6 +2,7 @@
 // entries and Last adjustment.
 
 #include "AdjustmentRoadTestSupport.h"
+#include "VLTestSupport.h"
 
 #include <SolidColorFillLayerData.h>
 #include <VLActivateAction.h>
@@ -106,7 +107,7 @@ TEST_F(AdjustmentRoad, OkOrCancelDuringARunningPreviewWaitsForFinished)
         hue->GetAction()->trigger();
         HueWidget()->OnHueChanged(200);
         QMetaObject::invokeMethod(HueWidget()->GetEngine()->RestartTimer(), "timeout");
-        ASSERT_TRUE(started.tryAcquire(1, 10000)) << c.name;
+        ASSERT_TRUE(started.tryAcquire(1, VLTest::Scaled(10000))) << c.name;
         if (c.accept)
             hue->GetDialog()->Accept();
         else

@@ -3,6 +3,7 @@
 // enhancer's own job (its two passes, progress, cancelling, the area).
 
 #include "AdjustmentRoadTestSupport.h"
+#include "VLTestSupport.h"
 
 #include <KTAdjustmentRecords.h>
 #include <KTAutoAdjustments.h>
@@ -229,7 +230,7 @@ TEST_F(AutoAdjustmentRoad, WhiteBalanceAppliesItsPipelineAsOneRow)
     while (widget->GetEngine()->IsProcessing() || widget->GetEngine()->RestartTimer()->isActive()) {
         if (widget->GetEngine()->RestartTimer()->isActive())
             QMetaObject::invokeMethod(widget->GetEngine()->RestartTimer(), "timeout");
-        ASSERT_TRUE(ready.wait(10000));
+        ASSERT_TRUE(ready.wait(VLTest::Scaled(10000)));
     }
     VLImageRGBA32 expected = before.Clone();
     widget->ConvertImage(expected, VLImageRGBA32(), QPoint(), QRect());

@@ -3,6 +3,7 @@
 // wiring, and the raw values the PSD reader writes.
 
 #include "AdjustmentsTestSupport.h"
+#include "VLTestSupport.h"
 
 #include <HistogramWidget.h>
 #include <KTAdjustmentRecords.h>
@@ -49,7 +50,7 @@ int Counted(HistogramWidget* histogram, int expected)
     for (int pass = 0; pass < 4 && histogram->GetPixelsCount() != expected; ++pass) {
         QSignalSpy complete(histogram, &HistogramWidget::HistogrammComplete);
         histogram->RebuildHistogramm();
-        complete.wait(10000);
+        complete.wait(VLTest::Scaled(10000));
     }
     return histogram->GetPixelsCount();
 }
@@ -359,7 +360,7 @@ TEST_F(ColorAdjustments, AttachedImagesReachTheHistograms)
         QSignalSpy complete(histogram, &HistogramWidget::HistogrammComplete);
         c.adjustment->AttachedImageChanged(session, QRect(0, 0, 1, 1));
         for (int pass = 0; pass < 4 && histogram->GetPixelsCount() != 16; ++pass)
-            complete.wait(10000);
+            complete.wait(VLTest::Scaled(10000));
         EXPECT_EQ(histogram->GetPixelsCount(), 16) << c.name << ": recounted on the host's report";
         flat.SetImage(flatPixels);
         c.adjustment->DetachImage(session);

@@ -1,6 +1,7 @@
 // The container, the session store and its blob.
 
 #include "AdjustmentsTestSupport.h"
+#include "VLTestSupport.h"
 
 #include <KTBrightnessContrastWidget.h>
 #include <HistogramWidget.h>
@@ -364,7 +365,7 @@ TEST_F(AdjustmentSessions, ThresholdHandsTheAttachedImageToItsWidget)
         for (int pass = 0; pass < 4 && histogram->GetPixelsCount() != expected; ++pass) {
             QSignalSpy complete(histogram, &HistogramWidget::HistogrammComplete);
             histogram->RebuildHistogramm();
-            complete.wait(10000);
+            complete.wait(VLTest::Scaled(10000));
         }
         return histogram->GetPixelsCount();
     };

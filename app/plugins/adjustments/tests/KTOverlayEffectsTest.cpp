@@ -1,4 +1,5 @@
 #include "AdjustmentsTestSupport.h"
+#include "VLTestSupport.h"
 #include "KTOverlayEffects.h"
 
 #include <KTBlend.h>
@@ -265,7 +266,7 @@ TEST_F(KTOverlayEffectsTest, SignFromAPipeADeviceOrADamagedFileDrawsNothingAtOnc
             Find<KTSign>()->Process(session, &target, QRect(0, 0, 200, 100), QSize());
             done.release();
         });
-        ASSERT_TRUE(done.tryAcquire(1, 20000)) << qPrintable(file);
+        ASSERT_TRUE(done.tryAcquire(1, VLTest::Scaled(20000))) << qPrintable(file);
         EXPECT_TRUE(Changed(target, kBack).isNull()) << qPrintable(file);
     }
 }

@@ -2,7 +2,8 @@
 // the preview and the size. A file it opens as whole is also read cut short
 // and with a byte of its end changed, which must not open as whole with
 // less in it. Run with VL_FUZZ_WRITE_SEEDS=DIR once to write a few valid
-// files as seeds.
+// files as seeds (one with an adjustment layer and a layer style of an
+// effect the run registers).
 
 #include "FuzzReaderHarness.h"
 #include "VLInternalIOReader.h"
@@ -11,10 +12,15 @@
 
 #include <GuideItem.h>
 #include <KTPathsListModel.h>
+#include <KTStyle.h>
+#include <KTStyleProxy.h>
 #include <SolidColorFillLayerData.h>
+#include <VLAdjustment.h>
+#include <VLAdjustmentManager.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QMap>
 #include <QThreadPool>
 
 #include <atomic>
@@ -24,6 +30,40 @@
 namespace {
 
 QTemporaryDir* g_folder = nullptr;
+
+// An effect of the fuzz run, registered for its whole length: files that
+// name it open their adjustment layers and layer styles as the program's
+// own effects would, keeping each session's data.
+class FuzzEffect : public VLAdjustment
+{
+public:
+    QString GetPluginName() const override { return QStringLiteral("Fuzz"); }
+    QString GetPluginID() const override { return QStringLiteral("{F0220000-0000-0000-0000-000000000001}"); }
+    QString GetName() const override { return QStringLiteral("Fuzz effect"); }
+    QString GetID() const override { return QStringLiteral("{F0220000-0000-0000-0000-000000000002}"); }
+    int GetFlags() const override { return MayBeLayer | MayBeEffect; }
+    QString CreateSession() override
+    {
+        const QString id = QStringLiteral("fuzz-%1").arg(++m_next);
+        m_blobs.insert(id, QByteArray());
+        return id;
+    }
+    bool ReleaseSession(const QString& session) override { return m_blobs.remove(session) > 0; }
+    QByteArray GetSessionBlob(const QString& session) const override { return m_blobs.value(session); }
+    bool SetSessionBlob(const QString& session, const QByteArray& blob) override
+    {
+        if (!m_blobs.contains(session))
+            return false;
+        m_blobs.insert(session, blob);
+        return true;
+    }
+
+private:
+    int m_next = 0;
+    QMap<QString, QByteArray> m_blobs;
+};
+
+FuzzEffect* g_effect = nullptr;
 
 void WriteSeeds(const QString& folder)
 {
@@ -47,6 +87,21 @@ void WriteSeeds(const QString& folder)
     writer.WriteDocument(d, folder + QStringLiteral("/document.velx"), false, nullptr);
     writer.WriteImage(image, folder + QStringLiteral("/image.velx"), false, nullptr);
     KTDocumentFactory::Instance()->Release(d);
+
+    // An adjustment layer over a raster layer, and a layer style of two
+    // effects (one switched off), both of the run's own effect.
+    KTDocumentInterface* styled = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
+    styled->SetDocumentSize(QSize(20, 12));
+    styled->InsertLayerWithImage(QStringLiteral("Photo"), image, QPoint(-2, -1), 0, 0.75, 1);
+    styled->InsertAdjustmentLayer(QStringLiteral("Tone"), 1, g_effect);
+    KTStyle style(QStringLiteral("Warm"), QStringLiteral("{F0220000-0000-0000-0000-000000000003}"));
+    style.AppendEffect(g_effect->GetID(), QByteArray("effect data"), true);
+    style.AppendEffect(g_effect->GetID(), QByteArray(), false);
+    styled->GetStyleProxy()->LoadFromStyle(&style);
+    styled->GetStyleProxy()->SetStyleName(style.GetName());
+    styled->GetStyleProxy()->SetStyleUID(style.GetUID());
+    writer.WriteDocument(styled, folder + QStringLiteral("/adjustment_and_style.velx"), false, nullptr);
+    KTDocumentFactory::Instance()->Release(styled);
 }
 
 } // namespace
@@ -54,6 +109,9 @@ void WriteSeeds(const QString& folder)
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     g_folder = FuzzHarness::Start(argc, argv);
+    VLAdjustmentManager::InitInstance();
+    g_effect = new FuzzEffect;
+    VLAdjustmentManager::GetInstance()->Register(g_effect);
     const QByteArray seeds = qgetenv("VL_FUZZ_WRITE_SEEDS");
     if (!seeds.isEmpty()) {
         WriteSeeds(QString::fromLocal8Bit(seeds));

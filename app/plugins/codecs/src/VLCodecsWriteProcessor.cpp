@@ -442,6 +442,8 @@ void VLCodecsWriteProcessor::WriteWithLibrary(const QString& coder, const QStrin
         const QByteArray exif = VLExifBlock::Encode(m_image.GetEXIF());
         if (!exif.isEmpty())
             image.profile("EXIF", Magick::Blob(exif.constData(), size_t(exif.size())));
+        for (const auto& kept : m_keptProfiles)
+            image.profile(kept.first.toStdString(), Magick::Blob(kept.second.constData(), size_t(kept.second.size())));
     }
 
     switch (m_formatKind) {

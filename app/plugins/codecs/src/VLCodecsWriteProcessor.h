@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QMap>
 #include <QReadWriteLock>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 
@@ -64,6 +65,10 @@ public:
     void SetTIFFSettings(const VLTIFFCompressionSettings& settings);
     void SetFormatProperties(const Properties& properties);
     QMap<int, QVariant> GetFormatProperties(const QString& extension) const;
+    // Profiles of the image library (name, bytes) written as they are into
+    // a JPEG beside the camera data: what its source file carried.
+    using Profiles = QList<QPair<QByteArray, QByteArray>>;
+    void SetKeptProfiles(const Profiles& profiles) { m_keptProfiles = profiles; }
 
     // The free bytes on the volume of a path; a seam for tests (null: the
     // system's answer).
@@ -91,6 +96,7 @@ private:
 
     VLCodecsWriter* m_owner;
     VLImage<KTRGBA32i, 128, 128> m_image;
+    Profiles m_keptProfiles;
     QString m_fileName;
     int m_status = StatusOk;
     mutable QReadWriteLock m_lock;

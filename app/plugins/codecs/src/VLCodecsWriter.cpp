@@ -3,6 +3,7 @@
 #include "VLCodecsCommon.h"
 #include "VLCodecsPrompts.h"
 #include "VLInternalPrompts.h"
+#include "VLMagickSupport.h"
 
 #include <KTDocumentInterface.h>
 #include <VLApplication.h>
@@ -10,7 +11,11 @@
 #include <VLPNGCompressionDialog.h>
 #include <VLTIFFCompressionDialog.h>
 
+#include <Magick++.h>
+
+#include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QReadLocker>
 #include <QWriteLocker>
 
@@ -174,6 +179,7 @@ void VLCodecsWriter::WriteImage(const VLImage<KTRGBA32i, 128, 128>& image, const
 {
     VLCodecsWriteProcessor job(fileName, image, this);
     job.SetFormatProperties(m_formatProperties);
+    job.SetKeptProfiles(m_keptProfiles);
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (IsPNG(suffix)) {
         VLPNGCompressionSettings settings;
@@ -198,6 +204,7 @@ void VLCodecsWriter::WriteImage(const VLImage<KTRGBA32i, 128, 128>& image, const
 {
     VLCodecsWriteProcessor job(fileName, image, this);
     job.SetFormatProperties(m_formatProperties);
+    job.SetKeptProfiles(m_keptProfiles);
     Begin(job);
     if (prompt && OnGuiThread(this) && !AskCompressionSettings(fileName, parent)) {
         QWriteLocker locker(&m_lock);
@@ -258,11 +265,49 @@ VLImage<KTRGBA32i, 128, 128> VLCodecsWriter::Flatten(KTDocumentInterface* docume
     return image;
 }
 
+// A JPEG's XMP packet and IPTC record (the library reads the record in its
+// resource block, "8BIM", and writes that block back) stay with a save into
+// JPEG. The document keeps no place for them, so they are read from the file
+// it came from, before a Save replaces that file; the camera data come from
+// the document, which may have changed them.
+VLCodecsWriteProcessor::Profiles VLCodecsWriter::SourceProfiles(KTDocumentInterface* document,
+                                                                const QString& fileName)
+{
+    const QFileInfo source = document->GetDocumentFile();
+    if (!IsJPEG(QFileInfo(fileName).suffix().toLower()) || !IsJPEG(source.suffix().toLower()) || !source.isFile())
+        return {};
+    QFile file(source.absoluteFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    Magick::Image image;
+    try {
+        VLMagickSupport::PrepareRead(image, QStringLiteral("JPEG"));
+        image.ping(Magick::Blob(bytes.constData(), size_t(bytes.size())));
+    } catch (const Magick::Warning&) {
+        // A damaged picture still has its header's metadata.
+    } catch (const std::exception& error) {
+        // A source that cannot be read any more gives nothing to keep; the
+        // save itself goes on.
+        VL_CODECS_DEBUG(VLMagickSupport::Message(error));
+        return {};
+    }
+    VLCodecsWriteProcessor::Profiles profiles;
+    for (const char* name : {"XMP", "8BIM"}) {
+        const Magick::Blob blob = image.profile(name);
+        if (blob.length() > 0)
+            profiles.append({QByteArray(name), QByteArray(static_cast<const char*>(blob.data()), int(blob.length()))});
+    }
+    return profiles;
+}
+
 void VLCodecsWriter::WriteDocument(KTDocumentInterface* document, const QString& fileName, const QByteArray& options,
                                    bool prompt, QWidget* parent)
 {
     if (!document)
         return;
+    m_keptProfiles = SourceProfiles(document, fileName);
+    const auto forget = qScopeGuard([this] { m_keptProfiles.clear(); });
     WriteImage(Flatten(document), options, fileName, prompt, parent);
 }
 
@@ -271,5 +316,7 @@ void VLCodecsWriter::WriteDocument(KTDocumentInterface* document, const QString&
 {
     if (!document)
         return;
+    m_keptProfiles = SourceProfiles(document, fileName);
+    const auto forget = qScopeGuard([this] { m_keptProfiles.clear(); });
     WriteImage(Flatten(document), fileName, prompt, parent);
 }

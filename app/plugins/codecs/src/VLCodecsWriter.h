@@ -51,9 +51,12 @@ private:
     void Run(VLCodecsWriteProcessor& job, bool prompt, QWidget* parent);
     void End(VLCodecsWriteProcessor& job);
     static VLImage<KTRGBA32i, 128, 128> Flatten(KTDocumentInterface* document);
+    static VLCodecsWriteProcessor::Profiles SourceProfiles(KTDocumentInterface* document, const QString& fileName);
 
     mutable QReadWriteLock m_lock;
     VLCodecsWriteProcessor* m_currentProcessor = nullptr;
     int m_status = StatusOk;
     VLCodecsWriteProcessor::Properties m_formatProperties;
+    // For the document's write under way: what its source file carried.
+    VLCodecsWriteProcessor::Profiles m_keptProfiles;
 };

@@ -1,4 +1,5 @@
 #include "VLBitmapTestSupport.h"
+#include "VLTestSupport.h"
 
 #include "VLMagickSupport.h"
 
@@ -47,7 +48,7 @@ bool RunTool(const QString& tool, const QStringList& arguments, QByteArray* out)
     environment.remove(QStringLiteral("MAGICK_CODER_MODULE_PATH"));
     process.setProcessEnvironment(environment);
     process.start(tool, arguments);
-    if (!process.waitForFinished(120000))
+    if (!process.waitForFinished(VLTest::Scaled(120000)))
         return false;
     if (out)
         *out = process.readAllStandardOutput();

@@ -1,4 +1,5 @@
 #include "VLCodecsTestSupport.h"
+#include "VLTestSupport.h"
 
 #include "VLInternalIOWriter.h"
 
@@ -29,7 +30,7 @@ bool KillSaveChildWhilePaused(const QString& target)
     if (!child.waitForStarted())
         return false;
     QByteArray said;
-    while (!said.contains("paused") && child.waitForReadyRead(120000))
+    while (!said.contains("paused") && child.waitForReadyRead(VLTest::Scaled(120000)))
         said += child.readAllStandardOutput();
     child.kill();
     child.waitForFinished();

@@ -31,6 +31,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -698,6 +699,64 @@ TEST_F(VLCodecsWriterTest, JPEGKeepsTheCameraData)
         std::sort(sorted.begin(), sorted.end());
         EXPECT_EQ(directory, sorted);
     }
+}
+
+// A JPEG's XMP packet and IPTC record stay with a save of its document into
+// JPEG, by Save (over the file itself) as by Save As; another source format
+// has none to give, and a PNG target takes none.
+TEST_F(VLCodecsWriterTest, JPEGKeepsTheSourcesXMPAndIPTC)
+{
+    const std::string xmp = "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>"
+                            "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+                            "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description "
+                            "xmlns:dc='http://purl.org/dc/elements/1.1/'><dc:creator>Velmora test</dc:creator>"
+                            "</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end='w'?>";
+    // One IPTC dataset, 2:80 (by-line), in its resource block.
+    const std::string byline("\x1c\x02\x50\x00\x0a" "IPTC Maker", 15);
+    std::string resource = "8BIM";
+    resource += std::string("\x04\x04", 2) + std::string("\0\0", 2);
+    resource += std::string("\0\0\0", 3) + char(byline.size()) + byline;
+    if (resource.size() % 2)
+        resource += '\0';
+    const QString source = Path(QStringLiteral("source.jpg"));
+    {
+        const std::vector<unsigned char> red(30 * 20 * 3, 200);
+        Magick::Image image;
+        image.read(30, 20, "RGB", Magick::CharPixel, red.data());
+        image.magick("JPEG");
+        image.profile("XMP", Magick::Blob(xmp.data(), xmp.size()));
+        image.profile("8BIM", Magick::Blob(resource.data(), resource.size()));
+        image.write(QFile::encodeName(source).toStdString());
+    }
+    const auto profile = [](const QString& file, const char* name) {
+        Magick::Image image;
+        image.ping(QFile::encodeName(file).toStdString());
+        const Magick::Blob blob = image.profile(name);
+        return std::string(static_cast<const char*>(blob.data()), blob.length());
+    };
+    ASSERT_EQ(profile(source, "XMP"), xmp) << "the fixture carries the packet";
+    ASSERT_NE(profile(source, "8BIM").find("IPTC Maker"), std::string::npos);
+
+    KTDocumentInterface* document = NewDocument(QSize(30, 20));
+    ASSERT_TRUE(document->InsertLayerWithImage("Layer", Filled(30, 20, 0xFF804020), QPoint(), 0, 1.0, 1));
+    document->SetDocumentFile(QFileInfo(source));
+    VLCodecsWriter writer;
+    writer.WriteDocument(document, Path(QStringLiteral("saveas.jpg")), false, nullptr);
+    ASSERT_EQ(writer.GetStatus(), 0);
+    writer.WriteDocument(document, source, QByteArray(), false, nullptr);
+    ASSERT_EQ(writer.GetStatus(), 0);
+    writer.WriteDocument(document, Path(QStringLiteral("flat.png")), QByteArray(), false, nullptr);
+    ASSERT_EQ(writer.GetStatus(), 0);
+    for (const char* name : {"saveas.jpg", "source.jpg"}) {
+        EXPECT_EQ(profile(Path(QString::fromLatin1(name)), "XMP"), xmp) << name;
+        EXPECT_NE(profile(Path(QString::fromLatin1(name)), "8BIM").find("IPTC Maker"), std::string::npos) << name;
+    }
+    EXPECT_TRUE(profile(Path(QStringLiteral("flat.png")), "XMP").empty());
+
+    document->SetDocumentFile(QFileInfo(Path(QStringLiteral("flat.png"))));
+    writer.WriteDocument(document, Path(QStringLiteral("fromflat.jpg")), QByteArray(), false, nullptr);
+    ASSERT_EQ(writer.GetStatus(), 0);
+    EXPECT_TRUE(profile(Path(QStringLiteral("fromflat.jpg")), "XMP").empty());
 }
 
 TEST_F(VLCodecsWriterTest, FormatPropertiesAndFlags)

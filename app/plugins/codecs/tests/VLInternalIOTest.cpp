@@ -3,6 +3,7 @@
 // file as it was, and the single-image form.
 
 #include "VLCodecsTestSupport.h"
+#include "VLTestSupport.h"
 
 #include "VLCodecsPlugin.h"
 #include "VLInternalIOReader.h"
@@ -448,7 +449,7 @@ TEST_F(VLInternalIOTest, SavesThatEndBadlyLeaveThePreviousFile)
     // A full disk and a killed process, in a child process each.
     QProcess full;
     full.start(QStringLiteral(VL_SAVE_CHILD), {QStringLiteral("fsize"), target, QStringLiteral("4096")});
-    ASSERT_TRUE(full.waitForFinished(120000));
+    ASSERT_TRUE(full.waitForFinished(VLTest::Scaled(120000)));
     EXPECT_EQ(full.exitCode(), 2);
     EXPECT_EQ(ReadAll(target), previous);
 

@@ -8,6 +8,7 @@
 // signals, never waited for.
 
 #include "KTAddNoiseFilter.h"
+#include "VLTestSupport.h"
 #include "KTApplyLast.h"
 #include "KTImageFilter.h"
 
@@ -187,7 +188,7 @@ protected:
         QSignalSpy ready(engine, &KTPreviewEngine::ImageReady);
         if (engine->RestartTimer()->isActive())
             QMetaObject::invokeMethod(engine->RestartTimer(), "timeout");
-        ASSERT_TRUE(ready.count() > 0 || ready.wait(10000));
+        ASSERT_TRUE(ready.count() > 0 || ready.wait(VLTest::Scaled(10000)));
     }
 
     // Starts the pending run of a filter's dialog widget now and waits for
@@ -200,7 +201,7 @@ protected:
         QSignalSpy ready(engine, &KTPreviewEngine::ImageReady);
         if (engine->RestartTimer()->isActive())
             QMetaObject::invokeMethod(engine->RestartTimer(), "timeout");
-        ASSERT_TRUE(ready.count() > 0 || ready.wait(10000));
+        ASSERT_TRUE(ready.count() > 0 || ready.wait(VLTest::Scaled(10000)));
     }
 
     // Waits for the end of a filter's road in its finishing state.
@@ -210,7 +211,7 @@ protected:
             return;
         auto* widget = qobject_cast<KTFilterWidgetBase*>(filter->GetSessionWidget(KTFilter::BaseSession));
         QSignalSpy finished(widget, &KTFilterWidgetBase::Finished);
-        ASSERT_TRUE(finished.wait(10000));
+        ASSERT_TRUE(finished.wait(VLTest::Scaled(10000)));
     }
 
     // Waits for the end of a road in its finishing state.
@@ -219,7 +220,7 @@ protected:
         if (noise->GetRoadState() != KTFilter::Finishing)
             return;
         QSignalSpy finished(NoiseWidget(), &KTFilterWidgetBase::Finished);
-        ASSERT_TRUE(finished.wait(10000));
+        ASSERT_TRUE(finished.wait(VLTest::Scaled(10000)));
     }
 
     static VLImageRGBA32 LayerPixels(KTDocumentInterface* document, uint layer = 1)

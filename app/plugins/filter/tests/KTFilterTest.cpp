@@ -1,4 +1,5 @@
 #include "FilterTestSupport.h"
+#include "VLTestSupport.h"
 
 #include <KTAddNoiseProcessing.h>
 #include <KestAppKeyHook.h>
@@ -288,7 +289,7 @@ TEST_F(FilterRoadTest, OkOrCancelWhileProcessingWaitsForTheEngine)
         noise->Activate();
         // The pause ends: the run starts and is held.
         QMetaObject::invokeMethod(NoiseWidget()->GetEngine()->RestartTimer(), "timeout");
-        ASSERT_TRUE(started.tryAcquire(1, 10000)) << c.name;
+        ASSERT_TRUE(started.tryAcquire(1, VLTest::Scaled(10000))) << c.name;
         if (c.accept)
             noise->GetBaseDialog()->Accept();
         else

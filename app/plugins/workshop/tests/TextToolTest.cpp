@@ -9,6 +9,7 @@
 #include "KTKernelTesting.h"
 #include "KTMessageBox.h"
 #include "KTViewTool.h"
+#include "KToolBoxButton.h"
 #include "KestUndoStack.h"
 #include "MainWindow.h"
 #include "PathStrokeItem.h"
@@ -22,6 +23,7 @@
 #include "VLToolGroupManager.h"
 #include "VLToolTables.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QGraphicsScene>
@@ -145,6 +147,16 @@ TEST_F(TextToolTest, StandsInTheRealTablesAtPlaceFourteenWithKeyT)
     ASSERT_NE(tool->GetToolBoxButton(), nullptr);
     ASSERT_NE(tool->GetTextToolbar(), nullptr);
     EXPECT_EQ(tool->GetCursor().hotSpot(), QPoint(0, 0));
+}
+
+// The button does not own its default action: an action without a parent
+// (the tool itself has none) stayed behind, icons and all, at every start.
+TEST_F(TextToolTest, TheToolBoxActionGoesWithItsButton)
+{
+    KToolBoxButton* button = tool->GetToolBoxButton();
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->defaultAction(), nullptr);
+    EXPECT_EQ(button->defaultAction()->parent(), button);
 }
 
 TEST_F(TextToolTest, NewLayersCommitAsOneRowAndBlankOnesLeaveNone)

@@ -1,4 +1,5 @@
 #include "VLBrushToolTestSupport.h"
+#include "VLTestSupport.h"
 
 #include "IBrushFactory.h"
 #include "KTDocumentFactory.h"
@@ -194,7 +195,7 @@ bool BrushToolTest::WaitForCommit()
     if (!painting || painting->GetPaintState() == VLBrushToolGeneral::Idle)
         return true;
     QSignalSpy finished(painting->GetPainter(), &VLBrushPainter::PaintFinished);
-    if (painting->GetPaintState() != VLBrushToolGeneral::Idle && !finished.wait(30000))
+    if (painting->GetPaintState() != VLBrushToolGeneral::Idle && !finished.wait(VLTest::Scaled(30000)))
         return false;
     return painting->GetPaintState() == VLBrushToolGeneral::Idle;
 }

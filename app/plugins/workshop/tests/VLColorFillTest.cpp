@@ -6,6 +6,7 @@
 // Cancel arriving during a render, are driven through a gate that holds the
 // render until the interface thread waits for it.
 #include "VLWorkshopFixtures.h"
+#include "VLTestSupport.h"
 
 #include "KTDocumentInterface.h"
 #include "KTDocumentModel.h"
@@ -92,7 +93,7 @@ protected:
     {
         while (fill->IsRenderRunning()) {
             QSignalSpy finished(fill->GetRenderWatcher(), &QFutureWatcherBase::finished);
-            ASSERT_TRUE(finished.wait(30000));
+            ASSERT_TRUE(finished.wait(VLTest::Scaled(30000)));
         }
     }
     // Whether the layer holds exactly these pixels.
@@ -432,7 +433,7 @@ public:
         VLColorFill::SetWaitHookForTesting(nullptr);
     }
     // A render has reached the gate.
-    bool Entered() { return m_entered.tryAcquire(1, 30000); }
+    bool Entered() { return m_entered.tryAcquire(1, VLTest::Scaled(30000)); }
     void Open() { m_open.release(); }
 
     std::atomic<int> started{0};
@@ -523,7 +524,7 @@ TEST_F(ColorFillPreviewTest, ABurstOfChangesRendersOnceMoreWithTheLatestValues)
 
         QSignalSpy finished(fill->GetRenderWatcher(), &QFutureWatcherBase::finished);
         gate.Open();
-        ASSERT_TRUE(finished.wait(30000));
+        ASSERT_TRUE(finished.wait(VLTest::Scaled(30000)));
         EXPECT_TRUE(LayerEquals(1, Expected(c.fillType, 1))) << "the first render's pixels are in the layer";
         ASSERT_TRUE(gate.Entered()) << "the pending change starts as the running render ends";
         EXPECT_EQ(gate.started, 2);

@@ -3,6 +3,7 @@
 // the canvas while a conversion runs, the locks and the tool set aside while
 // the dialog is open, the keys from the canvas and the usage events.
 #include "VLWorkshopFixtures.h"
+#include "VLTestSupport.h"
 
 #include "KTDocumentFactory.h"
 #include "KTDocumentInterface.h"
@@ -287,7 +288,7 @@ TEST_F(ColorRangeTest, CanvasClicksSampleTheFirstAndTheLastOfAQuickRun)
     dialog->move(view->mapToGlobal(QPoint(400, 400)));
     const QPointF points[] = {{5, 5}, {45, 5}, {15, 5}, {45, 30}, {25, 5}};
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, At(points[0]));
-    ASSERT_TRUE(entered.tryAcquire(1, 20000));
+    ASSERT_TRUE(entered.tryAcquire(1, VLTest::Scaled(20000)));
     for (int i = 1; i < 5; ++i)
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, At(points[i]));
     EXPECT_EQ(range->GetTaskFlags() & (VLColorRangeSelect::ConversionRuns | VLColorRangeSelect::SampleWaits),

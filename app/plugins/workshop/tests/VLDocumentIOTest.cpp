@@ -107,6 +107,11 @@ public:
         WriteDocument(document, fileName, QByteArray(), prompt, parent);
     }
     int GetStatus() const override { return status; }
+    // As the real writers: the layered format keeps every layer.
+    int GetFormatFlags(const QString& extension) const override
+    {
+        return extension == "velx" ? int(VLImageFileWriter::FormatKeepsLayers) : 0;
+    }
     static QStringList writes;
     static int status;
 };
@@ -476,6 +481,63 @@ TEST_F(DocumentIOTest, ExportWritesACopyAndLeavesTheDocumentAsItWas)
     EXPECT_EQ(document->GetDocumentName(), "copy.velx");
     EXPECT_EQ(document->GetDocumentState(), 2);
     EXPECT_EQ(saved.count(), 1);
+}
+
+// A name typed with another writable format's suffix is exported in that
+// format, as typed; a name without a suffix gets the export format's. The
+// writer's export properties go with the suffix it writes.
+TEST_F(DocumentIOTest, ExportWritesTheFormatTheTypedSuffixNames)
+{
+    VLMainToolBar* bar = VLMainToolBar::Instance();
+    ASSERT_NE(bar, nullptr);
+    const QString format = bar->GetExportFileFormat().toLower();
+    if (format != "png" && format != "jpg")
+        GTEST_SKIP() << "quick-export format " << format.toStdString();
+    const QString other = format == "png" ? "jpg" : "png";
+    AddDocument("copy.velx");
+    KTKernelTesting::AnswerFileDialog({folder.filePath("inv." + other)});
+    VLMenuManager::GetAction(VLMenuManager::FileMenu, 8)->trigger();
+    KTKernelTesting::AnswerFileDialog({folder.filePath("plain")});
+    VLMenuManager::GetAction(VLMenuManager::FileMenu, 8)->trigger();
+    EXPECT_EQ(StatusWriter::writes, (QStringList{"inv." + other, "plain." + format}));
+    EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
+}
+
+// Save As of a layered document into a flat format asks first, as Save
+// does: "Don't save" writes nothing, "Save as" goes on to the layered
+// format, "Save" writes the flat file. A single layer is not asked about.
+TEST_F(DocumentIOTest, SaveAsOfALayeredDocumentToAFlatFormatAsksFirst)
+{
+    VLApplication::SetWarnAboutLayerInfo(true);
+    KTDocumentInterface* document = Layered(folder.filePath("three.velx"));
+    QAction* saveAs = VLMenuManager::GetAction(VLMenuManager::FileMenu, 7);
+    ASSERT_NE(saveAs, nullptr);
+    KTKernelTesting::AnswerFileDialog({folder.filePath("flat.png")});
+    KTKernelTesting::AnswerDialog(0);
+    saveAs->trigger();
+    EXPECT_EQ(KTKernelTesting::DialogRuns(), 1);
+    EXPECT_TRUE(StatusWriter::writes.isEmpty());
+    EXPECT_EQ(document->GetDocumentName(), "three.velx");
+
+    KTKernelTesting::AnswerFileDialog({folder.filePath("flat.png")});
+    KTKernelTesting::AnswerDialog(2);
+    KTKernelTesting::AnswerFileDialog({folder.filePath("kept.velx")});
+    saveAs->trigger();
+    ASSERT_EQ(KTKernelTesting::FileDialogCalls().size(), 3);
+    EXPECT_TRUE(KTKernelTesting::FileDialogCalls().at(2).selectedFilter.contains("velx"));
+    EXPECT_EQ(StatusWriter::writes, QStringList{"kept.velx"});
+
+    KTKernelTesting::AnswerFileDialog({folder.filePath("flat.png")});
+    KTKernelTesting::AnswerDialog(1);
+    saveAs->trigger();
+    EXPECT_EQ(KTKernelTesting::DialogRuns(), 3);
+    EXPECT_EQ(StatusWriter::writes, (QStringList{"kept.velx", "flat.png"}));
+
+    document->DeleteLayer(2);
+    KTKernelTesting::AnswerFileDialog({folder.filePath("single.png")});
+    saveAs->trigger();
+    EXPECT_EQ(KTKernelTesting::DialogRuns(), 3) << "one layer loses nothing";
+    EXPECT_EQ(StatusWriter::writes.last(), "single.png");
 }
 
 // The batch view's hooks: the first local URL decides a drop, the file

@@ -2,6 +2,7 @@
 // and panels, usage events, and the current view as document windows come
 // and go.
 #include "VLWorkshopFixtures.h"
+#include "VLTestSupport.h"
 
 #include "KTDocumentInterface.h"
 #include "KTDocumentViewAdapter.h"
@@ -78,7 +79,7 @@ public:
     }
     QJsonObject Next()
     {
-        if (!arrived.tryAcquire(1, 10000))
+        if (!arrived.tryAcquire(1, VLTest::Scaled(10000)))
             return QJsonObject();
         QMutexLocker lock(&mutex);
         return events.takeFirst();

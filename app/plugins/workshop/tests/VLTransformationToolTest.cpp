@@ -4,6 +4,7 @@
 // against OpenCV.
 
 #include "VLWorkshopFixtures.h"
+#include "VLTestSupport.h"
 
 #include "ControlNode.h"
 #include "GuideItem.h"
@@ -139,7 +140,7 @@ public:
     {
         VLApplication::SendStatisticsEvent(QStringLiteral("sentinel"));
         QList<QJsonObject> taken;
-        while (arrived.tryAcquire(1, 10000)) {
+        while (arrived.tryAcquire(1, VLTest::Scaled(10000))) {
             QMutexLocker lock(&mutex);
             const QJsonObject event = events.takeFirst();
             if (event.value("event").toString() == "sentinel")

@@ -1,4 +1,5 @@
 #include "VLWorkshopFixtures.h"
+#include "VLTestSupport.h"
 
 #include "KTDocumentFactory.h"
 #include "KTDocumentInterface.h"
@@ -108,7 +109,7 @@ HeldBackupRound::HeldBackupRound(MainWindow* main, KTDocumentInterface* document
     m_round->backups.Watch(document);
     VLBackupManager::SetReplaceHook(HoldBackupRoundOpen);
     m_round->backups.SetIntervalForTesting(1);
-    m_round->held = m_round->processing.wait(10000) && g_heldRoundEntered.tryAcquire(1, 10000);
+    m_round->held = m_round->processing.wait(VLTest::Scaled(10000)) && g_heldRoundEntered.tryAcquire(1, VLTest::Scaled(10000));
     m_round->backups.SetIntervalForTesting(0);
 }
 
@@ -133,7 +134,7 @@ bool HeldBackupRound::Release()
         return m_round->finished.count() > 0;
     m_round->released = true;
     g_heldRoundGate.release();
-    return m_round->finished.count() > 0 || m_round->finished.wait(10000);
+    return m_round->finished.count() > 0 || m_round->finished.wait(VLTest::Scaled(10000));
 }
 
 int HeldBackupRound::ProcessingCount() const

@@ -141,27 +141,36 @@ bool VLUserInteractionSelectionTool::eventFilter(QObject* watched, QEvent* event
 
 bool VLUserInteractionSelectionTool::RouteSelectionSceneEvent(QEvent* event)
 {
+    // Only the mouse cases cast: the scene passes events of other classes
+    // (hover, wheel, keys) through here too.
     VLDocumentView* view = GetDocumentView();
-    auto* mouse = static_cast<QGraphicsSceneMouseEvent*>(event);
     switch (event->type()) {
-    case QEvent::GraphicsSceneMousePress:
+    case QEvent::GraphicsSceneMousePress: {
+        auto* mouse = static_cast<QGraphicsSceneMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && view)
             view->AllowPanning(false);
         m_lastScenePos = mouse->scenePos();
         OnMousePress(mouse->scenePos(), mouse->button(), mouse->buttons(), Tablet::TabletProperties());
         return true;
-    case QEvent::GraphicsSceneMouseMove:
+    }
+    case QEvent::GraphicsSceneMouseMove: {
+        auto* mouse = static_cast<QGraphicsSceneMouseEvent*>(event);
         OnMouseMove(mouse->scenePos(), m_lastScenePos, mouse->buttons(), Tablet::TabletProperties());
         m_lastScenePos = mouse->scenePos();
         return true;
-    case QEvent::GraphicsSceneMouseRelease:
+    }
+    case QEvent::GraphicsSceneMouseRelease: {
+        auto* mouse = static_cast<QGraphicsSceneMouseEvent*>(event);
         OnMouseRelease(mouse->scenePos(), mouse->button(), mouse->buttons());
         if (mouse->button() == Qt::LeftButton && view)
             view->AllowPanning(true);
         return true;
-    case QEvent::GraphicsSceneMouseDoubleClick:
+    }
+    case QEvent::GraphicsSceneMouseDoubleClick: {
+        auto* mouse = static_cast<QGraphicsSceneMouseEvent*>(event);
         OnDoubleClick(mouse->scenePos(), mouse->button(), mouse->buttons());
         return true;
+    }
     default:
         return false;
     }

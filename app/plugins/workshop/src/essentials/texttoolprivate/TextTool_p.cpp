@@ -297,8 +297,10 @@ KToolBoxButton* TextToolPrivate::CreateToolBoxButton()
     m_toolBoxButton->setObjectName(QStringLiteral("Text tool"));
     connect(m_toolBoxButton, &KToolBoxButton::RMousePressed, this, &KTViewToolBase::ToolBoxButtonPressed);
     m_toolBoxButton->SetShortcut(QKeySequence(Qt::Key_T));
+    // The button keeps its default action without owning it, and the tool
+    // has no parent: the action is the button's child and goes with it.
     auto* action = new QAction(VLIconHelper::DisabledIcon(QStringLiteral("theme:tool-bar-text.png")),
-                               TextToolText("Text tool"), parent());
+                               TextToolText("Text tool"), m_toolBoxButton);
     action->setCheckable(true);
     action->setChecked(true);
     m_toolBoxButton->setDefaultAction(action);

@@ -782,6 +782,18 @@ bool VLDocumentIO::SaveDocumentAs(KTDocumentInterface* document, const QString& 
     }
     VLDocumentView* view = FindDocumentView(document);
     const bool whole = HoldsDocument(writer, suffix, document);
+    // A flat format chosen here loses the layers as Save into one would:
+    // the same question first.
+    if (!whole) {
+        const int answer = AskIncompleteDocument();
+        if (answer != 1) {
+            files->ReleaseWriter(writer);
+            if (answer == 2)
+                return SaveDocumentAs(document, QStringLiteral("velx"));
+            VLApplication::SendStatisticsEvent(QStringLiteral("file_save_as_cancel"));
+            return false;
+        }
+    }
     const int status = Write(writer, document, chosen, view, Options::Ask);
     files->ReleaseWriter(writer);
     if (status != 0) {
@@ -937,24 +949,6 @@ QString VLDocumentIO::AskExportFileName(KTDocumentInterface* document)
         patterns += QStringLiteral("*.%1 ").arg(each);
     patterns.chop(1);
     const QString filter = QStringLiteral("%1 (%2)").arg(files->GetGroupName(group), patterns);
-    // The suffixes a typed name keeps: the format's and those its writer
-    // takes the export's dimensions and size limit for as it does for the
-    // format (jpeg beside jpg). A group may hold other formats as well, such
-    // as ppm beside bmp, which would be written full size.
-    const auto exportFlags = [files](const QString& suffix) {
-        VLImageFileWriter* writer = files->CreateWriter(suffix);
-        const int flags = writer ? writer->GetFormatFlags(suffix.toLower()) : -1;
-        files->ReleaseWriter(writer);
-        return flags;
-    };
-    const int formatFlags = exportFlags(format);
-    QString kept;
-    for (const QString& each : files->GetGroupWriteFormats(group)) {
-        if (each.compare(format, Qt::CaseInsensitive) == 0 || exportFlags(each) == formatFlags)
-            kept += QStringLiteral("*.%1 ").arg(each);
-    }
-    kept.chop(1);
-    const QString accepted = QStringLiteral("(%1)").arg(kept);
     const QString readFilter = VLImageFileManager::GetFilterForRead();
     const QString suggested =
         VLFileNameConversion::GetCompleteBaseFileName(document->GetDocumentName(), readFilter) + QLatin1Char('.') + format;
@@ -964,11 +958,9 @@ QString VLDocumentIO::AskExportFileName(KTDocumentInterface* document)
         const QString answer = VLFileDialog::GetSaveFileName(tr("Save file"), folder, filter, suggested, &selected);
         if (answer.isEmpty())
             return QString();
-        // Only the export format's own suffixes stand: a name typed with
-        // another format's would be written in that format, without the
-        // export's dimensions and size limit (the layered format's keeping
-        // every layer).
-        const QString confirmed = ConfirmFileName(answer, filter, CurrentView(), accepted);
+        // A name typed with any writable suffix is written in the format it
+        // names, as the user typed it; one without gets the export format's.
+        const QString confirmed = ConfirmFileName(answer, filter, CurrentView());
         if (!confirmed.isEmpty() && !HeldByAnotherWindow(confirmed, nullptr, Writing::Export, CurrentView())) {
             VLApplication::SetPathExport(QFileInfo(confirmed).absolutePath());
             return confirmed;

@@ -2,7 +2,9 @@
 
 #include <QPolygonF>
 #include <QTransform>
-#include <QtConcurrent>
+#include <QFuture>
+#include <QThreadPool>
+#include <QtConcurrentRun>
 
 #include <opencv2/imgproc.hpp>
 #include <opencv2/ximgproc/edge_filter.hpp>
@@ -34,7 +36,6 @@ struct ChunkTask
     int column;
     int row;
     int key;
-    std::vector<VLQuickSelectionSegmentation::Segment> segments;
 };
 
 } // namespace
@@ -488,13 +489,21 @@ void VLQuickSelectionSegmentation::UpdateChunkEdges(const QRect& rect)
     QList<ChunkTask> tasks;
     for (int row = r.top() / kChunk; row <= r.bottom() / kChunk; ++row)
         for (int column = r.left() / kChunk; column <= r.right() / kChunk; ++column)
-            tasks.append({column, row, row * 10000 + column, {}});
+            tasks.append({column, row, row * 10000 + column});
     const cv::Mat labels = m_labels;
-    QtConcurrent::blockingMap(tasks, [&labels](ChunkTask& task) {
-        task.segments = ScanChunkEdges(labels, task.column, task.row);
-    });
-    for (ChunkTask& task : tasks)
-        m_chunks[task.key] = std::move(task.segments);
+    // One future per chunk, each waited for before its segments are read: the
+    // wait is what hands a chunk's segments over from the pool thread that
+    // scanned it (a blocking map ends on a barrier of its own instead). A
+    // chunk the pool has not started yet runs on this thread in the wait.
+    QVector<QFuture<std::vector<Segment>>> scans;
+    scans.reserve(tasks.size());
+    for (const ChunkTask& task : qAsConst(tasks))
+        scans.append(QtConcurrent::run(QThreadPool::globalInstance(), &VLQuickSelectionSegmentation::ScanChunkEdges,
+                                       labels, task.column, task.row));
+    for (int i = 0; i < tasks.size(); ++i) {
+        scans[i].waitForFinished();
+        m_chunks[tasks.at(i).key] = scans[i].result();
+    }
 }
 
 QPainterPath VLQuickSelectionSegmentation::BuildOutlinePath(double scale)
