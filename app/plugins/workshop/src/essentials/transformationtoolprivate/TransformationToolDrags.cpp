@@ -1,5 +1,5 @@
-// The handle drags of the free transform tool and its one-step rotations
-// and flips (TransformationToolPrivate, second half).
+// The handle drags of the free transform tool with their guide snapping, its
+// keys, and its one-step rotations and flips (TransformationToolPrivate).
 
 #include "TransformationTool_p.h"
 
@@ -21,10 +21,15 @@
 #include "TransformSelectionCommand.h"
 #include "TransformSelectionCommandData.h"
 #include "TransformationThread.h"
+#include "VLApplication.h"
 #include "VLDiagnostics.h"
 #include "VLDocumentView.h"
+#include "VLTransformToolbar.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QGraphicsPathItem>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
@@ -33,6 +38,7 @@
 #include <QLineF>
 #include <QMatrix4x4>
 #include <QMenu>
+#include <QTimerEvent>
 
 #include <atomic>
 
@@ -41,6 +47,20 @@ namespace {
 QString DragText(const char* text)
 {
     return QCoreApplication::translate("TransformationToolPrivate", text);
+}
+
+bool PopupOrDialogOpen()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible())
+            continue;
+        if (qobject_cast<QDialog*>(widget) || widget->inherits("KTDialog"))
+            return true;
+        QWidget* parent = widget->parentWidget();
+        if (parent && parent->isVisible() && (qobject_cast<QComboBox*>(parent) || parent->inherits("VLSpinBoxWithSlider")))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -176,6 +196,69 @@ void TransformationToolPrivate::PerspectiveDrag(const QPointF& last, const QPoin
     n = NodePositions();
     CommonEnding(n[0], n[2], n[4], n[6]);
     m_thread->SetControlNodes(n);
+}
+
+// ---- guide snapping ----------------------------------------------------------
+
+GuideSnapWorker::GuideSnapWorker(Nearest nearest, const QPointF& press)
+    : m_nearest(std::move(nearest)), m_press(press), m_pointer(press)
+{
+    m_thread = std::thread([this] { Run(); });
+}
+
+GuideSnapWorker::~GuideSnapWorker()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+}
+
+void GuideSnapWorker::SetPointer(const QPointF& pointer)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_pointer = pointer;
+        ++m_posted;
+    }
+    m_changed.notify_one();
+}
+
+bool GuideSnapWorker::Snapped(QPointF* pointer) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_snapped && pointer)
+        *pointer = m_snappedPosition;
+    return m_snapped;
+}
+
+void GuideSnapWorker::WaitHandled() const
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_handled.wait(lock, [this] { return m_done == m_posted || m_stop; });
+}
+
+void GuideSnapWorker::Run()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [this] { return m_stop || m_done != m_posted; });
+        if (m_stop)
+            break;
+        const quint64 serial = m_posted;
+        const QPointF pointer = m_pointer;
+        lock.unlock();
+        QPointF snapped;
+        const bool snaps = m_nearest(pointer, pointer - m_press, &snapped);
+        lock.lock();
+        m_snapped = snaps;
+        m_snappedPosition = snapped;
+        m_done = serial;
+        m_handled.notify_all();
+    }
+    m_handled.notify_all();
 }
 
 // ---- scene events -----------------------------------------------------------------------
@@ -632,4 +715,201 @@ void TransformationToolPrivate::FlipSelectionMask(bool horizontal)
     UnlockDocument();
     PushOrRun(m_view->GetHistory(), command);
     EnableSelectionEntries(SelectionEntriesAllowed());
+}
+
+// ---- flips and keys ---------------------------------------------------------------------------
+
+void TransformationToolPrivate::FlipHorizontal()
+{
+    VLApplication::SendStatisticsEvent(QStringLiteral("edit_flip"), 84);
+    if (!m_active) {
+        if (CheckCanTransform(false, false))
+            FlipLayer(true);
+        return;
+    }
+    const bool warp = m_mode == Warp;
+    if (warp) {
+        m_backToWarp = true;
+        LeaveWarpFrame();
+    }
+    QVector<QPointF> n = NodePositions();
+    for (int i = 0; i < 8; i += 2)
+        n[i].setX(2 * m_center.x() - n[i].x());
+    UpdateEdgeNodes(n);
+    m_transform = CalculateTransform(n[0], n[2], n[4], n[6]);
+    UpdateToolBarValues(m_transform);
+    emit TransformationChange();
+    m_thread->PostTransform(m_transform);
+    if (warp)
+        WarpTransformActivated();
+}
+
+void TransformationToolPrivate::FlipVertical()
+{
+    VLApplication::SendStatisticsEvent(QStringLiteral("edit_flip"), 84);
+    if (!m_active) {
+        if (CheckCanTransform(false, false)) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            FlipLayer(false);
+            QApplication::restoreOverrideCursor();
+        }
+        return;
+    }
+    const bool warp = m_mode == Warp;
+    if (warp) {
+        m_backToWarp = true;
+        LeaveWarpFrame();
+    }
+    QVector<QPointF> n = NodePositions();
+    for (int i = 0; i < 8; i += 2)
+        n[i].setY(2 * m_center.y() - n[i].y());
+    UpdateEdgeNodes(n);
+    m_transform = CalculateTransform(n[0], n[2], n[4], n[6]);
+    UpdateToolBarValues(m_transform);
+    emit TransformationChange();
+    m_thread->PostTransform(m_transform);
+    if (warp)
+        WarpTransformActivated();
+}
+
+void TransformationToolPrivate::FlipHorizontalSelection()
+{
+    VLApplication::SendStatisticsEvent(QStringLiteral("select_flip"), 192);
+    if (m_active)
+        return;
+    m_selectionTarget = true;
+    if (CheckCanTransform(false))
+        FlipSelectionMask(true);
+    m_selectionTarget = false;
+}
+
+void TransformationToolPrivate::FlipVerticalSelection()
+{
+    VLApplication::SendStatisticsEvent(QStringLiteral("select_flip"), 192);
+    if (m_active)
+        return;
+    m_selectionTarget = true;
+    if (CheckCanTransform(false)) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        FlipSelectionMask(false);
+        QApplication::restoreOverrideCursor();
+    }
+    m_selectionTarget = false;
+}
+
+void TransformationToolPrivate::KeyPressed(int key)
+{
+    if (!m_toolBar->hasFocus() && m_view && m_active) {
+        if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (PopupOrDialogOpen())
+                return;
+            if (key == Qt::Key_Escape)
+                ResetClicked();
+            else
+                ApplyClicked();
+            return;
+        }
+        if (key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down) {
+            VLDocumentView* view = m_view->GetView();
+            if ((QGuiApplication::mouseButtons() & Qt::LeftButton) || m_mode == Warp ||
+                (view && view->IsPanningEnabled()) || m_nudgeTimer != -10)
+                return;
+            if (m_view->IsLocked()) {
+                if (!m_dragging)
+                    m_operation = Blocked;
+                return;
+            }
+            if (!m_view->Lock())
+                return;
+            m_dragging = true;
+            AllowViewPanning(false);
+            const double zoom = view ? view->GetScale() : 1.0;
+            const double s = zoom >= 1 || zoom <= 0 ? 1.0 : 1.0 / zoom;
+            m_nudgeStep = key == Qt::Key_Left   ? QPointF(-s, 0)
+                          : key == Qt::Key_Up    ? QPointF(0, -s)
+                          : key == Qt::Key_Right ? QPointF(s, 0)
+                                                 : QPointF(0, s);
+            m_operation = Move;
+            m_nodeSnapshot.clear();
+            MoveNodes(QPointF(0, 0), m_nudgeStep);
+            m_nudgeTimer = startTimer(100, Qt::CoarseTimer);
+            return;
+        }
+    }
+    if ((m_mode == Scale || m_mode == FreeTransform) && m_pressedNode != -1 && m_pressedNode != 9 && m_dragging &&
+        (key == Qt::Key_Shift || key == Qt::Key_Alt || key == Qt::Key_AltGr))
+        ScaleDrag(m_pressPosition);
+}
+
+void TransformationToolPrivate::KeyReleased(int key)
+{
+    if ((key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down) && m_dragging &&
+        m_view && m_nudgeTimer != -10) {
+        killTimer(m_nudgeTimer);
+        m_nudgeTimer = -10;
+        if (m_mode != Warp)
+            m_thread->PostTransform(m_transform);
+        m_view->Unlock();
+        AllowViewPanning(true);
+        m_dragging = false;
+        m_operation = m_mode;
+    }
+    if ((m_mode == Scale || m_mode == FreeTransform) && m_pressedNode != -1 && m_pressedNode != 9 && m_dragging &&
+        (key == Qt::Key_Shift || key == Qt::Key_Alt || key == Qt::Key_AltGr))
+        ScaleDrag(m_pressPosition);
+}
+
+void TransformationToolPrivate::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == m_nudgeTimer)
+        MoveNodes(QPointF(0, 0), m_nudgeStep);
+}
+
+void TransformationToolPrivate::Rotate180()
+{
+    QuickRotate(180);
+}
+
+void TransformationToolPrivate::Rotate90CW()
+{
+    QuickRotate(90);
+}
+
+void TransformationToolPrivate::Rotate90CCW()
+{
+    QuickRotate(-90);
+}
+
+// A one-step turn: inside a transformation it turns the frame (a warp grid
+// is left for the turn and taken up again); otherwise it turns the target.
+void TransformationToolPrivate::QuickRotate(int degrees)
+{
+    VLApplication::SendStatisticsEvent(QStringLiteral("edit_rotate"), 85);
+    if (m_active) {
+        const bool warp = m_mode == Warp;
+        if (warp) {
+            m_backToWarp = true;
+            LeaveWarpFrame();
+        }
+        RotateNodes(degrees, m_center);
+        m_thread->PostTransform(m_transform);
+        if (warp)
+            WarpTransformActivated();
+        return;
+    }
+    if (CheckCanTransform(false, false)) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        RotateLayer(degrees);
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void TransformationToolPrivate::OnPanningEnabled(bool enabled)
+{
+    for (ControlPoint* point : m_controlPoints)
+        point->node->setFlag(QGraphicsItem::ItemIsSelectable, !enabled);
+    if (m_centerItem)
+        m_centerItem->setFlag(QGraphicsItem::ItemIsMovable, !enabled);
+    if (!enabled && m_view && m_view->GetView())
+        UpdateCursor(m_view->MapToScene(m_view->MapFromGlobal(QCursor::pos())));
 }

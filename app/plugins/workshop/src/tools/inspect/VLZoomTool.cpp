@@ -54,7 +54,7 @@ QPointF VisibleCentre(VLDocumentView* view)
     return VisibleScene(view).center();
 }
 
-KTDocumentInterface* DocumentOf(VLDocumentView* view)
+KTDocumentInterface* ZoomDocumentOf(VLDocumentView* view)
 {
     KTDocumentModel* model = view ? view->GetModel() : nullptr;
     return model ? model->GetDocument() : nullptr;
@@ -280,7 +280,7 @@ void VLZoomTool::OnViewAttached(VLDocumentView* view)
     SetButtonsEnabled(view != nullptr);
     if (!m_panel)
         return;
-    KTDocumentInterface* document = DocumentOf(view);
+    KTDocumentInterface* document = ZoomDocumentOf(view);
     m_panel->SetDocument(document);
     if (document)
         LookAt(view, VisibleCentre(view));
