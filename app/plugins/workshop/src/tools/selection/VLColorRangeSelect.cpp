@@ -42,6 +42,7 @@
 #include <cstdlib>
 #include <vector>
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -348,8 +349,11 @@ void VLColorRangeSelect::StartConversion(const QColor& colour)
 {
     m_taskFlags |= ConversionRuns;
     VLDocumentView* view = View();
-    const KTColorTransformBase* transform = view ? view->GetColorTransform() : nullptr;
-    m_conversionWatcher.setFuture(QtConcurrent::run(&VLColorRangeSelect::ConvertColor, transform, colour));
+    // The view makes a transform of the caller's own for every call; the
+    // task keeps it for as long as it converts and lets it go after.
+    const std::shared_ptr<const KTColorTransformBase> transform(view ? view->GetColorTransform() : nullptr);
+    m_conversionWatcher.setFuture(
+        QtConcurrent::run([transform, colour] { return VLColorRangeSelect::ConvertColor(transform.get(), colour); }));
 }
 
 void VLColorRangeSelect::SetConversionHookForTesting(std::function<void()> hook)
