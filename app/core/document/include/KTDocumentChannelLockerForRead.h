@@ -1,29 +1,4 @@
 #pragma once
 
-// Holds one user channel for reading for one piece of work: locks in the constructor, releases in
-// the destructor. Unlock() and Relock() step out and back in (for instance
-// around a document operation that takes the same lock itself); the locked
-// flag makes the three safe to call in any order. Lock and release happen
-// on the same thread.
-
-#include "KTDocumentInterface.h"
-
-class KTDocumentChannelLockerForRead
-{
-public:
-    KTDocumentChannelLockerForRead(const KTDocumentInterface* document, uint index);
-    ~KTDocumentChannelLockerForRead();
-
-    // Copies the fields as they are (no lock is taken or released).
-    KTDocumentChannelLockerForRead(const KTDocumentChannelLockerForRead& other) = default;
-    KTDocumentChannelLockerForRead& operator=(const KTDocumentChannelLockerForRead& other) = default;
-
-    void Relock();
-    void Unlock();
-    bool IsLocked() const { return m_locked; }
-
-private:
-    const KTDocumentInterface* m_document = nullptr;
-    uint m_index = 0;
-    bool m_locked = false;
-};
+// KTDocumentChannelLockerForRead lives with the other lockers.
+#include "KTDocumentLockers.h"

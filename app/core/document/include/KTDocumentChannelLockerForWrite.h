@@ -1,29 +1,4 @@
 #pragma once
 
-// Holds one user channel for writing for one piece of work: locks in the constructor, releases in
-// the destructor. Unlock() and Relock() step out and back in (for instance
-// around a document operation that takes the same lock itself); the locked
-// flag makes the three safe to call in any order. Lock and release happen
-// on the same thread.
-
-#include "KTDocumentInterface.h"
-
-class KTDocumentChannelLockerForWrite
-{
-public:
-    KTDocumentChannelLockerForWrite(KTDocumentInterface* document, uint index);
-    ~KTDocumentChannelLockerForWrite();
-
-    // Copies the fields as they are (no lock is taken or released).
-    KTDocumentChannelLockerForWrite(const KTDocumentChannelLockerForWrite& other) = default;
-    KTDocumentChannelLockerForWrite& operator=(const KTDocumentChannelLockerForWrite& other) = default;
-
-    void Relock();
-    void Unlock();
-    bool IsLocked() const { return m_locked; }
-
-private:
-    KTDocumentInterface* m_document = nullptr;
-    uint m_index = 0;
-    bool m_locked = false;
-};
+// KTDocumentChannelLockerForWrite lives with the other lockers.
+#include "KTDocumentLockers.h"

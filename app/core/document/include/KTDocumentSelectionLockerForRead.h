@@ -1,28 +1,4 @@
 #pragma once
 
-// Holds the selection mask for reading for one piece of work: locks in the constructor, releases in
-// the destructor. Unlock() and Relock() step out and back in (for instance
-// around a document operation that takes the same lock itself); the locked
-// flag makes the three safe to call in any order. Lock and release happen
-// on the same thread.
-
-#include "KTDocumentInterface.h"
-
-class KTDocumentSelectionLockerForRead
-{
-public:
-    KTDocumentSelectionLockerForRead(const KTDocumentInterface* document);
-    ~KTDocumentSelectionLockerForRead();
-
-    // Copies the fields as they are (no lock is taken or released).
-    KTDocumentSelectionLockerForRead(const KTDocumentSelectionLockerForRead& other) = default;
-    KTDocumentSelectionLockerForRead& operator=(const KTDocumentSelectionLockerForRead& other) = default;
-
-    void Relock();
-    void Unlock();
-    bool IsLocked() const { return m_locked; }
-
-private:
-    const KTDocumentInterface* m_document = nullptr;
-    bool m_locked = false;
-};
+// KTDocumentSelectionLockerForRead lives with the other lockers.
+#include "KTDocumentLockers.h"
