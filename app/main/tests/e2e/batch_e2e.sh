@@ -7,20 +7,9 @@
 #   batch_e2e.sh BUILD_DIR [GALLERY_DIR]
 set -uo pipefail
 
-BUILD="$1"
-GALLERY="${2:-$BUILD/gallery/batch}"
-PROGRAM="$BUILD/bin/Velmora"
-mkdir -p "$GALLERY"
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
 source "$(dirname "$0")/e2e_support.sh"
 
-shoot() { import -window root "$GALLERY/$1.png" 2>/dev/null || fail "screenshot $1"; }
-dialog_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | grep -vx "$win" | tail -1; }
-focus() {
-  [ -n "$1" ] && xdotool windowfocus --sync "$1" 2>/dev/null
-  sleep 0.3
-}
+e2e_folders "$1" "${2:-$1/gallery/batch}"
 
 mkdir -p "$WORK/in" "$WORK/out"
 convert -size 400x300 gradient:'#1060c0-#f0c040' "$WORK/in/harbour.jpg" \

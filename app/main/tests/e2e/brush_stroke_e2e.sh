@@ -11,38 +11,23 @@
 #   brush_stroke_e2e.sh BUILD_DIR [GALLERY_DIR]
 set -uo pipefail
 
-BUILD="$1"
-GALLERY="${2:-$BUILD/gallery/brush-stroke}"
-PROGRAM="$BUILD/bin/Velmora"
-mkdir -p "$GALLERY"
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
 source "$(dirname "$0")/e2e_support.sh"
 
-shoot() { import -window root "$GALLERY/$1.png" 2>/dev/null || fail "screenshot $1"; }
+e2e_folders "$1" "${2:-$1/gallery/brush-stroke}"
+
 pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -1; }
 # Dark: every channel below 0x40.
 dark() { case "$1" in \#[0-3]?[0-3]?[0-3]?) return 0 ;; *) return 1 ;; esac; }
 
-home="$WORK/user"
-mkdir -p "$home/data/Velmora/Velmora" "$home/run" "$home/tmp"
-chmod 700 "$home/run"
+fresh_user "$home" Light
 # The brush tool starts on its factory preset "Hard Round 9" (the fourth; the
 # first, 1 px, draws a line too thin to read at the fitted zoom).
-printf '[Theme]\nPath=:/Light\n[CurrentBrush]\nBrushToolbar=3\n' > "$home/data/Velmora/Velmora/user.ini"
+printf '[CurrentBrush]\nBrushToolbar=3\n' >> "$home/data/Velmora/Velmora/user.ini"
 convert -size 1400x900 xc:white -fill black -draw "rectangle 0,0 299,899" \
   -fill "rgb(200,30,30)" -draw "circle 800,760 800,700" -depth 8 "$WORK/white.png" \
   || { echo "FAIL: the white picture could not be written"; exit 1; }
 
-(HOME="$home" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" XDG_CONFIG_HOME="$home/config" \
-  TMPDIR="$home/tmp" QT_QPA_PLATFORM=xcb exec "$PROGRAM" "$WORK/white.png") > "$WORK/out.txt" 2>&1 &
-pid=$!
-wait_for "log_of $home | grep -q 'Document \"white.png\" is shown.'" 40 || { fail "the picture did not open"; kill -9 $pid; exit 1; }
-sleep 1
-win=$(xdotool search --onlyvisible --pid $pid 2>/dev/null | tail -1)
-[ -n "$win" ] || fail "no visible window"
-xdotool windowfocus --sync "$win" 2>/dev/null
-sleep 0.3
+open_document "$WORK/white.png" "the picture"
 eval "$(xdotool getwindowgeometry --shell "$win" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
 # A row through the middle of the window, well inside the fitted canvas.
 row=$((Y + HEIGHT / 2))
@@ -106,8 +91,7 @@ if wait_for "others | grep -q ." 10; then
 else
   fail "Ctrl+K showed no Preferences dialog"
 fi
-xdotool windowfocus --sync "$win" 2>/dev/null
-sleep 0.3
+focus "$win"
 stroke_row
 after_dialog=$(pixel $middle $row)
 dark "$after_dialog" || fail "the brush did not paint after a dialog (found $after_dialog)"
@@ -215,12 +199,6 @@ else
   shoot red-eye-undone
 fi
 
-kill -TERM $pid
-wait_for "ended $pid" 20 || kill -9 $pid
+end_program $pid
 
-if [ $failures -eq 0 ]; then
-  echo "brush stroke end to end: 1 passed, 0 failed"
-  exit 0
-fi
-echo "brush stroke end to end: 0 passed, 1 failed"
-exit 1
+report "brush stroke"

@@ -7,28 +7,18 @@
 #   clipboard_e2e.sh BUILD_DIR HELPER
 set -uo pipefail
 
-BUILD="$1"
-HELPER="$2"
-PROGRAM="$BUILD/bin/Velmora"
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
 source "$(dirname "$0")/e2e_support.sh"
 
-home="$WORK/user"
+HELPER="$2"
+e2e_folders "$1"
+
 fresh_user "$home" Dark
-convert -size 300x180 gradient:'#1060c0-#f0c040' -depth 8 "$WORK/photo.png" \
-  || { echo "FAIL: the sample photo could not be written"; exit 1; }
+sample_photo -size 300x180 gradient:'#1060c0-#f0c040'
 convert -size 64x40 xc:'#20a040' -depth 8 "$WORK/other.png" \
   || { echo "FAIL: the second picture could not be written"; exit 1; }
 
-run_velmora "$home" "$PROGRAM" "$WORK/photo.png" > "$WORK/out.txt" 2>&1 &
-pid=$!
-wait_for "log_of $home | grep -q 'Document \"photo.png\" is shown.'" 40 || { fail "the photo did not open"; kill -9 $pid; exit 1; }
-sleep 1
-win=$(window_of $pid)
-[ -n "$win" ] || fail "no visible window"
+open_document "$WORK/photo.png"
 focus() { xdotool windowfocus --sync "$win" 2>/dev/null; sleep 0.3; }
-focus
 
 save_as() {
   focus
@@ -84,13 +74,7 @@ xdotool key ctrl+shift+v
 wait_for "log_of $home | grep -q 'Document \"Untitled-1\" is shown.'" 15 \
   || fail "Ctrl+Shift+V opened no new document for the imported picture"
 
-kill -TERM $pid
-wait_for "ended $pid" 20 || kill -9 $pid
+end_program $pid
 
-if [ $failures -eq 0 ]; then
-  echo "clipboard end to end: 1 passed, 0 failed"
-  exit 0
-fi
-cat "$WORK/out.txt" | tail -20
-echo "clipboard end to end: 0 passed, 1 failed"
-exit 1
+[ $failures -eq 0 ] || cat "$WORK/out.txt" | tail -20
+report "clipboard"

@@ -7,31 +7,15 @@
 #   crop_tool_e2e.sh BUILD_DIR HELPER [GALLERY_DIR]
 set -uo pipefail
 
-BUILD="$1"
-HELPER="$2"
-GALLERY="${3:-$BUILD/gallery/crop-tool}"
-PROGRAM="$BUILD/bin/Velmora"
-mkdir -p "$GALLERY"
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
 source "$(dirname "$0")/e2e_support.sh"
 
-shoot() { import -window root "$GALLERY/$1.png" 2>/dev/null || fail "screenshot $1"; }
+HELPER="$2"
+e2e_folders "$1" "${3:-$1/gallery/crop-tool}"
 
-home="$WORK/user"
 fresh_user "$home" Light
-convert -size 300x180 gradient:'#1060c0-#f0c040' -fill '#c02020' -draw 'circle 150,90 150,40' -depth 8 "$WORK/photo.png" \
-  || { echo "FAIL: the sample photo could not be written"; exit 1; }
+sample_photo -size 300x180 gradient:'#1060c0-#f0c040' -fill '#c02020' -draw 'circle 150,90 150,40'
 
-run_velmora "$home" "$PROGRAM" "$WORK/photo.png" > "$WORK/out.txt" 2>&1 &
-pid=$!
-wait_for "log_of $home | grep -q 'Document \"photo.png\" is shown.'" 40 || { fail "the photo did not open"; kill -9 $pid; exit 1; }
-sleep 1
-win=$(window_of $pid)
-[ -n "$win" ] || fail "no visible window"
-xdotool windowfocus --sync "$win" 2>/dev/null
-sleep 0.3
-
+open_document "$WORK/photo.png"
 
 # A drag with the left button in small steps.
 drag() {
@@ -48,11 +32,8 @@ drag() {
 }
 
 save_as "$WORK/before.velx"
-xdotool windowfocus --sync "$win" 2>/dev/null
-sleep 0.3
-main=$(xdotool search --onlyvisible --name ' - Velmora$' 2>/dev/null | tail -1)
-eval "$(xdotool getwindowgeometry --shell "${main:-$win}")"
-echo "the main window stands at $X, $Y, $WIDTH x $HEIGHT"
+focus "$win"
+main_window_place
 # Somewhere on the photo, which the window shows in its middle.
 x=$((X + WIDTH / 2 - 100))
 y=$((Y + HEIGHT / 2 - 30))
@@ -101,13 +82,7 @@ else
   fail "C and a drag laid no crop frame"
 fi
 
-kill -TERM $pid
-wait_for "ended $pid" 20 || kill -9 $pid
+end_program $pid
 
-if [ $failures -eq 0 ]; then
-  echo "crop tool end to end: 1 passed, 0 failed"
-  exit 0
-fi
-log_of $home | tail -25
-echo "crop tool end to end: 0 passed, 1 failed"
-exit 1
+[ $failures -eq 0 ] || log_of $home | tail -25
+report "crop tool"

@@ -1,8 +1,23 @@
-# Sourced by the end-to-end scripts: failures counted in $failures, waits
-# with deadlines, a fresh user and the program run as that user, the end of
-# a process and the program's log.
+# Sourced by the end-to-end scripts: their folders, failures counted in
+# $failures, waits with deadlines, a fresh user and the program run as that
+# user on a document, screenshots, the end of a process and of the script,
+# and the program's log.
 
 failures=0
+
+# The folders of a script: the build folder $1 with the program $PROGRAM in
+# it, the gallery folder $GALLERY from $2 (made; none for a script that
+# takes no pictures), a work folder $WORK removed at the end and the user
+# folder $home in it (made by fresh_user).
+e2e_folders() {
+  BUILD="$1"
+  PROGRAM="$BUILD/bin/Velmora"
+  GALLERY="${2:-}"
+  [ -z "$GALLERY" ] || mkdir -p "$GALLERY"
+  WORK="$(mktemp -d)"
+  trap 'rm -rf "$WORK"' EXIT
+  home="$WORK/user"
+}
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -39,6 +54,65 @@ run_velmora() {
   local home="$1"; shift
   HOME="$home" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" XDG_CONFIG_HOME="$home/config" \
     TMPDIR="$home/tmp" QT_QPA_PLATFORM=xcb exec "$@"
+}
+
+# Writes the sample photo $WORK/photo.png from convert's arguments.
+sample_photo() {
+  convert "$@" -depth 8 "$WORK/photo.png" || { echo "FAIL: the sample photo could not be written"; exit 1; }
+}
+
+# Runs the program as the user $home on the file $1 (its output in
+# $WORK/out.txt) until the document is shown, then $3 seconds more (1):
+# $pid is the program and $win its window, focused. A file that does not
+# open ends the script, $2 naming it ("the photo").
+open_document() {
+  local file="$1" what="${2:-the photo}"
+  run_velmora "$home" "$PROGRAM" "$file" > "$WORK/out.txt" 2>&1 &
+  pid=$!
+  wait_for "log_of $home | grep -q 'Document \"${file##*/}\" is shown.'" 40 || { fail "$what did not open"; kill -9 $pid; exit 1; }
+  sleep "${3:-1}"
+  win=$(window_of $pid)
+  [ -n "$win" ] || fail "no visible window"
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  sleep 0.3
+}
+
+# Ends the program $1; a question about unsaved changes may stand in the
+# way: the process is ended either way.
+end_program() {
+  kill -TERM "$1"
+  wait_for "ended $1" 20 || kill -9 "$1"
+}
+
+# The script's last line, "$1 end to end: ..." with its count, and its end.
+report() {
+  if [ $failures -eq 0 ]; then
+    echo "$1 end to end: 1 passed, 0 failed"
+    exit 0
+  fi
+  echo "$1 end to end: 0 passed, 1 failed"
+  exit 1
+}
+
+shoot() { import -window root "$GALLERY/$1.png" 2>/dev/null || fail "screenshot $1"; }
+
+# A dialog or question box of the program $1: a shown window other than the
+# main window $win (the kernel's dialogs are all titled "Velmora").
+dialog_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | grep -vx "$win" | tail -1; }
+
+# Gives the window $1 (none: nothing) the keyboard; no window manager runs.
+focus() {
+  [ -n "$1" ] && xdotool windowfocus --sync "$1" 2>/dev/null
+  sleep 0.3
+}
+
+# The main window's place on the screen in $X, $Y, $WIDTH and $HEIGHT ($win's
+# where no main window is found).
+main_window_place() {
+  local main
+  main=$(xdotool search --onlyvisible --name ' - Velmora$' 2>/dev/null | tail -1)
+  eval "$(xdotool getwindowgeometry --shell "${main:-$win}")"
+  echo "the main window stands at $X, $Y, $WIDTH x $HEIGHT"
 }
 
 window_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | tail -1; }

@@ -7,35 +7,18 @@
 #   free_transform_e2e.sh BUILD_DIR HELPER [GALLERY_DIR]
 set -uo pipefail
 
-BUILD="$1"
-HELPER="$2"
-GALLERY="${3:-$BUILD/gallery/free-transform}"
-PROGRAM="$BUILD/bin/Velmora"
-mkdir -p "$GALLERY"
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
 source "$(dirname "$0")/e2e_support.sh"
 
-shoot() { import -window root "$GALLERY/$1.png" 2>/dev/null || fail "screenshot $1"; }
+HELPER="$2"
+e2e_folders "$1" "${3:-$1/gallery/free-transform}"
 
-home="$WORK/user"
 fresh_user "$home" Dark
-convert -size 300x180 gradient:'#1060c0-#f0c040' -fill '#c02020' -draw 'circle 150,90 150,40' -depth 8 "$WORK/photo.png" \
-  || { echo "FAIL: the sample photo could not be written"; exit 1; }
+sample_photo -size 300x180 gradient:'#1060c0-#f0c040' -fill '#c02020' -draw 'circle 150,90 150,40'
 
-run_velmora "$home" "$PROGRAM" "$WORK/photo.png" > "$WORK/out.txt" 2>&1 &
-pid=$!
-wait_for "log_of $home | grep -q 'Document \"photo.png\" is shown.'" 40 || { fail "the photo did not open"; kill -9 $pid; exit 1; }
-sleep 1
-win=$(window_of $pid)
-[ -n "$win" ] || fail "no visible window"
-xdotool windowfocus --sync "$win" 2>/dev/null
-sleep 0.3
-
+open_document "$WORK/photo.png"
 
 save_as "$WORK/before.velx"
-xdotool windowfocus --sync "$win" 2>/dev/null
-sleep 0.3
+focus "$win"
 xdotool key ctrl+t
 if wait_for "log_of $home | grep -q 'Free transform begins over 300 x 180 pixels'" 10; then
   # The screen of a document window follows its composition a moment later.
@@ -71,12 +54,6 @@ else
   fail "Ctrl+T began no free transform"
 fi
 
-kill -TERM $pid
-wait_for "ended $pid" 20 || kill -9 $pid
+end_program $pid
 
-if [ $failures -eq 0 ]; then
-  echo "free transform end to end: 1 passed, 0 failed"
-  exit 0
-fi
-echo "free transform end to end: 0 passed, 1 failed"
-exit 1
+report "free transform"

@@ -8,32 +8,19 @@
 #   gradient_tool_e2e.sh BUILD_DIR [GALLERY_DIR]
 set -uo pipefail
 
-BUILD="$1"
-GALLERY="${2:-$BUILD/gallery/gradient-tool}"
-PROGRAM="$BUILD/bin/Velmora"
-mkdir -p "$GALLERY"
-WORK="$(mktemp -d)"
-trap 'cp "$WORK/out.txt" "$GALLERY/program-output.txt" 2>/dev/null; rm -rf "$WORK"' EXIT
 source "$(dirname "$0")/e2e_support.sh"
 
-shoot() { import -window root "$GALLERY/$1.png" 2>/dev/null || fail "screenshot $1"; }
+e2e_folders "$1" "${2:-$1/gallery/gradient-tool}"
+trap 'cp "$WORK/out.txt" "$GALLERY/program-output.txt" 2>/dev/null; rm -rf "$WORK"' EXIT
+
 pixel_of() { convert "$GALLERY/$1.png" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -1; }
 
 PHOTO='#2060A0'
-convert -size 300x180 "xc:$PHOTO" -depth 8 "$WORK/photo.png" \
-  || { echo "FAIL: the sample photo could not be written"; exit 1; }
+sample_photo -size 300x180 "xc:$PHOTO"
 
-home="$WORK/user"
 fresh_user "$home" Dark
 
-run_velmora "$home" "$PROGRAM" "$WORK/photo.png" > "$WORK/out.txt" 2>&1 &
-pid=$!
-wait_for "log_of $home | grep -q 'Document \"photo.png\" is shown.'" 40 || { fail "the photo did not open"; kill -9 $pid; exit 1; }
-sleep 1.5
-win=$(window_of $pid)
-[ -n "$win" ] || fail "no visible window"
-xdotool windowfocus --sync "$win" 2>/dev/null
-sleep 0.3
+open_document "$WORK/photo.png" "the photo" 1.5
 # The tool first: its option bar moves the document area down.
 xdotool key f
 sleep 0.5
@@ -80,12 +67,6 @@ for at in "$((X + 10)) $((Y + 10))" "$((X + W - 10)) $((Y + H - 10))"; do
 done
 log_of "$home" | grep -q "Unexpected exception" && fail "the log reports an exception"
 
-kill -TERM $pid
-wait_for "ended $pid" 20 || kill -9 $pid
+end_program $pid
 
-if [ $failures -eq 0 ]; then
-  echo "gradient tool end to end: 1 passed, 0 failed"
-  exit 0
-fi
-echo "gradient tool end to end: 0 passed, 1 failed"
-exit 1
+report "gradient tool"

@@ -10,49 +10,14 @@
 #   image_style_e2e.sh BUILD_DIR [GALLERY_DIR]
 set -uo pipefail
 
-BUILD="$1"
-GALLERY="${2:-$BUILD/gallery/image-style}"
-PROGRAM="$BUILD/bin/Velmora"
-mkdir -p "$GALLERY"
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
-failures=0
+source "$(dirname "$0")/e2e_support.sh"
 
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+e2e_folders "$1" "${2:-$1/gallery/image-style}"
+sample_photo -size 300x180 gradient:'#1060c0-#f0c040' -fill '#c02020' -draw 'circle 150,90 150,40'
 
-wait_for() {
-  local tries=$(( $2 * 10 * ${VL_E2E_TIME_SCALE:-1} ))
-  while [ $tries -gt 0 ]; do
-    if eval "$1" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-    tries=$((tries - 1))
-  done
-  return 1
-}
+fresh_user "$home" Medium
 
-ended() { [ -z "$(ps -o stat= -p "$1" 2>/dev/null | grep -v Z)" ]; }
-log_of() { cat "$1"/data/Velmora/Velmora/log/*.txt 2>/dev/null; }
-shoot() { import -window root "$GALLERY/$1.png" 2>/dev/null || fail "screenshot $1"; }
-# A dialog or question box of the program: a shown window other than the
-# main window (the kernel's dialogs are all titled "Velmora").
-dialog_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | grep -vx "$win" | tail -1; }
-focus() {
-  [ -n "$1" ] && xdotool windowfocus --sync "$1" 2>/dev/null
-  sleep 0.3
-}
-
-convert -size 300x180 gradient:'#1060c0-#f0c040' -fill '#c02020' -draw 'circle 150,90 150,40' -depth 8 "$WORK/photo.png" \
-  || { echo "FAIL: the sample photo could not be written"; exit 1; }
-
-home="$WORK/home"
-mkdir -p "$home/data/Velmora/Velmora" "$home/run" "$home/tmp"
-chmod 700 "$home/run"
-printf '[Theme]\nPath=:/Medium\n' > "$home/data/Velmora/Velmora/user.ini"
-
-start() {
-  HOME="$home" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" XDG_CONFIG_HOME="$home/config" \
-    TMPDIR="$home/tmp" QT_QPA_PLATFORM=xcb exec "$PROGRAM" "$WORK/photo.png"
-}
+start() { run_velmora "$home" "$PROGRAM" "$WORK/photo.png"; }
 
 # Places inside the window (at 53, 33 on a 1600 x 1000 screen, the move
 # tool's option bar shown): the dock's tab, its first two tiles, its
@@ -81,7 +46,7 @@ if ! wait_for "log_of $home | grep -q 'Document \"photo.png\" is shown.'" 30; th
   fail "the photo did not open"; kill -9 $pid; exit 1
 fi
 sleep 1
-win=$(xdotool search --onlyvisible --pid $pid 2>/dev/null | tail -1)
+win=$(window_of $pid)
 focus "$win"
 click $STYLE_TAB
 shoot "image-style-dock"

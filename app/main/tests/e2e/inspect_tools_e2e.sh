@@ -11,15 +11,11 @@
 #   inspect_tools_e2e.sh BUILD_DIR [GALLERY_DIR]
 set -uo pipefail
 
-BUILD="$1"
-GALLERY="${2:-$BUILD/gallery/inspect-tools}"
-PROGRAM="$BUILD/bin/Velmora"
-mkdir -p "$GALLERY"
-WORK="$(mktemp -d)"
-trap 'cp "$WORK/out.txt" "$GALLERY/program-output.txt" 2>/dev/null; rm -rf "$WORK"' EXIT
 source "$(dirname "$0")/e2e_support.sh"
 
-shoot() { import -window root "$GALLERY/$1.png" 2>/dev/null || fail "screenshot $1"; }
+e2e_folders "$1" "${2:-$1/gallery/inspect-tools}"
+trap 'cp "$WORK/out.txt" "$GALLERY/program-output.txt" 2>/dev/null; rm -rf "$WORK"' EXIT
+
 # Pixels of the photo's colour inside a rectangle of a shot: W H X Y of
 # their box, empty when there are none.
 AREA_X=140; AREA_Y=190
@@ -33,20 +29,11 @@ count_in() {
 }
 
 PHOTO='#2A7F3C'
-convert -size 300x180 "xc:$PHOTO" -depth 8 "$WORK/photo.png" \
-  || { echo "FAIL: the sample photo could not be written"; exit 1; }
+sample_photo -size 300x180 "xc:$PHOTO"
 
-home="$WORK/user"
 fresh_user "$home" Dark
 
-run_velmora "$home" "$PROGRAM" "$WORK/photo.png" > "$WORK/out.txt" 2>&1 &
-pid=$!
-wait_for "log_of $home | grep -q 'Document \"photo.png\" is shown.'" 40 || { fail "the photo did not open"; kill -9 $pid; exit 1; }
-sleep 1.5
-win=$(window_of $pid)
-[ -n "$win" ] || fail "no visible window"
-xdotool windowfocus --sync "$win" 2>/dev/null
-sleep 0.3
+open_document "$WORK/photo.png" "the photo" 1.5
 
 # I: the colour picker, a click on the photo.
 xdotool key i
@@ -186,12 +173,6 @@ else
 fi
 log_of "$home" | grep -q "Unexpected exception" && fail "the log reports an exception"
 
-kill -TERM $pid
-wait_for "ended $pid" 20 || kill -9 $pid
+end_program $pid
 
-if [ $failures -eq 0 ]; then
-  echo "inspection tools end to end: 1 passed, 0 failed"
-  exit 0
-fi
-echo "inspection tools end to end: 0 passed, 1 failed"
-exit 1
+report "inspection tools"

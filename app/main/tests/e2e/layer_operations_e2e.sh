@@ -7,26 +7,15 @@
 #   layer_operations_e2e.sh BUILD_DIR HELPER
 set -uo pipefail
 
-BUILD="$1"
-HELPER="$2"
-PROGRAM="$BUILD/bin/Velmora"
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
 source "$(dirname "$0")/e2e_support.sh"
 
-home="$WORK/user"
-fresh_user "$home" Dark
-convert -size 300x180 gradient:'#1060c0-#f0c040' -depth 8 "$WORK/photo.png" \
-  || { echo "FAIL: the sample photo could not be written"; exit 1; }
+HELPER="$2"
+e2e_folders "$1"
 
-run_velmora "$home" "$PROGRAM" "$WORK/photo.png" > "$WORK/out.txt" 2>&1 &
-pid=$!
-wait_for "log_of $home | grep -q 'Document \"photo.png\" is shown.'" 40 || { fail "the photo did not open"; kill -9 $pid; exit 1; }
-sleep 1
-win=$(window_of $pid)
-[ -n "$win" ] || fail "no visible window"
-xdotool windowfocus --sync "$win" 2>/dev/null
-sleep 0.3
+fresh_user "$home" Dark
+sample_photo -size 300x180 gradient:'#1060c0-#f0c040'
+
+open_document "$WORK/photo.png"
 
 # Save As in the layered format to the file $1.
 
@@ -42,8 +31,7 @@ if "$HELPER" layers "$WORK/grouped.velx" > "$WORK/grouped.txt"; then
 else
   fail "the grouped file does not read back"
 fi
-xdotool windowfocus --sync "$win" 2>/dev/null
-sleep 0.3
+focus "$win"
 xdotool key ctrl+e
 sleep 0.7
 xdotool key ctrl+z
@@ -61,12 +49,6 @@ else
   fail "the saved file does not read back"
 fi
 
-kill -TERM $pid
-wait_for "ended $pid" 20 || kill -9 $pid
+end_program $pid
 
-if [ $failures -eq 0 ]; then
-  echo "layer operations end to end: 1 passed, 0 failed"
-  exit 0
-fi
-echo "layer operations end to end: 0 passed, 1 failed"
-exit 1
+report "layer operations"

@@ -21,14 +21,10 @@
 #   main_window_e2e.sh BUILD_DIR HELPER [GALLERY_DIR]
 set -uo pipefail
 
-BUILD="$1"
-HELPER="$2"
-GALLERY="${3:-$BUILD/gallery/main-window}"
-PROGRAM="$BUILD/bin/Velmora"
-mkdir -p "$GALLERY"
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
 source "$(dirname "$0")/e2e_support.sh"
+
+HELPER="$2"
+e2e_folders "$1" "${3:-$1/gallery/main-window}"
 
 # The colour of one pixel of the screen, as six hex digits.
 pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -1; }
@@ -57,8 +53,6 @@ focus() {
   [ -n "$1" ] && xdotool windowfocus --sync "$1" 2>/dev/null
   sleep 0.2
 }
-
-shoot() { import -window root "$GALLERY/$1.png" 2>/dev/null || fail "screenshot $1"; }
 
 "$HELPER" write "$WORK/layers.velx" || { echo "FAIL: the sample file could not be written"; exit 1; }
 convert -size 300x180 gradient:'#1060c0-#f0c040' -fill '#c02020' -draw 'circle 150,90 150,40' -depth 8 "$WORK/photo.png" \
@@ -606,12 +600,6 @@ shoot "dark-component-missing"
 focus "$(window_of $missing)"
 xdotool key Escape
 wait_for "log_of $home | grep -q 'The main window is shown.'" 20 || fail "the window did not follow the report"
-kill -TERM $missing
-wait_for "ended $missing" 20 || kill -9 $missing
+end_program $missing
 
-if [ $failures -eq 0 ]; then
-  echo "main window end to end: 1 passed, 0 failed"
-  exit 0
-fi
-echo "main window end to end: 0 passed, 1 failed"
-exit 1
+report "main window"

@@ -7,38 +7,21 @@
 #   move_tool_e2e.sh BUILD_DIR HELPER [GALLERY_DIR]
 set -uo pipefail
 
-BUILD="$1"
-HELPER="$2"
-GALLERY="${3:-$BUILD/gallery/move-tool}"
-PROGRAM="$BUILD/bin/Velmora"
-mkdir -p "$GALLERY"
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
 source "$(dirname "$0")/e2e_support.sh"
 
-shoot() { import -window root "$GALLERY/$1.png" 2>/dev/null || fail "screenshot $1"; }
+HELPER="$2"
+e2e_folders "$1" "${3:-$1/gallery/move-tool}"
 
-home="$WORK/user"
 fresh_user "$home" Dark
 "$HELPER" write "$WORK/layers.velx" || { echo "FAIL: the sample could not be written"; exit 1; }
 
-run_velmora "$home" "$PROGRAM" "$WORK/layers.velx" > "$WORK/out.txt" 2>&1 &
-pid=$!
-wait_for "log_of $home | grep -q 'Document \"layers.velx\" is shown.'" 40 || { fail "the file did not open"; kill -9 $pid; exit 1; }
-sleep 1
-win=$(window_of $pid)
-[ -n "$win" ] || fail "no visible window"
-xdotool windowfocus --sync "$win" 2>/dev/null
-sleep 0.3
+open_document "$WORK/layers.velx" "the file"
 
 moves() { log_of $home | grep -c 'Move tool: .* moved by' ; }
 
 save_as "$WORK/before.velx"
-xdotool windowfocus --sync "$win" 2>/dev/null
-sleep 0.3
-main=$(xdotool search --onlyvisible --name ' - Velmora$' 2>/dev/null | tail -1)
-eval "$(xdotool getwindowgeometry --shell "${main:-$win}")"
-echo "the main window stands at $X, $Y, $WIDTH x $HEIGHT"
+focus "$win"
+main_window_place
 x=$((X + WIDTH / 2 - 60))
 y=$((Y + HEIGHT / 2))
 xdotool mousemove "$x" "$y"
@@ -80,13 +63,7 @@ shoot move-tool-all-undone
 save_as "$WORK/after.velx"
 [ "$("$HELPER" compare "$WORK/before.velx" "$WORK/after.velx")" = "equal" ] || fail "Ctrl+Z did not give the layers back"
 
-kill -TERM $pid
-wait_for "ended $pid" 20 || kill -9 $pid
+end_program $pid
 
-if [ $failures -eq 0 ]; then
-  echo "move tool end to end: 1 passed, 0 failed"
-  exit 0
-fi
-log_of $home > "${VL_E2E_LOG:-/dev/null}"; log_of $home | tail -25
-echo "move tool end to end: 0 passed, 1 failed"
-exit 1
+[ $failures -eq 0 ] || { log_of $home > "${VL_E2E_LOG:-/dev/null}"; log_of $home | tail -25; }
+report "move tool"

@@ -7,15 +7,11 @@
 #   paint_bucket_e2e.sh BUILD_DIR [GALLERY_DIR]
 set -uo pipefail
 
-BUILD="$1"
-GALLERY="${2:-$BUILD/gallery/paint-bucket}"
-PROGRAM="$BUILD/bin/Velmora"
-mkdir -p "$GALLERY"
-WORK="$(mktemp -d)"
-trap 'cp "$WORK/out.txt" "$GALLERY/program-output.txt" 2>/dev/null; rm -rf "$WORK"' EXIT
 source "$(dirname "$0")/e2e_support.sh"
 
-shoot() { import -window root "$GALLERY/$1.png" 2>/dev/null || fail "screenshot $1"; }
+e2e_folders "$1" "${2:-$1/gallery/paint-bucket}"
+trap 'cp "$WORK/out.txt" "$GALLERY/program-output.txt" 2>/dev/null; rm -rf "$WORK"' EXIT
+
 pixel_of() { convert "$GALLERY/$1.png" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -1; }
 
 LEFT='#C02020'
@@ -24,18 +20,10 @@ FOREGROUND='#20C040'
 convert -size 150x180 "xc:$LEFT" -size 150x180 "xc:$RIGHT" +append -depth 8 "$WORK/halves.png" \
   || { echo "FAIL: the sample picture could not be written"; exit 1; }
 
-home="$WORK/user"
 fresh_user "$home" Dark
 printf '[Colors]\nForeground=%s\n' "$FOREGROUND" >> "$home/data/Velmora/Velmora/user.ini"
 
-run_velmora "$home" "$PROGRAM" "$WORK/halves.png" > "$WORK/out.txt" 2>&1 &
-pid=$!
-wait_for "log_of $home | grep -q 'Document \"halves.png\" is shown.'" 40 || { fail "the picture did not open"; kill -9 $pid; exit 1; }
-sleep 1.5
-win=$(window_of $pid)
-[ -n "$win" ] || fail "no visible window"
-xdotool windowfocus --sync "$win" 2>/dev/null
-sleep 0.3
+open_document "$WORK/halves.png" "the picture" 1.5
 # The tool first: its option bar moves the document area down.
 xdotool key f
 sleep 1
@@ -66,8 +54,7 @@ c=$(pixel_of 2-filled $((X + W / 2)) $middle)
 
 # The fill's progress window took the keyboard focus for a moment, and
 # without a window manager nobody hands it back.
-xdotool windowfocus --sync "$win" 2>/dev/null
-sleep 0.3
+focus "$win"
 xdotool key ctrl+z
 sleep 1.5
 shoot 3-undone
@@ -93,12 +80,6 @@ c=$(pixel_of 6-fill-layer $((X + W / 2)) $middle)
 [ "$c" = "$FOREGROUND" ] || fail "the new solid colour fill layer does not cover the picture: $c"
 log_of "$home" | grep -q "Unexpected exception" && fail "the log reports an exception"
 
-kill -TERM $pid
-wait_for "ended $pid" 20 || kill -9 $pid
+end_program $pid
 
-if [ $failures -eq 0 ]; then
-  echo "paint bucket end to end: 1 passed, 0 failed"
-  exit 0
-fi
-echo "paint bucket end to end: 0 passed, 1 failed"
-exit 1
+report "paint bucket"

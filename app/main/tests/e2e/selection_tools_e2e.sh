@@ -9,27 +9,14 @@
 #   selection_tools_e2e.sh BUILD_DIR [GALLERY_DIR]
 set -uo pipefail
 
-BUILD="$1"
-GALLERY="${2:-$BUILD/gallery/selection-tools}"
-PROGRAM="$BUILD/bin/Velmora"
-mkdir -p "$GALLERY"
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
 source "$(dirname "$0")/e2e_support.sh"
 
-home="$WORK/user"
-fresh_user "$home" Medium
-convert -size 400x300 xc:'#808080' -fill '#d02020' -draw 'circle 200,150 200,90' -depth 8 "$WORK/photo.png" \
-  || { echo "FAIL: the sample photo could not be written"; exit 1; }
+e2e_folders "$1" "${2:-$1/gallery/selection-tools}"
 
-run_velmora "$home" "$PROGRAM" "$WORK/photo.png" > "$WORK/out.txt" 2>&1 &
-pid=$!
-wait_for "log_of $home | grep -q 'Document \"photo.png\" is shown.'" 40 || { fail "the photo did not open"; kill -9 $pid; exit 1; }
-sleep 1.5
-win=$(window_of $pid)
-[ -n "$win" ] || fail "no visible window"
-xdotool windowfocus --sync "$win" 2>/dev/null
-sleep 0.3
+fresh_user "$home" Medium
+sample_photo -size 400x300 xc:'#808080' -fill '#d02020' -draw 'circle 200,150 200,90'
+
+open_document "$WORK/photo.png" "the photo" 1.5
 
 shoot() { import -window root "$1" 2>/dev/null || fail "screenshot $1"; }
 # The disc's box on the screen ("W H X Y") from the pure red of a shot.
@@ -113,7 +100,7 @@ left=$(differing "$WORK/before.png" "$WORK/undone.png" "$ring")
 xdotool key ctrl+q
 sleep 1
 for answer in 1 2 3; do
-  dialog=$(xdotool search --onlyvisible --pid $pid 2>/dev/null | grep -vx "$win" | tail -1)
+  dialog=$(dialog_of $pid)
   [ -n "$dialog" ] || break
   xdotool windowfocus --sync "$dialog" 2>/dev/null; xdotool key Tab Return; sleep 0.5
 done

@@ -7,36 +7,16 @@
 #   text_tool_e2e.sh BUILD_DIR HELPER
 set -uo pipefail
 
-BUILD="$1"
-HELPER="$2"
-PROGRAM="$BUILD/bin/Velmora"
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
 source "$(dirname "$0")/e2e_support.sh"
 
-home="$WORK/user"
+HELPER="$2"
+e2e_folders "$1"
+
 fresh_user "$home" Dark
-convert -size 300x180 gradient:'#1060c0-#f0c040' -depth 8 "$WORK/photo.png" \
-  || { echo "FAIL: the sample photo could not be written"; exit 1; }
+sample_photo -size 300x180 gradient:'#1060c0-#f0c040'
 
-start() {
-  run_velmora "$home" "$PROGRAM" "$1" > "$WORK/out.txt" 2>&1 &
-  pid=$!
-  wait_for "log_of $home | grep -q 'Document \"$(basename "$1")\" is shown.'" 40 || { fail "$1 did not open"; kill -9 $pid; exit 1; }
-  sleep 1
-  win=$(window_of $pid)
-  [ -n "$win" ] || fail "no visible window"
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  sleep 0.3
-}
-
-stop() {
-  kill -TERM $pid
-  # A question about unsaved changes may stand in the way: the process is
-  # ended either way.
-  wait_for "ended $pid" 20 || kill -9 $pid
-}
-
+start() { open_document "$1" "$1"; }
+stop() { end_program $pid; }
 
 start "$WORK/photo.png"
 eval "$(xdotool getwindowgeometry --shell "$win" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
@@ -75,9 +55,4 @@ save_as "$WORK/again.velx"
 "$HELPER" texts "$WORK/again.velx" | grep -qx "$expected" || fail "the reopened file lost the text"
 stop
 
-if [ $failures -eq 0 ]; then
-  echo "text tool end to end: 1 passed, 0 failed"
-  exit 0
-fi
-echo "text tool end to end: 0 passed, 1 failed"
-exit 1
+report "text tool"
