@@ -5,6 +5,7 @@
 // objects of an area, and a document manager that only registers.
 
 #include "KTDocumentManager.h"
+#include <VLNullDocumentManager.h>
 #include "MdiArea.h"
 #include "MdiAreaTabbedView.h"
 #include "MdiAreaWindowedView.h"
@@ -40,20 +41,4 @@ struct MdiAreaTesting
 };
 
 // A document manager whose ten operations do nothing.
-class TestDocumentManager : public KTDocumentManager
-{
-public:
-    explicit TestDocumentManager(MdiArea* area) : KTDocumentManager(area, nullptr) {}
-    ~TestDocumentManager() override = default;
-
-    bool AddBatchDocument(KTBatchDocument*, const QString&) override { return false; }
-    bool AddDocument(KTDocumentInterface*, const QString&, const QByteArray&) override { return false; }
-    bool SetBatchFilePath(KTBatchDocument*, const QString&) override { return false; }
-    bool SetDocumentFilePath(KTDocumentInterface*, const QString&, const QByteArray&) override { return false; }
-    bool GetBatchFilePath(KTBatchDocument*, QString&) override { return false; }
-    bool GetDocumentFilePath(KTDocumentInterface*, QString&, QByteArray&) override { return false; }
-    KTDocumentInterface* GetCurrentDocument() override { return nullptr; }
-    KTBatchDocument* GetCurrentBatchDocument() override { return nullptr; }
-    QString GetNewDocumentName() override { return QString(); }
-    void ShowDocument(KTDocumentInterface*) override {}
-};
+using TestDocumentManager = VLNullDocumentManager;

@@ -21,6 +21,7 @@
 #include <KTDocumentFactory.h>
 #include <KTDocumentInterface.h>
 #include <KTDocumentManager.h>
+#include <VLNullDocumentManager.h>
 #include <KTOperationProgressDlg.h>
 #include <MdiArea.h>
 #include <VLAdjustmentManager.h>
@@ -47,21 +48,7 @@
 
 namespace {
 
-class GalleryDocumentManager : public KTDocumentManager
-{
-public:
-    explicit GalleryDocumentManager(MdiArea* area) : KTDocumentManager(area, nullptr) {}
-    bool AddBatchDocument(KTBatchDocument*, const QString&) override { return false; }
-    bool AddDocument(KTDocumentInterface*, const QString&, const QByteArray&) override { return false; }
-    bool SetBatchFilePath(KTBatchDocument*, const QString&) override { return false; }
-    bool SetDocumentFilePath(KTDocumentInterface*, const QString&, const QByteArray&) override { return false; }
-    bool GetBatchFilePath(KTBatchDocument*, QString&) override { return false; }
-    bool GetDocumentFilePath(KTDocumentInterface*, QString&, QByteArray&) override { return false; }
-    KTDocumentInterface* GetCurrentDocument() override { return nullptr; }
-    KTBatchDocument* GetCurrentBatchDocument() override { return nullptr; }
-    QString GetNewDocumentName() override { return QString(); }
-    void ShowDocument(KTDocumentInterface*) override {}
-};
+using GalleryDocumentManager = VLNullDocumentManager;
 
 // The plug-in loaded once for the whole gallery, as the program loads it.
 struct GalleryPlugin

@@ -11,6 +11,7 @@
 #include <KTDocumentFactory.h>
 #include <KTDocumentInterface.h>
 #include <KTDocumentManager.h>
+#include <VLNullDocumentManager.h>
 #include <MdiArea.h>
 #include <VLAdjustmentManager.h>
 #include <VLMenuManager.h>
@@ -26,21 +27,7 @@
 
 #include <gtest/gtest.h>
 
-class AdjustmentsTestDocumentManager : public KTDocumentManager
-{
-public:
-    explicit AdjustmentsTestDocumentManager(MdiArea* area) : KTDocumentManager(area, nullptr) {}
-    bool AddBatchDocument(KTBatchDocument*, const QString&) override { return false; }
-    bool AddDocument(KTDocumentInterface*, const QString&, const QByteArray&) override { return false; }
-    bool SetBatchFilePath(KTBatchDocument*, const QString&) override { return false; }
-    bool SetDocumentFilePath(KTDocumentInterface*, const QString&, const QByteArray&) override { return false; }
-    bool GetBatchFilePath(KTBatchDocument*, QString&) override { return false; }
-    bool GetDocumentFilePath(KTDocumentInterface*, QString&, QByteArray&) override { return false; }
-    KTDocumentInterface* GetCurrentDocument() override { return nullptr; }
-    KTBatchDocument* GetCurrentBatchDocument() override { return nullptr; }
-    QString GetNewDocumentName() override { return QString(); }
-    void ShowDocument(KTDocumentInterface*) override {}
-};
+using AdjustmentsTestDocumentManager = VLNullDocumentManager;
 
 // A trigger that writes its name into a shared log when it fires.
 class LoggingTrigger : public VLTrigger

@@ -8,6 +8,7 @@
 #include <KTDocumentFactory.h>
 #include <KTDocumentInterface.h>
 #include <KTDocumentManager.h>
+#include <VLNullDocumentManager.h>
 #include <VLMemInfo.h>
 #include <VLImage.h>
 #include <VLLogCapture.h>
@@ -124,21 +125,7 @@ bool ReadBack(const QByteArray& bytes, Record& record, qint64* consumed = nullpt
 
 // A document manager that only answers memory checks (with the figures of
 // SetMemoryInfoProvider); installed while it lives.
-class TinyMemoryManager : public KTDocumentManager
-{
-public:
-    TinyMemoryManager() : KTDocumentManager(nullptr, nullptr) {}
-    bool AddBatchDocument(KTBatchDocument*, const QString&) override { return false; }
-    bool AddDocument(KTDocumentInterface*, const QString&, const QByteArray&) override { return false; }
-    bool SetBatchFilePath(KTBatchDocument*, const QString&) override { return false; }
-    bool SetDocumentFilePath(KTDocumentInterface*, const QString&, const QByteArray&) override { return false; }
-    bool GetBatchFilePath(KTBatchDocument*, QString&) override { return false; }
-    bool GetDocumentFilePath(KTDocumentInterface*, QString&, QByteArray&) override { return false; }
-    KTDocumentInterface* GetCurrentDocument() override { return nullptr; }
-    KTBatchDocument* GetCurrentBatchDocument() override { return nullptr; }
-    QString GetNewDocumentName() override { return QString(); }
-    void ShowDocument(KTDocumentInterface*) override {}
-};
+using TinyMemoryManager = VLNullDocumentManager;
 
 // Memory figures of a machine with 1 MiB, half of it free.
 VLMemInfo OneMebibyte();

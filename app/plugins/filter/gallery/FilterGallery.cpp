@@ -10,6 +10,7 @@
 
 #include <KTDialog.h>
 #include <KTDocumentManager.h>
+#include <VLNullDocumentManager.h>
 #include <MdiArea.h>
 #include <VLAdjustmentManager.h>
 #include <VLGallery.h>
@@ -26,21 +27,7 @@
 
 namespace {
 
-class GalleryDocumentManager : public KTDocumentManager
-{
-public:
-    explicit GalleryDocumentManager(MdiArea* area) : KTDocumentManager(area, nullptr) {}
-    bool AddBatchDocument(KTBatchDocument*, const QString&) override { return false; }
-    bool AddDocument(KTDocumentInterface*, const QString&, const QByteArray&) override { return false; }
-    bool SetBatchFilePath(KTBatchDocument*, const QString&) override { return false; }
-    bool SetDocumentFilePath(KTDocumentInterface*, const QString&, const QByteArray&) override { return false; }
-    bool GetBatchFilePath(KTBatchDocument*, QString&) override { return false; }
-    bool GetDocumentFilePath(KTDocumentInterface*, QString&, QByteArray&) override { return false; }
-    KTDocumentInterface* GetCurrentDocument() override { return nullptr; }
-    KTBatchDocument* GetCurrentBatchDocument() override { return nullptr; }
-    QString GetNewDocumentName() override { return QString(); }
-    void ShowDocument(KTDocumentInterface*) override {}
-};
+using GalleryDocumentManager = VLNullDocumentManager;
 
 // The plug-in loaded once for the whole gallery, as the program loads it.
 struct GalleryPlugin

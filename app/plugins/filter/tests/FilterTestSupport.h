@@ -17,6 +17,7 @@
 #include <KTDocumentFactory.h>
 #include <KTDocumentInterface.h>
 #include <KTDocumentManager.h>
+#include <VLNullDocumentManager.h>
 #include <KTKernelTesting.h>
 #include <KTMessageBox.h>
 #include <KTDocumentModel.h>
@@ -41,21 +42,7 @@
 
 #include <gtest/gtest.h>
 
-class FilterTestDocumentManager : public KTDocumentManager
-{
-public:
-    explicit FilterTestDocumentManager(MdiArea* area) : KTDocumentManager(area, nullptr) {}
-    bool AddBatchDocument(KTBatchDocument*, const QString&) override { return false; }
-    bool AddDocument(KTDocumentInterface*, const QString&, const QByteArray&) override { return false; }
-    bool SetBatchFilePath(KTBatchDocument*, const QString&) override { return false; }
-    bool SetDocumentFilePath(KTDocumentInterface*, const QString&, const QByteArray&) override { return false; }
-    bool GetBatchFilePath(KTBatchDocument*, QString&) override { return false; }
-    bool GetDocumentFilePath(KTDocumentInterface*, QString&, QByteArray&) override { return false; }
-    KTDocumentInterface* GetCurrentDocument() override { return nullptr; }
-    KTBatchDocument* GetCurrentBatchDocument() override { return nullptr; }
-    QString GetNewDocumentName() override { return QString(); }
-    void ShowDocument(KTDocumentInterface*) override {}
-};
+using FilterTestDocumentManager = VLNullDocumentManager;
 
 struct FilterEvent
 {
