@@ -11,6 +11,7 @@
 #include "VLDocumentView.h"
 #include "VLDocumentWidget.h"
 #include "VLGallery.h"
+#include "VLGalleryToolTables.h"
 #include "VLHealingBrushTool.h"
 #include "VLImageFileManager.h"
 #include "VLMenuManager.h"
@@ -62,44 +63,16 @@ QImage EyesPicture()
 
 QWidget* BuildRetouchViewWindow()
 {
-    VLToolWidgetManager::ReleaseInstance();
-    VLToolBarManager::ReleaseInstance();
-    VLToolGroupManager::ReleaseInstance();
-    VLToolGroupManager::InitInstance();
-    VLToolBarManager::InitInstance();
-    VLToolWidgetManager::InitInstance();
-    if (!VLRecentManager::GetInstance())
-        VLRecentManager::InitInstance();
-    if (!VLImageFileManager::GetInstance())
-        VLImageFileManager::InitInstance();
-    KTDocumentFactory::InitInstance();
-    VLMenuManager::ReleaseInstance();
-    VLMenuManager::InitInstance();
-    auto* top = new KTMainWindow(nullptr, {});
-    top->resize(1100, 700);
-    MainWindow* main = top->GetMainWindow();
-    top->CreateDocks();
-    main->ApplyDefaultLayout();
-    VLWorkshop::SetTableForTesting(&RetouchViewRows());
-    g_retouchWorkshop = new VLWorkshop;
-    g_retouchWorkshop->Initialize();
-    VLWorkshop::SetTableForTesting(nullptr);
-    KTDocumentInterface* document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
-    document->SetDocumentSize(QSize(640, 420));
-    document->InsertLayerWithImage(QStringLiteral("Picture"), ConvertImage(EyesPicture()), QPoint(0, 0), 0, 1.0, 1);
-    document->SetDocumentName(QStringLiteral("portrait.velx"));
-    main->AddDocument(document, QString(), QByteArray());
+    KTMainWindow* top = BuildWorkshopWindow(RetouchViewRows(), nullptr, &g_retouchWorkshop);
+    AddPictureDocument(top->GetMainWindow(), QSize(640, 420), EyesPicture(), QPoint(0, 0),
+                       QStringLiteral("portrait.velx"));
     return top;
 }
 
 template <class Tool>
 Tool* FindRetouchTool()
 {
-    for (VLGeneralTool* tool : g_retouchWorkshop ? g_retouchWorkshop->GetTools() : QList<VLGeneralTool*>()) {
-        if (auto* found = qobject_cast<Tool*>(tool))
-            return found;
-    }
-    return nullptr;
+    return FindWorkshopTool<Tool>(g_retouchWorkshop);
 }
 
 VLDocumentView* RetouchView(QWidget* window)
@@ -119,19 +92,7 @@ void SendRetouchMouse(VLDocumentView* view, QEvent::Type type, const QPointF& sc
 
 void ReleaseRetouchWorkshop()
 {
-    if (!g_retouchWorkshop)
-        return;
-    for (VLGeneralTool* tool : g_retouchWorkshop->GetTools()) {
-        if (auto* interaction = qobject_cast<VLUserInteractionTool*>(tool))
-            interaction->Cancel();
-    }
-    g_retouchWorkshop->Release();
-    delete g_retouchWorkshop;
-    g_retouchWorkshop = nullptr;
-    VLToolWidgetManager::ReleaseInstance();
-    VLToolBarManager::ReleaseInstance();
-    VLToolGroupManager::ReleaseInstance();
-    VLGallery::Settle();
+    CancelAndReleaseWorkshopWindow(g_retouchWorkshop);
 }
 
 QPixmap ShootRedEyeDrag(QWidget* window)

@@ -16,6 +16,7 @@
 #include "VLDocumentView.h"
 #include "VLDocumentWidget.h"
 #include "VLGallery.h"
+#include "VLGalleryToolTables.h"
 #include "VLImageFileManager.h"
 #include "VLColorRangeSelect.h"
 #include "VLLassoAndPolygonTools.h"
@@ -64,45 +65,16 @@ VLWorkshop* g_workshop = nullptr;
 QWidget* BuildSelectionWindow()
 {
     // Each window takes the managers' contents with it: fresh ones for each.
-    VLToolWidgetManager::ReleaseInstance();
-    VLToolBarManager::ReleaseInstance();
-    VLToolGroupManager::ReleaseInstance();
-    VLToolGroupManager::InitInstance();
-    VLToolBarManager::InitInstance();
-    VLToolWidgetManager::InitInstance();
-    if (!VLRecentManager::GetInstance())
-        VLRecentManager::InitInstance();
-    if (!VLImageFileManager::GetInstance())
-        VLImageFileManager::InitInstance();
-    KTDocumentFactory::InitInstance();
-    VLMenuManager::ReleaseInstance();
-    VLMenuManager::InitInstance();
-    auto* top = new KTMainWindow(nullptr, {});
-    top->resize(1100, 700);
-    MainWindow* main = top->GetMainWindow();
-    top->CreateDocks();
-    main->ApplyDefaultLayout();
-    VLWorkshop::SetTableForTesting(&SelectionRows());
-    g_workshop = new VLWorkshop;
-    g_workshop->Initialize();
-    VLWorkshop::SetTableForTesting(nullptr);
-    KTDocumentInterface* document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
-    document->SetDocumentSize(QSize(640, 420));
-    document->InsertLayerWithImage(QStringLiteral("Picture"), ConvertImage(VLGallery::SamplePicture(640, 420, 5)),
-                                   QPoint(0, 0), 0, 1.0, 1);
-    document->SetDocumentName(QStringLiteral("harbour.velx"));
-    main->AddDocument(document, QString(), QByteArray());
+    KTMainWindow* top = BuildWorkshopWindow(SelectionRows(), nullptr, &g_workshop);
+    AddPictureDocument(top->GetMainWindow(), QSize(640, 420), VLGallery::SamplePicture(640, 420, 5), QPoint(0, 0),
+                       QStringLiteral("harbour.velx"));
     return top;
 }
 
 template <class Tool>
 Tool* FindTool()
 {
-    for (VLGeneralTool* tool : g_workshop ? g_workshop->GetTools() : QList<VLGeneralTool*>()) {
-        if (auto* found = qobject_cast<Tool*>(tool))
-            return found;
-    }
-    return nullptr;
+    return FindWorkshopTool<Tool>(g_workshop);
 }
 
 VLDocumentView* CurrentView(QWidget* window)
@@ -122,20 +94,8 @@ void SendMouse(VLDocumentView* view, QEvent::Type type, const QPointF& scene, Qt
 
 void ReleaseWorkshop()
 {
-    if (!g_workshop)
-        return;
-    for (VLGeneralTool* tool : g_workshop->GetTools()) {
-        if (auto* interaction = qobject_cast<VLUserInteractionTool*>(tool))
-            interaction->Cancel();
-    }
-    g_workshop->Release();
-    delete g_workshop;
-    g_workshop = nullptr;
     // The managers go with the window's contents, before the next window.
-    VLToolWidgetManager::ReleaseInstance();
-    VLToolBarManager::ReleaseInstance();
-    VLToolGroupManager::ReleaseInstance();
-    VLGallery::Settle();
+    CancelAndReleaseWorkshopWindow(g_workshop);
 }
 
 // A gesture held in the middle: the press and the moves, no release.

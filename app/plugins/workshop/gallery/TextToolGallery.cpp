@@ -55,13 +55,7 @@ const std::vector<VLBasicToolRow>& TextRows()
 QWidget* BuildTextWindow()
 {
     KTMainWindow* top = BuildWorkshopWindow(NoGeneralRows(), TextRows(), &g_textWorkshop);
-    MainWindow* main = top->GetMainWindow();
-    KTDocumentInterface* document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
-    document->SetDocumentSize(QSize(640, 420));
-    document->InsertLayerWithImage(QStringLiteral("Picture"), ConvertImage(VLGallery::SamplePicture(640, 420, 7)),
-                                   QPoint(0, 0), 0, 1.0, 1);
-    document->SetDocumentName(QStringLiteral("postcard.velx"));
-    main->AddDocument(document, QString(), QByteArray());
+    AddPictureDocument(top->GetMainWindow(), QSize(640, 420), VLGallery::SamplePicture(640, 420, 7), QPoint(0, 0), QStringLiteral("postcard.velx"));
     return top;
 }
 

@@ -77,13 +77,7 @@ VLWorkshop* g_transformWorkshop = nullptr;
 QWidget* BuildTransformWindow()
 {
     KTMainWindow* top = BuildWorkshopWindow(NoGeneralRows(), TransformRows(), &g_transformWorkshop);
-    MainWindow* main = top->GetMainWindow();
-    KTDocumentInterface* document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
-    document->SetDocumentSize(QSize(640, 420));
-    document->InsertLayerWithImage(QStringLiteral("Picture"), ConvertImage(VLGallery::SamplePicture(360, 240, 9)),
-                                   QPoint(120, 80), 0, 1.0, 1);
-    document->SetDocumentName(QStringLiteral("harbour.velx"));
-    main->AddDocument(document, QString(), QByteArray());
+    AddPictureDocument(top->GetMainWindow(), QSize(640, 420), VLGallery::SamplePicture(360, 240, 9), QPoint(120, 80), QStringLiteral("harbour.velx"));
     return top;
 }
 
