@@ -72,15 +72,6 @@ VLImageRGBA32 ClipFilled(const QSize& size, quint32 value)
     return image;
 }
 
-quint32 ClipPixelAt(const KTDocumentInterface* document, uint index, const QPoint& at)
-{
-    const VLImageRGBA32* image = document->GetLayerImageForRead(index);
-    const QRect rect = document->GetLayerRect(index);
-    if (!image || !rect.contains(at))
-        return 0;
-    return image->GetPixel(at.x() - rect.x(), at.y() - rect.y()).value;
-}
-
 } // namespace
 
 class ClipboardTest : public WorkshopTest
@@ -360,10 +351,10 @@ TEST_F(ClipboardTest, DelayFoldsTriggersAndLargeCopiesShrinkOnlyOutside)
     EXPECT_EQ(clip->GetEntries().size(), 2);
     EXPECT_EQ(Stack(document)->count(), steps + 1);
     EXPECT_EQ(Stack(document)->undoText(), QStringLiteral("Cut"));
-    EXPECT_EQ(ClipPixelAt(document, 1, QPoint(5, 5)), 0u);
-    EXPECT_EQ(ClipPixelAt(document, 1, QPoint(15, 5)), 0xFF336699u);
+    EXPECT_EQ(LayerPixelAt(document, 1, QPoint(5, 5)), 0u);
+    EXPECT_EQ(LayerPixelAt(document, 1, QPoint(15, 5)), 0xFF336699u);
     Stack(document)->undo();
-    EXPECT_EQ(ClipPixelAt(document, 1, QPoint(5, 5)), 0xFF336699u);
+    EXPECT_EQ(LayerPixelAt(document, 1, QPoint(5, 5)), 0xFF336699u);
 }
 
 TEST_F(ClipboardTest, MergedCopyAndTheRefusedCuts)
@@ -389,7 +380,7 @@ TEST_F(ClipboardTest, MergedCopyAndTheRefusedCuts)
         clip->FinishDelay();
         clip->Paste();
         EXPECT_EQ(Stack(document)->count(), steps) << lock.bits;
-        EXPECT_EQ(ClipPixelAt(document, 1, QPoint(5, 5)), 0xFF102030u) << lock.bits;
+        EXPECT_EQ(LayerPixelAt(document, 1, QPoint(5, 5)), 0xFF102030u) << lock.bits;
         ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 2) << lock.bits;
         EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).text, QLatin1String(lock.warning));
     }
@@ -490,7 +481,7 @@ TEST_F(ClipboardTest, PasteCentresSelectsRespectsLocksAndMakesLayers)
     clip->GetAction(ClipboardTool::PasteAction)->trigger();
     EXPECT_EQ(document->GetLayerCount(), layers);
     EXPECT_EQ(document->GetLayerRect(1), QRect(349, 300, 301, 200));
-    EXPECT_EQ(ClipPixelAt(document, 1, QPoint(349, 300)), pasted);
+    EXPECT_EQ(LayerPixelAt(document, 1, QPoint(349, 300)), pasted);
 
     // Another paste goes to a new layer, in one step "New layer".
     KestUndoStack* stack = Stack(document);
@@ -499,7 +490,7 @@ TEST_F(ClipboardTest, PasteCentresSelectsRespectsLocksAndMakesLayers)
     EXPECT_EQ(document->GetLayerCount(), layers + 1);
     EXPECT_EQ(stack->count(), steps + 1);
     EXPECT_EQ(stack->undoText(), QStringLiteral("New layer"));
-    EXPECT_EQ(ClipPixelAt(document, 1, QPoint(400, 350)), pasted);
+    EXPECT_EQ(LayerPixelAt(document, 1, QPoint(400, 350)), pasted);
     stack->undo();
     EXPECT_EQ(document->GetLayerCount(), layers);
 
@@ -509,11 +500,11 @@ TEST_F(ClipboardTest, PasteCentresSelectsRespectsLocksAndMakesLayers)
     Select(document, QRect(300, 250, 100, 100));
     document->SetLayerLocks(1, 1);
     clip->Paste();
-    EXPECT_EQ(ClipPixelAt(document, 1, QPoint(320, 260)), 0u) << "the layer had no pixels there";
-    EXPECT_EQ(ClipPixelAt(document, 1, QPoint(360, 310)), pasted);
+    EXPECT_EQ(LayerPixelAt(document, 1, QPoint(320, 260)), 0u) << "the layer had no pixels there";
+    EXPECT_EQ(LayerPixelAt(document, 1, QPoint(360, 310)), pasted);
     document->SetLayerLocks(1, 0);
     clip->Paste();
-    EXPECT_EQ(ClipPixelAt(document, 1, QPoint(320, 260)), pasted);
+    EXPECT_EQ(LayerPixelAt(document, 1, QPoint(320, 260)), pasted);
     EXPECT_EQ(document->GetLayerRect(1), QRect(300, 250, 350, 250));
 
     // A memory refusal changes nothing.

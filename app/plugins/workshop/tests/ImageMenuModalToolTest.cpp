@@ -51,16 +51,6 @@ VLImageRGBA32 MarkedImage(const QSize& size)
     return image;
 }
 
-// The layer's pixel at a document position; 0 outside the layer.
-quint32 PixelAt(const KTDocumentInterface* document, uint index, const QPoint& at)
-{
-    const VLImageRGBA32* image = document->GetLayerImageForRead(index);
-    const QRect rect = document->GetLayerRect(index);
-    if (!image || !rect.contains(at))
-        return 0;
-    return image->GetPixel(at.x() - rect.x(), at.y() - rect.y()).value;
-}
-
 QStringList MenuTexts(QMenu* menu)
 {
     QStringList texts;
@@ -213,12 +203,12 @@ TEST_F(ImageMenuTest, QuarterTurnsAndFlipsMovePixelsAsOneUndoStep)
         ASSERT_EQ(Stack()->index(), steps + 1);
         EXPECT_EQ(Stack()->command(Stack()->index() - 1)->text(), c.history);
         for (const QPoint& from : {QPoint(0, 0), QPoint(299, 0), QPoint(17, 123), QPoint(299, 199)})
-            EXPECT_EQ(PixelAt(document, 1, c.to(from.x(), from.y())), Marker(from.x(), from.y()))
+            EXPECT_EQ(LayerPixelAt(document, 1, c.to(from.x(), from.y())), Marker(from.x(), from.y()))
                 << from.x() << "," << from.y();
         Stack()->undo();
         EXPECT_EQ(document->GetDocumentSize(), QSize(300, 200));
         for (const QPoint& at : {QPoint(0, 0), QPoint(17, 123), QPoint(299, 199)})
-            EXPECT_EQ(PixelAt(document, 1, at), Marker(at.x(), at.y()));
+            EXPECT_EQ(LayerPixelAt(document, 1, at), Marker(at.x(), at.y()));
     }
 }
 
@@ -260,7 +250,7 @@ TEST_F(ImageMenuTest, CanvasSizeKeepsTheAnchorAndAnUnchangedSizePushesNothing)
 
     tool->ResizeCanvas(QSize(151, 151), 4);
     EXPECT_EQ(document->GetDocumentSize(), QSize(151, 151));
-    EXPECT_EQ(PixelAt(document, 1, QPoint(25, 25)), Marker(0, 0));
+    EXPECT_EQ(LayerPixelAt(document, 1, QPoint(25, 25)), Marker(0, 0));
     EXPECT_EQ(Stack()->command(Stack()->index() - 1)->text(), QStringLiteral("Canvas resize"));
     Stack()->undo();
 
@@ -296,10 +286,10 @@ TEST_F(ImageMenuTest, ImageSizeIsOneStepThatUndoRestores)
     ASSERT_EQ(Stack()->index(), before + 1);
     EXPECT_EQ(Stack()->command(Stack()->index() - 1)->text(), QStringLiteral("Resize image"));
     // Nearest neighbour samples at pixel centres: (10.5) * 2 lands in 21.
-    EXPECT_EQ(PixelAt(document, 1, QPoint(10, 10)), Marker(21, 21));
+    EXPECT_EQ(LayerPixelAt(document, 1, QPoint(10, 10)), Marker(21, 21));
     Stack()->undo();
     EXPECT_EQ(document->GetDocumentSize(), QSize(120, 80));
-    EXPECT_EQ(PixelAt(document, 1, QPoint(119, 79)), Marker(119, 79));
+    EXPECT_EQ(LayerPixelAt(document, 1, QPoint(119, 79)), Marker(119, 79));
 
     // From the menu, the dialog cancelled: nothing.
     const int steps = Stack()->index();

@@ -23,19 +23,6 @@
 #include <QMenu>
 #include <QShortcutEvent>
 
-namespace {
-
-quint32 FillPixelAt(const KTDocumentInterface* document, uint index, const QPoint& at)
-{
-    const VLImageRGBA32* image = document->GetLayerImageForRead(index);
-    const QRect rect = document->GetLayerRect(index);
-    if (!image || !rect.contains(at))
-        return 0;
-    return image->GetPixel(at.x() - rect.x(), at.y() - rect.y()).value;
-}
-
-} // namespace
-
 class FillToolTest : public WorkshopTest
 {
 protected:
@@ -145,11 +132,11 @@ TEST_F(FillToolTest, ForegroundGrowsTheLayerToTheCanvasAsOneStep)
     EXPECT_EQ(LastRow(document), QStringLiteral("Fill with foreground"));
     EXPECT_EQ(document->GetLayerRect(1), QRect(0, 0, 100, 100));
     for (const QPoint& at : {QPoint(0, 0), QPoint(30, 30), QPoint(60, 60), QPoint(99, 99)})
-        EXPECT_EQ(FillPixelAt(document, 1, at), 0xFF00C800u) << at.x() << "," << at.y();
+        EXPECT_EQ(LayerPixelAt(document, 1, at), 0xFF00C800u) << at.x() << "," << at.y();
     StackOf(document)->undo();
     EXPECT_EQ(document->GetLayerRect(1), QRect(25, 25, 50, 50));
-    EXPECT_EQ(FillPixelAt(document, 1, QPoint(30, 30)), 0xFF102030u);
-    EXPECT_EQ(FillPixelAt(document, 1, QPoint(60, 30)), 0u);
+    EXPECT_EQ(LayerPixelAt(document, 1, QPoint(30, 30)), 0xFF102030u);
+    EXPECT_EQ(LayerPixelAt(document, 1, QPoint(60, 30)), 0u);
 }
 
 TEST_F(FillToolTest, AnAmbiguousAltBackspaceStillFillsWithTheForeground)
@@ -175,7 +162,7 @@ TEST_F(FillToolTest, AnAmbiguousAltBackspaceStillFillsWithTheForeground)
         EXPECT_EQ(StackOf(document)->index(), steps + (c.fills ? 1 : 0)) << c.key;
     }
     EXPECT_EQ(LastRow(document), QStringLiteral("Fill with foreground"));
-    EXPECT_EQ(FillPixelAt(document, 1, QPoint(60, 60)), 0xFF00C800u);
+    EXPECT_EQ(LayerPixelAt(document, 1, QPoint(60, 60)), 0xFF00C800u);
 
     // A registered shortcut's ambiguity arrives the same way.
     StackOf(document)->undo();
@@ -199,8 +186,8 @@ TEST_F(FillToolTest, ASelectionLimitsAndLockedTransparencyKeepsEmptyPixels)
     document->SetSelectionMask(mask, QPoint(20, 20));
     Entry(QStringLiteral("Red"))->trigger();
     EXPECT_EQ(LastRow(document), QStringLiteral("Fill with red"));
-    EXPECT_EQ(FillPixelAt(document, 1, QPoint(30, 30)), 0xFFFF0000u);
-    EXPECT_EQ(FillPixelAt(document, 1, QPoint(45, 45)), 0xFF102030u) << "outside the selection";
+    EXPECT_EQ(LayerPixelAt(document, 1, QPoint(30, 30)), 0xFFFF0000u);
+    EXPECT_EQ(LayerPixelAt(document, 1, QPoint(45, 45)), 0xFF102030u) << "outside the selection";
     EXPECT_EQ(document->GetLayerRect(1), QRect(20, 20, 55, 55));
     StackOf(document)->undo();
 
@@ -208,8 +195,8 @@ TEST_F(FillToolTest, ASelectionLimitsAndLockedTransparencyKeepsEmptyPixels)
     document->SetLayerLocks(1, 1);
     Entry(QStringLiteral("Blue"))->trigger();
     EXPECT_EQ(document->GetLayerRect(1), QRect(25, 25, 50, 50)) << "locked transparency: the layer's own rectangle";
-    EXPECT_EQ(FillPixelAt(document, 1, QPoint(30, 30)), 0xFF0000FFu);
-    EXPECT_EQ(FillPixelAt(document, 1, QPoint(60, 30)) >> 24, 0u);
+    EXPECT_EQ(LayerPixelAt(document, 1, QPoint(30, 30)), 0xFF0000FFu);
+    EXPECT_EQ(LayerPixelAt(document, 1, QPoint(60, 30)) >> 24, 0u);
 }
 
 TEST_F(FillToolTest, AMaskTargetTakesTheMaskForeground)
@@ -224,7 +211,7 @@ TEST_F(FillToolTest, AMaskTargetTakesTheMaskForeground)
     Entry(QStringLiteral("Foreground"))->trigger();
     VLApplication::SetMaskForeground(previousMask);
     EXPECT_EQ(LastRow(document), QStringLiteral("Fill with foreground"));
-    EXPECT_EQ(FillPixelAt(document, 1, QPoint(30, 30)), 0xFF102030u) << "the layer's pixels stay";
+    EXPECT_EQ(LayerPixelAt(document, 1, QPoint(30, 30)), 0xFF102030u) << "the layer's pixels stay";
     const VLImageRGBA32* mask = document->GetLayerMask(1);
     ASSERT_NE(mask, nullptr);
     const QRect rect = document->GetMaskRect(1);
@@ -246,13 +233,13 @@ TEST_F(FillToolTest, CleanUpAlphaMakesTheLayerOpaqueKeepingItsColours)
 
     cleanup->trigger();
     EXPECT_EQ(LastRow(document), QStringLiteral("Clean up alpha"));
-    EXPECT_EQ(FillPixelAt(document, 1, QPoint(40, 40)), KTRGBA32i(10, 20, 30, 255).value);
-    EXPECT_EQ(FillPixelAt(document, 1, QPoint(30, 30)), KTRGBA32i(10, 20, 30, 255).value);
+    EXPECT_EQ(LayerPixelAt(document, 1, QPoint(40, 40)), KTRGBA32i(10, 20, 30, 255).value);
+    EXPECT_EQ(LayerPixelAt(document, 1, QPoint(30, 30)), KTRGBA32i(10, 20, 30, 255).value);
     StackOf(document)->undo();
-    EXPECT_EQ(FillPixelAt(document, 1, QPoint(40, 40)), KTRGBA32i(10, 20, 30, 0).value);
-    EXPECT_EQ(FillPixelAt(document, 1, QPoint(30, 30)), KTRGBA32i(10, 20, 30, 100).value);
+    EXPECT_EQ(LayerPixelAt(document, 1, QPoint(40, 40)), KTRGBA32i(10, 20, 30, 0).value);
+    EXPECT_EQ(LayerPixelAt(document, 1, QPoint(30, 30)), KTRGBA32i(10, 20, 30, 100).value);
     StackOf(document)->redo();
-    EXPECT_EQ(FillPixelAt(document, 1, QPoint(40, 40)), KTRGBA32i(10, 20, 30, 255).value);
+    EXPECT_EQ(LayerPixelAt(document, 1, QPoint(40, 40)), KTRGBA32i(10, 20, 30, 255).value);
     StackOf(document)->undo();
 
     // A selection: inside opaque, outside as it was.
@@ -260,8 +247,8 @@ TEST_F(FillToolTest, CleanUpAlphaMakesTheLayerOpaqueKeepingItsColours)
     mask.Fill(KTRGBA32i(0xFFFFFFFFu));
     document->SetSelectionMask(mask, QPoint(40, 40));
     cleanup->trigger();
-    EXPECT_EQ(FillPixelAt(document, 1, QPoint(45, 45)) >> 24, 255u);
-    EXPECT_EQ(FillPixelAt(document, 1, QPoint(60, 60)) >> 24, 0u);
+    EXPECT_EQ(LayerPixelAt(document, 1, QPoint(45, 45)) >> 24, 255u);
+    EXPECT_EQ(LayerPixelAt(document, 1, QPoint(60, 60)) >> 24, 0u);
 
     // Locked transparency and a mask target disable it.
     document->SetLayerLocks(1, 1);

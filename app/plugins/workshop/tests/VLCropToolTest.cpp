@@ -40,15 +40,6 @@ quint32 CropMarker(int x, int y)
     return KTRGBA32i((x * 3) & 0xFF, (y * 7) & 0xFF, (x ^ y) & 0xFF, 255).value;
 }
 
-quint32 CropPixelAt(const KTDocumentInterface* document, uint index, const QPoint& at)
-{
-    const VLImageRGBA32* image = document->GetLayerImageForRead(index);
-    const QRect rect = document->GetLayerRect(index);
-    if (!image || !rect.contains(at))
-        return 0;
-    return image->GetPixel(at.x() - rect.x(), at.y() - rect.y()).value;
-}
-
 } // namespace
 
 class CropToolTest : public WorkshopTest
@@ -134,13 +125,13 @@ TEST_F(CropToolTest, DragThenEnterCropsAsOneStepAndUndoRestores)
     EXPECT_EQ(crop->GetState(), VLCropTool::Idle);
     EXPECT_FALSE(document->GetLockState());
     EXPECT_EQ(document->GetDocumentSize(), QSize(200, 100));
-    EXPECT_EQ(CropPixelAt(document, 1, QPoint(0, 0)), CropMarker(60, 30));
-    EXPECT_EQ(CropPixelAt(document, 1, QPoint(199, 99)), CropMarker(259, 129));
+    EXPECT_EQ(LayerPixelAt(document, 1, QPoint(0, 0)), CropMarker(60, 30));
+    EXPECT_EQ(LayerPixelAt(document, 1, QPoint(199, 99)), CropMarker(259, 129));
     ASSERT_EQ(stack->index(), steps + 1);
     EXPECT_EQ(stack->command(stack->index() - 1)->text(), QStringLiteral("Crop tool"));
     stack->undo();
     EXPECT_EQ(document->GetDocumentSize(), QSize(300, 200));
-    EXPECT_EQ(CropPixelAt(document, 1, QPoint(299, 199)), CropMarker(299, 199));
+    EXPECT_EQ(LayerPixelAt(document, 1, QPoint(299, 199)), CropMarker(299, 199));
 }
 
 TEST_F(CropToolTest, HideKeepsThePixelsOutsideAndDeleteDropsThem)
@@ -362,7 +353,7 @@ TEST_F(CropToolTest, CropIntoANewDocumentLeavesTheSourceAsItWas)
     EXPECT_EQ(copy->GetDocumentSize(), QSize(200, 100));
     EXPECT_TRUE(copy->GetDocumentName().contains(QStringLiteral("_copy"))) << copy->GetDocumentName().toStdString();
     EXPECT_EQ(copy->GetDocumentState(), 1);
-    EXPECT_EQ(CropPixelAt(copy, 1, QPoint(0, 0)), CropMarker(50, 40));
+    EXPECT_EQ(LayerPixelAt(copy, 1, QPoint(0, 0)), CropMarker(50, 40));
     EXPECT_EQ(CurrentWindow()->GetView()->GetHistory()->index(), 0) << "no undo row in the copy";
 }
 
@@ -643,12 +634,12 @@ TEST_F(CropToolTest, QuarterTurnedCropsTakeExactPixelsAsOneStep)
         for (int v = 0; v < 60; ++v)
             for (int u = 0; u < 120; ++u) {
                 const QPoint from = c.source(u, v);
-                wrong += CropPixelAt(document, 1, QPoint(u, v)) != CropMarker(from.x(), from.y());
+                wrong += LayerPixelAt(document, 1, QPoint(u, v)) != CropMarker(from.x(), from.y());
             }
         EXPECT_EQ(wrong, 0) << "the nearest pixels, each one";
         stack->undo();
         ASSERT_EQ(document->GetDocumentSize(), QSize(300, 200));
-        EXPECT_EQ(CropPixelAt(document, 1, QPoint(299, 0)), CropMarker(299, 0));
+        EXPECT_EQ(LayerPixelAt(document, 1, QPoint(299, 0)), CropMarker(299, 0));
     }
     for (double angle : {-180.0, -90.0, 0.0, 90.0, 180.0})
         EXPECT_TRUE(VLCropTool::IsRightAngle(angle)) << angle;
@@ -683,7 +674,7 @@ TEST_F(CropToolTest, AnObliqueCropResamplesSmoothly)
     int grey = 0;
     for (int v = 10; v < 70; ++v)
         for (int u = 10; u < 70; ++u) {
-            const KTRGBA32i pixel(CropPixelAt(document, 1, QPoint(u, v)));
+            const KTRGBA32i pixel(LayerPixelAt(document, 1, QPoint(u, v)));
             grey += pixel.r() > 40 && pixel.r() < 215;
         }
     EXPECT_GT(grey, 60 * 60 / 2) << "blended between the squares";

@@ -87,15 +87,6 @@ VLGradient RedToBlueGradient()
     return gradient;
 }
 
-quint32 GradientPixelAt(const KTDocumentInterface* document, uint index, const QPoint& at)
-{
-    const VLImageRGBA32* image = document->GetLayerImageForRead(index);
-    const QRect rect = document->GetLayerRect(index);
-    if (!image || !rect.contains(at))
-        return 0;
-    return image->GetPixel(at.x() - rect.x(), at.y() - rect.y()).value;
-}
-
 } // namespace
 
 class GradientToolTest : public WorkshopTest
@@ -208,12 +199,12 @@ TEST_F(GradientToolTest, LinearDragAndReturnMakeOneRowAndUndoRestores)
     int wrong = 0;
     for (int y = 0; y < 300; y += 7)
         for (int x = 0; x < 400; ++x)
-            wrong += NearGradientColour(GradientPixelAt(document, 1, QPoint(x, y)), RedBlueGradientAt((x + 0.5) / 400, 1, false, false)) ? 0 : 1;
+            wrong += NearGradientColour(LayerPixelAt(document, 1, QPoint(x, y)), RedBlueGradientAt((x + 0.5) / 400, 1, false, false)) ? 0 : 1;
     EXPECT_EQ(wrong, 0);
 
     StackOf(document)->undo();
     EXPECT_EQ(document->GetLayerRect(1), QRect(50, 50, 200, 100));
-    EXPECT_EQ(GradientPixelAt(document, 1, QPoint(60, 60)), kGradientOldPixel);
+    EXPECT_EQ(LayerPixelAt(document, 1, QPoint(60, 60)), kGradientOldPixel);
 }
 
 struct GradientShapeCase
@@ -288,7 +279,7 @@ TEST_P(GradientShapesTest, PixelsFollowTheShapesFormula)
             } else if (want.a == 0) {
                 want = {0, 0, 0, 0};
             }
-            const quint32 got = GradientPixelAt(document, 1, QPoint(x, y));
+            const quint32 got = LayerPixelAt(document, 1, QPoint(x, y));
             const bool ok = want.a == 0 ? (got >> 24) == 0 : NearGradientColour(got, want, 2.5);
             wrong += ok ? 0 : 1;
             ++seen;
@@ -321,9 +312,9 @@ TEST_F(GradientToolTest, AngleTurnsAboutTheStart)
     EXPECT_EQ(LastRow(document), QStringLiteral("Angle gradient"));
     // Just above the line's direction the gradient starts (red), half-way
     // round it is half-way (purple), just below it ends (blue).
-    EXPECT_TRUE(NearGradientColour(GradientPixelAt(document, 1, QPoint(350, 148)), GradientArgb(0xFFFF0000u), 6));
-    EXPECT_TRUE(NearGradientColour(GradientPixelAt(document, 1, QPoint(50, 150)), GradientLerp(GradientArgb(0xFFFF0000u), GradientArgb(0xFF0000FFu), 0.5), 6));
-    EXPECT_TRUE(NearGradientColour(GradientPixelAt(document, 1, QPoint(350, 152)), GradientArgb(0xFF0000FFu), 6));
+    EXPECT_TRUE(NearGradientColour(LayerPixelAt(document, 1, QPoint(350, 148)), GradientArgb(0xFFFF0000u), 6));
+    EXPECT_TRUE(NearGradientColour(LayerPixelAt(document, 1, QPoint(50, 150)), GradientLerp(GradientArgb(0xFFFF0000u), GradientArgb(0xFF0000FFu), 0.5), 6));
+    EXPECT_TRUE(NearGradientColour(LayerPixelAt(document, 1, QPoint(350, 152)), GradientArgb(0xFF0000FFu), 6));
 }
 
 TEST_F(GradientToolTest, ASelectionLimitsTheChange)
@@ -337,8 +328,8 @@ TEST_F(GradientToolTest, ASelectionLimitsTheChange)
     Drag(QPointF(0, 150), QPointF(400, 150));
     tool->OnApply();
     ExpectReleased(document);
-    EXPECT_EQ(GradientPixelAt(document, 1, QPoint(60, 60)), kGradientOldPixel) << "outside the selection";
-    EXPECT_TRUE(NearGradientColour(GradientPixelAt(document, 1, QPoint(150, 100)), RedBlueGradientAt(150.5 / 400, 1, false, false)));
+    EXPECT_EQ(LayerPixelAt(document, 1, QPoint(60, 60)), kGradientOldPixel) << "outside the selection";
+    EXPECT_TRUE(NearGradientColour(LayerPixelAt(document, 1, QPoint(150, 100)), RedBlueGradientAt(150.5 / 400, 1, false, false)));
     EXPECT_EQ(document->GetLayerRect(1), QRect(50, 50, 200, 110)) << "grown only as far as the selection reaches";
 }
 
@@ -355,7 +346,7 @@ TEST_F(GradientToolTest, AMaskTargetChangesTheMask)
     EXPECT_FALSE(tool->IsEditing());
     EXPECT_FALSE(document->GetLockState());
     EXPECT_EQ(LastRow(document), QStringLiteral("Linear gradient"));
-    EXPECT_EQ(GradientPixelAt(document, 1, QPoint(60, 60)), kGradientOldPixel) << "the layer's pixels stay";
+    EXPECT_EQ(LayerPixelAt(document, 1, QPoint(60, 60)), kGradientOldPixel) << "the layer's pixels stay";
     const VLImageRGBA32* maskImage = document->GetLayerMask(1);
     ASSERT_NE(maskImage, nullptr);
     const QRect maskRect = document->GetMaskRect(1);
@@ -441,7 +432,7 @@ TEST_F(GradientToolTest, LeavingAsksAndReturnBackKeepsTheEdit)
     KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
     EXPECT_TRUE(tool->IsAllowChange());
     ExpectReleased(document);
-    EXPECT_EQ(GradientPixelAt(document, 1, QPoint(60, 60)), kGradientOldPixel);
+    EXPECT_EQ(LayerPixelAt(document, 1, QPoint(60, 60)), kGradientOldPixel);
 }
 
 TEST_F(GradientToolTest, ALayerLockedForPixelsStopsTheTool)
@@ -475,7 +466,7 @@ TEST_F(GradientToolTest, ALayerSelectionChangedMidEditStillAppliesToTheFirstLaye
     tool->OnApply();
     ExpectReleased(document);
     EXPECT_EQ(document->GetLayerRect(1), QRect(0, 0, 400, 300));
-    EXPECT_EQ(GradientPixelAt(document, 2, QPoint(10, 10)), 0xFF0000FFu);
+    EXPECT_EQ(LayerPixelAt(document, 2, QPoint(10, 10)), 0xFF0000FFu);
 }
 
 // Before: the line went, the technical layer, the lock and the edit flag
@@ -490,7 +481,7 @@ TEST_F(GradientToolTest, AnotherDocumentMidEditLeavesTheFirstUnlockedAndUnchange
     ASSERT_EQ(CurrentWindow(), WindowOf(second));
     ExpectReleased(first);
     EXPECT_EQ(first->GetLayerRect(1), QRect(50, 50, 200, 100));
-    EXPECT_EQ(GradientPixelAt(first, 1, QPoint(60, 60)), kGradientOldPixel);
+    EXPECT_EQ(LayerPixelAt(first, 1, QPoint(60, 60)), kGradientOldPixel);
 }
 
 // Stop placement: repetitions, mirroring and the 0.005 insets.

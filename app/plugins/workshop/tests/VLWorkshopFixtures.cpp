@@ -40,6 +40,15 @@
 
 #include <stdexcept>
 
+quint32 LayerPixelAt(const KTDocumentInterface* document, uint index, const QPoint& at)
+{
+    const VLImageRGBA32* image = document->GetLayerImageForRead(index);
+    const QRect rect = document->GetLayerRect(index);
+    if (!image || !rect.contains(at))
+        return 0;
+    return image->GetPixel(at.x() - rect.x(), at.y() - rect.y()).value;
+}
+
 ToolJournal& Journal()
 {
     static ToolJournal journal;

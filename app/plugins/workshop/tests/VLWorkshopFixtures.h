@@ -41,6 +41,10 @@ class MainWindow;
 class VLDocumentWidget;
 class VLWorkshop;
 
+// The pixel of layer index at the document point at: 0 outside the layer,
+// or for a layer without pixels.
+quint32 LayerPixelAt(const KTDocumentInterface* document, uint index, const QPoint& at);
+
 // What a fixture tool heard, in order.
 struct ToolHeard
 {
