@@ -24,6 +24,7 @@
 // SetSourceGeometry (the layer's offset, the source's scale).
 
 #include "KTAdjustmentWidget.h"
+#include "KTHistogramFeed.h"
 
 #include <KTSharedImage.h>
 
@@ -46,7 +47,7 @@ class QLineEdit;
 class QToolButton;
 class HistogramWidget;
 
-class KTCurvesWidget : public KTAdjustmentWidget
+class KTCurvesWidget : public KTAdjustmentWidget, public KTHistogramFeed
 {
     Q_OBJECT
 
@@ -75,10 +76,6 @@ public:
     // without a signal.
     void SetValue(const Params& params);
 
-    void AttachQImage(KTSharedImage<QImage>* image);
-    void AttachRGB32iImage(KTSharedImage<VLImageRGBA32>* image);
-    void UpdateHistogramm();
-
     void ConvertImage(VLImageRGBA32& image, const VLImageRGBA32& selection, const QPoint& offset,
                       const QRect& rect) override;
 
@@ -101,7 +98,6 @@ public:
     static void ApplyPick(Params& params, int picker, const KTRGBA32i& color);
     QFutureWatcher<KTRGBA32i>* PickerWatcher(int picker) const;
 
-    HistogramWidget* GetHistogram() const { return m_histogram; }
     QGraphicsScene* GetCurveScene() const { return m_scene; }
     QGraphicsPathItem* GetCurveItem() const { return m_curveItem; }
     // The index of the current node, -1 for none.
@@ -163,7 +159,6 @@ private:
     void OnPickFinished(int picker);
 
     Params m_params;
-    KTSharedImage<VLImageRGBA32> m_source;
     QList<QMetaObject::Connection> m_connections;
 
     QGraphicsScene* m_scene = nullptr;
@@ -189,7 +184,6 @@ private:
     KTCommonComboBox* m_channel = nullptr;
     QLineEdit* m_outputSpin = nullptr;
     QLineEdit* m_inputSpin = nullptr;
-    HistogramWidget* m_histogram = nullptr;
     QGraphicsView* m_curveView = nullptr;
     KestCustomSlider* m_inputSlider = nullptr;
     QToolButton* m_deletePoint1 = nullptr;

@@ -13,6 +13,7 @@
 // zero and no channel is indexed outside the four.
 
 #include "KTAdjustmentWidget.h"
+#include "KTHistogramFeed.h"
 
 #include <HistogramWidget.h>
 #include <KTSharedImage.h>
@@ -27,7 +28,7 @@ class QPushButton;
 class VLDoubleSpinBox;
 class VLSpinBox;
 
-class KTLevelsWidget : public KTAdjustmentWidget
+class KTLevelsWidget : public KTAdjustmentWidget, public KTHistogramFeed
 {
     Q_OBJECT
 
@@ -69,14 +70,6 @@ public:
     // The histogram's colour channel of a channel: 7, 1, 2, 4 (7 otherwise).
     static HistogramWidget::ColorChannel IndexToHistogrammChannel(int index);
 
-    // The caller's image for the histogram, kept alive by the caller until
-    // it attaches another or null.
-    void AttachQImage(KTSharedImage<QImage>* image);
-    void AttachRGB32iImage(KTSharedImage<VLImageRGBA32>* image);
-    void UpdateHistogramm();
-
-    HistogramWidget* GetHistogram() const { return m_histogram; }
-
     void ConvertImage(VLImageRGBA32& image, const VLImageRGBA32& selection, const QPoint& offset,
                       const QRect& rect) override;
 
@@ -108,12 +101,10 @@ private:
     void Announce();
 
     Params m_params;
-    KTSharedImage<VLImageRGBA32> m_source;
     QList<QMetaObject::Connection> m_connections;
 
     KTCommonComboBox* m_channel = nullptr;
     QPushButton* m_auto = nullptr;
-    HistogramWidget* m_histogram = nullptr;
     KestCustomSlider* m_inputSlider = nullptr;
     VLSpinBox* m_lowInput = nullptr;
     VLDoubleSpinBox* m_middleInput = nullptr;

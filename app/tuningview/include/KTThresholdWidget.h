@@ -6,6 +6,7 @@
 // image the caller attaches (adjustment layers) until the next source.
 
 #include "KTAdjustmentWidget.h"
+#include "KTHistogramFeed.h"
 
 #include <KTSharedImage.h>
 
@@ -16,7 +17,7 @@ class HistogramWidget;
 class KestCustomSlider;
 class VLSpinBox;
 
-class KTThresholdWidget : public KTAdjustmentWidget
+class KTThresholdWidget : public KTAdjustmentWidget, public KTHistogramFeed
 {
     Q_OBJECT
 
@@ -39,14 +40,6 @@ public:
     // Takes the level (clamped to 1..255) without a signal.
     void SetValue(const Params& params);
 
-    // The caller's image for the histogram, kept alive by the caller until
-    // it attaches another or null (null: no image).
-    void AttachQImage(KTSharedImage<QImage>* image);
-    void AttachRGB32iImage(KTSharedImage<VLImageRGBA32>* image);
-    void UpdateHistogramm();
-
-    HistogramWidget* GetHistogram() const { return m_histogram; }
-
     void ConvertImage(VLImageRGBA32& image, const VLImageRGBA32& selection, const QPoint& offset,
                       const QRect& rect) override;
 
@@ -64,9 +57,7 @@ private:
     void ShowLevel(int level);
 
     qint32 m_level = 128;
-    KTSharedImage<VLImageRGBA32> m_source;
     VLSpinBox* m_spin = nullptr;
-    HistogramWidget* m_histogram = nullptr;
     KestCustomSlider* m_slider = nullptr;
     bool m_silent = false;
 };

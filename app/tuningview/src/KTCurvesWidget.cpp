@@ -737,24 +737,7 @@ bool KTCurvesWidget::eventFilter(QObject* object, QEvent* event)
 
 void KTCurvesWidget::OnSourceChanged()
 {
-    m_source.SetImage(SourceImage());
-    if (m_histogram)
-        m_histogram->SetImage(&m_source);
-}
-
-void KTCurvesWidget::AttachQImage(KTSharedImage<QImage>* image)
-{
-    m_histogram->SetImage(image);
-}
-
-void KTCurvesWidget::AttachRGB32iImage(KTSharedImage<VLImageRGBA32>* image)
-{
-    m_histogram->SetImage(image);
-}
-
-void KTCurvesWidget::UpdateHistogramm()
-{
-    m_histogram->RebuildHistogramm();
+    FeedSource(SourceImage());
 }
 
 KTPreviewEngine::Kernel KTCurvesWidget::MakeJob() const

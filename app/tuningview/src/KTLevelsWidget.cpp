@@ -548,24 +548,7 @@ void KTLevelsWidget::Reset()
 
 void KTLevelsWidget::OnSourceChanged()
 {
-    m_source.SetImage(SourceImage());
-    if (m_histogram)
-        m_histogram->SetImage(&m_source);
-}
-
-void KTLevelsWidget::AttachQImage(KTSharedImage<QImage>* image)
-{
-    m_histogram->SetImage(image);
-}
-
-void KTLevelsWidget::AttachRGB32iImage(KTSharedImage<VLImageRGBA32>* image)
-{
-    m_histogram->SetImage(image);
-}
-
-void KTLevelsWidget::UpdateHistogramm()
-{
-    m_histogram->RebuildHistogramm();
+    FeedSource(SourceImage());
 }
 
 KTPreviewEngine::Kernel KTLevelsWidget::MakeJob() const

@@ -162,24 +162,7 @@ void KTThresholdWidget::Reset()
 
 void KTThresholdWidget::OnSourceChanged()
 {
-    m_source.SetImage(SourceImage());
-    if (m_histogram)
-        m_histogram->SetImage(&m_source);
-}
-
-void KTThresholdWidget::AttachQImage(KTSharedImage<QImage>* image)
-{
-    m_histogram->SetImage(image);
-}
-
-void KTThresholdWidget::AttachRGB32iImage(KTSharedImage<VLImageRGBA32>* image)
-{
-    m_histogram->SetImage(image);
-}
-
-void KTThresholdWidget::UpdateHistogramm()
-{
-    m_histogram->RebuildHistogramm();
+    FeedSource(SourceImage());
 }
 
 KTPreviewEngine::Kernel KTThresholdWidget::MakeJob() const
