@@ -23,12 +23,7 @@ public:
     explicit VLBlurToolbar(QWidget* parent = nullptr);
     ~VLBlurToolbar() override;
 
-    int GetBlendMode() const;
-    int GetHardness() const;
-    // The strength, percent.
-    int GetOpacity() const;
-    int GetSize() const;
-    int GetSpacing() const;
+    // The opacity field is the strength, percent (GetOpacity).
 
     void EnableDynamicProperties() override;
     void ConnectSignals() override;

@@ -35,12 +35,7 @@ public:
     explicit VLBrushToolbar(QWidget* parent = nullptr);
     ~VLBrushToolbar() override;
 
-    int GetBlendMode() const;
     int GetFlow() const;
-    int GetOpacity() const;
-    int GetSize() const;
-    int GetHardness() const;
-    int GetSpacing() const;
     bool GetAntialiasing() const;
     void SetAntialiasing(bool on);
 

@@ -98,6 +98,15 @@ public:
     // anything but its own button, unless a modal window blocks it.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // The standard fields' values (SetStandardFields; 0 for a field the bar
+    // lacks): the blend mode is the list's index, "Normal" while none is
+    // picked; the spacing is the stored one.
+    int GetSize() const;
+    int GetHardness() const;
+    int GetOpacity() const;
+    int GetBlendMode() const;
+    int GetSpacing() const { return m_spacing; }
+
     static constexpr int kBlendModeCount = 13;
     // The untranslated entry of a blend mode (context "BrushToolbarWidget").
     static const char* BlendModeName(int mode);

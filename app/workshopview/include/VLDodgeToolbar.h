@@ -43,9 +43,6 @@ public:
     int GetRange() const;
     void SetRange(int range);
     void SetIcon(const QString& path);
-    int GetSize() const;
-    int GetHardness() const;
-    int GetSpacing() const;
 
     void EnableDynamicProperties() override;
     void ConnectSignals() override;

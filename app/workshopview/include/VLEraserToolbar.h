@@ -20,10 +20,6 @@ public:
     explicit VLEraserToolbar(QWidget* parent = nullptr);
     ~VLEraserToolbar() override;
 
-    int GetOpacity() const;
-    int GetSize() const;
-    int GetHardness() const;
-    int GetSpacing() const;
     bool GetAntialiasing() const;
     void SetAntialiasing(bool on);
 

@@ -28,11 +28,6 @@ public:
 
     bool IsAllLayers() const;
     void SetAllLayers(bool on);
-    int GetBlendMode() const;
-    int GetHardness() const;
-    int GetOpacity() const;
-    int GetSize() const;
-    int GetSpacing() const;
 
     void EnableDynamicProperties() override;
     void ConnectSignals() override;

@@ -21,10 +21,6 @@ public:
     explicit VLSpotHealingToolbar(QWidget* parent = nullptr);
     ~VLSpotHealingToolbar() override;
 
-    int GetHardness() const;
-    int GetSize() const;
-    int GetSpacing() const;
-
     void EnableDynamicProperties() override;
     void ConnectSignals() override;
 

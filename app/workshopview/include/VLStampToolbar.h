@@ -27,11 +27,6 @@ public:
     void SetAligned(bool on);
     bool IsAllLayers() const;
     void SetAllLayers(bool on);
-    int GetBlendMode() const;
-    int GetHardness() const;
-    int GetOpacity() const;
-    int GetSize() const;
-    int GetSpacing() const;
 
     void EnableDynamicProperties() override;
     void ConnectSignals() override;

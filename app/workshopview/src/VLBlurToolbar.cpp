@@ -71,31 +71,6 @@ VLBlurToolbar::~VLBlurToolbar()
     VLApplication::SetUserValue(QLatin1String(kBlurIndexKey), GetCurrentBrushIndex());
 }
 
-int VLBlurToolbar::GetBlendMode() const
-{
-    return qMax(0, m_pBlendCombo->currentIndex());
-}
-
-int VLBlurToolbar::GetHardness() const
-{
-    return m_pHardnessSpn->value();
-}
-
-int VLBlurToolbar::GetOpacity() const
-{
-    return m_pOpacitySpin->value();
-}
-
-int VLBlurToolbar::GetSize() const
-{
-    return m_pSizeSpin->value();
-}
-
-int VLBlurToolbar::GetSpacing() const
-{
-    return StoredSpacing();
-}
-
 void VLBlurToolbar::EnableDynamicProperties()
 {
     SetUpPanel({{false, true, true, false, false, false, false, false}, Unchanged, Shown, Shown, "Strength:"});

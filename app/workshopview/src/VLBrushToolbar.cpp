@@ -117,34 +117,9 @@ VLBrushToolbar::~VLBrushToolbar()
     VLApplication::SetUserValue(QLatin1String(kBrushBarDualIndexKey), m_dualBrushIndex);
 }
 
-int VLBrushToolbar::GetBlendMode() const
-{
-    return qMax(0, m_pBlendCombo->currentIndex());
-}
-
 int VLBrushToolbar::GetFlow() const
 {
     return m_pFlowSpn->value();
-}
-
-int VLBrushToolbar::GetOpacity() const
-{
-    return m_pOpacitySpn->value();
-}
-
-int VLBrushToolbar::GetSize() const
-{
-    return m_pSizeSpn->value();
-}
-
-int VLBrushToolbar::GetHardness() const
-{
-    return m_pHardnessSpn->value();
-}
-
-int VLBrushToolbar::GetSpacing() const
-{
-    return StoredSpacing();
 }
 
 bool VLBrushToolbar::GetAntialiasing() const

@@ -224,6 +224,26 @@ void VLBrushToolbarWidget::SetStandardFields(const StandardFields& fields)
         connect(fields.hardness, changed, this, &B::HardnessChanged);
 }
 
+int VLBrushToolbarWidget::GetSize() const
+{
+    return m_fields.size ? m_fields.size->value() : 0;
+}
+
+int VLBrushToolbarWidget::GetHardness() const
+{
+    return m_fields.hardness ? m_fields.hardness->value() : 0;
+}
+
+int VLBrushToolbarWidget::GetOpacity() const
+{
+    return m_fields.opacity ? m_fields.opacity->value() : 0;
+}
+
+int VLBrushToolbarWidget::GetBlendMode() const
+{
+    return m_fields.blendModes ? qMax(0, m_fields.blendModes->currentIndex()) : 0;
+}
+
 void VLBrushToolbarWidget::SetHardnessValue(int value)
 {
     if (m_fields.hardness)

@@ -122,21 +122,6 @@ void VLDodgeToolbar::SetIcon(const QString& path)
     m_pPictureLabelMain->setPixmap(QPixmap(path));
 }
 
-int VLDodgeToolbar::GetSize() const
-{
-    return m_pSizeSpin->value();
-}
-
-int VLDodgeToolbar::GetHardness() const
-{
-    return m_pHardnessSpn->value();
-}
-
-int VLDodgeToolbar::GetSpacing() const
-{
-    return StoredSpacing();
-}
-
 void VLDodgeToolbar::EnableDynamicProperties()
 {
     SetUpPanel({{false, true, true, false, false, false, false, true}, Unchanged, Hidden, Shown, nullptr});

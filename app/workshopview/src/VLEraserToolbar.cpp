@@ -71,26 +71,6 @@ VLEraserToolbar::~VLEraserToolbar()
     VLApplication::SetUserValue(QLatin1String(kEraserIndexKey), GetCurrentBrushIndex());
 }
 
-int VLEraserToolbar::GetOpacity() const
-{
-    return m_pOpacitySpn->value();
-}
-
-int VLEraserToolbar::GetSize() const
-{
-    return m_pSizeSpn->value();
-}
-
-int VLEraserToolbar::GetHardness() const
-{
-    return m_pHardnessSpn->value();
-}
-
-int VLEraserToolbar::GetSpacing() const
-{
-    return StoredSpacing();
-}
-
 bool VLEraserToolbar::GetAntialiasing() const
 {
     return m_pAntialiasing->isChecked();

@@ -92,31 +92,6 @@ void VLHealingBrushToolbar::SetAllLayers(bool on)
     m_pCloneAllLayers->setChecked(on);
 }
 
-int VLHealingBrushToolbar::GetBlendMode() const
-{
-    return qMax(0, m_pBlendCombo->currentIndex());
-}
-
-int VLHealingBrushToolbar::GetHardness() const
-{
-    return m_pHardnessSpn->value();
-}
-
-int VLHealingBrushToolbar::GetOpacity() const
-{
-    return m_pOpacitySpn->value();
-}
-
-int VLHealingBrushToolbar::GetSize() const
-{
-    return m_pSizeSpn->value();
-}
-
-int VLHealingBrushToolbar::GetSpacing() const
-{
-    return StoredSpacing();
-}
-
 void VLHealingBrushToolbar::EnableDynamicProperties()
 {
     SetUpPanel({{}, Unchanged, Shown, Shown, "Opacity:"});

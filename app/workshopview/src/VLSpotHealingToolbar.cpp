@@ -63,21 +63,6 @@ VLSpotHealingToolbar::~VLSpotHealingToolbar()
     VLApplication::SetUserValue(QLatin1String(kSpotHealingIndexKey), GetCurrentBrushIndex());
 }
 
-int VLSpotHealingToolbar::GetHardness() const
-{
-    return m_pHardnessSpn->value();
-}
-
-int VLSpotHealingToolbar::GetSize() const
-{
-    return m_pSizeSpn->value();
-}
-
-int VLSpotHealingToolbar::GetSpacing() const
-{
-    return StoredSpacing();
-}
-
 void VLSpotHealingToolbar::EnableDynamicProperties()
 {
     SetUpPanel(PanelWithoutDynamics());

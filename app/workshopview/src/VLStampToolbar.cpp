@@ -112,31 +112,6 @@ void VLStampToolbar::SetAllLayers(bool on)
     m_pCloneAllLayers->setChecked(on);
 }
 
-int VLStampToolbar::GetBlendMode() const
-{
-    return qMax(0, m_pBlendCombo->currentIndex());
-}
-
-int VLStampToolbar::GetHardness() const
-{
-    return m_pHardnessSpn->value();
-}
-
-int VLStampToolbar::GetOpacity() const
-{
-    return m_pOpacitySpn->value();
-}
-
-int VLStampToolbar::GetSize() const
-{
-    return m_pSizeSpn->value();
-}
-
-int VLStampToolbar::GetSpacing() const
-{
-    return StoredSpacing();
-}
-
 void VLStampToolbar::EnableDynamicProperties()
 {
     SetUpPanel({{false, true, true, false, false, false, true, true}, Hidden, Shown, Shown, "Opacity:"});
