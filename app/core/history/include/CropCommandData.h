@@ -62,7 +62,6 @@ public:
 
 private:
     struct Payload;
-    Payload& Ensure();
     // The record under the index, made anew when absent or of another kind.
     template <class Record>
     Record& RecordFor(uint index);

@@ -38,7 +38,6 @@ public:
 
 private:
     struct Payload;
-    Payload& Ensure();
 
     std::unique_ptr<Payload> m_payload;
     ActionType m_actionType = ActionType(2);

@@ -10,6 +10,7 @@
 #include "IReader.h"
 #include "IWriter.h"
 #include "KestCommandData.h"
+#include "KestLazyPayload.h"
 
 #include <memory>
 
@@ -35,12 +36,12 @@ public:
     unsigned int GetDataType() const override { return Type; }
 
 protected:
-    void SetOldValue(const Value& value) { Ensure().oldValue = value; }
-    void SetNewValue(const Value& value) { Ensure().newValue = value; }
-    void SetLayer(unsigned int layer) { Ensure().layer = layer; }
-    bool GetOldValue(Value& value) const { return Get(&Payload::oldValue, value); }
-    bool GetNewValue(Value& value) const { return Get(&Payload::newValue, value); }
-    bool GetLayer(unsigned int& layer) const { return Get(&Payload::layer, layer); }
+    void SetOldValue(const Value& value) { EnsurePayload(m_payload).oldValue = value; }
+    void SetNewValue(const Value& value) { EnsurePayload(m_payload).newValue = value; }
+    void SetLayer(unsigned int layer) { EnsurePayload(m_payload).layer = layer; }
+    bool GetOldValue(Value& value) const { return ReadPayload(m_payload, &Payload::oldValue, value); }
+    bool GetNewValue(Value& value) const { return ReadPayload(m_payload, &Payload::newValue, value); }
+    bool GetLayer(unsigned int& layer) const { return ReadPayload(m_payload, &Payload::layer, layer); }
 
 private:
     struct Payload
@@ -49,21 +50,6 @@ private:
         Value newValue{};
         unsigned int layer = 0;
     };
-
-    Payload& Ensure()
-    {
-        if (!m_payload)
-            m_payload.reset(new Payload);
-        return *m_payload;
-    }
-    template <class Field>
-    bool Get(Field Payload::*field, Field& out) const
-    {
-        if (!m_payload)
-            return false;
-        out = (*m_payload).*field;
-        return true;
-    }
 
     std::unique_ptr<Payload> m_payload;
 };

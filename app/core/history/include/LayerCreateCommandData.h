@@ -78,7 +78,6 @@ public:
 
 private:
     struct Payload;
-    Payload& Ensure();
 
     std::unique_ptr<Payload> m_payload;
     QPoint m_layerPos;

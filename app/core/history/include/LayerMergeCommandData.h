@@ -49,7 +49,6 @@ public:
 
 private:
     struct Payload;
-    Payload& Ensure();
     void Record(unsigned int index, KTDocumentInterface* document, bool merge);
 
     std::unique_ptr<Payload> m_payload;

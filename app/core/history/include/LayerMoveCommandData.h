@@ -51,7 +51,6 @@ public:
 
 private:
     struct Payload;
-    Payload& Ensure();
 
     std::unique_ptr<Payload> m_payload;
     KTDocumentModel* m_model;

@@ -40,7 +40,6 @@ public:
 
 private:
     struct Payload;
-    Payload& Ensure();
 
     std::unique_ptr<Payload> m_payload;
 };

@@ -45,7 +45,6 @@ public:
 
 private:
     struct Payload;
-    Payload& Ensure();
 
     std::unique_ptr<Payload> m_fill;
 };

@@ -89,7 +89,6 @@ public:
 
 private:
     struct Payload;
-    Payload& Ensure();
     void SetFlag(unsigned int flag, bool on);
     bool GetFlag(unsigned int flag) const;
 

@@ -26,7 +26,6 @@ public:
 
 private:
     struct Payload;
-    Payload& Ensure();
 
     std::unique_ptr<Payload> m_fill;
 };

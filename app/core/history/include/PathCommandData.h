@@ -47,7 +47,6 @@ protected:
     Payload& ResetPayload();
 
 private:
-    Payload& Ensure();
     std::unique_ptr<Payload> m_payload;
 };
 
@@ -121,7 +120,6 @@ public:
 
 private:
     struct Payload;
-    Payload& Ensure();
     std::unique_ptr<Payload> m_payload;
 };
 

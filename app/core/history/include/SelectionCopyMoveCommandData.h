@@ -44,7 +44,6 @@ public:
 
 private:
     struct Payload;
-    Payload& Ensure();
     // One field of the payload copied out; false without a payload.
     template <class T>
     bool CopyOut(T Payload::*field, T& out) const;

@@ -28,7 +28,6 @@ public:
 
 private:
     struct Payload;
-    Payload& Ensure();
 
     std::unique_ptr<Payload> m_payload;
 };

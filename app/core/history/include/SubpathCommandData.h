@@ -46,7 +46,6 @@ protected:
 
 private:
     struct Payload;
-    Payload& Ensure();
     std::unique_ptr<Payload> m_payload;
     int m_appliedSubpath = -1;
 };
@@ -94,7 +93,6 @@ public:
 
 private:
     struct Payload;
-    Payload& Ensure();
     std::unique_ptr<Payload> m_payload;
 };
 
@@ -124,6 +122,5 @@ public:
 
 private:
     struct Payload;
-    Payload& Ensure();
     std::unique_ptr<Payload> m_payload;
 };

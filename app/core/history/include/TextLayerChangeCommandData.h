@@ -127,7 +127,6 @@ public:
 
 private:
     struct Payload;
-    Payload& Ensure();
     const Settings& Side(bool redo) const;
 
     std::unique_ptr<Payload> m_payload;

@@ -2,6 +2,7 @@
 
 #include "KestCommandDataType.h"
 #include "KestDataStreaming.h"
+#include "KestLazyPayload.h"
 
 struct AlignmentCommandData::Payload
 {
@@ -16,41 +17,34 @@ struct AlignmentCommandData::Payload
 AlignmentCommandData::AlignmentCommandData() = default;
 AlignmentCommandData::~AlignmentCommandData() = default;
 
-AlignmentCommandData::Payload& AlignmentCommandData::Ensure()
-{
-    if (!m_payload)
-        m_payload.reset(new Payload);
-    return *m_payload;
-}
-
 void AlignmentCommandData::SetUndoLayer(unsigned int index, const QPoint& offset)
 {
-    Ensure().undoLayers.insert(index, offset);
+    EnsurePayload(m_payload).undoLayers.insert(index, offset);
 }
 
 void AlignmentCommandData::SetRedoLayer(unsigned int index, const QPoint& offset)
 {
-    Ensure().redoLayers.insert(index, offset);
+    EnsurePayload(m_payload).redoLayers.insert(index, offset);
 }
 
 void AlignmentCommandData::SetUndoMask(unsigned int index, const QPoint& offset)
 {
-    Ensure().undoMasks.insert(index, offset);
+    EnsurePayload(m_payload).undoMasks.insert(index, offset);
 }
 
 void AlignmentCommandData::SetRedoMask(unsigned int index, const QPoint& offset)
 {
-    Ensure().redoMasks.insert(index, offset);
+    EnsurePayload(m_payload).redoMasks.insert(index, offset);
 }
 
 void AlignmentCommandData::SetUndoTextTransform(unsigned int index, const QTransform& transform)
 {
-    Ensure().undoTexts.insert(index, transform);
+    EnsurePayload(m_payload).undoTexts.insert(index, transform);
 }
 
 void AlignmentCommandData::SetRedoTextTransform(unsigned int index, const QTransform& transform)
 {
-    Ensure().redoTexts.insert(index, transform);
+    EnsurePayload(m_payload).redoTexts.insert(index, transform);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "IReader.h"
 #include "IWriter.h"
 #include "KestCommandDataType.h"
+#include "KestLazyPayload.h"
 
 struct InsertChannelCommandData::Payload
 {
@@ -13,16 +14,9 @@ struct InsertChannelCommandData::Payload
 InsertChannelCommandData::InsertChannelCommandData() = default;
 InsertChannelCommandData::~InsertChannelCommandData() = default;
 
-InsertChannelCommandData::Payload& InsertChannelCommandData::Ensure()
-{
-    if (!m_payload)
-        m_payload.reset(new Payload);
-    return *m_payload;
-}
-
 void InsertChannelCommandData::SetChannelNumber(unsigned int number)
 {
-    Ensure().number = number;
+    EnsurePayload(m_payload).number = number;
 }
 
 unsigned int InsertChannelCommandData::GetChannelNumber() const
@@ -32,7 +26,7 @@ unsigned int InsertChannelCommandData::GetChannelNumber() const
 
 void InsertChannelCommandData::SetChannelName(const QString& name)
 {
-    Ensure().name = name;
+    EnsurePayload(m_payload).name = name;
 }
 
 QString InsertChannelCommandData::GetChannelName() const

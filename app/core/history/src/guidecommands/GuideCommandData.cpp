@@ -2,6 +2,7 @@
 
 #include "KestCommandDataType.h"
 #include "KestDataStreaming.h"
+#include "KestLazyPayload.h"
 
 #include <GuideItem.h>
 
@@ -19,76 +20,54 @@ struct GuideCommandData::Payload
 GuideCommandData::GuideCommandData() = default;
 GuideCommandData::~GuideCommandData() = default;
 
-GuideCommandData::Payload& GuideCommandData::Ensure()
-{
-    if (!m_payload)
-        m_payload.reset(new Payload);
-    return *m_payload;
-}
-
 void GuideCommandData::SetActionType(GuideActionType type)
 {
-    Ensure().action = type;
+    EnsurePayload(m_payload).action = type;
 }
 
 bool GuideCommandData::GetActionType(GuideActionType& type) const
 {
-    if (!m_payload)
-        return false;
-    type = m_payload->action;
-    return true;
+    return ReadPayload(m_payload, &Payload::action, type);
 }
 
 void GuideCommandData::SetGuide(int key, const GuideItem& guide)
 {
-    Ensure().guides.insert(key, guide);
+    EnsurePayload(m_payload).guides.insert(key, guide);
 }
 
 bool GuideCommandData::GetGuides(QMap<int, GuideItem>& guides) const
 {
-    if (!m_payload)
-        return false;
-    guides = m_payload->guides;
-    return true;
+    return ReadPayload(m_payload, &Payload::guides, guides);
 }
 
 void GuideCommandData::SetIndex(int key)
 {
-    Ensure().indexes.append(key);
+    EnsurePayload(m_payload).indexes.append(key);
 }
 
 bool GuideCommandData::GetIndexes(QList<int>& keys) const
 {
-    if (!m_payload)
-        return false;
-    keys = m_payload->indexes;
-    return true;
+    return ReadPayload(m_payload, &Payload::indexes, keys);
 }
 
 void GuideCommandData::SetUndoLine(const QLineF& line)
 {
-    Ensure().undoLines.append(line);
+    EnsurePayload(m_payload).undoLines.append(line);
 }
 
 bool GuideCommandData::GetUndoLines(QList<QLineF>& lines) const
 {
-    if (!m_payload)
-        return false;
-    lines = m_payload->undoLines;
-    return true;
+    return ReadPayload(m_payload, &Payload::undoLines, lines);
 }
 
 void GuideCommandData::SetRedoLine(const QLineF& line)
 {
-    Ensure().redoLines.append(line);
+    EnsurePayload(m_payload).redoLines.append(line);
 }
 
 bool GuideCommandData::GetRedoLines(QList<QLineF>& lines) const
 {
-    if (!m_payload)
-        return false;
-    lines = m_payload->redoLines;
-    return true;
+    return ReadPayload(m_payload, &Payload::redoLines, lines);
 }
 
 

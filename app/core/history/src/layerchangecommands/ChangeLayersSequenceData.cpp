@@ -4,6 +4,7 @@
 #include "IWriter.h"
 #include "KestCommandDataType.h"
 #include "KestDataStreaming.h"
+#include "KestLazyPayload.h"
 #include "KestRecordFields.h"
 
 struct ChangeLayersSequenceData::Payload
@@ -31,16 +32,9 @@ ChangeLayersSequenceData::ChangeLayersSequenceData(const QList<unsigned int>& re
 
 ChangeLayersSequenceData::~ChangeLayersSequenceData() = default;
 
-ChangeLayersSequenceData::Payload& ChangeLayersSequenceData::Ensure()
-{
-    if (!m_payload)
-        m_payload.reset(new Payload);
-    return *m_payload;
-}
-
 void ChangeLayersSequenceData::SetClippingMaskSequence(const QList<unsigned int>& sequence)
 {
-    Ensure().clippingMasks = sequence;
+    EnsurePayload(m_payload).clippingMasks = sequence;
 }
 
 QList<unsigned int> ChangeLayersSequenceData::GetRedoSequence() const

@@ -3,6 +3,7 @@
 #include "IReader.h"
 #include "IWriter.h"
 #include "KestCommandDataType.h"
+#include "KestLazyPayload.h"
 
 struct ClippingMaskCreateCommandData::Payload
 {
@@ -40,37 +41,24 @@ bool ReadCounted(IReader* reader, QList<unsigned int>& list)
 
 ClippingMaskCreateCommandData::ClippingMaskCreateCommandData(const QList<unsigned int>& layers)
 {
-    Ensure().layers = layers;
+    EnsurePayload(m_payload).layers = layers;
 }
 
 ClippingMaskCreateCommandData::~ClippingMaskCreateCommandData() = default;
 
-ClippingMaskCreateCommandData::Payload& ClippingMaskCreateCommandData::Ensure()
-{
-    if (!m_payload)
-        m_payload.reset(new Payload);
-    return *m_payload;
-}
-
 bool ClippingMaskCreateCommandData::GetSelLayerIdxs(QList<unsigned int>& layers) const
 {
-    if (!m_payload)
-        return false;
-    layers = m_payload->layers;
-    return true;
+    return ReadPayload(m_payload, &Payload::layers, layers);
 }
 
 void ClippingMaskCreateCommandData::SetUndoClippingMaskSequence(const QList<unsigned int>& sequence)
 {
-    Ensure().undoSequence = sequence;
+    EnsurePayload(m_payload).undoSequence = sequence;
 }
 
 bool ClippingMaskCreateCommandData::GetUndoClippingMaskSequence(QList<unsigned int>& sequence) const
 {
-    if (!m_payload)
-        return false;
-    sequence = m_payload->undoSequence;
-    return true;
+    return ReadPayload(m_payload, &Payload::undoSequence, sequence);
 }
 
 bool ClippingMaskCreateCommandData::Serialize(IWriter* writer)

@@ -3,6 +3,7 @@
 #include "IReader.h"
 #include "IWriter.h"
 #include "KestCommandDataType.h"
+#include "KestLazyPayload.h"
 #include "KestRecordFields.h"
 
 #include <QColor>
@@ -17,50 +18,34 @@ struct ColorFillLayerChangeCommandData::Payload
 ColorFillLayerChangeCommandData::ColorFillLayerChangeCommandData() = default;
 ColorFillLayerChangeCommandData::~ColorFillLayerChangeCommandData() = default;
 
-ColorFillLayerChangeCommandData::Payload& ColorFillLayerChangeCommandData::Ensure()
-{
-    if (!m_payload)
-        m_payload.reset(new Payload);
-    return *m_payload;
-}
-
 void ColorFillLayerChangeCommandData::SetLayerID(unsigned int index)
 {
-    Ensure().layer = index;
+    EnsurePayload(m_payload).layer = index;
 }
 
 bool ColorFillLayerChangeCommandData::GetLayerID(unsigned int& index) const
 {
-    if (!m_payload)
-        return false;
-    index = m_payload->layer;
-    return true;
+    return ReadPayload(m_payload, &Payload::layer, index);
 }
 
 void ColorFillLayerChangeCommandData::SetPrevColor(const QColor& color)
 {
-    Ensure().previous = color;
+    EnsurePayload(m_payload).previous = color;
 }
 
 bool ColorFillLayerChangeCommandData::GetPrevColor(QColor& color) const
 {
-    if (!m_payload)
-        return false;
-    color = m_payload->previous;
-    return true;
+    return ReadPayload(m_payload, &Payload::previous, color);
 }
 
 void ColorFillLayerChangeCommandData::SetNewColor(const QColor& color)
 {
-    Ensure().next = color;
+    EnsurePayload(m_payload).next = color;
 }
 
 bool ColorFillLayerChangeCommandData::GetNewColor(QColor& color) const
 {
-    if (!m_payload)
-        return false;
-    color = m_payload->next;
-    return true;
+    return ReadPayload(m_payload, &Payload::next, color);
 }
 
 bool ColorFillLayerChangeCommandData::Serialize(IWriter* writer)

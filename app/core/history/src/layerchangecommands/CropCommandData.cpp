@@ -3,6 +3,7 @@
 #include "DocLayerData.h"
 #include "KestCommandDataType.h"
 #include "KestDataStreaming.h"
+#include "KestLazyPayload.h"
 #include "KestLoggedExceptions.h"
 
 #include <map>
@@ -21,17 +22,10 @@ struct CropCommandData::Payload
 CropCommandData::CropCommandData() = default;
 CropCommandData::~CropCommandData() = default;
 
-CropCommandData::Payload& CropCommandData::Ensure()
-{
-    if (!m_payload)
-        m_payload.reset(new Payload);
-    return *m_payload;
-}
-
 template <class Record>
 Record& CropCommandData::RecordFor(uint index)
 {
-    std::unique_ptr<DocLayerData>& slot = Ensure().records[index];
+    std::unique_ptr<DocLayerData>& slot = EnsurePayload(m_payload).records[index];
     if (!slot || !dynamic_cast<Record*>(slot.get()))
         slot.reset(new Record);
     return static_cast<Record&>(*slot);
@@ -70,20 +64,17 @@ void GetMask(const DocLayerData& record, bool& hasMask, QRect& maskRect, VLImage
 
 void CropCommandData::SetUndoCanvasSize(const QSize& size)
 {
-    Ensure().undoCanvasSize = size;
+    EnsurePayload(m_payload).undoCanvasSize = size;
 }
 
 bool CropCommandData::GetUndoCanvasSize(QSize& size) const
 {
-    if (!m_payload)
-        return false;
-    size = m_payload->undoCanvasSize;
-    return true;
+    return ReadPayload(m_payload, &Payload::undoCanvasSize, size);
 }
 
 void CropCommandData::SetRedoData(const QTransform& transform, const QSize& size, bool keep, bool smooth)
 {
-    Payload& p = Ensure();
+    Payload& p = EnsurePayload(m_payload);
     p.redoTransform = transform;
     p.redoSize = size;
     p.keep = keep;
@@ -171,15 +162,12 @@ QList<uint> CropCommandData::GetIndexes() const
 
 void CropCommandData::SetUndoPathList(const QList<KTPath>& paths)
 {
-    Ensure().undoPaths = paths;
+    EnsurePayload(m_payload).undoPaths = paths;
 }
 
 bool CropCommandData::GetUndoPathList(QList<KTPath>& paths) const
 {
-    if (!m_payload)
-        return false;
-    paths = m_payload->undoPaths;
-    return true;
+    return ReadPayload(m_payload, &Payload::undoPaths, paths);
 }
 
 namespace {

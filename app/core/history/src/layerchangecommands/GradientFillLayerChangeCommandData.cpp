@@ -3,6 +3,7 @@
 #include "IReader.h"
 #include "IWriter.h"
 #include "KestCommandDataType.h"
+#include "KestLazyPayload.h"
 #include "KestRecordFields.h"
 
 #include <GradientFillLayerData.h>
@@ -17,50 +18,34 @@ struct GradientFillLayerChangeCommandData::Payload
 GradientFillLayerChangeCommandData::GradientFillLayerChangeCommandData() = default;
 GradientFillLayerChangeCommandData::~GradientFillLayerChangeCommandData() = default;
 
-GradientFillLayerChangeCommandData::Payload& GradientFillLayerChangeCommandData::Ensure()
-{
-    if (!m_payload)
-        m_payload.reset(new Payload);
-    return *m_payload;
-}
-
 void GradientFillLayerChangeCommandData::SetLayerID(unsigned int index)
 {
-    Ensure().layer = index;
+    EnsurePayload(m_payload).layer = index;
 }
 
 bool GradientFillLayerChangeCommandData::GetLayerID(unsigned int& index) const
 {
-    if (!m_payload)
-        return false;
-    index = m_payload->layer;
-    return true;
+    return ReadPayload(m_payload, &Payload::layer, index);
 }
 
 void GradientFillLayerChangeCommandData::SetPrevData(const GradientFillLayerData& gradient)
 {
-    Ensure().previous = gradient;
+    EnsurePayload(m_payload).previous = gradient;
 }
 
 bool GradientFillLayerChangeCommandData::GetPrevData(GradientFillLayerData& gradient) const
 {
-    if (!m_payload)
-        return false;
-    gradient = m_payload->previous;
-    return true;
+    return ReadPayload(m_payload, &Payload::previous, gradient);
 }
 
 void GradientFillLayerChangeCommandData::SetNewData(const GradientFillLayerData& gradient)
 {
-    Ensure().next = gradient;
+    EnsurePayload(m_payload).next = gradient;
 }
 
 bool GradientFillLayerChangeCommandData::GetNewData(GradientFillLayerData& gradient) const
 {
-    if (!m_payload)
-        return false;
-    gradient = m_payload->next;
-    return true;
+    return ReadPayload(m_payload, &Payload::next, gradient);
 }
 
 bool GradientFillLayerChangeCommandData::Serialize(IWriter* writer)

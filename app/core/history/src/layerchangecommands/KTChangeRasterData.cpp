@@ -3,6 +3,7 @@
 #include "IReader.h"
 #include "IWriter.h"
 #include "KestCommandDataType.h"
+#include "KestLazyPayload.h"
 
 #include <VLImage.h>
 
@@ -20,29 +21,19 @@ struct KTChangeRasterData::Payload
 KTChangeRasterData::KTChangeRasterData() = default;
 KTChangeRasterData::~KTChangeRasterData() = default;
 
-KTChangeRasterData::Payload& KTChangeRasterData::Ensure()
-{
-    if (!m_payload)
-        m_payload.reset(new Payload);
-    return *m_payload;
-}
-
 void KTChangeRasterData::SetLayerID(unsigned int index)
 {
-    Ensure().layer = index;
+    EnsurePayload(m_payload).layer = index;
 }
 
 bool KTChangeRasterData::GetLayerID(unsigned int& index) const
 {
-    if (!m_payload)
-        return false;
-    index = m_payload->layer;
-    return true;
+    return ReadPayload(m_payload, &Payload::layer, index);
 }
 
 void KTChangeRasterData::SetUndoImage(const QPoint& position, const VLImageRGBA32& image)
 {
-    Payload& payload = Ensure();
+    Payload& payload = EnsurePayload(m_payload);
     payload.undoPosition = position;
     payload.undoImage = image;
 }
@@ -58,7 +49,7 @@ bool KTChangeRasterData::GetUndoImage(QPoint& position, VLImageRGBA32& image) co
 
 void KTChangeRasterData::SetRedoImage(const QPoint& position, const VLImageRGBA32& image)
 {
-    Payload& payload = Ensure();
+    Payload& payload = EnsurePayload(m_payload);
     payload.redoPosition = position;
     payload.redoImage = image;
 }

@@ -3,6 +3,7 @@
 #include "IReader.h"
 #include "IWriter.h"
 #include "KestCommandDataType.h"
+#include "KestLazyPayload.h"
 
 #include <type_traits>
 
@@ -24,63 +25,44 @@ LayerCreateCommandData::LayerCreateCommandData(QItemSelectionModel* selectionMod
 
 LayerCreateCommandData::~LayerCreateCommandData() = default;
 
-LayerCreateCommandData::Payload& LayerCreateCommandData::Ensure()
-{
-    if (!m_payload)
-        m_payload.reset(new Payload);
-    return *m_payload;
-}
-
 void LayerCreateCommandData::SetBlendMode(unsigned int mode)
 {
-    Ensure().blendMode = mode;
+    EnsurePayload(m_payload).blendMode = mode;
 }
 
 bool LayerCreateCommandData::GetBendMode(unsigned int& mode) const
 {
-    if (!m_payload)
-        return false;
-    mode = m_payload->blendMode;
-    return true;
+    return ReadPayload(m_payload, &Payload::blendMode, mode);
 }
 
 void LayerCreateCommandData::SetGroup(unsigned int group)
 {
-    Ensure().group = group;
+    EnsurePayload(m_payload).group = group;
 }
 
 bool LayerCreateCommandData::GetGroup(unsigned int& group) const
 {
-    if (!m_payload)
-        return false;
-    group = m_payload->group;
-    return true;
+    return ReadPayload(m_payload, &Payload::group, group);
 }
 
 void LayerCreateCommandData::SetOpacity(double opacity)
 {
-    Ensure().opacity = opacity;
+    EnsurePayload(m_payload).opacity = opacity;
 }
 
 bool LayerCreateCommandData::GetOpacity(double& opacity) const
 {
-    if (!m_payload)
-        return false;
-    opacity = m_payload->opacity;
-    return true;
+    return ReadPayload(m_payload, &Payload::opacity, opacity);
 }
 
 void LayerCreateCommandData::SetLayerId(unsigned int index)
 {
-    Ensure().layer = index;
+    EnsurePayload(m_payload).layer = index;
 }
 
 bool LayerCreateCommandData::GetLayerId(unsigned int& index) const
 {
-    if (!m_payload)
-        return false;
-    index = m_payload->layer;
-    return true;
+    return ReadPayload(m_payload, &Payload::layer, index);
 }
 
 LayerCreateCommandData::LayerType LayerCreateCommandData::GetLayerType() const

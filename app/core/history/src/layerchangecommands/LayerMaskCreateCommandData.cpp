@@ -3,6 +3,7 @@
 #include "IReader.h"
 #include "IWriter.h"
 #include "KestCommandDataType.h"
+#include "KestLazyPayload.h"
 
 #include <VLImage.h>
 #include <VLMaskMakers.h>
@@ -56,58 +57,39 @@ LayerMaskCreateCommandData::LayerMaskCreateCommandData(MaskType type, const QSiz
 
 LayerMaskCreateCommandData::~LayerMaskCreateCommandData() = default;
 
-LayerMaskCreateCommandData::Payload& LayerMaskCreateCommandData::Ensure()
-{
-    if (!m_payload)
-        m_payload.reset(new Payload);
-    return *m_payload;
-}
-
 void LayerMaskCreateCommandData::SetLayerId(unsigned int index)
 {
-    Ensure().layer = index;
+    EnsurePayload(m_payload).layer = index;
 }
 
 bool LayerMaskCreateCommandData::GetLayerId(unsigned int& index) const
 {
-    if (!m_payload)
-        return false;
-    index = m_payload->layer;
-    return true;
+    return ReadPayload(m_payload, &Payload::layer, index);
 }
 
 void LayerMaskCreateCommandData::SetMaskOffset(const QPoint& offset)
 {
-    Ensure().offset = offset;
+    EnsurePayload(m_payload).offset = offset;
 }
 
 bool LayerMaskCreateCommandData::GetMaskOffset(QPoint& offset) const
 {
-    if (!m_payload)
-        return false;
-    offset = m_payload->offset;
-    return true;
+    return ReadPayload(m_payload, &Payload::offset, offset);
 }
 
 void LayerMaskCreateCommandData::SetMaskType(bool maskType)
 {
-    Ensure().maskType = maskType;
+    EnsurePayload(m_payload).maskType = maskType;
 }
 
 bool LayerMaskCreateCommandData::GetMaskType(bool& maskType) const
 {
-    if (!m_payload)
-        return false;
-    maskType = m_payload->maskType;
-    return true;
+    return ReadPayload(m_payload, &Payload::maskType, maskType);
 }
 
 bool LayerMaskCreateCommandData::GetImage(VLImageRGBA32& image) const
 {
-    if (!m_payload)
-        return false;
-    image = m_payload->mask;
-    return true;
+    return ReadPayload(m_payload, &Payload::mask, image);
 }
 
 bool LayerMaskCreateCommandData::Serialize(IWriter* writer)

@@ -3,6 +3,7 @@
 #include "IReader.h"
 #include "IWriter.h"
 #include "KestCommandDataType.h"
+#include "KestLazyPayload.h"
 
 #include <VLImage.h>
 
@@ -23,15 +24,8 @@ struct LayerMaskRemoveCommandData::Payload
 LayerMaskRemoveCommandData::LayerMaskRemoveCommandData() = default;
 LayerMaskRemoveCommandData::~LayerMaskRemoveCommandData() = default;
 
-LayerMaskRemoveCommandData::Payload& LayerMaskRemoveCommandData::Ensure()
-{
-    if (!m_payload)
-        m_payload.reset(new Payload);
-    return *m_payload;
-}
-
 #define KEST_MASK_FIELD(Set, Get, Type, field)                                                                 \
-    void LayerMaskRemoveCommandData::Set(Type value) { Ensure().field = value; }                                \
+    void LayerMaskRemoveCommandData::Set(Type value) { EnsurePayload(m_payload).field = value; }                                \
     bool LayerMaskRemoveCommandData::Get(std::decay_t<Type>& value) const                                       \
     {                                                                                                          \
         if (!m_payload)                                                                                        \

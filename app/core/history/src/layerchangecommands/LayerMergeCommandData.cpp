@@ -3,6 +3,7 @@
 #include "IReader.h"
 #include "IWriter.h"
 #include "KestCommandDataType.h"
+#include "KestLazyPayload.h"
 #include "LayerDataItem.h"
 
 #include <KTCompositionRules.h>
@@ -37,13 +38,6 @@ LayerMergeCommandData::LayerMergeCommandData(QItemSelectionModel* selectionModel
 
 LayerMergeCommandData::~LayerMergeCommandData() = default;
 
-LayerMergeCommandData::Payload& LayerMergeCommandData::Ensure()
-{
-    if (!m_payload)
-        m_payload.reset(new Payload);
-    return *m_payload;
-}
-
 int LayerMergeCommandData::CompositionMode(unsigned int blendMode)
 {
     return blendMode > unsigned(std::numeric_limits<int>::max()) ? -1
@@ -52,7 +46,7 @@ int LayerMergeCommandData::CompositionMode(unsigned int blendMode)
 
 void LayerMergeCommandData::Record(unsigned int index, KTDocumentInterface* document, bool merge)
 {
-    Payload& payload = Ensure();
+    Payload& payload = EnsurePayload(m_payload);
     LayerDataItem item;
     InitLayerDataItem(index, document, item);
     item.mergeFlag = merge;

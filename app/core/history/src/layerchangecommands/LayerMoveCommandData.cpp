@@ -3,6 +3,7 @@
 #include "IReader.h"
 #include "IWriter.h"
 #include "KestCommandDataType.h"
+#include "KestLazyPayload.h"
 #include "LayerDataItem.h"
 
 #include <KTDocumentModel.h>
@@ -24,37 +25,24 @@ LayerMoveCommandData::LayerMoveCommandData(CommandType type, KTDocumentModel* mo
     : SelectionData(selectionModel, value)
     , m_model(model)
 {
-    Ensure().type = type;
+    EnsurePayload(m_payload).type = type;
 }
 
 LayerMoveCommandData::~LayerMoveCommandData() = default;
 
-LayerMoveCommandData::Payload& LayerMoveCommandData::Ensure()
-{
-    if (!m_payload)
-        m_payload.reset(new Payload);
-    return *m_payload;
-}
-
 void LayerMoveCommandData::SetPos(unsigned int position)
 {
-    Ensure().position = position;
+    EnsurePayload(m_payload).position = position;
 }
 
 bool LayerMoveCommandData::GetPos(unsigned int& position) const
 {
-    if (!m_payload)
-        return false;
-    position = m_payload->position;
-    return true;
+    return ReadPayload(m_payload, &Payload::position, position);
 }
 
 bool LayerMoveCommandData::GetCommandType(CommandType& type) const
 {
-    if (!m_payload)
-        return false;
-    type = m_payload->type;
-    return true;
+    return ReadPayload(m_payload, &Payload::type, type);
 }
 
 KTDocumentModel* LayerMoveCommandData::model() const
@@ -64,7 +52,7 @@ KTDocumentModel* LayerMoveCommandData::model() const
 
 void LayerMoveCommandData::AddLayer(unsigned int index)
 {
-    Payload& payload = Ensure();
+    Payload& payload = EnsurePayload(m_payload);
     KTDocumentInterface* document = m_model ? m_model->GetDocument() : nullptr;
     if (!document)
         return;

@@ -3,6 +3,7 @@
 #include "IReader.h"
 #include "IWriter.h"
 #include "KestCommandDataType.h"
+#include "KestLazyPayload.h"
 #include "LayerDataItem.h"
 
 #include <QList>
@@ -24,16 +25,9 @@ LayerRemoveCommandData::LayerRemoveCommandData(QItemSelectionModel* selectionMod
 
 LayerRemoveCommandData::~LayerRemoveCommandData() = default;
 
-LayerRemoveCommandData::Payload& LayerRemoveCommandData::Ensure()
-{
-    if (!m_payload)
-        m_payload.reset(new Payload);
-    return *m_payload;
-}
-
 void LayerRemoveCommandData::AddLayerInfo(unsigned int index, KTDocumentInterface* document)
 {
-    Payload& payload = Ensure();
+    Payload& payload = EnsurePayload(m_payload);
     LayerDataItem item;
     InitLayerDataItem(index, document, item);
     payload.records.append(item);
@@ -63,15 +57,12 @@ bool LayerRemoveCommandData::HasLayerInfo(unsigned int index) const
 
 void LayerRemoveCommandData::SetUndoClippingMaskSequence(const QList<unsigned int>& sequence)
 {
-    Ensure().clippingMasks = sequence;
+    EnsurePayload(m_payload).clippingMasks = sequence;
 }
 
 bool LayerRemoveCommandData::GetUndoClippingMaskSequence(QList<unsigned int>& sequence) const
 {
-    if (!m_payload)
-        return false;
-    sequence = m_payload->clippingMasks;
-    return true;
+    return ReadPayload(m_payload, &Payload::clippingMasks, sequence);
 }
 
 bool LayerRemoveCommandData::Serialize(IWriter* writer)

@@ -2,6 +2,7 @@
 
 #include "KestCommandDataType.h"
 #include "KestDataStreaming.h"
+#include "KestLazyPayload.h"
 
 #include <QMap>
 
@@ -53,81 +54,59 @@ struct MoveCommandData::Payload
 MoveCommandData::MoveCommandData() = default;
 MoveCommandData::~MoveCommandData() = default;
 
-MoveCommandData::Payload& MoveCommandData::Ensure()
-{
-    if (!m_payload)
-        m_payload.reset(new Payload);
-    return *m_payload;
-}
-
 void MoveCommandData::SetDelta(const QPoint& delta)
 {
-    Ensure().delta = delta;
+    EnsurePayload(m_payload).delta = delta;
 }
 
 bool MoveCommandData::GetDelta(QPoint& delta) const
 {
-    if (!m_payload)
-        return false;
-    delta = m_payload->delta;
-    return true;
+    return ReadPayload(m_payload, &Payload::delta, delta);
 }
 
 void MoveCommandData::SetLayers(const QList<uint>& layers)
 {
-    Ensure().layers = layers;
+    EnsurePayload(m_payload).layers = layers;
 }
 
 bool MoveCommandData::GetLayers(QList<uint>& layers) const
 {
-    if (!m_payload)
-        return false;
-    layers = m_payload->layers;
-    return true;
+    return ReadPayload(m_payload, &Payload::layers, layers);
 }
 
 void MoveCommandData::SetMasks(const QList<uint>& masks)
 {
-    Ensure().masks = masks;
+    EnsurePayload(m_payload).masks = masks;
 }
 
 bool MoveCommandData::GetMasks(QList<uint>& masks) const
 {
-    if (!m_payload)
-        return false;
-    masks = m_payload->masks;
-    return true;
+    return ReadPayload(m_payload, &Payload::masks, masks);
 }
 
 void MoveCommandData::SetTextLayerOldTransformation(const QTransform& transform)
 {
-    Ensure().oldTransformation = transform;
+    EnsurePayload(m_payload).oldTransformation = transform;
 }
 
 bool MoveCommandData::GetTextLayerOldTransformation(QTransform& transform) const
 {
-    if (!m_payload)
-        return false;
-    transform = m_payload->oldTransformation;
-    return true;
+    return ReadPayload(m_payload, &Payload::oldTransformation, transform);
 }
 
 void MoveCommandData::SetTextLayerNewTransformation(const QTransform& transform)
 {
-    Ensure().newTransformation = transform;
+    EnsurePayload(m_payload).newTransformation = transform;
 }
 
 bool MoveCommandData::GetTextLayerNewTransformation(QTransform& transform) const
 {
-    if (!m_payload)
-        return false;
-    transform = m_payload->newTransformation;
-    return true;
+    return ReadPayload(m_payload, &Payload::newTransformation, transform);
 }
 
 void MoveCommandData::SetTextLayerTransformations(uint layer, const QTransform& before, const QTransform& after)
 {
-    Ensure().own.insert(layer, TransformPair{before, after});
+    EnsurePayload(m_payload).own.insert(layer, TransformPair{before, after});
 }
 
 bool MoveCommandData::GetTextLayerTransformations(uint layer, QTransform& before, QTransform& after) const

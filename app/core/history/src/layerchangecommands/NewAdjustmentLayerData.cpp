@@ -3,6 +3,7 @@
 #include "IReader.h"
 #include "IWriter.h"
 #include "KestCommandDataType.h"
+#include "KestLazyPayload.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,16 +17,9 @@ struct NewAdjustmentLayerData::Payload
 NewAdjustmentLayerData::NewAdjustmentLayerData() = default;
 NewAdjustmentLayerData::~NewAdjustmentLayerData() = default;
 
-NewAdjustmentLayerData::Payload& NewAdjustmentLayerData::Ensure()
-{
-    if (!m_adjustment)
-        m_adjustment.reset(new Payload);
-    return *m_adjustment;
-}
-
 void NewAdjustmentLayerData::SetAdjustmentID(const QString& id)
 {
-    Ensure().id = id;
+    EnsurePayload(m_adjustment).id = id;
 }
 
 QString NewAdjustmentLayerData::GetAdjustmentID() const
@@ -35,7 +29,7 @@ QString NewAdjustmentLayerData::GetAdjustmentID() const
 
 void NewAdjustmentLayerData::SetParams(const QByteArray& params)
 {
-    Ensure().params = params;
+    EnsurePayload(m_adjustment).params = params;
 }
 
 QByteArray NewAdjustmentLayerData::GetParams() const

@@ -3,6 +3,7 @@
 #include "IReader.h"
 #include "IWriter.h"
 #include "KestCommandDataType.h"
+#include "KestLazyPayload.h"
 #include "KestRecordFields.h"
 
 #include <GradientFillLayerData.h>
@@ -22,13 +23,6 @@ struct NewGradientFillLayerData::Payload
 NewGradientFillLayerData::NewGradientFillLayerData() = default;
 NewGradientFillLayerData::~NewGradientFillLayerData() = default;
 
-NewGradientFillLayerData::Payload& NewGradientFillLayerData::Ensure()
-{
-    if (!m_fill)
-        m_fill.reset(new Payload);
-    return *m_fill;
-}
-
 int NewGradientFillLayerData::GetType() const
 {
     return m_fill ? m_fill->fillType : -1;
@@ -36,7 +30,7 @@ int NewGradientFillLayerData::GetType() const
 
 void NewGradientFillLayerData::SetBaseLine(const QLineF& line)
 {
-    Ensure().gradient.baseLine = line;
+    EnsurePayload(m_fill).gradient.baseLine = line;
 }
 
 QLineF NewGradientFillLayerData::GetBaseLine() const
@@ -46,7 +40,7 @@ QLineF NewGradientFillLayerData::GetBaseLine() const
 
 void NewGradientFillLayerData::SetAdditionalValue(int value)
 {
-    Ensure().gradient.additionalValue = value;
+    EnsurePayload(m_fill).gradient.additionalValue = value;
 }
 
 int NewGradientFillLayerData::GetAdditionalValue() const
@@ -56,7 +50,7 @@ int NewGradientFillLayerData::GetAdditionalValue() const
 
 void NewGradientFillLayerData::SetGradientStops(const QVector<QPair<double, QColor>>& stops)
 {
-    Ensure().gradient.gradientStops = stops;
+    EnsurePayload(m_fill).gradient.gradientStops = stops;
 }
 
 QVector<QPair<double, QColor>> NewGradientFillLayerData::GetGradientStops() const
@@ -66,7 +60,7 @@ QVector<QPair<double, QColor>> NewGradientFillLayerData::GetGradientStops() cons
 
 void NewGradientFillLayerData::SetGradientStyle(int style)
 {
-    Ensure().gradient.gradientStyle = style;
+    EnsurePayload(m_fill).gradient.gradientStyle = style;
 }
 
 int NewGradientFillLayerData::GetGradientStyle() const
@@ -76,7 +70,7 @@ int NewGradientFillLayerData::GetGradientStyle() const
 
 void NewGradientFillLayerData::SetGradientAngle(int angle)
 {
-    Ensure().gradient.gradientAngle = angle;
+    EnsurePayload(m_fill).gradient.gradientAngle = angle;
 }
 
 int NewGradientFillLayerData::GetGradientAngle() const
@@ -86,7 +80,7 @@ int NewGradientFillLayerData::GetGradientAngle() const
 
 void NewGradientFillLayerData::SetGradientScale(int scale)
 {
-    Ensure().gradient.gradientScale = scale;
+    EnsurePayload(m_fill).gradient.gradientScale = scale;
 }
 
 int NewGradientFillLayerData::GetGradientScale() const
@@ -96,7 +90,7 @@ int NewGradientFillLayerData::GetGradientScale() const
 
 void NewGradientFillLayerData::SetGradientReverse(int reverse)
 {
-    Ensure().gradient.gradientReverse = reverse != 0;
+    EnsurePayload(m_fill).gradient.gradientReverse = reverse != 0;
 }
 
 int NewGradientFillLayerData::GetGradientReverse() const
@@ -106,7 +100,7 @@ int NewGradientFillLayerData::GetGradientReverse() const
 
 void NewGradientFillLayerData::SetGradientDrawOutside(int drawOutside)
 {
-    Ensure().gradient.gradientDrawOutside = drawOutside != 0;
+    EnsurePayload(m_fill).gradient.gradientDrawOutside = drawOutside != 0;
 }
 
 int NewGradientFillLayerData::GetGradientDrawOutside() const

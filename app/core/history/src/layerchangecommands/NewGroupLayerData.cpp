@@ -3,6 +3,7 @@
 #include "IReader.h"
 #include "IWriter.h"
 #include "KestCommandDataType.h"
+#include "KestLazyPayload.h"
 #include "NewAdjustmentLayerData.h"
 #include "NewGradientFillLayerData.h"
 #include "NewRasterLayerData.h"
@@ -67,16 +68,9 @@ NewGroupLayerData::NewGroupLayerData()
 
 NewGroupLayerData::~NewGroupLayerData() = default;
 
-NewGroupLayerData::Payload& NewGroupLayerData::Ensure()
-{
-    if (!m_group)
-        m_group.reset(new Payload);
-    return *m_group;
-}
-
 void NewGroupLayerData::SetCollapsedState(bool collapsed)
 {
-    Ensure().collapsed = collapsed;
+    EnsurePayload(m_group).collapsed = collapsed;
 }
 
 bool NewGroupLayerData::GetCollapsedState() const
@@ -87,7 +81,7 @@ bool NewGroupLayerData::GetCollapsedState() const
 void NewGroupLayerData::AppendLayerData(NewLayerData* member)
 {
     if (member && member != this)
-        Ensure().members.append(member);
+        EnsurePayload(m_group).members.append(member);
 }
 
 QList<NewLayerData*> NewGroupLayerData::GetLayersData() const

@@ -3,6 +3,7 @@
 #include "IReader.h"
 #include "IWriter.h"
 #include "KestCommandDataType.h"
+#include "KestLazyPayload.h"
 #include "KestRecordFields.h"
 
 #include <VLImage.h>
@@ -28,16 +29,9 @@ struct NewLayerData::Payload
 NewLayerData::NewLayerData() = default;
 NewLayerData::~NewLayerData() = default;
 
-NewLayerData::Payload& NewLayerData::Ensure()
-{
-    if (!m_payload)
-        m_payload.reset(new Payload);
-    return *m_payload;
-}
-
 void NewLayerData::SetName(const QString& name)
 {
-    Ensure().name = name;
+    EnsurePayload(m_payload).name = name;
 }
 
 QString NewLayerData::GetName() const
@@ -47,7 +41,7 @@ QString NewLayerData::GetName() const
 
 void NewLayerData::SetOpacity(double opacity)
 {
-    Ensure().opacity = opacity;
+    EnsurePayload(m_payload).opacity = opacity;
 }
 
 double NewLayerData::GetOpacity() const
@@ -57,7 +51,7 @@ double NewLayerData::GetOpacity() const
 
 void NewLayerData::SetLayerID(unsigned int index)
 {
-    Ensure().layer = index;
+    EnsurePayload(m_payload).layer = index;
 }
 
 unsigned int NewLayerData::GetLayerID() const
@@ -67,7 +61,7 @@ unsigned int NewLayerData::GetLayerID() const
 
 void NewLayerData::SetBlendMode(unsigned int mode)
 {
-    Ensure().blendMode = mode;
+    EnsurePayload(m_payload).blendMode = mode;
 }
 
 unsigned int NewLayerData::GetBlendMode() const
@@ -77,7 +71,7 @@ unsigned int NewLayerData::GetBlendMode() const
 
 void NewLayerData::SetGroup(unsigned int group)
 {
-    Ensure().group = group;
+    EnsurePayload(m_payload).group = group;
 }
 
 unsigned int NewLayerData::GetGroup() const
@@ -87,7 +81,7 @@ unsigned int NewLayerData::GetGroup() const
 
 void NewLayerData::SetLocks(unsigned int locks)
 {
-    Ensure().locks = locks;
+    EnsurePayload(m_payload).locks = locks;
 }
 
 unsigned int NewLayerData::GetLocks() const
@@ -97,7 +91,7 @@ unsigned int NewLayerData::GetLocks() const
 
 void NewLayerData::SetMask(const VLImageRGBA32& mask)
 {
-    Ensure().mask = mask;
+    EnsurePayload(m_payload).mask = mask;
 }
 
 VLImageRGBA32 NewLayerData::GetMask() const
@@ -107,7 +101,7 @@ VLImageRGBA32 NewLayerData::GetMask() const
 
 void NewLayerData::SetMaskPos(const QPoint& position)
 {
-    Ensure().maskPosition = position;
+    EnsurePayload(m_payload).maskPosition = position;
 }
 
 QPoint NewLayerData::GetMaskPos() const
@@ -117,7 +111,7 @@ QPoint NewLayerData::GetMaskPos() const
 
 void NewLayerData::SetColor(const QColor& color)
 {
-    Ensure().color = color;
+    EnsurePayload(m_payload).color = color;
 }
 
 QColor NewLayerData::GetColor() const
@@ -127,7 +121,7 @@ QColor NewLayerData::GetColor() const
 
 void NewLayerData::SetFlag(unsigned int flag, bool on)
 {
-    unsigned int& flags = Ensure().flags;
+    unsigned int& flags = EnsurePayload(m_payload).flags;
     flags = on ? (flags | flag) : (flags & ~flag);
 }
 

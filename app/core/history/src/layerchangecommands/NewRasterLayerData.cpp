@@ -3,6 +3,7 @@
 #include "IReader.h"
 #include "IWriter.h"
 #include "KestCommandDataType.h"
+#include "KestLazyPayload.h"
 
 #include <VLImage.h>
 
@@ -17,18 +18,11 @@ struct NewRasterLayerData::Payload
 NewRasterLayerData::NewRasterLayerData() = default;
 NewRasterLayerData::~NewRasterLayerData() = default;
 
-NewRasterLayerData::Payload& NewRasterLayerData::Ensure()
-{
-    if (!m_raster)
-        m_raster.reset(new Payload);
-    return *m_raster;
-}
-
 void NewRasterLayerData::SetRaster(const VLImageRGBA32& raster)
 {
     // A copy that shares the source's tiles copies each on its first write
     // on either side, so the caller's later paint stays out of the record.
-    Ensure().raster = raster.IsEmpty() ? VLImageRGBA32() : raster;
+    EnsurePayload(m_raster).raster = raster.IsEmpty() ? VLImageRGBA32() : raster;
 }
 
 VLImageRGBA32 NewRasterLayerData::GetRaster() const
@@ -38,7 +32,7 @@ VLImageRGBA32 NewRasterLayerData::GetRaster() const
 
 void NewRasterLayerData::SetRasterPos(const QPoint& position)
 {
-    Ensure().position = position;
+    EnsurePayload(m_raster).position = position;
 }
 
 QPoint NewRasterLayerData::GetRasterPos() const

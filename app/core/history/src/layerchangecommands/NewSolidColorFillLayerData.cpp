@@ -3,6 +3,7 @@
 #include "IReader.h"
 #include "IWriter.h"
 #include "KestCommandDataType.h"
+#include "KestLazyPayload.h"
 #include "KestRecordFields.h"
 
 #include <QColor>
@@ -16,13 +17,6 @@ struct NewSolidColorFillLayerData::Payload
 NewSolidColorFillLayerData::NewSolidColorFillLayerData() = default;
 NewSolidColorFillLayerData::~NewSolidColorFillLayerData() = default;
 
-NewSolidColorFillLayerData::Payload& NewSolidColorFillLayerData::Ensure()
-{
-    if (!m_fill)
-        m_fill.reset(new Payload);
-    return *m_fill;
-}
-
 int NewSolidColorFillLayerData::GetType() const
 {
     return m_fill ? m_fill->fillType : -1;
@@ -30,7 +24,7 @@ int NewSolidColorFillLayerData::GetType() const
 
 void NewSolidColorFillLayerData::SetColor(const QColor& color)
 {
-    Ensure().color = color;
+    EnsurePayload(m_fill).color = color;
 }
 
 QColor NewSolidColorFillLayerData::GetColor() const

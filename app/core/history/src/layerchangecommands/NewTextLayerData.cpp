@@ -3,6 +3,7 @@
 #include "IReader.h"
 #include "IWriter.h"
 #include "KestCommandDataType.h"
+#include "KestLazyPayload.h"
 #include "KestRecordFields.h"
 
 #include <TextParagraphParams.h>
@@ -42,15 +43,8 @@ struct NewTextLayerData::Payload
 NewTextLayerData::NewTextLayerData() = default;
 NewTextLayerData::~NewTextLayerData() = default;
 
-NewTextLayerData::Payload& NewTextLayerData::Ensure()
-{
-    if (!m_text)
-        m_text.reset(new Payload);
-    return *m_text;
-}
-
 #define KEST_TEXT_FIELD(Set, Get, Type, field, fallback)                                                       \
-    void NewTextLayerData::Set(Type value) { Ensure().field = value; }                                          \
+    void NewTextLayerData::Set(Type value) { EnsurePayload(m_text).field = value; }                                          \
     std::decay_t<Type> NewTextLayerData::Get() const { return m_text ? m_text->field : std::decay_t<Type>(fallback); }
 
 KEST_TEXT_FIELD(SetText, GetText, const QString&, text, QString())

@@ -3,6 +3,7 @@
 #include "IReader.h"
 #include "IWriter.h"
 #include "KestCommandDataType.h"
+#include "KestLazyPayload.h"
 #include "KestRecordFields.h"
 
 struct TextLayerChangeCommandData::Payload
@@ -38,13 +39,6 @@ bool ReadPair(IReader* reader, Value& redo, Value& undo)
 TextLayerChangeCommandData::TextLayerChangeCommandData() = default;
 TextLayerChangeCommandData::~TextLayerChangeCommandData() = default;
 
-TextLayerChangeCommandData::Payload& TextLayerChangeCommandData::Ensure()
-{
-    if (!m_payload)
-        m_payload.reset(new Payload);
-    return *m_payload;
-}
-
 const TextLayerChangeCommandData::Settings& TextLayerChangeCommandData::Side(bool redo) const
 {
     if (!m_payload)
@@ -54,8 +48,8 @@ const TextLayerChangeCommandData::Settings& TextLayerChangeCommandData::Side(boo
 
 // The setters and getters of both sides of one setting.
 #define KEST_TEXT_SETTING(Name, Type, Argument, field)                                                             \
-    void TextLayerChangeCommandData::Set##Name(Argument value) { Ensure().redo.field = value; }                   \
-    void TextLayerChangeCommandData::SetUndo##Name(Argument value) { Ensure().undo.field = value; }               \
+    void TextLayerChangeCommandData::Set##Name(Argument value) { EnsurePayload(m_payload).redo.field = value; }                   \
+    void TextLayerChangeCommandData::SetUndo##Name(Argument value) { EnsurePayload(m_payload).undo.field = value; }               \
     Type TextLayerChangeCommandData::Get##Name() const { return Side(true).field; }                              \
     Type TextLayerChangeCommandData::GetUndo##Name() const { return Side(false).field; }
 
@@ -80,7 +74,7 @@ KEST_TEXT_SETTING(Orientation, bool, bool, orientation)
 
 void TextLayerChangeCommandData::SetLayerID(unsigned int value)
 {
-    Ensure().layer = value;
+    EnsurePayload(m_payload).layer = value;
 }
 
 unsigned int TextLayerChangeCommandData::GetLayerID() const

@@ -3,6 +3,7 @@
 #include "IReader.h"
 #include "IWriter.h"
 #include "KestCommandDataType.h"
+#include "KestLazyPayload.h"
 
 #include <VLImage.h>
 
@@ -31,64 +32,48 @@ QRect WholeWhenEmpty(const VLImageRGBA32& image, const QRect& rect)
 LayerPaintCommandData::LayerPaintCommandData() = default;
 LayerPaintCommandData::~LayerPaintCommandData() = default;
 
-LayerPaintCommandData::Payload& LayerPaintCommandData::Ensure()
-{
-    if (!m_payload)
-        m_payload.reset(new Payload);
-    return *m_payload;
-}
-
 void LayerPaintCommandData::SetLayerID(unsigned int index)
 {
-    Ensure().layer = index;
+    EnsurePayload(m_payload).layer = index;
 }
 
 void LayerPaintCommandData::SetUndoGeometry(const QRect& rect)
 {
-    Ensure().undoGeometry = rect;
+    EnsurePayload(m_payload).undoGeometry = rect;
 }
 
 void LayerPaintCommandData::SetRedoGeometry(const QRect& rect)
 {
-    Ensure().redoGeometry = rect;
+    EnsurePayload(m_payload).redoGeometry = rect;
 }
 
 void LayerPaintCommandData::SetUndoImage(const VLImageRGBA32& image, const QRect& rect)
 {
-    Payload& payload = Ensure();
+    Payload& payload = EnsurePayload(m_payload);
     payload.undoImage = image;
     payload.undoImageRect = WholeWhenEmpty(image, rect);
 }
 
 void LayerPaintCommandData::SetRedoImage(const VLImageRGBA32& image, const QRect& rect)
 {
-    Payload& payload = Ensure();
+    Payload& payload = EnsurePayload(m_payload);
     payload.redoImage = image;
     payload.redoImageRect = WholeWhenEmpty(image, rect);
 }
 
 bool LayerPaintCommandData::GetLayerID(unsigned int& index) const
 {
-    if (!m_payload)
-        return false;
-    index = m_payload->layer;
-    return true;
+    return ReadPayload(m_payload, &Payload::layer, index);
 }
 
 bool LayerPaintCommandData::GetUndoGeometry(QRect& rect) const
 {
-    if (!m_payload)
-        return false;
-    rect = m_payload->undoGeometry;
-    return true;
+    return ReadPayload(m_payload, &Payload::undoGeometry, rect);
 }
 
 bool LayerPaintCommandData::GetRedoGeometry(QRect& rect) const
 {
-    if (!m_payload)
-        return false;
-    rect = m_payload->redoGeometry;
-    return true;
+    return ReadPayload(m_payload, &Payload::redoGeometry, rect);
 }
 
 bool LayerPaintCommandData::GetUndoImage(VLImageRGBA32& image, QRect& rect) const

@@ -2,18 +2,12 @@
 
 #include "KestCommandDataType.h"
 #include "KestDataStreaming.h"
+#include "KestLazyPayload.h"
 
 // ---- one path's row, name and sub-paths --------------------------------------
 
 PathRecordCommandData::PathRecordCommandData() = default;
 PathRecordCommandData::~PathRecordCommandData() = default;
-
-PathRecordCommandData::Payload& PathRecordCommandData::Ensure()
-{
-    if (!m_payload)
-        m_payload.reset(new Payload);
-    return *m_payload;
-}
 
 PathRecordCommandData::Payload& PathRecordCommandData::ResetPayload()
 {
@@ -23,41 +17,32 @@ PathRecordCommandData::Payload& PathRecordCommandData::ResetPayload()
 
 void PathRecordCommandData::SetPathIndex(int index)
 {
-    Ensure().index = index;
+    EnsurePayload(m_payload).index = index;
 }
 
 bool PathRecordCommandData::GetPathIndex(int& index) const
 {
-    if (!m_payload)
-        return false;
-    index = m_payload->index;
-    return true;
+    return ReadPayload(m_payload, &Payload::index, index);
 }
 
 void PathRecordCommandData::SetPathName(const QString& name)
 {
-    Ensure().name = name;
+    EnsurePayload(m_payload).name = name;
 }
 
 bool PathRecordCommandData::GetPathName(QString& name) const
 {
-    if (!m_payload)
-        return false;
-    name = m_payload->name;
-    return true;
+    return ReadPayload(m_payload, &Payload::name, name);
 }
 
 void PathRecordCommandData::SetPath(const KTPath& path)
 {
-    Ensure().path = path;
+    EnsurePayload(m_payload).path = path;
 }
 
 bool PathRecordCommandData::GetPath(KTPath& path) const
 {
-    if (!m_payload)
-        return false;
-    path = m_payload->path;
-    return true;
+    return ReadPayload(m_payload, &Payload::path, path);
 }
 
 void PathRecordCommandData::ReleaseSerializeData()
@@ -136,76 +121,54 @@ struct TransformPathCommandData::Payload
 TransformPathCommandData::TransformPathCommandData() = default;
 TransformPathCommandData::~TransformPathCommandData() = default;
 
-TransformPathCommandData::Payload& TransformPathCommandData::Ensure()
-{
-    if (!m_payload)
-        m_payload.reset(new Payload);
-    return *m_payload;
-}
-
 void TransformPathCommandData::SetPathIndex(int index)
 {
-    Ensure().index = index;
+    EnsurePayload(m_payload).index = index;
 }
 
 bool TransformPathCommandData::GetPathIndex(int& index) const
 {
-    if (!m_payload)
-        return false;
-    index = m_payload->index;
-    return true;
+    return ReadPayload(m_payload, &Payload::index, index);
 }
 
 void TransformPathCommandData::SetPath(const KTPath& path)
 {
-    Ensure().path = path;
+    EnsurePayload(m_payload).path = path;
 }
 
 bool TransformPathCommandData::GetPath(KTPath& path) const
 {
-    if (!m_payload)
-        return false;
-    path = m_payload->path;
-    return true;
+    return ReadPayload(m_payload, &Payload::path, path);
 }
 
 void TransformPathCommandData::SetTransform(const QTransform& transform)
 {
-    Ensure().transform = transform;
+    EnsurePayload(m_payload).transform = transform;
 }
 
 bool TransformPathCommandData::GetTransform(QTransform& transform) const
 {
-    if (!m_payload)
-        return false;
-    transform = m_payload->transform;
-    return true;
+    return ReadPayload(m_payload, &Payload::transform, transform);
 }
 
 void TransformPathCommandData::SetTransformOffset(const QPoint& offset)
 {
-    Ensure().offset = offset;
+    EnsurePayload(m_payload).offset = offset;
 }
 
 bool TransformPathCommandData::GetTransformOffset(QPoint& offset) const
 {
-    if (!m_payload)
-        return false;
-    offset = m_payload->offset;
-    return true;
+    return ReadPayload(m_payload, &Payload::offset, offset);
 }
 
 void TransformPathCommandData::SetSubpathIndexes(const QList<int>& indexes)
 {
-    Ensure().subpaths = indexes;
+    EnsurePayload(m_payload).subpaths = indexes;
 }
 
 bool TransformPathCommandData::GetSubpathIndexes(QList<int>& indexes) const
 {
-    if (!m_payload)
-        return false;
-    indexes = m_payload->subpaths;
-    return true;
+    return ReadPayload(m_payload, &Payload::subpaths, indexes);
 }
 
 bool TransformPathCommandData::Serialize(IWriter* writer)

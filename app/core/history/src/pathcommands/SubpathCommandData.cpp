@@ -3,6 +3,7 @@
 #include "IReader.h"
 #include "IWriter.h"
 #include "KestCommandDataType.h"
+#include "KestLazyPayload.h"
 
 // ---- insert and remove ---------------------------------------------------------
 
@@ -17,63 +18,44 @@ struct SubpathRecordCommandData::Payload
 SubpathRecordCommandData::SubpathRecordCommandData() = default;
 SubpathRecordCommandData::~SubpathRecordCommandData() = default;
 
-SubpathRecordCommandData::Payload& SubpathRecordCommandData::Ensure()
-{
-    if (!m_payload)
-        m_payload.reset(new Payload);
-    return *m_payload;
-}
-
 void SubpathRecordCommandData::SetPathIndex(int index)
 {
-    Ensure().path = index;
+    EnsurePayload(m_payload).path = index;
 }
 
 bool SubpathRecordCommandData::GetPathIndex(int& index) const
 {
-    if (!m_payload)
-        return false;
-    index = m_payload->path;
-    return true;
+    return ReadPayload(m_payload, &Payload::path, index);
 }
 
 void SubpathRecordCommandData::SetSubpathIndex(int index)
 {
-    Ensure().subpath = index;
+    EnsurePayload(m_payload).subpath = index;
 }
 
 bool SubpathRecordCommandData::GetSubpathIndex(int& index) const
 {
-    if (!m_payload)
-        return false;
-    index = m_payload->subpath;
-    return true;
+    return ReadPayload(m_payload, &Payload::subpath, index);
 }
 
 void SubpathRecordCommandData::SetLogicalOp(int op)
 {
-    Ensure().op = op;
+    EnsurePayload(m_payload).op = op;
 }
 
 bool SubpathRecordCommandData::GetLogicalOp(int& op) const
 {
-    if (!m_payload)
-        return false;
-    op = m_payload->op;
-    return true;
+    return ReadPayload(m_payload, &Payload::op, op);
 }
 
 void SubpathRecordCommandData::SetElements(const QList<KTPathElement>& elements)
 {
-    Ensure().elements = elements;
+    EnsurePayload(m_payload).elements = elements;
 }
 
 bool SubpathRecordCommandData::GetElements(QList<KTPathElement>& elements) const
 {
-    if (!m_payload)
-        return false;
-    elements = m_payload->elements;
-    return true;
+    return ReadPayload(m_payload, &Payload::elements, elements);
 }
 
 bool SubpathRecordCommandData::Serialize(IWriter* writer)
@@ -119,63 +101,44 @@ struct ChangeSubpathCommandData::Payload
 ChangeSubpathCommandData::ChangeSubpathCommandData() = default;
 ChangeSubpathCommandData::~ChangeSubpathCommandData() = default;
 
-ChangeSubpathCommandData::Payload& ChangeSubpathCommandData::Ensure()
-{
-    if (!m_payload)
-        m_payload.reset(new Payload);
-    return *m_payload;
-}
-
 void ChangeSubpathCommandData::SetPathIndex(int index)
 {
-    Ensure().path = index;
+    EnsurePayload(m_payload).path = index;
 }
 
 bool ChangeSubpathCommandData::GetPathIndex(int& index) const
 {
-    if (!m_payload)
-        return false;
-    index = m_payload->path;
-    return true;
+    return ReadPayload(m_payload, &Payload::path, index);
 }
 
 void ChangeSubpathCommandData::SetSubpathIndex(int index)
 {
-    Ensure().subpath = index;
+    EnsurePayload(m_payload).subpath = index;
 }
 
 bool ChangeSubpathCommandData::GetSubpathIndex(int& index) const
 {
-    if (!m_payload)
-        return false;
-    index = m_payload->subpath;
-    return true;
+    return ReadPayload(m_payload, &Payload::subpath, index);
 }
 
 void ChangeSubpathCommandData::SetUndoData(const QList<KTPathElement>& elements)
 {
-    Ensure().undo = elements;
+    EnsurePayload(m_payload).undo = elements;
 }
 
 bool ChangeSubpathCommandData::GetUndoData(QList<KTPathElement>& elements) const
 {
-    if (!m_payload)
-        return false;
-    elements = m_payload->undo;
-    return true;
+    return ReadPayload(m_payload, &Payload::undo, elements);
 }
 
 void ChangeSubpathCommandData::SetRedoData(const QList<KTPathElement>& elements)
 {
-    Ensure().redo = elements;
+    EnsurePayload(m_payload).redo = elements;
 }
 
 bool ChangeSubpathCommandData::GetRedoData(QList<KTPathElement>& elements) const
 {
-    if (!m_payload)
-        return false;
-    elements = m_payload->redo;
-    return true;
+    return ReadPayload(m_payload, &Payload::redo, elements);
 }
 
 bool ChangeSubpathCommandData::Serialize(IWriter* writer)
@@ -216,63 +179,44 @@ struct ChangeMultiSubpathsCommandData::Payload
 ChangeMultiSubpathsCommandData::ChangeMultiSubpathsCommandData() = default;
 ChangeMultiSubpathsCommandData::~ChangeMultiSubpathsCommandData() = default;
 
-ChangeMultiSubpathsCommandData::Payload& ChangeMultiSubpathsCommandData::Ensure()
-{
-    if (!m_payload)
-        m_payload.reset(new Payload);
-    return *m_payload;
-}
-
 void ChangeMultiSubpathsCommandData::SetPathIndex(int index)
 {
-    Ensure().path = index;
+    EnsurePayload(m_payload).path = index;
 }
 
 bool ChangeMultiSubpathsCommandData::GetPathIndex(int& index) const
 {
-    if (!m_payload)
-        return false;
-    index = m_payload->path;
-    return true;
+    return ReadPayload(m_payload, &Payload::path, index);
 }
 
 void ChangeMultiSubpathsCommandData::SetSubpathsIndexes(const QList<int>& indexes)
 {
-    Ensure().subpaths = indexes;
+    EnsurePayload(m_payload).subpaths = indexes;
 }
 
 bool ChangeMultiSubpathsCommandData::GetSubpathsIndexes(QList<int>& indexes) const
 {
-    if (!m_payload)
-        return false;
-    indexes = m_payload->subpaths;
-    return true;
+    return ReadPayload(m_payload, &Payload::subpaths, indexes);
 }
 
 void ChangeMultiSubpathsCommandData::SetUndoData(const QList<QList<KTPathElement>>& elements)
 {
-    Ensure().undo = elements;
+    EnsurePayload(m_payload).undo = elements;
 }
 
 bool ChangeMultiSubpathsCommandData::GetUndoData(QList<QList<KTPathElement>>& elements) const
 {
-    if (!m_payload)
-        return false;
-    elements = m_payload->undo;
-    return true;
+    return ReadPayload(m_payload, &Payload::undo, elements);
 }
 
 void ChangeMultiSubpathsCommandData::SetRedoData(const QList<QList<KTPathElement>>& elements)
 {
-    Ensure().redo = elements;
+    EnsurePayload(m_payload).redo = elements;
 }
 
 bool ChangeMultiSubpathsCommandData::GetRedoData(QList<QList<KTPathElement>>& elements) const
 {
-    if (!m_payload)
-        return false;
-    elements = m_payload->redo;
-    return true;
+    return ReadPayload(m_payload, &Payload::redo, elements);
 }
 
 bool ChangeMultiSubpathsCommandData::Serialize(IWriter* writer)

@@ -3,6 +3,7 @@
 #include "IReader.h"
 #include "IWriter.h"
 #include "KestCommandDataType.h"
+#include "KestLazyPayload.h"
 
 #include <VLImage.h>
 
@@ -22,17 +23,10 @@ struct MWSelectionCommandData::Payload
 MWSelectionCommandData::MWSelectionCommandData() = default;
 MWSelectionCommandData::~MWSelectionCommandData() = default;
 
-MWSelectionCommandData::Payload& MWSelectionCommandData::Ensure()
-{
-    if (!m_payload)
-        m_payload.reset(new Payload);
-    return *m_payload;
-}
-
 void MWSelectionCommandData::SetRedoSel(const QPoint& offset, const VLImageRGBA32& mask,
                                         SelectionCommandData::LogicalOp op)
 {
-    Payload& payload = Ensure();
+    Payload& payload = EnsurePayload(m_payload);
     payload.redoOffset = offset;
     payload.redoSelection = mask;
     payload.op = op;
@@ -40,14 +34,14 @@ void MWSelectionCommandData::SetRedoSel(const QPoint& offset, const VLImageRGBA3
 
 void MWSelectionCommandData::SetUndoSel(const QPoint& offset, const VLImageRGBA32& mask)
 {
-    Payload& payload = Ensure();
+    Payload& payload = EnsurePayload(m_payload);
     payload.undoOffset = offset;
     payload.undoSelection = mask;
 }
 
 void MWSelectionCommandData::SetNoUndoSelection(bool none)
 {
-    Ensure().noUndoSelection = none;
+    EnsurePayload(m_payload).noUndoSelection = none;
 }
 
 bool MWSelectionCommandData::GetRedoSel(QPoint& offset, VLImageRGBA32& mask, SelectionCommandData::LogicalOp& op) const

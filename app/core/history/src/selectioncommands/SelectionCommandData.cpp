@@ -3,6 +3,7 @@
 #include "IReader.h"
 #include "IWriter.h"
 #include "KestCommandDataType.h"
+#include "KestLazyPayload.h"
 
 #include <VLImage.h>
 
@@ -20,21 +21,14 @@ struct SelectionCommandData::Payload
 SelectionCommandData::SelectionCommandData() = default;
 SelectionCommandData::~SelectionCommandData() = default;
 
-SelectionCommandData::Payload& SelectionCommandData::Ensure()
-{
-    if (!m_payload)
-        m_payload.reset(new Payload);
-    return *m_payload;
-}
-
 void SelectionCommandData::SetSelectionGeometry(const QPainterPath& path)
 {
-    Ensure().geometry = path;
+    EnsurePayload(m_payload).geometry = path;
 }
 
 void SelectionCommandData::SetSelectionOp(LogicalOp op)
 {
-    Ensure().op = op;
+    EnsurePayload(m_payload).op = op;
 }
 
 void SelectionCommandData::SetUndoSel(const QPoint& offset, const VLImageRGBA32& mask)

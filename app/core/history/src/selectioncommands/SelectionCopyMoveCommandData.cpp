@@ -3,6 +3,7 @@
 #include "IReader.h"
 #include "IWriter.h"
 #include "KestCommandDataType.h"
+#include "KestLazyPayload.h"
 
 #include <VLImage.h>
 
@@ -31,20 +32,13 @@ bool SelectionCopyMoveCommandData::CopyOut(T Payload::*field, T& out) const
     return true;
 }
 
-SelectionCopyMoveCommandData::Payload& SelectionCopyMoveCommandData::Ensure()
-{
-    if (!m_payload)
-        m_payload.reset(new Payload);
-    return *m_payload;
-}
-
-void SelectionCopyMoveCommandData::SetLayerIndex(unsigned int index) { Ensure().layer = index; }
-void SelectionCopyMoveCommandData::SetStartPos(const QPoint& position) { Ensure().startPos = position; }
-void SelectionCopyMoveCommandData::SetStartImagePos(const QPoint& position) { Ensure().startImagePos = position; }
-void SelectionCopyMoveCommandData::SetEndPos(const QPoint& position) { Ensure().endPos = position; }
-void SelectionCopyMoveCommandData::SetEndImagePos(const QPoint& position) { Ensure().endImagePos = position; }
-void SelectionCopyMoveCommandData::SetStartImage(const VLImageRGBA32& image) { Ensure().startImage = image; }
-void SelectionCopyMoveCommandData::SetEndImage(const VLImageRGBA32& image) { Ensure().endImage = image; }
+void SelectionCopyMoveCommandData::SetLayerIndex(unsigned int index) { EnsurePayload(m_payload).layer = index; }
+void SelectionCopyMoveCommandData::SetStartPos(const QPoint& position) { EnsurePayload(m_payload).startPos = position; }
+void SelectionCopyMoveCommandData::SetStartImagePos(const QPoint& position) { EnsurePayload(m_payload).startImagePos = position; }
+void SelectionCopyMoveCommandData::SetEndPos(const QPoint& position) { EnsurePayload(m_payload).endPos = position; }
+void SelectionCopyMoveCommandData::SetEndImagePos(const QPoint& position) { EnsurePayload(m_payload).endImagePos = position; }
+void SelectionCopyMoveCommandData::SetStartImage(const VLImageRGBA32& image) { EnsurePayload(m_payload).startImage = image; }
+void SelectionCopyMoveCommandData::SetEndImage(const VLImageRGBA32& image) { EnsurePayload(m_payload).endImage = image; }
 
 bool SelectionCopyMoveCommandData::GetLayerIndex(unsigned int& index) const
 {

@@ -3,6 +3,7 @@
 #include "IReader.h"
 #include "IWriter.h"
 #include "KestCommandDataType.h"
+#include "KestLazyPayload.h"
 
 #include <QPoint>
 
@@ -15,21 +16,14 @@ struct SelectionMoveCommandData::Payload
 SelectionMoveCommandData::SelectionMoveCommandData() = default;
 SelectionMoveCommandData::~SelectionMoveCommandData() = default;
 
-SelectionMoveCommandData::Payload& SelectionMoveCommandData::Ensure()
-{
-    if (!m_payload)
-        m_payload.reset(new Payload);
-    return *m_payload;
-}
-
 void SelectionMoveCommandData::SetUndoPosition(const QPoint& position)
 {
-    Ensure().undoPosition = position;
+    EnsurePayload(m_payload).undoPosition = position;
 }
 
 void SelectionMoveCommandData::SetRedoPosition(const QPoint& position)
 {
-    Ensure().redoPosition = position;
+    EnsurePayload(m_payload).redoPosition = position;
 }
 
 bool SelectionMoveCommandData::UndoPosition(QPoint& position) const

@@ -3,6 +3,7 @@
 #include "IReader.h"
 #include "IWriter.h"
 #include "KestCommandDataType.h"
+#include "KestLazyPayload.h"
 #include "KestStyleRecords.h"
 
 struct KTStyleChangeModelCommandData::Payload
@@ -32,21 +33,14 @@ bool EffectAt(const QList<KestStyleEffect>& effects, int i, QString& uid, QByteA
 KTStyleChangeModelCommandData::KTStyleChangeModelCommandData() = default;
 KTStyleChangeModelCommandData::~KTStyleChangeModelCommandData() = default;
 
-KTStyleChangeModelCommandData::Payload& KTStyleChangeModelCommandData::Ensure()
-{
-    if (!m_payload)
-        m_payload.reset(new Payload);
-    return *m_payload;
-}
-
 void KTStyleChangeModelCommandData::AddUndoEffect(const QString& uid, const QByteArray& data, bool enabled)
 {
-    Ensure().undo.append(KestStyleEffect{uid, data, enabled});
+    EnsurePayload(m_payload).undo.append(KestStyleEffect{uid, data, enabled});
 }
 
 void KTStyleChangeModelCommandData::AddRedoEffect(const QString& uid, const QByteArray& data, bool enabled)
 {
-    Ensure().redo.append(KestStyleEffect{uid, data, enabled});
+    EnsurePayload(m_payload).redo.append(KestStyleEffect{uid, data, enabled});
 }
 
 bool KTStyleChangeModelCommandData::GetUndoEffect(int i, QString& uid, QByteArray& data, bool& enabled) const
@@ -77,22 +71,22 @@ void KTStyleChangeModelCommandData::ClearRedoData()
 
 void KTStyleChangeModelCommandData::SetUndoStyleName(const QString& name)
 {
-    Ensure().undoName = name;
+    EnsurePayload(m_payload).undoName = name;
 }
 
 void KTStyleChangeModelCommandData::SetUndoStyleUID(const QString& uid)
 {
-    Ensure().undoUID = uid;
+    EnsurePayload(m_payload).undoUID = uid;
 }
 
 void KTStyleChangeModelCommandData::SetRedoStyleName(const QString& name)
 {
-    Ensure().redoName = name;
+    EnsurePayload(m_payload).redoName = name;
 }
 
 void KTStyleChangeModelCommandData::SetRedoStyleUID(const QString& uid)
 {
-    Ensure().redoUID = uid;
+    EnsurePayload(m_payload).redoUID = uid;
 }
 
 QString KTStyleChangeModelCommandData::GetUndoStyleName() const

@@ -3,6 +3,7 @@
 #include "IReader.h"
 #include "IWriter.h"
 #include "KestCommandDataType.h"
+#include "KestLazyPayload.h"
 #include "KestStyleRecords.h"
 
 struct KTStyleChangeModelParamsCommandData::Payload
@@ -27,21 +28,14 @@ bool EffectAt(const QList<KestStyleEffect>& effects, int i, QByteArray& data, bo
 KTStyleChangeModelParamsCommandData::KTStyleChangeModelParamsCommandData() = default;
 KTStyleChangeModelParamsCommandData::~KTStyleChangeModelParamsCommandData() = default;
 
-KTStyleChangeModelParamsCommandData::Payload& KTStyleChangeModelParamsCommandData::Ensure()
-{
-    if (!m_payload)
-        m_payload.reset(new Payload);
-    return *m_payload;
-}
-
 void KTStyleChangeModelParamsCommandData::AddUndoEffect(const QByteArray& data, bool enabled)
 {
-    Ensure().undo.append(KestStyleEffect{QString(), data, enabled});
+    EnsurePayload(m_payload).undo.append(KestStyleEffect{QString(), data, enabled});
 }
 
 void KTStyleChangeModelParamsCommandData::AddRedoEffect(const QByteArray& data, bool enabled)
 {
-    Ensure().redo.append(KestStyleEffect{QString(), data, enabled});
+    EnsurePayload(m_payload).redo.append(KestStyleEffect{QString(), data, enabled});
 }
 
 bool KTStyleChangeModelParamsCommandData::GetUndoEffect(int i, QByteArray& data, bool& enabled) const

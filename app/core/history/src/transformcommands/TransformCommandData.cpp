@@ -3,6 +3,7 @@
 #include "IReader.h"
 #include "IWriter.h"
 #include "KestCommandDataType.h"
+#include "KestLazyPayload.h"
 #include "KestLoggedExceptions.h"
 
 #include <VLImage.h>
@@ -30,16 +31,9 @@ constexpr int kEntryBytes = 4 + 12;
 TransformCommandData::TransformCommandData() = default;
 TransformCommandData::~TransformCommandData() = default;
 
-TransformCommandData::Payload& TransformCommandData::Ensure()
-{
-    if (!m_payload)
-        m_payload.reset(new Payload);
-    return *m_payload;
-}
-
 void TransformCommandData::SetUndoLayerImage(uint index, const VLImageRGBA32& image, const QPoint& position)
 {
-    Ensure().undoImages.insert(index, qMakePair(image, position));
+    EnsurePayload(m_payload).undoImages.insert(index, qMakePair(image, position));
 }
 
 bool TransformCommandData::GetUndoLayerImage(uint index, VLImageRGBA32& image, QPoint& position) const
@@ -61,12 +55,12 @@ QList<uint> TransformCommandData::GetIndexList() const
 
 void TransformCommandData::SetTransform(const QTransform& transform)
 {
-    Ensure().transform = transform;
+    EnsurePayload(m_payload).transform = transform;
 }
 
 void TransformCommandData::SetOldTransform(const QTransform& transform)
 {
-    Ensure().oldTransform = transform;
+    EnsurePayload(m_payload).oldTransform = transform;
 }
 
 const QTransform* TransformCommandData::GetTransform() const

@@ -3,6 +3,7 @@
 #include "IReader.h"
 #include "IWriter.h"
 #include "KestCommandDataType.h"
+#include "KestLazyPayload.h"
 #include "KestLoggedExceptions.h"
 
 #include <VLImage.h>
@@ -20,23 +21,16 @@ struct TransformSelectionCommandData::Payload
 TransformSelectionCommandData::TransformSelectionCommandData() = default;
 TransformSelectionCommandData::~TransformSelectionCommandData() = default;
 
-TransformSelectionCommandData::Payload& TransformSelectionCommandData::Ensure()
-{
-    if (!m_payload)
-        m_payload.reset(new Payload);
-    return *m_payload;
-}
-
 void TransformSelectionCommandData::SetUndoImage(const VLImageRGBA32& mask, const QPoint& offset)
 {
-    Payload& payload = Ensure();
+    Payload& payload = EnsurePayload(m_payload);
     payload.undoImage = mask;
     payload.undoOffset = offset;
 }
 
 void TransformSelectionCommandData::SetTransform(const QTransform& transform)
 {
-    Ensure().transform = transform;
+    EnsurePayload(m_payload).transform = transform;
 }
 
 bool TransformSelectionCommandData::GetUndoImage(VLImageRGBA32& mask, QPoint& offset) const

@@ -3,81 +3,66 @@
 #include "IReader.h"
 #include "IWriter.h"
 #include "KestCommandDataType.h"
+#include "KestLazyPayload.h"
 #include "KestWarpPayload.h"
 
 WarpMaskCommandData::WarpMaskCommandData() = default;
 WarpMaskCommandData::~WarpMaskCommandData() = default;
 
+// Also the layer data's setters' way to the payload.
 WarpMaskCommandData::Payload& WarpMaskCommandData::Ensure()
 {
-    if (!m_payload)
-        m_payload.reset(new Payload);
-    return *m_payload;
+    return EnsurePayload(m_payload);
 }
 
 void WarpMaskCommandData::SetLayerID(unsigned int index)
 {
-    Ensure().layer = index;
+    EnsurePayload(m_payload).layer = index;
 }
 
 void WarpMaskCommandData::SetUndoGeometry(const QRect& rect)
 {
-    Ensure().undoGeometry = rect;
+    EnsurePayload(m_payload).undoGeometry = rect;
 }
 
 void WarpMaskCommandData::SetRedoGeometry(const QRect& rect)
 {
-    Ensure().redoGeometry = rect;
+    EnsurePayload(m_payload).redoGeometry = rect;
 }
 
 void WarpMaskCommandData::SetUndoImage(const VLImageRGBA32& image)
 {
-    Ensure().undoImage = image;
+    EnsurePayload(m_payload).undoImage = image;
 }
 
 void WarpMaskCommandData::SetRedoImage(const VLImageRGBA32& image)
 {
-    Ensure().redoImage = image;
+    EnsurePayload(m_payload).redoImage = image;
 }
 
 bool WarpMaskCommandData::GetLayerID(unsigned int& index) const
 {
-    if (!m_payload)
-        return false;
-    index = m_payload->layer;
-    return true;
+    return ReadPayload(m_payload, &Payload::layer, index);
 }
 
 bool WarpMaskCommandData::GetUndoGeometry(QRect& rect) const
 {
-    if (!m_payload)
-        return false;
-    rect = m_payload->undoGeometry;
-    return true;
+    return ReadPayload(m_payload, &Payload::undoGeometry, rect);
 }
 
 bool WarpMaskCommandData::GetRedoGeometry(QRect& rect) const
 {
-    if (!m_payload)
-        return false;
-    rect = m_payload->redoGeometry;
-    return true;
+    return ReadPayload(m_payload, &Payload::redoGeometry, rect);
 }
 
 bool WarpMaskCommandData::GetUndoImage(VLImageRGBA32& image) const
 {
-    if (!m_payload)
-        return false;
-    image = m_payload->undoImage;
-    return true;
+    return ReadPayload(m_payload, &Payload::undoImage, image);
 }
 
 bool WarpMaskCommandData::GetRedoImage(VLImageRGBA32& image) const
 {
-    if (!m_payload)
-        return false;
-    image = m_payload->redoImage;
-    return true;
+    return ReadPayload(m_payload, &Payload::redoImage, image);
 }
 
 bool WarpMaskCommandData::Serialize(IWriter* writer)

@@ -3,6 +3,7 @@
 #include "IReader.h"
 #include "IWriter.h"
 #include "KestCommandDataType.h"
+#include "KestLazyPayload.h"
 #include "KestLoggedExceptions.h"
 
 #include <VLImage.h>
@@ -20,23 +21,16 @@ struct WarpSelectionCommandData::Payload
 WarpSelectionCommandData::WarpSelectionCommandData() = default;
 WarpSelectionCommandData::~WarpSelectionCommandData() = default;
 
-WarpSelectionCommandData::Payload& WarpSelectionCommandData::Ensure()
-{
-    if (!m_payload)
-        m_payload.reset(new Payload);
-    return *m_payload;
-}
-
 void WarpSelectionCommandData::SetUndoImage(const VLImageRGBA32& mask, const QPoint& offset)
 {
-    Payload& payload = Ensure();
+    Payload& payload = EnsurePayload(m_payload);
     payload.undoImage = mask;
     payload.undoOffset = offset;
 }
 
 void WarpSelectionCommandData::SetRedoImage(const VLImageRGBA32& mask, const QPoint& offset)
 {
-    Payload& payload = Ensure();
+    Payload& payload = EnsurePayload(m_payload);
     payload.redoImage = mask;
     payload.redoOffset = offset;
 }
