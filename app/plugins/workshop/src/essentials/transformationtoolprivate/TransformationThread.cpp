@@ -459,6 +459,9 @@ void TransformationWorkObject::customEvent(QEvent* event)
         int offer = 0;
         {
             QMutexLocker hold(&m_latestLock);
+            // Dropped or superseded after it was taken off the queue.
+            if (!m_latestQueued)
+                return;
             latest = m_latest;
             offer = m_offers.load();
             m_latestQueued = false;
@@ -477,6 +480,16 @@ bool TransformationWorkObject::OfferLatest(const QTransform& transform)
         return false;
     m_latestQueued = true;
     return true;
+}
+
+void TransformationWorkObject::SupersedeLatest()
+{
+    QMutexLocker hold(&m_latestLock);
+    ++m_offers;
+    if (m_latestQueued) {
+        QCoreApplication::removePostedEvents(this, kLatestType);
+        m_latestQueued = false;
+    }
 }
 
 int TransformationWorkObject::GetLatestRenders() const
@@ -1241,6 +1254,7 @@ bool TransformationThread::PostTransform(const QTransform& transform)
     QMutexLocker hold(&m_lock);
     if (!m_work)
         return false;
+    m_work->SupersedeLatest();
     QCoreApplication::postEvent(m_work, new TransformEvent(transform), Qt::NormalEventPriority);
     return true;
 }

@@ -136,6 +136,9 @@ public:
     // A render of an older offer that is running stops between its bands
     // and leaves the document as it was.
     bool OfferLatest(const QTransform& transform);
+    // A transform posted in order comes after every offer: a render of the
+    // latest that waits is dropped, one that runs stops as for a newer offer.
+    void SupersedeLatest();
     // Renders taken from the latest offer so far (tests and benchmarks).
     int GetLatestRenders() const;
 
