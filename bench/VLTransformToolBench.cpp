@@ -9,8 +9,8 @@
 // - a frame drag of 20 moves, timed until the frame is rendered, with the
 //   processor time the process spent meanwhile (the renders' bands run on
 //   the pool: far more processor time than wall time), the previews
-//   rendered, and the most image memory alive at once beyond what the
-//   document held before, in copies of the layer's bounds.
+//   rendered, and the most image memory one render made, in copies of the
+//   layer's bounds.
 
 #include "TransformationThread.h"
 #include "TransformationTool.h"
@@ -186,33 +186,37 @@ double ProcessMs()
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
-// The most image memory alive while it runs, sampled every half millisecond.
-class PeakBlockBytes
+// The most image memory a render made beyond what was alive when it began
+// (every render of the thread starts a new count), sampled every half
+// millisecond while it lives.
+class RenderMemory
 {
 public:
-    PeakBlockBytes() : m_peak(VLImageBlocks::LiveBlockBytes())
+    RenderMemory() : m_start(VLImageBlocks::LiveBlockBytes())
     {
+        TransformationWorkObject::SetRenderHookForTesting([this] { m_start = VLImageBlocks::LiveBlockBytes(); });
         m_sampler = std::thread([this] {
             while (!m_stop.load()) {
-                m_peak.store(std::max(m_peak.load(), VLImageBlocks::LiveBlockBytes()));
+                m_peak.store(std::max(m_peak.load(), VLImageBlocks::LiveBlockBytes() - m_start.load()));
                 std::this_thread::sleep_for(std::chrono::microseconds(500));
             }
         });
     }
-    ~PeakBlockBytes() { Stop(); }
+    ~RenderMemory() { Stop(); }
     qint64 Stop()
     {
         if (m_sampler.joinable()) {
             m_stop = true;
             m_sampler.join();
+            TransformationWorkObject::SetRenderHookForTesting(nullptr);
         }
-        m_peak.store(std::max(m_peak.load(), VLImageBlocks::LiveBlockBytes()));
         return m_peak.load();
     }
 
 private:
     std::atomic<bool> m_stop{false};
-    std::atomic<qint64> m_peak;
+    std::atomic<qint64> m_start;
+    std::atomic<qint64> m_peak{0};
     std::thread m_sampler;
 };
 
@@ -230,8 +234,7 @@ void BM_ToolFrameDrag20Moves(benchmark::State& state)
         d->FreeTransformActivated();
         const int before = d->GetThread()->GetWorkObject()->GetLatestRenders();
         const QPointF corner = d->GetNodes().at(4)->scenePos();
-        const qint64 held = VLImageBlocks::LiveBlockBytes();
-        PeakBlockBytes peak;
+        RenderMemory memory;
         const double cpuStart = ProcessMs();
         state.ResumeTiming();
         Send(scene, QEvent::GraphicsSceneMousePress, corner);
@@ -243,14 +246,14 @@ void BM_ToolFrameDrag20Moves(benchmark::State& state)
         d->GetThread()->Flush();
         state.PauseTiming();
         cpu += ProcessMs() - cpuStart;
-        extraCopies = std::max(extraCopies, double(peak.Stop() - held) / layerBytes);
+        extraCopies = std::max(extraCopies, double(memory.Stop()) / layerBytes);
         renders += d->GetThread()->GetWorkObject()->GetLatestRenders() - before;
         d->ResetClicked();
         state.ResumeTiming();
     }
     state.counters["renders"] = benchmark::Counter(renders, benchmark::Counter::kAvgIterations);
     state.counters["cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
-    state.counters["peak_extra_layer_copies"] = extraCopies;
+    state.counters["render_layer_copies"] = extraCopies;
     state.counters["pool_threads"] = QThreadPool::globalInstance()->maxThreadCount();
 }
 
