@@ -441,6 +441,22 @@ bool CopyPasteBase::CommitInPlace(KestUndoStack* stack, bool cut, const QRect& R
     std::unique_ptr<KestCommand> paint;
     std::unique_ptr<KestCommand> move;
     std::optional<VLImage<KTRGBA32i, 128, 128>> before;
+    // Blending waits from the compose until the technical layer is gone, so
+    // no composite shows the floating pixels twice.
+    struct HoldBlending
+    {
+        KTDocumentInterface* document;
+        bool held = true;
+        ~HoldBlending() { Resume(); }
+        void Resume()
+        {
+            if (held)
+                document->SuspendBlending(false, false);
+            held = false;
+        }
+    };
+    document->SuspendBlending(true, false);
+    HoldBlending holdBlending{document};
     try {
         // Asked before the layer's lock is held: the query takes it to read.
         const VLImage<KTRGBA32i, 128, 128>* technical = document->GetAdditionalLayerImage(m_layer);
@@ -494,6 +510,7 @@ bool CopyPasteBase::CommitInPlace(KestUndoStack* stack, bool cut, const QRect& R
         stack->push(paint.release());
         stack->push(move.release());
         stack->endMacro();
+        holdBlending.Resume();
         document->BlendRect(D);
         m_view = nullptr;
         m_savedPixels = VLImage<KTRGBA32i, 128, 128>();
