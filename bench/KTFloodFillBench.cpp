@@ -12,6 +12,7 @@
 #include "KTFloodFillHelper.h"
 #include "VLCompose.h"
 #include "VLImage.h"
+#include "VLParallel.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -148,4 +149,14 @@ BENCHMARK(BM_WandSteps)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // The program's pool and OpenCV's threads as many as the processors the
+    // run is pinned to (taskset -c 10-14 gives five).
+    VLSizeGlobalPool();
+    cv::setNumThreads(VLProcessorCount());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -14,6 +14,7 @@
 //   move_tool_bench [benchmark options]
 #include "VLBenchNoise.h"
 #include "VLDocumentView.h"
+#include "VLParallel.h"
 
 #include <KTDocumentFactory.h>
 #include <KTDocumentInterface.h>
@@ -232,6 +233,10 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The program's pool and OpenCV's threads as many as the processors the
+    // run is pinned to (taskset -c 10-14 gives five).
+    VLSizeGlobalPool();
+    cv::setNumThreads(VLProcessorCount());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     Shared().reset();

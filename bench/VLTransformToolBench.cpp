@@ -5,7 +5,12 @@
 // - a frame drag of 100 pointer moves: the moves handled on the interface
 //   thread and the previews the thread rendered until it was idle (a drag
 //   keeps at most one render queued behind the running one, so the renders
-//   counted stay far below the moves).
+//   counted stay far below the moves);
+// - a frame drag of 20 moves, timed until the frame is rendered, with the
+//   processor time the process spent meanwhile (the renders' bands run on
+//   the pool: far more processor time than wall time), the previews
+//   rendered, and the most image memory one render made, in copies of the
+//   layer's bounds.
 
 #include "TransformationThread.h"
 #include "TransformationTool.h"
@@ -13,6 +18,8 @@
 
 #include <ControlNode.h>
 #include <KTDocumentFactory.h>
+#include <VLImageBlock.h>
+#include <VLParallel.h>
 #include <KTDocumentInterface.h>
 #include <KTDocumentModel.h>
 #include <KTDocumentViewAdapter.h>
@@ -29,13 +36,20 @@
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QItemSelectionModel>
+#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
+
+#include <ctime>
 
 namespace {
 
@@ -164,16 +178,101 @@ void BM_ToolFrameDrag100Moves(benchmark::State& state)
     state.counters["renders"] = benchmark::Counter(renders, benchmark::Counter::kAvgIterations);
 }
 
+// The process's processor time in milliseconds.
+double ProcessMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// The most image memory a render made beyond what was alive when it began
+// (every render of the thread starts a new count), sampled every half
+// millisecond while it lives.
+class RenderMemory
+{
+public:
+    RenderMemory() : m_start(VLImageBlocks::LiveBlockBytes())
+    {
+        TransformationWorkObject::SetRenderHookForTesting([this] { m_start = VLImageBlocks::LiveBlockBytes(); });
+        m_sampler = std::thread([this] {
+            while (!m_stop.load()) {
+                m_peak.store(std::max(m_peak.load(), VLImageBlocks::LiveBlockBytes() - m_start.load()));
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+            }
+        });
+    }
+    ~RenderMemory() { Stop(); }
+    qint64 Stop()
+    {
+        if (m_sampler.joinable()) {
+            m_stop = true;
+            m_sampler.join();
+            TransformationWorkObject::SetRenderHookForTesting(nullptr);
+        }
+        return m_peak.load();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<qint64> m_start;
+    std::atomic<qint64> m_peak{0};
+    std::thread m_sampler;
+};
+
+void BM_ToolFrameDrag20Moves(benchmark::State& state)
+{
+    Window& window = TheWindow();
+    TransformationToolPrivate* d = window.tool->GetPrivate();
+    QGraphicsScene* scene = window.adapter->GetScene();
+    const double layerBytes = double(kWidth) * kHeight * 4;
+    double renders = 0;
+    double cpu = 0;
+    double extraCopies = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        d->FreeTransformActivated();
+        const int before = d->GetThread()->GetWorkObject()->GetLatestRenders();
+        const QPointF corner = d->GetNodes().at(4)->scenePos();
+        RenderMemory memory;
+        const double cpuStart = ProcessMs();
+        state.ResumeTiming();
+        Send(scene, QEvent::GraphicsSceneMousePress, corner);
+        for (int i = 1; i <= 20; ++i) {
+            Send(scene, QEvent::GraphicsSceneMouseMove, corner + QPointF(i * 25, i * 15));
+            QCoreApplication::processEvents();
+        }
+        Send(scene, QEvent::GraphicsSceneMouseRelease, corner + QPointF(500, 300));
+        d->GetThread()->Flush();
+        state.PauseTiming();
+        cpu += ProcessMs() - cpuStart;
+        extraCopies = std::max(extraCopies, double(memory.Stop()) / layerBytes);
+        renders += d->GetThread()->GetWorkObject()->GetLatestRenders() - before;
+        d->ResetClicked();
+        state.ResumeTiming();
+    }
+    state.counters["renders"] = benchmark::Counter(renders, benchmark::Counter::kAvgIterations);
+    state.counters["cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+    state.counters["render_layer_copies"] = extraCopies;
+    state.counters["pool_threads"] = QThreadPool::globalInstance()->maxThreadCount();
+}
+
 } // namespace
+
 
 BENCHMARK(BM_ToolRotate90CW)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenCVRotate90CW)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ToolFrameDrag100Moves)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ToolFrameDrag20Moves)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The program's pool and OpenCV's threads as many as the processors the
+    // run is pinned to.
+    VLSizeGlobalPool();
+    cv::setNumThreads(VLProcessorCount());
     VLToolGroupManager::InitInstance();
     VLToolBarManager::InitInstance();
     VLToolWidgetManager::InitInstance();

@@ -117,11 +117,11 @@ struct FreeDeleter
 };
 
 // A byte a pixel for the region search: Other (does not match), Open
-// (matches, not taken yet) or Taken. The bytes of a band of rows (a tile
-// row) are set from its pixels the first time the search comes to one of
-// its rows, the rows side by side on the pool, so the search itself reads
-// bytes only and a region in a few bands never looks at the rest of the
-// image.
+// (matches, not taken yet) or Taken. The bytes of a block of 128 x 128
+// pixels (a source tile) are set from its pixels the first time the search
+// comes to it, so the search itself reads bytes only and never looks at
+// the pixels of blocks its region does not reach (a region's neighbours
+// are tested, not whole rows of the image).
 enum PixelState : quint8
 {
     Other = 0,
@@ -132,46 +132,58 @@ enum PixelState : quint8
 class StateMap
 {
 public:
+    static constexpr int kBlock = VLImageRGBA32::TileWidth;
+    static_assert(VLImageRGBA32::TileWidth == VLImageRGBA32::TileHeight, "square blocks");
+
     StateMap(const RowSource& source, const ColorWindow& match)
         : m_source(source), m_match(match), m_width(source.Width()),
           m_bytes(static_cast<quint8*>(std::malloc(std::size_t(source.Width()) * source.Height()))),
-          m_height(source.Height()), m_ready(std::size_t((source.Height() + kBandRows - 1) / kBandRows), 0)
+          m_height(source.Height()), m_blocksX((source.Width() + kBlock - 1) / kBlock),
+          m_ready(std::size_t(m_blocksX) * std::size_t((source.Height() + kBlock - 1) / kBlock), 0)
     {
         if (!m_bytes)
             throw std::bad_alloc();
     }
 
-    quint8* Row(int y)
+    int Width() const { return m_width; }
+
+    // The states of row y; only the blocks made ready hold meaning.
+    quint8* Row(int y) { return m_bytes.get() + std::size_t(y) * m_width; }
+
+    // Makes the states of row y's pixels [left, right] ready.
+    void Ready(int y, int left, int right)
     {
-        const int band = y / kBandRows;
-        if (!m_ready[std::size_t(band)]) {
-            m_ready[std::size_t(band)] = 1;
-            const int top = band * kBandRows;
-            VLParallelFor(std::min(kBandRows, m_height - top), [this, top](int r) { SetRow(top + r); });
+        for (int bx = left / kBlock; bx <= right / kBlock; ++bx)
+            ReadyBlock(bx, y / kBlock);
+    }
+
+    void ReadyBlock(int bx, int by)
+    {
+        quint8& ready = m_ready[std::size_t(by) * m_blocksX + bx];
+        if (ready)
+            return;
+        ready = 1;
+        const int x0 = bx * kBlock;
+        const int x1 = std::min(x0 + kBlock, m_width);
+        const int y1 = std::min((by + 1) * kBlock, m_height);
+        for (int y = by * kBlock; y < y1; ++y) {
+            quint8* row = Row(y);
+            for (int x = x0, start = 0, end = 0; x < x1; x = end) {
+                const quint32* pixels = m_source.Span(x, y, &start, &end);
+                end = std::min(end, x1);
+                static_assert(Open == 1 && Other == 0, "the match bytes are the states");
+                m_match.Row(pixels + x, end - x, row + x);
+            }
         }
-        return m_bytes.get() + std::size_t(y) * m_width;
     }
 
 private:
-    static constexpr int kBandRows = VLImageRGBA32::TileHeight;
-
-    void SetRow(int y)
-    {
-        quint8* row = m_bytes.get() + std::size_t(y) * m_width;
-        for (int x = 0, start = 0, end = 0; x < m_width; x = end) {
-            const quint32* pixels = m_source.Span(x, y, &start, &end);
-            end = std::min(end, m_width);
-            static_assert(Open == 1 && Other == 0, "the match bytes are the states");
-            m_match.Row(pixels + x, end - x, row + x);
-        }
-    }
-
-
     const RowSource& m_source;
     const ColorWindow& m_match;
     int m_width;
     std::unique_ptr<quint8, FreeDeleter> m_bytes;
     int m_height;
+    int m_blocksX;
     std::vector<quint8> m_ready;
 };
 
@@ -226,12 +238,44 @@ int NextOpen(const quint8* row, int x, int limit)
     return x;
 }
 
+// The last position left of x + 1 in row y whose state is not Open (-1 if
+// none), block by block, each made ready as the scan reaches it.
+int OpenStartIn(StateMap& states, int y, int x)
+{
+    quint8* row = states.Row(y);
+    while (x >= 0) {
+        const int blockLeft = x / StateMap::kBlock * StateMap::kBlock;
+        states.ReadyBlock(x / StateMap::kBlock, y / StateMap::kBlock);
+        const int found = OpenStart(row, x, blockLeft);
+        if (found >= blockLeft)
+            return found;
+        x = blockLeft - 1;
+    }
+    return -1;
+}
+
+// The first position from x on in row y whose state is not Open (the
+// width if none), block by block.
+int OpenEndIn(StateMap& states, int y, int x)
+{
+    quint8* row = states.Row(y);
+    const int width = states.Width();
+    while (x < width) {
+        const int blockEnd = std::min(width, (x / StateMap::kBlock + 1) * StateMap::kBlock);
+        states.ReadyBlock(x / StateMap::kBlock, y / StateMap::kBlock);
+        const int found = OpenEnd(row, x, blockEnd);
+        if (found < blockEnd)
+            return found;
+        x = blockEnd;
+    }
+    return width;
+}
+
 // The spans of the 4-connected region of matching pixels around the seed
 // (a scanline fill over the state map): every pixel is tested once, when
-// its row's states are set, and a taken run is never entered twice.
+// its block's states are set, and a taken run is never entered twice.
 std::vector<Span> FindRegion(const RowSource& source, const QPoint& seed, const ColorWindow& match)
 {
-    const int width = source.Width();
     const int height = source.Height();
     StateMap states(source, match);
 
@@ -241,8 +285,8 @@ std::vector<Span> FindRegion(const RowSource& source, const QPoint& seed, const 
     // Takes the Open run through x of row y and files its neighbour rows:
     // the row it came from only beyond the parent.
     const auto takeRun = [&](quint8* row, int y, int x, int direction, int parentLeft, int parentRight) {
-        const int left = OpenStart(row, x - 1, 0) + 1;
-        const int right = OpenEnd(row, x + 1, width) - 1;
+        const int left = OpenStartIn(states, y, x - 1) + 1;
+        const int right = OpenEndIn(states, y, x + 1) - 1;
         std::memset(row + left, Taken, std::size_t(right - left + 1));
         region.push_back({y, left, right});
         const int ahead = y + direction;
@@ -260,10 +304,12 @@ std::vector<Span> FindRegion(const RowSource& source, const QPoint& seed, const 
 
     // The seed's run has no parent: an empty one at the seed makes it look
     // back over its whole width (in two pieces). The seed matches itself.
+    states.Ready(seed.y(), seed.x(), seed.x());
     takeRun(states.Row(seed.y()), seed.y(), seed.x(), 1, seed.x(), seed.x() - 1);
     while (!pending.empty()) {
         const Pending parent = pending.back();
         pending.pop_back();
+        states.Ready(parent.y, parent.left, parent.right);
         quint8* row = states.Row(parent.y);
         int x = NextOpen(row, parent.left, parent.right + 1);
         while (x <= parent.right) {

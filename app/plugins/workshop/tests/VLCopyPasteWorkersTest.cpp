@@ -2,7 +2,9 @@
 // on a real document in a real view: posted moves merged into the newest,
 // the history rows of a copy and a cut, roll-back, masks (the committed mask
 // equals its preview, the mask type's background), a worker deleted while
-// floating and content dragged partly off the canvas.
+// floating and content dragged partly off the canvas; the pixels a
+// commit leaves, and its undo and redo, on a table of selections and
+// layer placements.
 #include "VLEngineFixture.h"
 
 #include "CopyPasteBase.h"
@@ -13,7 +15,9 @@
 
 #include <QSemaphore>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 
 namespace {
 
@@ -207,6 +211,147 @@ TEST_F(CopyPasteWorkersTest, AMaskMovedPastItsRectangleTakesTheBackgroundOfItsTy
         EXPECT_EQ(Mask(layer).GetPixel(85 - rect.left(), 50 - rect.top()).value, maskType ? 0xFF000000u : 0u)
             << "mask type " << maskType;
         Stack()->undo();
+    }
+}
+
+// The shapes a committed selection takes.
+enum class Shape
+{
+    SoftRect, // the first column half selected
+    Ellipse,  // hard edge
+    Feathered // the level falls off over eight pixels to the edge
+};
+
+VLImage<KTRGBA32i, 128, 128> SelectionOf(Shape shape, const QSize& size)
+{
+    VLImage<KTRGBA32i, 128, 128> mask(size.width(), size.height(), false);
+    const double cx = (size.width() - 1) / 2.0;
+    const double cy = (size.height() - 1) / 2.0;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            int level = 255;
+            if (shape == Shape::SoftRect && x == 0) {
+                level = 0x80;
+            } else if (shape == Shape::Ellipse) {
+                const double dx = (x - cx) / (size.width() / 2.0);
+                const double dy = (y - cy) / (size.height() / 2.0);
+                level = dx * dx + dy * dy <= 1.0 ? 255 : 0;
+            } else if (shape == Shape::Feathered) {
+                const int edge = std::min(std::min(x, y), std::min(size.width() - 1 - x, size.height() - 1 - y));
+                level = std::min(255, edge * 32);
+            }
+            mask.SetPixel(x, y, KTRGBA32i(quint32(level) << 24 | 0xFFFFFFu));
+        }
+    return mask;
+}
+
+// The image with the colour of fully transparent pixels dropped: a layer
+// that grew and shrank back keeps none.
+VLImage<KTRGBA32i, 128, 128> Visible(const VLImage<KTRGBA32i, 128, 128>& image)
+{
+    VLImage<KTRGBA32i, 128, 128> visible = image;
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x)
+            if ((image.GetPixel(x, y).value >> 24) == 0)
+                visible.SetPixel(x, y, KTRGBA32i(0u));
+    return visible;
+}
+
+// The layer's rectangle and every pixel, FNV-1a.
+quint64 Fingerprint(const QRect& rect, const VLImage<KTRGBA32i, 128, 128>& image)
+{
+    quint64 hash = 14695981039346656037ull;
+    auto mix = [&hash](quint32 word) {
+        for (int i = 0; i < 4; ++i) {
+            hash ^= (word >> (8 * i)) & 0xFFu;
+            hash *= 1099511628211ull;
+        }
+    };
+    mix(quint32(rect.x()));
+    mix(quint32(rect.y()));
+    mix(quint32(rect.width()));
+    mix(quint32(rect.height()));
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x)
+            mix(image.GetPixel(x, y).value);
+    return hash;
+}
+
+struct CommitCase
+{
+    const char* name;
+    QSize canvas;
+    QRect layer;
+    bool opaque;
+    Shape shape;
+    QRect selection;
+    QPoint to; // the selection's top-left after the move
+    bool cut;
+    // The layer after the commit, as the program has always made it.
+    quint64 committed;
+};
+
+const CommitCase kCommitCases[] = {
+    {"rectangle inside the layer", {200, 150}, {20, 20, 100, 80}, true, Shape::SoftRect, {30, 30, 40, 30}, {50, 60},
+     true, 0xcecee2e413c94bb4ull},
+    {"ellipse across tile edges, translucent layer", {400, 300}, {0, 0, 400, 300}, false, Shape::Ellipse,
+     {100, 90, 90, 70}, {140, 150}, true, 0x31f689e554f23666ull},
+    {"feathered selection", {400, 300}, {10, 5, 380, 290}, true, Shape::Feathered, {110, 100, 60, 50}, {200, 120},
+     true, 0xf521b578af0e342bull},
+    {"layer at a negative offset", {300, 200}, {-40, -30, 320, 260}, false, Shape::SoftRect, {10, 10, 60, 50},
+     {150, 100}, true, 0xa861b2496898ab0dull},
+    {"dragged partly off the canvas", {300, 200}, {0, 0, 300, 200}, true, Shape::Feathered, {100, 60, 80, 70},
+     {260, 150}, true, 0xec909d9be893e038ull},
+    {"dragged beyond a small layer", {300, 200}, {20, 20, 100, 80}, true, Shape::SoftRect, {30, 30, 40, 30},
+     {150, 120}, true, 0x5a7b8fcc51466634ull},
+    {"selection wider than the layer", {300, 200}, {50, 40, 100, 80}, false, Shape::Ellipse, {30, 30, 100, 60},
+     {60, 90}, true, 0xb6fb7c558cb823bdull},
+    {"a copy across tile edges", {400, 300}, {0, 0, 400, 300}, false, Shape::Feathered, {90, 90, 80, 80},
+     {120, 110}, false, 0xfe7a0e400c801ba2ull},
+};
+
+class CommitPixelsTest : public EngineTest
+{
+};
+
+TEST_F(CommitPixelsTest, CommitUndoAndRedoLeaveThePixelsTheyAlwaysLeft)
+{
+    for (const CommitCase& c : kCommitCases) {
+        SCOPED_TRACE(c.name);
+        Bind(c.canvas);
+        const VLImage<KTRGBA32i, 128, 128> source = Noise(c.layer.width(), c.layer.height(), 7, c.opaque);
+        const uint layer = AddLayer(source, c.layer.topLeft());
+        ASSERT_EQ(document->GetLayerRect(layer), c.layer);
+        document->SetSelectionMask(SelectionOf(c.shape, c.selection.size()), c.selection.topLeft());
+        CopyPasteThread thread(c.cut ? static_cast<CopyPasteBase*>(new LayerCutPasteObject)
+                                     : new LayerCopyPasteObject,
+                               nullptr);
+        ASSERT_TRUE(thread.Begin(view.get(), layer));
+        ASSERT_TRUE(thread.Move(c.to));
+        ASSERT_TRUE(thread.WaitIdle());
+        ASSERT_TRUE(thread.Commit(Stack()));
+        const QRect committedRect = document->GetLayerRect(layer);
+        const VLImage<KTRGBA32i, 128, 128> committed = Layer(layer);
+        EXPECT_EQ(Fingerprint(committedRect, committed), c.committed)
+            << std::hex << Fingerprint(committedRect, committed);
+        EXPECT_EQ(document->GetSelectionMaskOffset(), c.to);
+
+        // A layer that grew is cut back to its rectangle on undo, which
+        // keeps what shows (transparent pixels are zero).
+        const bool grew = committedRect != c.layer;
+        const VLImage<KTRGBA32i, 128, 128> restored = grew ? Visible(source) : source;
+        Stack()->undo();
+        EXPECT_EQ(document->GetLayerRect(layer), c.layer);
+        EXPECT_EQ(Difference(grew ? Visible(Layer(layer)) : Layer(layer), restored), "") << "undo";
+        EXPECT_EQ(document->GetSelectionMaskOffset(), c.selection.topLeft());
+
+        Stack()->redo();
+        EXPECT_EQ(document->GetLayerRect(layer), committedRect);
+        EXPECT_EQ(Difference(Layer(layer), committed), "") << "redo";
+        EXPECT_EQ(document->GetSelectionMaskOffset(), c.to);
+
+        Stack()->undo();
+        EXPECT_EQ(Difference(grew ? Visible(Layer(layer)) : Layer(layer), restored), "") << "the second undo";
     }
 }
 

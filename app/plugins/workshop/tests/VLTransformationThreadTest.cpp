@@ -5,6 +5,7 @@
 // of a Begin that cannot save its target.
 #include "VLEngineFixture.h"
 
+#include "TransformTask.h"
 #include "TransformationThread.h"
 
 #include <KTDocumentModel.h>
@@ -268,6 +269,88 @@ TEST_F(TransformationThreadTest, ABeginThatCannotSaveItsTargetLeavesItUntouched)
         EXPECT_EQ(document->GetAdditionalLayerImage(layer), nullptr);
         EXPECT_EQ(document->GetAdditionalMaskImage(layer), nullptr);
         thread->End();
+    }
+}
+
+TEST_F(TransformationThreadTest, ARenderANewerTransformOutdatedChangesNothingAndTheNewestRenders)
+{
+    // Large enough for a render in several strips of tile rows.
+    Bind(QSize(1200, 1200));
+    const VLImage<KTRGBA32i, 128, 128> source = Smooth(900, 1100);
+    const uint layer = AddLayer(source, QPoint(0, 0));
+    SelectLayers({layer});
+    const QTransform newest = RotationAbout(QPointF(450, 550), 10);
+    const struct
+    {
+        const char* name;
+        bool posted; // the newest comes in order (a release), else offered
+        int latestRenders;
+    } cases[] = {
+        {"newer offers of the drag", false, 2},
+        {"the release's transform", true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(thread->Begin(view.get(), false));
+        const QRect original = document->GetLayerRect(layer);
+        int renders = 0;
+        QList<QRect> seen;
+        TransformationWorkObject::SetRenderHookForTesting([&]() {
+            seen << document->GetLayerRect(layer);
+            // Newer transforms arrive once the first render has taken its
+            // own.
+            if (renders++ != 0)
+                return;
+            if (c.posted) {
+                thread->PostTransform(newest);
+            } else {
+                thread->PostLatestTransform(QTransform::fromTranslate(60, 50));
+                thread->PostLatestTransform(newest);
+            }
+        });
+        const int before = work->GetLatestRenders();
+        ASSERT_TRUE(thread->PostLatestTransform(QTransform::fromTranslate(30, 20)));
+        thread->Flush();
+        Barrier(work);
+        TransformationWorkObject::SetRenderHookForTesting(nullptr);
+        EXPECT_EQ(work->GetLatestRenders() - before, c.latestRenders);
+        ASSERT_EQ(seen.size(), 2) << "the outdated render and the newest";
+        EXPECT_EQ(seen.at(1), original) << "the outdated render did not write the layer";
+        // The document shows the newest as a render of it alone makes it.
+        const QRectF box = newest.mapRect(QRectF(original));
+        EXPECT_EQ(document->GetLayerRect(layer).topLeft(),
+                  QPoint(int(std::lround(box.left())), int(std::lround(box.top()))));
+        QPoint position;
+        EXPECT_EQ(Difference(Layer(layer), VLTransformIntoNewImage(source, newest, 0u, position)), "");
+        ASSERT_TRUE(thread->Cancel());
+        EXPECT_EQ(Difference(Layer(layer), source), "");
+        thread->End();
+    }
+}
+
+TEST_F(TransformationThreadTest, ARenderInStripsGivesTheOnePiecePixels)
+{
+    const VLImage<KTRGBA32i, 128, 128> source = Noise(700, 1300, 5, false);
+    const struct
+    {
+        const char* name;
+        QTransform transform;
+        QPoint offset;
+    } cases[] = {
+        {"rotation", RotationAbout(QPointF(350, 650), 17), QPoint()},
+        {"perspective", QTransform(1.0, 0.1, 0.0002, -0.05, 0.9, 0.0001, 40, 10, 1), QPoint()},
+        {"offset source", QTransform::fromScale(1.3, 1.1), QPoint(7, -3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPoint whole;
+        QPoint strips;
+        const VLImage<KTRGBA32i, 128, 128> one = VLTransformIntoNewImage(source, c.transform, 0u, whole, c.offset);
+        const VLImage<KTRGBA32i, 128, 128> banded =
+            VLTransformIntoNewImage(source, c.transform, 0u, strips, c.offset, [] { return false; });
+        EXPECT_EQ(strips, whole);
+        ASSERT_GT(one.Height(), 1024) << "more than one strip";
+        EXPECT_EQ(Difference(banded, one), "");
     }
 }
 

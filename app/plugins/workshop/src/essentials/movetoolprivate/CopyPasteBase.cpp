@@ -21,8 +21,10 @@
 #include <QCoreApplication>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -89,6 +91,25 @@ void AnnounceTarget(KTDocumentInterface* document, uint layer, bool mask)
     document->LayerDataChangedExternal(layer);
     if (mask)
         document->LayerMaskChangedExternal(layer);
+}
+
+// A copy of the image's part at rect (image coordinates, inside the image)
+// that shares its tiles: the crop is widened to the tile grid, and *part
+// tells where rect lies in it. A flat image is copied.
+VLImage<KTRGBA32i, 128, 128> SharedCrop(const VLImage<KTRGBA32i, 128, 128>& image, const QRect& rect, QRect* part)
+{
+    using Image = VLImage<KTRGBA32i, 128, 128>;
+    const QRect r = rect.intersected(image.GetImageRect());
+    if (r.isEmpty() || !image.IsTiled()) {
+        *part = QRect(QPoint(0, 0), r.size());
+        return image.Crop(r);
+    }
+    const int left = r.left() / Image::TileWidth * Image::TileWidth;
+    const int top = r.top() / Image::TileHeight * Image::TileHeight;
+    const int right = std::min(image.Width() - 1, (r.right() / Image::TileWidth + 1) * Image::TileWidth - 1);
+    const int bottom = std::min(image.Height() - 1, (r.bottom() / Image::TileHeight + 1) * Image::TileHeight - 1);
+    *part = r.translated(-left, -top);
+    return image.Crop(QRect(QPoint(left, top), QPoint(right, bottom)));
 }
 
 } // namespace
@@ -324,6 +345,9 @@ bool CopyPasteBase::CommitFloating(KestUndoStack* stack, bool mask, bool cut)
         const int operation = mask ? int(VLCompositionMode_MaskPaint)
                                    : (cut ? document->GetAdditionalLayerComposeMode(m_layer)
                                           : int(VLCompositionMode_SourceOver));
+        const QRect D = T.intersected(canvas);
+        if (!mask && !D.isEmpty() && R.contains(D) && TargetImage(document, m_layer, false))
+            return CommitInPlace(stack, cut, R, T, D, operation);
         {
             KTDocumentLayerLockerForRead locker(document, m_layer);
             const VLImage<KTRGBA32i, 128, 128>* target = TargetImage(document, m_layer, mask);
@@ -344,7 +368,6 @@ bool CopyPasteBase::CommitFloating(KestUndoStack* stack, bool mask, bool cut)
                 hole->SetCommandData(data.release());
                 hole->SetIcon(defaultIcon);
             }
-            const QRect D = T.intersected(canvas);
             const QRect inside = D.intersected(R);
             const VLImage<KTRGBA32i, 128, 128> U = L.Crop(inside.translated(-R.topLeft()));
             VLImage<KTRGBA32i, 128, 128> N(D.width(), D.height(), false);
@@ -401,6 +424,113 @@ bool CopyPasteBase::CommitFloating(KestUndoStack* stack, bool mask, bool cut)
     } catch (...) {
         VLLogUnexpectedUnknown(m_logFile, __LINE__);
         DropFloating(mask);
+        throw;
+    }
+}
+
+bool CopyPasteBase::CommitInPlace(KestUndoStack* stack, bool cut, const QRect& R, const QRect& T, const QRect& D,
+                                  int operation)
+{
+    // The floating pixels compose straight into the layer's tiles; the
+    // pixels before and after are kept as copies that share the tiles, so
+    // the commands hold them without a copy and the history writes them out
+    // on its own thread once they are pushed.
+    KTDocumentInterface* document = m_document;
+    const QString defaultIcon = QStringLiteral("default");
+    std::unique_ptr<KestCommand> hole;
+    std::unique_ptr<KestCommand> paint;
+    std::unique_ptr<KestCommand> move;
+    std::optional<VLImage<KTRGBA32i, 128, 128>> before;
+    // Blending waits from the compose until the technical layer is gone, so
+    // no composite shows the floating pixels twice.
+    struct HoldBlending
+    {
+        KTDocumentInterface* document;
+        bool held = true;
+        ~HoldBlending() { Resume(); }
+        void Resume()
+        {
+            if (held)
+                document->SuspendBlending(false, false);
+            held = false;
+        }
+    };
+    document->SuspendBlending(true, false);
+    HoldBlending holdBlending{document};
+    try {
+        // Asked before the layer's lock is held: the query takes it to read.
+        const VLImage<KTRGBA32i, 128, 128>* technical = document->GetAdditionalLayerImage(m_layer);
+        {
+            KTDocumentLayerLockerForWrite locker(document, m_layer);
+            VLImage<KTRGBA32i, 128, 128>* target = TargetImage(document, m_layer, false);
+            if (!target)
+                throw std::runtime_error("the layer has no pixels to commit into");
+            before = *target;
+            const QRect atLayer = D.translated(-R.topLeft());
+            if (cut) {
+                const QRect holeRect(m_liftedOrigin, m_savedPixels.Size());
+                QRect holePart;
+                const VLImage<KTRGBA32i, 128, 128> holed =
+                    SharedCrop(*before, holeRect.translated(-R.topLeft()), &holePart);
+                std::unique_ptr<LayerPaintCommandData> data(new LayerPaintCommandData);
+                data->SetUndoGeometry(R);
+                data->SetRedoGeometry(holeRect);
+                data->SetUndoImage(m_savedPixels, QRect());
+                data->SetRedoImage(holed, holePart);
+                data->SetLayerID(m_layer);
+                hole.reset(new LayerPaintCommand(document, false));
+                hole->SetCommandData(data.release());
+                hole->SetIcon(defaultIcon);
+            }
+            QRect beforePart;
+            const VLImage<KTRGBA32i, 128, 128> U = SharedCrop(*before, atLayer, &beforePart);
+            if (technical)
+                Compose(*technical, QRect(D.topLeft() - T.topLeft(), D.size()), operation, *target, atLayer, 1.0);
+            QRect afterPart;
+            const VLImage<KTRGBA32i, 128, 128> N = SharedCrop(*target, atLayer, &afterPart);
+            std::unique_ptr<LayerPaintCommandData> data(new LayerPaintCommandData);
+            data->SetUndoGeometry(R);
+            data->SetRedoGeometry(D);
+            data->SetRedoImage(N, afterPart);
+            data->SetUndoImage(U, beforePart);
+            data->SetLayerID(m_layer);
+            paint.reset(new LayerPaintCommand(document, false));
+            paint->SetCommandData(data.release());
+            paint->SetIcon(defaultIcon);
+            std::unique_ptr<MoveCommandData> moveData(new MoveCommandData);
+            moveData->SetDelta(document->GetSelectionMaskOffset() - m_selectionOrigin);
+            move.reset(new MoveCommand(document, false));
+            move->SetCommandData(moveData.release());
+            move->SetIcon(defaultIcon);
+        }
+        RemoveTechnical(false);
+        stack->beginMacro(cut ? tr("Cut") : tr("Copy"), defaultIcon);
+        if (hole)
+            stack->push(hole.release());
+        stack->push(paint.release());
+        stack->push(move.release());
+        stack->endMacro();
+        holdBlending.Resume();
+        document->BlendRect(D);
+        m_view = nullptr;
+        m_savedPixels = VLImage<KTRGBA32i, 128, 128>();
+        return true;
+    } catch (const std::exception& error) {
+        VLLogUnexpected(m_logFile, __LINE__, error);
+        hole.reset();
+        paint.reset();
+        move.reset();
+        if (before) {
+            // The layer as it was before the compose began.
+            KTDocumentLayerLockerForWrite locker(document, m_layer);
+            if (VLImage<KTRGBA32i, 128, 128>* target = TargetImage(document, m_layer, false))
+                *target = *before;
+        }
+        RollBack();
+        return false;
+    } catch (...) {
+        VLLogUnexpectedUnknown(m_logFile, __LINE__);
+        DropFloating(false);
         throw;
     }
 }

@@ -91,6 +91,10 @@ protected:
     bool BeginFloating(VLDocumentView* view, uint layer, bool mask, bool cut);
     bool MoveFloating(const QPoint& offset, bool mask);
     bool CommitFloating(KestUndoStack* stack, bool mask, bool cut);
+    // The commit of a layer's floating pixels whose canvas part D lies
+    // within the layer's rectangle R (T: the technical layer's rectangle).
+    bool CommitInPlace(KestUndoStack* stack, bool cut, const QRect& R, const QRect& T, const QRect& D,
+                       int operation);
     bool RollBackFloating(bool mask, bool cut);
     // The technical layer of the target goes (a worker that never
     // committed or rolled back).

@@ -8,13 +8,15 @@
 
 #include <QRectF>
 
+#include <algorithm>
 #include <cmath>
 
 VLImage<KTRGBA32i, 128, 128> VLTransformIntoNewImage(const VLImage<KTRGBA32i, 128, 128>& source,
                                                      const QTransform& transform, quint32 fill, QPoint& position,
-                                                     const QPoint& sourceOffset)
+                                                     const QPoint& sourceOffset, const std::function<bool()>& outdated)
 {
-    VLImage<KTRGBA32i, 128, 128> result;
+    using Image = VLImage<KTRGBA32i, 128, 128>;
+    Image result;
     position = QPoint();
     if (source.IsEmpty())
         return result;
@@ -25,19 +27,34 @@ VLImage<KTRGBA32i, 128, 128> VLTransformIntoNewImage(const VLImage<KTRGBA32i, 12
     const int height = int(mapped.height());
     if (width <= 0 || height <= 0)
         return result;
+    if (outdated && outdated())
+        return Image();
     // Tiled: each band makes (and clears) the tiles it writes, on its own
     // pool thread, and tiles outside the mapped layer are never made, where
     // a flat buffer of the whole box is cleared by its first writer while
     // the other bands wait.
-    result = VLImage<KTRGBA32i, 128, 128>(width, height, true);
+    result = Image(width, height, true);
     result.TakeAttributes(source);
     if (fill)
         result.Fill(KTRGBA32i(fill));
     const QTransform placed = transform * QTransform::fromTranslate(-mapped.left(), -mapped.top());
-    if (sourceOffset.isNull())
-        BilinearTransformImage(source, placed, result, QRect());
-    else
-        TransformImageWithOffset(source, placed, result, sourceOffset);
+    if (!outdated) {
+        if (sourceOffset.isNull())
+            BilinearTransformImage(source, placed, result, QRect());
+        else
+            TransformImageWithOffset(source, placed, result, sourceOffset);
+        return result;
+    }
+    // A render that may be dropped goes in strips of tile rows (each one
+    // still in bands on the pool), asking between them. Every pixel is
+    // sampled as in one piece.
+    constexpr int kStripRows = 8 * Image::TileHeight;
+    const QTransform offsetPlaced = QTransform::fromTranslate(sourceOffset.x(), sourceOffset.y()) * placed;
+    for (int top = 0; top < height; top += kStripRows) {
+        if (top > 0 && outdated())
+            return Image();
+        BilinearTransformImage(source, offsetPlaced, result, QRect(0, top, width, std::min(kStripRows, height - top)));
+    }
     return result;
 }
 
@@ -114,14 +131,19 @@ void TransformTask::run()
         if (m_mask) {
             bool maskType = false;
             m_document->GetMaskType(m_layer, maskType);
-            const VLImage<KTRGBA32i, 128, 128> image =
-                VLTransformIntoNewImage(*m_source, m_transform, maskType ? 0xFFFFFFFFu : 0u, position);
+            const VLImage<KTRGBA32i, 128, 128> image = VLTransformIntoNewImage(
+                *m_source, m_transform, maskType ? 0xFFFFFFFFu : 0u, position, QPoint(), m_outdated);
+            if (m_outdated && m_outdated())
+                return;
             before = m_document->GetMaskRect(m_layer);
             m_document->SetLayerMask(m_layer, image);
             m_document->SetMaskPosition(m_layer, position);
             after = m_document->GetMaskRect(m_layer);
         } else {
-            const VLImage<KTRGBA32i, 128, 128> image = VLTransformIntoNewImage(*m_source, m_transform, 0u, position);
+            const VLImage<KTRGBA32i, 128, 128> image =
+                VLTransformIntoNewImage(*m_source, m_transform, 0u, position, QPoint(), m_outdated);
+            if (m_outdated && m_outdated())
+                return;
             before = m_document->GetLayerRect(m_layer);
             m_document->SetLayerImage(m_layer, image);
             m_document->SetLayerPosition(m_layer, position);
@@ -147,13 +169,20 @@ void TransformSelectionTask::run()
         return;
     VL_LOG_AND_RETHROW({
         QPoint position;
-        const VLImage<KTRGBA32i, 128, 128> selection = VLTransformIntoNewImage(*m_selection, m_transform, 0u, position);
-        m_document->SetSelectionMask(selection, position);
-        if (m_part && !m_part->IsEmpty()) {
+        const VLImage<KTRGBA32i, 128, 128> selection =
+            VLTransformIntoNewImage(*m_selection, m_transform, 0u, position, QPoint(), m_outdated);
+        const bool withPart = m_part && !m_part->IsEmpty();
+        QPoint partPosition;
+        VLImage<KTRGBA32i, 128, 128> part;
+        if (withPart) {
             const QPoint shift = *m_partOffset - *m_selectionOffset;
             const QTransform partTransform = QTransform::fromTranslate(shift.x(), shift.y()) * m_transform;
-            QPoint partPosition;
-            const VLImage<KTRGBA32i, 128, 128> part = VLTransformIntoNewImage(*m_part, partTransform, 0u, partPosition);
+            part = VLTransformIntoNewImage(*m_part, partTransform, 0u, partPosition, QPoint(), m_outdated);
+        }
+        if (m_outdated && m_outdated())
+            return;
+        m_document->SetSelectionMask(selection, position);
+        if (withPart) {
             const QRect changed = VLReplaceTechnicalImage(m_document, m_layer, m_mask, part, partPosition);
             m_document->BlendRect(changed);
         }

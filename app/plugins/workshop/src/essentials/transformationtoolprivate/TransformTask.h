@@ -17,16 +17,21 @@
 #include <QRunnable>
 #include <QTransform>
 
+#include <functional>
+
 class KTDocumentInterface;
 
 // The transform of an image into a new flat image of exactly the mapped
 // bounding box (sizes truncated), every pixel `fill` first, sampled
 // bilinearly; position receives the box's top-left rounded. sourceOffset
 // places the source's pixel (0, 0) in the transform's frame. A null image
-// for an empty source or a box smaller than a pixel.
+// for an empty source or a box smaller than a pixel. outdated (when given)
+// is asked before each band of tile rows: once it answers true the render
+// stops and gives the null image.
 VLImage<KTRGBA32i, 128, 128> VLTransformIntoNewImage(const VLImage<KTRGBA32i, 128, 128>& source,
                                                      const QTransform& transform, quint32 fill, QPoint& position,
-                                                     const QPoint& sourceOffset = QPoint());
+                                                     const QPoint& sourceOffset = QPoint(),
+                                                     const std::function<bool()>& outdated = {});
 
 class TransformTask : public QRunnable
 {
@@ -36,11 +41,14 @@ public:
     void run() override;
     // The combined transform a redrawn text layer took.
     const QTransform& GetTextTransform() const { return m_textTransform; }
+    // A render a newer transform made outdated stops and changes nothing.
+    void SetOutdated(std::function<bool()> outdated) { m_outdated = std::move(outdated); }
 
 private:
     KTDocumentInterface* m_document;
     QTransform m_transform;
     QTransform m_textTransform;
+    std::function<bool()> m_outdated;
     const VLImage<KTRGBA32i, 128, 128>* m_source;
     uint m_layer;
     bool m_mask;
@@ -54,10 +62,14 @@ public:
                            const VLImage<KTRGBA32i, 128, 128>* selection, const QPoint* partOffset,
                            const QPoint* selectionOffset, bool mask);
     void run() override;
+    // As TransformTask's: the selection and the part are both rendered
+    // before either is written.
+    void SetOutdated(std::function<bool()> outdated) { m_outdated = std::move(outdated); }
 
 private:
     KTDocumentInterface* m_document;
     QTransform m_transform;
+    std::function<bool()> m_outdated;
     const VLImage<KTRGBA32i, 128, 128>* m_part;
     uint m_layer;
     const VLImage<KTRGBA32i, 128, 128>* m_selection;

@@ -456,13 +456,18 @@ void TransformationWorkObject::customEvent(QEvent* event)
         Render(static_cast<TransformEvent*>(event)->GetTransform());
     } else if (event->type() == kLatestType) {
         QTransform latest;
+        int offer = 0;
         {
             QMutexLocker hold(&m_latestLock);
+            // Dropped or superseded after it was taken off the queue.
+            if (!m_latestQueued)
+                return;
             latest = m_latest;
+            offer = m_offers.load();
             m_latestQueued = false;
         }
         ++m_latestRenders;
-        Render(latest);
+        Render(latest, offer);
     }
 }
 
@@ -470,10 +475,21 @@ bool TransformationWorkObject::OfferLatest(const QTransform& transform)
 {
     QMutexLocker hold(&m_latestLock);
     m_latest = transform;
+    ++m_offers;
     if (m_latestQueued)
         return false;
     m_latestQueued = true;
     return true;
+}
+
+void TransformationWorkObject::SupersedeLatest()
+{
+    QMutexLocker hold(&m_latestLock);
+    ++m_offers;
+    if (m_latestQueued) {
+        QCoreApplication::removePostedEvents(this, kLatestType);
+        m_latestQueued = false;
+    }
 }
 
 int TransformationWorkObject::GetLatestRenders() const
@@ -481,7 +497,7 @@ int TransformationWorkObject::GetLatestRenders() const
     return m_latestRenders.load();
 }
 
-void TransformationWorkObject::Render(const QTransform& transform)
+void TransformationWorkObject::Render(const QTransform& transform, int offer)
 {
     QMutexLocker hold(&m_workLock);
     if (m_stopped || !m_document)
@@ -490,7 +506,7 @@ void TransformationWorkObject::Render(const QTransform& transform)
     try {
         if (RenderHook())
             RenderHook()();
-        RenderLocked(transform);
+        RenderLocked(transform, offer);
     } catch (const std::bad_alloc& error) {
         VLLogUnexpected(__FILE__, __LINE__, error);
         code = 0;
@@ -514,18 +530,24 @@ void TransformationWorkObject::Render(const QTransform& transform)
         emit TransformationError(code);
 }
 
-void TransformationWorkObject::RenderLocked(const QTransform& transform)
+void TransformationWorkObject::RenderLocked(const QTransform& transform, int offer)
 {
     if (m_mode != WorkMode_WarpLayer && m_mode != WorkMode_WarpLayerPart && m_mode != WorkMode_WarpMaskPart &&
         !IsConvexFrame(m_controlNodes))
         throw NonConvexFrame;
     KTDocumentInterface* document = m_document;
+    // A render of a drag's latest transform stops, changing nothing, once a
+    // newer one was offered: that one renders next.
+    std::function<bool()> outdated;
+    if (offer >= 0)
+        outdated = [this, offer] { return m_offers.load() != offer; };
     switch (m_mode) {
     case WorkMode_Layer:
     case WorkMode_Mask: {
         // The render copy is never written: the task reads it through
         // shared tiles instead of a deep copy.
         TransformTask task(document, transform, &m_renderSourceImage, m_layerIndex, m_mode == WorkMode_Mask);
+        task.SetOutdated(outdated);
         task.run();
         break;
     }
@@ -533,6 +555,7 @@ void TransformationWorkObject::RenderLocked(const QTransform& transform)
     case WorkMode_MaskPart: {
         TransformSelectionTask task(document, transform, &m_renderSourceImage, m_layerIndex, &m_renderSelectionImage,
                                     &m_renderSourceOffset, &m_renderSelectionOffset, m_mode == WorkMode_MaskPart);
+        task.SetOutdated(outdated);
         task.run();
         break;
     }
@@ -1231,6 +1254,7 @@ bool TransformationThread::PostTransform(const QTransform& transform)
     QMutexLocker hold(&m_lock);
     if (!m_work)
         return false;
+    m_work->SupersedeLatest();
     QCoreApplication::postEvent(m_work, new TransformEvent(transform), Qt::NormalEventPriority);
     return true;
 }

@@ -133,7 +133,12 @@ public:
 
     // The latest transform of a drag: true when a render of it must be
     // posted, false when one still waits and will render this one instead.
+    // A render of an older offer that is running stops between its bands
+    // and leaves the document as it was.
     bool OfferLatest(const QTransform& transform);
+    // A transform posted in order comes after every offer: a render of the
+    // latest that waits is dropped, one that runs stops as for a newer offer.
+    void SupersedeLatest();
     // Renders taken from the latest offer so far (tests and benchmarks).
     int GetLatestRenders() const;
 
@@ -156,8 +161,10 @@ protected:
     void customEvent(QEvent* event) override;
 
 private:
-    void Render(const QTransform& transform);
-    void RenderLocked(const QTransform& transform);
+    // offer: the count of offers the render of the latest transform took
+    // (a newer one makes it outdated), -1 for a posted transform.
+    void Render(const QTransform& transform, int offer = -1);
+    void RenderLocked(const QTransform& transform, int offer);
     bool BeginLocked(bool selectionOnly);
     bool BeginOneLayer();
     void RollBackBegin(bool removeTechnical);
@@ -176,6 +183,7 @@ private:
     mutable QMutex m_latestLock;
     QTransform m_latest;
     bool m_latestQueued = false;
+    std::atomic<int> m_offers{0};
     std::atomic<int> m_latestRenders{0};
     QVector<QPointF> m_controlNodes;
     VLDocumentView* m_view = nullptr;
