@@ -160,7 +160,10 @@ TEST_F(WarpMeshTest, AMovedNodeLandsEveryPixelOnTheBernsteinSumAndGrowsTheBorder
     // The corner pulled out and up widens the destination by its move.
     EXPECT_EQ(mesh.GetDestinationOrigin().y(), -6);
     EXPECT_EQ(out.Width(), w + 12);
-    // Destination pixels are copies of source pixels or transparent.
+    // Destination pixels are copies of source pixels or transparent, the
+    // ones the full cell table names (which gives the same pixels again).
+    mesh.BuildInverseGrid();
+    EXPECT_EQ(Difference(mesh.Resample(), out), "");
     for (int y = 0; y < out.Height(); ++y)
         for (int x = 0; x < out.Width(); ++x) {
             QPoint from;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -16,6 +17,11 @@ constexpr quint64 kEmptyCell = (quint64(2147483647) << 32) | quint64(2147483647)
 // More cells than this is an impossible destination (a control point
 // dragged far beyond any canvas): refused as out of memory.
 constexpr qint64 kMostCells = qint64(1) << 31;
+// Source pixels per run (one row's), and destination rows per band: a band's
+// cells (8 x 8 bytes per column) stay in the cache while its runs land.
+constexpr int kRun = 128;
+constexpr int kBandRows = 8;
+constexpr int kTile = 128;
 
 std::atomic<int> s_warpWorkers{0};
 
@@ -96,10 +102,6 @@ WarpMesh::WarpMesh(const VLWarpGrid& grid, int columnDegree, int rowDegree,
     : m_grid(grid), m_columnDegree(columnDegree), m_rowDegree(rowDegree), m_source(source),
       m_width(source.Width()), m_height(source.Height())
 {
-    // Every point is written by the first pass: the map is not cleared here
-    // (that would cost the calling thread a pass over the whole map).
-    if (!source.IsEmpty())
-        m_forward.reset(new Landing[std::size_t(m_width) * std::size_t(m_height)]);
 }
 
 WarpMesh::~WarpMesh() = default;
@@ -133,19 +135,57 @@ void WarpMesh::SetSourceImage(const VLImage<KTRGBA32i, 128, 128>& source)
     m_source = source;
 }
 
+void WarpMesh::Land(int y, int x0, int count, float* lx, float* ly) const
+{
+    if (!m_surface) {
+        for (int k = 0; k < count; ++k) {
+            lx[k] = float(double(x0 + k));
+            ly[k] = float(double(y));
+        }
+        return;
+    }
+    // Each point is the sum over the row curve's points in index order, as
+    // one pixel at a time would sum it; the columns of a run are summed side
+    // by side.
+    double sumX[kRun];
+    double sumY[kRun];
+    for (int k = 0; k < count; ++k) {
+        sumX[k] = 0.0;
+        sumY[k] = 0.0;
+    }
+    const int n = m_columnDegree;
+    const double* rowX = &m_rowX[std::size_t(y) * (n + 1)];
+    const double* rowY = &m_rowY[std::size_t(y) * (n + 1)];
+    for (int i = 0; i <= n; ++i) {
+        const double* w = &m_columnWeights[std::size_t(i) * m_width + x0];
+        const double px = rowX[i];
+        const double py = rowY[i];
+        for (int k = 0; k < count; ++k) {
+            sumX[k] += w[k] * px;
+            sumY[k] += w[k] * py;
+        }
+    }
+    for (int k = 0; k < count; ++k) {
+        lx[k] = float(sumX[k]);
+        ly[k] = float(sumY[k]);
+    }
+}
+
 QPointF WarpMesh::GetForwardPoint(int x, int y) const
 {
-    if (!m_forward || x < 0 || y < 0 || x >= m_width || y >= m_height)
+    if (!m_forwardBuilt || x < 0 || y < 0 || x >= m_width || y >= m_height)
         return QPointF();
-    const Landing& l = m_forward[std::size_t(y) * m_width + x];
-    return QPointF(l.x, l.y);
+    float lx = 0.0f;
+    float ly = 0.0f;
+    Land(y, x, 1, &lx, &ly);
+    return QPointF(lx, ly);
 }
 
 bool WarpMesh::GetCell(int column, int row, QPoint& source) const
 {
     if (!m_cells || column < 0 || row < 0 || column >= m_destWidth || row >= m_destHeight)
         return false;
-    const quint64 cell = m_cells[std::size_t(row) * m_destWidth + column].load(std::memory_order_relaxed);
+    const quint64 cell = m_cells[std::size_t(row) * m_destWidth + column];
     if (cell == kEmptyCell)
         return false;
     source = QPoint(CellX(cell), CellY(cell));
@@ -154,24 +194,38 @@ bool WarpMesh::GetCell(int column, int row, QPoint& source) const
 
 void WarpMesh::BuildForwardMap()
 {
-    if (!m_forward)
+    if (m_source.IsEmpty() || m_width <= 0 || m_height <= 0)
         return;
     const int n = m_columnDegree;
     const int m = m_rowDegree;
-    const bool surface = HasSurface();
+    m_surface = HasSurface();
+    m_cells.reset();
+    m_minX.store(2147483647);
+    m_minY.store(2147483647);
+    m_maxX.store(-2147483647 - 1);
+    m_maxY.store(-2147483647 - 1);
+    const int runsPerRow = (m_width + kRun - 1) / kRun;
+    m_runLow.assign(std::size_t(runsPerRow) * m_height, 0.0f);
+    m_runHigh.assign(std::size_t(runsPerRow) * m_height, 0.0f);
     // Weights of u per source column, computed once per render; the surface
     // is then summed per pixel from them (rows first, then columns).
-    std::vector<double> uWeights;
-    if (surface) {
-        uWeights.resize(std::size_t(m_width) * (n + 1));
-        for (int x = 0; x < m_width; ++x)
-            BernsteinWeights(n, m_width > 1 ? double(x) / (m_width - 1) : 0.0, &uWeights[std::size_t(x) * (n + 1)]);
+    if (m_surface) {
+        m_columnWeights.assign(std::size_t(m_width) * (n + 1), 0.0);
+        std::vector<double> weights(std::size_t(n) + 1);
+        for (int x = 0; x < m_width; ++x) {
+            BernsteinWeights(n, m_width > 1 ? double(x) / (m_width - 1) : 0.0, weights.data());
+            for (int i = 0; i <= n; ++i)
+                m_columnWeights[std::size_t(i) * m_width + x] = weights[i];
+        }
+        m_rowX.assign(std::size_t(m_height) * (n + 1), 0.0);
+        m_rowY.assign(std::size_t(m_height) * (n + 1), 0.0);
     }
-    // The pass goes by source rows, along the map's storage.
+    m_forwardBuilt = true;
+    // The pass goes by source rows: the row's curve, then its runs' extents
+    // and the border's.
     RunPass(m_height, [&](int y) {
-        std::vector<double> vWeights(std::size_t(m) + 1);
-        std::vector<QPointF> rowPoints(std::size_t(n) + 1);
-        if (surface) {
+        if (m_surface) {
+            std::vector<double> vWeights(std::size_t(m) + 1);
             BernsteinWeights(m, m_height > 1 ? double(y) / (m_height - 1) : 0.0, vWeights.data());
             for (int i = 0; i <= n; ++i) {
                 double px = 0.0;
@@ -181,29 +235,33 @@ void WarpMesh::BuildForwardMap()
                     px += vWeights[j] * column[j].x();
                     py += vWeights[j] * column[j].y();
                 }
-                rowPoints[i] = QPointF(px, py);
+                m_rowX[std::size_t(y) * (n + 1) + i] = px;
+                m_rowY[std::size_t(y) * (n + 1) + i] = py;
             }
         }
-        Landing* out = &m_forward[std::size_t(y) * m_width];
         const bool borderRow = y == 0 || y == m_height - 1;
         int minX = 2147483647, minY = 2147483647, maxX = -2147483647 - 1, maxY = -2147483647 - 1;
-        for (int x = 0; x < m_width; ++x) {
-            double lx = x;
-            double ly = y;
-            if (surface) {
-                const double* w = &uWeights[std::size_t(x) * (n + 1)];
-                lx = 0.0;
-                ly = 0.0;
-                for (int i = 0; i <= n; ++i) {
-                    lx += w[i] * rowPoints[i].x();
-                    ly += w[i] * rowPoints[i].y();
-                }
+        float lx[kRun];
+        float ly[kRun];
+        for (int k = 0; k < runsPerRow; ++k) {
+            const int x0 = k * kRun;
+            const int count = std::min(kRun, m_width - x0);
+            Land(y, x0, count, lx, ly);
+            // A landing that is not a number reaches no cell: it is left out.
+            float low = std::numeric_limits<float>::infinity();
+            float high = -low;
+            for (int i = 0; i < count; ++i) {
+                low = ly[i] < low ? ly[i] : low;
+                high = ly[i] > high ? ly[i] : high;
             }
-            out[x].x = float(lx);
-            out[x].y = float(ly);
-            if (borderRow || x == 0 || x == m_width - 1) {
-                const int rx = int(std::lround(out[x].x));
-                const int ry = int(std::lround(out[x].y));
+            m_runLow[std::size_t(y) * runsPerRow + k] = low;
+            m_runHigh[std::size_t(y) * runsPerRow + k] = high;
+            for (int i = 0; i < count; ++i) {
+                const int x = x0 + i;
+                if (!(borderRow || x == 0 || x == m_width - 1))
+                    continue;
+                const int rx = int(std::lround(lx[i]));
+                const int ry = int(std::lround(ly[i]));
                 minX = std::min(minX, rx);
                 maxX = std::max(maxX, rx);
                 minY = std::min(minY, ry);
@@ -220,94 +278,205 @@ void WarpMesh::BuildForwardMap()
     // The border's extent, both ends included.
     m_destWidth = m_maxX.load() - m_minX.load() + 1;
     m_destHeight = m_maxY.load() - m_minY.load() + 1;
+    m_bandStart.clear();
+    m_bandRuns.clear();
+    if (m_destWidth <= 0 || m_destHeight <= 0)
+        return;
+    if (qint64(m_destWidth) * m_destHeight > kMostCells)
+        throw std::bad_alloc();
+    // A source pixel landing in row fy offers itself to rows fy and fy + 1:
+    // a run reaches the bands of the rows from its lowest landing's to one
+    // past its highest's.
+    const int bands = (m_destHeight + kBandRows - 1) / kBandRows;
+    const double originY = m_minY.load();
+    const auto bandsOf = [&](std::size_t run, int& first, int& last) {
+        const double low = std::floor(double(m_runLow[run])) - originY;
+        const double high = std::floor(double(m_runHigh[run])) + 1.0 - originY;
+        if (!(low <= high) || high < 0.0 || low > m_destHeight - 1.0)
+            return false;
+        first = int(std::max(0.0, low)) / kBandRows;
+        last = int(std::min(double(m_destHeight - 1), high)) / kBandRows;
+        return true;
+    };
+    m_bandStart.assign(std::size_t(bands) + 1, 0);
+    const std::size_t runs = m_runLow.size();
+    for (std::size_t run = 0; run < runs; ++run) {
+        int first = 0, last = -1;
+        if (bandsOf(run, first, last))
+            for (int b = first; b <= last; ++b)
+                ++m_bandStart[std::size_t(b) + 1];
+    }
+    for (int b = 0; b < bands; ++b)
+        m_bandStart[std::size_t(b) + 1] += m_bandStart[std::size_t(b)];
+    m_bandRuns.resize(std::size_t(m_bandStart[std::size_t(bands)]));
+    std::vector<int> next(m_bandStart.begin(), m_bandStart.end() - 1);
+    for (std::size_t run = 0; run < runs; ++run) {
+        int first = 0, last = -1;
+        if (bandsOf(run, first, last))
+            for (int b = first; b <= last; ++b)
+                m_bandRuns[std::size_t(next[std::size_t(b)]++)] = int(run);
+    }
+}
+
+void WarpMesh::ScatterBand(int b, int r0, int r1, quint64* cells) const
+{
+    const int dw = m_destWidth;
+    std::fill(cells, cells + std::size_t(r1 - r0) * dw, kEmptyCell);
+    const int originX = m_minX.load();
+    const int originY = m_minY.load();
+    const int runsPerRow = (m_width + kRun - 1) / kRun;
+    // Landings whose cells lie in the band: rows fy and fy + 1 within it.
+    const double lowest = double(originY) + r0 - 1.0;
+    const double highest = double(originY) + r1 - 1.0;
+    float lx[kRun];
+    float ly[kRun];
+    for (int at = m_bandStart[std::size_t(b)]; at < m_bandStart[std::size_t(b) + 1]; ++at) {
+        const int run = m_bandRuns[std::size_t(at)];
+        const int y = run / runsPerRow;
+        const int x0 = (run - y * runsPerRow) * kRun;
+        const int count = std::min(kRun, m_width - x0);
+        Land(y, x0, count, lx, ly);
+        for (int i = 0; i < count; ++i) {
+            const double fly = std::floor(double(ly[i]));
+            if (!(fly >= lowest && fly <= highest))
+                continue;
+            const double flx = std::floor(double(lx[i]));
+            // Far outside the destination: nothing to offer (and no
+            // integer overflow below).
+            if (!(flx >= originX - 1.0 && flx <= double(originX) + dw))
+                continue;
+            const int fx = int(flx);
+            const int fy = int(fly);
+            const int x = x0 + i;
+            const quint64 candidate = PackCell(x, y);
+            for (int dy = 0; dy < 2; ++dy) {
+                const int r = fy + dy - originY;
+                if (r < r0 || r >= r1)
+                    continue;
+                quint64* line = cells + std::size_t(r - r0) * dw;
+                for (int dx = 0; dx < 2; ++dx) {
+                    const int c = fx + dx - originX;
+                    if (c < 0 || c >= dw)
+                        continue;
+                    quint64& cell = line[c];
+                    if (cell == kEmptyCell || Wins(candidate, cell, fx + dx, fy + dy))
+                        cell = candidate;
+                }
+            }
+        }
+    }
 }
 
 void WarpMesh::BuildInverseGrid()
 {
-    if (!m_forward || m_destWidth <= 0 || m_destHeight <= 0)
+    if (!m_forwardBuilt || m_destWidth <= 0 || m_destHeight <= 0)
         return;
     const qint64 cells = qint64(m_destWidth) * m_destHeight;
     if (cells > kMostCells)
         throw std::bad_alloc();
-    m_cells.reset(new std::atomic<quint64>[std::size_t(cells)]);
-    RunPass(m_destHeight, [&](int row) {
-        std::atomic<quint64>* line = &m_cells[std::size_t(row) * m_destWidth];
-        for (int c = 0; c < m_destWidth; ++c)
-            line[c].store(kEmptyCell, std::memory_order_relaxed);
-    });
-    const int originX = m_minX.load();
-    const int originY = m_minY.load();
-    RunPass(m_height, [&](int y) {
-        const Landing* in = &m_forward[std::size_t(y) * m_width];
-        for (int x = 0; x < m_width; ++x) {
-            const double lx = std::floor(double(in[x].x));
-            const double ly = std::floor(double(in[x].y));
-            // Far outside the destination: nothing to offer (and no
-            // integer overflow below).
-            if (lx < originX - 1.0 || ly < originY - 1.0 || lx > double(originX) + m_destWidth ||
-                ly > double(originY) + m_destHeight)
-                continue;
-            const int fx = int(lx);
-            const int fy = int(ly);
-            const quint64 candidate = PackCell(x, y);
-            for (int dy = 0; dy < 2; ++dy) {
-                const int r = fy + dy - originY;
-                if (r < 0 || r >= m_destHeight)
-                    continue;
-                for (int dx = 0; dx < 2; ++dx) {
-                    const int c = fx + dx - originX;
-                    if (c < 0 || c >= m_destWidth)
-                        continue;
-                    std::atomic<quint64>& cell = m_cells[std::size_t(r) * m_destWidth + c];
-                    const qint64 px = fx + dx;
-                    const qint64 py = fy + dy;
-                    quint64 held = cell.load(std::memory_order_relaxed);
-                    while (held == kEmptyCell || Wins(candidate, held, px, py)) {
-                        if (cell.compare_exchange_weak(held, candidate, std::memory_order_relaxed))
-                            break;
-                    }
-                }
-            }
-        }
+    m_cells.reset(new quint64[std::size_t(cells)]);
+    const int bands = int(m_bandStart.size()) - 1;
+    RunPass(bands, [&](int b) {
+        const int r0 = b * kBandRows;
+        const int r1 = std::min(m_destHeight, r0 + kBandRows);
+        ScatterBand(b, r0, r1, &m_cells[std::size_t(r0) * m_destWidth]);
     });
 }
 
-VLImage<KTRGBA32i, 128, 128> WarpMesh::Resample() const
+VLImage<KTRGBA32i, 128, 128> WarpMesh::Gather() const
 {
-    VLImage<KTRGBA32i, 128, 128> result;
-    if (!m_cells || m_destWidth <= 0 || m_destHeight <= 0)
-        return result;
-    result = VLImage<KTRGBA32i, 128, 128>(m_destWidth, m_destHeight, false);
+    const int dw = m_destWidth;
+    const int dh = m_destHeight;
+    VLImage<KTRGBA32i, 128, 128> result(dw, dh, true);
     result.TakeAttributes(m_source);
-    KTRGBA32i* bits = result.Bits();
+    // The result's tiles, made zero on the pool (they come from the block
+    // pool, as the drag's earlier renders gave theirs back).
+    const int tilesX = (dw + kTile - 1) / kTile;
+    const int tilesY = (dh + kTile - 1) / kTile;
+    std::vector<KTRGBA32i*> tiles(std::size_t(tilesX) * tilesY, nullptr);
+    RunPass(tilesY, [&](int ty) {
+        for (int tx = 0; tx < tilesX; ++tx) {
+            VLImageBlock* block = VLImage<KTRGBA32i, 128, 128>::MakeZeroedBuffer(
+                VLImage<KTRGBA32i, 128, 128>::TileBytes);
+            tiles[std::size_t(ty) * tilesX + tx] = static_cast<KTRGBA32i*>(block->data);
+            result.AdoptTile(tx, ty, block);
+        }
+    });
+    // The source's pixels by tile (or its flat buffer); an absent tile
+    // reads as zero.
     const VLImage<KTRGBA32i, 128, 128>& source = m_source;
     const int sw = source.Width();
     const int sh = source.Height();
-    RunPass(m_destHeight, [&](int row) {
-        const std::atomic<quint64>* line = &m_cells[std::size_t(row) * m_destWidth];
-        KTRGBA32i* out = bits + std::size_t(row) * m_destWidth;
-        for (int c = 0; c < m_destWidth; ++c) {
-            const quint64 cell = line[c].load(std::memory_order_relaxed);
-            if (cell == kEmptyCell)
-                continue;
-            const int x = CellX(cell);
-            const int y = CellY(cell);
-            if (x >= sw || y >= sh)
-                continue;
-            int run = 0;
-            const KTRGBA32i* p = source.ConstRow(x, y, &run);
-            if (p)
-                out[c] = *p;
+    const bool tiled = source.IsTiled();
+    const KTRGBA32i* flat = tiled ? nullptr : source.ConstBits();
+    const int sourceTilesX = (sw + kTile - 1) / kTile;
+    std::vector<const KTRGBA32i*> sourceTiles;
+    if (tiled) {
+        sourceTiles.resize(std::size_t(sourceTilesX) * ((sh + kTile - 1) / kTile));
+        for (int ty = 0; ty * kTile < sh; ++ty)
+            for (int tx = 0; tx < sourceTilesX; ++tx)
+                sourceTiles[std::size_t(ty) * sourceTilesX + tx] = source.GetTile(tx, ty);
+    }
+    const auto pixel = [&](quint64 cell) -> quint32 {
+        // An empty cell's position lies beyond every source.
+        const int x = CellX(cell);
+        const int y = CellY(cell);
+        if (x >= sw || y >= sh)
+            return 0u;
+        if (!tiled)
+            return flat ? flat[std::size_t(y) * sw + x].value : 0u;
+        const KTRGBA32i* tile = sourceTiles[std::size_t(y / kTile) * sourceTilesX + x / kTile];
+        return tile ? tile[(y % kTile) * kTile + x % kTile].value : 0u;
+    };
+    const auto copyRows = [&](int r0, int r1, const quint64* cells) {
+        for (int r = r0; r < r1; ++r) {
+            const quint64* line = cells + std::size_t(r - r0) * dw;
+            KTRGBA32i* const* tileRow = &tiles[std::size_t(r / kTile) * tilesX];
+            const int inY = (r % kTile) * kTile;
+            for (int tx = 0; tx < tilesX; ++tx) {
+                KTRGBA32i* out = tileRow[tx] + inY;
+                const int c0 = tx * kTile;
+                const int c1 = std::min(dw, c0 + kTile);
+                for (int c = c0; c < c1; ++c)
+                    out[c - c0].value = pixel(line[c]);
+            }
         }
+    };
+    const int bands = int(m_bandStart.size()) - 1;
+    if (m_cells) {
+        RunPass(bands, [&](int b) {
+            const int r0 = b * kBandRows;
+            const int r1 = std::min(dh, r0 + kBandRows);
+            copyRows(r0, r1, &m_cells[std::size_t(r0) * dw]);
+        });
+        return result;
+    }
+    RunPass(bands, [&](int b) {
+        // The band's cells in its thread's own table, kept for the next
+        // band and the next render.
+        thread_local std::vector<quint64> t_cells;
+        const int r0 = b * kBandRows;
+        const int r1 = std::min(dh, r0 + kBandRows);
+        const std::size_t size = std::size_t(r1 - r0) * dw;
+        if (t_cells.size() < size)
+            t_cells.resize(size);
+        ScatterBand(b, r0, r1, t_cells.data());
+        copyRows(r0, r1, t_cells.data());
     });
     return result;
 }
 
+VLImage<KTRGBA32i, 128, 128> WarpMesh::Resample() const
+{
+    if (!m_forwardBuilt || m_destWidth <= 0 || m_destHeight <= 0)
+        return VLImage<KTRGBA32i, 128, 128>();
+    return Gather();
+}
+
 VLImage<KTRGBA32i, 128, 128> WarpMesh::Render()
 {
-    if (!m_forward)
+    if (m_source.IsEmpty())
         return VLImage<KTRGBA32i, 128, 128>();
     BuildForwardMap();
-    BuildInverseGrid();
     return Resample();
 }
