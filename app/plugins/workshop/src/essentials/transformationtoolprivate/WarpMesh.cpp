@@ -17,9 +17,12 @@ constexpr quint64 kEmptyCell = (quint64(2147483647) << 32) | quint64(2147483647)
 // More cells than this is an impossible destination (a control point
 // dragged far beyond any canvas): refused as out of memory.
 constexpr qint64 kMostCells = qint64(1) << 31;
-// Source pixels per run (one row's), and destination rows per band: a band's
-// cells (8 x 8 bytes per column) stay in the cache while its runs land.
+// Source pixels landed at once, the most landing rows (floored) a run of
+// them spans beyond its first, and destination rows per band: a band's cells
+// (8 x 8 bytes per column) stay in the cache while its runs land, and most
+// runs reach one band only.
 constexpr int kRun = 128;
+constexpr double kRunRows = 2.0;
 constexpr int kBandRows = 8;
 constexpr int kTile = 128;
 
@@ -38,22 +41,6 @@ int CellX(quint64 cell)
 int CellY(quint64 cell)
 {
     return int(quint32(cell >> 32));
-}
-
-qint64 SquaredDistance(quint64 cell, qint64 px, qint64 py)
-{
-    const qint64 dx = qint64(CellX(cell)) - px;
-    const qint64 dy = qint64(CellY(cell)) - py;
-    return dx * dx + dy * dy;
-}
-
-// The fixed rule of a contested cell: the nearer source position wins; at
-// equal distance the smaller row, then the smaller column.
-bool Wins(quint64 candidate, quint64 held, qint64 px, qint64 py)
-{
-    const qint64 a = SquaredDistance(candidate, px, py);
-    const qint64 b = SquaredDistance(held, px, py);
-    return a < b || (a == b && candidate < held);
 }
 
 void AtomicMin(std::atomic<int>& target, int value)
@@ -204,9 +191,7 @@ void WarpMesh::BuildForwardMap()
     m_minY.store(2147483647);
     m_maxX.store(-2147483647 - 1);
     m_maxY.store(-2147483647 - 1);
-    const int runsPerRow = (m_width + kRun - 1) / kRun;
-    m_runLow.assign(std::size_t(runsPerRow) * m_height, 0.0f);
-    m_runHigh.assign(std::size_t(runsPerRow) * m_height, 0.0f);
+    m_rowRuns.resize(std::size_t(m_height));
     // Weights of u per source column, computed once per render; the surface
     // is then summed per pixel from them (rows first, then columns).
     if (m_surface) {
@@ -243,19 +228,40 @@ void WarpMesh::BuildForwardMap()
         int minX = 2147483647, minY = 2147483647, maxX = -2147483647 - 1, maxY = -2147483647 - 1;
         float lx[kRun];
         float ly[kRun];
-        for (int k = 0; k < runsPerRow; ++k) {
-            const int x0 = k * kRun;
+        std::vector<Run>& runs = m_rowRuns[std::size_t(y)];
+        runs.clear();
+        for (int x0 = 0; x0 < m_width; x0 += kRun) {
             const int count = std::min(kRun, m_width - x0);
             Land(y, x0, count, lx, ly);
-            // A landing that is not a number reaches no cell: it is left out.
-            float low = std::numeric_limits<float>::infinity();
-            float high = -low;
+            // A landing that is not a number reaches no cell: it leaves the
+            // run's rows as they are.
+            float least = std::numeric_limits<float>::infinity();
+            float greatest = -least;
             for (int i = 0; i < count; ++i) {
-                low = ly[i] < low ? ly[i] : low;
-                high = ly[i] > high ? ly[i] : high;
+                least = ly[i] < least ? ly[i] : least;
+                greatest = ly[i] > greatest ? ly[i] : greatest;
             }
-            m_runLow[std::size_t(y) * runsPerRow + k] = low;
-            m_runHigh[std::size_t(y) * runsPerRow + k] = high;
+            if (!(greatest - least > float(kRunRows))) {
+                runs.push_back(Run{y, x0, count, std::floor(double(least)), std::floor(double(greatest))});
+            } else {
+                // Cut where a run would span more rows.
+                Run run{y, x0, 0, std::numeric_limits<double>::infinity(),
+                        -std::numeric_limits<double>::infinity()};
+                for (int i = 0; i < count; ++i) {
+                    const double row = std::floor(double(ly[i]));
+                    const double low = row < run.low ? row : run.low;
+                    const double high = row > run.high ? row : run.high;
+                    if (high - low > kRunRows) {
+                        runs.push_back(run);
+                        run = Run{y, x0 + i, 0, row, row};
+                    } else if (low <= high) {
+                        run.low = low;
+                        run.high = high;
+                    }
+                    ++run.count;
+                }
+                runs.push_back(run);
+            }
             for (int i = 0; i < count; ++i) {
                 const int x = x0 + i;
                 if (!(borderRow || x == 0 || x == m_width - 1))
@@ -289,9 +295,12 @@ void WarpMesh::BuildForwardMap()
     // past its highest's.
     const int bands = (m_destHeight + kBandRows - 1) / kBandRows;
     const double originY = m_minY.load();
-    const auto bandsOf = [&](std::size_t run, int& first, int& last) {
-        const double low = std::floor(double(m_runLow[run])) - originY;
-        const double high = std::floor(double(m_runHigh[run])) + 1.0 - originY;
+    m_runs.clear();
+    for (const std::vector<Run>& runs : m_rowRuns)
+        m_runs.insert(m_runs.end(), runs.begin(), runs.end());
+    const auto bandsOf = [&](const Run& run, int& first, int& last) {
+        const double low = run.low - originY;
+        const double high = run.high + 1.0 - originY;
         if (!(low <= high) || high < 0.0 || low > m_destHeight - 1.0)
             return false;
         first = int(std::max(0.0, low)) / kBandRows;
@@ -299,8 +308,7 @@ void WarpMesh::BuildForwardMap()
         return true;
     };
     m_bandStart.assign(std::size_t(bands) + 1, 0);
-    const std::size_t runs = m_runLow.size();
-    for (std::size_t run = 0; run < runs; ++run) {
+    for (const Run& run : m_runs) {
         int first = 0, last = -1;
         if (bandsOf(run, first, last))
             for (int b = first; b <= last; ++b)
@@ -310,62 +318,88 @@ void WarpMesh::BuildForwardMap()
         m_bandStart[std::size_t(b) + 1] += m_bandStart[std::size_t(b)];
     m_bandRuns.resize(std::size_t(m_bandStart[std::size_t(bands)]));
     std::vector<int> next(m_bandStart.begin(), m_bandStart.end() - 1);
-    for (std::size_t run = 0; run < runs; ++run) {
+    for (std::size_t at = 0; at < m_runs.size(); ++at) {
         int first = 0, last = -1;
-        if (bandsOf(run, first, last))
+        if (bandsOf(m_runs[at], first, last))
             for (int b = first; b <= last; ++b)
-                m_bandRuns[std::size_t(next[std::size_t(b)]++)] = int(run);
+                m_bandRuns[std::size_t(next[std::size_t(b)]++)] = int(at);
     }
 }
 
-void WarpMesh::ScatterBand(int b, int r0, int r1, quint64* cells) const
+void WarpMesh::ScatterBand(int b, int r0, int r1, Cell* cells) const
 {
     const int dw = m_destWidth;
-    std::fill(cells, cells + std::size_t(r1 - r0) * dw, kEmptyCell);
+    std::fill(cells, cells + std::size_t(r1 - r0) * dw, Cell{std::numeric_limits<quint64>::max(), kEmptyCell});
     const int originX = m_minX.load();
     const int originY = m_minY.load();
-    const int runsPerRow = (m_width + kRun - 1) / kRun;
-    // Landings whose cells lie in the band: rows fy and fy + 1 within it.
+    // Landings whose floored rows fy or fy + 1 lie in the band, and whose
+    // floored columns are not far outside the destination (which keeps the
+    // integers below in range); a landing that is not a number fails both.
     const double lowest = double(originY) + r0 - 1.0;
-    const double highest = double(originY) + r1 - 1.0;
+    const double beyondY = double(originY) + r1;
+    const double left = originX - 1.0;
+    const double beyondX = double(originX) + dw + 1.0;
     float lx[kRun];
     float ly[kRun];
     for (int at = m_bandStart[std::size_t(b)]; at < m_bandStart[std::size_t(b) + 1]; ++at) {
-        const int run = m_bandRuns[std::size_t(at)];
-        const int y = run / runsPerRow;
-        const int x0 = (run - y * runsPerRow) * kRun;
-        const int count = std::min(kRun, m_width - x0);
+        const Run& run = m_runs[std::size_t(m_bandRuns[std::size_t(at)])];
+        const int y = run.y;
+        const int x0 = run.x0;
+        const int count = run.count;
         Land(y, x0, count, lx, ly);
         for (int i = 0; i < count; ++i) {
-            const double fly = std::floor(double(ly[i]));
-            if (!(fly >= lowest && fly <= highest))
+            const double vy = ly[i];
+            const double vx = lx[i];
+            if (!(vy >= lowest && vy < beyondY && vx >= left && vx < beyondX))
                 continue;
-            const double flx = std::floor(double(lx[i]));
-            // Far outside the destination: nothing to offer (and no
-            // integer overflow below).
-            if (!(flx >= originX - 1.0 && flx <= double(originX) + dw))
-                continue;
-            const int fx = int(flx);
-            const int fy = int(fly);
+            int fx = int(vx);
+            fx -= fx > vx ? 1 : 0;
+            int fy = int(vy);
+            fy -= fy > vy ? 1 : 0;
             const int x = x0 + i;
             const quint64 candidate = PackCell(x, y);
+            // The contested cell's rule: the nearer source position wins;
+            // at equal distance the smaller row, then the smaller column
+            // (the packed position's order).
+            const qint64 ex = qint64(x) - fx;
+            const qint64 ey = qint64(y) - fy;
+            const quint64 across[2] = {quint64(ex * ex), quint64((ex - 1) * (ex - 1))};
+            const quint64 down[2] = {quint64(ey * ey), quint64((ey - 1) * (ey - 1))};
             for (int dy = 0; dy < 2; ++dy) {
                 const int r = fy + dy - originY;
                 if (r < r0 || r >= r1)
                     continue;
-                quint64* line = cells + std::size_t(r - r0) * dw;
+                Cell* line = cells + std::size_t(r - r0) * dw;
                 for (int dx = 0; dx < 2; ++dx) {
                     const int c = fx + dx - originX;
                     if (c < 0 || c >= dw)
                         continue;
-                    quint64& cell = line[c];
-                    if (cell == kEmptyCell || Wins(candidate, cell, fx + dx, fy + dy))
-                        cell = candidate;
+                    Cell& cell = line[c];
+                    const quint64 distance = across[dx] + down[dy];
+                    if (distance < cell.distance || (distance == cell.distance && candidate < cell.source)) {
+                        cell.distance = distance;
+                        cell.source = candidate;
+                    }
                 }
             }
         }
     }
 }
+
+namespace {
+
+// A band's cells in its thread's own table, kept for the next band and the
+// next render.
+template <typename C>
+C* BandCells(std::size_t count)
+{
+    thread_local std::vector<C> t_cells;
+    if (t_cells.size() < count)
+        t_cells.resize(count);
+    return t_cells.data();
+}
+
+} // namespace
 
 void WarpMesh::BuildInverseGrid()
 {
@@ -379,7 +413,12 @@ void WarpMesh::BuildInverseGrid()
     RunPass(bands, [&](int b) {
         const int r0 = b * kBandRows;
         const int r1 = std::min(m_destHeight, r0 + kBandRows);
-        ScatterBand(b, r0, r1, &m_cells[std::size_t(r0) * m_destWidth]);
+        const std::size_t size = std::size_t(r1 - r0) * m_destWidth;
+        Cell* cells = BandCells<Cell>(size);
+        ScatterBand(b, r0, r1, cells);
+        quint64* out = &m_cells[std::size_t(r0) * m_destWidth];
+        for (std::size_t i = 0; i < size; ++i)
+            out[i] = cells[i].source;
     });
 }
 
@@ -428,9 +467,10 @@ VLImage<KTRGBA32i, 128, 128> WarpMesh::Gather() const
         const KTRGBA32i* tile = sourceTiles[std::size_t(y / kTile) * sourceTilesX + x / kTile];
         return tile ? tile[(y % kTile) * kTile + x % kTile].value : 0u;
     };
-    const auto copyRows = [&](int r0, int r1, const quint64* cells) {
+    // sourceOf(i): the source position of the band's i-th cell.
+    const auto copyRows = [&](int r0, int r1, const auto& sourceOf) {
         for (int r = r0; r < r1; ++r) {
-            const quint64* line = cells + std::size_t(r - r0) * dw;
+            const std::size_t line = std::size_t(r - r0) * dw;
             KTRGBA32i* const* tileRow = &tiles[std::size_t(r / kTile) * tilesX];
             const int inY = (r % kTile) * kTile;
             for (int tx = 0; tx < tilesX; ++tx) {
@@ -438,7 +478,7 @@ VLImage<KTRGBA32i, 128, 128> WarpMesh::Gather() const
                 const int c0 = tx * kTile;
                 const int c1 = std::min(dw, c0 + kTile);
                 for (int c = c0; c < c1; ++c)
-                    out[c - c0].value = pixel(line[c]);
+                    out[c - c0].value = pixel(sourceOf(line + c));
             }
         }
     };
@@ -447,21 +487,17 @@ VLImage<KTRGBA32i, 128, 128> WarpMesh::Gather() const
         RunPass(bands, [&](int b) {
             const int r0 = b * kBandRows;
             const int r1 = std::min(dh, r0 + kBandRows);
-            copyRows(r0, r1, &m_cells[std::size_t(r0) * dw]);
+            const quint64* cells = &m_cells[std::size_t(r0) * dw];
+            copyRows(r0, r1, [cells](std::size_t i) { return cells[i]; });
         });
         return result;
     }
     RunPass(bands, [&](int b) {
-        // The band's cells in its thread's own table, kept for the next
-        // band and the next render.
-        thread_local std::vector<quint64> t_cells;
         const int r0 = b * kBandRows;
         const int r1 = std::min(dh, r0 + kBandRows);
-        const std::size_t size = std::size_t(r1 - r0) * dw;
-        if (t_cells.size() < size)
-            t_cells.resize(size);
-        ScatterBand(b, r0, r1, t_cells.data());
-        copyRows(r0, r1, t_cells.data());
+        Cell* cells = BandCells<Cell>(std::size_t(r1 - r0) * dw);
+        ScatterBand(b, r0, r1, cells);
+        copyRows(r0, r1, [cells](std::size_t i) { return cells[i].source; });
     });
     return result;
 }

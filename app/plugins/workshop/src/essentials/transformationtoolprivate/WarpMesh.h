@@ -75,13 +75,21 @@ public:
     static void SetWorkerCount(int count);
 
 private:
+    // A destination cell while a band is made: the held source position
+    // and its squared distance from the cell's position (the empty cell's is
+    // the greatest there is).
+    struct Cell
+    {
+        quint64 distance;
+        quint64 source;
+    };
     bool HasSurface() const;
     // The landing points of source pixels x0 .. x0 + count - 1 of row y
     // (count at most one run), each as the forward pass computes it.
     void Land(int y, int x0, int count, float* lx, float* ly) const;
     // The cells of destination rows [r0, r1) (relative to the origin), row
     // after row, from the runs that reach band b.
-    void ScatterBand(int b, int r0, int r1, quint64* cells) const;
+    void ScatterBand(int b, int r0, int r1, Cell* cells) const;
     // The result of the current source: from the full cell table when there
     // is one, else band by band.
     VLImage<KTRGBA32i, 128, 128> Gather() const;
@@ -99,10 +107,18 @@ private:
     // The row curves' points: point i of source row y at y * (n + 1) + i.
     std::vector<double> m_rowX;
     std::vector<double> m_rowY;
-    // Per run of source pixels (row y, run k at y * runsPerRow + k): the
-    // least and greatest landing y.
-    std::vector<float> m_runLow;
-    std::vector<float> m_runHigh;
+    // Runs of neighbouring source pixels of one row whose landing rows
+    // (floored) stay within a few rows: the least and greatest of them.
+    struct Run
+    {
+        int y;
+        int x0;
+        int count;
+        double low;
+        double high;
+    };
+    std::vector<std::vector<Run>> m_rowRuns;
+    std::vector<Run> m_runs;
     // The runs that reach each band of destination rows: band b's at
     // m_bandRuns[m_bandStart[b] .. m_bandStart[b + 1]).
     std::vector<int> m_bandStart;
