@@ -262,16 +262,24 @@ void WarpMesh::BuildForwardMap()
                 }
                 runs.push_back(run);
             }
-            for (int i = 0; i < count; ++i) {
-                const int x = x0 + i;
-                if (!(borderRow || x == 0 || x == m_width - 1))
-                    continue;
+            // The border's landing points: every one of the first and last
+            // rows, the first and last of the others.
+            const auto take = [&](int i) {
                 const int rx = int(std::lround(lx[i]));
                 const int ry = int(std::lround(ly[i]));
                 minX = std::min(minX, rx);
                 maxX = std::max(maxX, rx);
                 minY = std::min(minY, ry);
                 maxY = std::max(maxY, ry);
+            };
+            if (borderRow) {
+                for (int i = 0; i < count; ++i)
+                    take(i);
+            } else {
+                if (x0 == 0)
+                    take(0);
+                if (x0 + count == m_width)
+                    take(count - 1);
             }
         }
         if (minX <= maxX) {
@@ -428,46 +436,41 @@ VLImage<KTRGBA32i, 128, 128> WarpMesh::Gather() const
     const int dh = m_destHeight;
     VLImage<KTRGBA32i, 128, 128> result(dw, dh, true);
     result.TakeAttributes(m_source);
-    // The result's tiles, made zero on the pool (they come from the block
-    // pool, as the drag's earlier renders gave theirs back).
+    // The result's tiles, made on the pool (they come from the block pool,
+    // as the drag's earlier renders gave theirs back). Every pixel inside
+    // the image is written below: only the tiles on the right and bottom
+    // edges are cleared first, for their parts beyond it.
     const int tilesX = (dw + kTile - 1) / kTile;
     const int tilesY = (dh + kTile - 1) / kTile;
     std::vector<KTRGBA32i*> tiles(std::size_t(tilesX) * tilesY, nullptr);
     RunPass(tilesY, [&](int ty) {
         for (int tx = 0; tx < tilesX; ++tx) {
-            VLImageBlock* block = VLImage<KTRGBA32i, 128, 128>::MakeZeroedBuffer(
-                VLImage<KTRGBA32i, 128, 128>::TileBytes);
+            const bool edge = (tx + 1) * kTile > dw || (ty + 1) * kTile > dh;
+            VLImageBlock* block = VLImageBlocks::Allocate(VLImage<KTRGBA32i, 128, 128>::TileBytes, edge);
             tiles[std::size_t(ty) * tilesX + tx] = static_cast<KTRGBA32i*>(block->data);
             result.AdoptTile(tx, ty, block);
         }
     });
-    // The source's pixels by tile (or its flat buffer); an absent tile
-    // reads as zero.
+    // The source's pixels by tile (an absent tile reads from a zero one),
+    // or its flat buffer.
+    static const std::vector<KTRGBA32i> zeroTile(std::size_t(kTile) * kTile, KTRGBA32i(0u));
     const VLImage<KTRGBA32i, 128, 128>& source = m_source;
-    const int sw = source.Width();
-    const int sh = source.Height();
+    const quint32 sw = quint32(source.Width());
+    const quint32 sh = quint32(source.Height());
     const bool tiled = source.IsTiled();
     const KTRGBA32i* flat = tiled ? nullptr : source.ConstBits();
-    const int sourceTilesX = (sw + kTile - 1) / kTile;
+    const quint32 sourceTilesX = (sw + kTile - 1) / kTile;
     std::vector<const KTRGBA32i*> sourceTiles;
     if (tiled) {
         sourceTiles.resize(std::size_t(sourceTilesX) * ((sh + kTile - 1) / kTile));
-        for (int ty = 0; ty * kTile < sh; ++ty)
-            for (int tx = 0; tx < sourceTilesX; ++tx)
-                sourceTiles[std::size_t(ty) * sourceTilesX + tx] = source.GetTile(tx, ty);
+        for (int ty = 0; quint32(ty) * kTile < sh; ++ty)
+            for (int tx = 0; quint32(tx) < sourceTilesX; ++tx) {
+                const KTRGBA32i* tile = source.GetTile(tx, ty);
+                sourceTiles[std::size_t(ty) * sourceTilesX + tx] = tile ? tile : zeroTile.data();
+            }
     }
-    const auto pixel = [&](quint64 cell) -> quint32 {
-        // An empty cell's position lies beyond every source.
-        const int x = CellX(cell);
-        const int y = CellY(cell);
-        if (x >= sw || y >= sh)
-            return 0u;
-        if (!tiled)
-            return flat ? flat[std::size_t(y) * sw + x].value : 0u;
-        const KTRGBA32i* tile = sourceTiles[std::size_t(y / kTile) * sourceTilesX + x / kTile];
-        return tile ? tile[(y % kTile) * kTile + x % kTile].value : 0u;
-    };
-    // sourceOf(i): the source position of the band's i-th cell.
+    // sourceOf(i): the source position of the band's i-th cell. An empty
+    // cell's position lies beyond every source.
     const auto copyRows = [&](int r0, int r1, const auto& sourceOf) {
         for (int r = r0; r < r1; ++r) {
             const std::size_t line = std::size_t(r - r0) * dw;
@@ -476,9 +479,26 @@ VLImage<KTRGBA32i, 128, 128> WarpMesh::Gather() const
             for (int tx = 0; tx < tilesX; ++tx) {
                 KTRGBA32i* out = tileRow[tx] + inY;
                 const int c0 = tx * kTile;
-                const int c1 = std::min(dw, c0 + kTile);
-                for (int c = c0; c < c1; ++c)
-                    out[c - c0].value = pixel(sourceOf(line + c));
+                const int count = std::min(dw - c0, kTile);
+                const std::size_t first = line + std::size_t(c0);
+                if (tiled) {
+                    for (int c = 0; c < count; ++c) {
+                        const quint64 cell = sourceOf(first + c);
+                        const quint32 x = quint32(cell);
+                        const quint32 y = quint32(cell >> 32);
+                        out[c].value = x < sw && y < sh ? sourceTiles[(y / kTile) * sourceTilesX + x / kTile]
+                                                                     [(y % kTile) * kTile + x % kTile]
+                                                                         .value
+                                                        : 0u;
+                    }
+                } else {
+                    for (int c = 0; c < count; ++c) {
+                        const quint64 cell = sourceOf(first + c);
+                        const quint32 x = quint32(cell);
+                        const quint32 y = quint32(cell >> 32);
+                        out[c].value = flat && x < sw && y < sh ? flat[std::size_t(y) * sw + x].value : 0u;
+                    }
+                }
             }
         }
     };
