@@ -194,11 +194,13 @@ TEST_F(WarpMeshTest, AFoldGivesTheSamePixelsWithOneAndEightPoolTasks)
     EXPECT_EQ(Difference(results[0], results[1]), "");
 }
 
-// Golden renders: the fingerprints are those of the first engine (the
-// atomic scatter into a full cell table) on the same meshes and source, so
-// a faster engine keeps its pixels bit for bit; the rule's own scatter
-// above says which pixels differ should a fingerprint change. The source
-// spans several tiles and the destinations several bands of rows.
+// Golden renders (at rest, a bend, a self-overlapping fold, a steep turn, a
+// magnification that leaves cells empty): the fingerprints are those of the
+// first engine (the atomic scatter into a full cell table) on the same
+// meshes and source, so a faster engine keeps its pixels bit for bit; the
+// rule's own scatter above says which pixels differ should a fingerprint
+// change. The source spans several tiles and the destinations several bands
+// of rows.
 TEST_F(WarpMeshTest, TodaysPixelsOnATableOfMeshes)
 {
     const int w = 300, h = 200;
@@ -223,10 +225,20 @@ TEST_F(WarpMeshTest, TodaysPixelsOnATableOfMeshes)
     for (QVector<QPointF>& column : magnified)
         for (QPointF& node : column)
             node = node * 2.5 + QPointF(-7.3, 4.6);
+    // Turned by 35 degrees about the centre: a source row's landing rows
+    // climb steeply.
+    VLWarpGrid turned = Rest(3, 3, w, h);
+    for (QVector<QPointF>& column : turned)
+        for (QPointF& node : column) {
+            const QPointF d = node - QPointF(w / 2.0, h / 2.0);
+            node = QPointF(w / 2.0, h / 2.0) + QPointF(d.x() * 0.819152 - d.y() * 0.573576,
+                                                       d.x() * 0.573576 + d.y() * 0.819152);
+        }
     const Case cases[] = {
         {"identity", Rest(3, 3, w, h), QPoint(0, 0), QSize(w, h), 0x059f1fa628059deaull},
         {"bend", bend, QPoint(0, -15), QSize(330, 215), 0x9935a91b31b795e7ull},
         {"fold", fold, QPoint(0, 0), QSize(w, h), 0xd7e9dc772a2a4dcaull},
+        {"turned", turned, QPoint(-30, -68), QSize(360, 336), 0x9da10a73a8480e63ull},
         {"magnified", magnified, QPoint(-7, 5), QSize(748, 498), 0x8eb1c7513523ec39ull},
     };
     const VLImage<KTRGBA32i, 128, 128> source = Noise(w, h, 26, false);
