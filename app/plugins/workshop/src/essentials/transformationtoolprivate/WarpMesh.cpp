@@ -82,6 +82,33 @@ void BernsteinWeights(int n, double t, double* weights)
         weights[i] = VLMath::Bezier(n, i, t);
 }
 
+// The landing points of a run for a fixed column degree N: the same sums in
+// the same order as the general loop, with the run's columns side by side
+// and the sums kept in registers.
+template <int N>
+void LandRun(const double* weights, std::size_t stride, const double* rowX, const double* rowY, int count, float* lx,
+             float* ly)
+{
+    double px[N + 1];
+    double py[N + 1];
+    const double* w[N + 1];
+    for (int i = 0; i <= N; ++i) {
+        px[i] = rowX[i];
+        py[i] = rowY[i];
+        w[i] = weights + std::size_t(i) * stride;
+    }
+    for (int k = 0; k < count; ++k) {
+        double sumX = 0.0;
+        double sumY = 0.0;
+        for (int i = 0; i <= N; ++i) {
+            sumX += w[i][k] * px[i];
+            sumY += w[i][k] * py[i];
+        }
+        lx[k] = float(sumX);
+        ly[k] = float(sumY);
+    }
+}
+
 } // namespace
 
 WarpMesh::WarpMesh(const VLWarpGrid& grid, int columnDegree, int rowDegree,
@@ -134,15 +161,31 @@ void WarpMesh::Land(int y, int x0, int count, float* lx, float* ly) const
     // Each point is the sum over the row curve's points in index order, as
     // one pixel at a time would sum it; the columns of a run are summed side
     // by side.
+    const int n = m_columnDegree;
+    const double* rowX = &m_rowX[std::size_t(y) * (n + 1)];
+    const double* rowY = &m_rowY[std::size_t(y) * (n + 1)];
+    const double* weights = &m_columnWeights[std::size_t(x0)];
+    const std::size_t stride = std::size_t(m_width);
+    switch (n) {
+    case 1:
+        return LandRun<1>(weights, stride, rowX, rowY, count, lx, ly);
+    case 2:
+        return LandRun<2>(weights, stride, rowX, rowY, count, lx, ly);
+    case 3:
+        return LandRun<3>(weights, stride, rowX, rowY, count, lx, ly);
+    case 4:
+        return LandRun<4>(weights, stride, rowX, rowY, count, lx, ly);
+    case 5:
+        return LandRun<5>(weights, stride, rowX, rowY, count, lx, ly);
+    default:
+        break;
+    }
     double sumX[kRun];
     double sumY[kRun];
     for (int k = 0; k < count; ++k) {
         sumX[k] = 0.0;
         sumY[k] = 0.0;
     }
-    const int n = m_columnDegree;
-    const double* rowX = &m_rowX[std::size_t(y) * (n + 1)];
-    const double* rowY = &m_rowY[std::size_t(y) * (n + 1)];
     for (int i = 0; i <= n; ++i) {
         const double* w = &m_columnWeights[std::size_t(i) * m_width + x0];
         const double px = rowX[i];
