@@ -416,22 +416,30 @@ void WarpMesh::ScatterBand(int b, int r0, int r1, Cell* cells) const
             const qint64 ey = qint64(y) - fy;
             const quint64 across[2] = {quint64(ex * ex), quint64((ex - 1) * (ex - 1))};
             const quint64 down[2] = {quint64(ey * ey), quint64((ey - 1) * (ey - 1))};
-            for (int dy = 0; dy < 2; ++dy) {
-                const int r = fy + dy - originY;
-                if (r < r0 || r >= r1)
-                    continue;
-                Cell* line = cells + std::size_t(r - r0) * dw;
-                for (int dx = 0; dx < 2; ++dx) {
-                    const int c = fx + dx - originX;
-                    if (c < 0 || c >= dw)
-                        continue;
-                    Cell& cell = line[c];
-                    const quint64 distance = across[dx] + down[dy];
-                    if (distance < cell.distance || (distance == cell.distance && candidate < cell.source)) {
-                        cell.distance = distance;
-                        cell.source = candidate;
-                    }
+            const auto offer = [&](Cell& cell, quint64 distance) {
+                if (distance < cell.distance || (distance == cell.distance && candidate < cell.source)) {
+                    cell.distance = distance;
+                    cell.source = candidate;
                 }
+            };
+            const int r = fy - originY;
+            const int c = fx - originX;
+            if (r >= r0 && r + 1 < r1 && c >= 0 && c + 1 < dw) {
+                // All four cells in the band (most landings).
+                Cell* line = cells + std::size_t(r - r0) * dw + c;
+                offer(line[0], across[0] + down[0]);
+                offer(line[1], across[1] + down[0]);
+                offer(line[dw], across[0] + down[1]);
+                offer(line[dw + 1], across[1] + down[1]);
+                continue;
+            }
+            for (int dy = 0; dy < 2; ++dy) {
+                if (r + dy < r0 || r + dy >= r1)
+                    continue;
+                Cell* line = cells + std::size_t(r + dy - r0) * dw;
+                for (int dx = 0; dx < 2; ++dx)
+                    if (c + dx >= 0 && c + dx < dw)
+                        offer(line[c + dx], across[dx] + down[dy]);
             }
         }
     }
