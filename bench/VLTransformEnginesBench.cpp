@@ -6,8 +6,8 @@
 // - five such layers through the several-layer task against five calls;
 // - Apply of the rotated layer (the commit: copy-on-write copies only);
 // - a 4 x 4 warp with moved nodes through WarpMesh on 1, 2 and 8 pool tasks
-//   and the default count, against cv::remap (nearest) with a full-size
-//   map made beforehand;
+//   and the default count, against cv::remap (nearest, and bilinear) with a
+//   full-size map made beforehand;
 // - the commit of a floating cut of 12 MP against cv::Mat::copyTo with the
 //   mask at the offset.
 // The program's pool and OpenCV's threads are sized to the processors the
@@ -226,10 +226,12 @@ void BM_WarpMesh(benchmark::State& state)
     state.SetLabel(state.range(0) ? "pool tasks" : "default pool tasks");
 }
 
-void BM_OpenCVRemapNearest(benchmark::State& state)
+// Argument 0: cv::INTER_NEAREST (the warp's own sampling), 1: cv::INTER_LINEAR.
+void BM_OpenCVRemap(benchmark::State& state)
 {
     // The inverse of the same surface is not closed-form: the map is the
     // warp's own inverse grid, made beforehand.
+    const int interpolation = state.range(0) ? cv::INTER_LINEAR : cv::INTER_NEAREST;
     WarpMesh mesh(MovedGrid(), 3, 3, Picture());
     mesh.BuildForwardMap();
     mesh.BuildInverseGrid();
@@ -244,7 +246,7 @@ void BM_OpenCVRemapNearest(benchmark::State& state)
         }
     for (auto _ : state) {
         cv::Mat out;
-        cv::remap(PictureMat(), out, map, cv::noArray(), cv::INTER_NEAREST, cv::BORDER_CONSTANT);
+        cv::remap(PictureMat(), out, map, cv::noArray(), interpolation, cv::BORDER_CONSTANT);
         benchmark::DoNotOptimize(out.data);
     }
 }
@@ -296,7 +298,7 @@ BENCHMARK(BM_MultiselectFiveLayers)->Unit(benchmark::kMillisecond)->MinTime(1.0)
 BENCHMARK(BM_OpenCVFiveWarps)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ApplyRotatedLayer)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_WarpMesh)->Arg(1)->Arg(2)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_OpenCVRemapNearest)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_OpenCVRemap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_CutCommit)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenCVMaskedCopy)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
