@@ -24,6 +24,12 @@ KTMissingProfileQuestion::~KTMissingProfileQuestion()
     delete d;
 }
 
+void KTMissingProfileQuestion::SetProfileUnreadable()
+{
+    d->m_pMainMessage->setText(
+        d->Tr("The color profile embedded in image \"[fileName]\" cannot be read; it is left out."));
+}
+
 void KTMissingProfileQuestion::SetFileName(const QString& fileName)
 {
     d->SetFileName(fileName);
