@@ -51,8 +51,10 @@ public:
         QList<VLBrushImpl*> brushes;
         // The file's version; 0 when the document did not decode.
         int version = 0;
-        // Entries left out for unusable values.
+        // Entries left out for unusable values or past the tip budget.
         int skipped = 0;
+        // Why, one line each, naming the brush where it has a name.
+        QStringList reasons;
     };
 
     // patternFiles: the texture pattern files in the editor's numbering (a

@@ -802,7 +802,11 @@ bool VLBrushPresetFile::Decode(const QByteArray& bytes, Result* result, QString*
     for (std::size_t i = 0; i < made.size(); ++i) {
         if (!made[i]) {
             ++result->skipped;
-            VL_LOG(QStringLiteral("A brush preset was skipped: %1.").arg(reasons[i]));
+            const QString reason = names[i].isEmpty() || reasons[i].contains(names[i])
+                                       ? reasons[i]
+                                       : QStringLiteral("\"%1\": %2").arg(names[i], reasons[i]);
+            result->reasons.append(reason);
+            VL_LOG(QStringLiteral("A brush preset was skipped: %1.").arg(reason));
             continue;
         }
         result->brushes.append(made[i].release());
