@@ -514,6 +514,20 @@ TEST_F(VLPsdReaderTest, ClippedLayerKeepsThePixelsOfTheWholeLayer)
                         << what << " mask at " << x << "," << y;
         }
     }
+    // A text record keeps the place that places its text, whatever its
+    // planes keep.
+    PsdLayer text = PixelLayer("text", QRect(-30, 1, 40, 2), Raw, Patchwork);
+    text.blocks = Block("TySh", TypeToolBlock(QStringLiteral("Hi"), "/FontSize 12", "warpNone", 0, 0, 0, true));
+    File file;
+    file.width = 4;
+    file.height = 3;
+    file.layers = {text};
+    int status = -1;
+    KTDocumentInterface* document = Open(Write(file), &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->GetLayerType(1), int(KTDocumentInterface::TextLayer));
+    EXPECT_EQ(document->GetTextPosition(1), QPoint(-30, 1));
 }
 
 TEST_F(VLPsdReaderTest, CancelledReadEndsWithStatusOneAndNoDocumentFromTheReader)

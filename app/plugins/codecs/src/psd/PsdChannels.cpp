@@ -464,14 +464,15 @@ bool LoadLayerChannels(const FileHeader* header, File* file, Allocator* allocato
             }
         }
     }
-    // The planes hold the kept parts: so do the rectangles.
+    // The planes hold the kept parts: so do the rectangles, but for a text
+    // record's, which places its text (its planes are not shown).
     const auto narrow = [](const Area& area, int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) {
         left = int32_t(area.left);
         top = int32_t(area.top);
         right = int32_t(area.right);
         bottom = int32_t(area.bottom);
     };
-    if (!noPixels)
+    if (!noPixels && layer->kind != KindText)
         narrow(layerKept, layer->left, layer->top, layer->right, layer->bottom);
     for (int m = 0; m < 2; ++m)
         if (masks[m])
