@@ -784,9 +784,8 @@ bool VLBrushPresetFile::Decode(const QByteArray& bytes, Result* result, QString*
         if (!reasons[i].isEmpty())
             continue;
         if (tipPixels[i] > budget)
-            reasons[i] = QStringLiteral("the tips of the brush \"%1\" (%2 pixels) pass the %3 pixels the tips of "
-                                        "one file may hold")
-                             .arg(names[i])
+            reasons[i] = QStringLiteral("its tips (%1 pixels) pass what is left of the %2 pixels the tips of one "
+                                        "file may hold")
                              .arg(tipPixels[i])
                              .arg(kMaximumTipPixels);
         else
@@ -802,9 +801,8 @@ bool VLBrushPresetFile::Decode(const QByteArray& bytes, Result* result, QString*
     for (std::size_t i = 0; i < made.size(); ++i) {
         if (!made[i]) {
             ++result->skipped;
-            const QString reason = names[i].isEmpty() || reasons[i].contains(names[i])
-                                       ? reasons[i]
-                                       : QStringLiteral("\"%1\": %2").arg(names[i], reasons[i]);
+            const QString reason =
+                names[i].isEmpty() ? reasons[i] : QStringLiteral("\"%1\": %2").arg(names[i], reasons[i]);
             result->reasons.append(reason);
             VL_LOG(QStringLiteral("A brush preset was skipped: %1.").arg(reason));
             continue;
