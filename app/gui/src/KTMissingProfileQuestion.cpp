@@ -5,6 +5,7 @@
 #include <VLApplication.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QRadioButton>
 
 KTMissingProfileQuestion::KTMissingProfileQuestion(QWidget* parent)
