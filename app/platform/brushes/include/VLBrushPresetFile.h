@@ -41,8 +41,9 @@ public:
     // The decoded pixels of the stored patterns of one file.
     static constexpr qint64 kMaximumPatternPixels = 2LL * 8192 * 8192;
     // The pixels of the sampled tips of one file, second tips included:
-    // twice what one brush exchange file may bring.
-    static constexpr qint64 kMaximumTipPixels = 32LL * 2500 * 2500;
+    // what one brush exchange file may bring (16 tips of the largest side)
+    // and room for four more. At 1.33 bytes a pixel held, about 170 MB.
+    static constexpr qint64 kMaximumTipPixels = 20LL * 2500 * 2500;
     static const char* const kMagic;
 
     struct Result
