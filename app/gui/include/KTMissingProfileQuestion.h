@@ -23,8 +23,8 @@ public:
     explicit KTMissingProfileQuestion(QWidget* parent = nullptr);
     ~KTMissingProfileQuestion() override;
 
-    // Says that the image embeds a profile that cannot be read (and is left
-    // out) instead of none; before SetFileName.
+    // Says that the image embeds a profile that is damaged or does not fit
+    // it (and is left out) instead of none; before SetFileName.
     void SetProfileUnreadable();
     void SetFileName(const QString& fileName);
     int GetAction() const;

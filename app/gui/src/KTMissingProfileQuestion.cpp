@@ -28,7 +28,8 @@ KTMissingProfileQuestion::~KTMissingProfileQuestion()
 void KTMissingProfileQuestion::SetProfileUnreadable()
 {
     d->m_pMainMessage->setText(
-        d->Tr("The color profile embedded in image \"[fileName]\" cannot be read; it is left out."));
+        d->Tr("The color profile embedded in image \"[fileName]\" is damaged or does not fit the image; it is left "
+              "out."));
 }
 
 void KTMissingProfileQuestion::SetFileName(const QString& fileName)

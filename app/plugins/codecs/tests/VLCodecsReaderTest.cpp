@@ -688,7 +688,8 @@ TEST_F(VLCodecsReaderTest, ABrokenEmbeddedProfileIsToldWhereThePolicyAsks)
         EXPECT_EQ(KTKernelTesting::DialogRuns(), c.questions) << c.what;
         if (c.questions == 1) {
             EXPECT_EQ(message.toStdString(),
-                      "The color profile embedded in image \"broken-profile.jpg\" cannot be read; it is left out.")
+                      "The color profile embedded in image \"broken-profile.jpg\" is damaged or does not fit the "
+                      "image; it is left out.")
                 << c.what;
         }
     }
