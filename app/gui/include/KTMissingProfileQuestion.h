@@ -1,6 +1,7 @@
 #pragma once
 
-// Asks what to do with an image that has no embedded colour profile.
+// Asks what to do with an image that has no embedded colour profile, or one
+// that cannot be read.
 
 #include <KTDialog.h>
 
@@ -22,6 +23,9 @@ public:
     explicit KTMissingProfileQuestion(QWidget* parent = nullptr);
     ~KTMissingProfileQuestion() override;
 
+    // Says that the image embeds a profile that is damaged or does not fit
+    // it (and is left out) instead of none; before SetFileName.
+    void SetProfileUnreadable();
     void SetFileName(const QString& fileName);
     int GetAction() const;
     // The chosen profile's index in the colour-management list, or -1.

@@ -5,6 +5,7 @@
 #include <VLApplication.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QRadioButton>
 
 KTMissingProfileQuestion::KTMissingProfileQuestion(QWidget* parent)
@@ -22,6 +23,13 @@ KTMissingProfileQuestion::KTMissingProfileQuestion(QWidget* parent)
 KTMissingProfileQuestion::~KTMissingProfileQuestion()
 {
     delete d;
+}
+
+void KTMissingProfileQuestion::SetProfileUnreadable()
+{
+    d->m_pMainMessage->setText(
+        d->Tr("The color profile embedded in image \"[fileName]\" is damaged or does not fit the image; it is left "
+              "out."));
 }
 
 void KTMissingProfileQuestion::SetFileName(const QString& fileName)

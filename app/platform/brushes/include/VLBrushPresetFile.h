@@ -17,9 +17,11 @@
 // Outside input: the file is refused over 64 MiB, a list over 10,000
 // brushes and a tip PNG whose header claims a side over 2500 px are
 // refused before decoding, a stored pattern claiming more than 8192 px a
-// side or past the file's pattern budget is left out, and a brush whose
-// values are unusable is skipped with a log line (an unusable second tip is
-// dropped, the brush kept).
+// side or past the file's pattern budget is left out, a brush whose tips
+// (by their PNG headers, second tips included) pass what is left of the
+// file's tip budget, taken in file order, is skipped with a log line naming
+// it, and a brush whose values are unusable is skipped with a log line (an
+// unusable second tip is dropped, the brush kept).
 
 #include <QByteArray>
 #include <QList>
@@ -38,6 +40,10 @@ public:
     static constexpr int kMaximumBrushes = 10000;
     // The decoded pixels of the stored patterns of one file.
     static constexpr qint64 kMaximumPatternPixels = 2LL * 8192 * 8192;
+    // The pixels of the sampled tips of one file, second tips included:
+    // what one brush exchange file may bring (16 tips of the largest side)
+    // and room for four more. At 1.33 bytes a pixel held, about 170 MB.
+    static constexpr qint64 kMaximumTipPixels = 20LL * 2500 * 2500;
     static const char* const kMagic;
 
     struct Result
@@ -46,8 +52,10 @@ public:
         QList<VLBrushImpl*> brushes;
         // The file's version; 0 when the document did not decode.
         int version = 0;
-        // Entries left out for unusable values.
+        // Entries left out for unusable values or past the tip budget.
         int skipped = 0;
+        // Why, one line each, naming the brush where it has a name.
+        QStringList reasons;
     };
 
     // patternFiles: the texture pattern files in the editor's numbering (a

@@ -2,8 +2,9 @@
 
 // A tip sampled from an image: the coverage is the image's alpha where the
 // image has real transparency, else 255 minus its luminance (dark paints).
-// Kept as a pyramid of levels, each half the last (box filter); a dab reads
-// the level just finer than its own scale, bilinearly. No hardness, no
+// Kept as a pyramid of 8-bit levels, each half the last (box filter), and
+// nothing else: a tip of the largest side holds about 8 MB. A dab reads the
+// level just finer than its own scale, bilinearly. No hardness, no
 // anti-aliasing.
 
 #include "VLBrushTip.h"
@@ -18,6 +19,10 @@ public:
     // Null for a null image. Images larger than the largest brush are scaled
     // down to it first.
     static VLBrushTipPointer FromImage(const QImage& image);
+    // The tip of a coverage image as it is (Format_Grayscale8, one level a
+    // pixel; other formats are converted to it); null for a null image.
+    // Larger than the largest brush, it is scaled down first.
+    static VLBrushTipPointer FromCoverage(const QImage& coverage);
     // The coverage of an image by the rule above (Format_ARGB32, black,
     // alpha = coverage), cropped to its painted part and scaled down to the
     // largest brush; null when nothing is painted.
@@ -32,8 +37,11 @@ public:
 
     // The natural size: the larger side of the image, in pixels.
     int NaturalSize() const;
-    // The coverage image the tip was made from (Format_ARGB32, black).
-    QImage SourceImage() const { return m_source; }
+    // The coverage image the tip was made from (Format_ARGB32, black,
+    // alpha = coverage), made from the finest level on each call.
+    QImage SourceImage() const;
+    // The same as one level a pixel (Format_Grayscale8).
+    QImage Coverage() const;
 
 private:
     struct Level
@@ -46,7 +54,7 @@ private:
             return (x < 0 || y < 0 || x >= width || y >= height) ? 0 : levels[std::size_t(y) * width + x];
         }
     };
-    explicit VLSampledTip(const QImage& image);
+    // base: the finest level, filled in.
+    explicit VLSampledTip(Level base);
     std::vector<Level> m_pyramid;
-    QImage m_source;
 };

@@ -136,6 +136,14 @@ bool VLBrushFactoryImpl::LoadPresets(const QString& file, QList<IBrush*>& out, Q
     }
     if (skipped)
         *skipped = result.skipped;
+    // Read, but not whole: why the first entries left out were.
+    if (!result.reasons.isEmpty()) {
+        constexpr int kNamed = 3;
+        QString why = result.reasons.mid(0, kNamed).join(QStringLiteral("; "));
+        if (result.reasons.size() > kNamed)
+            why += QStringLiteral("; %1 more").arg(result.reasons.size() - kNamed);
+        Tell(error, why);
+    }
     for (VLBrushImpl* brush : result.brushes)
         out.append(Adopt(brush));
     return true;

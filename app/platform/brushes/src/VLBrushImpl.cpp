@@ -218,9 +218,14 @@ void VLBrushImpl::MakePictures() const
     if (m_pictures)
         return;
     auto pictures = std::make_unique<Pictures>();
+    const bool kept = !m_tipImage.isNull();
     const QImage tip = GetTipImage();
     pictures->thumbnail = FittedPicture(tip, kThumbnailSide);
     pictures->tipPixmap = FittedPicture(tip, kTipPixmapSide);
+    // A tip image made only for the pictures is not kept: a list shows every
+    // brush, and at the largest size one image is 25 MB.
+    if (!kept)
+        m_tipImage = QImage();
     pictures->icon = QIcon(pictures->thumbnail);
     const QVariant colour = KTResource::GetData(KTResource::BrushIconColor);
     pictures->labelColor = colour.canConvert<QColor>() && colour.value<QColor>().isValid() ? colour.value<QColor>()

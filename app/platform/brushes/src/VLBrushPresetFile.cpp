@@ -181,16 +181,7 @@ QByteArray Png(const QImage& image)
 
 QByteArray TipPng(const VLSampledTip& tip)
 {
-    const QImage source = tip.SourceImage().convertToFormat(QImage::Format_ARGB32);
-    QImage grey(source.size(), QImage::Format_Grayscale8);
-    const int width = source.width(), height = source.height();
-    for (int y = 0; y < height; ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-        uchar* out = grey.scanLine(y);
-        for (int x = 0; x < width; ++x)
-            out[x] = uchar(qAlpha(in[x]));
-    }
-    return Png(grey);
+    return Png(tip.Coverage());
 }
 
 // A stored PNG; null, with a reason, for one that is damaged or whose
@@ -215,22 +206,31 @@ QImage ReadPng(const QByteArray& png, int maximumSide, QString* why)
     return image;
 }
 
-// The coverage image of a stored tip.
+// The coverage image of a stored tip (Format_Grayscale8).
 QImage TipFromPng(const QByteArray& png, QString* why)
 {
-    QImage grey = ReadPng(png, kMaximumTipSide, why);
-    if (grey.isNull())
-        return QImage();
-    grey = grey.convertToFormat(QImage::Format_Grayscale8);
-    QImage coverage(grey.size(), QImage::Format_ARGB32);
-    const int width = grey.width(), height = grey.height();
-    for (int y = 0; y < height; ++y) {
-        const uchar* in = grey.constScanLine(y);
-        auto* out = reinterpret_cast<QRgb*>(coverage.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            out[x] = qRgba(0, 0, 0, in[x]);
-    }
-    return coverage;
+    const QImage grey = ReadPng(png, kMaximumTipSide, why);
+    return grey.isNull() ? QImage() : grey.convertToFormat(QImage::Format_Grayscale8);
+}
+
+// The pixels a stored tip holds once decoded, by its image's header; 0 for
+// a round kind, no image, or an image its decoding refuses.
+qint64 StoredTipPixels(const QCborMap& map)
+{
+    const QString kind = map.value(kTipKind).toString();
+    if (kind == VLRoundTip::Shared()->TypeID() || kind == VLSoftRoundTip::Shared()->TypeID())
+        return 0;
+    const QCborValue png = map.value(BRUSH_NEW_SET::TIP_IMAGE);
+    if (!png.isByteArray())
+        return 0;
+    QBuffer buffer;
+    buffer.setData(png.toByteArray());
+    buffer.open(QIODevice::ReadOnly);
+    const QSize size = QImageReader(&buffer, "PNG").size();
+    if (!size.isValid() || size.width() < 1 || size.height() < 1 || size.width() > kMaximumTipSide ||
+        size.height() > kMaximumTipSide)
+        return 0;
+    return qint64(size.width()) * size.height();
 }
 
 bool ReadNumber(const QCborValue& value, double* number)
@@ -272,7 +272,7 @@ VLBrushTipPointer ReadTip(const Entry& entry, QString* why)
         *why = QStringLiteral("the tip image: %1").arg(reason);
         return nullptr;
     }
-    VLBrushTipPointer tip = VLSampledTip::FromImage(coverage);
+    VLBrushTipPointer tip = VLSampledTip::FromCoverage(coverage);
     if (!tip)
         *why = QStringLiteral("the tip image is empty");
     return tip;
@@ -753,24 +753,58 @@ bool VLBrushPresetFile::Decode(const QByteArray& bytes, Result* result, QString*
     Patterns patterns(head.value(kPatterns).toArray(), patternFiles);
     // The entries are independent of one another (values decoded, tip
     // images decoded, tip pyramids built): they are made side by side on the
-    // global pool and taken in their order.
-    std::vector<std::unique_ptr<VLBrushImpl>> made(ranges.size());
-    std::vector<QString> reasons(ranges.size());
-    VLParallelFor(int(ranges.size()), [&](int i) {
-        const auto& [start, end] = ranges[std::size_t(i)];
+    // global pool and taken in their order. First the pixels of each entry's
+    // tips, by their images' headers, share the file's budget in file order,
+    // so the brushes past it are the same on every read.
+    const auto parse = [&](std::size_t i, QCborMap* map, QString* why) {
+        const auto& [start, end] = ranges[i];
         QCborStreamReader item(bytes.constData() + start, end - start);
         const QCborValue entry = QCborValue::fromCbor(item);
         if (item.lastError() != QCborError::NoError)
-            reasons[std::size_t(i)] = QStringLiteral("the entry does not decode (%1)").arg(item.lastError().toString());
-        else if (entry.isMap())
-            made[std::size_t(i)].reset(DecodeBrush(entry.toMap(), patterns, &reasons[std::size_t(i)]));
+            *why = QStringLiteral("the entry does not decode (%1)").arg(item.lastError().toString());
+        else if (!entry.isMap())
+            *why = QStringLiteral("the entry is not a map");
         else
-            reasons[std::size_t(i)] = QStringLiteral("the entry is not a map");
+            *map = entry.toMap();
+        return why->isEmpty();
+    };
+    std::vector<QString> reasons(ranges.size());
+    std::vector<qint64> tipPixels(ranges.size(), 0);
+    std::vector<QString> names(ranges.size());
+    VLParallelFor(int(ranges.size()), [&](int i) {
+        QCborMap map;
+        if (!parse(std::size_t(i), &map, &reasons[std::size_t(i)]))
+            return;
+        tipPixels[std::size_t(i)] = StoredTipPixels(map) + StoredTipPixels(map.value(kDualTip).toMap()) +
+                                    StoredTipPixels(map.value(kDualTipDefault).toMap());
+        names[std::size_t(i)] = map.value(BRUSH_NEW_SET::NAME).toString();
+    });
+    qint64 budget = kMaximumTipPixels;
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        if (!reasons[i].isEmpty())
+            continue;
+        if (tipPixels[i] > budget)
+            reasons[i] = QStringLiteral("its tips (%1 pixels) pass what is left of the %2 pixels the tips of one "
+                                        "file may hold")
+                             .arg(tipPixels[i])
+                             .arg(kMaximumTipPixels);
+        else
+            budget -= tipPixels[i];
+    }
+    std::vector<std::unique_ptr<VLBrushImpl>> made(ranges.size());
+    VLParallelFor(int(ranges.size()), [&](int i) {
+        QString& why = reasons[std::size_t(i)];
+        QCborMap map;
+        if (why.isEmpty() && parse(std::size_t(i), &map, &why))
+            made[std::size_t(i)].reset(DecodeBrush(map, patterns, &why));
     });
     for (std::size_t i = 0; i < made.size(); ++i) {
         if (!made[i]) {
             ++result->skipped;
-            VL_LOG(QStringLiteral("A brush preset was skipped: %1.").arg(reasons[i]));
+            const QString reason =
+                names[i].isEmpty() ? reasons[i] : QStringLiteral("\"%1\": %2").arg(names[i], reasons[i]);
+            result->reasons.append(reason);
+            VL_LOG(QStringLiteral("A brush preset was skipped: %1.").arg(reason));
             continue;
         }
         result->brushes.append(made[i].release());

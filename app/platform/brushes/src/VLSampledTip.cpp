@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -28,11 +29,46 @@ bool HasRealAlpha(const QImage& image)
 
 } // namespace
 
-VLBrushTipPointer VLSampledTip::FromImage(const QImage& image)
+VLBrushTipPointer VLSampledTip::FromImage(const QImage& imageIn)
 {
-    if (image.isNull())
+    if (imageIn.isNull())
         return nullptr;
-    return VLBrushTipPointer(new VLSampledTip(image));
+    QImage image = imageIn.convertToFormat(QImage::Format_ARGB32);
+    if (image.width() > VLBrushLimits::MaximumSize || image.height() > VLBrushLimits::MaximumSize)
+        image = image.scaled(VLBrushLimits::MaximumSize, VLBrushLimits::MaximumSize, Qt::KeepAspectRatio,
+                             Qt::SmoothTransformation);
+    const bool alpha = HasRealAlpha(image);
+    Level base;
+    base.width = image.width();
+    base.height = image.height();
+    base.levels.resize(std::size_t(base.width) * base.height);
+    for (int y = 0; y < base.height; ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        quint8* out = base.levels.data() + std::size_t(y) * base.width;
+        for (int x = 0; x < base.width; ++x)
+            out[x] = quint8(alpha ? qAlpha(in[x]) : 255 - qGray(in[x]));
+    }
+    return VLBrushTipPointer(new VLSampledTip(std::move(base)));
+}
+
+VLBrushTipPointer VLSampledTip::FromCoverage(const QImage& coverageIn)
+{
+    if (coverageIn.isNull())
+        return nullptr;
+    QImage coverage = coverageIn.convertToFormat(QImage::Format_Grayscale8);
+    if (coverage.width() > VLBrushLimits::MaximumSize || coverage.height() > VLBrushLimits::MaximumSize)
+        coverage = coverage
+                       .scaled(VLBrushLimits::MaximumSize, VLBrushLimits::MaximumSize, Qt::KeepAspectRatio,
+                               Qt::SmoothTransformation)
+                       .convertToFormat(QImage::Format_Grayscale8);
+    Level base;
+    base.width = coverage.width();
+    base.height = coverage.height();
+    base.levels.resize(std::size_t(base.width) * base.height);
+    for (int y = 0; y < base.height; ++y)
+        std::memcpy(base.levels.data() + std::size_t(y) * base.width, coverage.constScanLine(y),
+                    std::size_t(base.width));
+    return VLBrushTipPointer(new VLSampledTip(std::move(base)));
 }
 
 QImage VLSampledTip::PaintedPart(const QImage& imageIn)
@@ -67,27 +103,8 @@ QImage VLSampledTip::PaintedPart(const QImage& imageIn)
     return coverage;
 }
 
-VLSampledTip::VLSampledTip(const QImage& imageIn)
+VLSampledTip::VLSampledTip(Level base)
 {
-    QImage image = imageIn.convertToFormat(QImage::Format_ARGB32);
-    if (image.width() > VLBrushLimits::MaximumSize || image.height() > VLBrushLimits::MaximumSize)
-        image = image.scaled(VLBrushLimits::MaximumSize, VLBrushLimits::MaximumSize, Qt::KeepAspectRatio,
-                             Qt::SmoothTransformation);
-    const bool alpha = HasRealAlpha(image);
-    Level base;
-    base.width = image.width();
-    base.height = image.height();
-    base.levels.resize(std::size_t(base.width) * base.height);
-    m_source = QImage(image.size(), QImage::Format_ARGB32);
-    for (int y = 0; y < base.height; ++y) {
-        const QRgb* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        QRgb* out = reinterpret_cast<QRgb*>(m_source.scanLine(y));
-        for (int x = 0; x < base.width; ++x) {
-            const int level = alpha ? qAlpha(in[x]) : 255 - qGray(in[x]);
-            base.levels[std::size_t(y) * base.width + x] = quint8(level);
-            out[x] = quint32(level) << 24;
-        }
-    }
     m_pyramid.push_back(std::move(base));
     // Box filter down, each level half the last, to a level of one pixel.
     while (m_pyramid.back().width > 1 || m_pyramid.back().height > 1) {
@@ -112,6 +129,28 @@ VLSampledTip::VLSampledTip(const QImage& imageIn)
         }
         m_pyramid.push_back(std::move(coarse));
     }
+}
+
+QImage VLSampledTip::SourceImage() const
+{
+    const Level& base = m_pyramid.front();
+    QImage source(base.width, base.height, QImage::Format_ARGB32);
+    for (int y = 0; y < base.height; ++y) {
+        const quint8* in = base.levels.data() + std::size_t(y) * base.width;
+        QRgb* out = reinterpret_cast<QRgb*>(source.scanLine(y));
+        for (int x = 0; x < base.width; ++x)
+            out[x] = quint32(in[x]) << 24;
+    }
+    return source;
+}
+
+QImage VLSampledTip::Coverage() const
+{
+    const Level& base = m_pyramid.front();
+    QImage coverage(base.width, base.height, QImage::Format_Grayscale8);
+    for (int y = 0; y < base.height; ++y)
+        std::memcpy(coverage.scanLine(y), base.levels.data() + std::size_t(y) * base.width, std::size_t(base.width));
+    return coverage;
 }
 
 QString VLSampledTip::TypeID() const

@@ -7,6 +7,8 @@
 #include "VLBrushPresetFile.h"
 #include "VLCborSafeReader.h"
 #include "VLDefaultBrushSets.h"
+#include "VLLogCapture.h"
+#include "VLBrushParams.h"
 #include "VLRoundTip.h"
 #include "VLSampledTip.h"
 #include "VLUID.h"
@@ -23,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -300,6 +304,65 @@ TEST(VLBrushPresetFile, TipImagesAreCheckedBeforeDecoding)
     EXPECT_EQ(read.skipped, 3);
     ASSERT_EQ(brushes.size(), 1u);
     EXPECT_EQ(brushes[0]->VLBrushBasePart::GetSize(), 20);
+}
+
+// A small file of many large tips (a disc of the largest side packs into a
+// few kilobytes): the tips of one file share a pixel budget, the brushes
+// past it are left out by name, and a tip is held as its 8-bit coverage, so
+// the read stays far below what the tips would take as colour images.
+TEST(VLBrushPresetFile, LargeTipsShareTheFilesBudget)
+{
+    const int side = VLBrushLimits::MaximumSize;
+    const QByteArray png = [side] {
+        QImage disc(side, side, QImage::Format_Grayscale8);
+        const double radius = side / 2.0;
+        for (int y = 0; y < side; ++y) {
+            uchar* row = disc.scanLine(y);
+            for (int x = 0; x < side; ++x) {
+                const double dx = x + 0.5 - radius, dy = y + 0.5 - radius;
+                row[x] = dx * dx + dy * dy < radius * radius ? 255 : 0;
+            }
+        }
+        return Png(disc);
+    }();
+    const qint64 tipPixels = qint64(side) * side;
+    const int within = int(VLBrushPresetFile::kMaximumTipPixels / tipPixels);
+    ASSERT_GE(within, 16) << "at least what one brush exchange file may bring";
+    const int count = within + 8;
+    QCborArray entries;
+    for (int i = 0; i < count; ++i) {
+        QCborMap entry;
+        entry.insert(QStringLiteral("tip_kind"), QStringLiteral("{sampled}"));
+        entry.insert(BRUSH_NEW_SET::NAME, QStringLiteral("Tip %1").arg(i + 1));
+        entry.insert(BRUSH_NEW_SET::TIP_IMAGE, png);
+        entries.append(entry);
+    }
+    const QByteArray bytes = Document(entries);
+    ASSERT_LT(bytes.size(), 2 << 20);
+
+    VLTest::LogCapture log;
+    // The peak of the process so far may come from other tests: what this
+    // read adds to it is measured.
+    rusage before{};
+    ASSERT_EQ(::getrusage(RUSAGE_SELF, &before), 0);
+    VLBrushPresetFile::Result read;
+    QString error;
+    ASSERT_TRUE(VLBrushPresetFile::Decode(bytes, &read, &error)) << error.toStdString();
+    rusage after{};
+    ASSERT_EQ(::getrusage(RUSAGE_SELF, &after), 0);
+    const Owned brushes = Own(read.brushes);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 500 * 1024) << "growth of the peak resident size in KiB";
+    ASSERT_EQ(int(brushes.size()), within);
+    EXPECT_EQ(read.skipped, count - within);
+    for (int i = 0; i < within; ++i)
+        EXPECT_EQ(brushes[std::size_t(i)]->GetName(), QStringLiteral("Tip %1").arg(i + 1));
+    for (int i = within; i < count; ++i)
+        EXPECT_TRUE(log.Has(QStringLiteral("\"Tip %1\"").arg(i + 1))) << log.Lines().join('\n').toStdString();
+    // The coverage comes back as it was stored.
+    const QImage source = static_cast<const VLSampledTip&>(brushes[0]->Tip()).SourceImage();
+    ASSERT_EQ(source.size(), QSize(side, side));
+    EXPECT_EQ(qAlpha(source.pixel(side / 2, side / 2)), 255);
+    EXPECT_EQ(qAlpha(source.pixel(0, 0)), 0);
 }
 
 TEST(VLBrushPresetFile, CutAndFlippedFilesNeverCrash)

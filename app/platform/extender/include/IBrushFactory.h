@@ -32,7 +32,8 @@ public:
     // owns them); false, with a reason, when the file does not decode (out
     // then holds nothing new). A factory that keeps no presets answers false.
     // *skipped (when given) counts the entries of a file that decodes that
-    // were left out for unusable values.
+    // were left out for unusable values; *error then says why the first of
+    // them were.
     virtual bool LoadPresets(const QString& file, QList<IBrush*>& out, QString* error, int* skipped = nullptr);
     // Writes the brushes the factory made as a tool's presets file; a cut
     // short write leaves the old file whole.

@@ -461,6 +461,12 @@ VLCMSProfile VLCodecsReadProcessor::GetEmbeddedProfile() const
     return profile;
 }
 
+bool VLCodecsReadProcessor::HasUnreadableProfile() const
+{
+    return m_magick && m_magick->isValid() && MagickCore::GetImageProfile(m_magick->constImage(), "icc") &&
+           GetEmbeddedProfile().IsEmpty();
+}
+
 void VLCodecsReadProcessor::CopyPixels(VLProgressProxy& proxy, uchar* target, int stride, int width, int height,
                                        int first, int span)
 {

@@ -64,6 +64,10 @@ public:
     // The decoded image's ICC profile; empty when there is none or it does
     // not load.
     VLCMSProfile GetEmbeddedProfile() const;
+    // Whether the decoded image embeds a profile that GetEmbeddedProfile
+    // leaves out (it does not load or does not fit the pixels). Before
+    // Convert, which drops it.
+    bool HasUnreadableProfile() const;
 
     // The size of the file's first image; invalid when it cannot be read.
     static QSize ReadImageSize(const QString& fileName);

@@ -93,7 +93,7 @@ QImage VLCodecsReader::ReadPreview(const QString& fileName)
     return job.GetPreviewImage();
 }
 
-bool VLCodecsReader::DecideProfile(const VLCMSProfile& embedded, bool ask, const QString& fileName,
+bool VLCodecsReader::DecideProfile(const VLCMSProfile& embedded, bool unreadable, bool ask, const QString& fileName,
                                    QWidget* parent, VLCMSProfile& target, bool& convert) const
 {
     {
@@ -103,7 +103,7 @@ bool VLCodecsReader::DecideProfile(const VLCMSProfile& embedded, bool ask, const
     convert = true;
     if (!ask)
         return true;
-    return VLInternalPrompts::AskColorProfile(embedded, target, convert, fileName, parent);
+    return VLInternalPrompts::AskColorProfile(embedded, target, convert, fileName, parent, unreadable);
 }
 
 VLImage<KTRGBA32i, 128, 128> VLCodecsReader::ReadImage(const QString& fileName, const QByteArray& options,
@@ -130,8 +130,8 @@ VLImage<KTRGBA32i, 128, 128> VLCodecsReader::ReadImage(const QString& fileName, 
     if (GetStatus() == StatusOk) {
         VLCMSProfile target;
         bool convert = true;
-        if (!DecideProfile(job.GetEmbeddedProfile(), dialogs, QFileInfo(fileName).fileName(), parent, target,
-                           convert)) {
+        if (!DecideProfile(job.GetEmbeddedProfile(), job.HasUnreadableProfile(), dialogs,
+                           QFileInfo(fileName).fileName(), parent, target, convert)) {
             QWriteLocker locker(&m_lock);
             m_status = StatusCancelled;
         } else {

@@ -43,8 +43,9 @@ public:
 private:
     void SetStatusFrom(const VLCodecsReadProcessor& job);
     // The colour-profile decision; false when a question was declined.
-    bool DecideProfile(const VLCMSProfile& embedded, bool ask, const QString& fileName, QWidget* parent,
-                       VLCMSProfile& target, bool& convert) const;
+    // unreadable: the file embeds a profile that is left out.
+    bool DecideProfile(const VLCMSProfile& embedded, bool unreadable, bool ask, const QString& fileName,
+                       QWidget* parent, VLCMSProfile& target, bool& convert) const;
 
     mutable QReadWriteLock m_lock;
     VLCodecsReadProcessor* m_job = nullptr;

@@ -436,11 +436,15 @@ void VLImagePSDReadProcessor::ReadLayers(ReadState& state)
             }
         }
         // A record that holds no pixels costs nothing (it becomes an empty
-        // layer), whatever rectangle it names.
-        if ((layer.kind == psd::KindAny || layer.kind == psd::KindText) && !psd::HoldsNoPixels(&header, &layer))
-            pixels += Side(layer.left, layer.right) * Side(layer.top, layer.bottom);
+        // layer), whatever rectangle it names; of the others only the part
+        // the parser keeps is made.
+        if ((layer.kind == psd::KindAny || layer.kind == psd::KindText) && !psd::HoldsNoPixels(&header, &layer)) {
+            const psd::Area kept = psd::KeptArea(&header, layer.left, layer.top, layer.right, layer.bottom);
+            pixels += kept.Width() * kept.Height();
+        }
         if (const psd::LayerMask* mask = MaskOf(layer, false)) {
-            const int64_t area = Side(mask->left, mask->right) * Side(mask->top, mask->bottom);
+            const psd::Area kept = psd::KeptArea(&header, mask->left, mask->top, mask->right, mask->bottom);
+            const int64_t area = kept.Width() * kept.Height();
             pixels += area > 0 ? area : canvas;
         }
     }

@@ -114,12 +114,14 @@ void TakeChosen(int index, VLCMSProfile& target)
 } // namespace
 
 bool AskColorProfile(const VLCMSProfile& fileProfile, VLCMSProfile& target, bool& convert, const QString& fileName,
-                     QWidget* parent)
+                     QWidget* parent, bool unreadable)
 {
     if (fileProfile.IsEmpty()) {
         if (VLApplication::GetColorManagementMissingPolicy() != VLApplication::MissingAsk)
             return true;
         KTMissingProfileQuestion question(parent);
+        if (unreadable)
+            question.SetProfileUnreadable();
         question.SetFileName(fileName);
         if (question.Exec(true) != 1)
             return false;

@@ -82,9 +82,11 @@ namespace VLInternalPrompts {
 void Execute(QObject* emitter, KTOperationProgress& prompt, const std::function<void()>& cancel);
 
 // The colour-management policies, asking the user where a policy says so;
-// false when a question was declined.
+// false when a question was declined. unreadable: the file embeds a profile
+// that is left out (it does not load or does not fit the pixels); it is
+// treated as missing, and the question about a missing profile says so.
 bool AskColorProfile(const VLCMSProfile& fileProfile, VLCMSProfile& target, bool& convert, const QString& fileName,
-                     QWidget* parent);
+                     QWidget* parent, bool unreadable = false);
 
 // A meta block that could not be applied whole: the document is marked
 // modified, and the user is told when dialogs may be shown.

@@ -11,9 +11,11 @@
 #include "VLMagickSupport.h"
 #include <VLImageBlock.h>
 
+#include <KTDialog.h>
 #include <KTDocumentManager.h>
 #include <KTKernelTesting.h>
 #include <KTOperationProgress.h>
+#include <VLApplication.h>
 #include <VLMemInfo.h>
 
 #include <VLOversizedImages.h>
@@ -23,6 +25,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -617,22 +620,31 @@ TEST_F(VLCodecsReaderTest, PreviewsFitIn256)
     EXPECT_EQ(centre.alpha(), 255);
 }
 
-// A JPEG whose embedded colour profile does not load is read without it,
-// and the log says so.
-TEST_F(VLCodecsReaderTest, ABrokenEmbeddedProfileIsLoggedAndLeftOut)
+namespace {
+
+// An 8 x 8 JPEG with an APP2 segment of the profile's form holding no
+// profile.
+QByteArray BrokenProfileJpeg()
 {
     QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(QColor(200, 40, 40));
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(picture.save(&buffer, "JPEG", 95));
-    // An APP2 segment of the profile's form, holding no profile.
+    EXPECT_TRUE(picture.save(&buffer, "JPEG", 95));
     QByteArray segment = QByteArray("ICC_PROFILE", 12) + char(1) + char(1) + QByteArray(120, char(0x5a));
     const int length = segment.size() + 2;
     const QByteArray marker = QByteArray("\xff\xe2", 2) + char(length >> 8) + char(length & 0xff);
-    const QByteArray jpeg = buffer.data().left(2) + marker + segment + buffer.data().mid(2);
+    return buffer.data().left(2) + marker + segment + buffer.data().mid(2);
+}
+
+} // namespace
+
+// A JPEG whose embedded colour profile does not load is read without it,
+// and the log says so.
+TEST_F(VLCodecsReaderTest, ABrokenEmbeddedProfileIsLoggedAndLeftOut)
+{
     const QString path = Path(QStringLiteral("broken-profile.jpg"));
-    WriteFile(path, jpeg);
+    WriteFile(path, BrokenProfileJpeg());
 
     VLTest::LogCapture log;
     VLCodecsReader reader;
@@ -641,6 +653,47 @@ TEST_F(VLCodecsReaderTest, ABrokenEmbeddedProfileIsLoggedAndLeftOut)
     EXPECT_EQ(reader.GetStatus(), 0);
     EXPECT_EQ(image.Width(), 8);
     EXPECT_EQ(log.Count(QStringLiteral("The colour profile embedded in ") + path), 1) << log.Lines().join('\n').toStdString();
+}
+
+// Where the policy asks about a file without a profile, a file whose
+// embedded profile does not load gets that question, saying that its
+// profile is there but cannot be used; where the policy does not ask,
+// nothing is shown.
+TEST_F(VLCodecsReaderTest, ABrokenEmbeddedProfileIsToldWhereThePolicyAsks)
+{
+    const QString path = Path(QStringLiteral("broken-profile.jpg"));
+    WriteFile(path, BrokenProfileJpeg());
+    const VLApplication::ColorManagementMissingPolicy kept = VLApplication::GetColorManagementMissingPolicy();
+    KTKernelTesting::SetEnabled(true);
+    struct Case
+    {
+        const char* what;
+        VLApplication::ColorManagementMissingPolicy policy;
+        int questions;
+    };
+    for (const Case& c : {Case{"asked", VLApplication::MissingAsk, 1}, Case{"not asked", VLApplication::MissingDoNotAsk, 0}}) {
+        VLApplication::SetColorManagementMissingPolicy(c.policy);
+        KTKernelTesting::Reset();
+        QString message;
+        KTKernelTesting::AnswerDialog([&message](KTDialog* dialog) {
+            if (const auto* label = dialog->findChild<QLabel*>(QStringLiteral("m_pMainMessage")))
+                message = label->text();
+            return 1;
+        });
+        VLCodecsReader reader;
+        reader.SetWorkingProfile(VLCMSProfile::CreateSRGB());
+        const VLImage<KTRGBA32i, 128, 128> image = reader.ReadImage(path, true, nullptr);
+        EXPECT_EQ(reader.GetStatus(), 0) << c.what;
+        EXPECT_EQ(image.Width(), 8) << c.what;
+        EXPECT_EQ(KTKernelTesting::DialogRuns(), c.questions) << c.what;
+        if (c.questions == 1) {
+            EXPECT_EQ(message.toStdString(),
+                      "The color profile embedded in image \"broken-profile.jpg\" is damaged or does not fit the "
+                      "image; it is left out.")
+                << c.what;
+        }
+    }
+    VLApplication::SetColorManagementMissingPolicy(kept);
 }
 
 TEST_F(VLCodecsReaderTest, ColourProfilesByPolicyAndQuestion)

@@ -253,6 +253,71 @@ TEST(PsdParser, DamagedChannelDataFailsAndLeavesZerosNotStaleMemory)
     }
 }
 
+// A plane cut to its kept part (a 2 x 2 canvas keeps x and y from -2 to 3
+// of a layer at -6, -4) reads its rows with the checks of a whole plane
+// where it reads them: damaged data there fails, and a file cut anywhere
+// never reads past its bytes. The planes made hold the kept part only.
+TEST(PsdParser, ClippedPlanesKeepTheChecksOfTheRowsTheyRead)
+{
+    const int w = 14, h = 10;
+    const QRect rect(-6, -4, w, h);
+    QByteArray samples;
+    for (int i = 0; i < w * h; ++i)
+        samples.append(char(i * 7));
+    struct Case
+    {
+        const char* what;
+        QByteArray channel;
+    };
+    QByteArray badZip = EncodeChannel(samples, w, h, 8, Zip);
+    badZip[6] = char(badZip[6] ^ 0x5A);
+    BE hugeRows;
+    hugeRows.U16(PackBits);
+    for (int y = 0; y < h; ++y)
+        hugeRows.U16(0xFFFF);
+    QByteArray shortRows = EncodeChannel(samples, w, h, 8, PackBits);
+    shortRows.chop(w * 2);
+    const QByteArray shortZip = BE().U16(Zip).Raw(Deflate(QByteArray(w * 3, char(1)))).Bytes();
+    for (const Case& c : {Case{"corrupt zip", badZip}, Case{"short raw", EncodeChannel(samples, w, h, 8, Raw).left(40)},
+                          Case{"row lengths beyond the channel", hugeRows.Bytes()},
+                          Case{"packed rows cut short", shortRows},
+                          Case{"zip ending before the kept rows", shortZip}}) {
+        PsdLayer layer = PlainLayer("bad", rect);
+        layer.channels = {{0, c.channel}};
+        File file = OneLayer(layer);
+        file.width = 2;
+        file.height = 2;
+        Parsed p(Write(file));
+        ASSERT_TRUE(p.section && p.section->layerCount == 1) << c.what;
+        bool loaded = true;
+        Printed([&] { loaded = p.Load(0); });
+        EXPECT_FALSE(loaded) << c.what;
+    }
+    for (int method : {Raw, PackBits, Zip, ZipPredicted}) {
+        File file = OneLayer(PixelLayer("cut", rect, method, [](int x, int y) { return quint32(x * 31 + y * 17); }));
+        file.width = 2;
+        file.height = 2;
+        const QByteArray bytes = Write(file);
+        {
+            Parsed whole(bytes);
+            ASSERT_TRUE(whole.section && whole.section->layerCount == 1) << method;
+            ASSERT_TRUE(whole.Load(0)) << method;
+            const psd::Layer& layer = whole.LayerAt(0);
+            EXPECT_EQ(QRect(QPoint(layer.left, layer.top), QPoint(layer.right - 1, layer.bottom - 1)),
+                      QRect(-2, -2, 6, 6))
+                << method;
+            // Blue at kept (0, 0) is the layer's (4, 2).
+            ASSERT_NE(layer.channels[2].plane, nullptr) << method;
+            EXPECT_EQ(static_cast<const uint8_t*>(layer.channels[2].plane)[0], uint8_t(4 * 31 + 2 * 17)) << method;
+        }
+        for (int size = 0; size < bytes.size(); ++size) {
+            Parsed p(bytes.left(size));
+            if (p.section && p.section->layerCount == 1)
+                Printed([&] { p.Load(0); });
+        }
+    }
+}
+
 TEST(PsdParser, MasksTakeTheirPlanesDefaultsAndRectangles)
 {
     // One mask (20 bytes) whose channel holds nothing: the default colour.

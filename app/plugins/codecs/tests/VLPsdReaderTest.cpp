@@ -49,6 +49,13 @@ quint32 HalfTransparent(int x, int y)
     return 0x80000000u | quint32(200 - x) << 16 | quint32(y) << 8 | 7u;
 }
 
+// Every sample of every channel apart from its neighbours'.
+quint32 Patchwork(int x, int y)
+{
+    return quint32(128 + (x * 13 + y * 7) % 128) << 24 | quint32(x * 9 & 255) << 16 | quint32(y * 17 & 255) << 8 |
+           quint32(x * y & 255);
+}
+
 // An adjustment that records the raw values it is handed.
 class RecordingAdjustment : public VLAdjustment
 {
@@ -407,6 +414,120 @@ TEST_F(VLPsdReaderTest, ParserMessagesGoToTheLog)
     int status = -1;
     Open(Write(file), &status);
     EXPECT_TRUE(log.Has(QStringLiteral("Unsupported compression type 7"))) << log.Lines().join('\n').toStdString();
+}
+
+// A layer reaching far beyond the canvas keeps its pixels over the canvas
+// and one canvas width and height beyond each edge (as a layer partly off
+// the canvas keeps them); beyond that nothing is allocated or decoded: a
+// 1 x 1 canvas with a 12000 x 12000 layer of ZIP data (a plane of 144 MB in
+// a few hundred kilobytes) reads as a 3 x 3 layer.
+TEST_F(VLPsdReaderTest, LayerFarBeyondTheCanvasIsClippedBeforeAnythingIsAllocated)
+{
+    const int side = 12000;
+    const QByteArray zeros = DeflateZeros(qint64(side) * side);
+    ASSERT_FALSE(zeros.isEmpty());
+    PsdLayer huge;
+    huge.name = "huge";
+    huge.rect = QRect(-side / 2, -side / 2, side, side);
+    for (int id : {-1, 0, 1, 2})
+        huge.channels.append(VLPsdTest::Channel{id, BE().U16(Zip).Raw(zeros).Bytes()});
+    File file;
+    file.width = 1;
+    file.height = 1;
+    file.layers = {huge};
+    const QByteArray bytes = Write(file);
+    ASSERT_LT(bytes.size(), 1 << 20);
+    // The peak of the process so far may come from other tests: what this
+    // read adds to it is measured.
+    rusage before{};
+    ASSERT_EQ(::getrusage(RUSAGE_SELF, &before), 0);
+    int status = -1;
+    KTDocumentInterface* document = Open(bytes, &status);
+    rusage after{};
+    ASSERT_EQ(::getrusage(RUSAGE_SELF, &after), 0);
+    ASSERT_EQ(status, 0);
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->GetLayerCount(), 2u);
+    EXPECT_EQ(document->GetLayerRect(1), QRect(-1, -1, 3, 3));
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 200 * 1024) << "growth of the peak resident size in KiB";
+}
+
+// The part kept of a layer that is clipped has the pixels the whole layer
+// has there, by every method and depth, and so has its mask: the rows above
+// are skipped by their lengths, the columns beside dropped. The same layer
+// on a canvas large enough to keep all of it is the reference.
+TEST_F(VLPsdReaderTest, ClippedLayerKeepsThePixelsOfTheWholeLayer)
+{
+    const QRect rect(-9, -5, 22, 13);
+    // A 4 x 3 canvas keeps x -4 to 7 and y -3 to 5.
+    const QRect kept(-4, -3, 12, 9);
+    for (int depth : {8, 16, 32}) {
+        for (int method : {Raw, PackBits, Zip, ZipPredicted}) {
+            const std::string what = "depth " + std::to_string(depth) + ", method " + std::to_string(method);
+            PsdLayer layer = PixelLayer("patchwork", rect, method, Patchwork, true, depth);
+            if (depth == 8) {
+                QByteArray levels;
+                for (int y = 0; y < rect.height(); ++y)
+                    for (int x = 0; x < rect.width(); ++x)
+                        levels.append(char(x * 11 + y * 5));
+                layer.hasMask = true;
+                layer.mask.rect = rect;
+                layer.channels.append({-2, EncodeChannel(levels, rect.width(), rect.height(), 8, method)});
+            }
+            File whole;
+            whole.depth = depth;
+            whole.width = 31;
+            whole.height = 18;
+            whole.layers = {layer};
+            File clipped = whole;
+            clipped.width = 4;
+            clipped.height = 3;
+            int status = -1;
+            KTDocumentInterface* reference = Open(Write(whole), &status);
+            ASSERT_EQ(status, 0) << what;
+            ASSERT_NE(reference, nullptr) << what;
+            ASSERT_EQ(reference->GetLayerRect(1), rect) << what;
+            KTDocumentInterface* document = Open(Write(clipped), &status);
+            ASSERT_EQ(status, 0) << what;
+            ASSERT_NE(document, nullptr) << what;
+            ASSERT_EQ(document->GetLayerRect(1), kept) << what;
+            KTDocumentLayerLockerForRead lockReference(reference, 1);
+            KTDocumentLayerLockerForRead lock(document, 1);
+            const VLImage<KTRGBA32i, 128, 128>& all = *reference->GetLayerImage(1);
+            const VLImage<KTRGBA32i, 128, 128>& part = *document->GetLayerImage(1);
+            for (int y = 0; y < kept.height(); ++y)
+                for (int x = 0; x < kept.width(); ++x)
+                    ASSERT_EQ(PsdPixel(part, x, y),
+                              PsdPixel(all, x + kept.left() - rect.left(), y + kept.top() - rect.top()))
+                        << what << " at " << x << "," << y;
+            if (depth != 8)
+                continue;
+            ASSERT_TRUE(document->HasLayerMask(1)) << what;
+            ASSERT_EQ(reference->GetMaskRect(1), rect) << what;
+            ASSERT_EQ(document->GetMaskRect(1), kept) << what;
+            const auto* allMask = reference->GetLayerMask(1);
+            const auto* partMask = document->GetLayerMask(1);
+            for (int y = 0; y < kept.height(); ++y)
+                for (int x = 0; x < kept.width(); ++x)
+                    ASSERT_EQ(partMask->GetPixel(x, y).value,
+                              allMask->GetPixel(x + kept.left() - rect.left(), y + kept.top() - rect.top()).value)
+                        << what << " mask at " << x << "," << y;
+        }
+    }
+    // A text record keeps the place that places its text, whatever its
+    // planes keep.
+    PsdLayer text = PixelLayer("text", QRect(-30, 1, 40, 2), Raw, Patchwork);
+    text.blocks = Block("TySh", TypeToolBlock(QStringLiteral("Hi"), "/FontSize 12", "warpNone", 0, 0, 0, true));
+    File file;
+    file.width = 4;
+    file.height = 3;
+    file.layers = {text};
+    int status = -1;
+    KTDocumentInterface* document = Open(Write(file), &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->GetLayerType(1), int(KTDocumentInterface::TextLayer));
+    EXPECT_EQ(document->GetTextPosition(1), QPoint(-30, 1));
 }
 
 TEST_F(VLPsdReaderTest, CancelledReadEndsWithStatusOneAndNoDocumentFromTheReader)

@@ -50,6 +50,9 @@ QByteArray EncodeChannel(const QByteArray& samples, int width, int height, int d
 QByteArray PackBitsRow(const QByteArray& row);
 // zlib bytes.
 QByteArray Deflate(const QByteArray& bytes);
+// zlib bytes of count zero bytes, made piece by piece (a plane far larger
+// than its few compressed bytes).
+QByteArray DeflateZeros(qint64 count);
 
 struct Channel
 {

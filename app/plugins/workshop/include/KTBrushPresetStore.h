@@ -9,7 +9,7 @@
 // logged, the user told once, and the next source is used. A copy some of
 // whose brushes do not decode gives the others and is first copied to
 // "<file>.bad", since the next save writes only what decoded; the user is
-// told how many were left out. Something that is not a regular file there
+// told how many were left out, and why the first three were, by name. Something that is not a regular file there
 // (a FIFO, a folder) is never opened: the next source is used.
 // Save writes the user copy through the brush factory (a cut-short write
 // leaves the old file whole); a folder that cannot be written keeps the

@@ -2,6 +2,7 @@
 // folder, new, deleted and imported brushes coming back in a new store,
 // damaged files and a folder that cannot be written.
 
+#include "BRUSH_NEW_SET.h"
 #include "IBrush.h"
 #include "IBrushFactory.h"
 #include "IBrushTexture.h"
@@ -192,7 +193,7 @@ static QByteArray Spoiled(const QByteArray& written, const std::function<void(QC
 
 // Entries that do not decode cost the user nothing: the file as it was is
 // kept aside before anything writes it again, the others are used, and the
-// user is told how many were left out.
+// user is told how many were left out, naming them and saying why.
 TEST_F(BrushPresetStoreTest, EntriesThatDoNotDecodeKeepTheFileAsideAndTheRestAreUsed)
 {
     tool->OnNewBrush(tool->GetCurrentPreset());
@@ -202,7 +203,10 @@ TEST_F(BrushPresetStoreTest, EntriesThatDoNotDecodeKeepTheFileAsideAndTheRestAre
     const int count = int(QCborValue::fromCbor(written).taggedValue().toMap().value(QStringLiteral("brushes")).toArray().size());
     ASSERT_GT(count, 3);
 
-    const QByteArray twoBroken = Spoiled(written, [](QCborMap& entry, int i) {
+    QString firstName;
+    const QByteArray twoBroken = Spoiled(written, [&firstName](QCborMap& entry, int i) {
+        if (i == 0)
+            firstName = entry.value(BRUSH_NEW_SET::NAME).toString();
         if (i == 0)
             entry[QStringLiteral("tip_kind")] = QStringLiteral("no such tip");
         if (i == 0)
@@ -220,8 +224,11 @@ TEST_F(BrushPresetStoreTest, EntriesThatDoNotDecodeKeepTheFileAsideAndTheRestAre
     EXPECT_EQ(Reload().size(), count - 2);
     EXPECT_EQ(Contents(kept), twoBroken) << "kept aside before any save";
     ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
-    EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().first().text.startsWith(QStringLiteral("2 brush presets")))
-        << KTKernelTesting::MessageBoxCalls().first().text.toStdString();
+    const QString told = KTKernelTesting::MessageBoxCalls().first().text;
+    EXPECT_TRUE(told.startsWith(QStringLiteral("2 brush presets"))) << told.toStdString();
+    ASSERT_FALSE(firstName.isEmpty());
+    EXPECT_TRUE(told.contains(QStringLiteral("\"%1\": unknown tip kind \"no such tip\"").arg(firstName)))
+        << told.toStdString();
     EXPECT_TRUE(log.Has(QStringLiteral("2 of the brush presets")));
     // The next save writes what decoded; the copy stays as it was.
     KTBrushPresetStore(kFile).Save(Factory(), reloaded);

@@ -107,9 +107,145 @@ void Unpredict16(uint16_t* plane, int64_t width, int64_t height)
     }
 }
 
+// The kept part of a plane of width x height samples: columns x to x + width
+// and rows y to y + height of it.
+struct Clip
+{
+    int64_t x = 0;
+    int64_t y = 0;
+    int64_t width = 0;
+    int64_t height = 0;
+};
+
+// One row of a plane as the file holds it, made what a whole plane's
+// decoding makes of it (prediction undone, samples in host order).
+void FinishRow(uint8_t* row, uint8_t* scratch, uint32_t bits, uint16_t method, int64_t width)
+{
+    if (method == 3) {
+        if (bits == 8) {
+            Unpredict8(row, width, 1);
+        } else if (bits == 16) {
+            Unpredict16(reinterpret_cast<uint16_t*>(row), width, 1);
+        } else {
+            const size_t rowBytes = size_t(width) * 4;
+            for (size_t i = 1; i < rowBytes; ++i)
+                row[i] = uint8_t(row[i] + row[i - 1]);
+            std::memcpy(scratch, row, rowBytes);
+            auto* values = reinterpret_cast<uint32_t*>(row);
+            for (int64_t x = 0; x < width; ++x) {
+                values[x] = uint32_t(scratch[x]) << 24 | uint32_t(scratch[width + x]) << 16 |
+                            uint32_t(scratch[2 * width + x]) << 8 | uint32_t(scratch[3 * width + x]);
+            }
+        }
+        return;
+    }
+    SwapToHost(row, bits, width, 1);
+}
+
+// Decodes the rows of one channel that reach into its kept part into a
+// zeroed plane of that part only; false when damaged. The checks are those
+// of the whole plane where data is read: the data must be there, a PackBits
+// row must fill its samples and ZIP data must fill the rows kept.
+bool DecodeClipped(StreamReader& reader, Allocator* allocator, uint32_t bits, uint16_t method, Channel& channel,
+                   int64_t width, int64_t height, const Clip& clip)
+{
+    const int64_t bytesPerSample = bits / 8;
+    const size_t rowBytes = size_t(width * bytesPerSample);
+    const size_t keptBytes = size_t(clip.width * bytesPerSample);
+    const int64_t end = clip.y + clip.height;
+    std::vector<uint8_t> row(rowBytes), scratch(rowBytes);
+    uint8_t* plane = nullptr;
+    const auto newPlane = [&] {
+        plane = static_cast<uint8_t*>(NewPlane(allocator, keptBytes * size_t(clip.height), 0));
+        channel.plane = plane;
+        return plane != nullptr;
+    };
+    const auto keep = [&](int64_t y) {
+        FinishRow(row.data(), scratch.data(), bits, method, width);
+        std::memcpy(plane + size_t(y - clip.y) * keptBytes, row.data() + size_t(clip.x * bytesPerSample), keptBytes);
+    };
+    switch (method) {
+    case 0: {
+        const int64_t start = reader.GetPosition();
+        if (int64_t(rowBytes) * height > reader.BytesLeft() || !newPlane())
+            return false;
+        for (int64_t y = clip.y; y < end; ++y) {
+            reader.SetPosition(start + y * int64_t(rowBytes));
+            if (!reader.Read(row.data(), uint32_t(rowBytes)))
+                return false;
+            keep(y);
+        }
+        return true;
+    }
+    case 1: {
+        std::vector<uint16_t> lengths;
+        if (!ReadRowLengths(reader, height, lengths))
+            return false;
+        int64_t above = 0, kept = 0, all = 0;
+        for (int64_t y = 0; y < height; ++y) {
+            all += lengths[size_t(y)];
+            if (y < clip.y)
+                above += lengths[size_t(y)];
+            else if (y < end)
+                kept += lengths[size_t(y)];
+        }
+        if (all > reader.BytesLeft()) {
+            reader.Fail();
+            return false;
+        }
+        reader.Skip(above);
+        uint8_t* packed = ReadCompressed(reader, allocator, kept);
+        if (!packed)
+            return false;
+        bool ok = newPlane();
+        size_t at = 0;
+        for (int64_t y = clip.y; y < end && ok; ++y) {
+            const size_t length = lengths[size_t(y)];
+            ok = DecompressRle(packed + at, length, row.data(), rowBytes);
+            at += length;
+            if (ok)
+                keep(y);
+        }
+        allocator->Free(packed);
+        return ok;
+    }
+    case 2:
+    case 3: {
+        const int64_t compressed = int64_t(channel.dataLength) - 2;
+        uint8_t* zipped = ReadCompressed(reader, allocator, compressed);
+        if (!zipped)
+            return false;
+        z_stream stream;
+        std::memset(&stream, 0, sizeof stream);
+        bool ok = newPlane() && inflateInit(&stream) == Z_OK;
+        if (ok) {
+            stream.next_in = zipped;
+            stream.avail_in = uInt(compressed);
+            for (int64_t y = 0; y < end && ok; ++y) {
+                stream.next_out = row.data();
+                stream.avail_out = uInt(rowBytes);
+                int result = Z_OK;
+                while (stream.avail_out != 0 && result == Z_OK)
+                    result = inflate(&stream, Z_NO_FLUSH);
+                ok = stream.avail_out == 0 && (result == Z_OK || result == Z_STREAM_END);
+                if (ok && y >= clip.y)
+                    keep(y);
+            }
+            inflateEnd(&stream);
+            if (!ok)
+                VL_PSD_LOG("\n***ERROR*** [PsdExtract] Error while unzipping channel data.");
+        }
+        allocator->Free(zipped);
+        return ok;
+    }
+    default:
+        return false;
+    }
+}
+
 // Decodes one channel into a zeroed plane; false when damaged.
 bool DecodeChannel(StreamReader& reader, Allocator* allocator, uint32_t bits, Channel& channel, int64_t width,
-                   int64_t height, bool* stop)
+                   int64_t height, const Clip& clip, bool* stop)
 {
     const uint16_t method = reader.U16();
     if (reader.Failed())
@@ -123,6 +259,13 @@ bool DecodeChannel(StreamReader& reader, Allocator* allocator, uint32_t bits, Ch
     const int64_t bytesPerSample = bits / 8;
     const int64_t samples = width * height;
     const size_t planeBytes = size_t(samples * bytesPerSample);
+    const bool clipped = clip.width != width || clip.height != height;
+    if (clipped && samples != 0 && method <= 3) {
+        // Nothing of the plane is kept: nothing to read.
+        if (clip.width == 0 || clip.height == 0 || (method >= 2 && channel.dataLength <= 2))
+            return true;
+        return DecodeClipped(reader, allocator, bits, method, channel, width, height, clip);
+    }
     switch (method) {
     case 0: {
         if (samples == 0)
@@ -223,6 +366,17 @@ PlaneSize ChannelDataSize(const Layer* layer, const Channel& channel)
     return size;
 }
 
+Area KeptArea(const FileHeader* header, int64_t left, int64_t top, int64_t right, int64_t bottom)
+{
+    const int64_t width = header->width, height = header->height;
+    Area area;
+    area.left = std::max(left, -width);
+    area.top = std::max(top, -height);
+    area.right = std::max(area.left, std::min(right, 2 * width));
+    area.bottom = std::max(area.top, std::min(bottom, 2 * height));
+    return area;
+}
+
 bool HoldsNoPixels(const FileHeader* header, const Layer* layer)
 {
     if (!header || !layer)
@@ -254,6 +408,26 @@ bool LoadLayerChannels(const FileHeader* header, File* file, Allocator* allocato
         layer->right = layer->left;
         layer->bottom = layer->top;
     }
+    // What is kept of each rectangle, taken before any of them changes (a
+    // mask's rectangle may size two channels).
+    const auto kept = [header](int32_t left, int32_t top, int32_t right, int32_t bottom) {
+        return KeptArea(header, left, top, right, bottom);
+    };
+    const Area layerKept = kept(layer->left, layer->top, layer->right, layer->bottom);
+    LayerMask* const masks[2] = {layer->layerMask, layer->vectorMask};
+    Area masksKept[2];
+    for (int m = 0; m < 2; ++m)
+        if (masks[m])
+            masksKept[m] = kept(masks[m]->left, masks[m]->top, masks[m]->right, masks[m]->bottom);
+    const auto clipOf = [&](const Channel& channel, const PlaneSize& size) {
+        int64_t left = layer->left, top = layer->top;
+        if (const LayerMask* mask = MaskOfChannel(layer, channel.id)) {
+            left = mask->left;
+            top = mask->top;
+        }
+        const Area area = KeptArea(header, left, top, left + size.width, top + size.height);
+        return Clip{area.left - left, area.top - top, area.Width(), area.Height()};
+    };
     for (uint32_t c = 0; c < layer->channelCount; ++c) {
         Channel& channel = layer->channels[c];
         if (noPixels && channel.id >= -1)
@@ -261,13 +435,14 @@ bool LoadLayerChannels(const FileHeader* header, File* file, Allocator* allocato
         const PlaneSize size = ChannelDataSize(layer, channel);
         if (size.width > MaxPlaneSide || size.height > MaxPlaneSide)
             return false;
+        const Clip clip = clipOf(channel, size);
         if (!stop) {
             if (channel.plane)
                 VL_PSD_LOG("\n***ASSERT FAILED*** Channel data has already been loaded.");
             else {
                 StreamReader reader(file, int64_t(channel.fileOffset));
                 reader.SetLimit(int64_t(channel.fileOffset) + channel.dataLength);
-                if (!DecodeChannel(reader, allocator, bits, channel, size.width, size.height, &stop))
+                if (!DecodeChannel(reader, allocator, bits, channel, size.width, size.height, clip, &stop))
                     ok = false;
             }
         }
@@ -278,17 +453,30 @@ bool LoadLayerChannels(const FileHeader* header, File* file, Allocator* allocato
             else if (channel.id == -2)
                 VL_PSD_LOG("\n***ASSERT FAILED*** The code failed to create a mask for this type internally. This "
                             "should never happen.");
-            channel.plane = NewPlane(allocator, size_t(size.width * bits * size.height / 8), fill);
+            channel.plane = NewPlane(allocator, size_t(clip.width * bits * clip.height / 8), fill);
             if (!channel.plane)
                 return false;
             if (bits == 32 && fill != 0) {
                 // Floating point samples: the level, not a byte pattern.
                 const float level = fill / 255.0f;
                 auto* samples = static_cast<float*>(channel.plane);
-                std::fill(samples, samples + size.width * size.height, level);
+                std::fill(samples, samples + clip.width * clip.height, level);
             }
         }
     }
+    // The planes hold the kept parts: so do the rectangles, but for a text
+    // record's, which places its text (its planes are not shown).
+    const auto narrow = [](const Area& area, int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) {
+        left = int32_t(area.left);
+        top = int32_t(area.top);
+        right = int32_t(area.right);
+        bottom = int32_t(area.bottom);
+    };
+    if (!noPixels && layer->kind != KindText)
+        narrow(layerKept, layer->left, layer->top, layer->right, layer->bottom);
+    for (int m = 0; m < 2; ++m)
+        if (masks[m])
+            narrow(masksKept[m], masks[m]->left, masks[m]->top, masks[m]->right, masks[m]->bottom);
     if (stop)
         return ok;
     for (uint32_t c = 0; c < layer->channelCount; ++c) {

@@ -20,6 +20,25 @@ struct PlaneSize
 
 PlaneSize ChannelDataSize(const Layer* layer, const Channel& channel);
 
+// A rectangle in canvas coordinates, in 64 bits.
+struct Area
+{
+    int64_t left = 0;
+    int64_t top = 0;
+    int64_t right = 0;
+    int64_t bottom = 0;
+    int64_t Width() const { return right > left ? right - left : 0; }
+    int64_t Height() const { return bottom > top ? bottom - top : 0; }
+    bool IsEmpty() const { return Width() == 0 || Height() == 0; }
+};
+
+// The part of a layer's or mask's rectangle whose pixels are kept: the
+// canvas and one canvas width and height beyond each of its edges. Pixels
+// off the canvas are kept as the document keeps them, but farther out
+// nothing is allocated or decoded, so a small file cannot claim planes many
+// times the size of its canvas.
+Area KeptArea(const FileHeader* header, int64_t left, int64_t top, int64_t right, int64_t bottom);
+
 // Whether the record's own pixels (its colour and transparency channels)
 // come to nothing: its rectangle lies wholly outside the canvas, or none of
 // those channels holds data. Such a record is read as an empty layer, and
@@ -27,7 +46,10 @@ PlaneSize ChannelDataSize(const Layer* layer, const Channel& channel);
 bool HoldsNoPixels(const FileHeader* header, const Layer* layer);
 
 // Reads and decodes every channel of the record and hands mask planes to
-// its masks. False when the data is damaged: a read falls short, a length
+// its masks. Planes hold only the kept part of their rectangle (KeptArea):
+// when a rectangle reaches beyond it, the rows above are skipped by their
+// lengths, those below never read, the columns beside dropped, and the
+// record's or mask's rectangle becomes its kept part. False when the data is damaged: a read falls short, a length
 // passes the data that exists, ZIP data does not inflate, or a plane is
 // larger than MaxPlaneSide on a side. Planes are zeroed first, so a false
 // leaves zeros where data was missing.

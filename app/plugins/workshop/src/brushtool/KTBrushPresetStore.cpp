@@ -86,9 +86,11 @@ bool KTBrushPresetStore::LoadCopy(IBrushFactory* factory, const QString& path, Q
                    .arg(skipped)
                    .arg(path, kept ? QStringLiteral("; the file is kept as %1").arg(bad) : QString()));
         KTMessageBox::WarnOnce(path, Tr("Brush Presets"),
-                               Tr("%1 brush presets could not be read and were left out. The file as it was is kept as \"%2\".")
-                                   .arg(skipped)
-                                   .arg(bad));
+                               (why.isEmpty() ? Tr("%1 brush presets could not be read and were left out. The file as "
+                                                   "it was is kept as \"%2\".")
+                                              : Tr("%1 brush presets could not be read and were left out (%3). The "
+                                                   "file as it was is kept as \"%2\"."))
+                                   .arg(QString::number(skipped), bad, why));
         return true;
     }
     if (decoded)
