@@ -7,6 +7,7 @@
 #include <KTFileIOManager.h>
 
 #include <QReadLocker>
+#include <QThread>
 #include <QTime>
 #include <QWriteLocker>
 #include <QtConcurrentRun>
@@ -225,7 +226,9 @@ void KestCommandDataSerializer::WorkObject::StartLocked()
 {
     if (m_running || m_queue.isEmpty())
         return;
-    if (m_startDelay <= 0 || !m_startTimer) {
+    // The timer lives on the interface thread: a queueing from any other
+    // starts the worker at once.
+    if (m_startDelay <= 0 || !m_startTimer || QThread::currentThread() != thread()) {
         StartNowLocked();
         return;
     }
@@ -243,7 +246,7 @@ void KestCommandDataSerializer::WorkObject::StartLocked()
 
 void KestCommandDataSerializer::WorkObject::StartNowLocked()
 {
-    if (m_startTimer)
+    if (m_startTimer && QThread::currentThread() == thread())
         m_startTimer->stop();
     if (m_running || m_queue.isEmpty())
         return;
