@@ -15,7 +15,9 @@ RUNS="${1:-7}"
 if [ -z "${VL_BENCH_IN_XVFB:-}" ]; then
   command -v xvfb-run >/dev/null || { echo "xvfb-run is missing" >&2; exit 1; }
   source "$ROOT/bench/bench_build.sh"
-  vl_bench_build Velmora minimal_window
+  # The colour profiles are resources the start checks for: without them
+  # the first start stops at the report of missing components.
+  vl_bench_build Velmora minimal_window core_colorprofiles
   VL_BENCH_IN_XVFB=1 VL_BENCH_BUILD_DIR="$BUILD" exec xvfb-run -a -s "-screen 0 1600x1000x24" bash "$0" "$RUNS"
 fi
 

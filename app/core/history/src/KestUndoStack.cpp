@@ -19,6 +19,9 @@
 
 namespace {
 
+// Milliseconds without a new step before the steps' payloads go to disk.
+constexpr int kPayloadWriteDelay = 300;
+
 constexpr int kUndoEventNumber = 74;
 constexpr int kRedoEventNumber = 75;
 // The state of a document whose saved point was dropped: each step moves the
@@ -216,6 +219,9 @@ KestUndoStack::KestUndoStack(QObject* parent)
     , d(new KestUndoStackPrivate(this))
 {
     d->serializer = new KestCommandDataSerializer(this);
+    // A step's payload is written out once the history has been quiet for
+    // a moment, not while the step's own work goes on.
+    d->serializer->SetStartDelay(kPayloadWriteDelay);
     d->inner = new QUndoStack();
     connect(d->inner, &QUndoStack::canRedoChanged, this, &KestUndoStack::canRedoChanged);
     connect(d->inner, &QUndoStack::canUndoChanged, this, &KestUndoStack::canUndoChanged);

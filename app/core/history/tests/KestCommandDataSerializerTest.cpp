@@ -6,6 +6,8 @@
 
 #include <KTFileIOManager.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -360,4 +362,49 @@ TEST(KestCommandDataSerializer, ThePrivateFolderGoesWithTheLastStackWritingThere
         EXPECT_EQ(undoFolders().size(), 1);
     }
     EXPECT_TRUE(undoFolders().isEmpty());
+}
+
+TEST(KestCommandDataSerializer, WithAStartDelayAPayloadStaysInMemoryUntilTheHistoryIsQuiet)
+{
+    KestCommandDataSerializer serializer;
+    Work* work = serializer.GetWorkObject();
+    // No event loop runs here, so the delay's timer cannot fire before the
+    // test asks: the worker has not started after the queueing.
+    serializer.SetStartDelay(60000);
+    auto* data = new TestData(QStringLiteral("step"), 6, PatternImage(200, 130, 4));
+    const int id = serializer.AddData(data);
+    serializer.QueueData(id);
+    EXPECT_FALSE(work->IsReleased(id));
+    // A step undone at once finds its payload as it was: nothing to read.
+    ASSERT_EQ(serializer.FetchData(id), data);
+    EXPECT_TRUE(data->HasPayload());
+    EXPECT_EQ(data->serializeCalls, 0);
+    EXPECT_EQ(data->deserializeCalls, 0);
+    serializer.QueueData(id);
+    // Waiting for the worker starts the delayed run at once.
+    serializer.WaitForIdle();
+    EXPECT_TRUE(work->IsReleased(id));
+    EXPECT_EQ(data->serializeCalls, 1);
+
+    // A short delay lets the event loop start the worker by itself.
+    serializer.SetStartDelay(1);
+    ASSERT_EQ(serializer.FetchData(id), data);
+    EXPECT_EQ(data->deserializeCalls, 1);
+    serializer.QueueData(id);
+    QElapsedTimer clock;
+    clock.start();
+    while (!work->IsReleased(id) && clock.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(work->IsReleased(id));
+    EXPECT_EQ(data->serializeCalls, 1) << "written once";
+
+    // A removal of an entry waiting for its delayed write takes it at once.
+    serializer.SetStartDelay(60000);
+    const int alive = TestData::Alive();
+    const int gone = serializer.AddData(new TestData(QStringLiteral("gone"), 7, PatternImage(130, 130, 5)));
+    serializer.QueueData(gone);
+    serializer.RemoveData(gone);
+    serializer.WaitForIdle();
+    EXPECT_EQ(TestData::Alive(), alive);
+    EXPECT_TRUE(work->GetFileName(gone).isEmpty());
 }

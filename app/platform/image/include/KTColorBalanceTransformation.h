@@ -117,4 +117,11 @@ private:
     // Three bytes of padding (zero) after the table: the vector row loops
     // read a word at each entry.
     quint8 m_encode[kEncodeSteps + 3];
+    // Encoded: each table entry as (v x mul + round) >> shift, whole numbers
+    // the row loops compute instead of looking them up; used only when
+    // every entry of the tables was found to be that value.
+    bool m_fixed = false;
+    quint32 m_fixedMul[3] = {};
+    quint32 m_fixedRound[3] = {};
+    int m_fixedShift[3] = {};
 };

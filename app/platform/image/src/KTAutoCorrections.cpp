@@ -1,9 +1,12 @@
 #include "KTAutoCorrections.h"
 
+#include "VLParallel.h"
 #include "VLRGBHistogram.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -99,6 +102,51 @@ void KTTemperatureCorrection::SetData(int temperature, int strength, int tint)
 // ---- white balance ------------------------------------------------------------
 
 namespace {
+
+// The channel means of a layer image from the channel sums, whole numbers
+// added tile row by tile row on the pool: the very means the histogram
+// gives (its sums of level x count are the same whole numbers, exact in a
+// double), without its four counters a pixel.
+void ChannelMeans(const VLImageRGBA32& image, double means[3])
+{
+    constexpr int kTileRows = VLImageRGBA32::TileHeight;
+    const int width = image.Width();
+    const int height = image.Height();
+    const int bands = (height + kTileRows - 1) / kTileRows;
+    std::vector<std::array<quint64, 3>> sums(std::size_t(std::max(bands, 0)));
+    VLParallelFor(bands, [&](int band) {
+        std::array<quint64, 3> total{};
+        const int last = std::min(height, (band + 1) * kTileRows);
+        for (int y = band * kTileRows; y < last; ++y) {
+            for (int x = 0; x < width;) {
+                int run = 0;
+                // An absent tile adds zeros.
+                if (const KTRGBA32i* p = image.ConstRow(x, y, &run)) {
+                    // A run is at most a row: its sums stay within 32 bits.
+                    quint32 r = 0, g = 0, b = 0;
+                    for (int i = 0; i < run; ++i) {
+                        const quint32 v = p[i].value;
+                        r += (v >> 16) & 0xFFu;
+                        g += (v >> 8) & 0xFFu;
+                        b += v & 0xFFu;
+                    }
+                    total[0] += r;
+                    total[1] += g;
+                    total[2] += b;
+                }
+                x += run;
+            }
+        }
+        sums[std::size_t(band)] = total;
+    });
+    const int pixels = width * height;
+    for (int c = 0; c < 3; ++c) {
+        quint64 sum = 0;
+        for (const std::array<quint64, 3>& band : sums)
+            sum += band[std::size_t(c)];
+        means[c] = pixels > 0 ? double(sum) / pixels : 0.0;
+    }
+}
 
 template <class Image>
 void ChannelMeans(const Image& image, double means[3])

@@ -159,10 +159,41 @@ KTBlackAndWhiteTransformation::KTBlackAndWhiteTransformation(bool linear, float 
     for (int i = 0; i < kEncodeSteps; ++i)
         m_encode[i] = quint8(std::lround(std::clamp(ToEncoded(i / double(kEncodeSteps - 1)), 0.0, 1.0) * 255.0));
     std::fill(m_encode + kEncodeSteps, std::end(m_encode), quint8(0));
+    if (linear)
+        return;
+    // An encoded entry is weight x v x 65536 rounded, the product exact in a
+    // double: with the float weight as f x 2^e (f of 24 bits), it is f x v
+    // / 2^(8 - e) rounded, a sum and a shift of whole numbers.
+    m_fixed = true;
+    for (int c = 0; c < 3 && m_fixed; ++c) {
+        int e = 0;
+        const float f = std::frexp(weights[c], &e);
+        const auto mul = quint64(std::ldexp(double(f), 24));
+        const int shift = weights[c] == 0.0f ? 1 : 8 - e;
+        if (shift < 1 || shift > 23) {
+            m_fixed = false;
+            break;
+        }
+        const quint64 round = quint64(1) << (shift - 1);
+        for (int v = 0; v < 256 && m_fixed; ++v) {
+            const quint64 sum = quint64(v) * mul + round;
+            m_fixed = sum < (quint64(1) << 32) && qint64(sum >> shift) == m_weights[c][v];
+        }
+        m_fixedMul[c] = quint32(mul);
+        m_fixedRound[c] = quint32(round);
+        m_fixedShift[c] = shift;
+    }
 }
 
 void KTBlackAndWhiteTransformation::ProcessRow(KTRGBA32i* pixels, int count) const
 {
+    if (m_fixed) {
+        const VLFixedGreyRow row{{m_fixedMul[0], m_fixedMul[1], m_fixedMul[2]},
+                                 {m_fixedRound[0], m_fixedRound[1], m_fixedRound[2]},
+                                 {m_fixedShift[0], m_fixedShift[1], m_fixedShift[2]}};
+        VLAdjustRows().fixedGrey(reinterpret_cast<quint32*>(pixels), count, row);
+        return;
+    }
     VLAdjustRows().weightedGrey(reinterpret_cast<quint32*>(pixels), count, &m_weights[0][0],
                                 m_linear ? m_encode : nullptr, kEncodeSteps);
 }

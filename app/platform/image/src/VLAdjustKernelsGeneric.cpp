@@ -100,6 +100,19 @@ void PlainWeightedGrey(quint32* pixels, int count, const qint32* weights, const 
     }
 }
 
+void PlainFixedGrey(quint32* pixels, int count, const VLFixedGreyRow& row)
+{
+    for (int i = 0; i < count; ++i) {
+        const quint32 v = pixels[i];
+        const quint32 c[3] = {(v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF};
+        quint32 sum = 0;
+        for (int k = 0; k < 3; ++k)
+            sum += (c[k] * row.mul[k] + row.round[k]) >> row.shift[k];
+        const quint32 grey = std::min((sum + 32768) >> 16, 255u);
+        pixels[i] = (v & 0xFF000000u) | (grey * 0x010101u);
+    }
+}
+
 void PlainAverageTint(quint32* pixels, int count, const VLAverageTintRow& row)
 {
     constexpr quint32 full = 255000;
@@ -177,6 +190,7 @@ void FillAdjustTable(VLAdjustRowTable& table)
     table.hueSaturation = &PlainHueSaturation;
     table.lightnessMix = &PlainLightnessMix;
     table.weightedGrey = &PlainWeightedGrey;
+    table.fixedGrey = &PlainFixedGrey;
     table.averageTint = &PlainAverageTint;
     table.convolve = &PlainConvolve;
 }

@@ -250,6 +250,24 @@ void VectorWeightedGrey(quint32* pixels, int count, const qint32* weights, const
         AdjForPixels(pixels, count, [&](AdjVU p) { return out(p, hn::Min(hn::ShiftRight<16>(hn::Add(sumOf(p), half)), byte)); });
 }
 
+// The three entries as multiplications of whole numbers, exact in 32 bits.
+void VectorFixedGrey(quint32* pixels, int count, const VLFixedGreyRow& row)
+{
+    const AdjDU du;
+    const hn::Vec<AdjDU> mul[3] = {hn::Set(du, row.mul[0]), hn::Set(du, row.mul[1]), hn::Set(du, row.mul[2])};
+    const hn::Vec<AdjDU> round[3] = {hn::Set(du, row.round[0]), hn::Set(du, row.round[1]), hn::Set(du, row.round[2])};
+    const auto byte = hn::Set(du, 255u);
+    const auto half = hn::Set(du, 32768u);
+    AdjForPixels(pixels, count, [&](AdjVU p) {
+        const auto entry = [&](hn::Vec<AdjDU> c, int k) {
+            return hn::ShiftRightSame(hn::Add(hn::Mul(c, mul[k]), round[k]), row.shift[k]);
+        };
+        const auto sum = hn::Add(hn::Add(entry(AdjRed(p), 0), entry(AdjGreen(p), 1)), entry(AdjBlue(p), 2));
+        const auto g = hn::Min(hn::ShiftRight<16>(hn::Add(sum, half)), byte);
+        return hn::Or(AdjAlpha(p), hn::Or(hn::Or(hn::ShiftLeft<16>(g), hn::ShiftLeft<8>(g)), g));
+    });
+}
+
 // n / 255000 truncated for 0 <= n < 2^26: a float estimate, off by at most
 // one either way, corrected by the exact remainder.
 HWY_INLINE hn::Vec<AdjDI> DivideBy255000(hn::Vec<AdjDI> n)
@@ -335,6 +353,7 @@ void FillAdjustTable(VLAdjustRowTable& t)
     t.hueSaturation = &VectorHueSaturation;
     t.lightnessMix = &VectorLightnessMix;
     t.weightedGrey = &VectorWeightedGrey;
+    t.fixedGrey = &VectorFixedGrey;
     t.averageTint = &VectorAverageTint;
     t.convolve = &VectorConvolve;
 }

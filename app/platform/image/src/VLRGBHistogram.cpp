@@ -1,9 +1,12 @@
 #include "VLRGBHistogram.h"
 
+#include "VLParallel.h"
+
 #include <algorithm>
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -80,20 +83,41 @@ std::unique_ptr<HistogramTables> NewHistogramTables()
 
 VLRGBHistogram VLRGBHistogram::Count(const VLImageRGBA32& image)
 {
-    auto tables = NewHistogramTables();
-    for (int y = 0; y < image.Height(); ++y) {
-        int x = 0;
-        while (x < image.Width()) {
-            int run = 0;
-            const KTRGBA32i* p = image.ConstRow(x, y, &run);
-            if (p)
-                CountHistogramRun(reinterpret_cast<const quint32*>(p), run, *tables);
-            else
-                CountHistogramZeros(run, *tables);
-            x += run;
+    // Bands of whole tile rows are counted on the pool, each into tables of
+    // its own, and the tables added: the counts are whole numbers, so the
+    // sum does not depend on how the rows were shared out.
+    constexpr int kTileRows = VLImageRGBA32::TileHeight;
+    const int height = image.Height();
+    const int tileRows = (height + kTileRows - 1) / kTileRows;
+    const int wanted = std::max(1, std::min(tileRows, VLProcessorCount() * 2));
+    const int bandRows = std::max(1, (tileRows + wanted - 1) / wanted) * kTileRows;
+    const int bands = std::max(1, (height + bandRows - 1) / bandRows);
+    std::vector<std::unique_ptr<HistogramTables>> tables;
+    tables.resize(std::size_t(bands));
+    VLParallelFor(bands, [&](int band) {
+        auto own = NewHistogramTables();
+        const int last = std::min(height, (band + 1) * bandRows);
+        for (int y = band * bandRows; y < last; ++y) {
+            int x = 0;
+            while (x < image.Width()) {
+                int run = 0;
+                const KTRGBA32i* p = image.ConstRow(x, y, &run);
+                if (p)
+                    CountHistogramRun(reinterpret_cast<const quint32*>(p), run, *own);
+                else
+                    CountHistogramZeros(run, *own);
+                x += run;
+            }
         }
-    }
-    return FinishHistogram(*tables, image.Width(), image.Height());
+        tables[std::size_t(band)] = std::move(own);
+    });
+    HistogramTables& total = *tables[0];
+    for (std::size_t band = 1; band < tables.size(); ++band)
+        for (int copy = 0; copy < 4; ++copy)
+            for (int c = 0; c < 4; ++c)
+                for (int level = 0; level < 256; ++level)
+                    total.t[copy][c][level] += tables[band]->t[copy][c][level];
+    return FinishHistogram(total, image.Width(), height);
 }
 
 VLRGBHistogram VLRGBHistogram::Count(const QImage& source)

@@ -3,6 +3,7 @@
 // here, on small images whose histograms are known.
 
 #include "KTAutoCorrections.h"
+#include "VLRGBHistogram.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,49 @@ TEST(VLWBTransformationTest, GreyWorldCurvesAndUnknownFunctions)
         KTRGBA32i same(12, 130, 240, 255);
         VLWBTransformation(means, function, 100).Apply(same);
         EXPECT_EQ(same.value, KTRGBA32i(12, 130, 240, 255).value) << function;
+    }
+}
+
+// The automatic balance of a layer image takes its channel means from sums
+// made on the pool: the gains must be those of the means the histogram
+// gives, on images of many tile rows, flat or tiled with absent tiles.
+TEST(VLWBTransformationTest, TheMeansOfALayerImageAreThoseOfItsHistogram)
+{
+    struct Case
+    {
+        int width, height;
+        bool tiled;
+        bool holes;
+    };
+    const Case cases[] = {{300, 1000, true, true}, {257, 700, false, false}, {6, 3, true, false}, {1, 1, false, false}};
+    for (const Case& c : cases) {
+        VLImageRGBA32 image(c.width, c.height, c.tiled);
+        for (int y = 0; y < c.height; ++y) {
+            if (c.holes && (y / 128) % 2 == 1)
+                continue;
+            for (int x = 0; x < c.width; ++x) {
+                const quint32 n = quint32(x) * 2654435761u ^ quint32(y) * 2246822519u;
+                image.SetPixel(x, y, KTRGBA32i(n & 255, 40 + ((n >> 8) & 127), (n >> 16) & 255, (n >> 24) & 255));
+            }
+        }
+        const VLRGBHistogram histogram = VLRGBHistogram::Count(image);
+        double means[3];
+        for (int channel = 0; channel < 3; ++channel) {
+            double sum = 0;
+            for (int v = 0; v < 256; ++v)
+                sum += double(v) * histogram.counts[channel][v];
+            means[channel] = sum / histogram.pixels;
+        }
+        for (int power : {100, 35}) {
+            const VLWBTransformation fromImage(image, VLWBTransformation::Automatic, power);
+            const VLWBTransformation fromMeans(means, VLWBTransformation::Automatic, power);
+            for (int v = 0; v < 256; ++v) {
+                KTRGBA32i a(v, v, v, 255), b(v, v, v, 255);
+                fromImage.Apply(a);
+                fromMeans.Apply(b);
+                ASSERT_EQ(a.value, b.value) << c.width << " x " << c.height << " power " << power << " level " << v;
+            }
+        }
     }
 }
 

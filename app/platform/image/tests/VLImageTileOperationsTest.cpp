@@ -186,3 +186,44 @@ TEST(VLImageTileOperationsTest, HistogramCountsChannelsAndLuminanceOfTiledAndFla
         EXPECT_EQ(h.ranges[2][1], 25);
     }
 }
+
+TEST(VLImageTileOperationsTest, HistogramOfImagesOfManyTileRowsCountsEveryPixelOnce)
+{
+    // Images of many tile rows are counted in bands on the pool: every
+    // table must be the one a plain pixel walk gives, whatever the bands.
+    struct Case
+    {
+        int width, height;
+        bool tiled;
+        bool holes; // some tiles left absent (counted as zero pixels)
+    };
+    const Case cases[] = {
+        {300, 1000, true, false}, {129, 2600, false, false}, {5, 4097, true, true}, {700, 129, true, true}, {1, 1, true, false},
+    };
+    for (const Case& c : cases) {
+        Image image(c.width, c.height, c.tiled);
+        for (int y = 0; y < c.height; ++y) {
+            if (c.holes && (y / 128) % 3 == 1)
+                continue;
+            for (int x = 0; x < c.width; ++x) {
+                const quint32 n = quint32(x) * 2654435761u ^ quint32(y) * 40503u;
+                image.SetPixel(x, y, KTRGBA32i(n & 255, (n >> 8) & 255, (n >> 16) & 255, 255));
+            }
+        }
+        int reference[4][256] = {};
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const KTRGBA32i p = image.GetPixel(x, y);
+                ++reference[0][p.r()];
+                ++reference[1][p.g()];
+                ++reference[2][p.b()];
+                ++reference[3][(30 * p.r() + 59 * p.g() + 11 * p.b()) / 100];
+            }
+        const VLRGBHistogram h = VLRGBHistogram::Count(image);
+        EXPECT_EQ(h.pixels, c.width * c.height);
+        for (int t = 0; t < 4; ++t)
+            for (int v = 0; v < 256; ++v)
+                ASSERT_EQ(h.counts[t][v], reference[t][v])
+                    << c.width << " x " << c.height << " table " << t << " level " << v;
+    }
+}

@@ -121,4 +121,37 @@ TEST(RowLoopBits, EveryBuildOfBlackAndWhiteAndTintGivesThePlainBits)
     });
     for (const VLAverageTintRow& row : tints)
         runs("tint", [&](const VLAdjustRowTable& t, quint32* p, int n) { t.averageTint(p, n, row); });
+    // Fixed-point grey rows at the ends of their ranges: the largest
+    // products, the longest and shortest shifts, a zero weight.
+    const VLFixedGreyRow fixedRows[] = {{{10066330, 9898557, 14763950}, {256, 512, 1024}, {9, 10, 11}},
+                                        {{16777215, 8388608, 0}, {1u << 22, 64, 1}, {23, 7, 1}},
+                                        {{12345, 1, 16777215}, {1, 1, 1u << 14}, {1, 1, 15}}};
+    for (const VLFixedGreyRow& row : fixedRows)
+        runs("fixed grey", [&](const VLAdjustRowTable& t, quint32* p, int n) { t.fixedGrey(p, n, row); });
+}
+
+// Encoded black and white computes its weights in whole numbers where they
+// are its tables' entries: the row loop must give the pixel operator's bits
+// (the tables) for every RGB value, for weights that take that road and for
+// those too small for it, which keep the tables.
+TEST(RowLoopBits, EncodedBlackAndWhiteRowsGiveTheirTablesBits)
+{
+    const float weights[][3] = {{0.3f, 0.59f, 0.11f}, {1.0f, 1.0f, 1.0f}, {0.212671f, 0.71516f, 0.072169f},
+                                {0.0f, 0.0f, 0.5f},   {0.999999f, 1e-3f, 0.33333334f}, {1e-6f, 0.4f, 0.2f}};
+    constexpr int kRow = 4096;
+    std::vector<KTRGBA32i> row(kRow);
+    for (const auto& w : weights) {
+        const KTBlackAndWhiteTransformation t(false, w[0], w[1], w[2]);
+        for (quint32 base = 0; base < (1u << 24); base += kRow) {
+            for (int i = 0; i < kRow; ++i)
+                row[std::size_t(i)] = KTRGBA32i((base + quint32(i)) | 0x80000000u);
+            t.ProcessRow(row.data(), kRow);
+            for (int i = 0; i < kRow; ++i) {
+                KTRGBA32i one((base + quint32(i)) | 0x80000000u);
+                t.Apply(one);
+                ASSERT_EQ(row[std::size_t(i)].value, one.value)
+                    << w[0] << " " << w[1] << " " << w[2] << " " << std::hex << (base + quint32(i));
+            }
+        }
+    }
 }

@@ -625,7 +625,7 @@ void KTImageAdjustment::EndRoad(bool abandoned)
     UpdateActionState();
 }
 
-void KTImageAdjustment::PushPaintCommand(const VLImageRGBA32& prior)
+bool KTImageAdjustment::PushPaintCommand(const VLImageRGBA32& prior)
 {
     const uint layer = RequireLayer(__FILE__, __LINE__);
     KTDocumentInterface* document = CurrentDocument();
@@ -659,14 +659,17 @@ void KTImageAdjustment::PushPaintCommand(const VLImageRGBA32& prior)
         data = nullptr;
         command->setText(m_name);
         KestUndoStack* stack = view ? view->GetHistory() : nullptr;
-        if (stack)
-            stack->push(command);
-        else
+        if (!stack) {
             delete command;
+            return false;
+        }
+        stack->push(command);
+        return true;
     } catch (const std::exception& error) {
         VL_LOG(QStringLiteral("Unexpected exception %1").arg(QString::fromLocal8Bit(error.what())));
         delete command;
         delete data;
+        return false;
     } catch (...) {
         VL_LOG(QStringLiteral("Unexpected unknown exception"));
         delete command;

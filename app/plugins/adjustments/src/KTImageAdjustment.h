@@ -191,8 +191,9 @@ protected:
     // scaling is on) and recomposes what it covers.
     void WriteResultToLayer(const VLImageRGBA32& image);
     // Pushes one paint command of the display name from prior to the
-    // layer's pixels now, cut to the selection within the layer.
-    void PushPaintCommand(const VLImageRGBA32& prior);
+    // layer's pixels now, cut to the selection within the layer; false when
+    // no command was pushed (no history, or a failure that was logged).
+    bool PushPaintCommand(const VLImageRGBA32& prior);
     // Makes this the adjustment that "Last adjustment" repeats.
     void RememberAsLast();
 

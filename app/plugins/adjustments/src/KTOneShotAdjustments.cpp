@@ -164,9 +164,12 @@ void KTOneShotAdjustmentBase::RunLayerRoad()
         *image = result;
         image->SetRect(rect);
     }
-    document->LayerDataChangedExternal(layer);
     document->BlendRect(selected ? bounds : layerRect);
-    PushPaintCommand(prior);
+    // The pushed step's first run tells the layer's listeners (thumbnails,
+    // frames) of the change; telling them here as well would make each of
+    // them go over the whole layer twice.
+    if (!PushPaintCommand(prior))
+        document->LayerDataChangedExternal(layer);
     RememberAsLast();
 }
 

@@ -263,6 +263,42 @@ TEST_F(OneShot, DesaturateIsOneStepOnTheLayer)
     EXPECT_TRUE(SamePixels(LayerPixels(document), before));
 }
 
+// A one-shot step tells the layer's listeners (the thumbnails, the move
+// tool's frame) of its change once, with or without a selection, and its
+// undo and redo give the layer's pixels back exactly.
+TEST_F(OneShot, AStepTellsOfItsLayerChangeOnceAndUndoesExactly)
+{
+    struct Case
+    {
+        const char* name;
+        bool useInvert;
+        bool selected;
+    };
+    const Case cases[] = {{"invert", true, false}, {"invert in a selection", true, true},
+                          {"desaturate", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VLImageRGBA32 before = Pattern(300, 200);
+        KTDocumentInterface* document = OpenDocument(before);
+        if (c.selected)
+            Select(document, QRect(40, 30, 150, 140));
+        QSignalSpy told(document, &KTDocumentInterface::LayerDataChanged);
+        KTKernelTesting::AnswerDialog(1);
+        QAction* action = c.useInvert ? invert->GetAction() : desaturate->GetAction();
+        action->trigger();
+        EXPECT_EQ(told.size(), 1);
+        const VLImageRGBA32 after = LayerPixels(document);
+        EXPECT_FALSE(SamePixels(after, before));
+        KestUndoStack* history = History(int(&c - cases));
+        for (int round = 0; round < 2; ++round) {
+            history->undo();
+            EXPECT_TRUE(SamePixels(LayerPixels(document), before)) << round;
+            history->redo();
+            EXPECT_TRUE(SamePixels(LayerPixels(document), after)) << round;
+        }
+    }
+}
+
 // The layers panel's mask "Invert" entry runs the mask road once the user
 // interface is ready.
 TEST_F(OneShot, TheLayersPanelsMaskEntryInvertsTheMask)

@@ -7,10 +7,12 @@
 #include <KTFileIOManager.h>
 
 #include <QReadLocker>
+#include <QThread>
 #include <QTime>
 #include <QWriteLocker>
 #include <QtConcurrentRun>
 
+#include <algorithm>
 #include <mutex>
 
 // ---- the facade -------------------------------------------------------------
@@ -48,6 +50,12 @@ void KestCommandDataSerializer::RemoveData(int id)
 bool KestCommandDataSerializer::SetTemporaryFolder(const QDir& folder)
 {
     return m_work && m_work->SetTemporaryFolder(folder);
+}
+
+void KestCommandDataSerializer::SetStartDelay(int milliseconds)
+{
+    if (m_work)
+        m_work->SetStartDelay(milliseconds);
 }
 
 void KestCommandDataSerializer::WaitForIdle()
@@ -198,8 +206,48 @@ QDir KestCommandDataSerializer::WorkObject::GetTemporaryFolder() const
     return m_folder;
 }
 
+void KestCommandDataSerializer::WorkObject::SetStartDelay(int milliseconds)
+{
+    QWriteLocker locker(&m_queueLock);
+    m_startDelay = std::max(0, milliseconds);
+    if (m_startDelay > 0 && !m_startTimer) {
+        m_startTimer = new QTimer(this);
+        m_startTimer->setSingleShot(true);
+        connect(m_startTimer, &QTimer::timeout, this, [this] {
+            QWriteLocker queueLocker(&m_queueLock);
+            StartNowLocked();
+        });
+    }
+    if (m_startDelay == 0)
+        StartNowLocked();
+}
+
 void KestCommandDataSerializer::WorkObject::StartLocked()
 {
+    if (m_running || m_queue.isEmpty())
+        return;
+    // The timer lives on the interface thread: a queueing from any other
+    // starts the worker at once.
+    if (m_startDelay <= 0 || !m_startTimer || QThread::currentThread() != thread()) {
+        StartNowLocked();
+        return;
+    }
+    // Every queueing puts the start off again, up to four delays after the
+    // first id began to wait.
+    if (!m_startTimer->isActive())
+        m_waitingSince.start();
+    const qint64 left = qint64(m_startDelay) * 4 - m_waitingSince.elapsed();
+    if (left <= 0) {
+        StartNowLocked();
+        return;
+    }
+    m_startTimer->start(int(std::min<qint64>(m_startDelay, left)));
+}
+
+void KestCommandDataSerializer::WorkObject::StartNowLocked()
+{
+    if (m_startTimer && QThread::currentThread() == thread())
+        m_startTimer->stop();
     if (m_running || m_queue.isEmpty())
         return;
     m_running = true;
@@ -208,6 +256,10 @@ void KestCommandDataSerializer::WorkObject::StartLocked()
 
 void KestCommandDataSerializer::WorkObject::WaitForIdle()
 {
+    {
+        QWriteLocker locker(&m_queueLock);
+        StartNowLocked();
+    }
     for (;;) {
         {
             QReadLocker locker(&m_queueLock);

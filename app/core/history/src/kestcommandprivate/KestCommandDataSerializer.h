@@ -8,6 +8,14 @@
 // once, and frees it. Before the command runs again the GUI thread fetches
 // the data, reading the payload back when it was freed.
 //
+// With a start delay the worker starts only once no id has been queued for
+// that long (and at the latest after four times the delay since the first
+// id waited): a step undone or redone soon after it ran then finds its
+// payload still in memory, and the write does not take the processors from
+// the work that follows the step (the blend, the thumbnails). WaitForIdle
+// starts a waiting run at once. Without a delay (the default) the worker
+// starts when an id is queued.
+//
 // A payload is freed only after its file was opened, written in full and
 // closed. When any of that fails (a full disk, a folder that cannot be
 // made, a Serialize that fails) the partial file is deleted, the payload
@@ -30,12 +38,14 @@
 // id a fetch took off first is being used by its command and is left alone.
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFuture>
 #include <QList>
 #include <QMap>
 #include <QMutex>
 #include <QObject>
 #include <QReadWriteLock>
+#include <QTimer>
 
 #include <functional>
 
@@ -65,9 +75,11 @@ public:
     void RemoveData(int id);
     // Taken only while no entry exists.
     bool SetTemporaryFolder(const QDir& folder);
+    // Milliseconds of quiet before the worker starts (0: at once).
+    void SetStartDelay(int milliseconds);
 
-    // Waits until the worker has nothing left to do; for shutdown, tests
-    // and measurements.
+    // Starts a waiting run at once and waits until the worker has nothing
+    // left to do; for shutdown, tests and measurements.
     void WaitForIdle();
 
     WorkObject* GetWorkObject() const { return m_work; }
@@ -101,6 +113,7 @@ public:
     void RemoveData(int id);
     bool SetTemporaryFolder(const QDir& folder);
     QDir GetTemporaryFolder() const;
+    void SetStartDelay(int milliseconds);
     void WaitForIdle();
 
     // Diagnostics and tests: the entry's file name (empty while it has none)
@@ -118,9 +131,12 @@ private:
     // queue is empty, then clears the running flag under the queue lock, so
     // an id queued later either is seen by this run or starts the next one.
     void RunQueue();
-    // Starts a run when ids wait and none runs; the caller holds the queue
-    // lock for writing.
+    // Starts a run when ids wait and none runs, or (with a start delay)
+    // arms the timer that starts it; the caller holds the queue lock for
+    // writing.
     void StartLocked();
+    // Starts a run now when ids wait and none runs; queue lock held.
+    void StartNowLocked();
     // Writes (once) and frees the entry's payload; false when the write
     // failed and the payload stays. The caller holds the entry's mutex.
     bool Store(SerializeData* entry);
@@ -135,5 +151,10 @@ private:
     QList<int> m_queue;
     QList<int> m_retry;
     bool m_running = false;
+    // The start delay and its timer (GUI thread only), and since when the
+    // oldest id of a delayed start has waited.
+    int m_startDelay = 0;
+    QTimer* m_startTimer = nullptr;
+    QElapsedTimer m_waitingSince;
     std::function<void(int)> m_pickHook;
 };

@@ -21,6 +21,16 @@ struct VLAverageTintRow
     quint32 amount;
 };
 
+// Black and white's encoded weights in fixed point: the entry of level v in
+// channel c is (v x mul[c] + round[c]) >> shift[c] (round = 2^(shift - 1),
+// shift 1..23, every product below 2^32), the value the weight tables hold.
+struct VLFixedGreyRow
+{
+    quint32 mul[3];
+    quint32 round[3];
+    int shift[3];
+};
+
 struct VLAdjustRowTable
 {
     // Pixels 0xAARRGGBB in place. tables: three 256-entry words, red
@@ -45,6 +55,10 @@ struct VLAdjustRowTable
     // steps - 1)] (steps bytes followed by three bytes of padding, which
     // the vector builds read past the last entry). Alpha kept.
     void (*weightedGrey)(quint32* pixels, int count, const qint32* weights, const quint8* encode, int steps);
+    // The encoded black and white with the weights computed, not looked up:
+    // sum = the three channels' entries of row, grey min((sum + 32768) >>
+    // 16, 255). Alpha kept.
+    void (*fixedGrey)(quint32* pixels, int count, const VLFixedGreyRow& row);
     // The averaging tint: light = the weighted sum of the channels, each
     // tone channel (black x (255000 - light) + white x light) / 255000 and
     // each channel out (tone x amount + c x (255000 - amount)) / 255000, both
