@@ -88,6 +88,7 @@ void VLDocumentViewPrivate::UpdateMaskKeys()
 void VLDocumentViewPrivate::TellViewportScale()
 {
     keepShownPicture = true;
+    scaledPictureShown = false;
     viewport->Scale(scale, QPoint(q->GetXViewportPosition(), q->GetYViewportPosition()));
     q->UpdateCoordinateConverter();
 }
@@ -119,6 +120,7 @@ void VLDocumentViewPrivate::OnScreenChanged()
         // A screen of another zoom than the one asked (one asked before)
         // changes nothing the window's picture should show meanwhile.
         keepShownPicture = keepShownPicture || !placed;
+        scaledPictureShown = false;
         area->update();
     } else {
         // What the widget shows is the screen before, at its own offset
@@ -533,6 +535,7 @@ void VLDocumentView::UpdateScrollBars()
     // pixel away, and the picture would stand apart from the coordinates
     // the tools use.
     d->keepShownPicture = true;
+    d->scaledPictureShown = false;
     d->viewport->Scale(d->scale, QPoint(GetXViewportPosition(), GetYViewportPosition()));
     emit SceneAreaChanged();
 }
@@ -668,9 +671,14 @@ void VLDocumentView::paintEvent(QPaintEvent* event)
         if (intoWindow) {
             d->keepShownPicture = false;
             // A part painted with the screen scaled would stand beside the
-            // rest of the old picture: all of it shows the new zoom.
-            if (!placed && !screen.isNull())
-                viewport()->update(QRegion(viewport()->rect()) - event->region());
+            // rest of the old picture: all of it shows the new zoom, once.
+            if (!placed && !screen.isNull() && !d->scaledPictureShown) {
+                const QRegion rest = QRegion(viewport()->rect()) - event->region();
+                if (rest.isEmpty())
+                    d->scaledPictureShown = true;
+                else
+                    viewport()->update(rest);
+            }
         }
         // Where the screen goes: at its own offset when it shows the zoom
         // asked, else scaled to that zoom from the offset and zoom it was

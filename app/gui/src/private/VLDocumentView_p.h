@@ -105,6 +105,9 @@ public:
     // The view asked the viewport to repaint for a zoom whose screen is
     // still to come: that repaint may leave the window's picture as it is.
     bool keepShownPicture = false;
+    // The window shows all of the screen at hand scaled to the zoom asked
+    // (a part of it painted meanwhile needs nothing more).
+    bool scaledPictureShown = false;
     QString visibleMaskLayer;
     QAction* showMaskAction = nullptr;
     QAction* hideMaskAction = nullptr;
