@@ -724,6 +724,31 @@ TEST_F(DocumentViewPendingZoomTest, WhatACoveringWidgetOrADialogLeavesShowsTheCa
     EXPECT_TRUE(last.isEmpty()) << "the new zoom's screen: " << qPrintable(last);
 }
 
+TEST_F(DocumentViewPendingZoomTest, TheNewZoomShowsBehindAModalDialogOpenedWhileItsScreenIsMade)
+{
+    ShowHalves(1);
+    ZoomWithoutItsScreen(2);
+    KTDialog dialog(window.get());
+    dialog.resize(120, 80);
+    QString behind = QStringLiteral("never looked");
+    QTimer::singleShot(0, &dialog, [&] {
+        // The screen comes through the dialog's own round of events.
+        const bool came = WaitUntilQuiet(document, [&] {
+            bool placed = false;
+            view->GetViewport()->ScreenPosition(&placed);
+            return placed;
+        });
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        behind = came ? Mismatch(Store()) : QStringLiteral("no screen came");
+        dialog.Reject();
+    });
+    dialog.Exec();
+    EXPECT_TRUE(behind.isEmpty()) << qPrintable(behind);
+}
+
 TEST_F(DocumentViewPendingZoomTest, AViewShownAgainAfterAZoomWhileHiddenShowsTheCanvas)
 {
     ShowHalves(1);
