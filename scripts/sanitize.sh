@@ -21,6 +21,8 @@
 # slower, and ctest's --timeout does not change a test's own limit.
 #
 # VL_JOBS: parallel build and test jobs (default: all cores).
+# VL_MEMCHECK_SHARDS: in memcheck mode, the valgrind processes each program's
+#   tests are split into (GTEST_TOTAL_SHARDS), all running at once (default 1).
 # VL_SANITIZE_TESTS: a ctest regular expression naming the test programs to
 #   run instead of the mode's own list.
 set -euo pipefail
@@ -84,26 +86,51 @@ if [ "$mode" = memcheck ]; then
     echo "No test program to run." >&2
     exit 2
   fi
-  cmake --build "$VL_BUILD" -j "$jobs" --target "${programs[@]}"
+  # The whole tree, as in the other modes: the programs' tests also need what
+  # they do not link (plug-ins loaded at run time, the batch program).
+  cmake --build "$VL_BUILD" -j "$jobs"
   logs="$VL_BUILD/memcheck-logs"
   rm -rf "$logs"
   mkdir -p "$logs"
+  shards="${VL_MEMCHECK_SHARDS:-1}"
   status=0
   pids=()
+  runs=()
   for program in "${programs[@]}"; do
     # The environment ctest gives the program (platform, temporary folder,
     # source folder of its fixtures).
     mapfile -t environment < <(ctest --test-dir "$VL_BUILD" --show-only=json-v1 -R "^$program\$" |
       jq -r '.tests[0].properties[] | select(.name == "ENVIRONMENT") | .value[]')
-    (cd "$VL_BUILD" && env "${environment[@]}" valgrind --tool=memcheck --leak-check=no --undef-value-errors=yes \
-        --track-origins=yes --fullpath-after= --num-callers=30 --error-limit=no \
-        --suppressions="$VL_ROOT/tests/sanitizers/memcheck.supp" \
-        --log-file="$logs/$program.%p.log" "bin/$program" "$@" > "$logs/$program.out" 2>&1) &
-    pids+=($!)
+    tmp=""
+    for setting in "${environment[@]}"; do
+      case "$setting" in TMPDIR=*) tmp="${setting#TMPDIR=}" ;; esac
+    done
+    for ((shard = 0; shard < shards; ++shard)); do
+      # Shards of one program run at once: each has a temporary folder of
+      # its own (and so its own runtime folder, where the batch program's
+      # socket is one per user and display).
+      own=()
+      if [ "$shards" -gt 1 ] && [ -n "$tmp" ]; then
+        mkdir -p "$tmp/shard-$shard"
+        own=(TMPDIR="$tmp/shard-$shard")
+      fi
+      # The regular-expression library's compiled matchers are code made at
+      # run time, which memcheck cannot follow: it reports their every
+      # over-read as a read of memory never written. Interpreted, they are
+      # ordinary code it sees.
+      (cd "$VL_BUILD" && env "${environment[@]}" "${own[@]}" QT_ENABLE_REGEXP_JIT=0 \
+          GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$shard" \
+          valgrind --tool=memcheck --leak-check=no --undef-value-errors=yes \
+          --track-origins=yes --fullpath-after= --num-callers=30 --error-limit=no \
+          --suppressions="$VL_ROOT/tests/sanitizers/memcheck.supp" \
+          --log-file="$logs/$program.$shard.%p.log" "bin/$program" "$@" > "$logs/$program.$shard.out" 2>&1) &
+      pids+=($!)
+      runs+=("$program.$shard")
+    done
   done
   for i in "${!pids[@]}"; do
     if ! wait "${pids[$i]}"; then
-      echo "${programs[$i]} failed under memcheck (output in $logs/${programs[$i]}.out)" >&2
+      echo "${runs[$i]%.*} failed under memcheck (output in $logs/${runs[$i]}.out)" >&2
       status=1
     fi
   done

@@ -21,8 +21,10 @@
 #include <VLSplitter.h>
 
 #include <QAction>
+#include <QBackingStore>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -85,6 +87,8 @@ void VLDocumentViewPrivate::UpdateMaskKeys()
 
 void VLDocumentViewPrivate::TellViewportScale()
 {
+    keepShownPicture = true;
+    scaledPictureShown = false;
     viewport->Scale(scale, QPoint(q->GetXViewportPosition(), q->GetYViewportPosition()));
     q->UpdateCoordinateConverter();
 }
@@ -113,6 +117,10 @@ void VLDocumentViewPrivate::OnScreenChanged()
     const double ratio = screen.isNull() ? 1.0 : screen.devicePixelRatio();
     const QSize size = screen.isNull() ? QSize() : (QSizeF(screen.size()) / ratio).toSize();
     if (change.whole || !placed || !shownPlaced) {
+        // A screen of another zoom than the one asked (one asked before)
+        // changes nothing the window's picture should show meanwhile.
+        keepShownPicture = keepShownPicture || !placed;
+        scaledPictureShown = false;
         area->update();
     } else {
         // What the widget shows is the screen before, at its own offset
@@ -526,6 +534,8 @@ void VLDocumentView::UpdateScrollBars()
     // toolkit centres a canvas that fits by a rule of its own, up to a
     // pixel away, and the picture would stand apart from the coordinates
     // the tools use.
+    d->keepShownPicture = true;
+    d->scaledPictureShown = false;
     d->viewport->Scale(d->scale, QPoint(GetXViewportPosition(), GetYViewportPosition()));
     emit SceneAreaChanged();
 }
@@ -630,38 +640,84 @@ void VLDocumentView::resizeEvent(QResizeEvent* event)
 
 void VLDocumentView::paintEvent(QPaintEvent* event)
 {
+    bool intoWindow = false;
     {
         const QPixmap screen = d->viewport->Screen();
         // The screen stands at the offset it was made for: after a scroll
         // the screen at hand shows moved at once, until the new one comes.
         bool placed = false;
         const QPoint at = d->viewport->ScreenPosition(&placed);
-        if (!placed && !screen.isNull() && d->paintedSize == viewport()->size()) {
-            // A zoom is on its way: the window keeps the picture it shows
-            // (the viewport is opaque, so Qt leaves its pixels alone) until
-            // the new zoom's screen comes. Painting the old screen again,
-            // and the items at the new zoom over it, would cost a screenful
-            // on this thread just when the new screen is to be taken.
+        QPainter painter(viewport());
+        // Whether this paint goes into the window's backing store, the
+        // same one as the last paint of a screen: a grab or a render
+        // paints into a picture of its own, and a new store holds nothing
+        // of ours.
+        QBackingStore* store = viewport()->backingStore();
+        intoWindow = store && painter.paintEngine() && painter.paintEngine()->paintDevice() == store->paintDevice();
+        const bool sameStore = intoWindow && store == d->paintedStore && store->size() == d->paintedStoreSize &&
+                               d->paintedSize == viewport()->size();
+        if (!placed && !screen.isNull() && sameStore && d->keepShownPicture) {
+            // A zoom is on its way and this is the view's own repaint for
+            // it: the window keeps the picture it shows (the viewport is
+            // opaque, so Qt leaves its pixels alone) until the new zoom's
+            // screen comes. Painting the old screen again, and the items at
+            // the new zoom over it, would cost a screenful on this thread
+            // just when the new screen is to be taken. Any other paint
+            // meanwhile (a part of the window uncovered, the view shown
+            // again, a picture taken of it) has no pixels of ours to keep.
+            d->keepShownPicture = false;
             return;
         }
-        QPainter painter(viewport());
+        if (intoWindow) {
+            d->keepShownPicture = false;
+            // A part painted with the screen scaled would stand beside the
+            // rest of the old picture: all of it shows the new zoom, once.
+            if (!placed && !screen.isNull() && !d->scaledPictureShown) {
+                const QRegion rest = QRegion(viewport()->rect()) - event->region();
+                if (rest.isEmpty())
+                    d->scaledPictureShown = true;
+                else
+                    viewport()->update(rest);
+            }
+        }
+        // Where the screen goes: at its own offset when it shows the zoom
+        // asked, else scaled to that zoom from the offset and zoom it was
+        // made for, so that it lies under the items as the new screen will.
+        const QSizeF size = screen.isNull() ? QSizeF() : QSizeF(screen.size()) / screen.devicePixelRatio();
+        QRectF target(QPointF(at), size);
+        if (!placed && !screen.isNull()) {
+            const KTViewport::ScreenChange& change = d->viewport->Change();
+            const double factor = d->scale / change.zoom;
+            target = QRectF(QPointF(change.offset) * factor - QPointF(GetXViewportPosition(), GetYViewportPosition()),
+                            size * factor);
+        }
         // The viewport is marked opaque, so nothing fills it first: its
         // background goes only where the screen leaves it to show (around
         // a small canvas, beside a screen not yet moved up to a scroll, or
         // under a screen that is not opaque).
         QRegion background = event->region();
         if (!screen.isNull() && !screen.hasAlphaChannel()) {
-            const QSizeF size = QSizeF(screen.size()) / screen.devicePixelRatio();
-            background -= QRect(at, size.toSize());
+            // The whole pixels the screen covers.
+            const QPoint topLeft(int(std::ceil(target.left())), int(std::ceil(target.top())));
+            const QPoint bottomRight(int(std::floor(target.right())) - 1, int(std::floor(target.bottom())) - 1);
+            background -= QRect(topLeft, bottomRight);
         }
         const QBrush brush = viewport()->palette().brush(viewport()->backgroundRole());
         for (const QRect& rect : background)
             painter.fillRect(rect, brush);
-        painter.drawPixmap(QPointF(at), screen);
-        if (!screen.isNull())
+        if (placed)
+            painter.drawPixmap(QPointF(at), screen);
+        else if (!screen.isNull())
+            painter.drawPixmap(target, screen, QRectF(screen.rect()));
+        if (!screen.isNull() && intoWindow) {
             d->paintedSize = viewport()->size();
+            d->paintedStore = store;
+            d->paintedStoreSize = store->size();
+        }
     }
-    d->screenUpdatePending = false;
+    // A grab or a render does not show what the window is to show.
+    if (intoWindow)
+        d->screenUpdatePending = false;
     QGraphicsView::paintEvent(event);
 }
 

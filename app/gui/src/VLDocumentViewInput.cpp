@@ -317,6 +317,10 @@ bool VLDocumentView::eventFilter(QObject* watched, QEvent* event)
     if (watched == viewport() && event->type() == QEvent::Resize && d->viewport) {
         const QSize size = static_cast<QResizeEvent*>(event)->size();
         d->viewport->Resize(size.width(), size.height());
+    } else if (watched == viewport() && event->type() == QEvent::Hide) {
+        // Other widgets may paint where the viewport was: once shown again
+        // it paints all of itself.
+        d->paintedSize = QSize();
     } else if (d->watchedPopup && watched == d->watchedPopup.data()) {
         if (event->type() == QEvent::MouseMove) {
             const QPoint position = mapFromGlobal(QCursor::pos());

@@ -150,6 +150,20 @@ protected:
         return true;
     }
 
+    // Waits until the view's run has ended and its session is gone, so the
+    // next run may start: the view lets the session go with deleteLater,
+    // which the program's event loop carries out before any further click;
+    // a wait that stops on the view's word alone may come back before (a
+    // slow machine ends its round of events right after the run's end).
+    template <typename Private>
+    bool UntilTheRunEnds(Private* d)
+    {
+        if (!Until([&] { return d->session == nullptr; }))
+            return false;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return KTBatchManager::Instance()->IsAllowToCreateSession();
+    }
+
     // Two pictures to PNG of at most 200 pixels, saved as "run.batch".
     void PrepareRun()
     {
@@ -355,7 +369,7 @@ TEST_F(BatchViewTest, ARunOfTwoImagesWritesTheirOutputsAndALog)
     auto* d = BV::D(*m_view);
     ASSERT_TRUE(Until([&] { return d->session != nullptr || !d->awaitingConnection; }));
     EXPECT_EQ(m_view->GetCurrentState(), KTBatchView::Processing);
-    ASSERT_TRUE(Until([&] { return d->session == nullptr; }));
+    ASSERT_TRUE(UntilTheRunEnds(d));
     EXPECT_EQ(m_view->GetCurrentState(), KTBatchView::Editing);
     EXPECT_EQ(d->processedFiles, 2u);
     ASSERT_EQ(QDir(m_out).entryList(QDir::Files).size(), 2) << "the run wrote its outputs";
@@ -381,7 +395,7 @@ TEST_F(BatchViewTest, ARunOfTwoImagesWritesTheirOutputsAndALog)
     const QDateTime written = QFileInfo(QDir(m_out).filePath(QDir(m_out).entryList(QDir::Files).first())).lastModified();
     ViewChild<QPushButton>(m_view.get(), "m_pRunBatch")->click();
     ASSERT_TRUE(Until([&] { return d->session != nullptr || !d->awaitingConnection; }));
-    ASSERT_TRUE(Until([&] { return d->session == nullptr; }));
+    ASSERT_TRUE(UntilTheRunEnds(d));
     EXPECT_EQ(KTKernelTesting::DialogRuns(), 1);
     EXPECT_TRUE(asked.startsWith("Naming error")) << qPrintable(asked);
     EXPECT_GE(d->failedFiles, 1u);
@@ -488,7 +502,7 @@ TEST_F(BatchViewTest, ARunAppliesTheStyleOfTheBatchToEveryPicture)
         KTKernelTesting::AnswerMessageBox(KTMessageBox::Yes);
         ViewChild<QPushButton>(m_view.get(), "m_pRunBatch")->click();
         ASSERT_TRUE(Until([&] { return d->session != nullptr || !d->awaitingConnection; }));
-        ASSERT_TRUE(Until([&] { return d->session == nullptr; }));
+        ASSERT_TRUE(UntilTheRunEnds(d));
         const QStringList outputs = QDir(m_out).entryList(QDir::Files);
         EXPECT_EQ(outputs.size(), c.outputs);
         for (const QString& file : outputs) {

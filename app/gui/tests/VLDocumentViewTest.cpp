@@ -13,12 +13,16 @@
 #include <KTDocumentModel.h>
 #include <KTDocumentUtilizer.h>
 #include <KTPathsListModel.h>
+#include <KTDialog.h>
 #include <KestUndoStack.h>
 
 #include <QBackingStore>
 #include <QItemSelectionModel>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSemaphore>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <cmath>
 
@@ -483,6 +487,292 @@ TEST_F(DocumentViewTest, ThePaintedScreenMatchesTheViewCoordinates)
             EXPECT_EQ(shot.pixelColor(off), background) << zoom;
         }
     }
+}
+
+// While a zoom's screen is on its way, a paint the window's own picture
+// cannot stand for (a grab, a render into another picture, the part of the
+// window a widget that covered the view leaves, the window behind a modal
+// dialog) shows the canvas: the screen at hand scaled to the new zoom, the
+// view's background where it holds nothing, never pixels left unpainted.
+class DocumentViewPendingZoomTest : public DocumentViewTest
+{
+protected:
+    // A 400 x 300 canvas, red left of x = 200 and blue right of it, shown
+    // at `from` in a 320 x 240 viewport inside a window of its own, with
+    // the screen for that zoom on show.
+    void ShowHalves(double from)
+    {
+        view.reset();
+        window = std::make_unique<QWidget>();
+        window->resize(320, 240);
+        view = NewView(QSize(320, 240));
+        view->setParent(window.get());
+        view->move(0, 0);
+        view->show();
+        window->show();
+        document = NewDocument(QSize(400, 300), true);
+        VLImageRGBA32 layer(400, 300);
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x)
+                layer.SetPixel(x, y, KTRGBA32i(x < 200 ? 0xFFFF0000u : 0xFF0000FFu));
+        ASSERT_TRUE(document->AddLayerFromImage(QStringLiteral("halves"), layer));
+        view->SetDocument(document);
+        view->SetFactor(from, kAnchor);
+        ASSERT_TRUE(WaitUntilQuiet(document, [&] {
+            bool placed = false;
+            view->GetViewport()->ScreenPosition(&placed);
+            return placed && !view->GetViewport()->Screen().isNull();
+        }));
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        const QString first = Mismatch(Store());
+        ASSERT_TRUE(first.isEmpty()) << "the first screen: " << qPrintable(first);
+    }
+    void TearDown() override
+    {
+        view.reset();
+        window.reset();
+        DocumentViewTest::TearDown();
+    }
+
+    // Zooms to `to` about the anchor; the new screen is not made yet.
+    void ZoomWithoutItsScreen(double to)
+    {
+        view->SetFactor(to, kAnchor);
+        bool placed = true;
+        view->GetViewport()->ScreenPosition(&placed);
+        ASSERT_FALSE(placed) << "the new zoom's screen came at once";
+    }
+
+    // The viewport's part of the window's backing store.
+    QImage Store() const
+    {
+        QPaintDevice* store = view->backingStore()->paintDevice();
+        EXPECT_EQ(store->devType(), int(QInternal::Image));
+        const QImage shown = static_cast<QImage*>(store)->convertToFormat(QImage::Format_RGB32);
+        return shown.copy(QRect(view->viewport()->mapTo(window.get(), QPoint(0, 0)), view->viewport()->size()));
+    }
+
+    // Empty when every pixel of the viewport's picture shows the canvas
+    // under it (red, blue) at the view's present zoom, or the background
+    // (all the old screen may not cover); a pixel or two from an edge may
+    // be either. The canvas around the anchor must show.
+    QString Mismatch(const QImage& shot) const
+    {
+        const QColor background = view->viewport()->palette().color(QPalette::Base);
+        if (shot.size() != view->viewport()->size())
+            return QStringLiteral("a picture of %1 x %2").arg(shot.width()).arg(shot.height());
+        const double slack = 2 / view->GetScale();
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QPointF scene = view->ConvertCoordinates(QPointF(x + 0.5, y + 0.5));
+                const QColor seen = shot.pixelColor(x, y);
+                const bool red = seen == QColor(Qt::red), blue = seen == QColor(Qt::blue),
+                           back = seen == background;
+                const bool inside = QRectF(0, 0, 400, 300).contains(scene);
+                const bool edge = std::abs(scene.x() - 200) < slack ||
+                                  (!QRectF(slack, slack, 400 - 2 * slack, 300 - 2 * slack).contains(scene) &&
+                                   QRectF(-slack, -slack, 400 + 2 * slack, 300 + 2 * slack).contains(scene));
+                const bool right = edge ? red || blue || back
+                                        : back || (inside && (scene.x() < 200 ? red : blue));
+                if (!right)
+                    return QStringLiteral("at %1,%2 (scene %3,%4): %5")
+                        .arg(x)
+                        .arg(y)
+                        .arg(scene.x())
+                        .arg(scene.y())
+                        .arg(seen.name(QColor::HexArgb));
+            }
+        for (const QPointF& probe : {kAnchor - QPointF(10, 0), QPointF(210, kAnchor.y())}) {
+            const QColor seen = shot.pixelColor(view->mapFromScene(probe));
+            if (seen != QColor(probe.x() < 200 ? Qt::red : Qt::blue))
+                return QStringLiteral("the canvas beside the anchor shows %1").arg(seen.name(QColor::HexArgb));
+        }
+        return QString();
+    }
+
+    // Off the halves' border, so that the border moves with a zoom.
+    const QPointF kAnchor{170, 150};
+    std::unique_ptr<QWidget> window;
+};
+
+// Holds every thread of the global pool until it goes, so that a zoom's
+// screen stays unmade while events run.
+struct PoolHold
+{
+    QSemaphore started;
+    QSemaphore gate;
+    const int threads = QThreadPool::globalInstance()->maxThreadCount();
+    PoolHold()
+    {
+        for (int i = 0; i < threads; ++i)
+            QThreadPool::globalInstance()->start([this] {
+                started.release();
+                gate.acquire();
+            });
+        started.acquire(threads);
+    }
+    ~PoolHold()
+    {
+        gate.release(threads);
+        QThreadPool::globalInstance()->waitForDone();
+    }
+};
+
+TEST_F(DocumentViewPendingZoomTest, APictureTakenOfTheViewShowsTheCanvasAtTheNewZoom)
+{
+    struct Case
+    {
+        const char* name;
+        double from;
+        double to;
+        bool grab; // else rendered into a picture filled with another colour first
+    };
+    const Case cases[] = {
+        {"grabbed, zooming in", 1, 2, true},
+        {"rendered, zooming in", 1, 2, false},
+        {"grabbed, zooming out", 2, 0.5, true},
+        {"rendered, zooming out", 2, 0.5, false},
+        {"rendered, zooming in from a fitted canvas", 0.5, 3, false},
+    };
+    for (const Case& c : cases) {
+        ShowHalves(c.from);
+        ZoomWithoutItsScreen(c.to);
+        QImage shot;
+        if (c.grab) {
+            shot = view->viewport()->grab().toImage();
+        } else {
+            shot = QImage(view->viewport()->size(), QImage::Format_RGB32);
+            shot.fill(Qt::magenta);
+            view->viewport()->render(&shot);
+        }
+        const QString wrong = Mismatch(shot.convertToFormat(QImage::Format_RGB32));
+        EXPECT_TRUE(wrong.isEmpty()) << c.name << ": " << qPrintable(wrong);
+        // The window itself keeps the picture it shows until the screen
+        // comes, then shows the new zoom.
+        ASSERT_TRUE(WaitForScreen(view.get(), [&](const QImage& grabbed) {
+            bool placed = false;
+            view->GetViewport()->ScreenPosition(&placed);
+            return placed && Mismatch(grabbed.convertToFormat(QImage::Format_RGB32)).isEmpty();
+        })) << c.name;
+    }
+}
+
+TEST_F(DocumentViewPendingZoomTest, WhatACoveringWidgetOrADialogLeavesShowsTheCanvas)
+{
+    ShowHalves(1);
+    // A widget of the same window over the view's left half, painted.
+    QWidget cover(window.get());
+    cover.setAutoFillBackground(true);
+    QPalette green = cover.palette();
+    green.setColor(QPalette::Window, Qt::green);
+    cover.setPalette(green);
+    cover.setGeometry(0, 0, 160, 240);
+    cover.show();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(Store().pixelColor(20, 20), QColor(Qt::green));
+    {
+        PoolHold hold;
+        const QImage before = Store();
+        ZoomWithoutItsScreen(2);
+        // The view's own repaint for the zoom: the window keeps its picture.
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        const QImage kept = Store();
+        EXPECT_EQ(kept, before) << "the window keeps its picture while the zoom's screen is made";
+        // The cover goes while the screen is still to come: what it leaves
+        // is the canvas, not the cover's pixels, and the rest shows the
+        // same zoom as that part.
+        cover.hide();
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        const QString left = Mismatch(Store());
+        EXPECT_TRUE(left.isEmpty()) << "where the cover was: " << qPrintable(left);
+
+        // A modal dialog over the window meanwhile: the window behind it
+        // and a picture of it both show the canvas.
+        KTDialog dialog(window.get());
+        dialog.resize(120, 80);
+        QString behind, taken;
+        QTimer::singleShot(0, &dialog, [&] {
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents();
+            behind = Mismatch(Store());
+            QImage shot(window->size(), QImage::Format_RGB32);
+            shot.fill(Qt::magenta);
+            window->render(&shot);
+            taken = Mismatch(shot.copy(QRect(view->viewport()->mapTo(window.get(), QPoint(0, 0)), view->viewport()->size())));
+            dialog.Reject();
+        });
+        dialog.Exec();
+        EXPECT_TRUE(behind.isEmpty()) << "the window behind the dialog: " << qPrintable(behind);
+        EXPECT_TRUE(taken.isEmpty()) << "a picture of the window behind the dialog: " << qPrintable(taken);
+    }
+    ASSERT_TRUE(WaitForScreen(view.get(), [&](const QImage&) {
+        bool placed = false;
+        view->GetViewport()->ScreenPosition(&placed);
+        return placed;
+    }));
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    const QString last = Mismatch(Store());
+    EXPECT_TRUE(last.isEmpty()) << "the new zoom's screen: " << qPrintable(last);
+}
+
+TEST_F(DocumentViewPendingZoomTest, TheNewZoomShowsBehindAModalDialogOpenedWhileItsScreenIsMade)
+{
+    ShowHalves(1);
+    ZoomWithoutItsScreen(2);
+    KTDialog dialog(window.get());
+    dialog.resize(120, 80);
+    QString behind = QStringLiteral("never looked");
+    QTimer::singleShot(0, &dialog, [&] {
+        // The screen comes through the dialog's own round of events.
+        const bool came = WaitUntilQuiet(document, [&] {
+            bool placed = false;
+            view->GetViewport()->ScreenPosition(&placed);
+            return placed;
+        });
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        behind = came ? Mismatch(Store()) : QStringLiteral("no screen came");
+        dialog.Reject();
+    });
+    dialog.Exec();
+    EXPECT_TRUE(behind.isEmpty()) << qPrintable(behind);
+}
+
+TEST_F(DocumentViewPendingZoomTest, AViewShownAgainAfterAZoomWhileHiddenShowsTheCanvas)
+{
+    ShowHalves(1);
+    // Another page of the window in the view's place meanwhile, as a tab
+    // shows another document.
+    QWidget page(window.get());
+    page.setAutoFillBackground(true);
+    QPalette green = page.palette();
+    green.setColor(QPalette::Window, Qt::green);
+    page.setPalette(green);
+    page.setGeometry(0, 0, 320, 240);
+    PoolHold hold;
+    view->hide();
+    page.show();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(Store().pixelColor(20, 20), QColor(Qt::green));
+    ZoomWithoutItsScreen(2);
+    page.hide();
+    view->show();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    const QString shown = Mismatch(Store());
+    EXPECT_TRUE(shown.isEmpty()) << qPrintable(shown);
 }
 
 // A new screen after a scroll repaints only what it changed where the view

@@ -79,6 +79,10 @@ inline ChildRun RunScaledBy(const QString& factor, const QString& filter, int ti
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_SCALE_FACTOR"), factor);
     environment.insert(QStringLiteral("VL_TEST_SCALED_CHILD"), QStringLiteral("1"));
+    // The child runs the tests it is named whichever part of this program's
+    // tests this run is (a run split into shards would leave it none).
+    for (const char* name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"})
+        environment.remove(QLatin1String(name));
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});

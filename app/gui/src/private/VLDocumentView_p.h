@@ -18,6 +18,7 @@ class KTPathsListModel;
 class KTViewport;
 class PathStrokeItem;
 class QAction;
+class QBackingStore;
 class QItemSelectionModel;
 class QWidget;
 class VLDocumentView;
@@ -94,8 +95,19 @@ public:
     QSize shownSize;
     bool shownPlaced = false;
     bool screenUpdatePending = false;
-    // The viewport's size at its last paint of a screen (empty before).
+    // The viewport's size at its last paint of a screen into the window
+    // (empty before, and again once the viewport is hidden: what the
+    // window holds there may be another widget's since), and the window's
+    // backing store then, with its size: a new one holds nothing of ours.
     QSize paintedSize;
+    const QBackingStore* paintedStore = nullptr;
+    QSize paintedStoreSize;
+    // The view asked the viewport to repaint for a zoom whose screen is
+    // still to come: that repaint may leave the window's picture as it is.
+    bool keepShownPicture = false;
+    // The window shows all of the screen at hand scaled to the zoom asked
+    // (a part of it painted meanwhile needs nothing more).
+    bool scaledPictureShown = false;
     QString visibleMaskLayer;
     QAction* showMaskAction = nullptr;
     QAction* hideMaskAction = nullptr;
