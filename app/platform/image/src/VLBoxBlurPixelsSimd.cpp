@@ -149,6 +149,11 @@ void BlurVectors(quint32* pixels, int width, int height, int reach, int32_t* val
     for (; i + pixelsPerVector <= count; i += pixelsPerVector) {
         const BoxV v = hn::LoadU(di, values + std::size_t(i) * 4);
         const BoxV a = hn::Broadcast<3>(v);
+        // Opaque pixels keep their levels: (v x 255 + 127) / 255 is v.
+        if (hn::AllTrue(di, hn::Eq(a, hn::Set(di, 255)))) {
+            hn::StoreU(hn::DemoteTo(db, hn::Min(v, hn::Set(di, 255))), db, outBytes + std::size_t(i) * 4);
+            continue;
+        }
         const BoxV x = hn::Add(hn::Mul(hn::Min(v, hn::Set(di, 255)), hn::Set(di, 255)), hn::ShiftRight<1>(a));
         const auto some = hn::Gt(a, hn::Zero(di));
         const BoxV q = hn::ConvertTo(

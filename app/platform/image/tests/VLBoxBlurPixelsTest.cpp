@@ -39,9 +39,12 @@ TEST(VLBoxBlurPixelsTest, TheChosenBuildGivesThePlainLoopsBits)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " reach " << c.reach);
         std::vector<quint32> pixels = RandomPixels(c.width * c.height, seed += 17u);
-        // A run of flat pixels as well: premultiplying and back meet there.
+        // A run of flat pixels as well (premultiplying and back meet there)
+        // and an opaque run.
         for (int i = 0; i < c.width * c.height / 3; ++i)
             pixels[std::size_t(i)] = 0x80C04020u;
+        for (int i = c.width * c.height / 2; i < c.width * c.height; ++i)
+            pixels[std::size_t(i)] |= 0xFF000000u;
         std::vector<quint32> plain = pixels;
         const std::vector<quint32> before = pixels;
         BoxBlurStraightPixels(pixels.data(), c.width, c.height, c.reach);
