@@ -3,6 +3,7 @@
 #include "VLParallel.h"
 #include "private/VLAdjustKernels_p.h"
 #include "private/VLBoxWindowKernels_p.h"
+#include "private/VLSharpenKernels_p.h"
 
 #include <QThreadPool>
 
@@ -619,6 +620,8 @@ inline quint32 SharpenPixel(quint32 c, quint32 l, quint32 r, qint32 centre, qint
 void SharpenRow(const KTRGBA32i* left, const KTRGBA32i* centre, const KTRGBA32i* right, KTRGBA32i* out, int count,
                 qint32 centreTap, qint32 sideTap)
 {
+    if (VLSharpenKernels::Row(left, centre, right, out, count, centreTap, sideTap))
+        return;
     for (int i = 0; i < count; ++i)
         out[i].value = SharpenPixel(centre[i].value, left[i].value, right[i].value, centreTap, sideTap);
 }
