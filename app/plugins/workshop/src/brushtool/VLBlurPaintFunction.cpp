@@ -5,6 +5,7 @@
 #include "VLBoxBlurPixels.h"
 #include "VLDabMask.h"
 #include "VLImage.h"
+#include "VLSourceOverRow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,29 +17,6 @@ VLDabMask& SourceDabMask()
 {
     thread_local VLDabMask mask;
     return mask;
-}
-
-// Straight-alpha source-over of colour at level k (0 to 255 x 255, the
-// coverage times the dab's level) onto under, in integers.
-quint32 OverAtLevel(quint32 under, quint32 colour, int k)
-{
-    const int sa = int((colour >> 24) * quint32(k) + 32512) / 65025;
-    if (sa >= 255)
-        return colour;
-    if (sa <= 0)
-        return under;
-    const int ua = int(under >> 24);
-    const int rest = (ua * (255 - sa) + 127) / 255;
-    const int outA = sa + rest;
-    if (outA <= 0)
-        return 0u;
-    quint32 out = quint32(outA) << 24;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int s = int((colour >> shift) & 0xFF);
-        const int u = int((under >> shift) & 0xFF);
-        out |= quint32(std::min(255, (s * sa + u * rest + outA / 2) / outA)) << shift;
-    }
-    return out;
 }
 
 } // namespace
@@ -122,9 +100,8 @@ QRect VLSourceDabPaintFunction::PaintDab(IBrush* brush, const QPointF& point, in
         const quint32* reworked = pixels.data() + std::size_t(y + offset.y() - read.top()) * std::size_t(read.width()) +
                                   std::size_t(paint.left() + offset.x() - read.left());
         target->ReadLine(y - place.top(), paint.left() - place.left(), row.data(), bytes);
-        for (int x = 0; x < paint.width(); ++x)
-            if (coverage[x])
-                row[std::size_t(x)].value = OverAtLevel(row[std::size_t(x)].value, reworked[x], coverage[x] * level);
+        static_assert(sizeof(KTRGBA32i) == sizeof(quint32), "a pixel is one word");
+        VLSourceOverRow(reinterpret_cast<quint32*>(row.data()), reworked, coverage, paint.width(), level);
         target->WriteLine(y - place.top(), paint.left() - place.left(), row.data(), bytes);
     }
     if (m_maskSelected)
