@@ -78,6 +78,9 @@ void Row(quint32* row, const quint32* colour, const quint8* coverage, int count,
     int i = 0;
     for (; i + lanes <= count; i += lanes) {
         const auto c = hn::PromoteTo(di, hn::LoadU(SoDB(), coverage + i));
+        // Nothing covered: the row stays.
+        if (hn::AllTrue(di, hn::Eq(c, hn::Zero(di))))
+            continue;
         const auto under = hn::BitCast(di, hn::LoadU(du, row + i));
         const auto source = hn::BitCast(di, hn::LoadU(du, colour + i));
         const auto k = hn::Mul(c, hn::Set(di, level));
@@ -87,6 +90,11 @@ void Row(quint32* row, const quint32* colour, const quint8* coverage, int count,
         sa = hn::IfThenElse(hn::Gt(hn::Mul(sa, square), x), hn::Sub(sa, hn::Set(di, 1)), sa);
         sa = hn::IfThenElse(hn::Gt(hn::Add(x, hn::Set(di, 1)), hn::Mul(hn::Add(sa, hn::Set(di, 1)), square)),
                             hn::Add(sa, hn::Set(di, 1)), sa);
+        // Laid at full strength (inside a hard dab): the colour itself.
+        if (hn::AllTrue(di, hn::Gt(sa, hn::Set(di, 254)))) {
+            hn::StoreU(hn::BitCast(du, source), du, row + i);
+            continue;
+        }
         const auto ua = hn::BitCast(di, hn::ShiftRight<24>(hn::BitCast(du, under)));
         const auto partial = hn::Min(hn::Max(sa, hn::Zero(di)), full);
         const auto rest = Div255(hn::Add(hn::Mul(ua, hn::Sub(full, partial)), hn::Set(di, 127)));

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -33,6 +34,18 @@ TEST(VLSourceOverRowTest, TheChosenBuildGivesThePlainLoopsBits)
             for (std::size_t i = 0; i < row.size(); ++i)
                 ASSERT_EQ(row[i], plain[i]) << i;
         }
+    // Runs of no coverage and of full strength beside a partly covered
+    // pixel, as inside and around a hard dab.
+    for (int partly : {0, 3, 9}) {
+        std::vector<quint32> row(40, 0x80336699u), colour(40, 0xFFC08040u);
+        std::vector<quint8> coverage(40, 255);
+        std::fill(coverage.begin(), coverage.begin() + 16, quint8(0));
+        coverage[std::size_t(16 + partly)] = 100;
+        std::vector<quint32> plain = row;
+        VLSourceOverRow(row.data(), colour.data(), coverage.data(), 40, 255);
+        VLSourceOverRowPlain(plain.data(), colour.data(), coverage.data(), 40, 255);
+        EXPECT_EQ(row, plain) << partly;
+    }
     // Every source alpha at every coverage, at a middle level, over a
     // translucent pixel (every quotient by 65025 the blur and dodge meet).
     std::vector<quint32> row(256 * 256), colour(row.size());
