@@ -71,42 +71,40 @@ void BlurVectors(quint32* pixels, int width, int height, int reach, int32_t* val
     const int lanes = int(hn::Lanes(di));
     const int pixelsPerVector = lanes / 4;
     const std::size_t stride = std::size_t(width) * 4;
-    const int count = width * height;
     const auto isAlpha = hn::Eq(hn::And(hn::Iota(di, 0), hn::Set(di, 3)), hn::Set(di, 3));
     const auto* bytes = reinterpret_cast<const uint8_t*>(pixels);
-
-    // Premultiplied, four ints a pixel.
-    int i = 0;
-    for (; i + pixelsPerVector <= count; i += pixelsPerVector) {
-        const BoxV v = hn::PromoteTo(di, hn::LoadU(db, bytes + std::size_t(i) * 4));
-        const BoxV a = hn::Broadcast<3>(v);
-        const BoxV premultiplied = Div255(hn::Add(hn::Mul(v, a), hn::Set(di, 127)));
-        hn::StoreU(hn::IfThenElse(isAlpha, v, premultiplied), di, values + std::size_t(i) * 4);
-    }
-    for (; i < count; ++i) {
-        const quint32 p = pixels[i];
-        const int a = int(p >> 24);
-        for (int c = 0; c < 3; ++c)
-            values[std::size_t(i) * 4 + std::size_t(c)] = PremultipliedLevel(int((p >> (8 * c)) & 0xFF), a);
-        values[std::size_t(i) * 4 + 3] = a;
-    }
-
     const int taps = 2 * reach + 1;
     const BoxV half = hn::Set(di, taps / 2);
     const BoxV reciprocal = hn::Set(di, int32_t(((1 << 16) + taps - 1) / taps));
-    // Along the rows: each row gathered with its repeated ends, then the
-    // sums of taps slid a vector at a time (what enters the window of the
-    // vector's pixels added, what leaves taken away; a vector's last lanes
-    // may run past the row into the next, which that row writes again, or
-    // into the padding).
     const std::size_t pixelStep = std::size_t(pixelsPerVector) * 4;
+
+    // Along the rows, a row at a time while it is at hand: the row
+    // premultiplied (four ints a pixel) into the line with its ends
+    // repeated, then the sums of taps slid a vector at a time (what enters
+    // the window of the vector's pixels added, what leaves taken away; a
+    // vector's last lanes may run past the row into the next, which that
+    // row writes again, or into the padding).
     for (int y = 0; y < height; ++y) {
-        const int32_t* from = values + std::size_t(y) * stride;
-        for (int p = 0; p < reach; ++p) {
-            std::copy(from, from + 4, line + std::size_t(p) * 4);
-            std::copy(from + stride - 4, from + stride, line + std::size_t(width + reach + p) * 4);
+        const std::size_t first = std::size_t(y) * std::size_t(width);
+        int32_t* middle = line + std::size_t(reach) * 4;
+        int x = 0;
+        for (; x + pixelsPerVector <= width; x += pixelsPerVector) {
+            const BoxV v = hn::PromoteTo(di, hn::LoadU(db, bytes + (first + std::size_t(x)) * 4));
+            const BoxV a = hn::Broadcast<3>(v);
+            const BoxV premultiplied = Div255(hn::Add(hn::Mul(v, a), hn::Set(di, 127)));
+            hn::StoreU(hn::IfThenElse(isAlpha, v, premultiplied), di, middle + std::size_t(x) * 4);
         }
-        std::copy(from, from + stride, line + std::size_t(reach) * 4);
+        for (; x < width; ++x) {
+            const quint32 p = pixels[first + std::size_t(x)];
+            const int a = int(p >> 24);
+            for (int c = 0; c < 3; ++c)
+                middle[std::size_t(x) * 4 + std::size_t(c)] = PremultipliedLevel(int((p >> (8 * c)) & 0xFF), a);
+            middle[std::size_t(x) * 4 + 3] = a;
+        }
+        for (int p = 0; p < reach; ++p) {
+            std::copy(middle, middle + 4, line + std::size_t(p) * 4);
+            std::copy(middle + stride - 4, middle + stride, middle + stride + std::size_t(p) * 4);
+        }
         int32_t* to = rows + std::size_t(y) * stride;
         BoxV sum = hn::LoadU(di, line);
         for (int t = 1; t < taps; ++t)
@@ -121,7 +119,10 @@ void BlurVectors(quint32* pixels, int width, int height, int reach, int32_t* val
             }
         }
     }
-    // Down the columns: every column's running sum over the window of rows.
+    // Down the columns: every column's running sum over the window of rows;
+    // each output row made straight again while it is at hand: v x 255 / a
+    // as a float quotient, whose integer part is the integer quotient's for
+    // every level pair.
     const auto row = [&](int y) { return rows + std::size_t(std::clamp(y, 0, height - 1)) * stride; };
     std::fill(sums, sums + stride + std::size_t(lanes), 0);
     for (int r = -reach; r <= reach; ++r) {
@@ -129,8 +130,9 @@ void BlurVectors(quint32* pixels, int width, int height, int reach, int32_t* val
         for (std::size_t k = 0; k < stride; k += std::size_t(lanes))
             hn::StoreU(hn::Add(hn::LoadU(di, sums + k), hn::LoadU(di, source + k)), di, sums + k);
     }
+    auto* outBytes = reinterpret_cast<uint8_t*>(pixels);
+    int32_t* out = values;
     for (int y = 0; y < height; ++y) {
-        int32_t* out = values + std::size_t(y) * stride;
         const bool more = y + 1 < height;
         const int32_t* enter = row(y + reach + 1);
         const int32_t* leave = row(y - reach);
@@ -140,33 +142,31 @@ void BlurVectors(quint32* pixels, int width, int height, int reach, int32_t* val
             if (more)
                 hn::StoreU(hn::Sub(hn::Add(sum, hn::LoadU(di, enter + k)), hn::LoadU(di, leave + k)), di, sums + k);
         }
-    }
-
-    // Straight again: v x 255 / a as a float quotient, whose integer part is
-    // the integer quotient's for every level pair.
-    auto* outBytes = reinterpret_cast<uint8_t*>(pixels);
-    i = 0;
-    for (; i + pixelsPerVector <= count; i += pixelsPerVector) {
-        const BoxV v = hn::LoadU(di, values + std::size_t(i) * 4);
-        const BoxV a = hn::Broadcast<3>(v);
-        // Opaque pixels keep their levels: (v x 255 + 127) / 255 is v.
-        if (hn::AllTrue(di, hn::Eq(a, hn::Set(di, 255)))) {
-            hn::StoreU(hn::DemoteTo(db, hn::Min(v, hn::Set(di, 255))), db, outBytes + std::size_t(i) * 4);
-            continue;
+        const std::size_t first = std::size_t(y) * std::size_t(width);
+        int x = 0;
+        for (; x + pixelsPerVector <= width; x += pixelsPerVector) {
+            const BoxV v = hn::LoadU(di, out + std::size_t(x) * 4);
+            const BoxV a = hn::Broadcast<3>(v);
+            uint8_t* to = outBytes + (first + std::size_t(x)) * 4;
+            // Opaque pixels keep their levels: (v x 255 + 127) / 255 is v.
+            if (hn::AllTrue(di, hn::Eq(a, hn::Set(di, 255)))) {
+                hn::StoreU(hn::DemoteTo(db, hn::Min(v, hn::Set(di, 255))), db, to);
+                continue;
+            }
+            const BoxV xs = hn::Add(hn::Mul(hn::Min(v, hn::Set(di, 255)), hn::Set(di, 255)), hn::ShiftRight<1>(a));
+            const auto some = hn::Gt(a, hn::Zero(di));
+            const BoxV q = hn::ConvertTo(
+                di, hn::Div(hn::ConvertTo(df, xs), hn::ConvertTo(df, hn::IfThenElse(some, a, hn::Set(di, 1)))));
+            const BoxV straight = hn::IfThenElseZero(some, hn::Min(q, hn::Set(di, 255)));
+            hn::StoreU(hn::DemoteTo(db, hn::IfThenElse(isAlpha, v, straight)), db, to);
         }
-        const BoxV x = hn::Add(hn::Mul(hn::Min(v, hn::Set(di, 255)), hn::Set(di, 255)), hn::ShiftRight<1>(a));
-        const auto some = hn::Gt(a, hn::Zero(di));
-        const BoxV q = hn::ConvertTo(
-            di, hn::Div(hn::ConvertTo(df, x), hn::ConvertTo(df, hn::IfThenElse(some, a, hn::Set(di, 1)))));
-        const BoxV straight = hn::IfThenElseZero(some, hn::Min(q, hn::Set(di, 255)));
-        hn::StoreU(hn::DemoteTo(db, hn::IfThenElse(isAlpha, v, straight)), db, outBytes + std::size_t(i) * 4);
-    }
-    for (; i < count; ++i) {
-        const int a = values[std::size_t(i) * 4 + 3];
-        quint32 p = quint32(a) << 24;
-        for (int c = 0; c < 3; ++c)
-            p |= quint32(StraightLevel(values[std::size_t(i) * 4 + std::size_t(c)], a)) << (8 * c);
-        pixels[i] = p;
+        for (; x < width; ++x) {
+            const int a = out[std::size_t(x) * 4 + 3];
+            quint32 p = quint32(a) << 24;
+            for (int c = 0; c < 3; ++c)
+                p |= quint32(StraightLevel(out[std::size_t(x) * 4 + std::size_t(c)], a)) << (8 * c);
+            pixels[first + std::size_t(x)] = p;
+        }
     }
 }
 #endif
@@ -247,7 +247,7 @@ void BoxBlurStraightPixels(quint32* pixels, int width, int height, int reach)
     thread_local std::vector<int32_t> line;
     thread_local std::vector<int32_t> sums;
     const std::size_t ints = std::size_t(width) * std::size_t(height) * 4 + room;
-    values.resize(ints);
+    values.resize(std::size_t(width) * 4 + room);
     rows.resize(ints);
     line.resize((std::size_t(width) + 2 * std::size_t(reach)) * 4 + room + std::size_t(2 * reach) * 4);
     sums.resize(std::size_t(width) * 4 + room);
