@@ -46,9 +46,18 @@ HWY_INLINE void Store(WinV sums, int alpha, const Window& w, KTRGBA32i* out)
         return;
     }
     const WinD d;
+    const double inverse = w.reciprocals[alpha];
+#if HWY_TARGET != HWY_SSE4
+    // The four doubles in one vector.
+    const hn::FixedTag<double, 4> d4;
+    const auto isAlpha = hn::Eq(hn::Iota(d4, 0.0), hn::Set(d4, 3.0));
+    const auto factors = hn::IfThenElse(isAlpha, hn::Set(d4, w.inverseCount), hn::Set(d4, inverse));
+    const auto all = hn::Add(hn::Mul(hn::PromoteTo(d4, sums), factors), hn::Set(d4, 0.5));
+    const WinV levels = hn::Min(hn::DemoteTo(d, all), hn::Set(d, 255));
+    hn::StoreU(hn::DemoteTo(WinDB(), levels), WinDB(), reinterpret_cast<uint8_t*>(out));
+#else
     const WinDD dd;
     const WinDI2 di2;
-    const double inverse = w.reciprocals[alpha];
     const auto half = hn::Set(dd, 0.5);
     const auto low = hn::PromoteTo(dd, hn::LowerHalf(sums));  // blue, green
     const auto high = hn::PromoteTo(dd, hn::UpperHalf(hn::Half<WinD>(), sums)); // red, alpha
@@ -58,6 +67,7 @@ HWY_INLINE void Store(WinV sums, int alpha, const Window& w, KTRGBA32i* out)
     const auto highLevels = hn::DemoteTo(di2, hn::Add(hn::Mul(high, highFactor), half));
     const WinV levels = hn::Min(hn::Combine(d, highLevels, lowLevels), hn::Set(d, 255));
     hn::StoreU(hn::DemoteTo(WinDB(), levels), WinDB(), reinterpret_cast<uint8_t*>(out));
+#endif
 }
 
 bool Line(const KTRGBA32i* input, KTRGBA32i* output, const Window& w)
