@@ -5,8 +5,8 @@
 // table applied by cv::LUT to the same dab rectangles. Then one liquify
 // swirl dab (radius 100 and 1250) on a 6000 x 4000 work image beside
 // cv::remap (bilinear) of the same disc with the same offsets, and a
-// 40 x 40 spot heal (three inpainting passes) beside cv::inpaint (Telea,
-// radius 3) of the same grown area.
+// 40 x 40 spot heal (one seeding, three inpainting stages, as the tool
+// heals) beside cv::inpaint (Telea, radius 3) of the same grown area.
 
 #include "IBrush.h"
 #include "KTDocumentFactory.h"
@@ -306,8 +306,8 @@ void BM_SpotHeal(benchmark::State& state)
         CopyFlatImageData(area, work);
         VLImageRGBA32 before(46, 46, false);
         CopyFlatImageData(work, before);
+        KTInpaintIterative inpaint(work, mark, rect, rect);
         for (int pass = 0; pass < 3; ++pass) {
-            KTInpaintIterative inpaint(work, mark, rect, rect);
             while (inpaint()) {
             }
             inpaint.NextIteration();

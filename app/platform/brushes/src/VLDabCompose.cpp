@@ -77,10 +77,7 @@ void PaintDabRow(const DabJob& job, int y, int x0, int n, const quint8* levels, 
     }
     if (paint.transfer) {
         const VLTransferDabState& t = *paint.transfer;
-        for (int i = 0; i < n; ++i) {
-            const quint32 alpha = (quint32(levels[i]) * (src[i] >> 24) + 127) / 255;
-            dst[i] = VLTransferPixel(dst[i], (src[i] & 0x00FFFFFFu) | (alpha << 24), t.opacity, t.ceiling, t.flow);
-        }
+        VLTransferRow(dst, src, levels, n, t.opacity, t.ceiling, t.flow);
         return;
     }
     float* cov = scratch.coverage.data();

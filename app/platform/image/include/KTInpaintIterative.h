@@ -11,7 +11,11 @@
 // runs one step and answers true while the stage wants more: until no
 // channel of a marked pixel is 0.01 of a level or more from its neighbours'
 // mean, at most MaxSteps steps. NextIteration begins a
-// new stage over the pixels as they stand (no new seeding). The image is
+// new stage over the pixels as they stand (no new seeding: the seed reads
+// only unmarked pixels, which no stage changes, so an object made anew
+// over a stage's result would seed, and relax, to the same pixels). The
+// fast marching of the alpha is left out where every unmarked pixel is
+// opaque (it would give 255 back). The image is
 // written after the seeding and when a stage ends (at the latest by
 // NextIteration or the destructor); nothing is held between steps but the
 // object's own buffers.

@@ -83,6 +83,14 @@ inline quint32 VLTransferPixel(quint32 layer, quint32 dab, double a, double b, d
     return (quint32(alpha) << 24) | colour;
 }
 
+// A row of a dab's transfer build-up: dst[i] becomes VLTransferPixel(dst[i],
+// the colour of src[i] with alpha (levels[i] x src[i]'s alpha + 127) / 255,
+// a, b, f). VLTransferRow runs the vector build this processor has (the
+// one VL_SIMD_TARGET names; "plain" the plain loop), the same bits as
+// VLTransferRowPlain, the plain loop.
+void VLTransferRow(quint32* dst, const quint32* src, const quint8* levels, int n, double a, double b, double f);
+void VLTransferRowPlain(quint32* dst, const quint32* src, const quint8* levels, int n, double a, double b, double f);
+
 // The transfer build-up of a dab into a layer: every pixel of area (layer
 // coordinates) takes VLTransferPixel with the dab pixel at the same place
 // less p. Both images Format_ARGB32 (others are converted); pixels outside

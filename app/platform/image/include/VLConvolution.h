@@ -238,6 +238,8 @@ private:
     // reciprocal the division gives, read instead of computed per pixel.
     std::shared_ptr<const std::vector<double>> m_reciprocals;
     std::vector<Sums> m_columnSums;
+    // The vector loops' column sums (four ints a column).
+    std::vector<qint32> m_vectorSums;
 };
 
 // A kernel object of a line pass: bound to a worker's buffers, it computes

@@ -113,14 +113,25 @@ void KTInpaintIterative::Seed()
         }
     cv::Mat filledColour;
     cv::Mat filledAlpha;
-    // The two fillings side by side on the global pool (each is one
-    // sequential march).
-    VLParallelFor(2, [&](int i) {
-        if (i == 0)
-            cv::inpaint(colour, marks, filledColour, 3.0, cv::INPAINT_TELEA);
-        else
-            cv::inpaint(alpha, marks, filledAlpha, 3.0, cv::INPAINT_TELEA);
-    });
+    // Where every known pixel is opaque the alpha's marching gives 255 back
+    // everywhere (its weighted mean of 255s is rounded and kept to a byte),
+    // so it is left out.
+    bool opaque = true;
+    for (std::size_t i = 0; i < m_isMarked.size() && opaque; ++i)
+        opaque = m_isMarked[i] || m_values[i * 4 + 3] == 255.0f;
+    if (opaque) {
+        cv::inpaint(colour, marks, filledColour, 3.0, cv::INPAINT_TELEA);
+        filledAlpha = cv::Mat(m_height, m_width, CV_8UC1, cv::Scalar(255));
+    } else {
+        // The two fillings side by side on the global pool (each is one
+        // sequential march).
+        VLParallelFor(2, [&](int i) {
+            if (i == 0)
+                cv::inpaint(colour, marks, filledColour, 3.0, cv::INPAINT_TELEA);
+            else
+                cv::inpaint(alpha, marks, filledAlpha, 3.0, cv::INPAINT_TELEA);
+        });
+    }
     for (int i : m_marked) {
         const int y = i / m_width;
         const int x = i % m_width;
@@ -162,8 +173,11 @@ bool KTInpaintIterative::operator()()
         }
         Levels v;
         std::memcpy(&v, at, sizeof v);
-        const float count = float(cell.count);
-        const Levels change = sum / count - v;
+        // The mean: a multiplication where the count is a power of two
+        // (the same float as the division), a division by three otherwise.
+        const Levels mean =
+            cell.count == 3 ? sum / 3.0f : sum * (cell.count == 4 ? 0.25f : cell.count == 2 ? 0.5f : 1.0f);
+        const Levels change = mean - v;
         const Levels size = change < zero ? -change : change;
         moved = moved < size ? size : moved;
         // Over-relaxed in place (successive over-relaxation): the same fixed

@@ -2,6 +2,8 @@
 
 #include "VLParallel.h"
 #include "private/VLAdjustKernels_p.h"
+#include "private/VLBoxWindowKernels_p.h"
+#include "private/VLSharpenKernels_p.h"
 
 #include <QThreadPool>
 
@@ -475,6 +477,20 @@ namespace {
 
 // Store's formula, inlined into the window loops (an exported member is
 // called through the procedure table otherwise).
+VLBoxWindowKernels::Window MakeWindow(int radius, double inverseCount, const KTLinePassBounds& bounds,
+                                      const double* reciprocals)
+{
+    VLBoxWindowKernels::Window window;
+    window.radius = radius;
+    window.inverseCount = inverseCount;
+    window.reciprocals = reciprocals;
+    window.start = bounds.readStart;
+    window.end = bounds.readEnd;
+    window.first = bounds.firstOutput;
+    window.last = bounds.lastOutput;
+    return window;
+}
+
 inline void StorePremulSums(const KTRGBABlurAccumulatorPremul::Sums& sums, double inverseCount, KTRGBA32i& out,
                             const double* reciprocals = nullptr)
 {
@@ -505,6 +521,8 @@ void KTRGBABlurAccumulatorPremul::ProcessLine(const KTRGBA32i* input, KTRGBA32i*
     const int end = bounds.readEnd;
     const int radius = m_radius;
     const double* reciprocals = m_reciprocals ? m_reciprocals->data() : nullptr;
+    if (VLBoxWindowKernels::PremulLine(input, output, MakeWindow(radius, m_inverseCount, bounds, reciprocals)))
+        return;
     Sums sums;
     for (int i = -radius; i <= radius; ++i)
         Add(sums, input[std::clamp(bounds.firstOutput + i, start, end) - start]);
@@ -524,6 +542,8 @@ void KTRGBABlurAccumulatorPremul::ProcessColumns(const KTRGBA32i* band, int widt
     const int end = bounds.readEnd;
     const int radius = m_radius;
     const double* reciprocals = m_reciprocals ? m_reciprocals->data() : nullptr;
+    if (VLBoxWindowKernels::PremulColumns(band, width, output, MakeWindow(radius, m_inverseCount, bounds, reciprocals), m_vectorSums))
+        return;
     const std::size_t w = std::size_t(width);
     m_columnSums.assign(w, Sums());
     Sums* sums = m_columnSums.data();
@@ -600,6 +620,8 @@ inline quint32 SharpenPixel(quint32 c, quint32 l, quint32 r, qint32 centre, qint
 void SharpenRow(const KTRGBA32i* left, const KTRGBA32i* centre, const KTRGBA32i* right, KTRGBA32i* out, int count,
                 qint32 centreTap, qint32 sideTap)
 {
+    if (VLSharpenKernels::Row(left, centre, right, out, count, centreTap, sideTap))
+        return;
     for (int i = 0; i < count; ++i)
         out[i].value = SharpenPixel(centre[i].value, left[i].value, right[i].value, centreTap, sideTap);
 }

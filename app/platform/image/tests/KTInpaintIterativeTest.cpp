@@ -120,40 +120,112 @@ int PlainStage(VLImageRGBA32& image, const VLImageRGBA32& mask)
     return steps;
 }
 
-TEST(KTInpaintIterativeTest, ThreePassesGiveThePlainStagesPixelsOnTexturedTranslucentPixels)
+// A textured picture (uneven alpha unless opaque) with a mark: a blob
+// around a single known pixel and a bar inside, plus a run down the left
+// edge (two or three neighbours there), or one square spot.
+struct HealCase
 {
-    // Texture and uneven alpha; the marks touch the top and left edges (two
-    // or three neighbours there) and leave a single known pixel inside.
-    VLImageRGBA32 image(37, 29, false), plain(37, 29, false), mask(37, 29, false);
+    int width;
+    int height;
+    bool opaque;
+    bool spot;
+};
+
+void MakeHealCase(const HealCase& c, VLImageRGBA32& image, VLImageRGBA32& mask)
+{
+    image = VLImageRGBA32(c.width, c.height, false);
+    mask = VLImageRGBA32(c.width, c.height, false);
     quint32 seed = 11u;
-    for (int y = 0; y < 29; ++y)
-        for (int x = 0; x < 37; ++x) {
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) {
             seed = seed * 1664525u + 1013904223u;
+            const quint32 alpha = c.opaque ? 255u : quint32(std::clamp(120 + 3 * x + y, 0, 255));
             const quint32 p = quint32(std::clamp(90 + 4 * x - 2 * y + int(seed >> 28), 0, 255)) |
                               quint32(std::clamp(30 + 5 * y + int((seed >> 20) & 31), 0, 255)) << 8 |
-                              quint32((seed >> 8) & 0xFF) << 16 | quint32(std::clamp(120 + 3 * x + y, 0, 255)) << 24;
+                              quint32((seed >> 8) & 0xFF) << 16 | alpha << 24;
             image.SetPixel(x, y, KTRGBA32i(p));
-            const bool blob = (x - 9) * (x - 9) + (y - 6) * (y - 6) < 70 && !(x == 9 && y == 6);
-            const bool bar = x >= 20 && x < 31 && y >= 14 && y < 19;
-            if (blob || bar || (x == 0 && y > 20))
+            bool marked;
+            if (c.spot) {
+                marked = x >= 3 && x < c.width - 3 && y >= 3 && y < c.height - 3;
+            } else {
+                const bool blob = (x - 9) * (x - 9) + (y - 6) * (y - 6) < 70 && !(x == 9 && y == 6);
+                const bool bar = x >= 20 && x < 31 && y >= 14 && y < 19;
+                marked = blob || bar || (x == 0 && y > 20);
+            }
+            if (marked)
                 mask.SetPixel(x, y, KTRGBA32i(0xFF000000u));
         }
-    CopyFlatImageData(image, plain);
-    int steps = 0, plainSteps = 0;
-    for (int pass = 0; pass < 3; ++pass) {
-        KTInpaintIterative inpaint(image, mask, QRect(0, 0, 37, 29), QRect(0, 0, 37, 29));
-        while (inpaint())
-            ++steps;
-        inpaint.NextIteration();
-        plainSteps += PlainStage(plain, mask);
+}
+
+const HealCase kHealCases[] = {
+    {37, 29, false, false},
+    {37, 29, true, false},
+    {46, 46, true, true},
+    {46, 46, false, true},
+    {90, 70, true, true},
+};
+
+TEST(KTInpaintIterativeTest, ThreePassesGiveThePlainStagesPixelsOpaqueOrTranslucent)
+{
+    // Fresh objects, each seeding anew: the plain stage's pixels exactly
+    // (an opaque picture's alpha left out of the marching included).
+    for (const HealCase& c : kHealCases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.opaque ? " opaque" : " translucent"));
+        VLImageRGBA32 image, mask;
+        MakeHealCase(c, image, mask);
+        VLImageRGBA32 plain(c.width, c.height, false);
+        CopyFlatImageData(image, plain);
+        const QRect rect(0, 0, c.width, c.height);
+        int steps = 0, plainSteps = 0;
+        for (int pass = 0; pass < 3; ++pass) {
+            KTInpaintIterative inpaint(image, mask, rect, rect);
+            while (inpaint())
+                ++steps;
+            inpaint.NextIteration();
+            plainSteps += PlainStage(plain, mask);
+        }
+        EXPECT_GT(steps, 10);
+        EXPECT_EQ(steps, plainSteps);
+        int differing = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                differing += image.GetPixel(x, y).value != plain.GetPixel(x, y).value;
+        EXPECT_EQ(differing, 0);
     }
-    EXPECT_GT(steps, 10);
-    EXPECT_EQ(steps, plainSteps);
-    int differing = 0;
-    for (int y = 0; y < 29; ++y)
-        for (int x = 0; x < 37; ++x)
-            differing += image.GetPixel(x, y).value != plain.GetPixel(x, y).value;
-    EXPECT_EQ(differing, 0);
+}
+
+TEST(KTInpaintIterativeTest, OneObjectsThreeStagesStayWithinALevelOfThreeFreshPasses)
+{
+    // Seeding once and relaxing on over the settled values (the way the
+    // spot healing tool heals) against three passes that each seed anew:
+    // every channel within one level, and the later stages take only a
+    // few steps.
+    for (const HealCase& c : kHealCases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.opaque ? " opaque" : " translucent"));
+        VLImageRGBA32 image, mask;
+        MakeHealCase(c, image, mask);
+        VLImageRGBA32 plain(c.width, c.height, false);
+        CopyFlatImageData(image, plain);
+        const QRect rect(0, 0, c.width, c.height);
+        KTInpaintIterative inpaint(image, mask, rect, rect);
+        int firstSteps = 0, laterSteps = 0;
+        for (int pass = 0; pass < 3; ++pass) {
+            while (inpaint())
+                ++(pass ? laterSteps : firstSteps);
+            inpaint.NextIteration();
+            PlainStage(plain, mask);
+        }
+        EXPECT_GT(firstSteps, 10);
+        EXPECT_LE(laterSteps, 4);
+        int largest = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const quint32 p = image.GetPixel(x, y).value, q = plain.GetPixel(x, y).value;
+                for (int shift = 0; shift < 32; shift += 8)
+                    largest = std::max(largest, std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)));
+            }
+        EXPECT_LE(largest, 1);
+    }
 }
 
 TEST(KTInpaintIterativeTest, NothingMarkedOrNothingKnownEndsAtOnce)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -57,6 +58,34 @@ TEST(VLBrushPixels, TransferBuildsUpTowardsTheCeiling)
     EXPECT_NEAR(qAlpha(layer.pixel(0, 0)), 128, 1);
     // A ceiling of 0 with no opacity changes nothing (and divides nothing).
     EXPECT_EQ(VLTransferPixel(0x80102030u, 0xFF000000u, 0.0, 0.0, 1.0), 0x80102030u);
+}
+
+// The row of the build-up (the build of the loop this processor runs, or
+// the one VL_SIMD_TARGET names) gives the plain loop's bits: every branch of
+// the rule (under and over the ceiling, no ceiling, flow below 1), levels
+// and alphas where 0 and 255 are common, rows that end inside a vector.
+TEST(VLBrushPixels, TransferRowGivesThePlainLoopsBits)
+{
+    const double states[][3] = {{0.6, 0.6, 1.0}, {0.4, 0.58, 1.0}, {0.8, 0.3, 0.5},
+                                {1.0, 1.0, 0.25}, {0.0, 0.0, 1.0}, {0.3, 0.9, 0.7}};
+    quint32 seed = 5u;
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    const auto edgy = [&](quint32 r) { return (r & 3) == 0 ? 0u : (r & 3) == 1 ? 255u : (r >> 8) & 0xFF; };
+    for (const auto& s : states)
+        for (int n : {1, 3, 4, 7, 64, 129}) {
+            std::vector<quint32> layer(static_cast<std::size_t>(n)), source(layer.size());
+            std::vector<quint8> levels(layer.size());
+            for (std::size_t i = 0; i < layer.size(); ++i) {
+                layer[i] = (next() & 0x00FFFFFFu) | edgy(next()) << 24;
+                source[i] = (next() & 0x00FFFFFFu) | edgy(next()) << 24;
+                levels[i] = quint8(edgy(next()));
+            }
+            std::vector<quint32> plain = layer;
+            VLTransferRow(layer.data(), source.data(), levels.data(), n, s[0], s[1], s[2]);
+            VLTransferRowPlain(plain.data(), source.data(), levels.data(), n, s[0], s[1], s[2]);
+            for (std::size_t i = 0; i < layer.size(); ++i)
+                ASSERT_EQ(layer[i], plain[i]) << i << " of " << n << ", " << s[0] << "/" << s[1] << "/" << s[2];
+        }
 }
 
 TEST(VLBrushPixels, AirbrushKeepsAtFullAndClearsAtNone)

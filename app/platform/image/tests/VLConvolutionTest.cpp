@@ -439,6 +439,8 @@ TEST(VLConvolutionTest, SharpenRowLoopsMatchThePerPixelReference)
 // The box window reads its reciprocals from a table up to a reach and
 // divides beyond it; either way its pixels are Store's (which divides) bit
 // for bit, along a line and down a band.
+// The window's loops (the build of the loops this processor runs, or the
+// one VL_SIMD_TARGET names) against the sums of the definition and Store.
 TEST(VLConvolutionTest, BoxWindowReciprocalsMatchTheDivision)
 {
     for (int radius : {1, 50, 256, 257, 300}) {
@@ -461,16 +463,27 @@ TEST(VLConvolutionTest, BoxWindowReciprocalsMatchTheDivision)
         accumulator.ProcessLine(line.data(), out.data(), bounds);
         for (int x = 0; x < length; ++x)
             ASSERT_EQ(out[std::size_t(x)].value, expected[std::size_t(x)].value) << "line, " << x;
-        // The line down every column of a band three wide.
+        // Down the columns of a band three wide: the line, the line turned
+        // round, and the line moved on by 7 pixels.
+        const auto source = [&](int x, int c) {
+            const int at = c == 0 ? x : c == 1 ? length - 1 - x : (x + 7) % length;
+            return line[std::size_t(at)];
+        };
         std::vector<KTRGBA32i> band(std::size_t(length) * 3);
         for (int x = 0; x < length; ++x)
             for (int c = 0; c < 3; ++c)
-                band[std::size_t(x * 3 + c)] = line[std::size_t(x)];
+                band[std::size_t(x * 3 + c)] = source(x, c);
         std::vector<KTRGBA32i> columns(std::size_t(length) * 3);
         accumulator.ProcessColumns(band.data(), 3, columns.data(), bounds);
         for (int x = 0; x < length; ++x)
-            for (int c = 0; c < 3; ++c)
-                ASSERT_EQ(columns[std::size_t(x * 3 + c)].value, expected[std::size_t(x)].value) << "column, " << x;
+            for (int c = 0; c < 3; ++c) {
+                KTRGBABlurAccumulatorPremul::Sums sums;
+                for (int i = -radius; i <= radius; ++i)
+                    KTRGBABlurAccumulatorPremul::Add(sums, source(std::clamp(x + i, 0, length - 1), c));
+                KTRGBA32i want;
+                accumulator.Store(sums, want);
+                ASSERT_EQ(columns[std::size_t(x * 3 + c)].value, want.value) << "column " << c << ", " << x;
+            }
     }
 }
 

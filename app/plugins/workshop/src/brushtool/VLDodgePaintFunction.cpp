@@ -19,10 +19,25 @@ void VLDodgePaintFunction::SetRange(int range)
 
 void VLDodgePaintFunction::Rework(quint32* pixels, int width, int height) const
 {
-    const double exposure = m_exposure / 100.0;
-    const int count = width * height;
-    if (m_burn)
-        DodgeBurnBlendRow(pixels, count, VLBurnCorrection(exposure, m_range));
-    else
-        DodgeBurnBlendRow(pixels, count, VLDodgeCorrection(exposure, m_range));
+    // The table made once for the settings a thread last met, not for
+    // every dab.
+    struct Made
+    {
+        int exposure = -1;
+        int range = -1;
+        bool burn = false;
+        VLToneCorrectionTable table;
+    };
+    thread_local Made made;
+    if (made.exposure != m_exposure || made.range != m_range || made.burn != m_burn) {
+        const double exposure = m_exposure / 100.0;
+        if (m_burn)
+            made.table = VLBurnCorrection(exposure, m_range);
+        else
+            made.table = VLDodgeCorrection(exposure, m_range);
+        made.exposure = m_exposure;
+        made.range = m_range;
+        made.burn = m_burn;
+    }
+    DodgeBurnBlendRow(pixels, width * height, made.table);
 }

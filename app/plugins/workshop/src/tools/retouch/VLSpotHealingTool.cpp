@@ -80,11 +80,17 @@ void SpotHealingJob::Run()
         CopyFlatImageData(workImage, beforeImage);
         beforeRect = workRect;
     }
-    for (int pass = 0; pass < kPasses; ++pass) {
+    // One object for the three passes: the seeding's fast marching reads
+    // only the unmarked pixels, which no pass changes, so a pass that
+    // seeded anew would start from the same seed and end where the first
+    // did; the later passes relax on from the first one's values instead.
+    {
         KTInpaintIterative inpaint(workImage, mark, workRect, markRect);
-        while (inpaint()) {
+        for (int pass = 0; pass < kPasses; ++pass) {
+            while (inpaint()) {
+            }
+            inpaint.NextIteration();
         }
-        inpaint.NextIteration();
     }
     if (m_document->HasSelection()) {
         VLImageRGBA32 selected(workImage.Width(), workImage.Height(), false);
