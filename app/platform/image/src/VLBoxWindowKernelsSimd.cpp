@@ -20,8 +20,10 @@ namespace {
 
 namespace hn = hwy::HWY_NAMESPACE;
 
-// One lane holds no pixel: nothing is built for it (the plain loops run).
-#if HWY_TARGET != HWY_SCALAR
+// Built only for the x86 sets the choice below lists; every other target
+// (the scalar one, or the emulated vectors a compiler may add) runs the
+// plain loops.
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4
 using WinD = hn::FixedTag<int32_t, 4>;
 using WinDB = hn::FixedTag<uint8_t, 4>;
 using WinDD = hn::FixedTag<double, 2>;

@@ -18,9 +18,10 @@ namespace {
 
 namespace hn = hwy::HWY_NAMESPACE;
 
-// One lane holds no row worth vectors: nothing is built for the scalar
-// target (the plain loop runs).
-#if HWY_TARGET != HWY_SCALAR
+// Built only for the x86 sets the choice below lists; every other target
+// (the scalar one, or the emulated vectors a compiler may add) runs the
+// plain loops.
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4
 using ShDU = hn::ScalableTag<uint32_t>;
 using ShDI = hn::RebindToSigned<ShDU>;
 using ShDF = hn::RebindToFloat<ShDU>;

@@ -52,9 +52,9 @@ namespace {
 
 namespace hn = hwy::HWY_NAMESPACE;
 
-// One lane holds no row worth vectors: nothing is built for the scalar
-// target (the plain loop runs).
-#if HWY_TARGET != HWY_SCALAR
+// Vectors are built only for the x86 sets the choice below lists (the
+// plain loop runs for every other target).
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4
 using SoDI = hn::ScalableTag<int32_t>;
 using SoDU = hn::RebindToUnsigned<SoDI>;
 using SoDF = hn::RebindToFloat<SoDI>;
