@@ -377,6 +377,40 @@ TEST_F(TransformToolTest, CtrlTFramesTheLayerAndACornerDragScalesAndReturnCommit
     EXPECT_EQ(ToolDifference(LayerOf(document), original), "");
 }
 
+// A warp's commit logs the size its mesh spans, as the frame's commit logs
+// the frame's: one column of nodes is not the layer.
+TEST_F(TransformToolTest, AWarpCommitLogsTheSizeItsMeshSpans)
+{
+    KTDocumentInterface* document = Open(QSize(101, 51), QPoint(40, 30), ToolSmooth);
+    KestUndoStack* stack = StackOf(document);
+    const int rows = stack->index();
+    const struct
+    {
+        const char* what;
+        int node;
+        QPointF by;
+        const char* logged;
+    } cases[] = {
+        {"an inner node moved inside the frame", 5, QPointF(6, 4), "Transformation applied: 101 x 51 pixels."},
+        {"a corner pulled out", 15, QPointF(19, 9), "Transformation applied: 120 x 60 pixels."},
+    };
+    for (const auto& c : cases) {
+        d->GetEditEntries()[1]->trigger();
+        ASSERT_TRUE(d->IsActive()) << c.what;
+        ASSERT_EQ(d->GetMode(), Warp) << c.what;
+        ASSERT_EQ(d->GetNodes().size(), 16) << c.what;
+        Drag(SceneOf(document), NodeAt(c.node), NodeAt(c.node) + c.by);
+        Settle();
+        LogCapture log;
+        Tap(Qt::Key_Return);
+        EXPECT_FALSE(d->IsActive()) << c.what;
+        const QStringList applied = log.Matching(QStringLiteral("Transformation applied"));
+        EXPECT_TRUE(log.Has(QString::fromLatin1(c.logged))) << c.what << ": " << applied.join(';').toStdString();
+        stack->undo();
+        EXPECT_EQ(stack->index(), rows) << c.what;
+    }
+}
+
 TEST_F(TransformToolTest, EscapeGivesTheLayerBackByteForByte)
 {
     KTDocumentInterface* document = Open(QSize(80, 60), QPoint(10, 10));

@@ -26,6 +26,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QLineF>
 #include <QMainWindow>
+#include <QPolygonF>
 
 #include <cmath>
 
@@ -437,8 +438,18 @@ void TransformationToolPrivate::ApplyClicked()
                                                                          m_controlPoints[2]->node->scenePos(),
                                                                          m_controlPoints[4]->node->scenePos(),
                                                                          m_controlPoints[6]->node->scenePos());
-            const QRectF base(m_controlPoints[0]->base * m_ratio, m_controlPoints[4]->base * m_ratio);
-            const QRectF mapped = final.mapRect(QRectF(QPointF(0, 0), base.size()));
+            // A warp lands inside its nodes' hull: their bounds are its size
+            // (its nodes are a grid, not the frame's eight and middle).
+            QRectF mapped;
+            if (m_mode == Warp) {
+                QPolygonF nodes;
+                for (const ControlPoint* point : m_controlPoints)
+                    nodes.append(point->node->scenePos());
+                mapped = nodes.boundingRect();
+            } else {
+                const QRectF base(m_controlPoints[0]->base * m_ratio, m_controlPoints[4]->base * m_ratio);
+                mapped = final.mapRect(QRectF(QPointF(0, 0), base.size()));
+            }
             const double limit = 3.0 * KTDocumentInterface::MAX_DOC_DIMENSION;
             if (mapped.width() > limit || mapped.height() > limit) {
                 box(KTMessageBox::InformationIcon, "Operation incomplete",
