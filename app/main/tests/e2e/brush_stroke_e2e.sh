@@ -23,6 +23,12 @@ shoot() { import -window root "$GALLERY/$1.png" 2>/dev/null || fail "screenshot 
 pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -1; }
 # Dark: every channel below 0x40.
 dark() { case "$1" in \#[0-3]?[0-3]?[0-3]?) return 0 ;; *) return 1 ;; esac; }
+# Whether the screen at ($1, $2) is dark, or white.
+dark_at() { dark "$(pixel "$1" "$2")"; }
+white_at() { [ "$(pixel "$1" "$2")" = "#FFFFFF" ]; }
+# A step's result is waited for on the screen, not for a fixed time: an
+# instrumented program paints it several times later (the deadline stretches
+# with VL_E2E_TIME_SCALE).
 
 home="$WORK/user"
 mkdir -p "$home/data/Velmora/Velmora" "$home/run" "$home/tmp"
@@ -38,8 +44,8 @@ convert -size 1400x900 xc:white -fill black -draw "rectangle 0,0 299,899" \
   TMPDIR="$home/tmp" QT_QPA_PLATFORM=xcb exec "$PROGRAM" "$WORK/white.png") > "$WORK/out.txt" 2>&1 &
 pid=$!
 wait_for "log_of $home | grep -q 'Document \"white.png\" is shown.'" 40 || { fail "the picture did not open"; kill -9 $pid; exit 1; }
-sleep 1
-win=$(xdotool search --onlyvisible --pid $pid 2>/dev/null | tail -1)
+wait_for "window_of $pid | grep -q ." 10
+win=$(window_of $pid)
 [ -n "$win" ] || fail "no visible window"
 xdotool windowfocus --sync "$win" 2>/dev/null
 sleep 0.3
@@ -49,6 +55,7 @@ row=$((Y + HEIGHT / 2))
 left=$((X + WIDTH / 2 - 150))
 right=$((X + WIDTH / 2 + 150))
 middle=$((X + WIDTH / 2))
+wait_for "white_at $middle $row" 10
 before=$(pixel $middle $row)
 [ "$before" = "#FFFFFF" ] || fail "the canvas is not under the stroke's row (found $before)"
 shoot before-stroke
@@ -61,7 +68,7 @@ stroke_row() {
     sleep 0.05
   done
   xdotool mouseup 1
-  sleep 1.5
+  wait_for "dark_at $middle $row" 10
 }
 xdotool key b
 sleep 0.5
@@ -71,19 +78,19 @@ dark "$stroked" || fail "the stroke does not show (found $stroked)"
 shoot stroke
 
 xdotool key ctrl+z
-sleep 1
+wait_for "white_at $middle $row" 10
 undone=$(pixel $middle $row)
 [ "$undone" = "#FFFFFF" ] || fail "Ctrl+Z left the stroke (found $undone)"
 shoot stroke-undone
 
 xdotool key ctrl+shift+z
-sleep 1
+wait_for "dark_at $middle $row" 10
 redone=$(pixel $middle $row)
 dark "$redone" || fail "Ctrl+Shift+Z did not bring the stroke back (found $redone)"
 shoot stroke-redone
 
 xdotool key ctrl+z
-sleep 1
+wait_for "white_at $middle $row" 10 || fail "Ctrl+Z left the stroke again"
 
 # A dialog opened by its shortcut has the keys while it is up: once it is
 # closed Ctrl is not held on, so a drag with the brush still paints and
@@ -114,7 +121,7 @@ dark "$after_dialog" || fail "the brush did not paint after a dialog (found $aft
 [ "$(band_edge)" = "$edge_before" ] || fail "a brush drag after a dialog moved the layer"
 shoot stroke-after-dialog
 xdotool key ctrl+z
-sleep 1
+wait_for "white_at $middle $row" 10 || fail "Ctrl+Z left the stroke after a dialog"
 
 # The clone stamp: the source picked just inside the band's right edge (found
 # along the row), a short drag lower on white copies the band there.
@@ -141,12 +148,12 @@ for step in 1 2 3 4 5 6; do
   sleep 0.05
 done
 xdotool mouseup 1
-sleep 1.5
+wait_for "dark_at $probe $stamped_row" 10
 cloned=$(pixel $probe $stamped_row)
 dark "$cloned" || fail "the clone stamp did not copy the band (found $cloned)"
 shoot stamp-stroke
 xdotool key ctrl+z
-sleep 1
+wait_for "white_at $probe $stamped_row" 10
 unstamped=$(pixel $probe $stamped_row)
 [ "$unstamped" = "#FFFFFF" ] || fail "Ctrl+Z left the stamp's stroke (found $unstamped)"
 shoot stamp-undone
@@ -205,12 +212,12 @@ else
     sleep 0.05
   done
   xdotool mouseup 1
-  sleep 1.5
+  wait_for "dark_at $cx $cy" 10
   reduced=$(pixel $cx $cy)
   dark "$reduced" || fail "the red-eye drag did not darken the disc (found $reduced)"
   shoot red-eye-reduced
   xdotool key ctrl+z
-  sleep 1
+  wait_for "[ -n \"\$(red_box)\" ]" 10
   [ -n "$(red_box)" ] || fail "Ctrl+Z did not bring the red disc back"
   shoot red-eye-undone
 fi
