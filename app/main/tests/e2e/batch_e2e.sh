@@ -40,21 +40,29 @@ pid=$!
 if ! wait_for "log_of $home | grep -q 'Batch \"Trip.batch\" is shown.'" 30; then
   fail "the batch did not open"; cat "$WORK/program.out" | tail -20; kill -9 $pid; exit 1
 fi
-sleep 1
+wait_for "window_of $pid | grep -q ." 10
 win=$(window_of $pid)
 focus "$win"
-shoot "batch-editing"
 # The input shows as a gallery first; the list button beside the "Gallery"
 # title shows the list, the gallery button the gallery again. The input
-# area's picture changes and comes back.
+# area's picture changes and comes back. Each picture is taken once the
+# screen shows the step (waited for, not for a fixed time: an instrumented
+# program paints several times later).
 input_area() { convert "$GALLERY/$1.png" -crop 320x395+158+501 +repage "$WORK/$1-input.png"; }
 same_area() { [ "$(compare -metric AE "$WORK/$1-input.png" "$WORK/$2-input.png" null: 2>&1)" = "0" ]; }
+# The screen as $GALLERY/$1.png and its input area.
+input_now() { import -window root "$GALLERY/$1.png" 2>/dev/null && input_area "$1"; }
+# The gallery's thumbnails come in one by one: the first picture waits until
+# the input area stays the same over a second (ten tries, more in a slowed
+# build).
+settled() { input_now batch-settling && sleep 1 && input_now batch-editing && same_area batch-settling batch-editing; }
+for try in $(seq $((10 * ${VL_E2E_TIME_SCALE:-1}))); do settled && break; done
+rm -f "$GALLERY/batch-settling.png"
+[ -s "$GALLERY/batch-editing.png" ] || shoot "batch-editing"
 xdotool mousemove 465 478 click 1 mousemove 800 20
-sleep 0.7
-shoot "batch-input-list"
+wait_for "input_now batch-input-list && ! same_area batch-editing batch-input-list" 10
 xdotool mousemove 438 478 click 1 mousemove 800 20
-sleep 0.7
-shoot "batch-input-gallery"
+wait_for "input_now batch-input-gallery && same_area batch-editing batch-input-gallery" 10
 if input_area batch-editing && input_area batch-input-list && input_area batch-input-gallery; then
   same_area batch-editing batch-input-list && fail "the list button did not show the list"
   same_area batch-editing batch-input-gallery || fail "the gallery button did not show the gallery again"
@@ -64,7 +72,6 @@ fi
 # The Run button, at the bottom of the output panel (no window manager: the
 # window stands where the program puts it on the 1600 x 1000 screen).
 xdotool mousemove 1062 837 click 1
-sleep 0.7
 if wait_for "dialog_of $pid | grep -q ." 10; then
   focus "$(dialog_of $pid)"
   xdotool key Return

@@ -18,6 +18,12 @@ e2e_folders "$1" "${2:-$1/gallery/brush-stroke}"
 pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -1; }
 # Dark: every channel below 0x40.
 dark() { case "$1" in \#[0-3]?[0-3]?[0-3]?) return 0 ;; *) return 1 ;; esac; }
+# Whether the screen at ($1, $2) is dark, or white.
+dark_at() { dark "$(pixel "$1" "$2")"; }
+white_at() { [ "$(pixel "$1" "$2")" = "#FFFFFF" ]; }
+# A step's result is waited for on the screen, not for a fixed time: an
+# instrumented program paints it several times later (the deadline stretches
+# with VL_E2E_TIME_SCALE).
 
 fresh_user "$home" Light
 # The brush tool starts on its factory preset "Hard Round 9" (the fourth; the
@@ -34,6 +40,7 @@ row=$((Y + HEIGHT / 2))
 left=$((X + WIDTH / 2 - 150))
 right=$((X + WIDTH / 2 + 150))
 middle=$((X + WIDTH / 2))
+wait_for "white_at $middle $row" 10
 before=$(pixel $middle $row)
 [ "$before" = "#FFFFFF" ] || fail "the canvas is not under the stroke's row (found $before)"
 shoot before-stroke
@@ -46,7 +53,7 @@ stroke_row() {
     sleep 0.05
   done
   xdotool mouseup 1
-  sleep 1.5
+  wait_for "dark_at $middle $row" 10
 }
 xdotool key b
 sleep 0.5
@@ -56,19 +63,19 @@ dark "$stroked" || fail "the stroke does not show (found $stroked)"
 shoot stroke
 
 xdotool key ctrl+z
-sleep 1
+wait_for "white_at $middle $row" 10
 undone=$(pixel $middle $row)
 [ "$undone" = "#FFFFFF" ] || fail "Ctrl+Z left the stroke (found $undone)"
 shoot stroke-undone
 
 xdotool key ctrl+shift+z
-sleep 1
+wait_for "dark_at $middle $row" 10
 redone=$(pixel $middle $row)
 dark "$redone" || fail "Ctrl+Shift+Z did not bring the stroke back (found $redone)"
 shoot stroke-redone
 
 xdotool key ctrl+z
-sleep 1
+wait_for "white_at $middle $row" 10 || fail "Ctrl+Z left the stroke again"
 
 # A dialog opened by its shortcut has the keys while it is up: once it is
 # closed Ctrl is not held on, so a drag with the brush still paints and
@@ -98,7 +105,7 @@ dark "$after_dialog" || fail "the brush did not paint after a dialog (found $aft
 [ "$(band_edge)" = "$edge_before" ] || fail "a brush drag after a dialog moved the layer"
 shoot stroke-after-dialog
 xdotool key ctrl+z
-sleep 1
+wait_for "white_at $middle $row" 10 || fail "Ctrl+Z left the stroke after a dialog"
 
 # The clone stamp: the source picked just inside the band's right edge (found
 # along the row), a short drag lower on white copies the band there.
@@ -125,12 +132,12 @@ for step in 1 2 3 4 5 6; do
   sleep 0.05
 done
 xdotool mouseup 1
-sleep 1.5
+wait_for "dark_at $probe $stamped_row" 10
 cloned=$(pixel $probe $stamped_row)
 dark "$cloned" || fail "the clone stamp did not copy the band (found $cloned)"
 shoot stamp-stroke
 xdotool key ctrl+z
-sleep 1
+wait_for "white_at $probe $stamped_row" 10
 unstamped=$(pixel $probe $stamped_row)
 [ "$unstamped" = "#FFFFFF" ] || fail "Ctrl+Z left the stamp's stroke (found $unstamped)"
 shoot stamp-undone
@@ -189,12 +196,12 @@ else
     sleep 0.05
   done
   xdotool mouseup 1
-  sleep 1.5
+  wait_for "dark_at $cx $cy" 10
   reduced=$(pixel $cx $cy)
   dark "$reduced" || fail "the red-eye drag did not darken the disc (found $reduced)"
   shoot red-eye-reduced
   xdotool key ctrl+z
-  sleep 1
+  wait_for "[ -n \"\$(red_box)\" ]" 10
   [ -n "$(red_box)" ] || fail "Ctrl+Z did not bring the red disc back"
   shoot red-eye-undone
 fi

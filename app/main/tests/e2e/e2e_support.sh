@@ -71,6 +71,8 @@ open_document() {
   pid=$!
   wait_for "log_of $home | grep -q 'Document \"${file##*/}\" is shown.'" 40 || { fail "$what did not open"; kill -9 $pid; exit 1; }
   sleep "${3:-1}"
+  # An instrumented program may show its window later than the log line.
+  wait_for "window_of $pid | grep -q ." 10
   win=$(window_of $pid)
   [ -n "$win" ] || fail "no visible window"
   xdotool windowfocus --sync "$win" 2>/dev/null
