@@ -16,18 +16,6 @@
 
 namespace {
 
-// Holds the worker at one point until the test lets it go.
-struct Gate
-{
-    QSemaphore reached;
-    QSemaphore go;
-    void Pass()
-    {
-        reached.release();
-        go.acquire();
-    }
-};
-
 // A payload whose write waits at a gate.
 class GatedData : public TestData
 {
@@ -201,6 +189,52 @@ TEST(KestCommandDataSerializer, TheWorkerLeavesAnEntryThatARemovalTookFirst)
     serializer.WaitForIdle();
     EXPECT_EQ(TestData::Alive(), alive);
     EXPECT_TRUE(serializer.GetWorkObject()->GetFileName(id).isEmpty());
+}
+
+TEST(KestCommandDataSerializer, ARemovalInADeferringScopeLeavesTheDeletingToTheWorker)
+{
+    const int alive = TestData::Alive();
+    KestCommandDataSerializer serializer;
+    Work* work = serializer.GetWorkObject();
+    const int written = serializer.AddData(new TestData(QStringLiteral("written"), 1, PatternImage(130, 130, 1)));
+    serializer.QueueData(written);
+    serializer.WaitForIdle();
+    const QString file = work->GetFileName(written);
+    ASSERT_TRUE(QFile::exists(file));
+
+    // The worker is held inside the write of an entry that is dropped too,
+    // and a payload still needed waits behind it.
+    Gate gate;
+    const int held = serializer.AddData(new GatedData(&gate, PatternImage(128, 128, 2)));
+    serializer.QueueData(held);
+    gate.reached.acquire();
+    const VLImageRGBA32 image = PatternImage(140, 120, 3);
+    auto* needed = new TestData(QStringLiteral("needed"), 3, image);
+    const int kept = serializer.AddData(needed);
+    serializer.QueueData(kept);
+
+    serializer.BeginDeferredRemoval();
+    serializer.RemoveData(written);
+    serializer.RemoveData(held);
+    serializer.EndDeferredRemoval();
+    EXPECT_EQ(serializer.FetchData(written), nullptr);
+    EXPECT_EQ(work->GetEntryCount(), 1);
+    EXPECT_TRUE(QFile::exists(file)) << "the file waits for the worker";
+    EXPECT_EQ(TestData::Alive(), alive + 3);
+
+    gate.go.release();
+    serializer.WaitForIdle();
+    EXPECT_FALSE(QFile::exists(file)) << "gone once the serializer is idle";
+    EXPECT_EQ(TestData::Alive(), alive + 1);
+    EXPECT_TRUE(work->IsReleased(kept));
+    ASSERT_EQ(serializer.FetchData(kept), needed);
+    QString name;
+    int number = 0;
+    VLImageRGBA32 back;
+    ASSERT_TRUE(needed->Get(&name, &number, &back));
+    EXPECT_EQ(name, QStringLiteral("needed"));
+    EXPECT_EQ(number, 3);
+    EXPECT_EQ(back, image);
 }
 
 TEST(KestCommandDataSerializer, AFetchWaitsForTheWriteInProgressAndReadsItBack)
