@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <thread>
 
@@ -441,4 +442,23 @@ TEST(KestCommandDataSerializer, WithAStartDelayAPayloadStaysInMemoryUntilTheHist
     serializer.WaitForIdle();
     EXPECT_EQ(TestData::Alive(), alive);
     EXPECT_TRUE(work->GetFileName(gone).isEmpty());
+
+    // A dropped entry goes without waiting for the quiet; the write that
+    // waits keeps its delay.
+    auto* waiting = new TestData(QStringLiteral("waiting"), 8, PatternImage(130, 130, 6));
+    const int later = serializer.AddData(waiting);
+    serializer.QueueData(later);
+    const QString file = work->GetFileName(id);
+    ASSERT_TRUE(QFile::exists(file));
+    serializer.BeginDeferredRemoval();
+    serializer.RemoveData(id);
+    serializer.EndDeferredRemoval();
+    clock.restart();
+    while (QFile::exists(file) && clock.elapsed() < 30000)
+        QThread::msleep(5);
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(waiting->serializeCalls, 0) << "the write still waits for the quiet";
+    serializer.WaitForIdle();
+    EXPECT_EQ(waiting->serializeCalls, 1);
+    EXPECT_EQ(TestData::Alive(), alive) << "the dropped data went, the waiting one stays";
 }

@@ -206,7 +206,7 @@ void KestCommandDataSerializer::WorkObject::RemoveData(int id)
         // very entry included), before the writes that wait.
         QWriteLocker queueLocker(&m_queueLock);
         m_dropped.append(entry);
-        StartLocked();
+        StartDropsLocked();
         return;
     }
     // Out of the map, so the worker cannot find it any more; the destructor
@@ -286,7 +286,9 @@ void KestCommandDataSerializer::WorkObject::SetStartDelay(int milliseconds)
 
 void KestCommandDataSerializer::WorkObject::StartLocked()
 {
-    if (m_running || !HasWorkLocked())
+    // A run that only drops entries does not take the writes: they keep
+    // their delay.
+    if (m_queue.isEmpty() || (m_running && m_writesDue))
         return;
     // The timer lives on the interface thread: a queueing from any other
     // starts the worker at once.
@@ -310,7 +312,17 @@ void KestCommandDataSerializer::WorkObject::StartNowLocked()
 {
     if (m_startTimer && QThread::currentThread() == thread())
         m_startTimer->stop();
+    if (!m_queue.isEmpty())
+        m_writesDue = true;
     if (m_running || !HasWorkLocked())
+        return;
+    m_running = true;
+    m_run = QtConcurrent::run([this] { RunQueue(); });
+}
+
+void KestCommandDataSerializer::WorkObject::StartDropsLocked()
+{
+    if (m_running || m_dropped.isEmpty())
         return;
     m_running = true;
     m_run = QtConcurrent::run([this] { RunQueue(); });
@@ -345,7 +357,11 @@ void KestCommandDataSerializer::WorkObject::RunQueue()
             QWriteLocker locker(&m_queueLock);
             if (!m_dropped.isEmpty()) {
                 dropped = m_dropped.takeFirst();
-            } else if (m_queue.isEmpty()) {
+            } else if (m_queue.isEmpty() || !m_writesDue) {
+                // Writes still waiting for their start stay for the run
+                // that the start delay begins.
+                if (m_queue.isEmpty())
+                    m_writesDue = false;
                 m_running = false;
                 return;
             } else {

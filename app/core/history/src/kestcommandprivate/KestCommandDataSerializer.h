@@ -27,8 +27,9 @@
 // A removal inside a deferring scope (the history's push, whose drop of the
 // undone and the oldest steps would otherwise free their payloads and delete
 // their files on the GUI thread, after waiting for a write in progress) only
-// takes the entry out of the map: the worker frees its payload and deletes
-// its file in its next run, before the writes that wait, and the GUI thread
+// takes the entry out of the map: the worker, started for it at once (the
+// writes keep their start delay), frees its payload and deletes its file
+// before any write that waits, and the GUI thread
 // deletes the emptied data object at its next call (at the latest in
 // WaitForIdle), since only Serialize and ReleaseSerializeData may run on the
 // worker. A dropped entry is never fetched again, so no payload that a step
@@ -161,8 +162,12 @@ private:
     // arms the timer that starts it; the caller holds the queue lock for
     // writing.
     void StartLocked();
-    // Starts a run now when ids wait and none runs; queue lock held.
+    // Starts a run now when ids wait and none runs, and lets the run write;
+    // queue lock held.
     void StartNowLocked();
+    // Starts a run for the dropped entries alone when none runs; queue lock
+    // held.
+    void StartDropsLocked();
     // Writes (once) and frees the entry's payload; false when the write
     // failed and the payload stays. The caller holds the entry's mutex.
     bool Store(SerializeData* entry);
@@ -182,6 +187,9 @@ private:
     QList<SerializeData*> m_emptied;
     int m_deferRemovals = 0; // GUI thread only
     bool m_running = false;
+    // Whether the running run writes the queued payloads (their start came),
+    // or only empties dropped entries.
+    bool m_writesDue = false;
     // The start delay and its timer (GUI thread only), and since when the
     // oldest id of a delayed start has waited.
     int m_startDelay = 0;
