@@ -1,6 +1,7 @@
 // The layers model's thumbnails: layer and mask thumbnails in batches, the
 // document and styled thumbnails one job at a time, all on the global pool.
-// Requests that arrive while a job of their kind runs wait for the next one.
+// Requests that arrive while a job of their kind runs wait for the next one;
+// the waiting requests of one layer are one task.
 
 #include "KTDocumentModel.h"
 
@@ -33,6 +34,20 @@ QSize FittedThumbnailSize(const QSize& canvas)
     else if (aspect != 0.0)
         size.setWidth(int(128 * aspect));
     return size;
+}
+
+// Adds a request to the waiting batch; a layer already waiting keeps its place
+// and takes the newer request: every task averages the whole layer, and one
+// made after the last change shows them all.
+void AddTask(QList<KTDocumentModel::ThumbnailTask>* pending, const KTDocumentModel::ThumbnailTask& task)
+{
+    for (KTDocumentModel::ThumbnailTask& waiting : *pending) {
+        if (waiting.uid == task.uid) {
+            waiting = task;
+            return;
+        }
+    }
+    pending->append(task);
 }
 
 } // namespace
@@ -127,7 +142,7 @@ void KTDocumentModel::PushLayerThumbnailTask(uint index)
 {
     if (!m_document)
         return;
-    m_pendingLayerTasks.append(MakeTask(index, m_layerThumbnailSize));
+    AddTask(&m_pendingLayerTasks, MakeTask(index, m_layerThumbnailSize));
     if (m_layerReady)
         OnMakeLayerThumbnailFinished();
 }
@@ -136,7 +151,7 @@ void KTDocumentModel::PushMaskThumbnailTask(uint index)
 {
     if (!m_document)
         return;
-    m_pendingMaskTasks.append(MakeTask(index, m_layerThumbnailSize));
+    AddTask(&m_pendingMaskTasks, MakeTask(index, m_layerThumbnailSize));
     if (m_maskReady)
         OnMakeMaskThumbnailFinished();
 }

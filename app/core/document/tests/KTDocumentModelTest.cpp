@@ -722,10 +722,12 @@ TEST_F(KTDocumentModelTest, ABurstDuringABatchBecomesExactlyOneMoreBatch)
     gate.WaitEntered();
     for (int i = 0; i < 10; ++i)
         document->LayerDataChangedExternal(2);
+    document->LayerDataChangedExternal(1);
     EXPECT_EQ(gate.batches, QList<int>({1}));
     gate.Open();
     Drain();
-    EXPECT_EQ(gate.batches, QList<int>({1, 10}));
+    // The waiting requests of one layer are one task of that batch.
+    EXPECT_EQ(gate.batches, QList<int>({1, 2}));
 }
 
 TEST_F(KTDocumentModelTest, ResultsFollowTheirLayerByIdentifier)

@@ -22,6 +22,25 @@ namespace {
 // Milliseconds without a new step before the steps' payloads go to disk.
 constexpr int kPayloadWriteDelay = 300;
 
+// The steps a push or a macro's start drops (the undone ones, the oldest past
+// the limit) are never run again: their payloads and files go on the
+// serializer's worker, not in the caller's time.
+class DeferredRemoval
+{
+public:
+    explicit DeferredRemoval(KestCommandDataSerializer* serializer) : m_serializer(serializer)
+    {
+        m_serializer->BeginDeferredRemoval();
+    }
+    ~DeferredRemoval() { m_serializer->EndDeferredRemoval(); }
+
+    DeferredRemoval(const DeferredRemoval&) = delete;
+    DeferredRemoval& operator=(const DeferredRemoval&) = delete;
+
+private:
+    KestCommandDataSerializer* m_serializer;
+};
+
 constexpr int kUndoEventNumber = 74;
 constexpr int kRedoEventNumber = 75;
 // The state of a document whose saved point was dropped: each step moves the
@@ -47,6 +66,7 @@ void KestUndoStackPrivate::PushInternal(KestCommand* command)
     try {
         if (!macroOpen)
             AddRow(command->text(), command->GetIcon());
+        DeferredRemoval deferred(serializer);
         inner->push(command);
         DropOldestRows();
     } catch (const std::exception& error) {
@@ -303,7 +323,10 @@ void KestUndoStack::beginMacro(const QString& text, const QString& icon)
         d->PushOwned(pending, d->pendingState);
     if (d->inner->canRedo())
         d->DropUndoneSteps();
-    d->inner->beginMacro(text);
+    {
+        DeferredRemoval deferred(d->serializer);
+        d->inner->beginMacro(text);
+    }
     d->macroOpen = true;
     d->AddRow(text, icon);
 }

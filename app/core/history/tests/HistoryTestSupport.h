@@ -17,6 +17,7 @@
 #include <KTDocumentInterface.h>
 #include <VLImage.h>
 
+#include <QSemaphore>
 #include <QStringList>
 #include <QtMessageHandler>
 
@@ -25,6 +26,18 @@
 #include <atomic>
 #include <memory>
 #include <stdexcept>
+
+// Holds the worker at one point until the test lets it go.
+struct Gate
+{
+    QSemaphore reached;
+    QSemaphore go;
+    void Pass()
+    {
+        reached.release();
+        go.acquire();
+    }
+};
 
 // A payload of a name, a number and an image. Counts live objects and calls
 // (the worker calls Serialize and ReleaseSerializeData).

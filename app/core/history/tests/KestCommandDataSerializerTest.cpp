@@ -11,22 +11,11 @@
 #include <QFile>
 #include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <thread>
 
 namespace {
-
-// Holds the worker at one point until the test lets it go.
-struct Gate
-{
-    QSemaphore reached;
-    QSemaphore go;
-    void Pass()
-    {
-        reached.release();
-        go.acquire();
-    }
-};
 
 // A payload whose write waits at a gate.
 class GatedData : public TestData
@@ -201,6 +190,52 @@ TEST(KestCommandDataSerializer, TheWorkerLeavesAnEntryThatARemovalTookFirst)
     serializer.WaitForIdle();
     EXPECT_EQ(TestData::Alive(), alive);
     EXPECT_TRUE(serializer.GetWorkObject()->GetFileName(id).isEmpty());
+}
+
+TEST(KestCommandDataSerializer, ARemovalInADeferringScopeLeavesTheDeletingToTheWorker)
+{
+    const int alive = TestData::Alive();
+    KestCommandDataSerializer serializer;
+    Work* work = serializer.GetWorkObject();
+    const int written = serializer.AddData(new TestData(QStringLiteral("written"), 1, PatternImage(130, 130, 1)));
+    serializer.QueueData(written);
+    serializer.WaitForIdle();
+    const QString file = work->GetFileName(written);
+    ASSERT_TRUE(QFile::exists(file));
+
+    // The worker is held inside the write of an entry that is dropped too,
+    // and a payload still needed waits behind it.
+    Gate gate;
+    const int held = serializer.AddData(new GatedData(&gate, PatternImage(128, 128, 2)));
+    serializer.QueueData(held);
+    gate.reached.acquire();
+    const VLImageRGBA32 image = PatternImage(140, 120, 3);
+    auto* needed = new TestData(QStringLiteral("needed"), 3, image);
+    const int kept = serializer.AddData(needed);
+    serializer.QueueData(kept);
+
+    serializer.BeginDeferredRemoval();
+    serializer.RemoveData(written);
+    serializer.RemoveData(held);
+    serializer.EndDeferredRemoval();
+    EXPECT_EQ(serializer.FetchData(written), nullptr);
+    EXPECT_EQ(work->GetEntryCount(), 1);
+    EXPECT_TRUE(QFile::exists(file)) << "the file waits for the worker";
+    EXPECT_EQ(TestData::Alive(), alive + 3);
+
+    gate.go.release();
+    serializer.WaitForIdle();
+    EXPECT_FALSE(QFile::exists(file)) << "gone once the serializer is idle";
+    EXPECT_EQ(TestData::Alive(), alive + 1);
+    EXPECT_TRUE(work->IsReleased(kept));
+    ASSERT_EQ(serializer.FetchData(kept), needed);
+    QString name;
+    int number = 0;
+    VLImageRGBA32 back;
+    ASSERT_TRUE(needed->Get(&name, &number, &back));
+    EXPECT_EQ(name, QStringLiteral("needed"));
+    EXPECT_EQ(number, 3);
+    EXPECT_EQ(back, image);
 }
 
 TEST(KestCommandDataSerializer, AFetchWaitsForTheWriteInProgressAndReadsItBack)
@@ -407,4 +442,23 @@ TEST(KestCommandDataSerializer, WithAStartDelayAPayloadStaysInMemoryUntilTheHist
     serializer.WaitForIdle();
     EXPECT_EQ(TestData::Alive(), alive);
     EXPECT_TRUE(work->GetFileName(gone).isEmpty());
+
+    // A dropped entry goes without waiting for the quiet; the write that
+    // waits keeps its delay.
+    auto* waiting = new TestData(QStringLiteral("waiting"), 8, PatternImage(130, 130, 6));
+    const int later = serializer.AddData(waiting);
+    serializer.QueueData(later);
+    const QString file = work->GetFileName(id);
+    ASSERT_TRUE(QFile::exists(file));
+    serializer.BeginDeferredRemoval();
+    serializer.RemoveData(id);
+    serializer.EndDeferredRemoval();
+    clock.restart();
+    while (QFile::exists(file) && clock.elapsed() < 30000)
+        QThread::msleep(5);
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(waiting->serializeCalls, 0) << "the write still waits for the quiet";
+    serializer.WaitForIdle();
+    EXPECT_EQ(waiting->serializeCalls, 1);
+    EXPECT_EQ(TestData::Alive(), alive) << "the dropped data went, the waiting one stays";
 }

@@ -204,6 +204,38 @@ TEST_F(HistoryDocumentTest, ADamagedFileFailsItsStepWhereItStandsAndTheHistoryGo
     }
 }
 
+TEST_F(HistoryDocumentTest, APushDropsTheUndoneStepsWithoutDeletingThemItself)
+{
+    SerializerOf(*stack)->SetStartDelay(0);
+    for (quint32 i = 1; i <= 3; ++i)
+        Paint(i);
+    Wait();
+    ASSERT_EQ(UndoFiles().size(), 3);
+
+    // The worker is held at the first entry it takes after the undo.
+    Gate gate;
+    WorkOf(*stack)->SetPickHook([&gate](int) { gate.Pass(); });
+    stack->undo();
+    stack->undo();
+    EXPECT_TRUE(Layer() == states[1]);
+    gate.reached.acquire();
+    states.resize(2);
+    Paint(9); // drops steps 2 and 3
+    EXPECT_TRUE(Layer() == states[2]);
+    EXPECT_EQ(stack->count(), 3);
+    EXPECT_EQ(UndoFiles().size(), 3) << "the dropped steps' files are left to the worker";
+
+    gate.go.release(1000);
+    Wait();
+    EXPECT_EQ(UndoFiles().size(), 2) << "once the history is idle the dropped steps' files are gone";
+    for (int row : {0, 1, 2, 1, 0, 2}) {
+        stack->setIndex(row);
+        EXPECT_TRUE(Layer() == states[size_t(row)]) << "row " << row;
+    }
+    Wait();
+    WorkOf(*stack)->SetPickHook(nullptr);
+}
+
 TEST_F(HistoryDocumentTest, AMacroWithAnUnreadableMemberIsUndoneWholeOrNotAtAll)
 {
     LogCapture log;

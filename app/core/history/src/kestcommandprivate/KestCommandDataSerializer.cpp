@@ -47,6 +47,18 @@ void KestCommandDataSerializer::RemoveData(int id)
         m_work->RemoveData(id);
 }
 
+void KestCommandDataSerializer::BeginDeferredRemoval()
+{
+    if (m_work)
+        m_work->BeginDeferredRemoval();
+}
+
+void KestCommandDataSerializer::EndDeferredRemoval()
+{
+    if (m_work)
+        m_work->EndDeferredRemoval();
+}
+
 bool KestCommandDataSerializer::SetTemporaryFolder(const QDir& folder)
 {
     return m_work && m_work->SetTemporaryFolder(folder);
@@ -97,6 +109,7 @@ KestCommandDataSerializer::WorkObject::~WorkObject()
         m_queue.clear();
         m_retry.clear();
     }
+    // The dropped entries are emptied by the last run.
     WaitForIdle();
     for (SerializeData* entry : qAsConst(m_entries))
         delete entry;
@@ -106,6 +119,7 @@ KestCommandDataSerializer::WorkObject::~WorkObject()
 
 int KestCommandDataSerializer::WorkObject::AddData(KestCommandData* data)
 {
+    DeleteDropped();
     QWriteLocker locker(&m_mapLock);
     const unsigned int id = m_nextId++;
     m_entries.insert(id, new SerializeData(data, m_folder));
@@ -171,6 +185,7 @@ void KestCommandDataSerializer::WorkObject::QueueData(int id)
 
 void KestCommandDataSerializer::WorkObject::RemoveData(int id)
 {
+    DeleteDropped();
     {
         QReadLocker mapLocker(&m_mapLock);
         if (!m_entries.contains(unsigned(id)))
@@ -184,9 +199,56 @@ void KestCommandDataSerializer::WorkObject::RemoveData(int id)
         QWriteLocker mapLocker(&m_mapLock);
         entry = m_entries.take(unsigned(id));
     }
+    if (!entry)
+        return;
+    if (m_deferRemovals > 0) {
+        // The worker empties it after what it is doing now (a write of this
+        // very entry included), before the writes that wait.
+        QWriteLocker queueLocker(&m_queueLock);
+        m_dropped.append(entry);
+        StartDropsLocked();
+        return;
+    }
     // Out of the map, so the worker cannot find it any more; the destructor
     // waits while the worker still writes it.
     delete entry;
+}
+
+void KestCommandDataSerializer::WorkObject::BeginDeferredRemoval()
+{
+    ++m_deferRemovals;
+}
+
+void KestCommandDataSerializer::WorkObject::EndDeferredRemoval()
+{
+    if (m_deferRemovals > 0)
+        --m_deferRemovals;
+}
+
+void KestCommandDataSerializer::WorkObject::Drop(SerializeData* entry)
+{
+    {
+        QMutexLocker entryLocker(&entry->lock);
+        if (entry->data && !entry->released) {
+            entry->data->ReleaseSerializeData();
+            entry->released = true;
+        }
+        entry->file.Discard();
+    }
+    QWriteLocker queueLocker(&m_queueLock);
+    m_emptied.append(entry);
+}
+
+void KestCommandDataSerializer::WorkObject::DeleteDropped()
+{
+    QList<SerializeData*> emptied;
+    {
+        QWriteLocker queueLocker(&m_queueLock);
+        emptied.swap(m_emptied);
+    }
+    // Only the data objects' shells are left: what a payload held went on
+    // the worker.
+    qDeleteAll(emptied);
 }
 
 bool KestCommandDataSerializer::WorkObject::SetTemporaryFolder(const QDir& folder)
@@ -224,7 +286,9 @@ void KestCommandDataSerializer::WorkObject::SetStartDelay(int milliseconds)
 
 void KestCommandDataSerializer::WorkObject::StartLocked()
 {
-    if (m_running || m_queue.isEmpty())
+    // A run that only drops entries does not take the writes: they keep
+    // their delay.
+    if (m_queue.isEmpty() || (m_running && m_writesDue))
         return;
     // The timer lives on the interface thread: a queueing from any other
     // starts the worker at once.
@@ -248,7 +312,17 @@ void KestCommandDataSerializer::WorkObject::StartNowLocked()
 {
     if (m_startTimer && QThread::currentThread() == thread())
         m_startTimer->stop();
-    if (m_running || m_queue.isEmpty())
+    if (!m_queue.isEmpty())
+        m_writesDue = true;
+    if (m_running || !HasWorkLocked())
+        return;
+    m_running = true;
+    m_run = QtConcurrent::run([this] { RunQueue(); });
+}
+
+void KestCommandDataSerializer::WorkObject::StartDropsLocked()
+{
+    if (m_running || m_dropped.isEmpty())
         return;
     m_running = true;
     m_run = QtConcurrent::run([this] { RunQueue(); });
@@ -271,19 +345,34 @@ void KestCommandDataSerializer::WorkObject::WaitForIdle()
         m_run.waitForFinished();
     }
     m_run.waitForFinished();
+    DeleteDropped();
 }
 
 void KestCommandDataSerializer::WorkObject::RunQueue()
 {
     for (;;) {
         int id = -1;
+        SerializeData* dropped = nullptr;
         {
             QWriteLocker locker(&m_queueLock);
-            if (m_queue.isEmpty()) {
+            if (!m_dropped.isEmpty()) {
+                dropped = m_dropped.takeFirst();
+            } else if (m_queue.isEmpty() || !m_writesDue) {
+                // Writes still waiting for their start stay for the run
+                // that the start delay begins.
+                if (m_queue.isEmpty())
+                    m_writesDue = false;
                 m_running = false;
                 return;
+            } else {
+                id = m_queue.first();
             }
-            id = m_queue.first();
+        }
+        // Dropped entries first: their memory goes before new files are
+        // written.
+        if (dropped) {
+            Drop(dropped);
+            continue;
         }
         if (m_pickHook)
             m_pickHook(id);

@@ -24,12 +24,25 @@
 // data error.", leaves the data without payload and is reported to the
 // caller, whose step then fails; every later fetch tries the file again.
 //
+// A removal inside a deferring scope (the history's push, whose drop of the
+// undone and the oldest steps would otherwise free their payloads and delete
+// their files on the GUI thread, after waiting for a write in progress) only
+// takes the entry out of the map: the worker, started for it at once (the
+// writes keep their start delay), frees its payload and deletes its file
+// before any write that waits, and the GUI thread
+// deletes the emptied data object at its next call (at the latest in
+// WaitForIdle), since only Serialize and ReleaseSerializeData may run on the
+// worker. A dropped entry is never fetched again, so no payload that a step
+// still needs goes; once the serializer is idle its file is gone. A removal
+// outside such a scope deletes at once, as before.
+//
 // Threads and locks: every public operation runs on the GUI thread; one
 // worker run at a time calls only Serialize and ReleaseSerializeData of the
 // data objects. The map lock guards the entries and the id counter, the
 // queue lock the queue, the retry list and the running flag (set by the GUI
 // thread when it starts a run, cleared by the run when it finds the queue
-// empty), and each entry
+// and the dropped entries empty), the dropped and emptied entries, and each
+// entry
 // has a mutex held while it is written, released, read back or deleted.
 // Order: the map lock, then an entry's mutex, then the queue lock; the GUI
 // thread never waits for an entry's mutex while it holds the queue lock. The
@@ -71,8 +84,13 @@ public:
     KestCommandData* FetchData(int id, bool* readable = nullptr);
     // Asks for the payload to be written (once) and freed.
     void QueueData(int id);
-    // Deletes the entry, its data object and its file.
+    // Deletes the entry, its data object and its file (inside a deferring
+    // scope: takes the entry out and leaves the deleting to the worker).
     void RemoveData(int id);
+    // Opens and closes a scope in which removals are deferred (nested scopes
+    // count); GUI thread.
+    void BeginDeferredRemoval();
+    void EndDeferredRemoval();
     // Taken only while no entry exists.
     bool SetTemporaryFolder(const QDir& folder);
     // Milliseconds of quiet before the worker starts (0: at once).
@@ -111,6 +129,8 @@ public:
     KestCommandData* FetchData(int id, bool* readable = nullptr);
     void QueueData(int id);
     void RemoveData(int id);
+    void BeginDeferredRemoval();
+    void EndDeferredRemoval();
     bool SetTemporaryFolder(const QDir& folder);
     QDir GetTemporaryFolder() const;
     void SetStartDelay(int milliseconds);
@@ -131,12 +151,23 @@ private:
     // queue is empty, then clears the running flag under the queue lock, so
     // an id queued later either is seen by this run or starts the next one.
     void RunQueue();
+    // Whether a run has something to do; queue lock held.
+    bool HasWorkLocked() const { return !m_queue.isEmpty() || !m_dropped.isEmpty(); }
+    // On the worker: frees a dropped entry's payload and deletes its file,
+    // then hands the entry back for the GUI thread to delete.
+    void Drop(SerializeData* entry);
+    // On the GUI thread: deletes the entries the worker has emptied.
+    void DeleteDropped();
     // Starts a run when ids wait and none runs, or (with a start delay)
     // arms the timer that starts it; the caller holds the queue lock for
     // writing.
     void StartLocked();
-    // Starts a run now when ids wait and none runs; queue lock held.
+    // Starts a run now when ids wait and none runs, and lets the run write;
+    // queue lock held.
     void StartNowLocked();
+    // Starts a run for the dropped entries alone when none runs; queue lock
+    // held.
+    void StartDropsLocked();
     // Writes (once) and frees the entry's payload; false when the write
     // failed and the payload stays. The caller holds the entry's mutex.
     bool Store(SerializeData* entry);
@@ -150,7 +181,15 @@ private:
     QFuture<void> m_run; // the latest run; GUI thread only
     QList<int> m_queue;
     QList<int> m_retry;
+    // Entries out of the map: waiting for the worker to empty them, and
+    // emptied, waiting for the GUI thread to delete them (queue lock).
+    QList<SerializeData*> m_dropped;
+    QList<SerializeData*> m_emptied;
+    int m_deferRemovals = 0; // GUI thread only
     bool m_running = false;
+    // Whether the running run writes the queued payloads (their start came),
+    // or only empties dropped entries.
+    bool m_writesDue = false;
     // The start delay and its timer (GUI thread only), and since when the
     // oldest id of a delayed start has waited.
     int m_startDelay = 0;
