@@ -51,7 +51,7 @@ constexpr double kStep = 30.0;
 
 // Dab i of the path: rows across the layer, 30 px apart. Slanted: the rows
 // climb by a little every dab, so no two dabs share their sub-pixel phase
-// (no mask is found again in the cache).
+// (no mask is found again by its exact values).
 QPointF DabAt(int i, bool slanted)
 {
     const int perRow = int((kWidth - 400) / kStep);
@@ -86,10 +86,16 @@ void Ours(benchmark::State& state)
         brush.RenderDabMask(DabAt(i, slanted), mask);
         ComposeDabIntoImage(layer, mask, paint);
     }
+    // Slanted: each pass of the path is moved down by a little more, so no
+    // phase of one pass comes again in another (the masks found in the cache
+    // are those its quantised keys share).
+    const int hitsBefore = brush.Renderer().CacheHits();
+    int pass = 0;
     for (auto _ : state) {
         const long before = g_allocations.load();
+        const QPointF moved(0.0, slanted ? 0.000613 * ++pass : 0.0);
         for (int i = 1; i < kDabs; ++i) {
-            brush.RenderDabMask(DabAt(i, slanted), mask);
+            brush.RenderDabMask(DabAt(i, slanted) + moved, mask);
             ComposeDabIntoImage(layer, mask, paint);
         }
         allocations += g_allocations.load() - before;
@@ -97,6 +103,7 @@ void Ours(benchmark::State& state)
         benchmark::DoNotOptimize(layer.GetPixel(200, 200));
     }
     Report(state, dabs, allocations);
+    state.counters["hits/dab"] = dabs ? double(brush.Renderer().CacheHits() - hitsBefore) / double(dabs) : 0.0;
 }
 
 void OursHuge(benchmark::State& state)

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -206,6 +208,80 @@ TEST(VLDabCoverage, CachedMasksEqualRenderedOnes)
     ASSERT_EQ(again.Rect(), fresh.Rect());
     EXPECT_EQ(0, std::memcmp(again.Data(), fresh.Data(), fresh.Bytes()));
     EXPECT_LE(renderer.CachedBytes(), VLDabRenderer::CacheLimit);
+}
+
+// Strokes whose phases never repeat exactly (a slanted line, sizes and
+// angles that drift) through one renderer: anti-aliased tips find masks by
+// their quantised keys, each within one level of the dab's own rendering;
+// a dab that comes again exactly gets its own bits, and a tip without
+// anti-aliasing only the exact masks. A table of tips, sizes, hardnesses,
+// roundnesses and angles.
+TEST(VLDabCoverage, QuantisedCacheKeysStayWithinALevel)
+{
+    struct Case
+    {
+        bool soft;
+        double size, hardness, roundness, angle;
+        bool antialiasing;
+        double drift; // of the size and the angle along the stroke
+    };
+    const Case cases[] = {{false, 20, 0.5, 1.0, 0.0, true, 0.0},   {false, 20, 1.0, 1.0, 0.0, true, 0.0},
+                          {false, 3, 1.0, 1.0, 0.0, true, 0.0},    {false, 20, 0.0, 1.0, 0.0, true, 0.0},
+                          {false, 37, 1.0, 0.3, 31.7, true, 1e-6}, {false, 60, 0.8, 0.1, 72.5, true, 1e-6},
+                          {true, 20, 0.5, 1.0, 0.0, true, 0.0},    {true, 45, 1.0, 0.5, 12.0, true, 2e-6},
+                          {false, 20, 1.0, 1.0, 0.0, false, 0.0},  {false, 120, 1.0, 0.7, 200.0, true, 1e-6},
+                          {false, 16, 1.0, 1.0, 0.0, true, 0.0},   {true, 7, 0.5, 1.0, 0.0, true, 0.0}};
+    for (const Case& c : cases) {
+        const VLBrushTipPointer tip = c.soft ? VLSoftRoundTip::Shared() : VLRoundTip::Shared();
+        VLDabRenderer renderer;
+        VLDabMask mask;
+        int worst = 0, unequal = 0;
+        for (int pass = 0; pass < 4; ++pass)
+            for (int i = 0; i < 1000; ++i) {
+                // The third and fourth passes repeat the first's dabs exactly.
+                const int k = pass >= 2 ? i : pass * 1000 + i;
+                const double lower = pass >= 2 ? 0.0 : 0.00037 * pass;
+                VLDabGeometry g = Round(c.size * (1.0 + c.drift * (k % 300)), c.hardness,
+                                        QPointF(200.3 + 7.0 * (k % 50), 200.6 + 0.0137 * k + lower));
+                g.shortAxis = std::max(1.0, g.longAxis * c.roundness);
+                g.angle = c.angle + 100.0 * c.drift * (k % 300);
+                g.antialiasing = c.antialiasing;
+                renderer.Render(*tip, g, mask);
+                const VLDabMask fresh = Render(*tip, g);
+                ASSERT_EQ(mask.Rect(), fresh.Rect());
+                for (std::size_t b = 0; b < fresh.Bytes(); ++b)
+                    worst = std::max(worst, std::abs(int(mask.Data()[b]) - int(fresh.Data()[b])));
+                if (!c.antialiasing)
+                    unequal += std::memcmp(mask.Data(), fresh.Data(), fresh.Bytes()) != 0;
+            }
+        const auto where = ::testing::Message() << "size " << c.size << " hardness " << c.hardness << " roundness "
+                                                << c.roundness << " angle " << c.angle << " aa " << c.antialiasing
+                                                << ", " << renderer.CacheHits() << " hits";
+        EXPECT_LE(worst, 1) << where;
+        EXPECT_EQ(unequal, 0) << where;
+        if (c.antialiasing && c.size >= 16 && c.drift == 0.0) {
+            EXPECT_GT(renderer.CacheHits(), 900) << where;
+        }
+        EXPECT_LE(renderer.CachedBytes(), VLDabRenderer::CacheLimit) << where;
+    }
+}
+
+// A dab asked for again with exactly the values it was rendered with gets
+// the very bits it would render, though other dabs share its key.
+TEST(VLDabCoverage, CachedMaskOfTheSameDabIsItsOwnBits)
+{
+    VLDabRenderer renderer;
+    VLDabMask mask;
+    const VLDabGeometry first = Round(20, 0.5, QPointF(100.3, 100.60001));
+    const VLDabGeometry near = Round(20, 0.5, QPointF(100.3, 100.60002));
+    renderer.Render(*VLRoundTip::Shared(), first, mask);
+    renderer.Render(*VLRoundTip::Shared(), first, mask);
+    renderer.Render(*VLRoundTip::Shared(), first, mask);
+    EXPECT_GE(renderer.CacheHits(), 1);
+    const VLDabMask own = Render(*VLRoundTip::Shared(), first);
+    EXPECT_EQ(0, std::memcmp(mask.Data(), own.Data(), own.Bytes()));
+    renderer.Render(*VLRoundTip::Shared(), near, mask);
+    EXPECT_GE(renderer.CacheHits(), 2) << "a dab 1/100000 pixel away shares the key";
 }
 
 TEST(VLDabCoverage, PlainAndVectorTipRowsRenderTheSameLevels)

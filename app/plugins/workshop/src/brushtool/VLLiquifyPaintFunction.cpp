@@ -4,6 +4,7 @@
 #include "KTDocumentInterface.h"
 #include "VLCompositionMode.h"
 #include "VLImage.h"
+#include "VLLiquifyRow.h"
 #include "VLParallel.h"
 
 #include <algorithm>
@@ -13,56 +14,9 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Bilinear sample of the field at (x, y), clamped to the image.
-VLWarpOffset SampleField(const VLLiquifyWarpData& data, double x, double y)
-{
-    x = std::clamp(x, 0.0, double(data.width - 1));
-    y = std::clamp(y, 0.0, double(data.height - 1));
-    const int x0 = int(x);
-    const int y0 = int(y);
-    const int x1 = std::min(x0 + 1, data.width - 1);
-    const int y1 = std::min(y0 + 1, data.height - 1);
-    const double fx = x - x0;
-    const double fy = y - y0;
-    const auto at = [&](int px, int py) { return data.field[std::size_t(py) * std::size_t(data.width) + std::size_t(px)]; };
-    const VLWarpOffset a = at(x0, y0), b = at(x1, y0), c = at(x0, y1), d = at(x1, y1);
-    VLWarpOffset out;
-    out.x = (a.x * (1 - fx) + b.x * fx) * (1 - fy) + (c.x * (1 - fx) + d.x * fx) * fy;
-    out.y = (a.y * (1 - fx) + b.y * fx) * (1 - fy) + (c.y * (1 - fx) + d.y * fx) * fy;
-    return out;
-}
-
-// Bilinear sample of the unwarped pixels (straight channels), in fixed
-// point: weights in 1/256, rounded once at the end. The four channels are
-// weighed side by side: across in 16-bit lanes of one word (a weighed sum
-// of two bytes stays below 2^16), down in 32-bit lanes of two words.
-quint32 SamplePixels(const VLLiquifyWarpData& data, double x, double y)
-{
-    // Sources lie within the image (the offsets are clamped so), where the
-    // floor is the truncation.
-    const double fx0 = x >= 0.0 ? double(int(x)) : std::floor(x);
-    const double fy0 = y >= 0.0 ? double(int(y)) : std::floor(y);
-    const int x0 = std::clamp(int(fx0), 0, data.width - 1);
-    const int y0 = std::clamp(int(fy0), 0, data.height - 1);
-    const int x1 = std::min(x0 + 1, data.width - 1);
-    const int y1 = std::min(y0 + 1, data.height - 1);
-    const quint64 wx = quint64(std::clamp(x - fx0, 0.0, 1.0) * 256.0 + 0.5);
-    const quint64 wy = quint64(std::clamp(y - fy0, 0.0, 1.0) * 256.0 + 0.5);
-    const quint32* row0 = data.unwarped.data() + std::size_t(y0) * std::size_t(data.width);
-    const quint32* row1 = data.unwarped.data() + std::size_t(y1) * std::size_t(data.width);
-    // Channels 0, 2, 1 and 3 in the 16-bit lanes of one word.
-    const auto spread = [](quint32 p) { return quint64(p & 0x00FF00FFu) | quint64(p & 0xFF00FF00u) << 24; };
-    const quint64 top = spread(row0[x0]) * (256 - wx) + spread(row0[x1]) * wx;
-    const quint64 bottom = spread(row1[x0]) * (256 - wx) + spread(row1[x1]) * wx;
-    // Down: two channels a word, 32 bits apart.
-    const auto down = [wy](quint64 t, quint64 b) {
-        const quint64 lanes = 0x0000FFFF0000FFFFull;
-        return ((t & lanes) * (256 - wy) + (b & lanes) * wy + 0x0000800000008000ull) >> 16 & 0x000000FF000000FFull;
-    };
-    const quint64 low = down(top, bottom);             // channels 0 (bits 0..) and 1 (bits 32..)
-    const quint64 high = down(top >> 16, bottom >> 16); // channels 2 and 3
-    return quint32(low) | quint32(low >> 32) << 8 | quint32(high) << 16 | quint32(high >> 32) << 24;
-}
+// The field and the scratch grid are read by the row kernel as two doubles
+// a pixel.
+static_assert(sizeof(VLWarpOffset) == 2 * sizeof(double), "an offset is two doubles side by side");
 
 // The disc's box in blocks of 32 x 32 pixels, on the global pool when the
 // disc is large (the pixels of a pass are independent), on this thread
@@ -236,6 +190,7 @@ void VLLiquifyPaintFunction::WarpDisc(VLLiquifyWarpData& data, const QRect& disc
             const bool nearEdge = edge > 0.0 && std::min({double(from), double(y), double(data.width - 1 - to),
                                                           double(data.height - 1 - y)}) < edge;
             VLWarpOffset* grid = gridRow(y);
+            double stepX[kBlock], stepY[kBlock];
             quint32* work = data.work.data() + std::size_t(y) * std::size_t(data.width);
             for (int x = from; x <= to; ++x) {
                 const double dx = x - c.x();
@@ -267,14 +222,15 @@ void VLLiquifyPaintFunction::WarpDisc(VLLiquifyWarpData& data, const QRect& disc
                         my *= w;
                     }
                 }
-                const VLWarpOffset old = SampleField(data, x + mx, y + my);
-                VLWarpOffset& next = grid[x + shift];
-                next.x = std::clamp(mx + old.x, -double(x), double(data.width - 1 - x));
-                next.y = std::clamp(my + old.y, -double(y), double(data.height - 1 - y));
-                // The pixel takes the unwarped pixels at its new source (the
-                // work image is not read by this pass).
-                work[x] = SamplePixels(data, x + next.x, y + next.y);
+                stepX[std::size_t(x - from)] = mx;
+                stepY[std::size_t(x - from)] = my;
             }
+            // The new offsets and the pixels at their sources (the work
+            // image is not read by this pass), a vector of pixels at a time.
+            if (from <= to)
+                VLLiquifyRow(reinterpret_cast<const double*>(data.field.data()), data.unwarped.data(), data.width,
+                             data.height, from, y, to - from + 1, stepX, stepY,
+                             reinterpret_cast<double*>(grid + from + shift), work + from);
         }
     };
     RunBlocks(disc, offsets);

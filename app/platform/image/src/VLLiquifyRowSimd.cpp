@@ -1,0 +1,272 @@
+// The vector builds of a liquify row (VLLiquifyRow): one pixel a lane, the
+// plain loop's operations in its order in doubles (no contraction into
+// fused multiply-adds; the clamps as std::clamp's comparisons, so even the
+// zeros' signs agree), the pixel weights in 32-bit lanes a channel at a
+// time; compiled once per instruction set by Highway from this one source,
+// the processor's best one chosen at run time (or the one VL_SIMD_TARGET
+// names; "plain" the plain loop).
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "VLLiquifyRowSimd.cpp"
+#include <hwy/foreach_target.h> // IWYU pragma: keep
+
+#include <hwy/highway.h>
+
+#include "VLLiquifyRow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#ifndef VL_LIQUIFY_ROW_PIXEL_ONCE
+#define VL_LIQUIFY_ROW_PIXEL_ONCE
+namespace VLLiquifyRowKernels {
+namespace {
+
+// Bilinear sample of the field at (x, y), clamped to the image.
+inline void SampleField(const double* field, int width, int height, double x, double y, double& ox, double& oy)
+{
+    x = std::clamp(x, 0.0, double(width - 1));
+    y = std::clamp(y, 0.0, double(height - 1));
+    const int x0 = int(x);
+    const int y0 = int(y);
+    const int x1 = std::min(x0 + 1, width - 1);
+    const int y1 = std::min(y0 + 1, height - 1);
+    const double fx = x - x0;
+    const double fy = y - y0;
+    const auto at = [&](int px, int py) {
+        return field + 2 * (std::size_t(py) * std::size_t(width) + std::size_t(px));
+    };
+    const double *a = at(x0, y0), *b = at(x1, y0), *c = at(x0, y1), *d = at(x1, y1);
+    ox = (a[0] * (1 - fx) + b[0] * fx) * (1 - fy) + (c[0] * (1 - fx) + d[0] * fx) * fy;
+    oy = (a[1] * (1 - fx) + b[1] * fx) * (1 - fy) + (c[1] * (1 - fx) + d[1] * fx) * fy;
+}
+
+// Bilinear sample of the pixels (straight channels), in fixed point:
+// weights in 1/256, rounded once at the end. The four channels are weighed
+// side by side: across in 16-bit lanes of one word (a weighed sum of two
+// bytes stays below 2^16), down in 32-bit lanes of two words.
+inline quint32 SamplePixels(const quint32* pixels, int width, int height, double x, double y)
+{
+    // Sources lie within the image (the offsets are clamped so), where the
+    // floor is the truncation.
+    const double fx0 = x >= 0.0 ? double(int(x)) : std::floor(x);
+    const double fy0 = y >= 0.0 ? double(int(y)) : std::floor(y);
+    const int x0 = std::clamp(int(fx0), 0, width - 1);
+    const int y0 = std::clamp(int(fy0), 0, height - 1);
+    const int x1 = std::min(x0 + 1, width - 1);
+    const int y1 = std::min(y0 + 1, height - 1);
+    const quint64 wx = quint64(std::clamp(x - fx0, 0.0, 1.0) * 256.0 + 0.5);
+    const quint64 wy = quint64(std::clamp(y - fy0, 0.0, 1.0) * 256.0 + 0.5);
+    const quint32* row0 = pixels + std::size_t(y0) * std::size_t(width);
+    const quint32* row1 = pixels + std::size_t(y1) * std::size_t(width);
+    // Channels 0, 2, 1 and 3 in the 16-bit lanes of one word.
+    const auto spread = [](quint32 p) { return quint64(p & 0x00FF00FFu) | quint64(p & 0xFF00FF00u) << 24; };
+    const quint64 top = spread(row0[x0]) * (256 - wx) + spread(row0[x1]) * wx;
+    const quint64 bottom = spread(row1[x0]) * (256 - wx) + spread(row1[x1]) * wx;
+    // Down: two channels a word, 32 bits apart.
+    const auto down = [wy](quint64 t, quint64 b) {
+        const quint64 lanes = 0x0000FFFF0000FFFFull;
+        return ((t & lanes) * (256 - wy) + (b & lanes) * wy + 0x0000800000008000ull) >> 16 & 0x000000FF000000FFull;
+    };
+    const quint64 low = down(top, bottom);              // channels 0 (bits 0..) and 1 (bits 32..)
+    const quint64 high = down(top >> 16, bottom >> 16); // channels 2 and 3
+    return quint32(low) | quint32(low >> 32) << 8 | quint32(high) << 16 | quint32(high >> 32) << 24;
+}
+
+inline void PlainPixels(const double* field, const quint32* pixels, int width, int height, int x, int y, int n,
+                        const double* mx, const double* my, double* next, quint32* out)
+{
+    for (int i = 0; i < n; ++i, ++x) {
+        double ox, oy;
+        SampleField(field, width, height, x + mx[i], y + my[i], ox, oy);
+        const double nx = std::clamp(mx[i] + ox, -double(x), double(width - 1 - x));
+        const double ny = std::clamp(my[i] + oy, -double(y), double(height - 1 - y));
+        next[2 * i] = nx;
+        next[2 * i + 1] = ny;
+        out[i] = SamplePixels(pixels, width, height, x + nx, y + ny);
+    }
+}
+
+} // namespace
+} // namespace VLLiquifyRowKernels
+#endif
+
+HWY_BEFORE_NAMESPACE();
+namespace VLLiquifyRowKernels {
+namespace HWY_NAMESPACE {
+namespace {
+
+namespace hn = hwy::HWY_NAMESPACE;
+
+#if HWY_TARGET != HWY_SCALAR
+using LqD = hn::ScalableTag<double>;
+using LqDL = hn::RebindToSigned<LqD>;  // int64 lanes, the field's indices
+using LqDI = hn::Rebind<int32_t, LqD>; // int32 lanes, one a pixel
+using LqDU = hn::Rebind<uint32_t, LqD>;
+using LqV = hn::Vec<LqD>;
+
+// std::clamp(v, lo, hi): lo where v < lo, else hi where hi < v, else v.
+HWY_INLINE LqV Clamp(LqV v, LqV lo, LqV hi)
+{
+    return hn::IfThenElse(hn::Lt(v, lo), lo, hn::IfThenElse(hn::Lt(hi, v), hi, v));
+}
+
+HWY_INLINE hn::Vec<LqDU> Channel(hn::Vec<LqDU> p, int shift)
+{
+    return hn::And(hn::ShiftRightSame(p, shift), hn::Set(LqDU(), 0xFFu));
+}
+
+void Row(const double* field, const quint32* pixels, int width, int height, int x, int y, int n, const double* mx,
+         const double* my, double* next, quint32* out)
+{
+    const LqD dd;
+    const LqDL dl;
+    const LqDI di;
+    const LqDU du;
+    const int lanes = int(hn::Lanes(dd));
+    const LqV zero = hn::Zero(dd), one = hn::Set(dd, 1.0);
+    const LqV lastX = hn::Set(dd, double(width - 1)), lastY = hn::Set(dd, double(height - 1));
+    const auto lastXi = hn::Set(di, width - 1), lastYi = hn::Set(di, height - 1), onei = hn::Set(di, 1);
+    const auto widthi = hn::Set(di, width);
+    const LqV vy = hn::Set(dd, double(y));
+    const LqV loY = hn::Set(dd, -double(y)), hiY = hn::Set(dd, double(height - 1 - y));
+    const LqV scale = hn::Set(dd, 256.0), half = hn::Set(dd, 0.5);
+    const auto full = hn::Set(du, 256u), round = hn::Set(du, 0x8000u);
+    int i = 0;
+    for (; i + lanes <= n; i += lanes) {
+        const LqV vx = hn::Add(hn::Iota(dd, 0.0), hn::Set(dd, double(x + i))); // exact integers
+        const LqV stepX = hn::LoadU(dd, mx + i), stepY = hn::LoadU(dd, my + i);
+        // The field at the moved place.
+        const LqV sx = Clamp(hn::Add(vx, stepX), zero, lastX);
+        const LqV sy = Clamp(hn::Add(vy, stepY), zero, lastY);
+        const auto x0 = hn::DemoteTo(di, sx); // truncation, the place is not negative
+        const auto y0 = hn::DemoteTo(di, sy);
+        const auto x1 = hn::Min(hn::Add(x0, onei), lastXi);
+        const auto y1 = hn::Min(hn::Add(y0, onei), lastYi);
+        const LqV fx = hn::Sub(sx, hn::PromoteTo(dd, x0));
+        const LqV fy = hn::Sub(sy, hn::PromoteTo(dd, y0));
+        const LqV gx = hn::Sub(one, fx), gy = hn::Sub(one, fy);
+        const auto r0 = hn::Mul(y0, widthi), r1 = hn::Mul(y1, widthi);
+        const auto ia = hn::PromoteTo(dl, hn::ShiftLeft<1>(hn::Add(r0, x0)));
+        const auto ib = hn::PromoteTo(dl, hn::ShiftLeft<1>(hn::Add(r0, x1)));
+        const auto ic = hn::PromoteTo(dl, hn::ShiftLeft<1>(hn::Add(r1, x0)));
+        const auto id = hn::PromoteTo(dl, hn::ShiftLeft<1>(hn::Add(r1, x1)));
+        const double* fieldY = field + 1;
+        const LqV ox = hn::Add(
+            hn::Mul(hn::Add(hn::Mul(hn::GatherIndex(dd, field, ia), gx), hn::Mul(hn::GatherIndex(dd, field, ib), fx)),
+                    gy),
+            hn::Mul(hn::Add(hn::Mul(hn::GatherIndex(dd, field, ic), gx), hn::Mul(hn::GatherIndex(dd, field, id), fx)),
+                    fy));
+        const LqV oy = hn::Add(
+            hn::Mul(hn::Add(hn::Mul(hn::GatherIndex(dd, fieldY, ia), gx), hn::Mul(hn::GatherIndex(dd, fieldY, ib), fx)), gy),
+            hn::Mul(hn::Add(hn::Mul(hn::GatherIndex(dd, fieldY, ic), gx), hn::Mul(hn::GatherIndex(dd, fieldY, id), fx)), fy));
+        // The new offsets, the source kept in the image.
+        const LqV nx = Clamp(hn::Add(stepX, ox), hn::Neg(vx), hn::Sub(lastX, vx));
+        const LqV ny = Clamp(hn::Add(stepY, oy), loY, hiY);
+        hn::StoreInterleaved2(nx, ny, dd, next + 2 * i);
+        // The pixels at the new source (within the image, where the floor
+        // is the plain loop's truncation).
+        const LqV px = hn::Add(vx, nx), py = hn::Add(vy, ny);
+        const LqV qx = hn::Floor(px), qy = hn::Floor(py);
+        const auto u0 = hn::Min(hn::Max(hn::DemoteTo(di, qx), hn::Zero(di)), lastXi);
+        const auto v0 = hn::Min(hn::Max(hn::DemoteTo(di, qy), hn::Zero(di)), lastYi);
+        const auto u1 = hn::Min(hn::Add(u0, onei), lastXi);
+        const auto v1 = hn::Min(hn::Add(v0, onei), lastYi);
+        const auto wx =
+            hn::BitCast(du, hn::DemoteTo(di, hn::Add(hn::Mul(Clamp(hn::Sub(px, qx), zero, one), scale), half)));
+        const auto wy =
+            hn::BitCast(du, hn::DemoteTo(di, hn::Add(hn::Mul(Clamp(hn::Sub(py, qy), zero, one), scale), half)));
+        const auto s0 = hn::Mul(v0, widthi), s1 = hn::Mul(v1, widthi);
+        const auto pa = hn::GatherIndex(du, pixels, hn::Add(s0, u0));
+        const auto pb = hn::GatherIndex(du, pixels, hn::Add(s0, u1));
+        const auto pc = hn::GatherIndex(du, pixels, hn::Add(s1, u0));
+        const auto pd = hn::GatherIndex(du, pixels, hn::Add(s1, u1));
+        const auto restX = hn::Sub(full, wx), restY = hn::Sub(full, wy);
+        auto pixel = hn::Zero(du);
+        for (int shift = 0; shift <= 24; shift += 8) {
+            const auto top = hn::Add(hn::Mul(Channel(pa, shift), restX), hn::Mul(Channel(pb, shift), wx));
+            const auto bottom = hn::Add(hn::Mul(Channel(pc, shift), restX), hn::Mul(Channel(pd, shift), wx));
+            const auto level = hn::ShiftRight<16>(hn::Add(hn::Add(hn::Mul(top, restY), hn::Mul(bottom, wy)), round));
+            pixel = hn::Or(pixel, hn::ShiftLeftSame(hn::And(level, hn::Set(du, 0xFFu)), shift));
+        }
+        hn::StoreU(pixel, du, out + i);
+    }
+    PlainPixels(field, pixels, width, height, x + i, y, n - i, mx + i, my + i, next + 2 * i, out + i);
+}
+#endif
+
+} // namespace
+} // namespace HWY_NAMESPACE
+} // namespace VLLiquifyRowKernels
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+
+#include <QByteArray>
+
+namespace VLLiquifyRowKernels {
+namespace {
+
+using RowRoutine = void (*)(const double*, const quint32*, int, int, int, int, int, const double*, const double*,
+                            double*, quint32*);
+
+// The build this processor runs, chosen once, as for the composition loops.
+RowRoutine Chosen()
+{
+    static const RowRoutine routine = []() -> RowRoutine {
+        struct Build
+        {
+            long long target;
+            const char* name;
+            RowRoutine routine;
+        };
+        // Best first; only the x86 sets are listed.
+        static const Build builds[] = {
+#if HWY_ARCH_X86
+#if HWY_TARGETS & HWY_AVX3
+            {HWY_AVX3, "AVX3", &N_AVX3::Row},
+#endif
+#if HWY_TARGETS & HWY_AVX2
+            {HWY_AVX2, "AVX2", &N_AVX2::Row},
+#endif
+#if HWY_TARGETS & HWY_SSE4
+            {HWY_SSE4, "SSE4", &N_SSE4::Row},
+#endif
+#endif
+            {0, nullptr, nullptr}
+        };
+        const QByteArray forced = qgetenv("VL_SIMD_TARGET").trimmed().toUpper();
+        if (forced == "PLAIN")
+            return nullptr;
+        const long long supported = hwy::SupportedTargets();
+        for (const Build& build : builds) {
+            if (!build.routine)
+                break;
+            if ((supported & build.target) && (forced.isEmpty() || forced == build.name))
+                return build.routine;
+        }
+        return nullptr;
+    }();
+    return routine;
+}
+
+} // namespace
+} // namespace VLLiquifyRowKernels
+
+void VLLiquifyRowPlain(const double* field, const quint32* pixels, int width, int height, int x, int y, int n,
+                       const double* mx, const double* my, double* next, quint32* out)
+{
+    VLLiquifyRowKernels::PlainPixels(field, pixels, width, height, x, y, n, mx, my, next, out);
+}
+
+void VLLiquifyRow(const double* field, const quint32* pixels, int width, int height, int x, int y, int n,
+                  const double* mx, const double* my, double* next, quint32* out)
+{
+    if (const VLLiquifyRowKernels::RowRoutine routine = VLLiquifyRowKernels::Chosen())
+        routine(field, pixels, width, height, x, y, n, mx, my, next, out);
+    else
+        VLLiquifyRowKernels::PlainPixels(field, pixels, width, height, x, y, n, mx, my, next, out);
+}
+
+#endif // HWY_ONCE
