@@ -99,7 +99,9 @@ namespace {
 
 namespace hn = hwy::HWY_NAMESPACE;
 
-#if HWY_TARGET != HWY_SCALAR
+// Vectors are built only for the x86 sets the choice below lists (the
+// plain loop runs for every other target).
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4
 using LqD = hn::ScalableTag<double>;
 using LqDL = hn::RebindToSigned<LqD>;  // int64 lanes, the field's indices
 using LqDI = hn::Rebind<int32_t, LqD>; // int32 lanes, one a pixel
