@@ -1,5 +1,7 @@
 #include "VLQuickSelectionSegmentation.h"
 
+#include "VLGuidedFilter.h"
+
 #include <QPolygonF>
 #include <QTransform>
 #include <QFuture>
@@ -7,7 +9,6 @@
 #include <QtConcurrentRun>
 
 #include <opencv2/imgproc.hpp>
-#include <opencv2/ximgproc/edge_filter.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -345,17 +346,18 @@ void VLQuickSelectionSegmentation::RefineWithGuidedFilter(const QRect& layerBloc
     cv::Mat guide, source, filtered;
     cv::cvtColor(m_layer(inLayer), guide, cv::COLOR_BGRA2BGR);
     m_dabMap(inLayer).convertTo(source, CV_32F);
-    cv::ximgproc::guidedFilter(guide, source, filtered, 8, 200.0, -1);
+    // Without its module the block keeps its labels but for the dab itself.
+    const bool filteredBlock = VLGuidedFilter::Run(guide, source, filtered, 8, 200.0);
     cv::Mat labels = m_labels(inCanvas);
     const cv::Mat dab = m_dabMap(inLayer);
     for (int y = 0; y < labels.rows; ++y) {
         uchar* l = labels.ptr<uchar>(y);
         const uchar* d = dab.ptr<uchar>(y);
-        const float* f = filtered.ptr<float>(y);
+        const float* f = filteredBlock ? filtered.ptr<float>(y) : nullptr;
         for (int x = 0; x < labels.cols; ++x) {
             if (d[x] == 1)
                 l[x] = 1;
-            else if (IsBackground(l[x]))
+            else if (filteredBlock && IsBackground(l[x]))
                 l[x] = f[x] > 0.5f ? 3 : 2;
         }
     }
