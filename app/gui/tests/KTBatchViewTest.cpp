@@ -426,6 +426,9 @@ QByteArray WhiteWatermarkBlob()
 }
 
 // A layer effect of the editor's side that keeps the data of its sessions.
+// The batch view's previews set sessions from pool threads while the editor's
+// side does from the interface thread, so the store is locked, as the real
+// effects lock theirs.
 class KeepingEffect : public VLStyleTest::RecordingEffect
 {
 public:
@@ -435,12 +438,18 @@ public:
     }
     bool SetSessionBlob(const QString& session, const QByteArray& blob) override
     {
+        const QMutexLocker locker(&m_lock);
         m_blobs[session] = blob;
         return true;
     }
-    QByteArray GetSessionBlob(const QString& session) const override { return m_blobs.value(session); }
+    QByteArray GetSessionBlob(const QString& session) const override
+    {
+        const QMutexLocker locker(&m_lock);
+        return m_blobs.value(session);
+    }
 
 private:
+    mutable QMutex m_lock;
     QMap<QString, QByteArray> m_blobs;
 };
 
