@@ -21,6 +21,38 @@
 
 namespace {
 
+// Ends a worker's thread before the thread object goes, and makes that end
+// seen by the thread sanitizer. Qt reads the thread object as the thread
+// starts (it names the thread from the object's class), and tells wait()
+// that the thread has ended under its own lock, which the sanitizer cannot
+// follow. The test's threads live on the test's stack, which the following
+// code and tests use again, so without this each such write would be shown
+// as a race with that first read. The thread marks its end on an atomic as
+// it finishes, after that read; the destructor takes the mark after wait().
+// Declared after the thread it watches, it is destroyed first.
+class ThreadEnd
+{
+public:
+    explicit ThreadEnd(QThread& thread) : m_thread(thread)
+    {
+        QObject::connect(
+            &m_thread, &QThread::finished, &m_thread, [this]() { m_ended.store(true, std::memory_order_release); },
+            Qt::DirectConnection);
+    }
+    ~ThreadEnd()
+    {
+        m_thread.exit(0);
+        m_thread.wait();
+        m_ended.load(std::memory_order_acquire);
+    }
+    ThreadEnd(const ThreadEnd&) = delete;
+    ThreadEnd& operator=(const ThreadEnd&) = delete;
+
+private:
+    QThread& m_thread;
+    std::atomic<bool> m_ended{false};
+};
+
 class CopyPasteWorkersTest : public EngineTest
 {
 protected:
@@ -59,6 +91,7 @@ TEST_F(CopyPasteWorkersTest, TenPostedMovesWhileOneRunsEndInTwo)
 {
     SelectSoftRect(QRect(30, 30, 40, 30));
     CopyPasteThread thread(new LayerCopyPasteObject, nullptr);
+    const ThreadEnd threadEnd(thread);
     ASSERT_TRUE(thread.Begin(view.get(), layer));
     std::atomic<int> moves{0};
     QSemaphore entered;
@@ -92,6 +125,7 @@ TEST_F(CopyPasteWorkersTest, ACopyKeepsTheLayerAndCommitsAsCopy)
 {
     SelectSoftRect(QRect(30, 30, 40, 30));
     CopyPasteThread thread(new LayerCopyPasteObject, nullptr);
+    const ThreadEnd threadEnd(thread);
     ASSERT_TRUE(thread.Begin(view.get(), layer));
     EXPECT_EQ(Difference(Layer(layer), source), "") << "a copy leaves no hole";
     ASSERT_TRUE(thread.Move(QPoint(60, 70)));
@@ -112,6 +146,7 @@ TEST_F(CopyPasteWorkersTest, ACutCommitsAsCutAndItsUndoRestoresEveryPixel)
 {
     SelectSoftRect(QRect(30, 30, 40, 30));
     CopyPasteThread thread(new LayerCutPasteObject, nullptr);
+    const ThreadEnd threadEnd(thread);
     ASSERT_TRUE(thread.Begin(view.get(), layer));
     const VLImage<KTRGBA32i, 128, 128> holed = Layer(layer);
     EXPECT_EQ(holed.GetPixel(20, 20).value, 0u) << "the hole";
@@ -134,6 +169,7 @@ TEST_F(CopyPasteWorkersTest, RollBackPutsTheCutBackOnceAndDeletionTakesTheTechni
     SelectSoftRect(QRect(30, 30, 40, 30));
     {
         CopyPasteThread thread(new LayerCutPasteObject, nullptr);
+        const ThreadEnd threadEnd(thread);
         ASSERT_TRUE(thread.Begin(view.get(), layer));
         ASSERT_TRUE(thread.Move(QPoint(70, 40)));
         ASSERT_TRUE(thread.WaitIdle());
@@ -146,6 +182,7 @@ TEST_F(CopyPasteWorkersTest, RollBackPutsTheCutBackOnceAndDeletionTakesTheTechni
     }
     {
         CopyPasteThread thread(new LayerCopyPasteObject, nullptr);
+        const ThreadEnd threadEnd(thread);
         ASSERT_TRUE(thread.Begin(view.get(), layer));
         ASSERT_NE(document->GetAdditionalLayerImage(layer), nullptr);
     }
@@ -156,6 +193,7 @@ TEST_F(CopyPasteWorkersTest, ContentDraggedPartlyOffTheCanvasKeepsItsInsidePart)
 {
     SelectSoftRect(QRect(30, 30, 40, 30));
     CopyPasteThread thread(new LayerCopyPasteObject, nullptr);
+    const ThreadEnd threadEnd(thread);
     ASSERT_TRUE(thread.Begin(view.get(), layer));
     ASSERT_TRUE(thread.Move(QPoint(180, 30)));
     ASSERT_TRUE(thread.WaitIdle());
@@ -174,6 +212,7 @@ TEST_F(CopyPasteWorkersTest, MaskWorkersCommitWhatThePreviewShowed)
         SelectSoftRect(QRect(40, 40, 20, 20));
         CopyPasteThread thread(cut ? static_cast<CopyPasteBase*>(new MaskCutPasteObject) : new MaskCopyPasteObject,
                                nullptr);
+        const ThreadEnd threadEnd(thread);
         ASSERT_TRUE(thread.Begin(view.get(), layer)) << "cut " << cut;
         ASSERT_TRUE(thread.Move(QPoint(55, 50)));
         ASSERT_TRUE(thread.WaitIdle());
@@ -200,6 +239,7 @@ TEST_F(CopyPasteWorkersTest, AMaskMovedPastItsRectangleTakesTheBackgroundOfItsTy
         document->SetMaskPosition(layer, QPoint(40, 40));
         SelectSoftRect(QRect(45, 45, 20, 20), 15);
         CopyPasteThread thread(new MaskCopyPasteObject, nullptr);
+        const ThreadEnd threadEnd(thread);
         ASSERT_TRUE(thread.Begin(view.get(), layer));
         ASSERT_TRUE(thread.Move(QPoint(70, 45)));
         ASSERT_TRUE(thread.WaitIdle());
@@ -326,6 +366,7 @@ TEST_F(CommitPixelsTest, CommitUndoAndRedoLeaveThePixelsTheyAlwaysLeft)
         CopyPasteThread thread(c.cut ? static_cast<CopyPasteBase*>(new LayerCutPasteObject)
                                      : new LayerCopyPasteObject,
                                nullptr);
+        const ThreadEnd threadEnd(thread);
         ASSERT_TRUE(thread.Begin(view.get(), layer));
         ASSERT_TRUE(thread.Move(c.to));
         ASSERT_TRUE(thread.WaitIdle());
