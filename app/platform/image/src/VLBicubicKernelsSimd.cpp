@@ -134,7 +134,7 @@ HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
 
-#include <QByteArray>
+#include "VLSimdChoice_p.h"
 
 namespace VLBicubicKernels {
 
@@ -153,38 +153,13 @@ struct Routines
 // ("plain" and a build the processor lacks run the baseline build).
 const Routines& Chosen()
 {
-    static const Routines routines = [] {
-        struct Build
+    static const Routines routines = VLSimdChoose<Routines>(
         {
-            long long target;
-            const char* name;
-            Routines routines;
-        };
-        // Best first; only the x86 sets are listed.
-        static const Build builds[] = {
-#if HWY_ARCH_X86
-#if HWY_TARGETS & HWY_AVX3
-            {HWY_AVX3, "AVX3", {&N_AVX3::ResampleVectors, &N_AVX3::ResampleBilinearVectors}},
-#endif
-#if HWY_TARGETS & HWY_AVX2
-            {HWY_AVX2, "AVX2", {&N_AVX2::ResampleVectors, &N_AVX2::ResampleBilinearVectors}},
-#endif
-#if HWY_TARGETS & HWY_SSE4
-            {HWY_SSE4, "SSE4", {&N_SSE4::ResampleVectors, &N_SSE4::ResampleBilinearVectors}},
-#endif
-#endif
-            {0, nullptr, {nullptr, nullptr}}};
-        const QByteArray forced = qgetenv("VL_SIMD_TARGET").trimmed().toUpper();
-        const long long supported = hwy::SupportedTargets();
-        for (const Build& build : builds) {
-            if (!build.routines.bicubic || forced == "PLAIN")
-                break;
-            if ((supported & build.target) && (forced.isEmpty() || forced == build.name))
-                return build.routines;
-        }
-        return Routines{ResampleRoutine(&HWY_STATIC_DISPATCH(ResampleVectors)),
-                        ResampleRoutine(&HWY_STATIC_DISPATCH(ResampleBilinearVectors))};
-    }();
+            VL_SIMD_BUILD_AVX3({&N_AVX3::ResampleVectors, &N_AVX3::ResampleBilinearVectors})
+            VL_SIMD_BUILD_AVX2({&N_AVX2::ResampleVectors, &N_AVX2::ResampleBilinearVectors})
+            VL_SIMD_BUILD_SSE4({&N_SSE4::ResampleVectors, &N_SSE4::ResampleBilinearVectors})
+        },
+        Routines{&HWY_STATIC_DISPATCH(ResampleVectors), &HWY_STATIC_DISPATCH(ResampleBilinearVectors)});
     return routines;
 }
 

@@ -178,7 +178,7 @@ HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
 
-#include <QByteArray>
+#include "VLSimdChoice_p.h"
 
 namespace VLBoxBlurKernels {
 namespace {
@@ -190,39 +190,8 @@ using BlurRoutine = void (*)(quint32*, int, int, int, int32_t*, int32_t*, int32_
 // processor lacks runs the baseline build; "plain" the plain loops).
 BlurRoutine Chosen()
 {
-    static const BlurRoutine routine = []() -> BlurRoutine {
-        struct Build
-        {
-            long long target;
-            const char* name;
-            BlurRoutine routine;
-        };
-        // Best first; only the x86 sets are listed.
-        static const Build builds[] = {
-#if HWY_ARCH_X86
-#if HWY_TARGETS & HWY_AVX3
-            {HWY_AVX3, "AVX3", &N_AVX3::BlurVectors},
-#endif
-#if HWY_TARGETS & HWY_AVX2
-            {HWY_AVX2, "AVX2", &N_AVX2::BlurVectors},
-#endif
-#if HWY_TARGETS & HWY_SSE4
-            {HWY_SSE4, "SSE4", &N_SSE4::BlurVectors},
-#endif
-#endif
-            {0, nullptr, nullptr}};
-        const QByteArray forced = qgetenv("VL_SIMD_TARGET").trimmed().toUpper();
-        if (forced == "PLAIN")
-            return nullptr;
-        const long long supported = hwy::SupportedTargets();
-        for (const Build& build : builds) {
-            if (!build.routine)
-                break;
-            if ((supported & build.target) && (forced.isEmpty() || forced == build.name))
-                return build.routine;
-        }
-        return &HWY_STATIC_DISPATCH(BlurVectors);
-    }();
+    static const BlurRoutine routine =
+        VLSimdChoose<BlurRoutine>({VL_SIMD_BUILDS(BlurVectors)}, nullptr, &HWY_STATIC_DISPATCH(BlurVectors));
     return routine;
 }
 

@@ -129,7 +129,7 @@ HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
 
-#include <QByteArray>
+#include "VLSimdChoice_p.h"
 
 namespace VLBoxWindowKernels {
 namespace {
@@ -143,41 +143,13 @@ struct Routines
 // The build this processor runs, chosen once: the best it supports, or the
 // one VL_SIMD_TARGET names, as for the composition loops ("plain" and a
 // build the processor lacks run the plain loops).
-const Routines* Chosen()
+const Routines& Chosen()
 {
-    static const Routines* routines = []() -> const Routines* {
-        struct Build
-        {
-            long long target;
-            const char* name;
-            Routines routines;
-        };
-        // Best first; only the x86 sets are listed.
-        static const Build builds[] = {
-#if HWY_ARCH_X86
-#if HWY_TARGETS & HWY_AVX3
-            {HWY_AVX3, "AVX3", {&N_AVX3::Line, &N_AVX3::Columns}},
-#endif
-#if HWY_TARGETS & HWY_AVX2
-            {HWY_AVX2, "AVX2", {&N_AVX2::Line, &N_AVX2::Columns}},
-#endif
-#if HWY_TARGETS & HWY_SSE4
-            {HWY_SSE4, "SSE4", {&N_SSE4::Line, &N_SSE4::Columns}},
-#endif
-#endif
-            {0, nullptr, {nullptr, nullptr}}};
-        const QByteArray forced = qgetenv("VL_SIMD_TARGET").trimmed().toUpper();
-        if (forced == "PLAIN")
-            return nullptr;
-        const long long supported = hwy::SupportedTargets();
-        for (const Build& build : builds) {
-            if (!build.routines.line)
-                break;
-            if ((supported & build.target) && (forced.isEmpty() || forced == build.name))
-                return &build.routines;
-        }
-        return nullptr;
-    }();
+    static const Routines routines = VLSimdChoose<Routines>({
+        VL_SIMD_BUILD_AVX3({&N_AVX3::Line, &N_AVX3::Columns})
+        VL_SIMD_BUILD_AVX2({&N_AVX2::Line, &N_AVX2::Columns})
+        VL_SIMD_BUILD_SSE4({&N_SSE4::Line, &N_SSE4::Columns})
+    });
     return routines;
 }
 
@@ -185,18 +157,18 @@ const Routines* Chosen()
 
 bool PremulLine(const KTRGBA32i* input, KTRGBA32i* output, const Window& window)
 {
-    const Routines* routines = Chosen();
-    return routines && window.reciprocals && routines->line(input, output, window);
+    const Routines& routines = Chosen();
+    return routines.line && window.reciprocals && routines.line(input, output, window);
 }
 
 bool PremulColumns(const KTRGBA32i* band, int width, KTRGBA32i* output, const Window& window,
                    std::vector<int32_t>& sums)
 {
-    const Routines* routines = Chosen();
-    if (!routines || !window.reciprocals)
+    const Routines& routines = Chosen();
+    if (!routines.line || !window.reciprocals)
         return false;
     sums.resize(std::size_t(width) * 4);
-    return routines->columns(band, width, output, window, sums.data());
+    return routines.columns(band, width, output, window, sums.data());
 }
 
 } // namespace VLBoxWindowKernels

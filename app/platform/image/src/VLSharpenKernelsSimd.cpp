@@ -83,7 +83,7 @@ HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
 
-#include <QByteArray>
+#include "VLSimdChoice_p.h"
 
 namespace VLSharpenKernels {
 namespace {
@@ -93,39 +93,7 @@ using RowRoutine = bool (*)(const KTRGBA32i*, const KTRGBA32i*, const KTRGBA32i*
 // The build this processor runs, chosen once, as for the composition loops.
 RowRoutine Chosen()
 {
-    static const RowRoutine routine = []() -> RowRoutine {
-        struct Build
-        {
-            long long target;
-            const char* name;
-            RowRoutine routine;
-        };
-        // Best first; only the x86 sets are listed.
-        static const Build builds[] = {
-#if HWY_ARCH_X86
-#if HWY_TARGETS & HWY_AVX3
-            {HWY_AVX3, "AVX3", &N_AVX3::RowVectors},
-#endif
-#if HWY_TARGETS & HWY_AVX2
-            {HWY_AVX2, "AVX2", &N_AVX2::RowVectors},
-#endif
-#if HWY_TARGETS & HWY_SSE4
-            {HWY_SSE4, "SSE4", &N_SSE4::RowVectors},
-#endif
-#endif
-            {0, nullptr, nullptr}};
-        const QByteArray forced = qgetenv("VL_SIMD_TARGET").trimmed().toUpper();
-        if (forced == "PLAIN")
-            return nullptr;
-        const long long supported = hwy::SupportedTargets();
-        for (const Build& build : builds) {
-            if (!build.routine)
-                break;
-            if ((supported & build.target) && (forced.isEmpty() || forced == build.name))
-                return build.routine;
-        }
-        return nullptr;
-    }();
+    static const RowRoutine routine = VLSimdChoose<RowRoutine>({VL_SIMD_BUILDS(RowVectors)});
     return routine;
 }
 

@@ -117,7 +117,7 @@ HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
 
-#include <QByteArray>
+#include "VLSimdChoice_p.h"
 
 namespace VLTransferRowKernels {
 namespace {
@@ -127,39 +127,7 @@ using RowRoutine = void (*)(quint32*, const quint32*, const quint8*, int, double
 // The build this processor runs, chosen once, as for the composition loops.
 RowRoutine Chosen()
 {
-    static const RowRoutine routine = []() -> RowRoutine {
-        struct Build
-        {
-            long long target;
-            const char* name;
-            RowRoutine routine;
-        };
-        // Best first; only the x86 sets are listed.
-        static const Build builds[] = {
-#if HWY_ARCH_X86
-#if HWY_TARGETS & HWY_AVX3
-            {HWY_AVX3, "AVX3", &N_AVX3::Row},
-#endif
-#if HWY_TARGETS & HWY_AVX2
-            {HWY_AVX2, "AVX2", &N_AVX2::Row},
-#endif
-#if HWY_TARGETS & HWY_SSE4
-            {HWY_SSE4, "SSE4", &N_SSE4::Row},
-#endif
-#endif
-            {0, nullptr, nullptr}};
-        const QByteArray forced = qgetenv("VL_SIMD_TARGET").trimmed().toUpper();
-        if (forced == "PLAIN")
-            return nullptr;
-        const long long supported = hwy::SupportedTargets();
-        for (const Build& build : builds) {
-            if (!build.routine)
-                break;
-            if ((supported & build.target) && (forced.isEmpty() || forced == build.name))
-                return build.routine;
-        }
-        return nullptr;
-    }();
+    static const RowRoutine routine = VLSimdChoose<RowRoutine>({VL_SIMD_BUILDS(Row)});
     return routine;
 }
 
