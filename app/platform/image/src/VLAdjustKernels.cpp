@@ -1,6 +1,7 @@
 #include "VLAdjustKernels_p.h"
+#include "VLSimdChoice_p.h"
 
-#include <QByteArray>
+#include <vector>
 
 namespace {
 
@@ -18,16 +19,12 @@ const AdjustChoice& ChosenAdjustBuild()
     static const AdjustChoice choice = [] {
         AdjustChoice c;
         VLAdjustKernelsGeneric::FillAdjustTable(c.table);
-        const QByteArray forced = qgetenv("VL_SIMD_TARGET").trimmed().toUpper();
-        if (forced == "PLAIN")
-            return c;
-        for (int i = 0; i < VLAdjustSimdBuildCount(); ++i) {
-            const VLAdjustBuild build = VLAdjustSimdBuild(i);
-            if (!VLAdjustBuildSupported(build) || (!forced.isEmpty() && forced != build.name))
-                continue;
-            c.name = build.name;
-            build.fill(c.table);
-            break;
+        std::vector<VLAdjustBuild> builds;
+        for (int i = 0; i < VLAdjustSimdBuildCount(); ++i)
+            builds.push_back(VLAdjustSimdBuild(i));
+        if (const VLAdjustBuild* build = VLSimdChosenBuild(builds.data(), builds.data() + builds.size())) {
+            c.name = build->name;
+            build->fill(c.table);
         }
         return c;
     }();

@@ -364,6 +364,8 @@ HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
 
+#include "VLSimdChoice_p.h"
+
 namespace {
 
 const VLAdjustBuild* AdjustBuildList(int* count)
@@ -371,17 +373,9 @@ const VLAdjustBuild* AdjustBuildList(int* count)
     // Best first; only the x86 sets are listed (elsewhere the plain loops
     // run).
     static const VLAdjustBuild builds[] = {
-#if HWY_ARCH_X86
-#if HWY_TARGETS & HWY_AVX3
-        {HWY_AVX3, "AVX3", &VLAdjustKernelsSimd::N_AVX3::FillAdjustTable},
-#endif
-#if HWY_TARGETS & HWY_AVX2
-        {HWY_AVX2, "AVX2", &VLAdjustKernelsSimd::N_AVX2::FillAdjustTable},
-#endif
-#if HWY_TARGETS & HWY_SSE4
-        {HWY_SSE4, "SSE4", &VLAdjustKernelsSimd::N_SSE4::FillAdjustTable},
-#endif
-#endif
+        VL_SIMD_BUILD_AVX3(&VLAdjustKernelsSimd::N_AVX3::FillAdjustTable)
+        VL_SIMD_BUILD_AVX2(&VLAdjustKernelsSimd::N_AVX2::FillAdjustTable)
+        VL_SIMD_BUILD_SSE4(&VLAdjustKernelsSimd::N_SSE4::FillAdjustTable)
         {0, nullptr, nullptr}};
     *count = int(sizeof(builds) / sizeof(builds[0])) - 1;
     return builds;

@@ -2,10 +2,10 @@
 
 #include "VLCompose.h"
 #include "VLCompositionMode.h"
-
-#include <QByteArray>
+#include "VLSimdChoice_p.h"
 
 #include <atomic>
+#include <vector>
 
 namespace {
 
@@ -33,18 +33,14 @@ struct VectorBuild
 const VectorBuild* ChosenVectorBuild()
 {
     static const VectorBuild* const chosen = []() -> const VectorBuild* {
-        const QByteArray forced = qgetenv("VL_SIMD_TARGET").trimmed().toUpper();
-        if (forced == "PLAIN")
+        const std::vector<VLComposeBuild> builds = VLComposeSimdBuilds();
+        const VLComposeBuild* build = VLSimdChosenBuild(builds.data(), builds.data() + builds.size());
+        if (!build)
             return nullptr;
-        for (const VLComposeBuild& build : VLComposeSimdBuilds()) {
-            if (!VLComposeBuildSupported(build) || (!forced.isEmpty() && forced != build.name))
-                continue;
-            static VectorBuild vector;
-            vector.build = build;
-            build.fill(vector.table);
-            return &vector;
-        }
-        return nullptr;
+        static VectorBuild vector;
+        vector.build = *build;
+        build->fill(vector.table);
+        return &vector;
     }();
     return chosen;
 }

@@ -693,23 +693,17 @@ HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
 
+#include "VLSimdChoice_p.h"
+
 std::vector<VLComposeBuild> VLComposeSimdBuilds()
 {
     // Best first. Only the x86 sets are listed: elsewhere the plain loops
     // run.
-    std::vector<VLComposeBuild> builds;
-#if HWY_ARCH_X86
-#if HWY_TARGETS & HWY_AVX3
-    builds.push_back({HWY_AVX3, "AVX3", &VLComposeKernelsSimd::N_AVX3::FillTable});
-#endif
-#if HWY_TARGETS & HWY_AVX2
-    builds.push_back({HWY_AVX2, "AVX2", &VLComposeKernelsSimd::N_AVX2::FillTable});
-#endif
-#if HWY_TARGETS & HWY_SSE4
-    builds.push_back({HWY_SSE4, "SSE4", &VLComposeKernelsSimd::N_SSE4::FillTable});
-#endif
-#endif
-    return builds;
+    return {
+        VL_SIMD_BUILD_AVX3(&VLComposeKernelsSimd::N_AVX3::FillTable)
+        VL_SIMD_BUILD_AVX2(&VLComposeKernelsSimd::N_AVX2::FillTable)
+        VL_SIMD_BUILD_SSE4(&VLComposeKernelsSimd::N_SSE4::FillTable)
+    };
 }
 
 bool VLComposeBuildSupported(const VLComposeBuild& build)
