@@ -48,7 +48,6 @@ HWY_INLINE VF VMax(VF a, VF b) { return hn::Max(a, b); }
 HWY_INLINE VF VAbs(VF a) { return hn::Abs(a); }
 HWY_INLINE VF VSqrt(VF a) { return hn::Sqrt(a); }
 HWY_INLINE MF VLe(VF a, VF b) { return a <= b; }
-HWY_INLINE MF VLt(VF a, VF b) { return a < b; }
 HWY_INLINE MF VGe(VF a, VF b) { return a >= b; }
 HWY_INLINE MF VGt(VF a, VF b) { return a > b; }
 HWY_INLINE VF VSelect(MF condition, VF a, VF b) { return hn::IfThenElse(condition, a, b); }
