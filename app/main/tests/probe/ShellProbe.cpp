@@ -45,6 +45,7 @@
 #include <QJsonObject>
 #include <QTimer>
 
+#include <cerrno>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
@@ -53,6 +54,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -212,10 +214,22 @@ int main(int argc, char** argv)
         KTKernelTesting::AnswerMessageBox([](const KTKernelTesting::MessageBoxCall&) {
             std::printf("MODAL\n");
             std::fflush(stdout);
-            // A line, or the end of the input, closes the box.
-            char line[16];
-            const bool closedByLine = std::fgets(line, sizeof(line), stdin) != nullptr;
-            return closedByLine ? 0 : 0;
+            // A line, or the end of the input, closes the box. The box
+            // waits in poll(), where a signal's handler runs at once in
+            // every build: the thread sanitizer holds a signal that comes
+            // during a read (of a stream or a bare one) until the read
+            // returns, which for a box nobody answers is never. A signal
+            // only wakes the wait; the box stays until its input comes.
+            pollfd input{STDIN_FILENO, POLLIN, 0};
+            for (;;) {
+                const int ready = ::poll(&input, 1, -1);
+                if (ready < 0 && errno == EINTR)
+                    continue;
+                char c = 0;
+                if (ready <= 0 || ::read(STDIN_FILENO, &c, 1) != 1 || c == '\n')
+                    break;
+            }
+            return 0;
         });
     }
     QStringList answers = Env("VL_PROBE_ANSWERS").split(',', Qt::SkipEmptyParts);
