@@ -53,9 +53,14 @@ same_area() { [ "$(compare -metric AE "$WORK/$1-input.png" "$WORK/$2-input.png" 
 # The screen as $GALLERY/$1.png and its input area.
 input_now() { import -window root "$GALLERY/$1.png" 2>/dev/null && input_area "$1"; }
 # The gallery's thumbnails come in one by one: the first picture waits until
-# the input area stays the same over a second (ten tries, more in a slowed
-# build).
-settled() { input_now batch-settling && sleep 1 && input_now batch-editing && same_area batch-settling batch-editing; }
+# the input area is painted (more than one colour: a window not drawn yet
+# also stays the same) and stays the same over a second (ten tries, more in
+# a slowed build).
+painted() { [ "$(convert "$WORK/$1-input.png" -format '%k' info: 2>/dev/null)" -gt 1 ] 2>/dev/null; }
+settled() {
+  input_now batch-settling && painted batch-settling && sleep 1 && input_now batch-editing &&
+    same_area batch-settling batch-editing
+}
 for try in $(seq $((10 * ${VL_E2E_TIME_SCALE:-1}))); do settled && break; done
 rm -f "$GALLERY/batch-settling.png"
 [ -s "$GALLERY/batch-editing.png" ] || shoot "batch-editing"

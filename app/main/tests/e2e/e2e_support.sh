@@ -21,13 +21,19 @@ e2e_folders() {
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
+# Every pause of a script (the time a key's or a click's effect is given to
+# show before the screen is looked at) stretches with VL_E2E_TIME_SCALE, as
+# the deadlines below do, so an instrumented program that paints later is
+# still looked at after it has.
+sleep() { command sleep "$(awk -v s="$1" -v k="${VL_E2E_TIME_SCALE:-1}" 'BEGIN { print s * k }')"; }
+
 # Waits up to $2 seconds for the command $1 to succeed; VL_E2E_TIME_SCALE
 # (a whole number, default 1) stretches every deadline for slowed builds.
 wait_for() {
   local tries=$(( $2 * 10 * ${VL_E2E_TIME_SCALE:-1} ))
   while [ $tries -gt 0 ]; do
     if eval "$1" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
+    command sleep 0.1
     tries=$((tries - 1))
   done
   return 1
