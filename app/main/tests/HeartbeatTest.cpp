@@ -7,12 +7,14 @@
 #include "VLApplication.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -190,6 +192,16 @@ TEST(Watchdog, AProcessOfThisUserNamedSoIsSeenOnThisDisplayOnly)
         process.setProcessEnvironment(env);
         process.start(copy, {"60"});
         ASSERT_TRUE(process.waitForStarted());
+        // The start is told as the exec begins; the new program's
+        // environment, which tells its display, shows in /proc only once
+        // the kernel has laid out its stack, a moment later.
+        QFile environment(QStringLiteral("/proc/%1/environ").arg(process.processId()));
+        QDeadlineTimer deadline(VLTest::Scaled(10000));
+        while (environment.open(QIODevice::ReadOnly) && environment.readAll().isEmpty() && !deadline.hasExpired()) {
+            environment.close();
+            QThread::msleep(1);
+        }
+        environment.close();
         EXPECT_EQ(UserProcessNames().contains("vlwatchdog"), c.seen);
         process.kill();
         process.waitForFinished();
