@@ -31,8 +31,11 @@ for _ in 1 2 3 4; do xdotool key ctrl+z; sleep 0.1; done
 sleep 0.3
 # Letters outside the keyboard's map reach the program through a key the
 # typing tool maps for a moment: a slow pace lets a loaded program read each
-# one before the key is mapped back.
-xdotool type --delay 150 "Café crème brûlée"
+# one before the key is mapped back. The program asks the server for the new
+# map when it reads the change, so one that reads late gets the map already
+# restored and the letter is lost: the pace stretches with the build's time
+# scale, as the pauses do.
+xdotool type --delay $((150 * ${VL_E2E_TIME_SCALE:-1})) "Café crème brûlée"
 sleep 1
 xdotool key ctrl+Return
 sleep 0.7
