@@ -84,6 +84,10 @@ public:
     void RemoveAll();
     // Ends the timer and waits for the running round.
     void Stop();
+    // The program ends on a termination signal: what is backed up stays on
+    // disk for the next start to offer, as after a crash (Forget and
+    // RemoveAll leave it).
+    void KeepForNextStart();
 
     // At start: asks "Load backup files?" when backups are there and
     // reopens them as changed documents on "Load".
@@ -149,6 +153,7 @@ private:
     QFuture<void> m_round;
     QList<Job>* m_jobs = nullptr;
     bool m_enabled = true;
+    bool m_keep = false;
     int m_minutes = 5;
     int m_testInterval = 0;
 };

@@ -17,13 +17,17 @@
 // - SIGABRT ("Unexpected abort") is handled as the fault signals are:
 //   restart, log line, report, default action.
 // - SIGINT and SIGTERM reach the event loop through a pipe: there the line is
-//   logged, the usage event "app_crash" sent, the windows closed in order
-//   (their save questions included) and the loop ended, so the program shuts
-//   down as after its last window. A second signal while the first has not
-//   been taken ends the process at once, and so does the first when the
-//   event loop has not taken it within 5 s (the GUI thread held where
-//   nothing returns to the loop): a thread of its own waits for that, never
-//   the handler.
+//   logged, the usage event "app_crash" sent, the program's quit action run
+//   (the main window writes the backups of its changed documents, kept for
+//   the next start to offer as after a crash, and closes them without a
+//   question: nobody may be there to answer one), the windows closed and the
+//   loop ended. A window that stays (a modal dialog up when the signal came)
+//   is closed once the nested loops have returned, and the loop ends even
+//   when something still refuses. A second signal ends the process at once
+//   with its default action, whether or not the first was taken, and so does
+//   the first when the event loop has not taken it within 5 s (the GUI
+//   thread held where nothing returns to the loop): a thread of its own waits
+//   for that, never the handler.
 // - The terminate handler logs and aborts; TerminateWithMessage, in force
 //   before the full set, starts the program again with "-w" first.
 // - A pure virtual call logs and aborts.
@@ -35,9 +39,15 @@
 
 #include <QString>
 
+#include <functional>
+
 void InstallCrashHandlers();
 void InstallExceptionHandlers();
 void InstallTerminateHandlers();
+
+// The program's step when a termination signal is taken, on the GUI thread,
+// before the windows close; empty: the windows are just closed.
+void SetQuitSignalAction(std::function<void()> action);
 
 // The terminate handler main installs before the single-instance check.
 [[noreturn]] void TerminateWithMessage();

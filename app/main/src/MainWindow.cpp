@@ -21,6 +21,7 @@
 #include "VLBackupManager.h"
 #include "VLBrushSettingsWidget.h"
 #include "VLColorWidget.h"
+#include "VLCrashHandlers.h"
 #include "VLDiagnostics.h"
 #include "VLFileDialog.h"
 #include "VLImageFileManager.h"
@@ -257,6 +258,10 @@ MainWindow::MainWindow(QMenuBar* menuBar, ShortcutBar* shortcutBar, QWidget* par
     d->CreateToolBars();
 
     d->backups = new VLBackupManager(this);
+    SetQuitSignalAction([window = QPointer<MainWindow>(this)] {
+        if (window)
+            window->d->EndOnTerminationSignal();
+    });
 
     if (KTApplication* app = KTApplication::GetInstance())
         connect(app, &KTApplication::IncomingFileNames, this, &MainWindow::OnIncomingFileNames);

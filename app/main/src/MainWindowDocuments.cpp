@@ -510,6 +510,9 @@ bool MainWindowPrivate::AskToSave(QWidget* window, VLOpenDocument* open)
         document->CancelWantToClose();
         return false;
     }
+    // Nobody may be there to answer: what is unsaved is in the backup.
+    if (terminating)
+        return true;
     // Unsaved changes of the document's layer style come first: going back
     // to them keeps the window, whatever its pixels.
     if (document->GetStyleProxy()) {
@@ -552,6 +555,11 @@ bool MainWindowPrivate::AskToCloseBatch(KTBatchView* view)
     const bool running = view->GetCurrentState() == KTBatchView::Processing;
     if (!running && (!document || document->ModificationState() == 0))
         return true;
+    if (terminating) {
+        if (running)
+            view->StopProcessing();
+        return true;
+    }
     area->ShowDocument(view);
     KTMessageBox box(q);
     box.setWindowTitle(VLProgram::MessageBoxTitle);
@@ -630,6 +638,16 @@ void MainWindow::OnDocumentClosed()
     }
     if (d->documents.isEmpty())
         WelcomeScreenMode();
+}
+
+void MainWindowPrivate::EndOnTerminationSignal()
+{
+    terminating = true;
+    backups->KeepForNextStart();
+    // The first call waits for a round still writing; the second writes
+    // what changed since that round began.
+    backups->BackupNow(true);
+    backups->BackupNow(true);
 }
 
 bool MainWindowPrivate::CloseWindow(QWidget* window)

@@ -478,6 +478,8 @@ void VLBackupManager::Unwatch(KTDocumentInterface* document)
 
 void VLBackupManager::Forget(const QString& identifier)
 {
+    if (m_keep)
+        return;
     if (!m_entries.remove(identifier) && !QFileInfo::exists(File(identifier)))
         return;
     if (!OwnFolder(false))
@@ -486,10 +488,17 @@ void VLBackupManager::Forget(const QString& identifier)
     WriteIndex();
 }
 
+void VLBackupManager::KeepForNextStart()
+{
+    m_keep = true;
+}
+
 void VLBackupManager::RemoveAll()
 {
     m_round.waitForFinished();
     OnRoundFinished();
+    if (m_keep)
+        return;
     QHash<QString, Entry> kept;
     QSet<QString> keptFiles;
     for (const QString& identifier : qAsConst(m_unread)) {

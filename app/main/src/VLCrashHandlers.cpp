@@ -22,6 +22,7 @@
 #include <ctime>
 #include <exception>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -175,7 +176,8 @@ constexpr int kQuitSignalPatienceSeconds = 5;
 void QuitSignalHandler(int signal)
 {
     if (g_signalPending.exchange(true)) {
-        // The first one was never taken: the event loop does not run.
+        // A second signal: the first was never taken (the event loop does
+        // not run), or the program is ending on it already.
         ::signal(signal, SIG_DFL);
         ::raise(signal);
         return;
@@ -217,6 +219,34 @@ void WatchQuitSignals()
     }
 }
 
+std::function<void()>& QuitSignalAction()
+{
+    static std::function<void()> action;
+    return action;
+}
+
+// How many rounds of the event loop a window that stays after a termination
+// signal is given to go; then the loop ends with it.
+constexpr int kQuitRounds = 100;
+
+// Closes the windows and ends the loop. A window may stay for a while: a
+// modal dialog that was up when the signal came refuses the close of the
+// window under it until its own loop has returned, so the close is tried
+// again from the next round of events until none stays.
+void FinishQuit(int rounds)
+{
+    QApplication::closeAllWindows();
+    bool staying = false;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        staying = staying || (widget->isVisible() && widget->isWindow());
+    if (!staying || rounds <= 0) {
+        QCoreApplication::quit();
+        return;
+    }
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [rounds] { FinishQuit(rounds - 1); }, Qt::QueuedConnection);
+}
+
 class VLQuitSignalRelay : public QObject
 {
 public:
@@ -244,15 +274,11 @@ private:
                 VLApplication::SendStatisticsEvent(QStringLiteral("app_crash"), 4, {{QStringLiteral("error id"), QStringLiteral("3")}});
             }
         }
-        g_signalPending.store(false);
-        // Closed as the user would close them, save questions included; a
-        // window that refuses keeps the program running.
-        QApplication::closeAllWindows();
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget->isVisible() && widget->isWindow())
-                return;
-        }
-        QCoreApplication::quit();
+        // The signal stays pending for good: a second one ends the process
+        // at once instead of meeting a shutdown half done.
+        if (const std::function<void()> action = QuitSignalAction())
+            action();
+        FinishQuit(kQuitRounds);
     }
 
     QSocketNotifier* m_notifier = nullptr;
@@ -359,6 +385,11 @@ void InstallTerminateHandlers()
     InstallSignal(SIGILL, FaultHandler, true);
     InstallSignal(SIGSEGV, FaultHandler, true);
     InstallSignal(SIGBUS, FaultHandler, true);
+}
+
+void SetQuitSignalAction(std::function<void()> action)
+{
+    QuitSignalAction() = std::move(action);
 }
 
 void InstallCrashHandlers()

@@ -89,6 +89,10 @@ public:
     void OnResolutionScalingChanged(bool enabled, int value);
     bool AskToSave(QWidget* window, VLOpenDocument* open);
     bool AskToCloseBatch(KTBatchView* view);
+    // A termination signal: the changed documents are backed up, the backups
+    // kept for the next start, and every window closes without a question.
+    void EndOnTerminationSignal();
+    bool terminating = false;
     // Blocks the area and tells the open commands (LockOpenFile).
     void BlockArea(bool blocked);
 
