@@ -28,6 +28,9 @@ public:
     ~BrushPreview() override;
 
     void SetBrush(const IBrush* brush);
+    // Gives the private copy back to the brush factory once a stroke being
+    // painted with it has ended; the picture shown stays.
+    void LetGoOfBrush();
 
     // What the widget shows (device pixels, with the pixel ratio set).
     const QImage& ShownImage() const { return m_shownImage; }

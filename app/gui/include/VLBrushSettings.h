@@ -107,6 +107,9 @@ signals:
 public slots:
     void BrushParamsChanged(IBrush* brush);
     void UpdateBrushPreview(IBrush* pBrush);
+    // The preview's copy of the brush goes back to the brush factory (before
+    // the plug-ins, and the factory with them, unload).
+    void ReleasePreviewBrush();
     void OnImportFromFile();
     void OnLoadDefaultBrushes();
     bool SetCurrentBrush(IBrush* pBrush);

@@ -87,6 +87,13 @@ void BrushPreview::SetBrush(const IBrush* brush)
         m_dirty = true;
 }
 
+void BrushPreview::LetGoOfBrush()
+{
+    if (m_painter && m_painting)
+        m_painter->WaitForFinished();
+    ReleaseBrush();
+}
+
 // A waiting repaint runs from the show event: by then the widget has its
 // size and its wave (the pending resize comes first), so a show paints
 // once, with the wave it shows.

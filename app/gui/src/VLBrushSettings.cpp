@@ -485,6 +485,11 @@ void VLBrushSettings::UpdateBrushPreview(IBrush* pBrush)
     emit BrushParameterChanged(pBrush);
 }
 
+void VLBrushSettings::ReleasePreviewBrush()
+{
+    m_form->m_pPreviewWidget->LetGoOfBrush();
+}
+
 void VLBrushSettings::SaveAsDefaultSettings()
 {
     if (!m_brush)

@@ -42,3 +42,8 @@ QString StoredTemporaryFolder();
 // running process holds, in the stored temporary folder and in the
 // system's. Runs at start, before the check of the folder.
 void RemoveStaleFilesOfEarlierRuns();
+
+// At a clean end: the page folder in the temporary folder goes when it is
+// empty. A page file loses its name once it is mapped, so only the file
+// another running instance is making may be there, and then it stays.
+void RemoveEmptyPageFolder();

@@ -19,6 +19,7 @@
 #include "ShortcutBar.h"
 #include "VLApplication.h"
 #include "VLBackupManager.h"
+#include "VLBrushSettings.h"
 #include "VLBrushSettingsWidget.h"
 #include "VLColorWidget.h"
 #include "VLCrashHandlers.h"
@@ -305,6 +306,11 @@ MainWindow::~MainWindow()
     d->stylePanel = nullptr;
     // The disposer releases what it still holds now, while that code is in.
     KTDocumentUtilizer::ReleaseInstance();
+    // The brush settings panel stays for the tools to empty as they unload,
+    // but its preview's copy of a brush goes back to the brush factory now,
+    // which unloads with the plug-ins.
+    if (VLBrushSettingsWidget* brushSettings = VLBrushSettingsWidget::GetInstance())
+        brushSettings->GetBrushes()->ReleasePreviewBrush();
     VLApplication::UnloadPlugins();
     // The tools empty the brush settings panel while they unload.
     VLBrushSettingsWidget::ReleaseInstance();

@@ -17,6 +17,8 @@
 #include <memory>
 #include <random>
 
+#include <unistd.h>
+
 namespace {
 
 enum class Answer { Select, Exit };
@@ -179,4 +181,11 @@ void RemoveStaleFilesOfEarlierRuns()
         VLPageFile::RemoveStalePageFiles(VLPageFile::ExistingPageFolder(folder));
         KestUndoStack::RemoveStaleTemporaryData(folder);
     }
+}
+
+void RemoveEmptyPageFolder()
+{
+    const QString folder = VLPageFile::ExistingPageFolder(KTFileIOManager::GetTemporaryPath());
+    if (!folder.isEmpty())
+        ::rmdir(QFile::encodeName(folder).constData());
 }

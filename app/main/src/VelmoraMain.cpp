@@ -271,6 +271,7 @@ int VelmoraMain(int& argc, char** argv)
         VL_LOG(QStringLiteral("end application"));
         startDialog.reset();
         topLevel.reset();
+        RemoveEmptyPageFolder();
     } catch (const std::exception& error) {
         StartWithMessage(QCoreApplication::translate("QObject", "Unexpected error."));
         VL_LOG(QStringLiteral("Unexpected error: '%1'").arg(QString::fromLocal8Bit(error.what())));

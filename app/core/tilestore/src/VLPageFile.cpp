@@ -92,6 +92,11 @@ VLPageFile::VLPageFile(const QString& folder, qint64 size)
         if (m_file < 0) {
             if (errno == EEXIST)
                 continue;
+            // The folder went with the end of another instance (or of this
+            // process's tile manager) while it was empty: made again, as
+            // this user's alone.
+            if (errno == ENOENT && ::mkdir(Native(folder).constData(), 0700) == 0)
+                continue;
             throw KTTMSwapError(kCreateError);
         }
         if (CreatedHook hook = s_createdHook.load())
