@@ -285,3 +285,50 @@ TEST_F(TonalFiltersTest, HostileRecordsRunInBoundedTime)
     EXPECT_TRUE(SamePixels(image, before));
     glow->ReleaseSession(session);
 }
+
+// The batch view's previews and style buttons run the vignette on small
+// reduced copies for the size of a large photo, at any shape the view's
+// size and the size limit give. Every shape and reduction writes inside its
+// picture only (the picture lies in a larger buffer whose frame must stay
+// as it was), keeps about the centre's colour and darkens the corners of any picture with
+// a middle.
+TEST_F(TonalFiltersTest, PreviewVignettesOfEveryShapeAndReductionStayInsideTheirPictures)
+{
+    const QSize pictures[] = {{1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 500}, {500, 3}, {114, 64}, {500, 281}};
+    const QSize references[] = {{}, {1, 1}, {6028, 3391}, {1200, 675}, {500, 281}};
+    const int lengths[] = {1, 300, KTVignetteProcessing::MaxSize};
+    const QRgb frame = qRgba(1, 2, 3, 4);
+    for (const QSize& size : pictures) {
+        for (const QSize& reference : references) {
+            for (int length : lengths) {
+                SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << " for "
+                                                << reference.width() << "x" << reference.height() << ", length "
+                                                << length);
+                const int stride = size.width() + 2;
+                std::vector<QRgb> buffer(std::size_t(stride) * std::size_t(size.height() + 2), frame);
+                QImage picture(reinterpret_cast<uchar*>(buffer.data() + stride + 1), size.width(), size.height(),
+                               stride * 4, QImage::Format_ARGB32_Premultiplied);
+                for (int y = 0; y < size.height(); ++y)
+                    for (int x = 0; x < size.width(); ++x)
+                        picture.setPixel(x, y, qRgb(200, 180, 160));
+                vignette->SetSessionData(KTFilter::BaseSession,
+                                         SeparableRecordBytes(KTVignetteProcessing::Params{length, 100, Qt::black, 0}),
+                                         0);
+                EXPECT_TRUE(vignette->Process(KTFilter::BaseSession, &picture, picture.rect(), reference));
+                ASSERT_EQ(picture.constBits(), reinterpret_cast<const uchar*>(buffer.data() + stride + 1));
+                int touched = 0;
+                for (int y = 0; y < size.height() + 2; ++y)
+                    for (int x = 0; x < stride; ++x) {
+                        const bool inside = y >= 1 && y <= size.height() && x >= 1 && x <= size.width();
+                        touched += !inside && buffer[std::size_t(y) * stride + x] != frame;
+                    }
+                EXPECT_EQ(touched, 0);
+                if (size.width() > 2 && size.height() > 2) {
+                    // Half a pixel off the centre in an even picture.
+                    EXPECT_GE(qRed(picture.pixel(size.width() / 2, size.height() / 2)), 190);
+                    EXPECT_LT(qRed(picture.pixel(0, 0)), 200);
+                }
+            }
+        }
+    }
+}
