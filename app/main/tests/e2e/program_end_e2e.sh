@@ -5,7 +5,8 @@
 # termination signal with a changed document (a stroke left on the canvas):
 # the program ends within seconds without a question, the document's backup
 # is on disk, and the next start offers it (Return on the offer reopens it);
-# two signals at once end it as well, the backup kept.
+# a crash then leaves it offered again, and two signals at once end the
+# program as well, the backup kept.
 #   program_end_e2e.sh BUILD_DIR
 set -uo pipefail
 
@@ -54,21 +55,39 @@ log_of "$home" | grep -q 'Unexpected term' || fail "SIGTERM was not logged"
 backups=$(find "$home/tmp" -path '*velmora-backup-*' -name '*.velx' 2>/dev/null)
 [ -n "$backups" ] || fail "SIGTERM left no backup of the changed document"
 
-# The next start names no file: a document it shows is the backup's.
-rm -rf "$home/data/Velmora/Velmora/log"
-run_velmora "$home" "$PROGRAM" > "$WORK/out2.txt" 2>&1 &
-pid=$!
-win=
-if wait_for "window_of $pid | grep -q ." 40; then
-  # The offer comes up over the main window; Return is its "Load".
-  sleep 2
-  focus "$(window_of $pid)"
-  xdotool key Return
-  wait_for "log_of $home | grep -q 'Document \"white.png\" is shown.'" 20 \
-    || fail "the next start did not reopen the backup"
+# Starts the program with no file and waits for the offer of the backups;
+# Return on it ("Load") reopens them: a document shown is the backup's.
+reopen() {
+  rm -rf "$home/data/Velmora/Velmora/log"
+  run_velmora "$home" "$PROGRAM" > "$WORK/out2.txt" 2>&1 &
+  pid=$!
+  win=
+  if wait_for "window_of $pid | grep -q ." 40; then
+    # The offer comes up over the main window.
+    sleep 2
+    focus "$(window_of $pid)"
+    xdotool key Return
+    wait_for "log_of $home | grep -q 'Document \"white.png\" is shown.'" 20 \
+      || fail "$1: the next start did not reopen the backup"
+  else
+    fail "$1: the next start showed no window"
+  fi
+}
+reopen "after SIGTERM"
+
+# A crash (a fault) leaves the reopened document's backup for the next
+# start as well; the crash's own restart shows its message in a process of
+# its own, ended here.
+kill -SEGV $pid
+wait_for "ended $pid" 20 || { fail "the fault did not end the program"; kill -9 $pid; }
+if wait_for "xdotool search --onlyvisible --name '^Velmora\$' getwindowpid" 20; then
+  restarted=$(xdotool search --onlyvisible --name '^Velmora$' getwindowpid 2>/dev/null | tail -1)
+  [ -n "$restarted" ] && kill -9 "$restarted"
 else
-  fail "the next start showed no window"
+  fail "the fault showed no message"
 fi
+reopen "after a crash"
+
 # Two signals at once, the reopened document still changed: the second ends
 # the process whatever the first had done, and the backup stays offered.
 kill -TERM $pid
