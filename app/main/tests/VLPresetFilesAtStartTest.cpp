@@ -1,16 +1,19 @@
-// The program's own preset and template files as a start meets them, in a
-// fresh user folder: damaged ones are kept aside and never replaced by less
-// than they held, and nothing at their paths can hold the start. (The brush
+// The program's own preset, template and settings files as a start meets
+// them, in a fresh user folder: damaged ones are kept aside and never
+// replaced by less than they held, and nothing at their paths can hold the
+// start or the exit. (The brush
 // tools read their presets when a tool is first used: their files are tested
 // with the tool in the workshop's tests, and so are the crop bar's.)
 #include "VLShellProbe.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -23,6 +26,7 @@ const char kTemplates[] = "/user_templates.dat";
 const char kCrops[] = "/user_crop_resolutions.dat";
 const char kGradients[] = "/user_gradients.dat";
 const char kBrushes[] = "/brushes/brushtool_brushes.pre";
+const char kStyleSettings[] = "/stylesettings.ini";
 
 QByteArray Bytes(const QString& path)
 {
@@ -63,7 +67,103 @@ QString AllLogs(const VLShellProbe& probe)
     return text;
 }
 
+// Every entry of the user's folder but the logs: a file by its bytes, any
+// other entry by its kind.
+QMap<QString, QByteArray> Snapshot(const QString& folder)
+{
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = QDir(folder).relativeFilePath(path);
+        if (name == "log" || name.startsWith("log/"))
+            continue;
+        struct stat status;
+        if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+            continue;
+        if (S_ISREG(status.st_mode))
+            entries.insert(name, Bytes(path));
+        else if (S_ISLNK(status.st_mode))
+            entries.insert(name, "link to " + QFile::encodeName(QFileInfo(path).symLinkTarget()));
+        else
+            entries.insert(name, S_ISDIR(status.st_mode) ? "folder" : "other");
+    }
+    return entries;
+}
+
+std::string Differences(const QMap<QString, QByteArray>& before, const QMap<QString, QByteArray>& after)
+{
+    std::string text;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (!after.contains(it.key()))
+            text += "gone: " + it.key().toStdString() + "\n";
+        else if (after.value(it.key()) != it.value())
+            text += "changed: " + it.key().toStdString() + "\n";
+    }
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (!before.contains(it.key()))
+            text += "new: " + it.key().toStdString() + "\n";
+    }
+    return text;
+}
+
+// A start to the main window and its end, which must come in the probe's
+// time: nothing at a settings path may hold either.
+void StartAndQuit(VLShellProbe& probe, VLShellProbe::Result* out = nullptr)
+{
+    probe.Set("VL_PROBE_MODE", "window");
+    const VLShellProbe::Result result = probe.Run();
+    ASSERT_TRUE(result.finished) << "the start or the exit was held";
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.output.contains("WINDOW\n")) << result.output.toStdString();
+    if (out)
+        *out = result;
+}
+
+const char kGroupA[] = "{0c1d2e3f-0000-4000-8000-00000000000a}";
+const char kGroupB[] = "{0c1d2e3f-0000-4000-8000-00000000000b}";
+
+// The user's own style settings as the program writes them: two groups and
+// a style in the second.
+void WriteUserStyles(const QString& folder)
+{
+    ASSERT_TRUE(Write(folder + kStyleSettings,
+                      QByteArray("[General]\nversion=1\n\n[group0]\nname=Mine\nuid=") + kGroupA
+                          + "\n\n[group1]\nname=Also mine\nuid=" + kGroupB
+                          + "\n\n[style]\ncount=2\npath=Styles\n"));
+    ASSERT_TRUE(Write(folder + "/Styles/Glow.ini",
+                      QByteArray("[General]\ncount=0\ngUID=") + kGroupB
+                          + "\nname=Glow\nuid={0c1d2e3f-0000-4000-8000-0000000000c1}\nversion=1\n"));
+}
+
 } // namespace
+
+TEST(VLSettingsFilesAtStart, ACutOrZeroedStyleSettingsFileIsKeptAsideAndNotRewrittenWithLess)
+{
+    VLShellProbe probe;
+    ASSERT_NO_FATAL_FAILURE(StartAndQuit(probe));
+    WriteUserStyles(probe.UserData());
+    // Once more, so that every file is as the program itself writes it.
+    ASSERT_NO_FATAL_FAILURE(StartAndQuit(probe));
+    const QByteArray whole = Bytes(probe.UserData() + kStyleSettings);
+    ASSERT_TRUE(whole.contains(kGroupB)) << whole.toStdString();
+
+    const QByteArray cut = whole.left(whole.indexOf(kGroupB) + 10);
+    for (const QByteArray& damaged : {cut, QByteArray(whole.size(), '\0')}) {
+        SCOPED_TRACE(damaged == cut ? "cut inside a group" : "zeros");
+        ASSERT_TRUE(Write(probe.UserData() + kStyleSettings, damaged));
+        QFile::remove(probe.UserData() + kStyleSettings + ".bad");
+        const QMap<QString, QByteArray> before = Snapshot(probe.UserData());
+
+        VLShellProbe::Result result;
+        ASSERT_NO_FATAL_FAILURE(StartAndQuit(probe, &result));
+        QMap<QString, QByteArray> after = Snapshot(probe.UserData());
+        EXPECT_EQ(after.take("stylesettings.ini.bad"), damaged);
+        EXPECT_EQ(Differences(before, after), "") << "nothing but the copy may change";
+        EXPECT_EQ(result.boxes.filter("stylesettings.ini").size(), 1) << result.boxes.join('\n').toStdString();
+    }
+}
 
 TEST(VLPresetFilesAtStart, ADamagedTemplatesFileIsKeptAsideAndStaysAsItWasAfterStartAndQuit)
 {
