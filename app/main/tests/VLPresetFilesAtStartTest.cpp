@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +28,11 @@ const char kTemplates[] = "/user_templates.dat";
 const char kCrops[] = "/user_crop_resolutions.dat";
 const char kGradients[] = "/user_gradients.dat";
 const char kBrushes[] = "/brushes/brushtool_brushes.pre";
+const char kUserIni[] = "/user.ini";
+const char kAppIni[] = "/app.ini";
+const char kSizes[] = "/exportandsharesize.ini";
+const char kResolutions[] = "/exportandshareresolution.ini";
+const char kPolicies[] = "/BatchExceptionPolicy.ini";
 const char kStyleSettings[] = "/stylesettings.ini";
 
 QByteArray Bytes(const QString& path)
@@ -108,6 +115,12 @@ std::string Differences(const QMap<QString, QByteArray>& before, const QMap<QStr
     return text;
 }
 
+bool IsFifo(const QString& path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISFIFO(status.st_mode);
+}
+
 // A start to the main window and its end, which must come in the probe's
 // time: nothing at a settings path may hold either.
 void StartAndQuit(VLShellProbe& probe, VLShellProbe::Result* out = nullptr)
@@ -139,6 +152,23 @@ void WriteUserStyles(const QString& folder)
 
 } // namespace
 
+TEST(VLSettingsFilesAtStart, NothingAtAnySettingsPathHoldsTheStartOrTheExitOrIsReplaced)
+{
+    VLShellProbe probe;
+    QDir().mkpath(probe.UserData());
+    for (const char* name : {kUserIni, kAppIni, kSizes, kResolutions, kPolicies, kStyleSettings})
+        ASSERT_EQ(::mkfifo(QFile::encodeName(probe.UserData() + name).constData(), 0600), 0) << name;
+
+    VLShellProbe::Result result;
+    ASSERT_NO_FATAL_FAILURE(StartAndQuit(probe, &result));
+    for (const char* name : {kUserIni, kAppIni, kSizes, kResolutions, kPolicies, kStyleSettings}) {
+        EXPECT_TRUE(IsFifo(probe.UserData() + name)) << name << " was replaced";
+        // Told once, whatever number of values the start read from it.
+        EXPECT_EQ(result.boxes.filter(QString::fromLatin1(name).mid(1) + "\"").size(), 1)
+            << name << "\n" << result.boxes.join('\n').toStdString();
+    }
+}
+
 TEST(VLSettingsFilesAtStart, ACutOrZeroedStyleSettingsFileIsKeptAsideAndNotRewrittenWithLess)
 {
     VLShellProbe probe;
@@ -162,6 +192,29 @@ TEST(VLSettingsFilesAtStart, ACutOrZeroedStyleSettingsFileIsKeptAsideAndNotRewri
         EXPECT_EQ(after.take("stylesettings.ini.bad"), damaged);
         EXPECT_EQ(Differences(before, after), "") << "nothing but the copy may change";
         EXPECT_EQ(result.boxes.filter("stylesettings.ini").size(), 1) << result.boxes.join('\n').toStdString();
+    }
+}
+
+TEST(VLSettingsFilesAtStart, AnOversizedSettingsFileIsMovedAsideAndTheStartUsesDefaults)
+{
+    VLShellProbe probe;
+    ASSERT_NO_FATAL_FAILURE(StartAndQuit(probe));
+    const qint64 size = 2LL * 1024 * 1024 * 1024;
+    for (const char* name : {kUserIni, kPolicies, kStyleSettings}) {
+        const int fd = ::open(QFile::encodeName(probe.UserData() + name).constData(), O_WRONLY | O_TRUNC);
+        ASSERT_GE(fd, 0) << name;
+        ASSERT_EQ(::ftruncate(fd, size), 0);
+        ::close(fd);
+    }
+
+    VLShellProbe::Result result;
+    ASSERT_NO_FATAL_FAILURE(StartAndQuit(probe, &result));
+    for (const char* name : {kUserIni, kPolicies, kStyleSettings}) {
+        const QString path = probe.UserData() + name;
+        EXPECT_EQ(QFileInfo(path + ".bad").size(), size) << name;
+        EXPECT_LT(QFileInfo(path).size(), 1 << 20) << name;
+        EXPECT_EQ(result.boxes.filter(QString::fromLatin1(name).mid(1) + ".bad").size(), 1)
+            << name << "\n" << result.boxes.join('\n').toStdString();
     }
 }
 

@@ -57,6 +57,11 @@ bool IsRegularFile(const QString& path);
 // (see SetNoticePresenter).
 bool SettingsFileUsable(const QString& path);
 
+// Tells the user once that the settings file at path could not be written
+// (a folder of the user's made read-only, a full disk): what changed holds
+// for this session only.
+void NotifyNotWritten(const QString& path);
+
 // Tells the user once per key in the process: through the presenter once
 // one is installed, queued until then. The log has it at once.
 void Notify(const QString& key, const QString& title, const QString& text);

@@ -256,6 +256,13 @@ bool SettingsFileUsable(const QString& path)
     return false;
 }
 
+void NotifyNotWritten(const QString& path)
+{
+    Notify(path + QStringLiteral(":written"), Tr("Settings"),
+           Tr("The settings could not be saved to \"%1\". What you change holds for this session only.")
+               .arg(QDir::toNativeSeparators(path)));
+}
+
 void Notify(const QString& key, const QString& title, const QString& text)
 {
     Notices& notices = TheNotices();
