@@ -200,18 +200,27 @@ TEST(VLSettingsFilesAtStart, AnOversizedSettingsFileIsMovedAsideAndTheStartUsesD
     VLShellProbe probe;
     ASSERT_NO_FATAL_FAILURE(StartAndQuit(probe));
     const qint64 size = 2LL * 1024 * 1024 * 1024;
-    for (const char* name : {kUserIni, kPolicies, kStyleSettings}) {
-        const int fd = ::open(QFile::encodeName(probe.UserData() + name).constData(), O_WRONLY | O_TRUNC);
+    // A claim of 2 GB that holds nothing on disk: read whole, it took as
+    // much memory at every start, and a copy of it as much disk.
+    QMap<QString, ino_t> inodes;
+    for (const char* name : {kUserIni, kPolicies, kStyleSettings, kTemplates}) {
+        const int fd = ::open(QFile::encodeName(probe.UserData() + name).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ASSERT_GE(fd, 0) << name;
         ASSERT_EQ(::ftruncate(fd, size), 0);
+        struct stat status;
+        ASSERT_EQ(::fstat(fd, &status), 0);
+        inodes.insert(name, status.st_ino);
         ::close(fd);
     }
 
     VLShellProbe::Result result;
     ASSERT_NO_FATAL_FAILURE(StartAndQuit(probe, &result));
-    for (const char* name : {kUserIni, kPolicies, kStyleSettings}) {
+    for (const char* name : {kUserIni, kPolicies, kStyleSettings, kTemplates}) {
         const QString path = probe.UserData() + name;
-        EXPECT_EQ(QFileInfo(path + ".bad").size(), size) << name;
+        struct stat status;
+        ASSERT_EQ(::stat(QFile::encodeName(path + ".bad").constData(), &status), 0) << name;
+        EXPECT_EQ(status.st_ino, inodes.value(name)) << name << ": renamed, not copied";
+        EXPECT_EQ(status.st_size, size) << name;
         EXPECT_LT(QFileInfo(path).size(), 1 << 20) << name;
         EXPECT_EQ(result.boxes.filter(QString::fromLatin1(name).mid(1) + ".bad").size(), 1)
             << name << "\n" << result.boxes.join('\n').toStdString();

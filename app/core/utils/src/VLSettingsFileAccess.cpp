@@ -29,7 +29,9 @@ constexpr int kMaximumKeptCopies = 99;
 
 QString SizeLimitText(qint64 maximumBytes)
 {
-    return QStringLiteral("it holds more than %1 bytes").arg(maximumBytes);
+    if (maximumBytes % (1024 * 1024) == 0)
+        return QStringLiteral("it is larger than %1 MiB").arg(maximumBytes / (1024 * 1024));
+    return QStringLiteral("it is larger than %1 bytes").arg(maximumBytes);
 }
 
 QString ErrorText(int error)
