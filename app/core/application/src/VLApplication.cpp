@@ -231,7 +231,8 @@ void VLApplication::SetAppicationValue(const QString& key, const QVariant& value
     QSettings settings(p->appIniPath, QSettings::IniFormat);
     settings.setValue(key, value);
     settings.sync();
-    if (settings.status() != QSettings::NoError)
+    // A file that did not parse is no failure to write.
+    if (settings.status() == QSettings::AccessError)
         VLSettingsFileAccess::NotifyNotWritten(p->appIniPath);
 }
 
@@ -269,7 +270,8 @@ void VLApplication::SetUserValue(const QString& key, const QVariant& value)
     QSettings settings(path, QSettings::IniFormat);
     settings.setValue(key, value);
     settings.sync();
-    if (settings.status() != QSettings::NoError)
+    // A file that did not parse is no failure to write.
+    if (settings.status() == QSettings::AccessError)
         VLSettingsFileAccess::NotifyNotWritten(path);
 }
 

@@ -232,7 +232,8 @@ void KTBatchManagerPrivate::SavePolicies() const
     for (int kind = 0; kind < PolicyCount; ++kind)
         file.setValue(QLatin1String(kPolicyKeys[kind].key), policies[kind]);
     file.sync();
-    if (file.status() != QSettings::NoError)
+    // A file that did not parse is no failure to write.
+    if (file.status() == QSettings::AccessError)
         VLSettingsFileAccess::NotifyNotWritten(PolicyFile());
 }
 

@@ -72,4 +72,8 @@ void Notify(const QString& key, const QString& title, const QString& text);
 using NoticePresenter = std::function<void(const QString& key, const QString& title, const QString& text)>;
 void SetNoticePresenter(NoticePresenter presenter);
 
+// For tests that meet a fixed path more than once in a process: every key
+// may be told again, and nothing queued stays.
+void ForgetNoticesForTesting();
+
 } // namespace VLSettingsFileAccess

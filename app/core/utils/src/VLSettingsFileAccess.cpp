@@ -298,4 +298,12 @@ void SetNoticePresenter(NoticePresenter presenter)
         presenter(notice.key, notice.title, notice.text);
 }
 
+void ForgetNoticesForTesting()
+{
+    Notices& notices = TheNotices();
+    QMutexLocker lock(&notices.mutex);
+    notices.told.clear();
+    notices.queued.clear();
+}
+
 } // namespace VLSettingsFileAccess

@@ -181,6 +181,7 @@ TEST(VLSettingsFileAccess, SettingsFilesPassOnlyWhenTheyCanBeReadAndWrittenAndTh
     ASSERT_TRUE(MakeSparse(huge, 2LL * 1024 * 1024 * 1024));
 
     // Told before the program has a way to tell: kept until it has one.
+    VLSettingsFileAccess::ForgetNoticesForTesting();
     EXPECT_FALSE(VLSettingsFileAccess::SettingsFileUsable(fifo));
     QList<RecordedNotice> notices;
     VLSettingsFileAccess::SetNoticePresenter(

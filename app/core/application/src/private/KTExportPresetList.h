@@ -151,7 +151,8 @@ public:
             settings.setValue(QString::number(i), Traits::Format(list.at(i)));
         settings.endGroup();
         settings.sync();
-        if (settings.status() != QSettings::NoError)
+        // A file that did not parse is no failure to write.
+        if (settings.status() == QSettings::AccessError)
             VLSettingsFileAccess::NotifyNotWritten(path);
     }
 
