@@ -251,8 +251,13 @@ int VelmoraMain(int& argc, char** argv)
         // What the settings files had to say since the start (a FIFO at
         // "user.ini" is met while the theme loads) is told now, and later
         // notices as they come.
+        // A notice may come from a worker thread that reads a setting: the
+        // box is shown on the interface thread.
         VLSettingsFileAccess::SetNoticePresenter([](const QString& key, const QString& title, const QString& text) {
-            KTMessageBox::WarnOnce(QStringLiteral("settings:") + key, title, text);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [key, title, text] { KTMessageBox::WarnOnce(QStringLiteral("settings:") + key, title, text); },
+                Qt::AutoConnection);
         });
         VLRuntimeFolder::LogChoice();
         if (instance == VLSingleInstanceLock::Unavailable)
