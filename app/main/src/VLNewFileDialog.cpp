@@ -446,13 +446,13 @@ void VLNewFileDialog::HoldDamagedUserFile(const QString& why)
 {
     m_userFileHeld = true;
     const QString path = UserTemplatesPath();
-    const bool kept = VLSettingsFileAccess::KeepAside(path);
+    QString keptAs;
+    const bool kept = VLSettingsFileAccess::KeepAside(path, QString(), &keptAs);
     VL_LOG(QStringLiteral("The user templates file \"%1\" was not read (%2)%3.")
-               .arg(path, why, kept ? QStringLiteral("; kept as \"%1\"").arg(VLSettingsFileAccess::KeptPath(path))
-                                    : QString()));
+               .arg(path, why, kept ? QStringLiteral("; kept as \"%1\"").arg(keptAs) : QString()));
     KTMessageBox::WarnOnce(path, Tr("New File"),
                            kept ? Tr("Your document templates could not be read. The file was kept as \"%1\".")
-                                      .arg(VLSettingsFileAccess::KeptPath(path))
+                                      .arg(keptAs)
                                 : Tr("Your document templates could not be read from \"%1\".").arg(path));
 }
 

@@ -17,6 +17,7 @@
 #include "VLDiagnostics.h"
 #include "VLRawLibraryUpdate.h"
 #include "VLRuntimeFolder.h"
+#include "VLSettingsFileAccess.h"
 #include "VLSingleInstanceLock.h"
 #include "VLTemporaryFolder.h"
 
@@ -247,6 +248,17 @@ int VelmoraMain(int& argc, char** argv)
     std::unique_ptr<KTStartDlg> startDialog;
     try {
         app->InitLog();
+        // What the settings files had to say since the start (a FIFO at
+        // "user.ini" is met while the theme loads) is told now, and later
+        // notices as they come.
+        // A notice may come from a worker thread that reads a setting: the
+        // box is shown on the interface thread.
+        VLSettingsFileAccess::SetNoticePresenter([](const QString& key, const QString& title, const QString& text) {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [key, title, text] { KTMessageBox::WarnOnce(QStringLiteral("settings:") + key, title, text); },
+                Qt::AutoConnection);
+        });
         VLRuntimeFolder::LogChoice();
         if (instance == VLSingleInstanceLock::Unavailable)
             VL_LOG(QStringLiteral("No single-instance lock can be taken: this instance runs without one"));
@@ -264,6 +276,8 @@ int VelmoraMain(int& argc, char** argv)
         startDialog = ShowStartDialog(&topLevel);
         EnsureWatchdog();
         result = app->exec();
+        // No window is shown any more: what the exit meets goes to the log.
+        VLSettingsFileAccess::SetNoticePresenter(nullptr);
 
         StopHeartbeat(true);
         AVX2LIB::FreeInstance();
@@ -286,6 +300,7 @@ int VelmoraMain(int& argc, char** argv)
         result = VLProgram::ExitUnknownError;
     }
 
+    VLSettingsFileAccess::SetNoticePresenter(nullptr);
     instanceLock.reset();
     parser.reset();
     StopHeartbeat(heartbeat.sayStop);

@@ -1,21 +1,26 @@
-// The program's own preset and template files as a start meets them, in a
-// fresh user folder: damaged ones are kept aside and never replaced by less
-// than they held, and nothing at their paths can hold the start. (The brush
+// The program's own preset, template and settings files as a start meets
+// them, in a fresh user folder: damaged ones are kept aside and never
+// replaced by less than they held, and nothing at their paths can hold the
+// start or the exit. (The brush
 // tools read their presets when a tool is first used: their files are tested
 // with the tool in the workshop's tests, and so are the crop bar's.)
 #include "VLShellProbe.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,6 +28,12 @@ const char kTemplates[] = "/user_templates.dat";
 const char kCrops[] = "/user_crop_resolutions.dat";
 const char kGradients[] = "/user_gradients.dat";
 const char kBrushes[] = "/brushes/brushtool_brushes.pre";
+const char kUserIni[] = "/user.ini";
+const char kAppIni[] = "/app.ini";
+const char kSizes[] = "/exportandsharesize.ini";
+const char kResolutions[] = "/exportandshareresolution.ini";
+const char kPolicies[] = "/BatchExceptionPolicy.ini";
+const char kStyleSettings[] = "/stylesettings.ini";
 
 QByteArray Bytes(const QString& path)
 {
@@ -63,7 +74,158 @@ QString AllLogs(const VLShellProbe& probe)
     return text;
 }
 
+// Every entry of the user's folder but the logs: a file by its bytes, any
+// other entry by its kind.
+QMap<QString, QByteArray> Snapshot(const QString& folder)
+{
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = QDir(folder).relativeFilePath(path);
+        if (name == "log" || name.startsWith("log/"))
+            continue;
+        struct stat status;
+        if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+            continue;
+        if (S_ISREG(status.st_mode))
+            entries.insert(name, Bytes(path));
+        else if (S_ISLNK(status.st_mode))
+            entries.insert(name, "link to " + QFile::encodeName(QFileInfo(path).symLinkTarget()));
+        else
+            entries.insert(name, S_ISDIR(status.st_mode) ? "folder" : "other");
+    }
+    return entries;
+}
+
+std::string Differences(const QMap<QString, QByteArray>& before, const QMap<QString, QByteArray>& after)
+{
+    std::string text;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (!after.contains(it.key()))
+            text += "gone: " + it.key().toStdString() + "\n";
+        else if (after.value(it.key()) != it.value())
+            text += "changed: " + it.key().toStdString() + "\n";
+    }
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (!before.contains(it.key()))
+            text += "new: " + it.key().toStdString() + "\n";
+    }
+    return text;
+}
+
+bool IsFifo(const QString& path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISFIFO(status.st_mode);
+}
+
+// A start to the main window and its end, which must come in the probe's
+// time: nothing at a settings path may hold either.
+void StartAndQuit(VLShellProbe& probe, VLShellProbe::Result* out = nullptr)
+{
+    probe.Set("VL_PROBE_MODE", "window");
+    const VLShellProbe::Result result = probe.Run();
+    ASSERT_TRUE(result.finished) << "the start or the exit was held";
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.output.contains("WINDOW\n")) << result.output.toStdString();
+    if (out)
+        *out = result;
+}
+
+const char kGroupA[] = "{0c1d2e3f-0000-4000-8000-00000000000a}";
+const char kGroupB[] = "{0c1d2e3f-0000-4000-8000-00000000000b}";
+
+// The user's own style settings as the program writes them: two groups and
+// a style in the second.
+void WriteUserStyles(const QString& folder)
+{
+    ASSERT_TRUE(Write(folder + kStyleSettings,
+                      QByteArray("[General]\nversion=1\n\n[group0]\nname=Mine\nuid=") + kGroupA
+                          + "\n\n[group1]\nname=Also mine\nuid=" + kGroupB
+                          + "\n\n[style]\ncount=2\npath=Styles\n"));
+    ASSERT_TRUE(Write(folder + "/Styles/Glow.ini",
+                      QByteArray("[General]\ncount=0\ngUID=") + kGroupB
+                          + "\nname=Glow\nuid={0c1d2e3f-0000-4000-8000-0000000000c1}\nversion=1\n"));
+}
+
 } // namespace
+
+TEST(VLSettingsFilesAtStart, NothingAtAnySettingsPathHoldsTheStartOrTheExitOrIsReplaced)
+{
+    VLShellProbe probe;
+    QDir().mkpath(probe.UserData());
+    for (const char* name : {kUserIni, kAppIni, kSizes, kResolutions, kPolicies, kStyleSettings})
+        ASSERT_EQ(::mkfifo(QFile::encodeName(probe.UserData() + name).constData(), 0600), 0) << name;
+
+    VLShellProbe::Result result;
+    ASSERT_NO_FATAL_FAILURE(StartAndQuit(probe, &result));
+    for (const char* name : {kUserIni, kAppIni, kSizes, kResolutions, kPolicies, kStyleSettings}) {
+        EXPECT_TRUE(IsFifo(probe.UserData() + name)) << name << " was replaced";
+        // Told once, whatever number of values the start read from it.
+        EXPECT_EQ(result.boxes.filter(QString::fromLatin1(name).mid(1) + "\"").size(), 1)
+            << name << "\n" << result.boxes.join('\n').toStdString();
+    }
+}
+
+TEST(VLSettingsFilesAtStart, ACutOrZeroedStyleSettingsFileIsKeptAsideAndNotRewrittenWithLess)
+{
+    VLShellProbe probe;
+    ASSERT_NO_FATAL_FAILURE(StartAndQuit(probe));
+    WriteUserStyles(probe.UserData());
+    // Once more, so that every file is as the program itself writes it.
+    ASSERT_NO_FATAL_FAILURE(StartAndQuit(probe));
+    const QByteArray whole = Bytes(probe.UserData() + kStyleSettings);
+    ASSERT_TRUE(whole.contains(kGroupB)) << whole.toStdString();
+
+    const QByteArray cut = whole.left(whole.indexOf(kGroupB) + 10);
+    for (const QByteArray& damaged : {cut, QByteArray(whole.size(), '\0')}) {
+        SCOPED_TRACE(damaged == cut ? "cut inside a group" : "zeros");
+        ASSERT_TRUE(Write(probe.UserData() + kStyleSettings, damaged));
+        QFile::remove(probe.UserData() + kStyleSettings + ".bad");
+        const QMap<QString, QByteArray> before = Snapshot(probe.UserData());
+
+        VLShellProbe::Result result;
+        ASSERT_NO_FATAL_FAILURE(StartAndQuit(probe, &result));
+        QMap<QString, QByteArray> after = Snapshot(probe.UserData());
+        EXPECT_EQ(after.take("stylesettings.ini.bad"), damaged);
+        EXPECT_EQ(Differences(before, after), "") << "nothing but the copy may change";
+        EXPECT_EQ(result.boxes.filter("stylesettings.ini").size(), 1) << result.boxes.join('\n').toStdString();
+    }
+}
+
+TEST(VLSettingsFilesAtStart, AnOversizedSettingsFileIsMovedAsideAndTheStartUsesDefaults)
+{
+    VLShellProbe probe;
+    ASSERT_NO_FATAL_FAILURE(StartAndQuit(probe));
+    const qint64 size = 2LL * 1024 * 1024 * 1024;
+    // A claim of 2 GB that holds nothing on disk: read whole, it took as
+    // much memory at every start, and a copy of it as much disk.
+    QMap<QString, ino_t> inodes;
+    for (const char* name : {kUserIni, kPolicies, kStyleSettings, kTemplates}) {
+        const int fd = ::open(QFile::encodeName(probe.UserData() + name).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0) << name;
+        ASSERT_EQ(::ftruncate(fd, size), 0);
+        struct stat status;
+        ASSERT_EQ(::fstat(fd, &status), 0);
+        inodes.insert(name, status.st_ino);
+        ::close(fd);
+    }
+
+    VLShellProbe::Result result;
+    ASSERT_NO_FATAL_FAILURE(StartAndQuit(probe, &result));
+    for (const char* name : {kUserIni, kPolicies, kStyleSettings, kTemplates}) {
+        const QString path = probe.UserData() + name;
+        struct stat status;
+        ASSERT_EQ(::stat(QFile::encodeName(path + ".bad").constData(), &status), 0) << name;
+        EXPECT_EQ(status.st_ino, inodes.value(name)) << name << ": renamed, not copied";
+        EXPECT_EQ(status.st_size, size) << name;
+        EXPECT_LT(QFileInfo(path).size(), 1 << 20) << name;
+        EXPECT_EQ(result.boxes.filter(QString::fromLatin1(name).mid(1) + ".bad").size(), 1)
+            << name << "\n" << result.boxes.join('\n').toStdString();
+    }
+}
 
 TEST(VLPresetFilesAtStart, ADamagedTemplatesFileIsKeptAsideAndStaysAsItWasAfterStartAndQuit)
 {

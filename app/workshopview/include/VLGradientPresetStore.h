@@ -18,9 +18,11 @@
 //   of 0 or less, beyond the bytes that follow or above 16 MiB, a body that
 //   is no JSON object with a "gradients" array) adds nothing and is logged,
 //   with the reason kept in LastError.
-// - A damaged user file is not overwritten blindly: before the first save
-//   after it was read, it is copied beside itself as
-//   "user_gradients.damaged.dat", so nothing the user had is lost.
+// - A damaged user file is not overwritten blindly: when it is read, it is
+//   copied beside itself as "user_gradients.damaged.dat" (a numbered name
+//   when that one is taken), so nothing the user had is lost, and the user
+//   is told once. A folder, FIFO or link loop at the path is told and
+//   never written over.
 // - Writes go through a temporary file renamed over the old one: a crash or
 //   a failed write leaves the old presets byte-identical.
 
@@ -74,6 +76,10 @@ signals:
 private:
     VLGradientPresetStore() = default;
     void ReadFiles();
+    void HoldUserFile(const QString& why);
+    static QString DamagedFilePath();
+    // Whether something is at path that is not a regular file.
+    static bool IsNoFile(const QString& path);
 
     QList<VLGradient> m_gradients;
     QString m_lastError;

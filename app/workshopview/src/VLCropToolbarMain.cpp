@@ -596,8 +596,8 @@ void VLCropToolbarMain::LoadUserResolutions()
     }
     // The next New or Delete Crop Preset writes the file: what it held is
     // kept aside first, and the user hears of it once.
-    const QString kept = VLSettingsFileAccess::KeptPath(path);
-    const bool keptAside = VLSettingsFileAccess::KeepAside(path);
+    QString kept;
+    const bool keptAside = VLSettingsFileAccess::KeepAside(path, QString(), &kept);
     VL_LOG(QStringLiteral("The crop presets were not read from %1: %2%3")
                .arg(path, why, keptAside ? QStringLiteral(" Kept as %1.").arg(kept) : QString()));
     KTMessageBox::WarnOnce(path, CropBarTr("Crop Presets"),

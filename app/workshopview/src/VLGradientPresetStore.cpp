@@ -4,6 +4,7 @@
 #include "VLMaskedJsonFile.h"
 #include "VLSettingsFileAccess.h"
 
+#include <KTMessageBox.h>
 #include <VLApplication.h>
 #include <VLDiagnostics.h>
 
@@ -55,7 +56,10 @@ bool VLGradientPresetStore::LoadFile(const QString& path, QList<VLGradient>& lis
 {
     if (why)
         why->clear();
-    if (!QFileInfo::exists(path))
+    // A link that leads nowhere or round in a loop is something the user
+    // put there, not a missing file.
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
         return false;
     QJsonDocument document;
     QString reason;
@@ -92,10 +96,47 @@ void VLGradientPresetStore::ReadFiles()
     }
     if (!LoadFile(UserFilePath(), m_gradients, &why) && !why.isEmpty()) {
         m_lastError = QStringLiteral("%1: %2").arg(UserFilePath(), why);
-        m_userFileDamaged = true;
         VL_LOG(QStringLiteral("Gradient presets skipped. %1").arg(m_lastError));
+        HoldUserFile(why);
     }
     m_loaded = true;
+}
+
+QString VLGradientPresetStore::DamagedFilePath()
+{
+    return QFileInfo(UserFilePath()).absolutePath() + QStringLiteral("/user_gradients.damaged.dat");
+}
+
+bool VLGradientPresetStore::IsNoFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return (info.exists() || info.isSymLink()) && !VLSettingsFileAccess::IsRegularFile(path);
+}
+
+// The user's presets are in that file and nowhere else: what did not read
+// is kept aside before anything writes there (and what is no file at all,
+// a folder or a FIFO, is never written over), and the user hears of it once.
+void VLGradientPresetStore::HoldUserFile(const QString& why)
+{
+    const QString path = UserFilePath();
+    const QString native = QDir::toNativeSeparators(path);
+    QString kept;
+    QString text;
+    m_userFileDamaged = false;
+    if (IsNoFile(path)) {
+        text = tr("Your gradient presets could not be read from \"%1\" (%2). It is left as it is, and the presets "
+                  "you save are kept for this session only.")
+                   .arg(native, why);
+    } else if (VLSettingsFileAccess::KeepAside(path, DamagedFilePath(), &kept)) {
+        text = tr("Your gradient presets could not be read (%1). The file was kept as \"%2\".")
+                   .arg(why, QDir::toNativeSeparators(kept));
+    } else {
+        m_userFileDamaged = true;
+        text = tr("Your gradient presets could not be read from \"%1\" (%2). It is left as it is until it can be "
+                  "kept aside.")
+                   .arg(native, why);
+    }
+    KTMessageBox::WarnOnce(path, tr("Gradient Presets"), text);
 }
 
 QList<VLGradient> VLGradientPresetStore::GetGradients()
@@ -116,16 +157,13 @@ bool VLGradientPresetStore::Save(const QList<VLGradient>& list)
     m_gradients = list;
     m_loaded = true;
     const QString path = UserFilePath();
-    if (m_userFileDamaged) {
-        // Kept beside the new file: what could not be read is not lost.
-        const QString kept = QFileInfo(path).absolutePath() + QStringLiteral("/user_gradients.damaged.dat");
-        // Something that is no regular file (a FIFO, a folder) holds no
-        // presets to keep, and copying it could wait for ever.
-        if (VLSettingsFileAccess::KeepAside(path, kept) || !VLSettingsFileAccess::IsRegularFile(path))
-            m_userFileDamaged = false;
-    }
+    // Kept beside the new file: what could not be read is not lost.
+    if (m_userFileDamaged && VLSettingsFileAccess::KeepAside(path, DamagedFilePath()))
+        m_userFileDamaged = false;
     bool written = false;
-    if (!m_userFileDamaged)
+    // Something that is no regular file (a FIFO, a folder, a loop of links)
+    // is the user's, not ours to replace.
+    if (!m_userFileDamaged && !IsNoFile(path))
         written = WriteFile(path, list, false);
     if (!written)
         VL_LOG(QStringLiteral("The gradient presets could not be written to %1.").arg(path));

@@ -17,6 +17,7 @@
 #include <VLSpinBoxWithSlider.h>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QGraphicsView>
 #include <QJsonArray>
@@ -30,6 +31,8 @@
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -261,6 +264,55 @@ TEST_F(GradientPresetsTest, AnInterruptedSaveKeepsTheOldFileAndADamagedFileIsKep
     EXPECT_TRUE(store->LastError().contains(QStringLiteral("user_gradients.dat")));
     ASSERT_TRUE(store->Save({RedToBlueGradient()}));
     EXPECT_EQ(GradientFileBytes(folder.filePath(QStringLiteral("user_gradients.damaged.dat"))), damaged);
+}
+
+// Whatever is at the user's path that does not read, the user hears of it
+// once, and nothing is written over a path that is not a regular file.
+TEST_F(GradientPresetsTest, AUserFileThatDoesNotReadIsToldOnceAndNothingReplacesWhatIsNoFile)
+{
+    enum Kind { Damaged, Folder, Fifo, Loop };
+    const struct
+    {
+        const char* name;
+        Kind kind;
+    } cases[] = {{"damaged", Damaged}, {"folder", Folder}, {"fifo", Fifo}, {"loop", Loop}};
+    const QByteArray damaged = GradientFileWithLength(1000, "short");
+    VLGradientPresetStore* store = VLGradientPresetStore::Instance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A user folder of its own: the user is told once per file.
+        const QString user = folder.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(QDir().mkpath(user));
+        VLApplication::SetUserDataFolder(user);
+        const QString path = VLGradientPresetStore::UserFilePath();
+        const QByteArray encoded = QFile::encodeName(path);
+        switch (c.kind) {
+        case Damaged: WriteGradientFile(path, damaged); break;
+        case Folder: ASSERT_TRUE(QDir().mkpath(path)); break;
+        case Fifo: ASSERT_EQ(::mkfifo(encoded.constData(), 0600), 0); break;
+        case Loop: ASSERT_TRUE(QFile::link(path, path)); break;
+        }
+        KTKernelTesting::Reset();
+        store->Reload();
+        store->Reload();
+        EXPECT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+        const QString told =
+            KTKernelTesting::MessageBoxCalls().isEmpty() ? QString() : KTKernelTesting::MessageBoxCalls().first().text;
+        EXPECT_TRUE(told.contains(c.kind == Damaged ? user + "/user_gradients.damaged.dat" : path)) << told.toStdString();
+
+        const bool written = store->Save({RedToBlueGradient()});
+        struct stat status;
+        ASSERT_EQ(::lstat(encoded.constData(), &status), 0);
+        switch (c.kind) {
+        case Damaged:
+            EXPECT_TRUE(written);
+            EXPECT_EQ(GradientFileBytes(user + "/user_gradients.damaged.dat"), damaged);
+            break;
+        case Folder: EXPECT_FALSE(written); EXPECT_TRUE(S_ISDIR(status.st_mode)); break;
+        case Fifo: EXPECT_FALSE(written); EXPECT_TRUE(S_ISFIFO(status.st_mode)); break;
+        case Loop: EXPECT_FALSE(written); EXPECT_TRUE(S_ISLNK(status.st_mode)); break;
+        }
+    }
 }
 
 // ---- the editor ----------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "VLParallel.h"
 #include "VLPixelRatioRound.h"
 #include "VLPlatformPaths.h"
+#include "VLSettingsFileAccess.h"
 #include "VLStatisticsService.h"
 #include "VLStatisticsWorker.h"
 
@@ -212,7 +213,7 @@ void VLApplication::SetUserDataFolder(const QString& folder)
 QVariant VLApplication::GetApplicationValue(const QString& key, const QVariant& def)
 {
     VLApplicationPrivate* p = VLApplicationPrivate::Instance();
-    if (!p)
+    if (!p || !VLSettingsFileAccess::SettingsFileUsable(p->appIniPath))
         return def;
     QSettings settings(p->appIniPath, QSettings::IniFormat);
     return settings.value(key, def);
@@ -225,8 +226,14 @@ void VLApplication::SetAppicationValue(const QString& key, const QVariant& value
         return;
     if (!QFile::exists(p->appIniPath))
         VLApplicationPrivate::CreateFolder(FolderOf(p->appIniPath));
+    if (!VLSettingsFileAccess::SettingsFileUsable(p->appIniPath))
+        return;
     QSettings settings(p->appIniPath, QSettings::IniFormat);
     settings.setValue(key, value);
+    settings.sync();
+    // A file that did not parse is no failure to write.
+    if (settings.status() == QSettings::AccessError)
+        VLSettingsFileAccess::NotifyNotWritten(p->appIniPath);
 }
 
 QVariant VLApplication::GetUserValue(const QString& key, const QVariant& def)
@@ -234,8 +241,10 @@ QVariant VLApplication::GetUserValue(const QString& key, const QVariant& def)
     VLApplicationPrivate* p = VLApplicationPrivate::Instance();
     if (!p)
         return def;
-    QSettings settings(p->userIniPath, QSettings::IniFormat);
-    const QVariant value = settings.value(key, def);
+    QVariant value = def;
+    // A file that cannot be used leaves every value at its default.
+    if (VLSettingsFileAccess::SettingsFileUsable(p->userIniPath))
+        value = QSettings(p->userIniPath, QSettings::IniFormat).value(key, def);
     if (key == QLatin1String(kLanguageKey)) {
         // A code with a region suffix reads as the bare language code.
         static const QRegularExpression region(QStringLiteral("(_.*)$"));
@@ -250,6 +259,9 @@ void VLApplication::SetUserValue(const QString& key, const QVariant& value)
     if (!p)
         return;
     const QString path = p->userIniPath;
+    // Nothing replaces what is there when it cannot be read as settings.
+    if (!VLSettingsFileAccess::SettingsFileUsable(path))
+        return;
     if (!QFile::exists(path)) {
         VLApplicationPrivate::CreateFolder(FolderOf(path));
         QSettings settings(path, QSettings::IniFormat);
@@ -257,6 +269,10 @@ void VLApplication::SetUserValue(const QString& key, const QVariant& value)
     }
     QSettings settings(path, QSettings::IniFormat);
     settings.setValue(key, value);
+    settings.sync();
+    // A file that did not parse is no failure to write.
+    if (settings.status() == QSettings::AccessError)
+        VLSettingsFileAccess::NotifyNotWritten(path);
 }
 
 QString VLApplication::GetName(UseDataRole role)

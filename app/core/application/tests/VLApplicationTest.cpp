@@ -5,12 +5,15 @@
 #include "VLApplication_p.h"
 #include "VLCoreTestSupport.h"
 #include "VLPlatformPaths.h"
+#include "VLSettingsFileAccess.h"
 
 #include <QAction>
 #include <QSettings>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using VLCoreTest::ScopedFolders;
 
@@ -46,6 +49,61 @@ TEST(VLApplication, FirstUserValueCreatesFolderAndVersionedFile)
     EXPECT_EQ(VLApplication::GetUserValue("Missing/Key", 42).toInt(), 42);
     // The group/key form of the file.
     EXPECT_TRUE(VLCoreTest::ReadFile(folders.UserIni()).contains("[Save]\nPathOpen=/pictures"));
+}
+
+// Something at user.ini that is no settings file: every value keeps its
+// default, nothing is written over it, and the user hears of it once.
+TEST(VLApplication, UserValuesOfAPathThatHoldsNoSettingsFileAreDefaultsAndReplaceNothing)
+{
+    QStringList notices;
+    VLSettingsFileAccess::SetNoticePresenter(
+        [&notices](const QString&, const QString&, const QString& text) { notices << text; });
+    for (const char* kind : {"fifo", "folder", "loop"}) {
+        SCOPED_TRACE(kind);
+        ScopedFolders folders;
+        const QByteArray path = QFile::encodeName(folders.UserIni());
+        if (QByteArray(kind) == "fifo")
+            ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
+        else if (QByteArray(kind) == "folder")
+            ASSERT_TRUE(QDir().mkpath(folders.UserIni()));
+        else
+            ASSERT_TRUE(QFile::link(folders.UserIni(), folders.UserIni()));
+        struct stat before;
+        ASSERT_EQ(::lstat(path.constData(), &before), 0);
+        notices.clear();
+
+        // A blocking open of the FIFO would hold here for ever.
+        EXPECT_EQ(VLApplication::GetUserValue("Save/PathOpen", "default").toString(), "default");
+        VLApplication::SetUserValue("Save/PathOpen", "/pictures");
+        EXPECT_EQ(VLApplication::GetPathOpen(), QString());
+
+        struct stat after;
+        ASSERT_EQ(::lstat(path.constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        ASSERT_EQ(notices.size(), 1);
+        EXPECT_TRUE(notices.first().contains(folders.UserIni())) << notices.first().toStdString();
+    }
+    VLSettingsFileAccess::SetNoticePresenter(nullptr);
+}
+
+// A folder where no file can be made (one the user made read-only; /proc
+// refuses new files to every user, so the test holds when run as root too):
+// the user hears once that the settings are not saved.
+TEST(VLApplication, SettingsThatCannotBeSavedAreToldOnce)
+{
+    ScopedFolders folders;
+    VLSettingsFileAccess::ForgetNoticesForTesting();
+    QStringList notices;
+    VLSettingsFileAccess::SetNoticePresenter(
+        [&notices](const QString&, const QString&, const QString& text) { notices << text; });
+    VLApplication::SetUserDataFolder("/proc/self");
+    VLApplication::SetUserValue("Save/PathOpen", "/pictures");
+    VLApplication::SetUserValue("Save/PathExport", "/exports");
+    VLSettingsFileAccess::SetNoticePresenter(nullptr);
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices.first().contains("/proc/self/user.ini")) << notices.first().toStdString();
+    EXPECT_TRUE(notices.first().contains("session")) << notices.first().toStdString();
 }
 
 TEST(VLApplication, ApplicationValuesHaveNoVersionKey)

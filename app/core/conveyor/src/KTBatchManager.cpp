@@ -6,6 +6,7 @@
 #include "KTPipeSession.h"
 #include "VLDiagnostics.h"
 #include "VLRuntimeFolder.h"
+#include "VLSettingsFileAccess.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -13,6 +14,8 @@
 #include <QDir>
 #include <QSettings>
 #include <QTimerEvent>
+
+#include <memory>
 
 namespace {
 
@@ -194,12 +197,17 @@ QString KTBatchManagerPrivate::PolicyFile() const
 
 void KTBatchManagerPrivate::LoadPolicies()
 {
-    QSettings file(PolicyFile(), QSettings::IniFormat);
+    // Something there that is no settings file leaves every policy at its
+    // default, and is never read (a FIFO would hold the start).
+    std::unique_ptr<QSettings> file;
+    if (VLSettingsFileAccess::SettingsFileUsable(PolicyFile()))
+        file = std::make_unique<QSettings>(PolicyFile(), QSettings::IniFormat);
     int values[PolicyCount];
     for (int kind = 0; kind < PolicyCount; ++kind) {
         const PolicyKey& key = kPolicyKeys[kind];
         bool ok = false;
-        const int value = file.value(QLatin1String(key.key), key.defaultValue).toInt(&ok);
+        const int value = file ? file->value(QLatin1String(key.key), key.defaultValue).toInt(&ok) : key.defaultValue;
+        ok = ok || !file;
         // A value that is no policy would silently mean "skip" or, for
         // naming, "overwrite": it reads as the default, which asks.
         if (!ok || value < 0 || value > key.maximum) {
@@ -218,10 +226,15 @@ void KTBatchManagerPrivate::LoadPolicies()
 
 void KTBatchManagerPrivate::SavePolicies() const
 {
+    if (!VLSettingsFileAccess::SettingsFileUsable(PolicyFile()))
+        return;
     QSettings file(PolicyFile(), QSettings::IniFormat);
     for (int kind = 0; kind < PolicyCount; ++kind)
         file.setValue(QLatin1String(kPolicyKeys[kind].key), policies[kind]);
     file.sync();
+    // A file that did not parse is no failure to write.
+    if (file.status() == QSettings::AccessError)
+        VLSettingsFileAccess::NotifyNotWritten(PolicyFile());
 }
 
 // ---- life cycle -------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <VLApplication.h>
 #include <VLDiagnostics.h>
 #include <VLPlatformPaths.h>
+#include <VLSettingsFileAccess.h>
 
 #include <QDir>
 #include <QReadLocker>
@@ -190,8 +191,9 @@ KTLayerContainer::~KTLayerContainer()
 void KTLayerContainer::ReadSettings()
 {
     const QString userIni = QDir(VLPlatformPaths::UserDataFolder()).filePath(QStringLiteral("user.ini"));
-    QSettings settings(userIni, QSettings::IniFormat);
-    debugOutput = settings.value(QStringLiteral("Debug/Output"), QStringLiteral("0")).toString() != QLatin1String("0");
+    debugOutput = VLSettingsFileAccess::SettingsFileUsable(userIni)
+        && QSettings(userIni, QSettings::IniFormat).value(QStringLiteral("Debug/Output"), QStringLiteral("0")).toString()
+            != QLatin1String("0");
     VL_LOG(QStringLiteral("Debug output: %1").arg(debugOutput ? 1 : 0));
     scalingEnabled = VLApplication::GetUserValue(VLApplication::DynamicResolutionScalingEnabled, true).toBool();
     // The averaging routine of the reduced copies, chosen once.

@@ -7,10 +7,12 @@
 #include "KTStyle_p.h"
 #include "VLDiagnostics.h"
 #include "VLPlatformPaths.h"
+#include "VLSettingsFileAccess.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSettings>
 
@@ -91,6 +93,29 @@ bool TakeDestroyed(QObject* object, QList<T*>& list, QMap<QString, T*>& map, KTI
     map.remove(uid);
     Locked(ids, [&] { ids.UnregisterID(uid); return 0; });
     return true;
+}
+
+// Whether a settings file reads whole as the store writes it: every line
+// ended, no zeros, and the style section (written last) with both its keys.
+// A file cut anywhere before its end, or zeroed, loses that section.
+bool ReadsWhole(const QString& path, const QSettings& settings)
+{
+    QFile file;
+    if (!VLSettingsFileAccess::OpenForReading(file, path, nullptr))
+        return false;
+    const QByteArray bytes = file.readAll();
+    return !bytes.isEmpty() && bytes.endsWith('\n') && !bytes.contains('\0')
+        && settings.status() == QSettings::NoError && settings.contains(QStringLiteral("style/count"))
+        && settings.contains(QStringLiteral("style/path"));
+}
+
+// "(uid|name)" of every group, in order: whether the user changed the groups.
+QStringList GroupsOf(const QList<KTStyleGroup*>& groups)
+{
+    QStringList list;
+    for (const KTStyleGroup* group : groups)
+        list << group->GetUID() + QLatin1Char('|') + group->GetName();
+    return list;
 }
 
 bool SameFolder(const QString& a, const QString& b)
@@ -174,25 +199,52 @@ void KTStyleManager::SetAppDataPath(const QString& folder)
 
 bool KTStyleManager::Deserialize()
 {
-    const bool userExists = QFileInfo(d->userSettingsPath).isFile();
-    const bool installedExists = QFileInfo(d->installedSettingsPath).isFile();
+    // Something at the user's path that is no settings file (a FIFO, a
+    // folder, a loop of links) is neither read nor replaced: the installed
+    // presets serve this session, and nothing is written. (A file far too
+    // large is moved aside by the check, and the path is then free.)
+    d->sessionOnly = !VLSettingsFileAccess::SettingsFileUsable(d->userSettingsPath);
+    d->held = false;
+    const bool userExists = !d->sessionOnly && QFileInfo(d->userSettingsPath).isFile();
+    const bool installedExists = VLSettingsFileAccess::SettingsFileUsable(d->installedSettingsPath)
+        && QFileInfo(d->installedSettingsPath).isFile();
+    const int installedVersion =
+        installedExists ? QSettings(d->installedSettingsPath, QSettings::IniFormat).value("version", 0).toInt() : 0;
     QString chosen;
     if (userExists) {
-        const int userVersion = QSettings(d->userSettingsPath, QSettings::IniFormat).value("version", 0).toInt();
-        const int installedVersion = QSettings(d->installedSettingsPath, QSettings::IniFormat).value("version", 0).toInt();
+        QSettings user(d->userSettingsPath, QSettings::IniFormat);
+        const int userVersion = user.value("version", 0).toInt();
+        d->held = !ReadsWhole(d->userSettingsPath, user);
         // A newer installation brings its own presets; without an installed
-        // file the user's own stay in use.
-        chosen = (userVersion != installedVersion && installedExists) ? d->installedSettingsPath : d->userSettingsPath;
+        // file the user's own stay in use. A damaged file is no sign of an
+        // update: what it still holds is the user's.
+        chosen = (userVersion != installedVersion && installedExists && !d->held) ? d->installedSettingsPath
+                                                                                  : d->userSettingsPath;
     } else if (installedExists) {
         chosen = d->installedSettingsPath;
     } else {
         VL_LOG(QStringLiteral("No style settings file."));
         return false;
     }
+    if (d->held)
+        d->HoldDamagedSettingsFile();
 
     QSettings settings(chosen, QSettings::IniFormat);
     d->version = settings.value("version", 0).toInt();
-    const QString stylePath = settings.value("style/path").toString();
+    // A damaged file's version, when it lost it, would later read as an
+    // update and replace the user's own presets.
+    if (d->held && !settings.contains(QStringLiteral("version")) && installedExists)
+        d->version = installedVersion;
+    QString stylePath = settings.value("style/path").toString();
+    // The style folder is never the settings file's own folder: its "*.ini"
+    // (the settings file itself) would load as styles, and be removed as
+    // theirs.
+    if (QDir::cleanPath(QFileInfo(chosen).absolutePath() + QLatin1Char('/') + stylePath)
+        == QDir::cleanPath(QFileInfo(chosen).absolutePath())) {
+        if (!stylePath.isEmpty())
+            VL_LOG(QStringLiteral("The style folder of %1 is its own folder: \"%2\" is used.").arg(chosen, kStyleFolderName));
+        stylePath = QString::fromLatin1(kStyleFolderName);
+    }
     const int groupCount = settings.value("style/count", 0).toInt();
 
     for (int number : PresentSections(settings, QStringLiteral("group"), groupCount)) {
@@ -219,11 +271,35 @@ bool KTStyleManager::Deserialize()
         if (d->LoadStyleFile(folder.absoluteFilePath(file)) && userFolder)
             d->ownStyleFiles.insert(file);
     }
+    d->loadedGroups = GroupsOf(d->groups);
     return true;
+}
+
+void KTStyleManagerPrivate::HoldDamagedSettingsFile()
+{
+    QString kept;
+    const bool keptAside = VLSettingsFileAccess::KeepAside(userSettingsPath, QString(), &kept);
+    const QString path = QDir::toNativeSeparators(userSettingsPath);
+    VL_LOG(QStringLiteral("The style settings file %1 does not read whole%2; it is left as it is until the groups change.")
+               .arg(path, keptAside ? QStringLiteral(" (kept as %1)").arg(QDir::toNativeSeparators(kept)) : QString()));
+    const QString title = QCoreApplication::translate("KTStyleManager", "Layer Styles");
+    VLSettingsFileAccess::Notify(
+        userSettingsPath, title,
+        keptAside ? QCoreApplication::translate("KTStyleManager",
+                                                "Your layer style groups could not be read whole from \"%1\". The "
+                                                "file was kept as \"%2\" and stays as it is until you change the "
+                                                "groups.")
+                        .arg(path, QDir::toNativeSeparators(kept))
+                  : QCoreApplication::translate("KTStyleManager",
+                                                "Your layer style groups could not be read whole from \"%1\". The "
+                                                "file stays as it is until you change the groups.")
+                        .arg(path));
 }
 
 bool KTStyleManagerPrivate::LoadStyleFile(const QString& path)
 {
+    if (!VLSettingsFileAccess::SettingsFileUsable(path))
+        return false;
     QSettings file(path, QSettings::IniFormat);
     const QString name = file.value("name").toString();
     QString uid = file.value("uid").toString();
@@ -243,6 +319,12 @@ bool KTStyleManagerPrivate::LoadStyleFile(const QString& path)
     });
 
     auto* style = new KTStyle(name, uid, groupMap.value(groupUid, nullptr), q);
+    // A group this start could not read (from a damaged settings file) is
+    // still the style's until the user puts it elsewhere: its file keeps it.
+    if (!groupUid.isEmpty() && !style->GetGroup()) {
+        lostGroups.insert(uid, groupUid);
+        QObject::connect(style, &KTStyle::GroupChanged, q, [this, uid] { lostGroups.remove(uid); });
+    }
     for (int number : PresentSections(file, QStringLiteral("effect"), count)) {
         file.beginGroup(QStringLiteral("effect%1").arg(number));
         const QString effect = file.value("uid").toString();
@@ -296,7 +378,7 @@ QString KTStyleManagerPrivate::UniqueFileName(const KTStyle& style, const QStrin
 
 bool KTStyleManagerPrivate::IsCopyOf(const QString& path, const KTStyle& style)
 {
-    if (!QFileInfo(path).isFile())
+    if (!QFileInfo(path).isFile() || !VLSettingsFileAccess::SettingsFileUsable(path))
         return false;
     QSettings file(path, QSettings::IniFormat);
     bool isNumber = false;
@@ -308,6 +390,8 @@ bool KTStyleManagerPrivate::WriteStyleFile(const KTStyle* style, const QString& 
 {
     // The file is rewritten whole (keys of effects or a group the style no
     // longer has must not come back) and replaced in one step.
+    if (!VLSettingsFileAccess::SettingsFileUsable(path))
+        return false;
     QSettings file(path, QSettings::IniFormat);
     file.setAtomicSyncRequired(true);
     file.clear();
@@ -317,6 +401,8 @@ bool KTStyleManagerPrivate::WriteStyleFile(const KTStyle* style, const QString& 
     file.setValue("version", QStringLiteral("1"));
     if (style->GetGroup())
         file.setValue("gUID", style->GetGroup()->GetUID());
+    else if (lostGroups.contains(style->GetUID()))
+        file.setValue("gUID", lostGroups.value(style->GetUID()));
     for (int i = 0; i < style->GetEffectCount(); ++i) {
         file.beginGroup(QStringLiteral("effect%1").arg(i));
         file.setValue("uid", style->EffectAt(i));
@@ -328,8 +414,14 @@ bool KTStyleManagerPrivate::WriteStyleFile(const KTStyle* style, const QString& 
     return file.status() == QSettings::NoError;
 }
 
-bool KTStyleManagerPrivate::WriteSettingsFile() const
+bool KTStyleManagerPrivate::WriteSettingsFile()
 {
+    // A file that did not read whole is not written with less than it held
+    // until the user changes the groups.
+    if (held && GroupsOf(groups) == loadedGroups)
+        return true;
+    if (!VLSettingsFileAccess::SettingsFileUsable(userSettingsPath))
+        return false;
     QSettings settings(userSettingsPath, QSettings::IniFormat);
     settings.setAtomicSyncRequired(true);
     for (const QString& section : settings.childGroups()) {
@@ -347,11 +439,20 @@ bool KTStyleManagerPrivate::WriteSettingsFile() const
     }
     settings.setValue("style/count", written);
     settings.sync();
-    return settings.status() == QSettings::NoError;
+    if (settings.status() != QSettings::NoError)
+        return false;
+    held = false;
+    return true;
 }
 
 bool KTStyleManager::Serialize()
 {
+    // Nothing of this session replaces what is at the user's path.
+    if (d->sessionOnly) {
+        VL_LOG(QStringLiteral("The styles are kept for this session only: %1 is no settings file.")
+                   .arg(d->userSettingsPath));
+        return true;
+    }
     // The style folder comes first: when it cannot be made nothing is
     // written, and the user's settings stay as they were.
     const QString styleFolder = QFileInfo(d->userSettingsPath).absolutePath() + QLatin1Char('/') + kStyleFolderName;

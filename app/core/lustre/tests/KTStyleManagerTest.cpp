@@ -123,6 +123,51 @@ TEST_F(StyleStoreTest, SavedStylesAndGroupsComeBack)
     EXPECT_EQ(StyleFiles(), QStringList({ "Glow.ini", "Plain.ini" }));
 }
 
+// A settings file cut inside a group (its style section, written last, is
+// gone) or zeroed: the groups it still holds are not thrown away at the next
+// save, the user's folder is never taken for the style folder, and a style
+// keeps the group it named.
+TEST_F(StyleStoreTest, ASettingsFileThatDoesNotReadWholeStaysAsItIsUntilTheGroupsChange)
+{
+    m_store->CreateGroup("Mine");
+    KTStyleGroup* second = m_store->CreateGroup("Also mine");
+    m_store->CreateStyle("Glow", second);
+    const QString secondUid = second->GetUID();
+    ASSERT_TRUE(Restart());
+    KTStyleManager::ReleaseInstance();
+    const QByteArray whole = ReadAll(UserSettings());
+    const QByteArray glow = ReadAll(m_user + "/Styles/Glow.ini");
+    ASSERT_TRUE(glow.contains(secondUid.toLatin1()));
+
+    const QByteArray cut = whole.left(whole.indexOf(secondUid.toLatin1()) + 10);
+    for (const QByteArray& damaged : {cut, QByteArray(whole.size(), '\0'), QByteArray()}) {
+        SCOPED_TRACE(damaged.toHex().left(40).toStdString());
+        WriteText(UserSettings(), damaged);
+        QFile::remove(UserSettings() + ".bad");
+        Start();
+        ASSERT_TRUE(m_store->Deserialize());
+        KTStyle* loaded = StyleNamed("Glow");
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->GetGroup(), nullptr);
+        KTStyleManager::ReleaseInstance();
+
+        EXPECT_EQ(ReadAll(UserSettings()), damaged);
+        EXPECT_EQ(ReadAll(UserSettings() + ".bad"), damaged);
+        EXPECT_EQ(ReadAll(m_user + "/Styles/Glow.ini"), glow);
+        EXPECT_EQ(StyleFiles(), QStringList({"Glow.ini"})) << "the settings file was taken for a style";
+    }
+
+    // Once the user changes the groups, the file is theirs to write.
+    Start();
+    ASSERT_TRUE(m_store->Deserialize());
+    m_store->CreateGroup("New");
+    KTStyleManager::ReleaseInstance();
+    QSettings written(UserSettings(), QSettings::IniFormat);
+    EXPECT_EQ(written.value("style/count").toInt(), 1);
+    EXPECT_EQ(written.value("style/path").toString(), QString("Styles"));
+    EXPECT_EQ(written.value("group0/name").toString(), QString("New"));
+}
+
 TEST_F(StyleStoreTest, RegroupRenameAndDeleteLastAfterRestart)
 {
     KTStyleGroup* group = m_store->CreateGroup("G");

@@ -13,6 +13,8 @@
 //   static qint64 OrderKey(const Value&);  what sorted insertion compares
 //   static bool Same(const Value&, const Value&);
 
+#include "VLSettingsFileAccess.h"
+
 #include <QList>
 #include <QObject>
 #include <QSettings>
@@ -106,6 +108,13 @@ public:
         path = filePath;
         list.clear();
         bool fromUser = false;
+        // Something there that is no settings file (a FIFO, a folder) is
+        // neither read nor replaced: the built-in list serves this session.
+        if (!VLSettingsFileAccess::SettingsFileUsable(path)) {
+            QSettings defaults(QString::fromLatin1(Traits::DefaultFile), QSettings::IniFormat);
+            ReadEntries(defaults);
+            return;
+        }
         {
             QSettings user(path, QSettings::IniFormat);
             if (user.contains(kVersionKey) || user.childGroups().contains(QString::fromLatin1(Traits::Group))) {
@@ -124,7 +133,7 @@ public:
 
     void Save() const
     {
-        if (path.isEmpty())
+        if (path.isEmpty() || !VLSettingsFileAccess::SettingsFileUsable(path))
             return;
         QSettings settings(path, QSettings::IniFormat);
         settings.setValue(kVersionKey, QString::fromLatin1(kVersion));
@@ -141,6 +150,10 @@ public:
         for (int i = 0; i < list.size(); ++i)
             settings.setValue(QString::number(i), Traits::Format(list.at(i)));
         settings.endGroup();
+        settings.sync();
+        // A file that did not parse is no failure to write.
+        if (settings.status() == QSettings::AccessError)
+            VLSettingsFileAccess::NotifyNotWritten(path);
     }
 
 private:

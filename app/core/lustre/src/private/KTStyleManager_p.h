@@ -4,8 +4,10 @@
 
 #include <QList>
 #include <QMap>
+#include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 class KTStyle;
 class KTStyleGroup;
@@ -24,7 +26,9 @@ public:
     // Whether the file at path is a readable style file of that style.
     static bool IsCopyOf(const QString& path, const KTStyle& style);
     bool WriteStyleFile(const KTStyle* style, const QString& path) const;
-    bool WriteSettingsFile() const;
+    bool WriteSettingsFile();
+    // Keeps the user's settings file aside and tells the user once.
+    void HoldDamagedSettingsFile();
 
     KTStyleManager* q;
     KTIDContainer styleIds;
@@ -39,4 +43,14 @@ public:
     // Names of the files in the user's style folder that this store read or
     // wrote: the only files a save may replace or remove there.
     QSet<QString> ownStyleFiles;
+    // The user's settings file did not read whole: it stays as it is while
+    // the groups are those it gave (loadedGroups).
+    bool held = false;
+    QStringList loadedGroups;
+    // Something that is no settings file is at the user's path: nothing is
+    // written this session.
+    bool sessionOnly = false;
+    // Style identifier -> the group identifier its file named, for styles
+    // whose group did not load.
+    QHash<QString, QString> lostGroups;
 };
