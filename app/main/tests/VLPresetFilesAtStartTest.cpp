@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QSettings>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -167,6 +168,19 @@ TEST(VLSettingsFilesAtStart, NothingAtAnySettingsPathHoldsTheStartOrTheExitOrIsR
         EXPECT_EQ(result.boxes.filter(QString::fromLatin1(name).mid(1) + "\"").size(), 1)
             << name << "\n" << result.boxes.join('\n').toStdString();
     }
+}
+
+// The installed style settings number their groups from 0, as the store
+// writes them: the group of the installed presets comes into a fresh user
+// folder with its style.
+TEST(VLSettingsFilesAtStart, AFreshStartTakesTheInstalledStyleGroup)
+{
+    VLShellProbe probe;
+    ASSERT_NO_FATAL_FAILURE(StartAndQuit(probe));
+    const QSettings written(probe.UserData() + kStyleSettings, QSettings::IniFormat);
+    EXPECT_EQ(written.value("style/count").toInt(), 1);
+    EXPECT_EQ(written.value("group0/name").toString(), QStringLiteral("Basic"));
+    EXPECT_EQ(written.value("group0/uid").toString(), QStringLiteral("{6b0f2d3a-91c4-4e57-8a1d-2f7c0e9b4a61}"));
 }
 
 TEST(VLSettingsFilesAtStart, ACutOrZeroedStyleSettingsFileIsKeptAsideAndNotRewrittenWithLess)
