@@ -234,6 +234,7 @@ private:
     QPoint CursorInViewport() const;
     void UnbindMergeEntry();
     void UnbindMaskEnableEntries();
+    int MaskEntryRow() const;
     int HitAt(const QPoint& pos, QModelIndex* index) const;
 
     KTLayerDelegate* m_delegate = nullptr;

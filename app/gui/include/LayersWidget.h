@@ -112,6 +112,12 @@ public:
     // The layer counted for deletion rules: raster, text and fill layers.
     int NotAdjustmentCount() const;
 
+    // The document in front edits the mask of its one selected layer: the
+    // painting tools then paint with the mask colours, and the colour panel
+    // shows those. MaskEditTargetChanged tells each change, also the one a
+    // switch of documents makes.
+    bool IsMaskEditTarget() const;
+
     // Makes the selected pixels of the single selected layer transparent, or
     // removes the selected area from its mask when the mask is the target,
     // as one undo step with the text. False when nothing could be tried (no
@@ -146,6 +152,7 @@ signals:
     void LayerFocusChanged(bool selected);
     void DisableAllLayerAction(bool disable);
     void DisableCreateMaskAction(bool disable);
+    void MaskEditTargetChanged(bool mask);
     void LoadImageToLayer(uint layer);
     void LoadImageToMask(uint layer);
     void EditColorFillLayer();
@@ -242,6 +249,7 @@ private:
     void ShowStyledThumbnail();
     void ShowBlendingWarning(bool styleOn);
     void SelectLastPath();
+    void TellMaskEditTarget();
 
     bool DeleteSelectionFromLayer(KTDocumentInterface* document, unsigned index, const QString& text);
     bool DeleteSelectionFromMask(KTDocumentInterface* document, unsigned index, const QString& text);
@@ -325,6 +333,7 @@ private:
     QPointer<QItemSelectionModel> m_pathSelection;
     bool m_propertiesConnected = false;
     int m_lastDelayedType = -1;
+    bool m_maskEditTarget = false;
     int m_blendingTimerId = -1;
     bool m_bInBlendingChanged = false;
     bool m_bInBlending = false;

@@ -535,22 +535,34 @@ void KTLayersListView::SetLayerMaskEnabled(bool enable, uint index)
                                               : QStringLiteral("layer_mask_hide"));
 }
 
+// The mask entries act on the row the one-row check read their state from:
+// the one selected row. The history selects rows again without moving the
+// current index, so after a new adjustment layer with its mask the current
+// row may still be the layer below, which has no mask.
+int KTLayersListView::MaskEntryRow() const
+{
+    const QList<int> rows = SelectedRows();
+    if (rows.size() == 1)
+        return rows.first();
+    return currentIndex().isValid() ? currentIndex().row() : -1;
+}
+
 void KTLayersListView::OnLayerMaskEnable()
 {
-    if (currentIndex().isValid())
-        SetLayerMaskEnabled(true, uint(currentIndex().row() + 1));
+    if (const int row = MaskEntryRow(); row >= 0)
+        SetLayerMaskEnabled(true, uint(row + 1));
 }
 
 void KTLayersListView::OnLayerMaskDisable()
 {
-    if (currentIndex().isValid())
-        SetLayerMaskEnabled(false, uint(currentIndex().row() + 1));
+    if (const int row = MaskEntryRow(); row >= 0)
+        SetLayerMaskEnabled(false, uint(row + 1));
 }
 
 void KTLayersListView::OnCreateSelectionFromMask()
 {
-    if (currentIndex().isValid())
-        emit MakeSelectionFromLayerMask(uint(currentIndex().row() + 1));
+    if (const int row = MaskEntryRow(); row >= 0)
+        emit MakeSelectionFromLayerMask(uint(row + 1));
 }
 
 void KTLayersListView::MakeSelectionFrom(uint index, bool fromMask)

@@ -676,6 +676,7 @@ void LayersWidget::setDocumentView(VLDocumentView* view)
     }
     m_pDeleteAction->setEnabled(view != nullptr);
     m_pLayersListView->SetDocumentView(view);
+    TellMaskEditTarget();
 }
 
 void LayersWidget::DocumentViewDestroyed(QObject*)

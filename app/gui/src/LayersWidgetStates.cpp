@@ -370,6 +370,26 @@ void LayersWidget::RerunSelectionState()
 void LayersWidget::OnMaskSelected(bool)
 {
     RerunSelectionState();
+    TellMaskEditTarget();
+}
+
+bool LayersWidget::IsMaskEditTarget() const
+{
+    QItemSelectionModel* selection = m_pDocumentView ? m_pDocumentView->GetLayerSelection() : nullptr;
+    KTDocumentModel* model = m_pDocumentView ? m_pDocumentView->GetModel() : nullptr;
+    if (!selection || !model)
+        return false;
+    const QModelIndexList rows = selection->selectedRows();
+    return rows.size() == 1 && model->GetMaskSelected(rows.first().row());
+}
+
+void LayersWidget::TellMaskEditTarget()
+{
+    const bool mask = IsMaskEditTarget();
+    if (mask == m_maskEditTarget)
+        return;
+    m_maskEditTarget = mask;
+    emit MaskEditTargetChanged(mask);
 }
 
 void LayersWidget::OnMaskExist(uint)

@@ -32,6 +32,7 @@
 #include <QStyleOption>
 #include <QToolButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 #include <condition_variable>
@@ -373,6 +374,59 @@ TEST_F(LayerOperationsTest, CreateMaskFollowsTheSelectionAndRemovingIt)
     EXPECT_EQ(LastText(), QStringLiteral("Remove mask"));
     History()->undo();
     EXPECT_TRUE(document->HasLayerMask(2));
+}
+
+// Layer > Layer mask's switch on a mask just made: once by the menu's
+// Reveal selection on a row the user clicked, once by the document (as a
+// new adjustment layer's step makes it) on a row selected without a click,
+// as the history selects it again, which leaves the current index on the
+// row above. Each time the entry switches the mask of the selected row at
+// once, and it goes dim with the mask.
+TEST_F(LayerOperationsTest, TheLayerMaskSwitchActsOnAMaskJustMade)
+{
+    struct Way
+    {
+        const char* name;
+        bool click;
+    };
+    for (const Way& way : {Way{"Reveal selection on a clicked row", true}, Way{"a mask the document made", false}}) {
+        SCOPED_TRACE(way.name);
+        Make(2);
+        Bind();
+        if (way.click) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
+            Settle();
+            ASSERT_EQ(Selected(), QList<int>({1}));
+            document->SetSelectionMask(Filled(30, 30, 0xFF000000u), QPoint(5, 5));
+            Settle();
+            Trigger("Create layer mask/Reveal selection");
+            document->ClearSelection(); // Ctrl+D
+            Settle();
+        } else {
+            Select({1});
+            ASSERT_TRUE(document->CreateLayerMask(2, Filled(40, 40, 0xFF000000u), true));
+            Settle();
+        }
+        ASSERT_TRUE(document->HasLayerMask(2));
+        ASSERT_TRUE(document->IsMaskEnabled(2));
+        QAction* entry = list->LayerMenuAction(QStringLiteral("Layer mask/Enable"));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->text(), QStringLiteral("Disable mask"));
+        const int rows = History()->index();
+        Trigger("Layer mask/Enable");
+        EXPECT_FALSE(document->IsMaskEnabled(2));
+        EXPECT_EQ(History()->index(), rows + 1);
+        EXPECT_EQ(LastText(), QStringLiteral("Disable mask"));
+        EXPECT_EQ(entry->text(), QStringLiteral("Enable mask"));
+        Trigger("Layer mask/Enable");
+        EXPECT_TRUE(document->IsMaskEnabled(2));
+
+        ASSERT_TRUE(document->DeleteLayerMask(2));
+        Settle();
+        EXPECT_FALSE(entry->isEnabled()) << "no mask, no switch";
+        list.reset();
+        view.reset();
+    }
 }
 
 TEST_F(LayerOperationsTest, AGroupsMaskAsksForTheCanvasAndARefusalCreatesNothing)

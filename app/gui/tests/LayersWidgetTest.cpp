@@ -2,6 +2,7 @@
 // the selection states, runs of opacity, blend mode and adjustment edits,
 // the locks, the blend keys, the image style and the paths tab.
 
+#include "KTLayerDelegate.h"
 #include "KTLayersListView.h"
 #include "VLTestSupport.h"
 #include "KTPathSelectionModel.h"
@@ -365,6 +366,53 @@ TEST_F(LayersPanelTest, BindingFollowsOneViewAtATime)
 
 // Local files dropped on the layers list reach the panel's DropLayerFiles
 // after the drop has returned; a drag with anything else is not taken.
+// The colour panel follows the edit target through the panel's word of it:
+// a click on the mask thumbnail, a click on the layer, another document in
+// front whose target is its layer, no document at all, each told once.
+TEST_F(LayersPanelTest, TheMaskEditTargetIsToldAsItChangesAlsoAcrossDocuments)
+{
+    KTDocumentInterface* a = Make(1);
+    ASSERT_TRUE(a->CreateLayerMask(1, PanelLayerImage(0xFF000000u), true));
+    Bind(a);
+    VLDocumentView* viewA = view;
+    QSignalSpy told(panel, &LayersWidget::MaskEditTargetChanged);
+    KTLayersListView* list = panel->GetLayersList();
+    auto* delegate = qobject_cast<KTLayerDelegate*>(list->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    const QModelIndex first = list->model()->index(0, 0);
+    const QRect row = list->visualRect(first);
+    // A point of the part of the first row, found as the list finds it.
+    const auto clickOn = [&](KTLayerDelegate::ClickArea area) {
+        for (int x = row.left(); x < row.right(); ++x) {
+            const QPoint at(x, row.center().y());
+            if (delegate->MouseClick(first, at - row.topLeft(), row) == area) {
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+                Settle();
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(clickOn(KTLayerDelegate::MaskThumbnailArea));
+    EXPECT_TRUE(panel->IsMaskEditTarget());
+    ASSERT_TRUE(clickOn(KTLayerDelegate::LayerThumbnailArea));
+    EXPECT_FALSE(panel->IsMaskEditTarget());
+    ASSERT_TRUE(clickOn(KTLayerDelegate::MaskThumbnailArea));
+
+    Bind(Make(1));
+    EXPECT_FALSE(panel->IsMaskEditTarget());
+    // Binding a view makes the selected row's layer its target again.
+    panel->setDocumentView(viewA);
+    EXPECT_FALSE(panel->IsMaskEditTarget());
+    ASSERT_TRUE(clickOn(KTLayerDelegate::MaskThumbnailArea));
+    panel->setDocumentView(nullptr);
+    EXPECT_FALSE(panel->IsMaskEditTarget());
+    QList<bool> values;
+    for (const QList<QVariant>& signal : told)
+        values.append(signal.at(0).toBool());
+    EXPECT_EQ(values, (QList<bool>{true, false, true, false, true, false}));
+}
+
 TEST_F(LayersPanelTest, FilesDroppedOnTheListAreHandedOnQueued)
 {
     Bind(Make(1));

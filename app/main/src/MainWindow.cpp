@@ -417,10 +417,51 @@ void MainWindowPrivate::StoreHeldColours()
 {
     const QColor foreground = std::exchange(heldForeground, QColor());
     const QColor background = std::exchange(heldBackground, QColor());
+    if (maskColours) {
+        if (foreground.isValid())
+            VLApplication::SetMaskForeground(foreground);
+        if (background.isValid())
+            VLApplication::SetMaskBackground(background);
+        return;
+    }
     if (foreground.isValid())
         VLApplication::SetForeground(foreground);
     if (background.isValid())
         VLApplication::SetBackground(background);
+}
+
+namespace {
+
+// A mask holds one level per pixel: a colour picked for it counts as its
+// grey.
+QColor MaskLevel(const QColor& color)
+{
+    const int level = qGray(color.rgb());
+    return QColor(level, level, level);
+}
+
+} // namespace
+
+void MainWindowPrivate::ShowColoursOfTarget(bool mask)
+{
+    if (mask == maskColours)
+        return;
+    // What a drag held belongs to the target it began on.
+    StoreHeldColours();
+    maskColours = mask;
+    ShowStoredColours();
+}
+
+void MainWindowPrivate::ShowStoredColours()
+{
+    if (!colorPanel)
+        return;
+    if (maskColours)
+        colorPanel->SetDefaultColors(Qt::white, Qt::black);
+    else
+        colorPanel->SetDefaultColors(Qt::black, Qt::white);
+    colorPanel->SetForeground(maskColours ? VLApplication::GetMaskForeground() : VLApplication::GetForeground());
+    colorPanel->SetBackground(maskColours ? VLApplication::GetMaskBackground() : VLApplication::GetBackground());
 }
 
 void MainWindowPrivate::CreateToolBars()
@@ -521,21 +562,44 @@ void MainWindow::CreateDocks()
             d->colorDragParts.append(part);
         }
     }
-    connect(colors, &VLColorWidget::ForegroundChanged, this, [this](const QColor& color) {
+    d->colorPanel = colors;
+    // On a mask the panel holds grey levels only: a colour picked there
+    // turns into its grey at once, in the panel as in what is stored.
+    connect(colors, &VLColorWidget::ForegroundChanged, this, [this, colors](const QColor& color) {
+        if (d->maskColours && color != MaskLevel(color)) {
+            colors->SetForeground(MaskLevel(color));
+            return;
+        }
         d->heldForeground = color;
         if (!d->colorPanelPressed)
             d->StoreHeldColours();
     });
-    connect(colors, &VLColorWidget::BackgroundChanged, this, [this](const QColor& color) {
+    connect(colors, &VLColorWidget::BackgroundChanged, this, [this, colors](const QColor& color) {
+        if (d->maskColours && color != MaskLevel(color)) {
+            colors->SetBackground(MaskLevel(color));
+            return;
+        }
         d->heldBackground = color;
         if (!d->colorPanelPressed)
             d->StoreHeldColours();
     });
     if (VLApplication* app = VLApplication::GetInstance()) {
-        connect(app, &VLApplication::ForegroundChanged, colors,
-                [colors] { colors->SetForeground(VLApplication::GetForeground()); });
-        connect(app, &VLApplication::BackgroundChanged, colors,
-                [colors] { colors->SetBackground(VLApplication::GetBackground()); });
+        connect(app, &VLApplication::ForegroundChanged, colors, [this, colors] {
+            if (!d->maskColours)
+                colors->SetForeground(VLApplication::GetForeground());
+        });
+        connect(app, &VLApplication::BackgroundChanged, colors, [this, colors] {
+            if (!d->maskColours)
+                colors->SetBackground(VLApplication::GetBackground());
+        });
+        connect(app, &VLApplication::MaskForegroundChanged, colors, [this, colors] {
+            if (d->maskColours)
+                colors->SetForeground(VLApplication::GetMaskForeground());
+        });
+        connect(app, &VLApplication::MaskBackgroundChanged, colors, [this, colors] {
+            if (d->maskColours)
+                colors->SetBackground(VLApplication::GetMaskBackground());
+        });
     }
     d->colorDock = new KTDockWidget(tr("Color"), this);
     d->colorDock->setObjectName(QStringLiteral("ColorDock"));
@@ -565,6 +629,8 @@ void MainWindow::CreateDocks()
     d->layersDock->setObjectName(QStringLiteral("LayersDock"));
     d->layersDock->SetWidget(d->layersPanel);
     addDockWidget(Qt::RightDockWidgetArea, d->layersDock);
+    connect(d->layersPanel, &LayersWidget::MaskEditTargetChanged, this,
+            [this](bool mask) { d->ShowColoursOfTarget(mask); });
     connect(d->layersPanel, &LayersWidget::LoadImageToLayer, this, &MainWindow::OnLoadImageToLayer);
     connect(d->layersPanel, &LayersWidget::LoadImageToMask, this, &MainWindow::OnLoadImageToMask);
     connect(d->layersPanel, &LayersWidget::DropLayerFiles, this, &MainWindow::OnDropLayerFiles);

@@ -145,6 +145,9 @@ private:
     void RemovePoint(int index);
     void SetCurrentNode(ControlNode* node);
     void ShowPoint(const QPoint& point);
+    // A number typed into the Input (x) or Output (y) field moves the point
+    // the fields show.
+    void TakeTypedValue(QLineEdit* field);
 
     void SceneKeyPressEvent(QKeyEvent* event);
     void SceneFocusOut();
@@ -184,6 +187,8 @@ private:
     KTCommonComboBox* m_channel = nullptr;
     QLineEdit* m_outputSpin = nullptr;
     QLineEdit* m_inputSpin = nullptr;
+    // The point of the curve the fields show, -1 for none.
+    int m_shownIndex = -1;
     QGraphicsView* m_curveView = nullptr;
     KestCustomSlider* m_inputSlider = nullptr;
     QToolButton* m_deletePoint1 = nullptr;

@@ -71,10 +71,14 @@ public slots:
     void OnTopMarginChanged(int value);
     void OnBottomMarginChanged(int value);
     void OnSelectFileName();
+    // A name typed into the image field: taken when it names a file,
+    // refused with a word otherwise; an emptied field takes the image away.
+    void OnFileNameEdited();
     void OnOpacityChanged(int value);
     void OnBlendingModeChanged(int index);
 
 protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
     void Reset() override;
     KTPreviewEngine::Kernel MakeJob() const override;
 

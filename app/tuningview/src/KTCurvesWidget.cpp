@@ -23,6 +23,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QGridLayout>
+#include <QIntValidator>
 #include <QHBoxLayout>
 #include <QIODevice>
 #include <QKeyEvent>
@@ -71,7 +72,7 @@ QLineEdit* CurvesField(QWidget* parent, const char* name)
 {
     auto* field = new QLineEdit(parent);
     field->setObjectName(QLatin1String(name));
-    field->setReadOnly(true);
+    field->setValidator(new QIntValidator(0, 255, field));
     field->setMaxLength(3);
     field->setAlignment(Qt::AlignCenter);
     field->setFixedWidth(45);
@@ -215,6 +216,12 @@ KTCurvesWidget::KTCurvesWidget(bool dialog, QWidget* parent, Qt::WindowFlags fla
     m_white->setVisible(dialog);
     m_deletePoint2->setVisible(dialog);
     m_deletePoint1->setVisible(!dialog);
+    for (QLineEdit* field : {m_inputSpin, m_outputSpin}) {
+        connect(field, &QLineEdit::editingFinished, this, [this, field] { TakeTypedValue(field); });
+        // Enter ends the field's edit; the dialog around must not take it
+        // as its own and apply while the point is being set.
+        field->installEventFilter(this);
+    }
     m_deletePoint1->setEnabled(false);
     m_deletePoint2->setEnabled(false);
     connect(dialog ? m_deletePoint2 : m_deletePoint1, &QToolButton::clicked, this, &KTCurvesWidget::OnDeletePoint);
@@ -540,8 +547,36 @@ int KTCurvesWidget::CurrentNodeIndex() const
 
 void KTCurvesWidget::ShowPoint(const QPoint& point)
 {
+    m_shownIndex = Curve().indexOf(point);
     m_inputSpin->setText(QString::number(point.x()));
     m_outputSpin->setText(QString::number(point.y()));
+}
+
+void KTCurvesWidget::TakeTypedValue(QLineEdit* field)
+{
+    QVector<QPoint>& curve = Curve();
+    // The scene's focus leaving for the field let the node go; the fields
+    // still show it.
+    const int index = m_current ? CurrentNodeIndex() : m_shownIndex;
+    if (index < 0 || index >= curve.size() || index >= m_nodes.size())
+        return;
+    bool number = false;
+    const int typed = field->text().toInt(&number);
+    QPoint point = curve[index];
+    if (number && field == m_inputSpin) {
+        // The points keep their spacing: a value past a neighbour stops there.
+        const int low = index > 0 ? curve[index - 1].x() + kCurvesSpacing : 0;
+        const int high = index < curve.size() - 1 ? curve[index + 1].x() - kCurvesSpacing : 255;
+        point.setX(std::clamp(typed, std::min(low, high), std::max(low, high)));
+    } else if (number) {
+        point.setY(std::clamp(typed, 0, 255));
+    }
+    MovePoint(index, point);
+    ShowPoint(curve[index]);
+    if (m_current != m_nodes.value(index)) {
+        SetCurrentNode(m_nodes.value(index));
+        emit CurrentNodeChanged();
+    }
 }
 
 bool KTCurvesWidget::InsertPoint(const QPoint& point)
@@ -702,6 +737,15 @@ void KTCurvesWidget::SceneMouseMoveEvent(QGraphicsSceneMouseEvent* event)
 
 bool KTCurvesWidget::eventFilter(QObject* object, QEvent* event)
 {
+    if ((object == m_inputSpin || object == m_outputSpin) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            auto* field = static_cast<QLineEdit*>(object);
+            TakeTypedValue(field);
+            field->selectAll();
+            return true;
+        }
+    }
     if (m_curveView && object == m_scene) {
         switch (event->type()) {
         case QEvent::KeyPress:

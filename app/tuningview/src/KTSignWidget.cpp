@@ -5,6 +5,7 @@
 #include "private/KTTuningRecords.h"
 
 #include <KTCommonComboBox.h>
+#include <KTMessageBox.h>
 #include <VLApplication.h>
 #include <VLDiagnostics.h>
 #include <VLFileDialog.h>
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpacerItem>
@@ -93,7 +95,8 @@ KTSignWidget::KTSignWidget(QWidget* parent, Qt::WindowFlags flags) : KTAdjustmen
     grid->addWidget(KTTuningForms::MakeLabel(content, "label", kSignContext, "Sign image:"), 0, 0);
     m_file = new QLineEdit(content);
     m_file->setObjectName(QStringLiteral("m_pImageFileName"));
-    m_file->setReadOnly(true);
+    // Enter ends the field's edit; the dialog around must not take it.
+    m_file->installEventFilter(this);
     grid->addWidget(m_file, 0, 1);
     m_select = new QPushButton(QStringLiteral("..."), content);
     m_select->setObjectName(QStringLiteral("m_pSelectAnImage"));
@@ -178,6 +181,7 @@ KTSignWidget::Params KTSignWidget::GetValue() const
 void KTSignWidget::Connect()
 {
     m_connections << connect(m_select, &QPushButton::clicked, this, &KTSignWidget::OnSelectFileName);
+    m_connections << connect(m_file, &QLineEdit::editingFinished, this, &KTSignWidget::OnFileNameEdited);
     m_connections << connect(m_horizontal, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
                              &KTSignWidget::OnHorizontalAlignmentChanged);
     m_connections << connect(m_vertical, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
@@ -307,6 +311,45 @@ void KTSignWidget::OnSelectFileName()
     m_file->setText(names.first());
     m_params.fileName = names.first();
     Announce();
+}
+
+void KTSignWidget::OnFileNameEdited()
+{
+    const QString typed = m_file->text().trimmed();
+    if (typed == m_params.fileName)
+        return;
+    if (typed.isEmpty()) {
+        m_file->clear();
+        m_params.fileName = QString();
+        Announce();
+        return;
+    }
+    const QFileInfo file(typed);
+    if (!file.isFile() || !file.isReadable()) {
+        // The image kept shows again before the word, so the field's end of
+        // edit as the message takes the focus finds nothing new.
+        m_file->setText(m_params.fileName);
+        KTMessageBox::Warning(this, tr("Sign"), tr("The image \"%1\" cannot be read.").arg(typed),
+                              KTMessageBox::Close, KTMessageBox::Close);
+        return;
+    }
+    m_params.fileName = file.absoluteFilePath();
+    m_file->setText(m_params.fileName);
+    Announce();
+}
+
+bool KTSignWidget::eventFilter(QObject* object, QEvent* event)
+{
+    if (object == m_file && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            OnFileNameEdited();
+            m_file->selectAll();
+            event->accept();
+            return true;
+        }
+    }
+    return KTAdjustmentWidget::eventFilter(object, event);
 }
 
 void KTSignWidget::Reset()

@@ -8,6 +8,10 @@
 #include <KestCustomSlider.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
 #include <QThreadPool>
 #include <VLDocumentView.h>
 #include <QGraphicsPathItem>
@@ -242,6 +246,67 @@ TEST(CurveEditorTest, DeleteRemovesOnlyInnerPoints)
     EXPECT_FALSE(Child<QToolButton>(&widget, "m_pDeletePoint2")->isEnabled());
     EXPECT_FALSE(Child<QToolButton>(&widget, "m_pDeletePoint1")->isEnabled());
     widget.WaitForProcessingFinished(true);
+}
+
+// The Input and Output fields take typed numbers for the point they show,
+// which stays the selected one; Enter ends the field's edit and never
+// reaches the dialog's default button. A value past a neighbour stops at
+// the spacing, and what is no number shows the point again.
+TEST(CurveEditorTest, TypedInputAndOutputMoveTheShownPointAndEnterStaysInTheField)
+{
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* widget = new KTCurvesWidget(true, &dialog);
+    layout->addWidget(widget);
+    auto* apply = new QPushButton(QStringLiteral("OK"), &dialog);
+    apply->setDefault(true);
+    layout->addWidget(apply);
+    QSignalSpy applied(apply, &QPushButton::clicked);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QApplication::setActiveWindow(&dialog);
+    CurvesParams params;
+    params.curves[0] = {QPoint(0, 0), QPoint(50, 80), QPoint(255, 255)};
+    widget->SetValue(params);
+    QSignalSpy value(widget, &KTCurvesWidget::ValueChanged);
+    PressNode(*widget, 1);
+    auto* input = Child<QLineEdit>(widget, "m_pInputSpin");
+    auto* output = Child<QLineEdit>(widget, "m_pOutputSpin");
+    const auto type = [](QLineEdit* field, const QString& text) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    };
+
+    type(output, QStringLiteral("120"));
+    EXPECT_EQ(widget->GetValue().curves[0][1], QPoint(50, 120));
+    type(input, QStringLiteral("70"));
+    EXPECT_EQ(widget->GetValue().curves[0][1], QPoint(70, 120));
+    EXPECT_EQ(widget->CurrentNodeIndex(), 1) << "the point stays selected";
+    EXPECT_EQ(value.count(), 2);
+    EXPECT_EQ(applied.count(), 0) << "Enter ends the field's edit, not the dialog";
+    EXPECT_TRUE(input->hasFocus());
+
+    type(input, QStringLiteral("254"));
+    EXPECT_EQ(widget->GetValue().curves[0][1], QPoint(251, 120)) << "kept 4 from the white point";
+    EXPECT_EQ(input->text(), QStringLiteral("251"));
+    input->setFocus();
+    input->selectAll();
+    QTest::keyClick(input, Qt::Key_Backspace);
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_EQ(input->text(), QStringLiteral("251")) << "an empty field shows the point again";
+    EXPECT_EQ(widget->GetValue().curves[0][1], QPoint(251, 120));
+
+    // Focus leaving the field takes the value too; the end points as well.
+    PressNode(*widget, 0);
+    output->setFocus();
+    output->selectAll();
+    QTest::keyClicks(output, QStringLiteral("30"));
+    apply->setFocus();
+    EXPECT_EQ(widget->GetValue().curves[0][0], QPoint(0, 30));
+    EXPECT_EQ(applied.count(), 0);
+    widget->WaitForProcessingFinished(true);
 }
 
 TEST(CurveEditorTest, TheDrawnCurveIsTheSplineApplied)

@@ -9,10 +9,19 @@
 #include <VLColorDialog.h>
 #include <VLSlider.h>
 
+#include <KTKernelTesting.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -101,6 +110,69 @@ TEST(KTSignWidgetTest, AlignmentEditsKeepOtherBitsAndFallbacksKeepTheRecord)
     EXPECT_EQ(widget.GetValue().blendMode, 99);
     widget.HorizontalCombo()->setCurrentIndex(2);
     EXPECT_EQ(widget.GetValue().alignment, 0x1002);
+}
+
+// The image field takes a typed name: its letters stay in the field, never
+// reaching the program's one-letter keys; Enter takes it and stays there.
+// A name of no file is refused with a word and the field shows the image
+// kept; an emptied field leaves the sign without an image.
+TEST(KTSignWidgetTest, TheImageFieldTakesATypedNameAndRefusesOneOfNoFile)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString image = folder.filePath(QStringLiteral("insignia.png"));
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(image));
+    KTKernelTesting::SetEnabled(true);
+    KTKernelTesting::Reset();
+
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* widget = new KTSignWidget(&window);
+    layout->addWidget(widget);
+    auto* toolKey = new QAction(&window);
+    toolKey->setShortcut(QKeySequence(Qt::Key_I));
+    toolKey->setShortcutContext(Qt::ApplicationShortcut);
+    window.addAction(toolKey);
+    QSignalSpy switched(toolKey, &QAction::triggered);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    QSignalSpy changed(widget, &KTSignWidget::ValueChanged);
+    auto* field = widget->findChild<QLineEdit*>(QStringLiteral("m_pImageFileName"));
+    ASSERT_NE(field, nullptr);
+    const auto type = [field](const QString& text) {
+        QTest::mouseClick(field, Qt::LeftButton);
+        field->selectAll();
+        QTest::keyClicks(field, text);
+    };
+
+    type(image);
+    EXPECT_EQ(field->text(), image);
+    EXPECT_EQ(switched.count(), 0) << "the letters stay in the field";
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(field, &enter);
+    EXPECT_TRUE(enter.isAccepted()) << "Enter ends the field's edit and goes no further";
+    EXPECT_EQ(widget->GetValue().fileName, image);
+    EXPECT_EQ(changed.count(), 1);
+
+    type(folder.filePath(QStringLiteral("missing.png")));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().first().text.contains(QStringLiteral("missing.png")));
+    EXPECT_EQ(widget->GetValue().fileName, image);
+    EXPECT_EQ(field->text(), image);
+    EXPECT_EQ(changed.count(), 1);
+
+    type(QString());
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(widget->GetValue().fileName.isEmpty());
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(switched.count(), 0);
+    KTKernelTesting::Reset();
+    KTKernelTesting::SetEnabled(false);
 }
 
 TEST(KTSignWidgetTest, BlendTableBothWays)

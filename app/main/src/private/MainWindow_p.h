@@ -29,6 +29,7 @@ class QStackedWidget;
 class QToolBar;
 class ShortcutBar;
 class VLBackupManager;
+class VLColorWidget;
 class VLDocumentView;
 class VLDocumentWidget;
 class VLFeedbackWindow;
@@ -64,6 +65,10 @@ public:
     void UpdateMenuVisibility();
     void UpdateToolBoxVisibility();
     void StoreHeldColours();
+    // The panel shows and sets the paint colours, or the mask colours as
+    // grey levels while a mask is the edit target.
+    void ShowColoursOfTarget(bool mask);
+    void ShowStoredColours();
     void CreateToolBars();
     void RebindUndoRedo(VLDocumentView* view);
     // The history (and navigator) follow the active view; null lets go.
@@ -158,6 +163,8 @@ public:
     bool colorPanelPressed = false;
     QColor heldForeground;
     QColor heldBackground;
+    QPointer<VLColorWidget> colorPanel;
+    bool maskColours = false;
     KTDockWidget* colorPickerDock = nullptr;
     QList<KTDockWidget*> docks;
 

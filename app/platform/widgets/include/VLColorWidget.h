@@ -15,6 +15,9 @@
 // - ForegroundChanged and BackgroundChanged come whenever the colour
 //   changes, by the user or by a setter, Restore or a swap; never when it
 //   stays the same.
+// - The defaults part brings back black on white unless SetDefaultColors
+//   named other colours (the main window's panel names white on black
+//   while a mask is edited).
 // - Save() writes a tagged, versioned QDataStream block of the colours
 //   (foreground, background, previous colour). Restore() takes only such a
 //   block, whole and nothing after it, and answers false otherwise without
@@ -41,6 +44,7 @@ public:
     void SetForeground(const QColor& color);
     QColor GetBackground() const;
     void SetBackground(const QColor& color);
+    void SetDefaultColors(const QColor& foreground, const QColor& background);
     QColor GetRecentColor() const;
     void SetRecentColor(const QColor& color);
 

@@ -297,7 +297,8 @@ void VLColorWidgetPrivate::OnHexEdited()
     QColor color(QLatin1Char('#') + text);
     color.setAlpha(Active().alpha());
     SetColor(backgroundActive, color, FromHex);
-    hexEdit->setText(color.name(QColor::HexRgb).mid(1).toUpper());
+    // A listener may have put another colour in its place meanwhile.
+    hexEdit->setText(Active().name(QColor::HexRgb).mid(1).toUpper());
 }
 
 void VLColorWidgetPrivate::OnSwatchPart(int part)
@@ -317,8 +318,8 @@ void VLColorWidgetPrivate::OnSwatchPart(int part)
         break;
     }
     case VLColorSwatches::Defaults:
-        SetColor(false, QColor(0, 0, 0), FromOutside);
-        SetColor(true, QColor(255, 255, 255), FromOutside);
+        SetColor(false, defaultForeground, FromOutside);
+        SetColor(true, defaultBackground, FromOutside);
         break;
     default:
         break;
@@ -359,6 +360,16 @@ QColor VLColorWidget::GetBackground() const
 void VLColorWidget::SetBackground(const QColor& color)
 {
     d->SetColor(true, color, VLColorWidgetPrivate::FromOutside);
+}
+
+void VLColorWidget::SetDefaultColors(const QColor& foreground, const QColor& background)
+{
+    const QColor nextForeground = Normalised(foreground);
+    const QColor nextBackground = Normalised(background);
+    if (nextForeground.isValid())
+        d->defaultForeground = nextForeground;
+    if (nextBackground.isValid())
+        d->defaultBackground = nextBackground;
 }
 
 QColor VLColorWidget::GetRecentColor() const

@@ -138,6 +138,12 @@ TEST_F(ColorWidgetTest, SwapAndDefaultsChangeBothColoursAndTellEachOnce)
     ClickSwatch(defaults);
     EXPECT_EQ(foreground.count(), 2);
     EXPECT_EQ(background.count(), 2);
+
+    // Defaults of the owner's choosing (white over black for a mask).
+    widget.SetDefaultColors(QColor(255, 255, 255), QColor(0, 0, 0));
+    ClickSwatch(defaults);
+    EXPECT_EQ(widget.GetForeground(), QColor(255, 255, 255));
+    EXPECT_EQ(widget.GetBackground(), QColor(0, 0, 0));
 }
 
 // A drag tells each new colour once, nothing for moves that change nothing

@@ -13,6 +13,7 @@
 #include "KestCommand.h"
 #include "KestUndoStack.h"
 #include "VLApplication.h"
+#include "VLColorWidget.h"
 #include "VLDocumentView.h"
 #include "VLDocumentWidget.h"
 
@@ -217,6 +218,45 @@ TEST_F(FillToolTest, AMaskTargetTakesTheMaskForeground)
     const QRect rect = document->GetMaskRect(1);
     EXPECT_EQ(rect, QRect(0, 0, 100, 100));
     EXPECT_NE(mask->GetPixel(30 - rect.x(), 30 - rect.y()).value, 0xFFFFFFFFu);
+}
+
+// Edit > Fill on a mask with the colour the user chose in the colour panel
+// while the mask was the target: black hides, 50 % grey about half, white
+// reveals; the background entry takes the panel's other colour.
+TEST_F(FillToolTest, AMaskFillTakesTheGreyChosenInTheColourPanel)
+{
+    auto* panel = main->findChild<VLColorWidget*>(QStringLiteral("ColorWidget"));
+    ASSERT_NE(panel, nullptr);
+    const QColor maskForeground = VLApplication::GetMaskForeground();
+    const QColor maskBackground = VLApplication::GetMaskBackground();
+    KTDocumentInterface* document = Small("Photo");
+    VLImageRGBA32 white(50, 50);
+    white.Fill(KTRGBA32i(0xFFFFFFFFu));
+    ASSERT_TRUE(document->CreateLayerMask(1, white, true));
+    WindowOf(document)->GetView()->GetModel()->SetMaskSelected(0, true);
+    const auto level = [document] {
+        const QRect rect = document->GetMaskRect(1);
+        return int(document->GetLayerMask(1)->GetPixel(30 - rect.x(), 30 - rect.y()).value >> 24);
+    };
+    struct Case
+    {
+        QColor chosen;
+        int level;
+    };
+    for (const Case& fill : {Case{Qt::black, 0}, Case{QColor(128, 128, 128), 128}, Case{Qt::white, 255}}) {
+        SCOPED_TRACE(fill.chosen.name().toStdString());
+        panel->SetForeground(fill.chosen);
+        Entry(QStringLiteral("Foreground"))->trigger();
+        EXPECT_EQ(LastRow(document), QStringLiteral("Fill with foreground"));
+        EXPECT_NEAR(level(), fill.level, 1);
+    }
+    panel->SetBackground(QColor(64, 64, 64));
+    Entry(QStringLiteral("Background"))->trigger();
+    EXPECT_NEAR(level(), 64, 1);
+    EXPECT_EQ(LayerPixelAt(document, 1, QPoint(30, 30)), 0xFF102030u) << "the layer's pixels stay";
+    EXPECT_EQ(VLApplication::GetForeground(), previousForeground) << "the paint colour stays";
+    VLApplication::SetMaskForeground(maskForeground);
+    VLApplication::SetMaskBackground(maskBackground);
 }
 
 TEST_F(FillToolTest, CleanUpAlphaMakesTheLayerOpaqueKeepingItsColours)

@@ -27,6 +27,7 @@
 #include "VLBrushTool.h"
 #include "VLBrushToolbar.h"
 #include "VLBurnTool.h"
+#include "VLColorWidget.h"
 #include "VLDodgeBurn.h"
 #include "VLDodgeTool.h"
 #include "VLDodgeToolbar.h"
@@ -116,6 +117,8 @@ protected:
         ASSERT_NE(eraser, nullptr);
         foreground = VLApplication::GetForeground();
         background = VLApplication::GetBackground();
+        maskForeground = VLApplication::GetMaskForeground();
+        maskBackground = VLApplication::GetMaskBackground();
         VLApplication::SetForeground(Qt::black);
         VLApplication::SetBackground(Qt::white);
     }
@@ -123,6 +126,8 @@ protected:
     {
         VLApplication::SetForeground(foreground);
         VLApplication::SetBackground(background);
+        VLApplication::SetMaskForeground(maskForeground);
+        VLApplication::SetMaskBackground(maskBackground);
         BrushToolTest::TearDown();
     }
 
@@ -154,6 +159,8 @@ protected:
     VLLiquifyTool* liquify = nullptr;
     QColor foreground;
     QColor background;
+    QColor maskForeground;
+    QColor maskBackground;
 };
 
 TEST_F(RetouchToolTest, BrushStrokeIsOneUndoableRowWithTheToolsTextAndIcon)
@@ -296,6 +303,100 @@ TEST_F(RetouchToolTest, WithTheMaskSelectedOnlyTheMaskTakesTheMaskForeground)
     const QRect place = document->GetMaskRect(1);
     EXPECT_EQ(Channel(mask->GetPixel(100 - place.left(), 60 - place.top()).value, 24), 255);
     EXPECT_EQ(Channel(mask->GetPixel(100 - place.left(), 100 - place.top()).value, 24), 0);
+}
+
+// While the mask is the edit target the colour panel holds the mask's
+// colours as grey levels, and the brush paints with them: on a Hide-all
+// mask white reveals, 50 % grey reveals about half and black hides again;
+// back on the layer the panel shows the paint colours, which the mask
+// colours left alone.
+TEST_F(RetouchToolTest, TheColourPanelSetsTheMasksGreyLevelsWhileTheMaskIsTheTarget)
+{
+    auto* panel = main->findChild<VLColorWidget*>(QStringLiteral("ColorWidget"));
+    ASSERT_NE(panel, nullptr);
+    WhiteDocument(QSize(200, 150));
+    VLImageRGBA32 hidden(200, 150);
+    hidden.Fill(KTRGBA32i(0u));
+    ASSERT_TRUE(document->CreateLayerMask(1, hidden, false));
+    Model()->SetMaskSelected(0, true);
+    Choose(Qt::Key_B, brush);
+    const QRect place = document->GetMaskRect(1);
+    const auto level = [&](int x, int y) {
+        return Channel(document->GetLayerMask(1)->GetPixel(x - place.left(), y - place.top()).value, 24);
+    };
+
+    panel->SetForeground(Qt::white);
+    ASSERT_TRUE(Stroke({QPointF(40, 30), QPointF(160, 30)}));
+    EXPECT_EQ(level(60, 30), 255);
+    panel->SetForeground(QColor(128, 128, 128));
+    ASSERT_TRUE(Stroke({QPointF(40, 70), QPointF(160, 70)}));
+    EXPECT_NEAR(level(60, 70), 128, 2);
+    panel->SetForeground(Qt::black);
+    ASSERT_TRUE(Stroke({QPointF(100, 10), QPointF(100, 50)}));
+    EXPECT_EQ(level(100, 30), 0) << "black hides";
+    EXPECT_EQ(level(60, 30), 255);
+    EXPECT_EQ(Pixel(60, 30), White) << "the layer's pixels stay";
+
+    // A colour becomes its grey level, in the panel and for the mask.
+    panel->SetForeground(QColor(255, 0, 0));
+    EXPECT_EQ(VLApplication::GetMaskForeground(), QColor(qGray(255, 0, 0), qGray(255, 0, 0), qGray(255, 0, 0)));
+    EXPECT_EQ(panel->GetForeground(), VLApplication::GetMaskForeground());
+    EXPECT_EQ(VLApplication::GetForeground(), QColor(Qt::black)) << "the paint colour stays";
+
+    Model()->SetMaskSelected(0, false);
+    Model()->SetLayerSelected(0, true);
+    EXPECT_EQ(panel->GetForeground(), QColor(Qt::black));
+    EXPECT_EQ(panel->GetBackground(), QColor(Qt::white));
+    panel->SetForeground(QColor(0, 0, 255));
+    EXPECT_EQ(VLApplication::GetForeground(), QColor(0, 0, 255));
+    ASSERT_TRUE(Stroke({QPointF(40, 110), QPointF(160, 110)}));
+    EXPECT_EQ(Pixel(100, 110), 0xFF0000FFu);
+    EXPECT_EQ(level(100, 110), 0) << "a stroke on the layer leaves the mask";
+
+    Model()->SetLayerSelected(0, false);
+    Model()->SetMaskSelected(0, true);
+    EXPECT_EQ(panel->GetForeground(), VLApplication::GetMaskForeground());
+}
+
+// The panel's swap and default parts work on the mask colours while the
+// mask is the target: the defaults are white over black there, a reveal.
+TEST_F(RetouchToolTest, SwapAndDefaultsOfTheColourPanelWorkOnTheMaskColours)
+{
+    auto* panel = main->findChild<VLColorWidget*>(QStringLiteral("ColorWidget"));
+    ASSERT_NE(panel, nullptr);
+    QWidget* swatches = panel->findChild<QWidget*>(QStringLiteral("VLColorSwatches"));
+    ASSERT_NE(swatches, nullptr);
+    const QPoint swap(48, 8);
+    const QPoint defaults(8, 48);
+    WhiteDocument(QSize(200, 150));
+    VLImageRGBA32 shown(200, 150);
+    shown.Fill(KTRGBA32i(0xFF000000u));
+    ASSERT_TRUE(document->CreateLayerMask(1, shown, true));
+    Model()->SetMaskSelected(0, true);
+    VLApplication::SetMaskForeground(QColor(40, 40, 40));
+    VLApplication::SetMaskBackground(QColor(200, 200, 200));
+    EXPECT_EQ(panel->GetForeground(), QColor(40, 40, 40));
+    EXPECT_EQ(panel->GetBackground(), QColor(200, 200, 200));
+
+    QTest::mouseClick(swatches, Qt::LeftButton, {}, swap);
+    EXPECT_EQ(VLApplication::GetMaskForeground(), QColor(200, 200, 200));
+    EXPECT_EQ(VLApplication::GetMaskBackground(), QColor(40, 40, 40));
+    QTest::mouseClick(swatches, Qt::LeftButton, {}, defaults);
+    EXPECT_EQ(VLApplication::GetMaskForeground(), QColor(Qt::white));
+    EXPECT_EQ(VLApplication::GetMaskBackground(), QColor(Qt::black));
+    EXPECT_EQ(VLApplication::GetForeground(), QColor(Qt::black)) << "the paint colours stay";
+    EXPECT_EQ(VLApplication::GetBackground(), QColor(Qt::white));
+
+    // On the layer the defaults are the paint defaults again.
+    Model()->SetMaskSelected(0, false);
+    Model()->SetLayerSelected(0, true);
+    VLApplication::SetForeground(QColor(10, 20, 30));
+    QTest::mouseClick(swatches, Qt::LeftButton, {}, swap);
+    EXPECT_EQ(VLApplication::GetBackground(), QColor(10, 20, 30));
+    QTest::mouseClick(swatches, Qt::LeftButton, {}, defaults);
+    EXPECT_EQ(VLApplication::GetForeground(), QColor(Qt::black));
+    EXPECT_EQ(VLApplication::GetBackground(), QColor(Qt::white));
+    EXPECT_EQ(VLApplication::GetMaskForeground(), QColor(Qt::white));
 }
 
 TEST_F(RetouchToolTest, ALayerLockedForPaintingRefusesThePressAndAddsNoRow)

@@ -37,6 +37,9 @@ public:
     QColor foreground = QColor(0, 0, 0);
     QColor background = QColor(255, 255, 255);
     QColor recent;
+    // What the defaults part brings back.
+    QColor defaultForeground = QColor(0, 0, 0);
+    QColor defaultBackground = QColor(255, 255, 255);
     // The hue shown for the active colour: kept while the colour has none
     // (greys), so the field does not jump to red.
     int hue = 0;
