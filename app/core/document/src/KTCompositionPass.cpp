@@ -286,7 +286,10 @@ KTCompositionPass::ClipSource KTCompositionPass::PrepareClipSource(int base, con
         if (found == m_buffers.end() && b.IsIsolatingGroup()) {
             // A merge that leaves the group out, or lays no group down,
             // composes nothing into its buffer: the masks clip to what the
-            // group shows all the same.
+            // group shows all the same. The pass of the group alone begins
+            // its adjustments' jobs again, so those stacked here end first.
+            if (!b.listed || m_flattenGroups)
+                Flush();
             found = m_buffers
                         .emplace(base, !b.listed || m_flattenGroups
                                            ? ComposeGroupAlone(base)

@@ -351,6 +351,7 @@ TEST(KTCompositionPass, StackedAdjustmentsGiveTheWholeTargetPixels)
         const char* name;
         Build build;
         QRect region;
+        bool flattenGroups = false;
     };
     const std::vector<Case> cases = {
         {"on top, screen at 60 %",
@@ -414,6 +415,19 @@ TEST(KTCompositionPass, StackedAdjustmentsGiveTheWholeTargetPixels)
              return Stack({clipped, Pixels(Pattern(100, 100, 29), QPoint(30, 40)), Pixels(background, QPoint())});
          },
          CanvasRect},
+        {"in a flattened group that a clipping mask rests on (the group composed again alone)",
+         [&](const auto& make) {
+             auto clipper = Pixels(Pattern(200, 200, 30), QPoint(40, 30), 1, 0.9);
+             clipper.flags |= KTCompositionRules::FlagClippingMask;
+             clipper.clipBase = 2;
+             auto group = Group(false, 0, 1.0);
+             KTCompositionLayer inGroup = adjustmentLayer(make, 0, 0.8);
+             inGroup.parent = 2;
+             auto member = Pixels(Pattern(160, 150, 31), QPoint(60, 50));
+             member.parent = 2;
+             return Stack({clipper, group, inGroup, member, Pixels(background, QPoint())});
+         },
+         CanvasRect, true},
     };
     for (const Case& c : cases) {
         struct Result
@@ -432,6 +446,7 @@ TEST(KTCompositionPass, StackedAdjustmentsGiveTheWholeTargetPixels)
             });
             KTCompositionPass pass(layers, c.region, Canvas);
             pass.SetAttachAdjustmentTargets(true);
+            pass.SetFlattenGroups(c.flattenGroups);
             result.out = VLImageRGBA32(c.region.width(), c.region.height(), true);
             EXPECT_TRUE(pass.Run(result.out)) << c.name;
             return result;
@@ -454,6 +469,7 @@ TEST(KTCompositionPass, StackedAdjustmentsGiveTheWholeTargetPixels)
             EXPECT_EQ(s.lastChanged, w.lastChanged) << c.name;
             EXPECT_GE(s.begun, 1) << c.name;
             EXPECT_EQ(s.begun, s.ended) << c.name;
+            EXPECT_EQ(s.overlapping, 0) << c.name;
         }
     }
 }

@@ -108,6 +108,10 @@ public:
     void AttachTarget(const VLImageRGBA32& target) override { attached = target; }
     BaseTransformation* BeginTransformation(VLImageRGBA32&, const QRect&, const QSize&) override
     {
+        // The document's adjustment holds one job: a second begin before
+        // the end would lose the first.
+        if (begun > ended)
+            ++overlapping;
         ++begun;
         return m_asTransformation ? &m_transformation : nullptr;
     }
@@ -136,6 +140,7 @@ public:
     std::atomic<int> changes{0};
     int begun = 0;
     int ended = 0;
+    int overlapping = 0;
 
 private:
     bool m_asTransformation;
