@@ -142,6 +142,22 @@ void KTCompositionPass::Flush()
         ComposeStack(m_batch.data(), int(m_batch.size()), *m_batchTarget, false);
     m_batch.clear();
     m_batchTarget = nullptr;
+    FinishStackedAdjustments(true);
+}
+
+void KTCompositionPass::FinishStackedAdjustments(bool tell)
+{
+    std::vector<StackedAdjustment> stacked;
+    stacked.swap(m_stacked);
+    for (StackedAdjustment& s : stacked) {
+        s.adjustment->EndTransformation();
+        if (!tell)
+            continue;
+        if (s.beneath)
+            s.adjustment->AttachTarget(*s.beneath);
+        if (!m_interactive)
+            s.adjustment->AttachedImageChanged(m_region);
+    }
 }
 
 bool KTCompositionPass::Run(VLImageRGBA32& output)
@@ -192,6 +208,7 @@ bool KTCompositionPass::Run(VLImageRGBA32& output)
     } catch (...) {
         m_batch.clear();
         m_batchTarget = nullptr;
+        FinishStackedAdjustments(false);
         m_buffers.clear();
         throw;
     }
@@ -269,7 +286,10 @@ KTCompositionPass::ClipSource KTCompositionPass::PrepareClipSource(int base, con
         if (found == m_buffers.end() && b.IsIsolatingGroup()) {
             // A merge that leaves the group out, or lays no group down,
             // composes nothing into its buffer: the masks clip to what the
-            // group shows all the same.
+            // group shows all the same. The pass of the group alone begins
+            // its adjustments' jobs again, so those stacked here end first.
+            if (!b.listed || m_flattenGroups)
+                Flush();
             found = m_buffers
                         .emplace(base, !b.listed || m_flattenGroups
                                            ? ComposeGroupAlone(base)
@@ -324,10 +344,54 @@ VLImageRGBA32 KTCompositionPass::ComposeGroupAlone(int group) const
     return buffer;
 }
 
+bool KTCompositionPass::StackAdjustment(int index, VLImageRGBA32* target)
+{
+    const KTCompositionLayer& layer = m_layers[index];
+    KTCompositionAdjustment* adjustment = layer.adjustment.get();
+    if (!adjustment || !adjustment->TransformsPixelsAlone() || !IsVisible(index) ||
+        (layer.IsClippingMask() && !m_unclipped))
+        return false;
+    // One job at a time for each adjustment.
+    for (const StackedAdjustment& s : m_stacked)
+        if (s.adjustment == adjustment)
+            return false;
+    const QRect full = target->GetImageRect();
+    BaseTransformation* transformation = adjustment->BeginTransformation(*target, full, m_canvas);
+    if (!transformation) {
+        adjustment->EndTransformation();
+        return false;
+    }
+    if (m_batchTarget != target)
+        Flush();
+    StackedAdjustment stacked;
+    stacked.adjustment = adjustment;
+    if (m_attachTargets)
+        stacked.beneath = std::make_unique<VLImageRGBA32>(target->Width(), target->Height(), true);
+    VLComposeLayer step;
+    step.image = target;
+    step.mode = ComposeOperation(layer.blendMode);
+    step.opacity = ChainOpacity(index);
+    step.transformation = transformation;
+    step.capture = stacked.beneath.get();
+    step.keepTransparency = true;
+    if (layer.IsMaskOn()) {
+        step.mask = &layer.mask;
+        step.maskRect = QRect(m_region.topLeft(), target->Size()).translated(-layer.maskPosition);
+        step.maskType = layer.maskType;
+    }
+    Touch(target);
+    m_batchTarget = target;
+    m_batch.push_back(step);
+    m_stacked.push_back(std::move(stacked));
+    return true;
+}
+
 void KTCompositionPass::ComposeAdjustmentLayer(int index)
 {
     const KTCompositionLayer& layer = m_layers[index];
     VLImageRGBA32* target = TargetForLayer(index);
+    if (StackAdjustment(index, target))
+        return;
     // The adjustment reads the target: whatever is pending for it goes first.
     Flush();
     Touch(target);

@@ -30,6 +30,11 @@ BaseTransformation* KTSessionAdjustment::BeginTransformation(VLImageRGBA32& targ
     return m_job ? m_adjustment->GetCurrentTransformation(m_job) : nullptr;
 }
 
+bool KTSessionAdjustment::TransformsPixelsAlone() const
+{
+    return m_adjustment && m_adjustment->TransformsPixelsAlone();
+}
+
 void KTSessionAdjustment::EndTransformation()
 {
     if (m_adjustment && m_job)

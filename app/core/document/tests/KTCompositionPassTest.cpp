@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 using namespace KTCompositionTest;
 
@@ -327,6 +329,149 @@ TEST(KTCompositionPass, AdjustmentLayers)
         ComposeAll(Stack({clipped, Pixels(Solid(100, 100, 0xFF102030), QPoint(0, 0)), Pixels(background, QPoint())}));
     EXPECT_EQ(quint32(clippedOut.GetPixel(50, 50)), 0xFFEFDFCFu);
     EXPECT_EQ(clippedOut.GetPixel(200, 200), background.GetPixel(200, 200));
+}
+
+// An adjustment whose transformation ignores the pixels is applied tile by
+// tile among the layers beneath it: every picture, every attached image and
+// every notice is what the pass applying it to the whole target gives.
+TEST(KTCompositionPass, StackedAdjustmentsGiveTheWholeTargetPixels)
+{
+    const VLImageRGBA32 background = Background();
+    using Adjustments = std::vector<std::shared_ptr<InvertAdjustment>>;
+    // Each case builds its stack with adjustments made by `make`.
+    using Build = std::function<QVector<KTCompositionLayer>(const std::function<KTCompositionLayer()>& make)>;
+    auto adjustmentLayer = [](const std::function<KTCompositionLayer()>& make, int mode, double opacity) {
+        KTCompositionLayer layer = make();
+        layer.blendMode = mode;
+        layer.opacity = opacity;
+        return layer;
+    };
+    struct Case
+    {
+        const char* name;
+        Build build;
+        QRect region;
+        bool flattenGroups = false;
+    };
+    const std::vector<Case> cases = {
+        {"on top, screen at 60 %",
+         [&](const auto& make) {
+             return Stack({adjustmentLayer(make, 3, 0.6), Pixels(Pattern(260, 200, 21), QPoint(20, 30), 1, 0.9),
+                           Pixels(background, QPoint())});
+         },
+         CanvasRect},
+        {"masked, with layers above it in the same stack",
+         [&](const auto& make) {
+             KTCompositionLayer masked = adjustmentLayer(make, 9, 0.8);
+             masked.flags |= 0xA0;
+             masked.mask = RampMask(220, 200);
+             masked.maskPosition = QPoint(40, 20);
+             masked.maskType = false;
+             return Stack({Pixels(Pattern(120, 90, 22), QPoint(150, 150), 2, 0.7), masked,
+                           Pixels(Pattern(200, 240, 23), QPoint(60, 0), 11, 1.0), Pixels(background, QPoint())});
+         },
+         CanvasRect},
+        {"two in a row over a layer that leaves tiles absent",
+         [&](const auto& make) {
+             return Stack({adjustmentLayer(make, 0, 0.5), adjustmentLayer(make, 1, 1.0),
+                           Pixels(Pattern(100, 90, 24), QPoint(10, 10), 0, 1.0)});
+         },
+         CanvasRect},
+        {"inside a masked normal group, a member above it",
+         [&](const auto& make) {
+             auto group = Group(false, 12, 0.9);
+             group.flags |= 0xA0;
+             group.mask = RampMask(300, 260);
+             auto above = Pixels(Pattern(140, 150, 25), QPoint(90, 90), 3, 0.8);
+             above.parent = 1;
+             KTCompositionLayer inGroup = adjustmentLayer(make, 0, 0.7);
+             inGroup.parent = 1;
+             auto below = Pixels(Pattern(200, 160, 26), QPoint(50, 60), 0, 1.0);
+             below.parent = 1;
+             return Stack({group, above, inGroup, below, Pixels(background, QPoint())});
+         },
+         CanvasRect},
+        {"inside a pass-through group at 70 %",
+         [&](const auto& make) {
+             auto group = Group(true, 0, 0.7);
+             KTCompositionLayer inGroup = adjustmentLayer(make, 6, 1.0);
+             inGroup.parent = 1;
+             auto below = Pixels(Pattern(200, 160, 27), QPoint(50, 60), 1, 0.9);
+             below.parent = 1;
+             return Stack({group, inGroup, below, Pixels(background, QPoint())});
+         },
+         CanvasRect},
+        {"a rectangle across the tile seams",
+         [&](const auto& make) {
+             return Stack({adjustmentLayer(make, 8, 0.9), Pixels(Pattern(260, 200, 28), QPoint(20, 30), 9, 0.9),
+                           Pixels(background, QPoint())});
+         },
+         QRect(77, 101, 150, 140)},
+        {"clipped to the layer beneath (applied to the whole target)",
+         [&](const auto& make) {
+             KTCompositionLayer clipped = adjustmentLayer(make, 0, 1.0);
+             clipped.flags |= KTCompositionRules::FlagClippingMask;
+             clipped.clipBase = 2;
+             return Stack({clipped, Pixels(Pattern(100, 100, 29), QPoint(30, 40)), Pixels(background, QPoint())});
+         },
+         CanvasRect},
+        {"in a flattened group that a clipping mask rests on (the group composed again alone)",
+         [&](const auto& make) {
+             auto clipper = Pixels(Pattern(200, 200, 30), QPoint(40, 30), 1, 0.9);
+             clipper.flags |= KTCompositionRules::FlagClippingMask;
+             clipper.clipBase = 2;
+             auto group = Group(false, 0, 1.0);
+             KTCompositionLayer inGroup = adjustmentLayer(make, 0, 0.8);
+             inGroup.parent = 2;
+             auto member = Pixels(Pattern(160, 150, 31), QPoint(60, 50));
+             member.parent = 2;
+             return Stack({clipper, group, inGroup, member, Pixels(background, QPoint())});
+         },
+         CanvasRect, true},
+    };
+    for (const Case& c : cases) {
+        struct Result
+        {
+            VLImageRGBA32 out;
+            Adjustments adjustments;
+        };
+        auto run = [&](bool pixelsAlone) {
+            Result result;
+            const auto layers = c.build([&] {
+                KTCompositionLayer layer;
+                layer.kind = KTCompositionLayer::Adjustment;
+                result.adjustments.push_back(std::make_shared<InvertAdjustment>(true, pixelsAlone));
+                layer.adjustment = result.adjustments.back();
+                return layer;
+            });
+            KTCompositionPass pass(layers, c.region, Canvas);
+            pass.SetAttachAdjustmentTargets(true);
+            pass.SetFlattenGroups(c.flattenGroups);
+            result.out = VLImageRGBA32(c.region.width(), c.region.height(), true);
+            EXPECT_TRUE(pass.Run(result.out)) << c.name;
+            return result;
+        };
+        const Result whole = run(false);
+        const Result stacked = run(true);
+        EXPECT_TRUE(stacked.out == whole.out) << c.name;
+        ASSERT_EQ(stacked.adjustments.size(), whole.adjustments.size()) << c.name;
+        for (std::size_t i = 0; i < whole.adjustments.size(); ++i) {
+            const InvertAdjustment& w = *whole.adjustments[i];
+            const InvertAdjustment& s = *stacked.adjustments[i];
+            EXPECT_TRUE(s.attached == w.attached) << c.name << " adjustment " << i;
+            ASSERT_EQ(s.attached.TilesAcross(), w.attached.TilesAcross()) << c.name;
+            ASSERT_EQ(s.attached.TilesDown(), w.attached.TilesDown()) << c.name;
+            for (int ty = 0; ty < w.attached.TilesDown(); ++ty)
+                for (int tx = 0; tx < w.attached.TilesAcross(); ++tx)
+                    EXPECT_EQ(s.attached.HasTile(tx, ty), w.attached.HasTile(tx, ty))
+                        << c.name << " adjustment " << i << " tile " << tx << "," << ty;
+            EXPECT_EQ(s.changes.load(), w.changes.load()) << c.name;
+            EXPECT_EQ(s.lastChanged, w.lastChanged) << c.name;
+            EXPECT_GE(s.begun, 1) << c.name;
+            EXPECT_EQ(s.begun, s.ended) << c.name;
+            EXPECT_EQ(s.overlapping, 0) << c.name;
+        }
+    }
 }
 
 // A stack with every rule in it composes, rectangle by rectangle, to the

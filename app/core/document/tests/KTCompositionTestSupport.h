@@ -95,19 +95,28 @@ public:
 };
 
 // The test adjustment: inverts colours, either through Process or as a
-// transformation applied inside the composition; counts what it was told.
+// transformation applied inside the composition (with pixelsAlone, one the
+// pass may stack among the layers beneath); counts what it was told.
 class InvertAdjustment : public KTCompositionAdjustment
 {
 public:
-    explicit InvertAdjustment(bool asTransformation = false)
+    explicit InvertAdjustment(bool asTransformation = false, bool pixelsAlone = false)
         : m_asTransformation(asTransformation)
+        , m_pixelsAlone(pixelsAlone)
     {
     }
     void AttachTarget(const VLImageRGBA32& target) override { attached = target; }
     BaseTransformation* BeginTransformation(VLImageRGBA32&, const QRect&, const QSize&) override
     {
+        // The document's adjustment holds one job: a second begin before
+        // the end would lose the first.
+        if (begun > ended)
+            ++overlapping;
+        ++begun;
         return m_asTransformation ? &m_transformation : nullptr;
     }
+    void EndTransformation() override { ++ended; }
+    bool TransformsPixelsAlone() const override { return m_pixelsAlone; }
     void Process(VLImageRGBA32& image, const QRect& rect, const QSize& jobSize) override
     {
         lastJobSize = jobSize;
@@ -129,9 +138,13 @@ public:
     QSize lastJobSize;
     QRect lastChanged;
     std::atomic<int> changes{0};
+    int begun = 0;
+    int ended = 0;
+    int overlapping = 0;
 
 private:
     bool m_asTransformation;
+    bool m_pixelsAlone;
     InvertTransformation m_transformation;
 };
 

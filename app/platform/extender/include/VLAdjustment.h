@@ -87,6 +87,12 @@ public:
     virtual bool Process(const QString& session, RGBAImage* image, const QRect& rect, const QSize& size);
     // The per-pixel transformation of a running job; null by default.
     virtual BaseTransformation* GetCurrentTransformation(VLAdjustmentJob* job) const;
+    // Whether a job's transformation is made from the session's settings
+    // alone (never from the image the job is started on) and changes each
+    // pixel by itself: then the document may start the job before the
+    // pixels beneath are composed and apply it tile by tile as they are.
+    // False by default.
+    virtual bool TransformsPixelsAlone() const;
 
     // Triggers fired by the session; pointers only, never owned.
     virtual bool AddAboutChangeTrigger(const QString& session, VLTrigger* trigger);

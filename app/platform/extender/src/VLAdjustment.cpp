@@ -34,6 +34,7 @@ QRect VLAdjustment::GetProcessingRectangle(const QString&, const QRect& rect) co
 bool VLAdjustment::Process(const QString&, QImage*, const QRect&, const QSize&) { return false; }
 bool VLAdjustment::Process(const QString&, RGBAImage*, const QRect&, const QSize&) { return false; }
 BaseTransformation* VLAdjustment::GetCurrentTransformation(VLAdjustmentJob*) const { return nullptr; }
+bool VLAdjustment::TransformsPixelsAlone() const { return false; }
 
 bool VLAdjustment::AddAboutChangeTrigger(const QString&, VLTrigger*) { return false; }
 bool VLAdjustment::RemoveAboutChangeTrigger(const QString&, VLTrigger*) { return false; }

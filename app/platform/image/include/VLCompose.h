@@ -117,7 +117,8 @@ bool CopyFlatImageData(const VLImageRGBA32& source, VLImageRGBA32& target);
 // ComposeClippingMaskAndMaskOn (as its mask and clip say) with the
 // destination rectangle (destOffset, source rectangle's size). A layer that
 // reads the destination (as source, mask or clip) reads it as it was before
-// the stack: let it open a stack of its own.
+// the stack: let it open a stack of its own. An adjustment step is the one
+// exception (see transformation below).
 struct VLComposeLayer
 {
     const VLImageRGBA32* image = nullptr;
@@ -137,6 +138,19 @@ struct VLComposeLayer
     const VLImageRGBA32* clipMask = nullptr;
     QRect clipMaskRect;
     bool clipMaskType = false;
+    // An adjustment step: image is the destination itself (sourceRect null,
+    // destOffset (0, 0)), and each tile's pixels as the layers before the
+    // step left them are put through the transformation and composed back
+    // over themselves with the mode, opacity and mask, as
+    // ComposeWithTransformation(MaskOn) on the destination after the layers
+    // before it would, while the tile is still in cache. capture, when set
+    // (an image of the destination's size), receives each tile as it was
+    // before the step; tiles the destination does not hold stay absent there.
+    const BaseTransformation* transformation = nullptr;
+    VLImageRGBA32* capture = nullptr;
+    // Transparent destination pixels stay transparent for this layer (as the
+    // stack's own flag does for all).
+    bool keepTransparency = false;
 };
 bool ComposeStack(const VLComposeLayer* layers, int count, VLImageRGBA32& dest, bool keepTransparency = false);
 

@@ -38,6 +38,7 @@ struct Job
     const BaseTransformation* transformation = nullptr;
     bool copyOnly = false;     // ComposeSource: pixels replaced unchanged
     bool sourceIsDest = false; // read the source row before writing
+    Image* capture = nullptr;  // receives the source rows as read (source is dest)
 };
 
 QRect WholeIfNull(const QRect& rect, const Image& image)
@@ -125,6 +126,11 @@ void RunCell(const Job& job, const QRect& cell)
     const bool zeroCoverageIsNoOp =
         job.mode != VLCompositionMode_KeepInsideSelection && job.mode != VLCompositionMode_SelectionWeigh;
     const Image& source = *job.source;
+    // A tile the destination does not hold stays absent in the capture.
+    Image* const capture =
+        job.capture && (!job.dest->IsTiled() || job.dest->HasTile(cell.left() / Cell, cell.top() / Cell))
+            ? job.capture
+            : nullptr;
 
     for (int y = cell.top(); y <= cell.bottom(); ++y) {
         const int sx = cell.left() + job.sourceShift.x();
@@ -150,6 +156,10 @@ void RunCell(const Job& job, const QRect& cell)
         if (!src) {
             GatherRow(source, sx, sy, n, sourceBuffer);
             src = sourceBuffer;
+            if (capture) {
+                int captureRun = 0;
+                std::memcpy(capture->RowForWrite(cell.left(), y, &captureRun), sourceBuffer, std::size_t(n) * 4);
+            }
         }
 
         if (hasLevels) {
@@ -418,6 +428,34 @@ bool ComposeStack(const VLComposeLayer* layers, int count, VLImageRGBA32& dest, 
         const VLComposeLayer& layer = layers[i];
         if (!layer.image || layer.image->IsEmpty())
             continue;
+        if (layer.transformation) {
+            // The step reads each tile as the jobs before it in the same
+            // cell left it: the destination itself, row by row.
+            if (layer.image != &dest || !layer.destOffset.isNull() ||
+                (!layer.sourceRect.isNull() && layer.sourceRect != dest.GetImageRect()))
+                continue;
+            if (layer.capture && layer.capture->Size() != dest.Size())
+                continue;
+            Job job;
+            job.source = &dest;
+            job.dest = &dest;
+            job.region = dest.GetImageRect();
+            job.mode = layer.mode;
+            job.opacity = float(std::min(1.0, std::max(0.0, layer.opacity)));
+            job.keep = keepTransparency || layer.keepTransparency;
+            job.transformation = layer.transformation;
+            job.sourceIsDest = true;
+            job.capture = layer.capture;
+            if (layer.mask) {
+                LevelSource& level = job.levels[job.levelCount++];
+                level.image = input(layer.mask);
+                level.shift = layer.maskRect.topLeft();
+                level.outside = layer.maskType ? 1.0f : 0.0f;
+            }
+            jobs.push_back(job);
+            all = all.united(job.region);
+            continue;
+        }
         const QRect sourceRect = WholeIfNull(layer.sourceRect, *layer.image);
         const QRect destRect(layer.destOffset, sourceRect.size());
         QPoint sp, dp;
@@ -431,7 +469,7 @@ bool ComposeStack(const VLComposeLayer* layers, int count, VLImageRGBA32& dest, 
         job.sourceShift = sourceRect.topLeft() - destRect.topLeft();
         job.mode = layer.mode;
         job.opacity = float(std::min(1.0, std::max(0.0, layer.opacity)));
-        job.keep = keepTransparency;
+        job.keep = keepTransparency || layer.keepTransparency;
         // The levels in the order the single calls multiply them: clip,
         // clip mask, mask.
         auto addLevel = [&](const Image* image, const QRect& rect, float outside) {

@@ -654,6 +654,75 @@ TEST(VLCompose, StackWithMasksAndClipsGivesTheSameResultAsLayerByLayer)
     EXPECT_EQ(dest, expected);
 }
 
+// An adjustment step among a stack's layers gives, tile by tile, what the
+// layers before it, the transformation over the whole destination and the
+// layers after it give one call after another; its capture holds the
+// destination as the step found it, tiles never written left absent.
+TEST(VLCompose, StackAdjustmentStepEqualsTheCallsInTurn)
+{
+    const Image below = NoiseImage(200, 150, 31);
+    const Image above = NoiseImage(120, 260, 32);
+    const Image mask = NoiseImage(300, 300, 33);
+    const Invert invert;
+    struct Case
+    {
+        const char* name;
+        int mode;
+        double opacity;
+        const Image* mask;
+        bool maskType;
+        bool stackKeep;
+    };
+    const Case cases[] = {
+        {"normal", 0, 1.0, nullptr, true, false},
+        {"screen at 60 %", VLCompositionMode_Screen, 0.6, nullptr, true, false},
+        {"overlay, masked, hidden beyond", 9, 0.8, &mask, false, false},
+        {"multiply, masked, revealed beyond, the stack keeping", VLCompositionMode_Multiply, 1.0, &mask, true, true},
+    };
+    for (const Case& c : cases) {
+        // 400 x 300 over four tiles across: the layers leave the right-hand
+        // tiles absent.
+        const Image start(400, 300, true);
+        Image expected = start;
+        Compose(below, QRect(), 12, expected, QRect(20, 10, 200, 150), 0.9, c.stackKeep);
+        const Image beneath = expected.Clone();
+        const QRect maskRect(-30, 17, 1, 1);
+        if (c.mask)
+            ComposeWithTransformationMaskOn(expected, QRect(), c.mode, expected, QRect(), c.opacity, *c.mask,
+                                            maskRect, c.maskType, &invert, true);
+        else
+            ComposeWithTransformation(expected, QRect(), c.mode, expected, QRect(), &invert, c.opacity, true);
+        Compose(above, QRect(), 3, expected, QRect(90, 20, 120, 260), 0.7, c.stackKeep);
+
+        Image dest = start;
+        Image capture(400, 300, true);
+        VLComposeLayer layers[3];
+        layers[0].image = &below;
+        layers[0].destOffset = QPoint(20, 10);
+        layers[0].mode = 12;
+        layers[0].opacity = 0.9;
+        layers[1].image = &dest;
+        layers[1].mode = c.mode;
+        layers[1].opacity = c.opacity;
+        layers[1].mask = c.mask;
+        layers[1].maskRect = maskRect;
+        layers[1].maskType = c.maskType;
+        layers[1].transformation = &invert;
+        layers[1].capture = &capture;
+        layers[1].keepTransparency = true;
+        layers[2].image = &above;
+        layers[2].destOffset = QPoint(90, 20);
+        layers[2].mode = 3;
+        layers[2].opacity = 0.7;
+        ASSERT_TRUE(ComposeStack(layers, 3, dest, c.stackKeep)) << c.name;
+        EXPECT_EQ(dest, expected) << c.name;
+        EXPECT_EQ(capture, beneath) << c.name;
+        for (int ty = 0; ty < capture.TilesDown(); ++ty)
+            for (int tx = 0; tx < capture.TilesAcross(); ++tx)
+                EXPECT_EQ(capture.HasTile(tx, ty), beneath.HasTile(tx, ty)) << c.name << " tile " << tx << "," << ty;
+    }
+}
+
 // ---- the builds of the loops ----------------------------------------------
 
 // A run forced to a vector build (VL_SIMD_TARGET) on a processor that lacks

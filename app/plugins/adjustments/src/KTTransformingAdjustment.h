@@ -16,6 +16,9 @@ public:
     // The transformation for the roles of a session.
     virtual Transformation MakeTransformation(const QMap<int, QVariant>& roles) const = 0;
 
+    // The jobs below never read their image to make the transformation.
+    bool TransformsPixelsAlone() const override { return true; }
+
     VLAdjustmentJob* CreateJob(const QString& session, QImage* image, const QRect& rect, const QSize&) override
     {
         return KTMakeAdjustmentJob(image, rect, MakeTransformation(GetSessionRoles(session)));

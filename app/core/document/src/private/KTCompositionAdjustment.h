@@ -33,6 +33,11 @@ public:
         return nullptr;
     }
     virtual void EndTransformation() {}
+    // Whether BeginTransformation's transformation ignores the target's
+    // pixels (made from the settings alone): then the pass may begin it
+    // before the layers beneath are composed and apply it tile by tile
+    // among them.
+    virtual bool TransformsPixelsAlone() const { return false; }
 
     // Adjusts the image in place inside rect; jobSize is the canvas size.
     virtual void Process(VLImageRGBA32& image, const QRect& rect, const QSize& jobSize) = 0;

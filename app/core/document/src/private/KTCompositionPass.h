@@ -29,6 +29,7 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 class KTCompositionPass
@@ -91,6 +92,14 @@ private:
 
     void ComposePixelLayer(int index);
     void ComposeAdjustmentLayer(int index);
+    // An adjustment whose transformation ignores the pixels goes into the
+    // target's stack as a step, applied to each tile after the layers
+    // beneath it while the tile is in cache; false when it cannot (clipped,
+    // hidden, no transformation).
+    bool StackAdjustment(int index, VLImageRGBA32* target);
+    // What a stacked adjustment is told once its stack has run (or, with
+    // tell false, only its transformation ended).
+    void FinishStackedAdjustments(bool tell);
     void ComposeGroupEntry(int index);
     void ApplyAdjustment(const KTCompositionLayer& layer, double opacity, VLImageRGBA32& target,
                          const ClipSource* clip);
@@ -140,4 +149,13 @@ private:
 
     VLImageRGBA32* m_batchTarget = nullptr;
     std::vector<VLComposeLayer> m_batch;
+
+    // Adjustments stacked into the pending batch, with the image that
+    // receives what lies beneath them (when targets are attached).
+    struct StackedAdjustment
+    {
+        KTCompositionAdjustment* adjustment = nullptr;
+        std::unique_ptr<VLImageRGBA32> beneath;
+    };
+    std::vector<StackedAdjustment> m_stacked;
 };

@@ -22,6 +22,7 @@ public:
 
     void AttachTarget(const VLImageRGBA32& target) override;
     BaseTransformation* BeginTransformation(VLImageRGBA32& target, const QRect& rect, const QSize& jobSize) override;
+    bool TransformsPixelsAlone() const override;
     void EndTransformation() override;
     void Process(VLImageRGBA32& image, const QRect& rect, const QSize& jobSize) override;
     void AttachedImageChanged(const QRect& rect) override;
