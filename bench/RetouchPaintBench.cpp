@@ -23,6 +23,7 @@
 #include "VLCompose.h"
 #include "VLImage.h"
 #include "VLUID.h"
+#include "VLBenchTemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -342,6 +343,7 @@ BENCHMARK(BM_PeerInpaintTelea)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    const VLBenchTemporaryFolder temporary;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

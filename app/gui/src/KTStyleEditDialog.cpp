@@ -74,6 +74,7 @@ KTStyleEditDialog::KTStyleEditDialog(KTStyle* style, QWidget* parent)
     content->setObjectName(QString::fromLatin1(kStyleEditContext));
     content->resize(417, 712);
     content->setWindowTitle(EditText("Edit preset"));
+    setWindowTitle(content->windowTitle());
     auto* grid = new QGridLayout(content);
 
     m_pName = new QLineEdit(content);

@@ -689,6 +689,30 @@ TEST_F(ImageStyleTest, ButtonsFollowTheSelectionTheDocumentAndItsLock)
     EXPECT_EQ(ProxyOf(window)->GetStyleUID(), a->GetUID()) << "the document is left alone";
 }
 
+// Another window in front (the batch view) leaves the panel without a
+// document: the effect list no longer shows the photo behind it, which
+// comes back when its window is in front again.
+TEST_F(ImageStyleTest, AWindowWithoutADocumentInFrontShowsNoDocumentsEffects)
+{
+    KTStyle* a = Preset(QStringLiteral("A"), {kFirstEffect});
+    MakePanel();
+    VLDocumentWidget* window = Open(a);
+    Activate(window);
+    ASSERT_EQ(Effects()->model(), ProxyOf(window));
+    ASSERT_EQ(Effects()->model()->rowCount(), 1);
+
+    QWidget batchView;
+    emit area->DocumentActivated(&batchView);
+    QAbstractItemModel* shown = Effects()->model();
+    EXPECT_NE(shown, ProxyOf(window));
+    EXPECT_EQ(shown ? shown->rowCount() : 0, 0) << "no effects of the photo behind";
+    EXPECT_FALSE(Enabled("m_pAddEffect"));
+
+    Activate(window);
+    EXPECT_EQ(Effects()->model(), ProxyOf(window));
+    EXPECT_EQ(Effects()->model()->rowCount(), 1);
+}
+
 TEST_F(ImageStyleTest, SavingWritesThePresetAndSaveAsMakesTheDocumentsOwn)
 {
     KTStyle* a = Preset(QStringLiteral("A"), {kFirstEffect});

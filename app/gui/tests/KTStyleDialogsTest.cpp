@@ -7,6 +7,7 @@
 #include "KTNewStyleDialog.h"
 #include "KTStyleEditDialog.h"
 #include "KTStyleProxyDelegate.h"
+#include "KTTitleBar.h"
 #include "StyleTestSupport.h"
 
 #include <KTKernelTesting.h>
@@ -23,6 +24,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+
+#include <utility>
 #include <QStyle>
 #include <QThreadPool>
 #include <QToolButton>
@@ -153,6 +156,23 @@ TEST_F(StyleDialogsTest, AddEffectListsLayerEffectsByName)
     EXPECT_EQ(list->count(), 3);
     dialog.RemoveEffect(kEditAlpha);
     EXPECT_EQ(list->count(), 2);
+}
+
+// The kernel's title bar shows the dialog's own title, not its form's.
+TEST_F(StyleDialogsTest, ThePresetAndEffectDialogsNameThemselvesInTheirTitleBars)
+{
+    KTNewStyleDialog preset;
+    KTAddEffectDialog effect;
+    KTStyleEditDialog edit(nullptr);
+    const std::pair<KTDialog*, QString> cases[] = {{&preset, QStringLiteral("New preset")},
+                                                   {&effect, QStringLiteral("Add effect")},
+                                                   {&edit, QStringLiteral("Edit preset")}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.first->windowTitle(), c.second);
+        auto* bar = c.first->findChild<KTTitleBar*>();
+        ASSERT_NE(bar, nullptr) << c.second.toStdString();
+        EXPECT_EQ(bar->Text(), c.second);
+    }
 }
 
 TEST_F(StyleDialogsTest, InputTextHandsBackTheTextAlsoAfterCancel)

@@ -60,6 +60,7 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -542,8 +543,19 @@ void MainWindow::CreateDocks()
 
     d->toolPropertiesDock = new KTDockWidget(tr("Tool properties"), this);
     d->toolPropertiesDock->setObjectName(QStringLiteral("ToolPropertiesDock"));
-    if (QWidget* properties = VLToolWidgetManager::GeneralContent())
-        d->toolPropertiesDock->SetWidget(properties);
+    if (QWidget* properties = VLToolWidgetManager::GeneralContent()) {
+        // The content is as tall as the panel it shows, and of no height
+        // for a tool without one: in a holder that fills the rest, the dock
+        // keeps its room whichever tool is in effect.
+        auto* holder = new QWidget;
+        holder->setObjectName(QStringLiteral("ToolPropertiesHolder"));
+        auto* column = new QVBoxLayout(holder);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(properties, 1);
+        column->addStretch(0);
+        d->toolPropertiesDock->SetWidget(holder);
+    }
     addDockWidget(Qt::RightDockWidgetArea, d->toolPropertiesDock);
 
     auto* colors = new VLColorWidget;

@@ -75,6 +75,7 @@
 #include "VLRecentsIconManager.h"
 #include "WelcomeScreenWidget.h"
 #include "VLStatisticsService.h"
+#include "VLToolWidgetManager.h"
 #include <QStackedWidget>
 
 #include <VLTestDocuments.h>
@@ -1375,6 +1376,51 @@ TEST_F(MainWindowTest, TheDefaultArrangementGivesEachPanelRoom)
     const int rows = history->widget()->height() / 24;
     EXPECT_GE(rows, 6) << history->widget()->height();
     EXPECT_TRUE(opacity->isVisible());
+}
+
+// A tool with no properties panel leaves the Tool properties dock as tall
+// as it was, not shrunk to its title; the next panel fills it again.
+TEST_F(MainWindowTest, TheToolPropertiesDockKeepsItsRoomForAToolWithoutAPanel)
+{
+    // A window whose dock holds the tool widget manager's content, as the
+    // program's start makes it.
+    Close();
+    VLToolWidgetManager::InitInstance();
+    struct Release
+    {
+        ~Release() { VLToolWidgetManager::ReleaseInstance(); }
+    } release;
+    Open();
+    top->resize(1920, 1040);
+    main->ApplyDefaultLayout();
+    top->RestoreLayout();
+    top->show();
+    auto* dock = main->findChild<KTDockWidget*>("ToolPropertiesDock");
+    ASSERT_NE(dock, nullptr);
+    auto* panel = new QWidget;
+    panel->setMinimumSize(120, 160);
+    ASSERT_TRUE(VLToolWidgetManager::Add(panel, QStringLiteral("{panel}")));
+    // The window lays its docks out again, as a tool switch makes it do.
+    const auto switchTo = [this](QWidget* shown) {
+        VLToolWidgetManager::Activate(shown);
+        QCoreApplication::processEvents();
+        main->layout()->activate();
+        QCoreApplication::processEvents();
+    };
+    switchTo(panel);
+    const int withPanel = dock->height();
+    ASSERT_GE(withPanel, 160);
+    EXPECT_GE(panel->height(), withPanel - 60) << "the panel fills the dock";
+
+    switchTo(nullptr);
+    EXPECT_EQ(dock->height(), withPanel) << "a tool without a panel";
+
+    switchTo(panel);
+    EXPECT_EQ(dock->height(), withPanel);
+    EXPECT_GE(panel->height(), withPanel - 60);
+    VLToolWidgetManager::Remove(panel);
+    delete panel;
+    Close();
 }
 
 // At a first start on a 1920 x 1080 screen, in each theme, the column's
