@@ -9,8 +9,13 @@
 // logged, the user told once, and the next source is used. A copy some of
 // whose brushes do not decode gives the others and is first copied to
 // "<file>.bad", since the next save writes only what decoded; the user is
-// told how many were left out, and why the first three were, by name. Something that is not a regular file there
-// (a FIFO, a folder) is never opened: the next source is used.
+// told how many were left out, and why the first three were, by name. A
+// user copy that could be neither renamed nor copied aside is left as it is
+// and not written until the user changes the brushes (UserChanged), and the
+// message says so. Something that is not a regular file at the user path (a
+// FIFO, a folder, a link that leads nowhere or in a loop) is never opened
+// and never written over: the next source is used for the session and the
+// user told once.
 // Save writes the user copy through the brush factory (a cut-short write
 // leaves the old file whole); a folder that cannot be written keeps the
 // brushes for the session, logs once, and leaves the old file as it was.
@@ -43,6 +48,9 @@ public:
     bool Save(IBrushFactory* factory, const QList<IBrush*>& brushes);
     // Developer mode: the factory copy.
     bool SaveFactoryCopy(IBrushFactory* factory, const QList<IBrush*>& brushes);
+    // The user added or removed brushes: a damaged file held since Load may
+    // be written again.
+    void UserChanged();
     // Whether the last Save could not write.
     bool IsWriteFailing() const { return m_writeFailing; }
 
@@ -63,8 +71,13 @@ public:
     static void MarkImported(const QList<IBrush*>& brushes);
 
 private:
-    bool LoadCopy(IBrushFactory* factory, const QString& path, QList<IBrush*>& out);
+    // user: the user copy, which a failed keep-aside holds.
+    bool LoadCopy(IBrushFactory* factory, const QString& path, QList<IBrush*>& out, bool user);
 
     QString m_file;
     bool m_writeFailing = false;
+    // The user copy was damaged and could not be kept aside.
+    bool m_held = false;
+    // The user path names something that is not a regular file.
+    bool m_notRegular = false;
 };

@@ -272,6 +272,108 @@ TEST_F(BrushPresetStoreTest, AFifoAtThePresetPathGivesTheDefaultSet)
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".bad")));
 }
 
+// A user file that cannot be kept aside (a folder stands at "<file>.bad") is
+// not written with less behind the user's back: the message says it was not
+// kept, and only a change the user makes writes the file again.
+TEST_F(BrushPresetStoreTest, AFileThatCannotBeKeptAsideIsNotWrittenWithLess)
+{
+    tool->OnNewBrush(tool->GetCurrentPreset());
+    const QByteArray written = Contents(tool->GetPresetStore()->UserPath());
+    const int count = tool->GetPresets().size();
+    struct Case
+    {
+        const char* what;
+        std::function<void(QCborMap&, int)> spoil;
+        int left; // brushes the load gives; 0 for the default set
+    };
+    const Case cases[] = {
+        {"one entry broken", [](QCborMap& entry, int i) { if (i == 1) entry[QStringLiteral("size")] = qQNaN(); }, count - 1},
+        {"every entry broken", [](QCborMap& entry, int) { entry[QStringLiteral("size")] = qQNaN(); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A folder of its own: the user hears once of each path.
+        QTemporaryDir user;
+        VLApplication::SetUserDataFolder(user.path());
+        const QString path = tool->GetPresetStore()->UserPath();
+        const QString bad = path + QStringLiteral(".bad");
+        const QByteArray damaged = Spoiled(written, c.spoil);
+        ASSERT_TRUE(QDir().mkpath(bad + QStringLiteral("/inside")));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(damaged), damaged.size());
+        }
+        KTKernelTesting::Reset();
+        tool->LoadPresets();
+        if (c.left > 0) {
+            EXPECT_EQ(tool->GetPresets().size(), c.left);
+        }
+        ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+        const QString told = KTKernelTesting::MessageBoxCalls().first().text;
+        EXPECT_FALSE(told.contains(QStringLiteral("is kept as"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("left as it is"))) << told.toStdString();
+        // As at exit: the file stays as it was.
+        tool->SavePresets();
+        EXPECT_EQ(Contents(path), damaged);
+        EXPECT_TRUE(QFileInfo(bad).isDir());
+        // The user's own change writes what the tool holds.
+        tool->OnNewBrush(tool->GetPresets().first());
+        EXPECT_NE(Contents(path), damaged);
+        EXPECT_EQ(Reload().size(), tool->GetPresets().size());
+        for (IBrush* brush : reloaded)
+            Factory()->ReleaseBrush(brush);
+        reloaded.clear();
+    }
+}
+
+// Something that is not a regular file at the presets path is the user's:
+// they hear of it once, and nothing is ever written in its place.
+TEST_F(BrushPresetStoreTest, NoRegularFileAtThePresetPathIsToldAndLeftAlone)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<bool(const QByteArray&)> make;
+        std::function<bool(const QByteArray&)> stands; // still there as made
+    };
+    const auto kind = [](const QByteArray& name, mode_t type) {
+        struct stat status;
+        return ::lstat(name.constData(), &status) == 0 && (status.st_mode & S_IFMT) == type;
+    };
+    const Case cases[] = {
+        {"a folder", [](const QByteArray& name) { return ::mkdir(name.constData(), 0700) == 0; },
+         [&](const QByteArray& name) { return kind(name, S_IFDIR); }},
+        {"a FIFO", [](const QByteArray& name) { return ::mkfifo(name.constData(), 0600) == 0; },
+         [&](const QByteArray& name) { return kind(name, S_IFIFO); }},
+        {"a link in a loop", [](const QByteArray& name) { return ::symlink(name.constData(), name.constData()) == 0; },
+         [&](const QByteArray& name) { return kind(name, S_IFLNK); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir user;
+        VLApplication::SetUserDataFolder(user.path());
+        const QString path = tool->GetPresetStore()->UserPath();
+        const QByteArray name = QFile::encodeName(path);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        ASSERT_TRUE(c.make(name));
+        KTKernelTesting::Reset();
+        tool->LoadPresets();
+        EXPECT_FALSE(tool->GetPresets().isEmpty());
+        ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+        EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().first().text.contains(QStringLiteral("not a regular file")))
+            << KTKernelTesting::MessageBoxCalls().first().text.toStdString();
+        // At exit, and after the user's own change.
+        tool->SavePresets();
+        EXPECT_TRUE(c.stands(name));
+        const int count = tool->GetPresets().size();
+        tool->OnNewBrush(tool->GetPresets().first());
+        EXPECT_EQ(tool->GetPresets().size(), count + 1);
+        EXPECT_TRUE(c.stands(name));
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".bad")));
+    }
+}
+
 TEST_F(BrushPresetStoreTest, UnwritableFolderKeepsTheBrushesForTheSession)
 {
     // A file where the brushes folder should be: nothing can be written.

@@ -59,15 +59,23 @@ QString KTBrushPresetStore::FactoryPath() const
     return VLApplication::GetResourcePath() + QStringLiteral("/brushes/") + m_file;
 }
 
-bool KTBrushPresetStore::LoadCopy(IBrushFactory* factory, const QString& path, QList<IBrush*>& out)
+bool KTBrushPresetStore::LoadCopy(IBrushFactory* factory, const QString& path, QList<IBrush*>& out, bool user)
 {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return false;
-    // A FIFO, a device or a folder there holds no presets: nothing to keep,
-    // and opening it could wait for ever.
+    // A FIFO, a device, a folder or a link that leads nowhere holds no
+    // presets: nothing to keep, opening it could wait for ever, and what the
+    // user placed there is theirs, so nothing is written over it either.
     if (!VLSettingsFileAccess::IsRegularFile(path)) {
         VL_LOG(QStringLiteral("The brush presets file %1 was not read: it is not a regular file.").arg(path));
+        if (user) {
+            m_notRegular = true;
+            KTMessageBox::WarnOnce(path, Tr("Brush Presets"),
+                                   Tr("The brush presets could not be read: \"%1\" is not a regular file. The "
+                                      "default brushes are used for this session and nothing is written there.")
+                                       .arg(path));
+        }
         return false;
     }
     QString why;
@@ -80,28 +88,45 @@ bool KTBrushPresetStore::LoadCopy(IBrushFactory* factory, const QString& path, Q
         if (skipped == 0)
             return true;
         // The next save writes the brushes that decoded: the file as it was
-        // is kept aside first.
+        // is kept aside first, and where it cannot be, it is not written
+        // again until the user changes the brushes.
         const bool kept = VLSettingsFileAccess::KeepAside(path);
+        m_held = m_held || (user && !kept);
         VL_LOG(QStringLiteral("%1 of the brush presets in %2 were skipped%3.")
                    .arg(skipped)
-                   .arg(path, kept ? QStringLiteral("; the file is kept as %1").arg(bad) : QString()));
+                   .arg(path, kept ? QStringLiteral("; the file is kept as %1").arg(bad)
+                                   : QStringLiteral("; the file could not be kept as %1 and is left as it is").arg(bad)));
+        const QString left = why.isEmpty()
+                                 ? Tr("%1 brush presets could not be read and were left out.").arg(skipped)
+                                 : Tr("%1 brush presets could not be read and were left out (%2).").arg(QString::number(skipped), why);
         KTMessageBox::WarnOnce(path, Tr("Brush Presets"),
-                               (why.isEmpty() ? Tr("%1 brush presets could not be read and were left out. The file as "
-                                                   "it was is kept as \"%2\".")
-                                              : Tr("%1 brush presets could not be read and were left out (%3). The "
-                                                   "file as it was is kept as \"%2\"."))
-                                   .arg(QString::number(skipped), bad, why));
+                               left + QLatin1Char(' ') +
+                                   (kept ? Tr("The file as it was is kept as \"%1\".").arg(bad)
+                                         : Tr("The file could not be copied to \"%1\", so it is left as it is and "
+                                              "not written again until you change the brushes.")
+                                               .arg(bad)));
         return true;
     }
     if (decoded)
         why = QStringLiteral("none of its %1 brushes could be read").arg(skipped);
-    // Kept aside, so the next save does not overwrite what might be mended.
+    // Kept aside, so the next save does not overwrite what might be mended;
+    // a file that cannot be moved is left where it is, and not written over.
     QFile::remove(bad);
-    if (!QFile::rename(path, bad))
-        VL_LOG(QStringLiteral("The damaged presets file %1 could not be renamed.").arg(path));
-    VL_LOG(QStringLiteral("The brush presets file %1 was not read (%2); kept as %3.").arg(path, why, bad));
-    KTMessageBox::WarnOnce(path, Tr("Brush Presets"),
-                           Tr("The brush presets could not be read (%1). The file is kept as \"%2\".").arg(why, bad));
+    const bool kept = QFile::rename(path, bad);
+    m_held = m_held || (user && !kept);
+    if (kept) {
+        VL_LOG(QStringLiteral("The brush presets file %1 was not read (%2); kept as %3.").arg(path, why, bad));
+        KTMessageBox::WarnOnce(path, Tr("Brush Presets"),
+                               Tr("The brush presets could not be read (%1). The file is kept as \"%2\".").arg(why, bad));
+    } else {
+        VL_LOG(QStringLiteral("The brush presets file %1 was not read (%2) and could not be renamed to %3; it is left "
+                              "as it is.")
+                   .arg(path, why, bad));
+        KTMessageBox::WarnOnce(path, Tr("Brush Presets"),
+                               Tr("The brush presets could not be read (%1). The file could not be renamed to \"%2\", "
+                                  "so it is left as it is and not written again until you change the brushes.")
+                                   .arg(why, bad));
+    }
     return false;
 }
 
@@ -110,9 +135,11 @@ QList<IBrush*> KTBrushPresetStore::Load(IBrushFactory* factory)
     QList<IBrush*> brushes;
     if (!WithPatterns(factory) || m_file.isEmpty())
         return brushes;
-    if (LoadCopy(factory, UserPath(), brushes))
+    m_held = false;
+    m_notRegular = false;
+    if (LoadCopy(factory, UserPath(), brushes, true))
         return brushes;
-    if (LoadCopy(factory, FactoryPath(), brushes))
+    if (LoadCopy(factory, FactoryPath(), brushes, false))
         return brushes;
     return factory->CreateDefaultSet(m_file);
 }
@@ -121,6 +148,13 @@ bool KTBrushPresetStore::Save(IBrushFactory* factory, const QList<IBrush*>& brus
 {
     if (!WithPatterns(factory) || m_file.isEmpty())
         return false;
+    if (m_notRegular || m_held) {
+        if (!m_writeFailing)
+            VL_LOG(QStringLiteral("The brush presets are kept for this session only: %1 is left as it was.")
+                       .arg(UserPath()));
+        m_writeFailing = true;
+        return false;
+    }
     QString why;
     if (factory->SavePresets(UserPath(), brushes, &why)) {
         m_writeFailing = false;
@@ -130,6 +164,11 @@ bool KTBrushPresetStore::Save(IBrushFactory* factory, const QList<IBrush*>& brus
         VL_LOG(QStringLiteral("The brush presets are kept for this session only: %1").arg(why));
     m_writeFailing = true;
     return false;
+}
+
+void KTBrushPresetStore::UserChanged()
+{
+    m_held = false;
 }
 
 bool KTBrushPresetStore::SaveFactoryCopy(IBrushFactory* factory, const QList<IBrush*>& brushes)

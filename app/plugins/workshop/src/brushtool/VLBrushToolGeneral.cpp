@@ -523,6 +523,7 @@ void VLBrushToolGeneral::AddPresets(const QList<IBrush*>& brushes)
     d->presets.append(brushes);
     d->presetsLoaded = d->presetsLoaded || !d->presetFile.isEmpty();
     ShowPreset(brushes.last());
+    d->store->UserChanged();
     SavePresets();
 }
 
@@ -562,6 +563,7 @@ void VLBrushToolGeneral::OnDeletePreset()
         ActivateBar();
     if (IBrushFactory* factory = VLApplication::GetBrushFactory())
         factory->ReleaseBrush(brush);
+    d->store->UserChanged();
     SavePresets();
 }
 
