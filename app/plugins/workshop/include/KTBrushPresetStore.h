@@ -67,6 +67,12 @@ public:
     };
     static void ImportFiles(IBrushFactory* factory, const QStringList& files, QList<IBrush*>& out,
                             QStringList* failed, QList<ImportNote>* notes = nullptr);
+    // Keeps the presets within the tip budget one presets file may hold
+    // (VLBrushPresetFile::kMaximumTipPixels), so what Save writes reads
+    // back whole: the brushes of added whose tips would pass it, held
+    // counted first and added taken in order, are released and taken out
+    // of added; their names come back.
+    static QStringList KeepWithinTipBudget(IBrushFactory* factory, const QList<IBrush*>& held, QList<IBrush*>& added);
     // Marks brushes as the user's: folder "Custom Brushes", default index -1.
     static void MarkImported(const QList<IBrush*>& brushes);
 

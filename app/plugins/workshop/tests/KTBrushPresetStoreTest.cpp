@@ -11,6 +11,8 @@
 #include "KTKernelTesting.h"
 #include "KTMessageBox.h"
 #include "VLApplication.h"
+#include "VLBrushImpl.h"
+#include "VLBrushPresetFile.h"
 #include "VLBrushToolTestSupport.h"
 #include "VLDefaultBrushSets.h"
 #include "VLDeveloperMode.h"
@@ -490,6 +492,47 @@ TEST_F(BrushPresetStoreTest, ImportsSayWhichBrushWasLeftOutAndWhy)
                   .size(),
               1)
         << texts.join('\n').toStdString();
+}
+
+// What one file may hold is what the tool takes in: imports past the tip
+// budget of a presets file are refused by name, so the file the tool writes
+// reads back whole at the next start.
+TEST_F(BrushPresetStoreTest, ImportsStayWithinWhatTheFileReadsBack)
+{
+    QTemporaryDir files;
+    const QString big = files.filePath(QStringLiteral("big.png"));
+    QImage full(2500, 2500, QImage::Format_RGB32);
+    full.fill(Qt::black);
+    ASSERT_TRUE(full.save(big));
+    const int perFile = 2500 * 2500;
+    ASSERT_EQ(VLBrushPresetFile::kMaximumTipPixels % perFile, 0);
+    const QList<IBrush*> before = tool->GetPresets();
+    qint64 held = 0;
+    for (const IBrush* brush : before)
+        held += VLBrushPresetFile::TipPixels(*dynamic_cast<const VLBrushImpl*>(brush));
+    const int room = int((VLBrushPresetFile::kMaximumTipPixels - held) / perFile);
+    // Two imports of more than half of it each, as of one brush exchange
+    // file imported twice.
+    const QStringList half = QVector<QString>(room / 2 + 2, big).toList();
+    tool->OnImportFromFiles(half);
+    EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
+    tool->OnImportFromFiles(half);
+    EXPECT_EQ(tool->GetPresets().size(), before.size() + room);
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    const QString told = KTKernelTesting::MessageBoxCalls().first().text;
+    EXPECT_TRUE(told.startsWith(QStringLiteral("These brushes were not added: \"big\", \"big\", \"big\", \"big\".")))
+        << told.toStdString();
+
+    VLTest::LogCapture log;
+    QStringList names;
+    for (const IBrush* brush : tool->GetPresets())
+        names << brush->GetName();
+    QStringList again;
+    for (const IBrush* brush : Reload())
+        again << brush->GetName();
+    EXPECT_EQ(again, names);
+    EXPECT_FALSE(log.Has(QStringLiteral("skipped")));
+    EXPECT_FALSE(QFileInfo::exists(tool->GetPresetStore()->UserPath() + QStringLiteral(".bad")));
 }
 
 TEST_F(BrushPresetStoreTest, ClipboardAndCurrentLayerInsideTheSelection)

@@ -5,7 +5,9 @@
 #include "KTDocumentManager.h"
 #include "KTMessageBox.h"
 #include "VLApplication.h"
+#include "VLBrushImpl.h"
 #include "VLBrushParams.h"
+#include "VLBrushPresetFile.h"
 #include "VLDiagnostics.h"
 #include "VLSampledTip.h"
 #include "VLSettingsFileAccess.h"
@@ -189,6 +191,39 @@ IBrush* KTBrushPresetStore::BrushFromImage(IBrushFactory* factory, const QImage&
     if (brush)
         MarkImported({brush});
     return brush;
+}
+
+QStringList KTBrushPresetStore::KeepWithinTipBudget(IBrushFactory* factory, const QList<IBrush*>& held,
+                                                    QList<IBrush*>& added)
+{
+    const auto pixels = [](const IBrush* brush) {
+        const auto* engine = dynamic_cast<const VLBrushImpl*>(brush);
+        return engine ? VLBrushPresetFile::TipPixels(*engine) : qint64(0);
+    };
+    qint64 left = VLBrushPresetFile::kMaximumTipPixels;
+    for (const IBrush* brush : held)
+        left -= pixels(brush);
+    QStringList refused;
+    QList<IBrush*> kept;
+    for (IBrush* brush : qAsConst(added)) {
+        const qint64 needed = pixels(brush);
+        if (needed <= left) {
+            left -= needed;
+            kept.append(brush);
+            continue;
+        }
+        refused.append(brush->GetName());
+        if (factory)
+            factory->ReleaseBrush(brush);
+    }
+    if (!refused.isEmpty())
+        VL_LOG(QStringLiteral("%1 brushes were not added: their tips pass the %2 pixels the presets of one tool may "
+                              "hold (%3).")
+                   .arg(refused.size())
+                   .arg(VLBrushPresetFile::kMaximumTipPixels)
+                   .arg(refused.join(QStringLiteral(", "))));
+    added = kept;
+    return refused;
 }
 
 void KTBrushPresetStore::MarkImported(const QList<IBrush*>& brushes)
