@@ -30,6 +30,7 @@
 #include <QThread>
 
 #include <functional>
+#include <vector>
 
 using namespace VLBitmapTest;
 
@@ -622,37 +623,71 @@ TEST_F(VLCodecsReaderTest, PreviewsFitIn256)
 
 namespace {
 
-// An 8 x 8 JPEG with an APP2 segment of the profile's form holding no
-// profile.
-QByteArray BrokenProfileJpeg()
+// An 8 x 8 JPEG with an APP2 segment of the profile's form holding profile.
+QByteArray ProfileJpeg(const QByteArray& profile)
 {
     QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(QColor(200, 40, 40));
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     EXPECT_TRUE(picture.save(&buffer, "JPEG", 95));
-    QByteArray segment = QByteArray("ICC_PROFILE", 12) + char(1) + char(1) + QByteArray(120, char(0x5a));
+    QByteArray segment = QByteArray("ICC_PROFILE", 12) + char(1) + char(1) + profile;
     const int length = segment.size() + 2;
     const QByteArray marker = QByteArray("\xff\xe2", 2) + char(length >> 8) + char(length & 0xff);
     return buffer.data().left(2) + marker + segment + buffer.data().mid(2);
 }
 
+quint32 Big32(const QByteArray& bytes, int at)
+{
+    return quint32(uchar(bytes[at])) << 24 | quint32(uchar(bytes[at + 1])) << 16 | quint32(uchar(bytes[at + 2])) << 8 |
+           quint32(uchar(bytes[at + 3]));
+}
+
+// Profiles that do not make a conversion: bytes of no profile's form, and
+// an sRGB profile whose whole structure holds but whose tone curves hold
+// garbage (found only when a conversion is built).
+struct BrokenProfile
+{
+    const char* what;
+    QByteArray bytes;
+};
+
+std::vector<BrokenProfile> BrokenProfiles()
+{
+    QByteArray garbled = VLCMSProfile::CreateSRGB().ToByteArray();
+    EXPECT_GT(garbled.size(), 132);
+    const quint32 tags = Big32(garbled, 128);
+    for (quint32 i = 0; i < tags && 144 + 12 * int(i) <= garbled.size(); ++i) {
+        const int entry = 132 + 12 * int(i);
+        const QByteArray signature = garbled.mid(entry, 4);
+        if (signature != "rTRC" && signature != "gTRC" && signature != "bTRC")
+            continue;
+        const int offset = int(Big32(garbled, entry + 4)), size = int(Big32(garbled, entry + 8));
+        for (int at = offset; at < offset + size && at < garbled.size(); ++at)
+            garbled[at] = char(0x5a ^ at);
+    }
+    return {{"no profile's form", QByteArray(120, char(0x5a))}, {"garbage in its tags", garbled}};
+}
+
 } // namespace
 
-// A JPEG whose embedded colour profile does not load is read without it,
-// and the log says so.
+// A JPEG whose embedded colour profile does not load or does not make a
+// conversion is read without it, and the log says so whatever the policy.
 TEST_F(VLCodecsReaderTest, ABrokenEmbeddedProfileIsLoggedAndLeftOut)
 {
-    const QString path = Path(QStringLiteral("broken-profile.jpg"));
-    WriteFile(path, BrokenProfileJpeg());
-
-    VLTest::LogCapture log;
-    VLCodecsReader reader;
-    reader.SetWorkingProfile(VLCMSProfile::CreateSRGB());
-    const VLImage<KTRGBA32i, 128, 128> image = reader.ReadImage(path, false, nullptr);
-    EXPECT_EQ(reader.GetStatus(), 0);
-    EXPECT_EQ(image.Width(), 8);
-    EXPECT_EQ(log.Count(QStringLiteral("The colour profile embedded in ") + path), 1) << log.Lines().join('\n').toStdString();
+    for (const BrokenProfile& broken : BrokenProfiles()) {
+        SCOPED_TRACE(broken.what);
+        const QString path = Path(QStringLiteral("broken-profile.jpg"));
+        WriteFile(path, ProfileJpeg(broken.bytes));
+        VLTest::LogCapture log;
+        VLCodecsReader reader;
+        reader.SetWorkingProfile(VLCMSProfile::CreateSRGB());
+        const VLImage<KTRGBA32i, 128, 128> image = reader.ReadImage(path, false, nullptr);
+        EXPECT_EQ(reader.GetStatus(), 0);
+        EXPECT_EQ(image.Width(), 8);
+        EXPECT_EQ(log.Count(QStringLiteral("The colour profile embedded in ") + path), 1)
+            << log.Lines().join('\n').toStdString();
+    }
 }
 
 // Where the policy asks about a file without a profile, a file whose
@@ -662,7 +697,6 @@ TEST_F(VLCodecsReaderTest, ABrokenEmbeddedProfileIsLoggedAndLeftOut)
 TEST_F(VLCodecsReaderTest, ABrokenEmbeddedProfileIsToldWhereThePolicyAsks)
 {
     const QString path = Path(QStringLiteral("broken-profile.jpg"));
-    WriteFile(path, BrokenProfileJpeg());
     const VLApplication::ColorManagementMissingPolicy kept = VLApplication::GetColorManagementMissingPolicy();
     KTKernelTesting::SetEnabled(true);
     struct Case
@@ -671,26 +705,29 @@ TEST_F(VLCodecsReaderTest, ABrokenEmbeddedProfileIsToldWhereThePolicyAsks)
         VLApplication::ColorManagementMissingPolicy policy;
         int questions;
     };
-    for (const Case& c : {Case{"asked", VLApplication::MissingAsk, 1}, Case{"not asked", VLApplication::MissingDoNotAsk, 0}}) {
-        VLApplication::SetColorManagementMissingPolicy(c.policy);
-        KTKernelTesting::Reset();
-        QString message;
-        KTKernelTesting::AnswerDialog([&message](KTDialog* dialog) {
-            if (const auto* label = dialog->findChild<QLabel*>(QStringLiteral("m_pMainMessage")))
-                message = label->text();
-            return 1;
-        });
-        VLCodecsReader reader;
-        reader.SetWorkingProfile(VLCMSProfile::CreateSRGB());
-        const VLImage<KTRGBA32i, 128, 128> image = reader.ReadImage(path, true, nullptr);
-        EXPECT_EQ(reader.GetStatus(), 0) << c.what;
-        EXPECT_EQ(image.Width(), 8) << c.what;
-        EXPECT_EQ(KTKernelTesting::DialogRuns(), c.questions) << c.what;
-        if (c.questions == 1) {
-            EXPECT_EQ(message.toStdString(),
-                      "The color profile embedded in image \"broken-profile.jpg\" is damaged or does not fit the "
-                      "image; it is left out.")
-                << c.what;
+    for (const BrokenProfile& broken : BrokenProfiles()) {
+        WriteFile(path, ProfileJpeg(broken.bytes));
+        for (const Case& c : {Case{"asked", VLApplication::MissingAsk, 1}, Case{"not asked", VLApplication::MissingDoNotAsk, 0}}) {
+            SCOPED_TRACE(std::string(broken.what) + ", " + c.what);
+            VLApplication::SetColorManagementMissingPolicy(c.policy);
+            KTKernelTesting::Reset();
+            QString message;
+            KTKernelTesting::AnswerDialog([&message](KTDialog* dialog) {
+                if (const auto* label = dialog->findChild<QLabel*>(QStringLiteral("m_pMainMessage")))
+                    message = label->text();
+                return 1;
+            });
+            VLCodecsReader reader;
+            reader.SetWorkingProfile(VLCMSProfile::CreateSRGB());
+            const VLImage<KTRGBA32i, 128, 128> image = reader.ReadImage(path, true, nullptr);
+            EXPECT_EQ(reader.GetStatus(), 0);
+            EXPECT_EQ(image.Width(), 8);
+            EXPECT_EQ(KTKernelTesting::DialogRuns(), c.questions);
+            if (c.questions == 1) {
+                EXPECT_EQ(message.toStdString(),
+                          "The color profile embedded in image \"broken-profile.jpg\" is damaged or does not fit the "
+                          "image; it is left out.");
+            }
         }
     }
     VLApplication::SetColorManagementMissingPolicy(kept);
