@@ -29,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <atomic>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -502,6 +504,76 @@ TEST_F(VLCodecsReaderTest, SizeAndMemoryLimits)
     reader.ReadImage(Path(QStringLiteral("chunk.png")), false, nullptr);
     EXPECT_EQ(reader.GetStatus(), 256);
     EXPECT_EQ(reader.GetImageSize(Path(QStringLiteral("chunk.png"))), QSize(-1, -1));
+}
+
+namespace {
+
+// The most memory the process has held since the last call.
+qint64 PeakResidentSinceLast()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    qint64 peak = -1;
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                peak = line.mid(6).trimmed().split(' ').first().toLongLong() << 10;
+        }
+    }
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    if (reset.open(QIODevice::WriteOnly))
+        reset.write("5");
+    return peak;
+}
+
+std::atomic<bool> g_decodeReached{false};
+
+} // namespace
+
+// Tiny files that declare huge pictures cost neither memory nor disk: their
+// size is weighed before anything is decoded, and the read is refused with a
+// status the user reads as a message of its own.
+TEST_F(VLCodecsReaderTest, TinyFilesDeclaringHugePicturesAreRefusedBeforeDecoding)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"huge.png", VLTest::OversizedPng(30000, 30000)},
+        {"large.png", VLTest::OversizedPng(20000, 20000)},
+        {"huge.tif", VLTest::OversizedTiff(30000, 30000)},
+        {"large.tif", VLTest::OversizedTiff(20000, 20000)},
+    };
+    // Were a decode to start, it is cancelled at once: the test must not
+    // take the machine's memory to show that it would.
+    VLCodecsReadProcessor::SetStepHook([](VLCodecsReadProcessor& job, const char* step) {
+        if (std::strcmp(step, "decode") == 0) {
+            g_decodeReached = true;
+            job.Cancel();
+        }
+    });
+    VLCodecsReader reader;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LT(c.bytes.size(), 300);
+        WriteFile(Path(QString::fromLatin1(c.name)), c.bytes);
+        for (const bool document : {false, true}) {
+            g_decodeReached = false;
+            reader.SetOpenAsDocument(document);
+            PeakResidentSinceLast();
+            const qint64 before = PeakResidentSinceLast();
+            reader.ReadImage(Path(QString::fromLatin1(c.name)), false, nullptr);
+            const qint64 peak = PeakResidentSinceLast();
+            EXPECT_FALSE(g_decodeReached);
+            EXPECT_EQ(reader.GetStatus(), 16);
+            if (before > 0) {
+                EXPECT_LT(peak - before, qint64(500) << 20);
+            }
+        }
+        EXPECT_TRUE(reader.ReadPreview(Path(QString::fromLatin1(c.name))).isNull());
+        EXPECT_EQ(reader.GetStatus(), 16);
+    }
 }
 
 // The library asks its aligned memory methods for a size and a cache-line
