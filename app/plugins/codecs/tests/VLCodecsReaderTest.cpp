@@ -576,6 +576,55 @@ TEST_F(VLCodecsReaderTest, TinyFilesDeclaringHugePicturesAreRefusedBeforeDecodin
     }
 }
 
+// The memory the process holds now.
+qint64 ResidentNow()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() << 10;
+    }
+    return -1;
+}
+
+// A decode that fails gives back what it took before the caller shows why:
+// a PNG whose chunks are whole but whose rows stop halfway.
+TEST_F(VLCodecsReaderTest, AFailedDecodeGivesItsMemoryBack)
+{
+    QImage picture(6000, 6000, QImage::Format_Grayscale8);
+    for (int y = 0; y < picture.height(); ++y) {
+        uchar* row = picture.scanLine(y);
+        for (int x = 0; x < picture.width(); ++x)
+            row[x] = uchar((x * 7 + y * 13) % 251);
+    }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    picture = QImage();
+    // The first half of the image data, at a chunk's end, then the end chunk.
+    const QByteArray whole = buffer.data();
+    int end = 8, data = 0;
+    while (end + 12 <= whole.size()) {
+        const int length = int(quint32(uchar(whole[end])) << 24 | quint32(uchar(whole[end + 1])) << 16 |
+                               quint32(uchar(whole[end + 2])) << 8 | quint32(uchar(whole[end + 3])));
+        if (whole.mid(end + 4, 4) == "IDAT" && (data += length) > whole.size() / 2)
+            break;
+        end += length + 12;
+    }
+    WriteFile(Path(QStringLiteral("half.png")), whole.left(end) + VLTest::PngChunk("IEND", QByteArray()));
+    VLImageBlocks::ReleaseFreeMemory();
+    VLCodecsReader reader;
+    const qint64 before = ResidentNow();
+    reader.ReadImage(Path(QStringLiteral("half.png")), false, nullptr);
+    EXPECT_EQ(reader.GetStatus(), 256);
+    const qint64 after = ResidentNow();
+    ASSERT_GT(before, 0);
+    // The library's pixels alone were 288 MB, half of them written.
+    EXPECT_LT(after - before, qint64(64) << 20);
+}
+
 // The library asks its aligned memory methods for a size and a cache-line
 // alignment. Taking the two for a count and an element size reserved 64 times
 // the pixel cache, so an image of a few hundred megapixels no longer fitted in
