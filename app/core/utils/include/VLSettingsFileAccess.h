@@ -1,35 +1,70 @@
 #pragma once
 
 // How the program opens the settings and preset files it reads at start
-// (brush presets, crop and gradient presets, document templates). Such a
-// path is the user's to fill: a FIFO, a device or a folder placed there must
-// not hold the start for ever (opening a FIFO for reading waits for a
-// writer), so the file is opened without blocking and used only when it is a
-// regular file (a link to one included). And a file that does not read as it
-// should is copied aside as "<file>.bad" before anything writes it again, so
-// what the user had can still be mended.
+// (brush presets, crop and gradient presets, document templates, and every
+// settings file of the user's folders). Such a path is the user's to fill: a
+// FIFO, a device or a folder placed there must not hold the start for ever
+// (opening a FIFO for reading waits for a writer), so the file is opened
+// without blocking and used only when it is a regular file (a link to one
+// included). A file larger than any such file could be (a sparse file of
+// gigabytes) is never read. And a file that does not read as it should is
+// kept aside as "<file>.bad" before anything writes it again, so what the
+// user had can still be mended.
 
 #include <QString>
+#include <QtGlobal>
+
+#include <functional>
 
 class QFile;
 
 namespace VLSettingsFileAccess {
 
+// Far above any real settings or preset file: a file past it is not read.
+constexpr qint64 kMaximumFileBytes = 64LL * 1024 * 1024;
+
 // Opens file for reading on a descriptor of path (so file keeps no name:
 // callers name the path themselves). False when the path names nothing
-// (*why then empty) or something that is not a regular file or cannot be
-// opened (*why then says so); true with *why empty.
-bool OpenForReading(QFile& file, const QString& path, QString* why);
+// (*why then empty) or something that is not a regular file, holds more
+// than maximumBytes or cannot be opened (*why then says so); true with
+// *why empty.
+bool OpenForReading(QFile& file, const QString& path, QString* why, qint64 maximumBytes = kMaximumFileBytes);
 
-// "<path>.bad": where a damaged file is kept.
+// "<path>.bad": where a damaged file is kept first.
 QString KeptPath(const QString& path);
 
-// Copies the regular file at path to kept (KeptPath(path) when empty), an
-// older copy replaced; false when nothing could be copied (a missing file
-// and one that is no regular file included).
-bool KeepAside(const QString& path, const QString& kept = QString());
+// Keeps the regular file at path aside under kept (KeptPath(path) when
+// empty). An older copy is never replaced: when that name is taken, the
+// first free numbered name is used ("x.bad", "x.2.bad", "x.3.bad", ...),
+// unless one of the copies there holds the same bytes already, which then
+// serves. A file larger than maximumBytes is moved there by renaming (never
+// read, never copied), so path is free afterwards. False when nothing could
+// be kept (a missing file and one that is no regular file included); *keptAs
+// names the copy on success.
+bool KeepAside(const QString& path, const QString& kept = QString(), QString* keptAs = nullptr,
+               qint64 maximumBytes = kMaximumFileBytes);
 
 // Whether path names a regular file (a link to one included).
 bool IsRegularFile(const QString& path);
+
+// The gate of every QSettings on a path of the user's: true when one may
+// read and write the file there (nothing is there yet, or a readable
+// regular file of at most kMaximumFileBytes). A larger file is kept aside
+// first (renamed, see KeepAside) and the path is then free. Otherwise false,
+// and the settings of that file keep their defaults: the caller neither
+// reads nor writes it, so nothing replaces what is there. Each path that is
+// passed over or kept aside is logged and told to the user once per process
+// (see SetNoticePresenter).
+bool SettingsFileUsable(const QString& path);
+
+// Tells the user once per key in the process: through the presenter once
+// one is installed, queued until then. The log has it at once.
+void Notify(const QString& key, const QString& title, const QString& text);
+
+// The program's way of telling the user (a message box that does not wait);
+// notices queued before it came are handed to it at once. An empty one
+// queues again.
+using NoticePresenter = std::function<void(const QString& key, const QString& title, const QString& text)>;
+void SetNoticePresenter(NoticePresenter presenter);
 
 } // namespace VLSettingsFileAccess

@@ -1,8 +1,18 @@
 #include "VLSettingsFileAccess.h"
 
+#include "VLDiagnostics.h"
+
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -11,7 +21,75 @@
 
 namespace VLSettingsFileAccess {
 
-bool OpenForReading(QFile& file, const QString& path, QString* why)
+namespace {
+
+// A kept copy for each damage the user had: past this many the file is not
+// kept again, and callers leave it as it is.
+constexpr int kMaximumKeptCopies = 99;
+
+QString SizeLimitText(qint64 maximumBytes)
+{
+    return QStringLiteral("it holds more than %1 bytes").arg(maximumBytes);
+}
+
+QString ErrorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Whether anything at all is at path (a dangling link included).
+bool Taken(const QString& path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 || errno != ENOENT;
+}
+
+// kept, then kept with ".2", ".3", ... before its last suffix.
+QString NumberedPath(const QString& kept, int number)
+{
+    if (number == 1)
+        return kept;
+    const int slash = kept.lastIndexOf(QLatin1Char('/'));
+    const int dot = kept.lastIndexOf(QLatin1Char('.'));
+    if (dot <= slash + 1)
+        return QStringLiteral("%1.%2").arg(kept).arg(number);
+    return QStringLiteral("%1.%2%3").arg(kept.left(dot)).arg(number).arg(kept.mid(dot));
+}
+
+QByteArray ReadKept(const QString& path, qint64 expected)
+{
+    QFile file;
+    if (!OpenForReading(file, path, nullptr, expected) || file.size() != expected)
+        return QByteArray();
+    return file.readAll();
+}
+
+struct Notices
+{
+    QMutex mutex;
+    QSet<QString> told;
+    struct Notice
+    {
+        QString key, title, text;
+    };
+    QList<Notice> queued;
+    NoticePresenter presenter;
+};
+
+Notices& TheNotices()
+{
+    static Notices notices;
+    return notices;
+}
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("VLSettingsFileAccess", text);
+}
+
+} // namespace
+
+bool OpenForReading(QFile& file, const QString& path, QString* why, qint64 maximumBytes)
 {
     file.close();
     if (why)
@@ -25,7 +103,7 @@ bool OpenForReading(QFile& file, const QString& path, QString* why)
     if (fd < 0) {
         const int error = errno;
         if (why)
-            *why = error == ENOENT ? QString() : QString::fromLocal8Bit(std::strerror(error));
+            *why = error == ENOENT ? QString() : ErrorText(error);
         return false;
     }
     struct stat status;
@@ -33,6 +111,14 @@ bool OpenForReading(QFile& file, const QString& path, QString* why)
         ::close(fd);
         if (why)
             *why = QStringLiteral("it is not a regular file");
+        return false;
+    }
+    // The size the system gives, before a byte is read: a sparse file may
+    // claim gigabytes it never holds on disk.
+    if (status.st_size > maximumBytes) {
+        ::close(fd);
+        if (why)
+            *why = SizeLimitText(maximumBytes);
         return false;
     }
     const int flags = ::fcntl(fd, F_GETFL);
@@ -58,22 +144,149 @@ bool IsRegularFile(const QString& path)
     return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-bool KeepAside(const QString& path, const QString& keptPath)
+bool KeepAside(const QString& path, const QString& keptPath, QString* keptAs, qint64 maximumBytes)
 {
-    QFile source;
-    if (!OpenForReading(source, path, nullptr))
-        return false;
+    if (keptAs)
+        keptAs->clear();
     const QString kept = keptPath.isEmpty() ? KeptPath(path) : keptPath;
-    QFile::remove(kept);
-    QFile target(kept);
-    if (!target.open(QIODevice::WriteOnly))
+    struct stat status;
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+
+    if (status.st_size > maximumBytes) {
+        // Renamed within its folder: the bytes stay where they are, however
+        // many the file claims.
+        for (int number = 1; number <= kMaximumKeptCopies; ++number) {
+            const QString candidate = NumberedPath(kept, number);
+            if (Taken(candidate))
+                continue;
+            // A plain rename() would replace a copy made in between; a link
+            // at path moves itself, not what it leads to.
+            if (::renameat2(AT_FDCWD, QFile::encodeName(path).constData(), AT_FDCWD,
+                            QFile::encodeName(candidate).constData(), RENAME_NOREPLACE) != 0) {
+                if (errno == EEXIST)
+                    continue;
+                return false;
+            }
+            if (keptAs)
+                *keptAs = candidate;
+            return true;
+        }
+        return false;
+    }
+
+    QFile source;
+    if (!OpenForReading(source, path, nullptr, maximumBytes))
         return false;
     const QByteArray bytes = source.readAll();
-    const bool whole = target.write(bytes) == bytes.size() && target.flush();
-    target.close();
-    if (!whole)
-        QFile::remove(kept);
-    return whole;
+    source.close();
+    for (int number = 1; number <= kMaximumKeptCopies; ++number) {
+        const QString candidate = NumberedPath(kept, number);
+        if (Taken(candidate)) {
+            // The same damage seen again at the next start is kept once.
+            if (IsRegularFile(candidate) && QFileInfo(candidate).size() == bytes.size()
+                && ReadKept(candidate, bytes.size()) == bytes) {
+                if (keptAs)
+                    *keptAs = candidate;
+                return true;
+            }
+            continue;
+        }
+        // Made new, never opened over a name another made in between.
+        const int fd = ::open(QFile::encodeName(candidate).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        QFile target;
+        bool whole = target.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+        whole = whole && target.write(bytes) == bytes.size() && target.flush();
+        if (target.isOpen())
+            target.close();
+        else
+            ::close(fd);
+        if (!whole) {
+            QFile::remove(candidate);
+            return false;
+        }
+        if (keptAs)
+            *keptAs = candidate;
+        return true;
+    }
+    return false;
+}
+
+bool SettingsFileUsable(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    struct stat status;
+    const QByteArray name = QFile::encodeName(path);
+    if (::lstat(name.constData(), &status) != 0 && errno == ENOENT)
+        return true;
+
+    QFile file;
+    QString why;
+    if (OpenForReading(file, path, &why)) {
+        file.close();
+        return true;
+    }
+    if (why.isEmpty()) {
+        // Not opened, and nothing behind the name: a link that leads nowhere.
+        why = QStringLiteral("it is a link to nothing");
+    }
+    const QString title = Tr("Settings");
+    if (IsRegularFile(path) && QFileInfo(path).size() > kMaximumFileBytes) {
+        QString kept;
+        if (KeepAside(path, QString(), &kept)) {
+            Notify(path, title,
+                   Tr("The settings file \"%1\" was far larger than a settings file can be and was not read. It "
+                      "was kept as \"%2\"; the program uses its default settings in its place.")
+                       .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(kept)));
+            return true;
+        }
+        why += QStringLiteral("; it could not be kept aside");
+    }
+    Notify(path, title,
+           Tr("The settings file \"%1\" could not be used (%2). The program uses its default settings in its place "
+              "and leaves the file as it is.")
+               .arg(QDir::toNativeSeparators(path), why));
+    return false;
+}
+
+void Notify(const QString& key, const QString& title, const QString& text)
+{
+    Notices& notices = TheNotices();
+    NoticePresenter presenter;
+    {
+        QMutexLocker lock(&notices.mutex);
+        if (notices.told.contains(key))
+            return;
+        notices.told.insert(key);
+        if (!notices.presenter)
+            notices.queued.append({key, title, text});
+        else
+            presenter = notices.presenter;
+    }
+    VL_LOG(text);
+    if (presenter)
+        presenter(key, title, text);
+}
+
+void SetNoticePresenter(NoticePresenter presenter)
+{
+    Notices& notices = TheNotices();
+    QList<Notices::Notice> queued;
+    {
+        QMutexLocker lock(&notices.mutex);
+        notices.presenter = presenter;
+        if (presenter)
+            queued.swap(notices.queued);
+    }
+    for (const Notices::Notice& notice : qAsConst(queued))
+        presenter(notice.key, notice.title, notice.text);
 }
 
 } // namespace VLSettingsFileAccess

@@ -1,5 +1,6 @@
-// Opening settings and preset files: only regular files, never a blocking
-// open, and the copy a damaged file is kept as.
+// Opening settings and preset files: only regular files of a sane size,
+// never a blocking open, the copies a damaged file is kept as, and the gate
+// every settings file of the user's passes.
 #include "VLSettingsFileAccess.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +20,33 @@ bool Write(const QString& path, const QByteArray& bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
+
+QByteArray Bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A file that claims far more bytes than it holds on disk.
+bool MakeSparse(const QString& path, qint64 size)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const bool sized = fd >= 0 && ::ftruncate(fd, size) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return sized;
+}
+
+ino_t Inode(const QString& path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+struct RecordedNotice
+{
+    QString key, text;
+};
 
 } // namespace
 
@@ -35,16 +64,22 @@ TEST(VLSettingsFileAccess, OpensRegularFilesAndLinksToThemOnly)
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString dangling = dir.filePath("dangling.dat");
     ASSERT_TRUE(QFile::link(dir.filePath("nowhere"), dangling));
+    const QString loop = dir.filePath("loop.dat");
+    ASSERT_TRUE(QFile::link(loop, loop));
+    const QString huge = dir.filePath("huge.dat");
+    ASSERT_TRUE(MakeSparse(huge, VLSettingsFileAccess::kMaximumFileBytes + 1));
 
     const struct
     {
         QString path;
         bool opens;
         bool whyEmpty;
+        bool regularFile;
     } cases[] = {
-        {regular, true, true},  {link, true, true},       {fifo, false, false}, {folder, false, false},
-        {"/dev/zero", false, false}, {dir.filePath("missing.dat"), false, true}, {dangling, false, true},
-        {QString(), false, true},
+        {regular, true, true, true},  {link, true, true, true},       {fifo, false, false, false},
+        {folder, false, false, false}, {"/dev/zero", false, false, false},
+        {dir.filePath("missing.dat"), false, true, false}, {dangling, false, true, false},
+        {loop, false, false, false}, {huge, false, false, true}, {QString(), false, true, false},
     };
     for (const auto& c : cases) {
         QFile file;
@@ -55,27 +90,125 @@ TEST(VLSettingsFileAccess, OpensRegularFilesAndLinksToThemOnly)
         if (c.opens) {
             EXPECT_EQ(file.readAll(), QByteArray("contents"));
         }
-        EXPECT_EQ(VLSettingsFileAccess::IsRegularFile(c.path), c.opens) << c.path.toStdString();
+        EXPECT_EQ(VLSettingsFileAccess::IsRegularFile(c.path), c.regularFile) << c.path.toStdString();
     }
 }
 
-TEST(VLSettingsFileAccess, KeepsACopyAsideReplacingAnOlderOne)
+TEST(VLSettingsFileAccess, KeepsEachDamageOnceAndNeverReplacesAnOlderCopy)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("user.dat");
+    const QByteArray damaged("damaged\0bytes", 13);
     ASSERT_TRUE(Write(path, "old"));
-    ASSERT_TRUE(VLSettingsFileAccess::KeepAside(path));
-    ASSERT_TRUE(Write(path, QByteArray("damaged\0bytes", 13)));
-    ASSERT_TRUE(VLSettingsFileAccess::KeepAside(path));
-    QFile kept(VLSettingsFileAccess::KeptPath(path));
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), QByteArray("damaged\0bytes", 13));
+    QString keptAs;
+    ASSERT_TRUE(VLSettingsFileAccess::KeepAside(path, QString(), &keptAs));
+    EXPECT_EQ(keptAs, path + ".bad");
     EXPECT_EQ(VLSettingsFileAccess::KeptPath(path), path + ".bad");
+
+    ASSERT_TRUE(Write(path, damaged));
+    ASSERT_TRUE(VLSettingsFileAccess::KeepAside(path, QString(), &keptAs));
+    EXPECT_EQ(keptAs, dir.filePath("user.dat.2.bad"));
+    // The same damage at the next start: the copy it has already serves.
+    ASSERT_TRUE(VLSettingsFileAccess::KeepAside(path, QString(), &keptAs));
+    EXPECT_EQ(keptAs, dir.filePath("user.dat.2.bad"));
+    EXPECT_FALSE(QFile::exists(dir.filePath("user.dat.3.bad")));
+    EXPECT_EQ(Bytes(path + ".bad"), QByteArray("old"));
+    EXPECT_EQ(Bytes(dir.filePath("user.dat.2.bad")), damaged);
+    EXPECT_EQ(Bytes(path), damaged) << "a copy leaves the file where it was";
+
+    // A name taken by something else (a folder, a link to nowhere) is passed
+    // over, and so is the caller's own name for the copy.
+    const QString other = dir.filePath("user_gradients.dat");
+    ASSERT_TRUE(Write(other, "gradients"));
+    const QString named = dir.filePath("user_gradients.damaged.dat");
+    ASSERT_TRUE(QDir().mkpath(named));
+    ASSERT_TRUE(QFile::link(dir.filePath("nowhere"), dir.filePath("user_gradients.damaged.2.dat")));
+    ASSERT_TRUE(VLSettingsFileAccess::KeepAside(other, named, &keptAs));
+    EXPECT_EQ(keptAs, dir.filePath("user_gradients.damaged.3.dat"));
+    EXPECT_EQ(Bytes(keptAs), QByteArray("gradients"));
+    EXPECT_TRUE(QFileInfo(named).isDir());
 
     const QString fifo = dir.filePath("fifo.dat");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     EXPECT_FALSE(VLSettingsFileAccess::KeepAside(fifo));
     EXPECT_FALSE(QFile::exists(fifo + ".bad"));
     EXPECT_FALSE(VLSettingsFileAccess::KeepAside(dir.filePath("missing.dat")));
+}
+
+TEST(VLSettingsFileAccess, AnOversizedFileIsRenamedAsideNotCopied)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("user.ini");
+    ASSERT_TRUE(Write(path + ".bad", "an older copy"));
+    const qint64 size = 2LL * 1024 * 1024 * 1024;
+    ASSERT_TRUE(MakeSparse(path, size));
+    const ino_t inode = Inode(path);
+
+    QString keptAs;
+    ASSERT_TRUE(VLSettingsFileAccess::KeepAside(path, QString(), &keptAs));
+    EXPECT_EQ(keptAs, dir.filePath("user.ini.2.bad"));
+    EXPECT_EQ(Inode(keptAs), inode) << "the same file under a new name";
+    EXPECT_EQ(QFileInfo(keptAs).size(), size);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(Bytes(path + ".bad"), QByteArray("an older copy"));
+
+    // A link to such a file moves itself; what it leads to stays.
+    const QString target = dir.filePath("elsewhere.ini");
+    ASSERT_TRUE(MakeSparse(target, size));
+    const QString link = dir.filePath("linked.ini");
+    ASSERT_TRUE(QFile::link(target, link));
+    ASSERT_TRUE(VLSettingsFileAccess::KeepAside(link, QString(), &keptAs));
+    EXPECT_EQ(keptAs, link + ".bad");
+    EXPECT_TRUE(QFileInfo(keptAs).isSymLink());
+    EXPECT_EQ(QFileInfo(target).size(), size);
+}
+
+TEST(VLSettingsFileAccess, SettingsFilesPassOnlyWhenTheyCanBeReadAndWrittenAndTheUserIsToldOnce)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString regular = dir.filePath("user.ini");
+    ASSERT_TRUE(Write(regular, "[General]\nVersion=1\n"));
+    const QString fifo = dir.filePath("exportandsharesize.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.filePath("BatchExceptionPolicy.ini");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString loop = dir.filePath("stylesettings.ini");
+    ASSERT_TRUE(QFile::link(loop, loop));
+    const QString huge = dir.filePath("exportandshareresolution.ini");
+    ASSERT_TRUE(MakeSparse(huge, 2LL * 1024 * 1024 * 1024));
+
+    // Told before the program has a way to tell: kept until it has one.
+    EXPECT_FALSE(VLSettingsFileAccess::SettingsFileUsable(fifo));
+    QList<RecordedNotice> notices;
+    VLSettingsFileAccess::SetNoticePresenter(
+        [&notices](const QString& key, const QString&, const QString& text) { notices.append({key, text}); });
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices.at(0).key, fifo);
+    EXPECT_TRUE(notices.at(0).text.contains("not a regular file")) << notices.at(0).text.toStdString();
+
+    const struct
+    {
+        QString path;
+        bool usable;
+        int notices;
+    } cases[] = {
+        {dir.filePath("missing.ini"), true, 0}, {regular, true, 0}, {fifo, false, 0},
+        {folder, false, 1},                     {loop, false, 1},    {huge, true, 1},
+    };
+    for (const auto& c : cases) {
+        notices.clear();
+        // Asked twice, as every read of a value asks: told once.
+        EXPECT_EQ(VLSettingsFileAccess::SettingsFileUsable(c.path), c.usable) << c.path.toStdString();
+        EXPECT_EQ(VLSettingsFileAccess::SettingsFileUsable(c.path), c.usable) << c.path.toStdString();
+        EXPECT_EQ(notices.size(), c.notices) << c.path.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(folder).isDir()) << "left as it is";
+    EXPECT_TRUE(QFileInfo(loop).isSymLink()) << "left as it is";
+    EXPECT_FALSE(QFile::exists(huge)) << "moved aside, so defaults can be written";
+    EXPECT_EQ(QFileInfo(huge + ".bad").size(), 2LL * 1024 * 1024 * 1024);
+    EXPECT_EQ(Bytes(regular), QByteArray("[General]\nVersion=1\n"));
+    VLSettingsFileAccess::SetNoticePresenter(nullptr);
 }
