@@ -5,10 +5,11 @@
 // (written only by the developer mode's save) and the user copy "<user data
 // folder>/brushes/<file>". Load reads the user copy, else the factory copy,
 // else the tool's default set; a copy that does not decode (or none of
-// whose brushes does) is renamed "<file>.bad" (an older one replaced),
-// logged, the user told once, and the next source is used. A copy some of
-// whose brushes do not decode gives the others and is first copied to
-// "<file>.bad", since the next save writes only what decoded; the user is
+// whose brushes does) is moved aside to "<file>.bad" (an older copy is
+// kept: a numbered name then), logged, the user told once, and the next
+// source is used. A copy some of whose brushes do not decode gives the
+// others and is first copied aside the same way, since the next save writes
+// only what decoded; the user is
 // told how many were left out, and why the first three were, by name. A
 // user copy that could be neither renamed nor copied aside is left as it is
 // and not written until the user changes the brushes (UserChanged), and the

@@ -252,7 +252,10 @@ TEST_F(BrushPresetStoreTest, EntriesThatDoNotDecodeKeepTheFileAsideAndTheRestAre
         EXPECT_NE(brush->GetDefaultBrushIndex(), -1);
         EXPECT_FALSE(brush->GetName().isEmpty());
     }
-    EXPECT_EQ(Contents(kept), allBroken);
+    // The older copy stays; this one goes beside it.
+    EXPECT_EQ(Contents(kept), twoBroken);
+    EXPECT_EQ(Contents(path + QStringLiteral(".2.bad")), allBroken);
+    EXPECT_FALSE(QFileInfo::exists(path));
 }
 
 // A FIFO in place of the presets file holds no brushes: the tool's own set
@@ -274,8 +277,8 @@ TEST_F(BrushPresetStoreTest, AFifoAtThePresetPathGivesTheDefaultSet)
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".bad")));
 }
 
-// A user file that cannot be kept aside (a folder stands at "<file>.bad") is
-// not written with less behind the user's back: the message says it was not
+// A user file that cannot be kept aside (every name of a kept copy holds
+// another one) is not written with less behind the user's back: the message says it was not
 // kept, and only a change the user makes writes the file again.
 TEST_F(BrushPresetStoreTest, AFileThatCannotBeKeptAsideIsNotWrittenWithLess)
 {
@@ -300,7 +303,13 @@ TEST_F(BrushPresetStoreTest, AFileThatCannotBeKeptAsideIsNotWrittenWithLess)
         const QString path = tool->GetPresetStore()->UserPath();
         const QString bad = path + QStringLiteral(".bad");
         const QByteArray damaged = Spoiled(written, c.spoil);
-        ASSERT_TRUE(QDir().mkpath(bad + QStringLiteral("/inside")));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        for (int number = 1; number <= 99; ++number) {
+            const QString name = number == 1 ? bad : path + QStringLiteral(".%1.bad").arg(number);
+            QFile older(name);
+            ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+            older.write(QByteArray::number(number));
+        }
         {
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -318,7 +327,7 @@ TEST_F(BrushPresetStoreTest, AFileThatCannotBeKeptAsideIsNotWrittenWithLess)
         // As at exit: the file stays as it was.
         tool->SavePresets();
         EXPECT_EQ(Contents(path), damaged);
-        EXPECT_TRUE(QFileInfo(bad).isDir());
+        EXPECT_EQ(Contents(bad), "1");
         // The user's own change writes what the tool holds.
         tool->OnNewBrush(tool->GetPresets().first());
         EXPECT_NE(Contents(path), damaged);

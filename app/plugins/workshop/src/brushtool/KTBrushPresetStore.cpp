@@ -84,7 +84,6 @@ bool KTBrushPresetStore::LoadCopy(IBrushFactory* factory, const QString& path, Q
     int skipped = 0;
     QList<IBrush*> read;
     const bool decoded = factory->LoadPresets(path, read, &why, &skipped);
-    const QString bad = VLSettingsFileAccess::KeptPath(path);
     if (decoded && !read.isEmpty()) {
         out.append(read);
         if (skipped == 0)
@@ -92,7 +91,10 @@ bool KTBrushPresetStore::LoadCopy(IBrushFactory* factory, const QString& path, Q
         // The next save writes the brushes that decoded: the file as it was
         // is kept aside first, and where it cannot be, it is not written
         // again until the user changes the brushes.
-        const bool kept = VLSettingsFileAccess::KeepAside(path);
+        QString bad;
+        const bool kept = VLSettingsFileAccess::KeepAside(path, QString(), &bad);
+        if (!kept)
+            bad = VLSettingsFileAccess::KeptPath(path);
         m_held = m_held || (user && !kept);
         VL_LOG(QStringLiteral("%1 of the brush presets in %2 were skipped%3.")
                    .arg(skipped)
@@ -111,21 +113,26 @@ bool KTBrushPresetStore::LoadCopy(IBrushFactory* factory, const QString& path, Q
     }
     if (decoded)
         why = QStringLiteral("none of its %1 brushes could be read").arg(skipped);
-    // Kept aside, so the next save does not overwrite what might be mended;
-    // a file that cannot be moved is left where it is, and not written over.
-    QFile::remove(bad);
-    const bool kept = QFile::rename(path, bad);
+    // Kept aside (an older copy kept too), so the next save does not
+    // overwrite what might be mended; a file that cannot be kept is left
+    // where it is, and not written over.
+    QString bad;
+    const bool kept = VLSettingsFileAccess::KeepAside(path, QString(), &bad);
+    if (kept && QFileInfo::exists(path))
+        QFile::remove(path);
+    if (!kept)
+        bad = VLSettingsFileAccess::KeptPath(path);
     m_held = m_held || (user && !kept);
     if (kept) {
         VL_LOG(QStringLiteral("The brush presets file %1 was not read (%2); kept as %3.").arg(path, why, bad));
         KTMessageBox::WarnOnce(path, Tr("Brush Presets"),
                                Tr("The brush presets could not be read (%1). The file is kept as \"%2\".").arg(why, bad));
     } else {
-        VL_LOG(QStringLiteral("The brush presets file %1 was not read (%2) and could not be renamed to %3; it is left "
+        VL_LOG(QStringLiteral("The brush presets file %1 was not read (%2) and could not be kept as %3; it is left "
                               "as it is.")
                    .arg(path, why, bad));
         KTMessageBox::WarnOnce(path, Tr("Brush Presets"),
-                               Tr("The brush presets could not be read (%1). The file could not be renamed to \"%2\", "
+                               Tr("The brush presets could not be read (%1). The file could not be copied to \"%2\", "
                                   "so it is left as it is and not written again until you change the brushes.")
                                    .arg(why, bad));
     }
