@@ -105,12 +105,15 @@ bool TooLarge(const QSize& size)
 
 // Whether the document manager says the machine cannot spare that much for
 // the decode: the result's bytesPerPixel and the library's own copy of the
-// pixels, which it holds until they are copied out.
+// pixels, which it holds until they are copied out (unless it keeps them on
+// disk, which the disk limit weighs).
 bool MemoryRefused(const QSize& size, quint64 bytesPerPixel)
 {
     KTDocumentManager* manager = KTDocumentManager::Instance();
-    const quint64 perPixel = bytesPerPixel + VLMagickSupport::LibraryBytesPerPixel;
-    return manager && !manager->CheckAvailableMemory(quint64(size.width()) * quint64(size.height()) * perPixel);
+    const quint64 pixels = quint64(size.width()) * quint64(size.height());
+    const quint64 perPixel =
+        bytesPerPixel + (VLMagickSupport::KeptOnDisk(pixels) ? 0 : VLMagickSupport::LibraryBytesPerPixel);
+    return manager && !manager->CheckAvailableMemory(pixels * perPixel);
 }
 
 // A file whose data ends before its pixels do: the decoders fill the rest

@@ -404,11 +404,15 @@ bool HoldsTooLittle(const QString& coder, const uchar* data, size_t size)
     return false;
 }
 
+bool KeptOnDisk(quint64 pixels)
+{
+    return pixels >= MagickCore::GetMagickResourceLimit(MagickCore::AreaResource);
+}
+
 bool DiskRefuses(quint64 pixels)
 {
-    if (pixels < MagickCore::GetMagickResourceLimit(MagickCore::AreaResource))
-        return false;
-    return pixels * LibraryBytesPerPixel > MagickCore::GetMagickResourceLimit(MagickCore::DiskResource);
+    return KeptOnDisk(pixels) &&
+           pixels * LibraryBytesPerPixel > MagickCore::GetMagickResourceLimit(MagickCore::DiskResource);
 }
 
 void ReleaseSpareBlock()

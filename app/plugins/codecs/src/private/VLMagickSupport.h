@@ -73,9 +73,11 @@ bool HoldsTooLittle(const QString& coder, const uchar* data, size_t size);
 
 // What the library holds a pixel in while it decodes (its 16-bit samples).
 constexpr quint64 LibraryBytesPerPixel = sizeof(MagickCore::PixelPacket);
-// Whether the library would keep a decoded picture of that many pixels on
-// disk (past its area limit) and the disk limit cannot hold it. Initialize
-// sets the disk limit to what the temporary folder can spare.
+// Whether the library keeps a decoded picture of that many pixels on disk
+// (past its area limit) rather than in memory.
+bool KeptOnDisk(quint64 pixels);
+// Whether it would, and the disk limit cannot hold them. Initialize sets the
+// disk limit to what the temporary folder can spare.
 bool DiskRefuses(quint64 pixels);
 // Gives back the large block kept for the next image (after a failed
 // decode: the memory goes back before the user reads why).
