@@ -194,7 +194,8 @@ void ReportMissingFileArguments(const QStringList& arguments)
     QString names = missing.mid(0, shown).join(QLatin1Char('\n'));
     if (missing.size() > shown)
         names += QLatin1Char('\n') + QCoreApplication::translate("QObject", "and %1 more").arg(missing.size() - shown);
-    KTMessageBox::WarnOnce(QStringLiteral("command line: missing files"), QCoreApplication::translate("QObject", "Warning"),
+    KTMessageBox::WarnOnce(QStringLiteral("command line: missing files"),
+                           QCoreApplication::translate("QObject", "Warning"),
                            QCoreApplication::translate("QObject", "These files named on the command line do not exist "
                                                                   "and are not opened:\n%1")
                                .arg(names));

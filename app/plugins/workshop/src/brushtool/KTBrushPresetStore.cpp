@@ -96,13 +96,12 @@ bool KTBrushPresetStore::LoadCopy(IBrushFactory* factory, const QString& path, Q
         if (!kept)
             bad = VLSettingsFileAccess::KeptPath(path);
         m_held = m_held || (user && !kept);
-        VL_LOG(QStringLiteral("%1 of the brush presets in %2 were skipped%3.")
-                   .arg(skipped)
-                   .arg(path, kept ? QStringLiteral("; the file is kept as %1").arg(bad)
-                                   : QStringLiteral("; the file could not be kept as %1 and is left as it is").arg(bad)));
-        const QString left = why.isEmpty()
-                                 ? Tr("%1 brush presets could not be read and were left out.").arg(skipped)
-                                 : Tr("%1 brush presets could not be read and were left out (%2).").arg(QString::number(skipped), why);
+        const QString where = kept ? QStringLiteral("; the file is kept as %1").arg(bad)
+                                   : QStringLiteral("; the file could not be kept as %1 and is left as it is").arg(bad);
+        VL_LOG(QStringLiteral("%1 of the brush presets in %2 were skipped%3.").arg(skipped).arg(path, where));
+        const QString left =
+            why.isEmpty() ? Tr("%1 brush presets could not be read and were left out.").arg(skipped)
+                          : Tr("%1 brush presets could not be read and were left out (%2).").arg(QString::number(skipped), why);
         KTMessageBox::WarnOnce(path, Tr("Brush Presets"),
                                left + QLatin1Char(' ') +
                                    (kept ? Tr("The file as it was is kept as \"%1\".").arg(bad)
@@ -125,8 +124,9 @@ bool KTBrushPresetStore::LoadCopy(IBrushFactory* factory, const QString& path, Q
     m_held = m_held || (user && !kept);
     if (kept) {
         VL_LOG(QStringLiteral("The brush presets file %1 was not read (%2); kept as %3.").arg(path, why, bad));
-        KTMessageBox::WarnOnce(path, Tr("Brush Presets"),
-                               Tr("The brush presets could not be read (%1). The file is kept as \"%2\".").arg(why, bad));
+        KTMessageBox::WarnOnce(
+            path, Tr("Brush Presets"),
+            Tr("The brush presets could not be read (%1). The file is kept as \"%2\".").arg(why, bad));
     } else {
         VL_LOG(QStringLiteral("The brush presets file %1 was not read (%2) and could not be kept as %3; it is left "
                               "as it is.")
