@@ -28,7 +28,9 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QtEndian>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -574,6 +576,39 @@ TEST_F(VLCodecsReaderTest, TinyFilesDeclaringHugePicturesAreRefusedBeforeDecodin
         EXPECT_TRUE(reader.ReadPreview(Path(QString::fromLatin1(c.name))).isNull());
         EXPECT_EQ(reader.GetStatus(), 16);
     }
+}
+
+// A picture the library would keep on disk is weighed against the disk
+// limit before decoding: its file is whole and plausible, one bit a pixel of
+// nothing, but its pixels would not fit what the temporary folder spares.
+TEST_F(VLCodecsReaderTest, APictureThatWouldPassTheDiskLimitIsRefusedBeforeDecoding)
+{
+    const quint64 area = MagickCore::GetMagickResourceLimit(MagickCore::AreaResource);
+    ASSERT_LE(area, quint64(30000) * 30000);
+    char header[13];
+    qToBigEndian(quint32(30000), header);
+    qToBigEndian(quint32(30000), header + 4);
+    const char rest[5] = {1, 0, 0, 0, 0}; // grey, one bit a pixel
+    std::copy(rest, rest + 5, header + 8);
+    const QByteArray rows(30000 * (1 + 30000 / 8), '\0');
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + VLTest::PngChunk("IHDR", QByteArray(header, 13)) +
+                           VLTest::PngChunk("IDAT", qCompress(rows, 9).mid(4)) + VLTest::PngChunk("IEND", QByteArray());
+    WriteFile(Path(QStringLiteral("blank.png")), png);
+
+    const MagickCore::MagickSizeType disk = MagickCore::GetMagickResourceLimit(MagickCore::DiskResource);
+    MagickCore::SetMagickResourceLimit(MagickCore::DiskResource, MagickCore::MagickSizeType(1) << 30);
+    VLCodecsReadProcessor::SetStepHook([](VLCodecsReadProcessor& job, const char* step) {
+        if (std::strcmp(step, "decode") == 0) {
+            g_decodeReached = true;
+            job.Cancel();
+        }
+    });
+    g_decodeReached = false;
+    VLCodecsReader reader;
+    reader.ReadImage(Path(QStringLiteral("blank.png")), false, nullptr);
+    EXPECT_EQ(reader.GetStatus(), 64);
+    EXPECT_FALSE(g_decodeReached);
+    MagickCore::SetMagickResourceLimit(MagickCore::DiskResource, disk);
 }
 
 // The memory the process holds now.
