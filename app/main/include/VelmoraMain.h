@@ -48,6 +48,10 @@ QStringList GetExistingFileArguments();
 // looked up; nothing is opened, so a pipe cannot hold the start.
 QStringList ExistingFileArguments(const QStringList& arguments);
 
+// Logs each name of `arguments` (options aside) under which nothing exists,
+// and tells the user of them once: such a name is not opened.
+void ReportMissingFileArguments(const QStringList& arguments);
+
 // The message a "-w" value carries: the hexadecimal form of UTF-8 bytes;
 // "No message" for an empty value.
 QString DecodeRelayedMessage(const QString& value);

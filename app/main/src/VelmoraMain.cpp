@@ -178,6 +178,30 @@ QStringList ExistingFileArguments(const QStringList& arguments)
     return files;
 }
 
+void ReportMissingFileArguments(const QStringList& arguments)
+{
+    QStringList missing;
+    for (const QString& argument : arguments) {
+        const QFileInfo file(argument);
+        if (argument.isEmpty() || argument.startsWith(QLatin1Char('-')) || file.exists() || file.isSymLink())
+            continue;
+        missing.append(file.absoluteFilePath());
+        VL_LOG(QStringLiteral("The file \"%1\" named on the command line does not exist; it is not opened.")
+                   .arg(file.absoluteFilePath()));
+    }
+    if (missing.isEmpty())
+        return;
+    constexpr int shown = 5;
+    QString names = missing.mid(0, shown).join(QLatin1Char('\n'));
+    if (missing.size() > shown)
+        names += QLatin1Char('\n') + QCoreApplication::translate("QObject", "and %1 more").arg(missing.size() - shown);
+    KTMessageBox::WarnOnce(QStringLiteral("command line: missing files"),
+                           QCoreApplication::translate("QObject", "Warning"),
+                           QCoreApplication::translate("QObject", "These files named on the command line do not exist "
+                                                                  "and are not opened:\n%1")
+                               .arg(names));
+}
+
 QString DecodeRelayedMessage(const QString& value)
 {
     if (value.isEmpty())

@@ -7,6 +7,7 @@
 #include "IBrushDualBrush.h"
 #include "IBrushFactory.h"
 #include "KTBrushPresetStore.h"
+#include "VLBrushPresetFile.h"
 #include "KTDocumentInterface.h"
 #include "KTMessageBox.h"
 #include "KTDocumentLayerLockerForRead.h"
@@ -516,13 +517,33 @@ void VLBrushToolGeneral::ShowPreset(IBrush* brush)
         ActivateBar();
 }
 
-void VLBrushToolGeneral::AddPresets(const QList<IBrush*>& brushes)
+void VLBrushToolGeneral::AddPresets(const QList<IBrush*>& added)
 {
+    // Within what one presets file may hold, so the next start reads back
+    // every brush the tool keeps now.
+    QList<IBrush*> brushes = added;
+    const QStringList refused =
+        KTBrushPresetStore::KeepWithinTipBudget(VLApplication::GetBrushFactory(), d->presets, brushes);
+    if (!refused.isEmpty()) {
+        constexpr int shown = 5;
+        QStringList names;
+        for (int i = 0; i < std::min(shown, int(refused.size())); ++i)
+            names.append(QStringLiteral("\"%1\"").arg(refused.at(i)));
+        QString list = names.join(QStringLiteral(", "));
+        if (refused.size() > shown)
+            list = tr("%1 and %2 more").arg(list).arg(refused.size() - shown);
+        KTMessageBox::Warning(d->bar ? d->bar->GetBrushes() : nullptr, d->displayName,
+                              tr("These brushes were not added: %1. The brushes of one tool may hold at most %2 "
+                                 "million pixels of sampled tips; delete brushes you do not need to make room.")
+                                  .arg(list)
+                                  .arg(VLBrushPresetFile::kMaximumTipPixels / 1000000));
+    }
     if (brushes.isEmpty())
         return;
     d->presets.append(brushes);
     d->presetsLoaded = d->presetsLoaded || !d->presetFile.isEmpty();
     ShowPreset(brushes.last());
+    d->store->UserChanged();
     SavePresets();
 }
 
@@ -562,6 +583,7 @@ void VLBrushToolGeneral::OnDeletePreset()
         ActivateBar();
     if (IBrushFactory* factory = VLApplication::GetBrushFactory())
         factory->ReleaseBrush(brush);
+    d->store->UserChanged();
     SavePresets();
 }
 
