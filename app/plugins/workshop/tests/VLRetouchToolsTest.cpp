@@ -1161,6 +1161,24 @@ TEST_F(LiquifyTest, ASelectionPastTheLayerKeepsWhatIsBesideItAndThePanelsLoadsRe
     EXPECT_EQ(work(132, 62), 0xFF405060u);
 }
 
+// An undo by key leaves the pointer on the view: the next stroke still
+// warps the pixels the undo gave back, not the data of the stroke undone.
+TEST_F(LiquifyTest, AStrokeAfterAnUndoWarpsThePixelsTheUndoGaveBack)
+{
+    Ramped(Liquify::ForwardWarp);
+    const QList<QPointF> stroke{QPointF(80, 100), QPointF(95, 100), QPointF(110, 100), QPointF(125, 100)};
+    ASSERT_TRUE(Stroke(stroke));
+    const VLImageRGBA32 once = Layer();
+    ASSERT_NE(once.GetPixel(110, 100).value, RampPixel(110, 100));
+    History()->undo();
+    ASSERT_EQ(Pixel(110, 100), RampPixel(110, 100));
+    ASSERT_TRUE(Stroke(stroke));
+    const VLImageRGBA32 again = Layer();
+    for (int y = 70; y <= 130; ++y)
+        for (int x = 50; x <= 160; ++x)
+            ASSERT_EQ(again.GetPixel(x, y).value, once.GetPixel(x, y).value) << x << "," << y;
+}
+
 TEST_F(LiquifyTest, AWindowClosedMidStrokeEndsTheStrokeBeforeTheDataGoes)
 {
     Ramped(Liquify::SwirlRight);

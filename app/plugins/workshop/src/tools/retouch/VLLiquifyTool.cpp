@@ -310,9 +310,12 @@ bool VLLiquifyTool::PreparePaintFunction(const QPointF&)
 {
     if (!m_function)
         return false;
-    // Pending, missing, or made for another selection than the stroke's.
-    if (m_buildPending || m_data.IsEmpty() || m_data.selection != CurrentSelection()) {
+    // Pending, missing, made for another selection than the stroke's, or
+    // older than the history's move (an undo by key leaves the pointer on
+    // the view, so no entering rebuilt it).
+    if (m_buildPending || m_historyChanged || m_data.IsEmpty() || m_data.selection != CurrentSelection()) {
         m_buildPending = false;
+        m_historyChanged = false;
         PrepareWarpData();
     }
     auto* bar = qobject_cast<VLLiquifyToolbar*>(GetBrushToolBar());
