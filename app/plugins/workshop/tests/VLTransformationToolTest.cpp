@@ -1059,3 +1059,94 @@ TEST_F(TransformToolTest, PathsWithoutExtentAreRefusedAndTurnsWithAPathCheckTheL
     EXPECT_EQ(d->GetTarget(), TransformTarget::Layer);
     Tap(Qt::Key_Escape);
 }
+
+
+// A drag never waits for a render that runs, and a Return or Escape that
+// comes while the thread still renders waits for the render and then acts:
+// the frame drag applies what it shows, the warp node drag gives the layer
+// back. The render is held inside until the key has reached the tool's key
+// slot.
+TEST_F(TransformToolTest, AKeyThatComesWhileARenderRunsWaitsForItAndActs)
+{
+    for (const bool warp : {false, true}) {
+        SCOPED_TRACE(warp ? "warp node, Escape" : "corner, Return");
+        KTDocumentInterface* document = Open(QSize(101, 51), QPoint(40, 30), ToolSmooth);
+        const VLImageRGBA32 original = LayerOf(document);
+        KestUndoStack* stack = StackOf(document);
+        const int rows = stack->index();
+        QSemaphore running;
+        QSemaphore gate;
+        std::atomic<bool> armed{false};
+        std::atomic<bool> ended{false};
+        bool renderHeldAtKey = false;
+        TransformationWorkObject::SetRenderHookForTesting([&] {
+            if (!armed.exchange(false))
+                return;
+            running.release();
+            // Only a hang ends this wait: the key lets the render go on.
+            gate.tryAcquire(1, VLTest::Scaled(10000));
+            ended = true;
+        });
+        // Connected ahead of the tool's slot: the render is still held when
+        // the key is reported.
+        const QMetaObject::Connection atKey =
+            QObject::connect(KestAppKeyHook::instance(), &KestAppKeyHook::KeyPressed, qApp, [&](int) {
+                renderHeldAtKey = running.available() == 1 && !ended.load();
+                gate.release();
+            });
+        struct Cleanup
+        {
+            QMetaObject::Connection connection;
+            QSemaphore& gate;
+            ~Cleanup()
+            {
+                QObject::disconnect(connection);
+                gate.release(2);
+                TransformationWorkObject::SetRenderHookForTesting(nullptr);
+            }
+        } cleanup{atKey, gate};
+        if (warp)
+            d->GetEditEntries()[1]->trigger();
+        else
+            CtrlT();
+        ASSERT_TRUE(d->IsActive());
+        Settle();
+        armed = true;
+        QGraphicsScene* scene = SceneOf(document);
+        if (warp) {
+            // The release of a node's drag renders; the next node's drag
+            // comes while that render runs.
+            Drag(scene, NodeAt(5), NodeAt(5) + QPointF(6, 4));
+            ASSERT_TRUE(running.tryAcquire(1, VLTest::Scaled(10000))) << "no render was held";
+            Drag(scene, NodeAt(6), NodeAt(6) + QPointF(-5, 3));
+        } else {
+            // The first step of the corner's drag renders; the rest of the
+            // drag comes while that render runs.
+            const QPointF from = NodeAt(4);
+            Mouse(scene, QEvent::GraphicsSceneMousePress, from);
+            Mouse(scene, QEvent::GraphicsSceneMouseMove, from + QPointF(5, 2));
+            ASSERT_TRUE(running.tryAcquire(1, VLTest::Scaled(10000))) << "no render was held";
+            for (int i = 2; i <= 4; ++i)
+                Mouse(scene, QEvent::GraphicsSceneMouseMove, from + QPointF(5, 2) * i);
+            Mouse(scene, QEvent::GraphicsSceneMouseRelease, from + QPointF(20, 8));
+        }
+        running.release();
+        // The drag never waited for the render.
+        EXPECT_FALSE(ended.load());
+        Tap(warp ? Qt::Key_Escape : Qt::Key_Return);
+        EXPECT_TRUE(renderHeldAtKey);
+        EXPECT_FALSE(d->IsActive());
+        EXPECT_FALSE(document->GetLockState());
+        if (warp) {
+            EXPECT_EQ(stack->index(), rows);
+            EXPECT_EQ(document->GetLayerRect(1), QRect(40, 30, 101, 51));
+            EXPECT_EQ(ToolDifference(LayerOf(document), original), "");
+        } else {
+            ASSERT_EQ(stack->index(), rows + 1);
+            EXPECT_EQ(stack->text(stack->index() - 1), QStringLiteral("Transform layer"));
+            // The corner went 20 by 8 pixels: what the last step shows.
+            EXPECT_EQ(document->GetLayerRect(1).width(), 121);
+            EXPECT_NEAR(document->GetLayerRect(1).height(), 59, 1);
+        }
+    }
+}
