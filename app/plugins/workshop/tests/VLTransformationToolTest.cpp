@@ -37,6 +37,7 @@
 #include "VLStatisticsService.h"
 #include "VLToolGroupManager.h"
 #include "VLTransformToolbar.h"
+#include "KToolBoxWidget.h"
 #include "VLWorkshop.h"
 
 #include <KTRGBA32i.h>
@@ -53,6 +54,7 @@
 #include <QMenu>
 #include <QMutex>
 #include <QSemaphore>
+#include <QShortcutEvent>
 #include <QSignalSpy>
 
 #include <opencv2/core.hpp>
@@ -1148,5 +1150,73 @@ TEST_F(TransformToolTest, AKeyThatComesWhileARenderRunsWaitsForItAndActs)
             EXPECT_EQ(document->GetLayerRect(1).width(), 121);
             EXPECT_NEAR(document->GetLayerRect(1).height(), 59, 1);
         }
+    }
+}
+
+// The transform beside a tool of the tool box with a key.
+class TransformToolKeysTest : public TransformToolTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkshopTest::SetUp();
+        FixtureSetup pencil;
+        pencil.name = QStringLiteral("Pencil");
+        pencil.id = QStringLiteral("{transform-keys-pencil}");
+        pencil.position = 1;
+        pencil.key = QStringLiteral("P");
+        Load({Row(pencil)}, {{"Transform tool", [] {
+                                  return new VLOldPluginWrapper(TransformationTool::Instance(),
+                                                                QStringLiteral("Transform tool"),
+                                                                QStringLiteral("{B0000000-0000-0000-0000-000000000017}"));
+                              }}});
+        tool = TransformationTool::Instance();
+        d = tool->GetPrivate();
+    }
+    // The key as the toolkit's shortcut map delivers it: only an enabled
+    // shortcut of the tool box reaches the hook.
+    void ToolKey(const QKeySequence& key)
+    {
+        KToolBoxWidget* box = KToolBoxWidget::GetInstance();
+        ASSERT_NE(box, nullptr);
+        for (KTShortcut* shortcut : box->findChildren<KTShortcut*>()) {
+            if (shortcut->Key() != key || !shortcut->IsEnabled())
+                continue;
+            QShortcutEvent event(shortcut->Key(), shortcut->ID());
+            KestAppKeyHook::instance()->eventFilter(qApp, &event);
+            return;
+        }
+    }
+};
+
+// A tool's key does not switch tools under a running transformation: the
+// frame stays and the key works again once the transformation ends.
+TEST_F(TransformToolKeysTest, ToolKeysDoNotSwitchToolsWhileATransformationRuns)
+{
+    KTDocumentInterface* document = Open(QSize(60, 40), QPoint(10, 10));
+    FixtureTool* pencil = Tool(QStringLiteral("Pencil"));
+    ASSERT_NE(pencil, nullptr);
+    ToolKey(QKeySequence(Qt::Key_P));
+    ASSERT_TRUE(pencil->IsActive()) << "the key selects the tool";
+
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "changed" : "unchanged");
+        KTKernelTesting::Reset();
+        KTKernelTesting::SetEnabled(true);
+        CtrlT();
+        ASSERT_TRUE(d->IsActive());
+        if (changed) {
+            Drag(SceneOf(document), NodeAt(4), NodeAt(4) + QPointF(10, 5));
+            Settle();
+        }
+        ToolKey(QKeySequence(Qt::Key_P));
+        EXPECT_TRUE(d->IsActive());
+        EXPECT_TRUE(document->GetLockState());
+        EXPECT_FALSE(pencil->IsActive());
+        EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
+        Tap(Qt::Key_Escape);
+        ASSERT_FALSE(d->IsActive());
+        ToolKey(QKeySequence(Qt::Key_P));
+        EXPECT_TRUE(pencil->IsActive()) << "the key works again";
     }
 }

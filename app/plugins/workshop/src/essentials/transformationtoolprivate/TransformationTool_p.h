@@ -280,6 +280,9 @@ private:
     void ConnectDocument();
     void DisconnectDocument();
     void BlockKeyHook(bool block);
+    // The tool box's keys are off while a transformation runs, so a letter
+    // typed then switches no tool; they come back as they were.
+    void HoldToolKeys(bool hold);
     void AllowViewPanning(bool allow);
     void UpdateMenuTexts();
     void ApplySharedRule();
@@ -377,6 +380,7 @@ private:
     bool m_quietActivation = false;
     KTShortcut* m_shortcut = nullptr;
     bool m_listening = false;
+    QList<QPointer<KTShortcut>> m_heldToolKeys;
     QList<int> m_pendingErrors;
     QMenu* m_transformMenu = nullptr;
     double m_ratio = 1.0;
