@@ -36,6 +36,8 @@
 #include "VLSelectionContextMenu.h"
 #include "VLStatisticsService.h"
 #include "VLToolGroupManager.h"
+#include "VLMenuManager.h"
+#include "VLDocumentIO.h"
 #include "VLTransformToolbar.h"
 #include "KToolBoxWidget.h"
 #include "VLWorkshop.h"
@@ -1153,7 +1155,8 @@ TEST_F(TransformToolTest, AKeyThatComesWhileARenderRunsWaitsForItAndActs)
     }
 }
 
-// The transform beside a tool of the tool box with a key.
+// The transform beside a tool of the tool box with a key and the document
+// commands of the File menu.
 class TransformToolKeysTest : public TransformToolTest
 {
 protected:
@@ -1165,7 +1168,7 @@ protected:
         pencil.id = QStringLiteral("{transform-keys-pencil}");
         pencil.position = 1;
         pencil.key = QStringLiteral("P");
-        Load({Row(pencil)}, {{"Transform tool", [] {
+        Load({Row(pencil), {"Document I/O", [] { return new VLDocumentIO; }}}, {{"Transform tool", [] {
                                   return new VLOldPluginWrapper(TransformationTool::Instance(),
                                                                 QStringLiteral("Transform tool"),
                                                                 QStringLiteral("{B0000000-0000-0000-0000-000000000017}"));
@@ -1218,5 +1221,62 @@ TEST_F(TransformToolKeysTest, ToolKeysDoNotSwitchToolsWhileATransformationRuns)
         ASSERT_FALSE(d->IsActive());
         ToolKey(QKeySequence(Qt::Key_P));
         EXPECT_TRUE(pencil->IsActive()) << "the key works again";
+    }
+}
+
+// A document command the running transformation holds back (its document is
+// locked) asks first, as leaving the tool does: Apply or Do not apply ends
+// the transformation and the command runs; Return back keeps the frame and
+// runs nothing. An unchanged frame just ends.
+TEST_F(TransformToolKeysTest, SaveAsUnderARunningTransformationEndsItFirstThenRuns)
+{
+    KTDocumentInterface* document = Open(QSize(60, 40), QPoint(10, 10));
+    QAction* saveAs = VLMenuManager::GetAction(VLMenuManager::FileMenu, 7);
+    ASSERT_NE(saveAs, nullptr);
+    ASSERT_EQ(saveAs->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+    const int rows = StackOf(document)->index();
+    const struct
+    {
+        const char* what;
+        bool changed;
+        int answer;
+        bool asked;
+        bool staysActive;
+        int newRows;
+    } cases[] = {
+        {"unchanged", false, -1, false, false, 0},
+        {"Return back", true, KTMessageBox::Cancel, true, true, 0},
+        {"Do not apply", true, KTMessageBox::No, true, false, 0},
+        {"Apply", true, KTMessageBox::Yes, true, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KTKernelTesting::Reset();
+        KTKernelTesting::SetEnabled(true);
+        if (!d->IsActive())
+            CtrlT();
+        ASSERT_TRUE(d->IsActive());
+        if (c.changed) {
+            Drag(SceneOf(document), NodeAt(4), NodeAt(4) + QPointF(10, 5));
+            Settle();
+            KTKernelTesting::AnswerMessageBox(c.answer);
+        }
+        EXPECT_FALSE(saveAs->isEnabled());
+        QSignalSpy ran(saveAs, &QAction::triggered);
+        Key(Qt::Key_Control);
+        Key(Qt::Key_Shift);
+        Tap(Qt::Key_S);
+        Key(Qt::Key_Shift, false);
+        Key(Qt::Key_Control, false);
+        QCoreApplication::sendPostedEvents();
+        const QList<KTKernelTesting::MessageBoxCall> asked = KTKernelTesting::MessageBoxCalls();
+        ASSERT_EQ(asked.size(), c.asked ? 1 : 0);
+        if (c.asked) {
+            EXPECT_EQ(asked[0].text, QStringLiteral("Transformation has not been applied.\nHow do you want to proceed?"));
+        }
+        EXPECT_EQ(d->IsActive(), c.staysActive);
+        EXPECT_EQ(document->GetLockState(), c.staysActive);
+        EXPECT_EQ(ran.count(), c.staysActive ? 0 : 1);
+        EXPECT_EQ(StackOf(document)->index(), rows + c.newRows);
     }
 }

@@ -283,6 +283,11 @@ private:
     // The tool box's keys are off while a transformation runs, so a letter
     // typed then switches no tool; they come back as they were.
     void HoldToolKeys(bool hold);
+    // A File command whose key this is while the running transformation's
+    // lock keeps it off (null: none); EndThenRun ends the transformation as
+    // leaving the tool does and then runs it.
+    QAction* HeldBackCommand(int key) const;
+    void EndThenRun(QAction* command);
     void AllowViewPanning(bool allow);
     void UpdateMenuTexts();
     void ApplySharedRule();
