@@ -47,10 +47,12 @@ struct VLLiquifyWarpData
     std::vector<quint32> unwarped; // the pixels as built
     std::vector<VLWarpOffset> field;
     std::vector<VLWarpOffset> scratch; // 2501 x 2501
-    // Built through a selection: its rectangle. The work image covers it
-    // and its border with the layer's own pixels; the recorded stroke
-    // weighs the warp by the selection.
+    // Built through a selection: its rectangle, and its level at every work
+    // pixel (empty without one). The work image covers the rectangle and
+    // its border with the layer's own pixels; what the tool shows and
+    // records is the warp mixed with the unwarped pixels by that level.
     QRect selection;
+    std::vector<quint8> weight;
 
     static constexpr int GridSide = 2501;
     static constexpr int GridCentre = 1250;

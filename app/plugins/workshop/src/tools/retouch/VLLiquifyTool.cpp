@@ -179,9 +179,23 @@ void VLLiquifyTool::PrepareWarpData()
     if (!data.selection.isEmpty()) {
         // The warp samples the layer's own pixels around and across the
         // selection, its border included: what it pulls in from outside is
-        // the layer, never transparency. The recorded stroke keeps the warp
-        // inside the selection, weighted by it.
+        // the layer, never transparency; what it shows and records is mixed
+        // with the layer's pixels by the selection's level.
         source = QRect(data.origin, QSize(data.width, data.height)) & place;
+        data.weight.assign(count, 0u);
+        const VLImageRGBA32 selection = document->GetSelectionMask();
+        const QRect selected = QRect(document->GetSelectionMaskOffset(), selection.Size()) &
+                               QRect(data.origin, QSize(data.width, data.height));
+        std::vector<KTRGBA32i> levels(std::size_t(std::max(0, selected.width())));
+        for (int y = selected.top(); y <= selected.bottom(); ++y) {
+            const QPoint at = QPoint(selected.left(), y) - document->GetSelectionMaskOffset();
+            if (!selection.ReadLine(at.y(), at.x(), levels.data(), selected.width() * int(sizeof(KTRGBA32i))))
+                continue;
+            quint8* row = data.weight.data() + std::size_t(y - data.origin.y()) * std::size_t(data.width) +
+                          std::size_t(selected.left() - data.origin.x());
+            for (int x = 0; x < selected.width(); ++x)
+                row[x] = quint8(levels[std::size_t(x)].value >> 24);
+        }
     }
     if (!source.isEmpty()) {
         KTDocumentLayerLockerForRead locker(document, index);
@@ -200,6 +214,13 @@ void VLLiquifyTool::PrepareWarpData()
     data.field.assign(count, VLWarpOffset());
     data.scratch.assign(std::size_t(VLLiquifyWarpData::GridSide) * VLLiquifyWarpData::GridSide, VLWarpOffset());
     m_data = std::move(data);
+}
+
+bool VLLiquifyTool::RecordsThroughSelection() const
+{
+    // A layer's warp is mixed by the selection as it is shown (the paint
+    // function's rows); a second mix would weigh soft edges twice.
+    return IsMaskSelected();
 }
 
 void VLLiquifyTool::Disconnect()

@@ -41,6 +41,7 @@ public:
     void OnPaintCompleted() override;
     VLBrushTraceProcessor* CreateTraceProcessor() override;
     void DeletePaintFunction() override;
+    bool RecordsThroughSelection() const override;
 
     // The bytes the warp data of this target needs (the memory check's
     // figure): 4 x (n(R) + n(R)) + 16 x n(R) + the scratch grid, R the
