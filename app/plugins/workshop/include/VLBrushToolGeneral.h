@@ -102,6 +102,10 @@ public:
     virtual void DeletePaintFunction();                   // [nothing]
     virtual QRect GetPaintedRect() const;
     virtual QRect ClipToSelection(const QRect& rect);
+    // Whether the recorded stroke mixes the painted pixels with the layer's
+    // by the selection's level [true]; a tool whose pixels are mixed so
+    // already answers false.
+    virtual bool RecordsThroughSelection() const;
 
     // True when one layer is current and its mask is the edit target.
     bool IsMaskSelected() const;

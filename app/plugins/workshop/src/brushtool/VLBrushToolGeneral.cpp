@@ -255,6 +255,11 @@ bool VLBrushToolGeneral::CanPaint(const QPointF&)
     return true;
 }
 
+bool VLBrushToolGeneral::RecordsThroughSelection() const
+{
+    return true;
+}
+
 QRect VLBrushToolGeneral::ClipToSelection(const QRect& rect)
 {
     KTDocumentInterface* document = d->document;
@@ -312,7 +317,7 @@ void VLBrushToolGeneral::CommitPaint(bool mask, int layer, bool flag)
         if (image)
             undo = image->Crop(I.translated(-G.topLeft()));
     }
-    if (document->HasSelection())
+    if (document->HasSelection() && RecordsThroughSelection())
         KeepInsideSelection(document, rect, I, undo, redo);
     if (!mask) {
         PushLayerPaintCommand(rect, G, undo, QRect(), redo, QRect(), layer, !flag);

@@ -42,6 +42,30 @@ template <class F> void RunBlocks(const QRect& box, const F& block)
     VLParallelFor(across * down, one);
 }
 
+// The warped pixels mixed with the unwarped ones by the selection's level,
+// channel by channel: the mix a stroke through a selection records.
+void MixBySelection(const quint32* unwarped, const quint32* warped, const quint8* level, int n, quint32* out)
+{
+    for (int i = 0; i < n; ++i) {
+        const int l = level[i];
+        if (l == 255) {
+            out[i] = warped[i];
+            continue;
+        }
+        if (l == 0) {
+            out[i] = unwarped[i];
+            continue;
+        }
+        quint32 mixed = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const int b = int((unwarped[i] >> shift) & 0xFF);
+            const int a = int((warped[i] >> shift) & 0xFF);
+            mixed |= quint32((b * 255 + (a - b) * l + 127) / 255) << shift;
+        }
+        out[i] = mixed;
+    }
+}
+
 } // namespace
 
 VLLiquifyPaintFunction::VLLiquifyPaintFunction() = default;
@@ -294,24 +318,35 @@ void VLLiquifyPaintFunction::ShowInTarget(const QRect& canvasRect)
     else
         m_document->LockAdditionalLayerForWrite(index);
     const int bytes = rect.width() * int(sizeof(KTRGBA32i));
-    const auto writeRow = [&](int y) {
+    const bool weighed = !m_data->weight.empty();
+    // mixed: a row's buffer for the pixels mixed by the selection's level.
+    const auto writeRow = [&](int y, std::vector<quint32>& mixed) {
         const int wy = y - m_data->origin.y();
         const int wx = rect.left() - m_data->origin.x();
         if (wy < 0 || wy >= m_data->height || wx < 0 || wx + rect.width() > m_data->width)
             return;
-        const quint32* row = m_data->work.data() + std::size_t(wy) * std::size_t(m_data->width) + std::size_t(wx);
+        const std::size_t first = std::size_t(wy) * std::size_t(m_data->width) + std::size_t(wx);
+        const quint32* row = m_data->work.data() + first;
+        if (weighed) {
+            MixBySelection(m_data->unwarped.data() + first, row, m_data->weight.data() + first, rect.width(),
+                           mixed.data());
+            row = mixed.data();
+        }
         target->WriteLine(y - place.top(), rect.left() - place.left(), reinterpret_cast<const KTRGBA32i*>(row), bytes);
     };
     // Bands of rows on the global pool for a large rectangle (writers may
     // write different rows of an image at once).
     constexpr int band = 32;
+    const std::size_t buffer = weighed ? std::size_t(rect.width()) : 0u;
     if (rect.height() < 512) {
+        std::vector<quint32> mixed(buffer);
         for (int y = rect.top(); y <= rect.bottom(); ++y)
-            writeRow(y);
+            writeRow(y, mixed);
     } else {
         VLParallelFor((rect.height() + band - 1) / band, [&](int i) {
+            std::vector<quint32> mixed(buffer);
             for (int y = rect.top() + i * band, end = std::min(y + band, rect.bottom() + 1); y < end; ++y)
-                writeRow(y);
+                writeRow(y, mixed);
         });
     }
     if (m_maskSelected)
@@ -322,13 +357,13 @@ void VLLiquifyPaintFunction::ShowInTarget(const QRect& canvasRect)
 
 void VLLiquifyPaintFunction::End(const QRect& rect)
 {
-    // Warped through a selection: inside it the warped pixels, outside it
-    // the layer's pixels as they were (the remainder where the layer does
-    // not reach).
+    // Warped through a selection: what the technical layer shows is mixed
+    // by the selection already (ShowInTarget), and that is what goes into
+    // the backdrop and the recorded stroke; a commit through the selection
+    // here would weigh soft edges twice.
     if (m_data && !m_data->IsEmpty() && !m_data->selection.isEmpty() && !m_maskSelected && m_document &&
         m_layerIndex >= 1 && !rect.isEmpty() && m_document->HasSelection()) {
-        m_document->CommitImageToSelection(uint(m_layerIndex), rect, m_data->remainder);
-        m_document->EndEditSelection();
+        m_document->CommitAdditionalLayer(uint(m_layerIndex), rect);
         m_document->BlendRect(rect);
         return;
     }
