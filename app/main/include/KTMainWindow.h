@@ -78,6 +78,8 @@ protected:
 
 private:
     void OnScreenChanged(QScreen* screen);
+    // Bounds the window's minimum size by the work area.
+    void FitMinimumTo(const QRect& workArea);
 
     MainWindow* m_pMainWindow = nullptr;
     QMenuBar* m_pMenuBar = nullptr;
@@ -93,6 +95,7 @@ private:
 // The first-start rectangle: the work area less a thirtieth of its width
 // and height on each side.
 QRect DefaultWindowGeometry(const QRect& workArea);
-// A stored rectangle moved inside the work area (right, bottom, left, top
-// in that order) and capped at the start-up screen less 80 x 100.
+// A stored rectangle no larger than the work area, moved inside it (right,
+// bottom, left, top in that order) and capped at the start-up screen less
+// 80 x 100.
 QRect FitWindowGeometry(const QRect& stored, const QRect& workArea, const QSize& startupScreen);

@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QGridLayout>
+#include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSessionManager>
@@ -40,7 +41,9 @@ QRect DefaultWindowGeometry(const QRect& workArea)
 
 QRect FitWindowGeometry(const QRect& stored, const QRect& workArea, const QSize& startupScreen)
 {
-    QRect g = stored;
+    // Bounded first: moved while larger, the rectangle ran over the far edge
+    // again, and the start-up screen may be larger than this work area.
+    QRect g(stored.topLeft(), stored.size().boundedTo(workArea.size()));
     if (workArea.right() < g.right())
         g.moveRight(workArea.right());
     if (workArea.bottom() < g.bottom())
@@ -176,6 +179,7 @@ void KTMainWindow::RestoreGeometry()
     bool maximised = false;
     bool minimised = false;
     ReadGeometry(stored, maximised, minimised);
+    FitMinimumTo(screen->availableGeometry());
     const QRect g = FitWindowGeometry(stored, screen->availableGeometry(), MainWindow::StartupScreenSize());
     resize(g.size());
     move(g.topLeft());
@@ -183,6 +187,17 @@ void KTMainWindow::RestoreGeometry()
         if (QAbstractButton* maximise = MaximizeButton())
             maximise->click();
     }
+}
+
+// The docks and pages inside may together ask for more than the work area
+// (a column of panels, the batch run page): left to the layout, the window
+// grew to that minimum past the screen's edge, maximised too, and the
+// bottom of the page was cut. An explicit minimum within the work area
+// keeps the layout from growing the window beyond it.
+void KTMainWindow::FitMinimumTo(const QRect& workArea)
+{
+    const QSize wanted = layout() ? layout()->totalMinimumSize() : minimumSizeHint();
+    setMinimumSize(wanted.expandedTo(QSize(0, 0)).boundedTo(workArea.size()));
 }
 
 void KTMainWindow::SaveGeometry()
@@ -288,4 +303,6 @@ void KTMainWindow::OnScreenChanged(QScreen* screen)
     // remembered.
     if (screen != m_pLastScreen)
         m_pLastScreen = screen;
+    if (screen)
+        FitMinimumTo(screen->availableGeometry());
 }
