@@ -60,6 +60,8 @@
 #include <VLCrudolibInfo.h>
 #include <VLExtendedUpdateDialog.h>
 #include "VLUrlOpener.h"
+#include "VelmoraMain.h"
+#include "VLCommonInfo.h"
 #include "VLFeedbackWindow.h"
 #include "VLHistoryPanel.h"
 #include "VLNavigatorPanel.h"
@@ -365,6 +367,32 @@ TEST_F(MainWindowTest, FileInfoShowsTheActiveDocumentsCameraData)
     ASSERT_TRUE(main->CloseAllDocuments());
     Settle();
     EXPECT_FALSE(info->isEnabled());
+}
+
+// A photo read from a velx file and saved as JPEG: File Info names the
+// format of the file it now is, as the documents box does, and the
+// program's one version.
+TEST_F(MainWindowTest, FileInfoNamesTheFormatOfTheDocumentsFileAndTheProgramsVersion)
+{
+    KTDocumentInterface* document = Add("photo", photos.filePath("photo.velx"));
+    document->SetExif({VLEXIFElement(9, QStringLiteral("Maker")),
+                       VLEXIFElement(VLEXIFElement::FileFormatType, QStringLiteral("velx"))});
+    ASSERT_TRUE(main->SetDocumentFilePath(document, photos.filePath("photo.jpg"), "JPG"));
+    QString format, application;
+    KTKernelTesting::AnswerDialog([&](KTDialog* dialog) {
+        format = dialog->findChild<QLabel*>("m_pFileFormat")->text();
+        application = dialog->findChild<QLabel*>("m_pApplication")->text();
+        return 1;
+    });
+    VLMenuManager::GetAction(VLMenuManager::FileMenu, 120)->trigger();
+    EXPECT_EQ(format, "jpg");
+    EXPECT_EQ(application, "Velmora " + VLProgram::VersionText);
+    EXPECT_EQ(VLProgram::VersionText, VLCommonInfo::getAppVersionStr());
+    int formats = 0;
+    for (const VLEXIFElement& element : document->GetExif())
+        formats += element.GetType() == VLEXIFElement::FileFormatType;
+    EXPECT_EQ(formats, 1) << "the format is replaced, not added";
+    EXPECT_EQ(document->GetExif().first().GetValue().toString(), "Maker") << "the rest is kept";
 }
 
 TEST_F(MainWindowTest, FacadesLiveWithTheWindow)
