@@ -87,6 +87,7 @@ TEST(KTMainWindowGeometry, FirstStartAndStoredRectanglesStayOnTheWorkArea)
         QRect stored;
         QSize screen;
         QRect expected;
+        QSize minimum = QSize();
     };
     const Case cases[] = {
         {"fits", QRect(100, 100, 800, 600), QSize(1920, 1080), QRect(100, 100, 800, 600)},
@@ -98,9 +99,16 @@ TEST(KTMainWindowGeometry, FirstStartAndStoredRectanglesStayOnTheWorkArea)
         {"larger than the work area", QRect(0, 0, 1920, 1098), QSize(1920, 1200), QRect(0, 0, 1840, 1050)},
         {"larger and off to the right and below", QRect(600, 700, 1930, 1100), QSize(2560, 1440),
          QRect(0, 0, 1920, 1050)},
+        {"made smaller where it stood", QRect(100, 100, 1900, 1000), QSize(1280, 1024), QRect(100, 100, 1200, 924)},
+        // The window's minimum wins over the start-up screen, within the
+        // work area, and the grown rectangle is brought back inside.
+        {"grown to its minimum", QRect(64, 35, 1792, 980), QSize(1920, 1080), QRect(64, 35, 1840, 1015),
+         QSize(1840, 1015)},
+        {"a minimum larger than the work area", QRect(64, 35, 1792, 980), QSize(1920, 1080), QRect(0, 0, 1920, 1050),
+         QSize(1960, 1098)},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FitWindowGeometry(c.stored, work, c.screen), c.expected) << c.what;
+        EXPECT_EQ(FitWindowGeometry(c.stored, work, c.screen, c.minimum), c.expected) << c.what;
 }
 
 // The main window files its menus with the menu manager, which holds
@@ -161,12 +169,16 @@ TEST_F(KTMainWindowTest, ARestoredWindowFitsTheWorkAreaWhateverItsContentAsksFor
 {
     const QRect work = window->screen()->availableGeometry();
     window->GetMainWindow()->setMinimumSize(work.size() + QSize(40, 18));
+    for (const bool stored : {false, true})
     for (const bool maximised : {false, true}) {
-        SCOPED_TRACE(maximised ? "maximised" : "normal");
-        VLApplication::SetUserValue("MainWindow/XPos", 0);
-        VLApplication::SetUserValue("MainWindow/YPos", 0);
-        VLApplication::SetUserValue("MainWindow/Width", work.width() + 40);
-        VLApplication::SetUserValue("MainWindow/Height", work.height() + 18);
+        SCOPED_TRACE(testing::Message() << (stored ? "stored" : "first start") << (maximised ? ", maximised" : ""));
+        ClearGeometry();
+        if (stored) {
+            VLApplication::SetUserValue("MainWindow/XPos", 40);
+            VLApplication::SetUserValue("MainWindow/YPos", 30);
+            VLApplication::SetUserValue("MainWindow/Width", work.width() + 40);
+            VLApplication::SetUserValue("MainWindow/Height", work.height() + 18);
+        }
         VLApplication::SetUserValue("MainWindow/Maximized", maximised);
         window->RestoreGeometry();
         window->show();
