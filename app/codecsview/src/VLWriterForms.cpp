@@ -269,7 +269,10 @@ void WriterTIFFBasic::retranslateUi(QWidget* form)
     const char* c = "WriterTIFFBasic";
     form->setWindowTitle(Tr(c, "TIF"));
     m_pGrayScale->setText(Tr(c, "Grayscale"));
-    m_pRGB8Bit->setText(Tr(c, "RGB 8-bit"));
+    // The choice writes colour and alpha (four samples, associated alpha),
+    // so that a transparent picture saved again keeps its transparency;
+    // it says so, as PNG's choice of the same file content does.
+    m_pRGB8Bit->setText(Tr(c, "RGB 8-bit+Alpha"));
     m_pCMYK->setText(Tr(c, "CMYK"));
     m_pUncompressed->setText(Tr(c, "Uncompressed"));
     m_pPackBits->setText(Tr(c, "PackBits Compressed"));

@@ -170,6 +170,21 @@ TEST(VLCompressionWidgetTest, HiddenColourButtonsAreCheckedButNeverReadBack)
     EXPECT_TRUE(back.m_embedICCProfile);
 }
 
+// The one colour choice the TIFF settings show names what the file holds:
+// colour and alpha, four samples with associated alpha (the strip
+// encoder's test reads them back), as PNG's choice of the same words does.
+TEST(VLCompressionWidgetTest, TheTIFFColourChoiceSaysTheFileKeepsAlpha)
+{
+    VLTIFFCompressionWidget tiff;
+    QStringList shown;
+    for (QRadioButton* choice : {NamedChild<QRadioButton>(&tiff, "m_pGrayScale"),
+                                 NamedChild<QRadioButton>(&tiff, "m_pRGB8Bit"), NamedChild<QRadioButton>(&tiff, "m_pCMYK")})
+        if (!choice->isHidden())
+            shown.append(choice->text());
+    EXPECT_EQ(shown, QStringList{"RGB 8-bit+Alpha"});
+    EXPECT_EQ(tiff.GetSettings().m_colorSpace, VLTIFFCompressionSettings::RGBSpace);
+}
+
 TEST(VLCompressionWidgetTest, DialogsCarryTheirWidgetAndFooter)
 {
     KTKernelTesting::SetEnabled(true);

@@ -558,6 +558,24 @@ TEST_F(ImageStyleTest, CanCloseDocumentAsksOnlyAboutUnsavedChanges)
     }
 }
 
+// A new document's style has neither name nor UID; given effects, closing
+// it asks about it as the built-in empty style, never about a style "".
+TEST_F(ImageStyleTest, ClosingADocumentWhoseStyleHasNoNameAsksAboutNormal)
+{
+    KTDocumentInterface* document = NewDocument(QSize(8, 8));
+    KTStyleProxy* proxy = document->GetStyleProxy();
+    ASSERT_TRUE(proxy->GetStyleName().isEmpty());
+    ASSERT_TRUE(proxy->GetStyleUID().isEmpty());
+    proxy->AddEffect(kFirstEffect, "1", true);
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
+    EXPECT_TRUE(KTImageStyleWidget::CanCloseDocument(document, nullptr));
+    const QList<Question> asked = Questions();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first().text, QStringLiteral("The document's style \"%1\" doesn't exist. Would you like to save "
+                                                 "changes?")
+                                      .arg(KTStyleItemModel::GetNormalStyleName()));
+}
+
 TEST_F(ImageStyleTest, ASaveThatMakesNothingKeepsTheDocumentOpen)
 {
     KTStyle* stored = Preset(QStringLiteral("Stored"), {kFirstEffect});

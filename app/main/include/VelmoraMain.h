@@ -11,7 +11,7 @@
 namespace VLProgram {
 
 // Texts that stand for the program everywhere.
-extern const QString VersionText;          // "3.8.1"
+extern const QString VersionText;          // VLVersion::kText, "3.8.1"
 extern const QString BuildText;            // the build stamp
 extern const QString SingleInstanceKey;    // fixed, of GUID form
 extern const QString SingleInstancePipe;   // the single-instance channel's name

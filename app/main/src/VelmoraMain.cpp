@@ -19,6 +19,7 @@
 #include "VLRuntimeFolder.h"
 #include "VLSettingsFileAccess.h"
 #include "VLSingleInstanceLock.h"
+#include "VLVersion.h"
 #include "VLTemporaryFolder.h"
 
 #include <QCommandLineParser>
@@ -38,9 +39,9 @@
 
 namespace VLProgram {
 
-const QString VersionText = QStringLiteral("3.8.1");
-const QString BuildText = QStringLiteral("202608041842").replace(QStringLiteral("[PRODUCT_BUILD_NUMBER]"),
-                                                                  QStringLiteral("999999"));
+const QString VersionText = QString::fromLatin1(VLVersion::kText);
+const QString BuildText = QString::fromLatin1(VLVersion::kBuild)
+                              .replace(QStringLiteral("[PRODUCT_BUILD_NUMBER]"), QStringLiteral("999999"));
 const QString SingleInstanceKey = QStringLiteral("6f1c2a9e-4b7d-4e21-9a3c-58d0b7e4f213");
 const QString SingleInstancePipe = QStringLiteral("VelmoraIPC");
 const QString OpenFileMessage = QStringLiteral("Open file");

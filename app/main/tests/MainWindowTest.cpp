@@ -60,6 +60,8 @@
 #include <VLCrudolibInfo.h>
 #include <VLExtendedUpdateDialog.h>
 #include "VLUrlOpener.h"
+#include "VelmoraMain.h"
+#include "VLCommonInfo.h"
 #include "VLFeedbackWindow.h"
 #include "VLHistoryPanel.h"
 #include "VLNavigatorPanel.h"
@@ -335,6 +337,51 @@ TEST_F(MainWindowTest, MenusCarryTheirTitlesAndOwnCommandsAndEmptyMenusStayHidde
     EXPECT_TRUE(image->isVisible());
 }
 
+// The user manual speaks of the program as it is: every menu of the bar,
+// every tool of the tool box (each group's members too) and every panel of
+// the window the program builds with all its plug-ins is named in it.
+TEST_F(MainWindowTest, TheUserManualNamesEveryMenuToolAndPanel)
+{
+    QStringList plugins;
+    for (const char* folder : {"/../plugins/brush", "/../plugins/general"}) {
+        const QDir dir(QCoreApplication::applicationDirPath() + QLatin1String(folder));
+        for (const QString& name : dir.entryList({"*.so"}, QDir::Files, QDir::Name))
+            plugins.append(dir.absoluteFilePath(name));
+    }
+    ASSERT_GE(plugins.size(), 6);
+    VLApplication::LoadPlugins(plugins);
+    top->RestoreLayout();
+
+    QFile file(QStringLiteral(VL_MANUAL_TEXT));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    // Emphasis and line breaks are the text's dress, not its words.
+    QString manual = QString::fromUtf8(file.readAll());
+    manual.remove(QLatin1Char('*')).remove(QLatin1Char('`'));
+    manual = manual.simplified();
+
+    QStringList names;
+    for (QAction* menu : top->GetMenuBar()->actions()) {
+        if (menu->isVisible())
+            names.append(QString(menu->text()).remove(QLatin1Char('&')));
+    }
+    EXPECT_GE(names.size(), 10);
+    const QList<KToolBoxButton*> buttons = KToolBoxWidget::GetInstance()->GetButtons();
+    EXPECT_GE(buttons.size(), 17);
+    for (KToolBoxButton* button : buttons) {
+        names.append(button->toolTip());
+        for (QAction* member : button->menu() ? button->menu()->actions() : QList<QAction*>())
+            names.append(member->text());
+    }
+    for (KTDockWidget* dock : main->findChildren<KTDockWidget*>())
+        names.append(dock->windowTitle());
+    QStringList missing;
+    for (const QString& name : qAsConst(names)) {
+        if (!name.isEmpty() && !manual.contains(name.simplified(), Qt::CaseInsensitive) && !missing.contains(name))
+            missing.append(name);
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
+}
+
 TEST_F(MainWindowTest, FileInfoShowsTheActiveDocumentsCameraData)
 {
     QAction* info = VLMenuManager::GetAction(VLMenuManager::FileMenu, 120);
@@ -366,6 +413,32 @@ TEST_F(MainWindowTest, FileInfoShowsTheActiveDocumentsCameraData)
     ASSERT_TRUE(main->CloseAllDocuments());
     Settle();
     EXPECT_FALSE(info->isEnabled());
+}
+
+// A photo read from a velx file and saved as JPEG: File Info names the
+// format of the file it now is, as the documents box does, and the
+// program's one version.
+TEST_F(MainWindowTest, FileInfoNamesTheFormatOfTheDocumentsFileAndTheProgramsVersion)
+{
+    KTDocumentInterface* document = Add("photo", photos.filePath("photo.velx"));
+    document->SetExif({VLEXIFElement(9, QStringLiteral("Maker")),
+                       VLEXIFElement(VLEXIFElement::FileFormatType, QStringLiteral("velx"))});
+    ASSERT_TRUE(main->SetDocumentFilePath(document, photos.filePath("photo.jpg"), "JPG"));
+    QString format, application;
+    KTKernelTesting::AnswerDialog([&](KTDialog* dialog) {
+        format = dialog->findChild<QLabel*>("m_pFileFormat")->text();
+        application = dialog->findChild<QLabel*>("m_pApplication")->text();
+        return 1;
+    });
+    VLMenuManager::GetAction(VLMenuManager::FileMenu, 120)->trigger();
+    EXPECT_EQ(format, "jpg");
+    EXPECT_EQ(application, "Velmora " + VLProgram::VersionText);
+    EXPECT_EQ(VLProgram::VersionText, VLCommonInfo::getAppVersionStr());
+    int formats = 0;
+    for (const VLEXIFElement& element : document->GetExif())
+        formats += element.GetType() == VLEXIFElement::FileFormatType;
+    EXPECT_EQ(formats, 1) << "the format is replaced, not added";
+    EXPECT_EQ(document->GetExif().first().GetValue().toString(), "Maker") << "the rest is kept";
 }
 
 TEST_F(MainWindowTest, FacadesLiveWithTheWindow)
