@@ -555,6 +555,22 @@ void MainWindow::CreateDocks()
         column->addWidget(properties, 1);
         column->addStretch(0);
         d->toolPropertiesDock->SetWidget(holder);
+        // The dock is titled after the panel of the tool in effect, and is
+        // the Tool properties dock again while no panel is shown. The dock
+        // holds the connection, so it ends with the dock.
+        if (VLToolWidgetManager* manager = VLToolWidgetManager::GetInstance()) {
+            KTDockWidget* dock = d->toolPropertiesDock;
+            const QString own = dock->windowTitle();
+            const auto follow = [dock, own] {
+                QWidget* content = VLToolWidgetManager::GeneralContent();
+                const QString title = content && !VLToolWidgetManager::IsGeneralContentEmpty()
+                    ? content->windowTitle()
+                    : QString();
+                dock->setWindowTitle(title.isEmpty() ? own : title);
+            };
+            connect(manager, &VLToolWidgetManager::ContentChanged, dock, follow);
+            follow();
+        }
     }
     addDockWidget(Qt::RightDockWidgetArea, d->toolPropertiesDock);
 

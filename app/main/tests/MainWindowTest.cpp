@@ -13,6 +13,7 @@
 #include "KTDocumentManager.h"
 #include "KTDocumentModel.h"
 #include "KTDockWidget.h"
+#include "KTTitleBar.h"
 #include "KTLayersListView.h"
 #include "LayersWidget.h"
 #include "KTChannelsListView.h"
@@ -1493,6 +1494,43 @@ TEST_F(MainWindowTest, TheToolPropertiesDockKeepsItsRoomForAToolWithoutAPanel)
     EXPECT_GE(panel->height(), withPanel - 60);
     VLToolWidgetManager::Remove(panel);
     delete panel;
+    Close();
+}
+
+// The Tool properties dock is titled after the panel the tool widget
+// manager shows, follows a switch to another panel, and goes back to its
+// own title when no panel is shown.
+TEST_F(MainWindowTest, TheToolPropertiesDockTakesTheShownPanelsTitle)
+{
+    Close();
+    VLToolWidgetManager::InitInstance();
+    struct Release
+    {
+        ~Release() { VLToolWidgetManager::ReleaseInstance(); }
+    } release;
+    Open();
+    auto* dock = main->findChild<KTDockWidget*>("ToolPropertiesDock");
+    ASSERT_NE(dock, nullptr);
+    const QString own = dock->windowTitle();
+    QWidget brush;
+    brush.setWindowTitle(QStringLiteral("Brush"));
+    QWidget eraser;
+    eraser.setWindowTitle(QStringLiteral("Eraser"));
+    ASSERT_TRUE(VLToolWidgetManager::Add(&brush, QStringLiteral("{brush}")));
+    ASSERT_TRUE(VLToolWidgetManager::Add(&eraser, QStringLiteral("{eraser}")));
+
+    VLToolWidgetManager::Activate(&brush);
+    EXPECT_EQ(dock->windowTitle(), QStringLiteral("Brush"));
+    EXPECT_EQ(dock->TitleBar()->Text(), QStringLiteral("Brush"));
+    VLToolWidgetManager::Activate(&eraser);
+    EXPECT_EQ(dock->windowTitle(), QStringLiteral("Eraser"));
+    VLToolWidgetManager::Activate(nullptr);
+    EXPECT_EQ(dock->windowTitle(), own);
+    VLToolWidgetManager::Activate(&brush);
+    VLToolWidgetManager::Remove(&brush);
+    EXPECT_EQ(dock->windowTitle(), own) << "the shown panel removed";
+
+    VLToolWidgetManager::Remove(&eraser);
     Close();
 }
 
