@@ -46,6 +46,7 @@
 #include "VLBrushToolManager.h"
 #include <QPainterPath>
 #include "VLSpotHealingTool.h"
+#include "VLStampTool.h"
 #include "VLUsageEventLog.h"
 #include "VLWorkshop.h"
 
@@ -303,6 +304,33 @@ TEST_F(RetouchToolTest, WithTheMaskSelectedOnlyTheMaskTakesTheMaskForeground)
     const QRect place = document->GetMaskRect(1);
     EXPECT_EQ(Channel(mask->GetPixel(100 - place.left(), 60 - place.top()).value, 24), 255);
     EXPECT_EQ(Channel(mask->GetPixel(100 - place.left(), 100 - place.top()).value, 24), 0);
+}
+
+// On a mask as on the layer a half-selected pixel takes half the stroke:
+// a white stroke on a Hide-all mask reveals about half, undone and redone.
+TEST_F(RetouchToolTest, AMaskStrokeThroughAHalfSelectionRevealsAboutHalf)
+{
+    WhiteDocument(QSize(200, 150));
+    VLImageRGBA32 hidden(200, 150);
+    hidden.Fill(KTRGBA32i(0u));
+    ASSERT_TRUE(document->CreateLayerMask(1, hidden, false));
+    Model()->SetMaskSelected(0, true);
+    VLApplication::SetMaskForeground(Qt::white);
+    VLImageRGBA32 selection(200, 150);
+    selection.Fill(KTRGBA32i(0x80FFFFFFu));
+    document->SetSelectionMask(selection, QPoint(0, 0));
+    Choose(Qt::Key_B, brush);
+    ASSERT_TRUE(Stroke({QPointF(40, 60), QPointF(160, 60)}));
+    const QRect place = document->GetMaskRect(1);
+    const auto level = [&](int x, int y) {
+        return Channel(document->GetLayerMask(1)->GetPixel(x - place.left(), y - place.top()).value, 24);
+    };
+    EXPECT_NEAR(level(100, 60), 128, 2);
+    EXPECT_EQ(level(100, 100), 0);
+    History()->undo();
+    EXPECT_EQ(level(100, 60), 0);
+    History()->redo();
+    EXPECT_NEAR(level(100, 60), 128, 2);
 }
 
 // While the mask is the edit target the colour panel holds the mask's
@@ -569,10 +597,14 @@ protected:
                 healingBrush = found;
         ASSERT_NE(healingBrush, nullptr);
     }
-    void Settle()
+    // The source pattern a stamp tool builds on the pool (the healing
+    // brush's by default).
+    void Settle(VLStampTool* tool = nullptr)
     {
-        if (QFutureWatcher<VLStampTool::PatternResult>* watcher = healingBrush->GetWatcher())
-            while (healingBrush->IsBusy()) {
+        if (!tool)
+            tool = healingBrush;
+        if (QFutureWatcher<VLStampTool::PatternResult>* watcher = tool->GetWatcher())
+            while (tool->IsBusy()) {
                 watcher->waitForFinished();
                 QCoreApplication::processEvents();
             }
@@ -674,6 +706,141 @@ TEST_F(RetouchRoundTripTest, UndoingAndRedoingEveryStrokeGivesBackThePixelsShown
             History()->redo();
         EXPECT_EQ(Differences(Layer(1), layerShown), std::make_pair(0, 0));
         EXPECT_EQ(Differences(SettledComposite(), shown), std::make_pair(0, 0));
+    }
+}
+
+// Strokes through a selection of half level: each brush tool, the clone
+// stamp among them, with the same stroke on the same picture once fully and
+// once half selected.
+class SoftSelectionTest : public RetouchRoundTripTest
+{
+protected:
+    std::vector<VLGeneralToolRow> ToolRows() const override
+    {
+        std::vector<VLGeneralToolRow> rows = RetouchRoundTripTest::ToolRows();
+        rows.push_back({"Stamp Tool", []() -> VLGeneralTool* { return new VLStampTool; }});
+        return rows;
+    }
+    void SetUp() override
+    {
+        RetouchRoundTripTest::SetUp();
+        for (VLGeneralTool* general : workshop->GetTools())
+            if (general->GetName() == QLatin1String("Stamp Tool"))
+                stamp = static_cast<VLStampTool*>(general);
+        ASSERT_NE(stamp, nullptr);
+    }
+
+    VLStampTool* stamp = nullptr;
+};
+
+TEST_F(SoftSelectionTest, AHalfSelectedPixelTakesHalfTheStrokeAndWhatIsShownIsWhatIsRecorded)
+{
+    const QSize size(160, 100);
+    // Blocks of strong contrast on a colour ramp, opaque: every tool has
+    // something to change.
+    VLImageRGBA32 picture(size.width(), size.height());
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const int grey = 50 + x * 100 / size.width() + ((x / 4 + y / 4) % 2 ? 60 : 0);
+            picture.SetPixel(x, y, KTRGBA32i(0xFF000000u | quint32(grey) << 16 | quint32(255 - grey) << 8 |
+                                             quint32(grey / 2 + y)));
+        }
+    struct Case
+    {
+        const char* what;
+        VLBrushToolGeneral* tool;
+        bool source;    // Alt-click a source first
+        bool alphaOnly; // the tool changes coverage, not colour
+    };
+    const Case cases[] = {
+        {"brush", brush, false, false},       {"eraser", eraser, false, true},
+        {"blur", blur, false, false},         {"dodge", dodge, false, false},
+        {"burn", burn, false, false},         {"clone stamp", stamp, true, false},
+        {"healing brush", healingBrush, true, false},
+    };
+    const QRect canvas(QPoint(0, 0), size);
+    // The stroke on a fresh document selected at the level: the layer after
+    // it, and the pixels shown when it was recorded.
+    struct Result
+    {
+        VLImageRGBA32 layer;
+        VLImageRGBA32 shown;
+    };
+    const auto paint = [&](const Case& c, quint32 level) -> Result {
+        Result result;
+        WhiteDocument(size);
+        document->SetLayerImage(1, picture);
+        document->BlendAll();
+        VLImageRGBA32 selection(size.width(), size.height());
+        selection.Fill(KTRGBA32i(level << 24 | 0xFFFFFFu));
+        document->SetSelectionMask(selection, QPoint(0, 0));
+        EXPECT_TRUE(Activate(c.tool));
+        c.tool->SetPresets({MakePreset(20)});
+        c.tool->GetBrushToolBar()->SetCurrentBrushIndex(0);
+        if (auto* bar = qobject_cast<VLDodgeToolbar*>(c.tool->GetBrushToolBar()))
+            bar->SetExposure(100);
+        painting = c.tool;
+        auto* sourced = qobject_cast<VLStampTool*>(c.tool);
+        if (c.source && sourced) {
+            Settle(sourced);
+            QTest::keyPress(Viewport(), Qt::Key_Alt);
+            QTest::mousePress(Viewport(), Qt::LeftButton, Qt::AltModifier, ViewportPoint(QPointF(42, 22)));
+            QTest::mouseRelease(Viewport(), Qt::LeftButton, Qt::AltModifier, ViewportPoint(QPointF(42, 22)));
+            QTest::keyRelease(Viewport(), Qt::Key_Alt);
+            Settle(sourced);
+            EXPECT_EQ(sourced->GetSourceDocument(), document);
+        }
+        // The technical layer's backdrop is what the view shows; it is read
+        // as the stroke's row arrives, before the technical layer goes.
+        const QMetaObject::Connection link = QObject::connect(History(), &KestUndoStack::indexChanged, [&]() {
+            if (!result.shown.IsEmpty())
+                return;
+            const VLImageRGBA32 backdrop = document->CopyAdditionalLayerBackdrop(1);
+            if (!backdrop.IsEmpty())
+                result.shown = backdrop.Crop(canvas.translated(-document->GetAdditionalLayerBackdropRect(1).topLeft()));
+        });
+        const int start = History()->index();
+        EXPECT_TRUE(Stroke({QPointF(30, 60), QPointF(80, 62), QPointF(130, 60)}));
+        if (sourced)
+            Settle(sourced);
+        QObject::disconnect(link);
+        EXPECT_EQ(History()->index(), start + 1);
+        result.layer = Layer(1);
+        History()->undo();
+        EXPECT_EQ(Differences(Layer(1), picture), std::make_pair(0, 0)) << "undo";
+        History()->redo();
+        EXPECT_EQ(Differences(Layer(1), result.layer), std::make_pair(0, 0)) << "redo";
+        return result;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Result full = paint(c, 0xFF);
+        const Result half = paint(c, 0x80);
+        ASSERT_FALSE(full.shown.IsEmpty());
+        ASSERT_FALSE(half.shown.IsEmpty());
+        EXPECT_EQ(Differences(full.shown, full.layer), std::make_pair(0, 0)) << "shown and recorded, fully selected";
+        EXPECT_EQ(Differences(half.shown, half.layer), std::make_pair(0, 0)) << "shown and recorded, half selected";
+        // Over the channels the full stroke changes clearly, the half one
+        // changes each by about half as much, the same way.
+        double fullChange = 0.0, halfChange = 0.0, worst = 0.0;
+        int counted = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                for (int shift : {0, 8, 16, 24}) {
+                    if (c.alphaOnly != (shift == 24))
+                        continue;
+                    const int before = Channel(picture.GetPixel(x, y).value, shift);
+                    const int f = Channel(full.layer.GetPixel(x, y).value, shift) - before;
+                    const int h = Channel(half.layer.GetPixel(x, y).value, shift) - before;
+                    if (std::abs(f) < 12)
+                        continue;
+                    ++counted;
+                    fullChange += std::abs(f);
+                    halfChange += f > 0 ? h : -h;
+                    worst = std::max(worst, std::abs(h - f * 128.0 / 255.0));
+                }
+        EXPECT_GT(counted, 100);
+        EXPECT_NEAR(halfChange / fullChange, 128.0 / 255.0, 0.04) << counted << " channels, worst " << worst;
     }
 }
 
