@@ -47,13 +47,10 @@ struct VLLiquifyWarpData
     std::vector<quint32> unwarped; // the pixels as built
     std::vector<VLWarpOffset> field;
     std::vector<VLWarpOffset> scratch; // 2501 x 2501
-    // Built through a selection (the work image covers its bounds, the
-    // layer's pixels weighted by it): the selection's rectangle, and the
-    // layer's pixels there with the selected part removed when the layer
-    // does not cover the whole rectangle (else null: the commit takes the
-    // layer's own pixels back outside the selection).
+    // Built through a selection: its rectangle. The work image covers it
+    // and its border with the layer's own pixels; the recorded stroke
+    // weighs the warp by the selection.
     QRect selection;
-    VLImageRGBA32 remainder;
 
     static constexpr int GridSide = 2501;
     static constexpr int GridCentre = 1250;

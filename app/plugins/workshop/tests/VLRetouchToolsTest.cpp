@@ -1100,11 +1100,13 @@ TEST_F(LiquifyTest, TheMemoryCheckCountsTheWholeDataAndARefusalActivatesTheBrush
     EXPECT_EQ(KTKernelTesting::MessageBoxCalls().size(), boxes + 2);
 }
 
-// With a selection only the selected pixels are warped: a push across its
-// edge pulls nothing from outside into it, the outside stays as it was on
-// the layer and on the canvas, and the data is the selection's. A selection
-// made before the tool became active defers the data to the first stroke.
-TEST_F(LiquifyTest, WithASelectionOnlyTheSelectedPixelsAreWarpedAndNothingComesInFromOutside)
+// With a selection the warp takes the layer's own pixels, inside and around
+// the selection, and writes only inside it: a push from outside into an
+// opaque layer's selection leaves every pixel opaque, the outside as it was
+// on the layer and on the canvas, and every pixel inside one the layer had
+// near it. A selection made before the tool became active defers the data
+// to the first stroke.
+TEST_F(LiquifyTest, WithASelectionTheWarpTakesTheLayersPixelsAndWritesOnlyInsideIt)
 {
     RampDocument();
     document->BlendAll();
@@ -1123,45 +1125,95 @@ TEST_F(LiquifyTest, WithASelectionOnlyTheSelectedPixelsAreWarpedAndNothingComesI
     EXPECT_TRUE(liquify->GetWarpData().IsEmpty());
 
     const int rows = History()->count();
-    ASSERT_TRUE(Stroke({QPointF(95, 100), QPointF(110, 100), QPointF(125, 100), QPointF(140, 100)}));
-    ASSERT_EQ(History()->count(), rows + 1);
+    // From outside the selection into it, and a push inside it.
+    ASSERT_TRUE(Stroke({QPointF(80, 100), QPointF(95, 100), QPointF(110, 100), QPointF(125, 100)}));
+    ASSERT_TRUE(Stroke({QPointF(120, 80), QPointF(130, 90), QPointF(140, 100), QPointF(150, 110)}));
+    ASSERT_EQ(History()->count(), rows + 2);
     EXPECT_FALSE(liquify->IsBuildPending());
-    // Rebuilt after the stroke, from the selection.
+    // Rebuilt after the stroke, over the selection's rectangle and its
+    // border, from the layer as it is.
     const VLLiquifyWarpData& data = liquify->GetWarpData();
     EXPECT_EQ(data.selection, selected);
     EXPECT_EQ(data.width, 63);
     EXPECT_EQ(data.height, 83);
     EXPECT_EQ(data.origin, QPoint(99, 59));
-    EXPECT_TRUE(data.remainder.IsNull() || data.remainder.IsEmpty());
+    EXPECT_EQ(data.work.front(), RampPixel(99, 59));
+    EXPECT_EQ(data.work.back(), RampPixel(161, 141));
 
     const VLImageRGBA32 composite = SettledComposite();
     ASSERT_FALSE(composite.IsEmpty());
+    const VLImageRGBA32 layer = Layer();
     int warped = 0;
-    for (int y = 70; y < 130; ++y)
-        for (int x = 60; x < 180; ++x) {
-            const quint32 p = Pixel(x, y);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const quint32 p = layer.GetPixel(x, y).value;
+            ASSERT_EQ(Channel(p, 24), 255) << x << "," << y;
+            ASSERT_EQ(composite.GetPixel(x, y).value, p) << x << "," << y;
             if (!selected.contains(x, y)) {
                 ASSERT_EQ(p, RampPixel(x, y)) << x << "," << y;
-                ASSERT_EQ(composite.GetPixel(x, y).value, RampPixel(x, y)) << x << "," << y;
                 continue;
             }
             warped += p != RampPixel(x, y);
-            // An opaque pixel inside comes from inside: its red (its column
-            // of origin) is the selection's, within the rounding.
-            if (Channel(p, 24) == 255) {
-                ASSERT_GE(Channel(p, 16), selected.left() - 1) << x << "," << y;
-            }
-            ASSERT_EQ(composite.GetPixel(x, y).value, p) << x << "," << y;
+            // A mix of the ramp's pixels (its red the column, its green the
+            // row of origin) from the selection's rectangle and its border.
+            ASSERT_EQ(Channel(p, 0), 0x80) << x << "," << y;
+            ASSERT_GE(Channel(p, 16), selected.left() - 1) << x << "," << y;
+            ASSERT_LE(Channel(p, 16), selected.right() + 2) << x << "," << y;
+            ASSERT_GE(Channel(p, 8), selected.top() - 1) << x << "," << y;
+            ASSERT_LE(Channel(p, 8), selected.bottom() + 2) << x << "," << y;
         }
-    EXPECT_GT(warped, 100);
+    EXPECT_GT(warped, 300);
+    History()->undo();
     History()->undo();
     EXPECT_EQ(Pixel(110, 100), RampPixel(110, 100));
 }
 
-// A selection reaching past the layer: the layer's pixels under the
-// selection's rectangle less the selected part are kept aside for the
-// commit, and the layers panel's loads rebuild the data.
-TEST_F(LiquifyTest, ASelectionPastTheLayerKeepsARemainderAndThePanelsLoadsRebuildTheData)
+// At a soft edge of the selection the warped pixel and the layer's mix by
+// the selection's level: a half-selected column takes half the push that a
+// fully selected one takes, the same stroke on the same pixels.
+TEST_F(LiquifyTest, AHalfSelectedColumnTakesHalfTheWarp)
+{
+    const QRect selected(100, 60, 60, 80);
+    const int soft = 120;
+    const auto select = [&](quint32 level) {
+        VLImageRGBA32 selection(selected.width(), selected.height());
+        selection.Fill(KTRGBA32i(0xFFFFFFFFu));
+        for (int y = 0; y < selected.height(); ++y)
+            selection.SetPixel(soft - selected.left(), y, KTRGBA32i(level << 24 | 0xFFFFFFu));
+        document->SetSelectionMask(selection, selected.topLeft());
+    };
+    // Each on a document of its own.
+    const QList<QPointF> stroke{QPointF(105, 100), QPointF(115, 100), QPointF(125, 100), QPointF(135, 100)};
+    RampDocument();
+    select(0xFF);
+    ChooseLiquify(Liquify::ForwardWarp, 40);
+    ASSERT_TRUE(Stroke(stroke));
+    const VLImageRGBA32 full = Layer();
+    RampDocument();
+    select(0x80);
+    ChooseLiquify(Liquify::ForwardWarp, 40);
+    ASSERT_TRUE(Stroke(stroke));
+    const VLImageRGBA32 half = Layer();
+    int moved = 0;
+    for (int y = 85; y <= 115; ++y) {
+        const quint32 before = RampPixel(soft, y);
+        const quint32 after = full.GetPixel(soft, y).value;
+        moved += after != before;
+        for (int shift : {0, 8, 16, 24}) {
+            const double expected = Channel(before, shift) + (Channel(after, shift) - Channel(before, shift)) * 128.0 / 255.0;
+            ASSERT_NEAR(Channel(half.GetPixel(soft, y).value, shift), expected, 1.0) << y << " " << shift;
+        }
+        // Its neighbours are fully selected: they take the whole warp.
+        ASSERT_EQ(half.GetPixel(soft + 1, y).value, full.GetPixel(soft + 1, y).value) << y;
+    }
+    EXPECT_GT(moved, 10);
+}
+
+// A selection reaching past the layer: the work image holds the layer's
+// pixels wherever the layer has them, the stroke changes nothing beside the
+// selected part or past the layer, and the layers panel's loads rebuild the
+// data.
+TEST_F(LiquifyTest, ASelectionPastTheLayerKeepsWhatIsBesideItAndThePanelsLoadsRebuildTheData)
 {
     Ramped(Liquify::ForwardWarp);
     // A layer of 100 x 100 at (50, 50) above the ramp.
@@ -1183,20 +1235,22 @@ TEST_F(LiquifyTest, ASelectionPastTheLayerKeepsARemainderAndThePanelsLoadsRebuil
     ASSERT_TRUE(Stroke({QPointF(135, 80), QPointF(138, 80)}));
     const VLLiquifyWarpData& data = liquify->GetWarpData();
     ASSERT_EQ(data.selection, QRect(130, 60, 40, 40));
-    ASSERT_EQ(data.remainder.Size(), QSize(40, 40));
-    // Selected: removed; unselected on the layer: the layer's; past it: none.
-    EXPECT_EQ(data.remainder.GetPixel(5, 5).value >> 24, 0u);
-    EXPECT_EQ(data.remainder.GetPixel(15, 5).value, 0xFF102030u);
-    EXPECT_EQ(data.remainder.GetPixel(35, 5).value >> 24, 0u);
-    // The work image holds the selected pixels only.
+    // The work image holds the layer's pixels, selected or not; past the
+    // layer nothing.
     const auto work = [&data](int x, int y) {
         return data.work[std::size_t(y - data.origin.y()) * std::size_t(data.width) + std::size_t(x - data.origin.x())];
     };
     EXPECT_EQ(work(132, 62), 0xFF102030u);
-    EXPECT_EQ(work(145, 62) >> 24, 0u);
+    EXPECT_EQ(work(145, 62), 0xFF102030u);
+    EXPECT_EQ(work(129, 59), 0xFF102030u);
     EXPECT_EQ(work(155, 62) >> 24, 0u);
-    // The layer's pixels beside the selected part stay.
+    // The layer's pixels beside the selected part stay, and nothing comes
+    // up past the layer.
     EXPECT_EQ(Layer(uint(layer)).GetPixel(145 - 50, 80 - 50).value, 0xFF102030u);
+    KTRGBA32i past;
+    if (document->GetLayerPixel(uint(layer), QPoint(155, 80), past)) {
+        EXPECT_EQ(past.value >> 24, 0u);
+    }
 
     // The panel loads an image into the layer: the data follows it.
     small.Fill(KTRGBA32i(0xFF405060u));
@@ -1206,6 +1260,24 @@ TEST_F(LiquifyTest, ASelectionPastTheLayerKeepsARemainderAndThePanelsLoadsRebuil
     emit layers->LoadImageToLayer(uint(layer));
     QCoreApplication::processEvents();
     EXPECT_EQ(work(132, 62), 0xFF405060u);
+}
+
+// An undo by key leaves the pointer on the view: the next stroke still
+// warps the pixels the undo gave back, not the data of the stroke undone.
+TEST_F(LiquifyTest, AStrokeAfterAnUndoWarpsThePixelsTheUndoGaveBack)
+{
+    Ramped(Liquify::ForwardWarp);
+    const QList<QPointF> stroke{QPointF(80, 100), QPointF(95, 100), QPointF(110, 100), QPointF(125, 100)};
+    ASSERT_TRUE(Stroke(stroke));
+    const VLImageRGBA32 once = Layer();
+    ASSERT_NE(once.GetPixel(110, 100).value, RampPixel(110, 100));
+    History()->undo();
+    ASSERT_EQ(Pixel(110, 100), RampPixel(110, 100));
+    ASSERT_TRUE(Stroke(stroke));
+    const VLImageRGBA32 again = Layer();
+    for (int y = 70; y <= 130; ++y)
+        for (int x = 50; x <= 160; ++x)
+            ASSERT_EQ(again.GetPixel(x, y).value, once.GetPixel(x, y).value) << x << "," << y;
 }
 
 TEST_F(LiquifyTest, AWindowClosedMidStrokeEndsTheStrokeBeforeTheDataGoes)

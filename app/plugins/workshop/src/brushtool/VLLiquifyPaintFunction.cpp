@@ -322,13 +322,13 @@ void VLLiquifyPaintFunction::ShowInTarget(const QRect& canvasRect)
 
 void VLLiquifyPaintFunction::End(const QRect& rect)
 {
-    // Warped through a selection: inside it the warped pixels, outside it
-    // the layer's pixels as they were (the remainder where the layer does
-    // not reach).
+    // Warped through a selection: the whole warp goes into the backdrop,
+    // unweighted. The recorded stroke mixes it with the layer's pixels by
+    // the selection's level, once; a commit through the selection here
+    // would weigh soft edges twice.
     if (m_data && !m_data->IsEmpty() && !m_data->selection.isEmpty() && !m_maskSelected && m_document &&
         m_layerIndex >= 1 && !rect.isEmpty() && m_document->HasSelection()) {
-        m_document->CommitImageToSelection(uint(m_layerIndex), rect, m_data->remainder);
-        m_document->EndEditSelection();
+        m_document->CommitAdditionalLayer(uint(m_layerIndex), rect);
         m_document->BlendRect(rect);
         return;
     }

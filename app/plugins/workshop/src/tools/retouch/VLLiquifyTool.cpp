@@ -5,13 +5,10 @@
 #include "KTDocumentManager.h"
 #include "KTDocumentModel.h"
 #include "KTMessageBox.h"
-#include "KTSelectionMaskHelper.h"
 #include "LayersWidget.h"
 #include "KestUndoStack.h"
 #include "VLApplication.h"
 #include "VLBrushPainter.h"
-#include "VLCompose.h"
-#include "VLCompositionMode.h"
 #include "VLDiagnostics.h"
 #include "VLDocumentView.h"
 #include "VLLiquifyToolbar.h"
@@ -180,33 +177,11 @@ void VLLiquifyTool::PrepareWarpData()
     data.work.assign(count, 0u);
     source = canvas & place;
     if (!data.selection.isEmpty()) {
-        // Only the selected pixels are warped, weighted by the selection:
-        // nothing from outside it can be pulled in.
-        const VLImageRGBA32 selected = KTSelectionMaskHelper(document).GetSelectionRGBA32iImage(index);
-        const QRect inLayer = data.selection & place;
-        if (!selected.IsEmpty() && !inLayer.isEmpty()) {
-            const int bytes = inLayer.width() * int(sizeof(KTRGBA32i));
-            for (int y = inLayer.top(); y <= inLayer.bottom(); ++y) {
-                quint32* row = data.work.data() + std::size_t(y - data.origin.y()) * std::size_t(data.width) +
-                               std::size_t(inLayer.left() - data.origin.x());
-                selected.ReadLine(y - inLayer.top(), 0, reinterpret_cast<KTRGBA32i*>(row), bytes);
-            }
-        }
-        if (inLayer != data.selection) {
-            // The layer's pixels of the selection's rectangle less the
-            // selected part: what stays outside the selection there.
-            data.remainder = VLImageRGBA32(data.selection.width(), data.selection.height());
-            if (!inLayer.isEmpty()) {
-                KTDocumentLayerLockerForRead locker(document, index);
-                if (const VLImageRGBA32* image = document->GetLayerImage(index))
-                    ComposeSource(*image, inLayer.translated(-place.topLeft()), data.remainder,
-                                  inLayer.translated(-data.selection.topLeft()));
-            }
-            const VLImageRGBA32 selection = document->GetSelectionMask();
-            Compose(selection, selection.GetImageRect(), VLCompositionMode_DestinationOut, data.remainder,
-                    data.remainder.GetImageRect(), 1.0);
-        }
-        source = QRect();
+        // The warp samples the layer's own pixels around and across the
+        // selection, its border included: what it pulls in from outside is
+        // the layer, never transparency. The recorded stroke keeps the warp
+        // inside the selection, weighted by it.
+        source = QRect(data.origin, QSize(data.width, data.height)) & place;
     }
     if (!source.isEmpty()) {
         KTDocumentLayerLockerForRead locker(document, index);
@@ -335,9 +310,12 @@ bool VLLiquifyTool::PreparePaintFunction(const QPointF&)
 {
     if (!m_function)
         return false;
-    // Pending, missing, or made for another selection than the stroke's.
-    if (m_buildPending || m_data.IsEmpty() || m_data.selection != CurrentSelection()) {
+    // Pending, missing, made for another selection than the stroke's, or
+    // older than the history's move (an undo by key leaves the pointer on
+    // the view, so no entering rebuilt it).
+    if (m_buildPending || m_historyChanged || m_data.IsEmpty() || m_data.selection != CurrentSelection()) {
         m_buildPending = false;
+        m_historyChanged = false;
         PrepareWarpData();
     }
     auto* bar = qobject_cast<VLLiquifyToolbar*>(GetBrushToolBar());
