@@ -12,6 +12,7 @@
 #include "KTDocumentFactory.h"
 #include "KTDocumentInterface.h"
 #include "VLBenchNoise.h"
+#include "VLBenchThreads.h"
 #include "VLBlurPaintFunction.h"
 #include "VLBrushFactoryImpl.h"
 #include "VLBrushPainter.h"
@@ -342,6 +343,7 @@ BENCHMARK(BM_PeerInpaintTelea)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    UseBenchThreads();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
