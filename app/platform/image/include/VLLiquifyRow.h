@@ -52,3 +52,16 @@ void VLLiquifyDabRow(const VLLiquifyDab& dab, const double* field, const quint32
                      int x, int y, int n, double* next, quint32* out);
 void VLLiquifyDabRowPlain(const VLLiquifyDab& dab, const double* field, const quint32* pixels, int width, int height,
                           int x, int y, int n, double* next, quint32* out);
+
+// Asks the processor to bring in the field where VLLiquifyDabRow of the
+// same n pixels from (x, y) will sample it, a line at a time, so that a
+// caller going down a block of rows has the next rows' field on its way
+// while it works on this one (the places follow from the dab alone; the
+// field's lines lie apart and no hardware prefetcher foresees them).
+// Changes nothing.
+void VLLiquifyDabPrefetch(const VLLiquifyDab& dab, const double* field, int width, int height, int x, int y, int n);
+// The same for the pixels at about the sources the row will sample (the
+// field read at the nearest pixel, not weighed): for a row whose field is
+// already in.
+void VLLiquifyDabPrefetchPixels(const VLLiquifyDab& dab, const double* field, const quint32* pixels, int width,
+                                int height, int x, int y, int n);

@@ -130,6 +130,16 @@ inline void DabStep(const VLLiquifyDab& dab, int width, int height, int x, int y
     }
 }
 
+// A hint only: where the compiler has no prefetch it does nothing.
+inline void Prefetch(const void* p)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
 inline void PlainDabPixels(const VLLiquifyDab& dab, const double* field, const quint32* pixels, int width,
                            int height, int x, int y, int n, double* next, quint32* out)
 {
@@ -410,6 +420,40 @@ void VLLiquifyDabRow(const VLLiquifyDab& dab, const double* field, const quint32
         routine(dab, field, pixels, width, height, x, y, n, next, out);
     else
         VLLiquifyRowKernels::PlainDabPixels(dab, field, pixels, width, height, x, y, n, next, out);
+}
+
+void VLLiquifyDabPrefetch(const VLLiquifyDab& dab, const double* field, int width, int height, int x, int y, int n)
+{
+    // Four offsets a line: every fourth pixel, and the last, its two rows.
+    for (int i = 0; i < n; i = i + 4 < n || i == n - 1 ? i + 4 : n - 1) {
+        double mx, my;
+        VLLiquifyRowKernels::DabStep(dab, width, height, x + i, y, mx, my);
+        const double sx = std::clamp(x + i + mx, 0.0, double(width - 1));
+        const double sy = std::clamp(y + my, 0.0, double(height - 1));
+        const int x0 = int(sx), y0 = int(sy);
+        const int y1 = std::min(y0 + 1, height - 1);
+        const double* a = field + 2 * (std::size_t(y0) * std::size_t(width) + std::size_t(x0));
+        const double* c = field + 2 * (std::size_t(y1) * std::size_t(width) + std::size_t(x0));
+        VLLiquifyRowKernels::Prefetch(a);
+        VLLiquifyRowKernels::Prefetch(c);
+    }
+}
+
+void VLLiquifyDabPrefetchPixels(const VLLiquifyDab& dab, const double* field, const quint32* pixels, int width,
+                                int height, int x, int y, int n)
+{
+    for (int i = 0; i < n; i = i + 4 < n || i == n - 1 ? i + 4 : n - 1) {
+        double mx, my;
+        VLLiquifyRowKernels::DabStep(dab, width, height, x + i, y, mx, my);
+        const int fx = int(std::clamp(x + i + mx + 0.5, 0.0, double(width - 1)));
+        const int fy = int(std::clamp(y + my + 0.5, 0.0, double(height - 1)));
+        const double* o = field + 2 * (std::size_t(fy) * std::size_t(width) + std::size_t(fx));
+        const int px = int(std::clamp(x + i + mx + o[0], 0.0, double(width - 1)));
+        const int py = int(std::clamp(y + my + o[1], 0.0, double(height - 1)));
+        const quint32* row0 = pixels + std::size_t(py) * std::size_t(width) + std::size_t(px);
+        VLLiquifyRowKernels::Prefetch(row0);
+        VLLiquifyRowKernels::Prefetch(py + 1 < height ? row0 + width : row0);
+    }
 }
 
 #endif // HWY_ONCE

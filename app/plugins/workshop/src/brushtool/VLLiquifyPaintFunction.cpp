@@ -200,8 +200,32 @@ void VLLiquifyPaintFunction::WarpDisc(VLLiquifyWarpData& data, const QRect& disc
     // The new offsets and the pixels at their sources (the work image is
     // not read by this pass), a vector of pixels at a time, the steps worked
     // out by the row kernel from the dab.
+    // The field of the rows a few ahead is asked for while a row works.
+    constexpr int ahead = 3;
+    const auto prefetch = [&](int left, int right, int y) {
+        const Run& run = runs[std::size_t(y - disc.top())];
+        const int from = std::max(left, run.left);
+        const int to = std::min(right - 1, run.right);
+        if (from <= to)
+            VLLiquifyDabPrefetch(dab, reinterpret_cast<const double*>(data.field.data()), data.width, data.height,
+                                 from, y, to - from + 1);
+    };
+    const auto prefetchPixels = [&](int left, int right, int y) {
+        const Run& run = runs[std::size_t(y - disc.top())];
+        const int from = std::max(left, run.left);
+        const int to = std::min(right - 1, run.right);
+        if (from <= to)
+            VLLiquifyDabPrefetchPixels(dab, reinterpret_cast<const double*>(data.field.data()), data.unwarped.data(),
+                                       data.width, data.height, from, y, to - from + 1);
+    };
     const auto offsets = [&](int left, int right, int top, int bottom) {
+        for (int y = top; y < std::min(top + ahead, bottom); ++y)
+            prefetch(left, right, y);
         for (int y = top; y < bottom; ++y) {
+            if (y + ahead < bottom)
+                prefetch(left, right, y + ahead);
+            if (y + 1 < bottom)
+                prefetchPixels(left, right, y + 1);
             const Run& run = runs[std::size_t(y - disc.top())];
             const int from = std::max(left, run.left);
             const int to = std::min(right - 1, run.right);
