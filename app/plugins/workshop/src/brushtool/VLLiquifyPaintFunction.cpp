@@ -200,8 +200,10 @@ void VLLiquifyPaintFunction::WarpDisc(VLLiquifyWarpData& data, const QRect& disc
     // The new offsets and the pixels at their sources (the work image is
     // not read by this pass), a vector of pixels at a time, the steps worked
     // out by the row kernel from the dab.
-    // The field of the rows a few ahead is asked for while a row works.
-    constexpr int ahead = 3;
+    // The field of the rows a few ahead is asked for while a row works, and
+    // the pixels of a nearer row, whose field is in by then.
+    constexpr int ahead = 6;
+    constexpr int pixelsAhead = 2;
     const auto prefetch = [&](int left, int right, int y) {
         const Run& run = runs[std::size_t(y - disc.top())];
         const int from = std::max(left, run.left);
@@ -224,8 +226,8 @@ void VLLiquifyPaintFunction::WarpDisc(VLLiquifyWarpData& data, const QRect& disc
         for (int y = top; y < bottom; ++y) {
             if (y + ahead < bottom)
                 prefetch(left, right, y + ahead);
-            if (y + 1 < bottom)
-                prefetchPixels(left, right, y + 1);
+            if (y + pixelsAhead < bottom)
+                prefetchPixels(left, right, y + pixelsAhead);
             const Run& run = runs[std::size_t(y - disc.top())];
             const int from = std::max(left, run.left);
             const int to = std::min(right - 1, run.right);
