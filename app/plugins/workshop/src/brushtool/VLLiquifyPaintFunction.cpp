@@ -197,37 +197,34 @@ void VLLiquifyPaintFunction::WarpDisc(VLLiquifyWarpData& data, const QRect& disc
     const auto gridRow = [&](int y) {
         return data.scratch.data() + std::size_t(y - cy + VLLiquifyWarpData::GridCentre) * VLLiquifyWarpData::GridSide;
     };
-    // The new offsets and the pixels at their sources (the work image is
-    // not read by this pass), a vector of pixels at a time, the steps worked
-    // out by the row kernel from the dab.
     // The field of the rows a few ahead is asked for while a row works, and
     // the pixels of a nearer row, whose field is in by then.
     constexpr int ahead = 6;
     constexpr int pixelsAhead = 2;
-    const auto prefetch = [&](int left, int right, int y) {
+    const auto hint = [&](int left, int right, int y, bool pixels) {
         const Run& run = runs[std::size_t(y - disc.top())];
         const int from = std::max(left, run.left);
         const int to = std::min(right - 1, run.right);
-        if (from <= to)
-            VLLiquifyDabPrefetch(dab, reinterpret_cast<const double*>(data.field.data()), data.width, data.height,
-                                 from, y, to - from + 1);
+        const double* field = reinterpret_cast<const double*>(data.field.data());
+        if (from > to)
+            return;
+        if (pixels)
+            VLLiquifyDabPrefetchPixels(dab, field, data.unwarped.data(), data.width, data.height, from, y,
+                                       to - from + 1);
+        else
+            VLLiquifyDabPrefetch(dab, field, data.width, data.height, from, y, to - from + 1);
     };
-    const auto prefetchPixels = [&](int left, int right, int y) {
-        const Run& run = runs[std::size_t(y - disc.top())];
-        const int from = std::max(left, run.left);
-        const int to = std::min(right - 1, run.right);
-        if (from <= to)
-            VLLiquifyDabPrefetchPixels(dab, reinterpret_cast<const double*>(data.field.data()), data.unwarped.data(),
-                                       data.width, data.height, from, y, to - from + 1);
-    };
+    // The new offsets and the pixels at their sources (the work image is
+    // not read by this pass), a vector of pixels at a time, the steps worked
+    // out by the row kernel from the dab.
     const auto offsets = [&](int left, int right, int top, int bottom) {
         for (int y = top; y < std::min(top + ahead, bottom); ++y)
-            prefetch(left, right, y);
+            hint(left, right, y, false);
         for (int y = top; y < bottom; ++y) {
             if (y + ahead < bottom)
-                prefetch(left, right, y + ahead);
+                hint(left, right, y + ahead, false);
             if (y + pixelsAhead < bottom)
-                prefetchPixels(left, right, y + pixelsAhead);
+                hint(left, right, y + pixelsAhead, true);
             const Run& run = runs[std::size_t(y - disc.top())];
             const int from = std::max(left, run.left);
             const int to = std::min(right - 1, run.right);
