@@ -12,6 +12,7 @@
 #include "KTDocumentFactory.h"
 #include "KTDocumentInterface.h"
 #include "VLBenchNoise.h"
+#include "VLBenchThreads.h"
 #include "VLBlurPaintFunction.h"
 #include "VLBrushFactoryImpl.h"
 #include "VLBrushPainter.h"
@@ -344,6 +345,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const VLBenchTemporaryFolder temporary;
+    UseBenchThreads();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

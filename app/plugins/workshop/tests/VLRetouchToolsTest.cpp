@@ -1171,54 +1171,60 @@ void PlainWarpDab(VLLiquifyWarpData& data, int mode, double s, int r, QPointF fr
 TEST_F(LiquifyTest, EveryModeWarpsOffsetsAndPixelsAsThePlainFormulasDo)
 {
     // Noise pixels under a field of uneven offsets, dabs at rest, short and
-    // long motions, at a corner (the edge's weakening) and inside; the
-    // paint function's field and pixels equal the plain formulas' bit for bit.
+    // long motions, at a corner (the edge's weakening) and inside, for
+    // every mode and radii from a few pixels to a disc that covers most of
+    // the image (large enough to run on the pool); the paint function's
+    // field and pixels equal the plain formulas' bit for bit.
     Ramped(Liquify::ForwardWarp);
-    IBrush* brush = MakePreset(61);
-    for (int mode = 0; mode < 5; ++mode) {
-        SCOPED_TRACE(mode);
-        VLLiquifyWarpData data = liquify->GetWarpData();
-        const int w = data.width, h = data.height;
-        ASSERT_GE(std::min(w, h), 200);
-        quint32 seed = 7u + quint32(mode);
-        const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
-        for (int y = 0; y < data.height; ++y)
-            for (int x = 0; x < data.width; ++x) {
-                const std::size_t i = std::size_t(y * w + x);
-                data.unwarped[i] = next();
-                data.field[i].x = std::clamp(double(int(next() % 2001) - 1000) / 300.0, -double(x), double(w - 1 - x));
-                data.field[i].y = std::clamp(double(int(next() % 2001) - 1000) / 300.0, -double(y), double(h - 1 - y));
+    for (const int r : {2, 30, 70}) {
+        IBrush* brush = MakePreset(2 * r + 1);
+        for (int mode = 0; mode < 5; ++mode) {
+            SCOPED_TRACE(::testing::Message() << "radius " << r << ", mode " << mode);
+            VLLiquifyWarpData data = liquify->GetWarpData();
+            const int w = data.width, h = data.height;
+            ASSERT_GE(std::min(w, h), 200);
+            quint32 seed = 7u + quint32(mode) + quint32(r) * 5u;
+            const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+            for (int y = 0; y < data.height; ++y)
+                for (int x = 0; x < data.width; ++x) {
+                    const std::size_t i = std::size_t(y * w + x);
+                    data.unwarped[i] = next();
+                    data.field[i].x =
+                        std::clamp(double(int(next() % 2001) - 1000) / 300.0, -double(x), double(w - 1 - x));
+                    data.field[i].y =
+                        std::clamp(double(int(next() % 2001) - 1000) / 300.0, -double(y), double(h - 1 - y));
+                }
+            VLLiquifyWarpData plain = data;
+            VLLiquifyPaintFunction function;
+            function.SetDocument(document);
+            function.SetLayerIndex(1);
+            function.SetWarpMode(mode);
+            function.SetStrength(0.73);
+            function.SetWarpData(&data);
+            ASSERT_TRUE(function.PrepareTarget());
+            function.Begin();
+            // Work image coordinates (the dab itself takes canvas ones).
+            const QPointF path[][2] = {{{12.0, h - 15.5}, {12.0, h - 15.5}},
+                                       {{92.1, 104.2}, {100.3, 99.6}},
+                                       {{100.3, 99.6}, {151.7, 120.2}},
+                                       {{w - 10.6, 3.2}, {w - 3.0, 1.0}}};
+            for (const auto& dab : path) {
+                function.SetStartPoint(dab[0]);
+                function.PaintDab(brush, dab[1] + QPointF(data.origin), 0);
+                PlainWarpDab(plain, mode, 0.73, r, dab[0], dab[1]);
             }
-        VLLiquifyWarpData plain = data;
-        VLLiquifyPaintFunction function;
-        function.SetDocument(document);
-        function.SetLayerIndex(1);
-        function.SetWarpMode(mode);
-        function.SetStrength(0.73);
-        function.SetWarpData(&data);
-        ASSERT_TRUE(function.PrepareTarget());
-        function.Begin();
-        // Work image coordinates (the dab itself takes canvas ones).
-        const QPointF path[][2] = {{{12.0, h - 15.5}, {12.0, h - 15.5}},
-                                   {{92.1, 104.2}, {100.3, 99.6}},
-                                   {{100.3, 99.6}, {151.7, 120.2}},
-                                   {{w - 10.6, 3.2}, {w - 3.0, 1.0}}};
-        for (const auto& dab : path) {
-            function.SetStartPoint(dab[0]);
-            function.PaintDab(brush, dab[1] + QPointF(data.origin), 0);
-            PlainWarpDab(plain, mode, 0.73, 30, dab[0], dab[1]);
+            int offsets = 0, pixels = 0;
+            for (std::size_t i = 0; i < data.work.size(); ++i) {
+                offsets += data.field[i].x != plain.field[i].x || data.field[i].y != plain.field[i].y;
+                pixels += data.work[i] != plain.work[i];
+            }
+            EXPECT_EQ(offsets, 0);
+            EXPECT_EQ(pixels, 0);
+            EXPECT_NE(data.work, liquify->GetWarpData().work);
+            document->RemoveAdditionalLayer(1);
         }
-        int offsets = 0, pixels = 0;
-        for (std::size_t i = 0; i < data.work.size(); ++i) {
-            offsets += data.field[i].x != plain.field[i].x || data.field[i].y != plain.field[i].y;
-            pixels += data.work[i] != plain.work[i];
-        }
-        EXPECT_EQ(offsets, 0);
-        EXPECT_EQ(pixels, 0);
-        EXPECT_NE(data.work, liquify->GetWarpData().work);
-        document->RemoveAdditionalLayer(1);
+        Factory()->ReleaseBrush(brush);
     }
-    Factory()->ReleaseBrush(brush);
 }
 
 TEST_F(LiquifyTest, TheMemoryCheckCountsTheWholeDataAndARefusalActivatesTheBrush)

@@ -4,6 +4,7 @@
 #include "KTDocumentInterface.h"
 #include "VLCompositionMode.h"
 #include "VLImage.h"
+#include "VLIterativeProcess.h"
 #include "VLLiquifyRow.h"
 #include "VLParallel.h"
 
@@ -18,28 +19,35 @@ constexpr double kPi = 3.14159265358979323846;
 // a pixel.
 static_assert(sizeof(VLWarpOffset) == 2 * sizeof(double), "an offset is two doubles side by side");
 
-// The disc's box in blocks of 32 x 32 pixels, on the global pool when the
-// disc is large (the pixels of a pass are independent), on this thread
-// otherwise. Blocks rather than rows: the sources of a block's pixels lie
-// close together, where a whole row's sweep across many rows of the field
-// and the pixels.
+// The disc's box in blocks of 32 x 32 pixels, a band of blocks across at a
+// time: the bands on the pool when the disc is large (the pixels of a pass
+// are independent), on this thread otherwise. Blocks rather than whole
+// rows: the sources of a block's pixels lie close together, where a whole
+// row's sweep across many rows of the field and the pixels. The bands go
+// through the row engine of the image library, whose waiting thread takes
+// on the bands no pool thread has taken, so a busy pool slows a large dab
+// but never stalls it.
 constexpr int kBlock = 32;
 
 template <class F> void RunBlocks(const QRect& box, const F& block)
 {
     const int across = (box.width() + kBlock - 1) / kBlock;
     const int down = (box.height() + kBlock - 1) / kBlock;
-    const auto one = [&](int i) {
-        const int left = box.left() + (i % across) * kBlock;
-        const int top = box.top() + (i / across) * kBlock;
-        block(left, std::min(left + kBlock, box.right() + 1), top, std::min(top + kBlock, box.bottom() + 1));
+    const auto band = [&](int j) {
+        const int top = box.top() + j * kBlock;
+        const int bottom = std::min(top + kBlock, box.bottom() + 1);
+        for (int i = 0; i < across; ++i) {
+            const int left = box.left() + i * kBlock;
+            block(left, std::min(left + kBlock, box.right() + 1), top, bottom);
+        }
     };
     if (box.height() < 96) {
-        for (int i = 0; i < across * down; ++i)
-            one(i);
+        for (int j = 0; j < down; ++j)
+            band(j);
         return;
     }
-    VLParallelFor(across * down, one);
+    VLIterativeRows(
+        down, [] { return false; }, band, [] {});
 }
 
 // The warped pixels mixed with the unwarped ones by the selection's level,
@@ -160,8 +168,17 @@ void VLLiquifyPaintFunction::WarpDisc(VLLiquifyWarpData& data, const QRect& disc
     const int cx = int(std::lround(c.x()));
     const int cy = int(std::lround(c.y()));
     const double r2 = double(r) * double(r);
-    const double edge = 0.2 * r;
-    const double s = m_strength;
+    VLLiquifyDab dab;
+    dab.cx = c.x();
+    dab.cy = c.y();
+    dab.r2 = r2;
+    dab.edge = 0.2 * r;
+    dab.strength = m_strength;
+    dab.motionX = motion.x();
+    dab.motionY = motion.y();
+    dab.mode = Mode;
+    dab.falloff = falloff.data();
+    dab.entries = FalloffEntries;
     const auto entryOf = [r2](double dx, double dy) { return int((dx * dx + dy * dy) * FalloffEntries / r2); };
     // The disc's pixels of a row are one run: the entry grows with the
     // distance from the centre's column on either side. Each run is found
@@ -204,57 +221,42 @@ void VLLiquifyPaintFunction::WarpDisc(VLLiquifyWarpData& data, const QRect& disc
     const auto gridRow = [&](int y) {
         return data.scratch.data() + std::size_t(y - cy + VLLiquifyWarpData::GridCentre) * VLLiquifyWarpData::GridSide;
     };
+    // The field of the rows a few ahead is asked for while a row works, and
+    // the pixels of a nearer row, whose field is in by then.
+    constexpr int ahead = 6;
+    constexpr int pixelsAhead = 2;
+    const auto hint = [&](int left, int right, int y, bool pixels) {
+        const Run& run = runs[std::size_t(y - disc.top())];
+        const int from = std::max(left, run.left);
+        const int to = std::min(right - 1, run.right);
+        const double* field = reinterpret_cast<const double*>(data.field.data());
+        if (from > to)
+            return;
+        if (pixels)
+            VLLiquifyDabPrefetchPixels(dab, field, data.unwarped.data(), data.width, data.height, from, y,
+                                       to - from + 1);
+        else
+            VLLiquifyDabPrefetch(dab, field, data.width, data.height, from, y, to - from + 1);
+    };
+    // The new offsets and the pixels at their sources (the work image is
+    // not read by this pass), a vector of pixels at a time, the steps worked
+    // out by the row kernel from the dab.
     const auto offsets = [&](int left, int right, int top, int bottom) {
+        for (int y = top; y < std::min(top + ahead, bottom); ++y)
+            hint(left, right, y, false);
         for (int y = top; y < bottom; ++y) {
+            if (y + ahead < bottom)
+                hint(left, right, y + ahead, false);
+            if (y + pixelsAhead < bottom)
+                hint(left, right, y + pixelsAhead, true);
             const Run& run = runs[std::size_t(y - disc.top())];
             const int from = std::max(left, run.left);
             const int to = std::min(right - 1, run.right);
-            const double dy = y - c.y();
-            // Pieces that keep the edge's distance skip the weakening.
-            const bool nearEdge = edge > 0.0 && std::min({double(from), double(y), double(data.width - 1 - to),
-                                                          double(data.height - 1 - y)}) < edge;
-            VLWarpOffset* grid = gridRow(y);
-            double stepX[kBlock], stepY[kBlock];
-            quint32* work = data.work.data() + std::size_t(y) * std::size_t(data.width);
-            for (int x = from; x <= to; ++x) {
-                const double dx = x - c.x();
-                const double f = falloff[std::size_t(entryOf(dx, dy))];
-                double mx, my;
-                if constexpr (Mode == 0) {
-                    mx = -motion.x() * f * s;
-                    my = -motion.y() * f * s;
-                } else if constexpr (Mode == 1) {
-                    mx = -dx * f * 0.1 * s;
-                    my = -dy * f * 0.1 * s;
-                } else if constexpr (Mode == 2) {
-                    mx = dx * f * 0.1 * s;
-                    my = dy * f * 0.1 * s;
-                } else if constexpr (Mode == 3) {
-                    mx = dy * f * 0.5 * s;
-                    my = -dx * f * 0.5 * s;
-                } else {
-                    mx = -dy * f * 0.5 * s;
-                    my = dx * f * 0.5 * s;
-                }
-                // Weakened near the work image's edges.
-                if (nearEdge) {
-                    const double toEdge =
-                        std::min({double(x), double(y), double(data.width - 1 - x), double(data.height - 1 - y)});
-                    if (toEdge < edge) {
-                        const double w = std::max(0.0, toEdge / edge);
-                        mx *= w;
-                        my *= w;
-                    }
-                }
-                stepX[std::size_t(x - from)] = mx;
-                stepY[std::size_t(x - from)] = my;
-            }
-            // The new offsets and the pixels at their sources (the work
-            // image is not read by this pass), a vector of pixels at a time.
             if (from <= to)
-                VLLiquifyRow(reinterpret_cast<const double*>(data.field.data()), data.unwarped.data(), data.width,
-                             data.height, from, y, to - from + 1, stepX, stepY,
-                             reinterpret_cast<double*>(grid + from + shift), work + from);
+                VLLiquifyDabRow(dab, reinterpret_cast<const double*>(data.field.data()), data.unwarped.data(),
+                                data.width, data.height, from, y, to - from + 1,
+                                reinterpret_cast<double*>(gridRow(y) + from + shift),
+                                data.work.data() + std::size_t(y) * std::size_t(data.width) + std::size_t(from));
         }
     };
     RunBlocks(disc, offsets);
