@@ -312,6 +312,10 @@ void KTLayerContainer::ComposeReducedPass(const QVector<KTCompositionLayer>& rec
         for (int i = records.size() - 1; i >= 1 && changed < 0; --i)
             if (!SameRecord(records[i], kept.last[i]))
                 changed = i;
+    // A pass over what has not changed (the release's hold, a repaint)
+    // keeps the kept layers.
+    if (changed < 0 && kept.last.size() == records.size())
+        changed = kept.index;
     const bool split = changed > 0 && SplitsAt(records, changed);
     bool reused = false;
     if (split) {

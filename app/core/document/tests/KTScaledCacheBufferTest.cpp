@@ -763,10 +763,12 @@ TEST(KTScaledCaches, ADraggedLayerShowsWhatTheWholeStackShows)
             auto layerOf = [&container](uint index) { return container.layers[int(index)].layer; };
             // M moves the layer on, O, H and P change the layer beneath
             // (its opacity, its visibility, its pixels); X and Y change its
-            // opacity or its pixels in the same pass as a move.
-            const char* steps = "MMOMMHMMHPMMXMYM";
+            // opacity or its pixels in the same pass as a move; - is a pass
+            // with no change.
+            const char* steps = "MM-MOMMHMMHPMMXMYM-";
             int moves = 0;
-            // Passes after a move alone that started from the kept layers.
+            // Passes after a move alone (or no change) that started from the
+            // kept layers.
             int reusedOnMoves = 0;
             for (const char* step = steps; *step; ++step) {
                 SCOPED_TRACE(std::string("step ") + std::to_string(step - steps));
@@ -802,7 +804,7 @@ TEST(KTScaledCaches, ADraggedLayerShowsWhatTheWholeStackShows)
                 }
                 const int reused = container.reducedBelowReused.load();
                 ASSERT_EQ(document->ComposeLayersInRect(QRect()), QRect(0, 0, 300, 200));
-                if (*step == 'M')
+                if (*step == 'M' || *step == '-')
                     reusedOnMoves += container.reducedBelowReused.load() - reused;
                 const VLImageRGBA32 shown = container.composite.composite.Clone(true);
                 EXPECT_TRUE(SamePicture(shown, WholeStackPass(*document)));
