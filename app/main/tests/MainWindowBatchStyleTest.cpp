@@ -179,7 +179,7 @@ TEST_F(MainWindowBatchStyleTest, PhotosOpenWhileTheBatchPreviewStylesAVignetteAt
     const QString in = temporary.filePath(QStringLiteral("in"));
     ASSERT_TRUE(QDir().mkpath(in));
     const QString inputs[] = {SavePhoto(in + "/wide.jpg", QSize(1200, 675)), SavePhoto(in + "/tall.jpg", QSize(480, 900))};
-    const QString photos[] = {SavePhoto(temporary.filePath("large.jpg"), QSize(3014, 1696)),
+    const QString photos[] = {SavePhoto(temporary.filePath("large.jpg"), QSize(6028, 3391)),
                               SavePhoto(temporary.filePath("small.jpg"), QSize(1200, 675))};
 
     top->resize(2400, 1500);
@@ -250,6 +250,10 @@ TEST_F(MainWindowBatchStyleTest, PhotosOpenWhileTheBatchPreviewStylesAVignetteAt
             ASSERT_TRUE(QFile::copy(photo, copy));
             main->GetDocumentArea()->ShowDocument(view);
             ASSERT_EQ(main->GetDocumentArea()->CurrentDocument(), view) << "the batch view in front";
+            // A new window size restyles the preview: its task runs while
+            // the photo opens.
+            top->resize(opened % 2 ? QSize(2400, 1500) : QSize(1800, 1200));
+            QCoreApplication::processEvents();
             KTKernelTesting::AnswerFileDialog({copy});
             open->trigger();
             ++opened;
