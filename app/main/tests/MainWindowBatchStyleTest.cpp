@@ -23,6 +23,7 @@
 #include "KTMessageBox.h"
 #include "KTOutputImageSizeDialog.h"
 #include "KTStyle.h"
+#include "KTStyleItemModel.h"
 #include "KTStyleManager.h"
 #include "MainWindow.h"
 #include "MdiArea.h"
@@ -263,6 +264,42 @@ TEST_F(MainWindowBatchStyleTest, PhotosOpenWhileTheBatchPreviewStylesAVignetteAt
     }
     EXPECT_EQ(main->GetDocumentArea()->DocumentsCount(), opened + 1) << "every photo and the batch";
     EXPECT_EQ(KTKernelTesting::PendingAnswers(), 0);
+}
+
+// The image style panel's pictures while a photo opens: the panel follows
+// the new document at once, before its thumbnail is made, and until then
+// styles an empty picture (with no size to scale the effects to). A preset
+// holding a vignette then walked rows and columns that the empty picture
+// does not have, from a pool thread. The empty picture gives an empty
+// preview; the photo's thumbnail, when it comes, its styled one.
+TEST_F(MainWindowBatchStyleTest, APresetPreviewOfAPhotoWhoseThumbnailIsNotMadeYetStaysEmpty)
+{
+    const QByteArray record = VignetteRecord();
+    ASSERT_FALSE(record.isEmpty());
+    KTStyle* preset = KTStyleManager::Instance()->CreateStyle(QStringLiteral("Dark edges"), nullptr);
+    ASSERT_NE(preset, nullptr);
+    preset->AppendEffect(VLUID::FILTER_VIGNETTE, record, true);
+
+    KTStyleItemModel panel;
+    panel.AppendStyle(preset);
+    ASSERT_EQ(panel.rowCount(), 1);
+    const QModelIndex row = panel.index(0, 0);
+    // What the panel sets when the document it follows has no thumbnail.
+    panel.SetSourceImage(QSharedPointer<QImage>::create(), KTRGBA32ColorProfileTransform(), QSize());
+    panel.UpdatePreviews();
+    Drain();
+    EXPECT_TRUE(panel.GetPreviewImage(row).isNull());
+
+    // The thumbnail: grey, its corners darkened by the preset.
+    QImage thumbnail(96, 72, QImage::Format_ARGB32_Premultiplied);
+    thumbnail.fill(qRgb(200, 200, 200));
+    panel.SetSourceImage(QSharedPointer<QImage>::create(thumbnail), KTRGBA32ColorProfileTransform(), QSize(960, 720));
+    panel.UpdatePreviews();
+    Drain();
+    const QImage styled = panel.GetPreviewImage(row);
+    ASSERT_EQ(styled.size(), thumbnail.size());
+    EXPECT_LT(qRed(styled.pixel(0, 0)), 200);
+    EXPECT_EQ(styled.pixel(48, 36), thumbnail.pixel(48, 36));
 }
 
 } // namespace
