@@ -200,10 +200,10 @@ TEST(TonalProcessingTest, VignetteFollowsItsFormulaAndAPartIsThatPartOfTheWhole)
 // Pictures whose pixels the row walks cannot address: a null QImage (a
 // style preview's picture before a document's thumbnail is made) and
 // QImages of 8 and 24 bits. Whatever rectangle a walk is given, it visits
-// no row of them, and the vignette leaves them as they are; the extent of
-// such a picture was a rectangle of negative size, which QRect's
-// intersection turned into rows and columns -2..0, and the vignette wrote
-// there.
+// no row of them, and the vignette and the blurs leave them as they are;
+// the extent of such a picture was a rectangle of negative size, which
+// QRect's intersection turned into rows and columns -2..0: the vignette
+// wrote there, and the blurs sized their line buffers negative.
 TEST(TonalProcessingTest, PicturesWithoutAddressablePixelsAreNeitherWalkedNorChanged)
 {
     QImage grey(40, 30, QImage::Format_Grayscale8);
@@ -231,6 +231,14 @@ TEST(TonalProcessingTest, PicturesWithoutAddressablePixelsAreNeitherWalkedNorCha
             EXPECT_EQ(KTVignetteProcessing::Rows(QSize(), rect), 0);
             EXPECT_TRUE(KTVignetteProcessing::Apply(image, rect, 30, 50, 0, Qt::black));
             EXPECT_TRUE(image == original);
+            KTGaussianBlurProcessing::Apply(image, rect, 3.0);
+            EXPECT_TRUE(image == original) << "gauss";
+            KTBoxBlurProcessing::Apply(image, rect, 3);
+            EXPECT_TRUE(image == original) << "box";
+            KTSharpenProcessing::Apply(image, rect, 50);
+            EXPECT_TRUE(image == original) << "sharpen";
+            KTSmoothenProcessing::Apply(image, rect, 3);
+            EXPECT_TRUE(image == original) << "smoothen";
         }
     }
 }
