@@ -582,6 +582,10 @@ void KTStyleProxy::ProcessImage(QSharedPointer<QImage> image, const QSize& size)
         const Private::Call call(*p);
         try {
             QSharedPointer<QImage> copy(new QImage(*image));
+            // An empty picture (that of a document whose thumbnail is not
+            // made yet) has nothing to style, as in the calls on one image.
+            if (copy->size().isEmpty())
+                return copy;
             for (const auto& effect : call.effects)
                 if (effect.first && !effect.second.isEmpty())
                     effect.first->Process(effect.second, copy.data(), copy->rect(), size);

@@ -88,6 +88,7 @@ public:
     {
         if (throwing)
             throw std::bad_alloc();
+        ++pictures;
         return true;
     }
     bool Process(const QString&, RGBAImage* image, const QRect& rect, const QSize&) override
@@ -132,6 +133,7 @@ public:
     QMap<QString, QByteArray> blobs;
     GatedJob* gated = nullptr;
     std::atomic<bool> throwing{false};
+    std::atomic<int> pictures{0}; // QImages styled
 
 private:
     QString m_id;
@@ -274,6 +276,26 @@ TEST_F(KTStyleProxyTest, APreviewWhoseEffectThrowsGivesNoImage)
     ASSERT_TRUE(ready.wait(VLTest::Scaled(Timeout)));
     ASSERT_EQ(images.size(), 1);
     EXPECT_FALSE(images.first().isNull());
+}
+
+// An empty picture (a document's before its thumbnail is made) is given
+// back as it is: no effect runs over it, as in the calls on one image.
+TEST_F(KTStyleProxyTest, APreviewOfAnEmptyPictureRunsNoEffect)
+{
+    KTStyleProxy proxy;
+    ASSERT_TRUE(proxy.AddEffect(effect.GetID(), QByteArray(), true));
+    QList<QSharedPointer<QImage>> images;
+    QObject::connect(&proxy, &KTStyleProxy::ImageReady, [&](QSharedPointer<QImage> image) { images.append(image); });
+    QImage picture(20, 20, QImage::Format_ARGB32);
+    picture.fill(0xFF102030);
+    for (const QImage& source : {QImage(), picture}) {
+        QSignalSpy ready(&proxy, &KTStyleProxy::ImageReady);
+        proxy.ProcessImage(QSharedPointer<QImage>::create(source), QSize());
+        ASSERT_TRUE(ready.wait(VLTest::Scaled(Timeout)));
+        ASSERT_FALSE(images.isEmpty());
+        EXPECT_EQ(images.last()->size(), source.size());
+    }
+    EXPECT_EQ(effect.pictures, 1);
 }
 
 // A session is released only after the styling calls that use it were

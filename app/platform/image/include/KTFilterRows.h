@@ -41,9 +41,14 @@ inline QSize ImageSize(const VLImageRGBA32& image)
     return image.Size();
 }
 
+// The extent of the pixels a walk may address: none (an empty size) for a
+// null QImage or one of another depth than 32 bits. Not QSize(): the
+// rectangle of a negative size is not empty to QRect's intersection, which
+// turns it into columns and rows -2..0, and a walk over them wrote before
+// the image's first row (or at the null image's no address).
 inline QSize ImageSize(const QImage& image)
 {
-    return image.depth() == 32 ? image.size() : QSize();
+    return image.depth() == 32 ? image.size() : QSize(0, 0);
 }
 
 inline bool NotCancelled(const std::atomic<int>* cancel)

@@ -15,9 +15,12 @@ QSize BlurImageSize(const VLImageRGBA32& image)
     return image.Size();
 }
 
+// None for a QImage of another depth than 32 bits (or a null one): an
+// empty size, whose rectangle intersects to nothing (that of QSize(), of a
+// negative size, intersected to rows and columns -2..0).
 QSize BlurImageSize(const QImage& image)
 {
-    return image.depth() == 32 ? image.size() : QSize();
+    return image.depth() == 32 ? image.size() : QSize(0, 0);
 }
 
 QRect GrownArea(const QSize& image, const QRect& rect, int reach)

@@ -65,6 +65,8 @@ template class KTVignetteProcessing::Falloff<1>;
 
 int KTVignetteProcessing::Rows(const QSize& image, const QRect& rect)
 {
+    if (image.isEmpty())
+        return 0;
     const QRect all(QPoint(0, 0), image);
     const QRect area = rect.isValid() ? all.intersected(rect) : all;
     return area.isValid() ? area.height() : 0;
@@ -77,6 +79,8 @@ bool KTVignetteProcessing::Apply(Image& image, const QRect& rect, int size, int 
     if (falloff != 0 && falloff != 1)
         return false;
     const QSize extent = KTFilterRows::ImageSize(image);
+    if (extent.isEmpty())
+        return KTFilterRows::NotCancelled(cancel);
     const QRect all(QPoint(0, 0), extent);
     const QRect area = rect.isValid() ? all.intersected(rect) : all;
     const double cx = extent.width() * 0.5;

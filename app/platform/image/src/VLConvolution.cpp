@@ -20,9 +20,12 @@ QSize ImageSize(const VLImageRGBA32& image)
     return image.Size();
 }
 
+// None for a QImage of another depth than 32 bits (or a null one): an
+// empty size, whose rectangle intersects to nothing (that of QSize(), of a
+// negative size, intersected to rows and columns -2..0).
 QSize ImageSize(const QImage& image)
 {
-    return image.depth() == 32 ? image.size() : QSize();
+    return image.depth() == 32 ? image.size() : QSize(0, 0);
 }
 
 bool ReadRow(const VLImageRGBA32& image, int y, int x, KTRGBA32i* buffer, int count)

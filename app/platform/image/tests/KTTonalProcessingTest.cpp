@@ -1,4 +1,5 @@
 #include "KTDiffuseGlowProcessing.h"
+#include "KTFilterRows.h"
 #include "KTHighPassProcessing.h"
 #include "KTShadowProcessing.h"
 #include "VLRefineSelectionProcessing.h"
@@ -194,6 +195,52 @@ TEST(TonalProcessingTest, VignetteFollowsItsFormulaAndAPartIsThatPartOfTheWhole)
     KTVignetteProcessing::Apply(sparse, QRect(), 50, 0, 0, color);
     EXPECT_TRUE(sparse.HasTile(0, 0));
     EXPECT_FALSE(sparse.HasTile(2, 2));
+}
+
+// Pictures whose pixels the row walks cannot address: a null QImage (a
+// style preview's picture before a document's thumbnail is made) and
+// QImages of 8 and 24 bits. Whatever rectangle a walk is given, it visits
+// no row of them, and the vignette and the blurs leave them as they are;
+// the extent of such a picture was a rectangle of negative size, which
+// QRect's intersection turned into rows and columns -2..0: the vignette
+// wrote there, and the blurs sized their line buffers negative.
+TEST(TonalProcessingTest, PicturesWithoutAddressablePixelsAreNeitherWalkedNorChanged)
+{
+    QImage grey(40, 30, QImage::Format_Grayscale8);
+    grey.fill(90);
+    QImage rgb(40, 30, QImage::Format_RGB888);
+    rgb.fill(QColor(10, 20, 30));
+    QImage other(40, 30, QImage::Format_ARGB32_Premultiplied);
+    other.fill(0xff405060);
+    for (const QImage& original : {QImage(), grey, rgb}) {
+        const QSize extent = KTFilterRows::ImageSize(original);
+        EXPECT_TRUE(extent.isEmpty()) << original.format();
+        for (const QRect& rect : {QRect(), original.rect(), QRect(QPoint(0, 0), extent), QRect(0, 0, 40, 30)}) {
+            SCOPED_TRACE(testing::Message() << original.format() << " " << rect.x() << "," << rect.y() << " "
+                                            << rect.width() << "x" << rect.height());
+            QImage image = original;
+            int visits = 0;
+            const auto pair = [&visits](const KTRGBA32i&, KTRGBA32i&) { ++visits; };
+            EXPECT_FALSE(KTFilterRows::ProcessRuns(
+                image, rect, [&visits](KTRGBA32i*, int, int, int) { ++visits; }, nullptr, {}));
+            EXPECT_FALSE(KTFilterRows::ComposeRows(image, rect, other, rect, pair, nullptr, {}));
+            EXPECT_FALSE(KTFilterRows::ComposeRows(other, rect, image, rect, pair, nullptr, {}));
+            EXPECT_EQ(visits, 0);
+            // The job's progress range, from the size it reads of the image.
+            EXPECT_EQ(KTVignetteProcessing::Rows(extent, rect), 0);
+            EXPECT_EQ(KTVignetteProcessing::Rows(QSize(), rect), 0);
+            EXPECT_TRUE(KTVignetteProcessing::Apply(image, rect, 30, 50, 0, Qt::black));
+            EXPECT_TRUE(image == original);
+            KTGaussianBlurProcessing::Apply(image, rect, 3.0);
+            EXPECT_TRUE(image == original) << "gauss";
+            KTBoxBlurProcessing::Apply(image, rect, 3);
+            EXPECT_TRUE(image == original) << "box";
+            KTSharpenProcessing::Apply(image, rect, 50);
+            EXPECT_TRUE(image == original) << "sharpen";
+            KTSmoothenProcessing::Apply(image, rect, 3);
+            EXPECT_TRUE(image == original) << "smoothen";
+        }
+    }
 }
 
 // The default record on a 600 x 400 photo of flat grey 200: the radius is
