@@ -19,6 +19,7 @@
 #include "KTOneShotAdjustments.h"
 #include "VLBenchNoise.h"
 #include "VLBenchThreads.h"
+#include "VLBenchTemporaryFolder.h"
 
 #include <KTAdjustmentProcessing.h>
 #include <KTDialog.h>
@@ -265,6 +266,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const VLBenchTemporaryFolder temporary;
     cv::setNumThreads(VLIterativeTaskCount());
     UseBenchThreads();
     Photo();

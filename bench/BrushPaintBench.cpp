@@ -15,6 +15,7 @@
 #include "VLBrushTracePaintProcessor.h"
 #include "VLImage.h"
 #include "VLUID.h"
+#include "VLBenchTemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -220,6 +221,7 @@ BENCHMARK(BM_PaintLineToHandOver)->Iterations(4)->Unit(benchmark::kMillisecond)-
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    const VLBenchTemporaryFolder temporary;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -10,6 +10,7 @@
 #include "GradientRendering.h"
 #include "KTDocumentFactory.h"
 #include "KTDocumentInterface.h"
+#include "VLBenchTemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -142,6 +143,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const VLBenchTemporaryFolder temporary;
     QThreadPool::globalInstance()->setMaxThreadCount(qEnvironmentVariableIntValue("VL_BENCH_THREADS") > 0
                                                          ? qEnvironmentVariableIntValue("VL_BENCH_THREADS")
                                                          : 4);

@@ -8,6 +8,7 @@
 #include "KTDocumentFactory.h"
 #include "KTDocumentInterface.h"
 #include "KTSelectionMaskHelper.h"
+#include "VLBenchTemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -128,6 +129,7 @@ BENCHMARK(BM_AverageColor)->Arg(5)->Arg(50)->Unit(benchmark::kMicrosecond)->UseR
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const VLBenchTemporaryFolder temporary;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

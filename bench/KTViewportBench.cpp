@@ -13,6 +13,7 @@
 #include "KTDocumentRGBA32i.h"
 #include "KTDocumentScreen.h"
 #include "VLBenchNoise.h"
+#include "VLBenchTemporaryFolder.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -181,6 +182,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const VLBenchTemporaryFolder temporary;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

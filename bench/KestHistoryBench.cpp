@@ -17,6 +17,8 @@
 //   push_ms, spill_ms  pushing the 60 steps; the worker writing them out
 // Counters of "undo_redo_all": undo_ms and redo_ms, setIndex(0) and
 // setIndex(60) with every payload on disk.
+#include "VLBenchTemporaryFolder.h"
+
 #include <IReader.h>
 #include <IWriter.h>
 #include <KTDocumentFactory.h>
@@ -366,6 +368,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const VLBenchTemporaryFolder temporary;
     KTDocumentFactory::InitInstance();
     int result = 0;
     if (argc == 3 && QByteArray(argv[1]) == "--write-raw") {

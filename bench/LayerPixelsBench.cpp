@@ -26,6 +26,7 @@
 #include "VLBenchNoise.h"
 #include "VLDocumentView.h"
 #include "VLDocumentWidget.h"
+#include "VLBenchTemporaryFolder.h"
 
 #include <ChangeCommandHelper.h>
 #include <KTCommonComboBox.h>
@@ -438,6 +439,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     VLApplication app(argc, argv);
+    const VLBenchTemporaryFolder temporary;
     if (argc == 3 && QByteArray(argv[1]) == "--write-layers") {
         for (int i = 0; i < kGroupLayers; ++i) {
             QFile file(QStringLiteral("%1/layer%2.rgba").arg(QString::fromLocal8Bit(argv[2])).arg(i));

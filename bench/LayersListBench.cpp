@@ -12,6 +12,7 @@
 #include "KTLayerDelegate.h"
 #include "KTLayersListView.h"
 #include "VLDocumentView.h"
+#include "VLBenchTemporaryFolder.h"
 
 #include <KTDocumentFactory.h>
 #include <KTDocumentInterface.h>
@@ -228,6 +229,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     VLApplication app(argc, argv);
+    const VLBenchTemporaryFolder temporary;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -5,6 +5,8 @@
 // times `vips composite` (over) of the very same two images in the same run.
 //   merge_bench [--write-layers DIR]
 
+#include "VLBenchTemporaryFolder.h"
+
 #include <ChangeCommandHelper.h>
 #include <KTDocumentFactory.h>
 #include <KTDocumentInterface.h>
@@ -122,6 +124,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The layers model makes its thumbnails as pixmaps.
     QGuiApplication app(argc, argv);
+    const VLBenchTemporaryFolder temporary;
     if (argc == 3 && std::strcmp(argv[1], "--write-layers") == 0)
         return WriteLayers(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
     benchmark::Initialize(&argc, argv);

@@ -15,6 +15,7 @@
 #include "VLBenchNoise.h"
 #include "VLDocumentView.h"
 #include "VLParallel.h"
+#include "VLBenchTemporaryFolder.h"
 
 #include <KTDocumentFactory.h>
 #include <KTDocumentInterface.h>
@@ -233,6 +234,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const VLBenchTemporaryFolder temporary;
     // The program's pool and OpenCV's threads as many as the processors the
     // run is pinned to (taskset -c 10-14 gives five).
     VLSizeGlobalPool();

@@ -15,6 +15,7 @@
 
 #include "HistogramWidget_p.h"
 #include "NavigatorWidget_p.h"
+#include "VLBenchTemporaryFolder.h"
 
 #include <KTDocumentFactory.h>
 #include <KTDocumentInterface.h>
@@ -300,6 +301,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const VLBenchTemporaryFolder temporary;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

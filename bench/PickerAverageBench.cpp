@@ -8,6 +8,7 @@
 #include "KTColorInfoHelper.h"
 #include "KTDocumentFactory.h"
 #include "KTDocumentInterface.h"
+#include "VLBenchTemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -87,6 +88,7 @@ BENCHMARK(BM_OpenCVMean7x7);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const VLBenchTemporaryFolder temporary;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

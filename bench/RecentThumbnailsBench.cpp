@@ -6,6 +6,7 @@
 //   BM_RecentThumbnails   the start page's loader, a fresh cache each time
 //   BM_Vipsthumbnail      one vipsthumbnail over the same 36 files
 #include "VLCodecsPlugin.h"
+#include "VLBenchTemporaryFolder.h"
 
 #include <KTDocumentFactory.h>
 #include <VLBackgroundLoader.h>
@@ -92,6 +93,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const VLBenchTemporaryFolder temporary;
     KTDocumentFactory::InitInstance();
     VLImageFileManager::InitInstance();
     VLCodecsPlugin plugin;

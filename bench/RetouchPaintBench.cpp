@@ -12,6 +12,7 @@
 #include "KTDocumentFactory.h"
 #include "KTDocumentInterface.h"
 #include "VLBenchNoise.h"
+#include "VLBenchThreads.h"
 #include "VLBlurPaintFunction.h"
 #include "VLBrushFactoryImpl.h"
 #include "VLBrushPainter.h"
@@ -23,6 +24,7 @@
 #include "VLCompose.h"
 #include "VLImage.h"
 #include "VLUID.h"
+#include "VLBenchTemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -342,6 +344,8 @@ BENCHMARK(BM_PeerInpaintTelea)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    const VLBenchTemporaryFolder temporary;
+    UseBenchThreads();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

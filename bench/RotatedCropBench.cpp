@@ -10,6 +10,8 @@
 //   VL_BENCH_THREADS=N rotated_crop_bench   (default 4: our global pool and
 //                                            OpenCV's threads)
 
+#include "VLBenchTemporaryFolder.h"
+
 #include <ChangeCommandHelper.h>
 #include <KTDocumentFactory.h>
 #include <KTDocumentInterface.h>
@@ -166,6 +168,7 @@ BENCHMARK(BM_OpenCVWarpAffineThenRegion)->Arg(1)->Arg(10)->Unit(benchmark::kMill
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
+    const VLBenchTemporaryFolder temporary;
     const int threads = qEnvironmentVariableIntValue("VL_BENCH_THREADS");
     QThreadPool::globalInstance()->setMaxThreadCount(threads > 0 ? threads : 4);
     cv::setNumThreads(threads > 0 ? threads : 4);

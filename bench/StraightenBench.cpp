@@ -12,6 +12,7 @@
 #include "KTDocumentInterface.h"
 #include "KestUndoStack.h"
 #include "Ruler_p.h"
+#include "VLBenchTemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -137,6 +138,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The step shows the wait cursor while it works.
     QApplication app(argc, argv);
+    const VLBenchTemporaryFolder temporary;
     const int threads = qEnvironmentVariableIntValue("VL_BENCH_THREADS");
     QThreadPool::globalInstance()->setMaxThreadCount(threads > 0 ? threads : 4);
     cv::setNumThreads(threads > 0 ? threads : 4);

@@ -22,6 +22,7 @@
 #include "KTStyleItemModel.h"
 #include "VLDocumentView.h"
 #include "VLDocumentWidget.h"
+#include "VLBenchTemporaryFolder.h"
 
 #include <KTDocumentFactory.h>
 #include <KTDocumentInterface.h>
@@ -332,6 +333,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const VLBenchTemporaryFolder temporary;
 #else
     QGuiApplication app(argc, argv);
 #endif

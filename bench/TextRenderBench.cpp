@@ -12,6 +12,7 @@
 #include "KTDocumentInterface.h"
 #include "KTDocumentRGBA32i.h"
 #include "KTImageHelper.h"
+#include "VLBenchTemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -113,6 +114,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const VLBenchTemporaryFolder temporary;
     if (argc == 4 && std::strcmp(argv[1], "--write-text") == 0) {
         QFile file(QString::fromLocal8Bit(argv[3]));
         if (!file.open(QIODevice::WriteOnly))

@@ -19,6 +19,7 @@
 #include "VLToolGroupManager.h"
 #include "VLToolWidgetManager.h"
 #include "VLUserInteractionTool.h"
+#include "VLBenchTemporaryFolder.h"
 
 #include <QApplication>
 #include <QGraphicsScene>
@@ -222,6 +223,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const VLBenchTemporaryFolder temporary;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

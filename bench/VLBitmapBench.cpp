@@ -12,6 +12,7 @@
 //                                           timing beside the other tools)
 
 #include "VLCodecsPlugin.h"
+#include "VLBenchTemporaryFolder.h"
 
 #include <KTDocumentFactory.h>
 #include <KTDocumentInterface.h>
@@ -167,6 +168,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const VLBenchTemporaryFolder temporary;
     KTDocumentFactory::InitInstance();
     VLImageFileManager::InitInstance();
     VLCodecsPlugin plugin;

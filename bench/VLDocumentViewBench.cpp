@@ -21,6 +21,7 @@
 // average hides the one frame that stutters.
 #include "VLBenchNoise.h"
 #include "VLDocumentView.h"
+#include "VLBenchTemporaryFolder.h"
 
 #include <KTDocumentFactory.h>
 #include <KTDocumentInterface.h>
@@ -438,6 +439,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const VLBenchTemporaryFolder temporary;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

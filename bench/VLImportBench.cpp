@@ -10,6 +10,7 @@
 //                                   VL_BENCH_DNG, each once a repetition
 
 #include "VLCodecsPlugin.h"
+#include "VLBenchTemporaryFolder.h"
 
 #include <KTDocumentFactory.h>
 #include <KTDocumentInterface.h>
@@ -80,6 +81,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const VLBenchTemporaryFolder temporary;
     KTDocumentFactory::InitInstance();
     VLImageFileManager::InitInstance();
     VLCodecsPlugin plugin;

@@ -18,6 +18,7 @@
 #include "TransformTask.h"
 #include "TransformationThread.h"
 #include "WarpMesh.h"
+#include "VLBenchTemporaryFolder.h"
 
 #include <KTDocumentFactory.h>
 #include <KTDocumentInterface.h>
@@ -308,6 +309,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const VLBenchTemporaryFolder temporary;
     // The program's pool and OpenCV's threads both as many as the
     // processors the run is pinned to (taskset -c 10-14 gives five).
     VLSizeGlobalPool();

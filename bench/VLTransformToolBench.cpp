@@ -15,6 +15,7 @@
 #include "TransformationThread.h"
 #include "TransformationTool.h"
 #include "TransformationTool_p.h"
+#include "VLBenchTemporaryFolder.h"
 
 #include <ControlNode.h>
 #include <KTDocumentFactory.h>
@@ -269,6 +270,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const VLBenchTemporaryFolder temporary;
     // The program's pool and OpenCV's threads as many as the processors the
     // run is pinned to.
     VLSizeGlobalPool();

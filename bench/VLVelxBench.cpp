@@ -11,6 +11,7 @@
 
 #include "VLInternalIOReader.h"
 #include "VLInternalIOWriter.h"
+#include "VLBenchTemporaryFolder.h"
 
 #include <KTDocumentFactory.h>
 #include <KTDocumentInterface.h>
@@ -197,6 +198,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const VLBenchTemporaryFolder temporary;
     KTDocumentFactory::InitInstance();
     VLInternalIOWriter::SetSpaceQuery([](const QString&) { return quint64(1) << 40; });
     if (argc == 3 && std::strcmp(argv[1], "--write-planes") == 0)

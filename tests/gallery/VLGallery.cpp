@@ -25,6 +25,12 @@ QColor Colour(KTResource::ConstRole role)
     return KTResource::GetData(role).value<QColor>();
 }
 
+LookHook& LookHookSlot()
+{
+    static LookHook hook;
+    return hook;
+}
+
 } // namespace
 
 const QList<Look>& Looks()
@@ -140,6 +146,11 @@ QPixmap ComposeWithPopup(QWidget* window, QWidget* popup, const Look& look)
     return both;
 }
 
+void SetLookHook(const LookHook& hook)
+{
+    LookHookSlot() = hook;
+}
+
 int Run(QApplication& app, int argc, char** argv, const QString& galleryName, const QList<Entry>& entries,
         const Rules& extraRules)
 {
@@ -159,6 +170,8 @@ int Run(QApplication& app, int argc, char** argv, const QString& galleryName, co
             QTextStream(stderr) << "FAILED " << look.name << ": " << lookWhy << "\n";
             continue;
         }
+        if (LookHookSlot())
+            LookHookSlot()(look);
         for (const Entry& entry : entries) {
             std::unique_ptr<QWidget> window(entry.build());
             if (auto* kernel = qobject_cast<KTWidget*>(window.get()))

@@ -62,6 +62,13 @@ struct Entry
     int minHeight = 8;
 };
 
+// What follows a look beyond the widget libraries (the application's theme
+// answer, read by code above the application core, which this support does
+// not link): called after each look is applied and before its entries are
+// built. The registered galleries' main() sets it.
+using LookHook = std::function<void(const Look&)>;
+void SetLookHook(const LookHook& hook);
+
 // Shows every entry in every look and writes "<folder>/<look>-<name>.png",
 // the folder being the first argument (else "./gallery"). Prints a summary
 // line naming the gallery and answers the exit code: 0 when every picture

@@ -66,4 +66,42 @@ inline QByteArray OversizedJpeg(quint16 width, quint16 height)
     return bytes;
 }
 
+// A little-endian RGB TIFF of width x height in one deflate strip that holds
+// the first few bytes of the picture.
+inline QByteArray OversizedTiff(quint32 width, quint32 height)
+{
+    const QByteArray strip = qCompress(QByteArray(64, '\0')).mid(4);
+    struct Entry
+    {
+        quint16 tag, type;
+        quint32 count, value;
+    };
+    const quint16 kShort = 3, kLong = 4;
+    const quint32 entries = 11, bits = 8 + 2 + entries * 12 + 4, data = bits + 6;
+    const Entry table[] = {
+        {256, kLong, 1, width}, {257, kLong, 1, height}, {258, kShort, 3, bits}, {259, kShort, 1, 8},
+        {262, kShort, 1, 2},    {273, kLong, 1, data},   {277, kShort, 1, 3},    {278, kLong, 1, height},
+        {279, kLong, 1, quint32(strip.size())},          {284, kShort, 1, 1},    {317, kShort, 1, 1},
+    };
+    QByteArray bytes("II*\0\x08\0\0\0", 8);
+    const auto put16 = [&bytes](quint16 v) { bytes.append(char(v & 0xFF)).append(char(v >> 8)); };
+    const auto put32 = [&](quint32 v) { put16(quint16(v & 0xFFFF)); put16(quint16(v >> 16)); };
+    put16(quint16(entries));
+    for (const Entry& e : table) {
+        put16(e.tag);
+        put16(e.type);
+        put32(e.count);
+        if (e.type == kShort && e.count == 1) {
+            put16(quint16(e.value));
+            put16(0);
+        } else {
+            put32(e.value);
+        }
+    }
+    put32(0);
+    for (int i = 0; i < 3; ++i)
+        put16(8);
+    return bytes + strip;
+}
+
 } // namespace VLTest

@@ -58,6 +58,16 @@ QHBoxLayout* ScaleEnds(QLabel* low, QLabel* high)
     return ends;
 }
 
+// A slider as short as its two end labels puts them side by side, where
+// they read as one phrase in the middle: the slider keeps room for a gap
+// as wide as the wider label between them. Called once the texts are in.
+void KeepEndsApart(QSlider* slider, QLabel* low, QLabel* high)
+{
+    const int lowWidth = low->fontMetrics().horizontalAdvance(low->text());
+    const int highWidth = high->fontMetrics().horizontalAdvance(high->text());
+    slider->setMinimumWidth(lowWidth + highWidth + qMax(lowWidth, highWidth));
+}
+
 QString Tr(const char* context, const char* text)
 {
     return QCoreApplication::translate(context, text);
@@ -90,6 +100,7 @@ void WriterJPEGBasic::setupUi(QWidget* form)
     gridLayout->addItem(Gap(12), 2, 0);
     gridLayout->addWidget(m_pProgressiveJPEGCheckBox, 3, 0, 1, 3);
     retranslateUi(form);
+    KeepEndsApart(m_pQualitySlider, label_2, label_3);
 }
 
 void WriterJPEGBasic::retranslateUi(QWidget*)
@@ -163,6 +174,7 @@ void WriterPNGBasic::setupUi(QWidget* form)
     gridLayout->addWidget(m_pCompressionSpinBox, 0, 2);
     gridLayout->addLayout(ScaleEnds(label_2, label_3), 1, 1);
     retranslateUi(form);
+    KeepEndsApart(m_pCompressionSlider, label_2, label_3);
 }
 
 void WriterPNGBasic::retranslateUi(QWidget*)
@@ -257,7 +269,10 @@ void WriterTIFFBasic::retranslateUi(QWidget* form)
     const char* c = "WriterTIFFBasic";
     form->setWindowTitle(Tr(c, "TIF"));
     m_pGrayScale->setText(Tr(c, "Grayscale"));
-    m_pRGB8Bit->setText(Tr(c, "RGB 8-bit"));
+    // The choice writes colour and alpha (four samples, associated alpha),
+    // so that a transparent picture saved again keeps its transparency;
+    // it says so, as PNG's choice of the same file content does.
+    m_pRGB8Bit->setText(Tr(c, "RGB 8-bit+Alpha"));
     m_pCMYK->setText(Tr(c, "CMYK"));
     m_pUncompressed->setText(Tr(c, "Uncompressed"));
     m_pPackBits->setText(Tr(c, "PackBits Compressed"));

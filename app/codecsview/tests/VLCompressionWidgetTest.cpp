@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+
+#include <cstdlib>
 #include <QSpinBox>
 
 #include <gtest/gtest.h>
@@ -168,6 +170,21 @@ TEST(VLCompressionWidgetTest, HiddenColourButtonsAreCheckedButNeverReadBack)
     EXPECT_TRUE(back.m_embedICCProfile);
 }
 
+// The one colour choice the TIFF settings show names what the file holds:
+// colour and alpha, four samples with associated alpha (the strip
+// encoder's test reads them back), as PNG's choice of the same words does.
+TEST(VLCompressionWidgetTest, TheTIFFColourChoiceSaysTheFileKeepsAlpha)
+{
+    VLTIFFCompressionWidget tiff;
+    QStringList shown;
+    for (QRadioButton* choice : {NamedChild<QRadioButton>(&tiff, "m_pGrayScale"),
+                                 NamedChild<QRadioButton>(&tiff, "m_pRGB8Bit"), NamedChild<QRadioButton>(&tiff, "m_pCMYK")})
+        if (!choice->isHidden())
+            shown.append(choice->text());
+    EXPECT_EQ(shown, QStringList{"RGB 8-bit+Alpha"});
+    EXPECT_EQ(tiff.GetSettings().m_colorSpace, VLTIFFCompressionSettings::RGBSpace);
+}
+
 TEST(VLCompressionWidgetTest, DialogsCarryTheirWidgetAndFooter)
 {
     KTKernelTesting::SetEnabled(true);
@@ -240,5 +257,37 @@ TEST(VLCompressionWidgetTest, TheScaleEndsStayApartAtTheNarrowestWidth)
         EXPECT_GE(right->width(), right->fontMetrics().horizontalAdvance(right->text())) << kind;
         EXPECT_GE(rightStart - leftEnd, left->fontMetrics().horizontalAdvance(QLatin1Char(' ')))
             << kind << ": " << leftEnd << " / " << rightStart;
+    }
+}
+
+// However wide the widget (the batch's format dialog shows it at its
+// narrowest), each end of the scale stands under its end of the slider,
+// with a gap between them as wide as the wider one: never the two side by
+// side in the middle.
+TEST(VLCompressionWidgetTest, TheScaleEndsStandUnderTheSlidersEnds)
+{
+    for (int kind = 0; kind < 2; ++kind) {
+        for (int width : {0, 420, 640}) {
+            std::unique_ptr<QWidget> widget(kind == 0 ? static_cast<QWidget*>(new VLJPEGCompressionWidget)
+                                                      : static_cast<QWidget*>(new VLPNGCompressionWidget));
+            widget->show();
+            widget->resize(qMax(width, widget->minimumSizeHint().width()), widget->sizeHint().height());
+            QCoreApplication::processEvents();
+            auto* slider = widget->findChild<QSlider*>();
+            QLabel* left = widget->findChild<QLabel*>(QStringLiteral("label_2"));
+            QLabel* right = widget->findChild<QLabel*>(QStringLiteral("label_3"));
+            ASSERT_TRUE(slider && left && right) << kind;
+            const QRect scale(slider->mapTo(widget.get(), QPoint(0, 0)), slider->size());
+            const QRect low(left->mapTo(widget.get(), left->contentsRect().topLeft()),
+                            QSize(left->fontMetrics().horizontalAdvance(left->text()), left->height()));
+            const int highRight = right->mapTo(widget.get(), QPoint(right->width(), 0)).x();
+            EXPECT_LE(std::abs(low.left() - scale.left()), 8) << kind << " at " << width;
+            EXPECT_LE(std::abs(highRight - (scale.right() + 1)), 8) << kind << " at " << width;
+            const int highLeft = right->mapTo(widget.get(), QPoint(right->width(), 0)).x() -
+                                 right->fontMetrics().horizontalAdvance(right->text());
+            EXPECT_GE(highLeft - (low.left() + low.width()),
+                      qMax(low.width(), right->fontMetrics().horizontalAdvance(right->text())))
+                << kind << " at " << width;
+        }
     }
 }

@@ -11,11 +11,15 @@
 #include "StyleGallerySupport.h"
 #include "VLGallery.h"
 
+#include <KTDocumentFactory.h>
+#include <KTDocumentInterface.h>
 #include <KTStyle.h>
 #include <KTStyleGroup.h>
 #include <KTStyleManager.h>
 #include <VLAdjustment.h>
 #include <VLAdjustmentManager.h>
+#include <VLConvertImage.h>
+#include <VLNullDocumentManager.h>
 #include <VLOutputRendering.h>
 
 #include <QApplication>
@@ -124,10 +128,32 @@ QWidget* BuildTiles()
     return view;
 }
 
+// The dialog as Preferences opens it over a photo: its previews show the
+// document in front.
+class FrontPhoto : public VLNullDocumentManager
+{
+public:
+    FrontPhoto()
+    {
+        KTDocumentFactory::InitInstance();
+        m_document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
+        m_document->SetDocumentSize(QSize(600, 400));
+        m_document->CreateBackgroundLayer(ConvertImage(VLGallery::SamplePicture(600, 400, 3)));
+        std::atomic<bool> cancelled{false};
+        m_document->RebuildComposition(cancelled);
+    }
+    ~FrontPhoto() override { KTDocumentFactory::Instance()->Release(m_document); }
+    KTDocumentInterface* GetCurrentDocument() override { return m_document; }
+
+private:
+    KTDocumentInterface* m_document = nullptr;
+};
+
 QWidget* BuildEditDialog()
 {
     RegisterGalleryEffects();
     KTStyle* style = KTStyleManager::Instance()->GetStyles().value(0);
+    FrontPhoto photo;
     auto* dialog = new KTStyleEditDialog(style);
     dialog->resize(760, 740);
     return dialog;

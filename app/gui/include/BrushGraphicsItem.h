@@ -35,6 +35,7 @@ private:
     // The brush's thumbnail, scaled to the cell less one pixel a side when
     // the test says it does not fit.
     void TakeThumbnail(bool tooLarge);
+    static void Strengthen(QPixmap& thumbnail);
 
     IBrush* m_brush;
     QSize m_size;

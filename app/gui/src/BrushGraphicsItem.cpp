@@ -41,12 +41,40 @@ void BrushGraphicsItem::SetSize(const QSize& size)
 void BrushGraphicsItem::TakeThumbnail(bool tooLarge)
 {
     m_thumbnail = m_brush->GetThumbnail();
-    if (!tooLarge || m_thumbnail.isNull())
+    if (m_thumbnail.isNull())
         return;
-    const int width = static_cast<int>((m_size.width() - 2) * m_pixelRatio);
-    const int height = static_cast<int>((m_size.height() - 2) * m_pixelRatio);
-    m_thumbnail = m_thumbnail.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    m_thumbnail.setDevicePixelRatio(m_pixelRatio);
+    if (tooLarge) {
+        const int width = static_cast<int>((m_size.width() - 2) * m_pixelRatio);
+        const int height = static_cast<int>((m_size.height() - 2) * m_pixelRatio);
+        m_thumbnail = m_thumbnail.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        m_thumbnail.setDevicePixelRatio(m_pixelRatio);
+    }
+    Strengthen(m_thumbnail);
+}
+
+// The tip of a pixel or a few, a soft one above all, covers its pixels so
+// little (a soft round of 1 px: 4 %) that its cell looks empty. Its
+// coverage is raised until its strongest pixel is opaque: the cell shows
+// the tip's shape and place, the canvas shows its strength.
+void BrushGraphicsItem::Strengthen(QPixmap& thumbnail)
+{
+    QImage image = thumbnail.toImage().convertToFormat(QImage::Format_ARGB32);
+    int strongest = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            strongest = qMax(strongest, qAlpha(row[x]));
+    }
+    if (strongest == 0 || strongest >= 192)
+        return;
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            row[x] = qRgba(qRed(row[x]), qGreen(row[x]), qBlue(row[x]), qMin(255, qAlpha(row[x]) * 255 / strongest));
+    }
+    const qreal ratio = thumbnail.devicePixelRatio();
+    thumbnail = QPixmap::fromImage(image);
+    thumbnail.setDevicePixelRatio(ratio);
 }
 
 QRectF BrushGraphicsItem::boundingRect() const

@@ -179,6 +179,11 @@ void BrushView::resizeEvent(QResizeEvent* event)
 {
     ArrangeItems();
     QGraphicsView::resizeEvent(event);
+    // The owner marks its brush while the view is hidden, laid out for a
+    // size it never shows; the first real size moves the cells, and the
+    // scroll kept from then would show other rows than the marked one.
+    if (m_current)
+        ensureVisible(m_current, 50, 50);
 }
 
 BrushGraphicsItem* BrushView::CellAt(const QPointF& scenePos) const

@@ -23,6 +23,8 @@ KTAddEffectDialog::KTAddEffectDialog(QWidget* parent) : KTDialog(parent)
     content->setObjectName(QString::fromLatin1(kAddEffectContext));
     content->resize(341, 69);
     content->setWindowTitle(QCoreApplication::translate(kAddEffectContext, "Add effect"));
+    // The kernel's title bar shows the dialog's own title.
+    setWindowTitle(content->windowTitle());
     auto* grid = new QGridLayout(content);
     m_pEffects = new KTCommonComboBox(content);
     m_pEffects->setObjectName(QStringLiteral("m_pEffects"));

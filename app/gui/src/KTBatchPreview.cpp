@@ -276,6 +276,18 @@ void KTBatchPreview::SetInputFile(const QString& fileName)
     StartLoad();
 }
 
+void KTBatchPreview::SetPicture(const QImage& picture)
+{
+    if (picture.isNull()) {
+        m_source = Defaults().image;
+        m_clean = Defaults().thumbnail;
+    } else {
+        m_source = m_clean = QSharedPointer<QImage>::create(picture);
+    }
+    emit PreviewHasLoaded(*m_source);
+    UpdatePreview();
+}
+
 void KTBatchPreview::StartLoad()
 {
     m_loadRunning = true;

@@ -16,7 +16,10 @@ KTMissingProfileQuestion::KTMissingProfileQuestion(QWidget* parent)
     m_assignWorking->setChecked(true);
     connect(m_assignCustom, &QRadioButton::toggled, d->m_pDontAsk, &QWidget::setDisabled);
     connect(this, &KTDialog::Accepted, this, &KTMissingProfileQuestion::OnAccept);
-    d->FillProfiles(nullptr, nullptr, {m_assignWorking});
+    // A picture without a profile may take any of them; the list starts on
+    // the working one, as the first entry (often a log or wide-gamut space)
+    // is seldom what such a picture was made in.
+    d->FillProfiles(nullptr, nullptr, {m_assignWorking}, true);
     d->Finish("Missing color profile", "Image \"[fileName]\" doesn't have an embedded color profile.");
 }
 

@@ -35,6 +35,8 @@ KTNewStyleDialog::KTNewStyleDialog(QWidget* parent) : KTDialog(parent)
     content->resize(400, 95);
     content->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     content->setWindowTitle(QCoreApplication::translate(kNewStyleContext, "New preset"));
+    // The kernel's title bar shows the dialog's own title.
+    setWindowTitle(content->windowTitle());
     auto* grid = new QGridLayout(content);
     m_pStyleName = new QLineEdit(content);
     m_pStyleName->setObjectName(QStringLiteral("m_pStyleName"));

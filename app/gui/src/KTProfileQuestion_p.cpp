@@ -102,17 +102,20 @@ void KTProfileQuestionPrivate::AddConvert(int indentWidth, int indentHeight)
 }
 
 void KTProfileQuestionPrivate::FillProfiles(const VLCMSProfile* image, QRadioButton* imageChoice,
-                                            const QList<QRadioButton*>& workingChoices)
+                                            const QList<QRadioButton*>& workingChoices, bool withWorking)
 {
     if (image)
         imageProfile = *image;
     const QString imageInfo = image ? image->GetInfo() : QString();
     QString workingInfo;
+    int current = 0;
     if (VLCMSManager* manager = VLCMSManager::GetInstance()) {
         const int working = manager->GetWorkingRGBIndex();
         workingInfo = manager->GetRGBProfile(working).GetInfo();
         for (int i = 0; i < manager->GetRGBProfileCount(); ++i) {
-            if (i == working)
+            if (i == working && withWorking && m_pProfileList)
+                current = m_pProfileList->count();
+            else if (i == working)
                 continue;
             const QString info = manager->GetRGBProfile(i).GetInfo();
             if (image && info == imageInfo)
@@ -122,7 +125,7 @@ void KTProfileQuestionPrivate::FillProfiles(const VLCMSProfile* image, QRadioBut
         }
     }
     if (m_pProfileList && m_pProfileList->count() > 0)
-        m_pProfileList->setCurrentIndex(0);
+        m_pProfileList->setCurrentIndex(current);
     const QString mark = QString::fromLatin1(ProfileNameMark);
     if (imageChoice)
         imageChoice->setText(imageChoice->text().replace(mark, imageInfo));

@@ -6,6 +6,8 @@
 #include "KTStyleProxyDelegate.h"
 
 #include <KTCommonComboBox.h>
+#include <KTDocumentInterface.h>
+#include <KTDocumentManager.h>
 #include <KTStyle.h>
 #include <KTStyleGroup.h>
 #include <KTStyleManager.h>
@@ -53,6 +55,10 @@ QToolButton* ListButton(const char* name, const char* icon, const char* toolTip,
     return button;
 }
 
+// The longer side of the front document's picture in the previews: about
+// the preview boxes' size, which the previews fit it to.
+constexpr int kFrontPictureSide = 400;
+
 KTBatchPreview* PreviewIn(QGroupBox* box, const char* name)
 {
     box->setMinimumSize(300, 300);
@@ -74,6 +80,7 @@ KTStyleEditDialog::KTStyleEditDialog(KTStyle* style, QWidget* parent)
     content->setObjectName(QString::fromLatin1(kStyleEditContext));
     content->resize(417, 712);
     content->setWindowTitle(EditText("Edit preset"));
+    setWindowTitle(content->windowTitle());
     auto* grid = new QGridLayout(content);
 
     m_pName = new QLineEdit(content);
@@ -152,6 +159,18 @@ KTStyleEditDialog::KTStyleEditDialog(KTStyle* style, QWidget* parent)
         m_pButtonBox->button(QDialogButtonBox::Ok)->setEnabled(false);
     }
     m_pStyledPreview->SetStyleProxy(m_proxy);
+    // The default picture is a placeholder: where a document is in front,
+    // the previews show the user's own picture, as the documents box shows
+    // it. The effects' sessions keep the default picture attached.
+    if (KTDocumentManager* documents = KTDocumentManager::Instance()) {
+        if (KTDocumentInterface* front = documents->GetCurrentDocument()) {
+            const QImage picture = front->GetStyledCompositionThumbnail(QSize(kFrontPictureSide, kFrontPictureSide), true);
+            if (!picture.isNull()) {
+                m_pCleanPreview->SetPicture(picture);
+                m_pStyledPreview->SetPicture(picture);
+            }
+        }
+    }
 }
 
 KTStyleEditDialog::~KTStyleEditDialog()

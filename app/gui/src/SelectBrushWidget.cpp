@@ -10,8 +10,10 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QSpacerItem>
 #include <QSpinBox>
 
@@ -185,7 +187,22 @@ void SelectBrushWidget::Clear()
 
 void SelectBrushWidget::Popup(const QPoint& globalPos)
 {
-    move(globalPos);
+    // At the point, unless that runs the window past the available area of
+    // the screen under it (a press near the bottom or right edge): then it
+    // moves back in by what it lacks.
+    if (layout())
+        layout()->activate();
+    const QSize outer = frameGeometry().size().expandedTo(size());
+    QScreen* screen = QGuiApplication::screenAt(globalPos);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    QPoint at = globalPos;
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        at.setX(qMax(area.left(), qMin(at.x(), area.right() - outer.width() + 1)));
+        at.setY(qMax(area.top(), qMin(at.y(), area.bottom() - outer.height() + 1)));
+    }
+    move(at);
     show();
     raise();
     activateWindow();

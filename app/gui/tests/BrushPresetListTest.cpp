@@ -10,6 +10,7 @@
 #include "BrushGraphicsItem.h"
 #include "BrushRoundnessControl.h"
 #include "SelectBrushWidget.h"
+#include "VLDefaultBrushSets.h"
 #include "VLBrushPainter.h"
 #include "VLSmallBrushSettings.h"
 
@@ -20,12 +21,17 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleOptionGraphicsItem>
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 using namespace VLBrushPanelTest;
 
@@ -414,6 +420,95 @@ TEST_F(SelectBrushWidgetTest, EscapeClosesDeactivationHidesAPickStaysOpen)
     QCoreApplication::sendEvent(&picker, &escape);
     EXPECT_FALSE(picker.isVisible());
     picker.RemoveBrush(&probe);
+}
+
+// The tools fill the picker and mark their brush while it is hidden: the
+// first popup lays the grid out anew, and the marked cell must stay in view.
+TEST_F(SelectBrushWidgetTest, TheMarkedBrushIsInViewAtTheFirstPopup)
+{
+    std::vector<std::unique_ptr<VLProbeBrush>> brushes;
+    for (int i = 0; i < 30; ++i) {
+        brushes.push_back(std::make_unique<VLProbeBrush>());
+        brushes.back()->SetSize(5 + 3 * i);
+        picker.AddBrush(brushes.back().get());
+    }
+    for (int marked : {8, 27, 2}) {
+        picker.SetCurrentBrush(brushes.at(std::size_t(marked)).get());
+        picker.Popup(QPoint(40, 50));
+        // The scroll bars come and go on a queued call.
+        QCoreApplication::sendPostedEvents();
+        BrushView* view = picker.View();
+        const QRect cell =
+            view->mapFromScene(view->GetItem(brushes.at(std::size_t(marked)).get())->sceneBoundingRect())
+                .boundingRect();
+        // In view: all of it, give or take the pixel the scroll margins round
+        // off (the mapped rectangle counts both of its edges).
+        EXPECT_GE(view->viewport()->rect().intersected(cell).height(), cell.height() - 2)
+            << "brush " << marked << " at " << cell.y()  << " in a viewport of " << view->viewport()->height()
+            << " scrolled to " << view->verticalScrollBar()->value();
+        picker.hide();
+    }
+    for (const auto& brush : brushes)
+        picker.RemoveBrush(brush.get());
+}
+
+// Popped up at the pointer, but never past the screen's available area.
+TEST_F(SelectBrushWidgetTest, ThePopupStaysInsideTheAvailableArea)
+{
+    VLProbeBrush probe;
+    picker.AddBrush(&probe);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize size = picker.sizeHint();
+    const struct
+    {
+        QPoint at;
+        QPoint expected;
+    } cases[] = {
+        {area.topLeft() + QPoint(40, 50), area.topLeft() + QPoint(40, 50)},
+        {area.bottomRight() - QPoint(3, 3), area.bottomRight() - QPoint(size.width() - 1, size.height() - 1)},
+        {QPoint(area.right() - 10, area.top() + 20), QPoint(area.right() - size.width() + 1, area.top() + 20)},
+        {QPoint(area.left() + 20, area.bottom()), QPoint(area.left() + 20, area.bottom() - size.height() + 1)},
+        {area.topLeft() - QPoint(30, 30), area.topLeft()},
+    };
+    for (const auto& c : cases) {
+        picker.Popup(c.at);
+        EXPECT_EQ(picker.frameGeometry().topLeft(), c.expected) << "popped up at " << c.at.x() << ", " << c.at.y();
+        EXPECT_TRUE(area.contains(picker.frameGeometry()));
+        picker.hide();
+    }
+    picker.RemoveBrush(&probe);
+}
+
+// The brush tool's own set in the picker's five columns puts its faintest
+// tips (soft round 1 and 3) in the third row: every cell must show a mark
+// that can be seen, whatever the strength of the tip.
+TEST_F(SelectBrushWidgetTest, EveryCellOfTheDefaultSetShowsItsTip)
+{
+    const QList<VLBrushImpl*> made = VLDefaultBrushSets::Create(QStringLiteral("brushtool_brushes.pre"));
+    std::vector<std::unique_ptr<VLBrushImpl>> owned(made.begin(), made.end());
+    for (VLBrushImpl* brush : made)
+        picker.AddBrush(brush);
+    picker.Popup(QPoint(40, 50));
+    QCoreApplication::sendPostedEvents();
+    for (VLBrushImpl* brush : made) {
+        BrushGraphicsItem* cell = picker.View()->GetItem(brush);
+        ASSERT_NE(cell, nullptr);
+        QImage image(48, 48, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        QStyleOptionGraphicsItem option;
+        cell->paint(&painter, &option, nullptr);
+        painter.end();
+        int strongest = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                strongest = std::max(strongest, qAlpha(image.pixel(x, y)));
+        EXPECT_GE(strongest, 192) << static_cast<IBrush*>(brush)->GetName().toStdString() << " in row "
+                                  << picker.View()->GetIndexOfBrush(brush) / 5 + 1;
+    }
+    for (VLBrushImpl* brush : made)
+        picker.RemoveBrush(brush);
+    picker.hide();
 }
 
 } // namespace

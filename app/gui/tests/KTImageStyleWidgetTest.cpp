@@ -558,6 +558,24 @@ TEST_F(ImageStyleTest, CanCloseDocumentAsksOnlyAboutUnsavedChanges)
     }
 }
 
+// A new document's style has neither name nor UID; given effects, closing
+// it asks about it as the built-in empty style, never about a style "".
+TEST_F(ImageStyleTest, ClosingADocumentWhoseStyleHasNoNameAsksAboutNormal)
+{
+    KTDocumentInterface* document = NewDocument(QSize(8, 8));
+    KTStyleProxy* proxy = document->GetStyleProxy();
+    ASSERT_TRUE(proxy->GetStyleName().isEmpty());
+    ASSERT_TRUE(proxy->GetStyleUID().isEmpty());
+    proxy->AddEffect(kFirstEffect, "1", true);
+    KTKernelTesting::AnswerMessageBox(KTMessageBox::No);
+    EXPECT_TRUE(KTImageStyleWidget::CanCloseDocument(document, nullptr));
+    const QList<Question> asked = Questions();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first().text, QStringLiteral("The document's style \"%1\" doesn't exist. Would you like to save "
+                                                 "changes?")
+                                      .arg(KTStyleItemModel::GetNormalStyleName()));
+}
+
 TEST_F(ImageStyleTest, ASaveThatMakesNothingKeepsTheDocumentOpen)
 {
     KTStyle* stored = Preset(QStringLiteral("Stored"), {kFirstEffect});
@@ -687,6 +705,30 @@ TEST_F(ImageStyleTest, ButtonsFollowTheSelectionTheDocumentAndItsLock)
     EXPECT_TRUE(Enabled("m_pAddStyle"));
     EXPECT_FALSE(Enabled("m_pSaveStyleAs"));
     EXPECT_EQ(ProxyOf(window)->GetStyleUID(), a->GetUID()) << "the document is left alone";
+}
+
+// Another window in front (the batch view) leaves the panel without a
+// document: the effect list no longer shows the photo behind it, which
+// comes back when its window is in front again.
+TEST_F(ImageStyleTest, AWindowWithoutADocumentInFrontShowsNoDocumentsEffects)
+{
+    KTStyle* a = Preset(QStringLiteral("A"), {kFirstEffect});
+    MakePanel();
+    VLDocumentWidget* window = Open(a);
+    Activate(window);
+    ASSERT_EQ(Effects()->model(), ProxyOf(window));
+    ASSERT_EQ(Effects()->model()->rowCount(), 1);
+
+    QWidget batchView;
+    emit area->DocumentActivated(&batchView);
+    QAbstractItemModel* shown = Effects()->model();
+    EXPECT_NE(shown, ProxyOf(window));
+    EXPECT_EQ(shown ? shown->rowCount() : 0, 0) << "no effects of the photo behind";
+    EXPECT_FALSE(Enabled("m_pAddEffect"));
+
+    Activate(window);
+    EXPECT_EQ(Effects()->model(), ProxyOf(window));
+    EXPECT_EQ(Effects()->model()->rowCount(), 1);
 }
 
 TEST_F(ImageStyleTest, SavingWritesThePresetAndSaveAsMakesTheDocumentsOwn)

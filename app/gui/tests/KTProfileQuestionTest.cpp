@@ -73,7 +73,9 @@ protected:
 
 } // namespace
 
-TEST_F(KTProfileQuestionTest, MissingProfileOffersTheOtherProfiles)
+// A picture without a profile: every profile may be assigned, and the list
+// starts on the working one, so "Assign another profile" goes from there.
+TEST_F(KTProfileQuestionTest, MissingProfileOffersEveryProfileStartingOnTheWorkingOne)
 {
     KTMissingProfileQuestion q;
     q.SetFileName(QStringLiteral("photo.velx"));
@@ -83,8 +85,8 @@ TEST_F(KTProfileQuestionTest, MissingProfileOffersTheOtherProfiles)
         << "the placeholder is filled once";
     EXPECT_EQ(Child<QRadioButton>(&q, "m_pAssignWorking")->text(),
               QStringLiteral("Assign the working profile:  ") + WorkingInfo());
-    EXPECT_EQ(ListTexts(&q).size(), 2);
-    EXPECT_FALSE(ListTexts(&q).contains(WorkingInfo()));
+    EXPECT_EQ(ListTexts(&q).size(), 3);
+    EXPECT_EQ(Child<KTCommonComboBox>(&q, "m_pProfileList")->currentText(), WorkingInfo());
     EXPECT_EQ(q.GetAction(), 0);
     EXPECT_EQ(q.GetCustomProfileID(), -1);
     EXPECT_FALSE(Child<KTCommonComboBox>(&q, "m_pProfileList")->isEnabled());
@@ -93,9 +95,10 @@ TEST_F(KTProfileQuestionTest, MissingProfileOffersTheOtherProfiles)
     EXPECT_EQ(q.GetAction(), 1);
     EXPECT_TRUE(Child<KTCommonComboBox>(&q, "m_pProfileList")->isEnabled());
     EXPECT_FALSE(Child<QCheckBox>(&q, "m_pDontAsk")->isEnabled()) << "a custom choice is never remembered";
-    const int chosen = q.GetCustomProfileID();
-    EXPECT_TRUE(chosen == m_adobe || chosen == m_other);
-    EXPECT_EQ(Info(chosen), Child<KTCommonComboBox>(&q, "m_pProfileList")->currentText());
+    EXPECT_EQ(q.GetCustomProfileID(), VLCMSManager::GetInstance()->GetWorkingRGBIndex());
+    auto* list = Child<KTCommonComboBox>(&q, "m_pProfileList");
+    list->setCurrentIndex(list->findData(m_adobe));
+    EXPECT_EQ(q.GetCustomProfileID(), m_adobe);
 }
 
 TEST_F(KTProfileQuestionTest, MismatchWaitsForAChoiceAndLeavesOutTheImageProfile)

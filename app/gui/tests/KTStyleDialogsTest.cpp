@@ -3,18 +3,25 @@
 // the effect list's delegate.
 
 #include "KTAddEffectDialog.h"
+#include "KTBatchPreview.h"
 #include "KTInputTextDialog.h"
 #include "KTNewStyleDialog.h"
 #include "KTStyleEditDialog.h"
 #include "KTStyleProxyDelegate.h"
+#include "KTTitleBar.h"
 #include "StyleTestSupport.h"
 
+#include <KTDocumentFactory.h>
+#include <KTDocumentInterface.h>
 #include <KTKernelTesting.h>
 #include <KTMessageBox.h>
 #include <KTStyle.h>
 #include <KTStyleGroup.h>
 #include <KTStyleManager.h>
+#include <VLNullDocumentManager.h>
 #include <VLStatisticsService.h>
+#include <VLTestDocuments.h>
+#include <VLTestSupport.h>
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -23,6 +30,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTest>
+
+#include <utility>
 #include <QStyle>
 #include <QThreadPool>
 #include <QToolButton>
@@ -155,6 +165,23 @@ TEST_F(StyleDialogsTest, AddEffectListsLayerEffectsByName)
     EXPECT_EQ(list->count(), 2);
 }
 
+// The kernel's title bar shows the dialog's own title, not its form's.
+TEST_F(StyleDialogsTest, ThePresetAndEffectDialogsNameThemselvesInTheirTitleBars)
+{
+    KTNewStyleDialog preset;
+    KTAddEffectDialog effect;
+    KTStyleEditDialog edit(nullptr);
+    const std::pair<KTDialog*, QString> cases[] = {{&preset, QStringLiteral("New preset")},
+                                                   {&effect, QStringLiteral("Add effect")},
+                                                   {&edit, QStringLiteral("Edit preset")}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.first->windowTitle(), c.second);
+        auto* bar = c.first->findChild<KTTitleBar*>();
+        ASSERT_NE(bar, nullptr) << c.second.toStdString();
+        EXPECT_EQ(bar->Text(), c.second);
+    }
+}
+
 TEST_F(StyleDialogsTest, InputTextHandsBackTheTextAlsoAfterCancel)
 {
     KTKernelTesting::AnswerDialog([](KTDialog* d) {
@@ -233,6 +260,69 @@ TEST_F(StyleDialogsTest, EditDialogWritesBackOnlyOnOk)
     // The previews' tasks end by themselves; the effects they use go with
     // the test.
     QThreadPool::globalInstance()->waitForDone();
+}
+
+// A document manager with one document in front.
+class FrontDocumentManager : public VLNullDocumentManager
+{
+public:
+    explicit FrontDocumentManager(KTDocumentInterface* front) : m_front(front) {}
+    KTDocumentInterface* GetCurrentDocument() override { return m_front; }
+
+private:
+    KTDocumentInterface* m_front;
+};
+
+// The edit dialog's previews show the picture of the document in front, the
+// unstyled one and the styled one alike; with no document in front they
+// show the default picture, as a plain preview does.
+TEST_F(StyleDialogsTest, EditDialogPreviewsThePictureOfTheFrontDocument)
+{
+    KTDocumentFactory::InitInstance();
+    KTDocumentInterface* document = KTDocumentFactory::Instance()->Create(KTDocumentInterface::RGBA32i);
+    VLTest::StopBlendingThenResize(document, QSize(160, 120));
+    VLImageRGBA32 green(160, 120);
+    green.Fill(0xff00ff00);
+    document->InsertLayerWithImage(QStringLiteral("Layer"), green, QPoint(0, 0), 0, 1.0, 1);
+    std::atomic<bool> cancelled{false};
+    document->RebuildComposition(cancelled);
+
+    // What a preview of the dialog's size shows of the default picture.
+    KTBatchPreview plain;
+    plain.resize(280, 280);
+    plain.UpdatePreview();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !plain.IsBusy(); }, VLTest::Scaled(20000)));
+    ASSERT_TRUE(plain.GetShownImage());
+    const QRgb placeholder = plain.GetShownImage()->pixel(plain.GetShownImage()->rect().center());
+
+    const auto centres = [](KTStyleEditDialog& dialog) {
+        QList<QRgb> shown;
+        for (const char* name : {"m_pCleanPreview", "m_pStyledPreview"}) {
+            auto* preview = dialog.findChild<KTBatchPreview*>(QLatin1String(name));
+            EXPECT_NE(preview, nullptr) << name;
+            if (!preview)
+                continue;
+            preview->resize(280, 280);
+            preview->UpdatePreview();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !preview->IsBusy(); }, VLTest::Scaled(20000))) << name;
+            const QSharedPointer<QImage> image = preview->GetShownImage();
+            shown << (image && !image->isNull() ? image->pixel(image->rect().center()) : QRgb(0));
+        }
+        return shown;
+    };
+    {
+        FrontDocumentManager manager(document);
+        KTStyleEditDialog dialog(nullptr);
+        EXPECT_EQ(centres(dialog), (QList<QRgb>{qRgb(0, 255, 0), qRgb(0, 255, 0)}));
+    }
+    {
+        FrontDocumentManager manager(nullptr);
+        KTStyleEditDialog dialog(nullptr);
+        EXPECT_EQ(centres(dialog), (QList<QRgb>{placeholder, placeholder}));
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    KTDocumentFactory::Instance()->Release(document);
+    KTDocumentFactory::ReleaseInstance();
 }
 
 TEST(StyleProxyDelegate, CheckBoxClicksToggleAndAnnounce)

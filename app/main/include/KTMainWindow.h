@@ -52,6 +52,8 @@ public:
     bool ReadGeometry(QRect& rect, bool& maximised, bool& minimised) const;
     void SaveGeometry();
 
+    void setVisible(bool visible) override;
+
     // Whether the desktop session is ending (the close then fades the window
     // out at once).
     bool IsSessionEnding() const { return m_sessionEnding; }
@@ -68,6 +70,7 @@ public slots:
     void OnInsufficientMemory();
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -78,6 +81,10 @@ protected:
 
 private:
     void OnScreenChanged(QScreen* screen);
+    // Bounds the window's minimum size by the work area, and brings a
+    // window that grew past the work area back inside; when it is shown
+    // (placing), a window that stands past it is brought inside too.
+    void FitMinimumTo(const QRect& workArea, bool placing);
 
     MainWindow* m_pMainWindow = nullptr;
     QMenuBar* m_pMenuBar = nullptr;
@@ -85,6 +92,9 @@ private:
     KTTitleBar* m_pTitleBar = nullptr;
     QScreen* m_pLastScreen = nullptr;
     bool m_sessionEnding = false;
+    // Set once the geometry is restored: from then on the window keeps
+    // within the work area (FitMinimumTo).
+    bool m_keepsToWorkArea = false;
 };
 
 // The geometry rules of KTMainWindow on plain rectangles, for the first
@@ -93,6 +103,9 @@ private:
 // The first-start rectangle: the work area less a thirtieth of its width
 // and height on each side.
 QRect DefaultWindowGeometry(const QRect& workArea);
-// A stored rectangle moved inside the work area (right, bottom, left, top
-// in that order) and capped at the start-up screen less 80 x 100.
-QRect FitWindowGeometry(const QRect& stored, const QRect& workArea, const QSize& startupScreen);
+// A stored rectangle no larger than the work area, capped at the start-up
+// screen less 80 x 100 but not below the minimum (itself bounded by the work
+// area), then moved inside the work area (right, bottom, left, top in that
+// order).
+QRect FitWindowGeometry(const QRect& stored, const QRect& workArea, const QSize& startupScreen,
+                        const QSize& minimum = QSize());

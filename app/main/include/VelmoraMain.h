@@ -11,7 +11,7 @@
 namespace VLProgram {
 
 // Texts that stand for the program everywhere.
-extern const QString VersionText;          // "3.8.1"
+extern const QString VersionText;          // VLVersion::kText, "3.8.1"
 extern const QString BuildText;            // the build stamp
 extern const QString SingleInstanceKey;    // fixed, of GUID form
 extern const QString SingleInstancePipe;   // the single-instance channel's name
@@ -47,6 +47,10 @@ QStringList GetExistingFileArguments();
 // refuses with a word rather than leaving unmentioned. Only the names are
 // looked up; nothing is opened, so a pipe cannot hold the start.
 QStringList ExistingFileArguments(const QStringList& arguments);
+
+// Logs each name of `arguments` (options aside) under which nothing exists,
+// and tells the user of them once: such a name is not opened.
+void ReportMissingFileArguments(const QStringList& arguments);
 
 // The message a "-w" value carries: the hexadecimal form of UTF-8 bytes;
 // "No message" for an empty value.

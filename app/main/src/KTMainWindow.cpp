@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QGridLayout>
+#include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSessionManager>
@@ -38,9 +39,16 @@ QRect DefaultWindowGeometry(const QRect& workArea)
     return workArea.adjusted(dx, dy, -dx, -dy);
 }
 
-QRect FitWindowGeometry(const QRect& stored, const QRect& workArea, const QSize& startupScreen)
+QRect FitWindowGeometry(const QRect& stored, const QRect& workArea, const QSize& startupScreen, const QSize& minimum)
 {
-    QRect g = stored;
+    // The size first, then the place: moved while larger, the rectangle ran
+    // over the far edge once it was made smaller, and the start-up screen
+    // may be larger than this work area. A minimum (the window's own, which
+    // the layout would enforce anyway) wins over the start-up screen's cap.
+    QSize size = stored.size().boundedTo(workArea.size());
+    size = QSize(qMin(size.width(), startupScreen.width() - 80), qMin(size.height(), startupScreen.height() - 100));
+    size = size.expandedTo(minimum.boundedTo(workArea.size()));
+    QRect g(stored.topLeft(), size);
     if (workArea.right() < g.right())
         g.moveRight(workArea.right());
     if (workArea.bottom() < g.bottom())
@@ -49,7 +57,6 @@ QRect FitWindowGeometry(const QRect& stored, const QRect& workArea, const QSize&
         g.moveLeft(workArea.left());
     if (g.top() < workArea.top())
         g.moveTop(workArea.top());
-    g.setSize(QSize(qMin(g.width(), startupScreen.width() - 80), qMin(g.height(), startupScreen.height() - 100)));
     return g;
 }
 
@@ -176,6 +183,8 @@ void KTMainWindow::RestoreGeometry()
     bool maximised = false;
     bool minimised = false;
     ReadGeometry(stored, maximised, minimised);
+    m_keepsToWorkArea = true;
+    FitMinimumTo(screen->availableGeometry(), true);
     const QRect g = FitWindowGeometry(stored, screen->availableGeometry(), MainWindow::StartupScreenSize());
     resize(g.size());
     move(g.topLeft());
@@ -183,6 +192,62 @@ void KTMainWindow::RestoreGeometry()
         if (QAbstractButton* maximise = MaximizeButton())
             maximise->click();
     }
+}
+
+// The docks and pages inside may together ask for more than the work area
+// (a column of panels, the batch run page): left to the layout, the window
+// grew to that minimum past the screen's edge, maximised too, and the
+// bottom of the page was cut. Once the geometry is restored, an explicit
+// minimum within the work area keeps the layout from growing the window
+// beyond it. It follows the content's own minimum while the window shows
+// (when it shows and at every layout request), so a minimum of a moment
+// (the panels before their arrangement, while the window is hidden) is
+// never kept.
+void KTMainWindow::FitMinimumTo(const QRect& workArea, bool placing)
+{
+    if (!m_keepsToWorkArea || !workArea.isValid() || !isVisible())
+        return;
+    const QSize wanted = layout() ? layout()->totalMinimumSize() : minimumSizeHint();
+    const QSize minimum = wanted.expandedTo(QSize(0, 0)).boundedTo(workArea.size());
+    const QRect before = geometry();
+    if (minimum != minimumSize())
+        setMinimumSize(minimum);
+    if (isMinimized())
+        return;
+    if (isMaximized()) {
+        if (placing && geometry() != workArea)
+            setGeometry(workArea);
+        return;
+    }
+    // Shown, a window that stands past the work area comes inside; later,
+    // only one that grew to a larger minimum where it stood, so a window
+    // the user moved partly off the screen stays where it was put.
+    const bool grew = before.width() < minimum.width() || before.height() < minimum.height();
+    if (!(placing && !workArea.contains(geometry())) && !grew)
+        return;
+    const QRect g = FitWindowGeometry(geometry(), workArea, workArea.size() + QSize(80, 100), minimum);
+    if (g != geometry())
+        setGeometry(g);
+}
+
+void KTMainWindow::setVisible(bool visible)
+{
+    const bool showing = visible && !isVisible();
+    KTWidget::setVisible(visible);
+    if (showing) {
+        if (const QScreen* screen = this->screen())
+            FitMinimumTo(screen->availableGeometry(), true);
+    }
+}
+
+bool KTMainWindow::event(QEvent* event)
+{
+    const bool handled = KTWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest) {
+        if (const QScreen* screen = this->screen())
+            FitMinimumTo(screen->availableGeometry(), false);
+    }
+    return handled;
 }
 
 void KTMainWindow::SaveGeometry()
@@ -288,4 +353,6 @@ void KTMainWindow::OnScreenChanged(QScreen* screen)
     // remembered.
     if (screen != m_pLastScreen)
         m_pLastScreen = screen;
+    if (screen)
+        FitMinimumTo(screen->availableGeometry(), true);
 }

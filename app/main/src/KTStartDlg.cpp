@@ -230,6 +230,7 @@ void KTStartDlg::OnPluginsLoaded()
     window->activateWindow();
     window->setFocus(Qt::OtherFocusReason);
     VL_LOG(QStringLiteral("The main window is shown."));
+    ReportMissingFileArguments(QCoreApplication::arguments().mid(1));
     window->OpenFiles(GetExistingFileArguments());
 }
 

@@ -60,6 +60,7 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -542,8 +543,35 @@ void MainWindow::CreateDocks()
 
     d->toolPropertiesDock = new KTDockWidget(tr("Tool properties"), this);
     d->toolPropertiesDock->setObjectName(QStringLiteral("ToolPropertiesDock"));
-    if (QWidget* properties = VLToolWidgetManager::GeneralContent())
-        d->toolPropertiesDock->SetWidget(properties);
+    if (QWidget* properties = VLToolWidgetManager::GeneralContent()) {
+        // The content is as tall as the panel it shows, and of no height
+        // for a tool without one: in a holder that fills the rest, the dock
+        // keeps its room whichever tool is in effect.
+        auto* holder = new QWidget;
+        holder->setObjectName(QStringLiteral("ToolPropertiesHolder"));
+        auto* column = new QVBoxLayout(holder);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(properties, 1);
+        column->addStretch(0);
+        d->toolPropertiesDock->SetWidget(holder);
+        // The dock is titled after the panel of the tool in effect, and is
+        // the Tool properties dock again while no panel is shown. The dock
+        // holds the connection, so it ends with the dock.
+        if (VLToolWidgetManager* manager = VLToolWidgetManager::GetInstance()) {
+            KTDockWidget* dock = d->toolPropertiesDock;
+            const QString own = dock->windowTitle();
+            const auto follow = [dock, own] {
+                QWidget* content = VLToolWidgetManager::GeneralContent();
+                const QString title = content && !VLToolWidgetManager::IsGeneralContentEmpty()
+                    ? content->windowTitle()
+                    : QString();
+                dock->setWindowTitle(title.isEmpty() ? own : title);
+            };
+            connect(manager, &VLToolWidgetManager::ContentChanged, dock, follow);
+            follow();
+        }
+    }
     addDockWidget(Qt::RightDockWidgetArea, d->toolPropertiesDock);
 
     auto* colors = new VLColorWidget;

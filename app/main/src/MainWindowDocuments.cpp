@@ -12,6 +12,7 @@
 #include "KTComboBox.h"
 #include "KTDocumentFactory.h"
 #include "KTDocumentInterface.h"
+#include "VLEXIFElement.h"
 #include "KTDocumentManager.h"
 #include "KTDocumentsComboBox.h"
 #include "KTMessageBox.h"
@@ -50,6 +51,8 @@
 #include <QSet>
 #include <QStackedWidget>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -102,6 +105,22 @@ int ListIndexOf(KTDocumentInterface* document)
             return i;
     }
     return -1;
+}
+
+// File Info reads the format from the document's own list, which names the
+// file it was read from: a save under another format changes the file, so
+// the list follows it, as the documents box does.
+void NoteFileFormat(KTDocumentInterface* document, const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.isEmpty())
+        return;
+    QList<VLEXIFElement> elements = document->GetExif();
+    elements.erase(std::remove_if(elements.begin(), elements.end(),
+                                  [](const VLEXIFElement& e) { return e.GetType() == VLEXIFElement::FileFormatType; }),
+                   elements.end());
+    elements.append(VLEXIFElement(VLEXIFElement::FileFormatType, suffix));
+    document->SetExif(elements);
 }
 
 bool InTemporaryFolder(const QString& path)
@@ -300,6 +319,7 @@ bool MainWindow::SetDocumentFilePath(KTDocumentInterface* document, const QStrin
         return false;
     open->filePath = filePath;
     open->format = format;
+    NoteFileFormat(document, filePath);
     d->AddToRecentFiles(filePath);
     const int index = ListIndexOf(document);
     if (KTComboBox* list = DocumentList(); list && index >= 0)

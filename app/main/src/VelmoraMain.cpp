@@ -19,6 +19,7 @@
 #include "VLRuntimeFolder.h"
 #include "VLSettingsFileAccess.h"
 #include "VLSingleInstanceLock.h"
+#include "VLVersion.h"
 #include "VLTemporaryFolder.h"
 
 #include <QCommandLineParser>
@@ -38,9 +39,9 @@
 
 namespace VLProgram {
 
-const QString VersionText = QStringLiteral("3.8.1");
-const QString BuildText = QStringLiteral("202608041842").replace(QStringLiteral("[PRODUCT_BUILD_NUMBER]"),
-                                                                  QStringLiteral("999999"));
+const QString VersionText = QString::fromLatin1(VLVersion::kText);
+const QString BuildText = QString::fromLatin1(VLVersion::kBuild)
+                              .replace(QStringLiteral("[PRODUCT_BUILD_NUMBER]"), QStringLiteral("999999"));
 const QString SingleInstanceKey = QStringLiteral("6f1c2a9e-4b7d-4e21-9a3c-58d0b7e4f213");
 const QString SingleInstancePipe = QStringLiteral("VelmoraIPC");
 const QString OpenFileMessage = QStringLiteral("Open file");
@@ -176,6 +177,30 @@ QStringList ExistingFileArguments(const QStringList& arguments)
             files.append(file.absoluteFilePath());
     }
     return files;
+}
+
+void ReportMissingFileArguments(const QStringList& arguments)
+{
+    QStringList missing;
+    for (const QString& argument : arguments) {
+        const QFileInfo file(argument);
+        if (argument.isEmpty() || argument.startsWith(QLatin1Char('-')) || file.exists() || file.isSymLink())
+            continue;
+        missing.append(file.absoluteFilePath());
+        VL_LOG(QStringLiteral("The file \"%1\" named on the command line does not exist; it is not opened.")
+                   .arg(file.absoluteFilePath()));
+    }
+    if (missing.isEmpty())
+        return;
+    constexpr int shown = 5;
+    QString names = missing.mid(0, shown).join(QLatin1Char('\n'));
+    if (missing.size() > shown)
+        names += QLatin1Char('\n') + QCoreApplication::translate("QObject", "and %1 more").arg(missing.size() - shown);
+    KTMessageBox::WarnOnce(QStringLiteral("command line: missing files"),
+                           QCoreApplication::translate("QObject", "Warning"),
+                           QCoreApplication::translate("QObject", "These files named on the command line do not exist "
+                                                                  "and are not opened:\n%1")
+                               .arg(names));
 }
 
 QString DecodeRelayedMessage(const QString& value)

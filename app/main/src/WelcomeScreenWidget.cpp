@@ -230,8 +230,11 @@ void WelcomeScreenWidget::UncheckButtons()
 void WelcomeScreenWidget::UpdateRecentFiles()
 {
     QStringList files;
+    // The stored lists may be longer than the numbers the user asked to
+    // see, which bound this page as they bound File > Open recent.
     if (VLRecentManager* recent = VLRecentManager::GetInstance())
-        files = recent->GetFavorites() + recent->GetRecents();
+        files = recent->GetFavorites().mid(0, qMax(0, recent->GetFavoritesNumber())) +
+                recent->GetRecents().mid(0, qMax(0, recent->GetRecentsNumber()));
     if (!files.isEmpty()) {
         m_shownCount = qMin(m_limit, files.size());
         m_pRecentTempWidget->hide();

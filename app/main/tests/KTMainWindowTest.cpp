@@ -87,6 +87,7 @@ TEST(KTMainWindowGeometry, FirstStartAndStoredRectanglesStayOnTheWorkArea)
         QRect stored;
         QSize screen;
         QRect expected;
+        QSize minimum = QSize();
     };
     const Case cases[] = {
         {"fits", QRect(100, 100, 800, 600), QSize(1920, 1080), QRect(100, 100, 800, 600)},
@@ -94,9 +95,20 @@ TEST(KTMainWindowGeometry, FirstStartAndStoredRectanglesStayOnTheWorkArea)
         {"off to the left and above", QRect(-300, -50, 800, 600), QSize(1920, 1080), QRect(0, 0, 800, 600)},
         {"wider than the start-up screen less 80", QRect(0, 0, 1900, 600), QSize(1280, 1024), QRect(0, 0, 1200, 600)},
         {"taller than the start-up screen less 100", QRect(0, 0, 800, 1040), QSize(1280, 1024), QRect(0, 0, 800, 924)},
+        // A start-up screen larger than this one's work area bounds nothing.
+        {"larger than the work area", QRect(0, 0, 1920, 1098), QSize(1920, 1200), QRect(0, 0, 1840, 1050)},
+        {"larger and off to the right and below", QRect(600, 700, 1930, 1100), QSize(2560, 1440),
+         QRect(0, 0, 1920, 1050)},
+        {"made smaller where it stood", QRect(100, 100, 1900, 1000), QSize(1280, 1024), QRect(100, 100, 1200, 924)},
+        // The window's minimum wins over the start-up screen, within the
+        // work area, and the grown rectangle is brought back inside.
+        {"grown to its minimum", QRect(64, 35, 1792, 980), QSize(1920, 1080), QRect(64, 35, 1840, 1015),
+         QSize(1840, 1015)},
+        {"a minimum larger than the work area", QRect(64, 35, 1792, 980), QSize(1920, 1080), QRect(0, 0, 1920, 1050),
+         QSize(1960, 1098)},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FitWindowGeometry(c.stored, work, c.screen), c.expected) << c.what;
+        EXPECT_EQ(FitWindowGeometry(c.stored, work, c.screen, c.minimum), c.expected) << c.what;
 }
 
 // The main window files its menus with the menu manager, which holds
@@ -148,6 +160,37 @@ TEST_F(KTMainWindowTest, RestoresTheStoredGeometryAndMaximisesAfterIt)
     window->SaveGeometry();
     EXPECT_EQ(VLApplication::GetUserValue("MainWindow/Width").toInt(), 700);
     EXPECT_TRUE(VLApplication::GetUserValue("MainWindow/Maximized").toBool());
+}
+
+// The panels and pages inside may ask for more room than the screen's work
+// area has: the window still fits it after a restart, whether it comes back
+// in its normal geometry or maximised.
+TEST_F(KTMainWindowTest, ARestoredWindowFitsTheWorkAreaWhateverItsContentAsksFor)
+{
+    const QRect work = window->screen()->availableGeometry();
+    window->GetMainWindow()->setMinimumSize(work.size() + QSize(40, 18));
+    for (const bool stored : {false, true})
+    for (const bool maximised : {false, true}) {
+        SCOPED_TRACE(testing::Message() << (stored ? "stored" : "first start") << (maximised ? ", maximised" : ""));
+        ClearGeometry();
+        if (stored) {
+            VLApplication::SetUserValue("MainWindow/XPos", 40);
+            VLApplication::SetUserValue("MainWindow/YPos", 30);
+            VLApplication::SetUserValue("MainWindow/Width", work.width() + 40);
+            VLApplication::SetUserValue("MainWindow/Height", work.height() + 18);
+        }
+        VLApplication::SetUserValue("MainWindow/Maximized", maximised);
+        window->RestoreGeometry();
+        window->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->isMaximized(), maximised);
+        EXPECT_TRUE(work.contains(window->geometry())) << window->width() << " x " << window->height();
+        if (maximised) {
+            EXPECT_EQ(window->geometry(), work);
+        }
+        window->ShowNormal();
+        window->hide();
+    }
 }
 
 // A hand-edited or damaged settings file must not leave the window off the

@@ -13,6 +13,7 @@
 #include "KTDocumentManager.h"
 #include "KTDocumentModel.h"
 #include "KTDockWidget.h"
+#include "KTTitleBar.h"
 #include "KTLayersListView.h"
 #include "LayersWidget.h"
 #include "KTChannelsListView.h"
@@ -60,6 +61,8 @@
 #include <VLCrudolibInfo.h>
 #include <VLExtendedUpdateDialog.h>
 #include "VLUrlOpener.h"
+#include "VelmoraMain.h"
+#include "VLCommonInfo.h"
 #include "VLFeedbackWindow.h"
 #include "VLHistoryPanel.h"
 #include "VLNavigatorPanel.h"
@@ -75,6 +78,7 @@
 #include "VLRecentsIconManager.h"
 #include "WelcomeScreenWidget.h"
 #include "VLStatisticsService.h"
+#include "VLToolWidgetManager.h"
 #include <QStackedWidget>
 
 #include <VLTestDocuments.h>
@@ -334,6 +338,51 @@ TEST_F(MainWindowTest, MenusCarryTheirTitlesAndOwnCommandsAndEmptyMenusStayHidde
     EXPECT_TRUE(image->isVisible());
 }
 
+// The user manual speaks of the program as it is: every menu of the bar,
+// every tool of the tool box (each group's members too) and every panel of
+// the window the program builds with all its plug-ins is named in it.
+TEST_F(MainWindowTest, TheUserManualNamesEveryMenuToolAndPanel)
+{
+    QStringList plugins;
+    for (const char* folder : {"/../plugins/brush", "/../plugins/general"}) {
+        const QDir dir(QCoreApplication::applicationDirPath() + QLatin1String(folder));
+        for (const QString& name : dir.entryList({"*.so"}, QDir::Files, QDir::Name))
+            plugins.append(dir.absoluteFilePath(name));
+    }
+    ASSERT_GE(plugins.size(), 6);
+    VLApplication::LoadPlugins(plugins);
+    top->RestoreLayout();
+
+    QFile file(QStringLiteral(VL_MANUAL_TEXT));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    // Emphasis and line breaks are the text's dress, not its words.
+    QString manual = QString::fromUtf8(file.readAll());
+    manual.remove(QLatin1Char('*')).remove(QLatin1Char('`'));
+    manual = manual.simplified();
+
+    QStringList names;
+    for (QAction* menu : top->GetMenuBar()->actions()) {
+        if (menu->isVisible())
+            names.append(QString(menu->text()).remove(QLatin1Char('&')));
+    }
+    EXPECT_GE(names.size(), 10);
+    const QList<KToolBoxButton*> buttons = KToolBoxWidget::GetInstance()->GetButtons();
+    EXPECT_GE(buttons.size(), 17);
+    for (KToolBoxButton* button : buttons) {
+        names.append(button->toolTip());
+        for (QAction* member : button->menu() ? button->menu()->actions() : QList<QAction*>())
+            names.append(member->text());
+    }
+    for (KTDockWidget* dock : main->findChildren<KTDockWidget*>())
+        names.append(dock->windowTitle());
+    QStringList missing;
+    for (const QString& name : qAsConst(names)) {
+        if (!name.isEmpty() && !manual.contains(name.simplified(), Qt::CaseInsensitive) && !missing.contains(name))
+            missing.append(name);
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
+}
+
 TEST_F(MainWindowTest, FileInfoShowsTheActiveDocumentsCameraData)
 {
     QAction* info = VLMenuManager::GetAction(VLMenuManager::FileMenu, 120);
@@ -365,6 +414,32 @@ TEST_F(MainWindowTest, FileInfoShowsTheActiveDocumentsCameraData)
     ASSERT_TRUE(main->CloseAllDocuments());
     Settle();
     EXPECT_FALSE(info->isEnabled());
+}
+
+// A photo read from a velx file and saved as JPEG: File Info names the
+// format of the file it now is, as the documents box does, and the
+// program's one version.
+TEST_F(MainWindowTest, FileInfoNamesTheFormatOfTheDocumentsFileAndTheProgramsVersion)
+{
+    KTDocumentInterface* document = Add("photo", photos.filePath("photo.velx"));
+    document->SetExif({VLEXIFElement(9, QStringLiteral("Maker")),
+                       VLEXIFElement(VLEXIFElement::FileFormatType, QStringLiteral("velx"))});
+    ASSERT_TRUE(main->SetDocumentFilePath(document, photos.filePath("photo.jpg"), "JPG"));
+    QString format, application;
+    KTKernelTesting::AnswerDialog([&](KTDialog* dialog) {
+        format = dialog->findChild<QLabel*>("m_pFileFormat")->text();
+        application = dialog->findChild<QLabel*>("m_pApplication")->text();
+        return 1;
+    });
+    VLMenuManager::GetAction(VLMenuManager::FileMenu, 120)->trigger();
+    EXPECT_EQ(format, "jpg");
+    EXPECT_EQ(application, "Velmora " + VLProgram::VersionText);
+    EXPECT_EQ(VLProgram::VersionText, VLCommonInfo::getAppVersionStr());
+    int formats = 0;
+    for (const VLEXIFElement& element : document->GetExif())
+        formats += element.GetType() == VLEXIFElement::FileFormatType;
+    EXPECT_EQ(formats, 1) << "the format is replaced, not added";
+    EXPECT_EQ(document->GetExif().first().GetValue().toString(), "Maker") << "the rest is kept";
 }
 
 TEST_F(MainWindowTest, FacadesLiveWithTheWindow)
@@ -1375,6 +1450,88 @@ TEST_F(MainWindowTest, TheDefaultArrangementGivesEachPanelRoom)
     const int rows = history->widget()->height() / 24;
     EXPECT_GE(rows, 6) << history->widget()->height();
     EXPECT_TRUE(opacity->isVisible());
+}
+
+// A tool with no properties panel leaves the Tool properties dock as tall
+// as it was, not shrunk to its title; the next panel fills it again.
+TEST_F(MainWindowTest, TheToolPropertiesDockKeepsItsRoomForAToolWithoutAPanel)
+{
+    // A window whose dock holds the tool widget manager's content, as the
+    // program's start makes it.
+    Close();
+    VLToolWidgetManager::InitInstance();
+    struct Release
+    {
+        ~Release() { VLToolWidgetManager::ReleaseInstance(); }
+    } release;
+    Open();
+    top->resize(1920, 1040);
+    main->ApplyDefaultLayout();
+    top->RestoreLayout();
+    top->show();
+    auto* dock = main->findChild<KTDockWidget*>("ToolPropertiesDock");
+    ASSERT_NE(dock, nullptr);
+    auto* panel = new QWidget;
+    panel->setMinimumSize(120, 160);
+    ASSERT_TRUE(VLToolWidgetManager::Add(panel, QStringLiteral("{panel}")));
+    // The window lays its docks out again, as a tool switch makes it do.
+    const auto switchTo = [this](QWidget* shown) {
+        VLToolWidgetManager::Activate(shown);
+        QCoreApplication::processEvents();
+        main->layout()->activate();
+        QCoreApplication::processEvents();
+    };
+    switchTo(panel);
+    const int withPanel = dock->height();
+    ASSERT_GE(withPanel, 160);
+    EXPECT_GE(panel->height(), withPanel - 60) << "the panel fills the dock";
+
+    switchTo(nullptr);
+    EXPECT_EQ(dock->height(), withPanel) << "a tool without a panel";
+
+    switchTo(panel);
+    EXPECT_EQ(dock->height(), withPanel);
+    EXPECT_GE(panel->height(), withPanel - 60);
+    VLToolWidgetManager::Remove(panel);
+    delete panel;
+    Close();
+}
+
+// The Tool properties dock is titled after the panel the tool widget
+// manager shows, follows a switch to another panel, and goes back to its
+// own title when no panel is shown.
+TEST_F(MainWindowTest, TheToolPropertiesDockTakesTheShownPanelsTitle)
+{
+    Close();
+    VLToolWidgetManager::InitInstance();
+    struct Release
+    {
+        ~Release() { VLToolWidgetManager::ReleaseInstance(); }
+    } release;
+    Open();
+    auto* dock = main->findChild<KTDockWidget*>("ToolPropertiesDock");
+    ASSERT_NE(dock, nullptr);
+    const QString own = dock->windowTitle();
+    QWidget brush;
+    brush.setWindowTitle(QStringLiteral("Brush"));
+    QWidget eraser;
+    eraser.setWindowTitle(QStringLiteral("Eraser"));
+    ASSERT_TRUE(VLToolWidgetManager::Add(&brush, QStringLiteral("{brush}")));
+    ASSERT_TRUE(VLToolWidgetManager::Add(&eraser, QStringLiteral("{eraser}")));
+
+    VLToolWidgetManager::Activate(&brush);
+    EXPECT_EQ(dock->windowTitle(), QStringLiteral("Brush"));
+    EXPECT_EQ(dock->TitleBar()->Text(), QStringLiteral("Brush"));
+    VLToolWidgetManager::Activate(&eraser);
+    EXPECT_EQ(dock->windowTitle(), QStringLiteral("Eraser"));
+    VLToolWidgetManager::Activate(nullptr);
+    EXPECT_EQ(dock->windowTitle(), own);
+    VLToolWidgetManager::Activate(&brush);
+    VLToolWidgetManager::Remove(&brush);
+    EXPECT_EQ(dock->windowTitle(), own) << "the shown panel removed";
+
+    VLToolWidgetManager::Remove(&eraser);
+    Close();
 }
 
 // At a first start on a 1920 x 1080 screen, in each theme, the column's

@@ -4,6 +4,8 @@
 #include "VLShellTestPrinting.h"
 #include "VLShellProbe.h"
 #include "VelmoraMain.h"
+#include "KTKernelTesting.h"
+#include "VLLogCapture.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,6 +41,30 @@ TEST(VLProgram, EveryExistingNameOfTheCommandLineIsOpened)
                                    folder.filePath("folder.png"), "/dev/null"};
     EXPECT_EQ(ExistingFileArguments(arguments),
               QStringList({folder.filePath("a.png"), pipe, folder.filePath("folder.png"), "/dev/null"}));
+}
+
+// A name on the command line under which nothing exists is not opened: the
+// log says so for each, and the user hears of them once.
+TEST(VLProgram, MissingNamesOfTheCommandLineAreToldAndLogged)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile picture(folder.filePath("a.png"));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.close();
+    const QString missing = folder.filePath("missing.png");
+    KTKernelTesting::SetEnabled(true);
+    KTKernelTesting::Reset();
+    VLTest::LogCapture log;
+    ReportMissingFileArguments({picture.fileName(), missing, "-x"});
+    EXPECT_EQ(log.Count("named on the command line does not exist"), 1) << log.Lines().join('\n').toStdString();
+    EXPECT_TRUE(log.Has(missing));
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    const QString told = KTKernelTesting::MessageBoxCalls().first().text;
+    EXPECT_TRUE(told.contains(missing)) << told.toStdString();
+    EXPECT_FALSE(told.contains(picture.fileName())) << told.toStdString();
+    KTKernelTesting::Reset();
+    KTKernelTesting::SetEnabled(false);
 }
 
 TEST(VLProgram, RelayedMessagesAndTheCommandLine)

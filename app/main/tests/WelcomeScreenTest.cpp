@@ -37,6 +37,7 @@ protected:
         VLRecentManager::InitInstance();
         Forget();
         recent()->SetRecentsNumber(VLRecentManager::GetRecentMaximumNumber());
+        recent()->SetFavoritesNumber(VLRecentManager::GetFavoriteMaximumNumber());
     }
     void TearDown() override
     {
@@ -76,7 +77,9 @@ TEST_F(WelcomeScreenTest, NoFilesShowThePlaceholder)
 
 TEST_F(WelcomeScreenTest, EighteenFilesShowUntilShowMoreShowsAll)
 {
-    Push(19);
+    for (int i = 0; i < VLRecentManager::GetFavoriteMaximumNumber(); ++i)
+        recent()->PushFavorite(QStringLiteral("/photos/favourite%1.png").arg(i));
+    Push(19 - VLRecentManager::GetFavoriteMaximumNumber());
     WelcomeScreenWidget page;
     page.UpdateRecentFiles();
     EXPECT_EQ(page.ShownCount(), 18);
@@ -102,6 +105,31 @@ TEST_F(WelcomeScreenTest, FavouritesComeFirst)
     EXPECT_EQ(shown.mid(0, 5), recent()->GetFavorites());
     EXPECT_EQ(shown.mid(5), recent()->GetRecents().mid(0, 13));
     EXPECT_TRUE(page.ShowMoreButton()->isVisibleTo(&page));
+}
+
+// "Number of recents" and "Number of favorites" bound the page as they
+// bound File > Open recent: the stored lists may be longer.
+TEST_F(WelcomeScreenTest, ThePreferencesNumbersBoundTheListsShown)
+{
+    Push(9);
+    for (int i = 0; i < 3; ++i)
+        recent()->PushFavorite(QStringLiteral("/photos/favourite%1.png").arg(i));
+    struct Case
+    {
+        int recents;
+        int favourites;
+    };
+    for (const Case& c : {Case{7, 3}, Case{7, 2}, Case{0, 1}, Case{15, 10}}) {
+        recent()->SetRecentsNumber(c.recents);
+        recent()->SetFavoritesNumber(c.favourites);
+        WelcomeScreenWidget page;
+        page.UpdateRecentFiles();
+        const QStringList favourites = recent()->GetFavorites().mid(0, qMin(c.favourites, 3));
+        const QStringList recents = recent()->GetRecents().mid(0, qMin(c.recents, 9));
+        EXPECT_EQ(page.RecentModel()->GetFiles(), favourites + recents) << c.recents << " " << c.favourites;
+        EXPECT_EQ(page.ShownCount(), favourites.size() + recents.size()) << c.recents << " " << c.favourites;
+        EXPECT_FALSE(page.ShowMoreButton()->isVisibleTo(&page)) << c.recents << " " << c.favourites;
+    }
 }
 
 TEST_F(WelcomeScreenTest, TheGridFollowsTheWidth)

@@ -13,12 +13,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -68,6 +71,29 @@ TEST(KTSignWidgetTest, DefaultsAndTheirRecord)
     ASSERT_EQ(bytes.size(), 46);
     EXPECT_EQ(bytes.left(14), QByteArray("VLSign 1.00000"));
     EXPECT_EQ(bytes.mid(34, 4), QByteArray("\xFF\xFF\xFF\xFF", 4));
+}
+
+// The image button is fixed at 22 x 22 px; in every theme it leaves its
+// "..." the room the text needs.
+TEST(KTSignWidgetTest, TheImageButtonHasRoomForItsTextInEveryTheme)
+{
+    const QString before = qApp->styleSheet();
+    for (const char* theme : {"Dark", "Light", "Medium"}) {
+        QFile sheet(QStringLiteral(":/%1/velmora.qss").arg(QLatin1String(theme)));
+        ASSERT_TRUE(sheet.open(QIODevice::ReadOnly)) << theme;
+        qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+        KTSignWidget widget;
+        auto* button = widget.findChild<QPushButton*>(QStringLiteral("m_pSelectAnImage"));
+        ASSERT_NE(button, nullptr);
+        button->ensurePolished();
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QRect text = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        EXPECT_GE(text.width(), button->fontMetrics().horizontalAdvance(button->text())) << theme;
+        EXPECT_GE(text.height(), button->fontMetrics().height() - 2) << theme;
+    }
+    qApp->setStyleSheet(before);
 }
 
 TEST(KTSignWidgetTest, RecordRoundTripsAndDamageGivesTheDefaults)

@@ -27,7 +27,7 @@ VLIncompleteDocumentInfo::VLIncompleteDocumentInfo(QWidget* parent) : KTDialog(p
     m_pIcon->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
     m_pIcon->setMinimumSize(32, 32);
     m_pIcon->setMaximumSize(32, 32);
-    m_pIcon->setPixmap(QPixmap(QStringLiteral("theme:criticalicon.png")));
+    m_pIcon->setPixmap(QPixmap(QStringLiteral("theme:warningicon.png")));
     m_pIcon->setScaledContents(true);
     grid->addWidget(m_pIcon, 0, 0);
 

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -313,10 +314,17 @@ TEST_F(DocumentDialogsTest, IncompleteDocumentPromptAnswersByButton)
     } cases[] = {{QDialogButtonBox::Save, "Save", 1},
                  {QDialogButtonBox::SaveAll, "Save as", 2},
                  {QDialogButtonBox::Cancel, "Don't save", 0}};
+    // The theme's pictures, so the icon shown can be told apart.
+    QDir::setSearchPaths(QStringLiteral("theme"), {QStringLiteral(":/Dark")});
+    const QImage warning = QPixmap(QStringLiteral("theme:warningicon.png")).toImage();
+    ASSERT_FALSE(warning.isNull());
+    ASSERT_NE(warning, QPixmap(QStringLiteral("theme:criticalicon.png")).toImage());
     for (const auto& c : cases) {
         VLIncompleteDocumentInfo prompt;
         EXPECT_FALSE(prompt.IsDontAsk());
         EXPECT_EQ(prompt.windowTitle(), "Velmora");
+        // A warning: saving flat is a choice offered, not an error.
+        EXPECT_EQ(Child<QLabel>(&prompt, "m_pIcon")->pixmap(Qt::ReturnByValue).toImage(), warning);
         QPushButton* button = Child<QDialogButtonBox>(&prompt, "m_pButtonBox")->button(c.button);
         EXPECT_EQ(button->text(), c.text);
         Child<QCheckBox>(&prompt, "m_pDontAsk")->setChecked(true);
@@ -327,6 +335,7 @@ TEST_F(DocumentDialogsTest, IncompleteDocumentPromptAnswersByButton)
         EXPECT_EQ(prompt.Exec(true), c.result) << c.text;
         EXPECT_TRUE(prompt.IsDontAsk());
     }
+    QDir::setSearchPaths(QStringLiteral("theme"), {});
 }
 
 } // namespace

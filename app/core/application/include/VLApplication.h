@@ -144,9 +144,13 @@ public:
     static void SetWarnAboutLayerInfo(bool warn);
 
     // Themes. GetTheme is static so that both VLApplication::GetTheme() and
-    // GetInstance()->GetTheme() work; it answers Medium without an object.
+    // GetInstance()->GetTheme() work; without an object it answers the theme
+    // SetThemeWithoutObject last gave (Medium unless given), so a process
+    // that draws the widgets without the application object (the screenshot
+    // galleries) gets each look's own colours.
     bool LoadTheme();
     static VLTheme GetTheme();
+    static void SetThemeWithoutObject(VLTheme theme);
     static VLTheme GetApplicationTheme();
     static void SetApplicationTheme(VLTheme theme);
     static QString GetName(VLTheme theme);

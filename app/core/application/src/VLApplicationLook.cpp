@@ -18,6 +18,9 @@ const char* const kDefaultThemeFolder = ":/Dark";
 const char* const kStyleSheet = "theme:velmora.qss";
 const char* const kFallbackLanguage = "en";
 
+// Read on the GUI thread only, as the theme itself.
+VLTheme s_themeWithoutObject = Medium;
+
 struct LanguageEntry
 {
     const char* code;
@@ -88,7 +91,12 @@ bool VLApplication::LoadTheme()
 VLTheme VLApplication::GetTheme()
 {
     VLApplicationPrivate* p = VLApplicationPrivate::Instance();
-    return p ? p->theme : Medium;
+    return p ? p->theme : s_themeWithoutObject;
+}
+
+void VLApplication::SetThemeWithoutObject(VLTheme theme)
+{
+    s_themeWithoutObject = theme;
 }
 
 VLTheme VLApplication::GetApplicationTheme()

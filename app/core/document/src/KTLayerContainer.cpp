@@ -238,6 +238,12 @@ void KTLayerContainer::DeleteScaledCopies()
         DeleteLayerEntry(entry);
     scaledLayers.clear();
     scaledOrigins.clear();
+    // The kept composite stands for the copies that go here.
+    ReducedBelow kept;
+    {
+        std::lock_guard<std::mutex> guard(reducedBelowLock);
+        std::swap(kept, reducedBelow);
+    }
 }
 
 bool KTLayerContainer::AppendRasterLayer(const QString& name, const VLImageRGBA32& image, uint* landedAt)

@@ -55,6 +55,62 @@ void TakeMask(const Layer& layer, KTCompositionLayer& record, const QRect* regio
     }
 }
 
+// Whether the two images hold the very same blocks of pixels.
+bool SameBlocks(const VLImageRGBA32& a, const VLImageRGBA32& b)
+{
+    if (a.Size() != b.Size() || a.IsTiled() != b.IsTiled())
+        return false;
+    if (!a.IsTiled())
+        return a.ConstBits() == b.ConstBits();
+    for (int ty = 0; ty < a.TilesDown(); ++ty)
+        for (int tx = 0; tx < a.TilesAcross(); ++tx)
+            if (a.GetTile(tx, ty) != b.GetTile(tx, ty))
+                return false;
+    return true;
+}
+
+// Whether a pass reads the same from the two records. An adjustment's
+// record is made anew for each snapshot, so it never counts as the same.
+bool SameRecord(const KTCompositionLayer& a, const KTCompositionLayer& b)
+{
+    return a.kind == b.kind && a.flags == b.flags && a.blendMode == b.blendMode && a.opacity == b.opacity &&
+           a.parent == b.parent && a.clipBase == b.clipBase && a.position == b.position &&
+           a.maskPosition == b.maskPosition && a.maskType == b.maskType && a.passThrough == b.passThrough &&
+           a.clipBaseGroup == b.clipBaseGroup && a.listed == b.listed && a.adjustment == b.adjustment &&
+           SameBlocks(a.image, b.image) && SameBlocks(a.mask, b.mask);
+}
+
+bool IsPixelLayer(const KTCompositionLayer& record)
+{
+    return record.kind == KTCompositionLayer::Raster || record.kind == KTCompositionLayer::Text ||
+           record.kind == KTCompositionLayer::ColorFill;
+}
+
+// Whether the layers beneath index compose on their own into what the
+// whole pass holds when it comes to index: they and the layer at index are
+// pixel layers outside any group, the layer at index clips to nothing, and
+// no layer above it clips to one beneath it. Records that are not layers
+// (kind -1) compose nothing in either pass.
+bool SplitsAt(const QVector<KTCompositionLayer>& records, int index)
+{
+    if (index < 1 || index >= records.size() - 1)
+        return false;
+    const KTCompositionLayer& split = records[index];
+    if (!IsPixelLayer(split) || split.parent >= 0 || split.IsClippingMask())
+        return false;
+    for (int i = index + 1; i < records.size(); ++i) {
+        const KTCompositionLayer& record = records[i];
+        if (record.kind < 0)
+            continue;
+        if (!IsPixelLayer(record) || record.parent >= 0 || (record.IsClippingMask() && record.clipBase <= index))
+            return false;
+    }
+    for (int i = 1; i < index; ++i)
+        if (records[i].kind >= 0 && (records[i].clipBase > index || records[i].parent > index))
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool KTLayerContainer::ReadInteractiveEdit() const
@@ -215,17 +271,21 @@ QRect KTLayerContainer::ComposeAllLayers()
     }
     const QRect canvas = scaled ? QRect(QPoint(0, 0), reduced) : QRect(0, 0, width, height);
     VLImageRGBA32 pass(canvas.width(), canvas.height(), true);
-    KTCompositionPass composition(records, canvas, canvas.size());
-    composition.SetInteractive(interactive);
-    composition.SetAttachAdjustmentTargets(true);
-    composition.SetProgress(LayersCountReporter());
-    // Groups keep full-size images: a reduced pass leaves them as they are.
-    std::vector<std::pair<int, VLImageRGBA32>> groups;
-    if (!scaled)
+    if (scaled) {
+        // Groups keep full-size images: a reduced pass leaves them as they
+        // are.
+        ComposeReducedPass(records, canvas, interactive, pass);
+    } else {
+        KTCompositionPass composition(records, canvas, canvas.size());
+        composition.SetInteractive(interactive);
+        composition.SetAttachAdjustmentTargets(true);
+        composition.SetProgress(LayersCountReporter());
+        std::vector<std::pair<int, VLImageRGBA32>> groups;
         composition.SetGroupComposed(
             [&groups](int index, const VLImageRGBA32& image) { groups.emplace_back(index, image); });
-    composition.Run(pass);
-    KeepGroupImages(groups, canvas);
+        composition.Run(pass);
+        KeepGroupImages(groups, canvas);
+    }
     table.unlock();
     {
         QWriteLocker compositeLock(&composite.compositeLock);
@@ -235,6 +295,76 @@ QRect KTLayerContainer::ComposeAllLayers()
     if (!interactive)
         TellStyleOfChange(canvas);
     return canvas;
+}
+
+void KTLayerContainer::ComposeReducedPass(const QVector<KTCompositionLayer>& records, const QRect& canvas,
+                                          bool interactive, VLImageRGBA32& pass)
+{
+    ReducedBelow kept;
+    {
+        std::lock_guard<std::mutex> guard(reducedBelowLock);
+        kept = reducedBelow;
+    }
+    // The lowest layer that changed since the last pass; the layers beneath
+    // it are as they were.
+    int changed = -1;
+    if (kept.last.size() == records.size())
+        for (int i = records.size() - 1; i >= 1 && changed < 0; --i)
+            if (!SameRecord(records[i], kept.last[i]))
+                changed = i;
+    // A pass over what has not changed (the release's hold, a repaint)
+    // keeps the kept layers.
+    if (changed < 0 && kept.last.size() == records.size())
+        changed = kept.index;
+    const bool split = changed > 0 && SplitsAt(records, changed);
+    bool reused = false;
+    if (split) {
+        reused = kept.index == changed && kept.image.Size() == canvas.size() && kept.records.size() == records.size();
+        for (int i = changed + 1; reused && i < records.size(); ++i)
+            reused = SameRecord(records[i], kept.records[i]);
+        if (!reused) {
+            // The layers beneath, composed on their own as the whole pass
+            // would compose them before it comes to the changed one.
+            QVector<KTCompositionLayer> beneath = records;
+            for (int i = 1; i <= changed; ++i)
+                beneath[i].listed = false;
+            VLImageRGBA32 image(canvas.width(), canvas.height(), true);
+            KTCompositionPass composition(beneath, canvas, canvas.size());
+            composition.SetInteractive(interactive);
+            composition.Run(image);
+            kept.index = changed;
+            kept.records = records;
+            kept.image = image;
+        }
+    } else {
+        kept.index = -1;
+        kept.records.clear();
+        kept.image = VLImageRGBA32();
+    }
+    // A pass counts its output as untouched while it holds no pixels; then
+    // the kept image cannot tell whether the layers beneath composed into
+    // it, so the whole stack is composed.
+    bool blank = true;
+    for (int ty = 0; blank && ty < kept.image.TilesDown(); ++ty)
+        for (int tx = 0; blank && tx < kept.image.TilesAcross(); ++tx)
+            blank = !kept.image.HasTile(tx, ty);
+    QVector<KTCompositionLayer> above = records;
+    if (split && !blank) {
+        // Shares the kept tiles; the pass copies each one it writes.
+        pass = kept.image;
+        for (int i = changed + 1; i < above.size(); ++i)
+            above[i].listed = false;
+        if (reused)
+            reducedBelowReused.fetch_add(1, std::memory_order_relaxed);
+    }
+    KTCompositionPass composition(above, canvas, canvas.size());
+    composition.SetInteractive(interactive);
+    composition.SetAttachAdjustmentTargets(true);
+    composition.SetProgress(LayersCountReporter());
+    composition.Run(pass);
+    kept.last = records;
+    std::lock_guard<std::mutex> guard(reducedBelowLock);
+    reducedBelow = std::move(kept);
 }
 
 void KTLayerContainer::KeepGroupImages(const std::vector<std::pair<int, VLImageRGBA32>>& composed,

@@ -3,7 +3,9 @@
 #include "KTDocumentRGBA32i.h"
 #include "VLLogCapture.h"
 #include "KTMappedPageFile.h"
+#include "KTCompositionPass.h"
 
+#include <VLCompose.h>
 #include <VLFileSizeLimit.h>
 #include <VLHeldFiles.h>
 #include <VLTileManager64.h>
@@ -634,4 +636,185 @@ TEST(KTScaledCaches, ACanvasReducedToNothingIsComposedAtFullSize)
         document->SetDynamicResolutionScalingActive(false);
         EXPECT_EQ(thumbnail, document->GetLayerThumbnail(0, QSize(64, 64), true));
     }
+}
+
+namespace {
+
+// Pixels of a test layer: noise in colour, alpha in bands of none, full and
+// in between, so every blend meets transparent, opaque and translucent
+// pixels on either side.
+VLImageRGBA32 NoiseLayer(QSize size, quint32 seed, bool opaque)
+{
+    VLImageRGBA32 image(size.width(), size.height(), true);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            quint32 n = (quint32(x) * 73856093u) ^ (quint32(y) * 19349663u) ^ (seed * 83492791u);
+            n ^= n >> 13;
+            n *= 0x5bd1e995u;
+            n ^= n >> 15;
+            static const quint32 alphas[] = {0x00, 0xFF, 0x80, 0x01, 0xFE, 0x3C};
+            const quint32 alpha = opaque ? 0xFFu : alphas[(x / 37 + y / 23 + seed) % 6];
+            image.SetPixel(x, y, KTRGBA32i((alpha << 24) | (n & 0x00FFFFFFu)));
+        }
+    return image;
+}
+
+// The reduced pass of the kept copies as one pass over the whole stack
+// composes it, with nothing kept between passes.
+VLImageRGBA32 WholeStackPass(KTDocumentRGBA32i& document)
+{
+    KTLayerContainer& container = document.GetContainer();
+    QReadLocker table(&container.tableLock);
+    QReadLocker list(&container.scaledListLock);
+    const QVector<KTCompositionLayer> records = container.SnapshotTable(container.scaledLayers, nullptr, nullptr);
+    const QSize size = container.ScaledCanvasSize(container.scalingFactor);
+    VLImageRGBA32 pass(size.width(), size.height(), true);
+    KTCompositionPass composition(records, QRect(QPoint(0, 0), size), size);
+    composition.SetInteractive(true);
+    composition.Run(pass);
+    return pass;
+}
+
+} // namespace
+
+// A layer changed pass after pass under scaling (dragged, its pixels or
+// the layers beneath it changed between moves) shows the pixels a pass of
+// the whole stack shows, at every step and in every build of the
+// composition loops; the layers beneath are composed again only when they
+// change. The full pass after the drag is the flattened picture.
+TEST(KTScaledCaches, ADraggedLayerShowsWhatTheWholeStackShows)
+{
+    struct Spec
+    {
+        int mode;
+        double opacity;
+        bool visible;
+        QRect rect;
+    };
+    using Arrange = std::function<void(KTDocumentRGBA32i&, XorAdjustment&)>;
+    const Arrange plain = [](KTDocumentRGBA32i&, XorAdjustment&) {};
+    const std::vector<Spec> five = {{0, 1.0, true, QRect(0, 0, 600, 400)},
+                                    {0, 0.6, true, QRect(50, 30, 420, 300)},
+                                    {0, 1.0, true, QRect(0, 0, 600, 400)},
+                                    {0, 0.5, true, QRect(120, 60, 300, 260)},
+                                    {0, 1.0, true, QRect(-40, -20, 500, 360)}};
+    struct Case
+    {
+        const char* name;
+        std::vector<Spec> layers; // bottom to top, above the background
+        Arrange arrange;
+        uint moved;
+        uint beneath; // a layer beneath the moved one that changes
+        bool keeps;   // the layers beneath are kept between moves
+    } cases[] = {
+        {"moved in the middle", five, plain, 3, 5, true},
+        {"blend modes, opacities, a hidden layer",
+         {{1, 0.8, true, QRect(0, 0, 600, 400)},
+          {2, 1.0, false, QRect(30, 30, 500, 300)},
+          {3, 0.7, true, QRect(0, 0, 600, 400)},
+          {8, 0.5, true, QRect(60, 40, 400, 300)},
+          {4, 1.0, true, QRect(0, 0, 520, 380)}},
+         plain, 3, 4, true},
+        {"moved at the top", five, plain, 1, 3, true},
+        {"moved at the bottom", five, plain, 5, 6, true},
+        {"a mask on the moved layer, a clipping mask on it", five,
+         [](KTDocumentRGBA32i& d, XorAdjustment&) {
+             ASSERT_TRUE(d.CreateLayerMask(3, RampMask(300, 200), true));
+             d.SetMaskPosition(3, QPoint(90, 70));
+             ASSERT_TRUE(d.CreateClippingMasks({2}));
+         },
+         3, 5, true},
+        {"a clipping mask beneath", five,
+         [](KTDocumentRGBA32i& d, XorAdjustment&) { ASSERT_TRUE(d.CreateClippingMasks({4})); }, 3, 5, true},
+        {"an adjustment above", five,
+         [](KTDocumentRGBA32i& d, XorAdjustment& a) {
+             ASSERT_TRUE(d.InsertAdjustmentLayer("xor", 1, &a));
+             a.SetSessionBlob(d.GetContainer().layers[1].AsAdjustment()->session, QByteArray("\x7F\x00\x7F", 3));
+         },
+         4, 6, true},
+        {"moved inside a group", five,
+         [](KTDocumentRGBA32i& d, XorAdjustment&) {
+             ASSERT_TRUE(d.CreateGroupFromLayers("group", 0, Qt::red, 0.8, {3, 4}, 3));
+         },
+         4, 6, false},
+    };
+    for (const bool vector : {true, false}) {
+        if (loadAVX2Functions(vector) != vector)
+            continue;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (vector ? ", vector build" : ", plain build"));
+            XorAdjustment adjustment;
+            DocumentPtr document = NewDocument(QSize(600, 400));
+            ASSERT_TRUE(document->CreateBackgroundLayer(NoiseLayer(QSize(600, 400), 99, true)));
+            for (std::size_t i = 0; i < c.layers.size(); ++i) {
+                const Spec& s = c.layers[i];
+                ASSERT_TRUE(document->InsertLayerWithImage(QStringLiteral("layer %1").arg(i),
+                                                           NoiseLayer(s.rect.size(), quint32(i), false),
+                                                           s.rect.topLeft(), uint(s.mode), s.opacity, 1));
+                if (!s.visible) {
+                    ASSERT_TRUE(document->SetLayerVisible(1, false));
+                }
+            }
+            c.arrange(*document, adjustment);
+            KTLayerContainer& container = document->GetContainer();
+            document->SetDynamicResolutionScalingFactor(0.5f);
+            document->SetDynamicResolutionScalingActive(true);
+            const QPoint start = document->GetLayerRect(c.moved).topLeft();
+            auto layerOf = [&container](uint index) { return container.layers[int(index)].layer; };
+            // M moves the layer on, O, H and P change the layer beneath
+            // (its opacity, its visibility, its pixels); X and Y change its
+            // opacity or its pixels in the same pass as a move; - is a pass
+            // with no change.
+            const char* steps = "MM-MOMMHMMHPMMXMYM-";
+            int moves = 0;
+            // Passes after a move alone (or no change) that started from the
+            // kept layers.
+            int reusedOnMoves = 0;
+            for (const char* step = steps; *step; ++step) {
+                SCOPED_TRACE(std::string("step ") + std::to_string(step - steps));
+                if (*step == 'X' || *step == 'Y') {
+                    ++moves;
+                    document->SetLayerPositions({{c.moved, start + QPoint(moves * 7, moves * -5)}});
+                }
+                switch (*step) {
+                case 'M':
+                    ++moves;
+                    // Odd offsets land on halves of a reduced pixel.
+                    document->SetLayerPositions({{c.moved, start + QPoint(moves * 7, moves * -5)}});
+                    break;
+                case 'O':
+                case 'X': {
+                    QWriteLocker locker(layerOf(c.beneath)->GetLock());
+                    layerOf(c.beneath)->opacity = *step == 'O' ? 0.3 : 0.7;
+                    break;
+                }
+                case 'H':
+                    ASSERT_TRUE(document->SetLayerVisible(c.beneath, !document->IsLayerVisible(c.beneath)));
+                    break;
+                case 'P':
+                case 'Y': {
+                    KTRasterLayer* layer = container.layers[int(c.beneath)].AsRaster();
+                    ASSERT_NE(layer, nullptr);
+                    QWriteLocker locker(layer->GetLock());
+                    for (int y = 80; y < 170; ++y)
+                        for (int x = 100; x < 240; ++x)
+                            layer->image.SetPixel(x, y, KTRGBA32i(*step == 'P' ? 0xC0F08020u : 0x60208040u));
+                    break;
+                }
+                }
+                const int reused = container.reducedBelowReused.load();
+                ASSERT_EQ(document->ComposeLayersInRect(QRect()), QRect(0, 0, 300, 200));
+                if (*step == 'M' || *step == '-')
+                    reusedOnMoves += container.reducedBelowReused.load() - reused;
+                const VLImageRGBA32 shown = container.composite.composite.Clone(true);
+                EXPECT_TRUE(SamePicture(shown, WholeStackPass(*document)));
+            }
+            EXPECT_EQ(reusedOnMoves > 0, c.keeps);
+            document->SetDynamicResolutionScalingActive(false);
+            ASSERT_EQ(document->ComposeLayersInRect(QRect()), QRect(0, 0, 600, 400));
+            EXPECT_TRUE(SamePicture(container.composite.composite, document->GetFlattenedImage()));
+        }
+    }
+    // Back to the build a test process starts with.
+    loadAVX2Functions(true);
 }

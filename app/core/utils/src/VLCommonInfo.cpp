@@ -2,6 +2,7 @@
 
 #include "VLDiagnostics.h"
 #include "VLOSRecord.h"
+#include "VLVersion.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -15,9 +16,9 @@ namespace {
 
 VLAppInfo MakeAppInfo()
 {
-    QString build = QStringLiteral("202608041842");
+    QString build = QString::fromLatin1(VLVersion::kBuild);
     build.replace(QStringLiteral("[PRODUCT_BUILD_NUMBER]"), QStringLiteral("%1").arg(QStringLiteral("999999")));
-    return VLAppInfo(QStringLiteral("3.8.1"), QString(), build);
+    return VLAppInfo(QString::fromLatin1(VLVersion::kText), QString(), build);
 }
 
 VLAppInfo m_app = MakeAppInfo();

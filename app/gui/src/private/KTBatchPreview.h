@@ -75,6 +75,9 @@ public:
     ~KTBatchPreview() override;
 
     void SetInputFile(const QString& fileName);
+    // Shows the picture as a finished load of a file would (a null picture:
+    // the default one). A load still running afterwards replaces it.
+    void SetPicture(const QImage& picture);
     void SetCrop(const KTBatchOutputSettings::Crop& crop);
     void SetImageSize(const KTBatchOutputSettings::ImageSize& imageSize);
     void SetTransformation(const KTBatchOutputSettings::Transformation& transformation);

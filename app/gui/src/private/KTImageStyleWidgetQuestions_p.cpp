@@ -34,6 +34,15 @@ int AskMissingStyle(QWidget* parent, const QString& name, const char* yesText)
     return box.Exec(true);
 }
 
+// A document that never took a preset has a style without name or UID,
+// which is the built-in empty style: its questions and the name proposed
+// for saving it speak of "Normal", not of a style "".
+QString ShownStyleName(const KTStyleProxy* documentStyle)
+{
+    const QString name = documentStyle->GetStyleName();
+    return name.isEmpty() ? KTStyleItemModel::GetNormalStyleName() : name;
+}
+
 void SendStyleAnswerEvent(int answer)
 {
     static const std::map<int, std::pair<const char*, int>> events {
@@ -151,11 +160,11 @@ bool KTImageStyleWidgetPrivate::ConfirmStyleChanges(KTStyleProxy* documentStyle,
     const QString uid = documentStyle->GetStyleUID();
     KTStyle* stored = manager->GetStyle(uid);
     if (!stored) {
-        const int answer = AskMissingStyle(q, documentStyle->GetStyleName(), "Yes, save");
+        const int answer = AskMissingStyle(q, ShownStyleName(documentStyle), "Yes, save");
         if (answer == KTMessageBox::No)
             return true;
         if (answer == KTMessageBox::Yes)
-            return SaveAsNewStyle(q, documentStyle, CurrentGroupUID(), documentStyle->GetStyleName());
+            return SaveAsNewStyle(q, documentStyle, CurrentGroupUID(), ShownStyleName(documentStyle));
         return false;
     }
     if (IsSameEffects(documentStyle, stored))
@@ -197,8 +206,8 @@ bool KTImageStyleWidget::CanCloseDocument(const KTDocumentInterface* document, Q
     }
     if ((uid == NormalUID() || uid.isEmpty()) && proxy->rowCount() == 0)
         return true;
-    const int answer = AskMissingStyle(parent, proxy->GetStyleName(), "Yes, save as");
+    const int answer = AskMissingStyle(parent, ShownStyleName(proxy), "Yes, save as");
     if (answer == KTMessageBox::Yes)
-        return SaveAsNewStyle(parent, proxy, QString(), proxy->GetStyleName());
+        return SaveAsNewStyle(parent, proxy, QString(), ShownStyleName(proxy));
     return answer == KTMessageBox::No;
 }

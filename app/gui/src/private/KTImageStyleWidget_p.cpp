@@ -399,6 +399,7 @@ void KTImageStyleWidgetPrivate::OnDocumentActivated(QWidget* widget)
     auto* window = qobject_cast<VLDocumentWidget*>(widget);
     if (window && window == m_window)
         return;
+    const QObject* leftProxy = m_boundProxy.data();
     if (m_window || m_boundModel || m_boundHistory || m_boundProxy || m_boundDocument) {
         m_pending = NothingPending;
         for (QObject* source : {static_cast<QObject*>(m_boundModel.data()), static_cast<QObject*>(m_boundHistory.data()),
@@ -419,6 +420,10 @@ void KTImageStyleWidgetPrivate::OnDocumentActivated(QWidget* widget)
     if (!window || !model) {
         m_window = nullptr;
         SetDefaultSource();
+        // Another window in front (the batch view) has no document: the
+        // list lets go of the effects of the photo left behind it.
+        if (leftProxy && m_pStyleDetails->model() == leftProxy)
+            DetachEffectList();
         QAbstractItemDelegate* old = m_pStyleDetails->itemDelegate();
         m_pStyleDetails->setItemDelegate(new QStyledItemDelegate(m_pStyleDetails));
         if (old)

@@ -31,9 +31,10 @@ public:
     void AddConvert(int indentWidth, int indentHeight);
     // Fills the list with the manager's RGB profiles other than the working
     // one (and, when given, other than the image's by description) and
-    // replaces "[profileName]" in the choices' texts.
+    // replaces "[profileName]" in the choices' texts. With withWorking the
+    // working profile stays in the list and is its current entry.
     void FillProfiles(const VLCMSProfile* imageProfile, QRadioButton* imageChoice,
-                      const QList<QRadioButton*>& workingChoices);
+                      const QList<QRadioButton*>& workingChoices, bool withWorking = false);
     // Lays out the bottom row and ends the form; every question calls it.
     void Finish(const char* title, const char* message);
     void SetFileName(const QString& fileName);

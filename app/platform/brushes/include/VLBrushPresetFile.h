@@ -58,6 +58,12 @@ public:
         QStringList reasons;
     };
 
+    // The pixels the sampled tips of brush take in a file (its tip and the
+    // second tips it writes), as reading counts them against
+    // kMaximumTipPixels. Whatever adds brushes to a file keeps their total
+    // within it, so a written file always reads back whole.
+    static qint64 TipPixels(const VLBrushImpl& brush);
+
     // patternFiles: the texture pattern files in the editor's numbering (a
     // pattern index is a place in it).
     static QByteArray Encode(const QString& tool, const QList<const VLBrushImpl*>& brushes,

@@ -42,6 +42,8 @@ public:
     QImage SourceImage() const;
     // The same as one level a pixel (Format_Grayscale8).
     QImage Coverage() const;
+    // The size of that image, without making it.
+    QSize CoverageSize() const;
 
 private:
     struct Level

@@ -104,6 +104,17 @@ int VLBrushFactoryImpl::LiveCount() const
 
 namespace {
 
+// The first few reasons and how many more: a file of many damaged items
+// must not make a message of megabytes (each item is in the log).
+QString FirstReasons(const QStringList& reasons)
+{
+    constexpr int shown = 5;
+    QString text = reasons.mid(0, shown).join(QStringLiteral("; "));
+    if (reasons.size() > shown)
+        text += QStringLiteral("; and %1 more").arg(reasons.size() - shown);
+    return text;
+}
+
 void Tell(QString* error, const QString& why)
 {
     if (error)
@@ -213,13 +224,13 @@ bool VLBrushFactoryImpl::ImportAbr(const QString& file, QList<IBrush*>& out, QSt
     }
     if (out.size() == before) {
         Tell(error, reasons.isEmpty() ? QStringLiteral("The file holds no tip that could be read.")
-                                      : QStringLiteral("No tip could be read (%1).").arg(reasons.join(QStringLiteral("; "))));
+                                      : QStringLiteral("No tip could be read (%1).").arg(FirstReasons(reasons)));
         return false;
     }
     // Read, but not whole: which brushes were left out and why.
     if (!reasons.isEmpty())
         Tell(error, QStringLiteral("%1 of the file's brushes could not be read (%2).")
                         .arg(reasons.size())
-                        .arg(reasons.join(QStringLiteral("; "))));
+                        .arg(FirstReasons(reasons)));
     return true;
 }

@@ -605,6 +605,25 @@ void VLBrushPresetFile::EncodeBrush(const VLBrushImpl& brush, QCborStreamWriter&
     writer.endMap();
 }
 
+qint64 VLBrushPresetFile::TipPixels(const VLBrushImpl& brush)
+{
+    const auto pixels = [](const VLBrushTip* tip) -> qint64 {
+        const auto* sampled = dynamic_cast<const VLSampledTip*>(tip);
+        const QSize size = sampled ? sampled->CoverageSize() : QSize();
+        return sampled ? qint64(size.width()) * size.height() : 0;
+    };
+    // What EncodeBrush writes: the present tip, the present second tip and
+    // the default second tip where it differs.
+    const VLBrushParams& present = brush.m_present;
+    const VLBrushParams& defaults = brush.Defaults();
+    qint64 total = pixels(&brush.Tip());
+    if (present.dual.tip)
+        total += pixels(present.dual.tip->tip.get());
+    if (defaults.dual.tip != present.dual.tip && defaults.dual.tip)
+        total += pixels(defaults.dual.tip->tip.get());
+    return total;
+}
+
 QByteArray VLBrushPresetFile::Encode(const QString& tool, const QList<const VLBrushImpl*>& brushes,
                                      const QStringList& patternFiles)
 {

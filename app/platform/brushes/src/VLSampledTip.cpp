@@ -144,6 +144,11 @@ QImage VLSampledTip::SourceImage() const
     return source;
 }
 
+QSize VLSampledTip::CoverageSize() const
+{
+    return QSize(m_pyramid.front().width, m_pyramid.front().height);
+}
+
 QImage VLSampledTip::Coverage() const
 {
     const Level& base = m_pyramid.front();

@@ -325,6 +325,47 @@ TEST(VLAbrReader, FactoryImportMakesBrushes)
     EXPECT_TRUE(none.isEmpty());
 }
 
+// A file of many damaged items gives a message of the first few and the
+// count, not one line for each.
+TEST(VLAbrReader, FactoryImportNamesTheFirstSkippedItemsAndTheCount)
+{
+    QTemporaryDir dir;
+    VLBrushFactoryImpl factory;
+    struct Case
+    {
+        const char* what;
+        bool good; // one tip reads
+        QString start;
+    };
+    const Case cases[] = {
+        {"read in part", true, QStringLiteral("300 of the file's brushes could not be read (brush 2: the image has depth 16; ")},
+        {"nothing read", false, QStringLiteral("No tip could be read (brush 1: the image has depth 16; ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Writer file;
+        file.U16(1).U16(c.good ? 301 : 300);
+        if (c.good)
+            file.Raw(Sampled(1, 20, QString(), ImageRecord(8, 8, Levels(8, 8, 7), false)));
+        for (int i = 0; i < 300; ++i)
+            file.Raw(Sampled(1, 20, QString(), ImageRecord(2, 2, QByteArray(8, char(1)), false, 16)));
+        const QString path = dir.filePath(QStringLiteral("many.abr"));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(file.bytes);
+        out.close();
+        QList<IBrush*> brushes;
+        QString error;
+        EXPECT_EQ(factory.ImportAbr(path, brushes, &error), c.good);
+        EXPECT_EQ(brushes.size(), c.good ? 1 : 0);
+        EXPECT_TRUE(error.startsWith(c.start)) << error.toStdString();
+        EXPECT_TRUE(error.endsWith(QStringLiteral("; and 295 more)."))) << error.toStdString();
+        EXPECT_EQ(error.count(QStringLiteral("depth 16")), 5);
+        for (IBrush* brush : brushes)
+            factory.ReleaseBrush(brush);
+    }
+}
+
 // A real file for a manual run: VL_ABR_FILE names it, its tips go to
 // VL_ABR_OUT (or the temporary folder) as PNGs to look at.
 TEST(VLAbrReader, RealFileFromTheEnvironment)

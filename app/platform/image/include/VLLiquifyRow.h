@@ -18,3 +18,50 @@ void VLLiquifyRow(const double* field, const quint32* pixels, int width, int hei
                   const double* mx, const double* my, double* next, quint32* out);
 void VLLiquifyRowPlain(const double* field, const quint32* pixels, int width, int height, int x, int y, int n,
                        const double* mx, const double* my, double* next, quint32* out);
+
+// One dab of a liquify step, for rows whose step offsets the kernel works
+// out itself. A pixel (x, y) of the dab's disc lies at dx = x - cx,
+// dy = y - cy; its falloff is falloff[int((dx dx + dy dy) entries / r2)]
+// (the caller hands in only pixels of the disc, where the entry is below
+// entries), its step by mode with the strength s:
+//   0 forward  (-motionX f s, -motionY f s)
+//   1 grow     (-dx f 0.1 s, -dy f 0.1 s)
+//   2 shrink   (dx f 0.1 s, dy f 0.1 s)
+//   3 swirl    (dy f 0.5 s, -dx f 0.5 s)
+//   4 swirl    (-dy f 0.5 s, dx f 0.5 s)
+// then weakened by max(0, e / edge) where the pixel's distance e to the
+// image's nearest edge is below edge. Each product in that order, in
+// doubles, so the steps are the bits of the plain formulas.
+struct VLLiquifyDab
+{
+    double cx = 0.0;
+    double cy = 0.0;
+    double r2 = 1.0;
+    double edge = 0.0;
+    double strength = 1.0;
+    double motionX = 0.0;
+    double motionY = 0.0;
+    int mode = 0;
+    const double* falloff = nullptr;
+    int entries = 0;
+};
+
+// VLLiquifyRow for the n pixels from (x, y) of the dab's disc, their steps
+// from the dab.
+void VLLiquifyDabRow(const VLLiquifyDab& dab, const double* field, const quint32* pixels, int width, int height,
+                     int x, int y, int n, double* next, quint32* out);
+void VLLiquifyDabRowPlain(const VLLiquifyDab& dab, const double* field, const quint32* pixels, int width, int height,
+                          int x, int y, int n, double* next, quint32* out);
+
+// Asks the processor to bring in the field where VLLiquifyDabRow of the
+// same n pixels from (x, y) will sample it, a line at a time, so that a
+// caller going down a block of rows has the next rows' field on its way
+// while it works on this one (the places follow from the dab alone; the
+// field's lines lie apart and no hardware prefetcher foresees them).
+// Changes nothing.
+void VLLiquifyDabPrefetch(const VLLiquifyDab& dab, const double* field, int width, int height, int x, int y, int n);
+// The same for the pixels at about the sources the row will sample (the
+// field read at the nearest pixel, not weighed): for a row whose field is
+// already in.
+void VLLiquifyDabPrefetchPixels(const VLLiquifyDab& dab, const double* field, const quint32* pixels, int width,
+                                int height, int x, int y, int n);

@@ -40,6 +40,40 @@ bool IsUsable(cmsHPROFILE profile)
     return false;
 }
 
+// The engine reads a profile's tags only when it builds a transform, so a
+// profile whose tags hold garbage opens and names its intents, and fails
+// only then: every pixel of an image that carries it would be left as it
+// was without a word. A transform to or from the engine's own Lab profile
+// is built once for a direction and intent the profile claims.
+bool Links(cmsContext context, cmsHPROFILE profile)
+{
+    const cmsUInt32Number format = cmsFormatterForColorspaceOfProfile(profile, 2, FALSE);
+    if (format == 0)
+        return true; // no pixel form to try; the intents have to do
+    cmsHPROFILE lab = cmsCreateLab4ProfileTHR(context, nullptr);
+    if (!lab)
+        return false;
+    const cmsUInt32Number intents[] = {INTENT_PERCEPTUAL, INTENT_RELATIVE_COLORIMETRIC, INTENT_SATURATION,
+                                       INTENT_ABSOLUTE_COLORIMETRIC};
+    const cmsUInt32Number flags = cmsFLAGS_NOCACHE | cmsFLAGS_NOOPTIMIZE;
+    bool linked = false;
+    for (cmsUInt32Number intent : intents) {
+        for (const bool input : {true, false}) {
+            if (linked || !cmsIsIntentSupported(profile, intent, input ? LCMS_USED_AS_INPUT : LCMS_USED_AS_OUTPUT))
+                continue;
+            cmsHTRANSFORM transform =
+                input ? cmsCreateTransformTHR(context, profile, format, lab, TYPE_Lab_16, intent, flags)
+                      : cmsCreateTransformTHR(context, lab, TYPE_Lab_16, profile, format, intent, flags);
+            if (transform) {
+                cmsDeleteTransform(transform);
+                linked = true;
+            }
+        }
+    }
+    cmsCloseProfile(lab);
+    return linked;
+}
+
 } // namespace
 
 VLCMSProfile::VLCMSProfile() = default;
@@ -125,7 +159,16 @@ bool VLCMSProfile::Load(const QByteArray& data, QString* error)
             *error = context.Error();
         return false;
     }
-    const bool usable = IsUsable(handle);
+    bool usable = IsUsable(handle);
+    if (usable && context.Error().isEmpty()) {
+        usable = Links(context.Get(), handle);
+        // What an intent that did not link reported is of no matter once
+        // another did.
+        if (usable)
+            context.SetError(QString());
+        else if (context.Error().isEmpty())
+            context.SetError(QStringLiteral("The colour profile's tags do not make a colour conversion."));
+    }
     const QString info = usable ? ReadDescription(handle) : QString();
     const quint32 space = static_cast<quint32>(cmsGetColorSpace(handle));
     cmsCloseProfile(handle);

@@ -88,6 +88,68 @@ inline void PlainPixels(const double* field, const quint32* pixels, int width, i
     }
 }
 
+// The step offset of pixel (x, y) of the dab's disc.
+inline void DabStep(const VLLiquifyDab& dab, int width, int height, int x, int y, double& mx, double& my)
+{
+    const double dx = x - dab.cx;
+    const double dy = y - dab.cy;
+    // The caller's pixels lie in the disc; the bound only keeps a stray
+    // one inside the table.
+    const int entry = std::min(int((dx * dx + dy * dy) * dab.entries / dab.r2), dab.entries - 1);
+    const double f = dab.falloff[entry];
+    const double s = dab.strength;
+    switch (dab.mode) {
+    case 0:
+        mx = -dab.motionX * f * s;
+        my = -dab.motionY * f * s;
+        break;
+    case 1:
+        mx = -dx * f * 0.1 * s;
+        my = -dy * f * 0.1 * s;
+        break;
+    case 2:
+        mx = dx * f * 0.1 * s;
+        my = dy * f * 0.1 * s;
+        break;
+    case 3:
+        mx = dy * f * 0.5 * s;
+        my = -dx * f * 0.5 * s;
+        break;
+    default:
+        mx = -dy * f * 0.5 * s;
+        my = dx * f * 0.5 * s;
+        break;
+    }
+    if (dab.edge > 0.0) {
+        const double toEdge = std::min({double(x), double(y), double(width - 1 - x), double(height - 1 - y)});
+        if (toEdge < dab.edge) {
+            const double w = std::max(0.0, toEdge / dab.edge);
+            mx *= w;
+            my *= w;
+        }
+    }
+}
+
+// A hint only: where the compiler has no prefetch it does nothing.
+inline void Prefetch(const void* p)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
+inline void PlainDabPixels(const VLLiquifyDab& dab, const double* field, const quint32* pixels, int width,
+                           int height, int x, int y, int n, double* next, quint32* out)
+{
+    for (int i = 0; i < n; ++i) {
+        double mx, my;
+        DabStep(dab, width, height, x + i, y, mx, my);
+        PlainPixels(field, pixels, width, height, x + i, y, 1, &mx, &my, next + 2 * i, out + i);
+    }
+}
+
 } // namespace
 } // namespace VLLiquifyRowKernels
 #endif
@@ -119,8 +181,12 @@ HWY_INLINE hn::Vec<LqDU> Channel(hn::Vec<LqDU> p, int shift)
     return hn::And(hn::ShiftRightSame(p, shift), hn::Set(LqDU(), 0xFFu));
 }
 
-void Row(const double* field, const quint32* pixels, int width, int height, int x, int y, int n, const double* mx,
-         const double* my, double* next, quint32* out)
+// The row's pixels a vector at a time: steps(i, vx, stepX, stepY) gives
+// the step offsets of the vector from pixel i (at columns vx), tail(i)
+// does the pixels from i on that fill no vector.
+template <class Steps, class Tail>
+HWY_INLINE void RowWith(const double* field, const quint32* pixels, int width, int height, int x, int y, int n,
+                        double* next, quint32* out, const Steps& steps, const Tail& tail)
 {
     const LqD dd;
     const LqDL dl;
@@ -138,7 +204,8 @@ void Row(const double* field, const quint32* pixels, int width, int height, int 
     int i = 0;
     for (; i + lanes <= n; i += lanes) {
         const LqV vx = hn::Add(hn::Iota(dd, 0.0), hn::Set(dd, double(x + i))); // exact integers
-        const LqV stepX = hn::LoadU(dd, mx + i), stepY = hn::LoadU(dd, my + i);
+        LqV stepX, stepY;
+        steps(i, vx, stepX, stepY);
         // The field at the moved place.
         const LqV sx = Clamp(hn::Add(vx, stepX), zero, lastX);
         const LqV sy = Clamp(hn::Add(vy, stepY), zero, lastY);
@@ -194,7 +261,100 @@ void Row(const double* field, const quint32* pixels, int width, int height, int 
         }
         hn::StoreU(pixel, du, out + i);
     }
-    PlainPixels(field, pixels, width, height, x + i, y, n - i, mx + i, my + i, next + 2 * i, out + i);
+    tail(i);
+}
+
+void Row(const double* field, const quint32* pixels, int width, int height, int x, int y, int n, const double* mx,
+         const double* my, double* next, quint32* out)
+{
+    const LqD dd;
+    RowWith(
+        field, pixels, width, height, x, y, n, next, out,
+        [&](int i, LqV, LqV& stepX, LqV& stepY) {
+            stepX = hn::LoadU(dd, mx + i);
+            stepY = hn::LoadU(dd, my + i);
+        },
+        [&](int i) { PlainPixels(field, pixels, width, height, x + i, y, n - i, mx + i, my + i, next + 2 * i, out + i); });
+}
+
+// The steps of DabStep, a vector at a time, each operation in its order.
+template <int Mode>
+void DabRowOf(const VLLiquifyDab& dab, const double* field, const quint32* pixels, int width, int height, int x,
+              int y, int n, double* next, quint32* out)
+{
+    const LqD dd;
+    const LqDL dl;
+    const LqDI di;
+    const LqV zero = hn::Zero(dd);
+    const LqV cx = hn::Set(dd, dab.cx);
+    const double rowDy = y - dab.cy;
+    const LqV dy = hn::Set(dd, rowDy), dy2 = hn::Mul(dy, dy);
+    const LqV entries = hn::Set(dd, double(dab.entries)), r2 = hn::Set(dd, dab.r2);
+    const auto lastEntry = hn::Set(di, dab.entries - 1);
+    const LqV s = hn::Set(dd, dab.strength);
+    const LqV tenth = hn::Set(dd, 0.1), half = hn::Set(dd, 0.5);
+    const LqV moveX = hn::Set(dd, -dab.motionX), moveY = hn::Set(dd, -dab.motionY);
+    const LqV edge = hn::Set(dd, dab.edge);
+    const LqV vy = hn::Set(dd, double(y));
+    const LqV lastX = hn::Set(dd, double(width - 1)), belowY = hn::Set(dd, double(height - 1 - y));
+    // A row whose pixels all keep the edge's distance skips the weakening.
+    const bool nearEdge = dab.edge > 0.0 && n > 0 &&
+                          std::min({double(x), double(y), double(width - x - n), double(height - 1 - y)}) < dab.edge;
+    RowWith(
+        field, pixels, width, height, x, y, n, next, out,
+        [&](int, LqV vx, LqV& mx, LqV& my) {
+            const LqV dx = hn::Sub(vx, cx);
+            const LqV e = hn::Div(hn::Mul(hn::Add(hn::Mul(dx, dx), dy2), entries), r2);
+            const auto entry = hn::Min(hn::DemoteTo(di, e), lastEntry);
+            const LqV f = hn::GatherIndex(dd, dab.falloff, hn::PromoteTo(dl, entry));
+            if constexpr (Mode == 0) {
+                mx = hn::Mul(hn::Mul(moveX, f), s);
+                my = hn::Mul(hn::Mul(moveY, f), s);
+            } else if constexpr (Mode == 1) {
+                mx = hn::Mul(hn::Mul(hn::Mul(hn::Neg(dx), f), tenth), s);
+                my = hn::Mul(hn::Mul(hn::Mul(hn::Neg(dy), f), tenth), s);
+            } else if constexpr (Mode == 2) {
+                mx = hn::Mul(hn::Mul(hn::Mul(dx, f), tenth), s);
+                my = hn::Mul(hn::Mul(hn::Mul(dy, f), tenth), s);
+            } else if constexpr (Mode == 3) {
+                mx = hn::Mul(hn::Mul(hn::Mul(dy, f), half), s);
+                my = hn::Mul(hn::Mul(hn::Mul(hn::Neg(dx), f), half), s);
+            } else {
+                mx = hn::Mul(hn::Mul(hn::Mul(hn::Neg(dy), f), half), s);
+                my = hn::Mul(hn::Mul(hn::Mul(dx, f), half), s);
+            }
+            if (nearEdge) {
+                const LqV toEdge = hn::Min(hn::Min(vx, vy), hn::Min(hn::Sub(lastX, vx), belowY));
+                const auto near = hn::Lt(toEdge, edge);
+                const LqV q = hn::Div(toEdge, edge);
+                const LqV w = hn::IfThenElse(hn::Lt(zero, q), q, zero); // std::max(0.0, q)
+                mx = hn::IfThenElse(near, hn::Mul(mx, w), mx);
+                my = hn::IfThenElse(near, hn::Mul(my, w), my);
+            }
+        },
+        [&](int i) { PlainDabPixels(dab, field, pixels, width, height, x + i, y, n - i, next + 2 * i, out + i); });
+}
+
+void DabRow(const VLLiquifyDab& dab, const double* field, const quint32* pixels, int width, int height, int x, int y,
+            int n, double* next, quint32* out)
+{
+    switch (dab.mode) {
+    case 0:
+        DabRowOf<0>(dab, field, pixels, width, height, x, y, n, next, out);
+        break;
+    case 1:
+        DabRowOf<1>(dab, field, pixels, width, height, x, y, n, next, out);
+        break;
+    case 2:
+        DabRowOf<2>(dab, field, pixels, width, height, x, y, n, next, out);
+        break;
+    case 3:
+        DabRowOf<3>(dab, field, pixels, width, height, x, y, n, next, out);
+        break;
+    default:
+        DabRowOf<4>(dab, field, pixels, width, height, x, y, n, next, out);
+        break;
+    }
 }
 #endif
 
@@ -220,6 +380,15 @@ RowRoutine Chosen()
     return routine;
 }
 
+using DabRowRoutine = void (*)(const VLLiquifyDab&, const double*, const quint32*, int, int, int, int, int, double*,
+                               quint32*);
+
+DabRowRoutine ChosenDab()
+{
+    static const DabRowRoutine routine = VLSimdChoose<DabRowRoutine>({VL_SIMD_BUILDS(DabRow)});
+    return routine;
+}
+
 } // namespace
 } // namespace VLLiquifyRowKernels
 
@@ -236,6 +405,55 @@ void VLLiquifyRow(const double* field, const quint32* pixels, int width, int hei
         routine(field, pixels, width, height, x, y, n, mx, my, next, out);
     else
         VLLiquifyRowKernels::PlainPixels(field, pixels, width, height, x, y, n, mx, my, next, out);
+}
+
+void VLLiquifyDabRowPlain(const VLLiquifyDab& dab, const double* field, const quint32* pixels, int width, int height,
+                          int x, int y, int n, double* next, quint32* out)
+{
+    VLLiquifyRowKernels::PlainDabPixels(dab, field, pixels, width, height, x, y, n, next, out);
+}
+
+void VLLiquifyDabRow(const VLLiquifyDab& dab, const double* field, const quint32* pixels, int width, int height, int x,
+                     int y, int n, double* next, quint32* out)
+{
+    if (const VLLiquifyRowKernels::DabRowRoutine routine = VLLiquifyRowKernels::ChosenDab())
+        routine(dab, field, pixels, width, height, x, y, n, next, out);
+    else
+        VLLiquifyRowKernels::PlainDabPixels(dab, field, pixels, width, height, x, y, n, next, out);
+}
+
+void VLLiquifyDabPrefetch(const VLLiquifyDab& dab, const double* field, int width, int height, int x, int y, int n)
+{
+    // Four offsets a line: every fourth pixel, and the last, its two rows.
+    for (int i = 0; i < n; i = i + 4 < n || i == n - 1 ? i + 4 : n - 1) {
+        double mx, my;
+        VLLiquifyRowKernels::DabStep(dab, width, height, x + i, y, mx, my);
+        const double sx = std::clamp(x + i + mx, 0.0, double(width - 1));
+        const double sy = std::clamp(y + my, 0.0, double(height - 1));
+        const int x0 = int(sx), y0 = int(sy);
+        const int y1 = std::min(y0 + 1, height - 1);
+        const double* a = field + 2 * (std::size_t(y0) * std::size_t(width) + std::size_t(x0));
+        const double* c = field + 2 * (std::size_t(y1) * std::size_t(width) + std::size_t(x0));
+        VLLiquifyRowKernels::Prefetch(a);
+        VLLiquifyRowKernels::Prefetch(c);
+    }
+}
+
+void VLLiquifyDabPrefetchPixels(const VLLiquifyDab& dab, const double* field, const quint32* pixels, int width,
+                                int height, int x, int y, int n)
+{
+    for (int i = 0; i < n; i = i + 4 < n || i == n - 1 ? i + 4 : n - 1) {
+        double mx, my;
+        VLLiquifyRowKernels::DabStep(dab, width, height, x + i, y, mx, my);
+        const int fx = int(std::clamp(x + i + mx + 0.5, 0.0, double(width - 1)));
+        const int fy = int(std::clamp(y + my + 0.5, 0.0, double(height - 1)));
+        const double* o = field + 2 * (std::size_t(fy) * std::size_t(width) + std::size_t(fx));
+        const int px = int(std::clamp(x + i + mx + o[0], 0.0, double(width - 1)));
+        const int py = int(std::clamp(y + my + o[1], 0.0, double(height - 1)));
+        const quint32* row0 = pixels + std::size_t(py) * std::size_t(width) + std::size_t(px);
+        VLLiquifyRowKernels::Prefetch(row0);
+        VLLiquifyRowKernels::Prefetch(py + 1 < height ? row0 + width : row0);
+    }
 }
 
 #endif // HWY_ONCE

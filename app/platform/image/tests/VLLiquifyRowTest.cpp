@@ -1,4 +1,4 @@
-// The liquify row of the build this processor runs (or the one
+// The liquify rows of the build this processor runs (or the one
 // VL_SIMD_TARGET names; ctest runs the tests once a build) against the
 // plain loop, bit for bit: the new offsets and the sampled pixels.
 
@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -67,6 +69,102 @@ TEST(VLLiquifyRowTest, TheChosenBuildGivesThePlainLoopsBits)
                 << where << ": " << chosenNext[2 * i] << ", " << chosenNext[2 * i + 1] << " against "
                 << plainNext[2 * i] << ", " << plainNext[2 * i + 1];
             ASSERT_EQ(chosenOut[i], plainOut[i]) << where;
+        }
+    }
+}
+
+// A dab's rows against the steps of the plain formulas handed to the plain
+// row: every mode, radii from one pixel to a disc wider than the image,
+// centres on and between pixels, at the corners (the edge's weakening) and
+// inside, motions forward and back; every pixel of the disc.
+TEST(VLLiquifyRowTest, ADabsRowsGiveThePlainStepsAndRowsBits)
+{
+    struct Case
+    {
+        double cx, cy;
+        int r, mode;
+        double motionX, motionY, strength;
+    };
+    const Case cases[] = {{40.0, 30.0, 12, 0, 3.5, -2.25, 1.0},   {2.3, 57.6, 9, 0, -7.0, 0.5, 0.73},
+                          {40.0, 30.0, 12, 1, 0.0, 0.0, 1.0},     {87.5, 1.2, 20, 1, 0.0, 0.0, 0.4},
+                          {33.7, 21.1, 17, 2, 0.0, 0.0, 0.73},    {0.0, 0.0, 30, 2, 0.0, 0.0, 1.0},
+                          {45.2, 35.9, 1, 3, 0.0, 0.0, 1.0},      {44.0, 34.0, 80, 3, 0.0, 0.0, 0.73},
+                          {70.4, 60.5, 25, 4, 0.0, 0.0, 0.01},    {12.0, 54.5, 6, 4, 0.0, 0.0, 1.0}};
+    const int width = 90, height = 70;
+    const std::size_t size = std::size_t(width) * std::size_t(height);
+    // The falloff's shape as the tool builds it.
+    std::vector<double> falloff(1250);
+    for (int i = 0; i < 1250; ++i)
+        falloff[std::size_t(i)] = std::pow((std::cos(3.14159265358979323846 * std::sqrt(i * 0.0008)) + 1.0) / 2.0, 0.7);
+    quint32 seed = 11u;
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    std::vector<double> field(2 * size);
+    std::vector<quint32> pixels(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        const int x = int(i % std::size_t(width)), y = int(i / std::size_t(width));
+        field[2 * i] = std::clamp(double(int(next() % 2001) - 1000) / 300.0, -double(x), double(width - 1 - x));
+        field[2 * i + 1] = std::clamp(double(int(next() % 2001) - 1000) / 300.0, -double(y), double(height - 1 - y));
+        pixels[i] = next();
+    }
+    for (const Case& c : cases) {
+        VLLiquifyDab dab;
+        dab.cx = c.cx;
+        dab.cy = c.cy;
+        dab.r2 = double(c.r) * double(c.r);
+        dab.edge = 0.2 * c.r;
+        dab.strength = c.strength;
+        dab.motionX = c.motionX;
+        dab.motionY = c.motionY;
+        dab.mode = c.mode;
+        dab.falloff = falloff.data();
+        dab.entries = 1250;
+        const double s = c.strength;
+        for (int y = 0; y < height; ++y) {
+            const double dy = y - c.cy;
+            std::vector<double> mx, my;
+            int from = -1;
+            for (int x = 0; x < width; ++x) {
+                const double dx = x - c.cx;
+                const int entry = int((dx * dx + dy * dy) * 1250 / dab.r2);
+                if (entry >= 1250)
+                    continue;
+                if (from < 0)
+                    from = x;
+                ASSERT_EQ(x, from + int(mx.size())) << "a disc's row is one run";
+                const double f = falloff[std::size_t(entry)];
+                const double m[5][2] = {{-c.motionX * f * s, -c.motionY * f * s},
+                                        {-dx * f * 0.1 * s, -dy * f * 0.1 * s},
+                                        {dx * f * 0.1 * s, dy * f * 0.1 * s},
+                                        {dy * f * 0.5 * s, -dx * f * 0.5 * s},
+                                        {-dy * f * 0.5 * s, dx * f * 0.5 * s}};
+                double stepX = m[c.mode][0], stepY = m[c.mode][1];
+                const double toEdge = std::min({double(x), double(y), double(width - 1 - x), double(height - 1 - y)});
+                if (toEdge < dab.edge) {
+                    stepX *= std::max(0.0, toEdge / dab.edge);
+                    stepY *= std::max(0.0, toEdge / dab.edge);
+                }
+                mx.push_back(stepX);
+                my.push_back(stepY);
+            }
+            const int n = int(mx.size());
+            if (n == 0)
+                continue;
+            std::vector<double> dabNext(2 * mx.size(), -1.0), plainNext(dabNext);
+            std::vector<quint32> dabOut(mx.size(), 1u), plainOut(dabOut);
+            VLLiquifyDabRow(dab, field.data(), pixels.data(), width, height, from, y, n, dabNext.data(), dabOut.data());
+            VLLiquifyRowPlain(field.data(), pixels.data(), width, height, from, y, n, mx.data(), my.data(),
+                              plainNext.data(), plainOut.data());
+            ASSERT_EQ(std::memcmp(dabNext.data(), plainNext.data(), dabNext.size() * sizeof(double)), 0)
+                << "row " << y << " of the dab at " << c.cx << ", " << c.cy << " radius " << c.r << " mode " << c.mode;
+            ASSERT_EQ(dabOut, plainOut) << "row " << y << " of the dab at " << c.cx << ", " << c.cy << " radius "
+                                        << c.r << " mode " << c.mode;
+            // The plain build of the dab's row is the same road.
+            std::vector<double> plainDabNext(dabNext.size(), -1.0);
+            std::vector<quint32> plainDabOut(dabOut.size(), 1u);
+            VLLiquifyDabRowPlain(dab, field.data(), pixels.data(), width, height, from, y, n, plainDabNext.data(),
+                                 plainDabOut.data());
+            ASSERT_EQ(std::memcmp(plainDabNext.data(), plainNext.data(), dabNext.size() * sizeof(double)), 0);
+            ASSERT_EQ(plainDabOut, plainOut);
         }
     }
 }

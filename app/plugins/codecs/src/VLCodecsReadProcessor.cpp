@@ -104,11 +104,16 @@ bool TooLarge(const QSize& size)
 }
 
 // Whether the document manager says the machine cannot spare that much for
-// the decode.
+// the decode: the result's bytesPerPixel and the library's own copy of the
+// pixels, which it holds until they are copied out (unless it keeps them on
+// disk, which the disk limit weighs).
 bool MemoryRefused(const QSize& size, quint64 bytesPerPixel)
 {
     KTDocumentManager* manager = KTDocumentManager::Instance();
-    return manager && !manager->CheckAvailableMemory(quint64(size.width()) * quint64(size.height()) * bytesPerPixel);
+    const quint64 pixels = quint64(size.width()) * quint64(size.height());
+    const quint64 perPixel =
+        bytesPerPixel + (VLMagickSupport::KeptOnDisk(pixels) ? 0 : VLMagickSupport::LibraryBytesPerPixel);
+    return manager && !manager->CheckAvailableMemory(pixels * perPixel);
 }
 
 // A file whose data ends before its pixels do: the decoders fill the rest
@@ -359,10 +364,8 @@ void VLCodecsReadProcessor::Read()
             Fail(StatusTooLarge);
             return;
         }
-        if (MemoryRefused(size, m_documentEstimate ? 12 : 4)) {
-            Fail(StatusOutOfMemory);
+        if (!Affordable(size, m_documentEstimate ? 12 : 4))
             return;
-        }
         proxy.ChangeStage(TrRead("Reading an image:"), -1);
         proxy.ChangeRange(0, 100);
         // Zeroed pages come from the system untouched: no pass over the
@@ -393,6 +396,48 @@ void VLCodecsReadProcessor::Read()
         VL_CODECS_DEBUG(VLMagickSupport::Message(error));
         Fail(IsCanceled() ? StatusCancelled : StatusReadError);
     }
+    if (m_status != StatusOk || IsCanceled())
+        ReleaseDecode();
+}
+
+bool VLCodecsReadProcessor::Affordable(const QSize& size, quint64 bytesPerPixel)
+{
+    // Weighed before anything is decoded: the decoders take the whole pixel
+    // cache of the declared size (in memory, or on disk past the library's
+    // area) before they find out whether the file holds the pixels.
+    if (m_bytes &&
+        VLMagickSupport::HoldsTooLittle(m_coder, static_cast<const uchar*>(m_bytes->data()), m_bytes->length())) {
+        VL_CODECS_DEBUG(QStringLiteral("Image=%1. Its header declares %2 x %3 pixels, far more than its %4 bytes "
+                                       "can hold: the file is damaged.")
+                            .arg(m_fileName)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(m_bytes->length()));
+        Fail(StatusBroken);
+        return false;
+    }
+    if (MemoryRefused(size, bytesPerPixel)) {
+        Fail(StatusOutOfMemory);
+        return false;
+    }
+    if (VLMagickSupport::DiskRefuses(quint64(size.width()) * quint64(size.height()))) {
+        VL_CODECS_DEBUG(QStringLiteral("Image=%1. Its %2 x %3 pixels would pass what the temporary folder can spare.")
+                            .arg(m_fileName)
+                            .arg(size.width())
+                            .arg(size.height()));
+        Fail(StatusOutOfMemory);
+        return false;
+    }
+    return true;
+}
+
+void VLCodecsReadProcessor::ReleaseDecode()
+{
+    m_magick.reset();
+    m_bytes.reset();
+    m_image = VLImage<KTRGBA32i, 128, 128>();
+    m_preview = QImage();
+    VLMagickSupport::ReleaseSpareBlock();
 }
 
 bool VLCodecsReadProcessor::Decode()
@@ -610,7 +655,8 @@ void VLCodecsReadProcessor::Convert(const VLCMSProfile& target, bool convert)
     } catch (const std::exception& error) {
         VL_CODECS_DEBUG(VLMagickSupport::Message(error));
         Fail(IsCanceled() ? StatusCancelled : StatusReadError);
-    }
+    }    if (m_status != StatusOk)
+        ReleaseDecode();
 }
 
 void VLCodecsReadProcessor::ReadPreview()
@@ -631,10 +677,8 @@ void VLCodecsReadProcessor::ReadPreview()
             Fail(StatusTooLarge);
             return;
         }
-        if (MemoryRefused(size, 4)) {
-            Fail(StatusOutOfMemory);
+        if (!Affordable(size, 4))
             return;
-        }
         size.scale(256, 256, Qt::KeepAspectRatio);
         size = size.expandedTo(QSize(1, 1));
         proxy.ChangeStage(TrRead("Reading an image:"), -1);
@@ -679,4 +723,6 @@ void VLCodecsReadProcessor::ReadPreview()
         VL_CODECS_DEBUG(VLMagickSupport::Message(error));
         Fail(IsCanceled() ? StatusCancelled : StatusReadError);
     }
+    if (m_status != StatusOk)
+        ReleaseDecode();
 }

@@ -38,6 +38,8 @@ public:
         StatusOk = 0,
         StatusCancelled = 1,
         StatusTooLarge = 8,
+        // The header declares a picture the file's data cannot hold.
+        StatusBroken = 16,
         StatusUnsupported = 32,
         StatusOutOfMemory = 64,
         StatusReadError = 256,
@@ -87,6 +89,14 @@ private:
     // status set when cancelled, when no image came out or when the file's
     // data ended before its pixels.
     bool Decode();
+    // Whether a picture of size may be decoded: the file's data can hold it
+    // and the memory check and the library's disk limit allow it, with the
+    // result's bytesPerPixel; false with the status set.
+    bool Affordable(const QSize& size, quint64 bytesPerPixel);
+    // After a step that failed: the library's image, the file's bytes, the
+    // result and the kept spare block go back to the system at once, not
+    // when the caller is done showing why.
+    void ReleaseDecode();
     // Sets the decoded frame on its picture where the picture is larger (a
     // GIF's screen), the rest clear.
     void PlaceOnPicture();

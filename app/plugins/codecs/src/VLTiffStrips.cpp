@@ -1,5 +1,6 @@
 #include "VLTiffStrips.h"
 
+#include <QBuffer>
 #include <QIODevice>
 
 #include <tiffio.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <limits>
 
 namespace VLTiffStrips {
 
@@ -122,9 +124,14 @@ void PackRow(const uchar* row, size_t n, QByteArray& out)
 
 // ---- the file ----------------------------------------------------------------
 
-tmsize_t ReadProc(thandle_t, void*, tmsize_t)
+tmsize_t ReadProc(thandle_t handle, void* data, tmsize_t size)
 {
-    return -1; // a new file is only written
+    // Only the directory of a file is read (ReadDeclared); a new file is
+    // only written, and its device is not open for reading.
+    auto* device = static_cast<QIODevice*>(handle);
+    if (!device->isReadable())
+        return -1;
+    return tmsize_t(device->read(static_cast<char*>(data), qint64(size)));
 }
 
 tmsize_t WriteProc(thandle_t handle, void* data, tmsize_t size)
@@ -361,6 +368,48 @@ Result Encode(int width, int height, const RowSource& rows, const Options& optio
     if (!ok)
         return fail(Result::WriteError, message.isEmpty() ? QStringLiteral("short write") : message);
     return Result::Ok;
+}
+
+Declared ReadDeclared(const uchar* data, size_t size)
+{
+    Declared declared;
+    if (!data || size == 0 || size > size_t(std::numeric_limits<int>::max()))
+        return declared;
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), int(size));
+    QBuffer device(&bytes);
+    if (!device.open(QIODevice::ReadOnly))
+        return declared;
+    TIFFOpenOptions* openOptions = TIFFOpenOptionsAlloc();
+    TIFFOpenOptionsSetErrorHandlerExtR(openOptions, OnMessage, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(openOptions, OnWarning, nullptr);
+    // "m": the bytes are not mapped (they are in memory already).
+    TIFF* tiff = TIFFClientOpenExt("velmora", "rm", &device, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
+                                   MapProc, UnmapProc, openOptions);
+    TIFFOpenOptionsFree(openOptions);
+    if (!tiff)
+        return declared;
+    uint32_t width = 0, height = 0;
+    uint16_t bits = 1, samples = 1, compression = COMPRESSION_NONE;
+    if (TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) && TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height)) {
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+        const bool tiled = TIFFIsTiled(tiff);
+        const uint32_t pieces = tiled ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+        uint64_t* counts = nullptr;
+        if (TIFFGetField(tiff, tiled ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS, &counts) && counts) {
+            quint64 stored = 0;
+            for (uint32_t i = 0; i < pieces; ++i)
+                stored += std::min<quint64>(counts[i], size);
+            declared.valid = true;
+            declared.rows = height;
+            declared.decodedBytes = quint64(height) * ((quint64(width) * bits * samples + 7) / 8);
+            declared.storedBytes = std::min<quint64>(stored, size);
+            declared.compression = compression;
+        }
+    }
+    TIFFClose(tiff);
+    return declared;
 }
 
 } // namespace VLTiffStrips

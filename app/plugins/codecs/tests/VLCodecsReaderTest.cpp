@@ -28,8 +28,13 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QtEndian>
 
+#include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <functional>
+#include <vector>
 
 using namespace VLBitmapTest;
 
@@ -503,6 +508,158 @@ TEST_F(VLCodecsReaderTest, SizeAndMemoryLimits)
     EXPECT_EQ(reader.GetImageSize(Path(QStringLiteral("chunk.png"))), QSize(-1, -1));
 }
 
+namespace {
+
+// The most memory the process has held since the last call.
+qint64 PeakResidentSinceLast()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    qint64 peak = -1;
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                peak = line.mid(6).trimmed().split(' ').first().toLongLong() << 10;
+        }
+    }
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    if (reset.open(QIODevice::WriteOnly))
+        reset.write("5");
+    return peak;
+}
+
+std::atomic<bool> g_decodeReached{false};
+
+} // namespace
+
+// Tiny files that declare huge pictures cost neither memory nor disk: their
+// size is weighed before anything is decoded, and the read is refused with a
+// status the user reads as a message of its own.
+TEST_F(VLCodecsReaderTest, TinyFilesDeclaringHugePicturesAreRefusedBeforeDecoding)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"huge.png", VLTest::OversizedPng(30000, 30000)},
+        {"large.png", VLTest::OversizedPng(20000, 20000)},
+        {"huge.tif", VLTest::OversizedTiff(30000, 30000)},
+        {"large.tif", VLTest::OversizedTiff(20000, 20000)},
+    };
+    // Were a decode to start, it is cancelled at once: the test must not
+    // take the machine's memory to show that it would.
+    VLCodecsReadProcessor::SetStepHook([](VLCodecsReadProcessor& job, const char* step) {
+        if (std::strcmp(step, "decode") == 0) {
+            g_decodeReached = true;
+            job.Cancel();
+        }
+    });
+    VLCodecsReader reader;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LT(c.bytes.size(), 300);
+        WriteFile(Path(QString::fromLatin1(c.name)), c.bytes);
+        for (const bool document : {false, true}) {
+            g_decodeReached = false;
+            reader.SetOpenAsDocument(document);
+            PeakResidentSinceLast();
+            const qint64 before = PeakResidentSinceLast();
+            reader.ReadImage(Path(QString::fromLatin1(c.name)), false, nullptr);
+            const qint64 peak = PeakResidentSinceLast();
+            EXPECT_FALSE(g_decodeReached);
+            EXPECT_EQ(reader.GetStatus(), 16);
+            if (before > 0) {
+                EXPECT_LT(peak - before, qint64(500) << 20);
+            }
+        }
+        EXPECT_TRUE(reader.ReadPreview(Path(QString::fromLatin1(c.name))).isNull());
+        EXPECT_EQ(reader.GetStatus(), 16);
+    }
+}
+
+// A picture the library would keep on disk is weighed against the disk
+// limit before decoding: its file is whole and plausible, one bit a pixel of
+// nothing, but its pixels would not fit what the temporary folder spares.
+TEST_F(VLCodecsReaderTest, APictureThatWouldPassTheDiskLimitIsRefusedBeforeDecoding)
+{
+    const quint64 area = MagickCore::GetMagickResourceLimit(MagickCore::AreaResource);
+    ASSERT_LE(area, quint64(30000) * 30000);
+    char header[13];
+    qToBigEndian(quint32(30000), header);
+    qToBigEndian(quint32(30000), header + 4);
+    const char rest[5] = {1, 0, 0, 0, 0}; // grey, one bit a pixel
+    std::copy(rest, rest + 5, header + 8);
+    const QByteArray rows(30000 * (1 + 30000 / 8), '\0');
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + VLTest::PngChunk("IHDR", QByteArray(header, 13)) +
+                           VLTest::PngChunk("IDAT", qCompress(rows, 9).mid(4)) + VLTest::PngChunk("IEND", QByteArray());
+    WriteFile(Path(QStringLiteral("blank.png")), png);
+
+    const MagickCore::MagickSizeType disk = MagickCore::GetMagickResourceLimit(MagickCore::DiskResource);
+    MagickCore::SetMagickResourceLimit(MagickCore::DiskResource, MagickCore::MagickSizeType(1) << 30);
+    VLCodecsReadProcessor::SetStepHook([](VLCodecsReadProcessor& job, const char* step) {
+        if (std::strcmp(step, "decode") == 0) {
+            g_decodeReached = true;
+            job.Cancel();
+        }
+    });
+    g_decodeReached = false;
+    VLCodecsReader reader;
+    reader.ReadImage(Path(QStringLiteral("blank.png")), false, nullptr);
+    EXPECT_EQ(reader.GetStatus(), 64);
+    EXPECT_FALSE(g_decodeReached);
+    MagickCore::SetMagickResourceLimit(MagickCore::DiskResource, disk);
+}
+
+// The memory the process holds now.
+qint64 ResidentNow()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() << 10;
+    }
+    return -1;
+}
+
+// A decode that fails gives back what it took before the caller shows why:
+// a PNG whose chunks are whole but whose rows stop halfway.
+TEST_F(VLCodecsReaderTest, AFailedDecodeGivesItsMemoryBack)
+{
+    QImage picture(6000, 6000, QImage::Format_Grayscale8);
+    for (int y = 0; y < picture.height(); ++y) {
+        uchar* row = picture.scanLine(y);
+        for (int x = 0; x < picture.width(); ++x)
+            row[x] = uchar((x * 7 + y * 13) % 251);
+    }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    picture = QImage();
+    // The first half of the image data, at a chunk's end, then the end chunk.
+    const QByteArray whole = buffer.data();
+    int end = 8, data = 0;
+    while (end + 12 <= whole.size()) {
+        const int length = int(quint32(uchar(whole[end])) << 24 | quint32(uchar(whole[end + 1])) << 16 |
+                               quint32(uchar(whole[end + 2])) << 8 | quint32(uchar(whole[end + 3])));
+        if (whole.mid(end + 4, 4) == "IDAT" && (data += length) > whole.size() / 2)
+            break;
+        end += length + 12;
+    }
+    WriteFile(Path(QStringLiteral("half.png")), whole.left(end) + VLTest::PngChunk("IEND", QByteArray()));
+    VLImageBlocks::ReleaseFreeMemory();
+    VLCodecsReader reader;
+    const qint64 before = ResidentNow();
+    reader.ReadImage(Path(QStringLiteral("half.png")), false, nullptr);
+    EXPECT_EQ(reader.GetStatus(), 256);
+    const qint64 after = ResidentNow();
+    ASSERT_GT(before, 0);
+    // The library's pixels alone were 288 MB, half of them written.
+    EXPECT_LT(after - before, qint64(64) << 20);
+}
+
 // The library asks its aligned memory methods for a size and a cache-line
 // alignment. Taking the two for a count and an element size reserved 64 times
 // the pixel cache, so an image of a few hundred megapixels no longer fitted in
@@ -622,37 +779,71 @@ TEST_F(VLCodecsReaderTest, PreviewsFitIn256)
 
 namespace {
 
-// An 8 x 8 JPEG with an APP2 segment of the profile's form holding no
-// profile.
-QByteArray BrokenProfileJpeg()
+// An 8 x 8 JPEG with an APP2 segment of the profile's form holding profile.
+QByteArray ProfileJpeg(const QByteArray& profile)
 {
     QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(QColor(200, 40, 40));
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     EXPECT_TRUE(picture.save(&buffer, "JPEG", 95));
-    QByteArray segment = QByteArray("ICC_PROFILE", 12) + char(1) + char(1) + QByteArray(120, char(0x5a));
+    QByteArray segment = QByteArray("ICC_PROFILE", 12) + char(1) + char(1) + profile;
     const int length = segment.size() + 2;
     const QByteArray marker = QByteArray("\xff\xe2", 2) + char(length >> 8) + char(length & 0xff);
     return buffer.data().left(2) + marker + segment + buffer.data().mid(2);
 }
 
+quint32 Big32(const QByteArray& bytes, int at)
+{
+    return quint32(uchar(bytes[at])) << 24 | quint32(uchar(bytes[at + 1])) << 16 | quint32(uchar(bytes[at + 2])) << 8 |
+           quint32(uchar(bytes[at + 3]));
+}
+
+// Profiles that do not make a conversion: bytes of no profile's form, and
+// an sRGB profile whose whole structure holds but whose tone curves hold
+// garbage (found only when a conversion is built).
+struct BrokenProfile
+{
+    const char* what;
+    QByteArray bytes;
+};
+
+std::vector<BrokenProfile> BrokenProfiles()
+{
+    QByteArray garbled = VLCMSProfile::CreateSRGB().ToByteArray();
+    EXPECT_GT(garbled.size(), 132);
+    const quint32 tags = Big32(garbled, 128);
+    for (quint32 i = 0; i < tags && 144 + 12 * int(i) <= garbled.size(); ++i) {
+        const int entry = 132 + 12 * int(i);
+        const QByteArray signature = garbled.mid(entry, 4);
+        if (signature != "rTRC" && signature != "gTRC" && signature != "bTRC")
+            continue;
+        const int offset = int(Big32(garbled, entry + 4)), size = int(Big32(garbled, entry + 8));
+        for (int at = offset; at < offset + size && at < garbled.size(); ++at)
+            garbled[at] = char(0x5a ^ at);
+    }
+    return {{"no profile's form", QByteArray(120, char(0x5a))}, {"garbage in its tags", garbled}};
+}
+
 } // namespace
 
-// A JPEG whose embedded colour profile does not load is read without it,
-// and the log says so.
+// A JPEG whose embedded colour profile does not load or does not make a
+// conversion is read without it, and the log says so whatever the policy.
 TEST_F(VLCodecsReaderTest, ABrokenEmbeddedProfileIsLoggedAndLeftOut)
 {
-    const QString path = Path(QStringLiteral("broken-profile.jpg"));
-    WriteFile(path, BrokenProfileJpeg());
-
-    VLTest::LogCapture log;
-    VLCodecsReader reader;
-    reader.SetWorkingProfile(VLCMSProfile::CreateSRGB());
-    const VLImage<KTRGBA32i, 128, 128> image = reader.ReadImage(path, false, nullptr);
-    EXPECT_EQ(reader.GetStatus(), 0);
-    EXPECT_EQ(image.Width(), 8);
-    EXPECT_EQ(log.Count(QStringLiteral("The colour profile embedded in ") + path), 1) << log.Lines().join('\n').toStdString();
+    for (const BrokenProfile& broken : BrokenProfiles()) {
+        SCOPED_TRACE(broken.what);
+        const QString path = Path(QStringLiteral("broken-profile.jpg"));
+        WriteFile(path, ProfileJpeg(broken.bytes));
+        VLTest::LogCapture log;
+        VLCodecsReader reader;
+        reader.SetWorkingProfile(VLCMSProfile::CreateSRGB());
+        const VLImage<KTRGBA32i, 128, 128> image = reader.ReadImage(path, false, nullptr);
+        EXPECT_EQ(reader.GetStatus(), 0);
+        EXPECT_EQ(image.Width(), 8);
+        EXPECT_EQ(log.Count(QStringLiteral("The colour profile embedded in ") + path), 1)
+            << log.Lines().join('\n').toStdString();
+    }
 }
 
 // Where the policy asks about a file without a profile, a file whose
@@ -662,7 +853,6 @@ TEST_F(VLCodecsReaderTest, ABrokenEmbeddedProfileIsLoggedAndLeftOut)
 TEST_F(VLCodecsReaderTest, ABrokenEmbeddedProfileIsToldWhereThePolicyAsks)
 {
     const QString path = Path(QStringLiteral("broken-profile.jpg"));
-    WriteFile(path, BrokenProfileJpeg());
     const VLApplication::ColorManagementMissingPolicy kept = VLApplication::GetColorManagementMissingPolicy();
     KTKernelTesting::SetEnabled(true);
     struct Case
@@ -671,26 +861,29 @@ TEST_F(VLCodecsReaderTest, ABrokenEmbeddedProfileIsToldWhereThePolicyAsks)
         VLApplication::ColorManagementMissingPolicy policy;
         int questions;
     };
-    for (const Case& c : {Case{"asked", VLApplication::MissingAsk, 1}, Case{"not asked", VLApplication::MissingDoNotAsk, 0}}) {
-        VLApplication::SetColorManagementMissingPolicy(c.policy);
-        KTKernelTesting::Reset();
-        QString message;
-        KTKernelTesting::AnswerDialog([&message](KTDialog* dialog) {
-            if (const auto* label = dialog->findChild<QLabel*>(QStringLiteral("m_pMainMessage")))
-                message = label->text();
-            return 1;
-        });
-        VLCodecsReader reader;
-        reader.SetWorkingProfile(VLCMSProfile::CreateSRGB());
-        const VLImage<KTRGBA32i, 128, 128> image = reader.ReadImage(path, true, nullptr);
-        EXPECT_EQ(reader.GetStatus(), 0) << c.what;
-        EXPECT_EQ(image.Width(), 8) << c.what;
-        EXPECT_EQ(KTKernelTesting::DialogRuns(), c.questions) << c.what;
-        if (c.questions == 1) {
-            EXPECT_EQ(message.toStdString(),
-                      "The color profile embedded in image \"broken-profile.jpg\" is damaged or does not fit the "
-                      "image; it is left out.")
-                << c.what;
+    for (const BrokenProfile& broken : BrokenProfiles()) {
+        WriteFile(path, ProfileJpeg(broken.bytes));
+        for (const Case& c : {Case{"asked", VLApplication::MissingAsk, 1}, Case{"not asked", VLApplication::MissingDoNotAsk, 0}}) {
+            SCOPED_TRACE(std::string(broken.what) + ", " + c.what);
+            VLApplication::SetColorManagementMissingPolicy(c.policy);
+            KTKernelTesting::Reset();
+            QString message;
+            KTKernelTesting::AnswerDialog([&message](KTDialog* dialog) {
+                if (const auto* label = dialog->findChild<QLabel*>(QStringLiteral("m_pMainMessage")))
+                    message = label->text();
+                return 1;
+            });
+            VLCodecsReader reader;
+            reader.SetWorkingProfile(VLCMSProfile::CreateSRGB());
+            const VLImage<KTRGBA32i, 128, 128> image = reader.ReadImage(path, true, nullptr);
+            EXPECT_EQ(reader.GetStatus(), 0);
+            EXPECT_EQ(image.Width(), 8);
+            EXPECT_EQ(KTKernelTesting::DialogRuns(), c.questions);
+            if (c.questions == 1) {
+                EXPECT_EQ(message.toStdString(),
+                          "The color profile embedded in image \"broken-profile.jpg\" is damaged or does not fit the "
+                          "image; it is left out.");
+            }
         }
     }
     VLApplication::SetColorManagementMissingPolicy(kept);

@@ -102,6 +102,12 @@ public:
     virtual void DeletePaintFunction();                   // [nothing]
     virtual QRect GetPaintedRect() const;
     virtual QRect ClipToSelection(const QRect& rect);
+    // Whether the commit sets the recorded pixels the selection leaves out
+    // back to the layer's [true]. Inside it the pixels are recorded as the
+    // stroke showed them, mixed by the selection's level once, where they
+    // were merged; a tool whose shown pixels keep the layer's outside the
+    // selection by themselves may answer false.
+    virtual bool RecordsThroughSelection() const;
 
     // True when one layer is current and its mask is the edit target.
     bool IsMaskSelected() const;

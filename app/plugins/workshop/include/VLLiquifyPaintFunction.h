@@ -47,13 +47,12 @@ struct VLLiquifyWarpData
     std::vector<quint32> unwarped; // the pixels as built
     std::vector<VLWarpOffset> field;
     std::vector<VLWarpOffset> scratch; // 2501 x 2501
-    // Built through a selection (the work image covers its bounds, the
-    // layer's pixels weighted by it): the selection's rectangle, and the
-    // layer's pixels there with the selected part removed when the layer
-    // does not cover the whole rectangle (else null: the commit takes the
-    // layer's own pixels back outside the selection).
+    // Built through a selection: its rectangle, and its level at every work
+    // pixel (empty without one). The work image covers the rectangle and
+    // its border with the layer's own pixels; what the tool shows and
+    // records is the warp mixed with the unwarped pixels by that level.
     QRect selection;
-    VLImageRGBA32 remainder;
+    std::vector<quint8> weight;
 
     static constexpr int GridSide = 2501;
     static constexpr int GridCentre = 1250;

@@ -40,6 +40,7 @@
 #include <QSet>
 #include <QMimeData>
 #include <QStandardItemModel>
+#include <QPointer>
 
 #include <atomic>
 
@@ -637,6 +638,27 @@ TEST_F(ClipboardTest, PasteIntoTheMaskIsOneStepAndAFailureIsReported)
     EXPECT_EQ(stack->count(), now);
     ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
     EXPECT_EQ(KTKernelTesting::MessageBoxCalls().at(0).text, QStringLiteral("Cannot paste. Unexpected error occurred."));
+}
+
+// The tool owns its actions and the separator it files in the Edit menu:
+// each goes with the tool, none is left about without an owner.
+TEST_F(ClipboardTest, TheToolOwnsItsActions)
+{
+    QList<QPointer<QAction>> actions;
+    for (int id = 0; id < ClipboardTool::ActionCount; ++id) {
+        QAction* action = clip->GetAction(ClipboardTool::ActionId(id));
+        ASSERT_NE(action, nullptr) << id;
+        EXPECT_EQ(action->parent(), clip) << action->text().toStdString();
+        actions.append(action);
+    }
+    QAction* separator = VLMenuManager::GetAction(VLMenuManager::EditMenu, 8);
+    ASSERT_NE(separator, nullptr);
+    EXPECT_TRUE(separator->isSeparator());
+    EXPECT_EQ(separator->parent(), clip);
+    actions.append(separator);
+    Unload();
+    for (const QPointer<QAction>& action : actions)
+        EXPECT_TRUE(action.isNull());
 }
 
 // The window's key objects and menus may go before the tool (a plug-in

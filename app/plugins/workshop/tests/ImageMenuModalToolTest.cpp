@@ -186,8 +186,9 @@ TEST_F(ImageMenuTest, QuarterTurnsAndFlipsMovePixelsAsOneUndoStep)
     const Case cases[] = {
         {"Rotate 90 CW", QSize(200, 300), [](int x, int y) { return QPoint(199 - y, x); }, "Rotate image 90 cw"},
         {"Rotate 90 CCW", QSize(200, 300), [](int x, int y) { return QPoint(y, 299 - x); }, "Rotate image 90 ccw"},
-        {"Flip Vertical", QSize(300, 200), [](int x, int y) { return QPoint(x, 199 - y); }, "FlipV"},
-        {"Flip Horizontal", QSize(300, 200), [](int x, int y) { return QPoint(299 - x, y); }, "FlipH"},
+        {"Flip Vertical", QSize(300, 200), [](int x, int y) { return QPoint(x, 199 - y); }, "Flip image vertically"},
+        {"Flip Horizontal", QSize(300, 200), [](int x, int y) { return QPoint(299 - x, y); },
+         "Flip image horizontally"},
     };
     KTDocumentInterface* document = Marked(QSize(300, 200));
     QMenu* transform = ImageMenu()->actions().at(2)->menu();

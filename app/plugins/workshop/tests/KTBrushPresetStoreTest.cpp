@@ -11,6 +11,8 @@
 #include "KTKernelTesting.h"
 #include "KTMessageBox.h"
 #include "VLApplication.h"
+#include "VLBrushImpl.h"
+#include "VLBrushPresetFile.h"
 #include "VLBrushToolTestSupport.h"
 #include "VLDefaultBrushSets.h"
 #include "VLDeveloperMode.h"
@@ -250,7 +252,10 @@ TEST_F(BrushPresetStoreTest, EntriesThatDoNotDecodeKeepTheFileAsideAndTheRestAre
         EXPECT_NE(brush->GetDefaultBrushIndex(), -1);
         EXPECT_FALSE(brush->GetName().isEmpty());
     }
-    EXPECT_EQ(Contents(kept), allBroken);
+    // The older copy stays; this one goes beside it.
+    EXPECT_EQ(Contents(kept), twoBroken);
+    EXPECT_EQ(Contents(path + QStringLiteral(".2.bad")), allBroken);
+    EXPECT_FALSE(QFileInfo::exists(path));
 }
 
 // A FIFO in place of the presets file holds no brushes: the tool's own set
@@ -270,6 +275,114 @@ TEST_F(BrushPresetStoreTest, AFifoAtThePresetPathGivesTheDefaultSet)
     EXPECT_TRUE(log.Has(QStringLiteral("it is not a regular file")));
     EXPECT_TRUE(QFileInfo(path).exists());
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".bad")));
+}
+
+// A user file that cannot be kept aside (every name of a kept copy holds
+// another one) is not written with less behind the user's back: the message says it was not
+// kept, and only a change the user makes writes the file again.
+TEST_F(BrushPresetStoreTest, AFileThatCannotBeKeptAsideIsNotWrittenWithLess)
+{
+    tool->OnNewBrush(tool->GetCurrentPreset());
+    const QByteArray written = Contents(tool->GetPresetStore()->UserPath());
+    const int count = tool->GetPresets().size();
+    struct Case
+    {
+        const char* what;
+        std::function<void(QCborMap&, int)> spoil;
+        int left; // brushes the load gives; 0 for the default set
+    };
+    const Case cases[] = {
+        {"one entry broken", [](QCborMap& entry, int i) { if (i == 1) entry[QStringLiteral("size")] = qQNaN(); }, count - 1},
+        {"every entry broken", [](QCborMap& entry, int) { entry[QStringLiteral("size")] = qQNaN(); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A folder of its own: the user hears once of each path.
+        QTemporaryDir user;
+        VLApplication::SetUserDataFolder(user.path());
+        const QString path = tool->GetPresetStore()->UserPath();
+        const QString bad = path + QStringLiteral(".bad");
+        const QByteArray damaged = Spoiled(written, c.spoil);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        for (int number = 1; number <= 99; ++number) {
+            const QString name = number == 1 ? bad : path + QStringLiteral(".%1.bad").arg(number);
+            QFile older(name);
+            ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+            older.write(QByteArray::number(number));
+        }
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(damaged), damaged.size());
+        }
+        KTKernelTesting::Reset();
+        tool->LoadPresets();
+        if (c.left > 0) {
+            EXPECT_EQ(tool->GetPresets().size(), c.left);
+        }
+        ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+        const QString told = KTKernelTesting::MessageBoxCalls().first().text;
+        EXPECT_FALSE(told.contains(QStringLiteral("is kept as"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("left as it is"))) << told.toStdString();
+        // As at exit: the file stays as it was.
+        tool->SavePresets();
+        EXPECT_EQ(Contents(path), damaged);
+        EXPECT_EQ(Contents(bad), "1");
+        // The user's own change writes what the tool holds.
+        tool->OnNewBrush(tool->GetPresets().first());
+        EXPECT_NE(Contents(path), damaged);
+        EXPECT_EQ(Reload().size(), tool->GetPresets().size());
+        for (IBrush* brush : reloaded)
+            Factory()->ReleaseBrush(brush);
+        reloaded.clear();
+    }
+}
+
+// Something that is not a regular file at the presets path is the user's:
+// they hear of it once, and nothing is ever written in its place.
+TEST_F(BrushPresetStoreTest, NoRegularFileAtThePresetPathIsToldAndLeftAlone)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<bool(const QByteArray&)> make;
+        std::function<bool(const QByteArray&)> stands; // still there as made
+    };
+    const auto kind = [](const QByteArray& name, mode_t type) {
+        struct stat status;
+        return ::lstat(name.constData(), &status) == 0 && (status.st_mode & S_IFMT) == type;
+    };
+    const Case cases[] = {
+        {"a folder", [](const QByteArray& name) { return ::mkdir(name.constData(), 0700) == 0; },
+         [&](const QByteArray& name) { return kind(name, S_IFDIR); }},
+        {"a FIFO", [](const QByteArray& name) { return ::mkfifo(name.constData(), 0600) == 0; },
+         [&](const QByteArray& name) { return kind(name, S_IFIFO); }},
+        {"a link in a loop", [](const QByteArray& name) { return ::symlink(name.constData(), name.constData()) == 0; },
+         [&](const QByteArray& name) { return kind(name, S_IFLNK); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir user;
+        VLApplication::SetUserDataFolder(user.path());
+        const QString path = tool->GetPresetStore()->UserPath();
+        const QByteArray name = QFile::encodeName(path);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        ASSERT_TRUE(c.make(name));
+        KTKernelTesting::Reset();
+        tool->LoadPresets();
+        EXPECT_FALSE(tool->GetPresets().isEmpty());
+        ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+        EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().first().text.contains(QStringLiteral("not a regular file")))
+            << KTKernelTesting::MessageBoxCalls().first().text.toStdString();
+        // At exit, and after the user's own change.
+        tool->SavePresets();
+        EXPECT_TRUE(c.stands(name));
+        const int count = tool->GetPresets().size();
+        tool->OnNewBrush(tool->GetPresets().first());
+        EXPECT_EQ(tool->GetPresets().size(), count + 1);
+        EXPECT_TRUE(c.stands(name));
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".bad")));
+    }
 }
 
 TEST_F(BrushPresetStoreTest, UnwritableFolderKeepsTheBrushesForTheSession)
@@ -388,6 +501,47 @@ TEST_F(BrushPresetStoreTest, ImportsSayWhichBrushWasLeftOutAndWhy)
                   .size(),
               1)
         << texts.join('\n').toStdString();
+}
+
+// What one file may hold is what the tool takes in: imports past the tip
+// budget of a presets file are refused by name, so the file the tool writes
+// reads back whole at the next start.
+TEST_F(BrushPresetStoreTest, ImportsStayWithinWhatTheFileReadsBack)
+{
+    QTemporaryDir files;
+    const QString big = files.filePath(QStringLiteral("big.png"));
+    QImage full(2500, 2500, QImage::Format_RGB32);
+    full.fill(Qt::black);
+    ASSERT_TRUE(full.save(big));
+    const int perFile = 2500 * 2500;
+    ASSERT_EQ(VLBrushPresetFile::kMaximumTipPixels % perFile, 0);
+    const QList<IBrush*> before = tool->GetPresets();
+    qint64 held = 0;
+    for (const IBrush* brush : before)
+        held += VLBrushPresetFile::TipPixels(*dynamic_cast<const VLBrushImpl*>(brush));
+    const int room = int((VLBrushPresetFile::kMaximumTipPixels - held) / perFile);
+    // Two imports of more than half of it each, as of one brush exchange
+    // file imported twice.
+    const QStringList half = QVector<QString>(room / 2 + 2, big).toList();
+    tool->OnImportFromFiles(half);
+    EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
+    tool->OnImportFromFiles(half);
+    EXPECT_EQ(tool->GetPresets().size(), before.size() + room);
+    ASSERT_EQ(KTKernelTesting::MessageBoxCalls().size(), 1);
+    const QString told = KTKernelTesting::MessageBoxCalls().first().text;
+    EXPECT_TRUE(told.startsWith(QStringLiteral("These brushes were not added: \"big\", \"big\", \"big\", \"big\".")))
+        << told.toStdString();
+
+    VLTest::LogCapture log;
+    QStringList names;
+    for (const IBrush* brush : tool->GetPresets())
+        names << brush->GetName();
+    QStringList again;
+    for (const IBrush* brush : Reload())
+        again << brush->GetName();
+    EXPECT_EQ(again, names);
+    EXPECT_FALSE(log.Has(QStringLiteral("skipped")));
+    EXPECT_FALSE(QFileInfo::exists(tool->GetPresetStore()->UserPath() + QStringLiteral(".bad")));
 }
 
 TEST_F(BrushPresetStoreTest, ClipboardAndCurrentLayerInsideTheSelection)

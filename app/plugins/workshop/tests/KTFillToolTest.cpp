@@ -16,12 +16,14 @@
 #include "VLColorWidget.h"
 #include "VLDocumentView.h"
 #include "VLDocumentWidget.h"
+#include "VLMenuManager.h"
 
 #include <KTRGBA32i.h>
 
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QPointer>
 #include <QShortcutEvent>
 
 class FillToolTest : public WorkshopTest
@@ -121,6 +123,16 @@ TEST_F(FillToolTest, TheEntriesAndWhenTheyAreEnabled)
     EXPECT_FALSE(fill->GetFillMenu()->isEnabled());
     document->Unlock();
     EXPECT_TRUE(fill->GetFillMenu()->isEnabled());
+}
+
+TEST_F(FillToolTest, TheToolOwnsCleanUpAlpha)
+{
+    QPointer<QAction> cleanup = VLMenuManager::GetAction(VLMenuManager::EditMenu, 13);
+    ASSERT_NE(cleanup.data(), nullptr);
+    EXPECT_EQ(cleanup->text(), QStringLiteral("Clean up alpha"));
+    EXPECT_EQ(cleanup->parent(), fill);
+    Unload();
+    EXPECT_TRUE(cleanup.isNull());
 }
 
 TEST_F(FillToolTest, ForegroundGrowsTheLayerToTheCanvasAsOneStep)

@@ -121,14 +121,25 @@ TEST(VLQuickSelectionSegmentation, RefinementRoadByBlockSize)
     EXPECT_FALSE((engine.Labels().at<uchar>(80, 150) & 1) != 0) << "the grey outside";
     EXPECT_FALSE((engine.Labels().at<uchar>(5, 5) & 1) != 0);
 
-    // A block of more than 1,000,000 pixels takes the guided filter.
+    // A block of more than 1,000,000 pixels takes the guided filter. The
+    // grey grows over the layer but for a faint line along its top, too far
+    // in colour for the growth; the filter, following the guide, takes that
+    // line in, yet keeps the blue corner across its sharp edge out. Neither
+    // touches a hole, so filling holes alone cannot give them.
     cv::Mat large = Layer(1200, 1100, cv::Scalar(90, 90, 90, 255));
+    large.row(0).setTo(cv::Scalar(100, 100, 100, 255));
+    large(cv::Rect(1100, 1000, 100, 100)).setTo(cv::Scalar(220, 40, 30, 255));
     VLQuickSelectionSegmentation big;
     big.SetLayer(large, QPoint(0, 0));
     big.ResetLabels(QSize(1200, 1100));
     big.ProcessDab(QPointF(600.5, 550.5), Tip(31), 10, false);
-    EXPECT_TRUE(big.LastUsedGuidedFilter()) << "the uniform picture grows over the whole layer";
-    EXPECT_EQ(big.Labels().at<uchar>(550, 600), 1);
+    ASSERT_TRUE(big.LastUsedGuidedFilter()) << "the grey grows over most of the layer";
+    const cv::Mat& labels = big.Labels();
+    EXPECT_EQ(labels.at<uchar>(550, 600), 1);
+    EXPECT_EQ(labels.at<uchar>(1, 600), 1) << "grown";
+    for (int x : {0, 300, 600, 1199})
+        EXPECT_TRUE((labels.at<uchar>(0, x) & 1) != 0) << "the faint line at " << x << " is " << int(labels.at<uchar>(0, x));
+    EXPECT_FALSE((labels.at<uchar>(1050, 1150) & 1) != 0) << "the blue corner";
 }
 
 TEST(VLQuickSelectionSegmentation, ImportedSelectionCutsAtHalf)

@@ -46,6 +46,7 @@
 #include "VLBrushToolManager.h"
 #include <QPainterPath>
 #include "VLSpotHealingTool.h"
+#include "VLStampTool.h"
 #include "VLUsageEventLog.h"
 #include "VLWorkshop.h"
 
@@ -303,6 +304,33 @@ TEST_F(RetouchToolTest, WithTheMaskSelectedOnlyTheMaskTakesTheMaskForeground)
     const QRect place = document->GetMaskRect(1);
     EXPECT_EQ(Channel(mask->GetPixel(100 - place.left(), 60 - place.top()).value, 24), 255);
     EXPECT_EQ(Channel(mask->GetPixel(100 - place.left(), 100 - place.top()).value, 24), 0);
+}
+
+// On a mask as on the layer a half-selected pixel takes half the stroke:
+// a white stroke on a Hide-all mask reveals about half, undone and redone.
+TEST_F(RetouchToolTest, AMaskStrokeThroughAHalfSelectionRevealsAboutHalf)
+{
+    WhiteDocument(QSize(200, 150));
+    VLImageRGBA32 hidden(200, 150);
+    hidden.Fill(KTRGBA32i(0u));
+    ASSERT_TRUE(document->CreateLayerMask(1, hidden, false));
+    Model()->SetMaskSelected(0, true);
+    VLApplication::SetMaskForeground(Qt::white);
+    VLImageRGBA32 selection(200, 150);
+    selection.Fill(KTRGBA32i(0x80FFFFFFu));
+    document->SetSelectionMask(selection, QPoint(0, 0));
+    Choose(Qt::Key_B, brush);
+    ASSERT_TRUE(Stroke({QPointF(40, 60), QPointF(160, 60)}));
+    const QRect place = document->GetMaskRect(1);
+    const auto level = [&](int x, int y) {
+        return Channel(document->GetLayerMask(1)->GetPixel(x - place.left(), y - place.top()).value, 24);
+    };
+    EXPECT_NEAR(level(100, 60), 128, 2);
+    EXPECT_EQ(level(100, 100), 0);
+    History()->undo();
+    EXPECT_EQ(level(100, 60), 0);
+    History()->redo();
+    EXPECT_NEAR(level(100, 60), 128, 2);
 }
 
 // While the mask is the edit target the colour panel holds the mask's
@@ -650,10 +678,14 @@ protected:
                 healingBrush = found;
         ASSERT_NE(healingBrush, nullptr);
     }
-    void Settle()
+    // The source pattern a stamp tool builds on the pool (the healing
+    // brush's by default).
+    void Settle(VLStampTool* tool = nullptr)
     {
-        if (QFutureWatcher<VLStampTool::PatternResult>* watcher = healingBrush->GetWatcher())
-            while (healingBrush->IsBusy()) {
+        if (!tool)
+            tool = healingBrush;
+        if (QFutureWatcher<VLStampTool::PatternResult>* watcher = tool->GetWatcher())
+            while (tool->IsBusy()) {
                 watcher->waitForFinished();
                 QCoreApplication::processEvents();
             }
@@ -755,6 +787,141 @@ TEST_F(RetouchRoundTripTest, UndoingAndRedoingEveryStrokeGivesBackThePixelsShown
             History()->redo();
         EXPECT_EQ(Differences(Layer(1), layerShown), std::make_pair(0, 0));
         EXPECT_EQ(Differences(SettledComposite(), shown), std::make_pair(0, 0));
+    }
+}
+
+// Strokes through a selection of half level: each brush tool, the clone
+// stamp among them, with the same stroke on the same picture once fully and
+// once half selected.
+class SoftSelectionTest : public RetouchRoundTripTest
+{
+protected:
+    std::vector<VLGeneralToolRow> ToolRows() const override
+    {
+        std::vector<VLGeneralToolRow> rows = RetouchRoundTripTest::ToolRows();
+        rows.push_back({"Stamp Tool", []() -> VLGeneralTool* { return new VLStampTool; }});
+        return rows;
+    }
+    void SetUp() override
+    {
+        RetouchRoundTripTest::SetUp();
+        for (VLGeneralTool* general : workshop->GetTools())
+            if (general->GetName() == QLatin1String("Stamp Tool"))
+                stamp = static_cast<VLStampTool*>(general);
+        ASSERT_NE(stamp, nullptr);
+    }
+
+    VLStampTool* stamp = nullptr;
+};
+
+TEST_F(SoftSelectionTest, AHalfSelectedPixelTakesHalfTheStrokeAndWhatIsShownIsWhatIsRecorded)
+{
+    const QSize size(160, 100);
+    // Blocks of strong contrast on a colour ramp, opaque: every tool has
+    // something to change.
+    VLImageRGBA32 picture(size.width(), size.height());
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const int grey = 50 + x * 100 / size.width() + ((x / 4 + y / 4) % 2 ? 60 : 0);
+            picture.SetPixel(x, y, KTRGBA32i(0xFF000000u | quint32(grey) << 16 | quint32(255 - grey) << 8 |
+                                             quint32(grey / 2 + y)));
+        }
+    struct Case
+    {
+        const char* what;
+        VLBrushToolGeneral* tool;
+        bool source;    // Alt-click a source first
+        bool alphaOnly; // the tool changes coverage, not colour
+    };
+    const Case cases[] = {
+        {"brush", brush, false, false},       {"eraser", eraser, false, true},
+        {"blur", blur, false, false},         {"dodge", dodge, false, false},
+        {"burn", burn, false, false},         {"clone stamp", stamp, true, false},
+        {"healing brush", healingBrush, true, false},
+    };
+    const QRect canvas(QPoint(0, 0), size);
+    // The stroke on a fresh document selected at the level: the layer after
+    // it, and the pixels shown when it was recorded.
+    struct Result
+    {
+        VLImageRGBA32 layer;
+        VLImageRGBA32 shown;
+    };
+    const auto paint = [&](const Case& c, quint32 level) -> Result {
+        Result result;
+        WhiteDocument(size);
+        document->SetLayerImage(1, picture);
+        document->BlendAll();
+        VLImageRGBA32 selection(size.width(), size.height());
+        selection.Fill(KTRGBA32i(level << 24 | 0xFFFFFFu));
+        document->SetSelectionMask(selection, QPoint(0, 0));
+        EXPECT_TRUE(Activate(c.tool));
+        c.tool->SetPresets({MakePreset(20)});
+        c.tool->GetBrushToolBar()->SetCurrentBrushIndex(0);
+        if (auto* bar = qobject_cast<VLDodgeToolbar*>(c.tool->GetBrushToolBar()))
+            bar->SetExposure(100);
+        painting = c.tool;
+        auto* sourced = qobject_cast<VLStampTool*>(c.tool);
+        if (c.source && sourced) {
+            Settle(sourced);
+            QTest::keyPress(Viewport(), Qt::Key_Alt);
+            QTest::mousePress(Viewport(), Qt::LeftButton, Qt::AltModifier, ViewportPoint(QPointF(42, 22)));
+            QTest::mouseRelease(Viewport(), Qt::LeftButton, Qt::AltModifier, ViewportPoint(QPointF(42, 22)));
+            QTest::keyRelease(Viewport(), Qt::Key_Alt);
+            Settle(sourced);
+            EXPECT_EQ(sourced->GetSourceDocument(), document);
+        }
+        // The technical layer's backdrop is what the view shows; it is read
+        // as the stroke's row arrives, before the technical layer goes.
+        const QMetaObject::Connection link = QObject::connect(History(), &KestUndoStack::indexChanged, [&]() {
+            if (!result.shown.IsEmpty())
+                return;
+            const VLImageRGBA32 backdrop = document->CopyAdditionalLayerBackdrop(1);
+            if (!backdrop.IsEmpty())
+                result.shown = backdrop.Crop(canvas.translated(-document->GetAdditionalLayerBackdropRect(1).topLeft()));
+        });
+        const int start = History()->index();
+        EXPECT_TRUE(Stroke({QPointF(30, 60), QPointF(80, 62), QPointF(130, 60)}));
+        if (sourced)
+            Settle(sourced);
+        QObject::disconnect(link);
+        EXPECT_EQ(History()->index(), start + 1);
+        result.layer = Layer(1);
+        History()->undo();
+        EXPECT_EQ(Differences(Layer(1), picture), std::make_pair(0, 0)) << "undo";
+        History()->redo();
+        EXPECT_EQ(Differences(Layer(1), result.layer), std::make_pair(0, 0)) << "redo";
+        return result;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Result full = paint(c, 0xFF);
+        const Result half = paint(c, 0x80);
+        ASSERT_FALSE(full.shown.IsEmpty());
+        ASSERT_FALSE(half.shown.IsEmpty());
+        EXPECT_EQ(Differences(full.shown, full.layer), std::make_pair(0, 0)) << "shown and recorded, fully selected";
+        EXPECT_EQ(Differences(half.shown, half.layer), std::make_pair(0, 0)) << "shown and recorded, half selected";
+        // Over the channels the full stroke changes clearly, the half one
+        // changes each by about half as much, the same way.
+        double fullChange = 0.0, halfChange = 0.0, worst = 0.0;
+        int counted = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                for (int shift : {0, 8, 16, 24}) {
+                    if (c.alphaOnly != (shift == 24))
+                        continue;
+                    const int before = Channel(picture.GetPixel(x, y).value, shift);
+                    const int f = Channel(full.layer.GetPixel(x, y).value, shift) - before;
+                    const int h = Channel(half.layer.GetPixel(x, y).value, shift) - before;
+                    if (std::abs(f) < 12)
+                        continue;
+                    ++counted;
+                    fullChange += std::abs(f);
+                    halfChange += f > 0 ? h : -h;
+                    worst = std::max(worst, std::abs(h - f * 128.0 / 255.0));
+                }
+        EXPECT_GT(counted, 100);
+        EXPECT_NEAR(halfChange / fullChange, 128.0 / 255.0, 0.04) << counted << " channels, worst " << worst;
     }
 }
 
@@ -1085,54 +1252,60 @@ void PlainWarpDab(VLLiquifyWarpData& data, int mode, double s, int r, QPointF fr
 TEST_F(LiquifyTest, EveryModeWarpsOffsetsAndPixelsAsThePlainFormulasDo)
 {
     // Noise pixels under a field of uneven offsets, dabs at rest, short and
-    // long motions, at a corner (the edge's weakening) and inside; the
-    // paint function's field and pixels equal the plain formulas' bit for bit.
+    // long motions, at a corner (the edge's weakening) and inside, for
+    // every mode and radii from a few pixels to a disc that covers most of
+    // the image (large enough to run on the pool); the paint function's
+    // field and pixels equal the plain formulas' bit for bit.
     Ramped(Liquify::ForwardWarp);
-    IBrush* brush = MakePreset(61);
-    for (int mode = 0; mode < 5; ++mode) {
-        SCOPED_TRACE(mode);
-        VLLiquifyWarpData data = liquify->GetWarpData();
-        const int w = data.width, h = data.height;
-        ASSERT_GE(std::min(w, h), 200);
-        quint32 seed = 7u + quint32(mode);
-        const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
-        for (int y = 0; y < data.height; ++y)
-            for (int x = 0; x < data.width; ++x) {
-                const std::size_t i = std::size_t(y * w + x);
-                data.unwarped[i] = next();
-                data.field[i].x = std::clamp(double(int(next() % 2001) - 1000) / 300.0, -double(x), double(w - 1 - x));
-                data.field[i].y = std::clamp(double(int(next() % 2001) - 1000) / 300.0, -double(y), double(h - 1 - y));
+    for (const int r : {2, 30, 70}) {
+        IBrush* brush = MakePreset(2 * r + 1);
+        for (int mode = 0; mode < 5; ++mode) {
+            SCOPED_TRACE(::testing::Message() << "radius " << r << ", mode " << mode);
+            VLLiquifyWarpData data = liquify->GetWarpData();
+            const int w = data.width, h = data.height;
+            ASSERT_GE(std::min(w, h), 200);
+            quint32 seed = 7u + quint32(mode) + quint32(r) * 5u;
+            const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+            for (int y = 0; y < data.height; ++y)
+                for (int x = 0; x < data.width; ++x) {
+                    const std::size_t i = std::size_t(y * w + x);
+                    data.unwarped[i] = next();
+                    data.field[i].x =
+                        std::clamp(double(int(next() % 2001) - 1000) / 300.0, -double(x), double(w - 1 - x));
+                    data.field[i].y =
+                        std::clamp(double(int(next() % 2001) - 1000) / 300.0, -double(y), double(h - 1 - y));
+                }
+            VLLiquifyWarpData plain = data;
+            VLLiquifyPaintFunction function;
+            function.SetDocument(document);
+            function.SetLayerIndex(1);
+            function.SetWarpMode(mode);
+            function.SetStrength(0.73);
+            function.SetWarpData(&data);
+            ASSERT_TRUE(function.PrepareTarget());
+            function.Begin();
+            // Work image coordinates (the dab itself takes canvas ones).
+            const QPointF path[][2] = {{{12.0, h - 15.5}, {12.0, h - 15.5}},
+                                       {{92.1, 104.2}, {100.3, 99.6}},
+                                       {{100.3, 99.6}, {151.7, 120.2}},
+                                       {{w - 10.6, 3.2}, {w - 3.0, 1.0}}};
+            for (const auto& dab : path) {
+                function.SetStartPoint(dab[0]);
+                function.PaintDab(brush, dab[1] + QPointF(data.origin), 0);
+                PlainWarpDab(plain, mode, 0.73, r, dab[0], dab[1]);
             }
-        VLLiquifyWarpData plain = data;
-        VLLiquifyPaintFunction function;
-        function.SetDocument(document);
-        function.SetLayerIndex(1);
-        function.SetWarpMode(mode);
-        function.SetStrength(0.73);
-        function.SetWarpData(&data);
-        ASSERT_TRUE(function.PrepareTarget());
-        function.Begin();
-        // Work image coordinates (the dab itself takes canvas ones).
-        const QPointF path[][2] = {{{12.0, h - 15.5}, {12.0, h - 15.5}},
-                                   {{92.1, 104.2}, {100.3, 99.6}},
-                                   {{100.3, 99.6}, {151.7, 120.2}},
-                                   {{w - 10.6, 3.2}, {w - 3.0, 1.0}}};
-        for (const auto& dab : path) {
-            function.SetStartPoint(dab[0]);
-            function.PaintDab(brush, dab[1] + QPointF(data.origin), 0);
-            PlainWarpDab(plain, mode, 0.73, 30, dab[0], dab[1]);
+            int offsets = 0, pixels = 0;
+            for (std::size_t i = 0; i < data.work.size(); ++i) {
+                offsets += data.field[i].x != plain.field[i].x || data.field[i].y != plain.field[i].y;
+                pixels += data.work[i] != plain.work[i];
+            }
+            EXPECT_EQ(offsets, 0);
+            EXPECT_EQ(pixels, 0);
+            EXPECT_NE(data.work, liquify->GetWarpData().work);
+            document->RemoveAdditionalLayer(1);
         }
-        int offsets = 0, pixels = 0;
-        for (std::size_t i = 0; i < data.work.size(); ++i) {
-            offsets += data.field[i].x != plain.field[i].x || data.field[i].y != plain.field[i].y;
-            pixels += data.work[i] != plain.work[i];
-        }
-        EXPECT_EQ(offsets, 0);
-        EXPECT_EQ(pixels, 0);
-        EXPECT_NE(data.work, liquify->GetWarpData().work);
-        document->RemoveAdditionalLayer(1);
+        Factory()->ReleaseBrush(brush);
     }
-    Factory()->ReleaseBrush(brush);
 }
 
 TEST_F(LiquifyTest, TheMemoryCheckCountsTheWholeDataAndARefusalActivatesTheBrush)
@@ -1181,11 +1354,13 @@ TEST_F(LiquifyTest, TheMemoryCheckCountsTheWholeDataAndARefusalActivatesTheBrush
     EXPECT_EQ(KTKernelTesting::MessageBoxCalls().size(), boxes + 2);
 }
 
-// With a selection only the selected pixels are warped: a push across its
-// edge pulls nothing from outside into it, the outside stays as it was on
-// the layer and on the canvas, and the data is the selection's. A selection
-// made before the tool became active defers the data to the first stroke.
-TEST_F(LiquifyTest, WithASelectionOnlyTheSelectedPixelsAreWarpedAndNothingComesInFromOutside)
+// With a selection the warp takes the layer's own pixels, inside and around
+// the selection, and writes only inside it: a push from outside into an
+// opaque layer's selection leaves every pixel opaque, the outside as it was
+// on the layer and on the canvas, and every pixel inside one the layer had
+// near it. A selection made before the tool became active defers the data
+// to the first stroke.
+TEST_F(LiquifyTest, WithASelectionTheWarpTakesTheLayersPixelsAndWritesOnlyInsideIt)
 {
     RampDocument();
     document->BlendAll();
@@ -1204,45 +1379,95 @@ TEST_F(LiquifyTest, WithASelectionOnlyTheSelectedPixelsAreWarpedAndNothingComesI
     EXPECT_TRUE(liquify->GetWarpData().IsEmpty());
 
     const int rows = History()->count();
-    ASSERT_TRUE(Stroke({QPointF(95, 100), QPointF(110, 100), QPointF(125, 100), QPointF(140, 100)}));
-    ASSERT_EQ(History()->count(), rows + 1);
+    // From outside the selection into it, and a push inside it.
+    ASSERT_TRUE(Stroke({QPointF(80, 100), QPointF(95, 100), QPointF(110, 100), QPointF(125, 100)}));
+    ASSERT_TRUE(Stroke({QPointF(120, 80), QPointF(130, 90), QPointF(140, 100), QPointF(150, 110)}));
+    ASSERT_EQ(History()->count(), rows + 2);
     EXPECT_FALSE(liquify->IsBuildPending());
-    // Rebuilt after the stroke, from the selection.
+    // Rebuilt after the stroke, over the selection's rectangle and its
+    // border, from the layer as it is.
     const VLLiquifyWarpData& data = liquify->GetWarpData();
     EXPECT_EQ(data.selection, selected);
     EXPECT_EQ(data.width, 63);
     EXPECT_EQ(data.height, 83);
     EXPECT_EQ(data.origin, QPoint(99, 59));
-    EXPECT_TRUE(data.remainder.IsNull() || data.remainder.IsEmpty());
+    EXPECT_EQ(data.work.front(), RampPixel(99, 59));
+    EXPECT_EQ(data.work.back(), RampPixel(161, 141));
 
     const VLImageRGBA32 composite = SettledComposite();
     ASSERT_FALSE(composite.IsEmpty());
+    const VLImageRGBA32 layer = Layer();
     int warped = 0;
-    for (int y = 70; y < 130; ++y)
-        for (int x = 60; x < 180; ++x) {
-            const quint32 p = Pixel(x, y);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const quint32 p = layer.GetPixel(x, y).value;
+            ASSERT_EQ(Channel(p, 24), 255) << x << "," << y;
+            ASSERT_EQ(composite.GetPixel(x, y).value, p) << x << "," << y;
             if (!selected.contains(x, y)) {
                 ASSERT_EQ(p, RampPixel(x, y)) << x << "," << y;
-                ASSERT_EQ(composite.GetPixel(x, y).value, RampPixel(x, y)) << x << "," << y;
                 continue;
             }
             warped += p != RampPixel(x, y);
-            // An opaque pixel inside comes from inside: its red (its column
-            // of origin) is the selection's, within the rounding.
-            if (Channel(p, 24) == 255) {
-                ASSERT_GE(Channel(p, 16), selected.left() - 1) << x << "," << y;
-            }
-            ASSERT_EQ(composite.GetPixel(x, y).value, p) << x << "," << y;
+            // A mix of the ramp's pixels (its red the column, its green the
+            // row of origin) from the selection's rectangle and its border.
+            ASSERT_EQ(Channel(p, 0), 0x80) << x << "," << y;
+            ASSERT_GE(Channel(p, 16), selected.left() - 1) << x << "," << y;
+            ASSERT_LE(Channel(p, 16), selected.right() + 2) << x << "," << y;
+            ASSERT_GE(Channel(p, 8), selected.top() - 1) << x << "," << y;
+            ASSERT_LE(Channel(p, 8), selected.bottom() + 2) << x << "," << y;
         }
-    EXPECT_GT(warped, 100);
+    EXPECT_GT(warped, 300);
+    History()->undo();
     History()->undo();
     EXPECT_EQ(Pixel(110, 100), RampPixel(110, 100));
 }
 
-// A selection reaching past the layer: the layer's pixels under the
-// selection's rectangle less the selected part are kept aside for the
-// commit, and the layers panel's loads rebuild the data.
-TEST_F(LiquifyTest, ASelectionPastTheLayerKeepsARemainderAndThePanelsLoadsRebuildTheData)
+// At a soft edge of the selection the warped pixel and the layer's mix by
+// the selection's level: a half-selected column takes half the push that a
+// fully selected one takes, the same stroke on the same pixels.
+TEST_F(LiquifyTest, AHalfSelectedColumnTakesHalfTheWarp)
+{
+    const QRect selected(100, 60, 60, 80);
+    const int soft = 120;
+    const auto select = [&](quint32 level) {
+        VLImageRGBA32 selection(selected.width(), selected.height());
+        selection.Fill(KTRGBA32i(0xFFFFFFFFu));
+        for (int y = 0; y < selected.height(); ++y)
+            selection.SetPixel(soft - selected.left(), y, KTRGBA32i(level << 24 | 0xFFFFFFu));
+        document->SetSelectionMask(selection, selected.topLeft());
+    };
+    // Each on a document of its own.
+    const QList<QPointF> stroke{QPointF(105, 100), QPointF(115, 100), QPointF(125, 100), QPointF(135, 100)};
+    RampDocument();
+    select(0xFF);
+    ChooseLiquify(Liquify::ForwardWarp, 40);
+    ASSERT_TRUE(Stroke(stroke));
+    const VLImageRGBA32 full = Layer();
+    RampDocument();
+    select(0x80);
+    ChooseLiquify(Liquify::ForwardWarp, 40);
+    ASSERT_TRUE(Stroke(stroke));
+    const VLImageRGBA32 half = Layer();
+    int moved = 0;
+    for (int y = 85; y <= 115; ++y) {
+        const quint32 before = RampPixel(soft, y);
+        const quint32 after = full.GetPixel(soft, y).value;
+        moved += after != before;
+        for (int shift : {0, 8, 16, 24}) {
+            const double expected = Channel(before, shift) + (Channel(after, shift) - Channel(before, shift)) * 128.0 / 255.0;
+            ASSERT_NEAR(Channel(half.GetPixel(soft, y).value, shift), expected, 1.0) << y << " " << shift;
+        }
+        // Its neighbours are fully selected: they take the whole warp.
+        ASSERT_EQ(half.GetPixel(soft + 1, y).value, full.GetPixel(soft + 1, y).value) << y;
+    }
+    EXPECT_GT(moved, 10);
+}
+
+// A selection reaching past the layer: the work image holds the layer's
+// pixels wherever the layer has them, the stroke changes nothing beside the
+// selected part or past the layer, and the layers panel's loads rebuild the
+// data.
+TEST_F(LiquifyTest, ASelectionPastTheLayerKeepsWhatIsBesideItAndThePanelsLoadsRebuildTheData)
 {
     Ramped(Liquify::ForwardWarp);
     // A layer of 100 x 100 at (50, 50) above the ramp.
@@ -1264,20 +1489,22 @@ TEST_F(LiquifyTest, ASelectionPastTheLayerKeepsARemainderAndThePanelsLoadsRebuil
     ASSERT_TRUE(Stroke({QPointF(135, 80), QPointF(138, 80)}));
     const VLLiquifyWarpData& data = liquify->GetWarpData();
     ASSERT_EQ(data.selection, QRect(130, 60, 40, 40));
-    ASSERT_EQ(data.remainder.Size(), QSize(40, 40));
-    // Selected: removed; unselected on the layer: the layer's; past it: none.
-    EXPECT_EQ(data.remainder.GetPixel(5, 5).value >> 24, 0u);
-    EXPECT_EQ(data.remainder.GetPixel(15, 5).value, 0xFF102030u);
-    EXPECT_EQ(data.remainder.GetPixel(35, 5).value >> 24, 0u);
-    // The work image holds the selected pixels only.
+    // The work image holds the layer's pixels, selected or not; past the
+    // layer nothing.
     const auto work = [&data](int x, int y) {
         return data.work[std::size_t(y - data.origin.y()) * std::size_t(data.width) + std::size_t(x - data.origin.x())];
     };
     EXPECT_EQ(work(132, 62), 0xFF102030u);
-    EXPECT_EQ(work(145, 62) >> 24, 0u);
+    EXPECT_EQ(work(145, 62), 0xFF102030u);
+    EXPECT_EQ(work(129, 59), 0xFF102030u);
     EXPECT_EQ(work(155, 62) >> 24, 0u);
-    // The layer's pixels beside the selected part stay.
+    // The layer's pixels beside the selected part stay, and nothing comes
+    // up past the layer.
     EXPECT_EQ(Layer(uint(layer)).GetPixel(145 - 50, 80 - 50).value, 0xFF102030u);
+    KTRGBA32i past;
+    if (document->GetLayerPixel(uint(layer), QPoint(155, 80), past)) {
+        EXPECT_EQ(past.value >> 24, 0u);
+    }
 
     // The panel loads an image into the layer: the data follows it.
     small.Fill(KTRGBA32i(0xFF405060u));
@@ -1287,6 +1514,24 @@ TEST_F(LiquifyTest, ASelectionPastTheLayerKeepsARemainderAndThePanelsLoadsRebuil
     emit layers->LoadImageToLayer(uint(layer));
     QCoreApplication::processEvents();
     EXPECT_EQ(work(132, 62), 0xFF405060u);
+}
+
+// An undo by key leaves the pointer on the view: the next stroke still
+// warps the pixels the undo gave back, not the data of the stroke undone.
+TEST_F(LiquifyTest, AStrokeAfterAnUndoWarpsThePixelsTheUndoGaveBack)
+{
+    Ramped(Liquify::ForwardWarp);
+    const QList<QPointF> stroke{QPointF(80, 100), QPointF(95, 100), QPointF(110, 100), QPointF(125, 100)};
+    ASSERT_TRUE(Stroke(stroke));
+    const VLImageRGBA32 once = Layer();
+    ASSERT_NE(once.GetPixel(110, 100).value, RampPixel(110, 100));
+    History()->undo();
+    ASSERT_EQ(Pixel(110, 100), RampPixel(110, 100));
+    ASSERT_TRUE(Stroke(stroke));
+    const VLImageRGBA32 again = Layer();
+    for (int y = 70; y <= 130; ++y)
+        for (int x = 50; x <= 160; ++x)
+            ASSERT_EQ(again.GetPixel(x, y).value, once.GetPixel(x, y).value) << x << "," << y;
 }
 
 TEST_F(LiquifyTest, AWindowClosedMidStrokeEndsTheStrokeBeforeTheDataGoes)

@@ -36,7 +36,10 @@
 #include "VLSelectionContextMenu.h"
 #include "VLStatisticsService.h"
 #include "VLToolGroupManager.h"
+#include "VLMenuManager.h"
+#include "VLDocumentIO.h"
 #include "VLTransformToolbar.h"
+#include "KToolBoxWidget.h"
 #include "VLWorkshop.h"
 
 #include <KTRGBA32i.h>
@@ -53,6 +56,7 @@
 #include <QMenu>
 #include <QMutex>
 #include <QSemaphore>
+#include <QShortcutEvent>
 #include <QSignalSpy>
 
 #include <opencv2/core.hpp>
@@ -1058,4 +1062,221 @@ TEST_F(TransformToolTest, PathsWithoutExtentAreRefusedAndTurnsWithAPathCheckTheL
     ASSERT_TRUE(d->IsActive());
     EXPECT_EQ(d->GetTarget(), TransformTarget::Layer);
     Tap(Qt::Key_Escape);
+}
+
+
+// A drag never waits for a render that runs, and a Return or Escape that
+// comes while the thread still renders waits for the render and then acts:
+// the frame drag applies what it shows, the warp node drag gives the layer
+// back. The render is held inside until the key has reached the tool's key
+// slot.
+TEST_F(TransformToolTest, AKeyThatComesWhileARenderRunsWaitsForItAndActs)
+{
+    for (const bool warp : {false, true}) {
+        SCOPED_TRACE(warp ? "warp node, Escape" : "corner, Return");
+        KTDocumentInterface* document = Open(QSize(101, 51), QPoint(40, 30), ToolSmooth);
+        const VLImageRGBA32 original = LayerOf(document);
+        KestUndoStack* stack = StackOf(document);
+        const int rows = stack->index();
+        QSemaphore running;
+        QSemaphore gate;
+        std::atomic<bool> armed{false};
+        std::atomic<bool> ended{false};
+        bool renderHeldAtKey = false;
+        TransformationWorkObject::SetRenderHookForTesting([&] {
+            if (!armed.exchange(false))
+                return;
+            running.release();
+            // Only a hang ends this wait: the key lets the render go on.
+            gate.tryAcquire(1, VLTest::Scaled(10000));
+            ended = true;
+        });
+        // Connected ahead of the tool's slot: the render is still held when
+        // the key is reported.
+        const QMetaObject::Connection atKey =
+            QObject::connect(KestAppKeyHook::instance(), &KestAppKeyHook::KeyPressed, qApp, [&](int) {
+                renderHeldAtKey = running.available() == 1 && !ended.load();
+                gate.release();
+            });
+        struct Cleanup
+        {
+            QMetaObject::Connection connection;
+            QSemaphore& gate;
+            ~Cleanup()
+            {
+                QObject::disconnect(connection);
+                gate.release(2);
+                TransformationWorkObject::SetRenderHookForTesting(nullptr);
+            }
+        } cleanup{atKey, gate};
+        if (warp)
+            d->GetEditEntries()[1]->trigger();
+        else
+            CtrlT();
+        ASSERT_TRUE(d->IsActive());
+        Settle();
+        armed = true;
+        QGraphicsScene* scene = SceneOf(document);
+        if (warp) {
+            // The release of a node's drag renders; the next node's drag
+            // comes while that render runs.
+            Drag(scene, NodeAt(5), NodeAt(5) + QPointF(6, 4));
+            ASSERT_TRUE(running.tryAcquire(1, VLTest::Scaled(10000))) << "no render was held";
+            Drag(scene, NodeAt(6), NodeAt(6) + QPointF(-5, 3));
+        } else {
+            // The first step of the corner's drag renders; the rest of the
+            // drag comes while that render runs.
+            const QPointF from = NodeAt(4);
+            Mouse(scene, QEvent::GraphicsSceneMousePress, from);
+            Mouse(scene, QEvent::GraphicsSceneMouseMove, from + QPointF(5, 2));
+            ASSERT_TRUE(running.tryAcquire(1, VLTest::Scaled(10000))) << "no render was held";
+            for (int i = 2; i <= 4; ++i)
+                Mouse(scene, QEvent::GraphicsSceneMouseMove, from + QPointF(5, 2) * i);
+            Mouse(scene, QEvent::GraphicsSceneMouseRelease, from + QPointF(20, 8));
+        }
+        running.release();
+        // The drag never waited for the render.
+        EXPECT_FALSE(ended.load());
+        Tap(warp ? Qt::Key_Escape : Qt::Key_Return);
+        EXPECT_TRUE(renderHeldAtKey);
+        EXPECT_FALSE(d->IsActive());
+        EXPECT_FALSE(document->GetLockState());
+        if (warp) {
+            EXPECT_EQ(stack->index(), rows);
+            EXPECT_EQ(document->GetLayerRect(1), QRect(40, 30, 101, 51));
+            EXPECT_EQ(ToolDifference(LayerOf(document), original), "");
+        } else {
+            ASSERT_EQ(stack->index(), rows + 1);
+            EXPECT_EQ(stack->text(stack->index() - 1), QStringLiteral("Transform layer"));
+            // The corner went 20 by 8 pixels: what the last step shows.
+            EXPECT_EQ(document->GetLayerRect(1).width(), 121);
+            EXPECT_NEAR(document->GetLayerRect(1).height(), 59, 1);
+        }
+    }
+}
+
+// The transform beside a tool of the tool box with a key and the document
+// commands of the File menu.
+class TransformToolKeysTest : public TransformToolTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkshopTest::SetUp();
+        FixtureSetup pencil;
+        pencil.name = QStringLiteral("Pencil");
+        pencil.id = QStringLiteral("{transform-keys-pencil}");
+        pencil.position = 1;
+        pencil.key = QStringLiteral("P");
+        Load({Row(pencil), {"Document I/O", [] { return new VLDocumentIO; }}}, {{"Transform tool", [] {
+                                  return new VLOldPluginWrapper(TransformationTool::Instance(),
+                                                                QStringLiteral("Transform tool"),
+                                                                QStringLiteral("{B0000000-0000-0000-0000-000000000017}"));
+                              }}});
+        tool = TransformationTool::Instance();
+        d = tool->GetPrivate();
+    }
+    // The key as the toolkit's shortcut map delivers it: only an enabled
+    // shortcut of the tool box reaches the hook.
+    void ToolKey(const QKeySequence& key)
+    {
+        KToolBoxWidget* box = KToolBoxWidget::GetInstance();
+        ASSERT_NE(box, nullptr);
+        for (KTShortcut* shortcut : box->findChildren<KTShortcut*>()) {
+            if (shortcut->Key() != key || !shortcut->IsEnabled())
+                continue;
+            QShortcutEvent event(shortcut->Key(), shortcut->ID());
+            KestAppKeyHook::instance()->eventFilter(qApp, &event);
+            return;
+        }
+    }
+};
+
+// A tool's key does not switch tools under a running transformation: the
+// frame stays and the key works again once the transformation ends.
+TEST_F(TransformToolKeysTest, ToolKeysDoNotSwitchToolsWhileATransformationRuns)
+{
+    KTDocumentInterface* document = Open(QSize(60, 40), QPoint(10, 10));
+    FixtureTool* pencil = Tool(QStringLiteral("Pencil"));
+    ASSERT_NE(pencil, nullptr);
+    ToolKey(QKeySequence(Qt::Key_P));
+    ASSERT_TRUE(pencil->IsActive()) << "the key selects the tool";
+
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "changed" : "unchanged");
+        KTKernelTesting::Reset();
+        KTKernelTesting::SetEnabled(true);
+        CtrlT();
+        ASSERT_TRUE(d->IsActive());
+        if (changed) {
+            Drag(SceneOf(document), NodeAt(4), NodeAt(4) + QPointF(10, 5));
+            Settle();
+        }
+        ToolKey(QKeySequence(Qt::Key_P));
+        EXPECT_TRUE(d->IsActive());
+        EXPECT_TRUE(document->GetLockState());
+        EXPECT_FALSE(pencil->IsActive());
+        EXPECT_TRUE(KTKernelTesting::MessageBoxCalls().isEmpty());
+        Tap(Qt::Key_Escape);
+        ASSERT_FALSE(d->IsActive());
+        ToolKey(QKeySequence(Qt::Key_P));
+        EXPECT_TRUE(pencil->IsActive()) << "the key works again";
+    }
+}
+
+// A document command the running transformation holds back (its document is
+// locked) asks first, as leaving the tool does: Apply or Do not apply ends
+// the transformation and the command runs; Return back keeps the frame and
+// runs nothing. An unchanged frame just ends.
+TEST_F(TransformToolKeysTest, SaveAsUnderARunningTransformationEndsItFirstThenRuns)
+{
+    KTDocumentInterface* document = Open(QSize(60, 40), QPoint(10, 10));
+    QAction* saveAs = VLMenuManager::GetAction(VLMenuManager::FileMenu, 7);
+    ASSERT_NE(saveAs, nullptr);
+    ASSERT_EQ(saveAs->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+    const int rows = StackOf(document)->index();
+    const struct
+    {
+        const char* what;
+        bool changed;
+        int answer;
+        bool asked;
+        bool staysActive;
+        int newRows;
+    } cases[] = {
+        {"unchanged", false, -1, false, false, 0},
+        {"Return back", true, KTMessageBox::Cancel, true, true, 0},
+        {"Do not apply", true, KTMessageBox::No, true, false, 0},
+        {"Apply", true, KTMessageBox::Yes, true, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KTKernelTesting::Reset();
+        KTKernelTesting::SetEnabled(true);
+        if (!d->IsActive())
+            CtrlT();
+        ASSERT_TRUE(d->IsActive());
+        if (c.changed) {
+            Drag(SceneOf(document), NodeAt(4), NodeAt(4) + QPointF(10, 5));
+            Settle();
+            KTKernelTesting::AnswerMessageBox(c.answer);
+        }
+        EXPECT_FALSE(saveAs->isEnabled());
+        QSignalSpy ran(saveAs, &QAction::triggered);
+        Key(Qt::Key_Control);
+        Key(Qt::Key_Shift);
+        Tap(Qt::Key_S);
+        Key(Qt::Key_Shift, false);
+        Key(Qt::Key_Control, false);
+        QCoreApplication::sendPostedEvents();
+        const QList<KTKernelTesting::MessageBoxCall> asked = KTKernelTesting::MessageBoxCalls();
+        ASSERT_EQ(asked.size(), c.asked ? 1 : 0);
+        if (c.asked) {
+            EXPECT_EQ(asked[0].text, QStringLiteral("Transformation has not been applied.\nHow do you want to proceed?"));
+        }
+        EXPECT_EQ(d->IsActive(), c.staysActive);
+        EXPECT_EQ(document->GetLockState(), c.staysActive);
+        EXPECT_EQ(ran.count(), c.staysActive ? 0 : 1);
+        EXPECT_EQ(StackOf(document)->index(), rows + c.newRows);
+    }
 }

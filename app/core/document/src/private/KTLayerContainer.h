@@ -32,6 +32,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -146,6 +147,13 @@ public:
     QRect ComposeLayersInRect(const QRect& requested);
     // Composes the whole canvas into a new composite; answers its rectangle.
     QRect ComposeAllLayers();
+    // A reduced pass of the records into pass (the canvas's size). While
+    // the same layer is changed pass after pass (dragged, painted) and
+    // nothing beneath it changes, the layers beneath are composed once and
+    // kept: each pass then composes that layer and those above it over the
+    // kept image, which gives the very pixels of the whole stack's pass.
+    void ComposeReducedPass(const QVector<KTCompositionLayer>& records, const QRect& canvas, bool interactive,
+                            VLImageRGBA32& pass);
     // The full pass on the calling thread, stopped (composite unchanged)
     // when *cancel becomes true; false then.
     bool RebuildComposite(const std::atomic<bool>* cancel);
@@ -232,6 +240,22 @@ public:
     std::atomic<bool> scalingHold{false};
     // The factor the scaled copies were last built with.
     float scalingBuiltFactor = 0.0f;
+    // What ComposeReducedPass keeps between passes: the records of the last
+    // pass (to find the layer that changed) and the composite of the layers
+    // beneath index, with the records it was composed from. They hold the
+    // reduced images they name, so a block compared by its address is
+    // never another's. Dropped with the scaled copies.
+    struct ReducedBelow
+    {
+        QVector<KTCompositionLayer> last;
+        int index = -1;
+        QVector<KTCompositionLayer> records;
+        VLImageRGBA32 image;
+    };
+    std::mutex reducedBelowLock;
+    ReducedBelow reducedBelow;
+    // How many passes started from a kept composite (read by the tests).
+    std::atomic<int> reducedBelowReused{0};
     PixelAverager pixelAverager;
 
 private:

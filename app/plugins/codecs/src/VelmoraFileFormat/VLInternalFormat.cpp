@@ -4,6 +4,7 @@
 
 #include "VLCodecsCommon.h"
 #include "VLRecordIO.h"
+#include "VLVersion.h"
 
 #include <QIODevice>
 #include <QTextCodec>
@@ -22,7 +23,7 @@ bool IsValidUtf8(const QByteArray& bytes)
 namespace VLInternalFormat {
 
 const QByteArray Magic = QByteArrayLiteral("Velmora");
-const QString AppVersion = QStringLiteral("3.8.1");
+const QString AppVersion = QString::fromLatin1(VLVersion::kText);
 
 QByteArray Utf8Within(const QString& text, quint32 limit)
 {

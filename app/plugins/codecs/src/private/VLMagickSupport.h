@@ -62,6 +62,27 @@ QSize PngHeaderSize(const uchar* data, size_t size);
 // bytes could make it ask for gigabytes; such a file is damaged anyway.
 bool PngChunksFit(const uchar* data, size_t size);
 
+// Whether a PNG's or TIFF's bytes are far too few for the picture its header
+// declares: fewer than the best compression of its format could pack the
+// decoded rows into (a deflate stream packs at most 1032 bytes into one,
+// PackBits 128 into two, a fax code a row into one bit), with a wide
+// margin. The decoders take the pixel cache of the declared size before
+// they find the data missing, so such a file, which is damaged, is refused
+// first. Formats and compressions without such a bound answer false.
+bool HoldsTooLittle(const QString& coder, const uchar* data, size_t size);
+
+// What the library holds a pixel in while it decodes (its 16-bit samples).
+constexpr quint64 LibraryBytesPerPixel = sizeof(MagickCore::PixelPacket);
+// Whether the library keeps a decoded picture of that many pixels on disk
+// (past its area limit) rather than in memory.
+bool KeptOnDisk(quint64 pixels);
+// Whether it would, and the disk limit cannot hold them. Initialize sets the
+// disk limit to what the temporary folder can spare.
+bool DiskRefuses(quint64 pixels);
+// Gives back the large block kept for the next image (after a failed
+// decode: the memory goes back before the user reads why).
+void ReleaseSpareBlock();
+
 // The pixels of a whole image as one block the library keeps in memory (or
 // maps), for direct access from several threads; null when the library keeps
 // them otherwise (on disk), where rows are exported one at a time.

@@ -54,4 +54,17 @@ QByteArray LZW(const uchar* data, size_t size);
 // Rows per strip for a width (for tests).
 int RowsPerStrip(int width);
 
+// What the first directory of a TIFF file's bytes declares, read by the
+// TIFF library from the directory alone (no pixels decoded): the bytes its
+// pixels take once decoded and the bytes its strips or tiles are stored in.
+struct Declared
+{
+    bool valid = false;
+    quint64 rows = 0;
+    quint64 decodedBytes = 0;
+    quint64 storedBytes = 0;
+    int compression = 0; // the TIFF compression code
+};
+Declared ReadDeclared(const uchar* data, size_t size);
+
 } // namespace VLTiffStrips

@@ -5,7 +5,9 @@
 #include "KTDocumentManager.h"
 #include "KTMessageBox.h"
 #include "VLApplication.h"
+#include "VLBrushImpl.h"
 #include "VLBrushParams.h"
+#include "VLBrushPresetFile.h"
 #include "VLDiagnostics.h"
 #include "VLSampledTip.h"
 #include "VLSettingsFileAccess.h"
@@ -59,49 +61,81 @@ QString KTBrushPresetStore::FactoryPath() const
     return VLApplication::GetResourcePath() + QStringLiteral("/brushes/") + m_file;
 }
 
-bool KTBrushPresetStore::LoadCopy(IBrushFactory* factory, const QString& path, QList<IBrush*>& out)
+bool KTBrushPresetStore::LoadCopy(IBrushFactory* factory, const QString& path, QList<IBrush*>& out, bool user)
 {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return false;
-    // A FIFO, a device or a folder there holds no presets: nothing to keep,
-    // and opening it could wait for ever.
+    // A FIFO, a device, a folder or a link that leads nowhere holds no
+    // presets: nothing to keep, opening it could wait for ever, and what the
+    // user placed there is theirs, so nothing is written over it either.
     if (!VLSettingsFileAccess::IsRegularFile(path)) {
         VL_LOG(QStringLiteral("The brush presets file %1 was not read: it is not a regular file.").arg(path));
+        if (user) {
+            m_notRegular = true;
+            KTMessageBox::WarnOnce(path, Tr("Brush Presets"),
+                                   Tr("The brush presets could not be read: \"%1\" is not a regular file. The "
+                                      "default brushes are used for this session and nothing is written there.")
+                                       .arg(path));
+        }
         return false;
     }
     QString why;
     int skipped = 0;
     QList<IBrush*> read;
     const bool decoded = factory->LoadPresets(path, read, &why, &skipped);
-    const QString bad = VLSettingsFileAccess::KeptPath(path);
     if (decoded && !read.isEmpty()) {
         out.append(read);
         if (skipped == 0)
             return true;
         // The next save writes the brushes that decoded: the file as it was
-        // is kept aside first.
-        const bool kept = VLSettingsFileAccess::KeepAside(path);
-        VL_LOG(QStringLiteral("%1 of the brush presets in %2 were skipped%3.")
-                   .arg(skipped)
-                   .arg(path, kept ? QStringLiteral("; the file is kept as %1").arg(bad) : QString()));
+        // is kept aside first, and where it cannot be, it is not written
+        // again until the user changes the brushes.
+        QString bad;
+        const bool kept = VLSettingsFileAccess::KeepAside(path, QString(), &bad);
+        if (!kept)
+            bad = VLSettingsFileAccess::KeptPath(path);
+        m_held = m_held || (user && !kept);
+        const QString where = kept ? QStringLiteral("; the file is kept as %1").arg(bad)
+                                   : QStringLiteral("; the file could not be kept as %1 and is left as it is").arg(bad);
+        VL_LOG(QStringLiteral("%1 of the brush presets in %2 were skipped%3.").arg(skipped).arg(path, where));
+        const QString left =
+            why.isEmpty() ? Tr("%1 brush presets could not be read and were left out.").arg(skipped)
+                          : Tr("%1 brush presets could not be read and were left out (%2).").arg(QString::number(skipped), why);
         KTMessageBox::WarnOnce(path, Tr("Brush Presets"),
-                               (why.isEmpty() ? Tr("%1 brush presets could not be read and were left out. The file as "
-                                                   "it was is kept as \"%2\".")
-                                              : Tr("%1 brush presets could not be read and were left out (%3). The "
-                                                   "file as it was is kept as \"%2\"."))
-                                   .arg(QString::number(skipped), bad, why));
+                               left + QLatin1Char(' ') +
+                                   (kept ? Tr("The file as it was is kept as \"%1\".").arg(bad)
+                                         : Tr("The file could not be copied to \"%1\", so it is left as it is and "
+                                              "not written again until you change the brushes.")
+                                               .arg(bad)));
         return true;
     }
     if (decoded)
         why = QStringLiteral("none of its %1 brushes could be read").arg(skipped);
-    // Kept aside, so the next save does not overwrite what might be mended.
-    QFile::remove(bad);
-    if (!QFile::rename(path, bad))
-        VL_LOG(QStringLiteral("The damaged presets file %1 could not be renamed.").arg(path));
-    VL_LOG(QStringLiteral("The brush presets file %1 was not read (%2); kept as %3.").arg(path, why, bad));
-    KTMessageBox::WarnOnce(path, Tr("Brush Presets"),
-                           Tr("The brush presets could not be read (%1). The file is kept as \"%2\".").arg(why, bad));
+    // Kept aside (an older copy kept too), so the next save does not
+    // overwrite what might be mended; a file that cannot be kept is left
+    // where it is, and not written over.
+    QString bad;
+    const bool kept = VLSettingsFileAccess::KeepAside(path, QString(), &bad);
+    if (kept && QFileInfo::exists(path))
+        QFile::remove(path);
+    if (!kept)
+        bad = VLSettingsFileAccess::KeptPath(path);
+    m_held = m_held || (user && !kept);
+    if (kept) {
+        VL_LOG(QStringLiteral("The brush presets file %1 was not read (%2); kept as %3.").arg(path, why, bad));
+        KTMessageBox::WarnOnce(
+            path, Tr("Brush Presets"),
+            Tr("The brush presets could not be read (%1). The file is kept as \"%2\".").arg(why, bad));
+    } else {
+        VL_LOG(QStringLiteral("The brush presets file %1 was not read (%2) and could not be kept as %3; it is left "
+                              "as it is.")
+                   .arg(path, why, bad));
+        KTMessageBox::WarnOnce(path, Tr("Brush Presets"),
+                               Tr("The brush presets could not be read (%1). The file could not be copied to \"%2\", "
+                                  "so it is left as it is and not written again until you change the brushes.")
+                                   .arg(why, bad));
+    }
     return false;
 }
 
@@ -110,9 +144,11 @@ QList<IBrush*> KTBrushPresetStore::Load(IBrushFactory* factory)
     QList<IBrush*> brushes;
     if (!WithPatterns(factory) || m_file.isEmpty())
         return brushes;
-    if (LoadCopy(factory, UserPath(), brushes))
+    m_held = false;
+    m_notRegular = false;
+    if (LoadCopy(factory, UserPath(), brushes, true))
         return brushes;
-    if (LoadCopy(factory, FactoryPath(), brushes))
+    if (LoadCopy(factory, FactoryPath(), brushes, false))
         return brushes;
     return factory->CreateDefaultSet(m_file);
 }
@@ -121,6 +157,13 @@ bool KTBrushPresetStore::Save(IBrushFactory* factory, const QList<IBrush*>& brus
 {
     if (!WithPatterns(factory) || m_file.isEmpty())
         return false;
+    if (m_notRegular || m_held) {
+        if (!m_writeFailing)
+            VL_LOG(QStringLiteral("The brush presets are kept for this session only: %1 is left as it was.")
+                       .arg(UserPath()));
+        m_writeFailing = true;
+        return false;
+    }
     QString why;
     if (factory->SavePresets(UserPath(), brushes, &why)) {
         m_writeFailing = false;
@@ -130,6 +173,11 @@ bool KTBrushPresetStore::Save(IBrushFactory* factory, const QList<IBrush*>& brus
         VL_LOG(QStringLiteral("The brush presets are kept for this session only: %1").arg(why));
     m_writeFailing = true;
     return false;
+}
+
+void KTBrushPresetStore::UserChanged()
+{
+    m_held = false;
 }
 
 bool KTBrushPresetStore::SaveFactoryCopy(IBrushFactory* factory, const QList<IBrush*>& brushes)
@@ -150,6 +198,39 @@ IBrush* KTBrushPresetStore::BrushFromImage(IBrushFactory* factory, const QImage&
     if (brush)
         MarkImported({brush});
     return brush;
+}
+
+QStringList KTBrushPresetStore::KeepWithinTipBudget(IBrushFactory* factory, const QList<IBrush*>& held,
+                                                    QList<IBrush*>& added)
+{
+    const auto pixels = [](const IBrush* brush) {
+        const auto* engine = dynamic_cast<const VLBrushImpl*>(brush);
+        return engine ? VLBrushPresetFile::TipPixels(*engine) : qint64(0);
+    };
+    qint64 left = VLBrushPresetFile::kMaximumTipPixels;
+    for (const IBrush* brush : held)
+        left -= pixels(brush);
+    QStringList refused;
+    QList<IBrush*> kept;
+    for (IBrush* brush : qAsConst(added)) {
+        const qint64 needed = pixels(brush);
+        if (needed <= left) {
+            left -= needed;
+            kept.append(brush);
+            continue;
+        }
+        refused.append(brush->GetName());
+        if (factory)
+            factory->ReleaseBrush(brush);
+    }
+    if (!refused.isEmpty())
+        VL_LOG(QStringLiteral("%1 brushes were not added: their tips pass the %2 pixels the presets of one tool may "
+                              "hold (%3).")
+                   .arg(refused.size())
+                   .arg(VLBrushPresetFile::kMaximumTipPixels)
+                   .arg(refused.join(QStringLiteral(", "))));
+    added = kept;
+    return refused;
 }
 
 void KTBrushPresetStore::MarkImported(const QList<IBrush*>& brushes)

@@ -7,6 +7,7 @@
 #include "IBrushDualBrush.h"
 #include "IBrushFactory.h"
 #include "KTBrushPresetStore.h"
+#include "VLBrushPresetFile.h"
 #include "KTDocumentInterface.h"
 #include "KTMessageBox.h"
 #include "KTDocumentLayerLockerForRead.h"
@@ -64,35 +65,27 @@ constexpr int kLargestTip = 2500;
 constexpr int kAirbrushInterval = 100;
 constexpr int kStabiliserInterval = 50;
 
-// The stroke's pixels kept only inside the selection: every pixel of the
-// redo image goes from the old pixel toward the stroked one by the
-// selection's level there. The merge is linear in its opacity, so this is
-// the merge through the selection; the view's own composition may have
-// written the whole stroke into the backdrop meanwhile.
-void KeepInsideSelection(const KTDocumentInterface* document, const QRect& rect, const QRect& oldRect,
-                         const VLImageRGBA32& old, VLImageRGBA32& redo)
+// The stroke's recorded pixels are the ones it showed: every merge into the
+// technical layer's backdrop went through the selection already, mixed by
+// its level, so the backdrop is recorded as it is (a second mix by the
+// level would weigh soft edges twice: a pixel selected at half would take a
+// quarter of the stroke). Only a pixel the selection leaves out entirely is
+// set back to the old one, so nothing outside the selection is ever
+// recorded.
+void KeepOutsideSelection(const KTDocumentInterface* document, const QRect& rect, const QRect& oldRect,
+                          const VLImageRGBA32& old, VLImageRGBA32& redo)
 {
     const VLImageRGBA32& selection = document->GetSelectionMask();
     const QPoint offset = document->GetSelectionMaskOffset();
     const QRect selectionRect(offset, selection.Size());
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
         for (int x = rect.left(); x <= rect.right(); ++x) {
-            const int level = selectionRect.contains(x, y)
-                                  ? int(selection.GetPixel(x - offset.x(), y - offset.y()).value >> 24)
-                                  : 0;
-            if (level == 255)
+            if (selectionRect.contains(x, y) && (selection.GetPixel(x - offset.x(), y - offset.y()).value >> 24) != 0)
                 continue;
             const quint32 before = oldRect.contains(x, y) && !old.IsEmpty()
                                        ? old.GetPixel(x - oldRect.left(), y - oldRect.top()).value
                                        : 0u;
-            const quint32 after = redo.GetPixel(x - rect.left(), y - rect.top()).value;
-            quint32 mixed = 0;
-            for (int shift = 0; shift < 32; shift += 8) {
-                const int b = int((before >> shift) & 0xFF);
-                const int a = int((after >> shift) & 0xFF);
-                mixed |= quint32((b * 255 + (a - b) * level + 127) / 255) << shift;
-            }
-            redo.SetPixel(x - rect.left(), y - rect.top(), KTRGBA32i(mixed));
+            redo.SetPixel(x - rect.left(), y - rect.top(), KTRGBA32i(before));
         }
     }
 }
@@ -254,6 +247,11 @@ bool VLBrushToolGeneral::CanPaint(const QPointF&)
     return true;
 }
 
+bool VLBrushToolGeneral::RecordsThroughSelection() const
+{
+    return true;
+}
+
 QRect VLBrushToolGeneral::ClipToSelection(const QRect& rect)
 {
     KTDocumentInterface* document = d->document;
@@ -311,8 +309,8 @@ void VLBrushToolGeneral::CommitPaint(bool mask, int layer, bool flag)
         if (image)
             undo = image->Crop(I.translated(-G.topLeft()));
     }
-    if (document->HasSelection())
-        KeepInsideSelection(document, rect, I, undo, redo);
+    if (document->HasSelection() && RecordsThroughSelection())
+        KeepOutsideSelection(document, rect, I, undo, redo);
     if (!mask) {
         PushLayerPaintCommand(rect, G, undo, QRect(), redo, QRect(), layer, !flag);
         return;
@@ -516,13 +514,33 @@ void VLBrushToolGeneral::ShowPreset(IBrush* brush)
         ActivateBar();
 }
 
-void VLBrushToolGeneral::AddPresets(const QList<IBrush*>& brushes)
+void VLBrushToolGeneral::AddPresets(const QList<IBrush*>& added)
 {
+    // Within what one presets file may hold, so the next start reads back
+    // every brush the tool keeps now.
+    QList<IBrush*> brushes = added;
+    const QStringList refused =
+        KTBrushPresetStore::KeepWithinTipBudget(VLApplication::GetBrushFactory(), d->presets, brushes);
+    if (!refused.isEmpty()) {
+        constexpr int shown = 5;
+        QStringList names;
+        for (int i = 0; i < std::min(shown, int(refused.size())); ++i)
+            names.append(QStringLiteral("\"%1\"").arg(refused.at(i)));
+        QString list = names.join(QStringLiteral(", "));
+        if (refused.size() > shown)
+            list = tr("%1 and %2 more").arg(list).arg(refused.size() - shown);
+        KTMessageBox::Warning(d->bar ? d->bar->GetBrushes() : nullptr, d->displayName,
+                              tr("These brushes were not added: %1. The brushes of one tool may hold at most %2 "
+                                 "million pixels of sampled tips; delete brushes you do not need to make room.")
+                                  .arg(list)
+                                  .arg(VLBrushPresetFile::kMaximumTipPixels / 1000000));
+    }
     if (brushes.isEmpty())
         return;
     d->presets.append(brushes);
     d->presetsLoaded = d->presetsLoaded || !d->presetFile.isEmpty();
     ShowPreset(brushes.last());
+    d->store->UserChanged();
     SavePresets();
 }
 
@@ -562,6 +580,7 @@ void VLBrushToolGeneral::OnDeletePreset()
         ActivateBar();
     if (IBrushFactory* factory = VLApplication::GetBrushFactory())
         factory->ReleaseBrush(brush);
+    d->store->UserChanged();
     SavePresets();
 }
 

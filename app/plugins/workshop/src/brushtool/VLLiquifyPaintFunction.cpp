@@ -4,6 +4,7 @@
 #include "KTDocumentInterface.h"
 #include "VLCompositionMode.h"
 #include "VLImage.h"
+#include "VLIterativeProcess.h"
 #include "VLLiquifyRow.h"
 #include "VLParallel.h"
 
@@ -18,28 +19,59 @@ constexpr double kPi = 3.14159265358979323846;
 // a pixel.
 static_assert(sizeof(VLWarpOffset) == 2 * sizeof(double), "an offset is two doubles side by side");
 
-// The disc's box in blocks of 32 x 32 pixels, on the global pool when the
-// disc is large (the pixels of a pass are independent), on this thread
-// otherwise. Blocks rather than rows: the sources of a block's pixels lie
-// close together, where a whole row's sweep across many rows of the field
-// and the pixels.
+// The disc's box in blocks of 32 x 32 pixels, a band of blocks across at a
+// time: the bands on the pool when the disc is large (the pixels of a pass
+// are independent), on this thread otherwise. Blocks rather than whole
+// rows: the sources of a block's pixels lie close together, where a whole
+// row's sweep across many rows of the field and the pixels. The bands go
+// through the row engine of the image library, whose waiting thread takes
+// on the bands no pool thread has taken, so a busy pool slows a large dab
+// but never stalls it.
 constexpr int kBlock = 32;
 
 template <class F> void RunBlocks(const QRect& box, const F& block)
 {
     const int across = (box.width() + kBlock - 1) / kBlock;
     const int down = (box.height() + kBlock - 1) / kBlock;
-    const auto one = [&](int i) {
-        const int left = box.left() + (i % across) * kBlock;
-        const int top = box.top() + (i / across) * kBlock;
-        block(left, std::min(left + kBlock, box.right() + 1), top, std::min(top + kBlock, box.bottom() + 1));
+    const auto band = [&](int j) {
+        const int top = box.top() + j * kBlock;
+        const int bottom = std::min(top + kBlock, box.bottom() + 1);
+        for (int i = 0; i < across; ++i) {
+            const int left = box.left() + i * kBlock;
+            block(left, std::min(left + kBlock, box.right() + 1), top, bottom);
+        }
     };
     if (box.height() < 96) {
-        for (int i = 0; i < across * down; ++i)
-            one(i);
+        for (int j = 0; j < down; ++j)
+            band(j);
         return;
     }
-    VLParallelFor(across * down, one);
+    VLIterativeRows(
+        down, [] { return false; }, band, [] {});
+}
+
+// The warped pixels mixed with the unwarped ones by the selection's level,
+// channel by channel: the mix a stroke through a selection records.
+void MixBySelection(const quint32* unwarped, const quint32* warped, const quint8* level, int n, quint32* out)
+{
+    for (int i = 0; i < n; ++i) {
+        const int l = level[i];
+        if (l == 255) {
+            out[i] = warped[i];
+            continue;
+        }
+        if (l == 0) {
+            out[i] = unwarped[i];
+            continue;
+        }
+        quint32 mixed = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const int b = int((unwarped[i] >> shift) & 0xFF);
+            const int a = int((warped[i] >> shift) & 0xFF);
+            mixed |= quint32((b * 255 + (a - b) * l + 127) / 255) << shift;
+        }
+        out[i] = mixed;
+    }
 }
 
 } // namespace
@@ -136,8 +168,17 @@ void VLLiquifyPaintFunction::WarpDisc(VLLiquifyWarpData& data, const QRect& disc
     const int cx = int(std::lround(c.x()));
     const int cy = int(std::lround(c.y()));
     const double r2 = double(r) * double(r);
-    const double edge = 0.2 * r;
-    const double s = m_strength;
+    VLLiquifyDab dab;
+    dab.cx = c.x();
+    dab.cy = c.y();
+    dab.r2 = r2;
+    dab.edge = 0.2 * r;
+    dab.strength = m_strength;
+    dab.motionX = motion.x();
+    dab.motionY = motion.y();
+    dab.mode = Mode;
+    dab.falloff = falloff.data();
+    dab.entries = FalloffEntries;
     const auto entryOf = [r2](double dx, double dy) { return int((dx * dx + dy * dy) * FalloffEntries / r2); };
     // The disc's pixels of a row are one run: the entry grows with the
     // distance from the centre's column on either side. Each run is found
@@ -180,57 +221,42 @@ void VLLiquifyPaintFunction::WarpDisc(VLLiquifyWarpData& data, const QRect& disc
     const auto gridRow = [&](int y) {
         return data.scratch.data() + std::size_t(y - cy + VLLiquifyWarpData::GridCentre) * VLLiquifyWarpData::GridSide;
     };
+    // The field of the rows a few ahead is asked for while a row works, and
+    // the pixels of a nearer row, whose field is in by then.
+    constexpr int ahead = 6;
+    constexpr int pixelsAhead = 2;
+    const auto hint = [&](int left, int right, int y, bool pixels) {
+        const Run& run = runs[std::size_t(y - disc.top())];
+        const int from = std::max(left, run.left);
+        const int to = std::min(right - 1, run.right);
+        const double* field = reinterpret_cast<const double*>(data.field.data());
+        if (from > to)
+            return;
+        if (pixels)
+            VLLiquifyDabPrefetchPixels(dab, field, data.unwarped.data(), data.width, data.height, from, y,
+                                       to - from + 1);
+        else
+            VLLiquifyDabPrefetch(dab, field, data.width, data.height, from, y, to - from + 1);
+    };
+    // The new offsets and the pixels at their sources (the work image is
+    // not read by this pass), a vector of pixels at a time, the steps worked
+    // out by the row kernel from the dab.
     const auto offsets = [&](int left, int right, int top, int bottom) {
+        for (int y = top; y < std::min(top + ahead, bottom); ++y)
+            hint(left, right, y, false);
         for (int y = top; y < bottom; ++y) {
+            if (y + ahead < bottom)
+                hint(left, right, y + ahead, false);
+            if (y + pixelsAhead < bottom)
+                hint(left, right, y + pixelsAhead, true);
             const Run& run = runs[std::size_t(y - disc.top())];
             const int from = std::max(left, run.left);
             const int to = std::min(right - 1, run.right);
-            const double dy = y - c.y();
-            // Pieces that keep the edge's distance skip the weakening.
-            const bool nearEdge = edge > 0.0 && std::min({double(from), double(y), double(data.width - 1 - to),
-                                                          double(data.height - 1 - y)}) < edge;
-            VLWarpOffset* grid = gridRow(y);
-            double stepX[kBlock], stepY[kBlock];
-            quint32* work = data.work.data() + std::size_t(y) * std::size_t(data.width);
-            for (int x = from; x <= to; ++x) {
-                const double dx = x - c.x();
-                const double f = falloff[std::size_t(entryOf(dx, dy))];
-                double mx, my;
-                if constexpr (Mode == 0) {
-                    mx = -motion.x() * f * s;
-                    my = -motion.y() * f * s;
-                } else if constexpr (Mode == 1) {
-                    mx = -dx * f * 0.1 * s;
-                    my = -dy * f * 0.1 * s;
-                } else if constexpr (Mode == 2) {
-                    mx = dx * f * 0.1 * s;
-                    my = dy * f * 0.1 * s;
-                } else if constexpr (Mode == 3) {
-                    mx = dy * f * 0.5 * s;
-                    my = -dx * f * 0.5 * s;
-                } else {
-                    mx = -dy * f * 0.5 * s;
-                    my = dx * f * 0.5 * s;
-                }
-                // Weakened near the work image's edges.
-                if (nearEdge) {
-                    const double toEdge =
-                        std::min({double(x), double(y), double(data.width - 1 - x), double(data.height - 1 - y)});
-                    if (toEdge < edge) {
-                        const double w = std::max(0.0, toEdge / edge);
-                        mx *= w;
-                        my *= w;
-                    }
-                }
-                stepX[std::size_t(x - from)] = mx;
-                stepY[std::size_t(x - from)] = my;
-            }
-            // The new offsets and the pixels at their sources (the work
-            // image is not read by this pass), a vector of pixels at a time.
             if (from <= to)
-                VLLiquifyRow(reinterpret_cast<const double*>(data.field.data()), data.unwarped.data(), data.width,
-                             data.height, from, y, to - from + 1, stepX, stepY,
-                             reinterpret_cast<double*>(grid + from + shift), work + from);
+                VLLiquifyDabRow(dab, reinterpret_cast<const double*>(data.field.data()), data.unwarped.data(),
+                                data.width, data.height, from, y, to - from + 1,
+                                reinterpret_cast<double*>(gridRow(y) + from + shift),
+                                data.work.data() + std::size_t(y) * std::size_t(data.width) + std::size_t(from));
         }
     };
     RunBlocks(disc, offsets);
@@ -294,24 +320,35 @@ void VLLiquifyPaintFunction::ShowInTarget(const QRect& canvasRect)
     else
         m_document->LockAdditionalLayerForWrite(index);
     const int bytes = rect.width() * int(sizeof(KTRGBA32i));
-    const auto writeRow = [&](int y) {
+    const bool weighed = !m_data->weight.empty();
+    // mixed: a row's buffer for the pixels mixed by the selection's level.
+    const auto writeRow = [&](int y, std::vector<quint32>& mixed) {
         const int wy = y - m_data->origin.y();
         const int wx = rect.left() - m_data->origin.x();
         if (wy < 0 || wy >= m_data->height || wx < 0 || wx + rect.width() > m_data->width)
             return;
-        const quint32* row = m_data->work.data() + std::size_t(wy) * std::size_t(m_data->width) + std::size_t(wx);
+        const std::size_t first = std::size_t(wy) * std::size_t(m_data->width) + std::size_t(wx);
+        const quint32* row = m_data->work.data() + first;
+        if (weighed) {
+            MixBySelection(m_data->unwarped.data() + first, row, m_data->weight.data() + first, rect.width(),
+                           mixed.data());
+            row = mixed.data();
+        }
         target->WriteLine(y - place.top(), rect.left() - place.left(), reinterpret_cast<const KTRGBA32i*>(row), bytes);
     };
     // Bands of rows on the global pool for a large rectangle (writers may
     // write different rows of an image at once).
     constexpr int band = 32;
+    const std::size_t buffer = weighed ? std::size_t(rect.width()) : 0u;
     if (rect.height() < 512) {
+        std::vector<quint32> mixed(buffer);
         for (int y = rect.top(); y <= rect.bottom(); ++y)
-            writeRow(y);
+            writeRow(y, mixed);
     } else {
         VLParallelFor((rect.height() + band - 1) / band, [&](int i) {
+            std::vector<quint32> mixed(buffer);
             for (int y = rect.top() + i * band, end = std::min(y + band, rect.bottom() + 1); y < end; ++y)
-                writeRow(y);
+                writeRow(y, mixed);
         });
     }
     if (m_maskSelected)
@@ -322,13 +359,13 @@ void VLLiquifyPaintFunction::ShowInTarget(const QRect& canvasRect)
 
 void VLLiquifyPaintFunction::End(const QRect& rect)
 {
-    // Warped through a selection: inside it the warped pixels, outside it
-    // the layer's pixels as they were (the remainder where the layer does
-    // not reach).
+    // Warped through a selection: what the technical layer shows is mixed
+    // by the selection already (ShowInTarget), and that is what goes into
+    // the backdrop and the recorded stroke; a commit through the selection
+    // here would weigh soft edges twice.
     if (m_data && !m_data->IsEmpty() && !m_data->selection.isEmpty() && !m_maskSelected && m_document &&
         m_layerIndex >= 1 && !rect.isEmpty() && m_document->HasSelection()) {
-        m_document->CommitImageToSelection(uint(m_layerIndex), rect, m_data->remainder);
-        m_document->EndEditSelection();
+        m_document->CommitAdditionalLayer(uint(m_layerIndex), rect);
         m_document->BlendRect(rect);
         return;
     }

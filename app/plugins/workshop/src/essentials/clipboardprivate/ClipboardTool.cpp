@@ -127,7 +127,7 @@ ClipboardTool::~ClipboardTool()
 void ClipboardTool::CreateActions()
 {
     auto make = [this](ActionId id, const QString& text, const QKeySequence& key, const char* slot, const char* icon) {
-        auto* action = new QAction(text);
+        auto* action = new QAction(text, this);
         if (!key.isEmpty()) {
             action->setShortcut(key);
             action->setShortcutContext(Qt::ApplicationShortcut);
@@ -155,7 +155,7 @@ void ClipboardTool::CreateActions()
     m_pasteAsMenu->addAction(m_actions[NewImageAction]);
     m_pasteAsMenu->addAction(m_actions[NewLayerAction]);
     m_pasteAsMenu->setEnabled(false);
-    m_separator = new QAction;
+    m_separator = new QAction(this);
     m_separator->setSeparator(true);
     make(PasteAsNewImageAction, ClipText("Paste as a new image"), QKeySequence(QStringLiteral("Ctrl+Shift+V")),
          SLOT(PasteAsNew()), "theme:picture.png");

@@ -97,7 +97,7 @@ KToolBoxButton* KTFillTool::CreateToolBoxButton()
     if (!separator)
         return nullptr;
     separator->setSeparator(true);
-    m_cleanupAlpha = new QAction(FillTr("Clean up alpha"));
+    m_cleanupAlpha = new QAction(FillTr("Clean up alpha"), this);
     m_cleanupAlpha->setEnabled(false);
     connect(m_cleanupAlpha.data(), &QAction::triggered, this, &KTFillTool::OnCleanupAlpha);
     VLMenuManager::CreateAction(VLMenuManager::EditMenu, 13, m_cleanupAlpha);

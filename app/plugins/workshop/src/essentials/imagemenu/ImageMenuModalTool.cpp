@@ -432,10 +432,10 @@ void ImageMenuModalTool::OnRotate90CW()
 
 void ImageMenuModalTool::OnFlipVertical()
 {
-    Turn(VLCanvasTransforms::FlipVertical, ImageMenuText("FlipV"), "image_flip");
+    Turn(VLCanvasTransforms::FlipVertical, ImageMenuText("Flip image vertically"), "image_flip");
 }
 
 void ImageMenuModalTool::OnFlipHorizontal()
 {
-    Turn(VLCanvasTransforms::FlipHorizontal, ImageMenuText("FlipH"), "image_flip");
+    Turn(VLCanvasTransforms::FlipHorizontal, ImageMenuText("Flip image horizontally"), "image_flip");
 }

@@ -212,6 +212,10 @@ void TransformationWorkObject::ResetState()
     m_layers.clear();
     m_warpGrid.clear();
     m_warpColumnDegree = m_warpRowDegree = 0;
+    {
+        QMutexLocker frame(&m_frameLock);
+        m_gridHanded = m_degreesHanded = false;
+    }
     m_technicalRequested = false;
 }
 
@@ -228,6 +232,11 @@ bool TransformationWorkObject::Begin(VLDocumentView* view, bool selectionOnly)
     } release{m_workLock};
     if (m_view || !view)
         return false;
+    {
+        // A grid handed over while nothing was bound is not this one's.
+        QMutexLocker frame(&m_frameLock);
+        m_gridHanded = m_degreesHanded = false;
+    }
     m_stopped = false;
     m_selectionOnly = selectionOnly;
     m_view = view;
@@ -532,6 +541,7 @@ void TransformationWorkObject::Render(const QTransform& transform, int offer)
 
 void TransformationWorkObject::RenderLocked(const QTransform& transform, int offer)
 {
+    TakeFrame();
     if (m_mode != WorkMode_WarpLayer && m_mode != WorkMode_WarpLayerPart && m_mode != WorkMode_WarpMaskPart &&
         !IsConvexFrame(m_controlNodes))
         throw NonConvexFrame;
@@ -830,30 +840,46 @@ void TransformationWorkObject::SetWarp(bool on)
 
 void TransformationWorkObject::SetWarpGrid(const VLWarpGrid& grid)
 {
-    QMutexLocker hold(&m_workLock);
-    if (m_view)
-        m_warpGrid = grid;
+    QMutexLocker hold(&m_frameLock);
+    m_nextGrid = grid;
+    m_gridHanded = true;
 }
 
 void TransformationWorkObject::SetWarpDegrees(int rowDegree, int columnDegree)
 {
-    QMutexLocker hold(&m_workLock);
-    if (!m_view)
-        return;
-    m_warpRowDegree = rowDegree;
-    m_warpColumnDegree = columnDegree;
+    QMutexLocker hold(&m_frameLock);
+    m_nextRowDegree = rowDegree;
+    m_nextColumnDegree = columnDegree;
+    m_degreesHanded = true;
 }
 
 void TransformationWorkObject::SetControlNodes(const QVector<QPointF>& nodes)
 {
-    QMutexLocker hold(&m_workLock);
-    m_controlNodes = nodes;
+    QMutexLocker hold(&m_frameLock);
+    m_nextNodes = nodes;
+    m_nodesHanded = true;
 }
 
 void TransformationWorkObject::ClearControlNodes()
 {
-    QMutexLocker hold(&m_workLock);
-    m_controlNodes.clear();
+    QMutexLocker hold(&m_frameLock);
+    m_nextNodes.clear();
+    m_nodesHanded = true;
+}
+
+void TransformationWorkObject::TakeFrame()
+{
+    QMutexLocker hold(&m_frameLock);
+    if (m_nodesHanded)
+        m_controlNodes = m_nextNodes;
+    // A grid belongs to the bound transformation only.
+    if (m_gridHanded && m_view)
+        m_warpGrid = m_nextGrid;
+    if (m_degreesHanded && m_view) {
+        m_warpRowDegree = m_nextRowDegree;
+        m_warpColumnDegree = m_nextColumnDegree;
+    }
+    m_nodesHanded = m_gridHanded = m_degreesHanded = false;
 }
 
 // ---- Apply -------------------------------------------------------------------

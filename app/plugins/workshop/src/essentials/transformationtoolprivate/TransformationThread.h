@@ -11,7 +11,8 @@
 // Every operation of TransformationThread is called on the interface
 // thread under the thread lock and reaches the work object directly; only
 // renders run on the transformation thread. Lock order: the thread lock,
-// then the work lock; a render takes the work lock alone.
+// then the work lock, then the frame lock; a render takes the work lock and
+// briefly the frame lock, the frame setters the frame lock alone.
 
 #include "MultiselectTransformTask.h"
 #include "WarpMesh.h"
@@ -126,6 +127,9 @@ public:
     void SetFrameOffset(const QPoint& offset);
     void SetPointsMode(bool on);
     void SetWarp(bool on);
+    // The frame of the next render: kept under a lock of its own, so a drag
+    // step never waits for a render that runs; each render takes the frame
+    // as it starts.
     void SetWarpGrid(const VLWarpGrid& grid);
     void SetWarpDegrees(int rowDegree, int columnDegree);
     void SetControlNodes(const QVector<QPointF>& nodes);
@@ -176,6 +180,8 @@ private:
     // between free transform and warp).
     void RetakeRenderCopies();
     void DropQueued();
+    // Under the work lock: the frame handed over since the last render.
+    void TakeFrame();
     void PushOrRun(KestUndoStack* stack, QUndoCommand* command);
     bool IsMaskMode() const;
 
@@ -186,6 +192,15 @@ private:
     std::atomic<int> m_offers{0};
     std::atomic<int> m_latestRenders{0};
     QVector<QPointF> m_controlNodes;
+    // The frame handed over by the interface thread, under m_frameLock.
+    mutable QMutex m_frameLock;
+    QVector<QPointF> m_nextNodes;
+    VLWarpGrid m_nextGrid;
+    int m_nextRowDegree = 0;
+    int m_nextColumnDegree = 0;
+    bool m_nodesHanded = false;
+    bool m_gridHanded = false;
+    bool m_degreesHanded = false;
     VLDocumentView* m_view = nullptr;
     KTDocumentInterface* m_document = nullptr;
     int m_layerKind = 0;

@@ -24,8 +24,10 @@
 #include "VLApplication.h"
 #include "VLDiagnostics.h"
 #include "VLDocumentView.h"
+#include "VLMenuManager.h"
 #include "VLTransformToolbar.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -38,6 +40,7 @@
 #include <QLineF>
 #include <QMatrix4x4>
 #include <QMenu>
+#include <QPointer>
 #include <QTimerEvent>
 
 #include <atomic>
@@ -809,6 +812,12 @@ void TransformationToolPrivate::KeyPressed(int key)
                 ApplyClicked();
             return;
         }
+        if (QAction* command = HeldBackCommand(key)) {
+            // Out of the key hook's filter first: the question is modal.
+            QPointer<QAction> held(command);
+            QMetaObject::invokeMethod(this, [this, held] { EndThenRun(held); }, Qt::QueuedConnection);
+            return;
+        }
         if (key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down) {
             VLDocumentView* view = m_view->GetView();
             if ((QGuiApplication::mouseButtons() & Qt::LeftButton) || m_mode == Warp ||
@@ -839,6 +848,36 @@ void TransformationToolPrivate::KeyPressed(int key)
     if ((m_mode == Scale || m_mode == FreeTransform) && m_pressedNode != -1 && m_pressedNode != 9 && m_dragging &&
         (key == Qt::Key_Shift || key == Qt::Key_Alt || key == Qt::Key_AltGr))
         ScaleDrag(m_pressPosition);
+}
+
+QAction* TransformationToolPrivate::HeldBackCommand(int key) const
+{
+    if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+        key == Qt::Key_AltGr || PopupOrDialogOpen())
+        return nullptr;
+    const QKeySequence typed(int(KestAppKeyHook::keyboardModifiers()) | key);
+    // The File menu's commands that a locked document turns off: Open,
+    // Save, Save As and Print.
+    for (int order : {1, 6, 7, 111}) {
+        QAction* command = VLMenuManager::GetAction(VLMenuManager::FileMenu, order);
+        if (command && !command->isEnabled() && command->shortcuts().contains(typed))
+            return command;
+    }
+    return nullptr;
+}
+
+void TransformationToolPrivate::EndThenRun(QAction* command)
+{
+    if (!m_active || !command)
+        return;
+    // As leaving the tool: an unchanged frame just ends, a changed one asks
+    // (Apply, Do not apply, Return back).
+    if (!m_changed)
+        ResetClicked();
+    else if (!IsAllowChange())
+        return;
+    if (!m_active && command->isEnabled())
+        command->trigger();
 }
 
 void TransformationToolPrivate::KeyReleased(int key)

@@ -8,6 +8,8 @@
 #include "IDocumentView.h"
 #include "KTDocumentInterface.h"
 #include "KTMessageBox.h"
+#include "KTShortcut.h"
+#include "KToolBoxWidget.h"
 #include "KestAppKeyHook.h"
 #include "KestUndoStack.h"
 #include "TransformationThread.h"
@@ -211,6 +213,26 @@ void TransformationToolPrivate::BlockKeyHook(bool block)
     m_listening = !block;
 }
 
+void TransformationToolPrivate::HoldToolKeys(bool hold)
+{
+    if (!hold) {
+        for (const QPointer<KTShortcut>& key : qAsConst(m_heldToolKeys))
+            if (key)
+                key->Enable();
+        m_heldToolKeys.clear();
+        return;
+    }
+    KToolBoxWidget* box = KToolBoxWidget::GetInstance();
+    if (!box || !m_heldToolKeys.isEmpty())
+        return;
+    for (KTShortcut* key : box->findChildren<KTShortcut*>()) {
+        if (!key->IsEnabled())
+            continue;
+        key->Disable();
+        m_heldToolKeys << key;
+    }
+}
+
 void TransformationToolPrivate::AllowViewPanning(bool allow)
 {
     if (m_view && m_view->GetView())
@@ -340,6 +362,7 @@ void TransformationToolPrivate::StoreBaseCorners()
 void TransformationToolPrivate::FinishTransformation()
 {
     BlockKeyHook(true);
+    HoldToolKeys(false);
     StopSnapping();
     if (m_nudgeTimer != -10) {
         killTimer(m_nudgeTimer);

@@ -770,6 +770,7 @@ bool TransformationToolPrivate::Activate(bool active)
         if (!BeginTransformation())
             return false;
         m_active = true;
+        HoldToolKeys(true);
         m_quietActivation = true;
         m_contextEntries[m_mode == Warp ? 1 : 0]->setChecked(true);
         m_quietActivation = false;

@@ -280,6 +280,14 @@ private:
     void ConnectDocument();
     void DisconnectDocument();
     void BlockKeyHook(bool block);
+    // The tool box's keys are off while a transformation runs, so a letter
+    // typed then switches no tool; they come back as they were.
+    void HoldToolKeys(bool hold);
+    // A File command whose key this is while the running transformation's
+    // lock keeps it off (null: none); EndThenRun ends the transformation as
+    // leaving the tool does and then runs it.
+    QAction* HeldBackCommand(int key) const;
+    void EndThenRun(QAction* command);
     void AllowViewPanning(bool allow);
     void UpdateMenuTexts();
     void ApplySharedRule();
@@ -377,6 +385,7 @@ private:
     bool m_quietActivation = false;
     KTShortcut* m_shortcut = nullptr;
     bool m_listening = false;
+    QList<QPointer<KTShortcut>> m_heldToolKeys;
     QList<int> m_pendingErrors;
     QMenu* m_transformMenu = nullptr;
     double m_ratio = 1.0;

@@ -5,13 +5,10 @@
 #include "KTDocumentManager.h"
 #include "KTDocumentModel.h"
 #include "KTMessageBox.h"
-#include "KTSelectionMaskHelper.h"
 #include "LayersWidget.h"
 #include "KestUndoStack.h"
 #include "VLApplication.h"
 #include "VLBrushPainter.h"
-#include "VLCompose.h"
-#include "VLCompositionMode.h"
 #include "VLDiagnostics.h"
 #include "VLDocumentView.h"
 #include "VLLiquifyToolbar.h"
@@ -180,33 +177,25 @@ void VLLiquifyTool::PrepareWarpData()
     data.work.assign(count, 0u);
     source = canvas & place;
     if (!data.selection.isEmpty()) {
-        // Only the selected pixels are warped, weighted by the selection:
-        // nothing from outside it can be pulled in.
-        const VLImageRGBA32 selected = KTSelectionMaskHelper(document).GetSelectionRGBA32iImage(index);
-        const QRect inLayer = data.selection & place;
-        if (!selected.IsEmpty() && !inLayer.isEmpty()) {
-            const int bytes = inLayer.width() * int(sizeof(KTRGBA32i));
-            for (int y = inLayer.top(); y <= inLayer.bottom(); ++y) {
-                quint32* row = data.work.data() + std::size_t(y - data.origin.y()) * std::size_t(data.width) +
-                               std::size_t(inLayer.left() - data.origin.x());
-                selected.ReadLine(y - inLayer.top(), 0, reinterpret_cast<KTRGBA32i*>(row), bytes);
-            }
+        // The warp samples the layer's own pixels around and across the
+        // selection, its border included: what it pulls in from outside is
+        // the layer, never transparency; what it shows and records is mixed
+        // with the layer's pixels by the selection's level.
+        source = QRect(data.origin, QSize(data.width, data.height)) & place;
+        data.weight.assign(count, 0u);
+        const VLImageRGBA32 selection = document->GetSelectionMask();
+        const QRect selected = QRect(document->GetSelectionMaskOffset(), selection.Size()) &
+                               QRect(data.origin, QSize(data.width, data.height));
+        std::vector<KTRGBA32i> levels(std::size_t(std::max(0, selected.width())));
+        for (int y = selected.top(); y <= selected.bottom(); ++y) {
+            const QPoint at = QPoint(selected.left(), y) - document->GetSelectionMaskOffset();
+            if (!selection.ReadLine(at.y(), at.x(), levels.data(), selected.width() * int(sizeof(KTRGBA32i))))
+                continue;
+            quint8* row = data.weight.data() + std::size_t(y - data.origin.y()) * std::size_t(data.width) +
+                          std::size_t(selected.left() - data.origin.x());
+            for (int x = 0; x < selected.width(); ++x)
+                row[x] = quint8(levels[std::size_t(x)].value >> 24);
         }
-        if (inLayer != data.selection) {
-            // The layer's pixels of the selection's rectangle less the
-            // selected part: what stays outside the selection there.
-            data.remainder = VLImageRGBA32(data.selection.width(), data.selection.height());
-            if (!inLayer.isEmpty()) {
-                KTDocumentLayerLockerForRead locker(document, index);
-                if (const VLImageRGBA32* image = document->GetLayerImage(index))
-                    ComposeSource(*image, inLayer.translated(-place.topLeft()), data.remainder,
-                                  inLayer.translated(-data.selection.topLeft()));
-            }
-            const VLImageRGBA32 selection = document->GetSelectionMask();
-            Compose(selection, selection.GetImageRect(), VLCompositionMode_DestinationOut, data.remainder,
-                    data.remainder.GetImageRect(), 1.0);
-        }
-        source = QRect();
     }
     if (!source.isEmpty()) {
         KTDocumentLayerLockerForRead locker(document, index);
@@ -225,6 +214,13 @@ void VLLiquifyTool::PrepareWarpData()
     data.field.assign(count, VLWarpOffset());
     data.scratch.assign(std::size_t(VLLiquifyWarpData::GridSide) * VLLiquifyWarpData::GridSide, VLWarpOffset());
     m_data = std::move(data);
+}
+
+bool VLLiquifyTool::RecordsThroughSelection() const
+{
+    // A layer's warp is mixed by the selection as it is shown (the paint
+    // function's rows); a second mix would weigh soft edges twice.
+    return IsMaskSelected();
 }
 
 void VLLiquifyTool::Disconnect()
@@ -335,9 +331,12 @@ bool VLLiquifyTool::PreparePaintFunction(const QPointF&)
 {
     if (!m_function)
         return false;
-    // Pending, missing, or made for another selection than the stroke's.
-    if (m_buildPending || m_data.IsEmpty() || m_data.selection != CurrentSelection()) {
+    // Pending, missing, made for another selection than the stroke's, or
+    // older than the history's move (an undo by key leaves the pointer on
+    // the view, so no entering rebuilt it).
+    if (m_buildPending || m_historyChanged || m_data.IsEmpty() || m_data.selection != CurrentSelection()) {
         m_buildPending = false;
+        m_historyChanged = false;
         PrepareWarpData();
     }
     auto* bar = qobject_cast<VLLiquifyToolbar*>(GetBrushToolBar());

@@ -5,8 +5,8 @@
 // warp data of the current document (VLLiquifyWarpData) while it is the
 // active tool: built when it becomes active on a view, rebuilt after every
 // stroke (every stroke starts from zero offsets), after a change of the
-// selected layer or mask, and when the pointer enters the view after the
-// history moved; freed when it leaves the view or stops being active, once
+// selected layer or mask, and when the pointer enters the view or a stroke
+// begins after the history moved; freed when it leaves the view or stops being active, once
 // the painter has finished, so a running stroke never loses the data it
 // reads. Its memory check asks for the whole data before any of it is made.
 
@@ -41,6 +41,7 @@ public:
     void OnPaintCompleted() override;
     VLBrushTraceProcessor* CreateTraceProcessor() override;
     void DeletePaintFunction() override;
+    bool RecordsThroughSelection() const override;
 
     // The bytes the warp data of this target needs (the memory check's
     // figure): 4 x (n(R) + n(R)) + 16 x n(R) + the scratch grid, R the
