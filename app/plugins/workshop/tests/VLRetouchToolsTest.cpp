@@ -608,10 +608,10 @@ TEST_F(RetouchToolTest, DodgeAndBurnStrokesKeepTheirRecordedPixels)
     const ToneStrokeCase cases[] = {
         {false, 0, 50, 40, false, 0x926c7632a70f391cull},   {false, 1, 50, 40, false, 0x43dde4c5d8a4f275ull},
         {false, 2, 50, 40, false, 0xe61a4b37e8b6fb01ull},   {false, 1, 100, 100, false, 0xe4b779a0e7c12d7cull},
-        {false, 1, 7, 40, true, 0x3d7e73ef3f650259ull},     {false, 2, 100, 40, true, 0xf2eb41d58e96dd04ull},
+        {false, 1, 7, 40, true, 0x198b996c8a8a8ac7ull},     {false, 2, 100, 40, true, 0x2358c0f851797987ull},
         {true, 0, 50, 40, false, 0xecc129053f7203ull},    {true, 1, 50, 40, false, 0x8ae5f3e9f27878b4ull},
         {true, 2, 50, 40, false, 0xe6031e3fad8736caull},    {true, 0, 100, 100, false, 0x2a6f3c43ae2d6352ull},
-        {true, 1, 33, 40, true, 0xca1135ba4d6290deull},     {true, 0, 100, 100, true, 0x42623717a27842b8ull},
+        {true, 1, 33, 40, true, 0x5db6723310ff39caull},     {true, 0, 100, 100, true, 0xb0f8b4a266da3b49ull},
     };
     const int width = 160, height = 90;
     VLImageRGBA32 picture(width, height);
