@@ -39,6 +39,24 @@ bool VLSourceDabPaintFunction::ReadsMask(KTDocumentInterface*, uint) const
     return m_maskSelected;
 }
 
+bool VLSourceDabPaintFunction::ReadReworked(KTDocumentInterface* source, uint layer, bool mask, const QRect& layerRect,
+                                            const QRect& read, const QRect& target, quint32* pixels)
+{
+    {
+        KTDocumentLayerLockerForRead locker(source, layer);
+        const VLImageRGBA32* image = mask ? source->GetLayerMask(layer) : source->GetLayerImage(layer);
+        if (!image)
+            return false;
+        const int readBytes = read.width() * int(sizeof(KTRGBA32i));
+        for (int y = 0; y < read.height(); ++y)
+            image->ReadLine(read.top() - layerRect.top() + y, read.left() - layerRect.left(),
+                            reinterpret_cast<KTRGBA32i*>(pixels + std::size_t(y) * std::size_t(read.width())),
+                            readBytes);
+    }
+    ReworkAt(pixels, read.width(), read.height(), target);
+    return true;
+}
+
 QRect VLSourceDabPaintFunction::PaintDab(IBrush* brush, const QPointF& point, int)
 {
     KTDocumentInterface* source = m_sourceDocument ? m_sourceDocument : m_document;
@@ -68,18 +86,8 @@ QRect VLSourceDabPaintFunction::PaintDab(IBrush* brush, const QPointF& point, in
     // The pixels read, flat (one buffer per thread, kept between dabs).
     thread_local std::vector<quint32> pixels;
     pixels.resize(std::size_t(read.width()) * std::size_t(read.height()));
-    {
-        KTDocumentLayerLockerForRead locker(source, from);
-        const VLImageRGBA32* image = readMask ? source->GetLayerMask(from) : source->GetLayerImage(from);
-        if (!image)
-            return QRect();
-        const int readBytes = read.width() * int(sizeof(KTRGBA32i));
-        for (int y = 0; y < read.height(); ++y)
-            image->ReadLine(read.top() - layerRect.top() + y, read.left() - layerRect.left(),
-                            reinterpret_cast<KTRGBA32i*>(pixels.data() + std::size_t(y) * std::size_t(read.width())),
-                            readBytes);
-    }
-    ReworkAt(pixels.data(), read.width(), read.height(), read.translated(-offset));
+    if (!ReadReworked(source, from, readMask, layerRect, read, read.translated(-offset), pixels.data()))
+        return QRect();
 
     VLImageRGBA32* target =
         m_maskSelected ? m_document->GetAdditionalMaskImage(index) : m_document->GetAdditionalLayerImage(index);
