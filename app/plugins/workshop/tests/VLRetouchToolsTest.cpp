@@ -577,6 +577,41 @@ TEST_F(RetouchToolTest, DodgeAndBurnOfAGreyRampFollowTheDocumentedCorrectionAtEv
         }
 }
 
+// A second stroke over the first corrects what the first left: each
+// stroke starts from the layer as it is then, not from the pixels a stroke
+// before it corrected.
+TEST_F(RetouchToolTest, DodgeAndBurnStrokeOverAnEarlierOneCorrectsItsResult)
+{
+    const int side = 256;
+    for (bool burnt : {false, true}) {
+        SCOPED_TRACE(burnt ? "burn" : "dodge");
+        WhiteDocument(QSize(side, 60));
+        VLImageRGBA32 ramp(side, 60);
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < side; ++x)
+                ramp.SetPixel(x, y, KTRGBA32i(x, x, x));
+        document->SetLayerImage(1, ramp);
+        VLDodgeTool* tool = burnt ? burn : dodge;
+        ASSERT_TRUE(Activate(tool));
+        tool->SetPresets({MakePreset(30, 100)});
+        tool->GetBrushToolBar()->SetCurrentBrushIndex(0);
+        painting = tool;
+        auto* bar = qobject_cast<VLDodgeToolbar*>(tool->GetBrushToolBar());
+        bar->SetRange(1);
+        bar->SetExposure(80);
+        const QList<QPointF> path = {QPointF(5, 30), QPointF(128, 30), QPointF(250, 30)};
+        ASSERT_TRUE(Stroke(path));
+        std::vector<int> first;
+        for (int x = 40; x < 216; ++x)
+            first.push_back(Channel(Pixel(x, 30), 8));
+        ASSERT_TRUE(Stroke(path));
+        int worst = 0;
+        for (int x = 40; x < 216; ++x)
+            worst = std::max(worst, std::abs(Channel(Pixel(x, 30), 8) - Toned(burnt, 1, 0.8, first[std::size_t(x - 40)])));
+        EXPECT_LE(worst, 1);
+    }
+}
+
 // Stroke pixels pinned: a table of dodge and burn strokes (every range,
 // low and full exposures, soft and hard dabs, with and without a graded
 // selection) over a noise picture, each layer's pixels hashed and held to
