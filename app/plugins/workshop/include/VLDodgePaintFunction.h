@@ -9,8 +9,8 @@
 // The correction is pixel by pixel and the pixels read stay what the layer
 // held when the stroke began, so each pixel is corrected once a stroke:
 // the corrected pixels are kept in blocks of the layer's grid from the
-// first dab that reads them to the stroke's end, and the many dabs that
-// cross them copy them from there.
+// first dab that reads them until the next stroke begins, and the many
+// dabs that cross them copy them from there.
 
 #include "VLBlurPaintFunction.h"
 
@@ -28,9 +28,6 @@ public:
     // 0 shadows, 1 midtones, 2 highlights (anything else counts as 2).
     void SetRange(int range);
     int GetRange() const { return m_range; }
-
-    // The shared end, then the kept pixels let go.
-    void End(const QRect& rect);
 
 protected:
     int Reach() const override { return 0; }

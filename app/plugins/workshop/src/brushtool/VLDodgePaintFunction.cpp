@@ -14,7 +14,9 @@
 // The corrected pixels of one stroke, in blocks of Side x Side pixels of a
 // grid laid from the source rectangle's top left corner (blocks at its
 // right and bottom edges cut to it); a block is made whole by the first dab
-// that reads any of its pixels.
+// that reads any of its pixels. The changed areas merged while the stroke
+// goes on leave the layer's own pixels as they were, so the blocks stay
+// good until the next stroke begins, which lets them go.
 struct VLDodgePaintFunction::Kept
 {
     static constexpr int Side = 128;
@@ -100,15 +102,6 @@ void VLDodgePaintFunction::StrokeBegins()
         m_kept = std::make_unique<Kept>();
     QMutexLocker guard(&m_kept->lock);
     m_kept->Clear();
-}
-
-void VLDodgePaintFunction::End(const QRect& rect)
-{
-    VLSourceDabPaintFunction::End(rect);
-    if (m_kept) {
-        QMutexLocker guard(&m_kept->lock);
-        m_kept->Clear();
-    }
 }
 
 bool VLDodgePaintFunction::ReadReworked(KTDocumentInterface* source, uint layer, bool mask, const QRect& layerRect,
