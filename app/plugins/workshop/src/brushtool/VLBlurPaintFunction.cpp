@@ -94,23 +94,28 @@ QRect VLSourceDabPaintFunction::PaintDab(IBrush* brush, const QPointF& point, in
     if (!target)
         return QRect();
     const int level = int(std::lround(std::clamp(opacity * flow, 0.0, 1.0) * 255.0));
-    thread_local std::vector<KTRGBA32i> row;
-    row.resize(std::size_t(paint.width()));
-    const int bytes = paint.width() * int(sizeof(KTRGBA32i));
     if (m_maskSelected)
         m_document->LockAdditionalMaskForWrite(index);
     else
         m_document->LockAdditionalLayerForWrite(index);
+    static_assert(sizeof(KTRGBA32i) == sizeof(quint32), "a pixel is one word");
+    // Laid straight into the technical layer's tiles, run by run.
     for (int y = paint.top(); y <= paint.bottom(); ++y) {
         const quint8* coverage = mask.Row(y - dab.top()) + (paint.left() - dab.left());
         if (std::all_of(coverage, coverage + paint.width(), [](quint8 c) { return c == 0; }))
             continue;
         const quint32* reworked = pixels.data() + std::size_t(y + offset.y() - read.top()) * std::size_t(read.width()) +
                                   std::size_t(paint.left() + offset.x() - read.left());
-        target->ReadLine(y - place.top(), paint.left() - place.left(), row.data(), bytes);
-        static_assert(sizeof(KTRGBA32i) == sizeof(quint32), "a pixel is one word");
-        VLSourceOverRow(reinterpret_cast<quint32*>(row.data()), reworked, coverage, paint.width(), level);
-        target->WriteLine(y - place.top(), paint.left() - place.left(), row.data(), bytes);
+        int x = paint.left() - place.left();
+        int done = 0;
+        while (done < paint.width()) {
+            int run = 0;
+            quint32* into = reinterpret_cast<quint32*>(target->RowForWrite(x, y - place.top(), &run));
+            run = std::min(run, paint.width() - done);
+            VLSourceOverRow(into, reworked + done, coverage + done, run, level);
+            x += run;
+            done += run;
+        }
     }
     if (m_maskSelected)
         m_document->UnlockAdditionalMask(index);
