@@ -88,6 +88,9 @@ public:
     void ProcessRow(KTRGBA32i* pixels, int count) const override;
 
     bool IsLinear() const { return m_linear; }
+    // The 256 entries of a channel's weight table (0 red, 1 green, 2 blue),
+    // as the row loops read them.
+    const qint32* WeightTable(int channel) const { return m_weights[std::clamp(channel, 0, 2)]; }
 
 private:
     qint32 Sum(quint32 v) const

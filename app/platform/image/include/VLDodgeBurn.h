@@ -49,5 +49,11 @@ public:
 // Applies the correction to the colour of every pixel of the image (rows
 // shared on the global pool).
 void DodgeBurnBlendFunction(VLImageRGBA32& image, const VLToneCorrectionTable& correction);
-// The same over count straight 0xAARRGGBB words in place.
+// The same over count straight 0xAARRGGBB words in place: on a processor
+// with the AVX-512 byte permutes (VBMI) a build of its own, run with the
+// other kernels' AVX-512 builds (VL_SIMD_TARGET "AVX3" or none; any other
+// choice runs the plain loop), the same bits as DodgeBurnBlendRowPlain.
 void DodgeBurnBlendRow(quint32* pixels, int count, const VLToneCorrectionTable& correction);
+void DodgeBurnBlendRowPlain(quint32* pixels, int count, const VLToneCorrectionTable& correction);
+// Whether DodgeBurnBlendRow runs that build here.
+bool DodgeBurnBlendRowHasVectorBuild();

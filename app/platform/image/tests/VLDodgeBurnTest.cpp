@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -56,6 +57,43 @@ TEST(VLDodgeBurnTest, TheBlendFunctionCorrectsColourAndKeepsAlphaOnEveryRow)
             ASSERT_EQ(int((p >> 8) & 0xFF), dodge(y));
             ASSERT_EQ(int(p & 0xFF), dodge((x + y) % 256));
         }
+}
+
+// The row this processor runs (its byte-permute build where it has one)
+// against the plain loop: every value in every channel and alpha, for a
+// table with no pattern (so a wrong half or lane shows), and every length
+// up to a few vectors so the masked tail is met at each size.
+TEST(VLDodgeBurnTest, TheRowsBuildGivesThePlainLoopsBitsForEveryValueAndLength)
+{
+    struct Shuffled : VLToneCorrectionTable
+    {
+        Shuffled()
+        {
+            for (int i = 0; i < 256; ++i)
+                m_table[std::size_t(i)] = quint8((i * 167 + 89) ^ (i >> 3));
+        }
+    };
+    const VLToneCorrectionTable tables[] = {Shuffled(), VLDodgeCorrection(0.5, 1), VLBurnCorrection(1.0, 0)};
+    std::vector<quint32> pixels;
+    for (quint32 v = 0; v < (1u << 16); ++v)
+        pixels.push_back((v * 0x01000193u) ^ (v << 16) ^ (v >> 3) ^ (v * 2654435761u & 0xFF00FF00u));
+    for (quint32 v = 0; v < 256; ++v)
+        pixels.push_back(v * 0x01010101u);
+    for (const VLToneCorrectionTable& table : tables) {
+        std::vector<quint32> expected = pixels, row = pixels;
+        DodgeBurnBlendRowPlain(expected.data(), int(expected.size()), table);
+        DodgeBurnBlendRow(row.data(), int(row.size()), table);
+        ASSERT_EQ(row, expected);
+        for (int count = 0; count <= 50; ++count) {
+            std::vector<quint32> part(pixels.begin() + 7, pixels.begin() + 7 + count + 1);
+            DodgeBurnBlendRow(part.data(), count, table);
+            ASSERT_TRUE(std::equal(part.begin(), part.end() - 1, expected.begin() + 7)) << count;
+            // The word past the row is never touched.
+            ASSERT_EQ(part.back(), pixels[std::size_t(7 + count)]) << count;
+        }
+    }
+    if (!DodgeBurnBlendRowHasVectorBuild())
+        GTEST_LOG_(INFO) << "the byte-permute build is not chosen here; the plain loop was compared with itself";
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -153,5 +154,58 @@ TEST(RowLoopBits, EncodedBlackAndWhiteRowsGiveTheirTablesBits)
                     << w[0] << " " << w[1] << " " << w[2] << " " << std::hex << (base + quint32(i));
             }
         }
+    }
+}
+
+// Why the linear-light (CIE) weights keep their tables while the encoded
+// ones multiply: any whole-number product (v x m + r) >> s steps up by
+// m >> s or one more between neighbouring levels, so its steps spread over
+// at most one. The encoded tables do that; the linear ones follow the sRGB
+// curve, whose steps grow from a fraction of a unit to hundreds, so no
+// multiplier, rounding and shift gives every entry. Every entry of the
+// tables is pinned as well, so a faster form has these bits to meet.
+TEST(RowLoopBits, LinearBlackAndWhiteTablesAreNoWholeNumberProducts)
+{
+    const auto spread = [](const qint32* table) {
+        qint32 low = table[1] - table[0], high = low;
+        for (int v = 1; v < 255; ++v) {
+            low = std::min(low, table[v + 1] - table[v]);
+            high = std::max(high, table[v + 1] - table[v]);
+        }
+        return high - low;
+    };
+    const auto digest = [](const KTBlackAndWhiteTransformation& t) {
+        quint64 hash = 1469598103934665603ull;
+        for (int c = 0; c < 3; ++c)
+            for (int v = 0; v < 256; ++v) {
+                hash ^= quint32(t.WeightTable(c)[v]);
+                hash *= 1099511628211ull;
+            }
+        return hash;
+    };
+    const struct
+    {
+        const char* name;
+        bool linear;
+        float weights[3];
+        bool products;
+        quint64 entries;
+    } cases[] = {
+        {"CIE, linear light", true, {0.212671f, 0.71516f, 0.072169f}, false, 0xbf29f6538f0d900ull},
+        {"NTSC, linear light", true, {0.3f, 0.59f, 0.11f}, false, 0x2b53d9062f7ef129ull},
+        {"NTSC, encoded", false, {0.3f, 0.59f, 0.11f}, true, 0x2fcee5375e76e5a4ull},
+        {"CIE, encoded", false, {0.212671f, 0.71516f, 0.072169f}, true, 0x8e52c5d1c079aa41ull},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const KTBlackAndWhiteTransformation t(c.linear, c.weights[0], c.weights[1], c.weights[2]);
+        for (int channel = 0; channel < 3; ++channel) {
+            if (c.products)
+                EXPECT_LE(spread(t.WeightTable(channel)), 1) << channel;
+            else
+                EXPECT_GT(spread(t.WeightTable(channel)), 100) << channel;
+        }
+        const quint64 entries = digest(t);
+        EXPECT_EQ(entries, c.entries) << "0x" << std::hex << entries;
     }
 }

@@ -42,6 +42,13 @@ protected:
         Q_UNUSED(target);
         Rework(pixels, width, height);
     }
+    // Fills pixels (read's size, row after row) with the source's pixels of
+    // read (source coordinates, inside layerRect, the rectangle of layer or
+    // of its mask) reworked for the target pixels at target; false when the
+    // source has no pixels. By default the pixels are read under the source
+    // layer's read lock, then ReworkAt.
+    virtual bool ReadReworked(KTDocumentInterface* source, uint layer, bool mask, const QRect& layerRect,
+                              const QRect& read, const QRect& target, quint32* pixels);
     // Whether a dab reads the source layer's mask (default: when the mask
     // is the target).
     virtual bool ReadsMask(KTDocumentInterface* source, uint layer) const;

@@ -101,6 +101,9 @@ protected:
     // the transfer and airbrush parts; false for an empty dab.
     bool RenderDab(IBrush* brush, const QPointF& point, VLDabMask& mask, double& opacity, double& flow);
     void AddChanged(const QRect& rect);
+    // Called at the end of Begin, once the target is ready: what a paint
+    // function keeps for one stroke only starts again here.
+    virtual void StrokeBegins() {}
 
     KTDocumentInterface* m_document = nullptr;
     bool m_maskSelected = false;

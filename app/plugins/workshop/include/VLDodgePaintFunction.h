@@ -5,8 +5,16 @@
 // library's correction of the stroke's exposure and tonal range
 // (VLDodgeBurn.h), through the dab's coverage; full coverage shows the
 // corrected pixel itself.
+//
+// The correction is pixel by pixel and the pixels read stay what the layer
+// held when the stroke began, so each pixel is corrected once a stroke:
+// the corrected pixels are kept in blocks of the layer's grid from the
+// first dab that reads them until the next stroke begins, and the many
+// dabs that cross them copy them from there.
 
 #include "VLBlurPaintFunction.h"
+
+#include <memory>
 
 class VLDodgePaintFunction : public VLSourceDabPaintFunction
 {
@@ -24,9 +32,14 @@ public:
 protected:
     int Reach() const override { return 0; }
     void Rework(quint32* pixels, int width, int height) const override;
+    bool ReadReworked(KTDocumentInterface* source, uint layer, bool mask, const QRect& layerRect, const QRect& read,
+                      const QRect& target, quint32* pixels) override;
+    void StrokeBegins() override;
     bool m_burn = false;
 
 private:
+    struct Kept;
+    std::unique_ptr<Kept> m_kept;
     int m_exposure = 50;
     int m_range = 2;
 };

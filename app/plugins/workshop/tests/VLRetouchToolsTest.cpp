@@ -577,6 +577,122 @@ TEST_F(RetouchToolTest, DodgeAndBurnOfAGreyRampFollowTheDocumentedCorrectionAtEv
         }
 }
 
+// A second stroke over the first corrects what the first left: each
+// stroke starts from the layer as it is then, not from the pixels a stroke
+// before it corrected.
+TEST_F(RetouchToolTest, DodgeAndBurnStrokeOverAnEarlierOneCorrectsItsResult)
+{
+    const int side = 256;
+    for (bool burnt : {false, true}) {
+        SCOPED_TRACE(burnt ? "burn" : "dodge");
+        WhiteDocument(QSize(side, 60));
+        VLImageRGBA32 ramp(side, 60);
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < side; ++x)
+                ramp.SetPixel(x, y, KTRGBA32i(x, x, x));
+        document->SetLayerImage(1, ramp);
+        VLDodgeTool* tool = burnt ? burn : dodge;
+        ASSERT_TRUE(Activate(tool));
+        tool->SetPresets({MakePreset(30, 100)});
+        tool->GetBrushToolBar()->SetCurrentBrushIndex(0);
+        painting = tool;
+        auto* bar = qobject_cast<VLDodgeToolbar*>(tool->GetBrushToolBar());
+        bar->SetRange(1);
+        bar->SetExposure(80);
+        const QList<QPointF> path = {QPointF(5, 30), QPointF(128, 30), QPointF(250, 30)};
+        ASSERT_TRUE(Stroke(path));
+        std::vector<int> first;
+        for (int x = 40; x < 216; ++x)
+            first.push_back(Channel(Pixel(x, 30), 8));
+        ASSERT_TRUE(Stroke(path));
+        int worst = 0;
+        for (int x = 40; x < 216; ++x)
+            worst = std::max(worst, std::abs(Channel(Pixel(x, 30), 8) - Toned(burnt, 1, 0.8, first[std::size_t(x - 40)])));
+        EXPECT_LE(worst, 1);
+    }
+}
+
+// Stroke pixels pinned: a table of dodge and burn strokes (every range,
+// low and full exposures, soft and hard dabs, with and without a graded
+// selection) over a noise picture, each layer's pixels hashed and held to
+// the hash the strokes gave when the table was recorded, so any rework of
+// how dabs reach the layer keeps every bit.
+quint64 PixelHash(const VLImageRGBA32& image)
+{
+    quint64 hash = 14695981039346656037ull;
+    for (int y = 0; y < image.Size().height(); ++y)
+        for (int x = 0; x < image.Size().width(); ++x) {
+            hash ^= image.GetPixel(x, y).value;
+            hash *= 1099511628211ull;
+        }
+    return hash;
+}
+
+struct ToneStrokeCase
+{
+    bool burnt;
+    int range;
+    int exposure;
+    int hardness;
+    bool selection;
+    quint64 hash;
+};
+
+TEST_F(RetouchToolTest, DodgeAndBurnStrokesKeepTheirRecordedPixels)
+{
+    const ToneStrokeCase cases[] = {
+        {false, 0, 50, 40, false, 0x926c7632a70f391cull},   {false, 1, 50, 40, false, 0x43dde4c5d8a4f275ull},
+        {false, 2, 50, 40, false, 0xe61a4b37e8b6fb01ull},   {false, 1, 100, 100, false, 0xe4b779a0e7c12d7cull},
+        {false, 1, 7, 40, true, 0x198b996c8a8a8ac7ull},     {false, 2, 100, 40, true, 0x2358c0f851797987ull},
+        {true, 0, 50, 40, false, 0xecc129053f7203ull},    {true, 1, 50, 40, false, 0x8ae5f3e9f27878b4ull},
+        {true, 2, 50, 40, false, 0xe6031e3fad8736caull},    {true, 0, 100, 100, false, 0x2a6f3c43ae2d6352ull},
+        {true, 1, 33, 40, true, 0x5db6723310ff39caull},     {true, 0, 100, 100, true, 0xb0f8b4a266da3b49ull},
+    };
+    const int width = 160, height = 90;
+    VLImageRGBA32 picture(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const quint32 n = (quint32(x) * 2654435761u) ^ (quint32(y) * 40503u + 0x9E3779B9u);
+            picture.SetPixel(x, y, KTRGBA32i(0xFF000000u | ((n * 2246822519u) >> 8 & 0xFFFFFFu)));
+        }
+    // Selected fully on the left, not at all on the right, graded between.
+    VLImageRGBA32 selection(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int level = std::clamp((110 - x) * 255 / 60, 0, 255);
+            selection.SetPixel(x, y, KTRGBA32i(quint32(level) * 0x01010101u));
+        }
+    for (const ToneStrokeCase& c : cases) {
+        SCOPED_TRACE(QStringLiteral("burn %1 range %2 exposure %3 hardness %4 selection %5")
+                         .arg(c.burnt)
+                         .arg(c.range)
+                         .arg(c.exposure)
+                         .arg(c.hardness)
+                         .arg(c.selection)
+                         .toStdString());
+        WhiteDocument(QSize(width, height));
+        document->SetLayerImage(1, picture);
+        if (c.selection)
+            document->SetSelectionMask(selection, QPoint(0, 0));
+        VLDodgeTool* tool = c.burnt ? burn : dodge;
+        ASSERT_TRUE(Activate(tool));
+        tool->SetPresets({MakePreset(24, c.hardness)});
+        tool->GetBrushToolBar()->SetCurrentBrushIndex(0);
+        painting = tool;
+        auto* bar = qobject_cast<VLDodgeToolbar*>(tool->GetBrushToolBar());
+        bar->SetRange(c.range);
+        bar->SetExposure(c.exposure);
+        // A stroke that doubles back over itself, so dabs meet dabs.
+        ASSERT_TRUE(Stroke({QPointF(10, 20), QPointF(150, 45), QPointF(20, 70), QPointF(80, 10)}));
+        if (c.selection)
+            EXPECT_EQ(Pixel(150, 45), picture.GetPixel(150, 45).value);
+        else
+            EXPECT_NE(Pixel(150, 45), picture.GetPixel(150, 45).value);
+        const quint64 hash = PixelHash(Layer(1));
+        EXPECT_EQ(hash, c.hash) << "0x" << std::hex << hash;
+    }
+}
+
 // Overlapping dodge, burn, blur and healing strokes, then the whole history
 // undone and redone, by jumps as the History panel makes them and step by
 // step: every time the layer and the composite equal what they were.

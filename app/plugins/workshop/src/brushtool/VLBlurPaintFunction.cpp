@@ -39,6 +39,24 @@ bool VLSourceDabPaintFunction::ReadsMask(KTDocumentInterface*, uint) const
     return m_maskSelected;
 }
 
+bool VLSourceDabPaintFunction::ReadReworked(KTDocumentInterface* source, uint layer, bool mask, const QRect& layerRect,
+                                            const QRect& read, const QRect& target, quint32* pixels)
+{
+    {
+        KTDocumentLayerLockerForRead locker(source, layer);
+        const VLImageRGBA32* image = mask ? source->GetLayerMask(layer) : source->GetLayerImage(layer);
+        if (!image)
+            return false;
+        const int readBytes = read.width() * int(sizeof(KTRGBA32i));
+        for (int y = 0; y < read.height(); ++y)
+            image->ReadLine(read.top() - layerRect.top() + y, read.left() - layerRect.left(),
+                            reinterpret_cast<KTRGBA32i*>(pixels + std::size_t(y) * std::size_t(read.width())),
+                            readBytes);
+    }
+    ReworkAt(pixels, read.width(), read.height(), target);
+    return true;
+}
+
 QRect VLSourceDabPaintFunction::PaintDab(IBrush* brush, const QPointF& point, int)
 {
     KTDocumentInterface* source = m_sourceDocument ? m_sourceDocument : m_document;
@@ -68,41 +86,36 @@ QRect VLSourceDabPaintFunction::PaintDab(IBrush* brush, const QPointF& point, in
     // The pixels read, flat (one buffer per thread, kept between dabs).
     thread_local std::vector<quint32> pixels;
     pixels.resize(std::size_t(read.width()) * std::size_t(read.height()));
-    {
-        KTDocumentLayerLockerForRead locker(source, from);
-        const VLImageRGBA32* image = readMask ? source->GetLayerMask(from) : source->GetLayerImage(from);
-        if (!image)
-            return QRect();
-        const int readBytes = read.width() * int(sizeof(KTRGBA32i));
-        for (int y = 0; y < read.height(); ++y)
-            image->ReadLine(read.top() - layerRect.top() + y, read.left() - layerRect.left(),
-                            reinterpret_cast<KTRGBA32i*>(pixels.data() + std::size_t(y) * std::size_t(read.width())),
-                            readBytes);
-    }
-    ReworkAt(pixels.data(), read.width(), read.height(), read.translated(-offset));
+    if (!ReadReworked(source, from, readMask, layerRect, read, read.translated(-offset), pixels.data()))
+        return QRect();
 
     VLImageRGBA32* target =
         m_maskSelected ? m_document->GetAdditionalMaskImage(index) : m_document->GetAdditionalLayerImage(index);
     if (!target)
         return QRect();
     const int level = int(std::lround(std::clamp(opacity * flow, 0.0, 1.0) * 255.0));
-    thread_local std::vector<KTRGBA32i> row;
-    row.resize(std::size_t(paint.width()));
-    const int bytes = paint.width() * int(sizeof(KTRGBA32i));
     if (m_maskSelected)
         m_document->LockAdditionalMaskForWrite(index);
     else
         m_document->LockAdditionalLayerForWrite(index);
+    static_assert(sizeof(KTRGBA32i) == sizeof(quint32), "a pixel is one word");
+    // Laid straight into the technical layer's tiles, run by run.
     for (int y = paint.top(); y <= paint.bottom(); ++y) {
         const quint8* coverage = mask.Row(y - dab.top()) + (paint.left() - dab.left());
         if (std::all_of(coverage, coverage + paint.width(), [](quint8 c) { return c == 0; }))
             continue;
         const quint32* reworked = pixels.data() + std::size_t(y + offset.y() - read.top()) * std::size_t(read.width()) +
                                   std::size_t(paint.left() + offset.x() - read.left());
-        target->ReadLine(y - place.top(), paint.left() - place.left(), row.data(), bytes);
-        static_assert(sizeof(KTRGBA32i) == sizeof(quint32), "a pixel is one word");
-        VLSourceOverRow(reinterpret_cast<quint32*>(row.data()), reworked, coverage, paint.width(), level);
-        target->WriteLine(y - place.top(), paint.left() - place.left(), row.data(), bytes);
+        int x = paint.left() - place.left();
+        int done = 0;
+        while (done < paint.width()) {
+            int run = 0;
+            quint32* into = reinterpret_cast<quint32*>(target->RowForWrite(x, y - place.top(), &run));
+            run = std::min(run, paint.width() - done);
+            VLSourceOverRow(into, reworked + done, coverage + done, run, level);
+            x += run;
+            done += run;
+        }
     }
     if (m_maskSelected)
         m_document->UnlockAdditionalMask(index);

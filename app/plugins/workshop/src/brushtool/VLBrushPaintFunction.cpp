@@ -158,8 +158,11 @@ void VLBrushPaintFunction::Begin()
     if (!m_targetReady)
         PrepareTarget();
     m_targetReady = false;
-    QMutexLocker guard(&m_changedLock);
-    m_changedRect = QRect();
+    {
+        QMutexLocker guard(&m_changedLock);
+        m_changedRect = QRect();
+    }
+    StrokeBegins();
 }
 
 void VLBrushPaintFunction::AddChanged(const QRect& rect)
