@@ -9,6 +9,7 @@
 #include "KTOutputTransformationDialog.h"
 #include "VLApplication.h"
 #include "VLCMSProfile.h"
+#include "VLElidedToolButton.h"
 #include "VLFileDialog.h"
 
 #include <QButtonGroup>
@@ -80,7 +81,7 @@ public:
     QToolButton* m_pFormatJPG = nullptr;
     QToolButton* m_pFormatPNG = nullptr;
     QToolButton* m_pFormatTIFF = nullptr;
-    QToolButton* m_pFormatCustom = nullptr;
+    VLElidedToolButton* m_pFormatCustom = nullptr;
     KTLinkLabel* m_pOutputFolder = nullptr;
     KTLinkLabel* m_pFolderStructure = nullptr;
     KTLinkLabel* m_pNaming = nullptr;
@@ -99,6 +100,7 @@ public:
         }
     }
     QList<QToolButton*> CropButtons() const { return { m_pCrop16_9, m_pCrop5_7, m_pCrop4_3, m_pCrop1_1, m_pCropCustom }; }
+    QList<QToolButton*> FormatButtons() const { return { m_pFormatJPG, m_pFormatPNG, m_pFormatTIFF, m_pFormatCustom }; }
 };
 
 namespace {
@@ -115,9 +117,12 @@ KTLinkLabel* PanelLink(const char* name, QWidget* parent)
     return link;
 }
 
-QToolButton* PanelToggle(const char* name, const QString& text, bool grows, QWidget* parent)
+// button: one made by the caller (of a subclass), or nullptr for a plain one.
+QToolButton* PanelToggle(const char* name, const QString& text, bool grows, QWidget* parent,
+                         QToolButton* button = nullptr)
 {
-    auto* button = new QToolButton(parent);
+    if (!button)
+        button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));
     button->setText(text);
     button->setCheckable(true);
@@ -166,7 +171,11 @@ VLBatchFSSettings::VLBatchFSSettings(QWidget* parent, Qt::WindowFlags flags)
     d->m_pFormatJPG = PanelToggle("m_pFormatJPG", PanelTr("JPG"), false, this);
     d->m_pFormatPNG = PanelToggle("m_pFormatPNG", PanelTr("PNG"), false, this);
     d->m_pFormatTIFF = PanelToggle("m_pFormatTIFF", PanelTr("TIFF"), false, this);
-    d->m_pFormatCustom = PanelToggle("m_pFormatCustom", PanelTr("Other"), true, this);
+    // The other format's button shows a summary of its settings, which may
+    // be longer than the row: it is elided, whole in its tool tip.
+    d->m_pFormatCustom = new VLElidedToolButton(this);
+    PanelToggle("m_pFormatCustom", QString(), true, this, d->m_pFormatCustom);
+    d->m_pFormatCustom->SetFullText(PanelTr("Other"));
     d->m_pOutputFolder = PanelLink("m_pOutputFolder", this);
     d->m_pFolderStructure = PanelLink("m_pFolderStructure", this);
     d->m_pNaming = PanelLink("m_pNaming", this);
@@ -178,7 +187,7 @@ VLBatchFSSettings::VLBatchFSSettings(QWidget* parent, Qt::WindowFlags flags)
         crops->addWidget(b);
     auto* formats = new QHBoxLayout;
     formats->setObjectName(QStringLiteral("horizontalLayout_2"));
-    for (QToolButton* b : { d->m_pFormatJPG, d->m_pFormatPNG, d->m_pFormatTIFF, d->m_pFormatCustom })
+    for (QToolButton* b : d->FormatButtons())
         formats->addWidget(b);
     grid->addWidget(PanelRowLabel("label", PanelTr("Image size:"), this), 0, 0);
     grid->addWidget(d->m_pImageSize, 0, 1);
@@ -204,12 +213,12 @@ VLBatchFSSettings::VLBatchFSSettings(QWidget* parent, Qt::WindowFlags flags)
     // The style sheets give every toggle the same look by this one name.
     for (QToolButton* b : d->CropButtons())
         b->setObjectName(QStringLiteral("OutputSettingsButton"));
-    for (QToolButton* b : { d->m_pFormatJPG, d->m_pFormatPNG, d->m_pFormatTIFF, d->m_pFormatCustom })
+    for (QToolButton* b : d->FormatButtons())
         b->setObjectName(QStringLiteral("OutputSettingsButton"));
 
     d->formatGroup = new QButtonGroup(this);
     d->formatGroup->setExclusive(true);
-    for (QToolButton* b : { d->m_pFormatJPG, d->m_pFormatPNG, d->m_pFormatTIFF, d->m_pFormatCustom })
+    for (QToolButton* b : d->FormatButtons())
         d->formatGroup->addButton(b);
 
     connect(d->m_pImageSize, &KTLinkLabel::clicked, this, &VLBatchFSSettings::OnImageSize);
@@ -277,7 +286,7 @@ void VLBatchFSSettings::SetSettings(KTBatchOutputSettings* settings)
         d->m_pFormatCustom->setChecked(true);
         if (m_customFormat == S::GetOriginalFormat())
             m_customFormat = S::GetOriginalFormatName();
-        d->m_pFormatCustom->setText(KTOutputFormatEditDialog::GetCompressionDesc(m_customFormat, m_customFormatSettings));
+        d->m_pFormatCustom->SetFullText(KTOutputFormatEditDialog::GetCompressionDesc(m_customFormat, m_customFormatSettings));
     } else {
         if (m_pSettings) {
             disconnect(m_pSettings, &QObject::destroyed, this, &VLBatchFSSettings::OnSettingsDestroyed);
@@ -311,7 +320,7 @@ void VLBatchFSSettings::DisableOriginalFormat(bool disable)
         m_customFormat = PanelTr("JPG");
         const KTOutputFormatEditDialog dialog;
         m_customFormatSettings = dialog.GetCompressionSettings(QStringLiteral("JPG"));
-        d->m_pFormatCustom->setText(KTOutputFormatEditDialog::GetCompressionDesc(m_customFormat, m_customFormatSettings));
+        d->m_pFormatCustom->SetFullText(KTOutputFormatEditDialog::GetCompressionDesc(m_customFormat, m_customFormatSettings));
     }
     QString format;
     QByteArray options;
@@ -373,14 +382,14 @@ void VLBatchFSSettings::SyncSettings()
         }
         m_customFormat = S::GetOriginalFormatName();
         m_customFormatSettings.clear();
-        d->m_pFormatCustom->setText(KTOutputFormatEditDialog::GetCompressionDesc(m_customFormat, m_customFormatSettings));
+        d->m_pFormatCustom->SetFullText(KTOutputFormatEditDialog::GetCompressionDesc(m_customFormat, m_customFormatSettings));
         m_customCropText = PanelTr("Custom");
         d->m_pCropCustom->setText(m_customCropText);
         return;
     }
     const S::ImageSize size = m_pSettings->GetImageSizeSettings();
     PanelShow(d->m_pImageSize, PanelImageSizeText(size.restriction, size.size, size.unit, size.side));
-    d->m_pFormatCustom->setText(KTOutputFormatEditDialog::GetCompressionDesc(m_customFormat, m_customFormatSettings));
+    d->m_pFormatCustom->SetFullText(KTOutputFormatEditDialog::GetCompressionDesc(m_customFormat, m_customFormatSettings));
     const QString path = m_pSettings->GetPath();
     PanelShow(d->m_pOutputFolder, path.isEmpty() ? PanelTr("No folder") : QDir::toNativeSeparators(path));
     const int structure = m_pSettings->GetFolderStructure();
@@ -536,7 +545,7 @@ void VLBatchFSSettings::OnImageFormat()
         m_pSettings->SetFormat(m_customFormat == S::GetOriginalFormatName() ? S::GetOriginalFormat() : m_customFormat,
                                m_customFormatSettings);
         connect(m_pSettings, &S::FormatChanged, this, &VLBatchFSSettings::SyncSettings);
-        d->m_pFormatCustom->setText(KTOutputFormatEditDialog::GetCompressionDesc(m_customFormat, m_customFormatSettings));
+        d->m_pFormatCustom->SetFullText(KTOutputFormatEditDialog::GetCompressionDesc(m_customFormat, m_customFormatSettings));
         m_pCurrentFormatButton = d->m_pFormatCustom;
     } else if (m_pCurrentFormatButton != d->m_pFormatCustom) {
         m_pCurrentFormatButton->setChecked(true);

@@ -1,8 +1,10 @@
 #include "VLCustomPushButton.h"
 #include "VLCustomToolButton.h"
+#include "VLElidedToolButton.h"
 #include "VLRecentButton.h"
 
 #include <QButtonGroup>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QSignalSpy>
@@ -109,3 +111,40 @@ TEST(VLRecentButton, CarriesItsIndexCaptionAndCheckedStateThroughItsToolButton)
 }
 
 } // namespace
+
+// A long summary in a row of a narrow panel: the row keeps to the panel,
+// the text is drawn whole while it fits and elided at its end once it does
+// not, and the tool tip keeps it whole.
+TEST(VLElidedToolButton, ALongTextIsElidedToTheRoomTheRowGivesAndKeptWholeInTheToolTip)
+{
+    QWidget panel;
+    auto* row = new QHBoxLayout(&panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (const char* name : {"JPG", "PNG", "TIFF"}) {
+        auto* format = new QToolButton(&panel);
+        format->setText(QLatin1String(name));
+        row->addWidget(format);
+    }
+    auto* summary = new VLElidedToolButton(&panel);
+    summary->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    row->addWidget(summary);
+
+    const QString shortText = QStringLiteral("PNG");
+    const QString longText =
+        QStringLiteral("PNG, Compression 6, Not interlaced, RGB 8 bit, sRGB IEC61966-2.1 profile embedded, metadata kept");
+    for (const QString& text : {shortText, longText}) {
+        summary->SetFullText(text);
+        panel.setFixedWidth(260);
+        panel.show();
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_LE(summary->geometry().right(), panel.width() - 1) << "the row keeps to its panel";
+        EXPECT_EQ(summary->toolTip(), text);
+        const QString shown = summary->ShownText();
+        EXPECT_LE(summary->fontMetrics().horizontalAdvance(shown), summary->width());
+        if (text == shortText)
+            EXPECT_EQ(shown, text);
+        else
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026)) && shown.size() < text.size()) << shown.toStdString();
+    }
+}
