@@ -18,6 +18,7 @@
 #include "VLBenchTemporaryFolder.h"
 
 #include <KTDocumentFactory.h>
+#include <KTDocumentModel.h>
 #include <KTDocumentInterface.h>
 
 #include <QApplication>
@@ -125,9 +126,11 @@ struct Fixture
         view.reset();
         KTDocumentFactory::ReleaseInstance();
     }
-    // What the move tool's press does with scaling enabled at 25 %.
+    // What the move tool's press does with scaling enabled at 25 %: the
+    // layers panel's thumbnails wait for the release.
     void StartScaling()
     {
+        view->GetModel()->HoldThumbnails(true);
         document->SetDynamicResolutionScalingEnabled(true);
         view->SetDynamicResolutionScalingActive(true);
         view->SetDynamicResolutionScalingValue(0.3f);
@@ -140,6 +143,7 @@ struct Fixture
         view->SetDynamicResolutionScalingActive(false);
         document->SetDynamicResolutionScalingActive(false);
         document->SetDynamicResolutionScalingHold(true);
+        view->GetModel()->HoldThumbnails(false);
     }
 };
 

@@ -163,6 +163,13 @@ public:
     void UpdateLayerThumbnail(unsigned row);
     void UpdateMaskThumbnail(unsigned row);
     void UpdateDocumentPreview();
+    // A gesture that changes the layers at every pointer move (a drag of
+    // layers) holds the thumbnails: what is asked meanwhile waits, one task
+    // a layer and one of each document kind as always, and the panels keep
+    // showing the last thumbnails; the release makes what waits, once, from
+    // the document as the gesture left it. Jobs already running finish.
+    void HoldThumbnails(bool hold);
+    bool AreThumbnailsHeld() const;
     QImage GetDocumentThumbnail() const;
     QImage GetRawDocumentThumbnail() const;
     QImage GetStyledThumbnail() const;
@@ -277,6 +284,7 @@ private:
     bool m_styledReady = true;
     bool m_layerReady = true;
     bool m_maskReady = true;
+    bool m_thumbnailsHeld = false;
     QImage m_documentThumbnail;
     QImage m_rawDocumentThumbnail;
     QImage m_styledThumbnail;

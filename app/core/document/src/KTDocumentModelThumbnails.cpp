@@ -1,7 +1,8 @@
 // The layers model's thumbnails: layer and mask thumbnails in batches, the
 // document and styled thumbnails one job at a time, all on the global pool.
-// Requests that arrive while a job of their kind runs wait for the next one;
-// the waiting requests of one layer are one task.
+// Requests that arrive while a job of their kind runs, or while a gesture
+// holds the thumbnails, wait for the next one; the waiting requests of one
+// layer are one task.
 
 #include "KTDocumentModel.h"
 
@@ -143,7 +144,7 @@ void KTDocumentModel::PushLayerThumbnailTask(uint index)
     if (!m_document)
         return;
     AddTask(&m_pendingLayerTasks, MakeTask(index, m_layerThumbnailSize));
-    if (m_layerReady)
+    if (m_layerReady && !m_thumbnailsHeld)
         OnMakeLayerThumbnailFinished();
 }
 
@@ -152,18 +153,42 @@ void KTDocumentModel::PushMaskThumbnailTask(uint index)
     if (!m_document)
         return;
     AddTask(&m_pendingMaskTasks, MakeTask(index, m_layerThumbnailSize));
-    if (m_maskReady)
+    if (m_maskReady && !m_thumbnailsHeld)
         OnMakeMaskThumbnailFinished();
 }
 
 void KTDocumentModel::PushDocumentThumbnailTask()
 {
     m_documentPending = true;
-    if (m_documentReady)
+    if (m_documentReady && !m_thumbnailsHeld)
         OnMakeDocumentThumbnailFinished();
     m_styledPending = true;
+    if (m_styledReady && !m_thumbnailsHeld)
+        OnStyledThumbnailFinished();
+}
+
+void KTDocumentModel::HoldThumbnails(bool hold)
+{
+    if (hold == m_thumbnailsHeld)
+        return;
+    m_thumbnailsHeld = hold;
+    if (hold)
+        return;
+    // Each kind whose job is not running starts what waits for it; a running
+    // one starts it when it finishes.
+    if (m_layerReady)
+        OnMakeLayerThumbnailFinished();
+    if (m_maskReady)
+        OnMakeMaskThumbnailFinished();
+    if (m_documentReady)
+        OnMakeDocumentThumbnailFinished();
     if (m_styledReady)
         OnStyledThumbnailFinished();
+}
+
+bool KTDocumentModel::AreThumbnailsHeld() const
+{
+    return m_thumbnailsHeld;
 }
 
 void KTDocumentModel::UpdateLayerThumbnail(unsigned row)
@@ -271,7 +296,7 @@ void KTDocumentModel::OnMakeLayerThumbnailFinished()
         return;
     QMutexLocker locker(&m_jobsMutex);
     PruneJobs();
-    if (m_pendingLayerTasks.isEmpty() || m_documentClosing || !m_document) {
+    if (m_pendingLayerTasks.isEmpty() || m_documentClosing || !m_document || m_thumbnailsHeld) {
         m_layerReady = true;
         return;
     }
@@ -292,7 +317,7 @@ void KTDocumentModel::OnMakeMaskThumbnailFinished()
         return;
     QMutexLocker locker(&m_jobsMutex);
     PruneJobs();
-    if (m_pendingMaskTasks.isEmpty() || m_documentClosing || !m_document) {
+    if (m_pendingMaskTasks.isEmpty() || m_documentClosing || !m_document || m_thumbnailsHeld) {
         m_maskReady = true;
         return;
     }
@@ -313,7 +338,7 @@ void KTDocumentModel::OnMakeDocumentThumbnailFinished()
     QMutexLocker locker(&m_jobsMutex);
     PruneJobs();
     m_documentReady = !m_documentPending;
-    if (!m_documentPending || !m_document || m_documentClosing) {
+    if (!m_documentPending || !m_document || m_documentClosing || m_thumbnailsHeld) {
         m_documentReady = true;
         return;
     }
@@ -335,7 +360,7 @@ void KTDocumentModel::OnStyledThumbnailFinished()
     QMutexLocker locker(&m_jobsMutex);
     PruneJobs();
     m_styledReady = !m_styledPending;
-    if (!m_styledPending || !m_document || m_documentClosing) {
+    if (!m_styledPending || !m_document || m_documentClosing || m_thumbnailsHeld) {
         m_styledReady = true;
         return;
     }
