@@ -67,7 +67,8 @@ VLImageRGBA32 Layer(int kind)
 }
 
 // Runs the pool passes and the results they post on this thread until the
-// document has composed and styled itself.
+// document has composed and styled itself. A change whose pass the blending
+// thread has not begun yet is not waited for: changes go through ToScreen.
 void Settle(KTDocumentInterface* document)
 {
     QThreadPool* pool = QThreadPool::globalInstance();
@@ -143,7 +144,8 @@ struct Fixture
         view->SetDynamicResolutionScalingActive(false);
         document->SetDynamicResolutionScalingActive(false);
         document->SetDynamicResolutionScalingHold(true);
-        view->GetModel()->HoldThumbnails(false);
+        // The tool asks for the full pass next: the thumbnails wait for it.
+        view->GetModel()->ReleaseThumbnailsWhenComposed(true);
     }
 };
 
@@ -176,8 +178,7 @@ void BM_MoveToolDrag(benchmark::State& state)
                 fprintf(stderr, "move %d: %.1f ms\n", i, ms);
         }
         state.PauseTiming();
-        f.document->SetLayerPositions({{Moved, origin}});
-        Settle(f.document);
+        ToScreen(f.document, [&] { f.document->SetLayerPositions({{Moved, origin}}); });
         state.ResumeTiming();
     }
     f.StopScaling();
@@ -197,8 +198,8 @@ void BM_MoveToolRelease(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         f.StartScaling();
-        f.document->SetLayerPositions({{Moved, there ? origin : origin + QPoint(600, 400)}});
-        Settle(f.document);
+        ToScreen(f.document,
+                 [&] { f.document->SetLayerPositions({{Moved, there ? origin : origin + QPoint(600, 400)}}); });
         there = !there;
         state.ResumeTiming();
         ToScreen(f.document, [&] {

@@ -170,6 +170,15 @@ public:
     // the document as the gesture left it. Jobs already running finish.
     void HoldThumbnails(bool hold);
     bool AreThumbnailsHeld() const;
+    // Ends the hold once the document has reported its next composition
+    // (with fullSize, the next one of the whole canvas at full size: a drag
+    // under dynamic resolution scaling ends with that pass, and a reduced
+    // pass of the drag still under way does not count) and has no pass or
+    // styling under way any more. The waiting thumbnails then neither take
+    // the pool's threads from the release's passes (a pass keeps the helper
+    // threads it found free when it began) nor picture a composite about to
+    // be replaced.
+    void ReleaseThumbnailsWhenComposed(bool fullSize);
     QImage GetDocumentThumbnail() const;
     QImage GetRawDocumentThumbnail() const;
     QImage GetStyledThumbnail() const;
@@ -285,6 +294,9 @@ private:
     bool m_layerReady = true;
     bool m_maskReady = true;
     bool m_thumbnailsHeld = false;
+    enum class HoldEnd { Explicit, AnyComposition, FullComposition, Idle };
+    void EndHoldWhenIdle();
+    HoldEnd m_holdEnd = HoldEnd::Explicit;
     QImage m_documentThumbnail;
     QImage m_rawDocumentThumbnail;
     QImage m_styledThumbnail;

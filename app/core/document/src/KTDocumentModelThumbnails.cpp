@@ -169,6 +169,7 @@ void KTDocumentModel::PushDocumentThumbnailTask()
 
 void KTDocumentModel::HoldThumbnails(bool hold)
 {
+    m_holdEnd = HoldEnd::Explicit;
     if (hold == m_thumbnailsHeld)
         return;
     m_thumbnailsHeld = hold;
@@ -189,6 +190,12 @@ void KTDocumentModel::HoldThumbnails(bool hold)
 bool KTDocumentModel::AreThumbnailsHeld() const
 {
     return m_thumbnailsHeld;
+}
+
+void KTDocumentModel::ReleaseThumbnailsWhenComposed(bool fullSize)
+{
+    if (m_thumbnailsHeld)
+        m_holdEnd = fullSize ? HoldEnd::FullComposition : HoldEnd::AnyComposition;
 }
 
 void KTDocumentModel::UpdateLayerThumbnail(unsigned row)
@@ -216,12 +223,23 @@ void KTDocumentModel::OnMaskDataChanged(uint index)
     PushMaskThumbnailTask(index);
 }
 
-void KTDocumentModel::OnCompositionChanged(QRect)
+void KTDocumentModel::OnCompositionChanged(QRect rect)
 {
     // Tools that edit interactively ask for the preview when they finish.
-    if (m_document && m_document->IsInteractiveEdit())
-        return;
-    PushDocumentThumbnailTask();
+    if (!m_document || !m_document->IsInteractiveEdit())
+        PushDocumentThumbnailTask();
+    const bool composed = m_holdEnd == HoldEnd::AnyComposition ||
+                          (m_holdEnd == HoldEnd::FullComposition && m_document &&
+                           rect == QRect(QPoint(0, 0), m_document->GetDocumentSize()));
+    if (composed)
+        m_holdEnd = HoldEnd::Idle;
+    EndHoldWhenIdle();
+}
+
+void KTDocumentModel::EndHoldWhenIdle()
+{
+    if (m_holdEnd == HoldEnd::Idle && m_document && !m_document->IsInBlending() && !m_document->IsStylizing())
+        HoldThumbnails(false);
 }
 
 void KTDocumentModel::OnStyledCompositionChanged(QRect rect)

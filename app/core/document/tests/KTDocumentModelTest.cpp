@@ -832,6 +832,33 @@ TEST_F(KTDocumentModelTest, HeldThumbnailsWaitAndTheReleaseMakesOnceWhatAnUnheld
     EXPECT_NE(released, shown[1].top);
 }
 
+TEST_F(KTDocumentModelTest, AHoldReleasedWhenComposedEndsWithTheCompositionItWaitsFor)
+{
+    Make(1);
+    const QRect reduced(0, 0, 120, 60), full(0, 0, 400, 200);
+    for (const bool fullSize : {false, true}) {
+        SCOPED_TRACE(fullSize ? "full size" : "any");
+        QStringList batches;
+        KTModelTestHooks::SetBatchHook([&batches](const QString& kind, int) { batches << kind; });
+        m_model->HoldThumbnails(true);
+        document->SetLayerPositions({{1, QPoint(fullSize ? 9 : 5, 3)}});
+        m_model->ReleaseThumbnailsWhenComposed(fullSize);
+        Drain();
+        EXPECT_TRUE(batches.isEmpty());
+        m_model->OnCompositionChanged(reduced);
+        Drain();
+        EXPECT_EQ(m_model->AreThumbnailsHeld(), fullSize) << "a reduced pass";
+        if (fullSize) {
+            EXPECT_TRUE(batches.isEmpty());
+            m_model->OnCompositionChanged(full);
+            Drain();
+            EXPECT_FALSE(m_model->AreThumbnailsHeld());
+        }
+        EXPECT_EQ(batches, QStringList({"layer", "mask", "document", "styled"}));
+        KTModelTestHooks::SetBatchHook(nullptr);
+    }
+}
+
 TEST_F(KTDocumentModelTest, InteractiveEditsScheduleNoDocumentThumbnailUntilThePreviewIsAsked)
 {
     Make(1);

@@ -562,6 +562,7 @@ TEST_F(MoveToolTest, TheThumbnailsOfADragAreMadeOnceAtItsEndAndShowItsResult)
         std::function<void(int)> step;
         std::function<void()> end;
         QPoint moved;
+        bool scaled = false;
     };
     const Case cases[] = {
         {"pointer drag", [&] { Mouse(scene, QEvent::GraphicsSceneMousePress, QPointF(20, 20)); },
@@ -570,6 +571,16 @@ TEST_F(MoveToolTest, TheThumbnailsOfADragAreMadeOnceAtItsEndAndShowItsResult)
          QPoint(10 + 3 * Steps, 10 + 2 * Steps)},
         {"held arrow", [&] { Key(Qt::Key_Right, true); }, [&](int) { tool->RepeatForTesting(); },
          [&] { Key(Qt::Key_Right, false); }, QPoint(10 + 3 * Steps + Steps + 1, 10 + 2 * Steps)},
+        // At half size the drag composes reduced copies and the release asks
+        // for the full pass the thumbnails then wait for.
+        {"scaled pointer drag",
+         [&] {
+             WindowOf(document)->GetView()->SetFactor(0.5, QPointF());
+             Mouse(scene, QEvent::GraphicsSceneMousePress, QPointF(45, 30));
+         },
+         [&](int i) { Mouse(scene, QEvent::GraphicsSceneMouseMove, QPointF(45 + 3 * i, 30 + 2 * i)); },
+         [&] { Mouse(scene, QEvent::GraphicsSceneMouseRelease, QPointF(45 + 3 * Steps, 30 + 2 * Steps)); },
+         QPoint(35 + 3 * Steps, 22 + 2 * Steps), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -580,6 +591,7 @@ TEST_F(MoveToolTest, TheThumbnailsOfADragAreMadeOnceAtItsEndAndShowItsResult)
             c.step(i);
             SettleMoves(document);
         }
+        EXPECT_EQ(document->IsDynamicResolutionScalingActive(), c.scaled);
         EXPECT_EQ(count.Take(layer), 0) << "layer thumbnails during the drag";
         EXPECT_EQ(count.Take(QStringLiteral("document")), 0) << "document thumbnails during the drag";
         EXPECT_EQ(count.Take(QStringLiteral("styled")), 0) << "styled thumbnails during the drag";

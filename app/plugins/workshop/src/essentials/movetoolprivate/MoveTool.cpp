@@ -695,6 +695,7 @@ void MoveTool::OnMouseRelease(const QPointF& pos, Qt::MouseButton button, Qt::Mo
     }
     UnlockDocument();
     KTDocumentViewAdapter* adapter = GetCurrentAdapter();
+    bool fullPass = false;
     if (m_dragInProgress && adapter) {
         const bool scaled = m_scaling;
         StopDynamicScaling();
@@ -720,14 +721,23 @@ void MoveTool::OnMouseRelease(const QPointF& pos, Qt::MouseButton button, Qt::Mo
             ApplyMove(QPointF());
             if (scaled)
                 document->BlendAll();
+            fullPass = scaled;
         } else {
             ApplyMove(delta);
             CommitMove(delta * m_ratio);
             if (scaled)
                 document->BlendAll();
+            fullPass = scaled;
         }
     }
     // The release's own changes above are among what the thumbnails show.
+    // After a scaled drag they wait for the full pass asked for above: made
+    // beside it they would take the pool's threads it composes on.
+    KTDocumentModel* held = m_heldThumbnails.data();
+    if (fullPass && held) {
+        held->ReleaseThumbnailsWhenComposed(true);
+        m_heldThumbnails.clear();
+    }
     ReleaseThumbnails();
     EndTemporaryActivation();
     m_press = QPointF();
