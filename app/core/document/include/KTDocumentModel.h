@@ -270,6 +270,7 @@ private:
     void PushMaskThumbnailTask(uint index);
     void PushDocumentThumbnailTask();
     void StopThumbnailJobs(bool forGood);
+    void EndHoldWhenIdle();
     void OnDocumentAboutToClose();
     bool AcceptsResults() const;
     void PruneJobs();
@@ -294,8 +295,9 @@ private:
     bool m_layerReady = true;
     bool m_maskReady = true;
     bool m_thumbnailsHeld = false;
+    // How a hold ends: by HoldThumbnails(false), or at a composition and
+    // then once the document is idle.
     enum class HoldEnd { Explicit, AnyComposition, FullComposition, Idle };
-    void EndHoldWhenIdle();
     HoldEnd m_holdEnd = HoldEnd::Explicit;
     QImage m_documentThumbnail;
     QImage m_rawDocumentThumbnail;
